@@ -1,0 +1,78 @@
+// An ODBC connection: a data source with user and password (SQLConnect), or a whole connection
+// string (SQLDriverConnect); information values, manual-commit transactions, informational
+// messages, and the queries that run on it.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "KOdbcBackend.h"
+
+class KOdbcQuery;
+
+class KOdbcConnection {
+public:
+    // `backend` nullptr: the current backend (unixODBC unless a test put another in place)
+    explicit KOdbcConnection(KOdbcBackend* backend = nullptr);
+    ~KOdbcConnection();
+    KOdbcConnection(const KOdbcConnection&) = delete;
+    KOdbcConnection& operator=(const KOdbcConnection&) = delete;
+
+    // Settings, read at Connect
+    QString DataSource() const { return m_dataSource; }
+    void SetDataSource(const QString& dsn) { m_dataSource = dsn; }
+    QString UserName() const { return m_userName; }
+    void SetUserName(const QString& user) { m_userName = user; }
+    QString Password() const { return m_password; }
+    void SetPassword(const QString& password) { m_password = password; }
+    // When set, Connect uses it whole instead of data source, user and password
+    QString ConnectionString() const { return m_connectionString; }
+    void SetConnectionString(const QString& s) { m_connectionString = s; }
+    bool Pooling() const { return m_pooling; }
+    void SetPooling(bool on) { m_pooling = on; }
+    int LoginTimeout() const { return m_loginTimeout; }
+    void SetLoginTimeout(int seconds) { m_loginTimeout = seconds; }
+
+    void Connect();
+    // Closes every query's handle first; a query stays usable once the connection is back
+    void Disconnect();
+    bool Connected() const;
+    void SetConnected(bool on) { on ? Connect() : Disconnect(); }
+
+    // Informational records of the connection and its statements
+    void SetInfoHandler(KOdbcInfoHandler handler);
+
+    QString GetInfoString(uint16_t infoType);
+    int GetInfoSmallint(uint16_t infoType);
+    uint32_t GetInfoInteger(uint16_t infoType);
+    // SQL_DBMS_VER of the data source
+    QString Version();
+    QString DbmsName();
+    QString DriverManagerVersion();
+
+    // Manual-commit transactions: StartTransact switches auto-commit off until Commit or Rollback
+    bool InTransaction() const { return m_inTransaction; }
+    void StartTransact();
+    void Commit();
+    void Rollback();
+
+    KOdbcBackendConnection* Backend() const { return m_conn.get(); }
+
+private:
+    friend class KOdbcQuery;
+    void Attach(KOdbcQuery* q);
+    void Detach(KOdbcQuery* q);
+    void EndTransaction(bool commit);
+    void Need();
+
+    KOdbcBackend* m_backend;
+    std::unique_ptr<KOdbcBackendConnection> m_conn;
+    QString m_dataSource, m_userName, m_password, m_connectionString;
+    bool m_pooling = false;
+    int m_loginTimeout = 0;
+    bool m_inTransaction = false;
+    KOdbcInfoHandler m_info;
+    std::mutex m_queriesMutex;
+    std::vector<KOdbcQuery*> m_queries;
+};

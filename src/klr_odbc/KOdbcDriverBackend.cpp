@@ -1,0 +1,549 @@
+// The backend over unixODBC: environment, connection and statement handles as RAII objects,
+// diagnostics read after every call. Texts cross as UTF-8 (the ANSI entry points), which every
+// driver here takes and which the driver manager passes to ANSI-only drivers unchanged.
+#include "KOdbcBackend.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QTime>
+
+namespace {
+
+// One ODBC handle, freed with its owner
+class Handle {
+public:
+    Handle() = default;
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { Free(); }
+    void Alloc(SQLSMALLINT type, SQLHANDLE parent, const char* what);
+    void Free() {
+        if (m_h) SQLFreeHandle(m_type, m_h);
+        m_h = SQL_NULL_HANDLE;
+    }
+    SQLHANDLE Get() const { return m_h; }
+    SQLSMALLINT Type() const { return m_type; }
+
+private:
+    SQLSMALLINT m_type = 0;
+    SQLHANDLE m_h = SQL_NULL_HANDLE;
+};
+
+KOdbcDiagList ReadDiag(SQLSMALLINT type, SQLHANDLE h) {
+    KOdbcDiagList list;
+    if (!h) return list;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLCHAR state[8] = {0};
+        SQLINTEGER native = 0;
+        SQLSMALLINT len = 0;
+        SQLRETURN rc = SQLGetDiagRec(type, h, i, state, &native, nullptr, 0, &len);
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) break;
+        QByteArray msg(len + 1, '\0');
+        rc = SQLGetDiagRec(type, h, i, state, &native, reinterpret_cast<SQLCHAR*>(msg.data()),
+                           SQLSMALLINT(msg.size()), &len);
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) break;
+        msg.truncate(len);
+        list.append({QString::fromLatin1(reinterpret_cast<const char*>(state), 5), int(native),
+                     QString::fromUtf8(msg)});
+    }
+    return list;
+}
+
+void Handle::Alloc(SQLSMALLINT type, SQLHANDLE parent, const char* what) {
+    Free();
+    m_type = type;
+    SQLRETURN rc = SQLAllocHandle(type, parent, &m_h);
+    if (!SQL_SUCCEEDED(rc)) {
+        m_h = SQL_NULL_HANDLE;
+        KOdbcDiagList d = parent ? ReadDiag(type == SQL_HANDLE_STMT ? SQL_HANDLE_DBC : SQL_HANDLE_ENV, parent)
+                                 : KOdbcDiagList();
+        throw EOdbcError(QString::fromLatin1(what), d);
+    }
+}
+
+class DriverConnection;
+
+// Checks a return code: throws on failure, passes informational records on
+struct Checker {
+    const KOdbcInfoHandler* Info = nullptr;
+    // answers false for SQL_NO_DATA
+    bool operator()(SQLRETURN rc, const Handle& h, const char* what, bool quietInfo = false) const {
+        if (rc == SQL_SUCCESS) return true;
+        if (rc == SQL_NO_DATA) return false;
+        if (rc == SQL_SUCCESS_WITH_INFO) {
+            if (!quietInfo && Info && *Info) {
+                KOdbcDiagList d = ReadDiag(h.Type(), h.Get());
+                if (!d.isEmpty()) (*Info)(d);
+            }
+            return true;
+        }
+        if (rc == SQL_INVALID_HANDLE) throw EOdbcError(QString::fromLatin1(what) + QLatin1String(": invalid handle"));
+        throw EOdbcError(QString::fromLatin1(what), ReadDiag(h.Type(), h.Get()));
+    }
+};
+
+QByteArray Utf8(const QString& s) { return s.toUtf8(); }
+SQLCHAR* Chars(QByteArray& b) { return reinterpret_cast<SQLCHAR*>(b.data()); }
+
+class Environment {
+public:
+    static Environment& Instance() {
+        static Environment env;
+        return env;
+    }
+    SQLHENV Get() { return SQLHENV(m_env.Get()); }
+    void AskPooling() {
+        std::call_once(m_poolOnce, [] {
+            // Process-wide; the driver manager pools only drivers configured for it
+            SQLSetEnvAttr(SQL_NULL_HANDLE, SQL_ATTR_CONNECTION_POOLING,
+                          reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_CP_ONE_PER_DRIVER)), SQL_IS_UINTEGER);
+        });
+    }
+
+private:
+    Environment() {
+        m_env.Alloc(SQL_HANDLE_ENV, SQL_NULL_HANDLE, "SQLAllocHandle(ENV)");
+        SQLSetEnvAttr(SQLHENV(m_env.Get()), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    }
+    Handle m_env;
+    std::once_flag m_poolOnce;
+};
+
+// Parameter buffers that must live until the execution is over
+struct ParamBuffer {
+    QByteArray Data;
+    SQLLEN Indicator = 0;
+    union {
+        SQLBIGINT I64;
+        double F;
+        unsigned char Bit;
+        SQL_DATE_STRUCT D;
+        SQL_TIME_STRUCT T;
+        SQL_TIMESTAMP_STRUCT TS;
+    } U;
+};
+
+class DriverStatement : public KOdbcBackendStatement {
+public:
+    DriverStatement(SQLHDBC dbc, const KOdbcInfoHandler* info) {
+        m_check.Info = info;
+        m_h.Alloc(SQL_HANDLE_STMT, dbc, "SQLAllocHandle(STMT)");
+        m_cancelHandle.store(m_h.Get());
+    }
+    ~DriverStatement() override { m_cancelHandle.store(nullptr); }
+
+    void SetForwardOnly(bool forwardOnly) override {
+        SQLULEN v = forwardOnly ? SQL_CURSOR_FORWARD_ONLY : SQL_CURSOR_STATIC;
+        SQLRETURN rc = SQLSetStmtAttr(SQLHSTMT(m_h.Get()), SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(v), 0);
+        // a driver that knows one cursor type answers with a changed-option record: not an error
+        if (!SQL_SUCCEEDED(rc)) m_check(rc, m_h, "SQLSetStmtAttr(CURSOR_TYPE)");
+    }
+    void SetQueryTimeout(int seconds) override {
+        SQLSetStmtAttr(SQLHSTMT(m_h.Get()), SQL_ATTR_QUERY_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(SQLULEN(seconds < 0 ? 0 : seconds)), 0);
+    }
+    void Prepare(const QString& sql) override {
+        CloseCursor();
+        QByteArray s = Utf8(sql);
+        m_check(SQLPrepare(SQLHSTMT(m_h.Get()), Chars(s), SQLINTEGER(s.size())), m_h, "SQLPrepare");
+    }
+    void Execute(const QList<KOdbcBoundValue>& params) override {
+        CloseCursor();
+        std::vector<ParamBuffer> bufs;
+        Bind(params, bufs);
+        m_check(SQLExecute(SQLHSTMT(m_h.Get())), m_h, "SQLExecute");
+        Unbind();
+    }
+    void ExecDirect(const QString& sql, const QList<KOdbcBoundValue>& params) override {
+        CloseCursor();
+        std::vector<ParamBuffer> bufs;
+        Bind(params, bufs);
+        QByteArray s = Utf8(sql);
+        m_check(SQLExecDirect(SQLHSTMT(m_h.Get()), Chars(s), SQLINTEGER(s.size())), m_h, "SQLExecDirect");
+        Unbind();
+    }
+    void Catalog(KOdbcCatalog f, const QStringList& args) override {
+        CloseCursor();
+        std::vector<QByteArray> a;
+        for (int i = 0; i < 6; ++i) a.push_back(i < args.size() ? Utf8(args[i]) : QByteArray());
+        std::vector<bool> isNull;
+        for (int i = 0; i < 6; ++i) isNull.push_back(i >= args.size() || args[i].isNull());
+        auto P = [&](int i) -> SQLCHAR* { return isNull[i] ? nullptr : Chars(a[i]); };
+        auto L = [&](int i) -> SQLSMALLINT { return isNull[i] ? 0 : SQLSMALLINT(a[i].size()); };
+        SQLHSTMT st = SQLHSTMT(m_h.Get());
+        SQLRETURN rc = SQL_ERROR;
+        switch (f) {
+        case KOdbcCatalog::Tables: rc = SQLTables(st, P(0), L(0), P(1), L(1), P(2), L(2), P(3), L(3)); break;
+        case KOdbcCatalog::Columns: rc = SQLColumns(st, P(0), L(0), P(1), L(1), P(2), L(2), P(3), L(3)); break;
+        case KOdbcCatalog::PrimaryKeys: rc = SQLPrimaryKeys(st, P(0), L(0), P(1), L(1), P(2), L(2)); break;
+        case KOdbcCatalog::ForeignKeys:
+            rc = SQLForeignKeys(st, P(0), L(0), P(1), L(1), P(2), L(2), P(3), L(3), P(4), L(4), P(5), L(5));
+            break;
+        case KOdbcCatalog::Statistics:
+            rc = SQLStatistics(st, P(0), L(0), P(1), L(1), P(2), L(2), SQL_INDEX_ALL, SQL_QUICK);
+            break;
+        case KOdbcCatalog::Procedures: rc = SQLProcedures(st, P(0), L(0), P(1), L(1), P(2), L(2)); break;
+        case KOdbcCatalog::ProcedureColumns:
+            rc = SQLProcedureColumns(st, P(0), L(0), P(1), L(1), P(2), L(2), P(3), L(3));
+            break;
+        case KOdbcCatalog::TypeInfo: rc = SQLGetTypeInfo(st, SQL_ALL_TYPES); break;
+        }
+        m_check(rc, m_h, "catalog function");
+    }
+
+    int NumResultCols() override {
+        SQLSMALLINT n = 0;
+        m_check(SQLNumResultCols(SQLHSTMT(m_h.Get()), &n), m_h, "SQLNumResultCols");
+        return n;
+    }
+    KOdbcColumn DescribeColumn(int index) override {
+        SQLCHAR name[512] = {0};
+        SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = SQL_NULLABLE_UNKNOWN;
+        SQLULEN size = 0;
+        m_check(SQLDescribeCol(SQLHSTMT(m_h.Get()), SQLUSMALLINT(index + 1), name, sizeof name, &nameLen, &type,
+                               &size, &digits, &nullable),
+                m_h, "SQLDescribeCol");
+        KOdbcColumn c;
+        c.Name = QString::fromUtf8(reinterpret_cast<const char*>(name), qMin<int>(nameLen, sizeof name - 1));
+        c.SqlType = type;
+        c.Size = size;
+        c.Decimals = digits;
+        c.Nullable = nullable != SQL_NO_NULLS;
+        return c;
+    }
+    bool Fetch() override { return m_check(SQLFetch(SQLHSTMT(m_h.Get())), m_h, "SQLFetch"); }
+    QVariant GetData(int index, const KOdbcColumn& column) override;
+    int64_t RowCount() override {
+        SQLLEN n = -1;
+        m_check(SQLRowCount(SQLHSTMT(m_h.Get()), &n), m_h, "SQLRowCount");
+        return n;
+    }
+    bool MoreResults() override { return m_check(SQLMoreResults(SQLHSTMT(m_h.Get())), m_h, "SQLMoreResults"); }
+    void CloseCursor() override { SQLFreeStmt(SQLHSTMT(m_h.Get()), SQL_CLOSE); }
+    void Cancel() override {
+        if (SQLHANDLE h = m_cancelHandle.load()) SQLCancel(SQLHSTMT(h));
+    }
+
+private:
+    void Bind(const QList<KOdbcBoundValue>& params, std::vector<ParamBuffer>& bufs);
+    void Unbind() { SQLFreeStmt(SQLHSTMT(m_h.Get()), SQL_RESET_PARAMS); }
+    QByteArray GetLong(int index, SQLSMALLINT cType, bool& isNull);
+
+    Handle m_h;
+    Checker m_check;
+    std::atomic<SQLHANDLE> m_cancelHandle{nullptr};
+};
+
+void DriverStatement::Bind(const QList<KOdbcBoundValue>& params, std::vector<ParamBuffer>& bufs) {
+    SQLFreeStmt(SQLHSTMT(m_h.Get()), SQL_RESET_PARAMS);
+    bufs.resize(params.size());
+    for (int i = 0; i < params.size(); ++i) {
+        const KOdbcBoundValue& p = params[i];
+        ParamBuffer& b = bufs[i];
+        TFieldType ft = p.DataType;
+        const QVariant& v = p.Value;
+        SQLSMALLINT cType = SQL_C_CHAR;
+        SQLSMALLINT sqlType = FieldTypeToOdbcSqlType(ft);
+        SQLULEN colSize = 0;
+        SQLSMALLINT digits = 0;
+        SQLPOINTER ptr = nullptr;
+        SQLLEN bufLen = 0;
+        if (v.isNull() || !v.isValid()) {
+            b.Indicator = SQL_NULL_DATA;
+            cType = SQL_C_CHAR;
+            if (ft == ftUnknown) sqlType = SQL_VARCHAR;
+            colSize = 1;
+        } else {
+            const int mt = v.typeId();
+            if (mt == QMetaType::QByteArray) {
+                b.Data = v.toByteArray();
+                cType = SQL_C_BINARY;
+                if (!IsBinaryFieldType(ft) && !IsTextFieldType(ft)) sqlType = SQL_LONGVARBINARY;
+                if (IsTextFieldType(ft)) cType = SQL_C_CHAR;
+            } else if (mt == QMetaType::Bool) {
+                b.U.Bit = v.toBool() ? 1 : 0;
+                cType = SQL_C_BIT;
+                ptr = &b.U.Bit;
+                if (ft == ftUnknown) sqlType = SQL_BIT;
+            } else if (mt == QMetaType::Int || mt == QMetaType::LongLong || mt == QMetaType::UInt ||
+                       mt == QMetaType::Short || mt == QMetaType::Long || mt == QMetaType::UShort) {
+                b.U.I64 = v.toLongLong();
+                cType = SQL_C_SBIGINT;
+                ptr = &b.U.I64;
+                if (ft == ftUnknown) sqlType = SQL_BIGINT;
+            } else if (mt == QMetaType::Double || mt == QMetaType::Float) {
+                b.U.F = v.toDouble();
+                cType = SQL_C_DOUBLE;
+                ptr = &b.U.F;
+                if (ft == ftUnknown) sqlType = SQL_DOUBLE;
+                colSize = 15;
+            } else if (mt == QMetaType::QDate) {
+                QDate d = v.toDate();
+                b.U.D = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
+                cType = SQL_C_TYPE_DATE;
+                ptr = &b.U.D;
+                sqlType = SQL_TYPE_DATE;
+                colSize = 10;
+            } else if (mt == QMetaType::QTime) {
+                QTime t = v.toTime();
+                b.U.T = {SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())};
+                cType = SQL_C_TYPE_TIME;
+                ptr = &b.U.T;
+                sqlType = SQL_TYPE_TIME;
+                colSize = 8;
+            } else if (mt == QMetaType::QDateTime) {
+                QDateTime dt = v.toDateTime();
+                QDate d = dt.date();
+                QTime t = dt.time();
+                b.U.TS = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day()),
+                          SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()),
+                          SQLUINTEGER(t.msec()) * 1000000u};
+                cType = SQL_C_TYPE_TIMESTAMP;
+                ptr = &b.U.TS;
+                sqlType = SQL_TYPE_TIMESTAMP;
+                colSize = 23;
+                digits = 3;
+            } else {
+                b.Data = v.toString().toUtf8();
+                cType = SQL_C_CHAR;
+                if (ft == ftUnknown || IsBinaryFieldType(ft)) sqlType = SQL_VARCHAR;
+            }
+            if (!ptr) {
+                // keep a valid pointer for empty values; the length says how much is real
+                b.Data.reserve(1);
+                ptr = b.Data.data();
+                b.Indicator = b.Data.size();
+                bufLen = b.Data.size();
+                colSize = qMax<SQLULEN>(1, b.Data.size());
+                // long values go as long types, so drivers do not cut them at a column size
+                if (sqlType == SQL_VARCHAR && b.Data.size() > 4000) sqlType = SQL_LONGVARCHAR;
+                if (sqlType == SQL_VARBINARY && b.Data.size() > 8000) sqlType = SQL_LONGVARBINARY;
+            } else {
+                b.Indicator = 0;
+            }
+        }
+        if (sqlType == SQL_DECIMAL || sqlType == SQL_NUMERIC) { colSize = 38; digits = 10; }
+        m_check(SQLBindParameter(SQLHSTMT(m_h.Get()), SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, cType, sqlType, colSize,
+                                 digits, ptr, bufLen, &b.Indicator),
+                m_h, "SQLBindParameter");
+    }
+}
+
+QByteArray DriverStatement::GetLong(int index, SQLSMALLINT cType, bool& isNull) {
+    QByteArray out;
+    isNull = false;
+    char buf[8192];
+    const SQLLEN terminator = cType == SQL_C_CHAR ? 1 : 0;
+    const SQLLEN room = SQLLEN(sizeof buf) - terminator;
+    for (;;) {
+        SQLLEN ind = 0;
+        SQLRETURN rc = SQLGetData(SQLHSTMT(m_h.Get()), SQLUSMALLINT(index + 1), cType, buf, sizeof buf, &ind);
+        if (rc == SQL_NO_DATA) break;  // everything was read by the calls before
+        if (!SQL_SUCCEEDED(rc)) m_check(rc, m_h, "SQLGetData");
+        if (ind == SQL_NULL_DATA) { isNull = true; return {}; }
+        if (rc == SQL_SUCCESS) {  // the last piece fitted
+            out.append(buf, qMin<SQLLEN>(ind, room));
+            break;
+        }
+        // SQL_SUCCESS_WITH_INFO: the buffer is full (01004), more follows
+        out.append(buf, room);
+    }
+    return out;
+}
+
+QVariant DriverStatement::GetData(int index, const KOdbcColumn& column) {
+    SQLHSTMT st = SQLHSTMT(m_h.Get());
+    SQLLEN ind = 0;
+    const TFieldType ft = OdbcSqlTypeToFieldType(column.SqlType, column.Size, column.Decimals);
+    switch (ft) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: {
+        SQLBIGINT v = 0;
+        m_check(SQLGetData(st, SQLUSMALLINT(index + 1), SQL_C_SBIGINT, &v, sizeof v, &ind), m_h, "SQLGetData");
+        if (ind == SQL_NULL_DATA) return {};
+        if (ft == ftLargeint) return QVariant(qint64(v));
+        return QVariant(int(v));
+    }
+    case ftBoolean: {
+        unsigned char v = 0;
+        m_check(SQLGetData(st, SQLUSMALLINT(index + 1), SQL_C_BIT, &v, sizeof v, &ind), m_h, "SQLGetData");
+        if (ind == SQL_NULL_DATA) return {};
+        return QVariant(v != 0);
+    }
+    case ftFloat: case ftCurrency: {
+        double v = 0;
+        m_check(SQLGetData(st, SQLUSMALLINT(index + 1), SQL_C_DOUBLE, &v, sizeof v, &ind), m_h, "SQLGetData");
+        if (ind == SQL_NULL_DATA) return {};
+        return QVariant(v);
+    }
+    case ftDate: {
+        SQL_DATE_STRUCT v{};
+        m_check(SQLGetData(st, SQLUSMALLINT(index + 1), SQL_C_TYPE_DATE, &v, sizeof v, &ind), m_h, "SQLGetData");
+        if (ind == SQL_NULL_DATA) return {};
+        return QVariant(QDate(v.year, v.month, v.day));
+    }
+    case ftTime: {
+        SQL_TIME_STRUCT v{};
+        m_check(SQLGetData(st, SQLUSMALLINT(index + 1), SQL_C_TYPE_TIME, &v, sizeof v, &ind), m_h, "SQLGetData");
+        if (ind == SQL_NULL_DATA) return {};
+        return QVariant(QTime(v.hour, v.minute, v.second));
+    }
+    case ftDateTime: case ftTimeStamp: {
+        SQL_TIMESTAMP_STRUCT v{};
+        m_check(SQLGetData(st, SQLUSMALLINT(index + 1), SQL_C_TYPE_TIMESTAMP, &v, sizeof v, &ind), m_h, "SQLGetData");
+        if (ind == SQL_NULL_DATA) return {};
+        return QVariant(QDateTime(QDate(v.year, v.month, v.day),
+                                  QTime(v.hour, v.minute, v.second, int(v.fraction / 1000000u))));
+    }
+    case ftBytes: case ftVarBytes: case ftBlob: case ftGraphic: case ftTypedBinary: case ftOraBlob: {
+        bool isNull = false;
+        QByteArray b = GetLong(index, SQL_C_BINARY, isNull);
+        if (isNull) return {};
+        return QVariant(b);
+    }
+    default: {
+        bool isNull = false;
+        QByteArray b = GetLong(index, SQL_C_CHAR, isNull);
+        if (isNull) return {};
+        return QVariant(QString::fromUtf8(b));
+    }
+    }
+}
+
+class DriverConnection : public KOdbcBackendConnection {
+public:
+    explicit DriverConnection(bool pooling) {
+        if (pooling) Environment::Instance().AskPooling();
+        m_check.Info = &m_info;
+    }
+    ~DriverConnection() override { Disconnect(); }
+
+    void SetInfoHandler(KOdbcInfoHandler handler) override { m_info = std::move(handler); }
+    void SetLoginTimeout(int seconds) override { m_loginTimeout = seconds; }
+
+    void Connect(const QString& dataSource, const QString& user, const QString& password) override {
+        Alloc();
+        QByteArray d = Utf8(dataSource), u = Utf8(user), p = Utf8(password);
+        SQLRETURN rc = SQLConnect(SQLHDBC(m_dbc.Get()), Chars(d), SQLSMALLINT(d.size()), Chars(u),
+                                  SQLSMALLINT(u.size()), Chars(p), SQLSMALLINT(p.size()));
+        Finish(rc, "SQLConnect");
+    }
+    QString DriverConnect(const QString& connectionString) override {
+        Alloc();
+        QByteArray s = Utf8(connectionString);
+        QByteArray out(4096, '\0');
+        SQLSMALLINT outLen = 0;
+        SQLRETURN rc = SQLDriverConnect(SQLHDBC(m_dbc.Get()), nullptr, Chars(s), SQLSMALLINT(s.size()),
+                                        Chars(out), SQLSMALLINT(out.size()), &outLen, SQL_DRIVER_NOPROMPT);
+        Finish(rc, "SQLDriverConnect");
+        out.truncate(qBound<int>(0, outLen, int(out.size()) - 1));
+        return QString::fromUtf8(out);
+    }
+    void Disconnect() override {
+        if (m_connected) SQLDisconnect(SQLHDBC(m_dbc.Get()));
+        m_connected = false;
+        m_dbc.Free();
+    }
+    bool Connected() const override { return m_connected; }
+
+    QString GetInfoString(uint16_t infoType) override {
+        QByteArray buf(1024, '\0');
+        SQLSMALLINT len = 0;
+        Need();
+        m_check(SQLGetInfo(SQLHDBC(m_dbc.Get()), infoType, buf.data(), SQLSMALLINT(buf.size()), &len), m_dbc,
+                "SQLGetInfo");
+        buf.truncate(qBound<int>(0, len, int(buf.size()) - 1));
+        return QString::fromUtf8(buf);
+    }
+    int GetInfoSmallint(uint16_t infoType) override {
+        SQLUSMALLINT v = 0;
+        Need();
+        m_check(SQLGetInfo(SQLHDBC(m_dbc.Get()), infoType, &v, sizeof v, nullptr), m_dbc, "SQLGetInfo");
+        return v;
+    }
+    uint32_t GetInfoInteger(uint16_t infoType) override {
+        SQLUINTEGER v = 0;
+        Need();
+        m_check(SQLGetInfo(SQLHDBC(m_dbc.Get()), infoType, &v, sizeof v, nullptr), m_dbc, "SQLGetInfo");
+        return v;
+    }
+    void SetAutoCommit(bool on) override {
+        Need();
+        m_check(SQLSetConnectAttr(SQLHDBC(m_dbc.Get()), SQL_ATTR_AUTOCOMMIT,
+                                  reinterpret_cast<SQLPOINTER>(SQLULEN(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
+                                  SQL_IS_UINTEGER),
+                m_dbc, "SQLSetConnectAttr(AUTOCOMMIT)");
+    }
+    void EndTran(bool commit) override {
+        Need();
+        m_check(SQLEndTran(SQL_HANDLE_DBC, m_dbc.Get(), commit ? SQL_COMMIT : SQL_ROLLBACK), m_dbc, "SQLEndTran");
+    }
+    std::unique_ptr<KOdbcBackendStatement> NewStatement() override {
+        Need();
+        return std::make_unique<DriverStatement>(SQLHDBC(m_dbc.Get()), &m_info);
+    }
+
+private:
+    void Alloc() {
+        Disconnect();
+        m_dbc.Alloc(SQL_HANDLE_DBC, Environment::Instance().Get(), "SQLAllocHandle(DBC)");
+        if (m_loginTimeout > 0)
+            SQLSetConnectAttr(SQLHDBC(m_dbc.Get()), SQL_ATTR_LOGIN_TIMEOUT,
+                              reinterpret_cast<SQLPOINTER>(SQLULEN(m_loginTimeout)), SQL_IS_UINTEGER);
+    }
+    void Finish(SQLRETURN rc, const char* what) {
+        try {
+            m_check(rc, m_dbc, what);
+        } catch (...) {
+            m_dbc.Free();  // a failed connect leaves nothing behind; the next Connect starts clean
+            throw;
+        }
+        m_connected = true;
+    }
+    void Need() {
+        if (!m_connected) throw EOdbcError(QStringLiteral("Not connected"));
+    }
+
+    Handle m_dbc;
+    KOdbcInfoHandler m_info;
+    Checker m_check;
+    bool m_connected = false;
+    int m_loginTimeout = 0;
+};
+
+class DriverBackend : public KOdbcBackend {
+public:
+    std::unique_ptr<KOdbcBackendConnection> NewConnection(bool pooling) override {
+        return std::make_unique<DriverConnection>(pooling);
+    }
+    QString DriverManagerVersion() override {
+        // SQL_DM_VER is answered by the driver manager on a connection handle, connected or not
+        Handle dbc;
+        dbc.Alloc(SQL_HANDLE_DBC, Environment::Instance().Get(), "SQLAllocHandle(DBC)");
+        char buf[64] = {0};
+        SQLSMALLINT len = 0;
+        SQLRETURN rc = SQLGetInfo(SQLHDBC(dbc.Get()), SQL_DM_VER, buf, sizeof buf, &len);
+        if (!SQL_SUCCEEDED(rc)) return QString();
+        return QString::fromLatin1(buf, qBound<int>(0, len, sizeof buf - 1));
+    }
+};
+
+std::atomic<KOdbcBackend*> g_current{nullptr};
+
+}  // namespace
+
+KOdbcBackend& KOdbcBackend::Driver() {
+    static DriverBackend backend;
+    return backend;
+}
+KOdbcBackend& KOdbcBackend::Current() {
+    KOdbcBackend* b = g_current.load();
+    return b ? *b : Driver();
+}
+void KOdbcBackend::SetCurrent(KOdbcBackend* backend) { g_current.store(backend); }

@@ -1,0 +1,347 @@
+#include "KOdbcQuery.h"
+
+#include "KOdbcConnection.h"
+
+void KOdbcParam::SetValue(const QVariant& v) {
+    if (DataType == ftUnknown && v.isValid() && !v.isNull()) {
+        switch (v.typeId()) {
+        case QMetaType::Bool: DataType = ftBoolean; break;
+        case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: DataType = ftInteger; break;
+        case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::Long:
+            DataType = ftLargeint;
+            break;
+        case QMetaType::Double: case QMetaType::Float: DataType = ftFloat; break;
+        case QMetaType::QDate: DataType = ftDate; break;
+        case QMetaType::QTime: DataType = ftTime; break;
+        case QMetaType::QDateTime: DataType = ftDateTime; break;
+        case QMetaType::QByteArray: DataType = ftBlob; break;
+        default: DataType = ftString; break;
+        }
+    }
+    Value = v;
+}
+
+QString KOdbcParam::AsString() const {
+    if (IsNull()) return QString();
+    if (Value.typeId() == QMetaType::QByteArray) return QString::fromUtf8(Value.toByteArray());
+    if (Value.typeId() == QMetaType::QDateTime) return Value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return Value.toString();
+}
+
+KOdbcParam& KOdbcParams::operator[](int i) {
+    if (i < 0 || i >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(i));
+    return m_items[size_t(i)];
+}
+const KOdbcParam& KOdbcParams::operator[](int i) const {
+    if (i < 0 || i >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(i));
+    return m_items[size_t(i)];
+}
+KOdbcParam* KOdbcParams::FindParam(const QString& name) {
+    for (KOdbcParam& p : m_items)
+        if (!p.Name.isEmpty() && p.Name.compare(name, Qt::CaseInsensitive) == 0) return &p;
+    return nullptr;
+}
+KOdbcParam& KOdbcParams::ParamByName(const QString& name) {
+    if (KOdbcParam* p = FindParam(name)) return *p;
+    throw EOdbcError(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+KOdbcParam& KOdbcParams::Add(const QString& name, TFieldType t) {
+    m_items.push_back(KOdbcParam{name, t, QVariant()});
+    return m_items.back();
+}
+
+namespace {
+bool IsNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+}  // namespace
+
+QString KOdbcParseParams(const QString& sql, QStringList* names) {
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto copyQuoted = [&](QChar close) {
+        out += sql[i++];
+        while (i < n) {
+            const QChar c = sql[i];
+            out += c;
+            ++i;
+            if (c == close) {
+                if (i < n && sql[i] == close && close != QLatin1Char(']')) {  // doubled quote
+                    out += sql[i++];
+                    continue;
+                }
+                break;
+            }
+        }
+    };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            copyQuoted(c);
+        } else if (c == QLatin1Char('[')) {
+            copyQuoted(QLatin1Char(']'));
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n')) out += sql[i++];
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            end = end < 0 ? n : end + 2;
+            out += sql.mid(i, end - i);
+            i = end;
+        } else if (c == QLatin1Char('?')) {
+            if (names) names->append(QString());
+            out += c;
+            ++i;
+        } else if (c == QLatin1Char(':')) {
+            const bool afterName = i > 0 && (IsNameChar(sql[i - 1]) || sql[i - 1] == QLatin1Char(':'));
+            if (i + 1 < n && sql[i + 1] == QLatin1Char(':')) {  // "::" stays
+                out += QLatin1String("::");
+                i += 2;
+            } else if (!afterName && i + 1 < n && sql[i + 1] == QLatin1Char('"')) {  // :"quoted name"
+                qsizetype end = sql.indexOf(QLatin1Char('"'), i + 2);
+                if (end < 0) {
+                    out += sql.mid(i);
+                    break;
+                }
+                if (names) names->append(sql.mid(i + 2, end - i - 2));
+                out += QLatin1Char('?');
+                i = end + 1;
+            } else if (!afterName && i + 1 < n && (IsNameStart(sql[i + 1]) || sql[i + 1].isDigit())) {
+                qsizetype j = i + 1;
+                while (j < n && IsNameChar(sql[j])) ++j;
+                if (names) names->append(sql.mid(i + 1, j - i - 1));
+                out += QLatin1Char('?');
+                i = j;
+            } else {
+                out += c;
+                ++i;
+            }
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+KOdbcQuery::KOdbcQuery(KOdbcConnection* connection) { SetConnection(connection); }
+
+KOdbcQuery::~KOdbcQuery() {
+    ReleaseHandle();
+    if (m_connection) m_connection->Detach(this);
+}
+
+void KOdbcQuery::SetConnection(KOdbcConnection* connection) {
+    if (connection == m_connection) return;
+    ReleaseHandle();
+    if (m_connection) m_connection->Detach(this);
+    m_connection = connection;
+    if (m_connection) m_connection->Attach(this);
+}
+
+void KOdbcQuery::ConnectionGone() {
+    ReleaseHandle();
+    m_connection = nullptr;
+}
+
+void KOdbcQuery::ReleaseHandle() {
+    std::unique_ptr<KOdbcBackendStatement> old;
+    {
+        std::lock_guard<std::mutex> g(m_stmtMutex);
+        old.swap(m_stmt);
+    }
+    old.reset();
+    m_prepared = false;
+    m_active = false;
+    m_eof = true;
+    m_columns.clear();
+}
+
+KOdbcBackendStatement& KOdbcQuery::Stmt() {
+    if (!m_connection) throw EOdbcError(QStringLiteral("The query has no connection"));
+    if (!m_connection->Connected()) throw EOdbcError(QStringLiteral("Not connected"));
+    if (!m_stmt) {
+        auto s = m_connection->Backend()->NewStatement();
+        s->SetForwardOnly(m_forwardOnly);
+        if (m_queryTimeout > 0) s->SetQueryTimeout(m_queryTimeout);
+        std::lock_guard<std::mutex> g(m_stmtMutex);
+        m_stmt = std::move(s);
+    }
+    return *m_stmt;
+}
+
+void KOdbcQuery::SetSQL(const KStringList& sql) {
+    Close();
+    UnPrepare();
+    m_sql = sql;
+    Reparse();
+}
+
+void KOdbcQuery::SetSQLText(const QString& text) {
+    KStringList l;
+    l.SetText(text);
+    SetSQL(l);
+}
+
+void KOdbcQuery::SetParamCheck(bool on) {
+    if (on == m_paramCheck) return;
+    m_paramCheck = on;
+    if (on) Reparse();
+}
+
+void KOdbcQuery::Reparse() {
+    if (!m_paramCheck) return;
+    QStringList names;
+    KOdbcParseParams(m_sql.Text(), &names);
+    KOdbcParams fresh;
+    for (const QString& name : names) {
+        if (!name.isEmpty() && fresh.FindParam(name)) continue;  // one parameter per name
+        KOdbcParam& p = fresh.Add(name);
+        if (KOdbcParam* old = name.isEmpty() ? nullptr : m_params.FindParam(name)) {
+            p = *old;
+            p.Name = name;
+        }
+    }
+    m_params = fresh;
+}
+
+QString KOdbcQuery::ExecutedText() const {
+    // The list's text ends with a line break; drivers take it, but a trimmed text reads better
+    QString text = m_sql.Text();
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+    return m_paramCheck ? KOdbcParseParams(text, nullptr) : text;
+}
+
+QList<KOdbcBoundValue> KOdbcQuery::BoundValues() const {
+    QList<KOdbcBoundValue> values;
+    if (!m_paramCheck) {
+        for (int i = 0; i < m_params.Count(); ++i) values.append({m_params[i].Value, m_params[i].DataType});
+        return values;
+    }
+    QStringList names;
+    KOdbcParseParams(m_sql.Text(), &names);
+    int unnamed = 0;
+    // "?" markers take the unnamed parameters in order; names take their parameter
+    std::vector<int> unnamedIndex;
+    for (int i = 0; i < m_params.Count(); ++i)
+        if (m_params[i].Name.isEmpty()) unnamedIndex.push_back(i);
+    for (const QString& name : names) {
+        const KOdbcParam* p = nullptr;
+        if (name.isEmpty()) {
+            if (size_t(unnamed) < unnamedIndex.size()) p = &m_params[unnamedIndex[size_t(unnamed)]];
+            ++unnamed;
+        } else {
+            for (int i = 0; i < m_params.Count(); ++i)
+                if (m_params[i].Name.compare(name, Qt::CaseInsensitive) == 0) { p = &m_params[i]; break; }
+        }
+        values.append(p ? KOdbcBoundValue{p->Value, p->DataType} : KOdbcBoundValue{});
+    }
+    return values;
+}
+
+void KOdbcQuery::Prepare() {
+    if (m_prepared) return;
+    Close();
+    KOdbcBackendStatement& s = Stmt();
+    m_rowsAffected = -1;
+    s.Prepare(ExecutedText());
+    m_prepared = true;
+}
+
+void KOdbcQuery::UnPrepare() {
+    if (!m_prepared) return;
+    Close();
+    ReleaseHandle();  // a fresh handle for the next text
+}
+
+void KOdbcQuery::Run() {
+    Close();
+    KOdbcBackendStatement& s = Stmt();
+    m_rowsAffected = -1;
+    if (m_prepared)
+        s.Execute(BoundValues());
+    else
+        s.ExecDirect(ExecutedText(), BoundValues());
+}
+
+void KOdbcQuery::AfterRun(bool keepResult) {
+    KOdbcBackendStatement& s = *m_stmt;
+    m_rowsAffected = s.RowCount();
+    if (!keepResult) {
+        // Later results may carry row counts of their own (a batch); the last known count stays
+        while (s.MoreResults()) {
+            const int64_t n = s.RowCount();
+            if (n >= 0) m_rowsAffected = n;
+        }
+        s.CloseCursor();
+        return;
+    }
+    Describe();
+    // A batch may start with counts only: move to the first result that has columns
+    while (m_columns.isEmpty() && s.MoreResults()) Describe();
+    m_active = true;
+    m_eof = m_columns.isEmpty();
+}
+
+void KOdbcQuery::Describe() {
+    m_columns.clear();
+    const int n = m_stmt->NumResultCols();
+    for (int i = 0; i < n; ++i) m_columns.append(m_stmt->DescribeColumn(i));
+}
+
+void KOdbcQuery::ExecSQL() {
+    Run();
+    AfterRun(false);
+}
+
+void KOdbcQuery::Open() {
+    if (m_active) return;
+    Run();
+    AfterRun(true);
+}
+
+void KOdbcQuery::OpenCatalog(KOdbcCatalog function, const QStringList& args) {
+    Close();
+    Stmt().Catalog(function, args);
+    m_rowsAffected = -1;
+    Describe();
+    m_active = true;
+    m_eof = m_columns.isEmpty();
+}
+
+void KOdbcQuery::Close() {
+    if (m_stmt && m_active) m_stmt->CloseCursor();
+    m_active = false;
+    m_eof = true;
+    m_columns.clear();
+}
+
+bool KOdbcQuery::FetchRow(QList<QVariant>& row) {
+    row.clear();
+    if (!m_active || m_eof || !m_stmt) return false;
+    if (!m_stmt->Fetch()) {
+        m_eof = true;
+        return false;
+    }
+    row.reserve(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i) row.append(m_stmt->GetData(i, m_columns[i]));
+    return true;
+}
+
+bool KOdbcQuery::NextResult() {
+    if (!m_active || !m_stmt) return false;
+    if (!m_stmt->MoreResults()) {
+        Close();
+        return false;
+    }
+    Describe();
+    const int64_t n = m_stmt->RowCount();
+    if (n >= 0) m_rowsAffected = n;
+    m_eof = m_columns.isEmpty();
+    return true;
+}
+
+void KOdbcQuery::Cancel() {
+    std::lock_guard<std::mutex> g(m_stmtMutex);
+    if (m_stmt) m_stmt->Cancel();
+}
