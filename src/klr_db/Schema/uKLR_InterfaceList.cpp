@@ -3,6 +3,8 @@
 #include <QtCore/QCollator>
 #include <QtCore/QLocale>
 
+#include <memory>
+
 #include "uKLR_DBExceptions.h"
 
 // Text comparisons
@@ -19,13 +21,20 @@ bool KLR_SameTextASCII(const QString& a, const QString& b) {
 }
 
 int KLR_CompareTextLocale(const QString& a, const QString& b) {
-    // One collator per thread: building one is costly, and a collator is not thread-safe
-    thread_local QCollator collator = [] {
-        QCollator c{QLocale()};
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator.compare(a, b);
+    // One collator per thread and locale: building one is costly, and a collator is not
+    // thread-safe. The user's locale decides, as it does everywhere else.
+    struct Cache {
+        QString localeName;
+        std::unique_ptr<QCollator> collator;
+    };
+    thread_local Cache cache;
+    const QLocale locale;
+    if (!cache.collator || cache.localeName != locale.name()) {
+        cache.collator = std::make_unique<QCollator>(locale);
+        cache.collator->setCaseSensitivity(Qt::CaseInsensitive);
+        cache.localeName = locale.name();
+    }
+    return cache.collator->compare(a, b);
 }
 
 static bool SameTextLocaleExact(const QString& a, const QString& b) {
