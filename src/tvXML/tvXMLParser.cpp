@@ -219,7 +219,7 @@ void TtvXMLAttribute::SetAsBytes(const QByteArray& bytes) { m_value = QString::f
 
 TtvXMLNode::TtvXMLNode(const QString& tagName) : m_tagName(tagName) {}
 
-TtvXMLNode::~TtvXMLNode() = default;
+TtvXMLNode::~TtvXMLNode() { FreeNodes(); }
 
 TtvXMLNode* TtvXMLNode::AddNode(const QString& tagName) {
     auto node = std::make_unique<TtvXMLNode>(tagName);
@@ -270,10 +270,8 @@ TtvXMLAttribute* TtvXMLNode::AttributeByName(const QString& name) const {
     return nullptr;
 }
 
+// Without recursion, so a deeply nested document cannot exhaust the stack
 void TtvXMLNode::WriteTo(QString& out, QStringList* lines) const {
-    const bool tagged = !m_tagName.isEmpty();
-    const QString indent(qMax<qint32>(m_level, 0) * 8, QLatin1Char(' '));
-    const QString tag = tagged ? UpperAscii(m_tagName) : QString();
     auto put = [&](QString line) {
         if (lines) {
             lines->append(std::move(line));
@@ -282,22 +280,38 @@ void TtvXMLNode::WriteTo(QString& out, QStringList* lines) const {
             out += QLatin1String("\r\n");
         }
     };
-    if (tagged) {
-        QString line = indent + QLatin1Char('<') + tag;
-        for (const auto& a : m_attributes) {
-            if (!a) continue;
-            line += QLatin1Char(' ');
-            line += a->Name();
-            line += QLatin1String("=\"");
-            line += a->WriteAsHex() ? a->GetAsHexString() : EncodeValue(a->Value());
-            line += QLatin1Char('"');
+    auto indent = [](const TtvXMLNode* n) { return QString(qMax<qint32>(n->m_level, 0) * 8, QLatin1Char(' ')); };
+    struct Frame {
+        const TtvXMLNode* node;
+        size_t next;
+    };
+    std::vector<Frame> stack{{this, 0}};
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const TtvXMLNode* n = f.node;
+        const bool tagged = !n->m_tagName.isEmpty();
+        if (f.next == 0 && tagged) {
+            QString line = indent(n) + QLatin1Char('<') + UpperAscii(n->m_tagName);
+            for (const auto& a : n->m_attributes) {
+                if (!a) continue;
+                line += QLatin1Char(' ');
+                line += a->Name();
+                line += QLatin1String("=\"");
+                line += a->WriteAsHex() ? a->GetAsHexString() : EncodeValue(a->Value());
+                line += QLatin1Char('"');
+            }
+            line += QLatin1Char('>');
+            put(std::move(line));
         }
-        line += QLatin1Char('>');
-        put(std::move(line));
+        while (f.next < n->m_nodes.size() && !n->m_nodes[f.next]) ++f.next;
+        if (f.next < n->m_nodes.size()) {
+            const TtvXMLNode* child = n->m_nodes[f.next++].get();
+            stack.push_back({child, 0});  // f is not used after this
+            continue;
+        }
+        if (tagged) put(indent(n) + QLatin1String("</") + UpperAscii(n->m_tagName) + QLatin1Char('>'));
+        stack.pop_back();
     }
-    for (const auto& n : m_nodes)
-        if (n) n->WriteTo(out, lines);
-    if (tagged) put(indent + QLatin1String("</") + tag + QLatin1Char('>'));
 }
 
 const QStringList& TtvXMLNode::GetStrings() {
@@ -312,7 +326,17 @@ void TtvXMLNode::Clear() {
     FreeAttributes();
 }
 
-void TtvXMLNode::FreeNodes() { m_nodes.clear(); }
+// Frees the subtree without recursion, so a deeply nested document cannot exhaust the stack
+void TtvXMLNode::FreeNodes() {
+    std::vector<std::unique_ptr<TtvXMLNode>> pending = std::move(m_nodes);
+    m_nodes.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<TtvXMLNode> n = std::move(pending.back());
+        pending.pop_back();
+        for (auto& c : n->m_nodes) pending.push_back(std::move(c));
+        n->m_nodes.clear();
+    }
+}
 
 void TtvXMLNode::FreeAttributes() { m_attributes.clear(); }
 

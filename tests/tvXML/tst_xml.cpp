@@ -458,3 +458,19 @@ TEST(XmlRead, FilesAndStreams) {
     EXPECT_EQ(Dump(&doc), QStringLiteral("B@0\n"));
     EXPECT_EQ(doc.Version(), xmlv1);
 }
+
+TEST(XmlRead, DeeplyNestedDocumentsAreReadWrittenAndFreed) {
+    const int depth = 200000;
+    QByteArray text = QByteArray(TtvXMLFile::Declaration) + "\r\n";
+    text += QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth) + "\r\n";
+    auto doc = std::make_unique<TtvXMLFile>();
+    doc->LoadFromBytes(text);
+    int levels = 0;
+    for (const TtvXMLNode* n = doc.get(); n->GetNodeCount() == 1; n = n->GetNode(0)) ++levels;
+    EXPECT_EQ(levels, depth);
+    const QByteArray saved = doc->SaveToBytes();
+    EXPECT_EQ(saved.size(), qsizetype(sizeof("<?xml version=\"1.0\" standalone=\"yes\"?>\r\n") - 1) +
+                                qsizetype(depth) * (5 + 6));
+    EXPECT_TRUE(saved.endsWith("</A>\r\n</A>\r\n"));
+    doc.reset();
+}
