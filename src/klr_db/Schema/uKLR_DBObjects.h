@@ -44,7 +44,7 @@ void IFreeAndNil(I*& ref) {
     if (!ref) return;
     IKLR_BaseInterface* item = Supports<IKLR_BaseInterface>(ref);
     ref = nullptr;
-    if (item) delete item->GetImplementor();
+    if (item) FreeObject(item->GetImplementor());
 }
 
 [[noreturn]] void RaiseNotSupported();

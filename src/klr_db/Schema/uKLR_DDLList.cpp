@@ -52,7 +52,7 @@ int TDDLList::Remove(TDDLItem* item) {
 void TDDLList::FreeItems() {
     std::vector<TDDLItem*> items;
     items.swap(m_items);
-    for (TDDLItem* i : items) delete i;
+    for (TDDLItem* i : items) FreeObject(i);
 }
 
 QString TDDLList::GetText() const {

@@ -359,14 +359,14 @@ void TKLR_InterfaceList::SortAsList(TKLR_InterfaceList* other) {
 void TKLR_InterfaceList::FreePending() {
     std::vector<TObject*> pending;
     pending.swap(m_pending);
-    for (TObject* o : pending) delete o;
+    for (TObject* o : pending) FreeObject(o);
 }
 
 void TKLR_InterfaceList::DestroyItems() {
     while (!m_items.empty()) {
         TObject* o = m_items.back();
         m_items.pop_back();
-        delete o;
+        FreeObject(o);
     }
     FreePending();
 }

@@ -17,3 +17,9 @@ QString TObject::ClassName() const {
     const int sep = head.lastIndexOf(QLatin1String("::"));
     return sep >= 0 ? name.mid(sep + 2) : name;
 }
+
+void FreeObject(TObject* object) {
+    if (!object) return;
+    object->BeforeDestruction();
+    delete object;
+}
