@@ -1,0 +1,29 @@
+// SQL text handling of the Firebird library: named parameters (":NAME") turned into markers,
+// statement splitting of scripts with terminator changes, and passwords masked for display.
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+struct KFB_ParsedSQL {
+    QString Text;        // the SQL with every parameter as "?"
+    QStringList Names;   // one per marker, in order; empty for a "?" written as such
+};
+
+// Replaces ":NAME" outside string literals, comments and double-quoted identifiers. Routine and
+// trigger DDL stays untouched (their ":NAME" are PSQL variables), and so does the body of
+// EXECUTE BLOCK after its AS.
+KFB_ParsedSQL KFB_ParseParams(const QString& sql);
+
+// Replaces the literal after every PASSWORD keyword (CREATE DATABASE, CREATE USER, ...) by '***'
+QString KFB_MaskPasswords(const QString& sql);
+
+// One statement of a script, with the line it starts on (0-based)
+struct KFB_ScriptStatement {
+    QString Text;
+    int Line = 0;
+};
+
+// Splits a script at its terminator (";" at first; "SET TERM <new> <old>" changes it and is not
+// returned). Comments and string literals are respected; empty statements are dropped.
+QList<KFB_ScriptStatement> KFB_SplitScript(const QString& script);

@@ -1,0 +1,256 @@
+// The client layer against the Firebird 3 test server over TCP, and the embedded engine on a file
+// of the test's own.
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+
+#include <thread>
+
+#include "KlrTestSupport.h"
+#include "uFB_Client.h"
+
+namespace {
+
+using klrtest::Env;
+using klrtest::Server;
+
+QByteArray TcpName(const QString& path) {
+    return (Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT") + QLatin1Char(':') + path).toUtf8();
+}
+
+KFB_ParamBlock Dpb(const QString& password) {
+    KFB_ParamBlock dpb(isc_dpb_version1);
+    dpb.Text(isc_dpb_user_name, Env("KLR_TEST_FB_USER").toUtf8())
+        .Text(isc_dpb_password, password.toUtf8())
+        .Text(isc_dpb_lc_ctype, "UTF8");
+    return dpb;
+}
+
+KFB_ParamBlock ReadCommitted() {
+    KFB_ParamBlock tpb(isc_tpb_version3);
+    tpb.Tag(isc_tpb_write).Tag(isc_tpb_read_committed).Tag(isc_tpb_rec_version).Tag(isc_tpb_wait);
+    return tpb;
+}
+
+// A database of the test's own in the run's folder, created over TCP and dropped at the end
+class FbClient : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KLR_REQUIRE_SERVER(Server::Firebird);
+        m_file = QDir(Env("KLR_TEST_FB_DBDIR"))
+                     .filePath(QStringLiteral("client_%1_%2.fdb")
+                                   .arg(QCoreApplication::applicationPid())
+                                   .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())));
+        QFile::remove(m_file);
+        const QByteArray sql = "create database '" + TcpName(m_file) + "' user '" + Env("KLR_TEST_FB_USER").toUtf8() +
+                               "' password '" + Env("KLR_TEST_FB_PASSWORD").toUtf8() +
+                               "' page_size 8192 default character set UTF8";
+        att.CreateDatabase(sql, 3);
+        att.Detach();
+        att.Attach(TcpName(m_file), Dpb(Env("KLR_TEST_FB_PASSWORD")));
+        tr.Start(att, ReadCommitted());
+    }
+    void TearDown() override {
+        if (tr.Active()) tr.Rollback();
+        if (att.Attached()) att.Drop();
+    }
+    void Exec(const QByteArray& sql) {
+        KFB_Statement st;
+        st.Prepare(att, tr, sql);
+        st.Execute(tr);
+    }
+
+    KFB_Attachment att;
+    KFB_Transaction tr;
+    QString m_file;
+};
+
+TEST_F(FbClient, ConnectInfoAndServerVersion) {
+    const auto v = att.IntInfo({char(isc_info_ods_version), char(isc_info_ods_minor_version), char(isc_info_page_size),
+                                char(isc_info_forced_writes), char(isc_info_db_read_only)});
+    EXPECT_EQ(v[0], 12);
+    EXPECT_EQ(v[1], 0);
+    EXPECT_EQ(v[2], 8192);
+    EXPECT_TRUE(v[3] == 0 || v[3] == 1);
+    EXPECT_EQ(v[4], 0);
+    EXPECT_TRUE(att.ServerVersion().startsWith(QLatin1String("LI-V3.0"))) << att.ServerVersion().toStdString();
+    EXPECT_GE(att.UserNames().size(), 1);
+}
+
+TEST(FbClientErrors, BadLoginUnknownDatabaseAndDeadServerAreClearAndLeaveNoHandle) {
+    KLR_REQUIRE_SERVER(Server::Firebird);
+    const QString db = Env("KLR_TEST_FB_DATABASE");
+    const struct {
+        QByteArray name;
+        QString password;
+        const char* expect;
+    } cases[] = {
+        {TcpName(db), QStringLiteral("wrong"), "user name and password"},
+        {TcpName(db + QStringLiteral(".missing")), Env("KLR_TEST_FB_PASSWORD"), "I/O error"},
+        {"127.0.0.1/1:" + db.toUtf8(), Env("KLR_TEST_FB_PASSWORD"), "Unable to complete network request"},
+    };
+    for (const auto& c : cases) {
+        KFB_Attachment a;
+        try {
+            a.Attach(c.name, Dpb(c.password));
+            ADD_FAILURE() << "attached " << c.name.constData();
+        } catch (const EFB_Error& e) {
+            EXPECT_NE(e.Message().indexOf(QLatin1String(c.expect)), -1) << e.Message().toStdString();
+            EXPECT_NE(e.GdsCode, 0);
+        }
+        EXPECT_FALSE(a.Attached());
+    }
+}
+
+TEST_F(FbClient, EveryTypeRoundTripsWithNulls) {
+    Exec("create table types (id integer, c_small smallint, c_int integer, c_big bigint, c_num numeric(12,2), "
+         "c_dec decimal(18,4), c_num4 numeric(4,1), c_float float, c_double double precision, c_date date, c_time time, "
+         "c_ts timestamp, c_char char(5), c_varchar varchar(40), c_octets char(4) character set octets, "
+         "c_varbin varchar(8) character set octets, c_bool boolean, c_text blob sub_type text, c_bin blob sub_type binary)");
+    tr.CommitRetaining();
+    KFB_Statement ins;
+    ins.Prepare(att, tr, "insert into types values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    ASSERT_EQ(ins.ParamCount(), 19);
+    const QVariantList values = {1, -32768, 2147483647, qlonglong(-9223372036854775807LL), QStringLiteral("-1234567890.12"),
+                                 QStringLiteral("12345678901234.5678"), QStringLiteral("-999.9"), 1.5, 2.718281828459045,
+                                 QDate(1858, 11, 17), QTime(23, 59, 58, 999), QDateTime(QDate(2024, 2, 29), QTime(12, 34, 56, 789)),
+                                 QStringLiteral("äb"), QStringLiteral("grüße ünïcødé €"), QByteArray("\x00\x01\xfe\xff", 4),
+                                 QByteArray("\x7f\x80", 2), true, QStringLiteral("long text ✓"), QByteArray("\x00\xff\x00", 3)};
+    for (int i = 0; i < 19; ++i) ins.SetParam(i, values[i]);
+    ins.Execute(tr);
+    EXPECT_EQ(ins.RecordsAffected(), 1);
+    ins.ClearParams();
+    ins.SetParam(0, 2);
+    ins.Execute(tr);
+
+    KFB_Statement sel;
+    sel.Prepare(att, tr, "select * from types order by id");
+    sel.Execute(tr);
+    ASSERT_TRUE(sel.Fetch());
+    const char* texts[] = {"1", "-32768", "2147483647", "-9223372036854775807", "-1234567890.12", "12345678901234.5678",
+                           "-999.9", "1.5", "2.71828182845905", "1858-11-17", "23:59:58.999", "2024-02-29 12:34:56.789",
+                           "äb   ", "grüße ünïcødé €", "0001feff", "7f80", "TRUE", "long text ✓", "00ff00"};
+    for (int i = 0; i < 19; ++i) EXPECT_EQ(sel.AsString(i).toStdString(), texts[i]) << "column " << i;
+    EXPECT_EQ(sel.Value(2).toInt(), 2147483647);
+    EXPECT_EQ(sel.Value(9).toDate(), QDate(1858, 11, 17));
+    EXPECT_EQ(sel.Value(11).toDateTime(), values[11].toDateTime());
+    EXPECT_EQ(sel.Value(14).toByteArray(), values[14].toByteArray());
+    EXPECT_EQ(sel.Value(18).toByteArray(), values[18].toByteArray());
+    EXPECT_EQ(sel.Value(16).toBool(), true);
+    ASSERT_TRUE(sel.Fetch());
+    for (int i = 1; i < 19; ++i) {
+        EXPECT_TRUE(sel.IsNull(i)) << "column " << i;
+        EXPECT_EQ(sel.AsString(i), QString());
+        EXPECT_EQ(sel.AsInt64(i), 0);
+    }
+    EXPECT_FALSE(sel.Fetch());
+}
+
+TEST_F(FbClient, TenMegabyteBlobRoundTripsByteForByte) {
+    Exec("create table blobs (id integer, b blob sub_type binary)");
+    tr.CommitRetaining();
+    QByteArray data(10 * 1024 * 1024, '\0');
+    uint32_t x = 12345;
+    for (char& c : data) { x = x * 1103515245u + 12345u; c = char(x >> 24); }
+    KFB_Statement ins;
+    ins.Prepare(att, tr, "insert into blobs values (1, ?)");
+    ins.SetParam(0, data);
+    ins.Execute(tr);
+    KFB_Statement sel;
+    sel.Prepare(att, tr, "select b from blobs");
+    sel.Execute(tr);
+    ASSERT_TRUE(sel.Fetch());
+    const QByteArray back = sel.BlobBytes(0);
+    EXPECT_EQ(back.size(), data.size());
+    EXPECT_TRUE(back == data);
+}
+
+TEST_F(FbClient, PlanRowsAffectedAndStatementTypes) {
+    Exec("create table r (id integer not null primary key, v integer)");
+    tr.CommitRetaining();
+    Exec("insert into r select rdb$relation_id, 0 from rdb$relations");
+    KFB_Statement up;
+    up.Prepare(att, tr, "update r set v = 1 where id < 10");
+    EXPECT_EQ(up.StatementType(), isc_info_sql_stmt_update);
+    up.Execute(tr);
+    EXPECT_EQ(up.RecordsAffected(), 10);
+    KFB_Statement sel;
+    sel.Prepare(att, tr, "select * from r where id = 3");
+    EXPECT_EQ(sel.StatementType(), isc_info_sql_stmt_select);
+    EXPECT_NE(sel.Plan().indexOf(QLatin1String("INDEX")), -1) << sel.Plan().toStdString();
+    KFB_Statement ddl;
+    ddl.Prepare(att, tr, "create table q (a int)");
+    EXPECT_EQ(ddl.StatementType(), isc_info_sql_stmt_ddl);
+}
+
+TEST_F(FbClient, UserExceptionNumberAndSqlCode) {
+    Exec("create exception e_test 'test exception raised'");
+    tr.CommitRetaining();
+    KFB_Statement st;
+    st.Prepare(att, tr, "execute block as begin exception e_test; end");
+    try {
+        st.Execute(tr);
+        FAIL() << "no exception";
+    } catch (const EFB_Error& e) {
+        EXPECT_EQ(e.SqlCode, -836);
+        EXPECT_EQ(e.GdsCode, isc_except);
+        EXPECT_GT(e.ExceptionNumber, 0);
+        EXPECT_NE(e.Message().indexOf(QLatin1String("test exception raised")), -1) << e.Message().toStdString();
+        KFB_Statement id;
+        id.Prepare(att, tr, "select rdb$exception_number from rdb$exceptions where rdb$exception_name = 'E_TEST'");
+        id.Execute(tr);
+        ASSERT_TRUE(id.Fetch());
+        EXPECT_EQ(id.AsInt64(0), e.ExceptionNumber);
+    }
+}
+
+TEST_F(FbClient, CancelFromAnotherThread) {
+    KFB_Statement st;
+    st.Prepare(att, tr,
+               "execute block returns (n bigint) as begin n = 0; while (n < 10000000000) do n = n + 1; suspend; end");
+    std::thread canceller([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        att.Cancel();
+    });
+    QElapsedTimer t;
+    t.start();
+    try {
+        st.Execute(tr);
+        while (st.Fetch()) {}
+        ADD_FAILURE() << "ran to the end";
+    } catch (const EFB_Error& e) {
+        EXPECT_EQ(e.GdsCode, isc_cancelled) << e.Message().toStdString();
+    }
+    canceller.join();
+    EXPECT_LT(t.elapsed(), 10000);
+}
+
+TEST(FbEmbedded, InProcessFileDatabase) {
+    klrtest::TempDir dir;
+    const QByteArray file = dir.File(QStringLiteral("emb.fdb")).toUtf8();
+    {
+        KFB_Attachment a;
+        a.CreateDatabase("create database '" + file + "' user 'SYSDBA' default character set UTF8", 3);
+        a.Detach();
+    }
+    KFB_Attachment a;
+    KFB_ParamBlock dpb(isc_dpb_version1);
+    dpb.Text(isc_dpb_user_name, "SYSDBA").Text(isc_dpb_lc_ctype, "UTF8").Text(isc_dpb_config, "Providers=Engine12");
+    a.Attach(file, dpb);
+    KFB_Transaction t;
+    t.Start(a, ReadCommitted());
+    KFB_Statement st;
+    st.Prepare(a, t, "select mon$remote_protocol, current_user from mon$attachments where mon$attachment_id = current_connection");
+    st.Execute(t);
+    ASSERT_TRUE(st.Fetch());
+    EXPECT_TRUE(st.IsNull(0));
+    EXPECT_EQ(st.AsString(1).trimmed(), QStringLiteral("SYSDBA"));
+    st.CloseCursor();
+    t.Commit();
+    a.Drop();
+}
+
+}  // namespace
