@@ -74,8 +74,10 @@ QString CommaTextFromStrings(const KStringList& list) {
 
 QString ShortenString(const QString& text, int maximum) {
     if (text.size() <= maximum) return text;
-    const int h = std::max(0, (maximum - 3) / 2);  // a maximum below 3 keeps only the dots
-    return text.left(h) + QStringLiteral("...") + text.right(std::min<qsizetype>(h + 1, text.size()));
+    // h is negative for a maximum below 1; no part of the text is then kept (a negative count
+    // would otherwise mean the whole text)
+    const int h = (maximum - 3) / 2;
+    return text.left(std::max(0, h)) + QStringLiteral("...") + text.right(std::max(0, h + 1));
 }
 
 QString StringToHex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }

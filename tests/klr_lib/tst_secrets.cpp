@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QUuid>
+
+#include "KSecretStore.h"
+
+TEST(Secrets, MemoryStore) {
+    TMemorySecretStore s;
+    EXPECT_EQ(s.Read(QStringLiteral("a")).Result, TSecretResult::NotFound);
+    EXPECT_TRUE(s.Write(QStringLiteral("a"), QStringLiteral("pw \u00e9")).Ok());
+    EXPECT_TRUE(s.Write(QStringLiteral("A"), QStringLiteral("other")).Ok());  // keys are exact
+    const TSecretAnswer r = s.Read(QStringLiteral("a"));
+    EXPECT_TRUE(r.Ok());
+    EXPECT_EQ(r.Secret, QStringLiteral("pw \u00e9"));
+    EXPECT_TRUE(s.Write(QStringLiteral("a"), QString()).Ok());  // an empty password is a password
+    EXPECT_TRUE(s.Read(QStringLiteral("a")).Ok());
+    EXPECT_TRUE(s.Remove(QStringLiteral("a")).Ok());
+    EXPECT_EQ(s.Remove(QStringLiteral("a")).Result, TSecretResult::NotFound);
+    EXPECT_EQ(s.Count(), 1);
+
+    // no keyring: nothing is stored, and the caller hears why
+    s.SetAvailable(false);
+    for (const TSecretAnswer& a : {s.Write(QStringLiteral("b"), QStringLiteral("x")), s.Read(QStringLiteral("A")),
+                                   s.Remove(QStringLiteral("A"))}) {
+        EXPECT_EQ(a.Result, TSecretResult::NoKeyring);
+        EXPECT_FALSE(a.Message.isEmpty());
+        EXPECT_TRUE(a.Secret.isEmpty());
+    }
+    s.SetAvailable(true);
+    EXPECT_EQ(s.Read(QStringLiteral("b")).Result, TSecretResult::NotFound);
+    EXPECT_EQ(s.Count(), 1);
+}
+
+TEST(Secrets, TheProgramsStoreCanBeReplaced) {
+    auto mem = std::make_shared<TMemorySecretStore>();
+    SetSecretStore(mem);
+    EXPECT_EQ(SecretStore(), mem);
+    SetSecretStore(nullptr);
+    auto fallback = SecretStore();
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback->Name(), QStringLiteral("system keyring"));
+}
+
+TEST(Secrets, SystemKeyring) {
+    TKeyringSecretStore keyring(QStringLiteral("keldara-tests"), 5000);
+    const QString key = QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString secret = QStringLiteral("s3cr\u00e9t");
+    const TSecretAnswer w = keyring.Write(key, secret);
+    if (w.Result == TSecretResult::NoKeyring) GTEST_SKIP() << "no system keyring answers: " << qPrintable(w.Message);
+    ASSERT_TRUE(w.Ok()) << qPrintable(w.Message);
+    const TSecretAnswer r = keyring.Read(key);
+    EXPECT_TRUE(r.Ok()) << qPrintable(r.Message);
+    EXPECT_EQ(r.Secret, secret);
+    EXPECT_TRUE(keyring.Remove(key).Ok());
+    EXPECT_EQ(keyring.Read(key).Result, TSecretResult::NotFound);
+    EXPECT_EQ(keyring.Remove(key).Result, TSecretResult::NotFound);
+}
