@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 
 #ifdef KLR_HAVE_QTKEYCHAIN
@@ -62,9 +63,7 @@ namespace {
 
 enum class Op { Read, Write, Remove };
 
-TSecretAnswer Run(const QString& service, int timeoutMs, Op op, const QString& key, const QString& secret) {
-    if (!QCoreApplication::instance())
-        return Answer(TSecretResult::NoKeyring, QStringLiteral("The system keyring needs a running application."));
+TSecretAnswer RunHere(const QString& service, int timeoutMs, Op op, const QString& key, const QString& secret) {
     QKeychain::Job* job = nullptr;
     switch (op) {
     case Op::Read: job = new QKeychain::ReadPasswordJob(service); break;
@@ -114,6 +113,19 @@ TSecretAnswer Run(const QString& service, int timeoutMs, Op op, const QString& k
         return Answer(TSecretResult::Failed,
                       QStringLiteral("The system keyring refused: %1").arg(job->errorString()));
     }
+}
+
+// The keyring library talks to the session bus from the application's thread only; calls from
+// workers wait there for the main thread to run them.
+TSecretAnswer Run(const QString& service, int timeoutMs, Op op, const QString& key, const QString& secret) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return Answer(TSecretResult::NoKeyring, QStringLiteral("The system keyring needs a running application."));
+    if (QThread::currentThread() == app->thread()) return RunHere(service, timeoutMs, op, key, secret);
+    TSecretAnswer answer;
+    QMetaObject::invokeMethod(
+        app, [&]() { answer = RunHere(service, timeoutMs, op, key, secret); }, Qt::BlockingQueuedConnection);
+    return answer;
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ public:
     virtual QString Name() const = 0;
     virtual TSecretAnswer Read(const QString& key) = 0;
     virtual TSecretAnswer Write(const QString& key, const QString& secret) = 0;
-    // Removing a key that holds nothing answers NotFound
+    // Removing a key that holds nothing answers NotFound, or Ok where the keyring cannot tell;
+    // either way nothing is stored under the key afterwards
     virtual TSecretAnswer Remove(const QString& key) = 0;
 };
 
@@ -50,9 +51,10 @@ private:
     QHash<QString, QString> m_secrets;
 };
 
-// The system keyring. Every call waits for the keyring's answer (running a local event loop on
-// the calling thread, which needs a QCoreApplication) up to the timeout; no answer is NoKeyring.
-// The keyring library's plain-file fallback stays off.
+// The system keyring. Every call waits for the keyring's answer up to the timeout (no answer is
+// NoKeyring), running a local event loop on the application's thread; a call from a worker
+// thread waits for the main thread to run it, so the main thread must not block on that worker
+// without processing events. The keyring library's plain-file fallback stays off.
 class TKeyringSecretStore : public ISecretStore {
 public:
     explicit TKeyringSecretStore(const QString& service = QStringLiteral("keldara"), int timeoutMs = 15000);
