@@ -3,6 +3,7 @@
 
 #include "SchemaTestObjects.h"
 #include "uKLR_DBObjects.h"
+#include "uKLR_DataSet.h"
 
 using namespace klrtest;
 
@@ -192,6 +193,17 @@ TEST(SchemaTypes, FieldTypeToDatatype) {
     };
     for (const Row& r : rows)
         EXPECT_EQ(FieldTypeToKLRDatatype(r.ft, r.size, r.fixed), r.d) << "field type " << int(r.ft) << " size " << r.size;
+
+    // From a data set's fields: type and size; fixed length comes with the fixed-character type
+    KDataSet ds;
+    ds.AddField(KFieldDef(QStringLiteral("NOTE"), ftMemo, 0));
+    ds.AddField(KFieldDef(QStringLiteral("NAME"), ftString, 30));
+    ds.AddField(KFieldDef(QStringLiteral("CODE"), ftFixedChar, 3));
+    ds.AddField(KFieldDef(QStringLiteral("ID"), ftLargeint));
+    EXPECT_EQ(FieldTypeToKLRDatatype(*ds.FieldByName(QStringLiteral("NOTE"))), dtText);
+    EXPECT_EQ(FieldTypeToKLRDatatype(*ds.FieldByName(QStringLiteral("NAME"))), dtVarChar);
+    EXPECT_EQ(FieldTypeToKLRDatatype(*ds.FieldByName(QStringLiteral("CODE"))), dtChar);
+    EXPECT_EQ(FieldTypeToKLRDatatype(*ds.FieldByName(QStringLiteral("ID"))), dtInt64);
 }
 
 TEST(SchemaTypes, ObjectTypeNamesWithoutSchema) {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "uKLR_DataSet.h"
+
 const std::array<TKLR_ObjectTypeName, KLR_OBJECT_TYPE_COUNT> OBJECT_TYPE_NAMES = {{
     {"UNKNOWN", "UNKNOWN"},
     {"Alias", "Aliasses"},
@@ -100,6 +102,11 @@ TKLR_Datatype FieldTypeToKLRDatatype(TFieldType fieldType, int size, bool fixedL
     case ftGuid: return dtGUID;
     default: return dtUnknown;
     }
+}
+
+TKLR_Datatype FieldTypeToKLRDatatype(const KField& field) {
+    const TFieldType t = field.DataType();
+    return FieldTypeToKLRDatatype(t, field.Size(), t == ftFixedChar);
 }
 
 TKLR_ObjectType GetObjectType(IKLR_BaseInterface* object) {

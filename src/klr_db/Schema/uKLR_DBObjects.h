@@ -22,8 +22,12 @@ bool IsFloatDatatype(TKLR_Datatype datatype);    // the money types count as flo
 bool IsDateTimeDatatype(TKLR_Datatype datatype);
 bool IsNumericalDatatype(TKLR_Datatype datatype);
 
-// The server-neutral type of a client field type
+class KField;
+
+// The server-neutral type of a client field type; a field gives its type and size (the data
+// sets mark fixed-length text by the field type itself)
 TKLR_Datatype FieldTypeToKLRDatatype(TFieldType fieldType, int size, bool fixedLength);
+TKLR_Datatype FieldTypeToKLRDatatype(const KField& field);
 
 // The object kind, found by support tests (alias, domain, table, view, stored procedure,
 // sequence, external function, exception, trigger, index, constraint, role), else the object's own
