@@ -155,6 +155,24 @@ TEST_F(Navigation, FailingOpenLeavesTheDataSetClosed) {
     EXPECT_FALSE(ds.Active());
 }
 
+// Enough rows to fill cache blocks of every size, with rows of varying length
+TEST_F(Navigation, ManyRowsAcrossCacheBlocks) {
+    QList<QVariantList> rows;
+    const int n = 60000;
+    for (int i = 0; i < n; ++i)
+        rows.append({i, QString(i % 97, QChar(u'a' + i % 26)), i % 5 ? QVariant(QStringLiteral("n%1").arg(i)) : QVariant()});
+    ds.SetRowSource(std::make_unique<ListSource>(PeopleDefs(), rows));
+    ds.Open(true);
+    ASSERT_EQ(ds.RecordCount(), n);
+    int i = 0;
+    for (ds.First(); !ds.Eof(); ds.Next(), ++i) {
+        ASSERT_EQ(Id(), i);
+        ASSERT_EQ(ds.Field(1)->AsString(), QString(i % 97, QChar(u'a' + i % 26)));
+        ASSERT_EQ(ds.Field(2)->IsNull(), i % 5 == 0);
+    }
+    EXPECT_EQ(i, n);
+}
+
 TEST_F(Navigation, FieldLookup) {
     KDataSet d;
     d.AddField(KFieldDef(QStringLiteral("Name"), ftString, 10));

@@ -4,6 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+#include <cstdlib>
+#include <new>
+
+#include <QtCore/QByteArrayView>
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
 #include <QtCore/QLocale>
@@ -91,19 +99,28 @@ void KRowLayout::Clear() {
     m_lastVarSlot = -1;
 }
 
-uint8_t* KRowArena::Alloc(size_t size) {
-    if (size > kBlockSize / 8) {
-        // A large row gets a block of its own; the current block stays in use
-        m_blocks.emplace_back(new uint8_t[size]);
-        m_reserved += size;
-        return m_blocks.back().get();
+uint8_t* KRowArena::NewBlock(size_t size, bool huge) {
+    void* p = nullptr;
+#ifdef __linux__
+    if (huge) {
+        p = std::aligned_alloc(kMaxBlock, size);
+        if (p) madvise(p, size, MADV_HUGEPAGE);
     }
+#endif
+    if (!p) p = std::malloc(size);  // not zeroed: pages are touched only as rows are written
+    if (!p) throw std::bad_alloc();
+    m_blocks.push_back(p);
+    m_reserved += size;
+    return static_cast<uint8_t*>(p);
+}
+
+uint8_t* KRowArena::Alloc(size_t size) {
+    if (size > kOwnBlock) return NewBlock(size, false);
     if (size > m_left) {
-        // Not value-initialised: pages are touched only as rows are written
-        m_blocks.emplace_back(new uint8_t[kBlockSize]);
-        m_reserved += kBlockSize;
-        m_next = m_blocks.back().get();
-        m_left = kBlockSize;
+        const bool huge = m_blockSize >= kMaxBlock;
+        m_next = NewBlock(m_blockSize, huge);
+        m_left = m_blockSize;
+        if (m_blockSize < kMaxBlock) m_blockSize *= 2;
     }
     uint8_t* p = m_next;
     m_next += size;
@@ -112,10 +129,12 @@ uint8_t* KRowArena::Alloc(size_t size) {
 }
 
 void KRowArena::Clear() {
+    for (void* b : m_blocks) std::free(b);
     m_blocks.clear();
     m_blocks.shrink_to_fit();
     m_next = nullptr;
     m_left = 0;
+    m_blockSize = kFirstBlock;
     m_reserved = 0;
 }
 
@@ -404,8 +423,14 @@ double ReadFloat(const KRowLayout& l, const uint8_t* row, int c, const QString& 
     case KStorage::Int32:
     case KStorage::Int64:
     case KStorage::Bool: return double(ReadInt64(l, row, c, fieldName));
+    case KStorage::Numeric: {
+        const uint32_t s = l.VarStart(row, c), e = l.VarEnd(row, c);
+        bool ok = false;
+        const double d = QByteArrayView(reinterpret_cast<const char*>(row + s), qsizetype(e - s)).toDouble(&ok);
+        if (!ok) CannotRead(fieldName, "a number");
+        return d;
+    }
     case KStorage::Text:
-    case KStorage::Numeric:
     case KStorage::Variant: {
         bool ok = false;
         const double d = ReadString(l, row, c).trimmed().toDouble(&ok);

@@ -95,10 +95,13 @@ private:
     int32_t m_lastVarSlot = -1;
 };
 
-// Blocks of memory for packed rows, freed all at once
+// Blocks of memory for packed rows, freed all at once. Blocks grow from 64 KiB to 2 MiB, so a
+// small result stays small; full-size blocks are offered to the kernel for huge pages, which
+// saves most page faults when large results are cached.
 class KRowArena {
 public:
     KRowArena() = default;
+    ~KRowArena() { Clear(); }
     KRowArena(const KRowArena&) = delete;
     KRowArena& operator=(const KRowArena&) = delete;
 
@@ -107,10 +110,15 @@ public:
     size_t BytesReserved() const { return m_reserved; }
 
 private:
-    static constexpr size_t kBlockSize = size_t(1) << 20;
-    std::vector<std::unique_ptr<uint8_t[]>> m_blocks;
+    static constexpr size_t kFirstBlock = size_t(64) << 10;
+    static constexpr size_t kMaxBlock = size_t(2) << 20;
+    static constexpr size_t kOwnBlock = size_t(64) << 10;  // larger rows get a block of their own
+    uint8_t* NewBlock(size_t size, bool huge);
+
+    std::vector<void*> m_blocks;
     uint8_t* m_next = nullptr;
     size_t m_left = 0;
+    size_t m_blockSize = kFirstBlock;
     size_t m_reserved = 0;
 };
 
