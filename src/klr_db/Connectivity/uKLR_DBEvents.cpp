@@ -1,0 +1,49 @@
+#include "uKLR_DBEvents.h"
+
+#include <QtCore/QStringList>
+
+namespace {
+bool IsPasswordKey(const QString& key) {
+    const QString k = key.trimmed().toLower();
+    return k == QLatin1String("pwd") || k.endsWith(QLatin1String("password"));
+}
+}  // namespace
+
+QString KLR_StripConnectionStringPasswords(const QString& text) {
+    if (!text.contains(QLatin1Char('='))) return text;
+    // Split at semicolons outside braces and quotes
+    QStringList parts;
+    QString current;
+    QChar quote;
+    int braces = 0;
+    for (QChar c : text) {
+        if (braces > 0) {
+            if (c == QLatin1Char('}')) --braces;
+            else if (c == QLatin1Char('{')) ++braces;
+        } else if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == QLatin1Char('{')) {
+            ++braces;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char(';')) {
+            parts << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    parts << current;
+
+    QStringList kept;
+    bool removed = false;
+    for (const QString& p : parts) {
+        const qsizetype eq = p.indexOf(QLatin1Char('='));
+        if (eq > 0 && IsPasswordKey(p.left(eq))) {
+            removed = true;
+            continue;
+        }
+        kept << p;
+    }
+    return removed ? kept.join(QLatin1Char(';')) : text;
+}
