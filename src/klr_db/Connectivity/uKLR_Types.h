@@ -7,38 +7,8 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 
-// A set of enumeration values, one bit per ordinal (ordinals below 64)
-template <class E>
-class KEnumSet {
-public:
-    constexpr KEnumSet() = default;
-    constexpr KEnumSet(std::initializer_list<E> values) {
-        for (E v : values) m_bits |= Bit(v);
-    }
-    static constexpr KEnumSet FromBits(uint64_t bits) { KEnumSet s; s.m_bits = bits; return s; }
-
-    constexpr bool Contains(E v) const { return (m_bits & Bit(v)) != 0; }
-    constexpr KEnumSet& Include(E v) { m_bits |= Bit(v); return *this; }
-    constexpr KEnumSet& Exclude(E v) { m_bits &= ~Bit(v); return *this; }
-    constexpr bool IsEmpty() const { return m_bits == 0; }
-    constexpr uint64_t Bits() const { return m_bits; }
-    constexpr int Count() const {
-        int n = 0;
-        for (uint64_t b = m_bits; b; b &= b - 1) ++n;
-        return n;
-    }
-
-    constexpr KEnumSet operator|(KEnumSet o) const { return FromBits(m_bits | o.m_bits); }
-    constexpr KEnumSet operator&(KEnumSet o) const { return FromBits(m_bits & o.m_bits); }
-    constexpr KEnumSet operator-(KEnumSet o) const { return FromBits(m_bits & ~o.m_bits); }
-    constexpr bool operator==(const KEnumSet& o) const = default;
-
-private:
-    static constexpr uint64_t Bit(E v) { return uint64_t(1) << unsigned(v); }
-    uint64_t m_bits = 0;
-};
+#include "uKLR_Set.h"
 
 // Selects the connectivity library (and SQL monitors, server registrations)
 enum TKLR_ConnectionType : uint8_t {
@@ -54,7 +24,7 @@ enum TKLR_ConnectionType : uint8_t {
     ctNexusDB = 9,
 };
 constexpr int KLR_CONNECTION_TYPE_COUNT = 10;
-using TKLR_ServerTypes = KEnumSet<TKLR_ConnectionType>;
+using TKLR_ServerTypes = KSet<TKLR_ConnectionType>;
 
 // Selects object modules, GUI factories, keyword files and templates; numbered apart from
 // TKLR_ConnectionType (see the converters below)
@@ -70,7 +40,7 @@ enum TKLR_SchemaType : uint8_t {
     stNexusDB = 8,
 };
 constexpr int KLR_SCHEMA_TYPE_COUNT = 9;
-using TKLR_SchemaTypes = KEnumSet<TKLR_SchemaType>;
+using TKLR_SchemaTypes = KSet<TKLR_SchemaType>;
 
 enum TKLR_ConnectionEventType : uint8_t {
     cetDestroy,
@@ -104,7 +74,7 @@ enum TKLR_StatementType : uint8_t {
     stCommitTrans,
     stRollbackTrans,
 };
-using TKLR_StatementTypes = KEnumSet<TKLR_StatementType>;
+using TKLR_StatementTypes = KSet<TKLR_StatementType>;
 
 // Statements that read or change rows
 inline constexpr TKLR_StatementTypes DML_STATEMENT_TYPES{stSelect, stInsert, stUpdate, stDelete,
