@@ -333,6 +333,7 @@ void TtvXMLNode::FreeNodes() {
     while (!pending.empty()) {
         std::unique_ptr<TtvXMLNode> n = std::move(pending.back());
         pending.pop_back();
+        if (!n) continue;  // a slot emptied by SetNode
         for (auto& c : n->m_nodes) pending.push_back(std::move(c));
         n->m_nodes.clear();
     }

@@ -274,6 +274,11 @@ TEST(XmlNodes, LookupsOwnershipAndLevels) {
     root.SetAttribute(1, new TtvXMLAttribute(QStringLiteral("Z"), false, QStringLiteral("z")));
     EXPECT_EQ(root.GetAttribute(1)->Name(), QStringLiteral("Z"));
 
+    root.GetNode(2)->AddNode(QStringLiteral("grandchild"));
+    root.SetNode(0, nullptr);  // an emptied slot is skipped by lookups, writing and freeing
+    EXPECT_EQ(root.NodeByTagname(QStringLiteral("query")), nullptr);
+    EXPECT_EQ(root.GetStrings().size(), 6);
+
     for (int bad : {-1, 3}) {
         EXPECT_THROW(root.GetNode(bad), EtvXMLError);
         EXPECT_THROW(root.SetNode(bad, nullptr), EtvXMLError);
