@@ -13,6 +13,13 @@ const QLatin1String kVersionMarker("<?xml version=");
 const QLatin1String kVersion10("\"1.0\"");
 
 // Blanks and control characters off both ends, as the files were always trimmed
+QStringView TrimView(QStringView s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 0x20) ++b;
+    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
+    return s.sliced(b, e - b);
+}
+
 QString TrimLine(const QString& s) {
     qsizetype b = 0, e = s.size();
     while (b < e && s.at(b).unicode() <= 0x20) ++b;
@@ -74,7 +81,7 @@ QString DecodeValue(QString v) {
         "First line is not a tagged line. Insert a tag before inserting attributes."));
 }
 
-[[noreturn]] void RaiseMalformed(const QString& line) {
+[[noreturn]] void RaiseMalformed(QStringView line) {
     RaiseParse(QStringLiteral("Line '%1' is not a well-formed tag line.").arg(line));
 }
 
@@ -375,17 +382,17 @@ void TtvXMLFile::Parse() {
     bool first = true;
     int depth = 0;
     for (const QString& raw : std::as_const(m_lines)) {
-        const QString line = TrimLine(raw);
+        const QStringView line = TrimView(raw);
         if (line.isEmpty()) continue;
         if (first) {
             // The first line decides the format; a declaration is not read as data
             first = false;
             const qsizetype m = line.indexOf(kVersionMarker);
             if (m >= 0) {
-                QString v = line.mid(m + kVersionMarker.size());
+                QStringView v = line.sliced(m + kVersionMarker.size());
                 const qsizetype blank = v.indexOf(QLatin1Char(' '));
                 if (blank >= 0) v.truncate(blank);
-                if (TrimLine(v) == kVersion10) m_version = xmlv1;
+                if (TrimView(v) == kVersion10) m_version = xmlv1;
                 continue;
             }
         }
@@ -398,7 +405,7 @@ void TtvXMLFile::Parse() {
 
 // One line of the current format. No tag spans lines: a tag that is not ended on its line, an
 // attribute without a quoted value and an end tag without an open element are malformed.
-void TtvXMLFile::ParseCurrentLine(const QString& line, TtvXMLNode*& current, bool& elementRead) {
+void TtvXMLFile::ParseCurrentLine(QStringView line, TtvXMLNode*& current, bool& elementRead) {
     if (!elementRead && line.at(0) != QLatin1Char('<')) RaiseFirstLine();
     const qsizetype n = line.size();
     qsizetype i = 0;
@@ -425,7 +432,7 @@ void TtvXMLFile::ParseCurrentLine(const QString& line, TtvXMLNode*& current, boo
             ++i;
             continue;
         }
-        const QString name = line.mid(nameStart, i - nameStart);
+        const QString name = line.sliced(nameStart, i - nameStart).toString();
         if (name.isEmpty()) RaiseMalformed(line);
         current = current->AddNode(name);
         elementRead = true;
@@ -460,12 +467,12 @@ void TtvXMLFile::ParseCurrentLine(const QString& line, TtvXMLNode*& current, boo
             }
             const qsizetype attrStart = i;
             while (i < n && line.at(i) != QLatin1Char(' ') && line.at(i) != QLatin1Char('=')) ++i;
-            const QString attrName = line.mid(attrStart, i - attrStart);
+            const QString attrName = line.sliced(attrStart, i - attrStart).toString();
             const qsizetype open = line.indexOf(QLatin1Char('"'), i);
             if (open < 0) RaiseMalformed(line);
             const qsizetype close = line.indexOf(QLatin1Char('"'), open + 1);
             if (close < 0) RaiseMalformed(line);
-            current->AddAttribute(attrName, DecodeValue(line.mid(open + 1, close - open - 1)), false);
+            current->AddAttribute(attrName, DecodeValue(line.sliced(open + 1, close - open - 1).toString()), false);
             i = close + 1;
         }
         if (!tagEnded) RaiseMalformed(line);
@@ -474,13 +481,13 @@ void TtvXMLFile::ParseCurrentLine(const QString& line, TtvXMLNode*& current, boo
 
 // One line of the older format: "#" comments, tag lines with quoted attributes, and lines of
 // name=value that add an attribute to the current element
-void TtvXMLFile::ParseLegacyLine(const QString& line, TtvXMLNode*& current, int& depth,
+void TtvXMLFile::ParseLegacyLine(QStringView line, TtvXMLNode*& current, int& depth,
                                  bool& elementRead) {
     if (line.at(0) == QLatin1Char('#')) return;
     if (line.at(0) != QLatin1Char('<')) {
         if (!elementRead) RaiseFirstLine();
         QString name, value;
-        SplitKeyValue(line, name, value);
+        SplitKeyValue(line.toString(), name, value);
         current->AddAttribute(name, value, false);
         return;
     }
@@ -507,7 +514,7 @@ void TtvXMLFile::ParseLegacyLine(const QString& line, TtvXMLNode*& current, int&
     ++depth;
     current->SetLevel(depth);
 
-    const QString rest = TrimLine(line.mid(i));
+    const QStringView rest = TrimView(line.sliced(i));
     if (rest.isEmpty() || rest.at(0) == QLatin1Char('/') || rest.at(0) == QLatin1Char('>')) return;
     QString token;
     QChar quote;

@@ -20,6 +20,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QStringView>
 
 class QIODevice;
 
@@ -181,8 +182,8 @@ public:
 
 private:
     void Parse();
-    void ParseCurrentLine(const QString& line, TtvXMLNode*& current, bool& elementRead);
-    void ParseLegacyLine(const QString& line, TtvXMLNode*& current, int& depth, bool& elementRead);
+    void ParseCurrentLine(QStringView line, TtvXMLNode*& current, bool& elementRead);
+    void ParseLegacyLine(QStringView line, TtvXMLNode*& current, int& depth, bool& elementRead);
 
     QString m_fileName;
     QStringList m_lines;
