@@ -20,7 +20,8 @@
 KLR_EXCEPTION_CLASS(ETVSettings, Exception);
 KLR_EXCEPTION_CLASS(ETVSettingNotFound, ETVSettings);
 
-enum TRegistryRoot { rrCurrentUser, rrLocalMachine, rrUsers, rrClassesRoot };
+// A fixed underlying type: a stored value outside the four is representable and refused by GetRootKey
+enum TRegistryRoot : int { rrCurrentUser, rrLocalMachine, rrUsers, rrClassesRoot };
 
 // Marks a value that was explicitly set to the empty string
 extern const QString TVS_EMPTY;  // "TVS$EMPTY"
