@@ -60,14 +60,16 @@ inline QString Describe(const QList<KColumnValue>& cols) {
 class RecordingResolver : public KResolver {
 public:
     explicit RecordingResolver(QStringList& log) : m_log(log) {}
-    void ApplyUpdate(KDataSet&, const KRowUpdate& u) override {
+    void ApplyUpdate(KDataSet& ds, const KRowUpdate& u) override {
         static const char* kinds[] = {"modify", "insert", "delete"};
         m_log << QStringLiteral("%1 key[%2] values[%3]")
                      .arg(QLatin1String(kinds[u.Kind]), Describe(u.Key), Describe(u.Values));
         updates.append(u);
         if (fail) throw Exception(QStringLiteral("lock conflict on no wait transaction"));
+        if (onApply) onApply(ds, u);
     }
     QList<KRowUpdate> updates;
+    std::function<void(KDataSet&, const KRowUpdate&)> onApply;
     bool fail = false;
 
 private:

@@ -299,6 +299,22 @@ TEST_F(Editing, InsertPostsBeforeTheCurrentRow) {
     EXPECT_EQ(Ids(ds), (QList<int>{1, 2, 10, 3, 4}));
 }
 
+TEST_F(Editing, GeneratedKeyFromTheResolverIdentifiesTheRowLater) {
+    int next = 500;
+    resolver.onApply = [&](KDataSet& d, const KRowUpdate& u) {
+        if (u.Kind == ukInsert) d.FieldByName(QStringLiteral("ID"))->SetAsInteger(next++);
+    };
+    ds.FieldByName(QStringLiteral("ID"))->SetRequired(false);
+    ds.Insert();
+    F("NAME")->SetAsString(QStringLiteral("generated"));
+    ds.Post();
+    EXPECT_EQ(F("ID")->AsInteger(), 500);
+    ds.Edit();
+    F("NAME")->SetAsString(QStringLiteral("changed later"));
+    ds.Post();
+    EXPECT_EQ(log.last(), QStringLiteral("modify key[ID=500] values[NAME=changed later]"));
+}
+
 TEST_F(Editing, CancelledInsertLeavesNoRow) {
     ds.SetRecNo(1);
     log.clear();

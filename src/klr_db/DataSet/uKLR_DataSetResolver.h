@@ -39,7 +39,9 @@ public:
     virtual ~KResolver() = default;
     // Applies one change; raises when it fails (the data set then keeps the change pending).
     // A modify or delete that reaches no row should raise too: the row was changed or removed
-    // by someone else.
+    // by someone else. During a modify or insert the data set is still in edit or insert state:
+    // values the server generated (keys, defaults) may be set on its fields here, and the cache
+    // keeps them, so later changes of the row find it.
     virtual void ApplyUpdate(KDataSet& dataSet, const KRowUpdate& update) = 0;
 };
 
