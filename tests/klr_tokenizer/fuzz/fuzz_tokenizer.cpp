@@ -33,29 +33,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)list.AsString();
     return 0;
 }
-
-#ifdef KLR_FUZZ_REPLAY
-// Without libFuzzer: runs each file named on the command line, or stdin when none is named
-#include <QtCore/QFile>
-
-int main(int argc, char** argv) {
-    auto run = [](const QByteArray& bytes) {
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
-    };
-    if (argc < 2) {
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly)) return 1;
-        run(in.readAll());
-        return 0;
-    }
-    for (int i = 1; i < argc; ++i) {
-        QFile f(QString::fromLocal8Bit(argv[i]));
-        if (!f.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "cannot read %s\n", argv[i]);
-            return 1;
-        }
-        run(f.readAll());
-    }
-    return 0;
-}
-#endif
