@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "KlrConnectivityTestSupport.h"
+#include "uKLR_DataSet.h"
 
 using namespace klrtest;
 using klrfake::TFakeColumn;
@@ -53,9 +54,27 @@ TEST(CursorDisplayText, NullFirstThenOnlyTheGenericBlobType) {
     };
     for (const Case& k : cases) {
         QString text = QStringLiteral("own");
-        TKLR_Cursor::OnGetText(k.IsNull, k.Type, text);
+        TKLR_Cursor::ApplyDisplayText(k.IsNull, k.Type, text);
         EXPECT_EQ(text, QLatin1String(k.Expected)) << int(k.Type) << " null=" << k.IsNull;
     }
+}
+
+TEST(CursorDisplayText, HookOnTheFieldsOfADataSet) {
+    KDataSet ds;
+    ds.AddField(KFieldDef(QStringLiteral("ID"), ftInteger));
+    ds.AddField(KFieldDef(QStringLiteral("PIC"), ftBlob));
+    ds.AddField(KFieldDef(QStringLiteral("NOTE"), ftMemo));
+    ds.Open();
+    ds.Append();
+    ds.Field(1)->SetAsBytes(QByteArray("\x01\x02", 2));
+    ds.Field(2)->SetAsString(QStringLiteral("memo text"));
+    ds.Post();
+    TKLR_Cursor::AttachOnGetText(ds);
+    EXPECT_EQ(ds.Field(0)->DisplayText(), QStringLiteral("<null>"));
+    EXPECT_EQ(ds.Field(1)->DisplayText(), QStringLiteral("(BLOB)"));
+    EXPECT_EQ(ds.Field(1)->Text(), QStringLiteral("(BLOB)"));
+    EXPECT_EQ(ds.Field(2)->DisplayText(), QStringLiteral("memo text"));
+    EXPECT_EQ(ds.Field(1)->AsBytes(), QByteArray("\x01\x02", 2));  // the value itself is untouched
 }
 
 TEST_F(ConnectivityTest, FreeingFiresSetDestroyForCursorsThenLeavesTheConnection) {
@@ -126,6 +145,28 @@ TEST_F(ConnectivityTest, OnlySuccessfulWorkIsAnnounced) {
                                                              setAfterScroll, setClose}));
     for (TKLR_Statement* sender : l.Senders) EXPECT_EQ(sender, ds.get());
     ds->UnregisterListener(&l);
+}
+
+TEST_F(ConnectivityTest, ScrollHooksOfTheLibraryDataSetReachTheListeners) {
+    auto c = NewConnection();
+    std::unique_ptr<TKLR_Dataset> ds(c->NewDataset());
+    KDataSet rows;
+    rows.AddField(KFieldDef(QStringLiteral("ID"), ftInteger));
+    rows.Open();
+    for (int i = 0; i < 3; ++i) {
+        rows.Append();
+        rows.Field(0)->SetAsInteger(i);
+        rows.Post();
+    }
+    ds->AttachScrollEvents(rows);
+    TRecordingStatementListener l;
+    ds->RegisterListener(&l);
+    rows.First();
+    EXPECT_EQ(l.Types, (std::vector<TKLR_StatementEventType>{setBeforeScroll, setAfterScroll}));
+    ds->UnregisterListener(&l);
+    ds.reset();  // the hooks must not outlive the dataset they call
+    rows.BeforeScroll = nullptr;
+    rows.AfterScroll = nullptr;
 }
 
 TEST_F(ConnectivityTest, BlobEditingSettersFireAndStore) {

@@ -1,5 +1,6 @@
 #include "uKLR_Statement.h"
 
+#include "uKLR_DataSet.h"
 #include "uKLR_Exceptions.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -121,11 +122,19 @@ bool TKLR_Cursor::FieldIsFixedLength(const QString& name) {
     return result;
 }
 
-void TKLR_Cursor::OnGetText(bool isNull, TFieldType type, QString& text) {
+void TKLR_Cursor::ApplyDisplayText(bool isNull, TFieldType type, QString& text) {
     if (isNull)
         text = NULL_TEXT;
     else if (type == ftBlob)
         text = QStringLiteral("(BLOB)");
+}
+
+void TKLR_Cursor::OnGetText(KField& field, QString& text, bool) {
+    ApplyDisplayText(field.IsNull(), field.DataType(), text);
+}
+
+void TKLR_Cursor::AttachOnGetText(KDataSet& dataSet) {
+    for (int i = 0; i < dataSet.FieldCount(); ++i) dataSet.Field(i)->OnGetText = &TKLR_Cursor::OnGetText;
 }
 
 int TKLR_Cursor::GetFieldCount() { KLR_ABSTRACT(TKLR_Cursor, GetFieldCount); }
@@ -171,6 +180,11 @@ TKLR_Dataset::~TKLR_Dataset() { FireDestroy(); }
 
 void TKLR_Dataset::BeforeScroll(KDataSet*) { DoStatementEvent(setBeforeScroll); }
 void TKLR_Dataset::AfterScroll(KDataSet*) { DoStatementEvent(setAfterScroll); }
+
+void TKLR_Dataset::AttachScrollEvents(KDataSet& dataSet) {
+    dataSet.BeforeScroll = [this](KDataSet& d) { BeforeScroll(&d); };
+    dataSet.AfterScroll = [this](KDataSet& d) { AfterScroll(&d); };
+}
 KDataSet* TKLR_Dataset::GetDataSet() { KLR_ABSTRACT(TKLR_Dataset, GetDataSet); }
 bool TKLR_Dataset::GetRequestLive() { KLR_ABSTRACT(TKLR_Dataset, GetRequestLive); }
 void TKLR_Dataset::SetRequestLive(bool) { KLR_ABSTRACT(TKLR_Dataset, SetRequestLive); }

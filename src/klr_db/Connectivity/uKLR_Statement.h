@@ -176,9 +176,13 @@ public:
     // The state getter under the name the SQL editor uses
     TDataSetState GetBof() { return GetState(); }
 
-    // Display and edit text of a field value: NULL_TEXT for NULL in any type, "(BLOB)" for the
-    // generic BLOB type, else the value's own text (left in `text`).
-    static void OnGetText(bool isNull, TFieldType type, QString& text);
+    // Display and edit text hook that owners attach to the fields of the library's data set:
+    // NULL_TEXT for NULL in any type, "(BLOB)" for the generic BLOB type, else the field's own
+    // text (left in `text`).
+    static void OnGetText(KField& field, QString& text, bool displayText);
+    static void ApplyDisplayText(bool isNull, TFieldType type, QString& text);
+    // Gives every field of `dataSet` the hook above
+    static void AttachOnGetText(KDataSet& dataSet);
 };
 
 class TKLR_Dataset : public TKLR_Cursor {
@@ -189,6 +193,8 @@ public:
     // Fire setBeforeScroll and setAfterScroll; libraries attach them to their data set
     virtual void BeforeScroll(KDataSet* dataSet);
     virtual void AfterScroll(KDataSet* dataSet);
+    // Points the data set's scroll hooks at BeforeScroll and AfterScroll
+    void AttachScrollEvents(KDataSet& dataSet);
     // The library's data set, for grids
     virtual KDataSet* GetDataSet();
     virtual bool GetRequestLive();
