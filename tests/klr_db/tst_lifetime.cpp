@@ -108,3 +108,36 @@ TEST_F(ConnectivityTest, WorkersFreeConnectionsAndSessionsWhileTheMainThreadUses
     EXPECT_GT(b.Count.load(), 0);
     EXPECT_EQ(KLR_CurrentConnection(), nullptr);
 }
+
+TEST_F(ConnectivityTest, ConnectionsOutlivingAFactoryDoNotCallItBack) {
+    std::unique_ptr<TKLR_Connection> survivor;
+    {
+        TKLR_ConnectivityFactory factory;
+        factory.RegisterInProcess(klrfake::FakeEntryPoints<ctMySQL>());
+        survivor.reset(factory.GetConnection(ctMySQL));
+        EXPECT_EQ(factory.GetConnectionCount(), 1);
+        EXPECT_EQ(survivor->GetListenerCount(), 1);
+    }
+    EXPECT_EQ(survivor->GetListenerCount(), 0);
+    survivor.reset();
+}
+
+TEST_F(ConnectivityTest, AThrowingDestroyListenerDoesNotEndTheProgram) {
+    class TThrowing : public virtual TNonCountedObject,
+                      public virtual IKLR_ConnectionListener,
+                      public virtual IKLR_StatementListener {
+    public:
+        void KLR_ConnectionEvent(IKLR_ConnectionEvent*) override { throw Exception(QStringLiteral("listener")); }
+        void KLR_StatementEvent(IKLR_StatementEvent*) override { throw Exception(QStringLiteral("listener")); }
+    } throwing;
+    auto c = NewConnection();
+    std::unique_ptr<TKLR_Cursor> cur(c->NewCursor());
+    cur->RegisterListener(&throwing);
+    c->RegisterListener(&throwing);
+    auto s = std::make_unique<TKLR_Session>(c.get());
+    s->RegisterListener(&throwing);
+    cur.reset();
+    s.reset();
+    c.reset();
+    SUCCEED();
+}

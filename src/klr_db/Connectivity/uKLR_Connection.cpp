@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <QtCore/QtDebug>
+
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_LinkLock.h"
 #include "uKLR_Session.h"
@@ -96,8 +98,13 @@ TKLR_Connection::~TKLR_Connection() { FireDestroy(); }
 void TKLR_Connection::FireDestroy() {
     if (m_destroyFired) return;
     m_destroyFired = true;
-    // Listeners (the factory among them) see the connection for the last time
-    DoConnectionEvent(cetDestroy, QString(), nullptr);
+    // Listeners (the factory among them) see the connection for the last time. This runs from a
+    // destructor: a listener's exception must not end the program.
+    try {
+        DoConnectionEvent(cetDestroy, QString(), nullptr);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "A listener failed on cetDestroy:" << e.what();
+    }
 
     LinkGuard g(LinkMutex());
     if (m_session) EraseAll(m_session->m_connections, this);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QtCore/QtDebug>
+
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_LinkLock.h"
@@ -55,7 +57,11 @@ TKLR_Session::TKLR_Session(TKLR_Connection* connection) {
 
 TKLR_Session::~TKLR_Session() {
     IPtr<IKLR_ConnectionEvent> event(new TKLR_ConnectionEvent(nullptr, this, cetDestroy, QString(), nullptr));
-    m_listeners.ForEach([&](IKLR_ConnectionListener* l) { l->KLR_ConnectionEvent(event.get()); });
+    try {
+        m_listeners.ForEach([&](IKLR_ConnectionListener* l) { l->KLR_ConnectionEvent(event.get()); });
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "A session listener failed on cetDestroy:" << e.what();
+    }
     m_listeners.Clear();
     if (TKLR_SessionManager* sm = SessionManager()) sm->RemoveSession(this);
     LinkGuard g(LinkMutex());

@@ -1,5 +1,7 @@
 #include "uKLR_Statement.h"
 
+#include <QtCore/QtDebug>
+
 #include "uKLR_DataSet.h"
 #include "uKLR_Exceptions.h"
 
@@ -13,10 +15,19 @@ TKLR_Statement::~TKLR_Statement() { FireDestroy(); }
 void TKLR_Statement::FireDestroy() {
     if (m_destroyFired) return;
     m_destroyFired = true;
-    if (m_firesDestroyEvent) DoStatementEvent(setDestroy);
+    // This runs from a destructor: a listener's exception must not end the program
+    try {
+        if (m_firesDestroyEvent) DoStatementEvent(setDestroy);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "A listener failed on setDestroy:" << e.what();
+    }
     if (TKLR_Connection* c = BoundConnection()) {
         LinkConnection(nullptr);
-        c->RemoveStatement(this);
+        try {
+            c->RemoveStatement(this);
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "A listener failed on cetRemoveStatement:" << e.what();
+        }
     }
     UnlinkAll();
 }
