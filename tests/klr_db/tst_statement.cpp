@@ -54,7 +54,7 @@ TEST(CursorDisplayText, NullFirstThenOnlyTheGenericBlobType) {
     };
     for (const Case& k : cases) {
         QString text = QStringLiteral("own");
-        TKLR_Cursor::ApplyDisplayText(k.IsNull, k.Type, text);
+        TKLR_Cursor::OnGetText(k.IsNull, k.Type, text);
         EXPECT_EQ(text, QLatin1String(k.Expected)) << int(k.Type) << " null=" << k.IsNull;
     }
 }

@@ -133,7 +133,7 @@ bool TKLR_Cursor::FieldIsFixedLength(const QString& name) {
     return result;
 }
 
-void TKLR_Cursor::ApplyDisplayText(bool isNull, TFieldType type, QString& text) {
+void TKLR_Cursor::OnGetText(bool isNull, TFieldType type, QString& text) {
     if (isNull)
         text = NULL_TEXT;
     else if (type == ftBlob)
@@ -141,11 +141,11 @@ void TKLR_Cursor::ApplyDisplayText(bool isNull, TFieldType type, QString& text) 
 }
 
 void TKLR_Cursor::OnGetText(KField& field, QString& text, bool) {
-    ApplyDisplayText(field.IsNull(), field.DataType(), text);
+    OnGetText(field.IsNull(), field.DataType(), text);
 }
 
 void TKLR_Cursor::AttachOnGetText(KDataSet& dataSet) {
-    for (int i = 0; i < dataSet.FieldCount(); ++i) dataSet.Field(i)->OnGetText = &TKLR_Cursor::OnGetText;
+    for (int i = 0; i < dataSet.FieldCount(); ++i) dataSet.Field(i)->OnGetText = [](KField& f, QString& text, bool display) { OnGetText(f, text, display); };
 }
 
 int TKLR_Cursor::GetFieldCount() { KLR_ABSTRACT(TKLR_Cursor, GetFieldCount); }

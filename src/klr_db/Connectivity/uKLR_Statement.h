@@ -180,7 +180,7 @@ public:
     // NULL_TEXT for NULL in any type, "(BLOB)" for the generic BLOB type, else the field's own
     // text (left in `text`).
     static void OnGetText(KField& field, QString& text, bool displayText);
-    static void ApplyDisplayText(bool isNull, TFieldType type, QString& text);
+    static void OnGetText(bool isNull, TFieldType type, QString& text);
     // Gives every field of `dataSet` the hook above
     static void AttachOnGetText(KDataSet& dataSet);
 };
