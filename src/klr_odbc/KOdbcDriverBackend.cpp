@@ -216,6 +216,17 @@ public:
         c.Size = size;
         c.Decimals = digits;
         c.Nullable = nullable != SQL_NO_NULLS;
+        SQLCHAR typeName[128] = {0};
+        SQLSMALLINT typeLen = 0;
+        if (SQL_SUCCEEDED(SQLColAttribute(SQLHSTMT(m_h.Get()), SQLUSMALLINT(index + 1), SQL_DESC_TYPE_NAME, typeName,
+                                          sizeof typeName, &typeLen, nullptr)))
+            c.TypeName = QString::fromUtf8(reinterpret_cast<const char*>(typeName),
+                                           qBound<int>(0, typeLen, int(sizeof typeName) - 1));
+        // Drivers of type-less stores (SQLite) call a BLOB or TEXT column a short binary or
+        // character column; the type's name tells the large objects apart
+        const QString tn = c.TypeName.toLower();
+        if ((type == SQL_BINARY || type == SQL_VARBINARY) && (tn.contains(QLatin1String("blob")) || tn == QLatin1String("image")))
+            c.SqlType = SQL_LONGVARBINARY;
         return c;
     }
     bool Fetch() override { return m_check(SQLFetch(SQLHSTMT(m_h.Get())), m_h, "SQLFetch"); }

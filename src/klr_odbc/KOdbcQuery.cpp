@@ -189,7 +189,15 @@ void KOdbcQuery::SetParamCheck(bool on) {
     if (on) Reparse();
 }
 
+void KOdbcQuery::Sync() {
+    if (m_sql.Text() == m_parsedText) return;
+    Close();
+    UnPrepare();
+    Reparse();
+}
+
 void KOdbcQuery::Reparse() {
+    m_parsedText = m_sql.Text();
     if (!m_paramCheck) return;
     QStringList names;
     KOdbcParseParams(m_sql.Text(), &names);
@@ -240,21 +248,31 @@ QList<KOdbcBoundValue> KOdbcQuery::BoundValues() const {
 }
 
 void KOdbcQuery::Prepare() {
+    Sync();
     if (m_prepared) return;
     Close();
     KOdbcBackendStatement& s = Stmt();
     m_rowsAffected = -1;
+    m_preparedColumns.clear();
     s.Prepare(ExecutedText());
     m_prepared = true;
+    try {
+        const int n = s.NumResultCols();
+        for (int i = 0; i < n; ++i) m_preparedColumns.append(s.DescribeColumn(i));
+    } catch (const EOdbcError&) {
+        m_preparedColumns.clear();  // a driver that describes results only after running
+    }
 }
 
 void KOdbcQuery::UnPrepare() {
+    m_preparedColumns.clear();
     if (!m_prepared) return;
     Close();
     ReleaseHandle();  // a fresh handle for the next text
 }
 
 void KOdbcQuery::Run() {
+    Sync();
     Close();
     KOdbcBackendStatement& s = Stmt();
     m_rowsAffected = -1;

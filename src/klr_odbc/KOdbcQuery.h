@@ -61,15 +61,24 @@ public:
     // The SQL text; changing it unprepares and, with parameter checking on, makes the
     // parameters anew from the text (values of names that stay are kept)
     const KStringList& SQL() const { return m_sql; }
+    // The list itself, for callers that edit it in place: the query notices a changed text at its
+    // next use
+    KStringList& SQLList() { return m_sql; }
     void SetSQL(const KStringList& sql);
     void SetSQLText(const QString& text);
     QString SQLText() const { return m_sql.Text(); }
 
     bool ParamCheck() const { return m_paramCheck; }
     void SetParamCheck(bool on);
-    KOdbcParams& Params() { return m_params; }
+    KOdbcParams& Params() {
+        Sync();
+        return m_params;
+    }
     const KOdbcParams& Params() const { return m_params; }
-    int ParamCount() const { return m_params.Count(); }
+    int ParamCount() {
+        Sync();
+        return m_params.Count();
+    }
     // The text as sent to the driver
     QString ExecutedText() const;
 
@@ -81,6 +90,8 @@ public:
 
     bool Prepared() const { return m_prepared; }
     void Prepare();
+    // Result columns of the prepared text, as far as the driver tells them before running it
+    const QList<KOdbcColumn>& PreparedColumns() const { return m_preparedColumns; }
     void UnPrepare();
     void SetPrepared(bool on) { on ? Prepare() : UnPrepare(); }
 
@@ -112,6 +123,8 @@ private:
     void ReleaseHandle();
     KOdbcBackendStatement& Stmt();
     void Reparse();
+    // Takes up a text changed in place: unprepares and makes the parameters anew
+    void Sync();
     QList<KOdbcBoundValue> BoundValues() const;
     void Run();
     void AfterRun(bool keepResult);
@@ -121,8 +134,8 @@ private:
     KStringList m_sql;
     bool m_paramCheck = true;
     KOdbcParams m_params;
-    QString m_text;               // text sent to the driver
-    std::vector<int> m_markers;   // parameter index of each marker
+    QString m_parsedText;         // the text the parameters were made from
+    QList<KOdbcColumn> m_preparedColumns;
     bool m_forwardOnly = false;
     int m_queryTimeout = 0;
     bool m_prepared = false;

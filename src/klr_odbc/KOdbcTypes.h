@@ -50,6 +50,7 @@ struct KOdbcColumn {
     uint64_t Size = 0;       // column size (characters, digits or bytes)
     int16_t Decimals = 0;    // decimal digits
     bool Nullable = true;
+    QString TypeName;        // the data source's own name of the type, when the driver tells it
 };
 
 // A parameter value handed to the backend: the value (null QVariant is NULL) and its field type,

@@ -20,6 +20,11 @@ public:
         if (!Lookup(sql, r)) return;
         // a scripted error of a statement already shows when it is prepared
         if (!r.Error.isEmpty()) throw EOdbcError(QStringLiteral("SQLPrepare"), r.Error);
+        // the columns are known once prepared; rows come with the execution
+        if (!r.Results.isEmpty()) {
+            m_results = {KOdbcFakeBackend::Result{r.Results.first().Columns, {}, -1}};
+            m_pos = 0;
+        }
     }
     void Execute(const QList<KOdbcBoundValue>& params) override {
         Reset();

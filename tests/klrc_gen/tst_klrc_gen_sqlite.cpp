@@ -1,0 +1,225 @@
+// The library's classes on the SQLite3 ODBC driver: a data source made in a temporary folder for
+// ODBC, a connection string for ADO. No server needed.
+#include <gtest/gtest.h>
+
+#include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include "GenTestSupport.h"
+#include "KlrTestSupport.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_DataSet.h"
+
+namespace {
+
+class GenSqlite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gentest::RegisterInProcess();
+        db = dir.File("gen.sqlite");
+        QFile ini(dir.File("odbc.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[klr-gen]\nDriver = SQLite3\nDatabase = %1\n").arg(db).toUtf8());
+        ini.close();
+        oldIni = qgetenv("ODBCINI");
+        qputenv("ODBCINI", dir.File("odbc.ini").toUtf8());
+    }
+    void TearDown() override { qputenv("ODBCINI", oldIni); }
+
+    std::unique_ptr<TKLR_Connection> Odbc(const QString& password = "pw") {
+        std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctODBC));
+        c->SetDatabaseName("klr-gen");
+        c->SetUserName("someone");
+        c->SetPassword(password);
+        c->Connect();
+        return c;
+    }
+    std::unique_ptr<TKLR_Connection> Ado() {
+        std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctADO));
+        c->SetDatabaseName(QStringLiteral("Driver=SQLite3;Database=%1").arg(db));
+        c->Connect();
+        return c;
+    }
+    static int Count(TKLR_Connection* c, const QString& sql) {
+        std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c));
+        q->GetSQL().SetText(sql);
+        q->Open();
+        return q->GetFieldAsInteger(0);
+    }
+
+    klrtest::TempDir dir;
+    QString db;
+    QByteArray oldIni;
+};
+
+TEST_F(GenSqlite, PasswordWithSeparatorsConnectsAndAddsNoKeyword) {
+    const QString other = dir.File("other.sqlite");
+    auto c = Odbc(QStringLiteral("a;b}c;Database=%1").arg(other));
+    EXPECT_TRUE(c->GetConnected());
+    c->ExecuteDirect("create table marker (n integer)");
+    EXPECT_TRUE(QFileInfo::exists(db));
+    EXPECT_FALSE(QFileInfo::exists(other));
+    EXPECT_FALSE(c->GetServerVersion().isEmpty());
+}
+
+TEST_F(GenSqlite, BadInputFailsClearlyAndTheConnectionStaysUsable) {
+    std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctODBC));
+    c->SetDatabaseName("klr-no-such-source");
+    try {
+        c->Connect();
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains("not found", Qt::CaseInsensitive)) << e.Message().toStdString();
+    }
+    c->SetDatabaseName("klr-gen");
+    c->Connect();
+    std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(c.get()));
+    s->GetSQL().SetText("selec 1");
+    try {
+        s->Execute();
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains("syntax error")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Count(c.get(), "select 5"), 5);
+
+    auto a = std::unique_ptr<TKLR_Connection>(KLR_GetConnection(ctADO));
+    a->SetDatabaseName("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb");
+    EXPECT_THROW(a->Connect(), Exception);
+    a->SetDatabaseName("Driver=NoSuchDriver;Database=x");
+    EXPECT_THROW(a->Connect(), Exception);
+    a->SetDatabaseName(QStringLiteral("Driver=SQLite3;Database=%1").arg(db));
+    a->Connect();
+    EXPECT_TRUE(a->GetConnected());
+}
+
+TEST_F(GenSqlite, ForwardOnlyCursorOverTenThousandRows) {
+    auto c = Odbc();
+    c->ExecuteDirect("create table t (n integer, s varchar(20))");
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c.get(), false));
+    t->StartTransaction();
+    std::unique_ptr<TKLR_Statement> ins(KLR_GetStatement(c.get()));
+    ins->SetTransaction(t.get());
+    ins->GetSQL().SetText("insert into t values (:n, :s)");
+    ins->Prepare();
+    for (int i = 0; i < 10000; ++i) {
+        ins->SetParamAsInteger(0, i);
+        ins->SetParamAsStringByName("s", QStringLiteral("row %1").arg(i));
+        ins->Execute();
+    }
+    t->Commit();
+    std::unique_ptr<TKLR_Cursor> cur(KLR_GetCursor(c.get()));
+    cur->GetSQL().SetText("select n, s from t order by n");
+    cur->Prepare();
+    ASSERT_EQ(cur->GetFieldCount(), 2);  // known from the prepared text
+    EXPECT_EQ(cur->GetFieldName(1), "s");
+    cur->Open();
+    int n = 0;
+    for (; !cur->GetEof(); cur->Next(), ++n) {
+        if (cur->GetFieldAsInteger(0) != n || cur->GetFieldAsStringByName("s") != QStringLiteral("row %1").arg(n)) {
+            ADD_FAILURE() << "row " << n;
+            break;
+        }
+    }
+    EXPECT_EQ(n, 10000);
+}
+
+TEST_F(GenSqlite, DatasetScrollsAndRoundTripsATenByteBlob) {
+    auto c = Odbc();
+    c->ExecuteDirect("create table b (id integer, data blob, flag integer, big bigint)");
+    const QByteArray ten("\x00\x01\x02\xff\xfe;}{\x7f\x00", 10);
+    std::unique_ptr<TKLR_Dataset> ins(KLR_GetDataset(c.get()));
+    ins->GetSQL().SetText("insert into b values (:id, :data, :flag, :big)");
+    ins->Prepare();
+    for (int i = 1; i <= 3; ++i) {
+        ins->SetParamAsInteger(0, i);
+        QBuffer buf;
+        buf.setData(ten);
+        ins->LoadParamFromStream("data", &buf);
+        ins->SetParamAsInteger(2, 0);
+        ins->SetParamAsVariant(2, i == 2);  // a boolean into an integer parameter
+        ins->SetParamAsVariant(3, QVariant(qint64(-5000000000LL) * i));
+        ins->Execute();
+        EXPECT_EQ(ins->GetRowsAffected(), 1);
+    }
+    EXPECT_EQ(Count(c.get(), "select sum(flag) from b where id = 2 and flag = 1"), 1);
+
+    std::unique_ptr<TKLR_Dataset> ds(KLR_GetDataset(c.get()));
+    gentest::StatementLog slog;
+    ds->RegisterListener(&slog);
+    ds->GetSQL().SetText("select id, data, big from b order by id");
+    ds->Open();
+    EXPECT_TRUE(ds->FieldIsBlob("data"));
+    EXPECT_FALSE(ds->FieldIsBlob("id"));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ds->SaveFieldToStream("data", &out);
+    EXPECT_EQ(out.data(), ten);
+    EXPECT_EQ(ds->GetFieldAsInt64(2), -5000000000LL);
+    ds->Last();
+    EXPECT_EQ(ds->GetFieldAsInteger(0), 3);
+    ds->Prior();
+    EXPECT_EQ(ds->GetFieldAsIntegerByName("id"), 2);
+    ds->First();
+    EXPECT_EQ(ds->GetFieldAsInteger(0), 1);
+    ds->Next();
+    ds->Next();
+    ds->Next();
+    EXPECT_TRUE(ds->GetEof());
+    EXPECT_EQ(ds->GetState(), dsBrowse);
+    EXPECT_TRUE(slog.Types.contains(setBeforeScroll));
+    EXPECT_TRUE(slog.Types.contains(setAfterScroll));
+    // NULL and BLOB texts for display
+    KField* f = ds->GetDataSet()->Field(1);
+    EXPECT_EQ(f->DisplayText(), "(BLOB)");
+    ds->Close();
+    EXPECT_FALSE(ds->GetActive());
+    ds->UnregisterListener(&slog);
+}
+
+TEST_F(GenSqlite, CommitAndRollback) {
+    for (bool ado : {false, true}) {
+        QFile::remove(db);
+        auto c = ado ? Ado() : Odbc();
+        c->ExecuteDirect("create table t (n integer)");
+        std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c.get(), false));
+        t->StartTransaction();
+        EXPECT_TRUE(t->GetInTransaction());
+        c->ExecuteDirect("insert into t values (1)");
+        t->Commit();
+        EXPECT_FALSE(t->GetInTransaction());
+        t->StartTransaction();
+        c->ExecuteDirect("insert into t values (2)");
+        t->Rollback();
+        EXPECT_EQ(Count(c.get(), "select count(*) from t"), 1) << (ado ? "ADO" : "ODBC");
+    }
+}
+
+TEST_F(GenSqlite, AdoConnectionStringStatementAndDataset) {
+    auto c = Ado();
+    EXPECT_EQ(c->GetDatabaseName(), QStringLiteral("Driver=SQLite3;Database=%1").arg(db));
+    c->ExecuteDirect("create table t (n integer, s varchar(10))");
+    std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(c.get()));
+    s->GetSQL().SetText("insert into t values (:n, :s)");
+    s->Prepare();
+    EXPECT_EQ(s->GetRowsAffected(), -1);
+    s->SetParamAsInteger(0, 1);
+    s->SetParamAsString(1, "one");
+    s->Execute();
+    EXPECT_EQ(s->GetRowsAffected(), 1);
+    s->GetSQL().SetText("update t set n = n + 1");
+    s->Unprepare();
+    s->Execute();
+    EXPECT_EQ(s->GetRowsAffected(), 1);
+
+    std::unique_ptr<TKLR_Dataset> d(KLR_GetDataset(c.get()));
+    d->GetSQL().SetText("select n, s from t");
+    d->Open(true);
+    EXPECT_EQ(d->GetFieldAsInteger(0), 2);
+    EXPECT_EQ(d->GetFieldAsString(1), "one");
+    EXPECT_EQ(d->GetFieldCount(), 2);
+    EXPECT_EQ(d->GetFieldPrecision(0), 0);
+}
+
+}  // namespace
