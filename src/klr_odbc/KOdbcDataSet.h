@@ -5,6 +5,7 @@
 
 #include "KOdbcQuery.h"
 #include "uKLR_DataSet.h"
+#include "uKLR_DataSetResolver.h"
 
 // The rows of an open query, for a data set. Not owning: the query outlives it.
 class KOdbcRowSource : public KRowSource {
@@ -28,6 +29,21 @@ private:
 // Field definition of a result column
 KFieldDef OdbcColumnToFieldDef(const KOdbcColumn& column);
 
+// The one table a "select ... from <table> [where|order|group|limit ...]" text reads, as written
+// (quotes and qualification kept); empty for joins, lists of tables, sub-selects and other texts
+QString KOdbcSingleTableOf(const QString& sql);
+
+// Applies row changes of a data set to the one table its query reads, with bound parameters and
+// identifiers quoted with the data source's quote character
+class KOdbcTableResolver : public KResolver {
+public:
+    explicit KOdbcTableResolver(KOdbcQuery& query) : m_query(query) {}
+    void ApplyUpdate(KDataSet& dataSet, const KRowUpdate& update) override;
+
+private:
+    KOdbcQuery& m_query;
+};
+
 class KOdbcDataSet : public KDataSet {
 public:
     explicit KOdbcDataSet(KOdbcConnection* connection = nullptr);
@@ -47,12 +63,13 @@ public:
     // Every value is read with its row here: the setting is kept for the callers that set it.
     bool CacheBlobs() const { return m_cacheBlobs; }
     void SetCacheBlobs(bool on) { m_cacheBlobs = on; }
-    // Asks for an editable result: changes then go to the server through the data set's resolver
+    // Asks for an editable result: posted changes then go to the table the query reads
     bool RequestLive() const { return m_requestLive; }
     void SetRequestLive(bool on);
 
 private:
     KOdbcQuery m_query;
+    KOdbcTableResolver m_resolver{m_query};
     bool m_cacheBlobs = false;
     bool m_requestLive = false;
 };

@@ -9,6 +9,7 @@
 #include "GenTestSupport.h"
 #include "KlrTestSupport.h"
 #include "uKLR_ConnectivityFactory.h"
+#include "KOdbcDataSet.h"
 #include "uKLR_DataSet.h"
 
 namespace {
@@ -220,6 +221,64 @@ TEST_F(GenSqlite, AdoConnectionStringStatementAndDataset) {
     EXPECT_EQ(d->GetFieldAsString(1), "one");
     EXPECT_EQ(d->GetFieldCount(), 2);
     EXPECT_EQ(d->GetFieldPrecision(0), 0);
+}
+
+TEST_F(GenSqlite, RequestLiveWritesChangesToTheTable) {
+    auto c = Odbc();
+    c->ExecuteDirect("create table items (id integer primary key, name varchar(20))");
+    c->ExecuteDirect("insert into items values (1, 'one'), (2, 'two')");
+    std::unique_ptr<TKLR_Dataset> d(KLR_GetDataset(c.get()));
+    d->GetSQL().SetText("select id, name from items order by id");
+    d->Open();
+    KDataSet* ds = d->GetDataSet();
+    EXPECT_THROW(ds->Edit(), EDataSetError);  // read-only unless asked for
+    d->Close();
+    d->SetRequestLive(true);
+    d->Open();
+    ds->Edit();
+    ds->FieldByName("name")->SetAsString("uno");
+    ds->Post();
+    d->Insert();
+    ds->FieldByName("id")->SetAsInteger(3);
+    ds->FieldByName("name")->SetAsString("tres");
+    ds->Post();
+    // the new row sits before the row that was current
+    d->First();
+    EXPECT_EQ(d->GetFieldAsInteger(0), 3);
+    while (!d->GetEof() && d->GetFieldAsInteger(0) != 2) d->Next();
+    ASSERT_FALSE(d->GetEof());
+    d->Delete();
+    d->Close();
+    std::unique_ptr<TKLR_Cursor> check(KLR_GetCursor(c.get()));
+    check->GetSQL().SetText("select group_concat(id || '=' || name, ',') from (select * from items order by id)");
+    check->Open();
+    EXPECT_EQ(check->GetFieldAsString(0), "1=uno,3=tres");
+
+    // a result of two tables cannot be written: the change stays pending, nothing is lost
+    d->GetSQL().SetText("select a.id, b.name from items a join items b on a.id = b.id");
+    d->Open();
+    ds->Edit();
+    ds->FieldByName("name")->SetAsString("x");
+    EXPECT_THROW(ds->Post(), EDataSetError);
+    EXPECT_EQ(ds->State(), dsEdit);
+    ds->Cancel();
+}
+
+TEST(GenSingleTable, FindsTheOneTableAStatementReads) {
+    const struct { const char* sql; const char* table; } cases[] = {
+        {"select * from items", "items"},
+        {"SELECT a, b FROM \"My Table\" WHERE a = 1", "\"My Table\""},
+        {"select * from db.items order by 1", "db.items"},
+        {"select (select max(x) from other) from items limit 5", "items"},
+        {"select * from `t`;", "`t`"},
+        {"select * from a, b", ""},
+        {"select * from a join b on a.x = b.x", ""},
+        {"select * from (select 1) x", ""},
+        {"select * from items i", ""},
+        {"update items set a = 1", ""},
+        {"select 1", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KOdbcSingleTableOf(QString::fromUtf8(c.sql)), QString::fromUtf8(c.table)) << c.sql;
 }
 
 }  // namespace
