@@ -5,6 +5,7 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <random>
 
 #include <QtCore/QByteArray>
@@ -115,6 +116,9 @@ int main(int argc, char** argv) {
         bestCpu = std::max(bestCpu, mb / (CpuSeconds() - c0));
     }
 
+#ifdef KLR_BENCH_BUILD_TYPE
+    std::printf("build type: %s\n", KLR_BENCH_BUILD_TYPE);
+#endif
     std::printf("script: %.1f MB, %lld tokens\n", mb, tokens);
     std::printf("SQL tokenizer, tokens read and freed: %.1f MB/s wall, %.1f MB/s of CPU time (best of 3, one core)\n",
                 best, bestCpu);
