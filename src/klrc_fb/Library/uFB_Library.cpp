@@ -1,0 +1,910 @@
+#include "uFB_Library.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+
+#include <algorithm>
+
+namespace {
+
+[[noreturn]] void Fail(const QString& message) { throw EFB_Error(message); }
+
+TFB_Connection* AsFB(TKLR_Connection* c, const char* who) {
+    auto* fb = dynamic_cast<TFB_Connection*>(c);
+    if (c && !fb) Fail(QStringLiteral("%1 accepts only a Firebird or InterBase connection").arg(QLatin1String(who)));
+    return fb;
+}
+
+KFB_ParamBlock TransactionBlock(const TKLR_TransactionIsolation& iso, bool readOnly) {
+    KFB_ParamBlock tpb(isc_tpb_version3);
+    tpb.Tag(readOnly ? isc_tpb_read : isc_tpb_write);
+    if (iso.Level == isoReadCommitted)
+        tpb.Tag(isc_tpb_read_committed).Tag(isc_tpb_rec_version);
+    else
+        tpb.Tag(isc_tpb_concurrency);  // snapshot; custom levels run as snapshot too
+    tpb.Tag(isc_tpb_wait);
+    return tpb;
+}
+
+// ------------------------------------------------------------------------------- SQL monitors
+
+std::mutex g_monitorMutex;                // the list
+std::recursive_mutex g_monitorDispatch;   // held while items are delivered, and by destructors
+std::vector<TFB_SQLMonitor*> g_monitors;
+
+}  // namespace
+
+TFB_SQLMonitor::TFB_SQLMonitor(TKLR_ConnectionType type) : m_type(type) {
+    std::lock_guard<std::mutex> lock(g_monitorMutex);
+    g_monitors.push_back(this);
+}
+
+TFB_SQLMonitor::~TFB_SQLMonitor() {
+    std::lock_guard<std::recursive_mutex> dispatch(g_monitorDispatch);
+    std::lock_guard<std::mutex> lock(g_monitorMutex);
+    g_monitors.erase(std::remove(g_monitors.begin(), g_monitors.end(), this), g_monitors.end());
+}
+
+// ------------------------------------------------------------------------------- connection
+
+TFB_Connection::TFB_Connection(TKLR_ConnectionType type) : m_type(type) {}
+
+TFB_Connection::~TFB_Connection() {
+    ReleaseAll();
+    if (m_default.Active()) {
+        try { m_default.Rollback(); } catch (...) {}
+    }
+    try { m_att.Detach(); } catch (...) {}
+    FireDestroy();
+}
+
+QString TFB_Connection::GetProtocol() {
+    if (m_server.isEmpty()) return QStringLiteral("0");
+    return m_protocol.isEmpty() ? QStringLiteral("2") : m_protocol;
+}
+
+void TFB_Connection::SetSQLDialect(int32_t v) {
+    if (v < 1 || v > 3) Fail(QStringLiteral("SQL dialect %1 is not valid: use 1, 2 or 3").arg(v));
+    m_dialect = v;
+}
+
+QString TFB_Connection::AttachName() const {
+    const QString protocol = m_protocol.isEmpty() ? (m_server.isEmpty() ? QStringLiteral("0") : QStringLiteral("2")) : m_protocol;
+    if (protocol == QLatin1String("0") || m_server.isEmpty()) return m_database;
+    return m_server + QLatin1Char(':') + m_database;
+}
+
+KFB_Attachment& TFB_Connection::RequireAttached() {
+    if (!m_att.Attached()) Fail(QStringLiteral("Not connected to a database"));
+    return m_att;
+}
+
+void TFB_Connection::AttachLocal(const QByteArray& name) {
+    auto dpbFor = [&](const char* providers) {
+        KFB_ParamBlock dpb(isc_dpb_version1);
+        dpb.Text(isc_dpb_user_name, m_user.toUtf8());
+        if (!m_password.isEmpty()) dpb.Text(isc_dpb_password, m_password.toUtf8());
+        dpb.Text(isc_dpb_lc_ctype, m_att.Codec.Name().toLatin1());
+        const QString role = GetParams().Values(QStringLiteral("SQLROLE"));
+        if (!role.isEmpty()) dpb.Text(isc_dpb_sql_role_name, role.toUtf8());
+        dpb.Text(isc_dpb_config, QByteArray("Providers=") + providers);
+        return dpb;
+    };
+    try {
+        m_att.Attach(name, dpbFor("Engine12"));
+    } catch (const EFB_Error& inProcess) {
+        // The server holds the file open: the in-process engine cannot share it, go through the
+        // local server instead
+        if (!inProcess.Message().contains(QLatin1String("incompatible with current"))) throw;
+        try {
+            m_att.Attach(name, dpbFor("Loopback"));
+        } catch (const EFB_Error& loopback) {
+            EFB_Error e = loopback;
+            e.Lines.prepend(QStringLiteral("The database is open in the Firebird server, and the server did not accept the connection:"));
+            e.SetMessage(e.Lines.join(QLatin1Char('\n')));
+            throw e;
+        }
+    }
+}
+
+void TFB_Connection::Connect() {
+    if (m_att.Attached()) return;
+    DoBeforeConnect();
+    const QString protocol = GetProtocol();
+    if (protocol != QLatin1String("0") && protocol != QLatin1String("2"))
+        Fail(QStringLiteral("Protocol %1 is not supported: use 0 (local) or 2 (TCP/IP)").arg(protocol));
+    QString charset = GetParams().Values(QStringLiteral("CHARACTER_SET")).trimmed();
+    if (charset.isEmpty()) charset = QStringLiteral("UTF8");
+    m_att.Codec = KFB_Codec(charset);
+    m_att.Dialect = m_dialect;
+    const QByteArray name = m_att.Codec.Encode(AttachName());
+    Monitor(QStringLiteral("Connect"), QString());
+    if (protocol == QLatin1String("0")) {
+        AttachLocal(name);
+    } else {
+        KFB_ParamBlock dpb(isc_dpb_version1);
+        dpb.Text(isc_dpb_user_name, m_user.toUtf8()).Text(isc_dpb_password, m_password.toUtf8());
+        dpb.Text(isc_dpb_lc_ctype, charset.toLatin1());
+        const QString role = GetParams().Values(QStringLiteral("SQLROLE"));
+        if (!role.isEmpty()) dpb.Text(isc_dpb_sql_role_name, role.toUtf8());
+        m_att.Attach(name, dpb);
+    }
+    try {
+        m_serverVersion = m_att.ServerVersion();
+        const auto ods = m_att.IntInfo({char(isc_info_ods_version), char(isc_info_ods_minor_version)});
+        GetParams().SetValue(QStringLiteral("ODS"), QString::number(ods[0] * 10 + std::max<int64_t>(ods[1], 0)));
+    } catch (...) {
+        try { m_att.Detach(); } catch (...) {}
+        throw;
+    }
+    m_relations.clear();
+    DoAfterConnect();
+}
+
+void TFB_Connection::ResetConnectionInfo() {
+    KStringList& info = GetConnectionInfo();
+    info.Clear();
+    if (!m_att.Attached()) return;
+    std::lock_guard<std::recursive_mutex> lock(m_att.Lock);
+    const auto v = m_att.IntInfo({char(isc_info_ods_version), char(isc_info_ods_minor_version), char(isc_info_page_size),
+                                  char(isc_info_num_buffers), char(isc_info_db_size_in_pages), char(isc_info_sweep_interval),
+                                  char(isc_info_forced_writes), char(isc_info_db_read_only), char(isc_info_no_reserve),
+                                  char(isc_info_allocation)});
+    auto flag = [](int64_t x) { return x > 0 ? QStringLiteral("1") : QStringLiteral("0"); };
+    info.SetValue(QStringLiteral("ODS_VERSION"), QStringLiteral("%1.%2").arg(v[0]).arg(std::max<int64_t>(v[1], 0)));
+    info.SetValue(QStringLiteral("PAGE_SIZE"), QString::number(v[2]));
+    info.SetValue(QStringLiteral("PAGE_BUFFERS"), QString::number(v[3]));
+    info.SetValue(QStringLiteral("SIZE_IN_PAGES"), QString::number(v[4]));
+    info.SetValue(QStringLiteral("SWEEP_INTERVAL"), QString::number(v[5]));
+    info.SetValue(QStringLiteral("FORCED_WRITES"), flag(v[6]));
+    info.SetValue(QStringLiteral("READ_ONLY"), flag(v[7]));
+    info.SetValue(QStringLiteral("NO_RESERVE"), flag(v[8]));
+    info.SetValue(QStringLiteral("DB_ALLOCATION"), QString::number(v[9]));
+    info.SetValue(QStringLiteral("SERVER_VERSION"), m_serverVersion);
+}
+
+void TFB_Connection::ReleaseAll() {
+    for (int i = 0; i < GetStatementCount(); ++i)
+        if (auto* owner = dynamic_cast<TFB_HandleOwner*>(GetStatement(i))) owner->ReleaseServerHandles();
+    for (int i = 0; i < GetTransactionCount(); ++i)
+        if (auto* t = dynamic_cast<TFB_Transaction*>(GetTransaction(i))) t->Abandon();
+}
+
+void TFB_Connection::Disconnect() {
+    if (!m_att.Attached()) return;
+    std::lock_guard<std::recursive_mutex> lock(m_att.Lock);
+    ReleaseAll();
+    if (m_default.Active()) {
+        try { m_default.Commit(); } catch (...) { try { m_default.Rollback(); } catch (...) {} }
+    }
+    Monitor(QStringLiteral("Disconnect"), QString());
+    m_att.Detach();
+    DoAfterDisconnect();
+}
+
+void TFB_Connection::CreateDatabase() {
+    // The whole CREATE DATABASE statement is the only line of Params
+    const QString sql = GetParams().Text().trimmed();
+    if (sql.isEmpty()) Fail(QStringLiteral("No CREATE DATABASE statement given"));
+    Monitor(QStringLiteral("Create database"), sql);
+    KFB_Attachment created;
+    created.CreateDatabase(m_att.Codec.Encode(sql), m_dialect);
+    created.Detach();
+}
+
+void TFB_Connection::DropDatabase() {
+    RequireAttached();
+    std::lock_guard<std::recursive_mutex> lock(m_att.Lock);
+    ReleaseAll();
+    if (m_default.Active()) {
+        try { m_default.Rollback(); } catch (...) {}
+    }
+    Monitor(QStringLiteral("Drop database"), QString());
+    m_att.Drop();
+    DoAfterDisconnect();
+}
+
+QString TFB_Connection::GetExceptionAttribute(const std::exception& e, const QString& name) {
+    const auto* fb = dynamic_cast<const EFB_Error*>(&e);
+    if (!fb) return QString();
+    const QString n = name.toUpper();
+    if (n == QLatin1String("GDSCODE")) return QString::number(fb->GdsCode);
+    if (n == QLatin1String("SQLCODE")) return QString::number(fb->SqlCode);
+    if (n == QLatin1String("EXCEPTION_NUMBER")) return QString::number(fb->ExceptionNumber);
+    return QString();
+}
+
+QString TFB_Connection::GetProperty(const QString& name) {
+    if (name.toUpper() == QLatin1String("CONNECTED_USERS")) {
+        std::lock_guard<std::recursive_mutex> lock(RequireAttached().Lock);
+        const QStringList users = m_att.UserNames();
+        // A first line with the count, then one user name per line
+        QStringList lines;
+        lines << QString::number(users.size());
+        lines << users;
+        return lines.join(QStringLiteral("\r\n"));
+    }
+    return QString();
+}
+
+KFB_Transaction& TFB_Connection::DefaultTransaction() {
+    if (!m_default.Active()) {
+        TKLR_TransactionIsolation iso;
+        m_default.Start(RequireAttached(), TransactionBlock(iso, false));
+    }
+    return m_default;
+}
+
+void TFB_Connection::AutoCommitDefault() {
+    if (m_default.Active()) m_default.CommitRetaining();
+}
+
+QString TFB_Connection::RelationName(int id) {
+    auto it = m_relations.find(id);
+    if (it != m_relations.end()) return it->second;
+    KFB_Statement st;
+    st.Prepare(RequireAttached(), DefaultTransaction(), "select rdb$relation_id, trim(rdb$relation_name) from rdb$relations");
+    st.Execute(DefaultTransaction());
+    while (st.Fetch()) m_relations[int(st.AsInt64(0))] = st.AsString(1);
+    it = m_relations.find(id);
+    return it == m_relations.end() ? QString::number(id) : it->second;
+}
+
+void TFB_Connection::Monitor(const QString& operation, const QString& sql, const QString& caller) {
+    {
+        std::lock_guard<std::mutex> lock(g_monitorMutex);
+        if (std::none_of(g_monitors.begin(), g_monitors.end(), [&](TFB_SQLMonitor* m) { return m->Type() == m_type; }))
+            return;
+    }
+    // Five header lines, then the statement (passwords masked)
+    QStringList item;
+    item << QStringLiteral("Time: %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    item << QStringLiteral("Operation: %1").arg(operation);
+    item << QStringLiteral("Connection: %1").arg(AttachName());
+    item << QStringLiteral("User: %1").arg(m_user);
+    item << QStringLiteral("Caller: %1").arg(caller);
+    item << KFB_MaskPasswords(sql);
+    const QString text = item.join(QStringLiteral("\r\n"));
+    std::lock_guard<std::recursive_mutex> dispatch(g_monitorDispatch);
+    std::vector<TFB_SQLMonitor*> snapshot;
+    {
+        std::lock_guard<std::mutex> lock(g_monitorMutex);
+        snapshot = g_monitors;
+    }
+    for (TFB_SQLMonitor* m : snapshot) {
+        {
+            std::lock_guard<std::mutex> lock(g_monitorMutex);
+            if (std::find(g_monitors.begin(), g_monitors.end(), m) == g_monitors.end()) continue;
+        }
+        if (m->Type() == m_type) m->DoOnStatement(text);
+    }
+}
+
+// ------------------------------------------------------------------------------ transaction
+
+TFB_Transaction::~TFB_Transaction() {
+    if (m_tr.Active()) {
+        try { m_tr.Rollback(); } catch (...) {}
+    }
+}
+
+TFB_Connection& TFB_Transaction::Conn() {
+    auto* c = dynamic_cast<TFB_Connection*>(BoundConnection());
+    if (!c) Fail(QStringLiteral("The transaction has no connection"));
+    return *c;
+}
+
+void TFB_Transaction::SetConnection(TKLR_Connection* connection) {
+    AsFB(connection, "A Firebird transaction");
+    if (m_tr.Active()) Fail(QStringLiteral("Cannot change the connection of an active transaction"));
+    TKLR_Transaction::SetConnection(connection);
+}
+
+void TFB_Transaction::StartTransaction() {
+    if (m_tr.Active()) Fail(QStringLiteral("The transaction is already active"));
+    TFB_Connection& c = Conn();
+    std::lock_guard<std::recursive_mutex> lock(c.RequireAttached().Lock);
+    m_tr.Start(c.Att(), TransactionBlock(GetIsolation(), m_readOnly));
+    DoOnStatusChanged();
+}
+
+void TFB_Transaction::Commit() {
+    if (!m_tr.Active()) return;
+    TFB_Connection& c = Conn();
+    std::lock_guard<std::recursive_mutex> lock(c.Att().Lock);
+    c.Monitor(QStringLiteral("Commit"), QString());
+    m_tr.Commit();
+    DoOnStatusChanged();
+}
+
+void TFB_Transaction::Rollback() {
+    if (!m_tr.Active()) return;
+    TFB_Connection& c = Conn();
+    std::lock_guard<std::recursive_mutex> lock(c.Att().Lock);
+    c.Monitor(QStringLiteral("Rollback"), QString());
+    m_tr.Rollback();
+    DoOnStatusChanged();
+}
+
+KFB_Transaction& TFB_Transaction::Ensure() {
+    if (!m_tr.Active()) StartTransaction();
+    return m_tr;
+}
+
+void TFB_Transaction::AfterChange() {
+    if (m_autoCommit && m_tr.Active()) m_tr.CommitRetaining();
+}
+
+void TFB_Transaction::Abandon() {
+    if (!m_tr.Active()) return;
+    try { m_tr.Rollback(); } catch (...) {}
+    DoOnStatusChanged();
+}
+
+// -------------------------------------------------------------------------------- statement
+
+template <class Base>
+TFB_StatementImpl<Base>::~TFB_StatementImpl() {
+    ReleaseHandles();
+}
+
+template <class Base>
+void TFB_StatementImpl<Base>::ReleaseHandles() {
+    m_st.Free();
+    m_preparedText.clear();
+}
+
+template <class Base>
+TFB_Connection& TFB_StatementImpl<Base>::Conn() {
+    auto* c = dynamic_cast<TFB_Connection*>(this->BoundConnection());
+    if (!c) Fail(QStringLiteral("The statement has no connection"));
+    return *c;
+}
+
+template <class Base>
+void TFB_StatementImpl<Base>::SetConnection(TKLR_Connection* connection) {
+    AsFB(connection, "A Firebird statement");
+    if (connection != this->BoundConnection()) ReleaseHandles();
+    Base::SetConnection(connection);
+}
+
+template <class Base>
+void TFB_StatementImpl<Base>::SetTransaction(TKLR_Transaction* transaction) {
+    if (transaction && !dynamic_cast<TFB_Transaction*>(transaction))
+        Fail(QStringLiteral("A Firebird statement accepts only a Firebird or InterBase transaction"));
+    if (transaction != this->BoundTransaction()) ReleaseHandles();
+    Base::SetTransaction(transaction);
+}
+
+template <class Base>
+void TFB_StatementImpl<Base>::EnsurePrepared() {
+    if (GetPrepared()) return;
+    Prepare();
+}
+
+template <class Base>
+void TFB_StatementImpl<Base>::Prepare() {
+    TFB_Connection& c = Conn();
+    KFB_Attachment& att = c.RequireAttached();
+    std::lock_guard<std::recursive_mutex> lock(att.Lock);
+    const QString text = m_sql.Text();
+    if (text.trimmed().isEmpty()) Fail(QStringLiteral("No SQL statement given"));
+    m_parsed = m_paramCheck ? KFB_ParseParams(text) : KFB_ParsedSQL{text, {}};
+    auto* tr = dynamic_cast<TFB_Transaction*>(this->BoundTransaction());
+    KFB_Transaction& ktr = tr ? tr->Ensure() : c.DefaultTransaction();
+    c.Monitor(QStringLiteral("Prepare"), text, this->GetCallerInfo());
+    m_preparedText.clear();
+    m_st.Prepare(att, ktr, att.Codec.Encode(m_parsed.Text));
+    m_preparedText = text;
+    m_lastAffected = -1;
+    this->DoAfterPrepare();
+}
+
+template <class Base>
+void TFB_StatementImpl<Base>::Unprepare() {
+    if (this->BoundConnection() && Conn().Att().Attached()) {
+        std::lock_guard<std::recursive_mutex> lock(Conn().Att().Lock);
+        ReleaseHandles();
+    } else {
+        ReleaseHandles();
+    }
+}
+
+template <class Base>
+TKLR_StatementType TFB_StatementImpl<Base>::GetStatementType() {
+    EnsurePrepared();
+    switch (m_st.StatementType()) {
+    case isc_info_sql_stmt_select: case isc_info_sql_stmt_select_for_upd: return stSelect;
+    case isc_info_sql_stmt_insert: return stInsert;
+    case isc_info_sql_stmt_update: return stUpdate;
+    case isc_info_sql_stmt_delete: return stDelete;
+    case isc_info_sql_stmt_ddl: return stDDL;
+    case isc_info_sql_stmt_exec_procedure: return stExecProcedure;
+    case isc_info_sql_stmt_start_trans: return stStartTrans;
+    case isc_info_sql_stmt_commit: return stCommitTrans;
+    case isc_info_sql_stmt_rollback: return stRollbackTrans;
+    default: return stUnknown;
+    }
+}
+
+template <class Base>
+int TFB_StatementImpl<Base>::GetParamCount() {
+    EnsurePrepared();
+    return m_st.ParamCount();
+}
+
+template <class Base>
+QString TFB_StatementImpl<Base>::GetParamName(int index) {
+    EnsurePrepared();
+    if (index < 0 || index >= m_st.ParamCount()) Fail(QStringLiteral("Parameter index %1 out of range").arg(index));
+    return m_parsed.Names.value(index);
+}
+
+template <class Base>
+TFieldType TFB_StatementImpl<Base>::GetParamDataType(int index) {
+    EnsurePrepared();
+    if (index < 0 || index >= m_st.ParamCount()) Fail(QStringLiteral("Parameter index %1 out of range").arg(index));
+    const KFB_Var& v = m_st.Param(index);
+    switch (v.Type) {
+    case SQL_TEXT: return ftFixedChar;
+    case SQL_VARYING: return ftString;
+    case SQL_SHORT: return v.Scale < 0 ? ftBCD : ftSmallint;
+    case SQL_LONG: return v.Scale < 0 ? ftBCD : ftInteger;
+    case SQL_INT64: return v.Scale < 0 ? ftBCD : ftLargeint;
+    case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT: return ftFloat;
+    case SQL_TIMESTAMP: return ftDateTime;
+    case SQL_TYPE_DATE: return ftDate;
+    case SQL_TYPE_TIME: return ftTime;
+    case SQL_BOOLEAN: return ftBoolean;
+    case SQL_BLOB: return v.SubType == 1 ? ftMemo : ftBlob;
+    default: return ftUnknown;
+    }
+}
+
+template <class Base>
+QVariant TFB_StatementImpl<Base>::GetParamAsVariant(int index) {
+    EnsurePrepared();
+    if (index < 0 || index >= m_st.ParamCount()) Fail(QStringLiteral("Parameter index %1 out of range").arg(index));
+    return m_st.ParamValue(index);
+}
+
+template <class Base>
+void TFB_StatementImpl<Base>::SetParamAsVariant(int index, const QVariant& value) {
+    EnsurePrepared();
+    m_st.SetParam(index, value);
+}
+
+template <class Base>
+QVariant TFB_StatementImpl<Base>::GetParamAsVariantByName(const QString& name) {
+    EnsurePrepared();
+    const int i = int(m_parsed.Names.indexOf(name.toUpper()));
+    if (i < 0) Fail(QStringLiteral("Parameter \"%1\" not found").arg(name));
+    return m_st.ParamValue(i);
+}
+
+template <class Base>
+void TFB_StatementImpl<Base>::SetParamAsVariantByName(const QString& name, const QVariant& value) {
+    EnsurePrepared();
+    const QString key = name.toUpper();
+    bool found = false;
+    for (int i = 0; i < m_parsed.Names.size(); ++i)
+        if (m_parsed.Names[i] == key) { m_st.SetParam(i, value); found = true; }
+    if (!found) Fail(QStringLiteral("Parameter \"%1\" not found").arg(name));
+}
+
+template <class Base>
+void TFB_StatementImpl<Base>::LoadParamFromStream(const QString& name, QIODevice* stream) {
+    if (!stream) Fail(QStringLiteral("No stream for parameter \"%1\"").arg(name));
+    SetParamAsVariantByName(name, stream->readAll());
+}
+
+template <class Base>
+bool TFB_StatementImpl<Base>::Run() {
+    EnsurePrepared();
+    TFB_Connection& c = Conn();
+    KFB_Attachment& att = c.Att();
+    std::lock_guard<std::recursive_mutex> lock(att.Lock);
+    auto* tr = dynamic_cast<TFB_Transaction*>(this->BoundTransaction());
+    KFB_Transaction& ktr = tr ? tr->Ensure() : c.DefaultTransaction();
+    m_messages.Clear();
+    // Counters before the run, for Statistics
+    static const char kItems[5] = {isc_info_read_seq_count, isc_info_read_idx_count, isc_info_insert_count,
+                                   isc_info_update_count, isc_info_delete_count};
+    for (int k = 0; k < 5; ++k) m_before[k] = att.TableCounts(kItems[k]);
+    c.Monitor(QStringLiteral("Execute"), m_preparedText, this->GetCallerInfo());
+    this->DoServerOutputMulti(QStringLiteral("> "), KFB_MaskPasswords(m_preparedText));
+    m_fetched = 0;
+    m_running = true;
+    try {
+        m_st.Execute(ktr);
+    } catch (...) {
+        m_running = false;
+        throw;
+    }
+    m_running = false;
+    const bool cursor = m_st.CursorOpen();
+    if (!m_st.HasCursor()) {
+        m_lastAffected = m_st.RecordsAffected();
+        if (m_lastAffected >= 0)
+            this->DoServerOutput(QStringLiteral("< %1 row(s) affected").arg(m_lastAffected));
+        if (m_st.StatementType() != isc_info_sql_stmt_exec_procedure || !cursor) {
+            if (tr) tr->AfterChange(); else c.AutoCommitDefault();
+        }
+    }
+    return cursor;
+}
+
+template <class Base>
+void TFB_StatementImpl<Base>::Execute() {
+    Run();
+    Base::Execute();
+}
+
+template <class Base>
+bool TFB_StatementImpl<Base>::CancelStatement() {
+    if (!m_running || !this->BoundConnection()) return false;
+    return Conn().Att().Cancel();
+}
+
+template <class Base>
+QString TFB_StatementImpl<Base>::GetPlan() {
+    EnsurePrepared();
+    std::lock_guard<std::recursive_mutex> lock(Conn().Att().Lock);
+    return m_st.Plan();
+}
+
+template <class Base>
+int32_t TFB_StatementImpl<Base>::GetRowsAffected() {
+    if (!m_st.Prepared()) return -1;
+    if (m_st.HasCursor()) return m_st.CursorOpen() ? int32_t(m_fetched) : int32_t(m_lastAffected);
+    return int32_t(m_lastAffected);
+}
+
+template <class Base>
+QString TFB_StatementImpl<Base>::Statistics() {
+    if (!this->BoundConnection() || !Conn().Att().Attached()) return QString();
+    TFB_Connection& c = Conn();
+    std::lock_guard<std::recursive_mutex> lock(c.Att().Lock);
+    QStringList lines;
+    const auto mem = c.Att().IntInfo({char(isc_info_current_memory), char(isc_info_max_memory), char(isc_info_num_buffers)});
+    lines << QStringLiteral("MEM.CURRENT=%1").arg(mem[0]) << QStringLiteral("MEM.MAX=%1").arg(mem[1])
+          << QStringLiteral("MEM.BUFFERS=%1").arg(mem[2]);
+    static const char kItems[5] = {isc_info_read_seq_count, isc_info_read_idx_count, isc_info_insert_count,
+                                   isc_info_update_count, isc_info_delete_count};
+    static const char* kNames[5] = {"ROWS.SEQUENTIAL.", "ROWS.INDEXED.", "ROWS.INSERT.", "ROWS.UPDATE.", "ROWS.DELETE."};
+    for (int k = 0; k < 5; ++k) {
+        const auto after = c.Att().TableCounts(kItems[k]);
+        for (const auto& [rel, n] : after) {
+            int64_t before = 0;
+            for (const auto& [r0, n0] : m_before[k])
+                if (r0 == rel) before = n0;
+            if (n - before > 0)
+                lines << QStringLiteral("%1%2=%3").arg(QLatin1String(kNames[k]), c.RelationName(rel)).arg(n - before);
+        }
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+template class TFB_StatementImpl<TKLR_Statement>;
+template class TFB_StatementImpl<TKLR_Cursor>;
+template class TFB_StatementImpl<TKLR_Dataset>;
+
+// ----------------------------------------------------------------------------------- cursor
+
+template <class Base>
+const KFB_Var& TFB_CursorImpl<Base>::Col(int index) {
+    if (!this->m_st.Prepared() || index < 0 || index >= this->m_st.ColumnCount())
+        Fail(QStringLiteral("Field index %1 out of range").arg(index));
+    return this->m_st.Column(index);
+}
+
+template <class Base>
+bool TFB_CursorImpl<Base>::RowReady(int index) {
+    Col(index);
+    return this->m_st.CursorOpen() && !m_eof;
+}
+
+template <class Base>
+TFieldType TFB_CursorImpl<Base>::GetFieldType(int index) {
+    const KFB_Var& v = Col(index);
+    switch (v.Type) {
+    case SQL_TEXT: return v.CharsetId() == 1 ? ftBytes : ftFixedChar;
+    case SQL_VARYING: return v.CharsetId() == 1 ? ftVarBytes : ftString;
+    case SQL_SHORT: return v.Scale < 0 ? ftBCD : ftSmallint;
+    case SQL_LONG: return v.Scale < 0 ? ftBCD : ftInteger;
+    case SQL_INT64: return v.Scale < 0 ? ftBCD : ftLargeint;
+    case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT: return ftFloat;
+    case SQL_TIMESTAMP: return ftDateTime;
+    case SQL_TYPE_DATE: return ftDate;
+    case SQL_TYPE_TIME: return ftTime;
+    case SQL_BOOLEAN: return ftBoolean;
+    case SQL_BLOB: return v.SubType == 1 ? ftMemo : ftBlob;
+    case SQL_ARRAY: return ftArray;
+    default: return ftUnknown;
+    }
+}
+
+template <class Base>
+int TFB_CursorImpl<Base>::GetFieldSize(int index) {
+    const KFB_Var& v = Col(index);
+    switch (v.Type) {
+    case SQL_TEXT: case SQL_VARYING: return v.Length / KFB_Codec::BytesPerChar(v.CharsetId());
+    case SQL_SHORT: case SQL_LONG: case SQL_INT64: return v.Scale < 0 ? -v.Scale : v.Length;
+    case SQL_BLOB: return 8;
+    default: return v.Length;
+    }
+}
+
+template <class Base>
+int TFB_CursorImpl<Base>::GetFieldPrecision(int index) {
+    const KFB_Var& v = Col(index);
+    switch (v.Type) {
+    case SQL_SHORT: return 4;
+    case SQL_LONG: return 9;
+    case SQL_INT64: return 18;
+    case SQL_FLOAT: return 7;
+    case SQL_DOUBLE: case SQL_D_FLOAT: return 15;
+    default: return 0;
+    }
+}
+
+template <class Base>
+int TFB_CursorImpl<Base>::GetFieldDisplayWidth(int index) {
+    const KFB_Var& v = Col(index);
+    switch (v.Type) {
+    case SQL_TEXT: case SQL_VARYING: return GetFieldSize(index);
+    case SQL_SHORT: return 6 + (v.Scale < 0 ? 1 : 0);
+    case SQL_LONG: return 11 + (v.Scale < 0 ? 1 : 0);
+    case SQL_INT64: return 20 + (v.Scale < 0 ? 1 : 0);
+    case SQL_TIMESTAMP: return 23;
+    case SQL_TYPE_DATE: return 10;
+    case SQL_TYPE_TIME: return 12;
+    case SQL_BOOLEAN: return 5;
+    default: return 20;
+    }
+}
+
+template <class Base>
+void TFB_CursorImpl<Base>::Open(bool fetchAll) {
+    if (this->m_st.CursorOpen()) Close();
+    this->Run();
+    std::lock_guard<std::recursive_mutex> lock(this->Conn().Att().Lock);
+    m_eof = !this->m_st.Fetch();
+    if (!m_eof) ++this->m_fetched;
+    Base::Open(fetchAll);
+}
+
+template <class Base>
+void TFB_CursorImpl<Base>::Close() {
+    const bool wasOpen = this->m_st.CursorOpen();
+    if (wasOpen && this->BoundConnection()) {
+        std::lock_guard<std::recursive_mutex> lock(this->Conn().Att().Lock);
+        this->m_st.CloseCursor();
+    }
+    m_eof = true;
+    if (wasOpen) Base::Close();
+}
+
+template <class Base>
+void TFB_CursorImpl<Base>::Next() {
+    if (!this->m_st.CursorOpen() || m_eof) { m_eof = true; return; }
+    std::lock_guard<std::recursive_mutex> lock(this->Conn().Att().Lock);
+    this->m_running = true;
+    try {
+        m_eof = !this->m_st.Fetch();
+    } catch (...) {
+        this->m_running = false;
+        throw;
+    }
+    this->m_running = false;
+    if (!m_eof) ++this->m_fetched;
+}
+
+template <class Base>
+bool TFB_CursorImpl<Base>::FieldExists(const QString& name) {
+    for (int i = 0; i < GetFieldCount(); ++i)
+        if (Col(i).Name.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+template <class Base>
+bool TFB_CursorImpl<Base>::FieldIsNull(int index) {
+    return !RowReady(index) || this->m_st.IsNull(index);
+}
+
+template <class Base>
+QString TFB_CursorImpl<Base>::GetFieldAsString(int index) {
+    if (!RowReady(index)) return QString();
+    std::lock_guard<std::recursive_mutex> lock(this->Conn().Att().Lock);
+    return this->m_st.AsString(index);
+}
+
+template <class Base>
+int64_t TFB_CursorImpl<Base>::GetFieldAsInt64(int index) {
+    if (!RowReady(index)) return 0;
+    std::lock_guard<std::recursive_mutex> lock(this->Conn().Att().Lock);
+    return this->m_st.AsInt64(index);
+}
+
+template <class Base>
+double TFB_CursorImpl<Base>::GetFieldAsFloat(int index) {
+    if (!RowReady(index)) return 0;
+    std::lock_guard<std::recursive_mutex> lock(this->Conn().Att().Lock);
+    return this->m_st.AsDouble(index);
+}
+
+template <class Base>
+bool TFB_CursorImpl<Base>::GetFieldAsBoolean(int index) {
+    if (!RowReady(index) || this->m_st.IsNull(index)) return false;
+    std::lock_guard<std::recursive_mutex> lock(this->Conn().Att().Lock);
+    const QVariant v = this->m_st.Value(index);
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toUpper();
+        return s == QLatin1String("TRUE") || s == QLatin1String("T") || s == QLatin1String("Y") || s == QLatin1String("1");
+    }
+    return v.toBool();
+}
+
+template <class Base>
+QVariant TFB_CursorImpl<Base>::GetFieldAsVariant(int index) {
+    if (!RowReady(index)) return QVariant();
+    std::lock_guard<std::recursive_mutex> lock(this->Conn().Att().Lock);
+    return this->m_st.Value(index);
+}
+
+template <class Base>
+QDateTime TFB_CursorImpl<Base>::GetFieldAsDateTime(int index) {
+    const QVariant v = GetFieldAsVariant(index);
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime: return v.toDateTime();
+    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), v.toTime());
+    case QMetaType::UnknownType: return QDateTime();
+    default: {
+        const QDateTime dt = QDateTime::fromString(v.toString().trimmed(), Qt::ISODate);
+        if (!dt.isValid()) Fail(QStringLiteral("'%1' is not a valid date and time").arg(v.toString()));
+        return dt;
+    }
+    }
+}
+
+template <class Base>
+void TFB_CursorImpl<Base>::LoadFieldFromStream(const QString& name, QIODevice*) {
+    Fail(QStringLiteral("Field \"%1\" cannot be written: the result set is read-only").arg(name));
+}
+
+template <class Base>
+void TFB_CursorImpl<Base>::LoadFieldFromFile(const QString& name, const QString&) {
+    Fail(QStringLiteral("Field \"%1\" cannot be written: the result set is read-only").arg(name));
+}
+
+template class TFB_CursorImpl<TKLR_Cursor>;
+template class TFB_CursorImpl<TKLR_Dataset>;
+
+void TFB_Dataset::First() {
+    // Forward-only: going back to the first row runs the query again
+    if (m_st.CursorOpen() && m_fetched <= 1) return;
+    Open(false);
+}
+
+// ----------------------------------------------------------------------------------- script
+
+void TFB_Script::SetConnection(TKLR_Connection* connection) {
+    AsFB(connection, "A Firebird script");
+    TKLR_Script::SetConnection(connection);
+}
+
+void TFB_Script::SetTransaction(TKLR_Transaction* transaction) {
+    if (transaction && !dynamic_cast<TFB_Transaction*>(transaction))
+        Fail(QStringLiteral("A Firebird script accepts only a Firebird or InterBase transaction"));
+    TKLR_Script::SetTransaction(transaction);
+}
+
+namespace {
+
+QString FirstWord(const QString& s) {
+    int i = 0;
+    while (i < s.size() && !s[i].isLetter()) {
+        // skip leading comments
+        if (s.mid(i, 2) == QLatin1String("--")) { const int e = int(s.indexOf(QLatin1Char('\n'), i)); i = e < 0 ? int(s.size()) : e; continue; }
+        if (s.mid(i, 2) == QLatin1String("/*")) { const int e = int(s.indexOf(QLatin1String("*/"), i + 2)); i = e < 0 ? int(s.size()) : e + 2; continue; }
+        ++i;
+    }
+    int j = i;
+    while (j < s.size() && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_'))) ++j;
+    return s.mid(i, j - i).toUpper();
+}
+
+}  // namespace
+
+void TFB_Script::Execute() {
+    auto* c = dynamic_cast<TFB_Connection*>(BoundConnection());
+    if (!c) Fail(QStringLiteral("The script has no connection"));
+    KFB_Attachment& att = c->RequireAttached();
+    auto* tr = dynamic_cast<TFB_Transaction*>(BoundTransaction());
+    const QList<KFB_ScriptStatement> statements = KFB_SplitScript(m_script.Text());
+    std::lock_guard<std::recursive_mutex> lock(att.Lock);
+    for (const KFB_ScriptStatement& item : statements) {
+        QString sql = item.Text;
+        bool skip = false;
+        DoOnStatement(this, sql, skip);
+        if (skip || sql.trimmed().isEmpty()) continue;
+        const QString word = FirstWord(sql);
+        KFB_Transaction& ktr = tr ? tr->Ensure() : c->DefaultTransaction();
+        DoServerOutputMulti(QStringLiteral("> "), KFB_MaskPasswords(sql));
+        c->Monitor(QStringLiteral("Execute"), sql, QStringLiteral("Script"));
+        try {
+            if (word == QLatin1String("COMMIT")) {
+                if (tr) tr->Commit(); else ktr.Commit();
+                continue;
+            }
+            if (word == QLatin1String("ROLLBACK") && !sql.contains(QLatin1String("SAVEPOINT"), Qt::CaseInsensitive)) {
+                if (tr) tr->Rollback(); else ktr.Rollback();
+                continue;
+            }
+            if (word == QLatin1String("SET")) {
+                const QString rest = sql.simplified().toUpper();
+                if (rest.startsWith(QLatin1String("SET AUTODDL")) || rest.startsWith(QLatin1String("SET NAMES")) ||
+                    rest.startsWith(QLatin1String("SET SQL DIALECT")) || rest.startsWith(QLatin1String("SET ECHO")))
+                    continue;  // client settings of the command-line tool
+            }
+            const QByteArray bytes = att.Codec.Encode(sql);
+            ISC_STATUS_ARRAY st{};
+            if (word == QLatin1String("SELECT") || word == QLatin1String("WITH")) {
+                KFB_Statement s;
+                s.Prepare(att, ktr, bytes);
+                s.Execute(ktr);
+                int rows = 0;
+                while (s.Fetch()) ++rows;
+                DoServerOutput(QStringLiteral("< %1 row(s) fetched").arg(rows));
+            } else if (isc_dsql_execute_immediate(st, att.Handle(), ktr.Handle(), 0, bytes.constData(),
+                                                  (unsigned short)att.Dialect, nullptr)) {
+                KFB_Raise(st);
+            }
+            // Definitions take effect for the statements after them
+            static const QStringList ddl = {QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
+                                            QStringLiteral("RECREATE"), QStringLiteral("DECLARE"), QStringLiteral("COMMENT"),
+                                            QStringLiteral("GRANT"), QStringLiteral("REVOKE")};
+            if (ddl.contains(word)) ktr.CommitRetaining();
+        } catch (const EFB_Error& e) {
+            bool raise = true;  // the handler clears it to go on with the next statement
+            KStringList messages(e.Lines);
+            KStringList lines(sql.split(QLatin1Char('\n')));
+            DoServerOutputMulti(QStringLiteral("! "), e.Message());
+            DoOnError(this, int(e.GdsCode), e.SqlCode, messages, lines, raise);
+            if (raise) {
+                EFB_Error copy = e;
+                copy.Lines << QStringLiteral("At line %1 of the script").arg(item.Line + 1);
+                copy.SetMessage(copy.Lines.join(QLatin1Char('\n')));
+                throw copy;
+            }
+        }
+    }
+    if (!tr) c->AutoCommitDefault();
+}
+
+// --------------------------------------------------------------------------------- creators
+
+namespace {
+
+template <TKLR_ConnectionType T>
+TKLR_ConnectivityDLLEntryPoints MakeEntryPoints() {
+    TKLR_ConnectivityDLLEntryPoints e;
+    e.ConnectionType = T;
+    e.CreateConnection = []() -> TKLR_Connection* { return new TFB_Connection(T); };
+    e.CreateTransaction = []() -> TKLR_Transaction* { return new TFB_Transaction(); };
+    e.CreateStatement = []() -> TKLR_Statement* { return new TFB_Statement(); };
+    e.CreateCursor = []() -> TKLR_Cursor* { return new TFB_Cursor(); };
+    e.CreateDataset = []() -> TKLR_Dataset* { return new TFB_Dataset(); };
+    e.CreateStoredProcedure = nullptr;
+    e.CreateScript = []() -> TKLR_Script* { return new TFB_Script(); };
+    e.CreateSQLMonitor = []() -> TKLR_SQLMonitor* { return new TFB_SQLMonitor(T); };
+    e.CreateServerNamesThread = nullptr;
+    return e;
+}
+
+}  // namespace
+
+TKLR_ConnectivityDLLEntryPoints FB_EntryPoints(TKLR_ConnectionType type) {
+    return type == ctInterBase ? MakeEntryPoints<ctInterBase>() : MakeEntryPoints<ctFirebird>();
+}

@@ -1,0 +1,405 @@
+// The Firebird and InterBase libraries loaded as plug-ins through the connectivity factory, against
+// the Firebird 3 test server.
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <memory>
+#include <thread>
+
+#include "KlrTestSupport.h"
+#include <ibase.h>
+#include "uKLR_DB.h"
+
+namespace {
+
+using klrtest::Env;
+using klrtest::Server;
+
+std::unique_ptr<TKLR_Connection> NewConnection(TKLR_ConnectionType type, const QString& database) {
+    std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(type));
+    c->SetServerName(Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT"));
+    c->SetProtocol(QStringLiteral("2"));
+    c->SetUserName(Env("KLR_TEST_FB_USER"));
+    c->SetPassword(Env("KLR_TEST_FB_PASSWORD"));
+    c->SetDatabaseName(database);
+    c->SetSQLDialect(3);
+    return c;
+}
+
+// A database of the test's own, made through CreateDatabase and dropped through DropDatabase
+class FbLibrary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KLR_REQUIRE_SERVER(Server::Firebird);
+        file = QDir(Env("KLR_TEST_FB_DBDIR"))
+                   .filePath(QStringLiteral("lib_%1_%2.fdb")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())));
+        QFile::remove(file);
+        conn = NewConnection(ctFirebird, file);
+        KStringList params;
+        params.Add(QStringLiteral("create database '%1/%2:%3' user '%4' password '%5' page_size 8192 default character set UTF8")
+                       .arg(Env("KLR_TEST_FB_HOST"), Env("KLR_TEST_FB_PORT"), file, Env("KLR_TEST_FB_USER"),
+                            Env("KLR_TEST_FB_PASSWORD")));
+        conn->SetParams(params);
+        conn->CreateDatabase();
+        conn->SetParams(KStringList());
+        conn->Connect();
+    }
+    void TearDown() override {
+        if (conn && conn->GetConnected()) conn->DropDatabase();
+        if (conn) EXPECT_FALSE(QFile::exists(file));
+    }
+    void Run(const QString& sql, TKLR_Transaction* tr = nullptr) {
+        std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(conn.get()));
+        if (tr) st->SetTransaction(tr);
+        st->GetSQL().SetText(sql);
+        st->Execute();
+    }
+    QString Scalar(const QString& sql, TKLR_Connection* c = nullptr, TKLR_Transaction* tr = nullptr) {
+        std::unique_ptr<TKLR_Cursor> cur(KLR_GetCursor(c ? c : conn.get()));
+        if (tr) cur->SetTransaction(tr);
+        cur->GetSQL().SetText(sql);
+        cur->Open();
+        return cur->GetEof() ? QStringLiteral("<eof>") : cur->GetFieldAsString(0);
+    }
+
+    QString file;
+    std::unique_ptr<TKLR_Connection> conn;
+};
+
+TEST_F(FbLibrary, ConnectFillsInformationAndOds) {
+    EXPECT_EQ(conn->GetConnectionType(), ctFirebird);
+    EXPECT_EQ(conn->GetParams().Values(QStringLiteral("ODS")), QStringLiteral("120"));
+    const KStringList& info = conn->GetConnectionInfo();
+    EXPECT_EQ(info.Values(QStringLiteral("ODS_VERSION")), QStringLiteral("12.0"));
+    EXPECT_EQ(info.Values(QStringLiteral("PAGE_SIZE")), QStringLiteral("8192"));
+    for (const char* key : {"PAGE_BUFFERS", "SIZE_IN_PAGES", "SWEEP_INTERVAL", "DB_ALLOCATION"})
+        EXPECT_GT(info.Values(QString::fromLatin1(key)).toLongLong(), 0) << key;
+    for (const char* key : {"FORCED_WRITES", "READ_ONLY", "NO_RESERVE"}) {
+        const QString v = info.Values(QString::fromLatin1(key));
+        EXPECT_TRUE(v == QLatin1String("0") || v == QLatin1String("1")) << key << "=" << v.toStdString();
+    }
+    EXPECT_EQ(info.Values(QStringLiteral("READ_ONLY")), QStringLiteral("0"));
+    EXPECT_TRUE(conn->GetServerVersion().startsWith(QLatin1String("LI-V3.0"))) << conn->GetServerVersion().toStdString();
+    EXPECT_EQ(info.Values(QStringLiteral("SERVER_VERSION")), conn->GetServerVersion());
+    const QStringList users = conn->GetProperty(QStringLiteral("CONNECTED_USERS")).split(QStringLiteral("\r\n"));
+    ASSERT_GE(users.size(), 2);
+    EXPECT_TRUE(users.mid(1).contains(Env("KLR_TEST_FB_USER")));
+    EXPECT_TRUE(conn->SupportsFeature(3));
+    EXPECT_FALSE(conn->SupportsFeature(4));
+}
+
+TEST(FbLibraryTypes, BothLibrariesServeTheirTypeAndRefuseOtherProtocols) {
+    KLR_REQUIRE_SERVER(Server::Firebird);
+    for (TKLR_ConnectionType type : {ctFirebird, ctInterBase}) {
+        auto c = NewConnection(type, Env("KLR_TEST_FB_DATABASE"));
+        EXPECT_EQ(c->GetConnectionType(), type);
+        c->Connect();
+        EXPECT_TRUE(c->GetConnected());
+        c->Disconnect();
+        EXPECT_FALSE(c->GetConnected());
+        for (const char* protocol : {"1", "3"}) {
+            c->SetProtocol(QString::fromLatin1(protocol));
+            try {
+                c->Connect();
+                ADD_FAILURE() << "protocol " << protocol << " connected";
+            } catch (const std::exception& e) {
+                EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QLatin1String("not supported")), -1) << e.what();
+            }
+            EXPECT_FALSE(c->GetConnected());
+        }
+    }
+}
+
+TEST(FbLibraryErrors, WrongPasswordUnknownDatabaseDeadServer) {
+    KLR_REQUIRE_SERVER(Server::Firebird);
+    struct Case {
+        QString server, database, password;
+        const char* expect;
+    } cases[] = {
+        {Env("KLR_TEST_FB_HOST"), Env("KLR_TEST_FB_DATABASE"), QStringLiteral("wrong"), "password"},
+        {Env("KLR_TEST_FB_HOST"), Env("KLR_TEST_FB_DATABASE") + QStringLiteral(".none"), Env("KLR_TEST_FB_PASSWORD"), "I/O error"},
+        {QStringLiteral("127.0.0.1/1"), Env("KLR_TEST_FB_DATABASE"), Env("KLR_TEST_FB_PASSWORD"), "network request"},
+    };
+    for (const Case& k : cases) {
+        auto c = NewConnection(ctFirebird, k.database);
+        c->SetServerName(k.server);
+        c->SetPassword(k.password);
+        try {
+            c->Connect();
+            ADD_FAILURE() << "connected";
+        } catch (const std::exception& e) {
+            EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QLatin1String(k.expect)), -1) << e.what();
+        }
+        EXPECT_FALSE(c->GetConnected());
+    }
+}
+
+TEST_F(FbLibrary, IsolationLevelsSeenFromASecondConnection) {
+    Run(QStringLiteral("create table iso (id integer)"));
+    auto other = NewConnection(ctFirebird, file);
+    other->Connect();
+    std::unique_ptr<TKLR_Transaction> snap(KLR_GetTransaction(other.get(), true));
+    snap->SetIsolation({isoSnapshot, 0});
+    snap->StartTransaction();
+    std::unique_ptr<TKLR_Transaction> rc(KLR_GetTransaction(other.get(), true));
+    rc->SetIsolation({isoReadCommitted, 0});
+    rc->StartTransaction();
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from iso"), other.get(), snap.get()), QStringLiteral("0"));
+
+    std::unique_ptr<TKLR_Transaction> writer(KLR_GetTransaction(conn.get(), true));
+    writer->StartTransaction();
+    EXPECT_THROW(writer->StartTransaction(), std::exception);
+    Run(QStringLiteral("insert into iso values (1)"), writer.get());
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from iso"), other.get(), rc.get()), QStringLiteral("0"));  // uncommitted
+    writer->Commit();
+    EXPECT_FALSE(writer->GetInTransaction());
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from iso"), other.get(), rc.get()), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from iso"), other.get(), snap.get()), QStringLiteral("0"));
+    snap->Commit();
+    rc->Commit();
+}
+
+TEST_F(FbLibrary, ReadOnlyTransactionRefusesWritesAndStatusChangesAreReported) {
+    Run(QStringLiteral("create table ro (id integer)"));
+    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), true));
+    int changes = 0;
+    tr->OnStatusChanged = [&](TKLR_Transaction*) { ++changes; };
+    tr->SetReadOnly(true);
+    tr->StartTransaction();
+    EXPECT_THROW(Run(QStringLiteral("insert into ro values (1)"), tr.get()), Exception);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ro"), nullptr, tr.get()), QStringLiteral("0"));
+    tr->Rollback();
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(FbLibrary, NamedParametersNullsAndRowsAffected) {
+    Run(QStringLiteral("create table p (id integer, name varchar(20), note varchar(10) default ':id')"));
+    std::unique_ptr<TKLR_Statement> ins(KLR_GetStatement(conn.get()));
+    ins->GetSQL().SetText(QStringLiteral("insert into p (id, name) values (:ID, :name) -- :ignored"));
+    EXPECT_EQ(ins->GetParamCount(), 2);
+    EXPECT_EQ(ins->GetParamName(1), QStringLiteral("NAME"));
+    EXPECT_EQ(ins->GetStatementType(), stInsert);
+    for (int i = 1; i <= 3; ++i) {
+        ins->SetParamAsVariantByName(QStringLiteral("id"), i);
+        if (i == 2) ins->SetParamNull(1); else ins->SetParamAsStringByName(QStringLiteral("NAME"), QStringLiteral("n%1").arg(i));
+        ins->Execute();
+        EXPECT_EQ(ins->GetRowsAffected(), 1);
+    }
+    std::unique_ptr<TKLR_Statement> up(KLR_GetStatement(conn.get()));
+    up->GetSQL().SetText(QStringLiteral("update p set name = 'x' where id >= :lo"));
+    up->SetParamAsInteger(0, 2);
+    up->Execute();
+    EXPECT_EQ(up->GetRowsAffected(), 2);
+
+    std::unique_ptr<TKLR_Cursor> cur(KLR_GetCursor(conn.get()));
+    cur->GetSQL().SetText(QStringLiteral("select id, name, note, cast(null as integer) as nothing from p where id = :id"));
+    cur->SetParamAsVariantByName(QStringLiteral("ID"), 2);
+    cur->Open();
+    ASSERT_FALSE(cur->GetEof());
+    EXPECT_EQ(cur->GetFieldAsStringByName(QStringLiteral("NOTE")), QStringLiteral(":id"));
+    EXPECT_TRUE(cur->FieldIsNullByName(QStringLiteral("NOTHING")));
+    EXPECT_EQ(cur->GetFieldAsStringByName(QStringLiteral("NOTHING")), QString());
+    EXPECT_EQ(cur->GetFieldAsIntegerByName(QStringLiteral("NOTHING")), 0);
+    EXPECT_EQ(cur->GetRowsAffected(), 1);
+    cur->Next();
+    EXPECT_TRUE(cur->GetEof());
+}
+
+TEST_F(FbLibrary, PlanStatisticsAndFieldTypes) {
+    Run(QStringLiteral("create table s (id integer not null primary key, n numeric(12,2), t timestamp, m blob sub_type text, "
+                       "b blob sub_type binary, c char(3), v varchar(5), f double precision, big bigint, ok boolean)"));
+    Run(QStringLiteral("insert into s values (1, 12.5, '2024-01-02 03:04:05', 'memo', null, 'ab', 'xy', 1.25, 5, true)"));
+    std::unique_ptr<TKLR_Cursor> cur(KLR_GetCursor(conn.get()));
+    cur->GetSQL().SetText(QStringLiteral("select * from s where id = 1"));
+    cur->Prepare();
+    EXPECT_NE(cur->GetPlan().indexOf(QLatin1String("INDEX")), -1) << cur->GetPlan().toStdString();
+    cur->Open();
+    const TFieldType expected[] = {ftInteger, ftBCD, ftDateTime, ftMemo, ftBlob, ftFixedChar, ftString, ftFloat, ftLargeint, ftBoolean};
+    ASSERT_EQ(cur->GetFieldCount(), 10);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(cur->GetFieldType(i), expected[i]) << i;
+    EXPECT_EQ(cur->GetFieldAsString(1), QStringLiteral("12.50"));
+    EXPECT_EQ(cur->GetFieldAsString(3), QStringLiteral("memo"));
+    EXPECT_EQ(cur->GetFieldAsString(5), QStringLiteral("ab "));
+    EXPECT_EQ(cur->GetFieldAsDateTime(2), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+    EXPECT_TRUE(cur->GetFieldAsBoolean(9));
+    EXPECT_TRUE(cur->FieldIsBlob(QStringLiteral("M")));
+    EXPECT_FALSE(cur->FieldIsBlob(QStringLiteral("V")));
+    const QString stats = cur->Statistics();
+    EXPECT_NE(stats.indexOf(QLatin1String("ROWS.INDEXED.S=1")), -1) << stats.toStdString();
+    EXPECT_NE(stats.indexOf(QLatin1String("MEM.CURRENT=")), -1);
+}
+
+TEST_F(FbLibrary, CancelALongStatementFromAnotherThread) {
+    std::unique_ptr<TKLR_Cursor> cur(KLR_GetCursor(conn.get()));
+    cur->GetSQL().SetText(QStringLiteral(
+        "execute block returns (n bigint) as begin n = 0; while (n < 10000000000) do n = n + 1; suspend; end"));
+    cur->Prepare();
+    EXPECT_TRUE(cur->CanCancel());
+    std::thread t([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cur->CancelStatement();
+    });
+    try {
+        cur->Open();
+        ADD_FAILURE() << "ran to the end";
+    } catch (const Exception& e) {
+        EXPECT_EQ(conn->GetExceptionAttribute(e, QStringLiteral("GDSCODE")), QString::number(isc_cancelled));
+    }
+    t.join();
+    EXPECT_EQ(Scalar(QStringLiteral("select 1 from rdb$database")), QStringLiteral("1"));  // still usable
+}
+
+TEST_F(FbLibrary, UserExceptionNumberAttribute) {
+    Run(QStringLiteral("create exception e_lib 'library exception'"));
+    const QString number = Scalar(QStringLiteral("select rdb$exception_number from rdb$exceptions where rdb$exception_name = 'E_LIB'"));
+    try {
+        Run(QStringLiteral("execute block as begin exception e_lib; end"));
+        FAIL() << "no exception";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(conn->GetExceptionAttribute(e, QStringLiteral("EXCEPTION_NUMBER")), number);
+        EXPECT_EQ(conn->GetExceptionAttribute(e, QStringLiteral("SQLCODE")), QStringLiteral("-836"));
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QLatin1String("library exception")), -1);
+    }
+}
+
+TEST_F(FbLibrary, ScriptWithSetTermCommentsAndAFailureThatGoesOn) {
+    std::unique_ptr<TKLR_Script> script(KLR_GetScript(conn.get()));
+    ASSERT_TRUE(script);
+    script->GetScript().SetText(QStringLiteral(
+        "/* setup */ create table sc (id integer, s varchar(20));\n"
+        "insert into sc values (1, 'a;b');\n"
+        "insert into nowhere values (1);\n"
+        "set term ^ ;\n"
+        "create procedure sp returns (n integer) as begin select count(*) from sc into :n; suspend; end^\n"
+        "set term ; ^\n"
+        "-- skipped by the handler\n"
+        "insert into sc values (99, 'skip');\n"
+        "insert into sc values (2, 'grüße');\n"));
+    QStringList seen;
+    int errors = 0;
+    script->OnStatement = [&](TKLR_Script*, QString& sql, bool& skip) {
+        seen << sql;
+        if (sql.contains(QLatin1String("99"))) skip = true;
+    };
+    script->OnError = [&](TKLR_Script*, int code, int sqlCode, const KStringList& messages, const KStringList& sql, bool& raise) {
+        ++errors;
+        EXPECT_EQ(sqlCode, -204);
+        EXPECT_NE(messages.Text().indexOf(QLatin1String("NOWHERE")), -1);
+        EXPECT_NE(sql.Text().indexOf(QLatin1String("nowhere")), -1);
+        raise = false;  // go on
+    };
+    script->Execute();
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(seen.size(), 6);
+    EXPECT_EQ(Scalar(QStringLiteral("select n from sp")), QStringLiteral("2"));
+    EXPECT_EQ(Scalar(QStringLiteral("select s from sc where id = 2")), QStringLiteral("grüße"));
+
+    // Without a handler clearing the flag the failure stops the script
+    script->OnError = nullptr;
+    script->GetScript().SetText(QStringLiteral("insert into nowhere values (1);\ninsert into sc values (3, 'c');"));
+    EXPECT_THROW(script->Execute(), Exception);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from sc where id = 3")), QStringLiteral("0"));
+}
+
+TEST_F(FbLibrary, MonitorSeesStatementsWithPasswordsMasked) {
+    std::unique_ptr<TKLR_SQLMonitor> monitor(KLR_GetSQLMonitor(ctFirebird));
+    ASSERT_TRUE(monitor);
+    QStringList items;
+    monitor->OnOutputItem = [&](TKLR_SQLMonitor*, const QString& item) { items << item; };
+    Run(QStringLiteral("create table mon (id integer)"));
+    Scalar(QStringLiteral("select count(*) from mon"));
+    KStringList params;
+    const QString other = file + QStringLiteral(".other.fdb");
+    params.Add(QStringLiteral("create database '%1/%2:%3' user '%4' password '%5'")
+                   .arg(Env("KLR_TEST_FB_HOST"), Env("KLR_TEST_FB_PORT"), other, Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD")));
+    auto creator = NewConnection(ctFirebird, other);
+    creator->SetParams(params);
+    creator->CreateDatabase();
+    creator->Connect();
+    creator->DropDatabase();
+    bool sawCreate = false, sawSelect = false;
+    for (const QString& item : items) {
+        const QStringList lines = item.split(QStringLiteral("\r\n"));
+        ASSERT_GE(lines.size(), 6);
+        EXPECT_TRUE(lines[0].startsWith(QLatin1String("Time: ")));
+        const QString sql = lines.mid(5).join(QLatin1Char('\n'));
+        EXPECT_EQ(item.indexOf(Env("KLR_TEST_FB_PASSWORD")), -1) << item.toStdString();
+        if (sql.contains(QLatin1String("create table mon"))) sawCreate = true;
+        if (sql.contains(QLatin1String("select count(*) from mon"))) sawSelect = true;
+    }
+    EXPECT_TRUE(sawCreate);
+    EXPECT_TRUE(sawSelect);
+    // Another type's monitor hears nothing of these
+    std::unique_ptr<TKLR_SQLMonitor> ib(KLR_GetSQLMonitor(ctInterBase));
+    int ibItems = 0;
+    ib->OnOutputItem = [&](TKLR_SQLMonitor*, const QString&) { ++ibItems; };
+    Scalar(QStringLiteral("select 1 from rdb$database"));
+    EXPECT_EQ(ibItems, 0);
+}
+
+TEST_F(FbLibrary, ServerOutputReportsStatementAndRowCount) {
+    Run(QStringLiteral("create table so (id integer)"));
+    struct Listener : TNonCountedObject, IKLR_ConnectionListener {
+        QStringList lines;
+        void KLR_ConnectionEvent(IKLR_ConnectionEvent* e) override {
+            if (e->GetEventType() == cetServerOutput) lines << e->GetEventText();
+        }
+    } listener;
+    conn->RegisterListener(&listener);
+    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(conn.get()));
+    st->SetServerOutputToConnection(true);
+    st->GetSQL().SetText(QStringLiteral("insert into so\nselect 1 from rdb$database"));
+    st->Execute();
+    conn->UnregisterListener(&listener);
+    EXPECT_EQ(listener.lines, (QStringList{QStringLiteral("> insert into so"), QStringLiteral("> select 1 from rdb$database"),
+                                           QStringLiteral("< 1 row(s) affected")}));
+}
+
+TEST(FbLibraryEmbedded, LocalFileInProcessWithInformation) {
+    klrtest::TempDir dir;
+    const QString file = dir.File(QStringLiteral("lib_embedded.fdb"));
+    std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctFirebird));
+    c->SetUserName(QStringLiteral("SYSDBA"));
+    c->SetDatabaseName(file);
+    EXPECT_EQ(c->GetProtocol(), QStringLiteral("0"));
+    KStringList params;
+    params.Add(QStringLiteral("create database '%1' user 'SYSDBA' default character set UTF8").arg(file));
+    c->SetParams(params);
+    c->CreateDatabase();
+    c->SetParams(KStringList());
+    c->Connect();
+    EXPECT_EQ(c->GetParams().Values(QStringLiteral("ODS")), QStringLiteral("120"));
+    EXPECT_FALSE(c->GetConnectionInfo().Values(QStringLiteral("PAGE_SIZE")).isEmpty());
+    std::unique_ptr<TKLR_Cursor> cur(KLR_GetCursor(c.get()));
+    cur->GetSQL().SetText(QStringLiteral("select mon$remote_protocol from mon$attachments where mon$attachment_id = current_connection"));
+    cur->Open();
+    EXPECT_TRUE(cur->FieldIsNull(0));
+    cur.reset();
+    c->DropDatabase();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+// Objects can be freed in any order; a statement whose connection went away raises a clear error
+TEST(FbLibraryLifetime, ConnectionDestroyedBeforeItsObjects) {
+    KLR_REQUIRE_SERVER(Server::Firebird);
+    auto c = NewConnection(ctFirebird, Env("KLR_TEST_FB_DATABASE"));
+    c->Connect();
+    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c.get(), true));
+    tr->StartTransaction();
+    std::unique_ptr<TKLR_Cursor> cur(KLR_GetCursor(c.get()));
+    cur->SetTransaction(tr.get());
+    cur->GetSQL().SetText(QStringLiteral("select * from rdb$relations"));
+    cur->Open();
+    c.reset();
+    EXPECT_FALSE(tr->GetInTransaction());
+    EXPECT_THROW(cur->Open(), std::exception);
+    cur.reset();
+    tr.reset();
+}
+
+}  // namespace
