@@ -669,7 +669,15 @@ void TFB_CursorImpl<Base>::Open(bool fetchAll) {
     if (this->m_st.CursorOpen()) Close();
     this->Run();
     std::lock_guard<std::recursive_mutex> lock(this->Conn().Att().Lock);
-    m_eof = !this->m_st.Fetch();
+    // The first fetch may run the query's work (selectable procedures, blocks): cancellable too
+    this->m_running = true;
+    try {
+        m_eof = !this->m_st.Fetch();
+    } catch (...) {
+        this->m_running = false;
+        throw;
+    }
+    this->m_running = false;
     if (!m_eof) ++this->m_fetched;
     Base::Open(fetchAll);
 }
