@@ -12,6 +12,7 @@
 #include "uKLR_ADO.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_ODBC.h"
+#include "uKLR_Session.h"
 
 namespace {
 
@@ -449,6 +450,27 @@ TEST_F(GenFake, AdoCursorIsForwardOnlyAndReadOnly) {
     cur->Close();
     EXPECT_FALSE(q.ControlsDisabled());
     EXPECT_FALSE(cur->GetActive());
+}
+
+TEST_F(GenFake, IdentifiersHideTheConnectionStringsPassword) {
+    const struct { const char* string; const char* secret; } cases[] = {
+        {"Driver=SQLite3;Database=x.db;PWD={s}}e;cr}et}", "cr}et"},
+        {"Driver=SQLite3;Database=x.db;PWD={a{b;secret}", "secret"},
+        {"Driver=SQLite3;Database=x.db;Password=\"top;secret\"", "secret"},
+        {"DSN=sales;UID=u;PWD=plainsecret", "plainsecret"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TKLR_Connection> a(KLR_GetConnection(ctADO));
+        a->SetDatabaseName(QString::fromUtf8(c.string));
+        TKLR_Session session(a.get());
+        const QString id = session.GetSessionIdentifier();
+        EXPECT_FALSE(id.contains(QString::fromUtf8(c.secret))) << id.toStdString();
+        EXPECT_TRUE(id.contains("x.db") || id.contains("sales")) << id.toStdString();
+        // the connection keeps the whole string, so a clone connects the same way
+        std::unique_ptr<TKLR_Connection> clone(KLR_CloneConnection(a.get(), false));
+        EXPECT_EQ(clone->GetDatabaseName(), QString::fromUtf8(c.string));
+        session.RemoveConnection(a.get());
+    }
 }
 
 }  // namespace

@@ -16,10 +16,18 @@ QString KLR_StripConnectionStringPasswords(const QString& text) {
     QString current;
     QChar quote;
     int braces = 0;
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (braces > 0) {
-            if (c == QLatin1Char('}')) --braces;
-            else if (c == QLatin1Char('{')) ++braces;
+            // inside braces "}}" stands for one "}" and "{" is an ordinary character
+            if (c == QLatin1Char('}')) {
+                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('}')) {
+                    current += c;
+                    ++i;
+                } else {
+                    braces = 0;
+                }
+            }
         } else if (!quote.isNull()) {
             if (c == quote) quote = QChar();
         } else if (c == QLatin1Char('{')) {
