@@ -460,8 +460,8 @@ TEST(SearchResults, CountDistinctObjects) {
     r.AddResult(&t2, srDescription, nullptr, 5, QStringLiteral("about T2"));
     EXPECT_EQ(r.Count(), 4);
     EXPECT_EQ(r.ObjectCount(), 3) << "t1 counts once, whatever interface it came as";
-    EXPECT_EQ(r.Get(0)->Owner.get(), static_cast<IKLR_BaseInterface*>(&t1)) << "the item owns itself";
-    EXPECT_EQ(r.Get(1)->Owner.get(), static_cast<IKLR_BaseInterface*>(&t1));
+    EXPECT_EQ(r.Get(0)->Owner, static_cast<IKLR_BaseInterface*>(&t1)) << "the item owns itself";
+    EXPECT_EQ(r.Get(1)->Owner, static_cast<IKLR_BaseInterface*>(&t1));
     EXPECT_EQ(r.Get(2)->Position, -1);
     EXPECT_TRUE(r.FindOwner(&t2));
     EXPECT_FALSE(r.FindOwner(nullptr));
@@ -470,22 +470,15 @@ TEST(SearchResults, CountDistinctObjects) {
     EXPECT_EQ(r.ObjectCount(), 0);
 }
 
-TEST(SearchResults, ResultsHoldCountedObjects) {
-    struct TCountedItem : TInterfacedObject, TTestObject {
+TEST(SearchResults, AnObjectMayOwnTheResultsThatPointAtIt) {
+    // The usual shape of a searchable object: its own result list holds hits on itself
+    struct TSelfSearching : TTestObject {
         using TTestObject::TTestObject;
-        int _AddRef() override { return TInterfacedObject::_AddRef(); }
-        int _Release() override { return TInterfacedObject::_Release(); }
+        TSearchResults results;
     };
-    const int before = TTestObject::Destroyed();
-    {
-        TSearchResults r;
-        auto* item = new TCountedItem(QStringLiteral("X"));
-        IPtr<IKLR_BaseInterface> hold(item);
-        r.AddResult(item, srName, nullptr, 0, QStringLiteral("X"));
-        hold = nullptr;
-        EXPECT_EQ(TTestObject::Destroyed(), before) << "the result keeps it";
-    }
-    EXPECT_EQ(TTestObject::Destroyed(), before + 1) << "released with the results";
+    auto* o = new TSelfSearching(QStringLiteral("S"));
+    o->results.AddResult(o, srName, nullptr, 0, QStringLiteral("S"));
+    delete o;  // the results go with it without calling back into it
 }
 
 TEST(ObjectEvent, CarriesSenderAndType) {

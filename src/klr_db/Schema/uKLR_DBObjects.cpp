@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DataSet.h"
+#include "uKLR_Statement.h"
 
 const std::array<TKLR_ObjectTypeName, KLR_OBJECT_TYPE_COUNT> OBJECT_TYPE_NAMES = {{
     {"UNKNOWN", "UNKNOWN"},
@@ -171,4 +173,38 @@ IKLR_RoleMember* RoleMemberByName(TInterfaceList* list, const QString& name) {
 }
 IKLR_GroupMember* GroupMemberByName(TInterfaceList* list, const QString& name) {
     return MemberByName<IKLR_GroupMember>(list, name);
+}
+
+void SaveDescription(IKLR_Describable* object, IKLR_Schema* schema, TKLR_Transaction* transaction,
+                     TKLR_Statement* statement) {
+    if (!object) return;
+    const QString sql = object->GetDescriptionSQL({});
+    if (sql.trimmed().isEmpty()) return;
+    KLR_ASSERT(transaction, "uKLR_DBObjects", "SaveDescription: no transaction");
+    std::unique_ptr<TKLR_Statement> made;
+    if (!statement) {
+        KLR_ASSERT(schema && schema->GetConnection(), "uKLR_DBObjects", "SaveDescription: no statement and no connection");
+        made.reset(KLR_GetStatement(schema->GetConnection(), QString()));
+        made->SetTransaction(transaction);
+        statement = made.get();
+    }
+    try {
+        statement->GetSQL().SetText(sql);
+        transaction->StartTransaction();
+        if (sql.contains(QLatin1String("klr_idesc"))) {
+            statement->Prepare();
+            // The bytes of the encoded text, so descriptions beyond ASCII keep their end
+            statement->SetParamBlobData(QStringLiteral("klr_idesc"), object->GetDescription().toUtf8());
+        }
+        statement->Execute();
+        statement->Unprepare();
+        transaction->Commit();
+    } catch (...) {
+        try {
+            transaction->Rollback();
+        } catch (...) {
+            // the first error is the one to report
+        }
+        throw;
+    }
 }

@@ -68,4 +68,4 @@ void SaveDescription(IKLR_Describable* object, IKLR_Schema* schema, TKLR_Transac
 // Per schema type, the text that ends a statement in generated scripts (index: TKLR_SchemaType)
 extern const std::array<const char*, 9> SCRIPT_DELIMITERS;
 // Every schema type except Mimer SQL
-inline constexpr TKLR_SchemaTypes SCHEMA_TYPES_ALL = TKLR_SchemaTypes::FromBits(0x1FF & ~(uint64_t(1) << 5));
+inline constexpr TKLR_SchemaTypes SCHEMA_TYPES_ALL = TKLR_SchemaTypes::Range(stODBC, stNexusDB) - stMimerSQL;

@@ -9,10 +9,7 @@
 
 #include "uKLR_Set.h"
 #include "uKLR_StatedObject.h"
-
-// Defined with the connectivity classes (connection types and schema types, with converters)
-enum TKLR_SchemaType : uint8_t;
-enum TKLR_ConnectionType : uint8_t;
+#include "uKLR_Types.h"  // connection types and schema types, with their converters and sets
 
 enum TColumnType : uint8_t { ctColumn, ctExpression };
 enum TFindOption : uint8_t { foCaseSensitive, foPartialMatch, foNoName, foNoDescription };
@@ -92,8 +89,6 @@ enum TPrivilege : uint8_t {
 };
 enum TSearchResultType : uint8_t { srName, srSource, srDescription, srParameter, srField };
 
-using TKLR_ServerTypes = KSet<TKLR_ConnectionType>;
-using TKLR_SchemaTypes = KSet<TKLR_SchemaType>;
 using TKLR_ObjectTypes = KSet<TKLR_ObjectType>;
 using TKLR_Datatypes = KSet<TKLR_Datatype>;
 using TKLR_ConstraintTypes = KSet<TKLR_ConstraintType>;

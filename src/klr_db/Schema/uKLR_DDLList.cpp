@@ -109,7 +109,7 @@ static TObject* ImplementorOf(IKLR_BaseInterface* item) { return item ? item->Ge
 bool TSearchResults::FindOwner(IKLR_BaseInterface* item) const {
     TObject* o = ImplementorOf(item);
     for (const auto& r : m_items)
-        if (r->Item.get() == item || (o && ImplementorOf(r->Item.get()) == o)) return true;
+        if (r->Item == item || (o && ImplementorOf(r->Item) == o)) return true;
     return false;
 }
 
@@ -120,7 +120,7 @@ int TSearchResults::AddResult(IKLR_BaseInterface* item, TSearchResultType result
 
 int TSearchResults::AddResult(TSearchResult* result) {
     if (!result) return -1;
-    if (!FindOwner(result->Item.get())) ++m_objectCount;
+    if (!FindOwner(result->Item)) ++m_objectCount;
     m_items.emplace_back(result);
     return Count() - 1;
 }

@@ -54,8 +54,10 @@ public:
     TSearchResultType ResultType;
     QString Text;            // the text in which the hit was found
     int32_t Position;        // position of the hit in that text, -1 when not known
-    IPtr<IKLR_BaseInterface> Item;   // the object hit
-    IPtr<IKLR_BaseInterface> Owner;  // the object the hit belongs to; the item when none was given
+    // Plain references: the objects searched are uncounted and often own the results that point
+    // at them, so a result must never call into its object while it is freed
+    IKLR_BaseInterface* Item;   // the object hit
+    IKLR_BaseInterface* Owner;  // the object the hit belongs to; the item when none was given
 };
 
 // Owns its results; ObjectCount counts the distinct objects hit

@@ -63,6 +63,7 @@ public:
     void RegisterListener(IKLR_ListListener* listener);
     void UnRegisterListener(IKLR_ListListener* listener);
     int ListenerCount() const { return m_listeners.Count(); }
+    std::vector<IKLR_ListListener*> Listeners() const { return m_listeners.Snapshot(); }
     // Empties `target` and copies this list's listeners into it, in order
     void CopyListListeners(TInterfaceList* target) const;
     // Registers every listener of `source` here, then fires leAfterCreate

@@ -1,0 +1,465 @@
+// A test-only object module over an in-memory catalog: tables (with system tables), views,
+// indices, the four kinds of constraints, triggers, stored procedures and roles. Its schema
+// fills the generic schema's lists from the catalog, loads single objects from it and answers
+// the catalog's names, so the generic bookkeeping can be checked without a server.
+#pragma once
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "uKLR_Schema.h"
+
+namespace fake {
+
+// Objects alive, to show that every object is freed exactly once
+inline int& Alive() { static int n = 0; return n; }
+
+class TFakeObject : public TKLR_SchemaObject {
+public:
+    TFakeObject() { ++Alive(); }
+    ~TFakeObject() override { --Alive(); }
+    QString GetCreateSQL() override { return QStringLiteral("CREATE ") + GetName(); }
+};
+
+class TFakeSearchable : public TFakeObject, public virtual IKLR_Searchable {
+public:
+    QString Source;
+    TSearchResults* Search(const QString& text, TFindOptions) override {
+        m_results.Clear();
+        if (GetName().contains(text, Qt::CaseInsensitive))
+            m_results.AddResult(this, srName, nullptr, int(GetName().indexOf(text, 0, Qt::CaseInsensitive)), GetName());
+        if (Source.contains(text, Qt::CaseInsensitive))
+            m_results.AddResult(this, srSource, nullptr, int(Source.indexOf(text, 0, Qt::CaseInsensitive)), Source);
+        return &m_results;
+    }
+
+private:
+    TSearchResults m_results;
+};
+
+class TFakeColumn : public TFakeObject, public virtual IKLR_Column, public virtual IKLR_FieldSpecials {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeColumn)
+    TKLR_ObjectType GetObjectType() override { return otColumn; }
+    IKLR_Relation* GetRelation() override { return m_relation; }
+    void SetRelation(IKLR_Relation* v) override { m_relation = v; }
+    IKLR_Domain* GetDomain() override { return nullptr; }
+    void SetDomain(IKLR_Domain*) override {}
+    QString GetDomainName() override { return QString(); }
+    void SetDomainName(const QString&) override {}
+    bool GetIsRawDatatype() override { return true; }
+    bool GetIsCharacterColumn() override { return false; }
+    QString GetCreateSQL() override { return GetName() + QStringLiteral(" INTEGER"); }
+    QString GetAlterSQL() override { return QString(); }
+    QString GetDatatypeStringFull() override { return QStringLiteral("INTEGER"); }
+    TKLR_Datatype GetDatatype() override { return dtInt32; }
+    void SetDatatype(TKLR_Datatype) override {}
+    QString GetSubtype() override { return QString(); }
+    void SetSubtype(const QString&) override {}
+    bool GetNotNULL() override { return false; }
+    void SetNotNULL(bool) override {}
+    QString GetLength() override { return QString(); }
+    void SetLength(const QString&) override {}
+    QString GetScale() override { return QString(); }
+    void SetScale(const QString&) override {}
+    QString GetPrecision() override { return QString(); }
+    void SetPrecision(const QString&) override {}
+    QString GetDefault() override { return QString(); }
+    void SetDefault(const QString&) override {}
+    QString GetDefaultValue() override { return QString(); }
+    bool GetPrimaryKey() override { return false; }
+    void SetPrimaryKey(bool) override {}
+    QString GetComputedBy() override { return QString(); }
+    void SetComputedBy(const QString&) override {}
+    bool GetIsComputed() override { return false; }
+    bool GetAutoInc() override { return false; }
+    void SetAutoInc(bool) override {}
+    KStringList* GetEnumValues() override { return &m_enum; }
+    void SetEnumValues(const KStringList& v) override { m_enum = v; }
+    TIBSFieldSpecials GetFieldSpecials() override { return Specials; }
+    void SetFieldSpecials(TIBSFieldSpecials v) override { Specials = v; }
+    bool GetHasFieldSpecials() override { return !Specials.IsEmpty(); }
+    QString GetOriFieldName() override { return QString(); }
+    void SetOriFieldName(const QString&) override {}
+    TIBSFieldSpecials Specials;
+
+private:
+    IKLR_Relation* m_relation = nullptr;
+    KStringList m_enum;
+};
+
+class TFakeTrigger;
+class TFakeIndex;
+class TFakeConstraint;
+
+// Relations keep non-owning lists of their sub-objects; a table owns its columns and its
+// primary key
+class TFakeRelationBase : public TFakeSearchable, public virtual IKLR_Relation {
+public:
+    TFakeRelationBase() : m_triggers(new TKLR_InterfaceList(otTrigger)), m_columns(new TKLR_InterfaceList(otColumn)) {}
+    ~TFakeRelationBase() override {
+        delete m_triggers;
+        DestroyListAndItems(m_columns);
+    }
+    bool GetSystemRelation() override { return m_system; }
+    void SetSystemRelation(bool v) override { m_system = v; }
+    TKLR_InterfaceList* GetColumns() override { return m_columns; }
+    TKLR_InterfaceList* GetTriggers() override { return m_triggers; }
+    void AddColumn(IKLR_Column* c) override { m_columns->Add(c); }
+    void RemoveColumn(IKLR_Column* c) override { m_columns->DeleteItem(c); }
+    void AddTrigger(IKLR_Trigger* t) override {
+        if (m_triggers->IIndexOf(t) < 0) m_triggers->Add(t);
+    }
+    void RemoveTrigger(IKLR_Trigger* t) override { m_triggers->DeleteItem(t); }
+
+private:
+    bool m_system = false;
+    TKLR_InterfaceList* m_triggers;
+    TKLR_InterfaceList* m_columns;
+};
+
+class TFakeTable : public TFakeRelationBase, public virtual IKLR_Table {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeTable)
+    TFakeTable()
+        : m_indices(new TKLR_InterfaceList(otIndex)), m_constraints(new TKLR_InterfaceList(otConstraint)),
+          m_checks(new TKLR_InterfaceList(otConstraint)), m_uniques(new TKLR_InterfaceList(otConstraint)),
+          m_foreignKeys(new TKLR_InterfaceList(otConstraint)) {}
+    ~TFakeTable() override;
+    TKLR_ObjectType GetObjectType() override { return otTable; }
+    TKLR_TableType GetTableType() override { return tabNormal; }
+    void SetTableType(TKLR_TableType) override {}
+    TKLR_TempOnCommitBehaviour GetTempOnCommitBehaviour() override { return tcbDefault; }
+    void SetTempOnCommitBehaviour(TKLR_TempOnCommitBehaviour) override {}
+    TKLR_InterfaceList* GetIndices() override { return m_indices; }
+    TKLR_InterfaceList* GetConstraints() override { return m_constraints; }
+    TKLR_InterfaceList* GetCheckConstraints() override { return m_checks; }
+    TKLR_InterfaceList* GetUniqueConstraints() override { return m_uniques; }
+    TKLR_InterfaceList* GetForeignKeyConstraints() override { return m_foreignKeys; }
+    IKLR_PrimaryKeyConstraint* GetPrimaryKey() override { return m_pk; }
+    QString GetPrimaryKeyName() override;
+    void SetPrimaryKeyName(const QString&) override {}
+    bool GetPasswordProtected() override { return false; }
+    void AddIndex(IKLR_Index* i) override {
+        if (m_indices->IIndexOf(i) < 0) m_indices->Add(i);
+    }
+    void RemoveIndex(IKLR_Index* i) override { m_indices->DeleteItem(i); }
+    void AddConstraint(IKLR_Constraint* c) override;
+    void RemoveConstraint(IKLR_Constraint* c) override;
+    int AddConstraintCalls = 0;
+
+private:
+    TKLR_InterfaceList *m_indices, *m_constraints, *m_checks, *m_uniques, *m_foreignKeys;
+    IKLR_PrimaryKeyConstraint* m_pk = nullptr;
+};
+
+class TFakeView : public TFakeRelationBase, public virtual IKLR_View {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeView)
+    TKLR_ObjectType GetObjectType() override { return otView; }
+    KStringList* GetViewSource() override { return &m_source; }
+    void SetViewSource(const KStringList& v) override { m_source = v; }
+
+private:
+    KStringList m_source;
+};
+
+class TFakeIndex : public TFakeObject, public virtual IKLR_Index {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeIndex)
+    TKLR_ObjectType GetObjectType() override { return otIndex; }
+    // Indices of different tables may share a name: the search name carries the table
+    QString GetSearchName() override { return m_relationName + QLatin1Char('.') + GetName(); }
+    bool GetActive() override { return m_active; }
+    void SetActive(bool v) override {
+        if (v == m_active) return;
+        m_active = v;
+        Changed();
+    }
+    bool GetSystemIndex() override { return false; }
+    void SetSystemIndex(bool) override {}
+    QString GetRelationName() override { return m_relationName; }
+    void SetRelationName(const QString& v) override { m_relationName = v; }
+    IKLR_Relation* GetRelation() override { return m_relation; }
+    void SetRelation(IKLR_Relation* v) override { m_relation = v; }
+    bool GetUnique() override { return false; }
+    void SetUnique(bool) override {}
+    TKLR_InterfaceList* GetColumns() override { return nullptr; }
+    KStringList* GetColumnNames() override { return &m_names; }
+    void SetColumnNames(const KStringList& v) override { m_names = v; }
+    QString GetColumnList() override { return m_names.Lines().join(QStringLiteral(", ")); }
+    TIndexSortOrder GetSortOrder() override { return soAscending; }
+    void SetSortOrder(TIndexSortOrder) override {}
+    bool GetFullTextIndex() override { return false; }
+    void SetFullTextIndex(bool) override {}
+    TIndexSortOrder GetColumnSortOrder(int) override { return soAscending; }
+    void SetColumnSortOrder(int, TIndexSortOrder) override {}
+    QString GetExpression() override { return QString(); }
+    void SetExpression(const QString&) override {}
+    bool IsExpressionIndex() override { return false; }
+    void AddColumn(IKLR_BaseInterface*) override {}
+    void RemoveColumn(IKLR_BaseInterface*) override {}
+    IKLR_BaseInterface* Copy() override {
+        IKLR_BaseInterface* c = TFakeObject::Copy();
+        auto* i = static_cast<TFakeIndex*>(c->GetImplementor());
+        i->Loading();
+        i->m_active = m_active;
+        i->m_relationName = m_relationName;
+        i->m_relation = m_relation;
+        i->Loaded();
+        return c;
+    }
+    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override {
+        TFakeObject::ModifyFromChangedCopy(copy);
+        m_active = Supports<IKLR_Index>(copy)->GetActive();
+    }
+
+private:
+    bool m_active = true;
+    QString m_relationName;
+    IKLR_Relation* m_relation = nullptr;
+    KStringList m_names;
+};
+
+class TFakeConstraint : public TFakeSearchable, public virtual IKLR_Constraint {
+public:
+    TKLR_ObjectType GetObjectType() override { return otConstraint; }
+    IKLR_Relation* GetRelation() override { return m_relation; }
+    void SetRelation(IKLR_Relation* v) override { m_relation = v; }
+    QString GetRelationName() override { return m_relationName; }
+    void SetRelationName(const QString& v) override { m_relationName = v; }
+
+private:
+    IKLR_Relation* m_relation = nullptr;
+    QString m_relationName;
+};
+
+class TFakeCheck : public TFakeConstraint, public virtual IKLR_CheckConstraint {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeCheck)
+    TKLR_ConstraintType GetConstraintType() override { return ctCheckConstraint; }
+    QString GetCheckSource() override { return Source; }
+    void SetCheckSource(const QString& v) override { Source = v; }
+};
+
+class TFakeUnique : public TFakeConstraint, public virtual IKLR_UniqueConstraint {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeUnique)
+    TKLR_ConstraintType GetConstraintType() override { return ctUniqueConstraint; }
+    QString GetIndexName() override { return QString(); }
+    void SetIndexName(const QString&) override {}
+    TKLR_InterfaceList* GetColumns() override { return nullptr; }
+    KStringList* GetColumnNames() override { return &m_names; }
+    void SetColumnNames(const KStringList& v) override { m_names = v; }
+    void AddColumn(IKLR_Column*) override {}
+    void RemoveColumn(IKLR_Column*) override {}
+
+private:
+    KStringList m_names;
+};
+
+class TFakePrimaryKey : public TFakeUnique, public virtual IKLR_PrimaryKeyConstraint {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakePrimaryKey)
+    TKLR_ConstraintType GetConstraintType() override { return ctPrimaryKeyConstraint; }
+};
+
+class TFakeForeignKey : public TFakeConstraint, public virtual IKLR_ForeignKeyConstraint {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeForeignKey)
+    TKLR_ConstraintType GetConstraintType() override { return ctForeignKeyConstraint; }
+    QString GetIndexName() override { return QString(); }
+    void SetIndexName(const QString&) override {}
+    KStringList* GetReferringColumnNames() override { return &m_a; }
+    void SetReferringColumnNames(const KStringList& v) override { m_a = v; }
+    KStringList* GetReferredColumnNames() override { return &m_b; }
+    void SetReferredColumnNames(const KStringList& v) override { m_b = v; }
+    TKLR_InterfaceList* GetReferredColumns() override { return nullptr; }
+    TKLR_InterfaceList* GetReferringColumns() override { return nullptr; }
+    QString GetRefRelationSchemaName() override { return QString(); }
+    void SetRefRelationSchemaName(const QString&) override {}
+    QString GetRefRelationName() override { return m_ref; }
+    void SetRefRelationName(const QString& v) override { m_ref = v; }
+    QString GetRefConstraintName() override { return QString(); }
+    void SetRefConstraintName(const QString&) override {}
+    TKLR_ReferentialRule GetUpdateRule() override { return rrRestricted; }
+    void SetUpdateRule(TKLR_ReferentialRule) override {}
+    TKLR_ReferentialRule GetDeleteRule() override { return rrRestricted; }
+    void SetDeleteRule(TKLR_ReferentialRule) override {}
+    void AddColumn(IKLR_Column*) override {}
+    void RemoveColumn(IKLR_Column*) override {}
+
+private:
+    KStringList m_a, m_b;
+    QString m_ref;
+};
+
+class TFakeTrigger : public TFakeSearchable, public virtual IKLR_Trigger {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeTrigger)
+    TKLR_ObjectType GetObjectType() override { return otTrigger; }
+    bool GetActive() override { return true; }
+    void SetActive(bool) override {}
+    QString GetRelationName() override { return m_relationName; }
+    void SetRelationName(const QString& v) override { m_relationName = v; }
+    IKLR_Relation* GetRelation() override { return m_relation; }
+    void SetRelation(IKLR_Relation* v) override { m_relation = v; }
+    QString GetSource() override { return Source; }
+    void SetSource(const QString& v) override { Source = v; }
+    QString GetWhenCondition() override { return QString(); }
+    void SetWhenCondition(const QString&) override {}
+    QString GetRefOldAs() override { return QString(); }
+    void SetRefOldAs(const QString&) override {}
+    QString GetRefNewAs() override { return QString(); }
+    void SetRefNewAs(const QString&) override {}
+    KStringList* GetForUpdateOfColumns() override { return &m_cols; }
+    void SetForUpdateOfColumns(const KStringList& v) override { m_cols = v; }
+    TKLR_TriggerFireTiming GetFireTiming() override { return {tftBefore}; }
+    void SetFireTiming(TKLR_TriggerFireTiming) override {}
+    TKLR_TriggerFireOperations GetFireOperations() override { return {tfoInsert}; }
+    void SetFireOperations(TKLR_TriggerFireOperations) override {}
+    TKLR_TriggerFireType GetFireType() override { return tftRow; }
+    void SetFireType(TKLR_TriggerFireType) override {}
+
+private:
+    QString m_relationName;
+    IKLR_Relation* m_relation = nullptr;
+    KStringList m_cols;
+};
+
+class TFakeProcedure : public TFakeSearchable, public virtual IKLR_StoredProcedure {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeProcedure)
+    TKLR_ObjectType GetObjectType() override { return otStoredProcedure; }
+    TKLR_RoutineSQLIndication GetSQLIndication() override { return rsqlWritesSQL; }
+    void SetSQLIndication(TKLR_RoutineSQLIndication) override {}
+    TKLR_RoutineSQLSecurity GetSQLSecurity() override { return rsecInvoker; }
+    void SetSQLSecurity(TKLR_RoutineSQLSecurity) override {}
+    bool GetDeterministic() override { return false; }
+    void SetDeterministic(bool) override {}
+    IKLR_RoutineParameter* CreateParameter(TKLR_RoutineParamType) override { return nullptr; }
+    void AddParameter(IKLR_RoutineParameter*) override {}
+    void RemoveParameter(IKLR_RoutineParameter*) override {}
+    IKLR_RoutineParameter* ParamByName(const QString&, TKLR_RoutineParamType) override { return nullptr; }
+    KStringList* GetProcedureSource() override { return &m_lines; }
+    void SetProcedureSource(const KStringList& v) override { m_lines = v; }
+    QString GetProcedureDef(bool withName) override { return withName ? GetName() : QString(); }
+    int GetParamCount() override { return 0; }
+    int GetInputCount() override { return 0; }
+    int GetOutputCount() override { return 0; }
+    IKLR_RoutineParameter* GetParameter(int) override { return nullptr; }
+    IKLR_RoutineParameter* GetInputParameter(int) override { return nullptr; }
+    IKLR_RoutineParameter* GetOutputParameter(int) override { return nullptr; }
+    bool GetIsSelectable() override { return false; }
+    QString GetSource() override { return Source; }
+    void MoveParameter(const QString&, TKLR_Direction) override {}
+
+private:
+    KStringList m_lines;
+};
+
+class TFakeRole : public TFakeObject, public virtual IKLR_Role {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeRole)
+    TFakeRole() : m_members(new TInterfaceList) {}
+    TKLR_ObjectType GetObjectType() override { return otRole; }
+    TInterfaceList* GetMembers() override { return m_members.get(); }
+    QString GetGrantSQL() override { return QString(); }
+    QString GetRevokeSQL() override { return QString(); }
+    void AddMember(IKLR_RoleMember* m) override { m_members->Add(m); }
+    void RemoveMember(IKLR_RoleMember* m) override { m_members->Remove(m); }
+    bool GetSystemRole() override { return false; }
+    void SetSystemRole(bool) override {}
+
+private:
+    IInterfaceList m_members;
+};
+
+class TFakeOptions : public TNonCountedObject, public virtual IKLR_SchemaOptions {
+public:
+    IKLR_Schema* Schema = nullptr;
+    bool MultipleSchemas = false;
+    TKLR_ObjectTypes Searchable{otTable, otView, otTrigger, otStoredProcedure, otConstraint};
+    TKLR_ObjectTypes Grantable{otTable, otView, otStoredProcedure};
+    IKLR_Schema* GetSchema() override { return Schema; }
+    void SetSchema(IKLR_Schema* v) override { Schema = v; }
+    bool SupportsFeature(int) override { return false; }
+    bool SupportsGeneralFeature(TKLR_Feature f) override { return f == feMultipleSchemas && MultipleSchemas; }
+    bool SupportsGeneralFeatureForObjectType(TKLR_ObjectType, TKLR_Feature) override { return false; }
+    bool SupportsObjectType(TKLR_ObjectType) override { return true; }
+    bool SupportsConstraintType(TKLR_ConstraintType) override { return true; }
+    bool SupportsDatatype(TKLR_Datatype) override { return true; }
+    bool SupportsObjectAsGrantable(TKLR_ObjectType t) override { return Grantable.Contains(t); }
+    bool CanSearchObjectType(TKLR_ObjectType t) override { return Searchable.Contains(t); }
+    QString DatatypeSQL(TKLR_Datatype) override { return QString(); }
+    QString DatatypeString(TKLR_Datatype) override { return QString(); }
+    TKLR_Datatype StringToDatatype(const QString&) override { return dtUnknown; }
+    std::unique_ptr<KStringList> GetDatatypeList(TKLR_DatatypeListOptions) override {
+        return std::make_unique<KStringList>();
+    }
+    std::unique_ptr<KStringList> GetDefaultList(TKLR_DefaultListOptions) override { return std::make_unique<KStringList>(); }
+    TPrivileges GetSupportedPrivileges() override { return {prSelect}; }
+    QString GetOption(const QString&) override { return QString(); }
+    void GetBuildInFunctions(KStringList&) override {}
+    int GetMaxIdentifierLength(TKLR_ObjectType) override { return 31; }
+    bool IsKeyword(TKLR_KeywordType, const QString&) override { return false; }
+};
+
+// The catalog the fake server holds
+struct TCatalog {
+    struct Table { QString name; bool system = false; QStringList columns; };
+    struct Index { QString name, table; };
+    struct Constraint { QString name, table; TKLR_ConstraintType type; QString refTable; };
+    struct Trigger { QString name, relation, source; };
+    struct Procedure { QString name, source; };
+    std::vector<Table> tables;
+    std::vector<QString> views;
+    std::vector<Index> indices;
+    std::vector<Constraint> constraints;  // primary keys included
+    std::vector<Trigger> triggers;
+    std::vector<Procedure> procedures;
+    std::vector<QString> roles;
+};
+
+class TFakeSchema : public TKLR_Schema {
+public:
+    TFakeSchema() { m_options.Schema = this; }
+    KLR_DECLARE_NEW_INSTANCE(TFakeSchema)
+    IKLR_Schema* GetCurrentSchema() override { return this; }
+    IKLR_SchemaOptions* GetSchemaOptions() override { return &m_options; }
+    IKLR_SchemaObjectFactory* GetSchemaObjectFactory() override { return nullptr; }
+    TKLR_SchemaType GetSchemaType() override { return static_cast<TKLR_SchemaType>(3); }
+    void GetObjectNames(TKLR_ObjectType type, KStringList& names) override;
+
+    TCatalog Catalog;
+    TFakeOptions& Options() { return m_options; }
+    std::map<QString, int> Fills;  // fill hook calls by kind
+    QString FailIn;                // a fill hook that raises after adding what it has
+    using TKLR_Schema::Getq;
+    using TKLR_Schema::List;
+
+    // Makes objects as a module's loader does
+    TFakeTable* MakeTable(const TCatalog::Table& t);
+    TFakeIndex* MakeIndex(const TCatalog::Index& i);
+    TFakeConstraint* MakeConstraint(const TCatalog::Constraint& c);
+    TFakeTrigger* MakeTrigger(const TCatalog::Trigger& t);
+
+protected:
+    void DoGetRelations() override;
+    void DoGetPrimaryKeyConstraints() override;
+    void DoGetConstraints() override;
+    void DoGetIndices() override;
+    void DoGetTriggers() override;
+    void DoGetStoredProcedures() override;
+    void DoGetRoles() override;
+    void DoLoadTable(const QString& name) override;
+    void DoLoadStoredProcedure(const QString& name) override;
+
+private:
+    void Fail(const char* kind);
+    IKLR_Relation* FindRelation(const QString& name);
+    TFakeOptions m_options;
+};
+
+}  // namespace fake
