@@ -99,7 +99,7 @@ void TKLR_ODBCDataset::SetConnection(TKLR_Connection* connection) {
 
 KStringList& TKLR_ODBCDataset::GetSQL() {
     // Callers change the text through the list: the query takes it up at its next use
-    return const_cast<KStringList&>(m_query.Query().SQL());
+    return m_query.Query().SQLList();
 }
 void TKLR_ODBCDataset::SetSQL(const KStringList& sql) { m_query.Query().SetSQL(sql); }
 bool TKLR_ODBCDataset::GetPrepared() { return m_query.Query().Prepared(); }
