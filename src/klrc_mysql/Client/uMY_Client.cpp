@@ -1,0 +1,521 @@
+#include "uMY_Client.h"
+
+#include <mariadb_ctype.h>
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+std::once_flag g_libraryInit;
+
+struct TThreadInit {
+    TThreadInit() { mysql_thread_init(); }
+    ~TThreadInit() { mysql_thread_end(); }
+};
+
+EMY_Error ErrorOf(MYSQL* my, const QString& context = QString()) {
+    QString message = QString::fromUtf8(mysql_error(my));
+    if (message.isEmpty()) message = QStringLiteral("Unknown client error");
+    if (!context.isEmpty()) message = context + QStringLiteral(": ") + message;
+    return EMY_Error(message, mysql_errno(my), QString::fromLatin1(mysql_sqlstate(my)));
+}
+
+constexpr size_t kLongDataChunk = size_t(1) << 20;
+
+}  // namespace
+
+EMY_Cancelled::EMY_Cancelled()
+    : EMY_Error(QStringLiteral("The statement was cancelled."), 1317 /* ER_QUERY_INTERRUPTED */, QStringLiteral("70100")) {}
+
+void KMY_ThreadInit() {
+    std::call_once(g_libraryInit, [] { mysql_library_init(0, nullptr, nullptr); });
+    thread_local TThreadInit init;
+    (void)init;
+}
+
+// ------------------------------------------------------------------------------------ codec
+
+KMY_Codec::KMY_Codec(const QString& charset) : m_name(charset.trimmed().toLower()) {
+    if (m_name.startsWith(QLatin1String("utf8")) || m_name.isEmpty()) m_kind = Utf8;
+    else if (m_name == QLatin1String("latin1") || m_name == QLatin1String("ascii") || m_name == QLatin1String("binary"))
+        m_kind = Latin1;
+    else
+        throw EMY_Error(QStringLiteral("The character set \"%1\" is not supported; use utf8mb4, utf8mb3 or latin1.").arg(charset), 0);
+}
+
+QByteArray KMY_Codec::Encode(const QString& text) const { return m_kind == Utf8 ? text.toUtf8() : text.toLatin1(); }
+
+QString KMY_Codec::Decode(const char* data, qsizetype length) const {
+    return m_kind == Utf8 ? QString::fromUtf8(data, length) : QString::fromLatin1(data, length);
+}
+
+// ------------------------------------------------------------------------------------- link
+
+KMY_Link::~KMY_Link() { Close(); }
+
+void KMY_Link::Open(const KMY_ConnectParams& params) {
+    KMY_ThreadInit();
+    Close();
+    KMY_Codec codec(params.Charset);
+    MYSQL* my = mysql_init(nullptr);
+    if (!my) throw EMY_Error(QStringLiteral("Out of memory while creating a client connection"), 2008);
+    unsigned proto = MYSQL_PROTOCOL_TCP;
+    unsigned timeout = params.ConnectTimeout;
+    unsigned long maxPacket = 1UL << 30;
+    const QByteArray charset = params.Charset.isEmpty() ? QByteArray("utf8mb4") : params.Charset.toLatin1();
+    mysql_optionsv(my, MYSQL_OPT_PROTOCOL, &proto);
+    mysql_optionsv(my, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_optionsv(my, MYSQL_OPT_MAX_ALLOWED_PACKET, &maxPacket);
+    mysql_optionsv(my, MYSQL_SET_CHARSET_NAME, charset.constData());
+    const QByteArray host = (params.Host.isEmpty() ? QStringLiteral("localhost") : params.Host).toUtf8();
+    const QByteArray user = params.User.toUtf8(), password = params.Password.toUtf8(), db = params.Database.toUtf8();
+    if (!mysql_real_connect(my, host.constData(), user.constData(), password.constData(),
+                            db.isEmpty() ? nullptr : db.constData(), params.Port, nullptr,
+                            CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS)) {
+        EMY_Error e = ErrorOf(my);
+        mysql_close(my);
+        throw e;
+    }
+    m_my = my;
+    m_params = params;
+    m_threadId = mysql_thread_id(my);
+    Codec = codec;
+}
+
+void KMY_Link::Close() {
+    if (!m_my) return;
+    KMY_ThreadInit();
+    mysql_close(m_my);
+    m_my = nullptr;
+    m_threadId = 0;
+}
+
+QString KMY_Link::ServerVersion() const { return m_my ? QString::fromUtf8(mysql_get_server_info(m_my)) : QString(); }
+
+unsigned long KMY_Link::ThreadId() const { return m_threadId; }
+
+void KMY_Link::Raise(const QString& context) const { throw ErrorOf(m_my, context); }
+
+void KMY_Link::Exec(const QString& sql) {
+    KMY_ThreadInit();
+    std::lock_guard<std::recursive_mutex> lock(Lock);
+    if (!m_my) throw EMY_Error(QStringLiteral("Not connected"), 2006);
+    const QByteArray bytes = Codec.Encode(sql);
+    if (mysql_real_query(m_my, bytes.constData(), bytes.size())) Raise();
+    for (;;) {
+        if (MYSQL_RES* res = mysql_store_result(m_my)) mysql_free_result(res);
+        else if (mysql_field_count(m_my) != 0) Raise();
+        const int next = mysql_next_result(m_my);
+        if (next < 0) break;
+        if (next > 0) Raise();
+    }
+}
+
+bool KMY_Link::Cancel() {
+    const unsigned long id = m_threadId;
+    if (!id) return false;
+    KMY_ThreadInit();
+    KMY_Link side;
+    KMY_ConnectParams p = m_params;
+    p.ConnectTimeout = 5;
+    p.Database.clear();
+    side.Open(p);
+    side.Exec(QStringLiteral("KILL QUERY %1").arg(id));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------- columns
+
+std::vector<KMY_Column> KMY_Columns(MYSQL_FIELD* fields, unsigned count) {
+    std::vector<KMY_Column> cols(count);
+    for (unsigned i = 0; i < count; ++i) {
+        const MYSQL_FIELD& f = fields[i];
+        KMY_Column& c = cols[i];
+        c.Type = f.type;
+        c.Flags = f.flags;
+        c.Binary = f.charsetnr == 63;
+        c.Def.Name = QString::fromUtf8(f.name, qsizetype(f.name_length));
+        c.Def.Required = (f.flags & NOT_NULL_FLAG) != 0;
+        c.Def.InKey = (f.flags & PRI_KEY_FLAG) != 0;
+        const bool isUnsigned = (f.flags & UNSIGNED_FLAG) != 0;
+        unsigned maxLen = 1;
+        if (!c.Binary)
+            if (const MARIADB_CHARSET_INFO* cs = mariadb_get_charset_by_nr(f.charsetnr)) maxLen = cs->char_maxlen ? cs->char_maxlen : 1;
+        const int chars = int(std::min<unsigned long>(f.length / maxLen, std::numeric_limits<int>::max()));
+        auto set = [&](TFieldType t, KMY_Conv conv, int size = 0, int precision = 0) {
+            c.Def.DataType = t;
+            c.Conv = conv;
+            c.Def.Size = size;
+            c.Def.Precision = precision;
+        };
+        switch (f.type) {
+        case MYSQL_TYPE_TINY: set(ftSmallint, KMY_Conv::Int); break;
+        case MYSQL_TYPE_YEAR: set(ftSmallint, KMY_Conv::Int); break;
+        case MYSQL_TYPE_SHORT: set(isUnsigned ? ftWord : ftSmallint, KMY_Conv::Int); break;
+        case MYSQL_TYPE_INT24: set(ftInteger, KMY_Conv::Int); break;
+        case MYSQL_TYPE_LONG: set(isUnsigned ? ftLargeint : ftInteger, KMY_Conv::Int); break;
+        // an unsigned BIGINT may pass the signed 64-bit range: kept as its exact digits
+        case MYSQL_TYPE_LONGLONG:
+            if (isUnsigned) set(ftFMTBcd, KMY_Conv::Numeric, 0, 20);
+            else set(ftLargeint, KMY_Conv::Int);
+            break;
+        case MYSQL_TYPE_FLOAT:
+        case MYSQL_TYPE_DOUBLE: set(ftFloat, KMY_Conv::Float, 0, f.type == MYSQL_TYPE_FLOAT ? 7 : 15); break;
+        case MYSQL_TYPE_DECIMAL:
+        case MYSQL_TYPE_NEWDECIMAL: {
+            const int digits = int(f.length) - (f.decimals > 0 ? 1 : 0) - (isUnsigned ? 0 : 1);
+            set(ftFMTBcd, KMY_Conv::Numeric, int(f.decimals), std::max(digits, 1));
+            break;
+        }
+        case MYSQL_TYPE_DATE:
+        case MYSQL_TYPE_NEWDATE: set(ftDate, KMY_Conv::Date); break;
+        case MYSQL_TYPE_DATETIME: set(ftDateTime, KMY_Conv::DateTime); break;
+        case MYSQL_TYPE_TIMESTAMP: set(ftTimeStamp, KMY_Conv::DateTime); break;
+        // TIME spans -838:59:59 to 838:59:59, more than a time of day: kept as its text
+        case MYSQL_TYPE_TIME: set(ftString, KMY_Conv::Text, std::max(chars, 10)); break;
+        case MYSQL_TYPE_BIT: set(ftLargeint, KMY_Conv::Bit); break;
+        case MYSQL_TYPE_TINY_BLOB:
+        case MYSQL_TYPE_MEDIUM_BLOB:
+        case MYSQL_TYPE_LONG_BLOB:
+        case MYSQL_TYPE_BLOB:
+            if (c.Binary) set(ftBlob, KMY_Conv::Bytes);
+            else set(ftMemo, KMY_Conv::Text);
+            break;
+        case MYSQL_TYPE_JSON: set(ftMemo, KMY_Conv::Text); break;
+        case MYSQL_TYPE_GEOMETRY: set(ftBlob, KMY_Conv::Bytes); break;
+        case MYSQL_TYPE_STRING:
+            if (c.Binary) set(ftBytes, KMY_Conv::Bytes, int(f.length));
+            else if (f.flags & (ENUM_FLAG | SET_FLAG)) set(ftString, KMY_Conv::Text, chars);
+            else set(ftFixedChar, KMY_Conv::Text, chars);
+            break;
+        case MYSQL_TYPE_VAR_STRING:
+        case MYSQL_TYPE_VARCHAR:
+            if (c.Binary) set(ftVarBytes, KMY_Conv::Bytes, int(std::min<unsigned long>(f.length, 1u << 30)));
+            else set(ftString, KMY_Conv::Text, chars);
+            break;
+        default: set(ftString, KMY_Conv::Text, chars); break;
+        }
+    }
+    return cols;
+}
+
+// ---------------------------------------------------------------------------------- results
+
+KMY_TextResult::KMY_TextResult(MYSQL_RES* res) : m_res(res) {
+    Columns = KMY_Columns(mysql_fetch_fields(res), mysql_num_fields(res));
+}
+
+KMY_TextResult::~KMY_TextResult() { mysql_free_result(m_res); }
+
+bool KMY_TextResult::NextRow(const char* const*& data, const unsigned long*& lengths) {
+    MYSQL_ROW row = mysql_fetch_row(m_res);
+    if (!row) return false;
+    data = row;
+    lengths = mysql_fetch_lengths(m_res);
+    return true;
+}
+
+uint64_t KMY_TextResult::RowCount() const { return mysql_num_rows(m_res); }
+
+KMY_StoredResult::KMY_StoredResult(MYSQL_STMT* stmt) {
+    MYSQL_RES* meta = mysql_stmt_result_metadata(stmt);
+    if (!meta) return;
+    std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES*)> metaGuard(meta, mysql_free_result);
+    const unsigned n = mysql_num_fields(meta);
+    MYSQL_FIELD* f = mysql_fetch_fields(meta);
+    Columns = KMY_Columns(f, n);
+    m_cols = n;
+    std::vector<MYSQL_BIND> binds(n);
+    std::vector<std::vector<char>> bufs(n);
+    std::vector<unsigned long> lens(n);
+    std::vector<my_bool> nulls(n), errors(n);
+    for (unsigned i = 0; i < n; ++i) {
+        bufs[i].resize(std::max<unsigned long>(f[i].max_length, 64) + 1);
+        std::memset(&binds[i], 0, sizeof(MYSQL_BIND));
+        binds[i].buffer_type = MYSQL_TYPE_STRING;
+        binds[i].buffer = bufs[i].data();
+        binds[i].buffer_length = bufs[i].size();
+        binds[i].length = &lens[i];
+        binds[i].is_null = &nulls[i];
+        binds[i].error = &errors[i];
+    }
+    if (mysql_stmt_bind_result(stmt, binds.data()))
+        throw EMY_Error(QString::fromUtf8(mysql_stmt_error(stmt)), mysql_stmt_errno(stmt), QString::fromLatin1(mysql_stmt_sqlstate(stmt)));
+    int rc;
+    while ((rc = mysql_stmt_fetch(stmt)) == 0 || rc == MYSQL_DATA_TRUNCATED) {
+        for (unsigned i = 0; i < n; ++i) {
+            if (nulls[i]) {
+                m_offsets.push_back(std::numeric_limits<uint64_t>::max());
+                m_lengths.push_back(0);
+                continue;
+            }
+            const size_t start = m_bytes.size();
+            m_offsets.push_back(start);
+            m_lengths.push_back(lens[i]);
+            if (lens[i] <= binds[i].buffer_length) {
+                m_bytes.insert(m_bytes.end(), bufs[i].data(), bufs[i].data() + lens[i]);
+            } else {
+                m_bytes.resize(start + lens[i]);
+                MYSQL_BIND b = binds[i];
+                b.buffer = m_bytes.data() + start;
+                b.buffer_length = lens[i];
+                unsigned long got = 0;
+                b.length = &got;
+                if (mysql_stmt_fetch_column(stmt, &b, i, 0))
+                    throw EMY_Error(QString::fromUtf8(mysql_stmt_error(stmt)), mysql_stmt_errno(stmt));
+            }
+        }
+        ++m_rows;
+    }
+    if (rc == 1)
+        throw EMY_Error(QString::fromUtf8(mysql_stmt_error(stmt)), mysql_stmt_errno(stmt), QString::fromLatin1(mysql_stmt_sqlstate(stmt)));
+    m_ptrs.resize(n);
+    m_rowLengths.resize(n);
+}
+
+bool KMY_StoredResult::NextRow(const char* const*& data, const unsigned long*& lengths) {
+    if (m_next >= m_rows) return false;
+    const size_t base = size_t(m_next) * m_cols;
+    for (size_t i = 0; i < m_cols; ++i) {
+        const uint64_t off = m_offsets[base + i];
+        m_ptrs[i] = off == std::numeric_limits<uint64_t>::max() ? nullptr : m_bytes.data() + off;
+        m_rowLengths[i] = m_lengths[base + i];
+    }
+    ++m_next;
+    data = m_ptrs.data();
+    lengths = m_rowLengths.data();
+    return true;
+}
+
+// ------------------------------------------------------------------------------- row source
+
+QList<KFieldDef> KMY_RowSource::FieldDefs() {
+    QList<KFieldDef> defs;
+    for (const KMY_Column& c : m_result->Columns) defs << c.Def;
+    return defs;
+}
+
+namespace {
+
+inline int Digits(const char* p, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9') return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+QDate ParseDate(const char* p, unsigned long n) {
+    if (n < 10) return QDate();
+    const int y = Digits(p, 4), m = Digits(p + 5, 2), d = Digits(p + 8, 2);
+    if (y < 0 || m < 0 || d < 0) return QDate();
+    return QDate(y, m, d);  // zero dates are invalid and read as NULL
+}
+
+QTime ParseTime(const char* p, unsigned long n) {
+    if (n < 8) return QTime(0, 0);
+    const int h = Digits(p, 2), mi = Digits(p + 3, 2), s = Digits(p + 6, 2);
+    int ms = 0;
+    if (n > 9 && p[8] == '.') {
+        int k = 0;
+        for (unsigned long i = 9; i < n && k < 3; ++i, ++k) ms = ms * 10 + (p[i] - '0');
+        for (; k < 3; ++k) ms *= 10;
+    }
+    return QTime(h, mi, s, ms);
+}
+
+}  // namespace
+
+bool KMY_RowSource::FetchRow(KRowBuilder& row) {
+    const char* const* data;
+    const unsigned long* lengths;
+    if (!m_result->NextRow(data, lengths)) return false;
+    const size_t n = m_result->Columns.size();
+    for (size_t i = 0; i < n; ++i) {
+        const int col = int(i);
+        const char* p = data[i];
+        if (!p) {
+            row.SetNull(col);
+            continue;
+        }
+        const unsigned long len = lengths[i];
+        switch (m_result->Columns[i].Conv) {
+        case KMY_Conv::Int: {
+            qint64 v = 0;
+            const auto r = std::from_chars(p, p + len, v);
+            if (r.ec == std::errc() && r.ptr == p + len) row.SetInteger(col, v);
+            else row.SetTextUtf8(col, p, qsizetype(len));
+            break;
+        }
+        case KMY_Conv::Float: {
+            double v = 0;
+            const auto r = std::from_chars(p, p + len, v);
+            if (r.ec == std::errc()) row.SetFloat(col, v);
+            else row.SetTextUtf8(col, p, qsizetype(len));
+            break;
+        }
+        case KMY_Conv::Numeric: row.SetTextUtf8(col, p, qsizetype(len)); break;
+        case KMY_Conv::Date: row.SetDate(col, ParseDate(p, len)); break;
+        case KMY_Conv::DateTime: {
+            const QDate d = ParseDate(p, len);
+            row.SetDateTime(col, d, len > 11 ? ParseTime(p + 11, len - 11) : QTime(0, 0));
+            break;
+        }
+        case KMY_Conv::Text:
+            if (m_codec.IsUtf8()) row.SetTextUtf8(col, p, qsizetype(len));
+            else row.SetText(col, m_codec.Decode(p, qsizetype(len)));
+            break;
+        case KMY_Conv::Bytes: row.SetBytes(col, p, qsizetype(len)); break;
+        case KMY_Conv::Bit: {
+            quint64 v = 0;
+            for (unsigned long k = 0; k < len && k < 8; ++k) v = (v << 8) | uint8_t(p[k]);
+            row.SetInteger(col, qint64(v));
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+// ----------------------------------------------------------------------- prepared statement
+
+KMY_PreparedStatement::~KMY_PreparedStatement() { Free(); }
+
+void KMY_PreparedStatement::Raise() const {
+    throw EMY_Error(QString::fromUtf8(mysql_stmt_error(m_stmt)), mysql_stmt_errno(m_stmt),
+                    QString::fromLatin1(mysql_stmt_sqlstate(m_stmt)));
+}
+
+void KMY_PreparedStatement::Prepare(KMY_Link& link, const QByteArray& sql) {
+    KMY_ThreadInit();
+    Free();
+    m_link = &link;
+    m_stmt = mysql_stmt_init(link.Handle());
+    if (!m_stmt) link.Raise();
+    my_bool on = 1;
+    mysql_stmt_attr_set(m_stmt, STMT_ATTR_UPDATE_MAX_LENGTH, &on);
+    if (mysql_stmt_prepare(m_stmt, sql.constData(), sql.size())) {
+        EMY_Error e(QString::fromUtf8(mysql_stmt_error(m_stmt)), mysql_stmt_errno(m_stmt),
+                    QString::fromLatin1(mysql_stmt_sqlstate(m_stmt)));
+        Free();
+        throw e;
+    }
+}
+
+void KMY_PreparedStatement::Free() {
+    if (m_stmt) {
+        KMY_ThreadInit();
+        mysql_stmt_close(m_stmt);
+    }
+    m_stmt = nullptr;
+}
+
+unsigned KMY_PreparedStatement::ParamCount() const { return m_stmt ? unsigned(mysql_stmt_param_count(m_stmt)) : 0; }
+
+int64_t KMY_PreparedStatement::Execute(const std::vector<QVariant>& values, std::vector<std::unique_ptr<KMY_Result>>& results) {
+    KMY_ThreadInit();
+    const unsigned n = ParamCount();
+    if (values.size() != n)
+        throw EMY_Error(QStringLiteral("The statement has %1 parameter(s), %2 value(s) were given").arg(n).arg(values.size()), 2034);
+    std::vector<MYSQL_BIND> b(n);
+    std::vector<QByteArray> bytes(n);
+    std::vector<long long> ints(n);
+    std::vector<double> doubles(n);
+    std::vector<unsigned long> lens(n);
+    std::vector<bool> longData(n, false);
+    for (unsigned i = 0; i < n; ++i) {
+        std::memset(&b[i], 0, sizeof(MYSQL_BIND));
+        const QVariant& v = values[i];
+        if (!v.isValid() || v.isNull()) {
+            b[i].buffer_type = MYSQL_TYPE_NULL;
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+            ints[i] = v.toLongLong();
+            b[i].buffer_type = MYSQL_TYPE_LONGLONG;
+            b[i].buffer = &ints[i];
+            break;
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+            ints[i] = (long long)v.toULongLong();
+            b[i].buffer_type = MYSQL_TYPE_LONGLONG;
+            b[i].buffer = &ints[i];
+            b[i].is_unsigned = 1;
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            doubles[i] = v.toDouble();
+            b[i].buffer_type = MYSQL_TYPE_DOUBLE;
+            b[i].buffer = &doubles[i];
+            break;
+        case QMetaType::QByteArray:
+            bytes[i] = v.toByteArray();
+            b[i].buffer_type = MYSQL_TYPE_LONG_BLOB;
+            break;
+        case QMetaType::QDate:
+            bytes[i] = v.toDate().toString(Qt::ISODate).toLatin1();
+            b[i].buffer_type = MYSQL_TYPE_STRING;
+            break;
+        case QMetaType::QTime:
+            bytes[i] = v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+            b[i].buffer_type = MYSQL_TYPE_STRING;
+            break;
+        case QMetaType::QDateTime:
+            bytes[i] = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+            b[i].buffer_type = MYSQL_TYPE_STRING;
+            break;
+        default:
+            bytes[i] = m_link->Codec.Encode(v.toString());
+            b[i].buffer_type = MYSQL_TYPE_STRING;
+            break;
+        }
+        if (b[i].buffer_type == MYSQL_TYPE_STRING || b[i].buffer_type == MYSQL_TYPE_LONG_BLOB) {
+            if (size_t(bytes[i].size()) > kLongDataChunk) {
+                longData[i] = true;  // sent in pieces below
+            } else {
+                lens[i] = (unsigned long)bytes[i].size();
+                b[i].buffer = const_cast<char*>(bytes[i].constData());
+                b[i].buffer_length = lens[i];
+                b[i].length = &lens[i];
+            }
+        }
+    }
+    if (n && mysql_stmt_bind_param(m_stmt, b.data())) Raise();
+    for (unsigned i = 0; i < n; ++i) {
+        if (!longData[i]) continue;
+        const QByteArray& d = bytes[i];
+        for (qsizetype off = 0; off < d.size(); off += qsizetype(kLongDataChunk)) {
+            const size_t piece = std::min<size_t>(kLongDataChunk, size_t(d.size() - off));
+            if (mysql_stmt_send_long_data(m_stmt, i, d.constData() + off, piece)) Raise();
+        }
+    }
+    if (mysql_stmt_execute(m_stmt)) Raise();
+    int64_t affected = 0;
+    for (;;) {
+        if (mysql_stmt_field_count(m_stmt) > 0) {
+            if (mysql_stmt_store_result(m_stmt)) Raise();
+            results.push_back(std::make_unique<KMY_StoredResult>(m_stmt));
+            mysql_stmt_free_result(m_stmt);
+        } else {
+            const my_ulonglong a = mysql_stmt_affected_rows(m_stmt);
+            if (a != (my_ulonglong)-1) affected += int64_t(a);
+        }
+        const int next = mysql_stmt_next_result(m_stmt);
+        if (next < 0) break;
+        if (next > 0) Raise();
+    }
+    return affected;
+}

@@ -1,0 +1,43 @@
+// Text handling of MySQL statements without a server: ":name" parameters, the script splitter
+// with its DELIMITER command, statement kinds, quoting of names and masking of passwords.
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <vector>
+
+#include "uKLR_Types.h"
+
+// A statement text with its ":name" parameters replaced by "?" placeholders
+struct KMY_ParsedSQL {
+    QString Text;                  // what is sent to the server
+    QStringList Names;             // distinct parameter names, in order of first use
+    std::vector<int> Placeholders; // per "?" in Text: index into Names
+};
+
+// Finds ":name" parameters outside strings ('...' and "..." with backslash escapes and doubled
+// quotes), back-quoted names and comments. ":=" and "::" are left alone. Without parameters the
+// text comes back unchanged.
+KMY_ParsedSQL KMY_ParseParams(const QString& sql);
+
+// One statement of a script and the line (0-based) where it starts
+struct KMY_ScriptStatement {
+    QString Text;
+    int Line = 0;
+};
+
+// Splits a script at its terminator. A line "DELIMITER <text>" (at the start of a statement,
+// any case) changes the terminator for what follows and is not sent. Terminators inside strings,
+// back-quoted names and comments do not count. Statements holding only blanks and comments are
+// dropped; the last statement needs no terminator.
+std::vector<KMY_ScriptStatement> KMY_SplitScript(const QString& script, const QString& delimiter = QStringLiteral(";"));
+
+// The kind of a statement from its first keyword
+TKLR_StatementType KMY_StatementType(const QString& sql);
+
+// `name` in back quotes, back quotes inside doubled
+QString KMY_QuoteName(const QString& name);
+
+// The statement with the string values of IDENTIFIED BY, PASSWORD(...) and SET PASSWORD replaced
+// by '***', for traces and server output
+QString KMY_MaskPasswords(const QString& sql);

@@ -1,0 +1,270 @@
+// The MySQL connectivity classes over the client layer: connection, transaction, statement,
+// cursor, dataset, script executor and SQL monitor.
+//
+// MySQL has one transaction per connection, and START TRANSACTION commits an open one. All
+// transaction objects of a connection therefore share the server's transaction: the first start
+// sends START TRANSACTION with that object's characteristics, later starts join without sending
+// anything, and a commit or rollback of a joined object ends the shared transaction for all of
+// them. An object that has not joined never ends the others' transaction.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "uKLR_DB.h"
+#include "uKLR_DataSet.h"
+#include "uMY_Client.h"
+#include "uMY_SQLText.h"
+
+class TMY_Transaction;
+
+class TMY_Connection : public TKLR_Connection {
+public:
+    TMY_Connection() = default;
+    ~TMY_Connection() override;
+
+    QString GetPassword() override { return m_password; }
+    QString GetUserName() override { return m_user; }
+    QString GetServerName() override { return m_server; }
+    QString GetProtocol() override { return m_protocol; }
+    QString GetDatabaseName() override { return m_database; }
+    int32_t GetSQLDialect() override { return -1; }
+    void SetPassword(const QString& v) override { m_password = v; }
+    void SetUserName(const QString& v) override { m_user = v; }
+    void SetServerName(const QString& v) override { m_server = v.trimmed(); }
+    void SetProtocol(const QString& v) override { m_protocol = v.trimmed(); }
+    void SetDatabaseName(const QString& v) override { m_database = v.trimmed(); }
+    void SetSQLDialect(int32_t) override {}
+
+    TKLR_ConnectionType GetConnectionType() override { return ctMySQL; }
+    bool GetConnected() override { return m_link.IsOpen(); }
+    QString GetServerVersion() override { return m_serverVersion; }
+    void* GetNativeConnection() override { return m_link.Handle(); }
+    bool GetSupportsMultipleTransactions() override { return false; }
+
+    void Connect() override;
+    void Disconnect() override;
+    void CreateDatabase() override;
+    void DropDatabase() override;
+    void ResetConnectionInfo() override;
+    // 3: the plan is read after the statement ran
+    bool SupportsFeature(int32_t feature) override { return feature == 3; }
+    // "ERRNO", "ERROR_NUMBER", "SQLCODE": the server's error number; "SQLSTATE"
+    QString GetExceptionAttribute(const std::exception& e, const QString& name) override;
+
+    // For the library's own classes
+    KMY_Link& Link() { return m_link; }
+    KMY_Link& RequireLink();
+    KMY_ConnectParams ConnectParams() const;
+    // Sends an item to every SQL monitor
+    void Monitor(const QString& operation, const QString& sql, const QString& caller = QString());
+
+    // The shared server transaction
+    void TxStart(TMY_Transaction* t);
+    void TxEnd(TMY_Transaction* t, bool commit);
+    void TxLeave(TMY_Transaction* t);
+    bool TxJoined(const TMY_Transaction* t) const;
+    // A statement of the given kind ran outside the transaction objects' control
+    void TxNoteStatement(TKLR_StatementType type, TMY_Transaction* bound);
+
+private:
+    std::vector<TMY_Transaction*> TxTakeParticipants();
+    void NotifyAll(const std::vector<TMY_Transaction*>& ts);
+
+    QString m_user, m_password, m_server, m_protocol, m_database, m_serverVersion;
+    KMY_Link m_link;
+    mutable std::mutex m_txMutex;
+    bool m_txOpen = false;
+    std::vector<TMY_Transaction*> m_participants;
+};
+
+class TMY_Transaction : public TKLR_Transaction {
+public:
+    ~TMY_Transaction() override;
+    bool GetInTransaction() override;
+    bool GetActive() override { return GetInTransaction(); }
+    void SetConnection(TKLR_Connection* connection) override;
+    bool GetReadOnly() override { return m_readOnly; }
+    void SetReadOnly(bool value) override { m_readOnly = value; }
+    bool GetAutoCommit() override { return m_autoCommit; }
+    void SetAutoCommit(bool value) override { m_autoCommit = value; }
+    void StartTransaction() override;
+    void Commit() override;
+    void Rollback() override;
+
+    // Before a statement runs in this transaction: without auto-commit it is started
+    void BeforeStatement();
+
+private:
+    TMY_Connection& Conn();
+    bool m_readOnly = false;
+    bool m_autoCommit = false;
+};
+
+// The statement part shared by statements, cursors and datasets
+template <class Base>
+class TMY_StatementImpl : public Base {
+public:
+    TMY_StatementImpl() = default;
+
+    void SetConnection(TKLR_Connection* connection) override;
+    void SetTransaction(TKLR_Transaction* transaction) override;
+    KStringList& GetSQL() override { return m_sql; }
+    void SetSQL(const KStringList& sql) override { m_sql = sql; }
+    KStringList& GetMessages() override { return m_messages; }
+    bool GetPrepared() override { return m_prepared; }
+    TKLR_StatementType GetStatementType() override { return KMY_StatementType(m_sql.Text()); }
+
+    QString GetParamAsStringByName(const QString& name) override { return GetParamAsVariantByName(name).toString(); }
+    void SetParamAsStringByName(const QString& name, const QString& value) override { SetParamAsVariantByName(name, value); }
+    QVariant GetParamAsVariantByName(const QString& name) override { return m_values[size_t(ParamIndex(name))]; }
+    void SetParamAsVariantByName(const QString& name, const QVariant& value) override { m_values[size_t(ParamIndex(name))] = value; }
+    QString GetParamAsString(int index) override { return GetParamAsVariant(index).toString(); }
+    void SetParamAsString(int index, const QString& value) override { SetParamAsVariant(index, value); }
+    int32_t GetParamAsInteger(int index) override { return GetParamAsVariant(index).toInt(); }
+    void SetParamAsInteger(int index, int32_t value) override { SetParamAsVariant(index, value); }
+    double GetParamAsFloat(int index) override { return GetParamAsVariant(index).toDouble(); }
+    void SetParamAsFloat(int index, double value) override { SetParamAsVariant(index, value); }
+    QVariant GetParamAsVariant(int index) override { return m_values[size_t(CheckIndex(index))]; }
+    void SetParamAsVariant(int index, const QVariant& value) override { m_values[size_t(CheckIndex(index))] = value; }
+    QDateTime GetParamAsDateTime(int index) override { return GetParamAsVariant(index).toDateTime(); }
+    void SetParamAsDateTime(int index, const QDateTime& value) override { SetParamAsVariant(index, value); }
+    bool GetParamCheck() override { return m_paramCheck; }
+    void SetParamCheck(bool value) override { m_paramCheck = value; m_parsedFrom.reset(); }
+    int GetParamCount() override { Parse(); return int(m_parsed.Names.size()); }
+    TFieldType GetParamDataType(int index) override;
+    void SetParamDataType(int, TFieldType) override {}
+    void Execute() override;
+    void Prepare() override;
+    void Unprepare() override;
+    bool CancelStatement() override;
+    bool CanCancel() override { return true; }
+    void SetParamBlobData(const QString& name, const QByteArray& data) override { SetParamAsVariantByName(name, data); }
+    void LoadParamFromStream(const QString& name, QIODevice* stream) override;
+    void SetParamNull(int index) override { SetParamAsVariant(index, QVariant()); }
+    QString GetParamName(int index) override { return m_parsed.Names[CheckIndex(index)]; }
+    // The server's EXPLAIN rows as "PLAN_ITEMS" XML
+    QString GetPlan() override;
+    int32_t GetRowsAffected() override { return int32_t(std::min<int64_t>(m_rowsAffected, INT32_MAX)); }
+
+protected:
+    TMY_Connection& Conn();
+    void Parse();
+    int ParamIndex(const QString& name);
+    int CheckIndex(int index);
+    // Runs the text (the statement's own when empty); every result set goes to `results`
+    int64_t Run(std::vector<std::unique_ptr<KMY_Result>>& results, const QString& explainOf = QString());
+
+    KStringList m_sql, m_messages;
+    std::optional<QString> m_parsedFrom;
+    KMY_ParsedSQL m_parsed;
+    std::vector<QVariant> m_values;  // per parameter name
+    KMY_PreparedStatement m_stmt;
+    QString m_stmtText;
+    bool m_paramCheck = true;
+    bool m_prepared = false;
+    std::atomic<bool> m_running{false};
+    int64_t m_rowsAffected = 0;
+};
+
+class TMY_Statement : public TMY_StatementImpl<TKLR_Statement> {
+public:
+    ~TMY_Statement() override { FireDestroy(); }
+};
+
+template <class Base>
+class TMY_CursorImpl : public TMY_StatementImpl<Base> {
+public:
+    explicit TMY_CursorImpl(bool uniDirectional);
+    int GetFieldCount() override { return m_ds.Active() ? m_ds.FieldCount() : 0; }
+    QString GetFieldName(int index) override { return F(index)->FieldName(); }
+    TFieldType GetFieldType(int index) override { return F(index)->DataType(); }
+    int GetFieldSize(int index) override { return F(index)->Size(); }
+    int GetFieldPrecision(int index) override { return F(index)->Precision(); }
+    int GetFieldDisplayWidth(int index) override { return F(index)->DisplayWidth(); }
+    void Open(bool fetchAll = false) override;
+    void Close() override;
+    void Next() override { if (m_ds.Active()) m_ds.Next(); }
+    TDataSetState GetState() override { return m_ds.State(); }
+    bool GetActive() override { return m_ds.Active(); }
+    bool GetEof() override { return !m_ds.Active() || m_ds.Eof(); }
+    bool FieldExists(const QString& name) override { return m_ds.Active() && m_ds.FindField(name) != nullptr; }
+    bool FieldIsBlob(const QString& name) override { return F(this->GetFieldIndex(name))->IsBlob(); }
+    bool FieldIsNullByName(const QString& name) override { return FieldIsNull(this->GetFieldIndex(name)); }
+    QString GetFieldAsStringByName(const QString& name) override { return GetFieldAsString(this->GetFieldIndex(name)); }
+    QString GetFieldAsWideStringByName(const QString& name) override { return GetFieldAsString(this->GetFieldIndex(name)); }
+    int32_t GetFieldAsIntegerByName(const QString& name) override { return GetFieldAsInteger(this->GetFieldIndex(name)); }
+    double GetFieldAsFloatByName(const QString& name) override { return GetFieldAsFloat(this->GetFieldIndex(name)); }
+    bool GetFieldAsBooleanByName(const QString& name) override { return GetFieldAsBoolean(this->GetFieldIndex(name)); }
+    QVariant GetFieldAsVariantByName(const QString& name) override { return GetFieldAsVariant(this->GetFieldIndex(name)); }
+    QDateTime GetFieldAsDateTimeByName(const QString& name) override { return GetFieldAsDateTime(this->GetFieldIndex(name)); }
+    int64_t GetFieldAsInt64ByName(const QString& name) override { return GetFieldAsInt64(this->GetFieldIndex(name)); }
+    bool FieldIsNull(int index) override { return F(index)->IsNull(); }
+    QString GetFieldAsString(int index) override { return F(index)->AsString(); }
+    QString GetFieldAsWideString(int index) override { return F(index)->AsString(); }
+    int32_t GetFieldAsInteger(int index) override { return F(index)->AsInteger(); }
+    int64_t GetFieldAsInt64(int index) override { return F(index)->AsLargeInt(); }
+    double GetFieldAsFloat(int index) override { return F(index)->AsFloat(); }
+    bool GetFieldAsBoolean(int index) override { return F(index)->AsBoolean(); }
+    QVariant GetFieldAsVariant(int index) override { return F(index)->Value(); }
+    QDateTime GetFieldAsDateTime(int index) override { return F(index)->AsDateTime(); }
+
+protected:
+    KField* F(int index);
+    // Shows the next stored result set; false when none is left
+    bool OpenNextResult();
+    KDataSet m_ds;
+    std::deque<std::unique_ptr<KMY_Result>> m_pending;
+};
+
+class TMY_Cursor : public TMY_CursorImpl<TKLR_Cursor> {
+public:
+    TMY_Cursor() : TMY_CursorImpl(true) {}
+    ~TMY_Cursor() override { FireDestroy(); }
+};
+
+// A scrollable result; further result sets of the same execution through NextDataset. Results
+// are read-only: editing raises.
+class TMY_Dataset : public TMY_CursorImpl<TKLR_Dataset> {
+public:
+    TMY_Dataset() : TMY_CursorImpl(false) {}
+    ~TMY_Dataset() override { FireDestroy(); }
+    void Execute() override;
+    KDataSet* GetDataSet() override { return &m_ds; }
+    bool GetRequestLive() override { return m_live; }
+    void SetRequestLive(bool value) override { m_live = value; }
+    bool GetHasResultset() override { return m_ds.Active(); }
+    void First() override { m_ds.First(); }
+    void Last() override { m_ds.Last(); }
+    void Prior() override { m_ds.Prior(); }
+    void Insert() override { m_ds.Insert(); }
+    void Cancel() override { m_ds.Cancel(); }
+    void Delete() override { m_ds.Delete(); }
+    void NextDataset() override { OpenNextResult(); }
+
+private:
+    bool m_live = false;
+};
+
+class TMY_Script : public TKLR_Script {
+public:
+    void SetConnection(TKLR_Connection* connection) override;
+    void SetTransaction(TKLR_Transaction* transaction) override;
+    KStringList& GetScript() override { return m_script; }
+    void SetScript(const KStringList& script) override { m_script = script; }
+    void Execute() override;
+
+private:
+    KStringList m_script;
+};
+
+class TMY_SQLMonitor : public TKLR_SQLMonitor {
+public:
+    TMY_SQLMonitor();
+    ~TMY_SQLMonitor() override;
+};
+
+TKLR_ConnectivityDLLEntryPoints MY_EntryPoints();

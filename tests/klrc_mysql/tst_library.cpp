@@ -1,0 +1,555 @@
+// The MySQL connectivity library against the MariaDB test server: connections, transactions,
+// statements, cursors, datasets, plans, cancel, scripts and monitors.
+#include <gtest/gtest.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QRandomGenerator>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "KlrTestSupport.h"
+#include "tvXMLParser.h"
+#include "uMY_Library.h"
+
+namespace {
+
+using klrtest::Env;
+using klrtest::Server;
+
+// Tests run as separate processes, some at the same time: the database is made when missing and
+// left in place (the test servers drop the test pattern's databases when they start)
+const QString kDb = QStringLiteral("klrtest_klrcmy");
+
+class MySQLLibrary : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ConnectivityFactory()->RegisterInProcess(MY_EntryPoints());
+        if (!klrtest::ServerAvailable(Server::MariaDB)) return;
+        std::unique_ptr<TKLR_Connection> c(NewConnection(QString()));
+        c->Connect();
+        c->ExecuteDirect(QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + kDb + QStringLiteral(" CHARACTER SET utf8mb4"));
+    }
+    // An unconnected connection to `database` as the test user
+    static TKLR_Connection* NewConnection(const QString& database = kDb) {
+        TKLR_Connection* c = KLR_GetConnection(ctMySQL);
+        c->SetServerName(Env("KLR_TEST_MYSQL_HOST"));
+        c->SetUserName(Env("KLR_TEST_MYSQL_USER"));
+        c->SetPassword(Env("KLR_TEST_MYSQL_PASSWORD"));
+        c->SetDatabaseName(database);
+        c->GetParams().SetValue(QStringLiteral("PORT"), Env("KLR_TEST_MYSQL_PORT"));
+        return c;
+    }
+    static std::unique_ptr<TKLR_Connection> Connected() {
+        std::unique_ptr<TKLR_Connection> c(NewConnection());
+        c->Connect();
+        return c;
+    }
+    static void Exec(TKLR_Connection* c, const QString& sql) { c->ExecuteDirect(sql); }
+    // First column of the first row
+    static QString Scalar(TKLR_Connection* c, const QString& sql) {
+        std::unique_ptr<TKLR_Cursor> q(c->NewCursor());
+        q->GetSQL().SetText(sql);
+        q->Open();
+        return q->GetEof() ? QStringLiteral("<eof>") : q->GetFieldAsString(0);
+    }
+};
+
+// Catches the exception of `f` and answers it (empty message when none was raised)
+template <class F>
+EMY_Error Raised(F&& f) {
+    try {
+        f();
+    } catch (const EMY_Error& e) {
+        return e;
+    }
+    return EMY_Error(QString(), 0);
+}
+
+TEST_F(MySQLLibrary, ConnectsAndReportsServerVersion) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> c(NewConnection());
+    EXPECT_FALSE(c->GetConnected());
+    c->Connect();
+    ASSERT_TRUE(c->GetConnected());
+    const QString version = c->GetServerVersion();
+    EXPECT_TRUE(version.contains(QStringLiteral("MariaDB"))) << version.toStdString();
+    EXPECT_EQ(version, Scalar(c.get(), QStringLiteral("SELECT VERSION()")));
+    EXPECT_EQ(c->GetConnectionInfo().Values(QStringLiteral("SERVER_VERSION")), version);
+    EXPECT_EQ(c->GetSQLDialect(), -1);
+    EXPECT_TRUE(c->SupportsFeature(3));
+    EXPECT_FALSE(c->GetSupportsMultipleTransactions());
+    EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT @@character_set_client")), QStringLiteral("utf8mb4"));
+    c->Disconnect();
+    EXPECT_FALSE(c->GetConnected());
+}
+
+TEST_F(MySQLLibrary, ConnectFailuresGiveClearErrors) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    struct Case {
+        const char* What;
+        std::function<void(TKLR_Connection*)> Spoil;
+        unsigned Errno;
+        const char* Text;
+    } cases[] = {
+        {"wrong password", [](TKLR_Connection* c) { c->SetPassword(QStringLiteral("not-the-password")); }, 1045, "Access denied"},
+        {"unknown database", [](TKLR_Connection* c) { c->SetDatabaseName(QStringLiteral("klrtest_no_such_db")); }, 1044, "klrtest_no_such_db"},
+        {"dead port", [](TKLR_Connection* c) { c->GetParams().SetValue(QStringLiteral("PORT"), QStringLiteral("1")); }, 2002, "Can't connect"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.What);
+        std::unique_ptr<TKLR_Connection> c(NewConnection());
+        k.Spoil(c.get());
+        const EMY_Error e = Raised([&] { c->Connect(); });
+        EXPECT_TRUE(e.Message().contains(QLatin1String(k.Text))) << e.Message().toStdString();
+        EXPECT_FALSE(c->GetConnected());
+        if (QLatin1String(k.What) != QLatin1String("unknown database"))  // 1044 or 1049 by grants
+            EXPECT_EQ(c->GetExceptionAttribute(e, QStringLiteral("ERRNO")), QString::number(k.Errno));
+    }
+}
+
+TEST_F(MySQLLibrary, CursorConnectsAnUnconnectedConnection) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> c(NewConnection());
+    EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT 40 + 2")), QStringLiteral("42"));
+    EXPECT_TRUE(c->GetConnected());
+}
+
+TEST_F(MySQLLibrary, CreatesAndDropsDatabaseWithBackQuoteInName) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    const QString name = QStringLiteral("klrtest_my`q");
+    std::unique_ptr<TKLR_Connection> c(NewConnection(name));
+    c->CreateDatabase();
+    std::unique_ptr<TKLR_Connection> probe = Connected();
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'klrtest_my`q'");
+    EXPECT_EQ(Scalar(probe.get(), sql), QStringLiteral("1"));
+    c->Connect();
+    EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT DATABASE()")), name);
+    c->DropDatabase();
+    EXPECT_EQ(Scalar(probe.get(), sql), QStringLiteral("0"));
+}
+
+TEST_F(MySQLLibrary, TransactionObjectsShareTheServerTransaction) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> c = Connected(), other = Connected();
+    Exec(c.get(), QStringLiteral("CREATE OR REPLACE TABLE tx_share (id INT) ENGINE=InnoDB"));
+    std::unique_ptr<TKLR_Transaction> t1(KLR_GetTransaction(c.get(), true)), t2(KLR_GetTransaction(c.get(), true));
+    std::unique_ptr<TKLR_Statement> s(c->NewStatement());
+    s->SetTransaction(t1.get());
+    t1->StartTransaction();
+    s->GetSQL().SetText(QStringLiteral("INSERT INTO tx_share VALUES (1)"));
+    s->Execute();
+    t2->StartTransaction();  // must not commit the first object's row
+    EXPECT_TRUE(t1->GetInTransaction());
+    EXPECT_TRUE(t2->GetInTransaction());
+    EXPECT_EQ(Scalar(other.get(), QStringLiteral("SELECT COUNT(*) FROM tx_share")), QStringLiteral("0"));
+    s->SetTransaction(t2.get());
+    s->GetSQL().SetText(QStringLiteral("INSERT INTO tx_share VALUES (2)"));
+    s->Execute();
+    t1->Rollback();
+    EXPECT_FALSE(t1->GetInTransaction());
+    EXPECT_FALSE(t2->GetInTransaction());
+    t2->Commit();  // not joined any more: ends nothing
+    EXPECT_EQ(Scalar(other.get(), QStringLiteral("SELECT COUNT(*) FROM tx_share")), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT COUNT(*) FROM tx_share")), QStringLiteral("0"));
+}
+
+TEST_F(MySQLLibrary, CommitAndRollbackSeenFromSecondConnection) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> c = Connected(), other = Connected();
+    Exec(c.get(), QStringLiteral("CREATE OR REPLACE TABLE tx_seen (id INT) ENGINE=InnoDB"));
+    std::unique_ptr<TKLR_Transaction> t(c->NewTransaction());
+    std::unique_ptr<TKLR_Statement> s(c->NewStatement());
+    s->SetTransaction(t.get());
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM tx_seen");
+    s->GetSQL().SetText(QStringLiteral("INSERT INTO tx_seen VALUES (1)"));
+    s->Execute();  // without auto-commit the statement starts the transaction
+    EXPECT_TRUE(t->GetInTransaction());
+    EXPECT_EQ(Scalar(other.get(), count), QStringLiteral("0"));
+    t->Commit();
+    EXPECT_EQ(Scalar(other.get(), count), QStringLiteral("1"));
+    s->Execute();
+    t->Rollback();
+    EXPECT_EQ(Scalar(other.get(), count), QStringLiteral("1"));
+    t->SetAutoCommit(true);
+    s->Execute();
+    EXPECT_FALSE(t->GetInTransaction());
+    EXPECT_EQ(Scalar(other.get(), count), QStringLiteral("2"));
+    // read-only and isolation are applied at the start
+    t->SetAutoCommit(false);
+    t->SetReadOnly(true);
+    t->SetIsolation({isoReadCommitted, 0});
+    t->StartTransaction();
+    EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT @@in_transaction")), QStringLiteral("1"));
+    const EMY_Error e = Raised([&] { s->Execute(); });
+    EXPECT_EQ(e.ErrorNumber, 1792u) << e.Message().toStdString();  // read-only transaction
+    t->Rollback();
+}
+
+TEST_F(MySQLLibrary, ShowStatementsGiveServerColumnNames) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> c = Connected();
+    std::unique_ptr<TKLR_Cursor> q(c->NewCursor());
+    q->GetSQL().SetText(QStringLiteral("SHOW VARIABLES LIKE 'version'"));
+    q->Open();
+    ASSERT_FALSE(q->GetEof());
+    EXPECT_TRUE(q->FieldExists(QStringLiteral("Variable_name")));
+    EXPECT_TRUE(q->FieldExists(QStringLiteral("VALUE")));
+    EXPECT_FALSE(q->FieldExists(QStringLiteral("Nothing")));
+    EXPECT_EQ(q->GetFieldAsStringByName(QStringLiteral("Value")), c->GetServerVersion());
+    q->Close();
+    q->GetSQL().SetText(QStringLiteral("SHOW DATABASES"));
+    q->Open();
+    bool found = false;
+    for (; !q->GetEof(); q->Next()) found |= q->GetFieldAsString(0) == kDb;
+    EXPECT_TRUE(found);
+    q->Close();
+    q->GetSQL().SetText(QStringLiteral("SHOW TABLE STATUS"));
+    q->Open();
+    EXPECT_TRUE(q->FieldExists(QStringLiteral("Engine")));
+    EXPECT_EQ(q->GetFieldName(0), QStringLiteral("Name"));
+}
+
+TEST_F(MySQLLibrary, CommonColumnTypesRoundTripWithNulls) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> c = Connected();
+    struct Col {
+        const char* Name;
+        const char* Type;
+        QVariant Value;
+        TFieldType Field;
+        const char* Text;
+    };
+    const Col cols[] = {
+        {"c_tiny", "TINYINT", 127, ftSmallint, "127"},
+        {"c_small", "SMALLINT", -32768, ftSmallint, "-32768"},
+        {"c_usmall", "SMALLINT UNSIGNED", 65535, ftWord, "65535"},
+        {"c_int", "INT", -2147483647 - 1, ftInteger, "-2147483648"},
+        {"c_uint", "INT UNSIGNED", 4294967295LL, ftLargeint, "4294967295"},
+        {"c_big", "BIGINT", qint64(-9223372036854775807LL - 1), ftLargeint, "-9223372036854775808"},
+        {"c_ubig", "BIGINT UNSIGNED", QVariant(quint64(18446744073709551615ULL)), ftFMTBcd, "18446744073709551615"},
+        {"c_dec", "DECIMAL(12,3)", QStringLiteral("-123456789.125"), ftFMTBcd, "-123456789.125"},
+        {"c_double", "DOUBLE", 0.25, ftFloat, "0.25"},
+        {"c_date", "DATE", QDate(2024, 2, 29), ftDate, nullptr},
+        {"c_dt", "DATETIME(3)", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58, 125), Qt::UTC), ftDateTime, nullptr},
+        {"c_time", "TIME", QStringLiteral("-838:59:59"), ftString, "-838:59:59"},
+        {"c_char", "CHAR(4)", QStringLiteral("ab"), ftFixedChar, "ab"},
+        {"c_varchar", "VARCHAR(20)", QStringLiteral("hello"), ftString, "hello"},
+        {"c_text", "TEXT", QStringLiteral("long text"), ftMemo, "long text"},
+        {"c_blob", "BLOB", QByteArray("\x00\x01\xff", 3), ftBlob, nullptr},
+        {"c_varbin", "VARBINARY(8)", QByteArray("\x7f\x00", 2), ftVarBytes, nullptr},
+        {"c_enum", "ENUM('x','y')", QStringLiteral("y"), ftString, "y"},
+        {"c_bit", "BIT(8)", 5, ftLargeint, "5"},
+        {"c_year", "YEAR", 2024, ftSmallint, "2024"},
+    };
+    QString create = QStringLiteral("CREATE OR REPLACE TABLE types_rt (id INT PRIMARY KEY");
+    QString insert = QStringLiteral("INSERT INTO types_rt VALUES (:id");
+    for (const Col& k : cols) {
+        create += QStringLiteral(", %1 %2").arg(QLatin1String(k.Name), QLatin1String(k.Type));
+        insert += QStringLiteral(", :%1").arg(QLatin1String(k.Name));
+    }
+    Exec(c.get(), create + u')');
+    std::unique_ptr<TKLR_Statement> s(c->NewStatement());
+    s->GetSQL().SetText(insert + u')');
+    ASSERT_EQ(s->GetParamCount(), int(std::size(cols)) + 1);
+    s->SetParamAsVariantByName(QStringLiteral("id"), 1);
+    for (const Col& k : cols) s->SetParamAsVariantByName(QLatin1String(k.Name), k.Value);
+    s->Execute();
+    EXPECT_EQ(s->GetRowsAffected(), 1);
+    s->SetParamAsVariantByName(QStringLiteral("id"), 2);
+    for (const Col& k : cols) s->SetParamAsVariantByName(QLatin1String(k.Name), QVariant());
+    s->Execute();
+
+    std::unique_ptr<TKLR_Dataset> q(c->NewDataset());
+    q->GetSQL().SetText(QStringLiteral("SELECT * FROM types_rt ORDER BY id"));
+    q->Open();
+    ASSERT_FALSE(q->GetEof());
+    for (const Col& k : cols) {
+        SCOPED_TRACE(k.Name);
+        const QString name = QLatin1String(k.Name);
+        const int i = q->GetFieldIndex(name);
+        EXPECT_EQ(q->GetFieldType(i), k.Field);
+        EXPECT_FALSE(q->FieldIsNullByName(name));
+        if (k.Text) EXPECT_EQ(q->GetFieldAsStringByName(name), QString::fromUtf8(k.Text));
+        switch (k.Field) {
+        case ftDate: EXPECT_EQ(q->GetFieldAsDateTimeByName(name).date(), k.Value.toDate()); break;
+        case ftDateTime: EXPECT_EQ(q->GetFieldAsDateTimeByName(name), k.Value.toDateTime()); break;
+        case ftBlob:
+        case ftVarBytes: EXPECT_EQ(q->GetDataSet()->FieldByName(name)->AsBytes(), k.Value.toByteArray()); break;
+        default: break;
+        }
+    }
+    EXPECT_EQ(q->GetFieldAsInt64ByName(QStringLiteral("c_big")), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(q->GetFieldAsIntegerByName(QStringLiteral("c_int")), std::numeric_limits<int32_t>::min());
+    EXPECT_TRUE(q->GetFieldAsBooleanByName(QStringLiteral("c_tiny")));
+    EXPECT_DOUBLE_EQ(q->GetFieldAsFloatByName(QStringLiteral("c_double")), 0.25);
+    q->Next();
+    ASSERT_FALSE(q->GetEof());
+    for (const Col& k : cols) EXPECT_TRUE(q->FieldIsNullByName(QLatin1String(k.Name))) << k.Name;
+    q->Next();
+    EXPECT_TRUE(q->GetEof());
+    EXPECT_THROW(q->Insert(), Exception);  // results are read-only
+}
+
+TEST_F(MySQLLibrary, TenMegabyteBlobRoundTripsByteForByte) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> c = Connected();
+    Exec(c.get(), QStringLiteral("CREATE OR REPLACE TABLE big_blob (id INT, b LONGBLOB)"));
+    QByteArray data(10 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator gen(42);
+    for (qsizetype i = 0; i < data.size(); ++i) data[i] = char(gen.bounded(256));
+    std::unique_ptr<TKLR_Statement> s(c->NewStatement());
+    s->GetSQL().SetText(QStringLiteral("INSERT INTO big_blob VALUES (1, :b)"));
+    s->SetParamBlobData(QStringLiteral("b"), data);
+    s->Execute();
+    std::unique_ptr<TKLR_Cursor> q(c->NewCursor());
+    q->GetSQL().SetText(QStringLiteral("SELECT b, LENGTH(b) AS n FROM big_blob"));
+    q->Open();
+    ASSERT_FALSE(q->GetEof());
+    EXPECT_EQ(q->GetFieldAsInt64ByName(QStringLiteral("n")), data.size());
+    EXPECT_TRUE(q->FieldIsBlob(QStringLiteral("b")));
+    const QByteArray back = q->GetFieldAsVariantByName(QStringLiteral("b")).toByteArray();
+    EXPECT_TRUE(back == data);
+    // the same through a prepared statement's result
+    q->Close();
+    q->GetSQL().SetText(QStringLiteral("SELECT b FROM big_blob WHERE id = :id"));
+    q->SetParamAsVariantByName(QStringLiteral("id"), 1);
+    q->Open();
+    ASSERT_FALSE(q->GetEof());
+    EXPECT_TRUE(q->GetFieldAsVariant(0).toByteArray() == data);
+}
+
+TEST_F(MySQLLibrary, DatasetMovesThroughTwoResultSets) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> c = Connected();
+    std::unique_ptr<TKLR_Dataset> d(c->NewDataset());
+    d->GetSQL().SetText(QStringLiteral("SELECT 1 AS a UNION ALL SELECT 2; SELECT 'x' AS b, NULL AS c"));
+    d->Open();
+    ASSERT_TRUE(d->GetHasResultset());
+    EXPECT_EQ(d->GetFieldName(0), QStringLiteral("a"));
+    d->Last();
+    EXPECT_EQ(d->GetFieldAsInteger(0), 2);
+    d->First();
+    EXPECT_EQ(d->GetFieldAsInteger(0), 1);
+    d->NextDataset();
+    ASSERT_TRUE(d->GetHasResultset());
+    EXPECT_EQ(d->GetFieldAsStringByName(QStringLiteral("b")), QStringLiteral("x"));
+    EXPECT_TRUE(d->FieldIsNullByName(QStringLiteral("c")));
+    d->NextDataset();
+    EXPECT_FALSE(d->GetHasResultset());
+    // the connection is free for others meanwhile
+    EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT 7")), QStringLiteral("7"));
+}
+
+TEST_F(MySQLLibrary, PlanOfJoinIsPlanItemsXml) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> c = Connected();
+    Exec(c.get(), QStringLiteral("CREATE OR REPLACE TABLE plan_a (id INT PRIMARY KEY, n VARCHAR(10))"));
+    Exec(c.get(), QStringLiteral("CREATE OR REPLACE TABLE plan_b (id INT, a_id INT)"));
+    std::unique_ptr<TKLR_Cursor> q(c->NewCursor());
+    q->GetSQL().SetText(QStringLiteral("SELECT * FROM plan_b b JOIN plan_a a ON a.id = b.a_id WHERE b.id > :v;"));
+    q->SetParamAsVariantByName(QStringLiteral("v"), 0);
+    const QString plan = q->GetPlan();
+    TtvXMLFile doc;
+    doc.LoadFromBytes(plan.toUtf8());
+    TtvXMLNode* items = doc.NodeByTagname(QStringLiteral("PLAN_ITEMS"));
+    ASSERT_NE(items, nullptr) << plan.toStdString();
+    ASSERT_EQ(items->GetNodeCount(), 2) << plan.toStdString();
+    const char* attrs[] = {"ID", "SELECT_TYPE", "TYPE", "TABLE", "ROWS", "EXTRA", "POSSIBLE_KEYS", "KEY", "REF", "KEY_LEN"};
+    QStringList tables;
+    for (int i = 0; i < items->GetNodeCount(); ++i) {
+        TtvXMLNode* row = items->GetNode(i);
+        for (const char* a : attrs) EXPECT_NE(row->AttributeByName(QLatin1String(a)), nullptr) << a;
+        tables << row->AttributeByName(QStringLiteral("TABLE"))->Value();
+    }
+    EXPECT_TRUE(tables.contains(QStringLiteral("a")) && tables.contains(QStringLiteral("b"))) << plan.toStdString();
+    // the scanned table has no key: NULL is written as ""
+    EXPECT_EQ(items->GetNode(0)->AttributeByName(QStringLiteral("KEY"))->Value(), QString());
+    EXPECT_EQ(items->GetNode(0)->AttributeByName(QStringLiteral("ID"))->Value(), QStringLiteral("1"));
+}
+
+TEST_F(MySQLLibrary, CancelFromAnotherThreadRaisesCancellation) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> c = Connected();
+    for (bool cursor : {false, true}) {
+        SCOPED_TRACE(cursor ? "cursor" : "statement");
+        std::unique_ptr<TKLR_Statement> s(cursor ? c->NewCursor() : c->NewStatement());
+        s->GetSQL().SetText(QStringLiteral("SELECT SLEEP(30)"));
+        EXPECT_TRUE(s->CanCancel());
+        EXPECT_FALSE(s->CancelStatement());  // nothing runs
+        QString error;
+        bool cancelled = false;
+        QElapsedTimer timer;
+        timer.start();
+        std::thread worker([&] {
+            try {
+                if (cursor) static_cast<TKLR_Cursor*>(s.get())->Open();
+                else s->Execute();
+            } catch (const EMY_Cancelled& e) {
+                cancelled = true;
+                error = e.Message();
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        bool sent = false;
+        for (int i = 0; i < 50 && !sent; ++i) {
+            sent = s->CancelStatement();
+            if (!sent) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        worker.join();
+        EXPECT_TRUE(sent);
+        EXPECT_TRUE(cancelled) << error.toStdString();
+        EXPECT_LT(timer.elapsed(), 5000);
+        // the connection goes on working
+        EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT 1")), QStringLiteral("1"));
+    }
+}
+
+TEST_F(MySQLLibrary, ParameterValuesAreBoundNotPasted) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> c = Connected();
+    Exec(c.get(), QStringLiteral("CREATE OR REPLACE TABLE params (id INT, v TEXT)"));
+    const QString values[] = {
+        QStringLiteral("O'Brien"), QStringLiteral("back\\slash \\' \\\\"), QStringLiteral("\"double\" ''two''"),
+        QStringLiteral("'); DROP TABLE params; --"), QStringLiteral(":name inside"),
+        QStringLiteral("Grüße, 日本語, 😀"),
+    };
+    std::unique_ptr<TKLR_Statement> s(c->NewStatement());
+    s->GetSQL().SetText(QStringLiteral("INSERT INTO params VALUES (:id, :v)"));
+    int id = 0;
+    for (const QString& v : values) {
+        s->SetParamAsVariantByName(QStringLiteral(":id"), ++id);
+        s->SetParamAsStringByName(QStringLiteral("v"), v);
+        s->Execute();
+    }
+    std::unique_ptr<TKLR_Cursor> q(c->NewCursor());
+    q->GetSQL().SetText(QStringLiteral("SELECT v, CHAR_LENGTH(v) AS n FROM params ORDER BY id"));
+    q->Open();
+    for (const QString& v : values) {
+        ASSERT_FALSE(q->GetEof());
+        EXPECT_EQ(q->GetFieldAsString(0), v);
+        EXPECT_EQ(q->GetFieldAsIntegerByName(QStringLiteral("n")), v.toUcs4().size());
+        q->Next();
+    }
+    EXPECT_TRUE(q->GetEof());
+    // UTF-8 in the statement text itself
+    EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT 'Grüße 😀' AS `spalte_ä`")), QStringLiteral("Grüße 😀"));
+    // without parameter check the text goes to the server untouched
+    s->SetParamCheck(false);
+    s->GetSQL().SetText(QStringLiteral("SELECT :v"));
+    EXPECT_EQ(s->GetParamCount(), 0);
+    EXPECT_EQ(Raised([&] { s->Execute(); }).ErrorNumber, 1064u);
+    std::unique_ptr<TKLR_Cursor> u(c->NewCursor());
+    u->GetSQL().SetText(QStringLiteral("SELECT @x := 5 AS v, ':y' AS w"));
+    u->Open();
+    EXPECT_EQ(u->GetFieldAsString(0), QStringLiteral("5"));
+    EXPECT_EQ(u->GetFieldAsString(1), QStringLiteral(":y"));
+}
+
+struct OutputListener : TNonCountedObject, IKLR_ConnectionListener {
+    IInterface* QueryInterfaceObject(const TGUID&) override { return nullptr; }
+    void KLR_ConnectionEvent(IKLR_ConnectionEvent* e) override {
+        if (e->GetEventType() == cetServerOutput) Lines << e->GetEventText();
+    }
+    QStringList Lines;
+};
+
+TEST_F(MySQLLibrary, ScriptRunsWithDelimiterAndReportsErrors) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> c = Connected();
+    std::unique_ptr<TKLR_Script> script(KLR_GetScript(c.get()));
+    ASSERT_NE(script, nullptr);
+    script->GetScript().SetText(QStringLiteral(
+        "DROP PROCEDURE IF EXISTS fill_two;\n"
+        "CREATE OR REPLACE TABLE script_t (v VARCHAR(10));\n"
+        "DELIMITER //\n"
+        "CREATE PROCEDURE fill_two() BEGIN INSERT INTO script_t VALUES ('a;'); INSERT INTO script_t VALUES ('b'); END//\n"
+        "DELIMITER ;\n"
+        "CALL fill_two();\n"
+        "INSERT INTO no_such_table VALUES (1);\n"
+        "SELECT COUNT(*) FROM script_t;\n"));
+    QStringList seen;
+    int errors = 0;
+    script->OnStatement = [&](TKLR_Script*, QString& sql, bool&) { seen << sql; };
+    script->OnError = [&](TKLR_Script*, int code, int, const KStringList& msg, const KStringList& sql, bool& raise) {
+        ++errors;
+        EXPECT_EQ(code, 1146);
+        EXPECT_TRUE(msg.Text().contains(QStringLiteral("no_such_table")));
+        EXPECT_TRUE(sql.Text().contains(QStringLiteral("INSERT INTO no_such_table")));
+        raise = false;
+    };
+    OutputListener listener;
+    c->RegisterListener(&listener);
+    script->SetServerOutputToConnection(true);
+    script->Execute();
+    c->UnregisterListener(&listener);
+    EXPECT_EQ(seen.size(), 6);
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT GROUP_CONCAT(v ORDER BY v) FROM script_t")), QStringLiteral("a;,b"));
+    EXPECT_TRUE(listener.Lines.contains(QStringLiteral("> CALL fill_two()")));
+    EXPECT_TRUE(listener.Lines.contains(QStringLiteral("< 1 row(s) fetched")));
+    // without a handler the error stops the script
+    script->OnError = nullptr;
+    script->GetScript().SetText(QStringLiteral("SELECT 1; SELECT * FROM no_such_table; SELECT 2"));
+    EXPECT_THROW(script->Execute(), EMY_Error);
+}
+
+TEST_F(MySQLLibrary, MonitorAndServerOutputMaskPasswords) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> c = Connected();
+    std::unique_ptr<TKLR_SQLMonitor> monitor(KLR_GetSQLMonitor(ctMySQL));
+    ASSERT_NE(monitor, nullptr);
+    QStringList items;
+    monitor->OnOutputItem = [&](TKLR_SQLMonitor*, const QString& item) { items << item; };
+    OutputListener listener;
+    c->RegisterListener(&listener);
+    std::unique_ptr<TKLR_Statement> s(c->NewStatement("Tester"));
+    s->SetServerOutputToConnection(true);
+    // fails for lack of rights, but the text was sent and traced
+    s->GetSQL().SetText(QStringLiteral("SELECT PASSWORD('TopSecret1') AS x"));
+    s->Execute();
+    c->UnregisterListener(&listener);
+    ASSERT_FALSE(items.isEmpty());
+    const QString all = items.join(u'\n') + listener.Lines.join(u'\n');
+    EXPECT_FALSE(all.contains(QStringLiteral("TopSecret1"))) << all.toStdString();
+    EXPECT_TRUE(items.last().contains(QStringLiteral("Caller: Tester")));
+    EXPECT_TRUE(listener.Lines.contains(QStringLiteral("> SELECT PASSWORD('***') AS x")));
+}
+
+TEST_F(MySQLLibrary, WorkerThreadsUseTheirOwnConnections) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::vector<std::thread> threads;
+    std::atomic<int> ok{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            try {
+                std::unique_ptr<TKLR_Connection> c(NewConnection());
+                std::unique_ptr<TKLR_Cursor> q(c->NewCursor());
+                q->GetSQL().SetText(QStringLiteral("SELECT :t * 10"));
+                q->SetParamAsVariantByName(QStringLiteral("t"), t);
+                q->Open();
+                if (q->GetFieldAsInteger(0) == t * 10) ++ok;
+            } catch (...) {
+            }
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(ok.load(), 4);
+}
+
+TEST(MySQLPlugin, FactoryLoadsTheLibraryFile) {
+    TKLR_ConnectivityFactory* f = ConnectivityFactory();
+    f->ResetSlot(ctMySQL);
+    EXPECT_EQ(f->GetLibraryFile(ctMySQL), QStringLiteral("klrc_mysql.so"));
+    std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctMySQL));
+    EXPECT_TRUE(f->IsLoaded(ctMySQL));
+    EXPECT_EQ(c->GetConnectionType(), ctMySQL);
+    EXPECT_EQ(c->GetSQLDialect(), -1);
+    std::unique_ptr<TKLR_Transaction> t(c->NewTransaction());
+    EXPECT_FALSE(t->GetInTransaction());
+    f->RegisterInProcess(MY_EntryPoints());
+}
+
+}  // namespace
