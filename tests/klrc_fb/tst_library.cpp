@@ -12,6 +12,7 @@
 #include "KlrTestSupport.h"
 #include <ibase.h>
 #include "uKLR_DB.h"
+#include "uKLR_DataSet.h"
 
 namespace {
 
@@ -382,6 +383,244 @@ TEST(FbLibraryEmbedded, LocalFileInProcessWithInformation) {
     cur.reset();
     c->DropDatabase();
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// ------------------------------------------------------------------ datasets and procedures
+
+// Rows are scrolled in the cache: going back does not run the query again
+TEST_F(FbLibrary, DatasetScrollsOverCachedRows) {
+    Run(QStringLiteral("create table r (id integer not null primary key, name varchar(10), n numeric(9,2), "
+                       "t timestamp, ok boolean, b blob sub_type binary)"));
+    for (int i = 1; i <= 5; ++i)
+        Run(QStringLiteral("insert into r values (%1, 'n%1', %1.25, '2024-01-0%1 10:00:00.5', %2, x'0A0B')")
+                .arg(i).arg(i % 2 ? QStringLiteral("true") : QStringLiteral("false")));
+    std::unique_ptr<TKLR_Dataset> ds(KLR_GetDataset(conn.get()));
+    ds->GetSQL().SetText(QStringLiteral("select * from r order by id"));
+    ds->Open();
+    ASSERT_TRUE(ds->GetActive());
+    KDataSet* data = ds->GetDataSet();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->FieldCount(), 6);
+    EXPECT_EQ(ds->GetFieldAsString(2), QStringLiteral("1.25"));
+    EXPECT_EQ(ds->GetFieldAsString(3), QStringLiteral("2024-01-01 10:00:00.500"));
+    EXPECT_EQ(ds->GetFieldAsString(4), QStringLiteral("TRUE"));
+    EXPECT_EQ(ds->GetFieldAsString(5), QStringLiteral("0a0b"));
+    EXPECT_DOUBLE_EQ(ds->GetFieldAsVariant(2).toDouble(), 1.25);
+    EXPECT_EQ(ds->GetFieldAsInt64(2), 1);
+    ds->Next();
+    ds->Next();
+    EXPECT_EQ(ds->GetFieldAsInteger(0), 3);
+    // A row added now would show if going back ran the query again
+    Run(QStringLiteral("insert into r (id, name) values (0, 'new')"));
+    ds->Prior();
+    EXPECT_EQ(ds->GetFieldAsInteger(0), 2);
+    ds->First();
+    EXPECT_EQ(ds->GetFieldAsString(1), QStringLiteral("n1"));
+    ds->Last();
+    EXPECT_EQ(ds->GetFieldAsInteger(0), 5);
+    EXPECT_EQ(data->RecordCount(), 5);
+    EXPECT_EQ(ds->GetRowsAffected(), 5);
+    ds->Next();
+    EXPECT_TRUE(ds->GetEof());
+    EXPECT_FALSE(ds->GetRequestLive());
+    EXPECT_THROW(data->Edit(), std::exception);  // not live: read-only
+    ds->Close();
+    EXPECT_FALSE(ds->GetActive());
+    EXPECT_TRUE(ds->GetEof());
+    // Open again: the new row is there
+    ds->Open();
+    EXPECT_EQ(ds->GetFieldAsInteger(0), 0);
+    EXPECT_TRUE(ds->FieldIsNull(2));
+    EXPECT_EQ(ds->GetFieldAsString(2), QString());
+    EXPECT_EQ(ds->GetFieldAsInteger(2), 0);
+}
+
+// Live results write their changes with bound values to the one table, under quoted names
+TEST_F(FbLibrary, LiveDatasetWritesInsertsUpdatesAndDeletes) {
+    Run(QStringLiteral("create table \"Live Items\" (id integer not null primary key, \"Name\" varchar(30), "
+                       "price numeric(10,2), memo blob sub_type text)"));
+    Run(QStringLiteral("create sequence live_seq"));
+    Run(QStringLiteral("create trigger live_bi for \"Live Items\" before insert as begin "
+                       "if (new.id is null) then new.id = next value for live_seq + 100; end"));
+    Run(QStringLiteral("insert into \"Live Items\" values (1, 'one', 1.50, null)"));
+    Run(QStringLiteral("insert into \"Live Items\" values (2, 'two', 2.50, null)"));
+    std::unique_ptr<TKLR_Dataset> ds(KLR_GetDataset(conn.get()));
+    ds->SetProperty(QStringLiteral("REQUESTLIVE"), QStringLiteral("1"));
+    EXPECT_TRUE(ds->GetRequestLive());
+    ds->GetSQL().SetText(QStringLiteral("select id as ident, \"Name\", price, memo from \"Live Items\" order by id"));
+    ds->Open();
+    KDataSet& data = *ds->GetDataSet();
+    ASSERT_TRUE(data.CanModify());
+    // Modify: a value that would break SQL pasted into the text
+    data.Edit();
+    data.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("O'Brien\"; drop table x"));
+    data.FieldByName(QStringLiteral("PRICE"))->SetAsString(QStringLiteral("12.34"));
+    data.FieldByName(QStringLiteral("MEMO"))->SetAsString(QStringLiteral("long text \u00e4\u00f6"));
+    data.Post();
+    EXPECT_EQ(Scalar(QStringLiteral("select \"Name\" || '|' || price || '|' || memo from \"Live Items\" where id = 1")),
+              QStringLiteral("O'Brien\"; drop table x|12.34|long text \u00e4\u00f6"));
+    // Insert: the key the trigger gave comes back into the row
+    data.Append();
+    data.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("three"));
+    data.Post();
+    const qint64 newId = data.FieldByName(QStringLiteral("IDENT"))->AsLargeInt();
+    EXPECT_GT(newId, 100);
+    EXPECT_EQ(Scalar(QStringLiteral("select \"Name\" from \"Live Items\" where id = %1").arg(newId)), QStringLiteral("three"));
+    // The new row can be changed again through its key
+    data.Edit();
+    data.FieldByName(QStringLiteral("PRICE"))->SetAsFloat(3);
+    data.Post();
+    EXPECT_EQ(Scalar(QStringLiteral("select price from \"Live Items\" where id = %1").arg(newId)), QStringLiteral("3.00"));
+    // Delete the second row
+    data.First();
+    data.Next();
+    EXPECT_EQ(ds->GetFieldAsInteger(0), 2);
+    ds->Delete();
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from \"Live Items\"")), QStringLiteral("2"));
+    // A row removed by someone else: the change fails and stays pending
+    Run(QStringLiteral("delete from \"Live Items\" where id = 1"));
+    data.First();
+    data.Edit();
+    data.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("gone"));
+    try {
+        data.Post();
+        ADD_FAILURE() << "posting a deleted row succeeded";
+    } catch (const std::exception& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QLatin1String("not found")), -1) << e.what();
+    }
+    EXPECT_EQ(data.State(), dsEdit);
+    data.Cancel();
+}
+
+TEST_F(FbLibrary, LiveRequestOnSelectsThatCannotBeEditedFailsWithInvalidKeylinks) {
+    Run(QStringLiteral("create table a (id integer not null primary key, x integer)"));
+    Run(QStringLiteral("create table b (id integer not null primary key, y integer)"));
+    Run(QStringLiteral("insert into a values (1, 10)"));
+    Run(QStringLiteral("insert into b values (1, 20)"));
+    const char* cases[] = {
+        "select a.id, b.y from a join b on b.id = a.id",
+        "select a.id, a.x from a, b where b.id = a.id",
+        "select count(*) from a",
+        "select x, count(*) from a group by x",
+        "select distinct x from a",
+        "select id from a union select id from b",
+        "select id, x + 1 as x1 from a",
+        "with q as (select * from a) select * from q",
+    };
+    for (const char* sql : cases) {
+        SCOPED_TRACE(sql);
+        std::unique_ptr<TKLR_Dataset> ds(KLR_GetDataset(conn.get()));
+        ds->SetRequestLive(true);
+        ds->GetSQL().SetText(QString::fromLatin1(sql));
+        try {
+            ds->Prepare();
+            ADD_FAILURE() << "prepared live";
+        } catch (const std::exception& e) {
+            EXPECT_NE(QString::fromUtf8(e.what()).toUpper().indexOf(QLatin1String("INVALID KEYLINKS")), -1) << e.what();
+        }
+        EXPECT_FALSE(ds->GetPrepared());
+        // The editor's fallback: a read-only result of the same text
+        ds->SetRequestLive(false);
+        ds->Open();
+        EXPECT_TRUE(ds->GetActive());
+        EXPECT_FALSE(ds->GetDataSet()->CanModify());
+    }
+    // Words inside literals and subqueries do not count
+    std::unique_ptr<TKLR_Dataset> ok(KLR_GetDataset(conn.get()));
+    ok->SetRequestLive(true);
+    ok->GetSQL().SetText(QStringLiteral("select id, x from a where 'a join b' <> '' and id in (select id from b group by id)"));
+    ok->Open();
+    EXPECT_TRUE(ok->GetDataSet()->CanModify());
+}
+
+// Without a primary key the old values must match exactly one row
+TEST_F(FbLibrary, LiveDatasetWithoutKeyRefusesAmbiguousRows) {
+    Run(QStringLiteral("create table nk (a integer, b varchar(5))"));
+    Run(QStringLiteral("insert into nk values (1, 'same')"));
+    Run(QStringLiteral("insert into nk values (1, 'same')"));
+    Run(QStringLiteral("insert into nk values (2, null)"));
+    std::unique_ptr<TKLR_Dataset> ds(KLR_GetDataset(conn.get()));
+    ds->SetRequestLive(true);
+    ds->GetSQL().SetText(QStringLiteral("select a, b from nk order by a"));
+    ds->Open();
+    KDataSet& data = *ds->GetDataSet();
+    data.Edit();
+    data.Field(1)->SetAsString(QStringLiteral("x"));
+    EXPECT_THROW(data.Post(), std::exception);
+    data.Cancel();
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from nk where b = 'same'")), QStringLiteral("2"));
+    data.Last();
+    data.Edit();
+    data.Field(1)->SetAsString(QStringLiteral("y"));  // matched through IS NULL
+    data.Post();
+    EXPECT_EQ(Scalar(QStringLiteral("select b from nk where a = 2")), QStringLiteral("y"));
+    data.Delete();
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from nk")), QStringLiteral("2"));
+}
+
+TEST_F(FbLibrary, StoredProceduresExecutableAndSelectable) {
+    Run(QStringLiteral("create procedure add_mul (a integer, \"b\" numeric(9,2)) returns (total numeric(9,2), txt varchar(20)) "
+                       "as begin total = a + \"b\"; txt = 'a=' || coalesce(a, 'null'); end"));
+    Run(QStringLiteral("create procedure \"Rows\" (n integer) returns (i integer, sq bigint) "
+                       "as begin i = 1; while (i <= n) do begin sq = i * i; suspend; i = i + 1; end end"));
+    Run(QStringLiteral("create table log (v integer)"));
+    Run(QStringLiteral("create procedure put (v integer) as begin insert into log values (:v); end"));
+
+    std::unique_ptr<TKLR_StoredProcedure> p(KLR_GetStoredProcedure(conn.get()));
+    p->SetProcedureName(QStringLiteral("add_mul"));
+    ASSERT_EQ(p->GetParamCount(), 4);
+    const struct { const char* name; int direction; } params[] = {{"A", 1}, {"b", 1}, {"TOTAL", 2}, {"TXT", 2}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(p->GetParamName(i), QString::fromLatin1(params[i].name)) << i;
+        EXPECT_EQ(p->GetParamDirection(i), params[i].direction) << i;
+    }
+    EXPECT_EQ(p->GetParamDataType(1), ftBCD);
+    EXPECT_FALSE(p->GetHasResultset());
+    p->SetParamAsVariantByName(QStringLiteral("a"), 2);
+    p->SetParamAsStringByName(QStringLiteral("b"), QStringLiteral("0.25"));
+    p->Execute();
+    EXPECT_EQ(p->GetParamAsStringByName(QStringLiteral("TOTAL")), QStringLiteral("2.25"));
+    EXPECT_EQ(p->GetParamAsString(3), QStringLiteral("a=2"));
+    EXPECT_DOUBLE_EQ(p->GetParamAsVariantByName(QStringLiteral("total")).toDouble(), 2.25);
+    EXPECT_EQ(p->GetDataSet(), nullptr);
+    p->ClearParams();
+    p->Execute();
+    EXPECT_EQ(p->GetParamAsString(3), QStringLiteral("a=null"));
+    EXPECT_FALSE(p->GetParamAsVariant(2).isValid());
+    EXPECT_THROW(p->SetParamAsVariantByName(QStringLiteral("TOTAL"), 1), std::exception);
+    EXPECT_THROW(p->GetParamAsVariantByName(QStringLiteral("nope")), std::exception);
+
+    // Another name: prepared anew; a mixed-case name is found as written
+    p->SetProcedureName(QStringLiteral("Rows"));
+    EXPECT_EQ(p->GetParamCount(), 3);
+    EXPECT_TRUE(p->GetHasResultset());
+    p->SetParamAsVariant(0, 4);
+    p->Execute();
+    KDataSet* rows = p->GetDataSet();
+    ASSERT_NE(rows, nullptr);
+    rows->Last();
+    EXPECT_EQ(rows->RecordCount(), 4);
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("SQ"))->AsLargeInt(), 16);
+    EXPECT_EQ(p->GetParamAsString(2), QStringLiteral("16"));  // outputs read the current row
+    p->Unprepare();
+    EXPECT_FALSE(p->GetPrepared());
+
+    // A procedure without outputs changes data, committed with the connection's own transaction
+    p->SetProcedureName(QStringLiteral("PUT"));
+    p->SetParamAsInteger(0, 7);
+    p->Execute();
+    std::unique_ptr<TKLR_Connection> other = NewConnection(ctFirebird, file);
+    other->Connect();
+    EXPECT_EQ(Scalar(QStringLiteral("select v from log"), other.get()), QStringLiteral("7"));
+    other->Disconnect();
+
+    p->SetProcedureName(QStringLiteral("missing_proc"));
+    try {
+        p->Execute();
+        ADD_FAILURE() << "an unknown procedure ran";
+    } catch (const std::exception& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QLatin1String("not found")), -1) << e.what();
+    }
 }
 
 // Objects can be freed in any order; a statement whose connection went away raises a clear error

@@ -189,3 +189,36 @@ QList<KFB_ScriptStatement> KFB_SplitScript(const QString& script) {
     flush(n);
     return out;
 }
+
+QString KFB_SelectNotEditableReason(const QString& sql) {
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    int depth = 0;
+    bool first = true, inFrom = false;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c.isSpace()) { ++i; continue; }
+        const qsizetype j = SkipNonCode(sql, i);
+        if (j != i) { i = j; continue; }
+        if (c == QLatin1Char('(')) { ++depth; ++i; continue; }
+        if (c == QLatin1Char(')')) { --depth; ++i; continue; }
+        if (depth == 0 && c == QLatin1Char(',') && inFrom) return QStringLiteral("the select reads several tables");
+        if (!IsIdentStart(c)) { ++i; continue; }
+        qsizetype k = i;
+        while (k < n && IsIdentChar(sql[k])) ++k;
+        const QString w = sql.mid(i, k - i).toUpper();
+        i = k;
+        if (depth != 0) continue;
+        if (first && w == QLatin1String("WITH")) return QStringLiteral("the select has a common table expression");
+        first = false;
+        if (w == QLatin1String("JOIN")) return QStringLiteral("the select joins tables");
+        if (w == QLatin1String("UNION")) return QStringLiteral("the select is a union");
+        if (w == QLatin1String("GROUP") || w == QLatin1String("HAVING")) return QStringLiteral("the select groups rows");
+        if (w == QLatin1String("DISTINCT")) return QStringLiteral("the select removes duplicate rows");
+        if (w == QLatin1String("FROM")) inFrom = true;
+        else if (w == QLatin1String("WHERE") || w == QLatin1String("ORDER") || w == QLatin1String("ROWS") ||
+                 w == QLatin1String("PLAN") || w == QLatin1String("FOR"))
+            inFrom = false;
+    }
+    return QString();
+}

@@ -27,3 +27,9 @@ struct KFB_ScriptStatement {
 // Splits a script at its terminator (";" at first; "SET TERM <new> <old>" changes it and is not
 // returned). Comments and string literals are respected; empty statements are dropped.
 QList<KFB_ScriptStatement> KFB_SplitScript(const QString& script);
+
+// Why the rows of a select cannot be written back to one table (a join, a union, grouping,
+// DISTINCT, a common table expression, several tables in FROM); the empty text when nothing in
+// the statement's own text stands against it. Words inside literals, comments, quoted
+// identifiers and parentheses do not count.
+QString KFB_SelectNotEditableReason(const QString& sql);

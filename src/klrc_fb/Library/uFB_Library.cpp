@@ -2,6 +2,9 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
+
+#include <cstring>
 
 #include <algorithm>
 
@@ -397,6 +400,12 @@ void TFB_StatementImpl<Base>::Prepare() {
     m_st.Prepare(att, ktr, att.Codec.Encode(m_parsed.Text));
     m_preparedText = text;
     m_lastAffected = -1;
+    try {
+        CheckPrepared();
+    } catch (...) {
+        ReleaseHandles();
+        throw;
+    }
     this->DoAfterPrepare();
 }
 
@@ -604,9 +613,7 @@ bool TFB_CursorImpl<Base>::RowReady(int index) {
     return this->m_st.CursorOpen() && !m_eof;
 }
 
-template <class Base>
-TFieldType TFB_CursorImpl<Base>::GetFieldType(int index) {
-    const KFB_Var& v = Col(index);
+TFieldType FB_FieldType(const KFB_Var& v) {
     switch (v.Type) {
     case SQL_TEXT: return v.CharsetId() == 1 ? ftBytes : ftFixedChar;
     case SQL_VARYING: return v.CharsetId() == 1 ? ftVarBytes : ftString;
@@ -622,6 +629,11 @@ TFieldType TFB_CursorImpl<Base>::GetFieldType(int index) {
     case SQL_ARRAY: return ftArray;
     default: return ftUnknown;
     }
+}
+
+template <class Base>
+TFieldType TFB_CursorImpl<Base>::GetFieldType(int index) {
+    return FB_FieldType(Col(index));
 }
 
 template <class Base>
@@ -789,10 +801,425 @@ void TFB_CursorImpl<Base>::LoadFieldFromFile(const QString& name, const QString&
 template class TFB_CursorImpl<TKLR_Cursor>;
 template class TFB_CursorImpl<TKLR_Dataset>;
 
+// ---------------------------------------------------------------------------------- dataset
+
+// Reads the rows of the dataset's open server cursor into the data set, from the client
+// library's buffers with no detour through QVariant for the common types
+class TFB_RowSource : public KRowSource {
+public:
+    explicit TFB_RowSource(TFB_Dataset& owner)
+        : m_owner(owner), m_utf8(owner.m_st.Attachment()->Codec.Name().compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0) {}
+
+    QList<KFieldDef> FieldDefs() override {
+        QList<KFieldDef> defs;
+        for (int i = 0; i < m_owner.GetFieldCount(); ++i) {
+            KFieldDef d(m_owner.GetFieldName(i), m_owner.GetFieldType(i), m_owner.GetFieldSize(i));
+            d.Precision = m_owner.GetFieldPrecision(i);
+            d.DisplayWidth = m_owner.GetFieldDisplayWidth(i);
+            defs << d;
+        }
+        return defs;
+    }
+
+    bool FetchRow(KRowBuilder& row) override {
+        KFB_Statement& st = m_owner.m_st;
+        if (!st.CursorOpen()) return false;
+        KFB_Attachment& att = *st.Attachment();
+        std::lock_guard<std::recursive_mutex> lock(att.Lock);
+        m_owner.m_running = true;
+        bool got = false;
+        try {
+            got = st.Fetch();
+        } catch (...) {
+            m_owner.m_running = false;
+            throw;
+        }
+        m_owner.m_running = false;
+        if (!got) return false;
+        ++m_owner.m_fetched;
+        static const qint64 kBaseDay = KFB_DecodeDate(0).toJulianDay();
+        const int n = st.ColumnCount();
+        for (int i = 0; i < n; ++i) {
+            if (st.IsNull(i)) continue;  // columns left unset are NULL
+            const KFB_Var& c = st.Column(i);
+            const char* d = st.RawData(i);
+            switch (c.Type) {
+            case SQL_VARYING: {
+                short len;
+                std::memcpy(&len, d, 2);
+                if (c.CharsetId() == 1) row.SetBytes(i, d + 2, len);
+                else if (m_utf8) row.SetTextUtf8(i, d + 2, len);
+                else row.SetText(i, att.Codec.Decode(d + 2, len));
+                break;
+            }
+            case SQL_SHORT: case SQL_LONG: case SQL_INT64: {
+                int64_t v;
+                if (c.Type == SQL_SHORT) { int16_t x; std::memcpy(&x, d, 2); v = x; }
+                else if (c.Type == SQL_LONG) { int32_t x; std::memcpy(&x, d, 4); v = x; }
+                else std::memcpy(&v, d, 8);
+                if (c.Scale < 0) row.SetScaled(i, v, -c.Scale);
+                else row.SetInteger(i, v);
+                break;
+            }
+            case SQL_FLOAT: { float f; std::memcpy(&f, d, 4); row.SetFloat(i, double(f)); break; }
+            case SQL_DOUBLE: case SQL_D_FLOAT: { double f; std::memcpy(&f, d, 8); row.SetFloat(i, f); break; }
+            case SQL_TIMESTAMP: {
+                ISC_TIMESTAMP ts;
+                std::memcpy(&ts, d, sizeof ts);
+                row.SetDateTime(i, QDate::fromJulianDay(kBaseDay + ts.timestamp_date),
+                                QTime::fromMSecsSinceStartOfDay(int(ts.timestamp_time / 10)));
+                break;
+            }
+            case SQL_TYPE_DATE: { ISC_DATE x; std::memcpy(&x, d, 4); row.SetDate(i, QDate::fromJulianDay(kBaseDay + x)); break; }
+            case SQL_TYPE_TIME: { ISC_TIME x; std::memcpy(&x, d, 4); row.SetTime(i, QTime::fromMSecsSinceStartOfDay(int(x / 10))); break; }
+            case SQL_BOOLEAN: row.SetBoolean(i, *reinterpret_cast<const unsigned char*>(d) != 0); break;
+            case SQL_BLOB: {
+                const QByteArray bytes = st.BlobBytes(i);
+                if (c.SubType != 1) row.SetBytes(i, bytes);
+                else if (m_utf8) row.SetTextUtf8(i, bytes.constData(), bytes.size());
+                else row.SetText(i, att.Codec.Decode(bytes.constData(), bytes.size()));
+                break;
+            }
+            default: row.SetValue(i, st.Value(i)); break;  // CHAR (padding rules), arrays
+            }
+        }
+        return true;
+    }
+
+private:
+    TFB_Dataset& m_owner;
+    bool m_utf8;
+};
+
+TFB_Dataset::TFB_Dataset() { AttachScrollEvents(m_ds); }
+
+TFB_Dataset::~TFB_Dataset() {
+    FireDestroy();
+    m_ds.Close();
+}
+
+void TFB_Dataset::ReleaseServerHandles() {
+    // The server cursor goes with the connection: so do the rows not yet read
+    m_ds.Close();
+    TFB_CursorImpl<TKLR_Dataset>::ReleaseServerHandles();
+}
+
+void TFB_Dataset::SetRequestLive(bool value) {
+    if (value == m_live) return;
+    m_live = value;
+    m_preparedText.clear();  // prepared again, with or without the live check
+}
+
+void TFB_Dataset::SetProperty(const QString& name, const QString& value) {
+    if (name == QLatin1String("REQUESTLIVE")) SetRequestLive(value.trimmed() == QLatin1String("1"));
+}
+
+void TFB_Dataset::Prepare() {
+    m_updateTable.clear();
+    m_keyColumns.clear();
+    m_keyUnique = false;
+    TFB_CursorImpl<TKLR_Dataset>::Prepare();
+}
+
+void TFB_Dataset::CheckPrepared() {
+    if (!m_live || !m_st.HasCursor() || m_st.ColumnCount() == 0) return;
+    auto fail = [](const QString& why) {
+        throw EFB_Error(QStringLiteral("INVALID KEYLINKS: the result cannot be edited, %1").arg(why));
+    };
+    const QString reason = KFB_SelectNotEditableReason(m_parsed.Text);
+    if (!reason.isEmpty()) fail(reason);
+    const QString relation = m_st.Column(0).Relation;
+    for (int i = 0; i < m_st.ColumnCount(); ++i) {
+        const KFB_Var& v = m_st.Column(i);
+        if (v.Relation.isEmpty() || v.Field.isEmpty())
+            fail(QStringLiteral("column \"%1\" is computed").arg(v.Name));
+        if (v.Relation != relation) fail(QStringLiteral("the columns come from several tables"));
+    }
+    // The table's primary key, else a unique constraint, whose columns are all selected
+    TFB_Connection& c = Conn();
+    auto* tr = dynamic_cast<TFB_Transaction*>(BoundTransaction());
+    KFB_Transaction& ktr = tr ? tr->Ensure() : c.DefaultTransaction();
+    KFB_Statement keys;
+    keys.Prepare(c.Att(), ktr,
+                 "select trim(rc.rdb$constraint_type), trim(rc.rdb$constraint_name), trim(s.rdb$field_name) "
+                 "from rdb$relation_constraints rc join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name "
+                 "where rc.rdb$relation_name = ? and rc.rdb$constraint_type in ('PRIMARY KEY', 'UNIQUE') "
+                 "order by iif(rc.rdb$constraint_type = 'PRIMARY KEY', 0, 1), rc.rdb$constraint_name, s.rdb$field_position");
+    keys.SetParam(0, relation);
+    keys.Execute(ktr);
+    struct Constraint { bool Primary; QStringList Columns; };
+    std::vector<std::pair<QString, Constraint>> constraints;
+    while (keys.Fetch()) {
+        const QString name = keys.AsString(1);
+        if (constraints.empty() || constraints.back().first != name)
+            constraints.push_back({name, {keys.AsString(0) == QLatin1String("PRIMARY KEY"), {}}});
+        constraints.back().second.Columns << keys.AsString(2);
+    }
+    keys.Free();
+    for (const auto& [name, con] : constraints) {
+        const bool allSelected = std::all_of(con.Columns.begin(), con.Columns.end(), [&](const QString& col) {
+            for (int i = 0; i < m_st.ColumnCount(); ++i)
+                if (m_st.Column(i).Field == col) return true;
+            return false;
+        });
+        if (allSelected) {
+            m_keyColumns = con.Columns;
+            m_keyUnique = con.Primary;  // a unique constraint still lets several rows hold NULL
+            break;
+        }
+    }
+    m_updateTable = FB_QuoteName(relation, c.Att().Dialect);
+}
+
+void TFB_Dataset::MarkKeys() {
+    for (int i = 0; i < m_ds.FieldCount() && i < m_st.ColumnCount(); ++i)
+        m_ds.Field(i)->SetInKey(m_keyColumns.contains(m_st.Column(i).Field));
+}
+
+void TFB_Dataset::Open(bool fetchAll) {
+    if (m_ds.Active() || m_st.CursorOpen()) Close();
+    Run();
+    if (m_st.ColumnCount() == 0) {  // nothing to show (a change, a procedure without outputs)
+        m_eof = true;
+        TKLR_Dataset::Open(fetchAll);
+        return;
+    }
+    m_ds.SetRowSource(std::make_unique<TFB_RowSource>(*this));
+    const bool editable = !m_updateTable.isEmpty();
+    m_ds.SetReadOnly(!editable);
+    m_ds.SetResolver(editable ? &m_resolver : nullptr);
+    try {
+        m_ds.Open(fetchAll);
+    } catch (...) {
+        std::lock_guard<std::recursive_mutex> lock(Conn().Att().Lock);
+        m_st.CloseCursor();
+        throw;
+    }
+    AttachOnGetText(m_ds);
+    MarkKeys();
+    m_eof = m_ds.Eof();
+    TKLR_Dataset::Open(fetchAll);
+}
+
+void TFB_Dataset::Close() {
+    const bool wasOpen = m_ds.Active() || m_st.CursorOpen();
+    m_ds.Close();
+    if (m_st.CursorOpen() && BoundConnection()) {
+        std::lock_guard<std::recursive_mutex> lock(Conn().Att().Lock);
+        m_st.CloseCursor();
+    }
+    m_eof = true;
+    if (wasOpen) TKLR_Dataset::Close();
+}
+
+void TFB_Dataset::Next() {
+    if (m_ds.Active()) m_ds.Next();
+}
+
 void TFB_Dataset::First() {
-    // Forward-only: going back to the first row runs the query again
-    if (m_st.CursorOpen() && m_fetched <= 1) return;
-    Open(false);
+    if (!m_ds.Active()) Open(false);
+    else m_ds.First();
+}
+
+void TFB_Dataset::Last() {
+    if (!m_ds.Active()) Open(false);
+    if (m_ds.Active()) m_ds.Last();
+}
+
+void TFB_Dataset::Prior() {
+    if (m_ds.Active()) m_ds.Prior();
+}
+
+void TFB_Dataset::Insert() { m_ds.Insert(); }
+void TFB_Dataset::Cancel() { m_ds.Cancel(); }
+void TFB_Dataset::Delete() { m_ds.Delete(); }
+
+int32_t TFB_Dataset::GetRowsAffected() {
+    if (m_ds.Active()) return m_ds.RecordCount();
+    return TFB_CursorImpl<TKLR_Dataset>::GetRowsAffected();
+}
+
+KField* TFB_Dataset::CurrentField(int index) {
+    if (!m_ds.Active()) {
+        Col(index);  // out of range raises
+        return nullptr;
+    }
+    if (index < 0 || index >= m_ds.FieldCount()) Fail(QStringLiteral("Field index %1 out of range").arg(index));
+    KField* f = m_ds.Field(index);
+    return f->IsNull() ? nullptr : f;
+}
+
+bool TFB_Dataset::FieldIsNull(int index) { return CurrentField(index) == nullptr; }
+
+QString TFB_Dataset::GetFieldAsString(int index) {
+    KField* f = CurrentField(index);
+    if (!f) return QString();
+    // The same texts as the forward cursor gives
+    switch (f->DataType()) {
+    case ftDateTime: return f->Value().toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case ftDate: return f->Value().toDate().toString(Qt::ISODate);
+    case ftTime: return f->Value().toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    case ftBoolean: return f->AsBoolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case ftFloat: return QString::number(f->AsFloat(), 'g', m_st.Column(index).Type == SQL_FLOAT ? 7 : 15);
+    case ftBytes: case ftVarBytes: case ftBlob: return QString::fromLatin1(f->AsBytes().toHex());
+    default: return f->AsString();
+    }
+}
+
+int64_t TFB_Dataset::GetFieldAsInt64(int index) {
+    KField* f = CurrentField(index);
+    if (!f) return 0;
+    if (f->DataType() == ftBCD) {  // the integer part, as the cursor answers it
+        const QString text = f->AsString();
+        const qsizetype dot = text.indexOf(QLatin1Char('.'));
+        return (dot < 0 ? text : text.left(dot)).toLongLong();
+    }
+    switch (f->DataType()) {
+    case ftSmallint: case ftInteger: case ftLargeint: case ftBoolean: return f->AsLargeInt();
+    default: break;
+    }
+    const QVariant v = f->Value();
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (ok) return n;
+    const double d = v.toDouble(&ok);
+    if (ok) return int64_t(d);
+    Fail(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+}
+
+double TFB_Dataset::GetFieldAsFloat(int index) {
+    KField* f = CurrentField(index);
+    if (!f) return 0;
+    const QVariant v = GetFieldAsVariant(index);
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (ok) return d;
+    Fail(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+}
+
+bool TFB_Dataset::GetFieldAsBoolean(int index) {
+    KField* f = CurrentField(index);
+    if (!f) return false;
+    const QVariant v = f->Value();
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toUpper();
+        return s == QLatin1String("TRUE") || s == QLatin1String("T") || s == QLatin1String("Y") || s == QLatin1String("1");
+    }
+    return v.toBool();
+}
+
+QVariant TFB_Dataset::GetFieldAsVariant(int index) {
+    KField* f = CurrentField(index);
+    if (!f) return QVariant();
+    if (f->DataType() == ftBCD) return f->AsString().toDouble();
+    return f->Value();
+}
+
+KField& TFB_Dataset::WritableField(const QString& name) {
+    if (!m_ds.Active()) Fail(QStringLiteral("Field \"%1\" cannot be written: the dataset is not open").arg(name));
+    if (!m_ds.CanModify()) Fail(QStringLiteral("Field \"%1\" cannot be written: the result set is read-only").arg(name));
+    return *m_ds.FieldByName(name);
+}
+
+void TFB_Dataset::LoadFieldFromStream(const QString& name, QIODevice* stream) {
+    KField& f = WritableField(name);
+    if (!stream) Fail(QStringLiteral("No stream for field \"%1\"").arg(name));
+    const QByteArray bytes = stream->readAll();
+    const bool browsing = m_ds.State() == dsBrowse;
+    if (browsing) m_ds.Edit();
+    try {
+        if (f.DataType() == ftMemo || f.DataType() == ftString || f.DataType() == ftFixedChar)
+            f.SetAsString(QString::fromUtf8(bytes));
+        else
+            f.SetAsBytes(bytes);
+        if (browsing) m_ds.Post();
+    } catch (...) {
+        if (browsing) m_ds.Cancel();
+        throw;
+    }
+}
+
+void TFB_Dataset::LoadFieldFromFile(const QString& name, const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) Fail(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString()));
+    LoadFieldFromStream(name, &file);
+}
+
+void TFB_Dataset::SaveFieldToStream(const QString& name, QIODevice* stream) {
+    if (!stream) Fail(QStringLiteral("No stream for field \"%1\"").arg(name));
+    if (!m_ds.Active()) Fail(QStringLiteral("Field \"%1\" cannot be read: the dataset is not open").arg(name));
+    const QByteArray bytes = m_ds.FieldByName(name)->AsBytes();
+    if (stream->write(bytes) != bytes.size()) Fail(QStringLiteral("Field \"%1\" could not be written: %2").arg(name, stream->errorString()));
+}
+
+// --------------------------------------------------------------------------------- resolver
+
+QString FB_QuoteName(const QString& name, int dialect) {
+    if (dialect >= 3) return KQuoteIdentifier(name);
+    // Dialects 1 and 2 have no quoted names: only plain upper-case identifiers can be written
+    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+    if (!plain.match(name).hasMatch())
+        Fail(QStringLiteral("The name \"%1\" can only be written in SQL dialect 3").arg(name));
+    return name;
+}
+
+void TFB_Resolver::ApplyUpdate(KDataSet& dataSet, const KRowUpdate& update) {
+    TFB_Dataset& o = m_owner;
+    TFB_Connection& c = o.Conn();
+    KFB_Attachment& att = c.RequireAttached();
+    std::lock_guard<std::recursive_mutex> lock(att.Lock);
+    const int dialect = att.Dialect;
+    // Field names are the select's aliases: write the table's column names
+    auto column = [&](const QString& fieldName) {
+        KField* f = dataSet.FindField(fieldName);
+        if (!f || f->Index() >= o.m_st.ColumnCount()) Fail(QStringLiteral("Field \"%1\" has no column").arg(fieldName));
+        return o.m_st.Column(f->Index()).Field;
+    };
+    KRowUpdate u = update;
+    for (KColumnValue& v : u.Key) v.Name = column(v.Name);
+    for (KColumnValue& v : u.Values) v.Name = column(v.Name);
+    auto quote = [dialect](const QString& n) { return FB_QuoteName(n, dialect); };
+    auto* tr = dynamic_cast<TFB_Transaction*>(o.BoundTransaction());
+    KFB_Transaction& ktr = tr ? tr->Ensure() : c.DefaultTransaction();
+    auto run = [&](KFB_Statement& st, const KResolverSQL& r) {
+        c.Monitor(QStringLiteral("Execute"), r.SQL, QStringLiteral("Dataset"));
+        st.Prepare(att, ktr, att.Codec.Encode(r.SQL));
+        for (int i = 0; i < r.Params.size(); ++i) st.SetParam(i, r.Params[i]);
+        st.Execute(ktr);
+    };
+    if (u.Kind != ukInsert && !o.m_keyUnique) {
+        // Without a primary key the old values must single out the row, or nothing is changed
+        KRowUpdate probe;
+        probe.Kind = ukDelete;
+        probe.Key = u.Key;
+        KResolverSQL r = KBuildResolverSQL(probe, o.m_updateTable, quote);
+        r.SQL.replace(0, 6, QStringLiteral("SELECT COUNT(*)"));
+        KFB_Statement st;
+        run(st, r);
+        const int64_t n = st.Fetch() ? st.AsInt64(0) : 0;
+        if (n > 1)
+            Fail(QStringLiteral("The row cannot be changed: %1 rows of the table hold the same values and the table has no primary key").arg(n));
+    }
+    KResolverSQL r = KBuildResolverSQL(u, o.m_updateTable, quote);
+    if (r.SQL.isEmpty()) return;
+    // New rows report their key, which the server may have filled in
+    QStringList returning;
+    if (u.Kind == ukInsert && !o.m_keyColumns.isEmpty()) {
+        for (const QString& k : o.m_keyColumns) returning << quote(k);
+        r.SQL += QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
+    }
+    KFB_Statement st;
+    run(st, r);
+    if (u.Kind != ukInsert) {
+        const int64_t n = st.RecordsAffected();
+        if (n == 0) Fail(QStringLiteral("The row was not found: another user changed or deleted it"));
+    } else if (!returning.isEmpty() && st.Fetch()) {
+        for (int k = 0; k < o.m_keyColumns.size(); ++k)
+            for (int i = 0; i < o.m_st.ColumnCount() && i < dataSet.FieldCount(); ++i)
+                if (o.m_st.Column(i).Field == o.m_keyColumns[k]) dataSet.Field(i)->SetValue(st.Value(k));
+    }
+    st.Free();
+    if (tr) tr->AfterChange(); else c.AutoCommitDefault();
 }
 
 // ----------------------------------------------------------------------------------- script
@@ -891,6 +1318,222 @@ void TFB_Script::Execute() {
     if (!tr) c->AutoCommitDefault();
 }
 
+// ------------------------------------------------------------------------- stored procedure
+
+TFB_StoredProcedure::TFB_StoredProcedure() = default;
+
+TFB_StoredProcedure::~TFB_StoredProcedure() { m_query.reset(); }
+
+void TFB_StoredProcedure::SetConnection(TKLR_Connection* connection) {
+    AsFB(connection, "A Firebird stored procedure");
+    if (connection != BoundConnection()) Unprepare();
+    TKLR_StoredProcedure::SetConnection(connection);
+}
+
+void TFB_StoredProcedure::SetTransaction(TKLR_Transaction* transaction) {
+    if (transaction && !dynamic_cast<TFB_Transaction*>(transaction))
+        Fail(QStringLiteral("A Firebird stored procedure accepts only a Firebird or InterBase transaction"));
+    if (transaction != BoundTransaction()) Unprepare();
+    TKLR_StoredProcedure::SetTransaction(transaction);
+}
+
+void TFB_StoredProcedure::SetProcedureName(const QString& name) {
+    const QString n = name.trimmed();
+    if (n == m_name) return;
+    Unprepare();
+    m_name = n;
+}
+
+void TFB_StoredProcedure::Unprepare() {
+    m_query.reset();
+    m_params.clear();
+    m_prepared = false;
+    m_selectable = false;
+    m_executed = false;
+}
+
+void TFB_StoredProcedure::Prepare() {
+    if (m_prepared) return;
+    auto* c = dynamic_cast<TFB_Connection*>(BoundConnection());
+    if (!c) Fail(QStringLiteral("The stored procedure has no connection"));
+    if (m_name.isEmpty()) Fail(QStringLiteral("No stored procedure name given"));
+    KFB_Attachment& att = c->RequireAttached();
+    std::lock_guard<std::recursive_mutex> lock(att.Lock);
+    auto* tr = dynamic_cast<TFB_Transaction*>(BoundTransaction());
+    KFB_Transaction& ktr = tr ? tr->Ensure() : c->DefaultTransaction();
+
+    // A quoted name stands as written; a plain one is tried as written, then in upper case
+    QStringList candidates;
+    if (m_name.size() >= 2 && m_name.startsWith(QLatin1Char('"')) && m_name.endsWith(QLatin1Char('"')))
+        candidates << m_name.mid(1, m_name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    else
+        candidates << m_name << m_name.toUpper();
+    QString stored;
+    int type = 0;
+    for (const QString& candidate : candidates) {
+        KFB_Statement st;
+        st.Prepare(att, ktr, "select trim(rdb$procedure_name), rdb$procedure_type from rdb$procedures "
+                             "where rdb$procedure_name = ? and rdb$package_name is null");
+        st.SetParam(0, candidate);
+        st.Execute(ktr);
+        if (st.Fetch()) {
+            stored = st.AsString(0);
+            type = int(st.AsInt64(1));
+            break;
+        }
+    }
+    if (stored.isEmpty()) Fail(QStringLiteral("Stored procedure \"%1\" not found").arg(m_name));
+
+    std::vector<Param> params;
+    {
+        KFB_Statement st;
+        st.Prepare(att, ktr, "select trim(rdb$parameter_name), rdb$parameter_type from rdb$procedure_parameters "
+                             "where rdb$procedure_name = ? and rdb$package_name is null "
+                             "order by rdb$parameter_type, rdb$parameter_number");
+        st.SetParam(0, stored);
+        st.Execute(ktr);
+        while (st.Fetch()) {
+            Param p;
+            p.Name = st.AsString(0);
+            p.Direction = st.AsInt64(1) == 0 ? 1 : 2;
+            params.push_back(p);
+        }
+    }
+    const int inputs = int(std::count_if(params.begin(), params.end(), [](const Param& p) { return p.Direction == 1; }));
+    QStringList marks;
+    for (int i = 0; i < inputs; ++i) marks << QStringLiteral("?");
+    const QString quoted = FB_QuoteName(stored, att.Dialect);
+    // Type 1 suspends rows (a select reads them), type 2 runs once; without a type a procedure
+    // with outputs is read as a result set
+    const bool selectable = type == 1 || (type == 0 && inputs < int(params.size()));
+    QString sql;
+    if (selectable)
+        sql = QStringLiteral("SELECT * FROM ") + quoted + (inputs ? QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QLatin1Char(')') : QString());
+    else
+        sql = QStringLiteral("EXECUTE PROCEDURE ") + quoted + (inputs ? QLatin1Char(' ') + marks.join(QStringLiteral(", ")) : QString());
+
+    auto query = std::make_unique<TFB_Dataset>();
+    query->SetCallerInfo(QStringLiteral("Stored procedure %1").arg(stored));
+    query->SetConnection(c);
+    if (tr) query->SetTransaction(tr);
+    query->SetParamCheck(false);
+    query->GetSQL().SetText(sql);
+    query->Prepare();
+    int out = 0;
+    for (int i = 0; i < int(params.size()); ++i) {
+        Param& p = params[size_t(i)];
+        if (p.Direction == 1) p.Type = query->GetParamDataType(i);
+        else if (out < query->GetFieldCount()) p.Type = query->GetFieldType(out++);
+    }
+    m_query = std::move(query);
+    m_params = std::move(params);
+    m_selectable = selectable;
+    m_prepared = true;
+    m_executed = false;
+}
+
+TFB_StoredProcedure::Param& TFB_StoredProcedure::At(int index) {
+    Prepare();
+    if (index < 0 || index >= int(m_params.size()))
+        Fail(QStringLiteral("Parameter index %1 out of range (%2 parameters)").arg(index).arg(m_params.size()));
+    return m_params[size_t(index)];
+}
+
+int TFB_StoredProcedure::IndexOf(const QString& name) {
+    Prepare();
+    QString n = name.trimmed();
+    if (n.startsWith(QLatin1Char(':'))) n.remove(0, 1);
+    for (int i = 0; i < int(m_params.size()); ++i)
+        if (m_params[size_t(i)].Name == n) return i;
+    for (int i = 0; i < int(m_params.size()); ++i)
+        if (m_params[size_t(i)].Name.compare(n, Qt::CaseInsensitive) == 0) return i;
+    Fail(QStringLiteral("Parameter \"%1\" not found in stored procedure \"%2\"").arg(name, m_name));
+}
+
+int TFB_StoredProcedure::GetParamCount() {
+    Prepare();
+    return int(m_params.size());
+}
+
+QString TFB_StoredProcedure::GetParamName(int index) { return At(index).Name; }
+TFieldType TFB_StoredProcedure::GetParamDataType(int index) { return At(index).Type; }
+int TFB_StoredProcedure::GetParamDirection(int index) { return At(index).Direction; }
+
+QVariant TFB_StoredProcedure::GetParamAsVariant(int index) {
+    Param& p = At(index);
+    // Outputs of a selectable procedure are the columns of the current row
+    if (p.Direction == 2 && m_selectable && m_query && m_query->GetActive()) {
+        int out = 0;
+        for (int i = 0; i < index; ++i)
+            if (m_params[size_t(i)].Direction == 2) ++out;
+        return m_query->GetFieldAsVariant(out);
+    }
+    return p.Value;
+}
+
+QString TFB_StoredProcedure::GetParamAsString(int index) {
+    Param& p = At(index);
+    if (p.Direction == 2 && m_query && m_query->GetActive()) {
+        int out = 0;
+        for (int i = 0; i < index; ++i)
+            if (m_params[size_t(i)].Direction == 2) ++out;
+        return m_query->GetFieldAsString(out);
+    }
+    if (p.Direction == 2) return p.Text;
+    if (p.Value.metaType().id() == QMetaType::QByteArray) return QString::fromLatin1(p.Value.toByteArray().toHex());
+    return p.Value.toString();
+}
+
+void TFB_StoredProcedure::SetParamAsVariant(int index, const QVariant& value) {
+    Param& p = At(index);
+    if (p.Direction != 1) Fail(QStringLiteral("Parameter \"%1\" is an output of the procedure").arg(p.Name));
+    p.Value = value;
+}
+
+QVariant TFB_StoredProcedure::GetParamAsVariantByName(const QString& name) { return GetParamAsVariant(IndexOf(name)); }
+QString TFB_StoredProcedure::GetParamAsStringByName(const QString& name) { return GetParamAsString(IndexOf(name)); }
+void TFB_StoredProcedure::SetParamAsVariantByName(const QString& name, const QVariant& value) {
+    SetParamAsVariant(IndexOf(name), value);
+}
+
+void TFB_StoredProcedure::ClearParams() {
+    for (Param& p : m_params) {
+        p.Value = QVariant();
+        p.Text.clear();
+    }
+}
+
+bool TFB_StoredProcedure::GetHasResultset() { return m_prepared && m_selectable; }
+
+KDataSet* TFB_StoredProcedure::GetDataSet() {
+    return m_selectable && m_query ? m_query->GetDataSet() : nullptr;
+}
+
+void TFB_StoredProcedure::Execute() {
+    Prepare();
+    // A procedure with a changed definition (or a lost connection) is prepared again
+    if (!m_query->GetPrepared()) m_query->Prepare();
+    if (m_query->GetActive()) m_query->Close();
+    int in = 0;
+    for (const Param& p : m_params)
+        if (p.Direction == 1) m_query->SetParamAsVariant(in++, p.Value);
+    m_query->Open(false);
+    m_executed = true;
+    if (m_selectable) return;
+    // The output row of an executable procedure becomes the values of its output parameters
+    int out = 0;
+    for (Param& p : m_params) {
+        if (p.Direction != 2) continue;
+        p.Value = m_query->GetActive() ? m_query->GetFieldAsVariant(out) : QVariant();
+        p.Text = m_query->GetActive() ? m_query->GetFieldAsString(out) : QString();
+        ++out;
+    }
+    m_query->Close();
+    auto* tr = dynamic_cast<TFB_Transaction*>(BoundTransaction());
+    if (tr) tr->AfterChange();
+    else if (auto* c = dynamic_cast<TFB_Connection*>(BoundConnection())) c->AutoCommitDefault();
+}
+
 // --------------------------------------------------------------------------------- creators
 
 namespace {
@@ -904,7 +1547,7 @@ TKLR_ConnectivityDLLEntryPoints MakeEntryPoints() {
     e.CreateStatement = []() -> TKLR_Statement* { return new TFB_Statement(); };
     e.CreateCursor = []() -> TKLR_Cursor* { return new TFB_Cursor(); };
     e.CreateDataset = []() -> TKLR_Dataset* { return new TFB_Dataset(); };
-    e.CreateStoredProcedure = nullptr;
+    e.CreateStoredProcedure = []() -> TKLR_StoredProcedure* { return new TFB_StoredProcedure(); };
     e.CreateScript = []() -> TKLR_Script* { return new TFB_Script(); };
     e.CreateSQLMonitor = []() -> TKLR_SQLMonitor* { return new TFB_SQLMonitor(T); };
     e.CreateServerNamesThread = nullptr;

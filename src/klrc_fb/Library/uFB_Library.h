@@ -11,6 +11,8 @@
 #include "uFB_Client.h"
 #include "uFB_SQLText.h"
 #include "uKLR_DB.h"
+#include "uKLR_DataSet.h"
+#include "uKLR_DataSetResolver.h"
 
 class TFB_Transaction;
 
@@ -152,6 +154,9 @@ public:
     void ReleaseHandles();
 
 protected:
+    // After the server prepared the statement, before the after-prepare listeners hear of it;
+    // raising here leaves the statement unprepared
+    virtual void CheckPrepared() {}
     TFB_Connection& Conn();
     void EnsurePrepared();
     // Runs the statement in its transaction; answers whether it opened a result set
@@ -233,18 +238,137 @@ public:
     ~TFB_Cursor() override { FireDestroy(); }
 };
 
-// A forward result set: First reopens it; editing needs the data-set component
-class TFB_Dataset : public TFB_CursorImpl<TKLR_Dataset> {
+// The field type code of a column or parameter
+TFieldType FB_FieldType(const KFB_Var& v);
+// A table or column name for SQL text: quoted in dialect 3; in dialects 1 and 2 only plain
+// upper-case names are accepted
+QString FB_QuoteName(const QString& name, int dialect);
+
+class TFB_Dataset;
+class TFB_RowSource;
+
+// Writes the row changes of a live dataset to its table, with bound values
+class TFB_Resolver : public KResolver {
 public:
-    ~TFB_Dataset() override { FireDestroy(); }
-    bool GetRequestLive() override { return m_live; }
-    void SetRequestLive(bool value) override { m_live = value; }
-    bool GetHasResultset() override { return this->m_st.Prepared() && this->m_st.ColumnCount() > 0; }
-    void First() override;
-    KDataSet* GetDataSet() override { return nullptr; }
+    explicit TFB_Resolver(TFB_Dataset& owner) : m_owner(owner) {}
+    void ApplyUpdate(KDataSet& dataSet, const KRowUpdate& update) override;
 
 private:
+    TFB_Dataset& m_owner;
+};
+
+// A scrolling result set: rows are read from the server cursor into the data set's cache as
+// they are reached. With live results requested, a select of one table is editable and its
+// changes go to that table; any other select fails to prepare ("INVALID KEYLINKS").
+class TFB_Dataset : public TFB_CursorImpl<TKLR_Dataset> {
+public:
+    TFB_Dataset();
+    ~TFB_Dataset() override;
+    void ReleaseServerHandles() override;
+    bool GetRequestLive() override { return m_live; }
+    void SetRequestLive(bool value) override;
+    void SetProperty(const QString& name, const QString& value) override;
+    bool GetHasResultset() override { return this->m_st.Prepared() && this->m_st.ColumnCount() > 0; }
+    KDataSet* GetDataSet() override { return &m_ds; }
+
+    void Prepare() override;
+    void Open(bool fetchAll = false) override;
+    void Close() override;
+    void Next() override;
+    void First() override;
+    void Last() override;
+    void Prior() override;
+    void Insert() override;
+    void Cancel() override;
+    void Delete() override;
+    TDataSetState GetState() override { return m_ds.State(); }
+    bool GetActive() override { return m_ds.Active(); }
+    bool GetEof() override { return !m_ds.Active() || m_ds.Eof() || m_ds.RecNo() < 0; }
+    int32_t GetRowsAffected() override;
+
+    bool FieldIsNull(int index) override;
+    QString GetFieldAsString(int index) override;
+    int64_t GetFieldAsInt64(int index) override;
+    double GetFieldAsFloat(int index) override;
+    bool GetFieldAsBoolean(int index) override;
+    QVariant GetFieldAsVariant(int index) override;
+    void LoadFieldFromStream(const QString& name, QIODevice* stream) override;
+    void LoadFieldFromFile(const QString& name, const QString& fileName) override;
+    void SaveFieldToStream(const QString& name, QIODevice* stream) override;
+
+    // The table that changes are written to (quoted); empty when the result is read-only
+    QString UpdateTable() const { return m_updateTable; }
+
+private:
+    friend class TFB_RowSource;
+    friend class TFB_Resolver;
+    KField* CurrentField(int index);
+    KField& WritableField(const QString& name);
+    void CheckPrepared() override;
+    // Sets the key marks of the fields after they are built
+    void MarkKeys();
+
+    KDataSet m_ds;
+    TFB_Resolver m_resolver{*this};
     bool m_live = false;
+    QString m_updateTable;        // quoted; empty: read-only
+    QStringList m_keyColumns;     // columns of the table's key, all in the select list
+    bool m_keyUnique = false;     // the key columns identify one row
+};
+
+// Runs a stored procedure: a selectable one (with SUSPEND) gives a result set, an executable one
+// gives its output parameters. Parameters come from the system tables, inputs first.
+class TFB_StoredProcedure : public TKLR_StoredProcedure {
+public:
+    TFB_StoredProcedure();
+    ~TFB_StoredProcedure() override;
+
+    void SetConnection(TKLR_Connection* connection) override;
+    void SetTransaction(TKLR_Transaction* transaction) override;
+    bool GetPrepared() override { return m_prepared; }
+    QString GetProcedureName() override { return m_name; }
+    void SetProcedureName(const QString& name) override;
+    QString GetParamAsStringByName(const QString& name) override;
+    void SetParamAsStringByName(const QString& name, const QString& value) override { SetParamAsVariantByName(name, value); }
+    QVariant GetParamAsVariantByName(const QString& name) override;
+    void SetParamAsVariantByName(const QString& name, const QVariant& value) override;
+    QString GetParamAsString(int index) override;
+    void SetParamAsString(int index, const QString& value) override { SetParamAsVariant(index, value); }
+    int32_t GetParamAsInteger(int index) override { return GetParamAsVariant(index).toInt(); }
+    void SetParamAsInteger(int index, int32_t value) override { SetParamAsVariant(index, value); }
+    double GetParamAsFloat(int index) override { return GetParamAsVariant(index).toDouble(); }
+    void SetParamAsFloat(int index, double value) override { SetParamAsVariant(index, value); }
+    QVariant GetParamAsVariant(int index) override;
+    void SetParamAsVariant(int index, const QVariant& value) override;
+    int GetParamCount() override;
+    TFieldType GetParamDataType(int index) override;
+    int GetParamDirection(int index) override;
+    bool GetHasResultset() override;
+    KDataSet* GetDataSet() override;
+    void Execute() override;
+    void ClearParams() override;
+    void Unprepare() override;
+    void SetParamNull(int index) override { SetParamAsVariant(index, QVariant()); }
+    QString GetParamName(int index) override;
+
+private:
+    struct Param {
+        QString Name;
+        int Direction = 1;  // 1 input, 2 output
+        TFieldType Type = ftUnknown;
+        QVariant Value;
+        QString Text;  // of an output: the text the result column gave
+    };
+    void Prepare();
+    Param& At(int index);
+    int IndexOf(const QString& name);
+
+    QString m_name;
+    bool m_prepared = false;
+    bool m_selectable = false;
+    bool m_executed = false;
+    std::vector<Param> m_params;
+    std::unique_ptr<TFB_Dataset> m_query;
 };
 
 class TFB_Script : public TKLR_Script {
