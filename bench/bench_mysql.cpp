@@ -6,6 +6,7 @@
 //   bench_mysql [env-file] [rows] [inserts]
 // The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
 // build/test-servers.env).
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <fcntl.h>
@@ -43,6 +44,13 @@ void ReadEnvFile(const QString& path) {
         if (v.size() >= 2 && v.startsWith(u'\'') && v.endsWith(u'\'')) v = v.mid(1, v.size() - 2);
         g_env[line.left(eq)] = v;
     }
+}
+
+// CPU seconds (user and system) of this process, or of its finished children
+double Cpu(int who = RUSAGE_SELF) {
+    rusage u{};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
@@ -185,15 +193,25 @@ int main(int argc, char** argv) {
         file.flush();
         c->ExecuteDirect(QStringLiteral("CREATE OR REPLACE TABLE script_t (id INT PRIMARY KEY, name VARCHAR(20), v DECIMAL(10,2))"));
         std::unique_ptr<TKLR_Script> s(KLR_GetScript(c.get()));
-        s->GetScript().SetText(script);
-        double t0 = Now();
-        s->Execute();
-        const double ours = Now() - t0;
-        c->ExecuteDirect(QStringLiteral("TRUNCATE TABLE script_t"));
-        const double theirs = RunClient(ClientArgs(), file.fileName());
+        // turn about, best of two each, so neither side profits from a warmer server
+        double ours = 1e9, theirs = 1e9, oursCpu = 0, theirsCpu = 0;
+        for (int run = 0; run < 2; ++run) {
+            c->ExecuteDirect(QStringLiteral("TRUNCATE TABLE script_t"));
+            s->GetScript().SetText(script);
+            const double t0 = Now(), c0 = Cpu();
+            s->Execute();
+            ours = std::min(ours, Now() - t0);
+            oursCpu = Cpu() - c0;
+            c->ExecuteDirect(QStringLiteral("TRUNCATE TABLE script_t"));
+            const double cc0 = Cpu(RUSAGE_CHILDREN);
+            const double t = RunClient(ClientArgs(), file.fileName());
+            theirsCpu = Cpu(RUSAGE_CHILDREN) - cc0;
+            if (t >= 0) theirs = std::min(theirs, t);
+        }
         std::printf("  script of %d INSERTs: script executor %.3f s (%.0f statements/s), mariadb < script %.3f s\n",
                     inserts, ours, inserts / ours, theirs);
-        std::printf("  ratio client/executor: %.2f\n", theirs / ours);
+        std::printf("  ratio client/executor: %.2f (CPU: executor %.3f s, client %.3f s)\n", theirs / ours, oursCpu,
+                    theirsCpu);
         c->ExecuteDirect(QStringLiteral("DROP DATABASE ") + kDb);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_mysql: %s\n", e.what());
