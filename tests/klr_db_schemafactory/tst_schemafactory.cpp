@@ -6,6 +6,7 @@
 #include "SchemaFactoryTestSupport.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_Exceptions.h"
+#include "uKLR_Schema.h"
 
 using namespace klrtest;
 
@@ -137,5 +138,13 @@ TEST_F(SchemaFactoryTest, CurrentSchemaIsForgottenWhenItsSchemaDies) {
     IKLR_Schema* fromModule = KLR_GetSchema(stMSSQL);
     KLR_SetCurrentSchema(fromModule);
     delete fromModule;
+    EXPECT_EQ(KLR_GetCurrentSchema(), nullptr);
+}
+
+TEST_F(SchemaFactoryTest, GenericSchemaForgetsItselfAsCurrentSchema) {
+    auto* schema = new TKLR_Schema;
+    KLR_SetCurrentSchema(schema);
+    EXPECT_EQ(KLR_GetCurrentSchema(), static_cast<IKLR_Schema*>(schema));
+    delete schema;
     EXPECT_EQ(KLR_GetCurrentSchema(), nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
+#include "uKLR_SchemaFactory.h"
 #include "uKLR_Statement.h"
 
 static const char* const kUnit = "uKLR_DBObjectsImpl";
@@ -72,6 +73,8 @@ void TKLR_Schema::BeforeDestruction() {
 }
 
 TKLR_Schema::~TKLR_Schema() {
+    // The program-wide current schema must not point at a dead schema
+    KLR_ForgetCurrentSchema(this);
     try {
         TKLR_Schema::Clear();
     } catch (...) {
