@@ -66,6 +66,13 @@ TEST_F(SchemaFactoryTest, TwoSchemasOfOneTypeLoadTheModuleOnce) {
     EXPECT_EQ(live(), 2);
     a.reset();
     EXPECT_EQ(live(), 1);
+
+    // Pointed elsewhere and back: the loaded file serves again, without a second initialisation
+    f->SetPackageFile(stMSSQL, QStringLiteral("klro_test_missing.so"));
+    f->SetPackageFile(stMSSQL, QStringLiteral("klro_test_schema.so"));
+    delete KLR_GetSchema(stMSSQL);
+    EXPECT_EQ(initCount(), 1);
+    EXPECT_EQ(KLR_LoadSchemaFactory(stMSSQL), handle);
 }
 
 TEST_F(SchemaFactoryTest, GenericModuleServesOdbcAndAdo) {

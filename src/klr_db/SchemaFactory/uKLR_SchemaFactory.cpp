@@ -48,6 +48,9 @@ void TKLR_SchemaFactory::RegisterSchemaClass(TKLR_SchemaType type, TKLR_SchemaCr
     std::lock_guard<std::mutex> g(m_mutex);
     if (m_closed) return;
     m_slots[type].Creator = creator;
+    if (m_initializing)
+        for (TModule& m : m_modules)
+            if (m.Handle == m_initializing) m.Creators[type] = creator;
 }
 
 void* TKLR_SchemaFactory::LoadSchemaFactory(TKLR_SchemaType type) {
@@ -76,13 +79,16 @@ void* TKLR_SchemaFactory::LoadSchemaFactory(TKLR_SchemaType type) {
 
     void* handle = nullptr;
     {
+        // The file is loaded already (for another type, or before the type was pointed
+        // elsewhere): its initialisation ran once and is not run again
         std::lock_guard<std::mutex> g(m_mutex);
         for (const TModule& m : m_modules)
-            if (m.Path == path) handle = m.Handle;
-    }
-    if (handle) {
-        // The file is loaded already (for another type) and its initialisation ran once
-        throw Exception(noCreator);
+            if (m.Path == path) {
+                if (!m.Creators[type]) throw Exception(noCreator);
+                m_slots[type].Creator = m.Creators[type];
+                m_slots[type].Handle = m.Handle;
+                return m.Handle;
+            }
     }
 
     QString reason;
@@ -104,18 +110,21 @@ void* TKLR_SchemaFactory::LoadSchemaFactory(TKLR_SchemaType type) {
     {
         std::lock_guard<std::mutex> g(m_mutex);
         m_modules.push_back(module);
+        m_initializing = handle;
     }
     try {
         init();
     } catch (...) {
         // Its initialisation stopped half way: it is not finalised, and not initialised again
         std::lock_guard<std::mutex> g(m_mutex);
+        m_initializing = nullptr;
         for (TModule& m : m_modules)
             if (m.Handle == handle) m.Fini = nullptr;
         throw;
     }
 
     std::lock_guard<std::mutex> g(m_mutex);
+    m_initializing = nullptr;
     // Every type served by this file and registered by it now counts as loaded
     for (int i = 0; i < KLR_SCHEMA_TYPE_COUNT; ++i) {
         TSlot& s = m_slots[i];

@@ -65,6 +65,8 @@ private:
         QString Path;
         void* Handle = nullptr;
         TKLR_ModuleEntry Fini = nullptr;
+        // What its initialisation registered, so a type pointed at the file again finds it
+        TKLR_SchemaCreator Creators[KLR_SCHEMA_TYPE_COUNT] = {};
     };
     void CheckOpen() const;  // under m_mutex
 
@@ -72,6 +74,7 @@ private:
     std::mutex m_loadMutex;      // one module load at a time
     TSlot m_slots[KLR_SCHEMA_TYPE_COUNT];
     std::vector<TModule> m_modules;  // in load order
+    void* m_initializing = nullptr;  // the module whose initialisation runs
     bool m_closed = false;
 };
 
