@@ -7,6 +7,13 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QtCore/QTemporaryDir>
+
 #include <thread>
 
 #include "KlrTestSupport.h"
@@ -251,6 +258,69 @@ TEST(FbEmbedded, InProcessFileDatabase) {
     st.CloseCursor();
     t.Commit();
     a.Drop();
+}
+
+// The in-process engine for a user who cannot write the shared lock folder: it works with
+// FIREBIRD_LOCK naming a folder of the user's own. Run as root, the test starts itself again as
+// "nobody" with such a folder; the child does the work.
+TEST(FbEmbedded, UnprivilegedUserWithPrivateLockFolder) {
+    const QByteArray childDir = qgetenv("KLR_FB_UNPRIVILEGED_DIR");
+    if (!childDir.isEmpty()) {
+        ASSERT_NE(geteuid(), 0u);
+        const QByteArray lock = qgetenv("FIREBIRD_LOCK");
+        ASSERT_TRUE(lock.startsWith(childDir));
+        const QByteArray file = childDir + "/unprivileged.fdb";
+        {
+            KFB_Attachment a;
+            a.CreateDatabase("create database '" + file + "' user 'SYSDBA' default character set UTF8", 3);
+            a.Detach();
+        }
+        KFB_Attachment a;
+        KFB_ParamBlock dpb(isc_dpb_version1);
+        dpb.Text(isc_dpb_user_name, "SYSDBA").Text(isc_dpb_lc_ctype, "UTF8").Text(isc_dpb_config, "Providers=Engine12");
+        a.Attach(file, dpb);
+        KFB_Transaction t;
+        t.Start(a, ReadCommitted());
+        KFB_Statement st;
+        st.Prepare(a, t, "select mon$remote_protocol from mon$attachments where mon$attachment_id = current_connection");
+        st.Execute(t);
+        ASSERT_TRUE(st.Fetch());
+        EXPECT_TRUE(st.IsNull(0));  // in-process, no server between
+        st.CloseCursor();
+        t.Commit();
+        EXPECT_FALSE(QDir(QString::fromLocal8Bit(lock)).entryList(QDir::Files).isEmpty());
+        a.Drop();
+        return;
+    }
+    if (geteuid() != 0) GTEST_SKIP() << "runs as root, which can start the test as an unprivileged user";
+    const passwd* pw = getpwnam("nobody");
+    if (!pw) GTEST_SKIP() << "no user \"nobody\"";
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/klr_fb_unprivileged_XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = dir.path().toLocal8Bit();
+    ASSERT_EQ(chown(path.constData(), pw->pw_uid, pw->pw_gid), 0);
+    char exe[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    // Everything the child needs is ready before fork: it only switches user and runs the test
+    QByteArray envDir = "KLR_FB_UNPRIVILEGED_DIR=" + path, envLock = "FIREBIRD_LOCK=" + path + "/lock",
+               envPath = "PATH=/usr/bin:/bin", envHome = "HOME=" + path,
+               filter = "--gtest_filter=FbEmbedded.UnprivilegedUserWithPrivateLockFolder";
+    char* args[] = {exe, filter.data(), nullptr};
+    char* env[] = {envDir.data(), envLock.data(), envPath.data(), envHome.data(), nullptr};
+    const uid_t uid = pw->pw_uid;
+    const gid_t gid = pw->pw_gid;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(path.constData()) != 0 || setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(126);
+        execve(exe, args, env);
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged run failed (126: could not switch user, 127: could not start)";
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("unprivileged.fdb"))));
 }
 
 }  // namespace
