@@ -614,6 +614,14 @@ TEST_F(FbLibrary, StoredProceduresExecutableAndSelectable) {
     EXPECT_EQ(Scalar(QStringLiteral("select v from log"), other.get()), QStringLiteral("7"));
     other->Disconnect();
 
+    // The same through a statement, for a procedure that also answers outputs: committed too
+    Run(QStringLiteral("create procedure put_back (v integer) returns (n integer) as begin insert into log values (:v); "
+                       "select count(*) from log into n; end"));
+    Run(QStringLiteral("execute procedure put_back 8"));
+    other->Connect();
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from log where v = 8"), other.get()), QStringLiteral("1"));
+    other->Disconnect();
+
     p->SetProcedureName(QStringLiteral("missing_proc"));
     try {
         p->Execute();

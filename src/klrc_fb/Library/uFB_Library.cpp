@@ -598,6 +598,18 @@ template class TFB_StatementImpl<TKLR_Statement>;
 template class TFB_StatementImpl<TKLR_Cursor>;
 template class TFB_StatementImpl<TKLR_Dataset>;
 
+void TFB_Statement::Execute() {
+    const bool cursor = Run();
+    if (cursor && m_st.StatementType() == isc_info_sql_stmt_exec_procedure) {
+        TFB_Connection& c = Conn();
+        std::lock_guard<std::recursive_mutex> lock(c.Att().Lock);
+        m_st.CloseCursor();
+        auto* tr = dynamic_cast<TFB_Transaction*>(BoundTransaction());
+        if (tr) tr->AfterChange(); else c.AutoCommitDefault();
+    }
+    TKLR_Statement::Execute();
+}
+
 // ----------------------------------------------------------------------------------- cursor
 
 template <class Base>

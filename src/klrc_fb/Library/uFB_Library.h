@@ -186,6 +186,9 @@ public:
     TFB_Statement() = default;
     ~TFB_Statement() override { FireDestroy(); }
     void ReleaseServerHandles() override { ReleaseHandles(); }
+    // A procedure's output row has no reader here: it is let go, and its changes are committed
+    // as any other statement's
+    void Execute() override;
 };
 
 template <class Base>
