@@ -19,6 +19,25 @@ namespace {
 using klrtest::Env;
 using klrtest::Server;
 
+// The client library keeps some memory for the life of the process (character set converters,
+// authentication numbers) and the in-process engine runs threads until it is shut down: stop it
+// before exit, and do not count the library's own memory as leaks of ours.
+class FbShutdown : public ::testing::Environment {
+public:
+    void TearDown() override { fb_shutdown(0, fb_shutrsn_app_stopped); }
+};
+const auto* const g_fbShutdown = ::testing::AddGlobalTestEnvironment(new FbShutdown);
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfbclient.so\nleak:libtommath.so\nleak:libEngine12.so\n";
+}
+#endif
+
+namespace {
+
 std::unique_ptr<TKLR_Connection> NewConnection(TKLR_ConnectionType type, const QString& database) {
     std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(type));
     c->SetServerName(Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT"));
@@ -52,7 +71,9 @@ protected:
     }
     void TearDown() override {
         if (conn && conn->GetConnected()) conn->DropDatabase();
-        if (conn) EXPECT_FALSE(QFile::exists(file));
+        if (conn) {
+            EXPECT_FALSE(QFile::exists(file));
+        }
     }
     void Run(const QString& sql, TKLR_Transaction* tr = nullptr) {
         std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(conn.get()));
