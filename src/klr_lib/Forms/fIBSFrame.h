@@ -1,0 +1,55 @@
+// The base of every embedded page. It carries a language component and a property store (key
+// "Frames\<class>" below the settings root). Frames are made through KLR_CreateForm: the
+// store's key gets the class name and the remembered properties are restored, then
+// AfterCreate runs, then the language texts are applied (an exception there passes to the
+// caller, and the frame is freed). At destruction the store writes the remembered properties.
+#pragma once
+
+#include <QtWidgets/QFrame>
+
+#include "fIBSForm.h"
+
+class TDCPropStore;
+class TtvFormLanguage;
+
+class TfrmIBSFrame : public QFrame {
+    Q_OBJECT
+public:
+    // Raises "No language factory instantiated." when there is no language factory
+    explicit TfrmIBSFrame(QWidget* owner = nullptr);
+    ~TfrmIBSFrame() override;
+
+    void AfterConstruction();
+    bool Constructed() const { return m_constructed; }
+
+    TDCPropStore* DCPropStore() const { return m_propStore; }
+    TtvFormLanguage* tvFormLanguage() const { return m_language; }
+
+protected:
+    virtual void Loaded();
+    virtual void AfterCreate() {}
+
+private:
+    TDCPropStore* m_propStore;
+    TtvFormLanguage* m_language;
+    bool m_constructed = false;
+};
+
+// Empty bases that give the modules' login, plan analyser and statistics frames a common class
+class TfrmIBSLoginFrame : public TfrmIBSFrame {
+    Q_OBJECT
+public:
+    using TfrmIBSFrame::TfrmIBSFrame;
+};
+
+class TfrmIBSPlanalyzerFrame : public TfrmIBSFrame {
+    Q_OBJECT
+public:
+    using TfrmIBSFrame::TfrmIBSFrame;
+};
+
+class TfrmIBSStatisticsFrame : public TfrmIBSFrame {
+    Q_OBJECT
+public:
+    using TfrmIBSFrame::TfrmIBSFrame;
+};
