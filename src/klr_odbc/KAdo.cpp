@@ -87,10 +87,25 @@ void KAdoConnection::Close() { m_odbc.Disconnect(); }
 
 int KAdoConnection::BeginTrans() {
     m_odbc.StartTransact();
+    if (OnBeginTransComplete) OnBeginTransComplete(*this);
     return 1;
 }
-void KAdoConnection::CommitTrans() { m_odbc.Commit(); }
-void KAdoConnection::RollbackTrans() { m_odbc.Rollback(); }
+void KAdoConnection::CommitTrans() {
+    m_odbc.Commit();
+    if (OnCommitTransComplete) OnCommitTransComplete(*this);
+}
+void KAdoConnection::RollbackTrans() {
+    m_odbc.Rollback();
+    if (OnRollbackTransComplete) OnRollbackTransComplete(*this);
+}
+
+int64_t KAdoConnection::Execute(const QString& sql) {
+    KOdbcQuery q(&m_odbc);
+    q.SetParamCheck(false);
+    q.SetSQLText(sql);
+    q.ExecSQL();
+    return q.RowsAffected();
+}
 
 QString KAdoConnection::Version() { return m_odbc.DriverManagerVersion(); }
 

@@ -22,6 +22,21 @@ public:
     void Close();
     bool Connected() const { return m_odbc.Connected(); }
 
+    // Events, as an ADO connection fires them: after BeginTrans, CommitTrans and RollbackTrans
+    // succeeded, and before each SQL text is sent (the last through the ODBC connection's hook)
+    std::function<void(KAdoConnection&)> OnBeginTransComplete;
+    std::function<void(KAdoConnection&)> OnCommitTransComplete;
+    std::function<void(KAdoConnection&)> OnRollbackTransComplete;
+    void SetOnWillExecute(std::function<void(const QString& sql)> handler) {
+        m_odbc.SetWillExecuteHandler(std::move(handler));
+    }
+    // Informational messages of the connection and its statements
+    void SetOnInfoMessage(KOdbcInfoHandler handler) { m_odbc.SetInfoHandler(std::move(handler)); }
+
+    // Runs SQL text on the connection itself, without parameter markers; a result set it makes
+    // is dropped. Answers the rows affected (-1 when none is known).
+    int64_t Execute(const QString& sql);
+
     // Transactions of the connection (auto-commit off until the end)
     int BeginTrans();
     void CommitTrans();

@@ -69,6 +69,20 @@ bool KOdbcConnection::Connected() const { return m_conn && m_conn->Connected(); 
 
 void KOdbcConnection::SetInfoHandler(KOdbcInfoHandler handler) { m_info = std::move(handler); }
 
+void KOdbcConnection::SetWillExecuteHandler(std::function<void(const QString&)> handler) {
+    std::lock_guard<std::mutex> g(m_willExecuteMutex);
+    m_willExecute = handler ? std::make_shared<std::function<void(const QString&)>>(std::move(handler)) : nullptr;
+}
+
+void KOdbcConnection::NotifyWillExecute(const QString& sql) {
+    std::shared_ptr<std::function<void(const QString&)>> h;
+    {
+        std::lock_guard<std::mutex> g(m_willExecuteMutex);
+        h = m_willExecute;
+    }
+    if (h) (*h)(sql);  // called outside the lock: the handler may hand the text on
+}
+
 void KOdbcConnection::Need() {
     if (!Connected()) throw EOdbcError(QStringLiteral("Not connected"));
 }

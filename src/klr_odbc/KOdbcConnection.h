@@ -3,6 +3,7 @@
 // messages, and the queries that run on it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -42,6 +43,10 @@ public:
 
     // Informational records of the connection and its statements
     void SetInfoHandler(KOdbcInfoHandler handler);
+    // Called with every SQL text a query of this connection is about to run;
+    // may be changed while another thread runs a query
+    void SetWillExecuteHandler(std::function<void(const QString& sql)> handler);
+    void NotifyWillExecute(const QString& sql);
 
     QString GetInfoString(uint16_t infoType);
     int GetInfoSmallint(uint16_t infoType);
@@ -73,6 +78,8 @@ private:
     int m_loginTimeout = 0;
     bool m_inTransaction = false;
     KOdbcInfoHandler m_info;
+    std::mutex m_willExecuteMutex;
+    std::shared_ptr<std::function<void(const QString&)>> m_willExecute;
     std::mutex m_queriesMutex;
     std::vector<KOdbcQuery*> m_queries;
 };

@@ -276,6 +276,7 @@ void KOdbcQuery::Run() {
     Close();
     KOdbcBackendStatement& s = Stmt();
     m_rowsAffected = -1;
+    m_connection->NotifyWillExecute(ExecutedText());
     if (m_prepared)
         s.Execute(BoundValues());
     else
