@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 
 #include "KlrTestSupport.h"
@@ -14,6 +15,12 @@
 using namespace mssqltest;
 
 namespace {
+
+// The text with %T as this process's own table: test cases run in parallel processes
+QString Q(const char* text) {
+    return QString::fromUtf8(text).replace(QLatin1String("%T"),
+                                           QStringLiteral("klr_mssql_t%1").arg(QCoreApplication::applicationPid()));
+}
 
 class MSSQLMariaDB : public ::testing::Test {
 protected:
@@ -27,19 +34,19 @@ protected:
         conn.reset(static_cast<TKLR_MSSQLConnection*>(KLR_GetConnection(ctMSSQL)));
         KLR_ASSERT(conn != nullptr, "tst_mssql_mariadb", "no connection");
         const QString dsn = klrtest::Env("KLR_TEST_ODBC_MYSQL_DSN");
-        conn->Ado().SetConnectionString(QStringLiteral("DSN={%1};UID={%2};PWD={%3}")
+        conn->Ado().SetConnectionString(Q("DSN={%1};UID={%2};PWD={%3}")
                                             .arg(dsn, user, klrtest::Env("KLR_TEST_MYSQL_PASSWORD").replace("}", "}}")));
         conn->Ado().Open();
         conn->RegisterListener(&out);
-        conn->ExecuteOnComponent(QStringLiteral("drop table if exists klr_mssql_t"));
-        conn->ExecuteOnComponent(QStringLiteral("create table klr_mssql_t (a int)"));
-        conn->ExecuteOnComponent(QStringLiteral("insert into klr_mssql_t values (1), (2), (3)"));
+        conn->ExecuteOnComponent(Q("drop table if exists %T"));
+        conn->ExecuteOnComponent(Q("create table %T (a int)"));
+        conn->ExecuteOnComponent(Q("insert into %T values (1), (2), (3)"));
     }
     void TearDown() override {
         if (!conn) return;
         conn->UnregisterListener(&out);
         try {
-            conn->ExecuteOnComponent(QStringLiteral("drop table if exists klr_mssql_t"));
+            conn->ExecuteOnComponent(Q("drop table if exists %T"));
         } catch (const std::exception&) {
         }
     }
@@ -56,22 +63,22 @@ protected:
 TEST_F(MSSQLMariaDB, RowCountsOfAStatement) {
     std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(conn.get()));
     s->SetServerOutputToConnection(true);
-    s->GetSQL().SetText(QStringLiteral("update klr_mssql_t set a = a + 10"));
+    s->GetSQL().SetText(Q("update %T set a = a + 10"));
     s->Execute();
     EXPECT_EQ(s->GetRowsAffected(), 3);
-    EXPECT_EQ(out.Lines, (QStringList{QStringLiteral("> update klr_mssql_t set a = a + 10"), QStringLiteral("< 3 rows affected"), QString()}));
+    EXPECT_EQ(out.Lines, (QStringList{Q("> update %T set a = a + 10"), Q("< 3 rows affected"), QString()}));
     out.Lines.clear();
-    s->GetSQL().SetText(QStringLiteral("update klr_mssql_t set a = 0 where a > 100"));
+    s->GetSQL().SetText(Q("update %T set a = 0 where a > 100"));
     s->Execute();
     EXPECT_EQ(s->GetRowsAffected(), 0);
-    s->GetSQL().SetText(QStringLiteral("update no_such_table set a = 1"));
+    s->GetSQL().SetText(Q("update no_such_table set a = 1"));
     EXPECT_THROW(s->Execute(), EOdbcError);
-    EXPECT_TRUE(out.Lines.contains(QStringLiteral("< ERROR:")));
+    EXPECT_TRUE(out.Lines.contains(Q("< ERROR:")));
 }
 
 TEST_F(MSSQLMariaDB, CancelStopsARunningUpdate) {
     std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(conn.get()));
-    s->GetSQL().SetText(QStringLiteral("update klr_mssql_t set a = a + sleep(20) where a = 1"));
+    s->GetSQL().SetText(Q("update %T set a = a + sleep(20) where a = 1"));
     ASSERT_TRUE(s->CanCancel());
     std::atomic<bool> done{false};
     std::thread canceller([&] {
