@@ -485,6 +485,23 @@ TEST(DatabaseLifetime, LastReferenceFreesListsAndObjects) {
                                   QStringLiteral("%1+").arg(int(otDataFile))}));
 }
 
+TEST(DatabaseLifetime, ListMadeAgainWhileTheLastReferenceGoesIsFreedToo) {
+    const int before = Alive();
+    TRecordingListener l;
+    {
+        TKLR_DatabasePtr db(new TTestDatabase);
+        auto* d = static_cast<TTestDatabase*>(db.get());
+        d->Catalog.Names[otDataFile] = {QStringLiteral("a")};
+        d->Catalog.Names[otDirectory] = {QStringLiteral("exports")};
+        d->GetDataFiles();
+        db->RegisterListListener(&l);
+        l.OnEvent = [&](IKLR_ListEvent* e) {
+            if (e->GetEventType() == leBeforeDestroy && e->GetSender()->ObjectType() == otDataFile) d->GetDirectories();
+        };
+    }
+    EXPECT_EQ(Alive(), before);
+}
+
 // The metadata cursor and transaction over the session's connection
 
 namespace {

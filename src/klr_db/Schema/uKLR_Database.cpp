@@ -39,7 +39,11 @@ IKLR_BaseInterface* ListedBySearchName(TKLR_InterfaceList* list, const QString& 
 
 TKLR_Database::TKLR_Database() = default;
 
-TKLR_Database::~TKLR_Database() { FreeContents(); }
+TKLR_Database::~TKLR_Database() {
+    // Also what a listener made again while the last reference went
+    m_contentsFreed = false;
+    FreeContents();
+}
 
 int TKLR_Database::_Release() {
     if (RefCount() == 1 && !m_contentsFreed) {
