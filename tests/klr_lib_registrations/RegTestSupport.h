@@ -106,7 +106,12 @@ protected:
 // A module's registration: Equals also compares the "PORT" attribute, as a module may
 class TTestRegistration : public TKLR_ServerRegistration {
 public:
-    TTestRegistration() { ++Alive(); }
+    TTestRegistration() {
+        ++Alive();
+        if (OnCreate()) OnCreate()();
+    }
+    // Runs in every constructor (on the thread that builds the registration)
+    static std::function<void()>& OnCreate() { static std::function<void()> f; return f; }
     ~TTestRegistration() override { --Alive(); }
     static int& Alive() { static int n = 0; return n; }
     void AfterCreate() override { AfterCreateRan = true; }

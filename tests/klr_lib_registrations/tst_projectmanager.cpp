@@ -476,16 +476,24 @@ TEST_F(ProjectManagerTest, LoadingBuildsOnItsThreadAndHandsOverToTheBusyMainThre
                   QLatin1String("Error while decoding password for server named \"h2(two)\" - check the registration properties."));
         return a;
     });
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start(1);
+    // The first registration is built only once the main thread ran an event posted after the
+    // start: the main thread keeps processing events while the loading runs
+    std::atomic<bool> mainRan{false};
+    std::atomic<bool> sawMainRun{false};
+    TTestRegistration::OnCreate() = [&] {
+        QElapsedTimer t;
+        t.start();
+        while (!mainRan && t.elapsed() < 10000) QThread::msleep(1);
+        sawMainRun = mainRan.load();
+    };
     m.StartLoading();
+    QMetaObject::invokeMethod(qApp, [&] { mainRan = true; }, Qt::QueuedConnection);
     WaitLoaded(m);
+    TTestRegistration::OnCreate() = nullptr;
+    EXPECT_TRUE(sawMainRun);
     EXPECT_EQ(added, (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
     EXPECT_EQ(promptThread, mainThread);
     EXPECT_EQ(m.GetProject(1)->Password, QString());
-    EXPECT_GT(ticks, 0);
 }
 
 TEST_F(ProjectManagerTest, DestroyingTheManagerWhileLoadingFreesEverything) {
@@ -507,4 +515,15 @@ TEST_F(ProjectManagerTest, DecodePasswordOfAWellFormedText) {
     EXPECT_EQ(TServerProjectManager::DoDecodePassword(EncodePassword("abc"), false, QStringLiteral("db")),
               QLatin1String("abc"));
     EXPECT_EQ(prompter.Count(), 0);
+}
+
+TEST_F(ProjectManagerTest, ARegistrationThatCannotBeWrittenLeavesNoKeyBehind) {
+    TServerProjectManager m(store);
+    secrets->FailFrom = secrets->Writes + 1;
+    EXPECT_THROW(m.CreateNewServerProject(QStringLiteral("h"), QStringLiteral("a"), QStringLiteral("u"),
+                                          QStringLiteral("pw"), ctFirebird, {}),
+                 Exception);
+    secrets->FailFrom = 1 << 30;
+    EXPECT_EQ(m.GetProjectCount(), 0);
+    EXPECT_TRUE(SubKeys(EMKey(QStringLiteral("Servers281"))).isEmpty());
 }

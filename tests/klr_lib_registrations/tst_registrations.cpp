@@ -1,3 +1,8 @@
+#include <QtGui/QAction>
+#include <QtGui/QIcon>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+
 #include <gtest/gtest.h>
 
 #include "KlrFakeConnectivity.h"
@@ -5,6 +10,7 @@
 #include "uImageConst.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_SchemaFactory.h"
+#include "uModuleManager.h"
 
 using namespace regtest;
 
@@ -260,4 +266,44 @@ TEST(ServerRegistration, TheFactoryMakesAWholeRegistrationOfTheTypeAskedFor) {
     EXPECT_EQ(registration->ServerType, ctFirebird);
     EXPECT_TRUE(registration->AfterCreateRan);
     KLR_UnregisterGUIFactory(stFirebird, &factory);
+}
+
+TEST(StandardImages, AttachImageListGivesOwnedActionsTheirIcons) {
+    EXPECT_EQ(KLR_StdImgList(), nullptr);
+    QObject owner;
+    auto* toolbar = new QObject(&owner);
+    auto* onToolbar = new QAction(toolbar);
+    onToolbar->setProperty("ImageIndex", 1);
+    auto* direct = new QAction(&owner);
+    direct->setProperty("ImageIndex", 0);
+    auto* outOfRange = new QAction(&owner);
+    outOfRange->setProperty("ImageIndex", 7);
+    auto* plain = new QAction(&owner);
+    AttachImageList(&owner);  // no list yet: nothing
+    EXPECT_TRUE(direct->icon().isNull());
+
+    TImageList images;
+    QPixmap red(4, 4), blue(4, 4);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    images.Add(QIcon(red));
+    images.Add(QIcon(blue));
+    KLR_SetStdImageList(&images);
+    AttachImageList(&owner);
+    EXPECT_EQ(direct->icon().pixmap(4, 4).toImage().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(onToolbar->icon().pixmap(4, 4).toImage().pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_TRUE(outOfRange->icon().isNull());
+    EXPECT_TRUE(plain->icon().isNull());
+    KLR_SetStdImageList(nullptr);
+}
+
+TEST(StandardImages, CharsetEncodingNames) {
+    struct Case {
+        const char* name;
+        const char* encoding;
+    } cases[] = {{"RUSSIAN_CHARSET", "windows-1251"}, {"EASTEUROPE_CHARSET", "windows-1250"},
+                 {"SHIFTJIS_CHARSET", "Shift_JIS"},  {"DEFAULT_CHARSET", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(KLR_CharsetEncodingName(KLR_CharsetIdentifier(QLatin1String(c.name))), QLatin1String(c.encoding))
+            << c.name;
 }

@@ -1,11 +1,31 @@
 #include "uKLR_GUI.h"
 
 #include <QtCore/QUuid>
+#include <QtGui/QAction>
 
 #include "uKLR_DBSession.h"
 #include "uKLR_Exceptions.h"
+#include "uModuleManager.h"
 
 TGetCurrentNavigatorForm GetSessionAsComponent;
+
+namespace {
+TImageList* g_stdImageList = nullptr;
+}
+
+TImageList* KLR_StdImgList() { return g_stdImageList; }
+
+void KLR_SetStdImageList(TImageList* imageList) { g_stdImageList = imageList; }
+
+void AttachImageList(QObject* component) {
+    if (!component || !g_stdImageList) return;
+    for (QAction* action : component->findChildren<QAction*>()) {
+        const QVariant index = action->property("ImageIndex");
+        if (!index.isValid()) continue;
+        const int i = index.toInt();
+        if (i >= 0 && i < g_stdImageList->Count()) action->setIcon(g_stdImageList->Icon(i));
+    }
+}
 
 // ---- TKLR_ServerRegistration
 
@@ -186,6 +206,29 @@ int KLR_CharsetIdentifier(const QString& name) {
     for (const auto& c : charsets)
         if (n.compare(QLatin1String(c.Name), Qt::CaseInsensitive) == 0) return c.Value;
     return -1;
+}
+
+QString KLR_CharsetEncodingName(int charset) {
+    switch (charset) {
+    case 0: return QStringLiteral("windows-1252");
+    case 77: return QStringLiteral("macintosh");
+    case 128: return QStringLiteral("Shift_JIS");
+    case 129: return QStringLiteral("windows-949");
+    case 130: return QStringLiteral("windows-1361");
+    case 134: return QStringLiteral("GBK");
+    case 136: return QStringLiteral("Big5");
+    case 161: return QStringLiteral("windows-1253");
+    case 162: return QStringLiteral("windows-1254");
+    case 163: return QStringLiteral("windows-1258");
+    case 177: return QStringLiteral("windows-1255");
+    case 178: return QStringLiteral("windows-1256");
+    case 186: return QStringLiteral("windows-1257");
+    case 204: return QStringLiteral("windows-1251");
+    case 222: return QStringLiteral("windows-874");
+    case 238: return QStringLiteral("windows-1250");
+    case 255: return QStringLiteral("IBM437");
+    default: return QString();
+    }
 }
 
 void GetGridFont(int& charset) {

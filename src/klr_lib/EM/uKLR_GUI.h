@@ -25,6 +25,7 @@ class TRestoreProject;
 class TKLR_AvailableDatabaseConnection;
 class TKLR_DatabaseSession;
 class TKLR_ServerRegistration;
+class TImageList;
 
 enum TNodeType { ntObjectRelated, ntActionRelated };
 
@@ -194,6 +195,13 @@ private:
     int m_connectionCount = 0;
 };
 
+// The program's standard image list, installed by the main window at start-up (nil before)
+TImageList* KLR_StdImgList();
+void KLR_SetStdImageList(TImageList* imageList);
+// Gives every action owned by the component (at any depth, so also those of its toolbars and
+// action lists) the icon of the standard image list at its "ImageIndex" property
+void AttachImageList(QObject* component);
+
 // The registered database of the current session; nil when there is none
 TKLR_AvailableDatabaseConnection* KLR_GetCurrentDatabase();
 // The font character set for grids: the current registered database's "REGOPTION.CHARSET" read
@@ -202,6 +210,9 @@ TKLR_AvailableDatabaseConnection* KLR_GetCurrentDatabase();
 void GetGridFont(int& charset);
 // The character-set identifier of a name; -1 for an unknown name
 int KLR_CharsetIdentifier(const QString& name);
+// The text encoding (a name QStringDecoder and ICU know) of a character-set identifier, with which
+// grids decode a connection's single-byte text; empty for the default and the symbol sets
+QString KLR_CharsetEncodingName(int charset);
 // Compares two registered databases by name regardless of case
 int SortDatabases(TKLR_AvailableDatabaseConnection* a, TKLR_AvailableDatabaseConnection* b);
 void InitNavNode(TNavNode& node);

@@ -279,6 +279,21 @@ void TServerProjectManager::WriteRegistration(KRegistry& reg, TKLR_ServerRegistr
     if (withTreeAttributes) writeList(kTreeAttributes, r->TreeAttributes, false);
 }
 
+void TServerProjectManager::WriteNewRegistration(TKLR_ServerRegistration* r) {
+    KRegistry reg(m_store, KRegHive::CurrentUser, true);
+    try {
+        WriteRegistration(reg, r, false);
+        reg.Flush();
+    } catch (...) {
+        // No half-written key stays behind, nor a secret
+        reg.CloseKey();
+        reg.DeleteKey(ServerKey(r->ID));
+        RemoveSecret(PasswordSecretKey(r->ID));
+        RemoveSecret(SysdbaSecretKey(r->ID));
+        throw;
+    }
+}
+
 TKLR_ServerRegistration* TServerProjectManager::CreateNewServerProject(const QString& host, const QString& alias,
                                                                        const QString& userName, const QString& password,
                                                                        TKLR_ConnectionType connectionType,
@@ -292,9 +307,7 @@ TKLR_ServerRegistration* TServerProjectManager::CreateNewServerProject(const QSt
     r->ServerType = connectionType;
     r->Attributes.Assign(attributes);
     CheckDuplicate(r.get(), false);
-    KRegistry reg(m_store, KRegHive::CurrentUser, true);
-    WriteRegistration(reg, r.get(), false);
-    reg.Flush();
+    WriteNewRegistration(r.get());
     TKLR_ServerRegistration* result = r.release();
     RegisterServer(result);
     return result;
@@ -319,9 +332,7 @@ TKLR_ServerRegistration* TServerProjectManager::CreateNewServerProject(
     r->Attributes.SetValue(QStringLiteral("ARCHITECTURE"),
                            architecture == ibaClassicServer ? QStringLiteral("CLASSIC") : QStringLiteral("SUPER"));
     r->Attributes.SetValue(kSysdba, QString::fromLatin1(EncodePassword(sysdbaPassword.toUtf8())));
-    KRegistry reg(m_store, KRegHive::CurrentUser, true);
-    WriteRegistration(reg, r.get(), false);
-    reg.Flush();
+    WriteNewRegistration(r.get());
     TKLR_ServerRegistration* result = r.release();
     RegisterServer(result);
     return result;

@@ -117,6 +117,7 @@ private:
     void Migrate();
     void CheckDuplicate(TKLR_ServerRegistration* candidate, bool anyOnHost);
     void WriteRegistration(KRegistry& reg, TKLR_ServerRegistration* registration, bool withTreeAttributes);
+    void WriteNewRegistration(TKLR_ServerRegistration* registration);
     void LoadingEnded();
 
     std::shared_ptr<KRegistryStore> m_store;
