@@ -102,6 +102,48 @@ TEST_F(DebugSql, ForSelectOverNoAndThreeRows) {
     EXPECT_EQ(last->Dataset(), nullptr);
 }
 
+TEST_F(DebugSql, ForExecuteStatementRunsTheEvaluatedText) {
+    Int("I");
+    Int("LIMIT")->Value = 2;
+    auto* loop = Make<TDebugForExecuteDoStatement>(QStringLiteral("'select id from t2 where id <= ' || LIMIT || ' order by id'"));
+    loop->AddIntoVariable(proc->GetVariable(QStringLiteral("I")));
+    Make<TRecordLeaf>(loop, QStringLiteral("I"));
+    RunToEnd(proc.get());
+    ASSERT_FALSE(proc->HasUnhandledException()) << proc->ExceptionInfo.Message.toStdString();
+    EXPECT_EQ(TTestLeaf::Trace(), QStringList({"1", "2"}));
+    EXPECT_EQ(MessagesOf(QStringLiteral("Loop")), QStringList({"Loop executed 2 times."}));
+}
+
+// The plans the routine editors show, obtained without running anything
+TEST_F(DebugSql, PlansWithoutRunning) {
+    Int("ID")->Value = 1;
+    TCursorInfo* cursor = proc->NewCursor();
+    cursor->Name = QStringLiteral("C");
+    cursor->SelectSQL = QStringLiteral("select s from t2 where id = :ID");
+    auto* loop = Make<TDebugForSelectDoStatement>(QStringLiteral("select id from t2 where id > :ID"));
+    auto* dynamicLoop = Make<TDebugForExecuteDoStatement>(QStringLiteral("'select s from t2'"));
+    auto* into = Make<TDebugSelectIntoDMLStatement>(QStringLiteral("select s from t2 where id = :ID"));
+    auto* update = Make<TDebugUpdateDMLStatement>(QStringLiteral("update t2 set s = 'x' where id = :ID"));
+    auto* open = Make<TDebugCursorOpenStatement>(QStringLiteral("C"));
+    open->CursorName = QStringLiteral("C");
+    auto* fetch = Make<TDebugCursorFetchStatement>(QStringLiteral("C"));
+
+    loop->PrepareStatement();
+    dynamicLoop->PrepareStatement();
+    into->PrepareStatement();
+    open->PrepareStatement();
+    EXPECT_TRUE(loop->Plan.contains(QLatin1String("T2"))) << loop->Plan.toStdString();
+    EXPECT_TRUE(dynamicLoop->Plan.contains(QLatin1String("T2"))) << dynamicLoop->Plan.toStdString();
+    EXPECT_TRUE(into->GetStatementPlan().contains(QLatin1String("T2"))) << into->GetStatementPlan().toStdString();
+    EXPECT_TRUE(open->GetStatementPlan().contains(QLatin1String("T2")));
+    EXPECT_EQ(update->GetStatementPlan(), QString());  // nothing prepared yet
+    update->PrepareStatement();
+    EXPECT_TRUE(update->GetStatementPlan().contains(QLatin1String("T2"))) << update->GetStatementPlan().toStdString();
+    EXPECT_EQ(fetch->GetStatementPlan(), QString());
+    EXPECT_EQ(Rows(QStringLiteral("select s from t2 where id = 1"), tr.get()), QStringList({"one"}));  // nothing ran
+    EXPECT_FALSE(proc->HasUnhandledException());
+}
+
 TEST_F(DebugSql, ColumnCountsMustMatchTheIntoVariables) {
     TDebugVariable* a = Int("A");
     TDebugVariable* b = Str("B", 10);
