@@ -306,6 +306,14 @@ TEST_F(DebugControl, RaisedExceptionGoesToTheHandlers) {
         EXPECT_EQ(proc->ExceptionInfo.Message, QString::fromUtf8(c.expectedMessage));
         EXPECT_FALSE(proc->HasUnhandledException());
     }
+    // A message expression that cannot be evaluated is an error of the caller, not of the routine
+    SetUp();
+    auto* broken = Make<TDebugRaiseExceptionStatement>(proc.get(), "E_CUSTOM");
+    broken->MessageExpression = QStringLiteral("BROKEN");
+    proc->Errors[QStringLiteral("BROKEN")] = QStringLiteral("cannot evaluate");
+    EXPECT_THROW(broken->Execute(), TFakeServerError);
+    EXPECT_FALSE(proc->HasUnhandledException());
+
     // Without a handler the run ends with the exception unhandled
     SetUp();
     Make<TDebugRaiseExceptionStatement>(proc.get(), "E_CUSTOM");

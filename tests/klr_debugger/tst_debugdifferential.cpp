@@ -21,11 +21,6 @@ struct RunResult {
     QStringList table;
 };
 
-void PrintTo(const RunResult& r, std::ostream* os) {
-    *os << "outputs [" << r.outputs.join(QStringLiteral(", ")).toStdString() << "] table ["
-        << r.table.join(QStringLiteral(", ")).toStdString() << "]";
-}
-
 // One text per value, the same for the server's and the engine's types
 QString Norm(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return QStringLiteral("<null>");
