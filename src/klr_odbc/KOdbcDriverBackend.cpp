@@ -120,6 +120,8 @@ private:
 struct ParamBuffer {
     QByteArray Data;
     SQLLEN Indicator = 0;
+    SQLSMALLINT CType = SQL_C_CHAR;
+    bool Output = false;
     union {
         SQLBIGINT I64;
         double F;
@@ -154,21 +156,20 @@ public:
         QByteArray s = Utf8(sql);
         m_check(SQLPrepare(SQLHSTMT(m_h.Get()), Chars(s), SQLINTEGER(s.size())), m_h, "SQLPrepare");
     }
+    // The buffers stay bound until the next execution: output values arrive in them once the
+    // execution's results were read
     void Execute(const QList<KOdbcBoundValue>& params) override {
         CloseCursor();
-        std::vector<ParamBuffer> bufs;
-        Bind(params, bufs);
+        Bind(params, m_bufs);
         m_check(SQLExecute(SQLHSTMT(m_h.Get())), m_h, "SQLExecute");
-        Unbind();
     }
     void ExecDirect(const QString& sql, const QList<KOdbcBoundValue>& params) override {
         CloseCursor();
-        std::vector<ParamBuffer> bufs;
-        Bind(params, bufs);
+        Bind(params, m_bufs);
         QByteArray s = Utf8(sql);
         m_check(SQLExecDirect(SQLHSTMT(m_h.Get()), Chars(s), SQLINTEGER(s.size())), m_h, "SQLExecDirect");
-        Unbind();
     }
+    QList<QVariant> OutputValues() override;
     void Catalog(KOdbcCatalog f, const QStringList& args) override {
         CloseCursor();
         std::vector<QByteArray> a;
@@ -244,20 +245,26 @@ public:
 
 private:
     void Bind(const QList<KOdbcBoundValue>& params, std::vector<ParamBuffer>& bufs);
-    void Unbind() { SQLFreeStmt(SQLHSTMT(m_h.Get()), SQL_RESET_PARAMS); }
+    void BindOutput(int index, const KOdbcBoundValue& p, ParamBuffer& b);
     QByteArray GetLong(int index, SQLSMALLINT cType, bool& isNull);
 
     Handle m_h;
     Checker m_check;
     std::atomic<SQLHANDLE> m_cancelHandle{nullptr};
+    std::vector<ParamBuffer> m_bufs;
 };
 
 void DriverStatement::Bind(const QList<KOdbcBoundValue>& params, std::vector<ParamBuffer>& bufs) {
     SQLFreeStmt(SQLHSTMT(m_h.Get()), SQL_RESET_PARAMS);
+    bufs.clear();
     bufs.resize(params.size());
     for (int i = 0; i < params.size(); ++i) {
         const KOdbcBoundValue& p = params[i];
         ParamBuffer& b = bufs[i];
+        if (IsOutputDirection(p.Direction)) {
+            BindOutput(i, p, b);
+            continue;
+        }
         TFieldType ft = p.DataType;
         const QVariant& v = p.Value;
         SQLSMALLINT cType = SQL_C_CHAR;
@@ -345,6 +352,124 @@ void DriverStatement::Bind(const QList<KOdbcBoundValue>& params, std::vector<Par
                                  digits, ptr, bufLen, &b.Indicator),
                 m_h, "SQLBindParameter");
     }
+}
+
+// A parameter that brings a value back: a buffer of its field type, holding the value sent
+// for an input-output parameter
+void DriverStatement::BindOutput(int index, const KOdbcBoundValue& p, ParamBuffer& b) {
+    const TFieldType ft = p.DataType;
+    const QVariant& v = p.Value;
+    const bool hasValue = p.Direction == KOdbcParamDirection::InputOutput && v.isValid() && !v.isNull();
+    SQLSMALLINT io = SQL_PARAM_OUTPUT;
+    if (p.Direction == KOdbcParamDirection::InputOutput) io = SQL_PARAM_INPUT_OUTPUT;
+    SQLSMALLINT sqlType = FieldTypeToOdbcSqlType(ft);
+    SQLULEN colSize = 0;
+    SQLSMALLINT digits = 0;
+    SQLPOINTER ptr = nullptr;
+    SQLLEN bufLen = 0;
+    b.Output = true;
+    b.Indicator = hasValue ? 0 : SQL_NULL_DATA;
+    switch (ft) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+        b.CType = SQL_C_SBIGINT;
+        b.U.I64 = hasValue ? v.toLongLong() : 0;
+        ptr = &b.U.I64;
+        break;
+    case ftBoolean:
+        b.CType = SQL_C_BIT;
+        b.U.Bit = hasValue && v.toBool() ? 1 : 0;
+        ptr = &b.U.Bit;
+        break;
+    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
+        b.CType = SQL_C_DOUBLE;
+        b.U.F = hasValue ? v.toDouble() : 0;
+        ptr = &b.U.F;
+        colSize = 15;
+        if (sqlType == SQL_DECIMAL || sqlType == SQL_NUMERIC) { colSize = 38; digits = 10; }
+        break;
+    case ftDate: {
+        const QDate d = hasValue ? v.toDate() : QDate();
+        b.CType = SQL_C_TYPE_DATE;
+        b.U.D = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
+        ptr = &b.U.D;
+        colSize = 10;
+        break;
+    }
+    case ftTime: {
+        const QTime t = hasValue ? v.toTime() : QTime(0, 0);
+        b.CType = SQL_C_TYPE_TIME;
+        b.U.T = {SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())};
+        ptr = &b.U.T;
+        colSize = 8;
+        break;
+    }
+    case ftDateTime: case ftTimeStamp: {
+        const QDateTime dt = hasValue ? v.toDateTime() : QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+        const QDate d = dt.date();
+        const QTime t = dt.time();
+        b.CType = SQL_C_TYPE_TIMESTAMP;
+        b.U.TS = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day()), SQLUSMALLINT(t.hour()),
+                  SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()), SQLUINTEGER(t.msec()) * 1000000u};
+        ptr = &b.U.TS;
+        colSize = 23;
+        digits = 3;
+        break;
+    }
+    default: {
+        const bool binary = IsBinaryFieldType(ft);
+        b.CType = binary ? SQL_C_BINARY : SQL_C_CHAR;
+        const QByteArray sent = hasValue ? (binary && v.typeId() == QMetaType::QByteArray ? v.toByteArray()
+                                                                                         : v.toString().toUtf8())
+                                         : QByteArray();
+        const int room = qMax<int>(p.Size > 0 ? p.Size : 8000, int(sent.size()));
+        b.Data = sent;
+        b.Data.resize(room + (binary ? 0 : 1));  // room for the terminating zero of a text
+        if (hasValue) b.Indicator = sent.size();
+        ptr = b.Data.data();
+        bufLen = b.Data.size();
+        colSize = SQLULEN(room);
+        if (ft == ftUnknown) sqlType = SQL_VARCHAR;
+        break;
+    }
+    }
+    m_check(SQLBindParameter(SQLHSTMT(m_h.Get()), SQLUSMALLINT(index + 1), io, b.CType, sqlType, colSize, digits, ptr,
+                             bufLen, &b.Indicator),
+            m_h, "SQLBindParameter");
+}
+
+QList<QVariant> DriverStatement::OutputValues() {
+    QList<QVariant> out;
+    for (const ParamBuffer& b : m_bufs) {
+        if (!b.Output || b.Indicator == SQL_NULL_DATA) {
+            out.append(QVariant());
+            continue;
+        }
+        switch (b.CType) {
+        case SQL_C_SBIGINT: out.append(QVariant(qint64(b.U.I64))); break;
+        case SQL_C_BIT: out.append(QVariant(b.U.Bit != 0)); break;
+        case SQL_C_DOUBLE: out.append(QVariant(b.U.F)); break;
+        case SQL_C_TYPE_DATE: out.append(QVariant(QDate(b.U.D.year, b.U.D.month, b.U.D.day))); break;
+        case SQL_C_TYPE_TIME: out.append(QVariant(QTime(b.U.T.hour, b.U.T.minute, b.U.T.second))); break;
+        case SQL_C_TYPE_TIMESTAMP:
+            out.append(QVariant(QDateTime(QDate(b.U.TS.year, b.U.TS.month, b.U.TS.day),
+                                          QTime(b.U.TS.hour, b.U.TS.minute, b.U.TS.second,
+                                                int(b.U.TS.fraction / 1000000u)))));
+            break;
+        case SQL_C_BINARY: {
+            const SQLLEN n = qBound<SQLLEN>(0, b.Indicator, SQLLEN(b.Data.size()));
+            out.append(QVariant(b.Data.left(qsizetype(n))));
+            break;
+        }
+        default: {
+            // the length the driver put there, or up to the terminating zero
+            SQLLEN n = b.Indicator == SQL_NTS ? SQLLEN(qstrnlen(b.Data.constData(), size_t(b.Data.size())))
+                                              : qBound<SQLLEN>(0, b.Indicator, SQLLEN(b.Data.size()) - 1);
+            out.append(QVariant(QString::fromUtf8(b.Data.constData(), qsizetype(n))));
+            break;
+        }
+        }
+    }
+    return out;
 }
 
 QByteArray DriverStatement::GetLong(int index, SQLSMALLINT cType, bool& isNull) {

@@ -282,7 +282,7 @@ std::shared_ptr<KReplay> KReplay::Install(TKLR_ConnectionType type) {
 
 std::shared_ptr<KReplay> KReplay::Current(TKLR_ConnectionType type) {
     std::lock_guard<std::mutex> g(g_installMutex);
-    if (int(type) < 0 || int(type) >= KLR_CONNECTION_TYPE_COUNT) return nullptr;
+    if (int(type) >= KLR_CONNECTION_TYPE_COUNT) return nullptr;
     return g_installed[int(type)];
 }
 
