@@ -122,6 +122,7 @@ struct ParamBuffer {
     SQLLEN Indicator = 0;
     SQLSMALLINT CType = SQL_C_CHAR;
     bool Output = false;
+    TFieldType DataType = ftUnknown;
     union {
         SQLBIGINT I64;
         double F;
@@ -354,86 +355,52 @@ void DriverStatement::Bind(const QList<KOdbcBoundValue>& params, std::vector<Par
     }
 }
 
-// A parameter that brings a value back: a buffer of its field type, holding the value sent
-// for an input-output parameter
+// A parameter that brings a value back: a text buffer (bytes for binary types), holding the
+// value sent for an input-output parameter. Text is what every driver converts to and from for
+// any SQL type; some hand output values over as text whatever buffer type they were given.
 void DriverStatement::BindOutput(int index, const KOdbcBoundValue& p, ParamBuffer& b) {
     const TFieldType ft = p.DataType;
     const QVariant& v = p.Value;
     const bool hasValue = p.Direction == KOdbcParamDirection::InputOutput && v.isValid() && !v.isNull();
-    SQLSMALLINT io = SQL_PARAM_OUTPUT;
-    if (p.Direction == KOdbcParamDirection::InputOutput) io = SQL_PARAM_INPUT_OUTPUT;
+    const SQLSMALLINT io = p.Direction == KOdbcParamDirection::InputOutput ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_OUTPUT;
     SQLSMALLINT sqlType = FieldTypeToOdbcSqlType(ft);
-    SQLULEN colSize = 0;
-    SQLSMALLINT digits = 0;
-    SQLPOINTER ptr = nullptr;
-    SQLLEN bufLen = 0;
+    if (ft == ftUnknown) sqlType = SQL_VARCHAR;
+    const bool binary = IsBinaryFieldType(ft);
     b.Output = true;
-    b.Indicator = hasValue ? 0 : SQL_NULL_DATA;
-    switch (ft) {
-    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
-        b.CType = SQL_C_SBIGINT;
-        b.U.I64 = hasValue ? v.toLongLong() : 0;
-        ptr = &b.U.I64;
-        break;
-    case ftBoolean:
-        b.CType = SQL_C_BIT;
-        b.U.Bit = hasValue && v.toBool() ? 1 : 0;
-        ptr = &b.U.Bit;
-        break;
-    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
-        b.CType = SQL_C_DOUBLE;
-        b.U.F = hasValue ? v.toDouble() : 0;
-        ptr = &b.U.F;
-        colSize = 15;
-        if (sqlType == SQL_DECIMAL || sqlType == SQL_NUMERIC) { colSize = 38; digits = 10; }
-        break;
-    case ftDate: {
-        const QDate d = hasValue ? v.toDate() : QDate();
-        b.CType = SQL_C_TYPE_DATE;
-        b.U.D = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
-        ptr = &b.U.D;
-        colSize = 10;
-        break;
+    b.DataType = ft;
+    b.CType = binary ? SQL_C_BINARY : SQL_C_CHAR;
+    QByteArray sent;
+    if (hasValue) {
+        if (binary && v.typeId() == QMetaType::QByteArray)
+            sent = v.toByteArray();
+        else if (v.typeId() == QMetaType::QDateTime)
+            sent = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toUtf8();
+        else if (v.typeId() == QMetaType::QDate)
+            sent = v.toDate().toString(Qt::ISODate).toUtf8();
+        else if (v.typeId() == QMetaType::Bool)
+            sent = v.toBool() ? "1" : "0";
+        else
+            sent = v.toString().toUtf8();
     }
-    case ftTime: {
-        const QTime t = hasValue ? v.toTime() : QTime(0, 0);
-        b.CType = SQL_C_TYPE_TIME;
-        b.U.T = {SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())};
-        ptr = &b.U.T;
-        colSize = 8;
-        break;
+    const int room = qMax<int>(p.Size > 0 ? p.Size : 8000, int(sent.size()));
+    b.Data = sent;
+    b.Data.resize(room + (binary ? 0 : 1));  // a text's terminating zero
+    b.Indicator = hasValue ? SQLLEN(sent.size()) : SQL_NULL_DATA;
+    SQLULEN colSize = SQLULEN(room);
+    SQLSMALLINT digits = 0;
+    switch (sqlType) {
+    case SQL_DECIMAL: case SQL_NUMERIC: colSize = 38; digits = 10; break;
+    case SQL_INTEGER: colSize = 10; break;
+    case SQL_SMALLINT: colSize = 5; break;
+    case SQL_BIGINT: colSize = 19; break;
+    case SQL_DOUBLE: case SQL_FLOAT: colSize = 15; break;
+    case SQL_TYPE_DATE: colSize = 10; break;
+    case SQL_TYPE_TIME: colSize = 8; break;
+    case SQL_TYPE_TIMESTAMP: colSize = 23; digits = 3; break;
+    default: break;
     }
-    case ftDateTime: case ftTimeStamp: {
-        const QDateTime dt = hasValue ? v.toDateTime() : QDateTime(QDate(1900, 1, 1), QTime(0, 0));
-        const QDate d = dt.date();
-        const QTime t = dt.time();
-        b.CType = SQL_C_TYPE_TIMESTAMP;
-        b.U.TS = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day()), SQLUSMALLINT(t.hour()),
-                  SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()), SQLUINTEGER(t.msec()) * 1000000u};
-        ptr = &b.U.TS;
-        colSize = 23;
-        digits = 3;
-        break;
-    }
-    default: {
-        const bool binary = IsBinaryFieldType(ft);
-        b.CType = binary ? SQL_C_BINARY : SQL_C_CHAR;
-        const QByteArray sent = hasValue ? (binary && v.typeId() == QMetaType::QByteArray ? v.toByteArray()
-                                                                                         : v.toString().toUtf8())
-                                         : QByteArray();
-        const int room = qMax<int>(p.Size > 0 ? p.Size : 8000, int(sent.size()));
-        b.Data = sent;
-        b.Data.resize(room + (binary ? 0 : 1));  // room for the terminating zero of a text
-        if (hasValue) b.Indicator = sent.size();
-        ptr = b.Data.data();
-        bufLen = b.Data.size();
-        colSize = SQLULEN(room);
-        if (ft == ftUnknown) sqlType = SQL_VARCHAR;
-        break;
-    }
-    }
-    m_check(SQLBindParameter(SQLHSTMT(m_h.Get()), SQLUSMALLINT(index + 1), io, b.CType, sqlType, colSize, digits, ptr,
-                             bufLen, &b.Indicator),
+    m_check(SQLBindParameter(SQLHSTMT(m_h.Get()), SQLUSMALLINT(index + 1), io, b.CType, sqlType, colSize, digits,
+                             b.Data.data(), SQLLEN(b.Data.size()), &b.Indicator),
             m_h, "SQLBindParameter");
 }
 
@@ -444,29 +411,23 @@ QList<QVariant> DriverStatement::OutputValues() {
             out.append(QVariant());
             continue;
         }
-        switch (b.CType) {
-        case SQL_C_SBIGINT: out.append(QVariant(qint64(b.U.I64))); break;
-        case SQL_C_BIT: out.append(QVariant(b.U.Bit != 0)); break;
-        case SQL_C_DOUBLE: out.append(QVariant(b.U.F)); break;
-        case SQL_C_TYPE_DATE: out.append(QVariant(QDate(b.U.D.year, b.U.D.month, b.U.D.day))); break;
-        case SQL_C_TYPE_TIME: out.append(QVariant(QTime(b.U.T.hour, b.U.T.minute, b.U.T.second))); break;
-        case SQL_C_TYPE_TIMESTAMP:
-            out.append(QVariant(QDateTime(QDate(b.U.TS.year, b.U.TS.month, b.U.TS.day),
-                                          QTime(b.U.TS.hour, b.U.TS.minute, b.U.TS.second,
-                                                int(b.U.TS.fraction / 1000000u)))));
-            break;
-        case SQL_C_BINARY: {
+        if (b.CType == SQL_C_BINARY) {
             const SQLLEN n = qBound<SQLLEN>(0, b.Indicator, SQLLEN(b.Data.size()));
             out.append(QVariant(b.Data.left(qsizetype(n))));
-            break;
+            continue;
         }
-        default: {
-            // the length the driver put there, or up to the terminating zero
-            SQLLEN n = b.Indicator == SQL_NTS ? SQLLEN(qstrnlen(b.Data.constData(), size_t(b.Data.size())))
-                                              : qBound<SQLLEN>(0, b.Indicator, SQLLEN(b.Data.size()) - 1);
-            out.append(QVariant(QString::fromUtf8(b.Data.constData(), qsizetype(n))));
-            break;
+        // the length the driver put there, or up to the terminating zero
+        const SQLLEN n = b.Indicator == SQL_NTS ? SQLLEN(qstrnlen(b.Data.constData(), size_t(b.Data.size())))
+                                                : qBound<SQLLEN>(0, b.Indicator, SQLLEN(b.Data.size()) - 1);
+        const QString text = QString::fromUtf8(b.Data.constData(), qsizetype(n));
+        if (IsTextFieldType(b.DataType) || b.DataType == ftUnknown) {
+            out.append(QVariant(text));
+            continue;
         }
+        try {
+            out.append(ConvertParamValue(QVariant(text), b.DataType));
+        } catch (const Exception&) {
+            out.append(QVariant(text));  // a value the type cannot hold stays as the server wrote it
         }
     }
     return out;
