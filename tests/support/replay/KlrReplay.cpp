@@ -290,7 +290,11 @@ std::shared_ptr<KReplay> KReplay::Current(TKLR_ConnectionType type) {
 
 void KReplay::Load(const QString& fileName) {
     QString path = fileName;
-    if (QDir::isRelativePath(path)) path = klrtest::SourceDir() + QStringLiteral("/tests/") + path;
+    if (QDir::isRelativePath(path)) {
+        QString root = klrtest::SourceDir();
+        if (root.isEmpty()) root = QStringLiteral(KLR_REPLAY_SOURCE_DIR);
+        path = root + QStringLiteral("/tests/") + path;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Replay: cannot open the scenario \"%1\": %2").arg(path, f.errorString()));
