@@ -41,17 +41,7 @@ protected:
 };
 
 TEST_F(Replay, AScenarioReadsAsWritten) {
-    replay->LoadText(QStringLiteral(
-        "# catalog of a small database\n"
-        "version: Server 15.0\n"
-        "\n"
-        ">   select name, created, size, \"flags\"\n"
-        ">   from   objects\n"
-        "columns: name string(128), \"created at\" datetime, size largeint, flags varbytes(4), born date, "
-        "ok boolean, ratio bcd(10,2)\n"
-        "row: 'it''s, here', '2024-02-29 23:59:58', 5000000000, x'00ff', '1999-12-31', true, 1.25\n"
-        "row: NULL, NULL, -1, x'', NULL, false, 0\n"
-        "rows affected: 2\n"));
+    replay->Load("replay/fixtures/catalog.replay");
     auto c = Connected();
     EXPECT_EQ(c->GetServerVersion(), "Server 15.0");
     // white space runs count as one blank
@@ -188,11 +178,7 @@ TEST_F(Replay, EverythingSentIsRecorded) {
 }
 
 TEST_F(Replay, InfoMessagesAndSeveralResultSets) {
-    replay->LoadText(
-        "> exec two_lists\n"
-        "info: Changed database context to 'sales'.\n"
-        "columns: a integer\nrow: 1\nrow: 2\n"
-        "columns: b string(5), c float\nrow: 'x', 0.5\n");
+    replay->Load("replay/fixtures/two_results.replay");
     auto c = Connected();
     OutputLog out;
     c->RegisterListener(&out);
