@@ -8,6 +8,7 @@
 #include "KlrTestSupport.h"
 #include "tvSettings.h"
 #include "tvXMLParser.h"
+#include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uObjectTemplates.h"
 #include "uSettings.h"
@@ -36,6 +37,12 @@ public:
     QString GetObjectDelimitedName(const QString& name, bool) override {
         return name == name.toUpper() && !name.contains(QLatin1Char(' ')) ? name : QLatin1Char('"') + name + QLatin1Char('"');
     }
+};
+
+class UserConnection : public TKLR_Connection {
+public:
+    QString User;
+    QString GetUserName() override { return User; }
 };
 
 class TestColumn : public klrstub::Stub_IKLR_Column {
@@ -185,6 +192,16 @@ TEST_F(Templates, SourceTemplatesAndTheirPlaceholders) {
         EXPECT_FALSE(parts[4].isEmpty());
         EXPECT_FALSE(parts[4].contains(QLatin1Char('%')));
     }
+
+    // "%U": the file-name part of the current connection's user name
+    schema.Name = QStringLiteral("emp.fdb");
+    UserConnection connection;
+    KLR_SetCurrentConnection(&connection);
+    for (const char* user : {"ann", "CORP\\ann", "realm/ann", "ldap:ann"}) {
+        connection.User = QLatin1String(user);
+        EXPECT_EQ(GetTemplateText(&schema, otView).split(QLatin1Char('|')).value(3), QStringLiteral("ann")) << user;
+    }
+    KLR_SetCurrentConnection(nullptr);
 
     // the user's copy is read before the shipped one; without one the shipped file serves
     schema.Type = stInterBase;
