@@ -5,11 +5,14 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
+#include "KRegistry.h"
 #include "KlrTestSupport.h"
 #include "ProjectTestSupport.h"
 #include "tvXMLParser.h"
 #include "uBackupProject.h"
+#include "uKLR_GUI.h"
 #include "uMangle.h"
+#include "uServerProjectManager.h"
 
 using projtest::Environment;
 using projtest::ReadAll;
@@ -447,4 +450,35 @@ TEST(BackupProjects, GBAKSwitches) {
                   {"a b", "'a b'"},  {"$HOME", "'$HOME'"}, {"a;b", "'a;b'"}, {"a\"b", "'a\"b'"}, {"~x", "'~x'"},
                   {"a*", "'a*'"}, {"", ""}};
     for (const Quote& q : quotes) EXPECT_EQ(GBAKShellQuoted(QLatin1String(q.in)), QLatin1String(q.out)) << q.in;
+}
+
+// Without a lookup of the test's own, the program's server project manager answers
+TEST(BackupProjects, TheServerProjectManagerAnswersTheLookups) {
+    SetSecretStore(std::make_shared<TMemorySecretStore>());
+    Folder folder;
+    WriteAll(folder.Current(), "<backupproject name=\"Old\" from_servertype=\"4\" from_server=\"FBHOST\">\r\n"
+                               "</backupproject>\r\n"
+                               "<backupproject name=\"Other\" from_servertype=\"2\" from_server=\"FBHOST\">\r\n"
+                               "</backupproject>\r\n");
+    {
+        TServerProjectManager servers(KRegistryStore::InMemory());
+        ASSERT_EQ(ServerProjectManager(), &servers);
+        auto* registration = new TKLR_ServerRegistration;
+        registration->ID = QStringLiteral("{44444444-4444-4444-4444-444444444444}");
+        registration->Host = QStringLiteral("fbhost");
+        registration->ServerType = ctFirebird;
+        servers.AddServer(registration);
+
+        TBackupProjectManager m(folder.Path());
+        ASSERT_EQ(m.GetProjectCount(), 2);
+        EXPECT_EQ(m.GetBackupProject(0)->ServerID(), registration->ID);
+        EXPECT_TRUE(m.GetBackupProject(1)->ServerID().isEmpty()) << "an InterBase project does not match a Firebird server";
+        TFbBackupProject p;
+        p.SetServerID(registration->ID);
+        EXPECT_EQ(p.Hostname(), QStringLiteral("fbhost"));
+    }
+    TFbBackupProject orphan;
+    orphan.SetServerID(QStringLiteral("{44444444-4444-4444-4444-444444444444}"));
+    EXPECT_THROW(orphan.Hostname(), EAssertionFailed) << "no manager, no registration";
+    SetSecretStore(nullptr);
 }

@@ -1,18 +1,44 @@
 #include "uServiceProject.h"
 
 #include "uKLR_Exceptions.h"
+#include "uKLR_GUI.h"
+#include "uServerProjectManager.h"
 
 const QString cLocalServer = QStringLiteral("(local)");
 const QString cMaskedPassword = QStringLiteral("********");
 
 namespace {
+std::optional<QString> ManagerHostByID(const QString& serverID);
+QString ManagerServerIDByHostAndType(TKLR_ConnectionType connectionType, const QString& host);
+
 TServiceProjectServerLookup& Lookup() {
-    static TServiceProjectServerLookup lookup;
+    static TServiceProjectServerLookup lookup{ManagerHostByID, ManagerServerIDByHostAndType};
     return lookup;
 }
 }  // namespace
 
-void SetServiceProjectServerLookup(TServiceProjectServerLookup lookup) { Lookup() = std::move(lookup); }
+namespace {
+// Without a lookup of its own, the program's server project manager answers
+std::optional<QString> ManagerHostByID(const QString& serverID) {
+    TServerProjectManager* manager = ServerProjectManager();
+    const TKLR_ServerRegistration* registration = manager ? manager->ServerByID(serverID) : nullptr;
+    if (!registration) return std::nullopt;
+    return registration->Host;
+}
+
+QString ManagerServerIDByHostAndType(TKLR_ConnectionType connectionType, const QString& host) {
+    TServerProjectManager* manager = ServerProjectManager();
+    const TKLR_ServerRegistration* registration = manager ? manager->ServerByHostAndType(connectionType, host) : nullptr;
+    return registration ? registration->ID : QString();
+}
+}  // namespace
+
+void SetServiceProjectServerLookup(TServiceProjectServerLookup lookup) {
+    if (!lookup.HostByID) lookup.HostByID = ManagerHostByID;
+    if (!lookup.ServerIDByHostAndType) lookup.ServerIDByHostAndType = ManagerServerIDByHostAndType;
+    Lookup() = std::move(lookup);
+}
+
 const TServiceProjectServerLookup& ServiceProjectServerLookup() { return Lookup(); }
 
 TServiceProject::TServiceProject() = default;

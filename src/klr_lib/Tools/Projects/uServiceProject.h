@@ -18,7 +18,8 @@ extern const QString cLocalServer;  // "(local)"
 
 // How projects reach the server registrations: the host of the registration with an ID (none
 // when there is no such registration), and the ID of the first registration with a connection
-// type and host (empty when none). The program points them at its server project manager.
+// type and host (empty when none). By default, and for a function left empty, the program's
+// server project manager (ServerProjectManager) answers; tests install their own.
 struct TServiceProjectServerLookup {
     std::function<std::optional<QString>(const QString& serverID)> HostByID;
     std::function<QString(TKLR_ConnectionType connectionType, const QString& host)> ServerIDByHostAndType;
