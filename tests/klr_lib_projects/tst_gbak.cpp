@@ -22,6 +22,24 @@ namespace {
 
 using klrtest::Env;
 
+// The client library keeps some memory for the life of the process: shut it down before exit
+// and leave its own memory out of leak reports
+class FbShutdown : public ::testing::Environment {
+public:
+    void TearDown() override { fb_shutdown(0, fb_shutrsn_app_stopped); }
+};
+const auto* const g_fbShutdown = ::testing::AddGlobalTestEnvironment(new FbShutdown);
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfbclient.so\nleak:libtommath.so\nleak:libEngine12.so\n";
+}
+#endif
+
+namespace {
+
 std::string StatusText(const ISC_STATUS* status) {
     std::string text;
     char buf[512];
