@@ -72,8 +72,9 @@ void TBackupProject::SetProjectName(const QString& value) {
 
 QString GBAKSwitchText(const std::vector<TGBAKArgument>& arguments) {
     QString text;
-    for (const TGBAKArgument& a : arguments) {
-        if (!text.isEmpty() || &a != &arguments.front()) text += QLatin1Char(' ');
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const TGBAKArgument& a = arguments[i];
+        if (i > 0) text += QLatin1Char(' ');
         switch (a.Kind) {
         case TGBAKArgument::akSwitch: text += a.Text; break;
         case TGBAKArgument::akName: text += GBAKShellQuoted(a.Text); break;
