@@ -228,6 +228,23 @@ TEST_F(DatabaseTest, RefreshLoadsWhatIsNewAndDestroysWhatIsGone) {
     EXPECT_EQ(triggers->Count(), 4);
 }
 
+TEST_F(DatabaseTest, RefreshLoadsANameTheServerReportsTwiceOnce) {
+    d->Catalog.Names[otDirectory] = {QStringLiteral("exports")};
+    TKLR_InterfaceList* dirs = db->GetDirectories();
+    // The catalog lists one new directory twice, and another that differs from it only by case
+    d->Catalog.Names[otDirectory] = {QStringLiteral("exports"), QStringLiteral("imports"), QStringLiteral("Imports"),
+                                     QStringLiteral("imports")};
+    db->RefreshObjectList(otDirectory);
+    QStringList loaded = d->Loaded;
+    loaded.sort();
+    EXPECT_EQ(loaded, QStringList({QStringLiteral("%1:Imports").arg(int(otDirectory)),
+                                   QStringLiteral("%1:imports").arg(int(otDirectory))}))
+        << "each exact name once";
+    QStringList names = Names(dirs);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"Imports", "exports", "imports"}));
+}
+
 TEST_F(DatabaseTest, LoadDatabaseObject) {
     // Kinds that can be loaded go to their hook, only once their list was fetched
     const struct {

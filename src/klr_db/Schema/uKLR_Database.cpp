@@ -314,11 +314,24 @@ void TKLR_Database::RefreshObjectList(TKLR_ObjectType objectType) {
         IKLR_BaseInterface* item = list->Get(i);
         if (!onServer.contains(KLR_ItemSearchName(item).toCaseFolded())) list->DestroyItem(item);
     }
-    // Objects the list does not have yet (search names compared exactly)
+    // Objects the list does not have yet (search names compared exactly). A load adds to the
+    // list, so what is listed is looked at again after it: a name the server reports twice is
+    // loaded once.
     QSet<QString> listed;
-    for (int i = 0; i < list->Count(); ++i) listed.insert(KLR_ItemSearchName(list->Get(i)));
-    for (int i = names.Count() - 1; i >= 0; --i)
-        if (!listed.contains(names[i])) LoadDatabaseObject(names[i], objectType);
+    auto collectListed = [&] {
+        listed.clear();
+        for (int i = 0; i < list->Count(); ++i) listed.insert(KLR_ItemSearchName(list->Get(i)));
+    };
+    collectListed();
+    int listedCount = list->Count();
+    for (int i = names.Count() - 1; i >= 0; --i) {
+        if (listed.contains(names[i])) continue;
+        LoadDatabaseObject(names[i], objectType);
+        if (list->Count() != listedCount) {
+            collectListed();
+            listedCount = list->Count();
+        }
+    }
 }
 
 void TKLR_Database::LoadDatabaseObject(const QString& name, TKLR_ObjectType objectType) {
