@@ -442,6 +442,15 @@ TEST(BackupProjects, GBAKSwitches) {
     EXPECT_EQ(p.GetGBAKArgumentList(),
               (QStringList{"-b", "-co", "-g", "-ig", "-l", "-m", "-ol", "-nt", "-user", "SYSDBA", "-pas", "pa ss'; rm -rf ~",
                            "/db/emp.gdb", "/b/emp1.gbk", "1024", "/b/emp 2.gbk", "2097152", "/b/it's.gbk"}));
+    // started as a process, the password leaves the argument list for the environment
+    const TGBAKProcessCommand command = p.GetGBAKProcessCommand();
+    EXPECT_EQ(command.Arguments,
+              (QStringList{"-b", "-co", "-g", "-ig", "-l", "-m", "-ol", "-nt", "-user", "SYSDBA", "/db/emp.gdb",
+                           "/b/emp1.gbk", "1024", "/b/emp 2.gbk", "2097152", "/b/it's.gbk"}));
+    EXPECT_EQ(command.Password, QStringLiteral("pa ss'; rm -rf ~"));
+    p.SetPassword(QString());
+    EXPECT_TRUE(p.GetGBAKProcessCommand().Password.isEmpty());
+    EXPECT_FALSE(p.GetGBAKProcessCommand().Arguments.contains(QStringLiteral("-pas")));
 
     struct Quote {
         const char* in;

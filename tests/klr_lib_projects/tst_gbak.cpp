@@ -138,10 +138,16 @@ struct GbakRun {
     QString output;
 };
 
-// gbak gets the argument list as it stands: no shell between
-GbakRun Gbak(const QString& program, const QStringList& arguments) {
+// gbak gets the argument list as it stands: no shell between; the password, when given apart,
+// through the environment
+GbakRun Gbak(const QString& program, const QStringList& arguments, const QString& password = QString()) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
+    if (!password.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ISC_PASSWORD"), password);
+        p.setProcessEnvironment(env);
+    }
     p.start(program, arguments);
     GbakRun r;
     if (!p.waitForStarted(10000)) {
@@ -209,7 +215,11 @@ TEST(GbakProjects, BackupAndRestoreAScratchDatabase) {
     const QString backupFile = dir.File(QStringLiteral("nightly backup 'one'.fbk"));
     backup.AddFile(backupFile, QString());
     EXPECT_FALSE(backup.GetGBAKSwitches().contains(password));
-    GbakRun r = Gbak(gbak, backup.GetGBAKArgumentList());
+    const TGBAKProcessCommand command = backup.GetGBAKProcessCommand();
+    EXPECT_FALSE(command.Arguments.contains(password)) << "the process list would show it";
+    EXPECT_FALSE(command.Arguments.contains(QStringLiteral("-pas")));
+    EXPECT_EQ(command.Password, password);
+    GbakRun r = Gbak(gbak, command.Arguments, command.Password);
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.output);
     EXPECT_GT(QFileInfo(backupFile).size(), 0);
 
@@ -220,7 +230,7 @@ TEST(GbakProjects, BackupAndRestoreAScratchDatabase) {
     restore.SetPageSize(QStringLiteral("8192"));
     restore.SetVerboseOutput(voNone);
     EXPECT_EQ(restore.BackupFiles(), QStringList{backupFile});
-    r = Gbak(gbak, restore.GetGBAKArgumentList());
+    r = Gbak(gbak, restore.GetGBAKProcessCommand().Arguments, restore.GetGBAKProcessCommand().Password);
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.output);
     {
         Database d;

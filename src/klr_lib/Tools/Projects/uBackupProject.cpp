@@ -91,6 +91,22 @@ QStringList GBAKArgumentList(const std::vector<TGBAKArgument>& arguments) {
     return list;
 }
 
+TGBAKProcessCommand GBAKProcessCommand(const std::vector<TGBAKArgument>& arguments) {
+    TGBAKProcessCommand command;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const TGBAKArgument& a = arguments[i];
+        if (a.Kind == TGBAKArgument::akPassword) {
+            command.Password = a.Text;
+            // the "-pas" switch before it goes too
+            if (!command.Arguments.isEmpty() && i > 0 && arguments[i - 1].Kind == TGBAKArgument::akSwitch)
+                command.Arguments.removeLast();
+            continue;
+        }
+        command.Arguments << a.Text;
+    }
+    return command;
+}
+
 // TIBBackupProject
 
 TIBBackupProject::TIBBackupProject(const TIBBackupProject& source) : TIBBackupProject() { Assign(source); }

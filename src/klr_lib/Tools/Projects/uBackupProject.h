@@ -60,6 +60,15 @@ QString GBAKSwitchText(const std::vector<TGBAKArgument>& arguments);
 // The argument list for running gbak directly, without a shell (the real password)
 QStringList GBAKArgumentList(const std::vector<TGBAKArgument>& arguments);
 
+// What starting gbak takes: the argument list without the password, which goes into the process's
+// environment as ISC_PASSWORD instead, so that other users of the machine cannot read it from the
+// process list
+struct TGBAKProcessCommand {
+    QStringList Arguments;
+    QString Password;  // empty: no ISC_PASSWORD is set
+};
+TGBAKProcessCommand GBAKProcessCommand(const std::vector<TGBAKArgument>& arguments);
+
 class TIBBackupProject : public TBackupProject {
 public:
     TIBBackupProject() = default;
@@ -92,6 +101,7 @@ public:
     std::vector<TGBAKArgument> GetGBAKArguments() const;
     QString GetGBAKSwitches() const { return GBAKSwitchText(GetGBAKArguments()); }
     QStringList GetGBAKArgumentList() const { return GBAKArgumentList(GetGBAKArguments()); }
+    TGBAKProcessCommand GetGBAKProcessCommand() const { return GBAKProcessCommand(GetGBAKArguments()); }
 
 private:
     TBackupFormat m_backupFormat = bfTransportable;

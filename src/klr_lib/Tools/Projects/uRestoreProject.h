@@ -72,6 +72,7 @@ public:
     std::vector<TGBAKArgument> GetGBAKArguments() const;
     QString GetGBAKSwitches() const { return GBAKSwitchText(GetGBAKArguments()); }
     QStringList GetGBAKArgumentList() const { return GBAKArgumentList(GetGBAKArguments()); }
+    TGBAKProcessCommand GetGBAKProcessCommand() const { return GBAKProcessCommand(GetGBAKArguments()); }
 
 private:
     QString m_projectName;
