@@ -155,8 +155,9 @@ void TrmCustomDiffEngine::ReportProgress() {
     const int total = m_count[0] + m_count[1];
     if (total <= 0) return;
     const int left = Remaining(0) + Remaining(1);
+    // Rounded half to even, as the platform's Round does
     try {
-        OnDiffProgress(int(std::lround(100.0 * double(total - left) / double(total))));
+        OnDiffProgress(int(std::lrint(100.0 * double(total - left) / double(total))));
     } catch (...) {
         // a failing progress handler does not stop the compare
     }
