@@ -13,6 +13,7 @@
 #include "FakeModule.h"
 #include "KlrTestSupport.h"
 #include "uExportData.h"
+#include "uGeneral.h"
 #include "uImportData.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Connection.h"
@@ -66,6 +67,12 @@ QStringList ReadLog(const QString& file) {
     if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
     return lines;
 }
+
+class TStatementEvents : public virtual TNonCountedObject, public virtual IKLR_StatementListener {
+public:
+    void KLR_StatementEvent(IKLR_StatementEvent* e) override { Types.push_back(e->GetEventType()); }
+    std::vector<TKLR_StatementEventType> Types;
+};
 
 QStringList Rows(const QStringList& log) { QStringList rows;
     for (const QString& l : log)
@@ -313,6 +320,9 @@ TEST_P(Bridge, ExternalCursorIsNeitherPreparedOpenedClosedNorCommitted) {
     cursor->GetSQL().SetText("select ID, NAME from ITEMS order by ID");
     cursor->Open();
     cursor->Next();
+    const bool prepared = cursor->GetPrepared();
+    TStatementEvents events;
+    cursor->RegisterListener(&events);
     {
         std::unique_ptr<TExportData> e(CreateExportResultsetObject(conn.get(), schema, QString(), cursor.get(), xfXML));
         EXPECT_TRUE(e->ExternalCursor);
@@ -325,6 +335,10 @@ TEST_P(Bridge, ExternalCursorIsNeitherPreparedOpenedClosedNorCommitted) {
         EXPECT_EQ(Rows(ReadLog(out)), (QStringList{"row 1", "row 2", "row 3"}));
         EXPECT_EQ(ReadLog(out).value(0), "create format=9 mode=3 cursor=given connection=given");
     }
+    cursor->UnregisterListener(&events);
+    // Moving to the next rows scrolls; nothing opens or closes the cursor
+    for (TKLR_StatementEventType t : events.Types) EXPECT_TRUE(t == setBeforeScroll || t == setAfterScroll) << int(t);
+    EXPECT_EQ(cursor->GetPrepared(), prepared);
     // Still open at the next row, in the same transaction
     EXPECT_TRUE(cursor->GetActive());
     EXPECT_TRUE(t->GetInTransaction());
@@ -416,6 +430,21 @@ INSTANTIATE_TEST_SUITE_P(Databases, Bridge, ::testing::Values(Db::Sqlite, Db::Fi
                          [](const ::testing::TestParamInfo<Db>& info) {
                              return info.param == Db::Sqlite ? std::string("SqliteOdbc") : std::string("FirebirdEmbedded");
                          });
+
+TEST(EximHelpers, OrderByTheTablesPrimaryKey) {
+    auto* schema = new TEximSchema;
+    schema->Catalog.tables = {{"T", false, {"A", "B"}}, {"U", false, {"X"}}};
+    schema->Catalog.constraints = {{"PK_T", "T", ctPrimaryKeyConstraint, QString()}};
+    schema->Catalog.views = {"V"};
+    schema->GetPrimaryKeyConstraints();
+    auto* t = Supports<IKLR_Table>(schema->GetTables()->ByName("T", QString(), false));
+    t->GetPrimaryKey()->SetColumnNames(KStringList(QStringList{"B", "A"}));
+    EXPECT_EQ(GetOrderByPKClause(t), "order by\r\n  B, A");
+    EXPECT_EQ(GetOrderByPKClause(Supports<IKLR_Relation>(schema->GetTables()->ByName("U", QString(), false))), QString());
+    EXPECT_EQ(GetOrderByPKClause(Supports<IKLR_Relation>(schema->GetViews()->ByName("V", QString(), false))), QString());
+    EXPECT_EQ(GetOrderByPKClause(nullptr), QString());
+    FreeObject(schema);
+}
 
 // Loading the library: from the plug-in folder on first use, with clear errors
 TEST(EximLibrary, MissingLibraryOrEntryPointRaisesClearly) {
