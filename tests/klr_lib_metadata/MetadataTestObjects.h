@@ -97,7 +97,7 @@ public:
     bool SupportsObjectType(TKLR_ObjectType t) override { return Supported.Contains(t); }
     IKLR_DatabaseSession* GetSession() override { return nullptr; }
     void SetSession(IKLR_DatabaseSession*) override {}
-    TKLR_InterfaceList* GetAvailableSchemas() override { return nullptr; }
+    KStringList* GetAvailableSchemas() override { return nullptr; }
     IKLR_Schema* GetDefaultSchema() override { return nullptr; }
     IInterfaceList GetAllObjects(TKLR_ObjectType) override { return IInterfaceList(); }
     TKLR_InterfaceList* GetObjectList(TKLR_ObjectType) override { return nullptr; }
