@@ -527,3 +527,106 @@ TEST_F(ProjectManagerTest, ARegistrationThatCannotBeWrittenLeavesNoKeyBehind) {
     EXPECT_EQ(m.GetProjectCount(), 0);
     EXPECT_TRUE(SubKeys(EMKey(QStringLiteral("Servers281"))).isEmpty());
 }
+
+TEST_F(ProjectManagerTest, WithoutAKeyringAnOldScrambledValueStaysOnlyWhileItStillHoldsThePassword) {
+    struct Case {
+        const char* name;
+        std::function<void(TKLR_ServerRegistration*)> change;
+        bool passwordKept;
+        bool sysdbaKept;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", [](TKLR_ServerRegistration*) {}, true, true},
+        {"password changed", [](TKLR_ServerRegistration* r) { r->Password = QStringLiteral("pw-new"); }, false, true},
+        {"password cleared", [](TKLR_ServerRegistration* r) { r->Password.clear(); }, false, true},
+        {"sysdba changed",
+         [](TKLR_ServerRegistration* r) {
+             r->Attributes.SetValue(QStringLiteral("SYSDBAPASSWORD"), Scrambled(QStringLiteral("sysdba-new")));
+         },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = KRegistryStore::InMemory();
+        secrets->SetAvailable(false);
+        const QString key = EMKey(QStringLiteral("Servers281\\") + kG1);
+        const QString password = StringToHex(Scrambled(QStringLiteral("pw-old")).toLatin1());
+        const QString sysdba = StringToHex(Scrambled(QStringLiteral("sysdba-old")).toLatin1());
+        WriteKey(key, {{"Alias", "fb"}, {"Host", "h"}, {"ServerType", "4"}, {"Password", password}});
+        WriteKey(key + QStringLiteral("\\Attributes"), {{"SYSDBAPASSWORD", sysdba}});
+        {
+            auto m = Reloaded();
+            ASSERT_EQ(m->GetProjectCount(), 1);
+            c.change(m->GetProject(0));
+            m->Save();
+        }
+        EXPECT_EQ(Read(key, QStringLiteral("Password")), c.passwordKept ? password : QString());
+        EXPECT_EQ(Read(key + QStringLiteral("\\Attributes"), QStringLiteral("SYSDBAPASSWORD")),
+                  c.sysdbaKept ? sysdba : QString());
+        // The next start never brings back an old password
+        auto m = Reloaded();
+        ASSERT_EQ(m->GetProjectCount(), 1);
+        TKLR_ServerRegistration* r = m->GetProject(0);
+        EXPECT_TRUE(r->Password == (c.passwordKept ? QStringLiteral("pw-old") : QString()));
+        const QByteArray sysdbaNow = DecodePassword(r->Attributes.Values(QStringLiteral("SYSDBAPASSWORD")).toLatin1());
+        EXPECT_TRUE(sysdbaNow == (c.sysdbaKept ? QByteArray("sysdba-old") : QByteArray()));
+    }
+    EXPECT_EQ(secrets->Count(), 0);
+}
+
+TEST_F(ProjectManagerTest, ADamagedOldKeyDoesNotStopTheMigrationOfTheOthers) {
+    {
+        KRegistry reg(store);
+        ASSERT_TRUE(reg.OpenKey(EMKey(QStringLiteral("Servers27\\") + kG1), true));
+        reg.WriteString(QStringLiteral("Alias"), QStringLiteral("damaged"));
+        reg.WriteString(QStringLiteral("ServerType"), QStringLiteral("4"));
+        reg.WriteInteger(QStringLiteral("Password"), 7);  // not a string
+        reg.CloseKey();
+    }
+    WriteKey(EMKey(QStringLiteral("Servers27\\") + kG2),
+             {{"Alias", "fine"}, {"Host", "h2"}, {"ServerType", "4"}, {"Password", Scrambled("pw-two")}});
+    std::unique_ptr<TServerProjectManager> m;
+    ASSERT_NO_THROW(m = std::make_unique<TServerProjectManager>(store));
+    EXPECT_FALSE(KeyExists(EMKey(QStringLiteral("Servers27"))));
+    EXPECT_EQ(SubKeys(EMKey(QStringLiteral("Servers281"))), (QStringList{kG1, kG2}));
+    EXPECT_EQ(Read(EMKey(QStringLiteral("Servers281\\") + kG2), QStringLiteral("Password")), QString());
+    EXPECT_EQ(Secret(TServerProjectManager::PasswordSecretKey(kG2)), QLatin1String("pw-two"));
+}
+
+TEST_F(ProjectManagerTest, AnAddedHandlerThatRaisesIsReportedAndTheLoadingGoesOn) {
+    const QString root = EMKey(QStringLiteral("Servers281\\"));
+    WriteKey(root + kG1, {{"Alias", "one"}, {"Host", "h1"}, {"ServerType", "4"}});
+    WriteKey(root + kG2, {{"Alias", "two"}, {"Host", "h2"}, {"ServerType", "4"}});
+    TServerProjectManager m(store);
+    QStringList added;
+    m.OnServerAdded = [&](TServerProjectManager*, TKLR_ServerRegistration* r) {
+        added << r->Alias;
+        if (r->Alias == QLatin1String("one")) throw Exception(QStringLiteral("no node for it"));
+    };
+    int done = 0;
+    m.OnLoadingDone = [&](TServerProjectManager*, TKLR_ServerRegistration*) { ++done; };
+    m.StartLoading();
+    WaitLoaded(m);
+    EXPECT_EQ(added, (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(m.GetProjectCount(), 2);
+    EXPECT_EQ(done, 1);
+    ASSERT_EQ(m.LoadingErrors().size(), 1);
+    EXPECT_TRUE(m.LoadingErrors()[0].contains(kG1) && m.LoadingErrors()[0].contains(QLatin1String("no node for it")))
+        << qPrintable(m.LoadingErrors()[0]);
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].type, mtError);
+}
+
+TEST_F(ProjectManagerTest, UnregisteringARegistrationOutsideTheListDoesNotFreeIt) {
+    TServerProjectManager m(store);
+    m.CreateNewServerProject(QStringLiteral("h"), QStringLiteral("listed"), QString(), QString(), ctFirebird, {});
+    auto foreign = std::make_unique<TTestRegistration>();
+    foreign->New();
+    foreign->Alias = QStringLiteral("foreign");
+    const int alive = TTestRegistration::Alive();
+    prompter.Push(mrYes);
+    m.UnregisterServer(foreign.get());
+    EXPECT_EQ(TTestRegistration::Alive(), alive);
+    EXPECT_EQ(m.GetProjectCount(), 1);
+    EXPECT_EQ(foreign->Log, QStringList{QStringLiteral("BeforeUnregister")});
+}

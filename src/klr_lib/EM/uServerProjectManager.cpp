@@ -86,6 +86,24 @@ QString GetSecret(const QString& key) {
     return a.Ok() ? a.Secret : QString();
 }
 
+// Whether a stored "Password" value (hexadecimal of the scrambled text) still gives `password`
+bool StoredPasswordIs(const QString& stored, const QString& password) {
+    try {
+        return QString::fromLatin1(DecodePassword(HexToString(stored))) == password;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+// Whether a stored "SYSDBAPASSWORD" value (hexadecimal) still gives the encoded text in memory
+bool StoredSysdbaIs(const QString& stored, const QString& encoded) {
+    try {
+        return HexToString(stored) == encoded.toLatin1();
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 void RemoveSecret(const QString& key) {
     if (const std::shared_ptr<ISecretStore> store = SecretStore()) store->Remove(key);
 }
@@ -173,18 +191,25 @@ void TServerProjectManager::Migrate() {
         for (const QString& name : names)
             reg.MoveKey(s27 + QStringLiteral("\\") + name, s281 + QStringLiteral("\\") + name, true);
         for (const QString& name : names) {
-            if (!reg.OpenKey(s281 + QStringLiteral("\\") + name, false)) continue;
-            int type = -1;
+            // A damaged key is moved as it is (the loading reports it); the others go on
             try {
-                type = ReadServerType(reg);
-            } catch (const Exception&) {
-                // Moved as it is; the loading reports it
-            }
-            MigrateScrambledValue(reg, QStringLiteral("Password"), PasswordSecretKey(name));
-            reg.CloseKey();
-            if (HasSysdbaPassword(type) && reg.OpenKey(s281 + QStringLiteral("\\") + name + QStringLiteral("\\") + kAttributes, false)) {
-                MigrateScrambledValue(reg, kSysdba, SysdbaSecretKey(name));
+                if (!reg.OpenKey(s281 + QStringLiteral("\\") + name, false)) continue;
+                int type = -1;
+                try {
+                    type = ReadServerType(reg);
+                } catch (const Exception&) {
+                }
+                MigrateScrambledValue(reg, QStringLiteral("Password"), PasswordSecretKey(name));
                 reg.CloseKey();
+                if (HasSysdbaPassword(type) &&
+                    reg.OpenKey(s281 + QStringLiteral("\\") + name + QStringLiteral("\\") + kAttributes, false)) {
+                    MigrateScrambledValue(reg, kSysdba, SysdbaSecretKey(name));
+                    reg.CloseKey();
+                }
+            } catch (const Exception& e) {
+                reg.CloseKey();
+                qWarning("The passwords of the server registration %s could not be moved: %s", qPrintable(name),
+                         qPrintable(e.Message()));
             }
         }
         reg.DeleteKey(s27);
@@ -238,8 +263,10 @@ void TServerProjectManager::WriteRegistration(KRegistry& reg, TKLR_ServerRegistr
     reg.WriteString(QStringLiteral("Alias"), r->Alias);
     reg.WriteString(QStringLiteral("Username"), r->UserName);
     // The password goes to the secret store; where the store does not keep it, a scrambled
-    // value of an older version stays as it was
-    if (PutSecret(PasswordSecretKey(r->ID), r->Password) || !reg.ValueExists(QStringLiteral("Password")))
+    // value of an older version stays as it was while it still holds the password (a changed or
+    // cleared password must not come back from it at the next start)
+    if (PutSecret(PasswordSecretKey(r->ID), r->Password) || !reg.ValueExists(QStringLiteral("Password")) ||
+        !StoredPasswordIs(reg.ReadString(QStringLiteral("Password")), r->Password))
         reg.WriteString(QStringLiteral("Password"), QString());
     reg.WriteString(QStringLiteral("Host"), r->Host);
     reg.WriteString(QStringLiteral("ServerType"), QString::number(int(r->ServerType)));
@@ -259,7 +286,9 @@ void TServerProjectManager::WriteRegistration(KRegistry& reg, TKLR_ServerRegistr
                     written << name;
                     reg.WriteString(name, QString());
                 } else if (reg.ValueExists(name)) {
-                    written << name;  // an older scrambled value stays
+                    // An older scrambled value stays while it still holds the password
+                    written << name;
+                    if (!StoredSysdbaIs(reg.ReadString(name), value)) reg.WriteString(name, QString());
                 }
                 continue;
             }
@@ -363,9 +392,12 @@ void TServerProjectManager::UnregisterServer(TKLR_ServerRegistration* registrati
     }
     RemoveSecret(PasswordSecretKey(registration->ID));
     RemoveSecret(SysdbaSecretKey(registration->ID));
+    // Removing it from the list frees it; one that is not in the list is not ours to free
     auto it = std::find(m_projects.begin(), m_projects.end(), registration);
-    if (it != m_projects.end()) m_projects.erase(it);
-    delete registration;
+    if (it != m_projects.end()) {
+        m_projects.erase(it);
+        delete registration;
+    }
 }
 
 void TServerProjectManager::Save() {
@@ -511,6 +543,10 @@ struct TServerProjectManager::TLoadServersThread {
                 Errors << QStringLiteral("The server registration \"%1\" could not be loaded: %2")
                               .arg(name, k ? k->Message() : QString::fromLocal8Bit(e.what()));
                 continue;
+            } catch (...) {
+                reg.CloseKey();
+                Errors << QStringLiteral("The server registration \"%1\" could not be loaded").arg(name);
+                continue;
             }
             if (r) HandOver(r);
         }
@@ -543,10 +579,21 @@ void TServerProjectManager::StartLoading() {
         QMetaObject::invokeMethod(
             context,
             [this, abort, r] {
-                if (abort->load())
+                if (abort->load()) {
                     delete r;
-                else
+                    return;
+                }
+                // The registration is in the list before OnServerAdded runs; a handler that
+                // raises is reported with the loading's errors instead of leaving the event loop
+                try {
                     AddServer(r);
+                } catch (const std::exception& e) {
+                    const Exception* k = dynamic_cast<const Exception*>(&e);
+                    m_loadingErrors << QStringLiteral("The server registration \"%1\" could not be shown: %2")
+                                           .arg(r->ID, k ? k->Message() : QString::fromLocal8Bit(e.what()));
+                } catch (...) {
+                    m_loadingErrors << QStringLiteral("The server registration \"%1\" could not be shown").arg(r->ID);
+                }
             },
             Qt::BlockingQueuedConnection);
     };
