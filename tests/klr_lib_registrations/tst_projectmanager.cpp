@@ -630,3 +630,18 @@ TEST_F(ProjectManagerTest, UnregisteringARegistrationOutsideTheListDoesNotFreeIt
     EXPECT_EQ(m.GetProjectCount(), 1);
     EXPECT_EQ(foreign->Log, QStringList{QStringLiteral("BeforeUnregister")});
 }
+
+TEST_F(ProjectManagerTest, DestroyingTheManagerAfterTheLoadingThreadEndedButBeforeItWasToldRaisesNothing) {
+    // A damaged key, so that the end of the loading would also show its report
+    WriteKey(EMKey(QStringLiteral("Servers281\\") + kG1), {{"Alias", "damaged"}, {"ServerType", "x"}});
+    auto m = std::make_unique<TServerProjectManager>(store);
+    int done = 0;
+    m->OnLoadingDone = [&](TServerProjectManager*, TKLR_ServerRegistration*) { ++done; };
+    m->StartLoading();
+    // The thread ends on its own; its end is queued to the main thread, which does not run it
+    QThread::msleep(300);
+    m.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(prompter.Count(), 0);
+}

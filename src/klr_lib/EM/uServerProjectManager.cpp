@@ -600,6 +600,8 @@ void TServerProjectManager::StartLoading() {
     m_loadingErrors = errors;
     m_thread = QThread::create([loader] { loader->Run(); });
     QObject::connect(m_thread, &QThread::finished, m_context, [this, loader] {
+        // An end already queued when the manager went is not reported: the manager is going
+        if (m_abort->load()) return;
         m_loadingErrors << loader->Errors;
         LoadingEnded();
     });
