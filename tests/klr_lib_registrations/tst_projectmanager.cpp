@@ -32,6 +32,10 @@ QString EMKey(const QString& sub) {
 }
 
 QString Scrambled(const QString& password) { return QString::fromLatin1(EncodePassword(password.toLatin1())); }
+// Scrambled with a chosen key: one password, two different texts
+QString ScrambledWithKey(const QString& password, quint32 key) {
+    return QString::fromLatin1(EncodePassword(password.toLatin1(), [key](quint32) { return key; }));
+}
 
 // A secret store whose writes fail from the given call on, by raising
 class TFailingSecretStore : public TMemorySecretStore {
@@ -539,6 +543,11 @@ TEST_F(ProjectManagerTest, WithoutAKeyringAnOldScrambledValueStaysOnlyWhileItSti
         {"unchanged", [](TKLR_ServerRegistration*) {}, true, true},
         {"password changed", [](TKLR_ServerRegistration* r) { r->Password = QStringLiteral("pw-new"); }, false, true},
         {"password cleared", [](TKLR_ServerRegistration* r) { r->Password.clear(); }, false, true},
+        {"sysdba scrambled anew, unchanged",
+         [](TKLR_ServerRegistration* r) {
+             r->Attributes.SetValue(QStringLiteral("SYSDBAPASSWORD"), ScrambledWithKey(QStringLiteral("sysdba-old"), 1));
+         },
+         true, true},
         {"sysdba changed",
          [](TKLR_ServerRegistration* r) {
              r->Attributes.SetValue(QStringLiteral("SYSDBAPASSWORD"), Scrambled(QStringLiteral("sysdba-new")));
@@ -551,7 +560,7 @@ TEST_F(ProjectManagerTest, WithoutAKeyringAnOldScrambledValueStaysOnlyWhileItSti
         secrets->SetAvailable(false);
         const QString key = EMKey(QStringLiteral("Servers281\\") + kG1);
         const QString password = StringToHex(Scrambled(QStringLiteral("pw-old")).toLatin1());
-        const QString sysdba = StringToHex(Scrambled(QStringLiteral("sysdba-old")).toLatin1());
+        const QString sysdba = StringToHex(ScrambledWithKey(QStringLiteral("sysdba-old"), 0).toLatin1());
         WriteKey(key, {{"Alias", "fb"}, {"Host", "h"}, {"ServerType", "4"}, {"Password", password}});
         WriteKey(key + QStringLiteral("\\Attributes"), {{"SYSDBAPASSWORD", sysdba}});
         {

@@ -95,10 +95,12 @@ bool StoredPasswordIs(const QString& stored, const QString& password) {
     }
 }
 
-// Whether a stored "SYSDBAPASSWORD" value (hexadecimal) still gives the encoded text in memory
+// Whether a stored "SYSDBAPASSWORD" value (hexadecimal of the scrambled text) still gives the
+// password of the scrambled text in memory (each scrambling picks its own key: compare the
+// passwords, not the texts)
 bool StoredSysdbaIs(const QString& stored, const QString& encoded) {
     try {
-        return HexToString(stored) == encoded.toLatin1();
+        return DecodePassword(HexToString(stored)) == DecodePassword(encoded.toLatin1());
     } catch (const Exception&) {
         return false;
     }
