@@ -654,3 +654,44 @@ TEST_F(ProjectManagerTest, DestroyingTheManagerAfterTheLoadingThreadEndedButBefo
     EXPECT_EQ(done, 0);
     EXPECT_EQ(prompter.Count(), 0);
 }
+
+TEST_F(ProjectManagerTest, SecretsTheStoreDidNotGiveAtLoadingAreNotLostBySavingLater) {
+    struct Case {
+        const char* name;
+        std::function<void(TKLR_ServerRegistration*)> change;
+        const char* password;  // in the store after the save
+        const char* sysdba;
+    };
+    const std::vector<Case> cases = {
+        {"nothing set", [](TKLR_ServerRegistration*) {}, "pw-stored", "sysdba-stored"},
+        {"both set anew",
+         [](TKLR_ServerRegistration* r) {
+             r->Password = QStringLiteral("pw-new");
+             r->Attributes.SetValue(QStringLiteral("SYSDBAPASSWORD"), Scrambled(QStringLiteral("sysdba-new")));
+         },
+         "pw-new", "sysdba-new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = KRegistryStore::InMemory();
+        secrets->SetAvailable(true);
+        secrets->Write(TServerProjectManager::PasswordSecretKey(kG1), QStringLiteral("pw-stored"));
+        secrets->Write(TServerProjectManager::SysdbaSecretKey(kG1), QStringLiteral("sysdba-stored"));
+        WriteKey(EMKey(QStringLiteral("Servers281\\") + kG1), {{"Alias", "fb"}, {"Host", "h"}, {"ServerType", "4"}});
+        // The keyring does not answer while loading (locked, slow), and does by the save
+        secrets->SetAvailable(false);
+        {
+            auto m = Reloaded();
+            ASSERT_EQ(m->GetProjectCount(), 1);
+            EXPECT_TRUE(m->GetProject(0)->Password.isEmpty());
+            secrets->SetAvailable(true);
+            c.change(m->GetProject(0));
+            m->Save();
+        }
+        EXPECT_TRUE(Secret(TServerProjectManager::PasswordSecretKey(kG1)) == QLatin1String(c.password));
+        EXPECT_TRUE(Secret(TServerProjectManager::SysdbaSecretKey(kG1)) == QLatin1String(c.sysdba));
+        auto m = Reloaded();
+        ASSERT_EQ(m->GetProjectCount(), 1);
+        EXPECT_TRUE(m->GetProject(0)->Password == QLatin1String(c.password));
+    }
+}

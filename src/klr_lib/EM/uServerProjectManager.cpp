@@ -78,11 +78,14 @@ bool PutSecret(const QString& key, const QString& secret) {
     return a.Ok();
 }
 
-// The stored secret, or a null string when the store holds none or does not answer
-QString GetSecret(const QString& key) {
+// The stored secret, or a null string when the store holds none or does not answer. `unread`
+// tells that the store did not answer (or refused): a secret may be there all the same.
+QString GetSecret(const QString& key, bool* unread = nullptr) {
     const std::shared_ptr<ISecretStore> store = SecretStore();
+    if (unread) *unread = !store;
     if (!store) return QString();
     const TSecretAnswer a = store->Read(key);
+    if (unread) *unread = !a.Ok() && a.Result != TSecretResult::NotFound;
     return a.Ok() ? a.Secret : QString();
 }
 
@@ -267,7 +270,14 @@ void TServerProjectManager::WriteRegistration(KRegistry& reg, TKLR_ServerRegistr
     // The password goes to the secret store; where the store does not keep it, a scrambled
     // value of an older version stays as it was while it still holds the password (a changed or
     // cleared password must not come back from it at the next start)
-    if (PutSecret(PasswordSecretKey(r->ID), r->Password) || !reg.ValueExists(QStringLiteral("Password")) ||
+    // A secret the store did not give at loading is left alone while no password was set since
+    const QString passwordKey = PasswordSecretKey(r->ID);
+    bool passwordStored = false;
+    if (!(r->Password.isEmpty() && m_unreadSecrets.contains(passwordKey))) {
+        passwordStored = PutSecret(passwordKey, r->Password);
+        if (passwordStored) m_unreadSecrets.remove(passwordKey);
+    }
+    if (passwordStored || !reg.ValueExists(QStringLiteral("Password")) ||
         !StoredPasswordIs(reg.ReadString(QStringLiteral("Password")), r->Password))
         reg.WriteString(QStringLiteral("Password"), QString());
     reg.WriteString(QStringLiteral("Host"), r->Host);
@@ -285,6 +295,7 @@ void TServerProjectManager::WriteRegistration(KRegistry& reg, TKLR_ServerRegistr
             if (attributes && HasSysdbaPassword(r->ServerType) && name == kSysdba) {
                 const QString plain = QString::fromUtf8(DecodePassword(value.toLatin1()));
                 if (PutSecret(SysdbaSecretKey(r->ID), plain)) {
+                    m_unreadSecrets.remove(SysdbaSecretKey(r->ID));
                     written << name;
                     reg.WriteString(name, QString());
                 } else if (reg.ValueExists(name)) {
@@ -302,7 +313,8 @@ void TServerProjectManager::WriteRegistration(KRegistry& reg, TKLR_ServerRegistr
         reg.CloseKey();
     };
     KStringList attributes = r->Attributes;
-    if (HasSysdbaPassword(r->ServerType) && attributes.IndexOfName(kSysdba) < 0) {
+    if (HasSysdbaPassword(r->ServerType) && attributes.IndexOfName(kSysdba) < 0 &&
+        !m_unreadSecrets.contains(SysdbaSecretKey(r->ID))) {
         // No SYSDBA password any more: nothing may stay behind
         PutSecret(SysdbaSecretKey(r->ID), QString());
     }
@@ -394,6 +406,8 @@ void TServerProjectManager::UnregisterServer(TKLR_ServerRegistration* registrati
     }
     RemoveSecret(PasswordSecretKey(registration->ID));
     RemoveSecret(SysdbaSecretKey(registration->ID));
+    m_unreadSecrets.remove(PasswordSecretKey(registration->ID));
+    m_unreadSecrets.remove(SysdbaSecretKey(registration->ID));
     // Removing it from the list frees it; one that is not in the list is not ours to free
     auto it = std::find(m_projects.begin(), m_projects.end(), registration);
     if (it != m_projects.end()) {
@@ -475,8 +489,10 @@ struct TServerProjectManager::TLoadServersThread {
     std::shared_ptr<KRegistryStore> Store;
     TKLR_ServerTypes Available;
     std::shared_ptr<std::atomic<bool>> Abort;
-    std::function<void(TKLR_ServerRegistration*)> HandOver;  // runs on the main thread
+    // Runs on the main thread, with the secret keys that could not be read for the registration
+    std::function<void(TKLR_ServerRegistration*, const QStringList&)> HandOver;
     QStringList Errors;
+    QStringList Unread;  // of the registration being read
 
     TKLR_ServerRegistration* ReadOne(KRegistry& reg, const QString& name) {
         const QString key = ServerKey(name);
@@ -492,7 +508,9 @@ struct TServerProjectManager::TLoadServersThread {
         r->Alias = reg.ReadString(QStringLiteral("Alias"));
         r->UserName = reg.ReadString(QStringLiteral("Username"));
         r->ID = name;
-        QString password = GetSecret(PasswordSecretKey(name));
+        bool unread = false;
+        QString password = GetSecret(PasswordSecretKey(name), &unread);
+        if (unread) Unread << PasswordSecretKey(name);
         const QString stored = reg.ReadString(QStringLiteral("Password"));
         if (password.isNull() && !stored.isEmpty()) {
             // A scrambled password of an older version, moved to the secret store by the next save
@@ -518,7 +536,8 @@ struct TServerProjectManager::TLoadServersThread {
             reg.CloseKey();
         }
         if (HasSysdbaPassword(type)) {
-            const QString sysdba = GetSecret(SysdbaSecretKey(name));
+            const QString sysdba = GetSecret(SysdbaSecretKey(name), &unread);
+            if (unread) Unread << SysdbaSecretKey(name);
             if (!sysdba.isNull()) r->Attributes.SetValue(kSysdba, QString::fromLatin1(EncodePassword(sysdba.toUtf8())));
         }
         if (reg.OpenKeyReadOnly(key + QStringLiteral("\\") + kTreeAttributes)) {
@@ -536,6 +555,7 @@ struct TServerProjectManager::TLoadServersThread {
         for (const QString& name : names) {
             if (Abort->load()) return;
             TKLR_ServerRegistration* r = nullptr;
+            Unread.clear();
             try {
                 r = ReadOne(reg, name);
             } catch (const std::exception& e) {
@@ -550,7 +570,7 @@ struct TServerProjectManager::TLoadServersThread {
                 Errors << QStringLiteral("The server registration \"%1\" could not be loaded").arg(name);
                 continue;
             }
-            if (r) HandOver(r);
+            if (r) HandOver(r, Unread);
         }
     }
 };
@@ -577,14 +597,15 @@ void TServerProjectManager::StartLoading() {
     loader->Abort = m_abort;
     std::shared_ptr<std::atomic<bool>> abort = m_abort;
     QObject* context = m_context;
-    loader->HandOver = [this, abort, context](TKLR_ServerRegistration* r) {
+    loader->HandOver = [this, abort, context](TKLR_ServerRegistration* r, const QStringList& unread) {
         QMetaObject::invokeMethod(
             context,
-            [this, abort, r] {
+            [this, abort, r, unread] {
                 if (abort->load()) {
                     delete r;
                     return;
                 }
+                for (const QString& key : unread) m_unreadSecrets.insert(key);
                 // The registration is in the list before OnServerAdded runs; a handler that
                 // raises is reported with the loading's errors instead of leaving the event loop
                 try {
