@@ -32,6 +32,10 @@ QString EMKey(const QString& sub) {
 }
 
 QString Scrambled(const QString& password) { return QString::fromLatin1(EncodePassword(password.toLatin1())); }
+// Scrambled with a chosen key: one password, two different texts
+QString ScrambledWithKey(const QString& password, quint32 key) {
+    return QString::fromLatin1(EncodePassword(password.toLatin1(), [key](quint32) { return key; }));
+}
 
 // A secret store whose writes fail from the given call on, by raising
 class TFailingSecretStore : public TMemorySecretStore {
@@ -526,4 +530,168 @@ TEST_F(ProjectManagerTest, ARegistrationThatCannotBeWrittenLeavesNoKeyBehind) {
     secrets->FailFrom = 1 << 30;
     EXPECT_EQ(m.GetProjectCount(), 0);
     EXPECT_TRUE(SubKeys(EMKey(QStringLiteral("Servers281"))).isEmpty());
+}
+
+TEST_F(ProjectManagerTest, WithoutAKeyringAnOldScrambledValueStaysOnlyWhileItStillHoldsThePassword) {
+    struct Case {
+        const char* name;
+        std::function<void(TKLR_ServerRegistration*)> change;
+        bool passwordKept;
+        bool sysdbaKept;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", [](TKLR_ServerRegistration*) {}, true, true},
+        {"password changed", [](TKLR_ServerRegistration* r) { r->Password = QStringLiteral("pw-new"); }, false, true},
+        {"password cleared", [](TKLR_ServerRegistration* r) { r->Password.clear(); }, false, true},
+        {"sysdba scrambled anew, unchanged",
+         [](TKLR_ServerRegistration* r) {
+             r->Attributes.SetValue(QStringLiteral("SYSDBAPASSWORD"), ScrambledWithKey(QStringLiteral("sysdba-old"), 1));
+         },
+         true, true},
+        {"sysdba changed",
+         [](TKLR_ServerRegistration* r) {
+             r->Attributes.SetValue(QStringLiteral("SYSDBAPASSWORD"), Scrambled(QStringLiteral("sysdba-new")));
+         },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = KRegistryStore::InMemory();
+        secrets->SetAvailable(false);
+        const QString key = EMKey(QStringLiteral("Servers281\\") + kG1);
+        const QString password = StringToHex(Scrambled(QStringLiteral("pw-old")).toLatin1());
+        const QString sysdba = StringToHex(ScrambledWithKey(QStringLiteral("sysdba-old"), 0).toLatin1());
+        WriteKey(key, {{"Alias", "fb"}, {"Host", "h"}, {"ServerType", "4"}, {"Password", password}});
+        WriteKey(key + QStringLiteral("\\Attributes"), {{"SYSDBAPASSWORD", sysdba}});
+        {
+            auto m = Reloaded();
+            ASSERT_EQ(m->GetProjectCount(), 1);
+            c.change(m->GetProject(0));
+            m->Save();
+        }
+        EXPECT_EQ(Read(key, QStringLiteral("Password")), c.passwordKept ? password : QString());
+        EXPECT_EQ(Read(key + QStringLiteral("\\Attributes"), QStringLiteral("SYSDBAPASSWORD")),
+                  c.sysdbaKept ? sysdba : QString());
+        // The next start never brings back an old password
+        auto m = Reloaded();
+        ASSERT_EQ(m->GetProjectCount(), 1);
+        TKLR_ServerRegistration* r = m->GetProject(0);
+        EXPECT_TRUE(r->Password == (c.passwordKept ? QStringLiteral("pw-old") : QString()));
+        const QByteArray sysdbaNow = DecodePassword(r->Attributes.Values(QStringLiteral("SYSDBAPASSWORD")).toLatin1());
+        EXPECT_TRUE(sysdbaNow == (c.sysdbaKept ? QByteArray("sysdba-old") : QByteArray()));
+    }
+    EXPECT_EQ(secrets->Count(), 0);
+}
+
+TEST_F(ProjectManagerTest, ADamagedOldKeyDoesNotStopTheMigrationOfTheOthers) {
+    {
+        KRegistry reg(store);
+        ASSERT_TRUE(reg.OpenKey(EMKey(QStringLiteral("Servers27\\") + kG1), true));
+        reg.WriteString(QStringLiteral("Alias"), QStringLiteral("damaged"));
+        reg.WriteString(QStringLiteral("ServerType"), QStringLiteral("4"));
+        reg.WriteInteger(QStringLiteral("Password"), 7);  // not a string
+        reg.CloseKey();
+    }
+    WriteKey(EMKey(QStringLiteral("Servers27\\") + kG2),
+             {{"Alias", "fine"}, {"Host", "h2"}, {"ServerType", "4"}, {"Password", Scrambled("pw-two")}});
+    std::unique_ptr<TServerProjectManager> m;
+    ASSERT_NO_THROW(m = std::make_unique<TServerProjectManager>(store));
+    EXPECT_FALSE(KeyExists(EMKey(QStringLiteral("Servers27"))));
+    EXPECT_EQ(SubKeys(EMKey(QStringLiteral("Servers281"))), (QStringList{kG1, kG2}));
+    EXPECT_EQ(Read(EMKey(QStringLiteral("Servers281\\") + kG2), QStringLiteral("Password")), QString());
+    EXPECT_EQ(Secret(TServerProjectManager::PasswordSecretKey(kG2)), QLatin1String("pw-two"));
+}
+
+TEST_F(ProjectManagerTest, AnAddedHandlerThatRaisesIsReportedAndTheLoadingGoesOn) {
+    const QString root = EMKey(QStringLiteral("Servers281\\"));
+    WriteKey(root + kG1, {{"Alias", "one"}, {"Host", "h1"}, {"ServerType", "4"}});
+    WriteKey(root + kG2, {{"Alias", "two"}, {"Host", "h2"}, {"ServerType", "4"}});
+    TServerProjectManager m(store);
+    QStringList added;
+    m.OnServerAdded = [&](TServerProjectManager*, TKLR_ServerRegistration* r) {
+        added << r->Alias;
+        if (r->Alias == QLatin1String("one")) throw Exception(QStringLiteral("no node for it"));
+    };
+    int done = 0;
+    m.OnLoadingDone = [&](TServerProjectManager*, TKLR_ServerRegistration*) { ++done; };
+    m.StartLoading();
+    WaitLoaded(m);
+    EXPECT_EQ(added, (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(m.GetProjectCount(), 2);
+    EXPECT_EQ(done, 1);
+    ASSERT_EQ(m.LoadingErrors().size(), 1);
+    EXPECT_TRUE(m.LoadingErrors()[0].contains(kG1) && m.LoadingErrors()[0].contains(QLatin1String("no node for it")))
+        << qPrintable(m.LoadingErrors()[0]);
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].type, mtError);
+}
+
+TEST_F(ProjectManagerTest, UnregisteringARegistrationOutsideTheListDoesNotFreeIt) {
+    TServerProjectManager m(store);
+    m.CreateNewServerProject(QStringLiteral("h"), QStringLiteral("listed"), QString(), QString(), ctFirebird, {});
+    auto foreign = std::make_unique<TTestRegistration>();
+    foreign->New();
+    foreign->Alias = QStringLiteral("foreign");
+    const int alive = TTestRegistration::Alive();
+    prompter.Push(mrYes);
+    m.UnregisterServer(foreign.get());
+    EXPECT_EQ(TTestRegistration::Alive(), alive);
+    EXPECT_EQ(m.GetProjectCount(), 1);
+    EXPECT_EQ(foreign->Log, QStringList{QStringLiteral("BeforeUnregister")});
+}
+
+TEST_F(ProjectManagerTest, DestroyingTheManagerAfterTheLoadingThreadEndedButBeforeItWasToldRaisesNothing) {
+    // A damaged key, so that the end of the loading would also show its report
+    WriteKey(EMKey(QStringLiteral("Servers281\\") + kG1), {{"Alias", "damaged"}, {"ServerType", "x"}});
+    auto m = std::make_unique<TServerProjectManager>(store);
+    int done = 0;
+    m->OnLoadingDone = [&](TServerProjectManager*, TKLR_ServerRegistration*) { ++done; };
+    m->StartLoading();
+    // The thread ends on its own; its end is queued to the main thread, which does not run it
+    QThread::msleep(300);
+    m.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(prompter.Count(), 0);
+}
+
+TEST_F(ProjectManagerTest, SecretsTheStoreDidNotGiveAtLoadingAreNotLostBySavingLater) {
+    struct Case {
+        const char* name;
+        std::function<void(TKLR_ServerRegistration*)> change;
+        const char* password;  // in the store after the save
+        const char* sysdba;
+    };
+    const std::vector<Case> cases = {
+        {"nothing set", [](TKLR_ServerRegistration*) {}, "pw-stored", "sysdba-stored"},
+        {"both set anew",
+         [](TKLR_ServerRegistration* r) {
+             r->Password = QStringLiteral("pw-new");
+             r->Attributes.SetValue(QStringLiteral("SYSDBAPASSWORD"), Scrambled(QStringLiteral("sysdba-new")));
+         },
+         "pw-new", "sysdba-new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = KRegistryStore::InMemory();
+        secrets->SetAvailable(true);
+        secrets->Write(TServerProjectManager::PasswordSecretKey(kG1), QStringLiteral("pw-stored"));
+        secrets->Write(TServerProjectManager::SysdbaSecretKey(kG1), QStringLiteral("sysdba-stored"));
+        WriteKey(EMKey(QStringLiteral("Servers281\\") + kG1), {{"Alias", "fb"}, {"Host", "h"}, {"ServerType", "4"}});
+        // The keyring does not answer while loading (locked, slow), and does by the save
+        secrets->SetAvailable(false);
+        {
+            auto m = Reloaded();
+            ASSERT_EQ(m->GetProjectCount(), 1);
+            EXPECT_TRUE(m->GetProject(0)->Password.isEmpty());
+            secrets->SetAvailable(true);
+            c.change(m->GetProject(0));
+            m->Save();
+        }
+        EXPECT_TRUE(Secret(TServerProjectManager::PasswordSecretKey(kG1)) == QLatin1String(c.password));
+        EXPECT_TRUE(Secret(TServerProjectManager::SysdbaSecretKey(kG1)) == QLatin1String(c.sysdba));
+        auto m = Reloaded();
+        ASSERT_EQ(m->GetProjectCount(), 1);
+        EXPECT_TRUE(m->GetProject(0)->Password == QLatin1String(c.password));
+    }
 }

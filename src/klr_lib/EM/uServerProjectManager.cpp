@@ -78,12 +78,35 @@ bool PutSecret(const QString& key, const QString& secret) {
     return a.Ok();
 }
 
-// The stored secret, or a null string when the store holds none or does not answer
-QString GetSecret(const QString& key) {
+// The stored secret, or a null string when the store holds none or does not answer. `unread`
+// tells that the store did not answer (or refused): a secret may be there all the same.
+QString GetSecret(const QString& key, bool* unread = nullptr) {
     const std::shared_ptr<ISecretStore> store = SecretStore();
+    if (unread) *unread = !store;
     if (!store) return QString();
     const TSecretAnswer a = store->Read(key);
+    if (unread) *unread = !a.Ok() && a.Result != TSecretResult::NotFound;
     return a.Ok() ? a.Secret : QString();
+}
+
+// Whether a stored "Password" value (hexadecimal of the scrambled text) still gives `password`
+bool StoredPasswordIs(const QString& stored, const QString& password) {
+    try {
+        return QString::fromLatin1(DecodePassword(HexToString(stored))) == password;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+// Whether a stored "SYSDBAPASSWORD" value (hexadecimal of the scrambled text) still gives the
+// password of the scrambled text in memory (each scrambling picks its own key: compare the
+// passwords, not the texts)
+bool StoredSysdbaIs(const QString& stored, const QString& encoded) {
+    try {
+        return DecodePassword(HexToString(stored)) == DecodePassword(encoded.toLatin1());
+    } catch (const Exception&) {
+        return false;
+    }
 }
 
 void RemoveSecret(const QString& key) {
@@ -173,18 +196,25 @@ void TServerProjectManager::Migrate() {
         for (const QString& name : names)
             reg.MoveKey(s27 + QStringLiteral("\\") + name, s281 + QStringLiteral("\\") + name, true);
         for (const QString& name : names) {
-            if (!reg.OpenKey(s281 + QStringLiteral("\\") + name, false)) continue;
-            int type = -1;
+            // A damaged key is moved as it is (the loading reports it); the others go on
             try {
-                type = ReadServerType(reg);
-            } catch (const Exception&) {
-                // Moved as it is; the loading reports it
-            }
-            MigrateScrambledValue(reg, QStringLiteral("Password"), PasswordSecretKey(name));
-            reg.CloseKey();
-            if (HasSysdbaPassword(type) && reg.OpenKey(s281 + QStringLiteral("\\") + name + QStringLiteral("\\") + kAttributes, false)) {
-                MigrateScrambledValue(reg, kSysdba, SysdbaSecretKey(name));
+                if (!reg.OpenKey(s281 + QStringLiteral("\\") + name, false)) continue;
+                int type = -1;
+                try {
+                    type = ReadServerType(reg);
+                } catch (const Exception&) {
+                }
+                MigrateScrambledValue(reg, QStringLiteral("Password"), PasswordSecretKey(name));
                 reg.CloseKey();
+                if (HasSysdbaPassword(type) &&
+                    reg.OpenKey(s281 + QStringLiteral("\\") + name + QStringLiteral("\\") + kAttributes, false)) {
+                    MigrateScrambledValue(reg, kSysdba, SysdbaSecretKey(name));
+                    reg.CloseKey();
+                }
+            } catch (const Exception& e) {
+                reg.CloseKey();
+                qWarning("The passwords of the server registration %s could not be moved: %s", qPrintable(name),
+                         qPrintable(e.Message()));
             }
         }
         reg.DeleteKey(s27);
@@ -238,8 +268,17 @@ void TServerProjectManager::WriteRegistration(KRegistry& reg, TKLR_ServerRegistr
     reg.WriteString(QStringLiteral("Alias"), r->Alias);
     reg.WriteString(QStringLiteral("Username"), r->UserName);
     // The password goes to the secret store; where the store does not keep it, a scrambled
-    // value of an older version stays as it was
-    if (PutSecret(PasswordSecretKey(r->ID), r->Password) || !reg.ValueExists(QStringLiteral("Password")))
+    // value of an older version stays as it was while it still holds the password (a changed or
+    // cleared password must not come back from it at the next start)
+    // A secret the store did not give at loading is left alone while no password was set since
+    const QString passwordKey = PasswordSecretKey(r->ID);
+    bool passwordStored = false;
+    if (!(r->Password.isEmpty() && m_unreadSecrets.contains(passwordKey))) {
+        passwordStored = PutSecret(passwordKey, r->Password);
+        if (passwordStored) m_unreadSecrets.remove(passwordKey);
+    }
+    if (passwordStored || !reg.ValueExists(QStringLiteral("Password")) ||
+        !StoredPasswordIs(reg.ReadString(QStringLiteral("Password")), r->Password))
         reg.WriteString(QStringLiteral("Password"), QString());
     reg.WriteString(QStringLiteral("Host"), r->Host);
     reg.WriteString(QStringLiteral("ServerType"), QString::number(int(r->ServerType)));
@@ -256,10 +295,13 @@ void TServerProjectManager::WriteRegistration(KRegistry& reg, TKLR_ServerRegistr
             if (attributes && HasSysdbaPassword(r->ServerType) && name == kSysdba) {
                 const QString plain = QString::fromUtf8(DecodePassword(value.toLatin1()));
                 if (PutSecret(SysdbaSecretKey(r->ID), plain)) {
+                    m_unreadSecrets.remove(SysdbaSecretKey(r->ID));
                     written << name;
                     reg.WriteString(name, QString());
                 } else if (reg.ValueExists(name)) {
-                    written << name;  // an older scrambled value stays
+                    // An older scrambled value stays while it still holds the password
+                    written << name;
+                    if (!StoredSysdbaIs(reg.ReadString(name), value)) reg.WriteString(name, QString());
                 }
                 continue;
             }
@@ -271,7 +313,8 @@ void TServerProjectManager::WriteRegistration(KRegistry& reg, TKLR_ServerRegistr
         reg.CloseKey();
     };
     KStringList attributes = r->Attributes;
-    if (HasSysdbaPassword(r->ServerType) && attributes.IndexOfName(kSysdba) < 0) {
+    if (HasSysdbaPassword(r->ServerType) && attributes.IndexOfName(kSysdba) < 0 &&
+        !m_unreadSecrets.contains(SysdbaSecretKey(r->ID))) {
         // No SYSDBA password any more: nothing may stay behind
         PutSecret(SysdbaSecretKey(r->ID), QString());
     }
@@ -363,9 +406,14 @@ void TServerProjectManager::UnregisterServer(TKLR_ServerRegistration* registrati
     }
     RemoveSecret(PasswordSecretKey(registration->ID));
     RemoveSecret(SysdbaSecretKey(registration->ID));
+    m_unreadSecrets.remove(PasswordSecretKey(registration->ID));
+    m_unreadSecrets.remove(SysdbaSecretKey(registration->ID));
+    // Removing it from the list frees it; one that is not in the list is not ours to free
     auto it = std::find(m_projects.begin(), m_projects.end(), registration);
-    if (it != m_projects.end()) m_projects.erase(it);
-    delete registration;
+    if (it != m_projects.end()) {
+        m_projects.erase(it);
+        delete registration;
+    }
 }
 
 void TServerProjectManager::Save() {
@@ -441,8 +489,10 @@ struct TServerProjectManager::TLoadServersThread {
     std::shared_ptr<KRegistryStore> Store;
     TKLR_ServerTypes Available;
     std::shared_ptr<std::atomic<bool>> Abort;
-    std::function<void(TKLR_ServerRegistration*)> HandOver;  // runs on the main thread
+    // Runs on the main thread, with the secret keys that could not be read for the registration
+    std::function<void(TKLR_ServerRegistration*, const QStringList&)> HandOver;
     QStringList Errors;
+    QStringList Unread;  // of the registration being read
 
     TKLR_ServerRegistration* ReadOne(KRegistry& reg, const QString& name) {
         const QString key = ServerKey(name);
@@ -458,7 +508,9 @@ struct TServerProjectManager::TLoadServersThread {
         r->Alias = reg.ReadString(QStringLiteral("Alias"));
         r->UserName = reg.ReadString(QStringLiteral("Username"));
         r->ID = name;
-        QString password = GetSecret(PasswordSecretKey(name));
+        bool unread = false;
+        QString password = GetSecret(PasswordSecretKey(name), &unread);
+        if (unread) Unread << PasswordSecretKey(name);
         const QString stored = reg.ReadString(QStringLiteral("Password"));
         if (password.isNull() && !stored.isEmpty()) {
             // A scrambled password of an older version, moved to the secret store by the next save
@@ -484,7 +536,8 @@ struct TServerProjectManager::TLoadServersThread {
             reg.CloseKey();
         }
         if (HasSysdbaPassword(type)) {
-            const QString sysdba = GetSecret(SysdbaSecretKey(name));
+            const QString sysdba = GetSecret(SysdbaSecretKey(name), &unread);
+            if (unread) Unread << SysdbaSecretKey(name);
             if (!sysdba.isNull()) r->Attributes.SetValue(kSysdba, QString::fromLatin1(EncodePassword(sysdba.toUtf8())));
         }
         if (reg.OpenKeyReadOnly(key + QStringLiteral("\\") + kTreeAttributes)) {
@@ -502,6 +555,7 @@ struct TServerProjectManager::TLoadServersThread {
         for (const QString& name : names) {
             if (Abort->load()) return;
             TKLR_ServerRegistration* r = nullptr;
+            Unread.clear();
             try {
                 r = ReadOne(reg, name);
             } catch (const std::exception& e) {
@@ -511,8 +565,12 @@ struct TServerProjectManager::TLoadServersThread {
                 Errors << QStringLiteral("The server registration \"%1\" could not be loaded: %2")
                               .arg(name, k ? k->Message() : QString::fromLocal8Bit(e.what()));
                 continue;
+            } catch (...) {
+                reg.CloseKey();
+                Errors << QStringLiteral("The server registration \"%1\" could not be loaded").arg(name);
+                continue;
             }
-            if (r) HandOver(r);
+            if (r) HandOver(r, Unread);
         }
     }
 };
@@ -539,20 +597,34 @@ void TServerProjectManager::StartLoading() {
     loader->Abort = m_abort;
     std::shared_ptr<std::atomic<bool>> abort = m_abort;
     QObject* context = m_context;
-    loader->HandOver = [this, abort, context](TKLR_ServerRegistration* r) {
+    loader->HandOver = [this, abort, context](TKLR_ServerRegistration* r, const QStringList& unread) {
         QMetaObject::invokeMethod(
             context,
-            [this, abort, r] {
-                if (abort->load())
+            [this, abort, r, unread] {
+                if (abort->load()) {
                     delete r;
-                else
+                    return;
+                }
+                for (const QString& key : unread) m_unreadSecrets.insert(key);
+                // The registration is in the list before OnServerAdded runs; a handler that
+                // raises is reported with the loading's errors instead of leaving the event loop
+                try {
                     AddServer(r);
+                } catch (const std::exception& e) {
+                    const Exception* k = dynamic_cast<const Exception*>(&e);
+                    m_loadingErrors << QStringLiteral("The server registration \"%1\" could not be shown: %2")
+                                           .arg(r->ID, k ? k->Message() : QString::fromLocal8Bit(e.what()));
+                } catch (...) {
+                    m_loadingErrors << QStringLiteral("The server registration \"%1\" could not be shown").arg(r->ID);
+                }
             },
             Qt::BlockingQueuedConnection);
     };
     m_loadingErrors = errors;
     m_thread = QThread::create([loader] { loader->Run(); });
     QObject::connect(m_thread, &QThread::finished, m_context, [this, loader] {
+        // An end already queued when the manager went is not reported: the manager is going
+        if (m_abort->load()) return;
         m_loadingErrors << loader->Errors;
         LoadingEnded();
     });

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -127,6 +128,9 @@ private:
     std::shared_ptr<std::atomic<bool>> m_abort;
     bool m_loading = false;
     QStringList m_loadingErrors;
+    // Secret keys the store did not answer for at loading: not overwritten nor removed by Save
+    // until a password is set
+    QSet<QString> m_unreadSecrets;
 };
 
 // The manager while the main window lives; nil otherwise
