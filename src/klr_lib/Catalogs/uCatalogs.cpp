@@ -33,6 +33,7 @@ const QString kCRLF = QStringLiteral("\r\n");
 
 std::atomic<int> g_retryTimeout{3000};
 std::atomic<int> g_pollInterval{2000};
+std::atomic<bool> g_watcherEnabled{true};
 TCatalogManager* g_manager = nullptr;
 int g_liveManagers = 0;
 
@@ -548,8 +549,10 @@ public:
         QObject::connect(&m_debounce, &QTimer::timeout, [this] { m_manager->CheckSharedFolder(); });
         QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, [this] { m_debounce.start(); });
         QObject::connect(&m_watcher, &QFileSystemWatcher::fileChanged, [this] { m_debounce.start(); });
-        m_watcher.addPath(m_folder);
-        WatchIndex();
+        if (g_watcherEnabled) {
+            m_watcher.addPath(m_folder);
+            WatchIndex();
+        }
         QObject::connect(&m_poll, &QTimer::timeout, [this] { m_manager->CheckSharedFolder(); });
         m_poll.start(g_pollInterval.load());
     }
@@ -580,7 +583,8 @@ public:
 private:
     void WatchIndex() {
         // A file replaced or rewritten may leave the watch list
-        if (!m_watcher.files().contains(m_index) && QFile::exists(m_index)) m_watcher.addPath(m_index);
+        if (g_watcherEnabled && !m_watcher.files().contains(m_index) && QFile::exists(m_index))
+            m_watcher.addPath(m_index);
     }
 
     std::map<QString, FileStamp> Scan() const {
@@ -610,6 +614,7 @@ private:
 void TCatalogManager::SetRetryTimeout(int ms) { g_retryTimeout = ms; }
 int TCatalogManager::RetryTimeout() { return g_retryTimeout; }
 void TCatalogManager::SetPollInterval(int ms) { g_pollInterval = ms; }
+void TCatalogManager::SetWatcherEnabled(bool enabled) { g_watcherEnabled = enabled; }
 int TCatalogManager::PollInterval() { return g_pollInterval; }
 
 QString TCatalogManager::IndexFileName(TCatalogType catalogType) {
@@ -667,7 +672,7 @@ void TCatalogManager::Report(const QString& message) {
     if (OnReport) OnReport(message);
 }
 
-void TCatalogManager::SharedFailed(const QString& what) {
+QString TCatalogManager::DisableShared(const QString& what) {
     const QString message = QStringLiteral("The shared catalog folder \"%1\" cannot be reached: %2. Shared catalogs are "
                                            "turned off until the program is restarted.")
                                 .arg(m_sharedFolder, what);
@@ -678,8 +683,10 @@ void TCatalogManager::SharedFailed(const QString& what) {
             if (Catalogs.Get(i)->GetCatalogType() == ctShared) Catalogs.Get(i)->Disabled = true;
         Report(message);
     }
-    throw ECatalogError(message);
+    return message;
 }
+
+void TCatalogManager::SharedFailed(const QString& what) { throw ECatalogError(DisableShared(what)); }
 
 TCatalog* TCatalogManager::CreateNewCatalog(TCatalogType catalogType, TCatalogContentType contentType) {
     std::unique_ptr<TCatalog> catalog;
@@ -728,7 +735,10 @@ void TCatalogManager::ModifyIndex(TCatalogType catalogType, const std::function<
         TCatalogIniData ini;
         ini.SetText(text);
         change(ini);
-        ok = index.WriteAll(ini.Text());
+        const QString changed = ini.Text();
+        // Unchanged text is not written, so the other programs do not reload for nothing
+        if (changed == text) return;
+        ok = index.WriteAll(changed);
     }
     if (!ok) {
         if (catalogType == ctShared) SharedFailed(index.Error());
@@ -782,6 +792,10 @@ TCatalogGroupItem* TCatalogManager::NewCatalogGroup(TCatalog* catalog, const QSt
 
 void TCatalogManager::CheckSharedFolder() {
     if (!m_notifier || m_sharedDisabled) return;
+    if (!QDir(m_sharedFolder).exists()) {
+        DisableShared(QStringLiteral("the folder is gone"));
+        return;
+    }
     const bool foreign = m_notifier->Changed();
     for (int i = 0; i < Catalogs.Count(); ++i)
         if (Catalogs.Get(i)->GetCatalogType() == ctShared) Catalogs.Get(i)->SelfChanged = false;
@@ -790,6 +804,9 @@ void TCatalogManager::CheckSharedFolder() {
         ReloadSharedCatalog();
     } catch (const ECatalogError&) {
         // An unreachable share was reported and turned off
+    } catch (const Exception& e) {
+        // Called from the event loop: nothing above to catch it
+        Report(e.Message());
     }
 }
 

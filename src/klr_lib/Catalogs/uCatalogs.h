@@ -237,6 +237,8 @@ public:
     static int RetryTimeout();
     static void SetPollInterval(int ms);
     static int PollInterval();
+    // Off leaves the poll alone to find changes, as on a share that sends no notifications
+    static void SetWatcherEnabled(bool enabled);
 
     // The folder of the index file of that kind
     QString IndexFolder(TCatalogType catalogType) const;
@@ -244,6 +246,8 @@ public:
 
 private:
     friend class TCatalogChangeWatcher;
+    // Turns the shared catalogs off for the run and reports it once; answers the message
+    QString DisableShared(const QString& what);
     [[noreturn]] void SharedFailed(const QString& what);
     void StartWatching();
 
