@@ -388,7 +388,8 @@ std::shared_ptr<TStatementRecorder> TStatementRecorderManager::Find(TKLR_Connect
 void TStatementRecorderManager::CreateRecorder(TKLR_Connection* connection) {
     if (!connection) return;
     TKLR_Session* session = connection->GetSession();
-    const TKLR_ConnectionType type = session ? session->GetSessionType() : connection->GetConnectionType();
+    const TKLR_ConnectionType type =
+        session && session->GetConnectionCount() > 0 ? session->GetSessionType() : connection->GetConnectionType();
     auto recorder = std::make_shared<TStatementRecorder>(session, type);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_recorders.push_back(std::move(recorder));
