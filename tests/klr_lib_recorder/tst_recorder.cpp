@@ -304,6 +304,10 @@ TEST_F(Recorder, PasswordLiteralsAreMaskedInMemoryAndInTheLog) {
         {"CREATE LOGIN joe WITH PASSWORD = 0x0200AB12 HASHED", "CREATE LOGIN joe WITH PASSWORD = ******** HASHED"},
         {"SET PASSWORD FOR 'joe'@'%' = PASSWORD('secret')", "SET PASSWORD FOR 'joe'@'%' = PASSWORD('********')"},
         {"SET PASSWORD = 'secret'", "SET PASSWORD = '********'"},
+        {"ALTER USER scott IDENTIFIED BY \"n3w\" REPLACE old", "ALTER USER scott IDENTIFIED BY \"********\" REPLACE ********"},
+        {"ALTER USER JOE SET PASSWORD 'secret' FIRSTNAME 'A' LASTNAME 'B'",
+         "ALTER USER JOE SET PASSWORD '********' FIRSTNAME 'A' LASTNAME 'B'"},
+        {"CREATE USER joe PASSWORD 'x'; UPDATE T SET A = 'kept'", "CREATE USER joe PASSWORD '********'; UPDATE T SET A = 'kept'"},
         // Left alone: other literals, comments of the text, names that are no password clause
         {"INSERT INTO NOTES VALUES ('the password ''x'' is set')", "INSERT INTO NOTES VALUES ('the password ''x'' is set')"},
         {"COMMENT ON COLUMN USERS.PASSWORD IS 'hashed'", "COMMENT ON COLUMN USERS.PASSWORD IS 'hashed'"},

@@ -150,7 +150,10 @@ QString MaskPasswordLiterals(const QString& sql, bool backslashEscapes) {
             ++j;
             if (word(j, "PASSWORD")) ++j;
             if (j < n && (t[j].kind == Token::String || t[j].kind == Token::Word)) mask(j);
-        } else if (word(i, "SET") && word(i + 1, "PASSWORD")) {
+            // Oracle: the old password after REPLACE
+            if (word(j + 1, "REPLACE") && j + 2 < n && (t[j + 2].kind == Token::String || t[j + 2].kind == Token::Word))
+                mask(j + 2);
+        } else if (word(i, "SET") && word(i + 1, "PASSWORD") && !(i + 2 < n && t[i + 2].kind == Token::String)) {
             for (size_t j = i + 2; j < n && !symbol(j, ';'); ++j) {
                 if (!symbol(j, '=')) continue;
                 if (j + 1 < n && t[j + 1].kind == Token::String) mask(j + 1);
