@@ -28,17 +28,26 @@ void RunAndRecord(TKLR_Connection* c, const QString& sql, TKLR_StatementType typ
 
 class RecorderServers : public ::testing::Test {
 protected:
+    void RecordOnFirebirdServer(TKLR_ConnectionType type);
     klrtest::TempDir dir;
     rectest::RecorderSettings settings{false, true};  // data changes only
     rectest::SessionOptions options;
 };
 
-TEST_F(RecorderServers, AFirebirdSessionStartsWithSetTerm) {
+// Both libraries of the Firebird server: the Firebird one and the InterBase one
+TEST_F(RecorderServers, FirebirdAndInterBaseSessionsStartWithSetTerm) {
     KLR_REQUIRE_SERVER(Server::Firebird);
+    for (TKLR_ConnectionType type : {ctFirebird, ctInterBase}) {
+        SCOPED_TRACE(int(type));
+        RecordOnFirebirdServer(type);
+    }
+}
+
+void RecorderServers::RecordOnFirebirdServer(TKLR_ConnectionType type) {
     const QString file = QDir(Env("KLR_TEST_FB_DBDIR"))
-                             .filePath(QStringLiteral("recorder_%1.fdb").arg(QCoreApplication::applicationPid()));
+                             .filePath(QStringLiteral("recorder_%1_%2.fdb").arg(QCoreApplication::applicationPid()).arg(int(type)));
     QFile::remove(file);
-    std::unique_ptr<TKLR_Connection> conn(KLR_GetConnection(ctFirebird));
+    std::unique_ptr<TKLR_Connection> conn(KLR_GetConnection(type));
     conn->SetServerName(Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT"));
     conn->SetProtocol(QStringLiteral("2"));
     conn->SetUserName(Env("KLR_TEST_FB_USER"));
@@ -57,7 +66,8 @@ TEST_F(RecorderServers, AFirebirdSessionStartsWithSetTerm) {
         TKLR_Session session(conn.get());
         options.Set(&session, "REGOPTION.LOG.DDLCHANGES", "1");  // this session records its DDL too
         RecorderManager()->CreateRecorder(conn.get());
-        const QString log = dir.File(QStringLiteral("fb.sql"));
+        EXPECT_EQ(conn->GetConnectionType(), type);
+        const QString log = dir.File(QStringLiteral("fb%1.sql").arg(int(type)));
         RecorderManager()->StartRecording(conn.get(), rtToFile, log);
         RunAndRecord(conn.get(), QStringLiteral("CREATE TABLE REC_T (A INTEGER)"), stDDL);
         std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), false));
