@@ -1,12 +1,10 @@
-// Settings, terminators and session options of the recorder tests
+// Settings, terminators and database sessions of the recorder tests
 #pragma once
-
-#include <map>
-#include <mutex>
 
 #include <QtCore/QFile>
 
 #include "tvSettings.h"
+#include "uKLR_DBSession.h"
 #include "uKLR_Session.h"
 #include "uRecorder.h"
 #include "uSettings.h"
@@ -18,26 +16,14 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace rectest {
 
-// Registration options per session, read by the recorders through the option reader
-class SessionOptions {
-public:
-    SessionOptions() {
-        SetRecorderOptionReader([this](TKLR_Session* s, const QString& name) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            auto it = m_options.find({s, name});
-            return it == m_options.end() ? QString() : it->second;
-        });
-    }
-    ~SessionOptions() { SetRecorderOptionReader(nullptr); }
-    void Set(TKLR_Session* s, const char* name, const char* value) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_options[{s, QString::fromLatin1(name)}] = QString::fromLatin1(value);
-    }
+// A database session of the connection, whose registration options its recorder reads
+inline IPtr<TKLR_DatabaseSession> DatabaseSession(TKLR_Connection* connection) {
+    return IPtr<TKLR_DatabaseSession>(new TODBCDatabaseSession(connection));
+}
 
-private:
-    std::mutex m_mutex;
-    std::map<std::pair<TKLR_Session*, QString>, QString> m_options;
-};
+inline void SetOption(TKLR_DatabaseSession* session, const char* name, const char* value) {
+    session->GetRegistrationOptions()->SetValue(QString::fromLatin1(name), QString::fromLatin1(value));
+}
 
 // "RecRecordDDL" and "RecRecordDML" in a store of their own; the terminator texts of scripts
 class RecorderSettings {

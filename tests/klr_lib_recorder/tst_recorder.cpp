@@ -24,10 +24,11 @@ using klrfake::TFakeConnection;
 using rectest::Lines;
 using rectest::ReadText;
 
-// A connection of a type, its session and its recorder in the global manager
+// A connection of a type, its session, its database session and its recorder in the global manager
 struct Recorded {
-    explicit Recorded(TKLR_ConnectionType type) : conn(type), session(new TKLR_Session(&conn)) {
-        RecorderManager()->CreateRecorder(&conn);
+    explicit Recorded(TKLR_ConnectionType type)
+        : conn(type), session(new TKLR_Session(&conn)), database(rectest::DatabaseSession(&conn)) {
+        RecorderManager()->CreateRecorder(&conn, database.get());
     }
     ~Recorded() {
         RecorderManager()->StopRecording(&conn);
@@ -35,8 +36,10 @@ struct Recorded {
         delete session;
     }
     QStringList Statements() const { return Lines(RecorderManager()->StatementList(const_cast<TFakeConnection*>(&conn))); }
+    void SetOption(const char* name, const char* value) { rectest::SetOption(database.get(), name, value); }
     TFakeConnection conn;
     TKLR_Session* session;
+    IPtr<TKLR_DatabaseSession> database;
 };
 
 class Recorder : public ::testing::Test {
@@ -44,7 +47,6 @@ protected:
     void TearDown() override { KLR_SetCurrentConnection(nullptr); }
     klrtest::TempDir dir;
     rectest::RecorderSettings settings{false, false};
-    rectest::SessionOptions options;
 };
 
 TEST_F(Recorder, SettingsAndTheSessionsOwnOptionChooseWhatIsRecorded) {
@@ -65,19 +67,19 @@ TEST_F(Recorder, SettingsAndTheSessionsOwnOptionChooseWhatIsRecorded) {
                                         << int(c.type));
         Recorded r(ctODBC);
         settings.Set(c.ddl, c.dml);
-        if (c.ddlOption) options.Set(r.session, "REGOPTION.LOG.DDLCHANGES", "1");
+        if (c.ddlOption) r.SetOption("REGOPTION.LOG.DDLCHANGES", "1");
         RecorderManager()->RecordStatement(&r.conn, QStringLiteral("STATEMENT"), c.type);
         EXPECT_TRUE(r.Statements().isEmpty()) << "recorded while not recording";
         RecorderManager()->StartRecording(&r.conn, rtRegular, QString());
         RecorderManager()->RecordStatement(&r.conn, QStringLiteral("STATEMENT"), c.type);
         EXPECT_EQ(r.Statements().size(), c.recorded ? 2 : 0);
-        options.Set(r.session, "REGOPTION.LOG.DDLCHANGES", "");  // a later session may get its address
     }
 
     // The DDL option comes from the recorder's own session, not from the current connection's
     settings.Set(false, false);
     Recorded a(ctODBC), b(ctODBC);
-    options.Set(b.session, "REGOPTION.LOG.DDLCHANGES", "1");
+    b.SetOption("REGOPTION.LOG.DDLCHANGES", "1");
+    a.SetOption("REGOPTION.LOG.DDLCHANGES", "0");
     KLR_SetCurrentConnection(&a.conn);
     for (Recorded* r : {&a, &b}) {
         RecorderManager()->StartRecording(&r->conn, rtRegular, QString());
@@ -171,7 +173,7 @@ TEST_F(Recorder, TimeStampsComeOncePerStatementBeforeItsFirstLine) {
     settings.Set(true, true);
     const QString log = dir.File(QStringLiteral("stamped.sql"));
     Recorded r(ctMySQL);
-    options.Set(r.session, "REGOPTION.LOG.INCLUDETIMESTAMP", "1");
+    r.SetOption("REGOPTION.LOG.INCLUDETIMESTAMP", "1");
     RecorderManager()->StartRecording(&r.conn, rtToFile, log);
     KStringList lines;
     lines.Add(QStringLiteral("UPDATE T"));

@@ -31,7 +31,6 @@ protected:
     void RecordOnFirebirdServer(TKLR_ConnectionType type);
     klrtest::TempDir dir;
     rectest::RecorderSettings settings{false, true};  // data changes only
-    rectest::SessionOptions options;
 };
 
 // Both libraries of the Firebird server: the Firebird one and the InterBase one
@@ -64,8 +63,9 @@ void RecorderServers::RecordOnFirebirdServer(TKLR_ConnectionType type) {
     conn->Connect();
     {
         TKLR_Session session(conn.get());
-        options.Set(&session, "REGOPTION.LOG.DDLCHANGES", "1");  // this session records its DDL too
-        RecorderManager()->CreateRecorder(conn.get());
+        IPtr<TKLR_DatabaseSession> database = rectest::DatabaseSession(conn.get());
+        rectest::SetOption(database.get(), "REGOPTION.LOG.DDLCHANGES", "1");  // this database records its DDL too
+        RecorderManager()->CreateRecorder(conn.get(), database.get());
         EXPECT_EQ(conn->GetConnectionType(), type);
         const QString log = dir.File(QStringLiteral("fb%1.sql").arg(int(type)));
         RecorderManager()->StartRecording(conn.get(), rtToFile, log);

@@ -12,6 +12,7 @@
 #include "uGeneral.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
+#include "uKLR_DBSession.h"
 #include "uKLR_DDLList.h"
 #include "uKLR_Session.h"
 #include "uSettings.h"
@@ -20,9 +21,6 @@ namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 const QString kMask = QStringLiteral("********");
-
-std::mutex g_readerMutex;
-TRecorderOptionReader g_optionReader;
 
 bool SettingOn(const char* name) {
     if (!SettingsAssigned()) return false;
@@ -175,16 +173,12 @@ QString MaskPasswordLiterals(const QString& sql, bool backslashEscapes) {
     return out;
 }
 
-void SetRecorderOptionReader(TRecorderOptionReader reader) {
-    std::lock_guard<std::mutex> lock(g_readerMutex);
-    g_optionReader = std::move(reader);
-}
-
 // ---------------------------------------------------------------------------------------------
 // TStatementRecorder
 
-TStatementRecorder::TStatementRecorder(TKLR_Session* session, TKLR_ConnectionType connectionType)
-    : m_session(session), m_connectionType(connectionType), m_terminator(cTerm) {
+TStatementRecorder::TStatementRecorder(TKLR_Session* session, TKLR_ConnectionType connectionType,
+                                       IKLR_GUIDatabaseSession* databaseSession)
+    : m_session(session), m_connectionType(connectionType), m_databaseSession(databaseSession), m_terminator(cTerm) {
     switch (connectionType) {
     case ctMSSQL: m_terminator = QStringLiteral("\r\nGO\r\n"); break;
     case ctMySQL: m_terminator = QStringLiteral(";\r\n"); break;
@@ -199,12 +193,10 @@ TStatementRecorder::~TStatementRecorder() {
 }
 
 QString TStatementRecorder::Option(const char* name) const {
-    TRecorderOptionReader reader;
-    {
-        std::lock_guard<std::mutex> lock(g_readerMutex);
-        reader = g_optionReader;
-    }
-    return reader ? reader(m_session, QString::fromLatin1(name)) : QString();
+    // The recorder's own session, not the current schema's: a worker thread or a second open
+    // database must not read another database's options
+    KStringList* options = m_databaseSession ? m_databaseSession->GetRegistrationOptions() : nullptr;
+    return options ? options->Values(QString::fromLatin1(name)) : QString();
 }
 
 bool TStatementRecorder::AllowedLocked(TKLR_StatementType type) const {
@@ -388,12 +380,12 @@ std::shared_ptr<TStatementRecorder> TStatementRecorderManager::Find(TKLR_Connect
     return nullptr;
 }
 
-void TStatementRecorderManager::CreateRecorder(TKLR_Connection* connection) {
+void TStatementRecorderManager::CreateRecorder(TKLR_Connection* connection, IKLR_GUIDatabaseSession* databaseSession) {
     if (!connection) return;
     TKLR_Session* session = connection->GetSession();
     const TKLR_ConnectionType type =
         session && session->GetConnectionCount() > 0 ? session->GetSessionType() : connection->GetConnectionType();
-    auto recorder = std::make_shared<TStatementRecorder>(session, type);
+    auto recorder = std::make_shared<TStatementRecorder>(session, type, databaseSession);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_recorders.push_back(std::move(recorder));
 }

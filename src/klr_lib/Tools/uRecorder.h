@@ -16,6 +16,7 @@
 #include <QtCore/QString>
 
 #include "uKLR_Exceptions.h"
+#include "uKLR_Interface.h"
 #include "uKLR_StringList.h"
 #include "uKLR_Types.h"
 
@@ -24,18 +25,12 @@ class QTimer;
 class TKLR_Connection;
 class TKLR_Session;
 class TDDLList;
+class IKLR_GUIDatabaseSession;
 
 // The log file cannot be opened or created
 KLR_EXCEPTION_CLASS(ERecorderFileError, Exception);
 
 enum TRecordingType { rtRegular, rtToFile };
-
-// A session's registration option ("REGOPTION.LOG.DDLCHANGES", "REGOPTION.LOG.INCLUDETIMESTAMP")
-// as the recorder of that session reads it; the empty text when the session has none. Called on
-// any recording thread.
-using TRecorderOptionReader = std::function<QString(TKLR_Session* session, const QString& option)>;
-// Installs the reader (nil: every option is off)
-void SetRecorderOptionReader(TRecorderOptionReader reader);
 
 // The text with password literals of user DDL replaced by "********" (quotes kept):
 // PASSWORD '...', PASSWORD = '...', PASSWORD('...'), IDENTIFIED [WITH plugin] BY [PASSWORD] ...,
@@ -45,8 +40,12 @@ QString MaskPasswordLiterals(const QString& sql, bool backslashEscapes = false);
 
 class TStatementRecorder {
 public:
-    // `session` may be nil; `connectionType` is the session's (or the connection's) type
-    TStatementRecorder(TKLR_Session* session, TKLR_ConnectionType connectionType);
+    // `session` may be nil; `connectionType` is the session's (or the connection's) type. The
+    // options "REGOPTION.LOG.DDLCHANGES" and "REGOPTION.LOG.INCLUDETIMESTAMP" are read from the
+    // registration options of `databaseSession`, the database session this recorder records
+    // (held while the recorder lives); without one both are off.
+    TStatementRecorder(TKLR_Session* session, TKLR_ConnectionType connectionType,
+                       IKLR_GUIDatabaseSession* databaseSession = nullptr);
     // Stops a recording still running, so a log file gets its end lines and is closed
     ~TStatementRecorder();
     TStatementRecorder(const TStatementRecorder&) = delete;
@@ -84,6 +83,7 @@ private:
     mutable std::mutex m_mutex;
     TKLR_Session* m_session;
     TKLR_ConnectionType m_connectionType;
+    IPtr<IKLR_GUIDatabaseSession> m_databaseSession;
     KStringList m_statements;
     QString m_terminator;
     bool m_recording = false;
@@ -121,7 +121,9 @@ public:
     TStatementRecorderManager(const TStatementRecorderManager&) = delete;
     TStatementRecorderManager& operator=(const TStatementRecorderManager&) = delete;
 
-    void CreateRecorder(TKLR_Connection* connection);
+    // A recorder for the connection's session; the navigator passes the database session it
+    // opened, whose registration options the recorder reads
+    void CreateRecorder(TKLR_Connection* connection, IKLR_GUIDatabaseSession* databaseSession = nullptr);
     void DestroyRecorder(TKLR_Connection* connection);
     // Starts the indicator on the first recording; a file error stops the recorder again and
     // passes on
