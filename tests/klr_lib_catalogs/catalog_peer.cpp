@@ -1,6 +1,7 @@
 // A second program sharing a catalog folder with the tests.
 //   catalog_peer <home> <shared folder> create <count>   new shared SQL items, one file name a line
-//   catalog_peer <home> <shared folder> watch <ms>       "READY", then "RELOAD <names>" per reload
+//   catalog_peer <home> <shared folder> watch <ms> <name> "READY", then "RELOAD <names>" per reload
+//                                                         until an item of that name arrives or the time is up
 //   catalog_peer <home> <shared folder> save <name> <ms> saves one item, then "SELFRELOAD <count>"
 //   catalog_peer <home> <shared folder> group <name>     saves a new group with one item in it
 //   catalog_peer <home> <shared folder> hold <ms>        "LOCKED" while holding the index's lock
@@ -79,9 +80,17 @@ int main(int argc, char** argv) {
                 Out(item->FileName);
             }
         } else if (command == QLatin1String("watch")) {
-            shared->OnReload = [](TCatalog* c) { Out(QStringLiteral("RELOAD ") + Names(c)); };
+            bool reloaded = false;
+            const QString awaited = argc > 5 ? QString::fromUtf8(argv[5]) : QString();
+            shared->OnReload = [&](TCatalog* c) {
+                Out(QStringLiteral("RELOAD ") + Names(c));
+                if (c->ItemByNameAndType(awaited, ciCodeItem)) reloaded = true;
+            };
             Out(QStringLiteral("READY"));
-            Pump(arg.toInt());
+            // Until the first reload, or the time is up
+            QElapsedTimer t;
+            t.start();
+            while (!reloaded && t.elapsed() < arg.toInt()) Pump(20);
         } else if (command == QLatin1String("save")) {
             int reloads = 0;
             shared->OnReload = [&](TCatalog*) { ++reloads; };

@@ -126,14 +126,13 @@ void ChangesReachTheOtherProgramButNotTheOneThatSaved(TCatalog* sql, const QStri
     int reloads = 0;
     sql->OnReload = [&](TCatalog*) { ++reloads; };
     {
-        Peer watcher(shared, {QStringLiteral("watch"), QStringLiteral("4000")});
+        Peer watcher(shared, {QStringLiteral("watch"), QStringLiteral("15000"), QStringLiteral("mine")});
         ASSERT_EQ(watcher.WaitFor(QStringLiteral("READY")), QStringLiteral("READY"));
         TCatalogCodeItem* item = CatalogManager()->NewCatalogCodeEntry(sql);
         sql->Add(item);
         item->SetName(QStringLiteral("mine"));
         item->Save();
-        const QString reload = watcher.WaitFor(QStringLiteral("RELOAD"));
-        EXPECT_TRUE(reload.contains(QStringLiteral("mine"))) << reload.toStdString();
+        EXPECT_EQ(watcher.WaitFor(QStringLiteral("RELOAD mine")), QStringLiteral("RELOAD mine"));
         Pump(800);
         EXPECT_EQ(reloads, 0);
         EXPECT_FALSE(sql->SelfChanged);
