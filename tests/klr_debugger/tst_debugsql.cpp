@@ -39,6 +39,10 @@ protected:
         Run(QStringLiteral(
             "create procedure p_out (d date, s varchar(10), n integer) returns (dd date, big bigint, ls integer, sn varchar(10)) "
             "as begin dd = d + 1; big = n * 3000000000; ls = char_length(s); sn = s; end"));
+        Run(QStringLiteral("create table tn (id integer not null primary key, amount numeric(9,2), total numeric(18,4))"));
+        Run(QStringLiteral("insert into tn values (1, 12.34, -98765432.1234)"));
+        Run(QStringLiteral("create procedure p_num returns (amount numeric(9,2), total numeric(18,4)) "
+                           "as begin select amount, total from tn where id = 1 into :amount, :total; end"));
     }
     void SetUp() override {
         DebugFirebirdBase::SetUp();
@@ -446,6 +450,58 @@ TEST_F(DebugSql, Cursors) {
     // A new run finds every cursor closed and can open it again
     proc->ResetExecute();
     EXPECT_EQ(Step(open("C1")), QString());
+}
+
+// NUMERIC and DECIMAL variables with a scale keep their fractions, whichever statement reads them
+TEST_F(DebugSql, ScaledNumericsKeepTheirFractions) {
+    struct Case {
+        const char* kind;  // into, fetch, dynamic, procedure, loop
+    };
+    const Case cases[] = {{"into"}, {"fetch"}, {"dynamic"}, {"procedure"}, {"loop"}};
+    const QString sql = QStringLiteral("select amount, total from tn where id = 1");
+    for (const Case& c : cases) {
+        SetUp();
+        TDebugVariable* amount = Var("AMOUNT", dtNumeric, 0, "NUMERIC(9,2)");
+        amount->Scale = 2;
+        TDebugVariable* total = Var("TOTAL", dtDecimal, 0, "DECIMAL(18,4)");
+        total->Scale = 4;
+        TDebugVariable* whole = Var("WHOLE", dtNumeric, 0, "NUMERIC(9,0)");
+        const QString kind = QLatin1String(c.kind);
+        if (kind == QLatin1String("into")) {
+            auto* st = Make<TDebugSelectIntoDMLStatement>(sql);
+            st->AddIntoVariable(amount);
+            st->AddIntoVariable(total);
+        } else if (kind == QLatin1String("fetch")) {
+            TCursorInfo* cur = proc->NewCursor();
+            cur->Name = QStringLiteral("CUR");
+            cur->SelectSQL = sql;
+            Make<TDebugCursorOpenStatement>(QStringLiteral("CUR"))->CursorName = QStringLiteral("CUR");
+            auto* st = Make<TDebugCursorFetchStatement>(QStringLiteral("CUR"));
+            st->AddIntoVariable(amount);
+            st->AddIntoVariable(total);
+        } else if (kind == QLatin1String("dynamic")) {
+            auto* st = Make<TDebugExecuteStatement>(EnQuote(sql));
+            st->AddIntoVariable(amount);
+            st->AddIntoVariable(total);
+        } else if (kind == QLatin1String("procedure")) {
+            auto* st = Make<TDebugExecuteProcedureStatement>(QStringLiteral("p_num"));
+            st->AddOutputVariable(amount);
+            st->AddOutputVariable(total);
+        } else {
+            auto* loop = Make<TDebugForSelectDoStatement>(sql);
+            loop->AddIntoVariable(amount);
+            loop->AddIntoVariable(total);
+            Make<TTestLeaf>(loop, QStringLiteral("body"));
+        }
+        // A scale of 0 still reads a whole number
+        auto* st = Make<TDebugSelectIntoDMLStatement>(QStringLiteral("select amount from tn where id = 1"));
+        st->AddIntoVariable(whole);
+        RunToEnd(proc.get());
+        ASSERT_FALSE(proc->HasUnhandledException()) << c.kind << ": " << proc->ExceptionInfo.Message.toStdString();
+        EXPECT_DOUBLE_EQ(amount->Value.toDouble(), 12.34) << c.kind;
+        EXPECT_DOUBLE_EQ(total->Value.toDouble(), -98765432.1234) << c.kind;
+        EXPECT_EQ(whole->Value, QVariant(qlonglong(12))) << c.kind;
+    }
 }
 
 TEST_F(DebugSql, PostEventIsEvaluatedOnTheServer) {

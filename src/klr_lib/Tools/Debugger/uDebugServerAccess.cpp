@@ -147,9 +147,10 @@ void ReadValueByDatatype(TDebugVariable* variable, TValueSource& source, int ind
     const TKLR_Datatype type = variable->Datatype;
     if (uDebugGeneral::IsCharacterDatatype(type))
         StoreCheckedText(variable, source.AsString(index));
-    else if (IsIntegerDatatype(type))
+    else if (IsIntegerDatatype(type) && variable->Scale == 0)
         variable->Value = qlonglong(source.AsInt64(index));
-    else if (IsFloatDatatype(type))
+    // NUMERIC and DECIMAL with a scale hold fractions, as the assignment stores them
+    else if (IsFloatDatatype(type) || IsIntegerDatatype(type))
         variable->Value = source.AsFloat(index);
     else if (uDebugGeneral::IsDateTimeDatatype(type))
         variable->Value = source.AsDateTime(index);
