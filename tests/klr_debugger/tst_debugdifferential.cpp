@@ -8,6 +8,7 @@
 #include "uDebugConditionalStatements.h"
 #include "uDebugCursorStatements.h"
 #include "uDebugDMLStatements.h"
+#include "uDebugDynamicStatements.h"
 #include "uDebugLoopStatements.h"
 #include "uDebugMiscStatements.h"
 #include "uDebugProceduralStatements.h"
@@ -111,6 +112,18 @@ protected:
             "begin\n"
             "  execute procedure d_out '2024-02-28', 'abc', :n returning_values :dd, :big, :ls;\n"
             "  total = big + ls;\n"
+            "end"));
+        Run(QStringLiteral(
+            "create procedure d_dyn returns (r_sel integer, r_none integer, r_upd integer, v varchar(10)) as\n"
+            "begin\n"
+            "  update t3 set s = s where id <= 3;\n"
+            "  execute statement 'select s from t3 where id = 1' into :v;\n"
+            "  r_sel = row_count;\n"
+            "  delete from t3 where id = 3;\n"
+            "  execute statement 'select s from t3 where id = -1' into :v;\n"
+            "  r_none = row_count;\n"
+            "  execute statement 'update t3 set s = ''u'' where id < 3';\n"
+            "  r_upd = row_count;\n"
             "end"));
         Run(QStringLiteral(
             "create procedure d_for returns (total integer, cnt integer, last_s varchar(10), rc integer) as\n"
@@ -339,6 +352,30 @@ TEST_F(DebugDifferential, ForSelectLoop) {
     EXPECT_EQ(engine.outputs.value(3), QStringLiteral("1"));  // still the INSERT's count
     std::cout << "ROW_COUNT after FOR SELECT: server " << server.outputs.value(3).toStdString() << ", engine "
               << engine.outputs.value(3).toStdString() << std::endl;
+}
+
+// EXECUTE STATEMENT leaves ROW_COUNT to the statements before it. A dynamic UPDATE or INSERT
+// sets it in the engine and not on the server, by design; the other outputs compare.
+TEST_F(DebugDifferential, RowCountAroundExecuteStatement) {
+    for (const char* name : {"R_SEL", "R_NONE", "R_UPD"}) Param(name, vtOutputParam, dtInt32, "INTEGER");
+    Param("V", vtOutputParam, dtVarChar, "VARCHAR(10)", 10);
+    TDebugProcedure* p = proc.get();
+    Make<TDebugUpdateDMLStatement>(p, "update t3 set s = s where id <= 3");
+    Make<TDebugExecuteStatement>(p, "'select s from t3 where id = 1'")->AddIntoVariable(V("V"));
+    Assign(p, "R_SEL", "ROW_COUNT");
+    Make<TDebugDeleteDMLStatement>(p, "delete from t3 where id = 3");
+    Make<TDebugExecuteStatement>(p, "'select s from t3 where id = -1'")->AddIntoVariable(V("V"));
+    Assign(p, "R_NONE", "ROW_COUNT");
+    Make<TDebugExecuteStatement>(p, "'update t3 set s = ''u'' where id < 3'");
+    Assign(p, "R_UPD", "ROW_COUNT");
+
+    for (int run = 0; run < 2; ++run) {  // the second run starts with the counts of the first
+        const RunResult server = OnServer("d_dyn", {});
+        const RunResult engine = InEngine({});
+        EXPECT_EQ(server.outputs, QStringList({"3", "1", "1", "a"}));
+        EXPECT_EQ(engine.outputs, QStringList({"3", "1", "2", "a"})) << "run " << run;
+        EXPECT_EQ(engine.table, server.table);
+    }
 }
 
 }  // namespace
