@@ -126,6 +126,23 @@ protected:
             "  r_upd = row_count;\n"
             "end"));
         Run(QStringLiteral(
+            "create procedure d_open returns (r_open integer, r_open0 integer, r_call integer) as\n"
+            "declare c cursor for (select id from t3);\n"
+            "declare d cursor for (select id from t3 where id < 0);\n"
+            "declare xd date; declare xb bigint; declare x integer;\n"
+            "begin\n"
+            "  update t3 set s = s where id <= 3;\n"
+            "  open c;\n"
+            "  r_open = row_count;\n"
+            "  update t3 set s = s where id <= 3;\n"
+            "  open d;\n"
+            "  r_open0 = row_count;\n"
+            "  update t3 set s = s where id <= 3;\n"
+            "  execute procedure d_out '2024-01-01', 'x', 1 returning_values :xd, :xb, :x;\n"
+            "  r_call = row_count;\n"
+            "  close c; close d;\n"
+            "end"));
+        Run(QStringLiteral(
             "create procedure d_for returns (total integer, cnt integer, last_s varchar(10), rc integer) as\n"
             "declare id integer; declare s varchar(10);\n"
             "begin\n"
@@ -376,6 +393,42 @@ TEST_F(DebugDifferential, RowCountAroundExecuteStatement) {
         EXPECT_EQ(engine.outputs, QStringList({"3", "1", "2", "a"})) << "run " << run;
         EXPECT_EQ(engine.table, server.table);
     }
+}
+
+// ROW_COUNT after OPEN and EXECUTE PROCEDURE. The server leaves it as the UPDATE before set it;
+// the engine does so for EXECUTE PROCEDURE, while OPEN sets it to whether the cursor has a row,
+// by design.
+TEST_F(DebugDifferential, RowCountAfterOpenAndCall) {
+    for (const char* name : {"R_OPEN", "R_OPEN0", "R_CALL"}) Param(name, vtOutputParam, dtInt32, "INTEGER");
+    Param("XD", vtVariable, dtDate, "DATE");
+    Param("XB", vtVariable, dtInt64, "BIGINT");
+    Param("X", vtVariable, dtInt32, "INTEGER");
+    for (const char* name : {"C", "D"}) {
+        TCursorInfo* cursor = proc->NewCursor();
+        cursor->Name = QString::fromLatin1(name);
+        cursor->SelectSQL = QString::fromLatin1(name[0] == 'C' ? "select id from t3" : "select id from t3 where id < 0");
+    }
+    TDebugProcedure* p = proc.get();
+    const char* touchAll = "update t3 set s = s where id <= 3";
+    Make<TDebugUpdateDMLStatement>(p, touchAll);
+    Make<TDebugCursorOpenStatement>(p, "C")->CursorName = QStringLiteral("C");
+    Assign(p, "R_OPEN", "ROW_COUNT");
+    Make<TDebugUpdateDMLStatement>(p, touchAll);
+    Make<TDebugCursorOpenStatement>(p, "D")->CursorName = QStringLiteral("D");
+    Assign(p, "R_OPEN0", "ROW_COUNT");
+    Make<TDebugUpdateDMLStatement>(p, touchAll);
+    auto* call = Make<TDebugExecuteProcedureStatement>(p, "D_OUT");
+    for (const char* e : {"'2024-01-01'", "'x'", "1"}) call->AddInputExpression(QString::fromLatin1(e));
+    for (const char* o : {"XD", "XB", "X"}) call->AddOutputVariable(V(o));
+    Assign(p, "R_CALL", "ROW_COUNT");
+    Make<TDebugCursorCloseStatement>(p, "C");
+    Make<TDebugCursorCloseStatement>(p, "D");
+
+    const RunResult server = OnServer("d_open", {});
+    const RunResult engine = InEngine({});
+    EXPECT_EQ(server.outputs, QStringList({"3", "3", "3"}));
+    EXPECT_EQ(engine.outputs, QStringList({"1", "0", "3"}));
+    EXPECT_EQ(engine.table, server.table);
 }
 
 }  // namespace
