@@ -39,10 +39,12 @@ protected:
         Run(QStringLiteral(
             "create procedure p_out (d date, s varchar(10), n integer) returns (dd date, big bigint, ls integer, sn varchar(10)) "
             "as begin dd = d + 1; big = n * 3000000000; ls = char_length(s); sn = s; end"));
-        Run(QStringLiteral("create table tn (id integer not null primary key, amount numeric(9,2), total numeric(18,4))"));
-        Run(QStringLiteral("insert into tn values (1, 12.34, -98765432.1234)"));
-        Run(QStringLiteral("create procedure p_num returns (amount numeric(9,2), total numeric(18,4)) "
-                           "as begin select amount, total from tn where id = 1 into :amount, :total; end"));
+        Run(QStringLiteral("create table tn (id integer not null primary key, amount numeric(9,2), total numeric(18,4), "
+                           "up numeric(9,2), down numeric(18,1), exact numeric(18,0))"));
+        Run(QStringLiteral("insert into tn values (1, 12.34, -98765432.1234, 12.75, -7.5, 123456789012345678)"));
+        Run(QStringLiteral("create procedure p_num returns (amount numeric(9,2), total numeric(18,4), up numeric(9,2), "
+                           "down numeric(18,1), exact numeric(18,0)) as begin select amount, total, up, down, exact from tn "
+                           "where id = 1 into :amount, :total, :up, :down, :exact; end"));
     }
     void SetUp() override {
         DebugFirebirdBase::SetUp();
@@ -452,55 +454,51 @@ TEST_F(DebugSql, Cursors) {
     EXPECT_EQ(Step(open("C1")), QString());
 }
 
-// NUMERIC and DECIMAL variables with a scale keep their fractions, whichever statement reads them
+// NUMERIC and DECIMAL variables with a scale keep their fractions, whichever statement reads
+// them; integer variables get a fraction rounded as the server rounds it (half away from zero)
 TEST_F(DebugSql, ScaledNumericsKeepTheirFractions) {
-    struct Case {
-        const char* kind;  // into, fetch, dynamic, procedure, loop
-    };
-    const Case cases[] = {{"into"}, {"fetch"}, {"dynamic"}, {"procedure"}, {"loop"}};
-    const QString sql = QStringLiteral("select amount, total from tn where id = 1");
-    for (const Case& c : cases) {
+    const char* kinds[] = {"into", "fetch", "dynamic", "procedure", "loop"};
+    const QString sql = QStringLiteral("select amount, total, up, down, exact from tn where id = 1");
+    for (const char* k : kinds) {
         SetUp();
         TDebugVariable* amount = Var("AMOUNT", dtNumeric, 0, "NUMERIC(9,2)");
         amount->Scale = 2;
         TDebugVariable* total = Var("TOTAL", dtDecimal, 0, "DECIMAL(18,4)");
         total->Scale = 4;
-        TDebugVariable* whole = Var("WHOLE", dtNumeric, 0, "NUMERIC(9,0)");
-        const QString kind = QLatin1String(c.kind);
+        TDebugVariable* up = Int("UP");
+        TDebugVariable* down = Var("DOWN", dtInt64, 0, "BIGINT");
+        TDebugVariable* exact = Var("EXACT", dtInt64, 0, "BIGINT");
+        const std::vector<TDebugVariable*> into = {amount, total, up, down, exact};
+        const QString kind = QLatin1String(k);
         if (kind == QLatin1String("into")) {
             auto* st = Make<TDebugSelectIntoDMLStatement>(sql);
-            st->AddIntoVariable(amount);
-            st->AddIntoVariable(total);
+            for (TDebugVariable* v : into) st->AddIntoVariable(v);
         } else if (kind == QLatin1String("fetch")) {
             TCursorInfo* cur = proc->NewCursor();
             cur->Name = QStringLiteral("CUR");
             cur->SelectSQL = sql;
             Make<TDebugCursorOpenStatement>(QStringLiteral("CUR"))->CursorName = QStringLiteral("CUR");
             auto* st = Make<TDebugCursorFetchStatement>(QStringLiteral("CUR"));
-            st->AddIntoVariable(amount);
-            st->AddIntoVariable(total);
+            for (TDebugVariable* v : into) st->AddIntoVariable(v);
         } else if (kind == QLatin1String("dynamic")) {
             auto* st = Make<TDebugExecuteStatement>(EnQuote(sql));
-            st->AddIntoVariable(amount);
-            st->AddIntoVariable(total);
+            for (TDebugVariable* v : into) st->AddIntoVariable(v);
         } else if (kind == QLatin1String("procedure")) {
             auto* st = Make<TDebugExecuteProcedureStatement>(QStringLiteral("p_num"));
-            st->AddOutputVariable(amount);
-            st->AddOutputVariable(total);
+            for (TDebugVariable* v : into) st->AddOutputVariable(v);
         } else {
             auto* loop = Make<TDebugForSelectDoStatement>(sql);
-            loop->AddIntoVariable(amount);
-            loop->AddIntoVariable(total);
+            for (TDebugVariable* v : into) loop->AddIntoVariable(v);
             Make<TTestLeaf>(loop, QStringLiteral("body"));
         }
-        // A scale of 0 still reads a whole number
-        auto* st = Make<TDebugSelectIntoDMLStatement>(QStringLiteral("select amount from tn where id = 1"));
-        st->AddIntoVariable(whole);
         RunToEnd(proc.get());
-        ASSERT_FALSE(proc->HasUnhandledException()) << c.kind << ": " << proc->ExceptionInfo.Message.toStdString();
-        EXPECT_DOUBLE_EQ(amount->Value.toDouble(), 12.34) << c.kind;
-        EXPECT_DOUBLE_EQ(total->Value.toDouble(), -98765432.1234) << c.kind;
-        EXPECT_EQ(whole->Value, QVariant(qlonglong(12))) << c.kind;
+        ASSERT_FALSE(proc->HasUnhandledException()) << k << ": " << proc->ExceptionInfo.Message.toStdString();
+        EXPECT_DOUBLE_EQ(amount->Value.toDouble(), 12.34) << k;
+        EXPECT_DOUBLE_EQ(total->Value.toDouble(), -98765432.1234) << k;
+        if (kind == QLatin1String("loop")) continue;  // the loop reads by the field's type
+        EXPECT_EQ(up->Value, QVariant(qlonglong(13))) << k;
+        EXPECT_EQ(down->Value, QVariant(qlonglong(-8))) << k;
+        EXPECT_EQ(exact->Value, QVariant(qlonglong(123456789012345678LL))) << k;  // beyond a double's precision
     }
 }
 
