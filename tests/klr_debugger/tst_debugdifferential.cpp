@@ -143,6 +143,14 @@ protected:
             "  close c; close d;\n"
             "end"));
         Run(QStringLiteral(
+            "create procedure d_fail returns (r integer, r2 integer) as\n"
+            "begin\n"
+            "  update t3 set s = s where id <= 3;\n"
+            "  begin insert into t3 (id, s) values (1, 'dup'); when any do r = row_count; end\n"
+            "  update t3 set s = s where id <= 2;\n"
+            "  begin update t3 set id = 1 where id = 2; when any do r2 = row_count; end\n"
+            "end"));
+        Run(QStringLiteral(
             "create procedure d_for returns (total integer, cnt integer, last_s varchar(10), rc integer) as\n"
             "declare id integer; declare s varchar(10);\n"
             "begin\n"
@@ -429,6 +437,33 @@ TEST_F(DebugDifferential, RowCountAfterOpenAndCall) {
     EXPECT_EQ(server.outputs, QStringList({"3", "3", "3"}));
     EXPECT_EQ(engine.outputs, QStringList({"1", "0", "3"}));
     EXPECT_EQ(engine.table, server.table);
+}
+
+// ROW_COUNT in the handler of a failed INSERT or UPDATE is 0, whatever ran before, in every run
+TEST_F(DebugDifferential, RowCountAfterAFailedStatement) {
+    Param("R", vtOutputParam, dtInt32, "INTEGER");
+    Param("R2", vtOutputParam, dtInt32, "INTEGER");
+    TDebugProcedure* p = proc.get();
+    Make<TDebugUpdateDMLStatement>(p, "update t3 set s = s where id <= 3");
+    TDebugBeginEndBlock* b1 = Make<TDebugBeginEndBlock>(p);
+    Make<TDebugInsertDMLStatement>(b1, "insert into t3 (id, s) values (1, 'dup')");
+    auto* h1 = Make<TDebugExceptionHandler>(b1);
+    h1->HandlesAny = true;
+    Assign(h1, "R", "ROW_COUNT");
+    Make<TDebugUpdateDMLStatement>(p, "update t3 set s = s where id <= 2");
+    TDebugBeginEndBlock* b2 = Make<TDebugBeginEndBlock>(p);
+    Make<TDebugUpdateDMLStatement>(b2, "update t3 set id = 1 where id = 2");
+    auto* h2 = Make<TDebugExceptionHandler>(b2);
+    h2->HandlesAny = true;
+    Assign(h2, "R2", "ROW_COUNT");
+
+    for (int run = 0; run < 2; ++run) {
+        const RunResult server = OnServer("d_fail", {});
+        const RunResult engine = InEngine({});
+        EXPECT_EQ(server.outputs, QStringList({"0", "0"}));
+        EXPECT_EQ(engine.outputs, server.outputs) << "run " << run;
+        EXPECT_EQ(engine.table, server.table);
+    }
 }
 
 }  // namespace

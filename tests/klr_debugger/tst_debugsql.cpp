@@ -265,12 +265,14 @@ TEST_F(DebugSql, InsertUpdateDeleteReportRowsAndRowCount) {
     Step(cases[0].statement);
     EXPECT_EQ(Rows(QStringLiteral("select s from t2 where id = 10"), tr.get()), QStringList({"<null>"}));
 
-    // A failing statement: the error message, the routine's exception, ROW_COUNT from before
+    // A failing statement: the error message, the routine's exception, ROW_COUNT 0 (not the
+    // statement's count of its run before)
     messages.clear();
     const QString error = Step(cases[0].statement);  // duplicate key
     EXPECT_NE(error.indexOf(QLatin1String("PRIMARY")), -1) << error.toStdString();
     EXPECT_EQ(MessagesOf(QStringLiteral("Error")).size(), 1);
-    EXPECT_EQ(RowCount(), 1);
+    EXPECT_EQ(RowCount(), 0);
+    EXPECT_EQ(seenByListener.value(seenByListener.size() - 1), 0);
     EXPECT_EQ(dynamic_cast<TDebugDMLCommandStatement*>(cases[0].statement)->ServerStatement(), nullptr);
 
     auto* missing = Make<TDebugInsertDMLStatement>(QStringLiteral("insert into t2 (id) values (:NOPE)"));

@@ -67,7 +67,10 @@ void TDebugDMLCommandStatement::DoExecute() {
         m_procedure->AddRuntimeMessage(this, GetMsgType(), QStringLiteral("%1 rows affected.").arg(RowsAffected));
         m_procedure->ExecuteDMLStatement(this);
     } catch (const std::exception& e) {
-        m_procedure->ExecuteDMLStatement(this);  // with the old count
+        // A failed statement changed no row: ROW_COUNT is 0 in the handler, as on the server,
+        // never the count of an earlier run or the -1 of a reset
+        RowsAffected = 0;
+        m_procedure->ExecuteDMLStatement(this);
         m_procedure->AddRuntimeMessage(this, QStringLiteral("Error"), DebugExceptionMessage(e));
         throw;
     }
