@@ -151,6 +151,15 @@ protected:
             "  begin update t3 set id = 1 where id = 2; when any do r2 = row_count; end\n"
             "end"));
         Run(QStringLiteral(
+            "create procedure d_into_fail returns (r integer, r2 integer) as\n"
+            "declare v varchar(10); declare w varchar(1);\n"
+            "begin\n"
+            "  update t3 set s = s where id <= 3;\n"
+            "  begin select s from t3 into :v; when any do r = row_count; end\n"
+            "  update t3 set s = 'long' where id <= 2;\n"
+            "  begin select s from t3 where id = 1 into :w; when any do r2 = row_count; end\n"
+            "end"));
+        Run(QStringLiteral(
             "create procedure d_for returns (total integer, cnt integer, last_s varchar(10), rc integer) as\n"
             "declare id integer; declare s varchar(10);\n"
             "begin\n"
@@ -464,6 +473,34 @@ TEST_F(DebugDifferential, RowCountAfterAFailedStatement) {
         EXPECT_EQ(engine.outputs, server.outputs) << "run " << run;
         EXPECT_EQ(engine.table, server.table);
     }
+}
+
+// ROW_COUNT in the handler of a SELECT INTO that failed: 0 after more than one row, 1 after a row
+// that did not fit its variable
+TEST_F(DebugDifferential, RowCountAfterAFailedSelectInto) {
+    Param("R", vtOutputParam, dtInt32, "INTEGER");
+    Param("R2", vtOutputParam, dtInt32, "INTEGER");
+    Param("V", vtVariable, dtVarChar, "VARCHAR(10)", 10);
+    Param("W", vtVariable, dtVarChar, "VARCHAR(1)", 1);
+    TDebugProcedure* p = proc.get();
+    Make<TDebugUpdateDMLStatement>(p, "update t3 set s = s where id <= 3");
+    TDebugBeginEndBlock* b1 = Make<TDebugBeginEndBlock>(p);
+    Make<TDebugSelectIntoDMLStatement>(b1, "select s from t3")->AddIntoVariable(V("V"));
+    auto* h1 = Make<TDebugExceptionHandler>(b1);
+    h1->HandlesAny = true;
+    Assign(h1, "R", "ROW_COUNT");
+    Make<TDebugUpdateDMLStatement>(p, "update t3 set s = 'long' where id <= 2");
+    TDebugBeginEndBlock* b2 = Make<TDebugBeginEndBlock>(p);
+    Make<TDebugSelectIntoDMLStatement>(b2, "select s from t3 where id = 1")->AddIntoVariable(V("W"));
+    auto* h2 = Make<TDebugExceptionHandler>(b2);
+    h2->HandlesAny = true;
+    Assign(h2, "R2", "ROW_COUNT");
+
+    const RunResult server = OnServer("d_into_fail", {});
+    const RunResult engine = InEngine({});
+    EXPECT_EQ(server.outputs, QStringList({"0", "1"}));
+    EXPECT_EQ(engine.outputs, server.outputs);
+    EXPECT_EQ(engine.table, server.table);
 }
 
 }  // namespace

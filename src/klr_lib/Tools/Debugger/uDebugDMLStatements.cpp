@@ -110,7 +110,12 @@ void TDebugSelectIntoDMLStatement::DoExecute() {
         }
         DebugServer::ReadRowByDatatype(IntoVariables, ds.get());
         ds->Next();
-        if (!ds->GetEof()) throw EDebuggerServerRuntimeError(QStringLiteral("Multiple rows in singleton select."));
+        if (!ds->GetEof()) {
+            // No single row: the handler sees ROW_COUNT 0, as on the server
+            RowsAffected = 0;
+            m_procedure->SetProcVar(QStringLiteral("ROW_COUNT"), 0);
+            throw EDebuggerServerRuntimeError(QStringLiteral("Multiple rows in singleton select."));
+        }
     } catch (const EDebuggerServerRuntimeError& e) {
         m_procedure->ExceptionRaised(e);
         throw;
