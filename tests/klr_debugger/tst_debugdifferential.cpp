@@ -8,6 +8,7 @@
 #include "uDebugConditionalStatements.h"
 #include "uDebugCursorStatements.h"
 #include "uDebugDMLStatements.h"
+#include "uDebugDynamicStatements.h"
 #include "uDebugLoopStatements.h"
 #include "uDebugMiscStatements.h"
 #include "uDebugProceduralStatements.h"
@@ -111,6 +112,52 @@ protected:
             "begin\n"
             "  execute procedure d_out '2024-02-28', 'abc', :n returning_values :dd, :big, :ls;\n"
             "  total = big + ls;\n"
+            "end"));
+        Run(QStringLiteral(
+            "create procedure d_dyn returns (r_sel integer, r_none integer, r_upd integer, v varchar(10)) as\n"
+            "begin\n"
+            "  update t3 set s = s where id <= 3;\n"
+            "  execute statement 'select s from t3 where id = 1' into :v;\n"
+            "  r_sel = row_count;\n"
+            "  delete from t3 where id = 3;\n"
+            "  execute statement 'select s from t3 where id = -1' into :v;\n"
+            "  r_none = row_count;\n"
+            "  execute statement 'update t3 set s = ''u'' where id < 3';\n"
+            "  r_upd = row_count;\n"
+            "end"));
+        Run(QStringLiteral(
+            "create procedure d_open returns (r_open integer, r_open0 integer, r_call integer) as\n"
+            "declare c cursor for (select id from t3);\n"
+            "declare d cursor for (select id from t3 where id < 0);\n"
+            "declare xd date; declare xb bigint; declare x integer;\n"
+            "begin\n"
+            "  update t3 set s = s where id <= 3;\n"
+            "  open c;\n"
+            "  r_open = row_count;\n"
+            "  update t3 set s = s where id <= 3;\n"
+            "  open d;\n"
+            "  r_open0 = row_count;\n"
+            "  update t3 set s = s where id <= 3;\n"
+            "  execute procedure d_out '2024-01-01', 'x', 1 returning_values :xd, :xb, :x;\n"
+            "  r_call = row_count;\n"
+            "  close c; close d;\n"
+            "end"));
+        Run(QStringLiteral(
+            "create procedure d_fail returns (r integer, r2 integer) as\n"
+            "begin\n"
+            "  update t3 set s = s where id <= 3;\n"
+            "  begin insert into t3 (id, s) values (1, 'dup'); when any do r = row_count; end\n"
+            "  update t3 set s = s where id <= 2;\n"
+            "  begin update t3 set id = 1 where id = 2; when any do r2 = row_count; end\n"
+            "end"));
+        Run(QStringLiteral(
+            "create procedure d_into_fail returns (r integer, r2 integer) as\n"
+            "declare v varchar(10); declare w varchar(1);\n"
+            "begin\n"
+            "  update t3 set s = s where id <= 3;\n"
+            "  begin select s from t3 into :v; when any do r = row_count; end\n"
+            "  update t3 set s = 'long' where id <= 2;\n"
+            "  begin select s from t3 where id = 1 into :w; when any do r2 = row_count; end\n"
             "end"));
         Run(QStringLiteral(
             "create procedure d_for returns (total integer, cnt integer, last_s varchar(10), rc integer) as\n"
@@ -339,6 +386,121 @@ TEST_F(DebugDifferential, ForSelectLoop) {
     EXPECT_EQ(engine.outputs.value(3), QStringLiteral("1"));  // still the INSERT's count
     std::cout << "ROW_COUNT after FOR SELECT: server " << server.outputs.value(3).toStdString() << ", engine "
               << engine.outputs.value(3).toStdString() << std::endl;
+}
+
+// EXECUTE STATEMENT leaves ROW_COUNT to the statements before it. A dynamic UPDATE or INSERT
+// sets it in the engine and not on the server, by design; the other outputs compare.
+TEST_F(DebugDifferential, RowCountAroundExecuteStatement) {
+    for (const char* name : {"R_SEL", "R_NONE", "R_UPD"}) Param(name, vtOutputParam, dtInt32, "INTEGER");
+    Param("V", vtOutputParam, dtVarChar, "VARCHAR(10)", 10);
+    TDebugProcedure* p = proc.get();
+    Make<TDebugUpdateDMLStatement>(p, "update t3 set s = s where id <= 3");
+    Make<TDebugExecuteStatement>(p, "'select s from t3 where id = 1'")->AddIntoVariable(V("V"));
+    Assign(p, "R_SEL", "ROW_COUNT");
+    Make<TDebugDeleteDMLStatement>(p, "delete from t3 where id = 3");
+    Make<TDebugExecuteStatement>(p, "'select s from t3 where id = -1'")->AddIntoVariable(V("V"));
+    Assign(p, "R_NONE", "ROW_COUNT");
+    Make<TDebugExecuteStatement>(p, "'update t3 set s = ''u'' where id < 3'");
+    Assign(p, "R_UPD", "ROW_COUNT");
+
+    for (int run = 0; run < 2; ++run) {  // the second run starts with the counts of the first
+        const RunResult server = OnServer("d_dyn", {});
+        const RunResult engine = InEngine({});
+        EXPECT_EQ(server.outputs, QStringList({"3", "1", "1", "a"}));
+        EXPECT_EQ(engine.outputs, QStringList({"3", "1", "2", "a"})) << "run " << run;
+        EXPECT_EQ(engine.table, server.table);
+    }
+}
+
+// ROW_COUNT after OPEN and EXECUTE PROCEDURE. The server leaves it as the UPDATE before set it;
+// the engine does so for EXECUTE PROCEDURE, while OPEN sets it to whether the cursor has a row,
+// by design.
+TEST_F(DebugDifferential, RowCountAfterOpenAndCall) {
+    for (const char* name : {"R_OPEN", "R_OPEN0", "R_CALL"}) Param(name, vtOutputParam, dtInt32, "INTEGER");
+    Param("XD", vtVariable, dtDate, "DATE");
+    Param("XB", vtVariable, dtInt64, "BIGINT");
+    Param("X", vtVariable, dtInt32, "INTEGER");
+    for (const char* name : {"C", "D"}) {
+        TCursorInfo* cursor = proc->NewCursor();
+        cursor->Name = QString::fromLatin1(name);
+        cursor->SelectSQL = QString::fromLatin1(name[0] == 'C' ? "select id from t3" : "select id from t3 where id < 0");
+    }
+    TDebugProcedure* p = proc.get();
+    const char* touchAll = "update t3 set s = s where id <= 3";
+    Make<TDebugUpdateDMLStatement>(p, touchAll);
+    Make<TDebugCursorOpenStatement>(p, "C")->CursorName = QStringLiteral("C");
+    Assign(p, "R_OPEN", "ROW_COUNT");
+    Make<TDebugUpdateDMLStatement>(p, touchAll);
+    Make<TDebugCursorOpenStatement>(p, "D")->CursorName = QStringLiteral("D");
+    Assign(p, "R_OPEN0", "ROW_COUNT");
+    Make<TDebugUpdateDMLStatement>(p, touchAll);
+    auto* call = Make<TDebugExecuteProcedureStatement>(p, "D_OUT");
+    for (const char* e : {"'2024-01-01'", "'x'", "1"}) call->AddInputExpression(QString::fromLatin1(e));
+    for (const char* o : {"XD", "XB", "X"}) call->AddOutputVariable(V(o));
+    Assign(p, "R_CALL", "ROW_COUNT");
+    Make<TDebugCursorCloseStatement>(p, "C");
+    Make<TDebugCursorCloseStatement>(p, "D");
+
+    const RunResult server = OnServer("d_open", {});
+    const RunResult engine = InEngine({});
+    EXPECT_EQ(server.outputs, QStringList({"3", "3", "3"}));
+    EXPECT_EQ(engine.outputs, QStringList({"1", "0", "3"}));
+    EXPECT_EQ(engine.table, server.table);
+}
+
+// ROW_COUNT in the handler of a failed INSERT or UPDATE is 0, whatever ran before, in every run
+TEST_F(DebugDifferential, RowCountAfterAFailedStatement) {
+    Param("R", vtOutputParam, dtInt32, "INTEGER");
+    Param("R2", vtOutputParam, dtInt32, "INTEGER");
+    TDebugProcedure* p = proc.get();
+    Make<TDebugUpdateDMLStatement>(p, "update t3 set s = s where id <= 3");
+    TDebugBeginEndBlock* b1 = Make<TDebugBeginEndBlock>(p);
+    Make<TDebugInsertDMLStatement>(b1, "insert into t3 (id, s) values (1, 'dup')");
+    auto* h1 = Make<TDebugExceptionHandler>(b1);
+    h1->HandlesAny = true;
+    Assign(h1, "R", "ROW_COUNT");
+    Make<TDebugUpdateDMLStatement>(p, "update t3 set s = s where id <= 2");
+    TDebugBeginEndBlock* b2 = Make<TDebugBeginEndBlock>(p);
+    Make<TDebugUpdateDMLStatement>(b2, "update t3 set id = 1 where id = 2");
+    auto* h2 = Make<TDebugExceptionHandler>(b2);
+    h2->HandlesAny = true;
+    Assign(h2, "R2", "ROW_COUNT");
+
+    for (int run = 0; run < 2; ++run) {
+        const RunResult server = OnServer("d_fail", {});
+        const RunResult engine = InEngine({});
+        EXPECT_EQ(server.outputs, QStringList({"0", "0"}));
+        EXPECT_EQ(engine.outputs, server.outputs) << "run " << run;
+        EXPECT_EQ(engine.table, server.table);
+    }
+}
+
+// ROW_COUNT in the handler of a SELECT INTO that failed: 0 after more than one row, 1 after a row
+// that did not fit its variable
+TEST_F(DebugDifferential, RowCountAfterAFailedSelectInto) {
+    Param("R", vtOutputParam, dtInt32, "INTEGER");
+    Param("R2", vtOutputParam, dtInt32, "INTEGER");
+    Param("V", vtVariable, dtVarChar, "VARCHAR(10)", 10);
+    Param("W", vtVariable, dtVarChar, "VARCHAR(1)", 1);
+    TDebugProcedure* p = proc.get();
+    Make<TDebugUpdateDMLStatement>(p, "update t3 set s = s where id <= 3");
+    TDebugBeginEndBlock* b1 = Make<TDebugBeginEndBlock>(p);
+    Make<TDebugSelectIntoDMLStatement>(b1, "select s from t3")->AddIntoVariable(V("V"));
+    auto* h1 = Make<TDebugExceptionHandler>(b1);
+    h1->HandlesAny = true;
+    Assign(h1, "R", "ROW_COUNT");
+    Make<TDebugUpdateDMLStatement>(p, "update t3 set s = 'long' where id <= 2");
+    TDebugBeginEndBlock* b2 = Make<TDebugBeginEndBlock>(p);
+    Make<TDebugSelectIntoDMLStatement>(b2, "select s from t3 where id = 1")->AddIntoVariable(V("W"));
+    auto* h2 = Make<TDebugExceptionHandler>(b2);
+    h2->HandlesAny = true;
+    Assign(h2, "R2", "ROW_COUNT");
+
+    const RunResult server = OnServer("d_into_fail", {});
+    const RunResult engine = InEngine({});
+    EXPECT_EQ(server.outputs, QStringList({"0", "1"}));
+    EXPECT_EQ(engine.outputs, server.outputs);
+    EXPECT_EQ(engine.table, server.table);
 }
 
 }  // namespace

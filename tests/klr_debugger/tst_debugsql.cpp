@@ -39,6 +39,12 @@ protected:
         Run(QStringLiteral(
             "create procedure p_out (d date, s varchar(10), n integer) returns (dd date, big bigint, ls integer, sn varchar(10)) "
             "as begin dd = d + 1; big = n * 3000000000; ls = char_length(s); sn = s; end"));
+        Run(QStringLiteral("create table tn (id integer not null primary key, amount numeric(9,2), total numeric(18,4), "
+                           "up numeric(9,2), down numeric(18,1), exact numeric(18,0))"));
+        Run(QStringLiteral("insert into tn values (1, 12.34, -98765432.1234, 12.75, -7.5, 123456789012345678)"));
+        Run(QStringLiteral("create procedure p_num returns (amount numeric(9,2), total numeric(18,4), up numeric(9,2), "
+                           "down numeric(18,1), exact numeric(18,0)) as begin select amount, total, up, down, exact from tn "
+                           "where id = 1 into :amount, :total, :up, :down, :exact; end"));
     }
     void SetUp() override {
         DebugFirebirdBase::SetUp();
@@ -259,12 +265,14 @@ TEST_F(DebugSql, InsertUpdateDeleteReportRowsAndRowCount) {
     Step(cases[0].statement);
     EXPECT_EQ(Rows(QStringLiteral("select s from t2 where id = 10"), tr.get()), QStringList({"<null>"}));
 
-    // A failing statement: the error message, the routine's exception, ROW_COUNT from before
+    // A failing statement: the error message, the routine's exception, ROW_COUNT 0 (not the
+    // statement's count of its run before)
     messages.clear();
     const QString error = Step(cases[0].statement);  // duplicate key
     EXPECT_NE(error.indexOf(QLatin1String("PRIMARY")), -1) << error.toStdString();
     EXPECT_EQ(MessagesOf(QStringLiteral("Error")).size(), 1);
-    EXPECT_EQ(RowCount(), 1);
+    EXPECT_EQ(RowCount(), 0);
+    EXPECT_EQ(seenByListener.value(seenByListener.size() - 1), 0);
     EXPECT_EQ(dynamic_cast<TDebugDMLCommandStatement*>(cases[0].statement)->ServerStatement(), nullptr);
 
     auto* missing = Make<TDebugInsertDMLStatement>(QStringLiteral("insert into t2 (id) values (:NOPE)"));
@@ -446,6 +454,54 @@ TEST_F(DebugSql, Cursors) {
     // A new run finds every cursor closed and can open it again
     proc->ResetExecute();
     EXPECT_EQ(Step(open("C1")), QString());
+}
+
+// NUMERIC and DECIMAL variables with a scale keep their fractions, whichever statement reads
+// them; integer variables get a fraction rounded as the server rounds it (half away from zero)
+TEST_F(DebugSql, ScaledNumericsKeepTheirFractions) {
+    const char* kinds[] = {"into", "fetch", "dynamic", "procedure", "loop"};
+    const QString sql = QStringLiteral("select amount, total, up, down, exact from tn where id = 1");
+    for (const char* k : kinds) {
+        SetUp();
+        TDebugVariable* amount = Var("AMOUNT", dtNumeric, 0, "NUMERIC(9,2)");
+        amount->Scale = 2;
+        TDebugVariable* total = Var("TOTAL", dtDecimal, 0, "DECIMAL(18,4)");
+        total->Scale = 4;
+        TDebugVariable* up = Int("UP");
+        TDebugVariable* down = Var("DOWN", dtInt64, 0, "BIGINT");
+        TDebugVariable* exact = Var("EXACT", dtInt64, 0, "BIGINT");
+        const std::vector<TDebugVariable*> into = {amount, total, up, down, exact};
+        const QString kind = QLatin1String(k);
+        if (kind == QLatin1String("into")) {
+            auto* st = Make<TDebugSelectIntoDMLStatement>(sql);
+            for (TDebugVariable* v : into) st->AddIntoVariable(v);
+        } else if (kind == QLatin1String("fetch")) {
+            TCursorInfo* cur = proc->NewCursor();
+            cur->Name = QStringLiteral("CUR");
+            cur->SelectSQL = sql;
+            Make<TDebugCursorOpenStatement>(QStringLiteral("CUR"))->CursorName = QStringLiteral("CUR");
+            auto* st = Make<TDebugCursorFetchStatement>(QStringLiteral("CUR"));
+            for (TDebugVariable* v : into) st->AddIntoVariable(v);
+        } else if (kind == QLatin1String("dynamic")) {
+            auto* st = Make<TDebugExecuteStatement>(EnQuote(sql));
+            for (TDebugVariable* v : into) st->AddIntoVariable(v);
+        } else if (kind == QLatin1String("procedure")) {
+            auto* st = Make<TDebugExecuteProcedureStatement>(QStringLiteral("p_num"));
+            for (TDebugVariable* v : into) st->AddOutputVariable(v);
+        } else {
+            auto* loop = Make<TDebugForSelectDoStatement>(sql);
+            for (TDebugVariable* v : into) loop->AddIntoVariable(v);
+            Make<TTestLeaf>(loop, QStringLiteral("body"));
+        }
+        RunToEnd(proc.get());
+        ASSERT_FALSE(proc->HasUnhandledException()) << k << ": " << proc->ExceptionInfo.Message.toStdString();
+        EXPECT_DOUBLE_EQ(amount->Value.toDouble(), 12.34) << k;
+        EXPECT_DOUBLE_EQ(total->Value.toDouble(), -98765432.1234) << k;
+        if (kind == QLatin1String("loop")) continue;  // the loop reads by the field's type
+        EXPECT_EQ(up->Value, QVariant(qlonglong(13))) << k;
+        EXPECT_EQ(down->Value, QVariant(qlonglong(-8))) << k;
+        EXPECT_EQ(exact->Value, QVariant(qlonglong(123456789012345678LL))) << k;  // beyond a double's precision
+    }
 }
 
 TEST_F(DebugSql, PostEventIsEvaluatedOnTheServer) {

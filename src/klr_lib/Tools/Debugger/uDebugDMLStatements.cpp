@@ -67,7 +67,10 @@ void TDebugDMLCommandStatement::DoExecute() {
         m_procedure->AddRuntimeMessage(this, GetMsgType(), QStringLiteral("%1 rows affected.").arg(RowsAffected));
         m_procedure->ExecuteDMLStatement(this);
     } catch (const std::exception& e) {
-        m_procedure->ExecuteDMLStatement(this);  // with the old count
+        // A failed statement changed no row: ROW_COUNT is 0 in the handler, as on the server,
+        // never the count of an earlier run or the -1 of a reset
+        RowsAffected = 0;
+        m_procedure->ExecuteDMLStatement(this);
         m_procedure->AddRuntimeMessage(this, QStringLiteral("Error"), DebugExceptionMessage(e));
         throw;
     }
@@ -107,7 +110,12 @@ void TDebugSelectIntoDMLStatement::DoExecute() {
         }
         DebugServer::ReadRowByDatatype(IntoVariables, ds.get());
         ds->Next();
-        if (!ds->GetEof()) throw EDebuggerServerRuntimeError(QStringLiteral("Multiple rows in singleton select."));
+        if (!ds->GetEof()) {
+            // No single row: the handler sees ROW_COUNT 0, as on the server
+            RowsAffected = 0;
+            m_procedure->SetProcVar(QStringLiteral("ROW_COUNT"), 0);
+            throw EDebuggerServerRuntimeError(QStringLiteral("Multiple rows in singleton select."));
+        }
     } catch (const EDebuggerServerRuntimeError& e) {
         m_procedure->ExceptionRaised(e);
         throw;

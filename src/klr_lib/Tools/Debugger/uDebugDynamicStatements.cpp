@@ -26,7 +26,12 @@ void TDebugExecuteStatement::DoExecute() {
         ds->Open();
         if (ds->GetFieldCount() != int(IntoVariables.size()))
             throw EDebuggerServerRuntimeError(QStringLiteral("Count of column list and variable list do not match."));
+        // A SELECT leaves the routine's ROW_COUNT as it was, as on the server; RowsAffected, the
+        // count of this statement's last non-SELECT run, must not leak into it
+        const QString rowCount = QStringLiteral("ROW_COUNT");
+        const int32_t rowCountBefore = m_procedure->GetIsProcVar(rowCount) ? m_procedure->GetProcVar(rowCount) : 0;
         m_procedure->ExecuteDMLStatement(this);
+        m_procedure->SetProcVar(rowCount, rowCountBefore);
         if (ds->GetEof()) {
             m_procedure->AddRuntimeMessage(this, QStringLiteral("Warning"), QStringLiteral("No rows returned."));
             return;

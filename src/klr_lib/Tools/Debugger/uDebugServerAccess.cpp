@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -139,6 +140,27 @@ void StoreCheckedText(TDebugVariable* variable, const QString& text) {
     variable->Value = text;
 }
 
+// A whole number for an integer variable. A value with a fraction is rounded, half away from
+// zero, as the server assigns it; the connectivity layer's integer reading would cut it off.
+static int64_t ReadWholeNumber(TValueSource& source, int index) {
+    switch (source.FieldType(index)) {
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd: {
+        const double d = source.AsFloat(index);
+        if (d == std::trunc(d)) break;  // whole already: read exactly
+        const double r = std::round(d);
+        if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+            throw EDebuggerServerRuntimeError(
+                QStringLiteral("Arithmetic exception, numerical overflow, or string truncation."));
+        return int64_t(r);
+    }
+    default: break;
+    }
+    return source.AsInt64(index);
+}
+
 void ReadValueByDatatype(TDebugVariable* variable, TValueSource& source, int index) {
     if (source.IsNull(index)) {
         variable->Value = QVariant();
@@ -147,9 +169,10 @@ void ReadValueByDatatype(TDebugVariable* variable, TValueSource& source, int ind
     const TKLR_Datatype type = variable->Datatype;
     if (uDebugGeneral::IsCharacterDatatype(type))
         StoreCheckedText(variable, source.AsString(index));
-    else if (IsIntegerDatatype(type))
-        variable->Value = qlonglong(source.AsInt64(index));
-    else if (IsFloatDatatype(type))
+    else if (IsIntegerDatatype(type) && variable->Scale == 0)
+        variable->Value = qlonglong(ReadWholeNumber(source, index));
+    // NUMERIC and DECIMAL with a scale hold fractions, as the assignment stores them
+    else if (IsFloatDatatype(type) || IsIntegerDatatype(type))
         variable->Value = source.AsFloat(index);
     else if (uDebugGeneral::IsDateTimeDatatype(type))
         variable->Value = source.AsDateTime(index);
@@ -176,7 +199,7 @@ void ReadValueByFieldType(TDebugVariable* variable, TValueSource& source, int in
     case ftSmallint:
     case ftInteger:
     case ftWord: variable->Value = int32_t(source.AsInt64(index)); break;
-    case ftLargeint: variable->Value = qlonglong(source.AsInt64(index)); break;
+    case ftLargeint: variable->Value = qlonglong(ReadWholeNumber(source, index)); break;
     case ftBoolean: variable->Value = source.AsBoolean(index); break;
     case ftFloat:
     case ftCurrency:

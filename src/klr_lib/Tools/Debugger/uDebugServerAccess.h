@@ -98,7 +98,8 @@ private:
 void StoreCheckedText(TDebugVariable* variable, const QString& text);
 
 // Value `index` of the source into the variable, converted by the variable's datatype (SELECT
-// INTO, FETCH, EXECUTE STATEMENT INTO, EXECUTE PROCEDURE outputs)
+// INTO, FETCH, EXECUTE STATEMENT INTO, EXECUTE PROCEDURE outputs); an integer datatype with a
+// scale (NUMERIC, DECIMAL) reads a floating number
 void ReadValueByDatatype(TDebugVariable* variable, TValueSource& source, int index);
 // Value `index` of the source into the variable, read by the field's type (FOR SELECT, FOR
 // EXECUTE STATEMENT); text is length-checked when `checkLength` is set
