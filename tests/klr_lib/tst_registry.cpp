@@ -378,6 +378,9 @@ TEST(Registry, WorkerThreadReadsWhileTheMainThreadWrites) {
             ++reads;
         }
     });
+    // The writes start once the worker has read: on a loaded machine it could otherwise first run
+    // after the last write, which deletes the key, and never read at all
+    while (reads.load() == 0) std::this_thread::yield();
     KRegistry reg(store);
     for (int i = 1; i <= 3000; ++i) {
         ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Shared"), true));
