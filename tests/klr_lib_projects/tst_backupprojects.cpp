@@ -580,3 +580,28 @@ TEST(BackupProjects, TheBakCopyKeepsAScrambledPasswordOnlyWithoutAKeyring) {
         }
     }
 }
+
+// The reader's message quotes the line it stopped at: a password value in it is masked
+TEST(BackupProjects, TheReadErrorOfAnUnreadableFileShowsNoPassword) {
+    Environment env;
+    // as the file holds it: each scrambled byte one character, written in UTF-8
+    const QString scrambled = QString::fromLatin1(MangleString("masterkey"));
+    const QByteArray value = scrambled.toUtf8();
+    struct Case {
+        const char* what;
+        QByteArray text;
+    } cases[] = {
+        {"closed value", kDecl + "<BACKUPPROJECTS>\r\n<BACKUPPROJECT name=\"x\" from_password=\"" + value +
+                             "\" database=\"a\r\n"},
+        {"open value", kDecl + "<BACKUPPROJECTS>\r\n<BACKUPPROJECT name=\"x\" from_password=\"" + value + "\r\n"},
+        {"older form", "< from_password=\"" + value + "\">\r\n"},
+    };
+    for (const Case& c : cases) {
+        Folder folder;
+        WriteAll(folder.Current(), c.text);
+        TBackupProjectManager m(folder.Path());
+        ASSERT_TRUE(m.FileUnreadable()) << c.what;
+        EXPECT_FALSE(m.FileError().contains(scrambled)) << c.what << ": " << qPrintable(m.FileError());
+        EXPECT_TRUE(m.FileError().contains(QStringLiteral("password=\"********\""))) << c.what << ": " << qPrintable(m.FileError());
+    }
+}

@@ -4,6 +4,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 
 #include "KSecretStore.h"
@@ -18,6 +19,28 @@ QString TProjectFile::LegacyPath() const { return QDir(m_folder).filePath(m_lega
 QString TProjectFile::BackupPath() const {
     return QDir(m_folder).filePath(QFileInfo(m_currentName).completeBaseName() + QStringLiteral(".bak"));
 }
+
+namespace {
+// A reader's message quotes the line it stopped at; a password value in it (an older file's
+// scrambled one) is masked before the message is logged or shown
+QString WithoutPasswordValues(QString message) {
+    static const QRegularExpression value(QStringLiteral(R"((password\s*=\s*)(?:"[^"]*"?|'[^']*'?|[^\s>]*))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return message.replace(value, QStringLiteral("\\1\"********\""));
+}
+
+void EmptyAttributes(TtvXMLNode* node, const QStringList& names, bool& changed) {
+    for (int i = 0; i < node->GetAttributeCount(); ++i) {
+        TtvXMLAttribute* a = node->GetAttribute(i);
+        if (!a->Value().isEmpty() && names.contains(a->Name(), Qt::CaseInsensitive)) {
+            a->SetValue(QString());
+            changed = true;
+        }
+    }
+    for (int i = 0; i < node->GetNodeCount(); ++i) EmptyAttributes(node->GetNode(i), names, changed);
+}
+
+}  // namespace
 
 void TProjectFile::Load(TtvXMLFile& document) {
     m_error.clear();
@@ -41,24 +64,11 @@ void TProjectFile::Load(TtvXMLFile& document) {
         document.LoadFromFile(path);
     } catch (const EtvXMLError& e) {
         document.Clear();
-        m_error = QStringLiteral("The file \"%1\" cannot be read and is left unchanged: %2").arg(path, e.Message());
+        m_error = QStringLiteral("The file \"%1\" cannot be read and is left unchanged: %2").arg(path, WithoutPasswordValues(e.Message()));
         qWarning().noquote() << m_error;
     }
 }
 
-namespace {
-void EmptyAttributes(TtvXMLNode* node, const QStringList& names, bool& changed) {
-    for (int i = 0; i < node->GetAttributeCount(); ++i) {
-        TtvXMLAttribute* a = node->GetAttribute(i);
-        if (!a->Value().isEmpty() && names.contains(a->Name(), Qt::CaseInsensitive)) {
-            a->SetValue(QString());
-            changed = true;
-        }
-    }
-    for (int i = 0; i < node->GetNodeCount(); ++i) EmptyAttributes(node->GetNode(i), names, changed);
-}
-
-}  // namespace
 
 bool TProjectFile::EmptyInBackup(const QStringList& names) {
     const QString path = BackupPath();
