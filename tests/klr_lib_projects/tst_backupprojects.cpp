@@ -491,3 +491,117 @@ TEST(BackupProjects, TheServerProjectManagerAnswersTheLookups) {
     EXPECT_THROW(orphan.Hostname(), EAssertionFailed) << "no manager, no registration";
     SetSecretStore(nullptr);
 }
+
+namespace {
+// A keyring that answers with an error when asked for one key (locked, refused)
+class FailingReads : public TMemorySecretStore {
+public:
+    QString FailingKey;
+    TSecretAnswer Read(const QString& key) override {
+        if (key == FailingKey) return TSecretAnswer{TSecretResult::Failed, QString(), QStringLiteral("refused")};
+        return TMemorySecretStore::Read(key);
+    }
+};
+}  // namespace
+
+// A password the store did not give at loading is not known to be empty: saving leaves it in the
+// store until a password is set for the project
+TEST(BackupProjects, APasswordTheStoreDidNotGiveIsNotLostBySaving) {
+    Environment env;
+    auto store = std::make_shared<FailingReads>();
+    SetSecretStore(store);
+    Folder folder;
+    QString key;
+    {
+        TBackupProjectManager m(folder.Path());
+        m.AddProject(NewFbProject(QStringLiteral("Kept"), QStringLiteral("{S}")));
+        m.AddProject(NewFbProject(QStringLiteral("Other"), QStringLiteral("{S}")));
+        m.Save();
+        key = TBackupProjectManager::SecretKey(*m.GetBackupProject(0));
+    }
+    store->FailingKey = key;
+    {
+        TBackupProjectManager m(folder.Path());
+        ASSERT_EQ(m.GetProjectCount(), 2);
+        EXPECT_TRUE(m.GetBackupProject(0)->Password().isEmpty());
+        m.GetBackupProject(1)->SetPassword(QString());
+        m.Save();
+        EXPECT_EQ(store->TMemorySecretStore::Read(key).Secret, QStringLiteral("s3cret!")) << "left as it was";
+        EXPECT_EQ(store->Count(), 1) << "a password cleared by the user still goes";
+        m.GetBackupProject(0)->SetPassword(QStringLiteral("new-pw"));
+        m.Save();
+        EXPECT_EQ(store->TMemorySecretStore::Read(key).Secret, QStringLiteral("new-pw"));
+    }
+    store->FailingKey.clear();
+    TBackupProjectManager m(folder.Path());
+    EXPECT_EQ(m.GetBackupProject(0)->Password(), QStringLiteral("new-pw"));
+}
+
+// The ".bak" copy of a file that held scrambled passwords keeps them only while the secret store
+// has not taken them
+TEST(BackupProjects, TheBakCopyKeepsAScrambledPasswordOnlyWithoutAKeyring) {
+    const QByteArray scrambled = MangleString("masterkey");
+    for (const bool keyring : {true, false}) {
+        Environment env;
+        env.Secrets->SetAvailable(keyring);
+        Folder folder;
+        {
+            TtvXMLFile old;
+            TtvXMLNode* root = old.AddNode(QStringLiteral("backupprojects"));
+            TtvXMLNode* p = root->AddNode(QStringLiteral("backupproject"));
+            p->AddAttribute(QStringLiteral("name"), QStringLiteral("Old"));
+            p->AddAttribute(QStringLiteral("SERVERID"), QStringLiteral("{S1}"));
+            p->AddAttribute(QStringLiteral("from_servertype"), QStringLiteral("4"));
+            p->AddAttribute(QStringLiteral("from_password"), QString())->SetAsBytes(scrambled);
+            p->AddNode(QStringLiteral("files"))->AddNode(QStringLiteral("file"))->AddAttribute(QStringLiteral("name"),
+                                                                                              QStringLiteral("/b/old.fbk"));
+            old.SaveToFile(folder.Current());
+        }
+        const QByteArray original = ReadAll(folder.Current());
+        ASSERT_TRUE(original.contains(QString::fromLatin1(scrambled).toUtf8()));
+        TBackupProjectManager m(folder.Path());
+        ASSERT_EQ(m.GetProjectCount(), 1);
+        m.Save();
+        const QByteArray bak = ReadAll(folder.Bak());
+        EXPECT_FALSE(ReadAll(folder.Current()).contains(QString::fromLatin1(scrambled).toUtf8())) << keyring;
+        if (keyring) {
+            EXPECT_FALSE(bak.contains(QString::fromLatin1(scrambled).toUtf8())) << "moved to the store";
+            EXPECT_TRUE(bak.contains("from_password=\"\""));
+            EXPECT_TRUE(bak.contains("/b/old.fbk")) << "the rest of the copy stays";
+            EXPECT_EQ(env.Secrets->Read(TBackupProjectManager::SecretKey(*m.GetBackupProject(0))).Secret,
+                      QStringLiteral("masterkey"));
+            QFile::remove(folder.Current());
+            QFile::copy(folder.Bak(), folder.Current());
+            TBackupProjectManager restored(folder.Path());
+            ASSERT_EQ(restored.GetProjectCount(), 1) << "the copy still reads as a project file";
+            EXPECT_EQ(restored.GetBackupProject(0)->Password(), QStringLiteral("masterkey"));
+        } else {
+            EXPECT_EQ(bak, original) << "without a keyring the copy is the only place the password is left";
+        }
+    }
+}
+
+// The reader's message quotes the line it stopped at: a password value in it is masked
+TEST(BackupProjects, TheReadErrorOfAnUnreadableFileShowsNoPassword) {
+    Environment env;
+    // as the file holds it: each scrambled byte one character, written in UTF-8
+    const QString scrambled = QString::fromLatin1(MangleString("masterkey"));
+    const QByteArray value = scrambled.toUtf8();
+    struct Case {
+        const char* what;
+        QByteArray text;
+    } cases[] = {
+        {"closed value", kDecl + "<BACKUPPROJECTS>\r\n<BACKUPPROJECT name=\"x\" from_password=\"" + value +
+                             "\" database=\"a\r\n"},
+        {"open value", kDecl + "<BACKUPPROJECTS>\r\n<BACKUPPROJECT name=\"x\" from_password=\"" + value + "\r\n"},
+        {"older form", "< from_password=\"" + value + "\">\r\n"},
+    };
+    for (const Case& c : cases) {
+        Folder folder;
+        WriteAll(folder.Current(), c.text);
+        TBackupProjectManager m(folder.Path());
+        ASSERT_TRUE(m.FileUnreadable()) << c.what;
+        EXPECT_FALSE(m.FileError().contains(scrambled)) << c.what << ": " << qPrintable(m.FileError());
+        EXPECT_TRUE(m.FileError().contains(QStringLiteral("password=\"********\""))) << c.what << ": " << qPrintable(m.FileError());
+    }
+}

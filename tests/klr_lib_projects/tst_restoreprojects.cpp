@@ -221,3 +221,29 @@ TEST(RestoreProjects, AssignBackupProjectAndCopies) {
     EXPECT_EQ(named.GetDBFileCount(), 0);
     EXPECT_THROW(named.DeleteDBFile(0), EListError);
 }
+
+// Once the secret store holds the password, neither the file nor its ".bak" copy keeps the
+// scrambled value of the previous file
+TEST(RestoreProjects, TheBakCopyLosesTheScrambledPasswordOnceStored) {
+    Environment env;
+    klrtest::TempDir dir;
+    const QByteArray scrambled = MangleString("oldpw");
+    {
+        TtvXMLFile old;
+        TtvXMLNode* p = old.AddNode(QStringLiteral("restoreprojects"))->AddNode(QStringLiteral("restoreproject"));
+        p->AddAttribute(QStringLiteral("name"), QStringLiteral("Old"));
+        p->AddAttribute(QStringLiteral("SERVERID"), QStringLiteral("{S}"));
+        p->AddAttribute(QStringLiteral("servertype"), QStringLiteral("4"));
+        p->AddAttribute(QStringLiteral("password"), QString())->SetAsBytes(scrambled);
+        old.SaveToFile(dir.File(TRestoreProjectManager::cFileName));
+    }
+    TRestoreProjectManager m(dir.Path());
+    ASSERT_EQ(m.GetProjectCount(), 1);
+    EXPECT_EQ(m.GetRestoreProject(0)->Password(), QStringLiteral("oldpw"));
+    m.Save();
+    const QByteArray bak = ReadAll(dir.File(QStringLiteral("restores27.bak")));
+    EXPECT_TRUE(bak.contains("name=\"Old\""));
+    EXPECT_FALSE(bak.contains(QString::fromLatin1(scrambled).toUtf8()));
+    EXPECT_FALSE(ReadAll(dir.File(TRestoreProjectManager::cFileName)).contains(QString::fromLatin1(scrambled).toUtf8()));
+    EXPECT_EQ(env.Secrets->Read(TRestoreProjectManager::SecretKey(*m.GetRestoreProject(0))).Secret, QStringLiteral("oldpw"));
+}

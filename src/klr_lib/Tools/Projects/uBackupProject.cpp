@@ -502,8 +502,13 @@ void TBackupProjectManager::Save() {
     }
     m_file.Save(document);
     // The passwords go to the secret store once the file holds the projects
+    bool stored = true;
     for (const auto& p : m_projects)
-        if (!p->ServerID().isEmpty()) m_secrets.Store(SecretKey(*p), p->Password());
+        if (!p->ServerID().isEmpty() && !m_secrets.Store(SecretKey(*p), p->Password())) stored = false;
+    // The copy of the previous file keeps an older scrambled password only while the secret
+    // store has not taken it
+    if (stored && !m_file.EmptyInBackup({QStringLiteral("from_password")}))
+        qWarning().noquote() << "The copy" << m_file.BackupPath() << "still holds a scrambled password field";
     for (const QString& key : std::as_const(m_removedSecrets))
         if (!written.contains(key)) m_secrets.Remove(key);
     m_removedSecrets.clear();

@@ -4,6 +4,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 
 #include "KSecretStore.h"
@@ -18,6 +19,28 @@ QString TProjectFile::LegacyPath() const { return QDir(m_folder).filePath(m_lega
 QString TProjectFile::BackupPath() const {
     return QDir(m_folder).filePath(QFileInfo(m_currentName).completeBaseName() + QStringLiteral(".bak"));
 }
+
+namespace {
+// A reader's message quotes the line it stopped at; a password value in it (an older file's
+// scrambled one) is masked before the message is logged or shown
+QString WithoutPasswordValues(QString message) {
+    static const QRegularExpression value(QStringLiteral(R"((password\s*=\s*)(?:"[^"]*"?|'[^']*'?|[^\s>]*))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return message.replace(value, QStringLiteral("\\1\"********\""));
+}
+
+void EmptyAttributes(TtvXMLNode* node, const QStringList& names, bool& changed) {
+    for (int i = 0; i < node->GetAttributeCount(); ++i) {
+        TtvXMLAttribute* a = node->GetAttribute(i);
+        if (!a->Value().isEmpty() && names.contains(a->Name(), Qt::CaseInsensitive)) {
+            a->SetValue(QString());
+            changed = true;
+        }
+    }
+    for (int i = 0; i < node->GetNodeCount(); ++i) EmptyAttributes(node->GetNode(i), names, changed);
+}
+
+}  // namespace
 
 void TProjectFile::Load(TtvXMLFile& document) {
     m_error.clear();
@@ -41,9 +64,34 @@ void TProjectFile::Load(TtvXMLFile& document) {
         document.LoadFromFile(path);
     } catch (const EtvXMLError& e) {
         document.Clear();
-        m_error = QStringLiteral("The file \"%1\" cannot be read and is left unchanged: %2").arg(path, e.Message());
+        m_error = QStringLiteral("The file \"%1\" cannot be read and is left unchanged: %2").arg(path, WithoutPasswordValues(e.Message()));
         qWarning().noquote() << m_error;
     }
+}
+
+
+bool TProjectFile::EmptyInBackup(const QStringList& names) {
+    const QString path = BackupPath();
+    if (names.isEmpty() || !QFileInfo::exists(path)) return true;
+    TtvXMLFile document;
+    try {
+        document.LoadFromFile(path);
+    } catch (const EtvXMLError&) {
+        return false;
+    }
+    bool changed = false;
+    EmptyAttributes(&document, names, changed);
+    if (!changed) return true;
+    // An older form has several top-level elements and no declaration: written back in the
+    // current form it would no longer read as a project file
+    if (document.Version() != xmlv1) return false;
+    QSaveFile out(path);
+    const QByteArray bytes = document.SaveToBytes();
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        qWarning().noquote() << "Cannot write" << path << ":" << out.errorString();
+        return false;
+    }
+    return true;
 }
 
 void TProjectFile::Save(const TtvXMLFile& document) {
@@ -74,26 +122,33 @@ QString TProjectSecrets::Read(const QString& key) {
     if (!store) return QString();
     const TSecretAnswer answer = store->Read(key);
     if (answer.Result == TSecretResult::NoKeyring) m_noKeyring = true;
-    if (answer.Result == TSecretResult::Failed)
+    if (answer.Result == TSecretResult::Failed) {
+        m_unread.insert(key);
         qWarning().noquote() << "The password of a project could not be read:" << answer.Message;
+    }
     return answer.Ok() ? answer.Secret : QString();
 }
 
-void TProjectSecrets::Store(const QString& key, const QString& password) {
+bool TProjectSecrets::Store(const QString& key, const QString& password) {
     if (password.isEmpty()) {
+        // What the store could not give is not known to be empty: it stays as it is
+        if (m_unread.contains(key)) return true;
         Remove(key);
-        return;
+        return true;
     }
-    if (m_noKeyring) return;
+    if (m_noKeyring) return false;
     const auto store = SecretStore();
-    if (!store) return;
+    if (!store) return false;
     const TSecretAnswer answer = store->Write(key, password);
     if (answer.Result == TSecretResult::NoKeyring) m_noKeyring = true;
     if (answer.Result == TSecretResult::Failed)
         qWarning().noquote() << "The password of a project could not be stored:" << answer.Message;
+    if (answer.Ok()) m_unread.remove(key);
+    return answer.Ok();
 }
 
 void TProjectSecrets::Remove(const QString& key) {
+    m_unread.remove(key);
     if (m_noKeyring) return;
     const auto store = SecretStore();
     if (!store) return;

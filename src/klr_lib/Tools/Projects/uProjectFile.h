@@ -7,10 +7,13 @@
 // was read.
 // Saving: the previous current file is copied to "<name>.bak" (replacing the older copy whole),
 // then the new text replaces the current file atomically, so a failure at any step leaves the
-// current file as it was.
+// current file as it was. Once the passwords are in the secret store, the copy's password
+// fields are emptied too.
 #pragma once
 
+#include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include "uKLR_Exceptions.h"
 
@@ -27,6 +30,11 @@ public:
     void Load(TtvXMLFile& document);
     // Raises EProjectFileError while the store is unreadable, or when a step of saving fails
     void Save(const TtvXMLFile& document);
+    // Empties the attributes of those names (regardless of case) in the ".bak" copy, when it is
+    // in the current form (an older form could not be written back as it was). Called once the
+    // passwords of the previous file are in the secret store. Answers false when the copy still
+    // holds such a value.
+    bool EmptyInBackup(const QStringList& names);
 
     bool Unreadable() const { return !m_error.isEmpty(); }
     // What went wrong while reading, for the user
@@ -54,10 +62,15 @@ public:
     TProjectSecrets() = default;
 
     QString Read(const QString& key);
-    // Stores a non-empty password, removes the key for an empty one
-    void Store(const QString& key, const QString& password);
+    // Stores a non-empty password, removes the key for an empty one. A key the store could not
+    // give at reading is left alone until a password is set for it (the empty password in
+    // memory says nothing then). False when the store did not take a non-empty password.
+    bool Store(const QString& key, const QString& password);
     void Remove(const QString& key);
+    // True once the store answered that no keyring is there
+    bool NoKeyring() const { return m_noKeyring; }
 
 private:
     bool m_noKeyring = false;
+    QSet<QString> m_unread;
 };
