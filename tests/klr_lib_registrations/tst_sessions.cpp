@@ -151,6 +151,21 @@ TEST(DatabaseSession, DeleteSessionReleasesTheDatabaseAndDeletesEverySchema) {
     EXPECT_EQ(SchemasAlive(), 0);
 }
 
+TEST(DatabaseSession, ADatabaseHeldElsewhereForgetsItsSessionWhenTheSessionLetsItGo) {
+    klrfake::TFakeConnection connection(ctFirebird);
+    for (bool deleteFirst : {false, true}) {
+        IPtr<TTestSession> session = SessionWith(&connection, {QStringLiteral("A")});
+        IPtr<IKLR_Database> held(session->GetDatabase());
+        ASSERT_EQ(held->GetSession(), session.get());
+        if (deleteFirst) {
+            session->DeleteSession();
+            EXPECT_EQ(held->GetSession(), nullptr);
+        }
+        session.reset();
+        EXPECT_EQ(held->GetSession(), nullptr) << "a freed session would be reached through it";
+    }
+}
+
 TEST(DatabaseSession, RegistrationOptionsAreCopiedAndNeverNil) {
     klrfake::TFakeConnection connection(ctFirebird);
     IPtr<TTestSession> session = SessionWith(&connection, {});

@@ -10,8 +10,17 @@
 TKLR_DatabaseSession::TKLR_DatabaseSession(TKLR_Connection* connection, IKLR_Server* server)
     : m_connection(connection), m_server(server) {}
 
+namespace {
+// The database keeps a plain reference to its session: whoever still holds the database after the
+// session let it go must not reach the session through it
+void ReleaseDatabase(IPtr<IKLR_Database>& database, IKLR_DatabaseSession* session) {
+    if (database && database->GetSession() == session) database->SetSession(nullptr);
+    database.reset();
+}
+}  // namespace
+
 TKLR_DatabaseSession::~TKLR_DatabaseSession() {
-    m_database.reset();
+    ReleaseDatabase(m_database, this);
     DestroyListAndItems(m_schemas);
 }
 
@@ -91,7 +100,7 @@ IInterfaceList TKLR_DatabaseSession::GetAllObjects(TKLR_ObjectType objectType) {
 }
 
 void TKLR_DatabaseSession::DeleteSession() {
-    m_database.reset();
+    ReleaseDatabase(m_database, this);
     m_defaultSchema = nullptr;
     if (!m_schemas) return;
     for (int i = 0; i < m_schemas->Count(); ++i)
