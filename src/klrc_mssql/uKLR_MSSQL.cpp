@@ -1,6 +1,7 @@
 #include "uKLR_MSSQL.h"
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
 #include <vector>
 
@@ -471,16 +472,24 @@ void TKLR_MSSQLTransaction::Rollback() {
     } catch (const std::exception&) {
     }
     if (c.Ado().InTransaction()) c.Ado().RollbackTrans();
-    // open result sets show the state after the rollback
+    // open result sets show the state after the rollback. One that cannot be opened again (its
+    // table went with the rollback) stays closed; its error is passed on once the transaction
+    // state is right, and the others are still opened again.
+    std::exception_ptr reopenError;
     for (int i = 0; i < c.GetStatementCount(); ++i) {
         TKLR_Statement* s = c.GetStatement(i);
-        if (auto* ds = dynamic_cast<TKLR_MSSQLDataset*>(s))
-            ds->Reopen();
-        else if (auto* cur = dynamic_cast<TKLR_MSSQLCursor*>(s))
-            cur->Reopen();
+        try {
+            if (auto* ds = dynamic_cast<TKLR_MSSQLDataset*>(s))
+                ds->Reopen();
+            else if (auto* cur = dynamic_cast<TKLR_MSSQLCursor*>(s))
+                cur->Reopen();
+        } catch (const std::exception&) {
+            if (!reopenError) reopenError = std::current_exception();
+        }
     }
     if (!GetSeparateTransaction()) c.SetInTransactionFlag(false);
     c.TellSharedTransactions();
+    if (reopenError) std::rethrow_exception(reopenError);
 }
 
 void TKLR_MSSQLTransaction::SetAutoCommit(bool value) {
