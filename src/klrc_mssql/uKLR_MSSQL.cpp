@@ -174,7 +174,9 @@ QString MSSQLOdbcConnectionString(const QString& driver, const TKLR_MSSQLLogin& 
     } else {
         add("Trusted_Connection", QStringLiteral("Yes"));
     }
-    add("ClientCharset", QStringLiteral("UTF-8"));
+    // The driver takes this setting's value as written: braced, it asks for a character set
+    // named "{UTF-8}" and fails before connecting. It is a fixed value with nothing to quote.
+    items.append(QStringLiteral("ClientCharset=UTF-8"));
     return items.join(QLatin1Char(';'));
 }
 

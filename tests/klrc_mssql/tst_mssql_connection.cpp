@@ -23,18 +23,18 @@ TEST(MSSQLConnectionString, BothFormsWithTheirQuoting) {
     const StringCase cases[] = {
         {"user", {"db1", "sales", "sa", "pw"},
          "Provider=SQLOLEDB.1;Password=pw;Persist Security Info=False;User ID=sa;Initial Catalog=sales;Data Source=db1",
-         "Driver={FreeTDS};Server={db1};Database={sales};UID={sa};PWD={pw};ClientCharset={UTF-8}"},
+         "Driver={FreeTDS};Server={db1};Database={sales};UID={sa};PWD={pw};ClientCharset=UTF-8"},
         {"integrated security", {"db1", "sales", "", ""},
          "Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=sales;Data Source=db1",
-         "Driver={FreeTDS};Server={db1};Database={sales};Trusted_Connection={Yes};ClientCharset={UTF-8}"},
+         "Driver={FreeTDS};Server={db1};Database={sales};Trusted_Connection={Yes};ClientCharset=UTF-8"},
         {"semicolon and quote in the password", {"db1", "sales", "sa", "a;b\"c"},
          "Provider=SQLOLEDB.1;Password=\"a;b\"\"c\";Persist Security Info=False;User ID=sa;Initial Catalog=sales;"
          "Data Source=db1",
-         "Driver={FreeTDS};Server={db1};Database={sales};UID={sa};PWD={a;b\"c};ClientCharset={UTF-8}"},
+         "Driver={FreeTDS};Server={db1};Database={sales};UID={sa};PWD={a;b\"c};ClientCharset=UTF-8"},
         {"blanks and braces", {"host,1433", " x ", "o'neil", "}{="},
          "Provider=SQLOLEDB.1;Password=}{=;Persist Security Info=False;User ID=\"o'neil\";Initial Catalog=\" x \";"
          "Data Source=host,1433",
-         "Driver={FreeTDS};Server={host};Port={1433};Database={ x };UID={o'neil};PWD={}}{=};ClientCharset={UTF-8}"},
+         "Driver={FreeTDS};Server={host};Port={1433};Database={ x };UID={o'neil};PWD={}}{=};ClientCharset=UTF-8"},
     };
     for (const StringCase& c : cases) {
         SCOPED_TRACE(c.name);
