@@ -294,6 +294,30 @@ TEST_F(MSSQLStatement, PropertiesAndParameters) {
     EXPECT_THROW(d->GetParamAsStringByName(QStringLiteral("nope")), Exception);
 }
 
+TEST_F(MSSQLStatement, TimeoutPropertyByItsExactName) {
+    struct Case {
+        const char* name;
+        const char* value;
+        int timeout;  // the statement's time-out afterwards, from 30
+    };
+    const Case cases[] = {
+        {"TIMEOUT", "5", 5}, {"TIMEOUT", "0", 0}, {"TIMEOUT", "soon", 0}, {"timeout", "5", 30}, {"Timeout", "5", 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        auto d = Data("select 1");
+        auto cur = Cur("select 1");
+        auto& ds = static_cast<TKLR_MSSQLDataset&>(*d);
+        auto& cs = static_cast<TKLR_MSSQLCursor&>(*cur);
+        ds.Query().Query().SetQueryTimeout(30);
+        cs.DataSet().Query().SetQueryTimeout(30);
+        d->SetProperty(QString::fromLatin1(c.name), QString::fromLatin1(c.value));
+        cur->SetProperty(QString::fromLatin1(c.name), QString::fromLatin1(c.value));
+        EXPECT_EQ(ds.Query().Query().QueryTimeout(), c.timeout);
+        EXPECT_EQ(cs.DataSet().Query().QueryTimeout(), c.timeout);
+    }
+}
+
 TEST_F(MSSQLStatement, BlobFieldSavedAndLoadedAsBytes) {
     QByteArray blob("\x00\x80\xfe\xff", 4);
     fake.OnSql(QStringLiteral("select data from t"), KOdbcFakeBackend::Result{{Col("DATA", SQL_LONGVARBINARY, 1 << 20)}, {{blob}}, -1});
