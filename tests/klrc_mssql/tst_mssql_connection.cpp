@@ -88,8 +88,10 @@ TEST_F(MSSQLFake, SharedTransactionsShareOneBeginAndAreTold) {
     auto c = Connected();
     std::unique_ptr<TKLR_Transaction> a(KLR_GetTransaction(c.get(), false));
     std::unique_ptr<TKLR_Transaction> b(KLR_GetTransaction(c.get(), false));
-    int told = 0;
+    std::unique_ptr<TKLR_Transaction> separate(KLR_GetTransaction(c.get(), true));
+    int told = 0, toldSeparate = 0;
     b->OnStatusChanged = [&](TKLR_Transaction*) { ++told; };
+    separate->OnStatusChanged = [&](TKLR_Transaction*) { ++toldSeparate; };
     fake.ClearLog();
     a->StartTransaction();
     a->StartTransaction();
@@ -97,7 +99,10 @@ TEST_F(MSSQLFake, SharedTransactionsShareOneBeginAndAreTold) {
     EXPECT_TRUE(a->GetInTransaction());
     EXPECT_TRUE(b->GetInTransaction());
     EXPECT_GE(told, 1);
+    const int toldAfterStart = told;
     b->Commit();
+    EXPECT_GT(told, toldAfterStart);
+    EXPECT_EQ(toldSeparate, 0);  // only the shared ones are told
     EXPECT_FALSE(a->GetInTransaction());
     EXPECT_TRUE(Sent(fake).contains(QStringLiteral("COMMIT TRANSACTION")));
     EXPECT_EQ(fake.Count("commit"), 1);
