@@ -1,6 +1,7 @@
 #include "uKLR_MSSQL.h"
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
 #include <vector>
 
@@ -173,7 +174,9 @@ QString MSSQLOdbcConnectionString(const QString& driver, const TKLR_MSSQLLogin& 
     } else {
         add("Trusted_Connection", QStringLiteral("Yes"));
     }
-    add("ClientCharset", QStringLiteral("UTF-8"));
+    // The driver takes this setting's value as written: braced, it asks for a character set
+    // named "{UTF-8}" and fails before connecting. It is a fixed value with nothing to quote.
+    items.append(QStringLiteral("ClientCharset=UTF-8"));
     return items.join(QLatin1Char(';'));
 }
 
@@ -471,16 +474,24 @@ void TKLR_MSSQLTransaction::Rollback() {
     } catch (const std::exception&) {
     }
     if (c.Ado().InTransaction()) c.Ado().RollbackTrans();
-    // open result sets show the state after the rollback
+    // open result sets show the state after the rollback. One that cannot be opened again (its
+    // table went with the rollback) stays closed; its error is passed on once the transaction
+    // state is right, and the others are still opened again.
+    std::exception_ptr reopenError;
     for (int i = 0; i < c.GetStatementCount(); ++i) {
         TKLR_Statement* s = c.GetStatement(i);
-        if (auto* ds = dynamic_cast<TKLR_MSSQLDataset*>(s))
-            ds->Reopen();
-        else if (auto* cur = dynamic_cast<TKLR_MSSQLCursor*>(s))
-            cur->Reopen();
+        try {
+            if (auto* ds = dynamic_cast<TKLR_MSSQLDataset*>(s))
+                ds->Reopen();
+            else if (auto* cur = dynamic_cast<TKLR_MSSQLCursor*>(s))
+                cur->Reopen();
+        } catch (const std::exception&) {
+            if (!reopenError) reopenError = std::current_exception();
+        }
     }
     if (!GetSeparateTransaction()) c.SetInTransactionFlag(false);
     c.TellSharedTransactions();
+    if (reopenError) std::rethrow_exception(reopenError);
 }
 
 void TKLR_MSSQLTransaction::SetAutoCommit(bool value) {

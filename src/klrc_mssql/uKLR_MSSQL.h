@@ -33,7 +33,8 @@ struct TKLR_MSSQLLogin {
 // double quotes with inner double quotes doubled.
 QString MSSQLOleDbConnectionString(const QString& provider, const TKLR_MSSQLLogin& login);
 // The ODBC form that is really used, from the same values: every value in braces ("}" doubled),
-// the server's ",port" as a Port item, integrated security as Trusted_Connection=Yes
+// the server's ",port" as a Port item, integrated security as Trusted_Connection=Yes, and the
+// fixed ClientCharset=UTF-8 last (unbraced: the driver reads that value as written)
 QString MSSQLOdbcConnectionString(const QString& driver, const TKLR_MSSQLLogin& login);
 // A value for the OLE DB form (see above)
 QString MSSQLOleDbQuote(const QString& value);

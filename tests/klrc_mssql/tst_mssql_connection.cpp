@@ -23,18 +23,18 @@ TEST(MSSQLConnectionString, BothFormsWithTheirQuoting) {
     const StringCase cases[] = {
         {"user", {"db1", "sales", "sa", "pw"},
          "Provider=SQLOLEDB.1;Password=pw;Persist Security Info=False;User ID=sa;Initial Catalog=sales;Data Source=db1",
-         "Driver={FreeTDS};Server={db1};Database={sales};UID={sa};PWD={pw};ClientCharset={UTF-8}"},
+         "Driver={FreeTDS};Server={db1};Database={sales};UID={sa};PWD={pw};ClientCharset=UTF-8"},
         {"integrated security", {"db1", "sales", "", ""},
          "Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=sales;Data Source=db1",
-         "Driver={FreeTDS};Server={db1};Database={sales};Trusted_Connection={Yes};ClientCharset={UTF-8}"},
+         "Driver={FreeTDS};Server={db1};Database={sales};Trusted_Connection={Yes};ClientCharset=UTF-8"},
         {"semicolon and quote in the password", {"db1", "sales", "sa", "a;b\"c"},
          "Provider=SQLOLEDB.1;Password=\"a;b\"\"c\";Persist Security Info=False;User ID=sa;Initial Catalog=sales;"
          "Data Source=db1",
-         "Driver={FreeTDS};Server={db1};Database={sales};UID={sa};PWD={a;b\"c};ClientCharset={UTF-8}"},
+         "Driver={FreeTDS};Server={db1};Database={sales};UID={sa};PWD={a;b\"c};ClientCharset=UTF-8"},
         {"blanks and braces", {"host,1433", " x ", "o'neil", "}{="},
          "Provider=SQLOLEDB.1;Password=}{=;Persist Security Info=False;User ID=\"o'neil\";Initial Catalog=\" x \";"
          "Data Source=host,1433",
-         "Driver={FreeTDS};Server={host};Port={1433};Database={ x };UID={o'neil};PWD={}}{=};ClientCharset={UTF-8}"},
+         "Driver={FreeTDS};Server={host};Port={1433};Database={ x };UID={o'neil};PWD={}}{=};ClientCharset=UTF-8"},
     };
     for (const StringCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,8 +88,10 @@ TEST_F(MSSQLFake, SharedTransactionsShareOneBeginAndAreTold) {
     auto c = Connected();
     std::unique_ptr<TKLR_Transaction> a(KLR_GetTransaction(c.get(), false));
     std::unique_ptr<TKLR_Transaction> b(KLR_GetTransaction(c.get(), false));
-    int told = 0;
+    std::unique_ptr<TKLR_Transaction> separate(KLR_GetTransaction(c.get(), true));
+    int told = 0, toldSeparate = 0;
     b->OnStatusChanged = [&](TKLR_Transaction*) { ++told; };
+    separate->OnStatusChanged = [&](TKLR_Transaction*) { ++toldSeparate; };
     fake.ClearLog();
     a->StartTransaction();
     a->StartTransaction();
@@ -97,7 +99,10 @@ TEST_F(MSSQLFake, SharedTransactionsShareOneBeginAndAreTold) {
     EXPECT_TRUE(a->GetInTransaction());
     EXPECT_TRUE(b->GetInTransaction());
     EXPECT_GE(told, 1);
+    const int toldAfterStart = told;
     b->Commit();
+    EXPECT_GT(told, toldAfterStart);
+    EXPECT_EQ(toldSeparate, 0);  // only the shared ones are told
     EXPECT_FALSE(a->GetInTransaction());
     EXPECT_TRUE(Sent(fake).contains(QStringLiteral("COMMIT TRANSACTION")));
     EXPECT_EQ(fake.Count("commit"), 1);

@@ -207,6 +207,28 @@ TEST_F(MSSQLStatement, RollbackReopensOpenDatasets) {
     EXPECT_EQ(open->GetFieldAsInteger(0), 1);
 }
 
+TEST_F(MSSQLStatement, ADatasetThatCannotBeReopenedAfterARollbackLeavesTheStateRight) {
+    fake.OnSql(QStringLiteral("select x from gone"), KOdbcFakeBackend::Result{{Col("X", SQL_INTEGER)}, {{5}}, -1});
+    fake.OnSql(QStringLiteral("select id from t"), KOdbcFakeBackend::Result{{Col("ID", SQL_INTEGER)}, {{1}}, -1});
+    SetTranCount(1);  // the server's implicit transaction
+    auto gone = Data("select x from gone");
+    auto kept = Data("select id from t");
+    gone->Open();
+    kept->Open();
+    ASSERT_TRUE(tr->GetInTransaction());
+    // the table was created in the transaction that is rolled back
+    fake.OnSql(QStringLiteral("select x from gone"),
+               KOdbcFakeBackend::Reply{{}, {{QStringLiteral("42S02"), 208, QStringLiteral("Invalid object name 'gone'.")}}, {}});
+    fake.OnSql(QStringLiteral("select id from t"), KOdbcFakeBackend::Result{{Col("ID", SQL_INTEGER)}, {{2}}, -1});
+    fake.ClearLog();
+    EXPECT_THROW(tr->Rollback(), EOdbcError);
+    EXPECT_TRUE(Sent(fake).contains(QStringLiteral("ROLLBACK TRANSACTION")));
+    EXPECT_FALSE(tr->GetInTransaction());
+    EXPECT_FALSE(gone->GetActive());
+    ASSERT_TRUE(kept->GetActive());  // the datasets after it are opened again all the same
+    EXPECT_EQ(kept->GetFieldAsInteger(0), 2);
+}
+
 TEST_F(MSSQLStatement, PlanFormatAndTheOldServerRule) {
     KOdbcFakeBackend::Result plan{{Col("StmtText", SQL_VARCHAR, 100), Col("NodeId", SQL_INTEGER)},
                                   {{QStringLiteral("select * from t  "), 1}, {QStringLiteral("|--Scan\r\n(t)\nend"), 2}},
@@ -270,6 +292,30 @@ TEST_F(MSSQLStatement, PropertiesAndParameters) {
     EXPECT_EQ(d->GetParamAsVariant(0).toLongLong(), qlonglong(1) << 40);
     EXPECT_THROW(d->SetParamBlobData(QStringLiteral("b"), QByteArray("x")), Exception);
     EXPECT_THROW(d->GetParamAsStringByName(QStringLiteral("nope")), Exception);
+}
+
+TEST_F(MSSQLStatement, TimeoutPropertyByItsExactName) {
+    struct Case {
+        const char* name;
+        const char* value;
+        int timeout;  // the statement's time-out afterwards, from 30
+    };
+    const Case cases[] = {
+        {"TIMEOUT", "5", 5}, {"TIMEOUT", "0", 0}, {"TIMEOUT", "soon", 0}, {"timeout", "5", 30}, {"Timeout", "5", 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        auto d = Data("select 1");
+        auto cur = Cur("select 1");
+        auto& ds = static_cast<TKLR_MSSQLDataset&>(*d);
+        auto& cs = static_cast<TKLR_MSSQLCursor&>(*cur);
+        ds.Query().Query().SetQueryTimeout(30);
+        cs.DataSet().Query().SetQueryTimeout(30);
+        d->SetProperty(QString::fromLatin1(c.name), QString::fromLatin1(c.value));
+        cur->SetProperty(QString::fromLatin1(c.name), QString::fromLatin1(c.value));
+        EXPECT_EQ(ds.Query().Query().QueryTimeout(), c.timeout);
+        EXPECT_EQ(cs.DataSet().Query().QueryTimeout(), c.timeout);
+    }
 }
 
 TEST_F(MSSQLStatement, BlobFieldSavedAndLoadedAsBytes) {
