@@ -348,8 +348,9 @@ void TSyntaxHighlighter::Highlight(const char* text, int length, int startState,
                 upper.assign(text + s, size_t(e - s));
                 for (char& c : upper)
                     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-                if (m_keywords.count(upper)) style = m_styles[lcKeyword];
-                else if (m_functions.count(upper)) style = m_styles[lcFunction];
+                // A word in both lists is coloured as the function it is
+                if (m_functions.count(upper)) style = m_styles[lcFunction];
+                else if (m_keywords.count(upper)) style = m_styles[lcKeyword];
                 else style = m_styles[lcIdentifier];
             } else if (type == TokenTypes::Ident) {
                 style = m_styles[lcIdentifier];
