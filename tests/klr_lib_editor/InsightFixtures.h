@@ -76,12 +76,18 @@ public:
         static bool b = false;
         return b;
     }
-    void DoGetCodeInsightItems(IKLR_Database*, const QStringList&, TSQLInsightItems& items, QPoint caret, bool&,
-                               bool& listKind, QString& preFilter, QPoint&, IKLR_BaseInterface*) override {
+    void DoGetCodeInsightItems(IKLR_Database*, const QStringList& lines, TSQLInsightItems& items, QPoint caret, bool&,
+                               bool& listKind, QString& preFilter, QPoint& preFilterPos, IKLR_BaseInterface*) override {
         ++Calls();
         LastCaret() = caret;
         for (const TItem& i : Items()) items.Add(i.Text, i.Object);
-        preFilter = QStringLiteral("typed");
+        // The word before the caret is what was typed of the name
+        const QString line = caret.y() - 1 < lines.size() ? lines.at(caret.y() - 1) : QString();
+        const int column = qMin(int(line.size()), caret.x() - 1);
+        int start = column;
+        while (start > 0 && (line.at(start - 1).isLetterOrNumber() || line.at(start - 1) == QLatin1Char('_'))) --start;
+        preFilter = line.mid(start, column - start);
+        preFilterPos = QPoint(start, caret.y() - 1);
         if (AsHint()) listKind = false;
     }
 };

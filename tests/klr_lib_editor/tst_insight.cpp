@@ -53,7 +53,6 @@ struct InsightTest : ::testing::Test {
         QString start = QStringLiteral("old");
         QPoint pos = memo.Caret;
         SQLInsight().GetCodeInsightItems(memo, schema, items, allow, type, start, pos);
-        EXPECT_TRUE(start.isEmpty() || start == QStringLiteral("typed"));
         return allow;
     }
 };
@@ -98,7 +97,8 @@ TEST_F(InsightTest, RequestReachesTheModuleWithTheCaretAndAnswersThePopupKind) {
     EXPECT_TRUE(allow);
     EXPECT_EQ(type, ptListBox);
     EXPECT_EQ(TTestInsight::LastCaret(), QPoint(8, 2));  // 1-based
-    EXPECT_EQ(start, QStringLiteral("typed"));
+    EXPECT_EQ(start, QStringLiteral("CU"));
+    EXPECT_EQ(pos, QPoint(5, 1));  // where the typed part starts
     EXPECT_EQ(items.Texts(), QStringList{QStringLiteral("~ITEM~")});
     EXPECT_EQ(memo.BusyCalls, 1);
     EXPECT_FALSE(memo.Busy);
