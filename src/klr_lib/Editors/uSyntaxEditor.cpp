@@ -170,6 +170,14 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent) : QsciScintilla(parent) {
     OnKeyPress = [](TSyntaxMemo* memo, QChar& key) { SyntaxEditorKeyPress(memo, key); };
     SetWordDelimiters(QStringLiteral(",.()=';"));
     viewport()->installEventFilter(this);
+    // Every modification notice QScintilla passes on costs time in proportion to the document
+    // (it converts positions from the start of the text), which makes typing in a large script
+    // and styling it line by line slow. The memo asks for none and tells of changed text once
+    // the editor has updated.
+    SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & SC_UPDATE_CONTENT) emit textChanged();
+    });
 }
 
 TSyntaxMemo::~TSyntaxMemo() {
