@@ -50,10 +50,9 @@ int main(int argc, char** argv) {
     memo.show();
     QApplication::processEvents();
 
-    std::printf("  line character index in use: %ld\n", memo.SendScintilla(QsciScintillaBase::SCI_GETLINECHARACTERINDEX));
     QElapsedTimer t;
     t.start();
-    memo.setText(QString::fromUtf8(script));
+    memo.SetUtf8Text(script);
     const qint64 setTextMs = t.elapsed();
     const int paints = memo.PaintCount();
     memo.update();
@@ -86,7 +85,7 @@ int main(int argc, char** argv) {
 
     std::printf("bench_editor (%s build), script %.1f MB, %d lines\n", KLR_BENCH_BUILD_TYPE,
                 double(script.size()) / (1024.0 * 1024.0), memo.lines());
-    std::printf("  setText                      %6lld ms\n", static_cast<long long>(setTextMs));
+    std::printf("  text set                     %6lld ms\n", static_cast<long long>(setTextMs));
     std::printf("  open to first paint          %6lld ms  (styled %lld bytes)\n", static_cast<long long>(firstPaintMs),
                 static_cast<long long>(styledAtOpen));
     std::printf("  caret to the end, painted    %6lld ms  (styled %lld bytes so far)\n",

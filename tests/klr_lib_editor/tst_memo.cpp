@@ -273,7 +273,9 @@ TEST_F(MemoTest, ColouringStylesOnlyWhatIsShownAndChanged) {
     GetEditorSettings(stFirebird, memo.get());
     QString text;
     for (int i = 0; i < 20000; ++i) text += QStringLiteral("SELECT col%1, 'text' FROM t%1; -- line\r\n").arg(i);
-    memo->setText(text);
+    memo->SetUtf8Text(text.toUtf8());
+    EXPECT_EQ(memo->text(), text);
+    EXPECT_FALSE(memo->isUndoAvailable());  // a loaded script is no edit to undo
     memo->show();
     QApplication::processEvents();
     const qint64 total = memo->text().toUtf8().size();

@@ -213,6 +213,12 @@ int TSyntaxMemo::StyleAt(int position) {
 
 void TSyntaxMemo::SetCaret(int line, int column) { setCursorPosition(line, column); }
 
+void TSyntaxMemo::SetUtf8Text(const QByteArray& text) {
+    // SCI_SETTEXT reads up to a terminating zero; a QByteArray always has one
+    SendScintilla(SCI_SETTEXT, 0UL, text.constData());
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+}
+
 void TSyntaxMemo::SetWordDelimiters(const QString& delimiters) {
     m_wordDelimiters = delimiters;
     QByteArray chars;

@@ -77,8 +77,10 @@ public:
     TSQLSyntaxLexer* SyntaxLexer() const { return m_lexer; }
     // The lexer's style number at a byte position
     int StyleAt(int position);
-    // The text as the memo holds it, and positions in characters
+    // Caret by line and column (characters)
     void SetCaret(int line, int column);
+    // Sets UTF-8 text as it was read, without a round trip through QString (large scripts)
+    void SetUtf8Text(const QByteArray& text);
 
     // Word delimiters (every other printable character is part of a word)
     QString WordDelimiters() const { return m_wordDelimiters; }
