@@ -12,6 +12,7 @@
 #include "KlrTestSupport.h"
 #include "WidgetFixture.h"
 #include "uEditorSettings.h"
+#include "uSQLKeywords.h"
 #include "uSyntaxEditor.h"
 
 using namespace insighttest;
@@ -113,6 +114,16 @@ TEST_F(MemoTest, SettingsReachTheWidget) {
 }
 
 TEST_F(MemoTest, StoredSchemeIsUsedAndABrokenOneIgnored) {
+    // Nothing stored: the master's scheme as copied, with the function and keyword sets filled
+    GetEditorSettings(stInterBase, memo.get());
+    QStringList names;
+    for (const TSchemeStyle& st : memo->SyntaxParser()->Scheme.Styles) names << st.Name;
+    QStringList declared;
+    for (const TSchemeStyle& st : TSyntaxScheme::Declared().Styles) declared << st.Name;
+    EXPECT_EQ(names, declared + QStringList{QStringLiteral("Function")});
+    ASSERT_EQ(memo->SyntaxParser()->Scheme.Blocks[0].KeywordSets.size(), 2);
+    EXPECT_EQ(memo->SyntaxParser()->Scheme.Blocks[0].KeywordSets[1].Words, GetWordList(stInterBase, rwtKeywords));
+
     TSyntaxScheme stored = TSyntaxScheme::Declared();
     stored.Style(QStringLiteral("Comment"))->FontColor = 0x0000FF;  // red
     WriteColorScheme(stored.ToBytes());
@@ -246,6 +257,16 @@ TEST_F(MemoTest, TipWaitsAndSurvivesTheMemoGoingAway) {
     EXPECT_TRUE(key.isNull());
     EXPECT_EQ(memo->text(), QStringLiteral("abc\"\""));
     EXPECT_EQ(prompter.Count(), 1);
+    // The memo closed while the tip waited: no tip, nothing touched
+    KLR_SyntaxEditorTipDelay = 100;
+    Set("AutoCloseFirstTimeExecute", QStringLiteral("1"));
+    QTimer::singleShot(10, memo.get(), [this]() { memo.release()->deleteLater(); });
+    TSyntaxMemo* closing = memo.get();
+    QChar bracket = QLatin1Char('(');
+    SyntaxEditorKeyPress(closing, bracket);
+    EXPECT_EQ(memo, nullptr);
+    EXPECT_EQ(prompter.Count(), 1);
+    memo = std::make_unique<TSyntaxMemo>();
     // A key without an aid passes through
     QChar other = QLatin1Char('x');
     SyntaxEditorKeyPress(memo.get(), other);

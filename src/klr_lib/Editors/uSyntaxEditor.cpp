@@ -608,7 +608,6 @@ void GetEditorSettings(TKLR_SchemaType schemaType, TSyntaxMemo* memo) {
         memo->CentreOnBookmark = true;
         memo->setSelectionForegroundColor(ColorOf(s.SelColor));
         memo->setSelectionBackgroundColor(ColorOf(s.SelBColor));
-        memo->setTabIndents(false);
         // Gutter images
         for (int i = 0; i < 10; ++i) {
             const QPixmap pm = GutterBitmap(p.Images, i);
