@@ -351,6 +351,24 @@ TEST_F(MemoTest, CompletionListFiltersInsertsAndOpensOnTheTimer) {
     EXPECT_EQ(WithCaret(), QStringLiteral("SELECT * FROM CUSTOMERS|"));
     EXPECT_FALSE(memo->IsCompletionListShown());
 
+    // An aid typed while the list is open closes it
+    memo->setText(QStringLiteral("SELECT * FROM CU"));
+    memo->setCursorPosition(0, 16);
+    memo->ShowCodeCompletion();
+    ASSERT_TRUE(memo->IsCompletionListShown());
+    QTest::keyClick(memo.get(), '(');
+    EXPECT_FALSE(memo->IsCompletionListShown());
+    EXPECT_EQ(WithCaret(), QStringLiteral("SELECT * FROM CU(|)"));
+
+    // A hint answer (parameter information) is shown as a tip, not as a list
+    TTestInsight::AsHint() = true;
+    memo->setText(QStringLiteral("EXECUTE PROCEDURE CU"));
+    memo->setCursorPosition(0, 20);
+    memo->ShowCodeCompletion();
+    EXPECT_FALSE(memo->IsCompletionListShown());
+    EXPECT_TRUE(memo->ShownHint().startsWith(QStringLiteral("~CUSTOMERS~ table")));
+    TTestInsight::AsHint() = false;
+
     // The timer opens the list after the delay; never inside a comment
     memo->TimedPopupDelay = 30;
     memo->setText(QStringLiteral("SELECT * FROM "));

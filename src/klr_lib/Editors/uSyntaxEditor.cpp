@@ -264,6 +264,8 @@ void TSyntaxMemo::keyPressEvent(QKeyEvent* event) {
         QChar key = typed.at(0);
         OnKeyPress(this, key);
         if (key.isNull()) {
+            // The aid changed the text itself: a list open for the word before is done
+            if (m_listShown) CloseCompletion();
             event->accept();
             return;
         }
