@@ -97,10 +97,12 @@ TEST_F(MemoTest, SettingsReachTheWidget) {
     EXPECT_TRUE(memo->ExpandCodeTemplate());
     EXPECT_EQ(WithCaret(), QStringLiteral("  SELECT * FROM |"));
 
-    // Applying again after the preferences changed: nothing is added twice
+    // Applying again after the preferences changed: nothing is added twice, the pop-up is timed again
     const int styles = int(memo->TextStyles().size());
+    Set("EditorCodeCompletionForceOnly", QStringLiteral("0"));
     GetEditorSettings(stFirebird, memo.get());
     EXPECT_EQ(memo->TextStyles().size(), styles);
+    EXPECT_TRUE(memo->TimedPopup);
 
     // Completion switched off: the handlers go; a colour that is no number: the window colour
     memo->OnExtendedHintPopup = [](TSyntaxMemo*, TSQLInsightItems&, bool&, TPopupType&, QString&, QPoint&) {};

@@ -570,7 +570,8 @@ void GetEditorSettings(TKLR_SchemaType schemaType, TSyntaxMemo* memo) {
         const TEditorSettings s = ReadEditorSettings();
         memo->MonoFont = false;
         memo->SetWordDelimiters(QStringLiteral(",.()=';"));
-        if (s.CodeCompletionForceOnly) memo->TimedPopup = false;
+        // Settings reach a memo each time they are applied, so the timed pop-up comes back too
+        memo->TimedPopup = !s.CodeCompletionForceOnly;
         if (s.CodeCompletionOn) {
             memo->TimedPopupDelay = s.CodeCompletionDelay;
         } else {
