@@ -77,7 +77,9 @@ int main(int argc, char** argv) {
         QApplication::sendEvent(&memo, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
         QApplication::sendEvent(&memo, &release);
-        WaitForPaint(memo, before);
+        // The key's own repaint, done now rather than whenever the event loop gets to it
+        memo.viewport()->repaint();
+        if (memo.PaintCount() <= before) WaitForPaint(memo, before);
         typing.push_back(double(k.nsecsElapsed()) / 1e6);
     }
     std::sort(typing.begin(), typing.end());

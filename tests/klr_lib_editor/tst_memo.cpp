@@ -3,6 +3,7 @@
 // colouring and the completion list.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtGui/QAccessible>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
@@ -315,6 +316,20 @@ TEST_F(MemoTest, ColouringStylesOnlyWhatIsShownAndChanged) {
     memo->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0UL, 3L);
     EXPECT_NE(memo->StyleAt(PosOf("t5;")), Comment());
     EXPECT_EQ(memo->StyleAt(PosOf("'text'")), memo->SyntaxLexer()->Highlighter().StyleOf(lcString));
+}
+
+TEST_F(MemoTest, WithoutAssistiveTechnologyTheMemoHasAPlainAccessible) {
+    // QScintilla's text interface would count characters from the start at every update
+    ASSERT_FALSE(QAccessible::isActive());
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(memo.get());
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->textInterface(), nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::EditableText);
+    // Other QScintilla widgets keep theirs
+    QsciScintilla plain;
+    QAccessibleInterface* other = QAccessible::queryAccessibleInterface(&plain);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other->textInterface(), nullptr);
 }
 
 TEST_F(MemoTest, CompletionListFiltersInsertsAndOpensOnTheTimer) {

@@ -4,8 +4,10 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QApplication>
 
 #include "fTipDialog.h"
@@ -62,6 +64,16 @@ QPixmap GutterBitmap(const QList<QPixmap>& images, int index) {
     QPainter p(&pm);
     p.drawPixmap(0, 0, images.at(index));
     return pm;
+}
+
+// QScintilla's accessible text interface works out the caret's character offset from the start of
+// the document at every update of the editor, which makes each key in a large script slow. Without
+// an assistive technology a memo gets a plain accessible widget instead; when one is active, the
+// full text interface serves it.
+QAccessibleInterface* MemoAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String("TSyntaxMemo") || !object || !object->isWidgetType() || QAccessible::isActive())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
 }
 
 }  // namespace
@@ -140,6 +152,9 @@ void TSQLSyntaxLexer::styleText(int start, int end) {
 // ---- Memo -----------------------------------------------------------------------------------------
 
 TSyntaxMemo::TSyntaxMemo(QWidget* parent) : QsciScintilla(parent) {
+    // After QScintilla's own factory, which the base installed: the later one is asked first
+    static const bool accessibleInstalled = (QAccessible::installFactory(&MemoAccessible), true);
+    (void)accessibleInstalled;
     setUtf8(true);
     setEolMode(EolWindows);
     m_lexer = new TSQLSyntaxLexer(this);
