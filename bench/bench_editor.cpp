@@ -82,6 +82,9 @@ int main(int argc, char** argv) {
         if (memo.PaintCount() <= before) WaitForPaint(memo, before);
         typing.push_back(double(k.nsecsElapsed()) / 1e6);
     }
+    const double firstKey = typing.front();
+    if (qEnvironmentVariableIsSet("KLR_BENCH_VERBOSE"))
+        for (double v : typing) std::printf("    key %.2f ms\n", v);
     std::sort(typing.begin(), typing.end());
     const qint64 styledAfterTyping = memo.SyntaxLexer()->StyledBytes() - styledAtEnd;
 
@@ -92,7 +95,9 @@ int main(int argc, char** argv) {
                 static_cast<long long>(styledAtOpen));
     std::printf("  caret to the end, painted    %6lld ms  (styled %lld bytes so far)\n",
                 static_cast<long long>(toEndMs), static_cast<long long>(styledAtEnd));
-    std::printf("  type a character at the end  median %.2f ms, max %.2f ms over %zu keys (styled %lld bytes)\n",
-                typing[typing.size() / 2], typing.back(), typing.size(), static_cast<long long>(styledAfterTyping));
+    std::printf("  type a character at the end  median %.2f ms, max %.2f ms over %zu keys, the first %.2f ms "
+                "(styled %lld bytes)\n",
+                typing[typing.size() / 2], typing.back(), typing.size(), firstKey,
+                static_cast<long long>(styledAfterTyping));
     return 0;
 }

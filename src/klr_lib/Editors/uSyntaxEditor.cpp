@@ -230,6 +230,9 @@ void TSyntaxMemo::SetCaret(int line, int column) { setCursorPosition(line, colum
 
 void TSyntaxMemo::SetUtf8Text(const QByteArray& text) {
     // SCI_SETTEXT reads up to a terminating zero; a QByteArray always has one
+    // Room to type in, made before the text goes in: otherwise one of the first keys waits while
+    // the whole buffer is copied into a larger one
+    SendScintilla(SCI_ALLOCATE, (unsigned long)(text.size() + qMax<qsizetype>(64 * 1024, text.size() / 16)));
     SendScintilla(SCI_SETTEXT, 0UL, text.constData());
     SendScintilla(SCI_EMPTYUNDOBUFFER);
 }
