@@ -38,6 +38,9 @@ public:
     virtual void CloseCursor() = 0;
     // Asks a running execution to stop; callable from another thread
     virtual void Cancel() = 0;
+    // Values the last execution brought back, one per bound parameter (invalid for input ones).
+    // Drivers hand them over once every result of the execution was read.
+    virtual QList<QVariant> OutputValues() { return {}; }
 };
 
 class KOdbcBackendConnection {

@@ -45,6 +45,36 @@ void KOdbcConnection::Connect() {
     else
         m_conn->Connect(m_dataSource, m_userName, m_password);
     m_inTransaction = false;
+    m_oneStream = -1;
+}
+
+bool KOdbcConnection::OneResultStream() {
+    if (m_oneStream < 0) {
+        bool one = false;
+        try {
+            one = m_conn->GetInfoSmallint(SQL_MAX_CONCURRENT_ACTIVITIES) == 1;
+            if (!one) {
+                const QString dbms = m_conn->GetInfoString(SQL_DBMS_NAME);
+                one = dbms.contains(QLatin1String("MySQL"), Qt::CaseInsensitive) ||
+                      dbms.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
+            }
+        } catch (const EOdbcError&) {
+            one = false;  // a driver that cannot tell is taken at its word: several streams
+        }
+        m_oneStream = one ? 1 : 0;
+    }
+    return m_oneStream == 1;
+}
+
+void KOdbcConnection::BeforeRun(KOdbcQuery* runner) {
+    std::vector<KOdbcQuery*> pending;
+    {
+        std::lock_guard<std::mutex> g(m_queriesMutex);
+        for (KOdbcQuery* q : m_queries)
+            if (q != runner && q->HasPendingResults()) pending.push_back(q);
+    }
+    if (pending.empty() || !Connected() || !OneResultStream()) return;
+    for (KOdbcQuery* q : pending) q->Settle();
 }
 
 void KOdbcConnection::Disconnect() {

@@ -64,6 +64,16 @@ public:
 
     KOdbcBackendConnection* Backend() const { return m_conn.get(); }
 
+    // Whether the data source carries one stream of results per connection: it allows one
+    // active statement (SQL_MAX_CONCURRENT_ACTIVITIES 1), or it speaks the MySQL protocol, whose
+    // further results of a procedure call stay on the wire until they are read. Asked once per
+    // connect.
+    bool OneResultStream();
+    // Before `runner` sends a statement: on a one-stream connection every other query that still
+    // has results pending reads them into memory first, so they are not lost and the new
+    // statement does not meet them on the wire
+    void BeforeRun(KOdbcQuery* runner);
+
 private:
     friend class KOdbcQuery;
     void Attach(KOdbcQuery* q);
@@ -77,6 +87,7 @@ private:
     bool m_pooling = false;
     int m_loginTimeout = 0;
     bool m_inTransaction = false;
+    int m_oneStream = -1;  // unknown until asked
     KOdbcInfoHandler m_info;
     std::mutex m_willExecuteMutex;
     std::shared_ptr<std::function<void(const QString&)>> m_willExecute;

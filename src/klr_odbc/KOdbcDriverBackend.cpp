@@ -120,6 +120,9 @@ private:
 struct ParamBuffer {
     QByteArray Data;
     SQLLEN Indicator = 0;
+    SQLSMALLINT CType = SQL_C_CHAR;
+    bool Output = false;
+    TFieldType DataType = ftUnknown;
     union {
         SQLBIGINT I64;
         double F;
@@ -154,21 +157,20 @@ public:
         QByteArray s = Utf8(sql);
         m_check(SQLPrepare(SQLHSTMT(m_h.Get()), Chars(s), SQLINTEGER(s.size())), m_h, "SQLPrepare");
     }
+    // The buffers stay bound until the next execution: output values arrive in them once the
+    // execution's results were read
     void Execute(const QList<KOdbcBoundValue>& params) override {
         CloseCursor();
-        std::vector<ParamBuffer> bufs;
-        Bind(params, bufs);
+        Bind(params, m_bufs);
         m_check(SQLExecute(SQLHSTMT(m_h.Get())), m_h, "SQLExecute");
-        Unbind();
     }
     void ExecDirect(const QString& sql, const QList<KOdbcBoundValue>& params) override {
         CloseCursor();
-        std::vector<ParamBuffer> bufs;
-        Bind(params, bufs);
+        Bind(params, m_bufs);
         QByteArray s = Utf8(sql);
         m_check(SQLExecDirect(SQLHSTMT(m_h.Get()), Chars(s), SQLINTEGER(s.size())), m_h, "SQLExecDirect");
-        Unbind();
     }
+    QList<QVariant> OutputValues() override;
     void Catalog(KOdbcCatalog f, const QStringList& args) override {
         CloseCursor();
         std::vector<QByteArray> a;
@@ -244,20 +246,26 @@ public:
 
 private:
     void Bind(const QList<KOdbcBoundValue>& params, std::vector<ParamBuffer>& bufs);
-    void Unbind() { SQLFreeStmt(SQLHSTMT(m_h.Get()), SQL_RESET_PARAMS); }
+    void BindOutput(int index, const KOdbcBoundValue& p, ParamBuffer& b);
     QByteArray GetLong(int index, SQLSMALLINT cType, bool& isNull);
 
     Handle m_h;
     Checker m_check;
     std::atomic<SQLHANDLE> m_cancelHandle{nullptr};
+    std::vector<ParamBuffer> m_bufs;
 };
 
 void DriverStatement::Bind(const QList<KOdbcBoundValue>& params, std::vector<ParamBuffer>& bufs) {
     SQLFreeStmt(SQLHSTMT(m_h.Get()), SQL_RESET_PARAMS);
+    bufs.clear();
     bufs.resize(params.size());
     for (int i = 0; i < params.size(); ++i) {
         const KOdbcBoundValue& p = params[i];
         ParamBuffer& b = bufs[i];
+        if (IsOutputDirection(p.Direction)) {
+            BindOutput(i, p, b);
+            continue;
+        }
         TFieldType ft = p.DataType;
         const QVariant& v = p.Value;
         SQLSMALLINT cType = SQL_C_CHAR;
@@ -345,6 +353,84 @@ void DriverStatement::Bind(const QList<KOdbcBoundValue>& params, std::vector<Par
                                  digits, ptr, bufLen, &b.Indicator),
                 m_h, "SQLBindParameter");
     }
+}
+
+// A parameter that brings a value back: a text buffer (bytes for binary types), holding the
+// value sent for an input-output parameter. Text is what every driver converts to and from for
+// any SQL type; some hand output values over as text whatever buffer type they were given.
+void DriverStatement::BindOutput(int index, const KOdbcBoundValue& p, ParamBuffer& b) {
+    const TFieldType ft = p.DataType;
+    const QVariant& v = p.Value;
+    const bool hasValue = p.Direction == KOdbcParamDirection::InputOutput && v.isValid() && !v.isNull();
+    const SQLSMALLINT io = p.Direction == KOdbcParamDirection::InputOutput ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_OUTPUT;
+    SQLSMALLINT sqlType = FieldTypeToOdbcSqlType(ft);
+    if (ft == ftUnknown) sqlType = SQL_VARCHAR;
+    const bool binary = IsBinaryFieldType(ft);
+    b.Output = true;
+    b.DataType = ft;
+    b.CType = binary ? SQL_C_BINARY : SQL_C_CHAR;
+    QByteArray sent;
+    if (hasValue) {
+        if (binary && v.typeId() == QMetaType::QByteArray)
+            sent = v.toByteArray();
+        else if (v.typeId() == QMetaType::QDateTime)
+            sent = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toUtf8();
+        else if (v.typeId() == QMetaType::QDate)
+            sent = v.toDate().toString(Qt::ISODate).toUtf8();
+        else if (v.typeId() == QMetaType::Bool)
+            sent = v.toBool() ? "1" : "0";
+        else
+            sent = v.toString().toUtf8();
+    }
+    const int room = qMax<int>(p.Size > 0 ? p.Size : 8000, int(sent.size()));
+    b.Data = sent;
+    b.Data.resize(room + (binary ? 0 : 1));  // a text's terminating zero
+    b.Indicator = hasValue ? SQLLEN(sent.size()) : SQL_NULL_DATA;
+    SQLULEN colSize = SQLULEN(room);
+    SQLSMALLINT digits = 0;
+    switch (sqlType) {
+    case SQL_DECIMAL: case SQL_NUMERIC: colSize = 38; digits = 10; break;
+    case SQL_INTEGER: colSize = 10; break;
+    case SQL_SMALLINT: colSize = 5; break;
+    case SQL_BIGINT: colSize = 19; break;
+    case SQL_DOUBLE: case SQL_FLOAT: colSize = 15; break;
+    case SQL_TYPE_DATE: colSize = 10; break;
+    case SQL_TYPE_TIME: colSize = 8; break;
+    case SQL_TYPE_TIMESTAMP: colSize = 23; digits = 3; break;
+    default: break;
+    }
+    m_check(SQLBindParameter(SQLHSTMT(m_h.Get()), SQLUSMALLINT(index + 1), io, b.CType, sqlType, colSize, digits,
+                             b.Data.data(), SQLLEN(b.Data.size()), &b.Indicator),
+            m_h, "SQLBindParameter");
+}
+
+QList<QVariant> DriverStatement::OutputValues() {
+    QList<QVariant> out;
+    for (const ParamBuffer& b : m_bufs) {
+        if (!b.Output || b.Indicator == SQL_NULL_DATA) {
+            out.append(QVariant());
+            continue;
+        }
+        if (b.CType == SQL_C_BINARY) {
+            const SQLLEN n = qBound<SQLLEN>(0, b.Indicator, SQLLEN(b.Data.size()));
+            out.append(QVariant(b.Data.left(qsizetype(n))));
+            continue;
+        }
+        // the length the driver put there, or up to the terminating zero
+        const SQLLEN n = b.Indicator == SQL_NTS ? SQLLEN(qstrnlen(b.Data.constData(), size_t(b.Data.size())))
+                                                : qBound<SQLLEN>(0, b.Indicator, SQLLEN(b.Data.size()) - 1);
+        const QString text = QString::fromUtf8(b.Data.constData(), qsizetype(n));
+        if (IsTextFieldType(b.DataType) || b.DataType == ftUnknown) {
+            out.append(QVariant(text));
+            continue;
+        }
+        try {
+            out.append(ConvertParamValue(QVariant(text), b.DataType));
+        } catch (const Exception&) {
+            out.append(QVariant(text));  // a value the type cannot hold stays as the server wrote it
+        }
+    }
+    return out;
 }
 
 QByteArray DriverStatement::GetLong(int index, SQLSMALLINT cType, bool& isNull) {

@@ -154,7 +154,14 @@ void KOdbcQuery::ReleaseHandle() {
     m_prepared = false;
     m_active = false;
     m_eof = true;
+    m_resultsDone = true;
     m_columns.clear();
+    DropBuffer();
+}
+
+void KOdbcQuery::DropBuffer() {
+    m_buffered = false;
+    m_buffer.clear();
 }
 
 KOdbcBackendStatement& KOdbcQuery::Stmt() {
@@ -220,11 +227,11 @@ QString KOdbcQuery::ExecutedText() const {
     return m_paramCheck ? KOdbcParseParams(text, nullptr) : text;
 }
 
-QList<KOdbcBoundValue> KOdbcQuery::BoundValues() const {
-    QList<KOdbcBoundValue> values;
+std::vector<int> KOdbcQuery::MarkerParams() const {
+    std::vector<int> out;
     if (!m_paramCheck) {
-        for (int i = 0; i < m_params.Count(); ++i) values.append({m_params[i].Value, m_params[i].DataType});
-        return values;
+        for (int i = 0; i < m_params.Count(); ++i) out.push_back(i);
+        return out;
     }
     QStringList names;
     KOdbcParseParams(m_sql.Text(), &names);
@@ -234,17 +241,44 @@ QList<KOdbcBoundValue> KOdbcQuery::BoundValues() const {
     for (int i = 0; i < m_params.Count(); ++i)
         if (m_params[i].Name.isEmpty()) unnamedIndex.push_back(i);
     for (const QString& name : names) {
-        const KOdbcParam* p = nullptr;
+        int p = -1;
         if (name.isEmpty()) {
-            if (size_t(unnamed) < unnamedIndex.size()) p = &m_params[unnamedIndex[size_t(unnamed)]];
+            if (size_t(unnamed) < unnamedIndex.size()) p = unnamedIndex[size_t(unnamed)];
             ++unnamed;
         } else {
             for (int i = 0; i < m_params.Count(); ++i)
-                if (m_params[i].Name.compare(name, Qt::CaseInsensitive) == 0) { p = &m_params[i]; break; }
+                if (m_params[i].Name.compare(name, Qt::CaseInsensitive) == 0) { p = i; break; }
         }
-        values.append(p ? KOdbcBoundValue{p->Value, p->DataType} : KOdbcBoundValue{});
+        out.push_back(p);
+    }
+    return out;
+}
+
+QList<KOdbcBoundValue> KOdbcQuery::BoundValues() const {
+    QList<KOdbcBoundValue> values;
+    for (int i : MarkerParams()) {
+        if (i < 0) {
+            values.append(KOdbcBoundValue{});
+            continue;
+        }
+        const KOdbcParam& p = m_params[i];
+        values.append(KOdbcBoundValue{p.Value, p.DataType, p.Direction, p.Size});
     }
     return values;
+}
+
+void KOdbcQuery::ResultsDone() {
+    m_resultsDone = true;
+    if (!m_stmt) return;
+    bool outputs = false;
+    for (int i = 0; i < m_params.Count(); ++i) outputs = outputs || IsOutputDirection(m_params[i].Direction);
+    if (!outputs) return;
+    const QList<QVariant> values = m_stmt->OutputValues();
+    const std::vector<int> markers = MarkerParams();
+    for (size_t m = 0; m < markers.size() && qsizetype(m) < values.size(); ++m) {
+        const int i = markers[m];
+        if (i >= 0 && IsOutputDirection(m_params[i].Direction)) m_params[i].Value = values[qsizetype(m)];
+    }
 }
 
 void KOdbcQuery::Prepare() {
@@ -276,6 +310,7 @@ void KOdbcQuery::Run() {
     Close();
     KOdbcBackendStatement& s = Stmt();
     m_rowsAffected = -1;
+    m_connection->BeforeRun(this);
     m_connection->NotifyWillExecute(ExecutedText());
     if (m_prepared)
         s.Execute(BoundValues());
@@ -286,18 +321,23 @@ void KOdbcQuery::Run() {
 void KOdbcQuery::AfterRun(bool keepResult) {
     KOdbcBackendStatement& s = *m_stmt;
     m_rowsAffected = s.RowCount();
+    m_resultsDone = false;
+    m_fetched = 0;
     if (!keepResult) {
         // Later results may carry row counts of their own (a batch); the last known count stays
         while (s.MoreResults()) {
             const int64_t n = s.RowCount();
             if (n >= 0) m_rowsAffected = n;
         }
+        ResultsDone();
         s.CloseCursor();
         return;
     }
     Describe();
     // A batch may start with counts only: move to the first result that has columns
-    while (m_columns.isEmpty() && s.MoreResults()) Describe();
+    bool more = true;
+    while (m_columns.isEmpty() && (more = s.MoreResults())) Describe();
+    if (!more) ResultsDone();
     m_active = true;
     m_eof = m_columns.isEmpty();
 }
@@ -321,35 +361,111 @@ void KOdbcQuery::Open() {
 
 void KOdbcQuery::OpenCatalog(KOdbcCatalog function, const QStringList& args) {
     Close();
-    Stmt().Catalog(function, args);
+    KOdbcBackendStatement& s = Stmt();
+    m_connection->BeforeRun(this);
+    s.Catalog(function, args);
     m_rowsAffected = -1;
+    m_resultsDone = false;
+    m_fetched = 0;
     Describe();
     m_active = true;
     m_eof = m_columns.isEmpty();
 }
 
 void KOdbcQuery::Close() {
-    if (m_stmt && m_active) m_stmt->CloseCursor();
+    if (m_stmt && m_active) {
+        if (!m_resultsDone && !m_buffered) {
+            // Further results are read off before the cursor closes: some drivers leave them on
+            // the wire, where the connection's next statement would meet them, and output
+            // parameters come only after the last one
+            try {
+                while (m_stmt->MoreResults()) {
+                }
+                ResultsDone();
+            } catch (const EOdbcError&) {
+                m_resultsDone = true;  // what a failing later result said is no longer asked for
+            }
+        }
+        m_stmt->CloseCursor();
+    }
     m_active = false;
     m_eof = true;
+    m_resultsDone = true;
     m_columns.clear();
+    DropBuffer();
+}
+
+void KOdbcQuery::Settle() {
+    if (!HasPendingResults() || !m_stmt) return;
+    QList<Buffered> buffer;
+    Buffered cur;
+    cur.Columns = m_columns;
+    cur.RowCount = m_rowsAffected;
+    QList<QVariant> row;
+    while (!m_eof && FetchRow(row)) cur.Rows.append(row);
+    buffer.append(cur);
+    while (m_stmt->MoreResults()) {
+        Buffered next;
+        Describe();
+        next.Columns = m_columns;
+        next.RowCount = m_stmt->RowCount();
+        m_eof = m_columns.isEmpty();
+        m_fetched = 0;
+        while (!m_eof && FetchRow(row)) next.Rows.append(row);
+        buffer.append(next);
+    }
+    ResultsDone();
+    m_stmt->CloseCursor();
+    m_buffer = buffer;
+    m_buffered = true;
+    m_columns = m_buffer.first().Columns;
+    m_eof = m_columns.isEmpty() || m_buffer.first().Rows.isEmpty();
 }
 
 bool KOdbcQuery::FetchRow(QList<QVariant>& row) {
     row.clear();
-    if (!m_active || m_eof || !m_stmt) return false;
+    if (!m_active || m_eof) return false;
+    if (m_buffered) {
+        Buffered& b = m_buffer.first();
+        if (b.Rows.isEmpty()) {
+            m_eof = true;
+            return false;
+        }
+        row = b.Rows.takeFirst();
+        return true;
+    }
+    if (!m_stmt) return false;
+    if (m_maxRows > 0 && m_fetched >= m_maxRows) {
+        m_eof = true;
+        return false;
+    }
     if (!m_stmt->Fetch()) {
         m_eof = true;
         return false;
     }
+    ++m_fetched;
     row.reserve(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i) row.append(m_stmt->GetData(i, m_columns[i]));
     return true;
 }
 
 bool KOdbcQuery::NextResult() {
-    if (!m_active || !m_stmt) return false;
+    if (!m_active) return false;
+    if (m_buffered) {
+        m_buffer.removeFirst();
+        if (m_buffer.isEmpty()) {
+            Close();
+            return false;
+        }
+        m_columns = m_buffer.first().Columns;
+        if (m_buffer.first().RowCount >= 0) m_rowsAffected = m_buffer.first().RowCount;
+        m_eof = m_columns.isEmpty();
+        return true;
+    }
+    if (!m_stmt) return false;
+    m_fetched = 0;
     if (!m_stmt->MoreResults()) {
+        ResultsDone();
         Close();
         return false;
     }

@@ -18,6 +18,9 @@ struct KOdbcParam {
     QString Name;
     TFieldType DataType = ftUnknown;
     QVariant Value;
+    // Output parameters get the value the server sends back once the execution's results were read
+    KOdbcParamDirection Direction = KOdbcParamDirection::Input;
+    int Size = 0;  // characters or bytes an output value may take (0: 8000)
 
     bool IsNull() const { return Value.isNull() || !Value.isValid(); }
     void Clear() { Value = QVariant(); }
@@ -113,6 +116,16 @@ public:
     bool Eof() const { return m_eof; }
     // Moves to the next result set, if any (SQLMoreResults); answers whether one is open
     bool NextResult();
+    // Whether the execution still has results the driver has not handed over (rows of the open
+    // result or further results)
+    bool HasPendingResults() const { return m_active && !m_resultsDone && !m_buffered; }
+    // Reads what is left of the execution's results into memory (rows of the open result, then
+    // every further result), so another statement can use the connection; reading the rows and
+    // moving to the next result then work as before
+    void Settle();
+    // At most this many rows of each result are read (0: all)
+    int MaxRows() const { return m_maxRows; }
+    void SetMaxRows(int rows) { m_maxRows = rows < 0 ? 0 : rows; }
 
     // Asks a running execution to stop; safe to call from another thread
     void Cancel();
@@ -129,6 +142,11 @@ private:
     void Run();
     void AfterRun(bool keepResult);
     void Describe();
+    // The execution has no further results: output parameters take their values
+    void ResultsDone();
+    // Parameter index of each marker of the text (-1: none)
+    std::vector<int> MarkerParams() const;
+    void DropBuffer();
 
     KOdbcConnection* m_connection = nullptr;
     KStringList m_sql;
@@ -143,6 +161,17 @@ private:
     bool m_eof = true;
     int64_t m_rowsAffected = -1;
     QList<KOdbcColumn> m_columns;
+    bool m_resultsDone = true;
+    int m_maxRows = 0;
+    int m_fetched = 0;  // rows read from the current result
+    // results read ahead by Settle: the current one first
+    struct Buffered {
+        QList<KOdbcColumn> Columns;
+        QList<QList<QVariant>> Rows;
+        int64_t RowCount = -1;
+    };
+    bool m_buffered = false;
+    QList<Buffered> m_buffer;
     std::mutex m_stmtMutex;  // guards m_stmt against Cancel from another thread
     std::unique_ptr<KOdbcBackendStatement> m_stmt;
 };

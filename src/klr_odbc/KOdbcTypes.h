@@ -53,12 +53,20 @@ struct KOdbcColumn {
     QString TypeName;        // the data source's own name of the type, when the driver tells it
 };
 
+// Which way a parameter's value goes: to the server, back from it, or both; the return value of
+// a procedure call ("{? = call ...}") comes back like an output parameter
+enum class KOdbcParamDirection : uint8_t { Input, Output, InputOutput, ReturnValue };
+
 // A parameter value handed to the backend: the value (null QVariant is NULL) and its field type,
-// which decides the SQL type it is bound as.
+// which decides the SQL type it is bound as. Parameters that bring a value back get a buffer of
+// `Size` characters or bytes (0: 8000) for text and binary types.
 struct KOdbcBoundValue {
     QVariant Value;
     TFieldType DataType = ftUnknown;
+    KOdbcParamDirection Direction = KOdbcParamDirection::Input;
+    int Size = 0;
 };
+inline bool IsOutputDirection(KOdbcParamDirection d) { return d != KOdbcParamDirection::Input; }
 
 // Catalog functions, for the generic schemas
 enum class KOdbcCatalog {

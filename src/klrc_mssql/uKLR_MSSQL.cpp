@@ -772,7 +772,10 @@ void TKLR_MSSQLDataset::SetProperty(const QString& name, const QString& value) {
         else if (value == QLatin1String("0"))
             c->ExecuteOnComponent(QStringLiteral("SET IMPLICIT_TRANSACTIONS ON"));
     }
-    // "MESSAGES" and "MAXROWS" are accepted; rows are fetched as they are shown
+    else if (name == QLatin1String("MAXROWS")) {
+        Q().SetMaxRows(ToIntOrZero(value));  // 0: no limit
+    }
+    // "MESSAGES" is accepted and changes nothing
 }
 
 void TKLR_MSSQLDataset::Reopen() {
@@ -994,8 +997,10 @@ void TKLR_MSSQLCursor::SetProperty(const QString& name, const QString& value) {
     if (name == QLatin1String("TIMEOUT")) {
         Q().SetQueryTimeout(ToIntOrZero(value));
     } else if (name == QLatin1String("NO_FETCH_ONLY_PREPARE") && value == QLatin1String("1")) {
+        // the field definitions come with Prepare; an open then reads one row at most
         m_data.SetCursorLocation(KAdoCursorLocation::Client);
         m_maxRecords = 1;
+        Q().SetMaxRows(m_maxRecords);
     }
 }
 
@@ -1059,6 +1064,8 @@ void TKLR_MSSQLStoredProcecure::SetProcedureName(const QString& name) {
     m_name.remove(QLatin1Char('"'));
     m_params.Clear();
     m_directions.clear();
+    m_queryIndex.clear();
+    m_outputsPending = false;
     auto* c = static_cast<TKLR_MSSQLConnection*>(BoundConnection());
     if (!c || m_name.isEmpty()) return;
     // the procedure's parameters as the server lists them, the return value included
@@ -1091,14 +1098,21 @@ void TKLR_MSSQLStoredProcecure::SetProcedureName(const QString& name) {
     q.Close();
 }
 
-KOdbcParam& TKLR_MSSQLStoredProcecure::Param(int index) { return m_params[index]; }
-QString TKLR_MSSQLStoredProcecure::GetParamAsStringByName(const QString& name) { return m_params.ParamByName(name).AsString(); }
-void TKLR_MSSQLStoredProcecure::SetParamAsStringByName(const QString& name, const QString& value) {
-    m_params.ParamByName(name).SetValue(value);
+KOdbcParam& TKLR_MSSQLStoredProcecure::Param(int index) {
+    TakeOutputs();
+    return m_params[index];
 }
-QVariant TKLR_MSSQLStoredProcecure::GetParamAsVariantByName(const QString& name) { return m_params.ParamByName(name).Value; }
+KOdbcParam& TKLR_MSSQLStoredProcecure::ParamByName(const QString& name) {
+    TakeOutputs();
+    return m_params.ParamByName(name);
+}
+QString TKLR_MSSQLStoredProcecure::GetParamAsStringByName(const QString& name) { return ParamByName(name).AsString(); }
+void TKLR_MSSQLStoredProcecure::SetParamAsStringByName(const QString& name, const QString& value) {
+    ParamByName(name).SetValue(value);
+}
+QVariant TKLR_MSSQLStoredProcecure::GetParamAsVariantByName(const QString& name) { return ParamByName(name).Value; }
 void TKLR_MSSQLStoredProcecure::SetParamAsVariantByName(const QString& name, const QVariant& value) {
-    m_params.ParamByName(name).SetValue(value);
+    ParamByName(name).SetValue(value);
 }
 QString TKLR_MSSQLStoredProcecure::GetParamAsString(int index) { return Param(index).AsString(); }
 void TKLR_MSSQLStoredProcecure::SetParamAsString(int index, const QString& value) { Param(index).SetValue(value); }
@@ -1114,6 +1128,7 @@ int TKLR_MSSQLStoredProcecure::GetParamDirection(int index) {
     return m_directions.value(index, 0);
 }
 void TKLR_MSSQLStoredProcecure::ClearParams() {
+    m_outputsPending = false;
     for (int i = 0; i < m_params.Count(); ++i) m_params[i].Clear();
 }
 void TKLR_MSSQLStoredProcecure::SetParamNull(int index) { Param(index).Clear(); }
@@ -1121,24 +1136,54 @@ QString TKLR_MSSQLStoredProcecure::GetParamName(int index) { return Param(index)
 
 void TKLR_MSSQLStoredProcecure::Execute() {
     RequireConnection("TKLR_MSSQLStoredProcecure.Execute");
-    // "{call name(?, ...)}" with a marker per parameter except the return value
+    // "{? = call name(?, ...)}": the return value first, then a marker per parameter
+    int returnParam = -1;
+    for (int i = 0; i < m_params.Count() && returnParam < 0; ++i)
+        if (m_directions.value(i) == 4) returnParam = i;
+    QList<int> order;
+    if (returnParam >= 0) order.append(returnParam);
     QStringList markers;
-    QList<int> used;
     for (int i = 0; i < m_params.Count(); ++i) {
         if (m_directions.value(i) == 4) continue;
         markers.append(QStringLiteral("?"));
-        used.append(i);
+        order.append(i);
     }
     KOdbcQuery& q = m_query.Query();
     if (m_query.Active()) m_query.CloseQuery();
-    q.SetSQLText(QStringLiteral("{call %1(%2)}").arg(m_name, markers.join(QLatin1String(", "))));
+    q.SetSQLText(QStringLiteral("{%1call %2(%3)}")
+                     .arg(returnParam >= 0 ? QStringLiteral("? = ") : QString(), m_name, markers.join(QLatin1String(", "))));
     KOdbcParams& qp = q.Params();
     qp.Clear();
-    for (int i : used) {
+    m_queryIndex.assign(size_t(m_params.Count()), -1);
+    for (int i : order) {
         KOdbcParam& p = qp.Add(m_params[i].Name, m_params[i].DataType);
-        p.Value = m_params[i].Value;
+        switch (m_directions.value(i)) {
+        case 2: p.Direction = KOdbcParamDirection::Output; break;
+        case 3: p.Direction = KOdbcParamDirection::InputOutput; break;
+        case 4: p.Direction = KOdbcParamDirection::ReturnValue; break;
+        default: p.Direction = KOdbcParamDirection::Input; break;
+        }
+        if (p.Direction == KOdbcParamDirection::Input || p.Direction == KOdbcParamDirection::InputOutput)
+            p.Value = m_params[i].Value;
+        m_queryIndex[size_t(i)] = qp.Count() - 1;
     }
+    m_outputsPending = true;
     if (OpenFirstResult(m_query)) PrepareQueryFields(m_query);
+    TakeOutputs();
+}
+
+// Output parameters and the return value take what the server sent back, once the procedure's
+// results were read (at once for a procedure without rows, else when its data set closes)
+void TKLR_MSSQLStoredProcecure::TakeOutputs() {
+    KOdbcQuery& q = m_query.Query();
+    if (!m_outputsPending || q.HasPendingResults()) return;
+    m_outputsPending = false;
+    KOdbcParams& qp = q.Params();
+    for (int i = 0; i < m_params.Count(); ++i) {
+        const int d = m_directions.value(i);
+        const int j = size_t(i) < m_queryIndex.size() ? m_queryIndex[size_t(i)] : -1;
+        if ((d == 2 || d == 3 || d == 4) && j >= 0 && j < qp.Count()) m_params[i].Value = qp[j].Value;
+    }
 }
 
 // ---- monitor ----

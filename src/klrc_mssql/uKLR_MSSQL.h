@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "KAdo.h"
 #include "KAdoQuery.h"
@@ -383,11 +384,15 @@ public:
 
 private:
     KOdbcParam& Param(int index);
+    KOdbcParam& ParamByName(const QString& name);
+    void TakeOutputs();
 
     KAdoQuery m_query;
     QString m_name;
     KOdbcParams m_params;
     QList<int> m_directions;  // 0 unknown, 1 input, 2 output, 3 input and output, 4 result
+    std::vector<int> m_queryIndex;  // each parameter's place in the executed call (-1: none)
+    bool m_outputsPending = false;
 };
 
 class TKLR_MSSQLMonitor : public TKLR_SQLMonitor {

@@ -1,5 +1,7 @@
 #include "tvLFactory.h"
 
+#include "tvTextFile.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -18,32 +20,6 @@ QString TrimText(const QString& s) {
     while (b < e && s.at(b).unicode() <= 0x20) ++b;
     while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
     return (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
-}
-
-// UTF-8; a file that is not valid UTF-8 is an 8-bit file of an older version, read byte for byte
-QString DecodeText(const QByteArray& bytes) {
-    QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF")) view = view.sliced(3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(view);
-    if (utf8.hasError()) text = QString::fromLatin1(view);
-    return text;
-}
-
-QStringList SplitLines(const QString& text) {
-    QStringList lines;
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c == '\r' || c == '\n') {
-            lines.append(text.mid(start, i - start));
-            if (c == '\r' && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n) lines.append(text.mid(start));
-    return lines;
 }
 
 // name=value lookup of a string list, names regardless of case
@@ -134,7 +110,7 @@ TLanguageData* TtvLanguageFactory::LanguageData() {
             throw EtvLanguageFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(fullName, f.errorString()));
     }
     auto data = std::make_unique<TLanguageData>(m_currentLanguage);
-    data->LoadFromLines(SplitLines(DecodeText(bytes)));
+    data->LoadFromLines(tvSplitLines(tvDecodeText(bytes)));
     m_loaded.push_back(std::move(data));
     return m_loaded.back().get();
 }

@@ -1,5 +1,7 @@
 #include "tvXMLParser.h"
 
+#include "tvTextFile.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QSaveFile>
@@ -93,34 +95,6 @@ void SplitKeyValue(const QString& token, QString& name, QString& value) {
     value = TrimLine(token.mid(eq + 1));
     value.remove(QLatin1Char('"'));
     value.remove(QLatin1Char('\''));
-}
-
-// Files are UTF-8; a file that is not valid UTF-8 comes from an older version that wrote the
-// system's 8-bit code page, and is read byte for byte so nothing is replaced or lost
-QString DecodeText(const QByteArray& bytes) {
-    QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF")) view = view.sliced(3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(view);
-    if (utf8.hasError()) text = QString::fromLatin1(view);
-    return text;
-}
-
-// Lines split at CR LF, LF or CR; a final line end gives no empty last line
-QStringList SplitLines(const QString& text) {
-    QStringList lines;
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c == '\r' || c == '\n') {
-            lines.append(text.mid(start, i - start));
-            if (c == '\r' && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n) lines.append(text.mid(start));
-    return lines;
 }
 
 int HexDigit(QChar c) {
@@ -371,7 +345,7 @@ void TtvXMLFile::LoadFromStream(QIODevice& stream) { LoadFromBytes(stream.readAl
 
 void TtvXMLFile::LoadFromBytes(const QByteArray& bytes) {
     Clear();
-    m_lines = SplitLines(DecodeText(bytes));
+    m_lines = tvSplitLines(tvDecodeText(bytes));
     Parse();
 }
 

@@ -26,6 +26,8 @@ class TFakeServerError : public Exception {
 public:
     TFakeServerError(const QString& message, const QString& sqlCode, const QString& gdsCode)
         : Exception(message), SQLCode(sqlCode), GDSCode(gdsCode) {}
+    TFakeServerError(const QString& message, const char* sqlCode, const char* gdsCode)
+        : TFakeServerError(message, QString::fromLatin1(sqlCode), QString::fromLatin1(gdsCode)) {}
     QString SQLCode, GDSCode;
 };
 
@@ -69,13 +71,22 @@ public:
 
 class TFakeProcedure : public TDebugProcedure {
 public:
-    std::map<QString, QVariant> Values;  // expression -> value
+    std::map<QString, QVariant> Values;          // expression -> value
+    std::map<QString, QList<QVariant>> Series;   // expression -> a value per evaluation, the last kept
+    std::map<QString, QString> Errors;           // expression -> message of the error it raises
+    QStringList Evaluated;                       // every expression asked for, in order
 
     void EvalExpression(const QString& expression, QVariant& value, int32_t& status, TKLR_Datatype datatype) override {
         status = 0;
         value = QVariant();
+        Evaluated.append(expression);
+        if (const auto e = Errors.find(expression); e != Errors.end()) throw TFakeServerError(e->second, "-802", "335544321");
         TDebugProcedure::EvalExpression(expression, value, status, datatype);
         if (value.isValid()) return;
+        if (auto s = Series.find(expression); s != Series.end() && !s->second.isEmpty()) {
+            value = s->second.size() > 1 ? s->second.takeFirst() : s->second.first();
+            return;
+        }
         const auto it = Values.find(expression);
         if (it != Values.end()) value = it->second;
     }

@@ -13,6 +13,8 @@
 #include "KlrTestSupport.h"
 #include "WidgetFixture.h"
 #include "uEditorSettings.h"
+#include "uKLR_GUI.h"
+#include "uModuleManager.h"
 #include "uSQLKeywords.h"
 #include "uSyntaxEditor.h"
 
@@ -344,13 +346,13 @@ TEST_F(MemoTest, CompletionListFiltersInsertsAndOpensOnTheTimer) {
     TTestInsight::Items() = {{QStringLiteral("~CUSTOMERS~ table"), customers},
                              {QStringLiteral("~CUSTARD~ table"), custard},
                              {QStringLiteral("~ORDERS~"), nullptr}};
-    QList<QPixmap> images;
+    TImageList images;
     for (int i = 0; i < 64; ++i) {
         QPixmap pm(16, 16);
         pm.fill(Qt::blue);
-        images << pm;
+        images.Add(QIcon(pm));
     }
-    SetSyntaxEditorObjectImages(images);
+    KLR_SetStdImageList(&images);
     GetEditorSettings(stInterBase, memo.get());
     SyntaxEditorBindInsight(memo.get(), [schema]() -> IKLR_Schema* { return schema; });
     memo->show();
@@ -412,7 +414,7 @@ TEST_F(MemoTest, CompletionListFiltersInsertsAndOpensOnTheTimer) {
     EXPECT_EQ(without.left(), 19);
 
     memo.reset();
-    SetSyntaxEditorObjectImages({});
+    KLR_SetStdImageList(nullptr);
     FreeObject(customers);
     FreeObject(custard);
     FreeObject(schema);

@@ -283,5 +283,9 @@ TEST_F(JobQueryTaskTest, OtherConnectionsAreClonedConnectedAndFreed) {
     EXPECT_NE(used, nullptr);
     EXPECT_NE(used, &connection);
     EXPECT_TRUE(connected);
+    // The worker frees the task (and with it the clone) just after taking it off the queue
+    QElapsedTimer t;
+    t.start();
+    while (ConnectivityFactory()->GetConnectionCount() != before && t.elapsed() < 10000) QThread::msleep(2);
     EXPECT_EQ(ConnectivityFactory()->GetConnectionCount(), before);  // the clone is gone again
 }

@@ -16,10 +16,13 @@ using namespace mssqltest;
 
 namespace {
 
-// The text with %T as this process's own table: test cases run in parallel processes
+// The text with %T and %P as this process's own table and procedure: test cases run in parallel
+// processes
 QString Q(const char* text) {
-    return QString::fromUtf8(text).replace(QLatin1String("%T"),
-                                           QStringLiteral("klr_mssql_t%1").arg(QCoreApplication::applicationPid()));
+    const qint64 pid = QCoreApplication::applicationPid();
+    return QString::fromUtf8(text)
+        .replace(QLatin1String("%T"), QStringLiteral("klr_mssql_t%1").arg(pid))
+        .replace(QLatin1String("%P"), QStringLiteral("klr_mssql_p%1").arg(pid));
 }
 
 class MSSQLMariaDB : public ::testing::Test {
@@ -47,6 +50,7 @@ protected:
         conn->UnregisterListener(&out);
         try {
             conn->ExecuteOnComponent(Q("drop table if exists %T"));
+            conn->ExecuteOnComponent(Q("drop procedure if exists %P"));
         } catch (const std::exception&) {
         }
     }
@@ -98,6 +102,62 @@ TEST_F(MSSQLMariaDB, CancelStopsARunningUpdate) {
     done = true;
     canceller.join();
     EXPECT_LT(t.elapsed(), 15000);  // far below the 20 seconds the statement would sleep
+}
+
+TEST_F(MSSQLMariaDB, AProcedureWithTwoResultsLeavesTheConnectionFree) {
+    conn->ExecuteOnComponent(Q("drop procedure if exists %P"));
+    conn->ExecuteOnComponent(Q("create procedure %P() begin select a from %T order by a; "
+                               "select count(*) as n from %T; end"));
+    // read through both results
+    auto d = Data(KLR_GetDataset(conn.get()), Q("call %P()").toUtf8().constData());
+    d->Open();
+    QList<int> first;
+    for (; !d->GetEof(); d->Next()) first << d->GetFieldAsInteger(0);
+    EXPECT_EQ(first, (QList<int>{1, 2, 3}));
+    d->NextDataset();
+    ASSERT_TRUE(d->GetActive());
+    EXPECT_EQ(d->GetFieldAsInteger(0), 3);
+    d->NextDataset();
+    EXPECT_FALSE(d->GetActive());
+    std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(conn.get()));
+    s->GetSQL().SetText(Q("update %T set a = a + 1"));
+    s->Execute();
+    EXPECT_EQ(s->GetRowsAffected(), 3);
+    // another statement while the first result is open, then the second result all the same
+    d->Open();
+    s->GetSQL().SetText(Q("update %T set a = a - 1"));
+    s->Execute();
+    EXPECT_EQ(d->GetFieldAsInteger(0), 2);
+    d->NextDataset();
+    ASSERT_TRUE(d->GetActive());
+    EXPECT_EQ(d->GetFieldAsInteger(0), 3);
+    // closed after the first result: the rest is read off and the connection goes on
+    d->Open();
+    d->Close();
+    std::unique_ptr<TKLR_Cursor> c(KLR_GetCursor(conn.get()));
+    c->GetSQL().SetText(Q("select sum(a) from %T"));
+    c->Open();
+    EXPECT_EQ(c->GetFieldAsInteger(0), 6);
+}
+
+TEST_F(MSSQLMariaDB, AProcedureHandsBackItsOutputParameters) {
+    conn->ExecuteOnComponent(Q("drop procedure if exists %P"));
+    conn->ExecuteOnComponent(Q("create procedure %P(in x int, out y int, inout z varchar(20)) "
+                               "begin set y = x * 2; set z = concat(z, '!'); end"));
+    std::unique_ptr<TKLR_StoredProcedure> p(KLR_GetStoredProcedure(conn.get()));
+    p->SetProcedureName(Q("%P"));
+    ASSERT_EQ(p->GetParamCount(), 3);
+    EXPECT_EQ(p->GetParamDirection(0), 1);
+    EXPECT_EQ(p->GetParamDirection(1), 2);
+    EXPECT_EQ(p->GetParamDirection(2), 3);
+    p->SetParamAsInteger(0, 21);
+    p->SetParamAsString(2, "hi");
+    p->Execute();
+    // this driver also shows the values as a result set; they reach the parameters once it is read
+    if (p->GetHasResultset()) p->GetDataSet()->Close();
+    EXPECT_EQ(p->GetParamAsInteger(1), 42);
+    EXPECT_EQ(p->GetParamAsString(2), "hi!");
+    EXPECT_EQ(p->GetParamAsInteger(0), 21);
 }
 
 }  // namespace

@@ -331,7 +331,7 @@ TEST_F(MSSQLStatement, StoredProcedureListsItsParametersWithNullValues) {
     }
     EXPECT_EQ(p->GetParamName(1), QStringLiteral("@id"));
     p->SetParamAsInteger(1, 7);
-    fake.OnSql(QStringLiteral("{call dbo.p(?, ?, ?)}"),
+    fake.OnSql(QStringLiteral("{? = call dbo.p(?, ?, ?)}"),
                KOdbcFakeBackend::Reply{{KOdbcFakeBackend::Result{}, KOdbcFakeBackend::Result{{Col("X", SQL_INTEGER)}, {{9}}, -1}}, {}, {}});
     fake.ClearLog();
     p->Execute();
@@ -341,8 +341,8 @@ TEST_F(MSSQLStatement, StoredProcedureListsItsParametersWithNullValues) {
     for (const auto& call : fake.Calls())
         if (call.What == QLatin1String("execdirect")) calls.append(call);
     ASSERT_FALSE(calls.isEmpty());
-    ASSERT_EQ(calls.first().Params.size(), 3);
-    EXPECT_EQ(calls.first().Params.first().Value.toInt(), 7);
+    ASSERT_EQ(calls.first().Params.size(), 4);  // the return value first
+    EXPECT_EQ(calls.first().Params[1].Value.toInt(), 7);
 }
 
 }  // namespace

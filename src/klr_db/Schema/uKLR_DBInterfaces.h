@@ -345,7 +345,7 @@ public:
     static constexpr TGUID IID = KLR_GUID("{AC68ABEB-89DB-48EE-8FA5-8B82EA906184}");
     virtual IKLR_DatabaseSession* GetSession() = 0;
     virtual void SetSession(IKLR_DatabaseSession* value) = 0;
-    virtual TKLR_InterfaceList* GetAvailableSchemas() = 0;
+    virtual KStringList* GetAvailableSchemas() = 0;
     virtual IKLR_Schema* GetDefaultSchema() = 0;
     virtual IInterfaceList GetAllObjects(TKLR_ObjectType objectType) = 0;
     virtual TKLR_InterfaceList* GetObjectList(TKLR_ObjectType objectType) = 0;

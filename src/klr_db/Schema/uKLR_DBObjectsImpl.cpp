@@ -177,6 +177,67 @@ void TKLR_SchemaObject::AddDDLItem(const QString& sql, const QString& title) {
     GetDDL()->Add(new TDDLItem(title, sql));
 }
 
+// TKLR_DatabaseObject
+
+TKLR_DatabaseObject::~TKLR_DatabaseObject() {
+    if (m_ddl) m_ddl->FreeItems();
+    m_ddl.reset();
+    m_database = nullptr;
+}
+
+IKLR_Schema* TKLR_DatabaseObject::DefaultSchema() const {
+    IKLR_DatabaseSession* session = m_database ? m_database->GetSession() : nullptr;
+    return session ? session->GetDefaultSchema() : nullptr;
+}
+
+QString TKLR_DatabaseObject::GetDelimitedName() {
+    IKLR_Schema* schema = DefaultSchema();
+    return schema ? schema->GetObjectDelimitedName(GetName(), false) : GetName();
+}
+
+QString TKLR_DatabaseObject::GetQualifiedName() {
+    const QString owner = GetOwnerName();
+    return owner.isEmpty() ? GetName() : owner + QLatin1Char('.') + GetName();
+}
+
+QString TKLR_DatabaseObject::GetQualifiedDelimitedName() {
+    const QString owner = GetOwnerName();
+    if (owner.isEmpty()) return GetDelimitedName();
+    IKLR_Schema* schema = DefaultSchema();
+    const QString delimitedOwner = schema ? schema->GetObjectDelimitedName(owner, false) : owner;
+    return delimitedOwner + QLatin1Char('.') + GetDelimitedName();
+}
+
+void TKLR_DatabaseObject::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
+    TKLR_BaseObject::ModifyFromChangedCopy(copy);
+    if (auto* dbo = Supports<IKLR_DatabaseObject>(copy)) SetDatabase(dbo->GetDatabase());
+}
+
+IKLR_BaseInterface* TKLR_DatabaseObject::Copy() {
+    IKLR_BaseInterface* copy = TKLR_BaseObject::Copy();
+    if (auto* dbo = Supports<IKLR_DatabaseObject>(copy)) {
+        dbo->Loading();
+        dbo->SetDatabase(GetDatabase());
+        dbo->Loaded();
+    }
+    return copy;
+}
+
+TDDLList* TKLR_DatabaseObject::GetDDL() {
+    if (!m_ddl) m_ddl = std::make_unique<TDDLList>();
+    return m_ddl.get();
+}
+
+TDDLList* TKLR_DatabaseObject::ExtractDDL(TMetadataExtractOptions) {
+    TDDLList* ddl = GetDDL();
+    ddl->FreeItems();
+    return ddl;
+}
+
+void TKLR_DatabaseObject::AddDDLItem(const QString& sql, const QString& title) {
+    GetDDL()->Add(new TDDLItem(title, sql));
+}
+
 // TKLR_InterfacedBaseObject
 
 TKLR_InterfacedBaseObject::~TKLR_InterfacedBaseObject() {

@@ -2,6 +2,8 @@
 //   TKLR_BaseSimpleObject  identity: name, owner name, 64-bit identifier, copy and take-over
 //   TKLR_BaseObject        adds validation messages and object listeners
 //   TKLR_SchemaObject      adds the schema, validity, qualified/search/display names, the DDL list
+//   TKLR_DatabaseObject    the same for objects of a whole database (files, directories, database
+//                          triggers, assemblies, schemas), named through the database's session
 //   TKLR_InterfacedBaseObject  a reference-counted stand-alone variant
 //
 // Every concrete class declares KLR_DECLARE_NEW_INSTANCE(ClassName): Copy makes a new instance of
@@ -138,6 +140,49 @@ public:
 
 private:
     IKLR_Schema* m_schema = nullptr;
+    bool m_valid = true;
+    std::unique_ptr<TDDLList> m_ddl;
+};
+
+// The base of the objects a database (TKLR_Database) keeps in its lists. Its names come from the
+// default schema of the database's session; GetCurrentSchema is left to the module.
+class TKLR_DatabaseObject : public TKLR_BaseObject,
+                            public virtual IKLR_DatabaseObject,
+                            public virtual IKLR_DDLExtractable {
+public:
+    TKLR_DatabaseObject() = default;
+    // The database reference is cleared and the DDL list freed with its items
+    ~TKLR_DatabaseObject() override;
+
+    // The session's default schema delimits the name (the plain name without one)
+    QString GetDelimitedName() override;
+    // Name and owner name, then the copy's database
+    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
+    // The copy has this object's database
+    IKLR_BaseInterface* Copy() override;
+
+    // IKLR_DatabaseObject
+    IKLR_Database* GetDatabase() override { return m_database; }
+    void SetDatabase(IKLR_Database* value) override { m_database = value; }
+    bool GetValid() override { return m_valid; }
+    void SetValid(bool value) override { m_valid = value; }
+    QString GetQualifiedDelimitedName() override;
+    QString GetQualifiedName() override;
+    QString GetDisplayName() override { return GetQualifiedName(); }
+    QString GetSearchName() override { return GetQualifiedName(); }
+    void CheckValidness() override {}
+    void ObjectDropped() override { FireEvent(oeObjectDropped); }
+    TMessageList* SaveMessages() override { return TKLR_BaseObject::SaveMessages(); }
+
+    // IKLR_DDLExtractable: the object's own list, emptied (items freed) by ExtractDDL
+    TDDLList* GetDDL() override;
+    TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
+    void AddDDLItem(const QString& sql, const QString& title);
+
+private:
+    IKLR_Schema* DefaultSchema() const;
+
+    IKLR_Database* m_database = nullptr;  // not counted
     bool m_valid = true;
     std::unique_ptr<TDDLList> m_ddl;
 };

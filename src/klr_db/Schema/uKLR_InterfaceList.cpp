@@ -171,8 +171,11 @@ void TKLR_InterfaceList::DeleteCopiedItem(IKLR_BaseInterface* item) {
 }
 
 void TKLR_InterfaceList::DestroyItemBySearchName(const QString& searchName) {
-    IKLR_BaseInterface* item = BySearchName(searchName, false);
-    if (!item) return;
+    DestroyItem(BySearchName(searchName, false));
+}
+
+void TKLR_InterfaceList::DestroyItem(IKLR_BaseInterface* item) {
+    if (!item || IIndexOf(item) < 0) return;
     TObject* object = ImplementorOf(item);
     item->DeleteObject();
     DeleteItem(item);

@@ -79,6 +79,8 @@ public:
     void DeleteItemBySimpleName(const QString& name);
     void DeleteCopiedItem(IKLR_BaseInterface* item);
     void DestroyItemBySearchName(const QString& searchName);
+    // The same for an item found by the caller: DeleteObject, removed, kept in the pending list
+    void DestroyItem(IKLR_BaseInterface* item);
     void ModifyItem(IKLR_BaseInterface* item, IKLR_BaseInterface* newItem);
     void Put(int index, IKLR_BaseInterface* item);
     void PutObject(int index, TObject* object);

@@ -14,8 +14,10 @@
 #include "KPrompter.h"
 #include "uEditorSettings.h"
 #include "uKLR_DBInterfaces.h"
+#include "uKLR_GUI.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_ObjectImages.h"
+#include "uModuleManager.h"
 #include "uSettings.h"
 
 int KLR_SyntaxEditorTipDelay = 500;
@@ -33,8 +35,14 @@ struct TParsers {
     std::unique_ptr<TSyntaxParser> OwnMaster;  // made when no master was handed over
     QList<QPixmap> Images;
     std::unique_ptr<TSyntaxParser> ByType[KLR_SCHEMA_TYPE_COUNT];
-    QList<QPixmap> ObjectImages;
 };
+
+// An image of the standard image list at the list's size; null when there is none
+QPixmap StandardImage(int index) {
+    TImageList* list = KLR_StdImgList();
+    if (!list || index < 0 || index >= list->Count()) return QPixmap();
+    return list->Icon(index).pixmap(16, 16);
+}
 
 TParsers& Parsers() {
     static TParsers p;
@@ -367,14 +375,14 @@ void TSyntaxMemo::RefilterList() {
         return;
     }
     QStringList shown;
-    const QList<QPixmap>& images = SyntaxEditorObjectImages();
     for (int i = 0; i < m_shownItems.Count(); ++i) {
         QString entry = ItemDisplay(m_shownItems.Strings(i));
         IKLR_BaseInterface* base =
             m_shownItems.Objects(i) ? Supports<IKLR_BaseInterface>(m_shownItems.Objects(i)) : nullptr;
-        const int image = base && !images.isEmpty() ? KLR_GetObjectImage(base, base->GetCurrentSchema()) : -1;
-        if (image >= 0 && image < images.size()) {
-            registerImage(image + 1, images.at(image));
+        const int image = base && KLR_StdImgList() ? KLR_GetObjectImage(base, base->GetCurrentSchema()) : -1;
+        const QPixmap pixmap = StandardImage(image);
+        if (!pixmap.isNull()) {
+            registerImage(image + 1, pixmap);
             entry += QLatin1Char('?') + QString::number(image + 1);
         }
         shown.append(entry);
@@ -756,10 +764,6 @@ void SyntaxEditorSurroundWith(const QString& prefix, const QString& suffix, TSur
 
 // ---- Completion list images and binding -------------------------------------------------------------
 
-void SetSyntaxEditorObjectImages(const QList<QPixmap>& images) { Parsers().ObjectImages = images; }
-
-const QList<QPixmap>& SyntaxEditorObjectImages() { return Parsers().ObjectImages; }
-
 void SyntaxEditorPopupListBoxDrawItem(QPainter* canvas, const TSQLInsightItems& items, int index, QRect& rect,
                                       IKLR_Schema* schema) {
     if (index < 0 || index >= items.Count()) return;
@@ -767,8 +771,8 @@ void SyntaxEditorPopupListBoxDrawItem(QPainter* canvas, const TSQLInsightItems& 
     const int image = base ? KLR_GetObjectImage(base, schema) : -1;
     if (base && image >= 0) {
         rect.setLeft(rect.left() + 2);
-        const QList<QPixmap>& images = SyntaxEditorObjectImages();
-        if (canvas && image < images.size()) canvas->drawPixmap(rect.left(), rect.top(), images.at(image));
+        const QPixmap pixmap = StandardImage(image);
+        if (canvas && !pixmap.isNull()) canvas->drawPixmap(rect.left(), rect.top(), pixmap);
         rect.setLeft(rect.left() + 17);
         return;
     }

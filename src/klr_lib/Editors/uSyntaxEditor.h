@@ -206,10 +206,8 @@ void SyntaxEditorSurroundWith(const QString& prefix, const QString& suffix, TSur
 void SyntaxEditorSurroundWith(TSyntaxMemo* memo, const QString& prefix, const QString& suffix,
                               TSurroundWithIndentAction indent, TSurroundWithAndNewLineAction newLine);
 
-// The object images of completion lists (the program's standard object image list)
-void SetSyntaxEditorObjectImages(const QList<QPixmap>& images);
-const QList<QPixmap>& SyntaxEditorObjectImages();
-// Draws an entry's object image and moves the rectangle's left edge past it
+// Draws an entry's object image (from the standard image list, KLR_StdImgList) and moves the
+// rectangle's left edge past it
 void SyntaxEditorPopupListBoxDrawItem(QPainter* canvas, const TSQLInsightItems& items, int index, QRect& rect,
                                       IKLR_Schema* schema);
 // Binds a memo's completion events to the global front end; schema() gives the memo's schema

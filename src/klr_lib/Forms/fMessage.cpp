@@ -98,7 +98,13 @@ TfrmMessage::TfrmMessage(QWidget* parent) : TfrmIBSForm(parent) {
     grdMessages->setIconSize(QSize(32, 32));
     grdMessages->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     grdMessages->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    grdMessages->setColumnWidth(0, 36);
+    grdMessages->setColumnWidth(0, 44);
+    // Row heights follow the width the text column really gets, which is known only once the
+    // header has stretched it
+    connect(grdMessages->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int) {
+                if (section == 1) AdjustRows();
+            });
 
     chkDontShow = new QCheckBox(QStringLiteral("Don't show this dialog when there are only messages"), this);
     chkDontShow->setObjectName(QStringLiteral("chkDontShow"));
@@ -149,7 +155,7 @@ void TfrmMessage::Fill(const TMessageList& messages) {
 void TfrmMessage::AdjustRows() {
     grdMessages->resizeRowsToContents();
     for (int i = 0; i < grdMessages->rowCount(); ++i)
-        if (grdMessages->rowHeight(i) < 36) grdMessages->setRowHeight(i, 36);
+        if (grdMessages->rowHeight(i) < 42) grdMessages->setRowHeight(i, 42);
 }
 
 void TfrmMessage::resizeEvent(QResizeEvent* e) {

@@ -104,7 +104,15 @@ TDebugProcedure* KLR_GetDebugProcedure(IKLR_Schema* schema) {
 TKLR_ServerRegistrationBase* KLR_GetServerRegistration(TKLR_ConnectionType connectionType) {
     TKLR_ServerRegistrationBase* registration =
         FactoryFor(KLR_ConnectionTypeToSchemaType(connectionType))->GetServerRegistration();
-    if (registration) registration->ServerType = connectionType;
+    if (registration) {
+        registration->ServerType = connectionType;
+        try {
+            registration->AfterCreate();
+        } catch (...) {
+            delete registration;
+            throw;
+        }
+    }
     return registration;
 }
 

@@ -23,10 +23,13 @@ class TKLR_ServerRegistration;
 class TObject;
 enum TKLR_ObjectType : uint8_t;
 
-// What a registered server registration must offer the factory wrapper
+// What a registered server registration must offer the factory wrapper; TKLR_ServerRegistration
+// (uKLR_GUI.h) derives from it
 class TKLR_ServerRegistrationBase {
 public:
     virtual ~TKLR_ServerRegistrationBase() = default;
+    // Hook at the end of construction, run by KLR_GetServerRegistration once the object is whole
+    virtual void AfterCreate() {}
     TKLR_ConnectionType ServerType = ctUndefined;
 };
 
@@ -64,7 +67,7 @@ QWidget* KLR_GetGUIComponent(QWidget* owner, TKLR_ConnectionType connectionType,
 void KLR_GUIInitializeDBNavigatorPopupMenu(IKLR_Schema* schema, TKLR_ObjectType objectType, QMenu* popupMenu,
                                            bool multipleSelection);
 TDebugProcedure* KLR_GetDebugProcedure(IKLR_Schema* schema);
-// A new registration whose ServerType is the connection type asked for
+// A new registration whose ServerType is the connection type asked for, after its AfterCreate
 TKLR_ServerRegistrationBase* KLR_GetServerRegistration(TKLR_ConnectionType connectionType);
 
 // Raise EListError for an index outside 0 to 10

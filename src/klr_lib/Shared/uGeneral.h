@@ -81,3 +81,9 @@ bool SingleLineCommentsKept();        // "noslc": statements keep their single-l
 
 // A tracing hook kept in the windows' destructors; does nothing
 inline void DebugLog(const QString&) {}
+
+// ---- relations ----
+class IKLR_Relation;
+// For a table with a primary key: "order by", a line break, two blanks and the delimited names
+// of the key's columns in key order, separated by ", "; else the empty text
+QString GetOrderByPKClause(IKLR_Relation* relation);

@@ -70,12 +70,17 @@ public:
     }
     void CloseCursor() override { m_row = -1; }
     void Cancel() override { m_b->Record(QStringLiteral("cancel"), m_sql); }
+    QList<QVariant> OutputValues() override {
+        if (m_pos < m_results.size()) return {};  // results are still to be read
+        return m_outputs;
+    }
 
 private:
     const KOdbcFakeBackend::Result* Current() const {
         return m_pos >= 0 && m_pos < m_results.size() ? &m_results[m_pos] : nullptr;
     }
     void Reset() {
+        m_outputs.clear();
         m_results.clear();
         m_pos = -1;
         m_row = -1;
@@ -96,6 +101,7 @@ private:
         }
         if (!r.Error.isEmpty()) throw EOdbcError(QStringLiteral("execute"), r.Error);
         m_results = r.Results.isEmpty() ? QList<KOdbcFakeBackend::Result>{KOdbcFakeBackend::Result{}} : r.Results;
+        m_outputs = r.Outputs;
         m_pos = 0;
         if (!r.Info.isEmpty() && m_info && *m_info) (*m_info)(r.Info);
     }
@@ -104,6 +110,7 @@ private:
     const KOdbcInfoHandler* m_info;
     QString m_sql;
     QList<KOdbcFakeBackend::Result> m_results;
+    QList<QVariant> m_outputs;
     int m_pos = -1;
     int m_row = -1;
 };

@@ -21,6 +21,9 @@ public:
         QList<Result> Results;   // none: a statement without a result set
         KOdbcDiagList Error;     // not empty: the execution fails with these records
         KOdbcDiagList Info;      // informational records of a successful execution
+        // values of the parameters that bring one back, one per parameter marker (invalid for
+        // input ones); handed over once every result was read, as drivers do
+        QList<QVariant> Outputs;
     };
     // One recorded call: "connect", "driverconnect", "disconnect", "prepare", "execute",
     // "execdirect", "catalog", "getinfo", "autocommit", "commit", "rollback", "cancel", "fetch"

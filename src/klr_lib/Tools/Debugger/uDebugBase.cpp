@@ -19,7 +19,15 @@ void TDebugStatement::InitNode(TDebugMultiStatement* parent, const QString& text
 }
 
 void TDebugStatement::AttachToParent() {
-    if (m_parent) m_parent->AddStatement(this);
+    if (!m_parent) return;
+    try {
+        m_parent->AddStatement(this);
+    } catch (...) {
+        // Refused: nothing in the tree may keep pointing at the node, which the caller frees
+        m_parent->ForgetStatement(this);
+        if (TDebugBeginEndBlock* block = GetTopBeginEndBlock()) block->ForgetStatement(this);
+        throw;
+    }
 }
 
 void TDebugStatement::AfterCreate() {
@@ -87,6 +95,18 @@ void TDebugMultiStatement::AddStatement(TDebugStatement* statement) {
         p->DropFlatStatementList();
         p->StatementAdded(statement);
     }
+}
+
+void TDebugMultiStatement::ForgetStatement(TDebugStatement* statement) {
+    m_statements.erase(std::remove(m_statements.begin(), m_statements.end(), statement), m_statements.end());
+    TDebugProcedure* p = dynamic_cast<TDebugProcedure*>(this);
+    if (!p) p = m_procedure;
+    if (p) p->DropFlatStatementList();
+}
+
+void TDebugBeginEndBlock::ForgetStatement(TDebugStatement* statement) {
+    TDebugMultiStatement::ForgetStatement(statement);
+    m_handlers.erase(std::remove(m_handlers.begin(), m_handlers.end(), statement), m_handlers.end());
 }
 
 void TDebugMultiStatement::Reset() {

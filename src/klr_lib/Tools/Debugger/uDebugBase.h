@@ -104,7 +104,8 @@ public:
     TDebugStatement& operator=(const TDebugStatement&) = delete;
 
     // Makes a node: stores parent, text and source info, runs AfterCreate, then appends the node
-    // to its parent. When AfterCreate raises, the node is freed and the error goes on.
+    // to its parent. When AfterCreate raises, or the parent refuses the node, the node is freed
+    // and the error goes on.
     template <class T>
     static T* Create(TDebugMultiStatement* parent, const QString& text = QString(),
                      TSourceInfoRef sourceInfo = {}) {
@@ -112,8 +113,8 @@ public:
         TDebugStatement* base = node.get();
         base->InitNode(parent, text, std::move(sourceInfo));
         base->AfterCreate();
+        base->AttachToParent();  // from here on the parent owns the node
         node.release();
-        base->AttachToParent();
         return static_cast<T*>(base);
     }
 
@@ -172,6 +173,8 @@ public:
     int IndexOf(const TDebugStatement* statement) const;
     // Appends the statement and tells the procedure (StatementAdded)
     virtual void AddStatement(TDebugStatement* statement);
+    // Takes a child out of the lists without freeing it (a node whose adding failed)
+    virtual void ForgetStatement(TDebugStatement* statement);
     // Resets the execution state, then frees the children
     void Reset() override;
     void ResetExecute() override;
@@ -207,6 +210,7 @@ public:
     // The handlers in source order; they are also children of the block, after the others
     const std::vector<TDebugExceptionHandler*>& ExceptionHandlers() const { return m_handlers; }
     void AddExceptionHandler(TDebugExceptionHandler* handler);
+    void ForgetStatement(TDebugStatement* statement) override;
     // The block moves on after the handler once its DO statement is done
     void ExceptionHandlerExecuted(TDebugExceptionHandler* handler);
     // The handler after `after` (from the first when nil), then those of the enclosing blocks,

@@ -1,0 +1,223 @@
+// The server-neutral bases behind the Enterprise Manager's nodes: TKLR_ServerRegistration, one
+// registered server, and TKLR_AvailableDatabaseConnection, one database registered under it,
+// which opens the database session. Every object module subclasses both. The unit also holds
+// the tree-node records of the Enterprise Manager and the navigator and a few shared helpers.
+//
+// The Enterprise Manager tree is reached through IKLR_EMTree, so that nothing here needs a
+// widget. Registrations are not reference counted: the server project manager owns them.
+#pragma once
+
+#include <functional>
+
+#include <QtCore/QString>
+
+#include "uKLR_DBInterfaces.h"
+#include "uKLR_GUIFactory.h"
+#include "uKLR_InterfaceList.h"
+#include "uKLR_StringList.h"
+#include "uKLR_Types.h"
+
+class QAction;
+class QMenu;
+class QObject;
+class TBackupProject;
+class TRestoreProject;
+class TKLR_AvailableDatabaseConnection;
+class TKLR_DatabaseSession;
+class TKLR_ServerRegistration;
+class TImageList;
+
+enum TNodeType { ntObjectRelated, ntActionRelated };
+
+// A navigator node
+struct TNavNode {
+    QString Caption;
+    int ImageIndex = -1;
+    IKLR_BaseInterface* SchemaObject = nullptr;
+    TNodeType NodeType = ntObjectRelated;
+    bool IsAction = false;
+    QAction* Action = nullptr;
+};
+
+// An Enterprise Manager node; the roles of the texts and references are the Enterprise Manager's
+struct TEMNode {
+    QString Text1;
+    QString Text2;
+    void* Ref1 = nullptr;
+    void* Ref2 = nullptr;
+    void* Ref3 = nullptr;
+    int ImageIndex = -1;
+    bool RefersTo(const void* object) const { return object && (Ref1 == object || Ref2 == object || Ref3 == object); }
+};
+
+// What the registrations need of the Enterprise Manager's tree. Nodes are opaque handles.
+class IKLR_EMTree {
+public:
+    virtual ~IKLR_EMTree() = default;
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+    // Every node in display order, children after their parent; nullptr after the last. With
+    // skipChildren the walk goes on after the node's sub-tree.
+    virtual void* GetFirst() = 0;
+    virtual void* GetNext(void* node, bool skipChildren) = 0;
+    virtual TEMNode* GetNodeData(void* node) = 0;
+    // Deletes the node with its sub-tree
+    virtual void DeleteNode(void* node) = 0;
+    virtual void Repaint() = 0;
+};
+
+// Raised by DatabaseLogin: a module's login dialog hands a successful login to the main program
+using TKLR_DatabaseLoginEvent =
+    std::function<void(TKLR_ServerRegistration* sender, TKLR_AvailableDatabaseConnection* database,
+                       const QString& asUser, const QString& asPassword, const QString& asRole)>;
+
+class TKLR_ServerRegistration : public TObject, public TKLR_ServerRegistrationBase, public virtual IKLR_Server {
+public:
+    TKLR_ServerRegistration();
+    // Frees the attribute lists, the hint properties and the user and role lists with their items
+    ~TKLR_ServerRegistration() override;
+    TKLR_ServerRegistration(const TKLR_ServerRegistration&) = delete;
+    TKLR_ServerRegistration& operator=(const TKLR_ServerRegistration&) = delete;
+
+    // Not counted
+    int _AddRef() override { return -1; }
+    int _Release() override { return -1; }
+
+    // Fields (ServerType comes from TKLR_ServerRegistrationBase)
+    QString Alias;
+    QString ID;  // "{...}", also the registry key's name
+    KStringList Attributes;
+    KStringList TreeAttributes;
+    QString UserName;
+    QString Password;  // plain, in memory only
+    QString Host;
+    IKLR_EMTree* Tree = nullptr;
+    bool IsCurrent = false;
+    TKLR_DatabaseLoginEvent OnDatabaseLogin;
+
+    // A fresh ID
+    void New();
+    // Filled by FillHintProps on first use
+    KStringList* GetHintProps();
+    // Raises OnDatabaseLogin when assigned, then repaints the tree
+    void DatabaseLogin(TKLR_AvailableDatabaseConnection* database, const QString& user, const QString& password,
+                       const QString& role);
+    // Deletes every node of the tree whose data refers to the object, in one update
+    void RemoveFromTree(const void* object);
+
+    // IKLR_Server: filled by DoGetServerUsers / DoGetServerRoles on first use and sorted by
+    // name; a fill that raises leaves no list, so the next call fills again
+    TKLR_InterfaceList* GetServerUsers() override;
+    TKLR_InterfaceList* GetServerRoles() override;
+
+    // Virtual operations; the abstract ones raise until a module supplies them
+    virtual void FillHintProps(KStringList& hintProps);
+    virtual TKLR_InterfaceList* GetAvailableDatabases();
+    virtual int GetChildNodeCount();
+    virtual QMenu* GetServerPopupMenu();
+    // Run by KLR_GetServerRegistration once the object is whole; empty in the base
+    void AfterCreate() override {}
+    TKLR_Connection* GetServerConnection() override;
+    void Connect() override;
+    void Disconnect() override;
+    bool SupportsFeature(int feature) override { return false; }
+    // Same server type and hosts equal regardless of case
+    virtual bool Equals(TKLR_ServerRegistration* other);
+    virtual void CreateNewDatabase();
+    virtual TKLR_AvailableDatabaseConnection* CreateAvailableDatabase();
+    virtual void ProcessBackup(TBackupProject* project) {}
+    virtual void ProcessRestore(TRestoreProject* project) {}
+    virtual void BackupManagerProjectAdded(TBackupProject* project) {}
+    virtual void RestoreManagerProjectAdded(TRestoreProject* project) {}
+    virtual void TreeDestroyed() { Tree = nullptr; }
+    virtual void AfterRegistration() {}
+    virtual void BeforeUnregister() {}
+    virtual void InitServerChildNode(void* node, TEMNode& data);
+    virtual int GetNodeChildCount(void* node);
+
+    // The lists when they were made (no fill)
+    TKLR_InterfaceList* ServerUsersList() const { return m_serverUsers; }
+    TKLR_InterfaceList* ServerRolesList() const { return m_serverRoles; }
+
+protected:
+    virtual void DoGetServerUsers(TKLR_InterfaceList* list) {}
+    virtual void DoGetServerRoles(TKLR_InterfaceList* list) {}
+
+private:
+    TKLR_InterfaceList* FillList(TKLR_InterfaceList*& list, TKLR_ObjectType type, bool users);
+    KStringList* m_hintProps = nullptr;
+    TKLR_InterfaceList* m_serverUsers = nullptr;
+    TKLR_InterfaceList* m_serverRoles = nullptr;
+};
+
+class TKLR_AvailableDatabaseConnection : public TObject {
+public:
+    // Subclasses that put default registration options call FillDefaultRegistrationOptions from
+    // their own constructor (a base constructor cannot reach their override); the base calls it
+    // for the base class.
+    explicit TKLR_AvailableDatabaseConnection(TKLR_ServerRegistration* serverRegistration = nullptr);
+    ~TKLR_AvailableDatabaseConnection() override;
+    TKLR_AvailableDatabaseConnection(const TKLR_AvailableDatabaseConnection&) = delete;
+    TKLR_AvailableDatabaseConnection& operator=(const TKLR_AvailableDatabaseConnection&) = delete;
+
+    virtual void FillDefaultRegistrationOptions() {}
+    virtual void FillHintProps(KStringList& hintProps);
+    virtual QString GetName();
+    virtual QString GetFullDatabaseName();
+    virtual QString GetExtAttribute(const QString& name) { return QString(); }
+    virtual void SetExtAttribute(const QString& name, const QString& value) {}
+    // A new session of the module's class for the connection
+    virtual IPtr<TKLR_DatabaseSession> GetDatabaseSession(TKLR_Connection* connection);
+    // A new, unconnected connection for this database
+    virtual TKLR_Connection* GetConnection();
+    virtual void DropDatabase() {}
+    virtual void Save() {}
+
+    KStringList* GetHintProps();
+    void ClearHintProps();
+    KStringList& RegistrationOptions() { return m_registrationOptions; }
+    TKLR_ServerRegistration* GetServerRegistration() const { return m_serverRegistration; }
+    void SetServerRegistration(TKLR_ServerRegistration* value) { m_serverRegistration = value; }
+
+    // Counts one connection up (true) or down (false); connected while the count is above 0
+    void SetIsConnected(bool connected);
+    bool IsConnected() const { return m_connectionCount > 0; }
+    int ConnectionCount() const { return m_connectionCount; }
+
+    // The module's session with this database's registration options and server registration;
+    // the caller sets the session's registered database
+    IPtr<TKLR_DatabaseSession> CreateDatabaseSession(TKLR_Connection* connection);
+
+private:
+    KStringList* m_hintProps = nullptr;
+    KStringList m_registrationOptions;
+    TKLR_ServerRegistration* m_serverRegistration;
+    int m_connectionCount = 0;
+};
+
+// The program's standard image list, installed by the main window at start-up (nil before)
+TImageList* KLR_StdImgList();
+void KLR_SetStdImageList(TImageList* imageList);
+// Gives every action owned by the component (at any depth, so also those of its toolbars and
+// action lists) the icon of the standard image list at its "ImageIndex" property
+void AttachImageList(QObject* component);
+
+// The registered database of the current session; nil when there is none
+TKLR_AvailableDatabaseConnection* KLR_GetCurrentDatabase();
+// The font character set for grids: the current registered database's "REGOPTION.CHARSET" read
+// as a character-set identifier name ("ANSI_CHARSET", ...), 1 (DEFAULT_CHARSET) for any other
+// text; unchanged without a current database
+void GetGridFont(int& charset);
+// The character-set identifier of a name; -1 for an unknown name
+int KLR_CharsetIdentifier(const QString& name);
+// The text encoding (a name QStringDecoder and ICU know) of a character-set identifier, with which
+// grids decode a connection's single-byte text; empty for the default and the symbol sets
+QString KLR_CharsetEncodingName(int charset);
+// Compares two registered databases by name regardless of case
+int SortDatabases(TKLR_AvailableDatabaseConnection* a, TKLR_AvailableDatabaseConnection* b);
+void InitNavNode(TNavNode& node);
+void InitEMNode(TEMNode& node);
+
+// Installed by the main program: the current navigator window
+using TGetCurrentNavigatorForm = std::function<QObject*()>;
+extern TGetCurrentNavigatorForm GetSessionAsComponent;

@@ -1,0 +1,574 @@
+#include "uServerProjectManager.h"
+
+#include <algorithm>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QObject>
+#include <QtCore/QThread>
+#include <QtCore/QUuid>
+
+#include "KPrompter.h"
+#include "KRegistry.h"
+#include "KSecretStore.h"
+#include "uGeneral.h"
+#include "uKLR_DBEvents.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_GUI.h"
+#include "uKLR_GUIFactory.h"
+#include "uKLR_SchemaFactory.h"
+#include "uMangle.h"
+#include "uSettings.h"
+
+const QString KLR_EM_SERVERS_KEY = QStringLiteral("EnterpriseManager\\Servers281");
+const QString KLR_EM_SERVERS20_KEY = QStringLiteral("EnterpriseManager\\Servers20");
+const QString KLR_EM_SERVERS27_KEY = QStringLiteral("EnterpriseManager\\Servers27");
+
+namespace {
+
+TServerProjectManager* g_manager = nullptr;
+
+const QString kAttributes = QStringLiteral("Attributes");
+const QString kTreeAttributes = QStringLiteral("TreeAttributes");
+const QString kSysdba = QStringLiteral("SYSDBAPASSWORD");
+
+QString Path(const QString& key) { return QStringLiteral("\\") + KLR_REGISTRY_ROOT + QStringLiteral("\\") + key; }
+QString ServersRoot() { return Path(KLR_EM_SERVERS_KEY); }
+QString ServerKey(const QString& id) { return ServersRoot() + QStringLiteral("\\") + id; }
+
+// InterBase and Firebird registrations carry the SYSDBA password among their attributes
+bool HasSysdbaPassword(int serverType) { return serverType == ctInterBase || serverType == ctFirebird; }
+
+// Registry strings hold the single-byte texts of older versions one character per byte
+QByteArray StoredBytes(const QString& value) { return value.toLatin1(); }
+
+QString NewGUIDText() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+
+// Runs f on the application's thread and waits for it (directly when already there)
+void RunOnMainThread(const std::function<void()>& f) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        f();
+        return;
+    }
+    std::exception_ptr error;
+    QMetaObject::invokeMethod(
+        app,
+        [&] {
+            try {
+                f();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (error) std::rethrow_exception(error);
+}
+
+// Writes a secret; the empty text removes it. True when the store holds the value afterwards.
+bool PutSecret(const QString& key, const QString& secret) {
+    const std::shared_ptr<ISecretStore> store = SecretStore();
+    if (!store) return false;
+    if (secret.isEmpty()) {
+        const TSecretAnswer a = store->Remove(key);
+        return a.Result == TSecretResult::Ok || a.Result == TSecretResult::NotFound;
+    }
+    const TSecretAnswer a = store->Write(key, secret);
+    if (!a.Ok() && a.Result != TSecretResult::NoKeyring)
+        qWarning("The secret store did not keep a server password: %s", qPrintable(a.Message));
+    return a.Ok();
+}
+
+// The stored secret, or a null string when the store holds none or does not answer
+QString GetSecret(const QString& key) {
+    const std::shared_ptr<ISecretStore> store = SecretStore();
+    if (!store) return QString();
+    const TSecretAnswer a = store->Read(key);
+    return a.Ok() ? a.Secret : QString();
+}
+
+void RemoveSecret(const QString& key) {
+    if (const std::shared_ptr<ISecretStore> store = SecretStore()) store->Remove(key);
+}
+
+// Reads "ServerType" of the current key as an integer
+int ReadServerType(KRegistry& reg) {
+    const QString text = reg.ReadString(QStringLiteral("ServerType"));
+    bool ok = false;
+    const int type = text.trimmed().toInt(&ok);
+    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return type;
+}
+
+// Moves one scrambled password value of the current key (older versions: encoded, without the
+// hexadecimal step) to the secret store. Where the store does not keep it, the value stays in
+// the scrambled form of this version (hexadecimal), to move on a later save.
+void MigrateScrambledValue(KRegistry& reg, const QString& valueName, const QString& secretKey) {
+    if (!reg.ValueExists(valueName)) return;
+    const QByteArray encoded = StoredBytes(reg.ReadString(valueName));
+    if (encoded.isEmpty()) return;
+    const QString plain = QString::fromLatin1(DecodePassword(encoded));
+    if (!plain.isEmpty() && PutSecret(secretKey, plain))
+        reg.WriteString(valueName, QString());
+    else
+        reg.WriteString(valueName, StringToHex(encoded));
+}
+
+}  // namespace
+
+TServerProjectManager* ServerProjectManager() { return g_manager; }
+
+QString TServerProjectManager::PasswordSecretKey(const QString& id) {
+    return QStringLiteral("EnterpriseManager/%1/Password").arg(id);
+}
+
+QString TServerProjectManager::SysdbaSecretKey(const QString& id) {
+    return QStringLiteral("EnterpriseManager/%1/SYSDBAPASSWORD").arg(id);
+}
+
+TServerProjectManager::TServerProjectManager(std::shared_ptr<KRegistryStore> store)
+    : m_store(store ? std::move(store) : KRegistryStore::ForCurrentUser()),
+      m_context(new QObject),
+      m_abort(std::make_shared<std::atomic<bool>>(false)) {
+    g_manager = this;
+    Migrate();
+}
+
+TServerProjectManager::~TServerProjectManager() {
+    if (m_thread) {
+        // The loading thread may wait for a hand-over: keep serving the main thread's events
+        // (the hand-overs now free the registration) until it ended
+        m_abort->store(true);
+        QThread* thread = m_thread;
+        QObject::disconnect(thread, nullptr, m_context, nullptr);
+        while (!thread->wait(10)) QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        delete thread;
+        m_thread = nullptr;
+    }
+    delete m_context;
+    for (TKLR_ServerRegistration* r : m_projects) delete r;
+    m_projects.clear();
+    if (g_manager == this) g_manager = nullptr;
+}
+
+void TServerProjectManager::Migrate() {
+    KRegistry reg(m_store, KRegHive::CurrentUser, true);
+    const QString s20 = Path(KLR_EM_SERVERS20_KEY);
+    const QString s27 = Path(KLR_EM_SERVERS27_KEY);
+    const QString s281 = ServersRoot();
+    if (reg.KeyExists(s20) && !reg.KeyExists(s27)) {
+        reg.OpenKey(s20, false);
+        const QStringList names = reg.GetKeyNames();
+        reg.CloseKey();
+        reg.CreateKey(s27);
+        for (const QString& name : names)
+            reg.MoveKey(s20 + QStringLiteral("\\") + name, s27 + QStringLiteral("\\") + NewGUIDText(), true);
+    }
+    reg.DeleteKey(s20);
+    if (reg.KeyExists(s27) && !reg.KeyExists(s281)) {
+        reg.OpenKey(s27, false);
+        const QStringList names = reg.GetKeyNames();
+        reg.CloseKey();
+        reg.CreateKey(s281);
+        for (const QString& name : names)
+            reg.MoveKey(s27 + QStringLiteral("\\") + name, s281 + QStringLiteral("\\") + name, true);
+        for (const QString& name : names) {
+            if (!reg.OpenKey(s281 + QStringLiteral("\\") + name, false)) continue;
+            int type = -1;
+            try {
+                type = ReadServerType(reg);
+            } catch (const Exception&) {
+                // Moved as it is; the loading reports it
+            }
+            MigrateScrambledValue(reg, QStringLiteral("Password"), PasswordSecretKey(name));
+            reg.CloseKey();
+            if (HasSysdbaPassword(type) && reg.OpenKey(s281 + QStringLiteral("\\") + name + QStringLiteral("\\") + kAttributes, false)) {
+                MigrateScrambledValue(reg, kSysdba, SysdbaSecretKey(name));
+                reg.CloseKey();
+            }
+        }
+        reg.DeleteKey(s27);
+    }
+    reg.CloseKey();
+    reg.Flush();
+}
+
+TKLR_ServerRegistration* TServerProjectManager::GetProject(int index) const {
+    if (index < 0 || index >= GetProjectCount())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return m_projects[size_t(index)];
+}
+
+namespace {
+TKLR_ServerRegistration* NewRegistration(TKLR_ConnectionType type) {
+    TKLR_ServerRegistrationBase* base = KLR_GetServerRegistration(type);
+    auto* registration = dynamic_cast<TKLR_ServerRegistration*>(base);
+    if (!registration) {
+        delete base;
+        throw Exception(QStringLiteral("The GUI factory of server type %1 answered no server registration")
+                            .arg(QLatin1String(SERVER_TYPE_STRINGS[type])));
+    }
+    return registration;
+}
+
+[[noreturn]] void RaiseDuplicate(const QString& host, TKLR_ConnectionType type, const QString& alias) {
+    throw Exception(QStringLiteral("Server with hostname \"%1\", type \"%2\" is already registered with alias \"%3\".")
+                        .arg(host, QLatin1String(SERVER_TYPE_STRINGS[type]), alias));
+}
+}  // namespace
+
+void TServerProjectManager::CheckDuplicate(TKLR_ServerRegistration* candidate, bool anyOnHost) {
+    int position = 0;
+    while (TKLR_ServerRegistration* existing = ServerByHostAndType(candidate->ServerType, candidate->Host, position))
+        if (anyOnHost || candidate->Equals(existing)) RaiseDuplicate(candidate->Host, candidate->ServerType, existing->Alias);
+}
+
+void TServerProjectManager::WriteRegistration(KRegistry& reg, TKLR_ServerRegistration* r, bool withTreeAttributes) {
+    const QString key = ServerKey(r->ID);
+    // Values are rewritten in place and stale ones removed, so that the key is whole at every
+    // moment; the caller writes the file once at the end
+    if (!reg.OpenKey(key, true)) throw ERegistryException(QStringLiteral("Cannot open the registry key %1").arg(key));
+    const QStringList fixed = {QStringLiteral("Alias"), QStringLiteral("Username"), QStringLiteral("Password"),
+                               QStringLiteral("Host"), QStringLiteral("ServerType")};
+    for (const QString& name : reg.GetValueNames())
+        if (!fixed.contains(name, Qt::CaseInsensitive)) reg.DeleteValue(name);
+    for (const QString& sub : reg.GetKeyNames())
+        if (sub.compare(kAttributes, Qt::CaseInsensitive) != 0 && sub.compare(kTreeAttributes, Qt::CaseInsensitive) != 0)
+            reg.DeleteKey(key + QStringLiteral("\\") + sub);
+    reg.WriteString(QStringLiteral("Alias"), r->Alias);
+    reg.WriteString(QStringLiteral("Username"), r->UserName);
+    // The password goes to the secret store; where the store does not keep it, a scrambled
+    // value of an older version stays as it was
+    if (PutSecret(PasswordSecretKey(r->ID), r->Password) || !reg.ValueExists(QStringLiteral("Password")))
+        reg.WriteString(QStringLiteral("Password"), QString());
+    reg.WriteString(QStringLiteral("Host"), r->Host);
+    reg.WriteString(QStringLiteral("ServerType"), QString::number(int(r->ServerType)));
+    reg.CloseKey();
+
+    auto writeList = [&](const QString& subKey, const KStringList& list, bool attributes) {
+        if (!reg.OpenKey(key + QStringLiteral("\\") + subKey, true))
+            throw ERegistryException(QStringLiteral("Cannot open the registry key %1\\%2").arg(key, subKey));
+        QStringList written;
+        for (int i = 0; i < list.Count(); ++i) {
+            const QString name = list.Names(i);
+            if (name.isEmpty()) continue;
+            const QString value = list.ValueFromIndex(i);
+            if (attributes && HasSysdbaPassword(r->ServerType) && name == kSysdba) {
+                const QString plain = QString::fromUtf8(DecodePassword(value.toLatin1()));
+                if (PutSecret(SysdbaSecretKey(r->ID), plain)) {
+                    written << name;
+                    reg.WriteString(name, QString());
+                } else if (reg.ValueExists(name)) {
+                    written << name;  // an older scrambled value stays
+                }
+                continue;
+            }
+            written << name;
+            reg.WriteString(name, value);
+        }
+        for (const QString& name : reg.GetValueNames())
+            if (!written.contains(name, Qt::CaseInsensitive)) reg.DeleteValue(name);
+        reg.CloseKey();
+    };
+    KStringList attributes = r->Attributes;
+    if (HasSysdbaPassword(r->ServerType) && attributes.IndexOfName(kSysdba) < 0) {
+        // No SYSDBA password any more: nothing may stay behind
+        PutSecret(SysdbaSecretKey(r->ID), QString());
+    }
+    writeList(kAttributes, attributes, true);
+    if (withTreeAttributes) writeList(kTreeAttributes, r->TreeAttributes, false);
+}
+
+void TServerProjectManager::WriteNewRegistration(TKLR_ServerRegistration* r) {
+    KRegistry reg(m_store, KRegHive::CurrentUser, true);
+    try {
+        WriteRegistration(reg, r, false);
+        reg.Flush();
+    } catch (...) {
+        // No half-written key stays behind, nor a secret
+        reg.CloseKey();
+        reg.DeleteKey(ServerKey(r->ID));
+        RemoveSecret(PasswordSecretKey(r->ID));
+        RemoveSecret(SysdbaSecretKey(r->ID));
+        throw;
+    }
+}
+
+TKLR_ServerRegistration* TServerProjectManager::CreateNewServerProject(const QString& host, const QString& alias,
+                                                                       const QString& userName, const QString& password,
+                                                                       TKLR_ConnectionType connectionType,
+                                                                       const KStringList& attributes) {
+    std::unique_ptr<TKLR_ServerRegistration> r(NewRegistration(connectionType));
+    r->New();
+    r->UserName = userName;
+    r->Password = password;
+    r->Alias = alias;
+    r->Host = host;
+    r->ServerType = connectionType;
+    r->Attributes.Assign(attributes);
+    CheckDuplicate(r.get(), false);
+    WriteNewRegistration(r.get());
+    TKLR_ServerRegistration* result = r.release();
+    RegisterServer(result);
+    return result;
+}
+
+TKLR_ServerRegistration* TServerProjectManager::CreateNewServerProject(
+    const QString& host, const QString& alias, const QString& userName, const QString& password,
+    const QString& sysdbaPassword, const QString& isc4Path, bool, int protocol, TIBArchitecture architecture,
+    TKLR_ConnectionType connectionType) {
+    const QString trimmedHost = host.trimmed();
+    if (TKLR_ServerRegistration* existing = ServerByHostAndType(connectionType, trimmedHost))
+        RaiseDuplicate(trimmedHost, connectionType, existing->Alias);
+    std::unique_ptr<TKLR_ServerRegistration> r(NewRegistration(connectionType));
+    r->New();
+    r->UserName = userName;
+    r->Password = password;
+    r->Alias = alias.trimmed();
+    r->Host = trimmedHost;
+    r->ServerType = connectionType;
+    r->Attributes.SetValue(QStringLiteral("PROTOCOL"), QString::number(protocol));
+    r->Attributes.SetValue(QStringLiteral("ISC4"), isc4Path);
+    r->Attributes.SetValue(QStringLiteral("ARCHITECTURE"),
+                           architecture == ibaClassicServer ? QStringLiteral("CLASSIC") : QStringLiteral("SUPER"));
+    r->Attributes.SetValue(kSysdba, QString::fromLatin1(EncodePassword(sysdbaPassword.toUtf8())));
+    WriteNewRegistration(r.get());
+    TKLR_ServerRegistration* result = r.release();
+    RegisterServer(result);
+    return result;
+}
+
+void TServerProjectManager::RegisterServer(TKLR_ServerRegistration* registration) {
+    m_projects.push_back(registration);
+    if (OnServerRegistered) OnServerRegistered(this, registration);
+}
+
+void TServerProjectManager::AddServer(TKLR_ServerRegistration* registration) {
+    m_projects.push_back(registration);
+    if (OnServerAdded) OnServerAdded(this, registration);
+}
+
+void TServerProjectManager::UnregisterServer(TKLR_ServerRegistration* registration) {
+    if (!registration) return;
+    const int answer =
+        Prompter().MessageDlg(QStringLiteral("Are you sure you want to unregister server \"%1\"?").arg(registration->Alias),
+                              mtConfirmation, mbYesNoCancel);
+    if (answer != mrYes) return;
+    registration->BeforeUnregister();
+    if (OnServerUnregister) OnServerUnregister(this, registration);
+    {
+        KRegistry reg(m_store, KRegHive::CurrentUser, true);
+        reg.DeleteKey(ServerKey(registration->ID));
+        reg.Flush();
+    }
+    RemoveSecret(PasswordSecretKey(registration->ID));
+    RemoveSecret(SysdbaSecretKey(registration->ID));
+    auto it = std::find(m_projects.begin(), m_projects.end(), registration);
+    if (it != m_projects.end()) m_projects.erase(it);
+    delete registration;
+}
+
+void TServerProjectManager::Save() {
+    KRegistry reg(m_store, KRegHive::CurrentUser, true);
+    for (TKLR_ServerRegistration* r : m_projects) WriteRegistration(reg, r, true);
+    reg.Flush();
+}
+
+void TServerProjectManager::SetAsCurrentServer(TKLR_ServerRegistration* registration) {
+    for (TKLR_ServerRegistration* r : m_projects) r->IsCurrent = (r == registration);
+    if (registration) registration->IsCurrent = true;
+}
+
+TKLR_ServerRegistration* TServerProjectManager::GetCurrentServer() const {
+    TKLR_ServerRegistration* result = nullptr;
+    for (TKLR_ServerRegistration* r : m_projects)
+        if (r->IsCurrent) result = r;
+    return result;
+}
+
+TKLR_ServerRegistration* TServerProjectManager::ServerByHostAndType(TKLR_ConnectionType connectionType,
+                                                                    const QString& host) const {
+    int start = 0;
+    return ServerByHostAndType(connectionType, host, start);
+}
+
+TKLR_ServerRegistration* TServerProjectManager::ServerByHostAndType(TKLR_ConnectionType connectionType,
+                                                                    const QString& host, int& start) const {
+    for (int i = std::max(start, 0); i < GetProjectCount(); ++i) {
+        TKLR_ServerRegistration* r = m_projects[size_t(i)];
+        if (r->ServerType == connectionType && r->Host.compare(host, Qt::CaseInsensitive) == 0) {
+            start = i + 1;
+            return r;
+        }
+    }
+    start = -1;
+    return nullptr;
+}
+
+TKLR_ServerRegistration* TServerProjectManager::ServerByID(const QString& id) const {
+    for (TKLR_ServerRegistration* r : m_projects)
+        if (r->ID == id) return r;
+    return nullptr;
+}
+
+void TServerProjectManager::ShowServerProps(TKLR_ServerRegistration* registration) {
+    if (OnShowServerProperties) OnShowServerProperties(this, registration);
+}
+
+void TServerProjectManager::AfterServerRegistration(TKLR_ServerRegistration* registration) {
+    if (registration) registration->AfterRegistration();
+}
+
+void TServerProjectManager::ShowDecodeError(bool isServer, const QString& name) {
+    const QString text = QStringLiteral("Error while decoding password for ") +
+                         (isServer ? QStringLiteral("server") : QStringLiteral("database")) +
+                         QStringLiteral(" named \"") + name + QStringLiteral("\" - check the registration properties.");
+    RunOnMainThread([&] { Prompter().MessageDlg(text, mtError, mbOK); });
+}
+
+QString TServerProjectManager::DoDecodePassword(const QByteArray& encoded, bool isServer, const QString& name) {
+    try {
+        return QString::fromLatin1(DecodePassword(encoded));
+    } catch (const EListError&) {
+        ShowDecodeError(isServer, name);
+        return QString();
+    }
+}
+
+// ---- loading
+
+struct TServerProjectManager::TLoadServersThread {
+    std::shared_ptr<KRegistryStore> Store;
+    TKLR_ServerTypes Available;
+    std::shared_ptr<std::atomic<bool>> Abort;
+    std::function<void(TKLR_ServerRegistration*)> HandOver;  // runs on the main thread
+    QStringList Errors;
+
+    TKLR_ServerRegistration* ReadOne(KRegistry& reg, const QString& name) {
+        const QString key = ServerKey(name);
+        if (!reg.OpenKeyReadOnly(key)) throw ERegistryException(QStringLiteral("The key cannot be opened"));
+        const int type = ReadServerType(reg);
+        if (type < 0 || type > 15 || type >= KLR_CONNECTION_TYPE_COUNT ||
+            !Available.Contains(TKLR_ConnectionType(type))) {
+            reg.CloseKey();
+            return nullptr;  // no module for it here: the key stays as it is
+        }
+        std::unique_ptr<TKLR_ServerRegistration> r(NewRegistration(TKLR_ConnectionType(type)));
+        r->Host = reg.ReadString(QStringLiteral("Host"));
+        r->Alias = reg.ReadString(QStringLiteral("Alias"));
+        r->UserName = reg.ReadString(QStringLiteral("Username"));
+        r->ID = name;
+        QString password = GetSecret(PasswordSecretKey(name));
+        const QString stored = reg.ReadString(QStringLiteral("Password"));
+        if (password.isNull() && !stored.isEmpty()) {
+            // A scrambled password of an older version, moved to the secret store by the next save
+            const QString serverName = r->Host + QStringLiteral("(") + r->Alias + QStringLiteral(")");
+            try {
+                password = DoDecodePassword(HexToString(stored), true, serverName);
+            } catch (const EConvertError&) {
+                ShowDecodeError(true, serverName);
+                password.clear();
+            }
+        }
+        r->Password = password;
+        reg.CloseKey();
+        if (reg.OpenKeyReadOnly(key + QStringLiteral("\\") + kAttributes)) {
+            for (const QString& value : reg.GetValueNames()) {
+                if (value == kSysdba) {
+                    const QString text = reg.ReadString(value);
+                    if (!text.isEmpty()) r->Attributes.SetValue(value, QString::fromLatin1(HexToString(text)));
+                } else {
+                    r->Attributes.SetValue(value, reg.ReadString(value));
+                }
+            }
+            reg.CloseKey();
+        }
+        if (HasSysdbaPassword(type)) {
+            const QString sysdba = GetSecret(SysdbaSecretKey(name));
+            if (!sysdba.isNull()) r->Attributes.SetValue(kSysdba, QString::fromLatin1(EncodePassword(sysdba.toUtf8())));
+        }
+        if (reg.OpenKeyReadOnly(key + QStringLiteral("\\") + kTreeAttributes)) {
+            for (const QString& value : reg.GetValueNames()) r->TreeAttributes.SetValue(value, reg.ReadString(value));
+            reg.CloseKey();
+        }
+        return r.release();
+    }
+
+    void Run() {
+        KRegistry reg(Store, KRegHive::CurrentUser, true);
+        QStringList names;
+        if (reg.OpenKeyReadOnly(ServersRoot())) names = reg.GetKeyNames();
+        reg.CloseKey();
+        for (const QString& name : names) {
+            if (Abort->load()) return;
+            TKLR_ServerRegistration* r = nullptr;
+            try {
+                r = ReadOne(reg, name);
+            } catch (const std::exception& e) {
+                // One damaged key must not hide the others: skip it, report it, go on
+                reg.CloseKey();
+                const Exception* k = dynamic_cast<const Exception*>(&e);
+                Errors << QStringLiteral("The server registration \"%1\" could not be loaded: %2")
+                              .arg(name, k ? k->Message() : QString::fromLocal8Bit(e.what()));
+                continue;
+            }
+            if (r) HandOver(r);
+        }
+    }
+};
+
+void TServerProjectManager::StartLoading() {
+    if (m_thread) return;
+    TKLR_ServerTypes available = KLR_GetAvailableServerTypes();
+    QStringList errors;
+    // The object modules initialise here, on the main thread, not on the loading thread
+    for (int i = 0; i < KLR_CONNECTION_TYPE_COUNT; ++i) {
+        const auto type = TKLR_ConnectionType(i);
+        if (!available.Contains(type)) continue;
+        try {
+            KLR_LoadSchemaFactory(type);
+        } catch (const Exception& e) {
+            available.Exclude(type);
+            errors << e.Message();
+        }
+    }
+    auto loader = std::make_shared<TLoadServersThread>();
+    loader->Store = m_store;
+    loader->Available = available;
+    m_abort->store(false);
+    loader->Abort = m_abort;
+    std::shared_ptr<std::atomic<bool>> abort = m_abort;
+    QObject* context = m_context;
+    loader->HandOver = [this, abort, context](TKLR_ServerRegistration* r) {
+        QMetaObject::invokeMethod(
+            context,
+            [this, abort, r] {
+                if (abort->load())
+                    delete r;
+                else
+                    AddServer(r);
+            },
+            Qt::BlockingQueuedConnection);
+    };
+    m_loadingErrors = errors;
+    m_thread = QThread::create([loader] { loader->Run(); });
+    QObject::connect(m_thread, &QThread::finished, m_context, [this, loader] {
+        m_loadingErrors << loader->Errors;
+        LoadingEnded();
+    });
+    m_loading = true;
+    m_thread->start();
+}
+
+void TServerProjectManager::LoadingEnded() {
+    if (m_thread) {
+        m_thread->wait();
+        m_thread->deleteLater();
+        m_thread = nullptr;
+    }
+    m_loading = false;
+    for (const QString& e : m_loadingErrors) qWarning("%s", qPrintable(e));
+    if (!m_loadingErrors.isEmpty())
+        Prompter().MessageDlg(m_loadingErrors.join(QStringLiteral("\n")), mtError, mbOK);
+    if (OnLoadingDone) OnLoadingDone(this, nullptr);
+}

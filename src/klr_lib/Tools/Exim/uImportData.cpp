@@ -1,0 +1,130 @@
+#include "uImportData.h"
+
+#include <atomic>
+
+#include "uEximLibrary.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_Connection.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_Statement.h"
+
+namespace {
+
+std::atomic<int> g_liveImports{0};
+
+TEximLibraryTable& Library() {
+    static TEximLibraryTable table(KLR_IMPORT_FORMAT_COUNT, KLR_CREATE_IMPORT_OBJECT);
+    return table;
+}
+
+}  // namespace
+
+TImportData::TImportData(TKLR_Connection* connection) {
+    if (connection && connection->GetSupportsMultipleTransactions()) {
+        Connection = connection;
+    } else {
+        Connection = KLR_CloneConnection(connection, true);
+        m_ownsConnection = true;
+    }
+    try {
+        Transaction = KLR_GetTransaction(Connection, false);
+        Statement = KLR_GetStatement(Connection);
+        Statement->SetTransaction(Transaction);
+    } catch (...) {
+        delete Statement;
+        delete Transaction;
+        if (m_ownsConnection) delete Connection;
+        throw;
+    }
+    ++g_liveImports;
+}
+
+TImportData::~TImportData() {
+    delete Statement;
+    delete Transaction;
+    if (m_ownsConnection && Connection) {
+        try {
+            Connection->Disconnect();
+        } catch (...) {
+        }
+        delete Connection;
+    }
+    --g_liveImports;
+}
+
+int TImportData::LiveCount() { return g_liveImports.load(); }
+
+void TImportData::AddError(const QString& text, int64_t line) {
+    Errors.Add(text);
+    ErrorLines.push_back(line);
+}
+
+void TImportData::Process() {
+    while (!EndOfData()) {
+        if (ImportRecord()) ++ImportedRows;
+        ++ProcessedRows;
+    }
+}
+
+void TImportData::ImportData() {
+    ImportedRows = 0;
+    ProcessedRows = 0;
+    BeginImport();
+    try {
+        Process();
+    } catch (...) {
+        EndImport();
+        throw;
+    }
+    EndImport();
+}
+
+TImportData* CreateImportObject(TKLR_Connection* connection, TImportFormat format) {
+    auto create = reinterpret_cast<TCreateImportObject>(Library().EntryPoint(int(format)));
+    return create(format, connection);
+}
+
+void FinalizeImportDLL() { Library().Release(TImportData::LiveCount()); }
+
+void TCSVStrings::SetCSVText(const QString& input) {
+    // The line ends at a NUL character, as a C string would
+    const qsizetype nul = input.indexOf(QChar(0));
+    const QString text = nul < 0 ? input : input.left(nul);
+    const qsizetype n = text.size();
+    // Control characters between values are skipped, the delimiter never (it may be a TAB)
+    auto skip = [&](qsizetype& p) {
+        while (p < n && text.at(p).unicode() >= 1 && text.at(p).unicode() <= 31 && text.at(p) != Delimiter) ++p;
+    };
+    Clear();
+    qsizetype p = 0;
+    skip(p);
+    while (p < n) {
+        QString value;
+        if (text.at(p) == QuoteChar) {
+            ++p;
+            while (p < n) {
+                if (text.at(p) == QuoteChar) {
+                    if (p + 1 < n && text.at(p + 1) == QuoteChar) {
+                        value.append(QuoteChar);
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                value.append(text.at(p++));
+            }
+        } else {
+            const qsizetype start = p;
+            while (p < n && text.at(p).unicode() >= 32 && text.at(p) != Delimiter) ++p;
+            value = text.mid(start, p - start);
+        }
+        Add(value);
+        skip(p);
+        if (p < n && text.at(p) == Delimiter) {
+            if (p == n - 1) Add(QString());
+            ++p;
+            skip(p);
+        }
+    }
+}

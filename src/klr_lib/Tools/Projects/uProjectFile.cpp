@@ -1,0 +1,101 @@
+#include "uProjectFile.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+
+#include "KSecretStore.h"
+#include "tvXMLParser.h"
+
+TProjectFile::TProjectFile(const QString& folder, const QString& currentName, const QString& legacyName)
+    : m_folder(folder), m_currentName(currentName), m_legacyName(legacyName) {}
+
+QString TProjectFile::CurrentPath() const { return QDir(m_folder).filePath(m_currentName); }
+QString TProjectFile::LegacyPath() const { return QDir(m_folder).filePath(m_legacyName); }
+
+QString TProjectFile::BackupPath() const {
+    return QDir(m_folder).filePath(QFileInfo(m_currentName).completeBaseName() + QStringLiteral(".bak"));
+}
+
+void TProjectFile::Load(TtvXMLFile& document) {
+    m_error.clear();
+    QString path;
+    if (QFileInfo::exists(CurrentPath()))
+        path = CurrentPath();
+    else if (QFileInfo::exists(LegacyPath()))
+        path = LegacyPath();
+    if (path.isEmpty()) {
+        // Neither file: a first start. The folder and an empty current file are made.
+        if (!QDir().mkpath(m_folder)) {
+            qWarning().noquote() << "Cannot create the folder" << m_folder;
+            return;
+        }
+        QFile empty(CurrentPath());
+        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            qWarning().noquote() << "Cannot create" << CurrentPath() << ":" << empty.errorString();
+        return;
+    }
+    try {
+        document.LoadFromFile(path);
+    } catch (const EtvXMLError& e) {
+        document.Clear();
+        m_error = QStringLiteral("The file \"%1\" cannot be read and is left unchanged: %2").arg(path, e.Message());
+        qWarning().noquote() << m_error;
+    }
+}
+
+void TProjectFile::Save(const TtvXMLFile& document) {
+    if (Unreadable())
+        throw EProjectFileError(QStringLiteral("The projects are not saved, since the file could not be read. ") + m_error);
+    if (!QDir().mkpath(m_folder))
+        throw EProjectFileError(QStringLiteral("Cannot create the folder \"%1\".").arg(m_folder));
+    const QString current = CurrentPath();
+    if (QFileInfo::exists(current)) {
+        QFile in(current);
+        if (!in.open(QIODevice::ReadOnly))
+            throw EProjectFileError(QStringLiteral("Cannot read \"%1\": %2").arg(current, in.errorString()));
+        const QByteArray previous = in.readAll();
+        in.close();
+        QSaveFile bak(BackupPath());
+        if (!bak.open(QIODevice::WriteOnly) || bak.write(previous) != previous.size() || !bak.commit())
+            throw EProjectFileError(QStringLiteral("Cannot write \"%1\": %2").arg(BackupPath(), bak.errorString()));
+    }
+    QSaveFile out(current);
+    const QByteArray bytes = document.SaveToBytes();
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw EProjectFileError(QStringLiteral("Cannot write \"%1\": %2").arg(current, out.errorString()));
+}
+
+QString TProjectSecrets::Read(const QString& key) {
+    if (m_noKeyring) return QString();
+    const auto store = SecretStore();
+    if (!store) return QString();
+    const TSecretAnswer answer = store->Read(key);
+    if (answer.Result == TSecretResult::NoKeyring) m_noKeyring = true;
+    if (answer.Result == TSecretResult::Failed)
+        qWarning().noquote() << "The password of a project could not be read:" << answer.Message;
+    return answer.Ok() ? answer.Secret : QString();
+}
+
+void TProjectSecrets::Store(const QString& key, const QString& password) {
+    if (password.isEmpty()) {
+        Remove(key);
+        return;
+    }
+    if (m_noKeyring) return;
+    const auto store = SecretStore();
+    if (!store) return;
+    const TSecretAnswer answer = store->Write(key, password);
+    if (answer.Result == TSecretResult::NoKeyring) m_noKeyring = true;
+    if (answer.Result == TSecretResult::Failed)
+        qWarning().noquote() << "The password of a project could not be stored:" << answer.Message;
+}
+
+void TProjectSecrets::Remove(const QString& key) {
+    if (m_noKeyring) return;
+    const auto store = SecretStore();
+    if (!store) return;
+    if (store->Remove(key).Result == TSecretResult::NoKeyring) m_noKeyring = true;
+}

@@ -1,0 +1,63 @@
+// One project file of the per-user "EM" folder (backup and restore projects): reading the
+// current file or the older one, and saving without ever losing what was there.
+//
+// Reading: the current file when it exists, else the older one; when neither exists the folder
+// and an empty current file are created. A file that exists but cannot be read (or parsed)
+// leaves the store unreadable: Save then refuses, so the file is never replaced by what little
+// was read.
+// Saving: the previous current file is copied to "<name>.bak" (replacing the older copy whole),
+// then the new text replaces the current file atomically, so a failure at any step leaves the
+// current file as it was.
+#pragma once
+
+#include <QtCore/QString>
+
+#include "uKLR_Exceptions.h"
+
+class TtvXMLFile;
+class ISecretStore;
+
+KLR_EXCEPTION_CLASS(EProjectFileError, Exception);
+
+class TProjectFile {
+public:
+    TProjectFile(const QString& folder, const QString& currentName, const QString& legacyName);
+
+    // Loads the document as described above; never raises for file problems
+    void Load(TtvXMLFile& document);
+    // Raises EProjectFileError while the store is unreadable, or when a step of saving fails
+    void Save(const TtvXMLFile& document);
+
+    bool Unreadable() const { return !m_error.isEmpty(); }
+    // What went wrong while reading, for the user
+    const QString& Error() const { return m_error; }
+    // Marks the store unreadable (the document read but its content is not a project file)
+    void SetUnreadable(const QString& error) { m_error = error; }
+
+    const QString& Folder() const { return m_folder; }
+    QString CurrentPath() const;
+    QString LegacyPath() const;
+    QString BackupPath() const;
+
+private:
+    QString m_folder;
+    QString m_currentName;
+    QString m_legacyName;
+    QString m_error;
+};
+
+// Passwords of projects in the secret store. After the store once answered that no keyring is
+// there, it is not asked again (each question could wait for a time-out).
+class TProjectSecrets {
+public:
+    // The store is looked up at every call (SecretStore()), so tests can install theirs
+    TProjectSecrets() = default;
+
+    QString Read(const QString& key);
+    // Stores a non-empty password, removes the key for an empty one
+    void Store(const QString& key, const QString& password);
+    void Remove(const QString& key);
+
+private:
+    bool m_noKeyring = false;
+};

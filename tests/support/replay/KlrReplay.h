@@ -1,0 +1,157 @@
+// The replay connectivity library for tests: a stand-in for a server that does not run here.
+// It registers itself in this process for any connection type and answers every statement from
+// replies recorded beforehand, keyed by the statement's text (result sets with typed columns and
+// rows, row counts, errors, informational messages), and it records every call it receives.
+//
+// Typical use:
+//     auto replay = klrreplay::KReplay::Install(ctMSSQL);
+//     replay->Load("klro_mssql/fixtures/tables.replay");     // below tests/, or an absolute path
+//     std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctMSSQL));
+//     c->Connect();
+//     ... run the code under test ...
+//     EXPECT_EQ(replay->Statements(), (QStringList{"select ...", "drop table ..."}));
+//
+// Scenario files (one per scenario, UTF-8). Blank lines and lines starting with "#" are skipped.
+//     version: Replay Server 1.0        the server version connections report
+//     strict: off                       unknown statements succeed without a result (default: on,
+//                                       they fail naming the statement)
+//     connect error: Login failed.      Connect fails with this message
+//     > select id, name                 a statement; following "> " lines continue its text
+//     >   from people where id = :id
+//     params: 2                         optional: the reply serves only these parameter values
+//     columns: id integer, name string(20)   starts a result set (one line per result set)
+//     row: 2, 'Bob'                     a row of the last result set
+//     rows affected: 1                  the statement's row count (default -1: none known)
+//     info: Changed database context.   an informational message (one per line)
+//     error: no such table: people      the statement fails; several lines make one message
+// Column types: string, fixedchar, widestring, memo, smallint, integer, word, largeint, autoinc,
+// boolean, float, currency, bcd, fmtbcd, date, time, datetime, timestamp, bytes, varbytes, blob,
+// guid; "(size)" or "(size,precision)" may follow. A column name with blanks or commas is written
+// in double quotes. Values: NULL, numbers, true, false, 'text' (quotes doubled inside), x'0aff'
+// (bytes); dates and times as 'yyyy-mm-dd', 'hh:mm:ss' and 'yyyy-mm-dd hh:mm:ss'.
+//
+// Texts are compared with runs of white space taken as one blank, ends trimmed, case kept. A
+// statement recorded more than once answers with its replies in turn; the last one then stays.
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+#include "uKLR_FieldTypes.h"
+#include "uKLR_Types.h"
+
+namespace klrreplay {
+
+struct Column {
+    QString Name;
+    TFieldType Type = ftString;
+    int Size = 0;
+    int Precision = 0;
+};
+
+struct ResultSet {
+    QList<Column> Columns;
+    QList<QList<QVariant>> Rows;  // values typed as the columns hold them; invalid QVariant: NULL
+};
+
+struct Reply {
+    QList<ResultSet> Results;  // none: the statement gives no result set
+    qint64 RowsAffected = -1;
+    QStringList Errors;        // not empty: the statement fails with these lines
+    QStringList Info;          // informational messages of a successful statement
+};
+
+// One call the library received
+struct Call {
+    // "connect", "disconnect", "execute", "open", "prepare", "cancel", "start", "commit", "rollback"
+    QString Kind;
+    QString Sql;  // the statement's text, trimmed (parameter markers as written)
+    QList<QPair<QString, QVariant>> Params;  // parameter names and values of an execution
+};
+
+class KReplay {
+public:
+    KReplay() = default;
+    KReplay(const KReplay&) = delete;
+    KReplay& operator=(const KReplay&) = delete;
+
+    // A new replay server for `type`, registered in this process: connections of that type made
+    // from now on talk to it (connections made earlier keep theirs). Replaces an earlier one.
+    static std::shared_ptr<KReplay> Install(TKLR_ConnectionType type);
+    // The server connections of `type` would get now; nil before Install
+    static std::shared_ptr<KReplay> Current(TKLR_ConnectionType type);
+
+    // Reads a scenario file; a relative name is taken below the source tree's tests folder.
+    // Throws Exception naming the file and line for a line it cannot read. Adds to what is loaded.
+    void Load(const QString& fileName);
+    void LoadText(const QString& text, const QString& sourceName = QStringLiteral("scenario"));
+    // Records one reply in code; `params` (as text) limits it to those parameter values
+    void OnSql(const QString& sql, const Reply& reply, const QStringList& params = {});
+    void OnSql(const QString& sql, const ResultSet& result) { OnSql(sql, Reply{{result}, -1, {}, {}}); }
+    // Forgets every reply and setting loaded (the log stays)
+    void Reset();
+
+    bool Strict() const;
+    void SetStrict(bool on);
+    QString ServerVersion() const;
+    void SetServerVersion(const QString& version);
+    QString ConnectError() const;
+    void SetConnectError(const QString& message);
+
+    // What was received, in order
+    QList<Call> Log() const;
+    // The texts of executions and opens (what reached the server), in order
+    QStringList Statements() const;
+    // "kind: text" per call, for compact comparisons
+    QStringList CallLines() const;
+    // How often a text was executed or opened
+    int Count(const QString& sql) const;
+    void ClearLog();
+    // Recorded statements that were never asked for (keeps fixtures tidy)
+    QStringList Unused() const;
+
+    // Used by the library's classes. Answer records the call and hands out the next reply for the
+    // text and values; Peek finds it without recording or consuming it (for prepare). Both
+    // throw the strict error for an unknown text.
+    Reply Answer(const QString& kind, const QString& sql, const QList<QPair<QString, QVariant>>& params);
+    Reply Peek(const QString& sql, const QList<QPair<QString, QVariant>>& params) const;
+    void Record(const QString& kind, const QString& sql = QString());
+
+    // The key a text is compared by
+    static QString Normalized(const QString& sql);
+    // A value as a scenario line writes it ('text', 12, NULL, x'00ff')
+    static QString ValueText(const QVariant& v);
+
+private:
+    struct Entry {
+        QString Key;
+        QStringList Params;  // empty: any values
+        bool HasParams = false;
+        QList<Reply> Replies;
+        int Next = 0;
+        bool Used = false;
+    };
+    const Entry* Find(const QString& key, const QList<QPair<QString, QVariant>>& params) const;
+    Entry* FindForUse(const QString& key, const QList<QPair<QString, QVariant>>& params);
+    Reply NoReply(const QString& sql) const;
+    void AddEntry(const QString& key, const QStringList& params, bool hasParams, const Reply& reply);
+
+    mutable std::mutex m_mutex;
+    QList<Entry> m_entries;
+    QList<Call> m_log;
+    bool m_strict = true;
+    QString m_version = QStringLiteral("Replay 1.0");
+    QString m_connectError;
+};
+
+// A column type by its scenario name ("integer", "string", ...); ftUnknown when unknown
+TFieldType FieldTypeByName(const QString& name);
+
+}  // namespace klrreplay
