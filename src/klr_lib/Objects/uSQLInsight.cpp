@@ -1,0 +1,432 @@
+#include "uSQLInsight.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "uGeneral.h"
+#include "uKLR_DBInterfaces.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_GUIFactory.h"
+#include "uKLR_InterfaceList.h"
+#include "uTokenizer.h"
+
+// ---------------------------------------------------------------------------------------------
+// Items
+
+QStringList TSQLInsightItems::Texts() const {
+    QStringList out;
+    out.reserve(m_items.size());
+    for (const TSQLInsightItem& i : m_items) out.append(i.Text);
+    return out;
+}
+
+void TSQLInsightItems::CustomSort(const TCompare& compare) {
+    std::vector<int> order(size_t(m_items.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compare(*this, a, b) < 0; });
+    QList<TSQLInsightItem> sorted;
+    sorted.reserve(m_items.size());
+    for (int i : order) sorted.append(m_items.at(i));
+    m_items = std::move(sorted);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Free functions
+
+QString GetPartAfter(QChar separator, const QString& text) {
+    const qsizetype p = text.indexOf(separator);
+    return p < 0 ? text : text.mid(p + 1);
+}
+
+QString GetPartBefore(QChar separator, const QString& text) {
+    const qsizetype p = text.indexOf(separator);
+    return p < 0 ? text : text.left(p);
+}
+
+namespace {
+
+// The insert part of an item text: between the first "~" and the next; empty without the second
+QString InsertPart(const QString& text) {
+    const qsizetype first = text.indexOf(QLatin1Char('~'));
+    if (first < 0) return QString();
+    const qsizetype second = text.indexOf(QLatin1Char('~'), first + 1);
+    if (second < 0) return QString();
+    return text.mid(first + 1, second - first - 1);
+}
+
+IKLR_BaseInterface* BaseOf(IInterface* object) { return object ? Supports<IKLR_BaseInterface>(object) : nullptr; }
+
+QStringList ColumnNames(TKLR_InterfaceList* columns, KStringList* names) {
+    QStringList out;
+    if (columns && columns->Count() > 0) {
+        for (int i = 0; i < columns->Count(); ++i)
+            if (IKLR_BaseInterface* c = columns->Get(i)) out.append(c->GetName());
+        return out;
+    }
+    if (names) out = names->Lines();
+    return out;
+}
+
+struct TBusy {
+    explicit TBusy(ISQLInsightMemo& memo) : m_memo(memo) { m_memo.SetBusyCursor(true); }
+    ~TBusy() { m_memo.SetBusyCursor(false); }
+    ISQLInsightMemo& m_memo;
+};
+
+}  // namespace
+
+int SQLInsightResultSort(const TSQLInsightItems& items, int i, int j) {
+    IKLR_BaseInterface* a = BaseOf(items.Objects(i));
+    IKLR_BaseInterface* b = BaseOf(items.Objects(j));
+    const int byText = items.Strings(i).compare(items.Strings(j), Qt::CaseInsensitive);
+    if (!a || !b) return byText;
+    const TKLR_ObjectType ta = a->GetObjectType();
+    const TKLR_ObjectType tb = b->GetObjectType();
+    if (ta != tb) {
+        if (ta == otSchema) return -1;
+        if (tb == otSchema) return 1;
+        return int(ta) < int(tb) ? -1 : 1;
+    }
+    return byText;
+}
+
+TCaretTextState KLR_ScanCaretState(const QStringList& lines, QPoint caret, bool withBrackets) {
+    QString text;
+    const int caretLine = qBound(0, caret.y(), int(lines.size()));
+    for (int i = 0; i < caretLine; ++i) {
+        text += lines.at(i);
+        text += QStringLiteral("\n\r");
+    }
+    if (caretLine < lines.size()) text += lines.at(caretLine).left(qMax(0, caret.x()));
+    TCaretTextState state = TCaretTextState::Normal;
+    const qsizetype n = text.size();
+    // Each step may look one character ahead; the last character is no position of its own
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        const QChar c = text.at(i);
+        const QChar next = text.at(i + 1);
+        switch (state) {
+        case TCaretTextState::Normal:
+            if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+                state = TCaretTextState::BlockComment;
+                ++i;
+            } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+                state = TCaretTextState::LineComment;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                state = TCaretTextState::DoubleQuoted;
+            } else if (c == QLatin1Char('\'')) {
+                state = TCaretTextState::SingleQuoted;
+            } else if (withBrackets && c == QLatin1Char('[')) {
+                state = TCaretTextState::Bracketed;
+            }
+            break;
+        case TCaretTextState::BlockComment:
+            if (c == QLatin1Char('*') && next == QLatin1Char('/')) {
+                state = TCaretTextState::Normal;
+                ++i;
+            }
+            break;
+        case TCaretTextState::LineComment:
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) state = TCaretTextState::Normal;
+            break;
+        case TCaretTextState::DoubleQuoted:
+            if (c == QLatin1Char('"')) state = TCaretTextState::Normal;
+            break;
+        case TCaretTextState::SingleQuoted:
+            if (c == QLatin1Char('\'')) state = TCaretTextState::Normal;
+            break;
+        case TCaretTextState::Bracketed:
+            if (c == QLatin1Char(']')) state = TCaretTextState::Normal;
+            break;
+        }
+    }
+    return state;
+}
+
+bool KLR_CaretInComment(const QStringList& lines, QPoint caret) {
+    const TCaretTextState s = KLR_ScanCaretState(lines, caret, false);
+    return s == TCaretTextState::BlockComment || s == TCaretTextState::LineComment;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSQLInsight
+
+TSQLInsight::TSQLInsight() = default;
+TSQLInsight::~TSQLInsight() = default;
+
+bool TSQLInsight::InsertHint(QString&, IInterface*) { return false; }
+
+bool TSQLInsight::TokenCouldBeIdentifier(const TToken* token) {
+    if (!token) return false;
+    const QString type = token->GetTokenType();
+    return type == TokenTypes::Word || type == TokenTypes::Ident;
+}
+
+void TSQLInsight::SetTokenToPreFilter(const TToken* token, QString& preFilter, QPoint& position,
+                                      TSetPrefilterMode mode) {
+    const QString value = token->GetValue();
+    preFilter = value.isEmpty() ? QString() : RemovePrefilterQuotes(value);
+    int column = preFilter == value ? token->Column - 1 : token->Column;
+    if (mode == spmCutFirstChar) {
+        preFilter = preFilter.mid(1);
+        ++column;
+    }
+    position = QPoint(column, token->Line - 1);
+}
+
+QString TSQLInsight::RemovePrefilterQuotes(const QString& text) {
+    QString s = DequoteStr(text, QLatin1Char('"'));
+    if (s.startsWith(QLatin1Char('"'))) s.remove(0, 1);
+    return s;
+}
+
+bool TSQLInsight::HasDistanceFromCurrent(const TToken* token) const {
+    if (!token) return false;
+    const int line = token->Line - 1;
+    if (line < CaretPos.y()) return true;
+    if (line > CaretPos.y()) return false;
+    const int end = token->Column - 1 + int(token->GetValue().size());
+    return end < CaretPos.x();
+}
+
+bool TSQLInsight::IsEqualAndHasDistanceFromCurrent(const TToken* token, const QStringList& words) const {
+    return token && token->EqualToAny(words, false) && HasDistanceFromCurrent(token);
+}
+
+bool TSQLInsight::IsAfter(const TTokenString& tokens, const QString& word, int start,
+                          const QStringList& stopWords) const {
+    const QString upper = word.toUpper();
+    for (int i = qMin(start, tokens.Count() - 1); i >= 0; --i) {
+        const TToken* t = tokens.Get(i);
+        if (t->GetValueUpperCase() == upper && HasDistanceFromCurrent(t)) return true;
+        if (t->EqualToAny(stopWords, false)) return false;
+    }
+    return false;
+}
+
+bool TSQLInsight::IsBefore(const TTokenString& tokens, const QString& word, int start, const QStringList& stopWords,
+                           bool orEnd) const {
+    for (int i = qMax(0, start + 1); i < tokens.Count(); ++i) {
+        const TToken* t = tokens.Get(i);
+        if (t->EqualToAny(stopWords, false)) return orEnd;
+        if (t->EqualTo(word, false)) continue;
+        return true;
+    }
+    return orEnd;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSQLInsightFactory
+
+TSQLInsightFactory::~TSQLInsightFactory() { Clear(); }
+
+TSQLInsightFactory& SQLInsight() {
+    static TSQLInsightFactory instance;
+    return instance;
+}
+
+void TSQLInsightFactory::Clear() {
+    m_current = nullptr;
+    for (auto& slot : m_cache) {
+        TSQLInsight* object = slot.release();
+        if (object) FreeObject(object);
+    }
+}
+
+TSQLInsight* TSQLInsightFactory::GetSQLInsightClass(TKLR_SchemaType schemaType) {
+    if (unsigned(schemaType) >= unsigned(KLR_SCHEMA_TYPE_COUNT)) return nullptr;
+    if (m_cache[schemaType]) return m_cache[schemaType].get();
+    TObject* object = KLR_GetGUIFunctionality(schemaType, GUICategory::Functionality, GUIFunctionality::CodeCompletion);
+    if (!object) return nullptr;
+    auto* insight = dynamic_cast<TSQLInsight*>(object);
+    if (!insight) {
+        const QString name = object->ClassName();
+        FreeObject(object);
+        throw Exception(QStringLiteral("The code completion object of schema type %1 is a %2, not a TSQLInsight")
+                            .arg(int(schemaType))
+                            .arg(name));
+    }
+    m_cache[schemaType].reset(insight);
+    return insight;
+}
+
+void TSQLInsightFactory::GetCodeInsightItems(ISQLInsightMemo& memo, IKLR_Schema* schema, TSQLInsightItems& items,
+                                             bool& allowPopup, TPopupType& popupType, QString& startText,
+                                             QPoint& position, IKLR_BaseInterface* object) {
+    startText.clear();
+    m_lines = memo.GetLines();
+    m_caret = memo.GetCaretPos();
+    if (!schema) {
+        allowPopup = false;
+        return;
+    }
+    if (KLR_CaretInComment(m_lines, m_caret)) {
+        allowPopup = false;
+        return;
+    }
+    if (m_lines.join(QString()).trimmed().isEmpty()) return;
+    TBusy busy(memo);
+    TSQLInsight* insight = GetSQLInsightClass(schema->GetSchemaType());
+    m_current = insight;
+    if (!insight) {
+        allowPopup = false;
+        return;
+    }
+    insight->CaretPos = position;
+    insight->StatementType = stUnknown;
+    bool listKind = true;
+    IKLR_DatabaseSession* session = schema->GetSession();
+    IKLR_Database* database = session ? session->GetDatabase() : nullptr;
+    insight->DoGetCodeInsightItems(database, m_lines, items, QPoint(position.x() + 1, position.y() + 1), allowPopup,
+                                   listKind, startText, position, object);
+    allowPopup = !items.IsEmpty();
+    popupType = listKind ? ptListBox : ptHint;
+}
+
+void TSQLInsightFactory::GetCodeInsightItems(ISQLInsightMemo& memo, IKLR_Schema* schema, TSQLInsightItems& items,
+                                             bool& allowPopup, TPopupType& popupType, IKLR_BaseInterface* relation) {
+    QString startText;
+    QPoint position = memo.GetCaretPos();
+    GetCodeInsightItems(memo, schema, items, allowPopup, popupType, startText, position, relation);
+}
+
+void TSQLInsightFactory::FindStringInList(TSQLInsightItems& items, const QString& preFilter, int& index) {
+    QString filter = m_current ? m_current->RemovePrefilterQuotes(preFilter) : preFilter;
+    filter = filter.trimmed();
+    if (filter.isEmpty()) return;
+    const bool dotted = filter.contains(QLatin1Char('.'));
+    for (int i = items.Count() - 1; i >= 0; --i) {
+        const QString text = GetPartAfter(QLatin1Char('~'), items.Strings(i));
+        IInterface* object = items.Objects(i);
+        bool match;
+        IKLR_SchemaObject* schemaObject = object ? Supports<IKLR_SchemaObject>(object) : nullptr;
+        IKLR_BaseInterface* base = BaseOf(object);
+        if (dotted && schemaObject)
+            match = StartsWith(schemaObject->GetQualifiedName(), filter, true);
+        else if (dotted || !base)
+            match = StartsWith(text, filter, true);
+        else
+            match = StartsWith(base->GetName(), filter, true) || StartsWith(GetAfterDot(text), filter, true);
+        if (!match) items.Delete(i);
+    }
+    if (!items.IsEmpty()) index = 0;
+}
+
+bool TSQLInsightFactory::CaretInDelimitedIdentifier() const {
+    const TCaretTextState s = KLR_ScanCaretState(m_lines, m_caret, true);
+    return s == TCaretTextState::DoubleQuoted || s == TCaretTextState::Bracketed;
+}
+
+QString TSQLInsightFactory::ObjectName(IKLR_BaseInterface* object, bool qualified) const {
+    if (CaretInDelimitedIdentifier()) return object->GetName();
+    if (IKLR_SchemaObject* so = Supports<IKLR_SchemaObject>(object))
+        return qualified ? so->GetQualifiedDelimitedName() : so->GetDelimitedName();
+    return object->GetDelimitedName();
+}
+
+void TSQLInsightFactory::InsertHint(ISQLInsightMemo& memo, IKLR_Schema* schema, QString& text, IInterface* object) {
+    (void)memo;
+    TSQLInsight* insight = schema ? GetSQLInsightClass(schema->GetSchemaType()) : nullptr;
+    if (insight && insight->InsertHint(text, object)) return;
+    InsertHint(insight ? insight->StatementType : stUnknown, text, object, insight ? insight->AliasList() : nullptr);
+}
+
+void TSQLInsightFactory::InsertHint(TKLR_StatementType statementType, QString& text, IInterface* object,
+                                    KStringList* aliasList) {
+    if (!object) {
+        text = InsertPart(text);
+        return;
+    }
+    IKLR_BaseInterface* base = BaseOf(object);
+    IKLR_Schema* schema = base ? base->GetCurrentSchema() : nullptr;
+    const int schemaType = schema ? int(schema->GetSchemaType()) : -1;
+    const bool ddl = statementType == stDDL;
+    auto routineName = [&]() {
+        bool qualified = true;
+        if (schemaType == stMSSQL) {
+            IKLR_SchemaOptions* options = schema->GetSchemaOptions();
+            qualified = options && options->SupportsGeneralFeature(feMultipleSchemas);
+        }
+        return ObjectName(base, qualified);
+    };
+    if (auto* procedure = Supports<IKLR_StoredProcedure>(object)) {
+        text = routineName();
+        if (!ddl && procedure->GetInputCount() > 0 && schemaType != stMSSQL) text += QStringLiteral(" (");
+        return;
+    }
+    if (auto* function = Supports<IKLR_StoredFunction>(object)) {
+        text = routineName();
+        if (!ddl && function->GetInputCount() > 0 && schemaType != stMSSQL) text += QStringLiteral(" (");
+        return;
+    }
+    if (Supports<IKLR_Sequence>(object) && (schemaType == stInterBase || schemaType == stFirebird)) {
+        text = ObjectName(base, true);
+        if (!ddl) text += QStringLiteral(", 1)");
+        return;
+    }
+    if (Supports<IKLR_Exception>(object)) {
+        text = ObjectName(base, true);
+        if (!ddl) text += QStringLiteral(";");
+        return;
+    }
+    if (Supports<IKLR_ExternalFunction>(object)) {
+        text = ObjectName(base, true);
+        if (!ddl) text += QStringLiteral("(");
+        return;
+    }
+    if (auto* fk = Supports<IKLR_ForeignKeyConstraint>(object)) {
+        QString referringAlias, referredAlias;
+        GetAliasForTable(fk->GetRelationName(), aliasList, referringAlias, schema);
+        GetAliasForTable(fk->GetRefRelationName(), aliasList, referredAlias, schema);
+        const QStringList referring = ColumnNames(fk->GetReferringColumns(), fk->GetReferringColumnNames());
+        const QStringList referred = ColumnNames(fk->GetReferredColumns(), fk->GetReferredColumnNames());
+        QString join;
+        for (int i = 0; i < qMin(referring.size(), referred.size()); ++i) {
+            const QString pair = referringAlias + QLatin1Char('.') + referring.at(i) + QStringLiteral(" = ") +
+                                 referredAlias + QLatin1Char('.') + referred.at(i);
+            join = join.isEmpty() ? pair : join + QStringLiteral(" AND ") + pair;
+            join = QLatin1Char('(') + join + QLatin1Char(')');
+        }
+        text = join;
+        return;
+    }
+    if (auto* s = Supports<IKLR_Schema>(object)) {
+        text = s->GetName() + QLatin1Char('.');
+        return;
+    }
+    if (Supports<IKLR_SchemaObject>(object)) {
+        text = ObjectName(base, true);
+        return;
+    }
+    if (Supports<IKLR_Column>(object)) {
+        text = InsertPart(text);
+        return;
+    }
+    if (base) {
+        text = base->GetDelimitedName();
+        return;
+    }
+    throw Exception(QStringLiteral("Unhandled item in SQLInsight.InsertHint"));
+}
+
+void TSQLInsightFactory::GetAliasForTable(const QString& tableName, KStringList* aliasList, QString& alias,
+                                          IKLR_Schema* schema) {
+    alias = tableName;
+    if (!aliasList) return;
+    const QString afterDot = GetAfterDot(tableName);
+    auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    for (int i = 0; i < aliasList->Count(); ++i) {
+        const QString name = aliasList->Names(i);
+        const QString value = aliasList->ValueFromIndex(i);
+        if (same(value, tableName) || same(value, afterDot)) {
+            alias = name;
+        } else if (schema && same(value, schema->GetName() + QLatin1Char('.') + tableName)) {
+            alias = GetAfterDot(name);
+        } else if (schema && (same(value, schema->GetObjectDelimitedName(tableName, false)) ||
+                              same(value, schema->GetObjectDelimitedName(afterDot, false)))) {
+            alias = name;
+        } else if (same(GetAfterDot(value), tableName)) {
+            alias = name;
+        }
+    }
+}

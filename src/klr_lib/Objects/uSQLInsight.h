@@ -1,0 +1,186 @@
+// Code completion, the server-neutral half: the front end TSQLInsightFactory (one global
+// instance, SQLInsight(), serves every editor) and TSQLInsight, the base of each object module's
+// completion class with its dialect's context analysis.
+//
+// The front end finds a schema type's completion object through the GUI factory (category 500,
+// identifier 10), refuses to complete inside comments, hands the caret context to the module's
+// object, filters the list while the user types on and turns the chosen item into the text the
+// editor inserts. It reaches the editor only through ISQLInsightMemo, so it runs without a window.
+//
+// Item texts begin with "~"; the text to insert is the part between that "~" and the next one,
+// the rest belongs to the list's display. An item may carry a schema object.
+//
+// Main thread only. Qt Core only.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QtCore/QList>
+#include <QtCore/QPoint>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include "uKLR_Object.h"
+#include "uKLR_StringList.h"
+#include "uKLR_Types.h"
+
+class IInterface;
+class IKLR_BaseInterface;
+class IKLR_Database;
+class IKLR_Schema;
+class TToken;
+class TTokenString;
+
+enum TSetPrefilterMode { spmNormal, spmCutFirstChar };
+enum TInsightTypes {
+    itSQL, itTrigger, itProcedure, itFunction, itException, itGenerator, itParamInsight, itFieldInsight,
+    itSelectFrom, itUDF, itUpdate, itSelect, itCreate
+};
+// How the memo shows the answer: a selection list, or a hint (parameter information)
+enum TPopupType { ptListBox, ptHint };
+
+// The completion list: texts with an optional object each (not owned)
+struct TSQLInsightItem {
+    QString Text;
+    IInterface* Object = nullptr;
+};
+
+class TSQLInsightItems {
+public:
+    int Count() const { return int(m_items.size()); }
+    bool IsEmpty() const { return m_items.isEmpty(); }
+    int Add(const QString& text, IInterface* object = nullptr) {
+        m_items.append({text, object});
+        return int(m_items.size()) - 1;
+    }
+    void Delete(int index) { m_items.removeAt(index); }
+    void Clear() { m_items.clear(); }
+    const QString& Strings(int index) const { return m_items.at(index).Text; }
+    IInterface* Objects(int index) const { return m_items.at(index).Object; }
+    const TSQLInsightItem& At(int index) const { return m_items.at(index); }
+    QStringList Texts() const;
+    // Sorts by a comparison of two indexes into the list as it stands (negative: i first)
+    using TCompare = std::function<int(const TSQLInsightItems& items, int i, int j)>;
+    void CustomSort(const TCompare& compare);
+
+private:
+    QList<TSQLInsightItem> m_items;
+};
+
+// What the front end needs of an editor
+class ISQLInsightMemo {
+public:
+    virtual ~ISQLInsightMemo() = default;
+    virtual QStringList GetLines() const = 0;
+    // 0-based column (characters) and line
+    virtual QPoint GetCaretPos() const = 0;
+    // The wait cursor while a module analyses the text
+    virtual void SetBusyCursor(bool busy) { (void)busy; }
+};
+
+// A pair of strings for subclasses that keep items as objects
+class TSQLItem : public TObject {
+public:
+    TSQLItem(const QString& name, const QString& text) : Name(name), Text(text) {}
+    QString Name;
+    QString Text;
+};
+
+class TSQLInsight : public TObject {
+public:
+    TSQLInsight();
+    ~TSQLInsight() override;
+
+    // Fills the items for the caret (a 1-based point: column, line). listKind comes in true (a
+    // selection list) and is set false for a hint pop-up; preFilter and preFilterPos tell the
+    // memo what of the caret's word is already typed.
+    virtual void DoGetCodeInsightItems(IKLR_Database* database, const QStringList& lines, TSQLInsightItems& items,
+                                       QPoint caret, bool& allowPopup, bool& listKind, QString& preFilter,
+                                       QPoint& preFilterPos, IKLR_BaseInterface* object) = 0;
+    // True when the subclass produced the insert text itself; the base leaves the text alone
+    virtual bool InsertHint(QString& text, IInterface* object);
+    // Tokens of type "WORD" or "IDENT"
+    virtual bool TokenCouldBeIdentifier(const TToken* token);
+    virtual void SetTokenToPreFilter(const TToken* token, QString& preFilter, QPoint& position, TSetPrefilterMode mode);
+    virtual QString RemovePrefilterQuotes(const QString& text);
+
+    // The token lies before the caret with at least one character between
+    bool HasDistanceFromCurrent(const TToken* token) const;
+    bool IsEqualAndHasDistanceFromCurrent(const TToken* token, const QStringList& words) const;
+    // Scanning back from `start`: the word (with distance from the caret) met before a stop word
+    bool IsAfter(const TTokenString& tokens, const QString& word, int start, const QStringList& stopWords) const;
+    // Scanning on from the token after `start`, skipping the word: another token met before a stop
+    // word; with `orEnd` also true when the end or a stop word was reached
+    bool IsBefore(const TTokenString& tokens, const QString& word, int start, const QStringList& stopWords,
+                  bool orEnd) const;
+
+    // 0-based column and line of the caret, set by the front end
+    QPoint CaretPos;
+    // alias=table entries the subclass fills while analysing
+    KStringList* AliasList() { return &m_aliasList; }
+    TKLR_StatementType StatementType = stUnknown;
+
+private:
+    KStringList m_aliasList;
+};
+
+// A completion class that completes nothing
+class TGenericInsight : public TSQLInsight {
+public:
+    void DoGetCodeInsightItems(IKLR_Database*, const QStringList&, TSQLInsightItems&, QPoint, bool&, bool&, QString&,
+                               QPoint&, IKLR_BaseInterface*) override {}
+};
+
+class TSQLInsightFactory {
+public:
+    TSQLInsightFactory() = default;
+    ~TSQLInsightFactory();
+    TSQLInsightFactory(const TSQLInsightFactory&) = delete;
+    TSQLInsightFactory& operator=(const TSQLInsightFactory&) = delete;
+
+    // position: the caret (0-based) on entry, the pre-filter's position on return
+    void GetCodeInsightItems(ISQLInsightMemo& memo, IKLR_Schema* schema, TSQLInsightItems& items, bool& allowPopup,
+                             TPopupType& popupType, QString& startText, QPoint& position,
+                             IKLR_BaseInterface* object = nullptr);
+    // The columns of one relation (code panes of a relation)
+    void GetCodeInsightItems(ISQLInsightMemo& memo, IKLR_Schema* schema, TSQLInsightItems& items, bool& allowPopup,
+                             TPopupType& popupType, IKLR_BaseInterface* relation);
+    void FindStringInList(TSQLInsightItems& items, const QString& preFilter, int& index);
+    // The chosen item's text becomes the text to insert
+    void InsertHint(ISQLInsightMemo& memo, IKLR_Schema* schema, QString& text, IInterface* object);
+    void InsertHint(TKLR_StatementType statementType, QString& text, IInterface* object, KStringList* aliasList);
+    void GetAliasForTable(const QString& tableName, KStringList* aliasList, QString& alias, IKLR_Schema* schema);
+    // The cached completion object of the type; nil when the module has none. A module answering
+    // another class raises an Exception naming it.
+    TSQLInsight* GetSQLInsightClass(TKLR_SchemaType schemaType);
+    // Frees the cached completion objects (before the object modules unload)
+    void Clear();
+
+    TSQLInsight* Current() const { return m_current; }
+
+private:
+    QString ObjectName(IKLR_BaseInterface* object, bool qualified) const;
+    bool CaretInDelimitedIdentifier() const;
+
+    std::unique_ptr<TSQLInsight> m_cache[KLR_SCHEMA_TYPE_COUNT];
+    TSQLInsight* m_current = nullptr;
+    QStringList m_lines;
+    QPoint m_caret;
+};
+
+// The one front end of the program
+TSQLInsightFactory& SQLInsight();
+
+// Comparison for the modules' item lists: schemas first, then by object type, then by text;
+// items without objects by text only
+int SQLInsightResultSort(const TSQLInsightItems& items, int i, int j);
+// The part after (before) the first separator, or the whole text without one
+QString GetPartAfter(QChar separator, const QString& text);
+QString GetPartBefore(QChar separator, const QString& text);
+
+// Where the caret stands in the text before it (lines before the caret line, then the caret
+// line's first caret-column characters)
+enum class TCaretTextState { Normal, BlockComment, LineComment, DoubleQuoted, SingleQuoted, Bracketed };
+TCaretTextState KLR_ScanCaretState(const QStringList& lines, QPoint caret, bool withBrackets);
+bool KLR_CaretInComment(const QStringList& lines, QPoint caret);
