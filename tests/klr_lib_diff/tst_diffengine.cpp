@@ -88,7 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing in common: one block up to the ends of both texts
         DiffCase{"NothingInCommon", L({"a", "b"}), L({"x", "y", "z"}), L({"*a|*x", "*b|*y", "_|-z"})},
         // Blank lines: past the end reads as empty, so a trailing blank line matches the end
-        DiffCase{"TrailingBlankLine", L({"a", "b", ""}), L({"a", "b"}), L({"=a|=a", "=b|=b", "=|_"})}),
+        DiffCase{"TrailingBlankLine", L({"a", "b", ""}), L({"a", "b"}), L({"=a|=a", "=b|=b", "=|_"})},
+        // The search runs in growing squares: (2, 2) comes before (0, 3), although fewer lines
+        // would be marked at (0, 3)
+        DiffCase{"SquareOrderBeforeShorterBlocks", L({"a", "b", "k", "a"}), L({"c", "d", "k", "a", "b"}),
+                 L({"*a|*c", "*b|*d", "=k|=k", "=a|=a", "_|-b"})},
+        // Where (0, 1) and (1, 0) both agree, (0, 1) is tried first: the second text's line goes
+        DiffCase{"WithinASquareTheSecondTextsBlockFirst", L({"c", "a", "b", "a", "b", "a"}),
+                 L({"c", "b", "a", "b", "a", "b"}), L({"=c|=c", "_|-b", "=a|=a", "=b|=b", "=a|=a", "=b|=b", "+a|_"})}),
     [](const ::testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
 
 TEST(DiffEngine, OptionsChangeWhatIsEqual) {
