@@ -2,8 +2,8 @@
 // asked, on SQLite through the ODBC connectivity library and on embedded Firebird.
 #include <gtest/gtest.h>
 
-#include <QtCore/QFile>
 #include <QtCore/QEventLoop>
+#include <QtCore/QFile>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 
@@ -32,9 +32,14 @@ const auto* const g_fbShutdown = ::testing::AddGlobalTestEnvironment(new FbShutd
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
+// The SQLite ODBC driver reads its settings at connecting through the driver manager's
+// installer library, which is unloaded with the driver and leaves what it cached unreachable.
+// Those stacks run through frames without frame pointers: only the slow unwinder sees the
+// driver in them.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfbclient.so\nleak:libtommath.so\nleak:libEngine12.so\n";
+    return "leak:libfbclient.so\nleak:libtommath.so\nleak:libEngine12.so\nleak:libsqlite3odbc.so\n";
 }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 #endif
 
 namespace {
