@@ -181,9 +181,16 @@ TEST(DiffEngine, FilesAndStreamsAndTheirErrors) {
     TrmDiffEngine e;
     e.CompareFiles(dir.File("a.sql"), dir.File("b.sql"));
     EXPECT_EQ(Rows(e), L({"=one|=one", "=two|=two", "*three|*four"}));
-    // A missing file fails before anything is compared: the previous result stays
+    // A missing file fails before anything is compared; the previous results were cleared
+    // first, so none of them is taken for the new compare's
     EXPECT_THROW(e.CompareFiles(dir.File("a.sql"), dir.File("missing.sql")), Exception);
-    EXPECT_EQ(Rows(e).size(), 3);
+    EXPECT_EQ(Rows(e).size(), 0);
+    EXPECT_EQ(e.Source1Count() + e.Source2Count(), 0);
+    e.CompareSource(QStringList{"x"}, QStringList{"y"});
+    // The same for a missing stream
+    QBuffer first;
+    EXPECT_THROW(e.CompareStreams(&first, nullptr), Exception);
+    EXPECT_EQ(Rows(e).size(), 0);
 
     QBuffer s1, s2;
     s1.setData("x\ry\r");
