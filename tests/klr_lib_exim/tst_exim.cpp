@@ -378,9 +378,11 @@ TEST_P(Bridge, ImportCsvWithTabsAndEmptyFields) {
     ASSERT_TRUE(in.open(QIODevice::WriteOnly));
     in.write("1\t\tx\n2\ty\t\n3\tonly\n4\t z\tw\n");
     in.close();
+    const int connections = ConnectivityFactory()->GetConnectionCount();
     std::unique_ptr<TImportData> i(CreateImportObject(conn.get(), ifCSV));
     ASSERT_TRUE(i);
     EXPECT_EQ(i->Connection == conn.get(), conn->GetSupportsMultipleTransactions());
+    EXPECT_EQ(i->GetOwnsConnection(), !conn->GetSupportsMultipleTransactions());
     i->FileName = dir.File("in.txt");
     i->Options.SetValue("TABLE", "IMPORTED");
     i->Options.SetValue("COLUMNS", "A,B,C");
@@ -392,6 +394,9 @@ TEST_P(Bridge, ImportCsvWithTabsAndEmptyFields) {
     EXPECT_EQ(i->Errors.Lines(), QStringList{"2 values for 3 columns"});
     EXPECT_EQ(i->ErrorLines, std::vector<int64_t>{3});
     i.reset();
+    // Only a clone the import made is freed
+    EXPECT_EQ(ConnectivityFactory()->GetConnectionCount(), connections);
+    ASSERT_TRUE(conn->GetConnected());
     std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(conn.get()));
     q->GetSQL().SetText("select A, B, C from IMPORTED order by A");
     q->Open();
