@@ -88,7 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing in common: one block up to the ends of both texts
         DiffCase{"NothingInCommon", L({"a", "b"}), L({"x", "y", "z"}), L({"*a|*x", "*b|*y", "_|-z"})},
         // Blank lines: past the end reads as empty, so a trailing blank line matches the end
-        DiffCase{"TrailingBlankLine", L({"a", "b", ""}), L({"a", "b"}), L({"=a|=a", "=b|=b", "=|_"})}),
+        DiffCase{"TrailingBlankLine", L({"a", "b", ""}), L({"a", "b"}), L({"=a|=a", "=b|=b", "=|_"})},
+        // The search runs in growing squares: (2, 2) comes before (0, 3), although fewer lines
+        // would be marked at (0, 3)
+        DiffCase{"SquareOrderBeforeShorterBlocks", L({"a", "b", "k", "a"}), L({"c", "d", "k", "a", "b"}),
+                 L({"*a|*c", "*b|*d", "=k|=k", "=a|=a", "_|-b"})},
+        // Where (0, 1) and (1, 0) both agree, (0, 1) is tried first: the second text's line goes
+        DiffCase{"WithinASquareTheSecondTextsBlockFirst", L({"c", "a", "b", "a", "b", "a"}),
+                 L({"c", "b", "a", "b", "a", "b"}), L({"=c|=c", "_|-b", "=a|=a", "=b|=b", "=a|=a", "=b|=b", "+a|_"})}),
     [](const ::testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
 
 TEST(DiffEngine, OptionsChangeWhatIsEqual) {
@@ -174,9 +181,16 @@ TEST(DiffEngine, FilesAndStreamsAndTheirErrors) {
     TrmDiffEngine e;
     e.CompareFiles(dir.File("a.sql"), dir.File("b.sql"));
     EXPECT_EQ(Rows(e), L({"=one|=one", "=two|=two", "*three|*four"}));
-    // A missing file fails before anything is compared: the previous result stays
+    // A missing file fails before anything is compared; the previous results were cleared
+    // first, so none of them is taken for the new compare's
     EXPECT_THROW(e.CompareFiles(dir.File("a.sql"), dir.File("missing.sql")), Exception);
-    EXPECT_EQ(Rows(e).size(), 3);
+    EXPECT_EQ(Rows(e).size(), 0);
+    EXPECT_EQ(e.Source1Count() + e.Source2Count(), 0);
+    e.CompareSource(QStringList{"x"}, QStringList{"y"});
+    // The same for a missing stream
+    QBuffer first;
+    EXPECT_THROW(e.CompareStreams(&first, nullptr), Exception);
+    EXPECT_EQ(Rows(e).size(), 0);
 
     QBuffer s1, s2;
     s1.setData("x\ry\r");

@@ -82,4 +82,24 @@ TEST(ExportTexts, FormatTablesAsTheWizardsShowThem) {
     EXPECT_EQ(nulls.join("|"), "-|-|-||||-|-|-|-");
 }
 
+// The file dialog shows these as they stand, in format order
+TEST(ExportTexts, EveryFilterAndExtensionWordForWord) {
+    const QStringList filters{QString(),
+                              "dBase Files (*.dbf)|*.dbf",
+                              "SQL Files (*.sql)|*.sql",
+                              "Excel Files (*.xls)|*.xls",
+                              "Comma Seperated Value Files (*.csv)|*.csv",
+                              "Text Files (*.txt)|*.txt",
+                              "Lotus 1-2-3 Files (*.wk?)|*.wk?",
+                              "Data Interchange Format Files (*.dif)|*.dif",
+                              "Keldara Export Files (*.klx)|*.klx",
+                              "XML Files (*.xml)|*.xml"};
+    const QStringList extensions{QString(), "dbf", "sql", "xls", "csv", "txt", "wks", "dif", "klx", "xml"};
+    ASSERT_EQ(filters.size(), KLR_EXPORT_FORMAT_COUNT);
+    for (int f = 0; f < KLR_EXPORT_FORMAT_COUNT; ++f) {
+        EXPECT_EQ(FileFilters[f], filters[f]) << f;
+        EXPECT_EQ(FileExtensions[f], extensions[f]) << f;
+    }
+}
+
 }  // namespace

@@ -2,8 +2,10 @@
 // asked, on SQLite through the ODBC connectivity library and on embedded Firebird.
 #include <gtest/gtest.h>
 
+#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 
 #include <ibase.h>
 
@@ -30,9 +32,14 @@ const auto* const g_fbShutdown = ::testing::AddGlobalTestEnvironment(new FbShutd
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
+// The SQLite ODBC driver reads its settings at connecting through the driver manager's
+// installer library, which is unloaded with the driver and leaves what it cached unreachable.
+// Those stacks run through frames without frame pointers: only the slow unwinder sees the
+// driver in them.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfbclient.so\nleak:libtommath.so\nleak:libEngine12.so\n";
+    return "leak:libfbclient.so\nleak:libtommath.so\nleak:libEngine12.so\nleak:libsqlite3odbc.so\n";
 }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 #endif
 
 namespace {
@@ -371,9 +378,11 @@ TEST_P(Bridge, ImportCsvWithTabsAndEmptyFields) {
     ASSERT_TRUE(in.open(QIODevice::WriteOnly));
     in.write("1\t\tx\n2\ty\t\n3\tonly\n4\t z\tw\n");
     in.close();
+    const int connections = ConnectivityFactory()->GetConnectionCount();
     std::unique_ptr<TImportData> i(CreateImportObject(conn.get(), ifCSV));
     ASSERT_TRUE(i);
     EXPECT_EQ(i->Connection == conn.get(), conn->GetSupportsMultipleTransactions());
+    EXPECT_EQ(i->GetOwnsConnection(), !conn->GetSupportsMultipleTransactions());
     i->FileName = dir.File("in.txt");
     i->Options.SetValue("TABLE", "IMPORTED");
     i->Options.SetValue("COLUMNS", "A,B,C");
@@ -385,6 +394,9 @@ TEST_P(Bridge, ImportCsvWithTabsAndEmptyFields) {
     EXPECT_EQ(i->Errors.Lines(), QStringList{"2 values for 3 columns"});
     EXPECT_EQ(i->ErrorLines, std::vector<int64_t>{3});
     i.reset();
+    // Only a clone the import made is freed
+    EXPECT_EQ(ConnectivityFactory()->GetConnectionCount(), connections);
+    ASSERT_TRUE(conn->GetConnected());
     std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(conn.get()));
     q->GetSQL().SetText("select A, B, C from IMPORTED order by A");
     q->Open();
@@ -424,6 +436,100 @@ TEST_P(Bridge, ProgrammingErrorsAreAssertions) {
     TLocalExport resultset(conn.get(), schema, emResultset, nullptr);
     resultset.SetSQLString("select 1");
     EXPECT_EQ(resultset.SQLString, "select 1");
+}
+
+TEST_P(Bridge, OnlyAConnectionTheExportMadeIsFreed) {
+    // A clone of the caller's own, handed in as a connection like any other
+    std::unique_ptr<TKLR_Connection> own(KLR_CloneConnection(conn.get(), true));
+    struct Case {
+        const char* name;
+        TExportMode mode;
+        TKLR_Connection* given;
+        bool clones;
+    } cases[] = {
+        {"relation", emRelation, conn.get(), true},
+        {"multiple relations", emMultipleRelations, conn.get(), true},
+        {"result set", emResultset, conn.get(), false},
+        {"result set on the caller's clone", emResultset, own.get(), false},
+        {"relation from the caller's clone", emRelation, own.get(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(out);
+        const int before = ConnectivityFactory()->GetConnectionCount();
+        std::unique_ptr<TExportData> e(
+            c.mode == emResultset
+                ? CreateExportResultsetObject(c.given, schema, "select ID from OTHER order by ID", nullptr, xfCSV)
+                : CreateExportMultipleRelationObject(c.given, schema, xfCSV, c.mode));
+        if (c.mode != emResultset) e->Relations.Add("OTHER");
+        e->Columns.Add("ID");
+        e->OutputFilename = out;
+        EXPECT_EQ(e->Connection == c.given, !c.clones);
+        EXPECT_EQ(e->GetOwnsConnection(), c.clones);
+        EXPECT_EQ(ConnectivityFactory()->GetConnectionCount(), before + (c.clones ? 1 : 0));
+        e->ExportData();
+        EXPECT_EQ(Rows(ReadLog(out)).size(), 5);
+        e.reset();
+        EXPECT_EQ(ConnectivityFactory()->GetConnectionCount(), before);
+        // The connection the caller gave stays connected and usable
+        ASSERT_TRUE(c.given->GetConnected());
+        std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c.given));
+        q->GetSQL().SetText("select count(*) from OTHER");
+        q->Open();
+        EXPECT_EQ(q->GetFieldAsInteger(0), 5);
+    }
+}
+
+// The wizards run the export on a worker thread and re-post its events to the main thread,
+// which keeps processing events meanwhile
+TEST_P(Bridge, WorkerEventsRepostedToTheMainThreadArriveInOrder) {
+    std::unique_ptr<TExportData> e(CreateExportMultipleRelationObject(conn.get(), schema, xfKLX, emMultipleRelations));
+    e->Relations.Add("ITEMS");
+    e->Relations.Add("OTHER");
+    e->OutputFilename = out;
+    e->RowAmount = raCustom;
+    e->CustomRowAmount = 20;
+    QObject receiver;
+    QThread* const mainThread = QThread::currentThread();
+    QStringList seen;
+    bool allOnMain = true, eventsOnWorker = true;
+    auto post = [&](const QString& text) {
+        eventsOnWorker &= QThread::currentThread() != mainThread;
+        QMetaObject::invokeMethod(
+            &receiver,
+            [&, text] {
+                allOnMain &= QThread::currentThread() == mainThread;
+                seen << text;
+            },
+            Qt::QueuedConnection);
+    };
+    e->OnNextRelation = [&](TExportData*, const QString& r, int64_t n) { post(QStringLiteral("next '%1' %2").arg(r).arg(n)); };
+    e->OnExportFinished = [&](TExportData*, const QString& r, int64_t n) { post(QStringLiteral("done '%1' %2").arg(r).arg(n)); };
+    std::exception_ptr failure;
+    QEventLoop loop;
+    bool finished = false;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            e->ExportData();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&receiver, [&] { finished = true; loop.quit(); }, Qt::QueuedConnection);
+    }));
+    worker->start();
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(worker->wait(60000));
+    ASSERT_TRUE(finished);
+    ASSERT_FALSE(failure);
+    EXPECT_TRUE(eventsOnWorker);
+    EXPECT_TRUE(allOnMain);
+    EXPECT_EQ(seen, (QStringList{"next '' 0", "next 'ITEMS' 0", "next 'OTHER' 0", "done '' 5"}));
+    EXPECT_EQ(Rows(ReadLog(out)).size(), 25);
+    // The clone the worker used is freed on the main thread with the object
+    const int before = ConnectivityFactory()->GetConnectionCount();
+    e.reset();
+    EXPECT_EQ(ConnectivityFactory()->GetConnectionCount(), before - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, Bridge, ::testing::Values(Db::Sqlite, Db::Firebird),

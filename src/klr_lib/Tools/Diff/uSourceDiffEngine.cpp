@@ -97,6 +97,8 @@ void TrmCustomDiffEngine::LoadSources(const QStringList& text1, const QStringLis
 }
 
 void TrmCustomDiffEngine::CompareFiles(const QString& fileName1, const QString& fileName2) {
+    // The previous results go first, so a text that cannot be read leaves none behind
+    ClearData();
     QFile f1(fileName1), f2(fileName2);
     const QStringList a = ReadLines(&f1, fileName1);
     const QStringList b = ReadLines(&f2, fileName2);
@@ -105,6 +107,7 @@ void TrmCustomDiffEngine::CompareFiles(const QString& fileName1, const QString& 
 }
 
 void TrmCustomDiffEngine::CompareStreams(QIODevice* stream1, QIODevice* stream2) {
+    ClearData();
     const QStringList a = ReadLines(stream1, QStringLiteral("the first stream"));
     const QStringList b = ReadLines(stream2, QStringLiteral("the second stream"));
     LoadSources(a, b);
