@@ -2,6 +2,7 @@
 // application's exception guard.
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -225,6 +226,7 @@ TEST_F(WaitWindow, ASecondShowChangesNothing) {
 TEST_F(WaitWindow, DefaultTextsAndBlockedInput) {
     QWidget other;
     other.show();
+    const QWidget* active = QApplication::activeWindow();
     TfrmWaitAMoment::ShowForm();
     TfrmWaitAMoment* w = TfrmWaitAMoment::Instance();
     ASSERT_NE(w, nullptr);
@@ -232,6 +234,10 @@ TEST_F(WaitWindow, DefaultTextsAndBlockedInput) {
     EXPECT_EQ(w->lblText->text(), "Processing...");
     EXPECT_TRUE(w->pbProgress->isHidden());
     EXPECT_EQ(w->size(), QSize(368, 64));
+    // Centred on the active window, or on the screen without one
+    const QPoint centre = active ? active->frameGeometry().center()
+                                 : QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((w->frameGeometry().center() - centre).manhattanLength(), 2) << (active ? "window" : "screen");
     EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(QApplication::activeModalWidget(), w) << "input to other windows is blocked";
     TfrmWaitAMoment::HideForm();
