@@ -145,6 +145,11 @@ TEST_F(GradBar, VerticalBarGrowsUpwardAndRotatesTextWhenNarrow) {
     const QColor back = TGradProgress::ColorOf(bar.BackColor());
     EXPECT_EQ(img.pixelColor(5, 10), back) << "the top is empty";
     EXPECT_NE(img.pixelColor(5, img.height() - 2), back) << "the bottom is filled";
+    // 50 of 100 on 150 rows: rows 75 and below in the gradient, the rows above it empty
+    ASSERT_EQ(img.height(), 149);
+    for (int y = 1; y < 75; ++y) EXPECT_EQ(img.pixelColor(5, y), back) << "row " << y;
+    for (int y = 75; y < img.height(); ++y) EXPECT_NE(img.pixelColor(5, y), back) << "row " << y;
+    EXPECT_EQ(img.pixelColor(5, 75), QColor(128, 0, 127)) << "t = MulDiv(255, 75, 150) = 128 at the top of the fill";
     bar.SetShowPercent(true);
     bar.RenderBar();
     EXPECT_TRUE(bar.VerticalTextRotated());
