@@ -189,6 +189,17 @@ TEST_F(Dialogs, CopyToClipboardJoinsAllRows) {
     dlg->actCopyToClipboard->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "message 1\nmessage 2");
     EXPECT_EQ(dlg->actCopyToClipboard->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+
+    // Ctrl+C in the shown window copies all rows, also with the focus in the list
+    QGuiApplication::clipboard()->clear();
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    QApplication::setActiveWindow(dlg.get());
+    dlg->grdMessages->setFocus();
+    dlg->grdMessages->setCurrentCell(0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == dlg->grdMessages; }));
+    QTest::keyClick(dlg->grdMessages, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "message 1\nmessage 2");
 }
 
 class WaitWindow : public WidgetTest {
