@@ -1,6 +1,7 @@
 // Small controls and widget helpers: the gradient bar, read-only check boxes, column sizing,
 // menu copying, help calls and the server-list threads.
 #include <QtGui/QAction>
+#include <QtGui/QPainter>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -67,6 +68,27 @@ TEST_F(GradBar, PercentTextIsDrawnCentred) {
     EXPECT_NEAR((left + right) / 2.0, img.width() / 2.0, 4.0);
 }
 
+TEST_F(GradBar, PercentTextIsTheFiguresInTheBarsFont) {
+    // All colours black: the image holds only the white text, which must be exactly "50%" in
+    // the bar's own font, centred on one line in the inner rectangle
+    TGradProgress bar;
+    bar.SetPosition(50);
+    bar.SetStartColor(0x000000);
+    bar.SetEndColor(0x000000);
+    bar.SetBackColor(0x000000);
+    const QImage img = bar.RenderBar();
+    ASSERT_EQ(img.size(), QSize(149, 15)) << "the inner rectangle's right and bottom";
+    QImage expected(img.size(), img.format());
+    expected.fill(Qt::black);
+    {
+        QPainter p(&expected);
+        p.setFont(bar.font());
+        p.setPen(Qt::white);
+        p.drawText(QRect(QPoint(1, 1), QPoint(148, 14)), Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("50%"));
+    }
+    EXPECT_TRUE(img == expected) << "the percentage is drawn as \"50%\" in the bar's font";
+}
+
 TEST_F(GradBar, PositionAndMaximumRules) {
     TGradProgress bar;
     bar.SetPosition(40);
@@ -123,6 +145,11 @@ TEST_F(GradBar, VerticalBarGrowsUpwardAndRotatesTextWhenNarrow) {
     const QColor back = TGradProgress::ColorOf(bar.BackColor());
     EXPECT_EQ(img.pixelColor(5, 10), back) << "the top is empty";
     EXPECT_NE(img.pixelColor(5, img.height() - 2), back) << "the bottom is filled";
+    // 50 of 100 on 150 rows: rows 75 and below in the gradient, the rows above it empty
+    ASSERT_EQ(img.height(), 149);
+    for (int y = 1; y < 75; ++y) EXPECT_EQ(img.pixelColor(5, y), back) << "row " << y;
+    for (int y = 75; y < img.height(); ++y) EXPECT_NE(img.pixelColor(5, y), back) << "row " << y;
+    EXPECT_EQ(img.pixelColor(5, 75), QColor(128, 0, 127)) << "t = MulDiv(255, 75, 150) = 128 at the top of the fill";
     bar.SetShowPercent(true);
     bar.RenderBar();
     EXPECT_TRUE(bar.VerticalTextRotated());
@@ -194,19 +221,32 @@ TEST(ResizeColumns, GridColumnsFollowTheCurrentRow) {
     model.setHorizontalHeaderLabels({"ID", "A long column heading"});
     model.setItem(0, 0, new QStandardItem("1234567890123"));
     model.setItem(0, 1, new QStandardItem("x"));
+    model.setItem(1, 0, new QStandardItem("7"));
+    model.setItem(1, 1, new QStandardItem("a text in the second row that is longer than its heading"));
     QTableView grid;
     grid.resize(800, 300);
     grid.setModel(&model);
     const QFontMetrics fm(grid.font());
     const int w = fm.horizontalAdvance('W');
-    ResizeColumns(&grid, rsMaxHeaderOrRow);  // no current row: headings
-    EXPECT_EQ(grid.columnWidth(0), fm.horizontalAdvance("ID") + w);
-    grid.setCurrentIndex(model.index(0, 0));
+    // A grid just filled has no current index: it stands on its first row, as an opened data set
     ResizeColumns(&grid, rsMaxHeaderOrRow);
     EXPECT_EQ(grid.columnWidth(0), fm.horizontalAdvance("1234567890123") + w);
     EXPECT_EQ(grid.columnWidth(1), fm.horizontalAdvance("A long column heading") + w);
     ResizeColumns(&grid, rsMinHeaderOrRow);
     EXPECT_EQ(grid.columnWidth(1), qMax(10, fm.horizontalAdvance("x") + w));
+    grid.setCurrentIndex(model.index(1, 0));
+    ResizeColumns(&grid, rsMaxHeaderOrRow);
+    EXPECT_EQ(grid.columnWidth(0), fm.horizontalAdvance("ID") + w);
+    EXPECT_EQ(grid.columnWidth(1),
+              fm.horizontalAdvance("a text in the second row that is longer than its heading") + w);
+
+    // An empty result is at its end of data: the row modes take the headings
+    QStandardItemModel empty(0, 2);
+    empty.setHorizontalHeaderLabels({"ID", "A long column heading"});
+    grid.setModel(&empty);
+    ResizeColumns(&grid, rsToCurrentRowData);
+    EXPECT_EQ(grid.columnWidth(0), fm.horizontalAdvance("ID") + w);
+    EXPECT_EQ(grid.columnWidth(1), fm.horizontalAdvance("A long column heading") + w);
 }
 
 TEST(WidgetHelpers, CopyMenuCopiesItemsDeeply) {
@@ -259,14 +299,21 @@ TEST(WidgetHelpers, CallHelpFindsTheNearestContext) {
         file = f;
         context = c;
     });
+    if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    CallHelp(0);
+    EXPECT_EQ(context, -1) << "no active control: no help at all";
     QWidget window;
-    window.setProperty("HelpContext", 7900);
     auto* panel = new QWidget(&window);
     auto* edit = new QComboBox(panel);
     window.show();
     QApplication::setActiveWindow(&window);
     edit->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }));
+    CallHelp(0);
+    EXPECT_EQ(context, 0) << "no context anywhere: the help's first page";
+    EXPECT_TRUE(file.endsWith("keldara.html"));
+    window.setProperty("HelpContext", 7900);
     CallHelp(0);
     EXPECT_EQ(context, 7900) << "the window's context";
     panel->setProperty("HelpContext", 120);

@@ -2,6 +2,7 @@
 // application's exception guard.
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -13,6 +14,7 @@
 #include "KGuardedApplication.h"
 #include "SchemaTestObjects.h"
 #include "WidgetFixture.h"
+#include "fIBSLogin.h"
 #include "fMessage.h"
 #include "fTipDialog.h"
 #include "fWaitAMoment.h"
@@ -187,6 +189,17 @@ TEST_F(Dialogs, CopyToClipboardJoinsAllRows) {
     dlg->actCopyToClipboard->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "message 1\nmessage 2");
     EXPECT_EQ(dlg->actCopyToClipboard->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+
+    // Ctrl+C in the shown window copies all rows, also with the focus in the list
+    QGuiApplication::clipboard()->clear();
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    QApplication::setActiveWindow(dlg.get());
+    dlg->grdMessages->setFocus();
+    dlg->grdMessages->setCurrentCell(0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == dlg->grdMessages; }));
+    QTest::keyClick(dlg->grdMessages, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "message 1\nmessage 2");
 }
 
 class WaitWindow : public WidgetTest {
@@ -224,6 +237,7 @@ TEST_F(WaitWindow, ASecondShowChangesNothing) {
 TEST_F(WaitWindow, DefaultTextsAndBlockedInput) {
     QWidget other;
     other.show();
+    const QWidget* active = QApplication::activeWindow();
     TfrmWaitAMoment::ShowForm();
     TfrmWaitAMoment* w = TfrmWaitAMoment::Instance();
     ASSERT_NE(w, nullptr);
@@ -231,10 +245,39 @@ TEST_F(WaitWindow, DefaultTextsAndBlockedInput) {
     EXPECT_EQ(w->lblText->text(), "Processing...");
     EXPECT_TRUE(w->pbProgress->isHidden());
     EXPECT_EQ(w->size(), QSize(368, 64));
+    // Centred on the active window, or on the screen without one
+    const QPoint centre = active ? active->frameGeometry().center()
+                                 : QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((w->frameGeometry().center() - centre).manhattanLength(), 2) << (active ? "window" : "screen");
     EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(QApplication::activeModalWidget(), w) << "input to other windows is blocked";
     TfrmWaitAMoment::HideForm();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(WaitWindow, ClicksOnOtherWindowsDoNotGetThroughWhileItShows) {
+    QWidget other;
+    other.resize(200, 100);
+    auto* button = new QPushButton(QStringLiteral("Drop table"), &other);
+    button->setGeometry(10, 10, 120, 30);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    const QPoint at = button->geometry().center();
+    QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(clicks, 1) << "the click reaches the window while no wait window shows";
+
+    TfrmWaitAMoment::ShowForm(QStringLiteral("Loading"), QStringLiteral("Reading tables..."), true, 5);
+    ASSERT_NE(TfrmWaitAMoment::Instance(), nullptr);
+    QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, at);
+    TfrmWaitAMoment::ProgressTick();  // the long work pumps events
+    TfrmWaitAMoment::SetText(QStringLiteral("Still reading..."));
+    EXPECT_EQ(clicks, 1) << "a click during the long work must not run the other window's action";
+
+    TfrmWaitAMoment::HideForm();
+    QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(clicks, 2) << "input flows again once the wait window is gone";
 }
 
 TEST_F(WaitWindow, SwitchesSuppressIt) {
@@ -328,6 +371,66 @@ TEST_F(Dialogs, PrompterDefaultsAndRecording) {
     EXPECT_EQ(Prompter().GetOpenFileName("Open", "", "*"), "");
     EXPECT_EQ(Prompter().MessageDlg("Sure?", mtConfirmation, mbYesNo), mrYes) << "empty queue: the default";
     EXPECT_EQ(prompter.Count(), 5);
+}
+
+TEST_F(Dialogs, AWindowFreedWithItsParentDuringItsLoopIsNotFreedAgain) {
+    // The parent goes away while the dialog runs (a connection window closed by a disconnect):
+    // it frees the dialog with it, and the caller must neither free nor read it afterwards
+    auto runFreeingParent = [this](const std::function<void(QWidget*)>& run) {
+        QPointer<QWidget> parent(new QWidget);
+        parent->show();
+        QApplication::setActiveWindow(parent);
+        prompter.SetHandler([&parent](const KPromptRequest& r) {
+            EXPECT_NE(r.dialog, nullptr);
+            delete parent.data();
+            KPromptAnswer a;
+            a.result = mrOk;
+            return a;
+        });
+        run(parent);
+        EXPECT_TRUE(parent.isNull());
+        prompter.SetHandler(nullptr);
+    };
+    QString user = "guest", password = "pw", role = "R";
+    runFreeingParent([&](QWidget* parent) {
+        EXPECT_FALSE(TfrmIBSLogin::Execute(user, password, role, true, parent)) << "nothing to read: as cancelled";
+    });
+    EXPECT_EQ(user + password + role, "guestpwR");
+    runFreeingParent([](QWidget* parent) { TfrmTipDialog::ClassExecute(true, "tip", QString(), 0, parent); });
+    const bool onlyWarn = KLR_OnlyWarnIfNoMessages();
+    runFreeingParent([](QWidget* parent) {
+        ASSERT_EQ(QApplication::activeWindow(), parent) << "the message window's parent";
+        TfrmMessage::Execute(QStringLiteral("lost"), mlWarning);
+    });
+    klrtest::TTestObject table(QStringLiteral("T"));
+    table.SaveMessages()->Add(mlWarning, QStringLiteral("No primary key"));
+    runFreeingParent([&table](QWidget* parent) {
+        ASSERT_EQ(QApplication::activeWindow(), parent);
+        TfrmMessage::Execute(&table);
+    });
+    EXPECT_EQ(KLR_OnlyWarnIfNoMessages(), onlyWarn) << "a check box that is gone writes nothing";
+
+    // The standard dialogs of the prompter, their loops really running
+    KQtPrompter qt;
+    struct Case {
+        KPromptRequest::Kind kind;
+        const char* what;
+    } cases[] = {{KPromptRequest::Confirmation, "confirmation"}, {KPromptRequest::Input, "input box"},
+                 {KPromptRequest::OpenFile, "file dialog"}};
+    for (const Case& c : cases) {
+        QPointer<QWidget> parent(new QWidget);
+        QTimer::singleShot(0, [parent] { delete parent.data(); });
+        KPromptRequest r;
+        r.kind = c.kind;
+        r.parent = parent;
+        r.text = QStringLiteral("Drop the table?");
+        r.buttons = mbYesNoCancel;
+        r.canSuppress = true;
+        const KPromptAnswer a = qt.Ask(r);
+        EXPECT_TRUE(parent.isNull()) << c.what;
+        EXPECT_EQ(a.result, mrCancel) << c.what;
+        EXPECT_FALSE(a.dontShowAgain) << c.what;
+    }
 }
 
 TEST(ModalGuard, ADialogIsNotEnteredTwiceNorTouchedAfterItWentAway) {

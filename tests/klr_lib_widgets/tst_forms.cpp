@@ -304,12 +304,14 @@ TEST_F(FormBases, ConnectionWindowsAreListedFromConnectionToDestruction) {
         OpenWindowsInstance = &pane;
         w->SetConnection(nullptr);
         w->SetConnection(nullptr);
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(w.get(), &activate);
         w->SetCaption(QStringLiteral("SQL Editor"));
         EXPECT_EQ(w->GetCaption(), "SQL Editor");
         EXPECT_THROW(w->PrintForm(), EAbstractError);
     }
     OpenWindowsInstance = nullptr;
-    EXPECT_EQ(pane.calls, QStringList({"add before/135", "update SQL Editor/135", "remove"}));
+    EXPECT_EQ(pane.calls, QStringList({"add before/135", "activate before/135", "update SQL Editor/135", "remove"}));
     std::unique_ptr<TfrmIBSConnectionForm> orphan(KLR_CreateForm<TfrmIBSConnectionForm>());
     orphan->SetConnection(nullptr);  // no pane: nothing to call
     EXPECT_EQ(GetOpenWindowsFrame(), nullptr);

@@ -167,7 +167,9 @@ void TGradProgress::PaintBar(QImage& bitmap) {
     m_rotated = false;
     if (m_showPercent) {
         QFont f = font();
-        if (!m_fonts.isEmpty() && !m_fonts.contains(f.family())) f.setFamily(m_fonts.first());
+        // Only the vertical text falls back to the first installed font: a rotated text needs
+        // a font that is really installed, the horizontal one takes the font as set
+        if (m_style == gsVertical && !m_fonts.isEmpty() && !m_fonts.contains(f.family())) f.setFamily(m_fonts.first());
         p.setFont(f);
         p.setPen(palette().color(QPalette::WindowText));
         p.setBrush(Qt::NoBrush);

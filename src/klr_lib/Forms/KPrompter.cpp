@@ -43,14 +43,14 @@ const ButtonMap kButtons[] = {
 
 KPromptAnswer AskMessageBox(const KPromptRequest& r) {
     KPromptAnswer answer;
-    QMessageBox box(r.parent);
-    box.setWindowTitle(r.title.isEmpty() ? DefaultTitle(r.type) : r.title);
-    box.setText(r.text);
+    KModalDialog<QMessageBox> box(new QMessageBox(r.parent));
+    box->setWindowTitle(r.title.isEmpty() ? DefaultTitle(r.type) : r.title);
+    box->setText(r.text);
     switch (r.type) {
-    case mtWarning: box.setIcon(QMessageBox::Warning); break;
-    case mtError: box.setIcon(QMessageBox::Critical); break;
-    case mtInformation: box.setIcon(QMessageBox::Information); break;
-    case mtConfirmation: box.setIcon(QMessageBox::Question); break;
+    case mtWarning: box->setIcon(QMessageBox::Warning); break;
+    case mtError: box->setIcon(QMessageBox::Critical); break;
+    case mtInformation: box->setIcon(QMessageBox::Information); break;
+    case mtConfirmation: box->setIcon(QMessageBox::Question); break;
     case mtCustom: break;
     }
     QHash<QAbstractButton*, int> results;
@@ -58,21 +58,21 @@ KPromptAnswer AskMessageBox(const KPromptRequest& r) {
     for (const ButtonMap& m : kButtons) {
         if (!(buttons & m.button)) continue;
         if (m.button == mbAll) {
-            results.insert(box.addButton(QStringLiteral("&All"), QMessageBox::AcceptRole), m.result);
+            results.insert(box->addButton(QStringLiteral("&All"), QMessageBox::AcceptRole), m.result);
             continue;
         }
-        QAbstractButton* b = box.addButton(m.standard);
+        QAbstractButton* b = box->addButton(m.standard);
         results.insert(b, m.result);
-        if (m.result == r.defaultResult) box.setDefaultButton(qobject_cast<QPushButton*>(b));
+        if (m.result == r.defaultResult) box->setDefaultButton(qobject_cast<QPushButton*>(b));
     }
     QCheckBox* dontShow = nullptr;
     if (r.canSuppress) {
         dontShow = new QCheckBox(QStringLiteral("Don't show this message again"));
-        box.setCheckBox(dontShow);
+        box->setCheckBox(dontShow);
     }
-    QPointer<QMessageBox> guard(&box);
-    if (KLR_ExecModal(&box) == mrCancel && !guard) return answer;
-    QAbstractButton* clicked = box.clickedButton();
+    KLR_ExecModal(box.get());
+    if (!box) return answer;  // its window went away meanwhile: Cancel
+    QAbstractButton* clicked = box->clickedButton();
     answer.result = clicked && results.contains(clicked) ? results.value(clicked) : mrCancel;
     if (!clicked && (buttons & mbCancel) == 0) answer.result = (buttons & mbNo) ? mrNo : mrOk;
     answer.dontShowAgain = dontShow && dontShow->isChecked();
@@ -191,15 +191,14 @@ KPromptAnswer KQtPrompter::Ask(const KPromptRequest& r) {
     case KPromptRequest::Confirmation:
         return AskMessageBox(r);
     case KPromptRequest::Input: {
-        QInputDialog dlg(r.parent);
-        dlg.setWindowTitle(r.title);
-        dlg.setLabelText(r.text);
-        dlg.setTextValue(r.value);
-        QPointer<QInputDialog> guard(&dlg);
-        const int res = KLR_ExecModal(&dlg);
-        if (guard && res == mrOk) {
+        KModalDialog<QInputDialog> dlg(new QInputDialog(r.parent));
+        dlg->setWindowTitle(r.title);
+        dlg->setLabelText(r.text);
+        dlg->setTextValue(r.value);
+        const int res = KLR_ExecModal(dlg.get());
+        if (dlg && res == mrOk) {
             answer.result = mrOk;
-            answer.value = dlg.textValue();
+            answer.value = dlg->textValue();
         }
         return answer;
     }
@@ -207,25 +206,24 @@ KPromptAnswer KQtPrompter::Ask(const KPromptRequest& r) {
     case KPromptRequest::OpenFiles:
     case KPromptRequest::SaveFile:
     case KPromptRequest::Directory: {
-        QFileDialog dlg(r.parent, r.title, QString(), r.filter);
-        if (!r.value.isEmpty()) dlg.selectFile(r.value);
+        KModalDialog<QFileDialog> dlg(new QFileDialog(r.parent, r.title, QString(), r.filter));
+        if (!r.value.isEmpty()) dlg->selectFile(r.value);
         if (r.kind == KPromptRequest::SaveFile) {
-            dlg.setAcceptMode(QFileDialog::AcceptSave);
-            dlg.setDefaultSuffix(r.defaultSuffix);
+            dlg->setAcceptMode(QFileDialog::AcceptSave);
+            dlg->setDefaultSuffix(r.defaultSuffix);
         } else if (r.kind == KPromptRequest::OpenFiles) {
-            dlg.setFileMode(QFileDialog::ExistingFiles);
+            dlg->setFileMode(QFileDialog::ExistingFiles);
         } else if (r.kind == KPromptRequest::Directory) {
-            dlg.setFileMode(QFileDialog::Directory);
-            dlg.setOption(QFileDialog::ShowDirsOnly);
-            if (!r.value.isEmpty()) dlg.setDirectory(r.value);
+            dlg->setFileMode(QFileDialog::Directory);
+            dlg->setOption(QFileDialog::ShowDirsOnly);
+            if (!r.value.isEmpty()) dlg->setDirectory(r.value);
         } else {
-            dlg.setFileMode(QFileDialog::ExistingFile);
+            dlg->setFileMode(QFileDialog::ExistingFile);
         }
-        QPointer<QFileDialog> guard(&dlg);
-        const int res = KLR_ExecModal(&dlg);
-        if (guard && res == mrOk && !dlg.selectedFiles().isEmpty()) {
+        const int res = KLR_ExecModal(dlg.get());
+        if (dlg && res == mrOk && !dlg->selectedFiles().isEmpty()) {
             answer.result = mrOk;
-            answer.values = dlg.selectedFiles();
+            answer.values = dlg->selectedFiles();
             answer.value = answer.values.first();
         }
         return answer;

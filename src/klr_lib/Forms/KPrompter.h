@@ -115,6 +115,25 @@ public:
 // dialog destroyed while its loop ran answers mrCancel and is not touched afterwards.
 int KLR_ExecModal(QDialog* dialog);
 
+// Owns a dialog made for one modal run. When its parent window goes away while the loop runs,
+// the parent frees the dialog with it: the holder then frees nothing and reads as empty.
+template <class T>
+class KModalDialog {
+public:
+    explicit KModalDialog(T* dialog) : m_dialog(dialog) {}
+    ~KModalDialog() { delete m_dialog.data(); }
+    KModalDialog(const KModalDialog&) = delete;
+    KModalDialog& operator=(const KModalDialog&) = delete;
+
+    T* get() const { return m_dialog.data(); }
+    T* operator->() const { return m_dialog.data(); }
+    T& operator*() const { return *m_dialog; }
+    explicit operator bool() const { return !m_dialog.isNull(); }
+
+private:
+    QPointer<T> m_dialog;
+};
+
 // A prompter for tests: answers come from a queue, or from a handler that sees each request
 // (and for Dialog requests may fill the dialog's controls and press its buttons); every request
 // is recorded. An empty queue without a handler answers each request's default result.

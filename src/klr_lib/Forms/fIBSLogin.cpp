@@ -80,14 +80,15 @@ TfrmIBSLogin::TfrmIBSLogin(QWidget* parent) : TfrmIBSForm(parent) {
 }
 
 bool TfrmIBSLogin::Execute(QString& userName, QString& password, QString& role, bool showRole, QWidget* parent) {
-    std::unique_ptr<TfrmIBSLogin> dlg(KLR_CreateForm<TfrmIBSLogin>(parent));
+    KModalDialog<TfrmIBSLogin> dlg(KLR_CreateForm<TfrmIBSLogin>(parent));
     dlg->edUserName->setText(userName);
     dlg->edPassword->setText(password);
     dlg->edRole->setText(role);
     dlg->lblRole->setVisible(showRole);
     dlg->edRole->setVisible(showRole);
     (userName.isEmpty() ? dlg->edUserName : dlg->edPassword)->setFocus();
-    if (Prompter().ExecDialog(*dlg) != mrOk) return false;
+    // A dialog freed with its parent meanwhile has no texts to give: as cancelled
+    if (Prompter().ExecDialog(*dlg) != mrOk || !dlg) return false;
     userName = dlg->edUserName->text();
     password = dlg->edPassword->text();
     role = dlg->edRole->text();

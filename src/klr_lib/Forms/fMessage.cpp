@@ -179,13 +179,12 @@ void TfrmMessage::showEvent(QShowEvent* e) {
 int TfrmMessage::ExecuteList(const TMessageList& messages) {
     const TMessageDecision d = KLR_DecideMessages(messages, KLR_OnlyWarnIfNoMessages());
     if (!d.Show) return mrOk;
-    std::unique_ptr<TfrmMessage> dlg(KLR_CreateForm<TfrmMessage>(QApplication::activeWindow()));
+    KModalDialog<TfrmMessage> dlg(KLR_CreateForm<TfrmMessage>(QApplication::activeWindow()));
     dlg->Fill(messages);
     dlg->btnContinue->setEnabled(d.ContinueEnabled);
     dlg->chkDontShow->setChecked(KLR_OnlyWarnIfNoMessages());
-    QPointer<TfrmMessage> guard(dlg.get());
     const int result = Prompter().ExecDialog(*dlg);
-    if (guard) KLR_SetOnlyWarnIfNoMessages(dlg->chkDontShow->isChecked());
+    if (dlg) KLR_SetOnlyWarnIfNoMessages(dlg->chkDontShow->isChecked());
     return result;
 }
 
@@ -214,7 +213,7 @@ int TfrmMessage::Execute(IKLR_BaseInterface* object, const std::vector<TKLR_Inte
 int TfrmMessage::ExecuteSingle(const QString& text, TMessageLevel level) {
     TMessageList one;
     one.Add(level, text);
-    std::unique_ptr<TfrmMessage> dlg(KLR_CreateForm<TfrmMessage>(QApplication::activeWindow()));
+    KModalDialog<TfrmMessage> dlg(KLR_CreateForm<TfrmMessage>(QApplication::activeWindow()));
     dlg->Fill(one);
     dlg->chkDontShow->hide();
     return Prompter().ExecDialog(*dlg);

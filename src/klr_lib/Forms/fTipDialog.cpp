@@ -53,7 +53,7 @@ TfrmTipDialog::TfrmTipDialog(QWidget* parent) : TfrmIBSForm(parent) {
 void TfrmTipDialog::ClassExecute(bool show, const QString& tip, const QString& heading, int helpContext,
                                  QWidget* parent) {
     if (!show) return;
-    std::unique_ptr<TfrmTipDialog> dlg(KLR_CreateForm<TfrmTipDialog>(parent));
+    KModalDialog<TfrmTipDialog> dlg(KLR_CreateForm<TfrmTipDialog>(parent));
     if (!heading.isEmpty()) dlg->lblHeading->setText(heading);
     dlg->lblTip->setText(tip);
     if (helpContext != 0) {

@@ -4,6 +4,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QMovie>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -122,10 +123,11 @@ void TfrmWaitAMoment::ShowForm(const QString& caption, const QString& text) {
     g_wait = w;
     if (!caption.isEmpty()) w->setWindowTitle(caption);
     if (!text.isEmpty()) w->lblText->setText(text);
-    if (QWidget* active = QApplication::activeWindow()) {
-        const QRect r = active->frameGeometry();
-        w->move(r.center() - QPoint(w->width() / 2, w->height() / 2));
-    }
+    // Centred on the active window, or on the screen when there is none (at start-up)
+    QRect around;
+    if (QWidget* active = QApplication::activeWindow()) around = active->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen()) around = screen->availableGeometry();
+    if (around.isValid()) w->move(around.center() - QPoint(w->width() / 2, w->height() / 2));
     w->show();
     w->aniBusy->Play();
     w->repaint();

@@ -112,8 +112,9 @@ void ResizeColumns(QTableView* grid, TKLR_GridColumnResizeMode mode) {
     QAbstractItemModel* m = grid->model();
     const QFontMetrics fm(grid->font());
     const int letter = fm.horizontalAdvance(QLatin1Char('W'));
-    const int row = grid->currentIndex().isValid() ? grid->currentIndex().row() : -1;
-    const bool atEnd = row < 0 || m->rowCount() == 0;
+    // A grid without a current index stands on its first row, as an opened data set does
+    const bool atEnd = m->rowCount() == 0;
+    const int row = atEnd ? -1 : grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
     if (grid->horizontalHeader()->minimumSectionSize() > 10) grid->horizontalHeader()->setMinimumSectionSize(10);
     for (int c = 0; c < m->columnCount(); ++c) {
         const int header = fm.horizontalAdvance(m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());

@@ -30,8 +30,8 @@ bool HasVisibleSubmenuItems(QMenu* menu);
 // The result is limited to three quarters of the grid's width and to at least 10 pixels.
 int KLR_ColumnWidth(TKLR_GridColumnResizeMode mode, int currentWidth, int headerWidth, int rowWidth, bool atEnd,
                     int letterWidth, int gridWidth);
-// Sizes every column of the grid; the current row is the view's current index (none, or an
-// empty model, counts as the end of the data)
+// Sizes every column of the grid; the current row is the view's current index, the first row
+// when there is none; an empty model counts as the end of the data
 void ResizeColumns(QTableView* grid, TKLR_GridColumnResizeMode mode);
 
 void ScreenWaitCursor();
