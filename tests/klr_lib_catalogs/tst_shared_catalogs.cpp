@@ -89,7 +89,9 @@ protected:
     void SetUp() override {
         shared = share.Path() + QLatin1Char('/');
         TCatalogManager::SetPollInterval(300);
-        TCatalogManager::SetRetryTimeout(3000);
+        // Generous, so a busy machine never turns the share off in a test that is not about
+        // time-outs; those set their own
+        TCatalogManager::SetRetryTimeout(20000);
     }
     void TearDown() override {
         CATALOG_FreeManager();
