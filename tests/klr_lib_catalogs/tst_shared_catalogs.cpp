@@ -184,6 +184,9 @@ TEST_F(SharedCatalogs, ProgramsCreatingItemsAtOnceNeverGetTheSameNumber) {
 }
 
 TEST_F(SharedCatalogs, GroupSavesAndDeletesKeepTheOtherProgramsGroupsAndCounters) {
+    // No looks at the folder while the peer works: a reload would free the group held below
+    TCatalogManager::SetWatcherEnabled(false);
+    TCatalogManager::SetPollInterval(600000);
     TCatalog* sql = Start(shared);
     ASSERT_NE(sql, nullptr);
     TCatalogGroupItem* ours = CatalogManager()->NewCatalogGroup(sql, QStringLiteral("Ours"));
