@@ -4,7 +4,8 @@
 //                                                         until an item of that name arrives or the time is up
 //   catalog_peer <home> <shared folder> save <name> <ms> saves one item, then "SELFRELOAD <count>"
 //   catalog_peer <home> <shared folder> group <name>     saves a new group with one item in it
-//   catalog_peer <home> <shared folder> hold <ms>        "LOCKED" while holding the index's lock
+//   catalog_peer <home> <shared folder> hold <ms> [n]    "LOCKED" while holding the index's lock; with n,
+//                                                         sets "sql_next_item" to n just before letting go
 #include <cstdio>
 
 #include <fcntl.h>
@@ -64,6 +65,16 @@ int main(int argc, char** argv) {
             if (fd < 0 || ::fcntl(fd, F_OFD_SETLKW, &fl) != 0) return 3;
             Out(QStringLiteral("LOCKED"));
             QThread::msleep(arg.toULong());
+            if (argc > 5) {
+                QByteArray data;
+                char buf[4096];
+                for (ssize_t n; (n = ::pread(fd, buf, sizeof buf, data.size())) > 0;) data.append(buf, n);
+                TCatalogIniData ini;
+                ini.SetText(QString::fromUtf8(data));
+                ini.WriteInteger(QStringLiteral("sequences"), QStringLiteral("sql_next_item"), QString::fromUtf8(argv[5]).toInt());
+                const QByteArray out = ini.Text().toUtf8();
+                if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, out.constData(), size_t(out.size()), 0) != out.size()) return 3;
+            }
             ::close(fd);
             return 0;
         }
@@ -101,6 +112,7 @@ int main(int argc, char** argv) {
             item->Save();
             Out(QStringLiteral("SAVED ") + item->FileName);
             Pump(argc > 5 ? QString::fromUtf8(argv[5]).toInt() : 1000);
+            m->CheckSharedFolder();  // at least one look at the folder, however slow the events were
             Out(QStringLiteral("SELFRELOAD %1").arg(reloads));
         } else if (command == QLatin1String("group")) {
             TCatalogGroupItem* g = m->NewCatalogGroup(shared, arg);

@@ -241,6 +241,28 @@ TEST_F(Catalogs, DeletingAGroupDeletesEverythingInItFilesAndKeysIncluded) {
     EXPECT_EQ(sql->GroupByExtName(QStringLiteral("B|C")), nullptr);
 }
 
+TEST_F(Catalogs, AnItemWhoseFileCannotBeDeletedIsKeptAndTheErrorNamesIt) {
+    TCatalog* sql = Sql();
+    TCatalogCodeItem* item = NewItem(sql, QStringLiteral("stuck"));
+    // A file that cannot be removed: here a folder of that name with something in it
+    ASSERT_TRUE(QFile::remove(folder + item->FileName));
+    ASSERT_TRUE(QDir().mkpath(folder + item->FileName + QStringLiteral("/inside")));
+    try {
+        sql->Delete(item);
+        FAIL() << "deleted without its file";
+    } catch (const ECatalogError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot delete the catalog item \"%1\"").arg(folder + item->FileName)))
+            << e.Message().toStdString();
+    }
+    EXPECT_EQ(sql->ItemByNameAndType(QStringLiteral("stuck"), ciCodeItem), item);
+    EXPECT_EQ(sql->GetTreeItemCount(), 1);
+    // A file that is gone already is no error
+    TCatalogCodeItem* gone = NewItem(sql, QStringLiteral("gone"));
+    ASSERT_TRUE(QFile::remove(folder + gone->FileName));
+    EXPECT_NO_THROW(sql->Delete(gone));
+    EXPECT_EQ(sql->ItemByNameAndType(QStringLiteral("gone"), ciCodeItem), nullptr);
+}
+
 TEST_F(Catalogs, AnItemMovedOutOfEveryGroupLandsAtTheTopLevel) {
     TCatalog* sql = Sql();
     TCatalogGroupItem* g = NewGroup(sql, QStringLiteral("G"));

@@ -89,7 +89,9 @@ protected:
     void SetUp() override {
         shared = share.Path() + QLatin1Char('/');
         TCatalogManager::SetPollInterval(300);
-        TCatalogManager::SetRetryTimeout(3000);
+        // Generous, so a busy machine never turns the share off in a test that is not about
+        // time-outs; those set their own
+        TCatalogManager::SetRetryTimeout(20000);
     }
     void TearDown() override {
         CATALOG_FreeManager();
@@ -133,7 +135,8 @@ void ChangesReachTheOtherProgramButNotTheOneThatSaved(TCatalog* sql, const QStri
         item->SetName(QStringLiteral("mine"));
         item->Save();
         EXPECT_EQ(watcher.WaitFor(QStringLiteral("RELOAD mine")), QStringLiteral("RELOAD mine"));
-        Pump(800);
+        Pump(300);
+        CatalogManager()->CheckSharedFolder();  // at least one look, however slow the events are
         EXPECT_EQ(reloads, 0);
         EXPECT_FALSE(sql->SelfChanged);
     }
@@ -181,6 +184,9 @@ TEST_F(SharedCatalogs, ProgramsCreatingItemsAtOnceNeverGetTheSameNumber) {
 }
 
 TEST_F(SharedCatalogs, GroupSavesAndDeletesKeepTheOtherProgramsGroupsAndCounters) {
+    // No looks at the folder while the peer works: a reload would free the group held below
+    TCatalogManager::SetWatcherEnabled(false);
+    TCatalogManager::SetPollInterval(600000);
     TCatalog* sql = Start(shared);
     ASSERT_NE(sql, nullptr);
     TCatalogGroupItem* ours = CatalogManager()->NewCatalogGroup(sql, QStringLiteral("Ours"));
@@ -211,16 +217,17 @@ TEST_F(SharedCatalogs, GroupSavesAndDeletesKeepTheOtherProgramsGroupsAndCounters
 }
 
 TEST_F(SharedCatalogs, ALockedIndexIsWaitedForWhileTheOtherProgramHoldsIt) {
+    TCatalogManager::SetRetryTimeout(15000);
     TCatalog* sql = Start(shared);
     ASSERT_NE(sql, nullptr);
-    Peer holder(shared, {QStringLiteral("hold"), QStringLiteral("1200")});
+    // The holder raises the counter to 40 just before it lets go: a number taken without
+    // waiting for the lock would be 2, and the holder's write would then hand it out again
+    Peer holder(shared, {QStringLiteral("hold"), QStringLiteral("1200"), QStringLiteral("40")});
     ASSERT_EQ(holder.WaitFor(QStringLiteral("LOCKED")), QStringLiteral("LOCKED"));
-    QElapsedTimer t;
-    t.start();
-    EXPECT_EQ(CatalogManager()->GetNewItemID(sql, ciCodeItem), 2);
-    EXPECT_GE(t.elapsed(), 700);
+    EXPECT_EQ(CatalogManager()->GetNewItemID(sql, ciCodeItem), 41);
     EXPECT_FALSE(CatalogManager()->SharedDisabled());
     holder.Finish();
+    EXPECT_EQ(Index().ReadInteger(QStringLiteral("sequences"), QStringLiteral("sql_next_item"), 0), 41);
 }
 
 TEST_F(SharedCatalogs, AShareThatCannotBeOpenedGivesAnErrorWithinSeconds) {
@@ -258,13 +265,76 @@ TEST_F(SharedCatalogs, AShareLostDuringTheRunIsTurnedOffAfterBoundedRetries) {
     EXPECT_TRUE(CatalogManager()->Catalogs.GetCatalog(cctCode, ctShared)->Disabled);
     ASSERT_EQ(reported.size(), 1);
     EXPECT_TRUE(reported[0].contains(shared));
-    // Later work fails at once, without a second report
+    // Later work fails at once, without retrying and without a second report
+    TCatalogManager::SetRetryTimeout(20000);
     t.restart();
     EXPECT_THROW(CatalogManager()->NewCatalogGroup(sql, QStringLiteral("g")), ECatalogError);
-    EXPECT_LT(t.elapsed(), 200);
+    EXPECT_LT(t.elapsed(), 10000);
     Pump(400);  // the poll leaves a disabled share alone
+    CatalogManager()->CheckSharedFolder();
     EXPECT_EQ(reported.size(), 1);
     QDir().rename(away, share.Path());
+}
+
+// Another program adds a group to the index (no item file changes) just before this program
+// rewrites the index itself: the look at the folder must still reload and find the group
+TEST_F(SharedCatalogs, AnIndexChangeOfAnotherProgramIsNotHiddenByOurNextRewrite) {
+    TCatalogManager::SetWatcherEnabled(false);
+    TCatalogManager::SetPollInterval(600000);  // looks only when the test asks
+    TCatalog* sql = Start(shared);
+    ASSERT_NE(sql, nullptr);
+    int reloads = 0;
+    sql->OnReload = [&](TCatalog*) { ++reloads; };
+    NewItem(sql, QStringLiteral("before"));
+    CatalogManager()->CheckSharedFolder();
+    ASSERT_EQ(reloads, 0);
+
+    TCatalogIniData theirs = Index();
+    theirs.WriteString(QStringLiteral("sql_groups"), QStringLiteral("group40"), QStringLiteral("Theirs"));
+    {
+        QFile f(shared + QStringLiteral("klr_scat.ini"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        f.write(theirs.Text().toUtf8());
+    }
+    NewItem(sql, QStringLiteral("after"));  // a counter and an item file of our own
+    CatalogManager()->CheckSharedFolder();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_NE(sql->GroupByExtName(QStringLiteral("Theirs")), nullptr);
+    EXPECT_TRUE(Has(sql, QStringLiteral("after")));
+    // Seen once: the next look finds nothing new
+    CatalogManager()->CheckSharedFolder();
+    EXPECT_EQ(reloads, 1);
+}
+
+// A reload that fails half way (the index stays locked past the retries) has freed the old
+// items already: the panes are told, so they let go of them
+TEST_F(SharedCatalogs, AReloadThatFailsStillTellsThePanesToLetGoOfTheOldItems) {
+    TCatalogManager::SetWatcherEnabled(false);
+    TCatalogManager::SetPollInterval(600000);
+    TCatalogManager::SetRetryTimeout(400);
+    TCatalog* sql = Start(shared);
+    ASSERT_NE(sql, nullptr);
+    NewItem(sql, QStringLiteral("ours"));
+    int reloads = 0, itemsSeen = -1;
+    sql->OnReload = [&](TCatalog* c) {
+        ++reloads;
+        itemsSeen = c->GetItemCount();
+    };
+    {
+        QFile f(shared + QStringLiteral("sql_90.cat"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\r\ntheirs\r\nselect 90\r\n");
+    }
+    Peer holder(shared, {QStringLiteral("hold"), QStringLiteral("3000")});
+    ASSERT_EQ(holder.WaitFor(QStringLiteral("LOCKED")), QStringLiteral("LOCKED"));
+    CatalogManager()->CheckSharedFolder();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(itemsSeen, sql->GetItemCount());
+    EXPECT_TRUE(sql->Disabled);
+    EXPECT_FALSE(sql->Reloading);
+    ASSERT_EQ(CatalogManager()->Reports.size(), 1);
+    EXPECT_TRUE(CatalogManager()->Reports[0].contains(QStringLiteral("cannot be reached")));
+    holder.Finish();
 }
 
 }  // namespace

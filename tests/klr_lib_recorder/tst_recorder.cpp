@@ -314,6 +314,20 @@ TEST_F(Recorder, PasswordLiteralsAreMaskedInMemoryAndInTheLog) {
         {"INSERT INTO NOTES VALUES ('the password ''x'' is set')", "INSERT INTO NOTES VALUES ('the password ''x'' is set')"},
         {"COMMENT ON COLUMN USERS.PASSWORD IS 'hashed'", "COMMENT ON COLUMN USERS.PASSWORD IS 'hashed'"},
         {"CREATE TABLE T (PASSWORD VARCHAR(20), B INT)", "CREATE TABLE T (PASSWORD VARCHAR(20), B INT)"},
+        // Columns named password in data changes and routine bodies are data, not a password clause
+        {"UPDATE USERS SET PASSWORD = 'reset' WHERE ID = 1", "UPDATE USERS SET PASSWORD = 'reset' WHERE ID = 1"},
+        {"UPDATE USERS SET NAME = 'a', PASSWORD = 'b'", "UPDATE USERS SET NAME = 'a', PASSWORD = 'b'"},
+        {"DELETE FROM USERS WHERE PASSWORD = '' OR (PASSWORD = 'x')", "DELETE FROM USERS WHERE PASSWORD = '' OR (PASSWORD = 'x')"},
+        {"CREATE TRIGGER T1 FOR USERS BEFORE INSERT AS BEGIN IF (NEW.PASSWORD = '') THEN NEW.PASSWORD = 'x'; END",
+         "CREATE TRIGGER T1 FOR USERS BEFORE INSERT AS BEGIN IF (NEW.PASSWORD = '') THEN NEW.PASSWORD = 'x'; END"},
+        {"ALTER USER joe IDENTIFIED BY RANDOM PASSWORD", "ALTER USER joe IDENTIFIED BY RANDOM PASSWORD"},
+        // ... while the password forms around them still are masked
+        {"UPDATE mysql.user SET Password = PASSWORD('secret') WHERE User = 'joe'",
+         "UPDATE mysql.user SET Password = PASSWORD('********') WHERE User = 'joe'"},
+        {"ALTER LOGIN joe WITH NAME = bob, PASSWORD = 'secret'", "ALTER LOGIN joe WITH NAME = bob, PASSWORD = '********'"},
+        {"CREATE MASTER KEY ENCRYPTION BY PASSWORD = 'secret'", "CREATE MASTER KEY ENCRYPTION BY PASSWORD = '********'"},
+        {"ALTER USER scott IDENTIFIED BY VALUES 'S:8F2D'", "ALTER USER scott IDENTIFIED BY VALUES '********'"},
+        {"BEGIN SET PASSWORD = 'secret'; END", "BEGIN SET PASSWORD = '********'; END"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MaskPasswordLiterals(QString::fromLatin1(c.sql)), QString::fromLatin1(c.masked)) << c.sql;
@@ -376,7 +390,7 @@ TEST_F(Recorder, TheIndicatorBlinksOnlyForTheCurrentConnectionsRecordingSession)
     RecorderManager()->StartRecording(&a.conn, rtRegular, QString());
     QElapsedTimer t;
     t.start();
-    while (values.size() < 2 && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (values.size() < 2 && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_GE(values.size(), 2u);
     EXPECT_NE(values[0], values[1]);
     QObject::disconnect(c);

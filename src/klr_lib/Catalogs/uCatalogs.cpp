@@ -74,6 +74,28 @@ QString SettingString(const char* name) {
     }
 }
 
+struct FileStamp {
+    qint64 mtimeNs = 0;
+    qint64 size = -1;
+    qint64 inode = 0;
+    bool operator==(const FileStamp& o) const { return mtimeNs == o.mtimeNs && size == o.size && inode == o.inode; }
+};
+
+FileStamp StampFrom(const struct stat& st) {
+    FileStamp stamp;
+    stamp.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.size = st.st_size;
+    stamp.inode = qint64(st.st_ino);
+    return stamp;
+}
+
+bool StampOf(const QString& path, FileStamp& stamp) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    stamp = StampFrom(st);
+    return true;
+}
+
 // The index file opened and locked (shared for reading, exclusive for rewriting), retried every
 // 100 ms up to the retry time-out. The lock is an open-file-description lock, so it also holds
 // between two opens in one process; network shares may not honour it.
@@ -107,6 +129,13 @@ public:
     }
     bool IsOpen() const { return m_fd >= 0; }
     const QString& Error() const { return m_error; }
+    // The stamp of the open file as it is now
+    bool Stamp(FileStamp& stamp) {
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0) return Fail();
+        stamp = StampFrom(st);
+        return true;
+    }
 
     bool ReadAll(QString& text) {
         QByteArray data;
@@ -149,22 +178,6 @@ private:
     int m_fd = -1;
     QString m_error;
 };
-
-struct FileStamp {
-    qint64 mtimeNs = 0;
-    qint64 size = -1;
-    qint64 inode = 0;
-    bool operator==(const FileStamp& o) const { return mtimeNs == o.mtimeNs && size == o.size && inode == o.inode; }
-};
-
-bool StampOf(const QString& path, FileStamp& stamp) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
-    stamp.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.size = st.st_size;
-    stamp.inode = qint64(st.st_ino);
-    return true;
-}
 
 }  // namespace
 
@@ -326,7 +339,9 @@ void TCatalogCodeItem::Delete() {
     m_catalog->CheckEnabled();
     m_catalog->NoteOwnChange();
     const QString path = m_catalog->FilePath(FileName);
-    QFile::remove(path);
+    QFile f(path);
+    if (!f.remove() && f.exists())
+        throw ECatalogError(QStringLiteral("Cannot delete the catalog item \"%1\": %2").arg(path, f.errorString()));
     CatalogManager()->NoteOwnWrite(m_catalog->GetCatalogType(), path);
 }
 
@@ -512,6 +527,8 @@ void TCatalog::ReloadItems() {
         LoadItems();
     } catch (...) {
         Reloading = false;
+        // The old items are freed already: the panes must let go of them and show what is left
+        if (OnReload) OnReload(this);
         throw;
     }
     Reloading = false;
@@ -578,6 +595,14 @@ public:
         FileStamp stamp;
         if (StampOf(path, stamp)) m_stamps[name] = stamp;
         else m_stamps.erase(name);
+    }
+
+    // After this program rewrote a file in place that others change too (the index): its new
+    // stamp is taken only when the file was as last seen before the write. Otherwise another
+    // program changed it meanwhile, and the next look must still find that change.
+    void NoteOwnRewrite(const QString& path, const FileStamp& before, const FileStamp& after) {
+        const auto it = m_stamps.find(QFileInfo(path).fileName());
+        if (it != m_stamps.end() && it->second == before) it->second = after;
     }
 
 private:
@@ -730,6 +755,7 @@ void TCatalogManager::ModifyIndex(TCatalogType catalogType, const std::function<
     const QString path = QDir(IndexFolder(catalogType)).filePath(IndexFileName(catalogType));
     LockedIndex index(path, true);
     QString text;
+    FileStamp before, after;
     bool ok = index.IsOpen() && index.ReadAll(text);
     if (ok) {
         TCatalogIniData ini;
@@ -738,13 +764,13 @@ void TCatalogManager::ModifyIndex(TCatalogType catalogType, const std::function<
         const QString changed = ini.Text();
         // Unchanged text is not written, so the other programs do not reload for nothing
         if (changed == text) return;
-        ok = index.WriteAll(changed);
+        ok = index.Stamp(before) && index.WriteAll(changed) && index.Stamp(after);
     }
     if (!ok) {
         if (catalogType == ctShared) SharedFailed(index.Error());
         throw ECatalogError(QStringLiteral("Cannot write the catalog index \"%1\": %2").arg(path, index.Error()));
     }
-    NoteOwnWrite(catalogType, path);
+    if (catalogType == ctShared && m_notifier) m_notifier->NoteOwnRewrite(path, before, after);
 }
 
 void TCatalogManager::NoteOwnWrite(TCatalogType catalogType, const QString& path) {

@@ -134,24 +134,63 @@ QString MaskPasswordLiterals(const QString& sql, bool backslashEscapes) {
     auto mask = [&](size_t i) {
         if (i < n && std::find(masked.begin(), masked.end(), i) == masked.end()) masked.push_back(i);
     };
+    auto literal = [&](size_t i) {
+        return i < n && (t[i].kind == Token::String ||
+                         (t[i].kind == Token::Number && sql.mid(t[i].start, 2).compare(QLatin1String("0x"), Qt::CaseInsensitive) == 0));
+    };
+    // A statement starts here: the text's start, after ";" or a block keyword
+    auto statementStart = [&](size_t i) {
+        return i == 0 || symbol(i - 1, ';') || word(i - 1, "BEGIN") || word(i - 1, "THEN") || word(i - 1, "ELSE") ||
+               word(i - 1, "DO");
+    };
+    // PASSWORD = ... is a password option after WITH or BY (CREATE LOGIN ... WITH PASSWORD =,
+    // ENCRYPTION BY PASSWORD =), in a WITH option list (..., PASSWORD =) and in SET PASSWORD =;
+    // elsewhere (UPDATE ... SET a = 1, password = '...', WHERE password = '...') it is a column
+    auto passwordOption = [&](size_t i) {
+        if (i == 0) return false;
+        if (word(i - 1, "WITH") || word(i - 1, "BY")) return true;
+        if (word(i - 1, "SET")) return statementStart(i - 1);
+        if (!symbol(i - 1, ',')) return false;
+        int depth = 0;
+        for (size_t j = i - 1; j-- > 0;) {
+            if (symbol(j, ')')) ++depth;
+            else if (symbol(j, '(')) {
+                if (depth == 0) return false;
+                --depth;
+            } else if (depth == 0) {
+                if (word(j, "WITH")) return true;
+                if (symbol(j, ';') || word(j, "SET") || word(j, "WHERE") || word(j, "VALUES") || word(j, "SELECT"))
+                    return false;
+            }
+        }
+        return false;
+    };
     for (size_t i = 0; i < n; ++i) {
         if (word(i, "PASSWORD") || word(i, "OLD_PASSWORD")) {
+            if (i > 0 && symbol(i - 1, '.')) continue;  // a qualified column
             size_t j = i + 1;
-            while (symbol(j, '=') || symbol(j, '(')) ++j;
-            if (j < n && (t[j].kind == Token::String ||
-                          (t[j].kind == Token::Number && sql.mid(t[j].start, 2).compare(QLatin1String("0x"), Qt::CaseInsensitive) == 0)))
+            if (literal(j)) {  // PASSWORD '...' (CREATE USER ... PASSWORD '...')
                 mask(j);
+            } else if (symbol(j, '(') && literal(j + 1)) {  // the function PASSWORD('...')
+                mask(j + 1);
+            } else if (symbol(j, '=')) {
+                ++j;
+                if (symbol(j, '(')) ++j;
+                if (literal(j) && (word(i, "OLD_PASSWORD") || passwordOption(i))) mask(j);
+            }
         } else if (word(i, "IDENTIFIED")) {
             size_t j = i + 1;
             if (word(j, "WITH")) j += 2;  // the authentication plug-in
             if (!word(j, "BY")) continue;
             ++j;
-            if (word(j, "PASSWORD")) ++j;
+            if (word(j, "PASSWORD") || word(j, "VALUES")) ++j;  // a hash follows
+            if (word(j, "RANDOM") && word(j + 1, "PASSWORD")) continue;  // no password in the text
             if (j < n && (t[j].kind == Token::String || t[j].kind == Token::Word)) mask(j);
             // Oracle: the old password after REPLACE
             if (word(j + 1, "REPLACE") && j + 2 < n && (t[j + 2].kind == Token::String || t[j + 2].kind == Token::Word))
                 mask(j + 2);
-        } else if (word(i, "SET") && word(i + 1, "PASSWORD") && !(i + 2 < n && t[i + 2].kind == Token::String)) {
+        } else if (word(i, "SET") && word(i + 1, "PASSWORD") && statementStart(i) &&
+                   !(i + 2 < n && t[i + 2].kind == Token::String)) {
             for (size_t j = i + 2; j < n && !symbol(j, ';'); ++j) {
                 if (!symbol(j, '=')) continue;
                 if (j + 1 < n && t[j + 1].kind == Token::String) mask(j + 1);
