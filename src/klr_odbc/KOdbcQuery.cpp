@@ -2,6 +2,8 @@
 
 #include "KOdbcConnection.h"
 
+#include <QtCore/QDateTime>
+
 void KOdbcParam::SetValue(const QVariant& v) {
     if (DataType == ftUnknown && v.isValid() && !v.isNull()) {
         switch (v.typeId()) {
