@@ -15,6 +15,7 @@
 #include "uKLR_Exceptions.h"
 #include "uKLR_GUI.h"
 #include "uKLR_GUIFactory.h"
+#include "uJobQueue.h"
 #include "uKLR_SchemaFactory.h"
 #include "uMangle.h"
 #include "uSettings.h"
@@ -43,26 +44,6 @@ QByteArray StoredBytes(const QString& value) { return value.toLatin1(); }
 
 QString NewGUIDText() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
 
-// Runs f on the application's thread and waits for it (directly when already there)
-void RunOnMainThread(const std::function<void()>& f) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        f();
-        return;
-    }
-    std::exception_ptr error;
-    QMetaObject::invokeMethod(
-        app,
-        [&] {
-            try {
-                f();
-            } catch (...) {
-                error = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (error) std::rethrow_exception(error);
-}
 
 // Writes a secret; the empty text removes it. True when the store holds the value afterwards.
 bool PutSecret(const QString& key, const QString& secret) {
@@ -471,7 +452,7 @@ void TServerProjectManager::ShowDecodeError(bool isServer, const QString& name) 
     const QString text = QStringLiteral("Error while decoding password for ") +
                          (isServer ? QStringLiteral("server") : QStringLiteral("database")) +
                          QStringLiteral(" named \"") + name + QStringLiteral("\" - check the registration properties.");
-    RunOnMainThread([&] { Prompter().MessageDlg(text, mtError, mbOK); });
+    KLR_SyncOnMainThread([&] { Prompter().MessageDlg(text, mtError, mbOK); });
 }
 
 QString TServerProjectManager::DoDecodePassword(const QByteArray& encoded, bool isServer, const QString& name) {
