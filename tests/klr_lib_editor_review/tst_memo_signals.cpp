@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -136,4 +137,31 @@ TEST_F(MemoSignalsTest, AMemoGoneBeforeItsChangeIsToldIsLeftAlone) {
     memo.reset();
     QApplication::processEvents();
     EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(MemoSignalsTest, AKeyTypedWhileTheTipWaitsShowsNoSecondTip) {
+    const int delay = KLR_SyntaxEditorTipDelay;
+    KLR_SyntaxEditorTipDelay = 100;
+    memo->setText(QStringLiteral("SELECT COUNT"));
+    memo->setCursorPosition(0, 12);
+    // The second bracket comes in while the first one's tip waits
+    bool secondConsumed = false;
+    QTimer::singleShot(20, memo.get(), [&]() {
+        QChar again = QLatin1Char('(');
+        SyntaxEditorKeyPress(memo.get(), again);
+        secondConsumed = again.isNull();
+    });
+    QChar key = QLatin1Char('(');
+    SyntaxEditorKeyPress(memo.get(), key);
+    KLR_SyntaxEditorTipDelay = delay;
+    EXPECT_TRUE(key.isNull());
+    EXPECT_TRUE(secondConsumed);
+    EXPECT_EQ(memo->text(), QStringLiteral("SELECT COUNT(())"));
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].dialogClass, QStringLiteral("TfrmTipDialog"));
+    EXPECT_FALSE(EditorSettingBool(QStringLiteral("AutoCloseFirstTimeExecute")));
+    // Once seen, never again
+    QChar third = QLatin1Char('(');
+    SyntaxEditorKeyPress(memo.get(), third);
+    EXPECT_EQ(prompter.Count(), 1);
 }

@@ -750,6 +750,15 @@ void SyntaxEditorKeyPress(TSyntaxMemo* memo, QChar& key) {
     key = QChar();
     if (change->Tip == TEditorTip::None) return;
     const bool enclose = change->Tip == TEditorTip::AutoEnclose;
+    // A key typed while the tip waits (the wait runs the event loop) asks for no second tip
+    static bool waiting[2] = {false, false};
+    bool& thisWaiting = waiting[enclose ? 1 : 0];
+    if (thisWaiting) return;
+    thisWaiting = true;
+    struct TWaitDone {
+        bool& Flag;
+        ~TWaitDone() { Flag = false; }
+    } done{thisWaiting};
     // The tip comes once the memo shows the change
     QPointer<TSyntaxMemo> guard(memo);
     QCoreApplication::processEvents();
