@@ -193,18 +193,39 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent) : QsciScintilla(parent) {
     OnKeyPress = [](TSyntaxMemo* memo, QChar& key) { SyntaxEditorKeyPress(memo, key); };
     SetWordDelimiters(QStringLiteral(",.()=';"));
     viewport()->installEventFilter(this);
-    // Every modification notice QScintilla passes on costs time in proportion to the document
-    // (it converts positions from the start of the text), which makes typing in a large script
-    // and styling it line by line slow. The memo asks for none and tells of changed text once
-    // the editor has updated.
-    SendScintilla(SCI_SETMODEVENTMASK, 0UL);
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-        if (updated & SC_UPDATE_CONTENT) emit textChanged();
-    });
+    // QScintilla's handling of an inserted or deleted text notice converts the position from the
+    // start of the document, which makes every key in a large script slow. The memo asks only
+    // for the notices sent before an edit (which QScintilla passes on without that work) and
+    // tells of changed text itself: textChanged(), and linesChanged() when the line count
+    // changed, once the editor has updated or the event loop turns, whichever comes first, also
+    // while the memo is hidden. Several edits in one go are told once.
+    SendScintilla(SCI_SETMODEVENTMASK, (unsigned long)(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int type, const char*, int, int, int, int, int, int, int) {
+                if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) NoteTextChange();
+            });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { FlushTextChanged(); });
 }
 
 TSyntaxMemo::~TSyntaxMemo() {
     if (m_busy) QApplication::restoreOverrideCursor();
+}
+
+void TSyntaxMemo::NoteTextChange() {
+    if (m_changePending) return;
+    m_changePending = true;
+    QMetaObject::invokeMethod(this, &TSyntaxMemo::FlushTextChanged, Qt::QueuedConnection);
+}
+
+void TSyntaxMemo::FlushTextChanged() {
+    if (!m_changePending) return;
+    m_changePending = false;
+    emit textChanged();
+    const int count = int(SendScintilla(SCI_GETLINECOUNT));
+    if (count != m_toldLineCount) {
+        m_toldLineCount = count;
+        emit linesChanged();
+    }
 }
 
 QStringList TSyntaxMemo::GetLines() const {
@@ -243,6 +264,7 @@ void TSyntaxMemo::SetUtf8Text(const QByteArray& text) {
     SendScintilla(SCI_ALLOCATE, (unsigned long)(text.size() + qMax<qsizetype>(64 * 1024, text.size() / 16)));
     SendScintilla(SCI_SETTEXT, 0UL, text.constData());
     SendScintilla(SCI_EMPTYUNDOBUFFER);
+    FlushTextChanged();
 }
 
 void TSyntaxMemo::SetWordDelimiters(const QString& delimiters) {
@@ -293,10 +315,13 @@ void TSyntaxMemo::keyPressEvent(QKeyEvent* event) {
             // The aid changed the text itself: a list open for the word before is done
             if (m_listShown) CloseCompletion();
             event->accept();
+            FlushTextChanged();
             return;
         }
     }
     QsciScintilla::keyPressEvent(event);
+    // A typed key is told at once
+    FlushTextChanged();
 }
 
 TEditState TSyntaxMemo::EditState(int& windowStart) const {
@@ -332,6 +357,7 @@ void TSyntaxMemo::ApplyChange(int windowStart, const TEditState& state, const TE
     SendScintilla(SCI_REPLACETARGET, (uintptr_t)insert.size(), insert.constData());
     SendScintilla(SCI_SETEMPTYSELECTION, (unsigned long)caret);
     endUndoAction();
+    FlushTextChanged();
 }
 
 // ---- Completion in the memo -------------------------------------------------------------------------
@@ -440,6 +466,7 @@ void TSyntaxMemo::ChooseCompletion(int index) {
     SendScintilla(SCI_REPLACETARGET, (uintptr_t)insert.size(), insert.constData());
     SendScintilla(SCI_SETEMPTYSELECTION, (unsigned long)(from + insert.size()));
     endUndoAction();
+    FlushTextChanged();
 }
 
 void TSyntaxMemo::CloseCompletion() {
@@ -723,6 +750,15 @@ void SyntaxEditorKeyPress(TSyntaxMemo* memo, QChar& key) {
     key = QChar();
     if (change->Tip == TEditorTip::None) return;
     const bool enclose = change->Tip == TEditorTip::AutoEnclose;
+    // A key typed while the tip waits (the wait runs the event loop) asks for no second tip
+    static bool waiting[2] = {false, false};
+    bool& thisWaiting = waiting[enclose ? 1 : 0];
+    if (thisWaiting) return;
+    thisWaiting = true;
+    struct TWaitDone {
+        bool& Flag;
+        ~TWaitDone() { Flag = false; }
+    } done{thisWaiting};
     // The tip comes once the memo shows the change
     QPointer<TSyntaxMemo> guard(memo);
     QCoreApplication::processEvents();

@@ -181,6 +181,11 @@ private:
     QList<TCodeTemplate> m_templates;
     int m_paints = 0;
     bool m_busy = false;
+    // An edit not yet told through textChanged(); the line count last told
+    void NoteTextChange();
+    void FlushTextChanged();
+    bool m_changePending = false;
+    int m_toldLineCount = 1;
 };
 
 // Remembers the master parser and the gutter image list, and makes the nine per-type parsers,
