@@ -4,11 +4,8 @@
 #include <limits>
 
 #include <QtCore/QDebug>
-#include <QtCore/QDir>
 
-#include "KPaths.h"
 #include "tvXMLParser.h"
-#include "uMangle.h"
 
 namespace {
 const char* const kUnit = "uBackupProject";
@@ -69,6 +66,17 @@ void TBackupProject::SetProjectName(const QString& value) {
 }
 
 // Switch texts
+
+void AddGBAKLogin(std::vector<TGBAKArgument>& arguments, const QString& username, const QString& password) {
+    if (!username.isEmpty()) {
+        arguments.push_back({QStringLiteral("-user"), TGBAKArgument::akSwitch});
+        arguments.push_back({username, TGBAKArgument::akName});
+    }
+    if (!password.isEmpty()) {
+        arguments.push_back({QStringLiteral("-pas"), TGBAKArgument::akSwitch});
+        arguments.push_back({password, TGBAKArgument::akPassword});
+    }
+}
 
 QString GBAKSwitchText(const std::vector<TGBAKArgument>& arguments) {
     QString text;
@@ -182,14 +190,7 @@ std::vector<TGBAKArgument> TIBBackupProject::GetGBAKArguments() const {
     if (m_oldMetadataDesc) add(QStringLiteral("-ol"));
     add(m_backupFormat == bfNonTransportable ? QStringLiteral("-nt") : QStringLiteral("-t"));
     if (VerboseOutput() != voNone) add(QStringLiteral("-v"));
-    if (!Username().isEmpty()) {
-        add(QStringLiteral("-user"));
-        add(Username(), TGBAKArgument::akName);
-    }
-    if (!Password().isEmpty()) {
-        add(QStringLiteral("-pas"));
-        add(Password(), TGBAKArgument::akPassword);
-    }
+    AddGBAKLogin(a, Username(), Password());
     add(Database(), TGBAKArgument::akName);
     for (size_t i = 0; i < m_files.size(); ++i) {
         add(m_files[i]->FileName(), TGBAKArgument::akName);
@@ -296,12 +297,7 @@ TBackupProject* TBackupProjectManager::ReadProject(TtvXMLNode* node) {
     }
 
     if (attr("from_user")) project->SetUsername(text("from_user"));
-    // A scrambled password of an older file moves to the secret store at the next save
-    const QByteArray scrambled = attr("from_password") ? attr("from_password")->GetAsBytes() : QByteArray();
-    if (!scrambled.isEmpty())
-        project->SetPassword(QString::fromLatin1(UnmangleString(scrambled)));
-    else if (!project->ServerID().isEmpty())
-        project->SetPassword(m_secrets.Read(SecretKey(*project)));
+    ReadPassword(*project, attr("from_password"));
     project->Loaded();
     return project.release();
 }

@@ -56,6 +56,8 @@ struct TGBAKArgument {
     TKind Kind = akSwitch;
 };
 
+// "-user" and "-pas" with the name and the password, each only when it is not empty
+void AddGBAKLogin(std::vector<TGBAKArgument>& arguments, const QString& username, const QString& password);
 // The switch text for the clipboard: names quoted where a shell needs it, the password masked
 QString GBAKSwitchText(const std::vector<TGBAKArgument>& arguments);
 // The argument list for running gbak directly, without a shell (the real password)

@@ -3,11 +3,8 @@
 #include <algorithm>
 
 #include <QtCore/QDebug>
-#include <QtCore/QDir>
 
-#include "KPaths.h"
 #include "tvXMLParser.h"
-#include "uMangle.h"
 
 namespace {
 const char* const kUnit = "uRestoreProject";
@@ -170,14 +167,7 @@ std::vector<TGBAKArgument> TRestoreProject::GetGBAKArguments() const {
     if (VerboseOutput() != voNone) add(QStringLiteral("-v"));
     if (m_commitAfterEachTable) add(QStringLiteral("-o"));
     if (m_deactivateIndices) add(QStringLiteral("-i"));
-    if (!Username().isEmpty()) {
-        add(QStringLiteral("-user"));
-        add(Username(), TGBAKArgument::akName);
-    }
-    if (!Password().isEmpty()) {
-        add(QStringLiteral("-pas"));
-        add(Password(), TGBAKArgument::akPassword);
-    }
+    AddGBAKLogin(a, Username(), Password());
     for (const QString& f : m_backupFiles) add(f, TGBAKArgument::akName);
     add(m_database, TGBAKArgument::akName);
     if (!m_dbFiles.empty()) add(QString::number(m_dbFiles.front()->LengthInPages()));
@@ -242,11 +232,7 @@ TRestoreProject* TRestoreProjectManager::ReadProject(TtvXMLNode* node) {
                                TtvXMLAttribute::GetAsString(f->AttributeByName(QStringLiteral("start_at_page"))),
                                TtvXMLAttribute::GetAsString(f->AttributeByName(QStringLiteral("length_in_pages"))));
         }
-    const QByteArray scrambled = attr("password") ? attr("password")->GetAsBytes() : QByteArray();
-    if (!scrambled.isEmpty())
-        project->SetPassword(QString::fromLatin1(UnmangleString(scrambled)));
-    else if (!project->ServerID().isEmpty())
-        project->SetPassword(m_secrets.Read(SecretKey(*project)));
+    ReadPassword(*project, attr("password"));
     project->Loaded();
     return project.release();
 }

@@ -8,6 +8,7 @@
 
 #include "KPaths.h"
 #include "tvXMLParser.h"
+#include "uMangle.h"
 #include "uBackupProject.h"
 #include "uRestoreProject.h"
 
@@ -100,6 +101,15 @@ void TServiceProjectManager<TProject, TListener>::AddProject(TProject* project) 
     const auto listeners = m_listeners;
     for (auto* l : listeners)
         if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->ProjectAdded(project);
+}
+
+template <class TProject, class TListener>
+void TServiceProjectManager<TProject, TListener>::ReadPassword(TProject& project, const TtvXMLAttribute* scrambledField) {
+    const QByteArray scrambled = scrambledField ? scrambledField->GetAsBytes() : QByteArray();
+    if (!scrambled.isEmpty())
+        project.SetPassword(QString::fromLatin1(UnmangleString(scrambled)));
+    else if (!project.ServerID().isEmpty())
+        project.SetPassword(m_secrets.Read(ProjectSecretKey(project)));
 }
 
 template <class TProject, class TListener>

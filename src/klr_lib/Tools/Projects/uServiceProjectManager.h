@@ -12,6 +12,7 @@
 #include "uKLR_Types.h"
 #include "uProjectFile.h"
 
+class TtvXMLAttribute;
 class TtvXMLFile;
 class TtvXMLNode;
 
@@ -60,6 +61,9 @@ protected:
 
     void CreateProjects();
     TProject* ProjectAt(int index);
+    // The password of a project being read: a scrambled one of an older file (which moves to the
+    // secret store at the next save), else the store's for a project with a server ID
+    void ReadPassword(TProject& project, const TtvXMLAttribute* scrambledField);
     // Tells the listeners and forgets the project's password at the next save
     void NotifyDeleted(TProject* project);
     // Takes the project at the index out of the list, the listeners told first
