@@ -4,11 +4,8 @@
 #include <limits>
 
 #include <QtCore/QDebug>
-#include <QtCore/QDir>
 
-#include "KPaths.h"
 #include "tvXMLParser.h"
-#include "uMangle.h"
 
 namespace {
 const char* const kUnit = "uBackupProject";
@@ -69,6 +66,17 @@ void TBackupProject::SetProjectName(const QString& value) {
 }
 
 // Switch texts
+
+void AddGBAKLogin(std::vector<TGBAKArgument>& arguments, const QString& username, const QString& password) {
+    if (!username.isEmpty()) {
+        arguments.push_back({QStringLiteral("-user"), TGBAKArgument::akSwitch});
+        arguments.push_back({username, TGBAKArgument::akName});
+    }
+    if (!password.isEmpty()) {
+        arguments.push_back({QStringLiteral("-pas"), TGBAKArgument::akSwitch});
+        arguments.push_back({password, TGBAKArgument::akPassword});
+    }
+}
 
 QString GBAKSwitchText(const std::vector<TGBAKArgument>& arguments) {
     QString text;
@@ -182,14 +190,7 @@ std::vector<TGBAKArgument> TIBBackupProject::GetGBAKArguments() const {
     if (m_oldMetadataDesc) add(QStringLiteral("-ol"));
     add(m_backupFormat == bfNonTransportable ? QStringLiteral("-nt") : QStringLiteral("-t"));
     if (VerboseOutput() != voNone) add(QStringLiteral("-v"));
-    if (!Username().isEmpty()) {
-        add(QStringLiteral("-user"));
-        add(Username(), TGBAKArgument::akName);
-    }
-    if (!Password().isEmpty()) {
-        add(QStringLiteral("-pas"));
-        add(Password(), TGBAKArgument::akPassword);
-    }
+    AddGBAKLogin(a, Username(), Password());
     add(Database(), TGBAKArgument::akName);
     for (size_t i = 0; i < m_files.size(); ++i) {
         add(m_files[i]->FileName(), TGBAKArgument::akName);
@@ -240,46 +241,13 @@ const QString TBackupProjectManager::cFileName = QStringLiteral("backups27.klr")
 const QString TBackupProjectManager::cLegacyFileName = QStringLiteral("backups20.klr");
 
 TBackupProjectManager::TBackupProjectManager(const QString& folder)
-    : m_file(folder.isEmpty() ? QDir(KPaths::DataDir()).filePath(QStringLiteral("EM")) : folder, cFileName, cLegacyFileName),
-      m_document(std::make_unique<TtvXMLFile>()) {
-    m_file.Load(*m_document);
-}
+    : TServiceProjectManager(folder, cFileName, cLegacyFileName,
+                             {QStringLiteral("TBackupProjectManager"), QStringLiteral("backupprojects"),
+                              QStringLiteral("Backup project"),
+                              QStringLiteral("The backup projects are not saved, since their file could not be read. "),
+                              QStringLiteral("from_password")}) {}
 
 TBackupProjectManager::~TBackupProjectManager() = default;
-
-void TBackupProjectManager::CreateProjects() {
-    if (m_projectsBuilt) return;
-    if (m_file.Unreadable()) {
-        // Nothing was read: the list stays empty and Save refuses
-        m_projectsBuilt = true;
-        return;
-    }
-    TtvXMLNode* container = m_document.get();
-    if (m_document->Version() == xmlv1) {
-        if (m_document->GetNodeCount() != 1) {
-            const QString message = QStringLiteral("TBackupProjectManager.CreateProjects: error in file");
-            m_file.SetUnreadable(message);
-            throw Exception(message);
-        }
-        TtvXMLNode* root = m_document->GetNode(0);
-        if (root->TagName().toLower() == QLatin1String("backupprojects")) container = root;
-    }
-    m_projectsBuilt = true;
-    m_readErrors.clear();
-    for (int i = 0; i < container->GetNodeCount(); ++i) {
-        TtvXMLNode* node = container->GetNode(i);
-        try {
-            m_projects.emplace_back(ReadProject(node));
-        } catch (const Exception& e) {
-            const QString name = TtvXMLAttribute::GetAsString(node->AttributeByName(QStringLiteral("name")));
-            m_readErrors << QStringLiteral("Backup project %1 (element %2) is left out: %3")
-                                .arg(name.isEmpty() ? QStringLiteral("without a name") : QStringLiteral("\"%1\"").arg(name))
-                                .arg(i + 1)
-                                .arg(e.Message());
-            qWarning().noquote() << m_readErrors.back();
-        }
-    }
-}
 
 TBackupProject* TBackupProjectManager::ReadProject(TtvXMLNode* node) {
     auto attr = [node](const char* name) { return node->AttributeByName(QLatin1String(name)); };
@@ -329,58 +297,17 @@ TBackupProject* TBackupProjectManager::ReadProject(TtvXMLNode* node) {
     }
 
     if (attr("from_user")) project->SetUsername(text("from_user"));
-    // A scrambled password of an older file moves to the secret store at the next save
-    const QByteArray scrambled = attr("from_password") ? attr("from_password")->GetAsBytes() : QByteArray();
-    if (!scrambled.isEmpty())
-        project->SetPassword(QString::fromLatin1(UnmangleString(scrambled)));
-    else if (!project->ServerID().isEmpty())
-        project->SetPassword(m_secrets.Read(SecretKey(*project)));
+    ReadPassword(*project, attr("from_password"));
     project->Loaded();
     return project.release();
 }
 
-int TBackupProjectManager::GetProjectCount() {
-    CreateProjects();
-    return int(m_projects.size());
-}
-
-TBackupProject* TBackupProjectManager::GetBackupProject(int index) {
-    CreateProjects();
-    if (index < 0 || index >= int(m_projects.size()))
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return m_projects[size_t(index)].get();
-}
-
-TtvXMLNode* TBackupProjectManager::GetProjectNodes() { return m_document.get(); }
-
-void TBackupProjectManager::RegisterListener(IBackupProjectManagerListener* listener) { m_listeners.push_back(listener); }
-
-void TBackupProjectManager::UnRegisterListener(IBackupProjectManagerListener* listener) {
-    const auto it = std::find(m_listeners.begin(), m_listeners.end(), listener);
-    if (it != m_listeners.end()) m_listeners.erase(it);
-}
-
-void TBackupProjectManager::AddProject(TBackupProject* project) {
-    std::unique_ptr<TBackupProject> owned(project);
-    const bool notify = m_projectsBuilt;
-    CreateProjects();
-    m_projects.push_back(std::move(owned));
-    if (!notify) return;
-    const auto listeners = m_listeners;
-    for (auto* l : listeners)
-        if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->ProjectAdded(project);
-}
+TBackupProject* TBackupProjectManager::GetBackupProject(int index) { return ProjectAt(index); }
 
 void TBackupProjectManager::DeleteProject(TBackupProject* project) {
     KLR_ASSERT(project, kUnit, "DeleteProject without a project");
     const int index = IndexOfProject(project->ProjectName(), project->ServerID(), project->ConnectionType());
-    if (index < 0) return;
-    TBackupProject* stored = m_projects[size_t(index)].get();
-    const auto listeners = m_listeners;
-    for (auto* l : listeners)
-        if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->ProjectDeleted(stored);
-    if (!stored->ServerID().isEmpty()) m_removedSecrets << SecretKey(*stored);
-    m_projects.erase(m_projects.begin() + index);
+    if (index >= 0) RemoveAt(index);
 }
 
 void TBackupProjectManager::ModifyProject(TBackupProject* project) {
@@ -404,38 +331,7 @@ int TBackupProjectManager::IndexOfProject(const QString& projectName, const QStr
 std::vector<TBackupProject*> TBackupProjectManager::ProjectsByServerID(const QString& serverID,
                                                                        TKLR_ConnectionType connectionType) {
     KLR_ASSERT(!serverID.isEmpty(), kUnit, "ProjectsByServerID without a server ID");
-    CreateProjects();
-    std::vector<TBackupProject*> list;
-    for (const auto& p : m_projects)
-        if (p->ServerID().compare(serverID, Qt::CaseInsensitive) == 0 && p->ConnectionType() == connectionType)
-            list.push_back(p.get());
-    return list;
-}
-
-std::vector<TBackupProject*> TBackupProjectManager::ProjectsByServerHostname(const QString& host,
-                                                                             TKLR_ConnectionType connectionType) {
-    CreateProjects();
-    std::vector<TBackupProject*> list;
-    for (const auto& p : m_projects)
-        if (p->ConnectionType() == connectionType && p->Hostname().compare(host, Qt::CaseInsensitive) == 0)
-            list.push_back(p.get());
-    return list;
-}
-
-void TBackupProjectManager::DeleteProjectsByServerID(const QString& serverID, TKLR_ConnectionType connectionType) {
-    CreateProjects();
-    for (int i = int(m_projects.size()) - 1; i >= 0; --i) {
-        if (i >= int(m_projects.size())) continue;
-        TBackupProject* p = m_projects[size_t(i)].get();
-        if (p->ServerID().compare(serverID, Qt::CaseInsensitive) == 0 && p->ConnectionType() == connectionType) {
-            const auto listeners = m_listeners;
-            for (auto* l : listeners)
-                if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->ProjectDeleted(p);
-            if (!p->ServerID().isEmpty()) m_removedSecrets << SecretKey(*p);
-            m_projects.erase(m_projects.begin() + i);
-        }
-    }
-    Save();
+    return TServiceProjectManager::ProjectsByServerID(serverID, connectionType);
 }
 
 void TBackupProjectManager::WriteProject(TtvXMLNode* parent, const TBackupProject& project) {
@@ -485,36 +381,6 @@ void TBackupProjectManager::WriteProject(TtvXMLNode* parent, const TBackupProjec
             n->AddAttribute(QStringLiteral("name"), t);
         }
     }
-}
-
-void TBackupProjectManager::Save() {
-    CreateProjects();
-    if (m_file.Unreadable())
-        throw EProjectFileError(QStringLiteral("The backup projects are not saved, since their file could not be read. ") +
-                                m_file.Error());
-    TtvXMLFile document;
-    TtvXMLNode* root = document.AddNode(QStringLiteral("backupprojects"));
-    QStringList written;
-    for (const auto& p : m_projects) {
-        if (p->ServerID().isEmpty()) continue;
-        WriteProject(root, *p);
-        written << SecretKey(*p);
-    }
-    m_file.Save(document);
-    // The passwords go to the secret store once the file holds the projects
-    bool stored = true;
-    for (const auto& p : m_projects)
-        if (!p->ServerID().isEmpty() && !m_secrets.Store(SecretKey(*p), p->Password())) stored = false;
-    // The copy of the previous file keeps an older scrambled password only while the secret
-    // store has not taken it
-    if (stored && !m_file.EmptyInBackup({QStringLiteral("from_password")}))
-        qWarning().noquote() << "The copy" << m_file.BackupPath() << "still holds a scrambled password field";
-    for (const QString& key : std::as_const(m_removedSecrets))
-        if (!written.contains(key)) m_secrets.Remove(key);
-    m_removedSecrets.clear();
-    // The manager's document now holds what the file holds
-    m_document->Clear();
-    m_document->LoadFromBytes(document.SaveToBytes());
 }
 
 TBackupProject* TBackupProjectManager::CreateNewBackupProject(TKLR_ConnectionType connectionType) {

@@ -9,6 +9,7 @@
 
 #include "uProjectFile.h"
 #include "uServiceProject.h"
+#include "uServiceProjectManager.h"
 
 class TtvXMLFile;
 class TtvXMLNode;
@@ -55,6 +56,8 @@ struct TGBAKArgument {
     TKind Kind = akSwitch;
 };
 
+// "-user" and "-pas" with the name and the password, each only when it is not empty
+void AddGBAKLogin(std::vector<TGBAKArgument>& arguments, const QString& username, const QString& password);
 // The switch text for the clipboard: names quoted where a shell needs it, the password masked
 QString GBAKSwitchText(const std::vector<TGBAKArgument>& arguments);
 // The argument list for running gbak directly, without a shell (the real password)
@@ -150,62 +153,37 @@ public:
     virtual void ProjectDeleted(TBackupProject* project) = 0;
 };
 
-class TBackupProjectManager {
+extern template class TServiceProjectManager<TBackupProject, IBackupProjectManagerListener>;
+
+class TBackupProjectManager : public TServiceProjectManager<TBackupProject, IBackupProjectManagerListener> {
 public:
     static const QString cFileName;        // "backups27.klr"
     static const QString cLegacyFileName;  // "backups20.klr"
 
     // Reads the file of the folder ("EM" below the user's data folder when empty)
     explicit TBackupProjectManager(const QString& folder = QString());
-    ~TBackupProjectManager();
+    ~TBackupProjectManager() override;
     TBackupProjectManager(const TBackupProjectManager&) = delete;
     TBackupProjectManager& operator=(const TBackupProjectManager&) = delete;
 
-    int GetProjectCount();
     TBackupProject* GetBackupProject(int index);
-    // The document's top-level elements are the children of the answer
-    TtvXMLNode* GetProjectNodes();
 
-    void RegisterListener(IBackupProjectManagerListener* listener);
-    void UnRegisterListener(IBackupProjectManagerListener* listener);
-
-    // Takes ownership
-    void AddProject(TBackupProject* project);
     void DeleteProject(TBackupProject* project);
     void ModifyProject(TBackupProject* project);
     // The last project with that name and server ID (regardless of case) and connection type
     int IndexOfProject(const QString& projectName, const QString& serverID, TKLR_ConnectionType connectionType);
     // The projects stay the manager's
     std::vector<TBackupProject*> ProjectsByServerID(const QString& serverID, TKLR_ConnectionType connectionType);
-    std::vector<TBackupProject*> ProjectsByServerHostname(const QString& host, TKLR_ConnectionType connectionType);
-    void DeleteProjectsByServerID(const QString& serverID, TKLR_ConnectionType connectionType);
-    void Save();
 
     // "Unsupported servertype for new backupproject." for other types than 2, 4 and 7
     static TBackupProject* CreateNewBackupProject(TKLR_ConnectionType connectionType);
     // The key of a project's password in the secret store
     static QString SecretKey(const TBackupProject& project);
 
-    // Elements passed over while the list was built, one message each
-    const QStringList& ReadErrors() const { return m_readErrors; }
-    // True when the file exists but could not be read; Save then refuses
-    bool FileUnreadable() const { return m_file.Unreadable(); }
-    QString FileError() const { return m_file.Error(); }
-    QString FileName() const { return m_file.CurrentPath(); }
-
 private:
-    void CreateProjects();
-    TBackupProject* ReadProject(TtvXMLNode* node);
-    void WriteProject(TtvXMLNode* parent, const TBackupProject& project);
-
-    TProjectFile m_file;
-    TProjectSecrets m_secrets;
-    std::unique_ptr<TtvXMLFile> m_document;
-    std::vector<IBackupProjectManagerListener*> m_listeners;
-    std::vector<std::unique_ptr<TBackupProject>> m_projects;
-    bool m_projectsBuilt = false;
-    QStringList m_readErrors;
-    QStringList m_removedSecrets;
+    TBackupProject* ReadProject(TtvXMLNode* node) override;
+    void WriteProject(TtvXMLNode* parent, const TBackupProject& project) override;
+    QString ProjectSecretKey(const TBackupProject& project) const override { return SecretKey(project); }
 };
 
 // The program's manager, made on first use

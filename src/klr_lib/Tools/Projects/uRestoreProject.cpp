@@ -3,11 +3,8 @@
 #include <algorithm>
 
 #include <QtCore/QDebug>
-#include <QtCore/QDir>
 
-#include "KPaths.h"
 #include "tvXMLParser.h"
-#include "uMangle.h"
 
 namespace {
 const char* const kUnit = "uRestoreProject";
@@ -170,14 +167,7 @@ std::vector<TGBAKArgument> TRestoreProject::GetGBAKArguments() const {
     if (VerboseOutput() != voNone) add(QStringLiteral("-v"));
     if (m_commitAfterEachTable) add(QStringLiteral("-o"));
     if (m_deactivateIndices) add(QStringLiteral("-i"));
-    if (!Username().isEmpty()) {
-        add(QStringLiteral("-user"));
-        add(Username(), TGBAKArgument::akName);
-    }
-    if (!Password().isEmpty()) {
-        add(QStringLiteral("-pas"));
-        add(Password(), TGBAKArgument::akPassword);
-    }
+    AddGBAKLogin(a, Username(), Password());
     for (const QString& f : m_backupFiles) add(f, TGBAKArgument::akName);
     add(m_database, TGBAKArgument::akName);
     if (!m_dbFiles.empty()) add(QString::number(m_dbFiles.front()->LengthInPages()));
@@ -194,45 +184,13 @@ const QString TRestoreProjectManager::cFileName = QStringLiteral("restores27.klr
 const QString TRestoreProjectManager::cLegacyFileName = QStringLiteral("restores20.klr");
 
 TRestoreProjectManager::TRestoreProjectManager(const QString& folder)
-    : m_file(folder.isEmpty() ? QDir(KPaths::DataDir()).filePath(QStringLiteral("EM")) : folder, cFileName, cLegacyFileName),
-      m_document(std::make_unique<TtvXMLFile>()) {
-    m_file.Load(*m_document);
-}
+    : TServiceProjectManager(folder, cFileName, cLegacyFileName,
+                             {QStringLiteral("TRestoreProjectManager"), QStringLiteral("restoreprojects"),
+                              QStringLiteral("Restore project"),
+                              QStringLiteral("The restore projects are not saved, since their file could not be read. "),
+                              QStringLiteral("password")}) {}
 
 TRestoreProjectManager::~TRestoreProjectManager() = default;
-
-void TRestoreProjectManager::CreateProjects() {
-    if (m_projectsBuilt) return;
-    if (m_file.Unreadable()) {
-        m_projectsBuilt = true;
-        return;
-    }
-    TtvXMLNode* container = m_document.get();
-    if (m_document->Version() == xmlv1) {
-        if (m_document->GetNodeCount() != 1) {
-            const QString message = QStringLiteral("TRestoreProjectManager.CreateProjects: error in file");
-            m_file.SetUnreadable(message);
-            throw Exception(message);
-        }
-        TtvXMLNode* root = m_document->GetNode(0);
-        if (root->TagName().toLower() == QLatin1String("restoreprojects")) container = root;
-    }
-    m_projectsBuilt = true;
-    m_readErrors.clear();
-    for (int i = 0; i < container->GetNodeCount(); ++i) {
-        TtvXMLNode* node = container->GetNode(i);
-        try {
-            m_projects.emplace_back(ReadProject(node));
-        } catch (const Exception& e) {
-            const QString name = TtvXMLAttribute::GetAsString(node->AttributeByName(QStringLiteral("name")));
-            m_readErrors << QStringLiteral("Restore project %1 (element %2) is left out: %3")
-                                .arg(name.isEmpty() ? QStringLiteral("without a name") : QStringLiteral("\"%1\"").arg(name))
-                                .arg(i + 1)
-                                .arg(e.Message());
-            qWarning().noquote() << m_readErrors.back();
-        }
-    }
-}
 
 TRestoreProject* TRestoreProjectManager::ReadProject(TtvXMLNode* node) {
     auto attr = [node](const char* name) { return node->AttributeByName(QLatin1String(name)); };
@@ -274,53 +232,16 @@ TRestoreProject* TRestoreProjectManager::ReadProject(TtvXMLNode* node) {
                                TtvXMLAttribute::GetAsString(f->AttributeByName(QStringLiteral("start_at_page"))),
                                TtvXMLAttribute::GetAsString(f->AttributeByName(QStringLiteral("length_in_pages"))));
         }
-    const QByteArray scrambled = attr("password") ? attr("password")->GetAsBytes() : QByteArray();
-    if (!scrambled.isEmpty())
-        project->SetPassword(QString::fromLatin1(UnmangleString(scrambled)));
-    else if (!project->ServerID().isEmpty())
-        project->SetPassword(m_secrets.Read(SecretKey(*project)));
+    ReadPassword(*project, attr("password"));
     project->Loaded();
     return project.release();
 }
 
-int TRestoreProjectManager::GetProjectCount() {
-    CreateProjects();
-    return int(m_projects.size());
-}
+TRestoreProject* TRestoreProjectManager::GetRestoreProject(int index) { return ProjectAt(index); }
 
-TRestoreProject* TRestoreProjectManager::GetRestoreProject(int index) {
-    CreateProjects();
-    if (index < 0 || index >= int(m_projects.size()))
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return m_projects[size_t(index)].get();
-}
-
-TtvXMLNode* TRestoreProjectManager::GetProjectNodes() { return m_document.get(); }
-
-void TRestoreProjectManager::RegisterListener(IRestoreProjectManagerListener* listener) { m_listeners.push_back(listener); }
-
-void TRestoreProjectManager::UnRegisterListener(IRestoreProjectManagerListener* listener) {
-    const auto it = std::find(m_listeners.begin(), m_listeners.end(), listener);
-    if (it != m_listeners.end()) m_listeners.erase(it);
-}
-
-void TRestoreProjectManager::AddProject(TRestoreProject* project) {
-    std::unique_ptr<TRestoreProject> owned(project);
-    const bool notify = m_projectsBuilt;
-    CreateProjects();
-    m_projects.push_back(std::move(owned));
-    if (!notify) return;
-    const auto listeners = m_listeners;
-    for (auto* l : listeners)
-        if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->ProjectAdded(project);
-}
-
-void TRestoreProjectManager::Remove(int index) {
+void TRestoreProjectManager::RemoveAt(int index) {
     TRestoreProject* stored = m_projects[size_t(index)].get();
-    const auto listeners = m_listeners;
-    for (auto* l : listeners)
-        if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->ProjectDeleted(stored);
-    if (!stored->ServerID().isEmpty()) m_removedSecrets << SecretKey(*stored);
+    NotifyDeleted(stored);
     const auto it = std::find_if(m_projects.begin(), m_projects.end(), [stored](const auto& p) { return p.get() == stored; });
     if (it != m_projects.end()) m_projects.erase(it);
 }
@@ -328,7 +249,7 @@ void TRestoreProjectManager::Remove(int index) {
 void TRestoreProjectManager::DeleteProject(TRestoreProject* project) {
     KLR_ASSERT(project, kUnit, "DeleteProject without a project");
     const int index = IndexOfProject(project->ServerID(), project->ProjectName());
-    if (index >= 0) Remove(index);
+    if (index >= 0) RemoveAt(index);
 }
 
 void TRestoreProjectManager::ModifyProject(TRestoreProject* project) {
@@ -346,36 +267,6 @@ int TRestoreProjectManager::IndexOfProject(const QString& serverID, const QStrin
             return i;
     }
     return -1;
-}
-
-std::vector<TRestoreProject*> TRestoreProjectManager::ProjectsByServerID(const QString& serverID,
-                                                                         TKLR_ConnectionType connectionType) {
-    CreateProjects();
-    std::vector<TRestoreProject*> list;
-    for (const auto& p : m_projects)
-        if (p->ServerID().compare(serverID, Qt::CaseInsensitive) == 0 && p->ConnectionType() == connectionType)
-            list.push_back(p.get());
-    return list;
-}
-
-std::vector<TRestoreProject*> TRestoreProjectManager::ProjectsByServerHostname(const QString& host,
-                                                                               TKLR_ConnectionType connectionType) {
-    CreateProjects();
-    std::vector<TRestoreProject*> list;
-    for (const auto& p : m_projects)
-        if (p->ConnectionType() == connectionType && p->Hostname().compare(host, Qt::CaseInsensitive) == 0)
-            list.push_back(p.get());
-    return list;
-}
-
-void TRestoreProjectManager::DeleteProjectsByServerID(const QString& serverID, TKLR_ConnectionType connectionType) {
-    CreateProjects();
-    for (int i = int(m_projects.size()) - 1; i >= 0; --i) {
-        if (i >= int(m_projects.size())) continue;
-        const TRestoreProject& p = *m_projects[size_t(i)];
-        if (p.ServerID().compare(serverID, Qt::CaseInsensitive) == 0 && p.ConnectionType() == connectionType) Remove(i);
-    }
-    Save();
 }
 
 void TRestoreProjectManager::WriteProject(TtvXMLNode* parent, const TRestoreProject& project) {
@@ -416,34 +307,6 @@ void TRestoreProjectManager::WriteProject(TtvXMLNode* parent, const TRestoreProj
         n->AddAttribute(QStringLiteral("start_at_page"), QString::number(f->StartAtPage()));
         n->AddAttribute(QStringLiteral("length_in_pages"), QString::number(f->LengthInPages()));
     }
-}
-
-void TRestoreProjectManager::Save() {
-    CreateProjects();
-    if (m_file.Unreadable())
-        throw EProjectFileError(QStringLiteral("The restore projects are not saved, since their file could not be read. ") +
-                                m_file.Error());
-    TtvXMLFile document;
-    TtvXMLNode* root = document.AddNode(QStringLiteral("restoreprojects"));
-    QStringList written;
-    for (const auto& p : m_projects) {
-        if (p->ServerID().isEmpty()) continue;
-        WriteProject(root, *p);
-        written << SecretKey(*p);
-    }
-    m_file.Save(document);
-    bool stored = true;
-    for (const auto& p : m_projects)
-        if (!p->ServerID().isEmpty() && !m_secrets.Store(SecretKey(*p), p->Password())) stored = false;
-    // The copy of the previous file keeps an older scrambled password only while the secret
-    // store has not taken it
-    if (stored && !m_file.EmptyInBackup({QStringLiteral("password")}))
-        qWarning().noquote() << "The copy" << m_file.BackupPath() << "still holds a scrambled password field";
-    for (const QString& key : std::as_const(m_removedSecrets))
-        if (!written.contains(key)) m_secrets.Remove(key);
-    m_removedSecrets.clear();
-    m_document->Clear();
-    m_document->LoadFromBytes(document.SaveToBytes());
 }
 
 QString TRestoreProjectManager::SecretKey(const TRestoreProject& project) {

@@ -95,54 +95,33 @@ public:
     virtual void ProjectDeleted(TRestoreProject* project) = 0;
 };
 
-class TRestoreProjectManager {
+extern template class TServiceProjectManager<TRestoreProject, IRestoreProjectManagerListener>;
+
+class TRestoreProjectManager : public TServiceProjectManager<TRestoreProject, IRestoreProjectManagerListener> {
 public:
     static const QString cFileName;        // "restores27.klr"
     static const QString cLegacyFileName;  // "restores20.klr"
 
     explicit TRestoreProjectManager(const QString& folder = QString());
-    ~TRestoreProjectManager();
+    ~TRestoreProjectManager() override;
     TRestoreProjectManager(const TRestoreProjectManager&) = delete;
     TRestoreProjectManager& operator=(const TRestoreProjectManager&) = delete;
 
-    int GetProjectCount();
     TRestoreProject* GetRestoreProject(int index);
-    TtvXMLNode* GetProjectNodes();
 
-    void RegisterListener(IRestoreProjectManagerListener* listener);
-    void UnRegisterListener(IRestoreProjectManagerListener* listener);
-
-    void AddProject(TRestoreProject* project);
     void DeleteProject(TRestoreProject* project);
     void ModifyProject(TRestoreProject* project);
     // The last project with that server ID and name (regardless of case)
     int IndexOfProject(const QString& serverID, const QString& projectName);
-    std::vector<TRestoreProject*> ProjectsByServerID(const QString& serverID, TKLR_ConnectionType connectionType);
-    std::vector<TRestoreProject*> ProjectsByServerHostname(const QString& host, TKLR_ConnectionType connectionType);
-    void DeleteProjectsByServerID(const QString& serverID, TKLR_ConnectionType connectionType);
-    void Save();
 
     static QString SecretKey(const TRestoreProject& project);
 
-    const QStringList& ReadErrors() const { return m_readErrors; }
-    bool FileUnreadable() const { return m_file.Unreadable(); }
-    QString FileError() const { return m_file.Error(); }
-    QString FileName() const { return m_file.CurrentPath(); }
-
 private:
-    void CreateProjects();
-    TRestoreProject* ReadProject(TtvXMLNode* node);
-    void WriteProject(TtvXMLNode* parent, const TRestoreProject& project);
-    void Remove(int index);
-
-    TProjectFile m_file;
-    TProjectSecrets m_secrets;
-    std::unique_ptr<TtvXMLFile> m_document;
-    std::vector<IRestoreProjectManagerListener*> m_listeners;
-    std::vector<std::unique_ptr<TRestoreProject>> m_projects;
-    bool m_projectsBuilt = false;
-    QStringList m_readErrors;
-    QStringList m_removedSecrets;
+    TRestoreProject* ReadProject(TtvXMLNode* node) override;
+    void WriteProject(TtvXMLNode* parent, const TRestoreProject& project) override;
+    QString ProjectSecretKey(const TRestoreProject& project) const override { return SecretKey(project); }
+    // Looks the project up again after the listeners were told, which may have changed the list
+    void RemoveAt(int index) override;
 };
 
 TRestoreProjectManager& RestoreProjectManager();
