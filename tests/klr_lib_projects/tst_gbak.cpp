@@ -19,22 +19,11 @@
 #include "uBackupProject.h"
 #include "uRestoreProject.h"
 
+KLR_FB_TEST_PROGRAM();
+
 namespace {
 
 using klrtest::Env;
-
-// Shut the client library down before exit, and leave its own memory out of leak reports
-const auto* const g_fbShutdown = klrfbtest::ShutdownClientAtExit();
-
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() {
-    return KLR_FB_CLIENT_LEAK_SUPPRESSIONS;
-}
-#endif
-
-namespace {
 
 using klrfbtest::ServerPrefix;
 using klrfbtest::StatusText;

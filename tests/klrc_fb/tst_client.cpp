@@ -20,23 +20,12 @@
 #include "KlrTestSupport.h"
 #include "uFB_Client.h"
 
+KLR_FB_TEST_PROGRAM();
+
 namespace {
 
 using klrtest::Env;
 using klrtest::Server;
-
-// Shut the client library down before exit, and leave its own memory out of leak reports
-const auto* const g_fbShutdown = klrfbtest::ShutdownClientAtExit();
-
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() {
-    return KLR_FB_CLIENT_LEAK_SUPPRESSIONS;
-}
-#endif
-
-namespace {
 
 QByteArray TcpName(const QString& path) {
     return (klrfbtest::ServerPrefix() + path).toUtf8();

@@ -31,3 +31,18 @@ QString ServerPrefix();
 QString CreateDatabaseSql(const QString& file);
 
 }  // namespace klrfbtest
+
+// Once in a test program that uses the client library, outside any namespace: shuts the library
+// down before exit and leaves its own memory out of leak reports
+#if defined(__SANITIZE_ADDRESS__)
+#define KLR_FB_CLIENT_LEAKS_SUPPRESSED \
+    extern "C" const char* __lsan_default_suppressions() { return KLR_FB_CLIENT_LEAK_SUPPRESSIONS; }
+#else
+#define KLR_FB_CLIENT_LEAKS_SUPPRESSED
+#endif
+#define KLR_FB_TEST_PROGRAM()                                                           \
+    namespace {                                                                         \
+    [[maybe_unused]] const void* const g_klrFbShutdown = klrfbtest::ShutdownClientAtExit(); \
+    }                                                                                   \
+    KLR_FB_CLIENT_LEAKS_SUPPRESSED                                                      \
+    static_assert(true)
