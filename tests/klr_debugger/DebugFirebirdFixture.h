@@ -13,6 +13,7 @@
 
 #include "DebugTestProcedure.h"
 #include "DebugTestSchema.h"
+#include "KlrFirebirdConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "uKLR_DB.h"
 
@@ -120,21 +121,8 @@ protected:
                                       QLatin1Char('_') +
                                       QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())));
         QFile::remove(file);
-        conn.reset(KLR_GetConnection(ctFirebird));
-        conn->SetServerName(Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT"));
-        conn->SetProtocol(QStringLiteral("2"));
-        conn->SetUserName(Env("KLR_TEST_FB_USER"));
-        conn->SetPassword(Env("KLR_TEST_FB_PASSWORD"));
-        conn->SetDatabaseName(file);
-        conn->SetSQLDialect(3);
-        KStringList params;
-        params.Add(QStringLiteral("create database '%1/%2:%3' user '%4' password '%5' page_size 8192 default character set UTF8")
-                       .arg(Env("KLR_TEST_FB_HOST"), Env("KLR_TEST_FB_PORT"), file, Env("KLR_TEST_FB_USER"),
-                            Env("KLR_TEST_FB_PASSWORD")));
-        conn->SetParams(params);
-        conn->CreateDatabase();
-        conn->SetParams(KStringList());
-        conn->Connect();
+        conn = klrfbtest::NewServerConnection(ctFirebird, file);
+        klrfbtest::CreateDatabaseAndConnect(conn.get(), file);
         schema.Connection = conn.get();
         CreateObjects();
         tr.reset(KLR_GetTransaction(conn.get(), true));

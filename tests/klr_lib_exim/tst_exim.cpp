@@ -7,12 +7,11 @@
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 
-#include <ibase.h>
-
 #include <memory>
 #include <thread>
 
 #include "FakeModule.h"
+#include "KlrFirebirdTestSupport.h"
 #include "KlrTestSupport.h"
 #include "uExportData.h"
 #include "uGeneral.h"
@@ -23,11 +22,8 @@
 
 namespace {
 
-class FbShutdown : public ::testing::Environment {
-public:
-    void TearDown() override { fb_shutdown(0, fb_shutrsn_app_stopped); }
-};
-const auto* const g_fbShutdown = ::testing::AddGlobalTestEnvironment(new FbShutdown);
+// Shut the client library down before exit, and leave its own memory out of leak reports
+const auto* const g_fbShutdown = klrfbtest::ShutdownClientAtExit();
 
 }  // namespace
 
@@ -37,7 +33,7 @@ const auto* const g_fbShutdown = ::testing::AddGlobalTestEnvironment(new FbShutd
 // Those stacks run through frames without frame pointers: only the slow unwinder sees the
 // driver in them.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfbclient.so\nleak:libtommath.so\nleak:libEngine12.so\nleak:libsqlite3odbc.so\n";
+    return KLR_FB_CLIENT_LEAK_SUPPRESSIONS "leak:libsqlite3odbc.so\n";
 }
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 #endif

@@ -14,44 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "KlrFirebirdTestSupport.h"
 #include "KlrTestSupport.h"
 #include "uBackupProject.h"
 #include "uRestoreProject.h"
+
+KLR_FB_TEST_PROGRAM();
 
 namespace {
 
 using klrtest::Env;
 
-// The client library keeps some memory for the life of the process: shut it down before exit
-// and leave its own memory out of leak reports
-class FbShutdown : public ::testing::Environment {
-public:
-    void TearDown() override { fb_shutdown(0, fb_shutrsn_app_stopped); }
-};
-const auto* const g_fbShutdown = ::testing::AddGlobalTestEnvironment(new FbShutdown);
-
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfbclient.so\nleak:libtommath.so\nleak:libEngine12.so\n";
-}
-#endif
-
-namespace {
-
-std::string StatusText(const ISC_STATUS* status) {
-    std::string text;
-    char buf[512];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(buf, sizeof buf, &p)) {
-        if (!text.empty()) text += "; ";
-        text += buf;
-    }
-    return text;
-}
-
-QString ServerPrefix() { return Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT") + QLatin1Char(':'); }
+using klrfbtest::ServerPrefix;
+using klrfbtest::StatusText;
 
 // One attachment over TCP with the run's SYSDBA login
 class Database {
@@ -62,9 +37,7 @@ public:
         if (m_db) isc_detach_database(st, &m_db);
     }
     std::string Create(const QString& file) {
-        const std::string sql = "create database '" + (ServerPrefix() + file).toStdString() + "' user '" +
-                                Env("KLR_TEST_FB_USER").toStdString() + "' password '" +
-                                Env("KLR_TEST_FB_PASSWORD").toStdString() + "' page_size 8192 default character set UTF8";
+        const std::string sql = klrfbtest::CreateDatabaseSql(file).toStdString();
         ISC_STATUS_ARRAY st{};
         if (isc_dsql_execute_immediate(st, &m_db, &m_tr, 0, sql.c_str(), SQL_DIALECT_V6, nullptr)) return StatusText(st);
         return {};

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "KlrFirebirdConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "RecorderTestSupport.h"
 #include "uKLR_DB.h"
@@ -46,21 +47,8 @@ void RecorderServers::RecordOnFirebirdServer(TKLR_ConnectionType type) {
     const QString file = QDir(Env("KLR_TEST_FB_DBDIR"))
                              .filePath(QStringLiteral("recorder_%1_%2.fdb").arg(QCoreApplication::applicationPid()).arg(int(type)));
     QFile::remove(file);
-    std::unique_ptr<TKLR_Connection> conn(KLR_GetConnection(type));
-    conn->SetServerName(Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT"));
-    conn->SetProtocol(QStringLiteral("2"));
-    conn->SetUserName(Env("KLR_TEST_FB_USER"));
-    conn->SetPassword(Env("KLR_TEST_FB_PASSWORD"));
-    conn->SetDatabaseName(file);
-    conn->SetSQLDialect(3);
-    KStringList params;
-    params.Add(QStringLiteral("create database '%1/%2:%3' user '%4' password '%5' page_size 8192 default character set UTF8")
-                   .arg(Env("KLR_TEST_FB_HOST"), Env("KLR_TEST_FB_PORT"), file, Env("KLR_TEST_FB_USER"),
-                        Env("KLR_TEST_FB_PASSWORD")));
-    conn->SetParams(params);
-    conn->CreateDatabase();
-    conn->SetParams(KStringList());
-    conn->Connect();
+    std::unique_ptr<TKLR_Connection> conn = klrfbtest::NewServerConnection(type, file);
+    klrfbtest::CreateDatabaseAndConnect(conn.get(), file);
     {
         TKLR_Session session(conn.get());
         IPtr<TKLR_DatabaseSession> database = rectest::DatabaseSession(conn.get());

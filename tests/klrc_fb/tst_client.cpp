@@ -16,35 +16,19 @@
 
 #include <thread>
 
+#include "KlrFirebirdTestSupport.h"
 #include "KlrTestSupport.h"
 #include "uFB_Client.h"
+
+KLR_FB_TEST_PROGRAM();
 
 namespace {
 
 using klrtest::Env;
 using klrtest::Server;
 
-// The client library keeps some memory for the life of the process (character set converters,
-// authentication numbers) and the in-process engine runs threads until it is shut down: stop it
-// before exit, and do not count the library's own memory as leaks of ours.
-class FbShutdown : public ::testing::Environment {
-public:
-    void TearDown() override { fb_shutdown(0, fb_shutrsn_app_stopped); }
-};
-const auto* const g_fbShutdown = ::testing::AddGlobalTestEnvironment(new FbShutdown);
-
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfbclient.so\nleak:libtommath.so\nleak:libEngine12.so\n";
-}
-#endif
-
-namespace {
-
 QByteArray TcpName(const QString& path) {
-    return (Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT") + QLatin1Char(':') + path).toUtf8();
+    return (klrfbtest::ServerPrefix() + path).toUtf8();
 }
 
 KFB_ParamBlock Dpb(const QString& password) {
@@ -71,9 +55,7 @@ protected:
                                    .arg(QCoreApplication::applicationPid())
                                    .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())));
         QFile::remove(m_file);
-        const QByteArray sql = "create database '" + TcpName(m_file) + "' user '" + Env("KLR_TEST_FB_USER").toUtf8() +
-                               "' password '" + Env("KLR_TEST_FB_PASSWORD").toUtf8() +
-                               "' page_size 8192 default character set UTF8";
+        const QByteArray sql = klrfbtest::CreateDatabaseSql(m_file).toUtf8();
         att.CreateDatabase(sql, 3);
         att.Detach();
         att.Attach(TcpName(m_file), Dpb(Env("KLR_TEST_FB_PASSWORD")));

@@ -9,45 +9,18 @@
 #include <memory>
 #include <thread>
 
+#include "KlrFirebirdConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include <ibase.h>
 #include "uKLR_DB.h"
 #include "uKLR_DataSet.h"
 
+KLR_FB_TEST_PROGRAM();
+
 namespace {
 
 using klrtest::Env;
 using klrtest::Server;
-
-// The client library keeps some memory for the life of the process (character set converters,
-// authentication numbers) and the in-process engine runs threads until it is shut down: stop it
-// before exit, and do not count the library's own memory as leaks of ours.
-class FbShutdown : public ::testing::Environment {
-public:
-    void TearDown() override { fb_shutdown(0, fb_shutrsn_app_stopped); }
-};
-const auto* const g_fbShutdown = ::testing::AddGlobalTestEnvironment(new FbShutdown);
-
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfbclient.so\nleak:libtommath.so\nleak:libEngine12.so\n";
-}
-#endif
-
-namespace {
-
-std::unique_ptr<TKLR_Connection> NewConnection(TKLR_ConnectionType type, const QString& database) {
-    std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(type));
-    c->SetServerName(Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT"));
-    c->SetProtocol(QStringLiteral("2"));
-    c->SetUserName(Env("KLR_TEST_FB_USER"));
-    c->SetPassword(Env("KLR_TEST_FB_PASSWORD"));
-    c->SetDatabaseName(database);
-    c->SetSQLDialect(3);
-    return c;
-}
 
 // A database of the test's own, made through CreateDatabase and dropped through DropDatabase
 class FbLibrary : public ::testing::Test {
@@ -59,15 +32,8 @@ protected:
                                  .arg(QCoreApplication::applicationPid())
                                  .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())));
         QFile::remove(file);
-        conn = NewConnection(ctFirebird, file);
-        KStringList params;
-        params.Add(QStringLiteral("create database '%1/%2:%3' user '%4' password '%5' page_size 8192 default character set UTF8")
-                       .arg(Env("KLR_TEST_FB_HOST"), Env("KLR_TEST_FB_PORT"), file, Env("KLR_TEST_FB_USER"),
-                            Env("KLR_TEST_FB_PASSWORD")));
-        conn->SetParams(params);
-        conn->CreateDatabase();
-        conn->SetParams(KStringList());
-        conn->Connect();
+        conn = klrfbtest::NewServerConnection(ctFirebird, file);
+        klrfbtest::CreateDatabaseAndConnect(conn.get(), file);
     }
     void TearDown() override {
         if (conn && conn->GetConnected()) conn->DropDatabase();
@@ -118,7 +84,7 @@ TEST_F(FbLibrary, ConnectFillsInformationAndOds) {
 TEST(FbLibraryTypes, BothLibrariesServeTheirTypeAndRefuseOtherProtocols) {
     KLR_REQUIRE_SERVER(Server::Firebird);
     for (TKLR_ConnectionType type : {ctFirebird, ctInterBase}) {
-        auto c = NewConnection(type, Env("KLR_TEST_FB_DATABASE"));
+        auto c = klrfbtest::NewServerConnection(type, Env("KLR_TEST_FB_DATABASE"));
         EXPECT_EQ(c->GetConnectionType(), type);
         c->Connect();
         EXPECT_TRUE(c->GetConnected());
@@ -148,7 +114,7 @@ TEST(FbLibraryErrors, WrongPasswordUnknownDatabaseDeadServer) {
         {QStringLiteral("127.0.0.1/1"), Env("KLR_TEST_FB_DATABASE"), Env("KLR_TEST_FB_PASSWORD"), "network request"},
     };
     for (const Case& k : cases) {
-        auto c = NewConnection(ctFirebird, k.database);
+        auto c = klrfbtest::NewServerConnection(ctFirebird, k.database);
         c->SetServerName(k.server);
         c->SetPassword(k.password);
         try {
@@ -163,7 +129,7 @@ TEST(FbLibraryErrors, WrongPasswordUnknownDatabaseDeadServer) {
 
 TEST_F(FbLibrary, IsolationLevelsSeenFromASecondConnection) {
     Run(QStringLiteral("create table iso (id integer)"));
-    auto other = NewConnection(ctFirebird, file);
+    auto other = klrfbtest::NewServerConnection(ctFirebird, file);
     other->Connect();
     std::unique_ptr<TKLR_Transaction> snap(KLR_GetTransaction(other.get(), true));
     snap->SetIsolation({isoSnapshot, 0});
@@ -339,7 +305,7 @@ TEST_F(FbLibrary, MonitorSeesStatementsWithPasswordsMasked) {
     const QString other = file + QStringLiteral(".other.fdb");
     params.Add(QStringLiteral("create database '%1/%2:%3' user '%4' password '%5'")
                    .arg(Env("KLR_TEST_FB_HOST"), Env("KLR_TEST_FB_PORT"), other, Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD")));
-    auto creator = NewConnection(ctFirebird, other);
+    auto creator = klrfbtest::NewServerConnection(ctFirebird, other);
     creator->SetParams(params);
     creator->CreateDatabase();
     creator->Connect();
@@ -630,7 +596,7 @@ TEST_F(FbLibrary, StoredProceduresExecutableAndSelectable) {
     p->SetProcedureName(QStringLiteral("PUT"));
     p->SetParamAsInteger(0, 7);
     p->Execute();
-    std::unique_ptr<TKLR_Connection> other = NewConnection(ctFirebird, file);
+    std::unique_ptr<TKLR_Connection> other = klrfbtest::NewServerConnection(ctFirebird, file);
     other->Connect();
     EXPECT_EQ(Scalar(QStringLiteral("select v from log"), other.get()), QStringLiteral("7"));
     other->Disconnect();
@@ -655,7 +621,7 @@ TEST_F(FbLibrary, StoredProceduresExecutableAndSelectable) {
 // Objects can be freed in any order; a statement whose connection went away raises a clear error
 TEST(FbLibraryLifetime, ConnectionDestroyedBeforeItsObjects) {
     KLR_REQUIRE_SERVER(Server::Firebird);
-    auto c = NewConnection(ctFirebird, Env("KLR_TEST_FB_DATABASE"));
+    auto c = klrfbtest::NewServerConnection(ctFirebird, Env("KLR_TEST_FB_DATABASE"));
     c->Connect();
     std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c.get(), true));
     tr->StartTransaction();

@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include "KlrFirebirdTestSupport.h"
 #include "KlrTestSupport.h"
 
 #include <cstring>
@@ -19,16 +20,7 @@ namespace {
 using klrtest::Env;
 using klrtest::Server;
 
-std::string StatusText(const ISC_STATUS* status) {
-    std::string text;
-    char buf[512];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(buf, sizeof buf, &p)) {
-        if (!text.empty()) text += "; ";
-        text += buf;
-    }
-    return text;
-}
+using klrfbtest::StatusText;
 
 bool Failed(const ISC_STATUS* status) { return status[0] == 1 && status[1] != 0; }
 
@@ -135,9 +127,7 @@ private:
     isc_tr_handle m_tr = 0;
 };
 
-std::string ServerPrefix() {
-    return (Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT") + QLatin1Char(':')).toStdString();
-}
+std::string ServerPrefix() { return klrfbtest::ServerPrefix().toStdString(); }
 
 Dpb ServerDpb(const std::string& password) {
     Dpb dpb;
@@ -187,10 +177,7 @@ TEST(FirebirdServer, CreatesAndDropsADatabaseInTheRunFolder) {
     QFile::remove(file);
     {
         Attachment a;
-        const std::string sql = "create database '" + ServerPrefix() + file.toStdString() + "' user '" +
-                                Env("KLR_TEST_FB_USER").toStdString() + "' password '" +
-                                Env("KLR_TEST_FB_PASSWORD").toStdString() +
-                                "' page_size 8192 default character set UTF8";
+        const std::string sql = klrfbtest::CreateDatabaseSql(file).toStdString();
         ASSERT_EQ(a.Create(sql), "");
         ASSERT_EQ(a.Execute("create table items (id integer not null primary key, name varchar(50))"), "");
         ASSERT_EQ(a.Commit(), "");

@@ -1,0 +1,38 @@
+// A connectivity library's connection to a scratch database on the Firebird test server, for
+// tests that link the connectivity core and load the Firebird or InterBase plug-in.
+#pragma once
+
+#include <QtCore/QString>
+
+#include <memory>
+
+#include "KlrFirebirdTestSupport.h"
+#include "KlrTestSupport.h"
+#include "uKLR_DB.h"
+
+namespace klrfbtest {
+
+// A connection of the given library to a database file on the test server, with the run's
+// SYSDBA login and dialect 3, not yet connected
+inline std::unique_ptr<TKLR_Connection> NewServerConnection(TKLR_ConnectionType type, const QString& file) {
+    std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(type));
+    c->SetServerName(ServerName());
+    c->SetProtocol(QStringLiteral("2"));
+    c->SetUserName(klrtest::Env("KLR_TEST_FB_USER"));
+    c->SetPassword(klrtest::Env("KLR_TEST_FB_PASSWORD"));
+    c->SetDatabaseName(file);
+    c->SetSQLDialect(3);
+    return c;
+}
+
+// Creates the connection's database file on the test server and connects to it
+inline void CreateDatabaseAndConnect(TKLR_Connection* c, const QString& file) {
+    KStringList params;
+    params.Add(CreateDatabaseSql(file));
+    c->SetParams(params);
+    c->CreateDatabase();
+    c->SetParams(KStringList());
+    c->Connect();
+}
+
+}  // namespace klrfbtest
