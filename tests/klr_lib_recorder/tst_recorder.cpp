@@ -328,6 +328,23 @@ TEST_F(Recorder, PasswordLiteralsAreMaskedInMemoryAndInTheLog) {
         {"CREATE MASTER KEY ENCRYPTION BY PASSWORD = 'secret'", "CREATE MASTER KEY ENCRYPTION BY PASSWORD = '********'"},
         {"ALTER USER scott IDENTIFIED BY VALUES 'S:8F2D'", "ALTER USER scott IDENTIFIED BY VALUES '********'"},
         {"BEGIN SET PASSWORD = 'secret'; END", "BEGIN SET PASSWORD = '********'; END"},
+        // Login and application-role procedures: the password arguments, by position or by name
+        {"EXEC sp_addlogin 'joe', 'secret', 'sales'", "EXEC sp_addlogin 'joe', '********', 'sales'"},
+        {"EXECUTE master.dbo.sp_addlogin N'joe', N'secret'", "EXECUTE master.dbo.sp_addlogin N'joe', N'********'"},
+        {"exec master..sp_password 'old', 'new', 'joe'", "exec master..sp_password '********', '********', 'joe'"},
+        {"EXEC sp_password NULL, 'new', 'joe'", "EXEC sp_password NULL, '********', 'joe'"},
+        {"EXEC @rc = sp_addlogin @loginame = 'joe', @passwd = 'secret', @defdb = 'sales'",
+         "EXEC @rc = sp_addlogin @loginame = 'joe', @passwd = '********', @defdb = 'sales'"},
+        {"EXEC sp_password @new = 'n3w', @loginame = 'joe', @old = 'old'",
+         "EXEC sp_password @new = '********', @loginame = 'joe', @old = '********'"},
+        {"sp_setapprole 'clerks', 'secret'", "sp_setapprole 'clerks', '********'"},
+        {"USE sales\r\nGO\r\nsp_addlogin 'joe', 'secret'\r\nGO\r\n", "USE sales\r\nGO\r\nsp_addlogin 'joe', '********'\r\nGO\r\n"},
+        {"EXEC sp_addapprole 'clerks', 'secret'; EXEC sp_approlepassword 'clerks', 'n3w'",
+         "EXEC sp_addapprole 'clerks', '********'; EXEC sp_approlepassword 'clerks', '********'"},
+        {"EXEC sp_addlogin 'joe', @pwd", "EXEC sp_addlogin 'joe', @pwd"},
+        // ... named only, not called, they leave the literals alone
+        {"SELECT sp_password, 'kept' FROM T", "SELECT sp_password, 'kept' FROM T"},
+        {"EXEC sp_helptext 'sp_addlogin', 'kept'", "EXEC sp_helptext 'sp_addlogin', 'kept'"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MaskPasswordLiterals(QString::fromLatin1(c.sql)), QString::fromLatin1(c.masked)) << c.sql;

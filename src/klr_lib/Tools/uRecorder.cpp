@@ -165,8 +165,56 @@ QString MaskPasswordLiterals(const QString& sql, bool backslashEscapes) {
         }
         return false;
     };
+    // System procedures that take passwords as arguments: the 0-based positions of those
+    // arguments, and their parameter names when they are passed by name
+    struct PasswordProcedure {
+        const char* name;
+        unsigned positions;  // bit k: the argument at position k
+        const char* parameters[2];
+    };
+    static const PasswordProcedure kProcedures[] = {
+        {"sp_addlogin", 1u << 1, {"@passwd", nullptr}},
+        {"sp_password", 1u << 0 | 1u << 1, {"@old", "@new"}},
+        {"sp_addapprole", 1u << 1, {"@password", nullptr}},
+        {"sp_setapprole", 1u << 1, {"@password", nullptr}},
+        {"sp_approlepassword", 1u << 1, {"@newpwd", nullptr}},
+    };
+    auto procedureAt = [&](size_t i) -> const PasswordProcedure* {
+        if (i >= n || t[i].kind != Token::Word) return nullptr;
+        const PasswordProcedure* found = nullptr;
+        for (const PasswordProcedure& p : kProcedures)
+            if (word(i, p.name)) found = &p;
+        if (!found) return nullptr;
+        // called, not merely named: EXEC [@rc =] [db.schema.]name, or a batch's first statement
+        size_t k = i;
+        while (k >= 1 && (symbol(k - 1, '.') || (symbol(k, '.') && t[k - 1].kind == Token::Word))) --k;
+        if (k >= 2 && symbol(k - 1, '=') && t[k - 2].kind == Token::Word &&
+            sql[t[k - 2].start] == QLatin1Char('@'))
+            k -= 2;
+        if (k >= 1 && (word(k - 1, "EXEC") || word(k - 1, "EXECUTE"))) return found;
+        return k == i && (statementStart(i) || word(i - 1, "GO")) ? found : nullptr;
+    };
+    auto maskProcedureArguments = [&](size_t i, const PasswordProcedure& p) {
+        size_t j = i + 1;
+        for (int position = 0; j < n; ++position) {
+            const bool named = t[j].kind == Token::Word && sql[t[j].start] == QLatin1Char('@') && symbol(j + 1, '=');
+            bool secret = false;
+            if (named) {
+                for (const char* parameter : p.parameters) secret = secret || (parameter && word(j, parameter));
+                j += 2;
+            } else {
+                secret = position < 32 && (p.positions >> position & 1u) != 0;
+            }
+            if (j >= n) break;
+            if (secret && literal(j)) mask(j);
+            if (!symbol(j + 1, ',')) break;
+            j += 2;
+        }
+    };
     for (size_t i = 0; i < n; ++i) {
-        if (word(i, "PASSWORD") || word(i, "OLD_PASSWORD")) {
+        if (const PasswordProcedure* p = procedureAt(i)) {
+            maskProcedureArguments(i, *p);
+        } else if (word(i, "PASSWORD") || word(i, "OLD_PASSWORD")) {
             if (i > 0 && symbol(i - 1, '.')) continue;  // a qualified column
             size_t j = i + 1;
             if (literal(j)) {  // PASSWORD '...' (CREATE USER ... PASSWORD '...')
