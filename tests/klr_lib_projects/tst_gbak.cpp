@@ -216,13 +216,15 @@ TEST(GbakProjects, BackupAndRestoreAScratchDatabase) {
 
     // replacing the existing database: Firebird refuses "-r" (recreate) and takes "-rep"
     restore.SetOverWrite(true);
-    QStringList arguments = restore.GetGBAKArgumentList();
-    ASSERT_EQ(arguments.first(), QStringLiteral("-rep"));
-    QStringList recreate = arguments;
+    // the password goes through the environment, not the command line
+    const TGBAKProcessCommand replace = restore.GetGBAKProcessCommand();
+    ASSERT_EQ(restore.GetGBAKArgumentList().first(), QStringLiteral("-rep"));
+    ASSERT_EQ(replace.Arguments.first(), QStringLiteral("-rep"));
+    QStringList recreate = replace.Arguments;
     recreate.first() = QStringLiteral("-r");
-    r = Gbak(gbak, recreate);
+    r = Gbak(gbak, recreate, replace.Password);
     EXPECT_NE(r.exitCode, 0) << "gbak -r replaced an existing database: " << qPrintable(r.output);
-    r = Gbak(gbak, arguments);
+    r = Gbak(gbak, replace.Arguments, replace.Password);
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.output);
     {
         Database d;
