@@ -47,6 +47,28 @@ TEST(MSSQLSecrets, TheDriverTakesTheStringAndAFailingConnectShowsNoPassword) {
     c->UnregisterListener(&out);
 }
 
+TEST(MSSQLSecrets, PasswordLiteralsAreMaskedForDisplay) {
+    struct Case {
+        const char* sql;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"CREATE LOGIN joe WITH PASSWORD = N'se''cret', CHECK_POLICY = OFF",
+         "CREATE LOGIN joe WITH PASSWORD = '********', CHECK_POLICY = OFF"},
+        {"alter login joe with password='new' old_password = 'old'",
+         "alter login joe with password='********' old_password = '********'"},
+        {"CREATE LOGIN joe WITH PASSWORD = 0x0200AB12 HASHED", "CREATE LOGIN joe WITH PASSWORD = '********' HASHED"},
+        {"CREATE APPLICATION ROLE r WITH PASSWORD = 'secret'", "CREATE APPLICATION ROLE r WITH PASSWORD = '********'"},
+        {"EXEC master..sp_addlogin 'joe', 'secret'; SELECT 'kept'",
+         "EXEC master..sp_addlogin '********', '********'; SELECT 'kept'"},
+        {"EXEC sp_setapprole @rolename = 'r', @password = N'secret'\r\nSELECT 'kept'",
+         "EXEC sp_setapprole @rolename = '********', @password = '********'\r\nSELECT 'kept'"},
+        {"SELECT name FROM sys.sql_logins WHERE name = 'kept'", "SELECT name FROM sys.sql_logins WHERE name = 'kept'"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MSSQLMaskPasswords(QString::fromLatin1(c.sql)), QString::fromLatin1(c.shown)) << c.sql;
+}
+
 class MSSQLSecretsFake : public mssqltest::MSSQLFake {};
 
 TEST_F(MSSQLSecretsFake, AConnectedSessionShowsNoPassword) {

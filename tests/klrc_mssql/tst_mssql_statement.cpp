@@ -103,6 +103,29 @@ TEST_F(MSSQLStatement, UpdateReportsRowsAffectedAndTheTransactionCount) {
     EXPECT_FALSE(tr->GetInTransaction());
 }
 
+// Server output and the SQL monitor show a statement with its password literals masked; the
+// server gets the statement as written
+TEST_F(MSSQLStatement, PasswordsInStatementsDoNotShowInServerOutputOrTheMonitor) {
+    std::unique_ptr<TKLR_SQLMonitor> monitor(KLR_GetSQLMonitor(ctMSSQL));
+    QStringList seen;
+    monitor->OnOutputItem = [&](TKLR_SQLMonitor*, const QString& s) { seen.append(s); };
+    const char* const statements[] = {
+        "CREATE LOGIN joe WITH PASSWORD = N'topsecret1', CHECK_POLICY = OFF",
+        "ALTER LOGIN joe WITH PASSWORD = 'topsecret2' OLD_PASSWORD = 'topsecret3'",
+        "EXEC sp_password 'topsecret4', 'topsecret5', 'joe'",
+    };
+    for (const char* sql : statements) {
+        fake.OnSql(QString::fromLatin1(sql), KOdbcFakeBackend::Reply{{KOdbcFakeBackend::Result{{}, {}, 0}}, {}, {}});
+        Stmt(sql)->Execute();
+        Cur(sql)->Execute();
+    }
+    for (const char* sql : statements) EXPECT_TRUE(Sent(fake).contains(QString::fromLatin1(sql))) << sql;
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(out.Lines.contains(QStringLiteral("> CREATE LOGIN joe WITH PASSWORD = '********', CHECK_POLICY = OFF")))
+        << out.Lines.join(QLatin1Char('\n')).toStdString();
+    for (const QString& s : out.Lines + seen) EXPECT_FALSE(s.contains(QLatin1String("topsecret"))) << s.toStdString();
+}
+
 TEST_F(MSSQLStatement, ErrorsAreReportedAndRaisedAgain) {
     fake.OnSql(QStringLiteral("insert into t values (1)"),
                KOdbcFakeBackend::Reply{{}, {{QStringLiteral("23000"), 2627, QStringLiteral("Violation of PRIMARY KEY constraint.\nDuplicate key.")}}, {}});
