@@ -19,6 +19,10 @@ const char* const kNotSupported = "Not supported for MS SQL datasources";
 // The library's live connections and its one monitor
 struct TUnitState {
     std::mutex Mutex;
+    // Held while the monitor delivers a statement and by its destructor, so that a monitor is
+    // never freed under a worker thread that is handing it a statement (recursive: a handler may
+    // free its own monitor). Taken before Mutex.
+    std::recursive_mutex Dispatch;
     std::vector<TKLR_MSSQLConnection*> Live;
     TKLR_MSSQLMonitor* Monitor = nullptr;
 };
@@ -1235,6 +1239,7 @@ TKLR_MSSQLMonitor::TKLR_MSSQLMonitor() {
 
 TKLR_MSSQLMonitor::~TKLR_MSSQLMonitor() {
     TUnitState& u = Unit();
+    std::lock_guard<std::recursive_mutex> dispatch(u.Dispatch);
     std::lock_guard<std::mutex> g(u.Mutex);
     for (TKLR_MSSQLConnection* c : u.Live) Unhook(c->Ado());
     if (u.Monitor == this) u.Monitor = nullptr;
@@ -1245,7 +1250,16 @@ QString TKLR_MSSQLMonitor::FormatLine(const QDateTime& at, const QString& sql) {
 }
 
 void TKLR_MSSQLMonitor::Hook(KAdoConnection& component) {
-    component.SetOnWillExecute([this](const QString& sql) { DoOnStatement(FormatLine(QDateTime::currentDateTime(), MSSQLMaskPasswords(sql)));
+    // The connection may have taken the handler just before the monitor unhooked it: deliver
+    // only while this monitor is still the live one, and keep it alive until delivered
+    component.SetOnWillExecute([this](const QString& sql) {
+        TUnitState& u = Unit();
+        std::lock_guard<std::recursive_mutex> dispatch(u.Dispatch);
+        {
+            std::lock_guard<std::mutex> g(u.Mutex);
+            if (u.Monitor != this) return;
+        }
+        DoOnStatement(FormatLine(QDateTime::currentDateTime(), MSSQLMaskPasswords(sql)));
     });
 }
 

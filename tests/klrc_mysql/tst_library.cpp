@@ -519,6 +519,26 @@ TEST_F(MySQLLibrary, MonitorAndServerOutputMaskPasswords) {
     EXPECT_TRUE(listener.Lines.contains(QStringLiteral("> SELECT PASSWORD('***') AS x")));
 }
 
+TEST_F(MySQLLibrary, MonitorHandlerFreesAnotherMonitor) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> c = Connected();
+    std::unique_ptr<TKLR_SQLMonitor> first(KLR_GetSQLMonitor(ctMySQL));
+    std::unique_ptr<TKLR_SQLMonitor> second(KLR_GetSQLMonitor(ctMySQL));
+    int firstItems = 0, secondItems = 0;
+    // the first monitor's handler closes the second one while the same statement is delivered
+    first->OnOutputItem = [&](TKLR_SQLMonitor*, const QString&) {
+        ++firstItems;
+        second.reset();
+    };
+    second->OnOutputItem = [&](TKLR_SQLMonitor*, const QString&) { ++secondItems; };
+    Exec(c.get(), QStringLiteral("SELECT 1"));
+    EXPECT_EQ(firstItems, 1);
+    EXPECT_EQ(secondItems, 0);
+    EXPECT_EQ(second, nullptr);
+    Exec(c.get(), QStringLiteral("SELECT 2"));
+    EXPECT_EQ(firstItems, 2);
+}
+
 TEST_F(MySQLLibrary, WorkerThreadsUseTheirOwnConnections) {
     KLR_REQUIRE_SERVER(Server::MariaDB);
     std::vector<std::thread> threads;

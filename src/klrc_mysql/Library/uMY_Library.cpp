@@ -189,7 +189,14 @@ void TMY_Connection::Monitor(const QString& operation, const QString& sql, const
         std::lock_guard<std::mutex> lock(g_monitorMutex);
         snapshot = g_monitors;
     }
-    for (TMY_SQLMonitor* m : snapshot) m->DoOnStatement(text);
+    for (TMY_SQLMonitor* m : snapshot) {
+        // a handler may have freed a monitor that comes after its own
+        {
+            std::lock_guard<std::mutex> lock(g_monitorMutex);
+            if (std::find(g_monitors.begin(), g_monitors.end(), m) == g_monitors.end()) continue;
+        }
+        m->DoOnStatement(text);
+    }
 }
 
 std::vector<TMY_Transaction*> TMY_Connection::TxTakeParticipants() {
