@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "FakeModule.h"
 #include "uKLR_GUIFactory.h"
@@ -158,6 +159,23 @@ public:
     QPoint Caret;
     bool Busy = false;
     int BusyCalls = 0;
+};
+
+// Schema objects a test makes and frees again: each named, owned and in its schema
+struct TOwnedObjects {
+    std::vector<TObject*> owned;
+    ~TOwnedObjects() {
+        for (TObject* o : owned) FreeObject(o);
+    }
+    template <class T>
+    T* Make(const char* name, IKLR_Schema* schema, const char* owner = "") {
+        T* o = new T;
+        o->SetName(QString::fromUtf8(name));
+        o->SetOwnerName(QString::fromUtf8(owner));
+        o->SetSchema(schema);
+        owned.push_back(o);
+        return o;
+    }
 };
 
 }  // namespace insighttest

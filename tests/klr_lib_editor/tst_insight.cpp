@@ -21,29 +21,19 @@ QString Message(const std::function<void()>& f) {
     return QStringLiteral("<no exception>");
 }
 
-struct InsightTest : ::testing::Test {
+struct InsightTest : ::testing::Test, TOwnedObjects {
     TRegisteredFactory registered;
     TTypedSchema* ib = new TTypedSchema(stInterBase);
     TTypedSchema* mssql = new TTypedSchema(stMSSQL);
     TTypedSchema* mysql = new TTypedSchema(stMySQL);
-    std::vector<TObject*> owned;
-
     InsightTest() {
         ib->SetName(QStringLiteral("SALES"));
         TTestInsight::Items() = {{QStringLiteral("~ITEM~"), nullptr}};
     }
     ~InsightTest() override {
         for (TObject* o : owned) FreeObject(o);
+        owned.clear();
         for (TTypedSchema* s : {ib, mssql, mysql}) FreeObject(s);
-    }
-    template <class T>
-    T* Make(const char* name, IKLR_Schema* schema, const char* owner = "") {
-        T* o = new T;
-        o->SetName(QString::fromUtf8(name));
-        o->SetOwnerName(QString::fromUtf8(owner));
-        o->SetSchema(schema);
-        owned.push_back(o);
-        return o;
     }
     bool Opens(const QString& marked, IKLR_Schema* schema) {
         TFakeMemo memo(marked);

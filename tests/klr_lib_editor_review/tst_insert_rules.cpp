@@ -45,26 +45,16 @@ public:
     QString GetDLLName() override { return QStringLiteral("ib_udf"); }
 };
 
-struct InsertRulesTest : ::testing::Test {
+struct InsertRulesTest : ::testing::Test, TOwnedObjects {
     TRegisteredFactory registered;
     TTypedSchema* ib = new TTypedSchema(stInterBase);
     TTypedSchema* fb = new TTypedSchema(stFirebird);
     TTypedSchema* mssql = new TTypedSchema(stMSSQL);
     TTypedSchema* oracle = new TTypedSchema(stOracle);
-    std::vector<TObject*> owned;
-
     ~InsertRulesTest() override {
         for (TObject* o : owned) FreeObject(o);
+        owned.clear();
         for (TTypedSchema* s : {ib, fb, mssql, oracle}) FreeObject(s);
-    }
-    template <class T>
-    T* Make(const char* name, IKLR_Schema* schema, const char* owner = "") {
-        T* o = new T;
-        o->SetName(QString::fromUtf8(name));
-        o->SetOwnerName(QString::fromUtf8(owner));
-        o->SetSchema(schema);
-        owned.push_back(o);
-        return o;
     }
     // Asks for a list at the marked caret, so the front end knows where the caret stands
     void At(const char* marked) {
