@@ -1,0 +1,243 @@
+#include "uIBX_Services.h"
+
+#include <ibase.h>
+
+#include <mutex>
+#include <type_traits>
+#include <utility>
+
+#include "uIBX_ServiceBlocks.h"
+
+static_assert(sizeof(isc_svc_handle) == sizeof(uint32_t), "service handles are 32-bit");
+
+namespace {
+
+std::mutex g_loginLock;
+TIBServiceLoginHandler g_login;
+
+[[noreturn]] void Fail(const QString& message) { throw EIBError(message); }
+
+// The status vector as an exception: one line per message of fb_interpret
+[[noreturn]] void RaiseStatus(const ISC_STATUS* status) {
+    EIBError e;
+    char buf[1024];
+    const ISC_STATUS* p = status;
+    while (fb_interpret(buf, sizeof buf, &p) > 0) e.Lines << QString::fromUtf8(buf);
+    if (e.Lines.isEmpty()) e.Lines << QStringLiteral("The service call failed.");
+    e.GdsCode = long(status[1]);
+    e.SetMessage(e.Lines.join(u'\n'));
+    throw e;
+}
+
+bool Failed(const ISC_STATUS* status) { return status[0] == 1 && status[1] != 0; }
+
+QByteArray ReadItem(char item) { return QByteArray(1, item); }
+
+}  // namespace
+
+int ConvertProtocolToIBX(int protocol) {
+    switch (protocol) {
+    case 1: return NamedPipe;
+    case 2: return TCP;
+    case 3: return SPX;
+    default: return Local;
+    }
+}
+
+TIBServiceLoginHandler IBX_SetServiceLoginHandler(TIBServiceLoginHandler handler) {
+    std::lock_guard<std::mutex> lock(g_loginLock);
+    return std::exchange(g_login, std::move(handler));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TIBCustomService::~TIBCustomService() { Detach(); }
+
+void TIBCustomService::SetServerName(const QString& name) {
+    if (name == m_serverName) return;
+    CheckInactive();
+    m_serverName = name;
+}
+
+void TIBCustomService::SetProtocol(int protocol) {
+    if (protocol == m_protocol) return;
+    CheckInactive();
+    if (protocol < TCP || protocol > Local) Fail(QStringLiteral("Unknown service protocol %1.").arg(protocol));
+    m_protocol = protocol;
+}
+
+void TIBCustomService::CheckActive() const {
+    if (!GetActive()) Fail(QStringLiteral("The service is not attached to a server."));
+}
+
+void TIBCustomService::CheckInactive() const {
+    if (GetActive()) Fail(QStringLiteral("The service is attached: detach it first."));
+}
+
+QString TIBCustomService::ServiceManagerName() const {
+    switch (m_protocol) {
+    case TCP:
+        if (m_serverName.trimmed().isEmpty()) Fail(QStringLiteral("No server name is given for a TCP/IP service."));
+        return m_serverName.trimmed() + QStringLiteral(":service_mgr");
+    case SPX: Fail(QStringLiteral("The SPX protocol is not supported here: use TCP/IP."));
+    case NamedPipe: Fail(QStringLiteral("Named pipes are not supported here: use TCP/IP."));
+    default: return QStringLiteral("service_mgr");
+    }
+}
+
+void TIBCustomService::Attach() {
+    if (GetActive()) return;
+    const QByteArray name = ServiceManagerName().toUtf8();
+    if (m_loginPrompt) {
+        TIBServiceLoginHandler login;
+        {
+            std::lock_guard<std::mutex> lock(g_loginLock);
+            login = g_login;
+        }
+        if (login) {
+            QString user = m_params.Values(QStringLiteral("user_name"));
+            QString password;
+            if (!login(m_serverName, user, password)) Fail(QStringLiteral("The login was cancelled."));
+            m_params.SetValue(QStringLiteral("user_name"), user);
+            m_params.SetValue(QStringLiteral("password"), password);
+        }
+    }
+    const QByteArray spb = IBX_AttachBlock(m_params);
+    ISC_STATUS_ARRAY status{};
+    isc_svc_handle handle = 0;
+    isc_service_attach(status, 0, name.constData(), &handle, static_cast<unsigned short>(spb.size()), spb.constData());
+    if (Failed(status)) {
+        if (handle) {
+            ISC_STATUS_ARRAY ignored{};
+            isc_service_detach(ignored, &handle);
+        }
+        RaiseStatus(status);
+    }
+    m_handle = handle;
+}
+
+void TIBCustomService::Detach() {
+    if (!m_handle) return;
+    ISC_STATUS_ARRAY status{};
+    isc_svc_handle handle = m_handle;
+    m_handle = 0;
+    isc_service_detach(status, &handle);
+}
+
+QByteArray TIBCustomService::Query(const QByteArray& send, const QByteArray& request, int bufferSize) {
+    CheckActive();
+    QByteArray result(bufferSize, '\0');
+    ISC_STATUS_ARRAY status{};
+    isc_svc_handle handle = m_handle;
+    isc_service_query(status, &handle, nullptr, static_cast<unsigned short>(send.size()), send.constData(),
+                      static_cast<unsigned short>(request.size()), request.constData(),
+                      static_cast<unsigned short>(result.size()), result.data());
+    if (Failed(status)) RaiseStatus(status);
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TIBServerProperties::FetchVersionInfo() {
+    QByteArray request;
+    request.append(char(isc_info_svc_version));
+    request.append(char(isc_info_svc_server_version));
+    request.append(char(isc_info_svc_implementation));
+    m_version = IBX_ParseVersionInfo(Query(QByteArray(), request, 1024));
+}
+
+void TIBServerProperties::FetchDatabaseInfo() {
+    m_dbInfo = IBX_ParseDatabaseInfo(Query(QByteArray(), ReadItem(char(isc_info_svc_svr_db_info)), 65535));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TIBControlService::ServiceStart() {
+    CheckActive();
+    const QByteArray action = ServiceStartBlock();
+    ISC_STATUS_ARRAY status{};
+    isc_svc_handle handle = m_handle;
+    isc_service_start(status, &handle, nullptr, static_cast<unsigned short>(action.size()), action.constData());
+    if (Failed(status)) RaiseStatus(status);
+    m_pending.clear();
+    m_eof = false;
+    AfterStart();
+}
+
+QByteArray TIBControlService::ReadOutput(Read kind) {
+    if (m_eof) return QByteArray();
+    const char item = kind == Read::Line    ? char(isc_info_svc_line)
+                      : kind == Read::Chunk ? char(isc_info_svc_to_eof)
+                                            : char(isc_info_svc_get_users);
+    // The wait travels as tag, 2-byte length 4, then the seconds
+    QByteArray sendItems;
+    sendItems.append(char(isc_info_svc_timeout));
+    sendItems.append(char(4));
+    sendItems.append(char(0));
+    const uint32_t seconds = uint32_t(GetReadTimeout());
+    for (int i = 0; i < 4; ++i) sendItems.append(char((seconds >> (8 * i)) & 0xff));
+    QByteArray out;
+    for (;;) {
+        TIBOutputAnswer answer;
+        try {
+            answer = IBX_ParseOutputAnswer(Query(sendItems, QByteArray(1, item), 32768), item);
+        } catch (...) {
+            m_eof = true;
+            throw;
+        }
+        out += answer.Data;
+        if (answer.End()) {
+            m_eof = true;
+            break;
+        }
+        // A line longer than the buffer comes in pieces; everything else is handed out as it came
+        if (!(kind == Read::Line && answer.Truncated && !answer.Data.isEmpty())) break;
+    }
+    return out;
+}
+
+bool TIBControlService::GetIsServiceRunning() {
+    if (!GetActive() || m_eof) return false;
+    m_pending += ReadOutput(Read::Chunk);
+    return !m_eof;
+}
+
+QString TIBControlAndQueryService::GetNextLine() {
+    for (;;) {
+        const qsizetype nl = m_pending.indexOf('\n');
+        if (nl >= 0) {
+            QByteArray line = m_pending.left(nl);
+            m_pending.remove(0, nl + 1);
+            if (line.endsWith('\r')) line.chop(1);
+            return QString::fromUtf8(line.constData(), line.size());
+        }
+        if (m_eof) {
+            if (m_pending.isEmpty()) return QString();
+            const QByteArray rest = std::exchange(m_pending, QByteArray());
+            return QString::fromUtf8(rest.constData(), rest.size());
+        }
+        if (!m_pending.isEmpty()) {
+            // Output kept by GetIsServiceRunning: complete its last line first
+            const QByteArray more = ReadOutput(Read::Chunk);
+            if (more.isEmpty() && !m_eof) return QString();
+            m_pending += more;
+            continue;
+        }
+        QByteArray line = ReadOutput(Read::Line);
+        // Nothing within the wait, or the end: a line always has at least one byte, because the
+        // server hands out its line break as one blank
+        if (line.isEmpty()) return QString();
+        if (line.endsWith(' ')) line.chop(1);
+        return QString::fromUtf8(line.constData(), line.size());
+    }
+}
+
+QString TIBControlAndQueryService::GetNextChunk() {
+    if (!m_pending.isEmpty()) {
+        const QByteArray chunk = std::exchange(m_pending, QByteArray());
+        return QString::fromUtf8(chunk.constData(), chunk.size());
+    }
+    const QByteArray chunk = ReadOutput(Read::Chunk);
+    if (chunk.isEmpty()) return QString();
+    return QString::fromUtf8(chunk.constData(), chunk.size());
+}

@@ -1,0 +1,371 @@
+// The InterBase service components: backup, restore, validation, statistics, database
+// properties, server users, the server log and the server's own properties, over the services
+// API of the Firebird client library (libfbclient). The InterBase module (and later the
+// Firebird module) reaches a server's services only through these classes.
+//
+// Use: set ServerName (empty for a local server), Protocol, LoginPrompt and Params
+// ("user_name=..." and "password=..." lines) and, where the service has one, the database;
+// Attach (or SetActive(true)); start the service; read its output with GetNextLine or
+// GetNextChunk until Eof(), or, after an action that has no output of interest, poll
+// GetIsServiceRunning until it answers false; Detach (or let the object go).
+//
+// Every read waits at most ReadTimeout seconds (about one by default) for the server, so a
+// window that processes its events between reads stays responsive. These classes never process
+// events themselves, and they belong to the thread that uses them (one call at a time).
+//
+// Failures raise EIBError with the server's lines as the client library words them: callers
+// look for "not defined" (no such user name and password) and "SERVICES API" in its message.
+// Bad input (no database, no backup file, a length that does not fit, an unknown parameter) is
+// refused before anything reaches the server. A failed attach leaves no handle behind.
+//
+// Secrets: the password of Params travels only in the attach block sent to the server. It is
+// never part of an error text, and nothing here logs or prints.
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <cstdint>
+#include <functional>
+
+#include "uKLR_Exceptions.h"
+#include "uKLR_StringList.h"
+
+// A failure of a service call: the message joins the lines of the status vector with line
+// feeds; GdsCode is the first error code (0 for errors found before the server was asked)
+class EIBError : public Exception {
+public:
+    EIBError() = default;
+    explicit EIBError(const QString& message) : Exception(message) {}
+    Exception* Clone() const override { return new EIBError(*this); }
+    [[noreturn]] void Raise() const override { throw *this; }
+
+    long GdsCode = 0;
+    QStringList Lines;
+};
+
+// How a service reaches its server (the values the InterBase registration converts to)
+enum TProtocol { TCP = 0, SPX = 1, NamedPipe = 2, Local = 3 };
+
+// A registration's protocol number (0 local, 1 NetBEUI, 2 TCP/IP, 3 Novell SPX) as the
+// service components' protocol: 1 gives NamedPipe, 2 TCP, 3 SPX, every other number Local
+int ConvertProtocolToIBX(int protocol);
+
+// Asked for user name and password when a service attaches with LoginPrompt on. `userName`
+// comes filled with the user of Params; answer false to cancel the attach.
+using TIBServiceLoginHandler = std::function<bool(const QString& serverName, QString& userName, QString& password)>;
+// Installs the handler that every service with LoginPrompt on asks (the InterBase module
+// installs its login dialog here); answers the one it replaces. An empty handler removes it.
+TIBServiceLoginHandler IBX_SetServiceLoginHandler(TIBServiceLoginHandler handler);
+
+// ---------------------------------------------------------------------------------------------
+// The connection to a server's services manager
+class TIBCustomService {
+public:
+    TIBCustomService() = default;
+    TIBCustomService(const TIBCustomService&) = delete;
+    TIBCustomService& operator=(const TIBCustomService&) = delete;
+    virtual ~TIBCustomService();
+
+    // Connection settings; changing one while attached raises
+    QString GetServerName() const { return m_serverName; }
+    void SetServerName(const QString& name);  // "host" or "host/port"; empty for a local server
+    int GetProtocol() const { return m_protocol; }
+    void SetProtocol(int protocol);           // TProtocol
+    bool GetLoginPrompt() const { return m_loginPrompt; }
+    void SetLoginPrompt(bool on) { m_loginPrompt = on; }
+    // "user_name=", "password=" and "sql_role_name=" lines; other names are refused at attach
+    KStringList& Params() { return m_params; }
+    const KStringList& Params() const { return m_params; }
+
+    // TCP/IP attaches "ServerName:service_mgr", Local "service_mgr" (the server on this machine,
+    // or the in-process engine for files no server holds); SPX and named pipes are refused.
+    // With LoginPrompt on, the installed login handler is asked first and its answers replace
+    // the user name and password of Params; without a handler Params are used as they stand.
+    // Attaching an attached service does nothing.
+    void Attach();
+    // Never raises: the handle is let go even when the server no longer answers
+    void Detach();
+    bool GetActive() const { return m_handle != 0; }
+    void SetActive(bool on) { on ? Attach() : Detach(); }
+
+    // The longest single wait of a read for the server, in seconds (at least 1)
+    int GetReadTimeout() const { return m_readTimeout; }
+    void SetReadTimeout(int seconds) { m_readTimeout = seconds < 1 ? 1 : seconds; }
+
+    // The attach name the settings give ("host/port:service_mgr"); raises for SPX and named pipes
+    QString ServiceManagerName() const;
+
+protected:
+    void CheckActive() const;
+    void CheckInactive() const;
+    // One isc_service_query: `send` items (the read timeout is added by callers that want it),
+    // `request` items; answers the raw result buffer. Raises on failure.
+    QByteArray Query(const QByteArray& send, const QByteArray& request, int bufferSize);
+    uint32_t m_handle = 0;
+
+private:
+    QString m_serverName;
+    int m_protocol = Local;
+    bool m_loginPrompt = false;
+    int m_readTimeout = 1;
+    KStringList m_params;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The server's own properties
+struct TIBVersionInfo {
+    QString ServerVersion;         // "LI-V3.0.11.33637 Firebird 3.0"
+    QString ServerImplementation;  // "Firebird/Linux/AMD/Intel/x64"
+    int ServiceVersion = 0;
+};
+
+struct TIBDatabaseInfo {
+    int NoOfAttachments = 0;
+    int NoOfDatabases = 0;
+    QStringList DbName;  // the databases that have attachments
+};
+
+class TIBServerProperties : public TIBCustomService {
+public:
+    void FetchVersionInfo();
+    void FetchDatabaseInfo();
+    const TIBVersionInfo& VersionInfo() const { return m_version; }
+    const TIBDatabaseInfo& DatabaseInfo() const { return m_dbInfo; }
+
+private:
+    TIBVersionInfo m_version;
+    TIBDatabaseInfo m_dbInfo;
+};
+
+// ---------------------------------------------------------------------------------------------
+// A service that is started with an action block and runs on the server
+class TIBControlService : public TIBCustomService {
+public:
+    // Builds the action block of the service's settings (raising on bad input before anything
+    // is sent) and starts it
+    void ServiceStart();
+
+    // True while the started service has output left or still works. The server keeps a service
+    // running until its output has been read, so this reads (and keeps, for GetNextLine and
+    // GetNextChunk) what output there is, waiting at most ReadTimeout. A service that failed
+    // raises its error here.
+    bool GetIsServiceRunning();
+    // True once the output of the last started service has been read to its end
+    bool Eof() const { return m_eof; }
+
+protected:
+    // The complete action block of the service (action byte first)
+    virtual QByteArray ServiceStartBlock() const = 0;
+    // Called after a successful start
+    virtual void AfterStart() {}
+
+    enum class Read { Line, Chunk, Users };
+    // One read of output, at most ReadTimeout long; answers the bytes that came (none when the
+    // wait ran out); sets Eof at the end of output. A failed service raises and sets Eof.
+    QByteArray ReadOutput(Read kind);
+
+    QByteArray m_pending;  // output read by GetIsServiceRunning and not handed out yet
+    bool m_eof = true;
+};
+
+// A service whose output is read as text
+class TIBControlAndQueryService : public TIBControlService {
+public:
+    // The next line of output without its line break. A null QString (isNull) when nothing came
+    // within the wait or the output ended (then Eof()); an empty output line is an empty,
+    // non-null QString.
+    QString GetNextLine();
+    // The next piece of output as it came, line breaks included; null as for GetNextLine
+    QString GetNextChunk();
+};
+
+// A service on one database
+class TIBDatabaseService : public TIBControlAndQueryService {
+public:
+    QString GetDatabaseName() const { return m_databaseName; }
+    void SetDatabaseName(const QString& name) { m_databaseName = name; }
+
+protected:
+    QByteArray DatabaseNameItem() const;  // raises when no database is given
+    QString m_databaseName;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The server's log, read in chunks
+class TIBLogService : public TIBControlAndQueryService {
+protected:
+    QByteArray ServiceStartBlock() const override;
+};
+
+// Backup options, ordinals of the Options bit set
+enum TBackupOption {
+    IgnoreChecksums, IgnoreLimbo, MetadataOnly, NoGarbageCollection, OldMetadataDesc, NonTransportable,
+    ConvertExtTables
+};
+// Restore options, ordinals of the Options bit set
+enum TRestoreOption { DeactivateIndexes, NoShadow, NoValidityCheck, OneRelationAtATime, Replace, CreateNewDB, UseAllSpace };
+// Validation options, ordinals of the Options bit set
+enum TValidateOption {
+    LimboTransactions, CheckDB, IgnoreChecksum, KillShadows, MendDB, SweepDB, ValidateDB, ValidateFull
+};
+// Statistics options, ordinals of the Options bit set
+enum TStatOption { DataPages, DbLog, HeaderPages, IndexPages, SystemRelations };
+// Shutdown modes of TIBConfigService::ShutdownDatabase
+enum TShutdownMode { Forced = 0, DenyTransaction = 1, DenyAttachment = 2 };
+
+// The bit of one option ordinal in an Options set
+constexpr int IBX_Option(int ordinal) { return 1 << ordinal; }
+
+// The client library's option bits of an Options set (every set bit beyond the known options
+// is refused by raising EIBError)
+uint32_t IBX_BackupOptionBits(int options);
+uint32_t IBX_RestoreOptionBits(int options);
+uint32_t IBX_ValidateOptionBits(int options);
+uint32_t IBX_StatOptionBits(int options);
+
+// A "name" or "name=number" line of a file list: the number after the last "=" (-1 without
+// one). Raises when the number is not a whole number or does not fit the parameter block's
+// signed 32-bit field; `what` names the list in the message.
+struct TIBFileEntry {
+    QString Name;
+    int64_t Length = -1;
+};
+TIBFileEntry IBX_ParseFileEntry(const QString& line, const QString& what);
+
+// A backup of DatabaseName into the files of BackupFile ("name" or "name=bytes"; every file
+// but the last needs a length); output read by lines, one per step with Verbose
+class TIBBackupService : public TIBDatabaseService {
+public:
+    KStringList& BackupFile() { return m_backupFile; }
+    int GetOptions() const { return m_options; }
+    void SetOptions(int options) { m_options = options; }
+    bool GetVerbose() const { return m_verbose; }
+    void SetVerbose(bool on) { m_verbose = on; }
+
+protected:
+    QByteArray ServiceStartBlock() const override;
+
+private:
+    KStringList m_backupFile;
+    int m_options = 0;
+    bool m_verbose = false;
+};
+
+// A restore of the files of BackupFile into the files of DatabaseName ("name" or
+// "name=pages"); Options default to CreateNewDB
+class TIBRestoreService : public TIBControlAndQueryService {
+public:
+    KStringList& BackupFile() { return m_backupFile; }
+    KStringList& DatabaseName() { return m_databaseName; }
+    int GetOptions() const { return m_options; }
+    void SetOptions(int options) { m_options = options; }
+    int GetPageSize() const { return m_pageSize; }
+    void SetPageSize(int bytes) { m_pageSize = bytes; }  // 0: the backup's page size
+    bool GetVerbose() const { return m_verbose; }
+    void SetVerbose(bool on) { m_verbose = on; }
+
+protected:
+    QByteArray ServiceStartBlock() const override;
+
+private:
+    KStringList m_backupFile;
+    KStringList m_databaseName;
+    int m_options = IBX_Option(CreateNewDB);
+    int m_pageSize = 0;
+    bool m_verbose = false;
+};
+
+// Validation, repair and sweep of a database; findings read by lines
+class TIBValidationService : public TIBDatabaseService {
+public:
+    int GetOptions() const { return m_options; }
+    void SetOptions(int options) { m_options = options; }
+
+protected:
+    QByteArray ServiceStartBlock() const override;
+
+private:
+    int m_options = 0;
+};
+
+// The statistics text of a database, read in chunks
+class TIBStatisticalService : public TIBDatabaseService {
+public:
+    int GetOptions() const { return m_options; }
+    void SetOptions(int options) { m_options = options; }
+
+protected:
+    QByteArray ServiceStartBlock() const override;
+
+private:
+    int m_options = 0;
+};
+
+// Database properties: each call starts one action on DatabaseName; poll GetIsServiceRunning
+// until false to see it done (a refused change raises there)
+class TIBConfigService : public TIBDatabaseService {
+public:
+    void SetPageBuffers(int pages);
+    void SetDBSqlDialect(int dialect);
+    void SetSweepInterval(int transactions);
+    void SetAsyncMode(bool async);          // forced writes off (true) or on
+    void SetReadOnly(bool readOnly);
+    void ShutdownDatabase(int mode, int seconds);  // TShutdownMode
+    void BringDatabaseOnline();
+
+protected:
+    QByteArray ServiceStartBlock() const override { return m_action; }
+
+private:
+    void Start(const QByteArray& property);
+    QByteArray m_action;
+};
+
+// Server users
+enum TSecurityAction { ActionAddUser = 0, ActionDeleteUser = 1, ActionModifyUser = 2 };
+
+struct TUserInfo {
+    QString UserName;
+    QString FirstName;
+    QString MiddleName;
+    QString LastName;
+    int UserID = 0;
+    int GroupID = 0;
+};
+
+// Adds, modifies, deletes and lists the users of the server's user manager. The password and
+// the names are sent only when they were set since the last action.
+class TIBSecurityService : public TIBControlAndQueryService {
+public:
+    int GetSecurityAction() const { return m_action; }
+    void SetSecurityAction(int action);  // TSecurityAction
+    QString GetUserName() const { return m_userName; }
+    void SetUserName(const QString& name) { m_userName = name; }
+    void SetPassword(const QString& password);
+    void SetFirstName(const QString& name);
+    void SetMiddleName(const QString& name);
+    void SetLastName(const QString& name);
+
+    // Each starts its action; poll GetIsServiceRunning until false to see it done
+    void AddUser();
+    void ModifyUser();
+    void DeleteUser();
+    // Reads the whole user list (waiting for the server as long as it takes)
+    void DisplayUsers();
+    int GetUserInfoCount() const { return int(m_users.size()); }
+    const TUserInfo& GetUserInfo(int index) const;
+
+protected:
+    QByteArray ServiceStartBlock() const override;
+    void AfterStart() override;
+
+private:
+    enum Field { FPassword = 1, FFirst = 2, FMiddle = 4, FLast = 8 };
+    int m_action = ActionAddUser;
+    bool m_display = false;
+    QString m_userName, m_password, m_firstName, m_middleName, m_lastName;
+    int m_set = 0;
+    QList<TUserInfo> m_users;
+};
