@@ -18,7 +18,7 @@ TIBServiceLoginHandler g_login;
 [[noreturn]] void Fail(const QString& message) { throw EIBError(message); }
 
 // The status vector as an exception: one line per message of fb_interpret
-[[noreturn]] void RaiseStatus(const ISC_STATUS* status) {
+EIBError StatusError(const ISC_STATUS* status) {
     EIBError e;
     char buf[1024];
     const ISC_STATUS* p = status;
@@ -26,8 +26,10 @@ TIBServiceLoginHandler g_login;
     if (e.Lines.isEmpty()) e.Lines << QStringLiteral("The service call failed.");
     e.GdsCode = long(status[1]);
     e.SetMessage(e.Lines.join(u'\n'));
-    throw e;
+    return e;
 }
+
+[[noreturn]] void RaiseStatus(const ISC_STATUS* status) { throw StatusError(status); }
 
 bool Failed(const ISC_STATUS* status) { return status[0] == 1 && status[1] != 0; }
 
@@ -158,10 +160,42 @@ void TIBControlService::ServiceStart() {
     ISC_STATUS_ARRAY status{};
     isc_svc_handle handle = m_handle;
     isc_service_start(status, &handle, nullptr, static_cast<unsigned short>(action.size()), action.constData());
-    if (Failed(status)) RaiseStatus(status);
     m_pending.clear();
+    if (Failed(status)) {
+        const EIBError e = StatusError(status);
+        // A service that failed at once still holds its error on the server; a busy one is
+        // another service still working, and is left alone
+        m_eof = false;
+        if (e.GdsCode != isc_svc_in_use) DrainAfterError();
+        m_eof = true;
+        throw e;
+    }
     m_eof = false;
     AfterStart();
+}
+
+void TIBControlService::DrainAfterError() {
+    // The server repeats a service's error once more, then reports the end; a few reads free it
+    for (int i = 0; i < 5; ++i) {
+        try {
+            const TIBOutputAnswer a =
+                IBX_ParseOutputAnswer(Query(TimeoutItem(), QByteArray(1, char(isc_info_svc_to_eof)), 32768),
+                                      char(isc_info_svc_to_eof));
+            if (a.End()) break;
+        } catch (const EIBError&) {
+        }
+    }
+}
+
+QByteArray TIBControlService::TimeoutItem() const {
+    // The wait travels as tag, 2-byte length 4, then the seconds
+    QByteArray item;
+    item.append(char(isc_info_svc_timeout));
+    item.append(char(4));
+    item.append(char(0));
+    const uint32_t seconds = uint32_t(GetReadTimeout());
+    for (int i = 0; i < 4; ++i) item.append(char((seconds >> (8 * i)) & 0xff));
+    return item;
 }
 
 QByteArray TIBControlService::ReadOutput(Read kind) {
@@ -169,19 +203,15 @@ QByteArray TIBControlService::ReadOutput(Read kind) {
     const char item = kind == Read::Line    ? char(isc_info_svc_line)
                       : kind == Read::Chunk ? char(isc_info_svc_to_eof)
                                             : char(isc_info_svc_get_users);
-    // The wait travels as tag, 2-byte length 4, then the seconds
-    QByteArray sendItems;
-    sendItems.append(char(isc_info_svc_timeout));
-    sendItems.append(char(4));
-    sendItems.append(char(0));
-    const uint32_t seconds = uint32_t(GetReadTimeout());
-    for (int i = 0; i < 4; ++i) sendItems.append(char((seconds >> (8 * i)) & 0xff));
+    const QByteArray sendItems = TimeoutItem();
     QByteArray out;
     for (;;) {
         TIBOutputAnswer answer;
         try {
             answer = IBX_ParseOutputAnswer(Query(sendItems, QByteArray(1, item), 32768), item);
-        } catch (...) {
+        } catch (const EIBError&) {
+            // A failed service: its error once, and the service freed for the next start
+            DrainAfterError();
             m_eof = true;
             throw;
         }

@@ -165,6 +165,9 @@ protected:
     // One read of output, at most ReadTimeout long; answers the bytes that came (none when the
     // wait ran out); sets Eof at the end of output. A failed service raises and sets Eof.
     QByteArray ReadOutput(Read kind);
+    // Reads what a failed service still holds on the server, so the next start finds it free
+    void DrainAfterError();
+    QByteArray TimeoutItem() const;
 
     QByteArray m_pending;  // output read by GetIsServiceRunning and not handed out yet
     bool m_eof = true;
