@@ -15,6 +15,9 @@
 //
 // Failures raise EIBError with the server's lines as the client library words them: callers
 // look for "not defined" (no such user name and password) and "SERVICES API" in its message.
+// A service that fails on the server raises from ServiceStart or from a later read (or
+// GetIsServiceRunning), whichever comes first after the server noticed; either way the service
+// is free for the next start afterwards, and Eof() is true.
 // Bad input (no database, no backup file, a length that does not fit, an unknown parameter) is
 // refused before anything reaches the server. A failed attach leaves no handle behind.
 //

@@ -4,6 +4,11 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryFile>
+
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "IbxTestSupport.h"
 
@@ -522,4 +527,103 @@ TEST_F(IbxServer, AShutdownDenyingAttachmentsRefusesAUserUntilTheDatabaseIsOnlin
     KFB_Attachment att;
     att.Attach(TcpName(db.File), Dpb(user.Name, user.Password));
     EXPECT_TRUE(att.Attached());
+}
+
+namespace {
+
+// Everything the process writes to its standard output and error, and every Qt message, while
+// it lives
+class CapturedOutput {
+public:
+    CapturedOutput() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        m_file.open();
+        m_out = dup(1);
+        m_err = dup(2);
+        dup2(m_file.handle(), 1);
+        dup2(m_file.handle(), 2);
+        s_messages.clear();
+        m_old = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { s_messages << m; });
+    }
+    ~CapturedOutput() { Stop(); }
+    QByteArray Stop() {
+        if (m_out >= 0) {
+            qDebug() << "captured";  // the handler is live
+            qInstallMessageHandler(m_old);
+            std::fflush(stdout);
+            std::fflush(stderr);
+            dup2(m_out, 1);
+            dup2(m_err, 2);
+            close(m_out);
+            close(m_err);
+            m_out = m_err = -1;
+            m_file.seek(0);
+            m_text = m_file.readAll() + s_messages.join(u'\n').toUtf8();
+        }
+        return m_text;
+    }
+
+private:
+    static inline QStringList s_messages;
+    QTemporaryFile m_file;
+    int m_out = -1, m_err = -1;
+    QtMessageHandler m_old = nullptr;
+    QByteArray m_text;
+};
+
+}  // namespace
+
+TEST_F(IbxServer, NoPasswordInTheOutputOfABackupAndAFailedLogin) {
+    ScratchDb db(QStringLiteral("secret"));
+    const QString password = klrtest::Env("KLR_TEST_FB_PASSWORD");
+    const QString wrong = QStringLiteral("wrong-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString fbk = DbPath(QStringLiteral("secret"), QStringLiteral("fbk"));
+    QStringList seen;
+    QByteArray captured;
+    {
+        CapturedOutput capture;
+        TIBBackupService b;
+        Prepare(b);
+        b.SetDatabaseName(db.File);
+        b.BackupFile().Add(fbk);
+        b.SetVerbose(true);
+        b.Attach();
+        b.ServiceStart();
+        seen << ReadAllLines(b);
+        std::printf("%s\n", qPrintable(seen.join(u'\n')));
+
+        for (const bool prompt : {false, true}) {
+            TIBServerProperties s;
+            Prepare(s, wrong);
+            const TIBServiceLoginHandler old = IBX_SetServiceLoginHandler(
+                [&](const QString&, QString&, QString& pw) { pw = wrong; return true; });
+            s.SetLoginPrompt(prompt);
+            try {
+                s.Attach();
+                ADD_FAILURE() << "attached with a wrong password";
+            } catch (const EIBError& e) {
+                seen << e.Message() << e.Lines << QString::fromUtf8(e.what());
+                std::fprintf(stderr, "%s\n", e.what());
+            }
+            IBX_SetServiceLoginHandler(old);
+        }
+        // An unknown parameter next to the password
+        TIBServerProperties bad;
+        Prepare(bad);
+        bad.Params().Add(QStringLiteral("pasword=") + password);
+        try {
+            bad.Attach();
+        } catch (const EIBError& e) {
+            seen << e.Message();
+        }
+        captured = capture.Stop();
+    }
+    QFile::remove(fbk);
+    EXPECT_GT(seen.size(), 10);
+    EXPECT_TRUE(captured.contains("closing file"));  // the capture did see the output
+    EXPECT_TRUE(captured.contains("not defined"));
+    const QString all = seen.join(u'\n') + QString::fromUtf8(captured);
+    EXPECT_FALSE(all.contains(password));
+    EXPECT_FALSE(all.contains(wrong));
 }
