@@ -160,16 +160,17 @@ void TIBControlService::ServiceStart() {
     ISC_STATUS_ARRAY status{};
     isc_svc_handle handle = m_handle;
     isc_service_start(status, &handle, nullptr, static_cast<unsigned short>(action.size()), action.constData());
-    m_pending.clear();
     if (Failed(status)) {
         const EIBError e = StatusError(status);
-        // A service that failed at once still holds its error on the server; a busy one is
-        // another service still working, and is left alone
-        m_eof = false;
-        if (e.GdsCode != isc_svc_in_use) DrainAfterError();
+        // Busy: the last service of this attachment still works, and is left as it is
+        if (e.GdsCode == isc_svc_in_use) throw e;
+        // A service that failed at once still holds its error on the server
+        m_pending.clear();
+        DrainAfterError();
         m_eof = true;
         throw e;
     }
+    m_pending.clear();
     m_eof = false;
     AfterStart();
 }

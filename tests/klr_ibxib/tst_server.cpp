@@ -627,3 +627,74 @@ TEST_F(IbxServer, NoPasswordInTheOutputOfABackupAndAFailedLogin) {
     EXPECT_FALSE(all.contains(password));
     EXPECT_FALSE(all.contains(wrong));
 }
+
+TEST_F(IbxServer, AStartWhileTheLastServiceHasOutputLeftIsRefusedAndLosesNothing) {
+    ScratchDb db(QStringLiteral("busy"));
+    FillItems(db.File);
+    const QString fbk = DbPath(QStringLiteral("busy"), QStringLiteral("fbk"));
+    struct Cleanup {
+        QString f;
+        ~Cleanup() { QFile::remove(f); }
+    } cleanup{fbk};
+    TIBBackupService b;
+    Prepare(b);
+    b.SetDatabaseName(db.File);
+    b.BackupFile().Add(fbk);
+    b.SetVerbose(true);
+    b.Attach();
+    b.ServiceStart();
+    // The server keeps a service running until its output is read
+    const QString e = ErrorOf([&] { b.ServiceStart(); });
+    EXPECT_NE(e.indexOf(QLatin1String("busy")), -1) << e.toStdString();
+    EXPECT_FALSE(b.Eof());
+    const QStringList lines = ReadAllLines(b);
+    EXPECT_GT(lines.size(), 10);
+    EXPECT_TRUE(lines.last().contains(QLatin1String("closing file")));
+    // Some output kept by GetIsServiceRunning is handed out by the line reads that follow
+    b.ServiceStart();
+    ASSERT_TRUE(b.GetIsServiceRunning() || b.Eof());
+    const QStringList again = ReadAllLines(b);
+    EXPECT_EQ(again.size(), lines.size());
+    EXPECT_EQ(again.first(), lines.first());
+    EXPECT_TRUE(again.last().contains(QLatin1String("closing file")));
+}
+
+TEST_F(IbxServer, ARestoreIntoTwoDatabaseFilesTakesTheFirstOnesLengthInPages) {
+    ScratchDb db(QStringLiteral("twofiles"));
+    FillItems(db.File);
+    const QString fbk = DbPath(QStringLiteral("twofiles"), QStringLiteral("fbk"));
+    const QString primary = DbPath(QStringLiteral("twofiles_restored"));
+    const QString secondary = primary + QStringLiteral(".2");
+    struct Cleanup {
+        QStringList f;
+        ~Cleanup() {
+            for (const QString& x : f) QFile::remove(x);
+        }
+    } cleanup{{fbk, secondary}};
+    // Some 600 pages, so that the second file gets a share (the server takes at least 200 pages
+    // for a file with a length)
+    Exec(db.File, {QStringLiteral("insert into items select id + 3000, name, price from items"),
+                   QStringLiteral("insert into items select id + 6000, name, price from items"),
+                   QStringLiteral("insert into items select id + 12000, name, price from items")});
+    TIBBackupService b;
+    Prepare(b);
+    b.SetDatabaseName(db.File);
+    b.BackupFile().Add(fbk);
+    b.Attach();
+    b.ServiceStart();
+    ReadAllLines(b);
+    TIBRestoreService r;
+    Prepare(r);
+    r.BackupFile().Add(fbk);
+    r.DatabaseName().Add(primary + QStringLiteral("=250"));
+    r.DatabaseName().Add(secondary);
+    r.SetPageSize(8192);
+    r.Attach();
+    r.ServiceStart();
+    ReadAllLines(r);
+    EXPECT_GT(QFileInfo(secondary).size(), 0);
+    EXPECT_LE(QFileInfo(primary).size(), 251 * 8192);
+    EXPECT_GE(QFileInfo(primary).size(), 240 * 8192);
+    EXPECT_EQ(Items(primary), Items(db.File));
+    ScratchDb::Drop(primary);
+}
