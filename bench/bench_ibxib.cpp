@@ -101,7 +101,7 @@ void Drop(const QString& file) {
 
 void Prepare(TIBCustomService& s) {
     s.SetServerName(Server());
-    s.SetProtocol(TCP);
+    s.SetProtocol(IBX::TCP);
     s.Params().Clear();
     s.Params().Add(QStringLiteral("user_name=") + Env("KLR_TEST_FB_USER"));
     s.Params().Add(QStringLiteral("password=") + Env("KLR_TEST_FB_PASSWORD"));

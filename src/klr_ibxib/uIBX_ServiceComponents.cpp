@@ -67,6 +67,8 @@ TIBFileEntry IBX_ParseFileEntry(const QString& line, const QString& what) {
     });
     if (!digits)
         Fail(QStringLiteral("The length of \"%1\" in the %2 is not a whole number: \"%3\".").arg(e.Name, what, number));
+    // The server reads the field as a signed 32-bit number: 3,000,000,000 would reach it as a
+    // negative length, so anything larger is refused here rather than wrapped
     bool ok = false;
     const qulonglong value = number.toULongLong(&ok);
     if (!ok || value > qulonglong(std::numeric_limits<int32_t>::max()))
@@ -167,9 +169,9 @@ void TIBConfigService::SetReadOnly(bool readOnly) {
 void TIBConfigService::ShutdownDatabase(int mode, int seconds) {
     char tag = 0;
     switch (mode) {
-    case Forced: tag = char(isc_spb_prp_shutdown_db); break;
-    case DenyTransaction: tag = char(isc_spb_prp_deny_new_transactions); break;
-    case DenyAttachment: tag = char(isc_spb_prp_deny_new_attachments); break;
+    case IBX::Forced: tag = char(isc_spb_prp_shutdown_db); break;
+    case IBX::DenyTransaction: tag = char(isc_spb_prp_deny_new_transactions); break;
+    case IBX::DenyAttachment: tag = char(isc_spb_prp_deny_new_attachments); break;
     default: Fail(QStringLiteral("Unknown shutdown mode %1.").arg(mode));
     }
     if (seconds < 0) Fail(QStringLiteral("The shutdown wait of %1 seconds is not valid.").arg(seconds));
@@ -183,7 +185,7 @@ void TIBConfigService::BringDatabaseOnline() {
 // ---------------------------------------------------------------------------------------------
 
 void TIBSecurityService::SetSecurityAction(int action) {
-    if (action < ActionAddUser || action > ActionModifyUser) Fail(QStringLiteral("Unknown security action %1.").arg(action));
+    if (action < IBX::ActionAddUser || action > IBX::ActionModifyUser) Fail(QStringLiteral("Unknown security action %1.").arg(action));
     m_action = action;
 }
 
@@ -205,27 +207,27 @@ void TIBSecurityService::SetLastName(const QString& name) {
 }
 
 void TIBSecurityService::AddUser() {
-    SetSecurityAction(ActionAddUser);
+    SetSecurityAction(IBX::ActionAddUser);
     ServiceStart();
 }
 void TIBSecurityService::ModifyUser() {
-    SetSecurityAction(ActionModifyUser);
+    SetSecurityAction(IBX::ActionModifyUser);
     ServiceStart();
 }
 void TIBSecurityService::DeleteUser() {
-    SetSecurityAction(ActionDeleteUser);
+    SetSecurityAction(IBX::ActionDeleteUser);
     ServiceStart();
 }
 
 QByteArray TIBSecurityService::ServiceStartBlock() const {
     if (m_display) return KIBX_Block(char(isc_action_svc_display_user)).Bytes();
-    const char action = m_action == ActionAddUser      ? char(isc_action_svc_add_user)
-                        : m_action == ActionDeleteUser ? char(isc_action_svc_delete_user)
+    const char action = m_action == IBX::ActionAddUser      ? char(isc_action_svc_add_user)
+                        : m_action == IBX::ActionDeleteUser ? char(isc_action_svc_delete_user)
                                                        : char(isc_action_svc_modify_user);
     if (m_userName.trimmed().isEmpty()) Fail(QStringLiteral("No user name is given."));
     KIBX_Block b(action);
     b.Text(char(isc_spb_sec_username), Utf8(m_userName.trimmed()), QStringLiteral("user name"));
-    if (m_action != ActionDeleteUser) {
+    if (m_action != IBX::ActionDeleteUser) {
         if (m_set & FPassword) b.Text(char(isc_spb_sec_password), Utf8(m_password), QStringLiteral("password"));
         if (m_set & FFirst) b.Text(char(isc_spb_sec_firstname), Utf8(m_firstName), QStringLiteral("first name"));
         if (m_set & FMiddle) b.Text(char(isc_spb_sec_middlename), Utf8(m_middleName), QStringLiteral("middle name"));

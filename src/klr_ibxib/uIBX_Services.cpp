@@ -39,10 +39,10 @@ QByteArray ReadItem(char item) { return QByteArray(1, item); }
 
 int ConvertProtocolToIBX(int protocol) {
     switch (protocol) {
-    case 1: return NamedPipe;
-    case 2: return TCP;
-    case 3: return SPX;
-    default: return Local;
+    case 1: return IBX::NamedPipe;
+    case 2: return IBX::TCP;
+    case 3: return IBX::SPX;
+    default: return IBX::Local;
     }
 }
 
@@ -64,7 +64,7 @@ void TIBCustomService::SetServerName(const QString& name) {
 void TIBCustomService::SetProtocol(int protocol) {
     if (protocol == m_protocol) return;
     CheckInactive();
-    if (protocol < TCP || protocol > Local) Fail(QStringLiteral("Unknown service protocol %1.").arg(protocol));
+    if (protocol < IBX::TCP || protocol > IBX::Local) Fail(QStringLiteral("Unknown service protocol %1.").arg(protocol));
     m_protocol = protocol;
 }
 
@@ -78,11 +78,11 @@ void TIBCustomService::CheckInactive() const {
 
 QString TIBCustomService::ServiceManagerName() const {
     switch (m_protocol) {
-    case TCP:
+    case IBX::TCP:
         if (m_serverName.trimmed().isEmpty()) Fail(QStringLiteral("No server name is given for a TCP/IP service."));
         return m_serverName.trimmed() + QStringLiteral(":service_mgr");
-    case SPX: Fail(QStringLiteral("The SPX protocol is not supported here: use TCP/IP."));
-    case NamedPipe: Fail(QStringLiteral("Named pipes are not supported here: use TCP/IP."));
+    case IBX::SPX: Fail(QStringLiteral("The SPX protocol is not supported here: use TCP/IP."));
+    case IBX::NamedPipe: Fail(QStringLiteral("Named pipes are not supported here: use TCP/IP."));
     default: return QStringLiteral("service_mgr");
     }
 }

@@ -48,8 +48,12 @@ public:
     QStringList Lines;
 };
 
+// The components' constants live in namespace IBX (IBX::TCP, IBX::Replace, ...), so that their
+// short names stay out of the way of everything else that includes this header.
+namespace IBX {
 // How a service reaches its server (the values the InterBase registration converts to)
 enum TProtocol { TCP = 0, SPX = 1, NamedPipe = 2, Local = 3 };
+}  // namespace IBX
 
 // A registration's protocol number (0 local, 1 NetBEUI, 2 TCP/IP, 3 Novell SPX) as the
 // service components' protocol: 1 gives NamedPipe, 2 TCP, 3 SPX, every other number Local
@@ -75,7 +79,7 @@ public:
     QString GetServerName() const { return m_serverName; }
     void SetServerName(const QString& name);  // "host" or "host/port"; empty for a local server
     int GetProtocol() const { return m_protocol; }
-    void SetProtocol(int protocol);           // TProtocol
+    void SetProtocol(int protocol);           // IBX::TProtocol
     bool GetLoginPrompt() const { return m_loginPrompt; }
     void SetLoginPrompt(bool on) { m_loginPrompt = on; }
     // "user_name=", "password=" and "sql_role_name=" lines; other names are refused at attach
@@ -110,7 +114,7 @@ protected:
 
 private:
     QString m_serverName;
-    int m_protocol = Local;
+    int m_protocol = IBX::Local;
     bool m_loginPrompt = false;
     int m_readTimeout = 1;
     KStringList m_params;
@@ -205,6 +209,7 @@ protected:
     QByteArray ServiceStartBlock() const override;
 };
 
+namespace IBX {
 // Backup options, ordinals of the Options bit set
 enum TBackupOption {
     IgnoreChecksums, IgnoreLimbo, MetadataOnly, NoGarbageCollection, OldMetadataDesc, NonTransportable,
@@ -220,6 +225,7 @@ enum TValidateOption {
 enum TStatOption { DataPages, DbLog, HeaderPages, IndexPages, SystemRelations };
 // Shutdown modes of TIBConfigService::ShutdownDatabase
 enum TShutdownMode { Forced = 0, DenyTransaction = 1, DenyAttachment = 2 };
+}  // namespace IBX
 
 // The bit of one option ordinal in an Options set
 constexpr int IBX_Option(int ordinal) { return 1 << ordinal; }
@@ -260,7 +266,7 @@ private:
 };
 
 // A restore of the files of BackupFile into the files of DatabaseName ("name" or
-// "name=pages"); Options default to CreateNewDB
+// "name=pages"); Options default to IBX::CreateNewDB
 class TIBRestoreService : public TIBControlAndQueryService {
 public:
     KStringList& BackupFile() { return m_backupFile; }
@@ -278,7 +284,7 @@ protected:
 private:
     KStringList m_backupFile;
     KStringList m_databaseName;
-    int m_options = IBX_Option(CreateNewDB);
+    int m_options = IBX_Option(IBX::CreateNewDB);
     int m_pageSize = 0;
     bool m_verbose = false;
 };
@@ -318,7 +324,7 @@ public:
     void SetSweepInterval(int transactions);
     void SetAsyncMode(bool async);          // forced writes off (true) or on
     void SetReadOnly(bool readOnly);
-    void ShutdownDatabase(int mode, int seconds);  // TShutdownMode
+    void ShutdownDatabase(int mode, int seconds);  // IBX::TShutdownMode
     void BringDatabaseOnline();
 
 protected:
@@ -330,7 +336,9 @@ private:
 };
 
 // Server users
+namespace IBX {
 enum TSecurityAction { ActionAddUser = 0, ActionDeleteUser = 1, ActionModifyUser = 2 };
+}  // namespace IBX
 
 struct TUserInfo {
     QString UserName;
@@ -346,7 +354,7 @@ struct TUserInfo {
 class TIBSecurityService : public TIBControlAndQueryService {
 public:
     int GetSecurityAction() const { return m_action; }
-    void SetSecurityAction(int action);  // TSecurityAction
+    void SetSecurityAction(int action);  // IBX::TSecurityAction
     QString GetUserName() const { return m_userName; }
     void SetUserName(const QString& name) { m_userName = name; }
     void SetPassword(const QString& password);
@@ -369,7 +377,7 @@ protected:
 
 private:
     enum Field { FPassword = 1, FFirst = 2, FMiddle = 4, FLast = 8 };
-    int m_action = ActionAddUser;
+    int m_action = IBX::ActionAddUser;
     bool m_display = false;
     QString m_userName, m_password, m_firstName, m_middleName, m_lastName;
     int m_set = 0;

@@ -25,7 +25,7 @@ using klrtest::Env;
 // The run's SYSDBA login on the test server over TCP
 inline void Prepare(TIBCustomService& s, const QString& password = Env("KLR_TEST_FB_PASSWORD")) {
     s.SetServerName(klrfbtest::ServerName());
-    s.SetProtocol(TCP);
+    s.SetProtocol(IBX::TCP);
     s.SetLoginPrompt(false);
     s.Params().Clear();
     s.Params().Add(QStringLiteral("user_name=") + Env("KLR_TEST_FB_USER"));

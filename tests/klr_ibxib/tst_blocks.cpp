@@ -65,17 +65,17 @@ TEST(IbxOptions, EachOptionOrdinalMapsOntoTheClientLibrarysBit) {
         EXPECT_FALSE(ErrorOf([&] { t.map(-1); }).isEmpty()) << t.set;
     }
     // The named ordinals are the ones of the tables above
-    EXPECT_EQ(IBX_BackupOptionBits(IBX_Option(MetadataOnly)), uint32_t(isc_spb_bkp_metadata_only));
-    EXPECT_EQ(IBX_RestoreOptionBits(IBX_Option(Replace)), uint32_t(isc_spb_res_replace));
-    EXPECT_EQ(IBX_RestoreOptionBits(IBX_Option(CreateNewDB)), uint32_t(isc_spb_res_create));
-    EXPECT_EQ(IBX_ValidateOptionBits(IBX_Option(ValidateDB)), uint32_t(isc_spb_rpr_validate_db));
-    EXPECT_EQ(IBX_ValidateOptionBits(IBX_Option(SweepDB)), uint32_t(isc_spb_rpr_sweep_db));
-    EXPECT_EQ(IBX_StatOptionBits(IBX_Option(HeaderPages)), uint32_t(isc_spb_sts_hdr_pages));
-    EXPECT_EQ(IBX_StatOptionBits(IBX_Option(SystemRelations)), uint32_t(isc_spb_sts_sys_relations));
+    EXPECT_EQ(IBX_BackupOptionBits(IBX_Option(IBX::MetadataOnly)), uint32_t(isc_spb_bkp_metadata_only));
+    EXPECT_EQ(IBX_RestoreOptionBits(IBX_Option(IBX::Replace)), uint32_t(isc_spb_res_replace));
+    EXPECT_EQ(IBX_RestoreOptionBits(IBX_Option(IBX::CreateNewDB)), uint32_t(isc_spb_res_create));
+    EXPECT_EQ(IBX_ValidateOptionBits(IBX_Option(IBX::ValidateDB)), uint32_t(isc_spb_rpr_validate_db));
+    EXPECT_EQ(IBX_ValidateOptionBits(IBX_Option(IBX::SweepDB)), uint32_t(isc_spb_rpr_sweep_db));
+    EXPECT_EQ(IBX_StatOptionBits(IBX_Option(IBX::HeaderPages)), uint32_t(isc_spb_sts_hdr_pages));
+    EXPECT_EQ(IBX_StatOptionBits(IBX_Option(IBX::SystemRelations)), uint32_t(isc_spb_sts_sys_relations));
 }
 
 TEST(IbxProtocols, RegistrationNumbersConvertToTheComponentsProtocol) {
-    const std::pair<int, int> cases[] = {{0, Local}, {1, NamedPipe}, {2, TCP}, {3, SPX}, {4, Local}, {-1, Local}, {99, Local}};
+    const std::pair<int, int> cases[] = {{0, IBX::Local}, {1, IBX::NamedPipe}, {2, IBX::TCP}, {3, IBX::SPX}, {4, IBX::Local}, {-1, IBX::Local}, {99, IBX::Local}};
     for (auto [in, out] : cases) EXPECT_EQ(ConvertProtocolToIBX(in), out) << in;
     EXPECT_EQ(ConvertProtocolToIBX(1), 2);
     EXPECT_EQ(ConvertProtocolToIBX(2), 0);
@@ -217,10 +217,10 @@ TEST(IbxAttach, SpxNamedPipesAndAMissingServerNameAreRefusedBeforeAnyCall) {
         const char* server;
         const char* error;
     } cases[] = {
-        {SPX, "host", "SPX protocol is not supported here"},
-        {NamedPipe, "host", "Named pipes are not supported here"},
-        {TCP, "", "No server name"},
-        {TCP, "  ", "No server name"},
+        {IBX::SPX, "host", "SPX protocol is not supported here"},
+        {IBX::NamedPipe, "host", "Named pipes are not supported here"},
+        {IBX::TCP, "", "No server name"},
+        {IBX::TCP, "  ", "No server name"},
     };
     for (const auto& c : cases) {
         TIBServerProperties s;
@@ -233,7 +233,7 @@ TEST(IbxAttach, SpxNamedPipesAndAMissingServerNameAreRefusedBeforeAnyCall) {
     }
     TIBServerProperties s;
     EXPECT_FALSE(ErrorOf([&] { s.SetProtocol(7); }).isEmpty());
-    EXPECT_EQ(s.GetProtocol(), Local);
+    EXPECT_EQ(s.GetProtocol(), IBX::Local);
     // Nothing started: no output, nothing running, and reads refuse without an attachment
     TIBBackupService b;
     EXPECT_FALSE(b.GetIsServiceRunning());
@@ -252,7 +252,7 @@ TEST(IbxAttach, ACancelledLoginPromptAttachesNothing) {
     });
     TIBServerProperties s;
     s.SetServerName(QStringLiteral("nowhere.invalid"));
-    s.SetProtocol(TCP);
+    s.SetProtocol(IBX::TCP);
     s.Params().Add(QStringLiteral("user_name=MARY"));
     // Off: the handler is not asked (and the unreachable host fails instead)
     s.SetLoginPrompt(true);

@@ -15,7 +15,7 @@ namespace {
 
 void PrepareLocal(TIBCustomService& s) {
     s.SetServerName(QString());
-    s.SetProtocol(Local);
+    s.SetProtocol(IBX::Local);
     s.Params().Clear();
     s.Params().Add(QStringLiteral("user_name=SYSDBA"));
 }

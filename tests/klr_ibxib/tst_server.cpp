@@ -178,8 +178,8 @@ TEST_F(IbxServer, BackupToTwoFilesThenRestoreCreatingAndReplacing) {
         b.Detach();
 
         // Once making a new database, once replacing it
-        for (const int options : {IBX_Option(CreateNewDB), IBX_Option(Replace)}) {
-            if (options == IBX_Option(CreateNewDB)) QFile::remove(restored);
+        for (const int options : {IBX_Option(IBX::CreateNewDB), IBX_Option(IBX::Replace)}) {
+            if (options == IBX_Option(IBX::CreateNewDB)) QFile::remove(restored);
             TIBRestoreService r;
             Prepare(r);
             r.BackupFile().Add(f1);
@@ -321,7 +321,7 @@ TEST_F(IbxServer, FileNamesWithBlanksQuotesAndNonAsciiLettersTravelAsUtf8) {
 TEST_F(IbxServer, ValidationOfACleanDatabaseGivesNoLines) {
     ScratchDb db(QStringLiteral("validate"));
     FillItems(db.File);
-    for (const int options : {IBX_Option(ValidateDB), IBX_Option(ValidateDB) | IBX_Option(ValidateFull), IBX_Option(SweepDB)}) {
+    for (const int options : {IBX_Option(IBX::ValidateDB), IBX_Option(IBX::ValidateDB) | IBX_Option(IBX::ValidateFull), IBX_Option(IBX::SweepDB)}) {
         TIBValidationService v;
         Prepare(v);
         v.SetDatabaseName(db.File);
@@ -334,7 +334,7 @@ TEST_F(IbxServer, ValidationOfACleanDatabaseGivesNoLines) {
     TIBValidationService missing;
     Prepare(missing);
     missing.SetDatabaseName(db.File + QStringLiteral(".missing"));
-    missing.SetOptions(IBX_Option(ValidateDB));
+    missing.SetOptions(IBX_Option(IBX::ValidateDB));
     missing.Attach();
     // A failure shows at the start or at the first read, depending on how fast the server is
     EXPECT_NE(ErrorOf([&] {
@@ -353,10 +353,10 @@ TEST_F(IbxServer, StatisticsTextForEachOptionAndTheLogPagesRefusal) {
         const char* expect;
         const char* absent;
     } cases[] = {
-        {HeaderPages, "Database header page information", "Analyzing database pages"},
-        {DataPages, "Primary pointer page", "Index ITEMS_PK"},
-        {IndexPages, "Index ITEMS_PK", "Primary pointer page"},
-        {SystemRelations, "RDB$DATABASE (", nullptr},
+        {IBX::HeaderPages, "Database header page information", "Analyzing database pages"},
+        {IBX::DataPages, "Primary pointer page", "Index ITEMS_PK"},
+        {IBX::IndexPages, "Index ITEMS_PK", "Primary pointer page"},
+        {IBX::SystemRelations, "RDB$DATABASE (", nullptr},
     };
     for (const auto& c : cases) {
         TIBStatisticalService s;
@@ -376,7 +376,7 @@ TEST_F(IbxServer, StatisticsTextForEachOptionAndTheLogPagesRefusal) {
     TIBStatisticalService s;
     Prepare(s);
     s.SetDatabaseName(db.File);
-    s.SetOptions(IBX_Option(DbLog));
+    s.SetOptions(IBX_Option(IBX::DbLog));
     s.Attach();
     const QString e = ErrorOf([&] {
         s.ServiceStart();
@@ -510,7 +510,7 @@ TEST_F(IbxServer, AShutdownDenyingAttachmentsRefusesAUserUntilTheDatabaseIsOnlin
     Prepare(c);
     c.SetDatabaseName(db.File);
     c.Attach();
-    c.ShutdownDatabase(DenyAttachment, 0);
+    c.ShutdownDatabase(IBX::DenyAttachment, 0);
     WaitDone(c);
     // SYSDBA and the owner still get in (multi-user shutdown)
     EXPECT_EQ(MonDatabase(db.File, "mon$shutdown_mode"), QLatin1String("1"));
