@@ -698,3 +698,37 @@ TEST_F(IbxServer, ARestoreIntoTwoDatabaseFilesTakesTheFirstOnesLengthInPages) {
     EXPECT_EQ(Items(primary), Items(db.File));
     ScratchDb::Drop(primary);
 }
+
+TEST_F(IbxServer, EachReadWaitsAtMostAboutASecondWhileTheServiceWorks) {
+    ScratchDb db(QStringLiteral("waits"));
+    // A backup without verbose output says nothing until it is done, some seconds here
+    Exec(db.File, {QStringLiteral("create table big (id integer, note varchar(10))")});
+    Exec(db.File, {QStringLiteral("execute block as declare i integer = 1; begin while (i <= 300000) do begin "
+                                  "insert into big values (:i, 'n'); i = i + 1; end end")});
+    const QString fbk = DbPath(QStringLiteral("waits"), QStringLiteral("fbk"));
+    struct Cleanup {
+        QString f;
+        ~Cleanup() { QFile::remove(f); }
+    } cleanup{fbk};
+    TIBBackupService b;
+    Prepare(b);
+    b.SetDatabaseName(db.File);
+    b.BackupFile().Add(fbk);
+    b.Attach();
+    b.ServiceStart();
+    QElapsedTimer total;
+    total.start();
+    int emptyReads = 0;
+    qint64 longest = 0;
+    while (!b.Eof()) {
+        QElapsedTimer one;
+        one.start();
+        const QString line = b.GetNextLine();
+        longest = std::max(longest, one.elapsed());
+        if (line.isNull() && !b.Eof()) ++emptyReads;
+        ASSERT_LT(total.elapsed(), 120000);
+    }
+    EXPECT_LT(longest, 2500) << "of " << total.elapsed() << " ms";
+    if (total.elapsed() > 1500) EXPECT_GE(emptyReads, 1);
+    EXPECT_GT(QFileInfo(fbk).size(), 0);
+}
