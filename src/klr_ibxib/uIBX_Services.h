@@ -151,7 +151,8 @@ private:
 class TIBControlService : public TIBCustomService {
 public:
     // Builds the action block of the service's settings (raising on bad input before anything
-    // is sent) and starts it
+    // is sent) and starts it. While the last service of this attachment still has output left
+    // the server refuses ("busy") and that service stays as it was.
     void ServiceStart();
 
     // True while the started service has output left or still works. The server keeps a service
@@ -324,6 +325,8 @@ public:
     void SetSweepInterval(int transactions);
     void SetAsyncMode(bool async);          // forced writes off (true) or on
     void SetReadOnly(bool readOnly);
+    // Firebird 3 answers the start of a shutdown only when it is done or has failed, so this
+    // call itself may take up to `seconds` while attachments remain
     void ShutdownDatabase(int mode, int seconds);  // IBX::TShutdownMode
     void BringDatabaseOnline();
 

@@ -732,3 +732,24 @@ TEST_F(IbxServer, EachReadWaitsAtMostAboutASecondWhileTheServiceWorks) {
     if (total.elapsed() > 1500) EXPECT_GE(emptyReads, 1);
     EXPECT_GT(QFileInfo(fbk).size(), 0);
 }
+
+TEST_F(IbxServer, AShutdownThatCannotFinishWithinItsWaitIsAnErrorAndLeavesTheDatabaseOnline) {
+    ScratchDb db(QStringLiteral("noshutdown"));
+    KFB_Attachment att;
+    att.Attach(TcpName(db.File), Dpb());
+    TIBConfigService c;
+    Prepare(c);
+    c.SetDatabaseName(db.File);
+    c.Attach();
+    // The server answers the start only when the wait is over
+    const QString e = ErrorOf([&] {
+        c.ShutdownDatabase(IBX::DenyAttachment, 1);
+        WaitDone(c);
+    });
+    EXPECT_NE(e.indexOf(QLatin1String("shutdown unsuccessful")), -1) << e.toStdString();
+    EXPECT_EQ(MonDatabase(db.File, "mon$shutdown_mode"), QLatin1String("0"));
+    // and the service is free again
+    c.SetSweepInterval(777);
+    WaitDone(c);
+    EXPECT_EQ(MonDatabase(db.File, "mon$sweep_interval"), QLatin1String("777"));
+}
