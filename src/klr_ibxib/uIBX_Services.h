@@ -86,8 +86,9 @@ public:
     KStringList& Params() { return m_params; }
     const KStringList& Params() const { return m_params; }
 
-    // TCP/IP attaches "ServerName:service_mgr", Local "service_mgr" (the server on this machine,
-    // or the in-process engine for files no server holds); SPX and named pipes are refused.
+    // TCP/IP attaches "ServerName:service_mgr"; Local attaches "service_mgr", which the client
+    // library serves with its in-process engine (for files that no server holds open); SPX and
+    // named pipes are refused.
     // With LoginPrompt on, the installed login handler is asked first and its answers replace
     // the user name and password of Params; without a handler Params are used as they stand.
     // Attaching an attached service does nothing.

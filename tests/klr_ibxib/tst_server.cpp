@@ -369,7 +369,9 @@ TEST_F(IbxServer, StatisticsTextForEachOptionAndTheLogPagesRefusal) {
         const QString text = ReadAllChunks(s, &chunks);
         EXPECT_GE(chunks, 1);
         EXPECT_TRUE(text.contains(QLatin1String(c.expect))) << c.option << ":\n" << text.toStdString();
-        if (c.absent) EXPECT_FALSE(text.contains(QLatin1String(c.absent))) << c.option;
+        if (c.absent) {
+            EXPECT_FALSE(text.contains(QLatin1String(c.absent))) << c.option;
+        }
         EXPECT_TRUE(text.contains(db.File));
     }
     // Firebird 3 has no log pages: the refusal reaches the caller, not an empty success
@@ -729,7 +731,9 @@ TEST_F(IbxServer, EachReadWaitsAtMostAboutASecondWhileTheServiceWorks) {
         ASSERT_LT(total.elapsed(), 120000);
     }
     EXPECT_LT(longest, 2500) << "of " << total.elapsed() << " ms";
-    if (total.elapsed() > 1500) EXPECT_GE(emptyReads, 1);
+    if (total.elapsed() > 1500) {
+        EXPECT_GE(emptyReads, 1);
+    }
     EXPECT_GT(QFileInfo(fbk).size(), 0);
 }
 
