@@ -554,11 +554,16 @@ void KFB_Statement::EncodeParams(KFB_Transaction& tr) {
             else { s.type = SQL_INT64; s.scale = 0; s.i64 = value.toBool() ? 1 : 0; }
             break;
         case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-        case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+        case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong: {
+            const qlonglong x = value.toLongLong();
             if (p.Type == SQL_TEXT || p.Type == SQL_VARYING) { s.type = SQL_VARYING; s.bytes = value.toString().toLatin1(); s.sub = 0; }
-            else if (p.Type == SQL_BOOLEAN) { s.b = value.toLongLong() != 0 ? FB_TRUE : FB_FALSE; }
-            else { s.type = SQL_INT64; s.scale = 0; s.i64 = value.toLongLong(); }
+            else if (p.Type == SQL_BOOLEAN) { s.b = x != 0 ? FB_TRUE : FB_FALSE; }
+            // the parameter's own type when the value fits: the server converts nothing
+            else if (p.Type == SQL_LONG && p.Scale == 0 && x >= INT32_MIN && x <= INT32_MAX) { s.type = SQL_LONG; s.i64 = x; }
+            else if (p.Type == SQL_SHORT && p.Scale == 0 && x >= INT16_MIN && x <= INT16_MAX) { s.type = SQL_SHORT; s.i64 = x; }
+            else { s.type = SQL_INT64; s.scale = 0; s.i64 = x; }
             break;
+        }
         case QMetaType::Double: case QMetaType::Float:
             if (p.Type == SQL_TEXT || p.Type == SQL_VARYING) { s.type = SQL_VARYING; s.bytes = QByteArray::number(value.toDouble(), 'g', 17); s.sub = 0; }
             else { s.type = SQL_DOUBLE; s.scale = 0; s.dbl = value.toDouble(); }
@@ -596,7 +601,7 @@ void KFB_Statement::EncodeParams(KFB_Transaction& tr) {
         const Slot& s = cells[size_t(i)];
         size_t len = 8;
         switch (s.type) {
-        case SQL_VARYING: len = 2 + size_t(s.bytes.size()); break;
+        case SQL_VARYING: len = 2 + std::max<size_t>(size_t(s.bytes.size()), size_t(std::max<short>(m_params[size_t(i)].Length, 0))); break;
         case SQL_TEXT: len = size_t(m_params[size_t(i)].Length); break;
         case SQL_TIMESTAMP: len = sizeof(ISC_TIMESTAMP); break;
         default: break;
@@ -605,7 +610,7 @@ void KFB_Statement::EncodeParams(KFB_Transaction& tr) {
         offsets[size_t(i)] = size;
         size += std::max<size_t>(len, 8);
     }
-    m_inBuf.assign(size + 8, 0);
+    if (m_inBuf.size() < size + 8) m_inBuf.assign(size + 8, 0);
     m_inInd.assign(size_t(n), 0);
     for (int i = 0; i < n; ++i) {
         Slot& s = cells[size_t(i)];
@@ -631,9 +636,13 @@ void KFB_Statement::EncodeParams(KFB_Transaction& tr) {
             const short len = short(s.bytes.size());
             std::memcpy(data, &len, 2);
             std::memcpy(data + 2, s.bytes.constData(), size_t(len));
-            v.sqllen = len;
+            // the declared length when the text fits: the same shape every run, nothing for the
+            // client library to describe again
+            v.sqllen = (p.Type == SQL_VARYING || p.Type == SQL_TEXT) && s.sub == p.SubType ? std::max(len, p.Length) : len;
             break;
         }
+        case SQL_LONG: { const int32_t x = int32_t(s.i64); std::memcpy(data, &x, 4); v.sqllen = 4; break; }
+        case SQL_SHORT: { const int16_t x = int16_t(s.i64); std::memcpy(data, &x, 2); v.sqllen = 2; break; }
         case SQL_INT64: std::memcpy(data, &s.i64, 8); v.sqllen = 8; break;
         case SQL_DOUBLE: std::memcpy(data, &s.dbl, 8); v.sqllen = 8; v.sqlscale = 0; break;
         case SQL_TIMESTAMP: std::memcpy(data, &s.ts, sizeof s.ts); v.sqllen = sizeof s.ts; v.sqlscale = 0; break;

@@ -402,6 +402,7 @@ void TFB_StatementImpl<Base>::Prepare() {
     m_preparedText.clear();
     m_st.Prepare(att, ktr, att.Codec.Encode(m_parsed.Text));
     m_preparedText = text;
+    m_preparedLines = m_sql.Lines();
     m_lastAffected = -1;
     try {
         CheckPrepared();

@@ -117,7 +117,8 @@ public:
     KStringList& GetSQL() override { return m_sql; }
     void SetSQL(const KStringList& sql) override { m_sql = sql; }
     KStringList& GetMessages() override { return m_messages; }
-    bool GetPrepared() override { return m_st.Prepared() && m_preparedText == m_sql.Text(); }
+    // The text's lines are compared, not joined: this runs for every parameter set
+    bool GetPrepared() override { return m_st.Prepared() && !m_preparedText.isEmpty() && m_sql.Lines() == m_preparedLines; }
     TKLR_StatementType GetStatementType() override;
 
     QString GetParamAsStringByName(const QString& name) override { return GetParamAsVariantByName(name).toString(); }
@@ -175,6 +176,7 @@ protected:
 
     KStringList m_sql, m_messages;
     QString m_preparedText;
+    QStringList m_preparedLines;  // m_sql's lines when m_preparedText was prepared
     KFB_ParsedSQL m_parsed;
     KFB_Statement m_st;
     bool m_paramCheck = true;

@@ -6,6 +6,13 @@
 // sends START TRANSACTION with that object's characteristics, later starts join without sending
 // anything, and a commit or rollback of a joined object ends the shared transaction for all of
 // them. An object that has not joined never ends the others' transaction.
+//
+// Results: a cursor (forward only) reads its rows from the server as it moves, holding one row
+// in memory; while it has rows left, any other statement on the connection first moves them into
+// the cursor's memory and then runs, so the two never mix on the link. Datasets and plans read
+// every row at once (datasets scroll over them).
+//
+// Parameters: ":name" or "?" (numbered from 0), never both in one text.
 #pragma once
 
 #include <atomic>
