@@ -474,6 +474,18 @@ TEST_F(MySQLLibrary, PositionalAndNamedParametersAndTheMixedFormRefused) {
     EXPECT_EQ(q->GetFieldAsString(0), QStringLiteral("?"));
     EXPECT_EQ(q->GetFieldAsInteger(1), 1);
     q->Close();
+    // a value longer than a streamed statement's row buffer comes whole, NULL stays NULL
+    q->GetSQL().SetText(QStringLiteral("select concat(repeat('z', 100000), ?) as big, null as nothing"));
+    q->SetParamAsString(0, QStringLiteral("!"));
+    q->Open();
+    ASSERT_FALSE(q->GetEof());
+    const QString big = q->GetFieldAsString(0);
+    EXPECT_EQ(big.size(), 100001);
+    EXPECT_TRUE(big.endsWith(QLatin1String("z!")));
+    EXPECT_TRUE(q->FieldIsNull(1));
+    q->Next();
+    EXPECT_TRUE(q->GetEof());
+    q->Close();
     // named parameters go on working, also by name lookups that miss
     s->GetSQL().SetText(QStringLiteral("update posparams set name = :name where id = :id"));
     s->SetParamAsStringByName(QStringLiteral("name"), QStringLiteral("uno"));
