@@ -2,13 +2,18 @@
 // the Firebird test server: all rows of a 1,000,000-row table of 5 columns fetched through a
 // dataset (rows cached in its data set), through the legacy API with native buffers and no
 // conversion, and by isql-fb writing the select to /dev/null; then a script of 100,000 INSERT
-// statements run by the script executor and by isql-fb -i. Prints seconds, rows per second and
-// the ratios.
+// statements run by the script executor and by isql-fb -i. Then one prepared INSERT of an
+// integer and a short text executed 20,000 times in one transaction, through the library and
+// through a bare isc_dsql_execute loop, over TCP and on an embedded database of its own. Prints
+// seconds, rows per second and the ratios.
 //
-//   bench_fb [env-file] [rows] [inserts]
+//   bench_fb [env-file] [rows] [inserts] [sections]
+// `sections` is a comma-separated choice of fetch, script and prepared (default: all);
+// KLR_BENCH_PREPARED_ROWS changes the count of the last.
 // The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
 // build/test-servers.env). The benchmark database is made in KLR_TEST_FB_DBDIR and dropped.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +29,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTemporaryFile>
 
 #include <ibase.h>
@@ -53,6 +59,13 @@ void ReadEnvFile(const QString& path) {
 }
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// CPU seconds (user and system) of this process so far: on a loaded machine the steadier figure
+double Cpu() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 QString g_file;
 
@@ -174,6 +187,97 @@ long BareLoop(const QByteArray& select, int64_t* check) {
     return n;
 }
 
+// The prepared INSERT through the client library alone on `attachName` (`config` an
+// isc_dpb_config text, or empty): two bound input variables, one isc_dsql_execute per row
+double BarePreparedInsert(const QByteArray& attachName, const QByteArray& config, int rows) {
+    ISC_STATUS_ARRAY st{};
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    isc_stmt_handle stmt = 0;
+    std::vector<char> dpb{isc_dpb_version1};
+    auto put = [&](char tag, const QByteArray& v) {
+        dpb.push_back(tag);
+        dpb.push_back(char(v.size()));
+        dpb.insert(dpb.end(), v.begin(), v.end());
+    };
+    put(isc_dpb_user_name, Env("KLR_TEST_FB_USER").toUtf8());
+    put(isc_dpb_password, Env("KLR_TEST_FB_PASSWORD").toUtf8());
+    put(isc_dpb_lc_ctype, "UTF8");
+    if (!config.isEmpty()) put(isc_dpb_config, config);
+    if (isc_attach_database(st, short(attachName.size()), attachName.constData(), &db, short(dpb.size()), dpb.data()))
+        Die(st, "attach");
+    static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+    if (isc_dsql_allocate_statement(st, &db, &stmt)) Die(st, "allocate");
+    const double t0 = Now();
+    if (isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb)) Die(st, "start");
+    if (isc_dsql_prepare(st, &tr, &stmt, 0, "insert into pi (id, name) values (?, ?)", 3, nullptr)) Die(st, "prepare");
+    std::vector<char> da(XSQLDA_LENGTH(2));
+    auto* in = reinterpret_cast<XSQLDA*>(da.data());
+    in->version = SQLDA_VERSION1;
+    in->sqln = 2;
+    if (isc_dsql_describe_bind(st, &stmt, 1, in)) Die(st, "describe");
+    int32_t id = 0;
+    struct { short len; char text[32]; } name{};
+    short ind[2] = {0, 0};
+    in->sqlvar[0].sqltype = SQL_LONG + 1;
+    in->sqlvar[0].sqlscale = 0;
+    in->sqlvar[0].sqllen = 4;
+    in->sqlvar[0].sqldata = reinterpret_cast<char*>(&id);
+    in->sqlvar[0].sqlind = &ind[0];
+    in->sqlvar[1].sqltype = SQL_VARYING + 1;
+    in->sqlvar[1].sqllen = sizeof name.text;
+    in->sqlvar[1].sqldata = reinterpret_cast<char*>(&name);
+    in->sqlvar[1].sqlind = &ind[1];
+    for (int i = 1; i <= rows; ++i) {
+        id = i;
+        name.len = short(std::snprintf(name.text, sizeof name.text, "row %d", i));
+        if (isc_dsql_execute(st, &tr, &stmt, 3, in)) Die(st, "execute");
+    }
+    if (isc_commit_transaction(st, &tr)) Die(st, "commit");
+    const double t = Now() - t0;
+    isc_dsql_free_statement(st, &stmt, DSQL_drop);
+    isc_detach_database(st, &db);
+    return t;
+}
+
+// The same INSERT through the library, as a new user of it writes it
+double LayerPreparedInsert(TKLR_Connection* c, int rows) {
+    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, true));
+    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
+    st->SetTransaction(tr.get());
+    st->GetSQL().SetText(QStringLiteral("insert into pi (id, name) values (?, ?)"));
+    const double t0 = Now();
+    tr->StartTransaction();
+    st->Prepare();
+    for (int i = 1; i <= rows; ++i) {
+        st->SetParamAsInteger(0, i);
+        st->SetParamAsString(1, QStringLiteral("row %1").arg(i));
+        st->Execute();
+    }
+    tr->Commit();
+    return Now() - t0;
+}
+
+// Both loops on one database, best of three each, taking turns
+void ComparePreparedInsert(const char* where, TKLR_Connection* c, const QByteArray& attachName, const QByteArray& config,
+                           int rows) {
+    Exec(c, QStringLiteral("create table pi (id integer, name varchar(20))"));
+    double layer = 1e9, bare = 1e9, layerCpu = 1e9, bareCpu = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        double c0 = Cpu();
+        layer = std::min(layer, LayerPreparedInsert(c, rows));
+        layerCpu = std::min(layerCpu, Cpu() - c0);
+        Exec(c, QStringLiteral("delete from pi"));
+        c0 = Cpu();
+        bare = std::min(bare, BarePreparedInsert(attachName, config, rows));
+        bareCpu = std::min(bareCpu, Cpu() - c0);
+        Exec(c, QStringLiteral("delete from pi"));
+    }
+    std::printf("  prepared INSERT x %d in one transaction, %s: library %.0f rows/s, bare client loop %.0f rows/s, "
+                "ratio %.2f (aim: at most 1.25); CPU of this process %.2f us/row against %.2f us/row\n",
+                rows, where, rows / layer, rows / bare, layer / bare, 1e6 * layerCpu / rows, 1e6 * bareCpu / rows);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,6 +286,9 @@ int main(int argc, char** argv) {
     ReadEnvFile(envFile);
     const int rows = argc > 2 ? std::atoi(argv[2]) : 1000000;
     const int inserts = argc > 3 ? std::atoi(argv[3]) : 100000;
+    const QStringList sections = (argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("fetch,script,prepared"))
+                                     .split(QLatin1Char(','));
+    const int preparedRows = qEnvironmentVariableIsSet("KLR_BENCH_PREPARED_ROWS") ? qEnvironmentVariableIntValue("KLR_BENCH_PREPARED_ROWS") : 20000;
     if (Env("KLR_TEST_FB_PORT").isEmpty()) {
         std::fprintf(stderr, "bench_fb: no Firebird test server (run scripts/test-servers start; env file %s)\n",
                      qPrintable(envFile));
@@ -202,6 +309,7 @@ int main(int argc, char** argv) {
         c->CreateDatabase();
         c->SetParams(KStringList());
         c->Connect();
+        if (sections.contains(QStringLiteral("fetch"))) {
         Exec(c.get(), QStringLiteral("create table big (id integer not null primary key, name varchar(40), "
                                      "amount numeric(12,2), created timestamp, note varchar(20))"));
         const double f0 = Now();
@@ -250,7 +358,10 @@ int main(int argc, char** argv) {
         std::printf("  ratio dataset/bare loop: %.2f (aim: at most 1.25), isql-fb/dataset: %.2f\n", dataset / bare,
                     isql / dataset);
 
+        }
+
         // 2. a script of INSERT statements, one commit at the end on both sides
+        if (sections.contains(QStringLiteral("script"))) {
         QString script;
         script.reserve(qsizetype(inserts) * 64);
         for (int i = 1; i <= inserts; ++i)
@@ -278,7 +389,26 @@ int main(int argc, char** argv) {
                     "(%.0f statements/s)\n",
                     inserts, ours, inserts / ours, theirs, inserts / theirs);
         std::printf("  ratio isql-fb/executor: %.2f (aim: at least 1)\n", theirs / ours);
-        (void)check;
+        }
+
+        // 3. one prepared INSERT executed many times in one transaction, over TCP and embedded
+        if (sections.contains(QStringLiteral("prepared"))) {
+            ComparePreparedInsert("TCP", c.get(), AttachName().toUtf8(), QByteArray(), preparedRows);
+            QTemporaryDir dir;
+            const QString local = dir.filePath(QStringLiteral("bench_embedded.fdb"));
+            std::unique_ptr<TKLR_Connection> e(KLR_GetConnection(ctFirebird));
+            e->SetUserName(Env("KLR_TEST_FB_USER"));
+            e->SetDatabaseName(local);
+            KStringList params;
+            params.Add(QStringLiteral("create database '%1' user '%2' page_size 16384 default character set UTF8")
+                           .arg(local, Env("KLR_TEST_FB_USER")));
+            e->SetParams(params);
+            e->CreateDatabase();
+            e->SetParams(KStringList());
+            e->Connect();
+            ComparePreparedInsert("embedded", e.get(), local.toUtf8(), "Providers=Engine12", preparedRows);
+            e->DropDatabase();
+        }
         c->DropDatabase();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_fb: %s\n", e.what());

@@ -1,11 +1,17 @@
 // The MySQL connectivity library against the `mariadb` command-line client on the MariaDB test
 // server: all rows of a 1,000,000-row table fetched through a cursor (the client writes the same
 // select to /dev/null), and a script of 100,000 INSERT statements in one transaction (the client
-// reads it from standard input). Prints seconds, rows per second and the ratios.
+// reads it from standard input). Then one prepared INSERT of an integer and a short text run
+// 20,000 times in one transaction, through the library and through a bare client loop over the
+// prepared-statement API; and a forward fetch of 10,000,000 rows through a cursor and through a
+// bare mysql_use_result loop, with the peak resident memory each added. Prints seconds, rows
+// per second and the ratios.
 //
-//   bench_mysql [env-file] [rows] [inserts]
+//   bench_mysql [env-file] [rows] [inserts] [sections]
 // The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
-// build/test-servers.env).
+// build/test-servers.env). `sections` is a comma-separated choice of fetch, script, prepared and
+// stream (default: all). KLR_BENCH_PREPARED_ROWS and KLR_BENCH_STREAM_ROWS change the counts of
+// the last two.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +23,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <cstring>
+#include <algorithm>
 
 #include <QtCore/QFile>
 #include <QtCore/QString>
@@ -56,6 +64,99 @@ double Cpu(int who = RUSAGE_SELF) {
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 const QString kDb = QStringLiteral("klrtest_bench");
+
+// Peak resident memory of this process so far, in MiB
+double PeakMiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+[[noreturn]] void Die(MYSQL* my, const char* what) {
+    std::fprintf(stderr, "bench_mysql: %s: %s\n", what, mysql_error(my));
+    std::exit(1);
+}
+
+// A bare client connection to the benchmark database
+MYSQL* BareConnect() {
+    MYSQL* my = mysql_init(nullptr);
+    unsigned proto = MYSQL_PROTOCOL_TCP;
+    mysql_optionsv(my, MYSQL_OPT_PROTOCOL, &proto);
+    mysql_optionsv(my, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const QByteArray host = Env("KLR_TEST_MYSQL_HOST").toUtf8(), user = Env("KLR_TEST_MYSQL_USER").toUtf8(),
+                     pw = Env("KLR_TEST_MYSQL_PASSWORD").toUtf8(), db = kDb.toUtf8();
+    if (!mysql_real_connect(my, host.constData(), user.constData(), pw.constData(), db.constData(),
+                            Env("KLR_TEST_MYSQL_PORT").toUInt(), nullptr, 0))
+        Die(my, "connect");
+    return my;
+}
+
+// The prepared INSERT through the client library alone: bound buffers, one execute per row
+double BarePreparedInsert(int rows) {
+    MYSQL* my = BareConnect();
+    if (mysql_query(my, "START TRANSACTION")) Die(my, "start");
+    MYSQL_STMT* st = mysql_stmt_init(my);
+    const char* sql = "INSERT INTO pi (id, name) VALUES (?, ?)";
+    if (mysql_stmt_prepare(st, sql, (unsigned long)std::strlen(sql))) Die(my, "prepare");
+    int id = 0;
+    char name[32];
+    unsigned long nameLen = 0;
+    MYSQL_BIND b[2];
+    std::memset(b, 0, sizeof b);
+    b[0].buffer_type = MYSQL_TYPE_LONG;
+    b[0].buffer = &id;
+    b[1].buffer_type = MYSQL_TYPE_STRING;
+    b[1].buffer = name;
+    b[1].buffer_length = sizeof name;
+    b[1].length = &nameLen;
+    if (mysql_stmt_bind_param(st, b)) Die(my, "bind");
+    const double t0 = Now();
+    for (int i = 1; i <= rows; ++i) {
+        id = i;
+        nameLen = (unsigned long)std::snprintf(name, sizeof name, "row %d", i);
+        if (mysql_stmt_execute(st)) Die(my, "execute");
+    }
+    if (mysql_query(my, "COMMIT")) Die(my, "commit");
+    const double t = Now() - t0;
+    mysql_stmt_close(st);
+    mysql_close(my);
+    return t;
+}
+
+// The same INSERT through the library, as a new user of it writes it
+double LayerPreparedInsert(TKLR_Connection* c, int rows) {
+    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, true));
+    std::unique_ptr<TKLR_Statement> st(c->NewStatement());
+    st->SetTransaction(tr.get());
+    st->GetSQL().SetText(QStringLiteral("INSERT INTO pi (id, name) VALUES (?, ?)"));
+    st->Prepare();
+    const double t0 = Now();
+    tr->StartTransaction();
+    for (int i = 1; i <= rows; ++i) {
+        st->SetParamAsInteger(0, i);
+        st->SetParamAsString(1, QStringLiteral("row %1").arg(i));
+        st->Execute();
+    }
+    tr->Commit();
+    return Now() - t0;
+}
+
+// Rows of a forward select read by a bare mysql_use_result loop; `check` keeps the loop honest
+long BareStream(const QByteArray& select, int64_t* check) {
+    MYSQL* my = BareConnect();
+    if (mysql_real_query(my, select.constData(), (unsigned long)select.size())) Die(my, "query");
+    MYSQL_RES* res = mysql_use_result(my);
+    if (!res) Die(my, "use_result");
+    long n = 0;
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        ++n;
+        *check += row[0] ? row[0][0] : 0;
+    }
+    if (mysql_errno(my)) Die(my, "fetch");
+    mysql_free_result(res);
+    mysql_close(my);
+    return n;
+}
 
 TKLR_Connection* Connect() {
     TKLR_Connection* c = KLR_GetConnection(ctMySQL);
@@ -110,6 +211,10 @@ int main(int argc, char** argv) {
     ReadEnvFile(envFile);
     const int rows = argc > 2 ? std::atoi(argv[2]) : 1000000;
     const int inserts = argc > 3 ? std::atoi(argv[3]) : 100000;
+    const QStringList sections = (argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("fetch,script,prepared,stream"))
+                                     .split(QLatin1Char(','));
+    const int preparedRows = qEnvironmentVariableIsSet("KLR_BENCH_PREPARED_ROWS") ? qEnvironmentVariableIntValue("KLR_BENCH_PREPARED_ROWS") : 20000;
+    const int streamRows = qEnvironmentVariableIsSet("KLR_BENCH_STREAM_ROWS") ? qEnvironmentVariableIntValue("KLR_BENCH_STREAM_ROWS") : 10000000;
     if (Env("KLR_TEST_MYSQL_PORT").isEmpty()) {
         std::fprintf(stderr, "bench_mysql: no MariaDB test server (run scripts/test-servers start; env file %s)\n",
                      qPrintable(envFile));
@@ -130,6 +235,7 @@ int main(int argc, char** argv) {
             delete c;
         }
         std::unique_ptr<TKLR_Connection> c(Connect());
+        if (sections.contains(QStringLiteral("fetch"))) {
         c->ExecuteDirect(QStringLiteral("CREATE OR REPLACE TABLE big (id INT PRIMARY KEY, name VARCHAR(40), "
                                         "amount DECIMAL(10,2), created DATETIME, note VARCHAR(20))"));
         const double f0 = Now();
@@ -178,7 +284,9 @@ int main(int argc, char** argv) {
                     "mariadb client %.3f s\n",
                     rows, best, rows / best, bestRead, client);
         std::printf("  ratio client/cursor: %.2f (fetch), %.2f (fetch and read as text)\n", client / best, client / bestRead);
+        }
 
+        if (sections.contains(QStringLiteral("script"))) {
         // 2. a script of INSERT statements
         QTemporaryFile file;
         file.open();
@@ -212,6 +320,61 @@ int main(int argc, char** argv) {
                     inserts, ours, inserts / ours, theirs);
         std::printf("  ratio client/executor: %.2f (CPU: executor %.3f s, client %.3f s)\n", theirs / ours, oursCpu,
                     theirsCpu);
+        }
+
+        // 3. one prepared INSERT executed many times in one transaction
+        if (sections.contains(QStringLiteral("prepared"))) {
+            c->ExecuteDirect(QStringLiteral("CREATE OR REPLACE TABLE pi (id INT PRIMARY KEY, name VARCHAR(20))"));
+            double layer = 1e9, bare = 1e9, layerCpu = 1e9, bareCpu = 1e9;
+            for (int run = 0; run < 5; ++run) {
+                c->ExecuteDirect(QStringLiteral("TRUNCATE TABLE pi"));
+                double c0 = Cpu();
+                layer = std::min(layer, LayerPreparedInsert(c.get(), preparedRows));
+                layerCpu = std::min(layerCpu, Cpu() - c0);
+                c->ExecuteDirect(QStringLiteral("TRUNCATE TABLE pi"));
+                c0 = Cpu();
+                bare = std::min(bare, BarePreparedInsert(preparedRows));
+                bareCpu = std::min(bareCpu, Cpu() - c0);
+            }
+            std::printf("  prepared INSERT x %d in one transaction: library %.0f rows/s, bare client loop %.0f rows/s, "
+                        "ratio %.2f (aim: at most 1.25); CPU of this process %.2f us/row against %.2f us/row\n",
+                        preparedRows, preparedRows / layer, preparedRows / bare, layer / bare, 1e6 * layerCpu / preparedRows,
+                        1e6 * bareCpu / preparedRows);
+        }
+
+        // 4. a forward fetch far larger than a stored result should take
+        if (sections.contains(QStringLiteral("stream"))) {
+            c->ExecuteDirect(QStringLiteral("CREATE OR REPLACE TABLE stream_big (id INT PRIMARY KEY, name VARCHAR(20))"));
+            const double f0 = Now();
+            c->ExecuteDirect(QStringLiteral("INSERT INTO stream_big SELECT seq, CONCAT('row ', seq) FROM seq_1_to_%1").arg(streamRows));
+            std::printf("  stream table of %d rows filled in %.2f s\n", streamRows, Now() - f0);
+            const QString select = QStringLiteral("SELECT id, name FROM stream_big");
+            const double peak0 = PeakMiB();
+            std::unique_ptr<TKLR_Cursor> q(c->NewCursor());
+            q->GetSQL().SetText(select);
+            double t0 = Now();
+            q->Open();
+            long n = 0;
+            int64_t check = 0;
+            for (; !q->GetEof(); q->Next()) {
+                check += q->GetFieldAsInt64(0);
+                ++n;
+            }
+            q->Close();
+            const double cursorTime = Now() - t0;
+            const double peak1 = PeakMiB();
+            t0 = Now();
+            const long bareRows = BareStream(select.toUtf8(), &check);
+            const double bareTime = Now() - t0;
+            const double peak2 = PeakMiB();
+            if (n != streamRows || bareRows != streamRows)
+                std::fprintf(stderr, "  fetched %ld and %ld rows, expected %d\n", n, bareRows, streamRows);
+            std::printf("  forward fetch of %d rows: cursor %.3f s (%.0f rows/s), peak memory +%.1f MiB; bare "
+                        "mysql_use_result loop %.3f s (%.0f rows/s), peak memory +%.1f MiB beyond; ratio %.2f\n",
+                        streamRows, cursorTime, n / cursorTime, peak1 - peak0, bareTime, bareRows / bareTime,
+                        std::max(0.0, peak2 - peak1), cursorTime / bareTime);
+            c->ExecuteDirect(QStringLiteral("DROP TABLE stream_big"));
+        }
         c->ExecuteDirect(QStringLiteral("DROP DATABASE ") + kDb);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_mysql: %s\n", e.what());

@@ -33,6 +33,8 @@ void KOdbcConnection::Detach(KOdbcQuery* q) {
 
 void KOdbcConnection::Connect() {
     if (Connected()) return;
+    // a link found lost: its statements and handle are released before a new one is made
+    if (m_conn) Disconnect();
     if (!m_conn) {
         m_conn = m_backend->NewConnection(m_pooling);
         m_conn->SetInfoHandler([this](const KOdbcDiagList& d) {

@@ -70,9 +70,19 @@ void Handle::Alloc(SQLSMALLINT type, SQLHANDLE parent, const char* what) {
 
 class DriverConnection;
 
-// Checks a return code: throws on failure, passes informational records on
+// True for the SQLSTATEs by which a driver says the link to the server is gone
+bool IsConnectionLost(const KOdbcDiagList& records) {
+    for (const KOdbcDiag& r : records)
+        if (r.State == QLatin1String("08S01") || r.State == QLatin1String("08003") || r.State == QLatin1String("08007"))
+            return true;
+    return false;
+}
+
+// Checks a return code: throws on failure, passes informational records on. A failure saying
+// the connection is gone marks it lost (shared by the connection and its statements).
 struct Checker {
     const KOdbcInfoHandler* Info = nullptr;
+    std::shared_ptr<std::atomic<bool>> Lost;
     // answers false for SQL_NO_DATA
     bool operator()(SQLRETURN rc, const Handle& h, const char* what, bool quietInfo = false) const {
         if (rc == SQL_SUCCESS) return true;
@@ -85,7 +95,9 @@ struct Checker {
             return true;
         }
         if (rc == SQL_INVALID_HANDLE) throw EOdbcError(QString::fromLatin1(what) + QLatin1String(": invalid handle"));
-        throw EOdbcError(QString::fromLatin1(what), ReadDiag(h.Type(), h.Get()));
+        KOdbcDiagList records = ReadDiag(h.Type(), h.Get());
+        if (Lost && IsConnectionLost(records)) *Lost = true;
+        throw EOdbcError(QString::fromLatin1(what), records);
     }
 };
 
@@ -135,8 +147,9 @@ struct ParamBuffer {
 
 class DriverStatement : public KOdbcBackendStatement {
 public:
-    DriverStatement(SQLHDBC dbc, const KOdbcInfoHandler* info) {
+    DriverStatement(SQLHDBC dbc, const KOdbcInfoHandler* info, std::shared_ptr<std::atomic<bool>> lost) {
         m_check.Info = info;
+        m_check.Lost = std::move(lost);
         m_h.Alloc(SQL_HANDLE_STMT, dbc, "SQLAllocHandle(STMT)");
         m_cancelHandle.store(m_h.Get());
     }
@@ -518,6 +531,7 @@ public:
     explicit DriverConnection(bool pooling) {
         if (pooling) Environment::Instance().AskPooling();
         m_check.Info = &m_info;
+        m_check.Lost = m_lost;
     }
     ~DriverConnection() override { Disconnect(); }
 
@@ -543,11 +557,13 @@ public:
         return QString::fromUtf8(out);
     }
     void Disconnect() override {
-        if (m_connected) SQLDisconnect(SQLHDBC(m_dbc.Get()));
+        if (m_connected) SQLDisconnect(SQLHDBC(m_dbc.Get()));  // on a lost link it fails: the handle goes anyway
         m_connected = false;
+        *m_lost = false;
         m_dbc.Free();
     }
-    bool Connected() const override { return m_connected; }
+    // False once an operation found the link to the server gone; Disconnect still releases it
+    bool Connected() const override { return m_connected && !*m_lost; }
 
     QString GetInfoString(uint16_t infoType) override {
         QByteArray buf(1024, '\0');
@@ -583,7 +599,7 @@ public:
     }
     std::unique_ptr<KOdbcBackendStatement> NewStatement() override {
         Need();
-        return std::make_unique<DriverStatement>(SQLHDBC(m_dbc.Get()), &m_info);
+        return std::make_unique<DriverStatement>(SQLHDBC(m_dbc.Get()), &m_info, m_lost);
     }
 
 private:
@@ -605,10 +621,12 @@ private:
     }
     void Need() {
         if (!m_connected) throw EOdbcError(QStringLiteral("Not connected"));
+        if (*m_lost) throw EOdbcError(QStringLiteral("Not connected"), {{QStringLiteral("08003"), 0, QStringLiteral("The connection to the server was lost")}});
     }
 
     Handle m_dbc;
     KOdbcInfoHandler m_info;
+    std::shared_ptr<std::atomic<bool>> m_lost = std::make_shared<std::atomic<bool>>(false);
     Checker m_check;
     bool m_connected = false;
     int m_loginTimeout = 0;

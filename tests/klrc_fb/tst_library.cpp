@@ -217,9 +217,102 @@ TEST_F(FbLibrary, PlanStatisticsAndFieldTypes) {
     EXPECT_TRUE(cur->GetFieldAsBoolean(9));
     EXPECT_TRUE(cur->FieldIsBlob(QStringLiteral("M")));
     EXPECT_FALSE(cur->FieldIsBlob(QStringLiteral("V")));
+    // asked for nothing: a run reads no counters, and the text shows no rows per table
+    const QString none = cur->Statistics();
+    EXPECT_EQ(none.indexOf(QLatin1String("ROWS.")), -1) << none.toStdString();
+    EXPECT_NE(none.indexOf(QLatin1String("MEM.CURRENT=")), -1);
+    cur->Close();
+    cur->SetProperty(QStringLiteral("STATISTICS"), QStringLiteral("1"));
+    cur->Open();
     const QString stats = cur->Statistics();
     EXPECT_NE(stats.indexOf(QLatin1String("ROWS.INDEXED.S=1")), -1) << stats.toStdString();
     EXPECT_NE(stats.indexOf(QLatin1String("MEM.CURRENT=")), -1);
+}
+
+TEST_F(FbLibrary, StatisticsCountInsertsUpdatesAndReadsOnlyWhenAsked) {
+    Run(QStringLiteral("create table st (id integer not null primary key, v integer)"));
+    Run(QStringLiteral("insert into st select rdb$relation_id, 0 from rdb$relations"));
+    const int tables = Scalar(QStringLiteral("select count(*) from st")).toInt();
+    struct Case {
+        const char* Sql;
+        const char* Expected;  // one line of Statistics (the count filled in)
+        int Count;             // also the rows affected
+    } cases[] = {
+        {"insert into st values (-1, 1)", "ROWS.INSERT.ST=%1", 1},
+        {"update st set v = 2 where id >= 0", "ROWS.UPDATE.ST=%1", tables},
+        {"update st set v = 3 where id = -1", "ROWS.INDEXED.ST=%1", 1},
+        {"delete from st where id = -1", "ROWS.DELETE.ST=%1", 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Sql);
+        std::unique_ptr<TKLR_Statement> asked(KLR_GetStatement(conn.get()));
+        asked->SetProperty(QStringLiteral("STATISTICS"), QStringLiteral("1"));
+        asked->GetSQL().SetText(QString::fromLatin1(k.Sql));
+        asked->Execute();
+        const QString stats = asked->Statistics();
+        EXPECT_TRUE(stats.split(QStringLiteral("\r\n")).contains(QString::fromLatin1(k.Expected).arg(k.Count))) << stats.toStdString();
+        EXPECT_EQ(asked->GetRowsAffected(), k.Count);
+    }
+    // the same statement not asking: nothing per table; the rows affected are still right,
+    // asked once per run however often they are read
+    std::unique_ptr<TKLR_Statement> quiet(KLR_GetStatement(conn.get()));
+    quiet->GetSQL().SetText(QStringLiteral("update st set v = v + 1 where id >= 0"));
+    quiet->Execute();
+    EXPECT_EQ(quiet->Statistics().indexOf(QLatin1String("ROWS.")), -1);
+    EXPECT_EQ(quiet->GetRowsAffected(), tables);
+    EXPECT_EQ(quiet->GetRowsAffected(), tables);
+    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), true));
+    quiet->SetTransaction(tr.get());
+    quiet->GetSQL().SetText(QStringLiteral("update st set v = 0 where id = :id"));
+    for (int i = 0; i < 3; ++i) {
+        quiet->SetParamAsInteger(0, i == 1 ? -5 : 1);  // -5 matches nothing
+        quiet->Execute();
+        EXPECT_EQ(quiet->GetRowsAffected(), i == 1 ? 0 : 1) << i;
+    }
+    tr->Commit();
+}
+
+TEST_F(FbLibrary, KilledAttachmentIsAnErrorAndGetConnectedTurnsFalse) {
+    auto killer = klrfbtest::NewServerConnection(ctFirebird, file);
+    killer->Connect();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QString id = Scalar(QStringLiteral("select current_connection from rdb$database"));
+        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), true));
+        tr->StartTransaction();
+        std::unique_ptr<TKLR_Cursor> cur(KLR_GetCursor(conn.get()));
+        cur->SetTransaction(tr.get());
+        cur->GetSQL().SetText(QStringLiteral("select rdb$relation_name from rdb$relations"));
+        cur->Open();
+        // in a transaction of its own: the monitoring tables are a snapshot per transaction
+        std::unique_ptr<TKLR_Transaction> ktr(KLR_GetTransaction(killer.get(), true));
+        std::unique_ptr<TKLR_Statement> kill(KLR_GetStatement(killer.get()));
+        kill->SetTransaction(ktr.get());
+        kill->GetSQL().SetText(QStringLiteral("delete from mon$attachments where mon$attachment_id = ") + id);
+        kill->Execute();
+        EXPECT_EQ(kill->GetRowsAffected(), 1);
+        ktr->Commit();
+        EXPECT_TRUE(conn->GetConnected());  // nothing has noticed yet
+        EXPECT_THROW(Scalar(QStringLiteral("select 1 from rdb$database"), nullptr, tr.get()), std::exception);
+        EXPECT_FALSE(conn->GetConnected());
+        EXPECT_THROW(Run(QStringLiteral("select 1 from rdb$database")), std::exception);
+        EXPECT_FALSE(conn->GetConnected());
+        if (round == 0) {
+            // freeing in the order of a window closing: cursor, transaction, then disconnect
+            cur.reset();
+            tr.reset();
+            conn->Disconnect();
+        } else {
+            // the connection reconnects first; the old objects are freed after it
+            conn->Connect();
+            cur.reset();
+            tr.reset();
+        }
+        if (!conn->GetConnected()) conn->Connect();
+        EXPECT_TRUE(conn->GetConnected());
+        EXPECT_EQ(Scalar(QStringLiteral("select 5 from rdb$database")), QStringLiteral("5"));
+    }
+    killer->Disconnect();
 }
 
 TEST_F(FbLibrary, CancelALongStatementFromAnotherThread) {

@@ -127,3 +127,33 @@ TEST_F(GenMariaDb, AdoConnectionString) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GenMariaDb, KilledSessionTurnsGetConnectedFalseAndFreeingStaysSafe) {
+    auto c = Odbc(src.Dsn, src.Password);
+    c->Connect();
+    auto killer = Odbc(src.Dsn, src.Password);
+    killer->Connect();
+    const int id = Count(c.get(), "select connection_id()");
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c.get(), false));
+    std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(c.get()));
+    s->SetTransaction(t.get());
+    s->GetSQL().SetText("select 1");
+    t->StartTransaction();
+    killer->ExecuteDirect(QStringLiteral("kill connection %1").arg(id));
+    EXPECT_TRUE(c->GetConnected());  // nothing has noticed yet
+    EXPECT_THROW(s->Execute(), Exception);
+    EXPECT_FALSE(c->GetConnected());
+    EXPECT_THROW(Count(c.get(), "select 2"), Exception);
+    // freed in the order a closing window frees them, then connected again
+    s.reset();
+    t.reset();
+    c->Disconnect();
+    EXPECT_FALSE(c->GetConnected());
+    c->Connect();
+    EXPECT_TRUE(c->GetConnected());
+    EXPECT_EQ(Count(c.get(), "select 4"), 4);
+}
+
+}  // namespace

@@ -449,6 +449,217 @@ TEST_F(MySQLLibrary, ParameterValuesAreBoundNotPasted) {
     EXPECT_EQ(u->GetFieldAsString(1), QStringLiteral(":y"));
 }
 
+TEST_F(MySQLLibrary, PositionalAndNamedParametersAndTheMixedFormRefused) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> c = Connected();
+    Exec(c.get(), QStringLiteral("CREATE OR REPLACE TABLE posparams (id INT PRIMARY KEY, name VARCHAR(40))"));
+    Exec(c.get(), QStringLiteral("INSERT INTO posparams VALUES (1, 'one'), (2, 'two')"));
+    std::unique_ptr<TKLR_Statement> s(c->NewStatement());
+    s->GetSQL().SetText(QStringLiteral("update posparams set name = ? where id = ?"));
+    s->Prepare();
+    ASSERT_EQ(s->GetParamCount(), 2);
+    EXPECT_EQ(s->GetParamName(0), QString());
+    s->SetParamAsString(0, QStringLiteral("it's '?' two"));
+    s->SetParamAsInteger(1, 2);
+    s->Execute();
+    EXPECT_EQ(s->GetRowsAffected(), 1);
+    EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT name FROM posparams WHERE id = 2")), QStringLiteral("it's '?' two"));
+    // a "?" inside a literal, a comment or a back-quoted name is no parameter
+    std::unique_ptr<TKLR_Cursor> q(c->NewCursor());
+    q->GetSQL().SetText(QStringLiteral("select '?' as `a?`, id /* ? */ from posparams where id = ? -- ?\n"));
+    EXPECT_EQ(q->GetParamCount(), 1);
+    q->SetParamAsInteger(0, 1);
+    q->Open();
+    ASSERT_FALSE(q->GetEof());
+    EXPECT_EQ(q->GetFieldAsString(0), QStringLiteral("?"));
+    EXPECT_EQ(q->GetFieldAsInteger(1), 1);
+    q->Close();
+    // a value longer than a streamed statement's row buffer comes whole, NULL stays NULL
+    q->GetSQL().SetText(QStringLiteral("select concat(repeat('z', 100000), ?) as big, null as nothing"));
+    q->SetParamAsString(0, QStringLiteral("!"));
+    q->Open();
+    ASSERT_FALSE(q->GetEof());
+    const QString big = q->GetFieldAsString(0);
+    EXPECT_EQ(big.size(), 100001);
+    EXPECT_TRUE(big.endsWith(QLatin1String("z!")));
+    EXPECT_TRUE(q->FieldIsNull(1));
+    q->Next();
+    EXPECT_TRUE(q->GetEof());
+    q->Close();
+    // named parameters go on working, also by name lookups that miss
+    s->GetSQL().SetText(QStringLiteral("update posparams set name = :name where id = :id"));
+    s->SetParamAsStringByName(QStringLiteral("name"), QStringLiteral("uno"));
+    s->SetParamAsVariantByName(QStringLiteral("id"), 1);
+    s->Execute();
+    EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT name FROM posparams WHERE id = 1")), QStringLiteral("uno"));
+    // both forms in one text: a clear error, nothing sent
+    s->GetSQL().SetText(QStringLiteral("update posparams set name = ? where id = :id"));
+    const EMY_Error mixed = Raised([&] { s->Execute(); });
+    EXPECT_TRUE(mixed.Message().contains(QLatin1String("mixes positional (?) and named (:name)"))) << mixed.Message().toStdString();
+    EXPECT_EQ(Raised([&] { s->GetParamCount(); }).Message(), mixed.Message());
+    EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT name FROM posparams WHERE id = 1")), QStringLiteral("uno"));
+}
+
+// A table of `rows` rows (id 1..rows, a 100-character text) made once per process
+void FillRows(TKLR_Connection* c, const QString& table, int rows) {
+    c->ExecuteDirect(QStringLiteral("CREATE OR REPLACE TABLE %1 (id INT PRIMARY KEY, t VARCHAR(100))").arg(table));
+    c->ExecuteDirect(QStringLiteral("INSERT INTO %1 SELECT seq, REPEAT('x', 100) FROM seq_1_to_%2").arg(table).arg(rows));
+}
+
+TEST_F(MySQLLibrary, StreamingCursorGivesEveryRowAndAnotherStatementWaitsForIt) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> c = Connected();
+    const int rows = 50000;
+    FillRows(c.get(), QStringLiteral("stream_rows"), rows);
+    for (bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "prepared statement" : "text protocol");
+        std::unique_ptr<TKLR_Cursor> q(c->NewCursor());
+        q->GetSQL().SetText(prepared ? QStringLiteral("SELECT id, t FROM stream_rows WHERE id >= ? ORDER BY id")
+                                     : QStringLiteral("SELECT id, t FROM stream_rows ORDER BY id"));
+        if (prepared) q->SetParamAsInteger(0, 1);
+        q->Open();
+        int seen = 0;
+        int64_t sum = 0;
+        // read a part, then another statement on the same connection: it runs, and the cursor
+        // goes on with the row after the last one it gave
+        while (!q->GetEof() && seen < 1000) {
+            ++seen;
+            sum += q->GetFieldAsInt64(0);
+            ASSERT_EQ(q->GetFieldAsInt64(0), seen);
+            q->Next();
+        }
+        EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT COUNT(*) FROM stream_rows")), QString::number(rows));
+        std::unique_ptr<TKLR_Statement> w(c->NewStatement());
+        w->GetSQL().SetText(QStringLiteral("DO 1"));
+        w->Execute();
+        while (!q->GetEof()) {
+            ++seen;
+            ASSERT_EQ(q->GetFieldAsInt64(0), seen);
+            ASSERT_EQ(q->GetFieldAsString(1).size(), 100);
+            sum += q->GetFieldAsInt64(0);
+            q->Next();
+        }
+        EXPECT_EQ(seen, rows);
+        EXPECT_EQ(sum, int64_t(rows) * (rows + 1) / 2);
+        // read to the end without interruption, then closed half-way: the link is in step after both
+        q->Open();
+        seen = 0;
+        while (!q->GetEof()) {
+            ++seen;
+            q->Next();
+        }
+        EXPECT_EQ(seen, rows);
+        q->Open();
+        for (int i = 0; i < 10; ++i) q->Next();
+        q->Close();
+        EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT 42")), QStringLiteral("42"));
+        q->Open();
+        q->Next();
+        q.reset();  // freed while rows are still coming
+        EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT 43")), QStringLiteral("43"));
+    }
+    // a dataset keeps every row and scrolls back
+    std::unique_ptr<TKLR_Dataset> ds(c->NewDataset());
+    ds->GetSQL().SetText(QStringLiteral("SELECT id FROM stream_rows ORDER BY id"));
+    ds->Open(true);
+    EXPECT_EQ(ds->GetDataSet()->RecordCount(), rows);
+    ds->Last();
+    EXPECT_EQ(ds->GetFieldAsInteger(0), rows);
+    ds->First();
+    EXPECT_EQ(ds->GetFieldAsInteger(0), 1);
+}
+
+// The connection's server thread id
+unsigned long ThreadIdOf(TKLR_Connection* c) { return static_cast<TMY_Connection*>(c)->Link().ThreadId(); }
+
+// Waits until the server runs a statement on thread `id` whose text starts with `prefix`
+bool WaitUntilRunning(TKLR_Connection* watcher, unsigned long id, const QString& prefix) {
+    for (int i = 0; i < 400; ++i) {
+        std::unique_ptr<TKLR_Cursor> p(watcher->NewCursor());
+        p->GetSQL().SetText(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1 AND INFO LIKE '%2%'")
+                                .arg(id).arg(prefix));
+        p->Open();
+        if (p->GetFieldAsInteger(0) > 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST_F(MySQLLibrary, KilledConnectionIsAnErrorAndGetConnectedTurnsFalse) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> killer = Connected();
+    FillRows(killer.get(), QStringLiteral("lost_rows"), 200000);
+    enum Kind { Statement, StoredDataset, StreamingCursor };
+    for (Kind kind : {Statement, StoredDataset, StreamingCursor}) {
+        SCOPED_TRACE(int(kind));
+        std::unique_ptr<TKLR_Connection> c = Connected();
+        std::unique_ptr<TKLR_Transaction> tr(c->NewTransaction());
+        tr->StartTransaction();
+        const unsigned long id = ThreadIdOf(c.get());
+        QString error;
+        bool raised = false;
+        int64_t rowsSeen = 0;
+        if (kind == StreamingCursor) {
+            // rows are on their way when the connection is killed: reading goes on to what
+            // arrived, then fails; it never ends as if the result were complete
+            std::unique_ptr<TKLR_Cursor> q(c->NewCursor());
+            q->SetTransaction(tr.get());
+            q->GetSQL().SetText(QStringLiteral("SELECT a.id, a.t FROM lost_rows a ORDER BY a.id"));
+            q->Open();
+            ASSERT_FALSE(q->GetEof());
+            Exec(killer.get(), QStringLiteral("KILL CONNECTION %1").arg(id));
+            try {
+                while (!q->GetEof()) {
+                    ++rowsSeen;
+                    q->Next();
+                }
+            } catch (const EMY_Error& e) {
+                raised = true;
+                error = e.Message();
+            }
+            EXPECT_LT(rowsSeen, 200000);
+        } else {
+            std::unique_ptr<TKLR_Statement> s(kind == Statement ? c->NewStatement() : c->NewDataset());
+            s->SetTransaction(tr.get());
+            s->GetSQL().SetText(kind == Statement ? QStringLiteral("SELECT SLEEP(30)")
+                                                  : QStringLiteral("SELECT a.id, SLEEP(0.0001) FROM lost_rows a, lost_rows b"));
+            std::thread worker([&] {
+                try {
+                    if (kind == Statement) s->Execute();
+                    else static_cast<TKLR_Dataset*>(s.get())->Open();
+                } catch (const EMY_Error& e) {
+                    raised = true;
+                    error = e.Message();
+                }
+            });
+            EXPECT_TRUE(WaitUntilRunning(killer.get(), id, QStringLiteral("SELECT ")));
+            Exec(killer.get(), QStringLiteral("KILL CONNECTION %1").arg(id));
+            worker.join();
+        }
+        EXPECT_TRUE(raised) << "no error after the connection was killed";
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(c->GetConnected());
+        // the next statement says so, and does not connect again behind the caller's back
+        const EMY_Error next = Raised([&] { Scalar(c.get(), QStringLiteral("SELECT 1")); });
+        EXPECT_EQ(next.Message(), QStringLiteral("Server has gone away"));
+        EXPECT_EQ(c->GetExceptionAttribute(next, QStringLiteral("ERRNO")), QStringLiteral("2006"));
+        EXPECT_FALSE(c->GetConnected());
+        if (kind == StoredDataset) {
+            // freeing in the unusual order: connection first, then the transaction
+            c.reset();
+            tr.reset();
+        } else {
+            c->Disconnect();
+            EXPECT_FALSE(c->GetConnected());
+            c->Connect();  // a new connection works again
+            EXPECT_TRUE(c->GetConnected());
+            EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT 7")), QStringLiteral("7"));
+            tr.reset();
+            c.reset();
+        }
+    }
+}
+
 struct OutputListener : TNonCountedObject, IKLR_ConnectionListener {
     IInterface* QueryInterfaceObject(const TGUID&) override { return nullptr; }
     void KLR_ConnectionEvent(IKLR_ConnectionEvent* e) override {

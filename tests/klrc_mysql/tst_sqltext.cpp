@@ -25,6 +25,9 @@ TEST(MySQLText, ParametersOutsideStringsNamesAndComments) {
         {"select 1 -- :a\n, :b", "select 1 -- :a\n, ?", {"b"}, {0}},
         {"select 1 # :a\n, /* :c */ :d", "select 1 # :a\n, /* :c */ ?", {"d"}, {0}},
         {"select 1--:a", "select 1--?", {"a"}, {0}},  // "--" without a blank is no comment
+        // "?" markers are positional parameters, each with an empty name
+        {"update t set a = ? where id = ?", "update t set a = ? where id = ?", {"", ""}, {0, 1}},
+        {"select '?', `?`, \"?\" /* ? */, ? # ?\n", "select '?', `?`, \"?\" /* ? */, ? # ?\n", {""}, {0}},
     };
     for (const ParamCase& c : cases) {
         SCOPED_TRACE(c.Sql);
@@ -33,6 +36,14 @@ TEST(MySQLText, ParametersOutsideStringsNamesAndComments) {
         EXPECT_EQ(p.Names, c.Names);
         EXPECT_EQ(p.Placeholders, c.Placeholders);
     }
+}
+
+TEST(MySQLText, PositionalAndNamedParametersInOneTextAreRefused) {
+    const KMY_ParsedSQL p = KMY_ParseParams(QStringLiteral("update t set a = ? where id = :id"));
+    EXPECT_FALSE(p.Error.isEmpty());
+    EXPECT_TRUE(p.Placeholders.empty());
+    EXPECT_TRUE(KMY_ParseParams(QStringLiteral("select ':a', ?")).Error.isEmpty());
+    EXPECT_TRUE(KMY_ParseParams(QStringLiteral("select '?', :a")).Error.isEmpty());
 }
 
 TEST(MySQLText, ScriptSplitsAtTerminatorAndFollowsDelimiter) {

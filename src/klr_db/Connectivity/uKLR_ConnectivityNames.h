@@ -9,6 +9,9 @@ inline constexpr const char* TIMEOUT = "TIMEOUT";            // seconds; "0" no 
 inline constexpr const char* MAXROWS = "MAXROWS";            // a row count
 inline constexpr const char* AUTOCOMMIT = "AUTOCOMMIT";      // "1" or "0"
 inline constexpr const char* MESSAGES = "MESSAGES";          // "OFF"
+// "1": the statement's Statistics count the rows each run reads and changes per table (the SQL
+// editor sets it; other callers leave it off, so a run asks the server for nothing more)
+inline constexpr const char* STATISTICS = "STATISTICS";
 // SetProperty of a cursor: "1" makes a following Prepare read the result's columns only
 inline constexpr const char* NO_FETCH_ONLY_PREPARE = "NO_FETCH_ONLY_PREPARE";
 // SetProperty of a cursor or dataset: "1" asks for an editable result set

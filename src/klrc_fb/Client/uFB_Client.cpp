@@ -28,6 +28,29 @@ void KFB_Raise(const ISC_STATUS* status, const QString& context) {
     throw e;
 }
 
+bool KFB_IsConnectionError(const ISC_STATUS* status) {
+    if (!KFB_Failed(status)) return false;
+    for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
+        const ISC_STATUS kind = *p++;
+        if (kind == isc_arg_gds) {
+            switch (*p) {
+            case isc_network_error: case isc_net_read_err: case isc_net_write_err:
+            case isc_net_connect_err: case isc_lost_db_connection: case isc_att_shutdown:
+            case isc_shutdown:
+                return true;
+            default: break;
+            }
+        }
+        if (kind == isc_arg_cstring) p += 2; else ++p;
+    }
+    return false;
+}
+
+void KFB_RaiseOn(const ISC_STATUS* status, KFB_Attachment* att) {
+    if (att && KFB_IsConnectionError(status)) att->MarkLost();
+    KFB_Raise(status);
+}
+
 // -------------------------------------------------------------------------------------- codec
 
 KFB_Codec::KFB_Codec(const QString& charset) : m_name(charset.trimmed().toUpper()) {
@@ -92,6 +115,7 @@ void KFB_Attachment::Attach(const QByteArray& name, const KFB_ParamBlock& dpb) {
         KFB_Raise(st);
     }
     m_db = db;
+    m_lost = false;
 }
 
 void KFB_Attachment::CreateDatabase(const QByteArray& sql, int dialect) {
@@ -106,10 +130,12 @@ void KFB_Attachment::CreateDatabase(const QByteArray& sql, int dialect) {
         KFB_Raise(st);
     }
     m_db = db;
+    m_lost = false;
     Dialect = dialect;
 }
 
 void KFB_Attachment::Detach() {
+    m_lost = false;
     if (!m_db) return;
     ISC_STATUS_ARRAY st{};
     if (isc_detach_database(st, &m_db)) {
@@ -117,16 +143,14 @@ void KFB_Attachment::Detach() {
         ISC_STATUS_ARRAY st2{};
         fb_cancel_operation(st2, &m_db, fb_cancel_abort);
         m_db = 0;
-        if (st[1] != isc_network_error && st[1] != isc_net_read_err && st[1] != isc_net_write_err &&
-            st[1] != isc_shutdown && st[1] != isc_att_shutdown)
-            KFB_Raise(st);
+        if (!KFB_IsConnectionError(st)) KFB_Raise(st);
     }
     m_db = 0;
 }
 
 void KFB_Attachment::Drop() {
     ISC_STATUS_ARRAY st{};
-    if (isc_drop_database(st, &m_db)) KFB_Raise(st);
+    if (isc_drop_database(st, &m_db)) KFB_RaiseOn(st, this);
     m_db = 0;
 }
 
@@ -136,7 +160,7 @@ QByteArray KFB_Attachment::Info(const std::vector<char>& items, int bufferSize) 
         ISC_STATUS_ARRAY st{};
         if (isc_database_info(st, &m_db, short(items.size()), items.data(), short(std::min(bufferSize, 32767)),
                               buf.data()))
-            KFB_Raise(st);
+            KFB_RaiseOn(st, this);
         // Grow when the answer was cut
         bool truncated = false;
         for (int p = 0; p < buf.size() && buf[p] != char(isc_info_end);) {
@@ -205,6 +229,26 @@ std::vector<std::pair<int, int64_t>> KFB_Attachment::TableCounts(char item) {
     return counts;
 }
 
+std::array<KFB_Attachment::KTableCounts, 5> KFB_Attachment::AllTableCounts() {
+    static const char kItems[5] = {isc_info_read_seq_count, isc_info_read_idx_count, isc_info_insert_count,
+                                   isc_info_update_count, isc_info_delete_count};
+    const QByteArray buf = Info({kItems[0], kItems[1], kItems[2], kItems[3], kItems[4], char(isc_info_end)}, 32767);
+    std::array<KTableCounts, 5> out;
+    for (int p = 0; p + 3 <= buf.size() && buf[p] != char(isc_info_end) && buf[p] != char(isc_info_truncated);) {
+        const char item = buf[p];
+        const int len = int(isc_vax_integer(buf.constData() + p + 1, 2));
+        if (p + 3 + len > buf.size()) break;
+        for (int k = 0; k < 5; ++k) {
+            if (kItems[k] != item) continue;
+            // pairs of 2-byte relation id and 4-byte count
+            for (int q = p + 3; q + 6 <= p + 3 + len; q += 6)
+                out[size_t(k)].emplace_back(int(isc_vax_integer(buf.constData() + q, 2)), isc_vax_integer(buf.constData() + q + 2, 4));
+        }
+        p += 3 + len;
+    }
+    return out;
+}
+
 bool KFB_Attachment::Cancel() {
     if (!m_db) return false;
     ISC_STATUS_ARRAY st{};
@@ -224,14 +268,15 @@ KFB_Transaction::~KFB_Transaction() {
 void KFB_Transaction::Start(KFB_Attachment& att, const KFB_ParamBlock& tpb) {
     ISC_STATUS_ARRAY st{};
     isc_tr_handle tr = 0;
-    if (isc_start_transaction(st, &tr, 1, att.Handle(), (unsigned short)tpb.Size(), tpb.Data())) KFB_Raise(st);
+    if (isc_start_transaction(st, &tr, 1, att.Handle(), (unsigned short)tpb.Size(), tpb.Data())) KFB_RaiseOn(st, &att);
     m_tr = tr;
+    m_att = &att;
 }
 
 void KFB_Transaction::Commit() {
     if (!m_tr) return;
     ISC_STATUS_ARRAY st{};
-    if (isc_commit_transaction(st, &m_tr)) KFB_Raise(st);
+    if (isc_commit_transaction(st, &m_tr)) Fail(st);
     m_tr = 0;
 }
 
@@ -239,10 +284,9 @@ void KFB_Transaction::Rollback() {
     if (!m_tr) return;
     ISC_STATUS_ARRAY st{};
     if (isc_rollback_transaction(st, &m_tr)) {
-        const ISC_STATUS code = st[1];
         // A dead connection ends the transaction anyway
-        if (code == isc_network_error || code == isc_net_read_err || code == isc_net_write_err ||
-            code == isc_bad_db_handle || code == isc_att_shutdown) {
+        if (st[1] == isc_bad_db_handle || KFB_IsConnectionError(st)) {
+            if (m_att && st[1] != isc_bad_db_handle) m_att->MarkLost();
             m_tr = 0;
             return;
         }
@@ -254,7 +298,16 @@ void KFB_Transaction::Rollback() {
 void KFB_Transaction::CommitRetaining() {
     if (!m_tr) return;
     ISC_STATUS_ARRAY st{};
-    if (isc_commit_retaining(st, &m_tr)) KFB_Raise(st);
+    if (isc_commit_retaining(st, &m_tr)) Fail(st);
+}
+
+void KFB_Transaction::Fail(const ISC_STATUS* status) {
+    if (KFB_IsConnectionError(status)) {
+        // Nothing can end it on the server any more: the handle is let go with the attachment
+        if (m_att) m_att->MarkLost();
+        m_tr = 0;
+    }
+    KFB_Raise(status);
 }
 
 // ----------------------------------------------------------------------------- date and time
@@ -390,7 +443,7 @@ void KFB_Statement::Prepare(KFB_Attachment& att, KFB_Transaction& tr, const QByt
     m_att = &att;
     m_tr = &tr;
     ISC_STATUS_ARRAY st{};
-    if (isc_dsql_allocate_statement(st, att.Handle(), &m_stmt)) KFB_Raise(st);
+    if (isc_dsql_allocate_statement(st, att.Handle(), &m_stmt)) KFB_RaiseOn(st, m_att);
     m_out.assign(XSQLDA_LENGTH(20), 0);
     auto* out = reinterpret_cast<XSQLDA*>(m_out.data());
     out->version = SQLDA_VERSION1;
@@ -399,7 +452,7 @@ void KFB_Statement::Prepare(KFB_Attachment& att, KFB_Transaction& tr, const QByt
         ISC_STATUS_ARRAY st2{};
         isc_dsql_free_statement(st2, &m_stmt, DSQL_drop);
         m_stmt = 0;
-        KFB_Raise(st);
+        KFB_RaiseOn(st, m_att);
     }
     if (out->sqld > out->sqln) {
         const int n = out->sqld;
@@ -407,20 +460,20 @@ void KFB_Statement::Prepare(KFB_Attachment& att, KFB_Transaction& tr, const QByt
         out = reinterpret_cast<XSQLDA*>(m_out.data());
         out->version = SQLDA_VERSION1;
         out->sqln = short(n);
-        if (isc_dsql_describe(st, &m_stmt, 1, out)) KFB_Raise(st);
+        if (isc_dsql_describe(st, &m_stmt, 1, out)) KFB_RaiseOn(st, m_att);
     }
     m_in.assign(XSQLDA_LENGTH(10), 0);
     auto* in = reinterpret_cast<XSQLDA*>(m_in.data());
     in->version = SQLDA_VERSION1;
     in->sqln = 10;
-    if (isc_dsql_describe_bind(st, &m_stmt, 1, in)) KFB_Raise(st);
+    if (isc_dsql_describe_bind(st, &m_stmt, 1, in)) KFB_RaiseOn(st, m_att);
     if (in->sqld > in->sqln) {
         const int n = in->sqld;
         m_in.assign(XSQLDA_LENGTH(n), 0);
         in = reinterpret_cast<XSQLDA*>(m_in.data());
         in->version = SQLDA_VERSION1;
         in->sqln = short(n);
-        if (isc_dsql_describe_bind(st, &m_stmt, 1, in)) KFB_Raise(st);
+        if (isc_dsql_describe_bind(st, &m_stmt, 1, in)) KFB_RaiseOn(st, m_att);
     }
     Describe(m_in, m_params, true);
     Describe(m_out, m_cols, false);
@@ -429,7 +482,7 @@ void KFB_Statement::Prepare(KFB_Attachment& att, KFB_Transaction& tr, const QByt
     // Statement type
     const char item[] = {isc_info_sql_stmt_type};
     char res[16] = {};
-    if (isc_dsql_sql_info(st, &m_stmt, sizeof item, item, sizeof res, res)) KFB_Raise(st);
+    if (isc_dsql_sql_info(st, &m_stmt, sizeof item, item, sizeof res, res)) KFB_RaiseOn(st, m_att);
     if (res[0] == isc_info_sql_stmt_type) {
         const int len = int(isc_vax_integer(res + 1, 2));
         m_type = int(isc_vax_integer(res + 3, short(len)));
@@ -501,11 +554,16 @@ void KFB_Statement::EncodeParams(KFB_Transaction& tr) {
             else { s.type = SQL_INT64; s.scale = 0; s.i64 = value.toBool() ? 1 : 0; }
             break;
         case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-        case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+        case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong: {
+            const qlonglong x = value.toLongLong();
             if (p.Type == SQL_TEXT || p.Type == SQL_VARYING) { s.type = SQL_VARYING; s.bytes = value.toString().toLatin1(); s.sub = 0; }
-            else if (p.Type == SQL_BOOLEAN) { s.b = value.toLongLong() != 0 ? FB_TRUE : FB_FALSE; }
-            else { s.type = SQL_INT64; s.scale = 0; s.i64 = value.toLongLong(); }
+            else if (p.Type == SQL_BOOLEAN) { s.b = x != 0 ? FB_TRUE : FB_FALSE; }
+            // the parameter's own type when the value fits: the server converts nothing
+            else if (p.Type == SQL_LONG && p.Scale == 0 && x >= INT32_MIN && x <= INT32_MAX) { s.type = SQL_LONG; s.i64 = x; }
+            else if (p.Type == SQL_SHORT && p.Scale == 0 && x >= INT16_MIN && x <= INT16_MAX) { s.type = SQL_SHORT; s.i64 = x; }
+            else { s.type = SQL_INT64; s.scale = 0; s.i64 = x; }
             break;
+        }
         case QMetaType::Double: case QMetaType::Float:
             if (p.Type == SQL_TEXT || p.Type == SQL_VARYING) { s.type = SQL_VARYING; s.bytes = QByteArray::number(value.toDouble(), 'g', 17); s.sub = 0; }
             else { s.type = SQL_DOUBLE; s.scale = 0; s.dbl = value.toDouble(); }
@@ -543,7 +601,7 @@ void KFB_Statement::EncodeParams(KFB_Transaction& tr) {
         const Slot& s = cells[size_t(i)];
         size_t len = 8;
         switch (s.type) {
-        case SQL_VARYING: len = 2 + size_t(s.bytes.size()); break;
+        case SQL_VARYING: len = 2 + std::max<size_t>(size_t(s.bytes.size()), size_t(std::max<short>(m_params[size_t(i)].Length, 0))); break;
         case SQL_TEXT: len = size_t(m_params[size_t(i)].Length); break;
         case SQL_TIMESTAMP: len = sizeof(ISC_TIMESTAMP); break;
         default: break;
@@ -552,7 +610,7 @@ void KFB_Statement::EncodeParams(KFB_Transaction& tr) {
         offsets[size_t(i)] = size;
         size += std::max<size_t>(len, 8);
     }
-    m_inBuf.assign(size + 8, 0);
+    if (m_inBuf.size() < size + 8) m_inBuf.assign(size + 8, 0);
     m_inInd.assign(size_t(n), 0);
     for (int i = 0; i < n; ++i) {
         Slot& s = cells[size_t(i)];
@@ -578,9 +636,13 @@ void KFB_Statement::EncodeParams(KFB_Transaction& tr) {
             const short len = short(s.bytes.size());
             std::memcpy(data, &len, 2);
             std::memcpy(data + 2, s.bytes.constData(), size_t(len));
-            v.sqllen = len;
+            // the declared length when the text fits: the same shape every run, nothing for the
+            // client library to describe again
+            v.sqllen = (p.Type == SQL_VARYING || p.Type == SQL_TEXT) && s.sub == p.SubType ? std::max(len, p.Length) : len;
             break;
         }
+        case SQL_LONG: { const int32_t x = int32_t(s.i64); std::memcpy(data, &x, 4); v.sqllen = 4; break; }
+        case SQL_SHORT: { const int16_t x = int16_t(s.i64); std::memcpy(data, &x, 2); v.sqllen = 2; break; }
         case SQL_INT64: std::memcpy(data, &s.i64, 8); v.sqllen = 8; break;
         case SQL_DOUBLE: std::memcpy(data, &s.dbl, 8); v.sqllen = 8; v.sqlscale = 0; break;
         case SQL_TIMESTAMP: std::memcpy(data, &s.ts, sizeof s.ts); v.sqllen = sizeof s.ts; v.sqlscale = 0; break;
@@ -602,13 +664,13 @@ void KFB_Statement::Execute(KFB_Transaction& tr) {
     XSQLDA* in = reinterpret_cast<XSQLDA*>(m_in.data());
     XSQLDA* out = reinterpret_cast<XSQLDA*>(m_out.data());
     if (m_type == isc_info_sql_stmt_exec_procedure && out->sqld > 0) {
-        if (isc_dsql_execute2(st, tr.Handle(), &m_stmt, (unsigned short)m_att->Dialect, in, out)) KFB_Raise(st);
+        if (isc_dsql_execute2(st, tr.Handle(), &m_stmt, (unsigned short)m_att->Dialect, in, out)) KFB_RaiseOn(st, m_att);
         m_singleton = true;
         m_singletonFetched = false;
         m_cursorOpen = true;
         return;
     }
-    if (isc_dsql_execute(st, tr.Handle(), &m_stmt, (unsigned short)m_att->Dialect, in)) KFB_Raise(st);
+    if (isc_dsql_execute(st, tr.Handle(), &m_stmt, (unsigned short)m_att->Dialect, in)) KFB_RaiseOn(st, m_att);
     m_cursorOpen = HasCursor();
 }
 
@@ -624,7 +686,7 @@ bool KFB_Statement::Fetch() {
     const ISC_STATUS rc = isc_dsql_fetch(st, &m_stmt, (unsigned short)m_att->Dialect, reinterpret_cast<XSQLDA*>(m_out.data()));
     if (rc == 0) return true;
     if (rc == 100) return false;
-    KFB_Raise(st);
+    KFB_RaiseOn(st, m_att);
 }
 
 void KFB_Statement::CloseCursor() {
@@ -644,7 +706,7 @@ QString KFB_Statement::Plan() {
     for (int size = 4096; size <= 65536; size *= 4) {
         std::vector<char> res(size_t(size), 0);
         ISC_STATUS_ARRAY st{};
-        if (isc_dsql_sql_info(st, &m_stmt, sizeof item, item, short(std::min(size, 32767)), res.data())) KFB_Raise(st);
+        if (isc_dsql_sql_info(st, &m_stmt, sizeof item, item, short(std::min(size, 32767)), res.data())) KFB_RaiseOn(st, m_att);
         if (res[0] == isc_info_truncated) { if (size >= 32767) break; continue; }
         if (res[0] != isc_info_sql_get_plan) return QString();
         const int len = int(isc_vax_integer(res.data() + 1, 2));
@@ -688,7 +750,7 @@ int64_t KFB_Statement::RecordsAffected() {
 QByteArray KFB_Statement::ReadBlob(ISC_QUAD id) {
     ISC_STATUS_ARRAY st{};
     isc_blob_handle blob = 0;
-    if (isc_open_blob2(st, m_att->Handle(), m_tr->Handle(), &blob, &id, 0, nullptr)) KFB_Raise(st);
+    if (isc_open_blob2(st, m_att->Handle(), m_tr->Handle(), &blob, &id, 0, nullptr)) KFB_RaiseOn(st, m_att);
     QByteArray data;
     // Total length first, so the buffer is allocated once
     const char items[] = {isc_info_blob_total_length};
@@ -708,7 +770,7 @@ QByteArray KFB_Statement::ReadBlob(ISC_QUAD id) {
         if (rc == isc_segstr_eof) break;
         ISC_STATUS_ARRAY st2{};
         isc_close_blob(st2, &blob);
-        KFB_Raise(st);
+        KFB_RaiseOn(st, m_att);
     }
     isc_close_blob(st, &blob);
     return data;
@@ -718,17 +780,17 @@ ISC_QUAD KFB_Statement::WriteBlob(KFB_Transaction& tr, const QByteArray& bytes, 
     ISC_STATUS_ARRAY st{};
     isc_blob_handle blob = 0;
     ISC_QUAD id{};
-    if (isc_create_blob2(st, m_att->Handle(), tr.Handle(), &blob, &id, 0, nullptr)) KFB_Raise(st);
+    if (isc_create_blob2(st, m_att->Handle(), tr.Handle(), &blob, &id, 0, nullptr)) KFB_RaiseOn(st, m_att);
     const qsizetype chunk = 32768;
     for (qsizetype p = 0; p < bytes.size(); p += chunk) {
         const unsigned short n = (unsigned short)std::min(chunk, bytes.size() - p);
         if (isc_put_segment(st, &blob, n, bytes.constData() + p)) {
             ISC_STATUS_ARRAY st2{};
             isc_cancel_blob(st2, &blob);
-            KFB_Raise(st);
+            KFB_RaiseOn(st, m_att);
         }
     }
-    if (isc_close_blob(st, &blob)) KFB_Raise(st);
+    if (isc_close_blob(st, &blob)) KFB_RaiseOn(st, m_att);
     return id;
 }
 

@@ -12,6 +12,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,12 @@ public:
 
 // Raises EFB_Error from a failed status vector; `context` becomes a last line when given
 [[noreturn]] void KFB_Raise(const ISC_STATUS* status, const QString& context = QString());
+// True when the status vector says the link to the server is gone (network errors, a shut down
+// or killed attachment): nothing more can be done on that attachment
+bool KFB_IsConnectionError(const ISC_STATUS* status);
+class KFB_Attachment;
+// KFB_Raise that first marks `att` lost when the error is a connection-level one
+[[noreturn]] void KFB_RaiseOn(const ISC_STATUS* status, KFB_Attachment* att);
 inline bool KFB_Failed(const ISC_STATUS* status) { return status[0] == 1 && status[1] != 0; }
 inline void KFB_Check(const ISC_STATUS* status) {
     if (KFB_Failed(status)) KFB_Raise(status);
@@ -97,6 +104,15 @@ public:
     QStringList UserNames();
     // Per-table counters (relation id -> count) for one of isc_info_read_seq_count and kin
     std::vector<std::pair<int, int64_t>> TableCounts(char item);
+    // The five per-table counters (sequential and indexed reads, inserts, updates, deletes) in
+    // one round trip, in that order
+    using KTableCounts = std::vector<std::pair<int, int64_t>>;
+    std::array<KTableCounts, 5> AllTableCounts();
+
+    // Set once an operation failed because the link to the server is gone; cleared by Attach
+    // and Detach. The handle stays until Detach releases it.
+    bool Lost() const { return m_lost.load(); }
+    void MarkLost() { m_lost = true; }
 
     // From another thread: raises isc_cancelled in the operation that runs on this attachment
     bool Cancel();
@@ -108,6 +124,7 @@ public:
 
 private:
     isc_db_handle m_db = 0;
+    std::atomic<bool> m_lost{false};
 };
 
 class KFB_Transaction {
@@ -125,7 +142,10 @@ public:
     isc_tr_handle* Handle() { return &m_tr; }
 
 private:
+    // After a failed commit or rollback: a transaction of a lost attachment is let go
+    [[noreturn]] void Fail(const ISC_STATUS* status);
     isc_tr_handle m_tr = 0;
+    KFB_Attachment* m_att = nullptr;
 };
 
 // One column or parameter with its buffer

@@ -111,7 +111,10 @@ void TFB_Connection::AttachLocal(const QByteArray& name) {
 }
 
 void TFB_Connection::Connect() {
-    if (m_att.Attached()) return;
+    if (m_att.Attached()) {
+        if (!m_att.Lost()) return;
+        Disconnect();  // the old link is gone: its handles are released before a new attach
+    }
     DoBeforeConnect();
     const QString protocol = GetProtocol();
     if (protocol != QLatin1String("0") && protocol != QLatin1String("2"))
@@ -399,6 +402,7 @@ void TFB_StatementImpl<Base>::Prepare() {
     m_preparedText.clear();
     m_st.Prepare(att, ktr, att.Codec.Encode(m_parsed.Text));
     m_preparedText = text;
+    m_preparedLines = m_sql.Lines();
     m_lastAffected = -1;
     try {
         CheckPrepared();
@@ -516,13 +520,14 @@ bool TFB_StatementImpl<Base>::Run() {
     auto* tr = dynamic_cast<TFB_Transaction*>(this->BoundTransaction());
     KFB_Transaction& ktr = tr ? tr->Ensure() : c.DefaultTransaction();
     m_messages.Clear();
-    // Counters before the run, for Statistics
-    static const char kItems[5] = {isc_info_read_seq_count, isc_info_read_idx_count, isc_info_insert_count,
-                                   isc_info_update_count, isc_info_delete_count};
-    for (int k = 0; k < 5; ++k) m_before[k] = att.TableCounts(kItems[k]);
+    // Counters before the run, only for a caller that wants Statistics to show them
+    m_haveBefore = m_statistics;
+    if (m_statistics) m_before = att.AllTableCounts();
     c.Monitor(QStringLiteral("Execute"), m_preparedText, this->GetCallerInfo());
-    this->DoServerOutputMulti(QStringLiteral("> "), KFB_MaskPasswords(m_preparedText));
+    const bool output = this->GetServerOutputToConnection();
+    if (output) this->DoServerOutputMulti(QStringLiteral("> "), KFB_MaskPasswords(m_preparedText));
     m_fetched = 0;
+    m_lastAffected = -1;
     m_running = true;
     try {
         m_st.Execute(ktr);
@@ -533,9 +538,13 @@ bool TFB_StatementImpl<Base>::Run() {
     m_running = false;
     const bool cursor = m_st.CursorOpen();
     if (!m_st.HasCursor()) {
-        m_lastAffected = m_st.RecordsAffected();
-        if (m_lastAffected >= 0)
-            this->DoServerOutput(QStringLiteral("< %1 row(s) affected").arg(m_lastAffected));
+        // The count costs a round trip: asked now only for the server output, else when wanted
+        m_lastAffected = kAffectedUnread;
+        if (output) {
+            m_lastAffected = m_st.RecordsAffected();
+            if (m_lastAffected >= 0)
+                this->DoServerOutput(QStringLiteral("< %1 row(s) affected").arg(m_lastAffected));
+        }
         if (m_st.StatementType() != isc_info_sql_stmt_exec_procedure || !cursor) {
             if (tr) tr->AfterChange(); else c.AutoCommitDefault();
         }
@@ -566,7 +575,19 @@ template <class Base>
 int32_t TFB_StatementImpl<Base>::GetRowsAffected() {
     if (!m_st.Prepared()) return -1;
     if (m_st.HasCursor()) return m_st.CursorOpen() ? int32_t(m_fetched) : int32_t(m_lastAffected);
+    if (m_lastAffected == kAffectedUnread) {
+        std::lock_guard<std::recursive_mutex> lock(Conn().Att().Lock);
+        m_lastAffected = m_st.RecordsAffected();
+    }
     return int32_t(m_lastAffected);
+}
+
+template <class Base>
+void TFB_StatementImpl<Base>::SetProperty(const QString& name, const QString& value) {
+    if (name.compare(QLatin1String("STATISTICS"), Qt::CaseInsensitive) == 0) {
+        m_statistics = value.trimmed() == QLatin1String("1");
+        if (!m_statistics) m_haveBefore = false;
+    }
 }
 
 template <class Base>
@@ -578,14 +599,13 @@ QString TFB_StatementImpl<Base>::Statistics() {
     const auto mem = c.Att().IntInfo({char(isc_info_current_memory), char(isc_info_max_memory), char(isc_info_num_buffers)});
     lines << QStringLiteral("MEM.CURRENT=%1").arg(mem[0]) << QStringLiteral("MEM.MAX=%1").arg(mem[1])
           << QStringLiteral("MEM.BUFFERS=%1").arg(mem[2]);
-    static const char kItems[5] = {isc_info_read_seq_count, isc_info_read_idx_count, isc_info_insert_count,
-                                   isc_info_update_count, isc_info_delete_count};
+    if (!m_haveBefore) return lines.join(QStringLiteral("\r\n"));
     static const char* kNames[5] = {"ROWS.SEQUENTIAL.", "ROWS.INDEXED.", "ROWS.INSERT.", "ROWS.UPDATE.", "ROWS.DELETE."};
+    const auto after = c.Att().AllTableCounts();
     for (int k = 0; k < 5; ++k) {
-        const auto after = c.Att().TableCounts(kItems[k]);
-        for (const auto& [rel, n] : after) {
+        for (const auto& [rel, n] : after[size_t(k)]) {
             int64_t before = 0;
-            for (const auto& [r0, n0] : m_before[k])
+            for (const auto& [r0, n0] : m_before[size_t(k)])
                 if (r0 == rel) before = n0;
             if (n - before > 0)
                 lines << QStringLiteral("%1%2=%3").arg(QLatin1String(kNames[k]), c.RelationName(rel)).arg(n - before);
@@ -924,6 +944,7 @@ void TFB_Dataset::SetRequestLive(bool value) {
 
 void TFB_Dataset::SetProperty(const QString& name, const QString& value) {
     if (name == QLatin1String("REQUESTLIVE")) SetRequestLive(value.trimmed() == QLatin1String("1"));
+    else TFB_CursorImpl<TKLR_Dataset>::SetProperty(name, value);
 }
 
 void TFB_Dataset::Prepare() {
@@ -1278,7 +1299,7 @@ void TFB_Script::Execute() {
         if (skip || sql.trimmed().isEmpty()) continue;
         const QString word = FirstWord(sql);
         KFB_Transaction& ktr = tr ? tr->Ensure() : c->DefaultTransaction();
-        DoServerOutputMulti(QStringLiteral("> "), KFB_MaskPasswords(sql));
+        if (GetServerOutputToConnection()) DoServerOutputMulti(QStringLiteral("> "), KFB_MaskPasswords(sql));
         c->Monitor(QStringLiteral("Execute"), sql, QStringLiteral("Script"));
         try {
             if (word == QLatin1String("COMMIT")) {
@@ -1306,7 +1327,7 @@ void TFB_Script::Execute() {
                 DoServerOutput(QStringLiteral("< %1 row(s) fetched").arg(rows));
             } else if (isc_dsql_execute_immediate(st, att.Handle(), ktr.Handle(), 0, bytes.constData(),
                                                   (unsigned short)att.Dialect, nullptr)) {
-                KFB_Raise(st);
+                KFB_RaiseOn(st, &att);
             }
             // Definitions take effect for the statements after them
             static const QStringList ddl = {QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),

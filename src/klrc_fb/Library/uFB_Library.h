@@ -35,7 +35,9 @@ public:
     void SetSQLDialect(int32_t v) override;
 
     TKLR_ConnectionType GetConnectionType() override { return m_type; }
-    bool GetConnected() override { return m_att.Attached(); }
+    // False once an operation found the link to the server gone (the handles stay until
+    // Disconnect or freeing releases them)
+    bool GetConnected() override { return m_att.Attached() && !m_att.Lost(); }
     QString GetServerVersion() override { return m_serverVersion; }
     void* GetNativeConnection() override { return &m_att; }
 
@@ -115,7 +117,8 @@ public:
     KStringList& GetSQL() override { return m_sql; }
     void SetSQL(const KStringList& sql) override { m_sql = sql; }
     KStringList& GetMessages() override { return m_messages; }
-    bool GetPrepared() override { return m_st.Prepared() && m_preparedText == m_sql.Text(); }
+    // The text's lines are compared, not joined: this runs for every parameter set
+    bool GetPrepared() override { return m_st.Prepared() && !m_preparedText.isEmpty() && m_sql.Lines() == m_preparedLines; }
     TKLR_StatementType GetStatementType() override;
 
     QString GetParamAsStringByName(const QString& name) override { return GetParamAsVariantByName(name).toString(); }
@@ -147,8 +150,16 @@ public:
     void SetParamNull(int index) override { SetParamAsVariant(index, QVariant()); }
     QString GetParamName(int index) override;
     QString GetPlan() override;
+    // With the property "STATISTICS" "1" set, each run reads the per-table counters before it
+    // starts, and the text holds the reads and changes of the run per table; without it the run
+    // asks the server for nothing more than the statement itself, and the text holds only the
+    // attachment's memory figures
     QString Statistics() override;
+    // Asked of the server at most once per execution, when first wanted
     int32_t GetRowsAffected() override;
+    // "STATISTICS": "1" makes Statistics count the rows each run reads and changes per table
+    void SetProperty(const QString& name, const QString& value) override;
+    bool GetStatisticsWanted() const { return m_statistics; }
 
     // Frees the server handles (the connection disconnects)
     void ReleaseHandles();
@@ -165,12 +176,17 @@ protected:
 
     KStringList m_sql, m_messages;
     QString m_preparedText;
+    QStringList m_preparedLines;  // m_sql's lines when m_preparedText was prepared
     KFB_ParsedSQL m_parsed;
     KFB_Statement m_st;
     bool m_paramCheck = true;
     std::atomic<bool> m_running{false};
     int64_t m_fetched = 0;
-    std::vector<std::pair<int, int64_t>> m_before[5];
+    bool m_statistics = false;
+    bool m_haveBefore = false;
+    std::array<KFB_Attachment::KTableCounts, 5> m_before;
+    // Rows changed by the last execution; kAffectedUnread until somebody asks
+    static constexpr int64_t kAffectedUnread = -2;
     int64_t m_lastAffected = -1;
 };
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -87,30 +88,92 @@ void KMY_Link::Open(const KMY_ConnectParams& params) {
 void KMY_Link::Close() {
     if (!m_my) return;
     KMY_ThreadInit();
+    CloseStream();
     mysql_close(m_my);
     m_my = nullptr;
     m_threadId = 0;
+    m_lost = false;
+}
+
+bool KMY_Link::IsConnectionError(unsigned number) {
+    switch (number) {
+    case 2006:  // CR_SERVER_GONE_ERROR
+    case 2013:  // CR_SERVER_LOST
+    case 2055:  // CR_SERVER_LOST_EXTENDED
+    case 1927:  // ER_CONNECTION_KILLED
+    case 1053:  // ER_SERVER_SHUTDOWN
+        return true;
+    default:
+        return false;
+    }
+}
+
+void KMY_Link::NoteError(unsigned number) {
+    if (IsConnectionError(number)) m_lost = true;
+}
+
+void KMY_Link::Fail(const QString& message, unsigned number, const QString& sqlState) {
+    NoteError(number);
+    throw EMY_Error(message.isEmpty() ? QStringLiteral("Unknown client error") : message, number, sqlState);
+}
+
+void KMY_Link::Settle() {
+    if (m_stream) m_stream->Spill();
+    m_stream = nullptr;
+}
+
+void KMY_Link::CloseStream() {
+    if (m_stream) m_stream->Abandon();
+    m_stream = nullptr;
 }
 
 QString KMY_Link::ServerVersion() const { return m_my ? QString::fromUtf8(mysql_get_server_info(m_my)) : QString(); }
 
 unsigned long KMY_Link::ThreadId() const { return m_threadId; }
 
-void KMY_Link::Raise(const QString& context) const { throw ErrorOf(m_my, context); }
+void KMY_Link::Raise(const QString& context) {
+    const EMY_Error e = ErrorOf(m_my, context);
+    Fail(e.Message(), e.ErrorNumber, e.SqlState);
+}
 
 void KMY_Link::Exec(const QString& sql) {
     KMY_ThreadInit();
     std::lock_guard<std::recursive_mutex> lock(Lock);
     if (!m_my) throw EMY_Error(QStringLiteral("Not connected"), 2006);
-    const QByteArray bytes = Codec.Encode(sql);
-    if (mysql_real_query(m_my, bytes.constData(), bytes.size())) Raise();
+    Run(Codec.Encode(sql), nullptr);
+}
+
+int64_t KMY_Link::Run(const QByteArray& sql, std::vector<std::unique_ptr<KMY_Result>>* results, bool stream) {
+    KMY_ThreadInit();
+    std::lock_guard<std::recursive_mutex> lock(Lock);
+    if (!m_my) throw EMY_Error(QStringLiteral("Not connected"), 2006);
+    Settle();
+    if (m_lost) throw EMY_Error(QStringLiteral("Server has gone away"), 2006, QStringLiteral("HY000"));
+    if (mysql_real_query(m_my, sql.constData(), (unsigned long)sql.size())) Raise();
+    int64_t affected = 0;
     for (;;) {
-        if (MYSQL_RES* res = mysql_store_result(m_my)) mysql_free_result(res);
-        else if (mysql_field_count(m_my) != 0) Raise();
+        if (stream && results && mysql_field_count(m_my) != 0) {
+            MYSQL_RES* res = mysql_use_result(m_my);
+            if (!res) Raise();
+            // the rest waits on the link until this result was read
+            results->push_back(std::make_unique<KMY_TextStream>(*this, res));
+            return affected;
+        }
+        if (MYSQL_RES* res = mysql_store_result(m_my)) {
+            auto r = std::make_unique<KMY_TextResult>(res);
+            if (results) results->push_back(std::move(r));
+        } else if (mysql_errno(m_my) != 0 || mysql_field_count(m_my) != 0) {
+            // no result came back where one was due, or the link broke while it was read
+            Raise();
+        } else {
+            const my_ulonglong a = mysql_affected_rows(m_my);
+            if (a != (my_ulonglong)-1) affected += int64_t(a);
+        }
         const int next = mysql_next_result(m_my);
         if (next < 0) break;
-        if (next > 0) Raise();
+        if (next > 0 || mysql_errno(m_my) != 0) Raise();
     }
+    return affected;
 }
 
 bool KMY_Link::Cancel() {
@@ -219,7 +282,10 @@ bool KMY_TextResult::NextRow(const char* const*& data, const unsigned long*& len
 
 uint64_t KMY_TextResult::RowCount() const { return mysql_num_rows(m_res); }
 
-KMY_StoredResult::KMY_StoredResult(MYSQL_STMT* stmt) {
+KMY_StoredResult::KMY_StoredResult(KMY_Link& link, MYSQL_STMT* stmt) {
+    auto fail = [&]() {
+        link.Fail(QString::fromUtf8(mysql_stmt_error(stmt)), mysql_stmt_errno(stmt), QString::fromLatin1(mysql_stmt_sqlstate(stmt)));
+    };
     MYSQL_RES* meta = mysql_stmt_result_metadata(stmt);
     if (!meta) return;
     std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES*)> metaGuard(meta, mysql_free_result);
@@ -241,8 +307,7 @@ KMY_StoredResult::KMY_StoredResult(MYSQL_STMT* stmt) {
         binds[i].is_null = &nulls[i];
         binds[i].error = &errors[i];
     }
-    if (mysql_stmt_bind_result(stmt, binds.data()))
-        throw EMY_Error(QString::fromUtf8(mysql_stmt_error(stmt)), mysql_stmt_errno(stmt), QString::fromLatin1(mysql_stmt_sqlstate(stmt)));
+    if (mysql_stmt_bind_result(stmt, binds.data())) fail();
     int rc;
     while ((rc = mysql_stmt_fetch(stmt)) == 0 || rc == MYSQL_DATA_TRUNCATED) {
         for (unsigned i = 0; i < n; ++i) {
@@ -263,14 +328,12 @@ KMY_StoredResult::KMY_StoredResult(MYSQL_STMT* stmt) {
                 b.buffer_length = lens[i];
                 unsigned long got = 0;
                 b.length = &got;
-                if (mysql_stmt_fetch_column(stmt, &b, i, 0))
-                    throw EMY_Error(QString::fromUtf8(mysql_stmt_error(stmt)), mysql_stmt_errno(stmt));
+                if (mysql_stmt_fetch_column(stmt, &b, i, 0)) fail();
             }
         }
         ++m_rows;
     }
-    if (rc == 1)
-        throw EMY_Error(QString::fromUtf8(mysql_stmt_error(stmt)), mysql_stmt_errno(stmt), QString::fromLatin1(mysql_stmt_sqlstate(stmt)));
+    if (rc == 1) fail();
     m_ptrs.resize(n);
     m_rowLengths.resize(n);
 }
@@ -287,6 +350,247 @@ bool KMY_StoredResult::NextRow(const char* const*& data, const unsigned long*& l
     data = m_ptrs.data();
     lengths = m_rowLengths.data();
     return true;
+}
+
+// -------------------------------------------------------------------------- streamed results
+
+void KMY_RowStore::Append(const char* const* data, const unsigned long* lengths, size_t columns) {
+    m_cols = columns;
+    for (size_t i = 0; i < columns; ++i) {
+        if (!data[i]) {
+            m_offsets.push_back(std::numeric_limits<uint64_t>::max());
+            m_lengths.push_back(0);
+            continue;
+        }
+        m_offsets.push_back(m_bytes.size());
+        m_lengths.push_back(lengths[i]);
+        m_bytes.insert(m_bytes.end(), data[i], data[i] + lengths[i]);
+    }
+    ++m_rows;
+}
+
+bool KMY_RowStore::Next(const char* const*& data, const unsigned long*& lengths) {
+    if (m_next >= m_rows) return false;
+    m_ptrs.resize(m_cols);
+    m_rowLengths.resize(m_cols);
+    const size_t base = size_t(m_next) * m_cols;
+    for (size_t i = 0; i < m_cols; ++i) {
+        const uint64_t off = m_offsets[base + i];
+        m_ptrs[i] = off == std::numeric_limits<uint64_t>::max() ? nullptr : m_bytes.data() + off;
+        m_rowLengths[i] = m_lengths[base + i];
+    }
+    ++m_next;
+    data = m_ptrs.data();
+    lengths = m_rowLengths.data();
+    return true;
+}
+
+KMY_StreamResult::KMY_StreamResult(KMY_Link& link) : m_link(&link) { link.SetStream(this); }
+
+KMY_StreamResult::~KMY_StreamResult() = default;
+
+void KMY_StreamResult::Release() noexcept {
+    if (m_link->Stream() == this) m_link->SetStream(nullptr);
+}
+
+void KMY_StreamResult::Finish(WireError& error) {
+    m_open = false;
+    DrainRest(error);
+    Release();
+}
+
+bool KMY_StreamResult::NextRow(const char* const*& data, const unsigned long*& lengths) {
+    if (m_spilled) {
+        if (m_store.Next(data, lengths)) return true;
+        if (m_spillError.Number) {
+            // the link heard of the error when it came (it may be gone by now)
+            const WireError e = std::exchange(m_spillError, WireError());
+            throw EMY_Error(e.Message, e.Number, e.SqlState);
+        }
+        return false;
+    }
+    if (!m_open) return false;
+    KMY_ThreadInit();
+    std::lock_guard<std::recursive_mutex> lock(m_link->Lock);
+    WireError error;
+    const int r = ReadRow(data, lengths, error);
+    if (r > 0) {
+        ++m_rows;
+        return true;
+    }
+    // the end, or the link broke on the way: either way the rest is dropped and the link let go
+    WireError drain;
+    Finish(drain);
+    if (r < 0) m_link->Fail(error.Message, error.Number, error.SqlState);
+    if (drain.Number) m_link->Fail(drain.Message, drain.Number, drain.SqlState);
+    return false;
+}
+
+void KMY_StreamResult::Spill() noexcept {
+    if (!m_open || m_spilled) return;
+    m_spilled = true;
+    try {
+        KMY_ThreadInit();
+        std::lock_guard<std::recursive_mutex> lock(m_link->Lock);
+        const char* const* data;
+        const unsigned long* lengths;
+        int r;
+        while ((r = ReadRow(data, lengths, m_spillError)) > 0) {
+            m_store.Append(data, lengths, Columns.size());
+            ++m_rows;
+        }
+        WireError drain;
+        Finish(drain);
+        if (!m_spillError.Number) m_spillError = drain;
+        m_link->NoteError(m_spillError.Number);
+    } catch (...) {
+        m_open = false;
+        Release();
+        if (!m_spillError.Number) m_spillError = {2008, QStringLiteral("Out of memory while reading the rows of a cursor"), QStringLiteral("HY000")};
+    }
+}
+
+void KMY_StreamResult::Abandon() noexcept {
+    if (!m_open) return;
+    m_open = false;
+    try {
+        WireError ignored;
+        DrainRest(ignored);
+    } catch (...) {
+    }
+    Release();
+}
+
+KMY_TextStream::KMY_TextStream(KMY_Link& link, MYSQL_RES* res) : KMY_StreamResult(link), m_res(res) {
+    Columns = KMY_Columns(mysql_fetch_fields(res), mysql_num_fields(res));
+}
+
+KMY_TextStream::~KMY_TextStream() {
+    Abandon();
+    if (m_res) mysql_free_result(m_res);
+}
+
+int KMY_TextStream::ReadRow(const char* const*& data, const unsigned long*& lengths, WireError& error) {
+    if (MYSQL_ROW row = mysql_fetch_row(m_res)) {
+        data = row;
+        lengths = mysql_fetch_lengths(m_res);
+        return 1;
+    }
+    // no row: the end, or the link broke while the rows came
+    MYSQL* my = m_link->Handle();
+    if (mysql_errno(my) == 0) return 0;
+    error = {mysql_errno(my), QString::fromUtf8(mysql_error(my)), QString::fromLatin1(mysql_sqlstate(my))};
+    return -1;
+}
+
+void KMY_TextStream::DrainRest(WireError& error) {
+    MYSQL* my = m_link->Handle();
+    if (m_res) {
+        mysql_free_result(m_res);  // reads and drops the rows not yet read
+        m_res = nullptr;
+    }
+    if (!my) return;
+    auto fail = [&]() { error = {mysql_errno(my), QString::fromUtf8(mysql_error(my)), QString::fromLatin1(mysql_sqlstate(my))}; };
+    if (mysql_errno(my) != 0) return fail();
+    while (mysql_more_results(my)) {
+        const int next = mysql_next_result(my);
+        if (next > 0) return fail();
+        if (next < 0) break;
+        if (MYSQL_RES* res = mysql_store_result(my)) mysql_free_result(res);
+        else if (mysql_errno(my) != 0) return fail();
+    }
+}
+
+KMY_StatementStream::KMY_StatementStream(KMY_Link& link, MYSQL_STMT* stmt) : KMY_StreamResult(link), m_stmt(stmt) {
+    auto fail = [&]() {
+        const unsigned number = mysql_stmt_errno(stmt);
+        const QString message = QString::fromUtf8(mysql_stmt_error(stmt)), state = QString::fromLatin1(mysql_stmt_sqlstate(stmt));
+        Abandon();
+        link.Fail(message, number, state);
+    };
+    MYSQL_RES* meta = mysql_stmt_result_metadata(stmt);
+    if (!meta) fail();
+    std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES*)> metaGuard(meta, mysql_free_result);
+    const unsigned n = mysql_num_fields(meta);
+    MYSQL_FIELD* f = mysql_fetch_fields(meta);
+    Columns = KMY_Columns(f, n);
+    m_cols = n;
+    m_binds.resize(n);
+    m_bufs.resize(n);
+    m_lens.resize(n);
+    m_nulls.resize(n);
+    m_errors.resize(n);
+    m_long.resize(n);
+    m_ptrs.resize(n);
+    m_rowLengths.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+        // the longest value is not known before the rows come: longer ones are fetched whole
+        m_bufs[i].resize(std::min<unsigned long>(std::max<unsigned long>(f[i].length, 64), 8192) + 1);
+        std::memset(&m_binds[i], 0, sizeof(MYSQL_BIND));
+        m_binds[i].buffer_type = MYSQL_TYPE_STRING;
+        m_binds[i].buffer = m_bufs[i].data();
+        m_binds[i].buffer_length = m_bufs[i].size();
+        m_binds[i].length = &m_lens[i];
+        m_binds[i].is_null = &m_nulls[i];
+        m_binds[i].error = &m_errors[i];
+    }
+    if (mysql_stmt_bind_result(stmt, m_binds.data())) fail();
+}
+
+KMY_StatementStream::~KMY_StatementStream() { Abandon(); }
+
+int KMY_StatementStream::ReadRow(const char* const*& data, const unsigned long*& lengths, WireError& error) {
+    auto fail = [&]() {
+        error = {mysql_stmt_errno(m_stmt), QString::fromUtf8(mysql_stmt_error(m_stmt)), QString::fromLatin1(mysql_stmt_sqlstate(m_stmt))};
+        return -1;
+    };
+    const int rc = mysql_stmt_fetch(m_stmt);
+    if (rc == MYSQL_NO_DATA) return 0;
+    if (rc == 1) return fail();
+    for (size_t i = 0; i < m_cols; ++i) {
+        if (m_nulls[i]) {
+            m_ptrs[i] = nullptr;
+            m_rowLengths[i] = 0;
+            continue;
+        }
+        m_rowLengths[i] = m_lens[i];
+        if (m_lens[i] <= m_binds[i].buffer_length) {
+            m_ptrs[i] = m_bufs[i].data();
+            continue;
+        }
+        m_long[i].resize(qsizetype(m_lens[i]));
+        MYSQL_BIND b = m_binds[i];
+        b.buffer = m_long[i].data();
+        b.buffer_length = m_lens[i];
+        unsigned long got = 0;
+        b.length = &got;
+        if (mysql_stmt_fetch_column(m_stmt, &b, unsigned(i), 0)) return fail();
+        m_ptrs[i] = m_long[i].constData();
+    }
+    data = m_ptrs.data();
+    lengths = m_rowLengths.data();
+    return 1;
+}
+
+void KMY_StatementStream::DrainRest(WireError& error) {
+    auto fail = [&]() {
+        error = {mysql_stmt_errno(m_stmt), QString::fromUtf8(mysql_stmt_error(m_stmt)), QString::fromLatin1(mysql_stmt_sqlstate(m_stmt))};
+    };
+    if (!m_link->Handle()) return;
+    // the rows not yet read are read and dropped, so the link is in step again
+    int rc;
+    while ((rc = mysql_stmt_fetch(m_stmt)) == 0 || rc == MYSQL_DATA_TRUNCATED) {}
+    if (rc == 1 && mysql_stmt_errno(m_stmt) != 0) return fail();
+    mysql_stmt_free_result(m_stmt);
+    while (mysql_stmt_more_results(m_stmt)) {
+        const int next = mysql_stmt_next_result(m_stmt);
+        if (next > 0) return fail();
+        if (next < 0) break;
+        if (mysql_stmt_field_count(m_stmt) > 0) {
+            if (mysql_stmt_store_result(m_stmt)) return fail();
+            mysql_stmt_free_result(m_stmt);
+        }
+    }
 }
 
 // ------------------------------------------------------------------------------- row source
@@ -385,29 +689,34 @@ bool KMY_RowSource::FetchRow(KRowBuilder& row) {
 KMY_PreparedStatement::~KMY_PreparedStatement() { Free(); }
 
 void KMY_PreparedStatement::Raise() const {
-    throw EMY_Error(QString::fromUtf8(mysql_stmt_error(m_stmt)), mysql_stmt_errno(m_stmt),
-                    QString::fromLatin1(mysql_stmt_sqlstate(m_stmt)));
+    m_link->Fail(QString::fromUtf8(mysql_stmt_error(m_stmt)), mysql_stmt_errno(m_stmt),
+                 QString::fromLatin1(mysql_stmt_sqlstate(m_stmt)));
 }
 
 void KMY_PreparedStatement::Prepare(KMY_Link& link, const QByteArray& sql) {
     KMY_ThreadInit();
+    link.Settle();  // a stream of this statement moves to memory before the statement goes
     Free();
+    if (link.Lost()) throw EMY_Error(QStringLiteral("Server has gone away"), 2006, QStringLiteral("HY000"));
     m_link = &link;
     m_stmt = mysql_stmt_init(link.Handle());
     if (!m_stmt) link.Raise();
     my_bool on = 1;
     mysql_stmt_attr_set(m_stmt, STMT_ATTR_UPDATE_MAX_LENGTH, &on);
     if (mysql_stmt_prepare(m_stmt, sql.constData(), sql.size())) {
-        EMY_Error e(QString::fromUtf8(mysql_stmt_error(m_stmt)), mysql_stmt_errno(m_stmt),
-                    QString::fromLatin1(mysql_stmt_sqlstate(m_stmt)));
+        const QString message = QString::fromUtf8(mysql_stmt_error(m_stmt));
+        const unsigned number = mysql_stmt_errno(m_stmt);
+        const QString state = QString::fromLatin1(mysql_stmt_sqlstate(m_stmt));
         Free();
-        throw e;
+        link.Fail(message, number, state);
     }
 }
 
 void KMY_PreparedStatement::Free() {
     if (m_stmt) {
         KMY_ThreadInit();
+        // Callers end a stream of this statement before they free it (the link may be gone by
+        // now: a closed link has dropped its stream and detached its statements)
         mysql_stmt_close(m_stmt);
     }
     m_stmt = nullptr;
@@ -415,8 +724,11 @@ void KMY_PreparedStatement::Free() {
 
 unsigned KMY_PreparedStatement::ParamCount() const { return m_stmt ? unsigned(mysql_stmt_param_count(m_stmt)) : 0; }
 
-int64_t KMY_PreparedStatement::Execute(const std::vector<QVariant>& values, std::vector<std::unique_ptr<KMY_Result>>& results) {
+int64_t KMY_PreparedStatement::Execute(const std::vector<QVariant>& values, std::vector<std::unique_ptr<KMY_Result>>& results,
+                                       bool stream) {
     KMY_ThreadInit();
+    m_link->Settle();
+    if (m_link->Lost()) throw EMY_Error(QStringLiteral("Server has gone away"), 2006, QStringLiteral("HY000"));
     const unsigned n = ParamCount();
     if (values.size() != n)
         throw EMY_Error(QStringLiteral("The statement has %1 parameter(s), %2 value(s) were given").arg(n).arg(values.size()), 2034);
@@ -506,9 +818,16 @@ int64_t KMY_PreparedStatement::Execute(const std::vector<QVariant>& values, std:
     int64_t affected = 0;
     for (;;) {
         if (mysql_stmt_field_count(m_stmt) > 0) {
+            if (stream) {
+                // the rest waits on the link until this result was read
+                results.push_back(std::make_unique<KMY_StatementStream>(*m_link, m_stmt));
+                return affected;
+            }
             if (mysql_stmt_store_result(m_stmt)) Raise();
-            results.push_back(std::make_unique<KMY_StoredResult>(m_stmt));
+            results.push_back(std::make_unique<KMY_StoredResult>(*m_link, m_stmt));
             mysql_stmt_free_result(m_stmt);
+        } else if (mysql_stmt_errno(m_stmt) != 0) {
+            Raise();
         } else {
             const my_ulonglong a = mysql_stmt_affected_rows(m_stmt);
             if (a != (my_ulonglong)-1) affected += int64_t(a);

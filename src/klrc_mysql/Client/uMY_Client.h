@@ -12,6 +12,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -69,8 +70,18 @@ struct KMY_ConnectParams {
     unsigned ConnectTimeout = 15;  // seconds
 };
 
+class KMY_Result;
+class KMY_StreamResult;
+
 // One client connection. Calls on it are serialised by Lock; only Cancel may come from another
 // thread while a call runs.
+//
+// While a streamed result is being read (a forward-only cursor), its rows arrive on the link
+// as they are read, and nothing else can be sent: every other use of the link raises a clear
+// error until the stream is read to its end or closed.
+//
+// An error saying the link to the server is gone (2006, 2013, 2055, or the server killing the
+// connection) marks the link lost: it stays open until Close, but Usable answers false.
 class KMY_Link {
 public:
     KMY_Link() = default;
@@ -80,8 +91,12 @@ public:
 
     // Connects with CLIENT_MULTI_STATEMENTS and CLIENT_MULTI_RESULTS over TCP; raises on failure
     void Open(const KMY_ConnectParams& params);
+    // Closes the link; a stream still reading is read to its end and dropped first
     void Close();
     bool IsOpen() const { return m_my != nullptr; }
+    // Open, and no operation has found the server gone
+    bool Usable() const { return m_my != nullptr && !m_lost.load(); }
+    bool Lost() const { return m_lost.load(); }
     MYSQL* Handle() const { return m_my; }
     const KMY_ConnectParams& Params() const { return m_params; }
 
@@ -90,8 +105,28 @@ public:
     unsigned long ThreadId() const;
     // Runs a statement that answers no rows (results, if any, are read and dropped)
     void Exec(const QString& sql);
+    // Runs a text-protocol statement; its result sets go to `results` (dropped when null). With
+    // `stream`, the first result with rows is not stored: it is the last entry of `results`, read
+    // from the link as its rows are asked for, and later results wait on the link until it ends.
+    // Answers the rows affected by the statements without rows.
+    int64_t Run(const QByteArray& sql, std::vector<std::unique_ptr<KMY_Result>>* results, bool stream = false);
     // Raises the link's last error
-    [[noreturn]] void Raise(const QString& context = QString()) const;
+    [[noreturn]] void Raise(const QString& context = QString());
+    // Raises an error with its number, marking the link lost when the number says so
+    [[noreturn]] void Fail(const QString& message, unsigned number, const QString& sqlState);
+    // Before the link is used for something else: a streamed result still reading from it
+    // moves its remaining rows into client memory
+    void Settle();
+    // The streamed result reading from the link, or null
+    KMY_StreamResult* Stream() const { return m_stream; }
+    // Reads the stream to its end and drops it (when there is one)
+    void CloseStream();
+    // Marks the link lost when the number says the connection is gone
+    void NoteError(unsigned number);
+    // A stream tells the link it started or ended
+    void SetStream(KMY_StreamResult* stream) { m_stream = stream; }
+    // True for the numbers by which the client or server says the connection is gone
+    static bool IsConnectionError(unsigned number);
 
     // Sends KILL QUERY for this link's thread over a connection of its own
     bool Cancel();
@@ -103,6 +138,8 @@ private:
     MYSQL* m_my = nullptr;
     KMY_ConnectParams m_params;
     unsigned long m_threadId = 0;
+    std::atomic<bool> m_lost{false};
+    KMY_StreamResult* m_stream = nullptr;
 };
 
 // How the values of one column are read
@@ -145,7 +182,7 @@ private:
 class KMY_StoredResult : public KMY_Result {
 public:
     // Reads every row of the statement's current result
-    explicit KMY_StoredResult(MYSQL_STMT* stmt);
+    KMY_StoredResult(KMY_Link& link, MYSQL_STMT* stmt);
     bool NextRow(const char* const*& data, const unsigned long*& lengths) override;
     uint64_t RowCount() const override { return m_rows; }
 
@@ -158,6 +195,103 @@ private:
     uint64_t m_rows = 0;
     uint64_t m_next = 0;
     size_t m_cols = 0;
+};
+
+// Rows copied into client memory, one byte block for all values
+class KMY_RowStore {
+public:
+    void Append(const char* const* data, const unsigned long* lengths, size_t columns);
+    // The next stored row; false after the last
+    bool Next(const char* const*& data, const unsigned long*& lengths);
+    uint64_t Rows() const { return m_rows; }
+
+private:
+    std::vector<char> m_bytes;
+    std::vector<uint64_t> m_offsets;  // per value: start in m_bytes, UINT64_MAX for NULL
+    std::vector<unsigned long> m_lengths;
+    std::vector<const char*> m_ptrs;
+    std::vector<unsigned long> m_rowLengths;
+    uint64_t m_rows = 0, m_next = 0;
+    size_t m_cols = 0;
+};
+
+// A result read from the link row by row (mysql_use_result or an unbuffered prepared-statement
+// fetch): client memory holds one row at a time. It holds the link from its creation until its
+// last row was read or an error ended it; then the results that followed it on the link are
+// read and dropped. Errors on the way (the server gone) raise from NextRow.
+//
+// When another statement needs the link first, the rows not yet read are copied into client
+// memory (Spill) and served from there: the other statement waits for that, never mixes its
+// traffic with the rows. Freeing the result reads and drops what is left.
+class KMY_StreamResult : public KMY_Result {
+public:
+    ~KMY_StreamResult() override;
+    bool NextRow(const char* const*& data, const unsigned long*& lengths) override;
+    uint64_t RowCount() const override { return m_rows; }
+    // Moves the rest of the rows into client memory and lets the link go. An error on the way is
+    // kept and raised from NextRow after the rows read before it.
+    void Spill() noexcept;
+    // Reads and drops what is left without raising, and lets the link go
+    void Abandon() noexcept;
+    bool Spilled() const { return m_spilled; }
+
+protected:
+    explicit KMY_StreamResult(KMY_Link& link);
+    struct WireError {
+        unsigned Number = 0;
+        QString Message, SqlState;
+    };
+    // The next row from the link: 1 a row, 0 the end, -1 an error (in `error`)
+    virtual int ReadRow(const char* const*& data, const unsigned long*& lengths, WireError& error) = 0;
+    // Drops the rest of this result and any later results; answers an error number (0: none)
+    virtual void DrainRest(WireError& error) = 0;
+    // The derived destructor lets the link go while its handles still exist
+    void Release() noexcept;
+    KMY_Link* m_link;
+    bool m_open = true;
+
+private:
+    void Finish(WireError& error);
+    uint64_t m_rows = 0;
+    bool m_spilled = false;
+    KMY_RowStore m_store;
+    WireError m_spillError;
+};
+
+// A text-protocol result streamed with mysql_use_result
+class KMY_TextStream : public KMY_StreamResult {
+public:
+    KMY_TextStream(KMY_Link& link, MYSQL_RES* res);
+    ~KMY_TextStream() override;
+
+protected:
+    int ReadRow(const char* const*& data, const unsigned long*& lengths, WireError& error) override;
+    void DrainRest(WireError& error) override;
+
+private:
+    MYSQL_RES* m_res;
+};
+
+// The rows of a prepared statement's result, fetched unbuffered one at a time
+class KMY_StatementStream : public KMY_StreamResult {
+public:
+    KMY_StatementStream(KMY_Link& link, MYSQL_STMT* stmt);
+    ~KMY_StatementStream() override;
+
+protected:
+    int ReadRow(const char* const*& data, const unsigned long*& lengths, WireError& error) override;
+    void DrainRest(WireError& error) override;
+
+private:
+    MYSQL_STMT* m_stmt;
+    size_t m_cols = 0;
+    std::vector<MYSQL_BIND> m_binds;
+    std::vector<std::vector<char>> m_bufs;
+    std::vector<unsigned long> m_lens;
+    std::vector<my_bool> m_nulls, m_errors;
+    std::vector<QByteArray> m_long;  // values longer than their buffer, fetched whole
+    std::vector<const char*> m_ptrs;
+    std::vector<unsigned long> m_rowLengths;
 };
 
 // A KRowSource over a result in memory
@@ -188,8 +322,10 @@ public:
     bool Prepared() const { return m_stmt != nullptr; }
     unsigned ParamCount() const;
     // Binds the values and runs the statement; every result set is read into `results`;
-    // answers the rows affected (summed over the results without rows)
-    int64_t Execute(const std::vector<QVariant>& values, std::vector<std::unique_ptr<KMY_Result>>& results);
+    // answers the rows affected (summed over the results without rows). With `stream` the first
+    // result with rows is streamed, as KMY_Link::Run does.
+    int64_t Execute(const std::vector<QVariant>& values, std::vector<std::unique_ptr<KMY_Result>>& results,
+                    bool stream = false);
 
 private:
     [[noreturn]] void Raise() const;

@@ -62,6 +62,7 @@ bool HasCode(const QString& s) {
 
 KMY_ParsedSQL KMY_ParseParams(const QString& sql) {
     KMY_ParsedSQL r;
+    int positional = 0;
     const qsizetype n = sql.size();
     qsizetype copied = 0;
     for (qsizetype i = 0; i < n;) {
@@ -88,7 +89,23 @@ KMY_ParsedSQL KMY_ParseParams(const QString& sql) {
             i = j;
             continue;
         }
+        if (sql[i] == u'?') ++positional;
         ++i;
+    }
+    if (positional > 0 && !r.Placeholders.empty()) {
+        KMY_ParsedSQL refused;
+        refused.Text = sql;
+        refused.Error = QStringLiteral("The statement mixes positional (?) and named (:name) parameters; use one form only.");
+        return refused;
+    }
+    if (positional > 0) {
+        r.Positional = true;
+        for (int k = 0; k < positional; ++k) {
+            r.Names << QString();
+            r.Placeholders.push_back(k);
+        }
+        r.Text = sql;
+        return r;
     }
     if (r.Placeholders.empty()) r.Text = sql;
     else r.Text += QStringView(sql).mid(copied);

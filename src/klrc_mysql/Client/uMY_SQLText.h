@@ -11,13 +11,17 @@
 // A statement text with its ":name" parameters replaced by "?" placeholders
 struct KMY_ParsedSQL {
     QString Text;                  // what is sent to the server
-    QStringList Names;             // distinct parameter names, in order of first use
+    QStringList Names;             // distinct parameter names, in order of first use; one empty
+                                   // name per "?" written as such
     std::vector<int> Placeholders; // per "?" in Text: index into Names
+    bool Positional = false;       // the text's own "?" markers are the parameters
+    QString Error;                 // set when the text mixes "?" and ":name" parameters
 };
 
-// Finds ":name" parameters outside strings ('...' and "..." with backslash escapes and doubled
-// quotes), back-quoted names and comments. ":=" and "::" are left alone. Without parameters the
-// text comes back unchanged.
+// Finds ":name" parameters and "?" markers outside strings ('...' and "..." with backslash
+// escapes and doubled quotes), back-quoted names and comments. ":=" and "::" are left alone.
+// A "?" is a positional parameter, numbered from 0 in order; a text holding both forms is
+// refused (Error set). Without named parameters the text comes back unchanged.
 KMY_ParsedSQL KMY_ParseParams(const QString& sql);
 
 // One statement of a script and the line (0-based) where it starts

@@ -31,29 +31,8 @@ QString StripTerminator(QString s) {
     return s;
 }
 
-// Runs a text-protocol statement on a locked link; every result set goes to `results`
-int64_t RunText(KMY_Link& link, const QByteArray& sql, std::vector<std::unique_ptr<KMY_Result>>* results) {
-    MYSQL* my = link.Handle();
-    if (mysql_real_query(my, sql.constData(), (unsigned long)sql.size())) link.Raise();
-    int64_t affected = 0;
-    for (;;) {
-        if (MYSQL_RES* res = mysql_store_result(my)) {
-            auto r = std::make_unique<KMY_TextResult>(res);
-            if (results) results->push_back(std::move(r));
-        } else if (mysql_field_count(my) != 0) {
-            link.Raise();
-        } else {
-            const my_ulonglong a = mysql_affected_rows(my);
-            if (a != (my_ulonglong)-1) affected += int64_t(a);
-        }
-        const int next = mysql_next_result(my);
-        if (next < 0) break;
-        if (next > 0) link.Raise();
-    }
-    return affected;
-}
-
-bool IsCancelError(const EMY_Error& e) { return e.ErrorNumber == 1317 || e.ErrorNumber == 1927 /* killed */; }
+// KILL QUERY, as the library's cancel sends it (a killed connection is a lost one, not a cancel)
+bool IsCancelError(const EMY_Error& e) { return e.ErrorNumber == 1317; }
 
 }  // namespace
 
@@ -170,6 +149,7 @@ QString TMY_Connection::GetExceptionAttribute(const std::exception& e, const QSt
 
 KMY_Link& TMY_Connection::RequireLink() {
     if (!m_link.IsOpen()) throw EMY_Error(QStringLiteral("The connection is not connected"), 2006);
+    if (m_link.Lost()) throw EMY_Error(QStringLiteral("Server has gone away"), 2006, QStringLiteral("HY000"));
     return m_link;
 }
 
@@ -335,6 +315,7 @@ template <class Base>
 void TMY_StatementImpl<Base>::SetConnection(TKLR_Connection* connection) {
     if (connection && !dynamic_cast<TMY_Connection*>(connection))
         throw EMY_Error(QStringLiteral("A MySQL statement needs a MySQL connection"), 0);
+    DropResults();
     m_stmt.Free();
     m_stmtText.clear();
     Base::SetConnection(connection);
@@ -350,7 +331,10 @@ void TMY_StatementImpl<Base>::SetTransaction(TKLR_Transaction* transaction) {
 template <class Base>
 void TMY_StatementImpl<Base>::Parse() {
     const QString text = m_sql.Text();
-    if (m_parsedFrom && *m_parsedFrom == text) return;
+    if (m_parsedFrom && *m_parsedFrom == text) {
+        if (!m_parsed.Error.isEmpty()) throw EMY_Error(m_parsed.Error, 0);
+        return;
+    }
     const QStringList oldNames = m_parsed.Names;
     const std::vector<QVariant> oldValues = m_values;
     if (m_paramCheck) m_parsed = KMY_ParseParams(text);
@@ -361,14 +345,15 @@ void TMY_StatementImpl<Base>::Parse() {
             if (oldNames[k].compare(m_parsed.Names[i], Qt::CaseInsensitive) == 0) m_values[size_t(i)] = oldValues[size_t(k)];
     m_parsedFrom = text;
     m_prepared = false;
+    if (!m_parsed.Error.isEmpty()) throw EMY_Error(m_parsed.Error, 0);
 }
 
 template <class Base>
 int TMY_StatementImpl<Base>::ParamIndex(const QString& name) {
     Parse();
     QString n = name.startsWith(u':') ? name.mid(1) : name;
-    for (int i = 0; i < m_parsed.Names.size(); ++i)
-        if (m_parsed.Names[i].compare(n, Qt::CaseInsensitive) == 0) return i;
+    for (int i = 0; i < m_parsed.Names.size(); ++i)  // positional markers have no name
+        if (!n.isEmpty() && m_parsed.Names[i].compare(n, Qt::CaseInsensitive) == 0) return i;
     throw EMY_Error(QStringLiteral("Parameter \"%1\" not found").arg(name), 0);
 }
 
@@ -420,13 +405,14 @@ void TMY_StatementImpl<Base>::Prepare() {
 
 template <class Base>
 void TMY_StatementImpl<Base>::Unprepare() {
+    DropResults();
     m_stmt.Free();
     m_stmtText.clear();
     m_prepared = false;
 }
 
 template <class Base>
-int64_t TMY_StatementImpl<Base>::Run(std::vector<std::unique_ptr<KMY_Result>>& results, const QString& explainOf) {
+int64_t TMY_StatementImpl<Base>::Run(std::vector<std::unique_ptr<KMY_Result>>& results, const QString& explainOf, bool stream) {
     Parse();
     TMY_Connection& c = Conn();
     KMY_Link& link = c.RequireLink();
@@ -440,12 +426,12 @@ int64_t TMY_StatementImpl<Base>::Run(std::vector<std::unique_ptr<KMY_Result>>& r
     std::lock_guard<std::recursive_mutex> lock(link.Lock);
     this->SetCancelRequested(false);
     c.Monitor(plan ? QStringLiteral("Plan") : QStringLiteral("Execute"), text, this->GetCallerInfo());
-    if (!plan) this->DoServerOutputMulti(QStringLiteral("> "), KMY_MaskPasswords(text));
+    if (!plan && this->GetServerOutputToConnection()) this->DoServerOutputMulti(QStringLiteral("> "), KMY_MaskPasswords(text));
     m_running = true;
     int64_t affected = 0;
     try {
         if (m_parsed.Placeholders.empty()) {
-            affected = RunText(link, link.Codec.Encode(text), &results);
+            affected = link.Run(link.Codec.Encode(text), &results, stream);
         } else {
             if (!m_stmt.Prepared() || m_stmtText != text) {
                 m_stmt.Prepare(link, link.Codec.Encode(text));
@@ -454,7 +440,7 @@ int64_t TMY_StatementImpl<Base>::Run(std::vector<std::unique_ptr<KMY_Result>>& r
             std::vector<QVariant> values;
             values.reserve(m_parsed.Placeholders.size());
             for (int p : m_parsed.Placeholders) values.push_back(m_values[size_t(p)]);
-            affected = m_stmt.Execute(values, results);
+            affected = m_stmt.Execute(values, results, stream);
         }
     } catch (const EMY_Error& e) {
         m_running = false;
@@ -474,7 +460,9 @@ int64_t TMY_StatementImpl<Base>::Run(std::vector<std::unique_ptr<KMY_Result>>& r
         c.TxNoteStatement(type, tr);
         if (this->GetServerOutputToConnection()) {
             if (!results.empty()) {
-                for (const auto& r : results) this->DoServerOutput(QStringLiteral("< %1 row(s) fetched").arg(r->RowCount()));
+                for (const auto& r : results)  // a streamed result's count is not known yet
+                    if (!dynamic_cast<const KMY_StreamResult*>(r.get()))
+                        this->DoServerOutput(QStringLiteral("< %1 row(s) fetched").arg(r->RowCount()));
             } else {
                 this->DoServerOutput(QStringLiteral("< %1 row(s) affected").arg(affected));
             }
@@ -569,11 +557,13 @@ bool TMY_CursorImpl<Base>::OpenNextResult() {
 template <class Base>
 void TMY_CursorImpl<Base>::Open(bool fetchAll) {
     TMY_Connection& c = this->Conn();
-    if (!c.GetConnected()) c.Connect();  // a cursor on an unconnected connection connects it first
+    // a cursor on an unconnected connection connects it first (a lost one says so instead)
+    if (!c.Link().IsOpen()) c.Connect();
     m_ds.Close();
     m_pending.clear();
     std::vector<std::unique_ptr<KMY_Result>> results;
-    this->m_rowsAffected = this->Run(results);
+    // A forward-only cursor reads its rows from the link as it goes; a dataset keeps them all
+    this->m_rowsAffected = this->Run(results, QString(), m_ds.UniDirectional());
     for (auto& r : results) m_pending.push_back(std::move(r));
     OpenNextResult();
     if (fetchAll && m_ds.Active() && !m_ds.UniDirectional()) m_ds.FetchAll();
@@ -634,11 +624,7 @@ void TMY_Script::Execute() {
             c.Monitor(QStringLiteral("Execute"), sql, QStringLiteral("Script"));
             if (GetServerOutputToConnection()) DoServerOutputMulti(QStringLiteral("> "), KMY_MaskPasswords(sql));
             std::vector<std::unique_ptr<KMY_Result>> results;
-            int64_t affected;
-            {
-                std::lock_guard<std::recursive_mutex> lock(link.Lock);
-                affected = RunText(link, link.Codec.Encode(sql), GetServerOutputToConnection() ? &results : nullptr);
-            }
+            const int64_t affected = link.Run(link.Codec.Encode(sql), GetServerOutputToConnection() ? &results : nullptr);
             c.TxNoteStatement(type, tr);
             if (GetServerOutputToConnection()) {
                 if (!results.empty())

@@ -6,6 +6,13 @@
 // sends START TRANSACTION with that object's characteristics, later starts join without sending
 // anything, and a commit or rollback of a joined object ends the shared transaction for all of
 // them. An object that has not joined never ends the others' transaction.
+//
+// Results: a cursor (forward only) reads its rows from the server as it moves, holding one row
+// in memory; while it has rows left, any other statement on the connection first moves them into
+// the cursor's memory and then runs, so the two never mix on the link. Datasets and plans read
+// every row at once (datasets scroll over them).
+//
+// Parameters: ":name" or "?" (numbered from 0), never both in one text.
 #pragma once
 
 #include <atomic>
@@ -40,7 +47,8 @@ public:
     void SetSQLDialect(int32_t) override {}
 
     TKLR_ConnectionType GetConnectionType() override { return ctMySQL; }
-    bool GetConnected() override { return m_link.IsOpen(); }
+    // False once an operation found the server gone (the link stays until Disconnect)
+    bool GetConnected() override { return m_link.Usable(); }
     QString GetServerVersion() override { return m_serverVersion; }
     void* GetNativeConnection() override { return m_link.Handle(); }
     bool GetSupportsMultipleTransactions() override { return false; }
@@ -155,8 +163,11 @@ protected:
     void Parse();
     int ParamIndex(const QString& name);
     int CheckIndex(int index);
-    // Runs the text (the statement's own when empty); every result set goes to `results`
-    int64_t Run(std::vector<std::unique_ptr<KMY_Result>>& results, const QString& explainOf = QString());
+    // Runs the text (the statement's own when empty); every result set goes to `results`; with
+    // `stream` the first result with rows is read from the link as its rows are asked for
+    int64_t Run(std::vector<std::unique_ptr<KMY_Result>>& results, const QString& explainOf = QString(), bool stream = false);
+    // Drops the results the statement still holds (before its server statement goes)
+    virtual void DropResults() {}
 
     KStringList m_sql, m_messages;
     std::optional<QString> m_parsedFrom;
@@ -213,6 +224,7 @@ public:
     QDateTime GetFieldAsDateTime(int index) override { return F(index)->AsDateTime(); }
 
 protected:
+    void DropResults() override { m_ds.Close(); m_pending.clear(); }
     KField* F(int index);
     // Shows the next stored result set; false when none is left
     bool OpenNextResult();
