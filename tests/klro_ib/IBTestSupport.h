@@ -63,6 +63,62 @@ private:
     KStringList m_source;
 };
 
+// A table as the dependency analysis sees it
+class TTestTable : public TIBSDBObject, public virtual IKLR_Table {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TTestTable)
+    TKLR_ObjectType GetObjectType() override { return otTable; }
+    bool GetSystemRelation() override { return false; }
+    void SetSystemRelation(bool) override {}
+    TKLR_InterfaceList* GetColumns() override { return nullptr; }
+    TKLR_InterfaceList* GetTriggers() override { return nullptr; }
+    void AddColumn(IKLR_Column*) override {}
+    void RemoveColumn(IKLR_Column*) override {}
+    void AddTrigger(IKLR_Trigger*) override {}
+    void RemoveTrigger(IKLR_Trigger*) override {}
+    TKLR_TableType GetTableType() override { return tabNormal; }
+    void SetTableType(TKLR_TableType) override {}
+    TKLR_TempOnCommitBehaviour GetTempOnCommitBehaviour() override { return tcbDefault; }
+    void SetTempOnCommitBehaviour(TKLR_TempOnCommitBehaviour) override {}
+    TKLR_InterfaceList* GetIndices() override { return nullptr; }
+    TKLR_InterfaceList* GetConstraints() override { return nullptr; }
+    TKLR_InterfaceList* GetCheckConstraints() override { return nullptr; }
+    TKLR_InterfaceList* GetUniqueConstraints() override { return nullptr; }
+    TKLR_InterfaceList* GetForeignKeyConstraints() override { return nullptr; }
+    IKLR_PrimaryKeyConstraint* GetPrimaryKey() override { return nullptr; }
+    QString GetPrimaryKeyName() override { return QString(); }
+    void SetPrimaryKeyName(const QString&) override {}
+    bool GetPasswordProtected() override { return false; }
+    void AddIndex(IKLR_Index*) override {}
+    void RemoveIndex(IKLR_Index*) override {}
+    void AddConstraint(IKLR_Constraint*) override {}
+    void RemoveConstraint(IKLR_Constraint*) override {}
+};
+
+// A loaded object of the given class, named and bound to the schema
+template <class T>
+std::unique_ptr<T> Loaded(IKLR_Schema* schema, const QString& name) {
+    auto o = std::make_unique<T>();
+    o->SetSchema(schema);
+    o->Loading();
+    o->SetName(name);
+    o->Loaded();
+    return o;
+}
+
+// "NAME:type:child,child" per node of a dependency list
+inline QStringList DependencyLines(TKLR_InterfaceList* list) {
+    QStringList out;
+    for (int i = 0; i < list->Count(); ++i) {
+        auto* d = Supports<IKLR_Dependency>(list->Get(i));
+        if (!d) continue;
+        QString line = QStringLiteral("%1:%2:%3").arg(d->GetName()).arg(int(d->GetObjectType())).arg(d->GetChildItems()->Lines().join(QLatin1Char(',')));
+        if (d->GetConstraintType() != ctUnknown) line += QStringLiteral(":c%1").arg(int(d->GetConstraintType()));
+        out << line;
+    }
+    return out;
+}
+
 // A replay server for ctInterBase that answers the schema's connect-time queries (the user table
 // probe fails as on servers without one, or counts `users` rows), and a connected connection to
 // it with "ODS" in its parameters

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "KlrFirebirdConnectionSupport.h"
+#include "IBTestSupport.h"
 #include "KlrTestSupport.h"
 #include "uIBSDatabase.h"
 #include "uKLR_DB.h"
@@ -145,6 +146,50 @@ TEST_F(IBServerSchema, ObjectNamesOfEveryKind) {
         if (!name.startsWith(QLatin1String("RDB$"))) user << name;
     user.sort();
     EXPECT_EQ(user, (QStringList{"CK_ID", "PK_EMPLOYEE"}));
+}
+
+// The dependency queries run on the server: dependents of a table (views, procedures, triggers,
+// its CHECK constraints, CHECK constraints of others, foreign keys to it and its own) and what a
+// view and a table depend on
+TEST_F(IBServerSchema, DependencyQueriesOnAFixture) {
+    for (const char* sql : {
+             "create domain D_NAME varchar(30)",
+             "create table EMPLOYEE (ID integer not null, NAME D_NAME, MANAGER_ID integer, "
+             "constraint PK_EMPLOYEE primary key (ID), constraint CK_ID check (ID > 0), "
+             "constraint FK_MANAGER foreign key (MANAGER_ID) references EMPLOYEE (ID))",
+             "create table ORDERS (ORDER_NO integer not null primary key, EMP_ID integer, "
+             "constraint FK_ORDERS_EMP foreign key (EMP_ID) references EMPLOYEE (ID), "
+             "constraint CK_ORDERS_EMP check (EMP_ID in (select ID from EMPLOYEE)))",
+             "create view V_EMPLOYEE as select ID, NAME from EMPLOYEE",
+             "create generator G_EMPLOYEE",
+             "create procedure P_COUNT returns (N integer) as begin select count(*) from EMPLOYEE into :N; suspend; end",
+             "create trigger T_EMPLOYEE for EMPLOYEE before insert as begin new.ID = gen_id(G_EMPLOYEE, 1); end",
+         })
+        Run(QString::fromUtf8(sql));
+    TIBSDatabase* db = Connect();
+    auto table = ibtest::Loaded<ibtest::TTestTable>(db, QStringLiteral("EMPLOYEE"));
+    const QStringList dependents = ibtest::DependencyLines(table->GetDependencies());
+    EXPECT_EQ(dependents, (QStringList{
+                              QStringLiteral("CK_ID:%1:ID:c%2").arg(int(otConstraint)).arg(int(ctCheckConstraint)),
+                              QStringLiteral("CK_ORDERS_EMP:%1:ID:c%2").arg(int(otConstraint)).arg(int(ctCheckConstraint)),
+                              QStringLiteral("FK_MANAGER:%1:ID,MANAGER_ID:c%2").arg(int(otConstraint)).arg(int(ctForeignKeyConstraint)),
+                              QStringLiteral("FK_ORDERS_EMP:%1:ID:c%2").arg(int(otConstraint)).arg(int(ctForeignKeyConstraint)),
+                              QStringLiteral("P_COUNT:%1:").arg(int(otStoredProcedure)),
+                              QStringLiteral("T_EMPLOYEE:%1:ID").arg(int(otTrigger)),
+                              QStringLiteral("V_EMPLOYEE:%1:ID,NAME").arg(int(otView)),
+                          }))
+        << dependents.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ibtest::DependencyLines(table->GetDependsOn()), (QStringList{QStringLiteral("D_NAME:%1:").arg(int(otDomain))}));
+
+    auto view = ibtest::Loaded<ibtest::TTestView>(db, QStringLiteral("V_EMPLOYEE"));
+    const QStringList dependsOn = ibtest::DependencyLines(view->GetDependsOn());
+    EXPECT_EQ(dependsOn, (QStringList{QStringLiteral("D_NAME:%1:").arg(int(otDomain)),
+                                      QStringLiteral("EMPLOYEE:%1:ID,NAME").arg(int(otTable))}))
+        << dependsOn.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(view->GetDependencies()->Count() == 0);
+    // Nothing is left open: the objects' transactions ended
+    table.reset();
+    view.reset();
 }
 
 // In-process, on a file of the test's own (not one the server has open)
