@@ -2,6 +2,9 @@
 // dialect and ODS classes, and the classification a schema makes when its connection is set.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
@@ -116,6 +119,22 @@ TEST_F(IBVersionTable, AnUnreadableFileIsReportedOnce) {
     OdsSchema schema(QStringLiteral("110"));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(GetDatabaseVersion(QStringLiteral("WI-V7.5.1.80"), QStringLiteral("3"), &schema).Version, vUnknown);
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].text, QStringLiteral("Database compatible information file not found."));
+}
+
+// A lookup on another thread hands the message to the main thread
+TEST_F(IBVersionTable, AnUnreadableFileFoundOnAWorkerIsReportedOnTheMainThread) {
+    KScriptedPrompter prompter;
+    const QString folder = dir.File(QStringLiteral("ibtypes.ini"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    IBVersionTesting::UseFile(folder);
+    bool found = true;
+    std::thread worker([&] { found = GetCompatibleVersionInfoFromStamp(QStringLiteral("WI-V7.5")).has_value(); });
+    worker.join();
+    EXPECT_FALSE(found);
+    EXPECT_EQ(prompter.Count(), 0);
+    QCoreApplication::sendPostedEvents();
     ASSERT_EQ(prompter.Count(), 1);
     EXPECT_EQ(prompter.Requests()[0].text, QStringLiteral("Database compatible information file not found."));
 }

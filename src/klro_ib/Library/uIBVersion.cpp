@@ -3,7 +3,9 @@
 #include <mutex>
 #include <vector>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QThread>
 
 #include "KPrompter.h"
 #include "uIniData.h"
@@ -48,6 +50,15 @@ bool Load(TVersionTable& table) {
     return true;
 }
 
+// The message goes to the user on the main thread: a classification on another thread hands it
+// over and goes on
+void ReportUnreadableTable() {
+    const auto show = [] { Prompter().ShowMessage(QStringLiteral("Database compatible information file not found.")); };
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+    else show();
+}
+
 }  // namespace
 
 QString VersionTableFile() { return QDir(KeywordFolder()).filePath(QStringLiteral("ibtypes.ini")); }
@@ -67,7 +78,7 @@ std::optional<TDBTypeInfo> GetCompatibleVersionInfoFromStamp(const QString& vers
             }
     }
     // Told outside the lock: the message box may run a nested event loop that classifies again
-    if (readFailed) Prompter().ShowMessage(QStringLiteral("Database compatible information file not found."));
+    if (readFailed) ReportUnreadableTable();
     return found;
 }
 

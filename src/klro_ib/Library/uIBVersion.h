@@ -8,7 +8,7 @@
 // run, on the first lookup, under a lock (any thread may classify), and freed when the module
 // unloads. A missing file gives an empty table (every server is then vUnknown); a file that
 // exists but cannot be read is reported once, through Prompter(), as "Database compatible
-// information file not found.".
+// information file not found." (on the main thread; a lookup on another thread queues it there).
 #pragma once
 
 #include <cstdint>
