@@ -10,7 +10,13 @@
 
 namespace {
 
-// The classes the factory makes, one row per kind (each object class adds its row)
+// The classes the factory makes: one row per kind, which each object class adds with its unit,
+// for example {otTable, &Make<TIBSTable, IKLR_SchemaObject>}
+template <class T, class I>
+I* Make() {
+    return new T;
+}
+
 struct TSchemaObjectClass {
     TKLR_ObjectType objectType;
     IKLR_SchemaObject* (*create)();
