@@ -12,6 +12,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include "uIniData.h"
 #include "uKLR_Exceptions.h"
 
 class QObject;
@@ -25,29 +26,8 @@ enum TCatalogItemType { ciCodeItem, ciGroupItem };
 // "sql_" or "code_"
 QString CatalogPrefix(TCatalogContentType type);
 
-// An index file held in memory: sections and keys in file order, both matched regardless of case
-class TCatalogIniData {
-public:
-    void SetText(const QString& text);
-    // Lines ending in CR LF
-    QString Text() const;
-    bool SectionExists(const QString& section) const;
-    QStringList ReadSection(const QString& section) const;  // the key names
-    QString ReadString(const QString& section, const QString& key, const QString& def = QString()) const;
-    int ReadInteger(const QString& section, const QString& key, int def) const;
-    void WriteString(const QString& section, const QString& key, const QString& value);
-    void WriteInteger(const QString& section, const QString& key, int value);
-    void DeleteKey(const QString& section, const QString& key);
-
-private:
-    struct Section {
-        QString name;
-        std::vector<std::pair<QString, QString>> keys;
-    };
-    Section* Find(const QString& name);
-    const Section* Find(const QString& name) const;
-    std::vector<Section> m_sections;
-};
+// An index file held in memory (the program's one INI reader)
+using TCatalogIniData = TIniData;
 
 class TCatalog;
 class TCatalogGroupItem;

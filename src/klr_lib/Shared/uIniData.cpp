@@ -1,0 +1,144 @@
+#include "uIniData.h"
+
+#include <algorithm>
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+
+// Lines ending in CR LF (a lone LF is taken as a line end too); the empty piece after the last
+// line end is no line
+QStringList SplitLines(const QString& text) {
+    QString t = text;
+    t.replace(kCRLF, QStringLiteral("\n"));
+    QStringList lines = t.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+void TIniData::SetText(const QString& text) {
+    m_sections.clear();
+    Section* current = nullptr;
+    for (const QString& raw : SplitLines(text)) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            const QString name = line.mid(1, line.size() - 2).trimmed();
+            current = Find(name);
+            if (!current) {
+                m_sections.push_back(Section{name, {}});
+                current = &m_sections.back();
+            }
+            continue;
+        }
+        if (!current) continue;
+        const qsizetype eq = raw.indexOf(QLatin1Char('='));
+        if (eq < 0) continue;
+        const QString key = raw.left(eq).trimmed();
+        const QString value = raw.mid(eq + 1);
+        auto it = std::find_if(current->keys.begin(), current->keys.end(),
+                               [&](const auto& kv) { return SameName(kv.first, key); });
+        if (it == current->keys.end()) current->keys.emplace_back(key, value);
+        else it->second = value;
+    }
+}
+
+void TIniData::LoadFromFile(const QString& fileName) {
+    if (!QFileInfo::exists(fileName)) {
+        m_sections.clear();
+        return;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EIniFileError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EIniFileError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
+    SetText(QString::fromUtf8(bytes));
+}
+
+QString TIniData::Text() const {
+    QString out;
+    bool first = true;
+    for (const Section& s : m_sections) {
+        if (!first) out += kCRLF;
+        first = false;
+        out += QLatin1Char('[') + s.name + QLatin1Char(']') + kCRLF;
+        for (const auto& kv : s.keys) out += kv.first + QLatin1Char('=') + kv.second + kCRLF;
+    }
+    return out;
+}
+
+TIniData::Section* TIniData::Find(const QString& name) {
+    for (Section& s : m_sections)
+        if (SameName(s.name, name)) return &s;
+    return nullptr;
+}
+
+const TIniData::Section* TIniData::Find(const QString& name) const { return const_cast<TIniData*>(this)->Find(name); }
+
+const std::pair<QString, QString>* TIniData::FindKey(const QString& section, const QString& key) const {
+    if (const Section* s = Find(section))
+        for (const auto& kv : s->keys)
+            if (SameName(kv.first, key)) return &kv;
+    return nullptr;
+}
+
+bool TIniData::SectionExists(const QString& section) const { return Find(section) != nullptr; }
+
+QStringList TIniData::ReadSections() const {
+    QStringList names;
+    for (const Section& s : m_sections) names << s.name;
+    return names;
+}
+
+QStringList TIniData::ReadSection(const QString& section) const {
+    QStringList keys;
+    if (const Section* s = Find(section))
+        for (const auto& kv : s->keys) keys << kv.first;
+    return keys;
+}
+
+QString TIniData::ReadString(const QString& section, const QString& key, const QString& def) const {
+    const auto* kv = FindKey(section, key);
+    return kv ? kv->second : def;
+}
+
+int TIniData::ReadInteger(const QString& section, const QString& key, int def) const {
+    bool ok = false;
+    const int v = ReadString(section, key).trimmed().toInt(&ok);
+    return ok ? v : def;
+}
+
+bool TIniData::ValueExists(const QString& section, const QString& key) const { return FindKey(section, key) != nullptr; }
+
+void TIniData::WriteString(const QString& section, const QString& key, const QString& value) {
+    Section* s = Find(section);
+    if (!s) {
+        m_sections.push_back(Section{section, {}});
+        s = &m_sections.back();
+    }
+    for (auto& kv : s->keys)
+        if (SameName(kv.first, key)) {
+            kv.second = value;
+            return;
+        }
+    s->keys.emplace_back(key, value);
+}
+
+void TIniData::WriteInteger(const QString& section, const QString& key, int value) {
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniData::DeleteKey(const QString& section, const QString& key) {
+    if (Section* s = Find(section))
+        s->keys.erase(std::remove_if(s->keys.begin(), s->keys.end(), [&](const auto& kv) { return SameName(kv.first, key); }),
+                      s->keys.end());
+}

@@ -1,0 +1,139 @@
+// TIBSDatabase: the schema of one InterBase database, the object through which the program sees
+// its catalogue. Over the generic schema (TKLR_Schema: lazily fetched lists, the metadata cursor
+// and transaction, listeners, search) it supplies what is InterBase's own: the classification of
+// server version, dialect and on-disk structure (uIBVersion.h), the object factory, the feature,
+// object kind, data type, default value and keyword answers, the identifier quoting rule, object
+// images and names, the database description, and the catalogue name queries.
+//
+// The schema is its own object factory (IKLR_SchemaObjectFactory), options object
+// (IKLR_SchemaOptions) and description holder (IKLR_Describable). The module registers a creator
+// for stInterBase with the schema factory, so every InterBase schema the program asks for is one.
+//
+// Firebird servers speak the InterBase catalogue but refuse some of its statements: the flag
+// ServerIsFirebird (the server version text names Firebird) selects the forms such a server
+// accepts; InterBase servers keep the classic statements.
+//
+// Threads: a schema runs on the thread that uses it and keeps no locks of its own; its catalogue
+// operations share one metadata cursor and run one at a time.
+#pragma once
+
+#include <vector>
+
+#include "uIBVersion.h"
+#include "uKLR_Schema.h"
+
+// The InterBase schema as an interface (the character sets' collations join it with them)
+class IKLR_IBSchema : public virtual IKLR_Schema {
+public:
+    static constexpr TGUID IID = KLR_GUID("{6B790A76-5738-4436-8093-9BAC20FE0BA8}");
+};
+
+class TIBSDatabase : public TKLR_Schema,
+                     public virtual IKLR_IBSchema,
+                     public virtual IKLR_SchemaObjectFactory,
+                     public virtual IKLR_SchemaOptions,
+                     public virtual IKLR_Describable {
+public:
+    TIBSDatabase();
+    ~TIBSDatabase() override;
+
+    // The classification of the database (set each time the connection is set)
+    TVersion Version = vUnknown;
+    TDialect Dialect = d3;
+    TODS ODS = ods8;
+    // The database keeps its own users in rdb$users and the table has rows
+    bool HasDatabaseUsers = false;
+    // The server version text names Firebird (any case): statements Firebird refuses are
+    // generated in the form it accepts
+    bool ServerIsFirebird = false;
+
+    // IKLR_Schema
+    IKLR_Schema* GetCurrentSchema() override { return this; }
+    TObject* GetImplementor() override { return this; }
+    // The file-name part of the connection's database name (after the last "/" or "\")
+    QString GetName() override;
+    // Stores the connection, then classifies the database (a nil connection only forgets)
+    void SetConnection(TKLR_Connection* value) override;
+    // Stores the text, then classifies the connection's database and probes rdb$users
+    void SetDBVersionString(const QString& value) override;
+    void Clear() override;
+    IKLR_SchemaObjectFactory* GetSchemaObjectFactory() override { return this; }
+    IKLR_SchemaOptions* GetSchemaOptions() override { return this; }
+    TKLR_SchemaType GetSchemaType() override { return stInterBase; }
+    QString GetObjectDelimitedName(const QString& name, bool force) override;
+    QString ObjectTypeToString(TKLR_ObjectType objectType, bool plural) override;
+    void GetObjectImage(IKLR_BaseInterface* object, int& imageIndex) override;
+    QString GetDropSQL() override { return QStringLiteral("-- Not Implemented via SQL --"); }
+    // The names of every object of a type; raises for a type the module has no query for
+    void GetObjectNames(TKLR_ObjectType objectType, KStringList& names) override;
+
+    // IKLR_SchemaObjectFactory and IKLR_SchemaOptions: the schema itself (SetSchema is ignored)
+    IKLR_Schema* GetSchema() override { return this; }
+    void SetSchema(IKLR_Schema*) override {}
+    IKLR_SchemaObject* CreateSchemaObject(TKLR_ObjectType objectType) override;
+    IKLR_BaseInterface* CreateObject(TKLR_ObjectType objectType) override;
+    IKLR_Constraint* CreateConstraintObject(TKLR_ConstraintType constraintType) override;
+
+    // IKLR_SchemaOptions
+    // The module's feature numbers 1 to 8; another raises "unknown feature ID: <n>"
+    bool SupportsFeature(int feature) override;
+    bool SupportsGeneralFeature(TKLR_Feature feature) override;
+    bool SupportsGeneralFeatureForObjectType(TKLR_ObjectType, TKLR_Feature) override { return false; }
+    bool SupportsObjectType(TKLR_ObjectType objectType) override;
+    bool SupportsConstraintType(TKLR_ConstraintType constraintType) override;
+    bool SupportsDatatype(TKLR_Datatype datatype) override;
+    bool SupportsObjectAsGrantable(TKLR_ObjectType objectType) override;
+    bool CanSearchObjectType(TKLR_ObjectType objectType) override;
+    QString DatatypeSQL(TKLR_Datatype datatype) override;
+    QString DatatypeString(TKLR_Datatype datatype) override;
+    TKLR_Datatype StringToDatatype(const QString& text) override;
+    std::unique_ptr<KStringList> GetDatatypeList(TKLR_DatatypeListOptions options) override;
+    std::unique_ptr<KStringList> GetDefaultList(TKLR_DefaultListOptions options) override;
+    TPrivileges GetSupportedPrivileges() override;
+    QString GetOption(const QString& name) override;
+    void GetBuildInFunctions(KStringList& list) override;
+    int GetMaxIdentifierLength(TKLR_ObjectType objectType) override;
+    bool IsKeyword(TKLR_KeywordType keywordType, const QString& word) override;
+
+    // IKLR_Describable: the database's description, read on connect (setting it writes nothing)
+    QString GetDescription() override { return m_description; }
+    void SetDescription(const QString& value) override { m_description = value; }
+    QString GetDescriptionSQL(TMetadataExtractOptions options) override;
+
+    // Whether a list has been fetched yet
+    bool GetTablesFetched() const { return List(lkTables) != nullptr; }
+    bool GetViewsFetched() const { return List(lkViews) != nullptr; }
+    bool GetTriggersFetched() const { return List(lkTriggers) != nullptr; }
+    bool GetIndicesFetched() const { return List(lkIndices) != nullptr; }
+    bool GetSequencesFetched() const { return List(lkSequences) != nullptr; }
+    bool GetExceptionsFetched() const { return List(lkExceptions) != nullptr; }
+    bool GetPrimaryKeysFetched() const { return List(lkPrimaryKeyConstraints) != nullptr; }
+    bool GetProceduresFetched() const { return List(lkStoredProcedures) != nullptr; }
+    bool GetDomainsFetched() const { return List(lkDomains) != nullptr; }
+    bool GetUDFsFetched() const { return List(lkExternalFunctions) != nullptr; }
+    bool GetReferentialConstraintsFetched() const { return List(lkForeignKeyConstraints) != nullptr; }
+    bool GetConstraintsFetched() const { return List(lkCheckConstraints) != nullptr; }
+    bool GetRolesFetched() const { return List(lkRoles) != nullptr; }
+    bool GetBLOBFiltersFetched() const { return List(lkBLOBFilters) != nullptr; }
+
+protected:
+    // The inherited registration, then the default character set and the description
+    void AfterSetConnection() override;
+
+private:
+    void FreeServerUserCopies();
+
+    QString m_description;
+    // The server users copied into this schema as grantees (owned)
+    std::vector<TObject*> m_serverUserCopies;
+};
+
+// The schema factory's creator for stInterBase
+IKLR_Schema* IBS_CreateSchema();
+// The InterBase schema behind an interface, or nullptr
+TIBSDatabase* AsIBSchema(IKLR_BaseInterface* schema);
+// The dialect of an InterBase schema; d3 for nullptr and for other schemas
+TDialect IBSDialectOf(IKLR_BaseInterface* schema);
+// A registration's protocol number as the service components number it: 1 -> 2, 2 -> 0,
+// 3 -> 1, any other -> 3
+int ConvertProtocolToIBX(int protocol);
