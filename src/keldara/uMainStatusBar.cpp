@@ -3,7 +3,7 @@
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyle>
-#include <QtWidgets/QStyleOption>
+#include <QtWidgets/qdrawutil.h>
 
 #include "uModuleManager.h"
 
@@ -58,14 +58,9 @@ void TMainStatusBar::paintEvent(QPaintEvent*) {
     for (int i = 0; i < PanelCount; ++i) {
         const QRect r = PanelRect(i).adjusted(1, 2, -2, -2);
         if (r.width() <= 0) continue;
-        QStyleOptionFrame frame;
-        frame.initFrom(this);
-        frame.rect = r;
-        frame.frameShape = QFrame::StyledPanel;
-        frame.lineWidth = 1;
-        frame.state |= QStyle::State_Sunken;
-        style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &frame, &p, this);
-        const QRect inner = r.adjusted(2, 0, -2, 0);
+        qDrawShadePanel(&p, r, palette(), true, 1);
+        // The text starts 2 pixels in from the panel's left edge
+        const QRect inner = r.adjusted(2, 1, -2, -1);
         int textLeft = inner.left();
         if (i == 3) {
             const QIcon ic = icon(RecorderImage());
@@ -77,7 +72,7 @@ void TMainStatusBar::paintEvent(QPaintEvent*) {
             if (MessageImage() >= 0) {
                 if (!ic.isNull())
                     ic.paint(&p, QRect(inner.left(), inner.top() + (inner.height() - kIconSize) / 2, kIconSize, kIconSize));
-                textLeft += kIconSize;
+                textLeft += kIconSize + 2;
             }
         }
         p.setPen(palette().color(QPalette::WindowText));
