@@ -25,7 +25,15 @@ int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
     // 3. the main window and the loop
     int result = 0;
     {
-        auto* main = new TfrmMain;
+        TfrmMain* main = nullptr;
+        try {
+            main = new TfrmMain;
+        } catch (const std::exception& e) {
+            // The program cannot run without its main window (its settings cannot be kept, say)
+            delete splash.data();
+            KLR_ShowException(e);
+            return 1;
+        }
         if (hooks.MainWindowShown)
             QObject::connect(main, &TfrmMain::FirstActivationDone, main, [main, &hooks] { hooks.MainWindowShown(main); });
         if (hooks.MainWindowCreated) hooks.MainWindowCreated(main);
