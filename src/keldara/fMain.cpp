@@ -81,6 +81,7 @@ TfrmMain::~TfrmMain() {
     MM_GetCurrentSessionSchemas = nullptr;
     MM_GetCurrentDBNavSelectedObject = nullptr;
     MM_GetCurrentDBNavSelectedList = nullptr;
+    MM_AddMDIChild = nullptr;
     GetSessionAsComponent = nullptr;
     METADATA_GetScriptStrings = nullptr;
     METADATA_GetScriptStringsForSchema = nullptr;
@@ -285,6 +286,7 @@ void TfrmMain::FormCreate() {
     MM_GetCurrentSessionSchemas = [this] { return GetCurrentSessionSchemas(); };
     MM_GetCurrentDBNavSelectedObject = [this] { return GetCurrentDBNavSelectedObject(); };
     MM_GetCurrentDBNavSelectedList = [this] { return GetCurrentDBNavSelectedList(); };
+    MM_AddMDIChild = [this](QWidget* window) { return AddMDIChild(window); };
     // 32. the code and SQL catalogs
     CatalogManager();
     // 33. code completion

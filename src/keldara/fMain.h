@@ -119,8 +119,9 @@ public:
     const QList<QPointer<TfrmNavigator>>& NavigatorList() const { return m_navigators; }
     void NavigatorInserted(TfrmNavigator* navigator);
     void NavigatorRemoved(TfrmNavigator* navigator);
-    // Puts a window into the MDI area (the one road for windows that are neither editors nor
-    // navigators, and for those too until their own units place them)
+    // Puts a window into the MDI area (installed as MM_AddMDIChild, the one road for windows that
+    // are neither editors nor navigators; editors and navigators use it too); answers its
+    // sub-window, which frees itself when it closes
     QWidget* AddMDIChild(QWidget* window);
 
     TfrmNavigator* GetActiveNavigator() const;

@@ -9,11 +9,13 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolBar>
 
 #include "ShellFixture.h"
 #include "fSplash.h"
+#include "tvLFactory.h"
 #include "tvSettings.h"
 #include "uAlgemeen.h"
 #include "uExtractMetadata.h"
@@ -24,6 +26,7 @@
 #include "uMainMdiArea.h"
 #include "uMainStatusBar.h"
 #include "uRecorder.h"
+#include "uResources.h"
 #include "uServerProjectManager.h"
 
 namespace {
@@ -109,6 +112,14 @@ TEST_F(MainStartup, CaptionShortcutsAndTheProgramWideSeamsAreSet) {
     ASSERT_TRUE(GetSessionAsComponent);
     EXPECT_EQ(GetSessionAsComponent(), nullptr);
     EXPECT_TRUE(METADATA_GetScriptStrings);
+    // The language file was read (the texts are the window's own)
+    EXPECT_EQ(m->tvLanguageFactory->LoadedLanguageCount(), 1);
+    EXPECT_EQ(m->miFile->title(), QStringLiteral("&File"));
+    // Other windows reach the MDI area through the module manager's seam
+    auto* tool = new QWidget;
+    QWidget* holder = KLR_ShowAsMDIChild(tool);
+    EXPECT_EQ(m->mdiArea->subWindowList().size(), 1);
+    EXPECT_EQ(holder, static_cast<QWidget*>(m->mdiArea->subWindowList().first()));
     // The test tool module found the Tools menu
     EXPECT_NE(m->miTools->findChild<QMenu*>(QStringLiteral("mnuShellTest")), nullptr);
     EXPECT_TRUE(Log().contains(QStringLiteral("accepted")));
@@ -209,6 +220,23 @@ TEST_F(MainStartup, NosplashInAnyFormKeepsTheSplashAway) {
     EXPECT_TRUE(KLR_SplashWanted());
     SetCommandLineArguments({});
     EXPECT_TRUE(KLR_SplashWanted());
+}
+
+TEST_F(MainStartup, MissingPicturesLeaveTheSplashEmptyAndTheTilerOff) {
+    ASSERT_TRUE(KLR_ResourcesAvailable());
+    Q_CLEANUP_RESOURCE(klr_res);
+    struct TRestore {
+        ~TRestore() { Q_INIT_RESOURCE(klr_res); }
+    } restore;
+    ASSERT_FALSE(KLR_ResourcesAvailable());
+    QPointer<TfrmSplash> splash = new TfrmSplash;
+    EXPECT_TRUE(splash->pixmap().isNull());
+    EXPECT_EQ(splash->size(), QSize(0, 0));
+    delete splash.data();
+    TfrmMain* m = MakeMain();
+    EXPECT_FALSE(m->TilerActive());
+    EXPECT_TRUE(m->mdiArea->TilerPicture().isNull());
+    EXPECT_EQ(m->mdiArea->BackgroundColor(), QColor(0x3A, 0x6E, 0xA5));
 }
 
 using MainStatusBar = ShellTest;
