@@ -175,6 +175,10 @@ TEST_F(ServerHelpers, DeleteAllRowsOnMariaDBRunsOnAFreedCloneAndOnlyInTheNamedDa
     ASSERT_FALSE(c->GetSupportsMultipleTransactions());
     const int connections = ConnectivityFactory()->GetConnectionCount();
     TTable table(oddMy, QStringLiteral("`%1`.`%2`").arg(named, oddMy));
+    CountRows(c.get(), &table);
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].text, QStringLiteral("Table \"%1\" contains 3 rows.").arg(oddMy));
+    prompter.Clear();
     prompter.Push(mrYes);
     DeleteAllRows(c.get(), &table);
     EXPECT_EQ(ConnectivityFactory()->GetConnectionCount(), connections);
