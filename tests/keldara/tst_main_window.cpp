@@ -275,7 +275,7 @@ TEST_F(MainStatusBar, AMessageShowsWithItsIconKeepsTheRecorderBitsAndGoesAfterAb
     EXPECT_EQ(m->tmrStatusMessage->interval(), 2000);
     EXPECT_TRUE(m->tmrStatusMessage->isActive());
     // A second message restarts the period
-    QTest::qWaitFor([&] { return m->tmrStatusMessage->remainingTime() < 1900; }, 1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->tmrStatusMessage->remainingTime() < 1900; }, 1500));
     ShowStatusMessage(QStringLiteral("Again."), 1);
     EXPECT_GE(m->tmrStatusMessage->remainingTime(), 1950);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->PanelText(4).isEmpty(); }, 4000));

@@ -309,7 +309,9 @@ TEST(MainSettingsTable, IdentifiersAreUniqueAndValueNamesUniqueRegardlessOfCase)
     std::set<QString> names;
     for (const TSettingDeclaration& d : MainSettingsTable()) {
         EXPECT_TRUE(ids.insert(d.ItemID).second) << d.ItemID;
-        if (!d.IsKey) EXPECT_TRUE(names.insert(QString::fromUtf8(d.Name).toLower()).second) << d.Name;
+        if (!d.IsKey) {
+            EXPECT_TRUE(names.insert(QString::fromUtf8(d.Name).toLower()).second) << d.Name;
+        }
     }
 }
 
