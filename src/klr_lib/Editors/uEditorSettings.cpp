@@ -3,7 +3,9 @@
 #include "KRegistry.h"
 #include "uSettings.h"
 
-const QString KLR_EDITORS_REGKEY = KLR_REGISTRY_ROOT + QStringLiteral("\\Editors");
+// Spelt out: built from KLR_REGISTRY_ROOT it would depend on the order in which the two
+// globals are initialised
+const QString KLR_EDITORS_REGKEY = QStringLiteral("Software\\Tolvane Productions\\keldara\\20\\Editors");
 const QString KLR_COLOR_SCHEME_VALUE = QStringLiteral("ColorScheme1.0");
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QtGui/QIcon>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QWidget>
 
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Exceptions.h"
@@ -17,6 +18,14 @@ TGetCurrentSessionForm MM_GetCurrentSessionForm;
 TGetCurrentSessionSchemas MM_GetCurrentSessionSchemas;
 TGetCurrentSelectedDBNavObject MM_GetCurrentDBNavSelectedObject;
 TGetCurrentSelectedDBNavList MM_GetCurrentDBNavSelectedList;
+TAddMDIChild MM_AddMDIChild;
+
+QWidget* KLR_ShowAsMDIChild(QWidget* window) {
+    if (!window) return nullptr;
+    if (MM_AddMDIChild) return MM_AddMDIChild(window);
+    window->show();
+    return window;
+}
 
 namespace {
 

@@ -160,3 +160,12 @@ extern TGetCurrentSessionForm MM_GetCurrentSessionForm;
 extern TGetCurrentSessionSchemas MM_GetCurrentSessionSchemas;
 extern TGetCurrentSelectedDBNavObject MM_GetCurrentDBNavSelectedObject;
 extern TGetCurrentSelectedDBNavList MM_GetCurrentDBNavSelectedList;
+
+// The one road by which windows that are neither editors nor navigators (tool windows of
+// modules, management windows) become MDI children of the main window: the main window installs
+// it; it answers the container (the MDI sub-window)
+using TAddMDIChild = std::function<QWidget*(QWidget* window)>;
+extern TAddMDIChild MM_AddMDIChild;
+// Places the window through MM_AddMDIChild, or shows it as a window of its own while no main
+// window installed it; answers the window that holds it
+QWidget* KLR_ShowAsMDIChild(QWidget* window);

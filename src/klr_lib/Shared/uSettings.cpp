@@ -29,4 +29,22 @@ void SetSettings(TtvSettings* store) {
     g_settings.store(store);
 }
 
-QString TEMPLATE_DIR() { return KPaths::DataDir() + QStringLiteral("/Template/"); }
+namespace {
+QString& ChosenTemplateFolder() {
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
+QString DefaultTemplateFolder() { return KPaths::DataDir() + QStringLiteral("/Template/"); }
+
+QString TEMPLATE_DIR() {
+    const QString& chosen = ChosenTemplateFolder();
+    return chosen.isEmpty() ? DefaultTemplateFolder() : chosen;
+}
+
+void SetTemplateFolder(const QString& folder) {
+    QString f = folder.trimmed();
+    if (!f.isEmpty() && !f.endsWith(QLatin1Char('/'))) f += QLatin1Char('/');
+    ChosenTemplateFolder() = f;
+}

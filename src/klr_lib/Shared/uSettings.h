@@ -21,5 +21,11 @@ extern QString cTerm;
 extern QString cSetTerm;
 extern QString cResetTerm;
 
-// The user's template folder, ending in "/"; below the data folder, so it follows KELDARA_HOME
+// The template folder editors and templates read, ending in "/": the one the main program chose
+// (SetTemplateFolder), else the user's "Template/" below the data folder, so it follows
+// KELDARA_HOME
 QString TEMPLATE_DIR();
+// The per-user "Template/" folder below the data folder
+QString DefaultTemplateFolder();
+// The chosen folder ("/" is appended when missing); empty text goes back to the per-user folder
+void SetTemplateFolder(const QString& folder);

@@ -1,0 +1,671 @@
+#include "fMain.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QStatusTipEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolBar>
+
+#include "KRegistry.h"
+#include "fEditSQL.h"
+#include "fNavigator.h"
+#include "fWaitAMoment.h"
+#include "tvLFactory.h"
+#include "tvLFormLanguage.h"
+#include "tvSettings.h"
+#include "uAlgemeen.h"
+#include "uCatalogs.h"
+#include "uExtractMetadata.h"
+#include "uFormTranslation.h"
+#include "uGeneral.h"
+#include "uGeneralGUI.h"
+#include "uJobQueue.h"
+#include "uKLR_ColorNames.h"
+#include "uKLR_Connection.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_GUI.h"
+#include "uKLR_GUIFactory.h"
+#include "uKLR_SchemaFactory.h"
+#include "uKLR_Session.h"
+#include "uMainImages.h"
+#include "uMainMdiArea.h"
+#include "uMainSettings.h"
+#include "uMainStatusBar.h"
+#include "uModuleManager.h"
+#include "uRecorder.h"
+#include "uResources.h"
+#include "uSQLInsight.h"
+#include "uServerProjectManager.h"
+#include "uSyntaxEditor.h"
+#include "uSyntaxScheme.h"
+
+const QString KLR_VERSION_MARKER = QStringLiteral("KLR285");
+const QString KLR_VERSION_KEY = QStringLiteral("Version");
+const QString KLR_TOOLBARS_KEY = QStringLiteral("Toolbars2K");
+const QString KLR_TOOLBARS_VALUE = QStringLiteral("State");
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+const QString kWindowCaption = QStringLiteral("%1 %2").arg(QStringLiteral("Keldara"), QStringLiteral("v2.8.5  Pro"));
+
+int SettingInt(TtvSettings& s, const char* name) { return s.SettingByName(QLatin1String(name)).GetAsInteger(); }
+bool SettingBool(TtvSettings& s, const char* name) { return s.SettingByName(QLatin1String(name)).GetAsBoolean(); }
+
+// The key of the settings root, opened (made when missing) on the store's registry
+bool OpenRootKey(KRegistry& reg, const QString& below) {
+    return reg.OpenKey(KLR_REGISTRY_ROOT + QLatin1Char('\\') + below, true);
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    frmMain = this;
+    CreateComponents();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() {
+    // The callbacks must not reach a window that is gone
+    MM_GetCurrentSessionName = nullptr;
+    MM_GetCurrentSessionForm = nullptr;
+    MM_GetCurrentSessionSchemas = nullptr;
+    MM_GetCurrentDBNavSelectedObject = nullptr;
+    MM_GetCurrentDBNavSelectedList = nullptr;
+    MM_AddMDIChild = nullptr;
+    GetSessionAsComponent = nullptr;
+    METADATA_GetScriptStrings = nullptr;
+    METADATA_GetScriptStringsForSchema = nullptr;
+    if (RecorderManager()) QObject::disconnect(RecorderManager()->Indicator(), nullptr, this, nullptr);
+    // Children (navigators among them) go before the settings store
+    const QList<QMdiSubWindow*> subs = mdiArea->subWindowList();
+    for (QMdiSubWindow* sub : subs) delete sub;
+    m_serverProjectManager.reset();
+    if (SettingsAssigned() && &::Settings() == Settings.get()) SetSettings(nullptr);
+    KLR_SetStdImageList(nullptr);
+    KLR_SetStandardPopupMenu(0, nullptr);
+    if (frmMain == this) frmMain = nullptr;
+}
+
+QAction* TfrmMain::NewAction(const char* name, const QString& text, QMenu* menu) {
+    auto* a = new QAction(text);
+    a->setObjectName(QLatin1String(name));
+    alMain->Add(a);
+    if (menu) menu->addAction(a);
+    return a;
+}
+
+void TfrmMain::CreateComponents() {
+    Settings = std::make_unique<TtvSettings>();
+    DeclareMainSettings(*Settings);
+    ilImages = std::make_unique<TImageList>();
+    FillMainImages(*ilImages);
+    alMain = std::make_unique<TActionList>();
+    SyntaxParser = std::make_unique<TSyntaxParser>();
+
+    mdiArea = new TMainMdiArea(this);
+    setCentralWidget(mdiArea);
+    StatusBar = new TMainStatusBar(this);
+    StatusBar->SetImages(ilImages.get());
+    setStatusBar(StatusBar);
+    tmrStatusMessage = new QTimer(this);
+    tmrStatusMessage->setObjectName(QStringLiteral("tmrStatusMessage"));
+    tmrStatusMessage->setInterval(2000);
+    tmrStatusMessage->setSingleShot(true);
+    tmrStatusMessage->setTimerType(Qt::PreciseTimer);
+    connect(tmrStatusMessage, &QTimer::timeout, this, [this] {
+        StatusBar->SetPanelText(4, QString());
+        StatusBar->SetTag(StatusBar->Tag() & 3);
+    });
+
+    mmMenu = new QMenuBar(this);
+    mmMenu->setObjectName(QStringLiteral("mmMenu"));
+    setMenuBar(mmMenu);
+    auto menu = [this](const char* name, const QString& text) {
+        QMenu* m = mmMenu->addMenu(text);
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+    miFile = menu("miFile", tr("&File"));
+    miEdit = menu("miEdit", tr("&Edit"));
+    miView = menu("miView", tr("&View"));
+    miTools = menu("miTools", tr("&Tools"));
+    miWindow = menu("miWindow", tr("&Window"));
+    miHelp = menu("miHelp", tr("&Help"));
+
+    aFileEM = NewAction("aFileEM", tr("&Enterprise Manager"), miFile);
+    miFile->addSeparator();
+    aFileExit = NewAction("aFileExit", tr("E&xit"), miFile);
+    connect(aFileExit, &QAction::triggered, this, &QWidget::close);
+    aEditPopup = NewAction("aEditPopup", tr("Code &Completion"), miEdit);
+    aEditPasteFromMultiLevelClipboard = NewAction("aEditPasteFromMultiLevelClipboard", tr("Paste from &Multi-level Clipboard"), miEdit);
+    aEditSyncDescribeCompanion = NewAction("aEditSyncDescribeCompanion", tr("Synchronize &Describe Companion"), miEdit);
+    QMenu* miEditCase = miEdit->addMenu(tr("C&ase"));
+    miEditCase->setObjectName(QStringLiteral("miEditCase"));
+    aEditCaseUpper = NewAction("aEditCaseUpper", tr("&Upper Case"), miEditCase);
+    aEditCaseLower = NewAction("aEditCaseLower", tr("&Lower Case"), miEditCase);
+    aEditCaseCapitalize = NewAction("aEditCaseCapitalize", tr("&Capitalize"), miEditCase);
+    miViewStatusbars = miView->addAction(tr("&Status Bar"));
+    miViewStatusbars->setObjectName(QStringLiteral("miViewStatusbars"));
+    miViewStatusbars->setCheckable(true);
+    miViewTaskbar = miView->addAction(tr("&Window Bar"));
+    miViewTaskbar->setObjectName(QStringLiteral("miViewTaskbar"));
+    miViewTaskbar->setCheckable(true);
+    connect(miViewStatusbars, &QAction::toggled, this, [this](bool on) { StatusBar->setVisible(on); });
+    connect(miViewTaskbar, &QAction::toggled, this, [this](bool on) { Taskbar->setVisible(on); });
+    aToolsDescribe = NewAction("aToolsDescribe", tr("&Describe Companion"), miTools);
+    aToolsServerOutput = NewAction("aToolsServerOutput", tr("Server &Output"), miTools);
+    aToolsServerOutput->setCheckable(true);
+    aToolsMultilevelClipboard = NewAction("aToolsMultilevelClipboard", tr("&Multi-level Clipboard"), miTools);
+    aToolsMultilevelClipboard->setCheckable(true);
+    aToolsSQLTrace = NewAction("aToolsSQLTrace", tr("SQL &Trace"), miTools);
+    aToolsSQLTrace->setCheckable(true);
+    aWindowOpenWindows = NewAction("aWindowOpenWindows", tr("&Open Windows"), miWindow);
+    aWindowOpenWindows->setCheckable(true);
+    miOpenAnotherEditor = miWindow->addAction(tr("Open &Another Editor"));
+    miOpenAnotherEditor->setObjectName(QStringLiteral("miOpenAnotherEditor"));
+    miOpenAnotherEditor->setEnabled(false);
+    aHelpContents = NewAction("aHelpContents", tr("&Contents"), miHelp);
+    connect(aHelpContents, &QAction::triggered, this, [] { CallHelp(1000); });
+    miSendBETAListEmail = miHelp->addAction(tr("Send &BETA List E-mail"));
+    miSendBETAListEmail->setObjectName(QStringLiteral("miSendBETAListEmail"));
+
+    pmSyntaxEditor = new QMenu(this);
+    pmSyntaxEditor->setObjectName(QStringLiteral("pmSyntaxEditor"));
+
+    auto toolbar = [this](const char* name, const QString& title) {
+        QToolBar* t = addToolBar(title);
+        t->setObjectName(QLatin1String(name));
+        return t;
+    };
+    tbStandard = toolbar("tbStandard", tr("Standard"));
+    tbStandard->addAction(aFileEM);
+    tbConnection = toolbar("tbConnection", tr("Connection"));
+    cbActiveSession = new QComboBox(tbConnection);
+    cbActiveSession->setObjectName(QStringLiteral("cbActiveSession"));
+    cbActiveSession->setMinimumWidth(200);
+    cbActiveSession->setToolTip(tr("Current Connection (Click to select)"));
+    cbActiveSession->setStatusTip(tr("Connection currently active (Click to select)"));
+    tbConnection->addWidget(cbActiveSession);
+    tbEditors = toolbar("tbEditors", tr("Editors"));
+    addToolBarBreak(Qt::BottomToolBarArea);
+    Taskbar = new QToolBar(tr("Window Bar"), this);
+    Taskbar->setObjectName(QStringLiteral("Taskbar"));
+    addToolBar(Qt::BottomToolBarArea, Taskbar);
+
+    tvLanguageFactory = new TtvLanguageFactory(this);
+    tvLanguageFactory->setObjectName(QStringLiteral("tvLanguageFactory"));
+    tvFormLanguage = new TtvFormLanguage(this);
+    tvFormLanguage->setObjectName(QStringLiteral("tvFormLanguage"));
+}
+
+void TfrmMain::FormCreate() {
+    // 1. the current-connection box's list
+    cbActiveSession->view()->setMinimumWidth(400);
+    // 2. (the dock tab icons follow the settings once they are read, step 18)
+    // 3. the metadata extraction's script targets
+    METADATA_GetScriptStrings = [this] { return GetScriptStrings(); };
+    METADATA_GetScriptStringsForSchema = [this](TKLR_SchemaType st) { return GetScriptStringsForServerType(st); };
+    // 4. the program's settings store
+    SetSettings(Settings.get());
+    // 5. the editors' syntax scheme
+    SetSyntaxParser(SyntaxParser.get(), QList<QPixmap>());
+    GetSyntaxParserSettings(SyntaxParser.get());
+    // 6. the editors' popup menu and the standard images
+    KLR_SetStandardPopupMenu(0, pmSyntaxEditor);
+    KLR_SetStdImageList(ilImages.get());
+    // 7. the recorder's mark in the status bar
+    connect(RecorderManager()->Indicator(), &TRecorderIndicator::Changed, StatusBar, &TMainStatusBar::SetRecorderBits);
+    // 8. help: the shipped help file (KLR_HelpFile)
+    // 9. title and caption
+    qApp->setProperty("ApplicationTitle", QStringLiteral("Keldara"));
+    setWindowTitle(kWindowCaption);
+    // 10. the version marker
+    ReadVersionMarker();
+    // 11. the beta list item
+    const bool beta = FindCmdLineSwitch(QStringLiteral("betatestemail"));
+    miSendBETAListEmail->setEnabled(beta);
+    miSendBETAListEmail->setVisible(beta);
+    // 12.-13. the server output and Open Windows panes
+    ShowServerOutputPane(false);
+    CreateOpenWindowsPane();
+    // 14. suppressed confirmations live below the settings root's "dsadialogs" (uDSAMessage)
+    // 15. the SQL trace only on request
+    aToolsSQLTrace->setVisible(FindCmdLineSwitch(QStringLiteral("sqltrace")));
+    // 16. short-cuts
+    aEditSyncDescribeCompanion->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    aEditPasteFromMultiLevelClipboard->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    aEditCaseUpper->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Up));
+    aEditCaseLower->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Down));
+    aEditCaseCapitalize->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I));
+    // 17. no navigators yet
+    m_navigators.clear();
+    m_firstActivation = true;
+    // 18. the settings and the window's bounds
+    Settings->ReadSettings();
+    resize(qMax(100, SettingInt(*Settings, "PositionWidth")), qMax(100, SettingInt(*Settings, "PositionHeight")));
+    move(SettingInt(*Settings, "PositionLeft"), SettingInt(*Settings, "PositionTop"));
+    // 2. read only now that the settings are
+    m_showServerIconOnDockTabs = SettingBool(*Settings, "ShowServerIconOnDockTabs");
+    // 19. the statement terminator
+    SetStatementTerminator(QStringLiteral("^^"));
+    // 20. the template folder
+    SetTemplateFolder(Settings->SettingByName(QStringLiteral("TemplateFolder")).GetAsString().trimmed());
+    // 21. status bar and window bar
+    miViewStatusbars->setChecked(SettingBool(*Settings, "StatusbarsVisible"));
+    miViewTaskbar->setChecked(SettingBool(*Settings, "TaskbarVisible"));
+    StatusBar->setVisible(miViewStatusbars->isChecked());
+    Taskbar->setVisible(miViewTaskbar->isChecked());
+    // 22. the clipboard watcher
+    EnableClipboardWatcher(SettingBool(*Settings, "ClipboardEnabled"));
+    // 23.-24. the toolbars
+    LoadToolbarPositions();
+    SyncToolbarMenuItems();
+    // 25.-26. the background
+    ApplyBackground();
+    // 27. hints reach status panel 4 (event)
+    // 28. the Open Windows pane's short-cut
+    aWindowOpenWindows->setShortcut(QKeySequence(Qt::ALT | Qt::Key_0));
+    // 29. the current navigator for the server modules
+    GetSessionAsComponent = [this]() -> QObject* { return GetCurrentSessionForm(); };
+    // 30. the tool modules
+    MM_InitializeApplicationData(mmMenu, ilImages.get(), alMain.get());
+    MM_LoadModules();
+    // 31. what the modules ask
+    MM_GetCurrentSessionName = [this] { return GetCurrentSessionName(); };
+    MM_GetCurrentSessionForm = [this] { return GetCurrentSessionForm(); };
+    MM_GetCurrentSessionSchemas = [this] { return GetCurrentSessionSchemas(); };
+    MM_GetCurrentDBNavSelectedObject = [this] { return GetCurrentDBNavSelectedObject(); };
+    MM_GetCurrentDBNavSelectedList = [this] { return GetCurrentDBNavSelectedList(); };
+    MM_AddMDIChild = [this](QWidget* window) { return AddMDIChild(window); };
+    // 32. the code and SQL catalogs
+    CatalogManager();
+    // 33. code completion
+    aEditPopup->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
+    // 34. the language texts (errors ignored)
+    tvLanguageFactory->SetLanguages({QStringLiteral("EN=eng.lng")});
+    tvLanguageFactory->SetCurrentLanguage(QStringLiteral("EN"));
+    tvLanguageFactory->SetDefaultLanguage(QStringLiteral("EN"));
+    InstallFormTranslator();
+    try {
+        tvFormLanguage->Execute();
+    } catch (...) {
+    }
+    UpdateConnectionActions(false);
+}
+
+void TfrmMain::ReadVersionMarker() {
+    KRegistry reg(Settings->RegistryStore());
+    if (!OpenRootKey(reg, KLR_VERSION_KEY)) return;
+    const QString marker = reg.GetDataType(QStringLiteral("Version")) == KRegDataType::String
+                               ? reg.ReadString(QStringLiteral("Version"))
+                               : QString();
+    if (marker != KLR_VERSION_MARKER) {
+        if (!marker.isEmpty()) {
+            CATALOG_UpgradeFromBelow25();
+            FirstRunAfterUpgrade = true;
+        } else {
+            CallHelp(1000);
+            Settings->ReadSettings();
+            auto colour = [this](const char* name, int value) { Settings->SettingByName(QLatin1String(name)).SetAsInteger(value); };
+            colour("EditorGutterColor", KLRColor::clBtnFace);
+            colour("EditorSelColor", KLRColor::clWhite);
+            colour("EditorSelBColor", KLRColor::clNavy);
+            colour("EditorBColor", KLRColor::clWindow);
+            colour("EditorPlainTextColor", KLRColor::clBlack);
+            Settings->WriteSettings();
+        }
+    }
+    reg.WriteString(QStringLiteral("Version"), KLR_VERSION_MARKER);
+    reg.CloseKey();
+    reg.Flush();
+}
+
+void TfrmMain::LoadToolbarPositions() {
+    KRegistry reg(Settings->RegistryStore());
+    if (!reg.OpenKeyReadOnly(KLR_REGISTRY_ROOT + QLatin1Char('\\') + KLR_TOOLBARS_KEY)) return;
+    if (reg.GetDataType(KLR_TOOLBARS_VALUE) != KRegDataType::Binary) return;
+    // A value that is no saved state leaves the toolbars where they are
+    restoreState(reg.ReadBinaryData(KLR_TOOLBARS_VALUE));
+}
+
+void TfrmMain::SaveToolbarPositions() {
+    KRegistry reg(Settings->RegistryStore());
+    if (!OpenRootKey(reg, KLR_TOOLBARS_KEY)) return;
+    reg.WriteBinaryData(KLR_TOOLBARS_VALUE, saveState());
+    reg.CloseKey();
+    reg.Flush();
+}
+
+QByteArray TfrmMain::ToolbarState() const {
+    KRegistry reg(Settings->RegistryStore());
+    if (!reg.OpenKeyReadOnly(KLR_REGISTRY_ROOT + QLatin1Char('\\') + KLR_TOOLBARS_KEY)) return QByteArray();
+    return reg.GetDataType(KLR_TOOLBARS_VALUE) == KRegDataType::Binary ? reg.ReadBinaryData(KLR_TOOLBARS_VALUE) : QByteArray();
+}
+
+void TfrmMain::ApplyBackground() {
+    // 25. the tiler: any error leaves it off
+    try {
+        const QString path = KLR_ResourcePath(QStringLiteral("KLR_TILERBITMAP"));
+        mdiArea->SetTilerPicture(path.isEmpty() ? QPixmap() : QPixmap(path));
+        m_tilerActive = SettingBool(*Settings, "ShowZNRLogo") && !mdiArea->TilerPicture().isNull();
+        mdiArea->SetTilerActive(m_tilerActive);
+    } catch (...) {
+        m_tilerActive = false;
+    }
+    // 26. the window colour: a name or "$00BBGGRR"; anything else is the table's default
+    TSetting& colour = Settings->SettingByName(QStringLiteral("MainBackgroundColor"));
+    mdiArea->SetBackgroundColor(KLR_ColorTextToQColor(colour.GetAsString(), colour.DefaultValue()));
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_firstActivation) QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void TfrmMain::FormActivate() {
+    if (!m_firstActivation) return;
+    m_firstActivation = false;
+    // 1. the external tools
+    LoadExternalTools();
+    // 2. the window state
+    switch (SettingInt(*Settings, "PositionWindowState")) {
+    case 1: showMinimized(); break;
+    case 2: showMaximized(); break;
+    default: break;
+    }
+    // 3. the registrations and the Enterprise Manager
+    ScreenWaitCursor();
+    try {
+        m_serverProjectManager = std::make_unique<TServerProjectManager>(Settings->RegistryStore());
+        aFileEM->trigger();
+    } catch (...) {
+        ScreenNormalCursor();
+        throw;
+    }
+    ScreenNormalCursor();
+    // 4. the Open Windows pane
+    if (SettingBool(*Settings, "OpenWindowsAutostart")) {
+        aWindowOpenWindows->trigger();
+        ProcessMessages();
+        raise();
+        activateWindow();
+    }
+    emit FirstActivationDone();
+}
+
+void TfrmMain::ProcessMessages() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TfrmMain::WaitForJobQueue() {
+    while (JobQueue()->HasTasks()) {
+        QThread::msleep(10);
+        ProcessMessages();
+    }
+}
+
+bool TfrmMain::MDIChildrenCloseQuery() {
+    QList<QMdiSubWindow*> subs = mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (int i = subs.size() - 1; i >= 0; --i) {
+        QWidget* w = subs[i]->widget();
+        if (auto* editor = qobject_cast<TfrmIBSEditorForm*>(w)) {
+            if (!editor->CloseQuery()) return false;
+        } else if (auto* navigator = qobject_cast<TfrmNavigator*>(w)) {
+            if (!navigator->CloseQuery()) return false;
+        }
+    }
+    return true;
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    // Refused unless every step went through; an exception leaves the window open
+    event->ignore();
+    if (m_closing) return;
+    if (!MDIChildrenCloseQuery()) return;
+    if (FormClose()) {
+        event->accept();
+        QCoreApplication::quit();
+    }
+}
+
+bool TfrmMain::FormClose() {
+    // 1. a close request while closing does nothing
+    if (m_closing) return false;
+    // 2. the wait window
+    TfrmWaitAMoment::ShowForm(QString(), tr("Please wait while closing down..."));
+    m_closing = true;
+    // 15. in every case: the wait window goes and both flags are cleared
+    struct TFinally {
+        TfrmMain* w;
+        ~TFinally() {
+            w->m_shuttingDown = false;
+            TfrmWaitAMoment::HideForm();
+            w->m_closing = false;
+        }
+    } finallyStep{this};
+
+    // 3. the BLOB editor
+    if (frmEditBLOB) frmEditBLOB->close();
+    // 4. the job queue's tasks
+    WaitForJobQueue();
+    // 5. the panes
+    if (frmOpenWindows && frmOpenWindows->isVisible()) aWindowOpenWindows->trigger();
+    if (frmDescribe && frmDescribe->isVisible()) aToolsDescribe->trigger();
+    // 6. the navigators, last first
+    m_shuttingDown = true;
+    const QList<QPointer<TfrmNavigator>> navigators = m_navigators;
+    for (int i = navigators.size() - 1; i >= 0; --i)
+        if (navigators[i]) navigators[i]->CloseNavigator();
+    ProcessMessages();
+    // 7. one refused
+    for (const QPointer<TfrmNavigator>& n : m_navigators)
+        if (n) return false;
+    // 8. the Describe Companion and the SQL trace
+    FreeDescribePane();
+    delete frmSQLTrace.data();
+    // 9. the window's bounds and the settings
+    const int state = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+    if (state == 0) {
+        Settings->SettingByName(QStringLiteral("PositionHeight")).SetAsInteger(height());
+        Settings->SettingByName(QStringLiteral("PositionWidth")).SetAsInteger(width());
+        Settings->SettingByName(QStringLiteral("PositionTop")).SetAsInteger(y());
+        Settings->SettingByName(QStringLiteral("PositionLeft")).SetAsInteger(x());
+    }
+    Settings->SettingByName(QStringLiteral("PositionWindowState")).SetAsInteger(state);
+    Settings->SettingByName(QStringLiteral("OWDockLeftWidth")).SetAsInteger(0);
+    Settings->WriteSettings();
+    // 10. the toolbars
+    SaveToolbarPositions();
+    ProcessMessages();
+    // 11. the other MDI children close; the navigators among them are counted
+    int navigatorChildren = 0;
+    QList<QMdiSubWindow*> subs = mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (int i = subs.size() - 1; i >= 0; --i) {
+        if (qobject_cast<TfrmNavigator*>(subs[i]->widget())) ++navigatorChildren;
+        else subs[i]->close();
+    }
+    // 12. the job queue once more, then it goes
+    WaitForJobQueue();
+    ProcessMessages();
+    JobQueueDestroy();
+    ProcessMessages();
+    // 13. a navigator child left refuses the close
+    m_shuttingDown = false;
+    if (navigatorChildren > 0) return false;
+    // 14. the close goes through
+    FreeOpenWindowsPane();
+    if (frmEnterpriseManager) {
+        while (ServerProjectManager() && ServerProjectManager()->IsLoading()) {
+            ProcessMessages();
+            QThread::msleep(1);
+        }
+        SaveEnterpriseManagerState();
+        frmEnterpriseManager->close();
+        ProcessMessages();
+    }
+    m_navigators.clear();
+    m_serverProjectManager.reset();
+    MM_UnloadModules();
+    return true;
+}
+
+void TfrmMain::FreeOpenWindowsPane() { delete frmOpenWindows.data(); }
+void TfrmMain::FreeDescribePane() { delete frmDescribe.data(); }
+
+bool TfrmMain::event(QEvent* e) {
+    if (e->type() == QEvent::StatusTip) {
+        ApplicationHint(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void TfrmMain::ApplicationHint(const QString& hint) {
+    StatusBar->SetPanelText(4, hint.startsWith(QLatin1String("//MULTI"), Qt::CaseInsensitive) ? QString() : hint);
+    StatusBar->update();
+}
+
+// ---- navigators and the current session --------------------------------------------------------
+
+void TfrmMain::NavigatorInserted(TfrmNavigator* navigator) {
+    for (const QPointer<TfrmNavigator>& n : m_navigators)
+        if (n == navigator) return;
+    m_navigators.append(navigator);
+}
+
+void TfrmMain::NavigatorRemoved(TfrmNavigator* navigator) {
+    m_navigators.removeIf([navigator](const QPointer<TfrmNavigator>& n) { return !n || n == navigator; });
+}
+
+QWidget* TfrmMain::AddMDIChild(QWidget* window) {
+    QMdiSubWindow* sub = mdiArea->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return sub;
+}
+
+TfrmNavigator* TfrmMain::GetActiveNavigator() const {
+    const int i = cbActiveSession->currentIndex();
+    if (i < 0) return nullptr;
+    return qobject_cast<TfrmNavigator*>(cbActiveSession->itemData(i).value<QObject*>());
+}
+
+void TfrmMain::AddActiveSession(TfrmNavigator* navigator, const QString& sessionName) {
+    cbActiveSession->addItem(sessionName, QVariant::fromValue<QObject*>(navigator));
+    cbActiveSession->setCurrentIndex(cbActiveSession->count() - 1);
+    if (navigator) UpdateConnectionActions(true);
+}
+
+void TfrmMain::RemoveActiveSession(TfrmNavigator* navigator) {
+    const int index = cbActiveSession->findData(QVariant::fromValue<QObject*>(navigator));
+    // 1. while shutting down only the item goes
+    if (m_shuttingDown) {
+        if (index >= 0) cbActiveSession->removeItem(index);
+        return;
+    }
+    // 2. another session becomes the current one
+    if (index >= 0) cbActiveSession->removeItem(index);
+    cbActiveSession->setCurrentIndex(cbActiveSession->count() > 0 ? 0 : -1);
+    if (TfrmNavigator* next = GetActiveNavigator()) SetActiveConnection(next->GetConnection(), nullptr);
+    // 3. none left: no current connection or schema
+    if (cbActiveSession->count() == 0) {
+        cbActiveSession->clear();
+        KLR_SetCurrentConnection(nullptr);
+        KLR_SetCurrentSchema(nullptr);
+    }
+    // 4.
+    UpdateConnectionActions(GetActiveNavigator() != nullptr);
+}
+
+void TfrmMain::SetActiveConnection(TKLR_Connection* connection, IKLR_Schema* schema) {
+    if (!connection || !connection->GetSession()) return;
+    TKLR_Connection* sessionConnection = connection->GetSession()->GetConnection(0);
+    for (int i = 0; i < cbActiveSession->count(); ++i) {
+        auto* n = qobject_cast<TfrmNavigator*>(cbActiveSession->itemData(i).value<QObject*>());
+        if (n && !n->ClosingByMainWindow() && n->GetConnection() == sessionConnection && cbActiveSession->currentIndex() != i)
+            cbActiveSession->setCurrentIndex(i);
+    }
+    TfrmNavigator* active = GetActiveNavigator();
+    if (!active) {
+        KLR_SetCurrentConnection(nullptr);
+        KLR_SetCurrentSchema(nullptr);
+        return;
+    }
+    TKLR_Connection* current = active->GetConnection();
+    if (current && current->GetSession()) current = current->GetSession()->GetConnection(0);
+    KLR_SetCurrentConnection(current);
+    IKLR_Schema* currentSchema = KLR_GetCurrentSchema();
+    bool keep = false;
+    if (currentSchema && (!schema || schema == currentSchema)) {
+        if (TKLR_InterfaceList* list = active->GetSchemaList())
+            keep = list->IIndexOf(currentSchema) >= 0;
+    }
+    if (!keep) KLR_SetCurrentSchema(schema ? schema : active->GetDefaultSchema());
+    UpdateConnectionActions(true);
+}
+
+void TfrmMain::UpdateConnectionActions(bool active) { MM_EnableConnectionModules(active); }
+
+QString TfrmMain::GetCurrentSessionName() const {
+    TfrmNavigator* n = GetActiveNavigator();
+    return n ? n->GetSessionIdentifier() : QStringLiteral("<none>");
+}
+
+QWidget* TfrmMain::GetCurrentSessionForm() const { return GetActiveNavigator(); }
+
+TKLR_InterfaceList* TfrmMain::GetCurrentSessionSchemas() const {
+    TfrmNavigator* n = GetActiveNavigator();
+    return n ? n->GetSchemaList() : nullptr;
+}
+
+IKLR_BaseInterface* TfrmMain::GetCurrentDBNavSelectedObject() const {
+    TfrmNavigator* n = GetActiveNavigator();
+    return n ? n->GetSelectedObject() : nullptr;
+}
+
+TKLR_InterfaceList* TfrmMain::GetCurrentDBNavSelectedList() const {
+    TfrmNavigator* n = GetActiveNavigator();
+    return n ? n->GetSelectedList() : nullptr;
+}
+
+TfrmEditSQL* TfrmMain::GetCurrentSQLEditor() {
+    if (TfrmNavigator* n = GetActiveNavigator()) {
+        TfrmEditSQL* editor = n->GetSQLEditor();
+        if (editor) {
+            KLR_ContainerOf(editor)->raise();
+            editor->activateWindow();
+        }
+        return editor;
+    }
+    return TfrmEditSQL::CreateScriptEditor ? TfrmEditSQL::CreateScriptEditor(this, nullptr) : nullptr;
+}
+
+KStringList* TfrmMain::GetScriptStrings() {
+    TfrmEditSQL* editor = GetCurrentSQLEditor();
+    return editor ? editor->ScriptLines() : nullptr;
+}
+
+KStringList* TfrmMain::GetScriptStringsForServerType(TKLR_SchemaType schemaType) {
+    if (!TfrmEditSQL::CreateScriptEditorForServerType) return nullptr;
+    TfrmEditSQL* editor = TfrmEditSQL::CreateScriptEditorForServerType(this, schemaType);
+    return editor ? editor->ScriptLines() : nullptr;
+}
+
+// ---- after the window ----------------------------------------------------------------------
+
+void FormDestroy() {
+    SQLInsight().Clear();
+    KLR_UnloadGUIFactory();
+    KLR_UnloadSchemaFactory();
+}

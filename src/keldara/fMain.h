@@ -1,0 +1,199 @@
+// The main window: an MDI frame around a QMdiArea, the hub every other window of the program
+// reaches through frmMain. Its constructor runs the program's start-up (the settings store, the
+// editing support, the version marker, the window's bounds and toolbars, the tool modules and
+// the callbacks through which the framework and the modules ask for the current session); the
+// first show runs the first activation (window state, server registrations, the Enterprise
+// Manager); closeEvent runs the shutdown, which a navigator or an editor can refuse. What the
+// window leaves behind (code completion, GUI factories, object modules) is freed by FormDestroy,
+// which the main block calls once the window is gone.
+//
+// Steps that belong to windows made elsewhere (the docking panes, the Enterprise Manager, the
+// external tools, the multi-level clipboard) call the seams below, which do nothing until those
+// windows exist. Main thread only; one main window at a time.
+#pragma once
+
+#include <memory>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtWidgets/QMainWindow>
+
+class QAction;
+class QComboBox;
+class QMdiArea;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class QToolBar;
+class IKLR_BaseInterface;
+class IKLR_Schema;
+class TActionList;
+class TImageList;
+class TKLR_Connection;
+class TKLR_InterfaceList;
+class TMainMdiArea;
+class TMainStatusBar;
+class TSyntaxParser;
+class TfrmEditSQL;
+class TfrmNavigator;
+class TtvFormLanguage;
+class TtvLanguageFactory;
+class TtvSettings;
+class TServerProjectManager;
+class KStringList;
+enum TKLR_SchemaType : uint8_t;
+
+// The version marker written at every start
+extern const QString KLR_VERSION_MARKER;  // "KLR285"
+// Below the settings root: the version marker's key, the toolbar positions' key and its value
+extern const QString KLR_VERSION_KEY;      // "Version"
+extern const QString KLR_TOOLBARS_KEY;     // "Toolbars2K"
+extern const QString KLR_TOOLBARS_VALUE;   // "State"
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // ---- components ----
+    std::unique_ptr<TtvSettings> Settings;
+    std::unique_ptr<TImageList> ilImages;
+    std::unique_ptr<TActionList> alMain;
+    std::unique_ptr<TSyntaxParser> SyntaxParser;
+    TtvLanguageFactory* tvLanguageFactory = nullptr;
+    TtvFormLanguage* tvFormLanguage = nullptr;
+    TMainMdiArea* mdiArea = nullptr;
+    TMainStatusBar* StatusBar = nullptr;
+    QComboBox* cbActiveSession = nullptr;
+    QMenuBar* mmMenu = nullptr;
+    QMenu* miFile = nullptr;
+    QMenu* miEdit = nullptr;
+    QMenu* miView = nullptr;
+    QMenu* miTools = nullptr;
+    QMenu* miWindow = nullptr;
+    QMenu* miHelp = nullptr;
+    QMenu* pmSyntaxEditor = nullptr;
+    QAction* miSendBETAListEmail = nullptr;
+    QAction* miViewStatusbars = nullptr;
+    QAction* miViewTaskbar = nullptr;
+    QAction* miOpenAnotherEditor = nullptr;
+    QToolBar* tbStandard = nullptr;
+    QToolBar* tbConnection = nullptr;
+    QToolBar* tbEditors = nullptr;
+    QToolBar* Taskbar = nullptr;
+    QTimer* tmrStatusMessage = nullptr;
+    // Actions (in alMain)
+    QAction* aFileEM = nullptr;
+    QAction* aFileExit = nullptr;
+    QAction* aToolsSQLTrace = nullptr;
+    QAction* aToolsDescribe = nullptr;
+    QAction* aToolsServerOutput = nullptr;
+    QAction* aToolsMultilevelClipboard = nullptr;
+    QAction* aWindowOpenWindows = nullptr;
+    QAction* aEditSyncDescribeCompanion = nullptr;
+    QAction* aEditPasteFromMultiLevelClipboard = nullptr;
+    QAction* aEditCaseUpper = nullptr;
+    QAction* aEditCaseLower = nullptr;
+    QAction* aEditCaseCapitalize = nullptr;
+    QAction* aEditPopup = nullptr;
+    QAction* aHelpContents = nullptr;
+
+    // Single windows (cleared when they go away)
+    QPointer<QWidget> frmEnterpriseManager;
+    QPointer<QWidget> frmSQLTrace;
+    QPointer<QWidget> frmEditBLOB;
+    QPointer<QWidget> frmDescribe;
+    QPointer<QWidget> frmOpenWindows;
+
+    // ---- state of start-up and shutdown ----
+    bool FirstActivation() const { return m_firstActivation; }
+    bool Closing() const { return m_closing; }
+    bool ShuttingDown() const { return m_shuttingDown; }
+    bool ShowServerIconOnDockTabs() const { return m_showServerIconOnDockTabs; }
+    bool TilerActive() const { return m_tilerActive; }
+
+    // ---- navigators and the current session ----
+    // Every navigator window of the main window, in creation order
+    const QList<QPointer<TfrmNavigator>>& NavigatorList() const { return m_navigators; }
+    void NavigatorInserted(TfrmNavigator* navigator);
+    void NavigatorRemoved(TfrmNavigator* navigator);
+    // Puts a window into the MDI area (installed as MM_AddMDIChild, the one road for windows that
+    // are neither editors nor navigators; editors and navigators use it too); answers its
+    // sub-window, which frees itself when it closes
+    QWidget* AddMDIChild(QWidget* window);
+
+    TfrmNavigator* GetActiveNavigator() const;
+    void AddActiveSession(TfrmNavigator* navigator, const QString& sessionName);
+    void RemoveActiveSession(TfrmNavigator* navigator);
+    void SetActiveConnection(TKLR_Connection* connection, IKLR_Schema* schema);
+    void UpdateConnectionActions(bool active);
+
+    // The callbacks installed for the framework and the modules
+    QString GetCurrentSessionName() const;
+    QWidget* GetCurrentSessionForm() const;
+    TKLR_InterfaceList* GetCurrentSessionSchemas() const;
+    IKLR_BaseInterface* GetCurrentDBNavSelectedObject() const;
+    TKLR_InterfaceList* GetCurrentDBNavSelectedList() const;
+    TfrmEditSQL* GetCurrentSQLEditor();
+    KStringList* GetScriptStrings();
+    KStringList* GetScriptStringsForServerType(TKLR_SchemaType schemaType);
+
+    // ---- help for tests and the gallery ----
+    // The toolbar positions as saved at shutdown
+    QByteArray ToolbarState() const;
+
+    // Application.ProcessMessages: pending events, including deferred deletions
+    static void ProcessMessages();
+
+signals:
+    // The first activation ran (the window is shown and set up)
+    void FirstActivationDone();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void CreateComponents();
+    QAction* NewAction(const char* name, const QString& text, QMenu* menu = nullptr);
+    void FormCreate();
+    void FormActivate();
+    // true: the close goes through
+    bool FormClose();
+    // Asks the MDI children whether they may close, last first
+    bool MDIChildrenCloseQuery();
+    void ReadVersionMarker();
+    void LoadToolbarPositions();
+    void SaveToolbarPositions();
+    void ApplyBackground();
+    void WaitForJobQueue();
+    void ApplicationHint(const QString& hint);
+
+    // Seams: nothing until the windows they drive exist
+    void ShowServerOutputPane(bool visible) {}
+    void CreateOpenWindowsPane() {}
+    void EnableClipboardWatcher(bool enabled) {}
+    void SyncToolbarMenuItems() {}
+    void LoadExternalTools() {}
+    void SaveEnterpriseManagerState() {}
+    void FreeOpenWindowsPane();
+    void FreeDescribePane();
+
+    bool m_firstActivation = false;
+    bool m_closing = false;
+    bool m_shuttingDown = false;
+    bool m_showServerIconOnDockTabs = false;
+    bool m_tilerActive = false;
+    QList<QPointer<TfrmNavigator>> m_navigators;
+    std::unique_ptr<TServerProjectManager> m_serverProjectManager;
+};
+
+// The main window while it exists; nil before and after
+extern TfrmMain* frmMain;
+
+// What the main window leaves behind once it is destroyed: code completion cleared, the GUI
+// factories unloaded, then every object module (the schema factory)
+void FormDestroy();

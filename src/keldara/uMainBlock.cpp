@@ -1,0 +1,47 @@
+#include "uMainBlock.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
+
+#include "KGuardedApplication.h"
+#include "fMain.h"
+#include "fSplash.h"
+#include "uGeneral.h"
+
+bool KLR_SplashWanted() { return !FindCmdLineSwitch(QStringLiteral("nosplash")); }
+
+int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
+    KGuardedApplication app(argc, argv);
+    // 1. the splash window
+    QPointer<TfrmSplash> splash;
+    if (KLR_SplashWanted()) {
+        splash = new TfrmSplash;
+        splash->show();
+        splash->repaint();
+        QApplication::processEvents();
+    }
+    // 2. the application: no title, no help file of its own
+    app.setProperty("ApplicationTitle", QString());
+    // 3. the main window and the loop
+    int result = 0;
+    {
+        TfrmMain* main = nullptr;
+        try {
+            main = new TfrmMain;
+        } catch (const std::exception& e) {
+            // The program cannot run without its main window (its settings cannot be kept, say)
+            delete splash.data();
+            KLR_ShowException(e);
+            return 1;
+        }
+        if (hooks.MainWindowShown)
+            QObject::connect(main, &TfrmMain::FirstActivationDone, main, [main, &hooks] { hooks.MainWindowShown(main); });
+        if (hooks.MainWindowCreated) hooks.MainWindowCreated(main);
+        main->show();
+        result = app.exec();
+        delete main;
+    }
+    delete splash.data();
+    FormDestroy();
+    return result;
+}

@@ -1,0 +1,20 @@
+// The GUI program's main block: the splash window unless "nosplash" is given, the application
+// object, the main window and its message loop, and what remains after the window is gone.
+#pragma once
+
+#include <functional>
+
+class TfrmMain;
+
+// What a caller (the start-up benchmark) may hook into; both may be empty
+struct TMainBlockHooks {
+    // Right after the main window was made, before the loop runs
+    std::function<void(TfrmMain*)> MainWindowCreated;
+    // The first activation ran
+    std::function<void(TfrmMain*)> MainWindowShown;
+};
+
+// False when the command line holds "nosplash" (after "-" or "/", any letter case)
+bool KLR_SplashWanted();
+// Runs the program; answers its exit code
+int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks = TMainBlockHooks());

@@ -1,0 +1,11 @@
+// GoogleTest main of the shell's tests: the program's guarded application object, offscreen
+#include <gtest/gtest.h>
+
+#include "KGuardedApplication.h"
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    KGuardedApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
