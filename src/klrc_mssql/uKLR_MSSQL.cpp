@@ -852,15 +852,7 @@ bool TKLR_MSSQLDataset::FieldIsBlob(const QString& name) {
     const TFieldType t = FieldNamed(name).DataType();
     return t == ftBlob || t == ftBytes || t == ftVarBytes;
 }
-bool TKLR_MSSQLDataset::FieldIsNullByName(const QString& name) { return FieldNamed(name).IsNull(); }
-QString TKLR_MSSQLDataset::GetFieldAsStringByName(const QString& name) { return TrimRight(klrgen::FieldAsString(FieldNamed(name))); }
 QString TKLR_MSSQLDataset::GetFieldAsWideStringByName(const QString& name) { return klrgen::FieldAsString(FieldNamed(name)); }
-int32_t TKLR_MSSQLDataset::GetFieldAsIntegerByName(const QString& name) { return klrgen::FieldAsInteger(FieldNamed(name)); }
-double TKLR_MSSQLDataset::GetFieldAsFloatByName(const QString& name) { return klrgen::FieldAsFloat(FieldNamed(name)); }
-bool TKLR_MSSQLDataset::GetFieldAsBooleanByName(const QString& name) { return klrgen::FieldAsBoolean(FieldNamed(name)); }
-QVariant TKLR_MSSQLDataset::GetFieldAsVariantByName(const QString& name) { return klrgen::FieldAsVariant(FieldNamed(name)); }
-QDateTime TKLR_MSSQLDataset::GetFieldAsDateTimeByName(const QString& name) { return klrgen::FieldAsDateTime(FieldNamed(name)); }
-int64_t TKLR_MSSQLDataset::GetFieldAsInt64ByName(const QString& name) { return klrgen::FieldAsInt64(FieldNamed(name)); }
 bool TKLR_MSSQLDataset::FieldIsNull(int index) { return FieldAt(index).IsNull(); }
 QString TKLR_MSSQLDataset::GetFieldAsString(int index) { return TrimRight(klrgen::FieldAsString(FieldAt(index))); }
 QString TKLR_MSSQLDataset::GetFieldAsWideString(int index) { return klrgen::FieldAsString(FieldAt(index)).trimmed(); }
@@ -1053,6 +1045,11 @@ QList<KFieldDef> TKLR_MSSQLCursor::Defs() {
 }
 
 int TKLR_MSSQLCursor::GetFieldCount() { return int(Defs().size()); }
+int TKLR_MSSQLCursor::GetFieldIndex(const QString& name) {
+    QStringList names;
+    for (const KFieldDef& d : Defs()) names.append(d.Name);
+    return FieldIndexOf(names, name);
+}
 QString TKLR_MSSQLCursor::GetFieldName(int index) { return Defs().at(index).Name; }
 TFieldType TKLR_MSSQLCursor::GetFieldType(int index) { return Defs().at(index).DataType; }
 int TKLR_MSSQLCursor::GetFieldSize(int index) { return Defs().at(index).Size; }
@@ -1067,15 +1064,6 @@ KField& TKLR_MSSQLCursor::FieldAt(int index) { return *m_data.Field(index); }
 KField& TKLR_MSSQLCursor::FieldNamed(const QString& name) { return *m_data.FieldByName(name); }
 bool TKLR_MSSQLCursor::FieldExists(const QString& name) { return m_data.FindField(name) != nullptr; }
 bool TKLR_MSSQLCursor::FieldIsBlob(const QString& name) { return FieldNamed(name).DataType() == ftBlob; }
-bool TKLR_MSSQLCursor::FieldIsNullByName(const QString& name) { return FieldNamed(name).IsNull(); }
-QString TKLR_MSSQLCursor::GetFieldAsStringByName(const QString& name) { return klrgen::FieldAsString(FieldNamed(name)); }
-QString TKLR_MSSQLCursor::GetFieldAsWideStringByName(const QString& name) { return klrgen::FieldAsString(FieldNamed(name)); }
-int32_t TKLR_MSSQLCursor::GetFieldAsIntegerByName(const QString& name) { return klrgen::FieldAsInteger(FieldNamed(name)); }
-double TKLR_MSSQLCursor::GetFieldAsFloatByName(const QString& name) { return klrgen::FieldAsFloat(FieldNamed(name)); }
-bool TKLR_MSSQLCursor::GetFieldAsBooleanByName(const QString& name) { return klrgen::FieldAsBoolean(FieldNamed(name)); }
-QVariant TKLR_MSSQLCursor::GetFieldAsVariantByName(const QString& name) { return klrgen::FieldAsVariant(FieldNamed(name)); }
-QDateTime TKLR_MSSQLCursor::GetFieldAsDateTimeByName(const QString& name) { return klrgen::FieldAsDateTime(FieldNamed(name)); }
-int64_t TKLR_MSSQLCursor::GetFieldAsInt64ByName(const QString& name) { return klrgen::FieldAsInt64(FieldNamed(name)); }
 bool TKLR_MSSQLCursor::FieldIsNull(int index) { return FieldAt(index).IsNull(); }
 QString TKLR_MSSQLCursor::GetFieldAsString(int index) { return klrgen::FieldAsString(FieldAt(index)); }
 QString TKLR_MSSQLCursor::GetFieldAsWideString(int index) { return klrgen::FieldAsString(FieldAt(index)); }

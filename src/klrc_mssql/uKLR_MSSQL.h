@@ -197,15 +197,8 @@ public:
     bool GetEof() override;
     bool FieldExists(const QString& name) override;
     bool FieldIsBlob(const QString& name) override;
-    bool FieldIsNullByName(const QString& name) override;
-    QString GetFieldAsStringByName(const QString& name) override;
+    // By name the wide text keeps its blanks, by index it is trimmed
     QString GetFieldAsWideStringByName(const QString& name) override;
-    int32_t GetFieldAsIntegerByName(const QString& name) override;
-    double GetFieldAsFloatByName(const QString& name) override;
-    bool GetFieldAsBooleanByName(const QString& name) override;
-    QVariant GetFieldAsVariantByName(const QString& name) override;
-    QDateTime GetFieldAsDateTimeByName(const QString& name) override;
-    int64_t GetFieldAsInt64ByName(const QString& name) override;
     bool FieldIsNull(int index) override;
     QString GetFieldAsString(int index) override;
     QString GetFieldAsWideString(int index) override;
@@ -311,17 +304,10 @@ public:
     TDataSetState GetState() override;
     bool GetActive() override;
     bool GetEof() override;
+    // Over one copy of the field definitions (each by-index answer makes its own)
+    int GetFieldIndex(const QString& name) override;
     bool FieldExists(const QString& name) override;
     bool FieldIsBlob(const QString& name) override;
-    bool FieldIsNullByName(const QString& name) override;
-    QString GetFieldAsStringByName(const QString& name) override;
-    QString GetFieldAsWideStringByName(const QString& name) override;
-    int32_t GetFieldAsIntegerByName(const QString& name) override;
-    double GetFieldAsFloatByName(const QString& name) override;
-    bool GetFieldAsBooleanByName(const QString& name) override;
-    QVariant GetFieldAsVariantByName(const QString& name) override;
-    QDateTime GetFieldAsDateTimeByName(const QString& name) override;
-    int64_t GetFieldAsInt64ByName(const QString& name) override;
     bool FieldIsNull(int index) override;
     QString GetFieldAsString(int index) override;
     QString GetFieldAsWideString(int index) override;

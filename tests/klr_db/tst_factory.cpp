@@ -1,11 +1,14 @@
 // The connectivity factory: library loading, creators, live list, listeners, current connection
 #include <dlfcn.h>
 
+#include <QtCore/QCoreApplication>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
 #include "KlrConnectivityTestSupport.h"
 #include "KlrTestSupport.h"
+#include "uKLR_PluginLoader.h"
 
 using namespace klrtest;
 using klrfake::TFakeConnection;
@@ -324,6 +327,55 @@ TEST_F(ConnectivityTest, LibrariesThatRegisterNothingUsableFailToLoadAndKeepNoHa
         }
     }
     EXPECT_EQ(LoadError(ctUndefined), QStringLiteral("Error loading \"[[undefined]]\""));
+}
+
+// The one loader every factory uses: its folder, and what it answers for each kind of file
+TEST(PluginLoader, FindsOnlyTheFilesOwnEntryPointAndSaysWhyNot) {
+    {
+        PluginDirOverride over(QString());
+        EXPECT_EQ(KLR_PluginFolder(), QCoreApplication::applicationDirPath());
+    }
+    {
+        PluginDirOverride over(QStringLiteral("/some/where"));
+        EXPECT_EQ(KLR_PluginFolder(), QStringLiteral("/some/where"));
+        EXPECT_EQ(TKLR_ConnectivityFactory::PluginFolder(), QStringLiteral("/some/where"));
+        EXPECT_EQ(KLR_PluginPath(QStringLiteral("klrc_x.so")), QStringLiteral("/some/where/klrc_x.so"));
+        EXPECT_EQ(KLR_PluginPath(QStringLiteral("/abs/klrc_x.so")), QStringLiteral("/abs/klrc_x.so"));
+    }
+    const char* entry = "KLR_RegisterConnectivityEntryPoints";
+    const QString folder = PluginDir();
+    struct Case {
+        const char* file;
+        TKLR_PluginMiss miss;
+        bool found;
+        const char* reason;  // the start of the reason; nil: any loader text naming the file
+    };
+    const Case cases[] = {
+        {"klrc_test_two.so", TKLR_PluginMiss::Close, true, ""},
+        // its dependency exports the entry point; that one is not the file's own
+        {"klrc_test_noexport.so", TKLR_PluginMiss::Close, false, "no KLR_RegisterConnectivityEntryPoints export"},
+        {"klrc_test_noexport.so", TKLR_PluginMiss::KeepOpen, false, "no KLR_RegisterConnectivityEntryPoints export"},
+        {"klrc_test_absent.so", TKLR_PluginMiss::Close, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = QDir(folder).filePath(QLatin1String(c.file));
+        void* handle = reinterpret_cast<void*>(1);
+        QString reason;
+        void* symbol = KLR_LoadPluginEntry(path, entry, c.miss, &handle, &reason);
+        EXPECT_EQ(symbol != nullptr, c.found);
+        EXPECT_EQ(handle != nullptr, c.found);
+        if (c.reason)
+            EXPECT_EQ(reason, QLatin1String(c.reason));
+        else
+            EXPECT_TRUE(reason.contains(QLatin1String(c.file))) << reason.toStdString();
+        if (c.miss == TKLR_PluginMiss::KeepOpen) {
+            // left mapped: opening it again without loading finds it
+            void* again = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_NOLOAD);
+            EXPECT_NE(again, nullptr);
+            if (again) dlclose(again);
+        }
+    }
 }
 
 TEST(ConnectivityExports, LayerCallbackIsNotACExport) {

@@ -1,4 +1,5 @@
 // Statements, cursors and datasets: events, field lookup, display texts, binding, cancelling
+#include <functional>
 #include <thread>
 
 #include "KlrConnectivityTestSupport.h"
@@ -27,6 +28,68 @@ TEST_F(ConnectivityTest, FieldIndexPrefersExactNameThenCaseBlindFirst) {
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Fieldname \"missing\" not found."));
     }
+}
+
+namespace {
+// Answers by index only, each value naming its field and its kind
+class TByIndexCursor : public TKLR_Cursor {
+public:
+    ~TByIndexCursor() override { FireDestroy(); }
+    QStringList Names{QStringLiteral("Name"), QStringLiteral("NAME"), QStringLiteral("id")};
+    int GetFieldCount() override { return int(Names.size()); }
+    QString GetFieldName(int i) override { return Names.at(i); }
+    bool FieldIsNull(int i) override { return i == 2; }
+    QString GetFieldAsString(int i) override { return QStringLiteral("s%1").arg(i); }
+    QString GetFieldAsWideString(int i) override { return QStringLiteral("w%1").arg(i); }
+    int32_t GetFieldAsInteger(int i) override { return 10 + i; }
+    int64_t GetFieldAsInt64(int i) override { return (int64_t(1) << 40) + i; }
+    double GetFieldAsFloat(int i) override { return 0.5 + i; }
+    bool GetFieldAsBoolean(int i) override { return i == 1; }
+    QVariant GetFieldAsVariant(int i) override { return QVariant(QStringLiteral("v%1").arg(i)); }
+    QDateTime GetFieldAsDateTime(int i) override { return QDateTime(QDate(2020, 1, 1 + i), QTime(0, 0)); }
+};
+}  // namespace
+
+// A library that answers by index gets every by-name operation from the base, through the
+// field GetFieldIndex finds (exact name first, then case-blind)
+TEST(CursorByName, EveryByNameOperationAnswersTheFieldGetFieldIndexFinds) {
+    TByIndexCursor c;
+    const std::pair<const char*, int> names[] = {{"Name", 0}, {"NAME", 1}, {"name", 0}, {"ID", 2}};
+    for (auto [name, i] : names) {
+        SCOPED_TRACE(name);
+        const QString n = QLatin1String(name);
+        EXPECT_EQ(c.FieldIsNullByName(n), c.FieldIsNull(i));
+        EXPECT_EQ(c.GetFieldAsStringByName(n), c.GetFieldAsString(i));
+        EXPECT_EQ(c.GetFieldAsWideStringByName(n), c.GetFieldAsWideString(i));
+        EXPECT_EQ(c.GetFieldAsIntegerByName(n), c.GetFieldAsInteger(i));
+        EXPECT_EQ(c.GetFieldAsInt64ByName(n), c.GetFieldAsInt64(i));
+        EXPECT_EQ(c.GetFieldAsFloatByName(n), c.GetFieldAsFloat(i));
+        EXPECT_EQ(c.GetFieldAsBooleanByName(n), c.GetFieldAsBoolean(i));
+        EXPECT_EQ(c.GetFieldAsVariantByName(n), c.GetFieldAsVariant(i));
+        EXPECT_EQ(c.GetFieldAsDateTimeByName(n), c.GetFieldAsDateTime(i));
+    }
+    const std::function<void()> missing[] = {
+        [&] { c.FieldIsNullByName(QStringLiteral("missing")); },
+        [&] { c.GetFieldAsStringByName(QStringLiteral("missing")); },
+        [&] { c.GetFieldAsWideStringByName(QStringLiteral("missing")); },
+        [&] { c.GetFieldAsIntegerByName(QStringLiteral("missing")); },
+        [&] { c.GetFieldAsInt64ByName(QStringLiteral("missing")); },
+        [&] { c.GetFieldAsFloatByName(QStringLiteral("missing")); },
+        [&] { c.GetFieldAsBooleanByName(QStringLiteral("missing")); },
+        [&] { c.GetFieldAsVariantByName(QStringLiteral("missing")); },
+        [&] { c.GetFieldAsDateTimeByName(QStringLiteral("missing")); },
+    };
+    for (const auto& call : missing) {
+        try {
+            call();
+            ADD_FAILURE() << "a missing field was answered";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Fieldname \"missing\" not found."));
+        }
+    }
+    // A library without the by-index operation still answers the abstract call
+    TBareCursor bare;
+    EXPECT_THROW(bare.GetFieldAsStringByName(QStringLiteral("x")), EAbstractError);
 }
 
 TEST_F(ConnectivityTest, FixedLengthMatchesExactNamesAndTheLastDuplicateDecides) {

@@ -1,19 +1,14 @@
 #include "uKLR_ConnectivityFactory.h"
 
-#include <dlfcn.h>
-#include <link.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <memory>
 
-#include <QtCore/QDir>
-#include <QtCore/QFileInfo>
 #include <QtCore/QtDebug>
 
 #include "uKLR_AccessObjects.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Exceptions.h"
+#include "uKLR_PluginLoader.h"
 #include "uKLR_Statement.h"
 
 namespace {
@@ -144,14 +139,7 @@ TKLR_Connection* TKLR_ConnectivityFactory::GetConnection(TKLR_ConnectionType typ
     return c;
 }
 
-QString TKLR_ConnectivityFactory::PluginFolder() {
-    const QString env = qEnvironmentVariable("KELDARA_PLUGIN_DIR");
-    if (!env.isEmpty()) return env;
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    if (n <= 0) return QDir::currentPath();
-    return QFileInfo(QString::fromLocal8Bit(buf, int(n))).absolutePath();
-}
+QString TKLR_ConnectivityFactory::PluginFolder() { return KLR_PluginFolder(); }
 
 TKLR_ConnectivityDLLEntryPoints TKLR_ConnectivityFactory::GetEntryPoints(TKLR_ConnectionType type) {
     CheckType(type, "the connectivity factory");
@@ -171,27 +159,14 @@ TKLR_ConnectivityDLLEntryPoints TKLR_ConnectivityFactory::GetEntryPoints(TKLR_Co
     const QString loadError = QStringLiteral("Error loading \"%1\"").arg(fileName);
     if (fileName.isEmpty() || fileName == QLatin1String("[[undefined]]")) throw Exception(loadError);
 
-    const QString path = QFileInfo(fileName).isAbsolute() ? fileName : QDir(PluginFolder()).filePath(fileName);
-    void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        qWarning().noquote() << loadError << ":" << dlerror();
-        throw Exception(loadError);
-    }
-    // The export must come from this very file: a lookup through the handle also searches its
-    // dependencies, klr_db among them.
-    void* symbol = dlsym(handle, "KLR_RegisterConnectivityEntryPoints");
-    bool own = false;
-    if (symbol) {
-        Dl_info info;
-        link_map* symbolMap = nullptr;
-        link_map* handleMap = nullptr;
-        if (dladdr1(symbol, &info, reinterpret_cast<void**>(&symbolMap), RTLD_DL_LINKMAP) != 0 &&
-            dlinfo(handle, RTLD_DI_LINKMAP, &handleMap) == 0)
-            own = symbolMap == handleMap;
-    }
-    if (!own) {
-        qWarning().noquote() << loadError << ": no KLR_RegisterConnectivityEntryPoints export";
-        dlclose(handle);  // nothing of it was called
+    // The export must come from this very file; a file without it is closed again, since
+    // nothing of it was called
+    void* handle = nullptr;
+    QString reason;
+    void* symbol = KLR_LoadPluginEntry(KLR_PluginPath(fileName), "KLR_RegisterConnectivityEntryPoints",
+                                       TKLR_PluginMiss::Close, &handle, &reason);
+    if (!symbol) {
+        qWarning().noquote() << loadError << ":" << reason;
         throw Exception(loadError);
     }
     reinterpret_cast<void (*)()>(symbol)();

@@ -99,7 +99,8 @@ public:
     QString GetLibraryFile(TKLR_ConnectionType type) const;
     void SetLibraryFile(TKLR_ConnectionType type, const QString& fileName);
     bool IsLoaded(TKLR_ConnectionType type) const;
-    // Folder searched for libraries: KELDARA_PLUGIN_DIR when set, else the program's folder
+    // Folder searched for libraries: the plug-in loader's (KLR_PluginFolder: KELDARA_PLUGIN_DIR
+    // when set, else the program's folder)
     static QString PluginFolder();
 
     TKLR_Connection* GetCurrentConnection() const;

@@ -114,11 +114,18 @@ TKLR_Cursor::~TKLR_Cursor() { FireDestroy(); }
 
 int TKLR_Cursor::GetFieldIndex(const QString& name) {
     const int n = GetFieldCount();
-    for (int i = 0; i < n; ++i)
-        if (GetFieldName(i) == name) return i;
+    QStringList names;
+    names.reserve(n);
+    for (int i = 0; i < n; ++i) names.append(GetFieldName(i));
+    return FieldIndexOf(names, name);
+}
+
+int TKLR_Cursor::FieldIndexOf(const QStringList& names, const QString& name) {
+    const int i = names.indexOf(name);
+    if (i >= 0) return i;
     const QString upper = name.toUpper();
-    for (int i = 0; i < n; ++i)
-        if (GetFieldName(i).toUpper() == upper) return i;
+    for (int k = 0; k < names.size(); ++k)
+        if (names.at(k).toUpper() == upper) return k;
     throw Exception(QStringLiteral("Fieldname \"%1\" not found.").arg(name));
 }
 
@@ -162,15 +169,16 @@ bool TKLR_Cursor::GetActive() { KLR_ABSTRACT(TKLR_Cursor, GetActive); }
 bool TKLR_Cursor::GetEof() { KLR_ABSTRACT(TKLR_Cursor, GetEof); }
 bool TKLR_Cursor::FieldExists(const QString&) { KLR_ABSTRACT(TKLR_Cursor, FieldExists); }
 bool TKLR_Cursor::FieldIsBlob(const QString&) { KLR_ABSTRACT(TKLR_Cursor, FieldIsBlob); }
-bool TKLR_Cursor::FieldIsNullByName(const QString&) { KLR_ABSTRACT(TKLR_Cursor, FieldIsNullByName); }
-QString TKLR_Cursor::GetFieldAsStringByName(const QString&) { KLR_ABSTRACT(TKLR_Cursor, GetFieldAsStringByName); }
-QString TKLR_Cursor::GetFieldAsWideStringByName(const QString&) { KLR_ABSTRACT(TKLR_Cursor, GetFieldAsWideStringByName); }
-int32_t TKLR_Cursor::GetFieldAsIntegerByName(const QString&) { KLR_ABSTRACT(TKLR_Cursor, GetFieldAsIntegerByName); }
-double TKLR_Cursor::GetFieldAsFloatByName(const QString&) { KLR_ABSTRACT(TKLR_Cursor, GetFieldAsFloatByName); }
-bool TKLR_Cursor::GetFieldAsBooleanByName(const QString&) { KLR_ABSTRACT(TKLR_Cursor, GetFieldAsBooleanByName); }
-QVariant TKLR_Cursor::GetFieldAsVariantByName(const QString&) { KLR_ABSTRACT(TKLR_Cursor, GetFieldAsVariantByName); }
-QDateTime TKLR_Cursor::GetFieldAsDateTimeByName(const QString&) { KLR_ABSTRACT(TKLR_Cursor, GetFieldAsDateTimeByName); }
-int64_t TKLR_Cursor::GetFieldAsInt64ByName(const QString&) { KLR_ABSTRACT(TKLR_Cursor, GetFieldAsInt64ByName); }
+// By name: the field GetFieldIndex finds, through the by-index operation
+bool TKLR_Cursor::FieldIsNullByName(const QString& name) { return FieldIsNull(GetFieldIndex(name)); }
+QString TKLR_Cursor::GetFieldAsStringByName(const QString& name) { return GetFieldAsString(GetFieldIndex(name)); }
+QString TKLR_Cursor::GetFieldAsWideStringByName(const QString& name) { return GetFieldAsWideString(GetFieldIndex(name)); }
+int32_t TKLR_Cursor::GetFieldAsIntegerByName(const QString& name) { return GetFieldAsInteger(GetFieldIndex(name)); }
+double TKLR_Cursor::GetFieldAsFloatByName(const QString& name) { return GetFieldAsFloat(GetFieldIndex(name)); }
+bool TKLR_Cursor::GetFieldAsBooleanByName(const QString& name) { return GetFieldAsBoolean(GetFieldIndex(name)); }
+QVariant TKLR_Cursor::GetFieldAsVariantByName(const QString& name) { return GetFieldAsVariant(GetFieldIndex(name)); }
+QDateTime TKLR_Cursor::GetFieldAsDateTimeByName(const QString& name) { return GetFieldAsDateTime(GetFieldIndex(name)); }
+int64_t TKLR_Cursor::GetFieldAsInt64ByName(const QString& name) { return GetFieldAsInt64(GetFieldIndex(name)); }
 bool TKLR_Cursor::FieldIsNull(int) { KLR_ABSTRACT(TKLR_Cursor, FieldIsNull); }
 QString TKLR_Cursor::GetFieldAsString(int) { KLR_ABSTRACT(TKLR_Cursor, GetFieldAsString); }
 QString TKLR_Cursor::GetFieldAsWideString(int) { KLR_ABSTRACT(TKLR_Cursor, GetFieldAsWideString); }

@@ -13,6 +13,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
 #include "uKLR_Connection.h"
@@ -149,6 +150,8 @@ public:
     virtual bool GetEof();
     virtual bool FieldExists(const QString& name);
     virtual bool FieldIsBlob(const QString& name);
+    // The ...ByName operations answer the by-index operation of the field GetFieldIndex finds;
+    // a library overrides them only where it answers faster or otherwise by name
     virtual bool FieldIsNullByName(const QString& name);
     virtual QString GetFieldAsStringByName(const QString& name);
     virtual QString GetFieldAsWideStringByName(const QString& name);
@@ -183,6 +186,10 @@ public:
     static void OnGetText(bool isNull, TFieldType type, QString& text);
     // Gives every field of `dataSet` the hook above
     static void AttachOnGetText(KDataSet& dataSet);
+
+protected:
+    // GetFieldIndex's rule over the field names in order, for libraries that have them at hand
+    static int FieldIndexOf(const QStringList& names, const QString& name);
 };
 
 class TKLR_Dataset : public TKLR_Cursor {

@@ -2,16 +2,24 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
-#include "uKLR_ConnectivityFactory.h"
+QString KLR_PluginFolder() {
+    const QString env = qEnvironmentVariable("KELDARA_PLUGIN_DIR");
+    if (!env.isEmpty()) return env;
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0) return QDir::currentPath();
+    return QFileInfo(QString::fromLocal8Bit(buf, int(n))).absolutePath();
+}
 
 QString KLR_PluginPath(const QString& fileName) {
     if (QFileInfo(fileName).isAbsolute()) return fileName;
-    return QDir(TKLR_ConnectivityFactory::PluginFolder()).filePath(fileName);
+    return QDir(KLR_PluginFolder()).filePath(fileName);
 }
 
 void* KLR_OpenPlugin(const QString& path, QString* error) {
@@ -33,4 +41,23 @@ void* KLR_OwnPluginSymbol(void* handle, const char* name) {
     if (dladdr1(symbol, &info, reinterpret_cast<void**>(&symbolMap), RTLD_DL_LINKMAP) == 0) return nullptr;
     if (dlinfo(handle, RTLD_DI_LINKMAP, &handleMap) != 0) return nullptr;
     return symbolMap == handleMap ? symbol : nullptr;
+}
+
+void KLR_ClosePlugin(void* handle) {
+    if (handle) dlclose(handle);
+}
+
+void* KLR_LoadPluginEntry(const QString& path, const char* symbol, TKLR_PluginMiss miss, void** handle,
+                          QString* error) {
+    if (handle) *handle = nullptr;
+    void* h = KLR_OpenPlugin(path, error);
+    if (!h) return nullptr;
+    void* entry = KLR_OwnPluginSymbol(h, symbol);
+    if (!entry) {
+        if (error) *error = QStringLiteral("no %1 export").arg(QLatin1String(symbol));
+        if (miss == TKLR_PluginMiss::Close) KLR_ClosePlugin(h);
+        return nullptr;
+    }
+    if (handle) *handle = h;
+    return entry;
 }

@@ -91,16 +91,12 @@ void* TKLR_SchemaFactory::LoadSchemaFactory(TKLR_SchemaType type) {
             }
     }
 
-    QString reason;
-    handle = KLR_OpenPlugin(path, &reason);
-    if (!handle) {
-        qWarning().noquote() << loadError << ":" << reason;
-        throw Exception(loadError);
-    }
     // Once opened a file stays open: its static objects may already be registered somewhere
-    auto init = reinterpret_cast<TKLR_ModuleEntry>(KLR_OwnPluginSymbol(handle, KLR_MODULE_INIT_SYMBOL));
+    QString reason;
+    auto init = reinterpret_cast<TKLR_ModuleEntry>(
+        KLR_LoadPluginEntry(path, KLR_MODULE_INIT_SYMBOL, TKLR_PluginMiss::KeepOpen, &handle, &reason));
     if (!init) {
-        qWarning().noquote() << loadError << ": no" << KLR_MODULE_INIT_SYMBOL << "export";
+        qWarning().noquote() << loadError << ":" << reason;
         throw Exception(loadError);
     }
     TModule module;

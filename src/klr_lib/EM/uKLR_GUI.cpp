@@ -1,11 +1,9 @@
 #include "uKLR_GUI.h"
 
 #include <QtCore/QUuid>
-#include <QtGui/QAction>
 
 #include "uKLR_DBSession.h"
 #include "uKLR_Exceptions.h"
-#include "uModuleManager.h"
 
 TGetCurrentNavigatorForm GetSessionAsComponent;
 
@@ -16,16 +14,6 @@ TImageList* g_stdImageList = nullptr;
 TImageList* KLR_StdImgList() { return g_stdImageList; }
 
 void KLR_SetStdImageList(TImageList* imageList) { g_stdImageList = imageList; }
-
-void AttachImageList(QObject* component) {
-    if (!component || !g_stdImageList) return;
-    for (QAction* action : component->findChildren<QAction*>()) {
-        const QVariant index = action->property("ImageIndex");
-        if (!index.isValid()) continue;
-        const int i = index.toInt();
-        if (i >= 0 && i < g_stdImageList->Count()) action->setIcon(g_stdImageList->Icon(i));
-    }
-}
 
 // ---- TKLR_ServerRegistration
 

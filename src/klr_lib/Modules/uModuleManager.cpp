@@ -9,7 +9,6 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QWidget>
 
-#include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_PluginLoader.h"
 
@@ -111,7 +110,7 @@ void TModuleManager::FreeAdded(QList<QPointer<QObject>>& added) {
 }
 
 void TModuleManager::LoadModules() {
-    const QDir folder(TKLR_ConnectivityFactory::PluginFolder());
+    const QDir folder(KLR_PluginFolder());
     const QStringList files =
         folder.entryList({QStringLiteral("klrm_*.so")}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     for (const QString& fileName : files) {
@@ -120,15 +119,13 @@ void TModuleManager::LoadModules() {
         bool known = false;
         for (const TLibrary& l : m_libraries) known = known || l.Path == path;
         if (known) continue;
+        // A file without the export stays mapped, as the schema factory leaves its modules
         QString reason;
-        void* handle = KLR_OpenPlugin(path, &reason);
-        if (!handle) {
-            qWarning().noquote() << "Tool module" << fileName << "not loaded:" << reason;
-            continue;
-        }
-        auto init = reinterpret_cast<TKLR_ModuleEntry>(KLR_OwnPluginSymbol(handle, KLR_MODULE_INIT_SYMBOL));
+        void* handle = nullptr;
+        auto init = reinterpret_cast<TKLR_ModuleEntry>(
+            KLR_LoadPluginEntry(path, KLR_MODULE_INIT_SYMBOL, TKLR_PluginMiss::KeepOpen, &handle, &reason));
         if (!init) {
-            qWarning().noquote() << "Tool module" << fileName << "not loaded: no" << KLR_MODULE_INIT_SYMBOL << "export";
+            qWarning().noquote() << "Tool module" << fileName << "not loaded:" << reason;
             continue;
         }
         const size_t modulesBefore = m_modules.size();

@@ -5,10 +5,10 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
-#include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DBEvents.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_Exceptions.h"
+#include "uKLR_PluginLoader.h"
 #include "uKLR_SchemaFactory.h"
 
 namespace {
@@ -142,7 +142,7 @@ TKLR_ServerTypes KLR_GetAvailableServerTypes() {
     static const std::pair<TKLR_SchemaType, TKLR_ConnectionType> candidates[] = {
         {stInterBase, ctInterBase}, {stFirebird, ctFirebird}, {stMSSQL, ctMSSQL},
         {stMySQL, ctMySQL},         {stOracle, ctOracle},     {stNexusDB, ctNexusDB}};
-    const QDir folder(TKLR_ConnectivityFactory::PluginFolder());
+    const QDir folder(KLR_PluginFolder());
     TKLR_ServerTypes result;
     for (auto [schemaType, connectionType] : candidates)
         if (QFileInfo::exists(folder.filePath(QString::fromLatin1(DB_PACKAGE_NAMES[schemaType]))))

@@ -1,7 +1,5 @@
 #include "uKLR_DBSession.h"
 
-#include <QtGui/QAction>
-
 #include "uKLR_Connection.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_GUI.h"
@@ -22,16 +20,6 @@ void ReleaseDatabase(IPtr<IKLR_Database>& database, IKLR_DatabaseSession* sessio
 TKLR_DatabaseSession::~TKLR_DatabaseSession() {
     ReleaseDatabase(m_database, this);
     DestroyListAndItems(m_schemas);
-}
-
-void TKLR_DatabaseSession::AssignAction(TNavNode& node, QAction* action) {
-    node.Caption = action ? action->text() : QString();
-    // Actions carry their image index in the dynamic property "ImageIndex"
-    const QVariant image = action ? action->property("ImageIndex") : QVariant();
-    node.ImageIndex = image.isValid() ? image.toInt() : -1;
-    node.Action = action;
-    node.NodeType = ntActionRelated;
-    node.IsAction = true;
 }
 
 void TKLR_DatabaseSession::SchemaBeforeLoadObject(IKLR_Schema*, TKLR_ObjectType, const QString&, bool&) {}

@@ -225,15 +225,6 @@ public:
     bool GetEof() override { return m_eof; }
     bool FieldExists(const QString& name) override;
     bool FieldIsBlob(const QString& name) override { return IsBlobFieldType(GetFieldType(this->GetFieldIndex(name))); }
-    bool FieldIsNullByName(const QString& name) override { return FieldIsNull(this->GetFieldIndex(name)); }
-    QString GetFieldAsStringByName(const QString& name) override { return GetFieldAsString(this->GetFieldIndex(name)); }
-    QString GetFieldAsWideStringByName(const QString& name) override { return GetFieldAsString(this->GetFieldIndex(name)); }
-    int32_t GetFieldAsIntegerByName(const QString& name) override { return GetFieldAsInteger(this->GetFieldIndex(name)); }
-    double GetFieldAsFloatByName(const QString& name) override { return GetFieldAsFloat(this->GetFieldIndex(name)); }
-    bool GetFieldAsBooleanByName(const QString& name) override { return GetFieldAsBoolean(this->GetFieldIndex(name)); }
-    QVariant GetFieldAsVariantByName(const QString& name) override { return GetFieldAsVariant(this->GetFieldIndex(name)); }
-    QDateTime GetFieldAsDateTimeByName(const QString& name) override { return GetFieldAsDateTime(this->GetFieldIndex(name)); }
-    int64_t GetFieldAsInt64ByName(const QString& name) override { return GetFieldAsInt64(this->GetFieldIndex(name)); }
     bool FieldIsNull(int index) override;
     QString GetFieldAsString(int index) override;
     QString GetFieldAsWideString(int index) override { return GetFieldAsString(index); }

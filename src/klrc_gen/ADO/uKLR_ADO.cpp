@@ -300,15 +300,6 @@ TDataSetState TKLR_ADODataset::GetState() { return m_query.State(); }
 bool TKLR_ADODataset::GetActive() { return m_query.Active(); }
 bool TKLR_ADODataset::GetEof() { return m_query.Eof(); }
 bool TKLR_ADODataset::FieldIsBlob(const QString& name) { return FieldNamed(name).IsBlob(); }
-bool TKLR_ADODataset::FieldIsNullByName(const QString& name) { return FieldNamed(name).IsNull(); }
-QString TKLR_ADODataset::GetFieldAsStringByName(const QString& name) { return klrgen::FieldAsString(FieldNamed(name)); }
-QString TKLR_ADODataset::GetFieldAsWideStringByName(const QString& name) { return klrgen::FieldAsString(FieldNamed(name)); }
-int32_t TKLR_ADODataset::GetFieldAsIntegerByName(const QString& name) { return klrgen::FieldAsInteger(FieldNamed(name)); }
-double TKLR_ADODataset::GetFieldAsFloatByName(const QString& name) { return klrgen::FieldAsFloat(FieldNamed(name)); }
-bool TKLR_ADODataset::GetFieldAsBooleanByName(const QString& name) { return klrgen::FieldAsBoolean(FieldNamed(name)); }
-QVariant TKLR_ADODataset::GetFieldAsVariantByName(const QString& name) { return klrgen::FieldAsVariant(FieldNamed(name)); }
-QDateTime TKLR_ADODataset::GetFieldAsDateTimeByName(const QString& name) { return klrgen::FieldAsDateTime(FieldNamed(name)); }
-int64_t TKLR_ADODataset::GetFieldAsInt64ByName(const QString& name) { return klrgen::FieldAsInt64(FieldNamed(name)); }
 bool TKLR_ADODataset::FieldIsNull(int index) { return FieldAt(index).IsNull(); }
 QString TKLR_ADODataset::GetFieldAsString(int index) { return klrgen::FieldAsString(FieldAt(index)); }
 QString TKLR_ADODataset::GetFieldAsWideString(int index) { return klrgen::FieldAsString(FieldAt(index)); }

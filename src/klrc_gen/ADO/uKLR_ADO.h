@@ -176,15 +176,6 @@ public:
     bool GetActive() override;
     bool GetEof() override;
     bool FieldIsBlob(const QString& name) override;
-    bool FieldIsNullByName(const QString& name) override;
-    QString GetFieldAsStringByName(const QString& name) override;
-    QString GetFieldAsWideStringByName(const QString& name) override;
-    int32_t GetFieldAsIntegerByName(const QString& name) override;
-    double GetFieldAsFloatByName(const QString& name) override;
-    bool GetFieldAsBooleanByName(const QString& name) override;
-    QVariant GetFieldAsVariantByName(const QString& name) override;
-    QDateTime GetFieldAsDateTimeByName(const QString& name) override;
-    int64_t GetFieldAsInt64ByName(const QString& name) override;
     bool FieldIsNull(int index) override;
     QString GetFieldAsString(int index) override;
     QString GetFieldAsWideString(int index) override;

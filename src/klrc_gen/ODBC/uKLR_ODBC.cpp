@@ -235,15 +235,6 @@ TDataSetState TKLR_ODBCDataset::GetState() { return m_query.State(); }
 bool TKLR_ODBCDataset::GetActive() { return m_query.Active(); }
 bool TKLR_ODBCDataset::GetEof() { return m_query.Eof(); }
 bool TKLR_ODBCDataset::FieldIsBlob(const QString& name) { return FieldNamed(name).IsBlob(); }
-bool TKLR_ODBCDataset::FieldIsNullByName(const QString& name) { return FieldNamed(name).IsNull(); }
-QString TKLR_ODBCDataset::GetFieldAsStringByName(const QString& name) { return klrgen::FieldAsString(FieldNamed(name)); }
-QString TKLR_ODBCDataset::GetFieldAsWideStringByName(const QString& name) { return klrgen::FieldAsString(FieldNamed(name)); }
-int32_t TKLR_ODBCDataset::GetFieldAsIntegerByName(const QString& name) { return klrgen::FieldAsInteger(FieldNamed(name)); }
-double TKLR_ODBCDataset::GetFieldAsFloatByName(const QString& name) { return klrgen::FieldAsFloat(FieldNamed(name)); }
-bool TKLR_ODBCDataset::GetFieldAsBooleanByName(const QString& name) { return klrgen::FieldAsBoolean(FieldNamed(name)); }
-QVariant TKLR_ODBCDataset::GetFieldAsVariantByName(const QString& name) { return klrgen::FieldAsVariant(FieldNamed(name)); }
-QDateTime TKLR_ODBCDataset::GetFieldAsDateTimeByName(const QString& name) { return klrgen::FieldAsDateTime(FieldNamed(name)); }
-int64_t TKLR_ODBCDataset::GetFieldAsInt64ByName(const QString& name) { return klrgen::FieldAsInt64(FieldNamed(name)); }
 bool TKLR_ODBCDataset::FieldIsNull(int index) { return FieldAt(index).IsNull(); }
 QString TKLR_ODBCDataset::GetFieldAsString(int index) { return klrgen::FieldAsString(FieldAt(index)); }
 QString TKLR_ODBCDataset::GetFieldAsWideString(int index) { return klrgen::FieldAsString(FieldAt(index)); }

@@ -161,8 +161,6 @@ public:
     TDataSetState GetState() override { return m_active ? m_state : dsInactive; }
     bool FieldIsNull(int i) override { return Rows.at(size_t(m_pos)).at(size_t(i)).isNull(); }
     QString GetFieldAsString(int i) override { return Rows.at(size_t(m_pos)).at(size_t(i)).toString(); }
-    bool FieldIsNullByName(const QString& n) override { return FieldIsNull(this->GetFieldIndex(n)); }
-    QString GetFieldAsStringByName(const QString& n) override { return GetFieldAsString(this->GetFieldIndex(n)); }
 
     void SetStateForTest(TDataSetState s) { m_state = s; }
 

@@ -354,15 +354,6 @@ int TKLR_ReplayDataset::GetFieldPrecision(int index) {
 int TKLR_ReplayDataset::GetFieldDisplayWidth(int index) { return FieldAt(index).DisplayWidth(); }
 
 bool TKLR_ReplayDataset::FieldIsBlob(const QString& name) { return FieldNamed(name).IsBlob(); }
-bool TKLR_ReplayDataset::FieldIsNullByName(const QString& name) { return FieldNamed(name).IsNull(); }
-QString TKLR_ReplayDataset::GetFieldAsStringByName(const QString& name) { return klrgen::FieldAsString(FieldNamed(name)); }
-QString TKLR_ReplayDataset::GetFieldAsWideStringByName(const QString& name) { return klrgen::FieldAsString(FieldNamed(name)); }
-int32_t TKLR_ReplayDataset::GetFieldAsIntegerByName(const QString& name) { return klrgen::FieldAsInteger(FieldNamed(name)); }
-double TKLR_ReplayDataset::GetFieldAsFloatByName(const QString& name) { return klrgen::FieldAsFloat(FieldNamed(name)); }
-bool TKLR_ReplayDataset::GetFieldAsBooleanByName(const QString& name) { return klrgen::FieldAsBoolean(FieldNamed(name)); }
-QVariant TKLR_ReplayDataset::GetFieldAsVariantByName(const QString& name) { return klrgen::FieldAsVariant(FieldNamed(name)); }
-QDateTime TKLR_ReplayDataset::GetFieldAsDateTimeByName(const QString& name) { return klrgen::FieldAsDateTime(FieldNamed(name)); }
-int64_t TKLR_ReplayDataset::GetFieldAsInt64ByName(const QString& name) { return klrgen::FieldAsInt64(FieldNamed(name)); }
 bool TKLR_ReplayDataset::FieldIsNull(int index) { return FieldAt(index).IsNull(); }
 QString TKLR_ReplayDataset::GetFieldAsString(int index) { return klrgen::FieldAsString(FieldAt(index)); }
 QString TKLR_ReplayDataset::GetFieldAsWideString(int index) { return klrgen::FieldAsString(FieldAt(index)); }

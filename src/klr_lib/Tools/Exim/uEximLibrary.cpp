@@ -1,7 +1,5 @@
 #include "uEximLibrary.h"
 
-#include <dlfcn.h>
-
 #include <QtCore/QDebug>
 
 #include "uExportData.h"
@@ -29,7 +27,7 @@ void* TEximLibraryTable::EntryPoint(int format) {
     }
     void* function = KLR_OwnPluginSymbol(handle, m_entryPoint);
     if (!function) {
-        dlclose(handle);
+        KLR_ClosePlugin(handle);  // nothing of it was called
         throw Exception(QStringLiteral("The library %1 has no entry point \"%2\"")
                             .arg(QLatin1String(KLR_EXIM_LIBRARY), QLatin1String(m_entryPoint)));
     }
@@ -44,6 +42,6 @@ void TEximLibraryTable::Release(int liveObjects) {
         e = TEntry();
     }
     if (liveObjects > 0) return;
-    for (void* h : m_pending) dlclose(h);
+    for (void* h : m_pending) KLR_ClosePlugin(h);
     m_pending.clear();
 }
