@@ -151,8 +151,14 @@ public:
     // Paints counted (the benchmark waits for the first)
     int PaintCount() const { return m_paints; }
 
+    // The prefix drops put before names (":" inserts them as parameters); empty by default
+    QString DropPrefix;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
