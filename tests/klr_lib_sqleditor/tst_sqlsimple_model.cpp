@@ -151,6 +151,7 @@ TEST(SQLSimpleParams, DefaultsByDataType) {
         {ftTime, speTime, QStringLiteral("09:05:07"), false, QString()},
         {ftDateTime, speDateTime, QStringLiteral("2026-04-03 09:05:07"), false, QString()},
         {ftCursor, speUnsupported, QStringLiteral("[not supported]"), true, QString()},
+        {ftUnknown, speText, QString(), false, QString()},  // MySQL describes no parameter
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.type));
@@ -168,6 +169,14 @@ TEST(SQLSimpleParams, DefaultsByDataType) {
     EXPECT_FALSE(row.Null);
     SQLSIMPLE_SetParamNull(row, true);
     EXPECT_TRUE(row.Value.isEmpty());
+    // An untyped parameter is text until a file is loaded into it
+    TSQLParamRow untyped = SQLSIMPLE_DefaultParamRow(QStringLiteral("P"), ftUnknown, now);
+    EXPECT_TRUE(untyped.Untyped);
+    EXPECT_TRUE(SQLSIMPLE_ParamTakesFile(untyped));
+    SQLSIMPLE_SetParamFile(untyped, QStringLiteral("/tmp/x.bin"));
+    EXPECT_EQ(untyped.DataType, ftBlob);
+    EXPECT_EQ(untyped.Editor, speFile);
+    EXPECT_FALSE(untyped.Null);
 }
 
 // Records how each parameter was bound

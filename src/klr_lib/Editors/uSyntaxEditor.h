@@ -148,6 +148,10 @@ public:
     // The line break the memo writes
     QString LineBreak() const;
 
+    // Tells a text change still pending (textChanged()) now; callers that set the text and then
+    // mark it unmodified call it in between
+    void FlushTextChanged();
+
     // Paints counted (the benchmark waits for the first)
     int PaintCount() const { return m_paints; }
 
@@ -189,7 +193,6 @@ private:
     bool m_busy = false;
     // An edit not yet told through textChanged(); the line count last told
     void NoteTextChange();
-    void FlushTextChanged();
     bool m_changePending = false;
     int m_toldLineCount = 1;
 };

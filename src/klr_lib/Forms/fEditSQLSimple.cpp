@@ -486,7 +486,10 @@ int TfrmEditSQLSimple::exec() {
 
 QString TfrmEditSQLSimple::GetCurrentSQL() const { return memSQL->text().trimmed(); }
 
-void TfrmEditSQLSimple::SetCurrentSQL(const QString& text) { memSQL->setText(text); }
+void TfrmEditSQLSimple::SetCurrentSQL(const QString& text) {
+    memSQL->setText(text);
+    memSQL->FlushTextChanged();
+}
 
 QString TfrmEditSQLSimple::MessageText() const { return memMessages->toPlainText(); }
 QString TfrmEditSQLSimple::LastMessage() const { return stbMessage->text(); }
@@ -713,6 +716,7 @@ void TfrmEditSQLSimple::OpenDatasetReady(const std::exception* error) {
     actInsert->setEnabled(editable);
     actDelete->setEnabled(editable);
     actRefresh->setEnabled(true);
+    actSetNull->setEnabled(m_dataset->GetRequestLive());
     ShowMessages();
     SwitchToResult();
     memSQL->setFocus();
@@ -764,18 +768,11 @@ void TfrmEditSQLSimple::FillParamsGrid() {
             if (p.Editor == speUnsupported) value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         }
         grdParams->setItem(r, colParamValue, value);
-        if (p.Editor == speFile) {
+        if (SQLSIMPLE_ParamTakesFile(p)) {
             auto* button = new QToolButton(grdParams);
             button->setText(QStringLiteral("..."));
             button->setToolTip(QStringLiteral("Choose the file to load into the parameter"));
-            connect(button, &QToolButton::clicked, this, [this, r]() {
-                if (r >= int(m_params.size())) return;
-                const QString file = Prompter().GetOpenFileName(QStringLiteral("Open"), m_params[size_t(r)].Value,
-                                                                QStringLiteral("All Files (*)"), this);
-                if (file.isEmpty()) return;
-                SetParamValue(r, file);
-                SetParamNullFlag(r, false);
-            });
+            connect(button, &QToolButton::clicked, this, [this, r]() { ChooseParamFile(r); });
             button->setFixedWidth(24);
             // The name stays readable beside the button that chooses the file
             auto* holder = new QWidget(grdParams);
@@ -797,6 +794,15 @@ void TfrmEditSQLSimple::FillParamsGrid() {
 void TfrmEditSQLSimple::SetParamValue(int row, const QString& value) {
     if (row < 0 || row >= int(m_params.size())) return;
     SQLSIMPLE_SetParamValue(m_params[size_t(row)], value);
+    FillParamsGrid();
+}
+
+void TfrmEditSQLSimple::ChooseParamFile(int row) {
+    if (row < 0 || row >= int(m_params.size())) return;
+    const QString file = Prompter().GetOpenFileName(QStringLiteral("Open"), m_params[size_t(row)].Value,
+                                                    QStringLiteral("All Files (*)"), this);
+    if (file.isEmpty()) return;
+    SQLSIMPLE_SetParamFile(m_params[size_t(row)], file);
     FillParamsGrid();
 }
 
@@ -875,6 +881,7 @@ void TfrmEditSQLSimple::SetNoDuplicateHistory(bool value) {
 
 void TfrmEditSQLSimple::UpdateNavigation(bool enabled) {
     for (QAction* a : {actFirst, actPrior, actNext, actLast}) a->setEnabled(enabled);
+    if (!enabled) actSetNull->setEnabled(false);
 }
 
 void TfrmEditSQLSimple::PostPending() {
@@ -885,12 +892,20 @@ void TfrmEditSQLSimple::PostPending() {
 void TfrmEditSQLSimple::SetCurrentFieldNull() {
     KDataSet* ds = m_dataset->GetDataSet();
     const QModelIndex index = grdResult->currentIndex();
-    if (!ds || !ds->Active() || !index.isValid()) return;
+    if (!ds || !ds->Active() || !index.isValid() || index.column() >= ds->FieldCount()) return;
     KField* field = ds->Field(index.column());
     const TFieldType type = field->DataType();
     if (type == ftBytes || type == ftVarBytes || type == ftArray || field->IsBlob()) return;
-    if (!m_model->setData(index, QVariant(), Qt::EditRole) && !m_model->LastError().isEmpty())
-        Prompter().MessageDlg(m_model->LastError(), mtError, mbOK, this);
+    // Through the data set itself, so a read-only result answers with the library's own message
+    const bool wasEditing = ds->State() == dsEdit || ds->State() == dsInsert;
+    try {
+        if (ds->RecNo() != index.row()) ds->SetRecNo(index.row());
+        if (ds->State() == dsBrowse) ds->Edit();
+        field->Clear();
+    } catch (const std::exception& e) {
+        if (!wasEditing && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Cancel();
+        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+    }
 }
 
 void TfrmEditSQLSimple::FirstRecord() {
@@ -1069,6 +1084,7 @@ void TfrmEditSQLSimple::LoadPage(int index) {
     const TSQLPage& page = *m_pages[size_t(index)];
     m_switchingPages = true;
     memSQL->setText(page.SQL.Lines().join(QStringLiteral("\r\n")));
+    memSQL->FlushTextChanged();
     memSQL->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONMODE, static_cast<unsigned long>(page.SelectionType));
     if (page.SelectionRect.top() >= 0 && page.SelectionRect != QRect(QPoint(0, 0), QPoint(0, 0)) &&
         page.SelectionRect.topLeft() != page.SelectionRect.bottomRight())
@@ -1167,6 +1183,7 @@ void TfrmEditSQLSimple::OpenFile() {
         return;
     }
     memSQL->setText(tvDecodeText(file.readAll()));
+    memSQL->FlushTextChanged();
     m_fileName = name;
     SetModified(false);
     const int index = tabPages->currentIndex();
@@ -1210,6 +1227,7 @@ void TfrmEditSQLSimple::NewSQL() {
                             QStringLiteral("editor.sql.new"), mrYes, this) != mrYes)
         return;
     memSQL->clear();
+    memSQL->FlushTextChanged();
     m_fileName = FILE_UNNAMED;
     SetModified(false);
     UpdateCaption();

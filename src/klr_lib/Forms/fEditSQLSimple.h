@@ -96,6 +96,8 @@ public:
     // Puts a value into a parameter row as the grid's editor does
     void SetParamValue(int row, const QString& value);
     void SetParamNullFlag(int row, bool null);
+    // The file button of a row: asks for the file through the prompter
+    void ChooseParamFile(int row);
     // Copies a row of the parameter history back into the parameters grid
     void RestoreParamHistory(int row);
     // Selects a row of the history grid; ChooseHistory is the double click

@@ -153,6 +153,10 @@ TSQLParamRow SQLSIMPLE_DefaultParamRow(const QString& name, TFieldType type, con
         row.Editor = speDateTime;
         row.Value = now.toString(SQLSIMPLE_DATETIME_FORMAT);
         break;
+    case ftUnknown:
+        row.Editor = speText;
+        row.Untyped = true;
+        break;
     default:
         row.Editor = speUnsupported;
         row.Null = true;
@@ -160,6 +164,16 @@ TSQLParamRow SQLSIMPLE_DefaultParamRow(const QString& name, TFieldType type, con
         break;
     }
     return row;
+}
+
+void SQLSIMPLE_SetParamFile(TSQLParamRow& row, const QString& fileName) {
+    if (row.Untyped) {
+        row.DataType = ftBlob;
+        row.Editor = speFile;
+        row.Untyped = false;
+    }
+    row.Value = fileName;
+    row.Null = false;
 }
 
 void SQLSIMPLE_SetParamValue(TSQLParamRow& row, const QString& value) {

@@ -95,6 +95,9 @@ struct TSQLParamRow {
     QString Value;      // the cell's text; Boolean: "0", "1" or "2" (NULL)
     bool Null = false;  // the NULL column: "T" when set
     QString EditMask;   // "maskInteger" for the integer types
+    // The library does not know the type (MySQL describes no parameters): edited as text, bound
+    // as text, unless the user loads a file into it (SQLSIMPLE_SetParamFile)
+    bool Untyped = false;
 };
 
 // The fixed text forms of dates and times shown and read in the parameters grid
@@ -104,6 +107,11 @@ extern const QString SQLSIMPLE_DATETIME_FORMAT;  // "yyyy-MM-dd HH:mm:ss"
 
 // A parameter's row as the set-up gives it (now: the date and time shown for date/time types)
 TSQLParamRow SQLSIMPLE_DefaultParamRow(const QString& name, TFieldType type, const QDateTime& now);
+// A file chosen for a file parameter, or for an untyped one, which then becomes a BLOB parameter:
+// the file name is the value and NULL is cleared
+void SQLSIMPLE_SetParamFile(TSQLParamRow& row, const QString& fileName);
+// Whether the row offers the button that chooses a file
+inline bool SQLSIMPLE_ParamTakesFile(const TSQLParamRow& row) { return row.Editor == speFile || row.Untyped; }
 // Editing a value: a non-empty value clears NULL
 void SQLSIMPLE_SetParamValue(TSQLParamRow& row, const QString& value);
 // Setting NULL clears the value
