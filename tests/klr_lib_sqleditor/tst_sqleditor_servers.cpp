@@ -9,7 +9,9 @@
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
+#include <QtGui/QAction>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTableWidget>
 
@@ -494,6 +496,47 @@ TEST_P(SqlEditorServer, AFileThatCannotBeSavedShowsTheErrorAndStaysModified) {
     EXPECT_TRUE(w->SaveFileAs());
     EXPECT_FALSE(w->Modified());
     EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("[") + fileAnswer + QStringLiteral("]")));
+}
+
+TEST_P(SqlEditorServer, PagesKeepTheirTextAndFileAndShowTheirNames) {
+    TfrmEditSQLSimple* w = NewWindow();
+    EXPECT_EQ(w->tabPages->count(), 1);
+    EXPECT_EQ(w->tabPages->tabText(0), QStringLiteral("Page &1"));
+    EXPECT_FALSE(w->actDeletePage->isEnabled());
+    w->SetCurrentSQL(QStringLiteral("select 1\r\nfrom T"));
+    w->AddPage();
+    EXPECT_EQ(w->CurrentPage(), 1);
+    EXPECT_EQ(w->GetCurrentSQL(), QString());
+    EXPECT_FALSE(w->Modified());
+    w->SetCurrentSQL(QStringLiteral("select 2"));
+    prompter.Push(mrOk, QStringLiteral("Orders"));  // a pattern without "%d"
+    w->RenamePage();
+    EXPECT_EQ(w->tabPages->tabText(1), QStringLiteral("&2 Orders"));
+    w->tabPages->setCurrentIndex(0);
+    EXPECT_EQ(w->GetCurrentSQL(), QStringLiteral("select 1\r\nfrom T"));
+    EXPECT_TRUE(w->Modified());
+    w->tabPages->setCurrentIndex(1);
+    EXPECT_EQ(w->GetCurrentSQL(), QStringLiteral("select 2"));
+    EXPECT_TRUE(w->actDeletePage->isEnabled());
+    w->DeletePage();
+    EXPECT_EQ(w->tabPages->count(), 1);
+    EXPECT_EQ(w->GetCurrentSQL(), QStringLiteral("select 1\r\nfrom T"));
+    EXPECT_EQ(w->tabPages->tabText(0), QStringLiteral("Page &1"));
+    // Comment toggles a block comment around the caret line
+    w->memSQL->setCursorPosition(0, 2);
+    w->CommentSelection();
+    EXPECT_EQ(w->GetCurrentSQL(), QStringLiteral("/*select 1*/\r\nfrom T"));
+    w->memSQL->setCursorPosition(0, 2);
+    w->CommentSelection();
+    EXPECT_EQ(w->GetCurrentSQL(), QStringLiteral("select 1\r\nfrom T"));
+    // New asks before clearing
+    prompter.Push(mrNo);
+    w->NewSQL();
+    EXPECT_EQ(w->GetCurrentSQL(), QStringLiteral("select 1\r\nfrom T"));
+    EXPECT_EQ(prompter.Requests().back().text, QStringLiteral("Clear current SQL?"));
+    prompter.Push(mrYes);
+    w->NewSQL();
+    EXPECT_EQ(w->GetCurrentSQL(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SqlEditorServer, ::testing::Values(Server::Firebird, Server::MariaDB), ServerCaseName);
