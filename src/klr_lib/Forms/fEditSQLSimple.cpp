@@ -274,6 +274,11 @@ void TfrmEditSQLSimple::BuildControls() {
         &TfrmEditSQLSimple::CommitTransaction);
     act(actRollback, QStringLiteral("Rollback Active Transaction"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R),
         &TfrmEditSQLSimple::RollbackTransaction);
+    // The toolbar shows short texts while no image list gives the buttons their pictures
+    actComment->setIconText(QStringLiteral("Comment"));
+    actStartTransaction->setIconText(QStringLiteral("Start"));
+    actCommit->setIconText(QStringLiteral("Commit"));
+    actRollback->setIconText(QStringLiteral("Rollback"));
     actStartTransaction->setProperty("ImageIndex", 163);
     actCommit->setProperty("ImageIndex", 127);
     actRollback->setProperty("ImageIndex", 128);
@@ -385,6 +390,8 @@ QWidget* TfrmEditSQLSimple::BuildResultPanel() {
     m_model = new KDataSetModel(nullptr, this);
     grdResult->setModel(m_model);
     grdResult->setItemDelegate(new TResultDelegate(grdResult));
+    // Rows the grid fetched as it scrolled are counted in the status bar too
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this]() { DatasetScrolled(); });
     grdResult->installEventFilter(this);
     actSetNull = new QAction(QStringLiteral("Set to NULL"), grdResult);
     actSetNull->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
@@ -440,6 +447,7 @@ QWidget* TfrmEditSQLSimple::BuildHistoryPanel() {
     grdHistory->setObjectName(QStringLiteral("grdHistory"));
     grdHistory->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Statement")});
     grdHistory->horizontalHeader()->setStretchLastSection(true);
+    grdHistory->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     grdHistory->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdHistory->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdHistory->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -474,6 +482,7 @@ void TfrmEditSQLSimple::ApplyGridFonts() {
         grid->verticalHeader()->setDefaultSectionSize(rowHeight);
         grid->verticalHeader()->setMinimumSectionSize(rowHeight);
         grid->horizontalHeader()->setFixedHeight(rowHeight + 1);
+        grid->verticalHeader()->setMinimumWidth(QFontMetrics(font).horizontalAdvance(QStringLiteral("000000")));
     }
 }
 
