@@ -481,6 +481,36 @@ TEST_P(SqlEditorServer, ASessionKilledFromASecondConnectionShowsTheErrorKeepsThe
     EXPECT_TRUE(Closed(w));
 }
 
+TEST_P(SqlEditorServer, ACommitThatFailsOnCloseKeepsTheWindowOpenWithTheError) {
+    QPointer<TfrmEditSQLSimple> w = NewWindow();
+    w->SetCurrentSQL(FromOne(Firebird() ? QStringLiteral("current_connection") : QStringLiteral("connection_id()")));
+    w->Run();
+    ASSERT_TRUE(Result(w)->Active()) << w->MessageText().toStdString();
+    const QString id = Cell(w, 0, 0);
+    w->SetCurrentSQL(QStringLiteral("update T set NAME = 'lost' where ID = 1"));
+    w->Run();
+    ASSERT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
+    ASSERT_TRUE(w->Transaction()->GetInTransaction());
+    if (Firebird()) {
+        Run(QStringLiteral("delete from mon$attachments where mon$attachment_id = %1").arg(id).toUtf8().constData());
+    } else {
+        conn->ExecuteDirect(QStringLiteral("KILL ") + id);
+    }
+    transactionAnswer = mrYes;
+    prompter.Clear();
+    w->close();
+    ASSERT_FALSE(Closed(w));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->MessageShownAsError());
+    EXPECT_FALSE(w->MessageText().trimmed().isEmpty());
+    EXPECT_EQ(w->GetCurrentSQL(), QStringLiteral("update T set NAME = 'lost' where ID = 1"));
+    EXPECT_EQ(prompter.Count(), 1);  // only the transaction's question
+    EXPECT_EQ(Scalar(QStringLiteral("select NAME from T where ID = 1")), QStringLiteral("one"));
+    transactionAnswer = mrNo;
+    w->close();
+    EXPECT_TRUE(Closed(w));
+}
+
 TEST_P(SqlEditorServer, AFileThatCannotBeSavedShowsTheErrorAndStaysModified) {
     TfrmEditSQLSimple* w = NewWindow();
     w->SetCurrentSQL(QStringLiteral("select 1"));
