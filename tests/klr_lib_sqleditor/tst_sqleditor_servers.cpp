@@ -481,6 +481,30 @@ TEST_P(SqlEditorServer, ASessionKilledFromASecondConnectionShowsTheErrorKeepsThe
     EXPECT_TRUE(Closed(w));
 }
 
+TEST_P(SqlEditorServer, AnEightBitFileOpensWithoutLossAndTheGridFontFollowsItsSetting) {
+    klrtest::TempDir dir;
+    const QString path = dir.File(QStringLiteral("old.sql"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("select 'Gr\xfc\xdf\xe9' from T\r\n");  // written by an older version in its 8-bit code page
+    }
+    TfrmEditSQLSimple* w = NewWindow();
+    EXPECT_EQ(w->grdResult->font().pointSize(), 8);  // no setting yet
+    fileAnswer = path;
+    w->OpenFile();
+    EXPECT_EQ(w->GetCurrentSQL(), QStringLiteral("select 'Grüßé' from T"));
+    EXPECT_FALSE(w->Modified());
+    EXPECT_EQ(w->FileName(), path);
+    EXPECT_EQ(w->Pages()[0]->FileName, path);
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral(" [") + path + QStringLiteral("]")));
+
+    settings->Declare({SettingValue("EditorGridFontSize", 1, 4, "11")});
+    TfrmEditSQLSimple* w2 = NewWindow();
+    EXPECT_EQ(w2->grdResult->font().pointSize(), 11);
+    EXPECT_EQ(w2->grdHistory->font().pointSize(), 11);
+}
+
 TEST_P(SqlEditorServer, ACommitThatFailsOnCloseKeepsTheWindowOpenWithTheError) {
     QPointer<TfrmEditSQLSimple> w = NewWindow();
     w->SetCurrentSQL(FromOne(Firebird() ? QStringLiteral("current_connection") : QStringLiteral("connection_id()")));
