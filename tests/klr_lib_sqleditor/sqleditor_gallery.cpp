@@ -20,7 +20,6 @@
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrInterfaceStubs.h"
 #include "fEditSQLSimple.h"
-#include "uKLR_DataSetModel.h"
 #include "uKLR_DB.h"
 #include "uSyntaxEditor.h"
 
@@ -95,11 +94,7 @@ int main(int argc, char** argv) {
         // A result
         w->SetCurrentSQL(QStringLiteral("select EMP_NO, FIRST_NAME, LAST_NAME, HIRE_DATE, SALARY\r\nfrom EMPLOYEE\r\norder by LAST_NAME"));
         w->Run();
-        Settle();
-        if (qEnvironmentVariableIsSet("KLR_GALLERY_DEBUG"))
-            for (int r = 0; r < w->ResultModel()->rowCount(); ++r)
-                std::printf("row %d: %s %s\n", r, qPrintable(w->ResultModel()->index(r, 0).data().toString()),
-                            qPrintable(w->ResultModel()->index(r, 2).data().toString()));
+        Settle();  // the grid fetches the rows it shows
         ok &= Snap(w, dir + QStringLiteral("/sqleditor_result.png"));
 
         // The parameters of a two-parameter select, after two runs with values
