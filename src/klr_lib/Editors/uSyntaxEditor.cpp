@@ -5,12 +5,16 @@
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtGui/QAccessible>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QApplication>
 
 #include "fTipDialog.h"
+#include "uEditorDragDrop.h"
+#include "uEditorDropTexts.h"
 #include "KPrompter.h"
 #include "uEditorSettings.h"
 #include "uKLR_DBInterfaces.h"
@@ -288,6 +292,33 @@ QString TSyntaxMemo::LineBreak() const {
 bool TSyntaxMemo::eventFilter(QObject* watched, QEvent* e) {
     if (watched == viewport() && e->type() == QEvent::Paint) ++m_paints;
     return QsciScintilla::eventFilter(watched, e);
+}
+
+// Drags carrying the editor payload go to the editor drop handlers; any other drag (a text
+// moved inside the memo, text from another program) is QScintilla's
+void TSyntaxMemo::dragEnterEvent(QDragEnterEvent* e) {
+    if (!EDITORDRAGDROP_Payload(e->mimeData())) return QsciScintilla::dragEnterEvent(e);
+    dragMoveEvent(e);
+}
+
+void TSyntaxMemo::dragMoveEvent(QDragMoveEvent* e) {
+    if (!EDITORDRAGDROP_Payload(e->mimeData())) return QsciScintilla::dragMoveEvent(e);
+    bool accept = false;
+    const QPoint at = e->position().toPoint();
+    EDITORDRAGDROP_HandleEditDragOver(this, e->mimeData(), at.x(), at.y(), accept);
+    if (accept) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void TSyntaxMemo::dropEvent(QDropEvent* e) {
+    if (!EDITORDRAGDROP_Payload(e->mimeData())) return QsciScintilla::dropEvent(e);
+    if (!EDITORDRAGDROP_Accepts(e->mimeData())) {
+        e->ignore();
+        return;
+    }
+    const QPoint at = e->position().toPoint();
+    EDITORDRAGDROP_HandleEditDragDrop(this, e->mimeData(), at.x(), at.y(), DropPrefix);
+    e->acceptProposedAction();
 }
 
 void TSyntaxMemo::keyPressEvent(QKeyEvent* event) {

@@ -148,11 +148,21 @@ public:
     // The line break the memo writes
     QString LineBreak() const;
 
+    // Tells a text change still pending (textChanged()) now; callers that set the text and then
+    // mark it unmodified call it in between
+    void FlushTextChanged();
+
     // Paints counted (the benchmark waits for the first)
     int PaintCount() const { return m_paints; }
 
+    // The prefix drops put before names (":" inserts them as parameters); empty by default
+    QString DropPrefix;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -183,7 +193,6 @@ private:
     bool m_busy = false;
     // An edit not yet told through textChanged(); the line count last told
     void NoteTextChange();
-    void FlushTextChanged();
     bool m_changePending = false;
     int m_toldLineCount = 1;
 };
