@@ -39,6 +39,7 @@ TCSVRecordReader::TRecord TCSVRecordReader::Next() {
     m_state = TState::ValueStart;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     bool badText = false;
+    QByteArray pendingBreak;  // the line break inside an open value, kept once another line follows
     for (;;) {
         if (m_input->atEnd()) {
             if (r.Lines == 0) break;
@@ -58,6 +59,8 @@ TCSVRecordReader::TRecord TCSVRecordReader::Next() {
         const QByteArray body = line.left(end);
         const QString text = decoder(body);
         if (decoder.hasError()) badText = true;
+        r.Raw += pendingBreak;
+        r.Text += QString::fromLatin1(pendingBreak);
         r.Raw += body;
         r.Text += text;
         if (!badText) Scan(text);
@@ -69,9 +72,7 @@ TCSVRecordReader::TRecord TCSVRecordReader::Next() {
             break;
         }
         // The line break belongs to the open value
-        const QByteArray breakBytes = line.mid(end);
-        r.Raw += breakBytes;
-        r.Text += QString::fromLatin1(breakBytes);
+        pendingBreak = line.mid(end);
     }
     if (badText) r.Error = QStringLiteral("Line %1 is not valid UTF-8 text.").arg(r.FirstLine);
     return r;
