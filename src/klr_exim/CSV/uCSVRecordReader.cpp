@@ -37,7 +37,8 @@ TCSVRecordReader::TRecord TCSVRecordReader::Next() {
     TRecord r;
     r.FirstLine = m_line;
     m_state = TState::ValueStart;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    // The file's own byte order mark is skipped above; any later one is text of the record
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     bool badText = false;
     QByteArray pendingBreak;  // the line break inside an open value, kept once another line follows
     for (;;) {
@@ -54,8 +55,10 @@ TCSVRecordReader::TRecord TCSVRecordReader::Next() {
         ++m_line;
         ++r.Lines;
         qsizetype end = line.size();
-        if (end > 0 && line[end - 1] == '\n') --end;
-        if (end > 0 && line[end - 1] == '\r') --end;
+        if (end > 0 && line[end - 1] == '\n') {
+            --end;
+            if (end > 0 && line[end - 1] == '\r') --end;
+        }
         const QByteArray body = line.left(end);
         const QString text = decoder(body);
         if (decoder.hasError()) badText = true;
