@@ -24,6 +24,11 @@ using klrtest::TEximSchema;
 
 namespace {
 
+// Debian's own Python (a python3 earlier on PATH may be another one)
+QString DebianPython() {
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+}
+
 void Exec(TKLR_Connection* c, const QString& sql) {
     std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, false));
     std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(c));
@@ -203,7 +208,7 @@ TEST_F(EximFiles, KlxArchiveOfThreeRelationsReadByOutsideToolsAndImportedBack) {
     // unzip's own test, Python's zipfile listing (meta.xml last, bare names) and xmllint
     QByteArray out;
     EXPECT_EQ(RunTool("unzip", {"-t", archive}, &out), 0) << out.toStdString();
-    ASSERT_EQ(RunTool("python3", {"-c", "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\n"
+    ASSERT_EQ(RunTool(DebianPython(), {"-c", "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\n"
                                     "print('\\n'.join(i.filename+' '+str(i.compress_type) for i in z.infolist()))", archive},
                   &out), 0) << out.toStdString();
     const QStringList listed = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);

@@ -29,6 +29,11 @@ using klrtest::TFakeField;
 
 namespace {
 
+// Debian's own Python (a python3 earlier on PATH may be another one)
+QString DebianPython() {
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+}
+
 QString LibraryPath() { return QDir(klrtest::PluginDir()).filePath(QStringLiteral("klr_exim.so")); }
 
 QByteArray ReadAll(const QString& file) {
@@ -283,7 +288,7 @@ TEST_F(Exim, PythonsCsvModuleReadsTheExportWithEachDelimiter) {
             e.HeaderIncluded = true;
         });
         QProcess py;
-        py.start(QStringLiteral("python3"),
+        py.start(DebianPython(),
                  {QStringLiteral("-c"),
                   QStringLiteral("import csv,json,sys\n"
                                  "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"

@@ -14,9 +14,9 @@
 
 #include "uKLR_Exceptions.h"
 #include "uKLR_FieldTypes.h"
+#include "uEximNames.h"
 
 class TExportData;
-class TKLR_Connection;
 
 // Raised by the KLX reader for a table document it leaves out ("No data"); the reader swallows it
 class ESkipFile : public Exception {
@@ -49,16 +49,8 @@ bool EximParseFixedDate(QStringView text, QDate* date);
 bool EximParseFixedTime(QStringView text, QTime* time);
 bool EximParseFixedDateTime(QStringView text, QDateTime* value);
 
-// The message of the exception in flight (the program's, the XML package's or any other)
-QString EximMessageOf(const std::exception_ptr& error);
-
 // Type groups, by the cursor's field type
 bool EximIsNumericType(TFieldType type);   // integers, floats, BCD, currency, FMT BCD
 bool EximIsDateTimeType(TFieldType type);  // date, time, date-time, SQL time stamp
 bool EximIsBinaryType(TFieldType type);    // bytes, BLOBs, memos and their kin
 
-// A table or column name from a file made fit for a statement of `connection`: a plain
-// identifier (a letter, then letters, digits, "_" and "$") stays as it is, any other name is
-// quoted with the server's quote characters; a name with a control character, or an empty one,
-// raises
-QString EximSQLName(const QString& name, TKLR_Connection* connection);

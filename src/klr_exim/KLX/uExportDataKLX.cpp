@@ -42,6 +42,7 @@ void TExportDataKLX::Prepare() {
     if (QFile::exists(OutputFilename) && !QFile::remove(OutputFilename))
         throw Exception(QStringLiteral("Cannot replace the file \"%1\".").arg(OutputFilename));
     m_relationIndex = 0;
+    m_prepared = true;
 }
 
 void TExportDataKLX::PrepareForRelation() {
@@ -122,6 +123,7 @@ void TExportDataKLX::FinalizeAfterRelation() {
 }
 
 void TExportDataKLX::FinishExport() {
+    if (!m_prepared) return;
     TtvXMLFile catalogue;
     TtvXMLNode* root = catalogue.AddNode(QStringLiteral("EXPORT_METADATA"));
     TtvXMLNode* tables = root->AddNode(QStringLiteral("TABLES"));

@@ -41,4 +41,5 @@ private:
     QString m_memberName;
     std::vector<bool> m_blob;  // per cursor field: TYPE_BLOB
     int m_relationIndex = 0;
+    bool m_prepared = false;  // an export that failed before its start writes no catalogue
 };
