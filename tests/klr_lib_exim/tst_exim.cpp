@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "FakeModule.h"
+#include "KlrEximSchema.h"
 #include "KlrFirebirdTestSupport.h"
 #include "KlrTestSupport.h"
 #include "uExportData.h"
@@ -40,18 +41,7 @@ extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=
 
 namespace {
 
-// The fake module's schema, with its system tables kept out of the relations
-class TEximSchema : public fake::TFakeSchema {
-public:
-    KLR_DECLARE_NEW_INSTANCE(TEximSchema)
-
-protected:
-    void DoGetRelations() override {
-        fake::TFakeSchema::DoGetRelations();
-        TKLR_InterfaceList* system = List(lkSystemTables);
-        for (int i = 0; i < system->Count(); ++i) List(lkRelations)->DeleteItem(system->Get(i));
-    }
-};
+using klrtest::TEximSchema;
 
 void Exec(TKLR_Connection* c, const QString& sql) {
     std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, false));
@@ -87,6 +77,9 @@ enum class Db { Sqlite, Firebird };
 class Bridge : public ::testing::TestWithParam<Db> {
 protected:
     void SetUp() override {
+        // The plug-in folder is the stand-in's: the connectivity libraries come from the program's
+        ConnectivityFactory()->SetLibraryFile(ctODBC, QStringLiteral(KLR_PROGRAM_DIR "/klrc_gen.so"));
+        ConnectivityFactory()->SetLibraryFile(ctFirebird, QStringLiteral(KLR_PROGRAM_DIR "/klrc_fb.so"));
         if (GetParam() == Db::Sqlite) {
             QFile ini(dir.File("odbc.ini"));
             ASSERT_TRUE(ini.open(QIODevice::WriteOnly));

@@ -217,8 +217,9 @@ void TExportData::ExportMultipleRelations() {
                 ReadRelation(relation);
                 TryFinally(
                     [&] {
-                        PrepareForRelation();
+                        // The writer sees the relation's fields: the cursor is open by then
                         Cursor->Open();
+                        PrepareForRelation();
                         Process();
                         Cursor->Close();
                     },
@@ -282,6 +283,17 @@ TExportData* CreateExportResultsetObject(TKLR_Connection* connection, IKLR_Schem
     TExportData* data = Create(format, connection, schema, emResultset, cursor);
     data->SQLString = sql;
     return data;
+}
+
+QString ExportFileNameOf(const QString& relationName) {
+    QString name = relationName;
+    for (QChar& c : name)
+        if (c == QLatin1Char(' ') || c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32 || c.unicode() == 127)
+            c = QLatin1Char('_');
+    bool dotsOnly = true;
+    for (QChar c : name)
+        if (c != QLatin1Char('.')) dotsOnly = false;
+    return dotsOnly ? QStringLiteral("export") : name;
 }
 
 void FinalizeExportDLL() { Library().Release(TExportData::LiveCount()); }

@@ -134,6 +134,10 @@ TExportData* CreateExportMultipleRelationObject(TKLR_Connection* connection, IKL
                                                 TExportMode mode);
 TExportData* CreateExportResultsetObject(TKLR_Connection* connection, IKLR_Schema* schema, const QString& sql,
                                          TKLR_Cursor* cursor, TExportFormat format);
+// A relation's name made fit to be a file name in the export folder: blanks, "/", "\" and control
+// characters become "_", and a name of dots only (or none) becomes "export"
+QString ExportFileNameOf(const QString& relationName);
+
 // Releases the library handles the export side loaded; the next creation loads it again. A
 // library is closed only once no export object is alive.
 void FinalizeExportDLL();

@@ -53,6 +53,8 @@ public:
     KStringList Errors;               // one text per error
     std::vector<int64_t> ErrorLines;  // the input line of each entry of Errors
     QString OptionsText;              // a text from the format's option page
+    QString NULLString = QStringLiteral("NULL");  // the input text that stands for NULL
+    QString ResultNote;               // what the format adds to the import's summary
     TKLR_Connection* Connection = nullptr;
     TKLR_Statement* Statement = nullptr;
     TKLR_Transaction* Transaction = nullptr;

@@ -1,0 +1,269 @@
+// The export/import library against the servers' own tools, on the test servers, in one run:
+//   1. MariaDB: the CSV export of a 1,000,000-row table of 5 columns beside SELECT ... INTO
+//      OUTFILE of the same table, and the CSV import of the file back into an empty copy beside
+//      LOAD DATA INFILE (both run as root over the server's socket: the test user has no FILE
+//      right);
+//   2. Firebird: the CSV export of the same table beside the bare client-library loop of bench_fb;
+//   3. a KLX export and import of 100,000 rows on Firebird.
+// Prints seconds, rows per second, the ratios and the process's peak memory after each step.
+//
+//   bench_exim [env-file] [rows] [klx-rows]
+// The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
+// build/test-servers.env). The library is klr_exim.so of the build's bin folder. The bench
+// tables live in the database klrtest_bench_exim and in a Firebird file in KLR_TEST_FB_DBDIR,
+// made at the start and dropped at the end.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include "BenchFbBareLoop.h"
+#include "KlrEximSchema.h"
+#include "uExportData.h"
+#include "uFB_Library.h"
+#include "uImportData.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_Statement.h"
+#include "uMY_Library.h"
+
+namespace {
+
+std::map<QString, QString> g_env;
+
+QString Env(const char* name) {
+    const QString v = qEnvironmentVariable(name);
+    return v.isEmpty() ? g_env[QString::fromLatin1(name)] : v;
+}
+
+void ReadEnvFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        const int eq = int(line.indexOf(u'='));
+        if (eq <= 0 || line.startsWith(u'#')) continue;
+        QString v = line.mid(eq + 1);
+        if (v.size() >= 2 && v.startsWith(u'\'') && v.endsWith(u'\'')) v = v.mid(1, v.size() - 2);
+        g_env[line.left(eq)] = v;
+    }
+}
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+long PeakMB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+const QString kDb = QStringLiteral("klrtest_bench_exim");
+
+void Exec(TKLR_Connection* c, const QString& sql) {
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, false));
+    std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(c));
+    s->SetTransaction(t.get());
+    t->StartTransaction();
+    s->GetSQL().SetText(sql);
+    s->Execute();
+    t->Commit();
+}
+
+// The mariadb client as root over the server's socket, with `sql`; answers seconds or -1
+double RootClient(const QString& sql) {
+    const double t0 = Now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        const QByteArray socket = ("--socket=" + Env("KLR_TEST_MYSQL_SOCKET")).toLocal8Bit();
+        const QByteArray text = sql.toUtf8();
+        execlp("mariadb", "mariadb", "--no-defaults", socket.constData(), "-uroot", "-D", "klrtest_bench_exim", "-e",
+               text.constData(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return Now() - t0;
+}
+
+// Exports `select` to `file` as CSV through the library; answers seconds
+double CsvExport(TKLR_Connection* c, const QString& select, const QString& file) {
+    const double t0 = Now();
+    std::unique_ptr<TExportData> e(CreateExportResultsetObject(c, nullptr, select, nullptr, xfCSV));
+    for (const char* col : {"id", "name", "amount", "created", "note"}) e->Columns.Add(QString::fromLatin1(col));
+    e->OutputFilename = file;
+    e->ExportData();
+    return Now() - t0;
+}
+
+void Line(const char* what, double seconds, long rows) {
+    std::printf("  %-46s %8.2f s %10.0f rows/s   peak %5ld MB\n", what, seconds, seconds > 0 ? rows / seconds : 0.0, PeakMB());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QString envFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KLR_TEST_ENV_FILE");
+    if (envFile.isEmpty()) envFile = QStringLiteral("build/test-servers.env");
+    ReadEnvFile(envFile);
+    const int rows = argc > 2 ? std::atoi(argv[2]) : 1000000;
+    const int klxRows = argc > 3 ? std::atoi(argv[3]) : 100000;
+    if (Env("KLR_TEST_FB_PORT").isEmpty() || Env("KLR_TEST_MYSQL_PORT").isEmpty()) {
+        std::fprintf(stderr, "bench_exim: the test servers are not up (env file %s)\n", qPrintable(envFile));
+        return 1;
+    }
+    if (qEnvironmentVariableIsEmpty("KELDARA_PLUGIN_DIR"))
+        qputenv("KELDARA_PLUGIN_DIR", QFileInfo(QCoreApplication::applicationDirPath() + "/../bin").absoluteFilePath().toLocal8Bit());
+    std::printf("bench_exim (%s build): %d rows of 5 columns, KLX %d rows\n", KLR_BENCH_BUILD_TYPE, rows, klxRows);
+    ConnectivityFactory()->RegisterInProcess(FB_EntryPoints(ctFirebird));
+    ConnectivityFactory()->RegisterInProcess(MY_EntryPoints());
+    const QString scratch = QDir(Env("KLR_TEST_FB_DBDIR")).filePath(QStringLiteral("bench_exim_%1").arg(getpid()));
+    QDir().mkpath(scratch);
+    int result = 0;
+    try {
+        // ------------------------------------------------------------------------ MariaDB
+        std::unique_ptr<TKLR_Connection> my(KLR_GetConnection(ctMySQL));
+        my->SetServerName(Env("KLR_TEST_MYSQL_HOST"));
+        my->SetUserName(Env("KLR_TEST_MYSQL_USER"));
+        my->SetPassword(Env("KLR_TEST_MYSQL_PASSWORD"));
+        my->GetParams().SetValue(QStringLiteral("PORT"), Env("KLR_TEST_MYSQL_PORT"));
+        my->Connect();
+        my->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + kDb);
+        my->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + kDb + QStringLiteral(" CHARACTER SET utf8mb4"));
+        // Clones of the connection (the import's) reach the bench database too
+        my->Disconnect();
+        my->SetDatabaseName(kDb);
+        my->Connect();
+        const QString bigDDL = QStringLiteral("(id integer not null primary key, name varchar(40), amount decimal(12,2), "
+                                              "created datetime, note varchar(20))");
+        for (const char* t : {"big", "back", "loaded"}) my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 ").arg(QLatin1String(t)) + bigDDL);
+        double t0 = Now();
+        my->ExecuteDirect(QStringLiteral("INSERT INTO big SELECT seq, CONCAT('name of row ', seq), seq / 100, "
+                                         "TIMESTAMP '2024-01-01 00:00:00' + INTERVAL seq SECOND, IF(seq %% 3 = 0, NULL, 'note') "
+                                         "FROM seq_1_to_%1").arg(rows).replace("%%", "%"));
+        std::printf("  MariaDB table filled in %.2f s\n", Now() - t0);
+
+        const QString myCsv = scratch + "/my.csv";
+        const double myExport = CsvExport(my.get(), "select id, name, amount, created, note from big", myCsv);
+        const QString outfile = scratch + "/outfile.csv";
+        const double outfileTime = RootClient(QStringLiteral("SELECT * INTO OUTFILE '%1' FIELDS TERMINATED BY ',' "
+                                                             "OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\r\\n' FROM big")
+                                                  .arg(outfile));
+        t0 = Now();
+        std::unique_ptr<TImportData> imp(CreateImportObject(my.get(), ifCSV));
+        imp->FileName = myCsv;
+        imp->Options.SetValue("TABLE", "back");
+        imp->Options.SetValue("COLCOUNT", "5");
+        const char* cols[] = {"id", "name", "amount", "created", "note"};
+        for (int k = 0; k < 5; ++k) imp->Options.SetValue(QStringLiteral("COLMAP%1").arg(k), QLatin1String(cols[k]));
+        imp->ImportData();
+        const double myImport = Now() - t0;
+        if (imp->ImportedRows != rows || !imp->Errors.IsEmpty())
+            std::fprintf(stderr, "  CSV import: %lld rows imported, %d errors (first: %s)\n", (long long)imp->ImportedRows,
+                         imp->Errors.Count(), imp->Errors.IsEmpty() ? "" : qPrintable(imp->Errors[0]));
+        imp.reset();
+        const double loadTime = RootClient(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE loaded FIELDS TERMINATED BY ',' "
+                                                          "OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\r\\n'")
+                                               .arg(outfile));
+        std::printf("MariaDB, %d rows:\n", rows);
+        Line("CSV export (klr_exim)", myExport, rows);
+        Line("SELECT ... INTO OUTFILE (server)", outfileTime, rows);
+        Line("CSV import (klr_exim)", myImport, rows);
+        Line("LOAD DATA INFILE (server)", loadTime, rows);
+        std::printf("  ratios: export %.2f x INTO OUTFILE, import %.2f x LOAD DATA INFILE\n",
+                    outfileTime > 0 ? myExport / outfileTime : 0.0, loadTime > 0 ? myImport / loadTime : 0.0);
+        my->ExecuteDirect(QStringLiteral("DROP DATABASE ") + kDb);
+
+        // ----------------------------------------------------------------------- Firebird
+        const QString fbFile = scratch + "/bench_exim.fdb";
+        const QString attach = Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT") + QLatin1Char(':') + fbFile;
+        std::unique_ptr<TKLR_Connection> fb(KLR_GetConnection(ctFirebird));
+        fb->SetServerName(Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT"));
+        fb->SetProtocol(QStringLiteral("2"));
+        fb->SetUserName(Env("KLR_TEST_FB_USER"));
+        fb->SetPassword(Env("KLR_TEST_FB_PASSWORD"));
+        fb->SetDatabaseName(fbFile);
+        fb->SetSQLDialect(3);
+        KStringList params;
+        params.Add(QStringLiteral("create database '%1' user '%2' password '%3' page_size 16384 default character set UTF8")
+                       .arg(attach, Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD")));
+        fb->SetParams(params);
+        fb->CreateDatabase();
+        fb->SetParams(KStringList());
+        fb->Connect();
+        Exec(fb.get(), "create table big (id integer not null primary key, name varchar(40), amount numeric(12,2), "
+                       "created timestamp, note varchar(20))");
+        Exec(fb.get(), "create table klx (id integer not null primary key, name varchar(40), amount numeric(12,2), "
+                       "created timestamp, note varchar(20))");
+        t0 = Now();
+        Exec(fb.get(), QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
+                                      "insert into big values (:i, 'name of row ' || :i, :i / 100.0, "
+                                      "dateadd(:i second to timestamp '2024-01-01 00:00:00'), "
+                                      "iif(mod(:i, 3) = 0, null, 'note')); i = i + 1; end end").arg(rows));
+        std::printf("  Firebird table filled in %.2f s\n", Now() - t0);
+        const QString select = QStringLiteral("select id, name, amount, created, note from big");
+        const double fbExport = CsvExport(fb.get(), select, scratch + "/fb.csv");
+        int64_t check = 0;
+        t0 = Now();
+        const long bare = klrbench::BareLoop(attach.toUtf8(), Env("KLR_TEST_FB_USER").toUtf8(), Env("KLR_TEST_FB_PASSWORD").toUtf8(),
+                                             select.toUtf8(), &check);
+        const double bareTime = Now() - t0;
+        if (bare != rows) std::fprintf(stderr, "  the bare loop fetched %ld rows\n", bare);
+        std::printf("Firebird, %d rows:\n", rows);
+        Line("CSV export (klr_exim)", fbExport, rows);
+        Line("bare client loop (fetch only)", bareTime, rows);
+        std::printf("  ratio: export %.2f x the bare loop\n", bareTime > 0 ? fbExport / bareTime : 0.0);
+
+        // KLX: the first rows of the table in a table of their own, out and back in
+        Exec(fb.get(), QStringLiteral("insert into klx select first %1 * from big order by id").arg(klxRows));
+        // The KLX writer exports relations of a schema: the fake module's schema names the table
+        auto* schema = new klrtest::TEximSchema;
+        schema->Catalog.tables = {{"KLX", false, {}}};
+        const QString archive = scratch + "/bench.klx";
+        t0 = Now();
+        QString member;
+        {
+            std::unique_ptr<TExportData> e(CreateExportMultipleRelationObject(fb.get(), schema, xfKLX, emMultipleRelations));
+            e->Relations.Add("KLX");
+            e->OutputFilename = archive;
+            e->ExportData();
+            member = e->Relations[0].section('=', -1);
+        }
+        const double klxExport = Now() - t0;
+        FreeObject(schema);
+        Exec(fb.get(), "delete from klx");
+        t0 = Now();
+        std::unique_ptr<TImportData> ki(CreateImportObject(fb.get(), ifKLX));
+        ki->Options.SetValue("FILENAME", archive);
+        ki->Options.SetValue("FILES_TO_IMPORT_COUNT", "1");
+        ki->Options.SetValue("IMPORT_FILE0", member);
+        ki->ImportData();
+        const double klxImport = Now() - t0;
+        if (ki->ImportedRows != klxRows || !ki->Errors.IsEmpty())
+            std::fprintf(stderr, "  KLX import: %lld rows imported, %d errors\n", (long long)ki->ImportedRows, ki->Errors.Count());
+        ki.reset();
+        std::printf("KLX on Firebird, %d rows (archive %.1f MB):\n", klxRows, QFileInfo(archive).size() / 1048576.0);
+        Line("KLX export (klr_exim)", klxExport, klxRows);
+        Line("KLX import (klr_exim)", klxImport, klxRows);
+        fb->DropDatabase();
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "bench_exim: %s\n", qPrintable(e.Message()));
+        result = 1;
+    }
+    QDir(scratch).removeRecursively();
+    return result;
+}

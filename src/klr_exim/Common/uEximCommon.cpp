@@ -1,0 +1,105 @@
+#include "uEximCommon.h"
+
+#include "uExportData.h"
+#include "uKLR_Statement.h"
+
+std::vector<TWrittenField> EximWrittenFields(TExportData& data) {
+    std::vector<TWrittenField> fields;
+    TKLR_Cursor* cursor = data.Cursor;
+    if (!cursor) return fields;
+    if (data.Mode == emMultipleRelations || data.Columns.IsEmpty()) {
+        const int n = cursor->GetFieldCount();
+        fields.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            fields.push_back({i, TExportData::Unquote(cursor->GetFieldName(i)), cursor->GetFieldType(i)});
+        return fields;
+    }
+    fields.reserve(size_t(data.Columns.Count()));
+    for (int i = 0; i < data.Columns.Count(); ++i) {
+        const int index = size_t(i) < data.FieldIndexes.size() ? data.FieldIndexes[size_t(i)]
+                                                               : cursor->GetFieldIndex(data.Columns[i]);
+        fields.push_back({index, TExportData::Unquote(data.Columns[i]), cursor->GetFieldType(index)});
+    }
+    return fields;
+}
+
+QString EximRelationFileName(const TExportData& data, const QString& relationName) {
+    QString folder = data.OutputFilename;
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    return folder + ExportFileNameOf(relationName) + QLatin1Char('.') + FileExtensions[size_t(data.Format) % FileExtensions.size()];
+}
+
+QString EximFixedDate(const QDate& date) {
+    return QString::asprintf("%02d/%02d/%04d", date.month(), date.day(), date.year());
+}
+
+QString EximFixedTime(const QTime& time) {
+    return QString::asprintf("%02d:%02d:%02d:%03d", time.hour(), time.minute(), time.second(), time.msec());
+}
+
+QString EximFixedDateTime(const QDateTime& value) {
+    return EximFixedDate(value.date()) + QLatin1Char(' ') + EximFixedTime(value.time());
+}
+
+namespace {
+
+// `count` decimal digits at `pos`; -1 when any is not a digit
+int Digits(QStringView text, qsizetype pos, int count) {
+    if (pos + count > text.size()) return -1;
+    int v = 0;
+    for (int i = 0; i < count; ++i) {
+        const QChar c = text[pos + i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return -1;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return v;
+}
+
+}  // namespace
+
+bool EximParseFixedDate(QStringView text, QDate* date) {
+    if (text.size() != 10 || text[2] != QLatin1Char('/') || text[5] != QLatin1Char('/')) return false;
+    const int m = Digits(text, 0, 2), d = Digits(text, 3, 2), y = Digits(text, 6, 4);
+    if (m < 0 || d < 0 || y < 0 || !QDate::isValid(y, m, d)) return false;
+    *date = QDate(y, m, d);
+    return true;
+}
+
+bool EximParseFixedTime(QStringView text, QTime* time) {
+    if (text.size() != 12 || text[2] != QLatin1Char(':') || text[5] != QLatin1Char(':') || text[8] != QLatin1Char(':'))
+        return false;
+    const int h = Digits(text, 0, 2), n = Digits(text, 3, 2), s = Digits(text, 6, 2), z = Digits(text, 9, 3);
+    if (h < 0 || n < 0 || s < 0 || z < 0 || !QTime::isValid(h, n, s, z)) return false;
+    *time = QTime(h, n, s, z);
+    return true;
+}
+
+bool EximParseFixedDateTime(QStringView text, QDateTime* value) {
+    if (text.size() != 23 || text[10] != QLatin1Char(' ')) return false;
+    QDate d;
+    QTime t;
+    if (!EximParseFixedDate(text.left(10), &d) || !EximParseFixedTime(text.mid(11), &t)) return false;
+    *value = QDateTime(d, t);
+    return true;
+}
+
+bool EximIsNumericType(TFieldType type) {
+    switch (type) {
+    case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD: case ftAutoInc:
+    case ftLargeint: case ftFMTBcd: return true;
+    default: return false;
+    }
+}
+
+bool EximIsDateTimeType(TFieldType type) {
+    return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp;
+}
+
+bool EximIsBinaryType(TFieldType type) {
+    switch (type) {
+    case ftBytes: case ftVarBytes: case ftBlob: case ftMemo: case ftGraphic: case ftFmtMemo: case ftParadoxOle:
+    case ftDBaseOle: case ftTypedBinary: case ftOraBlob: case ftOraClob: return true;
+    default: return false;
+    }
+}
+

@@ -1,0 +1,56 @@
+// What the writers and readers of the export/import library share: the fields a writer writes
+// (with their names and types, resolved once per relation or result set), the per-relation file
+// names, the fixed date and time forms, the message of any exception, and ESkipFile.
+//
+// Everything here is plain data and free functions; the writer objects run on the framework's
+// export thread and nothing here keeps state between them.
+#pragma once
+
+#include <exception>
+#include <vector>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+#include "uKLR_Exceptions.h"
+#include "uKLR_FieldTypes.h"
+#include "uEximNames.h"
+
+class TExportData;
+
+// Raised by the KLX reader for a table document it leaves out ("No data"); the reader swallows it
+class ESkipFile : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// One field a writer writes: the cursor index, the header name (unquoted) and the type
+struct TWrittenField {
+    int Index = 0;
+    QString Name;
+    TFieldType Type = ftUnknown;
+};
+
+// The fields of the export's current row source: in the relation and result-set modes the
+// entries of Columns in that order (every cursor field when Columns is empty), in the
+// multi-relation mode every field of the cursor in cursor order
+std::vector<TWrittenField> EximWrittenFields(TExportData& data);
+
+// The file of a relation in the export folder: OutputFilename, "/", the relation's name made fit
+// for a file name (blanks as "_"), "." and the format's default extension
+QString EximRelationFileName(const TExportData& data, const QString& relationName);
+
+// The fixed forms: "MM/DD/YYYY", "hh:nn:ss:zzz" and the two joined by a blank
+QString EximFixedDate(const QDate& date);
+QString EximFixedTime(const QTime& time);
+QString EximFixedDateTime(const QDateTime& value);
+// The same forms read back; false when the text is not in the form (or not a valid value)
+bool EximParseFixedDate(QStringView text, QDate* date);
+bool EximParseFixedTime(QStringView text, QTime* time);
+bool EximParseFixedDateTime(QStringView text, QDateTime* value);
+
+// Type groups, by the cursor's field type
+bool EximIsNumericType(TFieldType type);   // integers, floats, BCD, currency, FMT BCD
+bool EximIsDateTimeType(TFieldType type);  // date, time, date-time, SQL time stamp
+bool EximIsBinaryType(TFieldType type);    // bytes, BLOBs, memos and their kin
+

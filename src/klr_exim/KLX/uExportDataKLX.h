@@ -1,0 +1,45 @@
+// TExportDataKLX (format 8, "klx"): several relations into one zip archive, OutputFilename.
+// Each relation becomes a table document (its columns and rows) under a unique bare name of the
+// form "klrXXXXXX"; "meta.xml" (the catalogue of relation names and their members) is added
+// last. Works in the multi-relation mode only; Columns, HeaderIncluded and OutputTarget have no
+// effect.
+//
+// Values are the cursor's text, BLOB-typed columns their bytes in hexadecimal (read as bytes,
+// never through a text form; a text BLOB as its UTF-8 bytes); a NULL carries "<i>ISNULL"="1".
+// Every relation's document is written into the archive when its relation ends.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "uExportData.h"
+#include "uKLR_FieldTypes.h"
+
+class TtvXMLFile;
+class TtvXMLNode;
+
+class TExportDataKLX : public TExportData {
+public:
+    TExportDataKLX(TKLR_Connection* connection, IKLR_Schema* schema, TExportMode mode, TKLR_Cursor* cursor);
+    ~TExportDataKLX() override;
+
+    // The column type word of a field type; other types raise
+    // "Unhandled Field Type in TExportDataKLX.GetColType"
+    static QString GetColType(TFieldType type);
+
+    void ProcessHeader() override {}
+    void Prepare() override;
+    void PrepareForRelation() override;
+    void ExportRecord() override;
+    void FinalizeAfterRelation() override;
+    void FinishExport() override;
+
+private:
+    std::unique_ptr<TtvXMLFile> m_document;
+    TtvXMLNode* m_export = nullptr;
+    TtvXMLNode* m_rows = nullptr;
+    QString m_memberName;
+    std::vector<bool> m_blob;  // per cursor field: TYPE_BLOB
+    int m_relationIndex = 0;
+    bool m_prepared = false;  // an export that failed before its start writes no catalogue
+};

@@ -1,0 +1,46 @@
+// TImportDataKLX (import format 1): inserts the rows of chosen table documents of a KLX archive.
+//
+// Options: "FILENAME" (the archive), "FILES_TO_IMPORT_COUNT" (n) and "IMPORT_FILE0" to
+// "IMPORT_FILE<n-1>" (the members to import, as "meta.xml" lists them). Each document is imported
+// in a transaction of its own with a fresh statement; the counters restart for every document.
+//
+// Table and column names from the file are used as they are when they are plain identifiers and
+// quoted with the server's quote characters otherwise; a name with a control character refuses
+// the document. A row the server refuses is a row error (line 0) and the import goes on; a
+// document whose values cannot be read (bad hexadecimal, a broken document) is rolled back whole
+// and ends the import with an error that names the member and the row. A document without rows
+// is left out ("No data").
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "uEximCommon.h"
+#include "uImportData.h"
+
+class TKLXArchiveReader;
+class TtvXMLFile;
+class TtvXMLNode;
+
+class TImportDataKLX : public TImportData {
+public:
+    explicit TImportDataKLX(TKLR_Connection* connection);
+    ~TImportDataKLX() override;
+
+    void ImportData() override;
+    void BeginImport() override;
+    bool ImportRecord() override;
+    void EndImport() override;
+    bool EndOfData() override;
+
+    // The statement's text of the current document
+    QString InsertSQL() const;
+
+private:
+    void RollbackDocument();
+
+    std::unique_ptr<TtvXMLFile> m_document;
+    TtvXMLNode* m_rows = nullptr;
+    std::vector<bool> m_blob;
+    QString m_member;
+};

@@ -1,0 +1,91 @@
+#include "uKLXArchive.h"
+
+#include <zip.h>
+
+#include <QtCore/QFile>
+
+#include "uKLR_Exceptions.h"
+
+namespace {
+
+QString ZipError(int code) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&e));
+    zip_error_fini(&e);
+    return text;
+}
+
+QString ZipError(zip_t* z) { return QString::fromUtf8(zip_strerror(z)); }
+
+}  // namespace
+
+void KLX_AddMember(const QString& archive, const QString& entry, const QByteArray& bytes) {
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE, &code);
+    if (!z) throw Exception(QStringLiteral("Cannot open the archive \"%1\": %2").arg(archive, ZipError(code)));
+    // The buffer is read at zip_close, below, while `bytes` still lives
+    zip_source_t* src = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    if (!src) {
+        const QString why = ZipError(z);
+        zip_discard(z);
+        throw Exception(QStringLiteral("Cannot add \"%1\" to the archive \"%2\": %3").arg(entry, archive, why));
+    }
+    const zip_int64_t index = zip_file_add(z, entry.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        const QString why = ZipError(z);
+        zip_source_free(src);
+        zip_discard(z);
+        throw Exception(QStringLiteral("Cannot add \"%1\" to the archive \"%2\": %3").arg(entry, archive, why));
+    }
+    zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
+    if (zip_close(z) != 0) {
+        const QString why = ZipError(z);
+        zip_discard(z);
+        throw Exception(QStringLiteral("Cannot write the archive \"%1\": %2").arg(archive, why));
+    }
+}
+
+TKLXArchiveReader::TKLXArchiveReader(const QString& archive) : m_name(archive) {
+    int code = 0;
+    m_zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!m_zip)
+        throw Exception(QStringLiteral("The file \"%1\" is not a readable KLX archive: %2").arg(archive, ZipError(code)));
+}
+
+TKLXArchiveReader::~TKLXArchiveReader() {
+    if (m_zip) zip_discard(m_zip);
+}
+
+QStringList TKLXArchiveReader::Members() const {
+    QStringList names;
+    const zip_int64_t n = zip_get_num_entries(m_zip, 0);
+    for (zip_int64_t i = 0; i < n; ++i)
+        if (const char* name = zip_get_name(m_zip, zip_uint64_t(i), 0)) names << QString::fromUtf8(name);
+    return names;
+}
+
+QByteArray TKLXArchiveReader::Read(const QString& entry) const {
+    const QByteArray name = entry.toUtf8();
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (entry.isEmpty() || zip_stat(m_zip, name.constData(), 0, &st) != 0)
+        throw Exception(QStringLiteral("The archive \"%1\" has no member \"%2\".").arg(m_name, entry));
+    zip_file_t* f = zip_fopen(m_zip, name.constData(), 0);
+    if (!f) throw Exception(QStringLiteral("Cannot read \"%1\" of the archive \"%2\": %3").arg(entry, m_name, ZipError(m_zip)));
+    QByteArray bytes;
+    if ((st.valid & ZIP_STAT_SIZE) && st.size < zip_uint64_t(1) << 31) bytes.reserve(qsizetype(st.size));
+    char buf[65536];
+    for (;;) {
+        const zip_int64_t got = zip_fread(f, buf, sizeof buf);
+        if (got < 0) {
+            const QString why = QString::fromUtf8(zip_file_strerror(f));
+            zip_fclose(f);
+            throw Exception(QStringLiteral("Cannot read \"%1\" of the archive \"%2\": %3").arg(entry, m_name, why));
+        }
+        if (got == 0) break;
+        bytes.append(buf, qsizetype(got));
+    }
+    zip_fclose(f);
+    return bytes;
+}

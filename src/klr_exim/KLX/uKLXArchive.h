@@ -1,0 +1,32 @@
+// The zip container of the KLX format over libzip: documents are added from memory under bare
+// entry names, deflated; each addition opens the archive, adds and closes it, so the archive on
+// disk grows by one complete member at a time and no source outlives its call.
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+struct zip;
+
+// Adds (or replaces) the member `entry` of the archive `archive`, creating the archive when it
+// does not exist; raises with libzip's reason
+void KLX_AddMember(const QString& archive, const QString& entry, const QByteArray& bytes);
+
+// An archive open for reading, checked for consistency when opened
+class TKLXArchiveReader {
+public:
+    // Raises "The file "<name>" is not a readable KLX archive: <reason>"
+    explicit TKLXArchiveReader(const QString& archive);
+    ~TKLXArchiveReader();
+    TKLXArchiveReader(const TKLXArchiveReader&) = delete;
+    TKLXArchiveReader& operator=(const TKLXArchiveReader&) = delete;
+
+    QStringList Members() const;
+    // The bytes of a member; raises when the archive has none of that name or it cannot be read
+    QByteArray Read(const QString& entry) const;
+
+private:
+    QString m_name;
+    zip* m_zip = nullptr;
+};

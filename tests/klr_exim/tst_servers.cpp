@@ -1,0 +1,352 @@
+// Round trips through the export/import library on the Firebird 3 and MariaDB test servers:
+// tables of every common type with a NULL in every column, quotes, delimiters, CR LF, non-ASCII
+// text and a 10 MB BLOB, exported to KLX and CSV and imported into a second database; also
+// under a comma-decimal default locale, and from Firebird to MariaDB.
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QLocale>
+
+#include <memory>
+
+#include "KlrEximSchema.h"
+#include "KlrFirebirdConnectionSupport.h"
+#include "KlrTestSupport.h"
+#include "uExportData.h"
+#include "uImportData.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_Connection.h"
+#include "uKLR_Statement.h"
+
+KLR_FB_TEST_PROGRAM();
+
+using klrtest::Env;
+using klrtest::Server;
+using klrtest::TEximSchema;
+
+namespace {
+
+int g_serial = 0;
+
+// One scratch database on a test server, dropped at the end
+class ScratchDb {
+public:
+    ScratchDb(Server server) : m_server(server) {
+        const QString tag = QStringLiteral("exim_%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_serial);
+        if (server == Server::Firebird) {
+            m_file = QDir(Env("KLR_TEST_FB_DBDIR")).filePath(tag + ".fdb");
+            QFile::remove(m_file);
+            conn = klrfbtest::NewServerConnection(ctFirebird, m_file);
+            klrfbtest::CreateDatabaseAndConnect(conn.get(), m_file);
+        } else {
+            m_name = QStringLiteral("klrtest_") + tag;
+            std::unique_ptr<TKLR_Connection> admin(NewMySQL(QString()));
+            admin->Connect();
+            admin->ExecuteDirect(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(m_name));
+            conn.reset(NewMySQL(m_name));
+            conn->Connect();
+        }
+    }
+    ~ScratchDb() {
+        if (schema) FreeObject(schema);
+        try {
+            if (m_server == Server::Firebird) {
+                conn->DropDatabase();
+            } else {
+                conn->ExecuteDirect(QStringLiteral("DROP DATABASE ") + m_name);
+            }
+        } catch (...) {
+        }
+    }
+    static TKLR_Connection* NewMySQL(const QString& database) {
+        TKLR_Connection* c = KLR_GetConnection(ctMySQL);
+        c->SetServerName(Env("KLR_TEST_MYSQL_HOST"));
+        c->SetUserName(Env("KLR_TEST_MYSQL_USER"));
+        c->SetPassword(Env("KLR_TEST_MYSQL_PASSWORD"));
+        c->SetDatabaseName(database);
+        c->GetParams().SetValue(QStringLiteral("PORT"), Env("KLR_TEST_MYSQL_PORT"));
+        return c;
+    }
+    void Exec(const QString& sql) {
+        std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(conn.get(), false));
+        std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(conn.get()));
+        s->SetTransaction(t.get());
+        t->StartTransaction();
+        s->GetSQL().SetText(sql);
+        s->Execute();
+        t->Commit();
+    }
+    bool IsFirebird() const { return m_server == Server::Firebird; }
+
+    std::unique_ptr<TKLR_Connection> conn;
+    TEximSchema* schema = nullptr;
+
+private:
+    Server m_server;
+    QString m_file, m_name;
+};
+
+// The value forms both servers share, so one server's rows compare with the other's
+QString Canonical(TKLR_Cursor* q, int i) {
+    if (q->FieldIsNull(i)) return QStringLiteral("<null>");
+    const TFieldType t = q->GetFieldType(i);
+    if (t == ftBCD || t == ftFMTBcd || t == ftFixedChar || t == ftString) return q->GetFieldAsString(i);
+    const QVariant v = q->GetFieldAsVariant(i);
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return QStringLiteral("bytes %1 %2").arg(b.size()).arg(QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex()));
+    }
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default: return v.toString();
+    }
+}
+
+// Every row of a table ordered by its first column; the columns named in `skip` are left out
+QStringList Dump(TKLR_Connection* c, const QString& table, const QStringList& skip = {}) {
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, false));
+    std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c));
+    q->SetTransaction(t.get());
+    t->StartTransaction();
+    q->GetSQL().SetText(QStringLiteral("select * from %1 order by 1").arg(table));
+    q->Open();
+    QStringList rows;
+    for (; !q->GetEof(); q->Next()) {
+        QStringList values;
+        for (int i = 0; i < q->GetFieldCount(); ++i)
+            if (!skip.contains(q->GetFieldName(i), Qt::CaseInsensitive)) values << q->GetFieldName(i).toUpper() + "=" + Canonical(q.get(), i);
+        rows << values.join(QStringLiteral(" | "));
+    }
+    q->Close();
+    t->Commit();
+    return rows;
+}
+
+const QString kAwkward = QString::fromUtf8("quote \" , ; tab\t CR LF\r\n end");
+const QString kNonAscii = QString::fromUtf8("Grüße àéü 東京 😀");
+
+QByteArray BigBlob() {
+    QByteArray b(10 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < b.size(); ++i) b[i] = char((i * 7919) >> 3);
+    b[0] = 0;
+    b[1] = char(0xFF);
+    return b;
+}
+
+// The tables of a server: every common type, the MariaDB extras on MariaDB
+QStringList TableDDL(bool firebird) {
+    if (firebird)
+        return {"create table ALLTYPES (ID integer not null primary key, SI smallint, I integer, BI bigint, NU numeric(18,4), "
+                "DB double precision, D date, T time, TS timestamp, B boolean, C char(10), V varchar(100), "
+                "TXT blob sub_type text, BL blob)",
+                "create table EMPTY_T (ID integer)", "create table OTHER (ID integer, V varchar(20))"};
+    return {"create table ALLTYPES (ID integer not null primary key, SI smallint, I integer, BI bigint, NU numeric(18,4), "
+            "DB double, D date, T time(3), TS timestamp(3) null default null, B boolean, C char(10), V varchar(100), "
+            "TXT text, BL blob, TI tinyint, DE decimal(10,2), DT3 datetime(3), LB longblob) character set utf8mb4",
+            "create table EMPTY_T (ID integer)", "create table OTHER (ID integer, V varchar(20))"};
+}
+
+void Fill(ScratchDb& db) {
+    for (const QString& ddl : TableDDL(db.IsFirebird())) db.Exec(ddl);
+    const bool fb = db.IsFirebird();
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(db.conn.get(), false));
+    std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(db.conn.get()));
+    s->SetTransaction(t.get());
+    t->StartTransaction();
+    QString sql = "insert into ALLTYPES (ID, SI, I, BI, NU, DB, D, T, TS, B, C, V, TXT, BL";
+    sql += fb ? ") values (:ID, :SI, :I, :BI, :NU, :DB, :D, :T, :TS, :B, :C, :V, :TXT, :BL)"
+              : ", TI, DE, DT3, LB) values (:ID, :SI, :I, :BI, :NU, :DB, :D, :T, :TS, :B, :C, :V, :TXT, :BL, :TI, :DE, :DT3, :LB)";
+    s->GetSQL().SetText(sql);
+    s->Prepare();
+    const int n = s->GetParamCount();
+    const QDateTime stamp(QDate(2002, 8, 21), QTime(14, 5, 9, 250));
+    // 1: a value in every column; 2: NULL in every column but the key; 3: the big BLOB
+    for (int row = 1; row <= 3; ++row) {
+        for (int i = 1; i < n; ++i) s->SetParamNull(i);
+        s->SetParamAsVariant(0, row);
+        if (row == 2) {
+            s->Execute();
+            continue;
+        }
+        s->SetParamAsVariant(1, row == 1 ? -32768 : 7);
+        s->SetParamAsVariant(2, 2147483647);
+        s->SetParamAsVariant(3, qlonglong(9223372036854775807LL));
+        s->SetParamAsString(4, "12345678901234.5678");
+        s->SetParamAsVariant(5, 3.25);
+        s->SetParamAsVariant(6, stamp.date());
+        s->SetParamAsVariant(7, stamp.time());
+        s->SetParamAsVariant(8, stamp);
+        s->SetParamAsVariant(9, fb ? QVariant(true) : QVariant(1));
+        s->SetParamAsString(10, "ab");
+        s->SetParamAsString(11, row == 1 ? kAwkward : kNonAscii);
+        s->SetParamAsString(12, kAwkward + kNonAscii);
+        // MariaDB's BLOB holds 64 kB: its big BLOB goes to the LONGBLOB column
+        s->SetParamBlobData(s->GetParamName(13), row == 1 ? QByteArray("\x00\xFF\x01", 3) : fb ? BigBlob() : QByteArray(65535, 'b'));
+        if (!fb) {
+            s->SetParamAsVariant(14, -128);
+            s->SetParamAsString(15, "-12345678.91");
+            s->SetParamAsVariant(16, QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)));
+            s->SetParamBlobData(s->GetParamName(17), row == 1 ? QByteArray("") : BigBlob());
+        }
+        s->Execute();
+    }
+    t->Commit();
+    db.Exec("insert into OTHER (ID, V) values (1, 'o1')");
+    db.Exec("insert into OTHER (ID, V) values (2, NULL)");
+    db.schema = new TEximSchema;
+    db.schema->Catalog.tables = {{"ALLTYPES", false, {}}, {"EMPTY_T", false, {}}, {"OTHER", false, {}}};
+}
+
+// Makes the tables of `source` empty in a new database
+void MakeTables(ScratchDb& db) {
+    for (const QString& ddl : TableDDL(db.IsFirebird())) db.Exec(ddl);
+}
+
+class EximServers : public ::testing::TestWithParam<Server> {
+protected:
+    void SetUp() override {
+        KLR_REQUIRE_SERVER(GetParam());
+        before = QLocale();
+    }
+    void TearDown() override {
+        QLocale::setDefault(before);
+        FinalizeExportDLL();
+        FinalizeImportDLL();
+    }
+    void KlxRoundTrip(ScratchDb& source, ScratchDb& dest, const QStringList& tables) {
+        const QString archive = dir.File("rt.klx");
+        std::unique_ptr<TExportData> e(CreateExportMultipleRelationObject(source.conn.get(), source.schema, xfKLX, emMultipleRelations));
+        for (const QString& t : tables) e->Relations.Add(t);
+        e->OutputFilename = archive;
+        e->ExportData();
+        std::unique_ptr<TImportData> i(CreateImportObject(dest.conn.get(), ifKLX));
+        i->Options.SetValue("FILENAME", archive);
+        i->Options.SetValue("FILES_TO_IMPORT_COUNT", QString::number(tables.size()));
+        for (int k = 0; k < tables.size(); ++k)
+            i->Options.SetValue(QStringLiteral("IMPORT_FILE%1").arg(k), e->Relations[k].section('=', -1));
+        i->ImportData();
+        EXPECT_TRUE(i->Errors.IsEmpty()) << i->Errors.Text().toStdString();
+    }
+    QLocale before;
+    klrtest::TempDir dir;
+};
+
+TEST_P(EximServers, KlxRoundTripKeepsEveryColumnOfThreeTablesTheSecondEmpty) {
+    for (bool commaLocale : {false, true}) {
+        SCOPED_TRACE(commaLocale ? "comma-decimal locale" : "default locale");
+        QLocale::setDefault(commaLocale ? QLocale(QLocale::German, QLocale::Germany) : before);
+        ScratchDb source(GetParam()), dest(GetParam());
+        Fill(source);
+        MakeTables(dest);
+        KlxRoundTrip(source, dest, {"ALLTYPES", "EMPTY_T", "OTHER"});
+        const QStringList rows = Dump(source.conn.get(), "ALLTYPES");
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_TRUE(rows[0].contains("V=" + kAwkward)) << rows[0].toStdString();
+        EXPECT_TRUE(rows[2].contains(source.IsFirebird() ? "BL=bytes 10485760" : "LB=bytes 10485760")) << rows[2].left(300).toStdString();
+        EXPECT_EQ(Dump(dest.conn.get(), "ALLTYPES"), rows);
+        EXPECT_EQ(Dump(dest.conn.get(), "EMPTY_T"), QStringList());
+        EXPECT_EQ(Dump(dest.conn.get(), "OTHER"), Dump(source.conn.get(), "OTHER"));
+    }
+}
+
+TEST_P(EximServers, CsvRoundTripKeepsEveryColumnButTheBlobOnes) {
+    for (bool commaLocale : {false, true}) {
+        SCOPED_TRACE(commaLocale ? "comma-decimal locale" : "default locale");
+        QLocale::setDefault(commaLocale ? QLocale(QLocale::German, QLocale::Germany) : before);
+        ScratchDb source(GetParam()), dest(GetParam());
+        Fill(source);
+        MakeTables(dest);
+        const QString file = dir.File("rt.csv");
+        std::unique_ptr<TExportData> e(CreateExportResultsetObject(source.conn.get(), nullptr, "select * from ALLTYPES order by ID",
+                                                                  nullptr, xfCSV));
+        const QStringList columns = source.IsFirebird()
+                                        ? QStringList{"ID", "SI", "I", "BI", "NU", "DB", "D", "T", "TS", "B", "C", "V", "TXT", "BL"}
+                                        : QStringList{"ID", "SI", "I", "BI", "NU", "DB", "D", "T", "TS", "B", "C", "V", "TXT",
+                                                      "BL", "TI", "DE", "DT3", "LB"};
+        for (const QString& c : columns) e->Columns.Add(c);
+        e->OutputFilename = file;
+        e->HeaderIncluded = true;
+        e->Options.SetValue("COLUMN_DELIMITER", ";");
+        e->ExportData();
+        const QStringList blobs{"TXT", "BL", "LB"};
+        std::unique_ptr<TImportData> i(CreateImportObject(dest.conn.get(), ifCSV));
+        i->FileName = file;
+        i->Options.SetValue("COLUMN_DELIMITER", ";");
+        i->Options.SetValue("TEXT_DELIMITER", "\"");
+        i->Options.SetValue("SKIP_FIRST_ROW", "1");
+        i->Options.SetValue("TABLE", "ALLTYPES");
+        i->Options.SetValue("COLCOUNT", QString::number(columns.size()));
+        for (int k = 0; k < columns.size(); ++k)
+            i->Options.SetValue(QStringLiteral("COLMAP%1").arg(k), blobs.contains(columns[k]) ? "<don't import>" : columns[k]);
+        i->ImportData();
+        EXPECT_TRUE(i->Errors.IsEmpty()) << i->Errors.Text().toStdString();
+        EXPECT_EQ(i->ImportedRows, 3);
+        EXPECT_EQ(Dump(dest.conn.get(), "ALLTYPES", blobs), Dump(source.conn.get(), "ALLTYPES", blobs));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, EximServers, ::testing::Values(Server::Firebird, Server::MariaDB),
+                         [](const auto& info) { return info.param == Server::Firebird ? "Firebird" : "MariaDB"; });
+
+TEST(EximServersAcross, KlxFromFirebirdToMariaDBKeepsEveryColumn) {
+    KLR_REQUIRE_SERVER(Server::Firebird);
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    klrtest::TempDir dir;
+    ScratchDb fb(Server::Firebird), my(Server::MariaDB);
+    const QString common = "ID integer not null primary key, SI smallint, BI bigint, NU numeric(18,4), D date, V varchar(100), ";
+    fb.Exec("create table XFER (" + common + "DB double precision, T time, TS timestamp, TXT blob sub_type text, BL blob)");
+    my.Exec("create table XFER (" + common + "DB double, T time(3), TS datetime(3), TXT text, BL longblob) character set utf8mb4");
+    {
+        std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(fb.conn.get(), false));
+        std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(fb.conn.get()));
+        s->SetTransaction(t.get());
+        t->StartTransaction();
+        s->GetSQL().SetText("insert into XFER values (:ID, :SI, :BI, :NU, :D, :V, :DB, :T, :TS, :TXT, :BL)");
+        s->Prepare();
+        for (int row = 1; row <= 2; ++row) {
+            for (int i = 0; i < s->GetParamCount(); ++i) s->SetParamNull(i);
+            s->SetParamAsVariant(0, row);
+            if (row == 1) {
+                s->SetParamAsVariant(1, -5);
+                s->SetParamAsVariant(2, qlonglong(-9000000000000LL));
+                s->SetParamAsString(3, "-0.0001");
+                s->SetParamAsVariant(4, QDate(2002, 8, 21));
+                s->SetParamAsString(5, kAwkward + kNonAscii);
+                s->SetParamAsVariant(6, -1.5e-7);
+                s->SetParamAsVariant(7, QTime(14, 5, 9, 250));
+                s->SetParamAsVariant(8, QDateTime(QDate(2002, 8, 21), QTime(14, 5, 9, 250)));
+                s->SetParamAsString(9, kNonAscii);
+                s->SetParamBlobData(s->GetParamName(10), BigBlob());
+            }
+            s->Execute();
+        }
+        t->Commit();
+    }
+    fb.schema = new TEximSchema;
+    fb.schema->Catalog.tables = {{"XFER", false, {}}};
+    const QString archive = dir.File("across.klx");
+    std::unique_ptr<TExportData> e(CreateExportMultipleRelationObject(fb.conn.get(), fb.schema, xfKLX, emMultipleRelations));
+    e->Relations.Add("XFER");
+    e->OutputFilename = archive;
+    e->ExportData();
+    std::unique_ptr<TImportData> i(CreateImportObject(my.conn.get(), ifKLX));
+    i->Options.SetValue("FILENAME", archive);
+    i->Options.SetValue("FILES_TO_IMPORT_COUNT", "1");
+    i->Options.SetValue("IMPORT_FILE0", e->Relations[0].section('=', -1));
+    i->ImportData();
+    EXPECT_TRUE(i->Errors.IsEmpty()) << i->Errors.Text().toStdString();
+    const QStringList rows = Dump(fb.conn.get(), "XFER");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(Dump(my.conn.get(), "XFER"), rows);
+    FinalizeExportDLL();
+    FinalizeImportDLL();
+}
+
+}  // namespace
