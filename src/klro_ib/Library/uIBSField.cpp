@@ -300,8 +300,11 @@ QString TIBSField::GetCreateSQL() {
             if (IKLR_BaseInterface* c = columns->Get(i)) width = std::max(width, int(c->GetName().size()));
     const QString name = GetDelimitedName().leftJustified(width);
     const bool isDomain = m_fieldKind == TZNRFieldType::ftDomain;
-    const QString typeName = isDomain ? (schema ? schema->GetObjectDelimitedName(m_domainName, false) : m_domainName)
-                                      : GetDataTypeString().toUpper();
+    // A computed column without a datatype has no type name to ask for
+    const bool untypedComputed = !isDomain && !m_computedBy.isEmpty() && GetDatatype() == dtUnknown;
+    const QString typeName = isDomain         ? (schema ? schema->GetObjectDelimitedName(m_domainName, false) : m_domainName)
+                             : untypedComputed ? QString()
+                                               : GetDataTypeString().toUpper();
     const QString type = typeName.rightJustified(20);
     QString def = GetDefaultSQLString();
     const QString charset = GetCharacterSet();
