@@ -187,6 +187,33 @@ TEST_F(IBTypesServer, GeneratedDomainsRunAndKeepTheirDefaultsThroughACheckChange
     EXPECT_EQ(Value(QStringLiteral("select rdb$description from rdb$fields where rdb$field_name = 'D_NUM'")), QStringLiteral("Bob's \"code\""));
 }
 
+TEST_F(IBTypesServer, ADomainsDependenciesAreTheRelationsUsingIt) {
+    Create();
+    Run(QStringLiteral("CREATE DOMAIN D_QTY AS INTEGER"));
+    Run(QStringLiteral("CREATE TABLE T_B (Q2 D_QTY, Q1 D_QTY, OTHER INTEGER)"));
+    Run(QStringLiteral("CREATE TABLE T_A (QTY D_QTY)"));
+    auto d = Domain(schema.get(), QStringLiteral("D_QTY"), dtInt32);
+    TKLR_InterfaceList* deps = d->GetDependencies();
+    EXPECT_EQ(d->GetDependencies(), deps) << "read once";
+    QStringList lines;
+    for (int i = 0; i < deps->Count(); ++i)
+        lines << deps->Get(i)->GetName() + QLatin1Char(':') + Supports<IKLR_Dependency>(deps->Get(i))->GetChildItems()->Lines().join(QLatin1Char(','));
+    EXPECT_EQ(lines, (QStringList{"T_A:QTY", "T_B:Q1,Q2"}));
+    d->ClearDependencies();
+    EXPECT_EQ(d->GetDependencies()->Count(), 2);
+
+    // The factory makes domains bound to the schema
+    IKLR_SchemaObject* made = schema->CreateSchemaObject(otDomain);
+    ASSERT_NE(Supports<IKLR_IBDomain>(made), nullptr);
+    EXPECT_EQ(made->GetSchema(), schema.get());
+    EXPECT_TRUE(made->IsNew());
+    FreeObject(made->GetImplementor());
+    IKLR_BaseInterface* column = schema->CreateObject(otColumn);
+    ASSERT_NE(Supports<IKLR_IBColumn>(column), nullptr);
+    EXPECT_TRUE(column->IsNew());
+    FreeObject(column->GetImplementor());
+}
+
 TEST_F(IBTypesServer, CharacterSetClausesInADatabaseWithoutDefaultCharacterSet) {
     Create(QStringLiteral("NONE"));
     EXPECT_EQ(schema->GetDefaultCharacterset(), QStringLiteral("NONE"));
