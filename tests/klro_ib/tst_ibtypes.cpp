@@ -402,6 +402,14 @@ TEST(IBSDomain, AlterDomainClauses) {
     EXPECT_EQ(fresh.GetAlterSQL(), QString()) << "a new domain gets no TYPE clause";
     EXPECT_EQ(Statements(fresh.ExtractDDL({meoScript})), QStringList{QStringLiteral("CREATE DOMAIN N AS \r\n VARCHAR(20)\r\n;")});
 
+    // A date text stays a literal, as in CREATE DOMAIN
+    auto day = Domain(s.get(), QStringLiteral("D_DAY"), dtDate);
+    day->Loading();
+    day->SetDefault(QStringLiteral("2004-01-01"));
+    day->Loaded();
+    day->SetCheckConstraint(QStringLiteral("VALUE > '2000-01-01'"));
+    EXPECT_EQ(day->GetAlterSQL(), QStringLiteral("ALTER DOMAIN D_DAY SET DEFAULT '2004-01-01' ADD CONSTRAINT CHECK (VALUE > '2000-01-01')"));
+
     // Text defaults keep their quotes, the empty string stays one empty literal
     const std::pair<const char*, const char*> texts[] = {
         {"'It''s'", "ALTER DOMAIN T SET DEFAULT 'It''s' ADD CONSTRAINT CHECK (VALUE <> 'x')"},
@@ -601,6 +609,18 @@ TEST(IBSField, ColumnDefinitionsAreAlignedInFixedWidths) {
     other->AssignDomain(d.get());
     other->Loaded();
     EXPECT_EQ(other->GetCreateSQL(), QStringLiteral("OTHER    ") + pad20.arg(QStringLiteral("D_CODE"), 20) + QStringLiteral(" DEFAULT 'BBB'"));
+}
+
+TEST(IBSField, ComputedBySourcesAreEnclosedWhole) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a + b", "( a + b )"},
+        {"(a + b)", "(a + b)"},
+        {"a * (b + 1)", "( a * (b + 1) )"},
+        {"(a) + (b)", "( (a) + (b) )"},
+        {"(a || ')')", "(a || ')')"},
+    };
+    for (const auto& [source, expression] : cases)
+        EXPECT_EQ(IBSComputedByExpression(QString::fromLatin1(source)), QString::fromLatin1(expression)) << source;
 }
 
 TEST(IBSField, MovingColumnsAndPositions) {
