@@ -132,9 +132,9 @@ TEST(IBSFieldDef, FullTypeTextsAndArrayDimensions) {
     EXPECT_EQ(Column(t, QStringLiteral("C"), dtBLOB, QStringLiteral("80"))->GetDataTypeStringFull(), QStringLiteral("BLOB(80)"));
     auto arr = Column(t, QStringLiteral("D"), dtInt32);
     arr->Loading();
-    arr->AddArrayDimension(1, 5);
+    arr->AddArrayDimension(0, 5);
     arr->Loaded();
-    EXPECT_EQ(arr->GetDataTypeStringFull(), QStringLiteral("array[1:5] of Integer").replace(QLatin1String("1:5"), QLatin1String("5")));
+    EXPECT_EQ(arr->GetDataTypeStringFull(), QStringLiteral("array[0:5] of Integer"));
 
     TIBSField dims;
     dims.AddArrayDimension(1, 10);
@@ -693,11 +693,6 @@ TEST(IBSField, PrimaryKeyClauseNamesOnlyOwnConstraints) {
 
 // ---------------------------------------------------------------------------------------------
 // Column alteration
-
-struct AlterCase {
-    bool firebird;
-    QStringList notNull, setDefault, clearDefault, computed;
-};
 
 TEST(IBSField, AlterationStatementsOfBothServerForms) {
     for (bool firebird : {false, true}) {
