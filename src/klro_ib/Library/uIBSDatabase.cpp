@@ -6,6 +6,11 @@
 #include "uKLR_DBDatatypeStrings.h"
 #include "uKLR_Statement.h"
 #include "uSQLKeywords.h"
+#include "uIBSCharacterSet.h"
+#include "uIBSCollation.h"
+#include "uIBSDBObject.h"
+#include "uIBSDomain.h"
+#include "uIBSField.h"
 #include "uIBSObject.h"
 
 namespace {
@@ -22,7 +27,9 @@ struct TSchemaObjectClass {
     IKLR_SchemaObject* (*create)();
 };
 const std::vector<TSchemaObjectClass>& SchemaObjectClasses() {
-    static const std::vector<TSchemaObjectClass> classes = {};
+    static const std::vector<TSchemaObjectClass> classes = {
+        {otDomain, &Make<TIBSDomain, IKLR_SchemaObject>},
+    };
     return classes;
 }
 
@@ -31,7 +38,9 @@ struct TObjectClass {
     IKLR_BaseInterface* (*create)();
 };
 const std::vector<TObjectClass>& ObjectClasses() {
-    static const std::vector<TObjectClass> classes = {};
+    static const std::vector<TObjectClass> classes = {
+        {otColumn, &Make<TIBSField, IKLR_BaseInterface>},
+    };
     return classes;
 }
 
@@ -134,7 +143,11 @@ int ConvertProtocolToIBX(int protocol) {
 
 TIBSDatabase::TIBSDatabase() = default;
 
-TIBSDatabase::~TIBSDatabase() { FreeServerUserCopies(); }
+TIBSDatabase::~TIBSDatabase() {
+    FreeServerUserCopies();
+    TKLR_InterfaceList* cs = std::exchange(m_characterSets, nullptr);
+    DestroyListAndItems(cs);
+}
 
 void TIBSDatabase::FreeServerUserCopies() {
     for (TObject* o : std::exchange(m_serverUserCopies, {})) FreeObject(o);
@@ -143,6 +156,86 @@ void TIBSDatabase::FreeServerUserCopies() {
 void TIBSDatabase::Clear() {
     TKLR_Schema::Clear();
     FreeServerUserCopies();
+    TKLR_InterfaceList* cs = std::exchange(m_characterSets, nullptr);
+    DestroyListAndItems(cs);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Character sets and collations
+
+TKLR_InterfaceList* TIBSDatabase::GetCharactersets() { return CharacterSetList(); }
+
+TIBSCharacterSetList* TIBSDatabase::CharacterSetList() {
+    if (m_characterSets) return m_characterSets;
+    auto* list = new TIBSCharacterSetList(this, otUnknown);
+    TKLR_Cursor* q = Getq();
+    try {
+        q->GetSQL().SetText(QStringLiteral("select rdb$character_set_name, rdb$character_set_id, rdb$default_collate_name "
+                                           "from rdb$character_sets order by rdb$character_set_name"));
+        q->Open();
+        while (!q->GetEof()) {
+            auto* cs = new TIBSCharacterSet;
+            cs->Schema = this;
+            cs->Loading();
+            cs->SetName(IBSTrimmedField(q, 0));
+            cs->SetDefaultCollation(IBSTrimmedField(q, 2));
+            cs->SetID(q->GetFieldAsInteger(1));
+            cs->Loaded();
+            list->Add(cs);
+            q->Next();
+        }
+        CloseAndCommit();
+    } catch (...) {
+        try {
+            CloseAndRollback();
+        } catch (...) {
+        }
+        TKLR_InterfaceList* l = list;
+        DestroyListAndItems(l);
+        throw;
+    }
+    m_characterSets = list;
+    return list;
+}
+
+void TIBSDatabase::DoGetCollations() {
+    TKLR_InterfaceList* collations = List(lkCollations);
+    TKLR_Cursor* q = Getq();
+    try {
+        q->GetSQL().SetText(QStringLiteral("select rdb$character_set_id, rdb$collation_id, rdb$collation_name "
+                                           "from rdb$collations order by rdb$collation_name"));
+        q->Open();
+        while (!q->GetEof()) {
+            auto* c = new TIBSCollation;
+            c->Schema = this;
+            c->Loading();
+            c->SetName(IBSTrimmedField(q, 2));
+            c->SetCharacterSetID(q->GetFieldAsInteger(0));
+            c->SetCollationID(q->GetFieldAsInteger(1));
+            c->Loaded();
+            collations->Add(c);
+            q->Next();
+        }
+        CloseAndCommit();
+    } catch (...) {
+        try {
+            CloseAndRollback();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+IKLR_IBCollation* TIBSDatabase::Collation(int characterSetID, int collationID) {
+    TIBSCharacterSetList* sets = CharacterSetList();
+    IKLR_Characterset* cs = sets->CharacterSetByID(characterSetID);
+    if (!cs) return nullptr;
+    std::unique_ptr<TKLR_InterfaceList> collations(sets->CollationsByCharacterSet(cs));
+    for (int i = 0; i < collations->Count(); ++i) {
+        auto* c = Supports<IKLR_IBCollation>(collations->Get(i));
+        if (c && c->GetCollationID() == collationID) return c;
+    }
+    return nullptr;
 }
 
 QString TIBSDatabase::GetName() {

@@ -22,10 +22,16 @@
 #include "uIBVersion.h"
 #include "uKLR_Schema.h"
 
+class IKLR_IBCollation;
+class TIBSCharacterSetList;
+
 // The InterBase schema as an interface (the character sets' collations join it with them)
 class IKLR_IBSchema : public virtual IKLR_Schema {
 public:
     static constexpr TGUID IID = KLR_GUID("{6B790A76-5738-4436-8093-9BAC20FE0BA8}");
+    // The collation of that id among the collations of the character set of that id; nullptr
+    // when there is none
+    virtual IKLR_IBCollation* Collation(int characterSetID, int collationID) = 0;
 };
 
 class TIBSDatabase : public TKLR_Schema,
@@ -57,6 +63,10 @@ public:
     // Stores the text, then classifies the connection's database and probes rdb$users
     void SetDBVersionString(const QString& value) override;
     void Clear() override;
+    // The database's character sets (a TIBSCharacterSetList), read on the first call
+    TKLR_InterfaceList* GetCharactersets() override;
+    TIBSCharacterSetList* CharacterSetList();
+    IKLR_IBCollation* Collation(int characterSetID, int collationID) override;
     IKLR_SchemaObjectFactory* GetSchemaObjectFactory() override { return this; }
     IKLR_SchemaOptions* GetSchemaOptions() override { return this; }
     TKLR_SchemaType GetSchemaType() override { return stInterBase; }
@@ -119,11 +129,13 @@ public:
 protected:
     // The inherited registration, then the default character set and the description
     void AfterSetConnection() override;
+    void DoGetCollations() override;
 
 private:
     void FreeServerUserCopies();
 
     QString m_description;
+    TIBSCharacterSetList* m_characterSets = nullptr;
     // The server users copied into this schema as grantees (owned)
     std::vector<TObject*> m_serverUserCopies;
 };

@@ -1,0 +1,30 @@
+#include "uIBSCharacterSet.h"
+
+#include "uIBSCollation.h"
+#include "uKLR_Exceptions.h"
+
+IKLR_Characterset* TIBSCharacterSetList::CharacterSetByID(int64_t id) const {
+    for (int i = 0; i < Count(); ++i) {
+        IKLR_BaseInterface* item = Get(i);
+        if (item && item->GetID() == id) return Supports<IKLR_Characterset>(item);
+    }
+    return nullptr;
+}
+
+TKLR_InterfaceList* TIBSCharacterSetList::CollationsByCharacterSet(const QString& name) const {
+    auto* cs = Supports<IKLR_Characterset>(ByName(name, QString(), false));
+    return cs ? CollationsByCharacterSet(cs) : nullptr;
+}
+
+TKLR_InterfaceList* TIBSCharacterSetList::CollationsByCharacterSet(IKLR_Characterset* characterSet) const {
+    KLR_ASSERT(characterSet != nullptr, "uIBSCharacterSet",
+               "No CharacterSet assigned in TIBSCharacterSetList.CollationsByCharacterSet");
+    auto* result = new TKLR_InterfaceList(otUnknown);
+    TKLR_InterfaceList* collations = m_schema ? m_schema->GetCollations() : nullptr;
+    if (!collations) return result;
+    for (int i = 0; i < collations->Count(); ++i) {
+        auto* c = Supports<IKLR_IBCollation>(collations->Get(i));
+        if (c && c->GetCharacterSetID() == characterSet->GetID()) result->Add(c);
+    }
+    return result;
+}
