@@ -19,7 +19,7 @@ namespace {
 QColor C(quint32 bgr) { return KLR_ColorFromBGR(bgr); }
 
 quint32 WindowTextColor() {
-    if (!qGuiApp) return 0;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 0;
     return KLR_ColorToBGR(QGuiApplication::palette().color(QPalette::WindowText));
 }
 

@@ -763,7 +763,17 @@ bool TVisualDesignBox::event(QEvent* e) {
 }
 
 void TVisualDesignBox::paintEvent(QPaintEvent*) {
-    if (!m_bufferReady || m_buffer.size() != size()) Guarded([this] { BufferedPaint(); });
+    if (!m_bufferReady || m_buffer.size() != size()) {
+        // A failing item would fail every repaint: shown once, then only logged until a paint succeeds
+        try {
+            BufferedPaint();
+            m_paintFailed = false;
+        } catch (const std::exception& e) {
+            if (m_paintFailed) qWarning("Painting the diagram failed again: %s", e.what());
+            else KLR_ShowException(e);
+            m_paintFailed = true;
+        }
+    }
     m_bufferReady = false;
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);

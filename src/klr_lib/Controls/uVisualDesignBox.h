@@ -212,7 +212,8 @@ private:
     bool m_mouseIsDown = false;
 
     QPainter* m_canvas = nullptr;
-    bool m_bufferReady = false;  // the buffer holds what the next screen copy shows
+    bool m_bufferReady = false;
+    bool m_paintFailed = false;  // the buffer holds what the next screen copy shows
     QPoint m_cursorPos;
     bool m_haveCursorPos = false;
     QPointer<TItemHintWindow> m_hintWindow;
