@@ -6,6 +6,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtGui/QPainter>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -532,9 +534,12 @@ TEST_F(DesignBox, AutoScrollStartsNearTheScrollBoxEdgesWhileDragging) {
     canvas->setFocus();
     ASSERT_TRUE(canvas->hasFocus());
     box.reset(canvas);  // owned by the area from here; released again below
+    QLabel label;
+    canvas->MouseLabel = &label;
     Press({100, 100});
     Move({100, 100});
     EXPECT_FALSE(canvas->ScrollTimerActive());
+    EXPECT_EQ(label.text(), "x: 100 - y: 100");
     Move({100, 170});
     EXPECT_TRUE(canvas->ScrollTimerActive());
     canvas->ScrollTimerEvent();
@@ -544,4 +549,59 @@ TEST_F(DesignBox, AutoScrollStartsNearTheScrollBoxEdgesWhileDragging) {
     Move({100, 100}, false);
     EXPECT_FALSE(canvas->ScrollTimerActive());
     (void)box.release();
+}
+
+TEST_F(DesignBox, MenusDoubleClicksAndCursorsComeFromTheItemUnderTheMouse) {
+    auto* s = AddShape({100, 100, 200, 200});
+    Move({99, 99}, false);
+    EXPECT_EQ(box->cursor().shape(), Qt::SizeFDiagCursor);
+    Move({150, 99}, false);
+    EXPECT_EQ(box->cursor().shape(), Qt::SizeVerCursor);
+    Move({300, 300}, false);
+    EXPECT_EQ(box->cursor().shape(), Qt::ArrowCursor);
+    box->StartLinkNewLine(s);
+    Move({150, 150}, false);
+    EXPECT_EQ(box->cursor().shape(), Qt::DragMoveCursor);
+    Move({300, 300}, false);
+    EXPECT_EQ(box->cursor().shape(), Qt::ForbiddenCursor);
+    Press({300, 300});  // cancels the link
+    Release({300, 300});
+    EXPECT_EQ(box->LinkSource(), nullptr);
+    EXPECT_EQ(box->Items().size(), 1);
+
+    QMenu own, shapeMenu;
+    box->PopupMenu = &own;
+    TCustomVisualDesignItem* asked = nullptr;
+    box->OnGetShapeContextMenu = [&](TVisualDesignBox*, TCustomVisualDesignItem* item, QMenu*& menu) {
+        asked = item;
+        menu = &shapeMenu;
+    };
+    // The menu key or a right click over a shape: the handler may replace the canvas's own menu
+    QContextMenuEvent over(QContextMenuEvent::Mouse, QPoint(150, 150), box->mapToGlobal(QPoint(150, 150)));
+    QApplication::sendEvent(box.get(), &over);
+    EXPECT_EQ(asked, s);
+    EXPECT_TRUE(shapeMenu.isVisible());
+    EXPECT_FALSE(own.isVisible());
+    shapeMenu.hide();
+    asked = nullptr;
+    QContextMenuEvent empty(QContextMenuEvent::Mouse, QPoint(300, 300), box->mapToGlobal(QPoint(300, 300)));
+    QApplication::sendEvent(box.get(), &empty);
+    EXPECT_EQ(asked, nullptr);
+    EXPECT_TRUE(own.isVisible());
+    own.hide();
+    // A right release during a left gesture asks too, and leaves the state
+    Press({150, 150});
+    Send(QEvent::MouseButtonRelease, {150, 150}, Qt::RightButton, Qt::LeftButton);
+    EXPECT_EQ(asked, s);
+    EXPECT_EQ(box->State(), bsItemGrabbed);
+    shapeMenu.hide();
+
+    TCustomVisualDesignItem* doubled = nullptr;
+    int plainDoubles = 0;
+    box->OnItemDblClick = [&](TVisualDesignBox*, TCustomVisualDesignItem* item) { doubled = item; };
+    box->OnDblClick = [&](TVisualDesignBox*) { ++plainDoubles; };
+    Send(QEvent::MouseButtonDblClick, {150, 150}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(doubled, s);
+    EXPECT_EQ(plainDoubles, 1);
+
 }
