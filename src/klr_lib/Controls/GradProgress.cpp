@@ -1,5 +1,7 @@
 #include "GradProgress.h"
 
+#include "uKLR_Colors.h"
+
 #include <cmath>
 
 #include <QtGui/QFontDatabase>
@@ -19,16 +21,12 @@ qint64 KLR_MulDiv(qint64 a, qint64 b, qint64 c) {
     return qint64(negative ? -q : q);
 }
 
-QColor TGradProgress::ColorOf(unsigned c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-
-namespace {
-unsigned ToBGR(const QColor& c) { return unsigned(c.red()) | (unsigned(c.green()) << 8) | (unsigned(c.blue()) << 16); }
-}  // namespace
+QColor TGradProgress::ColorOf(unsigned c) { return KLR_ColorFromBGR(c); }
 
 TGradProgress::TGradProgress(QWidget* parent) : QWidget(parent) {
     // Drawn only: the form translation passes it by
     setProperty("klrGraphicControl", true);
-    m_backColor = ToBGR(QApplication::palette().color(QPalette::Button));
+    m_backColor = KLR_ColorToBGR(QApplication::palette().color(QPalette::Button));
     resize(150, 16);
     QFont f(QStringLiteral("Default"));
     f.setPointSize(8);

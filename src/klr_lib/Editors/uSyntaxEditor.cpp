@@ -19,6 +19,7 @@
 #include "uEditorSettings.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_GUI.h"
+#include "uKLR_Colors.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_ObjectImages.h"
 #include "uModuleManager.h"
@@ -28,7 +29,7 @@ int KLR_SyntaxEditorTipDelay = 500;
 
 namespace {
 
-QColor ColorOf(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+QColor ColorOf(int bgr) { return KLR_ColorFromBGR(quint32(bgr)); }
 
 const char* const kGutterImageNames[] = {"Code", "Breakpoint", "BreakpointActive", "BreakpointInactive",
                                          "ExecutionPoint"};
