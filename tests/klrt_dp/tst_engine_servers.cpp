@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
+#include <QtCore/QRegularExpression>
 
 #include <memory>
 
@@ -319,6 +320,110 @@ TEST_F(DataPumpServers, ACancelInTheFirst99RowsIsSeenAtTheTransfersEnd) {
     EXPECT_EQ(log.filter("done transferring data").size(), 1);
     EXPECT_EQ(Rows(my.get(), "select count(*) from " + ma), QStringList({"0"})) << "a cancelled transfer is rolled back";
     EXPECT_EQ(Rows(my.get(), "select count(*) from " + mb), QStringList({"0"})) << "the next transfer does not run";
+}
+
+// Triggers and indices of a Firebird destination table, from another connection
+class DataPumpFirebirdDestination : public DataPumpServers {
+protected:
+    void TearDown() override {
+        watcher.reset();
+        DataPumpServers::TearDown();
+    }
+    void MakeTables() {
+        // a name that needs quotes, with an apostrophe and a non-ASCII letter
+        FbRun(QStringLiteral("create table \"Tab'le \u00e4\" (ID integer not null primary key, NAME varchar(20), "
+                             "constraint CHK_ID check (ID > 0))"));
+        FbRun(QStringLiteral("create index \"Idx 1\" on \"Tab'le \u00e4\" (NAME)"));
+        FbRun(QStringLiteral("create trigger \"Trg \u00e4\" for \"Tab'le \u00e4\" before insert as begin "
+                             "new.NAME = upper(new.NAME); end"));
+        FbRun("create table B (ID integer not null primary key, NAME varchar(20))");
+        FbRun("create table C (ID integer not null primary key, NAME varchar(20))");
+        FbRun("insert into B values (1, 'b')");
+        FbRun("insert into C values (1, 'c')");
+        const QString src = MyTable("fbsrc");
+        my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT, NAME VARCHAR(20))").arg(src));
+        my->ExecuteDirect(QStringLiteral("INSERT INTO %1 SELECT seq, CONCAT('n', seq) FROM seq_1_to_250").arg(src));
+        source = src;
+        watcher = klrfbtest::NewServerConnection(ctFirebird, file);
+        watcher->Connect();
+    }
+    // "active" flags of the user trigger, the user index, the check trigger and the primary key's index
+    QString States() {
+        const QStringList triggers = Rows(watcher.get(), QStringLiteral(
+            "select trim(rdb$trigger_name) || '=' || coalesce(rdb$trigger_inactive, 0) from rdb$triggers "
+            "where rdb$relation_name = 'Tab''le \u00e4' and coalesce(rdb$system_flag, 0) = 0 order by 1"));
+        const QStringList checks = Rows(watcher.get(), QStringLiteral(
+            "select min(coalesce(rdb$trigger_inactive, 0)) from rdb$triggers where rdb$relation_name = 'Tab''le \u00e4' "
+            "and rdb$trigger_name like 'CHECK%'"));
+        const QStringList indices = Rows(watcher.get(), QStringLiteral(
+            "select trim(rdb$index_name) || '=' || coalesce(rdb$index_inactive, 0) from rdb$indices "
+            "where rdb$relation_name = 'Tab''le \u00e4' order by 1"));
+        return QStringLiteral("%1 check=%2 %3").arg(triggers.join(' '), checks.join(' '),
+                                                    indices.filter(QStringLiteral("Idx 1")).join(' ')) +
+               QStringLiteral(" pk=") + indices.filter(QStringLiteral("RDB$PRIMARY")).join(' ').section('=', 1);
+    }
+    static void Prepare(TDataPumpProject& p, bool single) {
+        p.DestDelimiter = dtDoubleQuotes;
+        p.Options.SetValue("OPT_DISABLE_TRIGGERS", "1");
+        p.Options.SetValue("OPT_DISABLE_USER_INDICES", "1");
+        p.Options.SetValue("OPT_EMPTY_TABLES_BEFORE_TRANSFER", "1");
+        if (single) p.Options.SetValue("OPT_USE_SINGLE_TRANSACTION", "1");
+    }
+    QString source;
+    std::unique_ptr<TKLR_Connection> watcher;
+};
+
+TEST_F(DataPumpFirebirdDestination, TriggersAndUserIndicesAreOffDuringTheRunAndOnAfterIt) {
+    MakeTables();
+    const QString on = QStringLiteral("Trg \u00e4=0 check=0 Idx 1=0 pk=0");
+    const QString off = QStringLiteral("Trg \u00e4=1 check=0 Idx 1=1 pk=0");
+    ASSERT_EQ(States(), on);
+    for (const bool single : {false, true}) {
+        SCOPED_TRACE(single ? "single transaction" : "transaction per transfer");
+        TDataPumpProject p;
+        Prepare(p, single);
+        AddTransfer(p, source, "Tab'le \u00e4", {"ID", "NAME"});
+        AddTransfer(p, source, "B", {"ID", "NAME"})->Where = "ID < 3";
+        AddTransfer(p, source, "C", {"ID", "NAME"})->Where = "ID < 3";
+        QString during;
+        const QStringList log = Run(my.get(), fb.get(), p, 100, [&](TDataPumpEngine*, qint64 cnt) {
+            if (cnt == 100 && during.isEmpty()) during = States();
+        });
+        ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
+        EXPECT_EQ(during, off) << log.join('\n').toStdString();
+        EXPECT_EQ(States(), on);
+        EXPECT_EQ(log.filter(QRegularExpression("^Emptying ")),
+                  QStringList({"Emptying \"C\" [DELETE FROM \"C\"]", "Emptying \"B\" [DELETE FROM \"B\"]",
+                               QStringLiteral("Emptying \"Tab'le \u00e4\" [DELETE FROM \"Tab'le \u00e4\"]")}));
+        EXPECT_TRUE(log.contains(QStringLiteral("Disabling triggers for table \"Tab'le \u00e4\".")));
+        EXPECT_TRUE(log.contains(QStringLiteral("Disabling \"Trg \u00e4\"...")));
+        EXPECT_TRUE(log.contains(QStringLiteral("Enabling \"Idx 1\"...")));
+        // the trigger did not run while it was off
+        EXPECT_EQ(Rows(watcher.get(), QStringLiteral("select count(*) from \"Tab'le \u00e4\" where NAME = 'n7'")),
+                  QStringList({"1"}));
+        EXPECT_EQ(Rows(watcher.get(), "select count(*) from B"), QStringList({"2"}));
+    }
+}
+
+TEST_F(DataPumpFirebirdDestination, APrepareFailureInTheSecondOfFiveTransfersStillSwitchesEverythingOnAgain) {
+    MakeTables();
+    for (const bool single : {false, true}) {
+        SCOPED_TRACE(single ? "single transaction" : "transaction per transfer");
+        TDataPumpProject p;
+        Prepare(p, single);
+        p.Options.SetValue("OPT_EMPTY_TABLES_BEFORE_TRANSFER", "");
+        AddTransfer(p, source, "B", {"ID"})->Where = "ID > 100";
+        AddTransfer(p, source, "Tab'le \u00e4", {"ID"})->AddColumnMapping("NAME", "NO_SUCH", false);
+        for (int i = 0; i < 3; ++i) AddTransfer(p, source, "C", {"ID", "NAME"})->Where = "ID > 200";
+        const QStringList log = Run(my.get(), fb.get(), p, 100);
+        ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
+        EXPECT_TRUE(log.contains("Aborting data transfer process")) << log.join('\n').toStdString();
+        EXPECT_EQ(log.filter("Opening source query").size(), 2);
+        EXPECT_EQ(States(), QStringLiteral("Trg \u00e4=0 check=0 Idx 1=0 pk=0"));
+        EXPECT_EQ(Rows(watcher.get(), "select count(*) from C where ID > 200"), QStringList({"0"}));
+        EXPECT_EQ(Rows(watcher.get(), "select count(*) from B where ID > 100"), QStringList({"150"}));
+        FbRun("delete from B where ID > 100");
+    }
 }
 
 }  // namespace
