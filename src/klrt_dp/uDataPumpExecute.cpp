@@ -308,9 +308,12 @@ void TDataPumpEngine::Execute() {
                 }
             } catch (const std::exception& e) {
                 hadErrors = true;
-                const QString message = MessageOf(e);
-                Report(QStringLiteral("Error: ") + message);
-                t->Messages.Add(QStringLiteral("Error: ") + message.trimmed());
+                // A destination already reported lost cannot end its transaction: no second error
+                if (!(regionFailed && !DestConnection->GetConnected())) {
+                    const QString message = MessageOf(e);
+                    Report(QStringLiteral("Error: ") + message);
+                    t->Messages.Add(QStringLiteral("Error: ") + message.trimmed());
+                }
                 try {
                     if (destTr->GetInTransaction()) destTr->Rollback();
                 } catch (...) {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "KlrFirebirdConnectionSupport.h"
+#include "KlrScratchMariaDB.h"
 #include "KlrTestSupport.h"
 #include "uDataPumpEngine.h"
 #include "uKLR_ConnectivityFactory.h"
@@ -424,6 +425,47 @@ TEST_F(DataPumpFirebirdDestination, APrepareFailureInTheSecondOfFiveTransfersSti
         EXPECT_EQ(Rows(watcher.get(), "select count(*) from B where ID > 100"), QStringList({"150"}));
         FbRun("delete from B where ID > 100");
     }
+}
+
+// A destination server that dies mid-run (a MariaDB server of the test's own, killed): one clear
+// error ends the run, not one failed row after another
+TEST_F(DataPumpServers, ADestinationKilledMidRunEndsTheRunWithOneError) {
+    klrtest::ScratchMariaDB scratch;
+    if (!scratch.Start()) {
+        if (klrtest::InCI()) FAIL() << "no scratch MariaDB server: " << scratch.Error().toStdString();
+        GTEST_SKIP() << "no scratch MariaDB server: " << scratch.Error().toStdString();
+    }
+    FbNumbers("A", 20000);
+    std::unique_ptr<TKLR_Connection> dest(KLR_GetConnection(ctMySQL));
+    dest->SetServerName(scratch.Host());
+    dest->SetUserName(scratch.User());
+    dest->SetPassword(scratch.Password());
+    dest->SetDatabaseName(scratch.Database());
+    dest->GetParams().SetValue(QStringLiteral("PORT"), QString::number(scratch.Port()));
+    dest->Connect();
+    dest->ExecuteDirect("CREATE TABLE a (ID INT PRIMARY KEY, NAME VARCHAR(20))");
+    TDataPumpProject p;
+    AddTransfer(p, "A", "a", {"ID", "NAME"});
+    AddTransfer(p, "A", "a", {"ID", "NAME"});
+    auto engine = std::make_unique<TDataPumpEngine>();
+    engine->SetFreeOnTerminate(false);
+    engine->RowsPerCommit = 1000;
+    TLines lines;
+    engine->RunProject(fb.get(), dest.get(), &p, {}, [&](const QString& l) { lines.Add(l); }, true);
+    // the server process belongs to this thread: killed from here once 5,500 rows went
+    while (engine->RecCnt < 5500 && engine->isRunning()) QThread::yieldCurrentThread();
+    scratch.Kill();
+    engine->wait();
+    ASSERT_TRUE(engine->FatalException().isEmpty()) << engine->FatalException().toStdString();
+    const QStringList log = lines.Lines();
+    const QStringList errors = log.filter(QRegularExpression("^Error"));
+    ASSERT_EQ(errors.size(), 1) << log.join('\n').toStdString();
+    EXPECT_FALSE(dest->GetConnected());
+    EXPECT_EQ(log.filter("Opening source query").size(), 1) << "the second transfer does not run";
+    EXPECT_EQ(log.filter("Committing... [5000]").size(), 1);
+    const KStringList& m = p.Transfers[0]->Messages;
+    EXPECT_LE(m.Count(), 8) << m.Text().toStdString();
+    EXPECT_TRUE(m.Lines().filter("Source values:").size() <= 1);
 }
 
 }  // namespace
