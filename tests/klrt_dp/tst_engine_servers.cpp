@@ -285,7 +285,12 @@ TEST_F(DataPumpServers, EmptySourceUnmatchedMappingAndMissingQueryEachGetTheirLi
     brackets->AddColumnMapping("\"NAME\"", "NAME", false);
     brackets->Where = "ID > 7";
     brackets->OrderBy = "ID desc";
+    // a MariaDB destination has nothing to switch off and prints no heading
+    p.Options.SetValue("OPT_DISABLE_TRIGGERS", "1");
+    p.Options.SetValue("OPT_DISABLE_CONSTRAINTS", "1");
+    p.Options.SetValue("OPT_DISABLE_USER_INDICES", "1");
     const QStringList log = Run(fb.get(), my.get(), p);
+    EXPECT_TRUE(log.filter("Disabling").isEmpty() && log.filter("Enabling").isEmpty()) << log.join('\n').toStdString();
     ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
     EXPECT_EQ(p.Transfers[0]->Messages.Lines(),
               QStringList({"[no errors found]", "",
