@@ -1,0 +1,135 @@
+// The data pump engine: runs a data pump project (uDataPumpProject.h) on a thread of its own.
+// For each transfer in project order it reads the source rows through a cursor on the source
+// connection and inserts each row through one prepared, parameterised statement on the
+// destination connection; around this it can switch destination triggers, constraints and user
+// indices off and on again, empty the destination tables first, commit every so many rows or
+// once for the whole project, and roll back when rows failed.
+//
+// Ownership: the engine connects nothing and owns neither connection nor the project; the two
+// connections and the project must not be used by another thread while it runs.
+//
+// Threads: Execute runs on the engine's thread and calls the log sink and the callback from
+// there, so both must accept calls from that thread (the window forwards to its own thread by a
+// queued call; the console prints). Cancelling is the owner calling Terminate(): an atomic flag
+// the run looks at every 100 processed or 100 failed rows and after each transfer.
+// ClearCallback may be called from any thread while the run lasts.
+// With FreeOnTerminate (the default) the engine deletes itself through deleteLater when the
+// thread has finished (the owner's thread must run an event loop); the console program clears
+// it, waits for the thread and deletes the engine itself.
+// Priorities: the thread starts one step above normal (QThread::HighPriority), and runs at
+// normal priority with a yield after every row (LowPriority) or at the highest priority without
+// yielding. On Linux under the default scheduler the kernel ignores these thread priorities, so
+// only the yield makes a difference there.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include <QtCore/QMutex>
+#include <QtCore/QString>
+#include <QtCore/QThread>
+
+#include "uDataPumpProject.h"
+#include "uKLR_FieldTypes.h"
+
+class TKLR_Connection;
+class TKLR_Cursor;
+class TKLR_Statement;
+class TKLR_Transaction;
+class TDataPumpEngine;
+
+using TDataPumpCallback = std::function<void(TDataPumpEngine* sender, TDataPumpProject* project,
+                                             const QString& srcTable, const QString& destTable,
+                                             qint64 recCnt, qint64 recErrors, bool finished)>;
+// Receives the run's log lines, on the engine's thread
+using TDataPumpLog = std::function<void(const QString& line)>;
+
+enum TPumpOption : uint8_t {
+    poDisableTriggers = 0,
+    poDisableConstraints = 1,
+    poDisableUserIndices = 2,
+    poEmptyTables = 3,
+    poNeverCommitOnErrors = 4,
+    poSingleTransactionForProject = 5,
+};
+// A set of TPumpOption by bit
+using TPumpOptions = uint8_t;
+
+enum TActionTiming { atBefore, atAfter };
+
+class TDataPumpEngine : public QThread {
+public:
+    TDataPumpEngine();
+    ~TDataPumpEngine() override;
+
+    // Options from the project's "OPT_..." flags ("1" is on); RowsPerCommit is set by the caller
+    void SetOptions(const KStringList& options);
+    bool HasOption(TPumpOption o) const { return (Options >> o) & 1; }
+    // Stores the arguments and starts the thread; once per engine
+    void RunProject(TKLR_Connection* srcConnection, TKLR_Connection* destConnection, TDataPumpProject* project,
+                    TDataPumpCallback callback, TDataPumpLog log, bool lowPriority);
+
+    void Report(const QString& msg);
+    void DoCallback(TDataPumpEngine* sender, TDataPumpProject* project, const QString& srcTable,
+                    const QString& destTable, qint64 recCnt, qint64 recErrors, bool finished);
+    // Unsets the callback and the log, for an owner that goes away while the thread runs
+    void ClearCallback();
+    // Name quoted by the side's delimiter; inner quote characters are doubled
+    QString MakeDelimited(const QString& name, bool isSource) const;
+
+    // Cancelling: sets the flag the run checks at its checkpoints
+    void Terminate() { m_terminated.store(true); }
+    bool Terminated() const { return m_terminated.load(); }
+    bool FreeOnTerminate() const { return m_freeOnTerminate; }
+    void SetFreeOnTerminate(bool on);
+    // The exception that left Execute, when one did (empty otherwise)
+    QString FatalException() const;
+
+    // Destination preparation
+    void DisableTriggers(const QString& table);
+    void EnableTriggers(const QString& table);
+    void DisableConstraints(const QString& table);
+    void EnableConstraints(const QString& table);
+    void DisableUserIndices(const QString& table);
+    void EnableUserIndices(const QString& table);
+    void SetIdentityInsert(const QString& table, TActionTiming timing);
+    void EmptyTables(bool single, TKLR_Transaction* transaction);
+    void DisableDestObjects(TDataPumpTransfer* transfer);
+    void EnableDestObjects(TDataPumpTransfer* transfer);
+
+    static QString PadRight(const QString& s, int width);
+    static TFieldType MapFieldType(TFieldType type);
+    // The server message without the client library's prefix and the statement text
+    static QString CleanMessage(const QString& message);
+
+    TKLR_Connection* SrcConnection = nullptr;
+    TKLR_Connection* DestConnection = nullptr;
+    TDataPumpProject* Project = nullptr;
+    TDataPumpTransfer* CurrentTransfer = nullptr;
+    std::atomic<qint64> RecCnt{0};
+    std::atomic<qint64> RecErrors{0};
+    std::atomic<qint64> RecTransferred{0};
+    bool LowPriority = false;
+    TPumpOptions Options = 0;
+    qint64 RowsPerCommit = 10000;
+    bool TruncateLargeValues = false;
+
+protected:
+    void run() override;
+    virtual void Execute();
+
+private:
+    enum class TEnableKind { Triggers, Constraints, Indices };
+    void SwitchObjects(TEnableKind kind, const QString& table, bool enable);
+    bool DestIsFirebird();
+
+    QMutex m_sinkLock;
+    TDataPumpCallback m_callback;
+    TDataPumpLog m_log;
+    std::atomic<bool> m_terminated{false};
+    bool m_freeOnTerminate = true;
+    mutable QMutex m_fatalLock;
+    QString m_fatal;
+    QThread::Priority m_priority = QThread::HighPriority;
+};

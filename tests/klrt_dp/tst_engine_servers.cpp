@@ -1,0 +1,476 @@
+// The data pump engine on its thread, Firebird 3 to MariaDB and back on the test servers: rows of
+// the common types compared one by one (BLOB values on every twentieth row: each costs the
+// Firebird client several round trips), the commit points, the rollback of a transfer with a
+// failing row, an empty source, an unmatched mapping and a cancel.
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QMutex>
+#include <QtCore/QRegularExpression>
+
+#include <memory>
+
+#include "KlrFirebirdConnectionSupport.h"
+#include "KlrScratchMariaDB.h"
+#include "KlrTestSupport.h"
+#include "uDataPumpEngine.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_Statement.h"
+
+namespace {
+
+const auto* const g_fbShutdown = klrfbtest::ShutdownClientAtExit();
+
+using klrtest::Env;
+using klrtest::Server;
+
+const QString kMyDb = QStringLiteral("klrtest_klrtdp");
+
+// Log lines collected from the engine's thread
+class TLines {
+public:
+    void Add(const QString& l) {
+        QMutexLocker lock(&m_lock);
+        m_lines << l;
+    }
+    QStringList Lines() {
+        QMutexLocker lock(&m_lock);
+        return m_lines;
+    }
+
+private:
+    QMutex m_lock;
+    QStringList m_lines;
+};
+
+class DataPumpServers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KLR_REQUIRE_SERVER(Server::Firebird);
+        KLR_REQUIRE_SERVER(Server::MariaDB);
+        file = QDir(Env("KLR_TEST_FB_DBDIR"))
+                   .filePath(QStringLiteral("dp_%1_%2.fdb")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())));
+        QFile::remove(file);
+        fb = klrfbtest::NewServerConnection(ctFirebird, file);
+        klrfbtest::CreateDatabaseAndConnect(fb.get(), file);
+        {
+            std::unique_ptr<TKLR_Connection> c(MyConnection(QString()));
+            c->Connect();
+            c->ExecuteDirect(QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + kMyDb + QStringLiteral(" CHARACTER SET utf8mb4"));
+        }
+        my.reset(MyConnection(kMyDb));
+        my->Connect();
+        prefix = QStringLiteral("t%1_").arg(QCoreApplication::applicationPid());
+    }
+    void TearDown() override {
+        if (my) {
+            for (const QString& t : myTables) my->ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS ") + t);
+            my.reset();
+        }
+        if (fb && fb->GetConnected()) fb->DropDatabase();
+    }
+    static TKLR_Connection* MyConnection(const QString& db) {
+        TKLR_Connection* c = KLR_GetConnection(ctMySQL);
+        c->SetServerName(Env("KLR_TEST_MYSQL_HOST"));
+        c->SetUserName(Env("KLR_TEST_MYSQL_USER"));
+        c->SetPassword(Env("KLR_TEST_MYSQL_PASSWORD"));
+        c->SetDatabaseName(db);
+        c->GetParams().SetValue(QStringLiteral("PORT"), Env("KLR_TEST_MYSQL_PORT"));
+        return c;
+    }
+    QString MyTable(const QString& name) {
+        const QString t = prefix + name;
+        myTables << t;
+        my->ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS ") + t);
+        return t;
+    }
+    void FbRun(const QString& sql) {
+        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(fb.get(), false));
+        std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(fb.get()));
+        st->SetTransaction(tr.get());
+        tr->StartTransaction();
+        st->GetSQL().SetText(sql);
+        st->Execute();
+        tr->Commit();
+    }
+    // Every row of the query as one text, in order
+    static QStringList Rows(TKLR_Connection* c, const QString& sql) {
+        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, false));
+        std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c));
+        q->SetTransaction(tr.get());
+        q->GetSQL().SetText(sql);
+        q->Open();
+        QStringList rows;
+        for (; !q->GetEof(); q->Next()) {
+            QStringList cells;
+            for (int i = 0; i < q->GetFieldCount(); ++i)
+                cells << (q->FieldIsNull(i) ? QStringLiteral("<null>") : q->GetFieldAsString(i));
+            rows << cells.join(QLatin1Char('|'));
+        }
+        q->Close();
+        if (tr->GetInTransaction()) tr->Commit();
+        return rows;
+    }
+    // Runs the project and waits for the end; answers the log
+    QStringList Run(TKLR_Connection* src, TKLR_Connection* dest, TDataPumpProject& p, qint64 rowsPerCommit = 10000,
+                    std::function<void(TDataPumpEngine*, qint64)> onCheckpoint = {}) {
+        auto engine = std::make_unique<TDataPumpEngine>();
+        engine->SetFreeOnTerminate(false);
+        engine->RowsPerCommit = rowsPerCommit;
+        engine->SetOptions(p.Options);
+        TLines lines;
+        engine->RunProject(
+            src, dest, &p,
+            [&](TDataPumpEngine* e, TDataPumpProject*, const QString&, const QString&, qint64 cnt, qint64, bool finished) {
+                if (!finished && onCheckpoint) onCheckpoint(e, cnt);
+            },
+            [&](const QString& l) { lines.Add(l); }, false);
+        engine->wait();
+        fatal = engine->FatalException();
+        return lines.Lines();
+    }
+    static TDataPumpTransfer* AddTransfer(TDataPumpProject& p, const QString& src, const QString& dest,
+                                          const QStringList& columns) {
+        TDataPumpTransfer* t = p.NewTransfer();
+        t->SrcTable = src;
+        t->SrcName = src;
+        t->DestTable = dest;
+        for (const QString& c : columns) t->AddColumnMapping(c, c, false);
+        return t;
+    }
+    static QStringList Matching(const QStringList& log, const QString& start) {
+        QStringList out;
+        for (const QString& l : log)
+            if (l.startsWith(start)) out << l;
+        return out;
+    }
+    // A Firebird table of n integer rows 1..n
+    void FbNumbers(const QString& table, int n) {
+        FbRun(QStringLiteral("create table %1 (ID integer not null primary key, NAME varchar(20))").arg(table));
+        FbRun(QStringLiteral("execute block as declare i integer = 1; begin while (i <= %2) do begin "
+                             "insert into %1 values (:i, 'n' || :i); i = i + 1; end end")
+                  .arg(table)
+                  .arg(n));
+    }
+
+    QString file, prefix, fatal;
+    QStringList myTables;
+    std::unique_ptr<TKLR_Connection> fb, my;
+};
+
+TEST_F(DataPumpServers, RowsOfEveryCommonTypeGoFromFirebirdToMariaDBAndBackUnchanged) {
+    const int n = 20000;
+    const QStringList cols = {"ID", "SI", "BI", "NUM", "DBL", "VC", "D", "TS", "MEMO", "BIN"};
+    FbRun("create table SRC (ID integer not null primary key, SI smallint, BI bigint, NUM numeric(18,4), "
+          "DBL double precision, VC varchar(100), D date, TS timestamp, MEMO blob sub_type text, BIN blob sub_type binary)");
+    FbRun(QStringLiteral(
+              "execute block as declare i integer = 1; begin while (i <= %1) do begin "
+              "insert into SRC values (:i, mod(:i, 30000) - 15000, :i * 1000000007, :i * 1234.5678 + 99999999999.0001, "
+              ":i / 7.0, 'r' || :i || ' it''s \"q\" ' || ascii_char(13) || ascii_char(10) || 'K\u00f6ln \u00e9\u20ac', "
+              "dateadd(:i day to date '2000-01-01'), dateadd(:i second to timestamp '2002-08-21 14:05:09.1230'), "
+              "iif(mod(:i, 20) = 0, 'memo ' || :i || ascii_char(10) || '\u00fc', null), "
+              "iif(mod(:i, 20) = 1, cast(x'00FF' || x'0D0A' || lpad('', mod(:i, 50), 'Z') as blob sub_type binary), null)); "
+              "i = i + 1; end end")
+              .arg(n - 1));
+    // a row of NULLs and a row with a 1 MB binary value
+    FbRun(QStringLiteral("insert into SRC (ID) values (%1)").arg(n));
+    {
+        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(fb.get(), false));
+        std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(fb.get()));
+        st->SetTransaction(tr.get());
+        tr->StartTransaction();
+        st->GetSQL().SetText("update SRC set BIN = :b where ID = 1");
+        QByteArray big(1 << 20, '\0');
+        for (int i = 0; i < big.size(); ++i) big[i] = char(i * 31 % 256);
+        st->SetParamBlobData("b", big);
+        st->Execute();
+        tr->Commit();
+    }
+    const QString mt = MyTable("roundtrip");
+    my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT PRIMARY KEY, SI SMALLINT, BI BIGINT, NUM DECIMAL(18,4), "
+                                     "DBL DOUBLE, VC VARCHAR(100), D DATE, TS DATETIME(3), MEMO LONGTEXT, BIN LONGBLOB) "
+                                     "CHARACTER SET utf8mb4").arg(mt));
+    TDataPumpProject there;
+    AddTransfer(there, "SRC", mt, cols);
+    QStringList log = Run(fb.get(), my.get(), there, 1000);
+    ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
+    ASSERT_EQ(Matching(log, "Error").size(), 0) << log.join('\n').toStdString();
+    EXPECT_EQ(there.Transfers[0]->Messages.At(0), "[no errors found]");
+    EXPECT_TRUE(log.contains("Finished data tranfer process!"));
+
+    FbRun("create table BACK (ID integer not null primary key, SI smallint, BI bigint, NUM numeric(18,4), "
+          "DBL double precision, VC varchar(100), D date, TS timestamp, MEMO blob sub_type text, BIN blob sub_type binary)");
+    TDataPumpProject back;
+    AddTransfer(back, mt, "BACK", cols);
+    log = Run(my.get(), fb.get(), back, 1000);
+    ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
+    ASSERT_EQ(Matching(log, "Error").size(), 0) << log.join('\n').toStdString();
+
+    const QStringList a = Rows(fb.get(), "select * from SRC order by ID");
+    const QStringList b = Rows(fb.get(), "select * from BACK order by ID");
+    ASSERT_EQ(a.size(), n);
+    ASSERT_EQ(b.size(), n);
+    int diffs = 0;
+    for (int i = 0; i < n && diffs < 5; ++i)
+        if (a[i] != b[i]) {
+            ++diffs;
+            ADD_FAILURE() << "row " << i << ":\n" << a[i].left(300).toStdString() << "\n" << b[i].left(300).toStdString();
+        }
+    EXPECT_TRUE(a[19].contains("memo 20\n\u00fc")) << a[19].left(200).toStdString();
+    EXPECT_TRUE(a[n - 1].endsWith("<null>|<null>|<null>")) << a[n - 1].toStdString();
+}
+
+TEST_F(DataPumpServers, CommitsComeAtTheFirstCheckpointThenEveryRowsPerCommit) {
+    FbNumbers("A", 230);
+    FbNumbers("B", 120);
+    const QString ma = MyTable("ca"), mb = MyTable("cb");
+    my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT PRIMARY KEY, NAME VARCHAR(20))").arg(ma));
+    my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT PRIMARY KEY, NAME VARCHAR(20))").arg(mb));
+    TDataPumpProject p;
+    AddTransfer(p, "A", ma, {"ID", "NAME"});
+    AddTransfer(p, "B", mb, {"ID", "NAME"});
+    const QStringList log = Run(fb.get(), my.get(), p, 50);
+    ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
+    EXPECT_EQ(Matching(log, "Committing"),
+              QStringList({"Committing... [100]", "Committing... [150]", "Committing... [200]", "Committing... [50]",
+                           "Committing... [100]"}))
+        << log.join('\n').toStdString();
+    EXPECT_EQ(Rows(my.get(), "select count(*) from " + ma), QStringList({"230"}));
+    EXPECT_EQ(Rows(my.get(), "select count(*) from " + mb), QStringList({"120"}));
+    EXPECT_EQ(Matching(log, QString()).filter("done transferring data").size(), 2);
+    EXPECT_TRUE(Matching(log, QString()).filter("[processed 230 records, transferred 230 records, 0 errors]").size() == 1);
+}
+
+TEST_F(DataPumpServers, NeverCommitWithOneFailingRowKeepsNothingOfThatTransfer) {
+    FbNumbers("A", 300);
+    FbRun("update A set NAME = 'much too long for it' where ID = 250");
+    const QString ma = MyTable("nc");
+    my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT PRIMARY KEY, NAME VARCHAR(5)) ").arg(ma));
+    my->ExecuteDirect("SET SESSION sql_mode = 'STRICT_ALL_TABLES'");
+    TDataPumpProject p;
+    p.Options.SetValue("OPT_ROLLBACK_AFTER_ERRORS", "1");
+    AddTransfer(p, "A", ma, {"ID", "NAME"});
+    // the engine's destination must be strict, so a too-long value fails
+    std::unique_ptr<TKLR_Connection> dest(MyConnection(kMyDb));
+    dest->Connect();
+    dest->ExecuteDirect("SET SESSION sql_mode = 'STRICT_ALL_TABLES'");
+    const QStringList log = Run(fb.get(), dest.get(), p, 50);
+    ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
+    EXPECT_TRUE(Matching(log, "Committing").isEmpty()) << log.join('\n').toStdString();
+    EXPECT_EQ(Rows(my.get(), "select count(*) from " + ma), QStringList({"0"})) << "seen from another connection";
+    const KStringList& m = p.Transfers[0]->Messages;
+    ASSERT_GE(m.Count(), 4);
+    EXPECT_EQ(m.At(1), "Source values:");
+    EXPECT_EQ(m.At(2), TDataPumpEngine::PadRight("ID", 60) + " = 250");
+    EXPECT_EQ(m.Lines().back(), "Finished transferring data [processed 300 records, transferred 299 records, 1 errors]");
+}
+
+TEST_F(DataPumpServers, EmptySourceUnmatchedMappingAndMissingQueryEachGetTheirLines) {
+    FbRun("create table E (ID integer, NAME varchar(20))");
+    FbNumbers("A", 10);
+    const QString me = MyTable("e");
+    my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT, NAME VARCHAR(20))").arg(me));
+    TDataPumpProject p;
+    AddTransfer(p, "E", me, {"ID", "NAME"});
+    AddTransfer(p, "A", me, {"ID"})->AddColumnMapping("NOPE", "NAME", false);
+    TDataPumpTransfer* q = p.NewTransfer();
+    q->SrcName = "no such query";
+    q->DestTable = me;
+    TDataPumpTransfer* brackets = AddTransfer(p, "A", me, {});
+    brackets->AddColumnMapping("[ID]", "ID", false);
+    brackets->AddColumnMapping("\"NAME\"", "NAME", false);
+    brackets->Where = "ID > 7";
+    brackets->OrderBy = "ID desc";
+    // a MariaDB destination has nothing to switch off and prints no heading
+    p.Options.SetValue("OPT_DISABLE_TRIGGERS", "1");
+    p.Options.SetValue("OPT_DISABLE_CONSTRAINTS", "1");
+    p.Options.SetValue("OPT_DISABLE_USER_INDICES", "1");
+    const QStringList log = Run(fb.get(), my.get(), p);
+    EXPECT_TRUE(log.filter("Disabling").isEmpty() && log.filter("Enabling").isEmpty()) << log.join('\n').toStdString();
+    ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
+    EXPECT_EQ(p.Transfers[0]->Messages.Lines(),
+              QStringList({"[no errors found]", "",
+                           "Finished transferring data [processed 0 records, transferred 0 records, 0 errors]"}));
+    ASSERT_FALSE(p.Transfers[1]->Messages.IsEmpty()) << log.join('\n').toStdString();
+    ASSERT_FALSE(p.Transfers[2]->Messages.IsEmpty()) << log.join('\n').toStdString();
+    EXPECT_EQ(p.Transfers[1]->Messages.At(0), "Error: source column \"NOPE\" not found");
+    EXPECT_EQ(p.Transfers[2]->Messages.At(0), "Error: source query \"no such query\" not found");
+    EXPECT_TRUE(log.contains("Error: source column \"NOPE\" not found"));
+    EXPECT_EQ(Rows(my.get(), "select ID, NAME from " + me + " order by ID"), QStringList({"8|n8", "9|n9", "10|n10"}));
+    EXPECT_TRUE(log.contains("Opening source query [select * from A\r\nWHERE ID > 7\r\nORDER BY ID desc]"))
+        << log.join('\n').toStdString();
+}
+
+TEST_F(DataPumpServers, ACancelInTheFirst99RowsIsSeenAtTheTransfersEnd) {
+    FbNumbers("A", 99);
+    FbNumbers("B", 500);
+    const QString ma = MyTable("x1"), mb = MyTable("x2");
+    my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT, NAME VARCHAR(20))").arg(ma));
+    my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT, NAME VARCHAR(20))").arg(mb));
+    TDataPumpProject p;
+    AddTransfer(p, "A", ma, {"ID", "NAME"});
+    AddTransfer(p, "B", mb, {"ID", "NAME"});
+    auto engine = std::make_unique<TDataPumpEngine>();
+    engine->SetFreeOnTerminate(false);
+    engine->SetOptions(p.Options);
+    TLines lines;
+    engine->Terminate();  // before the first row: seen only when the transfer ends
+    engine->RunProject(fb.get(), my.get(), &p, {}, [&](const QString& l) { lines.Add(l); }, true);
+    engine->wait();
+    const QStringList log = lines.Lines();
+    EXPECT_TRUE(log.contains("Transfer cancelled by user [99 records]")) << log.join('\n').toStdString();
+    EXPECT_EQ(log.filter("done transferring data").size(), 1);
+    EXPECT_EQ(Rows(my.get(), "select count(*) from " + ma), QStringList({"0"})) << "a cancelled transfer is rolled back";
+    EXPECT_EQ(Rows(my.get(), "select count(*) from " + mb), QStringList({"0"})) << "the next transfer does not run";
+}
+
+// Triggers and indices of a Firebird destination table, from another connection
+class DataPumpFirebirdDestination : public DataPumpServers {
+protected:
+    void TearDown() override {
+        watcher.reset();
+        DataPumpServers::TearDown();
+    }
+    void MakeTables() {
+        // a name that needs quotes, with an apostrophe and a non-ASCII letter
+        FbRun(QStringLiteral("create table \"Tab'le \u00e4\" (ID integer not null primary key, NAME varchar(20), "
+                             "constraint CHK_ID check (ID > 0))"));
+        FbRun(QStringLiteral("create index \"Idx 1\" on \"Tab'le \u00e4\" (NAME)"));
+        FbRun(QStringLiteral("create trigger \"Trg \u00e4\" for \"Tab'le \u00e4\" before insert as begin "
+                             "new.NAME = upper(new.NAME); end"));
+        FbRun("create table B (ID integer not null primary key, NAME varchar(20))");
+        FbRun("create table C (ID integer not null primary key, NAME varchar(20))");
+        FbRun("insert into B values (1, 'b')");
+        FbRun("insert into C values (1, 'c')");
+        const QString src = MyTable("fbsrc");
+        my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT, NAME VARCHAR(20))").arg(src));
+        my->ExecuteDirect(QStringLiteral("INSERT INTO %1 SELECT seq, CONCAT('n', seq) FROM seq_1_to_250").arg(src));
+        source = src;
+        watcher = klrfbtest::NewServerConnection(ctFirebird, file);
+        watcher->Connect();
+    }
+    // "active" flags of the user trigger, the user index, the check trigger and the primary key's index
+    QString States() {
+        const QStringList triggers = Rows(watcher.get(), QStringLiteral(
+            "select trim(rdb$trigger_name) || '=' || coalesce(rdb$trigger_inactive, 0) from rdb$triggers "
+            "where rdb$relation_name = 'Tab''le \u00e4' and coalesce(rdb$system_flag, 0) = 0 order by 1"));
+        const QStringList checks = Rows(watcher.get(), QStringLiteral(
+            "select min(coalesce(rdb$trigger_inactive, 0)) from rdb$triggers where rdb$relation_name = 'Tab''le \u00e4' "
+            "and rdb$trigger_name like 'CHECK%'"));
+        const QStringList indices = Rows(watcher.get(), QStringLiteral(
+            "select trim(rdb$index_name) || '=' || coalesce(rdb$index_inactive, 0) from rdb$indices "
+            "where rdb$relation_name = 'Tab''le \u00e4' order by 1"));
+        return QStringLiteral("%1 check=%2 %3").arg(triggers.join(' '), checks.join(' '),
+                                                    indices.filter(QStringLiteral("Idx 1")).join(' ')) +
+               QStringLiteral(" pk=") + indices.filter(QStringLiteral("RDB$PRIMARY")).join(' ').section('=', 1);
+    }
+    static void Prepare(TDataPumpProject& p, bool single) {
+        p.DestDelimiter = dtDoubleQuotes;
+        p.Options.SetValue("OPT_DISABLE_TRIGGERS", "1");
+        p.Options.SetValue("OPT_DISABLE_USER_INDICES", "1");
+        p.Options.SetValue("OPT_EMPTY_TABLES_BEFORE_TRANSFER", "1");
+        if (single) p.Options.SetValue("OPT_USE_SINGLE_TRANSACTION", "1");
+    }
+    QString source;
+    std::unique_ptr<TKLR_Connection> watcher;
+};
+
+TEST_F(DataPumpFirebirdDestination, TriggersAndUserIndicesAreOffDuringTheRunAndOnAfterIt) {
+    MakeTables();
+    const QString on = QStringLiteral("Trg \u00e4=0 check=0 Idx 1=0 pk=0");
+    const QString off = QStringLiteral("Trg \u00e4=1 check=0 Idx 1=1 pk=0");
+    ASSERT_EQ(States(), on);
+    for (const bool single : {false, true}) {
+        SCOPED_TRACE(single ? "single transaction" : "transaction per transfer");
+        TDataPumpProject p;
+        Prepare(p, single);
+        AddTransfer(p, source, "Tab'le \u00e4", {"ID", "NAME"});
+        AddTransfer(p, source, "B", {"ID", "NAME"})->Where = "ID < 3";
+        AddTransfer(p, source, "C", {"ID", "NAME"})->Where = "ID < 3";
+        QString during;
+        const QStringList log = Run(my.get(), fb.get(), p, 100, [&](TDataPumpEngine*, qint64 cnt) {
+            if (cnt == 100 && during.isEmpty()) during = States();
+        });
+        ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
+        EXPECT_EQ(during, off) << log.join('\n').toStdString();
+        EXPECT_EQ(States(), on);
+        EXPECT_EQ(log.filter(QRegularExpression("^Emptying ")),
+                  QStringList({"Emptying \"C\" [DELETE FROM \"C\"]", "Emptying \"B\" [DELETE FROM \"B\"]",
+                               QStringLiteral("Emptying \"Tab'le \u00e4\" [DELETE FROM \"Tab'le \u00e4\"]")}));
+        EXPECT_TRUE(log.contains(QStringLiteral("Disabling triggers for table \"Tab'le \u00e4\".")));
+        EXPECT_TRUE(log.contains(QStringLiteral("Disabling \"Trg \u00e4\"...")));
+        EXPECT_TRUE(log.contains(QStringLiteral("Enabling \"Idx 1\"...")));
+        // the trigger did not run while it was off
+        EXPECT_EQ(Rows(watcher.get(), QStringLiteral("select count(*) from \"Tab'le \u00e4\" where NAME = 'n7'")),
+                  QStringList({"1"}));
+        EXPECT_EQ(Rows(watcher.get(), "select count(*) from B"), QStringList({"2"}));
+    }
+}
+
+TEST_F(DataPumpFirebirdDestination, APrepareFailureInTheSecondOfFiveTransfersStillSwitchesEverythingOnAgain) {
+    MakeTables();
+    for (const bool single : {false, true}) {
+        SCOPED_TRACE(single ? "single transaction" : "transaction per transfer");
+        TDataPumpProject p;
+        Prepare(p, single);
+        p.Options.SetValue("OPT_EMPTY_TABLES_BEFORE_TRANSFER", "");
+        AddTransfer(p, source, "B", {"ID"})->Where = "ID > 100";
+        AddTransfer(p, source, "Tab'le \u00e4", {"ID"})->AddColumnMapping("NAME", "NO_SUCH", false);
+        for (int i = 0; i < 3; ++i) AddTransfer(p, source, "C", {"ID", "NAME"})->Where = "ID > 200";
+        const QStringList log = Run(my.get(), fb.get(), p, 100);
+        ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
+        EXPECT_TRUE(log.contains("Aborting data transfer process")) << log.join('\n').toStdString();
+        EXPECT_EQ(log.filter("Opening source query").size(), 2);
+        EXPECT_EQ(States(), QStringLiteral("Trg \u00e4=0 check=0 Idx 1=0 pk=0"));
+        EXPECT_EQ(Rows(watcher.get(), "select count(*) from C where ID > 200"), QStringList({"0"}));
+        EXPECT_EQ(Rows(watcher.get(), "select count(*) from B where ID > 100"), QStringList({"150"}));
+        FbRun("delete from B where ID > 100");
+    }
+}
+
+// A destination server that dies mid-run (a MariaDB server of the test's own, killed): one clear
+// error ends the run, not one failed row after another
+TEST_F(DataPumpServers, ADestinationKilledMidRunEndsTheRunWithOneError) {
+    klrtest::ScratchMariaDB scratch;
+    if (!scratch.Start()) {
+        if (klrtest::InCI()) FAIL() << "no scratch MariaDB server: " << scratch.Error().toStdString();
+        GTEST_SKIP() << "no scratch MariaDB server: " << scratch.Error().toStdString();
+    }
+    FbNumbers("A", 20000);
+    std::unique_ptr<TKLR_Connection> dest(KLR_GetConnection(ctMySQL));
+    dest->SetServerName(scratch.Host());
+    dest->SetUserName(scratch.User());
+    dest->SetPassword(scratch.Password());
+    dest->SetDatabaseName(scratch.Database());
+    dest->GetParams().SetValue(QStringLiteral("PORT"), QString::number(scratch.Port()));
+    dest->Connect();
+    dest->ExecuteDirect("CREATE TABLE a (ID INT PRIMARY KEY, NAME VARCHAR(20))");
+    TDataPumpProject p;
+    AddTransfer(p, "A", "a", {"ID", "NAME"});
+    AddTransfer(p, "A", "a", {"ID", "NAME"});
+    auto engine = std::make_unique<TDataPumpEngine>();
+    engine->SetFreeOnTerminate(false);
+    engine->RowsPerCommit = 1000;
+    TLines lines;
+    engine->RunProject(fb.get(), dest.get(), &p, {}, [&](const QString& l) { lines.Add(l); }, true);
+    // the server process belongs to this thread: killed from here once 5,500 rows went
+    while (engine->RecCnt < 5500 && engine->isRunning()) QThread::yieldCurrentThread();
+    scratch.Kill();
+    engine->wait();
+    ASSERT_TRUE(engine->FatalException().isEmpty()) << engine->FatalException().toStdString();
+    const QStringList log = lines.Lines();
+    const QStringList errors = log.filter(QRegularExpression("^Error"));
+    ASSERT_EQ(errors.size(), 1) << log.join('\n').toStdString();
+    EXPECT_FALSE(dest->GetConnected());
+    EXPECT_EQ(log.filter("Opening source query").size(), 1) << "the second transfer does not run";
+    EXPECT_EQ(log.filter("Committing... [5000]").size(), 1);
+    const KStringList& m = p.Transfers[0]->Messages;
+    EXPECT_LE(m.Count(), 8) << m.Text().toStdString();
+    EXPECT_TRUE(m.Lines().filter("Source values:").size() <= 1);
+}
+
+}  // namespace
