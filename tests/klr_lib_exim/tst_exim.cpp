@@ -2,6 +2,7 @@
 // asked, on SQLite through the ODBC connectivity library and on embedded Firebird.
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QThread>
@@ -39,6 +40,19 @@ extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=
 #endif
 
 namespace {
+
+// The plug-in folder is the test plug-in folder, where the stand-in klr_exim.so lies; the
+// connectivity libraries the bridges run on are named by their paths in the program's folder
+class TRealConnectivityLibraries : public ::testing::Environment {
+public:
+    void SetUp() override {
+        for (TKLR_ConnectionType type : {ctODBC, ctFirebird}) {
+            const QString file = ConnectivityFactory()->GetLibraryFile(type);
+            ConnectivityFactory()->SetLibraryFile(type, QDir(klrtest::PluginDir()).filePath(file));
+        }
+    }
+};
+const auto* const g_realLibraries = ::testing::AddGlobalTestEnvironment(new TRealConnectivityLibraries);
 
 // The fake module's schema, with its system tables kept out of the relations
 class TEximSchema : public fake::TFakeSchema {
@@ -563,7 +577,7 @@ TEST(EximLibrary, MissingLibraryOrEntryPointRaisesClearly) {
     }
     EXPECT_THROW(CreateImportObject(nullptr, ifCSV), Exception);
 
-    qputenv("KELDARA_PLUGIN_DIR", QByteArray(KLR_EXIM_NOENTRY_DIR));
+    qputenv("KELDARA_PLUGIN_DIR", QDir(klrtest::TestPluginDir()).filePath(QStringLiteral("noentry")).toUtf8());
     try {
         CreateExportResultsetObject(nullptr, nullptr, "select 1", nullptr, xfCSV);
         ADD_FAILURE() << "a library without the entry point was called";
