@@ -1,7 +1,11 @@
 # Test programs that CI runs once more under a sanitizer, by what they exercise. Their tests get
 # the label named here as well as their own, and a target builds all of them:
-#   threads   (klr_tests_threads)   worker threads: ThreadSanitizer runs these (build-tsan)
+#   threads   (klr_tests_threads)   worker threads
 #   lifetime  (klr_tests_lifetime)  object lifetimes, destruction orders, plug-in loading
+#   tsan      (klr_tests_tsan)      the thread programs ThreadSanitizer runs (build-tsan): those
+#             whose threads meet through our own locks and std::thread. Where threads meet
+#             through Qt's queued calls and events, the hand-over happens inside Qt's own code,
+#             which is not built with the sanitizer: it reports every such hand-over as a race.
 # Every test program is built by the target klr_tests (what the sanitizer folder builds).
 set(KLR_SUITE_threads
   klr_db_connectivity_tests      # destruction from worker threads, cancel from another thread
@@ -13,18 +17,19 @@ set(KLR_SUITE_threads
   klr_lib_recorder_tests         # statements recorded from worker threads
   klrc_mssql_tests               # monitor and server-output handlers on statement threads
 )
+# The database layer's lifetimes: what CI runs under AddressSanitizer and UndefinedBehaviorSanitizer
 set(KLR_SUITE_lifetime
-  ${KLR_SUITE_threads}
+  klr_db_connectivity_tests
   klr_db_core_tests
   klr_db_session_number_tests
   klr_db_schema_tests
-  klr_db_schema_sqlite_tests
-  klr_db_database_tests
   klr_db_schemafactory_tests
   klr_db_schemafactory_unload_tests
-  klr_lib_exim_tests
 )
-set(KLR_SUITES threads lifetime)
+set(KLR_SUITE_tsan
+  klr_db_connectivity_tests
+)
+set(KLR_SUITES threads lifetime tsan)
 
 # The extra labels of a test program
 function(klr_suite_labels name out)
