@@ -296,7 +296,7 @@ TEST_F(ConnectivityTest, OneLibraryServesTwoTypes) {
 
 TEST_F(ConnectivityTest, MissingLibraryFailsEachTimeUntilTheFileIsThere) {
     TempDir dir;
-    const QString built = QDir(PluginDir()).filePath(QStringLiteral("klrc_test_two.so"));
+    const QString built = QDir(TestPluginDir()).filePath(QStringLiteral("klrc_test_two.so"));
     PluginDirOverride over(dir.Path());
     auto* f = ConnectivityFactory();
     f->SetLibraryFile(ctADO, QStringLiteral("klrc_x.so"));

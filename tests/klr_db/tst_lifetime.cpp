@@ -23,6 +23,9 @@ TEST_F(ConnectivityTest, EveryDestructionOrderIsSafe) {
     for (int i = 0; i < Count; ++i) order[size_t(i)] = i;
     TRecordingConnectionListener watcher;
     int orders = 0;
+    const int liveBefore = klrfake::LiveObjects();
+    const int connectionsBefore = ConnectivityFactory()->GetConnectionCount();
+    const int sessionsBefore = SessionManager()->GetSessionCount();
     // Every order of the first six kinds, the rest freed after them in both directions
     do {
         for (bool reversed : {false, true}) {
@@ -41,6 +44,8 @@ TEST_F(ConnectivityTest, EveryDestructionOrderIsSafe) {
             p->SetTransaction(t.get());
             sc->SetTransaction(t.get());
             st->SetServerOutputToConnection(true);
+            // two connections, a transaction, statement, cursor, dataset, procedure and script
+            ASSERT_EQ(klrfake::LiveObjects(), liveBefore + 8);
 
             auto destroy = [&](int kind) {
                 switch (kind) {
@@ -64,6 +69,10 @@ TEST_F(ConnectivityTest, EveryDestructionOrderIsSafe) {
                 for (auto it = order.rbegin(); it != order.rend(); ++it) destroy(*it);
             else
                 for (int kind : order) destroy(kind);
+            // Nothing outlives its owner, and nothing is freed twice (the sanitizers see that)
+            ASSERT_EQ(klrfake::LiveObjects(), liveBefore) << "after order " << orders;
+            ASSERT_EQ(ConnectivityFactory()->GetConnectionCount(), connectionsBefore) << "after order " << orders;
+            ASSERT_EQ(SessionManager()->GetSessionCount(), sessionsBefore) << "after order " << orders;
             ++orders;
         }
     } while (std::next_permutation(order.begin(), order.begin() + 6));

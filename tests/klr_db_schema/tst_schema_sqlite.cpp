@@ -88,6 +88,7 @@ protected:
         try {
             conn.reset(KLR_GetConnection(ctADO));
         } catch (const Exception& e) {
+            if (klrtest::InCI()) FAIL() << "the generic connectivity library is not there: " << e.Message().toStdString();
             GTEST_SKIP() << "the generic connectivity library is not there: " << e.Message().toStdString();
         }
         conn->SetDatabaseName(QStringLiteral("Driver=SQLite3;Database=%1").arg(db));

@@ -7,6 +7,7 @@
 #include <QtCore/QUuid>
 
 #include "KSecretStore.h"
+#include "KlrTestSupport.h"
 
 TEST(Secrets, MemoryStore) {
     TMemorySecretStore s;
@@ -50,7 +51,11 @@ TEST(Secrets, SystemKeyring) {
     const QString key = QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString secret = QStringLiteral("s3cr\u00e9t");
     const TSecretAnswer w = keyring.Write(key, secret);
-    if (w.Result == TSecretResult::NoKeyring) GTEST_SKIP() << "no system keyring answers: " << qPrintable(w.Message);
+    // scripts/test gives CI a keyring (scripts/with-keyring): there it must answer
+    if (w.Result == TSecretResult::NoKeyring) {
+        if (klrtest::InCI()) FAIL() << "no system keyring answers under CI: " << qPrintable(w.Message);
+        GTEST_SKIP() << "no system keyring answers: " << qPrintable(w.Message);
+    }
     ASSERT_TRUE(w.Ok()) << qPrintable(w.Message);
     const TSecretAnswer r = keyring.Read(key);
     EXPECT_TRUE(r.Ok()) << qPrintable(r.Message);

@@ -394,13 +394,15 @@ TEST_F(MemoTest, CompletionListFiltersInsertsAndOpensOnTheTimer) {
     memo->setCursorPosition(0, 14);
     QTest::keyClick(memo.get(), 'C');
     EXPECT_FALSE(memo->IsCompletionListShown());
-    QTest::qWait(150);
-    EXPECT_TRUE(memo->IsCompletionListShown());
+    EXPECT_TRUE(memo->CodeCompletionTimer()->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return memo->IsCompletionListShown(); }, 30000));
     memo->CloseCompletion();
     memo->setText(QStringLiteral("SELECT 1 -- "));
     memo->setCursorPosition(0, 12);
     QTest::keyClick(memo.get(), 'C');
-    QTest::qWait(150);
+    // The timer runs out inside the comment and opens nothing
+    EXPECT_TRUE(memo->CodeCompletionTimer()->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !memo->CodeCompletionTimer()->isActive(); }, 30000));
     EXPECT_FALSE(memo->IsCompletionListShown());
 
     // List images: an entry with an object moves the text 2 + 17 pixels, one without 19

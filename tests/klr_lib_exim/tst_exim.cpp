@@ -2,6 +2,7 @@
 // asked, on SQLite through the ODBC connectivity library and on embedded Firebird.
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QThread>
@@ -41,6 +42,19 @@ extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=
 
 namespace {
 
+// The plug-in folder is the test plug-in folder, where the stand-in klr_exim.so lies; the
+// connectivity libraries the bridges run on are named by their paths in the program's folder
+class TRealConnectivityLibraries : public ::testing::Environment {
+public:
+    void SetUp() override {
+        for (TKLR_ConnectionType type : {ctODBC, ctFirebird}) {
+            const QString file = ConnectivityFactory()->GetLibraryFile(type);
+            ConnectivityFactory()->SetLibraryFile(type, QDir(klrtest::PluginDir()).filePath(file));
+        }
+    }
+};
+const auto* const g_realLibraries = ::testing::AddGlobalTestEnvironment(new TRealConnectivityLibraries);
+
 using klrtest::TEximSchema;
 
 void Exec(TKLR_Connection* c, const QString& sql) {
@@ -77,9 +91,6 @@ enum class Db { Sqlite, Firebird };
 class Bridge : public ::testing::TestWithParam<Db> {
 protected:
     void SetUp() override {
-        // The plug-in folder is the stand-in's: the connectivity libraries come from the program's
-        ConnectivityFactory()->SetLibraryFile(ctODBC, QStringLiteral(KLR_PROGRAM_DIR "/klrc_gen.so"));
-        ConnectivityFactory()->SetLibraryFile(ctFirebird, QStringLiteral(KLR_PROGRAM_DIR "/klrc_fb.so"));
         if (GetParam() == Db::Sqlite) {
             QFile ini(dir.File("odbc.ini"));
             ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -556,7 +567,7 @@ TEST(EximLibrary, MissingLibraryOrEntryPointRaisesClearly) {
     }
     EXPECT_THROW(CreateImportObject(nullptr, ifCSV), Exception);
 
-    qputenv("KELDARA_PLUGIN_DIR", QByteArray(KLR_EXIM_NOENTRY_DIR));
+    qputenv("KELDARA_PLUGIN_DIR", QDir(klrtest::TestPluginDir()).filePath(QStringLiteral("noentry")).toUtf8());
     try {
         CreateExportResultsetObject(nullptr, nullptr, "select 1", nullptr, xfCSV);
         ADD_FAILURE() << "a library without the entry point was called";

@@ -15,11 +15,11 @@ namespace klrtest {
 inline QStringList ModuleLog() { return qApp->property("klrtest_log").toStringList(); }
 inline void ClearModuleLog() { qApp->setProperty("klrtest_log", QStringList()); }
 
-// A folder holding links to some files of the build's plug-in folder (or empty files of the
-// given names), used as the plug-in folder while it lives
+// A folder holding links to some files of the build's test plug-in folder (or empty files of
+// the given names), used as the plug-in folder while it lives
 class PluginFolder {
 public:
-    PluginFolder() : m_old(qgetenv("KELDARA_PLUGIN_DIR")), m_bin(klrtest::PluginDir()) {
+    PluginFolder() : m_old(qgetenv("KELDARA_PLUGIN_DIR")), m_bin(klrtest::TestPluginDir()) {
         qputenv("KELDARA_PLUGIN_DIR", m_dir.Path().toUtf8());
     }
     ~PluginFolder() { qputenv("KELDARA_PLUGIN_DIR", m_old); }

@@ -37,7 +37,7 @@ public:
 class GUIFactoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QString bin = PluginDir();
+        const QString bin = TestPluginDir();
         for (TKLR_SchemaType t : {stInterBase, stFirebird, stMSSQL}) saved[t] = SchemaFactory()->GetPackageFile(t);
         SchemaFactory()->SetPackageFile(stInterBase, bin + QStringLiteral("/klro_test_gui.so"));
         SchemaFactory()->SetPackageFile(stFirebird, bin + QStringLiteral("/klro_test_gui.so"));

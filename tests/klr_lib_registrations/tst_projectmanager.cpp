@@ -648,7 +648,7 @@ TEST_F(ProjectManagerTest, DestroyingTheManagerAfterTheLoadingThreadEndedButBefo
     m->OnLoadingDone = [&](TServerProjectManager*, TKLR_ServerRegistration*) { ++done; };
     m->StartLoading();
     // The thread ends on its own; its end is queued to the main thread, which does not run it
-    QThread::msleep(300);
+    m->WaitForLoadingThread();
     m.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(done, 0);

@@ -14,6 +14,7 @@
 
 #include <QtCore/QTemporaryDir>
 
+#include <atomic>
 #include <thread>
 
 #include "KlrFirebirdTestSupport.h"
@@ -219,12 +220,16 @@ TEST_F(FbClient, CancelFromAnotherThread) {
     KFB_Statement st;
     st.Prepare(att, tr,
                "execute block returns (n bigint) as begin n = 0; while (n < 10000000000) do n = n + 1; suspend; end");
-    std::thread canceller([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        att.Cancel();
+    // A cancel that reaches the server before the statement runs is lost: it is sent until the
+    // statement has ended
+    std::atomic<bool> finished{false};
+    bool landed = false;
+    std::thread canceller([&] {
+        klrtest::WaitUntil([&] {
+            if (att.Cancel()) landed = true;
+            return finished.load();
+        }, 60000, 20);
     });
-    QElapsedTimer t;
-    t.start();
     try {
         st.Execute(tr);
         while (st.Fetch()) {}
@@ -232,8 +237,9 @@ TEST_F(FbClient, CancelFromAnotherThread) {
     } catch (const EFB_Error& e) {
         EXPECT_EQ(e.GdsCode, isc_cancelled) << e.Message().toStdString();
     }
+    finished = true;
     canceller.join();
-    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_TRUE(landed);
 }
 
 TEST(FbEmbedded, InProcessFileDatabase) {

@@ -7,6 +7,7 @@
 #include <QtCore/QFile>
 
 #include <memory>
+#include <atomic>
 #include <thread>
 
 #include "KlrFirebirdConnectionSupport.h"
@@ -321,9 +322,15 @@ TEST_F(FbLibrary, CancelALongStatementFromAnotherThread) {
         "execute block returns (n bigint) as begin n = 0; while (n < 10000000000) do n = n + 1; suspend; end"));
     cur->Prepare();
     EXPECT_TRUE(cur->CanCancel());
+    // CancelStatement answers false until the statement runs, and a cancel that reaches the
+    // server before the statement does is lost: it is asked again until the statement has ended
+    std::atomic<bool> finished{false};
+    bool landed = false;
     std::thread t([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        cur->CancelStatement();
+        klrtest::WaitUntil([&] {
+            if (cur->CancelStatement()) landed = true;
+            return finished.load();
+        }, 60000, 20);
     });
     try {
         cur->Open();
@@ -331,7 +338,9 @@ TEST_F(FbLibrary, CancelALongStatementFromAnotherThread) {
     } catch (const Exception& e) {
         EXPECT_EQ(conn->GetExceptionAttribute(e, QStringLiteral("GDSCODE")), QString::number(isc_cancelled));
     }
+    finished = true;
     t.join();
+    EXPECT_TRUE(landed);
     EXPECT_EQ(Scalar(QStringLiteral("select 1 from rdb$database")), QStringLiteral("1"));  // still usable
 }
 

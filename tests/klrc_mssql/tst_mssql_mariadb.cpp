@@ -85,12 +85,12 @@ TEST_F(MSSQLMariaDB, CancelStopsARunningUpdate) {
     s->GetSQL().SetText(Q("update %T set a = a + sleep(20) where a = 1"));
     ASSERT_TRUE(s->CanCancel());
     std::atomic<bool> done{false};
+    // A cancel that reaches the server before the statement does is lost: sent until it ends
     std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        while (!done) {
+        klrtest::WaitUntil([&] {
             s->CancelStatement();
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
+            return done.load();
+        }, 60000, 20);
     });
     QElapsedTimer t;
     t.start();

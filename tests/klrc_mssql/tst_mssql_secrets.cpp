@@ -3,6 +3,7 @@
 // what the SQL monitor reports, not in the connection's information.
 #include <algorithm>
 
+#include "KlrTestSupport.h"
 #include "MSSQLTestSupport.h"
 
 namespace {
@@ -35,7 +36,11 @@ TEST(MSSQLSecrets, TheDriverTakesTheStringAndAFailingConnectShowsNoPassword) {
         message = e.Message();
         for (const KOdbcDiag& d : e.Records()) states.append(d.State);
     }
-    if (states.contains(QLatin1String("IM002"))) GTEST_SKIP() << "no SQL Server ODBC driver installed";
+    if (states.contains(QLatin1String("IM002"))) {
+        // scripts/setup installs one (tdsodbc): under CI it must be there
+        if (klrtest::InCI()) FAIL() << "no SQL Server ODBC driver installed (package tdsodbc)";
+        GTEST_SKIP() << "no SQL Server ODBC driver installed";
+    }
     EXPECT_TRUE(std::any_of(states.begin(), states.end(), [](const QString& s) { return s.startsWith(QLatin1String("08")); }))
         << message.toStdString();
     EXPECT_FALSE(c->GetConnected());

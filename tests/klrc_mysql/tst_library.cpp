@@ -393,13 +393,19 @@ TEST_F(MySQLLibrary, CancelFromAnotherThreadRaisesCancellation) {
                 error = QString::fromUtf8(e.what());
             }
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // CancelStatement answers false until the statement runs, and a kill that reaches the
+        // server before the statement does is lost: it is sent until the statement has ended
+        std::atomic<bool> finished{false};
         bool sent = false;
-        for (int i = 0; i < 50 && !sent; ++i) {
-            sent = s->CancelStatement();
-            if (!sent) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        std::thread canceller([&] {
+            klrtest::WaitUntil([&] {
+                if (s->CancelStatement()) sent = true;
+                return finished.load();
+            }, 60000, 20);
+        });
         worker.join();
+        finished = true;
+        canceller.join();
         EXPECT_TRUE(sent);
         EXPECT_TRUE(cancelled) << error.toStdString();
         EXPECT_LT(timer.elapsed(), 5000);

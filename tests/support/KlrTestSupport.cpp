@@ -1,11 +1,14 @@
 #include "KlrTestSupport.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QTextStream>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace klrtest {
 
@@ -64,7 +67,18 @@ bool ServerAvailable(Server s) {
     return false;
 }
 
-QString PluginDir() { return qEnvironmentVariable("KELDARA_PLUGIN_DIR"); }
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs, int pollMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() >= timeoutMs) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+    }
+    return true;
+}
+
+QString PluginDir() { return qEnvironmentVariable("KLR_TEST_BIN_DIR"); }
+QString TestPluginDir() { return qEnvironmentVariable("KLR_TEST_PLUGIN_DIR"); }
 QString SourceDir() { return qEnvironmentVariable("KLR_TEST_SOURCE_DIR"); }
 
 TempDir::TempDir(bool asHome) : m_asHome(asHome) {

@@ -4,6 +4,8 @@
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace klrtest {
@@ -19,8 +21,10 @@ enum class Server { Firebird, MariaDB, OdbcSqlite, OdbcMariaDB };
 bool ServerAvailable(Server s);
 const char* ServerName(Server s);
 
-// Plug-in folder of the build tree (KELDARA_PLUGIN_DIR, set by CTest)
+// The program's folder of the build tree, with its real plug-ins (build/bin, set by CTest)
 QString PluginDir();
+// The folder of the plug-ins only tests load (build/test-plugins, set by CTest)
+QString TestPluginDir();
 // Source tree root (for fixture files)
 QString SourceDir();
 
@@ -39,6 +43,11 @@ private:
     QByteArray m_oldHome;
     bool m_hadHome = false;
 };
+
+// Asks `condition` again and again, with a pause of `pollMs` between two questions, until it
+// answers true (true) or `timeoutMs` have passed (false). For waiting on another thread or
+// process where no signal tells; the time-out only ends a hung test.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 60000, int pollMs = 1);
 
 }  // namespace klrtest
 

@@ -613,6 +613,10 @@ void TServerProjectManager::StartLoading() {
     m_thread->start();
 }
 
+void TServerProjectManager::WaitForLoadingThread() {
+    if (m_thread) m_thread->wait();
+}
+
 void TServerProjectManager::LoadingEnded() {
     if (m_thread) {
         m_thread->wait();

@@ -91,6 +91,9 @@ public:
     // registrations on the loading thread
     void StartLoading();
     bool IsLoading() const { return m_loading; }
+    // Blocks until the loading thread has ended, without running what its end hands to the
+    // main thread (for tests that must know the thread is gone)
+    void WaitForLoadingThread();
     // What the last loading skipped: one line per registration key that could not be read
     QStringList LoadingErrors() const { return m_loadingErrors; }
 

@@ -19,6 +19,17 @@ namespace klrfake {
 inline std::atomic<int> g_statementsDestroyed{0};
 inline std::atomic<bool> g_failExecute{false};
 
+// How many doubles (connections, transactions, statements, cursors, datasets, stored procedures,
+// scripts) are alive: a member of each counts its object from construction to destruction
+inline std::atomic<int> g_liveObjects{0};
+struct TLiveObject {
+    TLiveObject() { ++g_liveObjects; }
+    TLiveObject(const TLiveObject&) { ++g_liveObjects; }
+    TLiveObject& operator=(const TLiveObject&) = default;
+    ~TLiveObject() { --g_liveObjects; }
+};
+inline int LiveObjects() { return g_liveObjects.load(); }
+
 class TFakeConnection : public TKLR_Connection {
 public:
     explicit TFakeConnection(TKLR_ConnectionType type) : m_type(type) {}
@@ -59,9 +70,12 @@ private:
     QString m_password, m_user, m_server, m_protocol, m_database;
     int32_t m_dialect = 3;
     bool m_connected = false;
+    TLiveObject m_counted;
 };
 
 class TFakeTransaction : public TKLR_Transaction {
+    TLiveObject m_counted;
+
 public:
     bool GetInTransaction() override { return m_in; }
     bool GetActive() override { return m_in; }
@@ -122,6 +136,7 @@ protected:
     KStringList m_sql, m_messages;
     bool m_prepared = false;
     int32_t m_rows = -1;
+    TLiveObject m_counted;
 };
 
 class TFakeStatement : public TFakeStatementT<TKLR_Statement> {
@@ -201,6 +216,7 @@ public:
 
 private:
     QString m_name;
+    TLiveObject m_counted;
 };
 
 // Runs each line as one statement; a line beginning with "FAIL" fails
@@ -230,6 +246,7 @@ public:
 
 private:
     KStringList m_script;
+    TLiveObject m_counted;
 };
 
 class TFakeServerNamesThread : public TKLR_BrowseServerNamesThread {

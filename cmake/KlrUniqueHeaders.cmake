@@ -1,0 +1,35 @@
+# Units include each other by bare file name ("uTypes.h") from every header folder of their
+# deliverable and of the libraries they link, so a second header of the same name anywhere under
+# src/ would be taken silently in place of the first. Configuring fails while two share a name;
+# `cmake -DROOT=src -P cmake/KlrUniqueHeaders.cmake` checks a tree by hand.
+function(klr_check_unique_headers root)
+  if(CMAKE_SCRIPT_MODE_FILE)
+    file(GLOB_RECURSE _headers ${root}/*.h ${root}/*.hpp)
+  else()
+    file(GLOB_RECURSE _headers CONFIGURE_DEPENDS ${root}/*.h ${root}/*.hpp)
+  endif()
+  set(_names)
+  foreach(_h IN LISTS _headers)
+    get_filename_component(_n ${_h} NAME)
+    string(TOLOWER ${_n} _key)
+    list(APPEND _names ${_key})
+    list(APPEND _klr_header_${_key} ${_h})
+  endforeach()
+  list(REMOVE_DUPLICATES _names)
+  set(_clashes)
+  foreach(_key IN LISTS _names)
+    list(LENGTH _klr_header_${_key} _count)
+    if(_count GREATER 1)
+      string(REPLACE ";" "\n    " _files "${_klr_header_${_key}}")
+      string(APPEND _clashes "\n  ${_key}:\n    ${_files}")
+    endif()
+  endforeach()
+  if(_clashes)
+    message(FATAL_ERROR "Headers under ${root} share a file name (includes are by bare name, "
+                        "so one would be taken in place of the other); rename one of each:${_clashes}")
+  endif()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE AND ROOT)
+  klr_check_unique_headers(${ROOT})
+endif()
