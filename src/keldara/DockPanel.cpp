@@ -86,9 +86,10 @@ void TDockHandler::AddDockableForm(QWidget* form) {
     m_forms.removeIf([](const QPointer<QWidget>& f) { return !f; });
     if (!m_forms.contains(form)) m_forms << form;
     // The main window frees what is still open when it goes
-    if (auto* owner = qobject_cast<QWidget*>(m_owner); owner && !form->parentWidget()) {
-        const Qt::WindowFlags flags = form->windowFlags();
-        form->setParent(owner, flags & ~Qt::WindowType_Mask);
+    if (auto* owner = qobject_cast<QWidget*>(m_owner); owner && (!form->parentWidget() || form->isWindow())) {
+        // A plain child until it is put into a dock widget or a sub-window
+        form->setParent(form->parentWidget() ? form->parentWidget() : owner, Qt::Widget);
+        form->hide();
     }
 }
 
@@ -184,7 +185,11 @@ void DockFormToPanel(TDockPanel* panel, QWidget* form) {
     const int before = panel->CurrentSize();
     dock->setFloating(false);
     main->addDockWidget(panel->Area(), dock);
-    if (first) main->tabifyDockWidget(first, dock);
+    if (first) {
+        main->tabifyDockWidget(first, dock);
+        // The tab shows the window's icon under the server-icon flag
+        if (DockHandler()->ShowServerIconOnDockTabs && !form->windowIcon().isNull()) dock->setWindowIcon(form->windowIcon());
+    }
     form->show();
     dock->show();
     dock->raise();

@@ -18,6 +18,9 @@
 #include <QtGui/QShortcut>
 
 #include "DockPanel.h"
+#include "fDockableFrame.h"
+#include "fIBSDockForm.h"
+#include <QtWidgets/QDockWidget>
 #include "KRegistry.h"
 #include "fEditSQL.h"
 #include "fNavigator.h"
@@ -61,6 +64,21 @@ const QString KLR_TOOLBARS_KEY = QStringLiteral("Toolbars2K");
 const QString KLR_TOOLBARS_VALUE = QStringLiteral("State");
 
 TfrmMain* frmMain = nullptr;
+
+TfrmMain::TPaneCreator TfrmMain::CreateDescribePane;
+TfrmMain::TPaneCreator TfrmMain::CreateSQLCatalogPane;
+TfrmMain::TPaneCreator TfrmMain::CreateCodeCatalogPane;
+TfrmMain::TPaneCreator TfrmMain::CreateOpenWindowsPane;
+
+struct TfrmMain::TPaneSlot {
+    QPointer<TDockableFrame>* Pane;
+    QPointer<TfrmDockableTool>* Tool;
+    QAction* Action;
+    TPaneCreator* Creator;
+    QString Caption;
+    const char* DockedSetting;  // dock it right, at the top, when set
+    bool RefuseClose;
+};
 
 namespace {
 
@@ -128,6 +146,7 @@ TfrmMain::~TfrmMain() {
     if (SettingsAssigned() && &::Settings() == Settings.get()) SetSettings(nullptr);
     KLR_SetStdImageList(nullptr);
     KLR_SetStandardPopupMenu(0, nullptr);
+    FreeDockHandler();
     if (frmMain == this) frmMain = nullptr;
 }
 
@@ -305,6 +324,19 @@ void TfrmMain::CreateComponents() {
     Taskbar->setObjectName(QStringLiteral("Taskbar"));
     addToolBar(Qt::BottomToolBarArea, Taskbar);
 
+    m_describeSlot.reset(new TPaneSlot{&frmDescribe, &toolDescribe, aToolsDescribe, &CreateDescribePane,
+                                       tr("Describe Companion"), "DescribeDocked", true});
+    m_sqlCatalogSlot.reset(new TPaneSlot{&frmCatalogSQL, &toolCatalogSQL, aToolsCatalogSQL, &CreateSQLCatalogPane,
+                                         tr("SQL Catalog"), "SQLCatalogDocked", false});
+    m_codeCatalogSlot.reset(new TPaneSlot{&frmCatalogCode, &toolCatalogCode, aToolsCatalogCode, &CreateCodeCatalogPane,
+                                          tr("Code Catalog"), "CodeCatalogDocked", false});
+    m_openWindowsSlot.reset(new TPaneSlot{&frmOpenWindows, &toolOpenWindows, aWindowOpenWindows, &CreateOpenWindowsPane,
+                                          tr("Open Windows"), nullptr, true});
+    connect(aToolsDescribe, &QAction::triggered, this, [this] { TogglePane(*m_describeSlot); });
+    connect(aToolsCatalogSQL, &QAction::triggered, this, [this] { TogglePane(*m_sqlCatalogSlot); });
+    connect(aToolsCatalogCode, &QAction::triggered, this, [this] { TogglePane(*m_codeCatalogSlot); });
+    connect(aWindowOpenWindows, &QAction::triggered, this, [this] { TogglePane(*m_openWindowsSlot); });
+
     tvLanguageFactory = new TtvLanguageFactory(this);
     tvLanguageFactory->setObjectName(QStringLiteral("tvLanguageFactory"));
     tvFormLanguage = new TtvFormLanguage(this);
@@ -340,7 +372,8 @@ void TfrmMain::FormCreate() {
     miSendBETAListEmail->setVisible(beta);
     // 12.-13. the server output and Open Windows panes
     ShowServerOutputPane(false);
-    CreateOpenWindowsPane();
+    // (the Open Windows pane is made once the language texts are set, step 34: its frame
+    // applies them when it is made)
     // 14. suppressed confirmations live below the settings root's "dsadialogs" (uDSAMessage)
     // 15. the SQL trace only on request
     aToolsSQLTrace->setVisible(FindCmdLineSwitch(QStringLiteral("sqltrace")));
@@ -359,6 +392,7 @@ void TfrmMain::FormCreate() {
     move(SettingInt(*Settings, "PositionLeft"), SettingInt(*Settings, "PositionTop"));
     // 2. read only now that the settings are
     m_showServerIconOnDockTabs = SettingBool(*Settings, "ShowServerIconOnDockTabs");
+    DockHandler(this)->ShowServerIconOnDockTabs = m_showServerIconOnDockTabs;
     // 19. the statement terminator
     SetStatementTerminator(QStringLiteral("^^"));
     // 20. the template folder
@@ -403,6 +437,8 @@ void TfrmMain::FormCreate() {
         tvFormLanguage->Execute();
     } catch (...) {
     }
+    // 13. the Open Windows pane, hidden
+    CreateOpenWindowsPaneStep();
     UpdateConnectionActions(false);
 }
 
@@ -563,8 +599,8 @@ bool TfrmMain::FormClose() {
     // 4. the job queue's tasks
     WaitForJobQueue();
     // 5. the panes
-    if (frmOpenWindows && frmOpenWindows->isVisible()) aWindowOpenWindows->trigger();
-    if (frmDescribe && frmDescribe->isVisible()) aToolsDescribe->trigger();
+    if (frmOpenWindows && frmOpenWindows->IsShown()) aWindowOpenWindows->trigger();
+    if (frmDescribe && frmDescribe->IsShown()) aToolsDescribe->trigger();
     // 6. the navigators, last first
     m_shuttingDown = true;
     const QList<QPointer<TfrmNavigator>> navigators = m_navigators;
@@ -623,8 +659,98 @@ bool TfrmMain::FormClose() {
     return true;
 }
 
-void TfrmMain::FreeOpenWindowsPane() { delete frmOpenWindows.data(); }
-void TfrmMain::FreeDescribePane() { delete frmDescribe.data(); }
+void TfrmMain::FreeOpenWindowsPane() {
+    delete frmOpenWindows.data();
+    delete toolOpenWindows.data();
+}
+void TfrmMain::FreeDescribePane() {
+    delete frmDescribe.data();
+    delete toolDescribe.data();
+}
+
+// ---- panes ----------------------------------------------------------------------------------
+
+TfrmDockableTool* TfrmMain::NewPaneTool(const QString& caption, QAction* action, bool refuseClose) {
+    auto* tool = KLR_CreateForm<TfrmDockableTool>(this);
+    tool->setWindowTitle(caption);
+    QDockWidget* dock = tool->DockWidget();
+    dock->setObjectName(QString(caption).remove(QLatin1Char(' ')) + QStringLiteral("Dock"));
+    dock->setProperty("klrPaneAction", QVariant::fromValue(action));
+    dock->setProperty("klrPaneRefusesClose", refuseClose);
+    dock->installEventFilter(this);
+    return tool;
+}
+
+TfrmDockableTool* TfrmMain::GetOpenWindowsTool() {
+    if (!toolOpenWindows) toolOpenWindows = NewPaneTool(tr("Open Windows"), aWindowOpenWindows, true);
+    return toolOpenWindows;
+}
+
+void TfrmMain::CreateOpenWindowsPaneStep() {
+    // Made at start-up and kept hidden
+    if (!CreateOpenWindowsPane || frmOpenWindows) return;
+    frmOpenWindows = CreateOpenWindowsPane(this);
+    if (!frmOpenWindows) return;
+    GetOpenWindowsTool()->SetPane(frmOpenWindows);
+    frmOpenWindows->HideFrame();
+    aWindowOpenWindows->setChecked(false);
+}
+
+void TfrmMain::TogglePane(TPaneSlot& slot) {
+    DockHandler(this)->BeginUpdate();
+    struct TUnlock {
+        ~TUnlock() { DockHandler()->EndUpdate(); }
+    } unlock;
+    QPointer<TDockableFrame>& pane = *slot.Pane;
+    if (pane) {
+        if (pane->IsShown()) pane->HideFrame();
+        else pane->ShowFrame();
+    } else if (*slot.Creator) {
+        const bool describe = &slot == m_describeSlot.get();
+        if (describe) ScreenWaitCursor();
+        try {
+            pane = (*slot.Creator)(this);
+        } catch (...) {
+            if (describe) ScreenNormalCursor();
+            slot.Action->setChecked(false);
+            throw;
+        }
+        if (describe) ScreenNormalCursor();
+        if (pane) {
+            TfrmDockableTool* tool = &slot == m_openWindowsSlot.get() ? GetOpenWindowsTool()
+                                                                      : NewPaneTool(slot.Caption, slot.Action, slot.RefuseClose);
+            *slot.Tool = tool;
+            tool->SetPane(pane);
+            pane->ShowFrame();
+            if (slot.DockedSetting && SettingBool(*Settings, slot.DockedSetting)) {
+                // Right panel, at the top
+                QDockWidget* dock = tool->DockWidget();
+                QList<QDockWidget*> others = dockRight->VisibleDockClients();
+                others.removeAll(dock);
+                dock->setFloating(false);
+                addDockWidget(Qt::RightDockWidgetArea, dock, Qt::Vertical);
+                if (!others.isEmpty()) splitDockWidget(dock, others.first(), Qt::Vertical);
+                dock->show();
+                dockRight->SetSize(dockRight->RememberedSize());
+            }
+        }
+    }
+    slot.Action->setChecked(pane && pane->IsShown());
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        if (auto* action = watched->property("klrPaneAction").value<QAction*>()) {
+            // The close button of a pane's tool window runs its toggle
+            action->trigger();
+            if (watched->property("klrPaneRefusesClose").toBool()) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
 
 bool TfrmMain::event(QEvent* e) {
     if (e->type() == QEvent::StatusTip) {

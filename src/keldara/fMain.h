@@ -12,6 +12,7 @@
 // windows exist. Main thread only; one main window at a time.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QtCore/QByteArray>
@@ -29,6 +30,8 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TDockPanel;
+class TDockableFrame;
+class TfrmDockableTool;
 class TfrmIBSEditorForm;
 class IKLR_BaseInterface;
 class IKLR_Schema;
@@ -166,8 +169,24 @@ public:
     QPointer<QWidget> frmEnterpriseManager;
     QPointer<QWidget> frmSQLTrace;
     QPointer<QWidget> frmEditBLOB;
-    QPointer<QWidget> frmDescribe;
-    QPointer<QWidget> frmOpenWindows;
+    QPointer<TDockableFrame> frmDescribe;
+    QPointer<TDockableFrame> frmCatalogSQL;
+    QPointer<TDockableFrame> frmCatalogCode;
+    QPointer<TDockableFrame> frmOpenWindows;
+    // Their tool windows
+    QPointer<TfrmDockableTool> toolDescribe;
+    QPointer<TfrmDockableTool> toolCatalogSQL;
+    QPointer<TfrmDockableTool> toolCatalogCode;
+    QPointer<TfrmDockableTool> toolOpenWindows;
+
+    // The pane classes' creators (owner: the main window); empty until their units install them
+    using TPaneCreator = std::function<TDockableFrame*(TfrmMain* owner)>;
+    static TPaneCreator CreateDescribePane;
+    static TPaneCreator CreateSQLCatalogPane;
+    static TPaneCreator CreateCodeCatalogPane;
+    static TPaneCreator CreateOpenWindowsPane;
+    // The Open Windows tool window: made once, on first use, then kept
+    TfrmDockableTool* GetOpenWindowsTool();
 
     // ---- state of start-up and shutdown ----
     bool FirstActivation() const { return m_firstActivation; }
@@ -251,7 +270,7 @@ private:
 
     // Seams: nothing until the windows they drive exist
     void ShowServerOutputPane(bool visible) {}
-    void CreateOpenWindowsPane() {}
+    void CreateOpenWindowsPaneStep();
     void EnableClipboardWatcher(bool enabled) {}
     void SyncToolbarMenuItems() {}
     void LoadExternalTools() {}
@@ -262,6 +281,13 @@ private:
     void ActiveSessionActivated(int index);
     TfrmNavigator* ItemNavigator(int index) const;
     QToolButton* NewEditorButton(const char* name, QAction* action);
+    // The pane toggles: show or hide the pane (made on first use); the action is checked exactly
+    // while the pane is shown
+    struct TPaneSlot;
+    void TogglePane(TPaneSlot& slot);
+    TfrmDockableTool* NewPaneTool(const QString& caption, QAction* action, bool refuseClose);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    std::unique_ptr<TPaneSlot> m_describeSlot, m_sqlCatalogSlot, m_codeCatalogSlot, m_openWindowsSlot;
 
     QList<QPointer<TfrmNavigator>> m_sessionNavigators;
     QHash<QObject*, int> m_editorKinds;
