@@ -409,7 +409,8 @@ void TfrmMain::FormCreate() {
     SyncToolbarMenuItems();
     // 25.-26. the background
     ApplyBackground();
-    // 27. hints reach status panel 4 (event)
+    // 27. hints reach status panel 4 (event); special hints through the hint filter
+    KLR_InstallHintFilter();
     // 28. the Open Windows pane's short-cut
     aWindowOpenWindows->setShortcut(QKeySequence(Qt::ALT | Qt::Key_0));
     // 29. the current navigator for the server modules
