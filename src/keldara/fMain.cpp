@@ -238,8 +238,10 @@ void TfrmMain::CreateComponents() {
     aToolsRecord = NewAction("aToolsRecord", tr("&Record Statements"), miTools);
     aToolsGrantManager = NewAction("aToolsGrantManager", tr("&Grant Manager"), miTools);
     aWizAutoIncrementWizard = NewAction("aWizAutoIncrementWizard", tr("&Autoincrement Wizard..."), miTools);
-    QMenu* miEditors = mmMenu->addMenu(tr("Edi&tors"));
+    // The Editors menu sits before the Window menu
+    auto* miEditors = new QMenu(tr("Edi&tors"), mmMenu);
     miEditors->setObjectName(QStringLiteral("miEditors"));
+    mmMenu->insertMenu(miWindow->menuAction(), miEditors);
     aEditorsSQL = NewAction("aEditorsSQL", tr("&SQL Editor"), miEditors);
     aEditorsScript = NewAction("aEditorsScript", tr("S&cript Editor"), miEditors);
     aEditorsTable = NewAction("aEditorsTable", tr("&Table"), miEditors);
