@@ -5,12 +5,16 @@
 #include <QtGui/QAction>
 #include <QtGui/QCursor>
 #include <QtGui/QHelpEvent>
+#include <QtGui/QShortcut>
+#include <QtGui/QStatusTipEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolTip>
 
 #include "ShellFixture.h"
 #include "uCustomHintWindow.h"
+#include "uMainStatusBar.h"
 
 namespace {
 
@@ -209,6 +213,38 @@ TEST_F(Hints, AShortAndLongHintBecomesToolTipAndStatusTipAndMultiHintsStayOutOfT
     EXPECT_EQ(a.statusTip(), QStringLiteral("Only"));
     KLR_SetHint(&l, QStringLiteral("//multi/Ha|b"));
     EXPECT_EQ(KLR_HintOf(&l), QStringLiteral("//multi/Ha|b"));
+}
+
+TEST_F(Hints, TheStatusBarShowsTheLongHintButNothingForAMultiHintAndHelpAsksForTheContext) {
+    TfrmMain* m = MakeMain();
+    struct TCase {
+        QString Tip, Panel;
+    } cases[] = {
+        {QStringLiteral("Connection currently active"), QStringLiteral("Connection currently active")},
+        {QStringLiteral("//MULTI/Hx\ny"), QString()},
+        {QStringLiteral("//multi"), QString()},
+        {QString(), QString()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Tip.toStdString());
+        QStatusTipEvent e(c.Tip);
+        QApplication::sendEvent(m, &e);
+        EXPECT_EQ(m->StatusBar->PanelText(4), c.Panel);
+    }
+    // Every help request shows the context help: that of the control with the focus
+    m->show();
+    m->activateWindow();
+    m->cbActiveSession->setProperty("HelpContext", 4711);
+    m->cbActiveSession->setFocus();
+    TfrmMain::ProcessMessages();
+    if (QApplication::focusWidget() != m->cbActiveSession) GTEST_SKIP() << "no focus on this platform";
+    help.clear();
+    auto* shortcut = m->findChild<QShortcut*>();
+    ASSERT_NE(shortcut, nullptr);
+    EXPECT_EQ(shortcut->key(), QKeySequence(QKeySequence::HelpContents));
+    emit shortcut->activated();
+    ASSERT_EQ(help.size(), 1);
+    EXPECT_TRUE(help[0].endsWith(QStringLiteral("#4711"))) << help[0].toStdString();
 }
 
 }  // namespace
