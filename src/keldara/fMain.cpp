@@ -11,8 +11,16 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+#include <QtGui/QPainter>
+#include <QtGui/QShortcut>
 
+#include "DockPanel.h"
+#include "fDockableFrame.h"
+#include "fIBSDockForm.h"
+#include <QtWidgets/QDockWidget>
 #include "KRegistry.h"
 #include "fEditSQL.h"
 #include "fNavigator.h"
@@ -21,11 +29,15 @@
 #include "tvLFormLanguage.h"
 #include "tvSettings.h"
 #include "uAlgemeen.h"
+#include "uCustomHintWindow.h"
 #include "uCatalogs.h"
 #include "uExtractMetadata.h"
 #include "uFormTranslation.h"
 #include "uGeneral.h"
 #include "uGeneralGUI.h"
+#include "uImageConst.h"
+#include "uKLR_DBInterfaces.h"
+#include "fIBSEditorForm.h"
 #include "uJobQueue.h"
 #include "uKLR_ColorNames.h"
 #include "uKLR_Connection.h"
@@ -53,6 +65,21 @@ const QString KLR_TOOLBARS_VALUE = QStringLiteral("State");
 
 TfrmMain* frmMain = nullptr;
 
+TfrmMain::TPaneCreator TfrmMain::CreateDescribePane;
+TfrmMain::TPaneCreator TfrmMain::CreateSQLCatalogPane;
+TfrmMain::TPaneCreator TfrmMain::CreateCodeCatalogPane;
+TfrmMain::TPaneCreator TfrmMain::CreateOpenWindowsPane;
+
+struct TfrmMain::TPaneSlot {
+    QPointer<TDockableFrame>* Pane;
+    QPointer<TfrmDockableTool>* Tool;
+    QAction* Action;
+    TPaneCreator* Creator;
+    QString Caption;
+    const char* DockedSetting;  // dock it right, at the top, when set
+    bool RefuseClose;
+};
+
 namespace {
 
 const QString kWindowCaption = QStringLiteral("%1 %2").arg(QStringLiteral("Keldara"), QStringLiteral("v2.8.5  Pro"));
@@ -64,6 +91,30 @@ bool SettingBool(TtvSettings& s, const char* name) { return s.SettingByName(QLat
 bool OpenRootKey(KRegistry& reg, const QString& below) {
     return reg.OpenKey(KLR_REGISTRY_ROOT + QLatin1Char('\\') + below, true);
 }
+
+// The current-connection box's list: the server type's image at left + 1, the text at left + 20
+class TActiveSessionDelegate : public QStyledItemDelegate {
+public:
+    TActiveSessionDelegate(TfrmMain* main) : QStyledItemDelegate(main), m_main(main) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const bool selected = option.state & QStyle::State_Selected;
+        p->fillRect(option.rect, option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
+        const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+        if (!icon.isNull()) {
+            const int top = option.rect.top() + (option.rect.height() - 16) / 2;
+            icon.paint(p, QRect(option.rect.left() + 1, top, 16, 16));
+        }
+        p->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        p->drawText(option.rect.adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, index.data().toString());
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        return QSize(s.width() + 20, qMax(s.height(), 18));
+    }
+
+private:
+    TfrmMain* m_main;
+};
 
 }  // namespace
 
@@ -86,13 +137,16 @@ TfrmMain::~TfrmMain() {
     METADATA_GetScriptStrings = nullptr;
     METADATA_GetScriptStringsForSchema = nullptr;
     if (RecorderManager()) QObject::disconnect(RecorderManager()->Indicator(), nullptr, this, nullptr);
-    // Children (navigators among them) go before the settings store
+    // Children (navigators among them) go before the settings store; what they deregister
+    // meanwhile only leaves the lists
+    m_shuttingDown = true;
     const QList<QMdiSubWindow*> subs = mdiArea->subWindowList();
     for (QMdiSubWindow* sub : subs) delete sub;
     m_serverProjectManager.reset();
     if (SettingsAssigned() && &::Settings() == Settings.get()) SetSettings(nullptr);
     KLR_SetStdImageList(nullptr);
     KLR_SetStandardPopupMenu(0, nullptr);
+    FreeDockHandler();
     if (frmMain == this) frmMain = nullptr;
 }
 
@@ -169,6 +223,50 @@ void TfrmMain::CreateComponents() {
     aToolsMultilevelClipboard->setCheckable(true);
     aToolsSQLTrace = NewAction("aToolsSQLTrace", tr("SQL &Trace"), miTools);
     aToolsSQLTrace->setCheckable(true);
+    aToolsDescribe->setCheckable(true);
+    aToolsCatalogSQL = NewAction("aToolsCatalogSQL", tr("SQL &Catalog"), miTools);
+    aToolsCatalogSQL->setCheckable(true);
+    aToolsCatalogCode = NewAction("aToolsCatalogCode", tr("Code C&atalog"), miTools);
+    aToolsCatalogCode->setCheckable(true);
+    miTools->addSeparator();
+    aSearchSearchDB = NewAction("aSearchSearchDB", tr("&Search in Database..."), miTools);
+    aToolsPrint = NewAction("aToolsPrint", tr("&Print..."), miTools);
+    aToolsExportData = NewAction("aToolsExportData", tr("&Export Data..."), miTools);
+    aToolsExportMultiple = NewAction("aToolsExportMultiple", tr("Export &Multiple Tables..."), miTools);
+    aToolsImportData = NewAction("aToolsImportData", tr("&Import Data..."), miTools);
+    aToolsExtractDDL = NewAction("aToolsExtractDDL", tr("Extract &Metadata..."), miTools);
+    aToolsRecord = NewAction("aToolsRecord", tr("&Record Statements"), miTools);
+    aToolsGrantManager = NewAction("aToolsGrantManager", tr("&Grant Manager"), miTools);
+    aWizAutoIncrementWizard = NewAction("aWizAutoIncrementWizard", tr("&Autoincrement Wizard..."), miTools);
+    // The Editors menu sits before the Window menu
+    auto* miEditors = new QMenu(tr("Edi&tors"), mmMenu);
+    miEditors->setObjectName(QStringLiteral("miEditors"));
+    mmMenu->insertMenu(miWindow->menuAction(), miEditors);
+    aEditorsSQL = NewAction("aEditorsSQL", tr("&SQL Editor"), miEditors);
+    aEditorsScript = NewAction("aEditorsScript", tr("S&cript Editor"), miEditors);
+    aEditorsTable = NewAction("aEditorsTable", tr("&Table"), miEditors);
+    aEditorsView = NewAction("aEditorsView", tr("&View"), miEditors);
+    aEditorsTrigger = NewAction("aEditorsTrigger", tr("T&rigger"), miEditors);
+    aEditorsGenerator = NewAction("aEditorsGenerator", tr("Se&quence"), miEditors);
+    aEditorsIndex = NewAction("aEditorsIndex", tr("&Index"), miEditors);
+    aEditorsException = NewAction("aEditorsException", tr("E&xception"), miEditors);
+    aEditorsProcedure = NewAction("aEditorsProcedure", tr("Stored &Procedure"), miEditors);
+    aEditorsFunction = NewAction("aEditorsFunction", tr("Stored &Function"), miEditors);
+    aEditorsModule = NewAction("aEditorsModule", tr("Stored &Module"), miEditors);
+    aEditorsDomain = NewAction("aEditorsDomain", tr("&Domain"), miEditors);
+    aEditorsConstraint = NewAction("aEditorsConstraint", tr("C&onstraint"), miEditors);
+    aEditorsRole = NewAction("aEditorsRole", tr("Ro&le"), miEditors);
+    aEditorsUDF = NewAction("aEditorsUDF", tr("&External Function"), miEditors);
+    aEditorsRule = NewAction("aEditorsRule", tr("R&ule"), miEditors);
+    aEditorsDefault = NewAction("aEditorsDefault", tr("Defa&ult"), miEditors);
+    aEditorsAlias = NewAction("aEditorsAlias", tr("&Alias"), miEditors);
+    aEditorsLibrary = NewAction("aEditorsLibrary", tr("Li&brary"), miEditors);
+    aEditorsJavaSource = NewAction("aEditorsJavaSource", tr("&Java Source"), miEditors);
+    aEditorsDBUser = NewAction("aEditorsDBUser", tr("Database &User"), miEditors);
+    aEditorsGroup = NewAction("aEditorsGroup", tr("&Group"), miEditors);
+    aEditorsDatabaseTrigger = NewAction("aEditorsDatabaseTrigger", tr("Database T&rigger"), miEditors);
+    aEditorsDatabaseAssembly = NewAction("aEditorsDatabaseAssembly", tr("Database &Assembly"), miEditors);
+    aEditorsDatabaseSchema = NewAction("aEditorsDatabaseSchema", tr("Database &Schema"), miEditors);
     aWindowOpenWindows = NewAction("aWindowOpenWindows", tr("&Open Windows"), miWindow);
     aWindowOpenWindows->setCheckable(true);
     miOpenAnotherEditor = miWindow->addAction(tr("Open &Another Editor"));
@@ -193,14 +291,53 @@ void TfrmMain::CreateComponents() {
     cbActiveSession = new QComboBox(tbConnection);
     cbActiveSession->setObjectName(QStringLiteral("cbActiveSession"));
     cbActiveSession->setMinimumWidth(200);
-    cbActiveSession->setToolTip(tr("Current Connection (Click to select)"));
-    cbActiveSession->setStatusTip(tr("Connection currently active (Click to select)"));
+    cbActiveSession->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    KLR_SetHint(cbActiveSession, tr("Current Connection (Click to select)|Connection currently active (Click to select)"));
+    cbActiveSession->setItemDelegate(new TActiveSessionDelegate(this));
+    connect(cbActiveSession, &QComboBox::activated, this, &TfrmMain::ActiveSessionActivated);
     tbConnection->addWidget(cbActiveSession);
     tbEditors = toolbar("tbEditors", tr("Editors"));
+    btnSQL = NewEditorButton("btnSQL", aEditorsSQL);
+    btnScript = NewEditorButton("btnScript", aEditorsScript);
+    btnTable = NewEditorButton("btnTable", aEditorsTable);
+    btnView = NewEditorButton("btnView", aEditorsView);
+    btnTrigger = NewEditorButton("btnTrigger", aEditorsTrigger);
+    btnExternalFunction = NewEditorButton("btnExternalFunction", aEditorsUDF);
+    btnConstraint = NewEditorButton("btnConstraint", aEditorsConstraint);
+    btnDomain = NewEditorButton("btnDomain", aEditorsDomain);
+    btnException = NewEditorButton("btnException", aEditorsException);
+    btnSequence = NewEditorButton("btnSequence", aEditorsGenerator);
+    btnIndex = NewEditorButton("btnIndex", aEditorsIndex);
+    btnStoredProcedure = NewEditorButton("btnStoredProcedure", aEditorsProcedure);
+    btnRole = NewEditorButton("btnRole", aEditorsRole);
+    btnStoredFunction = NewEditorButton("btnStoredFunction", aEditorsFunction);
+    btnStoredModule = NewEditorButton("btnStoredModule", aEditorsModule);
+    // The dock panels (the first one makes the dock handler)
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+    dockLeft = new TDockPanel(this, Qt::LeftDockWidgetArea, QStringLiteral("dockLeft"));
+    dockRight = new TDockPanel(this, Qt::RightDockWidgetArea, QStringLiteral("dockRight"));
+    dockBottom = new TDockPanel(this, Qt::BottomDockWidgetArea, QStringLiteral("dockBottom"));
+    // Every help request shows the context help
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    help->setContext(Qt::ApplicationShortcut);
+    connect(help, &QShortcut::activated, this, [] { CallHelp(0); });
     addToolBarBreak(Qt::BottomToolBarArea);
     Taskbar = new QToolBar(tr("Window Bar"), this);
     Taskbar->setObjectName(QStringLiteral("Taskbar"));
     addToolBar(Qt::BottomToolBarArea, Taskbar);
+
+    m_describeSlot.reset(new TPaneSlot{&frmDescribe, &toolDescribe, aToolsDescribe, &CreateDescribePane,
+                                       tr("Describe Companion"), "DescribeDocked", true});
+    m_sqlCatalogSlot.reset(new TPaneSlot{&frmCatalogSQL, &toolCatalogSQL, aToolsCatalogSQL, &CreateSQLCatalogPane,
+                                         tr("SQL Catalog"), "SQLCatalogDocked", false});
+    m_codeCatalogSlot.reset(new TPaneSlot{&frmCatalogCode, &toolCatalogCode, aToolsCatalogCode, &CreateCodeCatalogPane,
+                                          tr("Code Catalog"), "CodeCatalogDocked", false});
+    m_openWindowsSlot.reset(new TPaneSlot{&frmOpenWindows, &toolOpenWindows, aWindowOpenWindows, &CreateOpenWindowsPane,
+                                          tr("Open Windows"), nullptr, true});
+    connect(aToolsDescribe, &QAction::triggered, this, [this] { TogglePane(*m_describeSlot); });
+    connect(aToolsCatalogSQL, &QAction::triggered, this, [this] { TogglePane(*m_sqlCatalogSlot); });
+    connect(aToolsCatalogCode, &QAction::triggered, this, [this] { TogglePane(*m_codeCatalogSlot); });
+    connect(aWindowOpenWindows, &QAction::triggered, this, [this] { TogglePane(*m_openWindowsSlot); });
 
     tvLanguageFactory = new TtvLanguageFactory(this);
     tvLanguageFactory->setObjectName(QStringLiteral("tvLanguageFactory"));
@@ -237,7 +374,8 @@ void TfrmMain::FormCreate() {
     miSendBETAListEmail->setVisible(beta);
     // 12.-13. the server output and Open Windows panes
     ShowServerOutputPane(false);
-    CreateOpenWindowsPane();
+    // (the Open Windows pane is made once the language texts are set, step 34: its frame
+    // applies them when it is made)
     // 14. suppressed confirmations live below the settings root's "dsadialogs" (uDSAMessage)
     // 15. the SQL trace only on request
     aToolsSQLTrace->setVisible(FindCmdLineSwitch(QStringLiteral("sqltrace")));
@@ -256,6 +394,7 @@ void TfrmMain::FormCreate() {
     move(SettingInt(*Settings, "PositionLeft"), SettingInt(*Settings, "PositionTop"));
     // 2. read only now that the settings are
     m_showServerIconOnDockTabs = SettingBool(*Settings, "ShowServerIconOnDockTabs");
+    DockHandler(this)->ShowServerIconOnDockTabs = m_showServerIconOnDockTabs;
     // 19. the statement terminator
     SetStatementTerminator(QStringLiteral("^^"));
     // 20. the template folder
@@ -272,7 +411,8 @@ void TfrmMain::FormCreate() {
     SyncToolbarMenuItems();
     // 25.-26. the background
     ApplyBackground();
-    // 27. hints reach status panel 4 (event)
+    // 27. hints reach status panel 4 (event); special hints through the hint filter
+    KLR_InstallHintFilter();
     // 28. the Open Windows pane's short-cut
     aWindowOpenWindows->setShortcut(QKeySequence(Qt::ALT | Qt::Key_0));
     // 29. the current navigator for the server modules
@@ -300,6 +440,8 @@ void TfrmMain::FormCreate() {
         tvFormLanguage->Execute();
     } catch (...) {
     }
+    // 13. the Open Windows pane, hidden
+    CreateOpenWindowsPaneStep();
     UpdateConnectionActions(false);
 }
 
@@ -460,8 +602,8 @@ bool TfrmMain::FormClose() {
     // 4. the job queue's tasks
     WaitForJobQueue();
     // 5. the panes
-    if (frmOpenWindows && frmOpenWindows->isVisible()) aWindowOpenWindows->trigger();
-    if (frmDescribe && frmDescribe->isVisible()) aToolsDescribe->trigger();
+    if (frmOpenWindows && frmOpenWindows->IsShown()) aWindowOpenWindows->trigger();
+    if (frmDescribe && frmDescribe->IsShown()) aToolsDescribe->trigger();
     // 6. the navigators, last first
     m_shuttingDown = true;
     const QList<QPointer<TfrmNavigator>> navigators = m_navigators;
@@ -483,7 +625,7 @@ bool TfrmMain::FormClose() {
         Settings->SettingByName(QStringLiteral("PositionLeft")).SetAsInteger(x());
     }
     Settings->SettingByName(QStringLiteral("PositionWindowState")).SetAsInteger(state);
-    Settings->SettingByName(QStringLiteral("OWDockLeftWidth")).SetAsInteger(0);
+    Settings->SettingByName(QStringLiteral("OWDockLeftWidth")).SetAsInteger(dockLeft->VisibleClientCount() > 0 ? dockLeft->CurrentSize() : 0);
     Settings->WriteSettings();
     // 10. the toolbars
     SaveToolbarPositions();
@@ -520,8 +662,98 @@ bool TfrmMain::FormClose() {
     return true;
 }
 
-void TfrmMain::FreeOpenWindowsPane() { delete frmOpenWindows.data(); }
-void TfrmMain::FreeDescribePane() { delete frmDescribe.data(); }
+void TfrmMain::FreeOpenWindowsPane() {
+    delete frmOpenWindows.data();
+    delete toolOpenWindows.data();
+}
+void TfrmMain::FreeDescribePane() {
+    delete frmDescribe.data();
+    delete toolDescribe.data();
+}
+
+// ---- panes ----------------------------------------------------------------------------------
+
+TfrmDockableTool* TfrmMain::NewPaneTool(const QString& caption, QAction* action, bool refuseClose) {
+    auto* tool = KLR_CreateForm<TfrmDockableTool>(this);
+    tool->setWindowTitle(caption);
+    QDockWidget* dock = tool->DockWidget();
+    dock->setObjectName(QString(caption).remove(QLatin1Char(' ')) + QStringLiteral("Dock"));
+    dock->setProperty("klrPaneAction", QVariant::fromValue(action));
+    dock->setProperty("klrPaneRefusesClose", refuseClose);
+    dock->installEventFilter(this);
+    return tool;
+}
+
+TfrmDockableTool* TfrmMain::GetOpenWindowsTool() {
+    if (!toolOpenWindows) toolOpenWindows = NewPaneTool(tr("Open Windows"), aWindowOpenWindows, true);
+    return toolOpenWindows;
+}
+
+void TfrmMain::CreateOpenWindowsPaneStep() {
+    // Made at start-up and kept hidden
+    if (!CreateOpenWindowsPane || frmOpenWindows) return;
+    frmOpenWindows = CreateOpenWindowsPane(this);
+    if (!frmOpenWindows) return;
+    GetOpenWindowsTool()->SetPane(frmOpenWindows);
+    frmOpenWindows->HideFrame();
+    aWindowOpenWindows->setChecked(false);
+}
+
+void TfrmMain::TogglePane(TPaneSlot& slot) {
+    DockHandler(this)->BeginUpdate();
+    struct TUnlock {
+        ~TUnlock() { DockHandler()->EndUpdate(); }
+    } unlock;
+    QPointer<TDockableFrame>& pane = *slot.Pane;
+    if (pane) {
+        if (pane->IsShown()) pane->HideFrame();
+        else pane->ShowFrame();
+    } else if (*slot.Creator) {
+        const bool describe = &slot == m_describeSlot.get();
+        if (describe) ScreenWaitCursor();
+        try {
+            pane = (*slot.Creator)(this);
+        } catch (...) {
+            if (describe) ScreenNormalCursor();
+            slot.Action->setChecked(false);
+            throw;
+        }
+        if (describe) ScreenNormalCursor();
+        if (pane) {
+            TfrmDockableTool* tool = &slot == m_openWindowsSlot.get() ? GetOpenWindowsTool()
+                                                                      : NewPaneTool(slot.Caption, slot.Action, slot.RefuseClose);
+            *slot.Tool = tool;
+            tool->SetPane(pane);
+            pane->ShowFrame();
+            if (slot.DockedSetting && SettingBool(*Settings, slot.DockedSetting)) {
+                // Right panel, at the top
+                QDockWidget* dock = tool->DockWidget();
+                QList<QDockWidget*> others = dockRight->VisibleDockClients();
+                others.removeAll(dock);
+                dock->setFloating(false);
+                addDockWidget(Qt::RightDockWidgetArea, dock, Qt::Vertical);
+                if (!others.isEmpty()) splitDockWidget(dock, others.first(), Qt::Vertical);
+                dock->show();
+                dockRight->SetSize(dockRight->RememberedSize());
+            }
+        }
+    }
+    slot.Action->setChecked(pane && pane->IsShown());
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        if (auto* action = watched->property("klrPaneAction").value<QAction*>()) {
+            // The close button of a pane's tool window runs its toggle
+            action->trigger();
+            if (watched->property("klrPaneRefusesClose").toBool()) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
 
 bool TfrmMain::event(QEvent* e) {
     if (e->type() == QEvent::StatusTip) {
@@ -555,14 +787,31 @@ QWidget* TfrmMain::AddMDIChild(QWidget* window) {
     return sub;
 }
 
-TfrmNavigator* TfrmMain::GetActiveNavigator() const {
-    const int i = cbActiveSession->currentIndex();
-    if (i < 0) return nullptr;
-    return qobject_cast<TfrmNavigator*>(cbActiveSession->itemData(i).value<QObject*>());
+TfrmNavigator* TfrmMain::ItemNavigator(int index) const {
+    if (index < 0 || index >= cbActiveSession->count()) return nullptr;
+    QObject* object = cbActiveSession->itemData(index).value<QObject*>();
+    // Only a navigator that still exists (an item can outlive its window for a moment)
+    for (const QPointer<TfrmNavigator>& n : m_sessionNavigators)
+        if (n && static_cast<QObject*>(n.data()) == object) return n.data();
+    return nullptr;
 }
 
+TfrmNavigator* TfrmMain::GetActiveNavigator() const { return ItemNavigator(cbActiveSession->currentIndex()); }
+
 void TfrmMain::AddActiveSession(TfrmNavigator* navigator, const QString& sessionName) {
-    cbActiveSession->addItem(sessionName, QVariant::fromValue<QObject*>(navigator));
+    QIcon icon;
+    if (navigator) {
+        m_sessionNavigators.removeIf([](const QPointer<TfrmNavigator>& n) { return !n; });
+        m_sessionNavigators.append(navigator);
+        if (TKLR_Connection* c = navigator->GetConnection()) {
+            try {
+                icon = ilImages->Icon(GetServertypeImage(KLR_ConnectionTypeToSchemaType(c->GetConnectionType())));
+            } catch (...) {
+                // a connection type without a server image draws none
+            }
+        }
+    }
+    cbActiveSession->addItem(icon, sessionName, QVariant::fromValue<QObject*>(navigator));
     cbActiveSession->setCurrentIndex(cbActiveSession->count() - 1);
     if (navigator) UpdateConnectionActions(true);
 }
@@ -576,8 +825,15 @@ void TfrmMain::RemoveActiveSession(TfrmNavigator* navigator) {
     }
     // 2. another session becomes the current one
     if (index >= 0) cbActiveSession->removeItem(index);
+    m_sessionNavigators.removeIf([navigator](const QPointer<TfrmNavigator>& n) { return !n || n == navigator; });
+    const QPointer<TfrmMain> self(this);
+    ProcessMessages();
+    if (!self) return;
+    // Windows freed meanwhile lose their items (their pointers are not followed)
+    for (int i = cbActiveSession->count() - 1; i >= 0; --i)
+        if (!ItemNavigator(i) && cbActiveSession->itemData(i).value<QObject*>()) cbActiveSession->removeItem(i);
     cbActiveSession->setCurrentIndex(cbActiveSession->count() > 0 ? 0 : -1);
-    if (TfrmNavigator* next = GetActiveNavigator()) SetActiveConnection(next->GetConnection(), nullptr);
+    cbActiveSessionChange(true);
     // 3. none left: no current connection or schema
     if (cbActiveSession->count() == 0) {
         cbActiveSession->clear();
@@ -588,34 +844,200 @@ void TfrmMain::RemoveActiveSession(TfrmNavigator* navigator) {
     UpdateConnectionActions(GetActiveNavigator() != nullptr);
 }
 
+void TfrmMain::ActiveSessionActivated(int) { cbActiveSessionChange(true); }
+
+void TfrmMain::cbActiveSessionChange(bool bySender) {
+    TfrmNavigator* navigator = GetActiveNavigator();
+    if (!navigator) {
+        SetActiveConnection(nullptr, nullptr);
+        return;
+    }
+    const QPointer<TfrmNavigator> guard(navigator);
+    SetActiveConnection(navigator->GetConnection(), nullptr);
+    if (!bySender || !guard) return;
+    QWidget* holder = KLR_ContainerOf(navigator);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(holder)) {
+        sub->showNormal();
+        mdiArea->setActiveSubWindow(sub);
+    } else {
+        navigator->show();
+    }
+    for (TDockPanel* panel : {dockLeft, dockRight, dockBottom}) ShowDockedForm(panel, navigator);
+}
+
 void TfrmMain::SetActiveConnection(TKLR_Connection* connection, IKLR_Schema* schema) {
+    // 1.
     if (!connection || !connection->GetSession()) return;
+    // 2. the session's first connection picks the item (a clone finds its session's navigator)
     TKLR_Connection* sessionConnection = connection->GetSession()->GetConnection(0);
     for (int i = 0; i < cbActiveSession->count(); ++i) {
-        auto* n = qobject_cast<TfrmNavigator*>(cbActiveSession->itemData(i).value<QObject*>());
-        if (n && !n->ClosingByMainWindow() && n->GetConnection() == sessionConnection && cbActiveSession->currentIndex() != i)
+        TfrmNavigator* n = ItemNavigator(i);
+        if (n && !n->ClosingByMainWindow() && n->GetConnection() == sessionConnection && cbActiveSession->currentIndex() != i) {
             cbActiveSession->setCurrentIndex(i);
+            cbActiveSessionChange(false);
+        }
     }
     TfrmNavigator* active = GetActiveNavigator();
+    // 4.
     if (!active) {
         KLR_SetCurrentConnection(nullptr);
         KLR_SetCurrentSchema(nullptr);
         return;
     }
+    // 3.
     TKLR_Connection* current = active->GetConnection();
     if (current && current->GetSession()) current = current->GetSession()->GetConnection(0);
     KLR_SetCurrentConnection(current);
     IKLR_Schema* currentSchema = KLR_GetCurrentSchema();
     bool keep = false;
     if (currentSchema && (!schema || schema == currentSchema)) {
-        if (TKLR_InterfaceList* list = active->GetSchemaList())
-            keep = list->IIndexOf(currentSchema) >= 0;
+        if (TKLR_InterfaceList* list = active->GetSchemaList()) keep = list->IIndexOf(currentSchema) >= 0;
     }
     if (!keep) KLR_SetCurrentSchema(schema ? schema : active->GetDefaultSchema());
     UpdateConnectionActions(true);
 }
 
-void TfrmMain::UpdateConnectionActions(bool active) { MM_EnableConnectionModules(active); }
+void TfrmMain::UpdateConnectionActions(bool active) {
+    TfrmNavigator* navigator = GetActiveNavigator();
+    IKLR_SchemaOptions* options = active && navigator ? navigator->GetSchemaOptions() : nullptr;
+    auto supported = [&](TKLR_ObjectType type) { return options && options->SupportsObjectType(type); };
+    const std::pair<QAction*, TKLR_ObjectType> byType[] = {
+        {aEditorsTable, otTable},          {aEditorsTrigger, otTrigger},
+        {aEditorsGenerator, otSequence},   {aEditorsIndex, otIndex},
+        {aEditorsException, otException}, {aEditorsProcedure, otStoredProcedure},
+        {aEditorsFunction, otStoredFunction}, {aEditorsModule, otStoredModule},
+        {aEditorsDomain, otDomain},        {aEditorsView, otView},
+        {aEditorsConstraint, otConstraint}, {aEditorsRole, otRole},
+        {aEditorsUDF, otExternalFunction}, {aEditorsRule, otRule},
+        {aEditorsDefault, otDefault},      {aEditorsAlias, otAlias},
+        {aEditorsLibrary, otLibrary},      {aEditorsJavaSource, otJavaSource},
+        {aEditorsDBUser, otUser},          {aEditorsGroup, otGroup},
+    };
+    for (const auto& [action, type] : byType) action->setEnabled(supported(type));
+    // The database's own object kinds
+    IKLR_Database* database = nullptr;
+    if (active && navigator)
+        if (IKLR_DatabaseSession* session = navigator->GetDatabaseSession()) database = session->GetDatabase();
+    aEditorsDatabaseTrigger->setEnabled(database && database->SupportsObjectType(otDatabaseTrigger));
+    aEditorsDatabaseAssembly->setEnabled(database && database->SupportsObjectType(otDatabaseDotNetAssembly));
+    aEditorsDatabaseSchema->setEnabled(database && database->SupportsObjectType(otDatabaseSchema));
+    for (QAction* a : {aSearchSearchDB, aToolsPrint, aToolsExportData, aToolsExportMultiple, aToolsImportData,
+                       aToolsExtractDDL, aToolsRecord})
+        a->setEnabled(active);
+    aToolsGrantManager->setEnabled(active && options && options->SupportsGeneralFeature(feSQLGrants));
+    TKLR_Connection* connection = navigator ? navigator->GetConnection() : nullptr;
+    const TKLR_ConnectionType type = connection ? connection->GetConnectionType() : TKLR_ConnectionType(0);
+    aWizAutoIncrementWizard->setEnabled(active && connection && (type == ctInterBase || type == ctFirebird));
+    MM_EnableConnectionModules(active);
+}
+
+// ---- editor windows ----------------------------------------------------------------------------
+
+QToolButton* TfrmMain::NewEditorButton(const char* name, QAction* action) {
+    auto* button = new QToolButton(tbEditors);
+    button->setObjectName(QLatin1String(name));
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    button->setDefaultAction(action);
+    auto* menu = new QMenu(button);
+    menu->addAction(action);
+    button->setMenu(menu);
+    tbEditors->addWidget(button);
+    return button;
+}
+
+QList<QToolButton*> TfrmMain::EditorButtonsForKind(int kind) const {
+    switch (kind & 0x7F) {
+    case 1:
+    case 2: return {btnSQL, btnScript};
+    case 3: return {btnTable};
+    case 4: return {btnView};
+    case 5: return {btnTrigger};
+    case 6: return {btnExternalFunction};
+    case 7: return {btnConstraint};
+    case 8: return {btnDomain};
+    case 9: return {btnException};
+    case 10: return {btnSequence};
+    case 11: return {btnIndex};
+    case 12: return {btnStoredProcedure};
+    case 13: return {btnRole};
+    case 14: return {btnStoredFunction};
+    case 20: return {btnStoredModule};
+    default: return {};
+    }
+}
+
+namespace {
+// The items of a button's list that belong to an editor; the first (the button's own action)
+// is never one of them
+QList<QAction*> EditorItems(QToolButton* button, QObject* editor) {
+    QList<QAction*> items;
+    const QList<QAction*> all = button->menu()->actions();
+    for (int i = 1; i < all.size(); ++i)
+        if (all[i]->data().value<QObject*>() == editor) items << all[i];
+    return items;
+}
+}  // namespace
+
+void TfrmMain::AddEditorForm(TfrmIBSEditorForm* editor) {
+    DebugLog(QStringLiteral("TfrmMain.AddEditorForm: ") + QLatin1String(editor->metaObject()->className()));
+    const int kind = editor->GetEditorKind() & 0x7F;
+    if (kind == 0) return;
+    m_editorKinds.insert(editor, kind);
+    const QString caption = GetActiveNavigator() ? GetActiveNavigator()->GetSessionIdentifier() : QStringLiteral("[none]");
+    const QPointer<TfrmIBSEditorForm> target(editor);
+    for (QToolButton* button : EditorButtonsForKind(kind)) {
+        QAction* item = button->menu()->addAction(caption);
+        item->setData(QVariant::fromValue<QObject*>(editor));
+        connect(item, &QAction::triggered, this, [this, target] {
+            if (!target) return;
+            QWidget* holder = KLR_ContainerOf(target);
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(holder)) mdiArea->setActiveSubWindow(sub);
+            holder->show();
+            holder->raise();
+        });
+    }
+    // A window freed without deregistering loses its items all the same
+    connect(editor, &QObject::destroyed, this, [this](QObject* gone) {
+        const int k = m_editorKinds.take(gone);
+        for (QToolButton* button : EditorButtonsForKind(k)) qDeleteAll(EditorItems(button, gone));
+    });
+    miOpenAnotherEditor->setEnabled(true);
+    DebugLog(QStringLiteral("TfrmMain.AddEditorForm finished"));
+}
+
+void TfrmMain::RemoveEditorForm(TfrmIBSEditorForm* editor) {
+    DebugLog(QStringLiteral("TfrmMain.RemoveEditorForm: ") + QLatin1String(editor->metaObject()->className()));
+    // The kind it registered with (a window that deregisters from its destructor answers no
+    // kind of its own any more)
+    const int kind = m_editorKinds.take(editor);
+    if (kind == 0) return;
+    for (QToolButton* button : EditorButtonsForKind(kind)) qDeleteAll(EditorItems(button, editor));
+    DebugLog(QStringLiteral("TfrmMain.RemoveEditorForm: counting EditorForms in MDIChildren"));
+    int others = 0;
+    for (QMdiSubWindow* sub : mdiArea->subWindowList()) {
+        QWidget* w = sub->widget();
+        if (w && w != editor && qobject_cast<TfrmIBSEditorForm*>(w)) ++others;
+    }
+    miOpenAnotherEditor->setEnabled(others > 0);
+    DebugLog(QStringLiteral("TfrmMain.RemoveEditorForm finished"));
+}
+
+void TfrmMain::UpdateEditorFormCaption(TfrmIBSEditorForm* editor) {
+    const int kind = editor->GetEditorKind() & 0x7F;
+    if (kind == 0) return;
+    QString caption = editor->windowTitle();
+    const int colon = caption.indexOf(QLatin1String(": "));
+    if (colon >= 0) caption = caption.mid(colon + 2);
+    caption = caption.trimmed();
+    for (QToolButton* button : EditorButtonsForKind(kind))
+        for (QAction* item : EditorItems(button, editor)) item->setText(caption);
+}
+
+void TfrmMain::ShowServerOutput() {
+    if (!aToolsServerOutput->isChecked()) aToolsServerOutput->trigger();
+}
+
+TDockPanel* TfrmMain::FindHostDockPanel(QWidget* window) const { return DockHandler()->FindHostDockPanel(window); }
 
 QString TfrmMain::GetCurrentSessionName() const {
     TfrmNavigator* n = GetActiveNavigator();

@@ -12,9 +12,11 @@
 // windows exist. Main thread only; one main window at a time.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtWidgets/QMainWindow>
@@ -26,6 +28,11 @@ class QMenu;
 class QMenuBar;
 class QTimer;
 class QToolBar;
+class QToolButton;
+class TDockPanel;
+class TDockableFrame;
+class TfrmDockableTool;
+class TfrmIBSEditorForm;
 class IKLR_BaseInterface;
 class IKLR_Schema;
 class TActionList;
@@ -99,13 +106,87 @@ public:
     QAction* aEditCaseCapitalize = nullptr;
     QAction* aEditPopup = nullptr;
     QAction* aHelpContents = nullptr;
+    QAction* aToolsCatalogSQL = nullptr;
+    QAction* aToolsCatalogCode = nullptr;
+    // Editors and tools that follow the active connection (UpdateConnectionActions)
+    QAction* aEditorsSQL = nullptr;
+    QAction* aEditorsScript = nullptr;
+    QAction* aEditorsTable = nullptr;
+    QAction* aEditorsTrigger = nullptr;
+    QAction* aEditorsGenerator = nullptr;
+    QAction* aEditorsIndex = nullptr;
+    QAction* aEditorsException = nullptr;
+    QAction* aEditorsProcedure = nullptr;
+    QAction* aEditorsFunction = nullptr;
+    QAction* aEditorsModule = nullptr;
+    QAction* aEditorsDomain = nullptr;
+    QAction* aEditorsView = nullptr;
+    QAction* aEditorsConstraint = nullptr;
+    QAction* aEditorsRole = nullptr;
+    QAction* aEditorsUDF = nullptr;
+    QAction* aEditorsRule = nullptr;
+    QAction* aEditorsDefault = nullptr;
+    QAction* aEditorsAlias = nullptr;
+    QAction* aEditorsLibrary = nullptr;
+    QAction* aEditorsJavaSource = nullptr;
+    QAction* aEditorsDBUser = nullptr;
+    QAction* aEditorsGroup = nullptr;
+    QAction* aEditorsDatabaseTrigger = nullptr;
+    QAction* aEditorsDatabaseAssembly = nullptr;
+    QAction* aEditorsDatabaseSchema = nullptr;
+    QAction* aSearchSearchDB = nullptr;
+    QAction* aToolsPrint = nullptr;
+    QAction* aToolsExportData = nullptr;
+    QAction* aToolsExportMultiple = nullptr;
+    QAction* aToolsImportData = nullptr;
+    QAction* aToolsExtractDDL = nullptr;
+    QAction* aToolsRecord = nullptr;
+    QAction* aToolsGrantManager = nullptr;
+    QAction* aWizAutoIncrementWizard = nullptr;
+    // The Editors toolbar's drop-down buttons: the button's own action, then one item per open
+    // editor window of its kind
+    QToolButton* btnSQL = nullptr;
+    QToolButton* btnScript = nullptr;
+    QToolButton* btnTable = nullptr;
+    QToolButton* btnView = nullptr;
+    QToolButton* btnTrigger = nullptr;
+    QToolButton* btnExternalFunction = nullptr;
+    QToolButton* btnConstraint = nullptr;
+    QToolButton* btnDomain = nullptr;
+    QToolButton* btnException = nullptr;
+    QToolButton* btnSequence = nullptr;
+    QToolButton* btnIndex = nullptr;
+    QToolButton* btnStoredProcedure = nullptr;
+    QToolButton* btnRole = nullptr;
+    QToolButton* btnStoredFunction = nullptr;
+    QToolButton* btnStoredModule = nullptr;
+    // The dock panels: left, right and bottom dock areas
+    TDockPanel* dockLeft = nullptr;
+    TDockPanel* dockRight = nullptr;
+    TDockPanel* dockBottom = nullptr;
 
     // Single windows (cleared when they go away)
     QPointer<QWidget> frmEnterpriseManager;
     QPointer<QWidget> frmSQLTrace;
     QPointer<QWidget> frmEditBLOB;
-    QPointer<QWidget> frmDescribe;
-    QPointer<QWidget> frmOpenWindows;
+    QPointer<TDockableFrame> frmDescribe;
+    QPointer<TDockableFrame> frmCatalogSQL;
+    QPointer<TDockableFrame> frmCatalogCode;
+    QPointer<TDockableFrame> frmOpenWindows;
+    // Their tool windows
+    QPointer<TfrmDockableTool> toolDescribe;
+    QPointer<TfrmDockableTool> toolCatalogSQL;
+    QPointer<TfrmDockableTool> toolCatalogCode;
+    QPointer<TfrmDockableTool> toolOpenWindows;
+
+    // The pane classes' creators (owner: the main window); empty until their units install them
+    using TPaneCreator = std::function<TDockableFrame*(TfrmMain* owner)>;
+    static TPaneCreator CreateDescribePane;
+    static TPaneCreator CreateSQLCatalogPane;
+    static TPaneCreator CreateCodeCatalogPane;
+    static TPaneCreator CreateOpenWindowsPane;
+    // The Open Windows tool window: made once, on first use, then kept
+    TfrmDockableTool* GetOpenWindowsTool();
 
     // ---- state of start-up and shutdown ----
     bool FirstActivation() const { return m_firstActivation; }
@@ -129,6 +210,21 @@ public:
     void RemoveActiveSession(TfrmNavigator* navigator);
     void SetActiveConnection(TKLR_Connection* connection, IKLR_Schema* schema);
     void UpdateConnectionActions(bool active);
+    // The box's change handling; `bySender` when the user chose the item (the navigator is
+    // brought forward then)
+    void cbActiveSessionChange(bool bySender);
+
+    // ---- editor windows ----
+    void AddEditorForm(TfrmIBSEditorForm* editor);
+    void RemoveEditorForm(TfrmIBSEditorForm* editor);
+    void UpdateEditorFormCaption(TfrmIBSEditorForm* editor);
+    // The drop-down buttons of an editor kind (masked to 7 bits); none for kind 0 and the gaps
+    QList<QToolButton*> EditorButtonsForKind(int kind) const;
+    void ShowServerOutput();
+
+    // ---- docking ----
+    // The nearest dock panel of a docked window; nil when it floats or is not docked
+    TDockPanel* FindHostDockPanel(QWidget* window) const;
 
     // The callbacks installed for the framework and the modules
     QString GetCurrentSessionName() const;
@@ -174,7 +270,7 @@ private:
 
     // Seams: nothing until the windows they drive exist
     void ShowServerOutputPane(bool visible) {}
-    void CreateOpenWindowsPane() {}
+    void CreateOpenWindowsPaneStep();
     void EnableClipboardWatcher(bool enabled) {}
     void SyncToolbarMenuItems() {}
     void LoadExternalTools() {}
@@ -182,6 +278,19 @@ private:
     void FreeOpenWindowsPane();
     void FreeDescribePane();
 
+    void ActiveSessionActivated(int index);
+    TfrmNavigator* ItemNavigator(int index) const;
+    QToolButton* NewEditorButton(const char* name, QAction* action);
+    // The pane toggles: show or hide the pane (made on first use); the action is checked exactly
+    // while the pane is shown
+    struct TPaneSlot;
+    void TogglePane(TPaneSlot& slot);
+    TfrmDockableTool* NewPaneTool(const QString& caption, QAction* action, bool refuseClose);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    std::unique_ptr<TPaneSlot> m_describeSlot, m_sqlCatalogSlot, m_codeCatalogSlot, m_openWindowsSlot;
+
+    QList<QPointer<TfrmNavigator>> m_sessionNavigators;
+    QHash<QObject*, int> m_editorKinds;
     bool m_firstActivation = false;
     bool m_closing = false;
     bool m_shuttingDown = false;

@@ -15,7 +15,18 @@
 #include <functional>
 #include <vector>
 
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include "DockPanel.h"
 #include "KGuardedApplication.h"
+#include "fIBSDockForm.h"
+#include "uCustomHintWindow.h"
+#include "uImageConst.h"
+#include "uKLR_Types.h"
 #include "fMain.h"
 #include "fSplash.h"
 #include "uAlgemeen.h"
@@ -82,6 +93,65 @@ bool MainWindowScene(const QString& dir) {
     return ok;
 }
 
+// A dockable window with one content widget
+TfrmIBSDockForm* DockForm(const QString& title, QWidget* content) {
+    auto* f = KLR_CreateForm<TfrmIBSDockForm>(nullptr);
+    f->setObjectName(QString(title).remove(QLatin1Char(' ')).remove(QLatin1Char(':')));
+    f->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(f);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    return f;
+}
+
+bool DockingScene(const QString& dir) {
+    auto* main = new TfrmMain;
+    main->setGeometry(20, 20, 1100, 700);
+    bool activated = false;
+    QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });
+    main->show();
+    while (!activated) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // A navigator stand-in docked left
+    auto* tree = new QTreeWidget;
+    tree->setHeaderHidden(true);
+    auto* db = new QTreeWidgetItem(tree, {QStringLiteral("local:employee.fdb:1")});
+    auto* tables = new QTreeWidgetItem(db, {QStringLiteral("Tables (3)")});
+    for (const char* t : {"CUSTOMER", "EMPLOYEE", "SALES"}) new QTreeWidgetItem(tables, {QLatin1String(t)});
+    new QTreeWidgetItem(db, {QStringLiteral("Views (1)")});
+    new QTreeWidgetItem(db, {QStringLiteral("Procedures (2)")});
+    tree->expandAll();
+    DockFormToPanel(main->dockLeft, DockForm(QStringLiteral("Navigator: local:employee.fdb:1"), tree));
+    // Two panes tabbed on the right
+    auto* open = new QListWidget;
+    open->addItems({QStringLiteral("Navigator: local:employee.fdb:1"), QStringLiteral("SQL Editor: local:employee.fdb:1")});
+    auto* catalog = new QListWidget;
+    catalog->addItems({QStringLiteral("select * from CUSTOMER"), QStringLiteral("update SALES set ...")});
+    DockFormToPanel(main->dockRight, DockForm(QStringLiteral("Open Windows"), open));
+    DockFormToPanel(main->dockRight, DockForm(QStringLiteral("SQL Catalog"), catalog));
+    // An MDI child
+    auto* editor = new QPlainTextEdit(QStringLiteral("select FIRST_NAME, LAST_NAME\nfrom EMPLOYEE\nwhere DEPT_NO = '600'"));
+    editor->setWindowTitle(QStringLiteral("SQL Editor: local:employee.fdb:1"));
+    KLR_ShowAsMDIChild(editor);
+    editor->parentWidget()->resize(460, 260);
+    // Two sessions in the connection box, its list open
+    auto icon = [main](TKLR_ConnectionType t) { return main->ilImages->Icon(GetServertypeImage(KLR_ConnectionTypeToSchemaType(t))); };
+    main->cbActiveSession->addItem(icon(ctFirebird), QStringLiteral("local:employee.fdb:1"));
+    main->cbActiveSession->addItem(icon(ctMySQL), QStringLiteral("127.0.0.1:shop:2"));
+    Settle();
+    main->cbActiveSession->showPopup();
+    // A property-sheet hint over the navigator
+    auto* hint = new TPropertySheetHintWindow;
+    hint->ActivateHint(tree->mapToGlobal(QPoint(60, 40)), QString(),
+                       new KStringList({QStringLiteral("Alias=Prod"), QStringLiteral("Server=db1"), QStringLiteral("Port=3050"),
+                                        QStringLiteral("User=SYSDBA")}));
+    const bool ok = Save(main, dir + QStringLiteral("/docking.png"), true);
+    hint->close();
+    main->cbActiveSession->hidePopup();
+    MM_UnloadModules();
+    delete main;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +167,7 @@ int main(int argc, char** argv) {
     const std::vector<std::pair<QString, std::function<bool(const QString&)>>> scenes = {
         {QStringLiteral("splash"), SplashScene},
         {QStringLiteral("main"), MainWindowScene},
+        {QStringLiteral("docking"), DockingScene},
     };
     bool ok = true;
     for (const auto& [name, scene] : scenes)

@@ -151,24 +151,29 @@ TEST_F(MainShutdown, AnErrorInTheCloseStepsHidesTheWaitWindowAndClearsBothFlags)
 
 TEST_F(MainShutdown, ACloseRequestWhileClosingDoesNothing) {
     TfrmMain* m = MakeMain();
-    struct TReentrant : FakeNavigator {
+    // The navigator is freed by its close: what it saw is kept outside it
+    struct TSeen {
         bool Inner = true;
         bool ClosingSeen = false;
+    } seen;
+    struct TReentrant : FakeNavigator {
+        explicit TReentrant(TSeen& s) : Seen(s) {}
+        TSeen& Seen;
         bool CloseQuery() override {
             if (ClosingByMainWindow() && frmMain) {
-                ClosingSeen = frmMain->Closing();
+                Seen.ClosingSeen = frmMain->Closing();
                 QCloseEvent again;
                 QCoreApplication::sendEvent(frmMain, &again);
-                Inner = again.isAccepted();
+                Seen.Inner = again.isAccepted();
             }
             return true;
         }
     };
-    auto* navigator = new TReentrant;
+    auto* navigator = new TReentrant(seen);
     m->AddMDIChild(navigator);
     EXPECT_TRUE(m->close());
-    EXPECT_TRUE(navigator->ClosingSeen);
-    EXPECT_FALSE(navigator->Inner);
+    EXPECT_TRUE(seen.ClosingSeen);
+    EXPECT_FALSE(seen.Inner);
 }
 
 TEST_F(MainShutdown, ACloseThatGoesThroughUnloadsTheModulesAndFreesTheRegistrations) {
