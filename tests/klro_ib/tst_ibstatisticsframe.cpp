@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTableWidget>
 
@@ -73,9 +74,13 @@ TEST_F(IBStatisticsFrame, RowsPerTableInTheOrderTheyOccur) {
     EXPECT_EQ(frame->GetTableIndex(QStringLiteral("T")), 1);
     EXPECT_EQ(frame->GetTableIndex(QStringLiteral("NEW")), 3);
     EXPECT_EQ(frame->grdTableStats->rowCount(), 4);
-    // A header click sorts numerically
-    frame->grdTableStats->sortByColumn(1, Qt::DescendingOrder);
-    EXPECT_EQ(frame->grdTableStats->item(0, 0)->text(), QStringLiteral("EMPLOYEE"));
+    // A click on a heading sorts by it, numbers as numbers; a second click the other way round
+    QHeaderView* header = frame->grdTableStats->horizontalHeader();
+    frame->ShowStatistics(QStringLiteral("ROWS.SEQUENTIAL.A=9\nROWS.SEQUENTIAL.B=10\nROWS.SEQUENTIAL.C=2\n"));
+    emit header->sectionClicked(1);
+    EXPECT_EQ(Grid(), QStringLiteral("C|2||||/A|9||||/B|10||||"));
+    emit header->sectionClicked(1);
+    EXPECT_EQ(Grid(), QStringLiteral("B|10||||/A|9||||/C|2||||"));
 }
 
 TEST(IBStatisticsText, ReadsMemoryAndRowsWithoutRegardToCase) {

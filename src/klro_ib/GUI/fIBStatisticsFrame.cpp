@@ -58,7 +58,19 @@ TfrmIBStatisticsFrame::TfrmIBStatisticsFrame(QWidget* owner) : TfrmIBSStatistics
     grdTableStats->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdTableStats->setSelectionMode(QAbstractItemView::NoSelection);
     grdTableStats->verticalHeader()->setVisible(false);
-    grdTableStats->setSortingEnabled(true);
+    // A click on a heading sorts by that column (again: the other way round); filling the grid
+    // keeps the order in which the tables occur
+    QHeaderView* header = grdTableStats->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(header, &QHeaderView::sectionClicked, this, [this, header](int column) {
+        const Qt::SortOrder order = header->sortIndicatorSection() == column && header->sortIndicatorOrder() == Qt::AscendingOrder
+                                        ? Qt::DescendingOrder
+                                        : Qt::AscendingOrder;
+        header->setSortIndicator(column, order);
+        grdTableStats->sortItems(column, order);
+    });
     layout->addWidget(grdTableStats, 1);
 }
 
@@ -79,10 +91,8 @@ int TfrmIBStatisticsFrame::GetTableIndex(const QString& tableName) {
 
 void TfrmIBStatisticsFrame::ShowStatistics(const QString& statistics) {
     const TIBStatementStatistics s = ReadStatementStatistics(statistics);
-    // Rows keep the order in which their tables occur while the grid is filled
-    const bool sorting = grdTableStats->isSortingEnabled();
-    grdTableStats->setSortingEnabled(false);
     ClearGrid();
+    grdTableStats->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     lblServerMemory->setText(MemoryText(s.MemCurrent));
     lblServerMaxMemory->setText(MemoryText(s.MemMax));
     lblServerBuffers->setText(QString::number(s.MemBuffers));
@@ -102,5 +112,4 @@ void TfrmIBStatisticsFrame::ShowStatistics(const QString& statistics) {
             grdTableStats->setItem(r, c + 1, item);
         }
     }
-    grdTableStats->setSortingEnabled(sorting);
 }
