@@ -54,7 +54,10 @@ TfrmIBStatisticsFrame::TfrmIBStatisticsFrame(QWidget* owner) : TfrmIBSStatistics
     grdTableStats->setHorizontalHeaderLabels({QStringLiteral("Table"), QStringLiteral("Non-Indexed"), QStringLiteral("Indexed"),
                                               QStringLiteral("Updates"), QStringLiteral("Deletes"), QStringLiteral("Inserts")});
     const int widths[6] = {140, 67, 45, 45, 45, 45};
-    for (int c = 0; c < 6; ++c) grdTableStats->setColumnWidth(c, widths[c]);
+    // The given widths, widened where a heading would not fit in this font
+    for (int c = 0; c < 6; ++c)
+        grdTableStats->setColumnWidth(c, qMax(widths[c], grdTableStats->horizontalHeader()->fontMetrics().horizontalAdvance(grdTableStats->horizontalHeaderItem(c)->text()) + 16));
+    grdTableStats->verticalHeader()->setDefaultSectionSize(grdTableStats->fontMetrics().height() + 6);
     grdTableStats->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdTableStats->setSelectionMode(QAbstractItemView::NoSelection);
     grdTableStats->verticalHeader()->setVisible(false);
@@ -105,10 +108,12 @@ void TfrmIBStatisticsFrame::ShowStatistics(const QString& statistics) {
             auto* item = new QTableWidgetItem;
             bool ok = false;
             const qlonglong n = v.trimmed().toLongLong(&ok);
-            if (ok)
+            if (ok) {
                 item->setData(Qt::DisplayRole, n);
-            else
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            } else {
                 item->setText(v);
+            }
             grdTableStats->setItem(r, c + 1, item);
         }
     }
