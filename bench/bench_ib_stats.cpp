@@ -54,18 +54,6 @@ KFB_ParamBlock Dpb() {
     return dpb;
 }
 
-void Exec(KFB_Attachment& att, const char* sql) {
-    KFB_Transaction tr;
-    KFB_ParamBlock tpb(isc_tpb_version3);
-    tpb.Tag(isc_tpb_write).Tag(isc_tpb_concurrency).Tag(isc_tpb_wait);
-    tr.Start(att, tpb);
-    KFB_Statement st;
-    st.Prepare(att, tr, sql);
-    st.Execute(tr);
-    st.Free();
-    tr.Commit();
-}
-
 void Drop(const QString& file) {
     if (!QFile::exists(file)) return;
     try {
@@ -75,6 +63,20 @@ void Drop(const QString& file) {
     } catch (const std::exception&) {
         QFile::remove(file);
     }
+}
+
+void ExecAll(KFB_Attachment& att, const QStringList& sqls) {
+    KFB_Transaction tr;
+    KFB_ParamBlock tpb(isc_tpb_version3);
+    tpb.Tag(isc_tpb_write).Tag(isc_tpb_concurrency).Tag(isc_tpb_wait);
+    tr.Start(att, tpb);
+    for (const QString& sql : sqls) {
+        KFB_Statement st;
+        st.Prepare(att, tr, sql.toUtf8().constData());
+        st.Execute(tr);
+        st.Free();
+    }
+    tr.Commit();
 }
 
 void Prepare(TIBCustomService& s) {
@@ -109,12 +111,17 @@ int main(int argc, char** argv) {
                                    .arg(QString::fromUtf8(TcpName(db)), Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD"))
                                    .toUtf8(),
                                3);
-            for (int t = 0; t < tables; ++t) {
-                Exec(att, QStringLiteral("create table T%1 (ID integer not null primary key, A varchar(20), B integer)")
-                              .arg(t).toUtf8().constData());
-                Exec(att, QStringLiteral("create index T%1_A on T%1 (A)").arg(t).toUtf8().constData());
-                Exec(att, QStringLiteral("create index T%1_B on T%1 (B)").arg(t).toUtf8().constData());
-                Exec(att, QStringLiteral("insert into T%1 values (1, 'x', 2)").arg(t).toUtf8().constData());
+            // In batches: the tables, then their indices, then one row each, one transaction apiece
+            const int batch = 50;
+            for (int b = 0; b < tables; b += batch) {
+                const int end = std::min(tables, b + batch);
+                QStringList ddl, idx, rows;
+                for (int t = b; t < end; ++t) {
+                    ddl << QStringLiteral("create table T%1 (ID integer not null primary key, A varchar(20), B integer)").arg(t);
+                    idx << QStringLiteral("create index T%1_A on T%1 (A)").arg(t) << QStringLiteral("create index T%1_B on T%1 (B)").arg(t);
+                    rows << QStringLiteral("insert into T%1 values (1, 'x', 2)").arg(t);
+                }
+                for (const QStringList* step : {&ddl, &idx, &rows}) ExecAll(att, *step);
             }
         }
         std::printf("  database made in %.1f s\n", Now() - c0);
