@@ -52,4 +52,6 @@ class TfrmIBSStatisticsFrame : public TfrmIBSFrame {
     Q_OBJECT
 public:
     using TfrmIBSFrame::TfrmIBSFrame;
+    // Shows the run-time statistics of an executed statement: lines of name=value
+    virtual void ShowStatistics(const QString& statistics) { Q_UNUSED(statistics); }
 };

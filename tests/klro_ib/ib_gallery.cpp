@@ -1,0 +1,67 @@
+// Puts the InterBase module's windows on the display it is started on and saves what the screen
+// shows of each as a PNG in the folder given as the first argument. Meant for a look under Xvfb:
+//   xvfb-run -a -s "-screen 0 1280x800x24" build/bin/klro_ib_gallery /tmp/ib_gallery
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QTimer>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+
+#include <cstdio>
+#include <memory>
+
+#include "KGuardedApplication.h"
+#include "KRegistry.h"
+#include "fIBStatisticsFrame.h"
+#include "tvLFactory.h"
+#include "uFormRegistry.h"
+
+namespace {
+
+void Settle(int ms = 300) {
+    QTimer t;
+    t.setSingleShot(true);
+    t.start(ms);
+    while (t.isActive()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool Snap(QWidget* w, const QString& file) {
+    w->move(40, 40);
+    w->show();
+    w->raise();
+    Settle();
+    const QRect r = w->frameGeometry();
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+    const bool ok = shot.save(file);
+    std::printf("%s %s (%dx%d)\n", ok ? "saved" : "FAILED", qPrintable(file), r.width(), r.height());
+    w->hide();
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    KGuardedApplication app(argc, argv);
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(dir);
+    auto registry = KRegistryStore::InMemory();
+    KLR_SetFormRegistryStore(registry);
+    TtvLanguageFactory factory;
+    factory.SetLanguages({QStringLiteral("EN=eng.lng ")});
+    factory.SetCurrentLanguage(QStringLiteral("EN"));
+    factory.SetOnLoadLanguageData([](TtvLanguageFactory*, const QString&, std::unique_ptr<QIODevice>& s) {
+        s.reset(new QBuffer);
+    });
+    bool ok = true;
+    {
+        std::unique_ptr<TfrmIBStatisticsFrame> frame(KLR_CreateForm<TfrmIBStatisticsFrame>());
+        frame->resize(640, 260);
+        frame->ShowStatistics(QString::fromUtf8(
+            "MEM.CURRENT=8473344\nMEM.MAX=9207808\nMEM.BUFFERS=2048\n"
+            "ROWS.SEQUENTIAL.EMPLOYEE=42\nROWS.INDEXED.DEPARTMENT=42\nROWS.INDEXED.JOB=42\n"
+            "ROWS.UPDATE.EMPLOYEE=3\nROWS.INSERT.SALARY_HISTORY=3\nROWS.SEQUENTIAL.Ötzi Tab=1\n"));
+        ok &= Snap(frame.get(), dir + QStringLiteral("/statistics_frame.png"));
+    }
+    KLR_SetFormRegistryStore(nullptr);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,56 @@
+// The InterBase SQL tokenizer: double-quoted identifiers as one "IDENT" token, single-quoted
+// strings as before, a missing closing quote added, tokens covering the input in order.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "uIBTokenizer.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// TYPE:value per token, white space left out, "|" between tokens
+QString Tokens(const QString& text, QByteArray* joined = nullptr) {
+    auto t = TTokenizer::Create<TIBSQLTokenizer>(text);
+    QStringList out;
+    for (;;) {
+        std::unique_ptr<TToken> tok(t->GetNextToken());
+        if (tok->IsEndOfInput()) {
+            tok.release();
+            break;
+        }
+        if (joined) *joined += tok->GetValueBytes();
+        if (tok->GetTokenType() == TokenTypes::White) continue;
+        out << tok->GetTokenType() + u':' + tok->GetValue();
+    }
+    return out.join(u'|');
+}
+
+struct TTokCase {
+    const char* Text;
+    const char* Tokens;
+};
+
+TEST(IBTokenizer, DoubleQuotedNamesAreIdentifiers) {
+    const std::vector<TTokCase> cases = {
+        {"select \"My Table\".ID", "WORD:select|IDENT:\"My Table\"|SYMBOL:.|WORD:ID"},
+        {"'it''s' \"x\"", "QUOTED:'it''s'|IDENT:\"x\""},
+        {"select \"Ötzi Tab\" from T", "WORD:select|IDENT:\"Ötzi Tab\"|WORD:from|WORD:T"},
+        // The closing quote ends the identifier; a doubled quote makes two adjacent identifiers
+        {"\"a\"\"b\"", "IDENT:\"a\"|IDENT:\"b\""},
+        {"select \"open rest", "WORD:select|IDENT:\"open rest\""},
+        {"\"", "IDENT:\"\""},
+    };
+    for (const TTokCase& c : cases) EXPECT_EQ(Tokens(QString::fromUtf8(c.Text)), QString::fromUtf8(c.Tokens)) << c.Text;
+}
+
+// A line comment's value ends in CR LF whatever the break was, so the text here uses CR LF
+TEST(IBTokenizer, TokensCoverTheInputInOrder) {
+    const QString text = QStringLiteral("select \"A B\", 'x' -- c\r\n/* d */ from \"T\" where a.b = 1.5");
+    QByteArray joined;
+    Tokens(text, &joined);
+    EXPECT_EQ(QString::fromUtf8(joined), text);
+}
+
+}  // namespace
