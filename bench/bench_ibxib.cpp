@@ -25,29 +25,14 @@
 #include "uFB_Client.h"
 #include "uIBX_Services.h"
 
+#include "BenchEnv.h"
+
 namespace {
 
-std::map<QString, QString> g_env;
+using klrbench::Env;
+using klrbench::ReadEnvFile;
 
-QString Env(const char* name) {
-    const QString v = qEnvironmentVariable(name);
-    return v.isEmpty() ? g_env[QString::fromLatin1(name)] : v;
-}
-
-void ReadEnvFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        const int eq = int(line.indexOf(u'='));
-        if (eq <= 0 || line.startsWith(u'#')) continue;
-        QString v = line.mid(eq + 1);
-        if (v.size() >= 2 && v.startsWith(u'\'') && v.endsWith(u'\'')) v = v.mid(1, v.size() - 2);
-        g_env[line.left(eq)] = v;
-    }
-}
-
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+using klrbench::Now;
 
 QString Server() { return Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT"); }
 QByteArray TcpName(const QString& file) { return (Server() + QLatin1Char(':') + file).toUtf8(); }

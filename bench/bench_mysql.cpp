@@ -32,27 +32,12 @@
 
 #include "uMY_Library.h"
 
+#include "BenchEnv.h"
+
 namespace {
 
-std::map<QString, QString> g_env;
-
-QString Env(const char* name) {
-    const QString v = qEnvironmentVariable(name);
-    return v.isEmpty() ? g_env[QString::fromLatin1(name)] : v;
-}
-
-void ReadEnvFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        const int eq = line.indexOf(u'=');
-        if (eq <= 0 || line.startsWith(u'#')) continue;
-        QString v = line.mid(eq + 1);
-        if (v.size() >= 2 && v.startsWith(u'\'') && v.endsWith(u'\'')) v = v.mid(1, v.size() - 2);
-        g_env[line.left(eq)] = v;
-    }
-}
+using klrbench::Env;
+using klrbench::ReadEnvFile;
 
 // CPU seconds (user and system) of this process, or of its finished children
 double Cpu(int who = RUSAGE_SELF) {
@@ -61,7 +46,7 @@ double Cpu(int who = RUSAGE_SELF) {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+using klrbench::Now;
 
 const QString kDb = QStringLiteral("klrtest_bench");
 

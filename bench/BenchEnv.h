@@ -1,0 +1,44 @@
+// What every benchmark needs to find the test servers and to time itself: the variables
+// scripts/test-servers writes (KLR_TEST_*), read from the process environment first and then from
+// the env file, and a steady clock in seconds.
+#pragma once
+
+#include <chrono>
+#include <map>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QFile>
+#include <QtCore/QString>
+
+namespace klrbench {
+
+inline std::map<QString, QString>& EnvFileValues() {
+    static std::map<QString, QString> values;
+    return values;
+}
+
+// The variable from the process environment, else from the env file read by ReadEnvFile
+inline QString Env(const char* name) {
+    const QString v = qEnvironmentVariable(name);
+    return v.isEmpty() ? EnvFileValues()[QString::fromLatin1(name)] : v;
+}
+
+// Reads NAME=value lines (values may be in single quotes); a missing file leaves nothing read
+inline void ReadEnvFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        const int eq = int(line.indexOf(u'='));
+        if (eq <= 0 || line.startsWith(u'#')) continue;
+        QString v = line.mid(eq + 1);
+        if (v.size() >= 2 && v.startsWith(u'\'') && v.endsWith(u'\'')) v = v.mid(1, v.size() - 2);
+        EnvFileValues()[line.left(eq)] = v;
+    }
+}
+
+inline double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace klrbench
