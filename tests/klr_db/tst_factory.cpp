@@ -332,8 +332,11 @@ TEST_F(ConnectivityTest, LibrariesThatRegisterNothingUsableFailToLoadAndKeepNoHa
 // The one loader every factory uses: its folder, and what it answers for each kind of file
 TEST(PluginLoader, FindsOnlyTheFilesOwnEntryPointAndSaysWhyNot) {
     {
-        PluginDirOverride over(QString());
+        // no folder named: the program's own
+        const QByteArray named = qgetenv("KELDARA_PLUGIN_DIR");
+        qunsetenv("KELDARA_PLUGIN_DIR");
         EXPECT_EQ(KLR_PluginFolder(), QCoreApplication::applicationDirPath());
+        qputenv("KELDARA_PLUGIN_DIR", named);
     }
     {
         PluginDirOverride over(QStringLiteral("/some/where"));
@@ -343,7 +346,7 @@ TEST(PluginLoader, FindsOnlyTheFilesOwnEntryPointAndSaysWhyNot) {
         EXPECT_EQ(KLR_PluginPath(QStringLiteral("/abs/klrc_x.so")), QStringLiteral("/abs/klrc_x.so"));
     }
     const char* entry = "KLR_RegisterConnectivityEntryPoints";
-    const QString folder = PluginDir();
+    const QString folder = klrtest::TestPluginDir();
     struct Case {
         const char* file;
         TKLR_PluginMiss miss;
