@@ -220,17 +220,23 @@ TEST_F(FbClient, CancelFromAnotherThread) {
     KFB_Statement st;
     st.Prepare(att, tr,
                "execute block returns (n bigint) as begin n = 0; while (n < 10000000000) do n = n + 1; suspend; end");
-    // A cancel that reaches the server before the statement runs is lost: it is sent until the
-    // statement has ended
+    // The loop runs inside one server call. A cancel that reaches the server before that call
+    // runs is lost, and a stream of them breaks the connection: one is sent once the call is
+    // under way, then again every half second until the statement has ended
+    std::atomic<bool> running{false};
     std::atomic<bool> finished{false};
     bool landed = false;
     std::thread canceller([&] {
+        if (!klrtest::WaitUntil([&] { return running.load() || finished.load(); }, 60000, 5)) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         klrtest::WaitUntil([&] {
+            if (finished.load()) return true;
             if (att.Cancel()) landed = true;
-            return finished.load();
-        }, 60000, 20);
+            return false;
+        }, 60000, 500);
     });
     try {
+        running = true;
         st.Execute(tr);
         while (st.Fetch()) {}
         ADD_FAILURE() << "ran to the end";
