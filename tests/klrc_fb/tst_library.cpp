@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "KlrFirebirdConnectionSupport.h"
@@ -322,17 +323,23 @@ TEST_F(FbLibrary, CancelALongStatementFromAnotherThread) {
         "execute block returns (n bigint) as begin n = 0; while (n < 10000000000) do n = n + 1; suspend; end"));
     cur->Prepare();
     EXPECT_TRUE(cur->CanCancel());
-    // CancelStatement answers false until the statement runs, and a cancel that reaches the
-    // server before the statement does is lost: it is asked again until the statement has ended
+    // CancelStatement answers false until the statement runs; a cancel that reaches the server
+    // before the statement's one long call is lost, and a stream of them breaks the connection:
+    // it is asked once the call is under way, then every half second until the statement ended
+    std::atomic<bool> running{false};
     std::atomic<bool> finished{false};
     bool landed = false;
     std::thread t([&] {
+        if (!klrtest::WaitUntil([&] { return running.load() || finished.load(); }, 60000, 5)) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         klrtest::WaitUntil([&] {
+            if (finished.load()) return true;
             if (cur->CancelStatement()) landed = true;
-            return finished.load();
-        }, 60000, 20);
+            return false;
+        }, 60000, 500);
     });
     try {
+        running = true;
         cur->Open();
         ADD_FAILURE() << "ran to the end";
     } catch (const Exception& e) {
