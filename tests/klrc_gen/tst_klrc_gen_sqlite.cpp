@@ -49,6 +49,34 @@ protected:
         return q->GetFieldAsInteger(0);
     }
 
+    // The same statement or cursor runs the next text it is given, whether the failed text was
+    // run directly or prepared: the failed one is gone
+    static void RunsTheNextTextAfterAFailure(TKLR_Connection* c, const QString& table) {
+        SCOPED_TRACE(table.toStdString());
+        std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(c));
+        s->GetSQL().SetText("selec 1");
+        EXPECT_THROW(s->Execute(), Exception);
+        s->GetSQL().SetText(QStringLiteral("create table %1 (n integer)").arg(table));
+        s->Execute();
+        s->GetSQL().SetText("insert into no_such_table values (1)");
+        EXPECT_THROW((s->Prepare(), s->Execute()), Exception);  // the driver may defer the check to the run
+        s->GetSQL().SetText(QStringLiteral("insert into %1 values (1)").arg(table));
+        s->Prepare();
+        s->Execute();
+        std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c));
+        q->GetSQL().SetText("select n from no_such_table");
+        EXPECT_THROW(q->Open(), Exception);
+        q->GetSQL().SetText(QStringLiteral("select count(*) from %1").arg(table));
+        q->Open();
+        EXPECT_EQ(q->GetFieldAsInteger(0), 1);
+        q->Close();
+        q->GetSQL().SetText("select n from no_such_table");
+        EXPECT_THROW((q->Prepare(), q->Open()), Exception);
+        q->GetSQL().SetText(QStringLiteral("select n + 1 from %1").arg(table));
+        q->Open();
+        EXPECT_EQ(q->GetFieldAsInteger(0), 2);
+    }
+
     klrtest::TempDir dir;
     QString db;
     QByteArray oldIni;
@@ -83,6 +111,7 @@ TEST_F(GenSqlite, BadInputFailsClearlyAndTheConnectionStaysUsable) {
     } catch (const Exception& e) {
         EXPECT_TRUE(e.Message().contains("syntax error")) << e.Message().toStdString();
     }
+    RunsTheNextTextAfterAFailure(c.get(), "after_error");
     EXPECT_EQ(Count(c.get(), "select 5"), 5);
 
     auto a = std::unique_ptr<TKLR_Connection>(KLR_GetConnection(ctADO));
@@ -93,6 +122,7 @@ TEST_F(GenSqlite, BadInputFailsClearlyAndTheConnectionStaysUsable) {
     a->SetDatabaseName(QStringLiteral("Driver=SQLite3;Database=%1").arg(db));
     a->Connect();
     EXPECT_TRUE(a->GetConnected());
+    RunsTheNextTextAfterAFailure(a.get(), "after_error_ado");
 }
 
 TEST_F(GenSqlite, ForwardOnlyCursorOverTenThousandRows) {
