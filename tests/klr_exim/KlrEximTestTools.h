@@ -4,6 +4,7 @@
 // it under CI=true, where scripts/setup has installed it.
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -18,7 +19,19 @@
 #include "KlrTestSupport.h"
 #include "uExportData.h"
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral("|")).toStdString() << ']'; }
+
 namespace klrtest {
+
+// Whether a reader's text of a cell shows the expected value: numbers by value, within the
+// relative `tolerance` of a reader that prints fewer digits; other texts as they are
+inline bool SameCell(const QString& expected, const QString& shown, double tolerance = 0) {
+    bool a = false, b = false;
+    const double x = expected.toDouble(&a), y = shown.toDouble(&b);
+    if (a && b) return x == y || std::abs(x - y) <= tolerance * std::abs(x);
+    return expected == shown;
+}
 
 inline QByteArray ReadBytes(const QString& file) {
     QFile f(file);
