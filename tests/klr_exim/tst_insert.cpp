@@ -66,7 +66,10 @@ TEST_F(EximInsert, LiteralsByTypeAndTarget) {
         QString expected;
     } cases[] = {
         {"text doubles quotes", ftString, "O'Brien", ctFirebird, {}, -1, "'O''Brien'"},
-        {"memo quoted", ftMemo, "it's\r\nlong", ctFirebird, {}, -1, "'it''s\r\nlong'"},
+        {"memo quoted, its CR joined for Firebird", ftMemo, "it's\r\nlong", ctFirebird, {}, -1, "'it''s' || ASCII_CHAR(13) || '\nlong'"},
+        {"CR and backslash escaped for MySQL", ftString, "a\\b\r\nc'", ctFirebird, {}, 7, "'a\\\\b\\r\nc'''"},
+        {"NUL escaped for MySQL", ftString, QString("x") + QChar(0) + "y", ctMySQL, {3}, -1, "'x\\0y'"},
+        {"CR kept for MS SQL Server", ftString, "a\rb", ctFirebird, {}, 5, "'a\rb'"},
         {"fixed char", ftFixedChar, "ab  ", ctMySQL, {3}, -1, "'ab  '"},
         {"formatted memo quoted, not bare", ftFmtMemo, "a'b", ctFirebird, {}, -1, "'a''b'"},
         {"non-ASCII text kept", ftString, QString::fromUtf8("Grüße 東京"), ctFirebird, {}, -1, QString::fromUtf8("'Grüße 東京'")},

@@ -15,6 +15,36 @@ QString TimeText(const QTime& t) {
 
 QString Quoted(const QString& text) { return QLatin1Char('\'') + EximDoubled(text, QLatin1Char('\'')) + QLatin1Char('\''); }
 
+// A text literal the target's script client reads back whole. The clients read a script line by
+// line and take a carriage return before a line feed for part of the line break, so a CR of
+// the value is written in a form that holds no raw CR: MySQL's escapes (its default mode reads a
+// backslash as an escape, so the backslash itself is escaped too), Firebird's ASCII_CHAR(13)
+// joined to the pieces. Other targets get the text as it is.
+QString TextLiteral(const QString& text, TKLR_ConnectionType target) {
+    if (target == ctMySQL) {
+        QString out;
+        out.reserve(text.size() + 8);
+        out += QLatin1Char('\'');
+        for (QChar c : text) {
+            switch (c.unicode()) {
+            case '\'': out += QStringLiteral("''"); break;
+            case '\\': out += QStringLiteral("\\\\"); break;
+            case 0: out += QStringLiteral("\\0"); break;
+            case '\r': out += QStringLiteral("\\r"); break;
+            case 0x1A: out += QStringLiteral("\\Z"); break;
+            default: out += c;
+            }
+        }
+        return out + QLatin1Char('\'');
+    }
+    if ((target == ctFirebird || target == ctInterBase) && text.contains(QLatin1Char('\r'))) {
+        QStringList pieces;
+        for (const QString& piece : text.split(QLatin1Char('\r'))) pieces << Quoted(piece);
+        return pieces.join(QStringLiteral(" || ASCII_CHAR(13) || "));
+    }
+    return Quoted(text);
+}
+
 // A comment's text never closes the comment it stands in, nor opens one inside it (some servers
 // nest comments)
 QString CommentText(const QString& text) {
@@ -84,13 +114,13 @@ QString TExportDataInsert::BinaryLiteral(const TWrittenField& f, bool oracleForm
 QString TExportDataInsert::Literal(const TWrittenField& f) {
     if (Cursor->FieldIsNull(f.Index)) return QStringLiteral("NULL");
     switch (f.Type) {
-    case ftString: case ftMemo: case ftFixedChar: case ftFmtMemo: return Quoted(Cursor->GetFieldAsString(f.Index));
+    case ftString: case ftMemo: case ftFixedChar: case ftFmtMemo: return TextLiteral(Cursor->GetFieldAsString(f.Index), m_target);
     case ftWideString: {
-        const QString q = Quoted(Cursor->GetFieldAsWideString(f.Index));
+        const QString q = TextLiteral(Cursor->GetFieldAsWideString(f.Index), m_target);
         return m_target == ctMSSQL || m_target == ctNexusDB ? QLatin1Char('N') + q : q;
     }
     case ftGuid: {
-        const QString q = Quoted(Cursor->GetFieldAsString(f.Index));
+        const QString q = TextLiteral(Cursor->GetFieldAsString(f.Index), m_target);
         return m_target == ctNexusDB ? QStringLiteral("GUID") + q : q;
     }
     case ftDateTime: case ftTimeStamp: {
@@ -125,10 +155,10 @@ QString TExportDataInsert::Literal(const TWrittenField& f) {
     case ftOraBlob: return BinaryLiteral(f, TargetSupports(-1) || m_source == ctOracle);
     case ftOraClob:
         if (TargetSupports(-1) || m_source == ctOracle) return BinaryLiteral(f, true);
-        return Quoted(Cursor->GetFieldAsString(f.Index));
+        return TextLiteral(Cursor->GetFieldAsString(f.Index), m_target);
     case ftSmallint: case ftInteger: case ftWord: case ftBoolean: case ftFloat: case ftCurrency: case ftBCD:
     case ftAutoInc: case ftLargeint: case ftFMTBcd: return Cursor->GetFieldAsString(f.Index);
-    default: return Quoted(Cursor->GetFieldAsString(f.Index));
+    default: return TextLiteral(Cursor->GetFieldAsString(f.Index), m_target);
     }
 }
 
