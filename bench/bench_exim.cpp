@@ -4,7 +4,9 @@
 //      LOAD DATA INFILE (both run as root over the server's socket: the test user has no FILE
 //      right);
 //   2. Firebird: the CSV export of the same table beside the bare client-library loop of bench_fb;
-//   3. a KLX export and import of 100,000 rows on Firebird.
+//   3. the other export formats (SQL INSERT, dBASE, DIF, XML on every row; Excel and Lotus up to
+//      their worksheet's rows) of the same Firebird table beside the same bare loop;
+//   4. a KLX export and import of 100,000 rows on Firebird.
 // Prints seconds, rows per second, the ratios and the process's peak memory after each step.
 //
 //   bench_exim [env-file] [rows] [klx-rows]
@@ -91,6 +93,23 @@ double CsvExport(TKLR_Connection* c, const QString& select, const QString& file)
     for (const char* col : {"id", "name", "amount", "created", "note"}) e->Columns.Add(QString::fromLatin1(col));
     e->OutputFilename = file;
     e->ExportData();
+    return Now() - t0;
+}
+
+// Exports the first `maxRows` rows (0: all) of `select` in `format` through the library; answers
+// seconds
+double FormatExport(TKLR_Connection* c, const QString& select, const QString& file, TExportFormat format, int64_t maxRows) {
+    const double t0 = Now();
+    std::unique_ptr<TExportData> e(CreateExportResultsetObject(c, nullptr, select, nullptr, format));
+    for (const char* col : {"id", "name", "amount", "created", "note"}) e->Columns.Add(QString::fromLatin1(col));
+    e->OutputFilename = file;
+    e->Options.SetValue(QStringLiteral("TABLE_NAME"), QStringLiteral("BIG"));
+    if (maxRows > 0) {
+        e->RowAmount = raCustom;
+        e->CustomRowAmount = maxRows;
+    }
+    e->ExportData();
+    QFile::remove(file);
     return Now() - t0;
 }
 
@@ -212,6 +231,21 @@ int main(int argc, char** argv) {
         Line("CSV export (klr_exim)", fbExport, rows);
         Line("bare client loop (fetch only)", bareTime, rows);
         std::printf("  ratio: export %.2f x the bare loop\n", bareTime > 0 ? fbExport / bareTime : 0.0);
+        struct Format {
+            const char* name;
+            TExportFormat format;
+            int64_t maxRows;
+        } formats[] = {{"SQL INSERT script", xfInsert, 0}, {"dBASE", xfDBF, 0},   {"DIF", xfDIF, 0},
+                       {"XML data packet", xfXML, 0},     {"Excel", xfExcel, 65536}, {"Lotus", xfLotus123, 32768}};
+        std::printf("Firebird, the other formats:\n");
+        for (const Format& f : formats) {
+            const int64_t n = f.maxRows > 0 ? std::min<int64_t>(f.maxRows, rows) : rows;
+            const double seconds = FormatExport(fb.get(), select, scratch + "/fmt." + FileExtensions[f.format], f.format, f.maxRows);
+            char label[64];
+            std::snprintf(label, sizeof label, "%s, %lld rows (klr_exim)", f.name, (long long)n);
+            Line(label, seconds, long(n));
+            std::printf("    %.2f x the bare loop's time per row\n", bareTime > 0 ? (seconds / n) / (bareTime / rows) : 0.0);
+        }
 
         // KLX: the first rows of the table in a table of their own, out and back in
         Exec(fb.get(), QStringLiteral("insert into klx select first %1 * from big order by id").arg(klxRows));

@@ -1,13 +1,17 @@
-// A cursor over rows held in memory, for the format tests: named columns with a field type and
-// a display width, values as QVariant (a null QVariant is NULL). Text forms follow the
-// connectivity libraries: ISO dates, "HH:mm:ss.zzz" times, bytes as hexadecimal.
+// A cursor over rows held in memory, for the format tests: named columns with a field type, a
+// display width, a size and a precision, values as QVariant (a null QVariant is NULL). Text
+// forms follow the connectivity libraries: ISO dates, "HH:mm:ss.zzz" times, bytes as
+// hexadecimal. TEximFakeConnection stands for a source connection of a given type that answers
+// the binary-literal features it is given.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QVariant>
 
+#include "uKLR_Connection.h"
 #include "uKLR_Statement.h"
 
 namespace klrtest {
@@ -16,6 +20,19 @@ struct TFakeField {
     QString Name;
     TFieldType Type = ftString;
     int DisplayWidth = 10;
+    int Size = 0;
+    int Precision = 0;
+};
+
+class TEximFakeConnection : public TKLR_Connection {
+public:
+    TEximFakeConnection(TKLR_ConnectionType type, std::vector<int> features = {}) : Type(type), Features(std::move(features)) {}
+    TKLR_ConnectionType GetConnectionType() override { return Type; }
+    bool SupportsFeature(int32_t feature) override {
+        return std::find(Features.begin(), Features.end(), int(feature)) != Features.end();
+    }
+    TKLR_ConnectionType Type;
+    std::vector<int> Features;
 };
 
 class TEximFakeCursor : public TKLR_Cursor {
@@ -31,6 +48,12 @@ public:
     QString GetFieldName(int i) override { return Fields.at(size_t(i)).Name; }
     TFieldType GetFieldType(int i) override { return Fields.at(size_t(i)).Type; }
     int GetFieldDisplayWidth(int i) override { return Fields.at(size_t(i)).DisplayWidth; }
+    int GetFieldSize(int i) override { return Fields.at(size_t(i)).Size; }
+    int GetFieldPrecision(int i) override { return Fields.at(size_t(i)).Precision; }
+    int32_t GetFieldAsInteger(int i) override { return V(i).toInt(); }
+    int64_t GetFieldAsInt64(int i) override { return V(i).toLongLong(); }
+    double GetFieldAsFloat(int i) override { return V(i).toDouble(); }
+    bool GetFieldAsBoolean(int i) override { return V(i).toBool(); }
     void Open(bool) override { m_pos = 0; }
     void Close() override {}
     void Next() override { ++m_pos; }

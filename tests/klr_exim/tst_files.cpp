@@ -188,6 +188,92 @@ TEST_F(EximFiles, ARelationNameWithSlashesStaysInsideTheFolder) {
     EXPECT_EQ(ReadAll(folder + "/.._up.csv"), "5\r\n");
 }
 
+// ------------------------------------------------------------------------- the other formats
+
+TEST_F(EximFiles, MultiRelationInsertScriptToOneFileHasABlockPerRelation) {
+    auto e = MultiExport(xfInsert, {"ORDER ITEMS", "EMPTY_T"});
+    e->OutputFilename = dir.File("all.sql");
+    e->ExportData();
+    EXPECT_EQ(QString::fromUtf8(ReadAll(dir.File("all.sql"))).split("\r\n"),
+              (QStringList{"/*", "  ORDER ITEMS", "  -----------", "  Exporting all rows", "*/",
+                           "INSERT INTO \"ORDER ITEMS\"(ID, NAME) VALUES (1, 'one');",
+                           "INSERT INTO \"ORDER ITEMS\"(ID, NAME) VALUES (2, NULL);",
+                           QString::fromUtf8("INSERT INTO \"ORDER ITEMS\"(ID, NAME) VALUES (3, 'Grüße \"3\"');"),
+                           "/* 3 row(s) exported */", "", "/*", "  EMPTY_T", "  -------", "  Exporting all rows", "*/",
+                           "/* 0 row(s) exported */", "", ""}));
+}
+
+TEST_F(EximFiles, MultiRelationDifToOneFileHasASectionPerRelation) {
+    auto e = MultiExport(xfDIF, {"ORDER ITEMS", "EMPTY_T"});
+    e->OutputFilename = dir.File("all.dif");
+    e->ExportData();
+    const QStringList lines = QString::fromUtf8(ReadAll(dir.File("all.dif"))).split("\r\n");
+    EXPECT_EQ(lines.count("TABLE"), 2);
+    EXPECT_EQ(lines.count("EOD"), 2);
+    EXPECT_EQ(lines[2], "\"DATA FOR RELATION 'ORDER ITEMS'\"");
+    EXPECT_EQ(lines[7], "0,2");
+    const qsizetype second = lines.lastIndexOf("TABLE");
+    EXPECT_EQ(lines[second + 2], "\"DATA FOR RELATION 'EMPTY_T'\"");
+    EXPECT_EQ(lines[second + 7], "0,1");
+    EXPECT_EQ(lines.mid(second - 1, 1), QStringList{"EOD"});
+}
+
+// dBASE and Lotus write one file per relation into the folder whatever the target; Excel and
+// XML need the folder target and fail before writing without it
+TEST_F(EximFiles, MultiRelationBinaryAndXmlExportsWriteOneFilePerRelation) {
+    struct Case {
+        TExportFormat format;
+        TOutputTarget target;
+        const char* error;  // nullptr: it writes
+    } cases[] = {
+        {xfDBF, otFile, nullptr},
+        {xfLotus123, otClipboard, nullptr},
+        {xfExcel, otFolder, nullptr},
+        {xfXML, otFolder, nullptr},
+        {xfExcel, otFile, "An Excel export of several relations writes one file per relation: choose a folder as the target."},
+        {xfXML, otClipboard, "An XML export of several relations writes one file per relation: choose a folder as the target."},
+    };
+    for (const Case& c : cases) {
+        const QString folder = dir.File(QStringLiteral("out%1_%2").arg(int(c.format)).arg(int(c.target)));
+        QDir().mkpath(folder);
+        auto e = MultiExport(c.format, {"ORDER ITEMS", "EMPTY_T"});
+        e->OutputTarget = c.target;
+        e->OutputFilename = folder;
+        e->HeaderIncluded = true;
+        const QString ext = FileExtensions[c.format];
+        if (c.error) {
+            try {
+                e->ExportData();
+                ADD_FAILURE() << ext.toStdString() << " wrote several relations without a folder";
+            } catch (const Exception& x) {
+                EXPECT_EQ(x.Message(), c.error);
+            }
+            EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << ext.toStdString();
+            continue;
+        }
+        e->ExportData();
+        QStringList files = QDir(folder).entryList(QDir::Files);
+        files.sort();
+        EXPECT_EQ(files, (QStringList{"EMPTY_T." + ext, "ORDER_ITEMS." + ext})) << ext.toStdString();
+        const QByteArray items = ReadAll(folder + "/ORDER_ITEMS." + ext), empty = ReadAll(folder + "/EMPTY_T." + ext);
+        switch (c.format) {
+        case xfDBF:
+            EXPECT_EQ(uint8_t(items[4]), 3) << "record count";
+            EXPECT_EQ(uint8_t(empty[4]), 0);
+            EXPECT_EQ(empty.size(), 32 + 32 + 33 - 32);  // one descriptor, no record
+            break;
+        case xfXML:
+            EXPECT_TRUE(items.contains("<ROW ID=\"2\"/>")) << items.toStdString();
+            EXPECT_TRUE(empty.endsWith("<ROWDATA>\r\n</ROWDATA>\r\n</DATAPACKET>"));
+            break;
+        default:
+            EXPECT_TRUE(items.contains("NAME"));  // each file starts with its header row
+            EXPECT_TRUE(empty.contains("ID"));
+            break;
+        }
+    }
+}
+
 // ------------------------------------------------------------------------------------- KLX
 
 TEST_F(EximFiles, KlxArchiveOfThreeRelationsReadByOutsideToolsAndImportedBack) {

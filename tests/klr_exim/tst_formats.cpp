@@ -90,8 +90,8 @@ TEST(EximFactory, UnknownExportFormatsRaiseAndUnknownImportFormatsGiveNil) {
         }
     }
     for (int format : {0, 3, 200}) EXPECT_EQ(createImport(TImportFormat(format), nullptr), nullptr) << format;
-    // The writers this library has so far, each under its own format number
-    for (int format : {int(xfCSV), int(xfPaddedText), int(xfKLX)}) {
+    // A writer for every format number from 1 to 9, each under its own number
+    for (int format = 1; format <= 9; ++format) {
         std::unique_ptr<TExportData> e(createExport(TExportFormat(format), nullptr, nullptr, emResultset, &cursor));
         EXPECT_EQ(int(e->Format), format);
         EXPECT_EQ(e->CustomNULLText, "NULL");

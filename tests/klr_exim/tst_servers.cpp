@@ -1,7 +1,8 @@
 // Round trips through the export/import library on the Firebird 3 and MariaDB test servers:
 // tables of every common type with a NULL in every column, quotes, delimiters, CR LF, non-ASCII
 // text and a 10 MB BLOB, exported to KLX and CSV and imported into a second database; also
-// under a comma-decimal default locale, and from Firebird to MariaDB.
+// under a comma-decimal default locale, and from Firebird to MariaDB. INSERT scripts of such a
+// table are run by the servers' own clients (isql-fb, mariadb) into a second database.
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
+#include <QtCore/QProcess>
 
 #include <memory>
 
@@ -80,6 +82,8 @@ public:
         t->Commit();
     }
     bool IsFirebird() const { return m_server == Server::Firebird; }
+    QString FileName() const { return m_file; }
+    QString DatabaseName() const { return m_name; }
 
     std::unique_ptr<TKLR_Connection> conn;
     TEximSchema* schema = nullptr;
@@ -289,6 +293,60 @@ TEST_P(EximServers, CsvRoundTripKeepsEveryColumnButTheBlobOnes) {
         EXPECT_TRUE(i->Errors.IsEmpty()) << i->Errors.Text().toStdString();
         EXPECT_EQ(i->ImportedRows, 3);
         EXPECT_EQ(Dump(dest.conn.get(), "ALLTYPES", blobs), Dump(source.conn.get(), "ALLTYPES", blobs));
+    }
+}
+
+// The script goes to the server's own client: isql-fb reads it as UTF-8 (Firebird 3 statements
+// hold 64 kB, so the table's big BLOB row is left out), mariadb in its default strict mode
+TEST_P(EximServers, InsertScriptRunByTheServersOwnClientRebuildsTheTable) {
+    for (bool commaLocale : {false, true}) {
+        SCOPED_TRACE(commaLocale ? "comma-decimal locale" : "default locale");
+        QLocale::setDefault(commaLocale ? QLocale(QLocale::German, QLocale::Germany) : before);
+        ScratchDb source(GetParam()), dest(GetParam());
+        Fill(source);
+        source.Exec("delete from ALLTYPES where ID = 3");
+        // A backslash, which MariaDB's default mode reads as an escape
+        source.Exec(source.IsFirebird() ? "update ALLTYPES set C = 'O''Brien\\' where ID = 1"
+                                        : "update ALLTYPES set C = 'O''Brien\\\\' where ID = 1");
+        MakeTables(dest);
+        const QString script = dir.File("rt.sql");
+        std::unique_ptr<TExportData> e(CreateExportResultsetObject(source.conn.get(), source.schema,
+                                                                  "select * from ALLTYPES order by ID", nullptr, xfInsert));
+        e->OutputFilename = script;
+        e->Options.SetValue("TABLE_NAME", "ALLTYPES");
+        e->Options.SetValue("TARGET_CONNECTION_TYPE", source.IsFirebird() ? "4" : "7");
+        e->ExportData();
+        QProcess client;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (source.IsFirebird()) {
+            // The login through the environment, so no password is on a command line
+            env.insert("ISC_USER", Env("KLR_TEST_FB_USER"));
+            env.insert("ISC_PASSWORD", Env("KLR_TEST_FB_PASSWORD"));
+            client.setProcessEnvironment(env);
+            client.start("isql-fb", {"-q", "-bail", "-ch", "UTF8", "-i", script, klrfbtest::ServerPrefix() + dest.FileName()});
+        } else {
+            env.insert("MYSQL_PWD", Env("KLR_TEST_MYSQL_PASSWORD"));
+            client.setProcessEnvironment(env);
+            client.setStandardInputFile(script);
+            client.start("mariadb", {"--default-character-set=utf8mb4", "-h", Env("KLR_TEST_MYSQL_HOST"), "-P",
+                                     Env("KLR_TEST_MYSQL_PORT"), "-u", Env("KLR_TEST_MYSQL_USER"), dest.DatabaseName()});
+        }
+        ASSERT_TRUE(client.waitForStarted(20000)) << client.errorString().toStdString();
+        ASSERT_TRUE(client.waitForFinished(120000));
+        const QByteArray said = client.readAllStandardOutput() + client.readAllStandardError();
+        ASSERT_EQ(client.exitCode(), 0) << said.toStdString();
+        EXPECT_FALSE(said.contains("rror")) << said.toStdString();
+        const QStringList rows = Dump(source.conn.get(), "ALLTYPES");
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_TRUE(rows[0].contains("C=O'Brien\\")) << rows[0].toStdString();
+        EXPECT_TRUE(rows[0].contains("TS=2002-08-21 14:05:09.250")) << rows[0].toStdString();
+        EXPECT_TRUE(rows[0].contains(kNonAscii)) << rows[0].toStdString();
+        const QStringList rebuilt = Dump(dest.conn.get(), "ALLTYPES");
+        ASSERT_EQ(rebuilt.size(), rows.size());
+        for (int r = 0; r < rows.size(); ++r) {
+            const QStringList want = rows[r].split(" | "), got = rebuilt[r].split(" | ");
+            for (int c = 0; c < want.size(); ++c) EXPECT_EQ(got.value(c).toStdString(), want[c].toStdString()) << "row " << r;
+        }
     }
 }
 

@@ -1,8 +1,14 @@
 #include "uEximFormats.h"
 
 #include "uExportDataCSV.h"
+#include "uExportDataDBF.h"
+#include "uExportDataDIF.h"
+#include "uExportDataExcel.h"
+#include "uExportDataInsert.h"
 #include "uExportDataKLX.h"
+#include "uExportDataLotus123.h"
 #include "uExportDataPaddedText.h"
+#include "uExportDataXML.h"
 #include "uImportDataCSV.h"
 #include "uImportDataKLX.h"
 #include "uKLR_Exceptions.h"
@@ -29,9 +35,15 @@ struct TImportRow {
 };
 
 const TExportRow kExportFormats[] = {
+    {xfDBF, &NewWriter<TExportDataDBF>},
+    {xfInsert, &NewWriter<TExportDataInsert>},
+    {xfExcel, &NewWriter<TExportDataExcel>},
     {xfCSV, &NewWriter<TExportDataCSV>},
     {xfPaddedText, &NewWriter<TExportDataPaddedText>},
+    {xfLotus123, &NewWriter<TExportDataLotus123>},
+    {xfDIF, &NewWriter<TExportDataDIF>},
     {xfKLX, &NewWriter<TExportDataKLX>},
+    {xfXML, &NewWriter<TExportDataXML>},
 };
 
 const TImportRow kImportFormats[] = {

@@ -1,0 +1,216 @@
+#include "uExportDataDBF.h"
+
+#include <cmath>
+
+#include "uEximEncoding.h"
+#include "uKLR_DBInterfaces.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_Statement.h"
+
+namespace {
+
+constexpr int kMaxDescriptors = 255;
+constexpr int kMaxTextLength = 254;
+constexpr int kFloatLength = 20;
+constexpr int kFloatDecimals = 6;
+
+bool IsDigits(QStringView s) {
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+// The value's text for the number pattern, or an empty text when the value cannot be written
+QString NumberDigits(TKLR_Cursor* cursor, const TExportDataDBF::TDescriptor& d) {
+    const int i = d.Field.Index;
+    switch (d.Field.Type) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+        return QString::number(cursor->GetFieldAsInt64(i));
+    case ftBCD: case ftFMTBcd: case ftCurrency: {
+        // The exact digits where the cursor gives them, the floating-point value otherwise
+        const QString text = cursor->GetFieldAsString(i).trimmed();
+        QStringView body(text);
+        if (body.startsWith(QLatin1Char('-')) || body.startsWith(QLatin1Char('+'))) body = body.mid(1);
+        const qsizetype dot = body.indexOf(QLatin1Char('.'));
+        const QStringView whole = dot < 0 ? body : body.left(dot), part = dot < 0 ? QStringView() : body.mid(dot + 1);
+        if (!body.isEmpty() && (!whole.isEmpty() || !part.isEmpty()) && IsDigits(whole) && IsDigits(part))
+            return text.startsWith(QLatin1Char('+')) ? text.mid(1) : text;
+        [[fallthrough]];
+    }
+    default: {
+        const double v = cursor->GetFieldAsFloat(i);
+        return std::isfinite(v) ? QString::number(v, 'f', std::max(d.Decimals, 0) + 2) : QString();
+    }
+    }
+}
+
+}  // namespace
+
+TExportDataDBF::~TExportDataDBF() = default;
+
+bool TExportDataDBF::Describe(TKLR_Cursor* cursor, const TWrittenField& field, TDescriptor* d) {
+    d->Field = field;
+    d->IsTime = false;
+    d->Decimals = 0;
+    switch (field.Type) {
+    case ftString: case ftWideString: case ftFixedChar:
+        d->Letter = 'C';
+        d->Length = std::clamp(cursor->GetFieldSize(field.Index), 1, kMaxTextLength);
+        return true;
+    case ftSmallint: case ftWord: d->Letter = 'N'; d->Length = 6; return true;
+    case ftInteger: case ftAutoInc: d->Letter = 'N'; d->Length = 11; return true;
+    case ftLargeint: d->Letter = 'N'; d->Length = 20; return true;
+    case ftFloat: d->Letter = 'N'; d->Length = kFloatLength; d->Decimals = kFloatDecimals; return true;
+    case ftBCD: case ftFMTBcd: case ftCurrency: {
+        // Room for every digit of the precision, the point and the sign
+        int precision = cursor->GetFieldPrecision(field.Index);
+        if (precision <= 0) precision = field.Type == ftCurrency ? 19 : 18;
+        const int scale = std::clamp(field.Type == ftCurrency && cursor->GetFieldSize(field.Index) <= 0 ? 4 : cursor->GetFieldSize(field.Index),
+                                     0, precision);
+        d->Letter = 'N';
+        d->Decimals = std::min(scale, 15);
+        d->Length = std::min(precision + (d->Decimals > 0 ? 1 : 0) + 1, kMaxTextLength);
+        return true;
+    }
+    case ftDate: case ftDateTime: case ftTimeStamp: d->Letter = 'D'; d->Length = 8; return true;
+    case ftTime: d->Letter = 'C'; d->Length = 8; d->IsTime = true; return true;
+    default: return false;
+    }
+}
+
+QByteArray TExportDataDBF::NumberText(const QString& digits, int length, int decimals) {
+    const QByteArray stars(length, '*');
+    QStringView body(digits);
+    bool negative = false;
+    if (body.startsWith(QLatin1Char('-'))) {
+        negative = true;
+        body = body.mid(1);
+    }
+    const qsizetype dot = body.indexOf(QLatin1Char('.'));
+    QByteArray whole = (dot < 0 ? body : body.left(dot)).toLatin1();
+    QByteArray part = dot < 0 ? QByteArray() : body.mid(dot + 1).toLatin1();
+    if (whole.isEmpty()) whole = "0";
+    // Rounded half away from zero to the decimals
+    const bool up = part.size() > decimals && part[decimals] >= '5';
+    part = part.left(decimals).leftJustified(decimals, '0');
+    if (up) {
+        QByteArray all = whole + part;
+        qsizetype k = all.size() - 1;
+        for (; k >= 0 && all[k] == '9'; --k) all[k] = '0';
+        if (k < 0) all.prepend('1');
+        else all[k] = char(all[k] + 1);
+        whole = all.left(all.size() - decimals);
+        part = all.right(decimals);
+    }
+    while (whole.size() > 1 && whole[0] == '0') whole.remove(0, 1);
+    if (whole == "0" && part.count('0') == part.size()) negative = false;  // no "-0"
+    const int wholeWidth = length - (decimals > 0 ? decimals + 1 : 0) - (negative ? 1 : 0);
+    if (wholeWidth < 0 || (wholeWidth == 0 && whole != "0") || (wholeWidth > 0 && whole.size() > wholeWidth)) return stars;
+    QByteArray out;
+    if (negative) out += '-';
+    if (wholeWidth > 0) out += whole.rightJustified(wholeWidth, '0');
+    if (decimals > 0) out += '.' + part;
+    return out.size() == length ? out : stars;
+}
+
+void TExportDataDBF::Open(const QString& fileName) {
+    m_descriptors.clear();
+    m_records = 0;
+    m_recordLength = 1;
+    for (const TWrittenField& f : EximWrittenFields(*this)) {
+        TDescriptor d;
+        if (!Describe(Cursor, f, &d)) continue;
+        m_descriptors.push_back(d);
+        m_recordLength += d.Length;
+    }
+    if (m_descriptors.size() > size_t(kMaxDescriptors))
+        throw Exception(QStringLiteral("A dBASE file holds at most %1 fields; this export has %2.")
+                            .arg(kMaxDescriptors)
+                            .arg(m_descriptors.size()));
+    const int headerLength = 32 * int(m_descriptors.size()) + 33;
+    QByteArray header;
+    header.reserve(headerLength);
+    header += char(0x03);
+    header += char(0x02);
+    header += char(0x08);
+    header += char(0x15);
+    EximPut32(header, 0);
+    EximPut16(header, uint16_t(headerLength));
+    EximPut16(header, uint16_t(m_recordLength));
+    header += QByteArray(20, '\0');
+    int displacement = 1;
+    for (const TDescriptor& d : m_descriptors) {
+        header += EximAnsiBytes(d.Field.Name, 10).leftJustified(11, '\0');
+        header += d.Letter;
+        EximPut32(header, uint32_t(displacement));
+        header += char(uint8_t(d.Length));
+        header += char(uint8_t(d.Decimals));
+        header += QByteArray(14, '\0');
+        displacement += d.Length;
+    }
+    header += char(0x0D);
+    m_file.Open(fileName);
+    m_file.Write(header);
+}
+
+void TExportDataDBF::Prepare() {
+    TExportData::Prepare();
+    if (Mode != emMultipleRelations) Open(OutputFilename);
+}
+
+void TExportDataDBF::PrepareForRelation() {
+    TExportData::PrepareForRelation();
+    Open(EximRelationFileName(*this, GetCurrentRelation() ? GetCurrentRelation()->GetName() : QString()));
+}
+
+void TExportDataDBF::ExportRecord() {
+    QByteArray record;
+    record.reserve(m_recordLength);
+    record += ' ';
+    for (const TDescriptor& d : m_descriptors) {
+        const int i = d.Field.Index;
+        const qsizetype start = record.size();
+        if (Cursor->FieldIsNull(i)) {
+            record += QByteArray(d.Length, ' ');
+            continue;
+        }
+        switch (d.Letter) {
+        case 'C':
+            record += EximAnsiBytes(d.IsTime ? Cursor->GetFieldAsDateTime(i).time().toString(QStringLiteral("HH:mm:ss"))
+                                   : d.Field.Type == ftWideString ? Cursor->GetFieldAsWideString(i)
+                                                                  : Cursor->GetFieldAsString(i),
+                                    d.Length);
+            break;
+        case 'N': {
+            const QString digits = NumberDigits(Cursor, d);
+            record += digits.isEmpty() ? QByteArray(d.Length, '*') : NumberText(digits, d.Length, d.Decimals);
+            break;
+        }
+        default: {
+            const QDate date = Cursor->GetFieldAsDateTime(i).date();
+            if (date.isValid() && date.year() >= 0 && date.year() <= 9999)
+                record += QString::asprintf("%04d%02d%02d", date.year(), date.month(), date.day()).toLatin1();
+            break;
+        }
+        }
+        const qsizetype written = record.size() - start;
+        if (written < d.Length) record += QByteArray(d.Length - written, ' ');
+    }
+    m_file.Write(record);
+    ++m_records;
+}
+
+void TExportDataDBF::Finish() {
+    if (!m_file.IsOpen()) return;
+    QByteArray count;
+    EximPut32(count, m_records);
+    m_file.WriteAt(4, count);
+    m_file.Close();
+}
+
+void TExportDataDBF::FinalizeAfterRelation() {
+    TExportData::FinalizeAfterRelation();
+    Finish();
+}
+
+void TExportDataDBF::FinishExport() { Finish(); }
