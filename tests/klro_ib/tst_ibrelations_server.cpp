@@ -165,9 +165,13 @@ TEST_F(IBRelationsServer, TheColumnQueryReadsAFixtureTable) {
                        "MEMO blob sub_type text segment size 80, N numeric(9,2) default 0, DOM D_INT, DOM_OWN D_INT default 9, "
                        "SAME D_SAME default 5, E varchar(5) default '', PLAIN integer, COMP computed by (V20 || 'x'))"));
     Run(QStringLiteral("comment on column FIX.V20 is 'twenty'"));
+    // A collation made after the schema read its collations is unknown to it
+    schema->GetCollations();
+    Run(QStringLiteral("create collation UNICODE_CI_X for UTF8 from UNICODE case insensitive"));
+    Run(QStringLiteral("alter table FIX add LATE varchar(5) character set UTF8 collate UNICODE_CI_X"));
     auto t = Table(QStringLiteral("FIX"));
     TIBSFieldList* columns = t->FieldList();
-    ASSERT_EQ(columns->Count(), 11);
+    ASSERT_EQ(columns->Count(), 12);
     auto col = [&](const char* name) {
         IKLR_IBColumn* c = columns->ByName(QString::fromLatin1(name));
         EXPECT_NE(c, nullptr) << name;
@@ -193,6 +197,9 @@ TEST_F(IBRelationsServer, TheColumnQueryReadsAFixtureTable) {
     EXPECT_EQ(col("PLAIN")->GetDefault(), QString());
     EXPECT_TRUE(col("COMP")->GetIsComputed());
     EXPECT_EQ(col("COMP")->GetPosition(), 10);
+    const QString lateID = Value(QStringLiteral("select rdb$collation_id from rdb$relation_fields where rdb$field_name = 'LATE'"));
+    EXPECT_EQ(col("LATE")->GetCollation(), QStringLiteral("[Unknown Collation (ID: %1) - perhaps not installed?]").arg(lateID));
+    EXPECT_EQ(QString::number(col("LATE")->GetCollationID()), lateID);
     for (int i = 0; i < columns->Count(); ++i) EXPECT_TRUE(columns->Get(i)->IsClean()) << columns->Get(i)->GetName().toStdString();
 
     // A relation made new and saved without columns reads them once loaded
@@ -202,7 +209,7 @@ TEST_F(IBRelationsServer, TheColumnQueryReadsAFixtureTable) {
     fresh.SetName(QStringLiteral("FIX"));
     EXPECT_EQ(fresh.GetColumns()->Count(), 0);
     fresh.Loaded();
-    EXPECT_EQ(fresh.GetColumns()->Count(), 11);
+    EXPECT_EQ(fresh.GetColumns()->Count(), 12);
 }
 
 TEST_F(IBRelationsServer, GrantsOfATableAndPrivilegesOfAUser) {
@@ -213,21 +220,27 @@ TEST_F(IBRelationsServer, GrantsOfATableAndPrivilegesOfAUser) {
     Run(QStringLiteral("create function F1 returns integer as begin return (select count(*) from T1); end"));
     Run(QStringLiteral("create package PK1 as begin function PF returns integer; end"));
     Run(QStringLiteral("create package body PK1 as begin function PF returns integer as begin return (select count(*) from T1); end end"));
-    for (const char* sql : {"grant select on T1 to user JOE", "grant select, update on T1 to role R1", "grant insert on T1 to procedure P1",
+    for (const char* sql : {"grant select on T1 to user JOE", "grant references on T1 to PUBLIC", "grant select, update on T1 to role R1", "grant insert on T1 to procedure P1",
                             "grant select on T1 to function F1", "grant select on T1 to package PK1", "grant usage on generator G1 to JOE",
                             "grant R1 to JOE", "grant execute on function F1 to JOE", "grant execute on package PK1 to JOE",
                             "grant execute on procedure P1 to JOE"})
         Run(QString::fromLatin1(sql));
 
     // The table's grantees by name descending, the owner included; the function and the
-    // package are left out
+    // package are left out. PUBLIC is recorded as a user: the line names the same grantee.
     auto t = Table(QStringLiteral("T1"));
     const QString owner = klrtest::Env("KLR_TEST_FB_USER").toUpper();
     const QStringList grants = t->GetGrantStatements()->Lines();
     EXPECT_EQ(grants, (QStringList{QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, REFERENCES ON T1 TO USER %1;").arg(owner),
-                                   "GRANT SELECT, UPDATE ON T1 TO R1;", "GRANT INSERT ON T1 TO PROCEDURE P1;",
-                                   "GRANT SELECT ON T1 TO USER JOE;"}));
+                                   "GRANT SELECT, UPDATE ON T1 TO R1;", "GRANT REFERENCES ON T1 TO USER \"PUBLIC\";",
+                                   "GRANT INSERT ON T1 TO PROCEDURE P1;",
+                                   "GRANT SELECT ON T1 TO USER JOE;"}))
+        << grants.join(QLatin1Char('|')).toStdString();
+    Run(QStringLiteral("revoke references on T1 from PUBLIC"));
     for (const QString& g : grants) Run(g);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from rdb$user_privileges where rdb$user = 'PUBLIC' and rdb$user_type = 8 "
+                                 "and rdb$relation_name = 'T1'")),
+              QStringLiteral("1"));
 
     // JOE's privileges: no generator usage, no role membership, no EXECUTE on a function or package
     TIBSLoadingGranteeImpl joe(schema.get(), QStringLiteral("JOE"), gtUser);
