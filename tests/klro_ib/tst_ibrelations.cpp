@@ -262,6 +262,65 @@ TEST(IBSRelation, DescriptionStatementsByServer) {
     EXPECT_EQ(v->GetDescriptionSQL({}), QStringLiteral("COMMENT ON VIEW V1 IS 'x'"));
 }
 
+TEST(IBSRelation, TriggerListFollowsTheSchemaAndTheColumnListFollowsTheSchema) {
+    auto s = Schema();
+    auto other = Schema();
+    auto t = Loaded<TTestIBTable>(s.get(), QStringLiteral("T"));
+    ASSERT_EQ(t->GetTriggers()->Count(), 0);
+
+    // Added to the schema for this relation: listed; for another relation: not
+    TIBSTrigger* mine = NewTrigger(s.get(), QStringLiteral("BI_T"), QStringLiteral("T"), 1, 0, QStringLiteral("BEGIN END"));
+    mine->SetRelation(t.get());
+    s->AddSchemaObject(mine);
+    TIBSTrigger* theirs = NewTrigger(s.get(), QStringLiteral("BI_U"), QStringLiteral("U"), 1, 0, QStringLiteral("BEGIN END"));
+    s->AddSchemaObject(theirs);
+    ASSERT_EQ(t->GetTriggers()->Count(), 1);
+    EXPECT_EQ(t->GetTriggers()->Get(0)->GetName(), QStringLiteral("BI_T"));
+    // Taken out of the schema's list: gone from the relation's
+    s->GetTriggers()->DeleteItem(mine);
+    EXPECT_EQ(t->GetTriggers()->Count(), 0);
+    FreeObject(mine);
+
+    // A relation gathers the schema's triggers of its name when first asked
+    auto u = Loaded<TTestIBTable>(s.get(), QStringLiteral("U"));
+    ASSERT_EQ(u->GetTriggers()->Count(), 1);
+    EXPECT_EQ(u->GetTriggers()->Get(0)->GetName(), QStringLiteral("BI_U"));
+
+    // The schema listens to the column list; a new schema takes the registration over
+    TTestIBTable n;
+    n.SetSchema(s.get());
+    n.New();
+    TKLR_InterfaceList* columns = n.GetColumns();
+    auto listensTo = [&](IKLR_Schema* schema) {
+        for (IKLR_ListListener* l : columns->Listeners())
+            if (dynamic_cast<TIBSDatabase*>(l) == schema->GetImplementor()) return true;
+        return false;
+    };
+    EXPECT_TRUE(listensTo(s.get()));
+    n.SetSchema(other.get());
+    EXPECT_FALSE(listensTo(s.get()));
+    EXPECT_TRUE(listensTo(other.get()));
+    EXPECT_EQ(columns->ListenerCount(), 1);
+}
+
+TEST(IBSSchemaFactory, MakesIndicesTriggersAndTheFourConstraintKinds) {
+    auto s = Schema();
+    for (TKLR_ObjectType type : {otIndex, otTrigger}) {
+        IKLR_SchemaObject* o = s->CreateSchemaObject(type);
+        EXPECT_EQ(o->GetObjectType(), type);
+        EXPECT_TRUE(o->IsNew());
+        EXPECT_EQ(o->GetSchema(), static_cast<IKLR_Schema*>(s.get()));
+        FreeObject(o->GetImplementor());
+    }
+    for (TKLR_ConstraintType type : {ctCheckConstraint, ctUniqueConstraint, ctPrimaryKeyConstraint, ctForeignKeyConstraint}) {
+        IKLR_Constraint* c = s->CreateConstraintObject(type);
+        EXPECT_EQ(c->GetConstraintType(), type);
+        EXPECT_EQ(c->GetObjectType(), otConstraint);
+        EXPECT_TRUE(c->IsNew());
+        FreeObject(c->GetImplementor());
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Constraints
 
@@ -473,6 +532,76 @@ TEST(IBSConstraints, DropWithoutRelationSortSearchAndCheckSources) {
     // Without a table the columns cannot be resolved
     auto loose = Constraint<TIBSUniqueConstraint>(s, QStringLiteral("UQ_L"), nullptr, QStringLiteral("T"), {"A"});
     EXPECT_EQ(Raised([&] { loose->GetColumns(); }), QStringLiteral("Constraint UQ_L has no table assigned."));
+}
+
+TEST(IBSConstraints, CopiesAndTakingThemBack) {
+    Tables db;
+    auto* s = db.schema.get();
+    auto uq = Constraint<TIBSUniqueConstraint>(s, QStringLiteral("UQ_CODE"), &db.employee, {}, {"CODE"});
+    uq->SetIndexName(QStringLiteral("RDB$5"));
+    std::unique_ptr<TIBSUniqueConstraint> uqCopy(dynamic_cast<TIBSUniqueConstraint*>(uq->Copy()->GetImplementor()));
+    EXPECT_EQ(uqCopy->GetColumnNames()->Lines(), QStringList{QStringLiteral("CODE")});
+    EXPECT_EQ(uqCopy->GetRelation(), static_cast<IKLR_Relation*>(&db.employee));
+    EXPECT_TRUE(uqCopy->GetIndexName().isEmpty());
+    uqCopy->AddColumn(db.columns[2].get());
+    uq->ModifyFromChangedCopy(uqCopy.get());
+    EXPECT_EQ(uq->GetColumnNames()->Lines(), (QStringList{"CODE", "BRANCH"}));
+    EXPECT_EQ(uq->GetColumns()->Count(), 2) << "resolved again after the take-over";
+    EXPECT_EQ(uq->GetIndexName(), QStringLiteral("RDB$5"));
+
+    auto fk = Constraint<TIBSReferentialConstraint>(s, QStringLiteral("FK"), &db.employee, {}, {"DEPT_NO"});
+    fk->SetReferredColumnNames(KStringList(QStringList{"DEPT_NO"}));
+    fk->Loading();
+    fk->SetDeleteRule(rrCascade);
+    fk->SetRefRelationName(QStringLiteral("DEPARTMENT"));
+    fk->Loaded();
+    std::unique_ptr<TIBSReferentialConstraint> fkCopy(dynamic_cast<TIBSReferentialConstraint*>(fk->Copy()->GetImplementor()));
+    EXPECT_EQ(fkCopy->GetDeleteRule(), rrCascade);
+    EXPECT_EQ(fkCopy->GetRefRelationName(), QStringLiteral("DEPARTMENT"));
+    EXPECT_TRUE(fkCopy->IsClean());
+    fkCopy->SetReferredColumnNames(KStringList(QStringList{"OTHER"}));
+    fkCopy->SetUpdateRule(rrSetNULL);
+    fk->ModifyFromChangedCopy(fkCopy.get());
+    EXPECT_EQ(fk->GetUpdateRule(), rrSetNULL);
+    EXPECT_EQ(fk->GetReferredColumnNames()->Lines(), QStringList{QStringLiteral("DEPT_NO")}) << "referred names are not taken over";
+    EXPECT_TRUE(fk->IsClean());
+
+    auto chk = Constraint<TIBSCheckConstraint>(s, QStringLiteral("CHK"), nullptr, QStringLiteral("EMPLOYEE"));
+    chk->Loading();
+    chk->SetCheckSource(QStringLiteral("A > 0"));
+    chk->Loaded();
+    std::unique_ptr<TIBSCheckConstraint> chkCopy(dynamic_cast<TIBSCheckConstraint*>(chk->Copy()->GetImplementor()));
+    EXPECT_EQ(chkCopy->GetCheckSource(), QStringLiteral("A > 0"));
+    EXPECT_EQ(chkCopy->GetRelationName(), QStringLiteral("EMPLOYEE"));
+
+    // A key without columns cannot be saved
+    auto empty = Constraint<TIBSUniqueConstraint>(s, QStringLiteral("UQ_E"), &db.employee);
+    EXPECT_TRUE(ibtest::MessageLines(empty->SaveMessages()).contains(QStringLiteral("E|Constraint UQ_E has no fields assigned.")));
+}
+
+TEST(IBSTrigger, CopiesAndTakingThemBack) {
+    auto s = Schema();
+    TTableDouble table(s.get(), QStringLiteral("T"));
+    std::unique_ptr<TIBSTrigger> t(NewTrigger(s.get(), QStringLiteral("TRG"), QStringLiteral("T"), 4, 2, QStringLiteral("BEGIN\r\nEND")));
+    t->SetRelation(&table);
+    t->Loading();
+    t->SetDescription(QStringLiteral("audit"));
+    t->Loaded();
+    std::unique_ptr<TIBSTrigger> c(dynamic_cast<TIBSTrigger*>(t->Copy()->GetImplementor()));
+    EXPECT_EQ(c->GetExtendedText(), QStringLiteral("After Update (2)"));
+    EXPECT_EQ(c->GetSource(), QStringLiteral("BEGIN\r\nEND\r\n"));
+    EXPECT_EQ(c->GetRelation(), static_cast<IKLR_Relation*>(&table));
+    EXPECT_EQ(c->GetDescription(), QStringLiteral("audit"));
+    EXPECT_TRUE(c->IsClean());
+    c->SetActive(false);
+    c->SetPosition(5);
+    c->SetSource(QStringLiteral("BEGIN\r\n  EXIT;\r\nEND"));
+    c->SetRelationName(QStringLiteral("OTHER"));
+    t->ModifyFromChangedCopy(c.get());
+    EXPECT_FALSE(t->GetActive());
+    EXPECT_EQ(t->GetPosition(), 5);
+    EXPECT_TRUE(t->GetSource().contains(QLatin1String("EXIT;")));
+    EXPECT_EQ(t->GetRelationName(), QStringLiteral("T")) << "the relation is not taken over";
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -69,6 +69,12 @@ void TIBSRelation::SetSchema(IKLR_Schema* value) {
     if (m_columns)
         if (IKLR_ListListener* old = AsListener(GetSchema())) m_columns->UnRegisterListener(old);
     TIBSGrantable::SetSchema(value);
+    // The trigger list follows the schema it was gathered from: never listen to a former one
+    if (m_listenedSchema && m_listenedSchema != value) {
+        m_listenedSchema->UnregisterListListener(this);
+        m_listenedSchema = value;
+        if (value) value->RegisterListListener(this);
+    }
     if (m_columns && value)
         if (IKLR_ListListener* l = AsListener(value)) m_columns->RegisterListener(l);
 }
