@@ -146,6 +146,13 @@ TEST(IBSGrantee, CatalogueKindsAndLetters) {
     g.AddPrivilege(QStringLiteral("T"), QStringLiteral("s"));
     g.AddPrivilege(QStringLiteral("T"), QStringLiteral("R"));
     EXPECT_EQ(g.GetGrantStatements(stAll)->Lines(), QStringList{QStringLiteral("GRANT SELECT, REFERENCES ON T TO USER U;")});
+
+    // A loading grantee without a connection says so, and keeps no records
+    NamedGrantable t(QStringLiteral("T"));
+    TIBSLoadingGranteeImpl lone(s.get(), QStringLiteral("X"), gtRole);
+    EXPECT_EQ(Raised([&] { lone.PrivilegeState(&t, prSelect); }),
+              QStringLiteral("Grantee X has no connection to read its privileges on. (uIBSGrantable)"));
+    EXPECT_EQ(lone.TIBSGranteeImpl::GetPrivileges(), nullptr);
 }
 
 TEST(IBSGrantable, AFailedGranteeQueryIsReadAgainAndOtherKindsAreLeftOut) {

@@ -1,6 +1,7 @@
 #include "uIBSGrantable.h"
 
 #include "uKLR_Connection.h"
+#include "uKLR_Exceptions.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Statement.h"
 
@@ -274,6 +275,8 @@ KStringList* TIBSGranteeImpl::GetGrantStatements(TGrantStatementType statementTy
 }
 
 TKLR_Transaction* TIBSGranteeImpl::Gettrans() {
+    KLR_ASSERT(m_schema && m_schema->GetConnection(), "uIBSGrantable",
+               QStringLiteral("Grantee %1 has no connection to read its privileges on.").arg(m_name));
     if (!m_trans) m_trans = KLR_GetTransaction(m_schema->GetConnection(), false);
     return m_trans;
 }

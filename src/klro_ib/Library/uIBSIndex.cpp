@@ -1,5 +1,7 @@
 #include "uIBSIndex.h"
 
+#include <memory>
+
 #include "uIBSDatabase.h"
 #include "uIBSDBObject.h"
 #include "uIBSFieldDef.h"
@@ -52,17 +54,14 @@ TKLR_InterfaceList* TIBSIndex::GetColumns() {
     if (m_columns) return m_columns;
     IKLR_Relation* relation = GetRelation();
     KLR_ASSERT(relation, "uIBSIndex", QStringLiteral("Assertion failure"));
-    auto* list = new TKLR_InterfaceList(otColumn);
+    auto list = std::make_unique<TKLR_InterfaceList>(otColumn);
     TKLR_InterfaceList* tableColumns = relation->GetColumns();
     for (const QString& name : m_columnNames) {
         IKLR_BaseInterface* column = tableColumns ? tableColumns->ByName(name, QString(), false) : nullptr;
-        if (!column) {
-            delete list;
-            KLR_ASSERT(column, "uIBSIndex", QStringLiteral("Column \"%1\" not found.").arg(name));
-        }
+        KLR_ASSERT(column, "uIBSIndex", QStringLiteral("Column \"%1\" not found.").arg(name));
         list->Add(column);
     }
-    m_columns = list;
+    m_columns = list.release();
     return m_columns;
 }
 
