@@ -275,14 +275,14 @@ KStringList* TIBSGranteeImpl::GetGrantStatements(TGrantStatementType statementTy
 }
 
 TKLR_Transaction* TIBSGranteeImpl::Gettrans() {
-    KLR_ASSERT(m_schema && m_schema->GetConnection(), "uIBSGrantable",
-               QStringLiteral("Grantee %1 has no connection to read its privileges on.").arg(m_name));
     if (!m_trans) m_trans = KLR_GetTransaction(m_schema->GetConnection(), false);
     return m_trans;
 }
 
 TKLR_Dataset* TIBSGranteeImpl::Getq() {
     if (!m_q) {
+        KLR_ASSERT(m_schema && m_schema->GetConnection(), "uIBSGrantable",
+                   QStringLiteral("Grantee %1 has no connection to read its privileges on.").arg(m_name));
         m_q = KLR_GetDataset(m_schema->GetConnection(), QStringLiteral("TIBSGranteeImpl"));
         m_q->SetTransaction(Gettrans());
     }
