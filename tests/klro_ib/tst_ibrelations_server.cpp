@@ -247,6 +247,13 @@ TEST_F(IBRelationsServer, GrantsOfATableAndPrivilegesOfAUser) {
     const QStringList lines = joe.GetGrantStatements(stAll)->Lines();
     EXPECT_EQ(lines, (QStringList{"GRANT EXECUTE ON PROCEDURE P1 TO USER JOE;", "GRANT SELECT ON T1 TO USER JOE;"}));
     for (const QString& g : lines) Run(g);
+    // PUBLIC as a role: read under the users' kind, written without quotes
+    TIBSLoadingGranteeImpl everyone(schema.get(), QStringLiteral("PUBLIC"), gtRole);
+    QStringList publicLines;
+    for (const QString& line : everyone.GetGrantStatements(stAll)->Lines())
+        if (line.contains(QLatin1String(" ON T1 "))) publicLines << line;
+    EXPECT_EQ(publicLines, QStringList{QStringLiteral("GRANT REFERENCES ON T1 TO PUBLIC;")});
+    for (const QString& g : publicLines) Run(g);
     NamedGrantableT1 t1;
     EXPECT_EQ(joe.PrivilegeState(&t1, prSelect), psGranted);
     EXPECT_EQ(joe.PrivilegeState(&t1, prUpdate), psNotGranted);
