@@ -42,7 +42,7 @@ TEST(IBSDatabaseNames, QuotesWhatIsNoPlainUpperCaseIdentifier) {
         {"EMPLOYEE", false, "EMPLOYEE"},       {"EMPLOYEE", true, "\"EMPLOYEE\""},   {"Employee", false, "\"Employee\""},
         {"employee", false, "\"employee\""},   {"FIRST NAME", false, "\"FIRST NAME\""}, {"2NDTABLE", false, "\"2NDTABLE\""},
         {"ORDER", false, "\"ORDER\""},         {"order", false, "\"order\""},       {"Zürich", false, "\"Zürich\""},
-        {"ZÜRICH", false, "\"ZÜRICH\""},       {"A\"B", false, "A\"B"},             {"A\"B", true, "A\"B"},
+        {"ZÜRICH", false, "\"ZÜRICH\""},       {"A\"B", false, "\"A\"\"B\""},       {"A\"B", true, "\"A\"\"B\""},
         {"EMP$NO_1", false, "EMP$NO_1"},       {"_X", false, "\"_X\""},             {"123", false, "\"123\""},
     };
     TIBSDatabase db;

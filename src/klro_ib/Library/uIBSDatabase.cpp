@@ -7,11 +7,16 @@
 #include "uKLR_Statement.h"
 #include "uSQLKeywords.h"
 #include "uIBSCharacterSet.h"
+#include "uIBSCheckConstraint.h"
 #include "uIBSCollation.h"
 #include "uIBSDBObject.h"
 #include "uIBSDomain.h"
 #include "uIBSField.h"
+#include "uIBSIndex.h"
 #include "uIBSObject.h"
+#include "uIBSReferentialConstraint.h"
+#include "uIBSTrigger.h"
+#include "uIBSUniqueConstraint.h"
 
 namespace {
 
@@ -29,6 +34,8 @@ struct TSchemaObjectClass {
 const std::vector<TSchemaObjectClass>& SchemaObjectClasses() {
     static const std::vector<TSchemaObjectClass> classes = {
         {otDomain, &Make<TIBSDomain, IKLR_SchemaObject>},
+        {otIndex, &Make<TIBSIndex, IKLR_SchemaObject>},
+        {otTrigger, &Make<TIBSTrigger, IKLR_SchemaObject>},
     };
     return classes;
 }
@@ -49,7 +56,12 @@ struct TConstraintClass {
     IKLR_Constraint* (*create)();
 };
 const std::vector<TConstraintClass>& ConstraintClasses() {
-    static const std::vector<TConstraintClass> classes = {};
+    static const std::vector<TConstraintClass> classes = {
+        {ctCheckConstraint, &Make<TIBSCheckConstraint, IKLR_Constraint>},
+        {ctUniqueConstraint, &Make<TIBSUniqueConstraint, IKLR_Constraint>},
+        {ctPrimaryKeyConstraint, &Make<TIBSPrimaryKeyConstraint, IKLR_Constraint>},
+        {ctForeignKeyConstraint, &Make<TIBSReferentialConstraint, IKLR_Constraint>},
+    };
     return classes;
 }
 
@@ -302,7 +314,9 @@ void TIBSDatabase::SetDBVersionString(const QString& value) {
 // Names, images, object names
 
 QString TIBSDatabase::GetObjectDelimitedName(const QString& name, bool force) {
-    if (name.contains(QLatin1Char('"')) || Dialect == d1) return name;
+    if (Dialect == d1) return name;
+    // A double quote inside a delimited identifier is written twice
+    if (name.contains(QLatin1Char('"'))) return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
     const bool mixedCase = name.toUpper() != name && name.toLower() != name;
     const bool lowerCase = name.toLower() == name && name.toUpper() != name;
     const bool plain = !force && !HasExtraOrdinaryCharacters(name) && !mixedCase && !lowerCase &&

@@ -110,6 +110,12 @@ public:
     void SetDescription(const QString& value) override { m_description = value; }
     QString GetDescriptionSQL(TMetadataExtractOptions options) override;
 
+    // The metadata cursor and its transaction, for the catalogue reading of the module's objects
+    // (one query at a time)
+    TKLR_Cursor* MetadataCursor() { return Getq(); }
+    void MetadataCloseAndCommit() { CloseAndCommit(); }
+    void MetadataCloseAndRollback() { CloseAndRollback(); }
+
     // Whether a list has been fetched yet
     bool GetTablesFetched() const { return List(lkTables) != nullptr; }
     bool GetViewsFetched() const { return List(lkViews) != nullptr; }
