@@ -107,17 +107,13 @@ TfrmDDLCompareFrame::TfrmDDLCompareFrame(QWidget* owner) : TfrmIBSFrame(owner) {
     m_diffEngine->SetMatchDepth(1);
     m_diffEngine->OnDiffProgress = [this](int percent) { Progress(percent); };
 
+    // A pane scrolls by its scroll bars, by the wheel and by keys; each way ends in one of these
     for (int pane = 0; pane < 2; ++pane) {
         TSyntaxMemo* memo = pane == 0 ? memDDL1 : memDDL2;
-        connect(memo->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, memo, pane](int value) {
-            const int amount = value - m_lastScroll[pane][0];
-            m_lastScroll[pane][0] = value;
-            if (amount) memDDL1MemoScroll(memo, false, amount);
-        });
-        connect(memo->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, memo, pane](int value) {
-            const int amount = value - m_lastScroll[pane][1];
-            m_lastScroll[pane][1] = value;
-            if (amount) memDDL1MemoScroll(memo, true, amount);
+        connect(memo->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, pane] { Scrolled(pane); });
+        connect(memo->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, pane] { Scrolled(pane); });
+        connect(memo, &QsciScintillaBase::SCN_UPDATEUI, this, [this, pane](int updated) {
+            if (updated & (QsciScintillaBase::SC_UPDATE_V_SCROLL | QsciScintillaBase::SC_UPDATE_H_SCROLL)) Scrolled(pane);
         });
     }
 }
@@ -177,15 +173,19 @@ void TfrmDDLCompareFrame::CompareAndShow(const QStringList& lines1, const QStrin
     m_lines2 = lines2;
     // Markers first: emptying a pane would move a deleted line's markers onto the line left
     for (int k = cMarkerInserted; k <= cMarkerDeleted; ++k) memDDL1->markerDeleteAll(k);
-    memDDL1->clear();
-    memDDL2->clear();
+    Show(memDDL1, QStringList());
+    Show(memDDL2, QStringList());
     m_states[0].clear();
     m_states[1].clear();
     DoCompare();
 }
 
 void TfrmDDLCompareFrame::Show(TSyntaxMemo* memo, const QStringList& lines) {
+    // a read-only memo takes no text
+    memo->setReadOnly(false);
     memo->SetUtf8Text(lines.join(QLatin1Char('\n')).toUtf8());
+    memo->setReadOnly(true);
+    Remember(memo == memDDL1 ? 0 : 1);
 }
 
 void TfrmDDLCompareFrame::Progress(int percent) {
@@ -250,12 +250,31 @@ void TfrmDDLCompareFrame::DoCompare() {
     }
 }
 
+void TfrmDDLCompareFrame::Remember(int pane) {
+    TSyntaxMemo* memo = pane == 0 ? memDDL1 : memDDL2;
+    m_lastScroll[pane][0] = memo->firstVisibleLine();
+    m_lastScroll[pane][1] = int(memo->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET));
+}
+
+void TfrmDDLCompareFrame::Scrolled(int pane) {
+    if (m_scrolling) return;
+    TSyntaxMemo* memo = pane == 0 ? memDDL1 : memDDL2;
+    const int vertical = memo->firstVisibleLine() - m_lastScroll[pane][0];
+    const int horizontal = int(memo->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET)) - m_lastScroll[pane][1];
+    Remember(pane);
+    if (vertical) memDDL1MemoScroll(memo, false, vertical);
+    if (horizontal) memDDL1MemoScroll(memo, true, horizontal);
+}
+
 void TfrmDDLCompareFrame::memDDL1MemoScroll(TSyntaxMemo* sender, bool horizontal, int amount) {
     if (m_scrolling) return;
     TFlagScope scrolling(m_scrolling);
     TSyntaxMemo* other = sender == memDDL1 ? memDDL2 : memDDL1;
-    QScrollBar* bar = horizontal ? other->horizontalScrollBar() : other->verticalScrollBar();
-    bar->setValue(bar->value() + amount);
-    const int pane = other == memDDL1 ? 0 : 1;
-    m_lastScroll[pane][horizontal ? 1 : 0] = bar->value();
+    if (horizontal) {
+        const long x = other->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET);
+        other->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, std::max(0L, x + amount));
+    } else {
+        other->SendScintilla(QsciScintillaBase::SCI_LINESCROLL, 0L, long(amount));
+    }
+    Remember(other == memDDL1 ? 0 : 1);
 }

@@ -69,6 +69,9 @@ private:
     void SetupMemo(TSyntaxMemo* memo, bool gutter);
     void Show(TSyntaxMemo* memo, const QStringList& lines);
     void Progress(int percent);
+    // Where a pane stands (first line, horizontal offset), and a change of it passed on
+    void Remember(int pane);
+    void Scrolled(int pane);
 
     QStringList m_lines1;
     QStringList m_lines2;
@@ -76,7 +79,7 @@ private:
     bool m_scrolling = false;
     TrmDiffEngine* m_diffEngine;
     std::vector<TrmLineCompareState> m_states[2];
-    int m_lastScroll[2][2] = {{0, 0}, {0, 0}};  // [pane][horizontal]
+    int m_lastScroll[2][2] = {{0, 0}, {0, 0}};  // [pane][0: first line, 1: horizontal offset]
     // the wait window of a long compare
     qint64 m_compareStart = 0;
     bool m_waitShown = false;

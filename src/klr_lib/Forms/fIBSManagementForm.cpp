@@ -129,7 +129,7 @@ TfrmIBSManagementForm::TfrmIBSManagementForm(QWidget* parent) : TfrmIBSConnectio
     cbPaused->setObjectName(QStringLiteral("cbPaused"));
     lblRefresh = new QLabel(tr("Refresh every "), tbMain);
     lblRefresh->setObjectName(QStringLiteral("lblRefresh"));
-    edRefresh = new QSpinBox(tbMain);
+    edRefresh = new TKLRSpinEdit(tbMain);
     edRefresh->setObjectName(QStringLiteral("edRefresh"));
     edRefresh->setRange(5, 3000);
     edRefresh->setSingleStep(5);

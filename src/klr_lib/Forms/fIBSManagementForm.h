@@ -18,6 +18,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtWidgets/QSpinBox>
 
 #include "fIBSConnectionForm.h"
 #include "fIBSFrame.h"
@@ -25,13 +26,20 @@
 
 class QCheckBox;
 class QLabel;
-class QSpinBox;
 class QTimer;
 class QToolBar;
 class QVBoxLayout;
 class QWidget;
 class IKLR_Schema;
 class TKLR_Connection;
+
+// The interval's spin edit; its value is remembered as "edRefresh.Value"
+class TKLRSpinEdit : public QSpinBox {
+    Q_OBJECT
+    Q_PROPERTY(int Value READ value WRITE setValue)
+public:
+    using QSpinBox::QSpinBox;
+};
 
 // What the window and its frame share in place of a lock: a count of live busy guards
 class TManagementLock {
@@ -164,7 +172,7 @@ public:
     QToolBar* tbMain;
     QCheckBox* cbPaused;
     QLabel* lblRefresh;
-    QSpinBox* edRefresh;
+    TKLRSpinEdit* edRefresh;
     QLabel* lblSeconds;
 
 protected:
