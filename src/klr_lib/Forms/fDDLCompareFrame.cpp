@@ -52,13 +52,14 @@ QPixmap TfrmDDLCompareFrame::MarkerPixmap(int marker) {
             p.fillRect(3, 7, 11, 3, QColor(0x00, 0xA0, 0x00));
             break;
         case cMarkerModified: {
-            QPen pen(QColor(0xE0, 0xB0, 0x00));
+            // "<" and ">" apart, so they read as the pair rather than a diamond
+            QPen pen(QColor(0xE0, 0xA8, 0x00));
             pen.setWidth(2);
             p.setPen(pen);
-            p.drawLine(7, 3, 2, 8);
-            p.drawLine(2, 8, 7, 13);
-            p.drawLine(9, 3, 14, 8);
-            p.drawLine(14, 8, 9, 13);
+            p.drawLine(6, 4, 2, 8);
+            p.drawLine(2, 8, 6, 12);
+            p.drawLine(10, 4, 14, 8);
+            p.drawLine(14, 8, 10, 12);
             break;
         }
         default:
