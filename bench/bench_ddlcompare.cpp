@@ -124,5 +124,35 @@ int main(int argc, char** argv) {
                 waitValue, waitMaximum);
     std::printf("  frame over engine (median, depth 1): %.2fx\n",
                 frameFigures.ms[frameFigures.ms.size() / 2] / depth1.ms[depth1.ms.size() / 2]);
+
+    // A compare over a second: two blocks of 8,000 changed lines, which the engine's square
+    // search makes slow; the wait window comes up and follows the engine's progress
+    QStringList slow = a;
+    for (int start : {20000, 60000})
+        for (int i = start; i < start + 8000; ++i) slow[i] = slow[i] + QStringLiteral(" -- rewritten");
+    waitShown = false;
+    progressCalls = 0;
+    int waitMax = 0, waitSeen = 0;
+    QObject::connect(frame.get(), &TfrmDDLCompareFrame::compareProgress, [&](int) {
+        if (TfrmWaitAMoment* w = TfrmWaitAMoment::Instance()) {
+            waitMax = w->pbProgress->maximum();
+            waitSeen = std::max(waitSeen, w->pbProgress->value());
+        }
+    });
+    QElapsedTimer engineTime;
+    engineTime.start();
+    {
+        TrmDiffEngine e;
+        e.SetMatchDepth(1);
+        e.CompareSource(a, slow);
+    }
+    const double engineMs = Ms(engineTime);
+    QElapsedTimer t;
+    t.start();
+    frame->CompareAndShow(a, slow);
+    const double frameMs = Ms(t);
+    std::printf("  16,000 changed lines in two blocks: engine alone %.1f ms, CompareAndShow %.1f ms\n", engineMs, frameMs);
+    std::printf("  wait window: %s, progress bar reached %d of %d; gone afterwards: %s\n",
+                waitShown ? "shown" : "not shown", waitSeen, waitMax, TfrmWaitAMoment::Instance() ? "no" : "yes");
     return 0;
 }

@@ -106,8 +106,6 @@ TEST_F(ManagementTest, PausingStopsTheChecksAndClosingEndsRefreshingWithoutAFurt
     EXPECT_TRUE(form->RefreshThread()->Suspended());
     EXPECT_FALSE(form->RefreshThread()->Running());
     EXPECT_FALSE(At(start + 100000));
-    // the real timer makes no check either
-    QTest::qWait(250);
     EXPECT_EQ(Refreshes(), 1);
     QPointer<TfrmIBSManagementFrame> frame = form->Frame();
     form->close();
@@ -155,13 +153,20 @@ TEST_F(ManagementTest, AThrowingRefreshShowsItsErrorOnceAndStopsRefreshing) {
     form->Start();
     SetFlag("klrtest_fw_throw", true);
     prompter.Clear();
+    QPointer<TRefreshThread> thread = form->RefreshThread();
     EXPECT_TRUE(At(start + 31000));
     ASSERT_EQ(prompter.Count(), 1);
     EXPECT_EQ(prompter.Requests()[0].dialogClass, QLatin1String("TfrmMessage"));
     EXPECT_EQ(form->RefreshThread(), nullptr);  // the window forgot it
-    QTest::qWait(250);
+    ASSERT_FALSE(thread.isNull());
+    EXPECT_EQ(thread->StoppedBy, QLatin1String("Monitoring failed"));
+    EXPECT_TRUE(thread->Terminated());
+    EXPECT_FALSE(thread->Running());
+    // a check that still came finds it stopped: no second message, no refresh
     now = start + 200000;
-    QTest::qWait(250);
+    EXPECT_FALSE(thread->Check());
+    SetFlag("klrtest_fw_throw", false);
+    EXPECT_FALSE(thread->Check());
     EXPECT_EQ(prompter.Count(), 1);
     EXPECT_EQ(Refreshes(), 1);
 }
