@@ -14,6 +14,7 @@
 #include "fEMQuickBackup.h"
 #include "fEMRestore.h"
 #include "fIBSBackupRestoreFrame.h"
+#include "uDSAMessage.h"
 
 using namespace fwtest;
 
@@ -176,13 +177,21 @@ TEST_F(ProjectWindowTest, AnUnchangedStoredProjectIsNotWritten) {
     EXPECT_EQ(projtest::ReadAll(BackupFile()), before);
     EXPECT_FALSE(QFileInfo::exists(bak));
 
-    // changed, confirmed: written back through the manager
+    // changed, confirmed (and the question switched off): written back through the manager
     w->WorkingBackupProject()->SetDatabase(QStringLiteral("dbhost:/srv/moved.fdb"));
-    prompter.Push(mrYes);
+    prompter.Push(mrYes, QString(), true);
     w->aSave->trigger();
     EXPECT_EQ(BackupProjectManager().GetBackupProject(0)->Database(), QLatin1String("dbhost:/srv/moved.fdb"));
     EXPECT_TRUE(projtest::ReadAll(BackupFile()).contains("moved.fdb"));
     EXPECT_TRUE(w->WorkingProject()->IsClean());
+    EXPECT_TRUE(DSAIsSuppressed(QStringLiteral("editor.backup.save"), mrNo));
+    EXPECT_FALSE(DSAIsSuppressed(QStringLiteral("editor.restore.save"), mrNo));
+    // the next change is saved without the question
+    w->WorkingBackupProject()->SetDatabase(QStringLiteral("dbhost:/srv/again.fdb"));
+    prompter.Clear();
+    w->aSave->trigger();
+    EXPECT_EQ(prompter.Count(), 0);
+    EXPECT_TRUE(projtest::ReadAll(BackupFile()).contains("again.fdb"));
 }
 
 TEST_F(ProjectWindowTest, AnUnwritableProjectFileShowsTheErrorAndKeepsTheWorkingProject) {
