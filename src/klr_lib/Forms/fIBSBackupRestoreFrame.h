@@ -6,6 +6,7 @@
 #include "fIBSFrame.h"
 
 class TObject;
+class TKLR_ServerRegistration;
 
 enum TFrameMode { fmUnknown, fmBackup, fmRestore };
 
@@ -31,8 +32,14 @@ public:
 
     static void SetProjectClassifier(TProjectClassifier classifier);
 
+    // The server registration the projects belong to (not owned); the backup and restore
+    // windows set it before the frame's first use
+    TKLR_ServerRegistration* Registration() const { return m_registration; }
+    void SetRegistration(TKLR_ServerRegistration* registration) { m_registration = registration; }
+
 private:
     TFrameMode m_mode = fmUnknown;
     TObject* m_backupProject = nullptr;
     TObject* m_restoreProject = nullptr;
+    TKLR_ServerRegistration* m_registration = nullptr;
 };
