@@ -17,7 +17,7 @@ TfrmNavigator* TfrmNavigator::Create(QWidget* owner, TKLR_Connection* connection
     return Creator()(owner, connection, database);
 }
 
-TfrmNavigator::TfrmNavigator(QWidget* owner) : QWidget(nullptr) {
+TfrmNavigator::TfrmNavigator(QWidget* owner) : TfrmIBSDockForm(nullptr) {
     setAttribute(Qt::WA_DeleteOnClose);
     if (frmMain && (!owner || owner == frmMain)) frmMain->NavigatorInserted(this);
 }
@@ -47,6 +47,46 @@ void TfrmNavigator::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     Detach();
+}
+
+void TfrmNavigator::InsertOwnedWindow(QWidget* window) {
+    if (!window || window == this) return;
+    for (const QPointer<QWidget>& w : m_owned)
+        if (w == window) return;
+    m_owned.append(window);
+    connect(window, &QObject::destroyed, this, [this](QObject* gone) {
+        m_owned.removeIf([gone](const QPointer<QWidget>& w) { return !w || w.data() == gone; });
+        OwnedWindowRemoved(gone);
+    });
+    OwnedWindowInserted(window);
+}
+
+QList<QWidget*> TfrmNavigator::OwnedWindows() const {
+    QList<QWidget*> alive;
+    for (const QPointer<QWidget>& w : m_owned)
+        if (w) alive << w.data();
+    return alive;
+}
+
+TfrmNavigator* TfrmNavigator::OwnerOf(QWidget* window) {
+    if (!window || !frmMain) return nullptr;
+    for (const QPointer<TfrmNavigator>& n : frmMain->NavigatorList())
+        if (n && n->OwnedWindows().contains(window)) return n.data();
+    return nullptr;
+}
+
+void TfrmNavigator::DeleteOwnedWindows() {
+    // Over a snapshot: deleting one window may delete others (a sub-window with its frames)
+    const QList<QPointer<QWidget>> snapshot = m_owned;
+    for (int i = snapshot.size() - 1; i >= 0; --i) {
+        if (!snapshot[i]) continue;
+        QWidget* w = snapshot[i].data();
+        QWidget* holder = KLR_ContainerOf(w);
+        // The sub-window goes with its window; a dock or a plain window goes alone
+        if (holder != w) delete holder;
+        else delete w;
+    }
+    m_owned.clear();
 }
 
 QWidget* KLR_ContainerOf(QWidget* window) {
