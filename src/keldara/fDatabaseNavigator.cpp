@@ -137,6 +137,7 @@ TfrmDatabaseNavigator* TfrmDatabaseNavigator::Create(QWidget* owner, TKLR_Availa
     std::unique_ptr<TKLR_Connection> owned(connection);
     KLR_ASSERT(database != nullptr, kUnit, QStringLiteral("No registered database for the navigator"));
     KLR_ASSERT(connection != nullptr, kUnit, QStringLiteral("No connection for the navigator"));
+    KLR_ASSERT(connection->GetConnected(), kUnit, QStringLiteral("The navigator's connection is not connected"));
     std::unique_ptr<TfrmDatabaseNavigator> window(new TfrmDatabaseNavigator(owner, owned.release()));
     window->m_databaseEntry = database;
     // A failure from here on frees the half-built window, and the connection with it
@@ -708,7 +709,6 @@ void TfrmDatabaseNavigator::ReleaseAll() {
         } catch (...) {
         }
     }
-    m_listenedSchemas.clear();
     if (m_listenedDatabase) {
         try {
             m_listenedDatabase->UnregisterListListener(this);
@@ -719,16 +719,19 @@ void TfrmDatabaseNavigator::ReleaseAll() {
     // 6. the database session
     if (m_databaseSession) {
         // The database layer's current schema goes with the session's schemas
-        if (IKLR_Schema* current = KLR_GetCurrentSchema()) {
-            if (TKLR_InterfaceList* schemas = m_databaseSession->GetSchemas(); schemas && schemas->IIndexOf(current) >= 0)
-                KLR_SetCurrentSchema(nullptr);
-        }
         try {
+            // (a session whose fill raised has no list: asking again raises again)
+            if (IKLR_Schema* current = KLR_GetCurrentSchema()) {
+                for (IKLR_Schema* schema : m_listenedSchemas)
+                    if (schema == current) KLR_SetCurrentSchema(nullptr);
+            }
             m_databaseSession->DeleteSession();
         } catch (...) {
+            // the session is released whatever it raised
         }
         m_databaseSession = nullptr;
     }
+    m_listenedSchemas.clear();
     m_activeSchema = nullptr;
     // 7.
     m_dataset.reset();

@@ -54,14 +54,17 @@ TfrmIBSEditorForm::~TfrmIBSEditorForm() {
 }
 
 QString TfrmIBSEditorForm::ToolbarsKeyName() const {
-    QString name = QString::fromLatin1(metaObject()->className());
+    QString name = QString::fromLatin1(metaObject()->className()).section(QLatin1String("::"), -1);
     if (name.startsWith(QLatin1String("TfrmEdit"))) name = name.mid(8);
     else if (name.startsWith(QLatin1String("Tfrm"))) name = name.mid(4);
+    else if (name.startsWith(QLatin1Char('T'))) name = name.mid(1);
     return name + QStringLiteral("Editor");
 }
 
 void TfrmIBSEditorForm::FormCreate() {
     TfrmIBSConnectionForm::FormCreate();
+    // Known while the window is whole: the destructor saves under it
+    m_toolbarsKey = ToolbarsKeyName();
     RestoreToolbars();
     MainWindowServices().AddEditorForm(this);
     m_registered = true;
@@ -108,7 +111,7 @@ void TfrmIBSEditorForm::closeEvent(QCloseEvent* event) {
 void TfrmIBSEditorForm::SaveToolbars() {
     try {
         KRegistry reg(EditorRegistryStore());
-        if (!reg.OpenKey(ToolbarsKeyPath(ToolbarsKeyName()), true)) return;
+        if (m_toolbarsKey.isEmpty() || !reg.OpenKey(ToolbarsKeyPath(m_toolbarsKey), true)) return;
         reg.WriteBinaryData(KLR_TOOLBARS_VALUE, m_inner->saveState());
         reg.CloseKey();
         reg.Flush();
@@ -120,7 +123,7 @@ void TfrmIBSEditorForm::SaveToolbars() {
 void TfrmIBSEditorForm::RestoreToolbars() {
     try {
         KRegistry reg(EditorRegistryStore());
-        if (!reg.OpenKeyReadOnly(ToolbarsKeyPath(ToolbarsKeyName()))) return;
+        if (!reg.OpenKeyReadOnly(ToolbarsKeyPath(m_toolbarsKey))) return;
         if (reg.GetDataType(KLR_TOOLBARS_VALUE) != KRegDataType::Binary) return;
         m_inner->restoreState(reg.ReadBinaryData(KLR_TOOLBARS_VALUE));
     } catch (...) {

@@ -56,7 +56,8 @@ public:
     virtual bool CloseQuery() { return true; }
 
     // The name of the key below "Toolbars2K" that keeps the toolbars: the class name without
-    // its "TfrmEdit" (or "Tfrm") head, then "Editor" ("TfrmEditTable" keeps "TableEditor")
+    // its "TfrmEdit" (else "Tfrm", else "T") head, then "Editor" ("TfrmEditTable" keeps
+    // "TableEditor")
     virtual QString ToolbarsKeyName() const;
 
     // The activation handling: the Open Windows pane's active entry, then FirstActivate on the
@@ -85,6 +86,7 @@ private:
     void RestoreToolbars();
     QMainWindow* m_inner;
     std::unique_ptr<TActionList> m_defaultActions;
+    QString m_toolbarsKey;
     bool m_firstActivated = false;
     bool m_registered = false;
 };

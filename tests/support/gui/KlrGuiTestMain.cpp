@@ -1,0 +1,19 @@
+// GoogleTest main of the window tests: the program's guarded application object, offscreen, and
+// the ODBC settings of the test run
+#include <gtest/gtest.h>
+
+#include "KGuardedApplication.h"
+#include "KlrTestSupport.h"
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (const char* name : {"ODBCINI", "ODBCSYSINI"}) {
+        if (qEnvironmentVariableIsEmpty(name)) {
+            const QString v = klrtest::Env(name);
+            if (!v.isEmpty()) qputenv(name, v.toUtf8());
+        }
+    }
+    KGuardedApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
