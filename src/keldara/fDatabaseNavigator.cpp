@@ -12,6 +12,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
@@ -181,7 +182,16 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     tbNavigator = new QToolBar(this);
     tbNavigator->setObjectName(QStringLiteral("tbNavigator"));
     tbNavigator->setIconSize(QSize(16, 16));
-    tbNavigator->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Pictures so the toolbar fits a docked navigator's width; the texts stay as tool tips
+    tbNavigator->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const std::pair<QAction*, QStyle::StandardPixmap> pictures[] = {
+        {aDisconnect, QStyle::SP_DialogCloseButton},      {aRefreshFromDatabase, QStyle::SP_BrowserReload},
+        {aRefreshFromMemory, QStyle::SP_ArrowDown},       {aShowDescription, QStyle::SP_FileDialogInfoView},
+        {aFindObject, QStyle::SP_FileDialogContentsView}, {aDrop, QStyle::SP_TrashIcon},
+        {aCopyDDL, QStyle::SP_FileIcon},                  {aExtractDDL, QStyle::SP_DialogSaveButton},
+        {aRecordSessionStatements, QStyle::SP_MediaPlay}, {aSaveDescription, QStyle::SP_DialogApplyButton},
+    };
+    for (const auto& [action, picture] : pictures) action->setIcon(style()->standardIcon(picture));
     tbNavigator->addAction(aDisconnect);
     tbNavigator->addSeparator();
     tbNavigator->addAction(aRefreshFromDatabase);
@@ -199,6 +209,8 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     extractButton->setMenu(extract);
     extractButton->setPopupMode(QToolButton::InstantPopup);
     extractButton->setText(QStringLiteral("Extract DDL"));
+    extractButton->setToolTip(QStringLiteral("Extract DDL"));
+    extractButton->setIcon(aExtractDDL->icon());
     tbNavigator->addWidget(extractButton);
     auto* record = new QMenu(QStringLiteral("Record Session Statements"), this);
     record->setObjectName(QStringLiteral("miRecordSessionStatements"));
