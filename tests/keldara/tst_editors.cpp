@@ -6,7 +6,10 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QToolButton>
 
+#include "KlrGuiTestSupport.h"
+#include "KlrInterfaceStubs.h"
 #include "ShellFixture.h"
+#include "uKLR_GUIFactoryIDs.h"
 #include "TestEditor.h"
 #include "fMain.h"
 #include "fNavigator.h"
@@ -165,4 +168,59 @@ TEST_F(Editors, TheToolbarsKeepTheirLayoutBelowToolbars2KAcrossAReopen) {
     TTestEditor* third = Open(TfrmIBSEditorForm::ekTable);
     EXPECT_EQ(third->InnerWindow()->toolBarArea(third->tbEditor), Qt::TopToolBarArea);
     Close(third);
+}
+
+namespace {
+template <class Stub>
+class TNamed : public Stub {
+public:
+    explicit TNamed(const QString& name) : m_name(name) {}
+    QString GetName() override { return m_name; }
+    void SetName(const QString& v) override { m_name = v; }
+    TKLR_SchemaType GetSchemaType() { return stInterBase; }
+
+private:
+    QString m_name;
+};
+class TRenamedSchema : public klrstub::Stub_IKLR_Schema {
+public:
+    TKLR_SchemaType GetSchemaType() override { return stInterBase; }
+    void RenamedSchemaObject(IKLR_SchemaObject* object, const QString& newName) override {
+        Renamed << object->GetName() + QStringLiteral("->") + newName;
+    }
+    QStringList Renamed;
+};
+class TRenamable : public TNamed<klrstub::Stub_IKLR_SchemaObject> {
+public:
+    TRenamable(const QString& name, IKLR_Schema* schema) : TNamed(name), m_schema(schema) {}
+    IKLR_Schema* GetSchema() override { return m_schema; }
+
+private:
+    IKLR_Schema* m_schema;
+};
+}  // namespace
+
+TEST_F(Editors, TheTestGUIFactorysPagesLogTheCallsAndHandOverTheObjectAndItsRenamerRecords) {
+    klrtest::TTestGUIFactory factory(stInterBase);
+    TRenamedSchema schema;
+    TRenamable table(QStringLiteral("DEPT"), &schema);
+    factory.Declined << GUIEditorPage::TableOptions;
+    factory.OnAttach = [](int, IKLR_BaseInterface* object) { object->SetName(QStringLiteral("DEPARTMENTS")); };
+    TTestEditor* e = Open(TfrmIBSEditorForm::ekTable);
+    auto* page = qobject_cast<TfrmIBSEditorFrame*>(KLR_GetGUIComponent(e, &schema, GUICategory::EditorPages, GUIEditorPage::Table));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(KLR_GetGUIComponent(e, &schema, GUICategory::EditorPages, GUIEditorPage::TableOptions), nullptr);
+    page->AttachObject(&table);
+    page->ObjectToGUI();
+    page->BeforeSave();
+    EXPECT_EQ(table.GetName(), QStringLiteral("DEPARTMENTS"));
+    EXPECT_EQ(factory.Log, (QStringList{QStringLiteral("70:Create"), QStringLiteral("71:Create"), QStringLiteral("70:AttachObject:DEPT"),
+                                        QStringLiteral("70:ObjectToGUI"), QStringLiteral("70:BeforeSave")}));
+    std::unique_ptr<TObject> renamer(KLR_GetGUIFunctionality(stInterBase, GUICategory::Functionality, GUIFunctionality::ObjectRenamer));
+    auto* r = dynamic_cast<TKLR_ObjectRenamer*>(renamer.get());
+    ASSERT_NE(r, nullptr);
+    r->RenameObject(&table, QStringLiteral("DEPT2"));
+    EXPECT_EQ(factory.Log.last(), QStringLiteral("rename:DEPARTMENTS:DEPT2"));
+    EXPECT_EQ(schema.Renamed, QStringList{QStringLiteral("DEPARTMENTS->DEPT2")});
+    Close(e);
 }

@@ -5,6 +5,7 @@
 #include <QtCore/QFile>
 
 #include "uKLR_DB.h"
+#include "uKLR_GUIFactoryIDs.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_SchemaFactory.h"
 
@@ -44,6 +45,90 @@ void TTestRegisteredDatabase::SetOption(const QString& name, const QString& valu
     for (int i = options.Count() - 1; i >= 0; --i)
         if (options.Lines()[i].startsWith(prefix, Qt::CaseInsensitive)) options.Lines().removeAt(i);
     options.Add(prefix + value);
+}
+
+namespace {
+
+// An editor page that logs what the editor asks of it
+class TLoggingPage : public TfrmIBSEditorFrame {
+public:
+    TLoggingPage(QWidget* owner, IKLR_Schema* schema, int id, TTestGUIFactory* factory)
+        : TfrmIBSEditorFrame(owner, schema), m_id(id), m_factory(factory) {
+        setObjectName(QStringLiteral("page%1").arg(id));
+    }
+    TLoggingPage(QWidget* owner, IKLR_Database* database, int id, TTestGUIFactory* factory)
+        : TfrmIBSEditorFrame(owner, database), m_id(id), m_factory(factory) {
+        setObjectName(QStringLiteral("page%1").arg(id));
+    }
+    void AttachObject(IKLR_BaseInterface* object) override {
+        Note(QStringLiteral("AttachObject"), object);
+        if (object && m_factory->OnAttach) m_factory->OnAttach(m_id, object);
+    }
+    void AttachSubObject(IKLR_BaseInterface* object) override { Note(QStringLiteral("AttachSubObject"), object); }
+    void RefreshInfo() override { Note(QStringLiteral("RefreshInfo")); }
+    void ObjectToGUI() override { Note(QStringLiteral("ObjectToGUI")); }
+    void DisableGUI() override { Note(QStringLiteral("DisableGUI")); }
+    void EnableGUI() override { Note(QStringLiteral("EnableGUI")); }
+    void FocusForNewObject() override { Note(QStringLiteral("FocusForNewObject")); }
+    void BeforeSave() override { Note(QStringLiteral("BeforeSave")); }
+    QToolBar* GetToolbar() override { return nullptr; }
+
+private:
+    void Note(const QString& what, IKLR_BaseInterface* object = nullptr) {
+        QString line = QStringLiteral("%1:%2").arg(m_id).arg(what);
+        if (object) line += QLatin1Char(':') + object->GetName();
+        m_factory->Log << line;
+    }
+    int m_id;
+    TTestGUIFactory* m_factory;
+};
+
+class TRecordingRenamer : public TKLR_ObjectRenamer {
+public:
+    explicit TRecordingRenamer(TTestGUIFactory* factory) : m_factory(factory) {}
+
+protected:
+    void ExecuteRenameObject(IKLR_SchemaObject* object, const QString& newName) override {
+        m_factory->Log << QStringLiteral("rename:%1:%2").arg(object->GetName(), newName);
+    }
+
+private:
+    TTestGUIFactory* m_factory;
+};
+
+}  // namespace
+
+TTestGUIFactory::TTestGUIFactory(TKLR_SchemaType schemaType) : m_type(schemaType) { KLR_RegisterGUIFactory(schemaType, this); }
+
+TTestGUIFactory::~TTestGUIFactory() { KLR_UnregisterGUIFactory(m_type, this); }
+
+TObject* TTestGUIFactory::GetGUIFunctionality(int category, int identifier) {
+    if (category == GUICategory::Functionality && identifier == GUIFunctionality::ObjectRenamer) return new TRecordingRenamer(this);
+    throw Exception(QStringLiteral("ObjectID not recognized in Test GUI Factory"));
+}
+
+QWidget* TTestGUIFactory::GetGUIComponent(QWidget* owner, IKLR_Schema* schema, int category, int identifier) {
+    if (category != GUICategory::EditorPages) throw Exception(QStringLiteral("GUI Category not recognized in Test GUI Factory"));
+    Log << QStringLiteral("%1:Create").arg(identifier);
+    if (Declined.contains(identifier)) return nullptr;
+    return new TLoggingPage(owner, schema, identifier, this);
+}
+
+QWidget* TTestGUIFactory::GetGUIComponent(QWidget* owner, IKLR_Database* database, int category, int identifier) {
+    if (category != GUICategory::EditorPages) throw Exception(QStringLiteral("GUI Category not recognized in Test GUI Factory"));
+    Log << QStringLiteral("%1:Create").arg(identifier);
+    if (Declined.contains(identifier)) return nullptr;
+    return new TLoggingPage(owner, database, identifier, this);
+}
+
+QWidget* TTestGUIFactory::GetGUIComponent(QWidget*, int, int) {
+    throw Exception(QStringLiteral("ComponentID not recognized in Test GUI Factory"));
+}
+
+TKLR_ServerRegistrationBase* TTestGUIFactory::GetServerRegistration() {
+    auto* r = new TKLR_ServerRegistrationBase;
+    r->ServerType = KLR_SchemaTypeToConnectionType(m_type);
+    return r;
 }
 
 TKLR_InterfaceList* AddFactorySchema(TKLR_InterfaceList* list, TKLR_SchemaType type) {

@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "KPrompter.h"
+#include "fIBSEditorFrame.h"
+#include "uKLR_GUIFactory.h"
+#include "uObjectRenamer.h"
 #include "uKLR_DBSession.h"
 #include "uKLR_Database.h"
 #include "uKLR_GUI.h"
@@ -81,6 +84,30 @@ public:
     IPtr<TKLR_DatabaseSession> GetDatabaseSession(TKLR_Connection* connection) override;
     // Sets one registration option ("REGOPTION.PRELOADOBJECTS", ...)
     void SetOption(const QString& name, const QString& value);
+};
+
+// A test GUI factory, registered in-process for a schema type while it lives (the module's own
+// factory, when one was registered, comes back afterwards only when the test registers it again).
+// Its editor pages (category 100, every id) log each call as "<id>:<operation>[:<object name>]"
+// and hand the attached object to OnAttach, where the test edits it as a user would; its
+// functionality 500/1 is an object renamer that logs "rename:<old>:<new>" and tells the schema.
+class TTestGUIFactory : public TSchemaGUIFactory {
+public:
+    explicit TTestGUIFactory(TKLR_SchemaType schemaType);
+    ~TTestGUIFactory() override;
+    QStringList Log;
+    std::function<void(int id, IKLR_BaseInterface* object)> OnAttach;
+    // Ids the factory declines (answers nil for)
+    QList<int> Declined;
+
+    TObject* GetGUIFunctionality(int category, int identifier) override;
+    QWidget* GetGUIComponent(QWidget* owner, IKLR_Schema* schema, int category, int identifier) override;
+    QWidget* GetGUIComponent(QWidget* owner, IKLR_Database* database, int category, int identifier) override;
+    QWidget* GetGUIComponent(QWidget* owner, int category, int identifier) override;
+    TKLR_ServerRegistrationBase* GetServerRegistration() override;
+
+private:
+    TKLR_SchemaType m_type;
 };
 
 // The schema type's test object: the schema factory's schema of that type, for a fill
