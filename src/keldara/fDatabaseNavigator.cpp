@@ -8,6 +8,7 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QSplitter>
@@ -596,13 +597,20 @@ bool TfrmDatabaseNavigator::event(QEvent* e) {
             dock->installEventFilter(this);
             m_dockFilterInstalled = true;
         }
+        // An MDI child is activated through its sub-window
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            connect(sub, &QMdiSubWindow::aboutToActivate, this, &TfrmDatabaseNavigator::FormActivate, Qt::UniqueConnection);
     } else if (e->type() == QEvent::WindowActivate) {
-        // FormActivate
-        MainWindowServices().SetActiveConnection(m_connection.get(), nullptr);
-        if (m_listedInPane)
-            if (IKLR_OpenWindowsFrame* pane = GetOpenWindowsFrame()) pane->ActivateForm(this);
+        FormActivate();
     }
     return TfrmNavigator::event(e);
+}
+
+void TfrmDatabaseNavigator::FormActivate() {
+    if (m_inClose || !m_databaseSession) return;
+    MainWindowServices().SetActiveConnection(m_connection.get(), nullptr);
+    if (m_listedInPane)
+        if (IKLR_OpenWindowsFrame* pane = GetOpenWindowsFrame()) pane->ActivateForm(this);
 }
 
 bool TfrmDatabaseNavigator::eventFilter(QObject* watched, QEvent* e) {

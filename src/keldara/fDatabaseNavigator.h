@@ -159,6 +159,8 @@ public:
 
     // Whether closing now would go through: a docked navigator only when closing for good
     bool FormCloseQuery();
+    // The window became the active one: its connection becomes the active session's
+    void FormActivate();
 
 protected:
     // Builds the window around the connection (taken over at once)

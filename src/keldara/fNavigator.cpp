@@ -81,10 +81,11 @@ void TfrmNavigator::DeleteOwnedWindows() {
     for (int i = snapshot.size() - 1; i >= 0; --i) {
         if (!snapshot[i]) continue;
         QWidget* w = snapshot[i].data();
-        QWidget* holder = KLR_ContainerOf(w);
-        // The sub-window goes with its window; a dock or a plain window goes alone
-        if (holder != w) delete holder;
-        else delete w;
+        // The window goes first, while its sub-window is whole (the window's destructor may ask
+        // the MDI area about it), then the empty sub-window
+        QPointer<QWidget> holder = KLR_ContainerOf(w);
+        delete w;
+        if (holder && holder != w) delete holder.data();
     }
     m_owned.clear();
 }

@@ -10,6 +10,7 @@
 #include "KlrInterfaceStubs.h"
 #include "ShellFixture.h"
 #include "uKLR_GUIFactoryIDs.h"
+#include "uKLR_SchemaFactory.h"
 #include "TestEditor.h"
 #include "fMain.h"
 #include "fNavigator.h"
@@ -201,6 +202,13 @@ private:
 }  // namespace
 
 TEST_F(Editors, TheTestGUIFactorysPagesLogTheCallsAndHandOverTheObjectAndItsRenamerRecords) {
+    // The factory goes with the InterBase module, which comes from the program's folder
+    const QString package = SchemaFactory()->GetPackageFile(stInterBase);
+    SchemaFactory()->SetPackageFile(stInterBase, klrtest::PluginDir() + QStringLiteral("/klro_ib.so"));
+    struct TRestore {
+        QString package;
+        ~TRestore() { SchemaFactory()->SetPackageFile(stInterBase, package); }
+    } restore{package};
     klrtest::TTestGUIFactory factory(stInterBase);
     TRenamedSchema schema;
     TRenamable table(QStringLiteral("DEPT"), &schema);

@@ -14,6 +14,7 @@
 #include "FakeModule.h"
 #include "NavigatorFixture.h"
 #include "fWaitAMoment.h"
+#include "uMainMdiArea.h"
 #include "uRecorder.h"
 
 KLR_FB_TEST_PROGRAM();
@@ -128,6 +129,24 @@ TEST_F(NavigatorTest, TheCaptionIsTheSessionIdentifierAndTheMainWindowListsTheSe
         EXPECT_EQ(KLR_CurrentConnection(), nullptr);
         WaitForJobs();
     }
+}
+
+TEST_F(NavigatorTest, ActivatingANavigatorsWindowMakesItsConnectionTheActiveSession) {
+    KLR_REQUIRE_SERVER(Server::Firebird);
+    auto a = Entry(QStringLiteral("a")), b = Entry(QStringLiteral("b"));
+    TfrmDatabaseNavigator* first = Open(a.get());
+    TfrmDatabaseNavigator* second = Open(b.get());
+    EXPECT_EQ(main->GetActiveNavigator(), second);
+    main->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(KLR_ContainerOf(first)));
+    TfrmMain::ProcessMessages();
+    EXPECT_EQ(main->GetActiveNavigator(), first);
+    EXPECT_EQ(KLR_CurrentConnection(), first->GetConnection());
+    main->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(KLR_ContainerOf(second)));
+    TfrmMain::ProcessMessages();
+    EXPECT_EQ(main->GetActiveNavigator(), second);
+    delete first;
+    EXPECT_EQ(main->GetActiveNavigator(), second);
+    delete second;
 }
 
 TEST_F(NavigatorTest, TheDialectCheckAsksOnlyForAnotherDialectAndYesStoresItOnce) {

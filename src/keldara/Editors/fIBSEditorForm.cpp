@@ -47,7 +47,9 @@ TfrmIBSEditorForm::TfrmIBSEditorForm(QWidget* owner)
 }
 
 TfrmIBSEditorForm::~TfrmIBSEditorForm() {
+    DebugLog(QStringLiteral("TfrmIBSEditorForm.FormDestroy: inherited"));
     if (Constructed()) SaveToolbars();
+    DebugLog(QStringLiteral("TfrmIBSEditorForm.FormDestroy: inherited finished"));
     DebugLog(QStringLiteral("TfrmIBSEditorForm.Destroy: frmMain.RemoveEditorForm(Self)"));
     if (m_registered) MainWindowServices().RemoveEditorForm(this);
     DebugLog(QStringLiteral("TfrmIBSEditorForm.Destroy: frmMain.RemoveEditorForm(Self) finished"));
