@@ -11,6 +11,7 @@
 #include "fMain.h"
 #include "fNavigator.h"
 #include "tvSettings.h"
+#include "uKLR_GUI.h"
 #include "uGeneral.h"
 #include "uMainWindowServices.h"
 #include "uModuleManager.h"
@@ -67,6 +68,8 @@ void TfrmIBSEditorForm::FormCreate() {
     TfrmIBSConnectionForm::FormCreate();
     // Known while the window is whole: the destructor saves under it
     m_toolbarsKey = ToolbarsKeyName();
+    // The window's icon is its entry's picture in the Open Windows pane
+    if (TImageList* images = KLR_StdImgList()) setWindowIcon(images->Icon(GetImageNr()));
     RestoreToolbars();
     MainWindowServices().AddEditorForm(this);
     m_registered = true;
