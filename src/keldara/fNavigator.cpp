@@ -17,7 +17,7 @@ TfrmNavigator* TfrmNavigator::Create(QWidget* owner, TKLR_Connection* connection
     return Creator()(owner, connection, database);
 }
 
-TfrmNavigator::TfrmNavigator(QWidget* owner) : QWidget(nullptr) {
+TfrmNavigator::TfrmNavigator(QWidget* owner) : TfrmIBSDockForm(nullptr) {
     setAttribute(Qt::WA_DeleteOnClose);
     if (frmMain && (!owner || owner == frmMain)) frmMain->NavigatorInserted(this);
 }
@@ -47,6 +47,47 @@ void TfrmNavigator::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     Detach();
+}
+
+void TfrmNavigator::InsertOwnedWindow(QWidget* window) {
+    if (!window || window == this) return;
+    for (const QPointer<QWidget>& w : m_owned)
+        if (w == window) return;
+    m_owned.append(window);
+    connect(window, &QObject::destroyed, this, [this](QObject* gone) {
+        m_owned.removeIf([gone](const QPointer<QWidget>& w) { return !w || w.data() == gone; });
+        OwnedWindowRemoved(gone);
+    });
+    OwnedWindowInserted(window);
+}
+
+QList<QWidget*> TfrmNavigator::OwnedWindows() const {
+    QList<QWidget*> alive;
+    for (const QPointer<QWidget>& w : m_owned)
+        if (w) alive << w.data();
+    return alive;
+}
+
+TfrmNavigator* TfrmNavigator::OwnerOf(QWidget* window) {
+    if (!window || !frmMain) return nullptr;
+    for (const QPointer<TfrmNavigator>& n : frmMain->NavigatorList())
+        if (n && n->OwnedWindows().contains(window)) return n.data();
+    return nullptr;
+}
+
+void TfrmNavigator::DeleteOwnedWindows() {
+    // Over a snapshot: deleting one window may delete others (a sub-window with its frames)
+    const QList<QPointer<QWidget>> snapshot = m_owned;
+    for (int i = snapshot.size() - 1; i >= 0; --i) {
+        if (!snapshot[i]) continue;
+        QWidget* w = snapshot[i].data();
+        // The window goes first, while its sub-window is whole (the window's destructor may ask
+        // the MDI area about it), then the empty sub-window
+        QPointer<QWidget> holder = KLR_ContainerOf(w);
+        delete w;
+        if (holder && holder != w) delete holder.data();
+    }
+    m_owned.clear();
 }
 
 QWidget* KLR_ContainerOf(QWidget* window) {

@@ -6,11 +6,20 @@
 // Lifetime: the constructor adds the window to the main window's navigator list, the destructor
 // (and an accepted close) removes it, and an accepted close also removes its item from the
 // current-connection box. Main thread only.
+//
+// Ownership of the windows opened from a navigator: Qt's parent of an editor or a tool window is
+// its visual container (a sub-window or a dock), so the navigator keeps a registry of the windows
+// it owns instead. The owner argument of an editor's or a tool's constructor registers the window
+// (InsertOwnedWindow); the window leaves the registry when it is destroyed. The navigator closes
+// them last to first and deletes what remains once, when it is destroyed.
 #pragma once
 
 #include <functional>
 
-#include <QtWidgets/QWidget>
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+
+#include "fIBSDockForm.h"
 
 class IKLR_BaseInterface;
 class IKLR_DatabaseSession;
@@ -22,7 +31,7 @@ class TKLR_InterfaceList;
 class TKLR_Transaction;
 class TfrmEditSQL;
 
-class TfrmNavigator : public QWidget {
+class TfrmNavigator : public TfrmIBSDockForm {
     Q_OBJECT
 public:
     using TCreator = std::function<TfrmNavigator*(QWidget* owner, TKLR_Connection* connection,
@@ -56,13 +65,30 @@ public:
     virtual TKLR_Transaction* GetTransaction() = 0;
     virtual IKLR_DatabaseSession* GetDatabaseSession() = 0;
 
+    // ---- owned windows ----
+    // Registers a window opened with this navigator as its owner (once); it leaves the registry
+    // when it is destroyed. Nil and the navigator itself are ignored.
+    void InsertOwnedWindow(QWidget* window);
+    // The owned windows still alive, in the order they were registered
+    QList<QWidget*> OwnedWindows() const;
+    // The navigator a window was opened from (nil for none)
+    static TfrmNavigator* OwnerOf(QWidget* window);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void SetClosing(bool closing) { m_closing = closing; }
+    // Told after a window joined the registry, and when one left it (the object is going: only
+    // its address may be compared)
+    virtual void OwnedWindowInserted(QWidget* window) {}
+    virtual void OwnedWindowRemoved(QObject* window) {}
+    // Deletes the owned windows still alive, last first, each once
+    void DeleteOwnedWindows();
 
 private:
     void Detach();
     bool m_closing = false;
     bool m_detached = false;
+    QList<QPointer<QWidget>> m_owned;
 };
 
 // The window the navigator lives in: its MDI sub-window when it has one, else itself

@@ -154,6 +154,9 @@ bool DockingScene(const QString& dir) {
 
 }  // namespace
 
+// keldara_gallery_navigator.cpp
+bool NavigatorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+
 int main(int argc, char** argv) {
     QTemporaryDir home, plugins;
     if (qEnvironmentVariableIsEmpty("KELDARA_HOME")) qputenv("KELDARA_HOME", home.path().toUtf8());
@@ -168,6 +171,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("splash"), SplashScene},
         {QStringLiteral("main"), MainWindowScene},
         {QStringLiteral("docking"), DockingScene},
+#ifdef KLR_GALLERY_NAVIGATOR
+        {QStringLiteral("navigator"),
+         [](const QString& d) { return NavigatorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
     };
     bool ok = true;
     for (const auto& [name, scene] : scenes)

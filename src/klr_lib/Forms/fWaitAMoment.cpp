@@ -9,6 +9,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "uGeneral.h"
@@ -99,6 +100,10 @@ TfrmWaitAMoment::TfrmWaitAMoment()
     pbProgress->setValue(0);
     pbProgress->setTextVisible(false);
     pbProgress->hide();
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->hide();
+    connect(btnCancel, &QPushButton::clicked, this, [] { RequestCancel(); });
     auto* right = new QVBoxLayout;
     right->addStretch();
     right->addWidget(lblText);
@@ -108,6 +113,7 @@ TfrmWaitAMoment::TfrmWaitAMoment()
     main->setContentsMargins(4, 4, 8, 4);
     main->addWidget(aniBusy);
     main->addLayout(right, 1);
+    main->addWidget(btnCancel, 0, Qt::AlignVCenter);
     setFixedSize(368, 64);
     aniBusy->Open(QStringLiteral("KLR_BUSY"));  // without the clip the busy wheel is drawn
 }
@@ -163,6 +169,24 @@ void TfrmWaitAMoment::SetText(const QString& text) {
         g_wait->lblText->repaint();
     }
     Pump();
+}
+
+void TfrmWaitAMoment::EnableCancel() {
+    if (!g_wait) return;
+    g_wait->btnCancel->show();
+    g_wait->setFixedSize(448, 64);
+}
+
+bool TfrmWaitAMoment::CancelRequested() {
+    Pump();
+    return g_wait && g_wait->m_cancelled;
+}
+
+void TfrmWaitAMoment::RequestCancel() {
+    if (!g_wait) return;
+    g_wait->m_cancelled = true;
+    g_wait->btnCancel->setEnabled(false);
+    g_wait->lblText->setText(QStringLiteral("Cancelling..."));
 }
 
 void TfrmWaitAMoment::HideForm() {

@@ -2,6 +2,9 @@
 // bar, shown during long work on the main thread. At most one exists. While it shows, input to
 // the rest of the program is blocked, so the events it pumps do not reach other windows. The
 // switches "debug" and "nowaitdialog" keep it from ever showing.
+//
+// Work that can stop between two steps offers a Cancel button (EnableCancel) and asks
+// CancelRequested between its steps; the flag lives until the window is hidden.
 #pragma once
 
 #include <QtWidgets/QWidget>
@@ -9,6 +12,7 @@
 class QLabel;
 class QMovie;
 class QProgressBar;
+class QPushButton;
 class QTimer;
 
 // The animation at the left: plays a resource clip, or a drawn busy wheel without one. Reset
@@ -41,14 +45,22 @@ public:
     static void ProgressTick();
     static void SetText(const QString& text);
     static void HideForm();
+    // Shows the Cancel button of the window shown (nothing without one)
+    static void EnableCancel();
+    // Processes pending events, then answers whether the user pressed Cancel
+    static bool CancelRequested();
+    // What the Cancel button does
+    static void RequestCancel();
     // The window shown, or nullptr
     static TfrmWaitAMoment* Instance();
 
     TFixedAnimate* aniBusy;
     QLabel* lblText;
     QProgressBar* pbProgress;
+    QPushButton* btnCancel;
 
 private:
     TfrmWaitAMoment();
     static void Pump();
+    bool m_cancelled = false;
 };

@@ -1,0 +1,163 @@
+#include "KlrGuiTestSupport.h"
+
+#include <memory>
+
+#include <QtCore/QFile>
+
+#include "uKLR_DB.h"
+#include "uKLR_GUIFactoryIDs.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_SchemaFactory.h"
+
+namespace klrtest {
+
+TStrictPrompter::TStrictPrompter() {
+    SetHandler([](const KPromptRequest& r) {
+        ADD_FAILURE() << "a question the test did not expect: " << r.text.toStdString();
+        KPromptAnswer a;
+        a.result = mrCancel;
+        return a;
+    });
+}
+
+void TTestDatabaseSession::DoGetSchemas() {
+    if (!FailOnSchemas.isEmpty()) throw Exception(FailOnSchemas);
+    if (Fill) Fill(m_schemas);
+    else AddFactorySchema(m_schemas, stInterBase);
+}
+
+IPtr<IKLR_Database> TTestDatabaseSession::DoGetDatabase() {
+    if (WithoutDatabase) return IPtr<IKLR_Database>();
+    return IPtr<IKLR_Database>(new TTestDatabase);
+}
+
+IPtr<TKLR_DatabaseSession> TTestRegisteredDatabase::GetDatabaseSession(TKLR_Connection* connection) {
+    if (MakeSession) return MakeSession(connection);
+    auto* session = new TTestDatabaseSession(connection);
+    IPtr<TKLR_DatabaseSession> held(session);
+    if (OnSession) OnSession(session);
+    return held;
+}
+
+void TTestRegisteredDatabase::SetOption(const QString& name, const QString& value) {
+    KStringList& options = RegistrationOptions();
+    const QString prefix = name + QLatin1Char('=');
+    for (int i = options.Count() - 1; i >= 0; --i)
+        if (options.Lines()[i].startsWith(prefix, Qt::CaseInsensitive)) options.Lines().removeAt(i);
+    options.Add(prefix + value);
+}
+
+namespace {
+
+// An editor page that logs what the editor asks of it
+class TLoggingPage : public TfrmIBSEditorFrame {
+public:
+    TLoggingPage(QWidget* owner, IKLR_Schema* schema, int id, TTestGUIFactory* factory)
+        : TfrmIBSEditorFrame(owner, schema), m_id(id), m_factory(factory) {
+        setObjectName(QStringLiteral("page%1").arg(id));
+    }
+    TLoggingPage(QWidget* owner, IKLR_Database* database, int id, TTestGUIFactory* factory)
+        : TfrmIBSEditorFrame(owner, database), m_id(id), m_factory(factory) {
+        setObjectName(QStringLiteral("page%1").arg(id));
+    }
+    void AttachObject(IKLR_BaseInterface* object) override {
+        Note(QStringLiteral("AttachObject"), object);
+        if (object && m_factory->OnAttach) m_factory->OnAttach(m_id, object);
+    }
+    void AttachSubObject(IKLR_BaseInterface* object) override { Note(QStringLiteral("AttachSubObject"), object); }
+    void RefreshInfo() override { Note(QStringLiteral("RefreshInfo")); }
+    void ObjectToGUI() override { Note(QStringLiteral("ObjectToGUI")); }
+    void DisableGUI() override { Note(QStringLiteral("DisableGUI")); }
+    void EnableGUI() override { Note(QStringLiteral("EnableGUI")); }
+    void FocusForNewObject() override { Note(QStringLiteral("FocusForNewObject")); }
+    void BeforeSave() override { Note(QStringLiteral("BeforeSave")); }
+    QToolBar* GetToolbar() override { return nullptr; }
+
+private:
+    void Note(const QString& what, IKLR_BaseInterface* object = nullptr) {
+        QString line = QStringLiteral("%1:%2").arg(m_id).arg(what);
+        if (object) line += QLatin1Char(':') + object->GetName();
+        m_factory->Log << line;
+    }
+    int m_id;
+    TTestGUIFactory* m_factory;
+};
+
+class TRecordingRenamer : public TKLR_ObjectRenamer {
+public:
+    explicit TRecordingRenamer(TTestGUIFactory* factory) : m_factory(factory) {}
+
+protected:
+    void ExecuteRenameObject(IKLR_SchemaObject* object, const QString& newName) override {
+        m_factory->Log << QStringLiteral("rename:%1:%2").arg(object->GetName(), newName);
+    }
+
+private:
+    TTestGUIFactory* m_factory;
+};
+
+}  // namespace
+
+TTestGUIFactory::TTestGUIFactory(TKLR_SchemaType schemaType) : m_type(schemaType) { KLR_RegisterGUIFactory(schemaType, this); }
+
+TTestGUIFactory::~TTestGUIFactory() { KLR_UnregisterGUIFactory(m_type, this); }
+
+TObject* TTestGUIFactory::GetGUIFunctionality(int category, int identifier) {
+    if (category == GUICategory::Functionality && identifier == GUIFunctionality::ObjectRenamer) return new TRecordingRenamer(this);
+    throw Exception(QStringLiteral("ObjectID not recognized in Test GUI Factory"));
+}
+
+QWidget* TTestGUIFactory::GetGUIComponent(QWidget* owner, IKLR_Schema* schema, int category, int identifier) {
+    if (category != GUICategory::EditorPages) throw Exception(QStringLiteral("GUI Category not recognized in Test GUI Factory"));
+    Log << QStringLiteral("%1:Create").arg(identifier);
+    if (Declined.contains(identifier)) return nullptr;
+    return new TLoggingPage(owner, schema, identifier, this);
+}
+
+QWidget* TTestGUIFactory::GetGUIComponent(QWidget* owner, IKLR_Database* database, int category, int identifier) {
+    if (category != GUICategory::EditorPages) throw Exception(QStringLiteral("GUI Category not recognized in Test GUI Factory"));
+    Log << QStringLiteral("%1:Create").arg(identifier);
+    if (Declined.contains(identifier)) return nullptr;
+    return new TLoggingPage(owner, database, identifier, this);
+}
+
+QWidget* TTestGUIFactory::GetGUIComponent(QWidget*, int, int) {
+    throw Exception(QStringLiteral("ComponentID not recognized in Test GUI Factory"));
+}
+
+TKLR_ServerRegistrationBase* TTestGUIFactory::GetServerRegistration() {
+    auto* r = new TKLR_ServerRegistrationBase;
+    r->ServerType = KLR_SchemaTypeToConnectionType(m_type);
+    return r;
+}
+
+TKLR_InterfaceList* AddFactorySchema(TKLR_InterfaceList* list, TKLR_SchemaType type) {
+    IKLR_Schema* schema = KLR_GetSchema(type);
+    if (!schema) throw Exception(QStringLiteral("No schema of type %1").arg(int(type)));
+    list->Add(schema);
+    return list;
+}
+
+QString FirebirdFixtureScript() {
+    QFile f(QStringLiteral(KLR_GUI_FIXTURE_SCRIPT));
+    if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Cannot read the fixture script ") + f.fileName());
+    return QString::fromUtf8(f.readAll());
+}
+
+void RunScript(TKLR_Connection* connection, const QString& script) {
+    std::unique_ptr<TKLR_Script> runner(KLR_GetScript(connection));
+    if (!runner) throw Exception(QStringLiteral("The connectivity library has no script executor"));
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(connection, true));
+    runner->SetTransaction(t.get());
+    runner->GetScript().SetText(script);
+    t->StartTransaction();
+    try {
+        runner->Execute();
+        if (t->GetInTransaction()) t->Commit();
+    } catch (...) {
+        if (t->GetInTransaction()) t->Rollback();
+        throw;
+    }
+}
+
+}  // namespace klrtest

@@ -1,0 +1,122 @@
+// Doubles and fixtures of the window tests (the navigator, the editors and the tools after them):
+// a prompter that fails the test on a question it did not script, a registered database whose
+// extended attributes live in memory and whose saves are counted, a database session over the
+// schemas a test gives it (by default one schema of the schema factory's InterBase kind) with a
+// plain database object, and the main window's settings a test changes.
+#pragma once
+
+#include <functional>
+#include <map>
+
+#include <QtCore/QString>
+
+#include <gtest/gtest.h>
+
+#include "KPrompter.h"
+#include "fIBSEditorFrame.h"
+#include "uKLR_GUIFactory.h"
+#include "uObjectRenamer.h"
+#include "uKLR_DBSession.h"
+#include "uKLR_Database.h"
+#include "uKLR_GUI.h"
+
+namespace klrtest {
+
+// Answers what the test pushed; a question beyond them fails the test (and is cancelled)
+class TStrictPrompter : public KScriptedPrompter {
+public:
+    TStrictPrompter();
+};
+
+// A database object with no database-level kinds of its own
+class TTestDatabase : public TKLR_Database {
+public:
+    TTestDatabase() { ++Alive(); }
+    ~TTestDatabase() override { --Alive(); }
+    static int& Alive() { static int n = 0; return n; }
+    bool SupportsObjectType(TKLR_ObjectType) override { return false; }
+    IKLR_DatabaseObject* CreateDatabaseObject(TKLR_ObjectType) override { return nullptr; }
+};
+
+// A module's database session for tests. Fill puts the schemas into the list (the session owns
+// them); without one the list gets one schema of the schema factory's InterBase kind.
+// FailOnSchemas makes the fill raise that text.
+class TTestDatabaseSession : public TKLR_DatabaseSession {
+public:
+    explicit TTestDatabaseSession(TKLR_Connection* connection) : TKLR_DatabaseSession(connection, nullptr) { ++Alive(); }
+    ~TTestDatabaseSession() override { --Alive(); }
+    static int& Alive() { static int n = 0; return n; }
+    std::function<void(TKLR_InterfaceList*)> Fill;
+    QString FailOnSchemas;
+    bool WithoutDatabase = false;
+    int Deleted = 0;
+    QString GetName() override { return QStringLiteral("test session"); }
+    void InitDBNavChildNode(QObject*, int, TNavNode&, int&) override {}
+    void DeleteSession() override {
+        ++Deleted;
+        TKLR_DatabaseSession::DeleteSession();
+    }
+
+protected:
+    void DoGetSchemas() override;
+    IPtr<IKLR_Database> DoGetDatabase() override;
+};
+
+// A registered database for tests: its name, extended attributes in memory, saves counted, and
+// the session it gives (a TTestDatabaseSession set up by OnSession, or what MakeSession makes)
+class TTestRegisteredDatabase : public TKLR_AvailableDatabaseConnection {
+public:
+    explicit TTestRegisteredDatabase(const QString& name, TKLR_ServerRegistration* registration = nullptr)
+        : TKLR_AvailableDatabaseConnection(registration), Name(name) {}
+    QString Name;
+    std::map<QString, QString> ExtAttributes;
+    int Saves = 0;
+    std::function<void(TTestDatabaseSession*)> OnSession;
+    std::function<IPtr<TKLR_DatabaseSession>(TKLR_Connection*)> MakeSession;
+
+    QString GetName() override { return Name; }
+    QString GetExtAttribute(const QString& name) override {
+        auto it = ExtAttributes.find(name.toUpper());
+        return it == ExtAttributes.end() ? QString() : it->second;
+    }
+    void SetExtAttribute(const QString& name, const QString& value) override { ExtAttributes[name.toUpper()] = value; }
+    void Save() override { ++Saves; }
+    IPtr<TKLR_DatabaseSession> GetDatabaseSession(TKLR_Connection* connection) override;
+    // Sets one registration option ("REGOPTION.PRELOADOBJECTS", ...)
+    void SetOption(const QString& name, const QString& value);
+};
+
+// A test GUI factory, registered in-process for a schema type while it lives (the module's own
+// factory, when one was registered, comes back afterwards only when the test registers it again).
+// Its editor pages (category 100, every id) log each call as "<id>:<operation>[:<object name>]"
+// and hand the attached object to OnAttach, where the test edits it as a user would; its
+// functionality 500/1 is an object renamer that logs "rename:<old>:<new>" and tells the schema.
+class TTestGUIFactory : public TSchemaGUIFactory {
+public:
+    explicit TTestGUIFactory(TKLR_SchemaType schemaType);
+    ~TTestGUIFactory() override;
+    QStringList Log;
+    std::function<void(int id, IKLR_BaseInterface* object)> OnAttach;
+    // Ids the factory declines (answers nil for)
+    QList<int> Declined;
+
+    TObject* GetGUIFunctionality(int category, int identifier) override;
+    QWidget* GetGUIComponent(QWidget* owner, IKLR_Schema* schema, int category, int identifier) override;
+    QWidget* GetGUIComponent(QWidget* owner, IKLR_Database* database, int category, int identifier) override;
+    QWidget* GetGUIComponent(QWidget* owner, int category, int identifier) override;
+    TKLR_ServerRegistrationBase* GetServerRegistration() override;
+
+private:
+    TKLR_SchemaType m_type;
+};
+
+// The schema type's test object: the schema factory's schema of that type, for a fill
+TKLR_InterfaceList* AddFactorySchema(TKLR_InterfaceList* list, TKLR_SchemaType type);
+
+// The fixture script of the Firebird tests (every key kind, a computed column, an inactive index,
+// two kinds of procedure, descriptions, names with quotes and non-ASCII letters)
+QString FirebirdFixtureScript();
+// Runs a script through the connectivity library's script executor in a transaction of its own
+void RunScript(TKLR_Connection* connection, const QString& script);
+
+}  // namespace klrtest
