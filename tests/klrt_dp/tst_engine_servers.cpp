@@ -1,6 +1,6 @@
 // The data pump engine on its thread, Firebird 3 to MariaDB and back on the test servers: rows of
 // the common types compared one by one (BLOB values on every twentieth row: each costs the
-// Firebird client several round trips), the commit points, the rollback of a transfer with a
+// Firebird client two network round trips), the commit points, the rollback of a transfer with a
 // failing row, an empty source, an unmatched mapping and a cancel.
 #include <gtest/gtest.h>
 
@@ -558,8 +558,8 @@ TEST_F(DataPumpFirebirdDestination, AFailingDeleteInSingleModeIsReportedAndTheSh
 }
 
 // A destination server that dies mid-run (a MariaDB server of the test's own, killed): one clear
-// error ends the run, not one failed row after another
-TEST_F(DataPumpServers, ADestinationKilledMidRunEndsTheRunWithOneError) {
+// error ends the run, not one failed row after another; restarted, it holds what was committed
+TEST_F(DataPumpServers, ADestinationKilledMidRunEndsTheRunWithOneErrorAndKeepsWhatWasCommitted) {
     klrtest::ScratchMariaDB scratch;
     if (!scratch.Start()) {
         if (klrtest::InCI()) FAIL() << "no scratch MariaDB server: " << scratch.Error().toStdString();
@@ -596,6 +596,37 @@ TEST_F(DataPumpServers, ADestinationKilledMidRunEndsTheRunWithOneError) {
     const KStringList& m = p.Transfers[0]->Messages;
     EXPECT_LE(m.Count(), 8) << m.Text().toStdString();
     EXPECT_TRUE(m.Lines().filter("Source values:").size() <= 1);
+
+    // On the same data again: the rows of the last commit that succeeded, each once, equal to
+    // the source's first rows. A commit the kill cut short is in doubt (the server may have
+    // made it durable before it died): then the commit before it may be the last one.
+    ASSERT_TRUE(scratch.Restart()) << scratch.Error().toStdString();
+    std::vector<qint64> commits;
+    bool lastInDoubt = false;
+    for (int i = 0; i < log.size(); ++i) {
+        static const QRegularExpression commit(QStringLiteral("^Committing\\.\\.\\. \\[(\\d+)\\]$"));
+        const QRegularExpressionMatch c = commit.match(log[i]);
+        if (!c.hasMatch()) continue;
+        commits.push_back(c.captured(1).toLongLong());
+        lastInDoubt = i + 1 < log.size() && log[i + 1].startsWith("Error");
+    }
+    ASSERT_FALSE(commits.empty());
+    std::unique_ptr<TKLR_Connection> again(KLR_GetConnection(ctMySQL));
+    again->SetServerName(scratch.Host());
+    again->SetUserName(scratch.User());
+    again->SetPassword(scratch.Password());
+    again->SetDatabaseName(scratch.Database());
+    again->GetParams().SetValue(QStringLiteral("PORT"), QString::number(scratch.Port()));
+    again->Connect();
+    const QStringList kept = Rows(again.get(), "select count(*), count(distinct ID), min(ID), max(ID), "
+                                               "sum(NAME = concat('n', ID)) from a");
+    ASSERT_EQ(kept.size(), 1);
+    const qint64 n = kept[0].section('|', 0, 0).toLongLong();
+    const qint64 last = commits.back();
+    const qint64 before = commits.size() > 1 ? commits[commits.size() - 2] : 0;
+    EXPECT_TRUE(n == last || (lastInDoubt && n == before)) << "rows kept " << n << ", commits up to " << last << "\n"
+                                                           << log.join('\n').toStdString();
+    EXPECT_EQ(kept[0], QStringLiteral("%1|%1|1|%1|%1").arg(n)) << "IDs 1 to n, each once, as the source has them";
 }
 
 }  // namespace
