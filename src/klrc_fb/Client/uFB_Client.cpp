@@ -752,9 +752,9 @@ QByteArray KFB_Statement::ReadBlob(ISC_QUAD id) {
     isc_blob_handle blob = 0;
     if (isc_open_blob2(st, m_att->Handle(), m_tr->Handle(), &blob, &id, 0, nullptr)) KFB_RaiseOn(st, m_att);
     QByteArray data;
-    // No length asked for first: over the network that is a round trip of its own per value, a
-    // third of the cost of a small value, and the buffer grows geometrically without it. The
-    // close below goes out with the next request.
+    // No length asked for first: over the network that is a request of its own per value, one of
+    // three for a small value, and the buffer grows geometrically without it. The close below
+    // goes out with the next request.
     std::vector<char> seg(65535);
     for (;;) {
         unsigned short got = 0;
