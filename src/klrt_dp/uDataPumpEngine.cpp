@@ -1,5 +1,7 @@
 #include "uDataPumpEngine.h"
 
+#include <exception>
+
 #include <QtCore/QDateTime>
 #include <QtCore/QMutexLocker>
 
@@ -272,10 +274,21 @@ void TDataPumpEngine::DisableDestObjects(TDataPumpTransfer* t) {
 }
 
 void TDataPumpEngine::EnableDestObjects(TDataPumpTransfer* t) {
-    if (t->TurnOffIdentity) SetIdentityInsert(t->DestTable, atAfter);
-    if (HasOption(poDisableTriggers)) EnableTriggers(MakeDelimited(t->DestTable, false));
-    if (HasOption(poDisableConstraints)) EnableConstraints(MakeDelimited(t->DestTable, false));
-    if (HasOption(poDisableUserIndices)) EnableUserIndices(t->DestTable);
+    // Every step runs even when one before it failed, so nothing stays switched off that could be
+    // switched on; the first failure then goes on to the caller
+    std::exception_ptr first;
+    const auto step = [&first](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    };
+    if (t->TurnOffIdentity) step([&] { SetIdentityInsert(t->DestTable, atAfter); });
+    if (HasOption(poDisableTriggers)) step([&] { EnableTriggers(MakeDelimited(t->DestTable, false)); });
+    if (HasOption(poDisableConstraints)) step([&] { EnableConstraints(MakeDelimited(t->DestTable, false)); });
+    if (HasOption(poDisableUserIndices)) step([&] { EnableUserIndices(t->DestTable); });
+    if (first) std::rethrow_exception(first);
 }
 
 void TDataPumpEngine::EmptyTables(bool single, TKLR_Transaction* transaction) {

@@ -371,8 +371,13 @@ void TDataPumpEngine::Execute() {
                 }
             }
             Report(QStringLiteral("Enabling metadata objects..."));
-            for (TDataPumpTransfer* t : disabled) EnableDestObjects(t);
-            disabled.clear();
+            // each leaves the list before it is switched on: after a failure the handler below
+            // switches on only those not tried yet
+            while (!disabled.empty()) {
+                TDataPumpTransfer* t = disabled.front();
+                disabled.erase(disabled.begin());
+                EnableDestObjects(t);
+            }
             Report(QStringLiteral("Enabling metadata objects finished."));
         }
     } catch (...) {

@@ -7,8 +7,12 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 
+#include <arpa/inet.h>
 #include <grp.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,6 +179,115 @@ TEST_F(FbClient, TenMegabyteBlobRoundTripsByteForByte) {
     const QByteArray back = sel.BlobBytes(0);
     EXPECT_EQ(back.size(), data.size());
     EXPECT_TRUE(back == data);
+}
+
+// A TCP relay between one client and the test server that counts the client's requests: a
+// request is data from the client after the server has answered (or at the start), so a round
+// trip counts once however the bytes are split or batched
+class RequestCounter {
+public:
+    RequestCounter() {
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(m_listen, 1);
+        socklen_t len = sizeof a;
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        if (pipe(m_stop) != 0) m_stop[0] = m_stop[1] = -1;
+        m_thread = std::thread([this] { Relay(); });
+    }
+    ~RequestCounter() {
+        if (write(m_stop[1], "x", 1) < 0) {}
+        m_thread.join();
+        for (int fd : {m_listen, m_stop[0], m_stop[1]}) close(fd);
+    }
+    int Port() const { return m_port; }
+    long Requests() const { return m_requests.load(); }
+
+private:
+    void Relay() {
+        pollfd accepting[2] = {{m_listen, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+        if (poll(accepting, 2, -1) <= 0 || (accepting[1].revents & POLLIN)) return;
+        const int client = accept(m_listen, nullptr, nullptr);
+        const int server = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(quint16(Env("KLR_TEST_FB_PORT").toInt()));
+        inet_pton(AF_INET, Env("KLR_TEST_FB_HOST").toLatin1().constData(), &a.sin_addr);
+        if (connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+            bool answered = true;
+            char buf[65536];
+            for (;;) {
+                pollfd fds[3] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+                if (poll(fds, 3, -1) <= 0 || (fds[2].revents & POLLIN)) break;
+                bool closed = false;
+                for (int k = 0; k < 2 && !closed; ++k) {
+                    if (!(fds[k].revents & (POLLIN | POLLHUP))) continue;
+                    const ssize_t n = recv(fds[k].fd, buf, sizeof buf, 0);
+                    if (n <= 0) {
+                        closed = true;
+                        break;
+                    }
+                    if (k == 0 && answered) ++m_requests;
+                    answered = k == 1;
+                    for (ssize_t sent = 0; sent < n;) {
+                        const ssize_t w = send(fds[1 - k].fd, buf + sent, size_t(n - sent), MSG_NOSIGNAL);
+                        if (w <= 0) {
+                            closed = true;
+                            break;
+                        }
+                        sent += w;
+                    }
+                }
+                if (closed) break;
+            }
+        }
+        close(server);
+        close(client);
+    }
+
+    int m_listen = -1;
+    int m_stop[2] = {-1, -1};
+    int m_port = 0;
+    std::atomic<long> m_requests{0};
+    std::thread m_thread;
+};
+
+// Every request to the server is a network round trip: a small BLOB value costs the opening and
+// one read (the close goes out with the next request), not a length enquiry besides
+TEST_F(FbClient, ASmallBlobValueCostsTwoRoundTrips) {
+    Exec("create table memos (id integer, m blob sub_type text)");
+    tr.CommitRetaining();
+    Exec("execute block as declare i integer = 1; begin while (i <= 60) do begin "
+         "insert into memos values (:i, iif(:i = 1, '', 'memo ' || :i || ' ' || lpad('', :i * 50, 'x'))); "
+         "i = i + 1; end end");
+    tr.Commit();
+    RequestCounter relay;
+    KFB_Attachment far;
+    far.Attach(QStringLiteral("%1/%2:%3").arg(Env("KLR_TEST_FB_HOST")).arg(relay.Port()).arg(m_file).toUtf8(),
+               Dpb(Env("KLR_TEST_FB_PASSWORD")));
+    KFB_Transaction ftr;
+    ftr.Start(far, ReadCommitted());
+    KFB_Statement sel;
+    sel.Prepare(far, ftr, "select id, m from memos order by id");
+    sel.Execute(ftr);
+    long inBlobReads = 0;
+    int values = 0;
+    while (sel.Fetch()) {
+        const long before = relay.Requests();
+        const QByteArray m = sel.BlobBytes(1);
+        inBlobReads += relay.Requests() - before;
+        const int id = int(sel.AsInt64(0));
+        ASSERT_EQ(m, id == 1 ? QByteArray() : "memo " + QByteArray::number(id) + ' ' + QByteArray(id * 50, 'x')) << id;
+        ++values;
+    }
+    ASSERT_EQ(values, 60);
+    EXPECT_LE(inBlobReads, 2 * values + 1);
+    ftr.Commit();
+    far.Detach();
 }
 
 TEST_F(FbClient, PlanRowsAffectedAndStatementTypes) {

@@ -1,6 +1,6 @@
 // The data pump engine on its thread, Firebird 3 to MariaDB and back on the test servers: rows of
 // the common types compared one by one (BLOB values on every twentieth row: each costs the
-// Firebird client several round trips), the commit points, the rollback of a transfer with a
+// Firebird client two network round trips), the commit points, the rollback of a transfer with a
 // failing row, an empty source, an unmatched mapping and a cancel.
 #include <gtest/gtest.h>
 
@@ -432,9 +432,134 @@ TEST_F(DataPumpFirebirdDestination, APrepareFailureInTheSecondOfFiveTransfersSti
     }
 }
 
+// A value that cannot be given to its parameter fails the row before it is executed: that row is
+// an error but not a processed row; a row the server refuses is both
+TEST_F(DataPumpFirebirdDestination, ARowFailingWhileItsParametersAreSetCountsInErrorsNotInProcessedRows) {
+    FbRun("create table S (ID integer, V varchar(10))");
+    FbRun("execute block as declare i integer = 1; begin while (i <= 250) do begin "
+          "insert into S values (:i, cast(:i as varchar(10))); i = i + 1; end end");
+    FbRun("update S set V = 'abc' where ID = 120");
+    FbRun("update S set V = '5000' where ID = 130");
+    FbRun("create table D (ID integer, V integer check (V < 1000))");
+    std::unique_ptr<TKLR_Connection> dest = klrfbtest::NewServerConnection(ctFirebird, file);
+    dest->Connect();
+    TDataPumpProject p;
+    AddTransfer(p, "S", "D", {"ID", "V"});
+    qint64 lastCnt = -1, lastErrors = -1;
+    auto engine = std::make_unique<TDataPumpEngine>();
+    engine->SetFreeOnTerminate(false);
+    engine->RowsPerCommit = 100;
+    TLines lines;
+    engine->RunProject(
+        fb.get(), dest.get(), &p,
+        [&](TDataPumpEngine*, TDataPumpProject*, const QString&, const QString&, qint64 cnt, qint64 errors, bool finished) {
+            if (finished) {
+                lastCnt = cnt;
+                lastErrors = errors;
+            }
+        },
+        [&](const QString& l) { lines.Add(l); }, false);
+    engine->wait();
+    ASSERT_TRUE(engine->FatalException().isEmpty()) << engine->FatalException().toStdString();
+    const QStringList log = lines.Lines();
+    EXPECT_EQ(log.filter("done transferring data").value(0).section(" - ", 1),
+              "done transferring data [processed 249 records, transferred 248 records, 2 errors]")
+        << log.join('\n').toStdString();
+    EXPECT_EQ(lastCnt, 249);
+    EXPECT_EQ(lastErrors, 2);
+    const QStringList m = p.Transfers[0]->Messages.Lines();
+    EXPECT_TRUE(m.value(0).contains("'abc' is not a valid integer value")) << m.join('\n').toStdString();
+    EXPECT_EQ(m.value(3), TDataPumpEngine::PadRight("V", 60) + " = abc");
+    EXPECT_EQ(m.filter("Source values:").size(), 2);
+    EXPECT_EQ(m.back(), "Finished transferring data [processed 249 records, transferred 248 records, 2 errors]");
+    EXPECT_EQ(Rows(dest.get(), "select count(*), sum(ID) from D"),
+              QStringList({QStringLiteral("248|%1").arg(250 * 251 / 2 - 120 - 130)}));
+}
+
+TEST_F(DataPumpServers, TheSameProjectRunTwiceAppendsToEachTransfersMessages) {
+    FbNumbers("A", 30);
+    const QString ma = MyTable("twice");
+    my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT, NAME VARCHAR(20))").arg(ma));
+    TDataPumpProject p;
+    AddTransfer(p, "A", ma, {"ID", "NAME"});
+    AddTransfer(p, "A", ma, {"ID"})->AddColumnMapping("NOPE", "NAME", false);
+    Run(fb.get(), my.get(), p);
+    ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
+    const QStringList first0 = p.Transfers[0]->Messages.Lines(), first1 = p.Transfers[1]->Messages.Lines();
+    ASSERT_EQ(first0, QStringList({"[no errors found]", "",
+                                   "Finished transferring data [processed 30 records, transferred 30 records, 0 errors]"}));
+    ASSERT_EQ(first1.value(0), "Error: source column \"NOPE\" not found");
+    Run(fb.get(), my.get(), p);
+    ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
+    // nothing cleared; "[no errors found]" only stands in for an empty list
+    EXPECT_EQ(p.Transfers[0]->Messages.Lines(),
+              first0 + QStringList{"Finished transferring data [processed 30 records, transferred 30 records, 0 errors]"});
+    EXPECT_EQ(p.Transfers[1]->Messages.Lines(), first1 + first1);
+    EXPECT_EQ(Rows(my.get(), "select count(*) from " + ma), QStringList({"60"}));
+}
+
+TEST_F(DataPumpFirebirdDestination, ACancelMidRunRollsBackSinceTheLastCommitAndSwitchesEverythingOnAgain) {
+    MakeTables();
+    for (const bool single : {false, true}) {
+        SCOPED_TRACE(single ? "single transaction" : "transaction per transfer");
+        FbRun(QStringLiteral("delete from \"Tab'le \u00e4\""));
+        TDataPumpProject p;
+        Prepare(p, single);
+        p.Options.SetValue("OPT_EMPTY_TABLES_BEFORE_TRANSFER", "");
+        AddTransfer(p, source, "Tab'le \u00e4", {"ID", "NAME"});
+        AddTransfer(p, source, "C", {"ID", "NAME"})->Where = "ID > 1";
+        QString during;
+        const QStringList log = Run(my.get(), fb.get(), p, 100, [&](TDataPumpEngine* e, qint64 cnt) {
+            if (cnt == 100) {
+                during = States();
+                e->Terminate();  // seen at the next checkpoint, after the commit at 100 rows
+            }
+        });
+        ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
+        EXPECT_EQ(during, QStringLiteral("Trg \u00e4=1 check=0 Idx 1=1 pk=0"));
+        EXPECT_EQ(States(), QStringLiteral("Trg \u00e4=0 check=0 Idx 1=0 pk=0")) << log.join('\n').toStdString();
+        EXPECT_TRUE(log.contains("Transfer cancelled by user [200 records]")) << log.join('\n').toStdString();
+        EXPECT_EQ(log.filter("Opening source query").size(), 1) << "the next transfer does not run";
+        EXPECT_TRUE(log.contains("Finished data tranfer process!"));
+        EXPECT_TRUE(log.filter("Committing (for all transfers)").isEmpty()) << "nothing is committed after the cancel";
+        EXPECT_EQ(Rows(watcher.get(), QStringLiteral("select count(*) from \"Tab'le \u00e4\"")),
+                  QStringList({single ? "0" : "100"}));
+        EXPECT_EQ(Rows(watcher.get(), "select count(*) from C"), QStringList({"1"}));
+    }
+}
+
+// In single-transaction mode the tables are emptied inside the shared transaction: a DELETE that
+// fails is reported, and what the others deleted stays part of the transaction that is committed
+TEST_F(DataPumpFirebirdDestination, AFailingDeleteInSingleModeIsReportedAndTheSharedTransactionKept) {
+    MakeTables();
+    FbRun("create exception E_KEEP 'rows of K stay'");
+    FbRun("create table K (ID integer, NAME varchar(20))");
+    FbRun("create trigger K_KEEP for K before delete as begin exception E_KEEP; end");
+    FbRun("insert into K values (-1, 'old')");
+    TDataPumpProject p;
+    p.Options.SetValue("OPT_EMPTY_TABLES_BEFORE_TRANSFER", "1");
+    p.Options.SetValue("OPT_USE_SINGLE_TRANSACTION", "1");
+    AddTransfer(p, source, "B", {"ID", "NAME"})->Where = "ID < 4";
+    AddTransfer(p, source, "K", {"ID", "NAME"})->Where = "ID < 4";
+    AddTransfer(p, source, "C", {"ID", "NAME"})->Where = "ID < 4";
+    const QStringList log = Run(my.get(), fb.get(), p, 100);
+    ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
+    const QStringList failed = log.filter("Error while emptying table \"K\"");
+    ASSERT_EQ(failed.size(), 1) << log.join('\n').toStdString();
+    EXPECT_TRUE(failed[0].contains("rows of K stay")) << failed[0].toStdString();
+    EXPECT_EQ(log.filter("rows deleted."), QStringList({"1 rows deleted.", "1 rows deleted."}));
+    EXPECT_EQ(log.filter("Starting destination transaction").size(), 1);
+    EXPECT_TRUE(log.contains("Committing (for all transfers)..."));
+    EXPECT_TRUE(log.filter(QRegularExpression("^Error: ")).isEmpty()) << log.join('\n').toStdString();
+    // the deletes before and after the failing one were committed with the new rows
+    EXPECT_EQ(Rows(watcher.get(), "select list(ID) from (select ID from C order by ID)"), QStringList({"1,2,3"}));
+    EXPECT_EQ(Rows(watcher.get(), "select list(ID) from (select ID from B order by ID)"), QStringList({"1,2,3"}));
+    EXPECT_EQ(Rows(watcher.get(), "select list(ID) from (select ID from K order by ID)"), QStringList({"-1,1,2,3"}));
+}
+
 // A destination server that dies mid-run (a MariaDB server of the test's own, killed): one clear
-// error ends the run, not one failed row after another
-TEST_F(DataPumpServers, ADestinationKilledMidRunEndsTheRunWithOneError) {
+// error ends the run, not one failed row after another; restarted, it holds what was committed
+TEST_F(DataPumpServers, ADestinationKilledMidRunEndsTheRunWithOneErrorAndKeepsWhatWasCommitted) {
     klrtest::ScratchMariaDB scratch;
     if (!scratch.Start()) {
         if (klrtest::InCI()) FAIL() << "no scratch MariaDB server: " << scratch.Error().toStdString();
@@ -471,6 +596,37 @@ TEST_F(DataPumpServers, ADestinationKilledMidRunEndsTheRunWithOneError) {
     const KStringList& m = p.Transfers[0]->Messages;
     EXPECT_LE(m.Count(), 8) << m.Text().toStdString();
     EXPECT_TRUE(m.Lines().filter("Source values:").size() <= 1);
+
+    // On the same data again: the rows of the last commit that succeeded, each once, equal to
+    // the source's first rows. A commit the kill cut short is in doubt (the server may have
+    // made it durable before it died): then the commit before it may be the last one.
+    ASSERT_TRUE(scratch.Restart()) << scratch.Error().toStdString();
+    std::vector<qint64> commits;
+    bool lastInDoubt = false;
+    for (int i = 0; i < log.size(); ++i) {
+        static const QRegularExpression commit(QStringLiteral("^Committing\\.\\.\\. \\[(\\d+)\\]$"));
+        const QRegularExpressionMatch c = commit.match(log[i]);
+        if (!c.hasMatch()) continue;
+        commits.push_back(c.captured(1).toLongLong());
+        lastInDoubt = i + 1 < log.size() && log[i + 1].startsWith("Error");
+    }
+    ASSERT_FALSE(commits.empty());
+    std::unique_ptr<TKLR_Connection> again(KLR_GetConnection(ctMySQL));
+    again->SetServerName(scratch.Host());
+    again->SetUserName(scratch.User());
+    again->SetPassword(scratch.Password());
+    again->SetDatabaseName(scratch.Database());
+    again->GetParams().SetValue(QStringLiteral("PORT"), QString::number(scratch.Port()));
+    again->Connect();
+    const QStringList kept = Rows(again.get(), "select count(*), count(distinct ID), min(ID), max(ID), "
+                                               "sum(NAME = concat('n', ID)) from a");
+    ASSERT_EQ(kept.size(), 1);
+    const qint64 n = kept[0].section('|', 0, 0).toLongLong();
+    const qint64 last = commits.back();
+    const qint64 before = commits.size() > 1 ? commits[commits.size() - 2] : 0;
+    EXPECT_TRUE(n == last || (lastInDoubt && n == before)) << "rows kept " << n << ", commits up to " << last << "\n"
+                                                           << log.join('\n').toStdString();
+    EXPECT_EQ(kept[0], QStringLiteral("%1|%1|1|%1|%1").arg(n)) << "IDs 1 to n, each once, as the source has them";
 }
 
 }  // namespace

@@ -177,6 +177,34 @@ TEST_F(Replay, EverythingSentIsRecorded) {
     EXPECT_TRUE(replay->Log().isEmpty());
 }
 
+TEST_F(Replay, PerformSqlIsRecordedWithItsKeywordAndAnsweredForCustomAndSyntaxCheck) {
+    replay->LoadText("> SET IDENTITY_INSERT [Orders] ON\ninfo: done.\n"
+                     "> selct 1\nerror: Incorrect syntax near 'selct'.\n");
+    auto c = Connected();
+    OutputLog out;
+    c->RegisterListener(&out);
+    c->PerformSQL("custom", "SET IDENTITY_INSERT   [Orders] ON");
+    EXPECT_EQ(out.Lines, QStringList{"done."});
+    try {
+        c->PerformSQL("SYNTAXCHECK", "selct 1");
+        FAIL() << "an error reply fails the call";
+    } catch (const EKLR_DatabaseException& e) {
+        EXPECT_EQ(e.Message(), "Incorrect syntax near 'selct'.");
+    }
+    // strict: an unknown text run by CUSTOM fails as an unknown execution does
+    EXPECT_THROW(c->PerformSQL("CUSTOM", "drop table x"), EKLR_DatabaseException);
+    // a keyword the libraries do not know does nothing but is recorded
+    c->PerformSQL("CHECK", "anything");
+    c->UnregisterListener(&out);
+    EXPECT_EQ(replay->Performed(), (QStringList{"CUSTOM: SET IDENTITY_INSERT [Orders] ON", "SYNTAXCHECK: selct 1",
+                                                "CUSTOM: drop table x", "CHECK: anything"}));
+    EXPECT_EQ(replay->CallLines().mid(1, 2),
+              (QStringList{"perform CUSTOM: SET IDENTITY_INSERT [Orders] ON", "perform SYNTAXCHECK: selct 1"}));
+    EXPECT_EQ(replay->Statements(), (QStringList{"SET IDENTITY_INSERT   [Orders] ON", "drop table x"}))
+        << "only what the server ran";
+    EXPECT_EQ(replay->Log().at(1).Keyword, "custom") << "the keyword as the caller wrote it";
+}
+
 TEST_F(Replay, InfoMessagesAndSeveralResultSets) {
     replay->Load("replay/fixtures/two_results.replay");
     auto c = Connected();

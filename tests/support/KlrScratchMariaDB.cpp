@@ -86,6 +86,22 @@ bool ScratchMariaDB::Start() {
         m_error = QStringLiteral("no free port");
         return false;
     }
+    if (!Launch()) return false;
+    const QByteArray sql = QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4;\n"
+                                          "CREATE USER '%2'@'127.0.0.1' IDENTIFIED BY '%3';\n"
+                                          "GRANT ALL PRIVILEGES ON %1.* TO '%2'@'127.0.0.1';\n")
+                               .arg(Database(), User(), m_password)
+                               .toUtf8();
+    if (!RunClient(sql)) {
+        Kill();
+        return false;
+    }
+    return true;
+}
+
+bool ScratchMariaDB::Launch() {
+    const QString data = m_dir.filePath(QStringLiteral("data"));
+    const bool root = geteuid() == 0;
     QStringList args = {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
                         QStringLiteral("--socket=") + m_dir.filePath(QStringLiteral("sock")),
                         QStringLiteral("--port=%1").arg(m_port), QStringLiteral("--bind-address=127.0.0.1"),
@@ -116,16 +132,31 @@ bool ScratchMariaDB::Start() {
         }
         QThread::msleep(50);
     }
-    const QByteArray sql = QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4;\n"
-                                          "CREATE USER '%2'@'127.0.0.1' IDENTIFIED BY '%3';\n"
-                                          "GRANT ALL PRIVILEGES ON %1.* TO '%2'@'127.0.0.1';\n")
-                               .arg(Database(), User(), m_password)
-                               .toUtf8();
-    if (!RunClient(sql)) {
-        Kill();
+    return true;
+}
+
+bool ScratchMariaDB::Restart() {
+    if (!m_server || m_port == 0) {
+        m_error = QStringLiteral("the server was never started");
         return false;
     }
-    return true;
+    if (Running()) {
+        m_error = QStringLiteral("the server still runs");
+        return false;
+    }
+    // the port of before, unless something took it meanwhile
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(quint16(m_port));
+    const int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    const bool free = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(fd);
+    if (!free) m_port = FreePort();
+    QFile::remove(m_dir.filePath(QStringLiteral("sock")));
+    return Launch();
 }
 
 void ScratchMariaDB::Kill() {

@@ -23,6 +23,10 @@ public:
     bool Start();
     // Ends the server at once (SIGKILL), as a crash or a pulled cable would; waits until it is gone
     void Kill();
+    // Starts the server again on the data folder it had, after Kill, on the same port when it is
+    // still free (else another: see Port()); waits until it answers, crash recovery included.
+    // False with Error() set on failure, or when it still runs or never started
+    bool Restart();
     bool Running() const;
 
     QString Host() const { return QStringLiteral("127.0.0.1"); }
@@ -35,6 +39,8 @@ public:
 
 private:
     bool RunClient(const QByteArray& sql);
+    // Starts mariadbd on the data folder and waits until it answers
+    bool Launch();
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_server;
     unsigned m_port = 0;

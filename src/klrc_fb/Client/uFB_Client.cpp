@@ -752,13 +752,9 @@ QByteArray KFB_Statement::ReadBlob(ISC_QUAD id) {
     isc_blob_handle blob = 0;
     if (isc_open_blob2(st, m_att->Handle(), m_tr->Handle(), &blob, &id, 0, nullptr)) KFB_RaiseOn(st, m_att);
     QByteArray data;
-    // Total length first, so the buffer is allocated once
-    const char items[] = {isc_info_blob_total_length};
-    char res[32] = {};
-    if (isc_blob_info(st, &blob, sizeof items, items, sizeof res, res) == 0 && res[0] == isc_info_blob_total_length) {
-        const int len = int(isc_vax_integer(res + 1, 2));
-        data.reserve(qsizetype(isc_vax_integer(res + 3, short(len))));
-    }
+    // No length asked for first: over the network that is a request of its own per value, one of
+    // three for a small value, and the buffer grows geometrically without it. The close below
+    // goes out with the next request.
     std::vector<char> seg(65535);
     for (;;) {
         unsigned short got = 0;

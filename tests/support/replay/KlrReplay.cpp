@@ -519,6 +519,20 @@ void KReplay::Record(const QString& kind, const QString& sql) {
     m_log << Call{kind, sql.trimmed(), {}};
 }
 
+Reply KReplay::Perform(const QString& keyword, const QString& sql) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_log << Call{QStringLiteral("perform"), sql.trimmed(), {}, keyword};
+    if (keyword.compare(QLatin1String("CUSTOM"), Qt::CaseInsensitive) != 0 &&
+        keyword.compare(QLatin1String("SYNTAXCHECK"), Qt::CaseInsensitive) != 0)
+        return Reply();
+    Entry* e = FindForUse(Normalized(sql), {});
+    if (!e) return NoReply(sql);
+    e->Used = true;
+    const Reply r = e->Replies.at(e->Next);
+    if (e->Next + 1 < e->Replies.size()) ++e->Next;
+    return r;
+}
+
 // ---- the log ----
 
 QList<Call> KReplay::Log() const {
@@ -530,7 +544,17 @@ QStringList KReplay::Statements() const {
     std::lock_guard<std::mutex> g(m_mutex);
     QStringList out;
     for (const Call& c : m_log)
-        if (c.Kind == QLatin1String("execute") || c.Kind == QLatin1String("open")) out << c.Sql;
+        if (c.Kind == QLatin1String("execute") || c.Kind == QLatin1String("open") ||
+            (c.Kind == QLatin1String("perform") && c.Keyword.compare(QLatin1String("CUSTOM"), Qt::CaseInsensitive) == 0))
+            out << c.Sql;
+    return out;
+}
+
+QStringList KReplay::Performed() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    QStringList out;
+    for (const Call& c : m_log)
+        if (c.Kind == QLatin1String("perform")) out << c.Keyword.toUpper() + QStringLiteral(": ") + Normalized(c.Sql);
     return out;
 }
 
@@ -539,6 +563,7 @@ QStringList KReplay::CallLines() const {
     QStringList out;
     for (const Call& c : m_log) {
         QString line = c.Kind;
+        if (!c.Keyword.isEmpty()) line += QLatin1Char(' ') + c.Keyword.toUpper();
         if (!c.Sql.isEmpty()) line += QStringLiteral(": ") + Normalized(c.Sql);
         if (!c.Params.isEmpty()) {
             QStringList values;

@@ -70,10 +70,12 @@ struct Reply {
 
 // One call the library received
 struct Call {
-    // "connect", "disconnect", "execute", "open", "prepare", "cancel", "start", "commit", "rollback"
+    // "connect", "disconnect", "execute", "open", "prepare", "cancel", "start", "commit", "rollback",
+    // "perform" (a connection's PerformSQL)
     QString Kind;
     QString Sql;  // the statement's text, trimmed (parameter markers as written)
     QList<QPair<QString, QVariant>> Params;  // parameter names and values of an execution
+    QString Keyword;  // of "perform": PerformSQL's keyword as the caller wrote it
 };
 
 class KReplay {
@@ -107,10 +109,12 @@ public:
 
     // What was received, in order
     QList<Call> Log() const;
-    // The texts of executions and opens (what reached the server), in order
+    // The texts of executions, opens and PerformSQL "CUSTOM" texts (what the server ran), in order
     QStringList Statements() const;
-    // "kind: text" per call, for compact comparisons
+    // "kind: text" per call ("perform KEYWORD: text" for PerformSQL), for compact comparisons
     QStringList CallLines() const;
+    // "KEYWORD: text" of every PerformSQL call, keywords upper-cased, in order
+    QStringList Performed() const;
     // How often a text was executed or opened
     int Count(const QString& sql) const;
     void ClearLog();
@@ -123,6 +127,10 @@ public:
     Reply Answer(const QString& kind, const QString& sql, const QList<QPair<QString, QVariant>>& params);
     Reply Peek(const QString& sql, const QList<QPair<QString, QVariant>>& params) const;
     void Record(const QString& kind, const QString& sql = QString());
+    // A connection's PerformSQL: recorded with its keyword; "CUSTOM" (run the text) and
+    // "SYNTAXCHECK" (check it) are answered as an execution is, by the replies for the text (an
+    // error reply fails the call); other keywords do nothing, as in the real libraries
+    Reply Perform(const QString& keyword, const QString& sql);
 
     // The key a text is compared by
     static QString Normalized(const QString& sql);

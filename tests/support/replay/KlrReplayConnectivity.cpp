@@ -77,6 +77,17 @@ void TKLR_ReplayConnection::Disconnect() {
     DoAfterDisconnect();
 }
 
+void TKLR_ReplayConnection::PerformSQL(const QString& keyword, const QString& sql) {
+    TKLR_Connection::PerformSQL(keyword, sql);
+    const Reply r = Replay().Perform(keyword, sql);
+    for (const QString& info : r.Info) DoServerOutput(info);
+    if (!r.Errors.isEmpty()) {
+        EKLR_DatabaseException e{KStringList(r.Errors)};
+        e.SetMessage(r.Errors.join(QLatin1Char('\n')));
+        throw e;
+    }
+}
+
 // ---- transaction ----
 
 KReplay* TKLR_ReplayTransaction::Server() const {

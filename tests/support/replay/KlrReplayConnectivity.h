@@ -39,6 +39,9 @@ public:
     void* GetNativeConnection() override { return nullptr; }
     void Connect() override;
     void Disconnect() override;
+    // Recorded and answered by the replay server (KReplay::Perform); info lines go to the
+    // connection's listeners, an error reply raises EKLR_DatabaseException
+    void PerformSQL(const QString& keyword, const QString& sql) override;
 
     // The server this connection talks to (raises when none was installed)
     KReplay& Replay() const;

@@ -1,0 +1,350 @@
+// The data pump engine on the test servers, in one run:
+//   1. a table of 5 columns (integer, varchar, numeric, timestamp, varchar with NULLs) pumped from
+//      Firebird to MariaDB and back into a second Firebird table, at 0, 1,000 and 10,000 rows
+//      per commit, the two Firebird tables compared row by row after each round (the program
+//      exits with 1 on the first difference);
+//   2. beside it, for the same rows: our CSV export of the Firebird table (klr_exim) plus
+//      LOAD DATA LOCAL INFILE through the mariadb client, and the bare client-library loop that
+//      only fetches the rows;
+//   3. a table with a text BLOB on every row pumped from Firebird to MariaDB, beside the bare
+//      client loop reading every BLOB value, with and without asking each value's length first.
+// Prints seconds, rows per second and the peak memory of each step (the process's resident peak,
+// reset before the step; the mariadb client's own memory is not counted).
+//
+//   bench_datapump [env-file] [rows] [blob-rows]
+// The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
+// build/test-servers.env). The bench tables live in the database klrtest_bench_dp and in a
+// Firebird file in KLR_TEST_FB_DBDIR, made at the start and dropped at the end.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMutex>
+
+#include "BenchEnv.h"
+#include "BenchFbBareLoop.h"
+#include "uDataPumpEngine.h"
+#include "uExportData.h"
+#include "uFB_Library.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_Connection.h"
+#include "uKLR_Statement.h"
+#include "uMY_Library.h"
+
+namespace {
+
+using klrbench::Env;
+using klrbench::Now;
+
+const QString kDb = QStringLiteral("klrtest_bench_dp");
+
+// The resident peak since the last ResetPeak, in MB
+void ResetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+long PeakMB() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    return -1;
+}
+
+// One figure; a peak below 0 is not ours to measure (another process did the work)
+void Line(const char* what, double seconds, long rows, long peak) {
+    const QByteArray mem = peak < 0 ? QByteArray("    (other process)") : "   peak " + QByteArray::number(qlonglong(peak)).rightJustified(5) + " MB";
+    std::printf("  %-56s %8.2f s %10.0f rows/s%s\n", what, seconds, seconds > 0 ? rows / seconds : 0.0, mem.constData());
+    std::fflush(stdout);
+}
+
+void Exec(TKLR_Connection* c, const QString& sql) {
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, false));
+    std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(c));
+    s->SetTransaction(t.get());
+    t->StartTransaction();
+    s->GetSQL().SetText(sql);
+    s->Execute();
+    t->Commit();
+}
+
+QString One(TKLR_Connection* c, const QString& sql) {
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, false));
+    std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c));
+    q->SetTransaction(t.get());
+    q->GetSQL().SetText(sql);
+    q->Open();
+    const QString v = q->GetEof() ? QString() : q->GetFieldAsString(0);
+    q->Close();
+    if (t->GetInTransaction()) t->Commit();
+    return v;
+}
+
+// Pumps one table with the engine; answers seconds, or -1 with the errors printed
+double Pump(TKLR_Connection* src, TKLR_Connection* dest, const QString& from, const QString& to, const QStringList& columns,
+            qint64 rowsPerCommit, long* peak) {
+    TDataPumpProject p;
+    TDataPumpTransfer* t = p.NewTransfer();
+    t->SrcTable = from;
+    t->SrcName = from;
+    t->DestTable = to;
+    for (const QString& c : columns) t->AddColumnMapping(c, c, false);
+    auto engine = std::make_unique<TDataPumpEngine>();
+    engine->SetFreeOnTerminate(false);
+    engine->RowsPerCommit = rowsPerCommit;
+    QMutex lock;
+    QStringList errors;
+    ResetPeak();
+    const double t0 = Now();
+    engine->RunProject(src, dest, &p, {}, [&](const QString& l) {
+        if (l.startsWith(QLatin1String("Error"))) {
+            QMutexLocker g(&lock);
+            errors << l;
+        }
+    }, false);
+    engine->wait();
+    const double seconds = Now() - t0;
+    *peak = PeakMB();
+    if (!engine->FatalException().isEmpty()) errors << engine->FatalException();
+    if (engine->RecErrors > 0) errors << p.Transfers[0]->Messages.Text().left(2000);
+    if (!errors.isEmpty()) {
+        std::fprintf(stderr, "bench_datapump: %s to %s: %s\n", qPrintable(from), qPrintable(to), qPrintable(errors.join('\n')));
+        return -1;
+    }
+    return seconds;
+}
+
+// The two Firebird tables row by row, in key order; answers the first difference (empty: none)
+QString Compare(TKLR_Connection* fb, const QString& a, const QString& b, long rows) {
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(fb, false));
+    std::unique_ptr<TKLR_Cursor> x(KLR_GetCursor(fb)), y(KLR_GetCursor(fb));
+    x->SetTransaction(t.get());
+    y->SetTransaction(t.get());
+    x->GetSQL().SetText(QStringLiteral("select * from %1 order by id").arg(a));
+    y->GetSQL().SetText(QStringLiteral("select * from %1 order by id").arg(b));
+    x->Open();
+    y->Open();
+    long n = 0;
+    QString diff;
+    for (; diff.isEmpty() && !x->GetEof() && !y->GetEof(); x->Next(), y->Next(), ++n) {
+        for (int i = 0; i < x->GetFieldCount(); ++i) {
+            const QString u = x->FieldIsNull(i) ? QStringLiteral("<null>") : x->GetFieldAsString(i);
+            const QString v = y->FieldIsNull(i) ? QStringLiteral("<null>") : y->GetFieldAsString(i);
+            if (u != v) {
+                diff = QStringLiteral("row %1, column %2: %3 / %4").arg(n + 1).arg(x->GetFieldName(i), u, v);
+                break;
+            }
+        }
+    }
+    if (diff.isEmpty() && (x->GetEof() != y->GetEof() || n != rows))
+        diff = QStringLiteral("%1 rows compared of %2, one table longer").arg(n).arg(rows);
+    x->Close();
+    y->Close();
+    t->Commit();
+    return diff;
+}
+
+// The mariadb client as root over the server's socket with local files allowed; answers seconds or -1
+double RootClient(const QString& sql) {
+    const double t0 = Now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        const QByteArray socket = ("--socket=" + Env("KLR_TEST_MYSQL_SOCKET")).toLocal8Bit();
+        const QByteArray db = kDb.toUtf8();
+        const QByteArray text = sql.toUtf8();
+        execlp("mariadb", "mariadb", "--no-defaults", socket.constData(), "-uroot", "--local-infile=1", "-D", db.constData(),
+               "-e", text.constData(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return Now() - t0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QString envFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KLR_TEST_ENV_FILE");
+    if (envFile.isEmpty()) envFile = QStringLiteral("build/test-servers.env");
+    klrbench::ReadEnvFile(envFile);
+    const long rows = argc > 2 ? std::atol(argv[2]) : 1000000;
+    const long blobRows = argc > 3 ? std::atol(argv[3]) : 20000;
+    if (Env("KLR_TEST_FB_PORT").isEmpty() || Env("KLR_TEST_MYSQL_PORT").isEmpty()) {
+        std::fprintf(stderr, "bench_datapump: the test servers are not up (env file %s)\n", qPrintable(envFile));
+        return 1;
+    }
+    if (qEnvironmentVariableIsEmpty("KELDARA_PLUGIN_DIR"))
+        qputenv("KELDARA_PLUGIN_DIR", QFileInfo(QCoreApplication::applicationDirPath() + "/../bin").absoluteFilePath().toLocal8Bit());
+    std::printf("bench_datapump (%s build): %ld rows of 5 columns, %ld rows with a BLOB\n", KLR_BENCH_BUILD_TYPE, rows, blobRows);
+    ConnectivityFactory()->RegisterInProcess(FB_EntryPoints(ctFirebird));
+    ConnectivityFactory()->RegisterInProcess(MY_EntryPoints());
+    const QString scratch = QDir(Env("KLR_TEST_FB_DBDIR")).filePath(QStringLiteral("bench_dp_%1").arg(getpid()));
+    QDir().mkpath(scratch);
+    int result = 0;
+    std::unique_ptr<TKLR_Connection> fb, my;
+    try {
+        // ---------------------------------------------------------------- the two databases
+        my.reset(KLR_GetConnection(ctMySQL));
+        my->SetServerName(Env("KLR_TEST_MYSQL_HOST"));
+        my->SetUserName(Env("KLR_TEST_MYSQL_USER"));
+        my->SetPassword(Env("KLR_TEST_MYSQL_PASSWORD"));
+        my->GetParams().SetValue(QStringLiteral("PORT"), Env("KLR_TEST_MYSQL_PORT"));
+        my->Connect();
+        my->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + kDb);
+        my->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + kDb + QStringLiteral(" CHARACTER SET utf8mb4"));
+        my->Disconnect();
+        my->SetDatabaseName(kDb);
+        my->Connect();
+        const QString myDDL = QStringLiteral("(id integer not null primary key, name varchar(40), amount decimal(12,2), "
+                                             "created datetime(3), note varchar(20))");
+        my->ExecuteDirect(QStringLiteral("CREATE TABLE dest ") + myDDL);
+        my->ExecuteDirect(QStringLiteral("CREATE TABLE loaded ") + myDDL);
+        my->ExecuteDirect(QStringLiteral("CREATE TABLE memo (id integer not null primary key, m longtext)"));
+
+        const QString fbFile = scratch + "/bench_dp.fdb";
+        const QString attach = Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT") + QLatin1Char(':') + fbFile;
+        fb.reset(KLR_GetConnection(ctFirebird));
+        fb->SetServerName(Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT"));
+        fb->SetProtocol(QStringLiteral("2"));
+        fb->SetUserName(Env("KLR_TEST_FB_USER"));
+        fb->SetPassword(Env("KLR_TEST_FB_PASSWORD"));
+        fb->SetDatabaseName(fbFile);
+        fb->SetSQLDialect(3);
+        KStringList params;
+        params.Add(QStringLiteral("create database '%1' user '%2' password '%3' page_size 16384 default character set UTF8")
+                       .arg(attach, Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD")));
+        fb->SetParams(params);
+        fb->CreateDatabase();
+        fb->SetParams(KStringList());
+        fb->Connect();
+        const QString fbDDL = QStringLiteral("(id integer not null primary key, name varchar(40), amount numeric(12,2), "
+                                             "created timestamp, note varchar(20))");
+        Exec(fb.get(), QStringLiteral("create table src ") + fbDDL);
+        Exec(fb.get(), QStringLiteral("create table back ") + fbDDL);
+        Exec(fb.get(), QStringLiteral("create table memo (id integer not null primary key, m blob sub_type text)"));
+        double t0 = Now();
+        Exec(fb.get(), QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
+                                      "insert into src values (:i, 'name of row ' || :i || iif(mod(:i, 7) = 0, ' it''s', ''), "
+                                      ":i / 100.0, dateadd(:i second to timestamp '2024-01-01 00:00:00.250'), "
+                                      "iif(mod(:i, 3) = 0, null, 'note')); i = i + 1; end end").arg(rows));
+        Exec(fb.get(), QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
+                                      "insert into memo values (:i, 'memo ' || :i || ' ' || lpad('', mod(:i, 400), 'x')); "
+                                      "i = i + 1; end end").arg(blobRows));
+        std::printf("  Firebird tables filled in %.2f s\n", Now() - t0);
+        const QStringList cols = {"ID", "NAME", "AMOUNT", "CREATED", "NOTE"};
+
+        // ---------------------------------------------------------------- the round trips
+        std::printf("Data pump, %ld rows, Firebird to MariaDB and back:\n", rows);
+        for (const qint64 perCommit : {qint64(0), qint64(1000), qint64(10000)}) {
+            my->ExecuteDirect(QStringLiteral("TRUNCATE TABLE dest"));
+            Exec(fb.get(), QStringLiteral("delete from back"));
+            long peakThere = 0, peakBack = 0;
+            const double there = Pump(fb.get(), my.get(), "SRC", "dest", cols, perCommit, &peakThere);
+            const double back = there < 0 ? -1 : Pump(my.get(), fb.get(), "dest", "BACK", cols, perCommit, &peakBack);
+            if (there < 0 || back < 0) {
+                result = 1;
+                break;
+            }
+            const QString label = QStringLiteral("%1 rows per commit").arg(perCommit);
+            Line(qPrintable(QStringLiteral("pump Firebird to MariaDB, ") + label), there, rows, peakThere);
+            Line(qPrintable(QStringLiteral("pump MariaDB to Firebird, ") + label), back, rows, peakBack);
+            const QString diff = Compare(fb.get(), "src", "back", rows);
+            if (!diff.isEmpty()) {
+                std::fprintf(stderr, "bench_datapump: the rows differ after the round trip: %s\n", qPrintable(diff));
+                result = 1;
+                break;
+            }
+            std::printf("  rows compared: %ld equal\n", rows);
+        }
+
+        // ---------------------------------------------------------------- the anchors
+        if (result == 0) {
+            const QString csv = scratch + "/src.csv";
+            ResetPeak();
+            t0 = Now();
+            {
+                std::unique_ptr<TExportData> e(CreateExportResultsetObject(fb.get(), nullptr, "select * from src order by id",
+                                                                           nullptr, xfCSV));
+                for (const QString& c : cols) e->Columns.Add(c);
+                e->OutputFilename = csv;
+                e->ExportData();
+            }
+            const double exportTime = Now() - t0;
+            const long exportPeak = PeakMB();
+            const double loadTime = RootClient(
+                QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE loaded CHARACTER SET utf8mb4 FIELDS TERMINATED BY ',' "
+                               "OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\r\\n' (id, name, amount, @created, @note) "
+                               "SET created = STR_TO_DATE(@created, '%m/%d/%Y %H:%i:%s:%f'), note = NULLIF(@note, 'NULL')")
+                    .arg(csv));
+            const QString loaded = One(my.get(), "select count(*) from loaded");
+            int64_t check = 0;
+            ResetPeak();
+            t0 = Now();
+            const long bare = klrbench::BareLoop(attach.toUtf8(), Env("KLR_TEST_FB_USER").toUtf8(),
+                                                 Env("KLR_TEST_FB_PASSWORD").toUtf8(), "select id, name, amount, created, note from src",
+                                                 &check);
+            const double bareTime = Now() - t0;
+            const long barePeak = PeakMB();
+            std::printf("Beside it, the same %ld rows:\n", rows);
+            Line("CSV export from Firebird (klr_exim)", exportTime, rows, exportPeak);
+            if (loadTime < 0 || loaded.toLong() != rows) {
+                std::fprintf(stderr, "bench_datapump: LOAD DATA LOCAL INFILE failed or loaded %s rows\n", qPrintable(loaded));
+                result = 1;
+            } else {
+                Line("LOAD DATA LOCAL INFILE (mariadb client)", loadTime, rows, -1);
+                Line("CSV export plus LOAD DATA, together", exportTime + loadTime, rows, exportPeak);
+            }
+            Line("bare client loop on Firebird (fetch only)", bareTime, bare, barePeak);
+        }
+
+        // ---------------------------------------------------------------- a BLOB on every row
+        if (result == 0) {
+            std::printf("A text BLOB on every row, %ld rows:\n", blobRows);
+            long peak = 0;
+            const double pump = Pump(fb.get(), my.get(), "MEMO", "memo", {"ID", "M"}, 10000, &peak);
+            if (pump < 0 || One(my.get(), "select count(*) from memo").toLong() != blobRows ||
+                One(my.get(), "select sum(length(m)) from memo") !=
+                    One(fb.get(), "select sum(char_length(m)) from memo")) {
+                std::fprintf(stderr, "bench_datapump: the BLOB rows did not arrive whole\n");
+                result = 1;
+            } else {
+                Line("pump Firebird to MariaDB, 10000 rows per commit", pump, blobRows, peak);
+            }
+            for (const bool askLength : {false, true}) {
+                int64_t bytes = 0;
+                ResetPeak();
+                t0 = Now();
+                const long n = klrbench::BareBlobLoop(attach.toUtf8(), Env("KLR_TEST_FB_USER").toUtf8(),
+                                                      Env("KLR_TEST_FB_PASSWORD").toUtf8(), "select id, m from memo", askLength,
+                                                      &bytes);
+                const double seconds = Now() - t0;
+                Line(askLength ? "bare client loop, each BLOB's length asked first" : "bare client loop reading each BLOB",
+                     seconds, n, PeakMB());
+            }
+        }
+        fb->DropDatabase();
+        my->ExecuteDirect(QStringLiteral("DROP DATABASE ") + kDb);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "bench_datapump: %s\n", qPrintable(e.Message()));
+        result = 1;
+        try {
+            if (fb && fb->GetConnected()) fb->DropDatabase();
+            if (my && my->GetConnected()) my->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + kDb);
+        } catch (...) {
+        }
+    }
+    QDir(scratch).removeRecursively();
+    return result;
+}
