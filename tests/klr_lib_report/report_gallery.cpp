@@ -5,6 +5,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtGui/QScreen>
 #include <QtPrintSupport/QPrintPreviewDialog>
 #include <QtPrintSupport/QPrintPreviewWidget>
@@ -97,11 +98,17 @@ int main(int argc, char** argv) {
                 preview->move(20, 20);
                 preview->show();
                 Settle(600);
-                if (auto* view = preview->findChild<QPrintPreviewWidget*>()) {
-                    view->setCurrentPage(view->pageCount());
+                // As a user would: the toolbar's first-page and last-page buttons
+                auto press = [&](const QString& text) {
+                    for (QAction* action : preview->findChildren<QAction*>())
+                        if (action->text() == text) action->trigger();
+                    Settle(600);
+                };
+                press(QStringLiteral("First page"));
+                ok &= Grab(preview, dir + QStringLiteral("/print_preview_first_page.png"));
+                press(QStringLiteral("Last page"));
+                if (auto* view = preview->findChild<QPrintPreviewWidget*>())
                     std::printf("preview shows page %d of %d\n", view->currentPage(), view->pageCount());
-                }
-                Settle(600);
                 ok &= Grab(preview, dir + QStringLiteral("/print_preview_last_page.png"));
                 preview->hide();
             }

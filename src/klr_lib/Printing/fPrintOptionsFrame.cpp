@@ -16,7 +16,7 @@ TfrmPrintOptionsFrame::TfrmPrintOptionsFrame(QWidget* owner, IKLR_Schema* schema
         const QString name = KLR_PrintOptionPageName(TPrintOptionPage(p));
         auto* page = new QWidget(pcOptions);
         page->setObjectName(QStringLiteral("ts") + name);
-        auto* group = new QGroupBox(QStringLiteral("Options"), page);
+        auto* group = new QGroupBox(KLR_PrintOptionPageCaption(TPrintOptionPage(p)), page);
         group->setObjectName(QStringLiteral("gb") + name);
         auto* pl = new QVBoxLayout(page);
         pl->addWidget(group);

@@ -62,6 +62,12 @@ QString KLR_PrintOptionPageName(TPrintOptionPage page) {
     return QLatin1String(names[int(page)]);
 }
 
+QString KLR_PrintOptionPageCaption(TPrintOptionPage page) {
+    static const char* const captions[] = {"Domains",  "Tables and Views", "Exceptions",         "Sequences",         "Indices",
+                                           "Triggers", "External Functions", "Stored Procedures", "Stored Functions", "Aliases"};
+    return QLatin1String(captions[int(page)]);
+}
+
 bool KLR_PrintOptionEnabled(const TPrintOptionBox& box, IKLR_Schema* schema) {
     IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
     if (!options) return true;

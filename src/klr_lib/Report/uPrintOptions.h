@@ -31,5 +31,7 @@ const std::vector<TPrintOptionBox>& KLR_PrintOptionBoxes();
 // The page of an object kind (tables and views: Relation); false for a kind without one
 bool KLR_PrintOptionPageOf(TKLR_ObjectType objectType, TPrintOptionPage& page);
 QString KLR_PrintOptionPageName(TPrintOptionPage page);
+// What the page prints, as its box group's caption ("Tables and Views", ...)
+QString KLR_PrintOptionPageCaption(TPrintOptionPage page);
 // Whether a box can be changed for the schema (nullptr: everything can)
 bool KLR_PrintOptionEnabled(const TPrintOptionBox& box, IKLR_Schema* schema);
