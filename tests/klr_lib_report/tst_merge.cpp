@@ -9,6 +9,7 @@
 #include "KlrTestSupport.h"
 #include "uReport.h"
 #include "uReportArchive.h"
+#include "uReportPipeline.h"
 #include "uReportTemplate.h"
 #include "xjRAFMerge.h"
 
@@ -298,4 +299,39 @@ TEST(ReportTemplate, DateAndNumberFormats) {
     EXPECT_EQ(KLR_FormatReportNumber(QStringLiteral("#'.'"), 3), QStringLiteral("3."));
     EXPECT_EQ(KLR_FormatReportNumber(QStringLiteral("#'.'"), 12), QStringLiteral("12."));
     EXPECT_EQ(KLR_FormatReportNumber(QStringLiteral("000"), 7), QStringLiteral("007"));
+}
+
+TEST(ReportPipeline, FoundByUserNameWithoutCaseAndGoneOnceUnregistered) {
+    EXPECT_EQ(KLR_FindReportPipeline(QStringLiteral("Test_Lookup")), nullptr);
+    {
+        TRegisteredReportPipeline first(QStringLiteral("Test_Lookup"));
+        EXPECT_EQ(KLR_FindReportPipeline(QStringLiteral("TEST_LOOKUP")), &first);
+        {
+            // A module loaded later answers for the name until it goes
+            TRegisteredReportPipeline second(QStringLiteral("test_lookup"));
+            EXPECT_EQ(KLR_FindReportPipeline(QStringLiteral("Test_Lookup")), &second);
+        }
+        EXPECT_EQ(KLR_FindReportPipeline(QStringLiteral("Test_Lookup")), &first);
+    }
+    EXPECT_EQ(KLR_FindReportPipeline(QStringLiteral("Test_Lookup")), nullptr);
+}
+
+TEST(ReportPipeline, OpeningCountsMovingFiresThePositionHandlerAndUnknownFieldsAreNull) {
+    TReportPipeline p(QStringLiteral("Test_Counted"));
+    EXPECT_EQ(p.RecordCount(), TReportPipeline::DeclaredRecordCount);
+    std::vector<int> moves;
+    p.OnOpenDataSet = [](TReportPipeline* self) { self->SetRecordCount(3); };
+    p.OnRecordPositionChange = [&](TReportPipeline* self) { moves.push_back(self->RecordIndex()); };
+    p.OnGetFieldValue = [&](const QString& f) { return f == QLatin1String("Name") ? QVariant(QStringLiteral("N%1").arg(p.RecordIndex())) : QVariant(); };
+    p.Open();
+    EXPECT_TRUE(p.Active());
+    EXPECT_EQ(p.RecordCount(), 3);
+    p.MoveTo(2);
+    EXPECT_EQ(moves, std::vector<int>{2});
+    EXPECT_EQ(p.GetFieldText(QStringLiteral("Name")), QStringLiteral("N2"));
+    EXPECT_TRUE(p.GetFieldValue(QStringLiteral("Other")).isNull());
+    EXPECT_EQ(p.GetFieldText(QStringLiteral("Other")), QString());
+    p.Close();
+    EXPECT_FALSE(p.Active());
+    EXPECT_EQ(p.RecordIndex(), 0);
 }

@@ -196,10 +196,16 @@ void PRINT_Selection(TKLR_Report* report, IKLR_Schema* schema, TKLR_ObjectLists 
         }
     }
 
-    for (int t = 0; t < KLR_OBJECT_TYPE_COUNT; ++t) {
-        if (t == otTable || t == otView) continue;
-        TKLR_InterfaceList* list = PRINT_Items[t];
-        if (!list || list->Count() == 0) continue;
+    std::vector<int> kinds;
+    for (int t = 0; t < KLR_OBJECT_TYPE_COUNT; ++t)
+        if (t != otTable && t != otView && PRINT_Items[t] && PRINT_Items[t]->Count() > 0) kinds.push_back(t);
+    if (kinds.empty()) return;
+    // A kind without a report stops the selection before anything is printed
+    for (int t : kinds) PRINT_ReportName(TKLR_ObjectType(t));
+    TfrmWaitAMoment::ShowForm(QStringLiteral("Please wait a moment..."), QString(), true, int(kinds.size()));
+    cleanup.waitShown = true;
+    for (int t : kinds) {
+        TfrmWaitAMoment::SetText(QStringLiteral("Preparing the %1 report...").arg(PRINT_ReportName(TKLR_ObjectType(t))));
         report->LoadFromFile(PRINT_ReportFileName(schema->GetSchemaType(), TKLR_ObjectType(t)));
         report->Parameters().Clear();
         report->Parameters().AddStrings(parameters);
@@ -211,14 +217,12 @@ void PRINT_Selection(TKLR_Report* report, IKLR_Schema* schema, TKLR_ObjectLists 
         report->ArchiveFileName = cleanup.files.back();
         report->Print();
         merge->SourceFiles << report->ArchiveFileName;
+        TfrmWaitAMoment::ProgressTick();
     }
-    if (merge->SourceFiles.isEmpty()) return;
 
     cleanup.files.push_back(NewTemporaryFile());
     merge->DestinationFile = cleanup.files.back();
-    TfrmWaitAMoment::ShowForm(QStringLiteral("Please wait a moment..."), QStringLiteral("Merging the reports..."), true,
-                              int(merge->SourceFiles.size()) + 90);
-    cleanup.waitShown = true;
+    TfrmWaitAMoment::SetText(QStringLiteral("Merging the reports..."));
     merge->OnProgress = [](TxjRAFMerge* m) {
         if (TfrmWaitAMoment* w = TfrmWaitAMoment::Instance()) {
             w->pbProgress->setMaximum(m->ProgressMax());

@@ -29,8 +29,9 @@ void PaintPages(QPrinter& printer, const std::vector<TReportPage>& pages) {
     QPainter painter;
     if (!painter.begin(&printer)) {
         const QString target = printer.outputFileName();
-        throw Exception(target.isEmpty() ? QStringLiteral("The printer \"%1\" cannot be started.").arg(printer.printerName())
-                                         : QStringLiteral("Cannot write the file \"%1\".").arg(target));
+        if (!target.isEmpty()) throw Exception(QStringLiteral("Cannot write the file \"%1\".").arg(target));
+        if (printer.printerName().isEmpty()) throw Exception(QStringLiteral("No printer is installed."));
+        throw Exception(QStringLiteral("The printer \"%1\" cannot be started.").arg(printer.printerName()));
     }
     const int count = int(pages.size());
     int from = printer.fromPage() > 0 ? printer.fromPage() : 1;

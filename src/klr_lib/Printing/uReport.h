@@ -44,7 +44,6 @@ public:
     bool ShowPrintDialog = true;
     QString ArchiveFileName;
     bool AllowPrintToArchive = false;
-    bool AllowPrintToFile = true;
     QWidget* Parent = nullptr;
 
     // Lays the report out (page totals known) and keeps the pages

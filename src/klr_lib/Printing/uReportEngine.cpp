@@ -12,16 +12,6 @@
 
 namespace {
 
-const QFontMetricsF& Metrics(bool mono, bool bold, int size10) {
-    static std::map<int, QFontMetricsF> cache;
-    const int key = size10 * 4 + (mono ? 2 : 0) + (bold ? 1 : 0);
-    auto it = cache.find(key);
-    if (it == cache.end()) it = cache.emplace(key, QFontMetricsF(KLR_ReportFont(mono, bold, size10))).first;
-    return it->second;
-}
-
-int LineHeight(const TRptItem& item) { return int(Metrics(item.Mono, item.Bold, item.FontSize10).lineSpacing() + 0.999); }
-
 // The text broken into lines no wider than `width`, at word boundaries where it can be
 std::vector<QString> WrapText(const QString& text, const TRptItem& item, int width) {
     std::vector<QString> lines;
@@ -57,6 +47,13 @@ QFont KLR_ReportFont(bool mono, bool bold, int fontSize10) {
     font.setPixelSize(qMax(1, fontSize10));  // 1 pt = 10 layout units
     font.setBold(bold);
     return font;
+}
+
+const QFontMetricsF& TReportEngine::Metrics(bool mono, bool bold, int size10) {
+    const int key = size10 * 4 + (mono ? 2 : 0) + (bold ? 1 : 0);
+    auto it = m_metrics.find(key);
+    if (it == m_metrics.end()) it = m_metrics.emplace(key, QFontMetricsF(KLR_ReportFont(mono, bold, size10))).first;
+    return it->second;
 }
 
 TReportEngine::TReportEngine(const TReportTemplate& reportTemplate, const KStringList& parameters)
@@ -294,7 +291,7 @@ void TReportEngine::EmitRow(const TRptBlock& row, const Context& ctx, bool fixed
     for (const TRptItem& item : row.Items) {
         Cell c{&item, {}, 0, false};
         if (item.Wrap) {
-            c.LineHeight = LineHeight(item);
+            c.LineHeight = int(Metrics(item.Mono, item.Bold, item.FontSize10).lineSpacing() + 0.999);
             c.Lines = WrapText(ItemText(item, ctx), item, item.Width > 0 ? item.Width : rowWidth - item.Left);
         }
         cells.push_back(std::move(c));

@@ -12,10 +12,12 @@
 // screen, in a PDF file and on paper. Needs a QGuiApplication; main thread only.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QRectF>
+#include <QtGui/QFontMetricsF>
 
 #include "uKLR_StringList.h"
 #include "uReportArchive.h"
@@ -57,6 +59,7 @@ private:
     void AddText(const TRptItem& item, const QRect& rect, const QString& text);
     QString ItemText(const TRptItem& item, const Context& ctx) const;
     int BandHeight(const std::vector<TRptBlock>& blocks, const Context& ctx);
+    const QFontMetricsF& Metrics(bool mono, bool bold, int fontSize10);
 
     const TReportTemplate& m_template;
     const KStringList& m_parameters;
@@ -66,6 +69,7 @@ private:
     int m_bodyTop = 0;
     bool m_rowFirst = true;  // the row being placed has not printed a fragment yet
     Context m_masterContext;
+    std::map<int, QFontMetricsF> m_metrics;  // by font
 };
 
 // The font of a text item: pixel size in layout units
