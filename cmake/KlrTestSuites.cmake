@@ -25,6 +25,7 @@ set(KLR_SUITE_lifetime
   klr_db_schema_tests
   klr_db_schemafactory_tests
   klr_db_schemafactory_unload_tests
+  klr_lib_printing_tests         # the print calls' lists: the caller's, the schema's and their own
 )
 set(KLR_SUITE_tsan
   klr_db_connectivity_tests
