@@ -189,6 +189,7 @@ TfrmEnterpriseManager::TfrmEnterpriseManager(QWidget* owner) : TfrmIBSDockForm(o
     tvServers->setContextMenuPolicy(Qt::CustomContextMenu);
     tvServers->setUniformRowHeights(true);
     tvServers->setIconSize(QSize(16, 16));
+    tvServers->header()->setStretchLastSection(false);
     tvServers->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tvServers->installEventFilter(this);
     layout->addWidget(tvServers, 1);

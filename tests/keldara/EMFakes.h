@@ -186,9 +186,10 @@ public:
 inline IKLR_Schema* NoSchema() { return nullptr; }
 
 // A schema that records the server it was given
-class TServerSchema : public klrstub::Stub_IKLR_Schema {
+class TServerSchema : public TObject, public virtual klrstub::Stub_IKLR_Schema {
 public:
     ~TServerSchema() override { KLR_ForgetCurrentSchema(this); }
+    TObject* GetImplementor() override { return this; }
     void SetServer(IKLR_Server* value) override { Server = value; }
     IKLR_Server* Server = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "fServerLogin.h"
 
+#include <QtGui/QLinearGradient>
+#include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -22,10 +24,28 @@ namespace {
 // The wizard's picture; a drawn one when the resource is missing
 QPixmap WizardPicture() {
     const QString path = KLR_ResourcePath(QStringLiteral("KLR_WIZ_REGISTERSERVER"));
-    QPixmap p(path);
-    if (!p.isNull()) return p;
+    const QPixmap stored(path);
+    if (!stored.isNull()) return stored;
+    // A column of servers over a dark blue gradient
     QPixmap drawn(164, 314);
-    drawn.fill(QColor(0x1F, 0x4E, 0x79));
+    QPainter p(&drawn);
+    QLinearGradient g(0, 0, 0, 314);
+    g.setColorAt(0, QColor(0x2A, 0x5F, 0x93));
+    g.setColorAt(1, QColor(0x10, 0x2C, 0x4C));
+    p.fillRect(drawn.rect(), g);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 3; ++i) {
+        const QRectF box(42 + i * 8, 60 + i * 62, 72, 48);
+        p.setPen(QPen(QColor(0x0B, 0x1E, 0x33), 1.5));
+        p.setBrush(QColor(0xD5, 0xDB, 0xE5));
+        p.drawRoundedRect(box, 4, 4);
+        p.setPen(QColor(0x7A, 0x86, 0x99));
+        for (int l = 0; l < 3; ++l) p.drawLine(QPointF(box.left() + 10, box.top() + 12 + l * 9), QPointF(box.right() - 22, box.top() + 12 + l * 9));
+        p.setPen(Qt::NoPen);
+        p.setBrush(i == 2 ? QColor(0xF0, 0xB0, 0x20) : QColor(0x30, 0xC0, 0x50));
+        p.drawEllipse(QRectF(box.right() - 16, box.bottom() - 14, 8, 8));
+    }
+    p.end();
     return drawn;
 }
 
