@@ -144,8 +144,6 @@ TfrmEnterpriseManager::TfrmEnterpriseManager(QWidget* owner) : TfrmIBSDockForm(o
     setObjectName(QStringLiteral("frmEnterpriseManager"));
     setWindowTitle(tr("Enterprise Manager"));
     setProperty("HelpContext", 2000);
-    setWindowFlag(Qt::Tool, false);
-    setSizeGripEnabled(true);
 
     aServerRegister = NewAction(this, "aServerRegister", tr("Register Server..."), tr("Register Server"), 193);
     aServerUnregister = NewAction(this, "aServerUnregister", tr("Unregister Server"), tr("Unregister Server"), 192);
@@ -180,6 +178,12 @@ TfrmEnterpriseManager::TfrmEnterpriseManager(QWidget* owner) : TfrmIBSDockForm(o
     layout->addWidget(tbEM);
 
     m_model = new TEMIconModel(this);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!m_loading && m_resizeTimer) m_resizeTimer->start();
+    });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] {
+        if (!m_loading && m_resizeTimer) m_resizeTimer->start();
+    });
     tvServers = new QTreeView(this);
     tvServers->setObjectName(QStringLiteral("tvServers"));
     tvServers->setHeaderHidden(true);
@@ -189,8 +193,22 @@ TfrmEnterpriseManager::TfrmEnterpriseManager(QWidget* owner) : TfrmIBSDockForm(o
     tvServers->setContextMenuPolicy(Qt::CustomContextMenu);
     tvServers->setUniformRowHeights(true);
     tvServers->setIconSize(QSize(16, 16));
+    // The column is as wide as the shown nodes, measured once the tree changed (not for every
+    // server while loading), so long texts scroll sideways
     tvServers->header()->setStretchLastSection(false);
-    tvServers->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tvServers->header()->setSectionResizeMode(QHeaderView::Interactive);
+    m_resizeTimer = new QTimer(this);
+    m_resizeTimer->setSingleShot(true);
+    m_resizeTimer->setInterval(0);
+    connect(m_resizeTimer, &QTimer::timeout, this, [this] {
+        tvServers->resizeColumnToContents(0);
+        if (tvServers->columnWidth(0) < tvServers->viewport()->width()) tvServers->setColumnWidth(0, tvServers->viewport()->width());
+    });
+    auto scheduleResize = [this] {
+        if (!m_loading) m_resizeTimer->start();
+    };
+    connect(tvServers, &QTreeView::expanded, this, scheduleResize);
+    connect(tvServers, &QTreeView::collapsed, this, scheduleResize);
     tvServers->installEventFilter(this);
     layout->addWidget(tvServers, 1);
 
@@ -217,7 +235,6 @@ TfrmEnterpriseManager::TfrmEnterpriseManager(QWidget* owner) : TfrmIBSDockForm(o
         if (busy) StartWaitCursor();
         else EndWaitCursor();
     };
-    m_model->IsExpanded = [this](const TEMTreeModel::Node* n) { return tvServers->isExpanded(m_model->IndexOf(n)); };
     m_model->OnNodeError = [this](TKLR_ServerRegistration* server, const QString& message) { NodeError(server, message); };
     m_model->OnServerNodeMade = [this](TEMTreeModel::Node* node) {
         auto* registration = static_cast<TKLR_ServerRegistration*>(node->Data.Ref1);
@@ -243,7 +260,6 @@ TfrmEnterpriseManager::TfrmEnterpriseManager(QWidget* owner) : TfrmIBSDockForm(o
         return server && server->TreeAttributes.Values(QStringLiteral("DBEXPANDED")) == QLatin1String("1");
     };
     connect(m_model, &TEMTreeModel::expandRequest, this, [this](const QModelIndex& i) { ExpandNode(i); });
-    connect(m_model, &TEMTreeModel::collapseRequest, tvServers, &QTreeView::collapse);
     m_model->Root()->Data.Ref3 = pmServers;
 
     connect(tvServers, &QTreeView::doubleClicked, this, [this] { tvServersDblClick(); });
@@ -312,6 +328,18 @@ void TfrmEnterpriseManager::Loaded() {
         }
     }
     tvServers->setCursor(Qt::BusyCursor);
+    // While loading the tree is drawn ten times a second, not once for every registration
+    // (the scroll bars with it: their range changes with every server)
+    tvServers->setUpdatesEnabled(false);
+    m_loadingPaint = new QTimer(this);
+    m_loadingPaint->setInterval(100);
+    connect(m_loadingPaint, &QTimer::timeout, this, [this] {
+        tvServers->setUpdatesEnabled(true);
+        tvServers->repaint();
+        tvServers->viewport()->repaint();
+        tvServers->setUpdatesEnabled(false);
+    });
+    m_loadingPaint->start();
 }
 
 void TfrmEnterpriseManager::FormCreate() {
@@ -396,7 +424,8 @@ void TfrmEnterpriseManager::ServerRegistered(TKLR_ServerRegistration* registrati
 void TfrmEnterpriseManager::ServerAdded(TKLR_ServerRegistration* registration) {
     try {
         m_model->BeginUpdate();
-        m_model->AddServer(registration);
+        // Put in its sorted place: the sort after it then has nothing to do
+        m_model->AddServer(registration, true);
         m_model->SortServers();
         m_model->EndUpdate();
         tvServers->expand(m_model->IndexOf(m_model->Root()));
@@ -440,6 +469,10 @@ void TfrmEnterpriseManager::LoadingFinished() {
     aServerUnregister->setEnabled(true);
     lblStatus->clear();
     tvServers->unsetCursor();
+    delete m_loadingPaint.data();
+    tvServers->setUpdatesEnabled(true);
+    tvServers->viewport()->update();
+    m_resizeTimer->start();
     TServerProjectManager* manager = Manager();
     if (manager && manager->GetProjectCount() == 0) {
         const int answer = Prompter().MessageDlg(

@@ -24,6 +24,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 class QTreeView;
 class TEMTreeModel;
@@ -101,6 +102,8 @@ private:
     void ApplyTreeSettings();
 
     TEMTreeModel* m_model = nullptr;
+    QTimer* m_resizeTimer = nullptr;
+    QPointer<QTimer> m_loadingPaint;  // while loading
     bool m_loading = false;
     bool m_listening = false;
     bool m_freed = false;

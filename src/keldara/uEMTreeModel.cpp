@@ -75,7 +75,7 @@ int TEMTreeModel::CompareNodes(const Node* a, const Node* b) const {
     return QString::compare(Caption(a), Caption(b), Qt::CaseInsensitive);
 }
 
-TEMTreeModel::Node* TEMTreeModel::AddServer(TKLR_ServerRegistration* registration) {
+TEMTreeModel::Node* TEMTreeModel::AddServer(TKLR_ServerRegistration* registration, bool inSortedPlace) {
     auto node = std::make_unique<Node>();
     InitEMNode(node->Data);
     node->Parent = m_root.get();
@@ -84,10 +84,20 @@ TEMTreeModel::Node* TEMTreeModel::AddServer(TKLR_ServerRegistration* registratio
     node->Data.Ref2 = registration;
     node->Data.NodeKind = emnkServer;
     Node* raw = node.get();
-    const int row = int(m_root->Children.size());
-    node->Index = row;
+    auto& children = m_root->Children;
+    int row = int(children.size());
+    const auto less = [this](const Node* a, const Node* b) { return CompareNodes(a, b) < 0; };
+    if (inSortedPlace && m_serversSorted) {
+        // Where a stable sort would put it: after every node that is not greater
+        row = int(std::upper_bound(children.begin(), children.end(), raw,
+                                   [&less](const Node* n, const std::unique_ptr<Node>& c) { return less(n, c.get()); }) -
+                  children.begin());
+    } else if (!children.empty() && less(raw, children.back().get())) {
+        m_serversSorted = false;
+    }
     beginInsertRows(IndexOf(m_root.get()), row, row);
-    m_root->Children.push_back(std::move(node));
+    children.insert(children.begin() + row, std::move(node));
+    for (size_t i = size_t(row); i < children.size(); ++i) children[i]->Index = int(i);
     endInsertRows();
     if (OnServerNodeMade) OnServerNodeMade(raw);
     if (ExpandServerAtInit && Contains(raw) && ExpandServerAtInit(raw)) emit expandRequest(IndexOf(raw));
@@ -102,13 +112,18 @@ void TEMTreeModel::FillServersFromManager() {
 
 void TEMTreeModel::SortServers() {
     auto& children = m_root->Children;
-    if (children.size() < 2) return;
+    if (m_serversSorted || children.size() < 2) {
+        m_serversSorted = true;
+        return;
+    }
     emit layoutAboutToBeChanged({IndexOf(m_root.get())});
     const QModelIndexList before = persistentIndexList();
     std::vector<Node*> nodes;
     for (const QModelIndex& i : before) nodes.push_back(NodeOf(i));
-    std::stable_sort(children.begin(), children.end(),
-                     [this](const std::unique_ptr<Node>& a, const std::unique_ptr<Node>& b) { return CompareNodes(a.get(), b.get()) < 0; });
+    std::stable_sort(children.begin(), children.end(), [this](const std::unique_ptr<Node>& a, const std::unique_ptr<Node>& b) {
+        return CompareNodes(a.get(), b.get()) < 0;
+    });
+    m_serversSorted = true;
     for (size_t i = 0; i < children.size(); ++i) children[i]->Index = int(i);
     QModelIndexList after;
     for (Node* n : nodes) after << IndexOf(n);
@@ -215,6 +230,7 @@ void TEMTreeModel::RetryChildren(Node* node) {
 }
 
 void TEMTreeModel::Clear() {
+    m_serversSorted = true;
     if (m_root->Children.empty()) return;
     beginRemoveRows(IndexOf(m_root.get()), 0, int(m_root->Children.size()) - 1);
     m_root->Children.clear();

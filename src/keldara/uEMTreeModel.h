@@ -8,8 +8,8 @@
 // module's failure while a server's children are built is reported through OnNodeError (the
 // node's children are dropped, so expanding again retries) and leaves the other servers alone.
 //
-// Expansion belongs to the view; the model asks for it through the signals below and learns
-// the state through IsExpanded. Qt Core only; main thread only.
+// Expansion belongs to the view; the model asks for it through expandRequest (a server whose
+// tree attributes say so, a first child). Qt Core only; main thread only.
 #pragma once
 
 #include <functional>
@@ -62,8 +62,9 @@ public:
     QString SecondText(const Node* node) const;
     int ImageIndex(const Node* node) const;
 
-    // A server node for the registration under the root (made and initialised at once)
-    Node* AddServer(TKLR_ServerRegistration* registration);
+    // A server node for the registration under the root (made and initialised at once): last,
+    // or with inSortedPlace where SortServers would put it when the servers are sorted
+    Node* AddServer(TKLR_ServerRegistration* registration, bool inSortedPlace = false);
     // The root's children from the manager's registrations by index (a window opened after the
     // registrations were loaded)
     void FillServersFromManager();
@@ -82,8 +83,6 @@ public:
     // Server nodes directly under the root
     std::vector<Node*> ServerNodes() const;
 
-    // Set by the window: whether the view shows the node expanded
-    std::function<bool(const Node*)> IsExpanded;
     // A module failed while a node's children were built (server, message)
     std::function<void(TKLR_ServerRegistration*, const QString&)> OnNodeError;
     // Around a module's work on a node's children (the hourglass)
@@ -120,7 +119,6 @@ public:
 
 signals:
     void expandRequest(const QModelIndex& index);
-    void collapseRequest(const QModelIndex& index);
 
 private:
     bool HasChildrenOf(Node* node) const;
@@ -130,4 +128,5 @@ private:
     TServerProjectManager* m_manager = nullptr;
     int m_updates = 0;
     bool m_making = false;
+    bool m_serversSorted = true;  // the root's children are in SortServers' order
 };

@@ -503,3 +503,28 @@ TEST_F(EnterpriseManager, WithoutObjectModulesTheErrorIsShownAndNothingLoads) {
         EXPECT_EQ(e.Message(), QLatin1String("No libraries (klro*.so) found for the supported database engines."));
     }
 }
+
+TEST_F(EnterpriseManager, EnterOnADatabaseRunsItsActionWhichOpensItThroughTheLoginEvent) {
+    TipsAtStartup(false);
+    WriteServer(QStringLiteral("{A}"), QStringLiteral("A"), QStringLiteral("h1"), ctFirebird, QStringLiteral("a.fdb"));
+    TfrmEnterpriseManager* em = StartMain();
+    TEMTreeModel::Node* a = ServerNode(em, QStringLiteral("A"));
+    em->tvServers->expand(em->Model()->IndexOf(a));
+    ASSERT_EQ(a->Children.size(), 1u);
+    QStringList shown;
+    prompter.SetHandler([&](const KPromptRequest& r) {
+        if (auto* m = qobject_cast<TfrmMessage*>(r.dialog)) shown << m->RowsText();
+        return KPromptAnswer{};
+    });
+    // The module's connection: none, so the open fails and says so; no navigator is made
+    int made = 0;
+    TfrmNavigator::Creator() = [&](QWidget*, TKLR_Connection*, TKLR_AvailableDatabaseConnection*) -> TfrmNavigator* {
+        ++made;
+        return nullptr;
+    };
+    em->tvServers->setCurrentIndex(em->Model()->IndexOf(a->Children[0].get()));
+    QTest::keyRelease(em->tvServers, Qt::Key_Return);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("The registered database answered no connection.")});
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(main->NavigatorList().size(), 0);
+}
