@@ -508,7 +508,8 @@ void TfrmEnterpriseManager::UnregisterServer() {
 
 void TfrmEnterpriseManager::OpenDatabase(TKLR_ServerRegistration* sender, TKLR_AvailableDatabaseConnection* database,
                                          const QString& asUser, const QString& asPassword, const QString& asRole) {
-    // The connection is ours until a navigator takes it; then the navigator frees it
+    // The connection is ours until it is handed to the navigator's creator, which frees it
+    // (with the navigator, or at once when the navigator cannot be made)
     std::unique_ptr<TKLR_Connection> connection;
     const QPointer<TfrmEnterpriseManager> self(this);
     try {
@@ -521,9 +522,10 @@ void TfrmEnterpriseManager::OpenDatabase(TKLR_ServerRegistration* sender, TKLR_A
         connection->Connect();
         TUpdatesLocked locked;
         QWidget* owner = frmMain ? static_cast<QWidget*>(frmMain) : parentWidget();
-        TfrmNavigator* navigator = TfrmNavigator::Create(owner, connection.get(), database);
+        if (!TfrmNavigator::Creator()) throw Exception(QStringLiteral("No database navigator available."));
+        // From this call on the connection is the navigator's, also when its creation raises
+        TfrmNavigator* navigator = TfrmNavigator::Create(owner, connection.release(), database);
         if (!navigator) throw Exception(QStringLiteral("No database navigator was made."));
-        connection.release();
         QPointer<TfrmNavigator> guard(navigator);
         try {
             if (navigator->GetDefaultSchema()) {

@@ -65,8 +65,9 @@ public:
     void LoadingFinished();
 
     // Each registration's database-login event: connects a new connection of the registered
-    // database and hands it to a new navigator; every failure is shown in the message window
-    // and leaves neither a navigator nor an open connection
+    // database and hands it to a new navigator (the navigator's creator owns it from the call
+    // on, also when it raises); every failure is shown in the message window and leaves neither
+    // a navigator nor an open connection
     void OpenDatabase(TKLR_ServerRegistration* sender, TKLR_AvailableDatabaseConnection* database,
                       const QString& asUser, const QString& asPassword, const QString& asRole);
 

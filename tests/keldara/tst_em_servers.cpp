@@ -67,7 +67,12 @@ protected:
         navigatorFails = false;
         withSchema = true;
         TfrmNavigator::Creator() = [this](QWidget* owner, TKLR_Connection* c, TKLR_AvailableDatabaseConnection*) -> TfrmNavigator* {
-            if (navigatorFails) throw Exception(QStringLiteral("The navigator could not be made."));
+            // As the program's navigator does: the connection is its own also when it raises
+            if (navigatorFails) {
+                if (c->GetConnected()) c->Disconnect();
+                delete c;
+                throw Exception(QStringLiteral("The navigator could not be made."));
+            }
             auto* n = new TOwningNavigator(owner, c, withSchema);
             navigator = n;
             return n;
