@@ -528,3 +528,25 @@ TEST_F(EnterpriseManager, EnterOnADatabaseRunsItsActionWhichOpensItThroughTheLog
     EXPECT_EQ(made, 0);
     EXPECT_EQ(main->NavigatorList().size(), 0);
 }
+
+TEST_F(EnterpriseManager, TheManagersShowPropertiesEventRunsThePropertiesWizard) {
+    TipsAtStartup(false);
+    WriteServer(QStringLiteral("{A}"), QStringLiteral("A"), QStringLiteral("h1"), ctFirebird, QString());
+    TfrmEnterpriseManager* em = StartMain();
+    TEMTreeModel::Node* node = ServerNode(em, QStringLiteral("A"));
+    QStringList wizards;
+    prompter.SetHandler([&](const KPromptRequest& r) {
+        KPromptAnswer a;
+        auto* wizard = qobject_cast<TfrmServerLogin*>(r.dialog);
+        if (!wizard) return a;
+        wizards << wizard->windowTitle();
+        qobject_cast<TEMTestLoginFrame*>(wizard->LoginFrame())->edAlias->setText(QStringLiteral("B"));
+        wizard->button(QWizard::FinishButton)->click();
+        a.result = wizard->result() == QDialog::Accepted ? mrOk : mrCancel;
+        return a;
+    });
+    ServerProjectManager()->ShowServerProps(Registration(node));
+    EXPECT_EQ(wizards, QStringList{QStringLiteral("Server Properties")});
+    EXPECT_EQ(em->Model()->Caption(node), QLatin1String("B"));
+    EXPECT_EQ(RegistryString(QStringLiteral("EnterpriseManager\\Servers281\\{A}"), QStringLiteral("Alias")), QLatin1String("B"));
+}
