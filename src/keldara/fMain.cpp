@@ -23,11 +23,13 @@
 #include <QtWidgets/QDockWidget>
 #include "KRegistry.h"
 #include "fEditSQL.h"
+#include "fEnterpriseManager.h"
 #include "fNavigator.h"
 #include "fWaitAMoment.h"
 #include "tvLFactory.h"
 #include "tvLFormLanguage.h"
 #include "tvSettings.h"
+#include "tvTipOfTheDay.h"
 #include "uAlgemeen.h"
 #include "uCustomHintWindow.h"
 #include "uCatalogs.h"
@@ -197,6 +199,8 @@ void TfrmMain::CreateComponents() {
     miHelp = menu("miHelp", tr("&Help"));
 
     aFileEM = NewAction("aFileEM", tr("&Enterprise Manager"), miFile);
+    aFileEM->setCheckable(true);
+    connect(aFileEM, &QAction::triggered, this, [this] { ToggleEnterpriseManager(); });
     miFile->addSeparator();
     aFileExit = NewAction("aFileExit", tr("E&xit"), miFile);
     connect(aFileExit, &QAction::triggered, this, &QWidget::close);
@@ -343,6 +347,74 @@ void TfrmMain::CreateComponents() {
     tvLanguageFactory->setObjectName(QStringLiteral("tvLanguageFactory"));
     tvFormLanguage = new TtvFormLanguage(this);
     tvFormLanguage->setObjectName(QStringLiteral("tvFormLanguage"));
+    CreateTips();
+}
+
+void TfrmMain::CreateTips() {
+    Tips = new TtvTipOfTheDay(this);
+    Tips->setObjectName(QStringLiteral("Tips"));
+    Tips->SetDialogWidth(389);
+    Tips->SetDialogHeight(200);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    Tips->DialogFont = font;
+    Tips->TipFont = font;
+    Tips->ShowMode = smOnTop;
+    Tips->RegistryKey = KLR_REGISTRY_ROOT;
+    TExtraButton& whatsNew = Tips->ExtraButtons.Add();
+    whatsNew.Caption = tr("What's new?");
+    whatsNew.Left = 303;
+    whatsNew.Top = 60;
+    whatsNew.OnClick = [] { CallHelp(10); };
+    Tips->Tips = {
+        QStringLiteral("... you can edit multiple SQL statements and execute a single SQL statement in the SQL Editor when you select the statement you want to execute?"),
+        QStringLiteral("... you can archive handy SQL statements and code snippets in the SQL Catalog and Code Catalog?"),
+        QStringLiteral("... you can extract DDL statements for all objects?"),
+        QStringLiteral("... you can take a quick look at table or view structures with the Describe Companion (Tools | Describe Companion)?"),
+        QStringLiteral("... you can save/export the returned rows in the SQL Editor?"),
+        QStringLiteral("... you can rollback everything you do in the Script and SQL Editor (as long as you don't 'commit' yourself)?"),
+        QStringLiteral("... you can use the Grant Manager to quickly edit the database grants (Tools | Grant Manager)."),
+        QStringLiteral("... you can press alt + [cursor down] to drop down a combo box?"),
+        QStringLiteral("... you can press ctrl + J to list Code Templates?"),
+        QStringLiteral("... you can edit BLOB contents via the BLOB Editor (Tools | BLOB Editor)?"),
+        QStringLiteral("... you can also press ctrl + E or ctrl + Enter to execute a SQL statement in the SQL Editor?"),
+        QStringLiteral("... you can use ctrl + shift + 1..9 to create a bookmark in every highlighting code editor?"),
+        QStringLiteral("... you can use ctrl + 1..9 to go to previously created bookmarks in every highlighted editor?"),
+        QStringLiteral("... there is an Auto Increment Wizard for generating auto-incrementing primary key fields?"),
+        QStringLiteral("... you can drop and create objects from the right-click menu in the Database Navigator?"),
+        QStringLiteral("... you can drag/drop columns to the Trigger, Stored Procedure or Stored Function Editor to create variables?"),
+        QStringLiteral("... you can access many database engine specific features from the Enterprise Manager?"),
+    };
+}
+
+void TfrmMain::ToggleEnterpriseManager() {
+    if (frmEnterpriseManager) {
+        frmEnterpriseManager->close();
+        ProcessMessages();
+    } else {
+        setUpdatesEnabled(false);
+        struct TUnlock {
+            TfrmMain* w;
+            ~TUnlock() { w->setUpdatesEnabled(true); }
+        } unlock{this};
+        auto* em = KLR_CreateForm<TfrmEnterpriseManager>(this);
+        frmEnterpriseManager = em;
+        // The action may be gone first (a docked window goes with the main window)
+        const QPointer<QAction> action(aFileEM);
+        connect(em, &QObject::destroyed, this, [action] {
+            if (action) action->setChecked(false);
+        });
+        em->raise();
+        if (Settings->SettingByName(QStringLiteral("EMStartDocked")).GetAsBoolean()) DockFormToPanel(dockLeft, em);
+        else em->ToggleDockable();
+        const int width = Settings->SettingByName(QStringLiteral("OWDockLeftWidth")).GetAsInteger();
+        if (width > 0) dockLeft->SetSize(width);
+    }
+    aFileEM->setChecked(!frmEnterpriseManager.isNull());
+}
+
+void TfrmMain::SaveEnterpriseManagerState() {
+    if (auto* em = qobject_cast<TfrmEnterpriseManager*>(frmEnterpriseManager.data())) em->SaveState();
 }
 
 void TfrmMain::FormCreate() {
@@ -390,6 +462,7 @@ void TfrmMain::FormCreate() {
     m_firstActivation = true;
     // 18. the settings and the window's bounds
     Settings->ReadSettings();
+    Tips->Loaded();
     resize(qMax(100, SettingInt(*Settings, "PositionWidth")), qMax(100, SettingInt(*Settings, "PositionHeight")));
     move(SettingInt(*Settings, "PositionLeft"), SettingInt(*Settings, "PositionTop"));
     // 2. read only now that the settings are

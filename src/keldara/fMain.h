@@ -45,6 +45,7 @@ class TSyntaxParser;
 class TfrmEditSQL;
 class TfrmNavigator;
 class TtvFormLanguage;
+class TtvTipOfTheDay;
 class TtvLanguageFactory;
 class TtvSettings;
 class TServerProjectManager;
@@ -71,6 +72,8 @@ public:
     std::unique_ptr<TSyntaxParser> SyntaxParser;
     TtvLanguageFactory* tvLanguageFactory = nullptr;
     TtvFormLanguage* tvFormLanguage = nullptr;
+    // The tip of the day (shown by the Enterprise Manager at the end of loading)
+    TtvTipOfTheDay* Tips = nullptr;
     TMainMdiArea* mdiArea = nullptr;
     TMainStatusBar* StatusBar = nullptr;
     QComboBox* cbActiveSession = nullptr;
@@ -274,7 +277,10 @@ private:
     void EnableClipboardWatcher(bool enabled) {}
     void SyncToolbarMenuItems() {}
     void LoadExternalTools() {}
-    void SaveEnterpriseManagerState() {}
+    void SaveEnterpriseManagerState();
+    // aFileEM: opens the Enterprise Manager, or asks the open one to close
+    void ToggleEnterpriseManager();
+    void CreateTips();
     void FreeOpenWindowsPane();
     void FreeDescribePane();
 

@@ -66,6 +66,63 @@ QIcon Window() {
     });
 }
 
+// A database: a cylinder in the colour, with an optional mark
+QIcon Database(const QColor& fill, const QString& mark = QString()) {
+    return Drawn([=](QPainter& p) {
+        p.setPen(fill.darker(170));
+        p.setBrush(fill);
+        p.drawRect(QRectF(3.5, 4, 9, 8.5));
+        p.drawEllipse(QRectF(3.5, 10, 9, 4));
+        p.setBrush(fill.lighter(130));
+        p.drawEllipse(QRectF(3.5, 2, 9, 4));
+        if (!mark.isEmpty()) {
+            QFont f = p.font();
+            f.setBold(true);
+            f.setPixelSize(10);
+            p.setFont(f);
+            p.setPen(QColor(20, 120, 30));
+            p.drawText(QRectF(7, 5, 10, 11), Qt::AlignCenter, mark);
+        }
+    });
+}
+
+// A server box, with an optional mark at its lower right
+QIcon ServerBox(const QString& mark = QString(), const QColor& markColor = Qt::black) {
+    return Drawn([=](QPainter& p) {
+        p.setPen(QColor(60, 70, 90));
+        p.setBrush(QColor(200, 205, 215));
+        p.drawRoundedRect(QRectF(3.5, 1.5, 9, 13), 1.5, 1.5);
+        p.setPen(QColor(90, 100, 120));
+        for (qreal y : {4.5, 7.0, 9.5}) p.drawLine(QPointF(5, y), QPointF(11, y));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 180, 60));
+        p.drawEllipse(QRectF(5, 11.5, 2, 2));
+        if (!mark.isEmpty()) {
+            QFont f = p.font();
+            f.setBold(true);
+            f.setPixelSize(12);
+            p.setFont(f);
+            p.setPen(markColor);
+            p.drawText(QRectF(7, 6, 10, 11), Qt::AlignCenter, mark);
+        }
+    });
+}
+
+// Several servers: the root of the Enterprise Manager
+QIcon ServerGroup() {
+    return Drawn([](QPainter& p) {
+        for (int i = 0; i < 2; ++i) {
+            const qreal x = 1.5 + i * 6;
+            p.setPen(QColor(60, 70, 90));
+            p.setBrush(i ? QColor(200, 205, 215) : QColor(170, 178, 192));
+            p.drawRoundedRect(QRectF(x, 2.5 + (1 - i) * 1.0, 7, 11), 1.2, 1.2);
+            p.setPen(QColor(90, 100, 120));
+            p.drawLine(QPointF(x + 1.5, 5.5), QPointF(x + 5.5, 5.5));
+            p.drawLine(QPointF(x + 1.5, 8), QPointF(x + 5.5, 8));
+        }
+    });
+}
+
 }  // namespace
 
 void FillMainImages(TImageList& images) {
@@ -80,6 +137,14 @@ void FillMainImages(TImageList& images) {
     icons[51] = Badge(QColor(40, 100, 200), QStringLiteral("i"));
     icons[52] = Badge(QColor(200, 30, 30), QStringLiteral("!"));
     icons[135] = Window();
+    // The Enterprise Manager's commands and tree
+    icons[35] = Database(QColor(240, 200, 60), QStringLiteral("+"));
+    icons[192] = ServerBox(QStringLiteral("-"), QColor(200, 30, 30));
+    icons[193] = ServerBox(QStringLiteral("+"), QColor(20, 130, 40));
+    icons[194] = ServerGroup();
+    icons[195] = ServerBox();
+    icons[196] = Database(QColor(60, 170, 80));
+    icons[197] = Database(QColor(165, 170, 180));
     const struct {
         TKLR_SchemaType Type;
         QColor Color;

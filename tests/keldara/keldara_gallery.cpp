@@ -5,6 +5,7 @@
 // It keeps its settings in a folder of its own (KELDARA_HOME, unless set) and loads no tool
 // modules (KELDARA_PLUGIN_DIR, unless set, is an empty folder), so what it shows is the shell.
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
@@ -22,7 +23,20 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "DockPanel.h"
+#include "EM/fServerLogin.h"
 #include "KGuardedApplication.h"
+#include "KPrompter.h"
+#include "KRegistry.h"
+#include "KSecretStore.h"
+#include "fEnterpriseManager.h"
+#include "tvTipOfTheDay.h"
+#include "uEMTreeModel.h"
+#include "uKLR_DBEvents.h"
+#include "uKLR_GUI.h"
+#include "uKLR_GUIFactory.h"
+#include "uKLR_SchemaFactory.h"
+#include "uServerProjectManager.h"
+#include "uSettings.h"
 #include "fIBSDockForm.h"
 #include "uCustomHintWindow.h"
 #include "uImageConst.h"
@@ -152,6 +166,165 @@ bool DockingScene(const QString& dir) {
     return ok;
 }
 
+
+// ---- a stand-in object module for the Enterprise Manager's scenes ----------------------------
+
+class TGalleryDatabase : public TKLR_AvailableDatabaseConnection {
+public:
+    TGalleryDatabase(TKLR_ServerRegistration* server, const QString& name) : TKLR_AvailableDatabaseConnection(server), Name(name) {}
+    QString Name;
+    QString GetName() override { return Name; }
+    void FillHintProps(KStringList& p) override { p.SetValue(QStringLiteral("Header"), Name); }
+};
+
+class TGalleryRegistration : public TKLR_ServerRegistration {
+public:
+    ~TGalleryRegistration() override { qDeleteAll(m_databases); }
+    std::vector<TGalleryDatabase*>& Databases() {
+        if (m_databases.empty())
+            for (const QString& n : Attributes.Values(QStringLiteral("DATABASES")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                m_databases.push_back(new TGalleryDatabase(this, n));
+        return m_databases;
+    }
+    void FillHintProps(KStringList& p) override {
+        p.SetValue(QStringLiteral("Alias"), Alias);
+        p.SetValue(QStringLiteral("Host"), Host);
+        p.SetValue(QStringLiteral("Server type"), QLatin1String(SERVER_TYPE_STRINGS[ServerType]));
+        p.SetValue(QStringLiteral("User"), UserName);
+        p.SetValue(QStringLiteral("Databases"), QString::number(Databases().size()));
+    }
+    QMenu* GetServerPopupMenu() override { return nullptr; }
+    int GetChildNodeCount() override { return int(Databases().size()); }
+    void InitServerChildNode(void* node, TEMNode& data) override {
+        TGalleryDatabase* db = Databases().at(size_t(Tree->GetIndex(node)));
+        data.Ref1 = db;
+        data.NodeKind = emnkDatabase;
+        data.Text1 = db->Name;
+        data.Text2 = Attributes.Values(QStringLiteral("PATH")) + db->Name;
+        if (db->Name.startsWith(QLatin1String("employee"))) db->SetIsConnected(true);
+    }
+    int GetNodeChildCount(void*) override { return 0; }
+
+private:
+    std::vector<TGalleryDatabase*> m_databases;
+};
+
+class TGalleryFactory : public TSchemaGUIFactory {
+public:
+    TObject* GetGUIFunctionality(int, int) override { return nullptr; }
+    QWidget* GetGUIComponent(QWidget*, IKLR_Schema*, int, int) override { return nullptr; }
+    QWidget* GetGUIComponent(QWidget*, IKLR_Database*, int, int) override { return nullptr; }
+    QWidget* GetGUIComponent(QWidget*, int, int) override { return nullptr; }
+    TKLR_ServerRegistrationBase* GetServerRegistration() override { return new TGalleryRegistration; }
+};
+
+IKLR_Schema* NoSchema() { return nullptr; }
+
+void WriteGalleryServer(const QString& id, const QString& alias, const QString& host, TKLR_ConnectionType type,
+                        const QString& path, const QString& databases, bool expanded) {
+    KRegistry reg;
+    const QString key = KLR_REGISTRY_ROOT + QStringLiteral("\\EnterpriseManager\\Servers281\\") + id;
+    reg.OpenKey(key, true);
+    reg.WriteString(QStringLiteral("Alias"), alias);
+    reg.WriteString(QStringLiteral("Host"), host);
+    reg.WriteString(QStringLiteral("Username"), QStringLiteral("SYSDBA"));
+    reg.WriteString(QStringLiteral("Password"), QString());
+    reg.WriteString(QStringLiteral("ServerType"), QString::number(int(type)));
+    reg.CloseKey();
+    reg.OpenKey(key + QStringLiteral("\\Attributes"), true);
+    reg.WriteString(QStringLiteral("DATABASES"), databases);
+    reg.WriteString(QStringLiteral("PATH"), path);
+    reg.CloseKey();
+    reg.OpenKey(key + QStringLiteral("\\TreeAttributes"), true);
+    reg.WriteString(QStringLiteral("EXPANDED"), expanded ? QStringLiteral("1") : QStringLiteral("0"));
+    reg.CloseKey();
+    reg.Flush();
+}
+
+// Registrations for every scene's main window, the module's files beside them, no tip at start
+void InstallGalleryModule(const QString& pluginDir) {
+    static TGalleryFactory factory;
+    for (const char* f : {"klro_fb.so", "klro_ib.so", "klro_mysql.so"}) QFile(QDir(pluginDir).filePath(QLatin1String(f))).open(QIODevice::WriteOnly);
+    RegisterSchemaClass(stFirebird, &NoSchema);
+    RegisterSchemaClass(stInterBase, &NoSchema);
+    RegisterSchemaClass(stMySQL, &NoSchema);
+    for (TKLR_SchemaType t : {stFirebird, stInterBase, stMySQL}) KLR_RegisterGUIFactory(t, &factory);
+    SetSecretStore(std::make_shared<TMemorySecretStore>());
+    WriteGalleryServer(QStringLiteral("{1}"), QStringLiteral("Production"), QStringLiteral("db1.example"), ctFirebird,
+                       QStringLiteral("/srv/data/"), QStringLiteral("employee.fdb;sales.fdb;stock.fdb"), true);
+    WriteGalleryServer(QStringLiteral("{2}"), QStringLiteral("It's \"test\" \u00fcber"), QStringLiteral("127.0.0.1"), ctFirebird,
+                       QStringLiteral("/tmp/"), QStringLiteral("scratch.fdb"), true);
+    WriteGalleryServer(QStringLiteral("{3}"), QStringLiteral("legacy"), QStringLiteral("oldbox"), ctInterBase,
+                       QStringLiteral("C:/data/"), QStringLiteral("old.gdb"), false);
+    WriteGalleryServer(QStringLiteral("{4}"), QStringLiteral("Shop"), QStringLiteral("127.0.0.1:3307"), ctMySQL,
+                       QString(), QStringLiteral("shop;shop_archive"), false);
+    KRegistry reg;
+    reg.OpenKey(KLR_REGISTRY_ROOT, true);
+    reg.WriteBool(QStringLiteral("TipOfTheDay.ShowTipsAtStartup"), false);
+    reg.CloseKey();
+    reg.Flush();
+}
+
+// A main window shown, its Enterprise Manager loaded
+TfrmMain* ShownMain(const QRect& geometry) {
+    auto* main = new TfrmMain;
+    main->setGeometry(geometry);
+    bool activated = false;
+    QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });
+    main->show();
+    while (!activated) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (auto* em = qobject_cast<TfrmEnterpriseManager*>(main->frmEnterpriseManager.data()))
+        while (em->Loading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return main;
+}
+
+bool EnterpriseManagerScene(const QString& dir) {
+    TfrmMain* main = ShownMain(QRect(20, 20, 1000, 640));
+    auto* em = qobject_cast<TfrmEnterpriseManager*>(main->frmEnterpriseManager.data());
+    if (!em) {
+        std::printf("FAILED no Enterprise Manager\n");
+        delete main;
+        return false;
+    }
+    main->dockLeft->SetSize(300);
+    Settle();
+    // A property-sheet hint over the first server's text
+    TEMTreeModel::Node* first = em->Model()->ServerNodes().front();
+    const QRect r = em->tvServers->visualRect(em->Model()->IndexOf(first));
+    THintInfo info;
+    info.CursorPos = em->tvServers->viewport()->mapToGlobal(QPoint(r.left() + 40, r.center().y()));
+    QString text;
+    auto* hint = new TPropertySheetHintWindow;
+    if (em->BuildHint(em->tvServers->viewport(), info, text)) hint->ActivateHint(info.HintPos, info.HintStr, info.HintData);
+    const bool ok = Save(main, dir + QStringLiteral("/em.png"), true);
+    hint->close();
+    MM_UnloadModules();
+    delete main;
+    return ok;
+}
+
+bool WizardScene(const QString& dir) {
+    TfrmMain* main = ShownMain(QRect(20, 20, 1000, 640));
+    TfrmServerLogin* wizard = TfrmServerLogin::CreateRegister(main);
+    wizard->show();
+    wizard->raise();
+    const bool ok = Save(wizard, dir + QStringLiteral("/wizard.png"), true);
+    delete wizard;
+    MM_UnloadModules();
+    delete main;
+    return ok;
+}
+
+bool TipsScene(const QString& dir) {
+    TfrmMain* main = ShownMain(QRect(20, 20, 1000, 640));
+    main->Tips->Execute();
+    QDialog* tip = main->Tips->Window();
+    const bool ok = tip && Save(tip, dir + QStringLiteral("/tips.png"), true);
+    delete tip;
+    MM_UnloadModules();
+    delete main;
+    return ok;
+}
 }  // namespace
 
 // keldara_gallery_navigator.cpp
@@ -163,6 +336,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("KELDARA_PLUGIN_DIR")) qputenv("KELDARA_PLUGIN_DIR", plugins.path().toUtf8());
     KGuardedApplication app(argc, argv);
     KLR_SetHelpViewer([](const QString&, int) {});  // the first run's welcome page stays closed
+    // Nothing waits for an answer; the stand-in module serves the Enterprise Manager
+    KScriptedPrompter prompter;
+    prompter.SetHandler([](const KPromptRequest&) { return KPromptAnswer{}; });
+    InstallGalleryModule(qEnvironmentVariable("KELDARA_PLUGIN_DIR"));
     const QStringList args = QCoreApplication::arguments();
     const QString dir = args.size() > 1 ? args[1] : QStringLiteral(".");
     const QStringList wanted = args.mid(2);
@@ -175,6 +352,9 @@ int main(int argc, char** argv) {
         {QStringLiteral("navigator"),
          [](const QString& d) { return NavigatorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
+        {QStringLiteral("em"), EnterpriseManagerScene},
+        {QStringLiteral("wizard"), WizardScene},
+        {QStringLiteral("tips"), TipsScene},
     };
     bool ok = true;
     for (const auto& [name, scene] : scenes)

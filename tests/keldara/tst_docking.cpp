@@ -35,6 +35,9 @@ class Docking : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        // The Enterprise Manager opens as an MDI child here and is closed at once (Main), so
+        // the dock panels and the MDI area start empty
+        WriteRegistryString(QStringLiteral("EnterpriseManager"), QStringLiteral("EMStartDocked"), QStringLiteral("0"));
         TfrmMain::CreateDescribePane = [](TfrmMain* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o, QStringLiteral("Describe")); };
         TfrmMain::CreateSQLCatalogPane = [](TfrmMain* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o, QStringLiteral("SQL")); };
         TfrmMain::CreateCodeCatalogPane = [](TfrmMain* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o, QStringLiteral("Code")); };
@@ -52,6 +55,7 @@ protected:
         m->resize(1000, 700);
         m->show();
         TfrmMain::ProcessMessages();
+        if (m->frmEnterpriseManager) m->aFileEM->trigger();
         return m;
     }
     TfrmIBSDockForm* Form(const QString& name) {

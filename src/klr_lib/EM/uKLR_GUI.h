@@ -39,7 +39,14 @@ struct TNavNode {
     QAction* Action = nullptr;
 };
 
-// An Enterprise Manager node; the roles of the texts and references are the Enterprise Manager's
+// The kinds of Enterprise Manager node a module marks its nodes with; the tree only tells the
+// registered databases apart (their images follow the connected state)
+enum TEMNodeKind { emnkOther = 0, emnkServer = 1, emnkDatabase = 2 };
+
+// An Enterprise Manager node. Text1 is the caption, Text2 the second text; Ref1 the node's
+// object (a registration, a TKLR_AvailableDatabaseConnection or a module's object), Ref2 its
+// server registration, Ref3 its popup menu (a QMenu); ImageIndex -1 is the default image.
+// DblClickAction runs on a double click; NodeKind says what Ref1 is.
 struct TEMNode {
     QString Text1;
     QString Text2;
@@ -47,6 +54,8 @@ struct TEMNode {
     void* Ref2 = nullptr;
     void* Ref3 = nullptr;
     int ImageIndex = -1;
+    std::function<void()> DblClickAction;
+    int NodeKind = emnkOther;
     bool RefersTo(const void* object) const { return object && (Ref1 == object || Ref2 == object || Ref3 == object); }
 };
 
@@ -64,6 +73,10 @@ public:
     // Deletes the node with its sub-tree
     virtual void DeleteNode(void* node) = 0;
     virtual void Repaint() = 0;
+    // The node's parent (nil for the top) and its index among its siblings (-1 unknown); a node
+    // being initialised already answers both
+    virtual void* GetParent(void* node) { return nullptr; }
+    virtual int GetIndex(void* node) { return -1; }
 };
 
 // Raised by DatabaseLogin: a module's login dialog hands a successful login to the main program

@@ -35,13 +35,28 @@ private:
     bool m_constructed = false;
 };
 
-// Empty bases that give the modules' login, plan analyser and statistics frames a common class
+class TKLR_ServerRegistration;
+
+// The server login frame a module supplies to the registration wizard. The base tests nothing
+// and stores nothing: a module's frame overrides all four.
 class TfrmIBSLoginFrame : public TfrmIBSFrame {
     Q_OBJECT
 public:
     using TfrmIBSFrame::TfrmIBSFrame;
+    // Whether the entered data are good enough to close the wizard; a frame that answers false
+    // has told the user why
+    virtual bool TestLogin() { return true; }
+    // Registers a new server from the entered data and sets Registration to it
+    virtual void CreateProject() {}
+    // Stores the entered data into Registration
+    virtual void ModifyProject() {}
+    // Shows Registration's data
+    virtual void ShowData() {}
+    // The registration shown or made; not owned (the server project manager owns it)
+    TKLR_ServerRegistration* Registration = nullptr;
 };
 
+// Empty bases that give the modules' plan analyser and statistics frames a common class
 class TfrmIBSPlanalyzerFrame : public TfrmIBSFrame {
     Q_OBJECT
 public:

@@ -416,3 +416,5 @@ TBackupProjectManager& BackupProjectManager() {
 }
 
 void FreeBackupProjectManager() { GlobalBackupManager().reset(); }
+
+TBackupProjectManager* AssignedBackupProjectManager() { return GlobalBackupManager().get(); }

@@ -188,5 +188,7 @@ private:
 
 // The program's manager, made on first use
 TBackupProjectManager& BackupProjectManager();
+// The program's manager when it was made; nil otherwise (nothing is made)
+TBackupProjectManager* AssignedBackupProjectManager();
 // Frees it (at the end of the program, and in tests so that the next use reads anew)
 void FreeBackupProjectManager();

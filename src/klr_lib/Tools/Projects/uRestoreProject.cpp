@@ -327,3 +327,5 @@ TRestoreProjectManager& RestoreProjectManager() {
 }
 
 void FreeRestoreProjectManager() { GlobalRestoreManager().reset(); }
+
+TRestoreProjectManager* AssignedRestoreProjectManager() { return GlobalRestoreManager().get(); }

@@ -125,4 +125,6 @@ private:
 };
 
 TRestoreProjectManager& RestoreProjectManager();
+// The program's manager when it was made; nil otherwise (nothing is made)
+TRestoreProjectManager* AssignedRestoreProjectManager();
 void FreeRestoreProjectManager();
