@@ -70,7 +70,8 @@ struct Reply {
 
 // One call the library received
 struct Call {
-    // "connect", "disconnect", "execute", "open", "prepare", "cancel", "start", "commit", "rollback"
+    // "connect", "disconnect", "execute", "open", "prepare", "cancel", "start", "commit", "rollback",
+    // "perform" (a connection's PerformSQL)
     QString Kind;
     QString Sql;  // the statement's text, trimmed (parameter markers as written)
     QList<QPair<QString, QVariant>> Params;  // parameter names and values of an execution

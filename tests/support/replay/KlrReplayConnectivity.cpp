@@ -77,6 +77,8 @@ void TKLR_ReplayConnection::Disconnect() {
     DoAfterDisconnect();
 }
 
+void TKLR_ReplayConnection::PerformSQL(const QString&, const QString& sql) { Replay().Record(QStringLiteral("perform"), sql); }
+
 // ---- transaction ----
 
 KReplay* TKLR_ReplayTransaction::Server() const {

@@ -39,6 +39,8 @@ public:
     void* GetNativeConnection() override { return nullptr; }
     void Connect() override;
     void Disconnect() override;
+    // Recorded as a call "perform" with the text (the keyword is not recorded)
+    void PerformSQL(const QString& keyword, const QString& sql) override;
 
     // The server this connection talks to (raises when none was installed)
     KReplay& Replay() const;
