@@ -91,7 +91,10 @@ void TFillStructureEngineZNR::Disconnect() {
     if (!m_foreign && m_connection->GetConnected()) m_connection->Disconnect();
 }
 
-void TFillStructureEngineZNR::StartTransaction() { m_transaction->StartTransaction(); }
+// Preparing the INSERT may have started the transaction already (the Firebird library does)
+void TFillStructureEngineZNR::StartTransaction() {
+    if (!m_transaction->GetInTransaction()) m_transaction->StartTransaction();
+}
 void TFillStructureEngineZNR::CommitTransaction() { m_transaction->Commit(); }
 
 TKLR_ConnectionType TFillStructureEngineZNR::ConnectionType() const { return m_connection->GetConnectionType(); }
