@@ -215,7 +215,8 @@ void TFillProject::StartInsert() {
         triggersOff = true;
     }
     // From here on the indices and triggers switched off are switched on again whatever happens
-    const auto reactivate = [&](bool timed) {
+    double indicesOnAt = 0;
+    const auto reactivate = [&] {
         if (indicesOff) {
             indicesOff = false;
             Task(QStringLiteral("Reactivating indices..."));
@@ -224,7 +225,7 @@ void TFillProject::StartInsert() {
             } catch (const std::exception& x) {
                 Log({QStringLiteral("Error while reactivating indices:"), KFillCleanMessage(KFillExceptionMessage(x)), QString()});
             }
-            if (timed) s.IndexRebuildTime = days() - s.InsertTime;
+            indicesOnAt = days();
         }
         if (triggersOff) {
             triggersOff = false;
@@ -314,7 +315,7 @@ void TFillProject::StartInsert() {
         }
         if (!lostConnection.isEmpty()) throw Exception(lostConnection);
     } catch (...) {
-        reactivate(false);
+        reactivate();
         Running.store(false);
         throw;
     }
@@ -325,7 +326,7 @@ void TFillProject::StartInsert() {
         // a stopped table is committed and closed; its indices and triggers are switched on again
         Projects->DoFillFinished(this);
         s.InsertTime = insertTime;
-        reactivate(false);
+        reactivate();
         Running.store(false);
         return;
     }
@@ -335,8 +336,8 @@ void TFillProject::StartInsert() {
     s.RowsPerSecond = s.InsertTime > 0 ? int(double(s.RowsInserted) / (s.InsertTime * 86400.0)) : 0;
     // 13., 14.
     const double beforeRebuild = days();
-    reactivate(false);
-    if (s.IndicesDeactivated > 0 || DisableIndices) s.IndexRebuildTime = days() - beforeRebuild;
+    reactivate();
+    if (DisableIndices) s.IndexRebuildTime = indicesOnAt - beforeRebuild;
     s.TotalTime = days() - insertStart;
     s.RowsPerSecondTotal = s.TotalTime > 0 ? int(double(s.RowsInserted) / (s.TotalTime * 86400.0)) : 0;
     // 15.

@@ -212,6 +212,8 @@ TEST_F(FillFirebird, BlobsComeFromTheFilesOfAFolder) {
     schema->Catalog.tables = {{"DOCS", false, {}, {C("ID", dtInt32, true), C("BODY", dtBLOB)}}};
     schema->Catalog.sequences = {"GEN_DOCS"};
     Build();
+    // the engine may work on the host's connection itself: it then neither closes nor frees it
+    engine->UseConnection(fb.get());
     TFillProject* p = Project("DOCS");
     p->doFill = true;
     p->Rows = 30;
@@ -238,6 +240,7 @@ TEST_F(FillFirebird, BlobsComeFromTheFilesOfAFolder) {
     tr->Commit();
     EXPECT_EQ(rows, 30);
     EXPECT_EQ(read, contents);
+    EXPECT_TRUE(fb->GetConnected());
 }
 
 TEST_F(FillFirebird, ReferencedValuesAndTablesEmptiedLastToFirst) {
