@@ -217,6 +217,12 @@ void TFillProject::StartInsert() {
     // From here on the indices and triggers switched off are switched on again whatever happens
     double indicesOnAt = 0;
     const auto reactivate = [&] {
+        if ((indicesOff || triggersOff) && !e->IsConnected()) {
+            // nothing reaches the server any more: say what stays switched off
+            if (indicesOff) Log({QStringLiteral("Error while reactivating indices:"), QStringLiteral("The connection to the database is lost."), QString()});
+            if (triggersOff) Log({QStringLiteral("Error while reactivating triggers:"), QStringLiteral("The connection to the database is lost."), QString()});
+            indicesOff = triggersOff = false;
+        }
         if (indicesOff) {
             indicesOff = false;
             Task(QStringLiteral("Reactivating indices..."));
@@ -298,22 +304,23 @@ void TFillProject::StartInsert() {
             }
             throw;
         }
-        // 11. closing
+        // 11. closing; on a connection that is gone nothing reaches the server any more (a
+        // commit sent on it may never be answered), so only the fill fields are released
         if (!lostConnection.isEmpty()) {
+            Task(QStringLiteral("Unpreparing..."));
             try {
-                e->CommitTransaction();
+                Unprepare();
             } catch (...) {
             }
-        } else {
-            e->CommitTransaction();
+            throw Exception(lostConnection);
         }
+        e->CommitTransaction();
         try {
             Task(QStringLiteral("Unpreparing..."));
             e->DoAdditionalActions(this, atAfter);
             e->UnprepareInsert(this);
         } catch (...) {
         }
-        if (!lostConnection.isEmpty()) throw Exception(lostConnection);
     } catch (...) {
         reactivate();
         Running.store(false);

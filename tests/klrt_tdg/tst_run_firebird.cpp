@@ -385,10 +385,20 @@ TEST_F(FillFirebird, TheErrorLogHasItsHeaderAndSummaryLines) {
 TEST_F(FillFirebird, AnAttachmentRemovedMidRunEndsTheRunWithOneError) {
     MakeT();
     t->Rows = 5000;
+    bool gone = false;
     projects->onFillProgress = [&](TFillProject*, int row, int, int, double, double) {
-        if (row == 200) Exec("delete from mon$attachments where mon$attachment_id <> current_connection and mon$system_flag = 0");
+        if (row != 200) return;
+        Exec("delete from mon$attachments where mon$attachment_id <> current_connection and mon$system_flag = 0");
+        // the server ends the attachment on its own time: the run goes on once it is gone
+        gone = klrtest::WaitUntil(
+            [&] {
+                return Rows("select count(*) from mon$attachments where mon$attachment_id <> current_connection and mon$system_flag = 0")
+                           .value(0) == QLatin1String("0");
+            },
+            30000, 10);
     };
     const QString error = Message([&] { projects->startInsert(); });
+    EXPECT_TRUE(gone);
     EXPECT_TRUE(error.startsWith("Error during project: T\n\r")) << error.toStdString();
     const QStringList log = t->Statistics->ErrorLog.Lines();
     EXPECT_EQ(log.filter(QRegularExpression("^Error \\(row \\d+\\):$")), QStringList{"Error (row 201):"}) << log.join('\n').toStdString();
