@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
         TFillRandom r(1);
         const QString chars = KFillRandomChars();
         struct Row { QString name; double amount; QDateTime created; bool flag; QString code; };
-        std::vector<Row> values(size_t(rows));
+        std::vector<Row> values(static_cast<size_t>(rows));
         for (int i = 0; i < rows; ++i) {
             Row& v = values[size_t(i)];
             v.name = QStringLiteral("name %1 %2%3%4").arg(i + 1, 7, 10, QLatin1Char('0')).arg(QChar(u'A' + r.R(26))).arg(QChar(u'A' + r.R(26))).arg(QChar(u'A' + r.R(26)));

@@ -111,7 +111,7 @@ void TCustomFillField::unprepareInsert() { RefValues.Clear(); }
 TTextFillField::TTextFillField(const KFillRecord& r)
     : TCustomFillField(r), DateFrom(KToday()), DateTo(DateFrom), TimeFrom(KTimeNow()), TimeTo(TimeFrom),
       MinLength(Length), MaxLength(Length) {
-    DataFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/Data/");
+    if (QCoreApplication::instance()) DataFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/Data/");
 }
 
 TTextFillField::~TTextFillField() { FreeMaskedFiles(); }

@@ -1,6 +1,7 @@
 #include "UTFillProjects.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 
 #include "tvXMLParser.h"

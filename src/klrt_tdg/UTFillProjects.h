@@ -25,7 +25,6 @@
 #include <memory>
 #include <vector>
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -124,7 +123,6 @@ private:
     void CreateStructure();
     void Task(const QString& text);
     void Log(const QStringList& lines);
-    void Finish();
     std::unique_ptr<std::vector<std::unique_ptr<TCustomFillField>>> m_fillFields;
 };
 
