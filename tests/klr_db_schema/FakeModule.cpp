@@ -52,6 +52,22 @@ TFakeTable* TFakeSchema::MakeTable(const TCatalog::Table& t) {
         col->Loaded();
         table->AddColumn(col);
     }
+    for (const auto& c : t.typed) {
+        auto* col = new TFakeColumn;
+        col->SetName(c.name);
+        col->SetRelation(table);
+        col->Datatype = c.type;
+        col->NotNull = c.notNull;
+        col->Length = c.length;
+        col->Precision = c.precision;
+        col->Scale = c.scale;
+        col->Default = c.defaultValue;
+        col->ComputedBy = c.computedBy;
+        col->AutoInc = c.autoInc;
+        col->Loaded();
+        table->AddColumn(col);
+    }
+    if (!t.owner.isEmpty()) table->SetOwnerName(t.owner);
     table->Loaded();
     return table;
 }
@@ -183,6 +199,17 @@ void TFakeSchema::DoGetRoles() {
         List(lkRoles)->Add(role);
     }
     Fail("roles");
+}
+
+void TFakeSchema::DoGetSequences() {
+    for (const QString& name : Catalog.sequences) {
+        auto* seq = new TFakeSequence;
+        seq->SetName(name);
+        seq->SetSchema(this);
+        seq->Loaded();
+        List(lkSequences)->Add(seq);
+    }
+    Fail("sequences");
 }
 
 void TFakeSchema::DoLoadTable(const QString& name) {

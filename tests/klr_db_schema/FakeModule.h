@@ -1,5 +1,6 @@
 // A test-only object module over an in-memory catalog: tables (with system tables), views,
-// indices, the four kinds of constraints, triggers, stored procedures and roles. Its schema
+// indices, the four kinds of constraints, triggers, stored procedures, roles and sequences;
+// columns are INTEGER unless a table lists typed columns. Its schema
 // fills the generic schema's lists from the catalog, loads single objects from it and answers
 // the catalog's names, so the generic bookkeeping can be checked without a server.
 #pragma once
@@ -53,28 +54,28 @@ public:
     QString GetCreateSQL() override { return GetName() + QStringLiteral(" INTEGER"); }
     QString GetAlterSQL() override { return QString(); }
     QString GetDatatypeStringFull() override { return QStringLiteral("INTEGER"); }
-    TKLR_Datatype GetDatatype() override { return dtInt32; }
-    void SetDatatype(TKLR_Datatype) override {}
+    TKLR_Datatype GetDatatype() override { return Datatype; }
+    void SetDatatype(TKLR_Datatype v) override { Datatype = v; }
     QString GetSubtype() override { return QString(); }
     void SetSubtype(const QString&) override {}
-    bool GetNotNULL() override { return false; }
-    void SetNotNULL(bool) override {}
-    QString GetLength() override { return QString(); }
-    void SetLength(const QString&) override {}
-    QString GetScale() override { return QString(); }
-    void SetScale(const QString&) override {}
-    QString GetPrecision() override { return QString(); }
-    void SetPrecision(const QString&) override {}
-    QString GetDefault() override { return QString(); }
-    void SetDefault(const QString&) override {}
+    bool GetNotNULL() override { return NotNull; }
+    void SetNotNULL(bool v) override { NotNull = v; }
+    QString GetLength() override { return Length; }
+    void SetLength(const QString& v) override { Length = v; }
+    QString GetScale() override { return Scale; }
+    void SetScale(const QString& v) override { Scale = v; }
+    QString GetPrecision() override { return Precision; }
+    void SetPrecision(const QString& v) override { Precision = v; }
+    QString GetDefault() override { return Default; }
+    void SetDefault(const QString& v) override { Default = v; }
     QString GetDefaultValue() override { return QString(); }
     bool GetPrimaryKey() override { return false; }
     void SetPrimaryKey(bool) override {}
-    QString GetComputedBy() override { return QString(); }
-    void SetComputedBy(const QString&) override {}
-    bool GetIsComputed() override { return false; }
-    bool GetAutoInc() override { return false; }
-    void SetAutoInc(bool) override {}
+    QString GetComputedBy() override { return ComputedBy; }
+    void SetComputedBy(const QString& v) override { ComputedBy = v; }
+    bool GetIsComputed() override { return !ComputedBy.isEmpty(); }
+    bool GetAutoInc() override { return AutoInc; }
+    void SetAutoInc(bool v) override { AutoInc = v; }
     KStringList* GetEnumValues() override { return &m_enum; }
     void SetEnumValues(const KStringList& v) override { m_enum = v; }
     TIBSFieldSpecials GetFieldSpecials() override { return Specials; }
@@ -83,6 +84,11 @@ public:
     QString GetOriFieldName() override { return QString(); }
     void SetOriFieldName(const QString&) override {}
     TIBSFieldSpecials Specials;
+    // What a typed catalog column declares (an INTEGER that takes NULL by default)
+    TKLR_Datatype Datatype = dtInt32;
+    bool NotNull = false;
+    QString Length, Scale, Precision, Default, ComputedBy;
+    bool AutoInc = false;
 
 private:
     IKLR_Relation* m_relation = nullptr;
@@ -376,6 +382,23 @@ private:
     IInterfaceList m_members;
 };
 
+class TFakeSequence : public TFakeObject, public virtual IKLR_Sequence {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeSequence)
+    TKLR_ObjectType GetObjectType() override { return otSequence; }
+    int64_t GetCurrentValue() override { return m_current; }
+    void SetCurrentValue(int64_t v) override { m_current = v; }
+    int64_t GetInitialValue() override { return 0; }
+    void SetInitialValue(int64_t) override {}
+    int64_t GetIncrement() override { return 1; }
+    void SetIncrement(int64_t) override {}
+    int64_t GetMaxValue() override { return 0; }
+    void SetMaxValue(int64_t) override {}
+
+private:
+    int64_t m_current = 0;
+};
+
 class TFakeOptions : public TNonCountedObject, public virtual IKLR_SchemaOptions {
 public:
     IKLR_Schema* Schema = nullptr;
@@ -408,7 +431,16 @@ public:
 
 // The catalog the fake server holds
 struct TCatalog {
-    struct Table { QString name; bool system = false; QStringList columns; };
+    // A column with a type of its own (the plain `columns` are INTEGER columns that take NULL)
+    struct Column {
+        QString name;
+        TKLR_Datatype type = dtInt32;
+        bool notNull = false;
+        QString length, precision, scale, defaultValue, computedBy;
+        bool autoInc = false;
+    };
+    // `typed` columns follow the plain ones; `owner` is the table's owner name
+    struct Table { QString name; bool system = false; QStringList columns; std::vector<Column> typed = {}; QString owner = {}; };
     struct Index { QString name, table; };
     struct Constraint { QString name, table; TKLR_ConstraintType type; QString refTable; };
     struct Trigger { QString name, relation, source; };
@@ -420,6 +452,7 @@ struct TCatalog {
     std::vector<Trigger> triggers;
     std::vector<Procedure> procedures;
     std::vector<QString> roles;
+    std::vector<QString> sequences;
 };
 
 class TFakeSchema : public TKLR_Schema {
@@ -453,6 +486,7 @@ protected:
     void DoGetTriggers() override;
     void DoGetStoredProcedures() override;
     void DoGetRoles() override;
+    void DoGetSequences() override;
     void DoLoadTable(const QString& name) override;
     void DoLoadStoredProcedure(const QString& name) override;
 

@@ -135,9 +135,14 @@ void KFB_Attachment::CreateDatabase(const QByteArray& sql, int dialect) {
 }
 
 void KFB_Attachment::Detach() {
-    m_lost = false;
+    const bool lost = m_lost.exchange(false);
     if (!m_db) return;
     ISC_STATUS_ARRAY st{};
+    if (lost) {
+        // A server that ended the attachment may leave its end open and never answer: the
+        // client side is closed first, so the detach below cannot wait for it
+        fb_cancel_operation(st, &m_db, fb_cancel_abort);
+    }
     if (isc_detach_database(st, &m_db)) {
         // Open transactions or a dead server: the handle is released either way
         ISC_STATUS_ARRAY st2{};
@@ -275,6 +280,11 @@ void KFB_Transaction::Start(KFB_Attachment& att, const KFB_ParamBlock& tpb) {
 
 void KFB_Transaction::Commit() {
     if (!m_tr) return;
+    if (m_att && m_att->Lost()) {
+        // nothing reaches the server any more (a request sent may never be answered)
+        m_tr = 0;
+        throw EFB_Error(QStringLiteral("The connection to the database is lost: the transaction was not committed"));
+    }
     ISC_STATUS_ARRAY st{};
     if (isc_commit_transaction(st, &m_tr)) Fail(st);
     m_tr = 0;
@@ -282,6 +292,11 @@ void KFB_Transaction::Commit() {
 
 void KFB_Transaction::Rollback() {
     if (!m_tr) return;
+    // A lost connection has ended the transaction on the server already
+    if (m_att && m_att->Lost()) {
+        m_tr = 0;
+        return;
+    }
     ISC_STATUS_ARRAY st{};
     if (isc_rollback_transaction(st, &m_tr)) {
         // A dead connection ends the transaction anyway

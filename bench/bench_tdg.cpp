@@ -1,0 +1,220 @@
+// The test data generator's fill run against a bare prepared-insert loop on the Firebird test
+// server: 1,000,000 rows of a table of six common types (integer sequence, masked text, real in
+// a range, date-time in a range, boolean, random string) at 10,000 rows per transaction, once
+// through TFillProjects.startInsert with its fill fields, once through one prepared statement
+// of the same connection fed with values generated beforehand. Both tables are made alike and
+// the rows per second of both and their ratio are printed. The schema the engine reads is the
+// fake object module's (the InterBase object module has no tables yet), kept in step with the
+// DDL here.
+//
+//   bench_tdg [env-file] [rows]
+// The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
+// build/test-servers.env). The benchmark database is made in KLR_TEST_FB_DBDIR and dropped.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QString>
+
+#include "BenchEnv.h"
+#include "FakeModule.h"
+#include "UTFillProjects.h"
+#include "uFB_Library.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_Connection.h"
+#include "uKLR_Statement.h"
+#include "uTFillStructureEngineZNR.h"
+
+namespace {
+
+using klrbench::Env;
+using klrbench::Now;
+
+QString g_file;
+
+QString Server() { return Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT"); }
+
+void Exec(TKLR_Connection* c, const QString& sql) {
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, false));
+    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
+    st->SetTransaction(t.get());
+    t->StartTransaction();
+    st->GetSQL().SetText(sql);
+    st->Execute();
+    t->Commit();
+}
+
+int Count(TKLR_Connection* c, const QString& table) {
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, false));
+    std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c));
+    q->SetTransaction(t.get());
+    q->GetSQL().SetText(QStringLiteral("select count(*) from %1").arg(table));
+    q->Open();
+    const int n = q->GetFieldAsInteger(0);
+    q->Close();
+    t->Commit();
+    return n;
+}
+
+const char* kColumns = "(ID integer not null primary key, NAME varchar(40), AMOUNT double precision, CREATED timestamp, "
+                       "FLAG boolean, CODE char(8))";
+
+fake::TCatalog::Column Col(const char* name, TKLR_Datatype type, const char* length = "") {
+    fake::TCatalog::Column c;
+    c.name = QLatin1String(name);
+    c.type = type;
+    c.length = QLatin1String(length);
+    c.notNull = QLatin1String(name) == QLatin1String("ID");
+    return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QString envFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KLR_TEST_ENV_FILE");
+    if (envFile.isEmpty()) envFile = QStringLiteral("build/test-servers.env");
+    klrbench::ReadEnvFile(envFile);
+    const int rows = argc > 2 ? std::atoi(argv[2]) : 1000000;
+    const int perTransaction = 10000;
+    if (Env("KLR_TEST_FB_PORT").isEmpty()) {
+        std::fprintf(stderr, "bench_tdg: no Firebird test server (env file %s)\n", qPrintable(envFile));
+        return 1;
+    }
+    std::printf("bench_tdg (%s build): %d rows, %d per transaction\n", KLR_BENCH_BUILD_TYPE, rows, perTransaction);
+    ConnectivityFactory()->RegisterInProcess(FB_EntryPoints(ctInterBase));
+    g_file = QDir(Env("KLR_TEST_FB_DBDIR")).filePath(QStringLiteral("bench_tdg_%1.fdb").arg(getpid()));
+    QFile::remove(g_file);
+    std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctInterBase));
+    c->SetServerName(Server());
+    c->SetProtocol(QStringLiteral("2"));
+    c->SetUserName(Env("KLR_TEST_FB_USER"));
+    c->SetPassword(Env("KLR_TEST_FB_PASSWORD"));
+    c->SetDatabaseName(g_file);
+    int rc = 0;
+    try {
+        KStringList params;
+        params.Add(QStringLiteral("create database '%1:%2' user '%3' password '%4' page_size 16384 default character set UTF8")
+                       .arg(Server(), g_file, Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD")));
+        c->SetParams(params);
+        c->CreateDatabase();
+        c->SetParams(KStringList());
+        c->Connect();
+        Exec(c.get(), QStringLiteral("create table T_FILL %1").arg(QLatin1String(kColumns)));
+        Exec(c.get(), QStringLiteral("create table T_BARE %1").arg(QLatin1String(kColumns)));
+
+        // 1. the fill run
+        auto* schema = new fake::TFakeSchema;
+        schema->Catalog.tables = {{"T_FILL", false, {},
+                                   {Col("ID", dtInt32), Col("NAME", dtVarChar, "40"), Col("AMOUNT", dtDouble), Col("CREATED", dtDateTime),
+                                    Col("FLAG", dtBoolean), Col("CODE", dtChar, "8")}}};
+        double fillSeconds = 0;
+        {
+            TFillStructureEngineZNR engine(c.get(), nullptr, schema);
+            engine.UseConnection(c.get());
+            TFillProjects projects;
+            projects.Random.Seed(1);
+            projects.SetStructureEngine(&engine);
+            projects.CreateStructure();
+            TFillProject* p = projects.getFillProject(0);
+            p->doFill = true;
+            p->Rows = rows;
+            p->RowsPerTransaction = perTransaction;
+            for (const auto& f : p->FillFields()) {
+                if (auto* i = dynamic_cast<TIntegerFillField*>(f.get())) {
+                    i->FillType = 21;
+                    i->RangeFrom = 1;
+                    i->StaticValue = 1;
+                } else if (auto* t = dynamic_cast<TTextFillField*>(f.get())) {
+                    if (t->ColumnName == QLatin1String("NAME")) {
+                        t->FillType = 20;
+                        t->Mask = QStringLiteral("[name ]#S:7;[ ]AAA");
+                    } else {
+                        t->FillType = 18;
+                        t->MinLength = t->MaxLength = 8;
+                    }
+                } else if (auto* d = dynamic_cast<TFloatFillField*>(f.get())) {
+                    d->FillType = 2;
+                    d->RangeFrom = 0;
+                    d->RangeTo = 100000;
+                } else if (auto* dt = dynamic_cast<TDateFillField*>(f.get())) {
+                    dt->FillType = 2;
+                    dt->DateFrom = 43831;  // 2020-01-01
+                    dt->DateTo = 45657;
+                    dt->TimeFrom = 0;
+                    dt->TimeTo = 0.999;
+                } else if (auto* b = dynamic_cast<TBoolBitFillField*>(f.get())) {
+                    b->FillType = 2;
+                }
+            }
+            const double t0 = Now();
+            projects.startInsert();
+            fillSeconds = Now() - t0;
+            if (p->Statistics->Errors != 0) {
+                std::fprintf(stderr, "bench_tdg: %d rows failed:\n%s\n", p->Statistics->Errors, qPrintable(p->Statistics->ErrorLog.Text()));
+                rc = 1;
+            }
+        }
+        FreeObject(schema);
+
+        // 2. the bare loop: the same values generated beforehand, one prepared INSERT
+        TFillRandom r(1);
+        const QString chars = KFillRandomChars();
+        struct Row { QString name; double amount; QDateTime created; bool flag; QString code; };
+        std::vector<Row> values(static_cast<size_t>(rows));
+        for (int i = 0; i < rows; ++i) {
+            Row& v = values[size_t(i)];
+            v.name = QStringLiteral("name %1 %2%3%4").arg(i + 1, 7, 10, QLatin1Char('0')).arg(QChar(u'A' + r.R(26))).arg(QChar(u'A' + r.R(26))).arg(QChar(u'A' + r.R(26)));
+            v.amount = r.R() * 100000;
+            v.created = KDaysToDateTime(43831 + r.R() * 1827 + r.R() * 0.999);
+            v.flag = r.R(2) == 1;
+            for (int k = 0; k < 8; ++k) v.code += chars[r.R(chars.size())];
+        }
+        const double b0 = Now();
+        {
+            std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c.get(), false));
+            std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c.get()));
+            st->SetTransaction(t.get());
+            t->StartTransaction();
+            st->GetSQL().SetText(QStringLiteral("insert into T_BARE (ID, NAME, AMOUNT, CREATED, FLAG, CODE) values (:P0, :P1, :P2, :P3, :P4, :P5)"));
+            st->Prepare();
+            for (int i = 0; i < rows; ++i) {
+                const Row& v = values[size_t(i)];
+                st->SetParamAsVariant(0, i + 1);
+                st->SetParamAsVariant(1, v.name);
+                st->SetParamAsVariant(2, v.amount);
+                st->SetParamAsVariant(3, v.created);
+                st->SetParamAsVariant(4, v.flag);
+                st->SetParamAsVariant(5, v.code);
+                st->Execute();
+                if ((i + 1) % perTransaction == 0) {
+                    t->Commit();
+                    t->StartTransaction();
+                }
+            }
+            if (t->GetInTransaction()) t->Commit();
+        }
+        const double bareSeconds = Now() - b0;
+        const int filled = Count(c.get(), "T_FILL"), bare = Count(c.get(), "T_BARE");
+        if (filled != rows || bare != rows) {
+            std::fprintf(stderr, "bench_tdg: rows written: fill run %d, bare loop %d\n", filled, bare);
+            rc = 1;
+        }
+        const double fillRate = rows / fillSeconds, bareRate = rows / bareSeconds;
+        std::printf("  fill run:  %.2f s, %.0f rows/s\n", fillSeconds, fillRate);
+        std::printf("  bare loop: %.2f s, %.0f rows/s (values generated beforehand)\n", bareSeconds, bareRate);
+        std::printf("  fill run / bare loop: %.2f of the rate (%.2fx the time)\n", fillRate / bareRate, fillSeconds / bareSeconds);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_tdg: %s\n", qPrintable(KFillExceptionMessage(e)));
+        rc = 1;
+    }
+    try {
+        if (c->GetConnected()) c->DropDatabase();
+    } catch (...) {
+    }
+    return rc;
+}
