@@ -1,0 +1,257 @@
+// Tables and generators of the InterBase module without a server: the CREATE and ALTER texts
+// and their order, the primary key's life, the attribute rules and the generator's statements.
+#include <gtest/gtest.h>
+
+#include "IBRelationsSupport.h"
+#include "IBTestSupport.h"
+#include "uIBSGenerator.h"
+#include "uIBSTable.h"
+#include "uKLR_DBExceptions.h"
+
+using namespace ibtypes;
+using ibrel::Raised;
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+// A new column of a table (not yet loaded into it)
+TIBSField* NewColumn(const QString& name, TKLR_Datatype type, bool primaryKey = false, bool notNull = false) {
+    auto* f = new TIBSField;
+    f->New();
+    f->SetName(name);
+    f->SetDatatype(type);
+    if (notNull || primaryKey) f->SetNotNULL(true);
+    if (primaryKey) f->SetPrimaryKey(true);
+    return f;
+}
+
+// A new table T with the columns given, loaded
+std::unique_ptr<TIBSTable> NewTable(IKLR_Schema* schema, const QString& name, std::initializer_list<TIBSField*> columns) {
+    auto t = std::make_unique<TIBSTable>();
+    t->SetSchema(schema);
+    t->New();
+    t->SetName(name);
+    for (TIBSField* c : columns) {
+        c->SetPosition(t->GetColumns()->Count());
+        c->SetRelation(t.get());
+        t->AddColumn(c);
+    }
+    return t;
+}
+
+// A table T that exists, with existing columns of the names given (made new and loaded, as
+// after its creation)
+std::unique_ptr<TIBSTable> ExistingTable(IKLR_Schema* schema, const QStringList& names) {
+    auto t = std::make_unique<TIBSTable>();
+    t->SetSchema(schema);
+    t->New();
+    t->SetName(QStringLiteral("T"));
+    for (const QString& n : names) {
+        auto* f = new TIBSField;
+        f->Loading();
+        f->SetName(n);
+        f->SetDatatype(dtInt32);
+        f->SetPosition(t->GetColumns()->Count());
+        f->Loaded();
+        t->AddColumn(f);
+    }
+    t->Loaded();
+    return t;
+}
+
+QStringList Lines(const QString& text) { return text.split(CRLF); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CREATE TABLE
+
+TEST(IBSTableCreate, LinesWithAndWithoutThePrimaryKeyClause) {
+    auto s = Schema();
+    auto t = NewTable(s.get(), QStringLiteral("T"), {NewColumn(QStringLiteral("A"), dtInt32, true), NewColumn(QStringLiteral("B"), dtInt32)});
+    const QString a = Supports<IKLR_Column>(t->GetColumns()->Get(0))->GetCreateSQL();
+    const QString b = Supports<IKLR_Column>(t->GetColumns()->Get(1))->GetCreateSQL();
+    TDDLList* list = t->ExtractDDL({});
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Get(0)->Title, QStringLiteral("Create Table"));
+    EXPECT_EQ(Lines(list->Get(0)->SQL), (QStringList{"CREATE TABLE T ", "(", "  " + a + ",", "  " + b + ",", " PRIMARY KEY (A)", ")", "", ""}));
+    list = t->ExtractDDL({meoScript});
+    EXPECT_EQ(Lines(list->Get(0)->SQL), (QStringList{"CREATE TABLE T ", "(", "  " + a + ",", "  " + b, ")", ";", ""}));
+    list = t->ExtractDDL({meoScript, meoPrimaryKeyConstraint});
+    EXPECT_EQ(Lines(list->Get(0)->SQL)[4], QStringLiteral(" PRIMARY KEY (A)"));
+    EXPECT_TRUE(t->GetCreateSQL().startsWith(QStringLiteral("CREATE TABLE T "))) << t->GetCreateSQL().toStdString();
+}
+
+TEST(IBSTableCreate, TemporaryAndExternalTables) {
+    auto s = Schema();
+    auto t = NewTable(s.get(), QStringLiteral("T"), {NewColumn(QStringLiteral("A"), dtInt32)});
+    t->SetTableType(tabGlobalTemporary);
+    t->SetTempOnCommitBehaviour(tcbPreserveRows);
+    QStringList lines = Lines(t->ExtractDDL({})->Get(0)->SQL);
+    EXPECT_EQ(lines.first(), QStringLiteral("CREATE GLOBAL TEMPORARY TABLE T "));
+    EXPECT_EQ(lines.mid(lines.size() - 4), (QStringList{")", "ON COMMIT PRESERVE ROWS", "", ""}));
+    t->SetTempOnCommitBehaviour(tcbDeleteRows);
+    EXPECT_TRUE(t->ExtractDDL({})->Get(0)->SQL.contains(QStringLiteral(")\r\nON COMMIT DELETE ROWS\r\n")));
+
+    // An external file wins over the stored type; a quote in its name is doubled
+    auto x = NewTable(s.get(), QStringLiteral("X"), {NewColumn(QStringLiteral("A"), dtInt32)});
+    x->SetExternalFile(QStringLiteral("/data/o'brien.dat"));
+    EXPECT_EQ(x->GetTableType(), tabExternal);
+    lines = Lines(x->ExtractDDL({})->Get(0)->SQL);
+    EXPECT_EQ(lines.mid(0, 3), (QStringList{"CREATE TABLE X ", "EXTERNAL FILE '/data/o''brien.dat'", "("}));
+}
+
+TEST(IBSTableCreate, AttributesThatCannotChange) {
+    auto old = Schema(v71, d3, ods10);
+    auto t = NewTable(old.get(), QStringLiteral("T"), {});
+    EXPECT_EQ(Raised([&] { t->SetTableType(tabGlobalTemporary); }),
+              QStringLiteral("Cannot modify attribute \"Temporary\" on non-loading, non-new object \"T\"."));
+    auto s = Schema();
+    auto e = ExistingTable(s.get(), {QStringLiteral("A")});
+    EXPECT_EQ(Raised([&] { e->SetExternalFile(QStringLiteral("f.dat")); }),
+              QStringLiteral("Cannot modify attribute \"External File\" on non-loading, non-new object \"T\"."));
+    EXPECT_EQ(e->GetExternalFile(), QString());
+    EXPECT_EQ(e->GetDropSQL(), QStringLiteral("DROP TABLE T"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// ALTER TABLE
+
+TEST(IBSTableAlter, DropsThenAddsWithTheirCommas) {
+    auto s = Schema();
+    auto t = ExistingTable(s.get(), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    t->RemoveColumn(Supports<IKLR_Column>(t->GetColumns()->Get(0)));
+    t->RemoveColumn(Supports<IKLR_Column>(t->GetColumns()->Get(0)));
+    TIBSField* d = NewColumn(QStringLiteral("D"), dtInt32);
+    t->AddColumn(d);
+    EXPECT_EQ(Lines(t->GetAlterTableSQL(true)),
+              (QStringList{"ALTER TABLE T ", "  DROP A,", "  DROP B ", ",", "  ADD  " + d->GetCreateSQL() + " ", ";"}));
+    TDDLList* list = t->ExtractDDL({meoModified});
+    EXPECT_EQ(Titles(list), QStringList{"Alter Table"});
+}
+
+TEST(IBSTableAlter, NothingChangedGivesNothing) {
+    auto s = Schema();
+    auto t = ExistingTable(s.get(), {QStringLiteral("A")});
+    EXPECT_EQ(t->GetAlterTableSQL(false), QString());
+    EXPECT_EQ(t->ExtractDDL({meoModified})->Count(), 0);
+}
+
+TEST(IBSTableAlter, NewNotNullColumnWithAFillValueByServer) {
+    for (bool firebird : {false, true}) {
+        auto s = Schema(v75, d3, ods112, firebird);
+        auto t = ExistingTable(s.get(), {QStringLiteral("A")});
+        TIBSField* n = NewColumn(QStringLiteral("N"), dtInt32, false, true);
+        n->SetNotNullValue(QStringLiteral("7"));
+        n->SetRelation(t.get());
+        t->AddColumn(n);
+        TDDLList* list = t->ExtractDDL({meoModified});
+        const QStringList statements = Statements(list);
+        if (firebird) {
+            EXPECT_EQ(Titles(list), (QStringList{"Alter Table", "Set NULL values to given value.", "Modify NOT NULL for field 'N'"}));
+            EXPECT_FALSE(statements[0].contains(QStringLiteral("NOT NULL"))) << statements[0].toStdString();
+            EXPECT_EQ(statements[2], QStringLiteral("ALTER TABLE T ALTER N SET NOT NULL"));
+        } else {
+            EXPECT_EQ(Titles(list), (QStringList{"Alter Table", "Set NULL values to given value."}));
+            EXPECT_TRUE(statements[0].contains(QStringLiteral("NOT NULL"))) << statements[0].toStdString();
+        }
+        EXPECT_EQ(statements[1], QStringLiteral("UPDATE T SET N = '7' WHERE N IS NULL"));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Primary key, validation
+
+TEST(IBSTablePrimaryKey, MadeAtTheFirstLoadedAndClearedWhenDropped) {
+    auto s = Schema();
+    auto t = NewTable(s.get(), QStringLiteral("T"), {NewColumn(QStringLiteral("A"), dtInt32, true), NewColumn(QStringLiteral("B"), dtInt32)});
+    t->SetPrimaryKeyName(QStringLiteral("PK_T"));
+    EXPECT_EQ(t->GetPrimaryKey(), nullptr);
+    t->Loaded();
+    IKLR_PrimaryKeyConstraint* key = t->GetPrimaryKey();
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GetName(), QStringLiteral("PK_T"));
+    EXPECT_EQ(key->GetColumnNames()->Lines(), QStringList{"A"});
+    EXPECT_EQ(t->GetConstraints()->Count(), 1);
+    EXPECT_TRUE(s->GetPrimaryKeyConstraints()->ByName(QStringLiteral("PK_T"), QString(), false) != nullptr);
+    // A dropped key is let go and clears the key flags (the name is cleared too, as the schema
+    // still lists the key here and the table would find it again by name)
+    key->ObjectDropped();
+    t->SetPrimaryKeyName(QString());
+    EXPECT_EQ(t->GetPrimaryKey(), nullptr);
+    EXPECT_FALSE(Supports<IKLR_Column>(t->GetColumns()->Get(0))->GetPrimaryKey());
+}
+
+TEST(IBSTableValidation, NoFieldsAndNoPrimaryKey) {
+    auto s = Schema();
+    auto t = NewTable(s.get(), QStringLiteral("T"), {});
+    const QStringList m = ibtest::MessageLines(t->SaveMessages());
+    EXPECT_TRUE(m.contains(QStringLiteral("E|Table has no fields."))) << m.join('\n').toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("W|Table has no primary key."))) << m.join('\n').toStdString();
+}
+
+TEST(IBSTableNames, TemplateNamesLoseTheirDelimiting) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"PK_T", "PK_T"}, {"\"PK_Orders\"", "PK_Orders"}, {"\"A\"\"B\"", "A\"B"}, {"\"", "\""}, {"", ""}};
+    for (const auto& [in, out] : cases) EXPECT_EQ(IBSUndelimitedName(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Generators
+
+TEST(IBSGenerator, StatementsByValueAndOptions) {
+    auto s = Schema(v71);
+    auto loaded = ibtest::Loaded<TIBSGenerator>(s.get(), QStringLiteral("G"));
+    // Never read: CREATE only, even with meoSetGenerator; with meoModified nothing
+    EXPECT_EQ(Statements(loaded->ExtractDDL({meoSetGenerator})), QStringList{"CREATE GENERATOR G"});
+    EXPECT_EQ(loaded->ExtractDDL({meoModified})->Count(), 0);
+    loaded->SetCurrentValue(5);
+    EXPECT_EQ(Statements(loaded->ExtractDDL({meoModified, meoScript})), QStringList{"SET GENERATOR G TO 5;"});
+    EXPECT_EQ(Titles(loaded->ExtractDDL({meoModified})), QStringList{"Set Generator"});
+    EXPECT_EQ(Statements(loaded->ExtractDDL({meoNoCreateGenerator, meoSetGenerator})), QStringList{"SET GENERATOR G TO 5"});
+
+    TIBSGenerator fresh;
+    fresh.SetSchema(s.get());
+    fresh.New();
+    fresh.SetName(QStringLiteral("G"));
+    EXPECT_EQ(fresh.GetCurrentValue(), 0);
+    EXPECT_EQ(Statements(fresh.ExtractDDL({})), QStringList{"CREATE GENERATOR G"});
+    fresh.SetCurrentValue(10);
+    EXPECT_EQ(Statements(fresh.ExtractDDL({meoScript})), (QStringList{"CREATE GENERATOR G;", "SET GENERATOR G TO 10;"}));
+    EXPECT_EQ(fresh.GetInitialValue(), -1);
+    EXPECT_EQ(fresh.GetIncrement(), -1);
+    EXPECT_EQ(fresh.GetMaxValue(), -1);
+}
+
+TEST(IBSGenerator, DropByServerVersion) {
+    struct Case {
+        TVersion version;
+        bool firebird;
+        const char* drop;
+    } cases[] = {
+        {v7, false, "DELETE FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'O''G'"},
+        {v71, false, "DROP GENERATOR \"O'G\""},
+        {v7, true, "DROP GENERATOR \"O'G\""},
+    };
+    for (const Case& c : cases) {
+        auto s = Schema(c.version, d3, ods112, c.firebird);
+        auto g = ibtest::Loaded<TIBSGenerator>(s.get(), QStringLiteral("O'G"));
+        EXPECT_EQ(g->GetDropSQL(), QString::fromUtf8(c.drop)) << int(c.version);
+    }
+}
+
+TEST(IBSGenerator, CopiesCarryAReadValueOnly) {
+    auto s = Schema();
+    auto g = ibtest::Loaded<TIBSGenerator>(s.get(), QStringLiteral("G"));
+    std::unique_ptr<TIBSGenerator> unread(dynamic_cast<TIBSGenerator*>(g->Copy()->GetImplementor()));
+    EXPECT_FALSE(unread->GetValueRead());
+    g->SetCurrentValue(42);
+    std::unique_ptr<TIBSGenerator> copy(dynamic_cast<TIBSGenerator*>(g->Copy()->GetImplementor()));
+    EXPECT_EQ(copy->GetCurrentValue(), 42);
+    copy->SetCurrentValue(43);
+    g->ModifyFromChangedCopy(copy.get());
+    EXPECT_EQ(g->GetCurrentValue(), 43);
+    g->ModifyFromChangedCopy(unread.get());
+    EXPECT_EQ(g->GetCurrentValue(), 43);
+}
