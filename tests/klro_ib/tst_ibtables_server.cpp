@@ -1,0 +1,153 @@
+// Tables and generators on the Firebird 3 test server over TCP: the generated statements run one
+// item at a time, and the catalogue and the rows show what they did.
+#include <gtest/gtest.h>
+
+#include "IBServerSupport.h"
+#include "IBTestSupport.h"
+#include "uIBSGenerator.h"
+#include "uIBSTable.h"
+
+KLR_FB_TEST_PROGRAM();
+
+namespace {
+
+class IBTablesServer : public ibserver::ServerDatabase {
+protected:
+    // A new column of `table`
+    TIBSField* NewColumn(TIBSTable* table, const QString& name, TKLR_Datatype type, const QString& length = QString()) {
+        auto* f = new TIBSField;
+        f->New();
+        f->SetRelation(table);
+        f->SetName(name);
+        f->SetDatatype(type);
+        if (!length.isEmpty()) f->SetLength(length);
+        f->SetPosition(table->GetColumns()->Count());
+        table->AddColumn(f);
+        return f;
+    }
+    std::unique_ptr<TIBSTable> NewTable(const QString& name) {
+        auto t = std::make_unique<TIBSTable>();
+        t->SetSchema(schema.get());
+        t->New();
+        t->SetName(name);
+        return t;
+    }
+    QStringList Definitions(TIBSTable* table) {
+        QStringList out;
+        for (int i = 0; i < table->GetColumns()->Count(); ++i) out << Supports<IKLR_Column>(table->GetColumns()->Get(i))->GetCreateSQL();
+        return out;
+    }
+};
+
+TEST_F(IBTablesServer, TablesBuiltAsTheEditorDoesAreCreatedAndReadBackTheSame) {
+    ASSERT_TRUE(schema->ServerIsFirebird);
+    for (const QString& name : {QStringLiteral("ORDERS"), QString::fromUtf8("Bestellung \"Ä\" ß")}) {
+        SCOPED_TRACE(name.toStdString());
+        auto t = NewTable(name);
+        TIBSField* a = NewColumn(t.get(), QStringLiteral("A"), dtInt32);
+        TIBSField* b = NewColumn(t.get(), QString::fromUtf8("Größe"), dtVarChar, QStringLiteral("20"));
+        TIBSField* arr = NewColumn(t.get(), QStringLiteral("ARR"), dtInt32);
+        TIBSField* note = NewColumn(t.get(), QStringLiteral("NOTE"), dtVarChar, QStringLiteral("10"));
+        TIBSField* total = NewColumn(t.get(), QStringLiteral("TOTAL"), dtUnknown);
+        for (TIBSField* k : {a, b}) {
+            k->SetNotNULL(true);
+            k->SetPrimaryKey(true);
+        }
+        arr->AddArrayDimension(1, 5);
+        note->SetDefault(QStringLiteral("'It''s'"));
+        // The catalogue names the database's default collation of character columns
+        b->SetCollation(QStringLiteral("UTF8"));
+        note->SetCollation(QStringLiteral("UTF8"));
+        total->SetComputedBy(QStringLiteral("A + 1"));
+        t->SetPrimaryKeyName(name == QLatin1String("ORDERS") ? QStringLiteral("PK_ORDERS") : QString::fromUtf8("Pk \"Ä\""));
+        // Warnings only (a name with special characters is allowed)
+        const QStringList messages = ibtest::MessageLines(t->SaveMessages());
+        for (const QString& m : messages) EXPECT_TRUE(m.startsWith(QLatin1String("W|"))) << m.toStdString();
+        const QStringList built = Definitions(t.get());
+        RunAll(t->ExtractDDL({}));
+        t->Loaded();
+        EXPECT_EQ(Rows(QStringLiteral("select s.rdb$field_name from rdb$relation_constraints c join rdb$index_segments s on "
+                                      "s.rdb$index_name = c.rdb$index_name where c.rdb$relation_name = %1 and "
+                                      "c.rdb$constraint_type = 'PRIMARY KEY' order by s.rdb$field_position")
+                           .arg(Literal(name))),
+                  (QStringList{"A", QString::fromUtf8("Größe")}));
+        auto read = ibtest::Loaded<TIBSTable>(schema.get(), name);
+        // The computed column reads back with the type the server gave it and the same source
+        const QStringList again = Definitions(read.get());
+        ASSERT_EQ(again.size(), built.size());
+        EXPECT_EQ(again.mid(0, 4).join(QLatin1Char('\n')).toStdString(), built.mid(0, 4).join(QLatin1Char('\n')).toStdString());
+        EXPECT_TRUE(Supports<IKLR_Column>(read->GetColumns()->Get(4))->GetComputedBy().contains(QStringLiteral("A + 1")));
+        Run(QStringLiteral("insert into %1 (A, %2) values (1, 'x')").arg(t->GetDelimitedName(), b->GetDelimitedName()));
+        EXPECT_EQ(Value(QStringLiteral("select NOTE || '|' || TOTAL from %1").arg(t->GetDelimitedName())), QStringLiteral("It's|2"));
+    }
+
+    // A global temporary table keeps its rows to the end of the connection
+    auto g = NewTable(QStringLiteral("TMP"));
+    NewColumn(g.get(), QStringLiteral("A"), dtInt32);
+    g->SetTableType(tabGlobalTemporary);
+    g->SetTempOnCommitBehaviour(tcbPreserveRows);
+    RunAll(g->ExtractDDL({}));
+    EXPECT_EQ(Value(QStringLiteral("select rdb$relation_type from rdb$relations where rdb$relation_name = 'TMP'")), QStringLiteral("4"));
+}
+
+TEST_F(IBTablesServer, AnAlteredTableKeepsItsRowsAndARefusedColumnIsNotAdded) {
+    Run(QStringLiteral("create table T1 (ID integer not null, A integer)"));
+    Run(QStringLiteral("insert into T1 (ID, A) values (1, NULL)"));
+    Run(QStringLiteral("insert into T1 (ID, A) values (2, 5)"));
+    auto t = ibtest::Loaded<TIBSTable>(schema.get(), QStringLiteral("T1"));
+    ASSERT_EQ(t->GetColumns()->Count(), 2);
+    std::unique_ptr<TIBSTable> copy(dynamic_cast<TIBSTable*>(t->Copy()->GetImplementor()));
+    auto* a = Supports<IKLR_IBColumn>(copy->GetColumns()->Get(1));
+    a->SetNotNULL(true);
+    a->SetNotNullValue(QStringLiteral("0"));
+    a->SetDefault(QStringLiteral("9"));
+    TIBSField* n = NewColumn(copy.get(), QStringLiteral("N1"), dtInt32);
+    n->SetNotNULL(true);
+    n->SetNotNullValue(QStringLiteral("3"));
+    TDDLList* list = copy->ExtractDDL({meoModified});
+    RunAll(list);
+    EXPECT_EQ(Rows(QStringLiteral("select ID || ':' || A || ':' || N1 from T1 order by ID")), (QStringList{"1:0:3", "2:5:3"}));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = 'T1' and rdb$null_flag = 1")),
+              QStringLiteral("3"));
+    t->ModifyFromChangedCopy(copy.get());
+    EXPECT_EQ(t->GetColumns()->Count(), 3);
+
+    // A NOT NULL column without a fill value on a table with rows is refused whole
+    std::unique_ptr<TIBSTable> again(dynamic_cast<TIBSTable*>(t->Copy()->GetImplementor()));
+    TIBSField* m = NewColumn(again.get(), QStringLiteral("N2"), dtInt32);
+    m->SetNotNULL(true);
+    TDDLList* refused = again->ExtractDDL({meoModified});
+    ASSERT_EQ(refused->Count(), 1);
+    EXPECT_FALSE(RunError(refused->Get(0)->SQL).isEmpty());
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = 'T1'")), QStringLiteral("3"));
+}
+
+TEST_F(IBTablesServer, GeneratorValuesAreReadSetAndDropped) {
+    auto g = std::make_unique<TIBSGenerator>();
+    g->SetSchema(schema.get());
+    g->New();
+    g->SetName(QStringLiteral("G \"1\""));
+    g->SetCurrentValue(41);
+    RunAll(g->ExtractDDL({}));
+
+    auto loaded = ibtest::Loaded<TIBSGenerator>(schema.get(), QStringLiteral("G \"1\""));
+    EXPECT_FALSE(loaded->GetValueRead());
+    EXPECT_EQ(loaded->GetCurrentValue(), 41);
+    loaded->SetCurrentValue(100);
+    RunAll(loaded->ExtractDDL({meoModified}));
+    EXPECT_EQ(Value(QStringLiteral("select gen_id(\"G \"\"1\"\"\", 0) from rdb$database")), QStringLiteral("100"));
+
+    // Dropped meanwhile: the server's error, the value still unread
+    auto stale = ibtest::Loaded<TIBSGenerator>(schema.get(), QStringLiteral("G \"1\""));
+    Run(loaded->GetDropSQL());
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = 'G \"1\"'")), QStringLiteral("0"));
+    try {
+        stale->GetCurrentValue();
+        ADD_FAILURE() << "no error for a dropped generator";
+    } catch (const Exception& e) {
+        EXPECT_FALSE(e.Message().isEmpty());
+    }
+    EXPECT_FALSE(stale->GetValueRead());
+}
+
+}  // namespace
