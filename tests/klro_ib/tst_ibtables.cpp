@@ -6,6 +6,7 @@
 #include "IBTestSupport.h"
 #include "uIBSGenerator.h"
 #include "uIBSTable.h"
+#include "uIBSView.h"
 #include "uKLR_DBExceptions.h"
 
 using namespace ibtypes;
@@ -254,4 +255,112 @@ TEST(IBSGenerator, CopiesCarryAReadValueOnly) {
     EXPECT_EQ(g->GetCurrentValue(), 43);
     g->ModifyFromChangedCopy(unread.get());
     EXPECT_EQ(g->GetCurrentValue(), 43);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views
+
+namespace {
+
+std::unique_ptr<TIBSView> NewView(IKLR_Schema* schema, const QString& name, const QString& source) {
+    auto v = std::make_unique<TIBSView>();
+    v->SetSchema(schema);
+    v->New();
+    v->SetName(name);
+    v->SetViewSource(KStringList(source.split(QLatin1Char('\n'))));
+    return v;
+}
+
+klrreplay::ResultSet ViewNames(const QStringList& names) {
+    klrreplay::ResultSet rs;
+    rs.Columns = {{QStringLiteral("RDB$VIEW_NAME"), ftString, 31, 0}};
+    for (const QString& n : names) rs.Rows.append(QVariantList{n + QStringLiteral("   ")});
+    return rs;
+}
+
+QString DependentViews(const QString& name) {
+    return QStringLiteral("select rv.rdb$view_name from rdb$view_relations rv where rdb$relation_name = '%1' group by rv.rdb$view_name ").arg(name);
+}
+
+}  // namespace
+
+TEST(IBSView, CreateTextSourceRulesAndSearch) {
+    auto s = Schema();
+    auto v = NewView(s.get(), QStringLiteral("V"), QStringLiteral("\nselect id\nfrom t"));
+    EXPECT_EQ(v->GetViewSource()->Lines(), (QStringList{"select id", "from t"}));
+    EXPECT_EQ(v->GetCreateViewSQL()->Lines(), (QStringList{"CREATE VIEW V", " AS ", v->GetViewSource()->Text()}));
+    EXPECT_EQ(v->GetDropSQL(), QStringLiteral("DROP VIEW V"));
+
+    TSearchResults* r = v->Search(QStringLiteral("FROM"), {});
+    ASSERT_EQ(r->Count(), 1);
+    EXPECT_EQ(r->Get(0)->Text, QStringLiteral("from t"));
+    EXPECT_EQ(v->Search(QStringLiteral("FROM"), {foCaseSensitive})->Count(), 0);
+
+    auto* grantee = Supports<IKLR_Grantee>(static_cast<IKLR_View*>(v.get()));
+    ASSERT_NE(grantee, nullptr);
+    EXPECT_EQ(grantee->GetGranteeType(), gtView);
+
+    // The same text but for blanks around it is no change (a saved view: it reads its columns
+    // again, so nothing that needs them follows)
+    v->Loaded();
+    ASSERT_FALSE(v->IsChanged());
+    v->SetViewSource(KStringList(QStringList{"  select id", "from t  "}));
+    EXPECT_FALSE(v->IsChanged());
+    EXPECT_EQ(v->GetViewSource()->Lines(), (QStringList{"select id", "from t"}));
+}
+
+TEST(IBSView, ColumnsInTheCreateTextAreDelimited) {
+    auto s = Schema();
+    auto v = NewView(s.get(), QStringLiteral("Order \"1\""), QStringLiteral("select a, b from t"));
+    for (const char* n : {"A", "Größe"}) {
+        auto* f = new TIBSField;
+        f->SetName(QString::fromUtf8(n));
+        f->Loaded();
+        v->AddColumn(f);
+    }
+    EXPECT_EQ(v->GetCreateViewSQL()->Lines(),
+              (QStringList{"CREATE VIEW \"Order \"\"1\"\"\"", "(", " A,", QString::fromUtf8(" \"Größe\" "), ") AS ", v->GetViewSource()->Text()}));
+}
+
+TEST(IBSView, FirebirdAltersAChangedViewInPlace) {
+    auto s = Schema(v75, d3, ods112, true);
+    auto v = NewView(s.get(), QStringLiteral("V"), QStringLiteral("select 1 as a from rdb$database"));
+    TDDLList* list = v->ExtractDDL({meoModified, meoScript});
+    EXPECT_EQ(Titles(list), QStringList{"Alter View \"V\""});
+    EXPECT_EQ(Statements(list), QStringList{"ALTER VIEW V\r\n AS \r\nselect 1 as a from rdb$database\r\n\r\n;"});
+}
+
+TEST(IBSView, InterBaseRecreatesAChangedViewAndUpdatesEachDependentViewOnce) {
+    ibtest::ReplayDatabase rdb(QStringLiteral("WI-V7.5.1.80"));
+    TIBSDatabase db;
+    db.SetConnection(rdb.connection.get());
+    rdb.replay->SetStrict(false);
+    klrreplay::ResultSet noGrants;
+    noGrants.Columns = {{"RDB$USER", ftString, 63, 0}, {"RDB$PRIVILEGE", ftString, 6, 0}, {"RDB$USER_TYPE", ftSmallint, 0, 0}};
+    rdb.replay->OnSql(QStringLiteral("select RDB$USER, RDB$PRIVILEGE, RDB$USER_TYPE from RDB$USER_PRIVILEGES "
+                                     "where RDB$RELATION_NAME = :klr_object order by RDB$USER descending"),
+                      noGrants);
+    // V1 and V3 on O'V, V2 on V1 and on V3: V2 is reached twice
+    rdb.replay->OnSql(DependentViews(QStringLiteral("O''V")), ViewNames({"V1", "V3"}));
+    rdb.replay->OnSql(DependentViews(QStringLiteral("V1")), ViewNames({"V2"}));
+    rdb.replay->OnSql(DependentViews(QStringLiteral("V3")), ViewNames({"V2"}));
+    rdb.replay->OnSql(DependentViews(QStringLiteral("V2")), ViewNames({}));
+    auto v = NewView(&db, QStringLiteral("O'V"), QStringLiteral("select 1 as a from rdb$database"));
+    TDDLList* list = v->ExtractDDL({meoModified, meoScript});
+    EXPECT_EQ(Titles(list), (QStringList{"Create temp view", "Re-rout dependencies", "Re-rout view-relations", "Drop view",
+                                         "Create View \"O'V\"", "Re-rout dependencies", "Re-rout view-relations", "Commit",
+                                         "Update keylength for VIEW", "Update keylength for VIEW", "Update keylength for VIEW",
+                                         "Drop temp view"}));
+    const QStringList sql = Statements(list);
+    EXPECT_TRUE(sql[0].startsWith(QStringLiteral("CREATE VIEW ") + db.GetObjectDelimitedName(kIBSTempViewName, false) + CRLF))
+        << sql[0].toStdString();
+    EXPECT_EQ(sql[1], QStringLiteral("UPDATE RDB$DEPENDENCIES SET RDB$DEPENDED_ON_NAME = 'KLR$$$TEMP_VIEW' WHERE RDB$DEPENDED_ON_NAME = 'O''V';"));
+    EXPECT_EQ(sql[6], QStringLiteral("UPDATE RDB$VIEW_RELATIONS SET RDB$RELATION_NAME = 'O''V' WHERE RDB$RELATION_NAME = 'KLR$$$TEMP_VIEW';"));
+    EXPECT_EQ(sql[7], QStringLiteral("COMMIT;"));
+    QStringList updated;
+    for (int i = 8; i <= 10; ++i) updated << sql[i].section(QLatin1Char('\''), -2, -2);
+    EXPECT_EQ(updated, (QStringList{"V1", "V3", "V2"}));
+    EXPECT_TRUE(sql[8].endsWith(QStringLiteral("WHERE rset.RDB$RELATION_NAME = 'V1' ;"))) << sql[8].toStdString();
+    EXPECT_EQ(v->GetName(), QStringLiteral("O'V"));
+    EXPECT_EQ(sql[11], QStringLiteral("DROP VIEW ") + db.GetObjectDelimitedName(kIBSTempViewName, false) + QLatin1Char(';'));
 }

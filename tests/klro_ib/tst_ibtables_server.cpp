@@ -6,6 +6,7 @@
 #include "IBTestSupport.h"
 #include "uIBSGenerator.h"
 #include "uIBSTable.h"
+#include "uIBSView.h"
 
 KLR_FB_TEST_PROGRAM();
 
@@ -148,6 +149,42 @@ TEST_F(IBTablesServer, GeneratorValuesAreReadSetAndDropped) {
         EXPECT_FALSE(e.Message().isEmpty());
     }
     EXPECT_FALSE(stale->GetValueRead());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IBTablesServer, AnAlteredViewKeepsItsGrantTriggerAndDependentViewAndARefusedOneStaysWhole) {
+    Run(QStringLiteral("create table T1 (ID integer, NAME varchar(10))"));
+    Run(QStringLiteral("insert into T1 values (1, 'x')"));
+    Run(QStringLiteral("create view V1 (ID, NAME) as select ID, NAME from T1"));
+    Run(QStringLiteral("create view V2 (ID) as select ID from V1"));
+    Run(QStringLiteral("grant select on V1 to user JOE"));
+    Run(QStringLiteral("create trigger V1_BI for V1 before insert as begin end"));
+    auto v = ibtest::Loaded<TIBSView>(schema.get(), QStringLiteral("V1"));
+    v->Loading();
+    v->SetViewSource(KStringList(QStringList{"select ID, NAME from T1 where ID > 0"}));
+    v->Loaded();
+    ASSERT_EQ(v->GetColumns()->Count(), 2);
+    std::unique_ptr<TIBSView> copy(dynamic_cast<TIBSView*>(v->Copy()->GetImplementor()));
+    copy->SetViewSource(KStringList(QStringList{"select ID, NAME || '!' from T1"}));
+    RunAll(copy->ExtractDDL({meoModified}));
+    EXPECT_EQ(Value(QStringLiteral("select NAME from V1")), QStringLiteral("x!"));
+    EXPECT_EQ(Value(QStringLiteral("select ID from V2")), QStringLiteral("1"));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from rdb$user_privileges where rdb$relation_name = 'V1' and rdb$user = 'JOE'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from rdb$triggers where rdb$relation_name = 'V1'")), QStringLiteral("1"));
+
+    // A column that V2 uses dropped: refused, V1 stays as it was
+    std::unique_ptr<TIBSView> narrow(dynamic_cast<TIBSView*>(v->Copy()->GetImplementor()));
+    narrow->RemoveColumn(Supports<IKLR_Column>(narrow->GetColumns()->Get(0)));
+    narrow->SetViewSource(KStringList(QStringList{"select NAME from T1"}));
+    TDDLList* refused = narrow->ExtractDDL({meoModified});
+    ASSERT_EQ(refused->Count(), 1);
+    EXPECT_FALSE(RunError(refused->Get(0)->SQL).isEmpty());
+    EXPECT_EQ(Value(QStringLiteral("select NAME from V1")), QStringLiteral("x!"));
+    EXPECT_EQ(Value(QStringLiteral("select ID from V2")), QStringLiteral("1"));
 }
 
 }  // namespace

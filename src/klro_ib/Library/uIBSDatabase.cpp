@@ -19,6 +19,7 @@
 #include "uIBSTable.h"
 #include "uIBSTrigger.h"
 #include "uIBSUniqueConstraint.h"
+#include "uIBSView.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ const std::vector<TSchemaObjectClass>& SchemaObjectClasses() {
         {otIndex, &Make<TIBSIndex, IKLR_SchemaObject>},
         {otTrigger, &Make<TIBSTrigger, IKLR_SchemaObject>},
         {otTable, &Make<TIBSTable, IKLR_SchemaObject>},
+        {otView, &Make<TIBSView, IKLR_SchemaObject>},
         {otSequence, &Make<TIBSGenerator, IKLR_SchemaObject>},
     };
     return classes;
