@@ -7,7 +7,11 @@
 #include "uIBSGenerator.h"
 #include "uIBSTable.h"
 #include "uIBSView.h"
+#include "KlrTestSupport.h"
+#include "tvSettings.h"
 #include "uKLR_DBExceptions.h"
+#include "uObjectTemplates.h"
+#include "uSettings.h"
 
 using namespace ibtypes;
 using ibrel::Raised;
@@ -363,4 +367,118 @@ TEST(IBSView, InterBaseRecreatesAChangedViewAndUpdatesEachDependentViewOnce) {
     EXPECT_TRUE(sql[8].endsWith(QStringLiteral("WHERE rset.RDB$RELATION_NAME = 'V1' ;"))) << sql[8].toStdString();
     EXPECT_EQ(v->GetName(), QStringLiteral("O'V"));
     EXPECT_EQ(sql[11], QStringLiteral("DROP VIEW ") + db.GetObjectDelimitedName(kIBSTempViewName, false) + QLatin1Char(';'));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Column specials
+
+namespace {
+
+// The name templates' settings and "AutomaticPKNaming" in a store of the test's own, the
+// statement terminator as the main window sets it
+class IBSTableSpecials : public ::testing::Test {
+protected:
+    IBSTableSpecials() : home(true) {
+        store.Declare(ObjectTemplateSettings(1000));
+        store.Declare({SettingKey("TableEditor", 0, 2000), SettingValue("AutomaticPKNaming", 2000, 2001, "1")});
+        SetSettings(&store);
+        cTerm = QStringLiteral("^^");
+        cSetTerm = QStringLiteral("SET TERM ^^ ;");
+        cResetTerm = QStringLiteral("SET TERM ; ^^");
+    }
+    ~IBSTableSpecials() override { SetSettings(nullptr); }
+
+    TIBSField* Special(TIBSTable* t, const QString& name, TIBSFieldSpecials specials) {
+        TIBSField* f = NewColumn(name, dtVarChar);
+        f->SetLength(QStringLiteral("20"));
+        f->SetFieldSpecials(specials);
+        f->SetRelation(t);
+        f->SetPosition(t->GetColumns()->Count());
+        t->AddColumn(f);
+        return f;
+    }
+
+    klrtest::TempDir home;
+    TtvSettings store;
+};
+
+}  // namespace
+
+TEST_F(IBSTableSpecials, ObjectsOfATableNamedOrdersAreNamedWithoutQuotes) {
+    auto s = Schema();
+    auto t = NewTable(s.get(), QStringLiteral("Orders"), {});
+    EXPECT_EQ(t->GetPrimaryKeyName(), QStringLiteral("PK_Orders"));
+    TIBSField* c = Special(t.get(), QStringLiteral("Name"), {fsAscIndex, fsDescIndex, fsUpperField, fsAutoInc});
+    std::unique_ptr<IKLR_Index> asc(t->GetSpecialsIndex(c, soAscending));
+    EXPECT_EQ(asc->GetName(), QStringLiteral("Orders_Name_A"));
+    std::unique_ptr<IKLR_Trigger> upper(t->GetSpecialsUpperTrigger(c, QStringLiteral("1")));
+    EXPECT_EQ(upper->GetName(), QStringLiteral("Orders_Name1"));
+    EXPECT_EQ(upper->GetSource().toStdString(), std::string("begin \r\n  new.\"Name\" = UPPER(new.\"Name\");\r\nend\r\n"));
+    std::unique_ptr<IKLR_Sequence> gen(t->GetSpecialsAutoIncGenerator());
+    EXPECT_EQ(gen->GetName(), QStringLiteral("Orders_GEN"));
+    std::unique_ptr<IKLR_Trigger> autoinc(t->GetSpecialsAutoIncTrigger(c, gen.get()));
+    EXPECT_EQ(autoinc->GetName(), QStringLiteral("Orders_ID"));
+    EXPECT_TRUE(autoinc->GetSource().contains(QStringLiteral("\"Orders_GEN\""))) << autoinc->GetSource().toStdString();
+}
+
+TEST_F(IBSTableSpecials, StatementsInOrderAndInScriptForm) {
+    auto s = Schema();
+    auto t = NewTable(s.get(), QStringLiteral("T"), {});
+    Special(t.get(), QStringLiteral("N"), {fsAutoInc, fsAscIndex, fsDescIndex, fsUpperField});
+    TDDLList* list = t->ExtractDDL({meoScript});
+    EXPECT_EQ(Titles(list), (QStringList{"Create Table", "Create Index", "Create Index", "Create Trigger", "Create Trigger",
+                                         "Create AutoInc Generator", "Create AutoInc Trigger"}));
+    const QStringList sql = Statements(list);
+    EXPECT_TRUE(sql[1].contains(QStringLiteral("T_N_A"))) << sql[1].toStdString();
+    EXPECT_TRUE(sql[2].contains(QStringLiteral("DESC"))) << sql[2].toStdString();
+    EXPECT_TRUE(sql[1].endsWith(QLatin1Char(';')));
+    for (int i : {3, 4, 6}) {
+        EXPECT_TRUE(sql[i].startsWith(QStringLiteral("SET TERM ^^ ;\r\n"))) << sql[i].toStdString();
+        EXPECT_TRUE(sql[i].endsWith(QStringLiteral("^^\r\nSET TERM ; ^^"))) << sql[i].toStdString();
+    }
+    EXPECT_TRUE(sql[3].contains(QStringLiteral("INSERT")));
+    EXPECT_TRUE(sql[4].contains(QStringLiteral("UPDATE")));
+    EXPECT_EQ(sql[5], QStringLiteral("CREATE GENERATOR T_GEN;"));
+    // Without a script no framing
+    EXPECT_FALSE(Statements(t->ExtractDDL({}))[3].contains(QStringLiteral("SET TERM")));
+}
+
+TEST_F(IBSTableSpecials, UpperCaseCopyOfAnotherColumn) {
+    auto s = Schema();
+    auto t = NewTable(s.get(), QStringLiteral("T"), {});
+    TIBSField* c = Special(t.get(), QStringLiteral("NAME_UP"), {fsUpperField, fsUpperFromOri});
+    c->SetOriFieldName(QStringLiteral("NAME"));
+    std::unique_ptr<IKLR_Trigger> u(t->GetSpecialsUpperTrigger(c, QStringLiteral("2")));
+    EXPECT_EQ(u->GetSource().toStdString(), std::string("begin \r\n  new.NAME_UP = UPPER(new.NAME);\r\nend\r\n"));
+    c->SetFieldSpecials({fsUpperField});
+    std::unique_ptr<IKLR_Trigger> own(t->GetSpecialsUpperTrigger(c, QStringLiteral("2")));
+    EXPECT_EQ(own->GetSource().toStdString(), std::string("begin \r\n  new.NAME_UP = UPPER(new.NAME_UP);\r\nend\r\n"));
+}
+
+TEST_F(IBSTableSpecials, ALongTableNameIsShortenedOrRaisesWithNoItemLeft) {
+    auto s = Schema(v75, d3, ods10);
+    ASSERT_EQ(s->GetMaxIdentifierLength(otSequence), 31);
+    const QString name(31, QLatin1Char('T'));
+    auto t = NewTable(s.get(), name, {});
+    Special(t.get(), QStringLiteral("N"), {fsAutoInc});
+    TDDLList* list = nullptr;
+    QString error;
+    try {
+        list = t->ExtractDDL({});
+    } catch (const Exception& e) {
+        error = e.Message();
+    }
+    if (error.isEmpty()) {
+        // Shortened to the server's 31 characters
+        ASSERT_EQ(list->Count(), 3);
+        std::unique_ptr<IKLR_Sequence> gen(t->GetSpecialsAutoIncGenerator());
+        std::unique_ptr<IKLR_Trigger> trigger(t->GetSpecialsAutoIncTrigger(t->FieldList()->ByName(QStringLiteral("N")), gen.get()));
+        EXPECT_LE(gen->GetName().size(), 31);
+        EXPECT_TRUE(gen->GetName().endsWith(QStringLiteral("_GEN")));
+        EXPECT_LE(trigger->GetName().size(), 31);
+        EXPECT_TRUE(list->Get(1)->SQL.endsWith(gen->GetName()));
+    } else {
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Unable to create"))) << error.toStdString();
+        EXPECT_EQ(Titles(t->GetDDL()), QStringList{"Create Table"});
+    }
 }

@@ -3,6 +3,9 @@
 #include "tvSettings.h"
 #include "uIBSDatabase.h"
 #include "uIBSFieldDef.h"
+#include "uIBSGenerator.h"
+#include "uIBSIndex.h"
+#include "uIBSTrigger.h"
 #include "uIBSUniqueConstraint.h"
 #include "uKLR_DBExceptions.h"
 #include "uKLR_Exceptions.h"
@@ -215,6 +218,7 @@ void TIBSTable::Loaded() {
     TIBSRelation::Loaded();
     if (WasNew()) {
         if (m_primaryKey && GetSchema()) GetSchema()->AddSchemaObject(m_primaryKey);
+        DoFieldSpecialsSync(this);
     }
     DestroyListAndItems(m_deletedColumns);
 }
@@ -371,6 +375,7 @@ void TIBSTable::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
     TIBSRelation::ModifyFromChangedCopy(copy);
     auto* changed = dynamic_cast<TIBSTable*>(copy ? copy->GetImplementor() : nullptr);
     Loading();
+    if (changed) DoFieldSpecialsSync(changed);
     if (changed && changed->FieldList() && changed->FieldList()->GetHasPrimaryKeyField() && !m_primaryKey)
         NewPrimaryKey(changed->GetPrimaryKeyName(), changed);
     IKLR_Schema* schema = GetSchema();
@@ -427,6 +432,7 @@ TDDLList* TIBSTable::ExtractDDL(TMetadataExtractOptions options) {
         }
         lines << (script ? QStringLiteral(";") : QString());
         AddDDLItem(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), QStringLiteral("Create Table"));
+        GetSpecialsSQL(script);
         return list;
     }
     const QString term = script ? QStringLiteral(";") : QString();
@@ -458,6 +464,7 @@ TDDLList* TIBSTable::ExtractDDL(TMetadataExtractOptions options) {
                 moveItems(f->GetAlterNotNULLSQL());
         }
     }
+    GetSpecialsSQL(script);
     return list;
 }
 
@@ -524,4 +531,214 @@ QString TIBSTable::GetAlterTableSQL(bool terminate) {
     QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     if (terminate) text += QLatin1Char(';');
     return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Column specials
+
+namespace {
+
+TIBSFieldSpecials SpecialsOf(IKLR_BaseInterface* column) {
+    auto* f = Supports<IKLR_FieldSpecials>(column);
+    return f ? f->GetFieldSpecials() : TIBSFieldSpecials();
+}
+
+template <class T>
+void FreeBuilt(T* object) {
+    if (object) FreeObject(object->GetImplementor());
+}
+
+}  // namespace
+
+IKLR_Index* TIBSTable::GetSpecialsIndex(IKLR_Column* column, TIndexSortOrder sortOrder) {
+    const QString name = IBSUndelimitedName(GetNewAutoIndexField(GetSchema(), GetName(), column->GetName(), sortOrder));
+    auto* index = new TIBSIndex;
+    index->SetSchema(GetSchema());
+    index->New();
+    index->SetSortOrder(sortOrder);
+    index->SetRelation(this);
+    index->SetRelationName(GetName());
+    index->AddColumn(column);
+    index->SetName(name);
+    return index;
+}
+
+IKLR_Trigger* TIBSTable::GetSpecialsUpperTrigger(IKLR_Column* column, const QString& suffix) {
+    auto* specials = Supports<IKLR_FieldSpecials>(column);
+    if (!specials) return nullptr;
+    IKLR_Schema* schema = GetSchema();
+    auto delimited = [&](const QString& n) { return schema ? schema->GetObjectDelimitedName(n, false) : n; };
+    const QString from = !specials->GetOriFieldName().isEmpty() && specials->GetFieldSpecials().Contains(fsUpperFromOri)
+                             ? delimited(specials->GetOriFieldName())
+                             : delimited(column->GetName());
+    auto* trigger = new TIBSTrigger;
+    trigger->New();
+    trigger->SetSchema(schema);
+    trigger->SetActive(true);
+    trigger->SetRelation(this);
+    trigger->SetRelationName(GetName());
+    trigger->SetName(IBSUndelimitedName(GetNewAutoUpperTrigger(schema, GetName(), column->GetName())) + suffix);
+    trigger->SetSource(QStringLiteral("begin \r\n  new.") + delimited(column->GetName()) + QStringLiteral(" = UPPER(new.") + from +
+                       QStringLiteral(");\r\nend"));
+    return trigger;
+}
+
+IKLR_Sequence* TIBSTable::GetSpecialsAutoIncGenerator() {
+    auto* generator = new TIBSGenerator;
+    generator->New();
+    generator->SetSchema(GetSchema());
+    generator->SetName(IBSUndelimitedName(GetNewAutoIncGenerator(GetSchema(), GetName())));
+    generator->SetCurrentValue(0);
+    return generator;
+}
+
+IKLR_Trigger* TIBSTable::GetSpecialsAutoIncTrigger(IKLR_Column* column, IKLR_Sequence* sequence) {
+    auto* trigger = new TIBSTrigger;
+    trigger->New();
+    trigger->SetSchema(GetSchema());
+    trigger->SetRelation(this);
+    trigger->SetRelationName(GetName());
+    trigger->SetActive(true);
+    trigger->SetFireTiming({tftBefore});
+    trigger->SetFireOperations({tfoInsert});
+    trigger->SetName(IBSUndelimitedName(GetNewAutoIncTrigger(GetSchema(), GetName())));
+    trigger->SetSource(GetAutoIncSpecialTemplateText(GetSchema(), column, sequence, QString(), QString()));
+    return trigger;
+}
+
+void TIBSTable::GetSpecialsSQL(bool terminate) {
+    TKLR_InterfaceList* columns = GetColumns();
+    const QString semicolon = terminate ? QStringLiteral(";") : QString();
+    auto framed = [&](const QString& sql) {
+        return terminate ? cSetTerm + QStringLiteral("\r\n") + sql + cTerm + QStringLiteral("\r\n") + cResetTerm : sql;
+    };
+    for (int i = 0; i < columns->Count(); ++i) {
+        auto* column = Supports<IKLR_Column>(columns->Get(i));
+        const TIBSFieldSpecials specials = SpecialsOf(columns->Get(i));
+        if (!column || specials.IsEmpty()) continue;
+        for (TIndexSortOrder order : {soAscending, soDescending}) {
+            if (!specials.Contains(order == soAscending ? fsAscIndex : fsDescIndex)) continue;
+            IKLR_Index* index = GetSpecialsIndex(column, order);
+            const QString sql = index->GetCreateSQL();
+            FreeBuilt(index);
+            AddDDLItem(sql + semicolon, QStringLiteral("Create Index"));
+        }
+        if (specials.Contains(fsUpperField)) {
+            for (const char* suffix : {"1", "2"}) {
+                IKLR_Trigger* trigger = GetSpecialsUpperTrigger(column, QLatin1String(suffix));
+                if (!trigger) continue;
+                trigger->SetFireTiming({tftBefore});
+                trigger->SetFireOperations({suffix[0] == '1' ? tfoInsert : tfoUpdate});
+                const QString sql = trigger->GetCreateSQL();
+                FreeBuilt(trigger);
+                AddDDLItem(framed(sql), QStringLiteral("Create Trigger"));
+            }
+        }
+        if (specials.Contains(fsAutoInc)) {
+            IKLR_Sequence* generator = GetSpecialsAutoIncGenerator();
+            const QString generatorSql = generator->GetCreateSQL();
+            IKLR_Trigger* trigger = nullptr;
+            QString triggerSql;
+            try {
+                trigger = GetSpecialsAutoIncTrigger(column, generator);
+                triggerSql = trigger->GetCreateSQL();
+            } catch (...) {
+                FreeBuilt(trigger);
+                FreeBuilt(generator);
+                throw;
+            }
+            FreeBuilt(trigger);
+            FreeBuilt(generator);
+            AddDDLItem(generatorSql + semicolon, QStringLiteral("Create AutoInc Generator"));
+            AddDDLItem(framed(triggerSql), QStringLiteral("Create AutoInc Trigger"));
+        }
+    }
+}
+
+void TIBSTable::DoFieldSpecialsSync(TIBSTable* source) {
+    if (!source) return;
+    TKLR_InterfaceList* columns = source->GetColumns();
+    bool any = false;
+    for (int i = 0; i < columns->Count() && !any; ++i) any = !SpecialsOf(columns->Get(i)).IsEmpty();
+    if (!any) return;
+    IKLR_Schema* schema = GetSchema();
+    TIBSDatabase* ib = AsIBSchema(schema);
+    if (!schema || !ib) return;
+    schema->GetTriggers();
+    schema->GetIndices();
+    schema->GetSequences();
+    // An object of the generated name already listed is reused; a new one goes to the schema
+    auto place = [&](IKLR_SchemaObject* built, TKLR_InterfaceList* schemaList, TKLR_InterfaceList* sourceList,
+                     const std::function<void(IKLR_BaseInterface*)>& addToSource) {
+        if (IKLR_BaseInterface* existing = schemaList->ByName(built->GetName(), QString(), false)) {
+            if (!sourceList || !sourceList->ByName(existing->GetName(), QString(), false)) addToSource(existing);
+            FreeBuilt(built);
+            return false;
+        }
+        schema->AddSchemaObject(built);
+        if (!source->IsCopy() && (!sourceList || !sourceList->ByName(built->GetName(), QString(), false))) addToSource(built);
+        return true;
+    };
+    for (int i = 0; i < columns->Count(); ++i) {
+        auto* column = Supports<IKLR_Column>(columns->Get(i));
+        const TIBSFieldSpecials specials = SpecialsOf(columns->Get(i));
+        if (!column || specials.IsEmpty()) continue;
+        auto* mine = Supports<IKLR_Column>(GetColumns()->ByName(column->GetName(), QString(), false));
+        if (ib->GetIndicesFetched()) {
+            for (TIndexSortOrder order : {soAscending, soDescending}) {
+                if (!specials.Contains(order == soAscending ? fsAscIndex : fsDescIndex)) continue;
+                IKLR_Index* index = GetSpecialsIndex(column, order);
+                index->SetRelation(this);
+                if (auto* built = dynamic_cast<TIBSIndex*>(index->GetImplementor())) {
+                    built->RemoveColumn(column);
+                    if (mine) built->AddColumn(mine);
+                }
+                if (place(index, schema->GetIndices(), source->m_indices,
+                          [&](IKLR_BaseInterface* o) { source->AddIndex(Supports<IKLR_Index>(o)); })) {
+                    index->SetRelation(this);
+                    if (!IsCopy()) index->Loaded();
+                }
+            }
+        }
+        if (ib->GetTriggersFetched() && specials.Contains(fsUpperField)) {
+            for (const char* suffix : {"1", "2"}) {
+                IKLR_Trigger* trigger = GetSpecialsUpperTrigger(column, QLatin1String(suffix));
+                if (!trigger) continue;
+                trigger->SetFireTiming({tftBefore});
+                trigger->SetFireOperations({suffix[0] == '1' ? tfoInsert : tfoUpdate});
+                trigger->SetRelation(this);
+                if (place(trigger, schema->GetTriggers(), source->GetTriggers(),
+                          [&](IKLR_BaseInterface* o) { source->AddTrigger(Supports<IKLR_Trigger>(o)); })) {
+                    trigger->SetRelation(this);
+                    if (!IsCopy()) trigger->Loaded();
+                }
+            }
+        }
+        if ((ib->GetTriggersFetched() || ib->GetSequencesFetched()) && specials.Contains(fsAutoInc)) {
+            schema->GetTriggers();
+            schema->GetSequences();
+            IKLR_Sequence* generator = GetSpecialsAutoIncGenerator();
+            IKLR_Trigger* trigger = nullptr;
+            try {
+                trigger = GetSpecialsAutoIncTrigger(column, generator);
+            } catch (...) {
+                FreeBuilt(generator);
+                throw;
+            }
+            if (place(trigger, schema->GetTriggers(), source->GetTriggers(),
+                      [&](IKLR_BaseInterface* o) { source->AddTrigger(Supports<IKLR_Trigger>(o)); }))
+                if (!IsCopy()) trigger->Loaded();
+            if (schema->GetSequences()->ByName(generator->GetName(), QString(), false)) {
+                FreeBuilt(generator);
+            } else {
+                schema->AddSchemaObject(generator);
+                if (!IsCopy()) generator->Loaded();
+            }
+        }
+        if (auto* f = Supports<IKLR_FieldSpecials>(columns->Get(i))) {
+            column->Loading();
+            f->SetFieldSpecials(TIBSFieldSpecials());
+            column->Loaded();
+        }
+    }
 }

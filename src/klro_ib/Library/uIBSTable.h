@@ -80,6 +80,19 @@ public:
     // The ALTER TABLE statement of the changes (empty when nothing changed)
     QString GetAlterTableSQL(bool terminate);
 
+    // Column specials: the objects the editor's per-column specials stand for, named by the name
+    // templates (without their delimiting, as the catalogue holds the names). The caller owns
+    // each object returned.
+    IKLR_Index* GetSpecialsIndex(IKLR_Column* column, TIndexSortOrder sortOrder);
+    IKLR_Trigger* GetSpecialsUpperTrigger(IKLR_Column* column, const QString& suffix);
+    IKLR_Sequence* GetSpecialsAutoIncGenerator();
+    IKLR_Trigger* GetSpecialsAutoIncTrigger(IKLR_Column* column, IKLR_Sequence* sequence);
+    // Adds the specials' statements to the DDL list (set-term framing of triggers when terminated)
+    void GetSpecialsSQL(bool terminate);
+    // Turns the specials of `source` into schema objects of this table (an existing object of the
+    // generated name is reused) and clears them
+    void DoFieldSpecialsSync(TIBSTable* source);
+
 private:
     void GetConstraintsFromDB();
     TIBSPrimaryKeyConstraint* NewPrimaryKey(const QString& name, TIBSTable* columnsOf);
