@@ -7,11 +7,8 @@
 #include "uIBSGenerator.h"
 #include "uIBSTable.h"
 #include "uIBSView.h"
-#include "KlrTestSupport.h"
-#include "tvSettings.h"
+#include "IBTablesSupport.h"
 #include "uKLR_DBExceptions.h"
-#include "uObjectTemplates.h"
-#include "uSettings.h"
 
 using namespace ibtypes;
 using ibrel::Raised;
@@ -374,20 +371,8 @@ TEST(IBSView, InterBaseRecreatesAChangedViewAndUpdatesEachDependentViewOnce) {
 
 namespace {
 
-// The name templates' settings and "AutomaticPKNaming" in a store of the test's own, the
-// statement terminator as the main window sets it
 class IBSTableSpecials : public ::testing::Test {
 protected:
-    IBSTableSpecials() : home(true) {
-        store.Declare(ObjectTemplateSettings(1000));
-        store.Declare({SettingKey("TableEditor", 0, 2000), SettingValue("AutomaticPKNaming", 2000, 2001, "1")});
-        SetSettings(&store);
-        cTerm = QStringLiteral("^^");
-        cSetTerm = QStringLiteral("SET TERM ^^ ;");
-        cResetTerm = QStringLiteral("SET TERM ; ^^");
-    }
-    ~IBSTableSpecials() override { SetSettings(nullptr); }
-
     TIBSField* Special(TIBSTable* t, const QString& name, TIBSFieldSpecials specials) {
         TIBSField* f = NewColumn(name, dtVarChar);
         f->SetLength(QStringLiteral("20"));
@@ -398,8 +383,7 @@ protected:
         return f;
     }
 
-    klrtest::TempDir home;
-    TtvSettings store;
+    ibtables::TemplateSettings settings;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "IBServerSupport.h"
+#include "IBTablesSupport.h"
 #include "IBTestSupport.h"
 #include "uIBSGenerator.h"
 #include "uIBSTable.h"
@@ -185,6 +186,57 @@ TEST_F(IBTablesServer, AnAlteredViewKeepsItsGrantTriggerAndDependentViewAndARefu
     EXPECT_FALSE(RunError(refused->Get(0)->SQL).isEmpty());
     EXPECT_EQ(Value(QStringLiteral("select NAME from V1")), QStringLiteral("x!"));
     EXPECT_EQ(Value(QStringLiteral("select ID from V2")), QStringLiteral("1"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IBTablesServer, AnAutoIncrementColumnGetsItsIdFromTheGeneratorAndTheSpecialsBecomeObjects) {
+    ibtables::TemplateSettings settings;
+    for (bool script : {false, true}) {
+        SCOPED_TRACE(script);
+        const QString name = script ? QStringLiteral("Orders") : QStringLiteral("ITEMS");
+        auto t = NewTable(name);
+        TIBSField* id = NewColumn(t.get(), QStringLiteral("ID"), dtInt32);
+        id->SetNotNULL(true);
+        id->SetPrimaryKey(true);
+        id->SetFieldSpecials({fsAutoInc, fsAscIndex});
+        TIBSField* label = NewColumn(t.get(), QStringLiteral("LABEL"), dtVarChar, QStringLiteral("10"));
+        label->SetFieldSpecials({fsUpperField});
+        TDDLList* list = t->ExtractDDL(script ? TMetadataExtractOptions{meoScript} : TMetadataExtractOptions{});
+        for (int i = 0; i < list->Count(); ++i) {
+            QString sql = list->Get(i)->SQL;
+            if (script && sql.startsWith(cSetTerm)) {
+                // The script runner's part: the set-term lines and the terminator go
+                sql = sql.mid(cSetTerm.size());
+                sql.chop(cResetTerm.size());
+                sql = sql.trimmed();
+                sql.chop(cTerm.size());
+            }
+            SCOPED_TRACE(sql.toStdString());
+            Run(sql);
+        }
+        Run(QStringLiteral("insert into %1 (LABEL) values ('abc')").arg(t->GetDelimitedName()));
+        Run(QStringLiteral("insert into %1 (LABEL) values ('de')").arg(t->GetDelimitedName()));
+        EXPECT_EQ(Rows(QStringLiteral("select ID || ':' || LABEL from %1 order by ID").arg(t->GetDelimitedName())),
+                  (QStringList{"1:ABC", "2:DE"}));
+        // The objects carry the names without quotes, as the catalogue holds them
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = %1").arg(Literal(name + "_GEN"))),
+                  QStringLiteral("1"));
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from rdb$triggers where rdb$relation_name = %1").arg(Literal(name))), QStringLiteral("3"));
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from rdb$indices where rdb$index_name = %1").arg(Literal(name + "_ID_A"))),
+                  QStringLiteral("1"));
+
+        // Saved: the specials turn into the schema's objects, found again by name, and end empty
+        t->Loaded();
+        EXPECT_FALSE(id->GetHasFieldSpecials());
+        EXPECT_FALSE(label->GetHasFieldSpecials());
+        EXPECT_EQ(ibtypes::Titles(t->ExtractDDL({})), QStringList{"Create Table"});
+        EXPECT_NE(schema->GetSequences()->ByName(name + "_GEN", QString(), false), nullptr);
+        EXPECT_NE(schema->GetTriggers()->ByName(name + "_ID", QString(), false), nullptr);
+        ASSERT_NE(t->GetPrimaryKey(), nullptr);
+    }
 }
 
 }  // namespace

@@ -205,8 +205,9 @@ TIBSPrimaryKeyConstraint* TIBSTable::NewPrimaryKey(const QString& name, TIBSTabl
     for (int i = 0; i < columns->Count(); ++i)
         if (auto* c = Supports<IKLR_Column>(columns->Get(i)); c && c->GetPrimaryKey()) key->GetColumnNames()->Add(c->GetName());
     m_primaryKey = key;
-    m_ownsPrimaryKey = true;
     key->Loaded();
+    // The schema's list owns what it is handed; a table without schema keeps its key
+    m_ownsPrimaryKey = GetSchema() == nullptr;
     if (GetSchema()) GetSchema()->AddSchemaObject(key);
     TKLR_InterfaceList* constraints = GetConstraints();
     if (!ListHolds(constraints, key)) constraints->Add(key);

@@ -4,8 +4,9 @@
 // copy (Copy, SaveMessages, ExtractDDL with meoModified, ModifyFromChangedCopy).
 //
 // The primary key is found lazily in the schema's primary-key list by name; a new table makes
-// its key constraint at its first Loaded. The table listens to that constraint: a dropped key
-// clears the key flag of every column. The index list does not own the indices (the schema's
+// its key constraint at its first Loaded and hands it to the schema, whose list owns it from then
+// on (the key of an editing copy belongs to the copy). The table listens to that constraint: a
+// dropped key clears the key flag of every column. The index list does not own the indices (the schema's
 // list does); the constraints list owns only a key constraint made for this table.
 //
 // ALTER order on Firebird: the NOT NULL statements follow the updates that fill NULLs, since the
