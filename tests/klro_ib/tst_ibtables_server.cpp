@@ -236,6 +236,21 @@ TEST_F(IBTablesServer, AnAutoIncrementColumnGetsItsIdFromTheGeneratorAndTheSpeci
         EXPECT_NE(schema->GetSequences()->ByName(name + "_GEN", QString(), false), nullptr);
         EXPECT_NE(schema->GetTriggers()->ByName(name + "_ID", QString(), false), nullptr);
         ASSERT_NE(t->GetPrimaryKey(), nullptr);
+
+        // The same specials again on an editing copy, synchronised as its take-over does (whose
+        // reloading of the indices needs the table in the schema's list): the listed objects
+        // of those names are reused, nothing is added
+        const int sequences = schema->GetSequences()->Count();
+        const int triggers = schema->GetTriggers()->Count();
+        IKLR_BaseInterface* generator = schema->GetSequences()->ByName(name + "_GEN", QString(), false);
+        std::unique_ptr<TIBSTable> copy(dynamic_cast<TIBSTable*>(t->Copy()->GetImplementor()));
+        auto* copiedId = Supports<IKLR_IBColumn>(copy->GetColumns()->Get(0));
+        Supports<IKLR_FieldSpecials>(copiedId)->SetFieldSpecials({fsAutoInc});
+        t->DoFieldSpecialsSync(copy.get());
+        EXPECT_EQ(schema->GetSequences()->Count(), sequences);
+        EXPECT_EQ(schema->GetTriggers()->Count(), triggers);
+        EXPECT_EQ(schema->GetSequences()->ByName(name + "_GEN", QString(), false), generator);
+        EXPECT_FALSE(Supports<IKLR_FieldSpecials>(copiedId)->GetHasFieldSpecials());
     }
 }
 
