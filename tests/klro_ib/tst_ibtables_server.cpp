@@ -50,6 +50,8 @@ TEST_F(IBTablesServer, TablesBuiltAsTheEditorDoesAreCreatedAndReadBackTheSame) {
         TIBSField* b = NewColumn(t.get(), QString::fromUtf8("Größe"), dtVarChar, QStringLiteral("20"));
         TIBSField* arr = NewColumn(t.get(), QStringLiteral("ARR"), dtInt32);
         TIBSField* note = NewColumn(t.get(), QStringLiteral("NOTE"), dtVarChar, QStringLiteral("10"));
+        TIBSField* price = NewColumn(t.get(), QStringLiteral("PRICE"), dtNumeric, QStringLiteral("15"));
+        price->SetScale(QStringLiteral("2"));
         TIBSField* total = NewColumn(t.get(), QStringLiteral("TOTAL"), dtUnknown);
         for (TIBSField* k : {a, b}) {
             k->SetNotNULL(true);
@@ -77,8 +79,8 @@ TEST_F(IBTablesServer, TablesBuiltAsTheEditorDoesAreCreatedAndReadBackTheSame) {
         // The computed column reads back with the type the server gave it and the same source
         const QStringList again = Definitions(read.get());
         ASSERT_EQ(again.size(), built.size());
-        EXPECT_EQ(again.mid(0, 4).join(QLatin1Char('\n')).toStdString(), built.mid(0, 4).join(QLatin1Char('\n')).toStdString());
-        EXPECT_TRUE(Supports<IKLR_Column>(read->GetColumns()->Get(4))->GetComputedBy().contains(QStringLiteral("A + 1")));
+        EXPECT_EQ(again.mid(0, 5).join(QLatin1Char('\n')).toStdString(), built.mid(0, 5).join(QLatin1Char('\n')).toStdString());
+        EXPECT_TRUE(Supports<IKLR_Column>(read->GetColumns()->Get(5))->GetComputedBy().contains(QStringLiteral("A + 1")));
         Run(QStringLiteral("insert into %1 (A, %2) values (1, 'x')").arg(t->GetDelimitedName(), b->GetDelimitedName()));
         EXPECT_EQ(Value(QStringLiteral("select NOTE || '|' || TOTAL from %1").arg(t->GetDelimitedName())), QStringLiteral("It's|2"));
     }
