@@ -162,6 +162,43 @@ TEST(IBSTableAlter, NewNotNullColumnWithAFillValueByServer) {
     }
 }
 
+TEST(IBSTableAlter, ATableChangedInEveryWayInTheOrderOfEachServer) {
+    for (bool firebird : {false, true}) {
+        SCOPED_TRACE(firebird);
+        auto s = Schema(v75, d3, ods112, firebird);
+        auto t = ExistingTable(s.get(), {QStringLiteral("ID"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("GONE")});
+        auto col = [&](const char* n) { return dynamic_cast<TIBSField*>(t->FieldList()->ByName(QLatin1String(n))->GetImplementor()); };
+        col("A")->SetDefault(QStringLiteral("5"));                // default
+        col("B")->SetNotNULL(true);                                // NOT NULL with a fill value
+        col("B")->SetNotNullValue(QStringLiteral("0"));
+        col("C")->SetName(QStringLiteral("C2"));                   // rename and type change
+        col("C2")->SetDatatype(dtInt64);
+        t->RemoveColumn(Supports<IKLR_Column>(t->FieldList()->ByName(QStringLiteral("GONE"))));
+        TIBSField* n = NewColumn(QStringLiteral("N"), dtInt32, false, true);
+        n->SetRelation(t.get());
+        n->SetNotNullValue(QStringLiteral("1"));
+        t->AddColumn(n);
+        TDDLList* list = t->ExtractDDL({meoModified, meoScript});
+        QStringList titles = Titles(list);
+        // The default first; InterBase's catalogue NOT NULL before the ALTER TABLE, Firebird's
+        // after the fills, where the new column is made NOT NULL last
+        const QStringList defaults{"Create temporary domain", "Copy temporary domain DEFAULT value", "Drop temporary domain"};
+        const QString fill = QStringLiteral("Set NULL values to given value.");
+        if (firebird)
+            EXPECT_EQ(titles, (defaults + QStringList{"Alter Table", fill, fill, "Modify NOT NULL for field 'B'", "Modify NOT NULL for field 'N'"}));
+        else
+            EXPECT_EQ(titles, (defaults + QStringList{"Modify NOT NULL for field 'B'", "Alter Table", fill, fill}));
+        const int alter = titles.indexOf(QStringLiteral("Alter Table"));
+        ASSERT_GE(alter, 0);
+        const QString alterSql = list->Get(alter)->SQL;
+        EXPECT_TRUE(alterSql.contains(QStringLiteral("  DROP GONE ")) ) << alterSql.toStdString();
+        EXPECT_TRUE(alterSql.endsWith(QStringLiteral("\r\n;"))) << alterSql.toStdString();
+        EXPECT_EQ(alterSql.contains(QStringLiteral("NOT NULL")), !firebird) << alterSql.toStdString();
+        EXPECT_TRUE(alterSql.contains(QStringLiteral("ALTER C TO C2"))) << alterSql.toStdString();
+        for (int i = 0; i < list->Count(); ++i) EXPECT_TRUE(list->Get(i)->SQL.trimmed().endsWith(QLatin1Char(';'))) << list->Get(i)->SQL.toStdString();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Primary key, validation
 
