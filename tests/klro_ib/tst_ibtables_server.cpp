@@ -95,26 +95,37 @@ TEST_F(IBTablesServer, TablesBuiltAsTheEditorDoesAreCreatedAndReadBackTheSame) {
 }
 
 TEST_F(IBTablesServer, AnAlteredTableKeepsItsRowsAndARefusedColumnIsNotAdded) {
-    Run(QStringLiteral("create table T1 (ID integer not null, A integer)"));
-    Run(QStringLiteral("insert into T1 (ID, A) values (1, NULL)"));
-    Run(QStringLiteral("insert into T1 (ID, A) values (2, 5)"));
+    Run(QStringLiteral("create table T1 (ID integer not null, A integer, B smallint)"));
+    Run(QStringLiteral("insert into T1 (ID, A, B) values (1, NULL, 7)"));
+    Run(QStringLiteral("insert into T1 (ID, A, B) values (2, 5, 8)"));
     auto t = ibtest::Loaded<TIBSTable>(schema.get(), QStringLiteral("T1"));
-    ASSERT_EQ(t->GetColumns()->Count(), 2);
+    ASSERT_EQ(t->GetColumns()->Count(), 3);
     std::unique_ptr<TIBSTable> copy(dynamic_cast<TIBSTable*>(t->Copy()->GetImplementor()));
     auto* a = Supports<IKLR_IBColumn>(copy->GetColumns()->Get(1));
     a->SetNotNULL(true);
     a->SetNotNullValue(QStringLiteral("0"));
     a->SetDefault(QStringLiteral("9"));
+    // B renamed, made BIGINT and moved to the front
+    auto* b = dynamic_cast<TIBSField*>(copy->GetColumns()->Get(2)->GetImplementor());
+    b->SetName(QStringLiteral("B2"));
+    b->SetDatatype(dtInt64);
+    copy->FieldList()->MoveFieldUp(2);
+    copy->FieldList()->MoveFieldUp(1);
     TIBSField* n = NewColumn(copy.get(), QStringLiteral("N1"), dtInt32);
     n->SetNotNULL(true);
     n->SetNotNullValue(QStringLiteral("3"));
     TDDLList* list = copy->ExtractDDL({meoModified});
     RunAll(list);
-    EXPECT_EQ(Rows(QStringLiteral("select ID || ':' || A || ':' || N1 from T1 order by ID")), (QStringList{"1:0:3", "2:5:3"}));
+    EXPECT_EQ(Rows(QStringLiteral("select ID || ':' || A || ':' || B2 || ':' || N1 from T1 order by ID")), (QStringList{"1:0:7:3", "2:5:8:3"}));
+    EXPECT_EQ(Rows(QStringLiteral("select rdb$field_name from rdb$relation_fields where rdb$relation_name = 'T1' order by rdb$field_position")),
+              (QStringList{"B2", "ID", "A", "N1"}));
+    EXPECT_EQ(Value(QStringLiteral("select f.rdb$field_type from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = "
+                                   "rf.rdb$field_source where rf.rdb$relation_name = 'T1' and rf.rdb$field_name = 'B2'")),
+              QStringLiteral("16"));
     EXPECT_EQ(Value(QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = 'T1' and rdb$null_flag = 1")),
               QStringLiteral("3"));
     t->ModifyFromChangedCopy(copy.get());
-    EXPECT_EQ(t->GetColumns()->Count(), 3);
+    EXPECT_EQ(t->GetColumns()->Count(), 4);
 
     // A NOT NULL column without a fill value on a table with rows is refused whole
     std::unique_ptr<TIBSTable> again(dynamic_cast<TIBSTable*>(t->Copy()->GetImplementor()));
@@ -123,7 +134,7 @@ TEST_F(IBTablesServer, AnAlteredTableKeepsItsRowsAndARefusedColumnIsNotAdded) {
     TDDLList* refused = again->ExtractDDL({meoModified});
     ASSERT_EQ(refused->Count(), 1);
     EXPECT_FALSE(RunError(refused->Get(0)->SQL).isEmpty());
-    EXPECT_EQ(Value(QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = 'T1'")), QStringLiteral("3"));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = 'T1'")), QStringLiteral("4"));
 }
 
 TEST_F(IBTablesServer, GeneratorValuesAreReadSetAndDropped) {
