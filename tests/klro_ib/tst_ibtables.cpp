@@ -230,6 +230,30 @@ TEST(IBSTableValidation, NoFieldsAndNoPrimaryKey) {
     EXPECT_TRUE(m.contains(QStringLiteral("W|Table has no primary key."))) << m.join('\n').toStdString();
 }
 
+TEST(IBSTableCopy, CarriesTheKeyTypeAndFileAndTheConstraintListsNeedASchema) {
+    auto s = Schema();
+    auto t = NewTable(s.get(), QStringLiteral("T"), {NewColumn(QStringLiteral("A"), dtInt32, true), NewColumn(QStringLiteral("LONGER"), dtInt32)});
+    t->SetPrimaryKeyName(QStringLiteral("PK_T"));
+    t->SetTableType(tabGlobalTemporary);
+    t->SetTempOnCommitBehaviour(tcbDeleteRows);
+    t->Loaded();
+    EXPECT_EQ(t->LongestFieldName(), 6);
+    std::unique_ptr<TIBSTable> copy(dynamic_cast<TIBSTable*>(t->Copy()->GetImplementor()));
+    EXPECT_EQ(copy->GetPrimaryKeyName(), QStringLiteral("PK_T"));
+    EXPECT_EQ(copy->GetTableType(), tabGlobalTemporary);
+    EXPECT_EQ(copy->GetTempOnCommitBehaviour(), tcbDeleteRows);
+    IKLR_PrimaryKeyConstraint* key = copy->GetPrimaryKey();
+    ASSERT_NE(key, nullptr);
+    EXPECT_NE(key->GetImplementor(), t->GetPrimaryKey()->GetImplementor());
+    EXPECT_EQ(key->GetColumnNames()->Lines(), QStringList{"A"});
+    EXPECT_EQ(key->GetRelation()->GetImplementor(), copy.get());
+
+    TIBSTable lone;
+    EXPECT_TRUE(Raised([&] { lone.GetCheckConstraints(); }).contains(QStringLiteral("(TIBSTable.GetConstraintsFromDB): No Database assigned to table")));
+    lone.New();
+    EXPECT_EQ(lone.LongestFieldName(), 0);
+}
+
 TEST(IBSTableNames, TemplateNamesLoseTheirDelimiting) {
     const std::pair<const char*, const char*> cases[] = {
         {"PK_T", "PK_T"}, {"\"PK_Orders\"", "PK_Orders"}, {"\"A\"\"B\"", "A\"B"}, {"\"", "\""}, {"", ""}};
