@@ -12,11 +12,14 @@
 #include "uIBSDBObject.h"
 #include "uIBSDomain.h"
 #include "uIBSField.h"
+#include "uIBSGenerator.h"
 #include "uIBSIndex.h"
 #include "uIBSObject.h"
 #include "uIBSReferentialConstraint.h"
+#include "uIBSTable.h"
 #include "uIBSTrigger.h"
 #include "uIBSUniqueConstraint.h"
+#include "uIBSView.h"
 
 namespace {
 
@@ -36,6 +39,9 @@ const std::vector<TSchemaObjectClass>& SchemaObjectClasses() {
         {otDomain, &Make<TIBSDomain, IKLR_SchemaObject>},
         {otIndex, &Make<TIBSIndex, IKLR_SchemaObject>},
         {otTrigger, &Make<TIBSTrigger, IKLR_SchemaObject>},
+        {otTable, &Make<TIBSTable, IKLR_SchemaObject>},
+        {otView, &Make<TIBSView, IKLR_SchemaObject>},
+        {otSequence, &Make<TIBSGenerator, IKLR_SchemaObject>},
     };
     return classes;
 }

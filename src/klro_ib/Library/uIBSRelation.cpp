@@ -100,7 +100,7 @@ void TIBSRelation::ReadColumns() {
     TIBSCharacterSetList* characterSets = ib->CharacterSetList();
     ib->GetCollations();
     ib->GetDomains();
-    const bool ods10 = ib->ODS >= ods10;
+    const bool ods10 = ib->ODS >= TODS::ods10;  // the enumerator, not this variable
 
     TKLR_Cursor* q = ib->MetadataCursor();
     try {
