@@ -11,9 +11,11 @@
 #include "uIBSCollation.h"
 #include "uIBSDBObject.h"
 #include "uIBSDomain.h"
+#include "uIBSException.h"
 #include "uIBSField.h"
 #include "uIBSIndex.h"
 #include "uIBSObject.h"
+#include "uIBSProcedure.h"
 #include "uIBSReferentialConstraint.h"
 #include "uIBSTrigger.h"
 #include "uIBSUniqueConstraint.h"
@@ -36,6 +38,8 @@ const std::vector<TSchemaObjectClass>& SchemaObjectClasses() {
         {otDomain, &Make<TIBSDomain, IKLR_SchemaObject>},
         {otIndex, &Make<TIBSIndex, IKLR_SchemaObject>},
         {otTrigger, &Make<TIBSTrigger, IKLR_SchemaObject>},
+        {otStoredProcedure, &Make<TIBSProcedure, IKLR_SchemaObject>},
+        {otException, &Make<TIBSException, IKLR_SchemaObject>},
     };
     return classes;
 }
@@ -47,6 +51,7 @@ struct TObjectClass {
 const std::vector<TObjectClass>& ObjectClasses() {
     static const std::vector<TObjectClass> classes = {
         {otColumn, &Make<TIBSField, IKLR_BaseInterface>},
+        {otRoutineParameter, &Make<TIBSProcedureParameter, IKLR_BaseInterface>},
     };
     return classes;
 }
