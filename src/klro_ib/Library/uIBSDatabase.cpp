@@ -17,6 +17,9 @@
 #include "uIBSObject.h"
 #include "uIBSProcedure.h"
 #include "uIBSReferentialConstraint.h"
+#include "uIBSRole.h"
+#include "uIBSUDF.h"
+#include "uIBSUser.h"
 #include "uIBSTrigger.h"
 #include "uIBSUniqueConstraint.h"
 
@@ -40,6 +43,9 @@ const std::vector<TSchemaObjectClass>& SchemaObjectClasses() {
         {otTrigger, &Make<TIBSTrigger, IKLR_SchemaObject>},
         {otStoredProcedure, &Make<TIBSProcedure, IKLR_SchemaObject>},
         {otException, &Make<TIBSException, IKLR_SchemaObject>},
+        {otRole, &Make<TIBSRole, IKLR_SchemaObject>},
+        {otUser, &Make<TIBSDBUser, IKLR_SchemaObject>},
+        {otExternalFunction, &Make<TIBSUDF, IKLR_SchemaObject>},
     };
     return classes;
 }
