@@ -7,6 +7,7 @@
 #include "uKLR_DBDatatypeStrings.h"
 #include "uKLR_DBExceptions.h"
 #include "uKLR_Exceptions.h"
+#include "tvXMLParser.h"
 
 namespace {
 
@@ -569,4 +570,78 @@ void TIBSProcedure::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
     if (!c) return;
     m_description = c->m_description;
     m_source = c->m_source;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Source files
+
+namespace {
+
+const QString kSchemaTypeInterBase = QStringLiteral("1");
+
+// Whether every one of the attributes is there
+bool HasAttributes(const TtvXMLNode* node, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (!node->AttributeByName(QString::fromLatin1(n))) return false;
+    return true;
+}
+
+}  // namespace
+
+void TIBSProcedure::SaveToXMLFile(const QString& fileName) {
+    TtvXMLFile file;
+    TtvXMLNode* top = file.AddNode(QStringLiteral("STORED_PROCEDURE"));
+    top->AddAttribute(QStringLiteral("NAME"), GetName());
+    top->AddAttribute(QStringLiteral("SCHEMA_TYPE"), kSchemaTypeInterBase);
+    TtvXMLNode* params = top->AddNode(QStringLiteral("PARAMETERS"));
+    params->SetLevel(1);
+    auto write = [&](TIBSProcedureParameterList* list, const QString& type) {
+        for (int i = 0; i < list->Count(); ++i) {
+            TIBSProcedureParameter* p = list->Get(i);
+            TtvXMLNode* n = params->AddNode(QStringLiteral("PARAMETER"));
+            n->SetLevel(2);
+            n->AddAttribute(QStringLiteral("NAME"), p->GetName());
+            n->AddAttribute(QStringLiteral("TYPE"), type);
+            n->AddAttribute(QStringLiteral("DATATYPE"), p->GetDatatypeString());
+            n->AddAttribute(QStringLiteral("SCALE"), p->GetScale());
+            n->AddAttribute(QStringLiteral("LENGTH"), p->GetLength());
+        }
+    };
+    write(m_inputParams.get(), QStringLiteral("IN"));
+    write(m_outputParams.get(), QStringLiteral("OUT"));
+    QString source;
+    for (int i = 0; i < m_source.Count(); ++i) source += m_source[i] + kCRLF;
+    top->AddAttribute(QStringLiteral("SOURCE"), source);
+    file.SaveToFile(fileName);
+}
+
+void TIBSProcedure::LoadFromXMLFile(const QString& fileName) {
+    TtvXMLFile file;
+    file.LoadFromFile(fileName);
+    const Exception notOurs(QStringLiteral("File is not an InterBase procedure file."));
+    TtvXMLNode* top = file.NodeByTagname(QStringLiteral("STORED_PROCEDURE"));
+    // Every part is checked before anything changes
+    if (!top || !top->AttributeByName(QStringLiteral("SCHEMA_TYPE")) ||
+        top->AttributeByName(QStringLiteral("SCHEMA_TYPE"))->GetAsInteger() != 1)
+        throw notOurs;
+    TtvXMLNode* params = top->NodeByTagname(QStringLiteral("PARAMETERS"));
+    if (!HasAttributes(top, {"NAME", "SOURCE"}) || !params) throw notOurs;
+    for (int i = 0; i < params->GetNodeCount(); ++i)
+        if (!HasAttributes(params->GetNode(i), {"NAME", "TYPE", "DATATYPE", "LENGTH", "SCALE"})) throw notOurs;
+
+    SetName(top->AttributeByName(QStringLiteral("NAME"))->GetAsString());
+    SetSource(top->AttributeByName(QStringLiteral("SOURCE"))->GetAsString());
+    for (int i = 0; i < params->GetNodeCount(); ++i) {
+        TtvXMLNode* n = params->GetNode(i);
+        auto p = std::make_unique<TIBSProcedureParameter>(this);
+        p->Loading();
+        p->SetRoutine(this);
+        p->SetName(n->AttributeByName(QStringLiteral("NAME"))->GetAsString());
+        p->SetParameterType(n->AttributeByName(QStringLiteral("TYPE"))->GetAsString() == QLatin1String("IN") ? rptIn : rptOut);
+        p->SetDatatypeString(n->AttributeByName(QStringLiteral("DATATYPE"))->GetAsString());
+        p->SetLength(n->AttributeByName(QStringLiteral("LENGTH"))->GetAsString());
+        p->SetScale(n->AttributeByName(QStringLiteral("SCALE"))->GetAsString());
+        p->Loaded();
+        AddParameter(p.release());
+    }
 }

@@ -167,6 +167,12 @@ public:
     // " (inputs) returns (outputs)"; in multi-line form one parameter a line, indented
     QString GetParamsSQL(bool multiLine);
     TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
+    // A "STORED_PROCEDURE" source file: name, body and parameters (inputs, then outputs)
+    void SaveToXMLFile(const QString& fileName) override;
+    // Raises "File is not an InterBase procedure file." for a file of another kind or without
+    // one of its parts, and then changes nothing; the file's parameters are added to those
+    // present
+    void LoadFromXMLFile(const QString& fileName) override;
 
     // IKLR_Routine: procedures write SQL and run with the caller's rights
     TKLR_RoutineSQLIndication GetSQLIndication() override { return rsqlWritesSQL; }
