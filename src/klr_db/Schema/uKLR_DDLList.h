@@ -13,6 +13,9 @@ public:
     TDDLItem(const QString& title, const QString& sql) : Title(title), SQL(sql) {}
     QString Title;  // shown above the statement
     QString SQL;    // the statement text
+    // What editors and previews show in place of SQL (a password literal masked); empty when it
+    // equals SQL. Only SQL runs.
+    QString DisplaySQL;
 };
 
 // Holds TDDLItems in execution order. It does not free its items by itself: its owner does

@@ -11,12 +11,17 @@
 #include "uIBSCollation.h"
 #include "uIBSDBObject.h"
 #include "uIBSDomain.h"
+#include "uIBSException.h"
 #include "uIBSField.h"
 #include "uIBSGenerator.h"
 #include "uIBSIndex.h"
 #include "uIBSObject.h"
+#include "uIBSProcedure.h"
 #include "uIBSReferentialConstraint.h"
+#include "uIBSRole.h"
 #include "uIBSTable.h"
+#include "uIBSUDF.h"
+#include "uIBSUser.h"
 #include "uIBSTrigger.h"
 #include "uIBSUniqueConstraint.h"
 #include "uIBSView.h"
@@ -42,6 +47,11 @@ const std::vector<TSchemaObjectClass>& SchemaObjectClasses() {
         {otTable, &Make<TIBSTable, IKLR_SchemaObject>},
         {otView, &Make<TIBSView, IKLR_SchemaObject>},
         {otSequence, &Make<TIBSGenerator, IKLR_SchemaObject>},
+        {otStoredProcedure, &Make<TIBSProcedure, IKLR_SchemaObject>},
+        {otException, &Make<TIBSException, IKLR_SchemaObject>},
+        {otRole, &Make<TIBSRole, IKLR_SchemaObject>},
+        {otUser, &Make<TIBSDBUser, IKLR_SchemaObject>},
+        {otExternalFunction, &Make<TIBSUDF, IKLR_SchemaObject>},
     };
     return classes;
 }
@@ -53,6 +63,7 @@ struct TObjectClass {
 const std::vector<TObjectClass>& ObjectClasses() {
     static const std::vector<TObjectClass> classes = {
         {otColumn, &Make<TIBSField, IKLR_BaseInterface>},
+        {otRoutineParameter, &Make<TIBSProcedureParameter, IKLR_BaseInterface>},
     };
     return classes;
 }

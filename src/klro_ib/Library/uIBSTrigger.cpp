@@ -4,6 +4,7 @@
 #include "uIBSFieldDef.h"
 #include "uKLR_DBExceptions.h"
 #include "uKLR_Exceptions.h"
+#include "tvXMLParser.h"
 
 namespace {
 
@@ -300,4 +301,56 @@ void TIBSTrigger::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
     m_source = c->m_source;
     m_position = c->m_position;
     m_description = c->m_description;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Source files
+
+void TIBSTrigger::SaveToXMLFile(const QString& fileName) {
+    TtvXMLFile file;
+    TtvXMLNode* top = file.AddNode(QStringLiteral("TRIGGER"));
+    top->AddAttribute(QStringLiteral("SCHEMA_TYPE"), QStringLiteral("1"));
+    top->AddAttribute(QStringLiteral("NAME"), GetName());
+    top->AddAttribute(QStringLiteral("ACTIVE"), m_active ? QStringLiteral("1") : QStringLiteral("0"));
+    top->AddAttribute(QStringLiteral("POSITION"), QString::number(m_position));
+    QString timing;
+    if (m_fireTiming.Contains(tftBefore)) timing += QLatin1Char('B');
+    if (m_fireTiming.Contains(tftAfter)) timing += QLatin1Char('A');
+    if (m_fireTiming.Contains(tftInsteadOf)) timing += QLatin1Char('I');
+    QString operation;
+    if (m_fireOperations.Contains(tfoUpdate)) operation += QLatin1Char('U');
+    if (m_fireOperations.Contains(tfoInsert)) operation += QLatin1Char('I');
+    if (m_fireOperations.Contains(tfoDelete)) operation += QLatin1Char('D');
+    top->AddAttribute(QStringLiteral("TIMING"), timing);
+    top->AddAttribute(QStringLiteral("OPERATION"), operation);
+    top->AddAttribute(QStringLiteral("SOURCE"), GetSource());
+    file.SaveToFile(fileName);
+}
+
+void TIBSTrigger::LoadFromXMLFile(const QString& fileName) {
+    TtvXMLFile file;
+    file.LoadFromFile(fileName);
+    const Exception notOurs(QStringLiteral("File is not an InterBase trigger file."));
+    TtvXMLNode* top = file.NodeByTagname(QStringLiteral("TRIGGER"));
+    if (!top || !top->AttributeByName(QStringLiteral("SCHEMA_TYPE")) ||
+        top->AttributeByName(QStringLiteral("SCHEMA_TYPE"))->GetAsInteger() != 1)
+        throw notOurs;
+    // Every attribute is checked before anything changes
+    for (const char* name : {"NAME", "SOURCE", "ACTIVE", "POSITION", "TIMING", "OPERATION"})
+        if (!top->AttributeByName(QString::fromLatin1(name))) throw notOurs;
+    auto text = [&](const char* name) { return top->AttributeByName(QString::fromLatin1(name))->GetAsString(); };
+    SetName(text("NAME"));
+    SetSource(text("SOURCE"));
+    m_active = top->AttributeByName(QStringLiteral("ACTIVE"))->GetAsInteger() != 0;
+    m_position = uint16_t(top->AttributeByName(QStringLiteral("POSITION"))->GetAsInteger());
+    const QString timing = text("TIMING");
+    m_fireTiming = TKLR_TriggerFireTiming();
+    if (timing.contains(QLatin1Char('B'))) m_fireTiming.Include(tftBefore);
+    if (timing.contains(QLatin1Char('A'))) m_fireTiming.Include(tftAfter);
+    if (timing.contains(QLatin1Char('I'))) m_fireTiming.Include(tftInsteadOf);
+    const QString operation = text("OPERATION");
+    m_fireOperations = TKLR_TriggerFireOperations();
+    if (operation.contains(QLatin1Char('I'))) m_fireOperations.Include(tfoInsert);
+    if (operation.contains(QLatin1Char('U'))) m_fireOperations.Include(tfoUpdate);
+    if (operation.contains(QLatin1Char('D'))) m_fireOperations.Include(tfoDelete);
 }

@@ -54,6 +54,11 @@ public:
     TMessageList* SaveMessages() override;
     QString GetCreateSQL() override;
     TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
+    // A "TRIGGER" source file: name, activity, position, phase and event letters, source
+    void SaveToXMLFile(const QString& fileName) override;
+    // Raises "File is not an InterBase trigger file." for a file of another kind or without one
+    // of its attributes, and then changes nothing
+    void LoadFromXMLFile(const QString& fileName) override;
 
     // IKLR_Trigger
     bool GetActive() override { return m_active; }
