@@ -75,3 +75,13 @@ void EximPutDouble(QByteArray& out, double value) {
     std::memcpy(&bits, &value, sizeof bits);
     for (int i = 0; i < 8; ++i) out += char((bits >> (8 * i)) & 0xFF);
 }
+
+bool EximHasWorksheetCell(TFieldType type) {
+    switch (type) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
+    case ftString: case ftDate: case ftTime: case ftDateTime: case ftTimeStamp: case ftMemo: case ftFixedChar:
+    case ftWideString: return true;
+    default: return false;
+    }
+}

@@ -11,6 +11,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QString>
 
+#include "uKLR_FieldTypes.h"
+
 class TEximBinaryFile {
 public:
     TEximBinaryFile() = default;
@@ -40,3 +42,7 @@ private:
 void EximPut16(QByteArray& out, uint16_t value);
 void EximPut32(QByteArray& out, uint32_t value);
 void EximPutDouble(QByteArray& out, double value);
+
+// Whether the worksheet writers (Excel, Lotus) give a field of this type a cell; the others keep
+// their column empty
+bool EximHasWorksheetCell(TFieldType type);

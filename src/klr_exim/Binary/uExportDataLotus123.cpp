@@ -75,13 +75,7 @@ void TExportDataLotus123::ExportRecord() {
     for (size_t c = 0; c < m_fields.size(); ++c) {
         const TWrittenField& f = m_fields[c];
         const int column = int(c);
-        switch (f.Type) {
-        case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
-        case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
-        case ftString: case ftDate: case ftTime: case ftDateTime: case ftTimeStamp: case ftMemo: case ftFixedChar:
-        case ftWideString: break;
-        default: continue;  // no cell; the column keeps its place
-        }
+        if (!EximHasWorksheetCell(f.Type)) continue;  // no cell; the column keeps its place
         if (Cursor->FieldIsNull(f.Index)) {
             Label(column, CustomNULLText);
             continue;
