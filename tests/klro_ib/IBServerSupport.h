@@ -20,43 +20,9 @@
 
 namespace ibserver {
 
-class ServerDatabase : public ::testing::Test {
+// The helpers over a connection a test has made: statements, rows and literals
+class ServerStatements : public ::testing::Test {
 protected:
-    void SetUp() override {
-        KLR_REQUIRE_SERVER(klrtest::Server::Firebird);
-        IBVersionTesting::UseFile(QString());
-        file = QDir(klrtest::Env("KLR_TEST_FB_DBDIR"))
-                   .filePath(QStringLiteral("ibr_%1_%2.fdb")
-                                 .arg(QCoreApplication::applicationPid())
-                                 .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())));
-        QFile::remove(file);
-        conn = klrfbtest::NewServerConnection(ctInterBase, file);
-        klrfbtest::CreateDatabaseAndConnect(conn.get(), file);
-        schema.reset(new TIBSDatabase);
-        schema->SetConnection(conn.get());
-    }
-    void TearDown() override {
-        schema.reset();
-        if (!conn) return;
-        // A test may have had its attachment ended: attach again to drop the database
-        if (conn->GetConnected()) {
-            try {
-                conn->DropDatabase();
-                return;
-            } catch (const Exception&) {
-            }
-            try {
-                conn->Disconnect();
-            } catch (const Exception&) {
-            }
-        }
-        try {
-            conn->Connect();
-            conn->DropDatabase();
-        } catch (const Exception& e) {
-            ADD_FAILURE() << "the test database stays behind: " << e.Message().toStdString();
-        }
-    }
     // One statement in a transaction of its own, committed (a trailing ";" is left out)
     void Run(QString sql) {
         if (sql.trimmed().endsWith(QLatin1Char(';'))) sql = sql.trimmed().chopped(1);
@@ -116,6 +82,45 @@ protected:
     QString file;
     std::unique_ptr<TKLR_Connection> conn;
     ibtypes::SchemaPtr schema;
+};
+
+class ServerDatabase : public ServerStatements {
+protected:
+    void SetUp() override {
+        KLR_REQUIRE_SERVER(klrtest::Server::Firebird);
+        IBVersionTesting::UseFile(QString());
+        file = QDir(klrtest::Env("KLR_TEST_FB_DBDIR"))
+                   .filePath(QStringLiteral("ibr_%1_%2.fdb")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())));
+        QFile::remove(file);
+        conn = klrfbtest::NewServerConnection(ctInterBase, file);
+        klrfbtest::CreateDatabaseAndConnect(conn.get(), file);
+        schema.reset(new TIBSDatabase);
+        schema->SetConnection(conn.get());
+    }
+    void TearDown() override {
+        schema.reset();
+        if (!conn) return;
+        // A test may have had its attachment ended: attach again to drop the database
+        if (conn->GetConnected()) {
+            try {
+                conn->DropDatabase();
+                return;
+            } catch (const Exception&) {
+            }
+            try {
+                conn->Disconnect();
+            } catch (const Exception&) {
+            }
+        }
+        try {
+            conn->Connect();
+            conn->DropDatabase();
+        } catch (const Exception& e) {
+            ADD_FAILURE() << "the test database stays behind: " << e.Message().toStdString();
+        }
+    }
 };
 
 }  // namespace ibserver

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "IBServerSupport.h"
 #include "IBTypesSupport.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrTestSupport.h"
@@ -26,7 +27,7 @@ namespace {
 using klrtest::Env;
 using klrtest::Server;
 
-class IBTypesServer : public ::testing::Test {
+class IBTypesServer : public ibserver::ServerStatements {
 protected:
     void SetUp() override {
         KLR_REQUIRE_SERVER(Server::Firebird);
@@ -57,60 +58,6 @@ protected:
         schema.reset();
         if (conn && conn->GetConnected()) conn->DropDatabase();
     }
-    void Run(const QString& sql) {
-        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), true));
-        std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(conn.get()));
-        st->SetTransaction(tr.get());
-        st->GetSQL().SetText(sql);
-        tr->StartTransaction();
-        try {
-            st->Execute();
-            tr->Commit();
-        } catch (...) {
-            if (tr->GetInTransaction()) tr->Rollback();
-            throw;
-        }
-    }
-    void RunAll(TDDLList* list) {
-        for (int i = 0; i < list->Count(); ++i) {
-            SCOPED_TRACE(list->Get(i)->SQL.toStdString());
-            Run(list->Get(i)->SQL);
-        }
-    }
-    QString RunError(const QString& sql) {
-        try {
-            Run(sql);
-        } catch (const Exception& e) {
-            return e.Message();
-        }
-        return QString();
-    }
-    // The first column of each row, trailing blanks removed; "<null>" for NULL
-    QStringList Rows(const QString& sql) {
-        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), false));
-        std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(conn.get()));
-        q->SetTransaction(tr.get());
-        q->GetSQL().SetText(sql);
-        q->Open();
-        QStringList out;
-        while (!q->GetEof()) {
-            QString v = q->FieldIsNull(0) ? QStringLiteral("<null>") : q->GetFieldAsString(0);
-            while (v.endsWith(QLatin1Char(' '))) v.chop(1);
-            out << v;
-            q->Next();
-        }
-        q->Close();
-        if (tr->GetInTransaction()) tr->Commit();
-        return out;
-    }
-    QString Value(const QString& sql) {
-        const QStringList r = Rows(sql);
-        return r.isEmpty() ? QStringLiteral("<none>") : r.first();
-    }
-
-    QString file;
-    std::unique_ptr<TKLR_Connection> conn;
-    SchemaPtr schema;
 };
 
 TEST_F(IBTypesServer, CharacterSetsAndCollationsAreRead) {
