@@ -10,7 +10,7 @@
 #include "TestDoubles.h"
 #include "fDuplicateField.h"
 #include "fEditComputedBy.h"
-#include "fFieldSpecials.h"
+#include "fColumnAutoObjects.h"
 #include "uColumnDialogRules.h"
 #include "uKLR_DBExceptions.h"
 

@@ -1,4 +1,4 @@
-#include "fFieldSpecials.h"
+#include "fColumnAutoObjects.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
