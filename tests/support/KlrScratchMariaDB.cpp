@@ -72,8 +72,15 @@ bool ScratchMariaDB::Start() {
     }
     const QString data = m_dir.filePath(QStringLiteral("data"));
     const bool root = geteuid() == 0;
-    QStringList install = {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data, QStringLiteral("--skip-test-db"),
-                           QStringLiteral("--auth-root-authentication-method=socket")};
+    // each server keeps its temporary tables in a folder of its own: two made at once
+    // in the shared /tmp can remove each other's files while bootstrapping
+    const QString tmp = m_dir.filePath(QStringLiteral("tmp"));
+    if (!QDir().mkpath(tmp)) {
+        m_error = QStringLiteral("cannot make ") + tmp;
+        return false;
+    }
+    QStringList install = {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data, QStringLiteral("--tmpdir=") + tmp,
+                           QStringLiteral("--skip-test-db"), QStringLiteral("--auth-root-authentication-method=socket")};
     if (root) install.insert(1, QStringLiteral("--user=root"));  // after --no-defaults, which comes first
     QProcess setup;
     setup.start(QStringLiteral("mariadb-install-db"), install);
@@ -103,6 +110,7 @@ bool ScratchMariaDB::Launch() {
     const QString data = m_dir.filePath(QStringLiteral("data"));
     const bool root = geteuid() == 0;
     QStringList args = {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+                        QStringLiteral("--tmpdir=") + m_dir.filePath(QStringLiteral("tmp")),
                         QStringLiteral("--socket=") + m_dir.filePath(QStringLiteral("sock")),
                         QStringLiteral("--port=%1").arg(m_port), QStringLiteral("--bind-address=127.0.0.1"),
                         QStringLiteral("--pid-file=") + m_dir.filePath(QStringLiteral("pid")),
