@@ -144,6 +144,10 @@ TfrmMain::~TfrmMain() {
     m_shuttingDown = true;
     const QList<QMdiSubWindow*> subs = mdiArea->subWindowList();
     for (QMdiSubWindow* sub : subs) delete sub;
+    // Editors still alive (docked or floating) are freed by QWidget's destructor, after this
+    // window's members are gone: their destroyed() must not reach the editor lists then
+    for (const QMetaObject::Connection& watch : std::as_const(m_editorWatches)) QObject::disconnect(watch);
+    m_editorWatches.clear();
     m_serverProjectManager.reset();
     if (SettingsAssigned() && &::Settings() == Settings.get()) SetSettings(nullptr);
     KLR_SetStdImageList(nullptr);
@@ -1070,10 +1074,12 @@ void TfrmMain::AddEditorForm(TfrmIBSEditorForm* editor) {
         });
     }
     // A window freed without deregistering loses its items all the same
-    connect(editor, &QObject::destroyed, this, [this](QObject* gone) {
+    QObject::disconnect(m_editorWatches.take(editor));
+    m_editorWatches.insert(editor, connect(editor, &QObject::destroyed, this, [this](QObject* gone) {
+        m_editorWatches.remove(gone);
         const int k = m_editorKinds.take(gone);
         for (QToolButton* button : EditorButtonsForKind(k)) qDeleteAll(EditorItems(button, gone));
-    });
+    }));
     miOpenAnotherEditor->setEnabled(true);
     DebugLog(QStringLiteral("TfrmMain.AddEditorForm finished"));
 }

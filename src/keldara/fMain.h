@@ -297,6 +297,8 @@ private:
 
     QList<QPointer<TfrmNavigator>> m_sessionNavigators;
     QHash<QObject*, int> m_editorKinds;
+    // the destroyed() watch of each editor added, cut when this window goes
+    QHash<QObject*, QMetaObject::Connection> m_editorWatches;
     bool m_firstActivation = false;
     bool m_closing = false;
     bool m_shuttingDown = false;

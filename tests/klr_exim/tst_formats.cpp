@@ -323,6 +323,7 @@ TEST(EximHelpers, RelationNamesBecomeFileNamesInsideTheFolder) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    klrtest::KeepOdbcInstallerLoaded();
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -20,7 +20,8 @@ class TProbeTask : public TJobTask {
 public:
     TProbeTask(QThread** worker, bool* synced) : m_worker(worker), m_synced(synced) {}
     void Execute() override { *m_worker = QThread::currentThread(); }
-    void SyncAfterExecute() override { *m_synced = QThread::currentThread() == qApp->thread(); }
+    // QCoreApplication::instance(), not qApp: with QtGui included qApp casts to QGuiApplication
+    void SyncAfterExecute() override { *m_synced = QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
 private:
     QThread** m_worker;

@@ -6,6 +6,8 @@
 #include <QtCore/QMutex>
 #include <QtCore/QTextStream>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -96,6 +98,11 @@ TempDir::~TempDir() {
         else
             qunsetenv("KELDARA_HOME");
     }
+}
+
+void KeepOdbcInstallerLoaded() {
+    // RTLD_NODELETE: never unloaded, whoever closes it later; missing without unixODBC
+    dlopen("libodbcinst.so.2", RTLD_LAZY | RTLD_NODELETE);
 }
 
 }  // namespace klrtest

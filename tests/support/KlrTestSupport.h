@@ -49,6 +49,11 @@ private:
 // process where no signal tells; the time-out only ends a hung test.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 60000, int pollMs = 1);
 
+// The ODBC installer library caches the driver settings it reads; the driver manager loads and
+// unloads it with each driver, and what it cached then counts as leaked under the leak checker
+// without a stack to tell whose it is. Test programs keep it loaded for their whole run.
+void KeepOdbcInstallerLoaded();
+
 }  // namespace klrtest
 
 // Skips the test when the server is missing, or fails it under CI=true.
