@@ -96,7 +96,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : TfrmIBSForm(parent, Qt::Dialog | Qt::Fra
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(156, 250, 237, 14);
     Label3->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    Label3->setText(tr("Copyright (c) Tolvane Productions. All rights reserved."));
+    Label3->setText(tr("\u00a9 Tolvane Productions. All rights reserved."));
 
     versionLabel = new TvznVersionLabel(this);
     versionLabel->setObjectName(QStringLiteral("versionLabel"));
