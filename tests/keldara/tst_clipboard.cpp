@@ -148,6 +148,7 @@ protected:
 };
 
 TEST_F(ClipboardWindow, OpeningEnablesTheWatcherAndListsTheKeptItemsNewestOnTop) {
+    ClipboardWatcher()->SetEnabled(false);
     ClipboardWatcher()->AddItem(QStringLiteral("first\nsecond line"));
     ClipboardWatcher()->AddItem(QStringLiteral("  other  "));
     TfrmClipboard* w = Open();

@@ -12,6 +12,7 @@
 
 #include "ShellFixture.h"
 #include "fAbout.h"
+#include "uMainMdiArea.h"
 #include "tvBrowseForFolderDialog.h"
 #include "tvTiler.h"
 #include "uBevelPanel.h"
@@ -455,4 +456,14 @@ TEST_F(AboutBox, HelpAboutShowsItModallyThroughThePrompter) {
     about->trigger();
     ASSERT_EQ(prompter.Count(), 1);
     EXPECT_EQ(prompter.Requests()[0].dialogClass, QStringLiteral("TfrmAbout"));
+}
+
+TEST_F(AboutBox, TheMainWindowsTilerPaintsTheLogoAtTheBottomRightOfTheMdiArea) {
+    TfrmMain* m = MakeMain();
+    auto* tiler = m->findChild<TtvTiler*>(QStringLiteral("Tiler"));
+    ASSERT_NE(tiler, nullptr);
+    EXPECT_EQ(tiler->TileMode(), tmRightVBottom);
+    EXPECT_EQ(tiler->HookedWindow(), m->mdiArea->viewport());
+    EXPECT_EQ(tiler->Active(), m->TilerActive());
+    EXPECT_FALSE(tiler->Bitmap().isNull());
 }
