@@ -11,6 +11,7 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include "DockPanel.h"
 #include "ShellFixture.h"
 #include "fClipboard.h"
 #include "tvSettings.h"
@@ -226,6 +227,18 @@ TEST_F(ClipboardWindow, PasteWithNoRowSelectedPastesTheNewestIntoTheFocusedEdito
     // The focus elsewhere, the active MDI child's focused editor is the target
     w->lvClipItems->setFocus();
     EXPECT_EQ(TfrmClipboard::PasteTarget(), memo);
+    // Docked, Ctrl+Shift+V in the clipboard's list pastes once, through the main window's command
+    DockFormToPanel(m->dockRight, w);
+    QApplication::setActiveWindow(m);
+    w->lvClipItems->setFocus();
+    ASSERT_TRUE(klrtest::WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget() == w->lvClipItems;
+    }, 5000));
+    w->lvClipItems->setCurrentItem(w->lvClipItems->topLevelItem(0));
+    memo->selectAll();
+    QTest::keyClick(w->lvClipItems, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(memo->text(), QStringLiteral("NEWEST"));
 }
 
 TEST_F(ClipboardWindow, PasteWithTheFocusOutsideAnEditorDoesNothing) {

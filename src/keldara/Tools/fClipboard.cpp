@@ -5,6 +5,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QShortcut>
 #include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
@@ -112,9 +113,14 @@ TfrmClipboard::~TfrmClipboard() {
 
 void TfrmClipboard::FormCreate() {
     TfrmIBSDockForm::FormCreate();
+    // The short-cut shows on the action; inside the main window the main window's own command
+    // (the same key) runs it, so only a window of its own listens for the key itself, and the
+    // two never compete for it
     aItemToMemo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
-    aItemToMemo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(aItemToMemo);
+    aItemToMemo->setShortcutContext(Qt::WidgetShortcut);
+    m_pasteKey = new QShortcut(aItemToMemo->shortcut(), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(m_pasteKey, &QShortcut::activated, this, [this] { ItemToMemo(); });
+    UpdatePasteKey();
     TClipboardWatcher* watcher = ClipboardWatcher();
     // A stored maximum below 1 cannot be kept: the window goes on with the default
     int maximum = KLR_CLIPBOARD_DEFAULT_MAX;
@@ -216,21 +222,21 @@ void TfrmClipboard::closeEvent(QCloseEvent* event) {
     else deleteLater();
 }
 
+void TfrmClipboard::UpdatePasteKey() {
+    if (m_pasteKey) m_pasteKey->setEnabled(!frmMain || window() != frmMain);
+}
+
 void TfrmClipboard::showEvent(QShowEvent* event) {
     TfrmIBSDockForm::showEvent(event);
-    if (auto* dock = qobject_cast<QDockWidget*>(parentWidget())) dock->installEventFilter(this);
+    if (auto* dock = qobject_cast<QDockWidget*>(parentWidget())) {
+        dock->installEventFilter(this);
+        connect(dock, &QDockWidget::topLevelChanged, this, &TfrmClipboard::UpdatePasteKey, Qt::UniqueConnection);
+    }
+    UpdatePasteKey();
 }
 
 bool TfrmClipboard::eventFilter(QObject* watched, QEvent* event) {
     // The close button of the dock it sits in closes the window itself
     if (event->type() == QEvent::Close && watched == parentWidget() && qobject_cast<QDockWidget*>(watched)) close();
     return TfrmIBSDockForm::eventFilter(watched, event);
-}
-
-void TfrmClipboard::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        CallHelp(kHelpContext);
-        return;
-    }
-    TfrmIBSDockForm::keyPressEvent(event);
 }

@@ -10,6 +10,7 @@
 
 class QAction;
 class QPlainTextEdit;
+class QShortcut;
 class QSplitter;
 class QToolBar;
 class QTreeWidget;
@@ -39,7 +40,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void AddListRow(const QString& text);
@@ -52,6 +52,9 @@ private:
     void ItemToMemo();
     void ClearItems();
 
+    void UpdatePasteKey();
+
+    QShortcut* m_pasteKey = nullptr;
     bool m_destroying = false;
     bool m_freed = false;
 };
