@@ -86,6 +86,8 @@ QPixmap TZVCbRbHost::CellPicture(int n) const {
 
 TZVCustomControl::TZVCustomControl(QWidget* parent) : QWidget(parent), m_color(palette().color(QPalette::Window)) {
     resize(97, 17);
+    // Opaque: the control paints its whole picture
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 }

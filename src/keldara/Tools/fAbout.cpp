@@ -57,7 +57,6 @@ TfrmAbout::TfrmAbout(QWidget* parent) : TfrmIBSForm(parent, Qt::Dialog | Qt::Fra
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(tr("About Keldara"));
     setFont(AboutFont());
-    setToolTipDuration(-1);
 
     img = new QLabel(this);
     img->setObjectName(QStringLiteral("img"));
