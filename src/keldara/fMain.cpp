@@ -59,6 +59,7 @@
 #include "uServerProjectManager.h"
 #include "uSyntaxEditor.h"
 #include "uSyntaxScheme.h"
+#include "uShellTools.h"
 
 const QString KLR_VERSION_MARKER = QStringLiteral("KLR285");
 const QString KLR_VERSION_KEY = QStringLiteral("Version");
@@ -284,6 +285,8 @@ void TfrmMain::CreateComponents() {
     connect(aHelpContents, &QAction::triggered, this, [] { CallHelp(1000); });
     miSendBETAListEmail = miHelp->addAction(tr("Send &BETA List E-mail"));
     miSendBETAListEmail->setObjectName(QStringLiteral("miSendBETAListEmail"));
+    // External tools, the end of the Tools menu, the about box and the multi-level clipboard
+    KLR_InstallShellTools(this);
 
     pmSyntaxEditor = new QMenu(this);
     pmSyntaxEditor->setObjectName(QStringLiteral("pmSyntaxEditor"));
@@ -578,6 +581,7 @@ void TfrmMain::ApplyBackground() {
         mdiArea->SetTilerPicture(path.isEmpty() ? QPixmap() : QPixmap(path));
         m_tilerActive = SettingBool(*Settings, "ShowZNRLogo") && !mdiArea->TilerPicture().isNull();
         mdiArea->SetTilerActive(m_tilerActive);
+        KLR_ApplyMainTiler(this, mdiArea->TilerPicture(), m_tilerActive);
     } catch (...) {
         m_tilerActive = false;
     }
@@ -585,6 +589,10 @@ void TfrmMain::ApplyBackground() {
     TSetting& colour = Settings->SettingByName(QStringLiteral("MainBackgroundColor"));
     mdiArea->SetBackgroundColor(KLR_ColorTextToQColor(colour.GetAsString(), colour.DefaultValue()));
 }
+
+void TfrmMain::EnableClipboardWatcher(bool enabled) { KLR_EnableClipboardWatcher(enabled); }
+
+void TfrmMain::LoadExternalTools() { KLR_LoadExternalTools(); }
 
 void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);

@@ -274,9 +274,9 @@ private:
     // Seams: nothing until the windows they drive exist
     void ShowServerOutputPane(bool visible) {}
     void CreateOpenWindowsPaneStep();
-    void EnableClipboardWatcher(bool enabled) {}
+    void EnableClipboardWatcher(bool enabled);
     void SyncToolbarMenuItems() {}
-    void LoadExternalTools() {}
+    void LoadExternalTools();
     void SaveEnterpriseManagerState();
     // aFileEM: opens the Enterprise Manager, or asks the open one to close
     void ToggleEnterpriseManager();

@@ -1,5 +1,7 @@
 // The main window's MDI area: its background is the window colour (MainBackgroundColor), over
-// which the tiler repeats the logo picture while it is active. Main thread only.
+// which the logo picture shows while the tiler is active. Once the main window's TtvTiler is
+// attached it paints the viewport (the logo at the bottom right); this area's own painting,
+// which repeats the picture, is what shows before that. Main thread only.
 #pragma once
 
 #include <QtGui/QColor>

@@ -329,6 +329,13 @@ bool TipsScene(const QString& dir) {
 
 // keldara_gallery_navigator.cpp
 bool NavigatorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_tools.cpp
+bool AboutScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save);
+bool ClipboardScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
+                    const std::function<TfrmMain*()>& shownMain);
+bool ToolOptionsScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
+                      const std::function<TfrmMain*()>& shownMain);
+bool GlyphScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save);
 
 int main(int argc, char** argv) {
     QTemporaryDir home, plugins;
@@ -355,6 +362,12 @@ int main(int argc, char** argv) {
         {QStringLiteral("em"), EnterpriseManagerScene},
         {QStringLiteral("wizard"), WizardScene},
         {QStringLiteral("tips"), TipsScene},
+        {QStringLiteral("about"), [](const QString& d) { return AboutScene(d, Save); }},
+        {QStringLiteral("clipboard"),
+         [](const QString& d) { return ClipboardScene(d, Save, [] { return ShownMain(QRect(20, 20, 1000, 640)); }); }},
+        {QStringLiteral("tooloptions"),
+         [](const QString& d) { return ToolOptionsScene(d, Save, [] { return ShownMain(QRect(20, 20, 1000, 640)); }); }},
+        {QStringLiteral("glyphs"), [](const QString& d) { return GlyphScene(d, Save); }},
     };
     bool ok = true;
     for (const auto& [name, scene] : scenes)

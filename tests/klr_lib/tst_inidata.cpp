@@ -53,3 +53,47 @@ TEST(IniData, FilesThatAreMissingOrUnreadable) {
         EXPECT_TRUE(e.Message().contains(folder)) << e.Message().toStdString();
     }
 }
+
+TEST(IniData, ASaveKeepsUnchangedSectionsByteForByteAndRewritesOnlyChangedOnes) {
+    klrtest::TempDir dir;
+    const QString file = dir.File(QStringLiteral("tools.ini"));
+    const QByteArray head = "; before any section\nstray=line\n";
+    const QByteArray keep = "[Keep]\nA=\xff\xfe raw\n; comment\nodd line\n\n";
+    const QByteArray tail = "[Tail]  \r\nB=2";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(head + keep + "[Change]\nX=1\n" + tail);
+    }
+    TIniData ini;
+    ini.LoadFromFile(file);
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"Keep", "Change", "Tail"}));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Keep"), QStringLiteral("A")), QStringLiteral("\uFFFD\uFFFD raw"));
+    ini.EraseSection(QStringLiteral("change"));
+    ini.WriteString(QStringLiteral("New"), QStringLiteral("K"), QStringLiteral("v"));
+    ini.SaveToFile(file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // The last line had no line end: one is added before the next section
+    EXPECT_EQ(f.readAll(), head + keep + tail + "\r\n[New]\r\nK=v\r\n\r\n");
+    // Nothing changed: the same bytes
+    TIniData again;
+    again.LoadFromFile(file);
+    EXPECT_EQ(again.Bytes(), head + keep + tail + "\r\n[New]\r\nK=v\r\n\r\n");
+}
+
+TEST(IniData, ASectionNameRunsToTheLinesLastBracket) {
+    TIniData ini;
+    ini.SetText(QStringLiteral("[a]b]\nK=1\n[ spaced ] \nL=2\n[x] y\nM=3\n"));
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"a]b", "spaced", "x"}));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("A]B"), QStringLiteral("k")), QStringLiteral("1"));
+}
+
+TEST(IniData, ASaveThatCannotBeWrittenRaisesAndLeavesTheOldFile) {
+    klrtest::TempDir dir;
+    TIniData ini;
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+    const QString missingFolder = dir.File(QStringLiteral("no/such/folder/x.ini"));
+    EXPECT_THROW(ini.SaveToFile(missingFolder), EIniFileError);
+    EXPECT_FALSE(QFile::exists(missingFolder));
+}

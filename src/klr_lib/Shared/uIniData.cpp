@@ -4,6 +4,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
 
 namespace {
 
@@ -21,23 +22,51 @@ QStringList SplitLines(const QString& text) {
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// The lines of a byte text, each with its line end
+std::vector<QByteArray> SplitByteLines(const QByteArray& bytes) {
+    std::vector<QByteArray> lines;
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        qsizetype nl = bytes.indexOf('\n', from);
+        if (nl < 0) nl = bytes.size() - 1;
+        lines.push_back(bytes.mid(from, nl - from + 1));
+        from = nl + 1;
+    }
+    return lines;
+}
+
 }  // namespace
 
 void TIniData::SetText(const QString& text) {
+    std::vector<QByteArray> lines;
+    for (const QString& line : SplitLines(text)) lines.push_back(line.toUtf8());
+    Parse(lines, false);
+}
+
+void TIniData::SetBytes(const QByteArray& bytes) { Parse(SplitByteLines(bytes), true); }
+
+void TIniData::Parse(const std::vector<QByteArray>& lines, bool keepBytes) {
     m_sections.clear();
+    m_preamble.clear();
     Section* current = nullptr;
-    for (const QString& raw : SplitLines(text)) {
+    for (const QByteArray& bytes : lines) {
+        QByteArray bare = bytes;
+        while (bare.endsWith('\n') || bare.endsWith('\r')) bare.chop(1);
+        const QString raw = QString::fromUtf8(bare);
         const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            const QString name = line.mid(1, line.size() - 2).trimmed();
+        const qsizetype close = line.lastIndexOf(QLatin1Char(']'));
+        if (line.startsWith(QLatin1Char('[')) && close > 0) {
+            const QString name = line.mid(1, close - 1).trimmed();
             current = Find(name);
             if (!current) {
-                m_sections.push_back(Section{name, {}});
+                m_sections.push_back(Section{name, {}, {}, !keepBytes});
                 current = &m_sections.back();
             }
+            if (keepBytes) current->raw += bytes;
             continue;
         }
+        if (keepBytes) (current ? current->raw : m_preamble) += bytes;
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
         if (!current) continue;
         const qsizetype eq = raw.indexOf(QLatin1Char('='));
         if (eq < 0) continue;
@@ -53,6 +82,7 @@ void TIniData::SetText(const QString& text) {
 void TIniData::LoadFromFile(const QString& fileName) {
     if (!QFileInfo::exists(fileName)) {
         m_sections.clear();
+        m_preamble.clear();
         return;
     }
     QFile file(fileName);
@@ -61,7 +91,29 @@ void TIniData::LoadFromFile(const QString& fileName) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EIniFileError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
-    SetText(QString::fromUtf8(bytes));
+    SetBytes(bytes);
+}
+
+QByteArray TIniData::Bytes() const {
+    QByteArray out = m_preamble;
+    for (const Section& s : m_sections) {
+        if (!out.isEmpty() && !out.endsWith('\n')) out += "\r\n";
+        if (!s.changed) {
+            out += s.raw;
+            continue;
+        }
+        out += (QLatin1Char('[') + s.name + QLatin1Char(']') + kCRLF).toUtf8();
+        for (const auto& kv : s.keys) out += (kv.first + QLatin1Char('=') + kv.second + kCRLF).toUtf8();
+        out += "\r\n";
+    }
+    return out;
+}
+
+void TIniData::SaveToFile(const QString& fileName) const {
+    QSaveFile file(fileName);
+    const QByteArray bytes = Bytes();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EIniFileError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
 }
 
 QString TIniData::Text() const {
@@ -122,9 +174,10 @@ bool TIniData::ValueExists(const QString& section, const QString& key) const { r
 void TIniData::WriteString(const QString& section, const QString& key, const QString& value) {
     Section* s = Find(section);
     if (!s) {
-        m_sections.push_back(Section{section, {}});
+        m_sections.push_back(Section{section, {}, {}, true});
         s = &m_sections.back();
     }
+    s->changed = true;
     for (auto& kv : s->keys)
         if (SameName(kv.first, key)) {
             kv.second = value;
@@ -138,7 +191,14 @@ void TIniData::WriteInteger(const QString& section, const QString& key, int valu
 }
 
 void TIniData::DeleteKey(const QString& section, const QString& key) {
-    if (Section* s = Find(section))
+    if (Section* s = Find(section)) {
+        s->changed = true;
         s->keys.erase(std::remove_if(s->keys.begin(), s->keys.end(), [&](const auto& kv) { return SameName(kv.first, key); }),
                       s->keys.end());
+    }
+}
+
+void TIniData::EraseSection(const QString& section) {
+    m_sections.erase(std::remove_if(m_sections.begin(), m_sections.end(), [&](const Section& s) { return SameName(s.name, section); }),
+                     m_sections.end());
 }

@@ -1,0 +1,91 @@
+#include "uShellTools.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QAction>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QMenu>
+
+#include "DockPanel.h"
+#include "KPrompter.h"
+#include "fAbout.h"
+#include "fClipboard.h"
+#include "fListExternalTools.h"
+#include "fMain.h"
+#include "tvTiler.h"
+#include "uClipboard.h"
+#include "uExternalTools.h"
+#include "uKLR_Exceptions.h"
+
+namespace {
+
+QPointer<TfrmClipboard>& ClipboardWindow() {
+    static QPointer<TfrmClipboard> window;
+    return window;
+}
+
+QAction* NewAction(TfrmMain* main, const char* name, const QString& text, QMenu* menu) {
+    auto* a = new QAction(text, main);
+    a->setObjectName(QLatin1String(name));
+    menu->addAction(a);
+    return a;
+}
+
+}  // namespace
+
+void KLR_InstallShellTools(TfrmMain* main) {
+    QAction* external = NewAction(main, "aToolsExternalTools", TfrmMain::tr("Configure External Tools..."), main->miTools);
+    QObject::connect(external, &QAction::triggered, main, [main] { TfrmListExternalTools::Execute(main); });
+    QAction* last = main->miTools->addSeparator();
+    last->setParent(main);
+    last->setObjectName(QStringLiteral("miToolsLastItem"));
+    QAction* about = NewAction(main, "About2", TfrmMain::tr("&About..."), main->miHelp);
+    QObject::connect(about, &QAction::triggered, main, [main] { TfrmAbout::Execute(main); });
+    QObject::connect(main->aToolsMultilevelClipboard, &QAction::triggered, main, [main] { KLR_ToggleClipboardWindow(main); });
+    QObject::connect(main->aEditPasteFromMultiLevelClipboard, &QAction::triggered, main, [] {
+        if (TfrmClipboard* window = KLR_ClipboardWindow()) window->aItemToMemo->trigger();
+    });
+}
+
+TfrmClipboard* KLR_ClipboardWindow() { return ClipboardWindow(); }
+
+void KLR_ToggleClipboardWindow(TfrmMain* main) {
+    QPointer<TfrmClipboard>& window = ClipboardWindow();
+    const QPointer<QAction> action(main->aToolsMultilevelClipboard);
+    if (!window) {
+        window = KLR_CreateForm<TfrmClipboard>(main);
+        QObject::connect(window, &QObject::destroyed, main, [action] {
+            if (action) action->setChecked(false);
+        });
+        window->MakeDockable();
+    } else if (window->IsVisibleInHost()) {
+        window->close();
+    } else {
+        window->MakeDockable();
+    }
+    if (action) action->setChecked(window && window->IsVisibleInHost());
+}
+
+void KLR_EnableClipboardWatcher(bool enabled) {
+    if (TClipboardWatcher* watcher = ClipboardWatcher()) watcher->SetEnabled(enabled);
+}
+
+void KLR_LoadExternalTools() {
+    try {
+        TExternalToolsManager::Instance()->Load();
+    } catch (const Exception& e) {
+        Prompter().MessageDlg(e.Message(), mtError, mbOK);
+    }
+}
+
+TtvTiler* KLR_ApplyMainTiler(TfrmMain* main, const QPixmap& picture, bool active) {
+    auto* tiler = main->findChild<TtvTiler*>(QStringLiteral("Tiler"), Qt::FindDirectChildrenOnly);
+    if (!tiler) {
+        tiler = new TtvTiler(main);
+        tiler->setObjectName(QStringLiteral("Tiler"));
+        tiler->SetTileMode(tmRightVBottom);
+        if (tiler->AutomaticAttach) tiler->Attach();
+    }
+    tiler->SetBitmap(picture);
+    tiler->SetActive(active);
+    return tiler;
+}
