@@ -312,6 +312,17 @@ TEST(IBDebugParser, ThirtyUnknownCommandsStopAfterTheTwentySixthMessage) {
     EXPECT_TRUE(p.proc->Stopped());
 }
 
+TEST(IBDebugParser, ABodyOfStrayWordsStopsAfterTheTwentySixthMessage) {
+    Parsed p;
+    QString source;
+    for (int i = 0; i < 40; ++i) source += QStringLiteral("W%1\n").arg(i);
+    p.Parse(source);
+    const QStringList lines = MessageLines(p.proc.get());
+    ASSERT_EQ(lines.size(), 27);
+    EXPECT_EQ(lines[25], QStringLiteral("26:E:DECLARE VARIABLE or BEGIN expected but 'W25' found."));
+    EXPECT_EQ(lines[26], QStringLiteral("40:W:Too many errors - aborting."));
+}
+
 TEST(IBDebugParser, ReportsVariablesUnusedUnreadAndUninitialised) {
     Parsed p;
     Param(p.proc.get(), "P_IN", vtInputParam, dtInt32, "INTEGER");
@@ -432,6 +443,34 @@ TEST(IBDebugParser, ResetForgetsTheSavepointsOfTheLastParse) {
             << "run " << run;
         EXPECT_EQ(p.proc->SavepointNames(), QStringList({"SP"}));
         EXPECT_FALSE(p.proc->Stopped());
+    }
+}
+
+// Bodies of random words of the language: every parse ends, with its messages, and raises nothing
+TEST(IBDebugParser, RandomWordSoupNeverRaisesOrHangs) {
+    const char* const words[] = {"BEGIN", "END", ";", "IF", "(", ")", "THEN", "ELSE", "WHILE", "DO", "FOR", "SELECT",
+                                 "FROM", "INTO", ":", ",", "A", "B", "=", "1", "'x'", "EXECUTE", "PROCEDURE",
+                                 "P_KNOWN", "RETURNING_VALUES", "WHEN", "ANY", "SQLCODE", "-", "GDSCODE", "deadlock",
+                                 "EXCEPTION", "E_KNOWN", "INSERT", "UPDATE", "DELETE", "SUSPEND", "EXIT", "POST_EVENT",
+                                 "SAVEPOINT", "RELEASE", "ROLLBACK", "TO", "WORK", "DECLARE", "VARIABLE", "INTEGER",
+                                 "VARCHAR", "BLOB", "SUB_TYPE", "CHARACTER", "SET", "*", "<", ">", "|", "/*", "*/", "--"};
+    const int n = int(std::size(words));
+    uint32_t seed = 38;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        Parsed p;
+        Param(p.proc.get(), "R", vtOutputParam, dtInt32, "INTEGER");
+        QString source = round % 2 ? QStringLiteral("DECLARE VARIABLE A INTEGER; DECLARE VARIABLE B INTEGER; BEGIN ")
+                                   : QString();
+        const int length = int(next() % 60);
+        for (int i = 0; i < length; ++i) source += QLatin1String(words[next() % n]) + (next() % 5 ? QStringLiteral(" ") : QStringLiteral("\n"));
+        p.proc->Reset();
+        ASSERT_NO_THROW(p.Parse(source)) << source.toStdString();
+        EXPECT_TRUE(p.proc->CurrentContainer() == nullptr || p.proc->Stopped() || !p.proc->Messages.IsEmpty())
+            << "a body without its final END passed silently: " << source.toStdString();
     }
 }
 

@@ -219,12 +219,14 @@ void TDebugProcedureIB::CreateExecutionTree(const QString& source) {
                 Expect(QStringLiteral("DECLARE VARIABLE or BEGIN"), m_position);
                 ++m_position;
             }
+            // A body that is no procedure at all stops as the statements do
+            if (TooManyMessages()) break;
         }
         if (Is(m_position, "BEGIN"))
             ++m_position;
         else
             m_position = Count();
-        CreateExecutionNodes(this);
+        if (!m_stop) CreateExecutionNodes(this);
     } catch (const TParseEnd&) {
         if (!m_stop) Msg(mlError, LastInfo(), COMP_UnexpectedEOF());
         m_stop = true;
@@ -257,11 +259,16 @@ void TDebugProcedureIB::ReportUsage() {
 void TDebugProcedureIB::CreateExecutionNodes(TDebugMultiStatement* container) {
     while (m_container == container && !m_stop && !AtEnd()) {
         ParseStatement();
-        if (!m_stop && Messages.Count() >= kMaxMessages) {
-            Msg(mlWarning, LastInfo(), QStringLiteral("Too many errors - aborting."));
-            m_stop = true;
-        }
+        TooManyMessages();
     }
+}
+
+bool TDebugProcedureIB::TooManyMessages() {
+    if (!m_stop && Messages.Count() >= kMaxMessages) {
+        Msg(mlWarning, LastInfo(), QStringLiteral("Too many errors - aborting."));
+        m_stop = true;
+    }
+    return m_stop;
 }
 
 template <class T>

@@ -97,6 +97,8 @@ private:
     bool EndCheck();
     // Expects ";" at the position
     void NeedsSemicolon();
+    // With 26 messages or more: the warning "Too many errors - aborting." and the stop flag
+    bool TooManyMessages();
 
     // Statements
     void ParseStatement();
