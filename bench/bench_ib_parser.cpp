@@ -17,7 +17,7 @@
 
 #include "BenchEnv.h"
 #include "uFB_Library.h"
-#include "uIBDebugProcedure.h"
+#include "uIBProcSyntaxChecker.h"
 #include "uIBSDatabase.h"
 #include "uIBSProcedure.h"
 #include "uKLR_Connection.h"

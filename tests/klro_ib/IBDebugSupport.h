@@ -16,6 +16,7 @@
 #include "uDebugMiscStatements.h"
 #include "uDebugProceduralStatements.h"
 #include "uIBDebugProcedure.h"
+#include "uIBProcSyntaxChecker.h"
 #include "uIBSProcedure.h"
 
 namespace ibdebug {

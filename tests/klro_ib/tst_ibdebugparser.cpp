@@ -91,6 +91,8 @@ struct DeclCase {
     QStringList problems;  // "line:level:text", line 1
 };
 
+void PrintTo(const DeclCase& c, std::ostream* os) { *os << c.name; }
+
 class IBDebugDeclarations : public ::testing::TestWithParam<DeclCase> {};
 
 TEST_P(IBDebugDeclarations, DeclareTheVariableWithItsType) {
@@ -199,6 +201,8 @@ struct MsgCase {
     const char* source;
     QStringList messages;  // every message, "line:level:text"
 };
+
+void PrintTo(const MsgCase& c, std::ostream* os) { *os << c.name; }
 
 class IBDebugMessages : public ::testing::TestWithParam<MsgCase> {};
 
@@ -354,6 +358,8 @@ struct TreeCase {
     const char* body;  // between BEGIN and END; A, B, C and S are declared
     QStringList tree;
 };
+
+void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
 
 class IBDebugTrees : public ::testing::TestWithParam<TreeCase> {};
 

@@ -16,11 +16,10 @@
 // dialect (NUMERIC and DECIMAL precision) and whether the server is Firebird, which refuses
 // savepoint statements in procedures.
 //
-// TProcSyntaxChecker checks a stored procedure before it is saved with the same parser. It is
-// counted: hold it in an IPtr from its creation. Its message accessors are valid after the first
-// PerformSyntaxCheck.
+// TProcSyntaxChecker (uIBProcSyntaxChecker.h) checks a stored procedure with the same parser
+// before it is saved.
 //
-// Threads: both run on their caller's thread; evaluation uses the schema's connection.
+// Threads: runs on its caller's thread; evaluation uses the schema's connection.
 #pragma once
 
 #include <memory>
@@ -29,11 +28,9 @@
 #include <QtCore/QStringList>
 
 #include "uDebugProcedure.h"
-#include "uKLR_DBInterfaces.h"
-#include "uKLR_Interface.h"
 #include "uKLR_MessageList.h"
 
-class IKLR_IBStoredProcedure;
+class IKLR_Exception;
 
 class TDebugProcedureIB : public TDebugProcedure {
 public:
@@ -142,27 +139,4 @@ private:
     bool m_stop = false;
     QStringList m_savepointNames;
     mutable std::vector<TMessageLevel> m_levels;
-};
-
-class TProcSyntaxChecker : public TInterfacedObject, public virtual IKLR_SyntaxChecker {
-public:
-    explicit TProcSyntaxChecker(IKLR_IBStoredProcedure* procedure);
-    ~TProcSyntaxChecker() override;
-
-    // Makes the parser on the first call (bound to the procedure's schema); then on every call
-    // resets it, adds the procedure's parameters and parses its source, single-line comments
-    // turned into block comments first
-    void PerformSyntaxCheck() override;
-    int GetMessageCount() override;
-    TMessageList* GetMessages() override;
-    QString GetMessage(int index) override;
-    TSourceInfo* GetSourceInfo(int index) override;
-    bool GetHasMessages(TMessageLevels levels) override;
-
-    TDebugProcedureIB* Parser() const { return m_parser.get(); }
-
-private:
-    IKLR_IBStoredProcedure* m_procedure;  // not counted
-    std::unique_ptr<TDebugProcedureIB> m_parser;
-    TMessageList m_messages;
 };
