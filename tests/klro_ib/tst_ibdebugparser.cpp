@@ -5,7 +5,9 @@
 
 #include "IBDebugSupport.h"
 #include "IBRoutinesSupport.h"
+#include "KlrReplay.h"
 #include "uIBDebugGDSCode.h"
+#include "uKLR_DB.h"
 
 using namespace ibdebug;
 
@@ -548,6 +550,68 @@ TEST(IBDebugParser, LiteralsEvaluateOnTheClient) {
         EXPECT_EQ(value, c.value) << c.expression;
         EXPECT_EQ(status, 0);
     }
+}
+
+// The statements evaluation sends, through the replay library: the two SELECT forms, the blank
+// condition, NOW, a date written without quotes, values pasted in; each reply by its column type,
+// and the dataset closed after an error too
+TEST(IBDebugEvaluation, SendsTheSelectFormsAndReadsTheReplies) {
+    auto replay = klrreplay::KReplay::Install(ctInterBase);
+    replay->LoadText(QStringLiteral(
+        "> select 1 + 2 from RDB$DATABASE /* TDebugProcedureIB */\ncolumns: v integer\nrow: 3\n"
+        "> select count( * ) from RDB$DATABASE /* TDebugProcedureIB */ where (1 = 0)\ncolumns: c largeint\nrow: 0\n"
+        "> select count( * ) from RDB$DATABASE /* TDebugProcedureIB */ where ( 5 = 1 )\ncolumns: c largeint\nrow: 0\n"
+        "> select CURRENT_TIMESTAMP from RDB$DATABASE /* TDebugProcedureIB */\ncolumns: t timestamp\n"
+        "row: '2024-05-06 07:08:09'\n"
+        "> select cast('03.03.2024' as TIMESTAMP) from RDB$DATABASE /* TDebugProcedureIB */\ncolumns: t timestamp\n"
+        "row: '2024-03-03 00:00:00'\n"
+        "> select 'It''s' from RDB$DATABASE /* TDebugProcedureIB */\ncolumns: s string(10)\nrow: 'It''s'\n"
+        "> select 1 / 0 from RDB$DATABASE /* TDebugProcedureIB */\nerror: Integer divide by zero.\n"
+        "> select TRUE from RDB$DATABASE /* TDebugProcedureIB */\ncolumns: b boolean\nrow: true\n"
+        "> select CAST ( NULL AS INTEGER ) from RDB$DATABASE /* TDebugProcedureIB */\ncolumns: n integer\nrow: NULL\n"
+        "> select 'long' || 'text' from RDB$DATABASE /* TDebugProcedureIB */\ncolumns: m memo\nrow: 'longtext'\n"));
+    std::unique_ptr<TKLR_Connection> connection(KLR_GetConnection(ctInterBase));
+    connection->Connect();
+    {
+        Parsed p;
+        p.schema.Connection = connection.get();
+        TDebugVariable* a = Param(p.proc.get(), "A", vtVariable, dtInt32, "INTEGER");
+        a->Value = 5;
+        TDebugVariable* s = Param(p.proc.get(), "S", vtVariable, dtVarChar, "VARCHAR(10)");
+        s->Value = QStringLiteral("It's");
+        auto eval = [&p](const char* expression, TKLR_Datatype datatype = dtUnknown) {
+            QVariant value;
+            int32_t status = -1;
+            p.proc->EvalExpression(QString::fromLatin1(expression), value, status, datatype);
+            EXPECT_EQ(status, 0) << expression;
+            return value;
+        };
+        EXPECT_EQ(eval("1 + 2"), QVariant(3.0));
+        EXPECT_EQ(eval("?").toString(), QStringLiteral("0"));
+        EXPECT_EQ(eval("?( A = 1 )").toString(), QStringLiteral("0"));
+        EXPECT_EQ(eval("NOW", dtDateTime), QVariant(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))));
+        EXPECT_EQ(eval("'NOW'", dtDateTime), QVariant(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))));
+        EXPECT_EQ(eval("03.03.2024", dtDate), QVariant(QDateTime(QDate(2024, 3, 3), QTime(0, 0))));
+        EXPECT_EQ(eval("S"), QVariant(QStringLiteral("It's")));
+        QVariant value;
+        int32_t status = 0;
+        EXPECT_THROW(p.proc->EvalExpression(QStringLiteral("1 / 0"), value, status, dtUnknown), std::exception);
+        EXPECT_EQ(eval("TRUE"), QVariant(true));
+        EXPECT_FALSE(eval("CAST(NULL AS INTEGER)").isValid());
+        EXPECT_EQ(eval("'long' || 'text'"), QVariant(QStringLiteral("longtext")));
+    }
+    EXPECT_EQ(replay->Statements(),
+              QStringList({"select 1 + 2 from RDB$DATABASE /* TDebugProcedureIB */",
+                           "select count( * ) from RDB$DATABASE /* TDebugProcedureIB */ where (1 = 0)",
+                           "select count( * ) from RDB$DATABASE /* TDebugProcedureIB */ where ( 5 = 1 )",
+                           "select CURRENT_TIMESTAMP from RDB$DATABASE /* TDebugProcedureIB */",
+                           "select CURRENT_TIMESTAMP from RDB$DATABASE /* TDebugProcedureIB */",
+                           "select cast('03.03.2024' as TIMESTAMP) from RDB$DATABASE /* TDebugProcedureIB */",
+                           "select 'It''s' from RDB$DATABASE /* TDebugProcedureIB */",
+                           "select 1 / 0 from RDB$DATABASE /* TDebugProcedureIB */",
+                           "select TRUE from RDB$DATABASE /* TDebugProcedureIB */",
+                           "select CAST ( NULL AS INTEGER ) from RDB$DATABASE /* TDebugProcedureIB */",
+                           "select 'long' || 'text' from RDB$DATABASE /* TDebugProcedureIB */"}));
 }
 
 }  // namespace

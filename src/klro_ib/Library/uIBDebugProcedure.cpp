@@ -1029,11 +1029,15 @@ void TDebugProcedureIB::EvalExpression(const QString& expression, QVariant& valu
     switch (q->GetFieldType(0)) {
     case ftString:
     case ftFixedChar:
-    case ftWideString: value = q->GetFieldAsString(0); break;
+    case ftWideString:
+    case ftMemo:  // a text BLOB is text too, not a number
+        value = q->GetFieldAsString(0);
+        break;
     case ftBoolean: value = q->GetFieldAsBoolean(0); break;
     case ftDate:
     case ftTime:
-    case ftDateTime: value = q->GetFieldAsDateTime(0); break;
+    case ftDateTime:
+    case ftTimeStamp: value = q->GetFieldAsDateTime(0); break;
     default: {
         bool ok = false;
         const double d = q->GetFieldAsString(0).trimmed().toDouble(&ok);
