@@ -50,7 +50,7 @@ QString TypeName(const ParamSpec& p) {
     }
 }
 
-struct RoutineSpec {
+struct RoutineDef {
     const char* name;
     std::vector<ParamSpec> params;
     const char* body;  // after AS
@@ -84,22 +84,22 @@ protected:
     }
 
     // Creates the routine on the server and its description in the schema
-    TIBSProcedure* Create(const RoutineSpec& spec) {
+    TIBSProcedure* Create(const RoutineDef& routine) {
         QStringList ins, outs;
-        for (const ParamSpec& p : spec.params) {
+        for (const ParamSpec& p : routine.params) {
             (p.type == rptIn ? ins : outs) << QString::fromLatin1(p.name) + QLatin1Char(' ') + TypeName(p);
         }
-        QString sql = QStringLiteral("create procedure ") + QString::fromLatin1(spec.name);
+        QString sql = QStringLiteral("create procedure ") + QString::fromLatin1(routine.name);
         if (!ins.isEmpty()) sql += QStringLiteral(" (") + ins.join(QStringLiteral(", ")) + QLatin1Char(')');
         if (!outs.isEmpty()) sql += QStringLiteral(" returns (") + outs.join(QStringLiteral(", ")) + QLatin1Char(')');
-        sql += QStringLiteral(" as\n") + QString::fromUtf8(spec.body);
+        sql += QStringLiteral(" as\n") + QString::fromUtf8(routine.body);
         Run(sql);
-        return Describe(spec);
+        return Describe(routine);
     }
-    TIBSProcedure* Describe(const RoutineSpec& spec) {
-        auto p = ibrout::Procedure(schema.get(), QString::fromLatin1(spec.name).toUpper(), QString::fromUtf8(spec.body));
+    TIBSProcedure* Describe(const RoutineDef& routine) {
+        auto p = ibrout::Procedure(schema.get(), QString::fromLatin1(routine.name).toUpper(), QString::fromUtf8(routine.body));
         p->Loading();
-        for (const ParamSpec& param : spec.params) AddParam(p.get(), param);
+        for (const ParamSpec& param : routine.params) AddParam(p.get(), param);
         p->Loaded();
         // Once the schema reads its lists from the catalogue, the server's own entry is there
         if (!schema->GetStoredProcedures()->ByName(p->GetName(), QString(), true)) schema->GetStoredProcedures()->Add(p.get());
@@ -213,7 +213,7 @@ TEST_F(IBDebugServer, NowAndDateLiteralsBecomeTimestamps) {
 // ---------------------------------------------------------------------------------------------
 // The syntax check of what the server compiles and of what it refuses
 
-const RoutineSpec kChecked[] = {
+const RoutineDef kChecked[] = {
     {"chk_types",
      {{"P_N", rptIn, dtInt32}, {"R", rptOut, dtInt32}, {"R_S", rptOut, dtVarChar, 20}},
      "DECLARE VARIABLE I INTEGER;\n"
@@ -275,16 +275,16 @@ const RoutineSpec kChecked[] = {
 
 TEST_F(IBDebugServer, ProceduresTheServerCompilesCheckWithoutErrors) {
     CreateException("e_chk", "checked");
-    for (const RoutineSpec& spec : kChecked) {
-        TIBSProcedure* p = Create(spec);
+    for (const RoutineDef& routine : kChecked) {
+        TIBSProcedure* p = Create(routine);
         const QStringList lines = Check(p);
         for (const QString& line : lines)
-            EXPECT_EQ(line.section(QLatin1Char(':'), 1, 1), QStringLiteral("M")) << spec.name << ": " << line.toStdString();
+            EXPECT_EQ(line.section(QLatin1Char(':'), 1, 1), QStringLiteral("M")) << routine.name << ": " << line.toStdString();
     }
 }
 
 TEST_F(IBDebugServer, ABrokenBodyGivesItsErrorsAtTheirLines) {
-    const RoutineSpec broken{"chk_broken",
+    const RoutineDef broken{"chk_broken",
                              {{"R", rptOut, dtInt32}},
                              "DECLARE VARIABLE A INTEGER;\n"
                              "DECLARE VARIABLE V VARCHAR;\n"
@@ -316,9 +316,9 @@ TEST_F(IBDebugServer, ABrokenBodyGivesItsErrorsAtTheirLines) {
 TEST_F(IBDebugServer, SavepointStatementsAreUnknownCommandsOnFirebird) {
     ASSERT_TRUE(schema->ServerIsFirebird);
     ASSERT_TRUE(schema->SupportsFeature(3));
-    const RoutineSpec spec{"chk_savepoint", {}, "BEGIN\n  SAVEPOINT sp1;\nEND"};
-    EXPECT_FALSE(RunError(QStringLiteral("create procedure chk_savepoint as\n") + QString::fromLatin1(spec.body)).isEmpty());
-    EXPECT_EQ(Check(Describe(spec)), QStringList({"2:E:Unknown command 'SAVEPOINT'.", "2:E:Unknown command 'sp1'."}));
+    const RoutineDef routine{"chk_savepoint", {}, "BEGIN\n  SAVEPOINT sp1;\nEND"};
+    EXPECT_FALSE(RunError(QStringLiteral("create procedure chk_savepoint as\n") + QString::fromLatin1(routine.body)).isEmpty());
+    EXPECT_EQ(Check(Describe(routine)), QStringList({"2:E:Unknown command 'SAVEPOINT'.", "2:E:Unknown command 'sp1'."}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -344,12 +344,12 @@ TEST_F(IBDebugServer, AUserExceptionFromTheServerGivesSqlcode836AndItsName) {
 // ---------------------------------------------------------------------------------------------
 // Differential runs: the routine parsed from its source, in the engine and on the server
 
-const RoutineSpec kOut{"d_out",
+const RoutineDef kOut{"d_out",
                        {{"D", rptIn, dtDate}, {"S", rptIn, dtVarChar, 10}, {"N", rptIn, dtInt32},
                         {"DD", rptOut, dtDate}, {"LS", rptOut, dtInt32}, {"NN", rptOut, dtInt32}},
                        "BEGIN DD = D + 1; LS = CHAR_LENGTH(S); NN = N * 3; END"};
 
-const RoutineSpec kDifferential[] = {
+const RoutineDef kDifferential[] = {
     {"d_loop",
      {{"N", rptIn, dtInt32}, {"S", rptOut, dtInt32}, {"C", rptOut, dtInt32}, {"W", rptOut, dtInt32}},
      "DECLARE VARIABLE I INTEGER;\n"
@@ -422,7 +422,7 @@ TEST_F(IBDebugServer, ParsedRoutinesGiveTheOutputsOfTheServersOwnRun) {
     CreateException("e_first", "first");
     Create(kOut);
     std::map<QString, TIBSProcedure*> byName;
-    for (const RoutineSpec& spec : kDifferential) byName[QString::fromLatin1(spec.name)] = Create(spec);
+    for (const RoutineDef& routine : kDifferential) byName[QString::fromLatin1(routine.name)] = Create(routine);
 
     const struct {
         const char* name;
