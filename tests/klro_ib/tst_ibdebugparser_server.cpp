@@ -1,0 +1,449 @@
+// The InterBase procedure parser against the Firebird 3 test server over TCP: expressions
+// evaluated by the server, the syntax check of procedures the server compiles (and of a body it
+// refuses), a user exception's name, and routines parsed from their source and stepped by the
+// engine, whose outputs must be those of the server's own run.
+//
+// The schema's procedure and exception lists are filled by the tests through the schema's API,
+// with objects that describe what was created on the server.
+#include <gtest/gtest.h>
+
+#include "DebugTestProcedure.h"
+#include "IBDebugSupport.h"
+#include "IBRoutinesSupport.h"
+#include "IBServerSupport.h"
+#include "uIBDebugGDSCode.h"
+#include "uIBSException.h"
+#include "uKLR_AccessObjects.h"
+
+KLR_FB_TEST_PROGRAM();
+
+using namespace ibdebug;
+using ibrout::AddParam;
+using ibrout::ParamSpec;
+
+namespace {
+
+// One text per value, the same for the server's and the engine's types
+QString Norm(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QStringLiteral("<null>");
+    switch (v.typeId()) {
+    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate) : dt.toString(Qt::ISODate);
+    }
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (d == double(qlonglong(d))) return QString::number(qlonglong(d));
+        return QString::number(d, 'g', 15);
+    }
+    default: return v.toString();
+    }
+}
+
+QString TypeName(const ParamSpec& p) {
+    switch (p.datatype) {
+    case dtInt32: return QStringLiteral("INTEGER");
+    case dtDate: return QStringLiteral("DATE");
+    case dtVarChar: return QStringLiteral("VARCHAR(%1)").arg(p.length);
+    default: ADD_FAILURE() << "no type name for " << int(p.datatype); return QString();
+    }
+}
+
+struct RoutineDef {
+    const char* name;
+    std::vector<ParamSpec> params;
+    const char* body;  // after AS
+};
+
+class IBDebugServer : public ibserver::ServerDatabase {
+protected:
+    void SetUp() override {
+        ibserver::ServerDatabase::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Run(QStringLiteral("create table t3 (id integer not null primary key, s varchar(10))"));
+        for (const char* row : {"1, 'a'", "2, 'b'", "3, 'c'"})
+            Run(QStringLiteral("insert into t3 values (%1)").arg(QLatin1String(row)));
+        tr.reset(KLR_GetTransaction(conn.get(), true));
+        tr->StartTransaction();
+        proc = TDebugProcedure::CreateProcedure<TDebugProcedureIB>();
+        proc->SetSchema(schema.get());
+        proc->Transaction = tr.get();
+        proc->State = psRuntimeDebugging;
+    }
+    void TearDown() override {
+        proc.reset();  // its evaluation dataset goes before the connection
+        if (tr && tr->GetInTransaction()) tr->Rollback();
+        tr.reset();
+        // The lists point at objects the test owns
+        if (schema) {
+            for (auto& p : procedures) schema->GetStoredProcedures()->DeleteItem(p.get());
+            for (auto& e : exceptions) schema->GetExceptions()->DeleteItem(e.get());
+        }
+        ibserver::ServerDatabase::TearDown();
+    }
+
+    // Creates the routine on the server and its description in the schema
+    TIBSProcedure* Create(const RoutineDef& routine) {
+        QStringList ins, outs;
+        for (const ParamSpec& p : routine.params) {
+            (p.type == rptIn ? ins : outs) << QString::fromLatin1(p.name) + QLatin1Char(' ') + TypeName(p);
+        }
+        QString sql = QStringLiteral("create procedure ") + QString::fromLatin1(routine.name);
+        if (!ins.isEmpty()) sql += QStringLiteral(" (") + ins.join(QStringLiteral(", ")) + QLatin1Char(')');
+        if (!outs.isEmpty()) sql += QStringLiteral(" returns (") + outs.join(QStringLiteral(", ")) + QLatin1Char(')');
+        sql += QStringLiteral(" as\n") + QString::fromUtf8(routine.body);
+        Run(sql);
+        return Describe(routine);
+    }
+    TIBSProcedure* Describe(const RoutineDef& routine) {
+        auto p = ibrout::Procedure(schema.get(), QString::fromLatin1(routine.name).toUpper(), QString::fromUtf8(routine.body));
+        p->Loading();
+        for (const ParamSpec& param : routine.params) AddParam(p.get(), param);
+        p->Loaded();
+        // Once the schema reads its lists from the catalogue, the server's own entry is there
+        if (!schema->GetStoredProcedures()->ByName(p->GetName(), QString(), true)) schema->GetStoredProcedures()->Add(p.get());
+        procedures.push_back(std::move(p));
+        return procedures.back().get();
+    }
+    void CreateException(const char* name, const char* message) {
+        Run(QStringLiteral("create exception %1 '%2'").arg(QLatin1String(name), QLatin1String(message)));
+        auto e = std::make_unique<TIBSException>();
+        e->SetSchema(schema.get());
+        e->Loading();
+        e->SetName(QString::fromLatin1(name).toUpper());
+        e->SetMessage(QString::fromLatin1(message));
+        e->SetID(Value(QStringLiteral("select rdb$exception_number from rdb$exceptions where rdb$exception_name = '%1'")
+                           .arg(QString::fromLatin1(name).toUpper()))
+                     .toLongLong());
+        e->Loaded();
+        if (!schema->GetExceptions()->ByName(e->GetName(), QString(), true)) schema->GetExceptions()->Add(e.get());
+        exceptions.push_back(std::move(e));
+    }
+
+    // The syntax check's messages as "line:level:text"
+    QStringList Check(TIBSProcedure* p) {
+        IPtr<TProcSyntaxChecker> checker(new TProcSyntaxChecker(p));
+        checker->PerformSyntaxCheck();
+        return MessageLines(checker->Parser());
+    }
+
+    QVariant Eval(const QString& expression, TKLR_Datatype datatype = dtUnknown) {
+        QVariant v;
+        int32_t status = -1;
+        proc->EvalExpression(expression, v, status, datatype);
+        EXPECT_EQ(status, 0);
+        return v;
+    }
+
+    // The routine on the server, in a transaction of its own that is rolled back
+    QStringList OnServer(const char* name, const QVariantList& inputs) {
+        std::unique_ptr<TKLR_Transaction> a(KLR_GetTransaction(conn.get(), true));
+        a->StartTransaction();
+        QStringList out;
+        std::unique_ptr<TKLR_StoredProcedure> sp(KLR_GetStoredProcedure(conn.get()));
+        sp->SetTransaction(a.get());
+        sp->SetProcedureName(QString::fromLatin1(name).toUpper());
+        int in = 0;
+        for (int i = 0; i < sp->GetParamCount(); ++i)
+            if (sp->GetParamDirection(i) == 1) sp->SetParamAsVariant(i, inputs.value(in++));
+        sp->Execute();
+        for (int i = 0; i < sp->GetParamCount(); ++i)
+            if (sp->GetParamDirection(i) == 2) out.append(Norm(sp->GetParamAsVariant(i)));
+        sp.reset();
+        a->Rollback();
+        return out;
+    }
+
+    // The routine parsed from its source and stepped by the engine in the debug transaction
+    QStringList InEngine(TIBSProcedure* p, const QVariantList& inputs) {
+        if (!tr->GetInTransaction()) tr->StartTransaction();
+        proc->Reset();
+        proc->AddParameters(p);
+        proc->CreateExecutionTree(p->GetSource());
+        EXPECT_FALSE(proc->GetHasMessages({mlError})) << MessageLines(proc.get()).join(QLatin1Char('|')).toStdString();
+        proc->ResetExecute();
+        int in = 0;
+        for (const auto& v : proc->Variables())
+            if (v->VariableType == vtInputParam) v->Value = inputs.value(in++);
+        dbgtest::RunToEnd(proc.get(), 100000);
+        EXPECT_FALSE(proc->HasUnhandledException()) << proc->ExceptionInfo.Message.toStdString();
+        QStringList out;
+        for (const auto& v : proc->Variables())
+            if (v->VariableType == vtOutputParam) out.append(Norm(v->Value));
+        tr->Rollback();
+        return out;
+    }
+
+    std::unique_ptr<TKLR_Transaction> tr;
+    std::unique_ptr<TDebugProcedureIB> proc;
+    std::vector<std::unique_ptr<TIBSProcedure>> procedures;
+    std::vector<std::unique_ptr<TIBSException>> exceptions;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Evaluation
+
+TEST_F(IBDebugServer, EvaluatesValuesAndConditionsOnTheServer) {
+    EXPECT_EQ(Eval(QStringLiteral("2 * 3 + 1")), QVariant(7.0));
+    EXPECT_EQ(Eval(QStringLiteral("UPPER('abc') || 'd'")), QVariant(QStringLiteral("ABCd")));
+    EXPECT_EQ(Eval(QStringLiteral("?1 = 1")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(Eval(QStringLiteral("?1 = 0")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(Eval(QStringLiteral("?")).toString(), QStringLiteral("0")) << "a blank condition holds nowhere";
+    EXPECT_FALSE(Eval(QStringLiteral("CAST(NULL AS INTEGER)")).isValid());
+
+    TDebugVariable* s = Param(proc.get(), "S", vtVariable, dtVarChar, "VARCHAR(10)");
+    s->Value = QStringLiteral("It's");
+    EXPECT_EQ(Eval(QStringLiteral("S")), QVariant(QStringLiteral("It's")));
+    EXPECT_EQ(Eval(QStringLiteral("?S = 'It''s'")).toString(), QStringLiteral("1"));
+}
+
+TEST_F(IBDebugServer, NowAndDateLiteralsBecomeTimestamps) {
+    // The server runs on this machine
+    const QDateTime server = QDateTime::currentDateTime();
+    for (const char* now : {"NOW", "now", "'NOW'"}) {
+        const QVariant v = Eval(QString::fromLatin1(now), dtDateTime);
+        ASSERT_EQ(v.typeId(), QMetaType::QDateTime) << now;
+        EXPECT_LT(qAbs(v.toDateTime().secsTo(server)), 3600) << now;
+    }
+    // A date written without quotes is cast as a string
+    EXPECT_EQ(Eval(QStringLiteral("03.03.2024"), dtDate).toDateTime(), QDateTime(QDate(2024, 3, 3), QTime(0, 0)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The syntax check of what the server compiles and of what it refuses
+
+const RoutineDef kChecked[] = {
+    {"chk_types",
+     {{"P_N", rptIn, dtInt32}, {"R", rptOut, dtInt32}, {"R_S", rptOut, dtVarChar, 20}},
+     "DECLARE VARIABLE I INTEGER;\n"
+     "DECLARE VARIABLE B BOOLEAN;\n"
+     "DECLARE VARIABLE D NUMERIC(15,2);\n"
+     "DECLARE VARIABLE T TIMESTAMP;\n"
+     "DECLARE VARIABLE V VARCHAR(20) CHARACTER SET UTF8;\n"
+     "DECLARE VARIABLE X BLOB SUB_TYPE 1 SEGMENT SIZE 80;\n"
+     "BEGIN\n"
+     "  I = 0;\n"
+     "  B = TRUE;\n"
+     "  D = 1.25;\n"
+     "  T = CURRENT_TIMESTAMP;\n"
+     "  V = 'x';\n"
+     "  X = NULL;\n"
+     "  WHILE (I < P_N) DO\n"
+     "  BEGIN\n"
+     "    I = I + 1;\n"
+     "    IF (B = TRUE AND I > 2) THEN D = D * 2; ELSE D = D + 1;\n"
+     "  END\n"
+     "  R = I;\n"
+     "  R_S = V || CAST(D AS VARCHAR(20)) || CAST(T AS VARCHAR(30)) || CAST(X AS VARCHAR(10));\n"
+     "  SUSPEND;\n"
+     "END"},
+    {"chk_sql",
+     {{"P_ID", rptIn, dtInt32}, {"R", rptOut, dtInt32}},
+     "DECLARE VARIABLE VID INTEGER;\n"
+     "DECLARE VARIABLE VS VARCHAR(10);\n"
+     "BEGIN\n"
+     "  R = 0;\n"
+     "  FOR SELECT ID, S FROM T3 WHERE ID >= :P_ID ORDER BY ID INTO :VID, :VS DO\n"
+     "  BEGIN\n"
+     "    R = R + VID;\n"
+     "    UPDATE T3 SET S = :VS || '!' WHERE ID = :VID;\n"
+     "  END\n"
+     "  SELECT COUNT(*) FROM T3 WHERE S <> 'x' INTO :VID;\n"
+     "  INSERT INTO T3 (ID, S) VALUES (:VID + 100, 'n');\n"
+     "  DELETE FROM T3 WHERE ID = :VID + 100;\n"
+     "  EXECUTE PROCEDURE CHK_TYPES (2) RETURNING_VALUES :R, :VS;\n"
+     "  R = R + 1;\n"
+     "END"},
+    {"chk_when",
+     {{"R", rptOut, dtInt32}},
+     "BEGIN\n"
+     "  R = 0;\n"
+     "  BEGIN\n"
+     "    INSERT INTO T3 (ID, S) VALUES (1, 'dup');\n"
+     "    WHEN SQLCODE -803 DO R = R + 1;\n"
+     "    WHEN GDSCODE sysf_argmustbe_exact, GDSCODE lock_conflict DO R = R + 2;\n"
+     "    WHEN EXCEPTION E_CHK DO R = R + 4;\n"
+     "    WHEN ANY DO\n"
+     "    BEGIN\n"
+     "      R = R + 8;\n"
+     "      EXCEPTION E_CHK;\n"
+     "    END\n"
+     "  END\n"
+     "END"},
+};
+
+TEST_F(IBDebugServer, ProceduresTheServerCompilesCheckWithoutErrors) {
+    CreateException("e_chk", "checked");
+    for (const RoutineDef& routine : kChecked) {
+        TIBSProcedure* p = Create(routine);
+        const QStringList lines = Check(p);
+        for (const QString& line : lines)
+            EXPECT_EQ(line.section(QLatin1Char(':'), 1, 1), QStringLiteral("M")) << routine.name << ": " << line.toStdString();
+    }
+}
+
+TEST_F(IBDebugServer, ABrokenBodyGivesItsErrorsAtTheirLines) {
+    const RoutineDef broken{"chk_broken",
+                             {{"R", rptOut, dtInt32}},
+                             "DECLARE VARIABLE A INTEGER;\n"
+                             "DECLARE VARIABLE V VARCHAR;\n"
+                             "BEGIN\n"
+                             "  A = 1;\n"
+                             "  X = A;\n"
+                             "  EXECUTE PROCEDURE NO_SUCH_PROC;\n"
+                             "  EXCEPTION NO_SUCH_EXCEPTION;\n"
+                             "  R = A\n"
+                             "END"};
+    // The server refuses it too
+    EXPECT_FALSE(RunError(QStringLiteral("create procedure chk_broken returns (r integer) as\n") +
+                          QString::fromLatin1(broken.body))
+                     .isEmpty());
+    const QStringList lines = Check(Describe(broken));
+    QStringList errors;
+    for (const QString& line : lines)
+        if (line.section(QLatin1Char(':'), 1, 1) == QLatin1String("E")) errors << line;
+    EXPECT_EQ(errors, QStringList({"2:E:Length specifier expected but ';' found.",
+                                   "2:E:Length specifier of \"0\" is illegal in this context.",
+                                   "5:E:Undeclared identifier: 'X'",
+                                   "6:E:Stored Procedure 'NO_SUCH_PROC' not defined in database.",
+                                   "7:E:Exception 'NO_SUCH_EXCEPTION' not defined in database.",
+                                   "9:E:Undeclared identifier: 'END'", "9:E:Unexpected end of file."}))
+        << lines.join(QLatin1Char('|')).toStdString();
+}
+
+// Firebird 3 refuses savepoint statements in procedures; its schema answers feature 3 all the same
+TEST_F(IBDebugServer, SavepointStatementsAreUnknownCommandsOnFirebird) {
+    ASSERT_TRUE(schema->ServerIsFirebird);
+    ASSERT_TRUE(schema->SupportsFeature(3));
+    const RoutineDef routine{"chk_savepoint", {}, "BEGIN\n  SAVEPOINT sp1;\nEND"};
+    EXPECT_FALSE(RunError(QStringLiteral("create procedure chk_savepoint as\n") + QString::fromLatin1(routine.body)).isEmpty());
+    EXPECT_EQ(Check(Describe(routine)), QStringList({"2:E:Unknown command 'SAVEPOINT'.", "2:E:Unknown command 'sp1'."}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// A user exception raised by the server
+
+TEST_F(IBDebugServer, AUserExceptionFromTheServerGivesSqlcode836AndItsName) {
+    CreateException("e_other", "other");
+    CreateException("e_user", "raised by the server");
+    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(conn.get()));
+    st->SetTransaction(tr.get());
+    st->GetSQL().SetText(QStringLiteral("execute block as begin exception e_user; end"));
+    try {
+        st->Execute();
+        FAIL() << "the block did not raise";
+    } catch (const Exception& e) {
+        proc->ExceptionRaised(e);
+    }
+    EXPECT_EQ(proc->GetProcVar(QStringLiteral("SQLCODE")), -836);
+    EXPECT_EQ(proc->GetProcVar(QStringLiteral("GDSCODE")), GDSNameToNumber(QStringLiteral("except")));
+    EXPECT_EQ(proc->ExceptionInfo.ExceptionName, QStringLiteral("E_USER"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Differential runs: the routine parsed from its source, in the engine and on the server
+
+const RoutineDef kOut{"d_out",
+                       {{"D", rptIn, dtDate}, {"S", rptIn, dtVarChar, 10}, {"N", rptIn, dtInt32},
+                        {"DD", rptOut, dtDate}, {"LS", rptOut, dtInt32}, {"NN", rptOut, dtInt32}},
+                       "BEGIN DD = D + 1; LS = CHAR_LENGTH(S); NN = N * 3; END"};
+
+const RoutineDef kDifferential[] = {
+    {"d_loop",
+     {{"N", rptIn, dtInt32}, {"S", rptOut, dtInt32}, {"C", rptOut, dtInt32}, {"W", rptOut, dtInt32}},
+     "DECLARE VARIABLE I INTEGER;\n"
+     "BEGIN\n"
+     "  S = 0;\n"
+     "  C = 0;\n"
+     "  I = 0;\n"
+     "  WHILE (I < N) DO\n"
+     "  BEGIN\n"
+     "    I = I + 1;\n"
+     "    IF (I > 3) THEN\n"
+     "      IF (I > 5) THEN S = S + I * 10; ELSE S = S + I;\n"
+     "    ELSE\n"
+     "      C = C + 1;\n"
+     "  END\n"
+     "  W = I;\n"
+     "END"},
+    {"d_sql",
+     {{"K", rptIn, dtInt32}, {"TOTAL", rptOut, dtInt32}, {"CNT", rptOut, dtInt32}, {"LAST_S", rptOut, dtVarChar, 10},
+      {"F_S", rptOut, dtVarChar, 10}},
+     "DECLARE VARIABLE VID INTEGER;\n"
+     "DECLARE VARIABLE VS VARCHAR(10);\n"
+     "BEGIN\n"
+     "  TOTAL = 0;\n"
+     "  CNT = 0;\n"
+     "  INSERT INTO T3 (ID, S) VALUES (:K, 'k');\n"
+     "  FOR SELECT ID, S FROM T3 WHERE ID <= :K ORDER BY ID INTO :VID, :VS DO\n"
+     "  BEGIN\n"
+     "    TOTAL = TOTAL + VID;\n"
+     "    CNT = CNT + 1;\n"
+     "    LAST_S = VS;\n"
+     "  END\n"
+     "  UPDATE T3 SET S = 'u' || S WHERE ID = :K;\n"
+     "  SELECT S FROM T3 WHERE ID = :K INTO :F_S;\n"
+     "  DELETE FROM T3 WHERE ID = :K;\n"
+     "END"},
+    {"d_call",
+     {{"N", rptIn, dtInt32}, {"DD", rptOut, dtDate}, {"LS", rptOut, dtInt32}, {"TOTAL", rptOut, dtInt32}},
+     "DECLARE VARIABLE NN INTEGER;\n"
+     "BEGIN\n"
+     "  EXECUTE PROCEDURE D_OUT ('2024-02-28', 'abc', :N) RETURNING_VALUES (:DD, :LS, :NN);\n"
+     "  TOTAL = NN + LS;\n"
+     "END"},
+    {"d_when",
+     {{"STAGE", rptOut, dtInt32}},
+     "BEGIN\n"
+     "  STAGE = 0;\n"
+     "  BEGIN\n"
+     "    STAGE = 1;\n"
+     "    EXCEPTION E_FIRST;\n"
+     "    STAGE = 2;\n"
+     "    WHEN EXCEPTION E_FIRST DO STAGE = STAGE + 10;\n"
+     "  END\n"
+     "  BEGIN\n"
+     "    INSERT INTO T3 (ID, S) VALUES (1, 'dup');\n"
+     "    WHEN SQLCODE -803 DO STAGE = STAGE + 100;\n"
+     "  END\n"
+     "  BEGIN\n"
+     "    UPDATE T3 SET ID = 1 WHERE ID = 2;\n"
+     "    WHEN GDSCODE unique_key_violation DO STAGE = STAGE + 1000;\n"
+     "  END\n"
+     "  BEGIN\n"
+     "    STAGE = STAGE + 1 / 0;\n"
+     "    WHEN GDSCODE arith_except DO STAGE = STAGE + 10000;\n"
+     "  END\n"
+     "END"},
+};
+
+TEST_F(IBDebugServer, ParsedRoutinesGiveTheOutputsOfTheServersOwnRun) {
+    CreateException("e_first", "first");
+    Create(kOut);
+    std::map<QString, TIBSProcedure*> byName;
+    for (const RoutineDef& routine : kDifferential) byName[QString::fromLatin1(routine.name)] = Create(routine);
+
+    const struct {
+        const char* name;
+        QVariantList inputs;
+        QStringList expected;  // what the server answers
+    } runs[] = {
+        {"d_loop", {0}, {"0", "0", "0"}},
+        {"d_loop", {4}, {"4", "3", "4"}},
+        {"d_loop", {8}, {"219", "3", "8"}},
+        {"d_sql", {10}, {"16", "4", "k", "uk"}},
+        {"d_sql", {0}, {"0", "1", "k", "uk"}},
+        {"d_call", {5}, {"2024-02-29", "3", "18"}},
+        {"d_when", {}, {"11111"}},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        const QStringList server = OnServer(run.name, run.inputs);
+        EXPECT_EQ(server, run.expected);
+        EXPECT_EQ(InEngine(byName[QString::fromLatin1(run.name)], run.inputs), server);
+        EXPECT_EQ(Rows(QStringLiteral("select count(*) from t3")), QStringList({"3"}));  // both rolled back
+    }
+}
+
+}  // namespace
