@@ -536,8 +536,9 @@ TEST_F(IBCatalogueServer, AFetchWhoseAttachmentIsEndedRaisesTheServersErrorAndRe
     } catch (const Exception&) {
     }
     conn->Connect();
-    NewSchema();
+    // The same schema reads the lists again on the new attachment
     EXPECT_EQ(Sorted(Names(schema->GetTables())), Sorted(klrfbtest::FixtureTables()));
+    EXPECT_EQ(Names(schema->GetViews()), QStringList{"V_ORDERS"});
 }
 
 // ---------------------------------------------------------------------------------------------

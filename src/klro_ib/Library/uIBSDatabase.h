@@ -198,7 +198,7 @@ protected:
 
     // The common fetch pattern: the lines as the metadata cursor's SQL, `row` for every row
     // (it may move the cursor on itself), then close and commit; on an exception close, roll
-    // back and raise it again
+    // back and raise it again. Without a connection nothing is read.
     void RunCatalogueQuery(const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row);
 
 private:

@@ -97,6 +97,8 @@ TIBSQueryContext TIBSDatabase::QueryContext() const {
 }
 
 void TIBSDatabase::RunCatalogueQuery(const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row) {
+    // A schema without a connection has no catalogue to read: its lists stay empty
+    if (!GetConnection()) return;
     TKLR_Cursor* q = Getq();
     try {
         q->GetSQL().Clear();
