@@ -3,9 +3,18 @@
 // indices, and names written as literals.
 #include <gtest/gtest.h>
 
+#include "IBTestSupport.h"
 #include "uIBSCatalogueQueries.h"
+#include "uIBSDomain.h"
+#include "uIBSTable.h"
 
 namespace {
+
+QStringList Names(TKLR_InterfaceList* list) {
+    QStringList out;
+    for (int i = 0; i < list->Count(); ++i) out << list->Get(i)->GetName();
+    return out;
+}
 
 TIBSQueryContext Context(TODS ods, bool firebird = false, bool tableFirst = false) {
     TIBSQueryContext c;
@@ -163,6 +172,204 @@ TEST(IBSQueries, TheFirebirdExternalFunctionListKeepsToFunctionsTheModelCanHold)
     EXPECT_TRUE(text.contains("\n, fa.rdb$character_length\n"));
     EXPECT_TRUE(text.endsWith("order by f.rdb$function_name, fa.rdb$argument_position"));
     EXPECT_FALSE(IBSQueries::ExternalFunctions(Context(ods112, false)).join(' ').contains("legacy"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row mappings on replayed catalogues (InterBase 7.5, ODS 11.2)
+
+class IBSCatalogueReplay : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    // A new replayed database and schema
+    void Reset() {
+        owned.reset();
+        replayed = std::make_unique<ibtest::ReplayDatabase>(QStringLiteral("WI-V7.5.1.80"));
+        owned = std::make_unique<TIBSDatabase>();
+        owned->SetConnection(replayed->connection.get());
+        ASSERT_FALSE(owned->ServerIsFirebird);
+        ASSERT_EQ(owned->ODS, ods112);
+    }
+    void TearDown() override { owned.reset(); }
+    QString Sql(const QStringList& lines) { return lines.join(QLatin1Char('\n')); }
+    // The relation list: tables by name with their flags (RDB$ names are system tables)
+    void Relations(const QList<QPair<QString, int>>& tables) {
+        klrreplay::ResultSet rs;
+        rs.Columns = {{"RDB$CONSTRAINT_NAME", ftString, 31, 0}, {"RDB$RELATION_NAME", ftString, 31, 0},
+                      {"RDB$DESCRIPTION", ftMemo, 0, 0},      {"RDB$EXTERNAL_FILE", ftString, 255, 0},
+                      {"RDB$SYSTEM_FLAG", ftSmallint, 0, 0},  {"RDB$VIEW_SOURCE", ftMemo, 0, 0},
+                      {"RDB$OWNER_NAME", ftString, 31, 0},    {"RDB$FLAGS", ftSmallint, 0, 0},
+                      {"RDB$RELATION_TYPE", ftSmallint, 0, 0}};
+        for (const auto& t : tables)
+            rs.Rows << QList<QVariant>{QVariant(), t.first, QVariant(), QVariant(), t.first.startsWith("RDB$") ? 1 : 0,
+                                       QVariant(), "SYSDBA", t.second, QVariant()};
+        replayed->replay->OnSql(Sql(IBSQueries::Relations(owned->QueryContext())), rs);
+        klrreplay::ResultSet none;
+        none.Columns = {{"CONSTRAINT_NAME", ftString, 31, 0}};
+        replayed->replay->OnSql(Sql(IBSQueries::PrimaryKeys(owned->QueryContext())), none);
+    }
+    void NoChecks() {
+        klrreplay::ResultSet none;
+        none.Columns = {{"CONSTRAINT_NAME", ftString, 31, 0}};
+        replayed->replay->OnSql(Sql(IBSQueries::CheckConstraints(owned->QueryContext())), none);
+    }
+    void Uniques(const QList<QList<QVariant>>& rows) {
+        klrreplay::ResultSet rs;
+        rs.Columns = {{"RDB$CONSTRAINT_NAME", ftString, 31, 0}, {"RDB$RELATION_NAME", ftString, 31, 0},
+                      {"RDB$FIELD_NAME", ftString, 31, 0}, {"RDB$INDEX_NAME", ftString, 31, 0}};
+        rs.Rows = rows;
+        replayed->replay->OnSql(Sql(IBSQueries::UniqueConstraints(owned->QueryContext())), rs);
+    }
+    void ForeignKeys(const QList<QList<QVariant>>& rows) {
+        klrreplay::ResultSet rs;
+        rs.Columns = {{"RDB$CONSTRAINT_NAME", ftString, 31, 0}, {"RDB$CONSTRAINT_TYPE", ftString, 11, 0},
+                      {"RDB$RELATION_NAME", ftString, 31, 0},   {"RDB$INDEX_NAME", ftString, 31, 0},
+                      {"RDB$INDEX_INACTIVE", ftSmallint, 0, 0}, {"RDB$FIELD_NAME", ftString, 31, 0},
+                      {"RDB$CONST_NAME_UQ", ftString, 31, 0},   {"RDB$UPDATE_RULE", ftString, 11, 0},
+                      {"RDB$DELETE_RULE", ftString, 11, 0}};
+        rs.Rows = rows;
+        replayed->replay->OnSql(Sql(IBSQueries::ForeignKeys(owned->QueryContext())), rs);
+    }
+    QString ConstraintError() {
+        try {
+            owned->GetConstraints();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    }
+
+    std::unique_ptr<ibtest::ReplayDatabase> replayed;
+    std::unique_ptr<TIBSDatabase> owned;
+};
+
+TEST_F(IBSCatalogueReplay, InterBaseFlagsTellTheTemporaryTablesAndTheirCommitBehaviour) {
+    Relations({{"T_NORMAL", 0}, {"T_DELETE", 2 | 8}, {"T_PRESERVE", 2 | 16}, {"T_FLAGGED", 1}, {"RDB$RELATIONS", 0}});
+    struct Case {
+        const char* table;
+        TKLR_TableType type;
+        TKLR_TempOnCommitBehaviour onCommit;
+    };
+    const Case cases[] = {{"T_NORMAL", tabNormal, tcbDefault},
+                          {"T_DELETE", tabGlobalTemporary, tcbDeleteRows},
+                          {"T_PRESERVE", tabGlobalTemporary, tcbPreserveRows},
+                          {"T_FLAGGED", tabNormal, tcbDefault}};
+    for (const Case& c : cases) {
+        auto* t = dynamic_cast<TIBSTable*>(owned->GetTables()->BySearchName(c.table, false)->GetImplementor());
+        EXPECT_EQ(t->GetTableType(), c.type) << c.table;
+        EXPECT_EQ(t->GetTempOnCommitBehaviour(), c.onCommit) << c.table;
+    }
+    EXPECT_EQ(owned->GetTables()->Count(), 4);
+    ASSERT_EQ(owned->GetSystemTables()->Count(), 1);
+    EXPECT_EQ(owned->GetRelations()->Count(), 4);
+}
+
+TEST_F(IBSCatalogueReplay, ConstraintRowsFailWithTheirMessagesAndSystemTableRowsAreSkipped) {
+    struct Case {
+        const char* what;
+        QList<QList<QVariant>> uniques;
+        QList<QList<QVariant>> foreignKeys;
+        const char* error;  // empty: the fetch succeeds
+    };
+    const Case cases[] = {
+        {"a unique key of a system table is left out",
+         {{"RDB$INDEX_0", "RDB$RELATIONS", "RDB$RELATION_NAME", "RDB$INDEX_0"}, {"UQ_T", "T", "A", "UQ_T"}},
+         {},
+         ""},
+        {"a unique key of a relation in neither list",
+         {{"UQ_GHOST", "GHOST", "A", "UQ_GHOST"}},
+         {},
+         "Table not found: GHOST"},
+        {"a foreign key to a constraint that is not listed",
+         {},
+         {{"FK_T", "FOREIGN KEY", "T", "FK_T", 0, "A", "NOPE", "RESTRICT", "CASCADE"}},
+         "Refering constraint not found: NOPE"},
+        {"a foreign key to a unique key",
+         {{"UQ_T", "T", "A", "UQ_T"}},
+         {{"FK_T", "FOREIGN KEY", "T", "FK_T", 0, "B", "UQ_T", "RESTRICT", "CASCADE"}},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        Relations({{"T", 0}, {"RDB$RELATIONS", 0}});
+        NoChecks();
+        Uniques(c.uniques);
+        ForeignKeys(c.foreignKeys);
+        const QString error = ConstraintError();
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.error))) << error.toStdString();
+        EXPECT_EQ(error.isEmpty(), !*c.error) << error.toStdString();
+        // A failed fetch leaves no half list behind
+        if (!error.isEmpty()) {
+            EXPECT_EQ(owned->List(TKLR_Schema::lkConstraints), nullptr);
+        }
+    }
+    ASSERT_NE(owned->List(TKLR_Schema::lkForeignKeyConstraints), nullptr);
+    auto* fk = Supports<IKLR_ForeignKeyConstraint>(owned->GetForeignKeyConstraints()->Get(0));
+    EXPECT_EQ(fk->GetRefRelationName(), "T");
+    EXPECT_EQ(fk->GetReferredColumnNames()->Lines(), QStringList{"A"});
+    EXPECT_EQ(fk->GetDeleteRule(), rrCascade);
+    EXPECT_EQ(Names(owned->GetUniqueConstraints()), QStringList{"UQ_T"});
+}
+
+TEST_F(IBSCatalogueReplay, DomainRowsFoldDimensionsStripDefaultsAndNameUnknownCollations) {
+    klrreplay::ResultSet sets;
+    sets.Columns = {{"RDB$CHARACTER_SET_NAME", ftString, 31, 0}, {"RDB$CHARACTER_SET_ID", ftSmallint, 0, 0},
+                    {"RDB$DEFAULT_COLLATE_NAME", ftString, 31, 0}};
+    sets.Rows = {{"UTF8", 4, "UTF8"}};
+    replayed->replay->OnSql("select rdb$character_set_name, rdb$character_set_id, rdb$default_collate_name from rdb$character_sets "
+                      "order by rdb$character_set_name",
+                      sets);
+    klrreplay::ResultSet collations;
+    collations.Columns = {{"RDB$CHARACTER_SET_ID", ftSmallint, 0, 0}, {"RDB$COLLATION_ID", ftSmallint, 0, 0},
+                          {"RDB$COLLATION_NAME", ftString, 31, 0}};
+    collations.Rows = {{4, 0, "UTF8"}};
+    replayed->replay->OnSql("select rdb$character_set_id, rdb$collation_id, rdb$collation_name from rdb$collations order by "
+                      "rdb$collation_name",
+                      collations);
+    klrreplay::ResultSet rs;
+    rs.Columns = {{"RDB$FIELD_NAME", ftString, 31, 0},       {"RDB$DESCRIPTION", ftMemo, 0, 0},
+                  {"RDB$FIELD_SCALE", ftSmallint, 0, 0},     {"RDB$FIELD_TYPE", ftSmallint, 0, 0},
+                  {"RDB$FIELD_SUB_TYPE", ftSmallint, 0, 0},  {"RDB$FIELD_LENGTH", ftSmallint, 0, 0},
+                  {"RDB$NULL_FLAG", ftSmallint, 0, 0},       {"RDB$CHARACTER_SET_ID", ftSmallint, 0, 0},
+                  {"RDB$COLLATION_ID", ftSmallint, 0, 0},    {"RDB$CHARACTER_LENGTH", ftSmallint, 0, 0},
+                  {"RDB$DEFAULT_SOURCE", ftMemo, 0, 0},      {"RDB$VALIDATION_SOURCE", ftMemo, 0, 0},
+                  {"RDB$SEGMENT_LENGTH", ftSmallint, 0, 0},  {"RDB$DIMENSIONS", ftSmallint, 0, 0},
+                  {"RDB$UPPER_BOUND", ftInteger, 0, 0},      {"RDB$LOWER_BOUND", ftInteger, 0, 0},
+                  {"RDB$FIELD_PRECISION", ftSmallint, 0, 0}};
+    rs.Rows = {
+        {"D_ARRAY", QVariant(), 0, 8, 0, 4, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), 2, 3, 1, 0},
+        {"D_ARRAY", QVariant(), 0, 8, 0, 4, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), 2, 4, 0, 0},
+        {"D_DEF", QVariant(), 0, 8, 0, 4, 1, QVariant(), QVariant(), QVariant(), "  default 0", QVariant(), QVariant(), 0, QVariant(), QVariant(), 0},
+        {"D_TEXT", QVariant(), 0, 37, 0, 40, QVariant(), 4, 99, 10, "DEFAULT 'It''s'", QVariant(), QVariant(), 0, QVariant(), QVariant(), 0},
+    };
+    replayed->replay->OnSql(Sql(IBSQueries::Domains(owned->QueryContext())), rs);
+    TKLR_InterfaceList* domains = owned->GetDomains();
+    ASSERT_EQ(domains->Count(), 3);
+    auto domain = [&](const char* name) { return dynamic_cast<TIBSDomain*>(domains->BySearchName(name, false)->GetImplementor()); };
+    EXPECT_EQ(domain("D_ARRAY")->GetSQLArrayDefinition().remove(' '), "[3,0:4]");
+    EXPECT_EQ(domain("D_DEF")->GetDefault(), "0");
+    EXPECT_TRUE(domain("D_DEF")->GetNotNULL());
+    EXPECT_EQ(domain("D_DEF")->GetCharacterSet(), "");
+    EXPECT_EQ(domain("D_TEXT")->GetDefault(), "It's");  // a string default is kept unquoted
+    EXPECT_EQ(domain("D_TEXT")->GetLength(), "10");
+    EXPECT_EQ(domain("D_TEXT")->GetCharacterSet(), "UTF8");
+    EXPECT_EQ(domain("D_TEXT")->GetCollation(), "[Unknown Collation (ID: 99) - perhaps not installed?]");
+    for (int i = 0; i < domains->Count(); ++i) EXPECT_TRUE(Supports<IKLR_SchemaObject>(domains->Get(i))->IsClean());
+}
+
+TEST_F(IBSCatalogueReplay, DomainsWithoutCharacterSetsFailWithTheirOwnMessage) {
+    klrreplay::Reply fails;
+    fails.Errors = QStringList{"Dynamic SQL Error; Table unknown; RDB$CHARACTER_SETS"};
+    replayed->replay->OnSql("select rdb$character_set_name, rdb$character_set_id, rdb$default_collate_name from rdb$character_sets "
+                      "order by rdb$character_set_name",
+                      fails);
+    try {
+        owned->GetDomains();
+        ADD_FAILURE() << "the fetch succeeded";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "TIBSDatabase.GetDomains: error while getting domains.");
+    }
+    EXPECT_FALSE(owned->GetDomainsFetched());
 }
 
 }  // namespace
