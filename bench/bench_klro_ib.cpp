@@ -7,7 +7,8 @@
 // tables, indices, triggers and procedures they create; a mismatch is printed. The database is
 // dropped at the end.
 //
-//   bench_klro_ib [env-file] [tables]
+//   bench_klro_ib [env-file] [tables] [folder]
+// With a folder, both scripts are kept there (ours.sql, isql.sql).
 // The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
 // build/test-servers.env). isql-fb logs in through ISC_USER and ISC_PASSWORD in its own
 // environment, never its command line.
@@ -21,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
@@ -76,10 +78,11 @@ TCounts Count(const QString& script) {
                                                    QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption)));
     };
     TCounts c;
-    c.Tables = n("^\\s*CREATE\\s+TABLE\\s");
-    c.Indices = n("^\\s*CREATE\\s+(UNIQUE\\s+)?(ASC\\s+|ASCENDING\\s+|DESC\\s+|DESCENDING\\s+)?INDEX\\s");
-    c.Triggers = n("^\\s*CREATE\\s+TRIGGER\\s");
-    c.Procedures = n("^\\s*CREATE\\s+PROCEDURE\\s");
+    // Statements start their line; isql-fb writes the procedure headers as CREATE OR ALTER
+    c.Tables = n("^[ \\t]*CREATE\\s+TABLE\\s");
+    c.Indices = n("^[ \\t]*CREATE\\s+(UNIQUE\\s+)?(ASC\\s+|ASCENDING\\s+|DESC\\s+|DESCENDING\\s+)?INDEX\\s");
+    c.Triggers = n("^[ \\t]*CREATE\\s+TRIGGER\\s");
+    c.Procedures = n("^[ \\t]*CREATE\\s+(OR\\s+ALTER\\s+)?PROCEDURE\\s");
     return c;
 }
 
@@ -91,6 +94,8 @@ QString ReadText(const QString& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The application's folder leads to the shipped server version table
+    QCoreApplication app(argc, argv);
     QString envFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KLR_TEST_ENV_FILE");
     if (envFile.isEmpty()) envFile = QStringLiteral("build/test-servers.env");
     klrbench::ReadEnvFile(envFile);
@@ -117,7 +122,8 @@ int main(int argc, char** argv) {
     cTerm = QStringLiteral("^^");
     cSetTerm = QStringLiteral("SET TERM ^^ ;");
     cResetTerm = QStringLiteral("SET TERM ; ^^");
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    const QDir dir(argc > 3 ? QString::fromLocal8Bit(argv[3]) : temporary.path());
 
     std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctInterBase));
     int rc = 0;

@@ -399,8 +399,8 @@ void TIBSDatabase::DoGetSystemIndices() {
 
 void TIBSDatabase::FillTriggerProps(TKLR_Cursor* q) {
     const QString relationName = Name(q, "rdb$relation_name");
-    IKLR_BaseInterface* found = relationName.isEmpty() ? nullptr : List(lkRelations)->BySearchName(relationName, false);
-    if (!found && !relationName.isEmpty()) found = List(lkSystemTables)->BySearchName(relationName, false);
+    IKLR_BaseInterface* found = relationName.isEmpty() ? nullptr : GetRelations()->BySearchName(relationName, false);
+    if (!found && !relationName.isEmpty()) found = GetSystemTables()->BySearchName(relationName, false);
     auto* relation = Supports<IKLR_Relation>(found);
     // Database triggers and triggers of unknown relations are not the model's
     if (!relation) return;
