@@ -5,6 +5,14 @@
 // object kind, data type, default value and keyword answers, the identifier quoting rule, object
 // images and names, the database description, and the catalogue name queries.
 //
+// The catalogue lists (DoGet...) read each list with one query and fold its rows into objects
+// by name (uIBSDatabaseLists.cpp); the load hooks (DoLoad...) run a list's query narrowed to one
+// name through the same row mapping, and the reload hooks reset the object with New and load it
+// again (uIBSDatabaseLoad.cpp). The query lines are data of their own (uIBSCatalogueQueries.h).
+// What the object model cannot hold (Firebird's PSQL and packaged routines, triggers for several
+// events, external functions with argument mechanisms it does not know, the server's own keys
+// of its system tables) is left out of the lists rather than failing them.
+//
 // The schema is its own object factory (IKLR_SchemaObjectFactory), options object
 // (IKLR_SchemaOptions) and description holder (IKLR_Describable). The module registers a creator
 // for stInterBase with the schema factory, so every InterBase schema the program asks for is one.
@@ -18,7 +26,10 @@
 #pragma once
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
+
+#include <QtCore/QHash>
 
 #include "uIBSCatalogueQueries.h"
 #include "uIBVersion.h"
@@ -202,6 +213,12 @@ protected:
     void RunCatalogueQuery(const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row);
 
 private:
+    friend class TIBSFetchScope;
+    // While a list fetch runs, the lists it reads and builds are looked up by name through an
+    // index of their own (the lists themselves search item by item); the index is dropped when
+    // the outermost fetch ends. Outside a fetch both answer as the lists do.
+    IKLR_BaseInterface* Find(TKLR_InterfaceList* list, const QString& name);
+    void AddTo(TKLR_InterfaceList* list, IKLR_BaseInterface* item);
     void FreeServerUserCopies();
     IKLR_Table* ListedTable(const QString& name);
     bool IsSystemTableName(const QString& name);
@@ -213,6 +230,8 @@ private:
 
     QString m_description;
     TIBSCharacterSetList* m_characterSets = nullptr;
+    int m_fetchDepth = 0;
+    std::unordered_map<const TKLR_InterfaceList*, QHash<QString, IKLR_BaseInterface*>> m_nameIndex;
     // The server users copied into this schema as grantees (owned)
     std::vector<TObject*> m_serverUserCopies;
 };

@@ -83,6 +83,52 @@ QString StrippedCheck(QString source) {
 // ---------------------------------------------------------------------------------------------
 // The common pattern
 
+// The name index of the lists of one fetch, from its start to its end (nested fetches share it)
+class TIBSFetchScope {
+public:
+    explicit TIBSFetchScope(TIBSDatabase* schema) : m_schema(schema) { ++m_schema->m_fetchDepth; }
+    ~TIBSFetchScope() {
+        if (--m_schema->m_fetchDepth == 0) m_schema->m_nameIndex.clear();
+    }
+    TIBSFetchScope(const TIBSFetchScope&) = delete;
+    TIBSFetchScope& operator=(const TIBSFetchScope&) = delete;
+
+private:
+    TIBSDatabase* m_schema;
+};
+
+namespace {
+QString SearchNameOf(IKLR_BaseInterface* item) {
+    auto* so = Supports<IKLR_SchemaObject>(item);
+    return so ? so->GetSearchName() : item->GetName();
+}
+}  // namespace
+
+IKLR_BaseInterface* TIBSDatabase::Find(TKLR_InterfaceList* list, const QString& name) {
+    if (!list) return nullptr;
+    if (m_fetchDepth == 0) return list->BySearchName(name, false);
+    auto it = m_nameIndex.find(list);
+    if (it == m_nameIndex.end()) {
+        QHash<QString, IKLR_BaseInterface*> index;
+        index.reserve(list->Count());
+        // The first of a name wins, as in the list's own search
+        for (int i = list->Count() - 1; i >= 0; --i)
+            if (IKLR_BaseInterface* item = list->Get(i)) index.insert(SearchNameOf(item), item);
+        it = m_nameIndex.emplace(list, std::move(index)).first;
+    }
+    return it->second.value(name, nullptr);
+}
+
+void TIBSDatabase::AddTo(TKLR_InterfaceList* list, IKLR_BaseInterface* item) {
+    list->Add(item);
+    if (m_fetchDepth == 0) return;
+    auto it = m_nameIndex.find(list);
+    if (it != m_nameIndex.end()) {
+        const QString name = SearchNameOf(item);
+        if (!it->second.contains(name)) it->second.insert(name, item);
+    }
+}
+
 TIBSQueryContext TIBSDatabase::QueryContext() const {
     TIBSQueryContext c;
     c.ODS = ODS;
@@ -120,12 +166,12 @@ void TIBSDatabase::RunCatalogueQuery(const QStringList& lines, const std::functi
 
 IKLR_Table* TIBSDatabase::ListedTable(const QString& name) {
     TKLR_InterfaceList* tables = List(lkTables);
-    return tables ? Supports<IKLR_Table>(tables->BySearchName(name, false)) : nullptr;
+    return tables ? Supports<IKLR_Table>(Find(tables, name)) : nullptr;
 }
 
 bool TIBSDatabase::IsSystemTableName(const QString& name) {
     TKLR_InterfaceList* system = List(lkSystemTables);
-    return system && system->BySearchName(name, false);
+    return system && Find(system, name);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -167,10 +213,10 @@ void TIBSDatabase::FillRelationProps(TKLR_Cursor* q) {
         table->SetSchema(this);
         table->Loaded();
         if (system) {
-            List(lkSystemTables)->Add(table);
+            AddTo(List(lkSystemTables), table);
         } else {
-            List(lkTables)->Add(table);
-            List(lkRelations)->AddByName(table);
+            AddTo(List(lkTables), table);
+            if (!Find(List(lkRelations), name)) AddTo(List(lkRelations), table);
         }
     } else {
         auto* view = new TIBSView;
@@ -181,16 +227,18 @@ void TIBSDatabase::FillRelationProps(TKLR_Cursor* q) {
         view->SetOwnerName(Name(q, "rdb$owner_name"));
         view->SetSchema(this);
         view->Loaded();
-        List(lkViews)->Add(view);
-        List(lkRelations)->AddByName(view);
+        AddTo(List(lkViews), view);
+        if (!Find(List(lkRelations), name)) AddTo(List(lkRelations), view);
     }
 }
 
 void TIBSDatabase::DoGetRelations() {
+    TIBSFetchScope scope(this);
     RunCatalogueQuery(IBSQueries::Relations(QueryContext()), [this](TKLR_Cursor* q) { FillRelationProps(q); });
 }
 
 void TIBSDatabase::DoGetPrimaryKeyConstraints() {
+    TIBSFetchScope scope(this);
     if (!GetTables()) throw Exception(QStringLiteral("No tables loaded."));
     TKLR_InterfaceList* keys = List(lkPrimaryKeyConstraints);
     RunCatalogueQuery(IBSQueries::PrimaryKeys(QueryContext()), [&](TKLR_Cursor* q) {
@@ -199,7 +247,7 @@ void TIBSDatabase::DoGetPrimaryKeyConstraints() {
         if (!table) throw Exception(QStringLiteral("Table %1 not found.").arg(relationName));
         const QString name = Name(q, "constraint_name");
         auto* key = dynamic_cast<TIBSPrimaryKeyConstraint*>(
-            keys->BySearchName(name, false) ? keys->BySearchName(name, false)->GetImplementor() : nullptr);
+            Find(keys, name) ? Find(keys, name)->GetImplementor() : nullptr);
         if (!key) {
             key = new TIBSPrimaryKeyConstraint;
             key->Loading();
@@ -207,7 +255,7 @@ void TIBSDatabase::DoGetPrimaryKeyConstraints() {
             key->SetName(name);
             key->RegisterObjectListener(this);
             key->SetIndexName(Name(q, "index_name"));
-            keys->Add(key);
+            AddTo(keys, key);
         }
         key->Loading();
         key->SetRelation(table);
@@ -223,7 +271,7 @@ void TIBSDatabase::FillUniqueProps(TKLR_Cursor* q) {
     if (IsSystemTableName(relationName)) return;
     TKLR_InterfaceList* uniques = List(lkUniqueConstraints);
     const QString name = Name(q, "rdb$constraint_name");
-    IKLR_BaseInterface* listed = uniques->BySearchName(name, false);
+    IKLR_BaseInterface* listed = Find(uniques, name);
     auto* c = dynamic_cast<TIBSUniqueConstraint*>(listed ? listed->GetImplementor() : nullptr);
     if (c && c->IsNew()) {
         // Reset by a reload: the row applies to it as to a new one
@@ -242,8 +290,8 @@ void TIBSDatabase::FillUniqueProps(TKLR_Cursor* q) {
         }
         c->SetRelation(table);
         table->AddConstraint(c);
-        uniques->Add(c);
-        List(lkConstraints)->Add(c);
+        AddTo(uniques, c);
+        AddTo(List(lkConstraints), c);
     }
     c->Loading();
     c->GetColumnNames()->Add(Name(q, "rdb$field_name"));
@@ -256,7 +304,7 @@ void TIBSDatabase::FillForeignKeyProps(TKLR_Cursor* q) {
     TKLR_InterfaceList* keys = List(lkForeignKeyConstraints);
     TKLR_InterfaceList* all = List(lkConstraints);
     const QString name = Name(q, "rdb$constraint_name");
-    IKLR_BaseInterface* listed = keys->BySearchName(name, false);
+    IKLR_BaseInterface* listed = Find(keys, name);
     auto* fk = dynamic_cast<TIBSReferentialConstraint*>(listed ? listed->GetImplementor() : nullptr);
     auto applyRow = [&] {
         fk->SetRefConstraintName(Name(q, "rdb$const_name_uq"));
@@ -285,14 +333,14 @@ void TIBSDatabase::FillForeignKeyProps(TKLR_Cursor* q) {
             throw Exception(QStringLiteral("Table not found: ") + relationName);
         }
         fk->SetRelation(table);
-        keys->Add(fk);
-        all->Add(fk);
+        AddTo(keys, fk);
+        AddTo(all, fk);
         table->AddConstraint(fk);
     }
     fk->Loading();
     fk->GetReferringColumnNames()->Add(Name(q, "rdb$field_name"));
     const QString refName = fk->GetRefConstraintName();
-    auto* referred = Supports<IKLR_UniqueConstraint>(all->BySearchName(refName, false));
+    auto* referred = Supports<IKLR_UniqueConstraint>(Find(all, refName));
     if (!referred) throw Exception(QStringLiteral("Refering constraint not found: ") + refName);
     fk->SetRefRelationName(referred->GetRelationName());
     fk->SetReferredColumnNames(*referred->GetColumnNames());
@@ -300,10 +348,11 @@ void TIBSDatabase::FillForeignKeyProps(TKLR_Cursor* q) {
 }
 
 void TIBSDatabase::DoGetConstraints() {
+    TIBSFetchScope scope(this);
     if (!GetTables()) throw Exception(QStringLiteral("No tables loaded..."));
     TKLR_InterfaceList* all = List(lkConstraints);
     TKLR_InterfaceList* keys = GetPrimaryKeyConstraints();
-    for (int i = 0; i < keys->Count(); ++i) all->Add(keys->Get(i));
+    for (int i = 0; i < keys->Count(); ++i) AddTo(all, keys->Get(i));
     const TIBSQueryContext context = QueryContext();
 
     TKLR_InterfaceList* checks = List(lkCheckConstraints);
@@ -312,7 +361,7 @@ void TIBSDatabase::DoGetConstraints() {
         // constraint is built from the first
         const QString name = Name(q, "constraint_name");
         const QString relationName = Name(q, "relation_name");
-        if (checks->BySearchName(name, false) || IsSystemTableName(relationName)) return;
+        if (Find(checks, name) || IsSystemTableName(relationName)) return;
         auto* c = new TIBSCheckConstraint;
         c->Loading();
         c->SetSchema(this);
@@ -324,9 +373,9 @@ void TIBSDatabase::DoGetConstraints() {
             throw Exception(QStringLiteral("Table not found: ") + relationName);
         }
         c->SetRelation(table);
-        checks->Add(c);
+        AddTo(checks, c);
         table->AddConstraint(c);
-        all->Add(c);
+        AddTo(all, c);
         c->Loaded();
     });
     RunCatalogueQuery(IBSQueries::UniqueConstraints(context), [this](TKLR_Cursor* q) { FillUniqueProps(q); });
@@ -341,7 +390,7 @@ void TIBSDatabase::FillIndexProps(TKLR_Cursor* q) {
     if (relationName.toUpper().contains(QLatin1String("RDB$"))) return;
     TKLR_InterfaceList* indices = List(lkIndices);
     const QString name = Name(q, "rdb$index_name");
-    IKLR_BaseInterface* listed = indices->BySearchName(name, false);
+    IKLR_BaseInterface* listed = Find(indices, name);
     auto* index = Supports<IKLR_Index>(listed);
     // An index a reload has reset (New) takes the row whole, as a new one does
     if (!index || index->IsNew()) {
@@ -356,7 +405,7 @@ void TIBSDatabase::FillIndexProps(TKLR_Cursor* q) {
         if (auto* a = Supports<IKLR_Activatable>(object)) a->SetActive(Int(q, "rdb$index_inactive") == 0);
         index->SetSortOrder(Int(q, "rdb$index_type") == 1 ? soDescending : soAscending);
         if (IKLR_Table* table = ListedTable(relationName)) table->AddIndex(index);
-        if (!found) indices->Add(object);
+        if (!found) AddTo(indices, object);
     }
     index->Loading();
     index->GetColumnNames()->Add(Name(q, "rdb$field_name"));
@@ -364,20 +413,21 @@ void TIBSDatabase::FillIndexProps(TKLR_Cursor* q) {
 }
 
 void TIBSDatabase::DoGetIndices() {
+    TIBSFetchScope scope(this);
     if (!GetTables()) throw Exception(QStringLiteral("No tables loaded."));
     RunCatalogueQuery(IBSQueries::Indices(QueryContext()), [this](TKLR_Cursor* q) { FillIndexProps(q); });
 }
 
 void TIBSDatabase::DoGetSystemIndices() {
+    TIBSFetchScope scope(this);
     if (!GetTables()) throw Exception(QStringLiteral("No tables loaded."));
     TKLR_InterfaceList* indices = List(lkSystemIndices);
     RunCatalogueQuery(IBSQueries::SystemIndices(QueryContext()), [&](TKLR_Cursor* q) {
         const QString relationName = Name(q, "rdb$relation_name");
         if (relationName.toUpper().contains(QLatin1String("RDB$"))) return;
         const QString name = Name(q, "rdb$index_name");
-        auto* index = dynamic_cast<TIBSIndex*>(indices->BySearchName(name, false)
-                                                   ? indices->BySearchName(name, false)->GetImplementor()
-                                                   : nullptr);
+        IKLR_BaseInterface* listed = Find(indices, name);
+        auto* index = dynamic_cast<TIBSIndex*>(listed ? listed->GetImplementor() : nullptr);
         if (!index) {
             index = new TIBSIndex;
             index->SetSchema(this);
@@ -389,7 +439,7 @@ void TIBSDatabase::DoGetSystemIndices() {
             index->SetDescription(Text(q, "rdb$description"));
             index->SetActive(Int(q, "rdb$index_inactive") == 0);
             index->SetSortOrder(Int(q, "rdb$index_type") == 1 ? soDescending : soAscending);
-            indices->Add(index);
+            AddTo(indices, index);
         }
         index->Loading();
         index->GetColumnNames()->Add(Name(q, "rdb$field_name"));
@@ -399,8 +449,8 @@ void TIBSDatabase::DoGetSystemIndices() {
 
 void TIBSDatabase::FillTriggerProps(TKLR_Cursor* q) {
     const QString relationName = Name(q, "rdb$relation_name");
-    IKLR_BaseInterface* found = relationName.isEmpty() ? nullptr : GetRelations()->BySearchName(relationName, false);
-    if (!found && !relationName.isEmpty()) found = GetSystemTables()->BySearchName(relationName, false);
+    IKLR_BaseInterface* found = relationName.isEmpty() ? nullptr : Find(GetRelations(), relationName);
+    if (!found && !relationName.isEmpty()) found = Find(GetSystemTables(), relationName);
     auto* relation = Supports<IKLR_Relation>(found);
     // Database triggers and triggers of unknown relations are not the model's
     if (!relation) return;
@@ -430,10 +480,11 @@ void TIBSDatabase::FillTriggerProps(TKLR_Cursor* q) {
     trigger->SetRelation(relation);
     relation->AddTrigger(trigger);
     trigger->Loaded();
-    List(lkTriggers)->Add(trigger);
+    AddTo(List(lkTriggers), trigger);
 }
 
 void TIBSDatabase::DoGetTriggers() {
+    TIBSFetchScope scope(this);
     GetTables();
     RunCatalogueQuery(IBSQueries::Triggers(QueryContext()), [this](TKLR_Cursor* q) { FillTriggerProps(q); });
 }
@@ -444,7 +495,7 @@ void TIBSDatabase::DoGetTriggers() {
 void TIBSDatabase::FillDomainProps(TKLR_Cursor* q) {
     TKLR_InterfaceList* domains = List(lkDomains);
     const QString name = Name(q, "rdb$field_name");
-    if (auto* listed = Supports<IKLR_IBDomain>(domains->BySearchName(name, false))) {
+    if (auto* listed = Supports<IKLR_IBDomain>(Find(domains, name))) {
         listed->Loading();
         listed->AddArrayDimension(Int(q, "rdb$lower_bound"), Int(q, "rdb$upper_bound"));
         listed->Loaded();
@@ -482,7 +533,7 @@ void TIBSDatabase::FillDomainProps(TKLR_Cursor* q) {
         FreeObject(domain);
         throw;
     }
-    domains->Add(domain);
+    AddTo(domains, domain);
     domain->Loaded();
 }
 
@@ -493,6 +544,7 @@ void TIBSDatabase::DoGetDomains() {
     } catch (const Exception&) {
         throw Exception(QStringLiteral("TIBSDatabase.GetDomains: error while getting domains."));
     }
+    TIBSFetchScope scope(this);
     RunCatalogueQuery(IBSQueries::Domains(QueryContext()), [this](TKLR_Cursor* q) { FillDomainProps(q); });
 }
 
@@ -520,11 +572,12 @@ TIBSProcedureParameter* TIBSDatabase::NewProcedureParameter(TIBSProcedure* proce
 }
 
 void TIBSDatabase::DoGetStoredProcedures() {
+    TIBSFetchScope scope(this);
     CharacterSetList();
     TKLR_InterfaceList* procedures = List(lkStoredProcedures);
     RunCatalogueQuery(IBSQueries::StoredProcedures(QueryContext()), [&](TKLR_Cursor* q) {
         const QString name = Name(q, "rdb$procedure_name");
-        IKLR_BaseInterface* listed = procedures->BySearchName(name, false);
+        IKLR_BaseInterface* listed = Find(procedures, name);
         auto* procedure = dynamic_cast<TIBSProcedure*>(listed ? listed->GetImplementor() : nullptr);
         if (!procedure) {
             procedure = new TIBSProcedure;
@@ -534,7 +587,7 @@ void TIBSDatabase::DoGetStoredProcedures() {
             procedure->SetOwnerName(Name(q, "rdb$owner_name"));
             procedure->SetDescription(Text(q, "rdb$description"));
             procedure->GetProcedureSource()->SetText(Text(q, "rdb$procedure_source"));
-            procedures->Add(procedure);
+            AddTo(procedures, procedure);
         }
         procedure->Loading();
         if (!IsNull(q, "rdb$parameter_name")) procedure->AddParameter(NewProcedureParameter(procedure, q));
@@ -545,7 +598,7 @@ void TIBSDatabase::DoGetStoredProcedures() {
 void TIBSDatabase::FillUDFProps(TKLR_Cursor* q) {
     TKLR_InterfaceList* functions = List(lkExternalFunctions);
     const QString name = Name(q, "rdb$function_name");
-    IKLR_BaseInterface* listed = functions->BySearchName(name, false);
+    IKLR_BaseInterface* listed = Find(functions, name);
     auto* udf = dynamic_cast<TIBSUDF*>(listed ? listed->GetImplementor() : nullptr);
     if (!udf) {
         udf = new TIBSUDF;
@@ -555,7 +608,7 @@ void TIBSDatabase::FillUDFProps(TKLR_Cursor* q) {
         udf->SetModuleName(Name(q, "rdb$module_name"));
         udf->SetEntryPoint(Name(q, "rdb$entrypoint"));
         udf->SetReturnArgumentPosition(Int(q, "rdb$return_argument"));
-        functions->Add(udf);
+        AddTo(functions, udf);
     }
     udf->Loading();
     auto argument = std::make_unique<TIBSUDFArgument>(udf, Int(q, "rdb$mechanism"));
@@ -577,6 +630,7 @@ void TIBSDatabase::FillUDFProps(TKLR_Cursor* q) {
 }
 
 void TIBSDatabase::DoGetExternalFunctions() {
+    TIBSFetchScope scope(this);
     RunCatalogueQuery(IBSQueries::ExternalFunctions(QueryContext()), [this](TKLR_Cursor* q) { FillUDFProps(q); });
 }
 
@@ -630,6 +684,7 @@ void TIBSDatabase::DoGetBLOBFilters() {
 // Roles, users, grantables, grantees, role members
 
 void TIBSDatabase::DoGetRoles() {
+    TIBSFetchScope scope(this);
     TKLR_InterfaceList* roles = List(lkRoles);
     auto* everybody = new TIBSRole;
     everybody->SetSchema(this);
@@ -640,7 +695,7 @@ void TIBSDatabase::DoGetRoles() {
     if (!SupportsFeature(6)) return;
     RunCatalogueQuery(IBSQueries::Roles(QueryContext()), [&](TKLR_Cursor* q) {
         const QString name = Name(q, "rdb$role_name");
-        auto* role = Supports<IKLR_Role>(roles->BySearchName(name, false));
+        auto* role = Supports<IKLR_Role>(Find(roles, name));
         if (!role) {
             auto* r = new TIBSRole;
             r->Loading();
@@ -649,7 +704,7 @@ void TIBSDatabase::DoGetRoles() {
             r->SetOwnerName(Name(q, "rdb$owner_name"));
             // Firebird marks its own roles (RDB$ADMIN) with system flag 1
             if (ServerIsFirebird) r->SetSystemRole(Int(q, "rdb$system_flag") == 1);
-            roles->Add(r);
+            AddTo(roles, r);
             role = r;
         }
         role->Loading();
