@@ -6,7 +6,7 @@
 //
 // RunCatalogueFixture runs it through the connectivity library's script object
 // (KLR_GetScript) on a connected connection; a test that needs the database dropped afterwards
-// does that itself. The expected objects of each list are spelled out by kFixture* below, so
+// does that itself. The names the tests look for are given by the Fixture* functions below, so
 // that the tests of the lists and those of the navigator share one description.
 #pragma once
 
