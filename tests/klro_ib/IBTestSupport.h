@@ -151,6 +151,14 @@ struct ReplayDatabase {
         connection->Connect();
         connection->GetParams().SetValue(QStringLiteral("ODS"), ods);
     }
+    // The catalogue of `schema` holds no relations: its relation and primary-key queries answer
+    // no rows
+    void NoRelations(TIBSDatabase& schema) {
+        klrreplay::ResultSet none;
+        none.Columns = {{QStringLiteral("RDB$RELATION_NAME"), ftString, 31, 0}};
+        replay->OnSql(IBSQueries::Relations(schema.QueryContext()).join(QLatin1Char('\n')), none);
+        replay->OnSql(IBSQueries::PrimaryKeys(schema.QueryContext()).join(QLatin1Char('\n')), none);
+    }
 };
 
 }  // namespace ibtest

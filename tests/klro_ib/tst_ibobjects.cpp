@@ -211,6 +211,8 @@ TEST(IBSDBObject, ViewDependsOnItsRelationsAndDomains) {
     domainRows.Columns = {{"RDB$FIELD_NAME", ftString, 31, 0}};
     domainRows.Rows = {{"DNAME"}, {"DNAME"}, {"AMOUNT"}};
     rdb.replay->OnSql(domains, domainRows);
+    // The schema's relation list, which the analysis looks the base relations up in, is empty
+    rdb.NoRelations(db);
 
     TTestView view;
     view.SetSchema(&db);

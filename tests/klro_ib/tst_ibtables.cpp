@@ -397,6 +397,7 @@ TEST(IBSView, InterBaseRecreatesAChangedViewAndUpdatesEachDependentViewOnce) {
     TIBSDatabase db;
     db.SetConnection(rdb.connection.get());
     rdb.replay->SetStrict(false);
+    rdb.NoRelations(db);
     klrreplay::ResultSet noGrants;
     noGrants.Columns = {{"RDB$USER", ftString, 63, 0}, {"RDB$PRIVILEGE", ftString, 6, 0}, {"RDB$USER_TYPE", ftSmallint, 0, 0}};
     rdb.replay->OnSql(QStringLiteral("select RDB$USER, RDB$PRIVILEGE, RDB$USER_TYPE from RDB$USER_PRIVILEGES "

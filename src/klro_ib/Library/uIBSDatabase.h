@@ -5,6 +5,14 @@
 // object kind, data type, default value and keyword answers, the identifier quoting rule, object
 // images and names, the database description, and the catalogue name queries.
 //
+// The catalogue lists (DoGet...) read each list with one query and fold its rows into objects
+// by name (uIBSDatabaseLists.cpp); the load hooks (DoLoad...) run a list's query narrowed to one
+// name through the same row mapping, and the reload hooks reset the object with New and load it
+// again (uIBSDatabaseLoad.cpp). The query lines are data of their own (uIBSCatalogueQueries.h).
+// What the object model cannot hold (Firebird's PSQL and packaged routines, triggers for several
+// events, external functions with argument mechanisms it does not know, the server's own keys
+// of its system tables) is left out of the lists rather than failing them.
+//
 // The schema is its own object factory (IKLR_SchemaObjectFactory), options object
 // (IKLR_SchemaOptions) and description holder (IKLR_Describable). The module registers a creator
 // for stInterBase with the schema factory, so every InterBase schema the program asks for is one.
@@ -17,13 +25,20 @@
 // operations share one metadata cursor and run one at a time.
 #pragma once
 
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
+#include <QtCore/QHash>
+
+#include "uIBSCatalogueQueries.h"
 #include "uIBVersion.h"
 #include "uKLR_Schema.h"
 
 class IKLR_IBCollation;
 class TIBSCharacterSetList;
+class TIBSProcedure;
+class TIBSProcedureParameter;
 
 // The InterBase schema as an interface (the character sets' collations join it with them)
 class IKLR_IBSchema : public virtual IKLR_Schema {
@@ -132,16 +147,91 @@ public:
     bool GetRolesFetched() const { return List(lkRoles) != nullptr; }
     bool GetBLOBFiltersFetched() const { return List(lkBLOBFilters) != nullptr; }
 
+    // The classification the catalogue queries are written for, with the setting
+    // "IBShowTableNameWithIndex" (off while no settings store holds it)
+    TIBSQueryContext QueryContext() const;
+
+    // Events of the server users' list keep the grantees and role members in step (copies of
+    // the server users become grantees); every other event goes to the base
+    void ListEvent(IKLR_ListEvent* event) override;
+
+    // The row mappings that the list fetches and the single loads share; each reads the
+    // metadata cursor's current row (uIBSDatabaseLists.cpp)
+    void FillRelationProps(TKLR_Cursor* q);
+    void FillIndexProps(TKLR_Cursor* q);
+    void FillTriggerProps(TKLR_Cursor* q);
+    void FillDomainProps(TKLR_Cursor* q);
+    void FillUDFProps(TKLR_Cursor* q);
+    void FillExceptionProps(TKLR_Cursor* q);
+
 protected:
     // The inherited registration, then the default character set and the description
     void AfterSetConnection() override;
     void DoGetCollations() override;
 
+    // Catalogue lists (uIBSDatabaseLists.cpp)
+    void DoGetRelations() override;
+    void DoGetPrimaryKeyConstraints() override;
+    void DoGetConstraints() override;
+    void DoGetIndices() override;
+    void DoGetSystemIndices() override;
+    void DoGetTriggers() override;
+    void DoGetDomains() override;
+    void DoGetStoredProcedures() override;
+    void DoGetExternalFunctions() override;
+    void DoGetExceptions() override;
+    void DoGetSequences() override;
+    void DoGetBLOBFilters() override;
+    void DoGetRoles() override;
+    void DoGetUsers() override;
+    void DoGetGrantables() override;
+    void DoGetGrantees() override;
+    void DoGetRoleMembers() override;
+
+    // Single objects (uIBSDatabaseLoad.cpp); each does nothing before its list was fetched
+    void DoLoadRelation(const QString& name) override;
+    void DoLoadTable(const QString& name) override { DoLoadRelation(name); }
+    void DoLoadView(const QString& name) override { DoLoadRelation(name); }
+    void DoLoadIndex(const QString& name) override;
+    void DoLoadTrigger(const QString& name) override;
+    void DoLoadException(const QString& name) override;
+    void DoLoadExternalFunction(const QString& name) override;
+    void DoLoadDomain(const QString& name) override;
+    void DoLoadSequence(const QString& name) override;
+    void DoLoadStoredProcedure(const QString& name) override;
+    // UNIQUE and FOREIGN KEY constraints only
+    void DoLoadConstraint(const QString& name, TKLR_ConstraintType constraintType) override;
+    void DoLoadBLOBFilter(const QString&) override {}
+    // The inherited announcement, then the object reset with New and loaded again
+    void DoReloadStoredProcedure(const QString& name) override;
+    void DoReloadIndex(const QString& name, const QString& relationName) override;
+    void DoReloadConstraint(const QString& name, const QString& relationName, TKLR_ConstraintType constraintType) override;
+
+    // The common fetch pattern: the lines as the metadata cursor's SQL, `row` for every row
+    // (it may move the cursor on itself), then close and commit; on an exception close, roll
+    // back and raise it again. Without a connection nothing is read.
+    void RunCatalogueQuery(const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row);
+
 private:
+    friend class TIBSFetchScope;
+    // While a list fetch runs, the lists it reads and builds are looked up by name through an
+    // index of their own (the lists themselves search item by item); the index is dropped when
+    // the outermost fetch ends. Outside a fetch both answer as the lists do.
+    IKLR_BaseInterface* Find(TKLR_InterfaceList* list, const QString& name);
+    void AddTo(TKLR_InterfaceList* list, IKLR_BaseInterface* item);
     void FreeServerUserCopies();
+    IKLR_Table* ListedTable(const QString& name);
+    bool IsSystemTableName(const QString& name);
+    void FillUniqueProps(TKLR_Cursor* q);
+    void FillForeignKeyProps(TKLR_Cursor* q);
+    TIBSProcedureParameter* NewProcedureParameter(TIBSProcedure* procedure, TKLR_Cursor* q);
+    // A copy of a server user bound to this schema, kept with the copies
+    IKLR_BaseInterface* ServerUserCopy(IKLR_BaseInterface* serverUser);
 
     QString m_description;
     TIBSCharacterSetList* m_characterSets = nullptr;
+    int m_fetchDepth = 0;
+    std::unordered_map<const TKLR_InterfaceList*, QHash<QString, IKLR_BaseInterface*>> m_nameIndex;
     // The server users copied into this schema as grantees (owned)
     std::vector<TObject*> m_serverUserCopies;
 };
