@@ -58,6 +58,25 @@ TEST(FbSqlText, SplitsScriptsAtChangingTerminators) {
     EXPECT_EQ(st[4].Line, 8);
 }
 
+// A terminator of another length than the one it replaces: the splitter steps over the old one
+// (with "SET TERM ; ^^" it stepped two characters and left a "^" before the next statement)
+TEST(FbSqlText, TerminatorsOfDifferentLengthsSplitCleanly) {
+    const struct {
+        const char* script;
+        std::vector<const char*> statements;
+    } cases[] = {
+        {"SET TERM ^^ ;\ncreate procedure p as begin end^^\nSET TERM ; ^^\ncommit;\nselect 1 from rdb$database;",
+         {"create procedure p as begin end", "commit", "select 1 from rdb$database"}},
+        {"set term !! ;\nexecute block as begin end!!\nset term ^ !!\nexecute block as begin end^\nset term ; ^\ncommit;",
+         {"execute block as begin end", "execute block as begin end", "commit"}},
+    };
+    for (const auto& c : cases) {
+        const auto st = KFB_SplitScript(QString::fromUtf8(c.script));
+        ASSERT_EQ(st.size(), qsizetype(c.statements.size())) << c.script;
+        for (size_t i = 0; i < c.statements.size(); ++i) EXPECT_EQ(st[qsizetype(i)].Text.toStdString(), c.statements[i]) << c.script;
+    }
+}
+
 TEST(FbSqlText, PasswordsAreMasked) {
     const struct {
         const char* in;

@@ -179,8 +179,10 @@ QList<KFB_ScriptStatement> KFB_SplitScript(const QString& script) {
         if (j != i) { i = j; continue; }
         if (QStringView(script).mid(i).startsWith(term, Qt::CaseInsensitive)) {
             // SET TERM <new> <old>: the old terminator ends the statement; the new one is read above
+            // (step over the terminator that ended it: flush may have just changed term)
+            const qsizetype ended = term.size();
             flush(i);
-            i += term.size();
+            i += ended;
             start = i;
             continue;
         }
