@@ -6,11 +6,14 @@
 #include <memory>
 #include <vector>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 
 #include <gtest/gtest.h>
 
+#include "KPaths.h"
 #include "KPrompter.h"
 #include "KRegistry.h"
 #include "KSecretStore.h"
@@ -161,7 +164,7 @@ protected:
         SetSecretStore(nullptr);
     }
 
-    QString EMFolder() const { return home.File(QStringLiteral("EM")); }
+    QString EMFolder() const { return QDir(KPaths::DataDir()).filePath(QStringLiteral("EM")); }
     QString FilePath(const char* name) const { return QDir(EMFolder()).filePath(QLatin1String(name)); }
     void WriteFile(const char* name, const QByteArray& text) {
         QDir().mkpath(EMFolder());

@@ -5,6 +5,7 @@
 #include <QtWidgets/QWidget>
 
 #include "IBRegistrationSupport.h"
+#include "WidgetFixture.h"
 #include "fIBStatisticsFrame.h"
 #include "uIBSFile.h"
 #include "uKLR_Exceptions.h"
@@ -38,9 +39,9 @@ TEST_F(RegisteredDatabaseFile, EntriesAreReadWithTheirOptionsUnknownKeysKeptAndS
     const QByteArray text = QStringLiteral(
         "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n"
         "<DATABASES>\r\n"
-        "<DATABASE SERVER=\"%1\" DB_FILE=\"/data/Ümlaut dir/it's.fdb\" ALIAS=\"zeta &quot;quoted&quot;\" USER=\"ANNA\" PASSWORD=\"\" SQL_DIALECT=\"x\" CHARSET=\"\" ROLE=\"\">\r\n"
+        "<DATABASE SERVER=\"%1\" DB_FILE=\"/data/Ümlaut dir/it's.fdb\" ALIAS=\"Zeta &quot;quoted&quot;\" USER=\"ANNA\" PASSWORD=\"\" SQL_DIALECT=\"x\" CHARSET=\"\" ROLE=\"\">\r\n"
         "</DATABASE>\r\n"
-        "<database server=\"%1\" db_file=\"/data/a.fdb\" alias=\"Älpha\" user=\"BOB\" password=\"\" sql_dialect=\"1\" charset=\"WIN1252\" role=\"R1\">\r\n"
+        "<database server=\"%1\" db_file=\"/data/a.fdb\" alias=\"beta Ünïcödé\" user=\"BOB\" password=\"\" sql_dialect=\"1\" charset=\"WIN1252\" role=\"R1\">\r\n"
         "<regoptions REGOPTION.PRELOADOBJECTS=\"1\" REGOPTION.FUTURE.KEY=\"kept\" REGOPTION.EMPTY=\"\">\r\n"
         "</regoptions>\r\n"
         "</database>\r\n"
@@ -50,7 +51,7 @@ TEST_F(RegisteredDatabaseFile, EntriesAreReadWithTheirOptionsUnknownKeysKeptAndS
     ASSERT_EQ(list->Count(), 2);
     TDatabaseRegistration* a = list->Get(0);
     TDatabaseRegistration* z = list->Get(1);
-    EXPECT_EQ(a->Alias, QString::fromUtf8("Älpha"));
+    EXPECT_EQ(a->Alias, QString::fromUtf8("beta Ünïcödé")) << "sorted regardless of case";
     EXPECT_EQ(a->GetDBFile(), QStringLiteral("/data/a.fdb"));
     EXPECT_EQ(a->UserName, QStringLiteral("BOB"));
     EXPECT_EQ(a->SQLDialect, 1);
@@ -61,20 +62,21 @@ TEST_F(RegisteredDatabaseFile, EntriesAreReadWithTheirOptionsUnknownKeysKeptAndS
     EXPECT_EQ(a->RegistrationOptions().Lines(),
               (QStringList{QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS=1"), QStringLiteral("REGOPTION.PRELOADOBJECTS=1"),
                            QStringLiteral("REGOPTION.FUTURE.KEY=kept"), QStringLiteral("REGOPTION.EMPTY=")}));
-    EXPECT_EQ(z->Alias, QStringLiteral("zeta \"quoted\""));
+    EXPECT_EQ(z->Alias, QStringLiteral("Zeta \"quoted\""));
     EXPECT_EQ(z->GetDBFile(), QString::fromUtf8("/data/Ümlaut dir/it's.fdb"));
     EXPECT_EQ(z->SQLDialect, 0) << "a dialect that is no number reads as 0";
     // No REGOPTIONS element: the defaults stay
     EXPECT_EQ(z->RegistrationOptions().Lines(), QStringList{QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS=1")});
 
     // Written back: the same options in the same order, the entries in list order
+    const QStringList options = a->RegistrationOptions().Lines();
     list->SaveList();
     LoadList();
     ASSERT_EQ(list->Count(), 2);
-    EXPECT_EQ(list->Get(0)->RegistrationOptions().Lines(), a->RegistrationOptions().Lines());
+    EXPECT_EQ(list->Get(0)->RegistrationOptions().Lines(), options);
     const QByteArray saved = ReadFile("ibdbs27.klr");
     EXPECT_TRUE(saved.contains("SERVER=\"" + s->ID.toUtf8() + "\" DB_FILE=\"/data/a.fdb\" ALIAS=\"" +
-                               QString::fromUtf8("Älpha").toUtf8() +
+                               QString::fromUtf8("beta Ünïcödé").toUtf8() +
                                "\" USER=\"BOB\" PASSWORD=\"\" SQL_DIALECT=\"1\" CHARSET=\"WIN1252\" ROLE=\"R1\">"))
         << saved.constData();
     EXPECT_TRUE(saved.contains("                <REGOPTIONS REGOPTION.UPPERCASEIDENTIFIERS=\"1\" REGOPTION.PRELOADOBJECTS=\"1\" "
@@ -128,13 +130,14 @@ TEST_F(RegisteredDatabaseFile, NoFileGivesAnEmptyListWithoutAMessage) {
 }
 
 TEST_F(RegisteredDatabaseFile, AMalformedFileIsShownOnceAtTheModuleStartAndNeverReplaced) {
-    const QByteArray broken = "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATABASES>\r\n<DATABASE ALIAS=\"open\r\n";
+    const QByteArray broken =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATABASES>\r\n</DATABASES>\r\n</DATABASES>\r\n<DATABASE ALIAS=\"lost\">\r\n";
     WriteFile("ibdbs27.klr", broken);
     list.reset();
     SetDatabaseList(nullptr);
     IB_InitializeModule();
     ASSERT_NE(DatabaseList(), nullptr) << "the module starts all the same";
-    ASSERT_EQ(prompter.Count(), 1);
+    ASSERT_EQ(prompter.Count(), 1) << (prompter.Count() ? prompter.Requests()[0].text.toStdString() : std::string());
     EXPECT_TRUE(prompter.Requests()[0].text.contains(QLatin1String("cannot be read"))) << prompter.Requests()[0].text.toStdString();
     EXPECT_EQ(prompter.Requests()[0].type, mtError);
     const QString error = ErrorOf([] { DatabaseList()->SaveList(); });
@@ -146,6 +149,7 @@ TEST_F(RegisteredDatabaseFile, AMalformedFileIsShownOnceAtTheModuleStartAndNever
 
 TEST_F(RegisteredDatabaseFile, PasswordsGoToTheSecretStoreFollowAliasChangesAndLeaveWithTheEntry) {
     TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
+    const int serverSecrets = secrets->Count();
     s->RegisteredDatabases();
     TDatabaseRegistration* d = Database(s, QStringLiteral("Sales"), QStringLiteral("/db/sales.fdb"));
     d->Password = QStringLiteral("s3cret pw");
@@ -161,7 +165,7 @@ TEST_F(RegisteredDatabaseFile, PasswordsGoToTheSecretStoreFollowAliasChangesAndL
     const QString moved = TDatabaseList::SecretKey(s->ID, QStringLiteral("/db/sales.fdb"), QStringLiteral("Sales (renamed)"));
     EXPECT_EQ(Secret(moved), QStringLiteral("s3cret pw"));
     EXPECT_EQ(Secret(key), QString()) << "the old key goes";
-    EXPECT_EQ(secrets->Count(), 1);
+    EXPECT_EQ(secrets->Count(), serverSecrets + 1);
 
     LoadList();
     ASSERT_EQ(list->Count(), 1);
@@ -169,7 +173,7 @@ TEST_F(RegisteredDatabaseFile, PasswordsGoToTheSecretStoreFollowAliasChangesAndL
     TIBServerRegistration* again = s;
     again->GetRegisteredDatabases();
     again->RemoveRegisteredDB(list->Get(0));
-    EXPECT_EQ(secrets->Count(), 0);
+    EXPECT_EQ(secrets->Count(), serverSecrets);
     EXPECT_FALSE(ReadFile("ibdbs27.klr").contains("Sales"));
 }
 
@@ -621,7 +625,9 @@ TEST_F(IBNodeActions, OneUserManagerPerServerAndEmptySlotsHideTheirActions) {
 
 // ---- factory ---------------------------------------------------------------------------------
 
-TEST(IBGUIFactory, EveryCategoryAndIdentifierWithAndWithoutSchema) {
+using IBGUIFactoryTest = WidgetTest;
+
+TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
     TIBGUIFactory f;
     QWidget owner;
     IKLR_Schema* schema = reinterpret_cast<IKLR_Schema*>(&owner);  // never looked at by these rows

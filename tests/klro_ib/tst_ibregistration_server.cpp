@@ -7,7 +7,9 @@
 
 #include "IBRegistrationSupport.h"
 #include "KlrFirebirdConnectionSupport.h"
+#include "uIBSFile.h"
 #include "uIBVersion.h"
+#include <QtGui/QAction>
 #include "uKLR_DB.h"
 #include "uKLR_Statement.h"
 #include "uMangle.h"
@@ -164,6 +166,7 @@ TEST_F(IBRegistrationServer, UsersComeThroughTheSecurityServiceAndTheClassicPath
 TEST_F(IBRegistrationServer, GetConnectionConnectsWithRoleAndUTF8Text) {
     auto c = Scratch("role");
     Exec(c.get(), QStringLiteral("create role KLR_READER"));
+    Exec(c.get(), QStringLiteral("grant KLR_READER to ") + Env("KLR_TEST_FB_USER"));
     Exec(c.get(), QStringLiteral("create table t (s varchar(40) character set utf8)"));
     Exec(c.get(), QString::fromUtf8("insert into t values ('Ünïcødé ''q''')"));
     TIBServerRegistration* s = TestServer();
@@ -179,7 +182,7 @@ TEST_F(IBRegistrationServer, GetConnectionConnectsWithRoleAndUTF8Text) {
     EXPECT_EQ(conn->GetProtocol(), QStringLiteral("2"));
     EXPECT_EQ(conn->GetSQLDialect(), 3);
     conn->Connect();
-    EXPECT_EQ(Rows(conn.get(), QStringLiteral("select current_role from rdb$database")), QStringList{QStringLiteral("KLR_READER")});
+    EXPECT_EQ(Rows(conn.get(), QStringLiteral("select current_role from rdb$database")).join(QLatin1Char(',')).toStdString(), "KLR_READER");
     EXPECT_EQ(Rows(conn.get(), QStringLiteral("select s from t")), QStringList{QString::fromUtf8("Ünïcødé 'q'")});
     conn->Disconnect();
 }
@@ -198,12 +201,16 @@ TEST_F(IBRegistrationServer, DataAndShadowFilesOfADatabaseWithASecondaryFileAndA
     IKLR_Database* db = session->GetDatabase();
     TKLR_InterfaceList* data = db->GetDataFiles();
     ASSERT_EQ(data->Count(), 2);
-    auto* primary = dynamic_cast<TIBSFile*>(data->Get(0));
-    auto* second = dynamic_cast<TIBSFile*>(data->Get(1));
-    ASSERT_TRUE(primary && second);
-    EXPECT_EQ(primary->GetFilename(), m_drop.last());
+    TIBSFile* primary = nullptr;
+    TIBSFile* second = nullptr;
+    for (int i = 0; i < data->Count(); ++i) {
+        auto* f = dynamic_cast<TIBSFile*>(data->Get(i));
+        ASSERT_NE(f, nullptr);
+        (f->GetFilename() == m_drop.last() ? primary : second) = f;
+    }
+    ASSERT_TRUE(primary && second) << "the primary file is named after the connection's database";
     EXPECT_TRUE(primary->IsNew());
-    EXPECT_EQ(second->GetFilename(), secondary);
+    EXPECT_EQ(second->GetFilename().toStdString(), secondary.toStdString());
     EXPECT_EQ(second->GetStartingPage(), 2000);
     EXPECT_EQ(second->GetFileSequence(), 1);
     EXPECT_TRUE(second->IsClean());

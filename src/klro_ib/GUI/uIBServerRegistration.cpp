@@ -193,8 +193,9 @@ void TIBServerRegistration::DoGetServerUsers(TKLR_InterfaceList* list) {
         TIBServiceLogin login;
         login.ServerName = Host;
         login.Protocol = Protocol();
-        login.UserName = sysdba.isEmpty() ? UserName : QStringLiteral("SYSDBA");
-        login.Password = sysdba.isEmpty() ? Password : decoded;
+        // A SYSDBA password scrambled from the empty text counts as not given
+        login.UserName = decoded.isEmpty() ? UserName : QStringLiteral("SYSDBA");
+        login.Password = decoded.isEmpty() ? Password : decoded;
         const QList<TIBServerUser> users = IBFetchServerUsers(
             login, [](const QString& message) { Prompter().MessageDlg(message, mtError, mbOK); });
         for (const TIBServerUser& u : users) addUser(u.UserName, u.FirstName, u.MiddleName, u.LastName);
