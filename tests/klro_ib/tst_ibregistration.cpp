@@ -215,6 +215,29 @@ TEST_F(RegisteredDatabaseFile, WithoutAKeyringNothingIsStoredNoPasswordIsWritten
     ASSERT_EQ(list->Count(), 1);
     EXPECT_EQ(list->Get(0)->Password, QString());
     EXPECT_TRUE(list->Get(0)->PasswordUnknown);
+    // Connect asks for it on a remote server; in-process (protocol 0) nothing is asked
+    auto* local = Server(QStringLiteral("(local)"), QStringLiteral("L"), 0);
+    s->GetRegisteredDatabases();
+    TTree::Node* server = tree.AddServer(s);
+    tree.Focused = tree.Child(tree.Child(server, 0), 0);
+    manager->SetAsCurrentServer(s);
+    int logins = 0;
+    s->OnDatabaseLogin = [&](TKLR_ServerRegistration*, TKLR_AvailableDatabaseConnection*, const QString&, const QString&,
+                             const QString&) { ++logins; };
+    prompter.Push(mrCancel);
+    dmodServer()->aDBConnect->trigger();
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].kind, KPromptRequest::Dialog);
+    EXPECT_EQ(logins, 0);
+    list->Get(0)->SetServerRegistration(local);
+    local->GetRegisteredDatabases();
+    local->OnDatabaseLogin = s->OnDatabaseLogin;
+    TTree::Node* localNode = tree.AddServer(local);
+    tree.Focused = tree.Child(tree.Child(localNode, 0), 0);
+    manager->SetAsCurrentServer(local);
+    dmodServer()->aDBConnect->trigger();
+    EXPECT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(logins, 1);
 }
 
 TEST_F(RegisteredDatabaseFile, AnAddedDatabaseIsWrittenLastAndReadSortedNextTime) {

@@ -342,7 +342,11 @@ void TdmodServer::ApplyServerPopupDefault() {
 void TdmodServer::Connect(QAction* sender) {
     TDatabaseRegistration* d = FocusedDatabase(sender);
     if (!d) return;
-    if (d->IsConnected() || d->PasswordUnknown) {
+    // A password the secret store could not give is asked for, except where the in-process
+    // engine attaches (protocol 0), which checks none
+    TIBServerRegistration* server = GetServer(sender);
+    const bool ask = d->PasswordUnknown && !(server && server->Protocol() == 0);
+    if (d->IsConnected() || ask) {
         ConnectAs(sender);
         return;
     }

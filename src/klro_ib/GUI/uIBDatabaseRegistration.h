@@ -63,7 +63,8 @@ public:
     QString Role;
     QString LegacyHost;  // read from a legacy file; used while no server is bound
 
-    // The password could not be read (no keyring answered): Connect asks for it
+    // The password could not be read (no keyring answered): Connect asks for it, unless the
+    // server is reached in-process (protocol 0)
     bool PasswordUnknown = false;
     // The entry's key in the secret store, as it was last read or written (empty: none yet)
     QString StoredSecretKey;
