@@ -111,8 +111,10 @@ QWidget* TIBGUIFactory::GetGUIComponent(QWidget* owner, int category, int identi
 }
 
 TDebugProcedure* TIBGUIFactory::GetDebugProcedure(IKLR_Schema*) {
-    // The procedure-language parser of the debugger:
-    return nullptr;  // KLR-MERGE: return new TDebugProcedureIB(nullptr, QString(), 0);
+    // A new procedure-language parser of the debugger (TDebugProcedureIB: no parent, no text, no
+    // source position), owned by the caller; the schema is not used. Until the parser is part of
+    // the module there is none:
+    return nullptr;
 }
 
 TKLR_ServerRegistrationBase* TIBGUIFactory::GetServerRegistration() {

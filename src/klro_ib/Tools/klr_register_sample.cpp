@@ -64,13 +64,13 @@ int Run(const QString& file) {
     const QString local = QStringLiteral("(local)");
     auto* server = dynamic_cast<TIBServerRegistration*>(manager.ServerByHostAndType(ctInterBase, local));
     if (server) {
-        Print(stdout, QStringLiteral("klr_register_sample: server \"%1\" (%2) is registered").arg(server->Alias, local));
+        Print(stdout, QStringLiteral("klr_register_sample: the InterBase server %1 is registered as \"%2\"").arg(local, server->Alias));
     } else {
         server = dynamic_cast<TIBServerRegistration*>(manager.CreateNewServerProject(
             local, QStringLiteral("Local (embedded)"), QStringLiteral("SYSDBA"), QString(), QString(), QString(), false, 0,
             ibaSuperServer, ctInterBase));
         if (!server) throw Exception(QStringLiteral("The InterBase server could not be registered."));
-        Print(stdout, QStringLiteral("klr_register_sample: registered the server \"%1\" (%2)").arg(server->Alias, local));
+        Print(stdout, QStringLiteral("klr_register_sample: registered the InterBase server %1 as \"%2\"").arg(local, server->Alias));
     }
     for (TDatabaseRegistration* d : server->RegisteredDatabases())
         if (QFileInfo(d->GetDBFile()) == QFileInfo(file)) {
