@@ -223,8 +223,10 @@ TdmodServer::TdmodServer() {
 }
 
 TdmodServer::~TdmodServer() {
-    for (const QPointer<QWidget>& w : m_owned) delete w.data();
+    // Each window going takes itself out of the list: walk a copy
+    const std::vector<QPointer<QWidget>> owned = std::move(m_owned);
     m_owned.clear();
+    for (const QPointer<QWidget>& w : owned) delete w.data();
     delete pmServer;
     delete pmDatabase;
 }
