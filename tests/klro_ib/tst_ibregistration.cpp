@@ -619,6 +619,8 @@ TEST_F(IBNodeActions, OneUserManagerPerServerAndEmptySlotsHideTheirActions) {
     EXPECT_FALSE(dm->aDBStatistics->isVisible());
     EXPECT_TRUE(dm->aDBConnect->isVisible());
     EXPECT_TRUE(dm->aDBDrop->isVisible());
+    EXPECT_TRUE(dm->aServerBackupProjects->isVisible()) << "the framework's project windows are there";
+    EXPECT_TRUE(dm->aServerRestoreProjects->isVisible());
     int made = 0;
     dm->Slots.UserManager = [&made](TIBServerRegistration*, QObject*) {
         ++made;

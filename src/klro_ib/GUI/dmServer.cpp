@@ -7,6 +7,8 @@
 #include <QtWidgets/QWidget>
 
 #include "KPrompter.h"
+#include "fEMBackup.h"
+#include "fEMRestore.h"
 #include "fIBSLogin.h"
 #include "uDSAMessage.h"
 #include "uGeneralGUI.h"
@@ -14,6 +16,7 @@
 #include "uIBServerRegistration.h"
 #include "uKLR_Connection.h"
 #include "uKLR_GUI.h"
+#include "uModuleManager.h"
 #include "uServerProjectManager.h"
 
 namespace {
@@ -219,6 +222,15 @@ TdmodServer::TdmodServer() {
             if (Slots.Monitor) Slots.Monitor(id);
         });
     }
+    // The framework's project windows, owned by the application
+    Slots.BackupProjects = [](TIBServerRegistration* s) { KLR_ShowAsMDIChild(KLR_CreateForm<TfrmEMBackup>(nullptr, s)); };
+    Slots.RestoreProjects = [](TIBServerRegistration* s) { KLR_ShowAsMDIChild(KLR_CreateForm<TfrmEMRestore>(nullptr, s)); };
+    Slots.OpenBackupProject = [](TIBServerRegistration* s, TBackupProject* p) {
+        KLR_ShowAsMDIChild(KLR_CreateForm<TfrmEMBackup>(nullptr, p, s));
+    };
+    Slots.OpenRestoreProject = [](TIBServerRegistration* s, TRestoreProject* p) {
+        KLR_ShowAsMDIChild(KLR_CreateForm<TfrmEMRestore>(nullptr, p, s));
+    };
     SlotsChanged();
 }
 
