@@ -516,8 +516,6 @@ TEST_F(IBNodeActions, TheServerMenusDefaultItemIsTheFocusedNodesDefaultAction) {
     tree.Expand(server->Children[4].get());
     manager->SetAsCurrentServer(s);
     TdmodServer* dm = dmodServer();
-    QMenu* admin = dm->aServerBackupProjects->associatedObjects().isEmpty() ? nullptr : nullptr;
-    (void)admin;
     const struct {
         TTree::Node* node;
         QAction* expected;
