@@ -188,6 +188,7 @@ TfrmEnterpriseManager::TfrmEnterpriseManager(QWidget* owner) : TfrmIBSDockForm(o
     tvServers->setObjectName(QStringLiteral("tvServers"));
     tvServers->setHeaderHidden(true);
     tvServers->setModel(m_model);
+    m_model->FocusedNode = [this] { return TEMTreeModel::NodeOf(tvServers->currentIndex()); };
     tvServers->setItemDelegate(new TEMNodeDelegate(tvServers));
     tvServers->setExpandsOnDoubleClick(false);
     tvServers->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -347,6 +347,69 @@ int TEMTreeModel::GetIndex(void* node) {
     return n ? n->Index : -1;  // also while the node is being initialised
 }
 
+bool TEMTreeModel::GetChildrenMade(void* node) {
+    auto* n = static_cast<Node*>(node);
+    return Contains(n) && n->ChildrenMade;
+}
+
+void* TEMTreeModel::AddChild(void* parent) {
+    auto* p = static_cast<Node*>(parent);
+    if (!Contains(p) || p == m_root.get()) return nullptr;
+    if (!p->ChildrenMade) {
+        // Counted again when the node is shown or expanded
+        p->KnownChildCount = -1;
+        p->FetchFailed = false;
+        const QModelIndex i = IndexOf(p);
+        emit dataChanged(i, i);
+        return nullptr;
+    }
+    auto child = std::make_unique<Node>();
+    InitEMNode(child->Data);
+    child->Parent = p;
+    child->Level = p->Level + 1;
+    child->Index = int(p->Children.size());
+    child->Data.Ref2 = ServerOf(p);
+    Node* raw = child.get();
+    beginInsertRows(IndexOf(p), raw->Index, raw->Index);
+    p->Children.push_back(std::move(child));
+    endInsertRows();
+    return raw;
+}
+
+void TEMTreeModel::SortChildren(void* parent) {
+    auto* p = static_cast<Node*>(parent);
+    if (!Contains(p) || p->Children.size() < 2) return;
+    emit layoutAboutToBeChanged({IndexOf(p)});
+    const QModelIndexList before = persistentIndexList();
+    std::vector<Node*> nodes;
+    for (const QModelIndex& i : before) nodes.push_back(NodeOf(i));
+    std::stable_sort(p->Children.begin(), p->Children.end(), [this](const std::unique_ptr<Node>& a, const std::unique_ptr<Node>& b) {
+        return QString::compare(Caption(a.get()), Caption(b.get()), Qt::CaseInsensitive) < 0;
+    });
+    for (size_t i = 0; i < p->Children.size(); ++i) p->Children[i]->Index = int(i);
+    QModelIndexList after;
+    for (Node* n : nodes) after << IndexOf(n);
+    changePersistentIndexList(before, after);
+    emit layoutChanged({IndexOf(p)});
+}
+
+void TEMTreeModel::ReinitChildren(void* node) {
+    auto* n = static_cast<Node*>(node);
+    if (!Contains(n) || n == m_root.get()) return;
+    const bool made = n->ChildrenMade;
+    if (!n->Children.empty()) {
+        beginRemoveRows(IndexOf(n), 0, int(n->Children.size()) - 1);
+        n->Children.clear();
+        endRemoveRows();
+    }
+    n->ChildrenMade = false;
+    n->KnownChildCount = -1;
+    n->FetchFailed = false;
+    if (made) MakeChildren(n);
+    const QModelIndex i = IndexOf(n);
+    emit dataChanged(i, i);
+}
+
 void TEMTreeModel::Repaint() {
     if (m_root->Children.empty()) {
         const QModelIndex r = IndexOf(m_root.get());

@@ -113,6 +113,14 @@ public:
     void Repaint() override;
     void* GetParent(void* node) override;
     int GetIndex(void* node) override;
+    bool GetChildrenMade(void* node) override;
+    void* AddChild(void* parent) override;
+    void SortChildren(void* parent) override;
+    void ReinitChildren(void* node) override;
+    void* GetFocusedNode() override { return FocusedNode ? FocusedNode() : nullptr; }
+
+    // The view's current node (installed by the window)
+    std::function<Node*()> FocusedNode;
 
     // Repaints one node
     void RefreshNode(Node* node);

@@ -123,6 +123,24 @@ QIcon ServerGroup() {
     });
 }
 
+// A folder, with a small mark of what it holds
+QIcon Folder(const QColor& mark, const QString& letter = QString()) {
+    return Drawn([=](QPainter& p) {
+        p.setPen(QColor(150, 110, 30));
+        p.setBrush(QColor(240, 200, 90));
+        p.drawRoundedRect(QRectF(1.5, 4.5, 13, 9.5), 1.2, 1.2);
+        p.drawRect(QRectF(1.5, 3, 5, 2));
+        if (!letter.isEmpty()) {
+            QFont f = p.font();
+            f.setBold(true);
+            f.setPixelSize(8);
+            p.setFont(f);
+            p.setPen(mark);
+            p.drawText(QRectF(2, 5, 12, 9), Qt::AlignCenter, letter);
+        }
+    });
+}
+
 }  // namespace
 
 void FillMainImages(TImageList& images) {
@@ -145,6 +163,16 @@ void FillMainImages(TImageList& images) {
     icons[195] = ServerBox();
     icons[196] = Database(QColor(60, 170, 80));
     icons[197] = Database(QColor(165, 170, 180));
+    // The folders of a server node and their children
+    icons[3] = Folder(QColor(40, 90, 170), QStringLiteral("DB"));
+    icons[46] = Folder(QColor(20, 120, 40), QStringLiteral("B"));
+    icons[47] = Folder(QColor(170, 90, 20), QStringLiteral("R"));
+    icons[198] = Folder(QColor(90, 40, 140), QStringLiteral("U"));
+    icons[210] = Folder(QColor(120, 30, 30), QStringLiteral("A"));
+    icons[199] = Window();
+    icons[226] = Badge(QColor(40, 100, 200), QStringLiteral("C"));
+    icons[208] = Badge(QColor(20, 120, 40), QStringLiteral("P"));
+    icons[159] = Database(QColor(60, 170, 80), QStringLiteral(">"));
     const struct {
         TKLR_SchemaType Type;
         QColor Color;

@@ -37,15 +37,6 @@ QByteArray ReadItem(char item) { return QByteArray(1, item); }
 
 }  // namespace
 
-int ConvertProtocolToIBX(int protocol) {
-    switch (protocol) {
-    case 1: return IBX::NamedPipe;
-    case 2: return IBX::TCP;
-    case 3: return IBX::SPX;
-    default: return IBX::Local;
-    }
-}
-
 TIBServiceLoginHandler IBX_SetServiceLoginHandler(TIBServiceLoginHandler handler) {
     std::lock_guard<std::mutex> lock(g_loginLock);
     return std::exchange(g_login, std::move(handler));

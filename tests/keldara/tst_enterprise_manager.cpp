@@ -91,6 +91,36 @@ TEST_F(EnterpriseManager, LoadsOnTheManagersThreadIntoATreeSortedByAliasIgnoring
     EXPECT_EQ(m->ServerOf(a), Registration(zeta));
 }
 
+TEST_F(EnterpriseManager, ModulesAddSortAndRemakeChildrenOfShownNodes) {
+    TEMTreeModel model;
+    TEMTestRegistration r;
+    r.Attributes.SetValue(QStringLiteral("DATABASES"), QStringLiteral("b.fdb;c.fdb"));
+    TEMTreeModel::Node* server = model.AddServer(&r);
+    r.Tree = &model;
+    EXPECT_FALSE(model.GetChildrenMade(server));
+    EXPECT_EQ(model.AddChild(server), nullptr) << "children not made: they are counted again when shown";
+    ASSERT_TRUE(model.MakeChildren(server));
+    EXPECT_TRUE(model.GetChildrenMade(server));
+    const QPersistentModelIndex c(model.IndexOf(server->Children[1].get()));
+    auto* added = static_cast<TEMTreeModel::Node*>(model.AddChild(server));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Level, 2);
+    EXPECT_EQ(model.ServerOf(added), &r);
+    added->Data.Text1 = QStringLiteral("A.fdb");
+    model.SortChildren(server);
+    QStringList captions;
+    for (const auto& child : server->Children) captions << model.Caption(child.get());
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("A.fdb"), QStringLiteral("b.fdb"), QStringLiteral("c.fdb")}));
+    EXPECT_EQ(c.row(), 2) << "a view's index follows its node";
+    EXPECT_EQ(model.GetIndex(added), 0);
+    // Made again from the module: its own two
+    model.ReinitChildren(server);
+    ASSERT_EQ(server->Children.size(), 2u);
+    EXPECT_EQ(model.Caption(server->Children[0].get()), QStringLiteral("b.fdb"));
+    EXPECT_EQ(model.GetFocusedNode(), nullptr) << "no view installed";
+    r.Tree = nullptr;
+}
+
 TEST_F(EnterpriseManager, NodesCompareByTheirServersAliasThenByCaptionIgnoringCase) {
     TEMTreeModel model;
     TEMTestRegistration r1, r2;

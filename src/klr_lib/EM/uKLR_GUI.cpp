@@ -92,7 +92,7 @@ TKLR_InterfaceList* TKLR_ServerRegistration::GetServerUsers() { return FillList(
 TKLR_InterfaceList* TKLR_ServerRegistration::GetServerRoles() { return FillList(m_serverRoles, otServerRole, false); }
 
 void TKLR_ServerRegistration::FillHintProps(KStringList&) { KLR_ABSTRACT(TKLR_ServerRegistration, FillHintProps); }
-TKLR_InterfaceList* TKLR_ServerRegistration::GetAvailableDatabases() {
+const std::vector<TKLR_AvailableDatabaseConnection*>& TKLR_ServerRegistration::GetAvailableDatabases() {
     KLR_ABSTRACT(TKLR_ServerRegistration, GetAvailableDatabases);
 }
 int TKLR_ServerRegistration::GetChildNodeCount() { KLR_ABSTRACT(TKLR_ServerRegistration, GetChildNodeCount); }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QtCore/QString>
 
@@ -46,7 +47,8 @@ enum TEMNodeKind { emnkOther = 0, emnkServer = 1, emnkDatabase = 2 };
 // An Enterprise Manager node. Text1 is the caption, Text2 the second text; Ref1 the node's
 // object (a registration, a TKLR_AvailableDatabaseConnection or a module's object), Ref2 its
 // server registration, Ref3 its popup menu (a QMenu); ImageIndex -1 is the default image.
-// DblClickAction runs on a double click; NodeKind says what Ref1 is.
+// DblClickAction runs on a double click; DefaultAction is the action it runs, when it runs one
+// (the popup menu shows it as its default item); NodeKind says what Ref1 is.
 struct TEMNode {
     QString Text1;
     QString Text2;
@@ -55,6 +57,7 @@ struct TEMNode {
     void* Ref3 = nullptr;
     int ImageIndex = -1;
     std::function<void()> DblClickAction;
+    QAction* DefaultAction = nullptr;
     int NodeKind = emnkOther;
     bool RefersTo(const void* object) const { return object && (Ref1 == object || Ref2 == object || Ref3 == object); }
 };
@@ -77,6 +80,17 @@ public:
     // being initialised already answers both
     virtual void* GetParent(void* node) { return nullptr; }
     virtual int GetIndex(void* node) { return -1; }
+    // Whether the node's children were made (a folder expanded once)
+    virtual bool GetChildrenMade(void* node) { return false; }
+    // A new last child of a node whose children were made, for the caller to fill; nil when the
+    // children were not made yet (the node then asks for its children again when expanded)
+    virtual void* AddChild(void* parent) { return nullptr; }
+    // Sorts a node's children by caption, ignoring letter case
+    virtual void SortChildren(void* parent) {}
+    // Makes a node's children again, from the module's count and records
+    virtual void ReinitChildren(void* node) {}
+    // The node the user works on (the tree's current node); nil when none
+    virtual void* GetFocusedNode() { return nullptr; }
 };
 
 // Raised by DatabaseLogin: a module's login dialog hands a successful login to the main program
@@ -125,7 +139,8 @@ public:
 
     // Virtual operations; the abstract ones raise until a module supplies them
     virtual void FillHintProps(KStringList& hintProps);
-    virtual TKLR_InterfaceList* GetAvailableDatabases();
+    // The databases registered under this server, in list order (not owned)
+    virtual const std::vector<TKLR_AvailableDatabaseConnection*>& GetAvailableDatabases();
     virtual int GetChildNodeCount();
     virtual QMenu* GetServerPopupMenu();
     // Run by KLR_GetServerRegistration once the object is whole; empty in the base

@@ -1,0 +1,156 @@
+#include "uIBGUIFactory.h"
+
+#include <QtCore/QString>
+
+#include "KPrompter.h"
+#include "dmServer.h"
+#include "fIBStatisticsFrame.h"
+#include "uIBDatabaseList.h"
+#include "uIBSDatabase.h"
+#include "uIBServerRegistration.h"
+#include "uIBVersion.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_SchemaFactory.h"
+
+namespace {
+
+TIBGUIFactory* g_factory = nullptr;
+
+[[noreturn]] void Raise(const char* text) { throw Exception(QString::fromLatin1(text)); }
+
+// Category 100: the editor pages. The pages of later parts answer nil until their row is added.
+QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema*, int identifier) {
+    switch (identifier) {
+    case GUIEditorPage::Statistics: return new TfrmIBStatisticsFrame(owner);
+    // The query plan view and the object pages: not part of the module yet
+    case GUIEditorPage::PlanAnalyser:
+    case GUIEditorPage::Constraint:
+    case GUIEditorPage::Domain:
+    case GUIEditorPage::Exception:
+    case GUIEditorPage::Sequence:
+    case GUIEditorPage::Index:
+    case GUIEditorPage::Procedure:
+    case GUIEditorPage::Table:
+    case GUIEditorPage::TableOptions:
+    case GUIEditorPage::IndexList:
+    case GUIEditorPage::TriggerList:
+    case GUIEditorPage::ConstraintList:
+    case GUIEditorPage::View:
+    case GUIEditorPage::Trigger:
+    case GUIEditorPage::ExternalFunction:
+    case GUIEditorPage::Role:
+    case GUIEditorPage::User: return nullptr;
+    // Pages InterBase does not have
+    case GUIEditorPage::ConstraintOptions:
+    case GUIEditorPage::IndexOptions:
+    case GUIEditorPage::TriggerOptions:
+    case GUIEditorPage::RolePrivileges:
+    case GUIEditorPage::UserPrivileges:
+    case GUIEditorPage::GroupPrivileges: return nullptr;
+    default: Raise("ComponentID not recognized in IB GUI Factory.CreateEditorFrame");
+    }
+}
+
+// Category 300: the management frames (none is part of the module yet)
+QWidget* CreateManagementFrame(QWidget*, IKLR_Schema*, int identifier) {
+    switch (identifier) {
+    case GUIManagement::Monitoring1:
+    case GUIManagement::Connections:
+    case GUIManagement::Monitoring2:
+    case GUIManagement::Monitoring3:
+    case GUIManagement::Monitoring4:
+    case GUIManagement::BackupOptions:
+    case GUIManagement::RestoreOptions: return nullptr;
+    default: Raise("ComponentID not recognized in IB GUI Factory.CreateManagementFrame");
+    }
+}
+
+// Category 400: the tool frames (not part of the module yet)
+QWidget* CreateToolsFrame(QWidget*, IKLR_Schema*, int identifier) {
+    switch (identifier) {
+    case GUITools::DataPumpOptions:
+    case GUITools::SUIDProcedures: return nullptr;
+    default: Raise("ComponentID not recognized in IB GUI Factory.CreateToolsFrame");
+    }
+}
+
+// Category 200: the login frame (not part of the module yet)
+QWidget* CreateLoginFrame(QWidget*, int identifier) {
+    if (identifier == GUILogin::LoginFrame) return nullptr;
+    Raise("ComponentID not recognized in IB GUI Factory.CreateLoginFrame");
+}
+
+}  // namespace
+
+TObject* TIBGUIFactory::GetGUIFunctionality(int category, int identifier) {
+    if (category != GUICategory::Functionality) Raise("Category not recognized in IB GUI Factory");
+    // Code completion: not part of the module yet
+    if (identifier == GUIFunctionality::CodeCompletion) return nullptr;
+    Raise("ObjectID not recognized in IB GUI Factory");
+}
+
+QWidget* TIBGUIFactory::GetGUIComponent(QWidget* owner, IKLR_Schema* schema, int category, int identifier) {
+    switch (category) {
+    case GUICategory::EditorPages: return CreateEditorFrame(owner, schema, identifier);
+    case GUICategory::Management: return CreateManagementFrame(owner, schema, identifier);
+    case GUICategory::Tools: return CreateToolsFrame(owner, schema, identifier);
+    // The visual query builder's dialect is not offered here; nothing else is a component
+    case GUICategory::Functionality: return nullptr;
+    default: Raise("GUI Category not recognized in IB GUI Factory");
+    }
+}
+
+QWidget* TIBGUIFactory::GetGUIComponent(QWidget*, IKLR_Database*, int, int) { return nullptr; }
+
+QWidget* TIBGUIFactory::GetGUIComponent(QWidget* owner, int category, int identifier) {
+    switch (category) {
+    case GUICategory::Login: return CreateLoginFrame(owner, identifier);
+    case GUICategory::Management: return CreateManagementFrame(owner, nullptr, identifier);
+    default: Raise("GUI Category not recognized in IB GUI Factory");
+    }
+}
+
+TDebugProcedure* TIBGUIFactory::GetDebugProcedure(IKLR_Schema*) {
+    // A new procedure-language parser of the debugger (TDebugProcedureIB: no parent, no text, no
+    // source position), owned by the caller; the schema is not used. Until the parser is part of
+    // the module there is none:
+    return nullptr;
+}
+
+TKLR_ServerRegistrationBase* TIBGUIFactory::GetServerRegistration() {
+    auto* registration = new TIBServerRegistration;
+    registration->AfterCreate();
+    return registration;
+}
+
+TIBGUIFactory* IBGUIFactory() { return g_factory; }
+
+void IB_InitializeModule() {
+    RegisterSchemaClass(stInterBase, &IBS_CreateSchema);
+    if (!DatabaseList()) {
+        TDatabaseList* list = nullptr;
+        try {
+            list = new TDatabaseList;
+        } catch (const Exception& e) {
+            Prompter().MessageDlg(e.Message(), mtError, mbOK);
+        }
+        if (list) {
+            SetDatabaseList(list);
+            if (list->Unreadable()) Prompter().MessageDlg(list->ReadError(), mtError, mbOK);
+        }
+    }
+    if (!g_factory) g_factory = new TIBGUIFactory;
+    KLR_RegisterGUIFactory(stInterBase, g_factory);
+}
+
+void IB_FinalizeModule() {
+    if (g_factory) {
+        KLR_UnregisterGUIFactory(stInterBase, g_factory);
+        delete g_factory;
+        g_factory = nullptr;
+    }
+    FreeDmodServer();
+    delete DatabaseList();
+    SetDatabaseList(nullptr);
+    FreeVersionTable();
+}

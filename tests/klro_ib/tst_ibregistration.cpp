@@ -1,0 +1,713 @@
+// The InterBase module's registered databases and their file, the server registration's nodes
+// and hints, the node actions and the GUI factory, headless on a fake Enterprise Manager tree.
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QWidget>
+
+#include "IBRegistrationSupport.h"
+#include "WidgetFixture.h"
+#include "fIBStatisticsFrame.h"
+#include "uIBSFile.h"
+#include "uKLR_Exceptions.h"
+#include "uMangle.h"
+
+using namespace ibreg;
+
+namespace {
+
+const QString kServerID = QStringLiteral("{AAAAAAAA-1111-2222-3333-444444444444}");
+
+QByteArray Hex(const QByteArray& bytes) { return bytes.toHex().toUpper(); }
+
+QString ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+}  // namespace
+
+// ---- files ----------------------------------------------------------------------------------
+
+using RegisteredDatabaseFile = RegistrationTest;
+
+TEST_F(RegisteredDatabaseFile, EntriesAreReadWithTheirOptionsUnknownKeysKeptAndSortedByAlias) {
+    TIBServerRegistration* s = Server(QStringLiteral("dbhost"), QStringLiteral("Main"));
+    const QByteArray text = QStringLiteral(
+        "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n"
+        "<DATABASES>\r\n"
+        "<DATABASE SERVER=\"%1\" DB_FILE=\"/data/Ümlaut dir/it's.fdb\" ALIAS=\"Zeta &quot;quoted&quot;\" USER=\"ANNA\" PASSWORD=\"\" SQL_DIALECT=\"x\" CHARSET=\"\" ROLE=\"\">\r\n"
+        "</DATABASE>\r\n"
+        "<database server=\"%1\" db_file=\"/data/a.fdb\" alias=\"beta Ünïcödé\" user=\"BOB\" password=\"\" sql_dialect=\"1\" charset=\"WIN1252\" role=\"R1\">\r\n"
+        "<regoptions REGOPTION.PRELOADOBJECTS=\"1\" REGOPTION.FUTURE.KEY=\"kept\" REGOPTION.EMPTY=\"\">\r\n"
+        "</regoptions>\r\n"
+        "</database>\r\n"
+        "</DATABASES>\r\n").arg(s->ID).toUtf8();
+    WriteFile("ibdbs27.klr", text);
+    LoadList();
+    ASSERT_EQ(list->Count(), 2);
+    TDatabaseRegistration* a = list->Get(0);
+    TDatabaseRegistration* z = list->Get(1);
+    EXPECT_EQ(a->Alias, QString::fromUtf8("beta Ünïcödé")) << "sorted regardless of case";
+    EXPECT_EQ(a->GetDBFile(), QStringLiteral("/data/a.fdb"));
+    EXPECT_EQ(a->UserName, QStringLiteral("BOB"));
+    EXPECT_EQ(a->SQLDialect, 1);
+    EXPECT_EQ(a->GetCharset(), QStringLiteral("WIN1252"));
+    EXPECT_EQ(a->Role, QStringLiteral("R1"));
+    EXPECT_EQ(a->GetServerRegistration(), s);
+    // Defaults first, then the file's options in their order, unknown and empty ones kept
+    EXPECT_EQ(a->RegistrationOptions().Lines(),
+              (QStringList{QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS=1"), QStringLiteral("REGOPTION.PRELOADOBJECTS=1"),
+                           QStringLiteral("REGOPTION.FUTURE.KEY=kept"), QStringLiteral("REGOPTION.EMPTY=")}));
+    EXPECT_EQ(z->Alias, QStringLiteral("Zeta \"quoted\""));
+    EXPECT_EQ(z->GetDBFile(), QString::fromUtf8("/data/Ümlaut dir/it's.fdb"));
+    EXPECT_EQ(z->SQLDialect, 0) << "a dialect that is no number reads as 0";
+    // No REGOPTIONS element: the defaults stay
+    EXPECT_EQ(z->RegistrationOptions().Lines(), QStringList{QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS=1")});
+
+    // Written back: the same options in the same order, the entries in list order
+    const QStringList options = a->RegistrationOptions().Lines();
+    list->SaveList();
+    LoadList();
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Get(0)->RegistrationOptions().Lines(), options);
+    const QByteArray saved = ReadFile("ibdbs27.klr");
+    EXPECT_TRUE(saved.contains("SERVER=\"" + s->ID.toUtf8() + "\" DB_FILE=\"/data/a.fdb\" ALIAS=\"" +
+                               QString::fromUtf8("beta Ünïcödé").toUtf8() +
+                               "\" USER=\"BOB\" PASSWORD=\"\" SQL_DIALECT=\"1\" CHARSET=\"WIN1252\" ROLE=\"R1\">"))
+        << saved.constData();
+    EXPECT_TRUE(saved.contains("                <REGOPTIONS REGOPTION.UPPERCASEIDENTIFIERS=\"1\" REGOPTION.PRELOADOBJECTS=\"1\" "
+                               "REGOPTION.FUTURE.KEY=\"kept\" REGOPTION.EMPTY=\"\">"))
+        << saved.constData();
+}
+
+TEST_F(RegisteredDatabaseFile, TheLegacyFileIsBoundByHostAtTheFirstSaveWhichDropsTheUnknownAndDeletesIt) {
+    TIBServerRegistration* s = Server(QStringLiteral("LegacyHost"), QStringLiteral("Old"));
+    QFile::remove(FilePath("ibdbs27.klr"));
+    WriteFile("ibdbs20.klr",
+              "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATABASES>\r\n"
+              "<DATABASE HOST=\"legacyhost\" DB_FILE=\"/l/one.gdb\" ALIAS=\"One\" USER=\"U\" PASSWORD=\"\" SQL_DIALECT=\"3\" CHARSET=\"\" ROLE=\"\">\r\n</DATABASE>\r\n"
+              "<DATABASE HOST=\"nowhere\" DB_FILE=\"/l/two.gdb\" ALIAS=\"Two\" USER=\"U\" PASSWORD=\"\" SQL_DIALECT=\"3\" CHARSET=\"\" ROLE=\"\">\r\n</DATABASE>\r\n"
+              "</DATABASES>\r\n");
+    LoadList();
+    ASSERT_EQ(list->Count(), 2);
+    // Read before its server collected it: the stored host stands in, no identifier yet
+    TDatabaseRegistration* two = list->Get(1);
+    EXPECT_EQ(two->GetHost(), QStringLiteral("nowhere"));
+    EXPECT_EQ(two->GetServerID(), QString());
+    list->SaveList();
+    EXPECT_FALSE(QFile::exists(FilePath("ibdbs20.klr")));
+    LoadList();
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Get(0)->Alias, QStringLiteral("One"));
+    EXPECT_EQ(list->Get(0)->ServerID, s->ID);
+    EXPECT_EQ(list->Get(0)->GetServerRegistration(), s);
+}
+
+TEST_F(RegisteredDatabaseFile, WithBothFilesOnlyTheCurrentIsReadAndTheLegacyGoesAtTheNextSave) {
+    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
+    WriteFile("ibdbs27.klr", QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATABASES>\r\n"
+                                            "<DATABASE SERVER=\"%1\" DB_FILE=\"/c.fdb\" ALIAS=\"Current\">\r\n</DATABASE>\r\n"
+                                            "</DATABASES>\r\n").arg(s->ID).toUtf8());
+    WriteFile("ibdbs20.klr", "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATABASES>\r\n"
+                             "<DATABASE HOST=\"h\" DB_FILE=\"/legacy.fdb\" ALIAS=\"Legacy\">\r\n</DATABASE>\r\n</DATABASES>\r\n");
+    LoadList();
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Get(0)->Alias, QStringLiteral("Current"));
+    list->SaveList();
+    EXPECT_FALSE(QFile::exists(FilePath("ibdbs20.klr")));
+}
+
+TEST_F(RegisteredDatabaseFile, NoFileGivesAnEmptyListWithoutAMessage) {
+    QDir(EMFolder()).removeRecursively();
+    LoadList();
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_FALSE(list->Unreadable());
+    EXPECT_EQ(prompter.Count(), 0);
+}
+
+TEST_F(RegisteredDatabaseFile, AMalformedFileIsShownOnceAtTheModuleStartAndNeverReplaced) {
+    const QByteArray broken =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATABASES>\r\n</DATABASES>\r\n</DATABASES>\r\n<DATABASE ALIAS=\"lost\">\r\n";
+    WriteFile("ibdbs27.klr", broken);
+    list.reset();
+    SetDatabaseList(nullptr);
+    IB_InitializeModule();
+    ASSERT_NE(DatabaseList(), nullptr) << "the module starts all the same";
+    ASSERT_EQ(prompter.Count(), 1) << (prompter.Count() ? prompter.Requests()[0].text.toStdString() : std::string());
+    EXPECT_TRUE(prompter.Requests()[0].text.contains(QLatin1String("cannot be read"))) << prompter.Requests()[0].text.toStdString();
+    EXPECT_EQ(prompter.Requests()[0].type, mtError);
+    const QString error = ErrorOf([] { DatabaseList()->SaveList(); });
+    EXPECT_TRUE(error.startsWith(QLatin1String("The registered databases are not saved"))) << error.toStdString();
+    EXPECT_EQ(ReadFile("ibdbs27.klr"), broken);
+    IB_FinalizeModule();
+    EXPECT_EQ(DatabaseList(), nullptr);
+}
+
+TEST_F(RegisteredDatabaseFile, PasswordsGoToTheSecretStoreFollowAliasChangesAndLeaveWithTheEntry) {
+    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
+    const int serverSecrets = secrets->Count();
+    s->RegisteredDatabases();
+    TDatabaseRegistration* d = Database(s, QStringLiteral("Sales"), QStringLiteral("/db/sales.fdb"));
+    d->Password = QStringLiteral("s3cret pw");
+    list->SaveList();
+    const QString key = TDatabaseList::SecretKey(s->ID, QStringLiteral("/db/sales.fdb"), QStringLiteral("Sales"));
+    EXPECT_EQ(key, QStringLiteral("registereddatabase/ibdbs27/") + s->ID + QStringLiteral("//db/sales.fdb/Sales"));
+    EXPECT_EQ(Secret(key), QStringLiteral("s3cret pw"));
+    EXPECT_FALSE(ReadFile("ibdbs27.klr").contains("s3cret")) << "no password in the file";
+    EXPECT_TRUE(ReadFile("ibdbs27.klr").contains("PASSWORD=\"\""));
+
+    d->Alias = QStringLiteral("Sales (renamed)");
+    list->SaveList();
+    const QString moved = TDatabaseList::SecretKey(s->ID, QStringLiteral("/db/sales.fdb"), QStringLiteral("Sales (renamed)"));
+    EXPECT_EQ(Secret(moved), QStringLiteral("s3cret pw"));
+    EXPECT_EQ(Secret(key), QString()) << "the old key goes";
+    EXPECT_EQ(secrets->Count(), serverSecrets + 1);
+
+    LoadList();
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Get(0)->Password, QStringLiteral("s3cret pw"));
+    TIBServerRegistration* again = s;
+    again->GetRegisteredDatabases();
+    again->RemoveRegisteredDB(list->Get(0));
+    EXPECT_EQ(secrets->Count(), serverSecrets);
+    EXPECT_FALSE(ReadFile("ibdbs27.klr").contains("Sales"));
+}
+
+TEST_F(RegisteredDatabaseFile, AScrambledPasswordOfAnOlderFileMovesToTheStoreAndABadOneIsReported) {
+    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
+    WriteFile("ibdbs27.klr", QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATABASES>\r\n"
+                                            "<DATABASE SERVER=\"%1\" DB_FILE=\"/o.fdb\" ALIAS=\"Old\" PASSWORD=\"%2\">\r\n</DATABASE>\r\n"
+                                            "<DATABASE SERVER=\"%1\" DB_FILE=\"/b.fdb\" ALIAS=\"Bad\" PASSWORD=\"XYZ\">\r\n</DATABASE>\r\n"
+                                            "</DATABASES>\r\n")
+                                 .arg(s->ID, QString::fromLatin1(Hex(EncodePassword("old-pw"))))
+                                 .toUtf8());
+    LoadList();
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Get(0)->Alias, QStringLiteral("Bad"));
+    EXPECT_EQ(list->Get(0)->Password, QString());
+    EXPECT_EQ(list->Get(1)->Password, QStringLiteral("old-pw"));
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].text,
+              QStringLiteral("Error while decoding password for database named \"/b.fdb(Bad)\" - check the registration properties."));
+    list->SaveList();
+    EXPECT_EQ(Secret(TDatabaseList::SecretKey(s->ID, QStringLiteral("/o.fdb"), QStringLiteral("Old"))), QStringLiteral("old-pw"));
+    const QByteArray saved = ReadFile("ibdbs27.klr");
+    EXPECT_EQ(saved.count("PASSWORD=\"\""), 2) << saved.constData();
+    // The copy of the previous file loses the scrambled form too
+    QFile bak(FilePath("ibdbs27.bak"));
+    ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(bak.readAll().contains(Hex(EncodePassword("old-pw")).left(4) + Hex("x")));
+}
+
+TEST_F(RegisteredDatabaseFile, WithoutAKeyringNothingIsStoredNoPasswordIsWrittenAndConnectAsks) {
+    secrets->SetAvailable(false);
+    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
+    s->RegisteredDatabases();
+    TDatabaseRegistration* d = Database(s, QStringLiteral("K"), QStringLiteral("/k.fdb"));
+    d->Password = QStringLiteral("kept-in-memory");
+    list->SaveList();
+    EXPECT_FALSE(ReadFile("ibdbs27.klr").contains("kept-in-memory"));
+    LoadList();
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Get(0)->Password, QString());
+    EXPECT_TRUE(list->Get(0)->PasswordUnknown);
+    // Connect asks for it on a remote server; in-process (protocol 0) nothing is asked
+    auto* local = Server(QStringLiteral("(local)"), QStringLiteral("L"), 0);
+    s->GetRegisteredDatabases();
+    TTree::Node* server = tree.AddServer(s);
+    tree.Focused = tree.Child(tree.Child(server, 0), 0);
+    manager->SetAsCurrentServer(s);
+    int logins = 0;
+    s->OnDatabaseLogin = [&](TKLR_ServerRegistration*, TKLR_AvailableDatabaseConnection*, const QString&, const QString&,
+                             const QString&) { ++logins; };
+    prompter.Push(mrCancel);
+    dmodServer()->aDBConnect->trigger();
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].kind, KPromptRequest::Dialog);
+    EXPECT_EQ(logins, 0);
+    list->Get(0)->SetServerRegistration(local);
+    local->GetRegisteredDatabases();
+    local->OnDatabaseLogin = s->OnDatabaseLogin;
+    TTree::Node* localNode = tree.AddServer(local);
+    tree.Focused = tree.Child(tree.Child(localNode, 0), 0);
+    manager->SetAsCurrentServer(local);
+    dmodServer()->aDBConnect->trigger();
+    EXPECT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(logins, 1);
+}
+
+TEST_F(RegisteredDatabaseFile, AnAddedDatabaseIsWrittenLastAndReadSortedNextTime) {
+    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
+    s->RegisteredDatabases();
+    Database(s, QStringLiteral("b"), QStringLiteral("/b.fdb"));
+    Database(s, QStringLiteral("A"), QStringLiteral("/a.fdb"));
+    TDatabaseRegistration* q = Database(s, QStringLiteral("q"), QStringLiteral("/q.fdb"));
+    q->RegistrationOptions().SetValue(QStringLiteral("REGOPTION.LOG.DDLFILENAME"), QStringLiteral("'/logs/it''s.sql'"));
+    list->SaveList();
+    const QByteArray saved = ReadFile("ibdbs27.klr");
+    EXPECT_LT(saved.indexOf("ALIAS=\"b\""), saved.indexOf("ALIAS=\"A\""));
+    LoadList();
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_EQ(list->Get(0)->Alias, QStringLiteral("A"));
+    EXPECT_EQ(list->Get(1)->Alias, QStringLiteral("b"));
+    EXPECT_EQ(list->Get(2)->RegistrationOptions().Values(QStringLiteral("REGOPTION.LOG.DDLFILENAME")),
+              QStringLiteral("'/logs/it''s.sql'"));
+}
+
+TEST_F(RegisteredDatabaseFile, UnregisteringAServerKeepsItsEntriesValidForSessionsAndRewritesTheFile) {
+    TIBServerRegistration* s = Server(QStringLiteral("gone"), QStringLiteral("Gone"));
+    TIBServerRegistration* other = Server(QStringLiteral("stays"), QStringLiteral("Stays"));
+    s->RegisteredDatabases();
+    other->RegisteredDatabases();
+    TDatabaseRegistration* held = Database(s, QStringLiteral("Held"), QStringLiteral("/held.fdb"));
+    Database(other, QStringLiteral("Other"), QStringLiteral("/other.fdb"));
+    list->SaveList();
+    // A session still holds the entry while its server goes
+    IPtr<TKLR_DatabaseSession> session(new TIBDatabaseSession(nullptr, nullptr, held));
+    session->SetForDatabase(held);
+    prompter.Push(mrYes);
+    manager->UnregisterServer(s);
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Get(0)->Alias, QStringLiteral("Other"));
+    ASSERT_EQ(list->Removed().size(), 1u);
+    // Still whole (the sanitizer build reads freed memory here otherwise)
+    EXPECT_EQ(session->GetForDatabase()->GetName(), QStringLiteral("Held"));
+    EXPECT_EQ(held->GetServerRegistration(), nullptr);
+    EXPECT_FALSE(ReadFile("ibdbs27.klr").contains("Held"));
+}
+
+TEST_F(RegisteredDatabaseFile, AnEntryReadBeforeItsServerLoadedIsBoundWhenTheServerCollectsIt) {
+    WriteFile("ibdbs27.klr", QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATABASES>\r\n"
+                                            "<DATABASE SERVER=\"%1\" DB_FILE=\"/late.fdb\" ALIAS=\"Late\">\r\n</DATABASE>\r\n"
+                                            "</DATABASES>\r\n").arg(kServerID).toUtf8());
+    LoadList();
+    ASSERT_EQ(list->Count(), 1);
+    TDatabaseRegistration* d = list->Get(0);
+    EXPECT_EQ(d->GetServerRegistration(), nullptr);
+    EXPECT_EQ(d->GetServerID(), kServerID);
+    // The registration arrives later (from the registry, under its stored ID)
+    auto* s = dynamic_cast<TIBServerRegistration*>(factory.GetServerRegistration());
+    s->ID = kServerID.toLower();
+    s->Host = QStringLiteral("late");
+    manager->AddServer(s);
+    ASSERT_EQ(s->RegisteredDatabases().size(), 1u) << "identifiers compare regardless of case";
+    EXPECT_EQ(d->GetServerRegistration(), s);
+    EXPECT_EQ(d->GetHost(), QStringLiteral("late"));
+}
+
+// ---- registrations ---------------------------------------------------------------------------
+
+using IBRegistration = RegistrationTest;
+
+TEST_F(IBRegistration, HintsOfServerAndDatabase) {
+    struct Case {
+        int protocol;
+        TIBArchitecture architecture;
+        const char* protocolName;
+        const char* architectureName;
+    } cases[] = {{0, ibaSuperServer, "(local)", "SuperServer"},
+                 {1, ibaClassicServer, "NetBEUI", "Classic"},
+                 {2, ibaSuperServer, "TCP/IP", "SuperServer"},
+                 {3, ibaSuperServer, "Novell SPX", "SuperServer"},
+                 {7, ibaSuperServer, "", "SuperServer"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        TIBServerRegistration* s = Server(QStringLiteral("host%1").arg(n++), QStringLiteral("A"), c.protocol, c.architecture);
+        EXPECT_EQ(s->GetHintProps()->Lines(),
+                  (QStringList{QStringLiteral("Server=") + s->Host, QStringLiteral("Alias=A"), QStringLiteral("User=SYSDBA"),
+                               QStringLiteral("Protocol=") + QLatin1String(c.protocolName),
+                               QStringLiteral("Architecture=") + QLatin1String(c.architectureName)}))
+            << c.protocol;
+    }
+    TDatabaseRegistration d;
+    d.Alias = QStringLiteral("Al");
+    d.SetDBFile(QStringLiteral("/f.fdb"));
+    d.UserName = QStringLiteral("U");
+    d.Role = QStringLiteral("R");
+    d.SetCharset(QStringLiteral("UTF8"));
+    d.SQLDialect = 1;
+    EXPECT_EQ(d.GetHintProps()->Lines(),
+              (QStringList{QStringLiteral("Alias=Al"), QStringLiteral("Database=/f.fdb"), QStringLiteral("Username=U"),
+                           QStringLiteral("Role=R"), QStringLiteral("Characterset=UTF8"), QStringLiteral("SQL Dialect=1")}));
+    d.SetCharset(QStringLiteral("WIN1250"));
+    EXPECT_TRUE(d.GetHintProps()->Lines().contains(QStringLiteral("Characterset=WIN1250"))) << "the hint is made again";
+}
+
+TEST_F(IBRegistration, ExtendedAttributesByNameInAnyCase) {
+    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"), 0);
+    TDatabaseRegistration d(s);
+    d.SetDBFile(QStringLiteral("/x.fdb"));
+    d.Role = QStringLiteral("RL");
+    d.SetCharset(QStringLiteral("UTF8"));
+    const struct {
+        const char* name;
+        const char* value;
+    } reads[] = {{"role", "RL"}, {"DBFile", "/x.fdb"}, {"charset", "UTF8"}, {"protocol", "0"}, {"dialect", "3"}, {"other", ""}};
+    for (const auto& r : reads) EXPECT_EQ(d.GetExtAttribute(QLatin1String(r.name)), QLatin1String(r.value)) << r.name;
+    d.SetExtAttribute(QStringLiteral("DIALECT"), QStringLiteral("one"));
+    EXPECT_EQ(d.SQLDialect, 3) << "not a number: the dialect stays";
+    d.SetExtAttribute(QStringLiteral("dialect"), QStringLiteral("1"));
+    d.SetExtAttribute(QStringLiteral("dbfile"), QStringLiteral("/y.fdb"));
+    d.SetExtAttribute(QStringLiteral("Role"), QStringLiteral("R2"));
+    d.SetExtAttribute(QStringLiteral("CHARSET"), QStringLiteral("NONE"));
+    EXPECT_EQ(d.SQLDialect, 1);
+    EXPECT_EQ(d.GetFullDatabaseName(), QStringLiteral("/y.fdb"));
+    EXPECT_EQ(d.Role, QStringLiteral("R2"));
+    EXPECT_EQ(d.GetCharset(), QStringLiteral("NONE"));
+}
+
+TEST_F(IBRegistration, NodeRecordsOfFoldersDatabasesAndServerAdministration) {
+    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
+    Database(s, QStringLiteral("zz"), QStringLiteral("/z.fdb"), 1);
+    Database(s, QStringLiteral("Keldara Sample"), QStringLiteral("/k.fdb"), 3);
+    TTree::Node* server = tree.AddServer(s);
+    TdmodServer* dm = dmodServer();
+    tree.Expand(server);
+    ASSERT_EQ(tree.Captions(server), (QStringList{QStringLiteral("Databases"), QStringLiteral("Backup"), QStringLiteral("Restore"),
+                                                  QStringLiteral("User Manager"), QStringLiteral("Server Administration")}));
+    const struct {
+        int image;
+        QAction* action;
+        int children;
+    } folders[] = {{3, dm->aDBRegister, 2}, {46, dm->aServerBackupProjects, 0}, {47, dm->aServerRestoreProjects, 0},
+                   {198, dm->aServerUserManager, 0}, {210, nullptr, 2}};
+    for (int i = 0; i < 5; ++i) {
+        TEMNode& data = server->Children[size_t(i)]->Data;
+        EXPECT_EQ(data.ImageIndex, folders[i].image) << i;
+        EXPECT_EQ(data.DefaultAction, folders[i].action) << i;
+        EXPECT_EQ(data.Ref3, dm->pmServer) << i;
+        EXPECT_EQ(s->GetNodeChildCount(server->Children[size_t(i)].get()), folders[i].children) << i;
+    }
+    EXPECT_EQ(s->GetNodeChildCount(server), 0) << "only folders answer";
+    TTree::Node* dbs = server->Children[0].get();
+    tree.Expand(dbs);
+    ASSERT_EQ(dbs->Children.size(), 2u);
+    const TEMNode& db = dbs->Children[0]->Data;
+    EXPECT_EQ(db.Text1, QStringLiteral("zz"));
+    EXPECT_EQ(db.Text2, QStringLiteral("Dialect 1"));
+    EXPECT_EQ(db.ImageIndex, -1);
+    EXPECT_EQ(db.NodeKind, emnkDatabase);
+    EXPECT_EQ(db.DefaultAction, dm->aDBConnect);
+    EXPECT_EQ(db.Ref3, dm->pmDatabase);
+    EXPECT_EQ(static_cast<TKLR_AvailableDatabaseConnection*>(db.Ref1)->GetName(), QStringLiteral("zz"));
+    EXPECT_EQ(dbs->Children[1]->Data.Text2, QStringLiteral("Dialect 3"));
+    TTree::Node* admin = server->Children[4].get();
+    tree.Expand(admin);
+    ASSERT_EQ(tree.Captions(admin), (QStringList{QStringLiteral("Server Log"), QStringLiteral("Connections")}));
+    EXPECT_EQ(admin->Children[0]->Data.ImageIndex, 199);
+    EXPECT_EQ(admin->Children[0]->Data.DefaultAction, dm->aServerLog);
+    EXPECT_EQ(admin->Children[1]->Data.ImageIndex, 226);
+    EXPECT_EQ(admin->Children[1]->Data.DefaultAction, dm->aServerConnections);
+}
+
+TEST_F(IBRegistration, AddingBeforeTheFolderWasExpandedChangesNoNodeAndTheFolderListsItLater) {
+    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
+    TTree::Node* server = tree.AddServer(s);
+    tree.Expand(server);
+    TTree::Node* dbs = server->Children[0].get();
+    EXPECT_EQ(s->GetNodeChildCount(dbs), 0);
+    Database(s, QStringLiteral("first"), QStringLiteral("/1.fdb"));  // the list was not built: not added
+    s->RegisteredDatabases();
+    Database(s, QStringLiteral("second"), QStringLiteral("/2.fdb"));
+    EXPECT_TRUE(dbs->Children.empty());
+    tree.Expand(dbs);
+    EXPECT_EQ(tree.Captions(dbs), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    // Once expanded, an added database gets its node in sorted place, in one update
+    Database(s, QStringLiteral("Alpha"), QStringLiteral("/0.fdb"));
+    EXPECT_EQ(tree.Captions(dbs), (QStringList{QStringLiteral("Alpha"), QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_EQ(tree.OpenUpdates, 0);
+}
+
+TEST_F(IBRegistration, RemovingADatabaseRemovesEveryNodeOfIt) {
+    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
+    s->RegisteredDatabases();
+    TDatabaseRegistration* d = Database(s, QStringLiteral("twice"), QStringLiteral("/t.fdb"));
+    Database(s, QStringLiteral("other"), QStringLiteral("/o.fdb"));
+    TTree::Node* server = tree.AddServer(s);
+    tree.Expand(server);
+    tree.Expand(server->Children[0].get());
+    // A second node of the same database elsewhere in the tree
+    TTree::Node* restore = server->Children[2].get();
+    restore->Made = true;
+    TEMNode* extra = tree.GetNodeData(tree.AddChild(restore));
+    extra->Ref1 = static_cast<TKLR_AvailableDatabaseConnection*>(d);
+    s->RemoveRegisteredDB(d);
+    EXPECT_EQ(tree.Captions(server->Children[0].get()), QStringList{QStringLiteral("other")});
+    EXPECT_TRUE(restore->Children.empty());
+    EXPECT_EQ(s->RegisteredDatabases().size(), 1u);
+}
+
+TEST_F(IBRegistration, ALegacyDatabaseIsListedUnderTheFirstServerOfItsHost) {
+    TIBServerRegistration* first = Server(QStringLiteral("Shared"), QStringLiteral("First"));
+    auto* second = dynamic_cast<TIBServerRegistration*>(factory.GetServerRegistration());
+    second->New();
+    second->Host = QStringLiteral("shared");
+    manager->AddServer(second);
+    QFile::remove(FilePath("ibdbs27.klr"));
+    WriteFile("ibdbs20.klr", "<DATABASES>\r\n<DATABASE HOST=\"SHARED\" DB_FILE=\"/s.gdb\" ALIAS=\"S\">\r\n</DATABASE>\r\n</DATABASES>\r\n");
+    LoadList();
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Get(0)->GetServerRegistration(), first);
+    EXPECT_EQ(first->RegisteredDatabases().size(), 1u);
+}
+
+TEST_F(IBRegistration, AClassicServerWithoutSecurityDatabaseCannotListUsersAndIsVersion5) {
+    TIBServerRegistration* s = Server(QStringLiteral("classic"), QStringLiteral("C"), 2, ibaClassicServer);
+    EXPECT_EQ(ErrorOf([s] { s->GetServerUsers(); }),
+              QStringLiteral("Unable to get user names from Classic server - no security database position entered."));
+    EXPECT_EQ(s->ServerUsersList(), nullptr) << "the next request reads again";
+    EXPECT_EQ(s->GetServerVersion(), v5);
+}
+
+TEST_F(IBRegistration, DatabaseObjectsAndSessionNavigatorNodes) {
+    TIBDatabase db;
+    EXPECT_TRUE(db.SupportsObjectType(otDataFile));
+    EXPECT_TRUE(db.SupportsObjectType(otShadowFile));
+    EXPECT_FALSE(db.SupportsObjectType(otTable));
+    EXPECT_EQ(ErrorOf([&db] { db.CreateDatabaseObject(otTable); }),
+              QStringLiteral("Object type not handled in TIBDatabase.CreateDatabaseObject"));
+    std::unique_ptr<IKLR_DatabaseObject> shadow(db.CreateDatabaseObject(otShadowFile));
+    ASSERT_NE(dynamic_cast<TIBSShadowFile*>(shadow.get()), nullptr);
+    EXPECT_EQ(shadow->GetDatabase(), &db);
+    EXPECT_TRUE(dynamic_cast<TIBSFile*>(shadow.get())->IsNew());
+
+    TDatabaseRegistration reg;
+    reg.Alias = QStringLiteral("Sess");
+    IPtr<TIBDatabaseSession> session(new TIBDatabaseSession(nullptr, nullptr, &reg));
+    reg.Alias = QStringLiteral("later");
+    EXPECT_EQ(session->GetName(), QStringLiteral("Sess")) << "the name is taken when the session is made";
+    for (int kind : {0, 1, 5, 10, 20, 30, 40})
+        EXPECT_EQ(session->GetSupportsDBNavRootNode(kind), kind == 1 || kind == 10 || kind == 20 || kind == 30) << kind;
+    EXPECT_EQ(session->GetDBNavChildCount(1, 0), 6);
+    EXPECT_EQ(session->GetDBNavChildCount(1, 1), 4);
+    TNavNode node;
+    int states = 0;
+    session->InitDBNavNode(1, 0, 1, node, states);
+    EXPECT_EQ(node.Caption, QStringLiteral("Activity"));
+    EXPECT_EQ(node.ImageIndex, 166);
+    const char* admin[] = {"Database Properties", "Database Statistics", "Backup Database",
+                           "Perform Sweep", "Shutdown Database", "Restart Database"};
+    const int images[] = {205, 204, 46, 167, 171, 170};
+    for (int i = 0; i < 6; ++i) {
+        states = TIBDatabaseSession::HasChildrenState;
+        session->InitDBNavNode(2, 0, i, node, states);
+        EXPECT_EQ(node.Caption, QLatin1String(admin[i]));
+        EXPECT_EQ(node.ImageIndex, images[i]);
+        EXPECT_NE(node.Action, nullptr);
+        EXPECT_EQ(states & TIBDatabaseSession::HasChildrenState, 0) << "level 2 has no children";
+    }
+    session->InitDBNavNode(2, 1, 3, node, states);
+    EXPECT_EQ(node.Caption, QStringLiteral("Memory Usage"));
+    EXPECT_EQ(node.ImageIndex, 176);
+}
+
+// ---- actions ----------------------------------------------------------------------------------
+
+using IBNodeActions = RegistrationTest;
+
+TEST_F(IBNodeActions, TheServerMenusDefaultItemIsTheFocusedNodesDefaultAction) {
+    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
+    TTree::Node* server = tree.AddServer(s);
+    tree.Expand(server);
+    tree.Expand(server->Children[4].get());
+    manager->SetAsCurrentServer(s);
+    TdmodServer* dm = dmodServer();
+    const struct {
+        TTree::Node* node;
+        QAction* expected;
+        bool inSubmenu;
+    } cases[] = {{server->Children[0].get(), dm->aDBRegister, false},
+                 {server->Children[1].get(), dm->aServerBackupProjects, true},
+                 {server->Children[4]->Children[1].get(), dm->aServerConnections, true},
+                 {server, dm->miRegistrationProperties, false},
+                 {server->Children[4].get(), dm->miRegistrationProperties, false}};
+    for (const auto& c : cases) {
+        tree.Focused = c.node;
+        dm->ApplyServerPopupDefault();
+        QAction* topDefault = dm->pmServer->defaultAction();
+        QAction* subDefault = nullptr;
+        for (QAction* item : dm->pmServer->actions())
+            if (item->menu() && item->menu()->defaultAction()) subDefault = item->menu()->defaultAction();
+        if (c.inSubmenu) {
+            EXPECT_EQ(subDefault, c.expected) << c.node->Data.Text1.toStdString();
+            EXPECT_EQ(topDefault, nullptr);
+        } else {
+            EXPECT_EQ(topDefault, c.expected) << c.node->Data.Text1.toStdString();
+            EXPECT_EQ(subDefault, nullptr);
+        }
+    }
+    EXPECT_EQ(dm->pmDatabase->defaultAction(), dm->aDBConnect);
+}
+
+TEST_F(IBNodeActions, ConnectLogsInOnceAndShowsConnectAsOnAConnectedDatabase) {
+    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
+    s->RegisteredDatabases();
+    TDatabaseRegistration* d = Database(s, QStringLiteral("D"), QStringLiteral("/d.fdb"));
+    d->Role = QStringLiteral("READER");
+    TTree::Node* server = tree.AddServer(s);
+    tree.Focused = tree.Child(tree.Child(server, 0), 0);
+    manager->SetAsCurrentServer(s);
+    QStringList logins;
+    s->OnDatabaseLogin = [&](TKLR_ServerRegistration*, TKLR_AvailableDatabaseConnection* db, const QString& user,
+                             const QString& password, const QString& role) {
+        logins << db->GetName() + QLatin1Char('|') + user + QLatin1Char('|') + password + QLatin1Char('|') + role;
+    };
+    TdmodServer* dm = dmodServer();
+    dm->aDBConnect->trigger();
+    EXPECT_EQ(logins, QStringList{QStringLiteral("D|||")}) << "the registered login";
+    EXPECT_EQ(prompter.Count(), 0);
+    d->SetIsConnected(true);
+    prompter.SetHandler([](const KPromptRequest& r) {
+        KPromptAnswer a;
+        a.result = r.kind == KPromptRequest::Dialog ? mrCancel : mrOk;
+        return a;
+    });
+    dm->aDBConnect->trigger();
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].kind, KPromptRequest::Dialog);
+    EXPECT_EQ(prompter.Requests()[0].dialogClass, QStringLiteral("TfrmIBSLogin"));
+    EXPECT_EQ(logins.size(), 1) << "cancelled: no second login";
+    // Nothing happens on a node that is not a registered database
+    d->SetIsConnected(false);
+    tree.Focused = server;
+    dm->aDBConnect->trigger();
+    EXPECT_EQ(logins.size(), 1);
+}
+
+TEST_F(IBNodeActions, DropOfAConnectedDatabaseIsRefusedAndUnregisterAsksFirst) {
+    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
+    s->RegisteredDatabases();
+    TDatabaseRegistration* d = Database(s, QStringLiteral("Busy \"one\""), QStringLiteral("/busy.fdb"));
+    list->SaveList();
+    TTree::Node* server = tree.AddServer(s);
+    tree.Focused = tree.Child(tree.Child(server, 0), 0);
+    manager->SetAsCurrentServer(s);
+    d->SetIsConnected(true);
+    TdmodServer* dm = dmodServer();
+    dm->aDBDrop->trigger();
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].text,
+              QStringLiteral("A database cannot be dropped if it has any open connections. Disconnect first."));
+    EXPECT_EQ(list->Count(), 1);
+    d->SetIsConnected(false);
+    prompter.Clear();
+    prompter.Push(mrNo);
+    dm->aDBDrop->trigger();
+    EXPECT_EQ(prompter.Requests()[0].text, QStringLiteral("Are you sure you want to drop database '/busy.fdb'?"));
+    EXPECT_EQ(list->Count(), 1) << "No leaves it";
+    prompter.Clear();
+    prompter.Push(mrCancel);
+    dm->aDBUnregister->trigger();
+    EXPECT_EQ(prompter.Requests()[0].text, QStringLiteral("Are you sure you want to un-register database \"Busy \"one\"\"?"));
+    EXPECT_EQ(list->Count(), 1);
+    prompter.Push(mrYes);
+    dm->aDBUnregister->trigger();
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_TRUE(tree.Child(server, 0)->Children.empty());
+    EXPECT_FALSE(ReadFile("ibdbs27.klr").contains("busy.fdb"));
+}
+
+TEST_F(IBNodeActions, OneUserManagerPerServerAndEmptySlotsHideTheirActions) {
+    TdmodServer* dm = dmodServer();
+    EXPECT_FALSE(dm->aServerUserManager->isVisible()) << "nothing fills the slot yet";
+    EXPECT_FALSE(dm->aDBStatistics->isVisible());
+    EXPECT_TRUE(dm->aDBConnect->isVisible());
+    EXPECT_TRUE(dm->aDBDrop->isVisible());
+    EXPECT_TRUE(dm->aServerBackupProjects->isVisible()) << "the framework's project windows are there";
+    EXPECT_TRUE(dm->aServerRestoreProjects->isVisible());
+    int made = 0;
+    dm->Slots.UserManager = [&made](TIBServerRegistration*, QObject*) {
+        ++made;
+        return new QWidget;
+    };
+    dm->SlotsChanged();
+    EXPECT_TRUE(dm->aServerUserManager->isVisible());
+    TIBServerRegistration* a = Server(QStringLiteral("a"), QStringLiteral("A"));
+    TIBServerRegistration* b = Server(QStringLiteral("b"), QStringLiteral("B"));
+    dm->SetTarget(dm->aServerUserManager, a);
+    dm->aServerUserManager->trigger();
+    dm->aServerUserManager->trigger();
+    EXPECT_EQ(made, 1);
+    dm->SetTarget(dm->aServerUserManager, b);
+    dm->aServerUserManager->trigger();
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(dm->SearchForComponentClass("QWidget", 0), 0);
+    EXPECT_EQ(dm->SearchForComponentClass("QWidget", 1), 1);
+    EXPECT_EQ(dm->SearchForComponentClass("QWidget", 2), -1);
+    // A window closed for good is made again
+    delete dm->Owned(0);
+    dm->SetTarget(dm->aServerUserManager, a);
+    dm->aServerUserManager->trigger();
+    EXPECT_EQ(made, 3);
+    dm->SetTarget(dm->aServerUserManager, nullptr);
+}
+
+// ---- factory ---------------------------------------------------------------------------------
+
+using IBGUIFactoryTest = WidgetTest;
+
+TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
+    TIBGUIFactory f;
+    QWidget owner;
+    IKLR_Schema* schema = reinterpret_cast<IKLR_Schema*>(&owner);  // never looked at by these rows
+    enum Expect { Nil, Statistics, Raises };
+    const struct {
+        bool withSchema;
+        int category, identifier;
+        Expect expect;
+        const char* message;
+    } cases[] = {
+        {true, 100, 2, Statistics, ""},
+        {true, 100, 1, Nil, ""},
+        {true, 100, 60, Nil, ""},
+        {true, 100, 11, Nil, ""},
+        {true, 100, 151, Nil, ""},
+        {true, 100, 12, Raises, "ComponentID not recognized in IB GUI Factory.CreateEditorFrame"},
+        {true, 100, 65, Raises, "ComponentID not recognized in IB GUI Factory.CreateEditorFrame"},
+        {true, 200, 10, Raises, "GUI Category not recognized in IB GUI Factory"},
+        {false, 200, 10, Nil, ""},
+        {false, 200, 11, Raises, "ComponentID not recognized in IB GUI Factory.CreateLoginFrame"},
+        {true, 300, 10, Nil, ""},
+        {false, 300, 15, Nil, ""},
+        {false, 300, 505, Nil, ""},
+        {true, 300, 16, Raises, "ComponentID not recognized in IB GUI Factory.CreateManagementFrame"},
+        {true, 400, 100, Nil, ""},
+        {true, 400, 101, Raises, "ComponentID not recognized in IB GUI Factory.CreateToolsFrame"},
+        {false, 400, 100, Raises, "GUI Category not recognized in IB GUI Factory"},
+        {true, 500, 20, Nil, ""},
+        {true, 500, 1, Nil, ""},
+        {true, 600, 1, Raises, "GUI Category not recognized in IB GUI Factory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2 %3").arg(c.category).arg(c.identifier).arg(c.withSchema ? "schema" : "none").toStdString());
+        QWidget* w = nullptr;
+        QString error;
+        try {
+            w = c.withSchema ? f.GetGUIComponent(&owner, schema, c.category, c.identifier)
+                             : f.GetGUIComponent(&owner, c.category, c.identifier);
+        } catch (const Exception& e) {
+            error = e.Message();
+        }
+        switch (c.expect) {
+        case Nil: EXPECT_EQ(w, nullptr); EXPECT_TRUE(error.isEmpty()) << error.toStdString(); break;
+        case Statistics:
+            EXPECT_NE(dynamic_cast<TfrmIBStatisticsFrame*>(w), nullptr);
+            if (w) EXPECT_EQ(w->parent(), &owner);
+            break;
+        case Raises: EXPECT_EQ(error, QLatin1String(c.message)); break;
+        }
+        delete w;
+    }
+    // Functionality objects
+    EXPECT_EQ(f.GetGUIFunctionality(500, 10), nullptr);
+    EXPECT_EQ(ErrorOf([&f] { f.GetGUIFunctionality(500, 1); }), QStringLiteral("ObjectID not recognized in IB GUI Factory"));
+    EXPECT_EQ(ErrorOf([&f] { f.GetGUIFunctionality(100, 10); }), QStringLiteral("Category not recognized in IB GUI Factory"));
+    EXPECT_EQ(f.GetDebugProcedure(nullptr), nullptr);
+    std::unique_ptr<TKLR_ServerRegistrationBase> r(f.GetServerRegistration());
+    ASSERT_NE(dynamic_cast<TIBServerRegistration*>(r.get()), nullptr);
+    EXPECT_EQ(r->ServerType, ctInterBase);
+}

@@ -1,0 +1,108 @@
+// klr_register_sample on a home folder of the test's own: the sample is registered once, under
+// a "(local)" InterBase server it registers or finds.
+#include <QtCore/QProcess>
+
+#include "IBRegistrationSupport.h"
+
+namespace {
+
+class RegisterSample : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QFile f(home.File(QStringLiteral("keldara-sample.fdb")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        sample = f.fileName();
+        SetSecretStore(std::make_shared<TMemorySecretStore>());
+        qputenv("KELDARA_PLUGIN_DIR", plugins.Path().toUtf8());
+        QFile module(plugins.File(QStringLiteral("klro_ib.so")));
+        ASSERT_TRUE(module.open(QIODevice::WriteOnly));
+        RegisterSchemaClass(stInterBase, &IBS_CreateSchema);
+        KLR_RegisterGUIFactory(stInterBase, &factory);
+    }
+    void TearDown() override {
+        KLR_UnregisterGUIFactory(stInterBase, &factory);
+        qunsetenv("KELDARA_PLUGIN_DIR");
+        SetSecretStore(nullptr);
+    }
+    // Runs the program; answers its exit code, its output in `out`
+    int Run(const QStringList& args, QString* out = nullptr) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KELDARA_HOME"), home.Path());
+        env.remove(QStringLiteral("KELDARA_PLUGIN_DIR"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KLR_REGISTER_SAMPLE), args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    // The InterBase registrations and databases as the module reads them back
+    struct Seen {
+        QStringList Servers;    // host|alias
+        QStringList Databases;  // server alias|alias|file|user|dialect|charset
+    };
+    Seen Read() {
+        Seen seen;
+        TServerProjectManager manager(KRegistryStore::ForCurrentUser());
+        TDatabaseList list;
+        SetDatabaseList(&list);
+        manager.StartLoading();
+        while (manager.IsLoading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        for (int i = 0; i < manager.GetProjectCount(); ++i) {
+            auto* s = dynamic_cast<TIBServerRegistration*>(manager.GetProject(i));
+            if (!s) continue;
+            seen.Servers << s->Host + QLatin1Char('|') + s->Alias + QLatin1Char('|') + s->Attributes.Values(QStringLiteral("PROTOCOL"));
+            for (TDatabaseRegistration* d : s->RegisteredDatabases())
+                seen.Databases << QStringList{s->Alias, d->Alias, d->GetDBFile(), d->UserName, QString::number(d->SQLDialect),
+                                              d->GetCharset()}.join(QLatin1Char('|'));
+        }
+        EXPECT_EQ(list.Count(), seen.Databases.size()) << "every entry belongs to a server";
+        SetDatabaseList(nullptr);
+        return seen;
+    }
+
+    klrtest::TempDir home{true};
+    klrtest::TempDir plugins;
+    QString sample;
+    TIBGUIFactory factory;
+};
+
+}  // namespace
+
+TEST_F(RegisterSample, TwoRunsRegisterOneServerAndOneDatabase) {
+    QString out;
+    ASSERT_EQ(Run({sample}, &out), 0) << out.toStdString();
+    ASSERT_EQ(Run({sample}, &out), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("is registered as \"Keldara Sample\""))) << out.toStdString();
+    const Seen seen = Read();
+    EXPECT_EQ(seen.Servers, QStringList{QStringLiteral("(local)|Local (embedded)|0")});
+    EXPECT_EQ(seen.Databases, QStringList{QStringLiteral("Local (embedded)|Keldara Sample|") + sample + QStringLiteral("|SYSDBA|3|UTF8")});
+    QFile file(home.File(QStringLiteral("data/EM/ibdbs27.klr")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_EQ(text.count("<DATABASE "), 1) << text.constData();
+    EXPECT_TRUE(text.contains("PASSWORD=\"\""));
+}
+
+TEST_F(RegisterSample, ALocalServerRegisteredBeforeIsUsed) {
+    {
+        TServerProjectManager manager(KRegistryStore::ForCurrentUser());
+        manager.CreateNewServerProject(QStringLiteral("(LOCAL)"), QStringLiteral("Mine"), QStringLiteral("SYSDBA"), QString(),
+                                       QString(), QString(), false, 0, ibaSuperServer, ctInterBase);
+    }
+    QString out;
+    ASSERT_EQ(Run({sample}, &out), 0) << out.toStdString();
+    const Seen seen = Read();
+    EXPECT_EQ(seen.Servers, QStringList{QStringLiteral("(LOCAL)|Mine|0")});
+    ASSERT_EQ(seen.Databases.size(), 1);
+    EXPECT_TRUE(seen.Databases[0].startsWith(QLatin1String("Mine|Keldara Sample|")));
+}
+
+TEST_F(RegisterSample, UsageAndAMissingFileAreRefused) {
+    QString out;
+    EXPECT_EQ(Run({}, &out), 2);
+    EXPECT_TRUE(out.contains(QLatin1String("usage: klr_register_sample")));
+    EXPECT_EQ(Run({home.File(QStringLiteral("nothing.fdb"))}, &out), 1);
+    EXPECT_TRUE(out.contains(QLatin1String("does not exist"))) << out.toStdString();
+}
