@@ -11,11 +11,6 @@ namespace {
 
 QString Tabs(int n) { return QString(n, QLatin1Char('\t')); }
 
-QString MessageOf(const std::exception& e) {
-    if (const auto* x = dynamic_cast<const Exception*>(&e)) return x->Message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 // A number, or `fallback` when the text is not one
 int IntOr(const QString& text, int fallback) {
     bool ok = false;
@@ -177,7 +172,7 @@ void TPumpConnections::Connect() {
         try {
             c->Connect();
         } catch (const std::exception& e) {
-            m_program.LogMessage(failed + MessageOf(e));
+            m_program.LogMessage(failed + KConsoleErrorText(e));
             throw;
         }
         m_program.LogMessage(QStringLiteral("Connect succeeded!"));
@@ -282,7 +277,7 @@ QString TPumpRunner::Run() {
         }
         return QString();
     } catch (const std::exception& e) {
-        const QString message = MessageOf(e);
+        const QString message = KConsoleErrorText(e);
         m_program.LogMessage(QStringLiteral("Fatal error: ") + message);
         return message.isEmpty() ? QStringLiteral("Unknown error") : message;
     }
@@ -323,7 +318,7 @@ int DataPumpMain(TConsoleProgram& program) {
             connections.Test();
             program.Print(QStringLiteral("Connection test finished!"));
         } catch (const std::exception& e) {
-            const QString line = QStringLiteral("Fatal error: ") + MessageOf(e);
+            const QString line = QStringLiteral("Fatal error: ") + KConsoleErrorText(e);
             program.Print(line);
             program.PrintError(line);
             code = ceFatal;

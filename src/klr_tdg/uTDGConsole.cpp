@@ -21,29 +21,29 @@ namespace {
 
 QString Tabs(int n) { return QString(n, QLatin1Char('\t')); }
 
-QString MessageOf(const std::exception& e) {
-    if (const auto* x = dynamic_cast<const Exception*>(&e)) return x->Message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 bool IsCommand(const TConsoleProgram& p) {
     return p.FindCmdLineSwitch({"t", "test", "r", "run"});
 }
 
-// The word lists' passwords from the settings (their defaults where nothing is stored)
-void ApplyPasswordSettings(TWordListArchives& archives) {
-    TtvSettings settings;
-    settings.SetSoftwareRegKey(KLR_REGISTRY_ROOT.mid(9));
+}  // namespace
+
+std::vector<TSettingDeclaration> TDGWordListSettings() {
     std::vector<TSettingDeclaration> items = {SettingKey("Tools", 0, 348), SettingKey("TestDataGenerator", 348, 21400)};
     for (int k = 0; k < WORD_LIST_KIND_COUNT; ++k) {
         const TWordListInfo& info = WordListInfo(TExternalDataKind(k));
         items.push_back(SettingValue(info.PasswordSetting, 21400, 21401 + k, info.DefaultPassword));
     }
-    settings.Declare(items);
+    return items;
+}
+
+void TDGApplyWordListSettings(TWordListArchives& archives) {
+    TtvSettings settings;
+    settings.SetSoftwareRegKey(KLR_REGISTRY_ROOT.mid(9));
+    settings.Declare(TDGWordListSettings());
     try {
         settings.ReadSettings();
     } catch (const std::exception&) {
-        // an unreadable registry leaves the defaults
+        // an unreadable store leaves the defaults
     }
     for (int k = 0; k < WORD_LIST_KIND_COUNT; ++k) {
         const TWordListInfo& info = WordListInfo(TExternalDataKind(k));
@@ -51,8 +51,6 @@ void ApplyPasswordSettings(TWordListArchives& archives) {
         archives.SetPassword(TExternalDataKind(k), v.isEmpty() ? QString::fromLatin1(info.DefaultPassword) : v);
     }
 }
-
-}  // namespace
 
 QString TDGTitle() { return QStringLiteral("Command Line Test Data Generator v1.1.1"); }
 
@@ -158,7 +156,7 @@ void TTDGConnections::Connect() {
     try {
         m_connection->Connect();
     } catch (const std::exception& e) {
-        m_program.LogMessage(QStringLiteral("Connection failed: ") + MessageOf(e));
+        m_program.LogMessage(QStringLiteral("Connection failed: ") + KConsoleErrorText(e));
         throw;
     }
     m_program.LogMessage(QStringLiteral("Connect succeeded!"));
@@ -171,7 +169,7 @@ void TTDGConnections::TestConnection() {
         m_connection->Connect();
         m_connection->Disconnect();
     } catch (const std::exception& e) {
-        m_program.LogMessage(QStringLiteral("Connection failed: ") + MessageOf(e));
+        m_program.LogMessage(QStringLiteral("Connection failed: ") + KConsoleErrorText(e));
         throw;
     }
     m_program.LogMessage(QStringLiteral("Connect and disconnect succeeded!"));
@@ -256,7 +254,7 @@ void TTDGRunner::Run() {
         if (!m_connections->Connection()->GetConnected() || !m_engine->IsConnected())
             throw Exception(QStringLiteral("The connection to the database was lost"));
     } catch (const std::exception& e) {
-        m_program.LogMessage(QStringLiteral("Fatal error: ") + MessageOf(e));
+        m_program.LogMessage(QStringLiteral("Fatal error: ") + KConsoleErrorText(e));
         throw;
     }
 }
@@ -300,7 +298,7 @@ int TDGMain(TConsoleProgram& program, std::unique_ptr<TWordListArchives> archive
         program.LogMessage(QStringLiteral("Running process (\"-r\" switch):"));
         if (!archives) {
             archives = std::make_unique<TWordListArchives>();
-            ApplyPasswordSettings(*archives);
+            TDGApplyWordListSettings(*archives);
         }
         auto runner = std::make_unique<TTDGRunner>(program, std::move(archives));
         runner->Seed = seed;
@@ -308,7 +306,7 @@ int TDGMain(TConsoleProgram& program, std::unique_ptr<TWordListArchives> archive
             runner->Run();
             program.Print(QStringLiteral("Finished!"));
         } catch (const std::exception& e) {
-            const QString line = QStringLiteral("Fatal Error: ") + MessageOf(e);
+            const QString line = QStringLiteral("Fatal Error: ") + KConsoleErrorText(e);
             program.Print(line);
             program.PrintError(line);
             code = ceFatal;
@@ -325,7 +323,7 @@ int TDGMain(TConsoleProgram& program, std::unique_ptr<TWordListArchives> archive
             connections->TestConnection();
             program.Print(QStringLiteral("Connection test succeeded!"));
         } catch (const std::exception& e) {
-            const QString line = QStringLiteral("Fatal error: ") + MessageOf(e);
+            const QString line = QStringLiteral("Fatal error: ") + KConsoleErrorText(e);
             program.Print(line);
             program.PrintError(line);
             code = ceFatal;

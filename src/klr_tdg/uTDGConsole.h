@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -19,6 +20,7 @@
 #include "uConsoleProgram.h"
 #include "uKLR_Types.h"
 
+struct TSettingDeclaration;
 class IKLR_Schema;
 class TKLR_Connection;
 class TFillStructureEngineZNR;
@@ -33,6 +35,11 @@ QString TDGUsageText();
 QStringList TDGCheckParameters(const TConsoleProgram& program);
 // The banner's title line
 QString TDGTitle();
+// The settings of the word lists' passwords ("Tools\TestDataGenerator\<List>Password"), their
+// defaults the lists' own
+std::vector<TSettingDeclaration> TDGWordListSettings();
+// The passwords from the settings (a default where nothing is stored or the store is unreadable)
+void TDGApplyWordListSettings(TWordListArchives& archives);
 
 class TTDGConnections {
 public:

@@ -11,6 +11,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QSaveFile>
 
+#include "uKLR_DBEvents.h"
+
 namespace {
 
 void WriteTo(FILE* stream, const QString& text) {
@@ -34,6 +36,20 @@ QMutex& ScreenLock() {
 }
 
 }  // namespace
+
+QString KConsoleErrorText(const std::exception& e) {
+    QString text;
+    if (const auto* db = dynamic_cast<const EKLR_DatabaseException*>(&e)) {
+        text = db->Message();
+        if (text.isEmpty()) text = db->Messages().Lines().join(QLatin1Char(' '));
+    } else if (const auto* x = dynamic_cast<const Exception*>(&e)) {
+        text = x->Message();
+    } else {
+        text = QString::fromLocal8Bit(e.what());
+    }
+    text = text.trimmed();
+    return text.isEmpty() ? QStringLiteral("Unknown error") : text;
+}
 
 TConsoleProgram::TConsoleProgram(const QStringList& arguments) : m_args(arguments) {
     StdOut = [](const QString& t) { WriteTo(stdout, t); };

@@ -14,12 +14,17 @@
 #pragma once
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 
 #include <QtCore/QMutex>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+
+// The text of an error for the programs' messages: its message, or the lines of a database
+// error that carries only lines, or what() of another exception
+QString KConsoleErrorText(const std::exception& e);
 
 enum TConsoleExitCode : int { ceSuccess = 0, ceFatal = 1, ceUsage = 2 };
 
