@@ -53,8 +53,13 @@ inline TRun Run(const QString& program, const QStringList& args, const QProcessE
         r.Err = p.errorString();
         return r;
     }
-    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(p.processId()));
-    if (cmdline.open(QIODevice::ReadOnly)) r.CommandLine = QString::fromLocal8Bit(cmdline.readAll().replace('\0', ' '));
+    // what the process list shows of it, once the kernel has it (empty only if it ended first)
+    const QString proc = QStringLiteral("/proc/%1/cmdline").arg(p.processId());
+    klrtest::WaitUntil([&] {
+        QFile cmdline(proc);
+        if (cmdline.open(QIODevice::ReadOnly)) r.CommandLine = QString::fromLocal8Bit(cmdline.readAll().replace('\0', ' '));
+        return !r.CommandLine.isEmpty() || p.state() != QProcess::Running;
+    }, 10000);
     if (whileRunning) whileRunning(p);
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
