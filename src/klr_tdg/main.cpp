@@ -8,5 +8,7 @@ int main(int argc, char** argv) {
     KConsoleCancel::Install();
     QCoreApplication app(argc, argv);
     TConsoleProgram program(QCoreApplication::arguments());
-    return TDGMain(program);
+    const int code = TDGMain(program);
+    // a signal during work that has no cancel flag of its own (a connection test) still fails
+    return code == ceSuccess && KConsoleCancel::Requested() ? ceFatal : code;
 }

@@ -136,6 +136,19 @@ TEST_F(TdgProgram, OutputFileOfATestHoldsItsConnectionMessagesEndedByCarriageRet
 
 // ---- in-process
 
+TEST(TdgOutput, AnOutputFileThatCannotBeWrittenIsToldOnTheErrorStream) {
+    klrtest::TempDir dir;
+    const QString bad = dir.File(QStringLiteral("no such folder/log.txt"));
+    TCapture cap({"-t", "-o", bad});
+    cap.Program.LogMessage(QStringLiteral("a line"));
+    EXPECT_EQ(cap.Out, QString()) << "the screen only with -v";
+    EXPECT_FALSE(cap.Program.SaveOutput());
+    EXPECT_TRUE(cap.Err.startsWith(QStringLiteral("Cannot write the output file"))) << cap.Err.toStdString();
+    TCapture none({"-t", "-o"});
+    EXPECT_TRUE(none.Program.SaveOutput());
+    EXPECT_EQ(none.Out, QStringLiteral("No filename found for output messages\n"));
+}
+
 TEST(TdgSwitches, AreFoundWholeInEitherFormAndTheirValuesByTheScan) {
     TConsoleProgram p({"prog", "-R", "/Input", "p.tdg", "-dbtype", "", "-dbt", "fb", "-vx", "-o"});
     EXPECT_TRUE(p.FindCmdLineSwitch({"r", "run"}));
