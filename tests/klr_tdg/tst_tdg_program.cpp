@@ -192,6 +192,30 @@ TEST(TdgConnections, ASpecificationOfAServerTypeGivesServerAndDatabaseApart) {
     EXPECT_EQ(replay->CallLines().filter("connect").size(), 6);
 }
 
+TEST(TdgConnections, AnInterBaseConnectStringWithAServerGoesOverTcpAndShowsWhole) {
+    auto replay = klrreplay::KReplay::Install(ctInterBase);
+    struct Case {
+        const char* spec;
+        const char* server;
+        const char* database;
+    } cases[] = {{"db.example/3051:/data/a b.fdb", "db.example/3051", "/data/a b.fdb"},
+                 {"localhost:C:\\db\\a.fdb", "localhost", "C:\\db\\a.fdb"},
+                 {"C:\\db\\a.fdb", "", "C:\\db\\a.fdb"},
+                 {"/data/odd:name.fdb", "", "/data/odd:name.fdb"},
+                 {"employee", "", "employee"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spec);
+        const QString spec = QString::fromUtf8(c.spec);
+        TCapture cap({"-t", "-data", spec, "-u", "SYSDBA", "-p", "pw", "-v"});
+        TTDGConnections connections(cap.Program);
+        connections.TestConnection();
+        EXPECT_EQ(connections.Connection()->GetConnectionType(), ctInterBase) << "IB without -dbt";
+        EXPECT_EQ(connections.Connection()->GetServerName(), QString::fromUtf8(c.server));
+        EXPECT_EQ(connections.Connection()->GetDatabaseName(), QString::fromUtf8(c.database));
+        EXPECT_TRUE(cap.Out.contains(QStringLiteral("Attemping to connect to database (%1)...").arg(spec))) << cap.Out.toStdString();
+    }
+}
+
 TEST(TdgConnections, AFailedConnectIsOutputAndPassedOn) {
     auto replay = klrreplay::KReplay::Install(ctMySQL);
     replay->SetConnectError(QStringLiteral("Access denied for user 'u'"));

@@ -114,6 +114,7 @@ TEST_F(TdgServers, ConnectionTestsOfFirebirdAndMariaDBSucceedAndWriteTheirMessag
         QString shown;
     } cases[] = {
         {"IB", {"-t", "-dbt", "IB", "-data", Data(), "-u", Env("KLR_TEST_FB_USER")}, Env("KLR_TEST_FB_PASSWORD"), Data()},
+        {"FB", {"-t", "-dbt", "fb", "-database", Data(), "-user", Env("KLR_TEST_FB_USER")}, Env("KLR_TEST_FB_PASSWORD"), Data()},
         {"MYSQL",
          {"-t", "-dbt", "mysql", "-data", Env("KLR_TEST_MYSQL_HOST") + "/" + Env("KLR_TEST_MYSQL_PORT") + ":" + Env("KLR_TEST_MYSQL_DATABASE"),
           "-u", Env("KLR_TEST_MYSQL_USER")},
