@@ -39,6 +39,8 @@ fake::TCatalog& RunCatalog() {
 IKLR_Schema* NewRunSchema() {
     auto* s = new tdgtest::TTdgSchema;
     s->Catalog = RunCatalog();
+    // the tables know their triggers and indices once these lists are fetched
+    tdgtest::LoadSubObjects(s);
     return s;
 }
 
@@ -59,7 +61,8 @@ protected:
         fb = klrfbtest::NewServerConnection(ctInterBase, file);
         klrfbtest::CreateDatabaseAndConnect(fb.get(), file);
         fb->ExecuteDirect(QStringLiteral("create table PEOPLE (ID integer not null primary key, FIRST_NAME varchar(40), "
-                                         "LAST_NAME varchar(40), CITY varchar(40), STREET varchar(60))"));
+                                         "LAST_NAME varchar(40), CITY varchar(40), STREET varchar(60), N integer)"));
+        fb->ExecuteDirect(QStringLiteral("create trigger PEOPLE_BI for PEOPLE active before insert as begin new.N = 1; end"));
         fb->Disconnect();
     }
     void TearDown() override {
@@ -98,6 +101,38 @@ protected:
         if (!log.isEmpty()) {
             EXPECT_FALSE(ReadFile(log).contains(password));
         }
+    }
+
+    // A project filling PEOPLE with `rows` rows from the word lists, 100 rows per transaction
+    QString FillProject(int rows, bool disableTriggers) {
+        const QString project = home.File(QStringLiteral("fill.tdg"));
+        QFile f(project);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray columns;
+        const auto column = [&](const char* name, int type, const char* more) {
+            columns += QByteArray("<COLUMN NAME=\"") + name + "\" FILL_TYPE=\"" + QByteArray::number(type) +
+                       "\" REF_TAB=\"\" REF_COL=\"\" INCLUDE_NULLS=\"0\" NULL_PERC=\"10\" LIST_VALUES=\"\" " + more + ">\r\n</COLUMN>\r\n";
+        };
+        column("ID", 21, "STATIC_VALUE=\"1\" RAN_FROM=\"1\" RAN_TO=\"1\"");
+        column("FIRST_NAME", 5, "STATIC_VALUE=\"\" RAN_FROM=\"0\" RAN_TO=\"0\"");
+        column("LAST_NAME", 6, "STATIC_VALUE=\"\" RAN_FROM=\"0\" RAN_TO=\"0\"");
+        column("CITY", 8, "STATIC_VALUE=\"\" RAN_FROM=\"0\" RAN_TO=\"0\"");
+        column("STREET", 7, "STATIC_VALUE=\"\" RAN_FROM=\"0\" RAN_TO=\"0\"");
+        f.write("<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<TEST_DATA_GENERATOR>\r\n<TABLE_PROJECTS>\r\n"
+                "<TABLE_PROJECT NAME=\"PEOPLE\" SEQUENCE=\"1\" ROWS=\"" + QByteArray::number(rows) +
+                "\" PER_TRANSACTION=\"100\" DISABLE_INDICES=\"0\" DISABLE_TRIGGERS=\"" + (disableTriggers ? "1" : "0") +
+                "\" EMPTY_TABLE=\"0\">\r\n<COLUMNS>\r\n" + columns +
+                "</COLUMNS>\r\n</TABLE_PROJECT>\r\n</TABLE_PROJECTS>\r\n</TEST_DATA_GENERATOR>\r\n");
+        return project;
+    }
+    // The catalog of the fake InterBase schema: PEOPLE as SetUp makes it, with its trigger
+    static void UsePeopleCatalog() {
+        RunCatalog().tables = {{"PEOPLE", false, {},
+                                {tdgtest::C("ID", dtInt32, true), tdgtest::C("FIRST_NAME", dtVarChar, false, "40"),
+                                 tdgtest::C("LAST_NAME", dtVarChar, false, "40"), tdgtest::C("CITY", dtVarChar, false, "40"),
+                                 tdgtest::C("STREET", dtVarChar, false, "60"), tdgtest::C("N", dtInt32)}}};
+        RunCatalog().triggers = {{"PEOPLE_BI", "PEOPLE", ""}};
+        SchemaFactory()->RegisterSchemaClass(stInterBase, &NewRunSchema);
     }
 
     klrtest::TempDir home;
@@ -168,34 +203,12 @@ TEST_F(TdgServers, TheProgramRunsAProjectWithThePasswordFromTheEnvironment) {
 }
 
 TEST_F(TdgServers, ARunFillsTheTableWithNamesFromTheShippedWordListsAndLogsItsErrors) {
-    RunCatalog().tables = {{"PEOPLE", false, {},
-                            {tdgtest::C("ID", dtInt32, true), tdgtest::C("FIRST_NAME", dtVarChar, false, "40"),
-                             tdgtest::C("LAST_NAME", dtVarChar, false, "40"), tdgtest::C("CITY", dtVarChar, false, "40"),
-                             tdgtest::C("STREET", dtVarChar, false, "60")}}};
-    SchemaFactory()->RegisterSchemaClass(stInterBase, &NewRunSchema);
+    UsePeopleCatalog();
     // one row in the way: row 7 fails on the primary key, the others go in
     fb->Connect();
     fb->ExecuteDirect(QStringLiteral("insert into PEOPLE (ID) values (7)"));
     fb->Disconnect();
-    const QString project = home.File(QStringLiteral("fill.tdg"));
-    {
-        QFile f(project);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        QByteArray columns;
-        const auto column = [&](const char* name, int type, const char* more) {
-            columns += QByteArray("<COLUMN NAME=\"") + name + "\" FILL_TYPE=\"" + QByteArray::number(type) +
-                       "\" REF_TAB=\"\" REF_COL=\"\" INCLUDE_NULLS=\"0\" NULL_PERC=\"10\" LIST_VALUES=\"\" " + more + ">\r\n</COLUMN>\r\n";
-        };
-        column("ID", 21, "STATIC_VALUE=\"1\" RAN_FROM=\"1\" RAN_TO=\"1\"");
-        column("FIRST_NAME", 5, "STATIC_VALUE=\"\" RAN_FROM=\"0\" RAN_TO=\"0\"");
-        column("LAST_NAME", 6, "STATIC_VALUE=\"\" RAN_FROM=\"0\" RAN_TO=\"0\"");
-        column("CITY", 8, "STATIC_VALUE=\"\" RAN_FROM=\"0\" RAN_TO=\"0\"");
-        column("STREET", 7, "STATIC_VALUE=\"\" RAN_FROM=\"0\" RAN_TO=\"0\"");
-        f.write("<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<TEST_DATA_GENERATOR>\r\n<TABLE_PROJECTS>\r\n"
-                "<TABLE_PROJECT NAME=\"PEOPLE\" SEQUENCE=\"1\" ROWS=\"250\" PER_TRANSACTION=\"100\" DISABLE_INDICES=\"0\" "
-                "DISABLE_TRIGGERS=\"0\" EMPTY_TABLE=\"0\">\r\n<COLUMNS>\r\n" +
-                columns + "</COLUMNS>\r\n</TABLE_PROJECT>\r\n</TABLE_PROJECTS>\r\n</TEST_DATA_GENERATOR>\r\n");
-    }
+    const QString project = FillProject(250, false);
     const QString log = home.File(QStringLiteral("log.txt"));
     const QString password = Env("KLR_TEST_FB_PASSWORD");
     qputenv(KLR_TDG_PASSWORD_ENV, password.toUtf8());
@@ -230,6 +243,34 @@ TEST_F(TdgServers, ARunFillsTheTableWithNamesFromTheShippedWordListsAndLogsItsEr
     EXPECT_TRUE(cap.Out.endsWith(QStringLiteral("Finished!\n"))) << cap.Out.toStdString();
     EXPECT_FALSE(cap.Out.contains(password));
     EXPECT_FALSE(text.contains(password));
+}
+
+TEST_F(TdgServers, ACancelMidRunEndsItWithExitOneAndTheTriggersActiveAgain) {
+    UsePeopleCatalog();
+    const QString project = FillProject(100000, true);
+    const QString log = home.File(QStringLiteral("log.txt"));
+    qputenv(KLR_TDG_PASSWORD_ENV, Env("KLR_TEST_FB_PASSWORD").toUtf8());
+    TCapture cap({"-r", "-dbt", "IB", "-data", Data(), "-u", "SYSDBA", "-input", project, "-v", "-o", log});
+    // as Ctrl+C would, once the screen shows the 300th row
+    const auto screen = cap.Program.StdOut;
+    cap.Program.StdOut = [&, screen](const QString& t) {
+        screen(t);
+        if (t.startsWith(QStringLiteral("[PEOPLE] 300 rows"))) KConsoleCancel::Request();
+    };
+    const int code = TDGMain(cap.Program, std::make_unique<TWordListArchives>(qEnvironmentVariable("KLR_SHARE_DIR")), false);
+    KConsoleCancel::Reset();
+    qunsetenv(KLR_TDG_PASSWORD_ENV);
+    SchemaFactory()->RegisterSchemaClass(stInterBase, nullptr);
+    EXPECT_EQ(code, 1) << cap.Out.toStdString();
+    EXPECT_TRUE(cap.Out.contains(QStringLiteral("Fatal error: Cancelled\n"))) << cap.Out.toStdString();
+    EXPECT_TRUE(ReadFile(log).contains(QStringLiteral("Fatal error: Cancelled\r\n")));
+    const int rows = Isql(QStringLiteral("select count(*) from PEOPLE")).value(0).toInt();
+    EXPECT_GE(rows, 300);
+    EXPECT_LT(rows, 100000);
+    EXPECT_EQ(Isql(QStringLiteral("select coalesce(rdb$trigger_inactive, 0) from rdb$triggers where rdb$trigger_name = 'PEOPLE_BI'")),
+              QStringList{"0"});
+    EXPECT_EQ(Isql(QStringLiteral("select count(*) from PEOPLE where N is null")), QStringList{QString::number(rows)})
+        << "the trigger was off while the rows went in";
 }
 
 }  // namespace
