@@ -149,13 +149,11 @@ std::atomic<bool> g_cancelled{false};
 std::mutex g_handlerLock;
 std::function<void()> g_handler;
 
+// Under the lock, so that the work the handler points at (an engine) cannot go away while it
+// runs: clearing the handler waits for it. Handlers only set flags.
 void RunHandler() {
-    std::function<void()> h;
-    {
-        std::lock_guard<std::mutex> lock(g_handlerLock);
-        h = g_handler;
-    }
-    if (h) h();
+    std::lock_guard<std::mutex> lock(g_handlerLock);
+    if (g_handler) g_handler();
 }
 
 }  // namespace
