@@ -265,6 +265,42 @@ TEST_F(PumpSides, AnUndefinedSideIsRefusedWithItsOwnMessage) {
     EXPECT_EQ(cap.Out, "Unknown destination database type - cannot connect.\n");
 }
 
+TEST(PumpOracle, TnsAndDirectSidesOfAProjectFileSetTheirConnections) {
+    auto replay = klrreplay::KReplay::Install(ctOracle);
+    SetSecretStore(std::make_shared<TMemorySecretStore>());
+    klrtest::TempDir dir;
+    const QString file = dir.File(QStringLiteral("oracle.pmp"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" standalone=\"yes\"?>\r\n"
+                "<DATAPUMPPROJECT SRCDELIMITER=\"2\" DESTDELIMITER=\"2\" SRC_DB_TYPE=\"8\" SRC_CONNECT_TYPE=\"TNS\" "
+                "SRC_CONNECT=\"ORCL_TNS\" SRC_USER=\"scott\" DEST_DB_TYPE=\"8\" DEST_CONNECT_TYPE=\"DIRECT\" "
+                "DEST_HOST=\"dbhost\" DEST_PORT=\"1521\" DEST_SID=\"XE\" DEST_USER=\"hr\">\r\n"
+                "<OPTIONS>\r\n</OPTIONS>\r\n<QUERIES>\r\n</QUERIES>\r\n<DATATRANSFERS>\r\n</DATATRANSFERS>\r\n"
+                "</DATAPUMPPROJECT>\r\n");
+    }
+    TDataPumpProject project;
+    project.LoadFromFile(file);
+    TCapture cap({"-t", "-input", file, "-sp", "tiger"});
+    TPumpConnections c(cap.Program, &project);
+    c.Test();
+    SetSecretStore(nullptr);
+    TKLR_Connection* src = c.SrcConnection();
+    EXPECT_EQ(src->GetParams().Values("CONNECTTYPE"), "TNS");
+    EXPECT_EQ(src->GetServerName(), "ORCL_TNS");
+    EXPECT_EQ(src->GetUserName(), "scott");
+    EXPECT_EQ(src->GetPassword(), "tiger");
+    TKLR_Connection* dest = c.DestConnection();
+    EXPECT_EQ(dest->GetParams().Values("CONNECTTYPE"), "DIRECT");
+    EXPECT_EQ(dest->GetServerName(), "dbhost");
+    EXPECT_EQ(dest->GetParams().Values("PORT"), "1521");
+    EXPECT_EQ(dest->GetParams().Values("SERVICENAME"), "XE");
+    EXPECT_EQ(dest->GetUserName(), "hr");
+    EXPECT_EQ(dest->GetPassword(), QString()) << "no password in the file, the store or the switches";
+    EXPECT_EQ(replay->CallLines().filter("disconnect").size(), 2);
+}
+
 TEST(PumpAdo, AConnectStringSavedWithoutItsPasswordGetsItBackAndTheMessageShowsNone) {
     auto replay = klrreplay::KReplay::Install(ctADO);
     TDataPumpProject project;
