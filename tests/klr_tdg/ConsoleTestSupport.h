@@ -92,7 +92,7 @@ public:
     }
     uint8_t Encrypt(uint8_t plain) {
         const uint16_t t = uint16_t(m_k[2] | 2);
-        const uint8_t c = plain ^ uint8_t((t * (t ^ 1)) >> 8);
+        const uint8_t c = plain ^ uint8_t((uint32_t(t) * uint32_t(t ^ 1)) >> 8);
         Update(plain);
         return c;
     }
