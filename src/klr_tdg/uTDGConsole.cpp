@@ -133,13 +133,13 @@ void TTDGConnections::CollectParameters() {
     try {
         const TKLR_ConnectionType type = ConnectionTypeFromSwitch(m_program.SwitchValue({"dbt", "dbtype"}));
         m_connection.reset(KLR_GetConnection(type));
-        const QString spec = m_program.SwitchValue({"data", "database"});
+        const QString databaseText = m_program.SwitchValue({"data", "database"});
         if (type == ctInterBase || type == ctFirebird) {
-            KApplyInterBaseConnectString(m_connection.get(), spec);
+            KApplyInterBaseConnectString(m_connection.get(), databaseText);
         } else {
-            const int colon = spec.indexOf(QLatin1Char(':'));
-            KApplyServerName(m_connection.get(), colon < 0 ? QString() : spec.left(colon));
-            m_connection->SetDatabaseName(colon < 0 ? spec : spec.mid(colon + 1));
+            const int colon = databaseText.indexOf(QLatin1Char(':'));
+            KApplyServerName(m_connection.get(), colon < 0 ? QString() : databaseText.left(colon));
+            m_connection->SetDatabaseName(colon < 0 ? databaseText : databaseText.mid(colon + 1));
         }
         m_connection->SetUserName(m_program.SwitchValue({"u", "user"}));
         m_connection->SetPassword(m_program.PasswordValue({"p", "password"}, KLR_TDG_PASSWORD_ENV));

@@ -172,13 +172,13 @@ TEST(TdgConnections, TypesFromTheSwitchRegardlessOfCase) {
 TEST(TdgConnections, ASpecificationOfAServerTypeGivesServerAndDatabaseApart) {
     auto replay = klrreplay::KReplay::Install(ctMSSQL);
     struct Case {
-        const char* spec;
+        const char* data;
         const char* server;
         const char* database;
     } cases[] = {{"srv\\inst:sales", "srv\\inst", "sales"}, {"sales", "", "sales"}, {"srv:a:b", "srv", "a:b"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
-        TCapture cap({"-t", "-dbt", "mssql", "-data", QString::fromLatin1(c.spec), "-u", "sa", "-p", "pw", "-v"});
+        SCOPED_TRACE(c.data);
+        TCapture cap({"-t", "-dbt", "mssql", "-data", QString::fromLatin1(c.data), "-u", "sa", "-p", "pw", "-v"});
         TTDGConnections connections(cap.Program);
         connections.TestConnection();
         EXPECT_EQ(connections.Connection()->GetConnectionType(), ctMSSQL);
@@ -195,7 +195,7 @@ TEST(TdgConnections, ASpecificationOfAServerTypeGivesServerAndDatabaseApart) {
 TEST(TdgConnections, AnInterBaseConnectStringWithAServerGoesOverTcpAndShowsWhole) {
     auto replay = klrreplay::KReplay::Install(ctInterBase);
     struct Case {
-        const char* spec;
+        const char* data;
         const char* server;
         const char* database;
     } cases[] = {{"db.example/3051:/data/a b.fdb", "db.example/3051", "/data/a b.fdb"},
@@ -204,15 +204,15 @@ TEST(TdgConnections, AnInterBaseConnectStringWithAServerGoesOverTcpAndShowsWhole
                  {"/data/odd:name.fdb", "", "/data/odd:name.fdb"},
                  {"employee", "", "employee"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
-        const QString spec = QString::fromUtf8(c.spec);
-        TCapture cap({"-t", "-data", spec, "-u", "SYSDBA", "-p", "pw", "-v"});
+        SCOPED_TRACE(c.data);
+        const QString data = QString::fromUtf8(c.data);
+        TCapture cap({"-t", "-data", data, "-u", "SYSDBA", "-p", "pw", "-v"});
         TTDGConnections connections(cap.Program);
         connections.TestConnection();
         EXPECT_EQ(connections.Connection()->GetConnectionType(), ctInterBase) << "IB without -dbt";
         EXPECT_EQ(connections.Connection()->GetServerName(), QString::fromUtf8(c.server));
         EXPECT_EQ(connections.Connection()->GetDatabaseName(), QString::fromUtf8(c.database));
-        EXPECT_TRUE(cap.Out.contains(QStringLiteral("Attemping to connect to database (%1)...").arg(spec))) << cap.Out.toStdString();
+        EXPECT_TRUE(cap.Out.contains(QStringLiteral("Attemping to connect to database (%1)...").arg(data))) << cap.Out.toStdString();
     }
 }
 
