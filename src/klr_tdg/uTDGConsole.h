@@ -50,7 +50,7 @@ public:
 
     // -dbt's value upper-cased, empty meaning "IB"; "Unknown DB type" for any other text
     static TKLR_ConnectionType ConnectionTypeFromSwitch(const QString& value);
-    // A new connection of the type, the database specification, user name and password
+    // A new connection of the type, its server and database from -data, user name and password
     void CollectParameters();
     void Connect();
     void TestConnection();

@@ -1,6 +1,6 @@
 // The test data generator console program as a user runs it (the built program, no display)
 // and its classes in-process over the replay library: the parameter check and usage, the exit
-// codes, the output routine with and without -v and -o, the database specification per type,
+// codes, the output routine with and without -v and -o, the -data text per type,
 // the run's refusal of a type it has no schema for, and the word-list archives.
 #include <gtest/gtest.h>
 
@@ -169,7 +169,7 @@ TEST(TdgConnections, TypesFromTheSwitchRegardlessOfCase) {
     EXPECT_EQ(Message([] { TTDGConnections::ConnectionTypeFromSwitch(QStringLiteral("nexus")); }), "Unknown DB type");
 }
 
-TEST(TdgConnections, ASpecificationOfAServerTypeGivesServerAndDatabaseApart) {
+TEST(TdgConnections, TheDataOfAServerTypeGivesServerAndDatabaseApart) {
     auto replay = klrreplay::KReplay::Install(ctMSSQL);
     struct Case {
         const char* data;
