@@ -29,6 +29,7 @@
 #include "uKLR_GUI.h"
 #include "uModuleManager.h"
 #include "uKLR_InterfaceList.h"
+#include "uKLR_Statement.h"
 #include "uMainWindowServices.h"
 #include "uObjectTemplates.h"
 #include "uPrinting.h"
@@ -523,10 +524,21 @@ void TfrmObjectEditorBase::aSaveObjectExecute() {
     }
 }
 
+namespace {
+
+// The statement's text as one entry, so its line breaks reach the server as they are (split into
+// lines, a literal spanning lines would come back with other breaks)
+void SetStatementText(TKLR_Statement* statement, const QString& sql) {
+    statement->GetSQL().Clear();
+    statement->GetSQL().Add(sql);
+}
+
+}  // namespace
+
 void TfrmObjectEditorBase::ExecuteList(TDDLList* list) {
     if (!list) return;
     for (int i = 0; i < list->Count(); ++i) {
-        m_statement->GetSQL().SetText(list->Get(i)->SQL);
+        SetStatementText(m_statement.get(), list->Get(i)->SQL);
         m_statement->Execute();
     }
 }
@@ -539,7 +551,7 @@ void TfrmObjectEditorBase::RunDescription(IKLR_BaseInterface* object) {
     const QString sql = d->GetDescriptionSQL({});
     // Nothing to run for a kind or a server without a description statement
     if (sql.trimmed().isEmpty()) return;
-    m_statement->GetSQL().SetText(sql);
+    SetStatementText(m_statement.get(), sql);
     if (sql.contains(QLatin1String("klr_idesc"))) {
         // The parameter is parsed for this statement only
         const bool check = m_statement->GetParamCheck();

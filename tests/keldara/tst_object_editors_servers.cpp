@@ -20,6 +20,8 @@
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Connection.h"
 #include "uKLR_SchemaFactory.h"
+#include "fMessage.h"
+#include "uSyntaxEditor.h"
 #include "uRecorder.h"
 
 KLR_FB_TEST_PROGRAM();
@@ -98,10 +100,30 @@ protected:
             if (a.kind == KPromptRequest::Confirmation) r << a.value;
         return r;
     }
-    QStringList Recorded() const { return RecorderManager()->StatementList(navigator->GetConnection()).Lines(); }
-    void Push(std::initializer_list<int> answers) {
-        for (int a : answers) strict.Push(Answer(a));
+    // What was asked, for failure messages
+    std::string Asked() const {
+        QStringList r;
+        for (const auto& a : strict.Requests()) r << QStringLiteral("%1:%2:%3:%4").arg(int(a.kind)).arg(a.dialogClass, a.value, a.text);
+        return r.join(QStringLiteral(" | ")).toStdString();
     }
+    QStringList Recorded() const { return RecorderManager()->StatementList(navigator->GetConnection()).Lines(); }
+    // The answers of the questions in turn; the messages window is read (Shown) and confirmed
+    void Push(std::initializer_list<int> answers) {
+        for (int a : answers) m_answers << a;
+        strict.SetHandler([this](const KPromptRequest& r) {
+            if (auto* m = qobject_cast<TfrmMessage*>(r.dialog)) {
+                Shown << m->RowsText();
+                return Answer(mrOk);
+            }
+            if (m_answers.isEmpty()) {
+                ADD_FAILURE() << "a question the test did not expect: " << r.text.toStdString();
+                return Answer(mrCancel);
+            }
+            return Answer(m_answers.takeFirst());
+        });
+    }
+    QStringList Shown;
+    QList<int> m_answers;
     // Processes events until the window is closed (closing is queued)
     static void CloseNow(QWidget* w) { delete w; }
 
@@ -127,8 +149,9 @@ TEST_F(ObjectEditorServers, AnExceptionWithAnOddNameIsCreatedAlteredDescribedAnd
     e->cbObjects->setEditText(name);
     Push({mrYes});
     e->aSaveObject->trigger();
+    EXPECT_TRUE(Shown.value(0).contains(QStringLiteral("delimited identifier"))) << Shown.join('|').toStdString();
     const QString where = QStringLiteral(" from rdb$exceptions where rdb$exception_name = ") + Literal(name);
-    EXPECT_EQ(Rows(second.get(), QStringLiteral("select rdb$message") + where), QStringList{QStringLiteral("first")});
+    EXPECT_EQ(Rows(second.get(), QStringLiteral("select rdb$message") + where), QStringList{QStringLiteral("first")}) << Asked() << Shown.join('|').toStdString();
     ASSERT_TRUE(e->CurrentObject());
     EXPECT_FALSE(e->CurrentObject()->IsNew());
     EXPECT_EQ(e->cbObjects->currentText(), name);
@@ -208,31 +231,6 @@ TEST_F(ObjectEditorServers, AGeneratorClosesUnderItsServerNameAndAltersUnderTheF
               QStringList{QStringLiteral("0")});
 }
 
-TEST_F(ObjectEditorServers, AUsersPasswordIsMaskedOnTheDDLPageAndInTheRecorder) {
-    const QString password = QStringLiteral("Pw-ed50-x");
-    gui->OnAttach = [&](int id, IKLR_BaseInterface* o) {
-        if (id != 120) return;
-        if (auto* u = Supports<IKLR_User>(o); u && u->IsNew() && u->GetPassword() != password) u->SetPassword(password);
-    };
-    auto* e = Keep(TfrmEditUser::CreateNew(navigator, schema, navigator->GetSchemaList()));
-    e->cbObjects->setEditText(QStringLiteral("ED50_USER"));
-    e->pcObject->setCurrentWidget(e->tsDDL);
-    const QString page = e->DDLFrame()->Lines().join('\n');
-    EXPECT_TRUE(page.contains(QStringLiteral("CREATE USER"))) << page.toStdString();
-    EXPECT_FALSE(page.contains(password)) << page.toStdString();
-    Push({mrYes});
-    e->aSaveObject->trigger();
-    const QString user = QStringLiteral("select count(*) from sec$users where sec$user_name = 'ED50_USER'");
-    EXPECT_EQ(Rows(second.get(), user), QStringList{QStringLiteral("1")});
-    EXPECT_FALSE(Recorded().join('\n').contains(password));
-    EXPECT_TRUE(Recorded().join('\n').contains(QStringLiteral("CREATE USER"))) << Recorded().join('|').toStdString();
-    ASSERT_TRUE(e->CurrentObject());
-    Push({mrYes});
-    e->aDropObject->trigger();
-    EXPECT_EQ(Rows(second.get(), user), QStringList{QStringLiteral("0")});
-    if (Rows(second.get(), user).value(0) != QLatin1String("0")) RunSql(second.get(), QStringLiteral("drop user ED50_USER"));
-}
-
 TEST_F(ObjectEditorServers, AnAttachmentEndedByTheServerShowsTheErrorAndKeepsTheObject) {
     gui->OnAttach = [](int id, IKLR_BaseInterface* o) {
         if (id == 30)
@@ -243,9 +241,10 @@ TEST_F(ObjectEditorServers, AnAttachmentEndedByTheServerShowsTheErrorAndKeepsThe
     const QString id = Rows(navigator->GetConnection(), QStringLiteral("select current_connection from rdb$database")).value(0);
     RunSql(second.get(), QStringLiteral("delete from mon$attachments where mon$attachment_id = ") + id);
     const int recorded = int(Recorded().size());
-    Push({mrYes, mrOk});
+    Push({mrYes});
     e->aSaveObject->trigger();
     EXPECT_EQ(strict.Requests().back().kind, KPromptRequest::Dialog);  // the messages window
+    EXPECT_FALSE(Shown.isEmpty());
     ASSERT_TRUE(e->CurrentObject());
     EXPECT_TRUE(e->CurrentObject()->IsNew());
     EXPECT_TRUE(e->NamingNewObject());
@@ -333,4 +332,31 @@ TEST_F(ScriptedOnFirebird, TheDescriptionIsBoundIntoABlobAndReadsBackEqual) {
     Push({mrYes});
     e->aSaveObject->trigger();
     EXPECT_EQ(Rows(second.get(), QStringLiteral("select txt from ED50_DESC where id = 1")), QStringList{text});
+}
+
+TEST_F(ScriptedOnFirebird, AUsersPasswordIsMaskedOnTheDDLPageAndInTheRecorder) {
+    const QString password = QStringLiteral("Pw-ed50-x");
+    factory.OnCreate = [&](IKLR_BaseInterface* o) {
+        auto* u = static_cast<edtest::TScriptedUser*>(o->GetImplementor());
+        u->Script.Create = {QStringLiteral("CREATE USER %NAME% PASSWORD '") + password + QLatin1Char('\'')};
+        u->Script.Drop = QStringLiteral("DROP USER %NAME%");
+    };
+    auto* e = Keep(TfrmEditUser::CreateNew(nullptr, fakeSchema, nullptr));
+    e->cbObjects->setEditText(QStringLiteral("ED50_USER"));
+    e->pcObject->setCurrentWidget(e->tsDDL);
+    const QString page = e->DDLFrame()->Lines().join('\n');
+    EXPECT_TRUE(page.contains(QStringLiteral("CREATE USER ED50_USER PASSWORD '********'"))) << page.toStdString();
+    EXPECT_FALSE(e->DDLFrame()->memDDL->text().contains(password));
+    Push({mrYes});
+    e->aSaveObject->trigger();
+    const QString user = QStringLiteral("select count(*) from sec$users where sec$user_name = 'ED50_USER'");
+    EXPECT_EQ(Rows(second.get(), user), QStringList{QStringLiteral("1")}) << Asked() << Shown.join('|').toStdString();
+    const QString recorded = FakeRecorded().join('\n');
+    EXPECT_TRUE(recorded.contains(QStringLiteral("CREATE USER ED50_USER"))) << recorded.toStdString();
+    EXPECT_FALSE(recorded.contains(password)) << recorded.toStdString();
+    ASSERT_TRUE(e->CurrentObject());
+    Push({mrYes});
+    e->aDropObject->trigger();
+    EXPECT_EQ(Rows(second.get(), user), QStringList{QStringLiteral("0")});
+    if (Rows(second.get(), user).value(0) != QLatin1String("0")) RunSql(second.get(), QStringLiteral("drop user ED50_USER"));
 }
