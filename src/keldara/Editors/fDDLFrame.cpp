@@ -196,6 +196,11 @@ void TfrmDDLList::grdListCellChanged(int newRow) {
 }
 
 int TfrmDDLList::ShowModal() {
+    FillGrid();
+    return Prompter().ExecDialog(*this);
+}
+
+void TfrmDDLList::FillGrid() {
     const int rows = m_list ? m_list->Count() : 0;
     {
         QSignalBlocker block(grdList);
@@ -213,7 +218,6 @@ int TfrmDDLList::ShowModal() {
     } else {
         memStatement->clear();
     }
-    return Prompter().ExecDialog(*this);
 }
 
 bool TfrmDDLList::Execute(TDDLList* list) {

@@ -76,6 +76,8 @@ public:
     void SetList(TDDLList* list);
     // Row count from the list, then the dialog (through the prompter)
     int ShowModal();
+    // The grid's rows from the list, the first selected
+    void FillGrid();
     // The cell texts: column 1 the row number, column 2 the item's title
     QString grdListCellLoaded(int column, int row) const;
     void grdListCellChanged(int newRow);
