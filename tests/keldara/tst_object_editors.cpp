@@ -620,7 +620,11 @@ TEST_F(ObjectEditors, CopiesAreFreedOnceThroughSelectNewCancelDropAndTheListsEnd
     e->cbObjects->setCurrentIndex(e->cbObjects->findText(QStringLiteral("B")));
     e->aDropObject->trigger();
     EXPECT_EQ(schema->GetExceptions()->Count(), 1);
-    // The list goes (a refresh from the database): the window is empty and bound again
+    // The list goes (a refresh from the database) while a changed copy is shown: the window is
+    // empty and bound again
+    e->cbObjects->setCurrentIndex(0);
+    ASSERT_TRUE(e->CurrentObject());
+    e->CurrentObject()->Changed();
     schema->Clear();
     EXPECT_FALSE(e->CurrentObject());
     EXPECT_EQ(e->cbObjects->count(), 0);

@@ -6,6 +6,7 @@
 // server before a save.
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabWidget>
 
@@ -112,8 +113,9 @@ protected:
         for (int a : answers) m_answers << a;
         strict.SetHandler([this](const KPromptRequest& r) {
             if (auto* m = qobject_cast<TfrmMessage*>(r.dialog)) {
+                // As a user can: Continue when the window offers it
                 Shown << m->RowsText();
-                return Answer(mrOk);
+                return Answer(m->btnContinue->isEnabled() ? mrOk : mrCancel);
             }
             if (m_answers.isEmpty()) {
                 ADD_FAILURE() << "a question the test did not expect: " << r.text.toStdString();
@@ -359,4 +361,42 @@ TEST_F(ScriptedOnFirebird, AUsersPasswordIsMaskedOnTheDDLPageAndInTheRecorder) {
     e->aDropObject->trigger();
     EXPECT_EQ(Rows(second.get(), user), QStringList{QStringLiteral("0")});
     if (Rows(second.get(), user).value(0) != QLatin1String("0")) RunSql(second.get(), QStringLiteral("drop user ED50_USER"));
+}
+
+TEST_F(ObjectEditorServers, AnEmptyNameIsRefusedWithTheObjectStillNew) {
+    auto* e = Keep(TfrmEditException::CreateNew(navigator, schema, navigator->GetSchemaList()));
+    e->cbObjects->setEditText(QString());
+    Push({});
+    e->aSaveObject->trigger();
+    // The messages window tells why and offers no Continue; the object stays new
+    ASSERT_FALSE(Shown.isEmpty()) << Asked();
+    EXPECT_TRUE(Shown.first().contains(QStringLiteral("No name"), Qt::CaseInsensitive)) << Shown.first().toStdString();
+    ASSERT_TRUE(e->CurrentObject());
+    EXPECT_TRUE(e->CurrentObject()->IsNew());
+    EXPECT_TRUE(e->NamingNewObject());
+}
+
+TEST_F(ObjectEditorServers, ADropAfterTheAttachmentEndedShowsTheErrorAndKeepsTheObject) {
+    RunSql(second.get(), QStringLiteral("create exception EX_KEEP 'kept'"));
+    gui->OnAttach = [](int id, IKLR_BaseInterface* o) {
+        if (id == 30)
+            if (auto* x = Supports<IKLR_Exception>(o); x && x->GetMessage().isEmpty()) x->SetMessage(QStringLiteral("kept"));
+    };
+    auto* e = Keep(TfrmEditException::CreateNew(navigator, schema, navigator->GetSchemaList()));
+    e->cbObjects->setEditText(QStringLiteral("EX_DROPME"));
+    Push({mrYes});
+    e->aSaveObject->trigger();
+    ASSERT_TRUE(e->CurrentObject());
+    ASSERT_FALSE(e->CurrentObject()->IsNew()) << Asked() << Shown.join('|').toStdString();
+    const QString id = Rows(navigator->GetConnection(), QStringLiteral("select current_connection from rdb$database")).value(0);
+    RunSql(second.get(), QStringLiteral("delete from mon$attachments where mon$attachment_id = ") + id);
+    const int recorded = int(Recorded().size());
+    Push({mrYes});
+    e->aDropObject->trigger();
+    EXPECT_FALSE(Shown.isEmpty());
+    ASSERT_TRUE(e->CurrentObject());
+    EXPECT_EQ(e->CurrentObject()->GetName(), QStringLiteral("EX_DROPME"));
+    EXPECT_EQ(int(Recorded().size()), recorded);
+    EXPECT_EQ(Rows(second.get(), QStringLiteral("select count(*) from rdb$exceptions where rdb$exception_name = 'EX_DROPME'")),
+              QStringList{QStringLiteral("1")});
 }
