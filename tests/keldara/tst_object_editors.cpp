@@ -27,6 +27,7 @@
 #include "Editors/fEditUDF.h"
 #include "Editors/fEditUser.h"
 #include "Editors/fExtractOptions.h"
+#include "Editors/fTableExtractOptions.h"
 #include "Editors/uObjectEditors.h"
 #include "KlrReplay.h"
 #include "ShellFixture.h"

@@ -63,31 +63,3 @@ protected:
 private:
     IKLR_SchemaObject* m_object;
 };
-
-// "Extract Table DDL...": the table's definition, indices, triggers, the domains of its columns
-// and its constraints by kind
-class TfrmTableExtractOptions : public TfrmIBSForm {
-    Q_OBJECT
-public:
-    TfrmTableExtractOptions(QWidget* owner, IKLR_Schema* schema);
-    int Execute();
-    // After an OK: the lists filled, the options answered (from meoScript)
-    TMetadataExtractOptions GetExtractOptions(IKLR_Schema* schema, IKLR_Table* table, TMetadataSelection& lists);
-
-    QCheckBox* cbComment;
-    QCheckBox* cbAll;
-    QCheckBox* cbTable;
-    QCheckBox* cbIndices;
-    QCheckBox* cbTriggers;
-    QCheckBox* cbDomains;
-    QCheckBox* cbConstraints;
-    QCheckBox* cbPrimaryKey;
-    QCheckBox* cbCheckConstraints;
-    QCheckBox* cbUniqueConstraints;
-    QCheckBox* cbForeignKeys;
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
-
-    void cbAllClick();
-    void cbConstraintsClick();
-};
