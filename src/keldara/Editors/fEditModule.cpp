@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
@@ -167,6 +169,16 @@ void TfrmEditModule::ShowMessageAt(int row) {
     memo->ensureLineVisible(info->Line);
     memo->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE,
                         std::max<long>(0, long(info->Line) - long(memo->SendScintilla(QsciScintilla::SCI_LINESONSCREEN)) / 2));
+    // The line lit for a moment, as the memo's "Error line" style shows it
+    const int marker = memo->markerDefine(QsciScintilla::Background, 30);
+    if (marker >= 0) {
+        memo->setMarkerBackgroundColor(QColor(0xFF, 0xC0, 0xC0), marker);
+        const int handle = memo->markerAdd(info->Line, marker);
+        QPointer<QsciScintilla> guarded(memo);
+        QTimer::singleShot(1000, memo, [guarded, handle] {
+            if (guarded) guarded->markerDeleteHandle(handle);
+        });
+    }
     if (info->Column >= 0) {
         // The word left of the caret
         int line = 0, index = 0;
