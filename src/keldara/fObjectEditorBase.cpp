@@ -619,7 +619,13 @@ bool TfrmObjectEditorBase::ApplyChanges() {
         m_editorFrame->AttachObject(nullptr);
         if (m_ddlFrame) m_ddlFrame->SetObject(nullptr);
         object->Loaded();
-        HostAddNewObject(object);
+        try {
+            HostAddNewObject(object);
+        } catch (const std::exception& e) {
+            // Created on the server, but the host did not take it: the window keeps it
+            if (!m_objectList || m_objectList->IndexOfObject(object->GetImplementor()) < 0) Own(object);
+            ShowError(e);
+        }
         if (!m_current) {
             // The host kept the object elsewhere: nothing shown until it is chosen
             SetEditing(false);

@@ -98,9 +98,8 @@ void TfrmEditModule::FormCreate() {
 
 void TfrmEditModule::StoreNewObject(IKLR_SchemaObject* object) {
     // The list gets the module as the server has it, not the editor's object
-    const QString name = object->GetQualifiedName();
+    Schema()->LoadSchemaObject(object->GetQualifiedName(), otStoredModule);
     FreeObject(object->GetImplementor());
-    Schema()->LoadSchemaObject(name, otStoredModule);
 }
 
 void TfrmEditModule::NewObjectToGUI() {
