@@ -4,6 +4,7 @@
 #include <QtWidgets/QApplication>
 
 #include "KGuardedApplication.h"
+#include "Editors/uObjectEditors.h"
 #include "fDatabaseNavigator.h"
 #include "fMain.h"
 #include "fSplash.h"
@@ -14,6 +15,7 @@ bool KLR_SplashWanted() { return !FindCmdLineSwitch(QStringLiteral("nosplash"));
 int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
     KGuardedApplication app(argc, argv);
     KLR_InstallDatabaseNavigator();
+    KLR_InstallObjectEditors();
     // 1. the splash window
     QPointer<TfrmSplash> splash;
     if (KLR_SplashWanted()) {

@@ -336,6 +336,8 @@ bool ClipboardScene(const QString& dir, const std::function<bool(QWidget*, const
 bool ToolOptionsScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
                       const std::function<TfrmMain*()>& shownMain);
 bool GlyphScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save);
+// keldara_gallery_editors.cpp
+bool EditorScenes(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 
 int main(int argc, char** argv) {
     QTemporaryDir home, plugins;
@@ -368,6 +370,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("tooloptions"),
          [](const QString& d) { return ToolOptionsScene(d, Save, [] { return ShownMain(QRect(20, 20, 1000, 640)); }); }},
         {QStringLiteral("glyphs"), [](const QString& d) { return GlyphScene(d, Save); }},
+#ifdef KLR_GALLERY_NAVIGATOR
+        {QStringLiteral("editors"),
+         [](const QString& d) { return EditorScenes(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
     };
     bool ok = true;
     for (const auto& [name, scene] : scenes)

@@ -403,15 +403,23 @@ class TFakeOptions : public TNonCountedObject, public virtual IKLR_SchemaOptions
 public:
     IKLR_Schema* Schema = nullptr;
     bool MultipleSchemas = false;
+    // General features beside feMultipleSchemas (none unless a test sets them)
+    KSet<TKLR_Feature> Features;
+    int MaxIdentifierLength = 31;
+    // Kinds and constraint kinds the server lacks (none unless a test sets them)
+    TKLR_ObjectTypes UnsupportedTypes;
+    TKLR_ConstraintTypes UnsupportedConstraints;
     TKLR_ObjectTypes Searchable{otTable, otView, otTrigger, otStoredProcedure, otConstraint};
     TKLR_ObjectTypes Grantable{otTable, otView, otStoredProcedure};
     IKLR_Schema* GetSchema() override { return Schema; }
     void SetSchema(IKLR_Schema* v) override { Schema = v; }
     bool SupportsFeature(int) override { return false; }
-    bool SupportsGeneralFeature(TKLR_Feature f) override { return f == feMultipleSchemas && MultipleSchemas; }
+    bool SupportsGeneralFeature(TKLR_Feature f) override {
+        return f == feMultipleSchemas ? MultipleSchemas : Features.Contains(f);
+    }
     bool SupportsGeneralFeatureForObjectType(TKLR_ObjectType, TKLR_Feature) override { return false; }
-    bool SupportsObjectType(TKLR_ObjectType) override { return true; }
-    bool SupportsConstraintType(TKLR_ConstraintType) override { return true; }
+    bool SupportsObjectType(TKLR_ObjectType t) override { return !UnsupportedTypes.Contains(t); }
+    bool SupportsConstraintType(TKLR_ConstraintType t) override { return !UnsupportedConstraints.Contains(t); }
     bool SupportsDatatype(TKLR_Datatype) override { return true; }
     bool SupportsObjectAsGrantable(TKLR_ObjectType t) override { return Grantable.Contains(t); }
     bool CanSearchObjectType(TKLR_ObjectType t) override { return Searchable.Contains(t); }
@@ -425,7 +433,7 @@ public:
     TPrivileges GetSupportedPrivileges() override { return {prSelect}; }
     QString GetOption(const QString&) override { return QString(); }
     void GetBuildInFunctions(KStringList&) override {}
-    int GetMaxIdentifierLength(TKLR_ObjectType) override { return 31; }
+    int GetMaxIdentifierLength(TKLR_ObjectType) override { return MaxIdentifierLength; }
     bool IsKeyword(TKLR_KeywordType, const QString&) override { return false; }
 };
 
@@ -461,8 +469,11 @@ public:
     KLR_DECLARE_NEW_INSTANCE(TFakeSchema)
     IKLR_Schema* GetCurrentSchema() override { return this; }
     IKLR_SchemaOptions* GetSchemaOptions() override { return &m_options; }
-    IKLR_SchemaObjectFactory* GetSchemaObjectFactory() override { return nullptr; }
-    TKLR_SchemaType GetSchemaType() override { return static_cast<TKLR_SchemaType>(3); }
+    IKLR_SchemaObjectFactory* GetSchemaObjectFactory() override { return Factory; }
+    TKLR_SchemaType GetSchemaType() override { return Type; }
+    // What a test makes the schema: its object factory (not owned) and its server type
+    IKLR_SchemaObjectFactory* Factory = nullptr;
+    TKLR_SchemaType Type = static_cast<TKLR_SchemaType>(3);
     void GetObjectNames(TKLR_ObjectType type, KStringList& names) override;
 
     TCatalog Catalog;

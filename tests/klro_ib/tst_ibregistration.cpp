@@ -7,6 +7,7 @@
 #include "IBRegistrationSupport.h"
 #include "WidgetFixture.h"
 #include "fIBStatisticsFrame.h"
+#include "uIBDebugProcedure.h"
 #include "uIBSFile.h"
 #include "uKLR_Exceptions.h"
 #include "uMangle.h"
@@ -706,7 +707,11 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
     EXPECT_EQ(f.GetGUIFunctionality(500, 10), nullptr);
     EXPECT_EQ(ErrorOf([&f] { f.GetGUIFunctionality(500, 1); }), QStringLiteral("ObjectID not recognized in IB GUI Factory"));
     EXPECT_EQ(ErrorOf([&f] { f.GetGUIFunctionality(100, 10); }), QStringLiteral("Category not recognized in IB GUI Factory"));
-    EXPECT_EQ(f.GetDebugProcedure(nullptr), nullptr);
+    // the debugger's parser: a new one per call, the caller's to free
+    std::unique_ptr<TDebugProcedure> parser(f.GetDebugProcedure(nullptr));
+    EXPECT_NE(dynamic_cast<TDebugProcedureIB*>(parser.get()), nullptr);
+    std::unique_ptr<TDebugProcedure> second(f.GetDebugProcedure(nullptr));
+    EXPECT_NE(second.get(), parser.get());
     std::unique_ptr<TKLR_ServerRegistrationBase> r(f.GetServerRegistration());
     ASSERT_NE(dynamic_cast<TIBServerRegistration*>(r.get()), nullptr);
     EXPECT_EQ(r->ServerType, ctInterBase);

@@ -8,6 +8,7 @@ class IKLR_BaseInterface;
 class IKLR_Database;
 class IKLR_Schema;
 class IKLR_SyntaxChecker;
+class QStatusBar;
 class QToolBar;
 
 class TfrmIBSEditorFrame : public TfrmIBSFrame {
@@ -37,8 +38,13 @@ public:
     virtual QWidget* GetSourceMemo() { return nullptr; }
     virtual int GetLineOffset() { return 0; }
     virtual IKLR_SyntaxChecker* GetSyntaxChecker() { return nullptr; }
+    // The status bar of the editor window the page sits in (not owned), for pages that report
+    // the caret's position there
+    virtual void SetStatusBar(QStatusBar* statusBar) { m_statusBar = statusBar; }
+    QStatusBar* GetStatusBar() const { return m_statusBar; }
 
 private:
     IKLR_Schema* m_schema = nullptr;
     IKLR_Database* m_database = nullptr;
+    QStatusBar* m_statusBar = nullptr;
 };

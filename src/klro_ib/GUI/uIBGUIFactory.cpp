@@ -5,6 +5,7 @@
 #include "KPrompter.h"
 #include "dmServer.h"
 #include "fIBStatisticsFrame.h"
+#include "uIBDebugProcedure.h"
 #include "uIBDatabaseList.h"
 #include "uIBSDatabase.h"
 #include "uIBServerRegistration.h"
@@ -111,10 +112,8 @@ QWidget* TIBGUIFactory::GetGUIComponent(QWidget* owner, int category, int identi
 }
 
 TDebugProcedure* TIBGUIFactory::GetDebugProcedure(IKLR_Schema*) {
-    // A new procedure-language parser of the debugger (TDebugProcedureIB: no parent, no text, no
-    // source position), owned by the caller; the schema is not used. Until the parser is part of
-    // the module there is none:
-    return nullptr;
+    // A new procedure-language parser of the debugger, owned by the caller; the schema is not used
+    return TDebugProcedure::CreateProcedure<TDebugProcedureIB>().release();
 }
 
 TKLR_ServerRegistrationBase* TIBGUIFactory::GetServerRegistration() {

@@ -3,6 +3,10 @@
 #include <memory>
 
 #include <QtCore/QFile>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+#include <Qsci/qsciscintilla.h>
 
 #include "uKLR_DB.h"
 #include "uKLR_GUIFactoryIDs.h"
@@ -28,6 +32,7 @@ void TTestDatabaseSession::DoGetSchemas() {
 
 IPtr<IKLR_Database> TTestDatabaseSession::DoGetDatabase() {
     if (WithoutDatabase) return IPtr<IKLR_Database>();
+    if (MakeDatabase) return MakeDatabase();
     return IPtr<IKLR_Database>(new TTestDatabase);
 }
 
@@ -47,33 +52,71 @@ void TTestRegisteredDatabase::SetOption(const QString& name, const QString& valu
     options.Add(prefix + value);
 }
 
+void TScriptedSyntaxChecker::Add(const QString& text, TMessageLevel level, int line, int column) {
+    Message m;
+    m.Text = text;
+    m.Info.Line = line;
+    m.Info.Column = column;
+    m.Info.MaxLevel = level;
+    Messages.push_back(m);
+}
+
+bool TScriptedSyntaxChecker::GetHasMessages(TMessageLevels levels) {
+    for (const Message& m : Messages)
+        if (levels.Contains(m.Info.MaxLevel)) return true;
+    return false;
+}
+
 namespace {
 
-// An editor page that logs what the editor asks of it
+// An editor page that logs what the editor asks of it; it shows its id and the attached object's
+// name, and with the factory's WithSourceMemo a source memo
 class TLoggingPage : public TfrmIBSEditorFrame {
 public:
     TLoggingPage(QWidget* owner, IKLR_Schema* schema, int id, TTestGUIFactory* factory)
         : TfrmIBSEditorFrame(owner, schema), m_id(id), m_factory(factory) {
-        setObjectName(QStringLiteral("page%1").arg(id));
+        Build();
     }
     TLoggingPage(QWidget* owner, IKLR_Database* database, int id, TTestGUIFactory* factory)
         : TfrmIBSEditorFrame(owner, database), m_id(id), m_factory(factory) {
-        setObjectName(QStringLiteral("page%1").arg(id));
+        Build();
     }
     void AttachObject(IKLR_BaseInterface* object) override {
         Note(QStringLiteral("AttachObject"), object);
+        m_object = object;
+        m_label->setText(QStringLiteral("Page %1: %2").arg(m_id).arg(object ? object->GetName() : QStringLiteral("(no object)")));
         if (object && m_factory->OnAttach) m_factory->OnAttach(m_id, object);
     }
+    QWidget* GetSourceMemo() override { return m_memo; }
+    IKLR_SyntaxChecker* GetSyntaxChecker() override { return m_factory->SyntaxChecker.get(); }
     void AttachSubObject(IKLR_BaseInterface* object) override { Note(QStringLiteral("AttachSubObject"), object); }
     void RefreshInfo() override { Note(QStringLiteral("RefreshInfo")); }
     void ObjectToGUI() override { Note(QStringLiteral("ObjectToGUI")); }
     void DisableGUI() override { Note(QStringLiteral("DisableGUI")); }
     void EnableGUI() override { Note(QStringLiteral("EnableGUI")); }
     void FocusForNewObject() override { Note(QStringLiteral("FocusForNewObject")); }
-    void BeforeSave() override { Note(QStringLiteral("BeforeSave")); }
+    void BeforeSave() override {
+        Note(QStringLiteral("BeforeSave"));
+        if (m_factory->OnBeforeSave) m_factory->OnBeforeSave(m_id, m_object);
+    }
     QToolBar* GetToolbar() override { return nullptr; }
 
 private:
+    void Build() {
+        setObjectName(QStringLiteral("page%1").arg(m_id));
+        auto* layout = new QVBoxLayout(this);
+        m_label = new QLabel(QStringLiteral("Page %1").arg(m_id), this);
+        m_label->setObjectName(QStringLiteral("lblPage"));
+        layout->addWidget(m_label);
+        if (m_factory->WithSourceMemo) {
+            m_memo = new QsciScintilla(this);
+            m_memo->setObjectName(QStringLiteral("memSource"));
+            m_memo->setText(m_factory->SourceText);
+            layout->addWidget(m_memo, 1);
+        } else {
+            layout->addStretch(1);
+        }
+    }
     void Note(const QString& what, IKLR_BaseInterface* object = nullptr) {
         QString line = QStringLiteral("%1:%2").arg(m_id).arg(what);
         if (object) line += QLatin1Char(':') + object->GetName();
@@ -81,6 +124,9 @@ private:
     }
     int m_id;
     TTestGUIFactory* m_factory;
+    QLabel* m_label = nullptr;
+    QsciScintilla* m_memo = nullptr;
+    IKLR_BaseInterface* m_object = nullptr;
 };
 
 class TRecordingRenamer : public TKLR_ObjectRenamer {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 #include <QtCore/QString>
 
@@ -49,6 +50,8 @@ public:
     std::function<void(TKLR_InterfaceList*)> Fill;
     QString FailOnSchemas;
     bool WithoutDatabase = false;
+    // The database the session answers (a TTestDatabase without one)
+    std::function<IPtr<IKLR_Database>()> MakeDatabase;
     int Deleted = 0;
     QString GetName() override { return QStringLiteral("test session"); }
     void InitDBNavChildNode(QObject*, int, TNavNode&, int&) override {}
@@ -86,6 +89,24 @@ public:
     void SetOption(const QString& name, const QString& value);
 };
 
+// A syntax checker whose messages the test scripts; PerformSyntaxCheck counts its runs
+class TScriptedSyntaxChecker : public TInterfacedObject, public virtual IKLR_SyntaxChecker {
+public:
+    struct Message {
+        QString Text;
+        TSourceInfo Info;
+    };
+    std::vector<Message> Messages;
+    int Checks = 0;
+    void Add(const QString& text, TMessageLevel level, int line, int column = -1);
+    int GetMessageCount() override { return int(Messages.size()); }
+    TMessageList* GetMessages() override { return nullptr; }
+    QString GetMessage(int index) override { return Messages.at(size_t(index)).Text; }
+    TSourceInfo* GetSourceInfo(int index) override { return &Messages.at(size_t(index)).Info; }
+    bool GetHasMessages(TMessageLevels levels) override;
+    void PerformSyntaxCheck() override { ++Checks; }
+};
+
 // A test GUI factory, registered in-process for a schema type while it lives (the module's own
 // factory, when one was registered, comes back afterwards only when the test registers it again).
 // Its editor pages (category 100, every id) log each call as "<id>:<operation>[:<object name>]"
@@ -97,6 +118,13 @@ public:
     ~TTestGUIFactory() override;
     QStringList Log;
     std::function<void(int id, IKLR_BaseInterface* object)> OnAttach;
+    // Called when an editor moves the page's edits into the object (BeforeSave)
+    std::function<void(int id, IKLR_BaseInterface* object)> OnBeforeSave;
+    // What the pages answer as their syntax checker; with WithSourceMemo each page has a source
+    // memo (GetSourceMemo) holding SourceText
+    IPtr<IKLR_SyntaxChecker> SyntaxChecker;
+    bool WithSourceMemo = false;
+    QString SourceText;
     // Ids the factory declines (answers nil for)
     QList<int> Declined;
 
