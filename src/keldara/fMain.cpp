@@ -894,6 +894,13 @@ TfrmNavigator* TfrmMain::ItemNavigator(int index) const {
 
 TfrmNavigator* TfrmMain::GetActiveNavigator() const { return ItemNavigator(cbActiveSession->currentIndex()); }
 
+QList<TfrmNavigator*> TfrmMain::SessionNavigators() const {
+    QList<TfrmNavigator*> navigators;
+    for (int i = 0; i < cbActiveSession->count(); ++i)
+        if (TfrmNavigator* n = ItemNavigator(i)) navigators << n;
+    return navigators;
+}
+
 void TfrmMain::AddActiveSession(TfrmNavigator* navigator, const QString& sessionName) {
     QIcon icon;
     if (navigator) {

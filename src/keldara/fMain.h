@@ -209,6 +209,8 @@ public:
     QWidget* AddMDIChild(QWidget* window);
 
     TfrmNavigator* GetActiveNavigator() const;
+    // The navigators of the current-connection box's items, in the box's order
+    QList<TfrmNavigator*> SessionNavigators() const;
     // The navigator of the first current-connection item whose navigator has the connection (a
     // clone stands for its session's first connection); nil when none
     TfrmNavigator* FindNavigatorByConnection(TKLR_Connection* connection) const;
