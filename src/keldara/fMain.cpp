@@ -452,8 +452,7 @@ void TfrmMain::FormCreate() {
     const bool beta = FindCmdLineSwitch(QStringLiteral("betatestemail"));
     miSendBETAListEmail->setEnabled(beta);
     miSendBETAListEmail->setVisible(beta);
-    // 12.-13. the server output and Open Windows panes
-    ShowServerOutputPane(false);
+    // 12.-13. the server output and Open Windows panes (below, step 34)
     // (the Open Windows pane is made once the language texts are set, step 34: its frame
     // applies them when it is made)
     // 14. suppressed confirmations live below the settings root's "dsadialogs" (uDSAMessage)
@@ -521,6 +520,9 @@ void TfrmMain::FormCreate() {
         tvFormLanguage->Execute();
     } catch (...) {
     }
+    // 12. the server output pane, hidden (made once the language texts are set, as its frame
+    // applies them when it is made)
+    ShowServerOutputPane(false);
     // 13. the Open Windows pane, hidden
     CreateOpenWindowsPaneStep();
     UpdateConnectionActions(false);
