@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QDrag>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -196,7 +197,11 @@ void TfrmDescribeFrame::ListenToSchemas(const std::vector<IKLR_Schema*>& schemas
 void TfrmDescribeFrame::StopListeningToSchemas() {
     const std::vector<IKLR_Schema*> schemas = std::move(m_schemas);
     m_schemas.clear();
-    for (IKLR_Schema* schema : schemas) schema->UnregisterObjectListener(this);
+    for (IKLR_Schema* schema : schemas) {
+        schema->UnregisterObjectListener(this);
+        // A schema keeps the listeners of a list it clears for the list made in its place
+        schema->UnregisterListListener(this);
+    }
 }
 
 void TfrmDescribeFrame::ListenToList(TKLR_InterfaceList* list) {
@@ -250,6 +255,7 @@ void TfrmDescribeFrame::DropSchema(IKLR_BaseInterface* sender) {
     // Everything shown may point into the schema's lists
     m_schemas.erase(std::remove(m_schemas.begin(), m_schemas.end(), schema), m_schemas.end());
     schema->UnregisterObjectListener(this);
+    schema->UnregisterListListener(this);
     StopListeningToLists();
     StopListeningToSchemas();
     ClearObjects();
@@ -260,6 +266,10 @@ void TfrmDescribeFrame::DropSchema(IKLR_BaseInterface* sender) {
         bool holds = e.Schema == schema;
         if (!holds && e.Session && e.Session->GetSchemas()) holds = e.Session->GetSchemas()->IIndexOf(schema) >= 0;
         if (!holds && e.Session && e.Session->GetDefaultSchema() == schema) holds = true;
+        if (!holds && e.Navigator) {
+            TKLR_InterfaceList* list = e.Navigator->GetSchemaList();
+            holds = e.Navigator->GetDefaultSchema() == schema || (list && list->IIndexOf(schema) >= 0);
+        }
         if (holds) {
             cbSession->removeItem(i);
             m_sessions.erase(m_sessions.begin() + i);
@@ -291,10 +301,13 @@ void TfrmDescribeFrame::ListEvent(IKLR_ListEvent* event) {
         return;
     case leAfterCreate:
         // A list made in place of one that went: the objects shown come from it now
+        // The new list is still being filled: it is read once that is done
         if (sender && sender->ObjectType() == SelectedType()) {
             ListenToList(sender);
-            FillObjects();
-            if (cbObject->count() > 0) cbObject->setCurrentIndex(0);
+            QTimer::singleShot(0, this, [this] {
+                FillObjects();
+                if (cbObject->count() > 0) cbObject->setCurrentIndex(0);
+            });
         }
         return;
     case leItemAdded: {
