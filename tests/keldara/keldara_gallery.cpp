@@ -329,6 +329,11 @@ bool TipsScene(const QString& dir) {
 
 // keldara_gallery_navigator.cpp
 bool NavigatorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_panes.cpp
+bool OpenWindowsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+bool DescribeScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+bool SQLCatalogScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+bool ServerOutputScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 
 int main(int argc, char** argv) {
     QTemporaryDir home, plugins;
@@ -355,6 +360,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("em"), EnterpriseManagerScene},
         {QStringLiteral("wizard"), WizardScene},
         {QStringLiteral("tips"), TipsScene},
+        {QStringLiteral("openwindows"), [](const QString& d) { return OpenWindowsScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("describe"), [](const QString& d) { return DescribeScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("sqlcatalog"), [](const QString& d) { return SQLCatalogScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("serveroutput"), [](const QString& d) { return ServerOutputScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
     };
     bool ok = true;
     for (const auto& [name, scene] : scenes)
