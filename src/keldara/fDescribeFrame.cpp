@@ -5,6 +5,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QDrag>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHeaderView>
@@ -94,6 +95,14 @@ TfrmDescribeFrame::TfrmDescribeFrame(QWidget* owner) : TDockableFrame(owner) {
     cbObject = new QComboBox(this);
     cbObject->setObjectName(QStringLiteral("cbObject"));
     cbObject->setMaxVisibleItems(20);
+    // The combos take the pane's width, whatever their texts' lengths; the object list opens
+    // wider (at least 400 pixels)
+    for (QComboBox* combo : {cbSession, cbObjectType, cbObject}) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(6);
+        combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    cbObject->view()->setMinimumWidth(400);
     form->addRow(tr("Session"), cbSession);
     form->addRow(tr("Object type"), cbObjectType);
     form->addRow(tr("Object"), cbObject);
@@ -111,6 +120,10 @@ TfrmDescribeFrame::TfrmDescribeFrame(QWidget* owner) : TDockableFrame(owner) {
     lvColumns->setColumnCount(4);
     lvColumns->setHeaderLabels({tr("Name"), tr("Type"), tr("NULL"), tr("Default")});
     lvColumns->setRootIsDecorated(false);
+    lvColumns->header()->setStretchLastSection(true);
+    lvColumns->setColumnWidth(0, 110);
+    lvColumns->setColumnWidth(1, 90);
+    lvColumns->setColumnWidth(2, 40);
     lvColumns->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvColumns->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvColumns->setEditTriggers(QAbstractItemView::NoEditTriggers);

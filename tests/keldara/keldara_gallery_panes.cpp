@@ -10,6 +10,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QTreeWidget>
 
+#include "DockPanel.h"
 #include "FakeModule.h"
 #include "KlrFakeConnectivity.h"
 #include "ShellFakes.h"
@@ -135,7 +136,7 @@ bool DescribeScene(const QString& dir, const TSaver& save) {
     main->aToolsDescribe->trigger();
     Pump();
     if (TfrmDescribeFrame* pane = TfrmDescribeFrame::Existing()) {
-        pane->Tool()->resize(360, 420);
+        main->dockRight->SetSize(380);
         if (QTreeWidgetItem* row = pane->lvColumns->topLevelItem(1)) {
             pane->lvColumns->setCurrentItem(row);
             row->setSelected(true);
@@ -175,7 +176,7 @@ bool SQLCatalogScene(const QString& dir, const TSaver& save) {
     main->aToolsCatalogSQL->trigger();
     Pump();
     if (auto* pane = qobject_cast<TfrmCatalogSQLFrame*>(main->frmCatalogSQL.data())) {
-        pane->Tool()->resize(360, 480);
+        main->dockRight->SetSize(320);
         QTreeWidget* tree = pane->frmTree->tvCatalog;
         tree->expandAll();
         const QList<QTreeWidgetItem*> found = tree->findItems(QStringLiteral("Sales by country"), Qt::MatchExactly | Qt::MatchRecursive);
