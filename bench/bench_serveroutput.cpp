@@ -19,6 +19,7 @@
 #include "KlrFakeConnectivity.h"
 #include "fMain.h"
 #include "fServerOutputFrame.h"
+#include "uGeneralGUI.h"
 #include "uKLR_Session.h"
 #include "uModuleManager.h"
 #include "uSyntaxEditor.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     KScriptedPrompter prompter;
     prompter.SetHandler([](const KPromptRequest&) { return KPromptAnswer{}; });
+    KLR_SetHelpViewer([](const QString&, int) {});  // the first run's welcome page stays closed
     const int lines = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
 
