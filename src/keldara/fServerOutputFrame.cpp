@@ -249,7 +249,6 @@ void TfrmServerOutputFrame::KLR_ConnectionEvent(IKLR_ConnectionEvent* event) {
         if (OnMainThread()) {
             RemoveTabBySerial(serial);
         } else {
-            QPointer<TfrmServerOutputFrame> self(g_instance);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [serial] {
