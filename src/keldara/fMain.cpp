@@ -1123,10 +1123,11 @@ void TfrmMain::RemoveEditorForm(TfrmIBSEditorForm* editor) {
     for (QToolButton* button : EditorButtonsForKind(kind)) qDeleteAll(EditorItems(button, editor));
     DebugLog(QStringLiteral("TfrmMain.RemoveEditorForm: counting EditorForms in MDIChildren"));
     int others = 0;
-    for (QMdiSubWindow* sub : mdiArea->subWindowList()) {
-        QWidget* w = sub->widget();
-        if (w && w != editor && qobject_cast<TfrmIBSEditorForm*>(w)) ++others;
-    }
+    // The editor may be going with its sub-window, which is then no longer whole: only its
+    // children are looked at, never its sub-window's own members
+    for (QMdiSubWindow* sub : mdiArea->subWindowList())
+        for (QObject* child : static_cast<QObject*>(sub)->children())
+            if (child != editor && qobject_cast<TfrmIBSEditorForm*>(child)) ++others;
     miOpenAnotherEditor->setEnabled(others > 0);
     DebugLog(QStringLiteral("TfrmMain.RemoveEditorForm finished"));
 }
@@ -1190,7 +1191,7 @@ void TfrmMain::ActivateOpenWindow(QWidget* window) {
         return;
     }
     for (QMdiSubWindow* sub : mdiArea->subWindowList()) {
-        if (sub->widget() != window || sub->property("klrDestroying").toBool()) continue;
+        if (sub->widget() != window) continue;
         if (sub->isMinimized()) sub->showNormal();
         mdiArea->setActiveSubWindow(sub);
         sub->raise();
