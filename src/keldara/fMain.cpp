@@ -24,6 +24,8 @@
 #include "KRegistry.h"
 #include "fEditSQL.h"
 #include "fEnterpriseManager.h"
+#include "fServerOutput.h"
+#include "fServerOutputFrame.h"
 #include "fNavigator.h"
 #include "fWaitAMoment.h"
 #include "tvLFactory.h"
@@ -81,6 +83,8 @@ struct TfrmMain::TPaneSlot {
     QString Caption;
     const char* DockedSetting;  // dock it right, at the top, when set
     bool RefuseClose;
+    // The setting that keeps the panel it was docked in when hidden ("EMPTY": floating)
+    const char* DockedToSetting = nullptr;
 };
 
 namespace {
@@ -143,6 +147,9 @@ TfrmMain::~TfrmMain() {
     // Children (navigators among them) go before the settings store; what they deregister
     // meanwhile only leaves the lists
     m_shuttingDown = true;
+    // The server output window and its pane go while the settings they keep are there
+    delete TfrmServerOutput::Existing();
+    delete TfrmServerOutputFrame::Existing();
     const QList<QMdiSubWindow*> subs = mdiArea->subWindowList();
     for (QMdiSubWindow* sub : subs) delete sub;
     // Editors still alive (docked or floating) are freed by QWidget's destructor, after this
@@ -228,6 +235,7 @@ void TfrmMain::CreateComponents() {
     aToolsDescribe = NewAction("aToolsDescribe", tr("&Describe Companion"), miTools);
     aToolsServerOutput = NewAction("aToolsServerOutput", tr("Server &Output"), miTools);
     aToolsServerOutput->setCheckable(true);
+    connect(aToolsServerOutput, &QAction::triggered, this, [](bool checked) { KLR_ShowServerOutputWindow(checked); });
     aToolsMultilevelClipboard = NewAction("aToolsMultilevelClipboard", tr("&Multi-level Clipboard"), miTools);
     aToolsMultilevelClipboard->setCheckable(true);
     aToolsSQLTrace = NewAction("aToolsSQLTrace", tr("SQL &Trace"), miTools);
@@ -344,7 +352,7 @@ void TfrmMain::CreateComponents() {
     m_codeCatalogSlot.reset(new TPaneSlot{&frmCatalogCode, &toolCatalogCode, aToolsCatalogCode, &CreateCodeCatalogPane,
                                           tr("Code Catalog"), "CodeCatalogDocked", false});
     m_openWindowsSlot.reset(new TPaneSlot{&frmOpenWindows, &toolOpenWindows, aWindowOpenWindows, &CreateOpenWindowsPane,
-                                          tr("Open Windows"), nullptr, true});
+                                          tr("Open Windows"), nullptr, true, "OWOpenWindowsDockedTo"});
     connect(aToolsDescribe, &QAction::triggered, this, [this] { TogglePane(*m_describeSlot); });
     connect(aToolsCatalogSQL, &QAction::triggered, this, [this] { TogglePane(*m_sqlCatalogSlot); });
     connect(aToolsCatalogCode, &QAction::triggered, this, [this] { TogglePane(*m_codeCatalogSlot); });
@@ -451,8 +459,7 @@ void TfrmMain::FormCreate() {
     const bool beta = FindCmdLineSwitch(QStringLiteral("betatestemail"));
     miSendBETAListEmail->setEnabled(beta);
     miSendBETAListEmail->setVisible(beta);
-    // 12.-13. the server output and Open Windows panes
-    ShowServerOutputPane(false);
+    // 12.-13. the server output and Open Windows panes (below, step 34)
     // (the Open Windows pane is made once the language texts are set, step 34: its frame
     // applies them when it is made)
     // 14. suppressed confirmations live below the settings root's "dsadialogs" (uDSAMessage)
@@ -520,6 +527,9 @@ void TfrmMain::FormCreate() {
         tvFormLanguage->Execute();
     } catch (...) {
     }
+    // 12. the server output pane, hidden (made once the language texts are set, as its frame
+    // applies them when it is made)
+    ShowServerOutputPane(false);
     // 13. the Open Windows pane, hidden
     CreateOpenWindowsPaneStep();
     UpdateConnectionActions(false);
@@ -747,6 +757,13 @@ bool TfrmMain::FormClose() {
     return true;
 }
 
+void TfrmMain::ShowServerOutputPane(bool visible) {
+    // Made at start-up, hidden until its window shows it
+    TfrmServerOutputFrame::Instance();
+    KLR_ShowServerOutputWindow(visible);
+    aToolsServerOutput->setChecked(visible);
+}
+
 void TfrmMain::FreeOpenWindowsPane() {
     delete frmOpenWindows.data();
     delete toolOpenWindows.data();
@@ -791,8 +808,16 @@ void TfrmMain::TogglePane(TPaneSlot& slot) {
     } unlock;
     QPointer<TDockableFrame>& pane = *slot.Pane;
     if (pane) {
-        if (pane->IsShown()) pane->HideFrame();
-        else pane->ShowFrame();
+        if (!pane->parentWidget() && *slot.Tool) (*slot.Tool)->SetPane(pane);
+        if (pane->IsShown()) {
+            if (slot.DockedToSetting)
+                Settings->SettingByName(QLatin1String(slot.DockedToSetting)).SetAsString(HostDockPanelName(pane->Tool()));
+            pane->HideFrame();
+        } else {
+            pane->ShowFrame();
+            if (slot.DockedToSetting && pane->Tool())
+                DockToolToPanel(pane->Tool(), Settings->SettingByName(QLatin1String(slot.DockedToSetting)).GetAsString());
+        }
     } else if (*slot.Creator) {
         const bool describe = &slot == m_describeSlot.get();
         if (describe) ScreenWaitCursor();
@@ -883,6 +908,13 @@ TfrmNavigator* TfrmMain::ItemNavigator(int index) const {
 
 TfrmNavigator* TfrmMain::GetActiveNavigator() const { return ItemNavigator(cbActiveSession->currentIndex()); }
 
+QList<TfrmNavigator*> TfrmMain::SessionNavigators() const {
+    QList<TfrmNavigator*> navigators;
+    for (int i = 0; i < cbActiveSession->count(); ++i)
+        if (TfrmNavigator* n = ItemNavigator(i)) navigators << n;
+    return navigators;
+}
+
 void TfrmMain::AddActiveSession(TfrmNavigator* navigator, const QString& sessionName) {
     QIcon icon;
     if (navigator) {
@@ -896,6 +928,9 @@ void TfrmMain::AddActiveSession(TfrmNavigator* navigator, const QString& session
             }
         }
     }
+    if (navigator)
+        if (TKLR_Connection* c = navigator->GetConnection(); c && c->GetSession())
+            TfrmServerOutputFrame::Instance()->AddSessionTab(c->GetSession());
     cbActiveSession->addItem(icon, sessionName, QVariant::fromValue<QObject*>(navigator));
     cbActiveSession->setCurrentIndex(cbActiveSession->count() - 1);
     if (navigator) UpdateConnectionActions(true);
@@ -953,6 +988,7 @@ void TfrmMain::cbActiveSessionChange(bool bySender) {
 void TfrmMain::SetActiveConnection(TKLR_Connection* connection, IKLR_Schema* schema) {
     // 1.
     if (!connection || !connection->GetSession()) return;
+    if (TfrmServerOutputFrame* output = TfrmServerOutputFrame::Existing()) output->ShowSession(connection->GetSession());
     // 2. the session's first connection picks the item (a clone finds its session's navigator)
     TKLR_Connection* sessionConnection = connection->GetSession()->GetConnection(0);
     for (int i = 0; i < cbActiveSession->count(); ++i) {
@@ -1101,10 +1137,11 @@ void TfrmMain::RemoveEditorForm(TfrmIBSEditorForm* editor) {
     for (QToolButton* button : EditorButtonsForKind(kind)) qDeleteAll(EditorItems(button, editor));
     DebugLog(QStringLiteral("TfrmMain.RemoveEditorForm: counting EditorForms in MDIChildren"));
     int others = 0;
-    for (QMdiSubWindow* sub : mdiArea->subWindowList()) {
-        QWidget* w = sub->widget();
-        if (w && w != editor && qobject_cast<TfrmIBSEditorForm*>(w)) ++others;
-    }
+    // The editor may be going with its sub-window, which is then no longer whole: only its
+    // children are looked at, never its sub-window's own members
+    for (QMdiSubWindow* sub : mdiArea->subWindowList())
+        for (QObject* child : static_cast<QObject*>(sub)->children())
+            if (child != editor && qobject_cast<TfrmIBSEditorForm*>(child)) ++others;
     miOpenAnotherEditor->setEnabled(others > 0);
     DebugLog(QStringLiteral("TfrmMain.RemoveEditorForm finished"));
 }
@@ -1125,6 +1162,57 @@ void TfrmMain::ShowServerOutput() {
 }
 
 TDockPanel* TfrmMain::FindHostDockPanel(QWidget* window) const { return DockHandler()->FindHostDockPanel(window); }
+
+QString TfrmMain::HostDockPanelName(QWidget* window) const {
+    TDockPanel* panel = window ? FindHostDockPanel(window) : nullptr;
+    return panel ? panel->objectName() : QStringLiteral("EMPTY");
+}
+
+void TfrmMain::DockToolToPanel(QWidget* tool, const QString& panelName) {
+    if (!tool || panelName == QLatin1String("EMPTY")) return;
+    TDockPanel* panel = DockHandler()->PanelByName(panelName);
+    if (!panel || FindHostDockPanel(tool) == panel) return;
+    QDockWidget* dock = DockHandler()->DockWidgetFor(tool);
+    const QList<QDockWidget*> others = panel->VisibleDockClients();
+    dock->setFloating(false);
+    addDockWidget(panel->Area(), dock, panel->Orientation() == Qt::Vertical ? Qt::Horizontal : Qt::Vertical);
+    // Below (or beside, in the bottom panel) what the panel holds
+    if (!others.isEmpty() && !others.contains(dock))
+        splitDockWidget(others.last(), dock, panel->Area() == Qt::BottomDockWidgetArea ? Qt::Horizontal : Qt::Vertical);
+    dock->show();
+    tool->show();
+}
+
+TfrmNavigator* TfrmMain::FindNavigatorByConnection(TKLR_Connection* connection) const {
+    if (!connection) return nullptr;
+    if (connection->GetIsClone())
+        if (TKLR_Session* session = connection->GetSession(); session && session->GetConnectionCount() > 0)
+            connection = session->GetConnection(0);
+    for (int i = 0; i < cbActiveSession->count(); ++i)
+        if (TfrmNavigator* n = ItemNavigator(i); n && n->GetConnection() == connection) return n;
+    return nullptr;
+}
+
+void TfrmMain::ActivateOpenWindow(QWidget* window) {
+    if (m_activatingOpenWindow || !window) return;
+    m_activatingOpenWindow = true;
+    struct TReset {
+        bool& flag;
+        ~TReset() { flag = false; }
+    } reset{m_activatingOpenWindow};
+    if (auto* navigator = qobject_cast<TfrmNavigator*>(window); navigator && FindHostDockPanel(navigator)) {
+        for (TDockPanel* panel : {dockLeft, dockRight, dockBottom}) ShowDockedForm(panel, navigator);
+        return;
+    }
+    for (QMdiSubWindow* sub : mdiArea->subWindowList()) {
+        if (sub->widget() != window) continue;
+        if (sub->isMinimized()) sub->showNormal();
+        mdiArea->setActiveSubWindow(sub);
+        sub->raise();
+        window->setFocus();
+        return;
+    }
+}
 
 QString TfrmMain::GetCurrentSessionName() const {
     TfrmNavigator* n = GetActiveNavigator();

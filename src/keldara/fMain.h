@@ -209,6 +209,14 @@ public:
     QWidget* AddMDIChild(QWidget* window);
 
     TfrmNavigator* GetActiveNavigator() const;
+    // The navigators of the current-connection box's items, in the box's order
+    QList<TfrmNavigator*> SessionNavigators() const;
+    // The navigator of the first current-connection item whose navigator has the connection (a
+    // clone stands for its session's first connection); nil when none
+    TfrmNavigator* FindNavigatorByConnection(TKLR_Connection* connection) const;
+    // Brings a window forward: a docked navigator's tab in every dock panel, else the window's
+    // MDI sub-window (restored when minimised) and its focus. Not entered again while it runs.
+    void ActivateOpenWindow(QWidget* window);
     void AddActiveSession(TfrmNavigator* navigator, const QString& sessionName);
     void RemoveActiveSession(TfrmNavigator* navigator);
     void SetActiveConnection(TKLR_Connection* connection, IKLR_Schema* schema);
@@ -228,6 +236,11 @@ public:
     // ---- docking ----
     // The nearest dock panel of a docked window; nil when it floats or is not docked
     TDockPanel* FindHostDockPanel(QWidget* window) const;
+    // The name of the panel that holds a window, "EMPTY" when it floats
+    QString HostDockPanelName(QWidget* window) const;
+    // Docks a tool window into the named panel below what is there; nothing for "EMPTY" or an
+    // unknown name
+    void DockToolToPanel(QWidget* tool, const QString& panelName);
 
     // The callbacks installed for the framework and the modules
     QString GetCurrentSessionName() const;
@@ -272,7 +285,7 @@ private:
     void ApplicationHint(const QString& hint);
 
     // Seams: nothing until the windows they drive exist
-    void ShowServerOutputPane(bool visible) {}
+    void ShowServerOutputPane(bool visible);
     void CreateOpenWindowsPaneStep();
     void EnableClipboardWatcher(bool enabled);
     void SyncToolbarMenuItems() {}
@@ -294,6 +307,7 @@ private:
     TfrmDockableTool* NewPaneTool(const QString& caption, QAction* action, bool refuseClose);
     bool eventFilter(QObject* watched, QEvent* event) override;
     std::unique_ptr<TPaneSlot> m_describeSlot, m_sqlCatalogSlot, m_codeCatalogSlot, m_openWindowsSlot;
+    bool m_activatingOpenWindow = false;
 
     QList<QPointer<TfrmNavigator>> m_sessionNavigators;
     QHash<QObject*, int> m_editorKinds;

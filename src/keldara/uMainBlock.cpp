@@ -9,6 +9,7 @@
 #include "fMain.h"
 #include "fSplash.h"
 #include "uGeneral.h"
+#include "uShellPanes.h"
 
 bool KLR_SplashWanted() { return !FindCmdLineSwitch(QStringLiteral("nosplash")); }
 
@@ -16,6 +17,7 @@ int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
     KGuardedApplication app(argc, argv);
     KLR_InstallDatabaseNavigator();
     KLR_InstallObjectEditors();
+    KLR_InstallShellPanes();
     // 1. the splash window
     QPointer<TfrmSplash> splash;
     if (KLR_SplashWanted()) {

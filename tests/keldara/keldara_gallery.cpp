@@ -338,6 +338,11 @@ bool ToolOptionsScene(const QString& dir, const std::function<bool(QWidget*, con
 bool GlyphScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save);
 // keldara_gallery_editors.cpp
 bool EditorScenes(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_panes.cpp
+bool OpenWindowsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+bool DescribeScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+bool SQLCatalogScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+bool ServerOutputScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 
 int main(int argc, char** argv) {
     QTemporaryDir home, plugins;
@@ -374,6 +379,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("editors"),
          [](const QString& d) { return EditorScenes(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
+        {QStringLiteral("openwindows"), [](const QString& d) { return OpenWindowsScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("describe"), [](const QString& d) { return DescribeScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("sqlcatalog"), [](const QString& d) { return SQLCatalogScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("serveroutput"), [](const QString& d) { return ServerOutputScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
     };
     bool ok = true;
     for (const auto& [name, scene] : scenes)

@@ -339,4 +339,33 @@ TEST_F(Catalogs, UnknownCatalogTypesAndASecondManagerAreRefused) {
     EXPECT_EQ(CatalogManager(), m);
 }
 
+
+TEST_F(Catalogs, AGroupMovedIntoItselfOrItsOwnSubgroupIsRefusedAndTheIndexStaysWhole) {
+    TCatalog* sql = Sql();
+    TCatalogGroupItem* a = NewGroup(sql, QStringLiteral("A"));
+    TCatalogGroupItem* b = NewGroup(sql, QStringLiteral("B"), a);
+    TCatalogGroupItem* c = NewGroup(sql, QStringLiteral("C"), b);
+    TCatalogCodeItem* item = NewItem(sql, QStringLiteral("inside"), c);
+    const QString before = ReadText(folder + QStringLiteral("klr_pcat.ini"));
+    for (TCatalogGroupItem* target : {a, b, c}) {
+        EXPECT_THROW(a->SetGroup(target), ECatalogError) << target->Name().toStdString();
+        EXPECT_EQ(a->Group(), nullptr);
+    }
+    EXPECT_THROW(b->SetGroup(c), ECatalogError);
+    EXPECT_EQ(b->Group(), a);
+    EXPECT_EQ(a->Items, TCatalogItemList{b});
+    // The names still end, so saving works and writes what was there
+    a->Save();
+    EXPECT_EQ(c->GetExtName(), QStringLiteral("C|B|A"));
+    EXPECT_EQ(ReadText(folder + QStringLiteral("klr_pcat.ini")), before);
+    // A move down the other way is fine
+    c->SetGroup(a);
+    c->Save();
+    Restart();
+    TCatalogItem* loaded = Sql()->ItemByNameAndType(QStringLiteral("inside"), ciCodeItem);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Group()->GetExtName(), QStringLiteral("C|A"));
+    (void)item;
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "uObjectEditors.h"
 
+#include "uObjectEditorSlots.h"
+
 #include "fEditAlias.h"
 #include "fEditDatabaseAssembly.h"
 #include "fEditDatabaseSchema.h"
@@ -27,6 +29,13 @@ void InstallSchemaEditor(TKLR_ObjectType type) {
     slot.CreateNew = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList) {
         return static_cast<TfrmIBSSchemaObjectEditorForm*>(T::CreateNew(owner, schema, schemaList));
     };
+    // the panes' one slot per kind opens an existing object through this editor too
+    ObjectEditorCreator(type) = [](QWidget* owner, IKLR_BaseInterface* object, IKLR_BaseInterface*, TKLR_InterfaceList* list,
+                                   IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
+        auto* schemaObject = Supports<IKLR_SchemaObject>(object);
+        if (!schemaObject) return nullptr;
+        return static_cast<TfrmIBSSchemaObjectEditorForm*>(T::Create(owner, schemaObject->GetSchema(), list, schemaObject));
+    };
 }
 
 template <class T>
@@ -37,6 +46,12 @@ void InstallDatabaseEditor(TKLR_ObjectType type) {
     };
     slot.CreateNew = [](QWidget* owner, IKLR_Database* database) {
         return static_cast<TfrmIBSDatabaseObjectEditorForm*>(T::CreateNew(owner, database));
+    };
+    ObjectEditorCreator(type) = [](QWidget* owner, IKLR_BaseInterface* object, IKLR_BaseInterface*, TKLR_InterfaceList*,
+                                   IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
+        auto* databaseObject = Supports<IKLR_DatabaseObject>(object);
+        if (!databaseObject) return nullptr;
+        return static_cast<TfrmIBSDatabaseObjectEditorForm*>(T::Create(owner, databaseObject->GetDatabase(), databaseObject));
     };
 }
 

@@ -202,6 +202,12 @@ void AddOnce(TCatalogItemList& list, TCatalogItem* item) {
 }  // namespace
 
 void TCatalogItem::SetGroup(TCatalogGroupItem* group) {
+    // A group moved into itself or into a group inside it would make a cycle, and every walk up
+    // the chain (the extended names written to the index and the item files) would never end
+    for (TCatalogGroupItem* g = group; g; g = g->Group())
+        if (g == this)
+            throw ECatalogError(QStringLiteral("The group \"%1\" cannot be moved into itself or into a group inside it.")
+                                    .arg(m_name));
     if (m_group) RemoveFrom(m_group->Items, this);
     else RemoveFrom(m_catalog->TreeItems, this);
     m_group = group;

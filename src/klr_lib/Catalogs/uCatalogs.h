@@ -47,7 +47,8 @@ public:
     TCatalog* Catalog() const { return m_catalog; }
     TCatalogGroupItem* Group() const { return m_group; }
     QString GetGroupName() const;
-    // Leaves the old group (or the top level), joins the new one (or the top level for nil)
+    // Leaves the old group (or the top level), joins the new one (or the top level for nil);
+    // ECatalogError, nothing changed, when the new group is this group or lies inside it
     void SetGroup(TCatalogGroupItem* group);
 
 protected:

@@ -1,0 +1,16 @@
+#include "uObjectEditorSlots.h"
+
+#include <array>
+
+TObjectEditorCreator& ObjectEditorCreator(TKLR_ObjectType objectType) {
+    static std::array<TObjectEditorCreator, KLR_OBJECT_TYPE_COUNT> creators;
+    return creators.at(size_t(objectType));
+}
+
+bool KLR_OpenObjectEditor(TKLR_ObjectType objectType, QWidget* owner, IKLR_BaseInterface* object,
+                          IKLR_BaseInterface* relation, TKLR_InterfaceList* list, IKLR_DatabaseSession* session) {
+    TObjectEditorCreator& creator = ObjectEditorCreator(objectType);
+    if (!creator) return false;
+    creator(owner, object, relation, list, session);
+    return true;
+}
