@@ -1143,7 +1143,7 @@ TfrmEditSQL* TfrmMain::GetCurrentSQLEditor() {
         }
         return editor;
     }
-    return TfrmEditSQL::CreateScriptEditor ? TfrmEditSQL::CreateScriptEditor(this, nullptr) : nullptr;
+    return TfrmEditSQL::CreateScriptEditorSlot ? TfrmEditSQL::CreateScriptEditorSlot(this, nullptr) : nullptr;
 }
 
 KStringList* TfrmMain::GetScriptStrings() {
@@ -1152,8 +1152,8 @@ KStringList* TfrmMain::GetScriptStrings() {
 }
 
 KStringList* TfrmMain::GetScriptStringsForServerType(TKLR_SchemaType schemaType) {
-    if (!TfrmEditSQL::CreateScriptEditorForServerType) return nullptr;
-    TfrmEditSQL* editor = TfrmEditSQL::CreateScriptEditorForServerType(this, schemaType);
+    if (!TfrmEditSQL::CreateScriptEditorForServerTypeSlot) return nullptr;
+    TfrmEditSQL* editor = TfrmEditSQL::CreateScriptEditorForServerTypeSlot(this, schemaType);
     return editor ? editor->ScriptLines() : nullptr;
 }
 

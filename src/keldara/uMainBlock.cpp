@@ -5,6 +5,7 @@
 
 #include "KGuardedApplication.h"
 #include "fDatabaseNavigator.h"
+#include "fEditSQL.h"
 #include "fMain.h"
 #include "fSplash.h"
 #include "uGeneral.h"
@@ -14,6 +15,7 @@ bool KLR_SplashWanted() { return !FindCmdLineSwitch(QStringLiteral("nosplash"));
 int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
     KGuardedApplication app(argc, argv);
     KLR_InstallDatabaseNavigator();
+    KLR_InstallSQLEditor();
     // 1. the splash window
     QPointer<TfrmSplash> splash;
     if (KLR_SplashWanted()) {
