@@ -329,6 +329,8 @@ bool TipsScene(const QString& dir) {
 
 // keldara_gallery_navigator.cpp
 bool NavigatorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_sqleditor.cpp
+bool SQLEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 
 int main(int argc, char** argv) {
     QTemporaryDir home, plugins;
@@ -355,6 +357,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("em"), EnterpriseManagerScene},
         {QStringLiteral("wizard"), WizardScene},
         {QStringLiteral("tips"), TipsScene},
+#ifdef KLR_GALLERY_SQLEDITOR
+        {QStringLiteral("sqleditor"),
+         [](const QString& d) { return SQLEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
     };
     bool ok = true;
     for (const auto& [name, scene] : scenes)

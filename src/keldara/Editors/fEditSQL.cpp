@@ -619,6 +619,9 @@ QWidget* TfrmEditSQL::BuildSinglePage() {
     cbFetchAll = new QCheckBox(QStringLiteral("Fetch All"), tbSQLMain);
     cbFetchAll->setObjectName(QStringLiteral("cbFetchAll"));
     tbSQLMain->addWidget(cbFetchAll);
+    auto* options = new QMenu(QStringLiteral("Options"), tbSQLMain);
+    options->addActions({aOptionsFetchAll, aOptionsRequestLive, aOptionsEmptyLineSeparator, aOptionsQueryTimeout});
+    tbSQLMain->addAction(options->menuAction());
     connect(aOptionsFetchAll, &QAction::toggled, cbFetchAll, &QCheckBox::setChecked);
     connect(aOptionsFetchAll, &QAction::changed, cbFetchAll, [this] { cbFetchAll->setEnabled(aOptionsFetchAll->isEnabled()); });
     connect(cbFetchAll, &QCheckBox::clicked, aOptionsFetchAll, &QAction::setChecked);
@@ -636,11 +639,15 @@ QWidget* TfrmEditSQL::BuildSinglePage() {
     tbSQLPages = new QToolBar(bars);
     tbSQLPages->setObjectName(QStringLiteral("tbSQLPages"));
     for (QAction* a : {aPageAdd, aPageDelete}) tbSQLPages->addAction(a);
+    // Two rows, so no command hides behind a toolbar's extension button
     barsLayout->addWidget(tbSQLMain);
-    barsLayout->addWidget(tbSQLTransaction);
-    barsLayout->addWidget(tbSQLPages);
     barsLayout->addStretch(1);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(tbSQLTransaction);
+    row2->addWidget(tbSQLPages);
+    row2->addStretch(1);
     layout->addWidget(bars);
+    layout->addLayout(row2);
 
     auto* splitter = new QSplitter(Qt::Vertical, page);
     pnlTop = new QWidget(splitter);
@@ -703,7 +710,7 @@ QWidget* TfrmEditSQL::BuildSinglePage() {
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     splitter->setStretchFactor(2, 0);
-    splitter->setSizes({200, 300, 60});
+    splitter->setSizes({180, 300, 90});
     layout->addWidget(splitter, 1);
 
     // The editor's pop-up menu
@@ -741,10 +748,13 @@ QWidget* TfrmEditSQL::BuildScriptPage() {
     tbScriptPages->setObjectName(QStringLiteral("tbScriptPages"));
     for (QAction* a : {aPageAdd, aPageDelete}) tbScriptPages->addAction(a);
     barsLayout->addWidget(tbScriptMain);
-    barsLayout->addWidget(tbScriptTransaction);
-    barsLayout->addWidget(tbScriptPages);
     barsLayout->addStretch(1);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(tbScriptTransaction);
+    row2->addWidget(tbScriptPages);
+    row2->addStretch(1);
     layout->addWidget(bars);
+    layout->addLayout(row2);
     memScript = new TSyntaxMemo(page);
     memScript->setObjectName(QStringLiteral("memScript"));
     layout->addWidget(memScript, 1);

@@ -139,6 +139,8 @@ void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
                 m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
             } catch (const std::exception& e) {
                 if (!ErrorText(e).toUpper().contains(QLatin1String("INVALID KEYLINKS"))) throw;
+                // The second prepare is not timed: the time shown is the first one's
+                m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
                 tsgResults->setProperty("DataSetMode", 3);
                 ibqSingle->SetRequestLive(false);
                 TWaitCursor wait;
@@ -406,6 +408,8 @@ void TfrmEditSQL::DatasetOpened(const std::exception* error) {
 
 void TfrmEditSQL::ShowStatementError(const QString& message) {
     if (ibqSingle) Unprepare(true);
+    // The timing of an earlier statement does not stand beside this one's error
+    stbPanels[3]->clear();
     SelectBottomTab(btResult);
     m_lastPlan.clear();
     SetMessageColour(true);

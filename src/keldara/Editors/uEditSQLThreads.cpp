@@ -88,6 +88,8 @@ void TSQLThread::run() {
     bool ran = false;
     try {
         m_exception = nullptr;
+        // A cancel that came before the statement reached the server leaves nothing to run
+        if (m_cancelled.load()) throw Exception(QStringLiteral("Statement cancelled"));
         if (m_isDataset) m_statement->Open(m_fetchAll);
         else m_statement->Execute();
         ran = true;
