@@ -15,6 +15,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
 
+#include "KlrInterfaceStubs.h"
 #include "NavigatorFixture.h"
 #include "fEditSQL.h"
 #include "fIBSFrame.h"
@@ -74,6 +75,15 @@ public:
     QThread* executeThread = nullptr;
     QThread* destroyThread = nullptr;
     std::atomic<bool> destroyed{false};
+};
+
+// A table of the fixture as a schema list holds it
+class TBrowseTable : public klrstub::Stub_IKLR_Table {
+public:
+    QString GetQualifiedDelimitedName() override { return QStringLiteral("DEPT"); }
+    QString GetName() override { return QStringLiteral("DEPT"); }
+    TKLR_ObjectType GetObjectType() override { return otTable; }
+    TKLR_TableType GetTableType() override { return tabNormal; }
 };
 
 const char* kLongBlock =
@@ -463,10 +473,10 @@ TEST_F(SQLEditorServer, AnEditorOnACallersTransactionHasNoBoxesNorScriptPageAndL
 
 TEST_F(SQLEditorServer, ABrowseEditorRunsOnceWhenFirstActivated) {
     navigator = Open(entry.get());
-    IKLR_Schema* schema = navigator->GetDefaultSchema();
-    ASSERT_NE(schema, nullptr);
-    auto* dept = Supports<IKLR_SchemaObject>(schema->GetTables()->BySearchName(QStringLiteral("DEPT"), false));
-    ASSERT_NE(dept, nullptr);
+    // The relation as the navigator's list would give it; the ordering on the key is off
+    TBrowseTable table;
+    IKLR_SchemaObject* dept = &table;
+    Settings().GetSettingByName(QStringLiteral("NavQuickBrowseByPK")).SetAsBoolean(false);
     SetClone(false);
     TfrmEditSQL* w = TfrmEditSQL::CreateBrowse(navigator, navigator->GetConnection(), dept);
     windows << w;
