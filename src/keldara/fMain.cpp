@@ -35,6 +35,7 @@
 #include "uCatalogs.h"
 #include "uExtractMetadata.h"
 #include "uFormTranslation.h"
+#include "uEditSQLThreads.h"
 #include "uGeneral.h"
 #include "uGeneralGUI.h"
 #include "uImageConst.h"
@@ -710,7 +711,8 @@ bool TfrmMain::FormClose() {
         if (qobject_cast<TfrmNavigator*>(subs[i]->widget())) ++navigatorChildren;
         else subs[i]->close();
     }
-    // 12. the job queue once more, then it goes
+    // 12. statements a cancel left to end on their own, the job queue once more, then it goes
+    TSQLThread::WaitForAll();
     WaitForJobQueue();
     ProcessMessages();
     JobQueueDestroy();

@@ -238,6 +238,53 @@ TEST_F(SQLEditorWindow, ScriptLinesAddedByAToolReachTheScriptMemo) {
     EXPECT_TRUE(w->ScriptModified());
 }
 
+TEST_F(SQLEditorWindow, ClosingModifiedTextSavesOnYesAndStaysOnCancelOrASaveThatDidNotHappen) {
+    klrtest::TempDir dir;
+    struct Case {
+        const char* name;
+        int answer;          // to "SQL has been modified - do you want to save?"
+        bool chooseFile;     // the save dialog gives a file (else it is cancelled)
+        bool closes, saved;
+    } cases[] = {
+        {"yes and a file", mrYes, true, true, true},
+        {"yes, the dialog cancelled", mrYes, false, false, false},
+        {"no", mrNo, false, true, false},
+        {"cancel", mrCancel, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.File(QStringLiteral("ünï 'q' %1.sql").arg(c.answer));
+        TfrmEditSQL* w = Keep(TfrmEditSQL::CreateScriptEditorForServerType(nullptr, stFirebird));
+        w->pcSQL->setCurrentWidget(w->tsSingleSQL);
+        w->memSingle->setText(QStringLiteral("select 'ünï' from rdb$database"));
+        w->memSingle->FlushTextChanged();
+        ASSERT_TRUE(w->SQLModified());
+        prompter.Clear();
+        prompter.SetHandler([&](const KPromptRequest& r) {
+            KPromptAnswer a;
+            if (r.kind == KPromptRequest::SaveFile) {
+                a.result = c.chooseFile ? mrOk : mrCancel;
+                a.value = c.chooseFile ? file : QString();
+            } else {
+                a.result = c.answer;
+            }
+            return a;
+        });
+        EXPECT_EQ(w->CloseQuery(), c.closes);
+        EXPECT_EQ(prompter.Requests().front().text, QStringLiteral("SQL has been modified - do you want to save?"));
+        EXPECT_EQ(QFile::exists(file), c.saved);
+        if (c.saved) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("select 'ünï' from rdb$database"));
+            EXPECT_FALSE(w->SQLModified());
+        }
+        // Nothing is lost when the window stays
+        if (!c.closes) EXPECT_EQ(w->memSingle->text(), QStringLiteral("select 'ünï' from rdb$database"));
+    }
+    prompter.SetHandler(nullptr);
+}
+
 TEST_F(SQLEditorWindow, TheQueryTimeoutDialogAnswersDefaultNoneOrSeconds) {
     struct Case {
         int start;

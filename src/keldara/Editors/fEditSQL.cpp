@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaProperty>
+#include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
@@ -255,6 +256,9 @@ void TfrmEditSQL::Construct(bool useConnectionDirectly, TKLR_Connection* connect
     }
     // 6. the objects on the connection, or the controls of a window without one
     if (chosen) {
+        // Completion from the schema in both editors (drops are the memo's own)
+        SyntaxEditorBindInsight(memSingle, [this]() { return m_schema; });
+        SyntaxEditorBindInsight(memScript, [this]() { return m_schema; });
         SetupTransaction();
         CreateDataset();
         CreateScript();
@@ -481,8 +485,9 @@ void TfrmEditSQL::BuildActions() {
     act(aCancel, "aCancel", QStringLiteral("Cancel"), QStringLiteral("Cancel Statement"), {}, [this] { CancelRun(); });
     act(aNew, "aNew", QStringLiteral("New"), QString(), {}, nullptr);
     act(aOpen, "aOpen", QStringLiteral("Open"), QStringLiteral("Open"), {K(Qt::CTRL | Qt::Key_O)}, nullptr);
-    act(aSave, "aSave", QStringLiteral("Save"), QString(), {K(Qt::CTRL | Qt::Key_S)}, nullptr);
-    act(aSaveAs, "aSaveAs", QStringLiteral("Save As..."), QString(), {K(Qt::CTRL | Qt::ALT | Qt::Key_S)}, nullptr);
+    act(aSave, "aSave", QStringLiteral("Save"), QString(), {K(Qt::CTRL | Qt::Key_S)}, [this] { SaveActivePage(false); });
+    act(aSaveAs, "aSaveAs", QStringLiteral("Save As..."), QString(), {K(Qt::CTRL | Qt::ALT | Qt::Key_S)},
+        [this] { SaveActivePage(true); });
     act(aPrint, "aPrint", QStringLiteral("Print"), QStringLiteral("Print"), {}, [this] { PrintForm(); });
     act(aCommit, "aCommit", QStringLiteral("Commit"), QStringLiteral("Commit Active Transaction"),
         {K(Qt::CTRL | Qt::ALT | Qt::Key_C)}, [this] { CommitTransaction(); });
@@ -1127,6 +1132,33 @@ void TfrmEditSQL::AddScriptLine(const QString& line) {
     SetScriptModified(true);
 }
 
+// ---- saving the page's text -------------------------------------------------------------------
+
+bool TfrmEditSQL::SaveActivePage(bool askName) {
+    const bool script = ScriptPageActive();
+    TSyntaxMemo* memo = script ? memScript : memSingle;
+    QString& fileName = script ? m_scriptFileName : m_sqlFileName;
+    QString name = fileName;
+    if (askName || name == FILE_UNNAMED) {
+        name = Prompter().GetSaveFileName(QStringLiteral("Save As"), fileName == FILE_UNNAMED ? QString() : fileName,
+                                          QStringLiteral("SQL Files (*.sql);;DDL Files (*.ddl);;DML Files (*.dml);;"
+                                                         "Text Files (*.txt);;All Files (*)"),
+                                          QStringLiteral("sql"), this);
+        if (name.isEmpty()) return false;
+    }
+    QSaveFile file(name);
+    const QByteArray bytes = memo->text().toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        Prompter().MessageDlg(QStringLiteral("Cannot save \"%1\": %2").arg(name, file.errorString()), mtError, mbOK, this);
+        return false;
+    }
+    fileName = name;
+    if (script) SetScriptModified(false);
+    else SetSQLModified(false);
+    RefreshCaption();
+    return true;
+}
+
 // ---- closing ---------------------------------------------------------------------------------
 
 void TfrmEditSQL::WaitForAbandonedThreads() {
@@ -1150,18 +1182,20 @@ bool TfrmEditSQL::CloseQuery() {
         return false;
     }
     // 2.
+    // A save that did not happen (cancelled, or the file could not be written) keeps the window
     if (m_sqlModified) {
         pcSQL->setCurrentWidget(tsSingleSQL);
         const int answer = DSAIdentsMessageDlg(QStringLiteral("SQL has been modified - do you want to save?"), mtConfirmation,
                                                mbYesNoCancel, 0, QStringLiteral("editor.sql.close"), mrYes, this);
         if (answer == mrCancel) return false;
-        if (answer == mrYes) aSave->trigger();
+        if (answer == mrYes && !SaveActivePage(false)) return false;
     }
     if (m_scriptModified) {
+        if (pcSQL->isTabVisible(pcSQL->indexOf(tsScript))) pcSQL->setCurrentWidget(tsScript);
         const int answer = DSAIdentsMessageDlg(QStringLiteral("Script has been modified - do you want to save?"),
                                                mtConfirmation, mbYesNoCancel, 0, QStringLiteral("editor.script.close"), mrYes, this);
         if (answer == mrCancel) return false;
-        if (answer == mrYes) aSave->trigger();
+        if (answer == mrYes && !SaveActivePage(false)) return false;
     }
     // 3.
     if (!Connection()) {

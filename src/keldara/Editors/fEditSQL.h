@@ -153,6 +153,9 @@ public:
     void CreateSnippet();
     void EditorSettingsDialog();
     void CloseWithoutSaving();
+    // Saves the active page's text to its file (asked for when it has none, or askName); false
+    // when nothing was saved
+    bool SaveActivePage(bool askName);
     // The result grid
     void GridFirst();
     void GridLast();
