@@ -251,9 +251,10 @@ TEST_F(SQLEditorWindow, ClosingModifiedTextSavesOnYesAndStaysOnCancelOrASaveThat
         {"no", mrNo, false, true, false},
         {"cancel", mrCancel, false, false, false},
     };
+    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = dir.File(QStringLiteral("ünï 'q' %1.sql").arg(c.answer));
+        const QString file = dir.File(QStringLiteral("ünï 'q' %1.sql").arg(++n));
         TfrmEditSQL* w = Keep(TfrmEditSQL::CreateScriptEditorForServerType(nullptr, stFirebird));
         w->pcSQL->setCurrentWidget(w->tsSingleSQL);
         w->memSingle->setText(QStringLiteral("select 'ünï' from rdb$database"));
