@@ -317,6 +317,35 @@ TEST_F(SQLEditorServer, PreparingWithParametersStopsOnTheParametersTabAndAChange
     EXPECT_EQ(w->ResultModel()->data(w->ResultModel()->index(0, 0)).toString(), QStringLiteral("5"));
 }
 
+TEST_F(SQLEditorServer, ASelectWhoseOpenFailsOnTheMainThreadRunsOnceNotTwice) {
+    // Each run of the procedure takes a number from a sequence (no rollback undoes it) and
+    // then fails before its first row
+    const QString seq = table + QStringLiteral("_G");
+    const QString proc = table + QStringLiteral("_P");
+    Exec(second.get(), QStringLiteral("create sequence %1").arg(seq));
+    Exec(second.get(), QStringLiteral("create procedure %1 returns (X bigint) as begin X = gen_id(%2, 1); "
+                                      "if (X > 0) then exception E_STOP; suspend; end").arg(proc, seq));
+    TfrmEditSQL* w = Editor(false);
+    RunText(w, QStringLiteral("select X from %1").arg(proc));
+    EXPECT_FALSE(w->Running());
+    EXPECT_TRUE(w->MessageShownAsError());
+    EXPECT_TRUE(w->MessageText().contains(QLatin1String("stopped by the fixture"))) << w->MessageText().toStdString();
+    EXPECT_EQ(Scalar(second.get(), QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(seq)), QStringLiteral("1"));
+    w->aRollback->trigger();
+    w->SetSQLModified(false);
+    strict.SetHandler([](const KPromptRequest&) {
+        KPromptAnswer a;
+        a.result = mrNo;
+        return a;
+    });
+    EXPECT_TRUE(w->CloseQuery());
+    delete w;
+    WaitForJobs();
+    strict.SetHandler(nullptr);
+    Exec(second.get(), QStringLiteral("drop procedure %1").arg(proc));
+    Exec(second.get(), QStringLiteral("drop sequence %1").arg(seq));
+}
+
 TEST_F(SQLEditorServer, AJoinFallsBackToAReadOnlyResult) {
     TfrmEditSQL* w = Editor(true);
     RunText(w, QStringLiteral("select a.ID, b.NAME from %1 a join %1 b on b.ID = a.ID order by a.ID").arg(table));
