@@ -37,6 +37,7 @@
 #include "uCatalogs.h"
 #include "uExtractMetadata.h"
 #include "uFormTranslation.h"
+#include "uEditSQLThreads.h"
 #include "uGeneral.h"
 #include "uGeneralGUI.h"
 #include "uImageConst.h"
@@ -732,7 +733,8 @@ bool TfrmMain::FormClose() {
         if (qobject_cast<TfrmNavigator*>(subs[i]->widget())) ++navigatorChildren;
         else subs[i]->close();
     }
-    // 12. the job queue once more, then it goes
+    // 12. statements a cancel left to end on their own, the job queue once more, then it goes
+    TSQLThread::WaitForAll();
     WaitForJobQueue();
     ProcessMessages();
     JobQueueDestroy();
@@ -1245,7 +1247,7 @@ TfrmEditSQL* TfrmMain::GetCurrentSQLEditor() {
         }
         return editor;
     }
-    return TfrmEditSQL::CreateScriptEditor ? TfrmEditSQL::CreateScriptEditor(this, nullptr) : nullptr;
+    return TfrmEditSQL::CreateScriptEditorSlot ? TfrmEditSQL::CreateScriptEditorSlot(this, nullptr) : nullptr;
 }
 
 KStringList* TfrmMain::GetScriptStrings() {
@@ -1254,8 +1256,8 @@ KStringList* TfrmMain::GetScriptStrings() {
 }
 
 KStringList* TfrmMain::GetScriptStringsForServerType(TKLR_SchemaType schemaType) {
-    if (!TfrmEditSQL::CreateScriptEditorForServerType) return nullptr;
-    TfrmEditSQL* editor = TfrmEditSQL::CreateScriptEditorForServerType(this, schemaType);
+    if (!TfrmEditSQL::CreateScriptEditorForServerTypeSlot) return nullptr;
+    TfrmEditSQL* editor = TfrmEditSQL::CreateScriptEditorForServerTypeSlot(this, schemaType);
     return editor ? editor->ScriptLines() : nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "KGuardedApplication.h"
 #include "Editors/uObjectEditors.h"
 #include "fDatabaseNavigator.h"
+#include "fEditSQL.h"
 #include "fMain.h"
 #include "fSplash.h"
 #include "uGeneral.h"
@@ -18,6 +19,7 @@ int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
     KLR_InstallDatabaseNavigator();
     KLR_InstallObjectEditors();
     KLR_InstallShellPanes();
+    KLR_InstallSQLEditor();
     // 1. the splash window
     QPointer<TfrmSplash> splash;
     if (KLR_SplashWanted()) {

@@ -343,6 +343,8 @@ bool OpenWindowsScene(const QString& dir, const std::function<bool(QWidget*, con
 bool DescribeScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 bool SQLCatalogScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 bool ServerOutputScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_sqleditor.cpp
+bool SQLEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 
 int main(int argc, char** argv) {
     QTemporaryDir home, plugins;
@@ -383,6 +385,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("describe"), [](const QString& d) { return DescribeScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("sqlcatalog"), [](const QString& d) { return SQLCatalogScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("serveroutput"), [](const QString& d) { return ServerOutputScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#ifdef KLR_GALLERY_SQLEDITOR
+        {QStringLiteral("sqleditor"),
+         [](const QString& d) { return SQLEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
     };
     bool ok = true;
     for (const auto& [name, scene] : scenes)

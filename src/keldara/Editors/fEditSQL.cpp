@@ -1,7 +1,1272 @@
 #include "fEditSQL.h"
 
-TfrmEditSQL::TCreateEditor TfrmEditSQL::CreateSQLEditor;
-TfrmEditSQL::TCreateEditor TfrmEditSQL::CreateScriptEditor;
-TfrmEditSQL::TCreateForServerType TfrmEditSQL::CreateScriptEditorForServerType;
-TfrmEditSQL::TCreateBrowse TfrmEditSQL::CreateBrowse;
-TfrmEditSQL::TCreateWithLines TfrmEditSQL::CreateWithLines;
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaProperty>
+#include <QtCore/QSaveFile>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
+#include <QtPrintSupport/QPrintDialog>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QStyledItemDelegate>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QVBoxLayout>
+
+#include <Qsci/qsciprinter.h>
+
+#include "KPrompter.h"
+#include "fIBSFrame.h"
+#include "fNavigator.h"
+#include "uAlgemeen.h"
+#include "uDSAMessage.h"
+#include "uEditSQLModel.h"
+#include "uEditSQLThreads.h"
+#include "uGeneral.h"
+#include "uGeneralGUI.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_DBInterfaces.h"
+#include "uKLR_DataSetModel.h"
+#include "uKLR_GUI.h"
+#include "uKLR_GUIFactory.h"
+#include "uKLR_Session.h"
+#include "uKLR_AccessObjects.h"
+#include "uKLR_Statement.h"
+#include "uMainWindowServices.h"
+#include "uSyntaxEditor.h"
+
+TfrmEditSQL::TCreateEditor TfrmEditSQL::CreateSQLEditorSlot;
+TfrmEditSQL::TCreateEditor TfrmEditSQL::CreateScriptEditorSlot;
+TfrmEditSQL::TCreateForServerType TfrmEditSQL::CreateScriptEditorForServerTypeSlot;
+TfrmEditSQL::TCreateBrowse TfrmEditSQL::CreateBrowseSlot;
+TfrmEditSQL::TCreateWithLines TfrmEditSQL::CreateWithLinesSlot;
+
+namespace {
+
+// The wait cursor for one piece of work on the main thread
+struct TWaitCursor {
+    TWaitCursor() { ScreenWaitCursor(); }
+    ~TWaitCursor() { ScreenNormalCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+const QString kNotSupported = QStringLiteral("[ not supported for this database engine ]");
+
+// Cells of bytes, BLOBs and arrays are not edited in the grid; other edits go through the data
+// set, and a refused one shows the library's message
+class TResultDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        auto* model = qobject_cast<const KDataSetModel*>(index.model());
+        KDataSet* ds = model ? model->DataSet() : nullptr;
+        if (ds && index.column() < ds->FieldCount()) {
+            const TFieldType t = ds->Field(index.column())->DataType();
+            if (t == ftBytes || t == ftVarBytes || t == ftBlob || t == ftArray) return nullptr;
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        const QByteArray property = editor->metaObject()->userProperty().name();
+        const QVariant value = editor->property(property.isEmpty() ? "text" : property.constData());
+        if (!model->setData(index, value, Qt::EditRole))
+            if (auto* m = qobject_cast<KDataSetModel*>(model); m && !m->LastError().isEmpty())
+                Prompter().MessageDlg(m->LastError(), mtError, mbOK, editor->window());
+    }
+};
+
+QString ErrorText(const std::exception& e) {
+    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
+    return QString::fromUtf8(e.what());
+}
+
+}  // namespace
+
+TfrmEditSQL::TSeams& TfrmEditSQL::Seams() {
+    static TSeams seams;
+    return seams;
+}
+
+QString TfrmEditSQL::TSQLPage::GetFullPageName() const {
+    if (NamePattern.contains(QLatin1String("%d"))) return QString(NamePattern).replace(QLatin1String("%d"), QString::number(PageNumber));
+    return QStringLiteral("&%1 %2").arg(PageNumber).arg(NamePattern);
+}
+
+// ---- constructors ----------------------------------------------------------------------------
+
+TfrmEditSQL::TfrmEditSQL(QWidget* owner) : TfrmIBSEditorForm(owner) {
+    setObjectName(QStringLiteral("frmEditSQL"));
+    BuildActions();
+    BuildControls();
+}
+
+TfrmEditSQL* TfrmEditSQL::CreateEditor(QWidget* owner, bool useConnectionDirectly, TKLR_Connection* connection) {
+    std::unique_ptr<TfrmEditSQL> w(new TfrmEditSQL(owner));
+    w->Construct(useConnectionDirectly, connection);
+    w->AfterConstruction();
+    return w.release();
+}
+
+TfrmEditSQL* TfrmEditSQL::CreateSQLEditor(QWidget* owner, bool useConnectionDirectly, TKLR_Connection* connection) {
+    TfrmEditSQL* w = CreateEditor(owner, useConnectionDirectly, connection);
+    w->m_captionBase = EDITSQL_SQL_CAPTION + w->m_connectionText;
+    w->ShowWindow(false);
+    return w;
+}
+
+TfrmEditSQL* TfrmEditSQL::CreateScriptEditor(QWidget* owner, TKLR_Connection* connection) {
+    TfrmEditSQL* w = CreateEditor(owner, false, connection);
+    w->m_captionBase = EDITSQL_SCRIPT_CAPTION + w->m_connectionText;
+    w->ShowWindow(true);
+    return w;
+}
+
+TfrmEditSQL* TfrmEditSQL::CreateBrowse(QWidget* owner, TKLR_Connection* connection, IKLR_SchemaObject* relation) {
+    TfrmEditSQL* w = CreateSQLEditor(owner, false, connection);
+    if (relation) {
+        bool rowid = false;
+        if (auto* table = dynamic_cast<IKLR_Table*>(relation))
+            rowid = relation->GetObjectType() == otTable && table->GetTableType() != tabExternal;
+        const TKLR_ConnectionType type = w->Connection() ? w->Connection()->GetConnectionType() : ctUndefined;
+        const QString orderBy = GetQuickBrowseOrderBy(dynamic_cast<IKLR_Relation*>(relation));
+        w->memSingle->setText(EDITSQL_BrowseStatement(type, relation->GetQualifiedDelimitedName(), rowid, orderBy));
+        w->memSingle->FlushTextChanged();
+        w->SetSQLModified(false);
+    }
+    w->pnlTop->setFixedHeight(52);
+    w->m_runOnActivate = true;
+    return w;
+}
+
+TfrmEditSQL* TfrmEditSQL::CreateWithText(QWidget* owner, bool autoRun, const QString& text, TKLR_Connection* connection) {
+    KStringList lines;
+    lines.SetText(text);
+    return CreateWithLines(owner, autoRun, lines, connection);
+}
+
+TfrmEditSQL* TfrmEditSQL::CreateWithLines(QWidget* owner, bool autoRun, const KStringList& lines,
+                                          TKLR_Connection* connection) {
+    TfrmEditSQL* w = CreateSQLEditor(owner, false, connection);
+    w->memSingle->setText(lines.Lines().join(QStringLiteral("\r\n")));
+    w->memSingle->FlushTextChanged();
+    w->SetSQLModified(false);
+    w->m_runOnActivate = autoRun;
+    return w;
+}
+
+TfrmEditSQL* TfrmEditSQL::CreateWithTransaction(QWidget* owner, TKLR_Transaction* transaction,
+                                                TKLR_Connection* connection) {
+    std::unique_ptr<TfrmEditSQL> w(new TfrmEditSQL(owner));
+    w->m_transaction = transaction;
+    w->m_usesCallersTransaction = true;
+    w->Construct(true, connection);
+    w->AfterConstruction();
+    TfrmEditSQL* raw = w.release();
+    raw->m_captionBase = EDITSQL_SQL_CAPTION + raw->m_connectionText;
+    if (raw->ibqSingle) {
+        raw->ibqSingle->SetBLOBEditingEnabled(false);
+        raw->ibqSingle->SetRequestLive(false);
+    }
+    raw->aOptionsRequestLive->setChecked(false);
+    raw->pcSQL->setTabVisible(raw->pcSQL->indexOf(raw->tsScript), false);
+    raw->cbSelectConnection->setEnabled(false);
+    raw->ShowWindow(false);
+    return raw;
+}
+
+TfrmEditSQL* TfrmEditSQL::CreateScriptEditorForServerType(QWidget* owner, TKLR_SchemaType schemaType) {
+    TfrmEditSQL* w = CreateEditor(owner, false, nullptr);
+    w->m_captionBase = EDITSQL_SCRIPT_CAPTION + EDITSQL_NO_CONNECTION;
+    for (TSyntaxMemo* memo : {w->memSingle, w->memScript, w->memHistory}) {
+        try {
+            GetEditorSettings(schemaType, memo);
+        } catch (const std::exception&) {
+            // a type without settings keeps the memo's defaults
+        }
+    }
+    w->ShowWindow(true);
+    return w;
+}
+
+void TfrmEditSQL::ShowWindow(bool scriptPage) {
+    pcSQL->setCurrentWidget(scriptPage && pcSQL->isTabVisible(pcSQL->indexOf(tsScript)) ? tsScript : tsSingleSQL);
+    RefreshCaption();
+    if (QWidget* sub = MainWindowServices().AddMDIChild(this)) sub->show();
+    else show();
+    if (TSyntaxMemo* memo = ActiveMemo()) memo->setFocus();
+}
+
+void TfrmEditSQL::Construct(bool useConnectionDirectly, TKLR_Connection* connection) {
+    // 3. the display name of the connection's type
+    m_given = connection;
+    m_type = connection ? connection->GetConnectionType() : ctUndefined;
+    m_typeName = connection && int(m_type) < KLR_CONNECTION_TYPE_COUNT ? QString::fromLatin1(SERVER_TYPE_STRINGS[m_type]) : QString();
+    // 4. the window's connection: the given one, or a clone made for the window
+    TKLR_Connection* chosen = connection;
+    if (connection && EDITSQL_ShouldClone(useConnectionDirectly, connection->GetSupportsMultipleTransactions(),
+                                          connection->GetCanClone(),
+                                          EDITSQL_ServerSetting(m_type, QStringLiteral("CloneConnection")))) {
+        if (TKLR_Session* session = connection->GetSession()) chosen = session->CloneConnection(false);
+        else chosen = KLR_CloneConnection(connection, false);
+        chosen->SetIsClone(true);
+        m_isClone = true;
+    }
+    if (chosen && !m_isClone) {
+        // A shared connection stays alive until the window lets it go
+        chosen->RefCountInc();
+        m_counted = true;
+    }
+    SetConnection(chosen);
+    // 5. with a navigator: Fetch All, the connection boxes, the schema, settings and frames
+    TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator();
+    if (navigator && chosen) {
+        const TEditSQLFetchAll fetchAll = EDITSQL_FetchAll(m_type, EDITSQL_ServerSetting(m_type, QStringLiteral("FetchAll")));
+        aOptionsFetchAll->setChecked(fetchAll.Checked);
+        aOptionsFetchAll->setEnabled(fetchAll.Enabled);
+        m_fetchAllEnabled = fetchAll.Enabled;
+        TKLR_Session* session = chosen->GetSession();
+        m_connectionText = session ? session->GetSessionIdentifier() : navigator->GetSessionIdentifier();
+        for (QComboBox* box : {cbSelectConnection, cbSelectConnectionScript}) {
+            box->clear();
+            box->addItem(m_connectionText, QVariant::fromValue(static_cast<void*>(session)));
+            box->setCurrentIndex(0);
+        }
+        if (m_usesCallersTransaction || !EDITSQL_IntSetting(QStringLiteral("SQLEditorShowSwitchConnectionBox"), 1)) {
+            for (QComboBox* box : {cbSelectConnection, cbSelectConnectionScript}) {
+                box->setEnabled(false);
+                box->setVisible(false);
+            }
+        }
+        m_schema = navigator->GetDefaultSchema();
+        ApplyEditorSettings();
+        CreateFrames();
+    } else {
+        m_connectionText = EDITSQL_NO_CONNECTION;
+    }
+    // 6. the objects on the connection, or the controls of a window without one
+    if (chosen) {
+        // Completion from the schema in both editors (drops are the memo's own)
+        SyntaxEditorBindInsight(memSingle, [this]() { return m_schema; });
+        SyntaxEditorBindInsight(memScript, [this]() { return m_schema; });
+        SetupTransaction();
+        CreateDataset();
+        CreateScript();
+        SetupTimeoutAndLive();
+    } else {
+        for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aVisualQueryBuilder, aStartTransaction, aOptionsQueryTimeout})
+            a->setEnabled(false);
+        cbSingleAutoCommit->setEnabled(false);
+        cbScriptAutoCommit->setEnabled(false);
+    }
+    // 7. one page in each tab set, the file names
+    while (tabSQLPages->count() > 0) tabSQLPages->removeTab(0);
+    while (tabScriptPages->count() > 0) tabScriptPages->removeTab(0);
+    m_sqlPages.clear();
+    m_scriptPages.clear();
+    AddPage(false);
+    AddPage(true);
+    m_sqlFileName = m_scriptFileName = m_pagesFileName = FILE_UNNAMED;
+}
+
+// ---- construction parts ----------------------------------------------------------------------
+
+void TfrmEditSQL::ApplyEditorSettings() {
+    if (!m_schema) return;
+    for (TSyntaxMemo* memo : {memSingle, memScript, memHistory}) {
+        try {
+            GetEditorSettings(m_schema->GetSchemaType(), memo);
+        } catch (const std::exception&) {
+            // the memo keeps its defaults
+        }
+    }
+    if (EDITSQL_IntSetting(QStringLiteral("EditorCodeCompletionOn"), 1) &&
+        EDITSQL_IntSetting(QStringLiteral("SQLEditorNoCodeCompletionInScript"), 0))
+        memScript->TimedPopup = false;
+}
+
+void TfrmEditSQL::CreateFrames() {
+    if (!m_schema) return;
+    auto place = [this](QWidget* frame, QLabel* panel) {
+        if (!frame) return false;
+        frame->setParent(panel);
+        auto* layout = new QVBoxLayout(panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(frame);
+        panel->setText(QString());
+        frame->show();
+        return true;
+    };
+    try {
+        QWidget* plan = KLR_GetGUIComponent(this, m_schema, 100, 1);
+        m_planFrame = qobject_cast<TfrmIBSPlanalyzerFrame*>(plan);
+        if (!place(m_planFrame, pnlPlanAnalyzer)) delete plan;
+        QWidget* stats = KLR_GetGUIComponent(this, m_schema, 100, 2);
+        m_statisticsFrame = qobject_cast<TfrmIBSStatisticsFrame*>(stats);
+        if (!place(m_statisticsFrame, pnlStatistics)) delete stats;
+    } catch (const std::exception&) {
+        // without a factory for the schema type the panels say the feature is not there
+    }
+}
+
+void TfrmEditSQL::SetupTransaction() {
+    m_settingUpTransaction = true;
+    if (!m_transaction) m_transaction = KLR_GetTransaction(Connection(), false);
+    bool autoCommit = false;
+    try {
+        autoCommit = m_transaction->GetAutoCommit();
+    } catch (const std::exception&) {
+    }
+    cbSingleAutoCommit->setChecked(autoCommit);
+    cbScriptAutoCommit->setChecked(autoCommit);
+    m_transaction->OnStatusChanged = [this](TKLR_Transaction*) {
+        // A transaction's state may change on a statement thread: the controls follow on the
+        // main thread (a call queued to a window that is gone is dropped)
+        if (QThread::currentThread() == thread()) TransactionStatusChanged();
+        else QMetaObject::invokeMethod(this, [this] { TransactionStatusChanged(); }, Qt::QueuedConnection);
+    };
+    UpdateTransactionActions();
+    m_settingUpTransaction = false;
+}
+
+void TfrmEditSQL::CreateDataset() {
+    ibqSingle = KLR_GetDataset(Connection());
+    ibqSingle->SetBLOBEditingName(QStringLiteral("SQL Editor"));
+    ibqSingle->SetBLOBEditingEnabled(true);
+    ibqSingle->SetServerOutputToConnection(true);
+    ibqSingle->SetLibraryOption(true);
+    ibqSingle->SetTransaction(m_transaction);
+    // The parameter grid is filled by later work; here a prepared statement with parameters
+    // shows the "Parameters" tab
+    QPointer<TfrmEditSQL> self(this);
+    ibqSingle->OnAfterPrepare = [self](TKLR_Statement* statement) {
+        if (QThread::currentThread() != qApp->thread() || !self) return;
+        try {
+            if (statement->GetParamCount() > 0) self->SelectBottomTab(btParameters);
+        } catch (const std::exception&) {
+        }
+    };
+    ibqSingle->RegisterListener(this);
+    m_listening = true;
+    ibqSingle->SetRequestLive(true);
+    // Statistics of each run when a frame shows them
+    if (m_statisticsFrame) ibqSingle->SetProperty(QStringLiteral("STATISTICS"), QStringLiteral("1"));
+    if (m_queryTimeout != -1 || aOptionsQueryTimeout->isEnabled())
+        ibqSingle->SetProperty(QStringLiteral("TIMEOUT"), QString::number(m_queryTimeout));
+    BindDataSource();
+}
+
+void TfrmEditSQL::ReleaseDataset(bool freeIt) {
+    if (!ibqSingle) return;
+    UnbindDataSource();
+    if (m_listening) ibqSingle->UnregisterListener(this);
+    m_listening = false;
+    ibqSingle->OnAfterPrepare = nullptr;
+    if (freeIt) delete ibqSingle;
+    ibqSingle = nullptr;
+}
+
+void TfrmEditSQL::CreateScript() {
+    m_script = KLR_GetScript(Connection());
+    if (m_script) {
+        m_script->SetServerOutputToConnection(true);
+        // The script's statement and error handlers come with the script run
+        m_script->SetTransaction(m_transaction);
+        return;
+    }
+    const int index = pcSQL->indexOf(tsScript);
+    pcSQL->setTabEnabled(index, false);
+    pcSQL->setTabVisible(index, false);
+}
+
+void TfrmEditSQL::SetupTimeoutAndLive() {
+    KLR_ASSERT(Connection(), "fEditSQL", "No connection for the timeout and live options");
+    aOptionsQueryTimeout->setEnabled(Connection()->SupportsFeature(4));
+    SetQueryTimeout(0);
+    if (m_type == ctNexusDB) {
+        aOptionsRequestLive->setChecked(EDITSQL_IntSetting(QStringLiteral("NexusDBRequestLive"), 1) != 0);
+        SetQueryTimeout(EDITSQL_IntSetting(QStringLiteral("NexusDBTimeout"), -1));
+    }
+}
+
+void TfrmEditSQL::FormCreate() {
+    TfrmIBSEditorForm::FormCreate();
+    AttachImageList(this);
+    // 3.
+    cbSelectConnection->view()->setMinimumWidth(400);
+    cbSelectConnectionScript->view()->setMinimumWidth(400);
+    // 6.
+    ApplyGridFont();
+    // 7.
+    aOptionsEmptyLineSeparator->setChecked(EDITSQL_IntSetting(QStringLiteral("SQLEditorEmptyLineIsSeparator"), 0) != 0);
+}
+
+void TfrmEditSQL::ApplyGridFont() {
+    int charset = 1;
+    GetGridFont(charset);
+    QFont font = tsgResults->font();
+    int size = EDITSQL_IntSetting(QStringLiteral("EditorGridFontSize"), 8);
+    if (size <= 0) size = 8;
+    font.setPointSize(size);
+    const int rowHeight = QFontMetrics(font).height() + 3;
+    tsgResults->setFont(font);
+    tsgResults->horizontalHeader()->setFont(font);
+    tsgResults->verticalHeader()->setDefaultSectionSize(rowHeight);
+    tsgResults->verticalHeader()->setMinimumSectionSize(rowHeight);
+    tsgResults->horizontalHeader()->setFixedHeight(rowHeight + 1);
+}
+
+TfrmEditSQL::~TfrmEditSQL() {
+    m_closing = true;
+    if (m_running && m_sqlThread) CancelRun();
+    // A window deleted without closing (its navigator went first) lets go of what it holds:
+    // nothing is asked, an open transaction is rolled back
+    if (!m_handedOver && Connection()) {
+        m_closing = true;
+        try {
+            WaitForAbandonedThreads();
+            if (m_transaction) m_transaction->OnStatusChanged = nullptr;
+            TKLR_Dataset* dataset = ibqSingle;
+            ReleaseDataset(false);
+            delete m_script;
+            m_script = nullptr;
+            if (m_isClone) {
+                KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), false, !m_usesCallersTransaction);
+            } else {
+                TCloseAndDisconnectTask::CloseStatement(dataset, m_transaction, false, !m_usesCallersTransaction);
+                if (m_counted) Connection()->RefCountDec();
+            }
+        } catch (...) {
+            // the window goes whatever the connection answered
+        }
+        m_handedOver = true;
+    }
+    m_schema = nullptr;
+}
+
+// ---- controls --------------------------------------------------------------------------------
+
+void TfrmEditSQL::BuildActions() {
+    auto act = [this](QAction*& a, const char* name, const QString& caption, const QString& hint,
+                      const QList<QKeySequence>& keys, std::function<void()> handler) {
+        a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!hint.isEmpty()) a->setToolTip(hint);
+        a->setStatusTip(hint.isEmpty() ? caption : hint);
+        if (!keys.isEmpty()) a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        if (handler) connect(a, &QAction::triggered, this, [handler]() { handler(); });
+        addAction(a);
+        aDefaultActions();
+    };
+    using K = QKeySequence;
+    act(aRun, "aRun", QStringLiteral("Run"), QStringLiteral("Run Query or Continue Prepared Query"),
+        {K(Qt::Key_F9), K(Qt::CTRL | Qt::Key_Return), K(Qt::CTRL | Qt::Key_Enter), K(Qt::CTRL | Qt::Key_E)},
+        [this] { Run(false); });
+    act(aRunAndFetchAll, "aRunAndFetchAll", QStringLiteral("Run and Fetch All"), QStringLiteral("Run Query and Fetch All"),
+        {K(Qt::SHIFT | Qt::Key_F9)}, [this] { Run(true); });
+    act(aPrepare, "aPrepare", QStringLiteral("Prepare Query"), QString(), {K(Qt::CTRL | Qt::Key_F9)}, nullptr);
+    aPrepare->setCheckable(true);
+    // The check follows the statement, not the click
+    connect(aPrepare, &QAction::triggered, this, [this] {
+        aPrepare->setChecked(!aPrepare->isChecked());
+        PrepareToggle();
+    });
+    act(aCancel, "aCancel", QStringLiteral("Cancel"), QStringLiteral("Cancel Statement"), {}, [this] { CancelRun(); });
+    act(aNew, "aNew", QStringLiteral("New"), QString(), {}, nullptr);
+    act(aOpen, "aOpen", QStringLiteral("Open"), QStringLiteral("Open"), {K(Qt::CTRL | Qt::Key_O)}, nullptr);
+    act(aSave, "aSave", QStringLiteral("Save"), QString(), {K(Qt::CTRL | Qt::Key_S)}, [this] { SaveActivePage(false); });
+    act(aSaveAs, "aSaveAs", QStringLiteral("Save As..."), QString(), {K(Qt::CTRL | Qt::ALT | Qt::Key_S)},
+        [this] { SaveActivePage(true); });
+    act(aPrint, "aPrint", QStringLiteral("Print"), QStringLiteral("Print"), {}, [this] { PrintForm(); });
+    act(aCommit, "aCommit", QStringLiteral("Commit"), QStringLiteral("Commit Active Transaction"),
+        {K(Qt::CTRL | Qt::ALT | Qt::Key_C)}, [this] { CommitTransaction(); });
+    act(aRollback, "aRollback", QStringLiteral("Rollback"), QStringLiteral("Rollback Active Transaction"),
+        {K(Qt::CTRL | Qt::ALT | Qt::Key_R)}, [this] { RollbackTransaction(); });
+    act(aStartTransaction, "aStartTransaction", QStringLiteral("Start Transaction"), QString(), {},
+        [this] { StartTransaction(); });
+    act(aPageAdd, "aPageAdd", QStringLiteral("Add Page"), QStringLiteral("Add New Page"), {K(Qt::CTRL | Qt::Key_N)},
+        [this] { AddPage(ScriptPageActive()); });
+    act(aPageDelete, "aPageDelete", QStringLiteral("Delete Page"), QStringLiteral("Delete Current Page"),
+        {K(Qt::CTRL | Qt::Key_D)}, nullptr);
+    act(aPageRename, "aPageRename", QStringLiteral("Rename Page"), QString(), {}, nullptr);
+    act(aPageSave, "aPageSave", QStringLiteral("Save Pages"), QString(), {K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, nullptr);
+    act(aPageLoad, "aPageLoad", QStringLiteral("Open Pages"), QStringLiteral("Open Pages"),
+        {K(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}, nullptr);
+    act(aPageSaveAs, "aPageSaveAs", QStringLiteral("Save Pages As..."), QString(),
+        {K(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_S)}, nullptr);
+    act(aGotoLine, "aGotoLine", QStringLiteral("Goto Line Number"), QStringLiteral("Goto Line"), {},
+        [this] { GotoLineNumber(); });
+    act(aComment, "aComment", QStringLiteral("Comment Selected Block or Line"), QString(),
+        {K(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, [this] { CommentSelection(); });
+    act(aCaseUpper, "aCaseUpper", QStringLiteral("Convert to Uppercase"), QString(), {K(Qt::CTRL | Qt::ALT | Qt::Key_Up)},
+        [this] { ChangeCase(0); });
+    act(aCaseLower, "aCaseLower", QStringLiteral("Convert to Lowercase"), QString(),
+        {K(Qt::CTRL | Qt::ALT | Qt::Key_Down)}, [this] { ChangeCase(1); });
+    act(aCaseCapitalize, "aCaseCapitalize", QStringLiteral("Initial Capitalized"), QString(),
+        {K(Qt::CTRL | Qt::ALT | Qt::Key_I)}, [this] { ChangeCase(2); });
+    act(aVisualQueryBuilder, "aVisualQueryBuilder", QStringLiteral("Visual Query Builder"), QString(), {},
+        [this] { RunVisualQueryBuilder(); });
+    act(aOptionsFetchAll, "aOptionsFetchAll", QStringLiteral("Fetch All"), QStringLiteral("Fetch all rows when opening dataset"),
+        {}, nullptr);
+    aOptionsFetchAll->setCheckable(true);
+    act(aOptionsRequestLive, "aOptionsRequestLive", QStringLiteral("Live Query"), QString(), {}, nullptr);
+    aOptionsRequestLive->setCheckable(true);
+    aOptionsRequestLive->setChecked(true);
+    act(aOptionsEmptyLineSeparator, "aOptionsEmptyLineSeparator", QStringLiteral("Empty line is statement separator"),
+        QString(), {}, nullptr);
+    aOptionsEmptyLineSeparator->setCheckable(true);
+    act(aOptionsQueryTimeout, "aOptionsQueryTimeout", QStringLiteral("Query timeout:"), QString(), {}, [this] {
+        int timeout = m_queryTimeout;
+        if (ExecuteQueryTimeout(timeout)) SetQueryTimeout(timeout);
+    });
+    act(aPrintGrid, "aPrintGrid", QStringLiteral("Print..."), QStringLiteral("Print"), {}, [this] { GridPrint(); });
+    act(aCreateSnippet, "aCreateSnippet", QStringLiteral("Create SQL Snippet"), QString(), {}, [this] { CreateSnippet(); });
+    act(aEditorSettings, "aEditorSettings", QStringLiteral("Editor Settings..."), QString(), {},
+        [this] { EditorSettingsDialog(); });
+    act(btnStopOnError, "btnStopOnError", QStringLiteral("Stop On Error"), QString(), {}, nullptr);
+    btnStopOnError->setCheckable(true);
+    btnStopOnError->setChecked(true);
+    act(btnCloseWithoutSaving, "btnCloseWithoutSaving", QStringLiteral("Close without saving"), QString(), {},
+        [this] { CloseWithoutSaving(); });
+    // The result commands
+    act(aGridFirst, "aGridFirst", QStringLiteral("First Record"), QString(), {}, [this] { GridFirst(); });
+    act(aGridPrior, "aGridPrior", QStringLiteral("Previous"), QString(), {}, [this] { GridPrior(); });
+    act(aGridNext, "aGridNext", QStringLiteral("Next Record"), QString(), {}, [this] { GridNext(); });
+    act(aGridLast, "aGridLast", QStringLiteral("Last Record"), QString(), {}, [this] { GridLast(); });
+    act(aGridInsert, "aGridInsert", QStringLiteral("Insert Record"), QString(), {}, [this] { GridInsert(); });
+    act(aGridDelete, "aGridDelete", QStringLiteral("Delete Record/Cancel Insert"), QString(), {},
+        [this] { GridDeleteOrCancel(); });
+    act(aGridRefresh, "aGridRefresh", QStringLiteral("Refresh"), QString(), {}, [this] { GridRefresh(); });
+    act(aGridSetNull, "aGridSetNull", QStringLiteral("Set to NULL"), QString(), {}, [this] { GridSetNull(); });
+    act(aGridExport, "aGridExport", QStringLiteral("Export Resultset..."), QStringLiteral("Export Resultset"), {},
+        [this] { GridExport(); });
+    act(aGridResizeHeader, "aGridResizeHeader", QStringLiteral("To Header"), QString(), {}, [this] { GridResize(0); });
+    act(aGridResizeRow, "aGridResizeRow", QStringLiteral("To Current Row-data"), QString(), {}, [this] { GridResize(1); });
+    act(aGridResizeBoth, "aGridResizeBoth", QStringLiteral("To Header or Current Row-data"), QString(), {},
+        [this] { GridResize(2); });
+    act(aGridBLOBEditor, "aGridBLOBEditor", QStringLiteral("BLOB Editor"), QString(), {}, [this] { GridBLOBEditor(); });
+    for (QAction* a : {aCommit, aRollback, aStartTransaction, aPageDelete, aCancel, aPrintGrid}) a->setEnabled(false);
+    // Short texts on the toolbars while no image list gives the buttons pictures
+    aStartTransaction->setProperty("ImageIndex", 163);
+    aCommit->setProperty("ImageIndex", 127);
+    aRollback->setProperty("ImageIndex", 128);
+}
+
+void TfrmEditSQL::BuildControls() {
+    resize(900, 640);
+    pcSQL = new QTabWidget(InnerWindow());
+    pcSQL->setObjectName(QStringLiteral("pcSQL"));
+    tsSingleSQL = BuildSinglePage();
+    tsScript = BuildScriptPage();
+    pcSQL->addTab(tsSingleSQL, QStringLiteral("Single SQL"));
+    pcSQL->addTab(tsScript, QStringLiteral("SQL Script"));
+    InnerWindow()->setCentralWidget(pcSQL);
+    stbMain = new QStatusBar(InnerWindow());
+    stbMain->setObjectName(QStringLiteral("stbMain"));
+    const int widths[4] = {60, 60, 100, 50};
+    for (int i = 0; i < 4; ++i) {
+        stbPanels[i] = new QLabel(stbMain);
+        stbPanels[i]->setMinimumWidth(widths[i]);
+        stbMain->addWidget(stbPanels[i], i == 3 ? 1 : 0);
+    }
+    InnerWindow()->setStatusBar(stbMain);
+    InnerWindow()->addAction(btnCloseWithoutSaving);
+
+    // Page changes are refused while running
+    connect(pcSQL, &QTabWidget::currentChanged, this, [this](int) {
+        static bool guard = false;
+        if (guard) return;
+        if (m_running) {
+            guard = true;
+            pcSQL->setCurrentWidget(ScriptPageActive() ? tsSingleSQL : tsScript);
+            guard = false;
+            return;
+        }
+        RefreshCaption();
+    });
+    for (TSyntaxMemo* memo : {memSingle, memScript}) {
+        connect(memo, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { UpdateCaretPanel(); });
+        connect(memo, &QsciScintilla::textChanged, this, [this, memo] {
+            if (memo == memSingle) SetSQLModified(true);
+            else SetScriptModified(true);
+        });
+    }
+    UpdateCaretPanel();
+}
+
+QWidget* TfrmEditSQL::BuildSinglePage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsSingleSQL"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bars = new QWidget(page);
+    auto* barsLayout = new QHBoxLayout(bars);
+    barsLayout->setContentsMargins(0, 0, 0, 0);
+    tbSQLMain = new QToolBar(bars);
+    tbSQLMain->setObjectName(QStringLiteral("tbSQLMain"));
+    for (QAction* a : {aNew, aOpen, aSave}) tbSQLMain->addAction(a);
+    tbSQLMain->addSeparator();
+    for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aCancel}) tbSQLMain->addAction(a);
+    tbSQLMain->addSeparator();
+    tbSQLMain->addAction(aCreateSnippet);
+    cbFetchAll = new QCheckBox(QStringLiteral("Fetch All"), tbSQLMain);
+    cbFetchAll->setObjectName(QStringLiteral("cbFetchAll"));
+    tbSQLMain->addWidget(cbFetchAll);
+    auto* options = new QMenu(QStringLiteral("Options"), tbSQLMain);
+    options->addActions({aOptionsFetchAll, aOptionsRequestLive, aOptionsEmptyLineSeparator, aOptionsQueryTimeout});
+    tbSQLMain->addAction(options->menuAction());
+    connect(aOptionsFetchAll, &QAction::toggled, cbFetchAll, &QCheckBox::setChecked);
+    connect(aOptionsFetchAll, &QAction::changed, cbFetchAll, [this] { cbFetchAll->setEnabled(aOptionsFetchAll->isEnabled()); });
+    connect(cbFetchAll, &QCheckBox::clicked, aOptionsFetchAll, &QAction::setChecked);
+    tbSQLTransaction = new QToolBar(bars);
+    tbSQLTransaction->setObjectName(QStringLiteral("tbSQLTransaction"));
+    cbSelectConnection = new QComboBox(tbSQLTransaction);
+    cbSelectConnection->setObjectName(QStringLiteral("cbSelectConnection"));
+    cbSelectConnection->setToolTip(QStringLiteral("Select Connection"));
+    cbSelectConnection->setMinimumContentsLength(20);
+    tbSQLTransaction->addWidget(cbSelectConnection);
+    for (QAction* a : {aStartTransaction, aCommit, aRollback}) tbSQLTransaction->addAction(a);
+    cbSingleAutoCommit = new QCheckBox(QStringLiteral("Autocommit"), tbSQLTransaction);
+    cbSingleAutoCommit->setObjectName(QStringLiteral("cbSingleAutoCommit"));
+    tbSQLTransaction->addWidget(cbSingleAutoCommit);
+    tbSQLPages = new QToolBar(bars);
+    tbSQLPages->setObjectName(QStringLiteral("tbSQLPages"));
+    for (QAction* a : {aPageAdd, aPageDelete}) tbSQLPages->addAction(a);
+    // Two rows, so no command hides behind a toolbar's extension button
+    barsLayout->addWidget(tbSQLMain);
+    barsLayout->addStretch(1);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(tbSQLTransaction);
+    row2->addWidget(tbSQLPages);
+    row2->addStretch(1);
+    layout->addWidget(bars);
+    layout->addLayout(row2);
+
+    auto* splitter = new QSplitter(Qt::Vertical, page);
+    pnlTop = new QWidget(splitter);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    auto* topLayout = new QVBoxLayout(pnlTop);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+    tabSQLPages = new QTabBar(pnlTop);
+    tabSQLPages->setObjectName(QStringLiteral("tabSQLPages"));
+    topLayout->addWidget(tabSQLPages);
+    memSingle = new TSyntaxMemo(pnlTop);
+    memSingle->setObjectName(QStringLiteral("memSingle"));
+    memSingle->setToolTip(QStringLiteral("|Enter Statements - Highlight the Statement To Execute"));
+    memSingle->setContextMenuPolicy(Qt::ActionsContextMenu);
+    topLayout->addWidget(memSingle, 1);
+    splitter->addWidget(pnlTop);
+
+    auto* bottom = new QWidget(splitter);
+    auto* bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setSpacing(0);
+    tsBottom = new QTabBar(bottom);
+    tsBottom->setObjectName(QStringLiteral("tsBottom"));
+    for (const char* t : {"Result", "Plan Analysis", "Statistics", "Parameters", "History"}) tsBottom->addTab(QString::fromLatin1(t));
+    bottomLayout->addWidget(tsBottom);
+    pnlBottom = new QStackedWidget(bottom);
+    pnlResults = BuildResultPanel();
+    pnlPlanAnalyzer = new QLabel(kNotSupported, pnlBottom);
+    pnlPlanAnalyzer->setObjectName(QStringLiteral("pnlPlanAnalyzer"));
+    pnlPlanAnalyzer->setAlignment(Qt::AlignCenter);
+    pnlStatistics = new QLabel(kNotSupported, pnlBottom);
+    pnlStatistics->setObjectName(QStringLiteral("pnlStatistics"));
+    pnlStatistics->setAlignment(Qt::AlignCenter);
+    pnlParameters = new QWidget(pnlBottom);
+    pnlParameters->setObjectName(QStringLiteral("pnlParameters"));
+    pnlHistory = new QWidget(pnlBottom);
+    pnlHistory->setObjectName(QStringLiteral("pnlHistory"));
+    auto* historyLayout = new QVBoxLayout(pnlHistory);
+    historyLayout->setContentsMargins(0, 0, 0, 0);
+    memHistory = new TSyntaxMemo(pnlHistory);
+    memHistory->setObjectName(QStringLiteral("memHistory"));
+    memHistory->setReadOnly(true);
+    historyLayout->addWidget(memHistory);
+    for (QWidget* w : {pnlResults, static_cast<QWidget*>(pnlPlanAnalyzer), static_cast<QWidget*>(pnlStatistics),
+                       pnlParameters, pnlHistory})
+        pnlBottom->addWidget(w);
+    bottomLayout->addWidget(pnlBottom, 1);
+    splitter->addWidget(bottom);
+    connect(tsBottom, &QTabBar::currentChanged, this, [this](int index) {
+        pnlBottom->setCurrentIndex(index);
+        ShowMessages();
+    });
+
+    memMessages = new TSyntaxMemo(splitter);
+    memMessages->setObjectName(QStringLiteral("memMessages"));
+    memMessages->setReadOnly(true);
+    memMessages->setMarginWidth(0, 0);
+    memMessages->setMarginWidth(1, 0);
+    splitter->addWidget(memMessages);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    splitter->setStretchFactor(2, 0);
+    splitter->setSizes({180, 300, 90});
+    layout->addWidget(splitter, 1);
+
+    // The editor's pop-up menu
+    QAction* separator = new QAction(memSingle);
+    separator->setSeparator(true);
+    memSingle->addActions({aRun, aCommit, aRollback, separator, aGotoLine, aComment, aCaseUpper, aCaseLower,
+                           aCaseCapitalize, aPageAdd, aPageDelete, aEditorSettings});
+    return page;
+}
+
+QWidget* TfrmEditSQL::BuildScriptPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsScript"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bars = new QWidget(page);
+    auto* barsLayout = new QHBoxLayout(bars);
+    barsLayout->setContentsMargins(0, 0, 0, 0);
+    tbScriptMain = new QToolBar(bars);
+    tbScriptMain->setObjectName(QStringLiteral("tbScriptMain"));
+    for (QAction* a : {aNew, aOpen, aSave, aRun, btnStopOnError}) tbScriptMain->addAction(a);
+    tbScriptTransaction = new QToolBar(bars);
+    tbScriptTransaction->setObjectName(QStringLiteral("tbScriptTransaction"));
+    cbSelectConnectionScript = new QComboBox(tbScriptTransaction);
+    cbSelectConnectionScript->setObjectName(QStringLiteral("cbSelectConnectionScript"));
+    cbSelectConnectionScript->setToolTip(QStringLiteral("Select Connection"));
+    cbSelectConnectionScript->setMinimumContentsLength(20);
+    tbScriptTransaction->addWidget(cbSelectConnectionScript);
+    for (QAction* a : {aStartTransaction, aCommit, aRollback}) tbScriptTransaction->addAction(a);
+    cbScriptAutoCommit = new QCheckBox(QStringLiteral("Autocommit"), tbScriptTransaction);
+    cbScriptAutoCommit->setObjectName(QStringLiteral("cbScriptAutoCommit"));
+    tbScriptTransaction->addWidget(cbScriptAutoCommit);
+    tbScriptPages = new QToolBar(bars);
+    tbScriptPages->setObjectName(QStringLiteral("tbScriptPages"));
+    for (QAction* a : {aPageAdd, aPageDelete}) tbScriptPages->addAction(a);
+    barsLayout->addWidget(tbScriptMain);
+    barsLayout->addStretch(1);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(tbScriptTransaction);
+    row2->addWidget(tbScriptPages);
+    row2->addStretch(1);
+    layout->addWidget(bars);
+    layout->addLayout(row2);
+    memScript = new TSyntaxMemo(page);
+    memScript->setObjectName(QStringLiteral("memScript"));
+    layout->addWidget(memScript, 1);
+    tabScriptPages = new QTabBar(page);
+    tabScriptPages->setObjectName(QStringLiteral("tabScriptPages"));
+    tabScriptPages->setShape(QTabBar::RoundedSouth);
+    layout->addWidget(tabScriptPages);
+    // The two auto-commit boxes mirror each other
+    for (QCheckBox* box : {cbSingleAutoCommit, cbScriptAutoCommit})
+        connect(box, &QCheckBox::clicked, this, [this](bool on) { SetAutoCommit(on); });
+    return page;
+}
+
+QWidget* TfrmEditSQL::BuildResultPanel() {
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("pnlResults"));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    tbResults = new QToolBar(panel);
+    tbResults->setObjectName(QStringLiteral("tbResults"));
+    for (QAction* a : {aGridFirst, aGridPrior, aGridNext, aGridLast, aGridInsert, aGridDelete, aGridRefresh}) tbResults->addAction(a);
+    tbResults->addSeparator();
+    tbResults->addAction(aGridExport);
+    tbResults->addAction(aPrintGrid);
+    auto* resize = new QMenu(QStringLiteral("Resize Columns"), tbResults);
+    resize->addActions({aGridResizeHeader, aGridResizeRow, aGridResizeBoth});
+    tbResults->addAction(resize->menuAction());
+    layout->addWidget(tbResults);
+    tsgResults = new QTableView(panel);
+    tsgResults->setObjectName(QStringLiteral("tsgResults"));
+    m_model = new KDataSetModel(nullptr, this);
+    tsgResults->setModel(m_model);
+    tsgResults->setItemDelegate(new TResultDelegate(tsgResults));
+    tsgResults->installEventFilter(this);
+    tsgResults->setContextMenuPolicy(Qt::ActionsContextMenu);
+    tsgResults->addActions({aGridSetNull, aGridExport, aGridBLOBEditor});
+    connect(tsgResults, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        KDataSet* ds = ibqSingle && !m_running ? ibqSingle->GetDataSet() : nullptr;
+        if (!ds || !ds->Active() || index.column() >= ds->FieldCount()) return;
+        const TFieldType type = ds->Field(index.column())->DataType();
+        if (type == ftBlob || type == ftMemo || type == ftOraBlob || type == ftOraClob) GridBLOBEditor();
+    });
+    // Rows the grid fetched as it scrolled are counted too
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!m_running) AfterScroll();
+    });
+    layout->addWidget(tsgResults, 1);
+    return panel;
+}
+
+// ---- state shown -----------------------------------------------------------------------------
+
+TSQLThread* TfrmEditSQL::SQLThread() const { return m_sqlThread.data(); }
+
+QString TfrmEditSQL::StatusText(int panel) const {
+    return panel >= 0 && panel < 4 ? stbPanels[panel]->text() : QString();
+}
+
+QString TfrmEditSQL::MessageText() const { return memMessages->text(); }
+
+void TfrmEditSQL::SetSQLModified(bool value) {
+    m_sqlModified = value;
+    if (!m_sqlPages.empty() && tabSQLPages->currentIndex() >= 0 && tabSQLPages->currentIndex() < int(m_sqlPages.size()))
+        m_sqlPages[size_t(tabSQLPages->currentIndex())]->Modified = value;
+    if (!ScriptPageActive()) stbPanels[1]->setText(value ? FILE_MODIFIED : QString());
+}
+
+void TfrmEditSQL::SetScriptModified(bool value) {
+    m_scriptModified = value;
+    if (ScriptPageActive()) stbPanels[1]->setText(value ? FILE_MODIFIED : QString());
+}
+
+bool TfrmEditSQL::ScriptPageActive() const { return pcSQL && pcSQL->currentWidget() == tsScript; }
+
+TSyntaxMemo* TfrmEditSQL::ActiveMemo() const { return ScriptPageActive() ? memScript : memSingle; }
+
+void TfrmEditSQL::RefreshCaption() {
+    const bool script = ScriptPageActive();
+    m_captionBase = (script ? EDITSQL_SCRIPT_CAPTION : EDITSQL_SQL_CAPTION) + m_connectionText;
+    SetCaption(m_captionBase + QStringLiteral(" [") + (script ? m_scriptFileName : m_sqlFileName) + QStringLiteral("]"));
+    stbPanels[1]->setText((script ? m_scriptModified : m_sqlModified) ? FILE_MODIFIED : QString());
+    UpdateCaretPanel();
+    if (!m_running)
+        if (TSyntaxMemo* memo = ActiveMemo()) memo->setFocus();
+    setProperty("HelpContext", script ? 3015 : 3010);
+}
+
+void TfrmEditSQL::UpdateCaretPanel() {
+    TSyntaxMemo* memo = ActiveMemo();
+    if (!memo) return;
+    int line = 0, col = 0;
+    memo->getCursorPosition(&line, &col);
+    stbPanels[0]->setText(QString::asprintf("%3d: %3d", line + 1, col + 1));
+}
+
+void TfrmEditSQL::SelectBottomTab(int tab) {
+    tsBottom->setCurrentIndex(tab);
+    pnlBottom->setCurrentIndex(tab);
+    ShowMessages();
+}
+
+void TfrmEditSQL::ShowMessages() { memMessages->setText(m_lastPlan.join(QLatin1Char('\n'))); }
+
+void TfrmEditSQL::SetMessageColour(bool error) {
+    m_messageIsError = error;
+    memMessages->setColor(error ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+    for (int style = 0; style < 128; ++style)
+        memMessages->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style,
+                                   error ? 0x0000FFL : long(palette().color(QPalette::WindowText).rgb() & 0xFFFFFF));
+}
+
+// ---- pages (the first of each; more come with the page commands) -----------------------------
+
+void TfrmEditSQL::AddPage(bool script) {
+    auto& pages = script ? m_scriptPages : m_sqlPages;
+    QTabBar* bar = script ? tabScriptPages : tabSQLPages;
+    auto page = std::make_unique<TSQLPage>();
+    page->FileName = FILE_UNNAMED;
+    page->PageNumber = int(pages.size()) + 1;
+    bar->addTab(page->GetFullPageName());
+    pages.push_back(std::move(page));
+    aPageDelete->setEnabled(pages.size() > 1);
+}
+
+// ---- activation ------------------------------------------------------------------------------
+
+void TfrmEditSQL::FirstActivate() {
+    RefreshCaption();
+    if (m_runOnActivate) {
+        m_runOnActivate = false;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::Type(QEvent::User + 5)));
+    }
+}
+
+bool TfrmEditSQL::event(QEvent* e) {
+    if (e->type() == QEvent::Type(QEvent::User + 5)) {
+        Run(false);
+        return true;
+    }
+    return TfrmIBSEditorForm::event(e);
+}
+
+bool TfrmEditSQL::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == tsgResults && e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_End) {
+            GridLast();
+            return true;
+        }
+        if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Home) {
+            GridFirst();
+            return true;
+        }
+        if (key->modifiers() == Qt::ShiftModifier && key->key() == Qt::Key_Delete) {
+            GridSetNull();
+            return true;
+        }
+    }
+    return TfrmIBSEditorForm::eventFilter(watched, e);
+}
+
+// ---- transaction controls --------------------------------------------------------------------
+
+void TfrmEditSQL::UpdateTransactionActions() {
+    if (!m_transaction) return;
+    bool active = false, autoCommit = false;
+    try {
+        active = m_transaction->GetActive();
+        autoCommit = m_transaction->GetAutoCommit();
+    } catch (const std::exception&) {
+    }
+    aCommit->setEnabled(active);
+    aRollback->setEnabled(active);
+    aStartTransaction->setEnabled(!autoCommit);
+}
+
+void TfrmEditSQL::TransactionStatusChanged() {
+    if (!m_transaction) return;
+    try {
+        if (m_transaction->GetAutoCommit()) return;
+        const bool active = m_transaction->GetInTransaction() || m_transaction->GetActive();
+        aCommit->setEnabled(active);
+        aRollback->setEnabled(active);
+        aStartTransaction->setEnabled(!active);
+    } catch (const std::exception&) {
+    }
+}
+
+void TfrmEditSQL::StartTransaction() {
+    if (m_running) {
+        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot start a transaction now."), mtError, mbOK, this);
+        return;
+    }
+    if (!m_transaction) return;
+    try {
+        ConnectIfNeeded();
+        m_transaction->StartTransaction();
+    } catch (const std::exception& e) {
+        ShowStatementError(ErrorText(e));
+    }
+    TransactionStatusChanged();
+}
+
+void TfrmEditSQL::CommitTransaction() {
+    if (m_running) {
+        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot commit a transaction now."), mtError, mbOK, this);
+        return;
+    }
+    if (!m_transaction) return;
+    try {
+        TWaitCursor wait;
+        if (aPrepare->isChecked()) PrepareToggle();
+        PostPending();
+        m_transaction->Commit();
+    } catch (const std::exception& e) {
+        ShowStatementError(ErrorText(e));
+    }
+    TransactionStatusChanged();
+}
+
+void TfrmEditSQL::RollbackTransaction() {
+    if (m_running) {
+        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot rollback a transaction now."), mtError, mbOK, this);
+        return;
+    }
+    if (!m_transaction) return;
+    try {
+        TWaitCursor wait;
+        if (aPrepare->isChecked()) PrepareToggle();
+        if (KDataSet* ds = ibqSingle ? ibqSingle->GetDataSet() : nullptr;
+            ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert))
+            ds->Cancel();
+        m_transaction->Rollback();
+    } catch (const std::exception& e) {
+        ShowStatementError(ErrorText(e));
+    }
+    TransactionStatusChanged();
+}
+
+void TfrmEditSQL::SetAutoCommit(bool on) {
+    cbSingleAutoCommit->setChecked(on);
+    cbScriptAutoCommit->setChecked(on);
+    if (m_settingUpTransaction || !m_transaction) return;
+    try {
+        ConnectIfNeeded();
+        m_transaction->SetAutoCommit(on);
+    } catch (const std::exception& e) {
+        ShowStatementError(ErrorText(e));
+    }
+    aStartTransaction->setEnabled(!on);
+    if (on) {
+        aCommit->setEnabled(false);
+        aRollback->setEnabled(false);
+    }
+}
+
+// ---- editing commands ------------------------------------------------------------------------
+
+void TfrmEditSQL::CommentSelection() {
+    TSyntaxMemo* memo = ActiveMemo();
+    if (!memo->selectedText().trimmed().isEmpty()) {
+        memo->replaceSelectedText(CommentString(memo->selectedText()));
+        return;
+    }
+    int line = 0, col = 0;
+    memo->getCursorPosition(&line, &col);
+    if (line + 1 < memo->lines()) memo->setSelection(line, 0, line + 1, 0);
+    else memo->setSelection(line, 0, line, memo->text(line).size());
+    memo->replaceSelectedText(CommentString(memo->selectedText()));
+}
+
+void TfrmEditSQL::ChangeCase(int mode) {
+    TSyntaxMemo* memo = ActiveMemo();
+    if (memo->selectedText().isEmpty()) {
+        int line = 0, col = 0;
+        memo->getCursorPosition(&line, &col);
+        const long pos = memo->positionFromLineIndex(line, col);
+        const long start = memo->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, static_cast<unsigned long>(pos), 1L);
+        const long end = memo->SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, static_cast<unsigned long>(pos), 1L);
+        if (end <= start) return;
+        int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+        memo->lineIndexFromPosition(int(start), &l1, &c1);
+        memo->lineIndexFromPosition(int(end), &l2, &c2);
+        memo->setSelection(l1, c1, l2, c2);
+    }
+    QString text = memo->selectedText();
+    if (mode == 0) text = text.toUpper();
+    else if (mode == 1) text = text.toLower();
+    else {
+        bool wordStart = true;
+        for (QChar& c : text) {
+            c = wordStart ? c.toUpper() : c.toLower();
+            wordStart = !c.isLetterOrNumber() && c != QLatin1Char('_');
+        }
+    }
+    memo->replaceSelectedText(text);
+}
+
+void TfrmEditSQL::GotoLineNumber() {
+    TSyntaxMemo* memo = ActiveMemo();
+    QString value;
+    if (!Prompter().InputQuery(QStringLiteral("Goto Line Number"), QStringLiteral("Line number:"), value, this)) return;
+    bool ok = false;
+    const int line = value.trimmed().toInt(&ok);
+    if (!ok || line < 1) {
+        Prompter().MessageDlg(QStringLiteral("\"%1\" is not a line number.").arg(value), mtError, mbOK, this);
+        return;
+    }
+    memo->setCursorPosition(qMin(line, memo->lines()) - 1, 0);
+    memo->ensureLineVisible(line - 1);
+}
+
+void TfrmEditSQL::PrintForm() {
+    QsciPrinter printer;
+    KModalDialog<QPrintDialog> dialog(new QPrintDialog(&printer, this));
+    if (Prompter().ExecDialog(*dialog) != mrOk || !dialog) return;
+    printer.printRange(ActiveMemo());
+}
+
+void TfrmEditSQL::RunVisualQueryBuilder() {
+    if (!Seams().VisualQueryBuilder || m_running) return;
+    const bool selected = !memSingle->selectedText().isEmpty();
+    QString sql = selected ? memSingle->selectedText() : memSingle->text();
+    if (!Seams().VisualQueryBuilder(m_schema, sql)) return;
+    if (selected) memSingle->replaceSelectedText(sql);
+    else memSingle->setText(sql);
+}
+
+void TfrmEditSQL::CreateSnippet() {
+    if (!Seams().AddCatalogItem) return;
+    Seams().AddCatalogItem(memSingle->selectedText().isEmpty() ? memSingle->text() : memSingle->selectedText());
+}
+
+void TfrmEditSQL::EditorSettingsDialog() {
+    if (!Seams().EditorPreferences || !Seams().EditorPreferences(4)) return;
+    ApplyEditorSettings();
+}
+
+void TfrmEditSQL::CloseWithoutSaving() {
+    if (QWidget* focused = focusWidget()) focused->clearFocus();
+    QCoreApplication::processEvents();
+    m_sqlModified = m_scriptModified = false;
+    KLR_ContainerOf(this)->close();
+}
+
+void TfrmEditSQL::OpenAnotherEditor() {
+    if (ScriptPageActive()) CreateScriptEditor(TfrmNavigator::OwnerOf(this), m_given);
+    else CreateSQLEditor(TfrmNavigator::OwnerOf(this), false, m_given);
+}
+
+KStringList* TfrmEditSQL::ScriptLines() {
+    // Callers fill the list on the main thread and return to the event loop; the memo then
+    // shows what they added
+    m_scriptLines.SetText(memScript->text());
+    QPointer<TfrmEditSQL> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        const QString text = self->m_scriptLines.Lines().join(QStringLiteral("\r\n"));
+        if (text != self->memScript->text()) {
+            self->memScript->setText(text);
+            self->SetScriptModified(true);
+        }
+    });
+    return &m_scriptLines;
+}
+
+void TfrmEditSQL::AddScriptLine(const QString& line) {
+    memScript->append((memScript->text().isEmpty() ? QString() : QStringLiteral("\r\n")) + line);
+    SetScriptModified(true);
+}
+
+// ---- saving the page's text -------------------------------------------------------------------
+
+bool TfrmEditSQL::SaveActivePage(bool askName) {
+    const bool script = ScriptPageActive();
+    TSyntaxMemo* memo = script ? memScript : memSingle;
+    QString& fileName = script ? m_scriptFileName : m_sqlFileName;
+    QString name = fileName;
+    if (askName || name == FILE_UNNAMED) {
+        name = Prompter().GetSaveFileName(QStringLiteral("Save As"), fileName == FILE_UNNAMED ? QString() : fileName,
+                                          QStringLiteral("SQL Files (*.sql);;DDL Files (*.ddl);;DML Files (*.dml);;"
+                                                         "Text Files (*.txt);;All Files (*)"),
+                                          QStringLiteral("sql"), this);
+        if (name.isEmpty()) return false;
+    }
+    QSaveFile file(name);
+    const QByteArray bytes = memo->text().toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        Prompter().MessageDlg(QStringLiteral("Cannot save \"%1\": %2").arg(name, file.errorString()), mtError, mbOK, this);
+        return false;
+    }
+    fileName = name;
+    if (script) SetScriptModified(false);
+    else SetSQLModified(false);
+    RefreshCaption();
+    return true;
+}
+
+// ---- closing ---------------------------------------------------------------------------------
+
+void TfrmEditSQL::WaitForAbandonedThreads() {
+    // A statement a cancel left still works on the connection: it ends before the connection goes
+    for (;;) {
+        bool any = false;
+        for (const QPointer<TSQLThread>& t : m_abandoned)
+            if (t && !t->isFinished()) any = true;
+        if (!any) break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+    m_abandoned.clear();
+}
+
+bool TfrmEditSQL::CloseQuery() {
+    if (m_handedOver) return true;
+    // 1.
+    if (m_running) {
+        Prompter().MessageDlg(QStringLiteral("A statement is running. Cannot close this SQL/Script Editor."), mtError, mbOK, this);
+        return false;
+    }
+    // 2.
+    // A save that did not happen (cancelled, or the file could not be written) keeps the window
+    if (m_sqlModified) {
+        pcSQL->setCurrentWidget(tsSingleSQL);
+        const int answer = DSAIdentsMessageDlg(QStringLiteral("SQL has been modified - do you want to save?"), mtConfirmation,
+                                               mbYesNoCancel, 0, QStringLiteral("editor.sql.close"), mrYes, this);
+        if (answer == mrCancel) return false;
+        if (answer == mrYes && !SaveActivePage(false)) return false;
+    }
+    if (m_scriptModified) {
+        if (pcSQL->isTabVisible(pcSQL->indexOf(tsScript))) pcSQL->setCurrentWidget(tsScript);
+        const int answer = DSAIdentsMessageDlg(QStringLiteral("Script has been modified - do you want to save?"),
+                                               mtConfirmation, mbYesNoCancel, 0, QStringLiteral("editor.script.close"), mrYes, this);
+        if (answer == mrCancel) return false;
+        if (answer == mrYes && !SaveActivePage(false)) return false;
+    }
+    // 3.
+    if (!Connection()) {
+        m_handedOver = true;
+        return true;
+    }
+    // 4.
+    bool commit = false;
+    bool open = false;
+    try {
+        open = m_transaction && (m_transaction->GetActive() || m_transaction->GetInTransaction());
+    } catch (const std::exception&) {
+        open = false;
+    }
+    if (open) {
+        const int answer = Prompter().MessageDlg(
+            QStringLiteral("There's an active transaction - do you want to commit your \r\nchanges?"), mtWarning, mbYesNoCancel, this);
+        if (answer == mrCancel) return false;
+        commit = answer == mrYes;
+    }
+    // 5. detach
+    m_closing = true;
+    UnbindDataSource();
+    if (m_transaction) m_transaction->OnStatusChanged = nullptr;
+    {
+        TWaitCursor wait;
+        WaitForAbandonedThreads();
+    }
+    TKLR_Dataset* dataset = ibqSingle;
+    if (commit) PostPending();
+    ReleaseDataset(false);
+    QCoreApplication::processEvents();
+    // 6.
+    if (m_fetchAllEnabled) EDITSQL_WriteServerSetting(m_type, QStringLiteral("FetchAll"), aOptionsFetchAll->isChecked());
+    delete m_script;
+    m_script = nullptr;
+    // 7. the task takes over what is left
+    const bool freeTransaction = !m_usesCallersTransaction;
+    if (m_isClone) {
+        KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), commit, freeTransaction);
+    } else {
+        // A shared connection is never used off the main thread while others may use it: the
+        // closing steps run here and the task lowers the usage count the window raised
+        try {
+            TWaitCursor wait;
+            TCloseAndDisconnectTask::CloseStatement(dataset, m_transaction, commit, freeTransaction);
+        } catch (const std::exception&) {
+        }
+        KLR_QueueTask<TCloseAndDisconnectTask>(nullptr, Connection(), commit, freeTransaction);
+    }
+    m_transaction = nullptr;
+    m_handedOver = true;
+    return true;
+}
+
+// ---- the shell's slots ------------------------------------------------------------------------
+
+void KLR_InstallSQLEditor() {
+    TfrmEditSQL::CreateSQLEditorSlot = [](QWidget* owner, TKLR_Connection* c) {
+        return TfrmEditSQL::CreateSQLEditor(owner, false, c);
+    };
+    TfrmEditSQL::CreateScriptEditorSlot = [](QWidget* owner, TKLR_Connection* c) {
+        return TfrmEditSQL::CreateScriptEditor(owner, c);
+    };
+    TfrmEditSQL::CreateScriptEditorForServerTypeSlot = [](QWidget* owner, TKLR_SchemaType type) {
+        return TfrmEditSQL::CreateScriptEditorForServerType(owner, type);
+    };
+    TfrmEditSQL::CreateBrowseSlot = [](QWidget* owner, IKLR_Relation* relation, TKLR_Connection* c) {
+        return TfrmEditSQL::CreateBrowse(owner, c, relation);
+    };
+    TfrmEditSQL::CreateWithLinesSlot = [](QWidget* owner, bool autoRun, const KStringList& lines, TKLR_Connection* c) {
+        return TfrmEditSQL::CreateWithLines(owner, autoRun, lines, c);
+    };
+}

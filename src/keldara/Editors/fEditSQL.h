@@ -1,34 +1,389 @@
-// The SQL and script editor as the shell sees it: an editor window with a script memo whose
-// lines other tools fill (metadata extraction). The editor unit installs the creator slots;
-// until then they are empty and the shell goes without. Main thread only.
+// The SQL and script editor window. The "Single SQL" page runs one statement at a time and shows
+// its result in an editable grid, with its plan, statistics and messages; the "SQL Script" page
+// holds a script for the connectivity library's script executor.
+//
+// Connection: the window works on the connection it is given, or on a clone of it made for the
+// window (by the connection type's clone setting and abilities). A shared connection's usage
+// count is raised while the window holds it. The window owns its transaction (unless a caller
+// handed one in), its dataset and its script executor; closing hands them to a job-queue task
+// (TCloseAndDisconnectTask) that finishes with them and, for a clone, disconnects and frees it.
+//
+// Threads: the window and its handlers run on the main thread. A statement on a clone or on a
+// thread-safe connection runs on a TSQLThread (uEditSQLThreads) whose completion reaches the
+// window through blocking hand-overs; anything else runs on the main thread. Dataset events that
+// arrive on another thread are forwarded by a queued call guarded by QPointer. The decisions
+// that need no widget live in uEditSQLModel.
+//
+// The constructors below fill the shell's creator slots (KLR_InstallSQLEditor). Later work adds
+// running scripts, further pages, parameters and switching the connection; the seams for it are
+// the page lists, AddPage, the parameter panel and the connection boxes.
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <vector>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
 
 #include "fIBSEditorForm.h"
+#include "uKLR_DBEvents.h"
 #include "uKLR_StringList.h"
 #include "uKLR_Types.h"
 
 class IKLR_Relation;
+class IKLR_Schema;
+class IKLR_SchemaObject;
+class KDataSetModel;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QStackedWidget;
+class QStatusBar;
+class QTabBar;
+class QTabWidget;
+class QTableView;
+class QToolBar;
+class QWidget;
+class TfrmIBSPlanalyzerFrame;
+class TfrmIBSStatisticsFrame;
 class TKLR_Connection;
+class TKLR_Dataset;
+class TKLR_Script;
+class TKLR_Statement;
+class TKLR_Transaction;
+class TSQLThread;
+class TSyntaxMemo;
 
-class TfrmEditSQL : public TfrmIBSEditorForm {
+class TfrmEditSQL : public TfrmIBSEditorForm, public virtual IKLR_StatementListener {
     Q_OBJECT
 public:
-    explicit TfrmEditSQL(QWidget* parent = nullptr) : TfrmIBSEditorForm(parent) {}
+    // One tab of a page's tab set (the first of each page set is made at construction)
+    class TSQLPage {
+    public:
+        KStringList SQL;
+        QString FileName;
+        bool Modified = false;
+        QString NamePattern = QStringLiteral("Page &%d");
+        int PageNumber = 1;
+        QString GetFullPageName() const;
+    };
 
-    // The lines of the script memo (memScript); they belong to the editor
-    virtual KStringList* ScriptLines() = 0;
+    // ---- constructors: non-modal windows that free themselves when closed ----
+    static TfrmEditSQL* CreateEditor(QWidget* owner, bool useConnectionDirectly, TKLR_Connection* connection);
+    static TfrmEditSQL* CreateSQLEditor(QWidget* owner, bool useConnectionDirectly, TKLR_Connection* connection);
+    static TfrmEditSQL* CreateScriptEditor(QWidget* owner, TKLR_Connection* connection);
+    static TfrmEditSQL* CreateBrowse(QWidget* owner, TKLR_Connection* connection, IKLR_SchemaObject* relation);
+    static TfrmEditSQL* CreateWithText(QWidget* owner, bool autoRun, const QString& text, TKLR_Connection* connection);
+    static TfrmEditSQL* CreateWithLines(QWidget* owner, bool autoRun, const KStringList& lines,
+                                        TKLR_Connection* connection);
+    // The caller's transaction is used and never freed; no connection boxes, no script page
+    static TfrmEditSQL* CreateWithTransaction(QWidget* owner, TKLR_Transaction* transaction,
+                                              TKLR_Connection* connection);
+    static TfrmEditSQL* CreateScriptEditorForServerType(QWidget* owner, TKLR_SchemaType schemaType);
 
-    // Creator slots: (owner, connection or none)
+    // ---- the shell's creator slots, filled by KLR_InstallSQLEditor ----
     using TCreateEditor = std::function<TfrmEditSQL*(QWidget* owner, TKLR_Connection* connection)>;
     using TCreateForServerType = std::function<TfrmEditSQL*(QWidget* owner, TKLR_SchemaType schemaType)>;
     using TCreateBrowse = std::function<TfrmEditSQL*(QWidget* owner, IKLR_Relation* relation, TKLR_Connection* connection)>;
     using TCreateWithLines =
         std::function<TfrmEditSQL*(QWidget* owner, bool flag, const KStringList& lines, TKLR_Connection* connection)>;
-    static TCreateEditor CreateSQLEditor;
-    static TCreateEditor CreateScriptEditor;
-    static TCreateForServerType CreateScriptEditorForServerType;
-    static TCreateBrowse CreateBrowse;
-    static TCreateWithLines CreateWithLines;
+    static TCreateEditor CreateSQLEditorSlot;
+    static TCreateEditor CreateScriptEditorSlot;
+    static TCreateForServerType CreateScriptEditorForServerTypeSlot;
+    static TCreateBrowse CreateBrowseSlot;
+    static TCreateWithLines CreateWithLinesSlot;
+
+    // What the window reaches of tools that live elsewhere; each empty seam leaves its command
+    // doing nothing
+    struct TSeams {
+        // The visual query builder on the text (true on OK, the text then the built statement)
+        std::function<bool(IKLR_Schema* schema, QString& sql)> VisualQueryBuilder;
+        // The SQL catalog's new-item dialog on the text
+        std::function<void(const QString& sql)> AddCatalogItem;
+        // The preferences dialog on a page; true after OK
+        std::function<bool(int page)> EditorPreferences;
+        // The result-set export wizard on the dataset; copyParams copies the dataset's parameter
+        // values into the export's own statement
+        std::function<void(const QString& sql, IKLR_Schema* schema, TKLR_Dataset* dataset,
+                           const std::function<void(TKLR_Statement* target)>& copyParams)>
+            ExportData;
+        // Prints the grid's data set
+        std::function<void(QTableView* grid)> PrintGrid;
+        // The main window's BLOB editor command, then the column to select (-1 for none)
+        std::function<void(TKLR_Dataset* dataset, int column)> BLOBEditor;
+    };
+    static TSeams& Seams();
+
+    ~TfrmEditSQL() override;
+
+    // ---- what the shell and other tools use ----
+    KStringList* ScriptLines();
+    void AddScriptLine(const QString& line);
+    IKLR_Schema* GetSchema() const { return m_schema; }
+    int GetEditorKind() override { return ekSQL; }
+    void OpenAnotherEditor() override;
+    void PrintForm() override;
+    bool CloseQuery() override;
+
+    // ---- statement execution ----
+    QString GetCurrentStatementText() const;
+    void PrepareStatementText();
+    void ExecuteCurrent(bool fetchAll);
+    void ExecuteStatement();
+    void OpenStatement(bool fetchAll);
+    void ConnectIfNeeded();
+    void SetQueryTimeout(int timeout);
+    bool ExecuteQueryTimeout(int& timeout);
+    void Run(bool fetchAll = false);
+    void PrepareToggle();
+    void CancelRun();
+
+    // ---- commands ----
+    void StartTransaction();
+    void CommitTransaction();
+    void RollbackTransaction();
+    void SetAutoCommit(bool on);
+    void CommentSelection();
+    void ChangeCase(int mode);  // 0 upper, 1 lower, 2 initial capitals
+    void GotoLineNumber();
+    void RunVisualQueryBuilder();
+    void CreateSnippet();
+    void EditorSettingsDialog();
+    void CloseWithoutSaving();
+    // Saves the active page's text to its file (asked for when it has none, or askName); false
+    // when nothing was saved
+    bool SaveActivePage(bool askName);
+    // The result grid
+    void GridFirst();
+    void GridLast();
+    void GridNext();
+    void GridPrior();
+    void GridInsert();
+    void GridDeleteOrCancel();
+    void GridRefresh();
+    void GridSetNull();
+    void GridExport();
+    void GridPrint();
+    void GridResize(int mode);
+    void GridBLOBEditor();
+
+    // ---- state tests and later work read ----
+    TKLR_Dataset* Dataset() const { return ibqSingle; }
+    TKLR_Transaction* Transaction() const { return m_transaction; }
+    TKLR_Script* Script() const { return m_script; }
+    bool UsesCallersTransaction() const { return m_usesCallersTransaction; }
+    bool Running() const { return m_running; }
+    TSQLThread* SQLThread() const;
+    QString ConnectionText() const { return m_connectionText; }
+    QString CaptionBase() const { return m_captionBase; }
+    const QStringList& LastPlan() const { return m_lastPlan; }
+    QString MessageText() const;
+    bool MessageShownAsError() const { return m_messageIsError; }
+    QString StatusText(int panel) const;
+    int QueryTimeout() const { return m_queryTimeout; }
+    bool AllRowsFetched() const { return m_allRowsFetched; }
+    bool RunOnActivate() const { return m_runOnActivate; }
+    const QStringList& StatementHistory() const { return m_statementHistory; }
+    const std::vector<std::unique_ptr<TSQLPage>>& SQLPages() const { return m_sqlPages; }
+    const std::vector<std::unique_ptr<TSQLPage>>& ScriptPages() const { return m_scriptPages; }
+    TfrmIBSPlanalyzerFrame* PlanAnalyzerFrame() const { return m_planFrame; }
+    TfrmIBSStatisticsFrame* StatisticsFrame() const { return m_statisticsFrame; }
+    KDataSetModel* ResultModel() const { return m_model; }
+    QString SQLFileName() const { return m_sqlFileName; }
+    bool SQLModified() const { return m_sqlModified; }
+    bool ScriptModified() const { return m_scriptModified; }
+    void SetSQLModified(bool value);
+    void SetScriptModified(bool value);
+    // Adds a page to the Single SQL (script false) or script tab set
+    void AddPage(bool script);
+
+    // IKLR_StatementListener: forwarded to the main thread when it arrives elsewhere
+    void KLR_StatementEvent(IKLR_StatementEvent* event) override;
+
+    // ---- controls ----
+    QTabWidget* pcSQL = nullptr;
+    QWidget* tsSingleSQL = nullptr;
+    QWidget* tsScript = nullptr;
+    QToolBar* tbSQLMain = nullptr;
+    QToolBar* tbSQLTransaction = nullptr;
+    QToolBar* tbSQLPages = nullptr;
+    QToolBar* tbScriptMain = nullptr;
+    QToolBar* tbScriptTransaction = nullptr;
+    QToolBar* tbScriptPages = nullptr;
+    QToolBar* tbResults = nullptr;
+    QTabBar* tabSQLPages = nullptr;
+    QTabBar* tabScriptPages = nullptr;
+    QWidget* pnlTop = nullptr;
+    TSyntaxMemo* memSingle = nullptr;
+    TSyntaxMemo* memScript = nullptr;
+    TSyntaxMemo* memHistory = nullptr;
+    QTabBar* tsBottom = nullptr;
+    QStackedWidget* pnlBottom = nullptr;
+    QWidget* pnlResults = nullptr;
+    QTableView* tsgResults = nullptr;
+    QLabel* pnlPlanAnalyzer = nullptr;
+    QLabel* pnlStatistics = nullptr;
+    QWidget* pnlParameters = nullptr;
+    QWidget* pnlHistory = nullptr;
+    TSyntaxMemo* memMessages = nullptr;
+    QComboBox* cbSelectConnection = nullptr;
+    QComboBox* cbSelectConnectionScript = nullptr;
+    QCheckBox* cbSingleAutoCommit = nullptr;
+    QCheckBox* cbScriptAutoCommit = nullptr;
+    QCheckBox* cbFetchAll = nullptr;
+    QStatusBar* stbMain = nullptr;
+    QLabel* stbPanels[4] = {nullptr, nullptr, nullptr, nullptr};
+
+    QAction* aRun = nullptr;
+    QAction* aRunAndFetchAll = nullptr;
+    QAction* aPrepare = nullptr;
+    QAction* aCancel = nullptr;
+    QAction* aNew = nullptr;
+    QAction* aOpen = nullptr;
+    QAction* aSave = nullptr;
+    QAction* aSaveAs = nullptr;
+    QAction* aPrint = nullptr;
+    QAction* aCommit = nullptr;
+    QAction* aRollback = nullptr;
+    QAction* aStartTransaction = nullptr;
+    QAction* aPageAdd = nullptr;
+    QAction* aPageDelete = nullptr;
+    QAction* aPageRename = nullptr;
+    QAction* aPageSave = nullptr;
+    QAction* aPageLoad = nullptr;
+    QAction* aPageSaveAs = nullptr;
+    QAction* aGotoLine = nullptr;
+    QAction* aComment = nullptr;
+    QAction* aCaseUpper = nullptr;
+    QAction* aCaseLower = nullptr;
+    QAction* aCaseCapitalize = nullptr;
+    QAction* aVisualQueryBuilder = nullptr;
+    QAction* aOptionsFetchAll = nullptr;
+    QAction* aOptionsRequestLive = nullptr;
+    QAction* aOptionsEmptyLineSeparator = nullptr;
+    QAction* aOptionsQueryTimeout = nullptr;
+    QAction* aPrintGrid = nullptr;
+    QAction* aCreateSnippet = nullptr;
+    QAction* aEditorSettings = nullptr;
+    QAction* btnStopOnError = nullptr;
+    QAction* btnCloseWithoutSaving = nullptr;
+    // The result commands
+    QAction* aGridFirst = nullptr;
+    QAction* aGridPrior = nullptr;
+    QAction* aGridNext = nullptr;
+    QAction* aGridLast = nullptr;
+    QAction* aGridInsert = nullptr;
+    QAction* aGridDelete = nullptr;
+    QAction* aGridRefresh = nullptr;
+    QAction* aGridSetNull = nullptr;
+    QAction* aGridExport = nullptr;
+    QAction* aGridResizeHeader = nullptr;
+    QAction* aGridResizeRow = nullptr;
+    QAction* aGridResizeBoth = nullptr;
+    QAction* aGridBLOBEditor = nullptr;
+
+    // Bottom tabs
+    enum TBottomTab { btResult = 0, btPlan = 1, btStatistics = 2, btParameters = 3, btHistory = 4 };
+    void SelectBottomTab(int tab);
+
+protected:
+    // The base's handling, then the window's own (form creation steps 1 to 7)
+    void FormCreate() override;
+    void FirstActivate() override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    struct TBuild;
+    explicit TfrmEditSQL(QWidget* owner);
+    // Common construction steps 2 to 7 (the base constructor was step 1)
+    void Construct(bool useConnectionDirectly, TKLR_Connection* connection);
+    // Shows the window: in the main window's MDI area when there is one
+    void ShowWindow(bool scriptPage);
+    void BuildControls();
+    QWidget* BuildSinglePage();
+    QWidget* BuildScriptPage();
+    QWidget* BuildResultPanel();
+    void BuildActions();
+    void ApplyEditorSettings();
+    void CreateFrames();
+    void SetupTransaction();
+    void CreateDataset();
+    void ReleaseDataset(bool freeIt);
+    void CreateScript();
+    void SetupTimeoutAndLive();
+    void ApplyGridFont();
+    void RefreshCaption();
+    void UpdateCaretPanel();
+    void TransactionStatusChanged();
+    void UpdateTransactionActions();
+    void BindDataSource();
+    void UnbindDataSource();
+    void EnterRunningState();
+    void LeaveRunningState();
+    void UpdateResultCommands();
+    void StatementExecuted(const std::exception* error);
+    void DatasetOpened(const std::exception* error);
+    void ShowStatementError(const QString& message);
+    void ShowPlanAndStatistics();
+    void ShowMessages();
+    void SetMessageColour(bool error);
+    void Unprepare(bool quiet);
+    void AfterScroll();
+    void RefreshMetadataAfterDDL();
+    void StartThread(bool isDataset, bool fetchAll);
+    bool RunsOnThread();
+    void PostPending();
+    void MakeColumnsEditable();
+    void ResizeResultColumns();
+    TSyntaxMemo* ActiveMemo() const;
+    bool ScriptPageActive() const;
+    void WaitForAbandonedThreads();
+
+    TKLR_Connection* m_given = nullptr;  // the connection handed in (the navigator's)
+    bool m_isClone = false;              // the window's connection is a clone it owns
+    bool m_counted = false;              // the window raised the shared connection's count
+    bool m_handedOver = false;           // closing gave the objects to the close task
+    IKLR_Schema* m_schema = nullptr;
+    TKLR_ConnectionType m_type = ctUndefined;
+    QString m_typeName;
+    TKLR_Transaction* m_transaction = nullptr;
+    bool m_usesCallersTransaction = false;
+    TKLR_Dataset* ibqSingle = nullptr;
+    bool m_listening = false;
+    TKLR_Script* m_script = nullptr;
+    KDataSetModel* m_model = nullptr;
+    TfrmIBSPlanalyzerFrame* m_planFrame = nullptr;
+    TfrmIBSStatisticsFrame* m_statisticsFrame = nullptr;
+    QString m_connectionText;
+    QString m_captionBase;
+    QString m_sqlFileName, m_scriptFileName, m_pagesFileName;
+    bool m_sqlModified = false, m_scriptModified = false;
+    std::vector<std::unique_ptr<TSQLPage>> m_sqlPages, m_scriptPages;
+    QStringList m_lastPlan;
+    QStringList m_statementHistory;
+    QStringList m_filteredStatementHistory;
+    bool m_messageIsError = false;
+    QElapsedTimer m_runTimer;
+    QDateTime m_startTime, m_endTime;
+    QString m_prepareTimeText;
+    bool m_runningPrepared = false;
+    bool m_allRowsFetched = false;
+    bool m_countsStale = false;
+    bool m_running = false;
+    bool m_runOnActivate = false;
+    bool m_settingUpTransaction = false;
+    bool m_connecting = false;
+    bool m_closing = false;
+    QPointer<TSQLThread> m_sqlThread;
+    std::vector<QPointer<TSQLThread>> m_abandoned;
+    int m_queryTimeout = -1;
+    KStringList m_scriptLines;
+    bool m_fetchAllEnabled = false;
 };
+
+// Fills the shell's creator slots with the window's constructors (the program's start)
+void KLR_InstallSQLEditor();

@@ -61,6 +61,8 @@ class TfrmIBSPlanalyzerFrame : public TfrmIBSFrame {
     Q_OBJECT
 public:
     using TfrmIBSFrame::TfrmIBSFrame;
+    // Shows the plan of an executed statement
+    virtual void AnalyzePlan(const QString& plan) { Q_UNUSED(plan); }
 };
 
 class TfrmIBSStatisticsFrame : public TfrmIBSFrame {

@@ -1,0 +1,185 @@
+// The SQL editor window (TfrmEditSQL) against the bare client loop on the Firebird test server:
+// bench_fb's table of 1,000,000 rows of 5 columns is selected with Fetch All, from Run to the
+// opened handler, then Ctrl+End is pressed in the result grid; once on the shared connection
+// (the statement runs on the main thread) and once on a clone (it runs on its own thread). The
+// same select read by the client library alone (BareLoop) is the anchor. Prints seconds, rows per
+// second, the ratio, and the peak and added resident memory of each.
+//
+//   bench_sqleditor_window [env-file] [rows]
+// The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
+// build/test-servers.env). The benchmark database is made in KLR_TEST_FB_DBDIR and dropped.
+// Runs offscreen unless a display is given (QT_QPA_PLATFORM).
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QTableView>
+
+#include "BenchEnv.h"
+#include "BenchFbBareLoop.h"
+#include "KPrompter.h"
+#include "fEditSQL.h"
+#include "tvSettings.h"
+#include "uEditSQLThreads.h"
+#include "uFB_Library.h"
+#include "uJobQueue.h"
+#include "uKLR_DB.h"
+#include "uKLR_DataSet.h"
+#include "uMainSettings.h"
+#include "uSyntaxEditor.h"
+#include "uSettings.h"
+
+namespace {
+
+using klrbench::Env;
+using klrbench::Now;
+using klrbench::ReadEnvFile;
+
+double PeakMB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+double ResidentMB() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+void Exec(TKLR_Connection* c, const QString& sql) {
+    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
+    st->GetSQL().SetText(sql);
+    st->Execute();
+}
+
+struct TFigures {
+    double run = 0, end = 0, peak = 0, added = 0;
+    int rows = 0;
+    QString status;
+};
+
+TFigures RunWindow(TKLR_Connection* c, const QString& select, bool clone) {
+    Settings().GetSettingByName(QStringLiteral("SQLEditorFirebirdCloneConnection")).SetAsBoolean(clone);
+    TFigures f;
+    const double rss = ResidentMB();
+    TfrmEditSQL* w = TfrmEditSQL::CreateSQLEditor(nullptr, false, c);
+    w->resize(1000, 700);
+    w->memSingle->setText(select);
+    w->memSingle->FlushTextChanged();
+    w->SetSQLModified(false);
+    const double r0 = Now();
+    w->aRunAndFetchAll->trigger();
+    while (w->Running()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    f.run = Now() - r0;
+    const double e0 = Now();
+    w->tsgResults->setFocus();
+    QTest::keyClick(w->tsgResults, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    f.end = Now() - e0;
+    KDataSet* ds = w->Dataset()->GetDataSet();
+    f.rows = ds ? ds->RecordCount() : 0;
+    f.status = w->StatusText(2) + QStringLiteral(" | ") + w->StatusText(3);
+    f.peak = PeakMB();
+    f.added = ResidentMB() - rss;
+    w->CloseQuery();
+    delete w;
+    while (JobQueue()->HasTasks()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    TSQLThread::WaitForAll();
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString envFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KLR_TEST_ENV_FILE");
+    if (envFile.isEmpty()) envFile = QStringLiteral("build/test-servers.env");
+    ReadEnvFile(envFile);
+    const int rows = argc > 2 ? std::atoi(argv[2]) : 1000000;
+    if (Env("KLR_TEST_FB_PORT").isEmpty()) {
+        std::fprintf(stderr, "bench_sqleditor_window: no Firebird test server (env file %s)\n", qPrintable(envFile));
+        return 1;
+    }
+    std::printf("bench_sqleditor_window (%s build): %d rows, Fetch All, Run then Ctrl+End\n", KLR_BENCH_BUILD_TYPE, rows);
+    const QString server = Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT");
+    const QString file = QDir(Env("KLR_TEST_FB_DBDIR")).filePath(QStringLiteral("bench_sqlwin_%1.fdb").arg(getpid()));
+    const QString attach = server + QLatin1Char(':') + file;
+    QFile::remove(file);
+    KScriptedPrompter prompter;  // the closing questions answer their defaults
+    prompter.SetHandler([](const KPromptRequest&) {
+        KPromptAnswer a;
+        a.result = mrNo;
+        return a;
+    });
+    TtvSettings settings;
+    DeclareMainSettings(settings);
+    SetSettings(&settings);
+    ConnectivityFactory()->RegisterInProcess(FB_EntryPoints(ctFirebird));
+
+    std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctFirebird));
+    int status = 0;
+    try {
+        c->SetServerName(server);
+        c->SetProtocol(QStringLiteral("2"));
+        c->SetUserName(Env("KLR_TEST_FB_USER"));
+        c->SetPassword(Env("KLR_TEST_FB_PASSWORD"));
+        c->SetDatabaseName(file);
+        KStringList params;
+        params.Add(QStringLiteral("create database '%1' user '%2' password '%3' page_size 16384 default character set UTF8")
+                       .arg(attach, Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD")));
+        c->SetParams(params);
+        c->CreateDatabase();
+        c->SetParams(KStringList());
+        c->Connect();
+        Exec(c.get(), QStringLiteral("create table big (id integer not null primary key, name varchar(40), "
+                                     "amount numeric(12,2), created timestamp, note varchar(20))"));
+        Exec(c.get(), QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
+                                     "insert into big values (:i, 'name of row ' || :i, :i / 100.0, "
+                                     "dateadd(:i second to timestamp '2024-01-01 00:00:00'), "
+                                     "iif(mod(:i, 3) = 0, null, 'note')); i = i + 1; end end").arg(rows));
+        const QString select = QStringLiteral("select id, name, amount, created, note from big");
+
+        // The anchor first, so the window's peak is not hidden in its figure
+        const double rss0 = ResidentMB();
+        int64_t check = 0;
+        const double b0 = Now();
+        const long bare = klrbench::BareLoop(attach.toUtf8(), Env("KLR_TEST_FB_USER").toUtf8(),
+                                             Env("KLR_TEST_FB_PASSWORD").toUtf8(), select.toUtf8(), &check);
+        const double bareTime = Now() - b0;
+        std::printf("  %-40s %8.3f s %12.0f rows/s  peak %7.1f MB  added %7.1f MB  (%ld rows, check %lld)\n",
+                    "bare client loop (BareLoop)", bareTime, bare / bareTime, PeakMB(), ResidentMB() - rss0, bare,
+                    static_cast<long long>(check));
+        for (bool clone : {false, true}) {
+            const TFigures f = RunWindow(c.get(), select, clone);
+            const char* how = clone ? "cloned (statement thread)" : "shared (main thread)";
+            std::printf("  window %-33s Run %8.3f s  Ctrl+End %6.3f s  total %8.3f s %12.0f rows/s  ratio %.2f  "
+                        "peak %7.1f MB  added %7.1f MB  (%d rows; %s)\n",
+                        how, f.run, f.end, f.run + f.end, f.rows / (f.run + f.end), (f.run + f.end) / bareTime, f.peak,
+                        f.added, f.rows, qPrintable(f.status));
+            if (f.rows != rows) {
+                std::fprintf(stderr, "bench_sqleditor_window: expected %d rows, the window read %d\n", rows, f.rows);
+                status = 1;
+            }
+        }
+        if (bare != rows) status = 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_sqleditor_window: %s\n", e.what());
+        status = 1;
+    }
+    try {
+        if (c && c->GetConnected()) c->DropDatabase();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_sqleditor_window: dropping the database: %s\n", e.what());
+    }
+    SetSettings(nullptr);
+    return status;
+}

@@ -1,0 +1,715 @@
+// The SQL editor's Single SQL page at work: the statement text, preparing, running on the main
+// thread or on a statement thread, cancelling, the completion handlers, errors, the dataset's
+// events, connecting, the query timeout and the result grid's commands.
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+#include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTableView>
+
+#include "KPrompter.h"
+#include "fEditSQL.h"
+#include "fIBSFrame.h"
+#include "fMessage.h"
+#include "fQueryTimeout.h"
+#include "tvTextFile.h"
+#include "uEditSQLModel.h"
+#include "uEditSQLSimpleModel.h"
+#include "uEditSQLThreads.h"
+#include "uGeneral.h"
+#include "uGeneralGUI.h"
+#include "uKLR_DBInterfaces.h"
+#include "uKLR_DataSetModel.h"
+#include "uKLR_AccessObjects.h"
+#include "uKLR_Statement.h"
+#include "uRecorder.h"
+#include "uSyntaxEditor.h"
+
+namespace {
+
+// The wait cursor for one piece of work on the main thread
+struct TWaitCursor {
+    TWaitCursor() { ScreenWaitCursor(); }
+    ~TWaitCursor() { ScreenNormalCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+QString ErrorText(const std::exception& e) {
+    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
+    return QString::fromUtf8(e.what());
+}
+
+bool IsInterBase(TKLR_ConnectionType type) { return type == ctInterBase || type == ctFirebird; }
+
+void RecordOnThisThread(TKLR_Dataset* statement) {
+    try {
+        if (TKLR_Connection* c = statement->BoundConnection())
+            RecorderManager()->RecordStatement(c, statement->GetSQL(), statement->GetStatementType(), true);
+    } catch (const std::exception&) {
+        // a recorder that cannot write does not undo a statement that ran
+    }
+}
+
+}  // namespace
+
+// ---- the statement text ----------------------------------------------------------------------
+
+QString TfrmEditSQL::GetCurrentStatementText() const {
+    int line = 0, col = 0;
+    memSingle->getCursorPosition(&line, &col);
+    return EDITSQL_CurrentStatementText(memSingle->GetLines(), memSingle->selectedText(), line,
+                                        aOptionsEmptyLineSeparator->isChecked());
+}
+
+void TfrmEditSQL::PrepareStatementText() {
+    // 1.
+    if (ibqSingle->GetActive()) ibqSingle->Close();
+    ibqSingle->Unprepare();
+    stbPanels[2]->clear();
+    m_lastPlan.clear();
+    memMessages->clear();
+    SetMessageColour(false);
+    // 2.
+    const QString text = GetCurrentStatementText();
+    SelectBottomTab(btResult);
+    // 3.
+    if (text.trimmed() != ibqSingle->GetSQL().Text().trimmed() && !text.trimmed().isEmpty()) {
+        m_statementHistory << text.trimmed();
+        m_filteredStatementHistory << text.trimmed();
+        memHistory->setText(m_filteredStatementHistory.join(QStringLiteral("\r\n\r\n")));
+    }
+    // 4. and 5.
+    KStringList sql;
+    sql.SetText(EDITSQL_PreparedText(text, m_type == ctMSSQL));
+    ibqSingle->SetSQL(sql);
+    ibqSingle->SetRequestLive(IsInterBase(m_type) || aOptionsRequestLive->isChecked());
+}
+
+// ---- running ---------------------------------------------------------------------------------
+
+void TfrmEditSQL::Run(bool fetchAll) {
+    if (!Connection() || m_running || !ibqSingle) return;
+    if (ScriptPageActive()) return;  // the script run comes with the script page's work
+    ExecuteCurrent(fetchAll || aOptionsFetchAll->isChecked());
+}
+
+void TfrmEditSQL::Unprepare(bool quiet) {
+    try {
+        ibqSingle->Unprepare();
+    } catch (const std::exception&) {
+        // nothing is prepared on a lost connection either
+    }
+    aPrepare->setChecked(false);
+    if (!quiet) {
+        stbPanels[3]->setText(QStringLiteral("Statement unprepared!"));
+        SelectBottomTab(btResult);
+    }
+}
+
+void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
+    try {
+        // 1. A prepared statement whose text changed is prepared anew; the text is compared after
+        // the same rewriting it had when it was set
+        if (aPrepare->isChecked()) {
+            const QString now = EDITSQL_PreparedText(GetCurrentStatementText(), m_type == ctMSSQL).trimmed();
+            if (now != ibqSingle->GetSQL().Text().trimmed()) Unprepare(false);
+        }
+        if (aPrepare->isChecked()) {
+            // 2. the prepared statement runs with the parameter values as they are
+            m_runningPrepared = true;
+        } else {
+            // 3.
+            m_runningPrepared = false;
+            ConnectIfNeeded();
+            if (!ibqSingle) return;
+            PrepareStatementText();
+            if (ibqSingle->GetSQL().Text().trimmed().isEmpty()) return;
+            // 4.
+            tsgResults->setProperty("DataSetMode", 1);
+            QElapsedTimer timer;
+            timer.start();
+            try {
+                TWaitCursor wait;
+                ibqSingle->Prepare();
+                m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
+            } catch (const std::exception& e) {
+                if (!ErrorText(e).toUpper().contains(QLatin1String("INVALID KEYLINKS"))) throw;
+                // The second prepare is not timed: the time shown is the first one's
+                m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
+                tsgResults->setProperty("DataSetMode", 3);
+                ibqSingle->SetRequestLive(false);
+                TWaitCursor wait;
+                ibqSingle->Prepare();
+            }
+            stbPanels[3]->setText(QStringLiteral("Prepared in %1").arg(m_prepareTimeText));
+            // 5.
+            if (ibqSingle->GetParamCount() > 0) {
+                aPrepare->setChecked(true);
+                SelectBottomTab(btParameters);
+                return;
+            }
+        }
+        // 6.
+        {
+            TWaitCursor wait;
+            if (ibqSingle->GetActive()) ibqSingle->Close();
+            m_startTime = QDateTime::currentDateTime();
+            m_runTimer.start();
+            m_lastPlan = IsInterBase(m_type) ? tvSplitLines(ibqSingle->GetPlan()) : QStringList();
+        }
+        if (ibqSingle->GetStatementType() == stSelect) OpenStatement(fetchAll);
+        else ExecuteStatement();
+    } catch (const std::exception& e) {
+        // 8.
+        if (m_running) LeaveRunningState();
+        ShowStatementError(ErrorText(e));
+    }
+}
+
+bool TfrmEditSQL::RunsOnThread() { return m_isClone || (Connection() && Connection()->GetThreadSafe()); }
+
+void TfrmEditSQL::StartThread(bool isDataset, bool fetchAll) {
+    EnterRunningState();
+    UnbindDataSource();
+    auto* thread = new TSQLThread(ibqSingle, isDataset, fetchAll);
+    QPointer<TfrmEditSQL> self(this);
+    thread->StillCurrent = [self](TSQLThread* t) { return self && self->m_sqlThread.data() == t && self->m_running; };
+    thread->BindDataSource = [self] {
+        if (self) self->BindDataSource();
+    };
+    thread->OnOpened = [self](const std::exception* e) {
+        if (self) self->DatasetOpened(e);
+    };
+    thread->OnExecuted = [self](const std::exception* e) {
+        if (self) self->StatementExecuted(e);
+    };
+    m_sqlThread = thread;
+    thread->Start();
+}
+
+void TfrmEditSQL::ExecuteStatement() {
+    // 1.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    struct TRestore {
+        ~TRestore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    if (m_transaction && !m_transaction->GetInTransaction() && !m_transaction->GetAutoCommit()) m_transaction->StartTransaction();
+    m_allRowsFetched = false;
+    // 2.
+    if (RunsOnThread()) {
+        StartThread(false, false);
+        return;
+    }
+    // 3.
+    TKLR_Connection* c = ibqSingle->BoundConnection();
+    if (c && !c->GetConnected()) c->Connect();
+    ibqSingle->Execute();
+    if (ibqSingle->GetHasResultset()) DatasetOpened(nullptr);
+    else StatementExecuted(nullptr);
+    RecordOnThisThread(ibqSingle);
+}
+
+void TfrmEditSQL::OpenStatement(bool fetchAll) {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    struct TRestore {
+        ~TRestore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    m_allRowsFetched = false;
+    if (RunsOnThread()) {
+        StartThread(true, fetchAll);
+        return;
+    }
+    try {
+        ibqSingle->Open(fetchAll);
+    } catch (const std::exception& e) {
+        if (ibqSingle->GetActive()) {
+            DatasetOpened(&e);
+            return;
+        }
+        // A statement that has a result set already ran on the server when its open failed: its
+        // error is shown rather than running it a second time. Only a select that has nothing
+        // to open is executed instead.
+        bool hasResultset = true;
+        try {
+            hasResultset = ibqSingle->GetHasResultset();
+        } catch (const std::exception&) {
+        }
+        if (hasResultset) {
+            DatasetOpened(&e);
+            return;
+        }
+        ExecuteStatement();
+        return;
+    }
+    DatasetOpened(nullptr);
+    RecordOnThisThread(ibqSingle);
+}
+
+// ---- cancelling and the running state --------------------------------------------------------
+
+void TfrmEditSQL::CancelRun() {
+    if (!m_running || !m_sqlThread) return;
+    TWaitCursor wait;
+    TSQLThread* thread = m_sqlThread.data();
+    // The thread may still be inside Open or Execute whatever the cancel answered: it keeps the
+    // dataset and frees it when it ends, and the window goes on with a new one
+    thread->Cancel();
+    m_abandoned.push_back(thread);
+    ReleaseDataset(false);
+    m_sqlThread = nullptr;
+    if (!m_closing) {
+        try {
+            CreateDataset();
+        } catch (const std::exception& e) {
+            ShowStatementError(ErrorText(e));
+        }
+    }
+    aPrepare->setChecked(false);
+    LeaveRunningState();
+    stbPanels[3]->setText(QStringLiteral("Statement cancelled"));
+}
+
+void TfrmEditSQL::EnterRunningState() {
+    m_running = true;
+    m_sqlThread = nullptr;
+    for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aVisualQueryBuilder}) a->setEnabled(false);
+    cbSingleAutoCommit->setEnabled(false);
+    cbSelectConnection->setEnabled(false);
+    UpdateResultCommands();
+    bool canCancel = false;
+    try {
+        canCancel = ibqSingle && ibqSingle->CanCancel();
+    } catch (const std::exception&) {
+    }
+    aCancel->setEnabled(canCancel);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmEditSQL::LeaveRunningState() {
+    m_running = false;
+    for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aVisualQueryBuilder}) a->setEnabled(true);
+    cbSingleAutoCommit->setEnabled(true);
+    cbSelectConnection->setEnabled(!m_usesCallersTransaction);
+    UpdateResultCommands();
+    aCancel->setEnabled(false);
+    unsetCursor();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmEditSQL::UpdateResultCommands() {
+    KDataSet* ds = ibqSingle && !m_running ? ibqSingle->GetDataSet() : nullptr;
+    const bool active = ds && ds->Active();
+    for (QAction* a : {aGridFirst, aGridPrior, aGridNext, aGridLast, aGridRefresh, aGridExport, aPrintGrid, aGridResizeHeader,
+                       aGridResizeRow, aGridResizeBoth, aGridBLOBEditor, aGridSetNull})
+        a->setEnabled(active);
+    const bool editable = active && ds->CanModify();
+    aGridInsert->setEnabled(editable);
+    aGridDelete->setEnabled(editable);
+}
+
+// ---- completion ------------------------------------------------------------------------------
+
+void TfrmEditSQL::ShowPlanAndStatistics() {
+    // A frame that fails shows its error in its own panel; the run's result stays
+    if (m_planFrame && Connection() && Connection()->SupportsFeature(3)) {
+        try {
+            m_planFrame->AnalyzePlan(ibqSingle->GetPlan());
+            m_planFrame->show();
+            pnlPlanAnalyzer->setText(QString());
+        } catch (const std::exception& e) {
+            m_planFrame->hide();
+            pnlPlanAnalyzer->setText(ErrorText(e));
+        }
+    }
+    if (m_statisticsFrame) {
+        try {
+            const QString statistics = ibqSingle->Statistics();
+            m_statisticsFrame->ShowStatistics(statistics);
+            m_statisticsFrame->show();
+            pnlStatistics->setText(QString());
+        } catch (const std::exception& e) {
+            m_statisticsFrame->hide();
+            pnlStatistics->setText(ErrorText(e));
+        }
+    }
+}
+
+void TfrmEditSQL::StatementExecuted(const std::exception* error) {
+    // 1.
+    LeaveRunningState();
+    if (error) {
+        ShowStatementError(ErrorText(*error));
+        return;
+    }
+    try {
+        // 2.
+        m_endTime = QDateTime::currentDateTime();
+        stbPanels[3]->setText(EDITSQL_ExecutedText(ibqSingle->GetRowsAffected(), m_prepareTimeText, m_runTimer.elapsed()));
+        stbPanels[2]->clear();
+        // 3.
+        const TKLR_StatementType type = ibqSingle->GetStatementType();
+        if (!m_runningPrepared && (type == stSelect || type == stInsert)) SelectBottomTab(btResult);
+        // 4.
+        if (m_type == ctMSSQL) m_lastPlan = ibqSingle->GetMessages().Lines();
+        ShowMessages();
+    } catch (const std::exception& e) {
+        ShowStatementError(ErrorText(e));
+        return;
+    }
+    // 5.
+    ShowPlanAndStatistics();
+    // 6.
+    memSingle->setFocus();
+    TransactionStatusChanged();
+    // 7.
+    if (FindCmdLineSwitch(QStringLiteral("autometadatarefresh"))) RefreshMetadataAfterDDL();
+}
+
+void TfrmEditSQL::DatasetOpened(const std::exception* error) {
+    // 1.
+    LeaveRunningState();
+    if (error) {
+        ShowStatementError(ErrorText(*error));
+        return;
+    }
+    try {
+        // 2.
+        m_endTime = QDateTime::currentDateTime();
+        const int rows = ibqSingle->GetRowsAffected();
+        stbPanels[3]->setText(EDITSQL_OpenedText(m_prepareTimeText, m_runTimer.elapsed(), rows));
+        stbPanels[2]->setText(QStringLiteral("Fetched: %1").arg(rows));
+        // 3.
+        if (ibqSingle->GetActive()) {
+            MakeColumnsEditable();
+            ResizeResultColumns();
+        }
+        // The dataset's events seen while the statement ran on its thread
+        if (m_countsStale) {
+            m_countsStale = false;
+            AfterScroll();
+        }
+        UpdateResultCommands();
+        // 4.
+        ShowMessages();
+        SelectBottomTab(btResult);
+    } catch (const std::exception& e) {
+        ShowStatementError(ErrorText(e));
+        return;
+    }
+    ShowPlanAndStatistics();
+    memSingle->setFocus();
+    TransactionStatusChanged();
+}
+
+void TfrmEditSQL::ShowStatementError(const QString& message) {
+    if (ibqSingle) Unprepare(true);
+    // The timing of an earlier statement does not stand beside this one's error
+    stbPanels[3]->clear();
+    SelectBottomTab(btResult);
+    m_lastPlan.clear();
+    SetMessageColour(true);
+    m_lastPlan = EDITSQL_ErrorLines(message);
+    ShowMessages();
+    SetMessageColour(true);
+    UpdateResultCommands();
+}
+
+void TfrmEditSQL::PrepareToggle() {
+    if (!pcSQL->isEnabled() || !ibqSingle || m_running) return;
+    if (aPrepare->isChecked()) {
+        Unprepare(false);
+        return;
+    }
+    try {
+        ConnectIfNeeded();
+        PrepareStatementText();
+        if (ibqSingle->GetSQL().Text().trimmed().isEmpty()) return;
+        {
+            TWaitCursor wait;
+            ibqSingle->Prepare();
+        }
+        aPrepare->setChecked(true);
+        m_lastPlan = IsInterBase(m_type) ? tvSplitLines(ibqSingle->GetPlan()) : QStringList();
+        stbPanels[3]->setText(QStringLiteral("Statement prepared!"));
+        ShowMessages();
+    } catch (const std::exception& e) {
+        // Condensed by the same rule as a run's error: a one-line message is kept whole
+        ShowStatementError(ErrorText(e));
+    }
+}
+
+// ---- the dataset's events --------------------------------------------------------------------
+
+void TfrmEditSQL::KLR_StatementEvent(IKLR_StatementEvent* event) {
+    const TKLR_StatementEventType type = event->GetEventType();
+    if (QThread::currentThread() != thread()) {
+        // A statement thread's events: noted here, shown by the completion handler
+        if (type == setAfterScroll || type == setOpen || type == setExecute) {
+            QPointer<TfrmEditSQL> self(this);
+            QMetaObject::invokeMethod(this, [self, type] {
+                if (!self) return;
+                if (self->m_running) {
+                    self->m_countsStale = true;
+                    return;
+                }
+                if (type == setAfterScroll) self->AfterScroll();
+                else self->m_allRowsFetched = false;
+            }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (type == setAfterScroll) {
+        if (m_running) m_countsStale = true;
+        else AfterScroll();
+    } else if (type == setOpen || type == setExecute) {
+        m_allRowsFetched = false;
+    }
+}
+
+void TfrmEditSQL::AfterScroll() {
+    KDataSet* ds = ibqSingle ? ibqSingle->GetDataSet() : nullptr;
+    if (!ds) return;
+    if (ds->Eof() || ds->AllFetched()) m_allRowsFetched = true;
+    stbPanels[2]->setText(QStringLiteral("%1: %2")
+                              .arg(m_allRowsFetched ? QStringLiteral("All rows") : QStringLiteral("Fetched"))
+                              .arg(ds->RecordCount()));
+}
+
+// ---- connecting ------------------------------------------------------------------------------
+
+void TfrmEditSQL::ConnectIfNeeded() {
+    TKLR_Connection* c = Connection();
+    if (!c || c->GetConnected() || m_connecting) return;
+    m_connecting = true;
+    QPointer<TfrmEditSQL> self(this);
+    EnterRunningState();
+    aCancel->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    std::unique_ptr<TConnectThread> thread(new TConnectThread(c));
+    thread->start();
+    while (!thread->isFinished()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        thread->wait(50);
+    }
+    QApplication::restoreOverrideCursor();
+    const QString error = thread->ErrorMessage();
+    thread.reset();
+    if (!self) return;
+    if (!error.isEmpty()) TfrmMessage::Execute(error, mlError);
+    LeaveRunningState();
+    m_connecting = false;
+}
+
+// ---- query timeout ---------------------------------------------------------------------------
+
+void TfrmEditSQL::SetQueryTimeout(int timeout) {
+    aOptionsQueryTimeout->setText(EDITSQL_TimeoutCaption(timeout));
+    const QString value = QString::number(timeout);
+    if (ibqSingle) ibqSingle->SetProperty(QStringLiteral("TIMEOUT"), value);
+    if (m_script) m_script->SetProperty(QStringLiteral("TIMEOUT"), value);
+    m_queryTimeout = timeout;
+}
+
+bool TfrmEditSQL::ExecuteQueryTimeout(int& timeout) { return TfrmQueryTimeout::ExecuteQueryTimeout(timeout, this); }
+
+// ---- metadata refresh ------------------------------------------------------------------------
+
+void TfrmEditSQL::RefreshMetadataAfterDDL() {
+    if (!m_schema || !ibqSingle) return;
+    bool autoCommit = false;
+    try {
+        autoCommit = m_transaction && m_transaction->GetAutoCommit();
+    } catch (const std::exception&) {
+    }
+    if (!EDITSQL_RefreshAllowed(m_type, autoCommit)) return;
+    for (TKLR_ObjectType kind : EDITSQL_RefreshKinds(ibqSingle->GetSQL().Text())) {
+        try {
+            m_schema->RefreshObjectList(kind);
+        } catch (const std::exception& e) {
+            ShowStatementError(ErrorText(e));
+        }
+    }
+}
+
+// ---- the result grid -------------------------------------------------------------------------
+
+void TfrmEditSQL::BindDataSource() {
+    m_model->SetDataSet(ibqSingle ? ibqSingle->GetDataSet() : nullptr);
+    tsgResults->setEnabled(true);
+}
+
+void TfrmEditSQL::UnbindDataSource() { m_model->SetDataSet(nullptr); }
+
+void TfrmEditSQL::MakeColumnsEditable() {
+    // Every column of a live result is editable through the grid (a read-only result refuses
+    // in the data set itself); bytes, BLOBs and arrays are refused by the grid's cell editor
+    tsgResults->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed);
+}
+
+void TfrmEditSQL::ResizeResultColumns() {
+    const int mode = EDITSQL_IntSetting(QStringLiteral("EditorGridResizeMode"), int(rsMaxHeaderOrRow));
+    ResizeColumns(tsgResults, TKLR_GridColumnResizeMode(mode >= rsNone && mode <= rsMaxHeaderOrRow ? mode : rsMaxHeaderOrRow));
+}
+
+void TfrmEditSQL::PostPending() {
+    KDataSet* ds = ibqSingle ? ibqSingle->GetDataSet() : nullptr;
+    if (ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Post();
+}
+
+void TfrmEditSQL::GridFirst() {
+    if (m_running || !ibqSingle) return;
+    try {
+        TWaitCursor wait;
+        PostPending();
+        ibqSingle->First();
+        tsgResults->setCurrentIndex(m_model->index(0, qMax(tsgResults->currentIndex().column(), 0)));
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+    }
+}
+
+void TfrmEditSQL::GridLast() {
+    if (m_running || !ibqSingle) return;
+    try {
+        TWaitCursor wait;
+        PostPending();
+        ibqSingle->Last();
+        KDataSet* ds = ibqSingle->GetDataSet();
+        if (ds && ds->RecNo() >= 0) {
+            const QModelIndex at = m_model->index(ds->RecNo(), qMax(tsgResults->currentIndex().column(), 0));
+            tsgResults->setCurrentIndex(at);
+            tsgResults->scrollTo(at);
+        }
+        AfterScroll();
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+    }
+}
+
+void TfrmEditSQL::GridNext() {
+    if (m_running || !ibqSingle) return;
+    try {
+        PostPending();
+        ibqSingle->Next();
+        if (KDataSet* ds = ibqSingle->GetDataSet())
+            tsgResults->setCurrentIndex(m_model->index(ds->RecNo(), qMax(tsgResults->currentIndex().column(), 0)));
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+    }
+}
+
+void TfrmEditSQL::GridPrior() {
+    if (m_running || !ibqSingle) return;
+    try {
+        PostPending();
+        ibqSingle->Prior();
+        if (KDataSet* ds = ibqSingle->GetDataSet())
+            tsgResults->setCurrentIndex(m_model->index(ds->RecNo(), qMax(tsgResults->currentIndex().column(), 0)));
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+    }
+}
+
+void TfrmEditSQL::GridInsert() {
+    if (m_running || !ibqSingle) return;
+    try {
+        PostPending();
+        ibqSingle->Insert();
+        if (KDataSet* ds = ibqSingle->GetDataSet()) {
+            const QModelIndex at = m_model->index(qMax(ds->RecNo(), 0), 0);
+            tsgResults->setCurrentIndex(at);
+            tsgResults->scrollTo(at);
+        }
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+    }
+}
+
+void TfrmEditSQL::GridDeleteOrCancel() {
+    if (m_running || !ibqSingle) return;
+    try {
+        const TDataSetState state = ibqSingle->GetBof();
+        if (state == dsEdit || state == dsInsert) ibqSingle->Cancel();
+        else if (state == dsBrowse) ibqSingle->Delete();
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+    }
+}
+
+void TfrmEditSQL::GridRefresh() {
+    if (m_running || !ibqSingle) return;
+    try {
+        TWaitCursor wait;
+        ibqSingle->Close();
+        ibqSingle->Open(false);
+        MakeColumnsEditable();
+        ResizeResultColumns();
+        m_allRowsFetched = false;
+        AfterScroll();
+    } catch (const std::exception& e) {
+        ShowStatementError(ErrorText(e));
+    }
+    UpdateResultCommands();
+}
+
+void TfrmEditSQL::GridSetNull() {
+    if (m_running || !ibqSingle) return;
+    KDataSet* ds = ibqSingle->GetDataSet();
+    const QModelIndex index = tsgResults->currentIndex();
+    if (!ds || !ds->Active() || !index.isValid() || index.column() >= ds->FieldCount()) return;
+    KField* field = ds->Field(index.column());
+    const bool wasEditing = ds->State() == dsEdit || ds->State() == dsInsert;
+    try {
+        if (ds->RecNo() != index.row()) ds->SetRecNo(index.row());
+        if (ds->State() == dsBrowse) ds->Edit();
+        field->Clear();
+        tsgResults->viewport()->update();
+    } catch (const std::exception& e) {
+        if (!wasEditing && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Cancel();
+        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+    }
+}
+
+void TfrmEditSQL::GridExport() {
+    if (m_running || !ibqSingle || !Seams().ExportData) return;
+    KDataSet* ds = ibqSingle->GetDataSet();
+    if (!ds || !ds->Active()) return;
+    // The grid lets go of the dataset while the export reads it, and takes it back after
+    tsgResults->setEnabled(false);
+    UnbindDataSource();
+    if (m_listening) ibqSingle->UnregisterListener(this);
+    TKLR_Dataset* source = ibqSingle;
+    try {
+        Seams().ExportData(ibqSingle->GetSQL().Text(), m_schema, ibqSingle, [source](TKLR_Statement* target) {
+            for (int i = 0; i < source->GetParamCount(); ++i)
+                target->SetParamAsStringByName(source->GetParamName(i), source->GetParamAsString(i));
+        });
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+    }
+    if (m_listening) ibqSingle->RegisterListener(this);
+    BindDataSource();
+    ResizeResultColumns();
+}
+
+void TfrmEditSQL::GridPrint() {
+    if (m_running || !ibqSingle || !Seams().PrintGrid) return;
+    if (KDataSet* ds = ibqSingle->GetDataSet(); ds && ds->Active()) Seams().PrintGrid(tsgResults);
+}
+
+void TfrmEditSQL::GridResize(int mode) {
+    static const TKLR_GridColumnResizeMode modes[3] = {rsToHeader, rsToCurrentRowData, rsMaxHeaderOrRow};
+    if (mode >= 0 && mode < 3) ResizeColumns(tsgResults, modes[mode]);
+}
+
+void TfrmEditSQL::GridBLOBEditor() {
+    if (m_running || !ibqSingle || !Seams().BLOBEditor) return;
+    const QModelIndex index = tsgResults->currentIndex();
+    Seams().BLOBEditor(ibqSingle, index.isValid() ? index.column() : -1);
+}

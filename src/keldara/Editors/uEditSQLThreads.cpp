@@ -1,0 +1,213 @@
+#include "uEditSQLThreads.h"
+
+#include <QtCore/QCoreApplication>
+
+#include "uKLR_Connection.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_Statement.h"
+#include "uRecorder.h"
+
+namespace {
+
+std::atomic<int> g_running{0};
+std::atomic<QThread*> g_lastHandOver{nullptr};
+
+void Record(TKLR_Dataset* statement) {
+    try {
+        if (TKLR_Connection* c = statement->BoundConnection())
+            RecorderManager()->RecordStatement(c, statement->GetSQL(), statement->GetStatementType(), true);
+    } catch (const std::exception&) {
+        // a recorder that cannot write does not undo a statement that ran
+    }
+}
+
+}  // namespace
+
+// ---- TSQLThread -----------------------------------------------------------------------------
+
+TSQLThread::TSQLThread(TKLR_Dataset* statement, bool isDataset, bool fetchAll)
+    : m_statement(statement), m_isDataset(isDataset), m_fetchAll(fetchAll) {
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+TSQLThread::~TSQLThread() { wait(); }
+
+void TSQLThread::Start() {
+    ++g_running;
+    start();
+}
+
+bool TSQLThread::Cancel() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_cancelled = true;
+    m_freeStatement = true;
+    try {
+        return m_statement && m_statement->CancelStatement();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QThread* TSQLThread::LastHandOverThread() { return g_lastHandOver.load(); }
+int TSQLThread::Running() { return g_running.load(); }
+
+void TSQLThread::WaitForAll() {
+    while (g_running.load() > 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TSQLThread::Call(const THandler& handler, const std::exception_ptr& error) {
+    if (!handler) return;
+    if (!error) {
+        handler(nullptr);
+        return;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        handler(&e);
+    } catch (...) {
+        const Exception unknown(QStringLiteral("Unknown error"));
+        handler(&unknown);
+    }
+}
+
+void TSQLThread::HandOver(const std::function<void()>& f) {
+    KLR_SyncOnMainThread([this, &f] {
+        g_lastHandOver = QThread::currentThread();
+        if (m_cancelled.load() || (StillCurrent && !StillCurrent(this))) return;
+        f();
+    });
+}
+
+void TSQLThread::run() {
+    std::exception_ptr error;
+    bool ran = false;
+    try {
+        m_exception = nullptr;
+        // A cancel that came before the statement reached the server leaves nothing to run
+        if (m_cancelled.load()) throw Exception(QStringLiteral("Statement cancelled"));
+        if (m_isDataset) m_statement->Open(m_fetchAll);
+        else m_statement->Execute();
+        ran = true;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    bool handOver = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        handOver = !m_cancelled.load();
+    }
+    if (handOver) {
+        try {
+            if (ran) {
+                // The data source is bound on the main thread before the handler sees the rows
+                if (m_statement->GetHasResultset()) {
+                    HandOver([this] {
+                        if (BindDataSource) BindDataSource();
+                        Call(OnOpened, nullptr);
+                    });
+                } else {
+                    HandOver([this] { Call(OnExecuted, nullptr); });
+                }
+                Record(m_statement);
+            } else {
+                m_exception = error;
+                HandOver([this] { Call(m_isDataset ? OnOpened : OnExecuted, m_exception); });
+            }
+        } catch (...) {
+            // a handler's own failure is the window's to show; the thread only ends
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_freeStatement.load()) {
+            delete m_statement;
+            m_statement = nullptr;
+        }
+    }
+    --g_running;
+}
+
+// ---- TConnectThread -------------------------------------------------------------------------
+
+void TConnectThread::run() {
+    try {
+        if (m_connection && !m_connection->GetConnected()) m_connection->Connect();
+    } catch (const Exception& e) {
+        m_error = e.Message();
+    } catch (const std::exception& e) {
+        m_error = QString::fromUtf8(e.what());
+    }
+}
+
+// ---- TCloseAndDisconnectTask ----------------------------------------------------------------
+
+TCloseAndDisconnectTask::TCloseAndDisconnectTask(TKLR_Dataset* statement, TKLR_Connection* connection, bool commit,
+                                                 bool freeTransaction)
+    : m_statement(statement), m_connection(connection), m_commit(commit), m_freeTransaction(freeTransaction) {}
+
+TCloseAndDisconnectTask::~TCloseAndDisconnectTask() {
+    if (m_done || !m_connection) return;
+    if (m_connection->GetIsClone()) {
+        TKLR_Transaction* transaction = m_statement ? m_statement->BoundTransaction() : nullptr;
+        delete m_statement;
+        if (m_freeTransaction) delete transaction;
+        delete m_connection;
+    } else {
+        m_connection->RefCountDec();
+    }
+}
+
+void TCloseAndDisconnectTask::CloseStatement(TKLR_Dataset* statement, TKLR_Transaction* transaction, bool commit,
+                                             bool freeTransaction) {
+    TKLR_Connection* connection = statement ? statement->BoundConnection() : nullptr;
+    if (!connection && transaction) connection = transaction->BoundConnection();
+    bool connected = false;
+    try {
+        connected = connection && connection->GetConnected();
+    } catch (const std::exception&) {
+        connected = false;
+    }
+    if (connected && statement) {
+        try {
+            if (statement->GetActive()) statement->Close();
+        } catch (const std::exception&) {
+            // a statement the server no longer knows is freed all the same
+        }
+    }
+    if (connected && transaction) {
+        try {
+            if (commit) transaction->Commit();
+            else transaction->Rollback();
+        } catch (const std::exception&) {
+            // an ended attachment has nothing left to end
+        }
+    }
+    delete statement;
+    if (freeTransaction) delete transaction;
+}
+
+void TCloseAndDisconnectTask::Execute() {
+    TJobTask::Execute();
+    m_done = true;
+    if (!m_connection) return;
+    if (!m_connection->GetIsClone()) {
+        // The window ended the transaction and freed the dataset on the main thread
+        m_connection->RefCountDec();
+        return;
+    }
+    TKLR_Transaction* transaction = m_statement ? m_statement->BoundTransaction() : nullptr;
+    CloseStatement(m_statement, transaction, m_commit, m_freeTransaction);
+    m_statement = nullptr;
+    try {
+        if (m_connection->GetConnected()) m_connection->Disconnect();
+    } catch (const std::exception&) {
+        // the clone goes whether or not the server still answered
+    }
+    delete m_connection;
+    m_connection = nullptr;
+}

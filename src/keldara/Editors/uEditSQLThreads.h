@@ -1,0 +1,114 @@
+// The SQL editor's work off the main thread: the statement thread that opens or executes the
+// editor's dataset, the thread that connects the editor's connection while the window keeps
+// processing events, and the job-queue task that finishes what a closing editor leaves behind.
+//
+// Threads: TSQLThread touches only its dataset and the statement recorder; every call into the
+// window is a blocking hand-over on the main thread (KLR_SyncOnMainThread), and a hand-over
+// from a thread that is no longer the window's current one (cancelled, or its window gone) does
+// nothing. A cancelled thread keeps its dataset and frees it when it ends. TConnectThread only
+// connects. TCloseAndDisconnectTask runs on the job queue's worker.
+#pragma once
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <mutex>
+
+#include <QtCore/QString>
+#include <QtCore/QThread>
+
+#include "uJobQueue.h"
+
+class TKLR_Connection;
+class TKLR_Dataset;
+class TKLR_Transaction;
+
+class TSQLThread : public QThread {
+    Q_OBJECT
+public:
+    // A handler of the window, called on the main thread with the run's error or nil
+    using THandler = std::function<void(const std::exception* error)>;
+
+    // isDataset: open a result set (with fetchAll), else execute. The thread is started by the
+    // caller (Start) once the handlers are set, and frees itself when it has finished.
+    TSQLThread(TKLR_Dataset* statement, bool isDataset, bool fetchAll);
+    ~TSQLThread() override;
+
+    // The window's part, all run on the main thread. StillCurrent answers whether the thread is
+    // still the window's running one (false once the window cancelled it or is gone).
+    std::function<bool(TSQLThread*)> StillCurrent;
+    std::function<void()> BindDataSource;
+    THandler OnOpened;
+    THandler OnExecuted;
+
+    void Start();
+    // Marks the thread cancelled and asks the dataset to cancel; from then on the thread makes no
+    // hand-over and frees the dataset when it ends. Answers what the dataset's cancel answered.
+    bool Cancel();
+    bool Cancelled() const { return m_cancelled.load(); }
+    bool FreeStatementOnDestroy() const { return m_freeStatement.load(); }
+    TKLR_Dataset* Statement() const { return m_statement; }
+    // The thread that ran the last hand-over (the main thread; tests compare)
+    static QThread* LastHandOverThread();
+
+    // Statement threads still running (a cancel leaves them to end on their own)
+    static int Running();
+    // Processes events until no statement thread runs (the program's close)
+    static void WaitForAll();
+
+protected:
+    void run() override;
+
+private:
+    void HandOver(const std::function<void()>& f);
+    static void Call(const THandler& handler, const std::exception_ptr& error);
+
+    TKLR_Dataset* m_statement;
+    bool m_isDataset;
+    bool m_fetchAll;
+    std::mutex m_mutex;  // the cancel flags against freeing the dataset
+    std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_freeStatement{false};
+    std::exception_ptr m_exception;
+};
+
+// Connects a connection unless it is connected; keeps the message of an error
+class TConnectThread : public QThread {
+    Q_OBJECT
+public:
+    explicit TConnectThread(TKLR_Connection* connection) : m_connection(connection) {}
+    QString ErrorMessage() const { return m_error; }
+
+protected:
+    void run() override;
+
+private:
+    TKLR_Connection* m_connection;
+    QString m_error;
+};
+
+// What a closing SQL editor hands to the job queue: its dataset, its transaction and, for a clone,
+// its connection. With a clone the task closes the dataset, commits or rolls back, frees the
+// dataset (and the transaction when asked), disconnects and frees the clone, all on the worker.
+// A shared connection was handled by the window on the main thread (the window ran the closing
+// steps there and freed the dataset); the task then only lowers the connection's usage count.
+class TCloseAndDisconnectTask : public TJobTask {
+public:
+    TCloseAndDisconnectTask(TKLR_Dataset* statement, TKLR_Connection* connection, bool commit, bool freeTransaction);
+    // A queue freed before the task ran (the program's end) frees what a clone's task owns
+    ~TCloseAndDisconnectTask() override;
+    void Execute() override;
+
+    // The closing steps on a connection: close the dataset when the connection is connected
+    // and the dataset active (errors ignored), commit or roll back, free the dataset and, when
+    // asked, the transaction. Shared by the task and the window's main-thread path.
+    static void CloseStatement(TKLR_Dataset* statement, TKLR_Transaction* transaction, bool commit,
+                               bool freeTransaction);
+
+private:
+    TKLR_Dataset* m_statement;
+    TKLR_Connection* m_connection;
+    bool m_commit;
+    bool m_freeTransaction;
+    bool m_done = false;
+};
