@@ -392,9 +392,9 @@ void TfrmCatalogFrame::RenameGroup() {
 void TfrmCatalogFrame::RunItem() {
     auto* item = dynamic_cast<TCatalogCodeItem*>(TfrmCatalogTreeFrame::NodeEntry(frmTree->GetSelectedNode()));
     TfrmNavigator* navigator = frmMain ? frmMain->GetActiveNavigator() : nullptr;
-    if (!item || !navigator || !TfrmEditSQL::CreateWithLines) return;
+    if (!item || !navigator || !TfrmEditSQL::CreateWithLinesSlot) return;
     TWaitCursor wait;
     KStringList lines;
     for (const QString& line : item->Lines) lines.Add(line);
-    TfrmEditSQL::CreateWithLines(navigator, false, lines, navigator->GetConnection());
+    TfrmEditSQL::CreateWithLinesSlot(navigator, false, lines, navigator->GetConnection());
 }

@@ -697,10 +697,10 @@ void TfrmDescribeFrame::EditCurrent() {
 void TfrmDescribeFrame::QuickBrowse() {
     const TSessionEntry* e = SelectedEntry();
     auto* relation = dynamic_cast<IKLR_Relation*>(m_shown);
-    if (!relation || !e || !frmMain || !TfrmEditSQL::CreateBrowse) return;
+    if (!relation || !e || !frmMain || !TfrmEditSQL::CreateBrowseSlot) return;
     TfrmNavigator* owner = frmMain->GetActiveNavigator();
     if (!owner) return;
-    TfrmEditSQL::CreateBrowse(owner, relation, e->Navigator->GetConnection());
+    TfrmEditSQL::CreateBrowseSlot(owner, relation, e->Navigator->GetConnection());
 }
 
 void TfrmDescribeFrame::LookupObject(IInterface* sessionOrSchema, const QString& name, bool retry) {

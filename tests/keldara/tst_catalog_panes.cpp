@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override {
         delete pane;
-        TfrmEditSQL::CreateWithLines = nullptr;
+        TfrmEditSQL::CreateWithLinesSlot = nullptr;
         PaneTest::TearDown();
         CATALOG_FreeManager();
     }
@@ -234,7 +234,7 @@ TEST_F(CatalogPanes, RunItemNeedsAnActiveNavigatorAndOpensTheItemsText) {
     EXPECT_TRUE(pane->aEditItem->isEnabled());
     EXPECT_FALSE(pane->aRunItem->isEnabled());
     QStringList ran;
-    TfrmEditSQL::CreateWithLines = [&](QWidget*, bool, const KStringList& lines, TKLR_Connection*) -> TfrmEditSQL* {
+    TfrmEditSQL::CreateWithLinesSlot = [&](QWidget*, bool, const KStringList& lines, TKLR_Connection*) -> TfrmEditSQL* {
         for (const QString& l : lines) ran << l;
         return nullptr;
     };

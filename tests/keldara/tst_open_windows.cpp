@@ -33,10 +33,7 @@ class PlainWindow : public QWidget {
 class TestSQLEditor : public TfrmEditSQL {
     Q_OBJECT
 public:
-    KStringList* ScriptLines() override { return &lines; }
-    int GetEditorKind() override { return ekSQL; }
-    void OpenAnotherEditor() override {}
-    KStringList lines;
+    TestSQLEditor() : TfrmEditSQL(nullptr) {}
 };
 
 class OpenWindows : public PaneTest {

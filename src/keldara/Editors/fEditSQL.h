@@ -296,9 +296,12 @@ protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
+protected:
+    // Step 1 only: a window with no connection, for the constructors above (and stand-ins)
+    explicit TfrmEditSQL(QWidget* owner);
+
 private:
     struct TBuild;
-    explicit TfrmEditSQL(QWidget* owner);
     // Common construction steps 2 to 7 (the base constructor was step 1)
     void Construct(bool useConnectionDirectly, TKLR_Connection* connection);
     // Shows the window: in the main window's MDI area when there is one
