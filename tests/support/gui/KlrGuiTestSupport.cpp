@@ -144,7 +144,15 @@ private:
 
 }  // namespace
 
-TTestGUIFactory::TTestGUIFactory(TKLR_SchemaType schemaType) : m_type(schemaType) { KLR_RegisterGUIFactory(schemaType, this); }
+TTestGUIFactory::TTestGUIFactory(TKLR_SchemaType schemaType) : m_type(schemaType) {
+    // An object module registers its own factory when it loads: the type's module is loaded
+    // first, so this stand-in is the one asked (a module that cannot load is left to the test)
+    try {
+        if (!SchemaFactory()->IsLoaded(schemaType)) SchemaFactory()->LoadSchemaFactory(schemaType);
+    } catch (...) {
+    }
+    KLR_RegisterGUIFactory(schemaType, this);
+}
 
 TTestGUIFactory::~TTestGUIFactory() { KLR_UnregisterGUIFactory(m_type, this); }
 
