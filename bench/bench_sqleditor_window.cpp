@@ -24,6 +24,7 @@
 
 #include "BenchEnv.h"
 #include "BenchFbBareLoop.h"
+#include "BenchFbBigTable.h"
 #include "KPrompter.h"
 #include "fEditSQL.h"
 #include "tvSettings.h"
@@ -52,12 +53,6 @@ double ResidentMB() {
     if (!f.open(QIODevice::ReadOnly)) return 0;
     const QList<QByteArray> parts = f.readAll().split(' ');
     return parts.size() > 1 ? parts[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
-
-void Exec(TKLR_Connection* c, const QString& sql) {
-    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
-    st->GetSQL().SetText(sql);
-    st->Execute();
 }
 
 struct TFigures {
@@ -128,25 +123,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctFirebird));
     int status = 0;
     try {
-        c->SetServerName(server);
-        c->SetProtocol(QStringLiteral("2"));
-        c->SetUserName(Env("KLR_TEST_FB_USER"));
-        c->SetPassword(Env("KLR_TEST_FB_PASSWORD"));
-        c->SetDatabaseName(file);
-        KStringList params;
-        params.Add(QStringLiteral("create database '%1' user '%2' password '%3' page_size 16384 default character set UTF8")
-                       .arg(attach, Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD")));
-        c->SetParams(params);
-        c->CreateDatabase();
-        c->SetParams(KStringList());
-        c->Connect();
-        Exec(c.get(), QStringLiteral("create table big (id integer not null primary key, name varchar(40), "
-                                     "amount numeric(12,2), created timestamp, note varchar(20))"));
-        Exec(c.get(), QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
-                                     "insert into big values (:i, 'name of row ' || :i, :i / 100.0, "
-                                     "dateadd(:i second to timestamp '2024-01-01 00:00:00'), "
-                                     "iif(mod(:i, 3) = 0, null, 'note')); i = i + 1; end end").arg(rows));
-        const QString select = QStringLiteral("select id, name, amount, created, note from big");
+        klrbench::CreateBigTable(c.get(), server, file, attach, rows);
+        const QString select = klrbench::BigTableSelect();
 
         // The anchor first, so the window's peak is not hidden in its figure
         const double rss0 = ResidentMB();
