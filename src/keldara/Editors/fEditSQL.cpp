@@ -605,6 +605,37 @@ void TfrmEditSQL::BuildControls() {
     UpdateCaretPanel();
 }
 
+// The rows of a page's bars: the main toolbar (with a stretch) in `bars`, then below it the
+// transaction toolbar (connection box, transaction commands, Autocommit) and the pages toolbar
+void TfrmEditSQL::AddPageBars(QVBoxLayout* layout, QWidget* bars, QToolBar* mainBar, const QString& transactionName,
+                              const QString& connectionName, const QString& autoCommitName, const QString& pagesName,
+                              QToolBar*& transactionBar, QComboBox*& connectionBox, QCheckBox*& autoCommit,
+                              QToolBar*& pagesBar) {
+    transactionBar = new QToolBar(bars);
+    transactionBar->setObjectName(transactionName);
+    connectionBox = new QComboBox(transactionBar);
+    connectionBox->setObjectName(connectionName);
+    connectionBox->setToolTip(QStringLiteral("Select Connection"));
+    connectionBox->setMinimumContentsLength(20);
+    transactionBar->addWidget(connectionBox);
+    for (QAction* a : {aStartTransaction, aCommit, aRollback}) transactionBar->addAction(a);
+    autoCommit = new QCheckBox(QStringLiteral("Autocommit"), transactionBar);
+    autoCommit->setObjectName(autoCommitName);
+    transactionBar->addWidget(autoCommit);
+    pagesBar = new QToolBar(bars);
+    pagesBar->setObjectName(pagesName);
+    for (QAction* a : {aPageAdd, aPageDelete}) pagesBar->addAction(a);
+    auto* barsLayout = static_cast<QHBoxLayout*>(bars->layout());
+    barsLayout->addWidget(mainBar);
+    barsLayout->addStretch(1);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(transactionBar);
+    row2->addWidget(pagesBar);
+    row2->addStretch(1);
+    layout->addWidget(bars);
+    layout->addLayout(row2);
+}
+
 QWidget* TfrmEditSQL::BuildSinglePage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsSingleSQL"));
@@ -630,29 +661,10 @@ QWidget* TfrmEditSQL::BuildSinglePage() {
     connect(aOptionsFetchAll, &QAction::toggled, cbFetchAll, &QCheckBox::setChecked);
     connect(aOptionsFetchAll, &QAction::changed, cbFetchAll, [this] { cbFetchAll->setEnabled(aOptionsFetchAll->isEnabled()); });
     connect(cbFetchAll, &QCheckBox::clicked, aOptionsFetchAll, &QAction::setChecked);
-    tbSQLTransaction = new QToolBar(bars);
-    tbSQLTransaction->setObjectName(QStringLiteral("tbSQLTransaction"));
-    cbSelectConnection = new QComboBox(tbSQLTransaction);
-    cbSelectConnection->setObjectName(QStringLiteral("cbSelectConnection"));
-    cbSelectConnection->setToolTip(QStringLiteral("Select Connection"));
-    cbSelectConnection->setMinimumContentsLength(20);
-    tbSQLTransaction->addWidget(cbSelectConnection);
-    for (QAction* a : {aStartTransaction, aCommit, aRollback}) tbSQLTransaction->addAction(a);
-    cbSingleAutoCommit = new QCheckBox(QStringLiteral("Autocommit"), tbSQLTransaction);
-    cbSingleAutoCommit->setObjectName(QStringLiteral("cbSingleAutoCommit"));
-    tbSQLTransaction->addWidget(cbSingleAutoCommit);
-    tbSQLPages = new QToolBar(bars);
-    tbSQLPages->setObjectName(QStringLiteral("tbSQLPages"));
-    for (QAction* a : {aPageAdd, aPageDelete}) tbSQLPages->addAction(a);
     // Two rows, so no command hides behind a toolbar's extension button
-    barsLayout->addWidget(tbSQLMain);
-    barsLayout->addStretch(1);
-    auto* row2 = new QHBoxLayout;
-    row2->addWidget(tbSQLTransaction);
-    row2->addWidget(tbSQLPages);
-    row2->addStretch(1);
-    layout->addWidget(bars);
-    layout->addLayout(row2);
+    AddPageBars(layout, bars, tbSQLMain, QStringLiteral("tbSQLTransaction"), QStringLiteral("cbSelectConnection"),
+                QStringLiteral("cbSingleAutoCommit"), QStringLiteral("tbSQLPages"), tbSQLTransaction, cbSelectConnection,
+                cbSingleAutoCommit, tbSQLPages);
 
     auto* splitter = new QSplitter(Qt::Vertical, page);
     pnlTop = new QWidget(splitter);
@@ -738,28 +750,9 @@ QWidget* TfrmEditSQL::BuildScriptPage() {
     tbScriptMain = new QToolBar(bars);
     tbScriptMain->setObjectName(QStringLiteral("tbScriptMain"));
     for (QAction* a : {aNew, aOpen, aSave, aRun, btnStopOnError}) tbScriptMain->addAction(a);
-    tbScriptTransaction = new QToolBar(bars);
-    tbScriptTransaction->setObjectName(QStringLiteral("tbScriptTransaction"));
-    cbSelectConnectionScript = new QComboBox(tbScriptTransaction);
-    cbSelectConnectionScript->setObjectName(QStringLiteral("cbSelectConnectionScript"));
-    cbSelectConnectionScript->setToolTip(QStringLiteral("Select Connection"));
-    cbSelectConnectionScript->setMinimumContentsLength(20);
-    tbScriptTransaction->addWidget(cbSelectConnectionScript);
-    for (QAction* a : {aStartTransaction, aCommit, aRollback}) tbScriptTransaction->addAction(a);
-    cbScriptAutoCommit = new QCheckBox(QStringLiteral("Autocommit"), tbScriptTransaction);
-    cbScriptAutoCommit->setObjectName(QStringLiteral("cbScriptAutoCommit"));
-    tbScriptTransaction->addWidget(cbScriptAutoCommit);
-    tbScriptPages = new QToolBar(bars);
-    tbScriptPages->setObjectName(QStringLiteral("tbScriptPages"));
-    for (QAction* a : {aPageAdd, aPageDelete}) tbScriptPages->addAction(a);
-    barsLayout->addWidget(tbScriptMain);
-    barsLayout->addStretch(1);
-    auto* row2 = new QHBoxLayout;
-    row2->addWidget(tbScriptTransaction);
-    row2->addWidget(tbScriptPages);
-    row2->addStretch(1);
-    layout->addWidget(bars);
-    layout->addLayout(row2);
+    AddPageBars(layout, bars, tbScriptMain, QStringLiteral("tbScriptTransaction"), QStringLiteral("cbSelectConnectionScript"),
+                QStringLiteral("cbScriptAutoCommit"), QStringLiteral("tbScriptPages"), tbScriptTransaction,
+                cbSelectConnectionScript, cbScriptAutoCommit, tbScriptPages);
     memScript = new TSyntaxMemo(page);
     memScript->setObjectName(QStringLiteral("memScript"));
     layout->addWidget(memScript, 1);

@@ -46,6 +46,7 @@ class QTabBar;
 class QTabWidget;
 class QTableView;
 class QToolBar;
+class QVBoxLayout;
 class QWidget;
 class TfrmIBSPlanalyzerFrame;
 class TfrmIBSStatisticsFrame;
@@ -161,6 +162,7 @@ public:
     void GridLast();
     void GridNext();
     void GridPrior();
+    void GridStep(void (TKLR_Dataset::*step)());
     void GridInsert();
     void GridDeleteOrCancel();
     void GridRefresh();
@@ -302,6 +304,9 @@ protected:
 
 private:
     struct TBuild;
+    void AddPageBars(QVBoxLayout* layout, QWidget* bars, QToolBar* mainBar, const QString& transactionName,
+                     const QString& connectionName, const QString& autoCommitName, const QString& pagesName,
+                     QToolBar*& transactionBar, QComboBox*& connectionBox, QCheckBox*& autoCommit, QToolBar*& pagesBar);
     // Common construction steps 2 to 7 (the base constructor was step 1)
     void Construct(bool useConnectionDirectly, TKLR_Connection* connection);
     // Shows the window: in the main window's MDI area when there is one

@@ -592,23 +592,14 @@ void TfrmEditSQL::GridLast() {
     }
 }
 
-void TfrmEditSQL::GridNext() {
-    if (m_running || !ibqSingle) return;
-    try {
-        PostPending();
-        ibqSingle->Next();
-        if (KDataSet* ds = ibqSingle->GetDataSet())
-            tsgResults->setCurrentIndex(m_model->index(ds->RecNo(), qMax(tsgResults->currentIndex().column(), 0)));
-    } catch (const std::exception& e) {
-        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
-    }
-}
+void TfrmEditSQL::GridNext() { GridStep(&TKLR_Dataset::Next); }
+void TfrmEditSQL::GridPrior() { GridStep(&TKLR_Dataset::Prior); }
 
-void TfrmEditSQL::GridPrior() {
+void TfrmEditSQL::GridStep(void (TKLR_Dataset::*step)()) {
     if (m_running || !ibqSingle) return;
     try {
         PostPending();
-        ibqSingle->Prior();
+        (ibqSingle->*step)();
         if (KDataSet* ds = ibqSingle->GetDataSet())
             tsgResults->setCurrentIndex(m_model->index(ds->RecNo(), qMax(tsgResults->currentIndex().column(), 0)));
     } catch (const std::exception& e) {
