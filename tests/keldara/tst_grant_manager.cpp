@@ -536,7 +536,7 @@ TEST_F(GrantManager, AFailedApplyRollsBackAndKeepsEveryChangePending) {
     QStringList recorded;
     klrfake::TFakeTransaction tr;
     klrfake::TFakeScript script;
-    TGrantApplier applier(&tr, &script, [&](const QString& text) { recorded << text; });
+    TGrantApplier applier(&tr, &script, [&](const KStringList& lines) { recorded << lines.Text(); });
     EXPECT_THROW(applier.Apply({alice, manager}, {employee}), Exception);
     EXPECT_TRUE(recorded.isEmpty());
     manager->FailStatements = false;

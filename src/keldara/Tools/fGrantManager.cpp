@@ -763,8 +763,9 @@ void TfrmGrantManager::ExecuteGrants() {
         TWaitWindow wait(QStringLiteral("Grant Manager"), QStringLiteral("Applying grants..."));
         TWaitCursor cursor;
         TKLR_Connection* connection = Connection();
-        TGrantApplier applier(m_transaction, m_script, [connection](const QString& text) {
-            if (RecorderManager()) RecorderManager()->RecordStatement(connection, text, stDDL);
+        TGrantApplier applier(m_transaction, m_script, [connection](const KStringList& lines) {
+            // The lines as run, each ending in its own terminator
+            if (RecorderManager()) RecorderManager()->RecordStatement(connection, lines, stDDL, false);
         });
         try {
             applier.Apply(m_grantees, m_grantables);

@@ -278,6 +278,7 @@ void TGrantApplier::Apply(const std::vector<IKLR_Grantee*>& grantees, const std:
     m_texts.clear();
     m_script->GetScript().Clear();
     std::vector<IKLR_Grantee*> done;
+    std::vector<KStringList> ran;
     try {
         if (!m_transaction->GetInTransaction()) m_transaction->StartTransaction();
         for (IKLR_Grantee* grantee : grantees) {
@@ -287,6 +288,7 @@ void TGrantApplier::Apply(const std::vector<IKLR_Grantee*>& grantees, const std:
             m_script->SetScript(lines);
             if (lines.Count() > 0) m_script->Execute();
             m_texts << lines.Text();
+            ran.push_back(lines);
             done.push_back(grantee);
         }
         m_transaction->Commit();
@@ -301,6 +303,6 @@ void TGrantApplier::Apply(const std::vector<IKLR_Grantee*>& grantees, const std:
     // Committed: now the states and the record follow the server
     for (size_t i = 0; i < done.size(); ++i) {
         for (IKLR_Grantable* grantable : grantables) done[i]->Save(grantable, GrantRules::TenPrivileges());
-        if (m_record) m_record(m_texts[int(i)]);
+        if (m_record) m_record(ran[i]);
     }
 }

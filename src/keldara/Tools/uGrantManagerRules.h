@@ -29,6 +29,7 @@
 
 class IKLR_Grantable;
 class IKLR_Grantee;
+class KStringList;
 class TKLR_Script;
 class TKLR_Transaction;
 
@@ -115,9 +116,9 @@ void ApplyGrantTemplate(const std::vector<TTemplateLine>& lines, IKLR_Grantee* g
 // Carries out every grantee's pending changes in one transaction
 class TGrantApplier {
 public:
-    // Records one grantee's committed statements (connection, text); the window records through
-    // the statement recorder
-    using TRecord = std::function<void(const QString& text)>;
+    // Records one grantee's committed statements (empty when it had none); the window records
+    // through the statement recorder
+    using TRecord = std::function<void(const KStringList& lines)>;
 
     TGrantApplier(TKLR_Transaction* transaction, TKLR_Script* script, TRecord record);
     // Runs the statements of every grantee (changes only) on the transaction, commits, then saves
