@@ -68,10 +68,11 @@ QIcon DrawStateImage(const QString& name) {
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
+    // Pending changes stand out in amber with an orange border
     const bool pending = name == QLatin1String("chk_g") || name == QLatin1String("chk_r") || name == QLatin1String("chk_fg");
-    QColor face = pending ? QColor(255, 236, 140) : QColor(Qt::white);
+    QColor face = pending ? QColor(255, 200, 70) : QColor(Qt::white);
     if (name == QLatin1String("chk_d")) face = QColor(214, 214, 214);
-    p.setPen(QPen(QColor(110, 110, 110), 1));
+    p.setPen(QPen(pending ? QColor(214, 110, 0) : QColor(110, 110, 110), 1));
     p.setBrush(face);
     p.drawRect(QRectF(1.5, 1.5, 12, 12));
     if (name == QLatin1String("chk_c") || name == QLatin1String("chk_g")) {
@@ -89,16 +90,37 @@ QIcon DrawStateImage(const QString& name) {
     return QIcon(pm);
 }
 
-TKLR_ObjectType KindOfImage(const QString& name) {
-    static const QHash<QString, TKLR_ObjectType> kinds = {
-        {QStringLiteral("table"), otTable},          {QStringLiteral("view"), otView},
-        {QStringLiteral("procedure"), otStoredProcedure}, {QStringLiteral("func"), otStoredFunction},
-        {QStringLiteral("sequence"), otSequence},    {QStringLiteral("ex_func"), otExternalFunction},
-        {QStringLiteral("package"), otStoredModule}, {QStringLiteral("trigger"), otTrigger},
-        {QStringLiteral("role"), otRole},            {QStringLiteral("role_member"), otUser},
-        {QStringLiteral("group"), otGroup},          {QStringLiteral("server_user"), otServerUser},
-        {QStringLiteral("server_role"), otServerRole}};
-    return kinds.value(name, otUnknown);
+// The grid's own pictures of kinds and grantees: a coloured badge with the kind's letter
+QIcon DrawKindImage(const QString& name) {
+    struct Badge {
+        const char* Name;
+        const char* Letter;
+        QRgb Colour;
+    };
+    static const Badge badges[] = {
+        {"table", "T", 0x2E6DB4},     {"view", "V", 0x3A9A5B},        {"procedure", "P", 0x8A4FB8},
+        {"func", "F", 0xB5651D},      {"sequence", "S", 0x6B7A8F},    {"ex_func", "X", 0x9C6B30},
+        {"package", "K", 0x7B5E3B},   {"trigger", "T", 0xC0392B},     {"role", "R", 0xD68910},
+        {"role_member", "U", 0x1F8A99}, {"group", "G", 0x5D6D7E},     {"server_user", "U", 0x117A65},
+        {"server_role", "R", 0xA04000}};
+    for (const Badge& b : badges) {
+        if (name != QLatin1String(b.Name)) continue;
+        QPixmap pm(16, 16);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(b.Colour));
+        p.drawRoundedRect(QRectF(1, 1, 14, 14), 3, 3);
+        QFont f = p.font();
+        f.setPixelSize(10);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QLatin1String(b.Letter));
+        return QIcon(pm);
+    }
+    return QIcon();
 }
 
 QIcon ObjectTypeIcon(TKLR_ObjectType kind) {
@@ -117,7 +139,10 @@ QIcon GrantManagerImage(const QString& name) {
         if (it == drawn.end()) it = drawn.insert(name, DrawStateImage(name));
         return *it;
     }
-    return ObjectTypeIcon(KindOfImage(name));
+    static QHash<QString, QIcon> kinds;
+    auto it = kinds.find(name);
+    if (it == kinds.end()) it = kinds.insert(name, DrawKindImage(name));
+    return *it;
 }
 
 // ---- the grids' model -----------------------------------------------------------------------
@@ -375,7 +400,7 @@ void TfrmGrantManager::BuildPage(TGrantPage page, const QString& caption, const 
     parts.Grid->horizontalHeader()->setSectionsClickable(true);
     parts.Grid->horizontalHeader()->setMinimumSectionSize(24);
     parts.Grid->setColumnWidth(0, 24);
-    parts.Grid->setColumnWidth(1, 220);
+    parts.Grid->setColumnWidth(1, 260);
     for (int c = 3; c <= kColumnCount; ++c) parts.Grid->setColumnWidth(c - 1, 30);
     parts.Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(parts.Grid, 1);
