@@ -34,7 +34,6 @@ TfrmIBManagementForm* TfrmIBManagementForm::ShowServerConnections(TIBServerRegis
     std::unique_ptr<TfrmIBManagementForm> form(
         KLR_CreateForm<TfrmIBManagementForm>(owner, nullptr, int(GUIManagement::Connections), server));
     form->Start();
-    form->setAttribute(Qt::WA_DeleteOnClose);
     TfrmIBManagementForm* shown = form.release();
     KLR_ShowAsMDIChild(shown);
     return shown;

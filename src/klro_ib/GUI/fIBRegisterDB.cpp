@@ -68,6 +68,12 @@ void FillCharsets(QComboBox* combo, const QStringList& items) {
     view->setMinimumWidth(220);
 }
 
+// Runs the wizard; true only when it closed with OK itself (its own checks passed)
+bool Finished(KModalDialog<TfrmIBRegisterDB>& wizard) {
+    const int result = Prompter().ExecDialog(*wizard);
+    return wizard && result == QDialog::Accepted && wizard->result() == QDialog::Accepted;
+}
+
 }  // namespace
 
 QPixmap IBWizardPicture(const QString& resourceName) {
@@ -337,7 +343,7 @@ TDatabaseRegistration* TfrmIBRegisterDB::RegisterDatabase(TIBServerRegistration*
         wizard->edPassword->setText(server->Password);
     }
     wizard->cbDialect->setCurrentIndex(wizard->cbDialect->findText(IBSettingText("IBDefaultDialect", QStringLiteral("3"))));
-    if (Prompter().ExecDialog(*wizard) != QDialog::Accepted) return nullptr;
+    if (!Finished(wizard)) return nullptr;
     TDatabaseRegistration* d = database.release();
     TDatabaseList* list = DatabaseList();
     if (!list) {
@@ -357,7 +363,7 @@ bool TfrmIBRegisterDB::ShowRegisteredProperties(TIBServerRegistration* server, T
     wizard->pageLogin->setFinalPage(true);
     wizard->setStartId(LoginPageId);
     wizard->restart();
-    if (Prompter().ExecDialog(*wizard) != QDialog::Accepted) return false;
+    if (!Finished(wizard)) return false;
     if (TDatabaseList* list = DatabaseList()) list->SaveList();
     return true;
 }

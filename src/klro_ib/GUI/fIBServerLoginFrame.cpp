@@ -148,8 +148,10 @@ void TfrmIBServerLoginFrame::ShowData() {
     cbArchitecture->setCurrentIndex(r->Attributes.Values(QStringLiteral("ARCHITECTURE")) == QLatin1String("CLASSIC") ? 1 : 0);
     ArchitectureChanged();
     const QString sysdba = r->Attributes.Values(QStringLiteral("SYSDBAPASSWORD"));
-    edSysdbaPassword->setText(sysdba.isEmpty() ? QString()
-                                               : TServerProjectManager::DoDecodePassword(sysdba.toLatin1(), true, r->Alias));
+    // Scrambled from UTF-8; the manager's decoder answers the bytes as Latin-1 text
+    edSysdbaPassword->setText(
+        sysdba.isEmpty() ? QString()
+                         : QString::fromUtf8(TServerProjectManager::DoDecodePassword(sysdba.toLatin1(), true, r->Alias).toLatin1()));
     edSecDatabase->setText(r->Attributes.Values(QStringLiteral("ISC4")));
 }
 
