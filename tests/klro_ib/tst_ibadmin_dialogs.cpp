@@ -77,6 +77,8 @@ TEST(IBCreateDatabaseSQL, TheStatementFollowsProtocolLengthFilesQuotesAndTheAdmi
          },
          {"DEFAULT CHARACTER SET UTF8 FILE 'f2' LENGTH 100 PAGES"}, {"STARTING", "FILE ''"}},
         {"admin option", [](TIBCreateDatabaseSpec& s) { s.AdminOption = true; }, {"PAGES WITH ADMIN OPTION"}, {}},
+        {"names for a Firebird server", [](TIBCreateDatabaseSpec& s) { s.NamesUTF8 = true; },
+         {"PAGE_SIZE 8192 SET NAMES 'UTF8' LENGTH 512000 PAGES"}, {}},
     };
     for (const Case& c : cases) {
         TIBCreateDatabaseSpec spec = Basic();

@@ -78,8 +78,13 @@ void FillCharsets(QComboBox* combo, const QStringList& items) {
 }  // namespace
 
 TfrmIBCreateDatabase::TfrmIBCreateDatabase(QWidget* owner, TIBServerRegistration* server)
-    : TfrmIBCreateDatabase(owner, server, server ? server->GetServerVersion() : v5,
-                           server ? server->GetServerVersionText() : QString()) {}
+    : QWizard(owner), m_server(server) {
+    // The version first: its text is known only once the server was asked
+    const TVersion version = server ? server->GetServerVersion() : v5;
+    m_offer = IBCreateWizardOffer(version, server ? server->GetServerVersionText() : QString());
+    Build();
+    ApplyOffer();
+}
 
 TfrmIBCreateDatabase::TfrmIBCreateDatabase(QWidget* owner, TIBServerRegistration* server, TVersion version,
                                            const QString& versionText)
@@ -402,6 +407,7 @@ TIBCreateDatabaseSpec TfrmIBCreateDatabase::Spec() const {
         if (!f.FileName.trimmed().isEmpty()) s.Files << f;
     }
     s.AdminOption = m_offer.ShowAdminOption && chkAdminOption->isChecked();
+    s.NamesUTF8 = m_offer.FirebirdCharsets;
     return s;
 }
 

@@ -30,6 +30,7 @@ QString IBBuildCreateDatabaseSQL(const TIBCreateDatabaseSpec& spec) {
     parts << QStringLiteral("USER ") + Quoted(spec.UserName);
     parts << QStringLiteral("PASSWORD ") + Quoted(spec.Password);
     parts << QStringLiteral("PAGE_SIZE ") + QString::number(spec.PageSize);
+    if (spec.NamesUTF8) parts << QStringLiteral("SET NAMES 'UTF8'");
     if (!Blank(spec.Length) && !spec.Unlimited) parts << QStringLiteral("LENGTH ") + spec.Length.trimmed() + QStringLiteral(" PAGES");
     parts << QStringLiteral("DEFAULT CHARACTER SET ") + spec.Charset;
     if (!spec.Unlimited)

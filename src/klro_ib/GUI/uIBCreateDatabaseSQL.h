@@ -34,9 +34,13 @@ struct TIBCreateDatabaseSpec {
     QString Charset = QStringLiteral("NONE");
     QList<TIBSecondaryFile> Files;
     bool AdminOption = false;  // only when the option is shown and checked
+    // SET NAMES 'UTF8' after the page size: a Firebird server reads the statement in the
+    // creating attachment's character set, which is NONE without it, and would turn the
+    // non-ASCII letters of secondary file names into "?"
+    bool NamesUTF8 = false;
 };
 
-// CREATE DATABASE '<prefix><file>' USER '...' PASSWORD '...' PAGE_SIZE n [LENGTH n PAGES]
+// CREATE DATABASE '<prefix><file>' USER '...' PASSWORD '...' PAGE_SIZE n [SET NAMES 'UTF8'] [LENGTH n PAGES]
 // DEFAULT CHARACTER SET x [FILE '...' [STARTING AT PAGE n] [LENGTH n PAGES]]... [WITH ADMIN
 // OPTION]; quotes inside quoted values doubled; lengths and files only without unlimited length
 QString IBBuildCreateDatabaseSQL(const TIBCreateDatabaseSpec& spec);
