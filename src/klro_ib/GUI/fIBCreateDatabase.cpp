@@ -130,6 +130,7 @@ void TfrmIBCreateDatabase::Build() {
     edServer = new QLineEdit(master);
     edServer->setObjectName(QStringLiteral("edServer"));
     edServer->setReadOnly(true);
+    edServer->setFocusPolicy(Qt::ClickFocus);  // the first field to type in is the user name
     form->addRow(tr("Server:"), edServer);
     cbProtocol = new QComboBox(master);
     cbProtocol->setObjectName(QStringLiteral("cbProtocol"));

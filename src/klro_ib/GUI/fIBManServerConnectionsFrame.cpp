@@ -141,7 +141,6 @@ TfrmIBManServerConnectionsFrame::TfrmIBManServerConnectionsFrame(QWidget* owner)
     tbMain->setObjectName(QStringLiteral("tbConnections"));
     QAction* refresh = tbMain->addAction(tr("Refresh"));
     refresh->setObjectName(QStringLiteral("aRefresh"));
-    refresh->setProperty("ImageIndex", 19);
     connect(refresh, &QAction::triggered, this, [this] {
         TManagementBusyGuard guard = Busy();
         Refresh();
