@@ -340,8 +340,10 @@ TEST_F(IBLoginFrame, TestLoginCases) {
         shown.clear();
         answers = c.answers;
         bool tested = false;
-        TfrmIBServerLoginFrame::SetLoginTester([&](const TIBServiceLogin&) {
+        QString testedPassword;
+        TfrmIBServerLoginFrame::SetLoginTester([&](const TIBServiceLogin& login) {
             tested = true;
+            testedPassword = login.Password;
             if (c.error) throw Exception(QString::fromLatin1(c.error));
         });
         auto f = Frame();
@@ -356,7 +358,8 @@ TEST_F(IBLoginFrame, TestLoginCases) {
             EXPECT_EQ(f->LastLogin().ServerName.toStdString(), c.serverName);
             EXPECT_EQ(f->LastLogin().Protocol, c.protocol);
             EXPECT_EQ(f->LastLogin().UserName, QStringLiteral("SYSDBA"));
-            EXPECT_EQ(f->LastLogin().Password, QStringLiteral("pw"));
+            EXPECT_EQ(testedPassword, QStringLiteral("pw"));
+            EXPECT_EQ(f->LastLogin().Password, QString()) << "no copy kept";
         }
         EXPECT_EQ(f->cbArchitecture->currentIndex(), c.architectureAfter);
         if (c.question) {

@@ -201,6 +201,7 @@ bool TfrmIBServerLoginFrame::TestLogin() {
     login.Password = edPassword->text();
     login.LoginPrompt = false;
     m_lastLogin = login;
+    m_lastLogin.Password.clear();  // no copy of the password outlives the test
     // 5. and 6.
     try {
         TWaitCursor wait;

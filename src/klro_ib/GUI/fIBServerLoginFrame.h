@@ -35,7 +35,7 @@ public:
     // Raises when the login fails; the default attaches the server-properties service
     using TLoginTester = std::function<void(const TIBServiceLogin&)>;
     static void SetLoginTester(TLoginTester tester);
-    // The login the last test used (tests read it)
+    // The login the last test used, without its password (tests read it)
     const TIBServiceLogin& LastLogin() const { return m_lastLogin; }
 
     TIBServerRegistration* IBRegistration() const;
