@@ -78,7 +78,7 @@ struct TWaitCursor {
 // graphic and typed binary fields are never edited in place
 class TEditDataDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit TEditDataDelegate(TEditDataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
         auto* model = qobject_cast<const KDataSetModel*>(index.model());
         KDataSet* ds = model ? model->DataSet() : nullptr;
@@ -105,7 +105,11 @@ public:
         if (!edit) return;
         // An editor left as it was changes nothing (a NULL stays NULL, a text keeps its line breaks)
         if (!edit->isModified() && edit->text() == edit->property("klrOriginal").toString()) return;
-        if (!model->setData(index, edit->text(), Qt::EditRole)) throw EDataSetError(LastError(model));
+        // Nothing may be thrown through the view: the grid is told of a refusal instead
+        if (!model->setData(index, edit->text(), Qt::EditRole)) {
+            m_grid->NoteRefused(LastError(model));
+            return;
+        }
         edit->setProperty("klrOriginal", edit->text());
         edit->setModified(false);
     }
@@ -123,6 +127,7 @@ private:
         const QString e = m ? m->LastError() : QString();
         return e.isEmpty() ? QStringLiteral("The value was not accepted.") : e;
     }
+    TEditDataGrid* m_grid;
 };
 
 }  // namespace
@@ -133,15 +138,18 @@ TEditDataGrid::TEditDataGrid(QWidget* parent) : QTableView(parent) {}
 
 void TEditDataGrid::commitData(QWidget* editor) {
     const QModelIndex index = indexAt(editor->geometry().center());
-    try {
-        QTableView::commitData(editor);
+    m_refusal.clear();
+    QTableView::commitData(editor);
+    if (m_refusal.isEmpty()) {
         m_refused = false;
         m_refusedAt = QPersistentModelIndex();
-    } catch (const std::exception& e) {
-        m_refused = true;
-        m_refusedAt = index;
-        if (OnValueRefused) OnValueRefused(ErrorText(e));
+        return;
     }
+    m_refused = true;
+    m_refusedAt = index;
+    const QString message = m_refusal;
+    m_refusal.clear();
+    if (OnValueRefused) OnValueRefused(message);
 }
 
 void TEditDataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
@@ -549,8 +557,8 @@ void TfrmEditDataFrame::ResizeBySetting() {
 // ---- texts -------------------------------------------------------------------------------------
 
 void TfrmEditDataFrame::ShowOpenTime() {
-    const qint64 ms = (m_openTimer.isValid() ? m_openTimer.elapsed() : 0) + m_openOffset;
-    m_openOffset = 0;
+    const qint64 ms = m_openOverride >= 0 ? m_openOverride : m_openTimer.isValid() ? m_openTimer.elapsed() : 0;
+    m_openOverride = -1;
     m_openedText = EDITDATA_OpenedText(ms);
     ShowRowCount();
 }

@@ -65,6 +65,8 @@ public:
     bool EditRefused() const { return m_refused; }
     // What the grid says when a value is refused (the frame shows it through the prompter)
     std::function<void(const QString& message)> OnValueRefused;
+    // The cell delegate reports a value the model refused
+    void NoteRefused(const QString& message) { m_refusal = message; }
 
 protected:
     void commitData(QWidget* editor) override;
@@ -73,6 +75,7 @@ protected:
 private:
     bool m_refused = false;
     QPersistentModelIndex m_refusedAt;
+    QString m_refusal;
 };
 
 class TfrmEditDataFrame : public TfrmIBSFrame, public TNonCountedObject, public virtual IKLR_StatementListener {
@@ -152,8 +155,8 @@ public:
     // The opened-in text of the time since the timing started
     void ShowOpenTime();
     void ShowRowCount();
-    // Tests set the start of the timing to show a known duration
-    void SetOpenStartForTest(qint64 millisecondsAgo) { m_openOffset = millisecondsAgo; }
+    // Tests make the next ShowOpenTime show a known duration
+    void SetOpenTimeForTest(qint64 milliseconds) { m_openOverride = milliseconds; }
 
     // ---- controls ----
     QToolBar* tbData = nullptr;
@@ -222,6 +225,6 @@ private:
     bool m_destroying = false;
     bool m_following = false;     // the grid is being moved to the data set's row
     QElapsedTimer m_openTimer;
-    qint64 m_openOffset = 0;
+    qint64 m_openOverride = -1;
     QString m_openedText;
 };
