@@ -18,6 +18,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStatusBar>
@@ -28,13 +29,10 @@
 #include "KPrompter.h"
 #include "KlrInterfaceStubs.h"
 #include "fEditDataFrame.h"
-#include "tvLFactory.h"
-#include "tvSettings.h"
+#include "fMain.h"
 #include "uFB_Library.h"
 #include "uKLR_DB.h"
 #include "uKLR_DataSet.h"
-#include "uMainSettings.h"
-#include "uSettings.h"
 
 namespace {
 
@@ -147,10 +145,12 @@ int main(int argc, char** argv) {
     const QString attach = server + QLatin1Char(':') + file;
     QFile::remove(file);
     KScriptedPrompter prompter;  // questions answer their defaults
-    TtvSettings settings;
-    DeclareMainSettings(settings);
-    SetSettings(&settings);
-    TtvLanguageFactory languages;
+    // The main window holds the settings and the language texts; its home and module folders
+    // are the run's own, empty
+    QTemporaryDir home, modules;
+    qputenv("KELDARA_HOME", home.path().toUtf8());
+    qputenv("KELDARA_PLUGIN_DIR", modules.path().toUtf8());
+    std::unique_ptr<TfrmMain> main(new TfrmMain);
     ConnectivityFactory()->RegisterInProcess(FB_EntryPoints(ctFirebird));
 
     std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctFirebird));
@@ -205,6 +205,6 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_datagrid: dropping the database: %s\n", e.what());
     }
-    SetSettings(nullptr);
+    main.reset();
     return status;
 }

@@ -130,6 +130,31 @@ private:
     TEditDataGrid* m_grid;
 };
 
+// The grid's model: the row being edited is marked in the row heading ("✎" for an edit, "*" for
+// a new row), as data-aware grids do
+class TEditDataModel : public KDataSetModel {
+public:
+    using KDataSetModel::KDataSetModel;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override {
+        const QVariant base = KDataSetModel::headerData(section, orientation, role);
+        KDataSet* ds = DataSet();
+        if (orientation != Qt::Vertical || role != Qt::DisplayRole || !base.isValid() || !ds || section != ds->RecNo()) return base;
+        if (ds->State() == dsEdit) return QStringLiteral("\u270E ") + base.toString();
+        if (ds->State() == dsInsert) return QStringLiteral("* ") + base.toString();
+        return base;
+    }
+
+private:
+    void StateChanged(KDataSet& ds) override {
+        const int row = ds.RecNo();
+        const int count = rowCount();
+        for (int r : {m_marked, row})
+            if (r >= 0 && r < count) emit headerDataChanged(Qt::Vertical, r, r);
+        m_marked = row;
+    }
+    int m_marked = -1;
+};
+
 }  // namespace
 
 // ---- the grid ----------------------------------------------------------------------------------
@@ -310,7 +335,7 @@ void TfrmEditDataFrame::BuildControls() {
 
     tsgData = new TEditDataGrid(this);
     tsgData->setObjectName(QStringLiteral("tsgData"));
-    dsData = new KDataSetModel(nullptr, this);
+    dsData = new TEditDataModel(nullptr, this);
     dsData->setObjectName(QStringLiteral("dsData"));
     dsData->SetFetchBatch(kGridBatch);
     tsgData->setModel(dsData);
