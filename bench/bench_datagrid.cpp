@@ -30,6 +30,7 @@
 #include "KlrInterfaceStubs.h"
 #include "fEditDataFrame.h"
 #include "fMain.h"
+#include "uGeneralGUI.h"
 #include "uFB_Library.h"
 #include "uKLR_DB.h"
 #include "uKLR_DataSet.h"
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
     QTemporaryDir home, modules;
     qputenv("KELDARA_HOME", home.path().toUtf8());
     qputenv("KELDARA_PLUGIN_DIR", modules.path().toUtf8());
+    KLR_SetHelpViewer([](const QString&, int) {});  // the first run's welcome page stays closed
     std::unique_ptr<TfrmMain> main(new TfrmMain);
     ConnectivityFactory()->RegisterInProcess(FB_EntryPoints(ctFirebird));
 

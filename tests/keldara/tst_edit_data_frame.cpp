@@ -5,6 +5,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -18,6 +19,7 @@
 #include "PdfText.h"
 #include "ShellFixture.h"
 #include "tvSettings.h"
+#include "fWaitAMoment.h"
 #include "uEditDataFrame.h"
 #include "uKLR_DataSetModel.h"
 #include "uKLR_Session.h"
@@ -247,6 +249,28 @@ TEST_F(DataFrame, RowsFetchedUntilTheLastRowThenAllRowsAndTheButtonsFollowTheTra
     e->frame->SetReadOnly(true);
     EXPECT_FALSE(e->frame->btnInsertRecord->isEnabled());
     EXPECT_FALSE(e->frame->btnDeleteCancelRecord->isEnabled());
+}
+
+TEST_F(DataFrame, LastFetchesInBatchesBehindTheWaitWindowAndCancelStopsIt) {
+    for (int i = 4; i <= 20000; ++i) Table().Rows.push_back({i, QStringLiteral("row %1").arg(i), QVariant()});
+    TDataEditor* e = Opened();
+    EXPECT_LT(Data(e)->RecordCount(), 1000);  // the grid asked for what it shows, not for every row
+    // Cancel pressed while the first batch comes in
+    QTimer::singleShot(0, [] { TfrmWaitAMoment::RequestCancel(); });
+    e->frame->btnLastClick();
+    const int fetched = Data(e)->RecordCount();
+    EXPECT_GT(fetched, 1000);
+    EXPECT_LT(fetched, 20000);
+    EXPECT_FALSE(e->frame->AllRowsFetched());
+    // The cursor stands on the last row read when Cancel came
+    EXPECT_GT(Data(e)->RecNo(), 1000);
+    EXPECT_EQ(e->frame->tsgData->currentIndex().row(), Data(e)->RecNo());
+    EXPECT_TRUE(e->frame->StatusText().contains(QLatin1String(" - rows fetched: "))) << qPrintable(e->frame->StatusText());
+    EXPECT_EQ(TfrmWaitAMoment::Instance(), nullptr);
+    // Without Cancel it reads the rest
+    e->frame->btnLastClick();
+    EXPECT_EQ(Data(e)->RecordCount(), 20000);
+    EXPECT_TRUE(e->frame->StatusText().endsWith(QLatin1String(" - all rows: 20000"))) << qPrintable(e->frame->StatusText());
 }
 
 // ---- nothing lost --------------------------------------------------------------------------------
