@@ -28,6 +28,7 @@ struct TMemTable {
     QStringList Log;  // transaction and dataset events in order
     QString LastSQL;
     bool FailPost = false;  // the "server" refuses every post
+    bool RefuseLive = false;  // a live open is refused as the libraries refuse uneditable selects
 };
 inline TMemTable& Table() {
     static TMemTable t;
@@ -127,6 +128,7 @@ public:
     void Open(bool fetchAll = false) override {
         Table().LastSQL = m_sql.Text();
         Table().Log << QStringLiteral("Open");
+        if (m_live && Table().RefuseLive) throw Exception(QStringLiteral("INVALID KEYLINKS: the result cannot be edited, column \"X\" is computed"));
         m_ds.SetRowSource(std::make_unique<TMemSource>());
         m_ds.SetResolver(m_live ? &m_resolver : nullptr);
         m_ds.SetReadOnly(!m_live);

@@ -251,6 +251,24 @@ TEST_F(DataFrame, RowsFetchedUntilTheLastRowThenAllRowsAndTheButtonsFollowTheTra
     EXPECT_FALSE(e->frame->btnDeleteCancelRecord->isEnabled());
 }
 
+TEST_F(DataFrame, AResultTheLibraryCannotOpenLiveIsShownReadOnly) {
+    Table().RefuseLive = true;
+    TDataEditor* e = Opened();
+    EXPECT_EQ(prompter.Count(), 0);
+    ASSERT_TRUE(e->frame->Dataset()->GetActive());
+    EXPECT_EQ(Data(e)->RecordCount(), 3);
+    EXPECT_FALSE(Data(e)->CanModify());
+    EXPECT_FALSE(e->frame->btnInsertRecord->isEnabled());
+    EXPECT_FALSE(e->frame->btnDeleteCancelRecord->isEnabled());
+    EXPECT_TRUE(e->frame->btnRefreshData->isEnabled());
+    // Live is asked for again on the next open
+    EXPECT_TRUE(e->frame->Dataset()->GetRequestLive());
+    Table().RefuseLive = false;
+    e->frame->btnRefreshDataClick();
+    EXPECT_TRUE(Data(e)->CanModify());
+    EXPECT_TRUE(e->frame->btnInsertRecord->isEnabled());
+}
+
 TEST_F(DataFrame, LastFetchesInBatchesBehindTheWaitWindowAndCancelStopsIt) {
     for (int i = 4; i <= 20000; ++i) Table().Rows.push_back({i, QStringLiteral("row %1").arg(i), QVariant()});
     TDataEditor* e = Opened();

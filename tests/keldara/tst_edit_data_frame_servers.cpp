@@ -297,6 +297,27 @@ TEST_F(DataFrameServer, ABinaryBLOBIsNotEditedInPlaceAndASelectableProcedureIsRe
     EXPECT_EQ(p->frame->Dataset()->GetBLOBEditingName(), QStringLiteral("Procedure: P_DEPT_NAMES"));
 }
 
+TEST_F(DataFrameServer, ATableWithAQuoteAndAccentsInItsNameAndAComputedColumnIsEdited) {
+    const QString name = QStringLiteral("It's \u00dcn\u00efc\u00f8d\u00e9");
+    const QString quoted = QStringLiteral("\"It's \u00dcn\u00efc\u00f8d\u00e9\"");
+    const int id = 9000 + int(QCoreApplication::applicationPid() % 1000);
+    Exec(second.get(), QStringLiteral("insert into %1 (ID, PRICE, QTY) values (%2, 2.50, 4)").arg(quoted).arg(id));
+    TDataEditor* e = OpenTable(name);
+    AnswerAll(mrOk);
+    ASSERT_TRUE(e->frame->Dataset()->GetActive());
+    EXPECT_EQ(e->frame->Dataset()->GetBLOBEditingName(), QStringLiteral("Table: ") + name);
+    int row = -1;
+    for (int r = 0; r < Data(e)->RecordCount(); ++r)
+        if (Cell(e, r, "ID") == QString::number(id)) row = r;
+    ASSERT_GE(row, 0);
+    e->frame->tsgData->setCurrentIndex(e->frame->dsData->index(row, 0));
+    ASSERT_TRUE(Set(e, row, "QTY", QStringLiteral("5")));
+    e->frame->aCommitExecute();
+    EXPECT_TRUE(Errors().isEmpty()) << qPrintable(Errors().join(QLatin1Char('\n')));
+    EXPECT_EQ(Rows(QStringLiteral("select TOTAL from %1 where ID = %2").arg(quoted).arg(id)), QStringList{QStringLiteral("12.50")});
+    Exec(second.get(), QStringLiteral("delete from %1 where ID = %2").arg(quoted).arg(id));
+}
+
 TEST_F(DataFrameServer, TheAttachmentEndedMidEditShowsTheServersMessageAndClosesQuietly) {
     std::unique_ptr<TKLR_Connection> own = Database().Connect();
     QString id;

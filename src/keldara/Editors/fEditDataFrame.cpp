@@ -566,8 +566,11 @@ void TfrmEditDataFrame::UpdateButtons(bool opened) {
     } catch (const std::exception&) {
     }
     for (QAction* a : {btnRefreshData, btnPrint, btnFirst, btnPrevious, btnNext, btnLast}) a->setEnabled(active);
-    btnInsertRecord->setEnabled(active && !m_readOnly);
-    btnDeleteCancelRecord->setEnabled(active && !m_readOnly);
+    // A result the library could not open live (shown read-only) offers no insert or delete
+    KDataSet* ds = dsData->DataSet();
+    const bool editable = active && !m_readOnly && (!ds || ds->CanModify());
+    btnInsertRecord->setEnabled(editable);
+    btnDeleteCancelRecord->setEnabled(editable);
     const bool exportable = opened && active &&
                             (m_relation || (m_procedure && m_procedure->GetIsSelectable()) ||
                              (m_function && m_function->GetIsSelectable()));
@@ -949,11 +952,6 @@ bool TfrmEditDataFrame::eventFilter(QObject* watched, QEvent* e) {
         }
         if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Home) {
             btnFirstClick();
-            return true;
-        }
-        if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_Escape && Editing() &&
-            !tsgData->CellEditing()) {
-            btnDeleteCancelRecordClick();
             return true;
         }
     }
