@@ -77,7 +77,8 @@ TfrmIBManagementActiveStatementsFrame::TfrmIBManagementActiveStatementsFrame(QWi
 
     tbMain = new QToolBar(this);
     tbMain->setObjectName(QStringLiteral("tbActiveStatements"));
-    aRefresh = tbMain->addAction(Image(49), tr("Refresh"));
+    tbMain->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    aRefresh = tbMain->addAction(tr("Refresh"));
     aRefresh->setObjectName(QStringLiteral("aRefresh"));
     aCancel = tbMain->addAction(Image(171), tr("Cancel Statement"));
     aCancel->setObjectName(QStringLiteral("aCancel"));

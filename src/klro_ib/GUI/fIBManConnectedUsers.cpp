@@ -35,7 +35,8 @@ TfrmIBManagementConnectedUsersFrame::TfrmIBManagementConnectedUsersFrame(QWidget
 
     tbMain = new QToolBar(this);
     tbMain->setObjectName(QStringLiteral("tbConnectedUsers"));
-    aRefresh = tbMain->addAction(Image(49), tr("Refresh"));
+    tbMain->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    aRefresh = tbMain->addAction(tr("Refresh"));
     aRefresh->setObjectName(QStringLiteral("aRefresh"));
     aShutdown = tbMain->addAction(Image(171), tr("Shutdown Connection"));
     aShutdown->setObjectName(QStringLiteral("aShutdown"));

@@ -38,6 +38,7 @@ TfrmIBMemoryFrame::TfrmIBMemoryFrame(QWidget* parent) : QFrame(parent) {
     gpUsage->SetStyle(TGradProgress::gsVertical);
     gpUsage->SetStartColor(0xFF0000);  // blue
     gpUsage->SetEndColor(0x0000FF);    // to red
+    gpUsage->SetBackColor(0x504840);   // dark, so that the white percentage reads on the empty part
     gpUsage->SetMaxValue(0);
     gpUsage->SetShowPercent(true);
     gpUsage->setFixedWidth(34);
