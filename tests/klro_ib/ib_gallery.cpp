@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
     // The administration windows; a second argument picks one scene
     const QString scene = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     ok &= IBGalleryAdminScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
+#if defined(KLR_IB_GALLERY_MONITOR)
+    ok &= IBGalleryMonitorScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
+#endif
 #endif
     KLR_SetFormRegistryStore(nullptr);
     return ok ? 0 : 1;

@@ -7,6 +7,7 @@
 #include "IBRegistrationSupport.h"
 #include "WidgetFixture.h"
 #include "fIBManServerConnectionsFrame.h"
+#include "uIBMonitorFrame.h"
 #include "fIBServerLoginFrame.h"
 #include "fIBStatisticsFrame.h"
 #include "uIBDebugProcedure.h"
@@ -657,7 +658,7 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
     TIBGUIFactory f;
     QWidget owner;
     IKLR_Schema* schema = reinterpret_cast<IKLR_Schema*>(&owner);  // never looked at by these rows
-    enum Expect { Nil, Statistics, Raises, LoginFrame, ConnectionsFrame };
+    enum Expect { Nil, Statistics, Raises, LoginFrame, ConnectionsFrame, MonitorFrame };
     const struct {
         bool withSchema;
         int category, identifier;
@@ -674,7 +675,8 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
         {true, 200, 10, Raises, "GUI Category not recognized in IB GUI Factory"},
         {false, 200, 10, LoginFrame, ""},
         {false, 200, 11, Raises, "ComponentID not recognized in IB GUI Factory.CreateLoginFrame"},
-        {true, 300, 10, Nil, ""},
+        {false, 300, 10, MonitorFrame, ""},
+        {false, 300, 40, MonitorFrame, ""},
         {false, 300, 15, ConnectionsFrame, ""},
         {false, 300, 505, Nil, ""},
         {true, 300, 16, Raises, "ComponentID not recognized in IB GUI Factory.CreateManagementFrame"},
@@ -708,6 +710,10 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
             break;
         case ConnectionsFrame:
             EXPECT_NE(dynamic_cast<TfrmIBManServerConnectionsFrame*>(w), nullptr);
+            if (w) EXPECT_EQ(w->parent(), &owner);
+            break;
+        case MonitorFrame:
+            EXPECT_NE(dynamic_cast<TfrmIBMonitorFrame*>(w), nullptr);
             if (w) EXPECT_EQ(w->parent(), &owner);
             break;
         }

@@ -16,6 +16,7 @@
 #include "uDSAMessage.h"
 #include "uGeneralGUI.h"
 #include "uIBDatabaseRegistration.h"
+#include "uIBMonitorFrame.h"
 #include "uIBServerRegistration.h"
 #include "uKLR_Connection.h"
 #include "uKLR_GUI.h"
@@ -242,6 +243,7 @@ TdmodServer::TdmodServer() {
         return TfrmIBRegisterDB::ShowRegisteredProperties(d->GetIBServer(), d);
     };
     Slots.ServerConnections = [](TIBServerRegistration* s) { TfrmIBManagementForm::ShowServerConnections(s); };
+    Slots.Monitor = [](int frameID) { ShowIBMonitor(frameID); };
     SlotsChanged();
 }
 
