@@ -614,7 +614,11 @@ TEST_F(IBNodeActions, DropOfAConnectedDatabaseIsRefusedAndUnregisterAsksFirst) {
 
 TEST_F(IBNodeActions, OneUserManagerPerServerAndEmptySlotsHideTheirActions) {
     TdmodServer* dm = dmodServer();
-    EXPECT_FALSE(dm->aServerUserManager->isVisible()) << "nothing fills the slot yet";
+    EXPECT_TRUE(dm->aServerUserManager->isVisible()) << "the module's administration windows fill their slots";
+    dm->Slots.UserManager = nullptr;
+    dm->Slots.DatabaseStatistics = nullptr;
+    dm->SlotsChanged();
+    EXPECT_FALSE(dm->aServerUserManager->isVisible()) << "an empty slot hides its action";
     EXPECT_FALSE(dm->aDBStatistics->isVisible());
     EXPECT_TRUE(dm->aDBConnect->isVisible());
     EXPECT_TRUE(dm->aDBDrop->isVisible());

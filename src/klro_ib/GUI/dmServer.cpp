@@ -13,6 +13,7 @@
 #include "uDSAMessage.h"
 #include "uGeneralGUI.h"
 #include "uIBDatabaseRegistration.h"
+#include "uIBManagement.h"
 #include "uIBServerRegistration.h"
 #include "uKLR_Connection.h"
 #include "uKLR_GUI.h"
@@ -231,6 +232,9 @@ TdmodServer::TdmodServer() {
     Slots.OpenRestoreProject = [](TIBServerRegistration* s, TRestoreProject* p) {
         KLR_ShowAsMDIChild(KLR_CreateForm<TfrmEMRestore>(nullptr, p, s));
     };
+    // The administration windows (backup and restore runs, statistics, properties, validation,
+    // shutdown, sweep and restart, users, server log)
+    IBInstallAdminSlots(*this);
     SlotsChanged();
 }
 

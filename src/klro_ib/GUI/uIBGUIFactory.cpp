@@ -4,6 +4,8 @@
 
 #include "KPrompter.h"
 #include "dmServer.h"
+#include "fIBManagementBackupOptionsFrame.h"
+#include "fIBManagementRestoreOptionsFrame.h"
 #include "fIBStatisticsFrame.h"
 #include "uIBDebugProcedure.h"
 #include "uIBDatabaseList.h"
@@ -52,16 +54,17 @@ QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema*, int identifier) {
     }
 }
 
-// Category 300: the management frames (none is part of the module yet)
-QWidget* CreateManagementFrame(QWidget*, IKLR_Schema*, int identifier) {
+// Category 300: the management frames. The backup and restore options pages are returned
+// unfinished: their host sets the server registration, then finishes them (AfterCreate).
+QWidget* CreateManagementFrame(QWidget* owner, IKLR_Schema*, int identifier) {
     switch (identifier) {
+    case GUIManagement::BackupOptions: return new TfrmIBManagementBackupOptionsFrame(owner);
+    case GUIManagement::RestoreOptions: return new TfrmIBManagementRestoreOptionsFrame(owner);
     case GUIManagement::Monitoring1:
     case GUIManagement::Connections:
     case GUIManagement::Monitoring2:
     case GUIManagement::Monitoring3:
-    case GUIManagement::Monitoring4:
-    case GUIManagement::BackupOptions:
-    case GUIManagement::RestoreOptions: return nullptr;
+    case GUIManagement::Monitoring4: return nullptr;
     default: Raise("ComponentID not recognized in IB GUI Factory.CreateManagementFrame");
     }
 }
