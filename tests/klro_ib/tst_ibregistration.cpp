@@ -659,7 +659,7 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
     TIBGUIFactory f;
     QWidget owner;
     IKLR_Schema* schema = reinterpret_cast<IKLR_Schema*>(&owner);  // never looked at by these rows
-    enum Expect { Nil, Statistics, Raises };
+    enum Expect { Nil, Statistics, BackupOptions, RestoreOptions, Raises };
     const struct {
         bool withSchema;
         int category, identifier;
@@ -678,7 +678,8 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
         {false, 200, 11, Raises, "ComponentID not recognized in IB GUI Factory.CreateLoginFrame"},
         {true, 300, 10, Nil, ""},
         {false, 300, 15, Nil, ""},
-        {false, 300, 505, Nil, ""},
+        {false, 300, 505, RestoreOptions, ""},
+        {true, 300, 500, BackupOptions, ""},
         {true, 300, 16, Raises, "ComponentID not recognized in IB GUI Factory.CreateManagementFrame"},
         {true, 400, 100, Nil, ""},
         {true, 400, 101, Raises, "ComponentID not recognized in IB GUI Factory.CreateToolsFrame"},
@@ -701,6 +702,13 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
         case Nil: EXPECT_EQ(w, nullptr); EXPECT_TRUE(error.isEmpty()) << error.toStdString(); break;
         case Statistics:
             EXPECT_NE(dynamic_cast<TfrmIBStatisticsFrame*>(w), nullptr);
+            if (w) EXPECT_EQ(w->parent(), &owner);
+            break;
+        case BackupOptions:
+        case RestoreOptions:
+            EXPECT_STREQ(w ? w->metaObject()->className() : "", c.expect == BackupOptions
+                                                                     ? "TfrmIBManagementBackupOptionsFrame"
+                                                                     : "TfrmIBManagementRestoreOptionsFrame");
             if (w) EXPECT_EQ(w->parent(), &owner);
             break;
         case Raises: EXPECT_EQ(error, QLatin1String(c.message)); break;
