@@ -222,7 +222,8 @@ bool TfrmIBDBValidation::validateCurrentPage() {
     if (m_running) return false;
     const int next = currentId() + 1;
     if (next == pgRepairOptions && buttonText(QWizard::NextButton) == QLatin1String("Close")) {
-        accept();
+        // QWizard's own done() would ask this page again
+        QDialog::done(QDialog::Accepted);
         return false;
     }
     if (next == pgValidationReport || next == pgRepairReport) {

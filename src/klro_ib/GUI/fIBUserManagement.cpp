@@ -105,9 +105,11 @@ void TfrmIBUserManagement::Activate() {
     TWaitCursor wait;
     TIBServiceLogin login = IBServerServiceLogin(m_server);
     const QString sysdba = m_server->Attributes.Values(QStringLiteral("SYSDBAPASSWORD"));
-    if (!sysdba.isEmpty()) {
+    // A SYSDBA password scrambled from the empty text counts as not given
+    const QString decoded = sysdba.isEmpty() ? QString() : QString::fromUtf8(DecodePassword(sysdba.toLatin1()));
+    if (!decoded.isEmpty()) {
         login.UserName = QStringLiteral("SYSDBA");
-        login.Password = QString::fromUtf8(DecodePassword(sysdba.toLatin1()));
+        login.Password = decoded;
     }
     IBPrepareService(*m_service, login);
     try {
