@@ -108,6 +108,10 @@ TEST(IBBackupRun, FilesDatabaseLoginAndVerbose) {
     TIBBackupService s;
     IBBuildBackupRun(*p, s);
     EXPECT_EQ(s.BackupFile().Lines(), QStringList({QStringLiteral("/bk/emp1.fbk=102400"), QStringLiteral("/bk/emp2.fbk=2097152")}));
+    // A last file without a size gets no length (the server refuses "=0")
+    p->AddFile(QStringLiteral("/bk/emp3.fbk"), QString());
+    IBBuildBackupRun(*p, s);
+    EXPECT_EQ(s.BackupFile().Lines().last(), QStringLiteral("/bk/emp3.fbk"));
     EXPECT_EQ(s.GetDatabaseName(), QStringLiteral("/data/emp.fdb"));
     EXPECT_EQ(s.Params().Lines(), QStringList({QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=s3cret")}));
     EXPECT_FALSE(s.GetVerbose()) << "\"No Output\" runs without verbose lines";

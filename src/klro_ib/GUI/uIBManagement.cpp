@@ -147,7 +147,9 @@ void IBBuildBackupRun(const TIBBackupProject& project, TIBBackupService& service
     service.BackupFile().Clear();
     for (int i = 0; i < project.GetFileCount(); ++i) {
         const TBackupFile* f = project.GetFile(i);
-        service.BackupFile().Add(f->FileName() + u'=' + QString::number(f->Size()));
+        // A file without a size (the usual last one) goes without a length: the server
+        // refuses a length of 0
+        service.BackupFile().Add(f->Size() > 0 ? f->FileName() + u'=' + QString::number(f->Size()) : f->FileName());
     }
     TIBServiceLogin login;
     login.ServerName = project.Hostname();

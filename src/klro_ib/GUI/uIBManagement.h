@@ -63,7 +63,7 @@ int IBProtocolIndex(TIBServerRegistration* server);
 // ---------------------------------------------------------------------------------------------
 // Backup and restore runs
 // The backup project's settings copied into the service: backup files ("name=bytes" in project
-// order), server and protocol, database, login, options and verbose output
+// order; a file of size 0 as "name" alone, since the server refuses a length of 0), server and protocol, database, login, options and verbose output
 void IBBuildBackupRun(const TIBBackupProject& project, TIBBackupService& service);
 // The restore project's settings copied into the service: backup files, database files (the
 // primary one with the first secondary file's length), options, page size (4096 when empty),
