@@ -165,7 +165,7 @@ void TfrmIBUserManagement::UpdateActions() {
 void TfrmIBUserManagement::RunAction(int action, const TUserInfo& user, const QString& password) {
     TWaitCursor wait;
     m_service->SetSecurityAction(action);
-    m_service->SetPassword(QString());
+    // The password goes only when one was entered: the placeholder leaves it as it is
     m_service->SetUserName(user.UserName);
     if (action != IBX::ActionDeleteUser) {
         m_service->SetFirstName(user.FirstName);
