@@ -17,6 +17,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <ibase.h>
+
 #include "IBAdminSupport.h"
 #include "fIBDBProperties.h"
 #include "fIBDBValidation.h"
@@ -781,6 +783,8 @@ TEST_F(IBUserManagerTest, AddModifyDeleteChangeTheListOnlyAfterSuccess) {
     const TStart* modify = LastStart(fake.Log, QStringLiteral("ModifyUser"));
     ASSERT_NE(modify, nullptr);
     EXPECT_FALSE(modify->Block.contains("********"));
+    EXPECT_FALSE(modify->Block.contains(QByteArray(1, char(isc_spb_sec_password)) + QByteArray(2, '\0')))
+        << "no password at all, not even an empty one";
     EXPECT_TRUE(modify->Block.contains("Anna"));
     EXPECT_EQ(w->lvUsers->currentItem()->text(1), QStringLiteral("Anna"));
     // SYSDBA: no delete; a new password reconnects the window's service with it
