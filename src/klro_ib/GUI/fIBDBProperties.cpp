@@ -46,6 +46,7 @@ TfrmIBDBProperties::TfrmIBDBProperties(QWidget* owner, TDatabaseRegistration* da
     : TfrmIBSPropertySheet(owner), m_database(database), m_connection(connection) {
     setObjectName(QStringLiteral("frmIBDBProperties"));
     setWindowTitle(QStringLiteral("Database Properties"));
+    resize(480, 640);
     lblTitle->setText(QStringLiteral("Database Properties"));
     lblSubTitle->setText(QStringLiteral("View and edit the database properties"));
     auto* body = new QVBoxLayout;

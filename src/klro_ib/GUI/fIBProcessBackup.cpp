@@ -55,6 +55,8 @@ void TfrmIBProcessBackup::Build() {
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setEnabled(false);
+    btnCancel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    lblAnimation->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     top->addWidget(lblAnimation);
     top->addWidget(pbBusy, 1);
     top->addWidget(btnCancel);
