@@ -21,6 +21,7 @@
 #include "uIBServerRegistration.h"
 #include "uKLR_Connection.h"
 #include "uKLR_DBSession.h"
+#include "uKLR_GUI.h"
 #include "uModuleManager.h"
 #include "uRestoreProject.h"
 
@@ -364,5 +365,25 @@ void IBInstallAdminSlots(TdmodServer& dm) {
         guarded([d] { TfrmIBShutdownDatabase::ClassExecute(d); });
     };
     dm.Slots.DatabaseRestart = [guarded](TDatabaseRegistration* d) { guarded([d] { BringDatabaseOnline(d); }); };
+    // The navigator's actions work on the current session's registered database
+    auto current = [] { return dynamic_cast<TDatabaseRegistration*>(KLR_GetCurrentDatabase()); };
+    auto session = [] { return dynamic_cast<TKLR_DatabaseSession*>(KLR_GetCurrentSession()); };
+    dm.Slots.NavDatabaseProperties = [guarded, current, session] {
+        guarded([&] {
+            TKLR_DatabaseSession* s = session();
+            if (TDatabaseRegistration* d = current()) TfrmIBDBProperties::ClassExecute(nullptr, d, s ? s->GetConnection() : nullptr);
+        });
+    };
+    dm.Slots.NavDatabaseStatistics = [window, current] {
+        if (TDatabaseRegistration* d = current()) window(new TfrmIBDatabaseStatistics(nullptr, d));
+    };
+    dm.Slots.NavBackup = [guarded, current] { guarded([&] { BackupDatabase(current()); }); };
+    dm.Slots.NavSweep = [guarded, session] { guarded([&] { SweepDatabase(session()); }); };
+    dm.Slots.NavShutdown = [guarded, current] {
+        guarded([&] {
+            if (TDatabaseRegistration* d = current()) TfrmIBShutdownDatabase::ClassExecute(d);
+        });
+    };
+    dm.Slots.NavRestart = [guarded, current] { guarded([&] { BringDatabaseOnline(current()); }); };
     dm.SlotsChanged();
 }
