@@ -872,3 +872,66 @@ TEST_F(IBServerLogTest, ShowsTheLogToItsEndOnceAndFailuresLeaveItEmpty) {
     EXPECT_FALSE(failed->Loading());
     EXPECT_TRUE(failed->close());
 }
+
+// ---- quick backup ----------------------------------------------------------------------------
+
+TEST_F(IBProcessBackupTest, QuickBackupTakesTheLastMatchingProjectOrMakesOne) {
+    TfrmIBSBackupRestoreFrame::SetProjectClassifier([](TObject* o) {
+        if (dynamic_cast<TBackupProject*>(o)) return fmBackup;
+        if (dynamic_cast<TRestoreProject*>(o)) return fmRestore;
+        return fmUnknown;
+    });
+    TIBServerRegistration* s = Server(QStringLiteral("dbhost"), QStringLiteral("Here"));
+    TDatabaseRegistration* d = Database(s, QStringLiteral("Emp"), QStringLiteral("/data/emp.fdb"));
+    auto runWindows = [] {
+        std::vector<TfrmIBProcessBackup*> r;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<TfrmIBProcessBackup*>(w)) r.push_back(b);
+        return r;
+    };
+    // Cancelled: no window
+    prompter.SetHandler([](const KPromptRequest& r) {
+        KPromptAnswer a;
+        a.result = r.kind == KPromptRequest::Dialog ? int(mrCancel) : r.defaultResult;
+        return a;
+    });
+    BackupDatabase(d);
+    EXPECT_TRUE(runWindows().empty());
+    // Confirmed without a stored project: one file beside the database, "2000M"
+    prompter.SetHandler([](const KPromptRequest& r) {
+        KPromptAnswer a;
+        a.result = r.kind == KPromptRequest::Dialog ? int(mrOk) : r.defaultResult;
+        return a;
+    });
+    BackupDatabase(d);
+    const auto made = runWindows();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->BackupService()->BackupFile().Lines(), QStringList(QStringLiteral("/data/emp.bak=2097152000")));
+    EXPECT_EQ(made[0]->BackupService()->GetDatabaseName(), QStringLiteral("/data/emp.fdb"));
+    delete made[0];
+    // Stored projects: the last one of the database's file, server and type is taken
+    for (const char* file : {"/bk/first.fbk", "/bk/last.fbk"}) {
+        auto* p = new TIBBackupProject;
+        p->SetProjectName(QString::fromLatin1(file));
+        p->SetServerID(s->ID.toLower());
+        p->SetConnectionType(ctInterBase);
+        p->SetHostname(QStringLiteral("dbhost"));
+        p->SetDatabase(QStringLiteral("/DATA/EMP.FDB"));
+        p->AddFile(QString::fromLatin1(file), QString());
+        BackupProjectManager().AddProject(p);
+    }
+    auto* other = new TIBBackupProject;
+    other->SetProjectName(QStringLiteral("other database"));
+    other->SetServerID(s->ID);
+    other->SetConnectionType(ctInterBase);
+    other->SetHostname(QStringLiteral("dbhost"));
+    other->SetDatabase(QStringLiteral("/data/other.fdb"));
+    other->AddFile(QStringLiteral("/bk/other.fbk"), QString());
+    BackupProjectManager().AddProject(other);
+    BackupDatabase(d);
+    const auto stored = runWindows();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->BackupService()->BackupFile().Lines(), QStringList(QStringLiteral("/bk/last.fbk")));
+    delete stored[0];
+    FreeBackupProjectManager();
+}
