@@ -391,6 +391,16 @@ void TIBControlService::CancelServerWork(int seconds) {
             }
             if (m_eof) break;
         }
+    } catch (const EIBError& e) {
+        Detach();
+        m_eof = true;
+        m_pending.clear();
+        // A restore keeps its new database shut down for everything but its own attachment
+        EIBError wrapped(e);
+        wrapped.SetMessage(QStringLiteral("The service's work on the server could not be ended (it goes on to its end "
+                                          "there): ") +
+                           e.Message());
+        throw wrapped;
     } catch (...) {
         Detach();
         m_eof = true;

@@ -183,8 +183,10 @@ public:
     // service, a relay or a router in between), every attachment of the login that no client
     // process opened. The output left is read and dropped for at most `seconds`; when the
     // service still runs then, its attachment is ended once more. Without a work database (the
-    // log, user actions) it only detaches. Raises when the database cannot be attached or the
-    // login may not end attachments; the service is detached in every case.
+    // log, user actions) it only detaches. Raises when the database cannot be attached (a
+    // restore keeps its new database shut down for all other attachments, so a restore cannot
+    // be ended this way) or the login may not end attachments; the service is detached in every
+    // case.
     virtual void CancelServerWork(int seconds = 10);
     // The database the service's work attaches to (empty when none)
     virtual QString WorkDatabase() const { return QString(); }

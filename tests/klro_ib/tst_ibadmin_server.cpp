@@ -605,3 +605,51 @@ TEST_F(IBAdminServer, TheServerLogIsShownToItsEnd) {
     EXPECT_TRUE(direct.startsWith(w->Text().left(200)));
     EXPECT_GE(direct.size(), w->Text().size() - 4096) << "the log may have grown meanwhile, not shrunk";
 }
+
+TEST_F(IBAdminServer, CancelOfARestoreSaysThatTheServerGoesOn) {
+    const QString db = Scratch(QStringLiteral("rsrc"), 200000);
+    const QString fbk = File(QStringLiteral("rsrc"), "fbk");
+    TIBServiceLogin login;
+    login.ServerName = klrfbtest::ServerName();
+    login.UserName = Env("KLR_TEST_FB_USER");
+    login.Password = Env("KLR_TEST_FB_PASSWORD");
+    {
+        TIBBackupService b;
+        IBPrepareService(b, login);
+        b.SetDatabaseName(db);
+        b.BackupFile().Add(fbk);
+        b.Attach();
+        b.ServiceStart();
+        IBReadLines(b, nullptr, nullptr, QPointer<QObject>());
+    }
+    const QString target = File(QStringLiteral("rstarget"));
+    m_drop << target;
+    TIBRestoreService r;
+    IBPrepareService(r, login);
+    r.BackupFile().Add(fbk);
+    r.DatabaseName().Add(target);
+    r.SetVerbose(true);
+    r.Attach();
+    r.ServiceStart();
+    for (int i = 0; i < 20;) i += r.GetNextLine().isNull() ? 0 : 1;
+    // The new database admits no other attachment while it is restored: the stop says so
+    try {
+        r.CancelServerWork();
+        ADD_FAILURE() << "the server let the stop attach to a database under restore";
+    } catch (const EIBError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The service's work on the server could not be ended")))
+            << e.Message().toStdString();
+        EXPECT_FALSE(e.Message().contains(Env("KLR_TEST_FB_PASSWORD")));
+    }
+    EXPECT_FALSE(r.GetActive());
+    EXPECT_TRUE(r.Eof());
+    // The restore goes on to its end on the server; wait for it before the drop
+    WaitFor([&] {
+        try {
+            Connect(target);
+            return true;
+        } catch (const Exception&) {
+            return false;
+        }
+    }, 60000);
+}

@@ -63,7 +63,12 @@ void Between(TIBControlService& service, const TIBCancelCheck& cancelled, const 
         throw EIBRunCancelled(cIBCancelledText);
     }
     if (cancelled && cancelled()) {
-        service.CancelServerWork();
+        try {
+            service.CancelServerWork();
+        } catch (const Exception& e) {
+            // The reading has ended; the server's work may go on (a restore): say so
+            throw EIBRunCancelled(cIBCancelledText + u' ' + e.Message());
+        }
         throw EIBRunCancelled(cIBCancelledText);
     }
 }

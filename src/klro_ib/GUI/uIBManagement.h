@@ -73,7 +73,7 @@ void IBBuildRestoreRun(const TRestoreProject& project, TIBRestoreService& servic
 // ---------------------------------------------------------------------------------------------
 // Read loops on the main thread
 // Asked between reads: true ends the loop with EIBRunCancelled, after the server's work was
-// ended (CancelServerWork); an error of that stop is raised in its place
+// ended (CancelServerWork); when that stop fails, its message follows the cancel text
 using TIBCancelCheck = std::function<bool()>;
 // Every line up to the service's end, each handed to `line`; events processed between reads.
 // `alive` going null (its window was destroyed) ends the loop with EIBRunCancelled as well.
