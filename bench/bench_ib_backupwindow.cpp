@@ -20,6 +20,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStringList>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -97,8 +98,8 @@ double RunGbak(const QStringList& args) {
     return Now() - t0;
 }
 
-// Seconds of the window's run, and the lines it showed
-double WindowBackup(const QString& db, const QString& fbk, int& lines, bool& failed) {
+// Seconds of the window's run, and the lines it showed; a failed run gives its last lines in `failure`
+double WindowBackup(const QString& db, const QString& fbk, int& lines, QString& failure) {
     QFile::remove(fbk);
     TIBBackupProject p;
     p.SetHostname(Server());
@@ -114,7 +115,11 @@ double WindowBackup(const QString& db, const QString& fbk, int& lines, bool& fai
     w->DoActivate();
     const double t = Now() - t0;
     lines = w->memOutput->blockCount();
-    failed = w->memOutput->toPlainText().contains(QStringLiteral("ERROR: "));
+    const QStringList shown = w->memOutput->toPlainText().split(QLatin1Char('\n'));
+    failure.clear();
+    if (shown.filter(QStringLiteral("ERROR: ")).isEmpty()) return t;
+    failure = shown.mid(std::max<qsizetype>(0, shown.size() - 3)).join(QStringLiteral(" | "));
+    return t;
     return t;
 }
 
@@ -172,9 +177,10 @@ int main(int argc, char** argv) {
         double window = 1e9, gbak = 1e9;
         int lines = 0;
         for (int run = 0; run < runs; ++run) {
-            bool failed = false;
-            window = std::min(window, WindowBackup(db, ours, lines, failed));
-            if (failed) throw std::runtime_error("the window's backup failed");
+            QString failure;
+            window = std::min(window, WindowBackup(db, ours, lines, failure));
+            if (!failure.isEmpty())
+                throw std::runtime_error("the window's backup failed; its last lines: " + failure.toStdString());
             QFile::remove(theirs);
             const double t = RunGbak({QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-se"),
                                       Server() + QStringLiteral(":service_mgr"), db, theirs});
