@@ -617,7 +617,11 @@ TEST_F(IBNodeActions, DropOfAConnectedDatabaseIsRefusedAndUnregisterAsksFirst) {
 
 TEST_F(IBNodeActions, OneUserManagerPerServerAndEmptySlotsHideTheirActions) {
     TdmodServer* dm = dmodServer();
-    EXPECT_FALSE(dm->aServerUserManager->isVisible()) << "nothing fills the slot yet";
+    EXPECT_TRUE(dm->aServerUserManager->isVisible()) << "the module's administration windows fill their slots";
+    dm->Slots.UserManager = nullptr;
+    dm->Slots.DatabaseStatistics = nullptr;
+    dm->SlotsChanged();
+    EXPECT_FALSE(dm->aServerUserManager->isVisible()) << "an empty slot hides its action";
     EXPECT_FALSE(dm->aDBStatistics->isVisible());
     EXPECT_TRUE(dm->aDBConnect->isVisible());
     EXPECT_TRUE(dm->aDBDrop->isVisible());
@@ -658,7 +662,7 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
     TIBGUIFactory f;
     QWidget owner;
     IKLR_Schema* schema = reinterpret_cast<IKLR_Schema*>(&owner);  // never looked at by these rows
-    enum Expect { Nil, Statistics, Raises, LoginFrame, ConnectionsFrame, MonitorFrame };
+    enum Expect { Nil, Statistics, BackupOptions, RestoreOptions, Raises, LoginFrame, ConnectionsFrame, MonitorFrame };
     const struct {
         bool withSchema;
         int category, identifier;
@@ -678,7 +682,8 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
         {false, 300, 10, MonitorFrame, ""},
         {false, 300, 40, MonitorFrame, ""},
         {false, 300, 15, ConnectionsFrame, ""},
-        {false, 300, 505, Nil, ""},
+        {false, 300, 505, RestoreOptions, ""},
+        {true, 300, 500, BackupOptions, ""},
         {true, 300, 16, Raises, "ComponentID not recognized in IB GUI Factory.CreateManagementFrame"},
         {true, 400, 100, Nil, ""},
         {true, 400, 101, Raises, "ComponentID not recognized in IB GUI Factory.CreateToolsFrame"},
@@ -701,6 +706,13 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
         case Nil: EXPECT_EQ(w, nullptr); EXPECT_TRUE(error.isEmpty()) << error.toStdString(); break;
         case Statistics:
             EXPECT_NE(dynamic_cast<TfrmIBStatisticsFrame*>(w), nullptr);
+            if (w) EXPECT_EQ(w->parent(), &owner);
+            break;
+        case BackupOptions:
+        case RestoreOptions:
+            EXPECT_STREQ(w ? w->metaObject()->className() : "", c.expect == BackupOptions
+                                                                     ? "TfrmIBManagementBackupOptionsFrame"
+                                                                     : "TfrmIBManagementRestoreOptionsFrame");
             if (w) EXPECT_EQ(w->parent(), &owner);
             break;
         case Raises: EXPECT_EQ(error, QLatin1String(c.message)); break;

@@ -17,6 +17,7 @@
 #include "uGeneralGUI.h"
 #include "uIBDatabaseRegistration.h"
 #include "uIBMonitorFrame.h"
+#include "uIBManagement.h"
 #include "uIBServerRegistration.h"
 #include "uKLR_Connection.h"
 #include "uKLR_GUI.h"
@@ -244,6 +245,9 @@ TdmodServer::TdmodServer() {
     };
     Slots.ServerConnections = [](TIBServerRegistration* s) { TfrmIBManagementForm::ShowServerConnections(s); };
     Slots.Monitor = [](int frameID) { ShowIBMonitor(frameID); };
+    // The administration windows (backup and restore runs, statistics, properties, validation,
+    // shutdown, sweep and restart, users, server log)
+    IBInstallAdminSlots(*this);
     SlotsChanged();
 }
 
