@@ -345,6 +345,8 @@ bool SQLCatalogScene(const QString& dir, const std::function<bool(QWidget*, cons
 bool ServerOutputScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_sqleditor.cpp
 bool SQLEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+bool CommandsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save,
+                   const std::function<TfrmMain*(const QRect&)>& shownMain);
 
 int main(int argc, char** argv) {
     QTemporaryDir home, plugins;
@@ -385,6 +387,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("describe"), [](const QString& d) { return DescribeScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("sqlcatalog"), [](const QString& d) { return SQLCatalogScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("serveroutput"), [](const QString& d) { return ServerOutputScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("commands"),
+         [](const QString& d) {
+             return CommandsScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }, ShownMain);
+         }},
 #ifdef KLR_GALLERY_SQLEDITOR
         {QStringLiteral("sqleditor"),
          [](const QString& d) { return SQLEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},

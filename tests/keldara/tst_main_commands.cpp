@@ -691,6 +691,44 @@ TEST_F(MainCommands, CtrlWInAnMDIEditorCopiesAsRTFAndCtrlShiftVReachesExactlyOne
     EXPECT_EQ(m->aEditPasteFromMultiLevelClipboard->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
 }
 
+TEST_F(MainCommands, TheDescribeLookupTakesTheMemosWordOrTheFocusedNodesObjectOrItsParent) {
+    struct TObject : klrstub::Stub_IKLR_BaseInterface {
+        TObject(TKLR_ObjectType t, const char* n) : Type(t), Name(QString::fromUtf8(n)) {}
+        TKLR_ObjectType Type;
+        QString Name;
+        TKLR_ObjectType GetObjectType() override { return Type; }
+        QString GetName() override { return Name; }
+    };
+    TObject table(otTable, "EMPLOYEE"), view(otView, "V_ÜBER"), procedure(otStoredProcedure, "SP"),
+        function(otStoredFunction, "F"), column(otColumn, "FIRST_NAME"), domain(otDomain, "D_NAME");
+    EXPECT_TRUE(m->DescribeLookupText().isEmpty());
+    Session& s = NewSession();
+    FakeNavigator* n = Navigator(s, QStringLiteral("a"));
+    struct TCase {
+        IKLR_BaseInterface* Selected;
+        IKLR_BaseInterface* Parent;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {&table, nullptr, "EMPLOYEE"}, {&view, nullptr, "V_ÜBER"},   {&procedure, nullptr, "SP"},
+        {&function, &table, "F"},      {&column, &table, "EMPLOYEE"}, {&column, &domain, ""},
+        {&domain, nullptr, ""},        {nullptr, nullptr, ""},
+    };
+    for (const TCase& c : cases) {
+        n->Selected = c.Selected;
+        n->SelectedParent = c.Parent;
+        EXPECT_EQ(m->DescribeLookupText(), QString::fromUtf8(c.Text)) << c.Text;
+    }
+    // A memo with the focus gives the word at its cursor
+    auto* memo = new TSyntaxMemo;
+    memo->setText(QStringLiteral("select * from COUNTRY where 1 = 1"));
+    m->AddMDIChild(memo);
+    memo->setFocus();
+    TfrmMain::ProcessMessages();
+    memo->setCursorPosition(0, 16);
+    EXPECT_EQ(m->DescribeLookupText(), QStringLiteral("COUNTRY"));
+}
+
 }  // namespace
 
 #include "tst_main_commands.moc"
