@@ -14,6 +14,7 @@
 #include <QtCore/QMimeData>
 
 #include "KPrompter.h"
+#include "uKLR_Exceptions.h"
 #include "fDescribeFrame.h"
 #include "fDockableFrame.h"
 #include "fEMBackup.h"
@@ -330,7 +331,8 @@ void TfrmMain::SQLEditorCommand() {
     if (!catalogShown && Settings->SettingByName(QStringLiteral("AutoPopupSQLCatalog")).GetAsBoolean()) {
         aToolsCatalogSQL->trigger();
         TSetting& firstTime = Settings->SettingByName(QStringLiteral("CatalogAutoPopupFirstTimeExecute"));
-        if (firstTime.GetAsBoolean()) {
+        // the tip says the catalog popped up: only when it did
+        if (firstTime.GetAsBoolean() && frmCatalogSQL && frmCatalogSQL->IsShown()) {
             ProcessMessages();
             // Shown once: the flag goes now, the tip after a pause in which the window settles
             firstTime.SetAsBoolean(false);
@@ -600,7 +602,12 @@ void TfrmMain::MemoCommand(QAction* action) {
     } else if (action == aEditSurroundWithBrackets) {
         SyntaxEditorSurroundWith(memo, QStringLiteral("("), QStringLiteral(")"), iaIgnore, nlaNoNewLine);
     } else if (action == aEditPopup) {
-        memo->ShowCodeCompletion();
+        memo->CodeCompletionTimer()->stop();
+        try {
+            memo->ShowCodeCompletion();
+        } catch (const Exception& e) {
+            Prompter().MessageDlg(e.Message(), mtError, mbOK, memo);
+        }
     }
     if (guard) UpdateEditActions();
 }
