@@ -18,9 +18,14 @@
 #include "uMainWindowBar.h"
 #include "uModuleManager.h"
 #include "uShellPanes.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_SchemaFactory.h"
 
 bool CommandsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save,
                    const std::function<TfrmMain*(const QRect&)>& shownMain) {
+    // as at a start: no current connection (an earlier scene's may be gone)
+    KLR_SetCurrentConnection(nullptr);
+    KLR_SetCurrentSchema(nullptr);
     KLR_InstallShellPanes();
     KLR_InstallSQLEditor();
     TfrmMain* main = shownMain(QRect(0, 0, 1180, 760));
