@@ -5,7 +5,8 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
-TMainWindowBar::TMainWindowBar(QMdiArea* area, QWidget* parent) : QTabBar(parent), m_area(area) {
+TMainWindowBar::TMainWindowBar(QMdiArea* area, QWidget* parent)
+    : QTabBar(parent), m_area(area), m_viewport(area->viewport()) {
     setObjectName(QStringLiteral("WindowBar"));
     setDocumentMode(true);
     setDrawBase(false);
@@ -72,6 +73,7 @@ void TMainWindowBar::Refresh() {
     // The windows still there, in their order, then the new ones
     QList<QPointer<QWidget>> windows;
     QList<QWidget*> present;
+    if (!m_area) return;
     for (QMdiSubWindow* sub : m_area->subWindowList(QMdiArea::CreationOrder))
         if (sub->widget()) present << sub->widget();
     for (const QPointer<QWidget>& w : std::as_const(m_registered))
@@ -126,11 +128,11 @@ bool TMainWindowBar::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::ChildAdded:
     case QEvent::ChildRemoved:
-        if (watched == m_area->viewport()) ScheduleRefresh();
+        if (m_viewport && watched == m_viewport.data()) ScheduleRefresh();
         break;
     case QEvent::WindowTitleChange:
     case QEvent::WindowIconChange:
-        if (watched != m_area->viewport()) ScheduleRefresh();
+        if (watched != m_viewport.data()) ScheduleRefresh();
         break;
     default: break;
     }

@@ -44,7 +44,9 @@ protected:
 
 private:
     void ScheduleRefresh();
-    QMdiArea* m_area;
+    // the area and its viewport may go first (the main window's destruction): only guarded
+    QPointer<QMdiArea> m_area;
+    QPointer<QWidget> m_viewport;
     QList<QPointer<QWidget>> m_windows;
     QList<QPointer<QWidget>> m_registered;
     bool m_refreshPending = false;
