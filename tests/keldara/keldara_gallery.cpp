@@ -349,6 +349,8 @@ bool ServerOutputScene(const QString& dir, const std::function<bool(QWidget*, co
 bool SQLEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_datagrid.cpp
 bool DataGridScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+bool CommandsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save,
+                   const std::function<TfrmMain*(const QRect&)>& shownMain);
 
 int main(int argc, char** argv) {
     QTemporaryDir home, plugins;
@@ -391,6 +393,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("describe"), [](const QString& d) { return DescribeScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("sqlcatalog"), [](const QString& d) { return SQLCatalogScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("serveroutput"), [](const QString& d) { return ServerOutputScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("commands"),
+         [](const QString& d) {
+             return CommandsScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }, ShownMain);
+         }},
 #ifdef KLR_GALLERY_SQLEDITOR
         {QStringLiteral("sqleditor"),
          [](const QString& d) { return SQLEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
