@@ -231,7 +231,8 @@ void TfrmDatapump::FillSideFromParams(TSide& side, TKLR_ConnectionType type, con
                     const bool direct = r->Host == get("HOST") && ct == get("CONNECT_TYPE") && ct == QLatin1String("DIRECT") &&
                                         r->Attributes.Values(QStringLiteral("PORT")) == get("PORT") &&
                                         r->Attributes.Values(QStringLiteral("SERVICENAME")) == get("SID");
-                    const bool tns = r->Host == get("CONNECT") && ct == QLatin1String("TNS");
+                    // Saving trims the TNS name, so the host is compared trimmed
+                    const bool tns = r->Host.trimmed() == get("CONNECT") && ct == QLatin1String("TNS");
                     if (direct || tns) found = i;
                 } else if (r->Host == get("HOST") && r->Attributes.Values(QStringLiteral("PROTOCOL")) == get("CONNECT_TYPE") &&
                            r->Attributes.Values(QStringLiteral("PORT")) == get("PORT")) {
