@@ -1,0 +1,288 @@
+// The data pump window between two databases on the Firebird test server, both sides through
+// the InterBase page (klrc_ib, klro_ib): auto-map, a constant and a WHERE, a run whose rows are
+// compared, names with quotes and non-ASCII letters, save and load, cancelling, closing refused
+// during a run, and the destination's attachment removed mid-run.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+
+#include <atomic>
+
+#include "DPWindowFixture.h"
+#include "KlrFirebirdConnectionSupport.h"
+#include "KlrGuiTestSupport.h"
+#include "uDataPumpProject.h"
+#include "uKLR_Connection.h"
+#include "uKLR_Statement.h"
+
+using namespace dptest;
+using klrtest::Env;
+using klrtest::Server;
+
+namespace {
+
+const auto* const g_fbShutdown = klrfbtest::ShutdownClientAtExit();
+
+const char* const kSourceScript = R"(
+CREATE TABLE CUSTOMERS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40) CHARACTER SET UTF8, CITY VARCHAR(30) CHARACTER SET UTF8);
+CREATE TABLE "Kunden ""Ä""" ("Nr" INTEGER NOT NULL, "Näme" VARCHAR(40) CHARACTER SET UTF8);
+CREATE TABLE BIG (ID INTEGER NOT NULL, TXT VARCHAR(20));
+INSERT INTO CUSTOMERS VALUES (1, 'O''Brien', 'Dublin');
+INSERT INTO CUSTOMERS VALUES (2, 'Zoë', 'Zürich');
+INSERT INTO CUSTOMERS VALUES (3, 'Ann', NULL);
+INSERT INTO CUSTOMERS VALUES (4, 'Bob', 'Oslo');
+INSERT INTO "Kunden ""Ä""" VALUES (7, 'Grüße "quoted"');
+SET TERM ^ ;
+EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 20000) DO BEGIN INSERT INTO BIG VALUES (:I, 'row ' || :I); I = I + 1; END END^
+SET TERM ; ^
+)";
+
+const char* const kDestScript = R"(
+CREATE TABLE CUSTOMERS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40) CHARACTER SET UTF8, CITY VARCHAR(30) CHARACTER SET UTF8, ORIGIN VARCHAR(10));
+CREATE TABLE "Kunden ""Ä""" ("Nr" INTEGER NOT NULL, "Näme" VARCHAR(40) CHARACTER SET UTF8);
+CREATE TABLE BIG (ID INTEGER NOT NULL, TXT VARCHAR(20));
+)";
+
+class TScratchDatabase {
+public:
+    TScratchDatabase(const QString& name, const char* script) {
+        static std::atomic<int> counter{0};
+        File = QDir(Env("KLR_TEST_FB_DBDIR"))
+                   .filePath(QStringLiteral("dpwin_%1_%2_%3.fdb").arg(name).arg(QCoreApplication::applicationPid()).arg(++counter));
+        QFile::remove(File);
+        std::unique_ptr<TKLR_Connection> c = klrfbtest::NewServerConnection(ctInterBase, File);
+        c->GetParams().SetValue(QStringLiteral("CHARACTER_SET"), QStringLiteral("UTF8"));
+        klrfbtest::CreateDatabaseAndConnect(c.get(), File);
+        c->Disconnect();
+        c->GetParams().SetValue(QStringLiteral("CHARACTER_SET"), QStringLiteral("UTF8"));
+        c->Connect();
+        klrtest::RunScript(c.get(), QString::fromUtf8(script));
+        c->Disconnect();
+    }
+    ~TScratchDatabase() {
+        try {
+            std::unique_ptr<TKLR_Connection> c = Connect();
+            c->DropDatabase();
+        } catch (...) {
+            QFile::remove(File);
+        }
+    }
+    std::unique_ptr<TKLR_Connection> Connect() const {
+        std::unique_ptr<TKLR_Connection> c = klrfbtest::NewServerConnection(ctInterBase, File);
+        c->GetParams().SetValue(QStringLiteral("CHARACTER_SET"), QStringLiteral("UTF8"));
+        c->Connect();
+        return c;
+    }
+    // Rows as "a|b|c" lines in the order of the statement
+    QStringList Rows(const QString& sql) const {
+        std::unique_ptr<TKLR_Connection> c = Connect();
+        std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c.get(), true));
+        std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c.get()));
+        q->SetTransaction(t.get());
+        KStringList text;
+        text.SetText(sql);
+        q->SetSQL(text);
+        t->StartTransaction();
+        q->Open();
+        QStringList rows;
+        while (!q->GetEof()) {
+            QStringList cells;
+            for (int i = 0; i < q->GetFieldCount(); ++i)
+                cells << (q->FieldIsNull(i) ? QStringLiteral("<null>") : q->GetFieldAsString(i).trimmed());
+            rows << cells.join(QLatin1Char('|'));
+            q->Next();
+        }
+        q->Close();
+        t->Commit();
+        return rows;
+    }
+    void Execute(const QString& sql) const {
+        std::unique_ptr<TKLR_Connection> c = Connect();
+        klrtest::RunScript(c.get(), sql + QLatin1Char(';'));
+    }
+    QString File;
+};
+
+class DataPumpWindowServers : public DataPumpWindowTest {
+protected:
+    void SetUp() override {
+        DataPumpWindowTest::SetUp();
+        if (!klrtest::ServerAvailable(Server::Firebird)) GTEST_SKIP() << "Firebird test server is not up";
+        src = std::make_unique<TScratchDatabase>(QStringLiteral("src"), kSourceScript);
+        dest = std::make_unique<TScratchDatabase>(QStringLiteral("dest"), kDestScript);
+    }
+    void TearDown() override {
+        windows.clear();
+        dest.reset();
+        src.reset();
+        DataPumpWindowTest::TearDown();
+    }
+    // Fills the InterBase page of a side and connects it
+    void Connect(TfrmDatapump* w, TfrmDatapump::TSide& side, const QString& file) {
+        SelectType(w, side, ctInterBase);
+        auto& p = side.IB[0];
+        p.cbServer->setEditText(Env("KLR_TEST_FB_HOST"));
+        p.cbProtocol->setCurrentIndex(2);
+        p.edDB->setText(file);
+        p.edUsername->setText(Env("KLR_TEST_FB_USER"));
+        p.edPassword->setText(Env("KLR_TEST_FB_PASSWORD"));
+        p.cbDialect->setCurrentIndex(2);
+        if (p.cbCharset->isEditable()) p.cbCharset->setEditText(QStringLiteral("UTF8"));
+        else p.cbCharset->setCurrentIndex(p.cbCharset->findText(QStringLiteral("UNICODE_FSS")));
+        prompter.Clear();
+        w->ConnectClick(side, ctInterBase);
+        ASSERT_EQ(prompter.Count(), 0) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(side.Connection && side.Connection->GetConnected());
+        ASSERT_TRUE(side.ConnectButton(ctInterBase)->isChecked());
+    }
+    static TDPDestRoot* DestTable(TfrmDatapump* w, const QString& name) {
+        for (int i = 0; i < w->Links().DestCount(); ++i)
+            if (w->Links().DestRoot(i)->Relation()->GetName() == name) return w->Links().DestRoot(i);
+        return nullptr;
+    }
+    static TDPSourceRoot* SourceTable(TfrmDatapump* w, const QString& name) {
+        for (int i = 0; i < w->Links().SourceCount(); ++i)
+            if (w->Links().SourceRoot(i)->ResultSet()->GetName() == name) return w->Links().SourceRoot(i);
+        return nullptr;
+    }
+    static int ColumnIndex(TDPDestRoot* t, const QString& name) {
+        for (size_t i = 0; i < t->Children.size(); ++i)
+            if (t->ColumnAt(int(i))->GetName() == name) return int(i);
+        return -1;
+    }
+    // A window with both sides connected and only BIG linked
+    TfrmDatapump* BigRun() {
+        TfrmDatapump* w = NewWindow();
+        Connect(w, w->SourceSide(), src->File);
+        Connect(w, w->DestSide(), dest->File);
+        w->Links().DropSourceOnTable(DestTable(w, QStringLiteral("BIG")), SourceTable(w, QStringLiteral("BIG")));
+        w->RefreshTrees();
+        w->edPumpRecordsPerTransaction->setValue(50);
+        return w;
+    }
+
+    std::unique_ptr<TScratchDatabase> src, dest;
+};
+
+}  // namespace
+
+TEST_F(DataPumpWindowServers, AutoMapAConstantAndAWhereCopyTheRowsAndTheProjectComesBackFromItsFile) {
+    TfrmDatapump* w = NewWindow();
+    Connect(w, w->SourceSide(), src->File);
+    Connect(w, w->DestSide(), dest->File);
+    EXPECT_EQ(w->Links().SourceCount(), 3);
+    EXPECT_EQ(w->Links().DestCount(), 3);
+    EXPECT_TRUE(w->aAutoMap->isEnabled());
+    w->aAutoMapExecute();
+    TDPDestRoot* customers = DestTable(w, QStringLiteral("CUSTOMERS"));
+    TDPDestRoot* kunden = DestTable(w, QStringLiteral("Kunden \"Ä\""));
+    ASSERT_TRUE(customers && kunden);
+    EXPECT_EQ(customers->Data.SourceItem, SourceTable(w, QStringLiteral("CUSTOMERS"))->ResultSet());
+    EXPECT_EQ(kunden->Data.SourceItem->GetName(), QStringLiteral("Kunden \"Ä\""));
+    ASSERT_NE(kunden->Children.at(1).SourceColumn, nullptr) << "the non-ASCII column is matched";
+    w->Links().SetColumnConst(customers, ColumnIndex(customers, QStringLiteral("ORIGIN")), QStringLiteral("'import'"));
+    SourceTable(w, QStringLiteral("CUSTOMERS"))->Data.Where = QStringLiteral("ID < 4");
+    w->Links().ClearTableMapping(DestTable(w, QStringLiteral("BIG")));
+    w->RefreshTrees();
+
+    prompter.Clear();
+    w->RunClick(false);
+    EXPECT_EQ(w->pcDatapump->currentWidget(), w->tsResult);
+    ASSERT_TRUE(WaitFor([&] { return !w->Transferring(); }));
+    EXPECT_EQ(prompter.Count(), 0);
+    EXPECT_EQ(dest->Rows(QStringLiteral("SELECT ID, NAME, CITY, ORIGIN FROM CUSTOMERS ORDER BY ID")),
+              QStringList({QStringLiteral("1|O'Brien|Dublin|import"), QStringLiteral("2|Zoë|Zürich|import"),
+                           QStringLiteral("3|Ann|<null>|import")}));
+    EXPECT_EQ(dest->Rows(QStringLiteral("SELECT \"Nr\", \"Näme\" FROM \"Kunden \"\"Ä\"\"\"")),
+              QStringList{QStringLiteral("7|Grüße \"quoted\"")});
+    ASSERT_EQ(w->tsMessageTabs->count(), 3);
+    QStringList tabs;
+    for (int i = 1; i < 3; ++i) tabs << w->tsMessageTabs->tabText(i);
+    EXPECT_TRUE(tabs.contains(QStringLiteral("CUSTOMERS -> CUSTOMERS"))) << tabs.join(QLatin1Char(',')).toStdString();
+    w->tsMessageTabs->setCurrentIndex(1);
+    EXPECT_FALSE(w->memResult->toPlainText().isEmpty()) << "a transfer's messages";
+    w->tsMessageTabs->setCurrentIndex(0);
+    EXPECT_EQ(w->memResult->toPlainText().split(QLatin1Char('\n')), w->SavedMessages());
+    EXPECT_TRUE(w->btnRun->isEnabled());
+
+    // Saved without a password, loaded into a new window with its links in transfer order
+    const QString file = File(QStringLiteral("fb.pmp"));
+    w->BuildProject();
+    w->SaveProjectFile(file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains(Env("KLR_TEST_FB_PASSWORD").toUtf8()));
+    const QStringList transfers = [&] {
+        QStringList l;
+        for (const auto& t : w->Project()->Transfers) l << t->DestTable;
+        return l;
+    }();
+    TfrmDatapump* back = NewWindow();
+    prompter.Clear();
+    back->LoadProjectFile(file);
+    EXPECT_EQ(prompter.Count(), 0) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(back->SourceConnection() && back->DestConnection());
+    ASSERT_GE(back->Links().DestCount(), 2);
+    for (int i = 0; i < transfers.size(); ++i)
+        EXPECT_EQ(back->Links().DestRoot(i)->Relation()->GetQualifiedDelimitedName(), transfers[i]);
+    TDPDestRoot* again = DestTable(back, QStringLiteral("CUSTOMERS"));
+    EXPECT_EQ(again->Children.at(size_t(ColumnIndex(again, QStringLiteral("ORIGIN")))).ConstExpr, QStringLiteral("'import'"));
+    EXPECT_EQ(again->Data.SourceNode->Data.Where, QStringLiteral("ID < 4"));
+    EXPECT_EQ(DestTable(back, QStringLiteral("BIG"))->Data.SourceItem, nullptr);
+    back->BuildProject();
+    EXPECT_EQ(back->Project()->Transfers.size(), transfers.size());
+}
+
+TEST_F(DataPumpWindowServers, ACancelAfterTheFirstProgressEndsTheRunWithATabPerTransfer) {
+    TfrmDatapump* w = BigRun();
+    w->RunClick(true);
+    ASSERT_TRUE(w->Transferring());
+    EXPECT_FALSE(w->btnLoad->isEnabled());
+    EXPECT_TRUE(w->btnCancel->isEnabled());
+    EXPECT_TRUE(w->OpenWindowText().endsWith(DPDefaultText(QStringLiteral("TfrmDatapump.CaptionBusy"))));
+    ASSERT_TRUE(WaitFor([&] { return !w->statusPanels[0]->text().isEmpty() || !w->Transferring(); }));
+    ASSERT_TRUE(w->Transferring()) << "the run ended before the first progress";
+    // Closing and changing the page are refused meanwhile
+    prompter.Clear();
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(prompter.Texts(), QStringList{DPDefaultText(QStringLiteral("TfrmDatapump.CannotCloseTransferring"))});
+    w->pcDatapump->setCurrentWidget(w->tsOptions);
+    EXPECT_EQ(w->pcDatapump->currentWidget(), w->tsResult);
+    prompter.Clear();
+    w->CancelClick();
+    EXPECT_EQ(prompter.Texts(), QStringList{DPDefaultText(QStringLiteral("TfrmDatapump.ConfirmCancelTransfer"))});
+    ASSERT_TRUE(WaitFor([&] { return !w->Transferring(); }));
+    EXPECT_TRUE(w->memResult->toPlainText().contains(QStringLiteral("Transfer cancelled by user ["))) << w->memResult->toPlainText().toStdString();
+    EXPECT_EQ(w->tsMessageTabs->count(), 2);
+    EXPECT_EQ(w->tsMessageTabs->tabText(1), QStringLiteral("BIG -> BIG"));
+    EXPECT_FALSE(w->btnCancel->isEnabled());
+    EXPECT_TRUE(w->btnRun->isEnabled());
+    const int copied = dest->Rows(QStringLiteral("SELECT COUNT(*) FROM BIG")).value(0).toInt();
+    EXPECT_LT(copied, 20000);
+}
+
+TEST_F(DataPumpWindowServers, TheDestinationGoneMidRunGivesOneErrorAndAnIdleWindow) {
+    TfrmDatapump* w = BigRun();
+    w->RunClick(true);
+    ASSERT_TRUE(WaitFor([&] { return !w->statusPanels[0]->text().isEmpty() || !w->Transferring(); }));
+    ASSERT_TRUE(w->Transferring());
+    dest->Execute(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+    ASSERT_TRUE(WaitFor([&] { return !w->Transferring(); }));
+    const QStringList lines = w->SavedMessages();
+    int errors = 0;
+    for (const QString& l : lines) errors += l.startsWith(QLatin1String("Error: "));
+    EXPECT_EQ(errors, 1) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(w->btnRun->isEnabled());
+    EXPECT_TRUE(w->btnLoad->isEnabled());
+    EXPECT_EQ(w->tsMessageTabs->count(), 2);
+    // The window closes and drops its sides although the destination is gone
+    w->close();
+}
