@@ -178,6 +178,11 @@ QIcon StdIcon(int index) {
 
 }  // namespace
 
+QString DPExceptionText(const std::exception& e) {
+    if (auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
+    return QString::fromLocal8Bit(e.what());
+}
+
 QString DPDefaultText(const QString& key) {
     for (const auto& t : kTexts)
         if (key == QLatin1String(t.Key)) return QString::fromUtf8(t.Text);
@@ -734,10 +739,20 @@ void TfrmDatapump::aAutoMapExecute() {
             if (w) w->RefreshTrees();
         }
     } refresh{self};
-    for (int i = 0; i < m_links.SourceCount(); ++i) {
-        if (TfrmWaitAMoment::CancelRequested() || !self) break;
-        m_links.AutoMapSource(m_links.SourceRoot(i));
-        TfrmWaitAMoment::ProgressTick();
+    try {
+        for (int i = 0; i < m_links.SourceCount(); ++i) {
+            if (TfrmWaitAMoment::CancelRequested() || !self) break;
+            // Every source's columns are built first (a custom source runs its query)
+            m_links.InitSourceChildren(m_links.SourceRoot(i));
+            m_links.AutoMapSource(m_links.SourceRoot(i));
+            TfrmWaitAMoment::ProgressTick();
+        }
+    } catch (const std::exception& e) {
+        // A custom source whose query fails: its error, with the wait window gone first
+        TfrmWaitAMoment::HideForm();
+        ScreenNormalCursor();
+        if (self) Prompter().MessageDlg(DPExceptionText(e), mtError, mbOK, this);
+        ScreenWaitCursor();
     }
 }
 
@@ -762,10 +777,14 @@ void TfrmDatapump::DestDragDrop(QTreeWidgetItem* target) {
         if (table->Data.SourceItem &&
             Prompter().MessageDlg(Text("TfrmDatapump.ConfirmOverwriteLink"), mtWarning, mbYesNoCancel, this) != mrYes)
             return;
-        {
+        try {
             ScreenWaitCursor();
             struct TEnd { ~TEnd() { ScreenNormalCursor(); } } end;
             m_links.DropSourceOnTable(table, source);
+        } catch (const std::exception& e) {
+            RefreshTrees();
+            Prompter().MessageDlg(DPExceptionText(e), mtError, mbOK, this);
+            return;
         }
         ExpandDest(target);
         target->setExpanded(true);
@@ -858,7 +877,13 @@ void TfrmDatapump::aSourceCustomSQLExecute() {
     editor.reset();
     QString name;
     if (!AskSourceName(name)) return;
-    auto item = std::make_unique<TDPSQLResultset>(m_src.Connection.get());
+    std::unique_ptr<TDPSQLResultset> item;
+    try {
+        item = std::make_unique<TDPSQLResultset>(m_src.Connection.get());
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(DPExceptionText(e), mtError, mbOK, this);
+        return;
+    }
     item->SetName(name);
     item->SetSQL(sql);
     m_links.AddSource(std::move(item));
@@ -980,7 +1005,7 @@ QTreeWidget* TfrmDatapump::MakeTree(bool source) {
             try {
                 ExpandSource(node);
             } catch (const std::exception& e) {
-                Prompter().MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK, this);
+                Prompter().MessageDlg(DPExceptionText(e), mtError, mbOK, this);
             }
         });
         connect(tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& p) { SourceContextMenu(p); });

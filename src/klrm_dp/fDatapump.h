@@ -61,6 +61,8 @@ class TKLR_ServerRegistration;
 int DPGetPageIndex(TKLR_ConnectionType type);
 // The English text of a "TfrmDatapump.*" key (the language file's text wins where one is loaded)
 QString DPDefaultText(const QString& key);
+// The message of an exception as the user sees it
+QString DPExceptionText(const std::exception& e);
 
 class TfrmDatapump : public TfrmIBSForm, public virtual IKLR_OpenWindow {
     Q_OBJECT

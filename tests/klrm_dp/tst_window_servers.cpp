@@ -21,6 +21,8 @@
 #include "KlrGuiTestSupport.h"
 #include "uDataPumpProject.h"
 #include "uKLR_Connection.h"
+#include "fEditSQLSimple.h"
+#include "fWaitAMoment.h"
 #include "uKLR_Statement.h"
 
 using namespace dptest;
@@ -285,4 +287,99 @@ TEST_F(DataPumpWindowServers, TheDestinationGoneMidRunGivesOneErrorAndAnIdleWind
     EXPECT_EQ(w->tsMessageTabs->count(), 2);
     // The window closes and drops its sides although the destination is gone
     w->close();
+}
+
+TEST_F(DataPumpWindowServers, CustomSQLSourcesRunAreSavedAndComeBackByNameAndTheirDeleteClearsTheirLinks) {
+    TfrmDatapump* w = NewWindow();
+    Connect(w, w->SourceSide(), src->File);
+    Connect(w, w->DestSide(), dest->File);
+    EXPECT_TRUE(w->aSourceCustomSQL->isEnabled());
+    QString sql, name;
+    prompter.OnAsk = [&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog) {
+            auto* editor = dynamic_cast<TfrmEditSQLSimple*>(r.dialog);
+            ASSERT_NE(editor, nullptr);
+            editor->SetCurrentSQL(sql);
+            a.result = mrOk;
+        } else if (r.kind == KPromptRequest::Input) {
+            a.value = name;
+        } else if (r.text == DPDefaultText(QStringLiteral("TfrmDatapump.SourceWithNameExists"))) {
+            a.result = mrCancel;
+        }
+    };
+    sql = QStringLiteral("SELECT ID, NAME, CITY FROM CUSTOMERS WHERE ID = 4");
+    name = QStringLiteral("  recent  ");
+    w->aSourceCustomSQLExecute();
+    ASSERT_EQ(w->Links().SourceCount(), 4);
+    EXPECT_EQ(w->Links().SourceRoot(3)->ResultSet()->GetName(), QStringLiteral("recent")) << "the name is trimmed";
+    // A second source of the same name is refused; so is a table's name
+    name = QStringLiteral("recent");
+    prompter.Clear();
+    w->aSourceCustomSQLExecute();
+    name = QStringLiteral("BIG");
+    w->aSourceCustomSQLExecute();
+    EXPECT_EQ(w->Links().SourceCount(), 4);
+    EXPECT_EQ(prompter.Texts().count(DPDefaultText(QStringLiteral("TfrmDatapump.SourceWithNameExists"))), 2);
+    sql = QStringLiteral("SELECT NOPE FROM NOWHERE");
+    name = QStringLiteral("broken");
+    w->aSourceCustomSQLExecute();
+    ASSERT_EQ(w->Links().SourceCount(), 5);
+
+    // Auto-map stops at the broken query's error and leaves no wait window behind
+    prompter.Clear();
+    w->aAutoMapExecute();
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].type, mtError);
+    EXPECT_TRUE(!TfrmWaitAMoment::Instance() || !TfrmWaitAMoment::Instance()->isVisible());
+    TDPSourceRoot* broken = w->Links().SourceRoot(4);
+    w->SourceSide().tree->setCurrentItem(w->SourceItemNode(4));
+    w->miDeleteSQLClick();
+    EXPECT_EQ(w->Links().IndexOfSource(broken), -1);
+
+    // The custom source feeds CUSTOMERS; the tables keep what auto-map gave them
+    TDPDestRoot* customers = DestTable(w, QStringLiteral("CUSTOMERS"));
+    w->Links().DropSourceOnTable(customers, w->Links().SourceRoot(3));
+    w->Links().ClearTableMapping(DestTable(w, QStringLiteral("BIG")));
+    w->RefreshTrees();
+    EXPECT_EQ(customers->Children.at(0).SourceColumn->ResultSet->GetName(), QStringLiteral("recent"));
+    EXPECT_TRUE(customers->Children.at(0).SourceColumn->GetDatatypeString().startsWith(QStringLiteral("INTEGER"), Qt::CaseInsensitive))
+        << customers->Children.at(0).SourceColumn->GetDatatypeString().toStdString();
+    EXPECT_TRUE(customers->Children.at(1).SourceColumn->GetDatatypeString().endsWith(QStringLiteral("(40)")))
+        << customers->Children.at(1).SourceColumn->GetDatatypeString().toStdString();
+    EXPECT_FALSE(customers->Children.at(0).SourceColumn->GetNotNull()) << "result fields report no NOT NULL";
+    w->RunClick(false);
+    ASSERT_TRUE(WaitFor([&] { return !w->Transferring(); }));
+    EXPECT_EQ(dest->Rows(QStringLiteral("SELECT ID, NAME, CITY FROM CUSTOMERS")), QStringList{QStringLiteral("4|Bob|Oslo")});
+    const int tabs = w->tsMessageTabs->count();
+    ASSERT_GE(tabs, 2);
+    w->tsMessageTabs->setCurrentIndex(0);
+    w->tsMessageTabs->setCurrentIndex(1);
+    const QString firstTab = w->memResult->toPlainText();
+
+    // Save and load in the same window: the run's messages stay readable
+    const QString file = File(QStringLiteral("sql.pmp"));
+    w->SaveProjectFile(file);
+    prompter.Clear();
+    w->LoadProjectFile(file);
+    EXPECT_EQ(w->tsMessageTabs->count(), tabs);
+    w->tsMessageTabs->setCurrentIndex(0);
+    w->tsMessageTabs->setCurrentIndex(1);
+    EXPECT_EQ(w->memResult->toPlainText(), firstTab);
+
+    // A new window: the query comes back and feeds CUSTOMERS again; a second load adds it again
+    TfrmDatapump* back = NewWindow();
+    back->LoadProjectFile(file);
+    ASSERT_EQ(back->Links().SourceCount(), 4);
+    EXPECT_EQ(back->Links().SourceRoot(3)->ResultSet()->GetSQL(), QStringLiteral("SELECT ID, NAME, CITY FROM CUSTOMERS WHERE ID = 4"));
+    EXPECT_EQ(DestTable(back, QStringLiteral("CUSTOMERS"))->Data.SourceItem, back->Links().SourceRoot(3)->ResultSet());
+    back->LoadProjectFile(file);
+    EXPECT_EQ(back->Links().SourceCount(), 5);
+
+    // Deleting the source clears the links that name it
+    TDPDestRoot* linked = DestTable(back, QStringLiteral("CUSTOMERS"));
+    back->SourceSide().tree->setCurrentItem(back->SourceItemNode(3));
+    ASSERT_EQ(linked->Data.SourceItem, back->Links().SourceRoot(3)->ResultSet()) << "the first source of the name";
+    back->miDeleteSQLClick();
+    EXPECT_EQ(linked->Data.SourceItem, nullptr);
+    for (const TDestNode& c : linked->Children) EXPECT_EQ(c.SourceColumn, nullptr);
 }
