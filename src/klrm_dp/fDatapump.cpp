@@ -103,7 +103,11 @@ public:
         QRect r = text.adjusted(used, 0, 0, 0);
         if (r.width() <= 0) return;
         painter->save();
-        painter->setPen(index.data(kStaticColorRole).value<QColor>());
+        QColor color = index.data(kStaticColorRole).value<QColor>();
+        // On the selection bar the plain second text takes the bar's text colour
+        if ((o.state & QStyle::State_Selected) && index.data(kStaticColorRole + 1).toBool())
+            color = o.palette.color(QPalette::HighlightedText);
+        painter->setPen(color);
         painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft, o.fontMetrics.elidedText(extra, Qt::ElideRight, r.width()));
         painter->restore();
     }
@@ -625,6 +629,7 @@ void TfrmDatapump::RefreshSourceNode(QTreeWidgetItem* node) {
         node->setData(0, kStaticTextRole, extra);
         const bool table = dynamic_cast<TDPRelationResultset*>(item) != nullptr;
         node->setData(0, kStaticColorRole, table && !extra.isEmpty() ? QColor(Qt::blue) : second);
+        node->setData(0, kStaticColorRole + 1, !(table && !extra.isEmpty()));
         int image = -1;
         if (auto* r = dynamic_cast<TDPRelationResultset*>(item)) {
             try { image = KLR_GetObjectImage(r->GetRelation(), m_src.Schema.get()); } catch (...) {}
@@ -672,6 +677,7 @@ void TfrmDatapump::RefreshDestNode(QTreeWidgetItem* node) {
     if (!data.ConstExpr.isEmpty()) color = QColor(0, 128, 0);
     node->setData(0, kStaticTextRole, extra);
     node->setData(0, kStaticColorRole, color);
+    node->setData(0, kStaticColorRole + 1, color == second);
     try { node->setIcon(0, StdIcon(KLR_GetObjectImage(object, m_dest.Schema.get()))); } catch (...) {}
 }
 
@@ -681,16 +687,24 @@ void TfrmDatapump::RefreshTrees() {
     if (tree->topLevelItemCount() == m_links.DestCount()) {
         QSignalBlocker b(tree);
         QTreeWidgetItem* current = tree->currentItem();
+        bool sameOrder = true;
+        for (int i = 0; i < m_links.DestCount() && sameOrder; ++i)
+            sameOrder = DestRootOf(tree->topLevelItem(i)) == m_links.DestRoot(i);
         QList<QTreeWidgetItem*> items;
-        while (tree->topLevelItemCount()) items.append(tree->takeTopLevelItem(0));
-        std::map<TDPDestRoot*, QTreeWidgetItem*> byRoot;
         QSet<QTreeWidgetItem*> expanded;
-        for (QTreeWidgetItem* i : items) byRoot[DestRootOf(i)] = i;
-        for (int i = 0; i < m_links.DestCount(); ++i) {
-            QTreeWidgetItem* node = byRoot[m_links.DestRoot(i)];
-            const bool open = node->isExpanded();
-            tree->addTopLevelItem(node);
-            node->setExpanded(open);
+        if (!sameOrder) {
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                if (tree->topLevelItem(i)->isExpanded()) expanded.insert(tree->topLevelItem(i));
+            while (tree->topLevelItemCount()) items.append(tree->takeTopLevelItem(0));
+            std::map<TDPDestRoot*, QTreeWidgetItem*> byRoot;
+            for (QTreeWidgetItem* i : items) byRoot[DestRootOf(i)] = i;
+            for (int i = 0; i < m_links.DestCount(); ++i) {
+                QTreeWidgetItem* node = byRoot[m_links.DestRoot(i)];
+                tree->addTopLevelItem(node);
+                node->setExpanded(expanded.contains(node));
+            }
+        } else {
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) items.append(tree->topLevelItem(i));
         }
         if (current) tree->setCurrentItem(current);
         for (QTreeWidgetItem* i : items) {

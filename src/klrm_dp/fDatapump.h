@@ -164,6 +164,9 @@ public:
     void ToggleConnect(TSide& side, TKLR_ConnectionType type);
     void ClearSource();
     void ClearDestination();
+    // Gives a side a connection and session made elsewhere (clearing the side first), as a
+    // connect button does at its end
+    void AttachSide(TSide& side, std::unique_ptr<TKLR_Connection> connection, IPtr<IKLR_DatabaseSession> session);
     void AfterConnectSource();
     void AfterConnectDestination();
     void RegisteredDropDown(TSide& side, int ibPage);

@@ -174,6 +174,7 @@ QWidget* TfrmDatapump::BuildSidePanel(TSide& side) {
         auto* w = new QWidget;
         auto* f = new QFormLayout(w);
         f->setContentsMargins(0, 0, 0, 0);
+        f->setVerticalSpacing(2);
         auto* project = new TDropDownCombo;
         page.cbProject = project;
         page.cbProject->setObjectName(N(fb ? "cbSourceFBProject" : "cbSourceIBProject"));
@@ -230,6 +231,7 @@ QWidget* TfrmDatapump::BuildSidePanel(TSide& side) {
         auto* w = new QWidget;
         auto* f = new QFormLayout(w);
         f->setContentsMargins(0, 0, 0, 0);
+        f->setVerticalSpacing(2);
         const QString kind = QLatin1String(kServerPageNames[p]);
         auto* server = new TDropDownCombo;
         page.cbServer = server;
@@ -254,6 +256,7 @@ QWidget* TfrmDatapump::BuildSidePanel(TSide& side) {
         auto* w = new QWidget;
         auto* f = new QFormLayout(w);
         f->setContentsMargins(0, 0, 0, 0);
+        f->setVerticalSpacing(2);
         auto* dsn = new TDropDownCombo;
         side.cbODBCDSN = dsn;
         side.cbODBCDSN->setObjectName(N("cbSrcODBCDSN"));
@@ -284,6 +287,7 @@ QWidget* TfrmDatapump::BuildSidePanel(TSide& side) {
         auto* w = new QWidget;
         auto* f = new QFormLayout(w);
         f->setContentsMargins(0, 0, 0, 0);
+        f->setVerticalSpacing(2);
         side.edADOConnection = new QComboBox;
         side.edADOConnection->setEditable(true);
         side.edADOConnection->setInsertPolicy(QComboBox::NoInsert);
@@ -458,6 +462,15 @@ void TfrmDatapump::ConnectSide(TSide& side, TKLR_ConnectionType type) {
             side.edADOConnection->setEditText(current);
         }
     }
+}
+
+void TfrmDatapump::AttachSide(TSide& side, std::unique_ptr<TKLR_Connection> connection, IPtr<IKLR_DatabaseSession> session) {
+    ClearSide(side);
+    side.Connection = std::move(connection);
+    side.Session = session;
+    SetConnectedGlyph(side, side.ConnectButton(side.Connection->GetConnectionType()));
+    if (side.Source) AfterConnectSource();
+    else AfterConnectDestination();
 }
 
 void TfrmDatapump::AfterConnectSource() {

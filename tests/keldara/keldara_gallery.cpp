@@ -345,6 +345,10 @@ bool SQLCatalogScene(const QString& dir, const std::function<bool(QWidget*, cons
 bool ServerOutputScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_sqleditor.cpp
 bool SQLEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+#ifdef KLR_GALLERY_DATAPUMP
+bool DataPumpScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
+                   const std::function<TfrmMain*()>& shownMain);
+#endif
 
 int main(int argc, char** argv) {
     QTemporaryDir home, plugins;
@@ -385,6 +389,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("describe"), [](const QString& d) { return DescribeScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("sqlcatalog"), [](const QString& d) { return SQLCatalogScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("serveroutput"), [](const QString& d) { return ServerOutputScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#ifdef KLR_GALLERY_DATAPUMP
+        {QStringLiteral("datapump"),
+         [](const QString& d) { return DataPumpScene(d, Save, [] { return ShownMain(QRect(20, 20, 1240, 840)); }); }},
+#endif
 #ifdef KLR_GALLERY_SQLEDITOR
         {QStringLiteral("sqleditor"),
          [](const QString& d) { return SQLEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
