@@ -2,6 +2,8 @@
 
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
+
+#include <algorithm>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolButton>
@@ -72,7 +74,13 @@ void TDataPumpModule::AcceptApplicationData(const TApplicationData& data) {
 void TDataPumpModule::DataPumpOnClick() {
     QWidget* main = MainMenu ? MainMenu->window() : nullptr;
     auto* window = KLR_CreateForm<TfrmDatapump>(main, ImageList);
-    KLR_ShowAsMDIChild(window);
+    QWidget* holder = KLR_ShowAsMDIChild(window);
+    // An MDI child no larger than the area that holds it
+    if (holder && holder != window && holder->parentWidget()) {
+        const QSize area = holder->parentWidget()->size();
+        holder->resize(std::min(holder->width(), area.width()), std::min(holder->height(), area.height()));
+        holder->move(0, 0);
+    }
 }
 
 void DP_InitializeModule() {
