@@ -19,6 +19,8 @@
 #include "DPWindowFixture.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrGuiTestSupport.h"
+#include "KlrOdbcInfoSchema.h"
+#include "uKLR_ConnectivityFactory.h"
 #include "uDataPumpProject.h"
 #include "uKLR_Connection.h"
 #include "fEditSQLSimple.h"
@@ -382,4 +384,129 @@ TEST_F(DataPumpWindowServers, CustomSQLSourcesRunAreSavedAndComeBackByNameAndThe
     back->miDeleteSQLClick();
     EXPECT_EQ(linked->Data.SourceItem, nullptr);
     for (const TDestNode& c : linked->Children) EXPECT_EQ(c.SourceColumn, nullptr);
+}
+
+namespace {
+
+// A database of its own on the MariaDB test server, reached through the ODBC data source
+class TMariaDatabase {
+public:
+    TMariaDatabase() {
+        static std::atomic<int> counter{0};
+        Name = QStringLiteral("klrtest_dpw_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        Run(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(Name));
+        for (const char* sql : {"CREATE TABLE `%1`.CUSTOMERS (ID INT NOT NULL PRIMARY KEY, NAME VARCHAR(40), CITY VARCHAR(30), ORIGIN VARCHAR(10))",
+                                "CREATE TABLE `%1`.`Kunden \"\u00c4\"` (`Nr` INT NOT NULL, `N\u00e4me` VARCHAR(40))"})
+            Run(QString::fromUtf8(sql).arg(Name));
+    }
+    ~TMariaDatabase() {
+        try {
+            Run(QStringLiteral("DROP DATABASE `%1`").arg(Name));
+        } catch (...) {
+        }
+    }
+    static std::unique_ptr<TKLR_Connection> Connect() {
+        std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctODBC));
+        c->SetDatabaseName(Env("KLR_TEST_ODBC_MYSQL_DSN"));
+        c->SetUserName(Env("KLR_TEST_ODBC_MYSQL_USER"));
+        c->SetPassword(Env("KLR_TEST_MYSQL_PASSWORD"));
+        c->Connect();
+        return c;
+    }
+    static void Run(const QString& sql) {
+        std::unique_ptr<TKLR_Connection> c = Connect();
+        std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c.get(), true));
+        std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c.get()));
+        st->SetTransaction(t.get());
+        st->GetSQL().SetText(sql);
+        t->StartTransaction();
+        st->Execute();
+        t->Commit();
+    }
+    QStringList Rows(const QString& sql) const {
+        std::unique_ptr<TKLR_Connection> c = Connect();
+        std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c.get(), true));
+        std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c.get()));
+        q->SetTransaction(t.get());
+        q->GetSQL().SetText(sql);
+        t->StartTransaction();
+        q->Open();
+        QStringList rows;
+        while (!q->GetEof()) {
+            QStringList cells;
+            for (int i = 0; i < q->GetFieldCount(); ++i)
+                cells << (q->FieldIsNull(i) ? QStringLiteral("<null>") : q->GetFieldAsString(i).trimmed());
+            rows << cells.join(QLatin1Char('|'));
+            q->Next();
+        }
+        q->Close();
+        t->Commit();
+        return rows;
+    }
+    QString Name;
+};
+
+}  // namespace
+
+TEST_F(DataPumpWindowServers, MariaDBThroughTheODBCPageIntoFirebirdAndLinkedTheOtherWay) {
+    if (!klrtest::ServerAvailable(Server::OdbcMariaDB)) GTEST_SKIP() << "the ODBC data source of the MariaDB test server is not set up";
+    TMariaDatabase maria;
+    TMariaDatabase::Run(QStringLiteral("INSERT INTO `%1`.CUSTOMERS VALUES (1, 'O''Brien', 'Dublin', 'my'), (2, 'Zoë', 'Zürich', 'my'), "
+                                       "(3, 'Ann', NULL, 'my'), (4, 'Bob', 'Oslo', 'my')").arg(maria.Name));
+    TMariaDatabase::Run(QStringLiteral("INSERT INTO `%1`.`Kunden \"Ä\"` VALUES (7, 'Grüße \\\"quoted\\\"')").arg(maria.Name));
+    klrtest::InstallOdbcInfoSchema(maria.Name);
+    auto connectOdbc = [&](TfrmDatapump* w, TfrmDatapump::TSide& side) {
+        SelectType(w, side, ctODBC);
+        w->ODBCDropDown(side);
+        side.cbODBCDSN->setCurrentIndex(side.cbODBCDSN->findText(Env("KLR_TEST_ODBC_MYSQL_DSN")));
+        ASSERT_GE(side.cbODBCDSN->currentIndex(), 0) << "the data source is listed";
+        side.edODBCUsername->setText(Env("KLR_TEST_ODBC_MYSQL_USER"));
+        side.edODBCPassword->setText(Env("KLR_TEST_MYSQL_PASSWORD"));
+        prompter.Clear();
+        w->ConnectClick(side, ctODBC);
+        ASSERT_EQ(prompter.Count(), 0) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(side.ConnectButton(ctODBC)->isChecked());
+    };
+
+    // MariaDB as the source, through ODBC, into Firebird through the InterBase page
+    TfrmDatapump* w = NewWindow();
+    connectOdbc(w, w->SourceSide());
+    Connect(w, w->DestSide(), dest->File);
+    ASSERT_EQ(w->Links().SourceCount(), 2);
+    w->aAutoMapExecute();
+    TDPDestRoot* customers = DestTable(w, QStringLiteral("CUSTOMERS"));
+    ASSERT_TRUE(customers && customers->Data.SourceItem);
+    EXPECT_EQ(customers->Data.SourceItem->GetName(), maria.Name + QStringLiteral(".CUSTOMERS"));
+    ASSERT_NE(DestTable(w, QStringLiteral("Kunden \"Ä\""))->Data.SourceItem, nullptr);
+    w->Links().SetColumnConst(customers, ColumnIndex(customers, QStringLiteral("ORIGIN")), QStringLiteral("'odbc'"));
+    SourceTable(w, maria.Name + QStringLiteral(".CUSTOMERS"))->Data.Where = QStringLiteral("ID <> 3");
+    w->RunClick(false);
+    ASSERT_TRUE(WaitFor([&] { return !w->Transferring(); }));
+    EXPECT_EQ(w->SavedMessages().filter(QStringLiteral("Error")).size(), 0) << w->SavedMessages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(dest->Rows(QStringLiteral("SELECT ID, NAME, CITY, ORIGIN FROM CUSTOMERS ORDER BY ID")),
+              QStringList({QStringLiteral("1|O'Brien|Dublin|odbc"), QStringLiteral("2|Zoë|Zürich|odbc"), QStringLiteral("4|Bob|Oslo|odbc")}));
+    EXPECT_EQ(dest->Rows(QStringLiteral("SELECT \"Nr\", \"Näme\" FROM \"Kunden \"\"Ä\"\"\"")), QStringList{QStringLiteral("7|Grüße \"quoted\"")});
+    const QString file = File(QStringLiteral("odbc.pmp"));
+    w->SaveProjectFile(file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_FALSE(text.contains(Env("KLR_TEST_MYSQL_PASSWORD").toUtf8()));
+    EXPECT_FALSE(text.contains(Env("KLR_TEST_FB_PASSWORD").toUtf8()));
+    EXPECT_TRUE(text.contains(Env("KLR_TEST_ODBC_MYSQL_DSN").toUtf8()));
+
+    // Firebird into MariaDB: the links and the statements' names (the ODBC library does not
+    // type parameters yet, so rows cannot be inserted through it)
+    TfrmDatapump* r = NewWindow();
+    Connect(r, r->SourceSide(), src->File);
+    connectOdbc(r, r->DestSide());
+    EXPECT_EQ(r->OptionsFrame, nullptr) << "an ODBC destination has no options frame";
+    r->aAutoMapExecute();
+    r->BuildProject();
+    QStringList tables;
+    for (const auto& t : r->Project()->Transfers) tables << t->DestTable;
+    EXPECT_EQ(tables, QStringList({QStringLiteral("`%1`.`CUSTOMERS`").arg(maria.Name), QStringLiteral("`%1`.`Kunden \"Ä\"`").arg(maria.Name)}));
+    EXPECT_EQ(r->Project()->DestDBType, ctODBC);
+    EXPECT_EQ(r->Project()->DestParams.Values(QStringLiteral("DEST_CONNECT")), Env("KLR_TEST_ODBC_MYSQL_DSN"));
+    EXPECT_EQ(r->Project()->DestPassword, Env("KLR_TEST_MYSQL_PASSWORD"));
 }
