@@ -68,7 +68,7 @@ const struct {
     {"TfrmDatapump.CannotStartWithoutMappings", "Link at least one destination table to a source first."},
     {"TfrmDatapump.ProgressNrOfRows", "%d rows, %d errors"},
     {"TfrmDatapump.ConfirmCancelTransfer", "Cancel the data transfer?"},
-    {"TfrmDatapump.TransfersNotRestored", "These transfers of the file were not restored, since their source or destination was not found:"},
+    {"TfrmDatapump.TransfersNotRestored", "These parts of the file were not restored, since their source or destination was not found:"},
     {"TfrmDatapump.ErrorConnectingDestination", "Error while connecting to destination database:"},
 };
 

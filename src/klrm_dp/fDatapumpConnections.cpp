@@ -599,7 +599,13 @@ void TfrmDatapump::RegisteredDropDown(TSide& side, int ibPage) {
         if (!r || r->ServerType != type) continue;
         combo->addItem(icon(195), r->Alias, QVariant::fromValue<void*>(r));
         combo->setItemData(combo->count() - 1, 0, Qt::UserRole + 1);
-        for (TKLR_AvailableDatabaseConnection* db : r->GetAvailableDatabases()) {
+        std::vector<TKLR_AvailableDatabaseConnection*> databases;
+        try {
+            databases = r->GetAvailableDatabases();
+        } catch (const std::exception&) {
+            // a registration whose module lists no databases
+        }
+        for (TKLR_AvailableDatabaseConnection* db : databases) {
             combo->addItem(icon(197), QStringLiteral("    %1 (%2)").arg(db->GetName(), db->GetFullDatabaseName()),
                            QVariant::fromValue<void*>(db));
             combo->setItemData(combo->count() - 1, 1, Qt::UserRole + 1);
@@ -629,7 +635,11 @@ void TfrmDatapump::RegisteredChange(TSide& side, int ibPage) {
         p.cbProtocol->setCurrentIndex(protocolOf(db->GetExtAttribute(QStringLiteral("PROTOCOL"))));
         p.edDB->setText(db->GetFullDatabaseName());
         // The base registration gives no user name of its own: its hint properties show it
-        if (KStringList* hints = db->GetHintProps()) p.edUsername->setText(hints->Values(QStringLiteral("Username")));
+        try {
+            if (KStringList* hints = db->GetHintProps()) p.edUsername->setText(hints->Values(QStringLiteral("Username")));
+        } catch (const std::exception&) {
+            p.edUsername->clear();  // a module without hint properties
+        }
         p.edPassword->clear();
         p.edRole->setText(db->GetExtAttribute(QStringLiteral("ROLE")));
         SelectText(p.cbDialect, db->GetExtAttribute(QStringLiteral("DIALECT")));
@@ -665,7 +675,13 @@ void TfrmDatapump::ServerChange(TSide& side, int serverPage) {
     auto* r = i < 0 ? nullptr : static_cast<TKLR_ServerRegistration*>(p.cbServer->itemData(i).value<void*>());
     if (!r) return;
     TWaitScope wait;
-    for (TKLR_AvailableDatabaseConnection* db : r->GetAvailableDatabases())
+    std::vector<TKLR_AvailableDatabaseConnection*> databases;
+    try {
+        databases = r->GetAvailableDatabases();
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(MessageOf(e), mtError, mbOK, this);
+    }
+    for (TKLR_AvailableDatabaseConnection* db : databases)
         p.cbDatabase->addItem(db->GetName(), QVariant::fromValue<void*>(db));
     p.cbDatabase->setCurrentIndex(-1);
 }

@@ -361,6 +361,8 @@ void TfrmDatapump::LoadProjectFile(const QString& fileName) {
     for (int i = 0; i < m_dest.tree->topLevelItemCount(); ++i)
         if (DestRootOf(m_dest.tree->topLevelItem(i))->Data.SourceItem) m_dest.tree->topLevelItem(i)->setExpanded(true);
     TfrmWaitAMoment::HideForm();
+    // Custom sources need the source connection: without one they are named here too
+    for (const QString& q : skipped) notRestored << QStringLiteral("SQL: ") + q;
     if (!notRestored.isEmpty())
         Prompter().MessageDlg(Text("TfrmDatapump.TransfersNotRestored") + QLatin1Char('\n') + notRestored.join(QLatin1Char('\n')),
                               mtWarning, mbOK, this);

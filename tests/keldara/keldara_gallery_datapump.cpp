@@ -30,41 +30,6 @@
 
 namespace {
 
-class TStandInSchema : public TObject, public klrstub::Stub_IKLR_Schema {
-public:
-    TKLR_InterfaceList Relations{otRelation};
-    dptest::FDatabase Tables;
-    TKLR_Connection* Connection = nullptr;
-    IKLR_DatabaseSession* Session = nullptr;
-    TKLR_InterfaceList* GetRelations() override { return &Relations; }
-    TKLR_InterfaceList* GetTables() override { return &Relations; }
-    TKLR_Connection* GetConnection() override { return Connection; }
-    void SetConnection(TKLR_Connection* c) override { Connection = c; }
-    IKLR_DatabaseSession* GetSession() override { return Session; }
-    void SetSession(IKLR_DatabaseSession* s) override { Session = s; }
-    TKLR_SchemaType GetSchemaType() override { return stFirebird; }
-    TObject* GetImplementor() override { return this; }
-    QString GetName() override { return QStringLiteral("gallery"); }
-    dptest::FTable* Add(const char* name, std::initializer_list<const char*> columns) {
-        dptest::FTable* t = Tables.Table(QString::fromUtf8(name), columns);
-        Relations.Add(t);
-        return t;
-    }
-};
-
-class TStandInSession : public TKLR_DatabaseSession {
-public:
-    TStandInSession(TKLR_Connection* c, TStandInSchema* schema) : TKLR_DatabaseSession(c, nullptr), m_schema(schema) {}
-    QString GetName() override { return QStringLiteral("gallery"); }
-    void InitDBNavChildNode(QObject*, int, TNavNode&, int&) override {}
-
-protected:
-    void DoGetSchemas() override { m_schemas->Add(m_schema); }
-
-private:
-    TStandInSchema* m_schema;
-};
-
 const char* const kSource = R"(
 CREATE TABLE CUSTOMERS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40) CHARACTER SET UTF8, CITY VARCHAR(30) CHARACTER SET UTF8);
 CREATE TABLE ORDERS (ORDER_NO INTEGER NOT NULL, CUSTOMER INTEGER, AMOUNT NUMERIC(10,2));
@@ -151,15 +116,15 @@ bool DataPumpScene(const QString& dir, const std::function<bool(QWidget*, const 
     }
     w->parentWidget()->showMaximized();
 
-    auto* srcSchema = new TStandInSchema;
+    auto* srcSchema = new dptest::TStandInSchema;
     srcSchema->Add("CUSTOMERS", {"ID", "NAME", "CITY"});
     srcSchema->Add("ORDERS", {"ORDER_NO", "CUSTOMER", "AMOUNT"});
     srcSchema->Add("Kunden \"\xC3\x84\"", {"Nr", "N\xC3\xA4me"});
-    auto* destSchema = new TStandInSchema;
+    auto* destSchema = new dptest::TStandInSchema;
     destSchema->Add("CUSTOMERS", {"ID", "NAME", "CITY", "ORIGIN"});
     destSchema->Add("ORDERS_ARCHIVE", {"NR", "TOTAL"});
     destSchema->Add("Kunden \"\xC3\x84\"", {"Nr", "N\xC3\xA4me"});
-    for (TStandInSchema* s : {srcSchema, destSchema})
+    for (dptest::TStandInSchema* s : {srcSchema, destSchema})
         for (auto& t : s->Tables.Tables) {
             t->Owned[0]->NotNull = true;
             for (auto& c : t->Owned) {
@@ -179,12 +144,12 @@ bool DataPumpScene(const QString& dir, const std::function<bool(QWidget*, const 
     {
         std::unique_ptr<TKLR_Connection> c = Open(srcFile);
         TKLR_Connection* raw = c.get();
-        w->AttachSide(w->SourceSide(), std::move(c), IPtr<TKLR_DatabaseSession>(new TStandInSession(raw, srcSchema)));
+        w->AttachSide(w->SourceSide(), std::move(c), IPtr<TKLR_DatabaseSession>(new dptest::TStandInSession(raw, srcSchema)));
     }
     {
         std::unique_ptr<TKLR_Connection> c = Open(destFile);
         TKLR_Connection* raw = c.get();
-        w->AttachSide(w->DestSide(), std::move(c), IPtr<TKLR_DatabaseSession>(new TStandInSession(raw, destSchema)));
+        w->AttachSide(w->DestSide(), std::move(c), IPtr<TKLR_DatabaseSession>(new dptest::TStandInSession(raw, destSchema)));
     }
     TDPLinkModel& links = w->Links();
     w->aAutoMapExecute();

@@ -9,6 +9,7 @@
 
 #include "KlrInterfaceStubs.h"
 #include "uKLR_InterfaceList.h"
+#include "uKLR_DBSession.h"
 #include "uKLR_Object.h"
 
 #include <ostream>
@@ -82,6 +83,43 @@ public:
         return Tables.back().get();
     }
     std::vector<std::unique_ptr<FTable>> Tables;
+};
+
+// A schema over stand-in tables, and a session that answers it: a side of the window without
+// an object module (the schema belongs to the session, which frees it)
+class TStandInSchema : public TObject, public klrstub::Stub_IKLR_Schema {
+public:
+    TKLR_InterfaceList Relations{otRelation};
+    FDatabase Tables;
+    TKLR_Connection* Connection = nullptr;
+    IKLR_DatabaseSession* Session = nullptr;
+    TKLR_InterfaceList* GetRelations() override { return &Relations; }
+    TKLR_InterfaceList* GetTables() override { return &Relations; }
+    TKLR_Connection* GetConnection() override { return Connection; }
+    void SetConnection(TKLR_Connection* c) override { Connection = c; }
+    IKLR_DatabaseSession* GetSession() override { return Session; }
+    void SetSession(IKLR_DatabaseSession* s) override { Session = s; }
+    TKLR_SchemaType GetSchemaType() override { return stInterBase; }
+    TObject* GetImplementor() override { return this; }
+    QString GetName() override { return QStringLiteral("gallery"); }
+    FTable* Add(const char* name, std::initializer_list<const char*> columns) {
+        FTable* t = Tables.Table(QString::fromUtf8(name), columns);
+        Relations.Add(t);
+        return t;
+    }
+};
+
+class TStandInSession : public TKLR_DatabaseSession {
+public:
+    TStandInSession(TKLR_Connection* c, TStandInSchema* schema) : TKLR_DatabaseSession(c, nullptr), m_schema(schema) {}
+    QString GetName() override { return QStringLiteral("gallery"); }
+    void InitDBNavChildNode(QObject*, int, TNavNode&, int&) override {}
+
+protected:
+    void DoGetSchemas() override { m_schemas->Add(m_schema); }
+
+private:
+    TStandInSchema* m_schema;
 };
 
 }  // namespace dptest

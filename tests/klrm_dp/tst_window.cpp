@@ -16,7 +16,10 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
+#include "DPFakes.h"
 #include "DPWindowFixture.h"
+#include "uKLR_Connection.h"
+#include "uKLR_ConnectivityFactory.h"
 #include "uDataPumpModule.h"
 #include "uDataPumpProject.h"
 #include "uKLR_GUI.h"
@@ -279,4 +282,133 @@ TEST_F(DataPumpWindowTest, TheModuleAddsOneItemBeforeTheAnchorShowsItsButtonAndO
     MM_AddMDIChild = nullptr;
     MM_FinalizeModuleManager();
     DP_FinalizeModule();
+}
+
+namespace {
+
+// Both sides on stand-in schemas of the same three tables
+void AttachStandIns(TfrmDatapump* w, std::initializer_list<const char*> tables) {
+    for (TfrmDatapump::TSide* side : {&w->SourceSide(), &w->DestSide()}) {
+        auto* schema = new TStandInSchema;
+        for (const char* t : tables) schema->Add(t, {"ID", "NAME"});
+        std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctInterBase));
+        TKLR_Connection* raw = c.get();
+        w->AttachSide(*side, std::move(c), IPtr<TKLR_DatabaseSession>(new TStandInSession(raw, schema)));
+    }
+}
+
+class TPickerDatabase : public TNamedDatabase {
+public:
+    using TNamedDatabase::TNamedDatabase;
+    QString File;
+    std::map<QString, QString> Ext;
+    QString GetFullDatabaseName() override { return File; }
+    QString GetExtAttribute(const QString& name) override { return Ext[name.toUpper()]; }
+};
+
+}  // namespace
+
+TEST_F(DataPumpWindowTest, MoveActionsFollowTheFocusedNodesSiblingsAndSetTheTransferOrder) {
+    TfrmDatapump* w = NewWindow();
+    AttachStandIns(w, {"A", "B", "C"});
+    QTreeWidget* tree = w->DestSide().tree;
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_TRUE(w->aAutoMap->isEnabled());
+    EXPECT_TRUE(w->aSourceCustomSQL->isEnabled());
+    auto enabled = [w] {
+        return QString::fromLatin1("%1%2%3%4").arg(w->aMoveTableTop->isEnabled()).arg(w->aMoveTableUp->isEnabled())
+            .arg(w->aMoveTableDown->isEnabled()).arg(w->aMoveTableBottom->isEnabled());
+    };
+    tree->setCurrentItem(tree->topLevelItem(1));
+    EXPECT_EQ(enabled(), QStringLiteral("1111"));
+    tree->setCurrentItem(tree->topLevelItem(0));
+    EXPECT_EQ(enabled(), QStringLiteral("0011"));
+    tree->topLevelItem(2)->setExpanded(true);
+    ASSERT_EQ(tree->topLevelItem(2)->childCount(), 2);
+    tree->setCurrentItem(tree->topLevelItem(2)->child(0));
+    EXPECT_EQ(enabled(), QStringLiteral("0011")) << "a first column: its table could move up, the action is still off";
+    // A move works on the column's table
+    tree->setCurrentItem(tree->topLevelItem(2)->child(1));
+    EXPECT_EQ(enabled(), QStringLiteral("1100"));
+    w->aMoveTableTop->trigger();
+    w->aAutoMapExecute();
+    TDataPumpProject* p = w->BuildProject();
+    QStringList order;
+    for (const auto& t : p->Transfers) order << t->DestTable;
+    EXPECT_EQ(order, QStringList({QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("C"));
+    EXPECT_TRUE(tree->topLevelItem(0)->isExpanded()) << "the moved table stays open";
+    tree->setCurrentItem(tree->topLevelItem(0));
+    w->aMoveTableDown->trigger();
+    w->aMoveTableBottom->trigger();
+    EXPECT_EQ(tree->topLevelItem(2)->text(0), QStringLiteral("C"));
+    // Clicking the connected side's button disconnects it and clears its tree and the links
+    w->ConnectClick(w->SourceSide(), ctInterBase);
+    EXPECT_EQ(w->SourceSide().tree->topLevelItemCount(), 0);
+    EXPECT_EQ(w->SourceConnection(), nullptr);
+    EXPECT_FALSE(w->aAutoMap->isEnabled());
+    for (int i = 0; i < w->Links().DestCount(); ++i) EXPECT_EQ(w->Links().DestRoot(i)->Data.SourceItem, nullptr);
+}
+
+TEST_F(DataPumpWindowTest, ALoadNamesWhatItCouldNotRestoreInOneMessage) {
+    TDataPumpProject p;
+    TDataPumpQuery* q = p.NewQuery();
+    q->Name = QStringLiteral("recent orders");
+    q->SQL = QStringLiteral("SELECT * FROM ORDERS");
+    TDataPumpTransfer* t = p.NewTransfer();
+    t->SrcTable = t->SrcName = QStringLiteral("CUSTOMERS");
+    t->DestTable = QStringLiteral("KUNDEN");
+    TDataPumpTransfer* fromQuery = p.NewTransfer();
+    fromQuery->SrcName = QStringLiteral("recent orders");
+    fromQuery->DestTable = QStringLiteral("ARCHIVE");
+    const QString file = File(QStringLiteral("partial.pmp"));
+    p.SaveToFile(file);
+    TfrmDatapump* w = NewWindow();
+    w->LoadProjectFile(file);
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].type, mtWarning);
+    const QString text = prompter.Requests()[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("CUSTOMERS -> KUNDEN"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("recent orders -> ARCHIVE"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("SQL: recent orders"))) << "no custom source without a source connection";
+    EXPECT_EQ(w->Links().SourceCount(), 0);
+}
+
+TEST_F(DataPumpWindowTest, TheRegisteredPickerFillsThePageFromADatabaseOrAServer) {
+    TServerProjectManager manager(KRegistryStore::InMemory());
+    auto* r = new TPageRegistration;
+    r->ServerType = ctInterBase;
+    r->Alias = QStringLiteral("Prod \"main\"");
+    r->Host = QStringLiteral("db1.example");
+    r->UserName = QStringLiteral("SYSDBA");
+    r->Password = QStringLiteral("pw");
+    r->Attributes.Add(QStringLiteral("PROTOCOL=0"));
+    auto* db = new TPickerDatabase(QStringLiteral("employee"), r);
+    db->File = QStringLiteral("/data/employee.fdb");
+    db->Ext[QStringLiteral("DIALECT")] = QStringLiteral("5");
+    db->Ext[QStringLiteral("CHARSET")] = QStringLiteral("WIN1252");
+    db->Ext[QStringLiteral("ROLE")] = QStringLiteral("READER");
+    r->Owned.emplace_back(db);
+    r->Databases.push_back(db);
+    manager.AddServer(r);
+    TfrmDatapump* w = NewWindow();
+    TfrmDatapump::TSide& side = w->DestSide();
+    auto& page = side.IB[0];
+    w->RegisteredDropDown(side, 0);
+    ASSERT_EQ(page.cbProject->count(), 2);
+    EXPECT_EQ(page.cbProject->itemText(0), QStringLiteral("Prod \"main\""));
+    EXPECT_EQ(page.cbProject->itemText(1).trimmed(), QStringLiteral("employee (/data/employee.fdb)"));
+    page.cbProject->setCurrentIndex(1);
+    w->RegisteredChange(side, 0);
+    EXPECT_EQ(page.cbServer->currentText(), QStringLiteral("db1.example"));
+    EXPECT_EQ(page.cbProtocol->currentText(), QStringLiteral("TCP/IP")) << "a database without PROTOCOL";
+    EXPECT_EQ(page.edDB->text(), QStringLiteral("/data/employee.fdb"));
+    EXPECT_EQ(page.edRole->text(), QStringLiteral("READER"));
+    EXPECT_EQ(page.cbDialect->currentIndex(), -1) << "dialect 5 is not listed";
+    EXPECT_EQ(page.cbCharset->currentText(), QStringLiteral("WIN1252"));
+    page.cbProject->setCurrentIndex(0);
+    w->RegisteredChange(side, 0);
+    EXPECT_EQ(page.cbProtocol->currentText(), QStringLiteral("(local)"));
+    EXPECT_EQ(page.edUsername->text(), QStringLiteral("SYSDBA"));
+    EXPECT_EQ(page.edPassword->text(), QStringLiteral("pw"));
 }
