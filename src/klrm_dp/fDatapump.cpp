@@ -471,6 +471,12 @@ void TfrmDatapump::FormCreate() {
     if (IKLR_OpenWindowsFrame* frame = GetOpenWindowsFrame()) frame->AddForm(this);
 }
 
+void TfrmDatapump::changeEvent(QEvent* event) {
+    TfrmIBSForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        if (IKLR_OpenWindowsFrame* frame = GetOpenWindowsFrame()) frame->ActivateForm(this);
+}
+
 bool TfrmDatapump::eventFilter(QObject* watched, QEvent* event) {
     if (watched == pcDatapump->tabBar() && m_transferring &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress || event->type() == QEvent::Wheel))

@@ -232,6 +232,7 @@ protected:
     void FormCreate() override;
     void Loaded() override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -329,6 +329,7 @@ int TfrmDatapump::IndexOfConnectionType(QComboBox* combo, TKLR_ConnectionType ty
 }
 
 void TfrmDatapump::ConnectionTypeChanged(TSide& side) {
+    if (m_transferring) return;
     ClearSide(side);
     const int page = DPGetPageIndex(side.SelectedType());
     if (page >= 0) side.pcConnection->setCurrentIndex(page);
@@ -344,6 +345,8 @@ void TfrmDatapump::SetConnectedGlyph(TSide& side, QToolButton* connected) {
 }
 
 void TfrmDatapump::ClearSide(TSide& side) {
+    // The engine uses both connections while it runs (the page is locked meanwhile as well)
+    if (m_transferring) return;
     if (side.Source) {
         m_links.ClearMappings();
         ClearSource();
