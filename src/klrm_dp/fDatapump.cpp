@@ -80,7 +80,9 @@ constexpr int kStaticColorRole = Qt::UserRole + 4;
 QString SettingText(const char* name, const char* fallback) {
     if (!SettingsAssigned()) return QString::fromLatin1(fallback);
     try {
-        return Settings().GetSettingByName(QLatin1String(name)).GetAsString();
+        // An undeclared setting reads as empty: the default then
+        const QString v = Settings().GetSettingByName(QLatin1String(name)).GetAsString();
+        return v.isEmpty() ? QString::fromLatin1(fallback) : v;
     } catch (...) {
         return QString::fromLatin1(fallback);
     }

@@ -63,7 +63,9 @@ QString SideName(bool source, const QString& sourceName) {
 QString SettingText(const char* name, const char* fallback) {
     if (!SettingsAssigned()) return QString::fromLatin1(fallback);
     try {
-        return Settings().GetSettingByName(QLatin1String(name)).GetAsString();
+        // An undeclared setting reads as empty: the default then
+        const QString v = Settings().GetSettingByName(QLatin1String(name)).GetAsString();
+        return v.isEmpty() ? QString::fromLatin1(fallback) : v;
     } catch (...) {
         return QString::fromLatin1(fallback);
     }

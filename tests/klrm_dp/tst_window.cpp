@@ -24,7 +24,9 @@
 #include "uDataPumpProject.h"
 #include "uKLR_GUI.h"
 #include "uModuleManager.h"
+#include "tvSettings.h"
 #include "uServerProjectManager.h"
+#include "uSettings.h"
 
 using namespace dptest;
 
@@ -411,4 +413,26 @@ TEST_F(DataPumpWindowTest, TheRegisteredPickerFillsThePageFromADatabaseOrAServer
     EXPECT_EQ(page.cbProtocol->currentText(), QStringLiteral("(local)"));
     EXPECT_EQ(page.edUsername->text(), QStringLiteral("SYSDBA"));
     EXPECT_EQ(page.edPassword->text(), QStringLiteral("pw"));
+}
+
+TEST_F(DataPumpWindowTest, DefaultOptionsFromTheSettingsApplyInTheirOrder) {
+    TtvSettings store;
+    store.SetRegistryStore(KRegistryStore::InMemory());
+    store.Declare({SettingKey("Tools", 0, 1), SettingValue("DPUseDefaultOptions", 1, 2, "1"),
+                   SettingValue("DPDefaultRecordsPerTransaction", 1, 3, "500"),
+                   SettingValue("DPDefaultTransferAllInSingleTransaction", 1, 4, "1"),
+                   SettingValue("DPDefaultDontCommitOnError", 1, 5, "1"),
+                   SettingValue("DPDefaultEmptyTablesBeforeTransfer", 1, 6, "0")});
+    SetSettings(&store);
+    TfrmDatapump* w = NewWindow();
+    EXPECT_EQ(w->edPumpRecordsPerTransaction->value(), 0) << "the single transaction comes after the records";
+    EXPECT_TRUE(w->cbTransPumpAllInOneTransaction->isChecked());
+    EXPECT_TRUE(w->cbTransNeverCommitOnErrors->isChecked());
+    EXPECT_FALSE(w->cbEmptyTablesBeforeTransfer->isChecked());
+    store.GetSettingByName(QStringLiteral("DPUseDefaultOptions")).SetAsString(QStringLiteral("0"));
+    TfrmDatapump* plain = NewWindow();
+    EXPECT_EQ(plain->edPumpRecordsPerTransaction->value(), 1000);
+    EXPECT_FALSE(plain->cbTransNeverCommitOnErrors->isChecked());
+    windows.clear();
+    SetSettings(nullptr);
 }
