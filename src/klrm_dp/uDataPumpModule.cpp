@@ -64,6 +64,10 @@ void TDataPumpModule::AcceptApplicationData(const TApplicationData& data) {
             if (a->objectName() == QLatin1String("miBeforeImport")) before = a;
         if (!before && tools->parent())
             before = tools->parent()->findChild<QAction*>(QStringLiteral("miBeforeImport"));
+        // Without the anchor: above the separator after which external tools are appended, so
+        // that it stays the menu's last item of its own
+        for (QAction* a : tools->actions())
+            if (!before && a->objectName() == QLatin1String("miToolsLastItem")) before = a;
         if (before && tools->actions().contains(before))
             tools->insertAction(before, action);
         else

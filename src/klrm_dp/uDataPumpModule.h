@@ -1,7 +1,8 @@
 // The data pump tool module: one TDataPumpModule per loaded klrm_dp.so. Registered with the
 // module manager from the library's initialisation, it adds the "Dudidoru..." command to the main
-// window's Tools menu (directly before the "miBeforeImport" item; appended without it) and to its
-// toolbar button btnDatapump; each run of the command opens a new data pump window.
+// window's Tools menu (directly before the "miBeforeImport" item; without it, before the
+// external-tools separator "miToolsLastItem", else appended) and to its toolbar button
+// btnDatapump; each run of the command opens a new data pump window.
 //
 // Ownership: the action and the menu item belong to the main window's action list and menu; the
 // module holds plain pointers to the host's menu and images. The library keeps one counted

@@ -286,6 +286,26 @@ TEST_F(DataPumpWindowTest, TheModuleAddsOneItemBeforeTheAnchorShowsItsButtonAndO
     DP_FinalizeModule();
 }
 
+TEST_F(DataPumpWindowTest, WithoutTheAnchorTheItemGoesAboveTheExternalToolsSeparatorWhichStaysLast) {
+    QMainWindow main;
+    QMenu* tools = main.menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("miTools"));
+    tools->addAction(QStringLiteral("Configure External Tools..."));
+    QAction* last = tools->addSeparator();
+    last->setObjectName(QStringLiteral("miToolsLastItem"));
+    TImageList images;
+    TActionList actions;
+    MM_InstallModuleManager(new TModuleManager);
+    MM_InitializeApplicationData(main.menuBar(), &images, &actions);
+    DP_InitializeModule();
+    const QList<QAction*> items = tools->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[1]->text(), QStringLiteral("Dudidoru..."));
+    EXPECT_EQ(items.last(), last);
+    MM_FinalizeModuleManager();
+    DP_FinalizeModule();
+}
+
 namespace {
 
 // Both sides on stand-in schemas of the same three tables
