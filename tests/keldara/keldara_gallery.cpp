@@ -351,6 +351,10 @@ bool SQLEditorScene(const QString& dir, const std::function<bool(QWidget*, const
 bool DataGridScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 bool CommandsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save,
                    const std::function<TfrmMain*(const QRect&)>& shownMain);
+#ifdef KLR_GALLERY_DATAPUMP
+bool DataPumpScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
+                   const std::function<TfrmMain*()>& shownMain);
+#endif
 
 int main(int argc, char** argv) {
     QTemporaryDir home, plugins;
@@ -397,6 +401,10 @@ int main(int argc, char** argv) {
          [](const QString& d) {
              return CommandsScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }, ShownMain);
          }},
+#ifdef KLR_GALLERY_DATAPUMP
+        {QStringLiteral("datapump"),
+         [](const QString& d) { return DataPumpScene(d, Save, [] { return ShownMain(QRect(20, 20, 1240, 840)); }); }},
+#endif
 #ifdef KLR_GALLERY_SQLEDITOR
         {QStringLiteral("sqleditor"),
          [](const QString& d) { return SQLEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
