@@ -376,6 +376,7 @@ void TfrmDatabaseNavigator::InitializeSession() {
     CheckDialect();
     PreloadObjects();
     StartDDLLog();
+    FillTree();
 }
 
 QString TfrmDatabaseNavigator::Text(const char* key, const QString& fallback) const {
@@ -683,6 +684,13 @@ void TfrmDatabaseNavigator::CannotCloseStillInUse() {
 
 TfrmDatabaseNavigator::~TfrmDatabaseNavigator() {
     TWaitCursorScope cursor;
+    // The tree lets go of the objects and of this window first: the events processed while the
+    // window goes must find no node on a freed object and no handler half destroyed
+    if (tvstDatabase) tvstDatabase->setModel(nullptr);
+    if (m_treeModel) {
+        m_treeModel->Clear();
+        m_treeModel->DetachHandler();
+    }
     // What the close left is deleted now, once, while the connection is whole
     DeleteOwnedWindows();
     ReleaseAll();

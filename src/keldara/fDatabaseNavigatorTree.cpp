@@ -221,6 +221,8 @@ void TfrmDatabaseNavigator::FillTree() {
     m_treeModel->SetRoots(kinds);
     // No node refers to a dropped object any more
     m_droppedObjects.clear();
+    // The root records now: the remembered root nodes are known before anything is shown
+    for (int i = 0; i < m_treeModel->RootCount(); ++i) m_treeModel->EnsureInitialized(m_treeModel->Root(i));
     if (schemas->Count() == 1) {
         ExpandNode(m_treeModel->Root(0));
     } else if (schemas->Count() > 1) {
@@ -926,11 +928,8 @@ bool TfrmDatabaseNavigator::IsInvalid(TNavTreeNode* node) {
 
 bool TfrmDatabaseNavigator::LessByName(TNavTreeNode* a, TNavTreeNode* b) const {
     KLR_ASSERT(a->Data.SchemaObject && b->Data.SchemaObject, kUnit, QStringLiteral("Comparing nodes without objects"));
-    static const QCollator collator = [] {
-        QCollator c;
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator.compare(a->Data.SchemaObject->GetName(), b->Data.SchemaObject->GetName()) < 0;
 }
 
@@ -1152,7 +1151,7 @@ void TfrmDatabaseNavigator::tvDatabaseDblClick(bool fromTree) {
     if (fromTree && TreeSetting("NavDefaultTableDblClickAction", QStringLiteral("Edit")) == QLatin1String("Browse")) {
         if (auto* relation = Supports<IKLR_Relation>(node->Data.SchemaObject)) {
             TTreeWaitCursor cursor;
-            TfrmEditSQL::CreateBrowse(this, m_connection.get(), relation);
+            if (TfrmEditSQL::CreateBrowseSlot) TfrmEditSQL::CreateBrowseSlot(this, relation, m_connection.get());
             return;
         }
     }

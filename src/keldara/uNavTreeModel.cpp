@@ -64,7 +64,7 @@ void TNavTreeModel::FreeSubtree(TNavTreeNode* node) {
 }
 
 void TNavTreeModel::EnsureInitialized(TNavTreeNode* node) {
-    if (!node || node->m_initialized) return;
+    if (!node || node->m_initialized || !m_handler) return;
     InitNavNode(node->Data);
     node->m_mayHaveChildren = true;
     // Marked first: a handler that reads the node again does not start over
@@ -78,7 +78,7 @@ void TNavTreeModel::EnsureInitialized(TNavTreeNode* node) {
 }
 
 void TNavTreeModel::BuildChildren(TNavTreeNode* node) {
-    if (!node || node->m_childrenBuilt || m_building) return;
+    if (!node || node->m_childrenBuilt || m_building || !m_handler) return;
     EnsureInitialized(node);
     struct TBuildingScope {
         bool& flag;
@@ -294,13 +294,13 @@ void TNavTreeModel::fetchMore(const QModelIndex& parent) {
     try {
         BuildChildren(p);
     } catch (const std::exception& e) {
-        m_handler->ExpandFailed(p, e);
+        if (m_handler) m_handler->ExpandFailed(p, e);
     }
 }
 
 QVariant TNavTreeModel::data(const QModelIndex& index, int role) const {
     TNavTreeNode* n = NodeOf(index);
-    if (!n) return {};
+    if (!n || !m_handler) return {};
     try {
         const_cast<TNavTreeModel*>(this)->EnsureInitialized(n);
         switch (role) {

@@ -85,6 +85,8 @@ public:
     // Deletes every node and makes `count` new root nodes with the given kinds
     void SetRoots(const std::vector<int>& rootKinds);
     void Clear();
+    // The owner goes: nothing is asked of it any more
+    void DetachHandler() { m_handler = nullptr; }
     int RootCount() const { return int(m_roots.size()); }
     TNavTreeNode* Root(int i) const { return m_roots[size_t(i)].get(); }
     TNavTreeNode* FirstNode() const { return m_roots.empty() ? nullptr : m_roots.front().get(); }
