@@ -65,7 +65,10 @@ void TNavTreeModel::FreeSubtree(TNavTreeNode* node) {
 
 void TNavTreeModel::EnsureInitialized(TNavTreeNode* node) {
     if (!node || node->m_initialized || !m_handler) return;
+    // What the node was before a reset survives the new record
+    const int32_t wasExpanded = node->Data.WasExpanded;
     InitNavNode(node->Data);
+    node->Data.WasExpanded = wasExpanded;
     node->m_mayHaveChildren = true;
     // Marked first: a handler that reads the node again does not start over
     node->m_initialized = true;

@@ -514,7 +514,7 @@ TEST_F(NavigatorTreeTest, RefreshAndClearWithBranchesExpandedLeaveNoNodeOnAFreed
     n->GetDefaultSchema()->Clear();
     for (TNavTreeNode* x = n->TreeModel()->FirstNode(); x; x = n->TreeModel()->NextNode(x)) {
         if (x->Level() >= 2 && x->Initialized()) EXPECT_EQ(x->Data.List, nullptr) << x->Data.Caption.toStdString();
-        if (x->Data.SchemaObject) (void)x->Data.SchemaObject->GetName();
+        if (x->Data.SchemaObject && x->Level() >= 1) ADD_FAILURE() << "node on an object: " << x->Data.Caption.toStdString() << " level " << x->Level();
     }
 }
 
@@ -539,7 +539,8 @@ TEST_F(NavigatorTreeTest, ADescriptionRoundTripsAndAFailedSaveKeepsTheOldTextOnT
         t->StartTransaction();
         cur->GetSQL().SetText(QStringLiteral("select rdb$description from rdb$relations where rdb$relation_name = 'NOKEY'"));
         cur->Open();
-        EXPECT_EQ(cur->GetFieldAsString(0), text);
+        // Stored with the server's line breaks
+        EXPECT_EQ(cur->GetFieldAsString(0).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), text);
         cur->Close();
         t->Commit();
         // Dropped behind the navigator's back: the save fails
@@ -582,22 +583,20 @@ TEST_F(NavigatorTreeTest, RecordingStopsAndFillsTheSQLEditorInRecordedOrder) {
     EXPECT_TRUE(n->aRecordStatements->isChecked());
     RecorderManager()->RecordStatement(n->GetConnection(), QStringLiteral("create table a (x integer)"), stDDL);
     RecorderManager()->RecordStatement(n->GetConnection(), QStringLiteral("create table b (x integer)"), stDDL);
-    QStringList lines;
     strict.Push(mrYes);
     strict.Push(mrYes);
     auto slot = TfrmEditSQL::CreateScriptEditorSlot;
-    int made = 0;
-    TfrmEditSQL::CreateScriptEditorSlot = [&](QWidget*, TKLR_Connection*) -> TfrmEditSQL* {
-        ++made;
-        return nullptr;
-    };
-    const KStringList recorded = RecorderManager()->StatementList(n->GetConnection());
+    KLR_InstallSQLEditor();
     n->aRecordStatementsExecute();
     EXPECT_FALSE(n->aRecordStatements->isChecked());
-    EXPECT_EQ(strict.Count(), 2);
-    EXPECT_EQ(made, 1) << "Yes to the view question opens the navigator's SQL editor";
-    ASSERT_GE(recorded.Count(), 2);
-    EXPECT_TRUE(recorded[0].contains(QStringLiteral("table a")));
+    for (const auto& r : strict.Requests()) EXPECT_NE(r.kind, KPromptRequest::Message) << r.text.toStdString();
+    EXPECT_EQ(strict.Count(), 3) << "start, stop and view";
+    TfrmEditSQL* editor = n->GetSQLEditor();
+    ASSERT_NE(editor, nullptr);
+    const QString script = editor->ScriptLines()->Text();
+    const int first = script.indexOf(QStringLiteral("create table a")), second = script.indexOf(QStringLiteral("create table b"));
+    EXPECT_GE(first, 0) << script.toStdString();
+    EXPECT_GT(second, first) << "in recorded order";
     TfrmEditSQL::CreateScriptEditorSlot = slot;
     // To a file through the save dialog, with its filter
     QTemporaryDir dir;
