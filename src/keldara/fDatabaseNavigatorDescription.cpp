@@ -154,12 +154,12 @@ void TfrmDatabaseNavigator::aRecordStatementsExecute() {
     TKLR_Connection* c = m_connection.get();
     try {
         if (RecorderManager()->IsRecording(c)) {
-            if (Confirm(Text("text.nav.recorder.confirm_stop", QStringLiteral("Stop recording the session's statements?")), "navigator.recordstop", this) == mrYes) {
+            if (Confirm(Text("text.nav.recorder.confirm_stop", QStringLiteral("Stop recording the statements of this session?")), "navigator.recordstop", this) == mrYes) {
                 RecorderManager()->StopRecording(c);
                 if (Confirm(Text("text.nav.recorder.confirm_view", QStringLiteral("Show the recorded statements?")), "navigator.recordview", this) == mrYes)
                     miShowStatementsClick();
             }
-        } else if (Confirm(Text("text.nav.recorder.confirm_start", QStringLiteral("Start recording the session's statements?")), "navigator.recordstart", this) == mrYes) {
+        } else if (Confirm(Text("text.nav.recorder.confirm_start", QStringLiteral("Start recording the statements of this session?")), "navigator.recordstart", this) == mrYes) {
             RecorderManager()->StartRecording(c, rtRegular, QString());
         }
     } catch (const std::exception& e) {
@@ -174,7 +174,7 @@ void TfrmDatabaseNavigator::miRecordToFileClick() {
     TKLR_Connection* c = m_connection.get();
     try {
         if (RecorderManager()->IsRecording(c)) {
-            if (Confirm(Text("text.nav.recorder.confirm_stop", QStringLiteral("Stop recording the session's statements?")), "navigator.recordstop", this) == mrYes) {
+            if (Confirm(Text("text.nav.recorder.confirm_stop", QStringLiteral("Stop recording the statements of this session?")), "navigator.recordstop", this) == mrYes) {
                 RecorderManager()->StopRecording(c);
                 if (Confirm(Text("text.nav.recorder.confirm_view", QStringLiteral("Show the recorded statements?")), "navigator.recordview", this) == mrYes)
                     miShowStatementsClick();

@@ -329,6 +329,8 @@ bool TipsScene(const QString& dir) {
 
 // keldara_gallery_navigator.cpp
 bool NavigatorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_navtree.cpp
+bool NavigatorTreeScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_tools.cpp
 bool AboutScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save);
 bool ClipboardScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
@@ -377,6 +379,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("tooloptions"),
          [](const QString& d) { return ToolOptionsScene(d, Save, [] { return ShownMain(QRect(20, 20, 1000, 640)); }); }},
         {QStringLiteral("glyphs"), [](const QString& d) { return GlyphScene(d, Save); }},
+#ifdef KLR_GALLERY_NAVIGATOR
+        {QStringLiteral("navtree"),
+         [](const QString& d) { return NavigatorTreeScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
 #ifdef KLR_GALLERY_NAVIGATOR
         {QStringLiteral("editors"),
          [](const QString& d) { return EditorScenes(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},

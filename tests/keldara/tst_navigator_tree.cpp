@@ -394,6 +394,116 @@ TEST_F(NavigatorTreeTest, SearchOrderNodePointersAndTheSelection) {
     EXPECT_FALSE(n->tvstDatabase->IsExpanded(views)) << "the folder is shown collapsed again";
 }
 
+namespace {
+
+// A list entry that answers IKLR_BaseInterface but is no schema object
+class TNoSchemaObject : public TObject, public TNonCountedObject, public virtual IKLR_BaseInterface {
+public:
+    IKLR_Schema* GetCurrentSchema() override { return nullptr; }
+    QString GetExtendedText() override { return {}; }
+    void RegisterObjectListener(IKLR_ObjectListener*) override {}
+    void UnregisterObjectListener(IKLR_ObjectListener*) override {}
+    TKLR_ObjectType GetObjectType() override { return otTable; }
+    QString GetName() override { return QStringLiteral("FAKE"); }
+    void SetName(const QString&) override {}
+    QString GetDelimitedName() override { return {}; }
+    QString GetOwnerName() override { return {}; }
+    void SetOwnerName(const QString&) override {}
+    int64_t GetID() override { return 0; }
+    void SetID(int64_t) override {}
+    TObject* GetImplementor() override { return this; }
+    void NewStateOnly() override {}
+    void New() override {}
+    void Loading() override {}
+    void Loaded() override {}
+    void Changed() override {}
+    void MarkDelete() override {}
+    void DeleteObject() override {}
+    bool WasNew() override { return false; }
+    bool IsNew() override { return false; }
+    bool IsChanged() override { return false; }
+    bool IsLoading() override { return false; }
+    bool IsClean() override { return true; }
+    bool IsMarkedForDeletion() override { return false; }
+    bool IsCopy() override { return false; }
+    IKLR_BaseInterface* Copy() override { return nullptr; }
+    void ModifyFromChangedCopy(IKLR_BaseInterface*) override {}
+};
+
+// Notes the items of the modification reports of a schema
+class TModifiedListener : public TNonCountedObject, public virtual IKLR_ListListener {
+public:
+    void ListEvent(IKLR_ListEvent* event) override {
+        if ((event->GetEventType() & 0x7F) == leItemModified && event->GetItem()) Modified << event->GetItem()->GetName();
+    }
+    QStringList Modified;
+};
+
+}  // namespace
+
+TEST_F(NavigatorTreeTest, AListEntryThatIsNoSchemaObjectRaisesAndCollapsesItsFolder) {
+    auto db = MakeDatabase(QStringLiteral("navfake"));
+    TfrmDatabaseNavigator* n = OpenOn(*db);
+    TNavTreeNode* tables = Path(n, {QStringLiteral("Tables")});
+    ASSERT_NE(tables, nullptr);
+    TKLR_InterfaceList* list = n->GetDefaultSchema()->GetTables();
+    TNoSchemaObject fake;
+    list->Add(&fake);
+    EXPECT_FALSE(tables->ChildrenBuilt()) << "the listener built nothing";
+    try {
+        n->ExpandNode(tables);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Object \"FAKE\" does not support the IKLR_SchemaObject interface."));
+    }
+    EXPECT_FALSE(n->tvstDatabase->IsExpanded(tables));
+    EXPECT_FALSE(tables->ChildrenBuilt());
+    // Without the bad entry the folder expands again
+    list->DeleteItem(&fake);
+    n->ExpandNode(tables);
+    EXPECT_TRUE(n->tvstDatabase->IsExpanded(tables));
+    EXPECT_NE(n->ChildByCaption(tables, QStringLiteral("DEPT")), nullptr);
+}
+
+TEST_F(NavigatorTreeTest, AColumnsSavedDescriptionReportsItsTableAndANewForeignKeyJoinsItsGroup) {
+    auto db = MakeDatabase(QStringLiteral("navcol"));
+    TfrmDatabaseNavigator* n = OpenOn(*db);
+    IKLR_Schema* schema = n->GetDefaultSchema();
+    TModifiedListener listener;
+    schema->RegisterListListener(&listener);
+    TNavTreeNode* column = Path(n, {QStringLiteral("Tables"), QStringLiteral("DEPT"), QStringLiteral("Fields"), QStringLiteral("CODE")});
+    ASSERT_NE(column, nullptr);
+    Focus(n, column);
+    n->memDescription->setPlainText(QStringLiteral("The department's code"));
+    EXPECT_TRUE(n->aSaveDescriptionExecute());
+    EXPECT_TRUE(listener.Modified.contains(QStringLiteral("DEPT"))) << listener.Modified.join(QLatin1Char(',')).toStdString();
+    schema->UnregisterListListener(&listener);
+    // A foreign key made elsewhere goes under its table's foreign key group
+    TNavTreeNode* group = Path(n, {QStringLiteral("Tables"), QStringLiteral("NOKEY"), QStringLiteral("Constraints"), QStringLiteral("Foreign Key Constraints")});
+    ASSERT_NE(group, nullptr);
+    n->ExpandNode(group);
+    EXPECT_EQ(group->ChildCount(), 0);
+    {
+        std::unique_ptr<TKLR_Connection> second = db->Connect();
+        Run(second.get(), QStringLiteral("ALTER TABLE NOKEY ADD CONSTRAINT FK_NOKEY_DEPT FOREIGN KEY (A) REFERENCES DEPT (ID);"));
+    }
+    auto* table = Supports<IKLR_Table>(Path(n, {QStringLiteral("Tables"), QStringLiteral("NOKEY")})->Data.SchemaObject);
+    ASSERT_NE(table, nullptr);
+    IKLR_Constraint* fk = schema->GetSchemaObjectFactory()->CreateConstraintObject(ctForeignKeyConstraint);
+    ASSERT_NE(fk, nullptr);
+    fk->SetName(QStringLiteral("FK_NOKEY_DEPT"));
+    fk->SetRelationName(QStringLiteral("NOKEY"));
+    fk->SetRelation(table);
+    Supports<IKLR_ForeignKeyConstraint>(fk)->SetRefRelationName(QStringLiteral("DEPT"));
+    // What the schema does with a constraint added to its list, then the table's list's report
+    table->AddConstraint(fk);
+    n->ListItemAdded(table->GetConstraints(), fk);
+    EXPECT_NE(n->ChildByCaption(group, QStringLiteral("FK_NOKEY_DEPT")), nullptr) << Captions(group).join(QLatin1Char(',')).toStdString();
+    TNavTreeNode* checks = Path(n, {QStringLiteral("Tables"), QStringLiteral("NOKEY"), QStringLiteral("Constraints"), QStringLiteral("Check Constraints")});
+    n->ExpandNode(checks);
+    EXPECT_EQ(n->ChildByCaption(checks, QStringLiteral("FK_NOKEY_DEPT")), nullptr);
+}
+
 TEST_F(NavigatorTreeTest, AKilledAttachmentRaisesOnExpansionAndCollapsesTheBranch) {
     auto db = MakeDatabase(QStringLiteral("navkill"));
     TfrmDatabaseNavigator* n = OpenOn(*db);
