@@ -14,6 +14,7 @@
 #include "fDatabaseNavigator.h"
 #include "fMain.h"
 #include "uJobQueue.h"
+#include "uKLR_SchemaFactory.h"
 #include "uModuleManager.h"
 #include "uNavTreeView.h"
 
@@ -23,8 +24,10 @@ bool NavigatorTreeScene(const QString& dir, const std::function<bool(QWidget*, c
         return false;
     }
     KLR_InstallDatabaseNavigator();
+    // The real InterBase module from the program's folder, not the other scenes' stand-in
+    RegisterSchemaClass(stInterBase, nullptr);
     auto* main = new TfrmMain;
-    main->setGeometry(20, 20, 1100, 760);
+    main->setGeometry(0, 0, 1100, 880);
     bool activated = false;
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });
     main->show();
@@ -63,13 +66,13 @@ bool NavigatorTreeScene(const QString& dir, const std::function<bool(QWidget*, c
             TNavTreeNode* tables = child(schema, QStringLiteral("Tables"));
             TNavTreeNode* odd = child(tables, QStringLiteral("It's \u00dcn\u00efc\u00f8d\u00e9"));
             navigator->ExpandNode(odd);
-            for (const char* f : {"Indices", "Primary Key", "Constraints"})
+            // The groups and the key shown, their children folded, so the procedures fit below
+            for (const char* f : {"Indices", "Constraints"})
                 if (TNavTreeNode* n = navigator->ChildByCaption(odd, QLatin1String(f))) navigator->ExpandNode(n);
-            if (TNavTreeNode* c = navigator->ChildByCaption(odd, QStringLiteral("Constraints")))
-                for (int i = 0; i < c->ChildCount(); ++i) navigator->ExpandNode(c->Child(i));
+            navigator->ExpandNode(procs);
             navigator->tvstDatabase->SetFocusedNode(odd);
             navigator->tvstDatabase->scrollTo(m->IndexOf(schema), QAbstractItemView::PositionAtTop);
-            navigator->splDescription->setSizes({560, 110});
+            navigator->splDescription->setSizes({600, 100});
             QCoreApplication::processEvents();
             ok = save(main, dir + QStringLiteral("/navtree.png"));
         }
