@@ -169,18 +169,31 @@ int main(int argc, char** argv) {
         // Every table with its fields; collapsed again so that the view lays out one branch at a time
         TNavTreeNode* tables = n->ChildByCaption(root, QStringLiteral("Tables"));
         int fieldNodes = 0;
+        double tablePart = 0, fieldsPart = 0, viewPart = 0;
         const double e0 = Now();
         for (int i = 0; tables && i < tables->ChildCount(); ++i) {
             TNavTreeNode* table = tables->Child(i);
-            n->ExpandNode(table);
+            const double t0 = Now();
+            m->BuildChildren(table);
+            const double t1 = Now();
             if (TNavTreeNode* fields = table->FirstChild()) {
-                n->ExpandNode(fields);
+                m->BuildChildren(fields);
                 fieldNodes += fields->ChildCount();
             }
+            const double t2 = Now();
+            // Shown as the user sees it (the fields expand with the table), laid out and painted
+            n->ExpandNode(table);
             QCoreApplication::processEvents();
             n->CollapseNode(table);
+            const double t3 = Now();
+            tablePart += t1 - t0;
+            fieldsPart += t2 - t1;
+            viewPart += t3 - t2;
         }
         const double everyTable = Now() - e0;
+        std::printf("  %-44s %8.3f s\n", "  of which the tables' children", tablePart);
+        std::printf("  %-44s %8.3f s\n", "  of which the fields (columns read)", fieldsPart);
+        std::printf("  %-44s %8.3f s\n", "  of which expanding, laying out, painting", viewPart);
         std::printf("  %-44s %8.3f s  %8.3f s  x%.2f  (%d field nodes, %d columns)\n", "every table's \"Fields\"", everyTable, anchorColumns,
                     anchorColumns > 0 ? everyTable / anchorColumns : 0.0, fieldNodes, anchorColumnCount);
         std::printf("  %-44s %8.1f us\n", "per field node", fieldNodes ? everyTable * 1e6 / fieldNodes : 0.0);

@@ -18,6 +18,8 @@
 #include "tvSettings.h"
 #include "uKLR_DBObjects.h"
 #include "uNavTreeView.h"
+#include "uEditorDropTexts.h"
+#include "uKLR_ConnectivityFactory.h"
 #include "uRecorder.h"
 
 using namespace navtest;
@@ -176,6 +178,7 @@ TEST_F(NavigatorTreeTest, TheTreeShowsTheRootFoldersTablesKeysRoutinesAndStaticT
     ASSERT_NE(fk, nullptr);
     n->ExpandNode(fk);
     ASSERT_EQ(fk->ChildCount(), 4);
+    EXPECT_TRUE(n->tvstDatabase->IsExpanded(fk->Child(0)) && n->tvstDatabase->IsExpanded(fk->Child(2))) << "the column folders expand with the key";
     EXPECT_EQ(fk->Child(3)->Data.Caption, QStringLiteral("DEPT"));
     EXPECT_EQ(fk->Child(3)->Data.ImageIndex, 1);
     EXPECT_EQ(m->data(m->IndexOf(fk), TNavTreeModel::StaticTextRole).toString(), Supports<IKLR_ForeignKeyConstraint>(fk->Data.SchemaObject)->GetIndexName());
@@ -203,6 +206,24 @@ TEST_F(NavigatorTreeTest, TheTreeShowsTheRootFoldersTablesKeysRoutinesAndStaticT
                                  QStringLiteral("G_DEPT")});
     ASSERT_NE(seq, nullptr);
     EXPECT_TRUE(m->data(m->IndexOf(seq), TNavTreeModel::StaticTextRole).toString().contains(QLatin1Char('0')));
+    // The commands follow the focused node
+    Focus(n, dept);
+    EXPECT_TRUE(n->aCopyDDL->isEnabled());
+    EXPECT_TRUE(n->aExtractDDL->isEnabled());
+    Focus(n, dept->Child(0));
+    EXPECT_FALSE(n->aExtractDDL->isEnabled()) << "a column folder extracts nothing";
+    EXPECT_FALSE(n->aCopyDDL->isEnabled());
+    // The drag carries the navigator's tag and the node: a table, and the fields with their list
+    {
+        std::unique_ptr<QMimeData> data(m->mimeData({m->IndexOf(dept)}));
+        const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(data.get());
+        ASSERT_NE(payload, nullptr);
+        EXPECT_EQ(payload->SourceTag, KLR_DRAGSOURCE_NAVIGATOR);
+        EXPECT_EQ(payload->Node.Object, dept->Data.SchemaObject);
+        std::unique_ptr<QMimeData> fields(m->mimeData({m->IndexOf(dept->Child(0))}));
+        EXPECT_EQ(EDITORDRAGDROP_Payload(fields.get())->Node.Objects, dept->Child(0)->Data.List);
+        EXPECT_EQ(EDITORDRAGDROP_Payload(fields.get())->Node.ParentObject, dept->Data.SchemaObject);
+    }
     // The folder's status text
     Focus(n, Path(n, {QStringLiteral("Tables")}));
     EXPECT_TRUE(n->StatusText().endsWith(QStringLiteral(" Tables"))) << n->StatusText().toStdString();
@@ -219,6 +240,28 @@ TEST_F(NavigatorTreeTest, WithSeparateConstraintNodesOffATablesConstraintFolderL
     EXPECT_TRUE(names.contains(QStringLiteral("CK_ODD_PRICE")));
     EXPECT_EQ(folder->Data.Filled, 1);
     main->Settings->GetSettingByName(QStringLiteral("NavSeperateConstraintNodes")).SetAsString(QStringLiteral("1"));
+}
+
+TEST_F(NavigatorTreeTest, TheStaticTextSettingsFallBackToTheExtendedText) {
+    TfrmDatabaseNavigator* n = OpenOn(TreeDatabase());
+    TNavTreeModel* m = n->TreeModel();
+    TNavTreeNode* column = Path(n, {QStringLiteral("Tables"), QStringLiteral("DEPT"), QStringLiteral("Fields"), QStringLiteral("NAME")});
+    TNavTreeNode* index = Path(n, {QStringLiteral("Tables"), QStringLiteral("It's \u00dcn\u00efc\u00f8d\u00e9"), QStringLiteral("Indices"), QStringLiteral("IX_ODD_QTY")});
+    TNavTreeNode* proc = Path(n, {QStringLiteral("Procedures"), QStringLiteral("P_BUMP")});
+    ASSERT_TRUE(column && index && proc);
+    struct TCase {
+        const char* Setting;
+        TNavTreeNode* Node;
+    };
+    for (const TCase& c : {TCase{"NavShowDataTypes", column}, TCase{"NavShowIndexFields", index}, TCase{"NavShowParameters", proc}}) {
+        SCOPED_TRACE(c.Setting);
+        const QString on = m->data(m->IndexOf(c.Node), TNavTreeModel::StaticTextRole).toString();
+        main->Settings->GetSettingByName(QLatin1String(c.Setting)).SetAsString(QStringLiteral("0"));
+        const QString off = m->data(m->IndexOf(c.Node), TNavTreeModel::StaticTextRole).toString();
+        main->Settings->GetSettingByName(QLatin1String(c.Setting)).SetAsString(QStringLiteral("1"));
+        EXPECT_EQ(off, c.Node->Data.SchemaObject->GetExtendedText());
+        EXPECT_NE(on, off);
+    }
 }
 
 TEST_F(NavigatorTreeTest, TheModelStaysConsistentOverAFullyExpandedTree) {
@@ -328,6 +371,13 @@ TEST_F(NavigatorTreeTest, CollapsingDependsOnReadsItAgainOnTheNextExpansion) {
     TfrmDatabaseNavigator* n = OpenOn(TreeDatabase());
     TNavTreeNode* view = Path(n, {QStringLiteral("Views"), QStringLiteral("V_DEPT")});
     ASSERT_NE(view, nullptr);
+    // The dependency queries the client library sends
+    std::unique_ptr<TKLR_SQLMonitor> monitor(KLR_GetSQLMonitor(ctInterBase));
+    ASSERT_NE(monitor, nullptr);
+    int dependencyQueries = 0;
+    monitor->OnOutputItem = [&](TKLR_SQLMonitor*, const QString& item) {
+        if (item.contains(QLatin1String("Prepare")) && item.contains(QLatin1String("RDB$DEPENDENCIES"), Qt::CaseInsensitive)) ++dependencyQueries;
+    };
     TNavTreeNode* dependsOn = Path(n, {QStringLiteral("Views"), QStringLiteral("V_DEPT"), QStringLiteral("Depends On")});
     ASSERT_NE(dependsOn, nullptr);
     n->ExpandNode(dependsOn);
@@ -337,9 +387,12 @@ TEST_F(NavigatorTreeTest, CollapsingDependsOnReadsItAgainOnTheNextExpansion) {
     TfrmMain::ProcessMessages();
     EXPECT_FALSE(dependsOn->ChildrenBuilt()) << "the folder's children were reset";
     EXPECT_EQ(dependsOn->Data.List, nullptr);
-    // Read anew: a dependency made meanwhile shows
+    const int once = dependencyQueries;
+    EXPECT_GE(once, 1);
+    // Read anew from the server
     n->ExpandNode(dependsOn);
     EXPECT_TRUE(Captions(dependsOn).contains(QStringLiteral("DEPT")));
+    EXPECT_EQ(dependencyQueries, 2 * once) << "the monitor sees the query again";
 }
 
 TEST_F(NavigatorTreeTest, SearchOrderNodePointersAndTheSelection) {
@@ -724,6 +777,20 @@ TEST_F(NavigatorTreeTest, RecordingStopsAndFillsTheSQLEditorInRecordedOrder) {
     });
     n->miRecordToFileClick();
     EXPECT_TRUE(n->aRecordStatements->isChecked());
+    EXPECT_TRUE(n->aRecordSessionStatements->isChecked());
     n->miRecordToFileClick();
     RecorderManager()->StopRecording(n->GetConnection());
+    // Clearing asks first; the options open the preferences at the recording page
+    strict.SetHandler([](const KPromptRequest&) {
+        KPromptAnswer a;
+        a.result = mrYes;
+        return a;
+    });
+    n->miClearRecordedStatementsClick();
+    EXPECT_EQ(RecorderManager()->StatementList(n->GetConnection()).Count(), 0);
+    int page = -1;
+    TfrmDatabaseNavigator::TreeSlots().Preferences = [&](TfrmDatabaseNavigator*, int p) { page = p; };
+    n->miRecordingOptionsClick();
+    TfrmDatabaseNavigator::TreeSlots().Preferences = nullptr;
+    EXPECT_EQ(page, 11);
 }
