@@ -106,6 +106,7 @@ bool TfrmDatabaseNavigator::aSaveDescriptionExecute() {
     if (!d) return false;
     const QString previous = d->GetDescription();
     const QString typed = memDescription->toPlainText();
+    QString failure;
     {
         struct TCursor {
             TCursor() { StartWaitCursor(); }
@@ -115,17 +116,16 @@ bool TfrmDatabaseNavigator::aSaveDescriptionExecute() {
         try {
             // Runs in the navigator's transaction, committed; rolled back on an error
             SaveDescription(d, GetActiveSchema(), m_transaction.get());
+            object->Loaded();
         } catch (const std::exception& e) {
             // The object keeps what the server has; the memo keeps what was typed
             d->SetDescription(previous);
-            const QString message = QString::fromUtf8(e.what());
-            (void)message;
-            EndWaitCursor();
-            TfrmMessage::Execute(e);
-            StartWaitCursor();
-            return false;
+            failure = QString::fromUtf8(e.what());
         }
-        object->Loaded();
+    }
+    if (!failure.isNull()) {
+        TfrmMessage::Execute(failure, mlError);
+        return false;
     }
     m_shownDescription = typed;
     // The change comes back through the list listener

@@ -59,7 +59,8 @@ TNavTreeNode* TNavTreeModel::NextNode(TNavTreeNode* node, bool skipChildren) con
 }
 
 void TNavTreeModel::FreeSubtree(TNavTreeNode* node) {
-    for (auto& child : node->m_children) FreeSubtree(child.get());
+    // Last child first: a remembered node that moves to its previous sibling finds it alive
+    for (auto it = node->m_children.rbegin(); it != node->m_children.rend(); ++it) FreeSubtree(it->get());
     if (OnFreeNode) OnFreeNode(node);
 }
 
@@ -124,7 +125,7 @@ void TNavTreeModel::DeleteChildren(TNavTreeNode* node) {
     if (!node) return;
     if (!node->m_children.empty()) {
         beginRemoveRows(IndexOf(node), 0, node->ChildCount() - 1);
-        for (auto& child : node->m_children) FreeSubtree(child.get());
+        for (auto it = node->m_children.rbegin(); it != node->m_children.rend(); ++it) FreeSubtree(it->get());
         node->m_children.clear();
         endRemoveRows();
     }
@@ -137,7 +138,7 @@ void TNavTreeModel::ResetNode(TNavTreeNode* node) {
     if (!node) return;
     if (!node->m_children.empty()) {
         beginRemoveRows(IndexOf(node), 0, node->ChildCount() - 1);
-        for (auto& child : node->m_children) FreeSubtree(child.get());
+        for (auto it = node->m_children.rbegin(); it != node->m_children.rend(); ++it) FreeSubtree(it->get());
         node->m_children.clear();
         endRemoveRows();
     }

@@ -1,6 +1,6 @@
 #include "uNavTreeView.h"
 
-#include <QtCore/QElapsedTimer>
+#include <QtCore/QDateTime>
 #include <QtGui/QDrag>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -56,9 +56,9 @@ bool TNavTreeView::IncrementalMatch(const QString& typed, const QString& caption
 void TNavTreeView::keyboardSearch(const QString& search) {
     if (!NavModel() || search.isEmpty()) return;
     // The typed text grows while the keys come within the interval
-    static QElapsedTimer since;
-    if (!since.isValid() || since.elapsed() > QApplication::keyboardInputInterval()) m_search.clear();
-    since.restart();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - m_lastKey > QApplication::keyboardInputInterval()) m_search.clear();
+    m_lastKey = now;
     m_search += search;
     QModelIndex start = currentIndex().isValid() ? currentIndex() : NavModel()->index(0, 0);
     // A new search starts after the focused node, a growing one on it

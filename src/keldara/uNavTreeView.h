@@ -47,6 +47,7 @@ protected:
 
 private:
     QString m_search;
+    qint64 m_lastKey = 0;
 };
 
 class TNavTreeDelegate : public QStyledItemDelegate {
