@@ -287,10 +287,10 @@ private:
     bool m_dockFilterInstalled = false;
 
     // The tree's state (fDatabaseNavigatorTree.cpp)
-    struct TChildSpec;
+    struct TChildRecord;
     void BuildTreeWidgets();
     void UpdateRecordingState();
-    std::vector<TChildSpec> ObjectChildren(TNavTreeNode* node);
+    std::vector<TChildRecord> ObjectChildren(TNavTreeNode* node);
     void InitListEntry(TNavTreeNode* node, IKLR_BaseInterface* entry, TKLR_InterfaceList* list);
     void InitPlainFolderChild(TNavTreeNode* node);
     void BuildSchemaFolderTable(IKLR_Schema* schema);

@@ -155,7 +155,7 @@ bool SameObject(IKLR_BaseInterface* a, IKLR_BaseInterface* b) {
 }  // namespace
 
 // One child of an object node, as counting and initialising both see it
-struct TfrmDatabaseNavigator::TChildSpec {
+struct TfrmDatabaseNavigator::TChildRecord {
     TNavNode Record;
     bool HasChildren = true;
 };
@@ -420,10 +420,10 @@ void TfrmDatabaseNavigator::InitNode(TNavTreeNode* node) {
         return;
     }
     if (parent->Data.SchemaObject) {
-        std::vector<TChildSpec> specs = ObjectChildren(parent);
-        if (node->Index() >= int(specs.size())) return;
-        r = specs[size_t(node->Index())].Record;
-        node->SetMayHaveChildren(specs[size_t(node->Index())].HasChildren);
+        std::vector<TChildRecord> records = ObjectChildren(parent);
+        if (node->Index() >= int(records.size())) return;
+        r = records[size_t(node->Index())].Record;
+        node->SetMayHaveChildren(records[size_t(node->Index())].HasChildren);
         return;
     }
     InitPlainFolderChild(node);
@@ -559,22 +559,22 @@ void TfrmDatabaseNavigator::InitPlainFolderChild(TNavTreeNode* node) {
     }
 }
 
-std::vector<TfrmDatabaseNavigator::TChildSpec> TfrmDatabaseNavigator::ObjectChildren(TNavTreeNode* node) {
-    std::vector<TChildSpec> out;
+std::vector<TfrmDatabaseNavigator::TChildRecord> TfrmDatabaseNavigator::ObjectChildren(TNavTreeNode* node) {
+    std::vector<TChildRecord> out;
     IKLR_BaseInterface* object = node->Data.SchemaObject;
     if (!object) return out;
     IKLR_Schema* active = GetActiveSchema() ? GetActiveSchema() : GetDefaultSchema();
     IKLR_Schema* defaultSchema = GetDefaultSchema();
     IKLR_SchemaOptions* options = active ? active->GetSchemaOptions() : nullptr;
     auto folder = [&](const QString& caption, int image, int code = 0, bool children = true, TKLR_InterfaceList* list = nullptr) {
-        TChildSpec s;
+        TChildRecord s;
         InitFolderNode(s.Record, caption, image, list);
         s.Record.Code = code;
         s.HasChildren = children;
         out.push_back(s);
     };
     auto objectNode = [&](const QString& caption, int image, IKLR_BaseInterface* o, bool children) {
-        TChildSpec s;
+        TChildRecord s;
         InitObjectNode(s.Record, caption, image, o);
         s.HasChildren = children;
         out.push_back(s);

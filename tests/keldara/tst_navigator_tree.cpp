@@ -574,6 +574,73 @@ TEST_F(NavigatorTreeTest, AKilledAttachmentRaisesOnExpansionAndCollapsesTheBranc
     EXPECT_TRUE(domains->MayHaveChildren());
 }
 
+namespace {
+
+// A session with a management branch of two folders, the first with one action node: the node
+// kinds are passed through as the InterBase module reads them (level * 1000 + folder * 100 + index)
+class TManagementSession : public klrtest::TTestDatabaseSession {
+public:
+    using klrtest::TTestDatabaseSession::TTestDatabaseSession;
+    QAction* Action = nullptr;
+    QStringList Asked;
+    bool GetSupportsDBNavRootNode(int kind) override { return kind != 5; }
+    int GetDBNavChildNodeCount(QObject*, void* node) override {
+        const auto packed = int(reinterpret_cast<quintptr>(node));
+        Asked << QStringLiteral("count %1").arg(packed);
+        return packed == 0 ? 2 : packed == 1000 ? 1 : 0;
+    }
+    void InitDBNavChildNode(QObject*, int kind, TNavNode& node, int& states) override {
+        Asked << QStringLiteral("init %1").arg(kind);
+        if (kind == 1000 || kind == 1001) {
+            node.Caption = kind == 1000 ? QStringLiteral("Administration") : QStringLiteral("Activity");
+            node.ImageIndex = 168;
+            if (kind == 1001) states &= ~1;
+        } else if (kind == 2000) {
+            node.Caption = QStringLiteral("Perform Sweep");
+            node.Action = Action;
+            node.NodeType = ntActionRelated;
+            node.IsAction = true;
+            states &= ~1;
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(NavigatorTreeTest, TheManagementBranchComesFromTheSessionAndItsActionNodesRunOnDoubleClick) {
+    m_entries.push_back(Entry(QStringLiteral("navtree")));
+    QAction sweep(QStringLiteral("Sweep"));
+    int swept = 0;
+    QObject::connect(&sweep, &QAction::triggered, [&] { ++swept; });
+    TManagementSession* made = nullptr;
+    m_entries.back()->MakeSession = [&](TKLR_Connection* c) {
+        auto* s = new TManagementSession(c);
+        s->Action = &sweep;
+        made = s;
+        return IPtr<TKLR_DatabaseSession>(s);
+    };
+    std::unique_ptr<TKLR_Connection> c = TreeDatabase().Connect();
+    TfrmDatabaseNavigator* n = TfrmDatabaseNavigator::Create(main.get(), m_entries.back().get(), c.release());
+    main->AddMDIChild(n);
+    TNavTreeModel* m = n->TreeModel();
+    QStringList roots;
+    for (int i = 0; i < m->RootCount(); ++i) roots << m->Root(i)->Data.Caption;
+    EXPECT_EQ(roots.mid(1), (QStringList{QStringLiteral("Security"), QStringLiteral("Storage"), QStringLiteral("Management & Maintenance")}));
+    TNavTreeNode* mm = m->Root(m->RootCount() - 1);
+    EXPECT_EQ(mm->Data.ImageIndex, 165);
+    n->ExpandNode(mm);
+    EXPECT_EQ(Captions(mm), (QStringList{QStringLiteral("Administration"), QStringLiteral("Activity")}));
+    EXPECT_FALSE(m->hasChildren(m->IndexOf(mm->Child(1)))) << "the session said the folder has no children";
+    n->ExpandNode(mm->Child(0));
+    ASSERT_EQ(mm->Child(0)->ChildCount(), 1);
+    TNavTreeNode* action = mm->Child(0)->Child(0);
+    EXPECT_EQ(action->Data.Caption, QStringLiteral("Perform Sweep"));
+    EXPECT_TRUE(made->Asked.contains(QStringLiteral("count 1000")));
+    Focus(n, action);
+    n->tvDatabaseDblClick(true);
+    EXPECT_EQ(swept, 1);
+}
+
 // ---- list events ----------------------------------------------------------------------------
 
 TEST_F(NavigatorTreeTest, TheTreeFollowsObjectsMadeDroppedAndRenamedElsewhere) {
