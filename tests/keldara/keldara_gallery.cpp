@@ -331,6 +331,8 @@ bool TipsScene(const QString& dir) {
 bool GrantManagerScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_navigator.cpp
 bool NavigatorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_navtree.cpp
+bool NavigatorTreeScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_tools.cpp
 bool AboutScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save);
 bool ClipboardScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
@@ -390,6 +392,10 @@ int main(int argc, char** argv) {
 #ifdef KLR_GALLERY_NAVIGATOR
         {QStringLiteral("grants"),
          [](const QString& d) { return GrantManagerScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("navtree"),
+         [](const QString& d) { return NavigatorTreeScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_NAVIGATOR
         {QStringLiteral("editors"),
          [](const QString& d) { return EditorScenes(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
