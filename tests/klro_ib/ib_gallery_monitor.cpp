@@ -12,6 +12,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
 
+#include "IBMonitorFixture.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "fIBManActiveStatements.h"
 #include "fIBManConnectedUsers.h"
@@ -31,31 +32,10 @@ KLR_FB_TEST_PROGRAM();
 
 namespace {
 
-void Run(TKLR_Connection* c, const QString& sql) {
-    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
-    std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(c));
-    s->SetTransaction(t.get());
-    s->GetSQL().SetText(sql);
-    t->StartTransaction();
-    s->Execute();
-    t->Commit();
-}
+void Run(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
 
 void Fill(TKLR_Connection* c) {
-    Run(c, QStringLiteral("create table tmp$attachments (tmp$attachment_id integer, tmp$timestamp timestamp, tmp$user varchar(31), "
-                          "tmp$user_host varchar(63), tmp$user_ip_addr varchar(31), tmp$user_process varchar(255), tmp$state varchar(10))"));
-    Run(c, QStringLiteral("create table tmp$statements (tmp$statement_id integer, tmp$attachment_id integer, tmp$quantum integer, "
-                          "tmp$state varchar(10), tmp$sql varchar(2000), tmp$timestamp timestamp, tmp$record_updates integer, "
-                          "tmp$record_inserts integer, tmp$record_selects integer, tmp$record_deletes integer)"));
-    Run(c, QStringLiteral("create table tmp$database (tmp$statements integer, tmp$pools integer, tmp$active_threads integer, "
-                          "tmp$sort_memory bigint, tmp$current_memory bigint, tmp$cache_pool_memory bigint, "
-                          "tmp$permanent_pool_memory bigint, tmp$transactions integer, tmp$transaction_commits integer, "
-                          "tmp$transaction_rollbacks integer, tmp$transaction_deadlocks integer, tmp$transaction_conflicts integer, "
-                          "tmp$next_transaction integer, tmp$oldest_interesting integer, tmp$oldest_active integer, "
-                          "tmp$sweep_interval integer, tmp$sweep_relation varchar(63), tmp$sweep_active char(1), tmp$sweep_records integer)"));
-    Run(c, QStringLiteral("create table TMP$POOLS (tmp$type varchar(3), tmp$pool_memory bigint, tmp$free_memory bigint, "
-                          "tmp$extend_memory bigint, tmp$free_stack_nodes integer, tmp$free_bitmap_buckets integer, "
-                          "tmp$free_bitmap_segments integer)"));
+    ibmonitor::CreateStandInTables(c);
     const char* attachments[] = {
         "1, '2026-12-17 08:02:11', 'SYSDBA', 'dbhost', '10.1.0.2', '/opt/keldara/bin/keldara'",
         "2, '2026-12-17 08:15:40', 'ANNA', 'buero-nord', '10.1.4.17', 'C:\\Programme\\Kasse\\kasse.exe'",
@@ -79,11 +59,11 @@ void Fill(TKLR_Connection* c) {
         {106, 1, 1, "ACTIVE", "execute procedure MONATSABSCHLUSS('2026-11')", 311, 9400},
     };
     for (const S& s : statements)
-        Run(c, QStringLiteral("insert into tmp$statements values (%1, %2, %3, '%4', '%5', '2026-12-17 10:20:00', %6, 0, %7, 0)")
+        Run(c, QStringLiteral("insert into tmp$statements values (%1, %2, %3, '%4', %5, '2026-12-17 10:20:00', %6, 0, %7, 0)")
                    .arg(s.id)
                    .arg(s.att)
                    .arg(s.quantum)
-                   .arg(QLatin1String(s.state), QString::fromUtf8(s.sql).replace(QLatin1Char('\''), QLatin1String("''")))
+                   .arg(QLatin1String(s.state), ibmonitor::Literal(QString::fromUtf8(s.sql)))
                    .arg(s.upd)
                    .arg(s.sel));
     Run(c, QStringLiteral("insert into tmp$database values (38, 214, 6, 2097152, 27262976, 16777216, 3145728, 9, 18230, 41, 0, 2, "

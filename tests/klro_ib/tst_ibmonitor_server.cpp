@@ -16,6 +16,7 @@
 
 #include "GradProgress.h"
 #include "IBAdminSupport.h"
+#include "IBMonitorFixture.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "fIBManActiveStatements.h"
 #include "fIBManConnectedUsers.h"
@@ -34,39 +35,6 @@ using namespace ibadmin;
 namespace {
 
 QString Env(const char* name) { return klrtest::Env(name); }
-
-// One statement in a transaction of its own on a connection, committed
-void RunOn(TKLR_Connection* c, const QString& sql) {
-    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
-    std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(c));
-    s->SetTransaction(t.get());
-    s->GetSQL().SetText(sql);
-    t->StartTransaction();
-    try {
-        s->Execute();
-        t->Commit();
-    } catch (...) {
-        if (t->GetInTransaction()) t->Rollback();
-        throw;
-    }
-}
-
-QStringList RowsOn(TKLR_Connection* c, const QString& sql) {
-    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
-    std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c));
-    q->SetTransaction(t.get());
-    q->GetSQL().SetText(sql);
-    t->StartTransaction();
-    q->Open();
-    QStringList out;
-    while (!q->GetEof()) {
-        out << (q->FieldIsNull(0) ? QStringLiteral("<null>") : q->GetFieldAsString(0).trimmed());
-        q->Next();
-    }
-    q->Close();
-    t->Commit();
-    return out;
-}
 
 class IBMonitorServer : public AdminTest {
 protected:
@@ -103,43 +71,28 @@ protected:
         }
         AdminTest::TearDown();
     }
-    void Run(const QString& sql) { RunOn(conn.get(), sql); }
+    void Run(const QString& sql) { klrfbtest::Execute(conn.get(), sql); }
     QString Value(const QString& sql) {
-        const QStringList r = RowsOn(conn.get(), sql);
+        const QStringList r = klrfbtest::FirstColumn(conn.get(), sql);
         return r.isEmpty() ? QStringLiteral("<none>") : r.first();
     }
-    // The fixture tables of the InterBase form
-    void MakeInterBaseTables() {
-        Run(QStringLiteral("create table tmp$attachments (tmp$attachment_id integer, tmp$timestamp timestamp, tmp$user varchar(31), "
-                           "tmp$user_host varchar(63), tmp$user_ip_addr varchar(31), tmp$user_process varchar(255), "
-                           "tmp$state varchar(10))"));
-        Run(QStringLiteral("create table tmp$statements (tmp$statement_id integer, tmp$attachment_id integer, tmp$quantum integer, "
-                           "tmp$state varchar(10), tmp$sql varchar(2000), tmp$timestamp timestamp, tmp$record_updates integer, "
-                           "tmp$record_inserts integer, tmp$record_selects integer, tmp$record_deletes integer)"));
-        Run(QStringLiteral("create table tmp$database (tmp$statements integer, tmp$pools integer, tmp$active_threads integer, "
-                           "tmp$sort_memory bigint, tmp$current_memory bigint, tmp$cache_pool_memory bigint, "
-                           "tmp$permanent_pool_memory bigint, tmp$transactions integer, tmp$transaction_commits integer, "
-                           "tmp$transaction_rollbacks integer, tmp$transaction_deadlocks integer, tmp$transaction_conflicts integer, "
-                           "tmp$next_transaction integer, tmp$oldest_interesting integer, tmp$oldest_active integer, "
-                           "tmp$sweep_interval integer, tmp$sweep_relation varchar(63), tmp$sweep_active char(1), "
-                           "tmp$sweep_records integer)"));
-    }
+    // The stand-in tables of the InterBase form (the pools table apart)
+    void MakeInterBaseTables() { ibmonitor::CreateStandInTables(conn.get(), false); }
     void MakePoolsTable() {
-        Run(QStringLiteral("create table TMP$POOLS (tmp$type varchar(3), tmp$pool_memory bigint, tmp$free_memory bigint, "
-                           "tmp$extend_memory bigint, tmp$free_stack_nodes integer, tmp$free_bitmap_buckets integer, "
-                           "tmp$free_bitmap_segments integer)"));
+        klrfbtest::Execute(conn.get(), QStringLiteral("create table TMP$POOLS (tmp$type varchar(3), tmp$pool_memory bigint, "
+                                                      "tmp$free_memory bigint, tmp$extend_memory bigint, tmp$free_stack_nodes integer, "
+                                                      "tmp$free_bitmap_buckets integer, tmp$free_bitmap_segments integer)"));
     }
     void AddAttachment(int id, const QString& user, const QString& host, const QString& ip) {
-        Run(QStringLiteral("insert into tmp$attachments values (%1, '2026-12-17 10:00:00', '%2', '%3', '%4', 'app.exe', 'ACTIVE')")
+        Run(QStringLiteral("insert into tmp$attachments values (%1, '2026-12-17 10:00:00', %2, %3, '%4', 'app.exe', 'ACTIVE')")
                 .arg(id)
-                .arg(QString(user).replace(QLatin1Char('\''), QLatin1String("''")), QString(host).replace(QLatin1Char('\''), QLatin1String("''")),
-                     ip));
+                .arg(ibmonitor::Literal(user), ibmonitor::Literal(host), ip));
     }
     void AddStatement(int id, int attachment, const QString& state, const QString& sql, int updates, int selects) {
-        Run(QStringLiteral("insert into tmp$statements values (%1, %2, 5, '%3', '%4', '2026-12-17 10:05:00', %5, 0, %6, 0)")
+        Run(QStringLiteral("insert into tmp$statements values (%1, %2, 5, '%3', %4, '2026-12-17 10:05:00', %5, 0, %6, 0)")
                 .arg(id)
                 .arg(attachment)
-                .arg(state, QString(sql).replace(QLatin1Char('\''), QLatin1String("''")))
+                .arg(state, ibmonitor::Literal(sql))
                 .arg(updates)
                 .arg(selects));
     }
@@ -420,7 +373,7 @@ TEST_F(IBMonitorServer, AMemoryWindowOnADatabaseWithoutPoolsShowsTheRefusalOnce)
 TEST_F(IBMonitorServer, FirebirdListsASecondAttachmentAndEndsIt) {
     schema->ServerIsFirebird = true;
     auto other = Other();
-    const QString id = RowsOn(other.get(), QStringLiteral("select current_connection from rdb$database")).value(0);
+    const QString id = klrfbtest::FirstColumn(other.get(), QStringLiteral("select current_connection from rdb$database")).value(0);
     const QString address =
         Value(QStringLiteral("select mon$remote_address from mon$attachments where mon$attachment_id = ") + id);
     auto f = Frame<TfrmIBManagementConnectedUsersFrame>();
@@ -437,10 +390,10 @@ TEST_F(IBMonitorServer, FirebirdListsASecondAttachmentAndEndsIt) {
     f->ShutdownConnection();
     EXPECT_EQ(shown.size(), 1);
     EXPECT_EQ(FindTop(f->vtUsers, 0, id), nullptr) << "gone at the refresh";
-    EXPECT_THROW(RowsOn(other.get(), QStringLiteral("select 1 from rdb$database")), Exception) << "the attachment was ended";
+    EXPECT_THROW(klrfbtest::FirstColumn(other.get(), QStringLiteral("select 1 from rdb$database")), Exception) << "the attachment was ended";
     // An attachment gone before the shutdown: no error, and it disappears
     auto third = Other();
-    const QString thirdId = RowsOn(third.get(), QStringLiteral("select current_connection from rdb$database")).value(0);
+    const QString thirdId = klrfbtest::FirstColumn(third.get(), QStringLiteral("select current_connection from rdb$database")).value(0);
     f->Refresh();
     f->vtUsers->setCurrentItem(FindTop(f->vtUsers, 0, thirdId));
     third->Disconnect();
@@ -462,7 +415,7 @@ TEST_F(IBMonitorServer, FirebirdShowsALongStatementActiveAndCancelsIt) {
     QString error;
     std::thread worker([&] {
         try {
-            RowsOn(other.get(), QStringLiteral("execute block returns (n bigint) as begin n = 0; "
+            klrfbtest::FirstColumn(other.get(), QStringLiteral("execute block returns (n bigint) as begin n = 0; "
                                                "while (n < 400000000) do n = n + 1; suspend; end"));
             error = QStringLiteral("<ran to its end>");
         } catch (const Exception& e) {

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <memory>
 
 #include "KlrFirebirdTestSupport.h"
 #include "KlrTestSupport.h"
+#include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DB.h"
+#include "uKLR_Statement.h"
 
 namespace klrfbtest {
 
@@ -33,6 +36,40 @@ inline void CreateDatabaseAndConnect(TKLR_Connection* c, const QString& file) {
     c->CreateDatabase();
     c->SetParams(KStringList());
     c->Connect();
+}
+
+// One statement in a transaction of its own, committed; on failure rolled back and passed on
+inline void Execute(TKLR_Connection* c, const QString& sql) {
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
+    std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(c));
+    s->SetTransaction(t.get());
+    s->GetSQL().SetText(sql);
+    t->StartTransaction();
+    try {
+        s->Execute();
+        t->Commit();
+    } catch (...) {
+        if (t->GetInTransaction()) t->Rollback();
+        throw;
+    }
+}
+
+// The first column of each row of a query, trimmed, in a transaction of its own; "<null>" for NULL
+inline QStringList FirstColumn(TKLR_Connection* c, const QString& sql) {
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
+    std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c));
+    q->SetTransaction(t.get());
+    q->GetSQL().SetText(sql);
+    t->StartTransaction();
+    q->Open();
+    QStringList out;
+    while (!q->GetEof()) {
+        out << (q->FieldIsNull(0) ? QStringLiteral("<null>") : q->GetFieldAsString(0).trimmed());
+        q->Next();
+    }
+    q->Close();
+    t->Commit();
+    return out;
 }
 
 }  // namespace klrfbtest
