@@ -36,6 +36,7 @@
 #include "uKLR_Exceptions.h"
 #include "uKLR_GUI.h"
 #include "uKLR_IInterfaceList.h"
+#include "uKLR_InterfaceList.h"
 #include "uModuleManager.h"
 #include "uSettings.h"
 #include "uTDGWordLists.h"
@@ -155,7 +156,7 @@ TfrmTestDataGenerator::TfrmTestDataGenerator(QWidget* owner, TKLR_Connection* co
     m_projects->defaultIndex = m_interBaseFamily;
     m_projects->defaultTrigger = m_interBaseFamily;
     // 4. the engine
-    m_engine = std::make_unique<TFillStructureEngineZNR>(connection, m_database, nullptr);
+    m_engine = std::make_unique<TFillStructureEngineZNR>(connection, m_database, m_database ? nullptr : DefaultSchema());
     m_projects->SetStructureEngine(m_engine.get());
     AttachEvents();
     if (m_local) m_engine->UseConnection(connection);
@@ -492,8 +493,23 @@ void TfrmTestDataGenerator::ShowError(const QString& message) { TfrmMessage::Exe
 
 // ---------------------------------------------------------------- lists and tree
 
+IKLR_Schema* TfrmTestDataGenerator::DefaultSchema() const {
+    if (m_database) return m_database->GetDefaultSchema();
+    // a session without a database object: its first schema
+    return m_schemas && m_schemas->Count() > 0 ? Supports<IKLR_Schema>(m_schemas->Get(0)) : nullptr;
+}
+
+IInterfaceList TfrmTestDataGenerator::AllObjects(TKLR_ObjectType type) const {
+    if (m_database) return m_database->GetAllObjects(type);
+    IInterfaceList out(new TInterfaceList);
+    IKLR_Schema* schema = DefaultSchema();
+    TKLR_InterfaceList* list = !schema ? nullptr : type == otSequence ? schema->GetSequences() : schema->GetRelations();
+    for (int i = 0; list && i < list->Count(); ++i) out->Add(list->Get(i));
+    return out;
+}
+
 void TfrmTestDataGenerator::FillLists() {
-    IKLR_Schema* schema = m_database ? m_database->GetDefaultSchema() : nullptr;
+    IKLR_Schema* schema = DefaultSchema();
     m_sequenceName.clear();
     if (schema && schema->GetSchemaOptions() && schema->GetSchemaOptions()->SupportsObjectType(otSequence)) {
         m_sequenceName = schema->ObjectTypeToString(otSequence, false);
@@ -505,8 +521,8 @@ void TfrmTestDataGenerator::FillLists() {
     cbIntegerGenerator->clear();
     cbFloatGenerator->clear();
     QStringList sequences;
-    if (m_database) {
-        IInterfaceList list = m_database->GetAllObjects(otSequence);
+    {
+        IInterfaceList list = AllObjects(otSequence);
         for (int i = 0; i < list->Count(); ++i)
             if (auto* o = Supports<IKLR_SchemaObject>(list->Get(i))) sequences << o->GetQualifiedName();
     }
@@ -521,8 +537,8 @@ void TfrmTestDataGenerator::FillLists() {
         int Image;
     };
     std::vector<TEntry> relations;
-    if (m_database) {
-        IInterfaceList list = m_database->GetAllObjects(otRelation);
+    {
+        IInterfaceList list = AllObjects(otRelation);
         for (int i = 0; i < list->Count(); ++i) {
             auto* o = Supports<IKLR_SchemaObject>(list->Get(i));
             auto* r = Supports<IKLR_Relation>(list->Get(i));
@@ -797,7 +813,7 @@ void TfrmTestDataGenerator::EnsureEngineOwnsClone() {
     // after a non-threaded run the engine works on the session's connection: a run on the fill
     // thread gets an engine on a clone of its own again
     if (!m_engine->ForeignConnection() || m_local) return;
-    auto engine = std::make_unique<TFillStructureEngineZNR>(Connection(), m_database, nullptr);
+    auto engine = std::make_unique<TFillStructureEngineZNR>(Connection(), m_database, m_database ? nullptr : DefaultSchema());
     m_projects->SetStructureEngine(engine.get());
     m_engine = std::move(engine);
 }

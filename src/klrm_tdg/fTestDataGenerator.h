@@ -25,10 +25,13 @@
 
 #include "UTFillProjects.h"
 #include "fIBSConnectionForm.h"
+#include "uKLR_IInterfaceList.h"
 #include "uTDGFieldPages.h"
 
 class IKLR_Database;
 class IKLR_Relation;
+class IKLR_Schema;
+enum TKLR_ObjectType : uint8_t;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -197,6 +200,9 @@ protected:
 
 private:
     // construction
+    // The database's default schema; without a database object the session's first schema
+    IKLR_Schema* DefaultSchema() const;
+    IInterfaceList AllObjects(TKLR_ObjectType type) const;
     void BuildControls();
     void BuildFieldPages(QWidget* parent);
     void FillLists();

@@ -547,7 +547,10 @@ void TfrmTestDataGenerator::ShowFillFieldProperties(TCustomFillField* field) {
     // 2. the entries and the fill type's entry
     cbFillWith->clear();
     cbFillWith->addItems(KFillWithEntries(c, m_sequenceName));
-    cbFillWith->setCurrentIndex(KFillWithEntryOf(c, field->FillType));
+    // a fill type without an entry: a text field selects nothing (and cannot be shown), the
+    // others show "[nothing]"
+    const int entry = KFillWithEntryOf(c, field->FillType);
+    cbFillWith->setCurrentIndex(entry < 0 && c != TFillFieldClass::Text ? 0 : entry);
     // 3. Include NULLs
     const bool includeNulls = field->IncludeNulls && field->Nullable;
     const int percentage = std::clamp(field->NullPercentage, 0, 100);
@@ -651,7 +654,7 @@ void TfrmTestDataGenerator::FillRefFields(QComboBox* table, QComboBox* field) {
     field->clear();
     auto* relation = static_cast<IKLR_Relation*>(table->currentData().value<void*>());
     if (!relation) return;
-    IKLR_Schema* schema = m_database ? m_database->GetDefaultSchema() : nullptr;
+    IKLR_Schema* schema = DefaultSchema();
     struct TEntry {
         QString Name;
         IKLR_Column* Column;
