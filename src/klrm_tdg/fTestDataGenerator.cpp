@@ -898,6 +898,14 @@ void TfrmTestDataGenerator::MessageTabChanged(int index) {
     if (p && p->Statistics) memMessages->setPlainText(p->Statistics->ErrorLog.Lines().join(QLatin1Char('\n')));
 }
 
+void TfrmTestDataGenerator::reject() {
+    if (m_filling) {
+        Prompter().MessageDlg(QStringLiteral("Cannot close - test data generation in progress."), mtWarning, mbOK, this);
+        return;
+    }
+    TfrmIBSConnectionForm::reject();
+}
+
 void TfrmTestDataGenerator::closeEvent(QCloseEvent* event) {
     if (m_filling) {
         Prompter().MessageDlg(QStringLiteral("Cannot close - test data generation in progress."), mtWarning, mbOK, this);

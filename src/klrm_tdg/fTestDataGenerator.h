@@ -195,6 +195,9 @@ public:
     void AddBLOBFiles();
     void DeleteBLOBFiles();
 
+    // Escape closes the window as its close box does: not while a run lasts
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

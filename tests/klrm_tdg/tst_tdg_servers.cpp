@@ -240,7 +240,9 @@ TEST_F(TdgServer, AThreadedFillOfTwoTablesCommitsAsItGoesAndShowsItsProgressOnTh
     w->pcMain->setCurrentWidget(w->tsFillSettings);
     EXPECT_EQ(w->pcMain->currentWidget(), w->tsMessages);
     EXPECT_FALSE(w->close());
-    EXPECT_EQ(prompter.Shown(QStringLiteral("Cannot close - test data generation in progress.")).size(), 1);
+    w->reject();  // Escape
+    EXPECT_FALSE(w->isHidden());
+    EXPECT_EQ(prompter.Shown(QStringLiteral("Cannot close - test data generation in progress.")).size(), 2);
     // rows committed part way are seen from another connection
     int seen = 0;
     Until([&] {

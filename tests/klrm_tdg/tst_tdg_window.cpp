@@ -601,3 +601,43 @@ TEST_F(TdgWindow, LoadingAFileChecksExactlyItsTablesToFillAndABadFileKeepsTheTre
         EXPECT_EQ(t->RangeTo, 77);
     }
 }
+
+namespace {
+
+// A structure engine whose connect throws what the test gives
+class TThrowingEngine : public TFillStructureEngine {
+public:
+    std::function<void()> Throw;
+    void Connect() override { Throw(); }
+    void Disconnect() override {}
+};
+
+}  // namespace
+
+TEST(TdgFillThread, EveryExceptionLeavingTheRunReachesTheErrorHandlerAndTheThreadEnds) {
+    const struct {
+        const char* name;
+        std::function<void()> Throw;
+        const char* message;
+    } cases[] = {
+        {"the program's", [] { throw Exception(QStringLiteral("connect failed")); }, "connect failed"},
+        {"a standard one", [] { throw std::runtime_error("bad alloc somewhere"); }, "bad alloc somewhere"},
+        {"anything else", [] { throw 42; }, "unknown error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TThrowingEngine engine;
+        engine.Throw = c.Throw;
+        TFillProjects projects;
+        projects.SetStructureEngine(&engine);
+        QStringList errors;
+        TFillThread thread(&projects, [&](const QString& m) { errors << m; });
+        bool finished = false;
+        QObject::connect(&thread, &QThread::finished, [&] { finished = true; });
+        thread.Resume();
+        EXPECT_EQ(thread.priority(), QThread::LowPriority);
+        ASSERT_TRUE(thread.wait(10000));
+        EXPECT_EQ(errors, QStringList{QString::fromLatin1(c.message)});
+        EXPECT_TRUE(Until([&] { return finished; }, 5000));
+    }
+}
