@@ -118,6 +118,7 @@ protected:
         auto* w = KLR_CreateForm<TfrmTestDataGenerator>(navigator, navigator->GetConnection(), navigator->GetSchemaList(),
                                                         navigator->GetDatabaseSession()->GetDatabase());
         navigator->InsertOwnedWindow(w);
+        KLR_ShowAsMDIChild(w);
         windows << w;
         return w;
     }
@@ -465,4 +466,24 @@ TEST_F(TdgServer, ANonThreadedFillOfAnEmbeddedDatabaseStopsByTheWaitWindowsCance
         drop->DropDatabase();
     } catch (...) {
     }
+}
+
+TEST_F(TdgServer, AThreadedRunAfterOneOnTheUserInterfaceThreadWorksOnAConnectionOfItsOwn) {
+    TfrmTestDataGenerator* w = OpenWindow();
+    ConfigureA(w, 200, 50);
+    w->tvFiller->setCurrentItem(TableNode(w, tableA));
+    w->cbEmptyTable->setChecked(true);
+    EXPECT_NE(w->Engine()->Connection(), navigator->GetConnection());
+    w->RunFill(true);
+    EXPECT_FALSE(w->Filling());
+    EXPECT_EQ(Count(second.get(), tableA), 200);
+    // the session's connection served that run; the fill thread gets a clone again
+    w->RunFill(false);
+    ASSERT_TRUE(w->Filling());
+    EXPECT_FALSE(w->Engine()->ForeignConnection());
+    EXPECT_NE(w->Engine()->Connection(), navigator->GetConnection());
+    ASSERT_TRUE(w->WaitForFill());
+    EXPECT_EQ(Count(second.get(), tableA), 200);
+    EXPECT_TRUE(w->Messages().filter(QStringLiteral("Critical Error")).isEmpty()) << w->Messages().join("\n").toStdString();
+    EXPECT_TRUE(w->Messages().contains(QStringLiteral("[%1] Finished filling [200 rows inserted]").arg(tableA)));
 }
