@@ -63,13 +63,6 @@ QIcon Image(int index) {
 // The framework's text of an exception
 QString MessageOf(const std::exception& e) { return KFillExceptionMessage(e); }
 
-struct TLoadingScope {
-    bool& flag;
-    bool old;
-    explicit TLoadingScope(bool& f) : flag(f), old(f) { flag = true; }
-    ~TLoadingScope() { flag = old; }
-};
-
 struct TWaitCursor {
     TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
@@ -125,6 +118,8 @@ void TFillProgressPanel::paintEvent(QPaintEvent*) {
 TfrmTestDataGenerator::TfrmTestDataGenerator(QWidget* owner, TKLR_Connection* connection, TKLR_InterfaceList* schemas,
                                              IKLR_Database* database)
     : TfrmIBSConnectionForm(nullptr), m_database(database), m_schemas(schemas) {
+    // the owner keeps the window in its registry (the module registers it); Qt's parent is the
+    // container the window is shown in
     Q_UNUSED(owner);
     setObjectName(QStringLiteral("frmTestDataGenerator"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -559,7 +554,7 @@ void TfrmTestDataGenerator::FillLists() {
 }
 
 void TfrmTestDataGenerator::FillTree() {
-    TLoadingScope loading(m_loading);
+    TFlagScope loading(m_loading);
     m_currentNode = nullptr;
     m_currentProject = nullptr;
     m_currentField = nullptr;
@@ -568,6 +563,10 @@ void TfrmTestDataGenerator::FillTree() {
         tvFiller->clear();
     }
     m_projects->CreateStructure();
+    AddTableNodes();
+}
+
+void TfrmTestDataGenerator::AddTableNodes() {
     QSignalBlocker block(tvFiller);
     for (int i = 0; i < m_projects->ProjectCount(); ++i) {
         auto* node = new QTreeWidgetItem(tvFiller);
@@ -705,7 +704,7 @@ void TfrmTestDataGenerator::ShowProject(TFillProject* project) {
         DisableTableSettings();
         return;
     }
-    TLoadingScope loading(m_loading);
+    TFlagScope loading(m_loading);
     pnlTableSettings->setEnabled(!m_filling);
     cbEmptyTable->setChecked(project->EmptyTable);
     edRowsToGenerate->setValue(project->Rows);
@@ -725,7 +724,7 @@ void TfrmTestDataGenerator::ShowProject(TFillProject* project) {
 }
 
 void TfrmTestDataGenerator::DisableTableSettings() {
-    TLoadingScope loading(m_loading);
+    TFlagScope loading(m_loading);
     pnlTableSettings->setEnabled(false);
     edRowsToGenerate->setValue(0);
     edRowsPerTransaction->setValue(0);
@@ -750,7 +749,7 @@ void TfrmTestDataGenerator::LoadSettings() {
     if (file.isEmpty()) return;
     QString error;
     {
-        TLoadingScope loading(m_loading);
+        TFlagScope loading(m_loading);
         TWaitCursor wait;
         try {
             m_projects->LoadFromFile(file);
@@ -764,15 +763,8 @@ void TfrmTestDataGenerator::LoadSettings() {
         {
             QSignalBlocker block(tvFiller);
             tvFiller->clear();
-            for (int i = 0; i < m_projects->ProjectCount(); ++i) {
-                auto* node = new QTreeWidgetItem(tvFiller);
-                node->setData(0, kRoleProject, QVariant::fromValue<void*>(m_projects->getFillProject(i)));
-                node->setData(0, kRoleImage, kImageTable);
-                node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
-                node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-                UpdateTableNode(node);
-            }
         }
+        AddTableNodes();
         DisableTableSettings();
         pnlFieldSettings->setEnabled(false);
         if (m_fieldPages) m_fieldPages->setVisible(false);
@@ -820,7 +812,6 @@ void TfrmTestDataGenerator::EnsureEngineOwnsClone() {
 
 void TfrmTestDataGenerator::RunThreaded() {
     EnsureEngineOwnsClone();
-    QPointer<TfrmTestDataGenerator> self(this);
     auto* thread = new TFillThread(m_projects.get(), [this](const QString& message) {
         OnMainThread([this, message] { AddMessage(QStringLiteral("Critical Error: ") + message); });
     });

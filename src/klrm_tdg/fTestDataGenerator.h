@@ -202,6 +202,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Sets a flag for its lifetime (Loading while controls are filled from the objects)
+    struct TFlagScope {
+        bool& Flag;
+        bool Old;
+        explicit TFlagScope(bool& flag) : Flag(flag), Old(flag) { Flag = true; }
+        ~TFlagScope() { Flag = Old; }
+    };
     // construction
     // The database's default schema; without a database object the session's first schema
     IKLR_Schema* DefaultSchema() const;
@@ -210,6 +217,8 @@ private:
     void BuildFieldPages(QWidget* parent);
     void FillLists();
     void FillTree();
+    // One root node per project, in the projects' order
+    void AddTableNodes();
     void AttachEvents();
     // tree
     void UpdateTableNode(QTreeWidgetItem* node);

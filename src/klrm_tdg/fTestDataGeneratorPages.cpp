@@ -37,13 +37,6 @@ QIcon StdImage(int index) {
     return images && index >= 0 && index < images->Count() ? images->Icon(index) : QIcon();
 }
 
-struct TScope {
-    bool& flag;
-    bool old;
-    explicit TScope(bool& f) : flag(f), old(f) { flag = true; }
-    ~TScope() { flag = old; }
-};
-
 // A page with a form layout
 QFormLayout* NewPage(QStackedWidget* pages, const char* name) {
     auto* page = new QWidget(pages);
@@ -527,7 +520,7 @@ void TfrmTestDataGenerator::IncludeNullsChanged() {
 
 void TfrmTestDataGenerator::ShowFillFieldProperties(TCustomFillField* field) {
     m_currentField = field;
-    TScope loading(m_loading);
+    TFlagScope loading(m_loading);
     pnlFieldSettings->setEnabled(field && !m_filling);
     for (int c = 0; c < FILL_FIELD_CLASS_COUNT; ++c) {
         QStackedWidget* pages = PageControlOf(TFillFieldClass(c));
