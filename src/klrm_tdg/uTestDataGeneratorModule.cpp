@@ -44,13 +44,15 @@ void TTestDataGeneratorModule::AcceptApplicationData(const TApplicationData& dat
             button->setVisible(true);
         }
     }
-    // 4. the menu item, directly before "miBeforeMisc" (at the end without it)
+    // 4. the menu item, directly before "miBeforeMisc"; a main window without that anchor keeps
+    // the end of its menu (the external tools' section) to itself, so the item goes before it
     if (QMenu* tools = MM_GetMenu(100)) {
         QAction* before = nullptr;
-        for (QAction* a : tools->actions())
-            if (a->objectName() == QLatin1String("miBeforeMisc")) before = a;
-        if (!before && mainWindow) before = mainWindow->findChild<QAction*>(QStringLiteral("miBeforeMisc"));
-        if (before && !tools->actions().contains(before)) before = nullptr;
+        for (const char* anchor : {"miBeforeMisc", "aToolsExternalTools", "miToolsLastItem"}) {
+            for (QAction* a : tools->actions())
+                if (a->objectName() == QLatin1String(anchor)) before = a;
+            if (before) break;
+        }
         tools->insertAction(before, action);
     }
 }

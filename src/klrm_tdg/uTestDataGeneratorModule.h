@@ -1,5 +1,5 @@
 // The test data generator's tool module: one "Test Data Generator..." command in the Tools menu
-// (directly before "miBeforeMisc") and on the main window's button btnTDG, enabled only while a
+// (directly before "miBeforeMisc", else before the external tools' section) and on the main window's button btnTDG, enabled only while a
 // connection is active; each use opens another generator window on the current session, owned
 // by the session's window.
 //

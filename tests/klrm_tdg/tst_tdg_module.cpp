@@ -39,7 +39,7 @@ protected:
         tools->setObjectName(QStringLiteral("miTools"));
         tools->addAction(QStringLiteral("Grant Manager"))->setObjectName(QStringLiteral("aToolsGrantManager"));
         tools->addSeparator()->setObjectName(QStringLiteral("miBeforeMisc"));
-        tools->addAction(QStringLiteral("External Tools"))->setObjectName(QStringLiteral("aExternalTools"));
+        tools->addAction(QStringLiteral("Configure External Tools..."))->setObjectName(QStringLiteral("aToolsExternalTools"));
         auto* bar = window.addToolBar(QStringLiteral("Tools"));
         button = new QToolButton(bar);
         button->setObjectName(QStringLiteral("btnTDG"));

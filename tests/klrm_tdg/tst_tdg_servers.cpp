@@ -182,9 +182,12 @@ TEST_F(TdgServer, ThePlugInInTheMainWindowAddsOneDisabledItemAndTwoClicksOpenTwo
     ASSERT_EQ(items.size(), 1);
     QAction* item = items[0];
     const QList<QAction*> all = tools->actions();
-    if (QAction* anchor = main->findChild<QAction*>(QStringLiteral("miBeforeMisc"))) {
-        EXPECT_EQ(all.indexOf(anchor), all.indexOf(item) + 1);
-    }
+    // directly before the anchor, else before the external tools' section, which ends the menu
+    QAction* anchor = main->findChild<QAction*>(QStringLiteral("miBeforeMisc"));
+    if (!anchor) anchor = main->findChild<QAction*>(QStringLiteral("aToolsExternalTools"));
+    ASSERT_TRUE(anchor);
+    EXPECT_EQ(all.indexOf(anchor), all.indexOf(item) + 1);
+    EXPECT_EQ(all.last()->objectName(), QStringLiteral("miToolsLastItem"));
     if (auto* button = main->findChild<QToolButton*>(QStringLiteral("btnTDG"))) {
         EXPECT_FALSE(button->isHidden());
         EXPECT_FALSE(button->isEnabled());
