@@ -22,6 +22,7 @@
 #include <QtWidgets/QApplication>
 
 #include "BenchEnv.h"
+#include "BenchTdgTables.h"
 #include "FakeModule.h"
 #include "KPrompter.h"
 #include "UTFillProjects.h"
@@ -37,47 +38,11 @@ namespace {
 
 using klrbench::Env;
 using klrbench::Now;
-
-QString Server() { return Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT"); }
-
-void Exec(TKLR_Connection* c, const QString& sql) {
-    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, false));
-    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
-    st->SetTransaction(t.get());
-    t->StartTransaction();
-    st->GetSQL().SetText(sql);
-    st->Execute();
-    t->Commit();
-}
-
-int Count(TKLR_Connection* c, const QString& table) {
-    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, false));
-    std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c));
-    q->SetTransaction(t.get());
-    q->GetSQL().SetText(QStringLiteral("select count(*) from %1").arg(table));
-    q->Open();
-    const int n = q->GetFieldAsInteger(0);
-    q->Close();
-    t->Commit();
-    return n;
-}
-
-const char* kColumns = "(ID integer not null primary key, NAME varchar(40), AMOUNT double precision, CREATED timestamp, "
-                       "FLAG boolean, CODE char(8))";
-
-fake::TCatalog::Column Col(const char* name, TKLR_Datatype type, const char* length = "") {
-    fake::TCatalog::Column c;
-    c.name = QLatin1String(name);
-    c.type = type;
-    c.length = QLatin1String(length);
-    c.notNull = QLatin1String(name) == QLatin1String("ID");
-    return c;
-}
-
-std::vector<fake::TCatalog::Column> Columns() {
-    return {Col("ID", dtInt32), Col("NAME", dtVarChar, "40"), Col("AMOUNT", dtDouble), Col("CREATED", dtDateTime),
-            Col("FLAG", dtBoolean), Col("CODE", dtChar, "8")};
-}
+using klrbench::ExecCommitted;
+using klrbench::FbServer;
+using klrbench::FillColumns;
+using klrbench::kFillColumnsDDL;
+using klrbench::RowCount;
 
 // bench_tdg's settings on the table's project
 TFillProject* Configure(TFillProjects& projects, const QString& table, int rows, int perTransaction) {
@@ -89,33 +54,7 @@ TFillProject* Configure(TFillProjects& projects, const QString& table, int rows,
     p->Rows = rows;
     p->RowsPerTransaction = perTransaction;
     p->DisableIndices = p->DisableTriggers = false;
-    for (const auto& f : p->FillFields()) {
-        if (auto* i = dynamic_cast<TIntegerFillField*>(f.get())) {
-            i->FillType = 21;
-            i->RangeFrom = 1;
-            i->StaticValue = 1;
-        } else if (auto* t = dynamic_cast<TTextFillField*>(f.get())) {
-            if (t->ColumnName == QLatin1String("NAME")) {
-                t->FillType = 20;
-                t->Mask = QStringLiteral("[name ]#S:7;[ ]AAA");
-            } else {
-                t->FillType = 18;
-                t->MinLength = t->MaxLength = 8;
-            }
-        } else if (auto* d = dynamic_cast<TFloatFillField*>(f.get())) {
-            d->FillType = 2;
-            d->RangeFrom = 0;
-            d->RangeTo = 100000;
-        } else if (auto* dt = dynamic_cast<TDateFillField*>(f.get())) {
-            dt->FillType = 2;
-            dt->DateFrom = 43831;  // 2020-01-01
-            dt->DateTo = 45657;
-            dt->TimeFrom = 0;
-            dt->TimeTo = 0.999;
-        } else if (auto* b = dynamic_cast<TBoolBitFillField*>(f.get())) {
-            b->FillType = 2;
-        }
-    }
+    klrbench::SetSixTypeFills(p);
     return p;
 }
 
@@ -138,7 +77,7 @@ int main(int argc, char** argv) {
     const QString file = QDir(Env("KLR_TEST_FB_DBDIR")).filePath(QStringLiteral("bench_tdg_window_%1.fdb").arg(getpid()));
     QFile::remove(file);
     std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctInterBase));
-    c->SetServerName(Server());
+    c->SetServerName(FbServer());
     c->SetProtocol(QStringLiteral("2"));
     c->SetUserName(Env("KLR_TEST_FB_USER"));
     c->SetPassword(Env("KLR_TEST_FB_PASSWORD"));
@@ -153,16 +92,18 @@ int main(int argc, char** argv) {
     try {
         KStringList params;
         params.Add(QStringLiteral("create database '%1:%2' user '%3' password '%4' page_size 16384 default character set UTF8")
-                       .arg(Server(), file, Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD")));
+                       .arg(FbServer(), file, Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD")));
         c->SetParams(params);
         c->CreateDatabase();
         c->SetParams(KStringList());
         c->Connect();
-        Exec(c.get(), QStringLiteral("create table T_ENGINE %1").arg(QLatin1String(kColumns)));
-        Exec(c.get(), QStringLiteral("create table T_WINDOW %1").arg(QLatin1String(kColumns)));
-        Exec(c.get(), QStringLiteral("create table T_WARM %1").arg(QLatin1String(kColumns)));
+        ExecCommitted(c.get(), QStringLiteral("create table T_ENGINE %1").arg(QLatin1String(kFillColumnsDDL)));
+        ExecCommitted(c.get(), QStringLiteral("create table T_WINDOW %1").arg(QLatin1String(kFillColumnsDDL)));
+        ExecCommitted(c.get(), QStringLiteral("create table T_WARM %1").arg(QLatin1String(kFillColumnsDDL)));
         auto* schema = new fake::TFakeSchema;
-        schema->Catalog.tables = {{"T_ENGINE", false, {}, Columns()}, {"T_WINDOW", false, {}, Columns()}, {"T_WARM", false, {}, Columns()}};
+        schema->Catalog.tables = {{"T_ENGINE", false, {}, FillColumns()},
+                                  {"T_WINDOW", false, {}, FillColumns()},
+                                  {"T_WARM", false, {}, FillColumns()}};
 
         // 0. not timed: the new database grows its first pages and the server warms up
         {
@@ -202,7 +143,7 @@ int main(int argc, char** argv) {
                 throw Exception(w->Messages().filter(QStringLiteral("Critical Error")).join(QLatin1Char('\n')));
         }
         FreeObject(schema);
-        const int engineRows = Count(c.get(), "T_ENGINE"), windowRows = Count(c.get(), "T_WINDOW");
+        const int engineRows = RowCount(c.get(), "T_ENGINE"), windowRows = RowCount(c.get(), "T_WINDOW");
         if (engineRows != rows || windowRows != rows) {
             std::fprintf(stderr, "bench_tdg_window: rows written: engine %d, window %d\n", engineRows, windowRows);
             rc = 1;
