@@ -9,10 +9,15 @@
 #include "KPrompter.h"
 #include "fEMBackup.h"
 #include "fEMRestore.h"
+#include "fIBCreateDatabase.h"
+#include "fIBManagementForm.h"
+#include "fIBRegisterDB.h"
 #include "fIBSLogin.h"
 #include "uDSAMessage.h"
 #include "uGeneralGUI.h"
 #include "uIBDatabaseRegistration.h"
+#include "uIBMonitorFrame.h"
+#include "uIBManagement.h"
 #include "uIBServerRegistration.h"
 #include "uKLR_Connection.h"
 #include "uKLR_GUI.h"
@@ -231,6 +236,18 @@ TdmodServer::TdmodServer() {
     Slots.OpenRestoreProject = [](TIBServerRegistration* s, TRestoreProject* p) {
         KLR_ShowAsMDIChild(KLR_CreateForm<TfrmEMRestore>(nullptr, p, s));
     };
+    // The register- and create-database wizards, the registration's properties and the server
+    // connections window
+    Slots.RegisterDatabase = [](TIBServerRegistration* s) { TfrmIBRegisterDB::RegisterDatabase(s); };
+    Slots.CreateDatabase = [](TIBServerRegistration* s) { TfrmIBCreateDatabase::Execute(s); };
+    Slots.RegistrationProperties = [](TDatabaseRegistration* d) {
+        return TfrmIBRegisterDB::ShowRegisteredProperties(d->GetIBServer(), d);
+    };
+    Slots.ServerConnections = [](TIBServerRegistration* s) { TfrmIBManagementForm::ShowServerConnections(s); };
+    Slots.Monitor = [](int frameID) { ShowIBMonitor(frameID); };
+    // The administration windows (backup and restore runs, statistics, properties, validation,
+    // shutdown, sweep and restart, users, server log)
+    IBInstallAdminSlots(*this);
     SlotsChanged();
 }
 
