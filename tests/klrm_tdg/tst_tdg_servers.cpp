@@ -182,16 +182,16 @@ TEST_F(TdgServer, ThePlugInInTheMainWindowAddsOneDisabledItemAndTwoClicksOpenTwo
     ASSERT_EQ(items.size(), 1);
     QAction* item = items[0];
     const QList<QAction*> all = tools->actions();
-    // directly before the anchor, else before the external tools' section, which ends the menu
+    // directly before the main window's anchor; the external tools' section still ends the menu
     QAction* anchor = main->findChild<QAction*>(QStringLiteral("miBeforeMisc"));
-    if (!anchor) anchor = main->findChild<QAction*>(QStringLiteral("aToolsExternalTools"));
     ASSERT_TRUE(anchor);
     EXPECT_EQ(all.indexOf(anchor), all.indexOf(item) + 1);
     EXPECT_EQ(all.last()->objectName(), QStringLiteral("miToolsLastItem"));
-    if (auto* button = main->findChild<QToolButton*>(QStringLiteral("btnTDG"))) {
-        EXPECT_FALSE(button->isHidden());
-        EXPECT_FALSE(button->isEnabled());
-    }
+    auto* button = main->findChild<QToolButton*>(QStringLiteral("btnTDG"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->defaultAction(), item);
+    EXPECT_FALSE(button->isHidden());
+    EXPECT_FALSE(button->isEnabled());
     EXPECT_FALSE(item->isEnabled());
 
     navigator = Open(entry.get());
