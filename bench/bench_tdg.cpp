@@ -22,6 +22,7 @@
 #include <QtCore/QString>
 
 #include "BenchEnv.h"
+#include "BenchTdgTables.h"
 #include "FakeModule.h"
 #include "UTFillProjects.h"
 #include "uFB_Library.h"
@@ -34,44 +35,13 @@ namespace {
 
 using klrbench::Env;
 using klrbench::Now;
+using klrbench::ExecCommitted;
+using klrbench::FbServer;
+using klrbench::FillColumns;
+using klrbench::kFillColumnsDDL;
+using klrbench::RowCount;
 
 QString g_file;
-
-QString Server() { return Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT"); }
-
-void Exec(TKLR_Connection* c, const QString& sql) {
-    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, false));
-    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
-    st->SetTransaction(t.get());
-    t->StartTransaction();
-    st->GetSQL().SetText(sql);
-    st->Execute();
-    t->Commit();
-}
-
-int Count(TKLR_Connection* c, const QString& table) {
-    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, false));
-    std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c));
-    q->SetTransaction(t.get());
-    q->GetSQL().SetText(QStringLiteral("select count(*) from %1").arg(table));
-    q->Open();
-    const int n = q->GetFieldAsInteger(0);
-    q->Close();
-    t->Commit();
-    return n;
-}
-
-const char* kColumns = "(ID integer not null primary key, NAME varchar(40), AMOUNT double precision, CREATED timestamp, "
-                       "FLAG boolean, CODE char(8))";
-
-fake::TCatalog::Column Col(const char* name, TKLR_Datatype type, const char* length = "") {
-    fake::TCatalog::Column c;
-    c.name = QLatin1String(name);
-    c.type = type;
-    c.length = QLatin1String(length);
-    c.notNull = QLatin1String(name) == QLatin1String("ID");
-    return c;
-}
 
 }  // namespace
 
@@ -90,7 +60,7 @@ int main(int argc, char** argv) {
     g_file = QDir(Env("KLR_TEST_FB_DBDIR")).filePath(QStringLiteral("bench_tdg_%1.fdb").arg(getpid()));
     QFile::remove(g_file);
     std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctInterBase));
-    c->SetServerName(Server());
+    c->SetServerName(FbServer());
     c->SetProtocol(QStringLiteral("2"));
     c->SetUserName(Env("KLR_TEST_FB_USER"));
     c->SetPassword(Env("KLR_TEST_FB_PASSWORD"));
@@ -99,19 +69,17 @@ int main(int argc, char** argv) {
     try {
         KStringList params;
         params.Add(QStringLiteral("create database '%1:%2' user '%3' password '%4' page_size 16384 default character set UTF8")
-                       .arg(Server(), g_file, Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD")));
+                       .arg(FbServer(), g_file, Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD")));
         c->SetParams(params);
         c->CreateDatabase();
         c->SetParams(KStringList());
         c->Connect();
-        Exec(c.get(), QStringLiteral("create table T_FILL %1").arg(QLatin1String(kColumns)));
-        Exec(c.get(), QStringLiteral("create table T_BARE %1").arg(QLatin1String(kColumns)));
+        ExecCommitted(c.get(), QStringLiteral("create table T_FILL %1").arg(QLatin1String(kFillColumnsDDL)));
+        ExecCommitted(c.get(), QStringLiteral("create table T_BARE %1").arg(QLatin1String(kFillColumnsDDL)));
 
         // 1. the fill run
         auto* schema = new fake::TFakeSchema;
-        schema->Catalog.tables = {{"T_FILL", false, {},
-                                   {Col("ID", dtInt32), Col("NAME", dtVarChar, "40"), Col("AMOUNT", dtDouble), Col("CREATED", dtDateTime),
-                                    Col("FLAG", dtBoolean), Col("CODE", dtChar, "8")}}};
+        schema->Catalog.tables = {{"T_FILL", false, {}, FillColumns()}};
         double fillSeconds = 0;
         {
             TFillStructureEngineZNR engine(c.get(), nullptr, schema);
@@ -124,33 +92,7 @@ int main(int argc, char** argv) {
             p->doFill = true;
             p->Rows = rows;
             p->RowsPerTransaction = perTransaction;
-            for (const auto& f : p->FillFields()) {
-                if (auto* i = dynamic_cast<TIntegerFillField*>(f.get())) {
-                    i->FillType = 21;
-                    i->RangeFrom = 1;
-                    i->StaticValue = 1;
-                } else if (auto* t = dynamic_cast<TTextFillField*>(f.get())) {
-                    if (t->ColumnName == QLatin1String("NAME")) {
-                        t->FillType = 20;
-                        t->Mask = QStringLiteral("[name ]#S:7;[ ]AAA");
-                    } else {
-                        t->FillType = 18;
-                        t->MinLength = t->MaxLength = 8;
-                    }
-                } else if (auto* d = dynamic_cast<TFloatFillField*>(f.get())) {
-                    d->FillType = 2;
-                    d->RangeFrom = 0;
-                    d->RangeTo = 100000;
-                } else if (auto* dt = dynamic_cast<TDateFillField*>(f.get())) {
-                    dt->FillType = 2;
-                    dt->DateFrom = 43831;  // 2020-01-01
-                    dt->DateTo = 45657;
-                    dt->TimeFrom = 0;
-                    dt->TimeTo = 0.999;
-                } else if (auto* b = dynamic_cast<TBoolBitFillField*>(f.get())) {
-                    b->FillType = 2;
-                }
-            }
+            klrbench::SetSixTypeFills(p);
             const double t0 = Now();
             projects.startInsert();
             fillSeconds = Now() - t0;
@@ -199,7 +141,7 @@ int main(int argc, char** argv) {
             if (t->GetInTransaction()) t->Commit();
         }
         const double bareSeconds = Now() - b0;
-        const int filled = Count(c.get(), "T_FILL"), bare = Count(c.get(), "T_BARE");
+        const int filled = RowCount(c.get(), "T_FILL"), bare = RowCount(c.get(), "T_BARE");
         if (filled != rows || bare != rows) {
             std::fprintf(stderr, "bench_tdg: rows written: fill run %d, bare loop %d\n", filled, bare);
             rc = 1;

@@ -86,8 +86,9 @@ public:
 
     // ---- owned windows ----
     // Registers a window opened with this navigator as its owner (once); it leaves the registry
-    // when it is destroyed. Nil and the navigator itself are ignored.
-    void InsertOwnedWindow(QWidget* window);
+    // when it is destroyed. Nil and the navigator itself are ignored. Invokable by name: tool
+    // modules cannot link the program.
+    Q_INVOKABLE void InsertOwnedWindow(QWidget* window);
     // The owned windows still alive, in the order they were registered
     QList<QWidget*> OwnedWindows() const;
     // The navigator a window was opened from (nil for none)

@@ -122,7 +122,8 @@ QString TFillStructureEngineZNR::FormatIdentifier(const QString& name) {
 
 QString TFillStructureEngineZNR::DelimitedNameOf(IKLR_BaseInterface* object, const QString& fallback) {
     if (!object) return FormatIdentifier(fallback);
-    const QString owner = object->GetOwnerName();
+    // the owner of an InterBase or Firebird object is the user who made it, no part of its name
+    const QString owner = IsInterBaseFamily() ? QString() : object->GetOwnerName();
     const QString name = FormatIdentifier(object->GetName());
     return owner.isEmpty() ? name : FormatIdentifier(owner) + QLatin1Char('.') + name;
 }

@@ -373,3 +373,19 @@ TEST_F(FillRunMSSQL, IdentityInsertIsSwitchedOnAroundAFilledIdentityColumnOnly) 
 }
 
 }  // namespace
+
+// On InterBase and Firebird a table's owner is the user who made it: no part of its name
+TEST(FillRunInterBase, ATableWithAnOwnerIsNamedWithoutIt) {
+    TReplaySession s{ctInterBase};
+    s.schema->Catalog.tables = {{"ORDERS", false, {}, {C("ID", dtInt32, true)}, "SYSDBA"}};
+    s.Build();
+    TFillProject* p = s.projects->getFillProject(0);
+    s.Field<TIntegerFillField>(p, "ID")->FillType = 1;
+    s.engine->Connect();
+    EXPECT_EQ(p->InsertLines().first(), QStringLiteral("insert into ORDERS ("));
+    p->EmptyTable = true;
+    s.engine->EmptyTable(p);
+    const QStringList calls = s.replay->CallLines().filter(QStringLiteral("delete from"));
+    EXPECT_EQ(calls.size(), 1) << s.replay->CallLines().join("\n").toStdString();
+    EXPECT_TRUE(calls.filter(QStringLiteral("SYSDBA")).isEmpty()) << calls.join("\n").toStdString();
+}
