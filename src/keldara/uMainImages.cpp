@@ -124,6 +124,19 @@ QIcon ServerGroup() {
 }
 
 // A folder, with a small mark of what it holds
+// A small table: a header row in the colour and three rows below
+QIcon Grid(const QColor& header) {
+    return Drawn([=](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(header.darker(150));
+        p.setBrush(Qt::white);
+        p.drawRect(1, 2, 13, 11);
+        p.fillRect(2, 3, 12, 3, header);
+        p.drawLine(1, 9, 14, 9);
+        p.drawLine(6, 6, 6, 13);
+    });
+}
+
 QIcon Folder(const QColor& mark, const QString& letter = QString()) {
     return Drawn([=](QPainter& p) {
         p.setPen(QColor(150, 110, 30));
@@ -186,8 +199,30 @@ void FillMainImages(TImageList& images) {
         {stMySQL, QColor(30, 100, 140), "My"},   {stOracle, QColor(200, 20, 20), "Or"},
         {stNexusDB, QColor(60, 60, 150), "Nx"},
     };
+    // The database objects of the navigator, the editors and the tools
+    icons[1] = Grid(QColor(40, 90, 170));
+    icons[33] = Grid(QColor(20, 130, 70));
+    icons[261] = Grid(QColor(150, 110, 30));
+    icons[5] = Badge(QColor(220, 140, 20), QStringLiteral("I"));
+    icons[45] = Badge(QColor(130, 40, 160), QStringLiteral("T"));
+    icons[145] = Badge(QColor(165, 170, 180), QStringLiteral("T"));
+    icons[39] = Badge(QColor(20, 110, 60), QStringLiteral("P"));
+    icons[11] = Badge(QColor(20, 110, 110), QStringLiteral("F"));
+    icons[41] = Badge(QColor(170, 60, 110), QStringLiteral("G"));
+    icons[100] = Badge(QColor(90, 90, 160), QStringLiteral("D"));
+    icons[58] = Badge(QColor(150, 80, 30), QStringLiteral("R"));
+    icons[216] = Badge(QColor(100, 100, 100), QStringLiteral("U"));
+    icons[97] = Dot(QColor(120, 160, 220), QColor(40, 80, 140));
+    icons[98] = Dot(QColor(240, 200, 60), QColor(150, 110, 0));
+    icons[99] = Dot(QColor(200, 200, 200), QColor(110, 110, 110));
+    icons[107] = Badge(QColor(60, 140, 60), QStringLiteral("C"));
+    icons[108] = Badge(QColor(40, 100, 200), QStringLiteral("F"));
+    icons[109] = Badge(QColor(200, 160, 20), QStringLiteral("K"));
+    icons[143] = Badge(QColor(120, 120, 200), QStringLiteral("U"));
+    icons[129] = Dot(QColor(240, 150, 60), QColor(150, 80, 0));
+    icons[130] = Dot(QColor(90, 180, 90), QColor(30, 100, 30));
+    icons[180] = Dot(QColor(200, 120, 200), QColor(110, 40, 110));
     // A database's administration and activity: the navigator's folders and the monitoring windows
-    icons[148] = Badge(QColor(150, 150, 160), QStringLiteral("U"));
     icons[163] = Badge(QColor(30, 120, 160), QStringLiteral("T"));
     icons[166] = Folder(QColor(200, 120, 20), QStringLiteral("A"));
     icons[167] = Badge(QColor(120, 90, 40), QStringLiteral("S"));
