@@ -69,6 +69,8 @@ public:
     // Registers a window opened with this navigator as its owner (once); it leaves the registry
     // when it is destroyed. Nil and the navigator itself are ignored.
     void InsertOwnedWindow(QWidget* window);
+    // Takes a window out of the registry (a window that moves to another navigator)
+    void RemoveOwnedWindow(QWidget* window);
     // The owned windows still alive, in the order they were registered
     QList<QWidget*> OwnedWindows() const;
     // The navigator a window was opened from (nil for none)
