@@ -171,6 +171,11 @@ int TfrmEditSQL::ConnectionSettingsCount() {
 void TfrmEditSQL::KLR_ConnectionEvent(IKLR_ConnectionEvent* event) {
     TKLR_Connection* sender = event->GetSender();
     if (!sender) return;
+    // The statements every user of the connection makes and frees, and its server output, say
+    // nothing about the connection itself; had they dropped the record, the window's own
+    // statements would drop it before it could ever be given back
+    const TKLR_ConnectionEventType type = event->GetEventType();
+    if (type == cetAddStatement || type == cetRemoveStatement || type == cetServerOutput) return;
     // Any event of a connection left drops what the window remembered of it; no widget is
     // touched, so this runs on whatever thread the connection tells its listeners on
     TKLR_Connection* key = nullptr;
