@@ -4,6 +4,7 @@
 // self-INPUT files; parameters of every type bound and read back by a second connection; and a
 // window switched between two sessions and back.
 #include <QtCore/QFile>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -260,6 +261,37 @@ TEST_F(SQLEditorScriptServer, AMissingFileAbortedAndASelfINPUTAreRefused) {
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(Ids(), (QStringList{"10", "20", "30"}));
     strict.SetHandler(nullptr);
+}
+
+TEST_F(SQLEditorScriptServer, ALongScriptCountsItsStatementsAndCancelStopsItBetweenTwo) {
+    TfrmEditSQL* w = ScriptEditor();
+    QString script;
+    for (int i = 1; i <= 500; ++i) script += QStringLiteral("insert into %1 values (%2, 'r');\n").arg(table).arg(i);
+    int seen = 0;
+    QString panel;
+    // Cancel as the user would, from the events the run lets through after its third statement
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!w->ScriptRunning()) return;
+        panel = w->StatusText(2);
+        if (++seen == 3) {
+            EXPECT_TRUE(w->aCancel->isEnabled());
+            // a second run meanwhile is refused
+            w->ExecuteScript();
+            w->aCancel->trigger();
+        }
+    });
+    poll.start(0);
+    strict.Push(mrOk);  // the message that ended the script
+    RunScript(w, script);
+    poll.stop();
+    const int rows = Ids().size();
+    EXPECT_GT(rows, 0);
+    EXPECT_LT(rows, 500);
+    EXPECT_TRUE(panel.startsWith(QLatin1String("Statement "))) << panel.toStdString();
+    EXPECT_TRUE(w->ScriptMessageText().contains(QLatin1String("Script aborted by user."))) << w->ScriptMessageText().toStdString();
+    EXPECT_FALSE(w->ScriptRunning());
+    EXPECT_FALSE(w->aCancel->isEnabled());
 }
 
 TEST_F(SQLEditorScriptServer, ParametersOfEveryTypeAreSentAndReadBack) {

@@ -52,6 +52,7 @@ void TfrmEditSQL::ConnectPageCommands() {
     connect(tabSQLPages, &QTabBar::currentChanged, this, [this](int index) { PageTabChanged(false, index); });
     connect(tabScriptPages, &QTabBar::currentChanged, this, [this](int index) { PageTabChanged(true, index); });
     for (QTabBar* bar : {tabSQLPages, tabScriptPages}) {
+        bar->setExpanding(false);
         bar->setContextMenuPolicy(Qt::ActionsContextMenu);
         bar->addActions({aPageAdd, aPageDelete, aPageRename, aPageFirst, aPageLast});
     }
