@@ -266,7 +266,7 @@ TEST_F(SQLEditorScriptServer, AMissingFileAbortedAndASelfINPUTAreRefused) {
 TEST_F(SQLEditorScriptServer, ALongScriptCountsItsStatementsAndCancelStopsItBetweenTwo) {
     TfrmEditSQL* w = ScriptEditor();
     QString script;
-    for (int i = 1; i <= 500; ++i) script += QStringLiteral("insert into %1 values (%2, 'r');\n").arg(table).arg(i);
+    for (int i = 1; i <= 20000; ++i) script += QStringLiteral("insert into %1 values (%2, 'r');\n").arg(table).arg(i);
     int seen = 0;
     QString panel;
     // Cancel as the user would, from the events the run lets through after its third statement
@@ -287,7 +287,7 @@ TEST_F(SQLEditorScriptServer, ALongScriptCountsItsStatementsAndCancelStopsItBetw
     poll.stop();
     const int rows = Ids().size();
     EXPECT_GT(rows, 0);
-    EXPECT_LT(rows, 500);
+    EXPECT_LT(rows, 20000);
     EXPECT_TRUE(panel.startsWith(QLatin1String("Statement "))) << panel.toStdString();
     EXPECT_TRUE(w->ScriptMessageText().contains(QLatin1String("Script aborted by user."))) << w->ScriptMessageText().toStdString();
     EXPECT_FALSE(w->ScriptRunning());
@@ -449,6 +449,23 @@ TEST_F(SQLEditorScriptServer, SwitchingSessionsRestoresTheOptionsAndMovesTheWind
     strict.Push(mrYes);
     w->ChooseSession(first->GetSession());
     EXPECT_EQ(w->QueryTimeout(), 17);  // the first's record was kept
+
+    // Auto-commit left on comes back on
+    strict.SetHandler([](const KPromptRequest&) {
+        KPromptAnswer a;
+        a.result = mrYes;
+        return a;
+    });
+    w->cbSingleAutoCommit->click();
+    ASSERT_TRUE(w->cbSingleAutoCommit->isChecked());
+    w->ChooseSession(other->GetSession());
+    EXPECT_FALSE(w->cbSingleAutoCommit->isChecked());
+    w->ChooseSession(first->GetSession());
+    EXPECT_TRUE(w->cbSingleAutoCommit->isChecked());
+    EXPECT_TRUE(w->cbScriptAutoCommit->isChecked());
+    EXPECT_TRUE(w->Transaction()->GetAutoCommit());
+    EXPECT_FALSE(w->aStartTransaction->isEnabled());
+    strict.SetHandler(nullptr);
 
     // After a switch the window closes with its new navigator
     strict.Push(mrYes);

@@ -518,6 +518,7 @@ private:
     bool m_ignoreAllScriptErrors = false;
     bool m_scriptCancelled = false;
     int m_scriptStatementCount = 0;
+    QElapsedTimer m_scriptTick;
     // pages and files
     bool m_switchingPage = false;
     bool m_deletingPage = false;

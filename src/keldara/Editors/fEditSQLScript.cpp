@@ -113,6 +113,7 @@ void TfrmEditSQL::ExecuteScript() {
     m_ignoreAllScriptErrors = false;
     m_scriptCancelled = false;
     m_scriptStatementCount = 0;
+    m_scriptTick.invalidate();
     m_inputChain.clear();
     if (m_scriptFileName != FILE_UNNAMED) m_inputChain << QFileInfo(m_scriptFileName).absoluteFilePath();
     QPointer<TfrmEditSQL> self(this);
@@ -138,6 +139,7 @@ void TfrmEditSQL::ExecuteScript() {
     }
     if (!self) return;
     // 6.
+    stbPanels[2]->setText(QStringLiteral("Statements: %1").arg(m_scriptStatementCount));
     AppendScriptMessage(EDITSQL_ScriptProcessedText(timer.elapsed()), false);
     m_scriptRunning = false;
     m_inputChain.clear();
@@ -149,10 +151,14 @@ void TfrmEditSQL::ExecuteScript() {
 }
 
 void TfrmEditSQL::ScriptStatement(TKLR_Script* sender, QString& statement, bool& skip) {
-    // Between two statements the window answers, shows the count and may be cancelled
+    // Between two statements the window answers, shows the count and may be cancelled; events
+    // are let through every 50 ms, not at every statement of a long script
     ++m_scriptStatementCount;
-    stbPanels[2]->setText(QStringLiteral("Statement %1").arg(m_scriptStatementCount));
-    QCoreApplication::processEvents();
+    if (!m_scriptTick.isValid() || m_scriptTick.elapsed() >= 50) {
+        stbPanels[2]->setText(QStringLiteral("Statement %1").arg(m_scriptStatementCount));
+        QCoreApplication::processEvents();
+        m_scriptTick.start();
+    }
     if (m_scriptCancelled) throw Exception(EDITSQL_SCRIPT_ABORTED);
     const TScriptStatementDecision decision = EDITSQL_ScriptStatement(statement);
     if (decision.Action == ssaSkip) {
