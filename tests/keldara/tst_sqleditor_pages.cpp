@@ -475,7 +475,7 @@ TEST_F(SQLEditorPages, PageFilesRoundTripThroughANewWindowAndKeepTypedText) {
     klrtest::TempDir dir;
     TfrmEditSQL* w = Window();
     const QString first = QStringLiteral("select 'it''s', \"Ä\"\nfrom T\twhere x < 1");
-    const QString second = QStringLiteral("\tupdate T set N = 'ünï \"q\"'\nwhere ID = 2");
+    const QString second = QStringLiteral("\tupdate T set N = 'ünï \"q\"'\r\nwhere ID = 2\n");
     Type(w->memSingle, first);
     w->aPageAdd->trigger();
     Type(w->memSingle, second);

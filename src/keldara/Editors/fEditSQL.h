@@ -82,7 +82,8 @@ public:
     // One tab of a page's tab set (the first of each page set is made at construction)
     class TSQLPage {
     public:
-        KStringList SQL;       // the page's text while another page is shown
+        KStringList SQL;       // the page's lines while another page is shown
+        QString Text;          // the same text exactly as the editor held it
         QString FileName;      // "-Unnamed-" when new
         bool Modified = false;
         bool CustomCaption = false;

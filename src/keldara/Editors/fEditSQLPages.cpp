@@ -42,7 +42,10 @@ bool ReadTextFile(const QString& fileName, QString& text, QWidget* parent) {
     return true;
 }
 
-QString PageText(const KStringList& lines) { return lines.Lines().join(QLatin1Char('\n')); }
+// The page's text as it was stored: its exact text, or its lines when it has none
+QString PageText(const TfrmEditSQL::TSQLPage& page) {
+    return page.Text.isNull() ? page.SQL.Lines().join(QLatin1Char('\n')) : page.Text;
+}
 
 }  // namespace
 
@@ -131,7 +134,8 @@ void TfrmEditSQL::StoreShownPage(bool script) {
     TSQLPage* page = ShownPage(script);
     if (!page) return;
     TSyntaxMemo* memo = script ? memScript : memSingle;
-    page->SQL.SetText(memo->text());
+    page->Text = memo->text();
+    page->SQL.SetText(page->Text);
     GetMemoInfo(memo, page->ViewState);
     page->Modified = script ? m_scriptModified : m_sqlModified;
     page->FileName = script ? m_scriptFileName : m_sqlFileName;
@@ -144,7 +148,7 @@ void TfrmEditSQL::ShowPage(bool script, int index) {
     TSyntaxMemo* memo = script ? memScript : memSingle;
     const bool wasSwitching = m_switchingPage;
     m_switchingPage = true;
-    memo->setText(PageText(page->SQL));
+    memo->setText(PageText(*page));
     memo->FlushTextChanged();
     SetMemoInfo(memo, page->ViewState);
     m_switchingPage = wasSwitching;
@@ -333,7 +337,7 @@ void TfrmEditSQL::SavePages(bool askName) {
     }
     StoreShownPage(false);
     std::vector<TSQLPageFileEntry> entries;
-    for (const auto& page : m_sqlPages) entries.push_back({page->NamePattern, PageText(page->SQL)});
+    for (const auto& page : m_sqlPages) entries.push_back({page->NamePattern, PageText(*page)});
     try {
         EDITSQL_SavePageFile(name, entries);
     } catch (const std::exception& e) {
@@ -372,6 +376,7 @@ void TfrmEditSQL::LoadPages(const QString& fileName) {
             page->NamePattern = entry.Caption;
             page->CustomCaption = true;
             page->SQL.SetText(entry.Text);
+            page->Text = entry.Text;
             m_switchingPage = true;
             memSingle->setText(entry.Text);
             memSingle->FlushTextChanged();
@@ -384,6 +389,7 @@ void TfrmEditSQL::LoadPages(const QString& fileName) {
         page->NamePattern = entry.Caption;
         page->CustomCaption = true;
         page->SQL.SetText(entry.Text);
+        page->Text = entry.Text;
         m_sqlPages.push_back(std::move(page));
         QSignalBlocker block(tabSQLPages);
         tabSQLPages->addTab(QString());
