@@ -5,6 +5,7 @@
 
 #include "KGuardedApplication.h"
 #include "Editors/uObjectEditors.h"
+#include "Tools/fGrantManager.h"
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
 #include "fMain.h"
@@ -20,6 +21,7 @@ int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
     KLR_InstallObjectEditors();
     KLR_InstallShellPanes();
     KLR_InstallSQLEditor();
+    KLR_InstallGrantManager();
     // 1. the splash window
     QPointer<TfrmSplash> splash;
     if (KLR_SplashWanted()) {

@@ -173,6 +173,8 @@ void FillMainImages(TImageList& images) {
     icons[226] = Badge(QColor(40, 100, 200), QStringLiteral("C"));
     icons[208] = Badge(QColor(20, 120, 40), QStringLiteral("P"));
     icons[159] = Database(QColor(60, 170, 80), QStringLiteral(">"));
+    // A user attached to a database (the server connections window)
+    icons[37] = Badge(QColor(90, 40, 140), QStringLiteral("U"));
     const struct {
         TKLR_SchemaType Type;
         QColor Color;

@@ -327,6 +327,8 @@ bool TipsScene(const QString& dir) {
 }
 }  // namespace
 
+// keldara_gallery_grants.cpp
+bool GrantManagerScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_navigator.cpp
 bool NavigatorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_tools.cpp
@@ -347,6 +349,8 @@ bool ServerOutputScene(const QString& dir, const std::function<bool(QWidget*, co
 bool SQLEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_sqlscript.cpp
 bool SQLScriptScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_datagrid.cpp
+bool DataGridScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 
 int main(int argc, char** argv) {
     QTemporaryDir home, plugins;
@@ -380,6 +384,8 @@ int main(int argc, char** argv) {
          [](const QString& d) { return ToolOptionsScene(d, Save, [] { return ShownMain(QRect(20, 20, 1000, 640)); }); }},
         {QStringLiteral("glyphs"), [](const QString& d) { return GlyphScene(d, Save); }},
 #ifdef KLR_GALLERY_NAVIGATOR
+        {QStringLiteral("grants"),
+         [](const QString& d) { return GrantManagerScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("editors"),
          [](const QString& d) { return EditorScenes(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
@@ -392,6 +398,10 @@ int main(int argc, char** argv) {
          [](const QString& d) { return SQLEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("sqlscript"),
          [](const QString& d) { return SQLScriptScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_DATAGRID
+        {QStringLiteral("datagrid"),
+         [](const QString& d) { return DataGridScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
     };
     bool ok = true;

@@ -403,6 +403,33 @@ TEST_F(FbLibrary, ScriptWithSetTermCommentsAndAFailureThatGoesOn) {
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from sc where id = 3")), QStringLiteral("0"));
 }
 
+TEST_F(FbLibrary, ScriptWithAutoDDLOffLeavesDefinitionsToTheBoundTransaction) {
+    Run(QStringLiteral("create table ad (id integer)"));
+    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), true));
+    std::unique_ptr<TKLR_Script> script(KLR_GetScript(conn.get()));
+    script->SetTransaction(tr.get());
+    auto grants = [&] {
+        std::unique_ptr<TKLR_Transaction> check(KLR_GetTransaction(conn.get(), true));
+        const QString n = Scalar(QStringLiteral("select count(*) from rdb$user_privileges where rdb$relation_name = 'AD' and rdb$user = 'SOMEONE'"),
+                                 nullptr, check.get());
+        if (check->GetInTransaction()) check->Commit();
+        return n;
+    };
+    // Off: a grant and a failing grant roll back whole
+    script->SetProperty(QStringLiteral("AUTODDL"), QStringLiteral("0"));
+    tr->StartTransaction();
+    script->GetScript().SetText(QStringLiteral("grant select on ad to someone;\ngrant select on nowhere to someone;\n"));
+    EXPECT_THROW(script->Execute(), Exception);
+    tr->Rollback();
+    EXPECT_EQ(grants(), QStringLiteral("0"));
+    // On (the default for scripts): each definition is committed as it runs
+    script->SetProperty(QStringLiteral("AUTODDL"), QStringLiteral("1"));
+    tr->StartTransaction();
+    EXPECT_THROW(script->Execute(), Exception);
+    tr->Rollback();
+    EXPECT_EQ(grants(), QStringLiteral("1"));
+}
+
 TEST_F(FbLibrary, MonitorSeesStatementsWithPasswordsMasked) {
     std::unique_ptr<TKLR_SQLMonitor> monitor(KLR_GetSQLMonitor(ctFirebird));
     ASSERT_TRUE(monitor);

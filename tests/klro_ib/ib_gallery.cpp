@@ -13,6 +13,9 @@
 #include "KGuardedApplication.h"
 #include "KRegistry.h"
 #include "fIBStatisticsFrame.h"
+#ifdef KLR_IB_GALLERY_ADMIN
+#include "ib_gallery_admin.h"
+#endif
 #include "tvLFactory.h"
 #include "uFormRegistry.h"
 
@@ -62,6 +65,11 @@ int main(int argc, char** argv) {
             "ROWS.UPDATE.EMPLOYEE=3\nROWS.INSERT.SALARY_HISTORY=3\nROWS.SEQUENTIAL.Ötzi Tab=1\n"));
         ok &= Snap(frame.get(), dir + QStringLiteral("/statistics_frame.png"));
     }
+#ifdef KLR_IB_GALLERY_ADMIN
+    // The administration windows; a second argument picks one scene
+    const QString scene = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    ok &= IBGalleryAdminScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
+#endif
     KLR_SetFormRegistryStore(nullptr);
     return ok ? 0 : 1;
 }

@@ -6,6 +6,8 @@
 
 #include "IBRegistrationSupport.h"
 #include "WidgetFixture.h"
+#include "fIBManServerConnectionsFrame.h"
+#include "fIBServerLoginFrame.h"
 #include "fIBStatisticsFrame.h"
 #include "uIBDebugProcedure.h"
 #include "uIBSFile.h"
@@ -655,7 +657,7 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
     TIBGUIFactory f;
     QWidget owner;
     IKLR_Schema* schema = reinterpret_cast<IKLR_Schema*>(&owner);  // never looked at by these rows
-    enum Expect { Nil, Statistics, Raises };
+    enum Expect { Nil, Statistics, Raises, LoginFrame, ConnectionsFrame };
     const struct {
         bool withSchema;
         int category, identifier;
@@ -670,10 +672,10 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
         {true, 100, 12, Raises, "ComponentID not recognized in IB GUI Factory.CreateEditorFrame"},
         {true, 100, 65, Raises, "ComponentID not recognized in IB GUI Factory.CreateEditorFrame"},
         {true, 200, 10, Raises, "GUI Category not recognized in IB GUI Factory"},
-        {false, 200, 10, Nil, ""},
+        {false, 200, 10, LoginFrame, ""},
         {false, 200, 11, Raises, "ComponentID not recognized in IB GUI Factory.CreateLoginFrame"},
         {true, 300, 10, Nil, ""},
-        {false, 300, 15, Nil, ""},
+        {false, 300, 15, ConnectionsFrame, ""},
         {false, 300, 505, Nil, ""},
         {true, 300, 16, Raises, "ComponentID not recognized in IB GUI Factory.CreateManagementFrame"},
         {true, 400, 100, Nil, ""},
@@ -700,6 +702,14 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
             if (w) EXPECT_EQ(w->parent(), &owner);
             break;
         case Raises: EXPECT_EQ(error, QLatin1String(c.message)); break;
+        case LoginFrame:
+            EXPECT_NE(dynamic_cast<TfrmIBServerLoginFrame*>(w), nullptr);
+            if (w) EXPECT_EQ(w->parent(), &owner);
+            break;
+        case ConnectionsFrame:
+            EXPECT_NE(dynamic_cast<TfrmIBManServerConnectionsFrame*>(w), nullptr);
+            if (w) EXPECT_EQ(w->parent(), &owner);
+            break;
         }
         delete w;
     }

@@ -1285,6 +1285,10 @@ QString FirstWord(const QString& s) {
 
 }  // namespace
 
+void TFB_Script::SetProperty(const QString& name, const QString& value) {
+    if (name.compare(QLatin1String("AUTODDL"), Qt::CaseInsensitive) == 0) m_autoDDL = value.trimmed() != QLatin1String("0");
+}
+
 void TFB_Script::Execute() {
     auto* c = dynamic_cast<TFB_Connection*>(BoundConnection());
     if (!c) Fail(QStringLiteral("The script has no connection"));
@@ -1333,7 +1337,7 @@ void TFB_Script::Execute() {
             static const QStringList ddl = {QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
                                             QStringLiteral("RECREATE"), QStringLiteral("DECLARE"), QStringLiteral("COMMENT"),
                                             QStringLiteral("GRANT"), QStringLiteral("REVOKE")};
-            if (ddl.contains(word)) ktr.CommitRetaining();
+            if (ddl.contains(word) && (m_autoDDL || !tr)) ktr.CommitRetaining();
         } catch (const EFB_Error& e) {
             bool raise = true;  // the handler clears it to go on with the next statement
             KStringList messages(e.Lines);

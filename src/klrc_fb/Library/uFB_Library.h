@@ -387,10 +387,15 @@ public:
     void SetTransaction(TKLR_Transaction* transaction) override;
     KStringList& GetScript() override { return m_script; }
     void SetScript(const KStringList& script) override { m_script = script; }
+    // "AUTODDL" "0": definitions, GRANT and REVOKE do not commit a bound transaction (retaining)
+    // as they run, so the caller commits or rolls back all of them at once; "1" (the default)
+    // commits after each, so the statements after it see its effect
+    void SetProperty(const QString& name, const QString& value) override;
     void Execute() override;
 
 private:
     KStringList m_script;
+    bool m_autoDDL = true;
 };
 
 class TFB_SQLMonitor : public TKLR_SQLMonitor {

@@ -9,6 +9,9 @@
 #include "KPrompter.h"
 #include "fEMBackup.h"
 #include "fEMRestore.h"
+#include "fIBCreateDatabase.h"
+#include "fIBManagementForm.h"
+#include "fIBRegisterDB.h"
 #include "fIBSLogin.h"
 #include "uDSAMessage.h"
 #include "uGeneralGUI.h"
@@ -231,6 +234,14 @@ TdmodServer::TdmodServer() {
     Slots.OpenRestoreProject = [](TIBServerRegistration* s, TRestoreProject* p) {
         KLR_ShowAsMDIChild(KLR_CreateForm<TfrmEMRestore>(nullptr, p, s));
     };
+    // The register- and create-database wizards, the registration's properties and the server
+    // connections window
+    Slots.RegisterDatabase = [](TIBServerRegistration* s) { TfrmIBRegisterDB::RegisterDatabase(s); };
+    Slots.CreateDatabase = [](TIBServerRegistration* s) { TfrmIBCreateDatabase::Execute(s); };
+    Slots.RegistrationProperties = [](TDatabaseRegistration* d) {
+        return TfrmIBRegisterDB::ShowRegisteredProperties(d->GetIBServer(), d);
+    };
+    Slots.ServerConnections = [](TIBServerRegistration* s) { TfrmIBManagementForm::ShowServerConnections(s); };
     SlotsChanged();
 }
 

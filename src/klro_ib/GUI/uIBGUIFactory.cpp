@@ -4,6 +4,8 @@
 
 #include "KPrompter.h"
 #include "dmServer.h"
+#include "fIBManServerConnectionsFrame.h"
+#include "fIBServerLoginFrame.h"
 #include "fIBStatisticsFrame.h"
 #include "uIBDebugProcedure.h"
 #include "uIBDatabaseList.h"
@@ -52,11 +54,11 @@ QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema*, int identifier) {
     }
 }
 
-// Category 300: the management frames (none is part of the module yet)
-QWidget* CreateManagementFrame(QWidget*, IKLR_Schema*, int identifier) {
+// Category 300: the management frames (the others answer nil until their row is added)
+QWidget* CreateManagementFrame(QWidget* owner, IKLR_Schema*, int identifier) {
     switch (identifier) {
+    case GUIManagement::Connections: return KLR_CreateForm<TfrmIBManServerConnectionsFrame>(owner);
     case GUIManagement::Monitoring1:
-    case GUIManagement::Connections:
     case GUIManagement::Monitoring2:
     case GUIManagement::Monitoring3:
     case GUIManagement::Monitoring4:
@@ -75,9 +77,9 @@ QWidget* CreateToolsFrame(QWidget*, IKLR_Schema*, int identifier) {
     }
 }
 
-// Category 200: the login frame (not part of the module yet)
-QWidget* CreateLoginFrame(QWidget*, int identifier) {
-    if (identifier == GUILogin::LoginFrame) return nullptr;
+// Category 200: the login frame
+QWidget* CreateLoginFrame(QWidget* owner, int identifier) {
+    if (identifier == GUILogin::LoginFrame) return KLR_CreateForm<TfrmIBServerLoginFrame>(owner);
     Raise("ComponentID not recognized in IB GUI Factory.CreateLoginFrame");
 }
 

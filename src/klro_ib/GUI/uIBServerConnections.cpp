@@ -1,0 +1,50 @@
+#include "uIBServerConnections.h"
+
+#include <algorithm>
+
+void TIBServerConnections::Clear() {
+    m_perDatabase.clear();
+    m_perUser.clear();
+    m_records.clear();
+}
+
+TProcessInfo* TIBServerConnections::Add(const QString& databaseName, const QStringList& users) {
+    auto record = std::make_unique<TProcessInfo>();
+    record->DatabaseName = databaseName.trimmed();
+    record->Users = users;
+    TProcessInfo* r = record.get();
+    m_records.push_back(std::move(record));
+    m_perDatabase.emplace(r->DatabaseName, r);  // a name listed already keeps its first record
+    for (const QString& user : r->Users) m_perUser[user].push_back(r);
+    return r;
+}
+
+QStringList TIBServerConnections::DatabaseNames(bool ascending) const {
+    QStringList out;
+    for (const auto& [name, record] : m_perDatabase) out << name;
+    if (!ascending) std::reverse(out.begin(), out.end());
+    return out;
+}
+
+QStringList TIBServerConnections::UserNames() const {
+    QStringList out;
+    for (const auto& [name, records] : m_perUser) out << name;
+    return out;
+}
+
+QStringList TIBServerConnections::DatabasesOf(const QString& user) const {
+    QStringList out;
+    const auto it = m_perUser.find(user);
+    if (it == m_perUser.end()) return out;
+    for (const TProcessInfo* r : it->second) out << r->DatabaseName;
+    std::stable_sort(out.begin(), out.end(), TIBNameLess());
+    return out;
+}
+
+QString TIBServerConnections::UserCountText(int count) {
+    return count == 1 ? QStringLiteral("(1 user)") : QStringLiteral("(%1 users)").arg(count);
+}
+
+QString TIBServerConnections::DatabaseCountText(int count) {
+    return count == 1 ? QStringLiteral("(1 database)") : QStringLiteral("(%1 databases)").arg(count);
+}
