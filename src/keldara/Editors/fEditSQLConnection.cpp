@@ -24,6 +24,7 @@
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_SchemaFactory.h"
 #include "uKLR_Session.h"
+#include "uKLR_AccessObjects.h"
 #include "uKLR_Statement.h"
 #include "uMainWindowServices.h"
 #include "uModuleManager.h"
