@@ -63,6 +63,15 @@ void TfrmNavigator::InsertOwnedWindow(QWidget* window) {
     OwnedWindowInserted(window);
 }
 
+void TfrmNavigator::RemoveOwnedWindow(QWidget* window) {
+    if (!window) return;
+    const qsizetype before = m_owned.size();
+    m_owned.removeIf([window](const QPointer<QWidget>& w) { return !w || w.data() == window; });
+    if (m_owned.size() == before) return;
+    disconnect(window, &QObject::destroyed, this, nullptr);
+    OwnedWindowRemoved(window);
+}
+
 QList<QWidget*> TfrmNavigator::OwnedWindows() const {
     QList<QWidget*> alive;
     for (const QPointer<QWidget>& w : m_owned)

@@ -89,6 +89,8 @@ public:
     // when it is destroyed. Nil and the navigator itself are ignored. Invokable by name: tool
     // modules cannot link the program.
     Q_INVOKABLE void InsertOwnedWindow(QWidget* window);
+    // Takes a window out of the registry (a window that moves to another navigator)
+    void RemoveOwnedWindow(QWidget* window);
     // The owned windows still alive, in the order they were registered
     QList<QWidget*> OwnedWindows() const;
     // The navigator a window was opened from (nil for none)

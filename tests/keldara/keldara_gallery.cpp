@@ -349,6 +349,8 @@ bool SQLCatalogScene(const QString& dir, const std::function<bool(QWidget*, cons
 bool ServerOutputScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_sqleditor.cpp
 bool SQLEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_sqlscript.cpp
+bool SQLScriptScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_datagrid.cpp
 bool DataGridScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 bool CommandsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save,
@@ -416,6 +418,8 @@ int main(int argc, char** argv) {
 #ifdef KLR_GALLERY_SQLEDITOR
         {QStringLiteral("sqleditor"),
          [](const QString& d) { return SQLEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("sqlscript"),
+         [](const QString& d) { return SQLScriptScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
 #ifdef KLR_GALLERY_DATAGRID
         {QStringLiteral("datagrid"),

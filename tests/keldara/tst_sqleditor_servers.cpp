@@ -305,7 +305,9 @@ TEST_F(SQLEditorServer, PreparingWithParametersStopsOnTheParametersTabAndAChange
     EXPECT_TRUE(w->aPrepare->isChecked());
     EXPECT_EQ(w->tsBottom->currentIndex(), int(TfrmEditSQL::btParameters));
     EXPECT_EQ(w->Dataset()->GetParamCount(), 1);
-    w->Dataset()->SetParamAsInteger(0, 2);
+    // The run sends the parameter grid's value
+    ASSERT_EQ(w->ParamRows().size(), 1u);
+    w->SetParamValue(0, QStringLiteral("2"));
     w->aRun->trigger();
     EXPECT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
     ASSERT_EQ(w->ResultModel()->rowCount(), 1);

@@ -1,6 +1,7 @@
 #include "fEditSQL.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMetaProperty>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
@@ -30,6 +31,7 @@
 #include "fNavigator.h"
 #include "uAlgemeen.h"
 #include "uDSAMessage.h"
+#include "uEditSQLConnectionBox.h"
 #include "uEditSQLModel.h"
 #include "uEditSQLThreads.h"
 #include "uGeneral.h"
@@ -98,10 +100,7 @@ TfrmEditSQL::TSeams& TfrmEditSQL::Seams() {
     return seams;
 }
 
-QString TfrmEditSQL::TSQLPage::GetFullPageName() const {
-    if (NamePattern.contains(QLatin1String("%d"))) return QString(NamePattern).replace(QLatin1String("%d"), QString::number(PageNumber));
-    return QStringLiteral("&%1 %2").arg(PageNumber).arg(NamePattern);
-}
+QString TfrmEditSQL::TSQLPage::GetFullPageName() const { return EDITSQL_PageTabText(NamePattern, PageNumber); }
 
 // ---- constructors ----------------------------------------------------------------------------
 
@@ -274,9 +273,14 @@ void TfrmEditSQL::Construct(bool useConnectionDirectly, TKLR_Connection* connect
     while (tabScriptPages->count() > 0) tabScriptPages->removeTab(0);
     m_sqlPages.clear();
     m_scriptPages.clear();
+    m_shownTab[0] = m_shownTab[1] = -1;
     AddPage(false);
     AddPage(true);
     m_sqlFileName = m_scriptFileName = m_pagesFileName = FILE_UNNAMED;
+    // the recent files of every window
+    m_mruSQL.Load(EDITSQL_RecentSQLFilesPath());
+    m_mruPages.Load(EDITSQL_RecentPagesFilesPath());
+    FillRecentMenus();
 }
 
 // ---- construction parts ----------------------------------------------------------------------
@@ -352,7 +356,7 @@ void TfrmEditSQL::CreateDataset() {
     ibqSingle->OnAfterPrepare = [self](TKLR_Statement* statement) {
         if (QThread::currentThread() != qApp->thread() || !self) return;
         try {
-            if (statement->GetParamCount() > 0) self->SelectBottomTab(btParameters);
+            self->ibqSingleAfterPrepare(statement);
         } catch (const std::exception&) {
         }
     };
@@ -380,8 +384,13 @@ void TfrmEditSQL::CreateScript() {
     m_script = KLR_GetScript(Connection());
     if (m_script) {
         m_script->SetServerOutputToConnection(true);
-        // The script's statement and error handlers come with the script run
         m_script->SetTransaction(m_transaction);
+        m_script->OnStatement = [this](TKLR_Script* sender, QString& statement, bool& skip) {
+            ScriptStatement(sender, statement, skip);
+        };
+        m_script->OnError = [this](TKLR_Script*, int, int, const KStringList& messages, const KStringList&, bool& raise) {
+            ScriptError(messages, raise);
+        };
         return;
     }
     const int index = pcSQL->indexOf(tsScript);
@@ -428,6 +437,9 @@ void TfrmEditSQL::ApplyGridFont() {
 
 TfrmEditSQL::~TfrmEditSQL() {
     m_closing = true;
+    m_mruSQL.Save(EDITSQL_RecentSQLFilesPath());
+    m_mruPages.Save(EDITSQL_RecentPagesFilesPath());
+    ForgetListenedConnections();
     if (m_running && m_sqlThread) CancelRun();
     // A window deleted without closing (its navigator went first) lets go of what it holds:
     // nothing is asked, an open transaction is rolled back
@@ -438,6 +450,7 @@ TfrmEditSQL::~TfrmEditSQL() {
             if (m_transaction) m_transaction->OnStatusChanged = nullptr;
             TKLR_Dataset* dataset = ibqSingle;
             ReleaseDataset(false);
+            DestroyScriptComponents();
             delete m_script;
             m_script = nullptr;
             if (m_isClone) {
@@ -483,8 +496,8 @@ void TfrmEditSQL::BuildActions() {
         PrepareToggle();
     });
     act(aCancel, "aCancel", QStringLiteral("Cancel"), QStringLiteral("Cancel Statement"), {}, [this] { CancelRun(); });
-    act(aNew, "aNew", QStringLiteral("New"), QString(), {}, nullptr);
-    act(aOpen, "aOpen", QStringLiteral("Open"), QStringLiteral("Open"), {K(Qt::CTRL | Qt::Key_O)}, nullptr);
+    act(aNew, "aNew", QStringLiteral("New"), QString(), {}, [this] { NewText(); });
+    act(aOpen, "aOpen", QStringLiteral("Open"), QStringLiteral("Open"), {K(Qt::CTRL | Qt::Key_O)}, [this] { OpenFiles(); });
     act(aSave, "aSave", QStringLiteral("Save"), QString(), {K(Qt::CTRL | Qt::Key_S)}, [this] { SaveActivePage(false); });
     act(aSaveAs, "aSaveAs", QStringLiteral("Save As..."), QString(), {K(Qt::CTRL | Qt::ALT | Qt::Key_S)},
         [this] { SaveActivePage(true); });
@@ -498,13 +511,22 @@ void TfrmEditSQL::BuildActions() {
     act(aPageAdd, "aPageAdd", QStringLiteral("Add Page"), QStringLiteral("Add New Page"), {K(Qt::CTRL | Qt::Key_N)},
         [this] { AddPage(ScriptPageActive()); });
     act(aPageDelete, "aPageDelete", QStringLiteral("Delete Page"), QStringLiteral("Delete Current Page"),
-        {K(Qt::CTRL | Qt::Key_D)}, nullptr);
-    act(aPageRename, "aPageRename", QStringLiteral("Rename Page"), QString(), {}, nullptr);
-    act(aPageSave, "aPageSave", QStringLiteral("Save Pages"), QString(), {K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, nullptr);
+        {K(Qt::CTRL | Qt::Key_D)}, [this] { DeletePage(ScriptPageActive()); });
+    act(aPageRename, "aPageRename", QStringLiteral("Rename Page"), QString(), {}, [this] { RenamePage(ScriptPageActive()); });
+    act(aPageSave, "aPageSave", QStringLiteral("Save Pages"), QString(), {K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        [this] { SavePages(false); });
     act(aPageLoad, "aPageLoad", QStringLiteral("Open Pages"), QStringLiteral("Open Pages"),
-        {K(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}, nullptr);
+        {K(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}, [this] { OpenPages(); });
     act(aPageSaveAs, "aPageSaveAs", QStringLiteral("Save Pages As..."), QString(),
-        {K(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_S)}, nullptr);
+        {K(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_S)}, [this] { SavePages(true); });
+    act(aPageFirst, "aPageFirst", QStringLiteral("Goto First Page"), QString(), {}, [this] {
+        QTabBar* bar = ScriptPageActive() ? tabScriptPages : tabSQLPages;
+        if (bar->count() > 0) bar->setCurrentIndex(0);
+    });
+    act(aPageLast, "aPageLast", QStringLiteral("Goto Last Page"), QString(), {}, [this] {
+        QTabBar* bar = ScriptPageActive() ? tabScriptPages : tabSQLPages;
+        if (bar->count() > 0) bar->setCurrentIndex(bar->count() - 1);
+    });
     act(aGotoLine, "aGotoLine", QStringLiteral("Goto Line Number"), QStringLiteral("Goto Line"), {},
         [this] { GotoLineNumber(); });
     act(aComment, "aComment", QStringLiteral("Comment Selected Block or Line"), QString(),
@@ -593,16 +615,19 @@ void TfrmEditSQL::BuildControls() {
             guard = false;
             return;
         }
+        RefreshTabTexts();
         RefreshCaption();
     });
     for (TSyntaxMemo* memo : {memSingle, memScript}) {
         connect(memo, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { UpdateCaretPanel(); });
         connect(memo, &QsciScintilla::textChanged, this, [this, memo] {
+            if (m_switchingPage) return;
             if (memo == memSingle) SetSQLModified(true);
             else SetScriptModified(true);
         });
     }
     UpdateCaretPanel();
+    ConnectPageCommands();
 }
 
 // The rows of a page's bars: the main toolbar (with a stretch) in `bars`, then below it the
@@ -613,7 +638,9 @@ void TfrmEditSQL::AddPageBars(QVBoxLayout* layout, QWidget* bars, QToolBar* main
                               QToolBar*& pagesBar) {
     transactionBar = new QToolBar(bars);
     transactionBar->setObjectName(transactionName);
-    connectionBox = new QComboBox(transactionBar);
+    auto* box = new TConnectionComboBox(transactionBar);
+    box->OnDropDown = [this] { ConnectionDropDown(); };
+    connectionBox = box;
     connectionBox->setObjectName(connectionName);
     connectionBox->setToolTip(QStringLiteral("Select Connection"));
     connectionBox->setMinimumContentsLength(20);
@@ -698,16 +725,8 @@ QWidget* TfrmEditSQL::BuildSinglePage() {
     pnlStatistics = new QLabel(kNotSupported, pnlBottom);
     pnlStatistics->setObjectName(QStringLiteral("pnlStatistics"));
     pnlStatistics->setAlignment(Qt::AlignCenter);
-    pnlParameters = new QWidget(pnlBottom);
-    pnlParameters->setObjectName(QStringLiteral("pnlParameters"));
-    pnlHistory = new QWidget(pnlBottom);
-    pnlHistory->setObjectName(QStringLiteral("pnlHistory"));
-    auto* historyLayout = new QVBoxLayout(pnlHistory);
-    historyLayout->setContentsMargins(0, 0, 0, 0);
-    memHistory = new TSyntaxMemo(pnlHistory);
-    memHistory->setObjectName(QStringLiteral("memHistory"));
-    memHistory->setReadOnly(true);
-    historyLayout->addWidget(memHistory);
+    pnlParameters = BuildParametersPanel();
+    pnlHistory = BuildHistoryPanel();
     for (QWidget* w : {pnlResults, static_cast<QWidget*>(pnlPlanAnalyzer), static_cast<QWidget*>(pnlStatistics),
                        pnlParameters, pnlHistory})
         pnlBottom->addWidget(w);
@@ -753,13 +772,30 @@ QWidget* TfrmEditSQL::BuildScriptPage() {
     AddPageBars(layout, bars, tbScriptMain, QStringLiteral("tbScriptTransaction"), QStringLiteral("cbSelectConnectionScript"),
                 QStringLiteral("cbScriptAutoCommit"), QStringLiteral("tbScriptPages"), tbScriptTransaction,
                 cbSelectConnectionScript, cbScriptAutoCommit, tbScriptPages);
-    memScript = new TSyntaxMemo(page);
+    auto* splitter = new QSplitter(Qt::Vertical, page);
+    auto* top = new QWidget(splitter);
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+    memScript = new TSyntaxMemo(top);
     memScript->setObjectName(QStringLiteral("memScript"));
-    layout->addWidget(memScript, 1);
-    tabScriptPages = new QTabBar(page);
+    topLayout->addWidget(memScript, 1);
+    tabScriptPages = new QTabBar(top);
     tabScriptPages->setObjectName(QStringLiteral("tabScriptPages"));
     tabScriptPages->setShape(QTabBar::RoundedSouth);
-    layout->addWidget(tabScriptPages);
+    topLayout->addWidget(tabScriptPages);
+    splitter->addWidget(top);
+    // What a script run says: its errors and how long it took
+    memScriptMessages = new TSyntaxMemo(splitter);
+    memScriptMessages->setObjectName(QStringLiteral("memScriptMessages"));
+    memScriptMessages->setReadOnly(true);
+    memScriptMessages->setMarginWidth(0, 0);
+    memScriptMessages->setMarginWidth(1, 0);
+    splitter->addWidget(memScriptMessages);
+    splitter->setStretchFactor(0, 4);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({480, 80});
+    layout->addWidget(splitter, 1);
     // The two auto-commit boxes mirror each other
     for (QCheckBox* box : {cbSingleAutoCommit, cbScriptAutoCommit})
         connect(box, &QCheckBox::clicked, this, [this](bool on) { SetAutoCommit(on); });
@@ -816,13 +852,13 @@ QString TfrmEditSQL::MessageText() const { return memMessages->text(); }
 
 void TfrmEditSQL::SetSQLModified(bool value) {
     m_sqlModified = value;
-    if (!m_sqlPages.empty() && tabSQLPages->currentIndex() >= 0 && tabSQLPages->currentIndex() < int(m_sqlPages.size()))
-        m_sqlPages[size_t(tabSQLPages->currentIndex())]->Modified = value;
+    if (TSQLPage* page = ShownPage(false)) page->Modified = value;
     if (!ScriptPageActive()) stbPanels[1]->setText(value ? FILE_MODIFIED : QString());
 }
 
 void TfrmEditSQL::SetScriptModified(bool value) {
     m_scriptModified = value;
+    if (TSQLPage* page = ShownPage(true)) page->Modified = value;
     if (ScriptPageActive()) stbPanels[1]->setText(value ? FILE_MODIFIED : QString());
 }
 
@@ -865,18 +901,7 @@ void TfrmEditSQL::SetMessageColour(bool error) {
                                    error ? 0x0000FFL : long(palette().color(QPalette::WindowText).rgb() & 0xFFFFFF));
 }
 
-// ---- pages (the first of each; more come with the page commands) -----------------------------
 
-void TfrmEditSQL::AddPage(bool script) {
-    auto& pages = script ? m_scriptPages : m_sqlPages;
-    QTabBar* bar = script ? tabScriptPages : tabSQLPages;
-    auto page = std::make_unique<TSQLPage>();
-    page->FileName = FILE_UNNAMED;
-    page->PageNumber = int(pages.size()) + 1;
-    bar->addTab(page->GetFullPageName());
-    pages.push_back(std::move(page));
-    aPageDelete->setEnabled(pages.size() > 1);
-}
 
 // ---- activation ------------------------------------------------------------------------------
 
@@ -1133,10 +1158,8 @@ bool TfrmEditSQL::SaveActivePage(bool askName) {
     QString& fileName = script ? m_scriptFileName : m_sqlFileName;
     QString name = fileName;
     if (askName || name == FILE_UNNAMED) {
-        name = Prompter().GetSaveFileName(QStringLiteral("Save As"), fileName == FILE_UNNAMED ? QString() : fileName,
-                                          QStringLiteral("SQL Files (*.sql);;DDL Files (*.ddl);;DML Files (*.dml);;"
-                                                         "Text Files (*.txt);;All Files (*)"),
-                                          QStringLiteral("sql"), this);
+        name = Prompter().GetSaveFileName(QStringLiteral("Enter a filename..."), fileName == FILE_UNNAMED ? QString() : fileName,
+                                          EDITSQL_SQL_FILE_FILTER, QStringLiteral("sql"), this);
         if (name.isEmpty()) return false;
     }
     QSaveFile file(name);
@@ -1146,6 +1169,15 @@ bool TfrmEditSQL::SaveActivePage(bool askName) {
         return false;
     }
     fileName = name;
+    if (TSQLPage* page = ShownPage(script)) {
+        page->FileName = name;
+        // a script page is captioned by its file
+        if (script && askName) {
+            page->NamePattern = QFileInfo(name).fileName();
+            page->CustomCaption = false;
+            RenumberPages(true);
+        }
+    }
     if (script) SetScriptModified(false);
     else SetSQLModified(false);
     RefreshCaption();
@@ -1223,6 +1255,7 @@ bool TfrmEditSQL::CloseQuery() {
     QCoreApplication::processEvents();
     // 6.
     if (m_fetchAllEnabled) EDITSQL_WriteServerSetting(m_type, QStringLiteral("FetchAll"), aOptionsFetchAll->isChecked());
+    DestroyScriptComponents();
     delete m_script;
     m_script = nullptr;
     // 7. the task takes over what is left

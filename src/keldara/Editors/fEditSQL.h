@@ -14,20 +14,32 @@
 // arrive on another thread are forwarded by a queued call guarded by QPointer. The decisions
 // that need no widget live in uEditSQLModel.
 //
-// The constructors below fill the shell's creator slots (KLR_InstallSQLEditor). Later work adds
-// running scripts, further pages, parameters and switching the connection; the seams for it are
-// the page lists, AddPage, the parameter panel and the connection boxes.
+// The constructors below fill the shell's creator slots (KLR_InstallSQLEditor). The script page
+// runs on the main thread (fEditSQLScript), the page tabs, files and history are in
+// fEditSQLPages, the parameters in fEditSQLParams and switching the connection in
+// fEditSQLConnection.
+//
+// Connections left by a switch: the window keeps a few options per connection it left and
+// listens to that connection; any event of it drops the record. A connection that is being
+// destroyed is never unregistered from; the window unregisters from every other one it still
+// listens to when it is destroyed.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QLocale>
 #include <QtCore/QPointer>
 
 #include "fIBSEditorForm.h"
+#include "uEditSQLPagesModel.h"
+#include "uEditSQLParamsModel.h"
+#include "uSyntaxEditorAids.h"
 #include "uKLR_DBEvents.h"
 #include "uKLR_StringList.h"
 #include "uKLR_Types.h"
@@ -40,9 +52,12 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QStackedWidget;
+class QStandardItemModel;
 class QStatusBar;
 class QTabBar;
+class QTableWidget;
 class QTabWidget;
 class QTableView;
 class QToolBar;
@@ -53,23 +68,38 @@ class TfrmIBSStatisticsFrame;
 class TKLR_Connection;
 class TKLR_Dataset;
 class TKLR_Script;
+class TKLR_Session;
 class TKLR_Statement;
 class TKLR_Transaction;
 class TSQLThread;
 class TSyntaxMemo;
 
-class TfrmEditSQL : public TfrmIBSEditorForm, public virtual IKLR_StatementListener {
+class TfrmEditSQL : public TfrmIBSEditorForm,
+                    public virtual IKLR_StatementListener,
+                    public virtual IKLR_ConnectionListener {
     Q_OBJECT
 public:
     // One tab of a page's tab set (the first of each page set is made at construction)
     class TSQLPage {
     public:
-        KStringList SQL;
-        QString FileName;
+        KStringList SQL;       // the page's lines while another page is shown
+        QString Text;          // the same text exactly as the editor held it
+        QString FileName;      // "-Unnamed-" when new
         bool Modified = false;
-        QString NamePattern = QStringLiteral("Page &%d");
+        bool CustomCaption = false;
+        QString NamePattern = QStringLiteral("Page &%d");  // the caption
         int PageNumber = 1;
+        TMemoInfo ViewState;
         QString GetFullPageName() const;
+    };
+
+    // The options remembered for a connection the window left
+    struct TEditorConnectionSettings {
+        TKLR_Connection* Connection = nullptr;  // the first connection of the session left
+        int QueryTimeout = -1;
+        bool FetchAll = false;
+        bool LiveQuery = false;
+        bool AutoCommit = false;
     };
 
     // ---- constructors: non-modal windows that free themselves when closed ----
@@ -188,7 +218,7 @@ public:
     int QueryTimeout() const { return m_queryTimeout; }
     bool AllRowsFetched() const { return m_allRowsFetched; }
     bool RunOnActivate() const { return m_runOnActivate; }
-    const QStringList& StatementHistory() const { return m_statementHistory; }
+    const QStringList& StatementHistory() const { return m_history.StatementHistory(); }
     const std::vector<std::unique_ptr<TSQLPage>>& SQLPages() const { return m_sqlPages; }
     const std::vector<std::unique_ptr<TSQLPage>>& ScriptPages() const { return m_scriptPages; }
     TfrmIBSPlanalyzerFrame* PlanAnalyzerFrame() const { return m_planFrame; }
@@ -199,8 +229,67 @@ public:
     bool ScriptModified() const { return m_scriptModified; }
     void SetSQLModified(bool value);
     void SetScriptModified(bool value);
-    // Adds a page to the Single SQL (script false) or script tab set
-    void AddPage(bool script);
+    // Adds a page to the Single SQL (script false) or script tab set and shows it
+    TSQLPage* AddPage(bool script);
+
+    // ---- the script page ----
+    // Runs the selection of the script, or the whole script (the Run command on the script page)
+    void ExecuteScript();
+    // The executor's handlers
+    void ScriptStatement(TKLR_Script* sender, QString& statement, bool& skip);
+    void ScriptError(const KStringList& messages, bool& raiseException);
+    // The "Script Error:" dialog; true when the user chose Ignore (at once after "Ignore all")
+    bool AskIgnoreScriptError(const QString& message);
+    // Frees the nested executors of INPUT, last first
+    void DestroyScriptComponents();
+    const std::vector<TKLR_Script*>& ScriptComponents() const { return m_scriptComponents; }
+    bool ScriptRunning() const { return m_scriptRunning; }
+    QString ScriptMessageText() const;
+    QString ScriptFileName() const { return m_scriptFileName; }
+
+    // ---- pages, files and history ----
+    void DeletePage(bool script);
+    void RenamePage(bool script);
+    // The tab sets' change: stores the shown page and shows the page of the new tab
+    void PageTabChanged(bool script, int index);
+    void NewText();
+    void OpenFiles();
+    void LoadSQLFile(const QString& fileName);
+    TSQLPage* OpenScriptFile(const QString& fileName);
+    void SavePages(bool askName);
+    void OpenPages();
+    void LoadPages(const QString& fileName);
+    void OpenRecentSQLFile(const QString& fileName);
+    QString PagesFileName() const { return m_pagesFileName; }
+    TSQLRecentFiles& RecentSQLFiles() { return m_mruSQL; }
+    TSQLRecentFiles& RecentPagesFiles() { return m_mruPages; }
+    const TEditSQLStatementHistory& History() const { return m_history; }
+    void SetNoDuplicateHistory(bool value);
+    void SelectHistoryRow(int row);
+    void ChooseHistoryRow(int row);
+
+    // ---- parameters ----
+    std::vector<TEditSQLParamRow>& ParamRows() { return m_paramRows; }
+    const TEditSQLParamHistory& ParamHistory() const { return m_paramHistory; }
+    // The locale of the date and time cells (the user's by default)
+    void SetParamLocale(const QLocale& locale) { m_paramLocale = locale; }
+    void SetParamType(int row, TParamDataType type);
+    void SetParamValue(int row, const QString& value);
+    void SetParamNullFlag(int row, bool null);
+    void ChooseParamFile(int row);
+    void TakeParamsFromHistory(int row);
+
+    // ---- switching the connection ----
+    TEditorConnectionSettings* FindConnectionSettings(TKLR_Connection* connection);
+    int ConnectionSettingsCount();
+    // Rebuilds both boxes from the session manager
+    void ConnectionDropDown();
+    // A choice in one of the boxes
+    void ConnectionBoxChanged(QComboBox* sender, int index);
+    // Chooses the session in the Single SQL page's box (as the user would)
+    void ChooseSession(TKLR_Session* session);
+    TKLR_Session* SessionOfConnection() const;
+    void KLR_ConnectionEvent(IKLR_ConnectionEvent* event) override;
 
     // IKLR_StatementListener: forwarded to the main thread when it arrives elsewhere
     void KLR_StatementEvent(IKLR_StatementEvent* event) override;
@@ -230,7 +319,14 @@ public:
     QLabel* pnlStatistics = nullptr;
     QWidget* pnlParameters = nullptr;
     QWidget* pnlHistory = nullptr;
+    QTableView* grdParameters = nullptr;
+    QTableView* grdParamCache = nullptr;
+    QStandardItemModel* m_paramGridModel = nullptr;
+    QStandardItemModel* m_paramCacheModel = nullptr;
+    QTableWidget* grdHistory = nullptr;
+    QCheckBox* cbNoDuplicates = nullptr;
     TSyntaxMemo* memMessages = nullptr;
+    TSyntaxMemo* memScriptMessages = nullptr;
     QComboBox* cbSelectConnection = nullptr;
     QComboBox* cbSelectConnectionScript = nullptr;
     QCheckBox* cbSingleAutoCommit = nullptr;
@@ -257,6 +353,10 @@ public:
     QAction* aPageSave = nullptr;
     QAction* aPageLoad = nullptr;
     QAction* aPageSaveAs = nullptr;
+    QAction* aPageFirst = nullptr;
+    QAction* aPageLast = nullptr;
+    QMenu* mruSQL = nullptr;
+    QMenu* mruPages = nullptr;
     QAction* aGotoLine = nullptr;
     QAction* aComment = nullptr;
     QAction* aCaseUpper = nullptr;
@@ -315,6 +415,28 @@ private:
     QWidget* BuildSinglePage();
     QWidget* BuildScriptPage();
     QWidget* BuildResultPanel();
+    QWidget* BuildParametersPanel();
+    QWidget* BuildHistoryPanel();
+    void ConnectPageCommands();
+    void RenumberPages(bool script);
+    void RefreshTabTexts();
+    void ShowPage(bool script, int index);
+    void StoreShownPage(bool script);
+    TSQLPage* ShownPage(bool script) const;
+    void FillRecentMenus();
+    void FillHistoryGrid();
+    void ibqSingleAfterPrepare(TKLR_Statement* statement);
+    void FillParamGrid();
+    void FillParamCacheGrid();
+    void ClearParamGrids();
+    void ApplyParamRowType(int row);
+    // The parameter step of a prepared run: false when a value cannot be used (shown)
+    bool SendParams();
+    void RunNestedScript(const QString& fileName);
+    void AppendScriptMessage(const QString& text, bool error);
+    void SwitchConnection(TKLR_Session* newSession, QComboBox* sender);
+    void SelectSessionInBoxes(TKLR_Session* session);
+    void ForgetListenedConnections();
     void BuildActions();
     void ApplyEditorSettings();
     void CreateFrames();
@@ -372,8 +494,6 @@ private:
     bool m_sqlModified = false, m_scriptModified = false;
     std::vector<std::unique_ptr<TSQLPage>> m_sqlPages, m_scriptPages;
     QStringList m_lastPlan;
-    QStringList m_statementHistory;
-    QStringList m_filteredStatementHistory;
     bool m_messageIsError = false;
     QElapsedTimer m_runTimer;
     QDateTime m_startTime, m_endTime;
@@ -391,6 +511,31 @@ private:
     int m_queryTimeout = -1;
     KStringList m_scriptLines;
     bool m_fetchAllEnabled = false;
+
+    // the script page
+    std::vector<TKLR_Script*> m_scriptComponents;
+    QStringList m_inputChain;  // the files of the INPUTs running, outermost first
+    bool m_scriptRunning = false;
+    bool m_ignoreAllScriptErrors = false;
+    bool m_scriptCancelled = false;
+    int m_scriptStatementCount = 0;
+    QElapsedTimer m_scriptTick;
+    // pages and files
+    bool m_switchingPage = false;
+    bool m_deletingPage = false;
+    int m_shownTab[2] = {-1, -1};  // the page shown in each editor, by tab index
+    TSQLRecentFiles m_mruSQL, m_mruPages;
+    TEditSQLStatementHistory m_history;
+    // parameters
+    std::vector<TEditSQLParamRow> m_paramRows;
+    TEditSQLParamHistory m_paramHistory;
+    QLocale m_paramLocale;
+    bool m_fillingParams = false;
+    // connections left; guarded by the mutex, since their events may come on any thread
+    std::mutex m_settingsMutex;
+    std::vector<std::unique_ptr<TEditorConnectionSettings>> m_connectionSettings;
+    std::set<TKLR_Connection*> m_listenedConnections;
+    bool m_switching = false;
 };
 
 // Fills the shell's creator slots with the window's constructors (the program's start)

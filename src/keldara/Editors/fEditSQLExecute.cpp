@@ -79,9 +79,7 @@ void TfrmEditSQL::PrepareStatementText() {
     SelectBottomTab(btResult);
     // 3.
     if (text.trimmed() != ibqSingle->GetSQL().Text().trimmed() && !text.trimmed().isEmpty()) {
-        m_statementHistory << text.trimmed();
-        m_filteredStatementHistory << text.trimmed();
-        memHistory->setText(m_filteredStatementHistory.join(QStringLiteral("\r\n\r\n")));
+        if (m_history.Add(text)) FillHistoryGrid();
     }
     // 4. and 5.
     KStringList sql;
@@ -93,8 +91,12 @@ void TfrmEditSQL::PrepareStatementText() {
 // ---- running ---------------------------------------------------------------------------------
 
 void TfrmEditSQL::Run(bool fetchAll) {
-    if (!Connection() || m_running || !ibqSingle) return;
-    if (ScriptPageActive()) return;  // the script run comes with the script page's work
+    if (!Connection() || m_running) return;
+    if (!ibqSingle && !ScriptPageActive()) return;
+    if (ScriptPageActive()) {
+        ExecuteScript();
+        return;
+    }
     ExecuteCurrent(fetchAll || aOptionsFetchAll->isChecked());
 }
 
@@ -120,8 +122,10 @@ void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
             if (now != ibqSingle->GetSQL().Text().trimmed()) Unprepare(false);
         }
         if (aPrepare->isChecked()) {
-            // 2. the prepared statement runs with the parameter values as they are
+            // 2. the prepared statement runs with the values of the parameter grid; a value
+            // that cannot be used stops the run before anything executes
             m_runningPrepared = true;
+            if (!SendParams()) return;
         } else {
             // 3.
             m_runningPrepared = false;
@@ -253,6 +257,11 @@ void TfrmEditSQL::OpenStatement(bool fetchAll) {
 // ---- cancelling and the running state --------------------------------------------------------
 
 void TfrmEditSQL::CancelRun() {
+    if (m_scriptRunning) {
+        // The script stops after the statement running now
+        m_scriptCancelled = true;
+        return;
+    }
     if (!m_running || !m_sqlThread) return;
     TWaitCursor wait;
     TSQLThread* thread = m_sqlThread.data();
@@ -423,6 +432,7 @@ void TfrmEditSQL::PrepareToggle() {
     if (!pcSQL->isEnabled() || !ibqSingle || m_running) return;
     if (aPrepare->isChecked()) {
         Unprepare(false);
+        ClearParamGrids();
         return;
     }
     try {
