@@ -36,7 +36,7 @@ TFillStructureEngineZNR::TFillStructureEngineZNR(TKLR_Connection* connection, IK
     m_connection = KLR_CloneConnection(connection, false);
     m_database = database;
     m_schema = schema;
-    m_transaction = KLR_GetTransaction(m_connection, false);
+    m_transaction = KLR_GetTransaction(m_connection, true);
     m_meta = KLR_GetCursor(m_connection);
     m_meta->SetTransaction(m_transaction);
 }
@@ -73,14 +73,14 @@ void TFillStructureEngineZNR::UseConnection(TKLR_Connection* connection) {
     if (!m_foreign) delete m_connection;
     m_connection = connection;
     m_foreign = true;
-    m_transaction = KLR_GetTransaction(m_connection, false);
+    m_transaction = KLR_GetTransaction(m_connection, true);
     m_meta = KLR_GetCursor(m_connection);
     m_meta->SetTransaction(m_transaction);
 }
 
 void TFillStructureEngineZNR::Connect() {
     FreeAccessObjects();
-    m_transaction = KLR_GetTransaction(m_connection, false);
+    m_transaction = KLR_GetTransaction(m_connection, true);
     m_meta = KLR_GetCursor(m_connection);
     m_meta->SetTransaction(m_transaction);
     if (!m_connection->GetConnected()) m_connection->Connect();
