@@ -277,6 +277,7 @@ TEST_F(ExportWizard, TheFolderTargetNamesTheFileAfterTheUndelimitedTableName) {
 
 namespace {
 
+// (The statement text joins its lines with CR LF, so the stored line break is CR LF)
 // Walks the single wizard to Finish: CSV to the file, all rows, the given columns
 int FinishCsv(QDialog* dialog, const QString& file, const QStringList& columns, bool pickFirstTable = false) {
     auto* w = qobject_cast<TfrmExportData*>(dialog);
@@ -306,8 +307,8 @@ TEST_F(ExportWizard, ACsvExportThroughTheWizardWritesTheCheckedColumnsAndTellsTh
     const QString file = dir.File("people.csv");
     OnDialog = [&](QDialog* d) { return FinishCsv(d, file, {"ID", "NAME", "NOTE"}, true); };
     ExportData(db->conn.get(), db->schema, QString(), QString(), nullptr);
-    EXPECT_EQ(QString::fromUtf8(ReadAll(file)),
-              QString::fromUtf8("ID,NAME,NOTE\r\n1,\"Ann\",\"\"\r\n2,\"Bo, \"\"B\"\"\",\"two\nlines\"\r\n3,\"Jürgen\",\"ok\"\r\n"));
+    EXPECT_EQ(ReadAll(file).toStdString(),
+              std::string("ID,NAME,NOTE\r\n1,\"Ann\",\"\"\r\n2,\"Bo, \"\"B\"\"\",\"two\r\nlines\"\r\n3,\"Jürgen\",\"ok\"\r\n"));
     EXPECT_EQ(KLR_LastExportRun().Outcome, TExportOutcome::Finished);
     EXPECT_TRUE(KLR_LastExportRun().Status.startsWith("Export finished in "));
     EXPECT_EQ(KLR_LastExportRun().RowsWritten, 3);
