@@ -347,6 +347,7 @@ bool SQLCatalogScene(const QString& dir, const std::function<bool(QWidget*, cons
 bool ServerOutputScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_sqleditor.cpp
 bool SQLEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+bool ExportScenes(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 
 int main(int argc, char** argv) {
     QTemporaryDir home, plugins;
@@ -389,6 +390,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("describe"), [](const QString& d) { return DescribeScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("sqlcatalog"), [](const QString& d) { return SQLCatalogScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("serveroutput"), [](const QString& d) { return ServerOutputScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("export"), [](const QString& d) { return ExportScenes(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #ifdef KLR_GALLERY_SQLEDITOR
         {QStringLiteral("sqleditor"),
          [](const QString& d) { return SQLEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},

@@ -89,7 +89,7 @@ TfrmImportOptionsCSVFrame::TfrmImportOptionsCSVFrame(QWidget* owner) : TfrmIBSEx
 
     auto* top = new QGridLayout;
     top->addWidget(new QLabel(tr("Into table"), this), 0, 0);
-    top->addWidget(cbTable, 0, 1, 1, 3);
+    top->addWidget(cbTable, 0, 1, 1, 4);
     top->addWidget(new QLabel(tr("Column Delimiter"), this), 1, 0);
     top->addWidget(cbColumnDelimiter, 1, 1);
     top->addWidget(new QLabel(tr("Text Delimiter"), this), 1, 2);
@@ -97,6 +97,10 @@ TfrmImportOptionsCSVFrame::TfrmImportOptionsCSVFrame(QWidget* owner) : TfrmIBSEx
     top->addWidget(new QLabel(tr("NULL string"), this), 2, 0);
     top->addWidget(edNULLString, 2, 1);
     top->addWidget(cbFirstRowIsHeader, 2, 2, 1, 2);
+    for (QWidget* w : {static_cast<QWidget*>(cbColumnDelimiter), static_cast<QWidget*>(cbTextDelimiter),
+                       static_cast<QWidget*>(edNULLString)})
+        w->setFixedWidth(110);
+    top->setColumnStretch(4, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cbAutoMap);
     buttons->addStretch();
@@ -200,6 +204,9 @@ void TfrmImportOptionsCSVFrame::FillGrid() {
             sgPreview->setItem(r + 1, c, cell);
         }
     }
+    sgPreview->resizeColumnsToContents();
+    for (int c = 0; c < columns; ++c) sgPreview->setColumnWidth(c, qMax(sgPreview->columnWidth(c) + 24, 110));
+    sgPreview->resizeRowsToContents();
 }
 
 QString TfrmImportOptionsCSVFrame::MappingOf(int column) const {
