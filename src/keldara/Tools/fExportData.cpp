@@ -385,8 +385,16 @@ void TfrmExportData::FillColumns() {
             if (!m_prepareTransaction->GetInTransaction()) m_prepareTransaction->StartTransaction();
             if (!m_prepare->GetPrepared()) m_prepare->Prepare();
             source = m_prepare.get();
+            // A library that describes a result only once it is open (MySQL) is opened and
+            // closed again; no row is fetched for the list
+            if (source->GetFieldCount() == 0) {
+                m_prepare->Open();
+                for (int i = 0; i < source->GetFieldCount(); ++i) names << source->GetFieldName(i);
+                m_prepare->Close();
+            }
         }
-        for (int i = 0; i < source->GetFieldCount(); ++i) names << source->GetFieldName(i);
+        if (names.isEmpty())
+            for (int i = 0; i < source->GetFieldCount(); ++i) names << source->GetFieldName(i);
     } catch (const std::exception& e) {
         // The column list keeps what it had, so Finish stays as it was
         Prompter().MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK, this);
