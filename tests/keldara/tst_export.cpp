@@ -502,3 +502,88 @@ TEST_F(ExportWizard, AWrongOdbcLoginKeepsTheOdbcPageAndAGoodOneListsTheSourcesTa
     while (t.elapsed() < 1300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     KLR_DrainJobQueue();
 }
+
+TEST_F(ExportWizard, TheSingleWizardWritesItsChoicesIntoTheExportObject) {
+    const struct {
+        TExportFormat format;
+        bool folder, customNull;
+        const char* rows;  // "100", "1000", "all" or a custom amount
+        TRowAmount amount;
+        int64_t custom;
+    } cases[] = {{xfInsert, false, false, "100", ra100, 0},
+                 {xfCSV, true, true, "all", raAll, 0},
+                 {xfXML, false, true, "1000", ra1000, 0},
+                 {xfDIF, false, false, "12345678901", raCustom, 12345678901LL}};
+    for (const auto& c : cases) {
+        auto w = Wizard("select ID, NAME from PEOPLE");
+        w->next();
+        w->rbFormat[c.format]->setChecked(true);
+        w->cbTargetTable->setEditText("My Table");
+        w->next();
+        (c.folder ? w->rbFolder : w->rbFile)->setChecked(true);
+        w->edFile->setText(dir.File("f.out"));
+        w->edFolder->setText(dir.Path());
+        w->edNULL->setText("<nil>");
+        w->next();
+        if (w->currentId() == TfrmExportData::pgOptions) w->next();
+        const QString r = QString::fromLatin1(c.rows);
+        if (r == "100") w->rb100->setChecked(true);
+        else if (r == "1000") w->rb1000->setChecked(true);
+        else if (r == "all") w->rbAll->setChecked(true);
+        else {
+            w->rbCustom->setChecked(true);
+            w->edCustom->setText(r);
+        }
+        w->next();
+        w->lvColumns->item(1)->setCheckState(Qt::Checked);
+        std::unique_ptr<TExportData> data(
+            CreateExportResultsetObject(db->conn.get(), db->schema, w->Query, nullptr, w->SelectedFormat()));
+        w->FillExportObject(data.get(), "\"My Table\"");
+        SCOPED_TRACE(int(c.format));
+        EXPECT_EQ(data->Columns.Lines(), QStringList{"NAME"});
+        EXPECT_EQ(data->OutputTarget, otFile);
+        EXPECT_EQ(data->OutputFilename, c.folder ? dir.Path() + "/My_Table.csv" : dir.File("f.out"));
+        EXPECT_EQ(data->RowAmount, c.amount);
+        EXPECT_EQ(data->CustomRowAmount, c.custom);
+        EXPECT_EQ(data->CustomNULLText, c.customNull ? "<nil>" : "NULL");
+        EXPECT_EQ(data->Options.Values("TABLE_NAME"), c.format == xfInsert ? "\"My Table\"" : "");
+        EXPECT_EQ(data->Options.IndexOfName("COLUMN_DELIMITER") >= 0, c.format == xfCSV);
+    }
+}
+
+TEST_F(ExportWizard, AnInsertScriptFromAnOdbcSourceIsWrittenAndTheSourceFreedOnTheMainThread) {
+    RegisterSchemaClass(TKLR_SchemaType(0), [] {
+        auto* s = new klrtest::TEximSchema;
+        s->Catalog.tables = {{"PEOPLE", false, {"ID", "NAME", "NOTE"}}, {"a/b", false, {"ID"}}};
+        return static_cast<IKLR_Schema*>(s);
+    });
+    const QString script = dir.File("odbc.sql");
+    OnDialog = [&](QDialog* d) {
+        auto* w = qobject_cast<TfrmExportDataMultiple*>(d);
+        w->restart();
+        w->next();
+        w->ReloadDataSources();
+        w->cbDataSource->setCurrentIndex(w->cbDataSource->findText(db->DsnName));
+        w->next();
+        for (int i = 0; i < w->lvTables->count(); ++i) w->lvTables->item(i)->setCheckState(Qt::Checked);
+        w->next();
+        w->rbFormat[xfInsert]->setChecked(true);
+        w->next();
+        w->rbFilename->setChecked(true);
+        w->edFilename->setText(script);
+        w->next();
+        w->next();
+        w->rbAll->setChecked(true);
+        return mrOk;
+    };
+    CreateInsertScriptFromODBC();
+    const QString text = QString::fromUtf8(ReadAll(script));
+    EXPECT_TRUE(text.contains("INSERT INTO PEOPLE")) << text.toStdString();
+    EXPECT_TRUE(text.contains("INSERT INTO \"a/b\"(ID) VALUES (7);")) << text.toStdString();
+    EXPECT_EQ(KLR_LastExportRun().Outcome, TExportOutcome::Finished);
+    // The source goes a second after the wizard, through the queue's main-thread completion
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    KLR_DrainJobQueue();
+}

@@ -261,3 +261,61 @@ TEST(ImportTexts, TheSummaryIsTrimmedAndCarriesTheNote) {
     EXPECT_EQ(KLR_ImportSummary(8, 10, "T", QString()), "8 rows of 10 available rows imported into table \"T\".");
     EXPECT_EQ(KLR_ImportSummary(1, 1, "\"a b\"", "note"), "1 rows of 1 available rows imported into table \"\"a b\"\".\nnote");
 }
+
+TEST_F(ImportTest, CancelFromTheRowEventStopsAfterTheCurrentRowAndKeepsWhatWasImported) {
+    QByteArray csv;
+    for (int i = 1; i <= 20; ++i) csv += QByteArray::number(i) + ",n,x\n";
+    WriteFile(dir.File("twenty.csv"), csv);
+    std::unique_ptr<TImportData> data(CreateImportObject(db->conn.get(), ifCSV));
+    data->FileName = dir.File("twenty.csv");
+    data->Options.SetValue("TABLE", "TARGET");
+    data->Options.SetValue("COLCOUNT", "3");
+    for (int k = 0; k < 3; ++k) data->Options.SetValue(QStringLiteral("COLMAP%1").arg(k), QStringList{"ID", "NAME", "NOTE"}[k]);
+    std::vector<int64_t> seen;
+    data->OnRow = [&](TImportData* sender, int64_t rows) {
+        seen.push_back(rows);
+        if (rows == 5) sender->Cancel();
+    };
+    data->ImportData();
+    EXPECT_TRUE(data->GetCancelled());
+    EXPECT_EQ(seen, (std::vector<int64_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(data->ProcessedRows, 5);
+    data.reset();
+    EXPECT_EQ(Query(db->conn.get(), "select count(*) from TARGET"), QStringList{"5"});
+}
+
+TEST_F(ImportTest, ATwoTableKlxExportComesBackThroughTheImportWizard) {
+    Exec(db->conn.get(), "insert into TARGET values (1, 'Grüße', NULL), (2, 'a \"b\", c', 'x')");
+    Exec(db->conn.get(), "create table OTHER (A integer)");
+    Exec(db->conn.get(), "insert into OTHER values (42)");
+    const QString archive = dir.File("two.klx");
+    {
+        std::unique_ptr<TExportData> e(CreateExportMultipleRelationObject(db->conn.get(), db->schema, xfKLX, emMultipleRelations));
+        e->Relations.Lines() = {"TARGET", "OTHER"};
+        e->OutputFilename = archive;
+        KLR_RunExport(e.get(), QString(), 2);
+        ASSERT_EQ(KLR_LastExportRun().Outcome, TExportOutcome::Finished) << KLR_LastExportRun().Error.toStdString();
+    }
+    auto dest = std::make_unique<SqliteDb>(dir.Path(), "klxdest");
+    Exec(dest->conn.get(), "create table TARGET (ID integer primary key, NAME varchar(20) not null, NOTE varchar(20))");
+    Exec(dest->conn.get(), "create table OTHER (A integer)");
+    dest->MakeSchema({{"TARGET", false, {"ID", "NAME", "NOTE"}}, {"OTHER", false, {"A"}}});
+    OnDialog = [&](QDialog* d) {
+        auto* w = qobject_cast<TfrmImportData*>(d);
+        w->restart();
+        w->next();
+        w->rbKLX->setChecked(true);
+        w->edFile->setText(archive);
+        w->next();
+        auto* f = qobject_cast<TfrmImportOptionsKLXFrame*>(w->OptionsFrame());
+        for (int i = 0; f && i < f->clbTables->count(); ++i) f->clbTables->item(i)->setCheckState(Qt::Checked);
+        return f ? mrOk : mrCancel;
+    };
+    const int before = int(Messages.size());
+    ImportData(dest->conn.get(), dest->schema);
+    // A KLX import shows no summary
+    EXPECT_EQ(int(Messages.size()), before);
+    EXPECT_EQ(Query(dest->conn.get(), "select ID, NAME, NOTE from TARGET order by ID"),
+              (QStringList{QString::fromUtf8("1|Grüße|<null>"), "2|a \"b\", c|x"}));
+    EXPECT_EQ(Query(dest->conn.get(), "select A from OTHER"), QStringList{"42"});
+}
