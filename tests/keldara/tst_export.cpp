@@ -336,13 +336,22 @@ TEST_F(ExportWizard, AFailingExportShowsItsErrorOnceTellsTheFailureAndRemovesThe
     const QString file = dir.File("fail.csv");
     std::unique_ptr<TExportData> data(CreateExportResultsetObject(db->conn.get(), db->schema, "select * from NOWHERE", nullptr, xfCSV));
     data->OutputFilename = file;
-    WriteFile(file, "old");
     const TExportRunResult r = KLR_RunExport(data.get(), "Please wait while exporting...");
     EXPECT_EQ(r.Outcome, TExportOutcome::Failed);
     EXPECT_TRUE(r.Status.startsWith("Export failed after ")) << r.Status.toStdString();
     EXPECT_FALSE(r.Error.isEmpty());
     EXPECT_EQ(ErrorsShown, 1);
     EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(ExportWizard, AnOldFileThatAFailedRunNeverWroteToStays) {
+    // The query fails before the writer opens its file: the user's file is not lost
+    const QString file = dir.File("keep.csv");
+    WriteFile(file, "old");
+    std::unique_ptr<TExportData> data(CreateExportResultsetObject(db->conn.get(), db->schema, "select * from NOWHERE", nullptr, xfCSV));
+    data->OutputFilename = file;
+    EXPECT_EQ(KLR_RunExport(data.get(), "x").Outcome, TExportOutcome::Failed);
+    EXPECT_EQ(ReadAll(file), "old");
 }
 
 TEST_F(ExportWizard, WhateverTheThreadRaisesReachesTheMainThreadAsAFailure) {

@@ -56,26 +56,32 @@ public:
         const QFileInfo info(data->OutputFilename);
         m_folder = data->OutputTarget == otFolder || info.isDir();
         m_path = data->OutputFilename;
-        const QDir dir = m_folder ? QDir(m_path) : info.absoluteDir();
-        for (const QFileInfo& f : dir.entryInfoList(QDir::Files)) m_before.insert(f.absoluteFilePath(), f.lastModified());
+        if (m_folder) {
+            for (const QFileInfo& f : QDir(m_path).entryInfoList(QDir::Files)) m_before.insert(f.absoluteFilePath(), Stamp(f));
+        } else if (info.exists()) {
+            m_before.insert(info.absoluteFilePath(), Stamp(info));
+        }
     }
-    // Removes the file, or the files of the folder that are new or changed since the snapshot
+    // Removes the file, or the files of the folder, that the run made or wrote to; a file the
+    // run never touched stays as it was
     void RemovePartial() const {
         if (m_path.isEmpty()) return;
-        if (!m_folder) {
-            QFile::remove(m_path);
-            return;
-        }
-        for (const QFileInfo& f : QDir(m_path).entryInfoList(QDir::Files)) {
+        const QFileInfoList files = m_folder ? QDir(m_path).entryInfoList(QDir::Files) : QFileInfoList{QFileInfo(m_path)};
+        for (QFileInfo f : files) {
+            f.refresh();
+            if (!f.exists()) continue;
             auto it = m_before.constFind(f.absoluteFilePath());
-            if (it == m_before.constEnd() || it.value() != f.lastModified()) QFile::remove(f.absoluteFilePath());
+            if (it == m_before.constEnd() || it.value() != Stamp(f)) QFile::remove(f.absoluteFilePath());
         }
     }
 
 private:
+    static QString Stamp(const QFileInfo& f) {
+        return f.lastModified().toString(Qt::ISODateWithMs) + QLatin1Char('/') + QString::number(f.size());
+    }
     QString m_path;
     bool m_folder = false;
-    QHash<QString, QDateTime> m_before;
+    QHash<QString, QString> m_before;
 };
 
 QString RowsLine(int64_t rows) { return QObject::tr("%L1 rows written").arg(qlonglong(rows)); }
