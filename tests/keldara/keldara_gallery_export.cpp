@@ -59,6 +59,9 @@ bool ExportScenes(const QString& dir, const std::function<bool(QWidget*, const Q
         if (!ini.open(QIODevice::WriteOnly)) return false;
         ini.write(QStringLiteral("[gallery_export]\nDriver = SQLite3\nDatabase = %1/g.sqlite\n\n").arg(folder.path()).toUtf8());
     }
+    // The ODBC library of the program folder (the gallery's plug-in folder holds stand-ins only)
+    const QString odbcLibrary = ConnectivityFactory()->GetLibraryFile(ctODBC);
+    ConnectivityFactory()->SetLibraryFile(ctODBC, QCoreApplication::applicationDirPath() + QStringLiteral("/klrc_gen.so"));
     const QByteArray oldIni = qgetenv("ODBCINI");
     qputenv("ODBCINI", folder.filePath("odbc.ini").toUtf8());
     std::unique_ptr<TtvLanguageFactory> language;
@@ -156,5 +159,6 @@ bool ExportScenes(const QString& dir, const std::function<bool(QWidget*, const Q
     FinalizeExportDLL();
     FinalizeImportDLL();
     qputenv("ODBCINI", oldIni);
+    ConnectivityFactory()->SetLibraryFile(ctODBC, odbcLibrary);
     return ok;
 }
