@@ -15,6 +15,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
 
 #include "ExportFixture.h"
 #include "Tools/fExportData.h"
@@ -595,4 +596,24 @@ TEST_F(ExportWizard, AnInsertScriptFromAnOdbcSourceIsWrittenAndTheSourceFreedOnT
     t.start();
     while (t.elapsed() < 1300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     KLR_DrainJobQueue();
+}
+
+TEST_F(ExportWizard, TheRowsTargetFormatAndFolderChoicesAreRememberedBetweenRuns) {
+    {
+        auto w = Wizard();
+        w->rbAll->setChecked(true);
+        w->rbFolder->setChecked(true);
+        w->edFolder->setText(dir.Path());
+        w->rbFormat[xfXML]->setChecked(true);
+        w->udCustom->setValue(40);
+    }
+    auto w = Wizard();
+    EXPECT_TRUE(w->rbAll->isChecked());
+    EXPECT_TRUE(w->rbFolder->isChecked());
+    EXPECT_EQ(w->edFolder->text(), dir.Path());
+    EXPECT_TRUE(w->rbFormat[xfXML]->isChecked());
+    EXPECT_EQ(w->SelectedFormat(), xfXML);
+    EXPECT_EQ(w->udCustom->value(), 40);
+    // The file name is not among them
+    EXPECT_TRUE(w->edFile->text().isEmpty());
 }
