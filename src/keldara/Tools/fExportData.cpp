@@ -22,6 +22,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
+#include "uGeneralGUI.h"
 #include "fIBSExportOptionsFrame.h"
 #include "uDCPropStore.h"
 #include "uExportWizardCommon.h"
@@ -70,6 +71,8 @@ TfrmExportData::TfrmExportData(QWidget* owner, TKLR_Connection* connection, IKLR
     setWizardStyle(QWizard::ModernStyle);
     setOption(QWizard::HaveHelpButton, true);
     setProperty("HelpContext", 6070);
+    // Help opens the help at the current context
+    connect(this, &QWizard::helpRequested, this, [] { CallHelp(0); });
     setButtonText(QWizard::BackButton, tr("< Back"));
     setButtonText(QWizard::NextButton, tr("Next >"));
     setButtonText(QWizard::CancelButton, tr("Cancel"));

@@ -19,6 +19,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
+#include "uGeneralGUI.h"
 #include "fIBSExportOptionsFrame.h"
 #include "uDCPropStore.h"
 #include "uExportWizardCommon.h"
@@ -93,6 +94,8 @@ TfrmExportDataMultiple::TfrmExportDataMultiple(QWidget* owner, TKLR_Connection* 
     setWizardStyle(QWizard::ModernStyle);
     setOption(QWizard::HaveHelpButton, true);
     setProperty("HelpContext", 6070);
+    // Help opens the help at the current context
+    connect(this, &QWizard::helpRequested, this, [] { CallHelp(0); });
     setButtonText(QWizard::BackButton, tr("< Back"));
     setButtonText(QWizard::NextButton, tr("Next >"));
     setButtonText(QWizard::CancelButton, tr("Cancel"));

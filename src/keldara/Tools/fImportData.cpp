@@ -13,6 +13,7 @@
 
 #include "KGuardedApplication.h"
 #include "KPrompter.h"
+#include "uGeneralGUI.h"
 #include "fImportErrors.h"
 #include "fImportOptionsCSVFrame.h"
 #include "fImportOptionsKLXFrame.h"
@@ -38,6 +39,8 @@ TfrmImportData::TfrmImportData(QWidget* owner, IKLR_Schema* schema) : QWizard(ow
     setWizardStyle(QWizard::ModernStyle);
     setOption(QWizard::HaveHelpButton, true);
     setProperty("HelpContext", 6075);
+    // Help opens the help at the current context
+    connect(this, &QWizard::helpRequested, this, [] { CallHelp(0); });
     setButtonText(QWizard::BackButton, tr("< Back"));
     setButtonText(QWizard::NextButton, tr("Next >"));
     setButtonText(QWizard::CancelButton, tr("Cancel"));
