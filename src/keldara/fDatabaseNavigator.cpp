@@ -16,7 +16,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
-#include <QtWidgets/QTreeWidget>
+#include "uNavTreeView.h"
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
@@ -215,20 +215,22 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     tbNavigator->addWidget(extractButton);
     auto* record = new QMenu(QStringLiteral("Record Session Statements"), this);
     record->setObjectName(QStringLiteral("miRecordSessionStatements"));
-    record->addActions({aRecordSessionStatements, aShowRecordedStatements, aClearRecordedStatements});
+    aRecordStatements = NewAction(this, "aRecordStatements", QStringLiteral("Record Session Statements"));
+    aRecordStatements->setCheckable(true);
+    aRecordStatements->setEnabled(false);
+    aRecordStatements->setIcon(aRecordSessionStatements->icon());
+    record->addActions({aRecordStatements, aRecordSessionStatements, aShowRecordedStatements, aClearRecordedStatements});
     record->addSeparator();
     record->addAction(aRecordingOptions);
     auto* recordButton = new QToolButton(tbNavigator);
     recordButton->setObjectName(QStringLiteral("btnRecordSessionStatements"));
     recordButton->setMenu(record);
     recordButton->setPopupMode(QToolButton::MenuButtonPopup);
-    recordButton->setDefaultAction(aRecordSessionStatements);
+    recordButton->setDefaultAction(aRecordStatements);
     recordButton->setText(QStringLiteral("Record"));
     tbNavigator->addWidget(recordButton);
 
-    tvstDatabase = new QTreeWidget(this);
-    tvstDatabase->setObjectName(QStringLiteral("tvstDatabase"));
-    tvstDatabase->setHeaderHidden(true);
+    BuildTreeWidgets();
     pnlDescription = new QGroupBox(QStringLiteral(" Object Description"), this);
     pnlDescription->setObjectName(QStringLiteral("pnlDescription"));
     memDescription = new QPlainTextEdit(pnlDescription);
@@ -246,7 +248,6 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     splDescription->addWidget(tvstDatabase);
     splDescription->addWidget(pnlDescription);
     splDescription->setStretchFactor(0, 1);
-    connect(aShowDescription, &QAction::toggled, pnlDescription, &QWidget::setVisible);
     sbNavigator = new QStatusBar(this);
     sbNavigator->setObjectName(QStringLiteral("sbNavigator"));
     sbNavigator->setSizeGripEnabled(false);
@@ -302,10 +303,11 @@ void TfrmDatabaseNavigator::FormCreate() {
     tvstDatabase->setMouseTracking(autoExpand);
     tvstDatabase->setAttribute(Qt::WA_Hover, autoExpand);
     if (autoExpand) {
-        connect(tvstDatabase, &QTreeWidget::currentItemChanged, tvstDatabase, [](QTreeWidgetItem* now, QTreeWidgetItem* before) {
-            if (before) before->setExpanded(false);
-            if (now) now->setExpanded(true);
-        });
+        connect(tvstDatabase->selectionModel(), &QItemSelectionModel::currentChanged, tvstDatabase,
+                [this](const QModelIndex& now, const QModelIndex& before) {
+                    if (before.isValid()) tvstDatabase->collapse(before);
+                    if (now.isValid()) tvstDatabase->expand(now);
+                });
     }
     tvstDatabase->setHorizontalScrollBarPolicy(NavSettingOn("NavShowHorizontalScrollbar", true) ? Qt::ScrollBarAsNeeded
                                                                                                   : Qt::ScrollBarAlwaysOff);
@@ -367,13 +369,14 @@ void TfrmDatabaseNavigator::InitializeSession() {
     // 9. the caption (the tree is filled by the tree's unit)
     SetCaption(m_sessionCaption);
     // 10. the refresh and recording actions; the connection's recorder
-    for (QAction* a : {aRefreshFromDatabase, aRefreshFromMemory, aRecordSessionStatements}) a->setEnabled(true);
+    for (QAction* a : {aRefreshFromDatabase, aRefreshFromMemory, aRecordSessionStatements, aRecordStatements}) a->setEnabled(true);
     RecorderManager()->CreateRecorder(connection, m_databaseSession.get());
     m_recorderCreated = true;
     // 11. - 13.
     CheckDialect();
     PreloadObjects();
     StartDDLLog();
+    FillTree();
 }
 
 QString TfrmDatabaseNavigator::Text(const char* key, const QString& fallback) const {
@@ -441,9 +444,9 @@ void TfrmDatabaseNavigator::StartDDLLog() {
         // The name may stand in single quotes; quotes inside it are part of the name
         if (file.size() >= 2 && file.startsWith(QLatin1Char('\'')) && file.endsWith(QLatin1Char('\''))) file = file.mid(1, file.size() - 2);
         RecorderManager()->StartRecording(m_connection.get(), rtToFile, file);
-        aRecordSessionStatements->setChecked(RecorderManager()->IsRecording(m_connection.get()));
+        UpdateRecordingState();
     } catch (const std::exception& e) {
-        aRecordSessionStatements->setChecked(RecorderManager()->IsRecording(m_connection.get()));
+        UpdateRecordingState();
         TfrmMessage::Execute(e);
     }
 }
@@ -473,12 +476,6 @@ void TfrmDatabaseNavigator::SetActiveSchema(IKLR_Schema* schema) {
     if (schema) KLR_SetCurrentSchema(schema);
 }
 
-IKLR_BaseInterface* TfrmDatabaseNavigator::GetSelectedObject() {
-    // The node records come with the tree; without a focused node there is nothing selected
-    return nullptr;
-}
-
-TKLR_InterfaceList* TfrmDatabaseNavigator::GetSelectedList() { return nullptr; }
 
 QString TfrmDatabaseNavigator::GetCaption() const { return windowTitle(); }
 
@@ -657,10 +654,10 @@ bool TfrmDatabaseNavigator::FormClose() {
             accepted = false;
         } else {
             // 4. the window goes after the close
-            tvstDatabase->setCurrentItem(nullptr);
+            tvstDatabase->setCurrentIndex(QModelIndex());
             m_popupRelation = nullptr;
             tvstDatabase->collapseAll();
-            tvstDatabase->clear();
+            m_treeModel->Clear();
             TfrmMain::ProcessMessages();
             if (!self) return false;
             if (m_recorderCreated) {
@@ -687,6 +684,13 @@ void TfrmDatabaseNavigator::CannotCloseStillInUse() {
 
 TfrmDatabaseNavigator::~TfrmDatabaseNavigator() {
     TWaitCursorScope cursor;
+    // The tree lets go of the objects and of this window first: the events processed while the
+    // window goes must find no node on a freed object and no handler half destroyed
+    if (tvstDatabase) tvstDatabase->setModel(nullptr);
+    if (m_treeModel) {
+        m_treeModel->Clear();
+        m_treeModel->DetachHandler();
+    }
     // What the close left is deleted now, once, while the connection is whole
     DeleteOwnedWindows();
     ReleaseAll();

@@ -33,6 +33,7 @@
 #include "uKLR_Object.h"
 #include "uJobQueue.h"
 #include "uOpenWindows.h"
+#include "uNavTreeModel.h"
 
 class QAction;
 class QGroupBox;
@@ -40,10 +41,11 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QSplitter;
+class QMimeData;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
-class QTreeWidget;
+class TNavTreeView;
 class TKLR_Dataset;
 class TKLR_Session;
 class IKLR_GUIDatabaseSession;
@@ -51,7 +53,8 @@ class IKLR_GUIDatabaseSession;
 class TfrmDatabaseNavigator : public TfrmNavigator,
                               public TNonCountedObject,
                               public virtual IKLR_OpenWindow,
-                              public virtual IKLR_ListListener {
+                              public virtual IKLR_ListListener,
+                              public TNavTreeHandler {
     Q_OBJECT
 public:
     // The lists the preload reads, in its order
@@ -121,12 +124,12 @@ public:
     // IKLR_OpenWindow
     QString OpenWindowText() override;
     int GetImageNr() override { return 3; }
-    // IKLR_ListListener: the tree follows the lists (added with the tree's updates)
-    void ListEvent(IKLR_ListEvent* event) override {}
+    // IKLR_ListListener: the tree follows the lists (fDatabaseNavigatorList.cpp)
+    void ListEvent(IKLR_ListEvent* event) override;
 
     // ---- window parts ----
     QToolBar* tbNavigator = nullptr;
-    QTreeWidget* tvstDatabase = nullptr;
+    TNavTreeView* tvstDatabase = nullptr;
     QSplitter* splDescription = nullptr;
     QGroupBox* pnlDescription = nullptr;
     QPlainTextEdit* memDescription = nullptr;
@@ -162,6 +165,70 @@ public:
     // The window became the active one: its connection becomes the active session's
     void FormActivate();
 
+    // ---- the tree (fDatabaseNavigatorTree.cpp) ----
+    // What the tree opens through slots of other units; nothing happens while one is empty
+    struct TTreeSlots {
+        // The constraint editor on a table (nil for none), with the schema list and the schema
+        std::function<void(TfrmDatabaseNavigator* owner, IKLR_Table* table, TKLR_InterfaceList* schemas,
+                           IKLR_Schema* schema)>
+            EditConstraint;
+        // The editor of an object or of a folder's list (the navigator commands fill it)
+        std::function<void(TfrmDatabaseNavigator* owner, IKLR_BaseInterface* object, TKLR_InterfaceList* list)>
+            OpenObjectEditor;
+        // The preferences dialog, modal, at a page
+        std::function<void(TfrmDatabaseNavigator* owner, int page)> Preferences;
+    };
+    static TTreeSlots& TreeSlots();
+
+    TNavTreeModel* TreeModel() const { return m_treeModel; }
+    // (Re)builds the root level
+    void FillTree();
+    // The folder node of an object type in the branch of a schema; nil when that branch has not
+    // been expanded yet. Exception for a type without folder.
+    TNavTreeNode* GetNodePointer(IKLR_Schema* schema, TKLR_ObjectType objectType);
+    // Gives a folder node without object its list
+    void AssignFolderList(TNavTreeNode* node);
+    // The object of the nearest ancestor (the node excluded) that has one
+    IKLR_BaseInterface* FindOwnerObject(TNavTreeNode* node);
+    // Stores the expanded state of every node of the object, collapses and resets it
+    void BeforeItemReload(IKLR_BaseInterface* object);
+    static void InitObjectNode(TNavNode& record, const QString& caption, int image, IKLR_BaseInterface* object);
+    static void InitFolderNode(TNavNode& record, const QString& caption, int image, TKLR_InterfaceList* list);
+    void SetActiveSchemaFromNode(TNavTreeNode* node);
+    // Expands a node, building its children first; an error collapses the node and passes on
+    void ExpandNode(TNavTreeNode* node);
+    void CollapseNode(TNavTreeNode* node);
+    // The node whose record has the caption among the node's children (nil for none)
+    TNavTreeNode* ChildByCaption(TNavTreeNode* node, const QString& caption) const;
+    // Double click (fromTree) and the Edit action
+    void tvDatabaseDblClick(bool fromTree);
+    void OpenObjectEditor(IKLR_BaseInterface* object, TKLR_InterfaceList* list);
+    QAction* aEdit = nullptr;
+
+    // ---- list events (fDatabaseNavigatorList.cpp) ----
+    void ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseInterface* item);
+    void ListItemRemoved(TKLR_InterfaceList* sender, IKLR_BaseInterface* item);
+    void ListItemModified(TKLR_InterfaceList* sender, IKLR_BaseInterface* item);
+    void ListBeforeDestroy(TKLR_InterfaceList* sender);
+    void ListItemRenamed(TKLR_InterfaceList* sender, IKLR_BaseInterface* item);
+
+    // ---- description and recording (fDatabaseNavigatorDescription.cpp) ----
+    bool DescriptionsAvailable();
+    void ShowObjectDescription(IKLR_Describable* object);
+    void SetDescriptionPanel(bool hide);
+    void aShowDescriptionExecute();
+    void aShowDescriptionMenuExecute();
+    // Saves the memo as the focused object's description; false when the save failed (the error
+    // was shown, the object keeps its previous description and the memo the typed text)
+    bool aSaveDescriptionExecute();
+    void aRecordStatementsExecute();
+    void miRecordToFileClick();
+    void miShowStatementsClick();
+    void miClearRecordedStatementsClick();
+    void miRecordingOptionsClick();
+    QAction* aShowDescriptionMenu = nullptr;
+    QAction* aRecordStatements = nullptr;
+
 protected:
     // Builds the window around the connection (taken over at once)
     TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* connection);
@@ -175,6 +242,14 @@ protected:
     bool event(QEvent* e) override;
     void OwnedWindowInserted(QWidget* window) override;
     void OwnedWindowRemoved(QObject* window) override;
+
+    // TNavTreeHandler
+    void InitNode(TNavTreeNode* node) override;
+    int CountChildren(TNavTreeNode* node) override;
+    QString StaticText(TNavTreeNode* node) override;
+    int ImageIndex(TNavTreeNode* node) override;
+    bool IsInvalid(TNavTreeNode* node) override;
+    void ExpandFailed(TNavTreeNode* node, const std::exception& error) override;
 
 private:
     // The close: owned windows first; false (the window stays) when one of them stayed open
@@ -210,6 +285,42 @@ private:
     IKLR_Database* m_listenedDatabase = nullptr;
     bool m_inClose = false;
     bool m_dockFilterInstalled = false;
+
+    // The tree's state (fDatabaseNavigatorTree.cpp)
+    struct TChildRecord;
+    void BuildTreeWidgets();
+    void UpdateRecordingState();
+    std::vector<TChildRecord> ObjectChildren(TNavTreeNode* node);
+    void InitListEntry(TNavTreeNode* node, IKLR_BaseInterface* entry, TKLR_InterfaceList* list);
+    void InitPlainFolderChild(TNavTreeNode* node);
+    void BuildSchemaFolderTable(IKLR_Schema* schema);
+    void BuildRootFolderTable(int rootKind);
+    bool IsParameterFolder(const TNavNode& record, int* which) const;
+    void FreeNode(TNavTreeNode* node);
+    void tvstDatabaseFocusChanging(TNavTreeNode* before, TNavTreeNode* now);
+    void tvstDatabaseChange(TNavTreeNode* node);
+    void tvstDatabaseExpanded(TNavTreeNode* node);
+    void tvstDatabaseCollapsed(TNavTreeNode* node);
+    QMimeData* tvstDatabaseStartDrag(TNavTreeNode* node);
+    void ResetAndReexpand(TNavTreeNode* node);
+    bool LessByName(TNavTreeNode* a, TNavTreeNode* b) const;
+    TNavTreeNode* AddSortedChild(TNavTreeNode* parent, IKLR_BaseInterface* object, bool sorted);
+    TNavTreeModel* m_treeModel = nullptr;
+    std::vector<TKLR_ObjectType> m_schemaFolders;
+    std::vector<TKLR_ObjectType> m_dbObjectFolders, m_securityFolders, m_storageFolders;
+    std::vector<TKLR_ConstraintType> m_schemaConstraintKinds, m_tableConstraintKinds;
+    TNavTreeNode* m_dbObjectsNode = nullptr;
+    TNavTreeNode* m_securityNode = nullptr;
+    TNavTreeNode* m_storageNode = nullptr;
+    TNavTreeNode* m_rolesNode = nullptr;
+    TNavTreeNode* m_usersNode = nullptr;
+    TNavTreeNode* m_dataFilesNode = nullptr;
+    TNavTreeNode* m_logFilesNode = nullptr;
+    TNavTreeNode* m_shadowFilesNode = nullptr;
+    TNavTreeNode* m_directoriesNode = nullptr;
+    TNavTreeNode* m_focusAfterDrop = nullptr;
+    QString m_shownDescription;
+    bool m_savingDescription = false;
 };
 
 // Fills the shell's navigator creator slot with TfrmDatabaseNavigator::Create

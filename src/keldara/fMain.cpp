@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QStatusTipEvent>
 #include <QtWidgets/QApplication>
@@ -54,7 +55,9 @@
 #include "uMainImages.h"
 #include "uMainMdiArea.h"
 #include "uMainSettings.h"
+#include "uMainShortcuts.h"
 #include "uMainStatusBar.h"
+#include "uReport.h"
 #include "uModuleManager.h"
 #include "uRecorder.h"
 #include "uResources.h"
@@ -134,6 +137,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfrmMain::~TfrmMain() {
+    // Focus and clipboard changes while the window goes (its close in QWidget's destructor) must
+    // not reach the commands, whose actions go first
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) QObject::disconnect(clipboard, nullptr, this, nullptr);
+    delete m_shortcutArbiter;
+    m_shortcutArbiter = nullptr;
     // The callbacks must not reach a window that is gone
     MM_GetCurrentSessionName = nullptr;
     MM_GetCurrentSessionForm = nullptr;
@@ -196,155 +205,15 @@ void TfrmMain::CreateComponents() {
         StatusBar->SetTag(StatusBar->Tag() & 3);
     });
 
-    mmMenu = new QMenuBar(this);
-    mmMenu->setObjectName(QStringLiteral("mmMenu"));
-    setMenuBar(mmMenu);
-    auto menu = [this](const char* name, const QString& text) {
-        QMenu* m = mmMenu->addMenu(text);
-        m->setObjectName(QLatin1String(name));
-        return m;
-    };
-    miFile = menu("miFile", tr("&File"));
-    miEdit = menu("miEdit", tr("&Edit"));
-    miView = menu("miView", tr("&View"));
-    miTools = menu("miTools", tr("&Tools"));
-    miWindow = menu("miWindow", tr("&Window"));
-    miHelp = menu("miHelp", tr("&Help"));
-
-    aFileEM = NewAction("aFileEM", tr("&Enterprise Manager"), miFile);
-    aFileEM->setCheckable(true);
-    connect(aFileEM, &QAction::triggered, this, [this] { ToggleEnterpriseManager(); });
-    miFile->addSeparator();
-    aFileExit = NewAction("aFileExit", tr("E&xit"), miFile);
-    connect(aFileExit, &QAction::triggered, this, &QWidget::close);
-    aEditPopup = NewAction("aEditPopup", tr("Code &Completion"), miEdit);
-    aEditPasteFromMultiLevelClipboard = NewAction("aEditPasteFromMultiLevelClipboard", tr("Paste from &Multi-level Clipboard"), miEdit);
-    aEditSyncDescribeCompanion = NewAction("aEditSyncDescribeCompanion", tr("Synchronize &Describe Companion"), miEdit);
-    QMenu* miEditCase = miEdit->addMenu(tr("C&ase"));
-    miEditCase->setObjectName(QStringLiteral("miEditCase"));
-    aEditCaseUpper = NewAction("aEditCaseUpper", tr("&Upper Case"), miEditCase);
-    aEditCaseLower = NewAction("aEditCaseLower", tr("&Lower Case"), miEditCase);
-    aEditCaseCapitalize = NewAction("aEditCaseCapitalize", tr("&Capitalize"), miEditCase);
-    miViewStatusbars = miView->addAction(tr("&Status Bar"));
-    miViewStatusbars->setObjectName(QStringLiteral("miViewStatusbars"));
-    miViewStatusbars->setCheckable(true);
-    miViewTaskbar = miView->addAction(tr("&Window Bar"));
-    miViewTaskbar->setObjectName(QStringLiteral("miViewTaskbar"));
-    miViewTaskbar->setCheckable(true);
-    connect(miViewStatusbars, &QAction::toggled, this, [this](bool on) { StatusBar->setVisible(on); });
-    connect(miViewTaskbar, &QAction::toggled, this, [this](bool on) { Taskbar->setVisible(on); });
-    aToolsDescribe = NewAction("aToolsDescribe", tr("&Describe Companion"), miTools);
-    aToolsServerOutput = NewAction("aToolsServerOutput", tr("Server &Output"), miTools);
-    aToolsServerOutput->setCheckable(true);
-    connect(aToolsServerOutput, &QAction::triggered, this, [](bool checked) { KLR_ShowServerOutputWindow(checked); });
-    aToolsMultilevelClipboard = NewAction("aToolsMultilevelClipboard", tr("&Multi-level Clipboard"), miTools);
-    aToolsMultilevelClipboard->setCheckable(true);
-    aToolsSQLTrace = NewAction("aToolsSQLTrace", tr("SQL &Trace"), miTools);
-    aToolsSQLTrace->setCheckable(true);
-    aToolsDescribe->setCheckable(true);
-    aToolsCatalogSQL = NewAction("aToolsCatalogSQL", tr("SQL &Catalog"), miTools);
-    aToolsCatalogSQL->setCheckable(true);
-    aToolsCatalogCode = NewAction("aToolsCatalogCode", tr("Code C&atalog"), miTools);
-    aToolsCatalogCode->setCheckable(true);
-    miTools->addSeparator();
-    aSearchSearchDB = NewAction("aSearchSearchDB", tr("&Search in Database..."), miTools);
-    aToolsPrint = NewAction("aToolsPrint", tr("&Print..."), miTools);
-    aToolsExportData = NewAction("aToolsExportData", tr("&Export Data..."), miTools);
-    aToolsExportMultiple = NewAction("aToolsExportMultiple", tr("Export &Multiple Tables..."), miTools);
-    aToolsImportData = NewAction("aToolsImportData", tr("&Import Data..."), miTools);
-    aToolsExtractDDL = NewAction("aToolsExtractDDL", tr("Extract &Metadata..."), miTools);
-    aToolsRecord = NewAction("aToolsRecord", tr("&Record Statements"), miTools);
-    aToolsGrantManager = NewAction("aToolsGrantManager", tr("&Grant Manager"), miTools);
-    aWizAutoIncrementWizard = NewAction("aWizAutoIncrementWizard", tr("&Autoincrement Wizard..."), miTools);
-    // The Editors menu sits before the Window menu
-    auto* miEditors = new QMenu(tr("Edi&tors"), mmMenu);
-    miEditors->setObjectName(QStringLiteral("miEditors"));
-    mmMenu->insertMenu(miWindow->menuAction(), miEditors);
-    aEditorsSQL = NewAction("aEditorsSQL", tr("&SQL Editor"), miEditors);
-    aEditorsScript = NewAction("aEditorsScript", tr("S&cript Editor"), miEditors);
-    aEditorsTable = NewAction("aEditorsTable", tr("&Table"), miEditors);
-    aEditorsView = NewAction("aEditorsView", tr("&View"), miEditors);
-    aEditorsTrigger = NewAction("aEditorsTrigger", tr("T&rigger"), miEditors);
-    aEditorsGenerator = NewAction("aEditorsGenerator", tr("Se&quence"), miEditors);
-    aEditorsIndex = NewAction("aEditorsIndex", tr("&Index"), miEditors);
-    aEditorsException = NewAction("aEditorsException", tr("E&xception"), miEditors);
-    aEditorsProcedure = NewAction("aEditorsProcedure", tr("Stored &Procedure"), miEditors);
-    aEditorsFunction = NewAction("aEditorsFunction", tr("Stored &Function"), miEditors);
-    aEditorsModule = NewAction("aEditorsModule", tr("Stored &Module"), miEditors);
-    aEditorsDomain = NewAction("aEditorsDomain", tr("&Domain"), miEditors);
-    aEditorsConstraint = NewAction("aEditorsConstraint", tr("C&onstraint"), miEditors);
-    aEditorsRole = NewAction("aEditorsRole", tr("Ro&le"), miEditors);
-    aEditorsUDF = NewAction("aEditorsUDF", tr("&External Function"), miEditors);
-    aEditorsRule = NewAction("aEditorsRule", tr("R&ule"), miEditors);
-    aEditorsDefault = NewAction("aEditorsDefault", tr("Defa&ult"), miEditors);
-    aEditorsAlias = NewAction("aEditorsAlias", tr("&Alias"), miEditors);
-    aEditorsLibrary = NewAction("aEditorsLibrary", tr("Li&brary"), miEditors);
-    aEditorsJavaSource = NewAction("aEditorsJavaSource", tr("&Java Source"), miEditors);
-    aEditorsDBUser = NewAction("aEditorsDBUser", tr("Database &User"), miEditors);
-    aEditorsGroup = NewAction("aEditorsGroup", tr("&Group"), miEditors);
-    aEditorsDatabaseTrigger = NewAction("aEditorsDatabaseTrigger", tr("Database T&rigger"), miEditors);
-    aEditorsDatabaseAssembly = NewAction("aEditorsDatabaseAssembly", tr("Database &Assembly"), miEditors);
-    aEditorsDatabaseSchema = NewAction("aEditorsDatabaseSchema", tr("Database &Schema"), miEditors);
-    aWindowOpenWindows = NewAction("aWindowOpenWindows", tr("&Open Windows"), miWindow);
-    aWindowOpenWindows->setCheckable(true);
-    miOpenAnotherEditor = miWindow->addAction(tr("Open &Another Editor"));
-    miOpenAnotherEditor->setObjectName(QStringLiteral("miOpenAnotherEditor"));
-    miOpenAnotherEditor->setEnabled(false);
-    aHelpContents = NewAction("aHelpContents", tr("&Contents"), miHelp);
-    connect(aHelpContents, &QAction::triggered, this, [] { CallHelp(1000); });
-    miSendBETAListEmail = miHelp->addAction(tr("Send &BETA List E-mail"));
-    miSendBETAListEmail->setObjectName(QStringLiteral("miSendBETAListEmail"));
-    // External tools, the end of the Tools menu, the about box and the multi-level clipboard
-    KLR_InstallShellTools(this);
-
-    pmSyntaxEditor = new QMenu(this);
-    pmSyntaxEditor->setObjectName(QStringLiteral("pmSyntaxEditor"));
-
-    auto toolbar = [this](const char* name, const QString& title) {
-        QToolBar* t = addToolBar(title);
-        t->setObjectName(QLatin1String(name));
-        return t;
-    };
-    tbStandard = toolbar("tbStandard", tr("Standard"));
-    tbStandard->addAction(aFileEM);
-    tbConnection = toolbar("tbConnection", tr("Connection"));
-    cbActiveSession = new QComboBox(tbConnection);
-    cbActiveSession->setObjectName(QStringLiteral("cbActiveSession"));
-    cbActiveSession->setMinimumWidth(200);
-    cbActiveSession->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    CreateCommands();
     KLR_SetHint(cbActiveSession, tr("Current Connection (Click to select)|Connection currently active (Click to select)"));
     cbActiveSession->setItemDelegate(new TActiveSessionDelegate(this));
     connect(cbActiveSession, &QComboBox::activated, this, &TfrmMain::ActiveSessionActivated);
-    tbConnection->addWidget(cbActiveSession);
-    tbEditors = toolbar("tbEditors", tr("Editors"));
-    btnSQL = NewEditorButton("btnSQL", aEditorsSQL);
-    btnScript = NewEditorButton("btnScript", aEditorsScript);
-    btnTable = NewEditorButton("btnTable", aEditorsTable);
-    btnView = NewEditorButton("btnView", aEditorsView);
-    btnTrigger = NewEditorButton("btnTrigger", aEditorsTrigger);
-    btnExternalFunction = NewEditorButton("btnExternalFunction", aEditorsUDF);
-    btnConstraint = NewEditorButton("btnConstraint", aEditorsConstraint);
-    btnDomain = NewEditorButton("btnDomain", aEditorsDomain);
-    btnException = NewEditorButton("btnException", aEditorsException);
-    btnSequence = NewEditorButton("btnSequence", aEditorsGenerator);
-    btnIndex = NewEditorButton("btnIndex", aEditorsIndex);
-    btnStoredProcedure = NewEditorButton("btnStoredProcedure", aEditorsProcedure);
-    btnRole = NewEditorButton("btnRole", aEditorsRole);
-    btnStoredFunction = NewEditorButton("btnStoredFunction", aEditorsFunction);
-    btnStoredModule = NewEditorButton("btnStoredModule", aEditorsModule);
     // The dock panels (the first one makes the dock handler)
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
     dockLeft = new TDockPanel(this, Qt::LeftDockWidgetArea, QStringLiteral("dockLeft"));
     dockRight = new TDockPanel(this, Qt::RightDockWidgetArea, QStringLiteral("dockRight"));
     dockBottom = new TDockPanel(this, Qt::BottomDockWidgetArea, QStringLiteral("dockBottom"));
-    // Every help request shows the context help
-    auto* help = new QShortcut(QKeySequence::HelpContents, this);
-    help->setContext(Qt::ApplicationShortcut);
-    connect(help, &QShortcut::activated, this, [] { CallHelp(0); });
-    addToolBarBreak(Qt::BottomToolBarArea);
-    Taskbar = new QToolBar(tr("Window Bar"), this);
-    Taskbar->setObjectName(QStringLiteral("Taskbar"));
-    addToolBar(Qt::BottomToolBarArea, Taskbar);
 
     m_describeSlot.reset(new TPaneSlot{&frmDescribe, &toolDescribe, aToolsDescribe, &CreateDescribePane,
                                        tr("Describe Companion"), "DescribeDocked", true});
@@ -886,6 +755,11 @@ void TfrmMain::NavigatorInserted(TfrmNavigator* navigator) {
     for (const QPointer<TfrmNavigator>& n : m_navigators)
         if (n == navigator) return;
     m_navigators.append(navigator);
+    // The status bar follows View, Statusbars once the navigator's window is built
+    if (!miViewStatusbars->isChecked())
+        QTimer::singleShot(0, navigator, [navigator] {
+            if (frmMain) navigator->ShowStatusBar(frmMain->miViewStatusbars->isChecked());
+        });
 }
 
 void TfrmMain::NavigatorRemoved(TfrmNavigator* navigator) {

@@ -23,6 +23,8 @@
 
 class QAction;
 class QComboBox;
+class QUrl;
+class QTabBar;
 class QMdiArea;
 class QMenu;
 class QMenuBar;
@@ -44,6 +46,11 @@ class TMainStatusBar;
 class TSyntaxParser;
 class TfrmEditSQL;
 class TfrmNavigator;
+class TKLR_Report;
+class TMainWindowBar;
+class TMainShortcutArbiter;
+class TSyntaxMemo;
+class IKLR_DatabaseSession;
 class TtvFormLanguage;
 class TtvTipOfTheDay;
 class TtvLanguageFactory;
@@ -80,23 +87,83 @@ public:
     QMenuBar* mmMenu = nullptr;
     QMenu* miFile = nullptr;
     QMenu* miEdit = nullptr;
+    QMenu* miSearch = nullptr;
+    QMenu* miEditors = nullptr;
     QMenu* miView = nullptr;
     QMenu* miTools = nullptr;
     QMenu* miWindow = nullptr;
     QMenu* miHelp = nullptr;
+    QMenu* miPreferences = nullptr;
+    QMenu* miViewToolbars = nullptr;
     QMenu* pmSyntaxEditor = nullptr;
+    // The window bar's popup and the recording drop-down of the Tools toolbar
+    QMenu* pmWindowBar = nullptr;
+    QMenu* pmRecording = nullptr;
     QAction* miSendBETAListEmail = nullptr;
     QAction* miViewStatusbars = nullptr;
     QAction* miViewTaskbar = nullptr;
     QAction* miOpenAnotherEditor = nullptr;
+    // The View menu's toolbar items (kept in step with their toolbars)
+    QAction* miViewEditors = nullptr;
+    QAction* miViewEditSearch = nullptr;
+    QAction* miEnterpriseManagerTools = nullptr;
+    QAction* miViewTools = nullptr;
+    // The window bar popup's items
+    QAction* miWindowBarClose = nullptr;
+    QAction* miWindowBarCloseConnection = nullptr;
+    QAction* miCloseAll = nullptr;
+    // The toolbars: "Connection", "Editors", "Edit" (tbStandard), "Tools", "Enterprise Manager",
+    // and the window bar "Windows" (Taskbar, holding WindowBar)
     QToolBar* tbStandard = nullptr;
     QToolBar* tbConnection = nullptr;
     QToolBar* tbEditors = nullptr;
+    QToolBar* tbTools = nullptr;
+    QToolBar* tbEnterpriseManager = nullptr;
     QToolBar* Taskbar = nullptr;
+    TMainWindowBar* WindowBar = nullptr;
+    // The places on the Tools toolbar that tool modules find by name, show and bind to their
+    // action (hidden until then)
+    QToolButton* btnDatapump = nullptr;
+    QToolButton* btnSchemaMigration = nullptr;
+    QToolButton* btnSchemaCompare = nullptr;
+    QToolButton* btnTDG = nullptr;
     QTimer* tmrStatusMessage = nullptr;
+    // The report component handed to printing
+    std::unique_ptr<TKLR_Report> ppReport;
     // Actions (in alMain)
     QAction* aFileEM = nullptr;
-    QAction* aFileExit = nullptr;
+    QAction* aFileCreateDB = nullptr;
+    QAction* miExit = nullptr;
+    QAction* aToolsExternalTools = nullptr;
+    QAction* aEditCut = nullptr;
+    QAction* aEditCopy = nullptr;
+    QAction* aEditPaste = nullptr;
+    QAction* aEditUndo = nullptr;
+    QAction* aEditDelete = nullptr;
+    QAction* aEditSelectAll = nullptr;
+    QAction* aEditCopyAsRTF = nullptr;
+    QAction* aEditPrint = nullptr;
+    QAction* aSearchSearch = nullptr;
+    QAction* aSearchReplace = nullptr;
+    QAction* aSearchFindNext = nullptr;
+    QAction* aSearchSearchDBForText = nullptr;
+    QAction* aEditGotoLineNumber = nullptr;
+    QAction* aEditSurroundWithBeginEnd = nullptr;
+    QAction* aEditSurroundWithBrackets = nullptr;
+    QAction* aToolsBLOBEditor = nullptr;
+    QAction* aToolsScriptFromODBC = nullptr;
+    QAction* aMaintenanceBackupProjects = nullptr;
+    QAction* aMaintenanceRestoreProjects = nullptr;
+    QAction* aHelpContextHelp = nullptr;
+    QAction* aHelpTipOfTheDay = nullptr;
+    QAction* SendSupportEMail1 = nullptr;
+    QAction* miBrisvalewebsite = nullptr;
+    QAction* CloseAll1 = nullptr;
+    QAction* miArrange = nullptr;
+    QAction* miCascade = nullptr;
+    QAction* miTileHorizontally = nullptr;
+    QAction* miTileVertically = nullptr;
+    QAction* miMinimizeAll = nullptr;
     QAction* aToolsSQLTrace = nullptr;
     QAction* aToolsDescribe = nullptr;
     QAction* aToolsServerOutput = nullptr;
@@ -191,6 +258,51 @@ public:
     // The Open Windows tool window: made once, on first use, then kept
     TfrmDockableTool* GetOpenWindowsTool();
 
+    // ---- commands (uMainCommands) ----
+    // The windows of later parts that the commands open; each empty slot leaves its command
+    // doing nothing
+    struct TCommandSlots {
+        // The preferences dialog, modal, opened at a page
+        std::function<void(QWidget* owner, int page)> Preferences;
+        // The SQL trace window and the BLOB editor (owner the main window)
+        std::function<QWidget*(TfrmMain* owner)> CreateSQLTrace;
+        std::function<QWidget*(TfrmMain* owner)> CreateBLOBEditor;
+        // The database search window of a navigator: the text, its active schema, its session
+        std::function<QWidget*(TfrmNavigator* owner, const QString& text, IKLR_Schema* schema,
+                               IKLR_DatabaseSession* session)>
+            CreateSearchDB;
+        // The import wizard, and the multi-table export with an ODBC source
+        std::function<void()> ImportData;
+        std::function<void()> ScriptFromODBC;
+        // Opens a mail or web address (tests record it); empty: the desktop's handler
+        std::function<void(const QUrl& url)> OpenUrl;
+    };
+    static TCommandSlots& CommandSlots();
+    // Every action of the main window by object name (alMain's and the shell tools' own); nil
+    // when there is none
+    QAction* FindAction(const QString& name) const;
+    // The syntax memo that has the focus; nil when the focus is elsewhere
+    TSyntaxMemo* FocusedSyntaxMemo() const;
+    // The Edit and Search commands' enabled states for the focused control
+    void UpdateEditActions();
+    // The View items follow the four toolbars
+    void SyncToolbarMenuItems();
+    // The navigator the print commands work on: the active navigator window, the one owning the
+    // focused control, or the active session's; nil when none
+    TfrmNavigator* PrintNavigator() const;
+    // The Describe Companion's look-up text (empty for none)
+    QString DescribeLookupText() const;
+    // "Close All": asks, then every window of the window bar is asked to close, last first
+    void CloseAllWindows(bool ask = true);
+    // Closes, last first, every window-bar window that is a connection window of the window's
+    // session
+    void CloseAllForConnection(QWidget* window);
+    // The window bar: windows owned by a navigator that are no MDI children
+    void RegisterWindowTemp(QWidget* window);
+    void UnRegisterWindow(QObject* window);
+    // The grid edit masks lent to other windows ("maskFilesize"); empty for an unknown name
+    static QString GridEditMask(const QString& name);
+
     // ---- state of start-up and shutdown ----
     bool FirstActivation() const { return m_firstActivation; }
     bool Closing() const { return m_closing; }
@@ -270,6 +382,32 @@ protected:
 
 private:
     void CreateComponents();
+    // Menus, actions and toolbars (uMainCommands)
+    void CreateCommands();
+    void ConnectCommands();
+    void ToolbarItemToggled(QAction* item);
+    void EditorCommand(QAction* action);
+    void SQLEditorCommand();
+    void ScriptEditorCommand();
+    void ExitCommand();
+    void CreateNewSchemaCommand();
+    void StatusbarsCommand();
+    void TaskbarCommand();
+    void BackupRestoreCommand(bool backup);
+    void SQLTraceCommand();
+    void BLOBEditorCommand();
+    void SearchDBCommand(bool forText);
+    void DescribeLookupCommand();
+    void PrintCommand(bool objects);
+    void SendBetaListMail();
+    void OpenUrl(const QUrl& url);
+    void SpecialEditCommand(QAction* action);
+    void MemoCommand(QAction* action);
+    void ArrangeIcons();
+    void TileWindows(Qt::Orientation orientation);
+    QPointer<QWidget> m_backupWindow;
+    QPointer<QWidget> m_restoreWindow;
+    TMainShortcutArbiter* m_shortcutArbiter = nullptr;
     QAction* NewAction(const char* name, const QString& text, QMenu* menu = nullptr);
     void FormCreate();
     void FormActivate();
@@ -288,7 +426,6 @@ private:
     void ShowServerOutputPane(bool visible);
     void CreateOpenWindowsPaneStep();
     void EnableClipboardWatcher(bool enabled);
-    void SyncToolbarMenuItems() {}
     void LoadExternalTools();
     void SaveEnterpriseManagerState();
     // aFileEM: opens the Enterprise Manager, or asks the open one to close

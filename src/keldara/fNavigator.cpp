@@ -1,7 +1,9 @@
 #include "fNavigator.h"
 
 #include <QtGui/QCloseEvent>
+#include <QtGui/QAction>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QStatusBar>
 
 #include "fMain.h"
 #include "uKLR_Exceptions.h"
@@ -94,4 +96,15 @@ QWidget* KLR_ContainerOf(QWidget* window) {
     if (!window) return nullptr;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) return sub;
     return window;
+}
+
+bool TfrmNavigator::RunOwnAction(const QString& actionName) {
+    QAction* action = findChild<QAction*>(actionName);
+    if (!action || !action->isEnabled()) return false;
+    action->trigger();
+    return true;
+}
+
+void TfrmNavigator::ShowStatusBar(bool visible) {
+    for (QStatusBar* bar : findChildren<QStatusBar*>()) bar->setVisible(visible);
 }

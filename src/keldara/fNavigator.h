@@ -64,6 +64,25 @@ public:
     virtual TKLR_Connection* GetConnection() = 0;
     virtual TKLR_Transaction* GetTransaction() = 0;
     virtual IKLR_DatabaseSession* GetDatabaseSession() = 0;
+    // The object of the focused node's parent (the Describe Companion's look-up falls back to
+    // it); nil here
+    virtual IKLR_BaseInterface* GetSelectedParentObject() { return nullptr; }
+
+    // ---- what the main window's commands ask of the navigator; nothing here ----
+    virtual void ShowGrantManager() {}
+    virtual void ShowPrintSelection() {}
+    virtual void PrintSelection() {}
+    // schema nil: the whole database
+    virtual void ShowExtractMetadata(IKLR_Schema* schema) {}
+    virtual void ShowAutoIncWizard() {}
+    virtual void ExportData() {}
+    virtual void ExportDataMultiple() {}
+    // Runs the navigator's own action of that name (the recording commands); false when it has
+    // none or it is disabled
+    bool RunOwnAction(const QString& actionName);
+    // Shows or hides the navigator's status bar (View, Statusbars): every status bar of the
+    // window here
+    virtual void ShowStatusBar(bool visible);
 
     // ---- owned windows ----
     // Registers a window opened with this navigator as its owner (once); it leaves the registry

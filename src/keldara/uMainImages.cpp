@@ -186,6 +186,20 @@ void FillMainImages(TImageList& images) {
         {stMySQL, QColor(30, 100, 140), "My"},   {stOracle, QColor(200, 20, 20), "Or"},
         {stNexusDB, QColor(60, 60, 150), "Nx"},
     };
+    // A database's administration and activity: the navigator's folders and the monitoring windows
+    icons[148] = Badge(QColor(150, 150, 160), QStringLiteral("U"));
+    icons[163] = Badge(QColor(30, 120, 160), QStringLiteral("T"));
+    icons[166] = Folder(QColor(200, 120, 20), QStringLiteral("A"));
+    icons[167] = Badge(QColor(120, 90, 40), QStringLiteral("S"));
+    icons[168] = Folder(QColor(40, 90, 170), QStringLiteral("M"));
+    icons[169] = Badge(QColor(90, 40, 140), QStringLiteral("C"));
+    icons[170] = Badge(QColor(20, 130, 40), QStringLiteral("R"));
+    icons[171] = Dot(QColor(220, 30, 30), QColor(120, 0, 0));
+    icons[172] = Badge(QColor(200, 120, 20), QStringLiteral("P"));
+    icons[173] = Badge(QColor(20, 140, 40), QStringLiteral("Q"));
+    icons[174] = Badge(QColor(165, 170, 180), QStringLiteral("Q"));
+    icons[175] = Window();
+    icons[176] = Badge(QColor(40, 100, 200), QStringLiteral("M"));
     for (const auto& s : servers) icons[GetServertypeImage(s.Type)] = Server(s.Color, QLatin1String(s.Letter));
     for (const QIcon& icon : icons) images.Add(icon);
 }

@@ -39,4 +39,12 @@ void TMainWindowServices::UpdateEditorFormCaption(TfrmIBSEditorForm* editor) {
     if (frmMain) frmMain->UpdateEditorFormCaption(editor);
 }
 
+void TMainWindowServices::RegisterWindowTemp(QWidget* window) {
+    if (frmMain) frmMain->RegisterWindowTemp(window);
+}
+
+void TMainWindowServices::UnRegisterWindow(QObject* window) {
+    if (frmMain) frmMain->UnRegisterWindow(window);
+}
+
 QWidget* TMainWindowServices::AddMDIChild(QWidget* window) { return frmMain ? frmMain->AddMDIChild(window) : nullptr; }

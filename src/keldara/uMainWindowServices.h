@@ -48,8 +48,7 @@ public:
     void AddEditorForm(TfrmIBSEditorForm* editor) override;
     void RemoveEditorForm(TfrmIBSEditorForm* editor) override;
     void UpdateEditorFormCaption(TfrmIBSEditorForm* editor) override;
-    // The main window has no window bar yet: nothing happens
-    void RegisterWindowTemp(QWidget* window) override {}
-    void UnRegisterWindow(QObject* window) override {}
+    void RegisterWindowTemp(QWidget* window) override;
+    void UnRegisterWindow(QObject* window) override;
     QWidget* AddMDIChild(QWidget* window) override;
 };

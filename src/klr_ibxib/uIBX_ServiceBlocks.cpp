@@ -132,8 +132,8 @@ QList<TUserInfo> IBX_ParseUserList(const QByteArray& data) {
     return users;
 }
 
-TIBVersionInfo IBX_ParseVersionInfo(const QByteArray& buffer) {
-    TIBVersionInfo v;
+TIBServiceVersionInfo IBX_ParseVersionInfo(const QByteArray& buffer) {
+    TIBServiceVersionInfo v;
     qsizetype at = 0;
     while (at < buffer.size()) {
         const char tag = buffer[at++];

@@ -51,6 +51,6 @@ TIBOutputAnswer IBX_ParseOutputAnswer(const QByteArray& buffer, char item);
 QList<TUserInfo> IBX_ParseUserList(const QByteArray& data);
 
 // The answers of isc_info_svc_version, isc_info_svc_server_version, isc_info_svc_implementation
-TIBVersionInfo IBX_ParseVersionInfo(const QByteArray& buffer);
+TIBServiceVersionInfo IBX_ParseVersionInfo(const QByteArray& buffer);
 // The answer of isc_info_svc_svr_db_info
 TIBDatabaseInfo IBX_ParseDatabaseInfo(const QByteArray& buffer);

@@ -263,3 +263,15 @@ const TUserInfo& TIBSecurityService::GetUserInfo(int index) const {
         Fail(QStringLiteral("There is no user number %1 (the list has %2).").arg(index).arg(m_users.size()));
     return m_users[index];
 }
+
+QString TIBRestoreService::WorkDatabase() const {
+    for (const QString& line : m_databaseName.Lines())
+        if (!line.trimmed().isEmpty()) {
+            try {
+                return IBX_ParseFileEntry(line, QStringLiteral("database file list")).Name;
+            } catch (const EIBError&) {
+                return QString();
+            }
+        }
+    return QString();
+}

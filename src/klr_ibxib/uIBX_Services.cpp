@@ -2,6 +2,12 @@
 
 #include <ibase.h>
 
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QSet>
+#include <QtCore/QThread>
+
 #include <mutex>
 #include <type_traits>
 #include <utility>
@@ -34,6 +40,45 @@ EIBError StatusError(const ISC_STATUS* status) {
 bool Failed(const ISC_STATUS* status) { return status[0] == 1 && status[1] != 0; }
 
 QByteArray ReadItem(char item) { return QByteArray(1, item); }
+
+// The inodes of this process's open sockets
+QSet<quint64> SocketInodes() {
+    QSet<quint64> inodes;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        const QString name = target.mid(target.lastIndexOf(u'/') + 1);
+        if (name.startsWith(QLatin1String("socket:["))) inodes.insert(name.mid(8, name.size() - 9).toULongLong());
+    }
+    return inodes;
+}
+
+// The local TCP ports of the sockets with these inodes
+QList<int> LocalPorts(const QSet<quint64>& inodes) {
+    QList<int> ports;
+    if (inodes.isEmpty()) return ports;
+    for (const char* table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+        QFile f(QString::fromLatin1(table));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        f.readLine();
+        while (!f.atEnd()) {
+            const QList<QByteArray> cols = f.readLine().simplified().split(' ');
+            if (cols.size() < 10 || !inodes.contains(cols[9].toULongLong())) continue;
+            const QByteArray& local = cols[1];  // address:port in hexadecimal
+            bool ok = false;
+            const int port = local.mid(local.lastIndexOf(':') + 1).toInt(&ok, 16);
+            if (ok && !ports.contains(port)) ports << port;
+        }
+    }
+    return ports;
+}
+
+// One parameter of a database parameter block: tag, 1-byte length, bytes
+void AddDpb(QByteArray& dpb, char tag, const QByteArray& value) {
+    dpb.append(tag);
+    dpb.append(char(qMin<qsizetype>(value.size(), 255)));
+    dpb.append(value.left(255));
+}
 
 }  // namespace
 
@@ -98,7 +143,11 @@ void TIBCustomService::Attach() {
     const QByteArray spb = IBX_AttachBlock(m_params);
     ISC_STATUS_ARRAY status{};
     isc_svc_handle handle = 0;
+    const bool remote = m_protocol == IBX::TCP;
+    const QSet<quint64> before = remote ? SocketInodes() : QSet<quint64>();
     isc_service_attach(status, 0, name.constData(), &handle, static_cast<unsigned short>(spb.size()), spb.constData());
+    m_attachPorts.clear();
+    if (remote && !Failed(status)) m_attachPorts = LocalPorts(SocketInodes() - before);
     if (Failed(status)) {
         if (handle) {
             ISC_STATUS_ARRAY ignored{};
@@ -262,4 +311,105 @@ QString TIBControlAndQueryService::GetNextChunk() {
     const QByteArray chunk = ReadOutput(Read::Chunk);
     if (chunk.isEmpty()) return QString();
     return QString::fromUtf8(chunk.constData(), chunk.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TIBControlService::CancelServerWork(int seconds) {
+    const QString database = WorkDatabase().trimmed();
+    if (!GetActive() || m_eof || database.isEmpty()) {
+        Detach();
+        m_eof = true;
+        m_pending.clear();
+        return;
+    }
+    // The same server, protocol and login as the service
+    QString target = database;
+    if (GetProtocol() == IBX::TCP) target = GetServerName().trimmed() + u':' + database;
+    QByteArray dpb(1, char(isc_dpb_version1));
+    AddDpb(dpb, char(isc_dpb_user_name), Params().Values(QStringLiteral("user_name")).toUtf8());
+    AddDpb(dpb, char(isc_dpb_password), Params().Values(QStringLiteral("password")).toUtf8());
+    const QString role = Params().Values(QStringLiteral("sql_role_name"));
+    if (!role.isEmpty()) AddDpb(dpb, char(isc_dpb_sql_role_name), role.toUtf8());
+    AddDpb(dpb, char(isc_dpb_lc_ctype), QByteArrayLiteral("UTF8"));
+    dpb.append(char(isc_dpb_utf8_filename));
+    dpb.append(char(0));
+
+    // Only numbers of our own go into the statement: the login's user comes from CURRENT_USER
+    QString portTest;
+    for (int port : m_attachPorts)
+        portTest += (portTest.isEmpty() ? QString() : QStringLiteral(" or ")) +
+                    QStringLiteral("a.mon$remote_address like '%/%1'").arg(port);
+    if (portTest.isEmpty()) portTest = QStringLiteral("1 = 0");
+    const QString filter = QStringLiteral(
+        "a.mon$attachment_id <> current_connection and a.mon$system_flag = 0 and a.mon$remote_process is null "
+        "and a.mon$remote_pid is null and a.mon$user = current_user");
+    const QByteArray sql = QStringLiteral(
+                               "execute block as declare id bigint; declare n integer = 0; begin "
+                               "for select a.mon$attachment_id from mon$attachments a where %1 and (%2) into :id do "
+                               "begin delete from mon$attachments where mon$attachment_id = :id; n = n + 1; end "
+                               "if (n = 0) then delete from mon$attachments a where %1; end")
+                               .arg(filter, portTest)
+                               .toUtf8();
+    auto endAttachment = [&] {
+        const QByteArray name = target.toUtf8();
+        ISC_STATUS_ARRAY status{};
+        isc_db_handle db = 0;
+        isc_attach_database(status, short(name.size()), name.constData(), &db, short(dpb.size()), dpb.constData());
+        if (Failed(status)) {
+            const EIBError e = StatusError(status);
+            if (db) {
+                ISC_STATUS_ARRAY ignored{};
+                isc_detach_database(ignored, &db);
+            }
+            throw e;
+        }
+        isc_tr_handle tr = 0;
+        isc_start_transaction(status, &tr, 1, &db, 0, nullptr);
+        if (!Failed(status)) isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr);
+        EIBError failure;
+        const bool failed = Failed(status);
+        if (failed) failure = StatusError(status);
+        ISC_STATUS_ARRAY ignored{};
+        if (tr) {
+            if (failed) isc_rollback_transaction(ignored, &tr);
+            else isc_commit_transaction(ignored, &tr);
+        }
+        isc_detach_database(ignored, &db);
+        if (failed) throw failure;
+    };
+    try {
+        for (int round = 0; round < 3; ++round) {
+            endAttachment();
+            // The service reports the end of its attachment as its error, then ends
+            QDeadlineTimer deadline(qMax(1, seconds / 3) * 1000);
+            while (!m_eof && !deadline.hasExpired()) {
+                try {
+                    ReadOutput(Read::Chunk);
+                } catch (const EIBError&) {
+                }
+            }
+            if (m_eof) break;
+        }
+    } catch (const EIBError& e) {
+        Detach();
+        m_eof = true;
+        m_pending.clear();
+        // A restore keeps its new database shut down for everything but its own attachment
+        EIBError wrapped(e);
+        wrapped.SetMessage(QStringLiteral("The service's work on the server could not be ended (it goes on to its end "
+                                          "there): ") +
+                           e.Message());
+        throw wrapped;
+    } catch (...) {
+        Detach();
+        m_eof = true;
+        m_pending.clear();
+        throw;
+    }
+    m_pending.clear();
+    const bool stopped = m_eof;
+    Detach();
+    m_eof = true;
+    if (!stopped) Fail(QStringLiteral("The server did not end the service's work in time."));
 }

@@ -21,8 +21,15 @@
 // Bad input (no database, no backup file, a length that does not fit, an unknown parameter) is
 // refused before anything reaches the server. A failed attach leaves no handle behind.
 //
-// Secrets: the password of Params travels only in the attach block sent to the server. It is
-// never part of an error text, and nothing here logs or prints.
+// Secrets: the password of Params travels only in the attach block sent to the server (and in
+// the database attachment of CancelServerWork). It is never part of an error text, and nothing
+// here logs or prints.
+//
+// Stopping: detaching from a running service only ends the reading; the server goes on with the
+// work (a backup keeps writing its file). CancelServerWork ends the work itself.
+//
+// The operations a window calls are virtual, so that tests can put a recording stand-in in
+// the place of a component.
 #pragma once
 
 #include <QtCore/QList>
@@ -92,9 +99,9 @@ public:
     // With LoginPrompt on, the installed login handler is asked first and its answers replace
     // the user name and password of Params; without a handler Params are used as they stand.
     // Attaching an attached service does nothing.
-    void Attach();
+    virtual void Attach();
     // Never raises: the handle is let go even when the server no longer answers
-    void Detach();
+    virtual void Detach();
     bool GetActive() const { return m_handle != 0; }
     void SetActive(bool on) { on ? Attach() : Detach(); }
 
@@ -104,6 +111,9 @@ public:
 
     // The attach name the settings give ("host/port:service_mgr"); raises for SPX and named pipes
     QString ServiceManagerName() const;
+    // The local TCP ports of the connection the last attach opened (empty for a local service,
+    // or where the system does not tell)
+    const QList<int>& AttachPorts() const { return m_attachPorts; }
 
 protected:
     void CheckActive() const;
@@ -112,6 +122,7 @@ protected:
     // `request` items; answers the raw result buffer. Raises on failure.
     QByteArray Query(const QByteArray& send, const QByteArray& request, int bufferSize);
     uint32_t m_handle = 0;
+    QList<int> m_attachPorts;
 
 private:
     QString m_serverName;
@@ -123,7 +134,7 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 // The server's own properties
-struct TIBVersionInfo {
+struct TIBServiceVersionInfo {
     QString ServerVersion;         // "LI-V3.0.11.33637 Firebird 3.0"
     QString ServerImplementation;  // "Firebird/Linux/AMD/Intel/x64"
     int ServiceVersion = 0;
@@ -139,11 +150,11 @@ class TIBServerProperties : public TIBCustomService {
 public:
     void FetchVersionInfo();
     void FetchDatabaseInfo();
-    const TIBVersionInfo& VersionInfo() const { return m_version; }
+    const TIBServiceVersionInfo& VersionInfo() const { return m_version; }
     const TIBDatabaseInfo& DatabaseInfo() const { return m_dbInfo; }
 
 private:
-    TIBVersionInfo m_version;
+    TIBServiceVersionInfo m_version;
     TIBDatabaseInfo m_dbInfo;
 };
 
@@ -154,15 +165,31 @@ public:
     // Builds the action block of the service's settings (raising on bad input before anything
     // is sent) and starts it. While the last service of this attachment still has output left
     // the server refuses ("busy") and that service stays as it was.
-    void ServiceStart();
+    virtual void ServiceStart();
 
     // True while the started service has output left or still works. The server keeps a service
     // running until its output has been read, so this reads (and keeps, for GetNextLine and
     // GetNextChunk) what output there is, waiting at most ReadTimeout. A service that failed
     // raises its error here.
-    bool GetIsServiceRunning();
+    virtual bool GetIsServiceRunning();
     // True once the output of the last started service has been read to its end
     bool Eof() const { return m_eof; }
+
+    // Ends the work of the started service on the server, not only its reading, then detaches.
+    // The server runs a service's work on an attachment of its own to the database the service
+    // works on (WorkDatabase); that attachment is ended through MON$ATTACHMENTS from a short
+    // attachment of the same login: the one opened from the service's own connection (its
+    // address ends with the local port of AttachPorts), else, when none matches (a local
+    // service, a relay or a router in between), every attachment of the login that no client
+    // process opened. The output left is read and dropped for at most `seconds`; when the
+    // service still runs then, its attachment is ended once more. Without a work database (the
+    // log, user actions) it only detaches. Raises when the database cannot be attached (a
+    // restore keeps its new database shut down for all other attachments, so a restore cannot
+    // be ended this way) or the login may not end attachments; the service is detached in every
+    // case.
+    virtual void CancelServerWork(int seconds = 10);
+    // The database the service's work attaches to (empty when none)
+    virtual QString WorkDatabase() const { return QString(); }
 
 protected:
     // The complete action block of the service (action byte first)
@@ -188,9 +215,9 @@ public:
     // The next line of output without its line break. A null QString (isNull) when nothing came
     // within the wait or the output ended (then Eof()); an empty output line is an empty,
     // non-null QString.
-    QString GetNextLine();
+    virtual QString GetNextLine();
     // The next piece of output as it came, line breaks included; null as for GetNextLine
-    QString GetNextChunk();
+    virtual QString GetNextChunk();
 };
 
 // A service on one database
@@ -198,6 +225,7 @@ class TIBDatabaseService : public TIBControlAndQueryService {
 public:
     QString GetDatabaseName() const { return m_databaseName; }
     void SetDatabaseName(const QString& name) { m_databaseName = name; }
+    QString WorkDatabase() const override { return m_databaseName; }
 
 protected:
     QByteArray DatabaseNameItem() const;  // raises when no database is given
@@ -279,6 +307,8 @@ public:
     void SetPageSize(int bytes) { m_pageSize = bytes; }  // 0: the backup's page size
     bool GetVerbose() const { return m_verbose; }
     void SetVerbose(bool on) { m_verbose = on; }
+    // The first database file's name
+    QString WorkDatabase() const override;
 
 protected:
     QByteArray ServiceStartBlock() const override;
@@ -321,15 +351,15 @@ private:
 // until false to see it done (a refused change raises there)
 class TIBConfigService : public TIBDatabaseService {
 public:
-    void SetPageBuffers(int pages);
-    void SetDBSqlDialect(int dialect);
-    void SetSweepInterval(int transactions);
-    void SetAsyncMode(bool async);          // forced writes off (true) or on
-    void SetReadOnly(bool readOnly);
+    virtual void SetPageBuffers(int pages);
+    virtual void SetDBSqlDialect(int dialect);
+    virtual void SetSweepInterval(int transactions);
+    virtual void SetAsyncMode(bool async);          // forced writes off (true) or on
+    virtual void SetReadOnly(bool readOnly);
     // Firebird 3 answers the start of a shutdown only when it is done or has failed, so this
     // call itself may take up to `seconds` while attachments remain
-    void ShutdownDatabase(int mode, int seconds);  // IBX::TShutdownMode
-    void BringDatabaseOnline();
+    virtual void ShutdownDatabase(int mode, int seconds);  // IBX::TShutdownMode
+    virtual void BringDatabaseOnline();
 
 protected:
     QByteArray ServiceStartBlock() const override { return m_action; }
@@ -367,13 +397,13 @@ public:
     void SetLastName(const QString& name);
 
     // Each starts its action; poll GetIsServiceRunning until false to see it done
-    void AddUser();
-    void ModifyUser();
-    void DeleteUser();
+    virtual void AddUser();
+    virtual void ModifyUser();
+    virtual void DeleteUser();
     // Reads the whole user list (waiting for the server as long as it takes)
-    void DisplayUsers();
-    int GetUserInfoCount() const { return int(m_users.size()); }
-    const TUserInfo& GetUserInfo(int index) const;
+    virtual void DisplayUsers();
+    virtual int GetUserInfoCount() const { return int(m_users.size()); }
+    virtual const TUserInfo& GetUserInfo(int index) const;
 
 protected:
     QByteArray ServiceStartBlock() const override;

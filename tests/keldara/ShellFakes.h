@@ -29,7 +29,9 @@ public:
     TKLR_InterfaceList* Schemas = nullptr;
     IKLR_DatabaseSession* DatabaseSession = nullptr;
     IKLR_BaseInterface* Selected = nullptr;
+    IKLR_BaseInterface* SelectedParent = nullptr;
     TfrmEditSQL* SQLEditor = nullptr;
+    IKLR_BaseInterface* GetSelectedParentObject() override { return SelectedParent; }
 
     TfrmEditSQL* GetSQLEditor() override { return SQLEditor; }
     IKLR_SchemaOptions* GetSchemaOptions() override { return Options; }

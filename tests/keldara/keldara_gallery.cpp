@@ -331,6 +331,8 @@ bool TipsScene(const QString& dir) {
 bool GrantManagerScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_navigator.cpp
 bool NavigatorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_navtree.cpp
+bool NavigatorTreeScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_tools.cpp
 bool AboutScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save);
 bool ClipboardScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
@@ -348,6 +350,14 @@ bool ServerOutputScene(const QString& dir, const std::function<bool(QWidget*, co
 // keldara_gallery_sqleditor.cpp
 bool SQLEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 bool ExportScenes(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_datagrid.cpp
+bool DataGridScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+bool CommandsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save,
+                   const std::function<TfrmMain*(const QRect&)>& shownMain);
+#ifdef KLR_GALLERY_DATAPUMP
+bool DataPumpScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
+                   const std::function<TfrmMain*()>& shownMain);
+#endif
 
 int main(int argc, char** argv) {
     QTemporaryDir home, plugins;
@@ -383,6 +393,10 @@ int main(int argc, char** argv) {
 #ifdef KLR_GALLERY_NAVIGATOR
         {QStringLiteral("grants"),
          [](const QString& d) { return GrantManagerScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("navtree"),
+         [](const QString& d) { return NavigatorTreeScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_NAVIGATOR
         {QStringLiteral("editors"),
          [](const QString& d) { return EditorScenes(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
@@ -391,9 +405,21 @@ int main(int argc, char** argv) {
         {QStringLiteral("sqlcatalog"), [](const QString& d) { return SQLCatalogScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("serveroutput"), [](const QString& d) { return ServerOutputScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("export"), [](const QString& d) { return ExportScenes(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("commands"),
+         [](const QString& d) {
+             return CommandsScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }, ShownMain);
+         }},
+#ifdef KLR_GALLERY_DATAPUMP
+        {QStringLiteral("datapump"),
+         [](const QString& d) { return DataPumpScene(d, Save, [] { return ShownMain(QRect(20, 20, 1240, 840)); }); }},
+#endif
 #ifdef KLR_GALLERY_SQLEDITOR
         {QStringLiteral("sqleditor"),
          [](const QString& d) { return SQLEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_DATAGRID
+        {QStringLiteral("datagrid"),
+         [](const QString& d) { return DataGridScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
     };
     bool ok = true;

@@ -16,6 +16,7 @@
 #include "fIBSEditorForm.h"
 #include "fMain.h"
 #include "uJobQueue.h"
+#include "uKLR_SchemaFactory.h"
 #include "uModuleManager.h"
 
 namespace {
@@ -52,6 +53,8 @@ bool NavigatorScene(const QString& dir, const std::function<bool(QWidget*, const
         return false;
     }
     KLR_InstallDatabaseNavigator();
+    // The real InterBase module from the program's folder, not the other scenes' stand-in
+    RegisterSchemaClass(stInterBase, nullptr);
     auto* main = new TfrmMain;
     main->setGeometry(20, 20, 1100, 700);
     bool activated = false;

@@ -7,6 +7,7 @@
 #include <QtGui/QHelpEvent>
 #include <QtGui/QShortcut>
 #include <QtGui/QStatusTipEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -239,10 +240,10 @@ TEST_F(Hints, TheStatusBarShowsTheLongHintButNothingForAMultiHintAndHelpAsksForT
     TfrmMain::ProcessMessages();
     if (QApplication::focusWidget() != m->cbActiveSession) GTEST_SKIP() << "no focus on this platform";
     help.clear();
-    auto* shortcut = m->findChild<QShortcut*>();
-    ASSERT_NE(shortcut, nullptr);
-    EXPECT_EQ(shortcut->key(), QKeySequence(QKeySequence::HelpContents));
-    emit shortcut->activated();
+    // "Context Help" (F1) answers every help request of the program
+    EXPECT_EQ(m->aHelpContextHelp->shortcut(), QKeySequence(QKeySequence::HelpContents));
+    EXPECT_EQ(m->aHelpContextHelp->shortcutContext(), Qt::ApplicationShortcut);
+    QTest::keyClick(m->cbActiveSession, Qt::Key_F1);
     ASSERT_EQ(help.size(), 1);
     EXPECT_TRUE(help[0].endsWith(QStringLiteral("#4711"))) << help[0].toStdString();
 }

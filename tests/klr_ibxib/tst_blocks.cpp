@@ -197,7 +197,7 @@ TEST(IbxAnswers, UserListsVersionAndDatabaseInfo) {
 
     const QByteArray version = Int4(isc_info_svc_version, 2) + Text2(isc_info_svc_server_version, "LI-V3.0.11.33637 Firebird 3.0") +
                                Text2(isc_info_svc_implementation, "Firebird/Linux/AMD/Intel/x64") + char(isc_info_end);
-    const TIBVersionInfo v = IBX_ParseVersionInfo(version);
+    const TIBServiceVersionInfo v = IBX_ParseVersionInfo(version);
     EXPECT_EQ(v.ServiceVersion, 2);
     EXPECT_EQ(v.ServerVersion, QLatin1String("LI-V3.0.11.33637 Firebird 3.0"));
     EXPECT_EQ(v.ServerImplementation, QLatin1String("Firebird/Linux/AMD/Intel/x64"));

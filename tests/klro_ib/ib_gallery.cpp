@@ -1,6 +1,7 @@
 // Puts the InterBase module's windows on the display it is started on and saves what the screen
-// shows of each as a PNG in the folder given as the first argument. Meant for a look under Xvfb:
-//   xvfb-run -a -s "-screen 0 1280x800x24" build/bin/klro_ib_gallery /tmp/ib_gallery
+// shows of each as a PNG in the folder given as the first argument; a second argument picks one
+// scene by name. Meant for a look under Xvfb:
+//   xvfb-run -a -s "-screen 0 1280x800x24" build/bin/klro_ib_gallery /tmp/ib_gallery [scene]
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
@@ -18,6 +19,9 @@
 #endif
 #include "tvLFactory.h"
 #include "uFormRegistry.h"
+#ifdef KLR_IB_GALLERY_ADMIN
+#include "IBAdminScenes.h"
+#endif
 
 namespace {
 
@@ -56,7 +60,8 @@ int main(int argc, char** argv) {
         s.reset(new QBuffer);
     });
     bool ok = true;
-    {
+    const QString scene = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (scene.isEmpty() || scene == QLatin1String("statistics_frame")) {
         std::unique_ptr<TfrmIBStatisticsFrame> frame(KLR_CreateForm<TfrmIBStatisticsFrame>());
         frame->resize(640, 260);
         frame->ShowStatistics(QString::fromUtf8(
@@ -67,8 +72,11 @@ int main(int argc, char** argv) {
     }
 #ifdef KLR_IB_GALLERY_ADMIN
     // The administration windows; a second argument picks one scene
-    const QString scene = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     ok &= IBGalleryAdminScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
+#if defined(KLR_IB_GALLERY_MONITOR)
+    ok &= IBGalleryMonitorScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
+#endif
+    ok &= ibgallery::AdminScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
 #endif
     KLR_SetFormRegistryStore(nullptr);
     return ok ? 0 : 1;

@@ -7,6 +7,7 @@
 #include "IBRegistrationSupport.h"
 #include "WidgetFixture.h"
 #include "fIBManServerConnectionsFrame.h"
+#include "uIBMonitorFrame.h"
 #include "fIBServerLoginFrame.h"
 #include "fIBStatisticsFrame.h"
 #include "uIBDebugProcedure.h"
@@ -616,7 +617,11 @@ TEST_F(IBNodeActions, DropOfAConnectedDatabaseIsRefusedAndUnregisterAsksFirst) {
 
 TEST_F(IBNodeActions, OneUserManagerPerServerAndEmptySlotsHideTheirActions) {
     TdmodServer* dm = dmodServer();
-    EXPECT_FALSE(dm->aServerUserManager->isVisible()) << "nothing fills the slot yet";
+    EXPECT_TRUE(dm->aServerUserManager->isVisible()) << "the module's administration windows fill their slots";
+    dm->Slots.UserManager = nullptr;
+    dm->Slots.DatabaseStatistics = nullptr;
+    dm->SlotsChanged();
+    EXPECT_FALSE(dm->aServerUserManager->isVisible()) << "an empty slot hides its action";
     EXPECT_FALSE(dm->aDBStatistics->isVisible());
     EXPECT_TRUE(dm->aDBConnect->isVisible());
     EXPECT_TRUE(dm->aDBDrop->isVisible());
@@ -657,7 +662,7 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
     TIBGUIFactory f;
     QWidget owner;
     IKLR_Schema* schema = reinterpret_cast<IKLR_Schema*>(&owner);  // never looked at by these rows
-    enum Expect { Nil, Statistics, Raises, LoginFrame, ConnectionsFrame };
+    enum Expect { Nil, Statistics, BackupOptions, RestoreOptions, Raises, LoginFrame, ConnectionsFrame, MonitorFrame };
     const struct {
         bool withSchema;
         int category, identifier;
@@ -674,9 +679,11 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
         {true, 200, 10, Raises, "GUI Category not recognized in IB GUI Factory"},
         {false, 200, 10, LoginFrame, ""},
         {false, 200, 11, Raises, "ComponentID not recognized in IB GUI Factory.CreateLoginFrame"},
-        {true, 300, 10, Nil, ""},
+        {false, 300, 10, MonitorFrame, ""},
+        {false, 300, 40, MonitorFrame, ""},
         {false, 300, 15, ConnectionsFrame, ""},
-        {false, 300, 505, Nil, ""},
+        {false, 300, 505, RestoreOptions, ""},
+        {true, 300, 500, BackupOptions, ""},
         {true, 300, 16, Raises, "ComponentID not recognized in IB GUI Factory.CreateManagementFrame"},
         {true, 400, 100, Nil, ""},
         {true, 400, 101, Raises, "ComponentID not recognized in IB GUI Factory.CreateToolsFrame"},
@@ -701,6 +708,13 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
             EXPECT_NE(dynamic_cast<TfrmIBStatisticsFrame*>(w), nullptr);
             if (w) EXPECT_EQ(w->parent(), &owner);
             break;
+        case BackupOptions:
+        case RestoreOptions:
+            EXPECT_STREQ(w ? w->metaObject()->className() : "", c.expect == BackupOptions
+                                                                     ? "TfrmIBManagementBackupOptionsFrame"
+                                                                     : "TfrmIBManagementRestoreOptionsFrame");
+            if (w) EXPECT_EQ(w->parent(), &owner);
+            break;
         case Raises: EXPECT_EQ(error, QLatin1String(c.message)); break;
         case LoginFrame:
             EXPECT_NE(dynamic_cast<TfrmIBServerLoginFrame*>(w), nullptr);
@@ -708,6 +722,10 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
             break;
         case ConnectionsFrame:
             EXPECT_NE(dynamic_cast<TfrmIBManServerConnectionsFrame*>(w), nullptr);
+            if (w) EXPECT_EQ(w->parent(), &owner);
+            break;
+        case MonitorFrame:
+            EXPECT_NE(dynamic_cast<TfrmIBMonitorFrame*>(w), nullptr);
             if (w) EXPECT_EQ(w->parent(), &owner);
             break;
         }

@@ -104,6 +104,9 @@ void TSQLThread::run() {
     if (handOver) {
         try {
             if (ran) {
+                // Recorded while the statement is still this thread's: once handed over, the
+                // window may free it
+                Record(m_statement);
                 // The data source is bound on the main thread before the handler sees the rows
                 if (m_statement->GetHasResultset()) {
                     HandOver([this] {
@@ -113,7 +116,6 @@ void TSQLThread::run() {
                 } else {
                     HandOver([this] { Call(OnExecuted, nullptr); });
                 }
-                Record(m_statement);
             } else {
                 m_exception = error;
                 HandOver([this] { Call(m_isDataset ? OnOpened : OnExecuted, m_exception); });

@@ -16,6 +16,8 @@
 #include "KPrompter.h"
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
+#include "Editors/fEditDataFrame.h"
+#include "fNavigator.h"
 #include "fExportData.h"
 #include "fExportDataMultiple.h"
 #include "fMain.h"
@@ -243,7 +245,34 @@ void ExportDataMultiple(TKLR_Connection* connection, IKLR_Schema* schema, bool f
 
 void CreateInsertScriptFromODBC() { ExportDataMultiple(nullptr, nullptr, true); }
 
+namespace {
+
+// The schema that goes with a connection: that of the navigator that owns it (its active one,
+// else its default), else the current schema when it is on that connection
+IKLR_Schema* SchemaOfConnection(TKLR_Connection* connection) {
+    if (frmMain)
+        for (const QPointer<TfrmNavigator>& n : frmMain->NavigatorList())
+            if (n && n->GetConnection() == connection) return n->GetActiveSchema() ? n->GetActiveSchema() : n->GetDefaultSchema();
+    IKLR_Schema* current = KLR_GetCurrentSchema();
+    return current && current->GetConnection() == connection ? current : nullptr;
+}
+
+}  // namespace
+
 void KLR_InstallDataExport() {
+    TfrmEditDataFrame::Seams().ExportData = [](TKLR_Connection* connection, const QString& query, const QString& tableName) {
+        ExportData(connection, SchemaOfConnection(connection), query, tableName, nullptr);
+    };
+    // The main window's commands work on its active navigator's database
+    TfrmMain::CommandSlots().ImportData = [] {
+        TfrmNavigator* n = frmMain ? frmMain->GetActiveNavigator() : nullptr;
+        if (!n) {
+            Prompter().MessageDlg(QObject::tr("Connect to a database first."), mtInformation, mbOK);
+            return;
+        }
+        ImportData(n->GetConnection(), n->GetActiveSchema() ? n->GetActiveSchema() : n->GetDefaultSchema());
+    };
+    TfrmMain::CommandSlots().ScriptFromODBC = [] { CreateInsertScriptFromODBC(); };
     TfrmDatabaseNavigator::ToolSlots().ExportData = [](TfrmDatabaseNavigator* owner, IKLR_Schema* schema) {
         ExportData(owner->GetConnection(), schema, QString(), QString(), nullptr);
     };

@@ -627,7 +627,12 @@ void TKLR_Schema::ClearList(TListKind kind) {
     TKLR_InterfaceList* list = m_lists[kind];
     if (!list) return;
     const TListInfo& info = Info(kind);
-    if (!info.staysRegistered) list->UnRegisterListener(this);
+    if (!info.staysRegistered) {
+        // The schema stops relaying the list's own end: its listeners hear of it now, while the
+        // list and its objects are whole
+        FireListItemEvent(list, nullptr, leBeforeDestroy);
+        list->UnRegisterListener(this);
+    }
     if (info.kept && info.keepOnClear) {
         auto& store = m_keptListeners[kind];
         store.clear();

@@ -30,7 +30,10 @@ class TImageList;
 
 enum TNodeType { ntObjectRelated, ntActionRelated };
 
-// A navigator node
+// A navigator node. SchemaObject is the node's object (a folder node has none); Code the kind of
+// folder (0 for other nodes); List the object list a folder shows (not owned); Filled set once
+// the folder's children were counted from its list; WasExpanded whether the node was expanded
+// when its object was last about to be reloaded.
 struct TNavNode {
     QString Caption;
     int ImageIndex = -1;
@@ -38,6 +41,10 @@ struct TNavNode {
     TNodeType NodeType = ntObjectRelated;
     bool IsAction = false;
     QAction* Action = nullptr;
+    int Code = 0;
+    TKLR_InterfaceList* List = nullptr;
+    uint8_t Filled = 0;
+    int32_t WasExpanded = 0;
 };
 
 // The kinds of Enterprise Manager node a module marks its nodes with; the tree only tells the

@@ -16,6 +16,8 @@
 #include "uDSAMessage.h"
 #include "uGeneralGUI.h"
 #include "uIBDatabaseRegistration.h"
+#include "uIBMonitorFrame.h"
+#include "uIBManagement.h"
 #include "uIBServerRegistration.h"
 #include "uKLR_Connection.h"
 #include "uKLR_GUI.h"
@@ -242,6 +244,10 @@ TdmodServer::TdmodServer() {
         return TfrmIBRegisterDB::ShowRegisteredProperties(d->GetIBServer(), d);
     };
     Slots.ServerConnections = [](TIBServerRegistration* s) { TfrmIBManagementForm::ShowServerConnections(s); };
+    Slots.Monitor = [](int frameID) { ShowIBMonitor(frameID); };
+    // The administration windows (backup and restore runs, statistics, properties, validation,
+    // shutdown, sweep and restart, users, server log)
+    IBInstallAdminSlots(*this);
     SlotsChanged();
 }
 

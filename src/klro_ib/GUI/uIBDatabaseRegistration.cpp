@@ -2,6 +2,7 @@
 
 #include "dmServer.h"
 #include "uIBDatabaseList.h"
+#include "uIBSDatabase.h"
 #include "uIBSFile.h"
 #include "uIBServerRegistration.h"
 #include "uKLR_Connection.h"
@@ -144,13 +145,19 @@ TIBDatabaseSession::TIBDatabaseSession(TKLR_Connection* connection, IKLR_Server*
 
 bool TIBDatabaseSession::GetSupportsDBNavRootNode(int kind) { return kind == 1 || kind == 10 || kind == 20 || kind == 30; }
 
+bool TIBDatabaseSession::ActivityServerIsFirebird() {
+    const TIBSDatabase* ib = AsIBSchema(GetDefaultSchema());
+    return ib && ib->ServerIsFirebird;
+}
+
 int TIBDatabaseSession::GetDBNavChildCount(int level, int index) {
     if (level == 0) {
         IKLR_Schema* schema = GetDefaultSchema();
         IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
         return options && options->SupportsGeneralFeature(feManagementItems) ? 2 : 1;
     }
-    if (level == 1) return index == 0 ? 6 : index == 1 ? 4 : 0;
+    // Firebird keeps no memory pools: no "Memory Usage" there
+    if (level == 1) return index == 0 ? 6 : index == 1 ? (ActivityServerIsFirebird() ? 3 : 4) : 0;
     return 0;
 }
 

@@ -100,6 +100,8 @@ protected:
     IPtr<IKLR_Database> DoGetDatabase() override;
 
 private:
+    // The default schema's Firebird flag
+    bool ActivityServerIsFirebird();
     QString m_name;
 };
 

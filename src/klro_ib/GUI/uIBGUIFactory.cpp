@@ -4,8 +4,14 @@
 
 #include "KPrompter.h"
 #include "dmServer.h"
+#include "fIBManActiveStatements.h"
+#include "fIBManConnectedUsers.h"
+#include "fIBManMemory.h"
+#include "fIBManPerformance.h"
 #include "fIBManServerConnectionsFrame.h"
 #include "fIBServerLoginFrame.h"
+#include "fIBManagementBackupOptionsFrame.h"
+#include "fIBManagementRestoreOptionsFrame.h"
 #include "fIBStatisticsFrame.h"
 #include "uIBDebugProcedure.h"
 #include "uIBDatabaseList.h"
@@ -54,16 +60,19 @@ QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema*, int identifier) {
     }
 }
 
-// Category 300: the management frames (the others answer nil until their row is added)
-QWidget* CreateManagementFrame(QWidget* owner, IKLR_Schema*, int identifier) {
+// Category 300: the management frames. The backup and restore options pages are returned
+// unfinished: their host sets the server registration, then finishes them (AfterCreate).
+QWidget* CreateManagementFrame(QWidget* owner, IKLR_Schema* schema, int identifier) {
+    // The monitors read over the connection of the schema they were asked for
+    TKLR_Connection* connection = schema ? schema->GetConnection() : nullptr;
     switch (identifier) {
     case GUIManagement::Connections: return KLR_CreateForm<TfrmIBManServerConnectionsFrame>(owner);
-    case GUIManagement::Monitoring1:
-    case GUIManagement::Monitoring2:
-    case GUIManagement::Monitoring3:
-    case GUIManagement::Monitoring4:
-    case GUIManagement::BackupOptions:
-    case GUIManagement::RestoreOptions: return nullptr;
+    case GUIManagement::Monitoring1: return KLR_CreateForm<TfrmIBManagementConnectedUsersFrame>(owner, schema, connection);
+    case GUIManagement::Monitoring2: return KLR_CreateForm<TfrmIBManagementActiveStatementsFrame>(owner, schema, connection);
+    case GUIManagement::Monitoring3: return KLR_CreateForm<TfrmIBManagementPerformanceFrame>(owner, schema, connection);
+    case GUIManagement::Monitoring4: return KLR_CreateForm<TfrmIBManagementMemoryFrame>(owner, schema, connection);
+    case GUIManagement::BackupOptions: return new TfrmIBManagementBackupOptionsFrame(owner);
+    case GUIManagement::RestoreOptions: return new TfrmIBManagementRestoreOptionsFrame(owner);
     default: Raise("ComponentID not recognized in IB GUI Factory.CreateManagementFrame");
     }
 }

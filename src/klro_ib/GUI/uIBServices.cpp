@@ -1,5 +1,8 @@
 #include "uIBServices.h"
 
+#include <memory>
+
+#include "uIBManagement.h"
 #include "uIBX_Services.h"
 
 namespace {
@@ -32,7 +35,9 @@ QString IBFetchServerVersionText(const TIBServiceLogin& login) {
 
 QList<TIBServerUser> IBFetchServerUsers(const TIBServiceLogin& login,
                                         const std::function<void(const QString&)>& onNotDefined) {
-    TIBSecurityService service;
+    // Made through the module's service maker, so that tests can stand in for the server
+    std::unique_ptr<TIBSecurityService> made = IBNewService<TIBSecurityService>();
+    TIBSecurityService& service = *made;
     Prepare(service, login);
     QList<TIBServerUser> users;
     auto read = [&] {

@@ -1,0 +1,217 @@
+// The navigator's tree on the large InterBase/Firebird catalogue of bench_klro_ib (1,000 tables of
+// 10 columns with keys, constraints, indices, triggers and procedures; IBBenchDatabase.h), shown
+// offscreen: the times to fill the root, to expand each folder of the schema (the first
+// expansion reads its list from the server) and to expand every table with its "Fields", each
+// printed beside the anchor, the same list fetched by the InterBase schema alone on a connection of
+// its own (bench_klro_ib's list fetch), and every table's columns read the same way.
+//
+//   bench_navigator [env-file] [tables]
+// The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
+// build/test-servers.env). The database is made in KLR_TEST_FB_DBDIR and dropped at the end. The
+// connectivity library and the object module come from the build's bin folder.
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+#include "BenchEnv.h"
+#include "IBBenchDatabase.h"
+#include "KPrompter.h"
+#include "KlrFirebirdConnectionSupport.h"
+#include "KlrGuiTestSupport.h"
+#include "fDatabaseNavigator.h"
+#include "uJobQueue.h"
+#include "uKLR_DB.h"
+#include "uKLR_SchemaFactory.h"
+#include "uModuleManager.h"
+#include "uNavTreeView.h"
+
+namespace {
+
+using klrbench::Env;
+using klrbench::Now;
+
+void RunPhases(TKLR_Connection* c, const klrbench::TIBBenchShape& shape) {
+    for (const klrbench::TIBBenchPhase& phase : klrbench::IBBenchDatabasePhases(shape)) {
+        const double p0 = Now();
+        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, true));
+        std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
+        st->SetTransaction(tr.get());
+        tr->StartTransaction();
+        for (const QString& sql : phase.Statements) {
+            st->GetSQL().SetText(sql);
+            st->Execute();
+        }
+        tr->Commit();
+        std::printf("  generated %-24s %6d statements in %6.2f s\n", qPrintable(phase.Name), int(phase.Statements.size()), Now() - p0);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("KELDARA_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("KELDARA_PLUGIN_DIR"))
+        qputenv("KELDARA_PLUGIN_DIR", QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath().toUtf8());
+    QString envFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KLR_TEST_ENV_FILE");
+    if (envFile.isEmpty()) envFile = QStringLiteral("build/test-servers.env");
+    klrbench::ReadEnvFile(envFile);
+    qputenv("KLR_TEST_ENV_FILE", envFile.toUtf8());
+    if (Env("KLR_TEST_FB_PORT").isEmpty()) {
+        std::fprintf(stderr, "bench_navigator: no Firebird test server (env file %s)\n", qPrintable(envFile));
+        return 1;
+    }
+    klrbench::TIBBenchShape shape;
+    if (argc > 2) {
+        const double f = std::atof(argv[2]) / shape.Tables;
+        shape.Tables = std::atoi(argv[2]);
+        for (int* v : {&shape.ForeignKeys, &shape.CheckConstraints, &shape.UniqueConstraints, &shape.Indices, &shape.Triggers,
+                       &shape.Procedures})
+            *v = int(*v * f);
+    }
+    std::printf("bench_navigator (%s build): %d tables of %d columns, %d foreign keys, %d indices, %d triggers, %d procedures\n",
+                KLR_BENCH_BUILD_TYPE, shape.Tables, shape.ColumnsPerTable, shape.ForeignKeys, shape.Indices, shape.Triggers,
+                shape.Procedures);
+    KScriptedPrompter prompter;  // the defaults answer
+    const QString file = QDir(Env("KLR_TEST_FB_DBDIR")).filePath(QStringLiteral("bench_nav_%1.fdb").arg(getpid()));
+    QFile::remove(file);
+    int rc = 0;
+    std::unique_ptr<TKLR_Connection> maker;
+    try {
+        maker = klrfbtest::NewServerConnection(ctInterBase, file);
+        klrfbtest::CreateDatabaseAndConnect(maker.get(), file);
+        RunPhases(maker.get(), shape);
+
+        // The anchor: the lists and the columns read by the schema alone
+        struct TFolder {
+            const char* Caption;
+            std::function<TKLR_InterfaceList*(IKLR_Schema*)> Get;
+            double Anchor = 0;
+        };
+        std::vector<TFolder> folders = {
+            {"Tables", [](IKLR_Schema* s) { return s->GetTables(); }},
+            {"Constraints", [](IKLR_Schema* s) { return s->GetConstraints(); }},
+            {"Indices", [](IKLR_Schema* s) { return s->GetIndices(); }},
+            {"Triggers", [](IKLR_Schema* s) { return s->GetTriggers(); }},
+            {"Domains", [](IKLR_Schema* s) { return s->GetDomains(); }},
+            {"Procedures", [](IKLR_Schema* s) { return s->GetStoredProcedures(); }},
+            {"Views", [](IKLR_Schema* s) { return s->GetViews(); }},
+            {"Exceptions", [](IKLR_Schema* s) { return s->GetExceptions(); }},
+            {"Generators", [](IKLR_Schema* s) { return s->GetSequences(); }},
+        };
+        double anchorColumns = 0;
+        int anchorColumnCount = 0;
+        {
+            std::unique_ptr<TKLR_Connection> c = klrfbtest::NewServerConnection(ctInterBase, file);
+            c->Connect();
+            IKLR_Schema* schema = KLR_GetSchema(stInterBase);
+            if (!schema) throw Exception(QStringLiteral("the InterBase object module is not loaded"));
+            schema->SetConnection(c.get());
+            for (TFolder& f : folders) {
+                const double t0 = Now();
+                f.Get(schema)->Count();
+                f.Anchor = Now() - t0;
+            }
+            const double c0 = Now();
+            TKLR_InterfaceList* tables = schema->GetTables();
+            for (int i = 0; i < tables->Count(); ++i)
+                if (auto* r = Supports<IKLR_Relation>(tables->Get(i))) anchorColumnCount += r->GetColumns()->Count();
+            anchorColumns = Now() - c0;
+            FreeObject(schema->GetImplementor());
+            c->Disconnect();
+        }
+
+        // The tree
+        KLR_InstallDatabaseNavigator();
+        klrtest::TTestRegisteredDatabase entry(QStringLiteral("bench"));
+        entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
+        entry.SetOption(QStringLiteral("REGOPTION.PRELOADOBJECTS"), QStringLiteral("0"));
+        std::unique_ptr<TKLR_Connection> c = klrfbtest::NewServerConnection(ctInterBase, file);
+        c->Connect();
+        const double n0 = Now();
+        TfrmDatabaseNavigator* n = TfrmDatabaseNavigator::Create(nullptr, &entry, c.release());
+        const double created = Now() - n0;
+        n->resize(360, 900);
+        n->show();
+        QCoreApplication::processEvents();
+        const double f0 = Now();
+        n->FillTree();
+        QCoreApplication::processEvents();
+        const double fill = Now() - f0;
+        std::printf("  %-44s %9s   %9s\n", "", "tree", "anchor");
+        std::printf("  %-44s %8.3f s  (window with its session %.3f s)\n", "fill the root (FillTree, shown)", fill, created);
+        TNavTreeModel* m = n->TreeModel();
+        TNavTreeNode* root = m->Root(0);
+        double treeLists = 0, anchorLists = 0;
+        for (TFolder& f : folders) {
+            TNavTreeNode* node = n->ChildByCaption(root, QLatin1String(f.Caption));
+            if (!node) continue;
+            const double t0 = Now();
+            n->ExpandNode(node);
+            QCoreApplication::processEvents();
+            const double t = Now() - t0;
+            treeLists += t;
+            anchorLists += f.Anchor;
+            std::printf("  expand %-37s %8.3f s  %8.3f s  (%d nodes)\n", f.Caption, t, f.Anchor, node->ChildCount());
+        }
+        std::printf("  %-44s %8.3f s  %8.3f s  x%.2f\n", "every folder", treeLists, anchorLists, anchorLists > 0 ? treeLists / anchorLists : 0.0);
+        // Every table with its fields; collapsed again so that the view lays out one branch at a time
+        TNavTreeNode* tables = n->ChildByCaption(root, QStringLiteral("Tables"));
+        int fieldNodes = 0;
+        double tablePart = 0, fieldsPart = 0, viewPart = 0;
+        const double e0 = Now();
+        for (int i = 0; tables && i < tables->ChildCount(); ++i) {
+            TNavTreeNode* table = tables->Child(i);
+            const double t0 = Now();
+            m->BuildChildren(table);
+            const double t1 = Now();
+            if (TNavTreeNode* fields = table->FirstChild()) {
+                m->BuildChildren(fields);
+                fieldNodes += fields->ChildCount();
+            }
+            const double t2 = Now();
+            // Shown as the user sees it (the fields expand with the table), laid out and painted
+            n->ExpandNode(table);
+            QCoreApplication::processEvents();
+            n->CollapseNode(table);
+            const double t3 = Now();
+            tablePart += t1 - t0;
+            fieldsPart += t2 - t1;
+            viewPart += t3 - t2;
+        }
+        const double everyTable = Now() - e0;
+        std::printf("  %-44s %8.3f s\n", "  of which the tables' children", tablePart);
+        std::printf("  %-44s %8.3f s\n", "  of which the fields (columns read)", fieldsPart);
+        std::printf("  %-44s %8.3f s\n", "  of which expanding, laying out, painting", viewPart);
+        std::printf("  %-44s %8.3f s  %8.3f s  x%.2f  (%d field nodes, %d columns)\n", "every table's \"Fields\"", everyTable, anchorColumns,
+                    anchorColumns > 0 ? everyTable / anchorColumns : 0.0, fieldNodes, anchorColumnCount);
+        std::printf("  %-44s %8.1f us\n", "per field node", fieldNodes ? everyTable * 1e6 / fieldNodes : 0.0);
+        delete n;
+        while (JobQueue()->HasTasks()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_navigator: %s\n", e.what());
+        rc = 1;
+    }
+    try {
+        if (maker) {
+            if (!maker->GetConnected()) maker->Connect();
+            maker->DropDatabase();
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_navigator: the database was not dropped: %s\n", e.what());
+    }
+    maker.reset();
+    MM_UnloadModules();
+    return rc;
+}

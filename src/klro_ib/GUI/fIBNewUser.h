@@ -1,0 +1,36 @@
+// The user dialog of the user manager (TfrmIBNewUser): user name, password and its
+// confirmation, first, middle and last name of one server user. OK checks the input and stays
+// open, showing every message that applies, while anything is wrong.
+#pragma once
+
+#include "fIBSNew.h"
+#include "uIBX_Services.h"
+
+class QLineEdit;
+
+// Twenty asterisks: a password equal to it leaves the password as it is
+extern const QString cIBPasswordPlaceholder;
+
+// The messages that refuse the input, in the dialog's order; empty when it may close
+QStringList IBCheckUserInput(const QString& userName, const QString& password, const QString& confirm);
+
+class TfrmIBNewUser : public TfrmIBSNew {
+    Q_OBJECT
+public:
+    explicit TfrmIBNewUser(QWidget* owner = nullptr);
+
+    // Shows the dialog for the entry (a new user when its name is empty); on OK the entry and
+    // the password hold the dialog's values
+    static bool Execute(TUserInfo& user, QString& password, bool isNew);
+    void Fill(const TUserInfo& user, bool isNew);
+    // What OK does: true when the input is good (the dialog closes)
+    bool CheckAndAccept();
+    void Collect(TUserInfo& user, QString& password) const;
+
+    QLineEdit* edUserName;
+    QLineEdit* edPassword;
+    QLineEdit* edConfirm;
+    QLineEdit* edFirstName;
+    QLineEdit* edMiddleName;
+    QLineEdit* edLastName;
+};

@@ -1,0 +1,70 @@
+// The window that runs one backup or restore project through the services and shows the
+// service's verbose output while it arrives (TfrmIBProcessBackup). Everything of the project is
+// copied into the window's service component when the window is made; the window keeps no
+// reference to the project.
+//
+// The run starts on the window's activation after the user confirmed it, once per window; a
+// second activation asks nothing. While it runs, closing is refused and "Cancel" ends the
+// server's work and the run ("ERROR: Cancelled by the user."). A failure of any step is an
+// "ERROR: " line in the output, never a dialog; only a run that reached the service's reported
+// end says "Backup finished." or "Restore finished.". Main thread only.
+#pragma once
+
+#include <memory>
+
+#include "fIBSForm.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class TIBBackupProject;
+class TIBBackupService;
+class TIBRestoreService;
+class TRestoreProject;
+
+class TfrmIBProcessBackup : public TfrmIBSForm {
+    Q_OBJECT
+public:
+    enum TMode { pmBackup, pmRestore };
+
+    TfrmIBProcessBackup(QWidget* owner, const TIBBackupProject& project);
+    TfrmIBProcessBackup(QWidget* owner, const TRestoreProject& project);
+    ~TfrmIBProcessBackup() override;
+
+    TMode Mode() const { return m_mode; }
+    bool Running() const { return m_running; }
+    bool BackupDone() const { return m_backupDone; }
+    bool RestoreDone() const { return m_restoreDone; }
+
+    // What an activation does: asks and runs, unless a run goes on or the mode's run was done
+    void DoActivate();
+    // Asks the running service to stop
+    void Cancel() { m_cancel = true; }
+
+    TIBBackupService* BackupService() const { return m_backup.get(); }
+    TIBRestoreService* RestoreService() const { return m_restore.get(); }
+
+    QPlainTextEdit* memOutput;
+    QProgressBar* pbBusy;  // in place of the animation: moves while the service runs
+    QLabel* lblAnimation;
+    QPushButton* btnCancel;
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void Build();
+    void Append(const QString& line);
+    void Run();
+
+    TMode m_mode = pmBackup;
+    bool m_running = false;
+    bool m_inActivate = false;
+    bool m_backupDone = false;
+    bool m_restoreDone = false;
+    bool m_cancel = false;
+    std::unique_ptr<TIBBackupService> m_backup;
+    std::unique_ptr<TIBRestoreService> m_restore;
+};

@@ -1,0 +1,54 @@
+// The user manager of one InterBase server (TfrmIBUserManagement): lists the users of the
+// server's user manager from the registration's cached list and adds, modifies and deletes them
+// through the security service, which stays attached while the window is open. The list and the
+// cached list change only after the server has finished an action without error. Main thread
+// only.
+#pragma once
+
+#include <memory>
+
+#include "fIBSForm.h"
+
+class QAction;
+class QTreeWidget;
+class TIBSecurityService;
+class TIBServerRegistration;
+struct TUserInfo;
+
+class TfrmIBUserManagement : public TfrmIBSForm {
+    Q_OBJECT
+public:
+    TfrmIBUserManagement(QWidget* owner, TIBServerRegistration* server);
+    ~TfrmIBUserManagement() override;
+
+    // What the first activation does: attaches the service and fills the list
+    void Activate();
+    void GetUsers();
+    // The actions; the dialog is asked through the prompter
+    void NewUser();
+    void EditUser();
+    void DeleteUser();
+    // The selected user's name; empty when none
+    QString SelectedUser() const;
+    void SelectUser(const QString& name);
+
+    TIBSecurityService* Service() const { return m_service.get(); }
+
+    QAction* actNewUser;
+    QAction* actEditUser;
+    QAction* actDeleteUser;
+    QTreeWidget* lvUsers;
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void UpdateActions();
+    // Runs one action and waits until the server has finished it
+    void RunAction(int action, const TUserInfo& user, const QString& password);
+
+    TIBServerRegistration* m_server;
+    std::unique_ptr<TIBSecurityService> m_service;
+    bool m_activated = false;
+};
