@@ -110,6 +110,8 @@ public:
 class ExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The ODBC installer library's cache is not a leak of ours
+        klrtest::KeepOdbcInstallerLoaded();
         registry = KRegistryStore::InMemory();
         KLR_SetFormRegistryStore(registry);
         settings.SetRegistryStore(registry);
