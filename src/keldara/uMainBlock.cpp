@@ -6,6 +6,7 @@
 #include "KGuardedApplication.h"
 #include "Editors/uObjectEditors.h"
 #include "Tools/fGrantManager.h"
+#include "Tools/uExportDataWrapper.h"
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
 #include "fMain.h"
@@ -22,6 +23,7 @@ int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
     KLR_InstallShellPanes();
     KLR_InstallSQLEditor();
     KLR_InstallGrantManager();
+    KLR_InstallDataExport();
     // 1. the splash window
     QPointer<TfrmSplash> splash;
     if (KLR_SplashWanted()) {

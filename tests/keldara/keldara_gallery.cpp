@@ -351,6 +351,7 @@ bool ServerOutputScene(const QString& dir, const std::function<bool(QWidget*, co
 bool SQLEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_sqlscript.cpp
 bool SQLScriptScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+bool ExportScenes(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_datagrid.cpp
 bool DataGridScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 bool CommandsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save,
@@ -407,6 +408,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("describe"), [](const QString& d) { return DescribeScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("sqlcatalog"), [](const QString& d) { return SQLCatalogScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("serveroutput"), [](const QString& d) { return ServerOutputScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("export"), [](const QString& d) { return ExportScenes(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("commands"),
          [](const QString& d) {
              return CommandsScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }, ShownMain);

@@ -455,7 +455,10 @@ TEST_F(DataFrame, ShiftDelSetsTheCellToNullKeepsTheRowAndBinaryBLOBsAreNotEdited
 
 TEST_F(DataFrame, ExportHandsTheSelectAndTheNameOrRefusesAResultOfNoObject) {
     QStringList exported;
-    TfrmEditDataFrame::Seams().ExportData = [&](const QString& query, const QString& name) { exported << query << name; };
+    TfrmEditDataFrame::Seams().ExportData = [&](TKLR_Connection* c, const QString& query, const QString& name) {
+        EXPECT_NE(c, nullptr);
+        exported << query << name;
+    };
     TDataEditor* e = Opened();
     e->frame->btnSaveOutputClick();
     EXPECT_EQ(exported, (QStringList{QStringLiteral("select * from \"DEPT\"\r\n\r\n"), QStringLiteral("\"DEPT\"")}));

@@ -282,7 +282,10 @@ TEST_F(DataFrameServer, ABinaryBLOBIsNotEditedInPlaceAndASelectableProcedureIsRe
     auto* procedure = Supports<IKLR_StoredProcedure>(schema->GetStoredProcedures()->ByName(QStringLiteral("P_DEPT_NAMES"), QString(), true));
     ASSERT_NE(procedure, nullptr);
     QStringList exported;
-    TfrmEditDataFrame::Seams().ExportData = [&](const QString& query, const QString& name) { exported << query << name; };
+    TfrmEditDataFrame::Seams().ExportData = [&](TKLR_Connection* c, const QString& query, const QString& name) {
+        EXPECT_NE(c, nullptr);
+        exported << query << name;
+    };
     TDataEditor* p = Editor(navigator->GetConnection(), TfrmIBSEditorForm::ekStoredProcedure);
     p->frame->SetReadOnly(true);
     p->frame->SetDataRelation(procedure);

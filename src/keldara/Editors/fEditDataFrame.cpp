@@ -913,7 +913,7 @@ void TfrmEditDataFrame::btnSaveOutputClick() {
         return;
     }
     if (!Seams().ExportData) return;
-    Guarded([&] { Seams().ExportData(text, name); });
+    Guarded([&] { Seams().ExportData(m_connection, text, name); });
 }
 
 void TfrmEditDataFrame::btnPrintClick() {

@@ -88,9 +88,9 @@ public:
     // What the frame reaches of tools that live elsewhere; an empty seam leaves its command
     // doing nothing
     struct TSeams {
-        // The export wizard on a select text, with the name proposed for INSERT scripts and the
-        // file; no result set of the frame's is handed over
-        std::function<void(const QString& query, const QString& tableName)> ExportData;
+        // The export wizard on a select text of the frame's connection, with the name proposed
+        // for INSERT scripts and the file; no result set of the frame's is handed over
+        std::function<void(TKLR_Connection* connection, const QString& query, const QString& tableName)> ExportData;
         // The BLOB editor on the dataset's current field (the column, -1 for none)
         std::function<void(TKLR_Dataset* dataset, int column)> BLOBEditor;
     };

@@ -138,8 +138,10 @@ void TExportData::Process() {
     if (HeaderIncluded) ProcessHeader();
     CurrentRow = 0;
     while (!Cursor->GetEof() && (CurrentRow < MaxRows || MaxRows == 0)) {
+        if (m_cancelRequested.load()) throw EExportCancelled(QStringLiteral("Export cancelled."));
         ExportRecord();
         ++CurrentRow;
+        m_rowsWritten.fetch_add(1, std::memory_order_relaxed);
         Cursor->Next();
     }
 }

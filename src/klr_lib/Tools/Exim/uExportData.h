@@ -11,12 +11,14 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include <QtCore/QString>
 
+#include "uKLR_Exceptions.h"
 #include "uKLR_StringList.h"
 
 class IKLR_Relation;
@@ -31,6 +33,9 @@ constexpr int KLR_EXPORT_FORMAT_COUNT = int(xfXML) + 1;
 enum TExportMode : uint8_t { emUnknown, emRelation, emMultipleRelations, emResultset };
 enum TRowAmount : uint8_t { ra100, ra1000, raAll, raCustom };
 enum TOutputTarget : uint8_t { otFile, otFolder, otClipboard };
+
+// Raised by Process between two rows once Cancel was asked for: "Export cancelled."
+KLR_EXCEPTION_CLASS(EExportCancelled, Exception);
 
 // Indexed by TExportFormat; xfUnknown has the empty extension and filter, false in every flag
 // table and "-" as NULL text
@@ -72,8 +77,14 @@ public:
     virtual void DoRequestQueryParameters();
     virtual void ExportData();
 
-    // Writes rows from the cursor's current one up to its end or the row limit
+    // Writes rows from the cursor's current one up to its end or the row limit; raises
+    // EExportCancelled before the next row once Cancel was called
     void Process();
+    // Any thread: asks the run to stop before its next row
+    void Cancel() { m_cancelRequested.store(true); }
+    bool GetCancelRequested() const { return m_cancelRequested.load(); }
+    // Any thread: the rows written in the whole run so far (all relations)
+    int64_t GetRowsWritten() const { return m_rowsWritten.load(); }
     void CalculateMaxRows();
     IKLR_Schema* GetSchema() const { return m_schema; }
     // The text without its first and last character when both are double quotes
@@ -126,6 +137,8 @@ private:
     IKLR_Schema* m_schema;
     IKLR_Relation* m_currentRelation = nullptr;
     bool m_ownsConnection = false;
+    std::atomic<bool> m_cancelRequested{false};
+    std::atomic<int64_t> m_rowsWritten{0};
 };
 
 TExportData* CreateExportRelationObject(TKLR_Connection* connection, IKLR_Schema* schema, const QString& relationName,

@@ -60,9 +60,10 @@ void TImportData::AddError(const QString& text, int64_t line) {
 }
 
 void TImportData::Process() {
-    while (!EndOfData()) {
+    while (!m_cancelRequested && !EndOfData()) {
         if (ImportRecord()) ++ImportedRows;
         ++ProcessedRows;
+        if (OnRow) OnRow(this, ProcessedRows);
     }
 }
 

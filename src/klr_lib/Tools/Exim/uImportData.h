@@ -44,7 +44,12 @@ public:
     // Records a row error with the input line it was found on
     void AddError(const QString& text, int64_t line);
     bool GetHasErrors() const { return !Errors.IsEmpty(); }
+    // Imports rows until the end of the data, or until Cancel was called (checked after each
+    // row); OnRow is told after every row with the rows processed so far
     void Process();
+    // Stops the import after the current row; the rows imported so far stay
+    void Cancel() { m_cancelRequested = true; }
+    bool GetCancelled() const { return m_cancelRequested; }
     bool GetOwnsConnection() const { return m_ownsConnection; }
     static int LiveCount();
 
@@ -60,9 +65,11 @@ public:
     TKLR_Transaction* Transaction = nullptr;
     int64_t ImportedRows = 0;
     int64_t ProcessedRows = 0;
+    TImportDataEvent OnRow;
 
 private:
     bool m_ownsConnection = false;
+    bool m_cancelRequested = false;
 };
 
 // nil for a format the library does not know
