@@ -222,6 +222,10 @@ void FillMainImages(TImageList& images) {
     icons[129] = Dot(QColor(240, 150, 60), QColor(150, 80, 0));
     icons[130] = Dot(QColor(90, 180, 90), QColor(30, 100, 30));
     icons[180] = Dot(QColor(200, 120, 200), QColor(110, 40, 110));
+    // The test data generator: its command and a column set up or not yet
+    icons[64] = Badge(QColor(30, 140, 150), QStringLiteral("G"));
+    icons[136] = Dot(QColor(60, 180, 80), QColor(20, 100, 40));
+    icons[137] = Dot(QColor(230, 190, 40), QColor(140, 100, 0));
     // A database's administration and activity: the navigator's folders and the monitoring windows
     icons[163] = Badge(QColor(30, 120, 160), QStringLiteral("T"));
     icons[166] = Folder(QColor(200, 120, 20), QStringLiteral("A"));
