@@ -125,6 +125,22 @@ void BringToFront(QWidget* editor) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(container); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
 }
 
+// A language text with its arguments in order: "%s" placeholders, or numbered ones
+QString FormatText(QString text, const QStringList& args) {
+    if (text.contains(QLatin1String("%1"))) {
+        for (const QString& a : args) text = text.arg(a);
+        return text;
+    }
+    int from = 0;
+    for (const QString& a : args) {
+        const int at = text.indexOf(QLatin1String("%s"), from);
+        if (at < 0) break;
+        text.replace(at, 2, a);
+        from = at + int(a.size());
+    }
+    return text;
+}
+
 }  // namespace
 
 // ---- slots ------------------------------------------------------------------------------------
@@ -599,7 +615,7 @@ void TfrmDatabaseNavigator::aDropItemExecute() {
     if (auto* schema = Supports<IKLR_Schema>(object)) {
         const QString text = Text("text.nav.drop_schema",
                                   QStringLiteral("Drop the database \"%s\"?%sEvery object in it will be lost."));
-        const QString message = QString(text).replace(text.indexOf(QLatin1String("%s")), 2, schema->GetName()).replace(QLatin1String("%s"), QStringLiteral("\r\n"));
+        const QString message = FormatText(text, {schema->GetName(), QStringLiteral("\r\n")});
         if (Prompter().MessageDlg(message, mtConfirmation, mbYesNoCancel, this) != mrYes) return;
         {
             TCommandWaitCursor cursor;
@@ -621,14 +637,8 @@ void TfrmDatabaseNavigator::aDropItemExecute() {
     }
     // 6.
     const QString name = QualifiedNameOf(object);
-    QString text = Text("text.nav.drop_object", QStringLiteral("Drop %s \"%s\"?"));
     const QString typeText = ObjectTypeToString(object->GetObjectType(), m_activeSchema, false);
-    {
-        const int first = text.indexOf(QLatin1String("%s"));
-        if (first >= 0) text.replace(first, 2, typeText);
-        const int second = text.indexOf(QLatin1String("%s"), first >= 0 ? first + typeText.size() : 0);
-        if (second >= 0) text.replace(second, 2, name);
-    }
+    const QString text = FormatText(Text("text.nav.drop_object", QStringLiteral("Drop %s \"%s\"?")), {typeText, name});
     if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("navigator.dropobject"), mrYes, this) != mrYes)
         return;
     // 7.
