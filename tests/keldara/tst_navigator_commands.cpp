@@ -16,6 +16,7 @@
 #include "fRenameObjectNewName.h"
 #include "fSearchNavigator.h"
 #include "tvSettings.h"
+#include "uAlgemeen.h"
 #include "uExtractMetadata.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DBObjects.h"
@@ -74,6 +75,7 @@ protected:
                     if (type == otTable && !createNew && a.Object && !a.SystemTables) {
                         auto* so = Supports<IKLR_SchemaObject>(a.Object);
                         auto* e = KLR_CreateForm<TTestEditor>(a.Owner, int(TfrmIBSEditorForm::ekTable), so->GetQualifiedName());
+                        e->SetConnection(a.Owner->GetConnection());
                         main->AddMDIChild(e);
                         return e;
                     }
@@ -279,6 +281,7 @@ TEST_F(NavigatorCommandsTest, RefreshFromTheDatabaseAsksEveryQuestionAndAnyRefus
         n->InsertOwnedWindow(tool);
         auto* editor = KLR_CreateForm<TModifiedEditor>(n, int(TfrmIBSEditorForm::ekTable), QStringLiteral("X"));
         main->AddMDIChild(editor);
+        Focus(n, Path(n, {"Tables"}));
         TNavTreeNode* before = n->TreeModel()->Root(0);
         asked.clear();
         Answer({c.grant, c.tools, c.editors});
@@ -374,7 +377,8 @@ TEST_F(NavigatorCommandsTest, ExportNamesTheRelationQualifiedAndDelimited) {
         Focus(n, node);
         n->aExportDataExecute();
         ASSERT_EQ(exported.size(), 3);
-        EXPECT_EQ(exported[0], QStringLiteral("select * from ") + relation->GetQualifiedDelimitedName() + QStringLiteral("\r\n"));
+        EXPECT_EQ(exported[0], QStringLiteral("select * from ") + relation->GetQualifiedDelimitedName() + QStringLiteral("\r\n") +
+                                   GetQuickBrowseOrderBy(relation));
         EXPECT_TRUE(exported[0].contains(QString::fromUtf8("\"It's Ünïcødé\""))) << exported[0].toStdString();
         EXPECT_EQ(exported[1], relation->GetDelimitedName());
         EXPECT_EQ(exported[2], relation->GetSchema()->GetName());
@@ -393,7 +397,10 @@ TEST_F(NavigatorCommandsTest, DropFromAColumnDropsTheTableRecordsItAndFocusesThe
         c->Disconnect();
     }
     n->aRefreshFromDBExecute();
-    RecorderManager()->ClearRecorder(n->GetConnection());
+    Answer({mrYes});
+    n->aRecordStatementsExecute();
+    ASSERT_TRUE(n->aRecordStatements->isChecked());
+    asked.clear();
     TNavTreeNode* tables = Path(n, {"Tables"});
     TNavTreeNode* dropMe = Path(n, {"Tables", "DROP_ME"});
     ASSERT_NE(dropMe, nullptr);
@@ -409,8 +416,13 @@ TEST_F(NavigatorCommandsTest, DropFromAColumnDropsTheTableRecordsItAndFocusesThe
     EXPECT_EQ(Count(second.get(), QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'DROP_ME'")), 0);
     EXPECT_EQ(n->ChildByCaption(tables, QStringLiteral("DROP_ME")), nullptr);
     EXPECT_EQ(n->tvstDatabase->FocusedNode(), previous);
-    EXPECT_EQ(RecorderManager()->StatementList(n->GetConnection()).Text().trimmed().remove(QLatin1Char(';')).trimmed(),
-              dropSQL.trimmed());
+    // Exactly the statement (after the recorder's terminator line)
+    QStringList recorded;
+    for (const QString& line : RecorderManager()->StatementList(n->GetConnection()).Lines())
+        if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1String("SET TERM"))) recorded << line;
+    ASSERT_EQ(recorded.size(), 1) << recorded.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(recorded[0].startsWith(dropSQL.trimmed())) << recorded[0].toStdString();
+    EXPECT_LE(recorded[0].size(), dropSQL.trimmed().size() + 2);
     EXPECT_EQ(n->DroppedObjectCount(), 1);
 }
 
@@ -430,10 +442,10 @@ TEST_F(NavigatorCommandsTest, ARefusedDropAndAnEndedAttachmentRollBackAndChangeN
     EXPECT_EQ(RecorderManager()->StatementList(n->GetConnection()).Count(), 0);
     EXPECT_EQ(n->DroppedObjectCount(), 0);
     // The attachment ended from a second connection
-    std::unique_ptr<TKLR_Connection> second = Scratch().Connect();
-    klrtest::RunScript(second.get(), QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection;"));
     TNavTreeNode* exc = Path(n, {"Exceptions", "E_STOP"});
     ASSERT_NE(exc, nullptr);
+    std::unique_ptr<TKLR_Connection> second = Scratch().Connect();
+    klrtest::RunScript(second.get(), QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection;"));
     Focus(n, exc);
     asked.clear();
     Answer({mrYes, mrOk});
