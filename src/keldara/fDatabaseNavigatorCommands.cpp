@@ -651,6 +651,8 @@ void TfrmDatabaseNavigator::aDropItemExecute() {
     statement->SetSQL(lines);
     const bool noTransaction = m_connection->GetConnectionType() == ctMSSQL && Supports<IKLR_Role>(object);
     // 8. - 10.
+    TNavTreeNode* parent = node->Parent();
+    const int row = node->Index();
     TCommandWaitCursor cursor;
     TTreeUpdatesScope updates(tvstDatabase);
     try {
@@ -670,7 +672,8 @@ void TfrmDatabaseNavigator::aDropItemExecute() {
         }
         // 10.
         if (implementor) m_droppedObjects.emplace_back(implementor);
-        if (Supports<IKLR_StoredModuleBody>(object)) {
+        // A body's node is ours to delete, unless the list's removal took it already
+        if (Supports<IKLR_StoredModuleBody>(object) && parent && row < parent->ChildCount() && parent->Child(row) == node) {
             if (node == m_focusAfterDrop) m_focusAfterDrop = nullptr;
             m_treeModel->DeleteNode(node);
         }

@@ -11,6 +11,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include "FakeModule.h"
+#include "KlrReplay.h"
 #include "NavigatorFixture.h"
 #include "fEditSQL.h"
 #include "fRenameObjectNewName.h"
@@ -626,4 +628,94 @@ TEST_F(NavigatorCommandsTest, RenameAsksAndCancelOrBlanksRenameNothing) {
     n->aRenameObjectExecute();
     EXPECT_EQ(asked.size(), 2) << "the dialog, then the error";
     EXPECT_EQ(dept->Data.SchemaObject->GetName(), QStringLiteral("DEPT"));
+}
+
+namespace {
+
+// Objects of the fake module that can be dropped
+class TDropableRole : public fake::TFakeRole, public virtual IKLR_Dropable {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TDropableRole)
+    QString GetDropSQL() override { return QStringLiteral("DROP ROLE ") + GetName(); }
+    bool GetCanDrop() override { return true; }
+};
+
+class TDropableSchema : public fake::TFakeSchema {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TDropableSchema)
+
+protected:
+    void DoGetRoles() override {
+        for (const QString& r : Catalog.roles) {
+            auto* role = new TDropableRole;
+            role->SetName(r);
+            role->SetSchema(this);
+            role->Loaded();
+            List(lkRoles)->Add(role);
+        }
+    }
+};
+
+// The first node, depth first through expanded branches, whose object has the name
+TNavTreeNode* FindObjectNode(TfrmDatabaseNavigator* n, TNavTreeNode* node, const QString& name, TKLR_ObjectType type) {
+    if (node->Data.SchemaObject && node->Data.SchemaObject->GetName() == name && node->Data.SchemaObject->GetObjectType() == type)
+        return node;
+    if (node->Level() > 3) return nullptr;
+    try {
+        n->ExpandNode(node);
+    } catch (...) {
+        return nullptr;
+    }
+    for (int i = 0; i < node->ChildCount(); ++i)
+        if (TNavTreeNode* found = FindObjectNode(n, node->Child(i), name, type)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(NavigatorCommandsTest, OnATypeFiveConnectionARoleDropsOutsideTheTransactionAndExportNamesTheOwner) {
+    auto replay = klrreplay::KReplay::Install(ctMSSQL);
+    replay->SetStrict(false);
+    std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctMSSQL));
+    c->Connect();
+    auto entry = Entry(QStringLiteral("replay"));
+    TDropableSchema* schema = nullptr;
+    entry->OnSession = [&](klrtest::TTestDatabaseSession* s) {
+        s->Fill = [&](TKLR_InterfaceList* list) {
+            schema = new TDropableSchema;
+            schema->SetName(QStringLiteral("dbo"));
+            schema->Options().MultipleSchemas = true;
+            schema->Catalog.tables = {{QStringLiteral("ORDERS"), false, {QStringLiteral("ID")}, {}, QStringLiteral("sales")}};
+            schema->Catalog.roles = {QStringLiteral("CLERKS")};
+            list->Add(static_cast<IKLR_Schema*>(schema));
+        };
+    };
+    TfrmDatabaseNavigator* n = TfrmDatabaseNavigator::Create(main.get(), entry.get(), c.release());
+    main->AddMDIChild(n);
+    // The role
+    TNavTreeNode* role = nullptr;
+    for (int i = 0; i < n->TreeModel()->RootCount() && !role; ++i)
+        role = FindObjectNode(n, n->TreeModel()->Root(i), QStringLiteral("CLERKS"), otRole);
+    ASSERT_NE(role, nullptr);
+    replay->ClearLog();
+    Focus(n, role);
+    Answer({mrYes});
+    n->aDropItemExecute();
+    EXPECT_EQ(replay->CallLines().filter(QStringLiteral("start")).size(), 0) << replay->CallLines().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(replay->CallLines().filter(QStringLiteral("commit")).size(), 0);
+    EXPECT_EQ(replay->Statements(), QStringList{QStringLiteral("DROP ROLE CLERKS")});
+    EXPECT_EQ(schema->GetRoles()->ByName(QStringLiteral("CLERKS"), QString(), false), nullptr);
+    // The export statement names the table's owner
+    TNavTreeNode* orders = nullptr;
+    for (int i = 0; i < n->TreeModel()->RootCount() && !orders; ++i)
+        orders = FindObjectNode(n, n->TreeModel()->Root(i), QStringLiteral("ORDERS"), otTable);
+    ASSERT_NE(orders, nullptr);
+    Focus(n, orders);
+    n->aExportDataExecute();
+    ASSERT_EQ(exported.size(), 3);
+    EXPECT_TRUE(exported[0].startsWith(QStringLiteral("select * from "))) << exported[0].toStdString();
+    EXPECT_TRUE(exported[0].contains(QStringLiteral("sales"))) << exported[0].toStdString();
+    EXPECT_EQ(exported[2], QStringLiteral("dbo"));
+    delete n;
+    WaitForJobs();
 }
