@@ -20,6 +20,10 @@
 #include "tvSettings.h"
 #include "uAlgemeen.h"
 #include "uExtractMetadata.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_GUIFactory.h"
+#include "uKLR_SchemaFactory.h"
+#include "uObjectRenamer.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DBObjects.h"
 #include "uNavTreeView.h"
@@ -718,4 +722,88 @@ TEST_F(NavigatorCommandsTest, OnATypeFiveConnectionARoleDropsOutsideTheTransacti
     EXPECT_EQ(exported[2], QStringLiteral("dbo"));
     delete n;
     WaitForJobs();
+}
+
+namespace {
+
+// A renamer that writes down what it was given, and raises when told to
+class TTestRenamer : public TKLR_ObjectRenamer {
+public:
+    TTestRenamer() { ++Alive(); }
+    ~TTestRenamer() override { --Alive(); }
+    static int& Alive() { static int n = 0; return n; }
+    static QStringList& Names() { static QStringList n; return n; }
+    static bool& Raise() { static bool r = false; return r; }
+
+protected:
+    void ExecuteRenameObject(IKLR_SchemaObject*, const QString& newName) override {
+        Names() << newName;
+        if (Raise()) throw Exception(QStringLiteral("rename refused by the server"));
+    }
+};
+
+// Answers 500/1 with a renamer, or with some other object
+class TRenameFactory : public TSchemaGUIFactory {
+public:
+    bool WrongObject = false;
+    TObject* GetGUIFunctionality(int category, int identifier) override {
+        if (category != 500 || identifier != 1) return nullptr;
+        if (WrongObject) return new TObject;
+        return new TTestRenamer;
+    }
+    QWidget* GetGUIComponent(QWidget*, IKLR_Schema*, int, int) override { return nullptr; }
+    QWidget* GetGUIComponent(QWidget*, IKLR_Database*, int, int) override { return nullptr; }
+    QWidget* GetGUIComponent(QWidget*, int, int) override { return nullptr; }
+    TKLR_ServerRegistrationBase* GetServerRegistration() override { return nullptr; }
+};
+
+IKLR_Schema* NoRenameSchema() { return nullptr; }
+
+}  // namespace
+
+TEST_F(NavigatorCommandsTest, RenamePassesTheNameAsTypedAndFreesTheRenamerOnEveryPath) {
+    // A server type of its own, with the renaming factory
+    TRenameFactory factory;
+    RegisterSchemaClass(stMySQL, &NoRenameSchema);
+    KLR_RegisterGUIFactory(stMySQL, &factory);
+    IPtr<fake::TFakeSchema> schema(new fake::TFakeSchema);
+    schema->Type = stMySQL;
+    schema->Catalog.tables = {{QStringLiteral("ORDERS"), false, {QStringLiteral("ID")}}};
+    auto* table = Supports<IKLR_SchemaObject>(schema->GetTables()->ByName(QStringLiteral("ORDERS"), QString(), false));
+    ASSERT_NE(table, nullptr);
+    TTestRenamer::Names().clear();
+    TTestRenamer::Raise() = false;
+    auto typeInto = [&](const QString& text) {
+        strict.SetHandler([text](const KPromptRequest& r) {
+            KPromptAnswer a;
+            if (auto* d = qobject_cast<TfrmRenameObjectNewName*>(r.dialog)) {
+                d->edNewName->setText(text);
+                a.result = d->btnOK->isEnabled() ? mrOk : mrCancel;
+            }
+            return a;
+        });
+    };
+    // Blanks around the name reach the renamer as typed
+    typeInto(QStringLiteral(" ORDERS2 "));
+    RenameObject(table, nullptr);
+    EXPECT_EQ(TTestRenamer::Names(), QStringList{QStringLiteral(" ORDERS2 ")});
+    EXPECT_EQ(TTestRenamer::Alive(), 0);
+    // Blanks only: OK stays off, nothing is renamed
+    typeInto(QStringLiteral("   "));
+    RenameObject(table, nullptr);
+    EXPECT_EQ(TTestRenamer::Names().size(), 1);
+    // A renamer that raises: the error reaches the caller, the renamer is freed
+    TTestRenamer::Raise() = true;
+    EXPECT_THROW(RenameTo(table, QStringLiteral("OTHER")), std::exception);
+    EXPECT_EQ(TTestRenamer::Alive(), 0);
+    // A factory that answers something else: the assertion of the rename unit
+    factory.WrongObject = true;
+    try {
+        RenameTo(table, QStringLiteral("OTHER"));
+        ADD_FAILURE() << "no assertion failure";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("uRenameObjects"))) << e.what();
+    }
+    KLR_UnregisterGUIFactory(stMySQL, &factory);
+    RegisterSchemaClass(stMySQL, nullptr);
 }
