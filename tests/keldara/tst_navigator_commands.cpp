@@ -807,3 +807,74 @@ TEST_F(NavigatorCommandsTest, RenamePassesTheNameAsTypedAndFreesTheRenamerOnEver
     KLR_UnregisterGUIFactory(stMySQL, &factory);
     RegisterSchemaClass(stMySQL, nullptr);
 }
+
+TEST_F(NavigatorCommandsTest, DuplicateOpensTheCopyWhenAskedAndStopsOnABlankNameOrAFailedCopy) {
+    TfrmDatabaseNavigator* n = OpenOn(Database());
+    TNavTreeNode* exc = Path(n, {"Exceptions", "E_STOP"});
+    ASSERT_NE(exc, nullptr);
+    struct TCase {
+        QString name;
+        bool editFirst, copyMade;
+        int answer;    // to "open the copy?" (0: not asked)
+        bool opens;
+    };
+    const TCase cases[] = {
+        {"E_COPY", true, true, 0, true},
+        {"E_COPY", false, true, mrYes, true},
+        {"E_COPY", false, true, mrNo, false},
+        {"   ", true, true, 0, false},
+        {"E_COPY", true, false, 0, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.name.toStdString() << c.editFirst << c.copyMade << c.answer);
+        QString offeredSchema;
+        bool offeredEdit = false;
+        TfrmDatabaseNavigator::CommandSlots().GetNewObjectName = [&](IKLR_SchemaObject*, QString& name, QString& target, bool& edit) {
+            offeredSchema = target;
+            offeredEdit = edit;
+            name = c.name;
+            edit = c.editFirst;
+            return true;
+        };
+        QStringList made;
+        TfrmDatabaseNavigator::CommandSlots().CreateDuplicate = [&](const QString& name, IKLR_SchemaObject* object, IKLR_Database*,
+                                                                    const QString&, bool, TKLR_Connection*) -> IKLR_BaseInterface* {
+            made << name;
+            return c.copyMade ? object : nullptr;
+        };
+        opened.clear();
+        asked.clear();
+        Focus(n, exc);
+        Answer({c.answer});
+        n->aDuplicateExecute();
+        EXPECT_TRUE(offeredEdit) << "\"Edit object before saving\" starts checked";
+        EXPECT_EQ(offeredSchema, n->GetDefaultSchema()->GetName());
+        EXPECT_EQ(made.size(), c.name.trimmed().isEmpty() ? 0 : 1);
+        EXPECT_EQ(asked.size(), c.answer ? 1 : 0);
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
+    }
+}
+
+TEST_F(NavigatorCommandsTest, WithoutAFocusedNodeTheCommandsDoNothingButTheDatabaseExtraction) {
+    TfrmDatabaseNavigator* n = OpenOn(Database());
+    int extractions = 0;
+    TfrmDatabaseNavigator::ToolSlots().ExtractMetadata = [&](TfrmDatabaseNavigator*, IKLR_Schema* schema) {
+        EXPECT_EQ(schema, nullptr);
+        ++extractions;
+    };
+    Focus(n, nullptr);
+    n->aNewObjectExecute();
+    n->aDuplicateExecute();
+    n->aDropItemExecute();
+    n->aRenameObjectExecute();
+    n->aExportDataExecute();
+    n->miBrowsedataTableClick();
+    n->Counttablerows1Click();
+    n->DeleteAllRows1Click();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(exported.isEmpty());
+    EXPECT_EQ(strict.Count(), 0) << "nothing was asked";
+    n->aExtractDDLExecute(n->aExtractDDL);
+    EXPECT_EQ(extractions, 1);
+    TfrmDatabaseNavigator::ToolSlots().ExtractMetadata = nullptr;
+}
