@@ -275,6 +275,7 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { pmForm->popup(mapToGlobal(at)); });
     resize(260, 480);
+    BuildCommandActions();
 
     // 5. the icon of the server type
     try {

@@ -229,6 +229,86 @@ public:
     QAction* aShowDescriptionMenu = nullptr;
     QAction* aRecordStatements = nullptr;
 
+    // ---- the object commands (fDatabaseNavigatorCommands.cpp) ----
+    // What an editor of a kind is opened with: the owner (this navigator), the schema, the schema
+    // list, the session's database (database-level kinds), the object (nil from a folder or for a
+    // new one), the table or relation (indices, triggers, constraints) and the system-table flag
+    struct TEditorArgs {
+        TfrmDatabaseNavigator* Owner = nullptr;
+        IKLR_Schema* Schema = nullptr;
+        TKLR_InterfaceList* SchemaList = nullptr;
+        IKLR_Database* Database = nullptr;
+        IKLR_BaseInterface* Object = nullptr;
+        IKLR_BaseInterface* Relation = nullptr;
+        bool SystemTables = false;
+    };
+    using TEditorOpener = std::function<QWidget*(const TEditorArgs& args)>;
+    // A kind's editor: Create on an object or a folder, CreateNew on a new object. An empty slot
+    // falls back to the shell's creator slot of the schema-object or database-object editors;
+    // with neither, nothing opens.
+    struct TEditorSlot {
+        TEditorOpener Create;
+        TEditorOpener CreateNew;
+    };
+    static TEditorSlot& EditorSlot(TKLR_ObjectType objectType);
+    // The seams of the tools the commands hand over to; nothing happens while one is empty
+    struct TCommandSlots {
+        // Export of one relation: the statement, the relation's delimited name, its schema
+        std::function<void(TfrmDatabaseNavigator* owner, const QString& sql, const QString& relationName, IKLR_Schema* schema)>
+            ExportRelation;
+        // The extraction wizard over one list, modal, with the active schema
+        std::function<void(TfrmDatabaseNavigator* owner, TKLR_InterfaceList* list, IKLR_Schema* schema)> ExtractMetadataList;
+        // The duplicate dialog: the new name, the target schema's name and "Edit object before
+        // saving" in and out; false when cancelled
+        std::function<bool(IKLR_SchemaObject* object, QString& newName, QString& targetSchema, bool& editFirst)>
+            GetNewObjectName;
+        // Makes the copy; nil when it failed
+        std::function<IKLR_BaseInterface*(const QString& newName, IKLR_SchemaObject* object, IKLR_Database* database,
+                                          const QString& targetSchema, bool editFirst, TKLR_Connection* connection)>
+            CreateDuplicate;
+    };
+    static TCommandSlots& CommandSlots();
+
+    void OpenDependencyEditor(IKLR_Dependency* dependency);
+    void aNewObjectExecute();
+    void aDuplicateExecute();
+    void aDropItemExecute();
+    void aRenameObjectExecute();
+    void aRefreshFromDBExecute();
+    void aRefreshFromMemExecute();
+    // The "Refresh List" items: the handler names and their object types; a generic handler's
+    // type is the tag of its popup (0: nothing happens)
+    static const std::vector<std::pair<const char*, TKLR_ObjectType>>& RefreshListHandlers();
+    void RefreshListClick(TKLR_ObjectType objectType);
+    void miGenericRefreshListClick(int tag);
+    // aExtractDDL, aExtractDDLWithOptions or aCopyDDL
+    void aExtractDDLExecute(QAction* sender);
+    void ExtractObjectDDL(IKLR_BaseInterface* object, bool copyToClipboard, bool showOptions);
+    void ShowExtractMetadataList(TKLR_InterfaceList* list);
+    void TBXItem11Click();
+    void aExportDataExecute();
+    void aExportMultipleExecute();
+    // The relation of the last table or view popup (the popup menus set it)
+    void SetPopupRelation(IKLR_Relation* relation) { m_popupRelation = relation; }
+    IKLR_Relation* PopupRelation() const { return m_popupRelation; }
+    void miBrowsedataTableClick();
+    void Counttablerows1Click();
+    void DeleteAllRows1Click();
+    void aFindObjectExecute();
+    void aPrintListExecute();
+    void aFormDockableExecute();
+    QAction* aNewObject = nullptr;
+    QAction* aDuplicate = nullptr;
+    QAction* aRenameObject = nullptr;
+    QAction* aExportData = nullptr;
+    QAction* aExportMultiple = nullptr;
+    QAction* aPrintList = nullptr;
+    QAction* aFormDockable = nullptr;
+    // The node a successful drop focuses (the tree keeps it valid)
+    TNavTreeNode* FocusAfterDrop() const { return m_focusAfterDrop; }
+    // The implementors of dropped objects the tree may still point at
+    int DroppedObjectCount() const { return int(m_droppedObjects.size()); }
+
 protected:
     // Builds the window around the connection (taken over at once)
     TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* connection);
@@ -260,6 +340,9 @@ private:
     void PreloadObjects();
     void StartDDLLog();
     void ReleaseAll();
+    void BuildCommandActions();
+    void OpenEditor(TKLR_ObjectType objectType, const TEditorArgs& args, bool createNew);
+    void EmptyTree();
     QString Text(const char* key, const QString& fallback) const;
 
     // Fields in the order of their release

@@ -1160,14 +1160,3 @@ void TfrmDatabaseNavigator::tvDatabaseDblClick(bool fromTree) {
     OpenObjectEditor(node->Data.SchemaObject, node->Data.List);
 }
 
-void TfrmDatabaseNavigator::OpenObjectEditor(IKLR_BaseInterface* object, TKLR_InterfaceList* list) {
-    if (TreeSlots().OpenObjectEditor) {
-        TreeSlots().OpenObjectEditor(this, object, list);
-        return;
-    }
-    if (!object) return;
-    IKLR_BaseInterface* relation = nullptr;
-    if (auto* t = Supports<IKLR_Trigger>(object)) relation = t->GetRelation();
-    else if (auto* c = Supports<IKLR_Constraint>(object)) relation = c->GetRelation();
-    KLR_OpenObjectEditor(GetObjectType(object), this, object, relation, list, m_databaseSession.get());
-}

@@ -333,6 +333,8 @@ bool GrantManagerScene(const QString& dir, const std::function<bool(QWidget*, co
 bool NavigatorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_navtree.cpp
 bool NavigatorTreeScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_navcommands.cpp
+bool NavigatorCommandsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_tools.cpp
 bool AboutScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save);
 bool ClipboardScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
@@ -399,6 +401,10 @@ int main(int argc, char** argv) {
          [](const QString& d) { return GrantManagerScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("navtree"),
          [](const QString& d) { return NavigatorTreeScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_NAVIGATOR
+        {QStringLiteral("navcommands"),
+         [](const QString& d) { return NavigatorCommandsScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
 #ifdef KLR_GALLERY_NAVIGATOR
         {QStringLiteral("editors"),
