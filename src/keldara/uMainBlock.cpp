@@ -9,6 +9,7 @@
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
 #include "fMain.h"
+#include "fPreferences.h"
 #include "fSplash.h"
 #include "uGeneral.h"
 #include "uShellPanes.h"
@@ -22,6 +23,7 @@ int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
     KLR_InstallShellPanes();
     KLR_InstallSQLEditor();
     KLR_InstallGrantManager();
+    KLR_InstallPreferences();
     // 1. the splash window
     QPointer<TfrmSplash> splash;
     if (KLR_SplashWanted()) {
