@@ -1674,7 +1674,10 @@ void TfrmPreferences::done(int result) {
 namespace {
 bool RunPreferences(QWidget* owner, int page) {
     QPointer<TfrmPreferences> dialog = TfrmPreferences::Create(owner ? owner->window() : nullptr, page);
-    return Prompter().ExecDialog(*dialog) == QDialog::Accepted;
+    const bool ok = Prompter().ExecDialog(*dialog) == QDialog::Accepted;
+    // a run that ended without closing it (a scripted answer) frees it too
+    if (dialog) dialog->deleteLater();
+    return ok;
 }
 }  // namespace
 
