@@ -136,7 +136,8 @@ TEST(PreferencesRules, SchemeNamesThatLeaveTheirFolderAreRefused) {
 TEST(PreferencesRules, CodeTemplatesWrittenReadBackAsTheyWere) {
     QList<TCodeTemplate> in;
     in.append({QStringLiteral("sel"), QStringLiteral("select all"), QStringLiteral("select * from "), 14});
-    in.append({QStringLiteral("bar"), QString(), QStringLiteral("a || b\r\n  | c"), 2});
+    in.append({QStringLiteral("bar"), QString(), QStringLiteral("a || b\r\n  | c"), 1});
+    in.append({QStringLiteral("after"), QString(), QStringLiteral("x|y"), 2});
     in.append({QStringLiteral("end"), QStringLiteral("no caret | in text"), QStringLiteral("line 1\r\nline 2"), -1});
     in.append({QStringLiteral("ümlaut"), QStringLiteral("é"), QStringLiteral("x"), 0});
     const QList<TCodeTemplate> out = ParseCodeTemplates(WriteCodeTemplates(in));
@@ -229,17 +230,26 @@ TEST_F(PreferencesTest, OkWritesEveryPageAndTheWholeStoreCancelNothing) {
         else if (auto* combo = qobject_cast<QComboBox*>(w)) combo->setCurrentIndex(typed.toInt());
         else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             edit->clear();
-            QTest::keyClicks(edit, typed);
+            // typed as keys where the test keyboard has them
+            bool ascii = true;
+            for (QChar ch : typed) ascii = ascii && ch.unicode() < 128;
+            if (ascii) QTest::keyClicks(edit, typed);
+            else edit->setText(typed);
         } else FAIL() << c.Control;
     };
+    // a timeout other than the default, so that typing "-1" is seen
+    main->Settings->SettingByName(QStringLiteral("NexusDBTimeout")).SetAsString(QStringLiteral("30"));
     // Cancel: nothing reaches the store or the registry
     const QByteArray before = Registry()->Serialize();
+    QStringList storedBefore;
+    for (const TCase& c : cases) storedBefore << Stored(QLatin1String(c.Setting));
     Open(0);
     for (const TCase& c : cases) type(c);
     Cancel();
     EXPECT_TRUE(dialog.isNull());
-    for (const TCase& c : cases)
-        if (QString::fromUtf8(c.Stored) == Stored(QLatin1String(c.Setting))) ADD_FAILURE() << "cancel stored " << c.Setting;
+    QStringList storedAfter;
+    for (const TCase& c : cases) storedAfter << Stored(QLatin1String(c.Setting));
+    EXPECT_EQ(storedAfter, storedBefore);
     EXPECT_EQ(Registry()->Serialize(), before);
     // OK: every value stored, and the registry holds them too
     Open(0);
@@ -505,24 +515,25 @@ TEST_F(PreferencesTest, ADamagedTemplateIsReportedAndAnUnwritableFolderDoesNotSt
     const QString expected = QStringLiteral("Error reading Object Template files in ") + QDir::toNativeSeparators(folder.Path() + QLatin1Char('/'));
     EXPECT_TRUE(Messages().contains(expected)) << qPrintable(Messages().join(QLatin1Char('\n')));
     ASSERT_EQ(dialog->lbObjectTemplates->count(), 1);  // the one read before the damaged one
-    // the folder cannot be written: reported on OK, the settings are written all the same
-    QFile::setPermissions(folder.Path(), QFile::ReadOwner | QFile::ExeOwner);
-    QFile::setPermissions(folder.File(QStringLiteral("code.ctp")), QFile::ReadOwner);
-    QFile::setPermissions(folder.File(QStringLiteral("a_Fb.otp")), QFile::ReadOwner);
+    Cancel();
+    EXPECT_EQ(ReadFile(folder.File(QStringLiteral("code.ctp"))), QByteArray("[k]\r\nk\r\n"));
+    // a folder that cannot be made (a file stands in its path; permissions do not stop root):
+    // reported on OK, the settings are written all the same
+    WriteFile(folder.File(QStringLiteral("plain")), "x");
+    main->Settings->SettingByName(QStringLiteral("TemplateFolder")).SetAsString(folder.File(QStringLiteral("plain/sub/")));
+    Open(8);
     Find<QLineEdit>(QStringLiteral("AppCompany"))->setText(QStringLiteral("Tolvane"));
     prompter.Clear();
     Ok();
-    QFile::setPermissions(folder.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_FALSE(Messages().isEmpty());
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages().first().startsWith(QStringLiteral("Cannot write"))) << qPrintable(Messages().first());
     EXPECT_EQ(RegistryString(QString(), QStringLiteral("AppCompany")), QStringLiteral("Tolvane"));
-    EXPECT_EQ(ReadFile(folder.File(QStringLiteral("code.ctp"))), QByteArray("[k]\r\nk\r\n"));
 }
 
 // ---- Editor Highlighting --------------------------------------------------------------------------
 
 TEST_F(PreferencesTest, TextItemsColourTheirStylesAndBackgroundMovesOnlyStylesThatFollowedIt) {
     Open(4);
-    const int oldBack = dialog->ExampleBackground();
     auto select = [this](const QString& item) {
         dialog->lbTextItems->setCurrentRow(int(TfrmPreferences::TextItems().indexOf(item)));
     };
@@ -541,7 +552,12 @@ TEST_F(PreferencesTest, TextItemsColourTheirStylesAndBackgroundMovesOnlyStylesTh
     dialog->cbUnderline->click();
     EXPECT_TRUE(style("Symbol").Underline);
     EXPECT_TRUE(style("Default").Underline);
-    // the comment style gets a background of its own, then "Background" changes
+    // a plain example background first, then the comment style gets one of its own and the
+    // keyword style the example's, then "Background" changes
+    select(QStringLiteral("Background"));
+    nextColor = KLRColor::clSilver;
+    dialog->swForeground->click();
+    const int oldBack = dialog->ExampleBackground();
     select(QStringLiteral("Comment"));
     nextColor = KLRColor::clYellow;
     dialog->swBackground->click();
