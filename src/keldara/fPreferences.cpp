@@ -222,7 +222,7 @@ TfrmPreferences::TfrmPreferences(QWidget* owner) : QDialog(owner) {
     setWindowTitle(tr("Preferences"));
     setProperty("HelpContext", 7900);
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(760, 560);
+    resize(820, 600);
     m_browse = new TtvBrowseForFolderDialog(this);
     m_browse->Title = tr("Select a folder...");
 
@@ -1116,7 +1116,8 @@ void TfrmPreferences::BuildHighlighting() {
     lbTextItems = new QListWidget(p);
     lbTextItems->setObjectName(QStringLiteral("lbTextItems"));
     lbTextItems->addItems(TextItems());
-    lbTextItems->setMaximumWidth(170);
+    lbTextItems->setFixedWidth(170);
+    lbTextItems->setFixedHeight(lbTextItems->sizeHintForRow(0) * 12 + 6);
     mid->addWidget(lbTextItems);
     auto* attrs = new QVBoxLayout;
     auto* colorRow = new QFormLayout;
@@ -1145,9 +1146,10 @@ void TfrmPreferences::BuildHighlighting() {
     for (const char* l : kExample) lines << QLatin1String(l);
     memoExample->setText(lines.join(QLatin1Char('\n')));
     memoExample->setReadOnly(true);
-    memoExample->setMinimumHeight(150);
-    mid->addWidget(memoExample, 1);
-    v->addLayout(mid, 1);
+    memoExample->setMinimumHeight(130);
+    mid->addStretch();
+    v->addLayout(mid);
+    v->addWidget(memoExample, 1);
 
     connect(lbTextItems, &QListWidget::currentRowChanged, this, [this] { ShowTextItem(); });
     connect(swForeground, &TColorSwatch::ColorChosen, this, &TfrmPreferences::ForegroundChosen);
@@ -1184,7 +1186,7 @@ void TfrmPreferences::LoadHighlighting() {
     cbSchemes->addItems(ColorSchemeNames());
     cbSchemes->setCurrentIndex(-1);
     // 2. the main window's scheme with its function style
-    if (frmMain && frmMain->SyntaxParser) {
+    if (frmMain && frmMain->SyntaxParser && !frmMain->SyntaxParser->Scheme.Styles.isEmpty()) {
         m_scheme = frmMain->SyntaxParser->Scheme;
     } else {
         m_scheme = TSyntaxScheme::Declared();
@@ -1210,7 +1212,7 @@ void TfrmPreferences::LoadHighlighting() {
     const QSignalBlocker b1(cbFont), b2(seFontSize), b3(seGutter), b4(cbLineNumbers);
     cbFont->setCurrentFont(QFont(s.Font));
     cbCharset->clear();
-    for (QFontDatabase::WritingSystem ws : QFontDatabase::writingSystems(cbFont->currentFont().family()))
+    for (QFontDatabase::WritingSystem ws : QFontDatabase::writingSystems(cbFont->currentText()))
         cbCharset->addItem(QFontDatabase::writingSystemName(ws));
     seFontSize->setValue(s.FontSize);
     seGutter->setValue(qBound(20, s.GutterWidth, 50));
@@ -1321,7 +1323,10 @@ void TfrmPreferences::AttributesChanged() {
 
 void TfrmPreferences::RepaintExample() {
     const QColor background = KLR_ColorToQColor(m_bColor);
-    memoExample->SyntaxLexer()->Apply(m_scheme, stFirebird, m_scheme.FontName, m_scheme.FontSize, m_plainColor, background);
+    // the example colours SQL words: the scheme's sets filled with a server's word lists
+    TSyntaxScheme shown = m_scheme;
+    PrepareSchemeForSchemaType(shown, stFirebird);
+    memoExample->SyntaxLexer()->Apply(shown, stFirebird, m_scheme.FontName, m_scheme.FontSize, m_plainColor, background);
     memoExample->setPaper(background);
     memoExample->setMarginWidth(0, m_gutterWidth);
     memoExample->setMarginLineNumbers(0, m_lineNumbers);
