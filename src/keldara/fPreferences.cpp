@@ -537,6 +537,8 @@ void TfrmPreferences::ApplyGridFontSize() {
     f.setPointSize(size);
     grdFontExample->setFont(f);
     const int rowHeight = QFontInfo(f).pixelSize() + 3;
+    // the header's own minimum would keep small sizes from showing
+    grdFontExample->verticalHeader()->setMinimumSectionSize(1);
     grdFontExample->verticalHeader()->setDefaultSectionSize(rowHeight);
     grdFontExample->horizontalHeader()->setFixedHeight(rowHeight + 1);
     grdFontExample->horizontalHeader()->setFont(f);

@@ -9,6 +9,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -279,6 +280,11 @@ TEST_F(PreferencesTest, ValuesOutsideTheListsAndBoundsAreKeptOrCleared) {
     grid->clear();
     QTest::keyClicks(grid, QStringLiteral("1x2-"));
     EXPECT_EQ(grid->text(), QStringLiteral("12"));
+    // the example grid takes the size at once: rows the font's height plus 3, the heading one more
+    const QFont example = dialog->grdFontExample->font();
+    EXPECT_EQ(example.pointSize(), 12);
+    EXPECT_EQ(dialog->grdFontExample->verticalHeader()->defaultSectionSize(), QFontInfo(example).pixelSize() + 3);
+    EXPECT_EQ(dialog->grdFontExample->horizontalHeader()->height(), QFontInfo(example).pixelSize() + 4);
     grid->clear();
     EXPECT_EQ(dialog->grdFontExample->font().pointSize(), 8);
     QLineEdit* records = Find<QLineEdit>(QStringLiteral("DPDefaultRecordsPerTransaction"));
@@ -638,7 +644,9 @@ TEST_F(PreferencesTest, OkAppliesTheBackgroundAfterClosingCancelLeavesIt) {
     Find<QCheckBox>(QStringLiteral("ShowZNRLogo"))->setChecked(false);
     nextColor = KLRColor::clGreen;
     Find<TColorSwatch>(QStringLiteral("MainBackgroundColor"))->click();
-    Cancel();
+    QTest::keyClick(dialog.data(), Qt::Key_Escape);  // Escape cancels
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
     EXPECT_EQ(Stored(QStringLiteral("MainBackgroundColor")), QStringLiteral("$00A56E3A"));
     Open(0);
     Find<QCheckBox>(QStringLiteral("ShowZNRLogo"))->setChecked(false);
