@@ -90,6 +90,7 @@ QValidator* DigitsValidator(QObject* parent, bool allowMinus) {
 // typed (no limit checking)
 QWidget* UpDown(QLineEdit* edit, int low, int high, QWidget* parent) {
     auto* box = new QWidget(parent);
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(0);
@@ -557,10 +558,12 @@ void TfrmPreferences::BuildEditors() {
                                {tr("None"), tr("To Header"), tr("Current Row-data"), tr("Header or Row-data (min)"),
                                 tr("Header or Row-data (max)")}),
                   1, 1);
-    grdFontExample = new QTableWidget(2, 2, grids);
+    grdFontExample = new QTableWidget(2, 1, grids);
     grdFontExample->setObjectName(QStringLiteral("grdFontExample"));
-    grdFontExample->setHorizontalHeaderLabels({tr("Fontsize Example"), QString()});
+    grdFontExample->setHorizontalHeaderLabels({tr("Fontsize Example")});
     grdFontExample->setItem(0, 0, new QTableWidgetItem(tr("Fontsize Example")));
+    grdFontExample->verticalHeader()->hide();
+    grdFontExample->setMinimumWidth(180);
     grdFontExample->setMaximumHeight(90);
     grdFontExample->horizontalHeader()->setStretchLastSection(true);
     gl->addWidget(grdFontExample, 0, 2, 2, 1);
@@ -571,7 +574,7 @@ void TfrmPreferences::BuildEditors() {
     sv->addWidget(Check(sql, gEditors, tr("Empty line is statement separator"), QStringLiteral("SQLEditorEmptyLineIsSeparator")));
     sv->addWidget(Check(sql, gEditors, tr("Show \"switch connection\" box"), QStringLiteral("SQLEditorShowSwitchConnectionBox")));
     v->addWidget(sql);
-    auto* ac = new QGroupBox(tr("AutoClose && AutoEnclose").replace(QLatin1String("&&"), QLatin1String("&")), p);
+    auto* ac = new QGroupBox(tr("AutoClose && AutoEnclose"), p);
     auto* av = new QVBoxLayout(ac);
     grdAutoClose = new QTableWidget(5, 4, ac);
     grdAutoClose->setObjectName(QStringLiteral("grdAutoClose"));

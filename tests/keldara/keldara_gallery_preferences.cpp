@@ -30,7 +30,7 @@ bool PreferencesScene(const QString& dir, const std::function<bool(QWidget*, con
         reg.Flush();
     }
     bool ok = true;
-    const std::pair<int, const char*> pages[] = {{0, "general"}, {1, "dsa"}, {4, "highlighting"}, {10, "nametemplates"}};
+    const std::pair<int, const char*> pages[] = {{0, "general"}, {1, "dsa"}, {3, "editors"}, {4, "highlighting"}, {10, "nametemplates"}};
     for (const auto& [page, name] : pages) {
         TfrmPreferences* dialog = TfrmPreferences::Create(main, page);
         if (page == 4) dialog->lbTextItems->setCurrentRow(5);  // "Keyword"
