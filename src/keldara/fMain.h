@@ -419,6 +419,8 @@ private:
     void LoadToolbarPositions();
     void SaveToolbarPositions();
     void ApplyBackground();
+    // the preferences dialog applies the logo and the colour after it closed with OK
+    friend class TfrmPreferences;
     void WaitForJobQueue();
     void ApplicationHint(const QString& hint);
 

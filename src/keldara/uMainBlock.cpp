@@ -10,6 +10,7 @@
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
 #include "fMain.h"
+#include "fPreferences.h"
 #include "fSplash.h"
 #include "uGeneral.h"
 #include "uShellPanes.h"
@@ -24,6 +25,7 @@ int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
     KLR_InstallSQLEditor();
     KLR_InstallGrantManager();
     KLR_InstallDataExport();
+    KLR_InstallPreferences();
     // 1. the splash window
     QPointer<TfrmSplash> splash;
     if (KLR_SplashWanted()) {

@@ -365,6 +365,9 @@ bool DataPumpScene(const QString& dir, const std::function<bool(QWidget*, const 
 // keldara_gallery_tdg.cpp
 bool TestDataGeneratorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 
+bool PreferencesScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
+                      const std::function<TfrmMain*()>& shownMain);
+
 int main(int argc, char** argv) {
     QTemporaryDir home, plugins;
     if (qEnvironmentVariableIsEmpty("KELDARA_HOME")) qputenv("KELDARA_HOME", home.path().toUtf8());
@@ -419,6 +422,8 @@ int main(int argc, char** argv) {
          [](const QString& d) {
              return CommandsScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }, ShownMain);
          }},
+        {QStringLiteral("preferences"),
+         [](const QString& d) { return PreferencesScene(d, Save, [] { return ShownMain(QRect(20, 20, 1000, 680)); }); }},
 #ifdef KLR_GALLERY_DATAPUMP
         {QStringLiteral("datapump"),
          [](const QString& d) { return DataPumpScene(d, Save, [] { return ShownMain(QRect(20, 20, 1240, 840)); }); }},

@@ -17,6 +17,7 @@
 #include "uEditorDropTexts.h"
 #include "KPrompter.h"
 #include "uEditorSettings.h"
+#include "uObjectTemplates.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_GUI.h"
 #include "uKLR_Colors.h"
@@ -119,6 +120,7 @@ void TSQLSyntaxLexer::Apply(const TSyntaxScheme& scheme, TKLR_SchemaType schemaT
         QFont f(base);
         f.setBold(s.Bold);
         f.setItalic(s.Italic);
+        f.setUnderline(s.Underline);
         setFont(f, i);
         // The default style and styles without a colour of their own take the plain text colour
         setColor(i == 0 || s.FontColor < 0 ? ColorOf(plainColor) : ColorOf(s.FontColor), i);
@@ -713,7 +715,9 @@ void GetEditorSettings(TKLR_SchemaType schemaType, TSyntaxMemo* memo) {
         if (!memo->HasTextStyle(QStringLiteral("Marked Block")))
             memo->AddTextStyle(QStringLiteral("Marked Block"), 0xFFFFFF, 0x800000);
         // Code templates
+        // The folder's own file, else the one the program ships
         QFile file(TEMPLATE_DIR() + QStringLiteral("code.ctp"));
+        if (!file.exists()) file.setFileName(ShippedTemplateFolder() + QStringLiteral("code.ctp"));
         if (file.open(QIODevice::ReadOnly)) {
             memo->SetCodeTemplates(ParseCodeTemplates(QString::fromUtf8(file.readAll())));
             memo->TemplateType = QStringLiteral("Custom");

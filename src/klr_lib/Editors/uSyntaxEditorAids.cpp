@@ -186,6 +186,25 @@ QList<TCodeTemplate> ParseCodeTemplates(const QString& text) {
     return result;
 }
 
+QString WriteCodeTemplates(const QList<TCodeTemplate>& templates) {
+    QString out;
+    for (const TCodeTemplate& t : templates) {
+        out += QLatin1Char('[') + t.Name;
+        if (!t.Description.isEmpty()) out += QStringLiteral(" | ") + t.Description;
+        out += QStringLiteral("]\r\n");
+        const int caret = t.CaretOffset < 0 || t.CaretOffset > t.Body.size() ? -1 : t.CaretOffset;
+        QString body;
+        for (int i = 0; i <= t.Body.size(); ++i) {
+            if (i == caret) body += QLatin1Char('|');
+            if (i == t.Body.size()) break;
+            const QChar c = t.Body.at(i);
+            body += c == QLatin1Char('|') ? QStringLiteral("||") : QString(c);
+        }
+        out += body + QStringLiteral("\r\n");
+    }
+    return out;
+}
+
 std::optional<TEditChange> ExpandCodeTemplateChange(const TEditState& state, const QList<TCodeTemplate>& templates,
                                                     const QString& eol) {
     const int caret = qBound(0, state.Caret, int(state.Text.size()));

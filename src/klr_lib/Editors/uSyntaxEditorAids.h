@@ -87,6 +87,10 @@ struct TCodeTemplate {
     int CaretOffset = -1;  // in Body; -1: at its end
 };
 QList<TCodeTemplate> ParseCodeTemplates(const QString& text);
+// The file text of the templates, which ParseCodeTemplates reads back as they are: bars in a body
+// doubled, the caret marked by a single "|", lines ended by CR LF. A caret right before a bar
+// cannot be told from it in this format and reads back after the bar.
+QString WriteCodeTemplates(const QList<TCodeTemplate>& templates);
 
 // Expands the template named by the word before the caret: the word is replaced by the body,
 // each body line after the first indented to the word's column. Nothing without a match.

@@ -26,7 +26,7 @@ TSchemeStyle MakeStyle(const char* name, int font, bool bold = false, bool itali
 QJsonObject StyleToJson(const TSchemeStyle& s) {
     return QJsonObject{{QStringLiteral("name"), s.Name},      {QStringLiteral("font"), s.FontColor},
                        {QStringLiteral("back"), s.BackColor}, {QStringLiteral("bold"), s.Bold},
-                       {QStringLiteral("italic"), s.Italic}};
+                       {QStringLiteral("italic"), s.Italic}, {QStringLiteral("underline"), s.Underline}};
 }
 
 }  // namespace
@@ -103,6 +103,7 @@ TSyntaxScheme TSyntaxScheme::FromBytes(const QByteArray& bytes) {
         st.BackColor = o.value(QStringLiteral("back")).toInt(-1);
         st.Bold = o.value(QStringLiteral("bold")).toBool();
         st.Italic = o.value(QStringLiteral("italic")).toBool();
+        st.Underline = o.value(QStringLiteral("underline")).toBool();
         s.Styles.append(st);
     }
     for (const QJsonValue& v : root.value(QStringLiteral("blocks")).toArray()) {

@@ -23,6 +23,7 @@ struct TSchemeStyle {
     int BackColor = -1;
     bool Bold = false;
     bool Italic = false;
+    bool Underline = false;  // bytes stored before it existed read as off
 };
 
 struct TKeywordSet {
