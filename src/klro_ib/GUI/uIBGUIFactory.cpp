@@ -13,6 +13,9 @@
 #include "fIBManagementBackupOptionsFrame.h"
 #include "fIBManagementRestoreOptionsFrame.h"
 #include "fIBStatisticsFrame.h"
+#include "fIBPlanalyzerFrame.h"
+#include "fIBDataPumpOptionsFrame.h"
+#include "fIBCreateSUIDProcsFrame.h"
 #include "uIBDebugProcedure.h"
 #include "uIBDatabaseList.h"
 #include "uIBSDatabase.h"
@@ -28,11 +31,11 @@ TIBGUIFactory* g_factory = nullptr;
 [[noreturn]] void Raise(const char* text) { throw Exception(QString::fromLatin1(text)); }
 
 // Category 100: the editor pages. The pages of later parts answer nil until their row is added.
-QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema*, int identifier) {
+QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema* schema, int identifier) {
     switch (identifier) {
     case GUIEditorPage::Statistics: return new TfrmIBStatisticsFrame(owner);
-    // The query plan view and the object pages: not part of the module yet
-    case GUIEditorPage::PlanAnalyser:
+    case GUIEditorPage::PlanAnalyser: return KLR_CreateForm<TfrmIBPlanalyzerFrame>(owner, schema);
+    // The object pages: not part of the module yet
     case GUIEditorPage::Constraint:
     case GUIEditorPage::Domain:
     case GUIEditorPage::Exception:
@@ -77,11 +80,11 @@ QWidget* CreateManagementFrame(QWidget* owner, IKLR_Schema* schema, int identifi
     }
 }
 
-// Category 400: the tool frames (not part of the module yet)
-QWidget* CreateToolsFrame(QWidget*, IKLR_Schema*, int identifier) {
+// Category 400: the tool frames
+QWidget* CreateToolsFrame(QWidget* owner, IKLR_Schema* schema, int identifier) {
     switch (identifier) {
-    case GUITools::DataPumpOptions:
-    case GUITools::SUIDProcedures: return nullptr;
+    case GUITools::DataPumpOptions: return KLR_CreateForm<TfrmIBDataPumpOptionsFrame>(owner, schema);
+    case GUITools::SUIDProcedures: return KLR_CreateForm<TfrmIBCreateSUIDProcsFrame>(owner, schema);
     default: Raise("ComponentID not recognized in IB GUI Factory.CreateToolsFrame");
     }
 }
