@@ -16,6 +16,7 @@
 #include "fIBPlanalyzerFrame.h"
 #include "fIBDataPumpOptionsFrame.h"
 #include "fIBCreateSUIDProcsFrame.h"
+#include "uIBSQLInsight.h"
 #include "uIBDebugProcedure.h"
 #include "uIBDatabaseList.h"
 #include "uIBSDatabase.h"
@@ -99,8 +100,8 @@ QWidget* CreateLoginFrame(QWidget* owner, int identifier) {
 
 TObject* TIBGUIFactory::GetGUIFunctionality(int category, int identifier) {
     if (category != GUICategory::Functionality) Raise("Category not recognized in IB GUI Factory");
-    // Code completion: not part of the module yet
-    if (identifier == GUIFunctionality::CodeCompletion) return nullptr;
+    // Code completion: a new object, which the completion front end keeps
+    if (identifier == GUIFunctionality::CodeCompletion) return new TIBSQLInsight;
     Raise("ObjectID not recognized in IB GUI Factory");
 }
 
