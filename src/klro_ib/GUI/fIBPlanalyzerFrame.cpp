@@ -318,15 +318,17 @@ TSGraphicVisualDesignItem* TfrmIBPlanalyzerFrame::AddNodeBox(TPlanNode* node, in
     item->ImageIndex = IBPlanNodeImageIndex(node);
     QStringList& hint = *item->GetHintText();
     if (auto* table = dynamic_cast<TPlanTableSpecifier*>(node)) {
-        item->Caption = table->Text;
+        // The parser keeps the blank that followed a comma
+        const QString name = table->Text.trimmed();
+        item->Caption = name;
         if (table->AccessType == ptatNatural) item->CaptionColor = kRed;
-        hint << QStringLiteral("/H") + table->Text;
+        hint << QStringLiteral("/H") + name;
         switch (table->AccessType) {
         case ptatNatural: hint << QStringLiteral("Access type: Natural"); break;
         case ptatIndex:
             hint << QStringLiteral("Access type: Indexed") << QString() << QStringLiteral("/BIndices:");
             for (int i = 0; i < table->Nodes.GetCount(); ++i)
-                if (auto* index = dynamic_cast<TPlanTableIndex*>(table->Nodes.GetItem(i))) hint << IndexLine(index->Text);
+                if (auto* index = dynamic_cast<TPlanTableIndex*>(table->Nodes.GetItem(i))) hint << IndexLine(index->Text.trimmed());
             break;
         case ptatOrder: hint << QStringLiteral("Access type: Ordered"); break;
         }
@@ -414,7 +416,7 @@ void TfrmIBPlanalyzerFrame::ShowPlanNodeDetails(TPlanNode* node) {
         memJoinDescription->setPlainText(JoinDescription(join->JoinType));
     } else if (auto* table = dynamic_cast<TPlanTableSpecifier*>(node)) {
         pnlPlanTable->show();
-        edTable->setText(table->Text);
+        edTable->setText(table->Text.trimmed());
         static const char* access[3] = {"NATURAL", "INDEXED", "ORDERED"};
         edTableAccess->setText(QLatin1String(access[table->AccessType]));
         memTableDescription->setPlainText(AccessDescription(table->AccessType));
@@ -422,9 +424,10 @@ void TfrmIBPlanalyzerFrame::ShowPlanNodeDetails(TPlanNode* node) {
         for (int i = 0; i < table->Nodes.GetCount(); ++i) {
             auto* indexNode = dynamic_cast<TPlanTableIndex*>(table->Nodes.GetItem(i));
             if (!indexNode) continue;
-            IKLR_Index* index = FindIndex(indexNode->Text);
+            const QString indexName = indexNode->Text.trimmed();
+            IKLR_Index* index = FindIndex(indexName);
             if (!index) continue;
-            auto* top = new QTreeWidgetItem(tvTableIndices, {index->GetRelationName() + u'.' + indexNode->Text});
+            auto* top = new QTreeWidgetItem(tvTableIndices, {index->GetRelationName() + u'.' + indexName});
             if (const KStringList* columns = index->GetColumnNames())
                 for (const QString& c : columns->Lines()) new QTreeWidgetItem(top, {c});
             tvTableIndices->expandAll();
