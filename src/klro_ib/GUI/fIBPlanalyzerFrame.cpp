@@ -1,5 +1,6 @@
 #include "fIBPlanalyzerFrame.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -200,6 +201,7 @@ TfrmIBPlanalyzerFrame::TfrmIBPlanalyzerFrame(QWidget* owner, IKLR_Schema* schema
     VBox->Options = VDO(vdoSnapToGrid) | VDO(vdoFullDraw);
     VBox->OnSelectionChanged = [this](TVisualDesignBox*) { VBoxSelectionChanged(); };
     ScrollBox->setWidget(VBox);
+    ScrollBox->viewport()->installEventFilter(this);
     splitter->addWidget(ScrollBox);
 
     pnlPlanDetails = new QFrame(splitter);
@@ -389,9 +391,18 @@ void TfrmIBPlanalyzerFrame::DisplayPlan() {
     }
     ++m_row;
     ++m_maxLevel;
-    VBox->resize(qMax(m_maxLevel * 70 + 20, ScrollBox->viewport()->width()),
-                 qMax(m_row * 50 + 20, ScrollBox->viewport()->height()));
+    m_extent = QSize(m_maxLevel * 70 + 20, m_row * 50 + 20);
+    FitCanvas();
     VBox->update();
+}
+
+void TfrmIBPlanalyzerFrame::FitCanvas() {
+    VBox->resize(qMax(m_extent.width(), ScrollBox->viewport()->width()), qMax(m_extent.height(), ScrollBox->viewport()->height()));
+}
+
+bool TfrmIBPlanalyzerFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ScrollBox->viewport() && event->type() == QEvent::Resize) FitCanvas();
+    return TfrmIBSPlanalyzerFrame::eventFilter(watched, event);
 }
 
 void TfrmIBPlanalyzerFrame::VBoxSelectionChanged() {

@@ -68,7 +68,12 @@ public:
     QPlainTextEdit* memJoinDescription;
     TImageList* ImageList() const { return m_images.get(); }
 
+protected:
+    // The canvas keeps at least the scroll box's size
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void FitCanvas();
     void VBoxSelectionChanged();
     TSGraphicVisualDesignItem* AddNodeBox(TPlanNode* node, int row);
     void AddStraightArrow(int level, int row);
@@ -79,4 +84,5 @@ private:
     std::unique_ptr<TImageList> m_images;
     int m_row = 0;
     int m_maxLevel = 0;
+    QSize m_extent;
 };
