@@ -26,6 +26,8 @@
 #include "uCustomVisualDesignItem.h"
 #include "uIBSDatabase.h"
 #include "uIBSQLInsight.h"
+#include "dmIBSchema.h"
+#include "uPrinting.h"
 #include "uObjectTemplates.h"
 #include "uKLR_DB.h"
 #include "uKLR_DDLList.h"
@@ -388,6 +390,81 @@ TEST_F(IBToolsServer, EveryGeneratedScriptRunsOnTheServer) {
         Run(QStringLiteral("execute procedure %1 (7)").arg(proc(pkDelete)));
         EXPECT_EQ(Value(QStringLiteral("select count(*) from %1").arg(table)), QStringLiteral("1"));
     }
+}
+
+TEST_F(IBToolsServer, ReportDataOfEachPipeline) {
+    for (const char* sql : {
+             "create domain D_NAME varchar(20) character set ISO8859_1 not null check (value <> '') collate DE_DE",
+             "create domain D_PLAIN varchar(10)",
+             "create table PEOPLE (ID integer not null primary key, NAME D_NAME, NOTE D_PLAIN, BORN date)",
+             "create index IX_PEOPLE_NAME on PEOPLE (NAME, NOTE)",
+             "create descending index IX_PEOPLE_BORN on PEOPLE (BORN)",
+             "create trigger TR_PEOPLE for PEOPLE active after update position 5 as begin end",
+             "create view V_PEOPLE as select ID, NAME from PEOPLE",
+             "create exception E_QUOTE 'say \"hi\"'",
+             "create procedure P_TWO (A integer, B varchar(5)) returns (C integer) as begin C = A; end",
+         })
+        Run(QString::fromUtf8(sql));
+    TdmodIBSchema data;
+    PRINT_ClearItems();
+    TKLR_InterfaceList relations(otRelation);
+    relations.Add(schema->GetTables()->ByName(QStringLiteral("PEOPLE"), QString(), false));
+    relations.Add(schema->GetViews()->ByName(QStringLiteral("V_PEOPLE"), QString(), false));
+    TKLR_InterfaceList domains(otDomain), exceptions(otException), procedures(otStoredProcedure);
+    domains.Add(schema->GetDomains()->ByName(QStringLiteral("D_NAME"), QString(), false));
+    domains.Add(schema->GetDomains()->ByName(QStringLiteral("D_PLAIN"), QString(), false));
+    exceptions.Add(schema->GetExceptions()->ByName(QStringLiteral("E_QUOTE"), QString(), false));
+    procedures.Add(schema->GetStoredProcedures()->ByName(QStringLiteral("P_TWO"), QString(), false));
+    PRINT_Items[otRelation] = &relations;
+    PRINT_Items[otDomain] = &domains;
+    PRINT_Items[otException] = &exceptions;
+    PRINT_Items[otStoredProcedure] = &procedures;
+    auto rows = [](TReportPipeline& p, const QStringList& fields) {
+        QStringList out;
+        for (int i = 0; i < p.RecordCount(); ++i) {
+            p.MoveTo(i);
+            QStringList cells;
+            for (const QString& f : fields) cells << p.GetFieldText(f);
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    data.ppDomains.Open();
+    EXPECT_EQ(rows(data.ppDomains, {"Name", "Datatype", "Characterset", "CheckConstraint", "NotNull"}),
+              (QStringList{"D_NAME|VarChar(20), ISO8859_1, DE_DE||value <> ''|True",
+                           // the database's default character set and its default collation
+                           "D_PLAIN|VarChar(10), UTF8, UTF8|||False"}));
+    // The table: its columns (the system domains print empty), triggers and indices only
+    data.ppRelations.Open();
+    EXPECT_EQ(data.ppRelations.GetFieldText("Name"), QStringLiteral("PEOPLE"));
+    EXPECT_TRUE(data.ppRelations.GetFieldText("ViewSource").isEmpty());
+    EXPECT_EQ(rows(data.ppRelationColumns, {"RelationName", "Name", "Domain", "NotNull", "IsPrimaryKeyColumn"}),
+              (QStringList{"PEOPLE|ID||True|True", "PEOPLE|NAME|D_NAME|True|False", "PEOPLE|NOTE|D_PLAIN|False|False",
+                           "PEOPLE|BORN||False|False"}));
+    EXPECT_EQ(rows(data.ppRelationTriggers, {"RelationName", "Name", "Timing", "Type", "Position", "Active"}),
+              QStringList{"PEOPLE|TR_PEOPLE|AFTER|UPDATE|5|"});
+    QStringList indices = rows(data.ppRelationIndices, {"Name", "ColumnList", "Unique", "Active", "Sort"});
+    indices.sort();
+    EXPECT_EQ(indices, (QStringList{"IX_PEOPLE_BORN|BORN|False|True|DESC", "IX_PEOPLE_NAME|NAME, NOTE|False|True|ASC"}));
+    // The view: its source and no index records; the details follow the master
+    data.ppRelations.MoveTo(1);
+    EXPECT_EQ(data.ppRelations.GetFieldText("Name"), QStringLiteral("V_PEOPLE"));
+    EXPECT_TRUE(data.ppRelations.GetFieldText("ViewSource").contains(QStringLiteral("select ID, NAME from PEOPLE")));
+    EXPECT_EQ(data.ppRelationIndices.RecordCount(), 0);
+    EXPECT_EQ(data.ppRelationColumns.RecordCount(), 2);
+    data.ppExceptions.Open();
+    EXPECT_EQ(data.ppExceptions.GetFieldText("ExceptionText"), QStringLiteral("\"say \"hi\"\""));
+    EXPECT_TRUE(data.ppExceptions.GetFieldText("DDL").startsWith(QStringLiteral("CREATE EXCEPTION E_QUOTE")));
+    data.ppProcedures.Open();
+    data.ppProcedureParameters.Open();
+    EXPECT_EQ(rows(data.ppProcedureParameters, {"Name", "ProcedureName", "Type", "Characterset"}),
+              (QStringList{"A|P_TWO|IN|NOT IMPLEMENTED", "B|P_TWO|IN|NOT IMPLEMENTED", "C|P_TWO|OUT|NOT IMPLEMENTED"}));
+    // An unknown field gives no value; nothing printed gives no records
+    EXPECT_FALSE(data.ppProcedures.GetFieldValue(QStringLiteral("Bogus")).isValid());
+    data.ppTriggers.Open();
+    EXPECT_EQ(data.ppTriggers.RecordCount(), 0);
+    EXPECT_FALSE(data.ppTriggers.GetFieldValue(QStringLiteral("Name")).isValid());
+    PRINT_ClearItems();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "fIBDataPumpOptionsFrame.h"
 #include "fIBCreateSUIDProcsFrame.h"
 #include "uIBSQLInsight.h"
+#include "dmIBSchema.h"
 #include "uIBDebugProcedure.h"
 #include "uIBDatabaseList.h"
 #include "uIBSDatabase.h"
@@ -155,6 +156,8 @@ void IB_InitializeModule() {
     }
     if (!g_factory) g_factory = new TIBGUIFactory;
     KLR_RegisterGUIFactory(stInterBase, g_factory);
+    // The data of the printed schema reports
+    IB_CreateSchemaReportData();
 }
 
 void IB_FinalizeModule() {
@@ -163,6 +166,7 @@ void IB_FinalizeModule() {
         delete g_factory;
         g_factory = nullptr;
     }
+    IB_FreeSchemaReportData();
     FreeDmodServer();
     delete DatabaseList();
     SetDatabaseList(nullptr);
