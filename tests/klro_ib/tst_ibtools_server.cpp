@@ -28,6 +28,8 @@
 #include "uIBSQLInsight.h"
 #include "dmIBSchema.h"
 #include "uPrinting.h"
+#include "uReport.h"
+#include "uReportArchive.h"
 #include "uObjectTemplates.h"
 #include "uKLR_DB.h"
 #include "uKLR_DDLList.h"
@@ -464,7 +466,48 @@ TEST_F(IBToolsServer, ReportDataOfEachPipeline) {
     data.ppTriggers.Open();
     EXPECT_EQ(data.ppTriggers.RecordCount(), 0);
     EXPECT_FALSE(data.ppTriggers.GetFieldValue(QStringLiteral("Name")).isValid());
+
+    // The shipped relations template lays out each table's columns, triggers and indices
+    auto texts = [](TKLR_Report& report) {
+        QStringList out;
+        for (const TReportPage& page : report.PrepareReport())
+            for (const TReportPageItem& item : page.Items) out << item.Text;
+        return out;
+    };
+    data.ppRelations.Close();
+    relations.Delete(1);
+    {
+        TKLR_Report report;
+        report.LoadFromFile(QStringLiteral(KLR_IB_REPORT_DIR "/ib_relations.rtm"));
+        const QStringList shown = texts(report);
+        for (const char* t : {"PEOPLE", "ID", "NAME", "NOTE", "BORN", "D_NAME", "TR_PEOPLE", "IX_PEOPLE_NAME", "NAME, NOTE", "IX_PEOPLE_BORN"})
+            EXPECT_TRUE(shown.contains(QLatin1String(t))) << t;
+        report.ClosePipelines();
+    }
+    // An empty selection prints no record and raises nothing
+    TKLR_InterfaceList none(otRelation);
+    PRINT_Items[otRelation] = &none;
+    {
+        TKLR_Report report;
+        report.LoadFromFile(QStringLiteral(KLR_IB_REPORT_DIR "/ib_relations.rtm"));
+        QStringList shown;
+        EXPECT_NO_THROW(shown = texts(report));
+        EXPECT_FALSE(shown.contains(QStringLiteral("PEOPLE")));
+        report.ClosePipelines();
+    }
     PRINT_ClearItems();
+}
+
+TEST(IBReportTemplates, EveryShippedTemplateLoadsAndNamesTheModulesPipelines) {
+    TdmodIBSchema data;
+    for (const char* name : {"relations", "indices", "domains", "triggers", "procedures", "sequences", "exceptions", "ext_functions"}) {
+        SCOPED_TRACE(name);
+        TKLR_Report report;
+        EXPECT_NO_THROW(report.LoadFromFile(QStringLiteral(KLR_IB_REPORT_DIR "/ib_%1.rtm").arg(QLatin1String(name))));
+        ASSERT_TRUE(report.HasTemplate());
+        for (const QString& pipeline : report.Template().PipelineNames())
+            EXPECT_NE(KLR_FindReportPipeline(pipeline), nullptr) << pipeline.toStdString();
+    }
 }
 
 }  // namespace
