@@ -1,5 +1,7 @@
 #include "fIBCreateSUIDProcsFrame.h"
 
+#include <memory>
+
 #include <QtGui/QValidator>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
@@ -263,15 +265,11 @@ TDDLList* TfrmIBCreateSUIDProcsFrame::GetScript() {
     TDDLList* list = TfrmIBSCreateSUIDFrame::GetScript();
     if (GeneratorToCreate()) {
         if (IKLR_SchemaObjectFactory* factory = GetSchema()->GetSchemaObjectFactory()) {
-            IKLR_SchemaObject* generator = factory->CreateSchemaObject(otSequence);
-            try {
-                generator->SetName(cbGenerator->currentText());
-                list->Add(new TDDLItem(QStringLiteral("Create Generator"), generator->GetCreateSQL()));
-            } catch (...) {
-                FreeObject(generator->GetImplementor());
-                throw;
-            }
-            FreeObject(generator->GetImplementor());
+            // A temporary object, freed when it has given its statement
+            auto release = [](IKLR_SchemaObject* o) { FreeObject(o->GetImplementor()); };
+            std::unique_ptr<IKLR_SchemaObject, decltype(release)> generator(factory->CreateSchemaObject(otSequence), release);
+            generator->SetName(cbGenerator->currentText());
+            list->Add(new TDDLItem(QStringLiteral("Create Generator"), generator->GetCreateSQL()));
         }
     }
     static const struct {
