@@ -82,7 +82,8 @@ void TIBSQLInsight::AddProcedureParameters(TRequest& r, IKLR_StoredProcedure* pr
 
 void TIBSQLInsight::AliasScan(TRequest& r, int start) {
     const TTokenString& t = *r.Tokens;
-    const QStringList nextStops = {"LEFT", "RIGHT", "FULL", "OUTER", "INNER", "JOIN", ",", "WHERE", "ORDER", "GROUP", "HAVING", "ON", ";", "INTO"};
+    // A word that ends the FROM list is never an alias ("FROM T UNION SELECT ...")
+    const QStringList nextStops = {"LEFT", "RIGHT", "FULL", "OUTER", "INNER", "JOIN", ",", "WHERE", "ORDER", "GROUP", "HAVING", "ON", ";", "INTO", "UNION"};
     QStringList commaStops = nextStops;
     commaStops.removeAll(QStringLiteral("ON"));
     const QStringList joinWords = {"LEFT", "RIGHT", "FULL", "OUTER", "INNER", "JOIN", "(", ")"};
@@ -103,12 +104,13 @@ void TIBSQLInsight::AliasScan(TRequest& r, int start) {
     int from = start;
     while (from < t.Count()) {
         int f = -1;
+        // The ";" the scan starts at is the end of the statement before
         for (int i = from; i < t.Count(); ++i) {
             if (Is(t[i], "FROM")) {
                 f = i;
                 break;
             }
-            if (Is(t[i], ";")) break;
+            if (Is(t[i], ";") && i > from) break;
         }
         if (f < 0) return;
         int i = f + 1;
@@ -128,10 +130,10 @@ void TIBSQLInsight::AliasScan(TRequest& r, int start) {
             }
             ++i;
         }
-        if (restart < 0) return;
-        // The scan starts again at the token that ended the list; past a ";" it reads the
-        // following statement
-        from = Is(t[restart], ";") ? restart + 1 : restart;
+        // The scan starts again at the token that ended the list (a later FROM of a union or a
+        // subquery); a ";" ends the statement and the scan
+        if (restart < 0 || Is(t[restart], ";")) return;
+        from = restart;
     }
 }
 
@@ -160,13 +162,14 @@ void TIBSQLInsight::ColumnList(TRequest& r) {
 
     KStringList* aliases = AliasList();
     aliases->Clear();
+    // The scan reads the statement at the caret: in a routine from the nearest ";" or "BEGIN",
+    // in a script from the nearest ";", so that another statement's tables are not offered
     int start = 0;
-    if (r.Object)
-        for (int i = r.Index; i >= 0; --i)
-            if (Is((*r.Tokens)[i], ";") || Is((*r.Tokens)[i], "BEGIN")) {
-                start = i;
-                break;
-            }
+    for (int i = r.Index; i >= 0; --i)
+        if (Is((*r.Tokens)[i], ";") || (r.Object && Is((*r.Tokens)[i], "BEGIN"))) {
+            start = i;
+            break;
+        }
     AliasScan(r, start);
 
     TKLR_InterfaceList* relations = r.Schema ? r.Schema->GetRelations() : nullptr;
