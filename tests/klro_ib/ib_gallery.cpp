@@ -17,6 +17,9 @@
 #ifdef KLR_IB_GALLERY_ADMIN
 #include "ib_gallery_admin.h"
 #endif
+#ifdef KLR_IB_GALLERY_MONITOR
+#include "ib_gallery_tools.h"
+#endif
 #include "tvLFactory.h"
 #include "uFormRegistry.h"
 #ifdef KLR_IB_GALLERY_ADMIN
@@ -74,6 +77,7 @@ int main(int argc, char** argv) {
     // The administration windows; a second argument picks one scene
     ok &= IBGalleryAdminScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
 #if defined(KLR_IB_GALLERY_MONITOR)
+    ok &= IBGalleryToolsScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
     ok &= IBGalleryMonitorScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
 #endif
     ok &= ibgallery::AdminScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });

@@ -14,6 +14,7 @@
 #include "uIBSFile.h"
 #include "uKLR_Exceptions.h"
 #include "uMangle.h"
+#include "uIBSQLInsight.h"
 
 using namespace ibreg;
 
@@ -662,15 +663,15 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
     TIBGUIFactory f;
     QWidget owner;
     IKLR_Schema* schema = reinterpret_cast<IKLR_Schema*>(&owner);  // never looked at by these rows
-    enum Expect { Nil, Statistics, BackupOptions, RestoreOptions, Raises, LoginFrame, ConnectionsFrame, MonitorFrame };
+    enum Expect { Nil, Statistics, BackupOptions, RestoreOptions, Raises, LoginFrame, ConnectionsFrame, MonitorFrame, ClassOf };
     const struct {
         bool withSchema;
         int category, identifier;
         Expect expect;
-        const char* message;
+        const char* message;  // for ClassOf: the class made, over no schema
     } cases[] = {
         {true, 100, 2, Statistics, ""},
-        {true, 100, 1, Nil, ""},
+        {true, 100, 1, ClassOf, "TfrmIBPlanalyzerFrame"},
         {true, 100, 60, Nil, ""},
         {true, 100, 11, Nil, ""},
         {true, 100, 151, Nil, ""},
@@ -685,7 +686,8 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
         {false, 300, 505, RestoreOptions, ""},
         {true, 300, 500, BackupOptions, ""},
         {true, 300, 16, Raises, "ComponentID not recognized in IB GUI Factory.CreateManagementFrame"},
-        {true, 400, 100, Nil, ""},
+        {true, 400, 100, ClassOf, "TfrmIBDataPumpOptionsFrame"},
+        {true, 400, 110, ClassOf, "TfrmIBCreateSUIDProcsFrame"},
         {true, 400, 101, Raises, "ComponentID not recognized in IB GUI Factory.CreateToolsFrame"},
         {false, 400, 100, Raises, "GUI Category not recognized in IB GUI Factory"},
         {true, 500, 20, Nil, ""},
@@ -697,7 +699,7 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
         QWidget* w = nullptr;
         QString error;
         try {
-            w = c.withSchema ? f.GetGUIComponent(&owner, schema, c.category, c.identifier)
+            w = c.withSchema ? f.GetGUIComponent(&owner, c.expect == ClassOf ? nullptr : schema, c.category, c.identifier)
                              : f.GetGUIComponent(&owner, c.category, c.identifier);
         } catch (const Exception& e) {
             error = e.Message();
@@ -728,11 +730,16 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
             EXPECT_NE(dynamic_cast<TfrmIBMonitorFrame*>(w), nullptr);
             if (w) EXPECT_EQ(w->parent(), &owner);
             break;
+        case ClassOf:
+            EXPECT_STREQ(w ? w->metaObject()->className() : "", c.message);
+            if (w) EXPECT_EQ(w->parent(), &owner);
+            break;
         }
         delete w;
     }
     // Functionality objects
-    EXPECT_EQ(f.GetGUIFunctionality(500, 10), nullptr);
+    std::unique_ptr<TObject> insight(f.GetGUIFunctionality(500, 10));
+    EXPECT_NE(dynamic_cast<TIBSQLInsight*>(insight.get()), nullptr);
     EXPECT_EQ(ErrorOf([&f] { f.GetGUIFunctionality(500, 1); }), QStringLiteral("ObjectID not recognized in IB GUI Factory"));
     EXPECT_EQ(ErrorOf([&f] { f.GetGUIFunctionality(100, 10); }), QStringLiteral("Category not recognized in IB GUI Factory"));
     // the debugger's parser: a new one per call, the caller's to free

@@ -13,6 +13,11 @@
 #include "fIBManagementBackupOptionsFrame.h"
 #include "fIBManagementRestoreOptionsFrame.h"
 #include "fIBStatisticsFrame.h"
+#include "fIBPlanalyzerFrame.h"
+#include "fIBDataPumpOptionsFrame.h"
+#include "fIBCreateSUIDProcsFrame.h"
+#include "uIBSQLInsight.h"
+#include "dmIBSchema.h"
 #include "uIBDebugProcedure.h"
 #include "uIBDatabaseList.h"
 #include "uIBSDatabase.h"
@@ -28,11 +33,11 @@ TIBGUIFactory* g_factory = nullptr;
 [[noreturn]] void Raise(const char* text) { throw Exception(QString::fromLatin1(text)); }
 
 // Category 100: the editor pages. The pages of later parts answer nil until their row is added.
-QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema*, int identifier) {
+QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema* schema, int identifier) {
     switch (identifier) {
     case GUIEditorPage::Statistics: return new TfrmIBStatisticsFrame(owner);
-    // The query plan view and the object pages: not part of the module yet
-    case GUIEditorPage::PlanAnalyser:
+    case GUIEditorPage::PlanAnalyser: return KLR_CreateForm<TfrmIBPlanalyzerFrame>(owner, schema);
+    // The object pages: not part of the module yet
     case GUIEditorPage::Constraint:
     case GUIEditorPage::Domain:
     case GUIEditorPage::Exception:
@@ -77,11 +82,11 @@ QWidget* CreateManagementFrame(QWidget* owner, IKLR_Schema* schema, int identifi
     }
 }
 
-// Category 400: the tool frames (not part of the module yet)
-QWidget* CreateToolsFrame(QWidget*, IKLR_Schema*, int identifier) {
+// Category 400: the tool frames
+QWidget* CreateToolsFrame(QWidget* owner, IKLR_Schema* schema, int identifier) {
     switch (identifier) {
-    case GUITools::DataPumpOptions:
-    case GUITools::SUIDProcedures: return nullptr;
+    case GUITools::DataPumpOptions: return KLR_CreateForm<TfrmIBDataPumpOptionsFrame>(owner, schema);
+    case GUITools::SUIDProcedures: return KLR_CreateForm<TfrmIBCreateSUIDProcsFrame>(owner, schema);
     default: Raise("ComponentID not recognized in IB GUI Factory.CreateToolsFrame");
     }
 }
@@ -96,8 +101,8 @@ QWidget* CreateLoginFrame(QWidget* owner, int identifier) {
 
 TObject* TIBGUIFactory::GetGUIFunctionality(int category, int identifier) {
     if (category != GUICategory::Functionality) Raise("Category not recognized in IB GUI Factory");
-    // Code completion: not part of the module yet
-    if (identifier == GUIFunctionality::CodeCompletion) return nullptr;
+    // Code completion: a new object, which the completion front end keeps
+    if (identifier == GUIFunctionality::CodeCompletion) return new TIBSQLInsight;
     Raise("ObjectID not recognized in IB GUI Factory");
 }
 
@@ -151,6 +156,8 @@ void IB_InitializeModule() {
     }
     if (!g_factory) g_factory = new TIBGUIFactory;
     KLR_RegisterGUIFactory(stInterBase, g_factory);
+    // The data of the printed schema reports
+    IB_CreateSchemaReportData();
 }
 
 void IB_FinalizeModule() {
@@ -159,6 +166,7 @@ void IB_FinalizeModule() {
         delete g_factory;
         g_factory = nullptr;
     }
+    IB_FreeSchemaReportData();
     FreeDmodServer();
     delete DatabaseList();
     SetDatabaseList(nullptr);

@@ -1,0 +1,148 @@
+// One code completion request of the InterBase module at the end of a 5,000-line script, over
+// the schema of a Firebird database of 1,000 tables (IBBenchDatabase.h), beside the time the SQL
+// tokenizer alone takes for the same text (the figure bench_tokenizer measures). The editor pops
+// the list up after 500 ms, so a request should stay well below that.
+//   bench_ib_insight [env file] [tables]
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include "BenchEnv.h"
+#include "IBBenchDatabase.h"
+#include "KlrFirebirdConnectionSupport.h"
+#include "uIBSDatabase.h"
+#include "uIBSQLInsight.h"
+#include "uIBTokenizer.h"
+#include "uKLR_DB.h"
+#include "uKLR_Database.h"
+#include "uKLR_InterfaceList.h"
+#include "uKLR_Object.h"
+#include "uSQLTokenizer.h"
+#include "uTokenizer.h"
+
+namespace {
+
+using klrbench::Env;
+using klrbench::Now;
+
+class TBenchDatabase : public TKLR_Database {
+public:
+    IKLR_Schema* Schema = nullptr;
+    IKLR_Schema* GetDefaultSchema() override { return Schema; }
+};
+
+// 5,000 lines of statements over the bench tables; the last line ends in a join condition
+QStringList Script(int tables) {
+    QStringList lines;
+    int n = 0;
+    while (lines.size() < 4999) {
+        const QString a = klrbench::IBBenchTable(n % tables), b = klrbench::IBBenchTable((n * 7 + 3) % tables);
+        switch (n++ % 4) {
+        case 0:
+            lines << QStringLiteral("SELECT x.ID, x.C1, y.C2") << QStringLiteral("  FROM %1 x JOIN %2 y ON y.ID = x.ID").arg(a, b)
+                  << QStringLiteral("  WHERE x.C3 > 10 AND y.C4 <> 'n/a'") << QStringLiteral("  ORDER BY 1;");
+            break;
+        case 1: lines << QStringLiteral("UPDATE %1 SET C5 = C5 + 1 WHERE ID IN (1, 2, 3);").arg(a); break;
+        case 2: lines << QStringLiteral("INSERT INTO %1 (ID, C1) VALUES (%2, 'O''Neil');").arg(a).arg(n); break;
+        default: lines << QStringLiteral("DELETE FROM %1 WHERE ID = %2; -- old rows").arg(b).arg(n); break;
+        }
+    }
+    lines = lines.mid(0, 4999);
+    lines << QStringLiteral("SELECT * FROM %1 a JOIN %2 b ON ").arg(klrbench::IBBenchTable(1), klrbench::IBBenchTable(2));
+    return lines;
+}
+
+void RunPhases(TKLR_Connection* c, const klrbench::TIBBenchShape& shape) {
+    for (const klrbench::TIBBenchPhase& phase : klrbench::IBBenchDatabasePhases(shape)) {
+        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, true));
+        std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
+        st->SetTransaction(tr.get());
+        tr->StartTransaction();
+        for (const QString& sql : phase.Statements) {
+            st->GetSQL().SetText(sql);
+            st->Execute();
+        }
+        tr->Commit();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("KELDARA_PLUGIN_DIR"))
+        qputenv("KELDARA_PLUGIN_DIR", QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin")).toLocal8Bit());
+    QString envFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KLR_TEST_ENV_FILE");
+    if (envFile.isEmpty()) envFile = QStringLiteral("build/test-servers.env");
+    klrbench::ReadEnvFile(envFile);
+    qputenv("KLR_TEST_ENV_FILE", envFile.toUtf8());
+    if (Env("KLR_TEST_FB_PORT").isEmpty()) {
+        std::fprintf(stderr, "bench_ib_insight: no Firebird test server (env file %s)\n", qPrintable(envFile));
+        return 1;
+    }
+    klrbench::TIBBenchShape shape;
+    if (argc > 2) shape.Tables = std::atoi(argv[2]);
+    shape.Triggers = shape.Procedures = 0;
+    const QString file = QDir(Env("KLR_TEST_FB_DBDIR")).filePath(QStringLiteral("bench_insight_%1.fdb").arg(getpid()));
+    QFile::remove(file);
+    int rc = 0;
+    auto conn = klrfbtest::NewServerConnection(ctInterBase, file);
+    try {
+        klrfbtest::CreateDatabaseAndConnect(conn.get(), file);
+        RunPhases(conn.get(), shape);
+        std::unique_ptr<TIBSDatabase, void (*)(TIBSDatabase*)> schema(new TIBSDatabase, [](TIBSDatabase* s) { FreeObject(s); });
+        schema->SetConnection(conn.get());
+        TBenchDatabase database;
+        database.Schema = schema.get();
+        const QStringList lines = Script(shape.Tables);
+        const QString text = lines.join(u'\n');
+        const QPoint caret(int(lines.last().size()) + 1, int(lines.size()));
+
+        // The anchor: the tokenizer alone over the same text
+        double tokenize = 1e9;
+        for (int i = 0; i < 5; ++i) {
+            const double t0 = Now();
+            auto t = TTokenizer::Create<TIBSQLTokenizer>(text);
+            TTokenString tokens(*t, {tsoSkipWhitespace, tsoSkipComment});
+            tokenize = std::min(tokenize, Now() - t0);
+        }
+        TIBSQLInsight insight;
+        auto request = [&](int& count) {
+            insight.CaretPos = QPoint(caret.x() - 1, caret.y() - 1);
+            TSQLInsightItems items;
+            bool allow = true, list = true;
+            QString filter;
+            QPoint filterPos;
+            const double t0 = Now();
+            insight.DoGetCodeInsightItems(&database, lines, items, caret, allow, list, filter, filterPos, nullptr);
+            count = items.Count();
+            return Now() - t0;
+        };
+        int count = 0;
+        const double first = request(count);  // reads the relations and the two tables' columns
+        double warm = 1e9;
+        for (int i = 0; i < 5; ++i) warm = std::min(warm, request(count));
+        std::printf("bench_ib_insight (%s build): %d lines, %lld characters, %d tables\n", KLR_BENCH_BUILD_TYPE, int(lines.size()),
+                    (long long)text.size(), shape.Tables);
+        std::printf("  completion request, first (lists read)  %8.1f ms\n", first * 1000);
+        std::printf("  completion request, warm                %8.1f ms   (%d items)\n", warm * 1000, count);
+        std::printf("  anchor: tokenizing the same text        %8.1f ms\n", tokenize * 1000);
+        std::printf("  popup delay of the editor                 500.0 ms\n");
+        schema.reset();
+        conn->DropDatabase();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_ib_insight: %s\n", e.what());
+        rc = 1;
+        try {
+            if (conn->GetConnected()) conn->DropDatabase();
+        } catch (...) {
+        }
+    }
+    return rc;
+}
