@@ -198,8 +198,9 @@ TEST_F(SQLEditorServer, TheConnectionIsSharedOrClonedByTheSettingAndTheUsageCoun
         EXPECT_EQ(w->ConnectionText(), navigator->GetSession()->GetSessionIdentifier());
         EXPECT_NE(w->Script(), nullptr);
         EXPECT_TRUE(w->pcSQL->isTabVisible(w->pcSQL->indexOf(w->tsScript)));
-        // Without a factory page the plan and statistics panels say so
-        EXPECT_EQ(w->pnlPlanAnalyzer->text(), QStringLiteral("[ not supported for this database engine ]"));
+        // The module's plan view fills its panel
+        EXPECT_NE(w->PlanAnalyzerFrame(), nullptr);
+        EXPECT_EQ(w->pnlPlanAnalyzer->text(), QString());
         TThreadListener threads;
         w->Connection()->RegisterListener(&threads);
         RunText(w, QStringLiteral("select count(*) from %1").arg(table));
