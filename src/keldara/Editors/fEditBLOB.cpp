@@ -70,7 +70,9 @@ QString EDITBLOB_SizeText(qint64 bytes) {
             value /= 1024.0;
             unit = QStringLiteral("Mb");
         }
-        readable = QLocale().toString(value, 'f', 2) + QLatin1Char(' ') + unit;
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        readable = locale.toString(value, 'f', 2) + QLatin1Char(' ') + unit;
     } catch (...) {
         return QStringLiteral("error");
     }

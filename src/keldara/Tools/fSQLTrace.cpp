@@ -49,8 +49,9 @@ QString SQLTRACE_Entry(const TSQLTracePage& page, const QString& item) {
     if (text.isEmpty()) lines.clear();
     lines = lines.mid(std::min<qsizetype>(page.DroppedLines, lines.size()));
     QString entry;
-    for (const QString& l : lines) entry += l + QStringLiteral("\r\n");
-    return entry.size() > 6 ? entry : QString();
+    for (const QString& l : lines) entry += l + QLatin1Char('\n');
+    // The text itself must be longer than six characters (its last line break not counted)
+    return entry.size() - 1 > 6 ? entry : QString();
 }
 
 QString SQLTRACE_FileName(const TSQLTracePage& page) {

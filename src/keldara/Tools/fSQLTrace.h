@@ -39,7 +39,7 @@ constexpr int SQLTRACE_PAGE_COUNT = 5;
 // The pages in creation order: InterBase, Firebird, MySQL, MSSQL, Oracle
 const TSQLTracePage& SQLTRACE_Page(int index);
 // The entry an item of the page gives (masked, lines dropped, each line followed by a line
-// break); empty when it is not listed (6 characters or fewer)
+// break); empty when its text is 6 characters or fewer
 QString SQLTRACE_Entry(const TSQLTracePage& page, const QString& item);
 // The page's trace file in the user's data folder
 QString SQLTRACE_FileName(const TSQLTracePage& page);
