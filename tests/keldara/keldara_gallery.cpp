@@ -347,6 +347,9 @@ bool SQLCatalogScene(const QString& dir, const std::function<bool(QWidget*, cons
 bool ServerOutputScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_sqleditor.cpp
 bool SQLEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_blob.cpp
+bool BLOBEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+bool SQLTraceScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_datagrid.cpp
 bool DataGridScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 
@@ -394,6 +397,12 @@ int main(int argc, char** argv) {
 #ifdef KLR_GALLERY_SQLEDITOR
         {QStringLiteral("sqleditor"),
          [](const QString& d) { return SQLEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_BLOB
+        {QStringLiteral("blobeditor"),
+         [](const QString& d) { return BLOBEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("sqltrace"),
+         [](const QString& d) { return SQLTraceScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
 #ifdef KLR_GALLERY_DATAGRID
         {QStringLiteral("datagrid"),

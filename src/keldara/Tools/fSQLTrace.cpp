@@ -108,6 +108,7 @@ TfrmSQLTrace::TfrmSQLTrace(QWidget* parent) : TDockableForm(parent), m_pages(new
         auto* list = new QListWidget;
         list->setObjectName(QLatin1String(kPages[i].ListName));
         list->setContextMenuPolicy(Qt::CustomContextMenu);
+        list->setAlternatingRowColors(true);  // multi-line entries stay apart
         connect(list, &QListWidget::customContextMenuRequested, this,
                 [this, list](const QPoint& at) { pmMonitor->popup(list->viewport()->mapToGlobal(at)); });
         connect(list, &QListWidget::currentRowChanged, this, [this, i] { lbSQLClick(i); });
@@ -153,7 +154,7 @@ QListWidget* TfrmSQLTrace::List(int page) const { return m_pages[page].List; }
 
 QStringList TfrmSQLTrace::Entries(int page) const {
     QStringList out;
-    for (int r = 0; r < m_pages[page].List->count(); ++r) out << m_pages[page].List->item(r)->text();
+    for (int r = 0; r < m_pages[page].List->count(); ++r) out << m_pages[page].List->item(r)->data(Qt::UserRole).toString();
     return out;
 }
 
@@ -184,7 +185,11 @@ void TfrmSQLTrace::HandleItem(int page, const QString& item) {
     ++m_handled;
     const QString entry = SQLTRACE_Entry(kPages[page], item);
     TPageState& state = m_pages[page];
-    if (!entry.isEmpty()) state.List->addItem(entry);
+    if (!entry.isEmpty()) {
+        // Shown without its last line break; the entry itself is kept whole
+        auto* row = new QListWidgetItem(entry.chopped(1), state.List);
+        row->setData(Qt::UserRole, entry);
+    }
     if (WriteToFile1->isChecked()) WriteFile(page);
 }
 
@@ -200,7 +205,7 @@ void TfrmSQLTrace::WriteFile(int page) {
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const int from = whole ? 0 : state.Written;
     QByteArray data;
-    for (int r = from; r < state.List->count(); ++r) data += state.List->item(r)->text().toUtf8();
+    for (int r = from; r < state.List->count(); ++r) data += state.List->item(r)->data(Qt::UserRole).toString().toUtf8();
     if (file.write(data) != data.size()) {
         state.Rewrite = true;
         return;
@@ -212,7 +217,7 @@ void TfrmSQLTrace::WriteFile(int page) {
 
 void TfrmSQLTrace::lbSQLClick(int page) {
     QListWidgetItem* item = m_pages[page].List->currentItem();
-    memCommands->setText(item ? item->text() : QString());
+    memCommands->setText(item ? item->data(Qt::UserRole).toString() : QString());
 }
 
 void TfrmSQLTrace::ClearAll1Click() {
