@@ -582,6 +582,34 @@ TEST_F(BLOBWindow, ScrollingSavesTheEditFirstThenShowsTheNewRow) {
     EXPECT_EQ(window->Frame()->edAsText->toPlainText(), QStringLiteral("edited"));
 }
 
+TEST_F(BLOBWindow, AnotherDatasetScrollingBindsTheFrameWithoutAColumn) {
+    MakeDataset()->Open();
+    Window();
+    auto other = std::make_unique<TBlobDataset>();
+    other->SetConnection(connection.get());
+    other->SetBLOBEditingName(QStringLiteral("Table Data"));
+    other->SetBLOBEditingEnabled(true);
+    // Opening moves the other dataset to its first row too
+    other->Open();
+    EXPECT_EQ(window->Frame()->GetDataset(), other.get());
+    EXPECT_TRUE(window->Frame()->isHidden());
+    window->SelectColumn(blobs.get(), QStringLiteral("NOTE"));
+    ASSERT_EQ(window->Frame()->GetDataset(), blobs.get());
+    EXPECT_FALSE(window->Frame()->isHidden());
+    window->Frame()->edAsText->setPlainText(QStringLiteral("kept"));
+    other->Next();
+    // The edit was saved before the other dataset moved; then its value was dropped
+    EXPECT_EQ(Table().Rows[0][1].toString(), QStringLiteral("kept"));
+    EXPECT_EQ(window->Frame()->GetDataset(), other.get());
+    EXPECT_TRUE(window->Frame()->GetColumn().isEmpty());
+    EXPECT_TRUE(window->Frame()->isHidden());
+    EXPECT_FALSE(window->lblNoColumn->isHidden());
+    // The other dataset going: the frame lets go of it and shows the selected column again
+    other.reset();
+    EXPECT_EQ(window->Frame()->GetDataset(), blobs.get());
+    EXPECT_EQ(window->Frame()->edAsText->toPlainText(), QStringLiteral("kept"));
+}
+
 TEST_F(BLOBWindow, EventsFromAWorkerReachTheWindowOnTheMainThread) {
     MakeDataset();
     Window();

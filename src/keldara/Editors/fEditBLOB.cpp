@@ -488,11 +488,9 @@ void TfrmEditBLOB::StatementEventMain(TKLR_StatementEventType type, TKLR_Dataset
         }
         break;
     case setAfterScroll:
-        if (m_frame && m_frame->GetDataset() == dataset && !m_frame->GetColumn().isEmpty()) ShowColumn(dataset, QString());
-        else if (m_frame && m_frame->GetDataset() != dataset && DatasetNode(dataset)) {
-            // Another dataset moved: bound without a column, its value dropped (shown again when
-            // the user selects one of its columns)
-        }
+        // The frame's dataset shows its column for the new row; another dataset that moved binds
+        // the frame without a column, and the value is dropped
+        if (m_frame && DatasetNode(dataset)) ShowColumn(dataset, QString());
         break;
     default:
         break;
@@ -510,7 +508,9 @@ void TfrmEditBLOB::ShowColumn(TKLR_Dataset* dataset, const QString& columnName) 
         m_frame->SetColumn(columnName);
     }
     m_frame->Load();
-    lblNoColumn->setVisible(!m_frame->isVisible() && !m_frame->isVisibleTo(pnlEditor));
+    // Without a value (no column, or past the end) the caption shows in place of the frame
+    if (!m_frame->HasValue()) m_frame->hide();
+    lblNoColumn->setVisible(m_frame->isHidden());
     UpdateSize();
 }
 
@@ -528,7 +528,9 @@ void TfrmEditBLOB::SelectColumn(TKLR_Statement* statement, const QString& fieldN
     if (!node) return;
     for (int i = 0; i < node->childCount(); ++i) {
         if (node->child(i)->text(0) == fieldName) {
-            tvBLOBColumns->setCurrentItem(node->child(i));
+            // Shown again when it is selected already (the frame may show another dataset now)
+            if (tvBLOBColumns->currentItem() == node->child(i)) tvBLOBColumnsChange();
+            else tvBLOBColumns->setCurrentItem(node->child(i));
             statusColumn->setText(QStringLiteral("Selected column: %1").arg(fieldName));
             return;
         }
