@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
         double t0 = Now();
         frame->Save();
         row.transaction->Commit();
-        Line("post back after a hex edit (save, post, commit)", Now() - t0, fetchPng);
+        Line("post after a hex edit (save, post, commit)", Now() - t0, fetchPng);
         qint64 check = 0;
         Fetch(c.get(), 1, &check);
         if (check != png.size()) status = 1;
