@@ -78,6 +78,8 @@ TfrmMain::TPaneCreator TfrmMain::CreateDescribePane;
 TfrmMain::TPaneCreator TfrmMain::CreateSQLCatalogPane;
 TfrmMain::TPaneCreator TfrmMain::CreateCodeCatalogPane;
 TfrmMain::TPaneCreator TfrmMain::CreateOpenWindowsPane;
+TfrmMain::TWindowCreator TfrmMain::CreateSQLTraceWindow;
+TfrmMain::TWindowCreator TfrmMain::CreateEditBLOBWindow;
 
 struct TfrmMain::TPaneSlot {
     QPointer<TDockableFrame>* Pane;
@@ -335,6 +337,13 @@ void TfrmMain::FormCreate() {
     // 14. suppressed confirmations live below the settings root's "dsadialogs" (uDSAMessage)
     // 15. the SQL trace only on request
     aToolsSQLTrace->setVisible(FindCmdLineSwitch(QStringLiteral("sqltrace")));
+    if (aToolsSQLTrace->isVisible() && CreateSQLTraceWindow && !frmSQLTrace) {
+        frmSQLTrace = CreateSQLTraceWindow(this);
+        if (frmSQLTrace) {
+            frmSQLTrace->show();
+            aToolsSQLTrace->setChecked(true);
+        }
+    }
     // 16. short-cuts
     aEditSyncDescribeCompanion->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     aEditPasteFromMultiLevelClipboard->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
@@ -670,6 +679,15 @@ void TfrmMain::CreateOpenWindowsPaneStep() {
     GetOpenWindowsTool()->SetPane(frmOpenWindows);
     frmOpenWindows->HideFrame();
     aWindowOpenWindows->setChecked(false);
+}
+
+QWidget* TfrmMain::ShowBLOBEditor() {
+    if (!frmEditBLOB && CreateEditBLOBWindow) {
+        frmEditBLOB = CreateEditBLOBWindow(this);
+        if (frmEditBLOB) AddMDIChild(frmEditBLOB);
+    }
+    if (frmEditBLOB) ActivateOpenWindow(frmEditBLOB);
+    return frmEditBLOB;
 }
 
 void TfrmMain::TogglePane(TPaneSlot& slot) {

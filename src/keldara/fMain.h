@@ -255,6 +255,13 @@ public:
     static TPaneCreator CreateSQLCatalogPane;
     static TPaneCreator CreateCodeCatalogPane;
     static TPaneCreator CreateOpenWindowsPane;
+    // The SQL trace and BLOB editor windows' creators (owner: the main window); empty until their
+    // units install them. Each answers its one instance.
+    using TWindowCreator = std::function<QWidget*(TfrmMain* owner)>;
+    static TWindowCreator CreateSQLTraceWindow;
+    static TWindowCreator CreateEditBLOBWindow;
+    // "BLOB Editor...": makes the one BLOB editor on first use and brings it to the front
+    QWidget* ShowBLOBEditor();
     // The Open Windows tool window: made once, on first use, then kept
     TfrmDockableTool* GetOpenWindowsTool();
 

@@ -358,22 +358,28 @@ void TfrmMain::ScriptEditorCommand() {
 // ---- Tools ---------------------------------------------------------------------------------------
 
 void TfrmMain::SQLTraceCommand() {
-    if (frmSQLTrace) {
+    if (frmSQLTrace && frmSQLTrace->isVisible()) {
         frmSQLTrace->close();
-    } else if (CommandSlots().CreateSQLTrace) {
-        frmSQLTrace = CommandSlots().CreateSQLTrace(this);
-        if (frmSQLTrace) {
-            const QPointer<QAction> action(aToolsSQLTrace);
-            connect(frmSQLTrace, &QObject::destroyed, this, [action] {
-                if (action) action->setChecked(false);
-            });
+    } else {
+        // A slot set by the caller wins over the trace unit's own creator
+        const TWindowCreator& create = CommandSlots().CreateSQLTrace ? CommandSlots().CreateSQLTrace : CreateSQLTraceWindow;
+        if (!frmSQLTrace && create) {
+            frmSQLTrace = create(this);
+            if (frmSQLTrace) {
+                const QPointer<QAction> action(aToolsSQLTrace);
+                connect(frmSQLTrace, &QObject::destroyed, this, [action] {
+                    if (action) action->setChecked(false);
+                });
+            }
         }
+        if (frmSQLTrace) frmSQLTrace->show();
     }
     aToolsSQLTrace->setChecked(!frmSQLTrace.isNull() && frmSQLTrace->isVisible());
 }
 
 void TfrmMain::BLOBEditorCommand() {
     if (!frmEditBLOB && CommandSlots().CreateBLOBEditor) frmEditBLOB = CommandSlots().CreateBLOBEditor(this);
+    if (!frmEditBLOB) ShowBLOBEditor();
     if (frmEditBLOB) {
         ActivateOpenWindow(frmEditBLOB);
         frmEditBLOB->show();

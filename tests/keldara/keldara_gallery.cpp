@@ -354,6 +354,9 @@ bool SQLEditorScene(const QString& dir, const std::function<bool(QWidget*, const
 // keldara_gallery_sqlscript.cpp
 bool SQLScriptScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 bool ExportScenes(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_blob.cpp
+bool BLOBEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+bool SQLTraceScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_datagrid.cpp
 bool DataGridScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 bool CommandsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save,
@@ -433,6 +436,12 @@ int main(int argc, char** argv) {
          [](const QString& d) { return SQLEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("sqlscript"),
          [](const QString& d) { return SQLScriptScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_BLOB
+        {QStringLiteral("blobeditor"),
+         [](const QString& d) { return BLOBEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("sqltrace"),
+         [](const QString& d) { return SQLTraceScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
 #ifdef KLR_GALLERY_DATAGRID
         {QStringLiteral("datagrid"),
