@@ -161,12 +161,15 @@ protected:
 TEST_F(TableEditorServers, ANewTableWithAnIndexACheckAndATriggerIsCreatedInOneSave) {
     TfrmEditTable* e = NewTable(QStringLiteral("TE54_NEW"));
     AddIndex(e, QStringLiteral("TE54_NEW_IX"), QStringLiteral("ID"));
-    AddCheck(e, QStringLiteral("TE54_NEW_CK"), QStringLiteral("check (ID > 0)"));
+    AddCheck(e, QStringLiteral("TE54_NEW_CK"), QStringLiteral("ID > 0"));
     Push({QStringLiteral("TE54_NEW_TR")});
     e->aTriggerNew->trigger();
     ASSERT_EQ(e->Triggers()->Count(), 1);
     // the template's table placeholder became the table's name
-    EXPECT_FALSE(Supports<IKLR_Trigger>(e->Triggers()->Get(0))->GetSource().contains(QStringLiteral("%TAB%"), Qt::CaseInsensitive));
+    auto* trigger = Supports<IKLR_Trigger>(e->Triggers()->Get(0));
+    EXPECT_FALSE(trigger->GetSource().contains(QStringLiteral("%TAB%"), Qt::CaseInsensitive));
+    // The body as the trigger page would leave it
+    trigger->SetSource(QStringLiteral("BEGIN\r\n  /* nothing */\r\nEND"));
     EXPECT_TRUE(e->IsObjectModified());
 
     Push({mrYes});
@@ -244,7 +247,7 @@ TEST_F(TableEditorServers, ARefusedSubObjectStatementCommitsNothingAndTheNextSav
     ASSERT_TRUE(e->Table());
     const int recordedBefore = Recorded().size();
     // A changed table and a unique constraint on a column with duplicates
-    Supports<IKLR_Describable>(e->Table())->SetDescription(QStringLiteral("first"));
+    e->memDescription->setPlainText(QStringLiteral("first"));
     e->Table()->Changed();
     Push({QStringLiteral("TE54_DUP_UQ")});
     e->miNewUniqueConstraint->trigger();
