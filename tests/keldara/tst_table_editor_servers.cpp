@@ -311,3 +311,35 @@ TEST_F(TableEditorServers, TheSUIDWindowNamesTheFailingStatementAndRollsTheScrip
     EXPECT_EQ(Messages.size(), 1);
     EXPECT_EQ(Recorded().filter(QStringLiteral("TE54_SUID_")).size(), 3);
 }
+
+TEST_F(TableEditorServers, DecliningTheStatementListInDebuggingModeRunsNothingAndSavesNothing) {
+    TfrmEditTable* e = NewTable(QStringLiteral("TE54_DBG"));
+    AddIndex(e, QStringLiteral("TE54_DBG_IX"), QStringLiteral("ID"));
+    SetCommandLineArguments({QStringLiteral("-debug")});
+    // The statement list is a dialog: declined
+    Push({mrCancel});
+    EXPECT_FALSE(e->ApplyChanges());
+    ResetCommandLineArguments();
+    EXPECT_TRUE(Relations(QStringLiteral("TE54_DBG")).isEmpty());
+    EXPECT_FALSE(e->Transaction()->GetInTransaction());
+    ASSERT_TRUE(e->Table());
+    EXPECT_TRUE(e->Table()->IsNew());
+    EXPECT_TRUE(e->Indices()->Get(0)->IsNew());
+    EXPECT_TRUE(e->IsObjectModified());
+    EXPECT_TRUE(Recorded().filter(QStringLiteral("TE54_DBG")).isEmpty());
+
+    // The SUID window in debugging mode: a declined list runs nothing and starts no transaction
+    Exec(second.get(), QStringLiteral("create table TE54_DBGS (ID integer)"));
+    schema->LoadSchemaObject(QStringLiteral("TE54_DBGS"), otTable);
+    auto* table = Supports<IKLR_Relation>(schema->GetTables()->ByName(QStringLiteral("TE54_DBGS"), QString(), false));
+    ASSERT_TRUE(table);
+    gui->SUIDScript = {QStringLiteral("create procedure TE54_DBGS_A as begin end")};
+    auto* w = Keep(TfrmCreateSUIDProcs::Create(navigator, schema, table));
+    SetCommandLineArguments({QStringLiteral("-debug")});
+    Push({mrCancel});
+    EXPECT_FALSE(w->btnSaveClick());
+    ResetCommandLineArguments();
+    EXPECT_FALSE(w->Transaction()->GetInTransaction());
+    EXPECT_EQ(Column(second.get(), QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = 'TE54_DBGS_A'")),
+              QStringList{QStringLiteral("0")});
+}
