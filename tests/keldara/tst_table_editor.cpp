@@ -343,3 +343,48 @@ TEST_F(TableEditor, NewSubObjectsGetTheirNamesAndMySQLNamesItsOwnConstraints) {
     e->aIndexNewExecute();
     EXPECT_EQ(e->Indices()->Get(e->Indices()->Count() - 1)->GetName(), QStringLiteral("IX_LOWER"));
 }
+
+TEST_F(TableEditor, TheTableListsEventsKeepTheWindowInStep) {
+    MakeSchema(stFirebird);
+    TfrmEditTable* e = Open();
+    // Renamed in the navigator: still selected, under its new name
+    IKLR_Table* listed = Listed(QStringLiteral("CUSTOMERS"));
+    listed->SetName(QStringLiteral("CLIENTS"));
+    schema->GetTables()->FireEvent(leItemRenamed, listed, QStringLiteral("CUSTOMERS"));
+    ASSERT_TRUE(e->Table());
+    EXPECT_EQ(e->Table()->GetName(), QStringLiteral("CLIENTS"));
+    EXPECT_EQ(e->cbTables->currentText(), QStringLiteral("CLIENTS"));
+    EXPECT_EQ(e->cbTables->findText(QStringLiteral("CUSTOMERS")), -1);
+    EXPECT_EQ(e->Indices()->Count(), 1);
+
+    // Another table removed: only its entry goes
+    IKLR_Table* orders = Listed(QStringLiteral("ORDERS"));
+    schema->GetTables()->FireEvent(leItemRemoved, orders);
+    EXPECT_EQ(e->cbTables->findText(QStringLiteral("ORDERS")), -1);
+    EXPECT_EQ(e->Table()->GetName(), QStringLiteral("CLIENTS"));
+
+    // The shown table removed: the window holds no table, its copies freed
+    schema->GetTables()->FireEvent(leItemRemoved, listed);
+    EXPECT_FALSE(e->Table());
+    EXPECT_EQ(e->Indices()->Count(), 0);
+    EXPECT_EQ(e->Constraints()->Count(), 0);
+    EXPECT_FALSE(e->aSave->isEnabled());
+    EXPECT_TRUE(e->aNew->isEnabled());
+    EXPECT_TRUE(e->windowTitle().endsWith(QStringLiteral("[]"))) << e->windowTitle().toStdString();
+}
+
+TEST_F(TableEditor, ClosingWithPendingWorkAsksAndCancelKeepsTheWindow) {
+    MakeSchema(stFirebird);
+    TfrmEditTable* e = Open();
+    EXPECT_TRUE(e->CloseQuery()) << "nothing pending: no question";
+    delete e;
+    windows.clear();
+    e = Open();
+    prompter.Push(mrOk, QStringLiteral("C_CLOSE"));
+    e->miNewCheckConstraintClick();
+    prompter.Push(mrCancel);
+    EXPECT_FALSE(e->CloseQuery());
+    EXPECT_EQ(Keys().last(), QStringLiteral("editor.table.close"));
+    prompter.Push(mrNo);
+    EXPECT_TRUE(e->CloseQuery());
+}
