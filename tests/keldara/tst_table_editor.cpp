@@ -388,3 +388,24 @@ TEST_F(TableEditor, ClosingWithPendingWorkAsksAndCancelKeepsTheWindow) {
     prompter.Push(mrNo);
     EXPECT_TRUE(e->CloseQuery());
 }
+
+TEST_F(TableEditor, AnotherWindowOnANewTableGetsItsOwnNewCopy) {
+    MakeSchema(stFirebird);
+    auto* e = Keep(TfrmEditTable::CreateNew(nullptr, schema, session->GetSchemas()));
+    e->cbTables->setEditText(QStringLiteral("T_TWICE"));
+    const QList<TfrmEditTable*> before = main->findChildren<TfrmEditTable*>();
+    e->OpenAnotherEditor();
+    TfrmEditTable* other = nullptr;
+    for (TfrmEditTable* w : main->findChildren<TfrmEditTable*>())
+        if (w != e && !before.contains(w)) other = w;
+    ASSERT_TRUE(other);
+    Keep(other);
+    ASSERT_TRUE(other->Table());
+    EXPECT_NE(other->Table(), e->Table());
+    EXPECT_TRUE(other->Table()->IsNew());
+    EXPECT_EQ(other->Table()->GetName(), QStringLiteral("T_TWICE"));
+    EXPECT_TRUE(other->NamingNewTable());
+    // Each window frees its own: closing one leaves the other's table whole
+    delete other;
+    EXPECT_EQ(e->Table()->GetName(), QStringLiteral("T_TWICE"));
+}
