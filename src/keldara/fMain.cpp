@@ -525,7 +525,7 @@ void TfrmMain::ProcessMessages() {
 }
 
 void TfrmMain::WaitForJobQueue() {
-    while (JobQueue()->HasTasks()) {
+    while (!JobQueue()->Idle()) {
         QThread::msleep(10);
         ProcessMessages();
     }

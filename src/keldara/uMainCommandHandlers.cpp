@@ -1,5 +1,6 @@
 // What the main window's commands do
 #include "fMain.h"
+#include "Editors/uObjectEditorSlots.h"
 
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -319,6 +320,11 @@ void TfrmMain::EditorCommand(QAction* action) {
         IKLR_Database* database = session ? session->GetDatabase() : nullptr;
         auto& slot = TfrmIBSDatabaseObjectEditorForm::CreatorSlot(type);
         if (database && slot.Create) slot.Create(navigator, database, nullptr);
+        return;
+    }
+    if (type == otTable) {
+        if (TableEditorSlots().Create)
+            TableEditorSlots().Create(navigator, navigator->GetDefaultSchema(), navigator->GetSchemaList(), false, nullptr);
         return;
     }
     auto& slot = TfrmIBSSchemaObjectEditorForm::CreatorSlot(type);

@@ -109,7 +109,7 @@ protected:
     static void WaitForJobs() {
         klrtest::WaitUntil([] {
             TfrmMain::ProcessMessages();
-            return !JobQueue()->HasTasks();
+            return JobQueue()->Idle();
         });
         TfrmMain::ProcessMessages();
     }

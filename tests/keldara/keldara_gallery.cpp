@@ -344,6 +344,9 @@ bool ToolOptionsScene(const QString& dir, const std::function<bool(QWidget*, con
 bool GlyphScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save);
 // keldara_gallery_editors.cpp
 bool EditorScenes(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+#ifdef KLR_GALLERY_TABLEEDITOR
+bool TableEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+#endif
 // keldara_gallery_panes.cpp
 bool OpenWindowsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 bool DescribeScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
@@ -415,6 +418,10 @@ int main(int argc, char** argv) {
 #ifdef KLR_GALLERY_NAVIGATOR
         {QStringLiteral("editors"),
          [](const QString& d) { return EditorScenes(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_TABLEEDITOR
+        {QStringLiteral("tableeditor"),
+         [](const QString& d) { return TableEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
         {QStringLiteral("openwindows"), [](const QString& d) { return OpenWindowsScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("describe"), [](const QString& d) { return DescribeScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},

@@ -118,6 +118,18 @@ public:
         if (m_triggers->IIndexOf(t) < 0) m_triggers->Add(t);
     }
     void RemoveTrigger(IKLR_Trigger* t) override { m_triggers->DeleteItem(t); }
+    // A copy carries copies of the columns, as a module's copy does
+    IKLR_BaseInterface* Copy() override {
+        IKLR_BaseInterface* c = TFakeSearchable::Copy();
+        auto* r = dynamic_cast<TFakeRelationBase*>(c->GetImplementor());
+        if (r && r->m_columns->Count() == 0)
+            for (int i = 0; i < m_columns->Count(); ++i)
+                if (auto* column = Supports<IKLR_Column>(m_columns->Get(i)->Copy())) {
+                    column->SetRelation(r);
+                    r->m_columns->Add(column);
+                }
+        return c;
+    }
 
 private:
     bool m_system = false;

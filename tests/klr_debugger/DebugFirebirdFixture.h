@@ -113,6 +113,9 @@ protected:
 
     void SetUp() override {
         KLR_REQUIRE_SERVER(Server::Firebird);
+        // A test that sets up again for each of its cases drops the last case's database first:
+        // its file is the same, and the server must not still have it open
+        Release();
         TTestLeaf::Trace().clear();
         file = QDir(Env("KLR_TEST_FB_DBDIR"))
                    .filePath(QStringLiteral("dbg_%1_%2.fdb")
@@ -135,11 +138,13 @@ protected:
             messages.append(type + QLatin1Char('|') + msg);
         };
     }
-    void TearDown() override {
+    void TearDown() override { Release(); }
+    void Release() {
         proc.reset();  // the evaluation dataset goes before the connection
         if (tr && tr->GetInTransaction()) tr->Rollback();
         tr.reset();
         if (conn && conn->GetConnected()) conn->DropDatabase();
+        conn.reset();
     }
     void Run(const QString& sql) {
         std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(conn.get()));

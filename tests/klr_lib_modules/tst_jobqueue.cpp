@@ -289,3 +289,40 @@ TEST_F(JobQueryTaskTest, OtherConnectionsAreClonedConnectedAndFreed) {
     while (ConnectivityFactory()->GetConnectionCount() != before && t.elapsed() < 10000) QThread::msleep(2);
     EXPECT_EQ(ConnectivityFactory()->GetConnectionCount(), before);  // the clone is gone again
 }
+
+namespace {
+// Its destructor blocks on the worker until released: what it frees (a session, a connection)
+// is not gone before the queue reports itself idle
+class TSlowFreeTask : public TJobTask {
+public:
+    TSlowFreeTask(std::atomic<bool>* freeing, std::atomic<bool>* open) : m_freeing(freeing), m_open(open) {}
+    ~TSlowFreeTask() override {
+        *m_freeing = true;
+        while (!*m_open) QThread::msleep(1);
+    }
+    void Execute() override {}
+    std::atomic<bool>* m_freeing;
+    std::atomic<bool>* m_open;
+};
+}  // namespace
+
+TEST_F(JobQueueTest, TheQueueIsIdleOnlyOnceTheLastTaskIsFreed) {
+    TJobQueue* q = JobQueue();
+    std::atomic<bool> freeing{false}, open{false};
+    KLR_QueueTask<TSlowFreeTask>(&freeing, &open);
+    EXPECT_FALSE(q->Idle());
+    QElapsedTimer t;
+    t.start();
+    while (!freeing && t.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(freeing);
+    // off the list, so no task waits or runs, but its destructor has not returned
+    EXPECT_FALSE(q->HasTasks());
+    EXPECT_FALSE(q->Idle());
+    open = true;
+    t.restart();
+    while (!q->Idle() && t.elapsed() < 10000) QThread::msleep(1);
+    EXPECT_TRUE(q->Idle());
+}

@@ -14,3 +14,8 @@ bool KLR_OpenObjectEditor(TKLR_ObjectType objectType, QWidget* owner, IKLR_BaseI
     creator(owner, object, relation, list, session);
     return true;
 }
+
+TTableEditorSlots& TableEditorSlots() {
+    static TTableEditorSlots tableSlots;
+    return tableSlots;
+}

@@ -13,6 +13,9 @@
 class QWidget;
 class IKLR_BaseInterface;
 class IKLR_DatabaseSession;
+class IKLR_Relation;
+class IKLR_Schema;
+class IKLR_Table;
 class TKLR_InterfaceList;
 class TfrmIBSEditorForm;
 
@@ -25,3 +28,14 @@ TObjectEditorCreator& ObjectEditorCreator(TKLR_ObjectType objectType);
 // Opens the editor of the object's kind; false when the kind has no editor installed
 bool KLR_OpenObjectEditor(TKLR_ObjectType objectType, QWidget* owner, IKLR_BaseInterface* object,
                           IKLR_BaseInterface* relation, TKLR_InterfaceList* list, IKLR_DatabaseSession* session);
+
+// The table editor's slots (it has a base of its own): a window on a table (nil: none; a new
+// table is taken over), one on a new table, and the SUID-procedures window on a table
+struct TTableEditorSlots {
+    std::function<TfrmIBSEditorForm*(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
+                                     bool systemTables, IKLR_Table* table)>
+        Create;
+    std::function<TfrmIBSEditorForm*(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList)> CreateNew;
+    std::function<QWidget*(QWidget* owner, IKLR_Schema* schema, IKLR_Relation* table)> CreateSUIDProcs;
+};
+TTableEditorSlots& TableEditorSlots();

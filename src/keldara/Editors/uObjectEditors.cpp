@@ -15,6 +15,8 @@
 #include "fEditModule.h"
 #include "fEditRule.h"
 #include "fEditSequence.h"
+#include "fEditTable.h"
+#include "fCreateSUIDProcs.h"
 #include "fEditUDF.h"
 #include "fEditUser.h"
 
@@ -73,4 +75,23 @@ void KLR_InstallObjectEditors() {
     InstallDatabaseEditor<TfrmEditDatabaseTrigger>(otDatabaseTrigger);
     InstallDatabaseEditor<TfrmEditDatabaseAssembly>(otDatabaseDotNetAssembly);
     InstallDatabaseEditor<TfrmEditDatabaseSchema>(otDatabaseSchema);
+    // The table editor has its own base: an existing table through the panes' slot, the
+    // main window's command and the sub-object editors' "Table..." through the table slot
+    ObjectEditorCreator(otTable) = [](QWidget* owner, IKLR_BaseInterface* object, IKLR_BaseInterface*,
+                                      TKLR_InterfaceList* list, IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
+        auto* table = Supports<IKLR_Table>(object);
+        if (!table) return nullptr;
+        return TfrmEditTable::Create(owner, table->GetSchema(), list, table->GetSystemRelation(), table);
+    };
+    TableEditorSlots().Create = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList, bool systemTables,
+                                   IKLR_Table* table) -> TfrmIBSEditorForm* {
+        return TfrmEditTable::Create(owner, schema, schemaList, systemTables, table);
+    };
+    TableEditorSlots().CreateNew = [](QWidget* owner, IKLR_Schema* schema,
+                                      TKLR_InterfaceList* schemaList) -> TfrmIBSEditorForm* {
+        return TfrmEditTable::CreateNew(owner, schema, schemaList);
+    };
+    TableEditorSlots().CreateSUIDProcs = [](QWidget* owner, IKLR_Schema* schema, IKLR_Relation* table) -> QWidget* {
+        return TfrmCreateSUIDProcs::Create(owner, schema, table);
+    };
 }

@@ -114,6 +114,11 @@ bool TJobQueue::HasTasks() const {
     return !m_tasks.empty();
 }
 
+bool TJobQueue::Idle() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return !m_running && m_tasks.empty();
+}
+
 void TJobQueue::SetOnTaskAdded(TTaskNotifyEvent handler) {
     std::lock_guard<std::mutex> g(m_mutex);
     m_onTaskAdded = std::move(handler);
@@ -140,6 +145,7 @@ void TJobQueue::Run() {
         {
             std::lock_guard<std::mutex> g(m_mutex);
             if (!m_tasks.empty()) task = m_tasks.front();
+            m_running = task != nullptr;
         }
         if (!task) {
             QThread::msleep(10);
@@ -181,6 +187,8 @@ void TJobQueue::RunTask(TJobTask* task) {
     }
     notify(m_onTaskRemoved);
     delete task;
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_running = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -209,7 +217,7 @@ void KLR_DrainJobQueue() {
         q = g_queue;
     }
     if (q) {
-        while (q->HasTasks()) {
+        while (!q->Idle()) {
             QThread::msleep(10);
             QCoreApplication::processEvents();
         }

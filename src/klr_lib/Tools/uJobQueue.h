@@ -131,6 +131,9 @@ public:
     void AddTask(TJobTask* task);
     // Whether a task waits or runs
     bool HasTasks() const;
+    // No task waits, runs or is still being freed (what a caller waiting for the queue's work,
+    // the tasks' destructors included, asks)
+    bool Idle() const;
 
     // Raised on the calling thread of AddTask
     void SetOnTaskAdded(TTaskNotifyEvent handler);
@@ -145,6 +148,7 @@ private:
 
     mutable std::mutex m_mutex;  // the list and the handlers
     std::vector<TJobTask*> m_tasks;  // the first one runs or runs next
+    bool m_running = false;  // a task taken by the worker and not yet freed
     TTaskNotifyEvent m_onTaskAdded, m_onAfterExecuteTask, m_onTaskRemoved;
     std::atomic<bool> m_stop{false};
     QThread* m_worker = nullptr;

@@ -4,11 +4,16 @@
 
 #include <QtCore/QFile>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QVBoxLayout>
 
 #include <Qsci/qsciscintilla.h>
 
+#include "fIBSCreateSUIDFrame.h"
+#include "fIBSSubObjectListFrame.h"
 #include "uKLR_DB.h"
+#include "uKLR_DDLList.h"
+#include "uKLR_InterfaceList.h"
 #include "uKLR_GUIFactoryIDs.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_SchemaFactory.h"
@@ -129,6 +134,110 @@ private:
     IKLR_BaseInterface* m_object = nullptr;
 };
 
+// A sub-object list page (constraints, indices, triggers): shows the attached list's names, logs
+// what the editor asks of it, and drops as a module's page does: a new item leaves the list and
+// is freed, a saved one is marked for deletion and stays
+class TLoggingListPage : public TfrmIBSSubObjectListFrame {
+public:
+    TLoggingListPage(QWidget* owner, int id, TTestGUIFactory* factory)
+        : TfrmIBSSubObjectListFrame(owner), m_id(id), m_factory(factory) {
+        setObjectName(QStringLiteral("page%1").arg(id));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_view = new QListWidget(this);
+        m_view->setObjectName(QStringLiteral("lvItems"));
+        layout->addWidget(m_view);
+        connect(m_view, &QListWidget::currentRowChanged, this, [this](int row) { ItemChanged(ItemAt(row)); });
+    }
+    void AttachList(TKLR_InterfaceList* list) override {
+        Note(QStringLiteral("AttachList"));
+        TfrmIBSSubObjectListFrame::AttachList(list);
+    }
+    void ClearGUI() override {
+        Note(QStringLiteral("ClearGUI"));
+        QSignalBlocker block(m_view);
+        m_view->clear();
+    }
+    void ObjectsToGUI() override {
+        Note(QStringLiteral("ObjectsToGUI"));
+        Fill();
+    }
+    void NewItem(IKLR_BaseInterface* object) override {
+        Note(QStringLiteral("NewItem:") + object->GetName());
+        Fill();
+        m_view->setCurrentRow(m_view->count() - 1);
+    }
+    void DropSelectedItem() override {
+        IKLR_BaseInterface* item = ItemAt(m_view->currentRow());
+        if (!item) return;
+        Note(QStringLiteral("DropSelectedItem:") + item->GetName());
+        if (item->IsNew()) {
+            List()->DeleteItem(item);
+            FreeObject(item->GetImplementor());
+        } else {
+            item->MarkDelete();
+        }
+        Fill();
+        ItemChanged(nullptr);
+    }
+    void PromptRenameSelectedItem() override { ItemDoubleClicked(ItemAt(m_view->currentRow())); }
+    void DeleteItem(IKLR_BaseInterface* object) override { Note(QStringLiteral("DeleteItem:") + object->GetName()); }
+    // Selects the item of that name as a click does (an empty name: none)
+    void Select(const QString& name) {
+        for (int i = 0; i < m_view->count(); ++i)
+            if (m_view->item(i)->text() == name) {
+                m_view->setCurrentRow(i);
+                return;
+            }
+        m_view->setCurrentRow(-1);
+    }
+
+private:
+    IKLR_BaseInterface* ItemAt(int row) const {
+        if (row < 0 || !List()) return nullptr;
+        int shown = 0;
+        for (int i = 0; i < List()->Count(); ++i) {
+            IKLR_BaseInterface* item = List()->Get(i);
+            if (item->IsMarkedForDeletion()) continue;
+            if (shown++ == row) return item;
+        }
+        return nullptr;
+    }
+    void Fill() {
+        QSignalBlocker block(m_view);
+        m_view->clear();
+        if (!List()) return;
+        for (int i = 0; i < List()->Count(); ++i)
+            if (!List()->Get(i)->IsMarkedForDeletion()) m_view->addItem(List()->Get(i)->GetName());
+    }
+    void Note(const QString& what) { m_factory->Log << QStringLiteral("%1:%2").arg(m_id).arg(what); }
+    int m_id;
+    TTestGUIFactory* m_factory;
+    QListWidget* m_view;
+};
+
+// The procedure generator: the factory's SUIDScript is its script
+class TScriptedSUIDFrame : public TfrmIBSCreateSUIDFrame {
+public:
+    TScriptedSUIDFrame(QWidget* owner, IKLR_Schema* schema, TTestGUIFactory* factory)
+        : TfrmIBSCreateSUIDFrame(owner, schema), m_factory(factory) {}
+    TDDLList* GetScript() override {
+        TDDLList* list = TfrmIBSCreateSUIDFrame::GetScript();
+        for (int i = 0; i < m_factory->SUIDScript.size(); ++i)
+            list->Add(new TDDLItem(QStringLiteral("Procedure %1").arg(i + 1), m_factory->SUIDScript[i]));
+        return list;
+    }
+    QString GetSelectSQL() override { return QString(); }
+    QString GetUpdateSQL() override { return QString(); }
+    QString GetInsertSQL() override { return QString(); }
+    QString GetDeleteSQL() override { return QString(); }
+    QString GetInsertUpdateSQL() override { return QString(); }
+    void SyncSchema() override { m_factory->Log << QStringLiteral("SUID:SyncSchema"); }
+
+private:
+    TTestGUIFactory* m_factory;
+};
+
 class TRecordingRenamer : public TKLR_ObjectRenamer {
 public:
     explicit TRecordingRenamer(TTestGUIFactory* factory) : m_factory(factory) {}
@@ -162,6 +271,16 @@ TObject* TTestGUIFactory::GetGUIFunctionality(int category, int identifier) {
 }
 
 QWidget* TTestGUIFactory::GetGUIComponent(QWidget* owner, IKLR_Schema* schema, int category, int identifier) {
+    if (category == GUICategory::Tools && identifier == GUITools::SUIDProcedures) {
+        Log << QStringLiteral("SUID:Create");
+        return new TScriptedSUIDFrame(owner, schema, this);
+    }
+    if (category == GUICategory::EditorPages && !Declined.contains(identifier) &&
+        (identifier == GUIEditorPage::IndexList || identifier == GUIEditorPage::TriggerList ||
+         identifier == GUIEditorPage::ConstraintList)) {
+        Log << QStringLiteral("%1:Create").arg(identifier);
+        return new TLoggingListPage(owner, identifier, this);
+    }
     if (category != GUICategory::EditorPages) throw Exception(QStringLiteral("GUI Category not recognized in Test GUI Factory"));
     Log << QStringLiteral("%1:Create").arg(identifier);
     if (Declined.contains(identifier)) return nullptr;
@@ -183,6 +302,10 @@ TKLR_ServerRegistrationBase* TTestGUIFactory::GetServerRegistration() {
     auto* r = new TKLR_ServerRegistrationBase;
     r->ServerType = KLR_SchemaTypeToConnectionType(m_type);
     return r;
+}
+
+void SelectListItem(QWidget* listPage, const QString& name) {
+    if (auto* page = dynamic_cast<TLoggingListPage*>(listPage)) page->Select(name);
 }
 
 TKLR_InterfaceList* AddFactorySchema(TKLR_InterfaceList* list, TKLR_SchemaType type) {

@@ -111,6 +111,8 @@ public:
 // factory, when one was registered, comes back afterwards only when the test registers it again).
 // Its editor pages (category 100, every id) log each call as "<id>:<operation>[:<object name>]"
 // and hand the attached object to OnAttach, where the test edits it as a user would; its
+// the sub-object list pages (75, 76, 77) show their list, select by name (SelectListItem) and drop
+// as a module's page does; the tools' procedure generator (400/110) answers SUIDScript; its
 // functionality 500/1 is an object renamer that logs "rename:<old>:<new>" and tells the schema.
 class TTestGUIFactory : public TSchemaGUIFactory {
 public:
@@ -127,6 +129,8 @@ public:
     QString SourceText;
     // Ids the factory declines (answers nil for)
     QList<int> Declined;
+    // The statements of the procedure generator (category 400, id 110), one per procedure
+    QStringList SUIDScript;
 
     TObject* GetGUIFunctionality(int category, int identifier) override;
     QWidget* GetGUIComponent(QWidget* owner, IKLR_Schema* schema, int category, int identifier) override;
@@ -137,6 +141,9 @@ public:
 private:
     TKLR_SchemaType m_type;
 };
+
+// Selects the item of that name in a list page of the test factory, as a click does
+void SelectListItem(QWidget* listPage, const QString& name);
 
 // The schema type's test object: the schema factory's schema of that type, for a fill
 TKLR_InterfaceList* AddFactorySchema(TKLR_InterfaceList* list, TKLR_SchemaType type);

@@ -1,0 +1,345 @@
+// The table editor and the SUID-procedures window on the Firebird test server through the
+// InterBase module's objects, with the test GUI factory's pages standing in for the module's
+// (the test edits the attached copies as a user would): one transaction for the table and its
+// sub-objects, the order of the statements, a refused statement rolling everything back and the
+// next save repeating it, the recorder holding what was committed, and the procedures' script.
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+
+#include "Editors/fCreateSUIDProcs.h"
+#include "Editors/fEditTable.h"
+#include "Editors/uObjectEditors.h"
+#include "NavigatorFixture.h"
+#include "fIBSCreateSUIDFrame.h"
+#include "fIBSSubObjectListFrame.h"
+#include "fMessage.h"
+#include "uGeneral.h"
+#include "uKLR_Connection.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_InterfaceList.h"
+#include "uKLR_Statement.h"
+#include "uRecorder.h"
+
+using namespace navtest;
+
+namespace {
+
+KPromptAnswer Reply(int result, const QString& value = QString()) {
+    KPromptAnswer a;
+    a.result = result;
+    a.value = value;
+    return a;
+}
+
+QStringList Column(TKLR_Connection* c, const QString& sql) {
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
+    std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c));
+    q->SetTransaction(t.get());
+    t->StartTransaction();
+    q->GetSQL().SetText(sql);
+    q->Open();
+    QStringList out;
+    while (!q->GetEof()) {
+        QString v = q->FieldIsNull(0) ? QStringLiteral("<null>") : q->GetFieldAsString(0);
+        while (v.endsWith(QLatin1Char(' '))) v.chop(1);
+        out << v;
+        q->Next();
+    }
+    q->Close();
+    t->Commit();
+    return out;
+}
+
+void Exec(TKLR_Connection* c, const QString& sql) {
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
+    std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(c));
+    s->SetTransaction(t.get());
+    t->StartTransaction();
+    s->GetSQL().SetText(sql);
+    s->Execute();
+    t->Commit();
+}
+
+class TableEditorServers : public NavigatorTest {
+protected:
+    void SetUp() override {
+        NavigatorTest::SetUp();
+        KLR_REQUIRE_SERVER(klrtest::Server::Firebird);
+        KLR_InstallObjectEditors();
+        entry = Entry(QStringLiteral("tableeditor"));
+        navigator = Open(entry.get());
+        schema = navigator->GetDefaultSchema();
+        gui = std::make_unique<klrtest::TTestGUIFactory>(schema->GetSchemaType());
+        RecorderManager()->StartRecording(navigator->GetConnection(), rtRegular, QString());
+        second = Database().Connect();
+    }
+    void TearDown() override {
+        for (const QPointer<QWidget>& w : windows) delete w.data();
+        windows.clear();
+        gui.reset();
+        second.reset();
+        NavigatorTest::TearDown();
+    }
+    template <class T>
+    T* Keep(T* w) {
+        windows << QPointer<QWidget>(w);
+        return w;
+    }
+    // The answers in turn: a number answers a question, a text an input box (OK); the messages
+    // window is confirmed when it lets the user go on
+    void Push(std::initializer_list<QVariant> answers) {
+        for (const QVariant& a : answers) m_answers << a;
+        strict.SetHandler([this](const KPromptRequest& r) {
+            if (auto* m = qobject_cast<TfrmMessage*>(r.dialog)) {
+                Shown << m->RowsText();
+                return Reply(m->btnContinue->isEnabled() ? mrOk : mrCancel);
+            }
+            if (r.kind == KPromptRequest::Message) {
+                Messages << r.text;
+                return Reply(mrOk);
+            }
+            if (m_answers.isEmpty()) {
+                ADD_FAILURE() << "a question the test did not expect: " << r.text.toStdString();
+                return Reply(mrCancel);
+            }
+            const QVariant a = m_answers.takeFirst();
+            Asked << (r.kind == KPromptRequest::Confirmation ? r.value : r.text);
+            if (a.typeId() == QMetaType::QString) return Reply(mrOk, a.toString());
+            return Reply(a.toInt());
+        });
+    }
+    QStringList Recorded() const {
+        return RecorderManager()->StatementList(navigator->GetConnection()).Lines().filter(
+            QRegularExpression(QStringLiteral("^\\s*(CREATE|ALTER|DROP|COMMENT|RECREATE)"), QRegularExpression::CaseInsensitiveOption));
+    }
+    // A new table of that name with one integer column ID, in a new editor
+    TfrmEditTable* NewTable(const QString& name) {
+        auto* e = Keep(TfrmEditTable::CreateNew(navigator, schema, navigator->GetSchemaList()));
+        e->cbTables->setEditText(name);
+        auto* column = Supports<IKLR_Column>(e->Table()->GetColumns()->Get(0));
+        column->SetName(QStringLiteral("ID"));
+        column->SetDatatype(dtInt32);
+        return e;
+    }
+    void AddIndex(TfrmEditTable* e, const QString& name, const QString& column) {
+        Push({name});
+        e->aIndexNew->trigger();
+        auto* index = Supports<IKLR_Index>(e->Indices()->Get(e->Indices()->Count() - 1));
+        KStringList names;
+        names.Add(column);
+        index->SetColumnNames(names);
+    }
+    void AddCheck(TfrmEditTable* e, const QString& name, const QString& source) {
+        Push({name});
+        e->miNewCheckConstraint->trigger();
+        Supports<IKLR_CheckConstraint>(e->Constraints()->Get(e->Constraints()->Count() - 1))->SetCheckSource(source);
+    }
+    QStringList Indices(const QString& table) {
+        return Column(second.get(), QStringLiteral("select rdb$index_name from rdb$indices where rdb$relation_name = '%1' "
+                                                   "and rdb$index_name not starting with 'RDB$' order by 1").arg(table));
+    }
+    QStringList Relations(const QString& table) {
+        return Column(second.get(), QStringLiteral("select rdb$relation_name from rdb$relations where rdb$relation_name = '%1'").arg(table));
+    }
+
+    QStringList Shown, Messages, Asked;
+    QList<QVariant> m_answers;
+    std::unique_ptr<klrtest::TTestRegisteredDatabase> entry;
+    TfrmDatabaseNavigator* navigator = nullptr;
+    IKLR_Schema* schema = nullptr;
+    std::unique_ptr<klrtest::TTestGUIFactory> gui;
+    std::unique_ptr<TKLR_Connection> second;
+    QList<QPointer<QWidget>> windows;
+};
+
+}  // namespace
+
+TEST_F(TableEditorServers, ANewTableWithAnIndexACheckAndATriggerIsCreatedInOneSave) {
+    TfrmEditTable* e = NewTable(QStringLiteral("TE54_NEW"));
+    AddIndex(e, QStringLiteral("TE54_NEW_IX"), QStringLiteral("ID"));
+    AddCheck(e, QStringLiteral("TE54_NEW_CK"), QStringLiteral("ID > 0"));
+    Push({QStringLiteral("TE54_NEW_TR")});
+    e->aTriggerNew->trigger();
+    ASSERT_EQ(e->Triggers()->Count(), 1);
+    // the template's table placeholder became the table's name
+    auto* trigger = Supports<IKLR_Trigger>(e->Triggers()->Get(0));
+    EXPECT_FALSE(trigger->GetSource().contains(QStringLiteral("%TAB%"), Qt::CaseInsensitive));
+    // The body as the trigger page would leave it
+    trigger->SetSource(QStringLiteral("BEGIN\r\n  /* nothing */\r\nEND"));
+    EXPECT_TRUE(e->IsObjectModified());
+
+    Push({mrYes});
+    e->aSave->trigger();
+    EXPECT_EQ(Relations(QStringLiteral("TE54_NEW")), QStringList{QStringLiteral("TE54_NEW")}) << Shown.join('|').toStdString();
+    EXPECT_EQ(Indices(QStringLiteral("TE54_NEW")), QStringList{QStringLiteral("TE54_NEW_IX")});
+    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$trigger_name from rdb$triggers where rdb$relation_name = 'TE54_NEW' "
+                                                  "and rdb$trigger_name = 'TE54_NEW_TR'")),
+              QStringList{QStringLiteral("TE54_NEW_TR")});
+    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$constraint_name from rdb$relation_constraints "
+                                                  "where rdb$relation_name = 'TE54_NEW' and rdb$constraint_type = 'CHECK'")),
+              QStringList{QStringLiteral("TE54_NEW_CK")});
+    // The recorder: the table's, then the constraint's, then the index's, then the trigger's
+    const QStringList recorded = Recorded();
+    auto at = [&](const QString& what) {
+        for (int i = 0; i < recorded.size(); ++i)
+            if (recorded[i].contains(what, Qt::CaseInsensitive)) return i;
+        return -1;
+    };
+    EXPECT_GE(at(QStringLiteral("CREATE TABLE")), 0) << recorded.join('|').toStdString();
+    EXPECT_LT(at(QStringLiteral("CREATE TABLE")), at(QStringLiteral("TE54_NEW_CK")));
+    EXPECT_LT(at(QStringLiteral("TE54_NEW_CK")), at(QStringLiteral("TE54_NEW_IX")));
+    EXPECT_LT(at(QStringLiteral("TE54_NEW_IX")), at(QStringLiteral("TE54_NEW_TR")));
+    // The schema's lists hold the saved objects, and the window is back on the table as existing
+    EXPECT_TRUE(schema->GetTables()->ByName(QStringLiteral("TE54_NEW"), QString(), false));
+    EXPECT_TRUE(schema->GetIndices()->ByName(QStringLiteral("TE54_NEW_IX"), QString(), false));
+    ASSERT_TRUE(e->Table());
+    EXPECT_FALSE(e->Table()->IsNew());
+    EXPECT_FALSE(e->NamingNewTable());
+    EXPECT_EQ(e->cbTables->currentText(), QStringLiteral("TE54_NEW"));
+    EXPECT_EQ(e->Indices()->Count(), 1);
+    EXPECT_FALSE(e->IsObjectModified());
+
+    // Nothing changed: nothing runs
+    Push({});
+    e->aSave->trigger();
+    EXPECT_EQ(Messages.value(0), QStringLiteral("No modifications made."));
+
+    // A description alone is saved
+    e->memDescription->setPlainText(QStringLiteral("It's d\u00e9crit"));
+    EXPECT_TRUE(e->IsObjectModified());
+    Push({mrYes});
+    e->aSave->trigger();
+    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$description from rdb$relations where rdb$relation_name = 'TE54_NEW'")),
+              QStringList{QStringLiteral("It's d\u00e9crit")});
+
+    // Dropping the index: gone from the catalogue and from the list
+    klrtest::SelectListItem(e->IndexListFrame(), QStringLiteral("TE54_NEW_IX"));
+    e->aIndexDrop->trigger();
+    EXPECT_TRUE(e->HasSubObjectChanges());
+    EXPECT_TRUE(e->IsObjectModified()) << "a sub-object edit alone makes the window modified";
+    Push({mrYes});
+    e->aSave->trigger();
+    EXPECT_TRUE(Indices(QStringLiteral("TE54_NEW")).isEmpty()) << Shown.join('|').toStdString();
+    EXPECT_FALSE(schema->GetIndices()->ByName(QStringLiteral("TE54_NEW_IX"), QString(), false));
+    EXPECT_EQ(e->Indices()->Count(), 0);
+
+    // The table dropped
+    Push({mrYes});
+    e->aDrop->trigger();
+    EXPECT_TRUE(Relations(QStringLiteral("TE54_NEW")).isEmpty());
+    EXPECT_FALSE(e->Table());
+    EXPECT_FALSE(schema->GetTables()->ByName(QStringLiteral("TE54_NEW"), QString(), false));
+    EXPECT_TRUE(Recorded().last().startsWith(QStringLiteral("DROP TABLE"), Qt::CaseInsensitive)) << Recorded().join('|').toStdString();
+}
+
+TEST_F(TableEditorServers, ARefusedSubObjectStatementCommitsNothingAndTheNextSaveRepeatsEverything) {
+    Exec(second.get(), QStringLiteral("create table TE54_DUP (ID integer, V integer)"));
+    Exec(second.get(), QStringLiteral("insert into TE54_DUP values (1, 5)"));
+    Exec(second.get(), QStringLiteral("insert into TE54_DUP values (2, 5)"));
+    schema->LoadSchemaObject(QStringLiteral("TE54_DUP"), otTable);
+    IKLR_Table* listed = Supports<IKLR_Table>(schema->GetTables()->ByName(QStringLiteral("TE54_DUP"), QString(), false));
+    ASSERT_TRUE(listed);
+    auto* e = Keep(TfrmEditTable::Create(navigator, schema, navigator->GetSchemaList(), false, listed));
+    ASSERT_TRUE(e->Table());
+    const int recordedBefore = Recorded().size();
+    // A changed table and a unique constraint on a column with duplicates
+    e->memDescription->setPlainText(QStringLiteral("first"));
+    e->Table()->Changed();
+    Push({QStringLiteral("TE54_DUP_UQ")});
+    e->miNewUniqueConstraint->trigger();
+    ASSERT_EQ(e->Constraints()->Count(), 1);
+    KStringList columns;
+    columns.Add(QStringLiteral("V"));
+    auto* unique = Supports<IKLR_UniqueConstraint>(e->Constraints()->Get(0));
+    ASSERT_TRUE(unique);
+    unique->SetColumnNames(columns);
+    Push({mrYes});
+    e->aSave->trigger();
+    EXPECT_TRUE(Shown.join(' ').contains(QStringLiteral("TE54_DUP_UQ"), Qt::CaseInsensitive) ||
+                Shown.join(' ').contains(QStringLiteral("duplicate"), Qt::CaseInsensitive))
+        << Shown.join('|').toStdString();
+    // Nothing committed, nothing recorded, the states kept
+    EXPECT_EQ(Column(second.get(), QStringLiteral("select coalesce(rdb$description, '<none>') from rdb$relations "
+                                                  "where rdb$relation_name = 'TE54_DUP'")),
+              QStringList{QStringLiteral("<none>")});
+    EXPECT_EQ(Recorded().size(), recordedBefore);
+    EXPECT_TRUE(e->Constraints()->Get(0)->IsNew());
+    EXPECT_TRUE(e->IsObjectModified());
+    // The data fixed, the same save runs every statement again on the same attachment
+    Exec(second.get(), QStringLiteral("update TE54_DUP set V = ID"));
+    Push({mrYes});
+    e->aSave->trigger();
+    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$constraint_name from rdb$relation_constraints "
+                                                  "where rdb$relation_name = 'TE54_DUP' and rdb$constraint_type = 'UNIQUE'")),
+              QStringList{QStringLiteral("TE54_DUP_UQ")})
+        << Shown.join('|').toStdString();
+    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$description from rdb$relations where rdb$relation_name = 'TE54_DUP'")),
+              QStringList{QStringLiteral("first")});
+    EXPECT_FALSE(e->IsObjectModified());
+    EXPECT_GT(Recorded().size(), recordedBefore);
+}
+
+TEST_F(TableEditorServers, TheSUIDWindowNamesTheFailingStatementAndRollsTheScriptBack) {
+    Exec(second.get(), QStringLiteral("create table TE54_SUID (ID integer)"));
+    schema->LoadSchemaObject(QStringLiteral("TE54_SUID"), otTable);
+    auto* table = Supports<IKLR_Relation>(schema->GetTables()->ByName(QStringLiteral("TE54_SUID"), QString(), false));
+    ASSERT_TRUE(table);
+    const QString count = QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name starting with 'TE54_SUID_'");
+    gui->SUIDScript = {QStringLiteral("create procedure TE54_SUID_A as begin end"),
+                       QStringLiteral("create procedure TE54_SUID_B as begin no such thing end"),
+                       QStringLiteral("create procedure TE54_SUID_C as begin end")};
+    auto* w = Keep(TfrmCreateSUIDProcs::Create(navigator, schema, table));
+    try {
+        w->btnSaveClick();
+        ADD_FAILURE() << "the failing statement raised nothing";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Query nr 2\n"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Column(second.get(), count), QStringList{QStringLiteral("0")});
+    EXPECT_FALSE(w->Transaction()->GetInTransaction());
+
+    // A valid script creates them, records them and lets the frame load them
+    gui->SUIDScript[1] = QStringLiteral("create procedure TE54_SUID_B as begin end");
+    Push({});
+    EXPECT_TRUE(w->btnSaveClick());
+    EXPECT_EQ(Column(second.get(), count), QStringList{QStringLiteral("3")});
+    EXPECT_TRUE(gui->Log.contains(QStringLiteral("SUID:SyncSchema")));
+    EXPECT_EQ(Messages.size(), 1);
+    EXPECT_EQ(Recorded().filter(QStringLiteral("TE54_SUID_")).size(), 3);
+}
+
+TEST_F(TableEditorServers, DecliningTheStatementListInDebuggingModeRunsNothingAndSavesNothing) {
+    TfrmEditTable* e = NewTable(QStringLiteral("TE54_DBG"));
+    AddIndex(e, QStringLiteral("TE54_DBG_IX"), QStringLiteral("ID"));
+    SetCommandLineArguments({QStringLiteral("-debug")});
+    // The statement list is a dialog: declined
+    Push({mrCancel});
+    EXPECT_FALSE(e->ApplyChanges());
+    ResetCommandLineArguments();
+    EXPECT_TRUE(Relations(QStringLiteral("TE54_DBG")).isEmpty());
+    EXPECT_FALSE(e->Transaction()->GetInTransaction());
+    ASSERT_TRUE(e->Table());
+    EXPECT_TRUE(e->Table()->IsNew());
+    EXPECT_TRUE(e->Indices()->Get(0)->IsNew());
+    EXPECT_TRUE(e->IsObjectModified());
+    EXPECT_TRUE(Recorded().filter(QStringLiteral("TE54_DBG")).isEmpty());
+
+    // The SUID window in debugging mode: a declined list runs nothing and starts no transaction
+    Exec(second.get(), QStringLiteral("create table TE54_DBGS (ID integer)"));
+    schema->LoadSchemaObject(QStringLiteral("TE54_DBGS"), otTable);
+    auto* table = Supports<IKLR_Relation>(schema->GetTables()->ByName(QStringLiteral("TE54_DBGS"), QString(), false));
+    ASSERT_TRUE(table);
+    gui->SUIDScript = {QStringLiteral("create procedure TE54_DBGS_A as begin end")};
+    auto* w = Keep(TfrmCreateSUIDProcs::Create(navigator, schema, table));
+    SetCommandLineArguments({QStringLiteral("-debug")});
+    Push({mrCancel});
+    EXPECT_FALSE(w->btnSaveClick());
+    ResetCommandLineArguments();
+    EXPECT_FALSE(w->Transaction()->GetInTransaction());
+    EXPECT_EQ(Column(second.get(), QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = 'TE54_DBGS_A'")),
+              QStringList{QStringLiteral("0")});
+}
