@@ -662,7 +662,9 @@ using IBGUIFactoryTest = WidgetTest;
 TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
     TIBGUIFactory f;
     QWidget owner;
-    IKLR_Schema* schema = reinterpret_cast<IKLR_Schema*>(&owner);  // never looked at by these rows
+    // Never looked at by the editor and tools rows; the management rows ask a schema for its
+    // connection, so they get none
+    IKLR_Schema* schema = reinterpret_cast<IKLR_Schema*>(&owner);
     enum Expect { Nil, Statistics, BackupOptions, RestoreOptions, Raises, LoginFrame, ConnectionsFrame, MonitorFrame, ClassOf };
     const struct {
         bool withSchema;
@@ -699,7 +701,7 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
         QWidget* w = nullptr;
         QString error;
         try {
-            w = c.withSchema ? f.GetGUIComponent(&owner, c.expect == ClassOf ? nullptr : schema, c.category, c.identifier)
+            w = c.withSchema ? f.GetGUIComponent(&owner, c.expect == ClassOf || c.category == 300 ? nullptr : schema, c.category, c.identifier)
                              : f.GetGUIComponent(&owner, c.category, c.identifier);
         } catch (const Exception& e) {
             error = e.Message();
