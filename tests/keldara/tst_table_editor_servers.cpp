@@ -13,6 +13,7 @@
 #include "Editors/fCreateSUIDProcs.h"
 #include "Editors/fEditTable.h"
 #include "Editors/uObjectEditors.h"
+#include "KlrFirebirdConnectionSupport.h"
 #include "NavigatorFixture.h"
 #include "fIBSCreateSUIDFrame.h"
 #include "fIBSSubObjectListFrame.h"
@@ -35,34 +36,9 @@ KPromptAnswer Reply(int result, const QString& value = QString()) {
     return a;
 }
 
-QStringList Column(TKLR_Connection* c, const QString& sql) {
-    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
-    std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c));
-    q->SetTransaction(t.get());
-    t->StartTransaction();
-    q->GetSQL().SetText(sql);
-    q->Open();
-    QStringList out;
-    while (!q->GetEof()) {
-        QString v = q->FieldIsNull(0) ? QStringLiteral("<null>") : q->GetFieldAsString(0);
-        while (v.endsWith(QLatin1Char(' '))) v.chop(1);
-        out << v;
-        q->Next();
-    }
-    q->Close();
-    t->Commit();
-    return out;
-}
-
-void Exec(TKLR_Connection* c, const QString& sql) {
-    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
-    std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(c));
-    s->SetTransaction(t.get());
-    t->StartTransaction();
-    s->GetSQL().SetText(sql);
-    s->Execute();
-    t->Commit();
-}
+// Each row's first column, trimmed, and one statement, each in a transaction of its own
+QStringList Column(TKLR_Connection* c, const QString& sql) { return klrfbtest::FirstColumn(c, sql); }
+void Exec(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
 
 class TableEditorServers : public NavigatorTest {
 protected:
