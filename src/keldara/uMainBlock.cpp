@@ -11,6 +11,7 @@
 #include "fEditSQL.h"
 #include "fMain.h"
 #include "fPreferences.h"
+#include "fSearchDB.h"
 #include "fSplash.h"
 #include "uGeneral.h"
 #include "uShellPanes.h"
@@ -26,6 +27,7 @@ int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
     KLR_InstallGrantManager();
     KLR_InstallDataExport();
     KLR_InstallPreferences();
+    KLR_InstallDatabaseSearch();
     // 1. the splash window
     QPointer<TfrmSplash> splash;
     if (KLR_SplashWanted()) {

@@ -420,7 +420,7 @@ void TfrmMain::SearchDBCommand(bool forText) {
     }
     TfrmNavigator* navigator = GetActiveNavigator();
     if (!navigator || !CommandSlots().CreateSearchDB) return;
-    CommandSlots().CreateSearchDB(navigator, text, navigator->GetActiveSchema(), navigator->GetDatabaseSession());
+    CommandSlots().CreateSearchDB(navigator, text, navigator->GetDefaultSchema(), navigator->GetDatabaseSession());
 }
 
 QString TfrmMain::DescribeLookupText() const {
