@@ -516,16 +516,7 @@ void TfrmDatabaseNavigator::ShowGrantManager() {
     InsertOwnedWindow(m_grantManager);
 }
 
-void TfrmDatabaseNavigator::ShowPrintSelection() {
-    if (m_printMetadata) {
-        KLR_ContainerOf(m_printMetadata)->show();
-        KLR_ContainerOf(m_printMetadata)->raise();
-        return;
-    }
-    if (!ToolSlots().CreatePrintSelection) return;
-    m_printMetadata = ToolSlots().CreatePrintSelection(this);
-    InsertOwnedWindow(m_printMetadata);
-}
+void TfrmDatabaseNavigator::ShowPrintSelection() { ShowPrintMetadata(); }
 
 void TfrmDatabaseNavigator::ShowExtractMetadata(IKLR_Schema* schema) {
     if (ToolSlots().ExtractMetadata) ToolSlots().ExtractMetadata(this, schema);

@@ -110,6 +110,12 @@ public:
 
     void ShowGrantManager();
     void ShowPrintSelection();
+    // ---- printing (fDatabaseNavigatorPrint.cpp) ----
+    // The focused node's object, column owner or folder list is printed; without a focused node
+    // (answering false) or on a schema node the print window is shown
+    bool PrintSelection() override;
+    // The navigator's one print window, brought forward or made (assertion without any schema)
+    void ShowPrintMetadata();
     void ShowExtractMetadata(IKLR_Schema* schema);
     void ShowAutoIncWizard();
     void ExportData();

@@ -1016,7 +1016,7 @@ void TfrmDatabaseNavigator::aFindObjectExecute() {
     search(folder);
 }
 
-void TfrmDatabaseNavigator::aPrintListExecute() { ShowPrintSelection(); }
+void TfrmDatabaseNavigator::aPrintListExecute() { PrintSelection(); }
 
 void TfrmDatabaseNavigator::aFormDockableExecute() {
     TDesktopLock lock;

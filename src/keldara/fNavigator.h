@@ -71,7 +71,9 @@ public:
     // ---- what the main window's commands ask of the navigator; nothing here ----
     virtual void ShowGrantManager() {}
     virtual void ShowPrintSelection() {}
-    virtual void PrintSelection() {}
+    // Prints what the focused node stands for; true when something was printed or the print
+    // window was shown for a schema; nothing here
+    virtual bool PrintSelection() { return false; }
     // schema nil: the whole database
     virtual void ShowExtractMetadata(IKLR_Schema* schema) {}
     virtual void ShowAutoIncWizard() {}

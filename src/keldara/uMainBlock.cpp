@@ -11,6 +11,7 @@
 #include "fEditSQL.h"
 #include "fMain.h"
 #include "fPreferences.h"
+#include "fPrintSelectObjects.h"
 #include "fSearchDB.h"
 #include "fSplash.h"
 #include "uGeneral.h"
@@ -28,6 +29,7 @@ int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
     KLR_InstallDataExport();
     KLR_InstallPreferences();
     KLR_InstallDatabaseSearch();
+    KLR_InstallPrintSelection();
     // 1. the splash window
     QPointer<TfrmSplash> splash;
     if (KLR_SplashWanted()) {
