@@ -34,6 +34,8 @@ bool TfrmDatabaseNavigator::PrintSelection() {
     // 2.
     SetActiveSchemaFromNode(node);
     IKLR_BaseInterface* object = node->Data.SchemaObject;
+    // A folder that was never expanded gets its list first
+    if (!object && !node->Data.List) AssignFolderList(node);
     TKLR_InterfaceList* list = node->Data.List;
     if (Supports<IKLR_Schema>(object)) {
         ShowPrintMetadata();
