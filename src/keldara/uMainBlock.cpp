@@ -6,6 +6,7 @@
 #include "KGuardedApplication.h"
 #include "Editors/uObjectEditors.h"
 #include "Tools/fGrantManager.h"
+#include "Tools/uDuplicateObjects.h"
 #include "Tools/uExportDataWrapper.h"
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
@@ -30,6 +31,7 @@ int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
     KLR_InstallPreferences();
     KLR_InstallDatabaseSearch();
     KLR_InstallPrintSelection();
+    KLR_InstallDuplicateObjects();
     // 1. the splash window
     QPointer<TfrmSplash> splash;
     if (KLR_SplashWanted()) {

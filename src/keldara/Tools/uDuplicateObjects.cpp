@@ -1,0 +1,258 @@
+#include "uDuplicateObjects.h"
+
+#include <memory>
+
+#include "Editors/fEditTable.h"
+#include "Editors/uShowObjectEditor.h"
+#include "fDatabaseNavigator.h"
+#include "fDuplicateObjectNewName.h"
+#include "uAlgemeen.h"
+#include "uDSAMessage.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_Connection.h"
+#include "uKLR_DB.h"
+#include "uKLR_DBInterfaces.h"
+#include "uKLR_DDLList.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_InterfaceList.h"
+#include "uKLR_Statement.h"
+#include "uObjectTemplates.h"
+#include "uRecorder.h"
+
+namespace {
+
+constexpr const char* kUnit = "uDuplicateObjects";
+
+struct TDuplicateWaitCursor {
+    TDuplicateWaitCursor() { StartWaitCursor(); }
+    ~TDuplicateWaitCursor() { EndWaitCursor(); }
+};
+
+void FreeCopy(IKLR_BaseInterface*& copy) {
+    if (!copy) return;
+    TObject* impl = copy->GetImplementor();
+    copy = nullptr;
+    FreeObject(impl);
+}
+
+// The schema of that exact name in the session of the object's schema; nil when none
+IKLR_Schema* TargetSchema(IKLR_SchemaObject* object, const QString& name) {
+    IKLR_Schema* schema = object->GetSchema();
+    IKLR_DatabaseSession* session = schema ? schema->GetSession() : nullptr;
+    TKLR_InterfaceList* schemas = session ? session->GetSchemas() : nullptr;
+    for (int i = 0; schemas && i < schemas->Count(); ++i)
+        if (auto* s = Supports<IKLR_Schema>(schemas->Get(i)); s && s->GetName() == name) return s;
+    if (!schemas && schema && schema->GetName() == name) return schema;
+    return nullptr;
+}
+
+// Whether the object is an MS SQL Server table, whose indices must be read before a copy
+bool IsMSSQLTable(IKLR_BaseInterface* object, IKLR_Database* database) {
+    IKLR_Schema* schema = database ? database->GetDefaultSchema() : nullptr;
+    return Supports<IKLR_Table>(object) && schema && schema->GetSchemaType() == stMSSQL;
+}
+
+}  // namespace
+
+QString KLR_UndelimitedName(IKLR_Schema* schema, const QString& name) {
+    IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
+    QString quote = options ? options->GetOption(QStringLiteral("SO_OBJ_DELIMITER")) : QString();
+    if (quote.isEmpty()) quote = QStringLiteral("\"");
+    if (name.size() < 2 || !name.startsWith(quote) || !name.endsWith(quote)) return name;
+    QString inner = name.mid(quote.size(), name.size() - 2 * quote.size());
+    return inner.replace(quote + quote, quote);
+}
+
+namespace uDuplicateObjects {
+
+bool CreateDuplicate(const QString& newName, IKLR_SchemaObject* object, IKLR_Database* database, TKLR_Connection* connection,
+                     bool editBeforeSaving, const QString& targetSchemaName, IKLR_BaseInterface*& copy) {
+    copy = nullptr;
+    TDuplicateWaitCursor cursor;
+    KLR_ASSERT(object != nullptr, kUnit, QStringLiteral("No object to duplicate"));
+    KLR_ASSERT(database != nullptr, kUnit, QStringLiteral("No database for the object to duplicate"));
+    // 3. (first, so that nothing is made for a schema the session does not know)
+    IKLR_Schema* target = TargetSchema(object, targetSchemaName);
+    KLR_ASSERT(target != nullptr, kUnit, QStringLiteral("Schema \"%1\" not found").arg(targetSchemaName));
+    // 1.
+    const bool msTable = IsMSSQLTable(object, database);
+    if (msTable && object->GetSchema()) object->GetSchema()->GetIndices();
+    // 2.
+    IKLR_BaseInterface* made = object->Copy();
+    KLR_ASSERT(made != nullptr, kUnit, QStringLiteral("The object gave no copy"));
+    try {
+        made->NewStateOnly();
+        made->SetName(newName);
+        if (msTable) target->GetIndices();
+        if (auto* so = Supports<IKLR_SchemaObject>(made)) so->SetSchema(target);
+        // 4. The copied key still carries the old name and belongs to the copy: it goes, and the
+        // table builds its key under the new name from the key columns when it is saved (here or
+        // in its editor), so the schema never lists a second key of the old name
+        if (auto* table = Supports<IKLR_Table>(made)) {
+            table->SetPrimaryKeyName(KLR_UndelimitedName(target, GetNewPrimaryKey(target, newName)));
+            if (IKLR_PrimaryKeyConstraint* key = table->GetPrimaryKey()) {
+                if (auto* keyObject = Supports<IKLR_SchemaObject>(key)) keyObject->SetSchema(target);
+                target->DestroyObject(key);
+            }
+        }
+        // 5.
+        if (auto* relation = Supports<IKLR_Relation>(made)) {
+            TKLR_InterfaceList* columns = relation->GetColumns();
+            for (int i = 0; columns && i < columns->Count(); ++i) columns->Get(i)->New();
+        }
+    } catch (...) {
+        FreeCopy(made);
+        throw;
+    }
+    // 6.
+    if (editBeforeSaving) {
+        copy = made;
+        return true;
+    }
+    // 7.
+    KLR_ASSERT(connection != nullptr, kUnit, QStringLiteral("No connection to create the copy on"));
+    std::unique_ptr<TKLR_Connection> clone;
+    TKLR_Connection* on = connection;
+    std::unique_ptr<TKLR_Statement> statement;
+    std::unique_ptr<TKLR_Transaction> transaction;
+    try {
+        if (!connection->GetSupportsMultipleTransactions()) {
+            clone.reset(KLR_CloneConnection(connection, true));
+            on = clone.get();
+        }
+        statement.reset(KLR_GetStatement(on, QString()));
+        statement->SetParamCheck(false);
+        transaction.reset(KLR_GetTransaction(on, false));
+        statement->SetTransaction(transaction.get());
+        transaction->StartTransaction();
+        auto* extractable = Supports<IKLR_DDLExtractable>(made);
+        KLR_ASSERT(extractable != nullptr, kUnit, QStringLiteral("The copy has no DDL"));
+        TDDLList* list = extractable->ExtractDDL(TMetadataExtractOptions());
+        for (int i = 0; list && i < list->Count(); ++i) {
+            statement->GetSQL().SetText(list->Get(i)->SQL);
+            statement->Execute();
+        }
+        transaction->Commit();
+        // What now exists on the server is recorded at once, on the session's own connection
+        RecorderManager()->RecordStatement(connection, list);
+    } catch (...) {
+        // 8.
+        if (transaction && transaction->GetInTransaction()) {
+            try {
+                transaction->Rollback();
+            } catch (...) {
+            }
+        }
+        statement.reset();
+        transaction.reset();
+        if (clone) {
+            try {
+                clone->Disconnect();
+            } catch (...) {
+            }
+        }
+        FreeCopy(made);
+        throw;
+    }
+    statement.reset();
+    transaction.reset();
+    if (clone) {
+        try {
+            clone->Disconnect();
+        } catch (...) {
+        }
+    }
+    target->AddSchemaObject(Supports<IKLR_SchemaObject>(made));
+    made->Loaded();
+    copy = made;
+    return true;
+}
+
+bool EditDuplicatedObject(IKLR_BaseInterface* object, TKLR_InterfaceList* schemaList) {
+    if (!object) return false;
+    auto* so = Supports<IKLR_SchemaObject>(object);
+    IKLR_Schema* schema = so ? so->GetSchema() : nullptr;
+    TShowEditorRequest request;
+    request.Object = object;
+    request.SchemaList = schemaList;
+    request.Session = schema ? schema->GetSession() : nullptr;
+    request.Connection = schema ? schema->GetConnection() : nullptr;
+    const TKLR_ObjectType type = object->GetObjectType();
+    switch (type) {
+    case otStoredProcedure:
+    case otStoredFunction:
+    case otException:
+    case otSequence:
+    case otExternalFunction:
+    case otView:
+    case otDomain:
+    case otRule:
+    case otDefault:
+    case otUser:
+        break;
+    case otRole:
+        request.SchemaList = nullptr;
+        break;
+    case otIndex:
+        if (auto* index = Supports<IKLR_Index>(object)) request.Relation = index->GetRelation();
+        break;
+    case otTrigger:
+        if (auto* trigger = Supports<IKLR_Trigger>(object)) request.Relation = trigger->GetRelation();
+        break;
+    case otConstraint:
+        if (auto* constraint = Supports<IKLR_Constraint>(object)) request.Relation = constraint->GetRelation();
+        break;
+    case otTable:
+        if (auto* table = Supports<IKLR_Table>(object); table && table->GetSystemRelation()) request.FindOpen = false;
+        break;
+    default:
+        return false;
+    }
+    return KLR_ShowObjectEditor(type, request) != nullptr;
+}
+
+void DuplicateObject(IKLR_SchemaObject* object, TKLR_InterfaceList* schemaList) {
+    if (!object) return;
+    IKLR_Schema* schema = object->GetSchema();
+    // 1.
+    bool editFirst = true;
+    QString target = schema ? schema->GetName() : QString();
+    // 2.
+    const QString newName = fDuplicateObjectNewName::GetNewObjectName(object->GetName(), object, editFirst, target);
+    if (newName.trimmed().isEmpty()) return;
+    // 3.
+    IKLR_DatabaseSession* session = schema ? schema->GetSession() : nullptr;
+    IKLR_Database* database = session ? session->GetDatabase() : nullptr;
+    IKLR_BaseInterface* copy = nullptr;
+    if (!CreateDuplicate(newName, object, database, schema ? schema->GetConnection() : nullptr, editFirst, target, copy) || !copy)
+        return;
+    // 4.
+    if (editFirst) {
+        if (!EditDuplicatedObject(copy, schemaList) && copy->IsNew()) FreeCopy(copy);
+        return;
+    }
+    const QString kind = schema ? schema->ObjectTypeToString(copy->GetObjectType(), false) : QString();
+    const int answer = DSAIdentsMessageDlg(QStringLiteral("Edit the duplicated %1?").arg(kind), mtConfirmation, mbYesNoCancel, 0,
+                                           QStringLiteral("navigator.duplicateobject.edit"), mrYes);
+    if (answer == mrYes) EditDuplicatedObject(copy, schemaList);
+}
+
+}  // namespace uDuplicateObjects
+
+void KLR_InstallDuplicateObjects() {
+    TfrmDatabaseNavigator::CommandSlots().GetNewObjectName = [](IKLR_SchemaObject* object, QString& newName, QString& target,
+                                                               bool& editFirst) {
+        newName = fDuplicateObjectNewName::GetNewObjectName(newName, object, editFirst, target);
+        return !newName.trimmed().isEmpty();
+    };
+    TfrmDatabaseNavigator::CommandSlots().CreateDuplicate = [](const QString& newName, IKLR_SchemaObject* object,
+                                                              IKLR_Database* database, const QString& target, bool editFirst,
+                                                              TKLR_Connection* connection) -> IKLR_BaseInterface* {
+        IKLR_BaseInterface* copy = nullptr;
+        uDuplicateObjects::CreateDuplicate(newName, object, database, connection, editFirst, target, copy);
+        return copy;
+    };
+    TfrmEditTable::Seams().DuplicateTable = [](IKLR_Table* table, TKLR_InterfaceList* schemaList) {
+        uDuplicateObjects::DuplicateObject(Supports<IKLR_SchemaObject>(table), schemaList);
+    };
+}
