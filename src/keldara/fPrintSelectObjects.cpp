@@ -163,14 +163,24 @@ void TfrmPrintSelectObjects::BuildWindow() {
     btnSequences = typeButton("btnSequences", QStringLiteral("Generators/Sequences"), otSequence);
     btnExceptions = typeButton("btnExceptions", QStringLiteral("Exceptions"), otException);
     btnExternalFunctions = typeButton("btnExternalFunctions", QStringLiteral("User Defined Functions"), otExternalFunction);
-    tbTypes->addSeparator();
-    btnPreview = tbTypes->addAction(QStringLiteral("Preview"));
+    // "Preview" and "Print" on a bar of their own at the right, so that a narrow window folds
+    // away type buttons, never the output
+    tbOutput = new QToolBar(this);
+    tbOutput->setObjectName(QStringLiteral("tbOutput"));
+    tbOutput->setMovable(false);
+    tbOutput->setFloatable(false);
+    tbOutput->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnPreview = tbOutput->addAction(QStringLiteral("Preview"));
     btnPreview->setObjectName(QStringLiteral("btnPreview"));
-    btnPrint = tbTypes->addAction(QStringLiteral("Print"));
+    btnPrint = tbOutput->addAction(QStringLiteral("Print"));
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     connect(btnPreview, &QAction::triggered, this, &TfrmPrintSelectObjects::btnPreviewClick);
     connect(btnPrint, &QAction::triggered, this, &TfrmPrintSelectObjects::btnPrintClick);
-    layout->addWidget(tbTypes);
+    auto* bars = new QHBoxLayout;
+    bars->setSpacing(0);
+    bars->addWidget(tbTypes, 1);
+    bars->addWidget(tbOutput);
+    layout->addLayout(bars);
 
     auto makeTree = [this](const char* name) {
         auto* tree = new QTreeWidget(this);

@@ -75,6 +75,7 @@ public:
     void btnPrintClick();
 
     QToolBar* tbTypes = nullptr;
+    QToolBar* tbOutput = nullptr;
     QActionGroup* agTypes = nullptr;
     QAction *btnAliasses = nullptr, *btnDomains = nullptr, *btnTables = nullptr, *btnViews = nullptr, *btnModules = nullptr,
             *btnProcedures = nullptr, *btnFunctions = nullptr, *btnTriggers = nullptr, *btnSequences = nullptr,

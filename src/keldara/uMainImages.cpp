@@ -240,5 +240,19 @@ void FillMainImages(TImageList& images) {
     icons[175] = Window();
     icons[176] = Badge(QColor(40, 100, 200), QStringLiteral("M"));
     for (const auto& s : servers) icons[GetServertypeImage(s.Type)] = Server(s.Color, QLatin1String(s.Letter));
+    // The database search: its kinds' folders and a matching source line
+    icons[72] = Folder(QColor(20, 110, 60), QStringLiteral("P"));
+    icons[75] = Folder(QColor(20, 110, 110), QStringLiteral("F"));
+    icons[255] = Folder(QColor(40, 100, 200), QStringLiteral("M"));
+    icons[86] = Folder(QColor(130, 40, 160), QStringLiteral("T"));
+    icons[70] = Folder(QColor(20, 130, 70), QStringLiteral("V"));
+    icons[73] = Folder(QColor(40, 90, 170), QStringLiteral("T"));
+    icons[84] = Folder(QColor(90, 90, 160), QStringLiteral("D"));
+    icons[74] = Folder(QColor(200, 30, 30), QStringLiteral("E"));
+    icons[80] = Folder(QColor(60, 140, 60), QStringLiteral("C"));
+    icons[96] = Drawn([](QPainter& p) {
+        p.setPen(QPen(QColor(90, 90, 90), 1.2));
+        for (int y : {4, 7, 10, 13}) p.drawLine(QPointF(3, y), QPointF(y == 13 ? 9 : 13, y));
+    });
     for (const QIcon& icon : icons) images.Add(icon);
 }
