@@ -66,6 +66,18 @@ struct TSearchWaitScope {
 
 }  // namespace
 
+TSearchDatabaseHistory::TSearchDatabaseHistory(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("SearchDatabase"));
+}
+
+QStringList TSearchDatabaseHistory::SearchFor() const { return TfrmSearchNavigator::History(); }
+
+void TSearchDatabaseHistory::SetSearchFor(const QStringList& items) {
+    if (!TfrmSearchNavigator::History().isEmpty()) return;
+    for (const QString& item : items)
+        if (!item.trimmed().isEmpty() && !TfrmSearchNavigator::History().contains(item)) TfrmSearchNavigator::History() << item;
+}
+
 const std::vector<TfrmSearchDB::TKind>& TfrmSearchDB::Kinds() {
     static const std::vector<TKind> kinds = {
         {"cbStoredProcedures", "Stored Procedures", otStoredProcedure, 72},
@@ -205,9 +217,25 @@ void TfrmSearchDB::BuildWindow() {
     sbStatus->addWidget(lblStatus, 1);
     layout->addWidget(sbStatus);
     DCPropStore()->AddProp(QStringLiteral("Geometry"));
+    new TSearchDatabaseHistory(this);
+    DCPropStore()->AddProp(QStringLiteral("SearchDatabase.SearchFor"));
 
     connect(btnSearch, &QPushButton::clicked, this, &TfrmSearchDB::btnSearchClick);
     connect(tvResults, &QTreeWidget::itemDoubleClicked, this, [this] { tvResultsDblClick(); });
+}
+
+void TfrmSearchDB::Loaded() {
+    TfrmIBSConnectionForm::Loaded();
+    FillHistory();
+}
+
+void TfrmSearchDB::FillHistory() {
+    const QString typed = edSearchFor->currentText();
+    const QSignalBlocker block(edSearchFor);
+    edSearchFor->clear();
+    edSearchFor->addItems(TfrmSearchNavigator::History());
+    edSearchFor->setCurrentIndex(-1);
+    edSearchFor->setEditText(typed);
 }
 
 QString TfrmSearchDB::Text(const char* key, const QString& fallback) const {
@@ -330,12 +358,7 @@ void TfrmSearchDB::btnSearchClick() {
     TfrmSearchNavigator::History().removeAll(text);
     TfrmSearchNavigator::History().prepend(text);
     while (TfrmSearchNavigator::History().size() > 20) TfrmSearchNavigator::History().removeLast();
-    {
-        const QSignalBlocker block(edSearchFor);
-        edSearchFor->clear();
-        edSearchFor->addItems(TfrmSearchNavigator::History());
-        edSearchFor->setCurrentIndex(0);
-    }
+    FillHistory();
     // 2.
     DCPropStore()->Save();
     // 3.

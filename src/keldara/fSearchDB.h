@@ -28,6 +28,18 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TfrmNavigator;
 
+// The searched texts as the window's property store keeps them ("SearchDatabase.SearchFor"): the
+// history the search windows and the navigator's search dialog share, put back only while it is
+// still empty
+class TSearchDatabaseHistory : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QStringList SearchFor READ SearchFor WRITE SetSearchFor)
+public:
+    explicit TSearchDatabaseHistory(QObject* parent);
+    QStringList SearchFor() const;
+    void SetSearchFor(const QStringList& items);
+};
+
 class TfrmSearchDB : public TfrmIBSConnectionForm, public virtual IKLR_ObjectListener {
     Q_OBJECT
 public:
@@ -77,9 +89,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The stored properties, then the history box from the history they put back
+    void Loaded() override;
 
 private:
     void BuildWindow();
+    void FillHistory();
     QString Text(const char* key, const QString& fallback) const;
     void UnregisterAll();
     void Listen(IKLR_BaseInterface* object);

@@ -17,6 +17,7 @@
 #include "ShellFixture.h"
 #include "TestEditor.h"
 #include "Tools/fDuplicateObjectNewName.h"
+#include "Tools/fSearchNavigator.h"
 #include "Tools/uDuplicateObjects.h"
 #include "fSearchDB.h"
 #include "uKLR_Exceptions.h"
@@ -349,4 +350,33 @@ TEST_F(Duplicate, TheSearchOverSeveralSchemasOffersAllOfThemFirstAndSearchesEach
     ASSERT_NE(tables, nullptr);
     EXPECT_EQ(tables->childCount(), 2);
     EXPECT_EQ(tables->child(0)->text(0), QStringLiteral("DEPT"));
+}
+
+TEST_F(Duplicate, TheSearchTextsAndTheKindBoxesAreKeptForTheNextWindow) {
+    MakeSession(1);
+    for (fake::TFakeSchema* s : schemas) s->Options().Searchable = {otTable, otStoredProcedure, otTrigger};
+    TfrmSearchNavigator::History().clear();
+    {
+        auto* w = KLR_CreateForm<TfrmSearchDB>(static_cast<TfrmNavigator*>(nullptr), session.get(), nullptr, QString());
+        windows << QPointer<QWidget>(w);
+        EXPECT_EQ(w->cbSchema->currentText(), QStringLiteral("MAIN")) << "without a schema given, the first";
+        w->KindBoxes[3]->setChecked(false);  // triggers
+        for (const char* text : {"It's", "Straße"}) {
+            w->edSearchFor->setEditText(QString::fromUtf8(text));
+            w->btnSearchClick();
+        }
+        EXPECT_EQ(w->edSearchFor->count(), 2);
+        EXPECT_EQ(w->edSearchFor->itemText(0), QString::fromUtf8("Straße"));
+        delete w;
+    }
+    // A new start: the history comes back from the window's stored properties
+    TfrmSearchNavigator::History().clear();
+    auto* w = KLR_CreateForm<TfrmSearchDB>(static_cast<TfrmNavigator*>(nullptr), session.get(), nullptr, QStringLiteral("P_"));
+    windows << QPointer<QWidget>(w);
+    EXPECT_EQ(TfrmSearchNavigator::History(), (QStringList{QString::fromUtf8("Straße"), QStringLiteral("It's")}));
+    EXPECT_EQ(w->edSearchFor->count(), 2);
+    EXPECT_EQ(w->edSearchFor->currentText(), QStringLiteral("P_")) << "the text it was opened with stays";
+    EXPECT_FALSE(w->KindBoxes[3]->isChecked());
+    EXPECT_TRUE(w->KindBoxes[5]->isChecked());
+    TfrmSearchNavigator::History().clear();
 }
