@@ -9,6 +9,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -20,6 +21,7 @@
 #include "Tools/fSearchNavigator.h"
 #include "Tools/uDuplicateObjects.h"
 #include "fSearchDB.h"
+#include "fWaitAMoment.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Session.h"
@@ -41,6 +43,23 @@ public:
 
 private:
     TKLR_ObjectType m_type = otException;
+};
+
+// A procedure whose search is where the user presses Cancel in the wait window
+class TCancellingProcedure : public TKindObject {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TCancellingProcedure)
+    TCancellingProcedure() : TKindObject(otStoredProcedure) {}
+    TSearchResults* Search(const QString& text, TFindOptions options) override {
+        if (TfrmWaitAMoment* w = TfrmWaitAMoment::Instance()) {
+            ++Shown;
+            Maximum = w->pbProgress->maximum();
+            w->btnCancel->click();
+        }
+        return TKindObject::Search(text, options);
+    }
+    static inline int Shown = 0;
+    static inline int Maximum = 0;
 };
 
 class Duplicate : public ShellTest {
@@ -379,4 +398,24 @@ TEST_F(Duplicate, TheSearchTextsAndTheKindBoxesAreKeptForTheNextWindow) {
     EXPECT_FALSE(w->KindBoxes[3]->isChecked());
     EXPECT_TRUE(w->KindBoxes[5]->isChecked());
     TfrmSearchNavigator::History().clear();
+}
+
+TEST_F(Duplicate, CancelInTheWaitWindowStopsTheSearchAfterTheKindBeingSearched) {
+    MakeSession(2);
+    for (fake::TFakeSchema* s : schemas) s->Options().Searchable = {otTable, otStoredProcedure};
+    auto* cancelling = new TCancellingProcedure;
+    cancelling->SetName(QStringLiteral("P_DEPT"));
+    cancelling->SetSchema(schemas[0]);
+    schemas[0]->GetStoredProcedures()->Add(cancelling);
+    auto* w = KLR_CreateForm<TfrmSearchDB>(static_cast<TfrmNavigator*>(nullptr), session.get(), nullptr, QStringLiteral("DEPT"));
+    windows << QPointer<QWidget>(w);
+    ASSERT_EQ(w->cbSchema->currentIndex(), 0) << "all schemas";
+    w->btnSearchClick();
+    EXPECT_EQ(TCancellingProcedure::Shown, 1);
+    EXPECT_EQ(TCancellingProcedure::Maximum, 4) << "two kinds in each of two schemas";
+    EXPECT_EQ(TfrmWaitAMoment::Instance(), nullptr);
+    // The procedures of the first schema were searched; nothing after them
+    EXPECT_EQ(w->StatusText(), QStringLiteral("\"DEPT\" found 1 times in 1 objects (cancelled)"));
+    EXPECT_EQ(w->tvResults->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(w->tvResults->topLevelItem(1)->childCount(), 0);
 }
