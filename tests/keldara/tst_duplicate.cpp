@@ -369,6 +369,14 @@ TEST_F(Duplicate, TheSearchOverSeveralSchemasOffersAllOfThemFirstAndSearchesEach
     ASSERT_NE(tables, nullptr);
     EXPECT_EQ(tables->childCount(), 2);
     EXPECT_EQ(tables->child(0)->text(0), QStringLiteral("DEPT"));
+    // Printing the window is not offered
+    QStringList messages;
+    prompter.SetHandler([&](const KPromptRequest& r) {
+        messages << r.text;
+        return KPromptAnswer{};
+    });
+    w->PrintForm();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Sorry - not implemented yet.")});
 }
 
 TEST_F(Duplicate, TheSearchTextsAndTheKindBoxesAreKeptForTheNextWindow) {

@@ -8,6 +8,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
+#include "Editors/fEditTable.h"
 #include "SearchDupFixture.h"
 #include "Tools/fDuplicateObjectNewName.h"
 #include "Tools/uDuplicateObjects.h"
@@ -217,4 +218,42 @@ TEST_F(DuplicateServers, TheNavigatorsDuplicateRunsTheDialogTheCopyAndTheQuestio
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(questions.size(), 1) << "only the dialog";
     TfrmDatabaseNavigator::EditorSlot(otException) = {};
+}
+
+TEST_F(DuplicateServers, TheEditorsDuplicateCommandSavesAtOnceAndAsksBeforeOpeningTheCopy) {
+    KLR_InstallDuplicateObjects();
+    ASSERT_TRUE(bool(TfrmEditTable::Seams().DuplicateTable));
+    main->SetActiveConnection(n->GetConnection(), nullptr);
+    QStringList opened;
+    ObjectEditorCreator(otException) = [&](QWidget* owner, IKLR_BaseInterface* object, IKLR_BaseInterface*, TKLR_InterfaceList* list,
+                                           IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
+        EXPECT_EQ(owner, n);
+        EXPECT_EQ(list, n->GetSchemaList());
+        opened << object->GetName();
+        return nullptr;
+    };
+    for (const int answer : {int(mrNo), int(mrYes)}) {
+        SCOPED_TRACE(answer);
+        const QString name = answer == mrYes ? QStringLiteral("E_YES") : QStringLiteral("E_NO");
+        QStringList questions;
+        strict.SetHandler([&](const KPromptRequest& r) {
+            KPromptAnswer a;
+            if (auto* d = qobject_cast<TfrmDuplicateObjectNewName*>(r.dialog)) {
+                d->edNewName->setText(name);
+                d->cbEditBeforeSaving->setChecked(false);
+                a.result = mrOk;
+            } else {
+                questions << r.text + QLatin1Char('|') + r.value;
+                a.result = answer;
+            }
+            return a;
+        });
+        opened.clear();
+        uDuplicateObjects::DuplicateObject(Object(otException, QStringLiteral("E_STOP")), n->GetSchemaList());
+        EXPECT_EQ(Column(QStringLiteral("select count(*) from rdb$exceptions where rdb$exception_name = ") + Literal(name)),
+                  QStringList{"1"});
+        EXPECT_EQ(questions, QStringList{QStringLiteral("Edit the duplicated %1?|navigator.duplicateobject.edit")
+                                             .arg(schema->ObjectTypeToString(otException, false))});
+        EXPECT_EQ(opened, answer == mrYes ? QStringList{name} : QStringList());
+    }
 }
