@@ -61,6 +61,8 @@ bool TfrmDatabaseNavigator::PrintSelection() {
 }
 
 void TfrmDatabaseNavigator::ShowPrintMetadata() {
+    // Nothing happens while no print window can be shown
+    if (!m_printMetadata && !ToolSlots().CreatePrintSelection) return;
     // 1.
     if (!m_activeSchema) {
         TKLR_InterfaceList* schemas = m_databaseSession ? m_databaseSession->GetSchemas() : nullptr;
@@ -75,7 +77,6 @@ void TfrmDatabaseNavigator::ShowPrintMetadata() {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(container); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
         return;
     }
-    if (!ToolSlots().CreatePrintSelection) return;
     TPrintCursor cursor;
     m_printMetadata = ToolSlots().CreatePrintSelection(this);
     InsertOwnedWindow(m_printMetadata);
