@@ -133,6 +133,7 @@ TfrmSearchDB::TfrmSearchDB(TfrmNavigator* owner, IKLR_DatabaseSession* session, 
 TfrmSearchDB::~TfrmSearchDB() {
     UnregisterAll();
     tvResults->clear();
+    m_hitObjects.clear();
     m_hits.Clear();
 }
 
@@ -256,6 +257,7 @@ void TfrmSearchDB::closeEvent(QCloseEvent* event) {
     UnregisterAll();
     tvResults->clear();
     m_categories.clear();
+    m_hitObjects.clear();
     m_hits.Clear();
     m_session = nullptr;
 }
@@ -297,21 +299,32 @@ void TfrmSearchDB::ForgetObject(IKLR_BaseInterface* object) {
     // Its nodes leave the tree; its hits keep no reference to it
     for (QTreeWidgetItem* category : m_categories)
         for (int i = category->childCount() - 1; i >= 0; --i)
-            if (ImplementorOf(NodeObjectOf(HitOf(category->child(i)))) == impl) delete category->takeChild(i);
-    for (int i = 0; i < m_hits.Count(); ++i) {
-        TSearchResult* hit = m_hits.Get(i);
-        if (ImplementorOf(hit->Item) == impl || ImplementorOf(hit->Owner) == impl) hit->ReleaseReferences();
-    }
+            if (NodeImplementor(HitOf(category->child(i))) == impl) delete category->takeChild(i);
+    for (auto& [hit, objects] : m_hitObjects)
+        if (objects.Node == impl || objects.Item == impl || objects.Owner == impl) {
+            const_cast<TSearchResult*>(hit)->ReleaseReferences();
+            objects = THitObjects();
+        }
+}
+
+IKLR_BaseInterface* TfrmSearchDB::NodeObject(const TSearchResult* hit) const {
+    auto it = m_hitObjects.find(hit);
+    return it == m_hitObjects.end() ? nullptr : it->second.NodeObject;
+}
+
+TObject* TfrmSearchDB::NodeImplementor(const TSearchResult* hit) const {
+    auto it = m_hitObjects.find(hit);
+    return it == m_hitObjects.end() ? nullptr : it->second.Node;
 }
 
 // ---- searching ------------------------------------------------------------------------------
 
 QTreeWidgetItem* TfrmSearchDB::ObjectNode(QTreeWidgetItem* category, TSearchResult* hit) {
-    IKLR_BaseInterface* object = NodeObjectOf(hit);
-    TObject* impl = ImplementorOf(object);
+    IKLR_BaseInterface* object = NodeObject(hit);
+    TObject* impl = NodeImplementor(hit);
     for (QTreeWidgetItem* c : m_categories)
         for (int i = 0; i < c->childCount(); ++i)
-            if (ImplementorOf(NodeObjectOf(HitOf(c->child(i)))) == impl) return c->child(i);
+            if (NodeImplementor(HitOf(c->child(i))) == impl) return c->child(i);
     auto* schemaObject = Supports<IKLR_SchemaObject>(object);
     QString caption = schemaObject ? schemaObject->GetQualifiedName() : object->GetName();
     IKLR_BaseInterface* relation = nullptr;
@@ -365,6 +378,7 @@ void TfrmSearchDB::btnSearchClick() {
     UnregisterAll();
     tvResults->clear();
     m_categories.clear();
+    m_hitObjects.clear();
     m_hits.Clear();
     // 4.
     TFindOptions options{foPartialMatch};
@@ -415,7 +429,10 @@ void TfrmSearchDB::btnSearchClick() {
                 }
                 for (int i = first; i < m_hits.Count(); ++i) {
                     TSearchResult* hit = m_hits.Get(i);
-                    Listen(NodeObjectOf(hit));
+                    IKLR_BaseInterface* object = NodeObjectOf(hit);
+                    m_hitObjects[hit] = {object, ImplementorOf(object), ImplementorOf(hit->Item),
+                                         ImplementorOf(hit->Owner)};
+                    Listen(object);
                     AddHit(category, hit);
                 }
                 TfrmWaitAMoment::ProgressTick();
@@ -434,7 +451,7 @@ void TfrmSearchDB::btnSearchClick() {
 void TfrmSearchDB::tvResultsDblClick() {
     TSearchResult* hit = HitOf(tvResults->currentItem());
     if (!hit || !m_session) return;
-    IKLR_BaseInterface* object = NodeObjectOf(hit);
+    IKLR_BaseInterface* object = NodeObject(hit);
     if (!object) return;
     TShowEditorRequest request;
     request.Object = object;

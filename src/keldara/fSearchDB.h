@@ -12,6 +12,7 @@
 // object. Main thread only.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -102,8 +103,21 @@ private:
     void AddHit(QTreeWidgetItem* category, TSearchResult* hit);
     void ForgetObject(IKLR_BaseInterface* object);
 
+    // What a hit stands for, taken while its objects are alive: the object its node is for and the
+    // implementing objects of that object, of the object hit and of its owner, so that nothing has
+    // to call into an object that may be gone
+    struct THitObjects {
+        IKLR_BaseInterface* NodeObject = nullptr;
+        TObject* Node = nullptr;
+        TObject* Item = nullptr;
+        TObject* Owner = nullptr;
+    };
+    IKLR_BaseInterface* NodeObject(const TSearchResult* hit) const;
+    TObject* NodeImplementor(const TSearchResult* hit) const;
+
     IPtr<IKLR_DatabaseSession> m_session;
     TSearchResults m_hits;
+    std::map<const TSearchResult*, THitObjects> m_hitObjects;
     // The objects listened to (by implementing object, so the comparison never calls into them)
     std::vector<IKLR_BaseInterface*> m_listened;
     std::vector<QTreeWidgetItem*> m_categories;
