@@ -318,8 +318,6 @@ public:
             ExecuteFunction;
         // The debugger on the procedure, with no parameter values
         std::function<void(TfrmDatabaseNavigator* owner, IKLR_StoredProcedure* procedure, IKLR_Schema* schema)> DebugProcedure;
-        // The SUID-procedures dialog on the popup relation
-        std::function<void(TfrmDatabaseNavigator* owner, IKLR_Relation* relation, IKLR_Schema* schema)> CreateSUIDProcedures;
     };
     static TMenuSlots& MenuSlots();
     // The menu of that name ("pmTable", "pmIndices", ...); nil for none

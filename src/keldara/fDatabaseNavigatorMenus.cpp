@@ -30,7 +30,9 @@
 #include "uKLR_Statement.h"
 #include "uModuleManager.h"
 #include "uNavTreeView.h"
+#include "uMainWindowServices.h"
 #include "uNavigatorRoutines.h"
+#include "uObjectEditorSlots.h"
 #include "uRecorder.h"
 
 namespace {
@@ -521,25 +523,24 @@ void TfrmDatabaseNavigator::InitializeModulePopupMenus() {
         {otStoredModule, {"pmModules", "pmModule"}}, {otException, {"pmExceptions", "pmException"}},
         {otTrigger, {"pmTriggers", "pmTrigger"}},
     };
-    // The server module's entries, then the tool modules'; the folder menu first
     auto run = [&](const std::function<void(TKLR_ObjectType, QMenu*, bool)>& hook) {
         for (const auto& [type, names] : pairs) {
             if (names.first) hook(type, PopupMenu(QLatin1String(names.first)), true);
             hook(type, PopupMenu(QLatin1String(names.second)), false);
         }
     };
+    // The server module's entries, then the tool modules'; the folder menu first. A module that
+    // cannot be loaded adds nothing: the navigator's own items work without it.
     try {
         run([schema](TKLR_ObjectType type, QMenu* menu, bool folder) { KLR_GUIInitializeDBNavigatorPopupMenu(schema, type, menu, folder); });
-    } catch (const std::exception& e) {
-        TfrmMessage::Execute(e);
+    } catch (const std::exception&) {
     }
     try {
         const TKLR_SchemaType schemaType = schema->GetSchemaType();
         run([schemaType](TKLR_ObjectType type, QMenu* menu, bool folder) {
             MM_InitializeDBnavigatorPopupMenu(schemaType, type, menu, folder);
         });
-    } catch (const std::exception& e) {
-        TfrmMessage::Execute(e);
+    } catch (const std::exception&) {
     }
 }
 
@@ -1047,7 +1048,12 @@ void TfrmDatabaseNavigator::miRecompileAllFunctionsClick() {
 void TfrmDatabaseNavigator::aCreateSUIDProceduresExecute() {
     if (TNavTreeNode* node = tvstDatabase->FocusedNode()) SetActiveSchemaFromNode(node);
     KLR_ASSERT(GetActiveSchema() != nullptr, kUnit, QStringLiteral("No active schema for the SUID procedures"));
-    if (m_popupRelation && MenuSlots().CreateSUIDProcedures) MenuSlots().CreateSUIDProcedures(this, m_popupRelation, GetActiveSchema());
+    // The table editor's unit fills the slot of the SUID-procedures window
+    if (!m_popupRelation || !TableEditorSlots().CreateSUIDProcs) return;
+    if (QWidget* window = TableEditorSlots().CreateSUIDProcs(this, GetActiveSchema(), m_popupRelation)) {
+        InsertOwnedWindow(window);
+        MainWindowServices().AddMDIChild(window);
+    }
 }
 
 // ---- the DML skeletons ------------------------------------------------------------------------
