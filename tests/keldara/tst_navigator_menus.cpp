@@ -180,6 +180,8 @@ protected:
         TNavTreeNode* node = n->TreeModel()->Root(0);
         for (const QString& caption : captions) {
             n->ExpandNode(node);
+            // Nodes a list change reset get their records when they are looked at
+            for (int i = 0; i < node->ChildCount(); ++i) n->TreeModel()->EnsureInitialized(node->Child(i));
             TNavTreeNode* next = nullptr;
             // A folder may carry the server's own kind name: the first caption of "A|B" that is there
             for (const QString& c : caption.split(QLatin1Char('|')))
@@ -535,4 +537,305 @@ TEST(DMLBuilders, TheTextsFollowTheirFormatsByteForByte) {
     for (const auto& [type, placeholder] : classes) EXPECT_EQ(DMLPlaceholder(type), QLatin1String(placeholder)) << int(type);
     EXPECT_EQ(DMLParameterName(QStringLiteral("order date")), QStringLiteral(":ORDER_DATE"));
     EXPECT_EQ(DMLParameterName(QString::fromUtf8("prïce")), QString::fromUtf8(":PRÏCE"));
+}
+
+// ---- on the Firebird fixture ------------------------------------------------------------------
+
+namespace {
+
+class NavigatorMenusServerTest : public NavigatorMenusTest {
+protected:
+    void TearDown() override {
+        NavigatorMenusTest::TearDown();
+        m_other.reset();
+        m_scratch.reset();
+    }
+    // A database of its own for a test that changes it
+    klrtest::TFirebirdFixtureDatabase& Scratch(const QString& script = QString()) {
+        if (!m_scratch) {
+            m_scratch = std::make_unique<klrtest::TFirebirdFixtureDatabase>(QStringLiteral("navmenu"));
+            if (!script.isEmpty()) klrtest::RunScript(Other(), script);
+        }
+        return *m_scratch;
+    }
+    // A second connection to the scratch database
+    TKLR_Connection* Other() {
+        if (!m_other) m_other = m_scratch->Connect();
+        return m_other.get();
+    }
+    void RunElsewhere(const QString& script) { klrtest::RunScript(Other(), script); }
+    QString Scalar(const QString& sql) {
+        std::unique_ptr<TKLR_Dataset> d(KLR_GetDataset(Other()));
+        std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(Other(), true));
+        d->SetTransaction(t.get());
+        t->StartTransaction();
+        KStringList lines;
+        lines.SetText(sql);
+        d->SetSQL(lines);
+        d->Open();
+        const QString v = d->GetEof() ? QString() : d->GetFieldAsString(0).trimmed();
+        d->Close();
+        t->Commit();
+        return v;
+    }
+    std::map<QString, QString> Statistics() {
+        std::map<QString, QString> s;
+        std::unique_ptr<TKLR_Dataset> d(KLR_GetDataset(Other()));
+        std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(Other(), true));
+        d->SetTransaction(t.get());
+        t->StartTransaction();
+        KStringList lines;
+        lines.SetText(QStringLiteral("select rdb$index_name, rdb$statistics from rdb$indices where coalesce(rdb$system_flag, 0) = 0"));
+        d->SetSQL(lines);
+        d->Open();
+        while (!d->GetEof()) {
+            s[d->GetFieldAsString(0).trimmed()] = d->GetFieldAsString(1).trimmed();
+            d->Next();
+        }
+        d->Close();
+        t->Commit();
+        return s;
+    }
+    TfrmDatabaseNavigator* OpenOn(klrtest::TFirebirdFixtureDatabase& db) {
+        m_entries.push_back(Entry(QStringLiteral("navmenu")));
+        std::unique_ptr<TKLR_Connection> c = db.Connect();
+        TfrmDatabaseNavigator* n = TfrmDatabaseNavigator::Create(main.get(), m_entries.back().get(), c.release());
+        main->AddMDIChild(n);
+        return n;
+    }
+    // Recording on, so the recorder keeps what ran
+    void Record(TfrmDatabaseNavigator* n) {
+        strict.Push(mrYes);
+        n->aRecordStatementsExecute();
+        ASSERT_TRUE(n->aRecordStatements->isChecked());
+        strict.Clear();
+    }
+    QStringList Recorded(TfrmDatabaseNavigator* n) { return RecorderManager()->StatementList(n->GetConnection()).Lines(); }
+
+    std::unique_ptr<klrtest::TFirebirdFixtureDatabase> m_scratch;
+    std::unique_ptr<TKLR_Connection> m_other;
+};
+
+}  // namespace
+
+TEST_F(NavigatorMenusServerTest, AnIndexAndATriggerToggleBothWaysAndTheirMenusSaySo) {
+    Scratch();
+    TfrmDatabaseNavigator* n = OpenOn(Scratch());
+    Record(n);
+    Script();
+    TNavTreeNode* index = Path(n, {"Indices", "IX_ODD_QTY"});
+    ASSERT_NE(index, nullptr);
+    const QString inactive = QStringLiteral("select rdb$index_inactive from rdb$indices where rdb$index_name = 'IX_ODD_QTY'");
+    for (const auto& [caption, after] : {std::pair{QStringLiteral("Activate Index IX_ODD_QTY"), QStringLiteral("0")},
+                                         std::pair{QStringLiteral("Deactivate Index IX_ODD_QTY"), QStringLiteral("1")}}) {
+        // The list's change rebuilds the node: it is looked up again
+        index = Path(n, {"Indices", "IX_ODD_QTY"});
+        QMenu* menu = Open(n, index);
+        ASSERT_EQ(menu->objectName(), QStringLiteral("pmIndex"));
+        QAction* item = n->MenuItem(QStringLiteral("miActivateIndex"));
+        EXPECT_EQ(item->text(), caption);
+        EXPECT_TRUE(item->isVisible() && item->isEnabled());
+        item->trigger();
+        EXPECT_EQ(Scalar(inactive), after) << caption.toStdString();
+    }
+    TNavTreeNode* trigger = Path(n, {"Triggers", "T_DEPT_BI"});
+    ASSERT_NE(trigger, nullptr);
+    const QString triggerInactive = QStringLiteral("select rdb$trigger_inactive from rdb$triggers where rdb$trigger_name = 'T_DEPT_BI'");
+    for (const auto& [caption, after] : {std::pair{QStringLiteral("Deactivate Trigger T_DEPT_BI"), QStringLiteral("1")},
+                                         std::pair{QStringLiteral("Activate Trigger T_DEPT_BI"), QStringLiteral("0")}}) {
+        trigger = Path(n, {"Triggers", "T_DEPT_BI"});
+        Open(n, trigger);
+        QAction* item = n->MenuItem(QStringLiteral("miActivateTrigger"));
+        EXPECT_EQ(item->text(), caption);
+        item->trigger();
+        EXPECT_EQ(Scalar(triggerInactive), after) << caption.toStdString();
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    const QString recorded = Recorded(n).join(QLatin1Char('\n'));
+    for (const char* sql : {"ALTER INDEX IX_ODD_QTY ACTIVE", "ALTER INDEX IX_ODD_QTY INACTIVE", "ALTER TRIGGER T_DEPT_BI INACTIVE",
+                            "ALTER TRIGGER T_DEPT_BI ACTIVE"})
+        EXPECT_TRUE(recorded.contains(QLatin1String(sql))) << sql << "\n" << recorded.toStdString();
+}
+
+TEST_F(NavigatorMenusServerTest, AnIndexDroppedElsewhereShowsTheErrorAndKeepsItsFlagAndNode) {
+    Scratch(QStringLiteral("CREATE INDEX IX_GONE ON DEPT (NAME);"));
+    TfrmDatabaseNavigator* n = OpenOn(Scratch());
+    TNavTreeNode* node = Path(n, {"Indices", "IX_GONE"});
+    ASSERT_NE(node, nullptr);
+    auto* index = Supports<IKLR_Index>(node->Data.SchemaObject);
+    RunElsewhere(QStringLiteral("DROP INDEX IX_GONE;"));
+    Script();
+    Open(n, node);
+    n->MenuItem(QStringLiteral("miActivateIndex"))->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("IX_GONE"))) << messages[0].toStdString();
+    EXPECT_TRUE(index->GetActive()) << "the flag is as it was";
+    EXPECT_EQ(Path(n, {"Indices", "IX_GONE"}), node) << "the node is as it was";
+    EXPECT_FALSE(n->GetTransaction()->GetInTransaction());
+}
+
+TEST_F(NavigatorMenusServerTest, SelectivityOfATablesIndicesTouchesThatTableOnlyAndADroppedIndexDoesNotStopTheRest) {
+    // The indices first, so their statistics are those of empty tables
+    Scratch(QStringLiteral("CREATE INDEX IX_EXTRA ON DEPT (NAME); CREATE INDEX IX_KEEP ON DEPT (CODE);"));
+    RunElsewhere(QStringLiteral("INSERT INTO DEPT (ID, NAME, CODE) VALUES (1, 'a', 'A');"
+                                "INSERT INTO DEPT (ID, NAME, CODE) VALUES (2, 'b', 'B');"
+                                "INSERT INTO DEPT (ID, NAME, CODE) VALUES (3, 'c', 'C');"
+                                "INSERT INTO DEPT (ID, NAME, CODE) VALUES (4, 'd', 'D');"
+                                "INSERT INTO \"It's Ünïcødé\" (ID, DEPT_ID, PRICE, QTY) VALUES (1, 1, 1, 1);"
+                                "INSERT INTO \"It's Ünïcødé\" (ID, DEPT_ID, PRICE, QTY) VALUES (2, 2, 1, 1);"));
+    TfrmDatabaseNavigator* n = OpenOn(Scratch());
+    const std::map<QString, QString> before = Statistics();
+    // The table with a quote and accents in its name: its indices, nobody else's
+    TNavTreeNode* oddIndices = Path(n, {"Tables", QString::fromUtf8("It's Ünïcødé"), "Indices"});
+    ASSERT_NE(oddIndices, nullptr);
+    n->tvstDatabase->SetFocusedNode(oddIndices);
+    Script();
+    n->aRecomputeIndexSelectivity->trigger();
+    ASSERT_EQ(asked, QStringList{QStringLiteral("Recomputed selectivity of all indices?\r\n(this might take a while)")});
+    std::map<QString, QString> after = Statistics();
+    EXPECT_NE(after[QStringLiteral("PK_It's")], before.at(QStringLiteral("PK_It's")));
+    EXPECT_NE(after[QStringLiteral("FK_ODD_DEPT")], before.at(QStringLiteral("FK_ODD_DEPT")));
+    for (const char* dept : {"PK_DEPT", "UQ_DEPT_CODE", "IX_EXTRA", "IX_KEEP"})
+        EXPECT_EQ(after[QLatin1String(dept)], before.at(QLatin1String(dept))) << dept << " is another table's";
+    EXPECT_FALSE(n->GetTransaction()->GetInTransaction()) << "committed";
+    // The schema's Indices folder: the indices it lists (not the keys' own), one of them dropped
+    // meanwhile on another connection
+    TNavTreeNode* indices = Path(n, {"Indices"});
+    ASSERT_NE(indices, nullptr);
+    n->ExpandNode(indices);
+    RunElsewhere(QStringLiteral("DROP INDEX IX_EXTRA;"));
+    n->tvstDatabase->SetFocusedNode(indices);
+    asked.clear();
+    n->aRecomputeIndexSelectivity->trigger();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(messages.isEmpty()) << "a failing index is skipped silently";
+    after = Statistics();
+    EXPECT_NE(after[QStringLiteral("IX_KEEP")], before.at(QStringLiteral("IX_KEEP")));
+    EXPECT_FALSE(n->GetTransaction()->GetInTransaction());
+    // Any other node: nothing is asked
+    asked.clear();
+    n->tvstDatabase->SetFocusedNode(Path(n, {"Tables"}));
+    n->aRecomputeIndexSelectivity->trigger();
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(NavigatorMenusServerTest, AGeneratorResetsToZeroRecordsItsStatementAndAFailedResetKeepsTheOldValue) {
+    Scratch(QStringLiteral("SET GENERATOR G_DEPT TO 5; CREATE SEQUENCE G_OTHER; SET GENERATOR G_OTHER TO 7;"));
+    TfrmDatabaseNavigator* n = OpenOn(Scratch());
+    Record(n);
+    Script();
+    const QString folder = QStringLiteral("Generators|Sequences");
+    TNavTreeNode* dept = Path(n, {folder, "G_DEPT"});
+    ASSERT_NE(dept, nullptr);
+    Open(n, dept);
+    EXPECT_EQ(n->MenuItem(QStringLiteral("miCurrentValue"))->text(), QStringLiteral("Current Value: 5"));
+    QAction* reset = n->MenuItem(QStringLiteral("miResetGenerator"));
+    ASSERT_TRUE(reset->isVisible());
+    reset->trigger();
+    EXPECT_EQ(Scalar(QStringLiteral("select gen_id(G_DEPT, 0) from rdb$database")), QStringLiteral("0"));
+    // The statement that ran, in the recorder's terminator
+    EXPECT_EQ(Recorded(n).join(QLatin1Char('|')).toStdString(), "SET TERM ^^ ;|SET GENERATOR G_DEPT TO 0^^|");
+    Open(n, dept);
+    EXPECT_EQ(n->MenuItem(QStringLiteral("miCurrentValue"))->text(), QStringLiteral("Current Value: 0"));
+    // Dropped on another connection: the error shows and the menu keeps the value it had
+    TNavTreeNode* other = Path(n, {folder, "G_OTHER"});
+    ASSERT_NE(other, nullptr);
+    Open(n, other);
+    EXPECT_EQ(n->MenuItem(QStringLiteral("miCurrentValue"))->text(), QStringLiteral("Current Value: 7"));
+    RunElsewhere(QStringLiteral("DROP SEQUENCE G_OTHER;"));
+    n->MenuItem(QStringLiteral("miResetGenerator"))->trigger();
+    EXPECT_EQ(messages.size(), 1);
+    Open(n, other);
+    EXPECT_EQ(n->MenuItem(QStringLiteral("miCurrentValue"))->text(), QStringLiteral("Current Value: 7"));
+    EXPECT_EQ(Recorded(n).size(), 3) << "nothing more was recorded";
+}
+
+TEST_F(NavigatorMenusServerTest, ATablesTriggersAreAllDeactivated) {
+    Scratch();
+    TfrmDatabaseNavigator* n = OpenOn(Scratch());
+    TNavTreeNode* triggers = Path(n, {"Tables", "DEPT", "Triggers"});
+    ASSERT_NE(triggers, nullptr);
+    QMenu* menu = Open(n, triggers);
+    EXPECT_EQ(menu->objectName(), QStringLiteral("pmTriggers"));
+    QAction* all = n->MenuItem(QStringLiteral("miTriggersActivateAll"));
+    ASSERT_TRUE(all->isVisible());
+    Script(TfrmDisableEnableAll::chDeactivateAll);
+    all->trigger();
+    EXPECT_EQ(Scalar(QStringLiteral("select rdb$trigger_inactive from rdb$triggers where rdb$trigger_name = 'T_DEPT_BI'")), QStringLiteral("1"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    auto* trigger = Supports<IKLR_Activatable>(Path(n, {"Triggers", "T_DEPT_BI"})->Data.SchemaObject);
+    EXPECT_FALSE(trigger->GetActive());
+}
+
+TEST_F(NavigatorMenusServerTest, RecompileAllStopsAtARefusedRoutineAndKeepsWhatCommittedRecorded) {
+    Scratch(QStringLiteral("SET TERM ^ ;"
+                           "CREATE PROCEDURE A_1 AS BEGIN END^"
+                           "CREATE PROCEDURE A_2 AS BEGIN END^"
+                           "CREATE PROCEDURE A_3 AS BEGIN END^"
+                           "CREATE PROCEDURE A_4 AS BEGIN END^"
+                           "CREATE PROCEDURE A_5 AS BEGIN END^"
+                           "SET TERM ; ^"));
+    TfrmDatabaseNavigator* n = OpenOn(Scratch());
+    Record(n);
+    TNavTreeNode* procedures = Path(n, {"Procedures"});
+    ASSERT_NE(procedures, nullptr);
+    n->ExpandNode(procedures);
+    // The third goes away on another connection: the server refuses its re-compile
+    RunElsewhere(QStringLiteral("DROP PROCEDURE A_3;"));
+    n->tvstDatabase->SetFocusedNode(procedures);
+    Script();
+    TKLR_Statement* statement = n->GetStatement();
+    statement->SetParamCheck(true);
+    n->miRecompileAllProceduresClick();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Re-compile all stored procedures?")});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error while trying to re-compiled procedure \"A_3\":"))) << messages[0].toStdString();
+    EXPECT_TRUE(statement->GetParamCheck()) << "parameter parsing is set back";
+    const QString recorded = Recorded(n).join(QLatin1Char('\n'));
+    EXPECT_TRUE(recorded.contains(QStringLiteral("ALTER PROCEDURE A_1"))) << recorded.toStdString();
+    EXPECT_TRUE(recorded.contains(QStringLiteral("ALTER PROCEDURE A_2"))) << recorded.toStdString();
+    for (const char* untouched : {"A_3", "A_4", "A_5", "P_BUMP"})
+        EXPECT_FALSE(recorded.contains(QLatin1String(untouched))) << untouched << "\n" << recorded.toStdString();
+    EXPECT_FALSE(n->GetTransaction()->GetInTransaction());
+}
+
+TEST_F(NavigatorMenusServerTest, ResetAllResetsEverySequenceAndAFailedRunPutsEveryValueBack) {
+    Scratch(QStringLiteral("CREATE SEQUENCE G_B; CREATE SEQUENCE G_C; SET GENERATOR G_B TO 3; SET GENERATOR G_C TO 9; SET GENERATOR G_DEPT TO 5;"));
+    TfrmDatabaseNavigator* n = OpenOn(Scratch());
+    Record(n);
+    Script();
+    TKLR_InterfaceList* sequences = n->GetDefaultSchema()->GetSequences();
+    auto value = [&](const char* name) {
+        return Supports<IKLR_Sequence>(sequences->ByName(QLatin1String(name), QString(), false))->GetCurrentValue();
+    };
+    EXPECT_EQ(value("G_B"), 3);
+    EXPECT_EQ(value("G_C"), 9);
+    EXPECT_EQ(value("G_DEPT"), 5);
+    // A run that fails at G_C, dropped on another connection: everything goes back
+    RunElsewhere(QStringLiteral("DROP SEQUENCE G_C;"));
+    n->tvstDatabase->SetFocusedNode(n->TreeModel()->Root(0));
+    n->miResetGeneratorsClick();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QStringLiteral("Reset all %1?").arg(n->GetDefaultSchema()->ObjectTypeToString(otSequence, true)));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(value("G_B"), 3) << "the value before the run";
+    EXPECT_EQ(value("G_C"), 9);
+    EXPECT_EQ(value("G_DEPT"), 5);
+    EXPECT_EQ(Scalar(QStringLiteral("select gen_id(G_B, 0) from rdb$database")), QStringLiteral("3")) << "rolled back";
+    EXPECT_TRUE(Recorded(n).isEmpty());
+    EXPECT_FALSE(n->GetTransaction()->GetInTransaction());
+    // Without the dropped one every sequence is reset and recorded
+    n->aRefreshFromDBExecute();
+    asked.clear();
+    messages.clear();
+    n->tvstDatabase->SetFocusedNode(n->TreeModel()->Root(0));
+    n->miResetGeneratorsClick();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("select gen_id(G_B, 0) from rdb$database")), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("select gen_id(G_DEPT, 0) from rdb$database")), QStringLiteral("0"));
+    sequences = n->GetDefaultSchema()->GetSequences();
+    EXPECT_EQ(value("G_B"), 0);
+    const QString recorded = Recorded(n).join(QLatin1Char('\n'));
+    EXPECT_TRUE(recorded.contains(QStringLiteral("SET GENERATOR G_B TO 0"))) << recorded.toStdString();
+    EXPECT_TRUE(recorded.contains(QStringLiteral("SET GENERATOR G_DEPT TO 0"))) << recorded.toStdString();
 }
