@@ -839,3 +839,43 @@ TEST_F(NavigatorMenusServerTest, ResetAllResetsEverySequenceAndAFailedRunPutsEve
     EXPECT_TRUE(recorded.contains(QStringLiteral("SET GENERATOR G_B TO 0"))) << recorded.toStdString();
     EXPECT_TRUE(recorded.contains(QStringLiteral("SET GENERATOR G_DEPT TO 0"))) << recorded.toStdString();
 }
+
+TEST_F(NavigatorMenusServerTest, MoreDMLOpensTheSkeletonOfThePopupTableInANewSQLEditor) {
+    TfrmDatabaseNavigator* n = OpenOn(Database());
+    struct TOpened {
+        QWidget* owner;
+        bool flag;
+        QString text;
+        TKLR_Connection* connection;
+    };
+    std::vector<TOpened> opened;
+    auto slot = TfrmEditSQL::CreateWithLinesSlot;
+    TfrmEditSQL::CreateWithLinesSlot = [&](QWidget* owner, bool flag, const KStringList& lines, TKLR_Connection* c) -> TfrmEditSQL* {
+        opened.push_back({owner, flag, lines.Lines().join(QStringLiteral("\r\n")), c});
+        return nullptr;
+    };
+    // The column makes its table the popup relation
+    Open(n, Path(n, {"Tables", "DEPT", "Fields", "NAME"}));
+    n->MenuItem(QStringLiteral("miDMLUpdateWhere"))->trigger();
+    n->MenuItem(QStringLiteral("miDMLDeleteFromWhere"))->trigger();
+    Open(n, Path(n, {"Tables", QString::fromUtf8("It's Ünïcødé")}));
+    n->MenuItem(QStringLiteral("miDMLInsertInto"))->trigger();
+    n->MenuItem(QStringLiteral("miDMLUpdateWhereParameters"))->trigger();
+    TfrmEditSQL::CreateWithLinesSlot = slot;
+    ASSERT_EQ(opened.size(), 4u);
+    for (const TOpened& o : opened) {
+        EXPECT_EQ(o.owner, n);
+        EXPECT_FALSE(o.flag);
+        EXPECT_EQ(o.connection, n->GetConnection());
+    }
+    EXPECT_EQ(opened[0].text.toStdString(), "UPDATE DEPT\r\nSET\r\n NAME = '', \r\n CODE = ''\r\nWHERE\r\n ID = <value>");
+    EXPECT_EQ(opened[1].text.toStdString(), "DELETE FROM DEPT\r\nWHERE\r\n ID = <value>");
+    // The quote and the accents stay inside the server's quotes; the computed column is left out
+    EXPECT_EQ(opened[2].text.toStdString(),
+              QString::fromUtf8("INSERT INTO \"It's Ünïcødé\"\r\n(\r\n ID, \r\n DEPT_ID, \r\n PRICE, \r\n QTY\r\n)\r\nVALUES\r\n(\r\n 0  /*ID*/, \r\n "
+                                "0  /*DEPT_ID*/, \r\n 0  /*PRICE*/, \r\n 0  /*QTY*/\r\n)")
+                  .toStdString());
+    EXPECT_EQ(opened[3].text.toStdString(),
+              "UPDATE \"It's \xC3\x9Cn\xC3\xAF\x63\xC3\xB8\x64\xC3\xA9\"\r\nSET\r\n DEPT_ID = :DEPT_ID, \r\n PRICE = :PRICE, \r\n QTY = :QTY\r\nWHERE\r\n ID = :ID");
+    EXPECT_EQ(n->BuildKeyWhere(true), QStringLiteral("WHERE\r\n ID = :ID"));
+}
