@@ -194,12 +194,13 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     };
     for (const auto& [action, picture] : pictures) action->setIcon(style()->standardIcon(picture));
     tbNavigator->addAction(aDisconnect);
-    tbNavigator->addSeparator();
     tbNavigator->addAction(aRefreshFromDatabase);
     tbNavigator->addAction(aRefreshFromMemory);
     tbNavigator->addSeparator();
     tbNavigator->addAction(aShowDescription);
+    tbNavigator->addSeparator();
     tbNavigator->addAction(aFindObject);
+    tbNavigator->addSeparator();
     tbNavigator->addAction(aDrop);
     tbNavigator->addAction(aCopyDDL);
     auto* extract = new QMenu(QStringLiteral("Extract DDL"), this);
@@ -213,6 +214,7 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     extractButton->setToolTip(QStringLiteral("Extract DDL"));
     extractButton->setIcon(aExtractDDL->icon());
     tbNavigator->addWidget(extractButton);
+    tbNavigator->addSeparator();
     auto* record = new QMenu(QStringLiteral("Record Session Statements"), this);
     record->setObjectName(QStringLiteral("miRecordSessionStatements"));
     aRecordStatements = NewAction(this, "aRecordStatements", QStringLiteral("Record Session Statements"));

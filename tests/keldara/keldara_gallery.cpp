@@ -336,6 +336,8 @@ bool NavigatorScene(const QString& dir, const std::function<bool(QWidget*, const
 bool NavigatorTreeScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_navcommands.cpp
 bool NavigatorCommandsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_navmenus.cpp
+bool NavigatorMenusScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_tools.cpp
 bool AboutScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save);
 bool ClipboardScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
@@ -415,6 +417,10 @@ int main(int argc, char** argv) {
 #ifdef KLR_GALLERY_NAVIGATOR
         {QStringLiteral("navcommands"),
          [](const QString& d) { return NavigatorCommandsScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_NAVIGATOR
+        {QStringLiteral("navmenus"),
+         [](const QString& d) { return NavigatorMenusScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
 #ifdef KLR_GALLERY_NAVIGATOR
         {QStringLiteral("editors"),
