@@ -879,3 +879,57 @@ TEST_F(NavigatorMenusServerTest, MoreDMLOpensTheSkeletonOfThePopupTableInANewSQL
               "UPDATE \"It's \xC3\x9Cn\xC3\xAF\x63\xC3\xB8\x64\xC3\xA9\"\r\nSET\r\n DEPT_ID = :DEPT_ID, \r\n PRICE = :PRICE, \r\n QTY = :QTY\r\nWHERE\r\n ID = :ID");
     EXPECT_EQ(n->BuildKeyWhere(true), QStringLiteral("WHERE\r\n ID = :ID"));
 }
+
+namespace {
+
+// Runs a step when a list first reports a change
+class TFirstChangeListener : public TNonCountedObject, public virtual IKLR_ListListener {
+public:
+    std::function<void()> Step;
+    int Events = 0;
+    void ListEvent(IKLR_ListEvent*) override {
+        if (Events++ == 0 && Step) Step();
+    }
+};
+
+}  // namespace
+
+TEST_F(NavigatorMenusServerTest, AnAttachmentEndedMidBatchStopsTheRunAndKeepsWhatCommittedRecorded) {
+    Scratch(QStringLiteral("SET TERM ^ ;"
+                           "CREATE TRIGGER T_DEPT_B2 FOR DEPT ACTIVE BEFORE INSERT POSITION 1 AS BEGIN END^"
+                           "CREATE TRIGGER T_DEPT_B3 FOR DEPT ACTIVE BEFORE INSERT POSITION 2 AS BEGIN END^"
+                           "SET TERM ; ^"));
+    TfrmDatabaseNavigator* n = OpenOn(Scratch());
+    Record(n);
+    TNavTreeNode* triggers = Path(n, {"Tables", "DEPT", "Triggers"});
+    ASSERT_NE(triggers, nullptr);
+    n->ExpandNode(triggers);
+    ASSERT_EQ(triggers->ChildCount(), 3);
+    // The navigator's attachment, ended from another connection once the first trigger committed
+    std::unique_ptr<TKLR_Dataset> d(KLR_GetDataset(n->GetConnection()));
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(n->GetConnection(), true));
+    d->SetTransaction(t.get());
+    t->StartTransaction();
+    KStringList lines;
+    lines.SetText(QStringLiteral("select current_connection from rdb$database"));
+    d->SetSQL(lines);
+    d->Open();
+    const QString attachment = d->GetFieldAsString(0).trimmed();
+    d->Close();
+    t->Commit();
+    d.reset();
+    t.reset();
+    TFirstChangeListener listener;
+    listener.Step = [&] { RunElsewhere(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1;").arg(attachment)); };
+    n->GetDefaultSchema()->RegisterListListener(&listener);
+    n->tvstDatabase->SetFocusedNode(triggers);
+    Script(TfrmDisableEnableAll::chDeactivateAll);
+    n->miEnableDisableAllIndicesClick();
+    n->GetDefaultSchema()->UnregisterListListener(&listener);
+    EXPECT_EQ(messages.size(), 1) << "the second trigger's error, and the run stopped: " << messages.join(QLatin1Char('|')).toStdString();
+    const QString recorded = Recorded(n).join(QLatin1Char('\n'));
+    EXPECT_EQ(recorded.count(QStringLiteral("ALTER TRIGGER")), 1) << recorded.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from rdb$triggers where rdb$relation_name = 'DEPT' and rdb$trigger_inactive = 1")),
+              QStringLiteral("1"))
+        << "the first one committed, nothing after it";
+}
