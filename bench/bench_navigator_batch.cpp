@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
         double t0 = Now();
         n->aRecomputeIndexSelectivityExecute();
         const double ours = Now() - t0;
-        QString script;
+        // One transaction, as the navigator's (isql-fb commits every DDL statement unless told not to)
+        QString script = QStringLiteral("SET AUTODDL OFF;\n");
         for (const QString& name : indices) script += QStringLiteral("SET STATISTICS INDEX ") + n->GetDefaultSchema()->GetObjectDelimitedName(name, false) + QStringLiteral(";\n");
         script += QStringLiteral("COMMIT;\n");
         WriteFile(scripts.filePath(QStringLiteral("selectivity.sql")), script);
@@ -176,7 +177,7 @@ int main(int argc, char** argv) {
         // Re-compile of every procedure: the same ALTER statements, one commit each
         IKLR_Schema* schema = n->GetDefaultSchema();
         TKLR_InterfaceList* procedures = schema->GetStoredProcedures();
-        QString alters = QStringLiteral("SET TERM ^ ;\n");
+        QString alters = QStringLiteral("SET AUTODDL OFF;\nSET TERM ^ ;\n");
         for (int i = 0; i < procedures->Count(); ++i) {
             auto* ddl = Supports<IKLR_DDLExtractable>(procedures->Get(i));
             TDDLList* list = ddl ? ddl->ExtractDDL({meoModified}) : nullptr;

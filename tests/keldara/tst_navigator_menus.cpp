@@ -134,7 +134,6 @@ class NavigatorMenusTest : public NavigatorTest {
 protected:
     void TearDown() override {
         TActivatableTrigger::OnStatement() = nullptr;
-        for (auto& [type, replay] : m_replays) (void)type;
         NavigatorTest::TearDown();
         m_replays.clear();
         m_entries.clear();
@@ -296,7 +295,9 @@ TEST_F(NavigatorMenusTest, EachNodeGetsItsMenuWithTheItemsItsServerOffers) {
         }
         for (const QString& caption : c.hidden) {
             QAction* a = Item(menu, caption);
-            if (a) EXPECT_FALSE(a->isVisible()) << caption.toStdString();
+            if (a) {
+                EXPECT_FALSE(a->isVisible()) << caption.toStdString();
+            }
         }
         if (!c.popupRelation.isEmpty()) {
             ASSERT_NE(n->PopupRelation(), nullptr);
