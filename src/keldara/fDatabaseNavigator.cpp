@@ -177,7 +177,9 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     aClearRecordedStatements = NewAction(this, "aClearRecordedStatements", QStringLiteral("Clear Recorded Statements"));
     aRecordingOptions = NewAction(this, "aRecordingOptions", QStringLiteral("Recording Options..."));
     aSaveDescription = NewAction(this, "aSaveDescription", QStringLiteral("Save Description"));
-    for (QAction* a : {aRefreshFromDatabase, aRefreshFromMemory, aRecordSessionStatements}) a->setEnabled(false);
+    // Enabled by the focused node (drop and the DDL actions) and by the connect-time steps
+    for (QAction* a : {aRefreshFromDatabase, aRefreshFromMemory, aRecordSessionStatements, aDrop, aCopyDDL, aExtractDDLWithOptions})
+        a->setEnabled(false);
     connect(aDisconnect, &QAction::triggered, this, &TfrmDatabaseNavigator::aDisconnectExecute);
 
     tbNavigator = new QToolBar(this);

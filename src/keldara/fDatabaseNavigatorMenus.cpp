@@ -421,7 +421,14 @@ void TfrmDatabaseNavigator::BuildPopupMenus() {
     tvstDatabase->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tvstDatabase, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         TNavTreeNode* node = m_treeModel->NodeOf(tvstDatabase->indexAt(at));
-        QPointer<QMenu> menu = tvstDatabaseGetPopupMenu(node);
+        QPointer<QMenu> menu;
+        try {
+            // Making the node's list ready may ask the server
+            menu = tvstDatabaseGetPopupMenu(node);
+        } catch (const std::exception& e) {
+            TfrmMessage::Execute(e);
+            return;
+        }
         if (menu) menu->popup(tvstDatabase->viewport()->mapToGlobal(at));
     });
     sbNavigator->setContextMenuPolicy(Qt::CustomContextMenu);
