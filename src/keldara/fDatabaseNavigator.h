@@ -418,6 +418,8 @@ private:
     void AdjustMenusForServer();
     void CaptionKindMenus();
     void InitializeModulePopupMenus();
+    // The focused node with its record filled (nil for none)
+    TNavTreeNode* FocusedMenuNode();
     void OpenEditor(TKLR_ObjectType objectType, const TEditorArgs& args, bool createNew);
     void EmptyTree();
     QString Text(const char* key, const QString& fallback) const;

@@ -296,6 +296,13 @@ bool IsInterBaseConnection(TKLR_ConnectionType t) { return t == ctInterBase || t
 
 // ---- building ---------------------------------------------------------------------------------
 
+TNavTreeNode* TfrmDatabaseNavigator::FocusedMenuNode() {
+    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    // A list change may have reset the node's record since; it is read again from its list
+    if (node) m_treeModel->EnsureInitialized(node);
+    return node;
+}
+
 TfrmDatabaseNavigator::TMenuSlots& TfrmDatabaseNavigator::MenuSlots() {
     static TMenuSlots menuSlots;
     return menuSlots;
@@ -670,7 +677,7 @@ void TfrmDatabaseNavigator::RunPopupHandler(QMenu* menu) {
 
 void TfrmDatabaseNavigator::pmIndexPopup() {
     QAction* item = MenuItem(QStringLiteral("miActivateIndex"));
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     auto* index = node ? Supports<IKLR_Index>(node->Data.SchemaObject) : nullptr;
     if (!item || !index) return;
     const char* key = index->GetActive() ? "text.nav.object.menu.index.deactivate" : "text.nav.object.menu.index.activate";
@@ -684,7 +691,7 @@ void TfrmDatabaseNavigator::pmIndexPopup() {
 
 void TfrmDatabaseNavigator::pmTriggerPopup() {
     QAction* item = MenuItem(QStringLiteral("miActivateTrigger"));
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     if (!item || !node) return;
     auto* activatable = Supports<IKLR_Activatable>(node->Data.SchemaObject);
     if (!activatable) {
@@ -716,14 +723,14 @@ void TfrmDatabaseNavigator::pmProcedurePopup() {
 }
 
 void TfrmDatabaseNavigator::pmConstraintsPopup() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     if (QAction* item = MenuItem(QStringLiteral("miNewConstraint")))
         item->setEnabled(node && Supports<IKLR_Table>(FindOwnerObject(node)) != nullptr);
 }
 
 void TfrmDatabaseNavigator::pmConstraintPopup() {
     SetItemVisible(MenuItem(QStringLiteral("miDeactiveFKIndex")), false);
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     IKLR_BaseInterface* object = node ? node->Data.SchemaObject : nullptr;
     // A primary key is a unique constraint as well
     aDuplicate->setEnabled(!Supports<IKLR_UniqueConstraint>(object));
@@ -738,7 +745,7 @@ void TfrmDatabaseNavigator::pmGenericPopup() {
 
 void TfrmDatabaseNavigator::pmGeneratorPopup() {
     QAction* item = MenuItem(QStringLiteral("miCurrentValue"));
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     auto* sequence = node ? Supports<IKLR_Sequence>(node->Data.SchemaObject) : nullptr;
     if (!item || !sequence) return;
     QString value;
@@ -754,7 +761,7 @@ void TfrmDatabaseNavigator::pmGeneratorPopup() {
 // ---- one index, one trigger -------------------------------------------------------------------
 
 void TfrmDatabaseNavigator::miActivateIndexClick() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     auto* index = node ? Supports<IKLR_Index>(node->Data.SchemaObject) : nullptr;
     auto* activatable = Supports<IKLR_Activatable>(index);
     if (!index || !activatable) return;
@@ -779,7 +786,7 @@ void TfrmDatabaseNavigator::miActivateIndexClick() {
 }
 
 void TfrmDatabaseNavigator::miActivateTriggerClick() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     auto* trigger = node ? Supports<IKLR_Trigger>(node->Data.SchemaObject) : nullptr;
     auto* activatable = Supports<IKLR_Activatable>(trigger);
     if (!trigger || !activatable) return;
@@ -800,7 +807,7 @@ void TfrmDatabaseNavigator::miActivateTriggerClick() {
 }
 
 void TfrmDatabaseNavigator::miEnableDisableAllIndicesClick() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
     AssignFolderList(node);
     TKLR_InterfaceList* list = node->Data.List;
@@ -814,7 +821,7 @@ void TfrmDatabaseNavigator::miEnableDisableAllIndicesClick() {
 // ---- new sub-objects of a relation ------------------------------------------------------------
 
 void TfrmDatabaseNavigator::Constraint1Click() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
     auto* table = Supports<IKLR_Table>(node->Data.SchemaObject);
     if (!table) table = Supports<IKLR_Table>(FindOwnerObject(node));
@@ -828,7 +835,7 @@ void TfrmDatabaseNavigator::Constraint1Click() {
 }
 
 void TfrmDatabaseNavigator::Index1Click() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
     auto* table = Supports<IKLR_Table>(node->Data.SchemaObject);
     if (!table) table = Supports<IKLR_Table>(FindOwnerObject(node));
@@ -842,7 +849,7 @@ void TfrmDatabaseNavigator::Index1Click() {
 }
 
 void TfrmDatabaseNavigator::miTableNewTriggerClick() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
     auto* relation = Supports<IKLR_Relation>(node->Data.SchemaObject);
     if (!relation) relation = Supports<IKLR_Relation>(FindOwnerObject(node));
@@ -858,7 +865,7 @@ void TfrmDatabaseNavigator::miTableNewTriggerClick() {
 // ---- index selectivity ------------------------------------------------------------------------
 
 void TfrmDatabaseNavigator::aRecomputeIndexSelectivityExecute() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
     // 1.
     SetActiveSchemaFromNode(node);
@@ -948,7 +955,7 @@ void TfrmDatabaseNavigator::aRecomputeIndexSelectivityExecute() {
 // ---- sequences --------------------------------------------------------------------------------
 
 void TfrmDatabaseNavigator::miResetGeneratorClick() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     auto* sequence = node ? Supports<IKLR_Sequence>(node->Data.SchemaObject) : nullptr;
     auto* extractable = Supports<IKLR_DDLExtractable>(sequence);
     if (!sequence || !extractable) return;
@@ -989,7 +996,7 @@ void TfrmDatabaseNavigator::miResetGeneratorClick() {
 }
 
 void TfrmDatabaseNavigator::miResetGeneratorsClick() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
     SetActiveSchemaFromNode(node);
     KLR_ASSERT(GetActiveSchema() != nullptr, kUnit, QStringLiteral("No active schema to reset the sequences of"));
@@ -1000,7 +1007,7 @@ void TfrmDatabaseNavigator::miResetGeneratorsClick() {
 // ---- routines ---------------------------------------------------------------------------------
 
 void TfrmDatabaseNavigator::miExecuteProcClick() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     IKLR_BaseInterface* object = node ? node->Data.SchemaObject : nullptr;
     if (auto* procedure = Supports<IKLR_StoredProcedure>(object)) {
         if (MenuSlots().ExecuteProcedure) MenuSlots().ExecuteProcedure(this, procedure, GetSchemaList(), procedure->GetSchema());
@@ -1010,7 +1017,7 @@ void TfrmDatabaseNavigator::miExecuteProcClick() {
 }
 
 void TfrmDatabaseNavigator::miDebugProcedureClick() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
     SetActiveSchemaFromNode(node);
     KLR_ASSERT(GetActiveSchema() != nullptr, kUnit, QStringLiteral("No active schema to debug in"));
@@ -1019,7 +1026,7 @@ void TfrmDatabaseNavigator::miDebugProcedureClick() {
 }
 
 void TfrmDatabaseNavigator::miRecompileProcedureClick() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     if (auto* procedure = node ? Supports<IKLR_StoredProcedure>(node->Data.SchemaObject) : nullptr) {
         RecompileProcedure(procedure, GetStatement(), m_transaction.get());
         tvstDatabase->viewport()->update();
@@ -1027,7 +1034,7 @@ void TfrmDatabaseNavigator::miRecompileProcedureClick() {
 }
 
 void TfrmDatabaseNavigator::miRecompileFunctionClick() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     if (auto* function = node ? Supports<IKLR_StoredFunction>(node->Data.SchemaObject) : nullptr) {
         RecompileFunction(function, GetStatement(), m_transaction.get());
         tvstDatabase->viewport()->update();
@@ -1035,7 +1042,7 @@ void TfrmDatabaseNavigator::miRecompileFunctionClick() {
 }
 
 void TfrmDatabaseNavigator::miRecompileAllProceduresClick() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
     SetActiveSchemaFromNode(node);
     KLR_ASSERT(GetActiveSchema() != nullptr, kUnit, QStringLiteral("No active schema to re-compile the procedures of"));
@@ -1044,7 +1051,7 @@ void TfrmDatabaseNavigator::miRecompileAllProceduresClick() {
 }
 
 void TfrmDatabaseNavigator::miRecompileAllFunctionsClick() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
     SetActiveSchemaFromNode(node);
     KLR_ASSERT(GetActiveSchema() != nullptr, kUnit, QStringLiteral("No active schema to re-compile the functions of"));
@@ -1053,7 +1060,7 @@ void TfrmDatabaseNavigator::miRecompileAllFunctionsClick() {
 }
 
 void TfrmDatabaseNavigator::aCreateSUIDProceduresExecute() {
-    if (TNavTreeNode* node = tvstDatabase->FocusedNode()) SetActiveSchemaFromNode(node);
+    if (TNavTreeNode* node = FocusedMenuNode()) SetActiveSchemaFromNode(node);
     KLR_ASSERT(GetActiveSchema() != nullptr, kUnit, QStringLiteral("No active schema for the SUID procedures"));
     // The table editor's unit fills the slot of the SUID-procedures window
     if (!m_popupRelation || !TableEditorSlots().CreateSUIDProcs) return;

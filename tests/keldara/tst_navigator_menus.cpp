@@ -934,3 +934,35 @@ TEST_F(NavigatorMenusServerTest, AnAttachmentEndedMidBatchStopsTheRunAndKeepsWha
               QStringLiteral("1"))
         << "the first one committed, nothing after it";
 }
+
+TEST_F(NavigatorMenusServerTest, OneProcedureIsRecompiledAfterItsQuestionAndTheRoutineSlotsGetIt) {
+    Scratch();
+    TfrmDatabaseNavigator* n = OpenOn(Scratch());
+    Record(n);
+    TNavTreeNode* bump = Path(n, {"Procedures", "P_BUMP"});
+    ASSERT_NE(bump, nullptr);
+    QMenu* menu = Open(n, bump);
+    ASSERT_EQ(menu->objectName(), QStringLiteral("pmProcedure"));
+    EXPECT_TRUE(n->MenuItem(QStringLiteral("miDebugProcedure"))->isVisible()) << "InterBase and Firebird debug procedures";
+    Script();
+    n->MenuItem(QStringLiteral("miRecompileProcedure"))->trigger();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Re-compile stored procedure \"P_BUMP\"?")});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Recorded(n).join(QLatin1Char('\n')).contains(QStringLiteral("ALTER PROCEDURE P_BUMP")));
+    // Execute and debug go to their windows' slots, with the procedure and its schema
+    QStringList calls;
+    TfrmDatabaseNavigator::MenuSlots().ExecuteProcedure = [&](TfrmDatabaseNavigator* owner, IKLR_StoredProcedure* p, TKLR_InterfaceList* schemas,
+                                                             IKLR_Schema* schema) {
+        EXPECT_EQ(owner, n);
+        EXPECT_EQ(schemas, n->GetSchemaList());
+        calls << QStringLiteral("execute ") + p->GetName() + QLatin1Char(' ') + schema->GetName();
+    };
+    TfrmDatabaseNavigator::MenuSlots().DebugProcedure = [&](TfrmDatabaseNavigator*, IKLR_StoredProcedure* p, IKLR_Schema* schema) {
+        calls << QStringLiteral("debug ") + p->GetName() + QLatin1Char(' ') + schema->GetName();
+    };
+    n->MenuItem(QStringLiteral("miExecuteProcedure"))->trigger();
+    n->MenuItem(QStringLiteral("miDebugProcedure"))->trigger();
+    TfrmDatabaseNavigator::MenuSlots() = {};
+    const QString schema = n->GetDefaultSchema()->GetName();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("execute P_BUMP ") + schema, QStringLiteral("debug P_BUMP ") + schema}));
+}
