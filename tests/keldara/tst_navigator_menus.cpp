@@ -944,6 +944,19 @@ TEST_F(NavigatorMenusServerTest, OneProcedureIsRecompiledAfterItsQuestionAndTheR
     QMenu* menu = Open(n, bump);
     ASSERT_EQ(menu->objectName(), QStringLiteral("pmProcedure"));
     EXPECT_TRUE(n->MenuItem(QStringLiteral("miDebugProcedure"))->isVisible()) << "InterBase and Firebird debug procedures";
+    // No sends nothing; empty slots do nothing and ask nothing
+    strict.SetHandler([this](const KPromptRequest& r) {
+        asked << r.text;
+        KPromptAnswer a;
+        a.result = mrNo;
+        return a;
+    });
+    n->MenuItem(QStringLiteral("miRecompileProcedure"))->trigger();
+    n->MenuItem(QStringLiteral("miExecuteProcedure"))->trigger();
+    n->MenuItem(QStringLiteral("miDebugProcedure"))->trigger();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Re-compile stored procedure \"P_BUMP\"?")});
+    EXPECT_TRUE(Recorded(n).isEmpty()) << Recorded(n).join(QLatin1Char('\n')).toStdString();
+    asked.clear();
     Script();
     n->MenuItem(QStringLiteral("miRecompileProcedure"))->trigger();
     EXPECT_EQ(asked, QStringList{QStringLiteral("Re-compile stored procedure \"P_BUMP\"?")});
