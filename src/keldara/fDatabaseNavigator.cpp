@@ -177,7 +177,9 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     aClearRecordedStatements = NewAction(this, "aClearRecordedStatements", QStringLiteral("Clear Recorded Statements"));
     aRecordingOptions = NewAction(this, "aRecordingOptions", QStringLiteral("Recording Options..."));
     aSaveDescription = NewAction(this, "aSaveDescription", QStringLiteral("Save Description"));
-    for (QAction* a : {aRefreshFromDatabase, aRefreshFromMemory, aRecordSessionStatements}) a->setEnabled(false);
+    // Enabled by the focused node (drop and the DDL actions) and by the connect-time steps
+    for (QAction* a : {aRefreshFromDatabase, aRefreshFromMemory, aRecordSessionStatements, aDrop, aCopyDDL, aExtractDDLWithOptions})
+        a->setEnabled(false);
     connect(aDisconnect, &QAction::triggered, this, &TfrmDatabaseNavigator::aDisconnectExecute);
 
     tbNavigator = new QToolBar(this);
@@ -194,12 +196,13 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     };
     for (const auto& [action, picture] : pictures) action->setIcon(style()->standardIcon(picture));
     tbNavigator->addAction(aDisconnect);
-    tbNavigator->addSeparator();
     tbNavigator->addAction(aRefreshFromDatabase);
     tbNavigator->addAction(aRefreshFromMemory);
     tbNavigator->addSeparator();
     tbNavigator->addAction(aShowDescription);
+    tbNavigator->addSeparator();
     tbNavigator->addAction(aFindObject);
+    tbNavigator->addSeparator();
     tbNavigator->addAction(aDrop);
     tbNavigator->addAction(aCopyDDL);
     auto* extract = new QMenu(QStringLiteral("Extract DDL"), this);
@@ -213,6 +216,7 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     extractButton->setToolTip(QStringLiteral("Extract DDL"));
     extractButton->setIcon(aExtractDDL->icon());
     tbNavigator->addWidget(extractButton);
+    tbNavigator->addSeparator();
     auto* record = new QMenu(QStringLiteral("Record Session Statements"), this);
     record->setObjectName(QStringLiteral("miRecordSessionStatements"));
     aRecordStatements = NewAction(this, "aRecordStatements", QStringLiteral("Record Session Statements"));
@@ -276,6 +280,7 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { pmForm->popup(mapToGlobal(at)); });
     resize(260, 480);
     BuildCommandActions();
+    BuildPopupMenus();
 
     // 5. the icon of the server type
     try {
@@ -327,7 +332,12 @@ void TfrmDatabaseNavigator::FormCreate() {
         m_listedInPane = true;
     }
     // 6. the table and view menus' default item (the menus are made with their popup menus)
-    setProperty("QuickBrowseIsDefault", NavSetting("NavDefaultTableDblClickAction", QStringLiteral("Edit")) == QLatin1String("Browse"));
+    const bool browse = NavSetting("NavDefaultTableDblClickAction", QStringLiteral("Edit")) == QLatin1String("Browse");
+    setProperty("QuickBrowseIsDefault", browse);
+    if (browse) {
+        if (QMenu* m = PopupMenu(QStringLiteral("pmTable"))) m->setDefaultAction(MenuItem(QStringLiteral("miBrowseTable")));
+        if (QMenu* m = PopupMenu(QStringLiteral("pmView"))) m->setDefaultAction(MenuItem(QStringLiteral("miBrowseView")));
+    }
     // 7. the status bar
     sbNavigator->setVisible(NavSettingOn("StatusbarsVisible", true));
 }
@@ -348,6 +358,9 @@ void TfrmDatabaseNavigator::InitializeSession() {
     // 3. the server registration's attributes follow the connection's parameters
     if (TKLR_ServerRegistration* registration = m_databaseEntry->GetServerRegistration())
         connection->GetConnectionInfo().AddStrings(registration->Attributes);
+    // 4. - 5. the menus by server, the kinds' captions
+    AdjustMenusForServer();
+    CaptionKindMenus();
     // 6. the navigator listens to every schema and to the database
     IKLR_Database* database = m_databaseSession->GetDatabase();
     KLR_ASSERT(database != nullptr, kUnit, QStringLiteral("The database session has no database object"));
@@ -378,6 +391,8 @@ void TfrmDatabaseNavigator::InitializeSession() {
     PreloadObjects();
     StartDDLLog();
     FillTree();
+    // 14. - 15. the server module's and the tool modules' menu entries
+    InitializeModulePopupMenus();
 }
 
 QString TfrmDatabaseNavigator::Text(const char* key, const QString& fallback) const {
@@ -750,6 +765,7 @@ void TfrmDatabaseNavigator::ReleaseAll() {
     m_listenedSchemas.clear();
     m_activeSchema = nullptr;
     // 7.
+    m_statement.reset();
     m_dataset.reset();
     m_transaction.reset();
     // 8. the connection and the session

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,7 @@ class QToolBar;
 class QToolButton;
 class TNavTreeView;
 class TKLR_Dataset;
+class TKLR_Statement;
 class TKLR_Session;
 class IKLR_GUIDatabaseSession;
 
@@ -310,6 +312,76 @@ public:
     QAction* aExportMultiple = nullptr;
     QAction* aPrintList = nullptr;
     QAction* aFormDockable = nullptr;
+    // ---- popup menus and per-kind actions (fDatabaseNavigatorMenus.cpp) ----
+    // The windows of other units the menus open; nothing happens while a slot is empty
+    struct TMenuSlots {
+        // A new routine editor on the routine, which runs it at once
+        std::function<void(TfrmDatabaseNavigator* owner, IKLR_StoredProcedure* procedure, TKLR_InterfaceList* schemas,
+                           IKLR_Schema* schema)>
+            ExecuteProcedure;
+        std::function<void(TfrmDatabaseNavigator* owner, IKLR_StoredFunction* function, TKLR_InterfaceList* schemas,
+                           IKLR_Schema* schema)>
+            ExecuteFunction;
+        // The debugger on the procedure, with no parameter values
+        std::function<void(TfrmDatabaseNavigator* owner, IKLR_StoredProcedure* procedure, IKLR_Schema* schema)> DebugProcedure;
+    };
+    static TMenuSlots& MenuSlots();
+    // The menu of that name ("pmTable", "pmIndices", ...); nil for none
+    QMenu* PopupMenu(const QString& name) const;
+    // Every object and list menu, by name
+    QStringList PopupMenuNames() const;
+    // A named item of the menus ("miActivateIndex", "miResetGenerator", ...); nil for none
+    QAction* MenuItem(const QString& name) const;
+    // The first item of the menu (its submenus included) with that caption, "&" ignored
+    static QAction* MenuItemByCaption(QMenu* menu, const QString& caption);
+    // Chooses the menu for the node, makes the node focused and sets the popup relation and the
+    // generic tags (pmForm without a node)
+    QMenu* tvstDatabaseGetPopupMenu(TNavTreeNode* node);
+    // What the menu does when it opens (captions, enabling, visibility); also run on aboutToShow
+    void RunPopupHandler(QMenu* menu);
+    int GenericTag() const { return m_genericTag; }
+    int GenericListTag() const { return m_genericListTag; }
+    void pmIndexPopup();
+    void pmTriggerPopup();
+    void pmIndicesPopup();
+    void pmTriggersPopup();
+    void pmProcedurePopup();
+    void pmConstraintsPopup();
+    void pmConstraintPopup();
+    void pmGenericPopup();
+    void pmGeneratorPopup();
+    void miActivateIndexClick();
+    void miActivateTriggerClick();
+    void miEnableDisableAllIndicesClick();
+    void Constraint1Click();
+    void Index1Click();
+    void miTableNewTriggerClick();
+    void aRecomputeIndexSelectivityExecute();
+    void miResetGeneratorClick();
+    void miResetGeneratorsClick();
+    void miExecuteProcClick();
+    void miDebugProcedureClick();
+    void miRecompileProcedureClick();
+    void miRecompileFunctionClick();
+    void miRecompileAllProceduresClick();
+    void miRecompileAllFunctionsClick();
+    void aCreateSUIDProceduresExecute();
+    // The "More DML" items on the popup relation
+    void miDMLUpdateClick();
+    void miDMLUpdateWhereClick(bool withParameters);
+    void miDMLInsertIntoClick();
+    void miDMLInsertIntoParametersClick();
+    void miDMLDeleteFromClick();
+    void miDMLDeleteFromWhereClick();
+    // The popup relation's primary-key WHERE clause; empty for a view or a table without key
+    QString BuildKeyWhere(bool withParameters);
+    // A new SQL editor on the single-statement page with the text, owned by the navigator
+    void OpenInSQLEditor(const QString& text);
+    // The navigator's statement, on its transaction
+    TKLR_Statement* GetStatement();
+    QAction* aRecomputeIndexSelectivity = nullptr;
+    QAction* aCreateSUIDProcedures = nullptr;
+
     // The node a successful drop focuses (the tree keeps it valid)
     TNavTreeNode* FocusAfterDrop() const { return m_focusAfterDrop; }
     // The implementors of dropped objects the tree may still point at
@@ -347,6 +419,13 @@ private:
     void StartDDLLog();
     void ReleaseAll();
     void BuildCommandActions();
+    // The menus from their table (fDatabaseNavigatorMenus.cpp) and their connect-time steps
+    void BuildPopupMenus();
+    void AdjustMenusForServer();
+    void CaptionKindMenus();
+    void InitializeModulePopupMenus();
+    // The focused node with its record filled (nil for none)
+    TNavTreeNode* FocusedMenuNode();
     void OpenEditor(TKLR_ObjectType objectType, const TEditorArgs& args, bool createNew);
     void EmptyTree();
     QString Text(const char* key, const QString& fallback) const;
@@ -357,6 +436,7 @@ private:
     std::unique_ptr<TKLR_Session> m_session;
     std::unique_ptr<TKLR_Transaction> m_transaction;
     std::unique_ptr<TKLR_Dataset> m_dataset;
+    std::unique_ptr<TKLR_Statement> m_statement;
     IPtr<IKLR_GUIDatabaseSession> m_databaseSession;
     IKLR_Schema* m_activeSchema = nullptr;
     IKLR_Relation* m_popupRelation = nullptr;
@@ -408,6 +488,10 @@ private:
     TNavTreeNode* m_shadowFilesNode = nullptr;
     TNavTreeNode* m_directoriesNode = nullptr;
     TNavTreeNode* m_focusAfterDrop = nullptr;
+    std::map<QString, QMenu*> m_menus;
+    std::map<QString, QAction*> m_menuItems;
+    int m_genericTag = 0;
+    int m_genericListTag = 0;
     QString m_shownDescription;
     bool m_savingDescription = false;
 };

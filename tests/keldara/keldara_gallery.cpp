@@ -338,6 +338,8 @@ bool NavigatorTreeScene(const QString& dir, const std::function<bool(QWidget*, c
 bool NavigatorCommandsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_searchdup.cpp
 bool SearchDuplicateScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_navmenus.cpp
+bool NavigatorMenusScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_tools.cpp
 bool AboutScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save);
 bool ClipboardScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
@@ -417,6 +419,10 @@ int main(int argc, char** argv) {
 #ifdef KLR_GALLERY_NAVIGATOR
         {QStringLiteral("navcommands"),
          [](const QString& d) { return NavigatorCommandsScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_NAVIGATOR
+        {QStringLiteral("navmenus"),
+         [](const QString& d) { return NavigatorMenusScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
 #ifdef KLR_GALLERY_NAVIGATOR
         {QStringLiteral("editors"),
