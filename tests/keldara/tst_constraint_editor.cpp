@@ -1,0 +1,151 @@
+// The constraint editor's decisions offscreen on the generic fake schema: which types the
+// new-constraint dialog offers and selects, its refusal of OK without a valid type, and the names
+// a new constraint gets on each server.
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+#include "EditorFakes.h"
+#include "Editors/fNewConstraint.h"
+#include "Editors/uConstraintSave.h"
+#include "ShellFixture.h"
+
+namespace {
+
+KPromptAnswer Answer(int result) {
+    KPromptAnswer a;
+    a.result = result;
+    return a;
+}
+
+class ConstraintEditor : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        MakeMain();
+        schema = std::make_unique<fake::TFakeSchema>();
+        schema->SetName(QStringLiteral("FAKE"));
+        schema->Type = stFirebird;
+        withKey = new fake::TFakeTable;
+        withKey->SetName(QStringLiteral("CUSTOMERS"));
+        auto* pk = new fake::TFakePrimaryKey;
+        pk->SetName(QStringLiteral("PK_CUST"));
+        withKey->AddConstraint(pk);
+        withoutKey = new fake::TFakeTable;
+        withoutKey->SetName(QStringLiteral("ORDERS"));
+    }
+    void TearDown() override {
+        FreeObject(withKey);
+        FreeObject(withoutKey);
+        schema.reset();
+        ShellTest::TearDown();
+    }
+    std::unique_ptr<fake::TFakeSchema> schema;
+    fake::TFakeTable* withKey = nullptr;
+    fake::TFakeTable* withoutKey = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ConstraintEditor, TheDialogOffersWhatTheTableAndServerAllow) {
+    struct Case {
+        const char* name;
+        bool table, hasKey;
+        TKLR_ConstraintTypes unsupported;
+        bool pk, check, unique;
+        TKLR_ConstraintType selected;
+    };
+    const Case cases[] = {
+        {"a table without a key", true, false, {}, true, true, true, ctPrimaryKeyConstraint},
+        {"a table with a key", true, true, {}, false, true, true, ctCheckConstraint},
+        {"no table", false, false, {}, false, true, true, ctCheckConstraint},
+        {"no check constraints", true, true, {ctCheckConstraint}, false, false, true, ctUniqueConstraint},
+        {"neither check nor unique", true, true, {ctCheckConstraint, ctUniqueConstraint}, false, false, false,
+         ctForeignKeyConstraint},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        schema->Options().UnsupportedConstraints = c.unsupported;
+        IKLR_Table* table = c.table ? (c.hasKey ? withKey : withoutKey) : nullptr;
+        const TNewConstraintChoice choice = KLR_NewConstraintChoice(schema->GetSchemaOptions(), table);
+        EXPECT_EQ(choice.PrimaryKey, c.pk);
+        EXPECT_EQ(choice.Check, c.check);
+        EXPECT_EQ(choice.Unique, c.unique);
+        EXPECT_TRUE(choice.ForeignKey);
+        EXPECT_EQ(choice.Selected, c.selected);
+
+        TfrmNewConstraint dialog;
+        dialog.Setup(schema.get(), table);
+        EXPECT_EQ(dialog.rbPrimKey->isEnabled(), c.pk);
+        EXPECT_EQ(dialog.rbCheck->isEnabled(), c.check);
+        EXPECT_EQ(dialog.rbUnique->isEnabled(), c.unique);
+        // The preselected button is accepted as it stands
+        dialog.btnOKClick();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.ConstraintType, c.selected);
+    }
+}
+
+TEST_F(ConstraintEditor, TheDialogRefusesOKWithoutAValidTypeAndAnswersTheChoice) {
+    {
+        TfrmNewConstraint dialog;
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New Constraint"));
+        dialog.Setup(schema.get(), withKey);
+        // A selected button that is disabled is no choice
+        dialog.rbPrimKey->setChecked(true);
+        prompter.Push(mrOk);
+        dialog.btnOKClick();
+        ASSERT_EQ(prompter.Requests().size(), 1u);
+        EXPECT_EQ(prompter.Requests()[0].text, QStringLiteral("Select a valid constraint type first."));
+        EXPECT_EQ(prompter.Requests()[0].type, mtError);
+        EXPECT_EQ(dialog.result(), 0);
+        EXPECT_EQ(dialog.ConstraintType, ctUnknown);
+    }
+    // Through Execute: the user's choice, and Cancel
+    prompter.SetHandler([](const KPromptRequest& r) {
+        auto* d = qobject_cast<TfrmNewConstraint*>(r.dialog);
+        if (!d) return Answer(mrCancel);
+        d->rbRef->setChecked(true);
+        d->btnOKClick();
+        return Answer(d->result() == QDialog::Accepted ? mrOk : mrCancel);
+    });
+    EXPECT_EQ(TfrmNewConstraint::Execute(schema.get(), withoutKey), ctForeignKeyConstraint);
+    prompter.SetHandler([](const KPromptRequest&) { return Answer(mrCancel); });
+    EXPECT_EQ(TfrmNewConstraint::Execute(schema.get(), withoutKey), ctUnknown);
+}
+
+TEST_F(ConstraintEditor, NewConstraintNamesFollowTheTemplatesAndTheServer) {
+    struct Case {
+        const char* name;
+        TKLR_SchemaType schemaType;
+        TKLR_ConstraintType type;
+        QString setting;  // the type's template setting, empty for the default
+        QString expected;
+        bool editable;
+    };
+    const Case cases[] = {
+        {"check", stFirebird, ctCheckConstraint, {}, QStringLiteral("C_ORDERS"), true},
+        {"unique", stFirebird, ctUniqueConstraint, {}, QStringLiteral("U_ORDERS"), true},
+        {"primary key", stFirebird, ctPrimaryKeyConstraint, {}, QStringLiteral("PK_ORDERS"), true},
+        {"foreign key keeps %REFTAB%", stFirebird, ctForeignKeyConstraint, {}, QStringLiteral("FK_ORDERS_%REFTAB%"), true},
+        {"a template of the user's", stFirebird, ctUniqueConstraint, QStringLiteral("UQ_%TAB%_1"), QStringLiteral("UQ_ORDERS_1"), true},
+        {"MySQL primary key", stMySQL, ctPrimaryKeyConstraint, {}, QStringLiteral("[system generated]"), false},
+        {"MySQL foreign key", stMySQL, ctForeignKeyConstraint, {}, QStringLiteral("FK_ORDERS_%REFTAB%"), true},
+        {"MySQL check keeps the factory's name", stMySQL, ctCheckConstraint, QStringLiteral("X_%TAB%"), QStringLiteral("NEW_CONSTRAINT"), true},
+        {"MySQL unique keeps the factory's name", stMySQL, ctUniqueConstraint, {}, QStringLiteral("NEW_CONSTRAINT"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TNewConstraintName n = KLR_NewConstraintName(
+            c.schemaType, c.type, QStringLiteral("ORDERS"), QStringLiteral("NEW_CONSTRAINT"),
+            [&](const QString&, const QString& fallback) {
+                return c.setting.isEmpty() ? fallback : c.setting;
+            });
+        EXPECT_EQ(n.Name, c.expected);
+        EXPECT_EQ(n.Editable, c.editable);
+    }
+}
+
+TEST_F(ConstraintEditor, OnlyInterBaseAndFirebirdReplaceAConstraintInOneTransaction) {
+    for (TKLR_ConnectionType t : {ctInterBase, ctFirebird}) EXPECT_TRUE(KLR_ReplaceConstraintInOneTransaction(t)) << int(t);
+    for (TKLR_ConnectionType t : {ctODBC, ctADO, ctMSSQL, ctMySQL}) EXPECT_FALSE(KLR_ReplaceConstraintInOneTransaction(t)) << int(t);
+}

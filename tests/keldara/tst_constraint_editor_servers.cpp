@@ -1,0 +1,197 @@
+// The constraint editor's save and drop on the Firebird test server through the InterBase
+// module's constraint objects: new keys and checks, a changed key replaced in one transaction,
+// a replacement refused by the data keeping the old key, and the recorder holding exactly the
+// committed statements in order.
+#include <QtCore/QRegularExpression>
+
+#include "Editors/uConstraintSave.h"
+#include "KlrFirebirdConnectionSupport.h"
+#include "NavigatorFixture.h"
+#include "uKLR_Connection.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_DBObjects.h"
+#include "uKLR_Statement.h"
+#include "uRecorder.h"
+
+using namespace navtest;
+
+namespace {
+
+QStringList Column(TKLR_Connection* c, const QString& sql) { return klrfbtest::FirstColumn(c, sql); }
+void Exec(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
+
+class ConstraintSaveServers : public NavigatorTest {
+protected:
+    void SetUp() override {
+        NavigatorTest::SetUp();
+        KLR_REQUIRE_SERVER(klrtest::Server::Firebird);
+        entry = Entry(QStringLiteral("constrainteditor"));
+        navigator = Open(entry.get());
+        schema = navigator->GetDefaultSchema();
+        second = Database().Connect();
+        for (const char* t : {"CE55_CHILD", "CE55_T"}) {
+            try {
+                Exec(second.get(), QStringLiteral("drop table %1").arg(QLatin1String(t)));
+            } catch (...) {
+                // not there
+            }
+        }
+        Exec(second.get(), QStringLiteral("create table CE55_T (A integer not null, B integer, C integer, NAME varchar(20))"));
+        Exec(second.get(), QStringLiteral("insert into CE55_T values (1, 1, 7, 'x')"));
+        Exec(second.get(), QStringLiteral("insert into CE55_T values (2, 2, 7, 'y')"));
+        TKLR_Connection* c = navigator->GetConnection();
+        action.reset(KLR_GetStatement(c, QStringLiteral("Constraint Editor")));
+        action->SetParamCheck(false);
+        description.reset(KLR_GetStatement(c, QStringLiteral("Constraint Editor")));
+        transaction.reset(KLR_GetTransaction(c, true));
+        action->SetTransaction(transaction.get());
+        description->SetTransaction(transaction.get());
+        RecorderManager()->StartRecording(c, rtRegular, QString());
+    }
+    void TearDown() override {
+        for (IKLR_Constraint*& c : made) IFreeAndNil(c);
+        action.reset();
+        description.reset();
+        transaction.reset();
+        second.reset();
+        NavigatorTest::TearDown();
+    }
+    TConstraintSaver Saver() {
+        TConstraintStatements s;
+        s.Connection = navigator->GetConnection();
+        s.Action = action.get();
+        s.Description = description.get();
+        s.Transaction = transaction.get();
+        return TConstraintSaver(s);
+    }
+    template <class I>
+    I* Make(TKLR_ConstraintType type, const QString& name, const QString& table = QStringLiteral("CE55_T")) {
+        IKLR_Constraint* c = schema->GetSchemaObjectFactory()->CreateConstraintObject(type);
+        made << c;
+        c->SetName(name);
+        c->SetRelationName(table);
+        return Supports<I>(c);
+    }
+    static KStringList Names(std::initializer_list<const char*> names) {
+        KStringList l;
+        for (const char* n : names) l.Add(QLatin1String(n));
+        return l;
+    }
+    QStringList Recorded() const {
+        return RecorderManager()->StatementList(navigator->GetConnection()).Lines().filter(
+            QRegularExpression(QStringLiteral("^\\s*(CREATE|ALTER|DROP)"), QRegularExpression::CaseInsensitiveOption));
+    }
+    QStringList Constraints(const QString& table = QStringLiteral("CE55_T")) {
+        return Column(second.get(), QStringLiteral("select rdb$constraint_name from rdb$relation_constraints where "
+                                                   "rdb$relation_name = '%1' and rdb$constraint_type in "
+                                                   "('UNIQUE', 'CHECK', 'FOREIGN KEY', 'PRIMARY KEY') "
+                                                   "and rdb$constraint_name not starting with 'INTEG_' order by 1").arg(table));
+    }
+    // The columns of a key, in order
+    QStringList KeyColumns(const QString& name) {
+        return Column(second.get(), QStringLiteral("select s.rdb$field_name from rdb$relation_constraints r join rdb$index_segments s "
+                                                   "on s.rdb$index_name = r.rdb$index_name where r.rdb$constraint_name = '%1' "
+                                                   "order by s.rdb$field_position").arg(name));
+    }
+
+    std::unique_ptr<klrtest::TTestRegisteredDatabase> entry;
+    TfrmDatabaseNavigator* navigator = nullptr;
+    IKLR_Schema* schema = nullptr;
+    std::unique_ptr<TKLR_Connection> second;
+    std::unique_ptr<TKLR_Statement> action, description;
+    std::unique_ptr<TKLR_Transaction> transaction;
+    QList<IKLR_Constraint*> made;
+};
+
+}  // namespace
+
+TEST_F(ConstraintSaveServers, NewKeysChecksAndForeignKeysAreCreatedAndRecordedInOrder) {
+    TConstraintSaver saver = Saver();
+    auto* pk = Make<IKLR_UniqueConstraint>(ctPrimaryKeyConstraint, QStringLiteral("CE55_PK"));
+    pk->SetColumnNames(Names({"A"}));
+    saver.SaveNew(pk);
+    auto* unique = Make<IKLR_UniqueConstraint>(ctUniqueConstraint, QStringLiteral("CE55_UQ"));
+    unique->SetColumnNames(Names({"B"}));
+    saver.SaveNew(unique);
+    // A ":" in the source is no parameter
+    auto* check = Make<IKLR_CheckConstraint>(ctCheckConstraint, QStringLiteral("CE55_CK"));
+    check->SetCheckSource(QStringLiteral("NAME <> ':x'"));
+    saver.SaveNew(check);
+    Exec(second.get(), QStringLiteral("create table CE55_CHILD (P integer)"));
+    auto* fk = Make<IKLR_ForeignKeyConstraint>(ctForeignKeyConstraint, QStringLiteral("CE55_FK"), QStringLiteral("CE55_CHILD"));
+    fk->SetReferringColumnNames(Names({"P"}));
+    fk->SetRefRelationName(QStringLiteral("CE55_T"));
+    fk->SetReferredColumnNames(Names({"B"}));
+    saver.SaveNew(fk);
+
+    EXPECT_EQ(Constraints(), (QStringList{QStringLiteral("CE55_CK"), QStringLiteral("CE55_PK"), QStringLiteral("CE55_UQ")}));
+    EXPECT_EQ(Constraints(QStringLiteral("CE55_CHILD")), QStringList{QStringLiteral("CE55_FK")});
+    EXPECT_TRUE(Column(second.get(), QStringLiteral("select t.rdb$trigger_source from rdb$triggers t join rdb$check_constraints c "
+                                                   "on c.rdb$trigger_name = t.rdb$trigger_name where c.rdb$constraint_name = 'CE55_CK'"))
+                    .value(0)
+                    .contains(QLatin1String("NAME <> ':x'")));
+    const QStringList recorded = Recorded();
+    ASSERT_EQ(recorded.size(), 4) << recorded.join('|').toStdString();
+    EXPECT_TRUE(recorded[0].contains(QLatin1String("CE55_PK")));
+    EXPECT_TRUE(recorded[1].contains(QLatin1String("CE55_UQ")));
+    EXPECT_TRUE(recorded[2].contains(QLatin1String("CE55_CK")));
+    EXPECT_TRUE(recorded[3].contains(QLatin1String("CE55_CHILD")));
+}
+
+TEST_F(ConstraintSaveServers, AChangedKeyIsReplacedInOneTransactionAndARefusedOneStaysAsItWas) {
+    TConstraintSaver saver = Saver();
+    auto* unique = Make<IKLR_UniqueConstraint>(ctUniqueConstraint, QStringLiteral("CE55_UQ"));
+    unique->SetColumnNames(Names({"A"}));
+    saver.SaveNew(unique);
+    ASSERT_EQ(KeyColumns(QStringLiteral("CE55_UQ")), QStringList{QStringLiteral("A")});
+
+    // Moved to another column: the drop and the create commit together
+    unique->SetColumnNames(Names({"B"}));
+    bool dropped = false;
+    saver.SaveChanged(unique, dropped);
+    EXPECT_FALSE(dropped);
+    EXPECT_EQ(KeyColumns(QStringLiteral("CE55_UQ")), QStringList{QStringLiteral("B")});
+    QStringList recorded = Recorded();
+    ASSERT_EQ(recorded.size(), 3) << recorded.join('|').toStdString();
+    EXPECT_TRUE(recorded[1].startsWith(QLatin1String("ALTER TABLE CE55_T DROP CONSTRAINT CE55_UQ"))) << recorded[1].toStdString();
+    EXPECT_TRUE(recorded[2].contains(QLatin1String("ADD CONSTRAINT CE55_UQ"))) << recorded[2].toStdString();
+
+    // Moved onto a column holding duplicates: refused, the old key still there, nothing recorded
+    unique->SetColumnNames(Names({"C"}));
+    EXPECT_ANY_THROW(saver.SaveChanged(unique, dropped));
+    EXPECT_FALSE(dropped) << "the old key was never dropped";
+    EXPECT_FALSE(transaction->GetInTransaction());
+    EXPECT_EQ(Constraints(), QStringList{QStringLiteral("CE55_UQ")});
+    EXPECT_EQ(KeyColumns(QStringLiteral("CE55_UQ")), QStringList{QStringLiteral("B")});
+    EXPECT_EQ(Recorded(), recorded);
+}
+
+TEST_F(ConstraintSaveServers, ADropIsRecordedOnlyOnceCommitted) {
+    TConstraintSaver saver = Saver();
+    auto* unique = Make<IKLR_UniqueConstraint>(ctUniqueConstraint, QStringLiteral("CE55_UQ"));
+    unique->SetColumnNames(Names({"B"}));
+    saver.SaveNew(unique);
+    Exec(second.get(), QStringLiteral("create table CE55_CHILD (P integer)"));
+    auto* fk = Make<IKLR_ForeignKeyConstraint>(ctForeignKeyConstraint, QStringLiteral("CE55_FK"), QStringLiteral("CE55_CHILD"));
+    fk->SetReferringColumnNames(Names({"P"}));
+    fk->SetRefRelationName(QStringLiteral("CE55_T"));
+    fk->SetReferredColumnNames(Names({"B"}));
+    saver.SaveNew(fk);
+    const QStringList before = Recorded();
+    ASSERT_EQ(before.size(), 2) << before.join('|').toStdString();
+
+    // The key a foreign key refers to cannot go
+    EXPECT_ANY_THROW(saver.Drop(unique));
+    EXPECT_FALSE(transaction->GetInTransaction());
+    EXPECT_EQ(Constraints(), QStringList{QStringLiteral("CE55_UQ")});
+    EXPECT_EQ(Recorded(), before);
+
+    saver.Drop(fk);
+    saver.Drop(unique);
+    EXPECT_TRUE(Constraints().isEmpty());
+    EXPECT_TRUE(Constraints(QStringLiteral("CE55_CHILD")).isEmpty());
+    const QStringList after = Recorded();
+    ASSERT_EQ(after.size(), 4) << after.join('|').toStdString();
+    EXPECT_TRUE(after[2].contains(QLatin1String("DROP CONSTRAINT CE55_FK")));
+    EXPECT_TRUE(after[3].contains(QLatin1String("DROP CONSTRAINT CE55_UQ")));
+}
