@@ -1,13 +1,20 @@
 // The constraint editor's decisions offscreen on the generic fake schema: which types the
 // new-constraint dialog offers and selects, its refusal of OK without a valid type, and the names
-// a new constraint gets on each server.
+// a new constraint gets on each server; and its save runner over the replay library, where a
+// server that cannot run here decides the order of drop, create and commits.
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
 #include "EditorFakes.h"
 #include "Editors/fNewConstraint.h"
 #include "Editors/uConstraintSave.h"
+#include "KlrReplay.h"
 #include "ShellFixture.h"
+#include "uKLR_Connection.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_Statement.h"
+#include "uRecorder.h"
 
 namespace {
 
@@ -148,4 +155,136 @@ TEST_F(ConstraintEditor, NewConstraintNamesFollowTheTemplatesAndTheServer) {
 TEST_F(ConstraintEditor, OnlyInterBaseAndFirebirdReplaceAConstraintInOneTransaction) {
     for (TKLR_ConnectionType t : {ctInterBase, ctFirebird}) EXPECT_TRUE(KLR_ReplaceConstraintInOneTransaction(t)) << int(t);
     for (TKLR_ConnectionType t : {ctODBC, ctADO, ctMSSQL, ctMySQL}) EXPECT_FALSE(KLR_ReplaceConstraintInOneTransaction(t)) << int(t);
+}
+
+namespace {
+
+// A unique key whose create and drop statements the test writes
+class TScriptedUnique : public fake::TFakeUnique, public virtual IKLR_Dropable {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TScriptedUnique)
+    QString Create = QStringLiteral("CREATE UQ");
+    QString GetCreateSQL() override { return Create; }
+    QString GetDropSQL() override { return QStringLiteral("DROP UQ"); }
+    bool GetCanDrop() override { return true; }
+};
+
+// The saver over the replay library of a connection type: what reached the server, in order,
+// and what the recorder holds
+class ConstraintSaveReplay : public ShellTest {
+protected:
+    void Open(TKLR_ConnectionType type) {
+        MakeMain();
+        replay = klrreplay::KReplay::Install(type);
+        replay->SetStrict(false);
+        connection.reset(KLR_GetConnection(type));
+        connection->Connect();
+        action.reset(KLR_GetStatement(connection.get(), QStringLiteral("Constraint Editor")));
+        action->SetParamCheck(false);
+        description.reset(KLR_GetStatement(connection.get(), QStringLiteral("Constraint Editor")));
+        transaction.reset(KLR_GetTransaction(connection.get(), true));
+        action->SetTransaction(transaction.get());
+        description->SetTransaction(transaction.get());
+        RecorderManager()->DestroyRecorder(connection.get());
+        RecorderManager()->CreateRecorder(connection.get());
+        RecorderManager()->StartRecording(connection.get(), rtRegular, QString());
+        replay->ClearLog();
+    }
+    void TearDown() override {
+        action.reset();
+        description.reset();
+        transaction.reset();
+        if (connection) RecorderManager()->DestroyRecorder(connection.get());
+        connection.reset();
+        replay.reset();
+        ShellTest::TearDown();
+    }
+    TConstraintSaver Saver(bool singleLineComments = true) {
+        TConstraintStatements s;
+        s.Connection = connection.get();
+        s.Action = action.get();
+        s.Description = description.get();
+        s.Transaction = transaction.get();
+        s.SingleLineComments = singleLineComments;
+        return TConstraintSaver(s);
+    }
+    void Refuse(const QString& sql) {
+        klrreplay::Reply r;
+        r.Errors = {QStringLiteral("refused: ") + sql};
+        replay->OnSql(sql, r);
+    }
+    QStringList Calls() const {
+        QStringList r;
+        for (const QString& line : replay->CallLines())
+            if (!line.startsWith(QLatin1String("prepare"))) r << line;
+        return r;
+    }
+    QStringList Recorded() const {
+        return RecorderManager()->StatementList(connection.get()).Lines().filter(
+            QRegularExpression(QStringLiteral("^\\s*(CREATE|DROP|/\\*)")));
+    }
+
+    std::shared_ptr<klrreplay::KReplay> replay;
+    std::unique_ptr<TKLR_Connection> connection;
+    std::unique_ptr<TKLR_Statement> action, description;
+    std::unique_ptr<TKLR_Transaction> transaction;
+};
+
+}  // namespace
+
+TEST_F(ConstraintSaveReplay, ElsewhereTheDropCommitsFirstAndARetryOnlyCreates) {
+    Open(ctMySQL);
+    TScriptedUnique key;
+    Refuse(QStringLiteral("CREATE UQ"));
+    bool dropped = false;
+    EXPECT_ANY_THROW(Saver().SaveChanged(&key, dropped));
+    EXPECT_TRUE(dropped) << "the server no longer holds the old key";
+    EXPECT_EQ(Calls(), (QStringList{QStringLiteral("start"), QStringLiteral("execute: DROP UQ"), QStringLiteral("commit"),
+                                    QStringLiteral("start"), QStringLiteral("execute: CREATE UQ"), QStringLiteral("rollback")}));
+    EXPECT_EQ(Recorded(), QStringList{QStringLiteral("DROP UQ;")});
+
+    replay->Reset();
+    replay->SetStrict(false);
+    replay->ClearLog();
+    Saver().SaveChanged(&key, dropped);
+    EXPECT_FALSE(dropped);
+    EXPECT_EQ(replay->Statements(), QStringList{QStringLiteral("CREATE UQ")});
+    EXPECT_EQ(Recorded(), (QStringList{QStringLiteral("DROP UQ;"), QStringLiteral("CREATE UQ;")}));
+}
+
+TEST_F(ConstraintSaveReplay, OnFirebirdARefusedCreateTakesTheDropBackWithIt) {
+    Open(ctFirebird);
+    TScriptedUnique key;
+    Refuse(QStringLiteral("CREATE UQ"));
+    bool dropped = false;
+    EXPECT_ANY_THROW(Saver().SaveChanged(&key, dropped));
+    EXPECT_FALSE(dropped);
+    EXPECT_EQ(Calls(), (QStringList{QStringLiteral("start"), QStringLiteral("execute: DROP UQ"),
+                                    QStringLiteral("execute: CREATE UQ"), QStringLiteral("rollback")}));
+    EXPECT_TRUE(Recorded().isEmpty());
+    // A refused new constraint: rolled back, nothing recorded
+    EXPECT_ANY_THROW(Saver().SaveNew(&key));
+    EXPECT_TRUE(Recorded().isEmpty());
+    EXPECT_FALSE(transaction->GetInTransaction());
+    // Accepted: both recorded, in the order they ran
+    replay->Reset();
+    replay->SetStrict(false);
+    Saver().SaveChanged(&key, dropped);
+    const QStringList recorded = Recorded();
+    ASSERT_EQ(recorded.size(), 2);
+    EXPECT_TRUE(recorded[0].startsWith(QLatin1String("DROP UQ")));
+    EXPECT_TRUE(recorded[1].startsWith(QLatin1String("CREATE UQ")));
+}
+
+TEST_F(ConstraintSaveReplay, WithoutSingleLineCommentsTheCreateIsReCommented) {
+    Open(ctFirebird);
+    TScriptedUnique key;
+    key.Create = QStringLiteral("CREATE UQ -- the key\r\n  (A)");
+    Saver(false).SaveNew(&key);
+    ASSERT_EQ(replay->Statements().size(), 1);
+    EXPECT_FALSE(replay->Statements()[0].contains(QLatin1String("--"))) << replay->Statements()[0].toStdString();
+    EXPECT_TRUE(replay->Statements()[0].contains(QLatin1String("the key")));
+    replay->ClearLog();
+    Saver(true).SaveNew(&key);
+    EXPECT_EQ(replay->Statements(), QStringList{key.Create.trimmed()});
 }
