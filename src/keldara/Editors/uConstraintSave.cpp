@@ -1,5 +1,6 @@
 #include "uConstraintSave.h"
 
+#include "uEditorStatements.h"
 #include "uGeneral.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_Connection.h"
@@ -7,14 +8,6 @@
 #include "uObjectTemplates.h"
 #include "uRecorder.h"
 
-namespace {
-
-void SetText(TKLR_Statement* statement, const QString& sql) {
-    statement->GetSQL().Clear();
-    statement->GetSQL().Add(sql);
-}
-
-}  // namespace
 
 bool KLR_ReplaceConstraintInOneTransaction(TKLR_ConnectionType type) { return type == ctInterBase || type == ctFirebird; }
 
@@ -27,7 +20,7 @@ QString TConstraintSaver::CreateText(IKLR_Constraint* constraint) const {
 }
 
 void TConstraintSaver::Run(const QString& sql) {
-    SetText(m_s.Action, sql);
+    KLR_SetStatementText(m_s.Action, sql);
     m_s.Action->Execute();
 }
 
@@ -37,32 +30,11 @@ void TConstraintSaver::Record(const QStringList& statements) {
 
 template <class F>
 void TConstraintSaver::InTransaction(F&& work) {
-    m_s.Transaction->StartTransaction();
-    try {
-        work();
-        m_s.Transaction->Commit();
-    } catch (...) {
-        try {
-            if (m_s.Transaction->GetInTransaction()) m_s.Transaction->Rollback();
-        } catch (...) {
-            // the first error is the one to report
-        }
-        throw;
-    }
+    KLR_InTransaction(m_s.Transaction, std::forward<F>(work));
 }
 
 void TConstraintSaver::SaveDescription(IKLR_Constraint* constraint) {
-    auto* describable = ::Supports<IKLR_Describable>(constraint);
-    if (!describable) return;
-    const QString sql = describable->GetDescriptionSQL({});
-    if (sql.trimmed().isEmpty()) return;
-    SetText(m_s.Description, sql);
-    if (sql.contains(QLatin1String("klr_idesc"))) {
-        m_s.Description->SetParamCheck(true);
-        m_s.Description->Prepare();
-        m_s.Description->SetParamBlobData(QStringLiteral("klr_idesc"), describable->GetDescription().toUtf8());
-    }
-    m_s.Description->Execute();
+    KLR_RunDescriptionStatement(m_s.Description, ::Supports<IKLR_Describable>(constraint));
 }
 
 void TConstraintSaver::SaveNew(IKLR_Constraint* constraint) {
