@@ -1,7 +1,7 @@
 // The constraint editor's save and drop on the Firebird test server through the InterBase
 // module's constraint objects: new keys and checks, a changed key replaced in one transaction,
-// a replacement refused by the data keeping the old key, and the recorder holding exactly the
-// committed statements in order.
+// a replacement refused by the data keeping the old key, awkward and blank names, an attachment
+// ended by the server, and the recorder holding exactly the committed statements in order.
 #include <QtCore/QRegularExpression>
 
 #include "Editors/uConstraintSave.h"
@@ -194,4 +194,48 @@ TEST_F(ConstraintSaveServers, ADropIsRecordedOnlyOnceCommitted) {
     ASSERT_EQ(after.size(), 4) << after.join('|').toStdString();
     EXPECT_TRUE(after[2].contains(QLatin1String("DROP CONSTRAINT CE55_FK")));
     EXPECT_TRUE(after[3].contains(QLatin1String("DROP CONSTRAINT CE55_UQ")));
+}
+
+TEST_F(ConstraintSaveServers, AwkwardNamesAreQuotedNeverSplicedAndABlankOneIsTheServersError) {
+    TConstraintSaver saver = Saver();
+    const QString names[] = {QStringLiteral("CE55 \"Q\" X"), QStringLiteral("CE55 WITH BLANKS"), QStringLiteral("ce55_lower"),
+                             QStringLiteral("CE55_\u00c4\u00d6"), QStringLiteral("CE55_ABCDEFGHIJKLMNOPQRSTUVWXY")};
+    int recorded = 0;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        auto* check = Make<IKLR_CheckConstraint>(ctCheckConstraint, name);
+        check->SetCheckSource(QStringLiteral("A > 0"));
+        saver.SaveNew(check);
+        EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$constraint_name from rdb$relation_constraints "
+                                                      "where rdb$constraint_name = '%1'").arg(name)),
+                  QStringList{name});
+        EXPECT_EQ(int(Recorded().size()), ++recorded);
+    }
+    // A blank name: the server's error, the constraint still new, nothing recorded
+    auto* blank = Make<IKLR_CheckConstraint>(ctCheckConstraint, QString());
+    blank->SetCheckSource(QStringLiteral("B > 0"));
+    try {
+        saver.SaveNew(blank);
+        ADD_FAILURE() << "a blank name was accepted";
+    } catch (const std::exception& e) {
+        EXPECT_FALSE(QString::fromUtf8(e.what()).trimmed().isEmpty());
+    }
+    EXPECT_TRUE(blank->IsNew());
+    EXPECT_EQ(int(Recorded().size()), recorded);
+    EXPECT_FALSE(transaction->GetInTransaction());
+}
+
+TEST_F(ConstraintSaveServers, AnAttachmentEndedByTheServerShowsTheErrorAndRecordsNothing) {
+    TKLR_Connection* c = navigator->GetConnection();
+    const QString id = Column(c, QStringLiteral("select current_connection from rdb$database")).value(0);
+    ASSERT_FALSE(id.isEmpty());
+    Exec(second.get(), QStringLiteral("delete from mon$attachments where mon$attachment_id = %1").arg(id));
+    auto* unique = Make<IKLR_UniqueConstraint>(ctUniqueConstraint, QStringLiteral("CE55_GONE"));
+    KStringList l;
+    l.Add(QStringLiteral("A"));
+    unique->SetColumnNames(l);
+    EXPECT_ANY_THROW(Saver().SaveNew(unique));
+    EXPECT_TRUE(unique->IsNew());
+    EXPECT_TRUE(Recorded().isEmpty());
+    EXPECT_TRUE(Constraints().isEmpty());
 }
