@@ -239,3 +239,34 @@ TEST_F(ConstraintSaveServers, AnAttachmentEndedByTheServerShowsTheErrorAndRecord
     EXPECT_TRUE(Recorded().isEmpty());
     EXPECT_TRUE(Constraints().isEmpty());
 }
+
+TEST_F(ConstraintSaveServers, AForeignKeyGivenOnDeleteCascadeIsReplacedInOneTransaction) {
+    TConstraintSaver saver = Saver();
+    auto* unique = Make<IKLR_UniqueConstraint>(ctUniqueConstraint, QStringLiteral("CE55_UQ"));
+    unique->SetColumnNames(Names({"B"}));
+    saver.SaveNew(unique);
+    Exec(second.get(), QStringLiteral("create table CE55_CHILD (P integer)"));
+    Exec(second.get(), QStringLiteral("insert into CE55_CHILD values (1)"));
+    auto* fk = Make<IKLR_ForeignKeyConstraint>(ctForeignKeyConstraint, QStringLiteral("CE55_FK"), QStringLiteral("CE55_CHILD"));
+    fk->SetReferringColumnNames(Names({"P"}));
+    fk->SetRefRelationName(QStringLiteral("CE55_T"));
+    fk->SetReferredColumnNames(Names({"B"}));
+    saver.SaveNew(fk);
+    auto rule = [&] {
+        return Column(second.get(), QStringLiteral("select rdb$delete_rule from rdb$ref_constraints where rdb$constraint_name = 'CE55_FK'"));
+    };
+    ASSERT_EQ(rule(), QStringList{QStringLiteral("NO ACTION")});
+
+    fk->SetDeleteRule(rrCascade);
+    bool dropped = false;
+    saver.SaveChanged(fk, dropped);
+    EXPECT_FALSE(dropped);
+    EXPECT_EQ(rule(), QStringList{QStringLiteral("CASCADE")});
+    const QStringList recorded = Recorded();
+    ASSERT_EQ(recorded.size(), 4) << recorded.join('|').toStdString();
+    EXPECT_TRUE(recorded[2].contains(QLatin1String("DROP CONSTRAINT CE55_FK")));
+    EXPECT_TRUE(recorded[3].contains(QLatin1String("CE55_CHILD ADD CONSTRAINT CE55_FK")));
+    // The cascade is what the server now does
+    Exec(second.get(), QStringLiteral("delete from CE55_T where B = 1"));
+    EXPECT_TRUE(Column(second.get(), QStringLiteral("select P from CE55_CHILD")).isEmpty());
+}
