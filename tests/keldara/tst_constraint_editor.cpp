@@ -288,3 +288,19 @@ TEST_F(ConstraintSaveReplay, WithoutSingleLineCommentsTheCreateIsReCommented) {
     Saver(true).SaveNew(&key);
     EXPECT_EQ(replay->Statements(), QStringList{key.Create.trimmed()});
 }
+
+TEST_F(ConstraintEditor, TheEditorsQuestionsAreInTheLanguageFileWithTheirArguments) {
+    std::unique_ptr<TfrmNewConstraint> form(KLR_CreateForm<TfrmNewConstraint>());
+    const struct {
+        const char* key;
+        int arguments;
+    } keys[] = {{"text.editor.savebeforeclosing", 0}, {"text.editor.createnew", 1},     {"text.editor.alterobject", 2},
+                {"text.editor.dropobject", 2},        {"text.editor.cancelcreation", 1}, {"text.objecttype.Index", 0},
+                {"text.objecttype.Constraint", 0}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        const QString text = form->LanguageText(QLatin1String(k.key));
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_EQ(int(text.count(QStringLiteral("%s"))), k.arguments) << text.toStdString();
+    }
+}
