@@ -52,7 +52,6 @@ void TConstraintSaver::SaveChanged(IKLR_Constraint* constraint, bool& dropped) {
     const QString create = CreateText(constraint);
     const bool oneTransaction =
         m_s.Connection && KLR_ReplaceConstraintInOneTransaction(m_s.Connection->GetConnectionType());
-    QStringList ran;
     if (!dropped && !drop.trimmed().isEmpty()) {
         if (oneTransaction) {
             // The drop and the create commit together or not at all
@@ -66,8 +65,8 @@ void TConstraintSaver::SaveChanged(IKLR_Constraint* constraint, bool& dropped) {
         }
         InTransaction([&] { Run(drop); });
         Record({drop});
+        dropped = true;
     }
-    dropped = true;
     InTransaction([&] {
         Run(create);
         SaveDescription(constraint);
