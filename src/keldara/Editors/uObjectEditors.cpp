@@ -20,6 +20,7 @@
 #include "fCreateSUIDProcs.h"
 #include "fEditUDF.h"
 #include "fEditUser.h"
+#include "uTableObjectEditors.h"
 
 namespace {
 
@@ -99,4 +100,6 @@ void KLR_InstallObjectEditors() {
     TfrmEditTable::Seams().NewConstraintDialog = [](QWidget* parent, IKLR_Schema* schema) {
         return TfrmNewConstraint::Execute(schema, nullptr, parent);
     };
+    // The index and constraint editors
+    KLR_InstallTableObjectEditors();
 }
