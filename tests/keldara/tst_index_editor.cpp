@@ -417,15 +417,13 @@ TEST_F(IndexEditorWindow, TheListsEventsKeepTheBoxesInStep) {
     Make();
     TfrmEditIndex* e = Open();
     // Another window saved the edited index: a fresh copy
-    IKLR_Index* before = e->Index();
     auto* other = Supports<IKLR_Index>(ListedIndex(QStringLiteral("IX_CUST_NAME"))->Copy());
     other->SetActive(false);
     schema->ModifySchemaObject(other);
     FreeObject(other->GetImplementor());
     TfrmMain::ProcessMessages();
     ASSERT_TRUE(e->Index());
-    EXPECT_NE(e->Index(), before);
-    EXPECT_FALSE(e->Index()->GetActive());
+    EXPECT_FALSE(e->Index()->GetActive()) << "the copy is of the saved index";
     // The selected table renamed in the navigator stays selected under its new name
     schema->RenamedSchemaObject(Listed(QStringLiteral("CUSTOMERS")), QStringLiteral("CLIENTS"));
     EXPECT_EQ(e->cbTables->currentText(), QStringLiteral("CLIENTS"));

@@ -729,7 +729,12 @@ void TfrmEditConstraint::miNewPrimaryKeyClick(TKLR_ConstraintType type) {
     NewConstraint(type);
 }
 
-void TfrmEditConstraint::TBXSubmenuItem1Popup() { miNewPrimaryKey->setEnabled(TableHasNoPrimaryKey()); }
+void TfrmEditConstraint::TBXSubmenuItem1Popup() {
+    // The kinds are offered with the table they would belong to
+    const bool offered = m_table && aNew->isEnabled();
+    miNewPrimaryKey->setEnabled(offered && TableHasNoPrimaryKey());
+    for (QAction* a : {miNewCheckConstraint, miNewUniqueConstraint, miNewForeignKeyConstraint}) a->setEnabled(offered);
+}
 
 void TfrmEditConstraint::NewConstraint(TKLR_ConstraintType type) {
     if (!m_table) return;
