@@ -285,6 +285,13 @@ public:
             KStringList names;
             for (int i = 0; i < m_columns->topLevelItemCount(); ++i)
                 if (m_columns->topLevelItem(i)->checkState(0) == Qt::Checked) names.Add(m_columns->topLevelItem(i)->text(0));
+            // An index that keeps its column objects gets them as the module's page gives them
+            TKLR_InterfaceList* tableColumns = m_table ? m_table->GetColumns() : nullptr;
+            if (TKLR_InterfaceList* current = tableColumns ? m_index->GetColumns() : nullptr) {
+                while (current->Count() > 0) m_index->RemoveColumn(current->Get(current->Count() - 1));
+                for (const QString& name : names.Lines())
+                    if (IKLR_BaseInterface* column = tableColumns->ByName(name, QString(), false)) m_index->AddColumn(column);
+            }
             m_index->SetColumnNames(names);
             m_index->Changed();
             Fill();
@@ -408,15 +415,24 @@ public:
         QObject::connect(m_columns, &QLineEdit::textEdited, this, [this](const QString& text) {
             if (m_filling) return;
             const KStringList names(Split(text));
-            if (auto* u = Supports<IKLR_UniqueConstraint>(m_constraint)) u->SetColumnNames(names);
-            else if (auto* fk = Supports<IKLR_ForeignKeyConstraint>(m_constraint)) fk->SetReferringColumnNames(names);
-            else return;
+            if (auto* u = Supports<IKLR_UniqueConstraint>(m_constraint)) {
+                SetColumnObjects(names, [u] { return u->GetColumns(); }, [u](IKLR_Column* c) { u->RemoveColumn(c); },
+                                 [u](IKLR_Column* c) { u->AddColumn(c); });
+                u->SetColumnNames(names);
+            } else if (auto* fk = Supports<IKLR_ForeignKeyConstraint>(m_constraint)) {
+                SetColumnObjects(names, [fk] { return fk->GetReferringColumns(); }, [fk](IKLR_Column* c) { fk->RemoveColumn(c); },
+                                 [fk](IKLR_Column* c) { fk->AddColumn(c); });
+                fk->SetReferringColumnNames(names);
+            } else {
+                return;
+            }
             m_constraint->Changed();
         });
         QObject::connect(m_refColumns, &QLineEdit::textEdited, this, [this](const QString& text) {
             if (m_filling) return;
             if (auto* fk = Supports<IKLR_ForeignKeyConstraint>(m_constraint)) {
                 fk->SetReferredColumnNames(KStringList(Split(text)));
+                PickReferencedKey(fk);
                 m_constraint->Changed();
             }
         });
@@ -424,6 +440,7 @@ public:
             if (m_filling) return;
             if (auto* fk = Supports<IKLR_ForeignKeyConstraint>(m_constraint)) {
                 fk->SetRefRelationName(text);
+                PickReferencedKey(fk);
                 m_constraint->Changed();
             }
         });
@@ -447,6 +464,7 @@ public:
     }
     void AttachObject(IKLR_BaseInterface* object) override {
         TLoggingPage::AttachObject(object);
+        m_table = Supports<IKLR_Relation>(object);
         if (!object) m_constraint = nullptr;
         Fill();
     }
@@ -481,6 +499,36 @@ private:
         for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
             if (!part.trimmed().isEmpty()) names << part.trimmed();
         return names;
+    }
+    // A constraint that keeps its column objects gets them as the module's page gives them
+    template <class Get, class Remove, class Add>
+    void SetColumnObjects(const KStringList& names, Get get, Remove remove, Add add) {
+        TKLR_InterfaceList* tableColumns = m_table ? m_table->GetColumns() : nullptr;
+        if (!tableColumns) return;
+        try {
+            TKLR_InterfaceList* current = get();
+            if (!current) return;
+            QList<IKLR_Column*> had;
+            for (int i = 0; i < current->Count(); ++i) had << Supports<IKLR_Column>(current->Get(i));
+            for (IKLR_Column* c : had) remove(c);
+            for (const QString& name : names.Lines())
+                if (auto* c = Supports<IKLR_Column>(tableColumns->ByName(name, QString(), false))) add(c);
+        } catch (const std::exception&) {
+            // the names alone then
+        }
+    }
+    // The referenced table's primary or unique key on the referenced columns, as the user picks it
+    void PickReferencedKey(IKLR_ForeignKeyConstraint* fk) {
+        TKLR_InterfaceList* all = m_schema ? m_schema->GetConstraints() : nullptr;
+        const QStringList referred = fk->GetReferredColumnNames() ? fk->GetReferredColumnNames()->Lines() : QStringList();
+        if (!all || referred.isEmpty()) return;
+        for (int i = 0; i < all->Count(); ++i) {
+            auto* key = Supports<IKLR_UniqueConstraint>(all->Get(i));
+            if (!key || key->GetRelationName().compare(fk->GetRefRelationName(), Qt::CaseInsensitive) != 0) continue;
+            if (!key->GetColumnNames() || key->GetColumnNames()->Lines() != referred) continue;
+            if (fk->GetRefConstraintName() != key->GetName()) fk->SetRefConstraintName(key->GetName());
+            return;
+        }
     }
     void SetEnabled(bool on) {
         for (QWidget* w : {static_cast<QWidget*>(m_columns), static_cast<QWidget*>(m_refTable),
@@ -525,6 +573,7 @@ private:
         m_filling = false;
     }
     IKLR_Schema* m_schema;
+    IKLR_Relation* m_table = nullptr;
     IKLR_Constraint* m_constraint = nullptr;
     QFormLayout* m_form;
     QLabel* m_kind;
