@@ -374,6 +374,7 @@ protected:
 TEST_F(ConstraintEditorWindow, TheFormTheSplitButtonAndTheKindsTheTableAndServerAllow) {
     Make(stFirebird, ctFirebird, [](fake::TFakeSchema* s) { s->Options().UnsupportedConstraints = {ctCheckConstraint}; });
     TfrmEditConstraint* e = Open();
+    EXPECT_EQ(e->GetImageNr(), 135) << "the editor windows' picture in the Open Windows pane";
     EXPECT_EQ(e->GetEditorKind(), 7);
     EXPECT_EQ(e->property("HelpContext").toInt(), 3080);
     EXPECT_EQ(e->minimumWidth(), 606);

@@ -234,7 +234,9 @@ TEST_F(IndexEditorWindow, ThePendingChangeQuestionDecidesEveryMove) {
                 EXPECT_EQ(e->cbIndices->currentText(), QStringLiteral("IX_CUST_NAME"));
                 EXPECT_EQ(e->cbSchema->currentText(), QStringLiteral("FAKE"));
                 EXPECT_FALSE(e->NamingNewIndex());
-                if (r.row == Close) EXPECT_FALSE(closed);
+                if (r.row == Close) {
+                    EXPECT_FALSE(closed);
+                }
                 continue;
             }
             switch (r.row) {
@@ -349,6 +351,7 @@ TEST_F(IndexEditorWindow, NewNamesAreUpperCaseWhereTheServerOrTheRegistrationWan
 TEST_F(IndexEditorWindow, DropCancelsANewIndexAndDropsASavedOneRecordedAfterItsCommit) {
     Make();
     TfrmEditIndex* e = Open();
+    EXPECT_EQ(e->GetImageNr(), 135) << "the editor windows' picture in the Open Windows pane";
     e->aNew->trigger();
     prompter.Push(mrYes);
     e->aDrop->trigger();

@@ -1118,8 +1118,6 @@ QString TfrmEditConstraint::OpenWindowText() {
     return QLatin1Char('[') + m_constraint->GetName() + QStringLiteral("] @ ") + session;
 }
 
-int TfrmEditConstraint::GetImageNr() { return KLR_GetObjectImage(otConstraint); }
-
 void TfrmEditConstraint::PrintForm() { throw Exception(QStringLiteral("TfrmEditConstraint.PrintForm: not implemented yet.")); }
 
 void TfrmEditConstraint::OpenAnotherEditor() {

@@ -50,7 +50,6 @@ public:
 
     // ---- the editor base's contract ----
     QString OpenWindowText() override;
-    int GetImageNr() override;
     // Raises "TfrmEditConstraint.PrintForm: not implemented yet."
     void PrintForm() override;
     void OpenAnotherEditor() override;

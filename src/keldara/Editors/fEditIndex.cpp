@@ -1117,8 +1117,6 @@ QString TfrmEditIndex::OpenWindowText() {
     return QLatin1Char('[') + m_index->GetName() + QStringLiteral("] @ ") + session;
 }
 
-int TfrmEditIndex::GetImageNr() { return KLR_GetObjectImage(otIndex); }
-
 void TfrmEditIndex::PrintForm() {
     if (!m_index || !TfrmObjectEditorBase::ReportSlot()) return;
     if (TKLR_Report* report = TfrmObjectEditorBase::ReportSlot()()) PRINT_Object(report, m_schema, m_index);

@@ -45,7 +45,6 @@ public:
 
     // ---- the editor base's contract ----
     QString OpenWindowText() override;
-    int GetImageNr() override;
     void PrintForm() override;
     void OpenAnotherEditor() override;
     int GetEditorKind() override { return ekIndex; }
