@@ -8,6 +8,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtGui/QAction>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -18,6 +20,9 @@
 #include "EditorFakes.h"
 #include "Editors/fDDLFrame.h"
 #include "Editors/fEditConstraint.h"
+#include "Editors/fEditIndex.h"
+#include "Editors/fEditTable.h"
+#include "Editors/uObjectEditorSlots.h"
 #include "Editors/fNewConstraint.h"
 #include "Editors/uConstraintSave.h"
 #include "Editors/uTableObjectEditorParts.h"
@@ -29,6 +34,9 @@
 #include "fIBSEditorFrame.h"
 #include "uKLR_GUIFactoryIDs.h"
 #include "uKLR_ObjectImages.h"
+#include "fDatabaseNavigator.h"
+#include "fMain.h"
+#include "uMainMdiArea.h"
 #include "uKLR_Statement.h"
 #include "uRecorder.h"
 
@@ -656,4 +664,72 @@ TEST_F(ConstraintEditorWindow, ASecondWindowOnANewConstraintHasItsOwnCopyAndClos
     EXPECT_TRUE(first->CloseQuery());
     delete first;
     EXPECT_EQ(edtest::Alive(), 2) << "only the two listed constraints are left";
+}
+
+TEST_F(ConstraintEditorWindow, TheShellsSlotsOpenBothEditorsInTheMainWindowOnTheObjectsTable) {
+    Make();
+    AddListed<tobtest::TScriptedIndex>(QStringLiteral("ORDERS"), QStringLiteral("IX_ORD"), Script());
+    IKLR_Table* orders = Listed(QStringLiteral("ORDERS"));
+    IKLR_BaseInterface* index = schema->GetIndices()->ByName(QStringLiteral("IX_ORD"), QString(), false);
+    ASSERT_TRUE(index);
+    IKLR_Constraint* fk = ListedConstraint(QStringLiteral("FK_ORD_CUST"));
+    TKLR_InterfaceList* schemas = session->GetSchemas();
+    // Every window a slot opens is in the main window's MDI area
+    auto opened = [&](QWidget* w) {
+        windows << QPointer<QWidget>(w);
+        if (!w) return false;
+        for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
+            if (sub->widget() == w) return true;
+        return false;
+    };
+    auto index_on = [](QWidget* w) { return qobject_cast<TfrmEditIndex*>(w); };
+    auto constraint_on = [](QWidget* w) { return qobject_cast<TfrmEditConstraint*>(w); };
+
+    // The kinds' own slots
+    TfrmIBSEditorForm* w = TableObjectEditorSlots(otIndex).Create(nullptr, schema, schemas, orders, index);
+    ASSERT_TRUE(opened(w));
+    ASSERT_TRUE(index_on(w) && index_on(w)->Index());
+    EXPECT_EQ(index_on(w)->Index()->GetName(), QStringLiteral("IX_ORD"));
+    w = TableObjectEditorSlots(otConstraint).CreateNew(nullptr, schema, schemas, orders);
+    ASSERT_TRUE(opened(w));
+    ASSERT_TRUE(constraint_on(w));
+    EXPECT_TRUE(constraint_on(w)->NewOnActivate());
+
+    // The navigator's: an object alone finds its table
+    TfrmDatabaseNavigator::TEditorArgs args;
+    args.Schema = schema;
+    args.SchemaList = schemas;
+    args.Object = fk;
+    QWidget* n = TfrmDatabaseNavigator::EditorSlot(otConstraint).Create(args);
+    ASSERT_TRUE(opened(n));
+    ASSERT_TRUE(constraint_on(n) && constraint_on(n)->Constraint());
+    EXPECT_EQ(constraint_on(n)->Constraint()->GetName(), QStringLiteral("FK_ORD_CUST"));
+    EXPECT_EQ(constraint_on(n)->Table(), orders);
+    args.Object = nullptr;
+    args.Relation = orders;
+    n = TfrmDatabaseNavigator::EditorSlot(otIndex).CreateNew(args);
+    ASSERT_TRUE(opened(n));
+    ASSERT_TRUE(index_on(n));
+    EXPECT_EQ(index_on(n)->Table(), orders);
+
+    // The tree's constraint command on a table
+    const int before = int(main->mdiArea->subWindowList().size());
+    TfrmDatabaseNavigator::TreeSlots().EditConstraint(nullptr, orders, schemas, schema);
+    ASSERT_EQ(int(main->mdiArea->subWindowList().size()), before + 1);
+    QWidget* last = main->mdiArea->subWindowList().last()->widget();
+    ASSERT_TRUE(opened(last));
+    ASSERT_TRUE(constraint_on(last));
+    EXPECT_EQ(constraint_on(last)->Table(), orders);
+
+    // The panes' creator and the table editor's sub-object command
+    w = ObjectEditorCreator(otIndex)(nullptr, index, nullptr, schemas, nullptr);
+    ASSERT_TRUE(opened(w));
+    EXPECT_EQ(index_on(w)->Table(), orders);
+    const int count = int(main->mdiArea->subWindowList().size());
+    TfrmEditTable::Seams().OpenSubObjectEditor(nullptr, otConstraint, fk, orders, schemas, schema);
+    ASSERT_EQ(int(main->mdiArea->subWindowList().size()), count + 1);
+    last = main->mdiArea->subWindowList().last()->widget();
+    ASSERT_TRUE(opened(last));
+    ASSERT_TRUE(constraint_on(last) && constraint_on(last)->Constraint());
+    EXPECT_EQ(constraint_on(last)->Constraint()->GetName(), QStringLiteral("FK_ORD_CUST"));
 }
