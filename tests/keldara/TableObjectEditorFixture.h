@@ -223,7 +223,8 @@ protected:
         QStringList r;
         const QRegularExpression statement(QStringLiteral("^\\s*(CREATE|ALTER|DROP|SET STATISTICS|UPDATE STATISTICS)"),
                                            QRegularExpression::CaseInsensitiveOption);
-        for (QString line : RecorderManager()->StatementList(connection.get()).Lines()) {
+        const QStringList lines = RecorderManager()->StatementList(connection.get()).Lines();
+        for (QString line : lines) {
             if (!statement.match(line).hasMatch()) continue;
             line = line.trimmed();
             if (line.endsWith(QLatin1String("^^"))) line.chop(2);

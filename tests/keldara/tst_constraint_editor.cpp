@@ -96,7 +96,13 @@ TEST_F(ConstraintEditor, TheDialogOffersWhatTheTableAndServerAllow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         schema->Options().UnsupportedConstraints = c.unsupported;
-        IKLR_Table* table = c.table ? (c.hasKey ? withKey : withoutKey) : nullptr;
+        IKLR_Table* table = nullptr;
+        if (c.table) {
+            // a named pointer: the sanitizer's check of a conditional's cast to a virtual base
+            // misreads it
+            fake::TFakeTable* fakeTable = c.hasKey ? withKey : withoutKey;
+            table = fakeTable;
+        }
         const TNewConstraintChoice choice = KLR_NewConstraintChoice(schema->GetSchemaOptions(), table);
         EXPECT_EQ(choice.PrimaryKey, c.pk);
         EXPECT_EQ(choice.Check, c.check);
