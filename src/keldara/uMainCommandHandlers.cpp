@@ -327,6 +327,11 @@ void TfrmMain::EditorCommand(QAction* action) {
             TableEditorSlots().Create(navigator, navigator->GetDefaultSchema(), navigator->GetSchemaList(), false, nullptr);
         return;
     }
+    // The index and constraint editors have bases of their own
+    if (TableObjectEditorSlots(type).Create) {
+        TableObjectEditorSlots(type).Create(navigator, navigator->GetDefaultSchema(), navigator->GetSchemaList(), nullptr, nullptr);
+        return;
+    }
     auto& slot = TfrmIBSSchemaObjectEditorForm::CreatorSlot(type);
     if (slot.Create) slot.Create(navigator, navigator->GetDefaultSchema(), navigator->GetSchemaList(), nullptr);
 }

@@ -351,6 +351,8 @@ bool GlyphScene(const QString& dir, const std::function<bool(QWidget*, const QSt
 bool EditorScenes(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 #ifdef KLR_GALLERY_TABLEEDITOR
 bool TableEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_tableobjecteditors.cpp
+bool TableObjectEditorsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 #endif
 // keldara_gallery_panes.cpp
 bool OpenWindowsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
@@ -473,6 +475,8 @@ int main(int argc, char** argv) {
         // module would register nothing
         {QStringLiteral("tableeditor"),
          [](const QString& d) { return TableEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("tableobjecteditors"),
+         [](const QString& d) { return TableObjectEditorsScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
     };
     // The whole gallery runs each scene in a process of its own: a scene can leave modules loaded

@@ -1,6 +1,6 @@
 // The gallery's table editor scene: the editor on a table of the Firebird fixture database with
 // the test GUI factory's pages standing in for the module's (which has none yet), on its columns, on "Table Objects" with an index selected
-// and on "DDL"; and the SUID-procedures window on that table. Needs the Firebird test server.
+// and on "DDL"; the new-constraint dialog on it; and the SUID-procedures window on that table. Needs the Firebird test server.
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
@@ -8,9 +8,11 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "Editors/fCreateSUIDProcs.h"
 #include "Editors/fEditTable.h"
+#include "Editors/fNewConstraint.h"
 #include "Editors/uObjectEditors.h"
 #include "KlrFirebirdFixture.h"
 #include "KlrGuiTestSupport.h"
@@ -77,6 +79,16 @@ bool TableEditorScene(const QString& dir, const std::function<bool(QWidget*, con
             editor->pcTable->setCurrentWidget(editor->tsDDL);
             Settle();
             ok &= save(main, dir + QStringLiteral("/table_ddl.png"));
+
+            // The new-constraint dialog on that table, as the constraint editor opens it
+            {
+                std::unique_ptr<TfrmNewConstraint> dialog(KLR_CreateForm<TfrmNewConstraint>(main));
+                dialog->Setup(schema, table);
+                dialog->move(main->geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+                dialog->show();
+                Settle();
+                ok &= save(dialog.get(), dir + QStringLiteral("/new_constraint.png"));
+            }
 
             TfrmCreateSUIDProcs* suid = TfrmCreateSUIDProcs::Create(navigator, schema, table);
             main->AddMDIChild(suid);

@@ -5,11 +5,13 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolBar>
 
 #include "EditorFakes.h"
 #include "Editors/fEditTable.h"
+#include "Editors/fNewConstraint.h"
 #include "Editors/uObjectEditors.h"
 #include "KlrReplay.h"
 #include "ShellFixture.h"
@@ -408,4 +410,43 @@ TEST_F(TableEditor, AnotherWindowOnANewTableGetsItsOwnNewCopy) {
     // Each window frees its own: closing one leaves the other's table whole
     delete other;
     EXPECT_EQ(e->Table()->GetName(), QStringLiteral("T_TWICE"));
+}
+
+TEST_F(TableEditor, NewConstraintAsksTheDialogWithoutAPrimaryKey) {
+    MakeSchema(stFirebird, [](fake::TFakeSchema* s) { s->Options().UnsupportedConstraints = {ctCheckConstraint}; });
+    TfrmEditTable* e = Open();
+    const int before = e->Constraints()->Count();
+    bool pkEnabled = true, checkEnabled = true, uniqueSelected = false;
+    prompter.SetHandler([&](const KPromptRequest& r) {
+        KPromptAnswer a;
+        if (auto* d = qobject_cast<TfrmNewConstraint*>(r.dialog)) {
+            pkEnabled = d->rbPrimKey->isEnabled();
+            checkEnabled = d->rbCheck->isEnabled();
+            uniqueSelected = d->rbUnique->isChecked();
+            d->btnOKClick();
+            a.result = d->result() == QDialog::Accepted ? mrOk : mrCancel;
+            return a;
+        }
+        // the new constraint's name
+        a.result = mrOk;
+        a.value = QStringLiteral("U_NEW");
+        return a;
+    });
+    e->aConstraintNewExecute();
+    EXPECT_FALSE(pkEnabled);
+    EXPECT_FALSE(checkEnabled);
+    EXPECT_TRUE(uniqueSelected) << "the first enabled type";
+    ASSERT_EQ(e->Constraints()->Count(), before + 1);
+    auto* added = Supports<IKLR_Constraint>(e->Constraints()->Get(e->Constraints()->Count() - 1));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->GetConstraintType(), ctUniqueConstraint);
+    EXPECT_EQ(added->GetName(), QStringLiteral("U_NEW"));
+    // Cancelled: nothing added
+    prompter.SetHandler([](const KPromptRequest&) {
+        KPromptAnswer a;
+        a.result = mrCancel;
+        return a;
+    });
+    e->aConstraintNewExecute();
+    EXPECT_EQ(e->Constraints()->Count(), before + 1);
 }

@@ -62,8 +62,8 @@ public:
 
     // The activation handling: the Open Windows pane's active entry, then FirstActivate on the
     // first call. Activations of the window and of its sub-window come here; tests call it
-    // directly where no window manager activates anything.
-    void FormActivate();
+    // directly where no window manager activates anything. An editor may put its own in place.
+    virtual void FormActivate();
     bool FirstActivated() const { return m_firstActivated; }
 
     // The content of the window: its toolbars, menus and central widget

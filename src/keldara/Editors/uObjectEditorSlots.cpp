@@ -19,3 +19,8 @@ TTableEditorSlots& TableEditorSlots() {
     static TTableEditorSlots tableSlots;
     return tableSlots;
 }
+
+TTableObjectEditorSlots& TableObjectEditorSlots(TKLR_ObjectType objectType) {
+    static std::array<TTableObjectEditorSlots, KLR_OBJECT_TYPE_COUNT> kindSlots;
+    return kindSlots.at(size_t(objectType));
+}

@@ -39,3 +39,16 @@ struct TTableEditorSlots {
     std::function<QWidget*(QWidget* owner, IKLR_Schema* schema, IKLR_Relation* table)> CreateSUIDProcs;
 };
 TTableEditorSlots& TableEditorSlots();
+
+// The editors of a table's indices and constraints (each has a base of its own), one slot per
+// kind: a window on an object of a table (table and object may be nil; without a table the
+// object's own is selected) and one on a new object of the table. The window is put into the main
+// window's MDI area; the caller does not keep it.
+struct TTableObjectEditorSlots {
+    std::function<TfrmIBSEditorForm*(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList, IKLR_Table* table,
+                                     IKLR_BaseInterface* object)>
+        Create;
+    std::function<TfrmIBSEditorForm*(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList, IKLR_Table* table)>
+        CreateNew;
+};
+TTableObjectEditorSlots& TableObjectEditorSlots(TKLR_ObjectType objectType);

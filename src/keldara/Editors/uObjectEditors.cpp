@@ -16,9 +16,11 @@
 #include "fEditRule.h"
 #include "fEditSequence.h"
 #include "fEditTable.h"
+#include "fNewConstraint.h"
 #include "fCreateSUIDProcs.h"
 #include "fEditUDF.h"
 #include "fEditUser.h"
+#include "uTableObjectEditors.h"
 
 namespace {
 
@@ -94,4 +96,10 @@ void KLR_InstallObjectEditors() {
     TableEditorSlots().CreateSUIDProcs = [](QWidget* owner, IKLR_Schema* schema, IKLR_Relation* table) -> QWidget* {
         return TfrmCreateSUIDProcs::Create(owner, schema, table);
     };
+    // The table editor's primary key lives on its columns page: the dialog offers none (no table)
+    TfrmEditTable::Seams().NewConstraintDialog = [](QWidget* parent, IKLR_Schema* schema) {
+        return TfrmNewConstraint::Execute(schema, nullptr, parent);
+    };
+    // The index and constraint editors
+    KLR_InstallTableObjectEditors();
 }

@@ -120,6 +120,10 @@ public:
     ~TTestGUIFactory() override;
     QStringList Log;
     std::function<void(int id, IKLR_BaseInterface* object)> OnAttach;
+    // The index page (50) and the constraint page (10) edit the sub-object attached to them as a
+    // user would (columns, unique, active, sort order; kind, columns, referenced table and
+    // columns, rules, check source); this sees each attached one
+    std::function<void(int id, IKLR_BaseInterface* object)> OnAttachSubObject;
     // Called when an editor moves the page's edits into the object (BeforeSave)
     std::function<void(int id, IKLR_BaseInterface* object)> OnBeforeSave;
     // What the pages answer as their syntax checker; with WithSourceMemo each page has a source
