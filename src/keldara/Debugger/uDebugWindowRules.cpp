@@ -119,6 +119,8 @@ TDebugEvaluation Debug_Evaluate(TDebugProcedure* procedure, const QString& expre
             r.Text = invalid;
             return r;
         }
+        // A literal comes back as written, quotes and all: its value is the text inside them
+        if (IsStringValue(value) && IsQuotedSingleString(value.toString())) value = UnQuote(value.toString());
         r.Value = value;
         if (r.Condition) {
             r.Text = IsFalse(value) ? QStringLiteral("False") : QStringLiteral("True");
