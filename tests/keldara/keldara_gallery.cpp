@@ -345,6 +345,9 @@ bool ToolOptionsScene(const QString& dir, const std::function<bool(QWidget*, con
 bool GlyphScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save);
 // keldara_gallery_editors.cpp
 bool EditorScenes(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+#ifdef KLR_GALLERY_DEBUGGER
+bool DebuggerScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+#endif
 #ifdef KLR_GALLERY_TABLEEDITOR
 bool TableEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 #endif
@@ -454,6 +457,10 @@ int main(int argc, char** argv) {
 #ifdef KLR_GALLERY_TDG
         {QStringLiteral("tdg"),
          [](const QString& d) { return TestDataGeneratorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_DEBUGGER
+        {QStringLiteral("debugger"),
+         [](const QString& d) { return DebuggerScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
 #ifdef KLR_GALLERY_TABLEEDITOR
         // Last: its test page factory loads the InterBase module through the schema factory,

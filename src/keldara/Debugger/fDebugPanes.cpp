@@ -365,6 +365,7 @@ TfrmDebugResultsFrame::TfrmDebugResultsFrame(QWidget* owner) : TfrmIBSFrame(owne
     grdResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdResults->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdResults->verticalHeader()->setDefaultSectionSize(grdResults->fontMetrics().height() + 6);
+    grdResults->horizontalHeader()->setStretchLastSection(true);
     tabProcedures = new QTabBar(this);
     tabProcedures->setObjectName(QStringLiteral("tabProcedures"));
     tabProcedures->setShape(QTabBar::RoundedSouth);

@@ -148,7 +148,7 @@ void TfrmDebugProcedure::FormCreate() {
     setUpdatesEnabled(false);
     dockTop = new TDockPanel(DockHost, Qt::TopDockWidgetArea, QStringLiteral("dockTop"));
     dockBottom = new TDockPanel(DockHost, Qt::BottomDockWidgetArea, QStringLiteral("dockBottom"));
-    dockBottom->SetRememberedSize(150);
+    dockBottom->SetRememberedSize(190);
     VariablesPane = KLR_CreateForm<TfrmDebugVariablesFrame>(nullptr, this);
     BreakpointsPane = KLR_CreateForm<TfrmDebugBreakpointsFrame>(nullptr, this);
     WatchesPane = KLR_CreateForm<TfrmDebugWatchesFrame>(nullptr, this);
@@ -167,10 +167,18 @@ void TfrmDebugProcedure::FormCreate() {
         tool->SetPane(pane);
         ToolWindows << tool;
         DockFormToPanel(dockBottom, tool);
-        if (QDockWidget* dock = DockHandler()->DockWidgetFor(tool, false))
-            dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+        QDockWidget* dock = DockHandler()->DockWidgetFor(tool, false);
+        if (!dock) continue;
+        dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+        // Tabbed with the first pane (the panel tabs only with windows already shown)
+        if (ToolWindows.size() > 1)
+            if (QDockWidget* first = DockHandler()->DockWidgetFor(ToolWindows.first(), false); first && first != dock)
+                DockHost->tabifyDockWidget(first, dock);
     }
-    if (QDockWidget* first = DockHandler()->DockWidgetFor(ToolWindows.first(), false)) first->raise();
+    if (QDockWidget* first = DockHandler()->DockWidgetFor(ToolWindows.first(), false)) {
+        first->raise();
+        DockHost->resizeDocks({first}, {dockBottom->RememberedSize()}, Qt::Vertical);
+    }
     setUpdatesEnabled(true);
 }
 

@@ -117,8 +117,9 @@ TfrmDebugSingleProcedureFrame::TfrmDebugSingleProcedureFrame(QWidget* owner, TFr
         memProcedure->AddTextStyle(kBreakpointInactive, 0x0000FF, 0x00FF00);
     if (!memProcedure->HasTextStyle(kMarkedBlock)) memProcedure->AddTextStyle(kMarkedBlock, 0xFFFFFF, 0x800000);
     // The gutter: line + 2 in a text margin of 48, the images beside it
-    memProcedure->setMarginType(0, QsciScintilla::TextMarginRightJustified);
+    // (switching the numbers off makes the margin a symbol margin: first, then the type)
     memProcedure->setMarginLineNumbers(0, false);
+    memProcedure->setMarginType(0, QsciScintilla::TextMarginRightJustified);
     memProcedure->setMarginWidth(0, 48);
     memProcedure->setMarginSensitivity(0, true);
     memProcedure->setMarginSensitivity(1, true);
