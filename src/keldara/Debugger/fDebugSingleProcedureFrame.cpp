@@ -243,6 +243,7 @@ bool TfrmDebugSingleProcedureFrame::Step() {
     const bool suspend = dynamic_cast<TDebugSuspendStatement*>(m_current) != nullptr;
     if (suspend && m_onSuspend) m_onSuspend(this);
     m_current = m_current->Execute();
+    ++m_steps;
     UpdateExecutionPoint();
     if (!m_current && !suspend && m_onSuspend) m_onSuspend(this);
     return m_current == nullptr;

@@ -102,6 +102,8 @@ public:
     // The 0-based line of the routine's outer BEGIN
     int StartLine() const { return m_startLine; }
     int RunToLine() const { return m_runToLine; }
+    // Statements executed since the frame was made (the benchmark's count)
+    qint64 StepCount() const { return m_steps; }
     // The calling statement of a frame opened by Trace Into (nil for the first frame)
     TDebugExecuteProcedureStatement* CallerStatement = nullptr;
 
@@ -135,6 +137,7 @@ private:
     TFrameEvent m_onSuspend;
     int m_runToLine = 0;
     int m_startLine = 0;
+    qint64 m_steps = 0;
     bool m_running = false;
     bool m_stopRequested = false;
 };
