@@ -81,6 +81,19 @@ BEGIN
   EXECUTE PROCEDURE P_LATE (R) RETURNING_VALUES :R;
   R = R + 1;
 END^
+CREATE PROCEDURE P_FILL (N INTEGER, TAG VARCHAR(10)) RETURNS (TOTAL INTEGER, LAST_S VARCHAR(40)) AS
+DECLARE VARIABLE I INTEGER;
+BEGIN
+  TOTAL = 0;
+  I = 0;
+  WHILE (I < N) DO
+  BEGIN
+    I = I + 1;
+    TOTAL = TOTAL + I * 10;
+    LAST_S = TAG || '-' || I;
+    INSERT INTO DBG_LOG (N, S) VALUES (:TOTAL, :LAST_S);
+  END
+END^
 CREATE PROCEDURE P_DATE (D DATE) RETURNS (Y INTEGER) AS
 BEGIN
   Y = EXTRACT(YEAR FROM D);
@@ -424,6 +437,45 @@ TEST_F(DebuggerServer, AnUnhandledExceptionRollsBackAndCommitPublishes) {
     ins->aCommitExecute();
     EXPECT_FALSE(ins->aCommit->isEnabled());
     EXPECT_EQ(SecondConnectionScalar(QStringLiteral("select S from DBG_LOG where N = 72")), QStringLiteral("it's"));
+}
+
+TEST_F(DebuggerServer, ARunToTheEndMatchesTheServersOwnRun) {
+    TypeParameters({QStringLiteral("4"), QStringLiteral("it's")});
+    TfrmDebugProcedure* w = Debug("P_FILL");
+    w->aDebugRunExecute();
+    ASSERT_TRUE(w->Finished());
+    auto rows = [&](TKLR_Connection* c, TKLR_Transaction* t) {
+        std::unique_ptr<TKLR_Cursor> cur(KLR_GetCursor(c));
+        cur->SetTransaction(t);
+        cur->GetSQL().SetText(QStringLiteral("select N, S from DBG_LOG where S starting with 'it''s-' order by N"));
+        cur->Open();
+        QStringList out;
+        for (; !cur->GetEof(); cur->Next()) out << cur->GetFieldAsString(0) + QLatin1Char('|') + cur->GetFieldAsString(1);
+        cur->Close();
+        return out;
+    };
+    const QStringList debugged = rows(w->Connection(), w->Transaction());
+    const QString outputs = Var(w, "TOTAL") + QLatin1Char('|') + Var(w, "LAST_S");
+    w->aRollbackExecute();
+    EXPECT_FALSE(w->Transaction()->GetInTransaction());
+
+    std::unique_ptr<TKLR_Connection> c = Database().Connect();
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c.get(), true));
+    t->StartTransaction();
+    std::unique_ptr<TKLR_Cursor> cur(KLR_GetCursor(c.get()));
+    cur->SetTransaction(t.get());
+    cur->GetSQL().SetText(QStringLiteral("execute procedure P_FILL 4, 'it''s'"));
+    cur->Open();
+    const QString serverOutputs = cur->GetFieldAsString(0) + QStringLiteral("|'") + cur->GetFieldAsString(1) + QLatin1Char('\'');
+    cur->Close();
+    const QStringList server = rows(c.get(), t.get());
+    t->Rollback();
+    EXPECT_EQ(outputs, serverOutputs);
+    EXPECT_EQ(debugged, server);
+    EXPECT_EQ(debugged.size(), 4);
+    // Both rolled back
+    EXPECT_EQ(SecondConnectionScalar(QStringLiteral("select count(*) from DBG_LOG where S starting with 'it''s-'")),
+              QStringLiteral("0"));
 }
 
 TEST_F(DebuggerServer, WatchesAndEvaluateModify) {

@@ -6,6 +6,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
@@ -243,6 +244,7 @@ TEST_F(ParamValuesDialog, EnterPressesOkAndTheEntryGoesToTheHistory) {
     KScriptedPrompter prompter;
     prompter.SetHandler([](const KPromptRequest& r) {
         auto* dlg = static_cast<TfrmEditProcedureParamValues*>(r.dialog);
+        dlg->show();
         dlg->Frame()->grdParams->item(0, 2)->setText(QStringLiteral("12"));
         dlg->Frame()->grdParams->item(1, 2)->setText(QStringLiteral("x'y"));
         KPromptAnswer a;
@@ -256,6 +258,22 @@ TEST_F(ParamValuesDialog, EnterPressesOkAndTheEntryGoesToTheHistory) {
     ASSERT_EQ(history.size(), 1);
     EXPECT_EQ(history[0], QStringList({"N=12", "S=x'y", "D=<null>"}));
     EXPECT_EQ(dlg->GetArgumentList(), QStringLiteral("12, 'x''y', NULL"));
+}
+
+TEST_F(ParamValuesDialog, EnterInACellEditorTakesItsTextAndPressesOk) {
+    TParamValueHistory history;
+    std::unique_ptr<TfrmEditProcedureParamValues> dlg(TfrmEditProcedureParamValues::Create(nullptr, nullptr, &proc, &history));
+    dlg->show();
+    QTableWidget* g = dlg->Frame()->grdParams;
+    g->setCurrentCell(1, 2);
+    g->edit(g->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(g->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("typed"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(dlg->result(), mrOk);
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history[0], QStringList({"N=<null>", "S=typed", "D=<null>"}));
 }
 
 TEST_F(ParamValuesDialog, WithoutAHistoryThePanelIsHiddenAndNothingIsStored) {

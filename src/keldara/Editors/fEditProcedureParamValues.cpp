@@ -273,14 +273,23 @@ void TfrmEditProcedureParamValues::Finish(TfrmEditProcedureParamValuesFrame* fra
     layout->addLayout(bar);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(2); });
-    // The dialog previews the keys of its grids: Enter presses OK
-    frame->grdParams->installEventFilter(this);
-    frame->grdParamCache->installEventFilter(this);
     setFixedWidth(548);
 }
 
+void TfrmEditProcedureParamValues::showEvent(QShowEvent* event) {
+    // The dialog previews the keys of every widget in it (the cell editors too): Enter presses OK
+    qApp->installEventFilter(this);
+    TfrmIBSForm::showEvent(event);
+}
+
+void TfrmEditProcedureParamValues::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
+    TfrmIBSForm::hideEvent(event);
+}
+
 bool TfrmEditProcedureParamValues::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && widget && (widget == this || isAncestorOf(widget))) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
             btnOKClick();
@@ -292,10 +301,11 @@ bool TfrmEditProcedureParamValues::eventFilter(QObject* watched, QEvent* event) 
 
 void TfrmEditProcedureParamValues::btnOKClick() {
     // A cell still being edited is taken first
-    if (QWidget* focus = QApplication::focusWidget(); focus && m_frame->grdParams->isAncestorOf(focus) &&
-                                                       focus != m_frame->grdParams->viewport())
-        m_frame->grdParams->setFocus();
-    m_frame->grdParams->setCurrentItem(nullptr);
+    QTableWidget* grid = m_frame->grdParams;
+    if (QWidget* editor = grid->indexWidget(grid->currentIndex())) {
+        emit grid->itemDelegate()->commitData(editor);
+        emit grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
     m_frame->StoreInHistory();
     done(1);
 }
