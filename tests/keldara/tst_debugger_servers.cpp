@@ -588,6 +588,15 @@ TEST_F(DebuggerServer, ClosingClosesItsSQLEditorFirst) {
     ASSERT_TRUE(host->close());
     EXPECT_TRUE(editor.isNull());
     EXPECT_TRUE(WaitGone(guard));
+
+    // A window freed without closing (its owner went) takes its SQL editor with it first
+    TypeParameters({QStringLiteral("1")});
+    TfrmDebugProcedure* second = Debug("P_LOOP");
+    second->aSQLEditorExecute();
+    QPointer<TfrmEditSQL> secondEditor(second->SQLEditor());
+    ASSERT_TRUE(secondEditor);
+    delete second->parentWidget();
+    EXPECT_TRUE(secondEditor.isNull());
 }
 
 TEST_F(DebuggerServer, BadParameterValues) {

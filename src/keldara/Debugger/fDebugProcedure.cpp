@@ -293,6 +293,12 @@ void TfrmDebugProcedure::AskParameterValues(IKLR_StoredProcedure* procedure, TPa
 
 TfrmDebugProcedure::~TfrmDebugProcedure() {
     if (m_evaluate) delete m_evaluate.data();
+    // An SQL editor still open on the transaction (the window went without closing) goes first
+    if (m_sqlEditor) {
+        auto* host = qobject_cast<QMdiSubWindow*>(m_sqlEditor->parentWidget());
+        if (host) delete host;
+        else delete m_sqlEditor.data();
+    }
     // The frames' debug procedures go before the transaction they use
     while (pcProcedures->count() > 0) {
         QWidget* page = pcProcedures->widget(pcProcedures->count() - 1);
