@@ -396,7 +396,7 @@ TEST_F(DebuggerServer, TraceIntoACallAndBackCopiesTheOutputs) {
 TEST_F(DebuggerServer, TraceIntoARoutineTheSchemaDoesNotListStepsOver) {
     TKLR_InterfaceList* list = schema->GetStoredProcedures();
     TfrmDebugProcedure* w = Debug("P_CALLS_LATE");
-    list->DeleteItemBySimpleName(QStringLiteral("P_LATE"));
+    list->DestroyItem(list->ByName(QStringLiteral("P_LATE"), QString(), false));
     ASSERT_EQ(list->ByName(QStringLiteral("P_LATE"), QString(), true), nullptr);
     w->aDebugStepOverExecute();
     w->aDebugStepOverExecute();
