@@ -309,6 +309,26 @@ TEST_F(DebuggerServer, BreakpointsPassCountConditionAndRunToCursor) {
     EXPECT_EQ(row->text(1), QStringLiteral("SQ = I * I;"));
     EXPECT_EQ(row->text(3), QStringLiteral("3 of 3"));
     EXPECT_EQ(f->GutterText(sq), QString::number(sq + 2));
+    // The pane's box: unticked, the row greys and the gutter mark turns inactive; ticked, back
+    const unsigned activeMark = 1u << f->memProcedure->GutterImage(QStringLiteral("BreakpointActive"));
+    const unsigned inactiveMark = 1u << f->memProcedure->GutterImage(QStringLiteral("BreakpointInactive"));
+    EXPECT_TRUE(f->memProcedure->markersAtLine(sq) & activeMark);
+    row->setCheckState(0, Qt::Unchecked);
+    // The toggle waits until the tree has finished reporting the item's change (the refresh
+    // that follows deletes the item)
+    EXPECT_EQ(b->State, bpsEnabled);
+    TfrmMain::ProcessMessages();
+    EXPECT_EQ(b->State, bpsDisabled);
+    row = w->BreakpointsPane->tvBreakpoints->topLevelItem(0);
+    EXPECT_EQ(row->checkState(0), Qt::Unchecked);
+    EXPECT_NE(row->foreground(1).color(), w->BreakpointsPane->tvBreakpoints->palette().color(QPalette::Text));
+    EXPECT_TRUE(f->memProcedure->markersAtLine(sq) & inactiveMark);
+    EXPECT_FALSE(f->memProcedure->markersAtLine(sq) & activeMark);
+    row->setCheckState(0, Qt::Checked);
+    TfrmMain::ProcessMessages();
+    EXPECT_EQ(b->State, bpsEnabled);
+    EXPECT_TRUE(f->memProcedure->markersAtLine(sq) & activeMark);
+    EXPECT_FALSE(f->memProcedure->markersAtLine(sq) & inactiveMark);
     QString dialogLine;
     TfrmDebugSingleProcedureFrame::BreakpointDialog() = [&](TBreakPointInfo& info, const QString&) {
         KModalDialog<TfrmDebugBreakpointProperties> dlg(KLR_CreateForm<TfrmDebugBreakpointProperties>(nullptr));
@@ -328,6 +348,10 @@ TEST_F(DebuggerServer, BreakpointsPassCountConditionAndRunToCursor) {
     w->aDebugRunExecute();
     EXPECT_TRUE(w->Finished());
     EXPECT_EQ(asked, QStringList({"The procedure has finished."}));
+    // The frame's own Run after the end only goes back to the start
+    EXPECT_EQ(f->CurrentStatement(), nullptr);
+    EXPECT_FALSE(f->Run());
+    EXPECT_EQ(f->CurrentStatement(), static_cast<TDebugStatement*>(f->DebugProcedure()));
 
     // A condition that holds before the pass count is reached does not stop
     b->Condition = QStringLiteral("I > 0");
@@ -522,6 +546,9 @@ TEST_F(DebuggerServer, WatchesAndEvaluateModify) {
     nextWatch = QStringLiteral("SQ");
     f->AddWatch();
     EXPECT_EQ(t->topLevelItem(6)->text(0), QStringLiteral("SQ: NULL"));
+    // A disabled watch keeps its last text while the variable changes
+    TDebugWatch* plusOne = f->Watches()[1].get();
+    f->ToggleWatchEnabled(plusOne);
     // A value Modify cannot assign changes nothing and says so
     e->edExpression->setEditText(QStringLiteral("I"));
     e->EvalButtonClick();
@@ -533,6 +560,10 @@ TEST_F(DebuggerServer, WatchesAndEvaluateModify) {
     e->ModifyButtonClick();
     EXPECT_EQ(Var(w, "I"), QStringLiteral("41"));
     EXPECT_EQ(t->topLevelItem(0)->text(0), QStringLiteral("I: 41"));
+    EXPECT_EQ(plusOne->Value, QStringLiteral("2"));
+    EXPECT_EQ(t->topLevelItem(1)->text(0), QStringLiteral("I + 1: <disabled>"));
+    f->ToggleWatchEnabled(plusOne);
+    EXPECT_EQ(t->topLevelItem(1)->text(0), QStringLiteral("I + 1: 42"));
     // A string is shown quoted
     e->edExpression->setEditText(QStringLiteral("'it''s' || 'x'"));
     e->EvalButtonClick();

@@ -1,6 +1,8 @@
 #include "fDebugPanes.h"
 
 #include <QtGui/QAction>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
@@ -180,11 +182,17 @@ TfrmDebugBreakpointsFrame::TfrmDebugBreakpointsFrame(QWidget* owner, TfrmDebugPr
         });
     connect(tvBreakpoints, &QTreeWidget::itemChanged, this, [this, selected](QTreeWidgetItem* item, int column) {
         if (m_filling || column != 0) return;
-        TfrmDebugSingleProcedureFrame* frame = m_window->CurrentFrame();
+        // The toggle refreshes the pane, which deletes the item whose change is being reported:
+        // it runs once the tree has finished with the item
         const int row = tvBreakpoints->indexOfTopLevelItem(item);
-        if (!frame || row < 0 || row >= int(frame->Breakpoints().size())) return;
-        TBreakPointInfo* b = frame->Breakpoints()[size_t(row)].get();
-        if ((item->checkState(0) == Qt::Checked) != (b->State == bpsEnabled)) frame->ToggleBreakpointEnabled(b);
+        const bool enable = item->checkState(0) == Qt::Checked;
+        QPointer<TfrmDebugSingleProcedureFrame> clicked = m_window->CurrentFrame();
+        QTimer::singleShot(0, this, [this, row, enable, clicked] {
+            TfrmDebugSingleProcedureFrame* frame = clicked.data();
+            if (!frame || frame != m_window->CurrentFrame() || row < 0 || row >= int(frame->Breakpoints().size())) return;
+            TBreakPointInfo* b = frame->Breakpoints()[size_t(row)].get();
+            if (enable != (b->State == bpsEnabled)) frame->ToggleBreakpointEnabled(b);
+        });
     });
     connect(tvBreakpoints, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int) { tvBreakpointsDblClick(tvBreakpoints->indexOfTopLevelItem(item)); });
