@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTreeWidget>
 
 #include "DebugTestProcedure.h"
@@ -182,6 +184,51 @@ TEST_F(DebugPanesOffscreen, SortToggleOfTheVariablesPane) {
     EXPECT_EQ(pane->SortColumn(), 2);
     EXPECT_EQ(pane->SortOrder(), Qt::AscendingOrder);
     EXPECT_EQ(pane->tvParameters->header()->sortIndicatorSection(), 2);
+}
+
+TEST_F(DebugPanesOffscreen, ResultsOneTabPerRoutineAndEmptyRowsWithoutOutputs) {
+    MakeMain();
+    std::unique_ptr<TfrmDebugResultsFrame> pane(KLR_CreateForm<TfrmDebugResultsFrame>(nullptr));
+    auto outputs = TDebugProcedure::CreateProcedure<TFakeProcedure>();
+    TDebugVariable* r = outputs->NewVariable();
+    r->Name = QStringLiteral("R");
+    r->Datatype = dtInt32;
+    r->VariableType = vtOutputParam;
+    auto none = TDebugProcedure::CreateProcedure<TFakeProcedure>();
+    TDebugVariable* v = none->NewVariable();
+    v->Name = QStringLiteral("V");
+    v->Datatype = dtInt32;
+    v->VariableType = vtVariable;
+
+    for (int k = 1; k <= 3; ++k) {
+        r->Value = k;
+        pane->AddResultRow(outputs.get(), QStringLiteral("P_OUT"));
+    }
+    ASSERT_EQ(pane->tabProcedures->count(), 1);
+    EXPECT_EQ(pane->tabProcedures->tabText(0), QStringLiteral("P_OUT"));
+    ASSERT_EQ(pane->grdResults->rowCount(), 3);
+    ASSERT_EQ(pane->grdResults->columnCount(), 1);
+    EXPECT_EQ(pane->grdResults->horizontalHeaderItem(0)->text(), QStringLiteral("R"));
+    EXPECT_EQ(pane->grdResults->item(2, 0)->text(), QStringLiteral("3"));
+
+    // A routine without output parameters: rows, but no columns
+    pane->AddResultRow(none.get(), QStringLiteral("P_NONE"));
+    pane->AddResultRow(none.get(), QStringLiteral("P_NONE"));
+    ASSERT_EQ(pane->tabProcedures->count(), 2);
+    EXPECT_EQ(pane->tabProcedures->currentIndex(), 1);
+    EXPECT_EQ(pane->grdResults->rowCount(), 2);
+    EXPECT_EQ(pane->grdResults->columnCount(), 0);
+
+    // Each tab shows its own routine's rows; clearing empties one routine only
+    pane->ShowResults(outputs.get());
+    EXPECT_EQ(pane->grdResults->rowCount(), 3);
+    pane->ClearResults(none.get());
+    EXPECT_EQ(pane->grdResults->rowCount(), 0);
+    pane->ShowResults(outputs.get());
+    EXPECT_EQ(pane->grdResults->rowCount(), 3);
+    pane->ClearResults(outputs.get());
+    EXPECT_EQ(pane->grdResults->rowCount(), 0);
+    EXPECT_EQ(pane->tabProcedures->count(), 2);
 }
 
 }  // namespace
