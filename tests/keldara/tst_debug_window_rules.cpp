@@ -3,13 +3,17 @@
 // variables pane's sort toggle offscreen.
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTreeWidget>
 
 #include "DebugTestProcedure.h"
 #include "ShellFixture.h"
+#include "fDebugDialogs.h"
 #include "fDebugPanes.h"
 #include "uDebugWindowRules.h"
 
@@ -229,6 +233,51 @@ TEST_F(DebugPanesOffscreen, ResultsOneTabPerRoutineAndEmptyRowsWithoutOutputs) {
     pane->ClearResults(outputs.get());
     EXPECT_EQ(pane->grdResults->rowCount(), 0);
     EXPECT_EQ(pane->tabProcedures->count(), 2);
+}
+
+TEST_F(DebugPanesOffscreen, PropertyDialogsChangeTheRecordOnOkOnly) {
+    MakeMain();
+    for (const int answer : {int(mrCancel), int(mrOk)}) {
+        QString shownLine, shownProcedure;
+        prompter.SetHandler([&](const KPromptRequest& r) {
+            KPromptAnswer a;
+            a.result = answer;
+            if (auto* b = qobject_cast<TfrmDebugBreakpointProperties*>(r.dialog)) {
+                shownLine = b->edLine->text();
+                shownProcedure = b->edProcedure->text();
+                EXPECT_EQ(b->edPasscount->maximum(), 2147483647);
+                b->edPasscount->setValue(7);
+                b->edCondition->setEditText(QStringLiteral("I > 2"));
+                b->cbEnabled->setChecked(false);
+            } else if (auto* w = qobject_cast<TfrmDebugWatchProperties*>(r.dialog)) {
+                w->edExpression->setEditText(QStringLiteral("I * 2"));
+                w->cbEnabled->setChecked(false);
+            } else {
+                ADD_FAILURE() << "an unexpected request";
+            }
+            return a;
+        });
+        TBreakPointInfo b;
+        b.Line = 5;
+        b.PassCount = 1;
+        b.Condition = QStringLiteral("X = 1");
+        b.State = bpsEnabled;
+        const bool ok = answer == int(mrOk);
+        EXPECT_EQ(TfrmDebugBreakpointProperties::Execute(b, QStringLiteral("P_LOOP")), ok);
+        EXPECT_EQ(shownLine, QStringLiteral("7"));
+        EXPECT_EQ(shownProcedure, QStringLiteral("P_LOOP"));
+        EXPECT_EQ(b.PassCount, ok ? 7 : 1);
+        EXPECT_EQ(b.Condition, ok ? QStringLiteral("I > 2") : QStringLiteral("X = 1"));
+        EXPECT_EQ(b.State, ok ? bpsDisabled : bpsEnabled);
+
+        TDebugWatch w;
+        w.Expression = QStringLiteral("I");
+        w.Value = QStringLiteral("3");
+        EXPECT_EQ(TfrmDebugWatchProperties::Execute(w), ok);
+        EXPECT_EQ(w.Expression, ok ? QStringLiteral("I * 2") : QStringLiteral("I"));
+        EXPECT_EQ(w.Enabled, !ok);
+        EXPECT_EQ(w.Value, QStringLiteral("3"));
+    }
 }
 
 }  // namespace
