@@ -349,6 +349,9 @@ bool ToolOptionsScene(const QString& dir, const std::function<bool(QWidget*, con
 bool GlyphScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save);
 // keldara_gallery_editors.cpp
 bool EditorScenes(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+#ifdef KLR_GALLERY_DEBUGGER
+bool DebuggerScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+#endif
 #ifdef KLR_GALLERY_TABLEEDITOR
 bool TableEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_tableobjecteditors.cpp
@@ -468,6 +471,9 @@ int main(int argc, char** argv) {
 #ifdef KLR_GALLERY_NAVIGATOR
         {QStringLiteral("searchdup"),
          [](const QString& d) { return SearchDuplicateScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#ifdef KLR_GALLERY_DEBUGGER
+        {QStringLiteral("debugger"),
+         [](const QString& d) { return DebuggerScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
 #ifdef KLR_GALLERY_TABLEEDITOR
         // Last: its test page factory loads the InterBase module through the schema factory,
