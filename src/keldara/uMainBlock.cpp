@@ -7,6 +7,7 @@
 #include "Editors/uObjectEditors.h"
 #include "Tools/fGrantManager.h"
 #include "Tools/uExportDataWrapper.h"
+#include "Tools/uMetadataTools.h"
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
 #include "fMain.h"
@@ -25,6 +26,7 @@ int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
     KLR_InstallSQLEditor();
     KLR_InstallGrantManager();
     KLR_InstallDataExport();
+    KLR_InstallMetadataTools();
     KLR_InstallPreferences();
     // 1. the splash window
     QPointer<TfrmSplash> splash;
