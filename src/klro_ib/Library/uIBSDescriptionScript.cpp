@@ -1,0 +1,84 @@
+#include "uIBSDescriptionScript.h"
+
+#include "uIBSDBObject.h"
+#include "uIBSDatabase.h"
+#include "uIBSFieldDef.h"
+#include "uKLR_DBObjects.h"
+#include "uKLR_DDLList.h"
+#include "uKLR_InterfaceList.h"
+#include "uSettings.h"
+
+namespace {
+
+struct TKind {
+    TKLR_ObjectType Type;
+    const char* Comment;    // the object word of COMMENT ON
+    const char* Table;      // the catalogue table of InterBase servers
+    const char* NameField;  // its name column
+};
+
+const TKind kKinds[] = {
+    {otTable, "TABLE", "rdb$relations", "rdb$relation_name"},
+    {otView, "VIEW", "rdb$relations", "rdb$relation_name"},
+    {otDomain, "DOMAIN", "rdb$fields", "rdb$field_name"},
+    {otException, "EXCEPTION", "rdb$exceptions", "rdb$exception_name"},
+    {otIndex, "INDEX", "rdb$indices", "rdb$index_name"},
+    {otStoredProcedure, "PROCEDURE", "rdb$procedures", "rdb$procedure_name"},
+    {otTrigger, "TRIGGER", "rdb$triggers", "rdb$trigger_name"},
+};
+
+const TKind* KindOf(TKLR_ObjectType type) {
+    for (const TKind& k : kKinds)
+        if (k.Type == type) return &k;
+    return nullptr;
+}
+
+QString DescriptionOf(IKLR_BaseInterface* object) {
+    auto* d = Supports<IKLR_Describable>(object);
+    return d ? d->GetDescription() : QString();
+}
+
+}  // namespace
+
+void IBSAddDescriptionScript(TDDLList* list, IKLR_BaseInterface* object, TMetadataExtractOptions options) {
+    if (!list || !object || !options.Contains(meoObjectDescription) || options.Contains(meoModified)) return;
+    const TKind* kind = KindOf(GetObjectType(object));
+    if (!kind) return;
+    auto* so = Supports<IKLR_SchemaObject>(object);
+    const TIBSDatabase* ib = so ? AsIBSchema(so->GetSchema()) : nullptr;
+    const bool firebird = ib && ib->ServerIsFirebird;
+    // Inside the procedure headers' SET TERM block the statements end with its terminator
+    const QString term = !options.Contains(meoScript) ? QString()
+                         : options.Contains(meoProcedureHeader) ? cTerm
+                                                                : QStringLiteral(";");
+    const QString description = DescriptionOf(object).trimmed();
+    if (!description.isEmpty()) {
+        const QString sql = firebird ? QStringLiteral("COMMENT ON %1 %2 IS %3")
+                                           .arg(QLatin1String(kind->Comment), object->GetDelimitedName(), IBSStringLiteral(description))
+                                     : QStringLiteral("update %1 set rdb$description = %2 where %3 = %4")
+                                           .arg(QLatin1String(kind->Table), IBSStringLiteral(description),
+                                                QLatin1String(kind->NameField), IBSStringLiteral(object->GetName()));
+        list->Add(new TDDLItem(QStringLiteral("Comment for ") + QString::fromLatin1(kind->Comment).toLower(), sql + term));
+    }
+    auto* relation = Supports<IKLR_Relation>(object);
+    TKLR_InterfaceList* columns = relation ? relation->GetColumns() : nullptr;
+    for (int i = 0; columns && i < columns->Count(); ++i) {
+        IKLR_BaseInterface* column = columns->Get(i);
+        const QString text = DescriptionOf(column).trimmed();
+        if (!column || text.isEmpty()) continue;
+        const QString sql =
+            firebird ? QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3").arg(object->GetDelimitedName(), column->GetDelimitedName(), IBSStringLiteral(text))
+                     : QStringLiteral("update rdb$relation_fields set rdb$description = %1 where rdb$relation_name = %2 and "
+                                      "rdb$field_name = %3")
+                           .arg(IBSStringLiteral(text), IBSStringLiteral(object->GetName()), IBSStringLiteral(column->GetName()));
+        list->Add(new TDDLItem(QStringLiteral("Comment for column"), sql + term));
+    }
+}
+
+TIBSDescriptionTail::~TIBSDescriptionTail() {
+    try {
+        IBSAddDescriptionScript(m_list, m_object, m_options);
+    } catch (...) {
+        // A description that cannot be read leaves the script without it
+    }
+}

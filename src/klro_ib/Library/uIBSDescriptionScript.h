@@ -1,0 +1,31 @@
+// The descriptions of an extracted object as script statements: with meoObjectDescription (and
+// not meoModified, whose road saves descriptions itself) an object's create script is followed
+// by the statements that give it, and for tables and views each of their columns, their
+// descriptions: "COMMENT ON ..." on Firebird servers, an update of the catalogue's
+// rdb$description with the text as a literal on InterBase servers.
+//
+// TIBSDescriptionTail is made in an object's ExtractDDL right after the base call and appends
+// the statements when the function returns, on every road out.
+#pragma once
+
+#include "uKLR_DBTypes.h"
+
+class IKLR_BaseInterface;
+class TDDLList;
+
+// Appends the statements for the object (nothing for an object without a description)
+void IBSAddDescriptionScript(TDDLList* list, IKLR_BaseInterface* object, TMetadataExtractOptions options);
+
+class TIBSDescriptionTail {
+public:
+    TIBSDescriptionTail(TDDLList* list, IKLR_BaseInterface* object, TMetadataExtractOptions options)
+        : m_list(list), m_object(object), m_options(options) {}
+    ~TIBSDescriptionTail();
+    TIBSDescriptionTail(const TIBSDescriptionTail&) = delete;
+    TIBSDescriptionTail& operator=(const TIBSDescriptionTail&) = delete;
+
+private:
+    TDDLList* m_list;
+    IKLR_BaseInterface* m_object;
+    TMetadataExtractOptions m_options;
+};
