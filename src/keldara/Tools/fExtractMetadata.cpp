@@ -416,6 +416,7 @@ void TfrmExtractMetadata::RunExtraction() {
     // 5.
     TKLR_InterfaceList* tables = selection.Lists[otTable];
     const TMetadataExtractOptions options = TreeWizardOptions(choices, tables && tables->Count() > 0);
+    ReadCurrentValues(selection.Lists, options);
     std::unique_ptr<KStringList> script =
         ExtractDDL(DefaultSchemaOf(m_session), options, selection.Lists,
                    [this](TKLR_ObjectType extracting, TKLR_ObjectType extracted, int max, int current, int) {

@@ -271,6 +271,7 @@ void TfrmExtractMetadataList::RunExtraction() {
     pbExtract->setMaximum(qMax(total, 1));
     pbExtract->setValue(0);
     // 4.
+    ReadCurrentValues(selection.Lists, options);
     std::unique_ptr<KStringList> script = ExtractDDL(
         m_schema, options, selection.Lists,
         [this](TKLR_ObjectType, TKLR_ObjectType, int, int, int overall) { pbExtract->setValue(qMin(overall, pbExtract->maximum())); },

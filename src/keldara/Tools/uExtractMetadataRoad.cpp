@@ -211,6 +211,14 @@ void AddListWizardObject(IKLR_Schema* schema, IKLR_BaseInterface* object, const 
     }
 }
 
+void ReadCurrentValues(const TMetadataSelection& selection, TMetadataExtractOptions options) {
+    TKLR_InterfaceList* sequences = selection[otSequence];
+    if (!options.Contains(meoSetGenerator) || !sequences) return;
+    for (int i = 0; i < sequences->Count(); ++i)
+        if (auto* s = Supports<IKLR_Sequence>(sequences->Get(i)))
+            if (!s->IsNew()) s->GetCurrentValue();
+}
+
 int SelectionCount(const TMetadataSelection& selection) {
     int count = 0;
     for (TKLR_InterfaceList* list : selection)

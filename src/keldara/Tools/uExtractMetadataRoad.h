@@ -93,6 +93,9 @@ struct TExtractTableChoices {
 // columns names (found among the schema's domains, once per name)
 void AddListWizardObject(IKLR_Schema* schema, IKLR_BaseInterface* object, const TExtractTableChoices& choices,
                          TMetadataSelection& selection);
+// With "Set to current values" the selected sequences read their current values first (their
+// extraction uses only a value already read)
+void ReadCurrentValues(const TMetadataSelection& selection, TMetadataExtractOptions options);
 // The number of objects in the selection
 int SelectionCount(const TMetadataSelection& selection);
 

@@ -12,19 +12,12 @@ namespace {
 
 struct TKind {
     TKLR_ObjectType Type;
-    const char* Comment;    // the object word of COMMENT ON
-    const char* Table;      // the catalogue table of InterBase servers
-    const char* NameField;  // its name column
+    const char* Comment;  // the object word of COMMENT ON
 };
 
 const TKind kKinds[] = {
-    {otTable, "TABLE", "rdb$relations", "rdb$relation_name"},
-    {otView, "VIEW", "rdb$relations", "rdb$relation_name"},
-    {otDomain, "DOMAIN", "rdb$fields", "rdb$field_name"},
-    {otException, "EXCEPTION", "rdb$exceptions", "rdb$exception_name"},
-    {otIndex, "INDEX", "rdb$indices", "rdb$index_name"},
-    {otStoredProcedure, "PROCEDURE", "rdb$procedures", "rdb$procedure_name"},
-    {otTrigger, "TRIGGER", "rdb$triggers", "rdb$trigger_name"},
+    {otTable, "TABLE"}, {otView, "VIEW"},           {otDomain, "DOMAIN"},      {otException, "EXCEPTION"},
+    {otIndex, "INDEX"}, {otStoredProcedure, "PROCEDURE"}, {otTrigger, "TRIGGER"},
 };
 
 const TKind* KindOf(TKLR_ObjectType type) {
@@ -46,18 +39,16 @@ void IBSAddDescriptionScript(TDDLList* list, IKLR_BaseInterface* object, TMetada
     if (!kind) return;
     auto* so = Supports<IKLR_SchemaObject>(object);
     const TIBSDatabase* ib = so ? AsIBSchema(so->GetSchema()) : nullptr;
-    const bool firebird = ib && ib->ServerIsFirebird;
+    // Only Firebird puts descriptions into DDL; InterBase servers keep them to the catalogue
+    if (!ib || !ib->ServerIsFirebird) return;
     // Inside the procedure headers' SET TERM block the statements end with its terminator
     const QString term = !options.Contains(meoScript) ? QString()
                          : options.Contains(meoProcedureHeader) ? cTerm
                                                                 : QStringLiteral(";");
     const QString description = DescriptionOf(object).trimmed();
     if (!description.isEmpty()) {
-        const QString sql = firebird ? QStringLiteral("COMMENT ON %1 %2 IS %3")
-                                           .arg(QLatin1String(kind->Comment), object->GetDelimitedName(), IBSStringLiteral(description))
-                                     : QStringLiteral("update %1 set rdb$description = %2 where %3 = %4")
-                                           .arg(QLatin1String(kind->Table), IBSStringLiteral(description),
-                                                QLatin1String(kind->NameField), IBSStringLiteral(object->GetName()));
+        const QString sql = QStringLiteral("COMMENT ON %1 %2 IS %3")
+                                .arg(QLatin1String(kind->Comment), object->GetDelimitedName(), IBSStringLiteral(description));
         list->Add(new TDDLItem(QStringLiteral("Comment for ") + QString::fromLatin1(kind->Comment).toLower(), sql + term));
     }
     auto* relation = Supports<IKLR_Relation>(object);
@@ -66,11 +57,8 @@ void IBSAddDescriptionScript(TDDLList* list, IKLR_BaseInterface* object, TMetada
         IKLR_BaseInterface* column = columns->Get(i);
         const QString text = DescriptionOf(column).trimmed();
         if (!column || text.isEmpty()) continue;
-        const QString sql =
-            firebird ? QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3").arg(object->GetDelimitedName(), column->GetDelimitedName(), IBSStringLiteral(text))
-                     : QStringLiteral("update rdb$relation_fields set rdb$description = %1 where rdb$relation_name = %2 and "
-                                      "rdb$field_name = %3")
-                           .arg(IBSStringLiteral(text), IBSStringLiteral(object->GetName()), IBSStringLiteral(column->GetName()));
+        const QString sql = QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3")
+                                .arg(object->GetDelimitedName(), column->GetDelimitedName(), IBSStringLiteral(text));
         list->Add(new TDDLItem(QStringLiteral("Comment for column"), sql + term));
     }
 }

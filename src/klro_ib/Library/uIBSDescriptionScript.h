@@ -1,8 +1,8 @@
 // The descriptions of an extracted object as script statements: with meoObjectDescription (and
 // not meoModified, whose road saves descriptions itself) an object's create script is followed
 // by the statements that give it, and for tables and views each of their columns, their
-// descriptions: "COMMENT ON ..." on Firebird servers, an update of the catalogue's
-// rdb$description with the text as a literal on InterBase servers.
+// descriptions: "COMMENT ON ..." on Firebird servers, the servers that put descriptions into
+// DDL; nothing on InterBase servers, which keep them to the catalogue.
 //
 // TIBSDescriptionTail is made in an object's ExtractDDL right after the base call and appends
 // the statements when the function returns, on every road out.

@@ -51,8 +51,6 @@ TDDLList* TIBSGenerator::ExtractDDL(TMetadataExtractOptions options) {
     const QString term = options.Contains(meoScript) ? QStringLiteral(";") : QString();
     if (!options.Contains(meoModified) && !options.Contains(meoNoCreateGenerator))
         AddDDLItem(GetCreateSQL() + term, QStringLiteral("Create Generator"));
-    // Current values are wanted: one not read yet is read now
-    if (options.Contains(meoSetGenerator) && !IsNew() && !GetValueRead()) GetCurrentValue();
     const bool read = GetValueRead();
     const bool wanted = (IsNew() && read && m_currentValue != 0) ||
                         ((options.Contains(meoSetGenerator) || options.Contains(meoModified)) && read);
