@@ -336,6 +336,8 @@ bool NavigatorScene(const QString& dir, const std::function<bool(QWidget*, const
 bool NavigatorTreeScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_navcommands.cpp
 bool NavigatorCommandsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_metadata.cpp
+bool MetadataWizardScenes(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_tools.cpp
 bool AboutScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save);
 bool ClipboardScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
@@ -454,6 +456,10 @@ int main(int argc, char** argv) {
 #ifdef KLR_GALLERY_TDG
         {QStringLiteral("tdg"),
          [](const QString& d) { return TestDataGeneratorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_NAVIGATOR
+        {QStringLiteral("metadata"),
+         [](const QString& d) { return MetadataWizardScenes(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
 #ifdef KLR_GALLERY_TABLEEDITOR
         // Last: its test page factory loads the InterBase module through the schema factory,

@@ -169,6 +169,7 @@ void TfrmExtractMetadata::BuildPages() {
     setPage(pgOptions, optionsPage);
     // 5. Extracting
     auto* extracting = new QWizardPage(this);
+    m_marks = new TZVCbRbHost(this);
     extracting->setTitle(tr("Click 'extract' to start the extraction progress"));
     {
         auto* layout = new QVBoxLayout(extracting);
@@ -176,17 +177,12 @@ void TfrmExtractMetadata::BuildPages() {
         grid->setVerticalSpacing(1);
         const int rows = (kBoxCount + 2) / 3;
         for (int i = 0; i < kBoxCount; ++i) {
-            auto* box = new TZVCheckBox(extracting);
-            box->SetCaption(tr(ProgressBoxes()[i].second));
-            box->SetAllowGrayed(true);
-            box->SetReadOnly(true);
+            auto* box = KLR_NewProgressMark(extracting, m_marks, tr(ProgressBoxes()[i].second));
             box->setEnabled(false);
             cbProgress[i] = box;
             grid->addWidget(box, i % rows, i / rows);
         }
-        cbAllDone = new TZVCheckBox(extracting);
-        cbAllDone->SetCaption(tr("All done!"));
-        cbAllDone->SetReadOnly(true);
+        cbAllDone = KLR_NewProgressMark(extracting, m_marks, tr("All done!"));
         grid->addWidget(cbAllDone, rows, 0);
         layout->addLayout(grid);
         layout->addStretch();
@@ -253,7 +249,7 @@ void TfrmExtractMetadata::BuildTree() {
     for (const TExtractTypeEntry& e : m_offered) {
         auto* folder = new QTreeWidgetItem(tvObjects);
         folder->setText(0, schema ? schema->ObjectTypeToString(e.Type, true) : ObjectTypeToString(e.Type, nullptr, true));
-        folder->setIcon(0, KLR_MainImage(e.Image));
+        folder->setIcon(0, KLR_FolderImage(e.Image));
         folder->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
         folder->setData(0, roleObject, QVariant());
         folder->setCheckState(0, Qt::Unchecked);
@@ -284,7 +280,7 @@ void TfrmExtractMetadata::AddSubFolder(QTreeWidgetItem* parent, TKLR_ObjectType 
     IKLR_Schema* schema = DefaultSchemaOf(m_session);
     auto* folder = new QTreeWidgetItem(parent);
     folder->setText(0, schema ? schema->ObjectTypeToString(type, true) : ObjectTypeToString(type, nullptr, true));
-    folder->setIcon(0, KLR_MainImage(image));
+    folder->setIcon(0, KLR_FolderImage(image));
     folder->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
     folder->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
     for (int i = 0; list && i < list->Count(); ++i) {

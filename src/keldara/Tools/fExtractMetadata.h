@@ -32,6 +32,7 @@ class QListWidget;
 class QProgressBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TZVCbRbHost;
 class TZVCheckBox;
 
 class TfrmExtractMetadata : public QWizard {
@@ -105,4 +106,5 @@ private:
     std::vector<TExtractTypeEntry> m_offered;
     std::unique_ptr<TExtractObjectLists> m_lists;
     bool m_multipleSchemas = false;
+    TZVCbRbHost* m_marks = nullptr;
 };

@@ -235,11 +235,9 @@ void TfrmWizAutoInc::BuildPages() {
         static const char* const captions[pbCount] = {"Creating table...",     "Adding new field...", "Adding primary key...",
                                                       "Creating generator...", "Creating trigger...", "Committing changes...",
                                                       "All done!"};
+        auto* marks = new TZVCbRbHost(this);
         for (int i = 0; i < pbCount; ++i) {
-            auto* box = new TZVCheckBox(page);
-            box->SetCaption(tr(captions[i]));
-            box->SetAllowGrayed(true);
-            box->SetReadOnly(true);
+            auto* box = KLR_NewProgressMark(page, marks, tr(captions[i]));
             cbProgress[i] = box;
             l->addWidget(box);
         }

@@ -1,9 +1,12 @@
 #include "uExtractMetadataWizardCommon.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWizard>
 
+#include "ZVCbRb.h"
 #include "fMain.h"
 #include "tvSettings.h"
 #include "uExportWizardCommon.h"
@@ -42,4 +45,24 @@ bool KLR_ExtractSettingOn(const char* name, bool fallback) {
 
 QIcon KLR_MainImage(int index) {
     return frmMain && frmMain->ilImages && index >= 0 ? frmMain->ilImages->Icon(index) : QIcon();
+}
+
+QIcon KLR_FolderImage(int index) {
+    const QIcon icon = KLR_MainImage(index);
+    if (!icon.isNull() && !icon.availableSizes().isEmpty()) return icon;
+    return QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+}
+
+TZVCheckBox* KLR_NewProgressMark(QWidget* parent, TZVCbRbHost* host, const QString& caption) {
+    auto* box = new TZVCheckBox(parent);
+    box->SetHost(host);
+    box->SetCaption(caption);
+    box->SetAllowGrayed(true);
+    box->SetReadOnly(true);
+    // The wizard's pages are drawn on the base colour
+    box->SetColor(parent->palette().color(QPalette::Base));
+    const int height = qMax(17, host->CellSize().height() + 2);
+    box->setFixedHeight(height);
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(caption) + host->CellSize().width() + 16);
+    return box;
 }

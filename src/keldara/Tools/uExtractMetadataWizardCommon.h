@@ -6,8 +6,12 @@
 #include <QtCore/QString>
 #include <QtGui/QIcon>
 
+class QObject;
+class QWidget;
 class QWizard;
 class QWizardPage;
+class TZVCbRbHost;
+class TZVCheckBox;
 
 // Style, button captions and the form's height
 void KLR_PrepareExtractWizard(QWizard* wizard);
@@ -19,3 +23,7 @@ QWizardPage* KLR_NewExtractWelcomePage(QWizard* wizard, const QString& subtitle,
 bool KLR_ExtractSettingOn(const char* name, bool fallback);
 // An icon of the main window's image list; empty without one
 QIcon KLR_MainImage(int index);
+// The same for a folder node: the style's folder where the list has no picture of its own
+QIcon KLR_FolderImage(int index);
+// A read-only three-state progress mark drawn by the host's glyphs, as wide as its caption
+TZVCheckBox* KLR_NewProgressMark(QWidget* parent, TZVCbRbHost* host, const QString& caption);
