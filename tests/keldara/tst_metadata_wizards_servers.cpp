@@ -11,12 +11,14 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeWidget>
+#include <QtTest/QTest>
 
 #include "NavigatorFixture.h"
 #include "Tools/ZVCbRb.h"
 #include "Tools/fExtractMetadata.h"
 #include "Tools/fExtractMetadataList.h"
 #include "Tools/fWizAutoInc.h"
+#include "Tools/uMetadataTools.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Statement.h"
@@ -414,38 +416,124 @@ TEST_F(AutoIncServerTest, ANewTableGetsItsKeyGeneratorAndTriggerInOneRun) {
     TfrmDatabaseNavigator* n = OpenRoundTrip(QStringLiteral("autoinc_new"));
     Record();
     IKLR_Schema* schema = n->GetDefaultSchema();
+    // Blanks, lower case, a double quote, non-ASCII letters, 30 mixed-case characters
+    const QString names[] = {QStringLiteral("Order Lines"), QString::fromUtf8("Größe \"Q\" x"),
+                             QStringLiteral("MixedCaseTableOfThirtyChars_30")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        TfrmWizAutoInc w(n, schema);
+        Walk(w, name, QString());
+        // The proposals show plain, the statements delimit them
+        const QString field = w.cbField->currentText();
+        EXPECT_EQ(field, name.left(28) + QStringLiteral("_ID"));
+        const QString generator = w.cbGenerator->currentText();
+        const QString trigger = w.edTrigger->text();
+        EXPECT_FALSE(generator.startsWith(QLatin1Char('"')));
+        EXPECT_LE(generator.size(), 31);
+        EXPECT_LE(trigger.size(), 31);
+        if (name.size() < 20) {
+            EXPECT_EQ(generator, name + QStringLiteral("_GEN"));
+        }
+        NoteMessages();
+        ASSERT_TRUE(w.RunFinish()) << shown.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(w.buttonText(QWizard::FinishButton), QStringLiteral("Done"));
+        auto literal = [](QString t) { return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
+        auto ident = [](QString t) { return QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
+        // BIGINT where the schema reports 64-bit integers, else INTEGER
+        const bool int64 = schema->GetSchemaOptions()->SupportsDatatype(dtInt64);
+        EXPECT_EQ(Column(QStringLiteral("select f.rdb$field_type || ',' || rf.rdb$null_flag from rdb$relation_fields rf join rdb$fields f on "
+                                        "f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = %1 and rf.rdb$field_name = %2")
+                             .arg(literal(name), literal(field))),
+                  QStringList{int64 ? QStringLiteral("16,1") : QStringLiteral("8,1")});
+        EXPECT_EQ(Column(QStringLiteral("select trim(rdb$constraint_type) from rdb$relation_constraints where rdb$relation_name = %1 "
+                                        "and rdb$constraint_type = 'PRIMARY KEY'")
+                             .arg(literal(name))),
+                  QStringList{QStringLiteral("PRIMARY KEY")});
+        EXPECT_EQ(Column(QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = %1").arg(literal(generator))),
+                  QStringList{QStringLiteral("1")});
+        EXPECT_EQ(Column(QStringLiteral("select trim(rdb$relation_name) from rdb$triggers where rdb$trigger_name = %1").arg(literal(trigger))),
+                  QStringList{name});
+        Exec(QStringLiteral("insert into %1 default values").arg(ident(name)));
+        Exec(QStringLiteral("insert into %1 default values").arg(ident(name)));
+        EXPECT_EQ(Column(QStringLiteral("select %1 from %2 order by 1").arg(ident(field), ident(name))),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        EXPECT_TRUE(Listed(schema->GetTables(), name));
+        EXPECT_TRUE(Listed(schema->GetSequences(), generator));
+        EXPECT_TRUE(Listed(schema->GetTriggers(), trigger));
+        const QString recorded = Recorded().join(QLatin1Char('\n'));
+        EXPECT_TRUE(recorded.contains(QStringLiteral("COMMIT;"))) << recorded.toStdString();
+        EXPECT_TRUE(recorded.contains(ident(generator))) << recorded.toStdString();
+    }
+}
+
+TEST_F(AutoIncServerTest, APickedColumnAndGeneratorMakeOnlyTheTrigger) {
+    KLR_REQUIRE_SERVER(Server::Firebird);
+    TfrmDatabaseNavigator* n = OpenRoundTrip(QStringLiteral("autoinc_picked"));
+    IKLR_Schema* schema = n->GetDefaultSchema();
+    const QStringList generatorsBefore = Column(QStringLiteral("select count(*) from rdb$generators where coalesce(rdb$system_flag, 0) = 0"));
     TfrmWizAutoInc w(n, schema);
-    Walk(w, QStringLiteral("Order Lines"), QString());
-    // The proposals show plain, the statements delimit them
-    EXPECT_EQ(w.cbField->currentText(), QStringLiteral("Order Lines_ID"));
-    EXPECT_EQ(w.cbGenerator->currentText(), QStringLiteral("Order Lines_GEN"));
-    EXPECT_EQ(w.edTrigger->text(), QStringLiteral("Order Lines_ID"));
+    w.restart();
+    w.next();
+    w.cbTables->setCurrentIndex(w.cbTables->findText(QStringLiteral("ORDERS")));
+    w.next();
+    ASSERT_GE(w.cbField->findText(QStringLiteral("ID")), 0) << "the table's columns are listed";
+    w.cbField->setCurrentIndex(w.cbField->findText(QStringLiteral("ID")));
+    EXPECT_FALSE(w.cbNotNull->isEnabled());
+    EXPECT_FALSE(w.cbPrimaryKey->isChecked());
+    w.next();
+    w.cbGenerator->setCurrentIndex(w.cbGenerator->findText(QStringLiteral("G_ORDERS")));
+    w.edTrigger->setText(QStringLiteral("ORDERS_AUTO"));
+    w.next();
+    EXPECT_TRUE(w.memTrigger->text().contains(QStringLiteral("G_ORDERS"))) << w.memTrigger->text().toStdString();
+    w.next();
     NoteMessages();
     ASSERT_TRUE(w.RunFinish()) << shown.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(w.buttonText(QWizard::FinishButton), QStringLiteral("Done"));
-    // BIGINT where the schema reports 64-bit integers, else INTEGER
-    const bool int64 = schema->GetSchemaOptions()->SupportsDatatype(dtInt64);
-    EXPECT_EQ(Column(QStringLiteral("select f.rdb$field_type || ',' || rf.rdb$null_flag from rdb$relation_fields rf join rdb$fields f on "
-                                    "f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = 'Order Lines' and "
-                                    "rf.rdb$field_name = 'Order Lines_ID'")),
-              QStringList{int64 ? QStringLiteral("16,1") : QStringLiteral("8,1")});
-    EXPECT_EQ(Column(QStringLiteral("select trim(rdb$constraint_type) from rdb$relation_constraints where rdb$relation_name = 'Order Lines' "
-                                    "and rdb$constraint_type = 'PRIMARY KEY'")),
-              QStringList{QStringLiteral("PRIMARY KEY")});
-    EXPECT_EQ(Column(QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = 'Order Lines_GEN'")),
-              QStringList{QStringLiteral("1")});
-    EXPECT_EQ(Column(QStringLiteral("select trim(rdb$relation_name) from rdb$triggers where rdb$trigger_name = 'Order Lines_ID'")),
-              QStringList{QStringLiteral("Order Lines")});
-    Exec(QStringLiteral("insert into \"Order Lines\" default values"));
-    Exec(QStringLiteral("insert into \"Order Lines\" default values"));
-    EXPECT_EQ(Column(QStringLiteral("select \"Order Lines_ID\" from \"Order Lines\" order by 1")),
-              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
-    EXPECT_TRUE(Listed(schema->GetTables(), QStringLiteral("Order Lines")));
-    EXPECT_TRUE(Listed(schema->GetSequences(), QStringLiteral("Order Lines_GEN")));
-    EXPECT_TRUE(Listed(schema->GetTriggers(), QStringLiteral("Order Lines_ID")));
-    const QString recorded = Recorded().join(QLatin1Char('\n'));
-    EXPECT_TRUE(recorded.contains(QStringLiteral("COMMIT;"))) << recorded.toStdString();
-    EXPECT_TRUE(recorded.contains(QStringLiteral("\"Order Lines_GEN\""))) << recorded.toStdString();
+    for (int box : {int(TfrmWizAutoInc::pbTable), int(TfrmWizAutoInc::pbField), int(TfrmWizAutoInc::pbPrimaryKey),
+                    int(TfrmWizAutoInc::pbGenerator)})
+        EXPECT_EQ(w.cbProgress[box]->State(), cbUnchecked) << box;
+    EXPECT_EQ(w.cbProgress[TfrmWizAutoInc::pbTrigger]->State(), cbChecked);
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from rdb$generators where coalesce(rdb$system_flag, 0) = 0")), generatorsBefore);
+    EXPECT_EQ(Column(QStringLiteral("select trim(rdb$relation_name) from rdb$triggers where rdb$trigger_name = 'ORDERS_AUTO'")),
+              QStringList{QStringLiteral("ORDERS")});
+    EXPECT_FALSE(w.Script().join(QLatin1Char('\n')).contains(QStringLiteral("CREATE GENERATOR"), Qt::CaseInsensitive));
+}
+
+TEST_F(AutoIncServerTest, UpperCaseIdentifiersTurnTypedNamesToUpperCase) {
+    KLR_REQUIRE_SERVER(Server::Firebird);
+    fixture = std::make_unique<klrtest::TFirebirdFixtureDatabase>(QStringLiteral("autoinc_upper"));
+    entry = Entry(QStringLiteral("autoinc_upper"));
+    entry->SetOption(QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS"), QStringLiteral("1"));
+    navigator = TfrmDatabaseNavigator::Create(main.get(), entry.get(), fixture->Connect().release());
+    TfrmWizAutoInc w(navigator, navigator->GetDefaultSchema());
+    EXPECT_TRUE(w.UpperCaseNames());
+    w.restart();
+    w.next();
+    w.rbNewTable->setChecked(true);
+    QTest::keyClicks(w.edNewTable, QStringLiteral("lines"));
+    EXPECT_EQ(w.edNewTable->text(), QStringLiteral("LINES"));
+    w.next();
+    ASSERT_EQ(w.currentId(), int(TfrmWizAutoInc::pgField));
+    EXPECT_EQ(w.cbField->currentText(), QStringLiteral("LINES_ID"));
+}
+
+TEST_F(AutoIncServerTest, TheNavigatorsSlotsRunTheWizardsThroughThePrompter) {
+    KLR_REQUIRE_SERVER(Server::Firebird);
+    TfrmDatabaseNavigator* n = OpenRoundTrip(QStringLiteral("autoinc_slots"));
+    const auto savedTools = TfrmDatabaseNavigator::ToolSlots();
+    const auto savedCommands = TfrmDatabaseNavigator::CommandSlots();
+    KLR_InstallMetadataTools();
+    QStringList dialogs;
+    strict.SetHandler([&](const KPromptRequest& r) {
+        dialogs << (r.dialog ? QString::fromLatin1(r.dialog->metaObject()->className()) : r.text);
+        return KPromptAnswer{mrCancel};
+    });
+    n->ShowAutoIncWizard();
+    n->ShowExtractMetadata(nullptr);
+    n->ShowExtractMetadataList(n->GetDefaultSchema()->GetTables());
+    EXPECT_EQ(dialogs, (QStringList{QStringLiteral("TfrmWizAutoInc"), QStringLiteral("TfrmExtractMetadata"),
+                                    QStringLiteral("TfrmExtractMetadataList")}));
+    TfrmDatabaseNavigator::ToolSlots() = savedTools;
+    TfrmDatabaseNavigator::CommandSlots() = savedCommands;
 }
 
 TEST_F(AutoIncServerTest, AnExistingTableWithRowsGetsAColumnAndTheListedTableFollowsOnlyAfterTheCommit) {
