@@ -301,7 +301,9 @@ TEST_F(MetadataWizardsServerTest, TheTreeWizardExtractsEverythingAndTheScriptReb
     EXPECT_EQ(w.buttonText(QWizard::FinishButton), QStringLiteral("Close"));
     EXPECT_EQ(handOvers, 1) << "the script reaches the editor in one call";
     for (int i = 0; i < TfrmExtractMetadata::kBoxCount; ++i)
-        if (w.cbProgress[i]->isEnabled()) EXPECT_EQ(w.cbProgress[i]->State(), cbChecked) << TfrmExtractMetadata::ProgressBoxes()[i].second;
+        if (w.cbProgress[i]->isEnabled()) {
+            EXPECT_EQ(w.cbProgress[i]->State(), cbChecked) << TfrmExtractMetadata::ProgressBoxes()[i].second;
+        }
 
     TEmptyDatabase target(QStringLiteral("extract_tree_target"));
     try {
