@@ -45,6 +45,8 @@ bool MetadataWizardScenes(const QString& dir, const std::function<bool(QWidget*,
         std::printf("FAILED metadata: the Firebird test server is not up\n");
         return false;
     }
+    const QByteArray modules = qgetenv("KELDARA_PLUGIN_DIR");
+    qputenv("KELDARA_PLUGIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
     KLR_InstallDatabaseNavigator();
     RegisterSchemaClass(stInterBase, nullptr);
     auto* main = new TfrmMain;
@@ -53,8 +55,6 @@ bool MetadataWizardScenes(const QString& dir, const std::function<bool(QWidget*,
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });
     main->show();
     while (!activated) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    const QByteArray modules = qgetenv("KELDARA_PLUGIN_DIR");
-    qputenv("KELDARA_PLUGIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
     // The script goes nowhere: the scene looks at the wizard
     ExtractScriptSeam().AppendScript = [](QWidget*, const QStringList&) { return true; };
     bool ok = true;
