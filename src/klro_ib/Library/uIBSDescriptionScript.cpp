@@ -64,6 +64,7 @@ void IBSAddDescriptionScript(TDDLList* list, IKLR_BaseInterface* object, TMetada
 }
 
 TIBSDescriptionTail::~TIBSDescriptionTail() {
+    if (std::uncaught_exceptions() > m_unwinding) return;
     try {
         IBSAddDescriptionScript(m_list, m_object, m_options);
     } catch (...) {

@@ -5,8 +5,10 @@
 // DDL; nothing on InterBase servers, which keep them to the catalogue.
 //
 // TIBSDescriptionTail is made in an object's ExtractDDL right after the base call and appends
-// the statements when the function returns, on every road out.
+// the statements when the function returns; an extraction left by an error gets none.
 #pragma once
+
+#include <exception>
 
 #include "uKLR_DBTypes.h"
 
@@ -19,7 +21,7 @@ void IBSAddDescriptionScript(TDDLList* list, IKLR_BaseInterface* object, TMetada
 class TIBSDescriptionTail {
 public:
     TIBSDescriptionTail(TDDLList* list, IKLR_BaseInterface* object, TMetadataExtractOptions options)
-        : m_list(list), m_object(object), m_options(options) {}
+        : m_list(list), m_object(object), m_options(options), m_unwinding(std::uncaught_exceptions()) {}
     ~TIBSDescriptionTail();
     TIBSDescriptionTail(const TIBSDescriptionTail&) = delete;
     TIBSDescriptionTail& operator=(const TIBSDescriptionTail&) = delete;
@@ -28,4 +30,5 @@ private:
     TDDLList* m_list;
     IKLR_BaseInterface* m_object;
     TMetadataExtractOptions m_options;
+    int m_unwinding;
 };
