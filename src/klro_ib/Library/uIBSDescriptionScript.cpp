@@ -45,8 +45,9 @@ void IBSAddDescriptionScript(TDDLList* list, IKLR_BaseInterface* object, TMetada
     const QString term = !options.Contains(meoScript) ? QString()
                          : options.Contains(meoProcedureHeader) ? cTerm
                                                                 : QStringLiteral(";");
-    const QString description = DescriptionOf(object).trimmed();
-    if (!description.isEmpty()) {
+    // A description of blanks only is none; any other is written as it stands
+    const QString description = DescriptionOf(object);
+    if (!description.trimmed().isEmpty()) {
         const QString sql = QStringLiteral("COMMENT ON %1 %2 IS %3")
                                 .arg(QLatin1String(kind->Comment), object->GetDelimitedName(), IBSStringLiteral(description));
         list->Add(new TDDLItem(QStringLiteral("Comment for ") + QString::fromLatin1(kind->Comment).toLower(), sql + term));
@@ -55,8 +56,8 @@ void IBSAddDescriptionScript(TDDLList* list, IKLR_BaseInterface* object, TMetada
     TKLR_InterfaceList* columns = relation ? relation->GetColumns() : nullptr;
     for (int i = 0; columns && i < columns->Count(); ++i) {
         IKLR_BaseInterface* column = columns->Get(i);
-        const QString text = DescriptionOf(column).trimmed();
-        if (!column || text.isEmpty()) continue;
+        const QString text = DescriptionOf(column);
+        if (!column || text.trimmed().isEmpty()) continue;
         const QString sql = QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3")
                                 .arg(object->GetDelimitedName(), column->GetDelimitedName(), IBSStringLiteral(text));
         list->Add(new TDDLItem(QStringLiteral("Comment for column"), sql + term));
