@@ -17,6 +17,7 @@
 #include "KPrompter.h"
 #include "KlrFirebirdFixture.h"
 #include "Tools/fExtractMetadata.h"
+#include "Tools/fExtractMetadataList.h"
 #include "Tools/fWizAutoInc.h"
 #include "Tools/uExtractMetadataRoad.h"
 #include "fDatabaseNavigator.h"
@@ -89,6 +90,22 @@ bool MetadataWizardScenes(const QString& dir, const std::function<bool(QWidget*,
             w.done(QDialog::Accepted);
             Pump();
             ok = save(&w, dir + QStringLiteral("/metadata-extract-done.png")) && ok;
+        }
+        {
+            // The list wizard over the tables: one checked, then its table options
+            TfrmExtractMetadataList w(navigator, schema, schema->GetTables());
+            w.restart();
+            w.next();
+            w.CheckItem(schema->GetTables()->ByName(QStringLiteral("DEPT"), {}, false), true);
+            w.show();
+            Pump();
+            ok = save(&w, dir + QStringLiteral("/metadata-list-objects.png")) && ok;
+            w.next();
+            Pump();
+            ok = save(&w, dir + QStringLiteral("/metadata-list-tableoptions.png")) && ok;
+            w.next();
+            Pump();
+            ok = save(&w, dir + QStringLiteral("/metadata-list-options.png")) && ok;
         }
         {
             TGalleryPrompter prompter;
