@@ -8,6 +8,7 @@
 #include "Tools/fGrantManager.h"
 #include "Tools/uDuplicateObjects.h"
 #include "Tools/uExportDataWrapper.h"
+#include "Tools/uMetadataTools.h"
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
 #include "fMain.h"
@@ -28,6 +29,7 @@ int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
     KLR_InstallSQLEditor();
     KLR_InstallGrantManager();
     KLR_InstallDataExport();
+    KLR_InstallMetadataTools();
     KLR_InstallPreferences();
     KLR_InstallDatabaseSearch();
     KLR_InstallPrintSelection();

@@ -340,6 +340,8 @@ bool NavigatorCommandsScene(const QString& dir, const std::function<bool(QWidget
 bool SearchDuplicateScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_navmenus.cpp
 bool NavigatorMenusScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_metadata.cpp
+bool MetadataWizardScenes(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_tools.cpp
 bool AboutScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save);
 bool ClipboardScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
@@ -474,6 +476,8 @@ int main(int argc, char** argv) {
 #ifdef KLR_GALLERY_DEBUGGER
         {QStringLiteral("debugger"),
          [](const QString& d) { return DebuggerScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("metadata"),
+         [](const QString& d) { return MetadataWizardScenes(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
 #ifdef KLR_GALLERY_TABLEEDITOR
         // Last: its test page factory loads the InterBase module through the schema factory,

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "IBRelationsSupport.h"
+#include "uIBSDescriptionScript.h"
+#include "uSettings.h"
 #include "IBTestSupport.h"
 #include "KlrInterfaceStubs.h"
 #include "uKLR_DBExceptions.h"
@@ -295,6 +297,52 @@ TEST(IBSRelation, DescriptionStatementsByServer) {
     auto v = Loaded<TTestIBView>(fb.get(), QStringLiteral("V1"));
     v->SetDescription(QStringLiteral("x"));
     EXPECT_EQ(v->GetDescriptionSQL({}), QStringLiteral("COMMENT ON VIEW V1 IS 'x'"));
+}
+
+TEST(IBSRelation, ExtractedDescriptionsBecomeCommentStatementsOnFirebirdOnly) {
+    auto fb = Schema(v75, d3, ods112, true);
+    auto ib = Schema(v75, d3, ods112, false);
+    TTestIBTable t;
+    t.SetSchema(fb.get());
+    t.New();
+    t.SetName(QStringLiteral("O'Brien \"Sales\""));
+    for (const char* n : {"A", "b c", "D"}) {
+        auto* f = new TIBSField;
+        static_cast<IKLR_IBColumn*>(f)->SetRelation(&t);
+        f->SetName(QString::fromLatin1(n));
+        f->SetPosition(t.GetColumns()->Count());
+        f->Loaded();
+        t.AddColumn(f);
+    }
+    t.SetDescription(QString::fromUtf8(" Joe's \"Größe\"\n"));
+    Supports<IKLR_Describable>(t.GetColumns()->Get(1))->SetDescription(QStringLiteral("It's b"));
+    Supports<IKLR_Describable>(t.GetColumns()->Get(2))->SetDescription(QStringLiteral("  "));
+    t.Loaded();
+    const QString savedTerm = cTerm;
+    cTerm = QStringLiteral("^");
+    struct Case {
+        TIBSDatabase* schema;
+        TMetadataExtractOptions options;
+        QStringList statements;
+    };
+    const QStringList both{QString::fromUtf8("COMMENT ON TABLE \"O'Brien \"\"Sales\"\"\" IS ' Joe''s \"Größe\"\n';"),
+                           QStringLiteral("COMMENT ON COLUMN \"O'Brien \"\"Sales\"\"\".\"b c\" IS 'It''s b';")};
+    const Case cases[] = {
+        {fb.get(), {meoScript, meoObjectDescription}, both},
+        {fb.get(), {meoScript, meoObjectDescription, meoProcedureHeader},
+          {QString(both[0]).replace(QLatin1Char(';'), QLatin1Char('^')), QString(both[1]).replace(QLatin1Char(';'), QLatin1Char('^'))}},
+        {fb.get(), {meoScript}, {}},
+        {fb.get(), {meoScript, meoObjectDescription, meoModified}, {}},
+        {ib.get(), {meoScript, meoObjectDescription}, {}},
+    };
+    for (const Case& c : cases) {
+        t.SetSchema(c.schema);
+        TDDLList list;
+        IBSAddDescriptionScript(&list, &t, c.options);
+        EXPECT_EQ(ibtypes::Statements(&list).join(QLatin1Char('|')).toStdString(), c.statements.join(QLatin1Char('|')).toStdString());
+        list.FreeItems();
+    }
+    cTerm = savedTerm;
 }
 
 TEST(IBSRelation, TriggerListFollowsTheSchemaAndTheColumnListFollowsTheSchema) {

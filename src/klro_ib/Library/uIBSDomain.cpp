@@ -1,5 +1,6 @@
 #include "uIBSDomain.h"
 
+#include "uIBSDescriptionScript.h"
 #include <QtCore/QRegularExpression>
 
 #include "uIBSDBObject.h"
@@ -142,6 +143,7 @@ QString TIBSDomain::GetAlterSQL() {
 
 TDDLList* TIBSDomain::ExtractDDL(TMetadataExtractOptions options) {
     m_ddl.FreeItems();
+    TIBSDescriptionTail descriptions(&m_ddl, this, options);
     const QString term = options.Contains(meoScript) ? QStringLiteral(";") : QString();
     if (options.Contains(meoModified)) {
         const QString oldCheck = m_oldCheckConstraint.trimmed();

@@ -1,5 +1,6 @@
 #include "uIBSException.h"
 
+#include "uIBSDescriptionScript.h"
 #include "uIBSDatabase.h"
 #include "uIBSFieldDef.h"
 
@@ -35,6 +36,7 @@ QString TIBSException::GetAlterSQL() {
 
 TDDLList* TIBSException::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = TIBSDBObject::ExtractDDL(options);
+    TIBSDescriptionTail descriptions(list, this, options);
     if (options.Contains(meoModified)) AddDDLItem(GetAlterSQL(), QStringLiteral("Alter Exception"));
     else AddDDLItem(GetCreateSQL(), QStringLiteral("Create Exception"));
     return list;

@@ -1,5 +1,6 @@
 #include "uIBSIndex.h"
 
+#include "uIBSDescriptionScript.h"
 #include <memory>
 
 #include "uIBSDatabase.h"
@@ -142,6 +143,7 @@ QString TIBSIndex::GetCreateSQL() {
 
 TDDLList* TIBSIndex::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = TIBSSchemaObject::ExtractDDL(options);
+    TIBSDescriptionTail descriptions(list, this, options);
     const QString term = options.Contains(meoScript) ? QStringLiteral(";") : QString();
     if (options.Contains(meoModified)) {
         AddDDLItem(GetDropSQL() + term, QStringLiteral("Drop Index"));

@@ -1,5 +1,6 @@
 #include "uIBSProcedure.h"
 
+#include "uIBSDescriptionScript.h"
 #include <algorithm>
 
 #include "uIBSDatabase.h"
@@ -403,6 +404,7 @@ QString TIBSProcedure::GetHeaderSQL() {
 
 TDDLList* TIBSProcedure::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = TIBSGrantable::ExtractDDL(options);
+    TIBSDescriptionTail descriptions(list, this, options);
     const bool script = options.Contains(meoScript);
     const QString term = script ? QStringLiteral("^^") : QString();
     const bool modified = options.Contains(meoModified);

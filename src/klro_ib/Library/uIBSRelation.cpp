@@ -113,10 +113,11 @@ void TIBSRelation::ReadColumns() {
         sql.Add(QStringLiteral("       f.rdb$character_set_id, rf.rdb$collation_id as field_collation, f.rdb$collation_id as domain_collation, "));
         sql.Add(QStringLiteral("       f.rdb$dimensions, fd.rdb$upper_bound, fd.rdb$lower_bound"));
         if (ods10) sql.Add(QStringLiteral(", f.rdb$field_precision"));
-        sql.Add(QStringLiteral("from rdb$fields f left outer join rdb$field_dimensions fd on f.rdb$field_name = fd.rdb$field_name, "));
-        sql.Add(QStringLiteral("     rdb$relation_fields rf "));
-        sql.Add(QStringLiteral("where f.rdb$field_name = rf.rdb$field_source and"));
-        sql.Add(QStringLiteral("      rf.rdb$relation_name = ") + IBSQuotedLiteral(GetName()));
+        // The relation's fields lead the join: led by the outer join, the server reads every
+        // domain of the database for each relation
+        sql.Add(QStringLiteral("from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "));
+        sql.Add(QStringLiteral("     left outer join rdb$field_dimensions fd on f.rdb$field_name = fd.rdb$field_name "));
+        sql.Add(QStringLiteral("where rf.rdb$relation_name = ") + IBSQuotedLiteral(GetName()));
         sql.Add(QStringLiteral("order by rf.rdb$field_position, fd.rdb$dimension"));
         q->Open();
         auto integer = [&](int i) { return q->FieldIsNull(i) ? 0 : q->GetFieldAsInteger(i); };

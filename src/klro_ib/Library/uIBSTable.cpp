@@ -1,5 +1,6 @@
 #include "uIBSTable.h"
 
+#include "uIBSDescriptionScript.h"
 #include "tvSettings.h"
 #include "uIBSDatabase.h"
 #include "uIBSFieldDef.h"
@@ -407,6 +408,7 @@ QString TIBSTable::GetCreateSQL() { return GetCreateTableSQL()->Text(); }
 
 TDDLList* TIBSTable::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = TIBSRelation::ExtractDDL(options);
+    TIBSDescriptionTail descriptions(list, this, options);
     const bool script = options.Contains(meoScript);
     TIBSFieldList* columns = static_cast<TIBSFieldList*>(GetColumns());
     if (!options.Contains(meoModified)) {

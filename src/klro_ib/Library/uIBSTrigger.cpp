@@ -1,5 +1,6 @@
 #include "uIBSTrigger.h"
 
+#include "uIBSDescriptionScript.h"
 #include "uIBSDatabase.h"
 #include "uIBSFieldDef.h"
 #include "uKLR_DBExceptions.h"
@@ -193,6 +194,7 @@ QString TIBSTrigger::GetAlterTriggerSQL() {
 
 TDDLList* TIBSTrigger::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = TIBSGrantable::ExtractDDL(options);
+    TIBSDescriptionTail descriptions(list, this, options);
     const bool script = options.Contains(meoScript);
     const QString term = script ? QStringLiteral(";") : QString();
     if (options.Contains(meoTriggerHeader)) {

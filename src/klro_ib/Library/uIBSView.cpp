@@ -1,5 +1,6 @@
 #include "uIBSView.h"
 
+#include "uIBSDescriptionScript.h"
 #include "uIBSDatabase.h"
 #include "uIBSFieldDef.h"
 #include "uIBSTrigger.h"
@@ -101,6 +102,7 @@ void TIBSView::DBKeyLengthOf(const QString& relationName, const QString& termina
 
 TDDLList* TIBSView::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = TIBSRelation::ExtractDDL(options);
+    TIBSDescriptionTail descriptions(list, this, options);
     const bool script = options.Contains(meoScript);
     const QString t = script ? QStringLiteral(";") : QString();
     const QString name = GetName();
