@@ -19,3 +19,8 @@ TTableEditorSlots& TableEditorSlots() {
     static TTableEditorSlots tableSlots;
     return tableSlots;
 }
+
+TTriggerEditorSlots& TriggerEditorSlots() {
+    static TTriggerEditorSlots triggerSlots;
+    return triggerSlots;
+}

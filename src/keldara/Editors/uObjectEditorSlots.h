@@ -39,3 +39,15 @@ struct TTableEditorSlots {
     std::function<QWidget*(QWidget* owner, IKLR_Schema* schema, IKLR_Relation* table)> CreateSUIDProcs;
 };
 TTableEditorSlots& TableEditorSlots();
+
+// The trigger editor's slots (it has a base of its own): a window on a relation's trigger (nil
+// relation or trigger: none; a new trigger is taken over), and one on a new trigger of a relation
+struct TTriggerEditorSlots {
+    std::function<TfrmIBSEditorForm*(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
+                                     IKLR_Relation* relation, IKLR_BaseInterface* trigger)>
+        Create;
+    std::function<TfrmIBSEditorForm*(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
+                                     IKLR_Relation* relation)>
+        CreateNew;
+};
+TTriggerEditorSlots& TriggerEditorSlots();

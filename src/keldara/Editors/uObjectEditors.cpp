@@ -16,6 +16,8 @@
 #include "fEditRule.h"
 #include "fEditSequence.h"
 #include "fEditTable.h"
+#include "fEditTrigger.h"
+#include "fDatabaseNavigator.h"
 #include "fNewConstraint.h"
 #include "fCreateSUIDProcs.h"
 #include "fEditUDF.h"
@@ -98,5 +100,31 @@ void KLR_InstallObjectEditors() {
     // The table editor's primary key lives on its columns page: the dialog offers none (no table)
     TfrmEditTable::Seams().NewConstraintDialog = [](QWidget* parent, IKLR_Schema* schema) {
         return TfrmNewConstraint::Execute(schema, nullptr, parent);
+    };
+    // The trigger editor: the main window's command, the navigator (open and new) and the panes
+    TriggerEditorSlots().Create = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
+                                     IKLR_Relation* relation, IKLR_BaseInterface* trigger) -> TfrmIBSEditorForm* {
+        return TfrmEditTrigger::Create(owner, schema, schemaList, relation, Supports<IKLR_Trigger>(trigger));
+    };
+    TriggerEditorSlots().CreateNew = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
+                                        IKLR_Relation* relation) -> TfrmIBSEditorForm* {
+        return TfrmEditTrigger::CreateNew(owner, schema, schemaList, relation);
+    };
+    TfrmDatabaseNavigator::TEditorSlot& triggers = TfrmDatabaseNavigator::EditorSlot(otTrigger);
+    triggers.Create = [](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
+        if (!a.Schema) return nullptr;
+        return TfrmEditTrigger::Create(a.Owner, a.Schema, a.SchemaList, Supports<IKLR_Relation>(a.Relation),
+                                       Supports<IKLR_Trigger>(a.Object));
+    };
+    triggers.CreateNew = [](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
+        if (!a.Schema) return nullptr;
+        return TfrmEditTrigger::CreateNew(a.Owner, a.Schema, a.SchemaList, Supports<IKLR_Relation>(a.Relation));
+    };
+    ObjectEditorCreator(otTrigger) = [](QWidget* owner, IKLR_BaseInterface* object, IKLR_BaseInterface* relation,
+                                        TKLR_InterfaceList* list, IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
+        auto* trigger = Supports<IKLR_Trigger>(object);
+        if (!trigger || !trigger->GetSchema()) return nullptr;
+        IKLR_Relation* owning = Supports<IKLR_Relation>(relation);
+        return TfrmEditTrigger::Create(owner, trigger->GetSchema(), list, owning ? owning : trigger->GetRelation(), trigger);
     };
 }
