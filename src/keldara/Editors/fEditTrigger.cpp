@@ -466,6 +466,8 @@ void TfrmEditTrigger::Listen(bool on) {
     } else {
         if (m_relations) m_relations->UnRegisterListener(this);
         if (m_triggerList) m_triggerList->UnRegisterListener(this);
+        // and from the lists the schema will create again
+        if (m_schema) m_schema->UnregisterListListener(this);
     }
 }
 

@@ -93,6 +93,7 @@ public:
         if (object && m_factory->OnAttach) m_factory->OnAttach(m_id, object);
     }
     QWidget* GetSourceMemo() override { return m_memo; }
+    int GetLineOffset() override { return m_factory->LineOffset; }
     IKLR_SyntaxChecker* GetSyntaxChecker() override { return m_factory->SyntaxChecker.get(); }
     void AttachSubObject(IKLR_BaseInterface* object) override { Note(QStringLiteral("AttachSubObject"), object); }
     void RefreshInfo() override { Note(QStringLiteral("RefreshInfo")); }
