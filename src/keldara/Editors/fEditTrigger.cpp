@@ -162,9 +162,9 @@ void TfrmEditTrigger::Build() {
         addAction(a);
         return a;
     };
-    aNew = action("aNew", QStringLiteral("New"), QStringLiteral("New Trigger"), 6, QStringLiteral("Ctrl+N"));
-    aSave = action("aSave", QStringLiteral("Save"), QStringLiteral("Create/Alter Trigger"), 67, QStringLiteral("Ctrl+S"));
-    aDrop = action("aDrop", QStringLiteral("Drop"), QStringLiteral("Drop Trigger"), 68, QStringLiteral("Ctrl+D"));
+    aNew = action("aNew", QStringLiteral("New Trigger"), QStringLiteral("New Trigger"), 6, QStringLiteral("Ctrl+N"));
+    aSave = action("aSave", QStringLiteral("Create/Alter Trigger"), QStringLiteral("Create/Alter Trigger"), 67, QStringLiteral("Ctrl+S"));
+    aDrop = action("aDrop", QStringLiteral("Drop Trigger"), QStringLiteral("Drop Trigger"), 68, QStringLiteral("Ctrl+D"));
     aExtractDDL = action("aExtractDDL", QStringLiteral("Extract DDL..."), QStringLiteral("Extract DDL..."), 65, QString());
     aLoadFromFile = action("aLoadFromFile", QStringLiteral("Load From File"), QStringLiteral("Load From File"), 20, QString());
     aSaveToFile = action("aSaveToFile", QStringLiteral("Save"), QStringLiteral("Save To File"), 21, QString());
@@ -254,6 +254,8 @@ void TfrmEditTrigger::Build() {
     tvMessages->header()->setMinimumSectionSize(20);
     tvMessages->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     messagesLayout->addWidget(tvMessages);
+    // Room for a few messages under the source
+    pnlMessages->setMinimumHeight(110);
     tsOptions = page("tsOptions", QStringLiteral("Options"));
     tsDescription = page("tsDescription", QStringLiteral("Description"));
     memDescription = new QPlainTextEdit(tsDescription);
@@ -378,7 +380,7 @@ void TfrmEditTrigger::FormCreate() {
         throw Exception(QStringLiteral("The server offers no trigger page."));
     }
     splitMessages->insertWidget(0, m_triggerFrame);
-    splitMessages->setStretchFactor(0, 4);
+    splitMessages->setStretchFactor(0, 3);
     splitMessages->setStretchFactor(1, 1);
     m_triggerFrame->SetStatusBar(StatusBar);
     QWidget* optionsPage = KLR_GetGUIComponent(this, m_schema, GUICategory::EditorPages, GUIEditorPage::TriggerOptions);
