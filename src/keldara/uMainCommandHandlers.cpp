@@ -327,6 +327,11 @@ void TfrmMain::EditorCommand(QAction* action) {
             TableEditorSlots().Create(navigator, navigator->GetDefaultSchema(), navigator->GetSchemaList(), false, nullptr);
         return;
     }
+    if (type == otView) {
+        if (ViewEditorSlots().Create)
+            ViewEditorSlots().Create(navigator, navigator->GetDefaultSchema(), navigator->GetSchemaList(), nullptr);
+        return;
+    }
     if (type == otTrigger) {
         if (TriggerEditorSlots().Create)
             TriggerEditorSlots().Create(navigator, navigator->GetDefaultSchema(), navigator->GetSchemaList(), nullptr, nullptr);

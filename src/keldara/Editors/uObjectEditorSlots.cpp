@@ -24,3 +24,8 @@ TTriggerEditorSlots& TriggerEditorSlots() {
     static TTriggerEditorSlots triggerSlots;
     return triggerSlots;
 }
+
+TViewEditorSlots& ViewEditorSlots() {
+    static TViewEditorSlots viewSlots;
+    return viewSlots;
+}

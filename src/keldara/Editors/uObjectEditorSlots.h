@@ -51,3 +51,12 @@ struct TTriggerEditorSlots {
         CreateNew;
 };
 TTriggerEditorSlots& TriggerEditorSlots();
+
+// The view editor's slots: a window on a view (nil: none; a new view is taken over), one on a new view
+struct TViewEditorSlots {
+    std::function<TfrmIBSEditorForm*(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
+                                     IKLR_BaseInterface* view)>
+        Create;
+    std::function<TfrmIBSEditorForm*(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList)> CreateNew;
+};
+TViewEditorSlots& ViewEditorSlots();

@@ -17,6 +17,7 @@
 #include "fEditSequence.h"
 #include "fEditTable.h"
 #include "fEditTrigger.h"
+#include "fEditView.h"
 #include "fDatabaseNavigator.h"
 #include "fNewConstraint.h"
 #include "fCreateSUIDProcs.h"
@@ -126,5 +127,28 @@ void KLR_InstallObjectEditors() {
         if (!trigger || !trigger->GetSchema()) return nullptr;
         IKLR_Relation* owning = Supports<IKLR_Relation>(relation);
         return TfrmEditTrigger::Create(owner, trigger->GetSchema(), list, owning ? owning : trigger->GetRelation(), trigger);
+    };
+    // The view editor: the main window's command, the navigator (open and new) and the panes
+    ViewEditorSlots().Create = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
+                                  IKLR_BaseInterface* view) -> TfrmIBSEditorForm* {
+        return TfrmEditView::Create(owner, schema, schemaList, Supports<IKLR_View>(view));
+    };
+    ViewEditorSlots().CreateNew = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList) -> TfrmIBSEditorForm* {
+        return TfrmEditView::CreateNew(owner, schema, schemaList);
+    };
+    TfrmDatabaseNavigator::TEditorSlot& views = TfrmDatabaseNavigator::EditorSlot(otView);
+    views.Create = [](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
+        if (!a.Schema) return nullptr;
+        return TfrmEditView::Create(a.Owner, a.Schema, a.SchemaList, Supports<IKLR_View>(a.Object));
+    };
+    views.CreateNew = [](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
+        if (!a.Schema) return nullptr;
+        return TfrmEditView::CreateNew(a.Owner, a.Schema, a.SchemaList);
+    };
+    ObjectEditorCreator(otView) = [](QWidget* owner, IKLR_BaseInterface* object, IKLR_BaseInterface*, TKLR_InterfaceList* list,
+                                     IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
+        auto* view = Supports<IKLR_View>(object);
+        if (!view || !view->GetSchema()) return nullptr;
+        return TfrmEditView::Create(owner, view->GetSchema(), list, view);
     };
 }

@@ -5,6 +5,7 @@
 #include <QtCore/QFile>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <Qsci/qsciscintilla.h>
@@ -105,7 +106,15 @@ public:
         Note(QStringLiteral("BeforeSave"));
         if (m_factory->OnBeforeSave) m_factory->OnBeforeSave(m_id, m_object);
     }
-    QToolBar* GetToolbar() override { return nullptr; }
+    QToolBar* GetToolbar() override {
+        if (!m_factory->WithToolbar) return nullptr;
+        if (!m_toolbar) {
+            m_toolbar = new QToolBar(this);
+            m_toolbar->setObjectName(QStringLiteral("pageToolbar%1").arg(m_id));
+            m_toolbar->addAction(QStringLiteral("Page %1 tool").arg(m_id))->setObjectName(QStringLiteral("aPageTool"));
+        }
+        return m_toolbar;
+    }
 
 private:
     void Build() {
@@ -133,6 +142,7 @@ private:
     QLabel* m_label = nullptr;
     QsciScintilla* m_memo = nullptr;
     IKLR_BaseInterface* m_object = nullptr;
+    QToolBar* m_toolbar = nullptr;
 };
 
 // A sub-object list page (constraints, indices, triggers): shows the attached list's names, logs
