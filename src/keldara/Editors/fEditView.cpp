@@ -781,9 +781,11 @@ bool TfrmEditView::SaveView() {
             RecorderManager()->RecordStatement(connection, &committed);
             m_dropState.DroppedThrough = lastDrop;
         }
+        ReleaseStatements();
         TfrmMessage::Execute(e);
         return false;
     }
+    ReleaseStatements();
     // The items a committed drop of an earlier save made durable were recorded then
     RecorderManager()->RecordStatement(connection, &ran);
     m_dropState.Clear();
@@ -791,6 +793,18 @@ bool TfrmEditView::SaveView() {
     m_schema->ModifySchemaObject(view);
     RefreshDDLPage();
     return true;
+}
+
+void TfrmEditView::ReleaseStatements() {
+    // A statement still prepared on the view's old definition keeps the server from altering it
+    // again on this attachment
+    for (TKLR_Statement* s : {m_actionStatement.get(), m_descriptionStatement.get(), m_columnDescriptionStatement.get()}) {
+        try {
+            s->Unprepare();
+        } catch (...) {
+            // nothing prepared
+        }
+    }
 }
 
 void TfrmEditView::btnDropClick() {

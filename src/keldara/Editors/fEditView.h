@@ -157,6 +157,7 @@ private:
     bool DescriptionDiffers();
     void RunDescription(TKLR_Statement* statement, IKLR_Describable* describable);
     void Unlisten();
+    void ReleaseStatements();
     void ReloadChangedView();
 
     IKLR_Schema* m_schema;
