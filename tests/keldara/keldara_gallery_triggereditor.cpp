@@ -1,7 +1,8 @@
-// The gallery's trigger editor scenes: the editor on a trigger of the Firebird fixture database
-// with the test GUI factory's pages standing in for the module's (a source memo holding the
-// trigger's source), and on a fake MS SQL Server schema over that connection with the messages of
-// a syntax check. Needs the Firebird test server.
+// The gallery's trigger and view editor scenes: the trigger editor on a trigger of the Firebird
+// fixture database with the test GUI factory's pages standing in for the module's (a source memo
+// holding the trigger's source), and on a fake MS SQL Server schema over that connection with the
+// messages of a syntax check; the view editor on a view of that database, its page's toolbar
+// docked, on "View" and on "Data". Needs the Firebird test server.
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QTabWidget>
@@ -11,6 +12,7 @@
 #include <memory>
 
 #include "Editors/fEditTrigger.h"
+#include "Editors/fEditView.h"
 #include "Editors/uObjectEditors.h"
 #include "FakeModule.h"
 #include "KlrFirebirdConnectionSupport.h"
@@ -122,6 +124,68 @@ bool TriggerEditorScene(const QString& dir, const std::function<bool(QWidget*, c
         while (JobQueue()->HasTasks()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     } catch (const std::exception& e) {
         std::printf("FAILED triggereditor: %s\n", e.what());
+        ok = false;
+    }
+    qputenv("KELDARA_PLUGIN_DIR", modules);
+    MM_UnloadModules();
+    delete main;
+    return ok;
+}
+
+bool ViewEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save) {
+    if (!klrtest::ServerAvailable(klrtest::Server::Firebird)) {
+        std::printf("FAILED vieweditor: the Firebird test server is not up\n");
+        return false;
+    }
+    KLR_InstallDatabaseNavigator();
+    KLR_InstallObjectEditors();
+    RegisterSchemaClass(stInterBase, nullptr);
+    const QByteArray modules = qgetenv("KELDARA_PLUGIN_DIR");
+    qputenv("KELDARA_PLUGIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
+    auto* main = new TfrmMain;
+    main->setGeometry(20, 20, 1000, 640);
+    bool activated = false;
+    QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });
+    main->show();
+    while (!activated) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    bool ok = true;
+    try {
+        klrtest::TFirebirdFixtureDatabase fixture(QStringLiteral("gallery_vieweditor"));
+        {
+            std::unique_ptr<TKLR_Connection> c = fixture.Connect();
+            klrfbtest::Execute(c.get(), QStringLiteral("create table ORDER_LINES (ID integer, PRODUCT varchar(30), QTY integer)"));
+            const char* rows[] = {"(1, 'Ink cartridge', 4)", "(2, 'Paper, A4', 10)", "(3, 'Stapler', 1)", "(4, 'Paper clips', 250)"};
+            for (const char* r : rows)
+                klrfbtest::Execute(c.get(), QStringLiteral("insert into ORDER_LINES values ") + QLatin1String(r));
+            klrfbtest::Execute(c.get(), QStringLiteral("create view LARGE_ORDER_LINES (ID, PRODUCT, QTY) as\n"
+                                                       "select ID, PRODUCT, QTY\nfrom ORDER_LINES\nwhere QTY >= 4"));
+        }
+        klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));
+        entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
+        {
+            auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, fixture.Connect().release(), &entry));
+            main->AddMDIChild(navigator);
+            navigator->parentWidget()->hide();
+            IKLR_Schema* schema = navigator->GetDefaultSchema();
+            auto* view = Supports<IKLR_View>(schema->GetViews()->ByName(QStringLiteral("LARGE_ORDER_LINES"), QString(), false));
+            if (!view) throw Exception(QStringLiteral("The fixture has no view LARGE_ORDER_LINES"));
+            klrtest::TTestGUIFactory gui(schema->GetSchemaType());
+            gui.WithSourceMemo = true;
+            gui.WithToolbar = true;
+            gui.SourceText = view->GetViewSource()->Text();
+            TfrmEditView* editor = TfrmEditView::Create(navigator, schema, navigator->GetSchemaList(), view);
+            Place(main, editor, 780, 420);
+            ok &= save(main, dir + QStringLiteral("/view_source.png"));
+            editor->pcView->setCurrentWidget(editor->tsData);
+            Settle();
+            ok &= save(main, dir + QStringLiteral("/view_data.png"));
+            editor->pcView->setCurrentWidget(editor->tsView);
+            delete editor;
+        }
+        for (const QPointer<TfrmNavigator>& n : QList<QPointer<TfrmNavigator>>(main->NavigatorList())) delete n.data();
+        while (JobQueue()->HasTasks()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    } catch (const std::exception& e) {
+        std::printf("FAILED vieweditor: %s\n", e.what());
         ok = false;
     }
     qputenv("KELDARA_PLUGIN_DIR", modules);

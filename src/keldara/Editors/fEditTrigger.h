@@ -60,7 +60,7 @@ public:
 
     // ---- the editor base's contract ----
     QString OpenWindowText() override;
-    int GetImageNr() override { return 5; }
+    int GetImageNr() override { return 45; }
     void PrintForm() override;
     void OpenAnotherEditor() override;
     int GetEditorKind() override { return ekTrigger; }

@@ -346,8 +346,10 @@ void TfrmEditView::FormCreate() {
     }
     m_viewFrame->setParent(tsView);
     tsView->layout()->addWidget(m_viewFrame);
+    // The buttons on the first row; the page's toolbar first on the second, the selection after it
     QMainWindow* inner = InnerWindow();
     inner->addToolBar(Qt::TopToolBarArea, tbButtons);
+    inner->addToolBarBreak(Qt::TopToolBarArea);
     if (QToolBar* toolbar = m_viewFrame->GetToolbar()) {
         toolbar->setParent(inner);
         toolbar->setObjectName(QStringLiteral("tbAdditionalButtons"));
@@ -355,7 +357,6 @@ void TfrmEditView::FormCreate() {
         tbAdditionalButtons = toolbar;
         inner->addToolBar(Qt::TopToolBarArea, toolbar);
     }
-    inner->addToolBarBreak(Qt::TopToolBarArea);
     inner->addToolBar(Qt::TopToolBarArea, tbSelection);
 
     // 6. The status bar; the data page

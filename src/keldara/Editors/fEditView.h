@@ -62,7 +62,7 @@ public:
 
     // ---- the editor base's contract ----
     QString OpenWindowText() override;
-    int GetImageNr() override { return 2; }
+    int GetImageNr() override { return 33; }
     void PrintForm() override;
     void OpenAnotherEditor() override;
     int GetEditorKind() override { return ekView; }
