@@ -337,6 +337,10 @@ void TfrmMain::EditorCommand(QAction* action) {
             TriggerEditorSlots().Create(navigator, navigator->GetDefaultSchema(), navigator->GetSchemaList(), nullptr, nullptr);
         return;
     }
+    if (type == otRole) {
+        if (RoleEditorSlots().Create) RoleEditorSlots().Create(navigator, navigator->GetDefaultSchema(), nullptr);
+        return;
+    }
     auto& slot = TfrmIBSSchemaObjectEditorForm::CreatorSlot(type);
     if (slot.Create) slot.Create(navigator, navigator->GetDefaultSchema(), navigator->GetSchemaList(), nullptr);
 }

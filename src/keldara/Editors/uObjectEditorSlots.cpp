@@ -29,3 +29,8 @@ TViewEditorSlots& ViewEditorSlots() {
     static TViewEditorSlots viewSlots;
     return viewSlots;
 }
+
+TRoleEditorSlots& RoleEditorSlots() {
+    static TRoleEditorSlots roleSlots;
+    return roleSlots;
+}

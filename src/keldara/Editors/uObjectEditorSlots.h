@@ -60,3 +60,9 @@ struct TViewEditorSlots {
     std::function<TfrmIBSEditorForm*(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList)> CreateNew;
 };
 TViewEditorSlots& ViewEditorSlots();
+
+// The role editor's slot: a window on a schema's role (nil: none; a new role is taken over)
+struct TRoleEditorSlots {
+    std::function<TfrmIBSEditorForm*(QWidget* owner, IKLR_Schema* schema, IKLR_BaseInterface* role)> Create;
+};
+TRoleEditorSlots& RoleEditorSlots();

@@ -16,6 +16,7 @@
 #include "fEditRule.h"
 #include "fEditSequence.h"
 #include "fEditTable.h"
+#include "fEditRole.h"
 #include "fEditTrigger.h"
 #include "fEditView.h"
 #include "fDatabaseNavigator.h"
@@ -150,5 +151,24 @@ void KLR_InstallObjectEditors() {
         auto* view = Supports<IKLR_View>(object);
         if (!view || !view->GetSchema()) return nullptr;
         return TfrmEditView::Create(owner, view->GetSchema(), list, view);
+    };
+    // The role editor keeps no schema list: the navigator, the panes and the main window's command
+    TfrmDatabaseNavigator::TEditorSlot& roles = TfrmDatabaseNavigator::EditorSlot(otRole);
+    roles.Create = [](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
+        if (!a.Schema) return nullptr;
+        return TfrmEditRole::Create(a.Owner, a.Schema, Supports<IKLR_Role>(a.Object));
+    };
+    roles.CreateNew = [](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
+        if (!a.Schema) return nullptr;
+        return TfrmEditRole::CreateNew(a.Owner, a.Schema);
+    };
+    ObjectEditorCreator(otRole) = [](QWidget* owner, IKLR_BaseInterface* object, IKLR_BaseInterface*, TKLR_InterfaceList*,
+                                     IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
+        auto* role = Supports<IKLR_Role>(object);
+        if (!role || !role->GetSchema()) return nullptr;
+        return TfrmEditRole::Create(owner, role->GetSchema(), role);
+    };
+    RoleEditorSlots().Create = [](QWidget* owner, IKLR_Schema* schema, IKLR_BaseInterface* role) -> TfrmIBSEditorForm* {
+        return TfrmEditRole::Create(owner, schema, Supports<IKLR_Role>(role));
     };
 }
