@@ -2,7 +2,8 @@
 // fixture database with the test GUI factory's pages standing in for the module's (a source memo
 // holding the trigger's source), and on a fake MS SQL Server schema over that connection with the
 // messages of a syntax check; the view editor on a view of that database, its page's toolbar
-// docked, on "View" and on "Data". Needs the Firebird test server.
+// docked, on "View" and on "Data"; the role editor on a role granted to two users, on its page
+// and on its DDL. Needs the Firebird test server.
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QTabWidget>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "Editors/fEditRole.h"
 #include "Editors/fEditTrigger.h"
 #include "Editors/fEditView.h"
 #include "Editors/uObjectEditors.h"
@@ -186,6 +188,60 @@ bool ViewEditorScene(const QString& dir, const std::function<bool(QWidget*, cons
         while (JobQueue()->HasTasks()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     } catch (const std::exception& e) {
         std::printf("FAILED vieweditor: %s\n", e.what());
+        ok = false;
+    }
+    qputenv("KELDARA_PLUGIN_DIR", modules);
+    MM_UnloadModules();
+    delete main;
+    return ok;
+}
+
+bool RoleEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save) {
+    if (!klrtest::ServerAvailable(klrtest::Server::Firebird)) {
+        std::printf("FAILED roleeditor: the Firebird test server is not up\n");
+        return false;
+    }
+    KLR_InstallDatabaseNavigator();
+    KLR_InstallObjectEditors();
+    RegisterSchemaClass(stInterBase, nullptr);
+    const QByteArray modules = qgetenv("KELDARA_PLUGIN_DIR");
+    qputenv("KELDARA_PLUGIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
+    auto* main = new TfrmMain;
+    main->setGeometry(20, 20, 1000, 640);
+    bool activated = false;
+    QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });
+    main->show();
+    while (!activated) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    bool ok = true;
+    try {
+        klrtest::TFirebirdFixtureDatabase fixture(QStringLiteral("gallery_roleeditor"));
+        {
+            std::unique_ptr<TKLR_Connection> c = fixture.Connect();
+            klrfbtest::Execute(c.get(), QStringLiteral("create role CLERK"));
+            klrfbtest::Execute(c.get(), QStringLiteral("grant CLERK to ANN, BOB"));
+        }
+        klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));
+        entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
+        {
+            auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, fixture.Connect().release(), &entry));
+            main->AddMDIChild(navigator);
+            navigator->parentWidget()->hide();
+            IKLR_Schema* schema = navigator->GetDefaultSchema();
+            auto* role = Supports<IKLR_Role>(schema->GetRoles()->ByName(QStringLiteral("CLERK"), QString(), false));
+            if (!role) throw Exception(QStringLiteral("The fixture has no role CLERK"));
+            klrtest::TTestGUIFactory gui(schema->GetSchemaType());
+            TfrmEditRole* editor = TfrmEditRole::Create(navigator, schema, role);
+            Place(main, editor, 640, 360);
+            ok &= save(main, dir + QStringLiteral("/role_page.png"));
+            editor->pcRole->setCurrentWidget(editor->tsDDL);
+            Settle();
+            ok &= save(main, dir + QStringLiteral("/role_ddl.png"));
+            delete editor;
+        }
+        for (const QPointer<TfrmNavigator>& n : QList<QPointer<TfrmNavigator>>(main->NavigatorList())) delete n.data();
+        while (JobQueue()->HasTasks()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    } catch (const std::exception& e) {
+        std::printf("FAILED roleeditor: %s\n", e.what());
         ok = false;
     }
     qputenv("KELDARA_PLUGIN_DIR", modules);
