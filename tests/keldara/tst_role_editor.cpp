@@ -375,3 +375,36 @@ TEST_F(RoleEditor, CancellingANewRoleReturnsToTheListedRoles) {
     EXPECT_EQ(e->Role()->GetName(), QStringLiteral("R"));
     EXPECT_EQ(Names(), QStringList{QStringLiteral("R")});
 }
+
+TEST_F(RoleEditor, ASaveInOneWindowReloadsTheOtherAfterTheDispatchAskingFirstWhenItHasEdits) {
+    MakeSchema(ctFirebird);
+    TfrmEditRole* saving = Open(listed);
+    TfrmEditRole* other = Open(listed);
+    // A mark on the other window's copy (a fresh copy has none; it may reuse the address)
+    auto mark = [other] { return dynamic_cast<TScriptedRole*>(other->Role()->GetImplementor())->Description; };
+    dynamic_cast<TScriptedRole*>(other->Role()->GetImplementor())->Description = QStringLiteral("old copy");
+    Supports<IKLR_SchemaObject>(saving->Role())->Changed();
+    prompter.Push(mrYes);
+    saving->aSaveRole->trigger();
+    // Not inside the list's dispatch: after it
+    EXPECT_EQ(mark(), QStringLiteral("old copy"));
+    TfrmMain::ProcessMessages();
+    ASSERT_NE(other->Role(), nullptr);
+    EXPECT_EQ(mark(), QString());
+    EXPECT_EQ(other->Role()->GetName(), QStringLiteral("R"));
+
+    // With edits of its own the other window asks; Cancel keeps its copy and its edits
+    IKLR_Role* edited = other->Role();
+    dynamic_cast<TScriptedRole*>(edited->GetImplementor())->Description = QStringLiteral("edited");
+    Supports<IKLR_SchemaObject>(edited)->Changed();
+    Supports<IKLR_SchemaObject>(saving->Role())->Changed();
+    prompter.Clear();
+    prompter.Push(mrYes);
+    prompter.Push(mrCancel);
+    saving->aSaveRole->trigger();
+    TfrmMain::ProcessMessages();
+    ASSERT_EQ(prompter.Count(), 2);
+    EXPECT_EQ(prompter.Requests().back().value, QStringLiteral("editor.role.selectnew"));
+    EXPECT_EQ(mark(), QStringLiteral("edited"));
+    EXPECT_TRUE(other->IsObjectModified());
+}
