@@ -288,3 +288,18 @@ TEST_F(TriggerEditorServers, ASaveInOneWindowReloadsTheOtherAskingFirstWhenItHas
     EXPECT_TRUE(other->Trigger()->GetSource().contains(QLatin1String("'second'")));
     EXPECT_TRUE(Source(QStringLiteral("TR56_T_BI")).contains(QLatin1String("'second'")));
 }
+
+TEST_F(TriggerEditorServers, ATriggerWithAQuoteABlankAndANonAsciiLetterInItsNameIsCreatedAndDropped) {
+    const QString name = QStringLiteral("TR56 \"Ö\" bi");
+    TfrmEditTrigger* e = NewTrigger(QStringLiteral("TR56_T"), name);
+    Push({mrYes});
+    e->aSave->trigger();
+    ASSERT_EQ(Triggers(QStringLiteral("TR56_T")), (QStringList{name, QStringLiteral("TR56_T_BI")}))
+        << Shown.join('|').toStdString() << Messages.join('|').toStdString();
+    ASSERT_NE(e->Trigger(), nullptr);
+    EXPECT_EQ(e->cbTriggers->currentText(), name);
+    Push({mrYes});
+    e->aDrop->trigger();
+    EXPECT_EQ(Triggers(QStringLiteral("TR56_T")), QStringList{QStringLiteral("TR56_T_BI")}) << Shown.join('|').toStdString();
+    EXPECT_EQ(Recorded().size(), 2) << Recorded().join('|').toStdString();
+}

@@ -227,3 +227,39 @@ TEST_F(ViewEditorServers, ADropThatCommittedBeforeAFailedCreateIsRecordedOnceAnd
     EXPECT_EQ(Recorded(), (QStringList{QStringLiteral("DROP VIEW VW56_R"), QStringLiteral("CREATE VIEW VW56_R (ID) AS select ID from VW56_T")}));
     delete e;
 }
+
+TEST_F(ViewEditorServers, AnAwkwardNameIsCreatedAndDroppedAndAnEndedAttachmentSavesNothing) {
+    // A name with a quote, a blank and a non-ASCII letter
+    const QString name = QStringLiteral("VW56 \"Ü\" x");
+    auto* e = Keep(TfrmEditView::CreateNew(navigator, schema, navigator->GetSchemaList()));
+    ASSERT_NE(e->View(), nullptr);
+    e->cbViews->setEditText(name);
+    e->View()->SetViewSource(Lines(QStringLiteral("select ID from VW56_T")));
+    Push({mrYes});
+    e->aSave->trigger();
+    ASSERT_TRUE(Views().contains(name)) << Views().join('|').toStdString() << Shown.join('|').toStdString()
+                                        << Messages.join('|').toStdString();
+    ASSERT_NE(e->View(), nullptr);
+    EXPECT_FALSE(e->View()->IsNew());
+    Push({mrYes});
+    e->btnDropClick();
+    EXPECT_FALSE(Views().contains(name)) << Shown.join('|').toStdString();
+    EXPECT_EQ(Recorded().size(), 2) << Recorded().join('|').toStdString();
+    delete e;
+
+    // The attachment ended from a second connection before the save: nothing made, nothing recorded
+    e = Keep(TfrmEditView::CreateNew(navigator, schema, navigator->GetSchemaList()));
+    e->cbViews->setEditText(QStringLiteral("VW56_LATE"));
+    e->View()->SetViewSource(Lines(QStringLiteral("select ID from VW56_T")));
+    const QString id = Column(navigator->GetConnection(), QStringLiteral("select current_connection from rdb$database")).value(0);
+    Exec(second.get(), QStringLiteral("delete from mon$attachments where mon$attachment_id = %1").arg(id));
+    Shown.clear();
+    Messages.clear();
+    Push({mrYes});
+    e->aSave->trigger();
+    EXPECT_FALSE(Views().contains(QStringLiteral("VW56_LATE")));
+    EXPECT_EQ(Recorded().size(), 2);
+    EXPECT_FALSE(Shown.isEmpty() && Messages.isEmpty());
+    ASSERT_NE(e->View(), nullptr);
+    EXPECT_TRUE(e->View()->IsNew());
+}
