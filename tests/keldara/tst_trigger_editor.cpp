@@ -174,6 +174,7 @@ TEST(TriggerSource, AMessageWithoutALineShowsADashAndMovesNoCaret) {
 TEST_F(TriggerEditor, ANewFirebirdTriggerStartsWithoutTheTemplatesAs) {
     MakeSchema(stFirebird);
     TfrmEditTrigger* e = Open(QStringLiteral("CUSTOMERS"));
+    EXPECT_EQ(e->property("HelpContext").toInt(), 3060);
     e->aNew->trigger();
     ASSERT_NE(e->Trigger(), nullptr);
     const QString source = e->Trigger()->GetSource();

@@ -314,6 +314,7 @@ TEST_F(ViewEditor, ANewViewIsNamedFromTheTemplateCreatedAndThenLoadedAsACopy) {
     factory.Script.Create = {QStringLiteral("CREATE VIEW %NAME% AS select 1")};
     MakeSchema(ctInterBase);
     TfrmEditView* e = Open();
+    EXPECT_EQ(e->property("HelpContext").toInt(), 3040);
     e->aNew->trigger();
     ASSERT_NE(e->View(), nullptr);
     EXPECT_TRUE(e->View()->IsNew());

@@ -143,6 +143,7 @@ TfrmEditTrigger* TfrmEditTrigger::CreateNew(QWidget* owner, IKLR_Schema* schema,
 
 void TfrmEditTrigger::Build() {
     setMinimumSize(606, 280);
+    setProperty("HelpContext", 3060);
     setWindowTitle(QStringLiteral("Trigger Editor"));
     QMainWindow* inner = InnerWindow();
     tbButtons = new QToolBar(QStringLiteral("Buttons"), inner);

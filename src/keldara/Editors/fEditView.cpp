@@ -128,6 +128,7 @@ TfrmEditView* TfrmEditView::CreateNew(QWidget* owner, IKLR_Schema* schema, TKLR_
 
 void TfrmEditView::Build() {
     setMinimumSize(550, 150);
+    setProperty("HelpContext", 3040);
     setWindowTitle(QStringLiteral("View Editor"));
     QMainWindow* inner = InnerWindow();
     tbButtons = new QToolBar(QStringLiteral("Buttons"), inner);
