@@ -19,6 +19,7 @@
 #include "fIBSEditorFrame.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
+#include "uKLR_GUIFactoryIDs.h"
 #include "uKLR_SchemaFactory.h"
 #include "uRecorder.h"
 
@@ -407,4 +408,25 @@ TEST_F(RoleEditor, ASaveInOneWindowReloadsTheOtherAfterTheDispatchAskingFirstWhe
     EXPECT_EQ(prompter.Requests().back().value, QStringLiteral("editor.role.selectnew"));
     EXPECT_EQ(mark(), QStringLiteral("edited"));
     EXPECT_TRUE(other->IsObjectModified());
+}
+
+TEST_F(RoleEditor, ThePrivilegesPageOnlyWhereTheModuleHasOne) {
+    for (bool declined : {false, true}) {
+        SCOPED_TRACE(declined ? "no privileges page" : "a privileges page");
+        MakeSchema(ctFirebird);
+        if (declined) gui->Declined = {GUIEditorPage::RolePrivileges};
+        TfrmEditRole* e = Open(listed);
+        EXPECT_EQ(e->PrivilegesFrame() == nullptr, declined);
+        EXPECT_EQ(e->pcRole->isTabVisible(e->pcRole->indexOf(e->tsPrivileges)), !declined);
+        EXPECT_EQ(e->pcRole->currentWidget(), e->tsRole);
+        if (!declined) {
+            // Attached to the loaded role
+            EXPECT_TRUE(gui->Log.contains(QStringLiteral("111:AttachObject:R"))) << gui->Log.join('|').toStdString();
+        }
+        delete e;
+        windows.clear();
+        gui.reset();
+        session = IPtr<klrtest::TTestDatabaseSession>();
+        RecorderManager()->DestroyRecorder(connection.get());
+    }
 }
