@@ -470,3 +470,15 @@ TEST_F(TriggerEditor, TheAskingToSaveTable) {
         windows.clear();
     }
 }
+
+TEST_F(TriggerEditor, DroppingTheRelationBoxDownFetchesTheTablesOfADestroyedList) {
+    MakeSchema(stFirebird);
+    TfrmEditTrigger* e = Open(QStringLiteral("CUSTOMERS"));
+    schema->Clear();
+    EXPECT_EQ(e->cbRelations->count(), 0);
+    // The box drops down: the schema loads its tables again and the window lists them
+    e->cbRelations->showPopup();
+    e->cbRelations->hidePopup();
+    EXPECT_NE(e->Relations(), nullptr);
+    EXPECT_TRUE(Items(e->cbRelations).contains(QStringLiteral("CUSTOMERS"))) << Items(e->cbRelations).join('|').toStdString();
+}

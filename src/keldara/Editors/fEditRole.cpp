@@ -16,6 +16,7 @@
 
 #include "Editors/fDDLFrame.h"
 #include "Editors/fEditSQL.h"
+#include "Editors/uDropDownComboBox.h"
 #include "Editors/uEditorStatements.h"
 #include "fIBSEditorFrame.h"
 #include "fMain.h"
@@ -131,7 +132,9 @@ void TfrmEditRole::Build() {
 
     auto* label = new QLabel(QStringLiteral("Role "), tbSelection);
     label->setObjectName(QStringLiteral("lblRole"));
-    cbRoles = new QComboBox(tbSelection);
+    auto* cbRolesBox = new TDropDownComboBox(tbSelection);
+    cbRolesBox->OnDropDown = [this] { cbRolesDropDown(); };
+    cbRoles = cbRolesBox;
     cbRoles->setObjectName(QStringLiteral("cbRoles"));
     cbRoles->setMaxVisibleItems(16);
     cbRoles->setMinimumContentsLength(24);

@@ -27,6 +27,7 @@
 #include "Editors/fDDLFrame.h"
 #include "Editors/fDependencies.h"
 #include "Editors/fEditSQL.h"
+#include "Editors/uDropDownComboBox.h"
 #include "Editors/uTriggerSource.h"
 #include "fIBSEditorFrame.h"
 #include "fMain.h"
@@ -206,7 +207,9 @@ void TfrmEditTrigger::Build() {
     cbSchema->setObjectName(QStringLiteral("cbSchema"));
     lblTableView = new QLabel(QStringLiteral(" Table/view "), tbSelection);
     lblTableView->setObjectName(QStringLiteral("lblTableView"));
-    cbRelations = new QComboBox(tbSelection);
+    auto* cbRelationsBox = new TDropDownComboBox(tbSelection);
+    cbRelationsBox->OnDropDown = [this] { cbRelationsDropDown(); };
+    cbRelations = cbRelationsBox;
     cbRelations->setObjectName(QStringLiteral("cbRelations"));
     cbRelations->setMaxVisibleItems(16);
     cbRelations->setMinimumContentsLength(24);

@@ -23,6 +23,7 @@
 #include "Editors/fDependencies.h"
 #include "Editors/fEditDataFrame.h"
 #include "Editors/fEditSQL.h"
+#include "Editors/uDropDownComboBox.h"
 #include "Editors/fEditTrigger.h"
 #include "Editors/fExtractOptions.h"
 #include "Editors/uEditorStatements.h"
@@ -188,7 +189,9 @@ void TfrmEditView::Build() {
     cbSchema->setObjectName(QStringLiteral("cbSchema"));
     lblView = new QLabel(QStringLiteral(" View "), tbSelection);
     lblView->setObjectName(QStringLiteral("lblView"));
-    cbViews = new QComboBox(tbSelection);
+    auto* cbViewsBox = new TDropDownComboBox(tbSelection);
+    cbViewsBox->OnDropDown = [this] { cbViewsDropDown(); };
+    cbViews = cbViewsBox;
     cbViews->setObjectName(QStringLiteral("cbViews"));
     cbViews->setMaxVisibleItems(24);
     cbViews->setMinimumContentsLength(28);
