@@ -4,6 +4,7 @@
 #include <QtWidgets/QApplication>
 
 #include "KGuardedApplication.h"
+#include "Debugger/fDebugProcedure.h"
 #include "Editors/uObjectEditors.h"
 #include "Tools/fGrantManager.h"
 #include "Tools/uDuplicateObjects.h"
@@ -34,6 +35,7 @@ int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
     KLR_InstallDatabaseSearch();
     KLR_InstallPrintSelection();
     KLR_InstallDuplicateObjects();
+    KLR_InstallProcedureDebugger();
     // 1. the splash window
     QPointer<TfrmSplash> splash;
     if (KLR_SplashWanted()) {

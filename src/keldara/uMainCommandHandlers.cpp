@@ -332,6 +332,20 @@ void TfrmMain::EditorCommand(QAction* action) {
         TableObjectEditorSlots(type).Create(navigator, navigator->GetDefaultSchema(), navigator->GetSchemaList(), nullptr, nullptr);
         return;
     }
+    if (type == otView) {
+        if (ViewEditorSlots().Create)
+            ViewEditorSlots().Create(navigator, navigator->GetDefaultSchema(), navigator->GetSchemaList(), nullptr);
+        return;
+    }
+    if (type == otTrigger) {
+        if (TriggerEditorSlots().Create)
+            TriggerEditorSlots().Create(navigator, navigator->GetDefaultSchema(), navigator->GetSchemaList(), nullptr, nullptr);
+        return;
+    }
+    if (type == otRole) {
+        if (RoleEditorSlots().Create) RoleEditorSlots().Create(navigator, navigator->GetDefaultSchema(), nullptr);
+        return;
+    }
     auto& slot = TfrmIBSSchemaObjectEditorForm::CreatorSlot(type);
     if (slot.Create) slot.Create(navigator, navigator->GetDefaultSchema(), navigator->GetSchemaList(), nullptr);
 }

@@ -359,6 +359,11 @@ bool TableEditorScene(const QString& dir, const std::function<bool(QWidget*, con
 // keldara_gallery_tableobjecteditors.cpp
 bool TableObjectEditorsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 #endif
+#ifdef KLR_GALLERY_TRIGGEREDITOR
+bool TriggerEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+bool ViewEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+bool RoleEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+#endif
 // keldara_gallery_panes.cpp
 bool OpenWindowsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 bool DescribeScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
@@ -487,6 +492,14 @@ int main(int argc, char** argv) {
          [](const QString& d) { return TableEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("tableobjecteditors"),
          [](const QString& d) { return TableObjectEditorsScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_TRIGGEREDITOR
+        {QStringLiteral("triggereditor"),
+         [](const QString& d) { return TriggerEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("vieweditor"),
+         [](const QString& d) { return ViewEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("roleeditor"),
+         [](const QString& d) { return RoleEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
     };
     // The whole gallery runs each scene in a process of its own: a scene can leave modules loaded

@@ -24,6 +24,7 @@
 #include "ShellFixture.h"
 #include "fDockableFrame.h"
 #include "fIBSSchemaObjectEditorForm.h"
+#include "Editors/uObjectEditorSlots.h"
 #include "fTipDialog.h"
 #include "tvSettings.h"
 #include "uKLR_ConnectivityFactory.h"
@@ -370,9 +371,9 @@ TEST_F(MainCommands, TheEditorCommandsOpenTheirKindOnTheNavigatorsSchemaAndTheSQ
     // A schema editor: owner the navigator, no object, its schema list and default schema
     klrstub::Stub_IKLR_Schema schema;
     n->DefaultSchema = &schema;
-    options.Types = {otView};
+    options.Types = {otDomain, otView, otRole};
     m->UpdateConnectionActions(true);
-    auto& slot = TfrmIBSSchemaObjectEditorForm::CreatorSlot(otView);
+    auto& slot = TfrmIBSSchemaObjectEditorForm::CreatorSlot(otDomain);
     const auto saved = slot.Create;
     QWidget* owner = nullptr;
     IKLR_Schema* given = nullptr;
@@ -383,11 +384,28 @@ TEST_F(MainCommands, TheEditorCommandsOpenTheirKindOnTheNavigatorsSchemaAndTheSQ
         object = ob;
         return nullptr;
     };
-    m->aEditorsView->trigger();
+    m->aEditorsDomain->trigger();
     slot.Create = saved;
     EXPECT_EQ(owner, n);
     EXPECT_EQ(given, &schema);
     EXPECT_EQ(object, nullptr);
+    // The view and role editors have slots of their own
+    const auto savedView = ViewEditorSlots().Create;
+    const auto savedRole = RoleEditorSlots().Create;
+    QStringList opened;
+    ViewEditorSlots().Create = [&](QWidget* o, IKLR_Schema* sc, TKLR_InterfaceList*, IKLR_BaseInterface* ob) -> TfrmIBSEditorForm* {
+        if (o == n && sc == &schema && !ob) opened << QStringLiteral("view");
+        return nullptr;
+    };
+    RoleEditorSlots().Create = [&](QWidget* o, IKLR_Schema* sc, IKLR_BaseInterface* ob) -> TfrmIBSEditorForm* {
+        if (o == n && sc == &schema && !ob) opened << QStringLiteral("role");
+        return nullptr;
+    };
+    m->aEditorsView->trigger();
+    m->aEditorsRole->trigger();
+    ViewEditorSlots().Create = savedView;
+    RoleEditorSlots().Create = savedRole;
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("view"), QStringLiteral("role")}));
 }
 
 TEST_F(MainCommands, TheFirstF2ShowsTheSQLCatalogAndTheTipOnceTheSecondOnlyTheCatalog) {

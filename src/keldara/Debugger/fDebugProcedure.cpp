@@ -19,6 +19,7 @@
 #include "fDebugPanes.h"
 #include "fDebugSingleProcedureFrame.h"
 #include "fEditProcedureParamValues.h"
+#include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
 #include "fIBSDockForm.h"
 #include "uDebugProceduralStatements.h"
@@ -699,4 +700,12 @@ bool TfrmDebugProcedure::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return TfrmIBSConnectionForm::eventFilter(watched, event);
+}
+
+void KLR_InstallProcedureDebugger() {
+    TfrmDatabaseNavigator::MenuSlots().DebugProcedure = [](TfrmDatabaseNavigator* owner, IKLR_StoredProcedure* procedure,
+                                                           IKLR_Schema* schema) {
+        if (!procedure) return;
+        TfrmDebugProcedure::OpenFromNavigator(owner, schema ? schema : procedure->GetSchema(), procedure);
+    };
 }

@@ -160,3 +160,6 @@ private:
     bool m_closePending = false;
     bool m_commitEnabled = false;
 };
+
+// Fills the navigator's debugger command with the window
+void KLR_InstallProcedureDebugger();

@@ -27,6 +27,7 @@
 #include "Editors/fEditSQL.h"
 #include "Editors/fExtractModified.h"
 #include "Editors/fTableExtractOptions.h"
+#include "Editors/uTriggerSource.h"
 #include "fIBSEditorFrame.h"
 #include "fIBSSubObjectListFrame.h"
 #include "fMain.h"
@@ -1151,10 +1152,7 @@ void TfrmEditTable::aTriggerNewExecute() {
     object->New();
     object->SetName(NormalizeNewName(name));
     if (auto* trigger = ::Supports<IKLR_Trigger>(object)) {
-        QString source = GetTemplateText(m_schema, otTrigger);
-        source.replace(QRegularExpression(QStringLiteral("%TAB%"), QRegularExpression::CaseInsensitiveOption),
-                       m_table->GetDelimitedName());
-        trigger->SetSource(source);
+        trigger->SetSource(KLR_NewTriggerSource(m_schema, m_table));
     }
     AddNewSubObject(otTrigger, object);
 }

@@ -24,3 +24,18 @@ TTableObjectEditorSlots& TableObjectEditorSlots(TKLR_ObjectType objectType) {
     static std::array<TTableObjectEditorSlots, KLR_OBJECT_TYPE_COUNT> kindSlots;
     return kindSlots.at(size_t(objectType));
 }
+
+TTriggerEditorSlots& TriggerEditorSlots() {
+    static TTriggerEditorSlots triggerSlots;
+    return triggerSlots;
+}
+
+TViewEditorSlots& ViewEditorSlots() {
+    static TViewEditorSlots viewSlots;
+    return viewSlots;
+}
+
+TRoleEditorSlots& RoleEditorSlots() {
+    static TRoleEditorSlots roleSlots;
+    return roleSlots;
+}

@@ -52,3 +52,29 @@ struct TTableObjectEditorSlots {
         CreateNew;
 };
 TTableObjectEditorSlots& TableObjectEditorSlots(TKLR_ObjectType objectType);
+// The trigger editor's slots (it has a base of its own): a window on a relation's trigger (nil
+// relation or trigger: none; a new trigger is taken over), and one on a new trigger of a relation
+struct TTriggerEditorSlots {
+    std::function<TfrmIBSEditorForm*(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
+                                     IKLR_Relation* relation, IKLR_BaseInterface* trigger)>
+        Create;
+    std::function<TfrmIBSEditorForm*(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
+                                     IKLR_Relation* relation)>
+        CreateNew;
+};
+TTriggerEditorSlots& TriggerEditorSlots();
+
+// The view editor's slots: a window on a view (nil: none; a new view is taken over), one on a new view
+struct TViewEditorSlots {
+    std::function<TfrmIBSEditorForm*(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
+                                     IKLR_BaseInterface* view)>
+        Create;
+    std::function<TfrmIBSEditorForm*(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList)> CreateNew;
+};
+TViewEditorSlots& ViewEditorSlots();
+
+// The role editor's slot: a window on a schema's role (nil: none; a new role is taken over)
+struct TRoleEditorSlots {
+    std::function<TfrmIBSEditorForm*(QWidget* owner, IKLR_Schema* schema, IKLR_BaseInterface* role)> Create;
+};
+TRoleEditorSlots& RoleEditorSlots();

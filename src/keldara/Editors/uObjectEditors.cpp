@@ -16,6 +16,10 @@
 #include "fEditRule.h"
 #include "fEditSequence.h"
 #include "fEditTable.h"
+#include "fEditRole.h"
+#include "fEditTrigger.h"
+#include "fEditView.h"
+#include "fDatabaseNavigator.h"
 #include "fNewConstraint.h"
 #include "fCreateSUIDProcs.h"
 #include "fEditUDF.h"
@@ -102,4 +106,72 @@ void KLR_InstallObjectEditors() {
     };
     // The index and constraint editors
     KLR_InstallTableObjectEditors();
+    // The trigger editor: the main window's command, the navigator (open and new) and the panes
+    TriggerEditorSlots().Create = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
+                                     IKLR_Relation* relation, IKLR_BaseInterface* trigger) -> TfrmIBSEditorForm* {
+        return TfrmEditTrigger::Create(owner, schema, schemaList, relation, Supports<IKLR_Trigger>(trigger));
+    };
+    TriggerEditorSlots().CreateNew = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
+                                        IKLR_Relation* relation) -> TfrmIBSEditorForm* {
+        return TfrmEditTrigger::CreateNew(owner, schema, schemaList, relation);
+    };
+    TfrmDatabaseNavigator::TEditorSlot& triggers = TfrmDatabaseNavigator::EditorSlot(otTrigger);
+    triggers.Create = [](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
+        if (!a.Schema) return nullptr;
+        return TfrmEditTrigger::Create(a.Owner, a.Schema, a.SchemaList, Supports<IKLR_Relation>(a.Relation),
+                                       Supports<IKLR_Trigger>(a.Object));
+    };
+    triggers.CreateNew = [](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
+        if (!a.Schema) return nullptr;
+        return TfrmEditTrigger::CreateNew(a.Owner, a.Schema, a.SchemaList, Supports<IKLR_Relation>(a.Relation));
+    };
+    ObjectEditorCreator(otTrigger) = [](QWidget* owner, IKLR_BaseInterface* object, IKLR_BaseInterface* relation,
+                                        TKLR_InterfaceList* list, IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
+        auto* trigger = Supports<IKLR_Trigger>(object);
+        if (!trigger || !trigger->GetSchema()) return nullptr;
+        IKLR_Relation* owning = Supports<IKLR_Relation>(relation);
+        return TfrmEditTrigger::Create(owner, trigger->GetSchema(), list, owning ? owning : trigger->GetRelation(), trigger);
+    };
+    // The view editor: the main window's command, the navigator (open and new) and the panes
+    ViewEditorSlots().Create = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
+                                  IKLR_BaseInterface* view) -> TfrmIBSEditorForm* {
+        return TfrmEditView::Create(owner, schema, schemaList, Supports<IKLR_View>(view));
+    };
+    ViewEditorSlots().CreateNew = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList) -> TfrmIBSEditorForm* {
+        return TfrmEditView::CreateNew(owner, schema, schemaList);
+    };
+    TfrmDatabaseNavigator::TEditorSlot& views = TfrmDatabaseNavigator::EditorSlot(otView);
+    views.Create = [](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
+        if (!a.Schema) return nullptr;
+        return TfrmEditView::Create(a.Owner, a.Schema, a.SchemaList, Supports<IKLR_View>(a.Object));
+    };
+    views.CreateNew = [](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
+        if (!a.Schema) return nullptr;
+        return TfrmEditView::CreateNew(a.Owner, a.Schema, a.SchemaList);
+    };
+    ObjectEditorCreator(otView) = [](QWidget* owner, IKLR_BaseInterface* object, IKLR_BaseInterface*, TKLR_InterfaceList* list,
+                                     IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
+        auto* view = Supports<IKLR_View>(object);
+        if (!view || !view->GetSchema()) return nullptr;
+        return TfrmEditView::Create(owner, view->GetSchema(), list, view);
+    };
+    // The role editor keeps no schema list: the navigator, the panes and the main window's command
+    TfrmDatabaseNavigator::TEditorSlot& roles = TfrmDatabaseNavigator::EditorSlot(otRole);
+    roles.Create = [](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
+        if (!a.Schema) return nullptr;
+        return TfrmEditRole::Create(a.Owner, a.Schema, Supports<IKLR_Role>(a.Object));
+    };
+    roles.CreateNew = [](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
+        if (!a.Schema) return nullptr;
+        return TfrmEditRole::CreateNew(a.Owner, a.Schema);
+    };
+    ObjectEditorCreator(otRole) = [](QWidget* owner, IKLR_BaseInterface* object, IKLR_BaseInterface*, TKLR_InterfaceList*,
+                                     IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
+        auto* role = Supports<IKLR_Role>(object);
+        if (!role || !role->GetSchema()) return nullptr;
+        return TfrmEditRole::Create(owner, role->GetSchema(), role);
+    };
+    RoleEditorSlots().Create = [](QWidget* owner, IKLR_Schema* schema, IKLR_BaseInterface* role) -> TfrmIBSEditorForm* {
+        return TfrmEditRole::Create(owner, schema, Supports<IKLR_Role>(role));
+    };
 }

@@ -1,7 +1,7 @@
 // The slots through which the shell opens the index and constraint editors: their own kind
 // slots, the navigator's editor slots of the two kinds (an object, a folder, a new object), the
 // navigator tree's constraint command, the panes' slot of each kind and the table editor's
-// sub-object editor command.
+// sub-object editor command (its triggers go to the trigger editor's slots).
 #include "uTableObjectEditors.h"
 
 #include "fDatabaseNavigator.h"
@@ -82,6 +82,11 @@ void KLR_InstallTableObjectEditors() {
     // The table editor's commands and double clicks on its sub-objects
     TfrmEditTable::Seams().OpenSubObjectEditor = [](QWidget* owner, TKLR_ObjectType type, IKLR_BaseInterface* item,
                                                     IKLR_Table* table, TKLR_InterfaceList* schemaList, IKLR_Schema* schema) {
+        // the trigger editor has slots of its own, on any relation
+        if (type == otTrigger) {
+            if (TriggerEditorSlots().Create) Shown(TriggerEditorSlots().Create(owner, schema, schemaList, table, item));
+            return;
+        }
         TTableObjectEditorSlots& kind = TableObjectEditorSlots(type);
         if (kind.Create) kind.Create(owner, schema, schemaList, table, item);
     };

@@ -13,6 +13,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <Qsci/qsciscintilla.h>
@@ -101,6 +102,7 @@ public:
         if (object && m_factory->OnAttach) m_factory->OnAttach(m_id, object);
     }
     QWidget* GetSourceMemo() override { return m_memo; }
+    int GetLineOffset() override { return m_factory->LineOffset; }
     IKLR_SyntaxChecker* GetSyntaxChecker() override { return m_factory->SyntaxChecker.get(); }
     void AttachSubObject(IKLR_BaseInterface* object) override { Note(QStringLiteral("AttachSubObject"), object); }
     void RefreshInfo() override { Note(QStringLiteral("RefreshInfo")); }
@@ -112,7 +114,15 @@ public:
         Note(QStringLiteral("BeforeSave"));
         if (m_factory->OnBeforeSave) m_factory->OnBeforeSave(m_id, m_object);
     }
-    QToolBar* GetToolbar() override { return nullptr; }
+    QToolBar* GetToolbar() override {
+        if (!m_factory->WithToolbar) return nullptr;
+        if (!m_toolbar) {
+            m_toolbar = new QToolBar(this);
+            m_toolbar->setObjectName(QStringLiteral("pageToolbar%1").arg(m_id));
+            m_toolbar->addAction(QStringLiteral("Page %1 tool").arg(m_id))->setObjectName(QStringLiteral("aPageTool"));
+        }
+        return m_toolbar;
+    }
 
 protected:
     QVBoxLayout* PageLayout() const { return static_cast<QVBoxLayout*>(layout()); }
@@ -145,6 +155,7 @@ private:
     QLabel* m_label = nullptr;
     QsciScintilla* m_memo = nullptr;
     IKLR_BaseInterface* m_object = nullptr;
+    QToolBar* m_toolbar = nullptr;
 };
 
 // A sub-object list page (constraints, indices, triggers): shows the attached list's names, logs

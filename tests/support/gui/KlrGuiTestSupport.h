@@ -131,6 +131,10 @@ public:
     IPtr<IKLR_SyntaxChecker> SyntaxChecker;
     bool WithSourceMemo = false;
     QString SourceText;
+    // What the pages answer as their source memo's line offset (GetLineOffset)
+    int LineOffset = 0;
+    // With WithToolbar each page has a toolbar of its own (GetToolbar) holding one action
+    bool WithToolbar = false;
     // Ids the factory declines (answers nil for)
     QList<int> Declined;
     // The statements of the procedure generator (category 400, id 110), one per procedure

@@ -586,6 +586,17 @@ int KReplay::Count(const QString& sql) const {
 void KReplay::ClearLog() {
     std::lock_guard<std::mutex> g(m_mutex);
     m_log.clear();
+    m_properties.clear();
+}
+
+void KReplay::RecordProperty(const QString& name, const QString& value) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_properties << name.toUpper() + QLatin1Char('=') + value;
+}
+
+QStringList KReplay::Properties() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_properties;
 }
 
 QStringList KReplay::Unused() const {

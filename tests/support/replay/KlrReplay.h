@@ -120,6 +120,9 @@ public:
     void ClearLog();
     // Recorded statements that were never asked for (keeps fixtures tidy)
     QStringList Unused() const;
+    // "NAME=value" of every statement property set (SetProperty), in order; not in the call log
+    // (ClearLog empties it too)
+    QStringList Properties() const;
 
     // Used by the library's classes. Answer records the call and hands out the next reply for the
     // text and values; Peek finds it without recording or consuming it (for prepare). Both
@@ -127,6 +130,7 @@ public:
     Reply Answer(const QString& kind, const QString& sql, const QList<QPair<QString, QVariant>>& params);
     Reply Peek(const QString& sql, const QList<QPair<QString, QVariant>>& params) const;
     void Record(const QString& kind, const QString& sql = QString());
+    void RecordProperty(const QString& name, const QString& value);
     // A connection's PerformSQL: recorded with its keyword; "CUSTOM" (run the text) and
     // "SYNTAXCHECK" (check it) are answered as an execution is, by the replies for the text (an
     // error reply fails the call); other keywords do nothing, as in the real libraries
@@ -154,6 +158,7 @@ private:
     mutable std::mutex m_mutex;
     QList<Entry> m_entries;
     QList<Call> m_log;
+    QStringList m_properties;
     bool m_strict = true;
     QString m_version = QStringLiteral("Replay 1.0");
     QString m_connectError;

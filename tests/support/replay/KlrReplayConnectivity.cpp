@@ -141,6 +141,16 @@ KReplay& TKLR_ReplayDataset::Server() {
     return c->Replay();
 }
 
+void TKLR_ReplayDataset::SetProperty(const QString& name, const QString& value) {
+    auto* c = dynamic_cast<TKLR_ReplayConnection*>(GetConnection());
+    if (!c) return;
+    try {
+        c->Replay().RecordProperty(name, value);
+    } catch (const Exception&) {
+        // no server installed: nothing to tell
+    }
+}
+
 TKLR_StatementType TKLR_ReplayDataset::GetStatementType() {
     const QString t = m_sql.Text().trimmed();
     if (IsWordStart(t, "select") || IsWordStart(t, "with")) return stSelect;

@@ -82,6 +82,8 @@ public:
     void SetConnection(TKLR_Connection* connection) override;
     KStringList& GetSQL() override { return m_sql; }
     void SetSQL(const KStringList& sql) override { m_sql = sql; }
+    // Recorded with the server (Properties), as long as a replay connection is set
+    void SetProperty(const QString& name, const QString& value) override;
     KStringList& GetMessages() override { return m_messages; }
     bool GetPrepared() override { return m_prepared && m_preparedText == m_sql.Text(); }
     TKLR_StatementType GetStatementType() override;
