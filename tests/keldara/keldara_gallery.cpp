@@ -478,9 +478,12 @@ int main(int argc, char** argv) {
 #ifdef KLR_GALLERY_NAVIGATOR
         {QStringLiteral("searchdup"),
          [](const QString& d) { return SearchDuplicateScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
 #ifdef KLR_GALLERY_DEBUGGER
         {QStringLiteral("debugger"),
          [](const QString& d) { return DebuggerScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_NAVIGATOR
         {QStringLiteral("metadata"),
          [](const QString& d) { return MetadataWizardScenes(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
