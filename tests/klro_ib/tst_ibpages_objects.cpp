@@ -1,7 +1,9 @@
 // The table page's cell rules on module objects: the facts read from new and loaded tables and
 // columns (plain, BLOB, domain-based with the domain's NOT NULL, computed, in the primary key,
 // of a system table) under an InterBase 7.5 and an InterBase 5 schema, and the name mask that
-// each kind of database gets.
+// each kind of database gets; and the column grid's model over such tables: what it reads,
+// what it lets edit, that writing back what it shows leaves loaded columns clean, refused
+// values, and the name orders that never touch the saved column order.
 #include <gtest/gtest.h>
 
 #include "IBTablesSupport.h"
@@ -11,6 +13,7 @@
 #include "uIBSField.h"
 #include "uIBSTable.h"
 #include "uIBTableColumnFacts.h"
+#include "uIBTableColumnModel.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -175,6 +178,162 @@ TEST_F(IBTablePageRules, NameMaskOfEachKindOfDatabase) {
         EXPECT_EQ(IBChooseNameMask(IBNameMaskInputsOf(s.get(), c.upperOption)), QString(c.mask));
     }
     EXPECT_EQ(IBChooseNameMask(IBNameMaskInputsOf(nullptr, false)), "maskIB6Identifier31");
+}
+
+// ---- the column grid's model ------------------------------------------------------------
+
+QModelIndex Cell(TIBTableColumnModel& m, int row, int column) { return m.index(row, column - 1); }
+QString Text(TIBTableColumnModel& m, int row, int column) { return Cell(m, row, column).data().toString(); }
+bool Checked(TIBTableColumnModel& m, int row, int column) {
+    return Cell(m, row, column).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
+TEST_F(IBTablePageRules, ModelReadsEveryCellFromTheColumns) {
+    auto s = Schema(v75);
+    MakeDomain(s.get());
+    auto t = MakeTable(s.get(), true);
+    TIBTableColumnModel m;
+    m.AttachTable(t.get());
+    ASSERT_EQ(m.rowCount(), 5);
+    EXPECT_EQ(m.columnCount(), 15);
+    EXPECT_EQ(m.headerData(2, Qt::Horizontal).toString(), "Column Name");
+    EXPECT_EQ(m.headerData(14, Qt::Horizontal).toString(), "Computed By");
+    EXPECT_EQ(Text(m, 0, colNumber), "1");
+    EXPECT_EQ(Text(m, 0, colSpecials), " ");
+    EXPECT_EQ(Text(m, 0, colName), "V");
+    EXPECT_EQ(Text(m, 0, colType), Col(t.get(), 0)->GetDataTypeString());
+    EXPECT_EQ(Text(m, 0, colLength), "20");
+    EXPECT_EQ(Text(m, 2, colType), "D_NN");
+    EXPECT_TRUE(Checked(m, 2, colNotNull));  // from the domain
+    EXPECT_TRUE(Checked(m, 3, colPrimaryKey));
+    EXPECT_TRUE(Checked(m, 3, colNotNull));
+    EXPECT_FALSE(Checked(m, 0, colNotNull));
+    EXPECT_EQ(Text(m, 4, colComputedBy), "(K * 2)");
+    EXPECT_FALSE(Cell(m, 0, colNotNull).data().isValid());  // a check box has no text
+
+    // no cell copies: a change made on the column shows at once
+    Col(t.get(), 0)->SetName("RENAMED");
+    EXPECT_EQ(Text(m, 0, colName), "RENAMED");
+
+    EXPECT_TRUE(m.flags(Cell(m, 0, colNotNull)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(m.flags(Cell(m, 0, colNotNull)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(m.flags(Cell(m, 0, colLength)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m.flags(Cell(m, 0, colNumber)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m.flags(Cell(m, 3, colNotNull)) & Qt::ItemIsUserCheckable);  // in the key
+    EXPECT_FALSE(m.flags(Cell(m, 4, colComputedBy)) & Qt::ItemIsEditable);
+}
+
+TEST_F(IBTablePageRules, WritingBackWhatTheGridShowsLeavesLoadedColumnsClean) {
+    for (TVersion version : {v75, v5}) {
+        SCOPED_TRACE(int(version));
+        auto s = Schema(version, d3, version == v75 ? ods112 : ods10);
+        MakeDomain(s.get());
+        auto t = MakeTable(s.get(), true);
+        TIBTableColumnModel m;
+        m.AttachTable(t.get());
+        for (int row = 0; row < m.rowCount(); ++row)
+            for (int c = colName; c <= colComputedBy; ++c) {
+                const QModelIndex i = Cell(m, row, c);
+                if (m.flags(i) & Qt::ItemIsUserCheckable)
+                    m.setData(i, i.data(Qt::CheckStateRole), Qt::CheckStateRole);
+                else if (m.flags(i) & Qt::ItemIsEditable)
+                    m.setData(i, i.data(Qt::EditRole), Qt::EditRole);
+                EXPECT_TRUE(Col(t.get(), row)->IsClean()) << "row " << row << " column " << c;
+            }
+        EXPECT_TRUE(t->IsClean());
+    }
+}
+
+TEST_F(IBTablePageRules, SeparatorChangesNothingAndARefusedTypeKeepsTheOldOne) {
+    auto s = Schema(v75);
+    MakeDomain(s.get());
+    auto t = MakeTable(s.get(), false);
+    TIBTableColumnModel m;
+    m.AttachTable(t.get());
+    const QString before = Text(m, 0, colType);
+    EXPECT_FALSE(m.setData(Cell(m, 0, colType), IBTypeSeparator));
+    EXPECT_EQ(Text(m, 0, colType), before);
+    EXPECT_ANY_THROW(m.setData(Cell(m, 0, colType), "NO_SUCH_DOMAIN"));
+    EXPECT_EQ(Text(m, 0, colType), before);
+    EXPECT_TRUE(Col(t.get(), 0)->GetIsRawDatatype());
+    // a tick in "P. Key" makes the column NOT NULL too, and the grid shows both
+    EXPECT_TRUE(m.setData(Cell(m, 0, colPrimaryKey), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(Checked(m, 0, colPrimaryKey));
+    EXPECT_TRUE(Checked(m, 0, colNotNull));
+    // a text role on a check box, or a check on a text cell, writes nothing
+    EXPECT_FALSE(m.setData(Cell(m, 1, colNotNull), "1"));
+    EXPECT_FALSE(m.setData(Cell(m, 1, colName), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(Text(m, 1, colName), "B");
+}
+
+TEST_F(IBTablePageRules, NameOrdersMapRowsAndNeverReorderTheColumns) {
+    auto s = Schema(v75);
+    auto t = std::make_unique<TIBSTable>();
+    t->SetSchema(s.get());
+    t->New();
+    t->SetName("T");
+    const QStringList names = {"zeta", "\"Quoted Name\"", "Ärger", "alpha", "two words"};
+    for (const QString& n : names) {
+        auto* f = new TIBSField;
+        f->New();
+        f->SetRelation(t.get());
+        f->SetName(n);
+        f->SetDatatype(dtInt32);
+        f->SetPosition(t->GetColumns()->Count());
+        t->AddColumn(f);
+    }
+    TIBTableColumnModel m;
+    m.AttachTable(t.get());
+    QStringList shown;
+    for (int r = 0; r < m.rowCount(); ++r)
+        shown << Text(m, r, colName);
+    EXPECT_EQ(shown, names);  // names stand as given, quotes, blanks and all
+
+    m.SetNameOrder(IBNextNameOrder(m.NameOrder()));
+    shown.clear();
+    for (int r = 0; r < m.rowCount(); ++r)
+        shown << Text(m, r, colName);
+    EXPECT_EQ(shown, QStringList({"\"Quoted Name\"", "alpha", "two words", "zeta", "Ärger"}));
+    EXPECT_EQ(Text(m, 1, colNumber), "4");  // the row number stays the column's own
+    EXPECT_EQ(m.DataRowOf(1), 4);
+    EXPECT_EQ(m.ModelRowOf(4), 1);
+    // an edit on a sorted row reaches that row's column
+    m.setData(Cell(m, 1, colDefault), "0");
+    EXPECT_EQ(Col(t.get(), 3)->GetDefault(), "0");
+    QStringList saved;
+    for (int i = 0; i < t->GetColumns()->Count(); ++i)
+        saved << t->GetColumns()->Get(i)->GetName();
+    EXPECT_EQ(saved, names);
+
+    m.SetNameOrder(TIBNameOrder::Descending);
+    EXPECT_EQ(Text(m, 0, colName), "Ärger");
+    m.AttachTable(t.get());  // attaching resets to table order
+    EXPECT_EQ(m.NameOrder(), TIBNameOrder::Table);
+    EXPECT_EQ(Text(m, 0, colName), "zeta");
+}
+
+TEST_F(IBTablePageRules, NoTableOrNoColumnsShowsNoRows) {
+    TIBTableColumnModel m;
+    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_FALSE(m.setData(m.index(0, colName - 1), "X"));
+    auto s = Schema(v75);
+    auto t = std::make_unique<TIBSTable>();
+    t->SetSchema(s.get());
+    t->New();
+    t->SetName("EMPTY");
+    m.AttachTable(t.get());
+    EXPECT_EQ(m.rowCount(), 0);
+    auto* f = new TIBSField;
+    f->New();
+    f->SetRelation(t.get());
+    f->SetName("A");
+    f->SetDatatype(dtInt32);
+    t->AddColumn(f);
+    EXPECT_EQ(m.rowCount(), 0);  // until the page reloads
+    m.Reload();
+    EXPECT_EQ(m.rowCount(), 1);
+    m.AttachTable(nullptr);
+    EXPECT_EQ(m.rowCount(), 0);
 }
 
 }  // namespace
