@@ -9,6 +9,7 @@
 #include "IBTablesSupport.h"
 #include "IBTestSupport.h"
 #include "IBTypesSupport.h"
+#include "KPrompter.h"
 #include "uIBSDomain.h"
 #include "uIBSField.h"
 #include "uIBSTable.h"
@@ -82,6 +83,7 @@ protected:
     }
 
     ibtables::TemplateSettings settings;
+    KScriptedPrompter prompter;  // unscripted questions answer Cancel
     std::unique_ptr<TIBSDomain> domain;
 };
 
@@ -334,6 +336,124 @@ TEST_F(IBTablePageRules, NoTableOrNoColumnsShowsNoRows) {
     EXPECT_EQ(m.rowCount(), 1);
     m.AttachTable(nullptr);
     EXPECT_EQ(m.rowCount(), 0);
+}
+
+// ---- the writes that ask ----------------------------------------------------------------
+
+// A loaded table T with one loaded INTEGER column C, nullable, without default
+struct OneColumn {
+    std::unique_ptr<TIBSTable> table;
+    TIBSField* column = nullptr;
+    OneColumn(TIBSDatabase* schema, std::function<void(TIBSField*)> shape = {}) {
+        table = std::make_unique<TIBSTable>();
+        table->SetSchema(schema);
+        table->New();
+        table->SetName("T");
+        column = new TIBSField;
+        column->Loading();
+        column->SetRelation(table.get());
+        column->SetName("C");
+        column->SetDatatype(dtInt32);
+        if (shape)
+            shape(column);
+        column->Loaded();
+        table->AddColumn(column);
+        table->Loaded();
+    }
+};
+
+TEST_F(IBTablePageRules, NotNullTicksSayWhatTheChangeMeans) {
+    auto s = Schema(v75);
+    struct Case {
+        const char* name;
+        bool notNull;
+        QString defaultValue;
+        bool isNew;
+        bool tick;
+        std::vector<int> answers;  // what the scripted user presses, in order
+        QString fill;              // typed into the input box
+        QStringList asked;         // the texts shown
+        QString fillAfter;
+    } cases[] = {
+        {"nullable, no default, fill value given", false, {}, false, true, {mrOk, mrYes, mrOk}, "0",
+         {IBNullRowsWarning, IBNullRowsQuestion, IBFillValuePrompt}, "0"},
+        {"nullable, no default, no fill value wanted", false, {}, false, true, {mrOk, mrNo}, {},
+         {IBNullRowsWarning, IBNullRowsQuestion}, {}},
+        {"nullable, no default, input cancelled", false, {}, false, true, {mrOk, mrYes, mrCancel}, "x",
+         {IBNullRowsWarning, IBNullRowsQuestion, IBFillValuePrompt}, {}},
+        {"nullable with default", false, "1", false, true, {}, {}, {}, {}},
+        {"NOT NULL made nullable", true, {}, false, false, {mrOk}, {}, {IBDisconnectWarning}, {}},
+        {"new column", false, {}, true, true, {}, {}, {}, {}},
+        {"the flag it has", true, {}, false, true, {}, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneColumn t(s.get(), [&](TIBSField* f) {
+            f->SetNotNULL(c.notNull);
+            if (!c.defaultValue.isEmpty())
+                f->SetDefault(c.defaultValue);
+        });
+        if (c.isNew)
+            t.column->New();
+        prompter.Clear();
+        for (int a : c.answers)
+            prompter.Push(a, a == mrOk || a == mrCancel ? c.fill : QString());
+        TIBTableColumnModel m;
+        m.AttachTable(t.table.get());
+        m.setData(Cell(m, 0, colNotNull), c.tick ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+        QStringList asked;
+        for (const auto& r : prompter.Requests())
+            asked << r.text;
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(t.column->GetNotNULL(), c.tick);
+        EXPECT_EQ(t.column->GetNotNullValue(), c.fillAfter);
+        if (asked.size() == 3) {
+            EXPECT_EQ(prompter.Requests()[2].title, IBFillValueTitle);
+            EXPECT_EQ(prompter.Requests()[0].type, mtWarning);
+            EXPECT_EQ(prompter.Requests()[1].buttons, mbYesNo);
+        }
+    }
+}
+
+TEST_F(IBTablePageRules, ClearedDefaultOfADomainColumn) {
+    auto s = Schema(v75);
+    auto withDefault = Domain(s.get(), "D_FIVE", dtInt32);
+    withDefault->Loading();
+    withDefault->SetDefault("5");
+    withDefault->Loaded();
+    auto plain = Domain(s.get(), "D_PLAIN", dtInt32);
+
+    // the domain's default comes back, and the user is told
+    OneColumn a(s.get(), [&](TIBSField* f) { f->AssignDomain(withDefault.get()); });
+    TIBTableColumnModel m;
+    m.AttachTable(a.table.get());
+    ASSERT_EQ(Text(m, 0, colDefault), "5");
+    m.setData(Cell(m, 0, colDefault), "");
+    EXPECT_EQ(a.column->GetDefault(), "5");
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].text, "Domain default (5) restored.");
+    EXPECT_EQ(prompter.Requests()[0].type, mtInformation);
+
+    // a domain without default: a default the column had when loaded goes only after a reconnect
+    prompter.Clear();
+    OneColumn b(s.get(), [&](TIBSField* f) {
+        f->AssignDomain(plain.get());
+        f->SetDefault("7");
+    });
+    m.AttachTable(b.table.get());
+    ASSERT_EQ(b.column->GetOldDefault(), "7");
+    m.setData(Cell(m, 0, colDefault), "");
+    EXPECT_EQ(b.column->GetDefault(), "");
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].text, IBDisconnectWarning);
+
+    // a plain column just takes the text
+    prompter.Clear();
+    OneColumn c(s.get(), [](TIBSField* f) { f->SetDefault("7"); });
+    m.AttachTable(c.table.get());
+    m.setData(Cell(m, 0, colDefault), "");
+    EXPECT_EQ(c.column->GetDefault(), "");
+    EXPECT_EQ(prompter.Count(), 0);
 }
 
 }  // namespace

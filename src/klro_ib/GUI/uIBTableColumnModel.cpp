@@ -4,6 +4,7 @@
 #include "uIBSField.h"
 #include "uIBSTable.h"
 #include "uIBTableColumnFacts.h"
+#include "uIBTableColumnWrites.h"
 
 using namespace IBTableGrid;
 
@@ -183,13 +184,13 @@ bool TIBTableColumnModel::setData(const QModelIndex& index, const QVariant& valu
         f->SetSubtype(text);
         break;
     case colNotNull:
-        f->SetNotNULL(on);
+        IBWriteColumnNotNull(f, on, m_dialogParent);
         break;
     case colPrimaryKey:
         f->SetPrimaryKey(on);
         break;
     case colDefault:
-        f->SetDefault(text);
+        IBWriteColumnDefault(f, text, m_dialogParent);
         break;
     case colCharacterSet:
         f->SetCharacterSet(text);

@@ -9,7 +9,8 @@
 //
 // The model columns are the grid's 15 columns in order (model column c is grid column c + 1,
 // see IBTableGrid::Column). Which cells may be edited follows uIBTableGridRules on the facts of
-// uIBTableColumnFacts. The name order changes only which row shows which column: data row r
+// uIBTableColumnFacts; "Not NULL" and "Default" go through uIBTableColumnWrites, which may ask
+// the user (the page's window is their parent). The name order changes only which row shows which column: data row r
 // (1-based, the r-th column of the table) appears at the model row that DisplayRowOf says.
 //
 // The table is not owned; the page attaches it and detaches it (nullptr) before it goes away.
@@ -23,6 +24,7 @@
 
 class TIBSField;
 class TIBSTable;
+class QWidget;
 
 class TIBTableColumnModel : public QAbstractTableModel {
     Q_OBJECT
@@ -32,6 +34,8 @@ public:
     // Shows the table's columns in table order (AttachObject)
     void AttachTable(TIBSTable* table);
     TIBSTable* Table() const { return m_table; }
+    // The window over which the NOT NULL and default writes ask their questions
+    void SetDialogParent(QWidget* parent) { m_dialogParent = parent; }
     // Takes the row count from the table's column list again and repaints (ObjectToGUI and the
     // column commands); the name order is kept, over the new rows
     void Reload();
@@ -61,6 +65,7 @@ private:
     int TableColumnCount() const;
 
     TIBSTable* m_table = nullptr;
+    QWidget* m_dialogParent = nullptr;
     TIBNameOrder m_order = TIBNameOrder::Table;
     std::vector<int> m_rows;  // model row -> data row
 };
