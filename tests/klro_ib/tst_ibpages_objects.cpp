@@ -15,6 +15,7 @@
 #include "uIBSTable.h"
 #include "uIBTableColumnFacts.h"
 #include "uIBTableColumnModel.h"
+#include "uIBTableDropDowns.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -454,6 +455,50 @@ TEST_F(IBTablePageRules, ClearedDefaultOfADomainColumn) {
     m.setData(Cell(m, 0, colDefault), "");
     EXPECT_EQ(c.column->GetDefault(), "");
     EXPECT_EQ(prompter.Count(), 0);
+}
+
+// ---- drop-down contents -----------------------------------------------------------------
+
+TEST_F(IBTablePageRules, TypeDropDownGrowsToSevenColumnsWithDomains) {
+    auto s = Schema(v75);
+    const QStringList types = {"BigInt", "Char", "VarChar"};
+    TIBDropDownRows plain = IBColumnTypeRows(types, {});
+    EXPECT_TRUE(plain.Headings.isEmpty());
+    ASSERT_EQ(plain.Rows.size(), 3u);
+    EXPECT_EQ(plain.Rows[2], QStringList({"VarChar"}));
+
+    auto d = Domain(s.get(), "D_CODE", dtVarChar, "8");
+    d->Loading();
+    d->SetNotNULL(true);
+    d->SetDefault("'X'");
+    d->SetDescription("Ä code, \"quoted\"");
+    d->Loaded();
+    auto e = Domain(s.get(), "D_INT", dtInt32);
+    TIBDropDownRows rows = IBColumnTypeRows(types, {d.get(), e.get()});
+    EXPECT_EQ(rows.Headings, QStringList({"Datatype/Domain", "Domain Datatype", "Not NULL", "Default", "Characterset",
+                                          "Collation", "Description"}));
+    EXPECT_EQ(rows.Widths, std::vector<int>({182, 112, 50, 64, 68, 68, 182}));
+    EXPECT_EQ(rows.CheckColumns, std::vector<int>({2}));
+    ASSERT_EQ(rows.Rows.size(), 6u);
+    for (const QStringList& r : rows.Rows)
+        EXPECT_EQ(r.size(), 7);
+    EXPECT_EQ(rows.CellText(3), IBTypeSeparator);
+    EXPECT_EQ(rows.Rows[4].mid(0, 4), QStringList({"D_CODE", d->GetDataTypeDescription(), "1", "X"}));
+    EXPECT_EQ(rows.Rows[4][6], "Ä code, \"quoted\"");
+    EXPECT_EQ(rows.Rows[5][2], "0");
+    EXPECT_EQ(rows.CellText(9), QString());
+}
+
+TEST(IBTableDropDowns, SubtypesAndTheCurrentCollation) {
+    const TIBDropDownRows sub = IBSubtypeRows();
+    ASSERT_EQ(sub.Rows.size(), 2u);
+    EXPECT_EQ(sub.Rows[1], QStringList({"1", "Text"}));
+    EXPECT_EQ(sub.CellText(0), "0");
+    const QStringList collations = {"UTF8", "UNICODE", "UNICODE_CI"};
+    EXPECT_EQ(IBCurrentCollationRow(collations, "unicode_ci"), 2);
+    EXPECT_EQ(IBCurrentCollationRow(collations, "Unicode"), 1);
+    EXPECT_EQ(IBCurrentCollationRow(collations, "PXW_INTL"), -1);
+    EXPECT_EQ(IBCurrentCollationRow({}, "UTF8"), -1);
 }
 
 }  // namespace
