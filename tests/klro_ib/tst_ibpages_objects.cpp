@@ -16,6 +16,11 @@
 #include "uIBTableColumnFacts.h"
 #include "uIBTableColumnModel.h"
 #include "uIBTableDropDowns.h"
+#include "uIBMultiColumnCombo.h"
+
+#include <QtGui/QStandardItemModel>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTableView>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -499,6 +504,36 @@ TEST(IBTableDropDowns, SubtypesAndTheCurrentCollation) {
     EXPECT_EQ(IBCurrentCollationRow(collations, "Unicode"), 1);
     EXPECT_EQ(IBCurrentCollationRow(collations, "PXW_INTL"), -1);
     EXPECT_EQ(IBCurrentCollationRow({}, "UTF8"), -1);
+}
+
+TEST(IBMultiColumnCombo, ShowsTheRowsInColumnsAndPutsTheFirstIntoTheBox) {
+    TIBDropDownRows rows;
+    rows.Headings = {"Datatype/Domain", "Domain Datatype", "Not NULL"};
+    rows.Widths = {182, 112, 50};
+    rows.CheckColumns = {2};
+    rows.Rows = {{"Integer", "", ""}, {IBTypeSeparator, "", ""}, {"D_NN", "INTEGER", "1"}, {"D_N", "INTEGER", "0"}};
+    TIBMultiColumnCombo box;
+    box.SetRows(rows);
+    EXPECT_EQ(box.count(), 4);
+    EXPECT_EQ(box.RowModel()->columnCount(), 3);
+    EXPECT_EQ(box.PopupView()->columnWidth(1), 112);
+    EXPECT_FALSE(box.PopupView()->horizontalHeader()->isHidden());
+    EXPECT_EQ(box.RowModel()->item(2, 2)->data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(box.RowModel()->item(3, 2)->data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_TRUE(box.RowModel()->item(2, 2)->text().isEmpty());
+    box.SetCurrentRow(2);
+    EXPECT_EQ(box.currentText(), "D_NN");
+
+    // rebuilt on every opening; an editable box keeps what was typed
+    TIBMultiColumnCombo editable;
+    editable.setEditable(true);
+    editable.SetRows(IBSubtypeRows());
+    editable.setEditText("7");
+    editable.SetRows(IBSubtypeRows());
+    EXPECT_EQ(editable.currentText(), "7");
+    EXPECT_TRUE(editable.PopupView()->horizontalHeader()->isHidden());
+    editable.SetCurrentRow(1);
+    EXPECT_EQ(editable.currentText(), "1");
 }
 
 }  // namespace
