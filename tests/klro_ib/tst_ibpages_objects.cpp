@@ -17,6 +17,11 @@
 #include "uIBTableColumnModel.h"
 #include "uIBTableDropDowns.h"
 #include "uIBMultiColumnCombo.h"
+#include "uIBColumnTreeModel.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QStyleOptionViewItem>
 
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QHeaderView>
@@ -534,6 +539,63 @@ TEST(IBMultiColumnCombo, ShowsTheRowsInColumnsAndPutsTheFirstIntoTheBox) {
     EXPECT_TRUE(editable.PopupView()->horizontalHeader()->isHidden());
     editable.SetCurrentRow(1);
     EXPECT_EQ(editable.currentText(), "1");
+}
+
+// ---- the column trees -------------------------------------------------------------------
+
+TEST_F(IBTablePageRules, ColumnTreeOffersEveryColumnButTheComputedOnes) {
+    auto s = Schema(v75);
+    MakeDomain(s.get());
+    auto t = MakeTable(s.get(), true);
+    TIBColumnTreeModel m;
+    m.SetColumns(t->GetColumns());
+    ASSERT_EQ(m.rowCount(), 4);  // X is computed
+    EXPECT_EQ(m.headerData(0, Qt::Horizontal).toString(), "Name");
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), "Field Type");
+    EXPECT_EQ(m.headerData(2, Qt::Horizontal).toString(), "Not NULL");
+    QStringList names, types, notNull;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        names << m.index(r, 0).data().toString();
+        types << m.index(r, 1).data().toString();
+        notNull << (m.index(r, 2).data(Qt::CheckStateRole).toInt() == Qt::Checked ? "1" : "0");
+        EXPECT_FALSE(m.index(r, 2).data().isValid());  // the box has no text
+    }
+    EXPECT_EQ(names, QStringList({"V", "B", "I", "K"}));
+    EXPECT_EQ(types[0], Col(t.get(), 0)->GetDatatypeStringFull());
+    EXPECT_EQ(notNull, QStringList({"0", "0", "1", "1"}));
+
+    IKLR_Column* b = m.TakeRow(1);
+    EXPECT_EQ(b, Supports<IKLR_Column>(t->GetColumns()->Get(1)));
+    EXPECT_EQ(m.RowOf(b), -1);
+    EXPECT_TRUE(m.AppendColumn(b));
+    EXPECT_EQ(m.RowOf(b), 3);  // a moved entry goes to the end
+    EXPECT_FALSE(m.AppendColumn(Supports<IKLR_Column>(t->GetColumns()->Get(4))));
+    EXPECT_EQ(m.TakeRow(9), nullptr);
+    m.SetColumns(static_cast<TKLR_InterfaceList*>(nullptr));
+    EXPECT_EQ(m.rowCount(), 0);
+}
+
+TEST_F(IBTablePageRules, NotNullBoxIsDrawnTwoPixelsDown) {
+    auto s = Schema(v75);
+    MakeDomain(s.get());
+    auto t = MakeTable(s.get(), true);
+    TIBColumnTreeModel m;
+    m.SetColumns(t->GetColumns());
+    TIBNotNullDelegate delegate;
+    auto render = [&](int row) {
+        QImage image(40, 20, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 40, 20);
+        delegate.paint(&p, option, m.index(row, TIBColumnTreeModel::colNotNull));
+        return image;
+    };
+    const QImage off = render(0), on = render(2);
+    EXPECT_NE(off, on);
+    for (int y : {0, 1, 15, 16, 17, 18, 19})  // outside rows 2 to 14 both are blank
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(off.pixel(x, y), on.pixel(x, y)) << x << "," << y;
 }
 
 }  // namespace
