@@ -18,6 +18,10 @@
 #include "uIBTableDropDowns.h"
 #include "uIBMultiColumnCombo.h"
 #include "uIBColumnTreeModel.h"
+#include "uIBTableGridDelegate.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -596,6 +600,45 @@ TEST_F(IBTablePageRules, NotNullBoxIsDrawnTwoPixelsDown) {
     for (int y : {0, 1, 15, 16, 17, 18, 19})  // outside rows 2 to 14 both are blank
         for (int x = 0; x < 40; ++x)
             ASSERT_EQ(off.pixel(x, y), on.pixel(x, y)) << x << "," << y;
+}
+
+// ---- the grid's editors -----------------------------------------------------------------
+
+TEST_F(IBTablePageRules, CellEditorsTakeTheirMasksAndWriteThroughTheModel) {
+    auto s = Schema(v75, d1, ods112, true);  // dialect 1 on Firebird: short upper-case names
+    auto t = MakeTable(s.get(), false);  // no domain here: I stays a plain column
+    TIBTableColumnModel m;
+    m.AttachTable(t.get());
+    TIBTableGridDelegate delegate;
+    delegate.SetNameMask(IBChooseNameMask(IBNameMaskInputsOf(s.get(), false)));
+    EXPECT_EQ(delegate.MaskOf(colName), "maskIB6Identifier31Upper");
+    EXPECT_EQ(delegate.MaskOf(colScale), "maskInteger");
+    EXPECT_EQ(delegate.MaskOf(colArray), "maskArray");
+    EXPECT_EQ(delegate.MaskOf(colDefault), QString());
+
+    QWidget parent;
+    QStyleOptionViewItem option;
+    const QModelIndex name = Cell(m, 0, colName);
+    std::unique_ptr<QWidget> editor(delegate.createEditor(&parent, option, name));
+    auto* edit = qobject_cast<QLineEdit*>(editor.get());
+    ASSERT_NE(edit, nullptr);
+    delegate.setEditorData(edit, name);
+    EXPECT_EQ(edit->text(), "V");
+    edit->selectAll();
+    QTest::keyClicks(edit, "first name-" + QString(40, u'x'));
+    EXPECT_EQ(edit->text(), "FIRSTNAME" + QString(22, u'X'));
+    delegate.setModelData(edit, &m, name);
+    EXPECT_EQ(Col(t.get(), 0)->GetName(), "FIRSTNAME" + QString(22, u'X'));
+
+    const QModelIndex length = Cell(m, 0, colLength);
+    editor.reset(delegate.createEditor(&parent, option, length));
+    edit = qobject_cast<QLineEdit*>(editor.get());
+    ASSERT_NE(edit, nullptr);
+    delegate.setEditorData(edit, length);
+    edit->selectAll();
+    QTest::keyClicks(edit, "4a0");
+    delegate.setModelData(edit, &m, length);
+    EXPECT_EQ(Col(t.get(), 0)->GetLength(), "40");
 }
 
 }  // namespace
