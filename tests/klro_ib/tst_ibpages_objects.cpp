@@ -19,6 +19,11 @@
 #include "uIBMultiColumnCombo.h"
 #include "uIBColumnTreeModel.h"
 #include "uIBTableGridDelegate.h"
+#include "uIBColumnDescriptionLink.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QVBoxLayout>
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
@@ -639,6 +644,50 @@ TEST_F(IBTablePageRules, CellEditorsTakeTheirMasksAndWriteThroughTheModel) {
     QTest::keyClicks(edit, "4a0");
     delegate.setModelData(edit, &m, length);
     EXPECT_EQ(Col(t.get(), 0)->GetLength(), "40");
+}
+
+TEST_F(IBTablePageRules, DescriptionIsWrittenOnlyWhileTheMemoHasTheFocus) {
+    auto s = Schema(v75);
+    MakeDomain(s.get());
+    auto t = MakeTable(s.get(), true);
+    Col(t.get(), 3)->Loading();
+    Col(t.get(), 3)->SetDescription("Key, \"quoted\" and Äpfel");
+    Col(t.get(), 3)->Loaded();
+    TIBTableColumnModel m;
+    m.AttachTable(t.get());
+    m.SetNameOrder(TIBNameOrder::Ascending);  // B I K V X: model row 2 shows K
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* other = new QPlainTextEdit(&window);
+    auto* memo = new QPlainTextEdit(&window);
+    layout->addWidget(other);
+    layout->addWidget(memo);
+    TIBColumnDescriptionLink link(memo, &m);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == other; }));
+
+    link.SetCurrentRow(2);
+    EXPECT_EQ(memo->toPlainText(), "Key, \"quoted\" and Äpfel");
+    link.SetCurrentRow(0);
+    EXPECT_EQ(memo->toPlainText(), "");
+    memo->setPlainText("set while not focused");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(Col(t.get(), i)->IsClean()) << i;
+
+    link.SetCurrentRow(2);
+    memo->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == memo; }));
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, "!");
+    EXPECT_EQ(Col(t.get(), 3)->GetDescription(), "Key, \"quoted\" and Äpfel!");
+    EXPECT_TRUE(Col(t.get(), 0)->IsClean());
+    link.SetCurrentRow(3);  // the memo keeps the focus: showing V's description writes nothing
+    EXPECT_TRUE(Col(t.get(), 0)->IsClean());
+    link.SetCurrentRow(-1);  // no row: typing writes nowhere
+    QTest::keyClicks(memo, "?");
+    EXPECT_EQ(Col(t.get(), 3)->GetDescription(), "Key, \"quoted\" and Äpfel!");
 }
 
 }  // namespace
