@@ -6,6 +6,7 @@
 // modules (KELDARA_PLUGIN_DIR, unless set, is an empty folder), so what it shows is the shell.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
@@ -419,10 +420,6 @@ int main(int argc, char** argv) {
         {QStringLiteral("editors"),
          [](const QString& d) { return EditorScenes(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
-#ifdef KLR_GALLERY_TABLEEDITOR
-        {QStringLiteral("tableeditor"),
-         [](const QString& d) { return TableEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
-#endif
         {QStringLiteral("openwindows"), [](const QString& d) { return OpenWindowsScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("describe"), [](const QString& d) { return DescribeScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("sqlcatalog"), [](const QString& d) { return SQLCatalogScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
@@ -458,7 +455,32 @@ int main(int argc, char** argv) {
         {QStringLiteral("tdg"),
          [](const QString& d) { return TestDataGeneratorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
+#ifdef KLR_GALLERY_TABLEEDITOR
+        // Last: its test page factory loads the InterBase module through the schema factory,
+        // which keeps it loaded until the program ends, so a later scene's fresh load of the
+        // module would register nothing
+        {QStringLiteral("tableeditor"),
+         [](const QString& d) { return TableEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
     };
+    // The whole gallery runs each scene in a process of its own: a scene can leave modules loaded
+    // and classes registered that a later scene in the same process would find in its way
+    if (wanted.isEmpty()) {
+        bool ok = true;
+        for (const auto& entry : scenes) {
+            std::fflush(stdout);
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(), {dir, entry.first});
+            if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+                std::printf("FAILED %s: its process ended with %s %d\n", qPrintable(entry.first),
+                            child.exitStatus() == QProcess::NormalExit ? "exit code" : "signal", child.exitCode());
+                ok = false;
+            }
+        }
+        FormDestroy();
+        return ok ? 0 : 1;
+    }
     bool ok = true;
     for (const auto& [name, scene] : scenes)
         if (wanted.isEmpty() || wanted.contains(name)) ok &= scene(dir);

@@ -12,6 +12,7 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtTest/QTest>
 
+#include "KlrFirebirdConnectionSupport.h"
 #include "NavigatorFixture.h"
 #include "fEditBLOB.h"
 #include "fEditBLOBFrame.h"
@@ -80,15 +81,7 @@ protected:
         second.reset();
         NavigatorTest::TearDown();
     }
-    static void Exec(TKLR_Connection* c, const QString& sql) {
-        std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
-        std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
-        st->SetTransaction(t.get());
-        t->StartTransaction();
-        st->GetSQL().SetText(sql);
-        st->Execute();
-        t->Commit();
-    }
+    static void Exec(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
     // A BLOB value as the second connection reads it
     QByteArray Stored(int id, const char* column) {
         std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(second.get(), true));

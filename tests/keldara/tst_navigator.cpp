@@ -3,8 +3,12 @@
 // preload and its Cancel, the DDL log, closing with an editor that refuses, the dock's close
 // button, Disconnect, the hand-over of connection and session to the job queue, a connection the
 // server dropped, and failures while the window is made.
+#include <atomic>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QThread>
+#include <QtCore/QElapsedTimer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QProgressBar>
@@ -15,6 +19,7 @@
 #include "NavigatorFixture.h"
 #include "fWaitAMoment.h"
 #include "uMainMdiArea.h"
+#include "uJobQueue.h"
 #include "uRecorder.h"
 
 KLR_FB_TEST_PROGRAM();
@@ -387,6 +392,21 @@ TEST_F(NavigatorTest, AReferencedConnectionIsDisconnectedOnTheWorkerAndFreedOnTh
     EXPECT_EQ(entry->ConnectionCount(), 0);
 }
 
+namespace {
+// Holds the job queue's worker until opened (or ten seconds passed), so the tasks queued behind
+// it cannot run before the test has looked
+class TQueueGate : public TJobTask {
+public:
+    explicit TQueueGate(std::atomic<bool>* open) : m_open(open) {}
+    void Execute() override {
+        QElapsedTimer t;
+        t.start();
+        while (!*m_open && t.elapsed() < 10000) QThread::msleep(1);
+    }
+    std::atomic<bool>* m_open;
+};
+}  // namespace
+
 TEST_F(NavigatorTest, ASessionWithACloneOutlivesTheNavigatorUntilItsTaskRuns) {
     KLR_REQUIRE_SERVER(Server::Firebird);
     auto entry = Entry();
@@ -397,12 +417,16 @@ TEST_F(NavigatorTest, ASessionWithACloneOutlivesTheNavigatorUntilItsTaskRuns) {
     std::unique_ptr<TKLR_Connection> clone(n->GetSession()->CloneConnection(true));
     TKLR_Session* session = n->GetSession();
     const int sessions = SessionManager()->GetSessionCount();
+    // The session's release task queues behind the gate, so it cannot have run before the checks
+    std::atomic<bool> open{false};
+    KLR_QueueTask<TQueueGate>(&open);
     delete n;
     // The navigator's own connection went here, on the main thread
     EXPECT_EQ(threads.disconnectThread, QThread::currentThread());
     EXPECT_EQ(threads.destroyThread, QThread::currentThread());
     EXPECT_EQ(clone->GetSession(), session);
     EXPECT_EQ(SessionManager()->GetSessionCount(), sessions);
+    open = true;
     WaitForJobs();
     EXPECT_EQ(SessionManager()->GetSessionCount(), sessions - 1);
     EXPECT_EQ(clone->GetSession(), nullptr);

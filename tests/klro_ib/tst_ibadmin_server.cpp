@@ -41,37 +41,6 @@ namespace {
 
 QString Env(const char* name) { return klrtest::Env(name); }
 
-QStringList Rows(TKLR_Connection* c, const QString& sql) {
-    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, false));
-    std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c));
-    q->SetTransaction(tr.get());
-    q->GetSQL().SetText(sql);
-    q->Open();
-    QStringList out;
-    while (!q->GetEof()) {
-        out << (q->FieldIsNull(0) ? QStringLiteral("<null>") : q->GetFieldAsString(0).trimmed());
-        q->Next();
-    }
-    q->Close();
-    if (tr->GetInTransaction()) tr->Commit();
-    return out;
-}
-
-void Exec(TKLR_Connection* c, const QString& sql) {
-    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, true));
-    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
-    st->SetTransaction(tr.get());
-    st->GetSQL().SetText(sql);
-    tr->StartTransaction();
-    try {
-        st->Execute();
-        tr->Commit();
-    } catch (...) {
-        if (tr->GetInTransaction()) tr->Rollback();
-        throw;
-    }
-}
-
 class IBAdminServer : public AdminTest {
 protected:
     void SetUp() override {
@@ -109,8 +78,8 @@ protected:
         auto c = klrfbtest::NewServerConnection(ctInterBase, file);
         klrfbtest::CreateDatabaseAndConnect(c.get(), file);
         m_drop << file;
-        Exec(c.get(), QStringLiteral("create table T (ID integer not null primary key, S varchar(200))"));
-        Exec(c.get(), QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
+        klrfbtest::Execute(c.get(), QStringLiteral("create table T (ID integer not null primary key, S varchar(200))"));
+        klrfbtest::Execute(c.get(), QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
                                      "insert into T values (:i, lpad('x', 150, 'y')); i = i + 1; end end")
                           .arg(rows));
         c->Disconnect();
@@ -163,7 +132,7 @@ protected:
     // The attachments of a database that no client process opened (a service's own)
     QStringList ServiceAttachments(const QString& file) {
         auto c = Connect(file);
-        return Rows(c.get(), QStringLiteral("select mon$attachment_id from mon$attachments where mon$attachment_id <> "
+        return klrfbtest::FirstColumn(c.get(), QStringLiteral("select mon$attachment_id from mon$attachments where mon$attachment_id <> "
                                             "current_connection and mon$system_flag = 0 and mon$remote_process is null"));
     }
     QStringList m_drop, m_files;
@@ -201,7 +170,7 @@ TEST_F(IBAdminServer, BackupToTwoFilesThenRestoreNewAndReplace) {
     EXPECT_TRUE(Asked().contains(QStringLiteral("Restore finished.")));
     {
         auto c = Connect(restored);
-        EXPECT_EQ(Rows(c.get(), QStringLiteral("select count(*) from T")), QStringList(QStringLiteral("2000")));
+        EXPECT_EQ(klrfbtest::FirstColumn(c.get(), QStringLiteral("select count(*) from T")), QStringList(QStringLiteral("2000")));
     }
     // Again onto the same file: refused without replace, done with it
     std::unique_ptr<TfrmIBProcessBackup> again(new TfrmIBProcessBackup(nullptr, *restore));
@@ -212,8 +181,8 @@ TEST_F(IBAdminServer, BackupToTwoFilesThenRestoreNewAndReplace) {
     const QString rep = RunWindow(replace.get());
     EXPECT_FALSE(rep.contains(QStringLiteral("ERROR: "))) << rep.toStdString();
     auto c = Connect(restored);
-    EXPECT_EQ(Rows(c.get(), QStringLiteral("select count(*) from T")), QStringList(QStringLiteral("2000")));
-    EXPECT_EQ(Rows(c.get(), QStringLiteral("select mon$page_size from mon$database")), QStringList(QStringLiteral("8192")));
+    EXPECT_EQ(klrfbtest::FirstColumn(c.get(), QStringLiteral("select count(*) from T")), QStringList(QStringLiteral("2000")));
+    EXPECT_EQ(klrfbtest::FirstColumn(c.get(), QStringLiteral("select mon$page_size from mon$database")), QStringList(QStringLiteral("8192")));
 }
 
 TEST_F(IBAdminServer, NoOutputFinishesAndFailuresEndInErrorLines) {
@@ -362,7 +331,7 @@ TEST_F(IBAdminServer, PropertiesReadOnlyKeepsReadOnlyAcrossADialectChange) {
     }
     {
         auto c = Connect(db);
-        EXPECT_EQ(Rows(c.get(), QStringLiteral("select rdb$description from rdb$database")),
+        EXPECT_EQ(klrfbtest::FirstColumn(c.get(), QStringLiteral("select rdb$description from rdb$database")),
                   QStringList(QStringLiteral("Bob's \"db\" – äöü")));
     }
     // Make it read-only through the service, then change the dialect in the dialog
@@ -385,8 +354,8 @@ TEST_F(IBAdminServer, PropertiesReadOnlyKeepsReadOnlyAcrossADialectChange) {
         p->ApplyChanges();
     }
     auto c = Connect(db);
-    EXPECT_EQ(Rows(c.get(), QStringLiteral("select mon$read_only from mon$database")), QStringList(QStringLiteral("1")));
-    EXPECT_EQ(Rows(c.get(), QStringLiteral("select mon$sql_dialect from mon$database")), QStringList(QStringLiteral("1")));
+    EXPECT_EQ(klrfbtest::FirstColumn(c.get(), QStringLiteral("select mon$read_only from mon$database")), QStringList(QStringLiteral("1")));
+    EXPECT_EQ(klrfbtest::FirstColumn(c.get(), QStringLiteral("select mon$sql_dialect from mon$database")), QStringList(QStringLiteral("1")));
     c->Disconnect();
     // Writable again for the drop
     TIBConfigService s;
@@ -415,7 +384,7 @@ TEST_F(IBAdminServer, ForcedShutdownRefusesAttachmentsAndRestartAdmitsThem) {
     const QString user = QStringLiteral("KLRSHUT_%1").arg(QCoreApplication::applicationPid());
     {
         auto c = Connect(db);
-        Exec(c.get(), QStringLiteral("create or alter user %1 password 'Pw-1'").arg(user));
+        klrfbtest::Execute(c.get(), QStringLiteral("create or alter user %1 password 'Pw-1'").arg(user));
     }
     struct TDropUser {
         QString file, user;
@@ -423,7 +392,7 @@ TEST_F(IBAdminServer, ForcedShutdownRefusesAttachmentsAndRestartAdmitsThem) {
             try {
                 auto c = klrfbtest::NewServerConnection(ctInterBase, file);
                 c->Connect();
-                Exec(c.get(), QStringLiteral("drop user ") + user);
+                klrfbtest::Execute(c.get(), QStringLiteral("drop user ") + user);
             } catch (const Exception&) {
             }
         }

@@ -22,38 +22,6 @@ namespace {
 
 QString Env(const char* name) { return klrtest::Env(name); }
 
-// The first column of each row of a query on a connected connection; "<null>" for NULL
-QStringList Rows(TKLR_Connection* c, const QString& sql) {
-    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, false));
-    std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c));
-    q->SetTransaction(tr.get());
-    q->GetSQL().SetText(sql);
-    q->Open();
-    QStringList out;
-    while (!q->GetEof()) {
-        out << (q->FieldIsNull(0) ? QStringLiteral("<null>") : q->GetFieldAsString(0).trimmed());
-        q->Next();
-    }
-    q->Close();
-    if (tr->GetInTransaction()) tr->Commit();
-    return out;
-}
-
-void Exec(TKLR_Connection* c, const QString& sql) {
-    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, true));
-    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
-    st->SetTransaction(tr.get());
-    st->GetSQL().SetText(sql);
-    tr->StartTransaction();
-    try {
-        st->Execute();
-        tr->Commit();
-    } catch (...) {
-        if (tr->GetInTransaction()) tr->Rollback();
-        throw;
-    }
-}
-
 class IBRegistrationServer : public RegistrationTest {
 protected:
     void SetUp() override {
@@ -115,13 +83,13 @@ TEST_F(IBRegistrationServer, TheServerVersionComesFromTheShippedTableAndFailures
 TEST_F(IBRegistrationServer, UsersComeThroughTheSecurityServiceAndTheClassicPath) {
     auto c = Scratch("users");
     const QString user = QStringLiteral("KLR_REG_%1").arg(QCoreApplication::applicationPid());
-    Exec(c.get(), QStringLiteral("create user %1 password 'Pw-1' firstname 'Ann' middlename 'M' lastname 'Lee'").arg(user));
+    klrfbtest::Execute(c.get(), QStringLiteral("create user %1 password 'Pw-1' firstname 'Ann' middlename 'M' lastname 'Lee'").arg(user));
     struct TDropUser {
         TKLR_Connection* c;
         QString user;
         ~TDropUser() {
             try {
-                Exec(c, QStringLiteral("drop user ") + user);
+                klrfbtest::Execute(c, QStringLiteral("drop user ") + user);
             } catch (const Exception&) {
             }
         }
@@ -137,9 +105,9 @@ TEST_F(IBRegistrationServer, UsersComeThroughTheSecurityServiceAndTheClassicPath
     EXPECT_EQ(found->GetLastName(), QStringLiteral("Lee"));
 
     // A Classic server reads the USERS table of its security database
-    Exec(c.get(), QStringLiteral("create table USERS (USER_NAME varchar(31), FIRST_NAME varchar(32), LAST_NAME varchar(32), "
+    klrfbtest::Execute(c.get(), QStringLiteral("create table USERS (USER_NAME varchar(31), FIRST_NAME varchar(32), LAST_NAME varchar(32), "
                                  "MIDDLE_NAME varchar(32))"));
-    Exec(c.get(), QString::fromUtf8("insert into USERS values ('CLASSIC_ONE', 'Zoë', 'O''Brien', 'Q')"));
+    klrfbtest::Execute(c.get(), QString::fromUtf8("insert into USERS values ('CLASSIC_ONE', 'Zoë', 'O''Brien', 'Q')"));
     auto classicAt = [&](const QString& isc4) {
         std::unique_ptr<TIBServerRegistration> r(dynamic_cast<TIBServerRegistration*>(factory.GetServerRegistration()));
         r->Host = QStringLiteral("localhost/") + Env("KLR_TEST_FB_PORT");
@@ -165,10 +133,10 @@ TEST_F(IBRegistrationServer, UsersComeThroughTheSecurityServiceAndTheClassicPath
 
 TEST_F(IBRegistrationServer, GetConnectionConnectsWithRoleAndUTF8Text) {
     auto c = Scratch("role");
-    Exec(c.get(), QStringLiteral("create role KLR_READER"));
-    Exec(c.get(), QStringLiteral("grant KLR_READER to ") + Env("KLR_TEST_FB_USER"));
-    Exec(c.get(), QStringLiteral("create table t (s varchar(40) character set utf8)"));
-    Exec(c.get(), QString::fromUtf8("insert into t values ('Ünïcødé ''q''')"));
+    klrfbtest::Execute(c.get(), QStringLiteral("create role KLR_READER"));
+    klrfbtest::Execute(c.get(), QStringLiteral("grant KLR_READER to ") + Env("KLR_TEST_FB_USER"));
+    klrfbtest::Execute(c.get(), QStringLiteral("create table t (s varchar(40) character set utf8)"));
+    klrfbtest::Execute(c.get(), QString::fromUtf8("insert into t values ('Ünïcødé ''q''')"));
     TIBServerRegistration* s = TestServer();
     s->RegisteredDatabases();
     TDatabaseRegistration* d = Database(s, QStringLiteral("Role"), m_drop.last());
@@ -182,8 +150,8 @@ TEST_F(IBRegistrationServer, GetConnectionConnectsWithRoleAndUTF8Text) {
     EXPECT_EQ(conn->GetProtocol(), QStringLiteral("2"));
     EXPECT_EQ(conn->GetSQLDialect(), 3);
     conn->Connect();
-    EXPECT_EQ(Rows(conn.get(), QStringLiteral("select current_role from rdb$database")).join(QLatin1Char(',')).toStdString(), "KLR_READER");
-    EXPECT_EQ(Rows(conn.get(), QStringLiteral("select s from t")), QStringList{QString::fromUtf8("Ünïcødé 'q'")});
+    EXPECT_EQ(klrfbtest::FirstColumn(conn.get(), QStringLiteral("select current_role from rdb$database")).join(QLatin1Char(',')).toStdString(), "KLR_READER");
+    EXPECT_EQ(klrfbtest::FirstColumn(conn.get(), QStringLiteral("select s from t")), QStringList{QString::fromUtf8("Ünïcødé 'q'")});
     conn->Disconnect();
 }
 
@@ -193,8 +161,8 @@ TEST_F(IBRegistrationServer, DataAndShadowFilesOfADatabaseWithASecondaryFileAndA
     const QString shadow = m_drop.last() + QStringLiteral(".shd");
     QFile::remove(secondary);
     QFile::remove(shadow);
-    Exec(c.get(), QStringLiteral("alter database add file '%1' starting at page 2000").arg(secondary));
-    Exec(c.get(), QStringLiteral("create shadow 1 '%1'").arg(shadow));
+    klrfbtest::Execute(c.get(), QStringLiteral("alter database add file '%1' starting at page 2000").arg(secondary));
+    klrfbtest::Execute(c.get(), QStringLiteral("create shadow 1 '%1'").arg(shadow));
     TDatabaseRegistration reg;
     reg.Alias = QStringLiteral("Files");
     IPtr<TKLR_DatabaseSession> session = reg.CreateDatabaseSession(c.get());
@@ -221,7 +189,7 @@ TEST_F(IBRegistrationServer, DataAndShadowFilesOfADatabaseWithASecondaryFileAndA
     EXPECT_EQ(sh->GetFilename(), shadow);
     session->DeleteSession();
     session.reset();
-    Exec(c.get(), QStringLiteral("drop shadow 1"));
+    klrfbtest::Execute(c.get(), QStringLiteral("drop shadow 1"));
     c->DropDatabase();
     m_drop.removeLast();
     QFile::remove(secondary);
@@ -285,8 +253,8 @@ TEST_F(IBRegistrationServer, TheSamplesDefaultActionAttachesInProcess) {
         EXPECT_TRUE(user.isEmpty() && password.isEmpty()) << "the registered login, no question";
         std::unique_ptr<TKLR_Connection> conn(db->GetConnection());
         conn->Connect();
-        seen << Rows(conn.get(), QStringLiteral("select mon$remote_protocol from mon$attachments where mon$attachment_id = current_connection"));
-        seen << Rows(conn.get(), QStringLiteral("select count(*) from customer"));
+        seen << klrfbtest::FirstColumn(conn.get(), QStringLiteral("select mon$remote_protocol from mon$attachments where mon$attachment_id = current_connection"));
+        seen << klrfbtest::FirstColumn(conn.get(), QStringLiteral("select count(*) from customer"));
         conn->Disconnect();
     };
     // The default action of the node is what a double click runs
