@@ -16,6 +16,11 @@
 #include "fIBPlanalyzerFrame.h"
 #include "fIBDataPumpOptionsFrame.h"
 #include "fIBCreateSUIDProcsFrame.h"
+#include "fIBEditorDBUserFrame.h"
+#include "fIBEditorDomainFrame.h"
+#include "fIBEditorExceptionFrame.h"
+#include "fIBEditorRoleFrame.h"
+#include "fIBEditorUDFFrame.h"
 #include "uIBSQLInsight.h"
 #include "dmIBSchema.h"
 #include "uIBDebugProcedure.h"
@@ -39,9 +44,6 @@ QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema* schema, int identifier) 
     case GUIEditorPage::PlanAnalyser: return KLR_CreateForm<TfrmIBPlanalyzerFrame>(owner, schema);
     // The object pages: not part of the module yet
     case GUIEditorPage::Constraint:
-    case GUIEditorPage::Domain:
-    case GUIEditorPage::Exception:
-    case GUIEditorPage::Sequence:
     case GUIEditorPage::Index:
     case GUIEditorPage::Procedure:
     case GUIEditorPage::Table:
@@ -50,10 +52,14 @@ QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema* schema, int identifier) 
     case GUIEditorPage::TriggerList:
     case GUIEditorPage::ConstraintList:
     case GUIEditorPage::View:
-    case GUIEditorPage::Trigger:
-    case GUIEditorPage::ExternalFunction:
-    case GUIEditorPage::Role:
-    case GUIEditorPage::User: return nullptr;
+    case GUIEditorPage::Trigger: return nullptr;
+    // The object pages
+    case GUIEditorPage::Domain: return KLR_CreateForm<TfrmIBEditorDomainFrame>(owner, schema);
+    case GUIEditorPage::Exception: return KLR_CreateForm<TfrmIBEditorExceptionFrame>(owner, schema);
+    case GUIEditorPage::Sequence: return KLR_CreateForm<TfrmIBEditorGeneratorFrame>(owner, schema);
+    case GUIEditorPage::ExternalFunction: return KLR_CreateForm<TfrmIBEditorUDFFrame>(owner, schema);
+    case GUIEditorPage::Role: return KLR_CreateForm<TfrmIBEditorRoleFrame>(owner, schema);
+    case GUIEditorPage::User: return KLR_CreateForm<TfrmIBEditorDBUserFrame>(owner, schema);
     // Pages InterBase does not have
     case GUIEditorPage::ConstraintOptions:
     case GUIEditorPage::IndexOptions:
