@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QtCore/QEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -108,13 +109,14 @@ TfrmIBEditorDomainFrame::TfrmIBEditorDomainFrame(QWidget* owner, IKLR_Schema* sc
     connect(cbSubtype, &QComboBox::currentTextChanged, this, [this, live](const QString& text) {
         if (live()) m_domain->SetSubtype(SubtypeOfText(text));
     });
-    connect(seLength, &QSpinBox::textChanged, this, [this, live](const QString& text) {
+    // The spin boxes' own edits: a spin box does not tell of a blank text
+    connect(seLength->findChild<QLineEdit*>(), &QLineEdit::textChanged, this, [this, live](const QString& text) {
         if (!live()) return;
         const QString length = text.trimmed().isEmpty() ? QStringLiteral("0") : text.trimmed();
         m_domain->SetLength(length);
         SetDefaultMaxLength(TakesTextLength(m_domain->GetDatatype()) ? length.toInt() + 1 : 0);
     });
-    connect(seScale, &QSpinBox::textChanged, this, [this, live](const QString& text) {
+    connect(seScale->findChild<QLineEdit*>(), &QLineEdit::textChanged, this, [this, live](const QString& text) {
         if (live()) m_domain->SetScale(text.trimmed().isEmpty() ? QStringLiteral("0") : text.trimmed());
     });
     connect(edArray, &QLineEdit::textChanged, this, [this, live](const QString& text) {
@@ -138,9 +140,10 @@ TfrmIBEditorDomainFrame::TfrmIBEditorDomainFrame(QWidget* owner, IKLR_Schema* sc
     connect(cbCollation, &QComboBox::activated, this, [this, live](int) {
         if (live()) m_domain->SetCollation(cbCollation->currentText());
     });
-    connect(mwCheck, &QsciScintilla::textChanged, this, [this, live] {
-        if (live()) m_domain->SetCheckConstraint(mwCheck->text());
-    });
+    // The memo tells of changes once the event loop turns, so a text shown while loading is
+    // told afterwards: only a text that differs from the domain's is written
+    connect(mwCheck, &QsciScintilla::textChanged, this, &TfrmIBEditorDomainFrame::StoreCheck);
+    mwCheck->installEventFilter(this);
     SetGUIEnabled(false);
 }
 
@@ -171,6 +174,17 @@ void TfrmIBEditorDomainFrame::AfterCreate() {
 }
 
 QWidget* TfrmIBEditorDomainFrame::GetSourceMemo() { return mwCheck; }
+
+void TfrmIBEditorDomainFrame::StoreCheck() {
+    if (!m_domain || m_loading) return;
+    const QString text = mwCheck->text();
+    if (text != m_domain->GetCheckConstraint()) m_domain->SetCheckConstraint(text);
+}
+
+bool TfrmIBEditorDomainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mwCheck && event->type() == QEvent::FocusOut) StoreCheck();
+    return TfrmIBSEditorFrame::eventFilter(watched, event);
+}
 
 void TfrmIBEditorDomainFrame::AttachObject(IKLR_BaseInterface* object) {
     IKLR_IBDomain* domain = IBAttachAs<IKLR_IBDomain>(object, "IKLR_IBDomain");

@@ -53,9 +53,12 @@ public:
 
 protected:
     void AfterCreate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetGUIEnabled(bool enabled);
+    // The check memo's text into the domain, when it differs
+    void StoreCheck();
     // After a type change: which size, subtype, character set, collation and array fields apply
     void ApplyTypeRules();
     void FillCollations(const QString& characterSet);

@@ -139,6 +139,8 @@ void TfrmIBEditorRoleFrame::AfterCreate() {
             for (int i = 0; i < grantees->Count(); ++i)
                 if (Supports<IKLR_RoleMember>(grantees->Get(i))) m_candidates.emplace_back(grantees->Get(i));
     ResetLists();
+    ShowLists();
+    SetGUIEnabled(false);
 }
 
 void TfrmIBEditorRoleFrame::ResetLists() {

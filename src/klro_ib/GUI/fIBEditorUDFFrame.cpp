@@ -293,7 +293,7 @@ void TfrmIBEditorUDFFrame::ObjectToGUI() {
 void TfrmIBEditorUDFFrame::AddParameter() {
     auto* function = dynamic_cast<TIBSUDF*>(m_function);
     if (!function) return;
-    auto* argument = new TIBSUDFArgument(function, amByReference);
+    auto* argument = new TIBSUDFArgument(function, 1);  // RDB$MECHANISM 1: by reference
     argument->Position = int(function->GetInputArguments().size()) + 1;
     function->AddArgument(argument);
     InputModel->Reload();
