@@ -1,0 +1,210 @@
+// The exception, generator and domain pages on the Firebird 3 test server: objects loaded by the
+// schema's catalogue lists (or made new), edited only through the pages, whose statements then
+// run on the server, and the catalogue read back in a fresh schema.
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QSpinBox>
+
+#include <memory>
+
+#include "IBObjectPagesSupport.h"
+#include "KlrFirebirdConnectionSupport.h"
+#include "KlrTestSupport.h"
+#include "WidgetFixture.h"
+#include "fIBEditorDomainFrame.h"
+#include "fIBEditorExceptionFrame.h"
+#include "uIBEditorWidgets.h"
+#include "uIBSException.h"
+#include "uIBSGenerator.h"
+#include "uKLR_DB.h"
+#include "uKLR_DBDatatypeStrings.h"
+#include "uKLR_DDLList.h"
+#include "uKLR_InterfaceList.h"
+#include "uKLR_Statement.h"
+#include "uSyntaxEditor.h"
+#include "uTVCheckBox.h"
+
+KLR_FB_TEST_PROGRAM();
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace ibpages;
+
+namespace {
+
+// Types the text key by key, letters outside ASCII included
+void Type(QWidget* w, const QString& text) {
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+class IBObjectPagesServer : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        KLR_REQUIRE_SERVER(klrtest::Server::Firebird);
+        IBVersionTesting::UseFile(QString());
+        file = QDir(klrtest::Env("KLR_TEST_FB_DBDIR"))
+                   .filePath(QStringLiteral("ibpages_%1_%2.fdb")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())));
+        QFile::remove(file);
+        conn = klrfbtest::NewServerConnection(ctInterBase, file);
+        klrfbtest::CreateDatabaseAndConnect(conn.get(), file);
+        schema.reset(new TIBSDatabase);
+        schema->SetConnection(conn.get());
+    }
+    void TearDown() override {
+        schema.reset();
+        if (conn && conn->GetConnected()) conn->DropDatabase();
+        WidgetTest::TearDown();
+    }
+    void Run(const QString& sql) {
+        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), true));
+        std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(conn.get()));
+        st->SetTransaction(tr.get());
+        st->GetSQL().SetText(sql);
+        tr->StartTransaction();
+        try {
+            st->Execute();
+            tr->Commit();
+        } catch (...) {
+            if (tr->GetInTransaction()) tr->Rollback();
+            throw;
+        }
+    }
+    void RunAll(TDDLList* list) {
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->Count(), 0);
+        for (int i = 0; i < list->Count(); ++i) {
+            SCOPED_TRACE(list->Get(i)->SQL.toStdString());
+            QString sql = list->Get(i)->SQL.trimmed();
+            if (sql.endsWith(u';')) sql.chop(1);
+            Run(sql);
+        }
+    }
+    // The schema's object of that name in the list, as loaded from the catalogue
+    static IKLR_BaseInterface* Find(TKLR_InterfaceList* list, const QString& name) {
+        for (int i = 0; i < list->Count(); ++i)
+            if (list->Get(i)->GetName() == name) return list->Get(i);
+        return nullptr;
+    }
+    // A schema of its own over the same database, to read back what the statements did
+    ibtypes::SchemaPtr Fresh() {
+        ibtypes::SchemaPtr s(new TIBSDatabase);
+        s->SetConnection(conn.get());
+        return s;
+    }
+
+    QWidget owner;
+    QString file;
+    std::unique_ptr<TKLR_Connection> conn;
+    ibtypes::SchemaPtr schema;
+};
+
+TEST_F(IBObjectPagesServer, ExceptionMessageOf78CharactersWithAQuote) {
+    Run(QStringLiteral("create exception E_STOCK 'old'"));
+    auto* e = dynamic_cast<TIBSException*>(Find(schema->GetExceptions(), QStringLiteral("E_STOCK")));
+    ASSERT_NE(e, nullptr);
+    auto page = MakePage<TfrmIBEditorExceptionFrame>(&owner, schema.get(), GUIEditorPage::Exception);
+    page->AttachObject(e);
+    page->ObjectToGUI();
+    page->EnableGUI();
+    EXPECT_EQ(page->memMessage->toPlainText(), QStringLiteral("old"));
+    const QString message = QString::fromUtf8("Größe can't be ") + QString(78 - 15, u'x');
+    ASSERT_EQ(message.size(), 78);
+    page->memMessage->selectAll();
+    Type(page->memMessage, message + QStringLiteral("!"));
+    page->BeforeSave();
+    ASSERT_TRUE(e->IsChanged());
+    RunAll(e->ExtractDDL({meoModified}));
+
+    auto fresh = Fresh();
+    auto* back = Supports<IKLR_Exception>(Find(fresh->GetExceptions(), QStringLiteral("E_STOCK")));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetMessage(), message);
+}
+
+TEST_F(IBObjectPagesServer, GeneratorSetTo5000000000) {
+    Run(QStringLiteral("create generator G_ORDER"));
+    auto* g = dynamic_cast<TIBSGenerator*>(Find(schema->GetSequences(), QStringLiteral("G_ORDER")));
+    ASSERT_NE(g, nullptr);
+    auto page = MakePage<TfrmIBEditorGeneratorFrame>(&owner, schema.get(), GUIEditorPage::Sequence);
+    page->AttachObject(g);
+    page->ObjectToGUI();
+    page->EnableGUI();
+    EXPECT_EQ(page->seValue->text(), QStringLiteral("0"));
+    page->seValue->selectAll();
+    QTest::keyClicks(page->seValue, QStringLiteral("5000000000"));
+    ASSERT_TRUE(g->IsChanged());
+    RunAll(g->ExtractDDL({meoModified}));
+
+    auto fresh = Fresh();
+    auto* back = Supports<IKLR_Sequence>(Find(fresh->GetSequences(), QStringLiteral("G_ORDER")));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetCurrentValue(), 5000000000LL);
+}
+
+TEST_F(IBObjectPagesServer, NewVarcharDomainWithCharacterSetAndCollation) {
+    auto d = std::make_unique<TIBSDomain>();
+    d->SetSchema(schema.get());
+    d->New();
+    d->SetName(QStringLiteral("D_NAME"));
+    auto page = MakePage<TfrmIBEditorDomainFrame>(&owner, schema.get(), GUIEditorPage::Domain);
+    page->AttachObject(d.get());
+    page->ObjectToGUI();
+    page->EnableGUI();
+    auto choose = [](QComboBox* box, const QString& text) {
+        const int i = box->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+    };
+    choose(page->cbDataType, KLR_DatatypeToString(dtVarChar, schema.get(), 0));
+    ASSERT_TRUE(page->seLength->isEnabled());
+    page->seLength->selectAll();
+    QTest::keyClicks(page->seLength, QStringLiteral("30"));
+    ASSERT_TRUE(page->cbCharacterSet->isEnabled());
+    choose(page->cbCharacterSet, QStringLiteral("ISO8859_1"));
+    choose(page->cbCollation, QStringLiteral("DE_DE"));
+    page->cbNotNULL->click();
+    page->cbDefault->setCurrentText(QStringLiteral("'n/a'"));
+    page->mwCheck->setText(QStringLiteral("VALUE <> ''"));
+    QCoreApplication::sendPostedEvents();
+    RunAll(d->ExtractDDL({}));
+
+    auto fresh = Fresh();
+    auto* back = dynamic_cast<TIBSDomain*>(Find(fresh->GetDomains(), QStringLiteral("D_NAME")));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetDatatype(), dtVarChar);
+    EXPECT_EQ(back->GetLength(), QStringLiteral("30"));
+    EXPECT_EQ(back->GetCharacterSet(), QStringLiteral("ISO8859_1"));
+    EXPECT_EQ(back->GetCollation(), QStringLiteral("DE_DE"));
+    EXPECT_TRUE(back->GetNotNULL());
+    EXPECT_EQ(back->GetDefaultValue(), QStringLiteral("n/a"));
+    EXPECT_EQ(back->GetCheckConstraint(), QStringLiteral("VALUE <> ''"));
+
+    // Shown again from the catalogue: nothing changes, and what may not change is locked
+    auto again = MakePage<TfrmIBEditorDomainFrame>(&owner, fresh.get(), GUIEditorPage::Domain);
+    again->AttachObject(back);
+    again->ObjectToGUI();
+    again->EnableGUI();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(back->IsClean());
+    EXPECT_EQ(again->cbCollation->currentText(), QStringLiteral("DE_DE"));
+    EXPECT_FALSE(again->cbCharacterSet->isEnabled());
+    EXPECT_TRUE(again->cbNotNULL->ReadOnly());
+}
+
+}  // namespace
