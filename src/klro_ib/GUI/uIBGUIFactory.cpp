@@ -20,6 +20,7 @@
 #include "fIBEditorDomainFrame.h"
 #include "fIBEditorExceptionFrame.h"
 #include "fIBEditorRoleFrame.h"
+#include "fIBEditorTriggerFrame.h"
 #include "fIBEditorUDFFrame.h"
 #include "uIBSQLInsight.h"
 #include "dmIBSchema.h"
@@ -51,8 +52,8 @@ QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema* schema, int identifier) 
     case GUIEditorPage::IndexList:
     case GUIEditorPage::TriggerList:
     case GUIEditorPage::ConstraintList:
-    case GUIEditorPage::View:
-    case GUIEditorPage::Trigger: return nullptr;
+    case GUIEditorPage::View: return nullptr;
+    case GUIEditorPage::Trigger: return KLR_CreateForm<TfrmIBEditorTriggerFrame>(owner, schema);
     // The object pages
     case GUIEditorPage::Domain: return KLR_CreateForm<TfrmIBEditorDomainFrame>(owner, schema);
     case GUIEditorPage::Exception: return KLR_CreateForm<TfrmIBEditorExceptionFrame>(owner, schema);
