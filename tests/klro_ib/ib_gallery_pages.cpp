@@ -12,6 +12,12 @@
 #include "fIBEditorExceptionFrame.h"
 #include "fIBEditorRoleFrame.h"
 #include "fIBEditorUDFFrame.h"
+#include "fIBEditorTriggerFrame.h"
+#include "fIBInsertVariables.h"
+#include "uDebugBase.h"
+#include "uIBSTrigger.h"
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QTableWidget>
 #include "uIBSException.h"
 #include "uIBSGenerator.h"
 #include "uIBSUDF.h"
@@ -125,6 +131,48 @@ bool IBGalleryPageScenes(const QString& dir, const QString& scene, const std::fu
             auto page = w.Page<TfrmIBEditorGeneratorFrame>(s.get(), GUIEditorPage::Sequence, g.get());
             ok &= snap(&w.window, dir + QStringLiteral("/generator_page.png"));
         }
+    }
+    if (wanted("trigger_page")) {
+        auto s = ibtypes::Schema();
+        ibtypes::TTableDouble table(s.get(), QStringLiteral("ORDERS"));
+        auto id = ibtypes::Column(table, QStringLiteral("ID"), dtInt32);
+        auto t = std::make_unique<TIBSTrigger>();
+        t->SetSchema(s.get());
+        t->SetRelation(&table);
+        t->Loading();
+        t->SetName(QStringLiteral("TR_ORDERS_BI"));
+        t->SetFireTiming({tftBefore});
+        t->SetFireOperations({tfoInsert, tfoUpdate});
+        t->SetPosition(5);
+        t->SetSource(QStringLiteral("AS\r\nDECLARE VARIABLE V_ID INTEGER;\r\nBEGIN\r\n  /* Größe 'quoted' */\r\n"
+                                    "  IF (NEW.ID IS NULL) THEN\r\n    NEW.ID = GEN_ID(G_ORDER, 1);\r\nEND"));
+        t->Loaded();
+        PageWindow w(QStringLiteral("Trigger TR_ORDERS_BI"), 640, 360);
+        auto page = MakePage<TfrmIBEditorTriggerFrame>(&w.window, s.get(), GUIEditorPage::Trigger);
+        w.layout->addWidget(page.get());
+        page->AttachObject(&table);
+        page->AttachSubObject(t.get());
+        page->ObjectToGUI();
+        page->EnableGUI();
+        ok &= snap(&w.window, dir + QStringLiteral("/trigger_page.png"));
+        page.reset();
+    }
+    if (wanted("insert_variables")) {
+        std::vector<TDebugVariable> store(5);
+        const char* names[] = {"V_TOTAL", "P_ID", "V_NAME", "P_DATE", "V_COUNT"};
+        const char* types[] = {"NUMERIC(15, 2)", "INTEGER", "VARCHAR(40)", "DATE", "INTEGER"};
+        std::vector<const TDebugVariable*> list;
+        for (int i = 0; i < 5; ++i) {
+            store[size_t(i)].Name = QLatin1String(names[i]);
+            store[size_t(i)].TypeText = QLatin1String(types[i]);
+            list.push_back(&store[size_t(i)]);
+        }
+        std::unique_ptr<TfrmIBInsertVariables> d(KLR_CreateForm<TfrmIBInsertVariables>(list, 4));
+        d->grdInput->item(4, 1)->setCheckState(Qt::Checked);
+        d->grdInput->item(1, 1)->setCheckState(Qt::Checked);
+        d->grdInput->item(3, 1)->setCheckState(Qt::Checked);
+        d->grdInput->setCurrentCell(3, 2);
+        ok &= snap(d.get(), dir + QStringLiteral("/insert_variables.png"));
     }
     return ok;
 }

@@ -158,7 +158,8 @@ TEST_F(IBTriggerPage, ShowsTimingAndOneOperationAndWritesTheChoice) {
 TEST_F(IBTriggerPage, SourceEditsReachTheTriggerAndSaveFlushesThem) {
     auto t = Trigger(false, {tftBefore}, {tfoInsert});
     Show(t.get());
-    EXPECT_EQ(page->memTrigger->text(), t->GetSource());
+    EXPECT_EQ(page->memTrigger->text(), QStringLiteral("BEGIN\r\n  NEW.ID = 1;\r\nEND")) << "no empty last line";
+    EXPECT_TRUE(t->IsClean());
     page->memTrigger->setText(QStringLiteral("AS\r\nBEGIN\r\n  NEW.ID = 2;\r\nEND"));
     page->BeforeSave();
     EXPECT_TRUE(t->GetSource().contains(QStringLiteral("NEW.ID = 2")));

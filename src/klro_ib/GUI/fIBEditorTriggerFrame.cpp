@@ -126,7 +126,10 @@ void TfrmIBEditorTriggerFrame::ObjectToGUI() {
     if (!m_trigger) return;
     TIBLoadingScope loading(m_loading);
     cbActive->setChecked(m_trigger->GetActive());
-    memTrigger->setText(m_trigger->GetSource());
+    // Without the line break the stored lines end in, which would show as an empty last line
+    QString source = m_trigger->GetSource();
+    while (source.endsWith(u'\n') || source.endsWith(u'\r')) source.chop(1);
+    memTrigger->setText(source);
     TimingButtons->button(m_trigger->GetFireTiming().Contains(tftBefore) ? 0 : 1)->setChecked(true);
     const TKLR_TriggerFireOperations ops = m_trigger->GetFireOperations();
     TypeButtons->button(ops.Contains(tfoDelete) ? 0 : ops.Contains(tfoInsert) ? 1 : 2)->setChecked(true);
