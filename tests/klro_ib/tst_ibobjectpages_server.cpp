@@ -20,6 +20,10 @@
 #include "WidgetFixture.h"
 #include "fIBEditorDomainFrame.h"
 #include "fIBEditorExceptionFrame.h"
+#include "fIBEditorTriggerFrame.h"
+#include "uIBSTrigger.h"
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QAbstractButton>
 #include "uIBEditorWidgets.h"
 #include "uIBSException.h"
 #include "uIBSGenerator.h"
@@ -205,6 +209,46 @@ TEST_F(IBObjectPagesServer, NewVarcharDomainWithCharacterSetAndCollation) {
     EXPECT_EQ(again->cbCollation->currentText(), QStringLiteral("DE_DE"));
     EXPECT_FALSE(again->cbCharacterSet->isEnabled());
     EXPECT_TRUE(again->cbNotNULL->ReadOnly());
+}
+
+TEST_F(IBObjectPagesServer, TriggerMovedToAfterUpdate) {
+    Run(QStringLiteral("create table ORDERS (ID integer not null, NOTE varchar(20))"));
+    Run(QStringLiteral("create trigger TR_ORDERS for ORDERS active before insert position 3 as\n"
+                       "begin\n  /* Größe 'q' */\n  if (NEW.NOTE = 'it''s new') then exit;\nend"));
+    auto* table = Find(schema->GetTables(), QStringLiteral("ORDERS"));
+    ASSERT_NE(table, nullptr);
+    auto* trigger = dynamic_cast<TIBSTrigger*>(Find(schema->GetTriggers(), QStringLiteral("TR_ORDERS")));
+    ASSERT_NE(trigger, nullptr);
+    auto page = MakePage<TfrmIBEditorTriggerFrame>(&owner, schema.get(), GUIEditorPage::Trigger);
+    page->AttachObject(table);
+    page->AttachSubObject(trigger);
+    page->ObjectToGUI();
+    page->EnableGUI();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(trigger->IsClean());
+    EXPECT_EQ(page->TimingButtons->checkedId(), 0);
+    EXPECT_EQ(page->TypeButtons->checkedId(), 1);
+    page->TimingButtons->button(1)->click();
+    page->TypeButtons->button(2)->click();
+    page->sePosition->setValue(4);
+    page->BeforeSave();
+    RunAll(trigger->ExtractDDL({meoModified}));
+
+    // After update is trigger type 4
+    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), false));
+    std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(conn.get()));
+    q->SetTransaction(tr.get());
+    q->GetSQL().SetText(QStringLiteral("select rdb$trigger_type, rdb$trigger_sequence, rdb$trigger_source from rdb$triggers "
+                                       "where rdb$trigger_name = 'TR_ORDERS'"));
+    q->Open();
+    ASSERT_FALSE(q->GetEof());
+    EXPECT_EQ(q->GetFieldAsString(0).trimmed(), QStringLiteral("4"));
+    EXPECT_EQ(q->GetFieldAsString(1).trimmed(), QStringLiteral("4"));
+    const QString source = q->GetFieldAsString(2);
+    EXPECT_TRUE(source.contains(QString::fromUtf8("/* Größe 'q' */"))) << source.toStdString();
+    EXPECT_TRUE(source.contains(QStringLiteral("'it''s new'"))) << source.toStdString();
+    q->Close();
+    tr->Commit();
 }
 
 }  // namespace
