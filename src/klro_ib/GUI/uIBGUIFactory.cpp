@@ -18,6 +18,7 @@
 #include "fIBCreateSUIDProcsFrame.h"
 #include "fIBEditorDBUserFrame.h"
 #include "fIBEditorDomainFrame.h"
+#include "fIBEditorProcedureFrame.h"
 #include "fIBEditorExceptionFrame.h"
 #include "fIBEditorRoleFrame.h"
 #include "fIBEditorTriggerFrame.h"
@@ -46,7 +47,6 @@ QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema* schema, int identifier) 
     // The object pages: not part of the module yet
     case GUIEditorPage::Constraint:
     case GUIEditorPage::Index:
-    case GUIEditorPage::Procedure:
     case GUIEditorPage::Table:
     case GUIEditorPage::TableOptions:
     case GUIEditorPage::IndexList:
@@ -55,6 +55,7 @@ QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema* schema, int identifier) 
     case GUIEditorPage::View: return nullptr;
     case GUIEditorPage::Trigger: return KLR_CreateForm<TfrmIBEditorTriggerFrame>(owner, schema);
     // The object pages
+    case GUIEditorPage::Procedure: return KLR_CreateForm<TfrmIBEditorProcedureFrame>(owner, schema);
     case GUIEditorPage::Domain: return KLR_CreateForm<TfrmIBEditorDomainFrame>(owner, schema);
     case GUIEditorPage::Exception: return KLR_CreateForm<TfrmIBEditorExceptionFrame>(owner, schema);
     case GUIEditorPage::Sequence: return KLR_CreateForm<TfrmIBEditorGeneratorFrame>(owner, schema);

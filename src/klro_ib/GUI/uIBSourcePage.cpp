@@ -27,7 +27,7 @@ QString IBDeclarationLine(const QString& name, const QString& datatype) {
 QString IBInsertDeclarations(const QString& source, const QStringList& declarations) {
     const QString text = declarations.join(QString()).trimmed();
     if (text.isEmpty()) return source;
-    const int at = FindFirstNonCommentOccurence(source, QStringLiteral("BEGIN"));
+    const int at = FindFirstNonCommentWord(source, QStringLiteral("BEGIN"));
     if (at < 1) return text + QStringLiteral("\r\n") + source;
     return source.left(at - 1) + text + QStringLiteral("\r\n") + source.mid(at - 1);
 }
