@@ -97,6 +97,18 @@ struct CatalogueDatabase {
     }
 };
 
+// An InterBase schema without a server whose domain list holds the domains given (the schema
+// frees them)
+class TDomainSchema : public TIBSDatabase {
+public:
+    std::vector<TIBSDomain*> Given;
+
+protected:
+    void DoGetDomains() override {
+        for (TIBSDomain* d : Given) List(lkDomains)->Add(d);
+    }
+};
+
 // A domain of the schema, new or loaded
 inline std::unique_ptr<TIBSDomain> MakeDomain(IKLR_Schema* schema, const QString& name, TKLR_Datatype type, bool isNew,
                                               const QString& length = QString(), const QString& characterSet = QString()) {

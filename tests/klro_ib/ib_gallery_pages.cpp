@@ -3,6 +3,7 @@
 #include "ib_gallery_pages.h"
 
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
@@ -13,6 +14,14 @@
 #include "fIBEditorRoleFrame.h"
 #include "fIBEditorUDFFrame.h"
 #include "fIBEditorTriggerFrame.h"
+#include "fIBEditorProcedureFrame.h"
+#include "uIBMultiColumnCombo.h"
+#include "uIBProcedureParams.h"
+#include "uIBSProcedure.h"
+#include "IBRoutinesSupport.h"
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QApplication>
+#include <QtCore/QTimer>
 #include "fIBInsertVariables.h"
 #include "uDebugBase.h"
 #include "uIBSTrigger.h"
@@ -173,6 +182,52 @@ bool IBGalleryPageScenes(const QString& dir, const QString& scene, const std::fu
         d->grdInput->item(3, 1)->setCheckState(Qt::Checked);
         d->grdInput->setCurrentCell(3, 2);
         ok &= snap(d.get(), dir + QStringLiteral("/insert_variables.png"));
+    }
+    if (wanted("procedure_grids") || wanted("procedure_fulltext")) {
+        ibtypes::SchemaPtr s(new TDomainSchema);
+        s->Version = v75;
+        s->Dialect = d3;
+        s->ODS = ods112;
+        s->SetDefaultCharacterset(QStringLiteral("UTF8"));
+        // Domains for the type list
+        for (auto [name, type, length] : {std::tuple{"D_MONEY", dtNumeric, "15"}, std::tuple{"D_NAME", dtVarChar, "40"},
+                                          std::tuple{"D_FLAG", dtInt16, ""}})
+            static_cast<TDomainSchema*>(s.get())->Given.push_back(
+                MakeDomain(s.get(), QLatin1String(name), type, false, QLatin1String(length)).release());
+        auto proc = std::make_unique<TIBSProcedure>();
+        proc->SetSchema(s.get());
+        proc->Loading();
+        proc->SetName(QStringLiteral("SHIP_ORDER"));
+        proc->SetSource(QStringLiteral("DECLARE VARIABLE V_TOTAL NUMERIC(15, 2);\r\nBEGIN\r\n  /* Größe: 'quoted' */\r\n"
+                                       "  SELECT SUM(AMOUNT) FROM ORDERS WHERE ID = :P_ID INTO :V_TOTAL;\r\n"
+                                       "  R_STATUS = 'shipped';\r\n  SUSPEND;\r\nEND"));
+        ibrout::AddParam(proc.get(), {"P_ID", rptIn, dtInt32});
+        ibrout::AddParam(proc.get(), {"P_NOTE", rptIn, dtVarChar, 80, "UTF8"});
+        ibrout::AddParam(proc.get(), {"R_STATUS", rptOut, dtVarChar, 20});
+        ibrout::AddParam(proc.get(), {"R_TOTAL", rptOut, dtUnknown, 15, "", 16, 1, 2});  // NUMERIC(15, 2) as read
+        proc->Loaded();
+        for (bool grids : {true, false}) {
+            if (!wanted(grids ? "procedure_grids" : "procedure_fulltext")) continue;
+            PageWindow w(QStringLiteral("Procedure SHIP_ORDER"), 860, 460);
+            auto page = MakePage<TfrmIBEditorProcedureFrame>(&w.window, s.get(), GUIEditorPage::Procedure);
+            w.layout->addWidget(page->GetToolbar());
+            w.layout->addWidget(page.get());
+            if (page->GetParamGridVisible() != grids) page->SetParamGridVisible(grids);
+            page->AttachObject(proc.get());
+            page->ObjectToGUI();
+            page->EnableGUI();
+            if (grids) {
+                // The type list dropped down on the second input parameter, with the domains
+                const QModelIndex cell = page->InputModel->index(1, 2);
+                page->grdInput->setCurrentIndex(cell);
+                w.window.show();
+                page->grdInput->edit(cell);
+                if (auto* box = page->grdInput->findChild<TIBMultiColumnCombo*>())
+                    QTimer::singleShot(100, box, [box] { box->showPopup(); });
+            }
+            ok &= snap(&w.window, dir + (grids ? QStringLiteral("/procedure_grids.png") : QStringLiteral("/procedure_fulltext.png")));
+            page.reset();
+        }
     }
     return ok;
 }

@@ -17,6 +17,7 @@
 #include "fIBEditorProcedureFrame.h"
 #include "tvSettings.h"
 #include "uDebugBase.h"
+#include "uIBMultiColumnCombo.h"
 #include "uIBProcedureParams.h"
 #include "uIBSProcedure.h"
 #include "uIBSObject.h"
@@ -245,6 +246,31 @@ TEST_F(IBProcedurePage, TypeListWithDomainsAndTheChoiceOfADomainRow) {
     EXPECT_EQ(a->GetScale(), QStringLiteral("2"));
     EXPECT_TRUE(IBApplyTypeRow(a, rows, 1, {money.get()}, schema.get()));
     EXPECT_EQ(a->GetDatatype(), dtVarChar);
+}
+
+TEST_F(IBProcedurePage, TheTypeCellOffersDomainsUnderTheirSetting) {
+    auto* s = new TDomainSchema;
+    schema.reset(s);
+    s->Given.push_back(MakeDomain(s, QStringLiteral("D_MONEY"), dtNumeric, false, QStringLiteral("15")).release());
+    Make(true);
+    auto p = Loaded(schema.get(), QStringLiteral("P"), QStringLiteral("BEGIN END"), {{"A", rptIn, dtInt32}});
+    Show(p.get());
+    ASSERT_EQ(page->ShownDomains().size(), 1u);
+    const QModelIndex cell = page->InputModel->index(0, 2);
+    page->grdInput->setCurrentIndex(cell);
+    page->grdInput->edit(cell);
+    auto* box = page->grdInput->findChild<TIBMultiColumnCombo*>();
+    ASSERT_NE(box, nullptr);
+    const int rows = box->count();
+    EXPECT_EQ(rows, int(page->ParameterTypes().size()) + 2) << "the types, the separator, the domain";
+    EXPECT_EQ(box->currentText(), p->GetInputParams()->Get(0)->GetDatatypeString()) << "the current type chosen";
+    box->setCurrentIndex(rows - 1);
+    page->BeforeSave();
+    EXPECT_EQ(p->GetInputParams()->Get(0)->GetDatatype(), dtNumeric);
+    EXPECT_EQ(p->GetInputParams()->Get(0)->GetLength(), QStringLiteral("15"));
+
+    Settings().SettingByName(QStringLiteral("ProcEditorShowDomains")).SetAsBoolean(false);
+    EXPECT_TRUE(page->ShownDomains().empty());
 }
 
 TEST_F(IBProcedurePage, NewDeleteAndMoveParameters) {

@@ -79,6 +79,8 @@ public:
             auto* box = new TIBMultiColumnCombo(parent);
             m_rows = IBProcedureTypeRows(m_page->ParameterTypes(), m_page->ShownDomains());
             box->SetRows(m_rows.Rows);
+            box->PopupView()->verticalHeader()->setDefaultSectionSize(18);
+            box->setMaxVisibleItems(20);
             return box;
         }
         case TIBProcParamModel::colCharset: {
