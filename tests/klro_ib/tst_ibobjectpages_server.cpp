@@ -21,6 +21,10 @@
 #include "fIBEditorDomainFrame.h"
 #include "fIBEditorExceptionFrame.h"
 #include "fIBEditorTriggerFrame.h"
+#include "fIBEditorProcedureFrame.h"
+#include "uIBProcedureParams.h"
+#include "uIBSProcedure.h"
+#include <QtWidgets/QTableView>
 #include "uIBSTrigger.h"
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QAbstractButton>
@@ -249,6 +253,89 @@ TEST_F(IBObjectPagesServer, TriggerMovedToAfterUpdate) {
     EXPECT_TRUE(source.contains(QStringLiteral("'it''s new'"))) << source.toStdString();
     q->Close();
     tr->Commit();
+}
+
+// The procedure as the server keeps it: parameters and body
+class IBProcedurePageServer : public IBObjectPagesServer {
+protected:
+    void SetUp() override {
+        IBObjectPagesServer::SetUp();
+        if (IsSkipped()) return;
+        settings->Declare({SettingKey("ProcedureEditor", 0, 3000), SettingValue("IBProcEditorUseGrids", 3000, 3001, "1"),
+                           SettingValue("ProcEditorShowDomains", 3000, 3002, "0")});
+        Run(QStringLiteral("create procedure P_NOTE (P_ID integer) returns (R_TEXT varchar(60)) as\n"
+                           "begin\n  R_TEXT = 'old';\n  suspend;\nend"));
+    }
+    std::unique_ptr<TfrmIBEditorProcedureFrame> Page(bool grids, TIBSProcedure*& procedure) {
+        Settings().SettingByName(QStringLiteral("IBProcEditorUseGrids")).SetAsBoolean(grids);
+        procedure = dynamic_cast<TIBSProcedure*>(Find(schema->GetStoredProcedures(), QStringLiteral("P_NOTE")));
+        auto page = MakePage<TfrmIBEditorProcedureFrame>(&owner, schema.get(), GUIEditorPage::Procedure);
+        if (!procedure || !page) return page;
+        page->AttachObject(procedure);
+        page->ObjectToGUI();
+        page->EnableGUI();
+        QCoreApplication::sendPostedEvents();
+        return page;
+    }
+    QString Value(const QString& sql) {
+        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), false));
+        std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(conn.get()));
+        q->SetTransaction(tr.get());
+        q->GetSQL().SetText(sql);
+        q->Open();
+        const QString v = q->GetEof() ? QString() : q->GetFieldAsString(0);
+        q->Close();
+        tr->Commit();
+        return v;
+    }
+    static const inline QString kBody = QString::fromUtf8(
+        "BEGIN\r\n  /* Größe: create procedure here */\r\n  R_TEXT = 'it''s ' || :P_ID;\r\n  SUSPEND;\r\nEND");
+};
+
+TEST_F(IBProcedurePageServer, EditedInGridMode) {
+    TIBSProcedure* p = nullptr;
+    auto page = Page(true, p);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->IsClean());
+    page->NewParameter(false);
+    page->InputModel->setData(page->InputModel->index(1, 1), QStringLiteral("P_FACTOR"), Qt::EditRole);
+    page->InputModel->setData(page->InputModel->index(1, 2), QStringLiteral("SmallInt"), Qt::EditRole);
+    page->memProcedure->setText(kBody);
+    page->BeforeSave();
+    RunAll(p->ExtractDDL({meoModified}));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from rdb$procedure_parameters where rdb$procedure_name = 'P_NOTE' "
+                                   "and rdb$parameter_type = 0")).trimmed(),
+              QStringLiteral("2"));
+    const QString body = Value(QStringLiteral("select rdb$procedure_source from rdb$procedures where rdb$procedure_name = 'P_NOTE'"));
+    EXPECT_TRUE(body.contains(QString::fromUtf8("/* Größe: create procedure here */"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("'it''s '"))) << body.toStdString();
+    EXPECT_EQ(Value(QStringLiteral("select R_TEXT from P_NOTE(7, 2)")), QStringLiteral("it's 7"));
+}
+
+TEST_F(IBProcedurePageServer, EditedInFullTextMode) {
+    TIBSProcedure* p = nullptr;
+    auto page = Page(false, p);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->IsClean());
+    EXPECT_TRUE(page->memProcedure->text(0).startsWith(QStringLiteral("CREATE PROCEDURE P_NOTE")));
+    // The parameter part and the body typed in the pane, below the read-only first line
+    const int last = page->memProcedure->lines() - 1;
+    page->memProcedure->setSelection(1, 0, last, int(page->memProcedure->text(last).size()));
+    page->memProcedure->replaceSelectedText(QStringLiteral("(P_ID INTEGER, P_MORE VARCHAR(10))\r\nRETURNS (R_TEXT VARCHAR(60))\r\nAS\r\n") +
+                                            kBody);
+    page->BeforeSave();
+    ASSERT_TRUE(p->GetFullTextSource());
+    const QString alter = p->GetAlterSQL({});
+    EXPECT_TRUE(alter.startsWith(QStringLiteral("ALTER PROCEDURE P_NOTE"))) << alter.toStdString();
+    EXPECT_TRUE(alter.contains(QStringLiteral("create procedure here"))) << "the comment keeps its words";
+    RunAll(p->ExtractDDL({meoModified}));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from rdb$procedure_parameters where rdb$procedure_name = 'P_NOTE' "
+                                   "and rdb$parameter_type = 0")).trimmed(),
+              QStringLiteral("2"));
+    const QString body = Value(QStringLiteral("select rdb$procedure_source from rdb$procedures where rdb$procedure_name = 'P_NOTE'"));
+    EXPECT_TRUE(body.contains(QString::fromUtf8("/* Größe: create procedure here */"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("'it''s '"))) << body.toStdString();
+    EXPECT_EQ(Value(QStringLiteral("select R_TEXT from P_NOTE(7, 'x')")), QStringLiteral("it's 7"));
 }
 
 }  // namespace
