@@ -22,6 +22,7 @@
 #include "fIBEditorExceptionFrame.h"
 #include "fIBEditorRoleFrame.h"
 #include "fIBEditorTriggerFrame.h"
+#include "fIBEditorViewFrame.h"
 #include "fIBEditorUDFFrame.h"
 #include "uIBSQLInsight.h"
 #include "dmIBSchema.h"
@@ -51,8 +52,8 @@ QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema* schema, int identifier) 
     case GUIEditorPage::TableOptions:
     case GUIEditorPage::IndexList:
     case GUIEditorPage::TriggerList:
-    case GUIEditorPage::ConstraintList:
-    case GUIEditorPage::View: return nullptr;
+    case GUIEditorPage::ConstraintList: return nullptr;
+    case GUIEditorPage::View: return KLR_CreateForm<TfrmIBEditorViewFrame>(owner, schema);
     case GUIEditorPage::Trigger: return KLR_CreateForm<TfrmIBEditorTriggerFrame>(owner, schema);
     // The object pages
     case GUIEditorPage::Procedure: return KLR_CreateForm<TfrmIBEditorProcedureFrame>(owner, schema);

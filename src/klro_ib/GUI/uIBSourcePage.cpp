@@ -118,6 +118,7 @@ bool TIBSourceMemoLink::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TIBSourceMemoLink::HandleDrop(const QMimeData* data, const QPoint& at) {
+    if (!TakesDrops) return false;
     const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(data);
     if (!payload || (payload->SourceTag != KLR_DRAGSOURCE_OBJECTLIST && payload->SourceTag != KLR_DRAGSOURCE_NAVIGATOR))
         return false;
