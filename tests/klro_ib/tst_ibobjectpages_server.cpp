@@ -22,6 +22,8 @@
 #include "fIBEditorExceptionFrame.h"
 #include "fIBEditorTriggerFrame.h"
 #include "fIBEditorProcedureFrame.h"
+#include "fIBEditorViewFrame.h"
+#include "uIBSView.h"
 #include "uIBProcedureParams.h"
 #include "uIBSProcedure.h"
 #include <QtWidgets/QTableView>
@@ -107,6 +109,18 @@ protected:
         for (int i = 0; i < list->Count(); ++i)
             if (list->Get(i)->GetName() == name) return list->Get(i);
         return nullptr;
+    }
+    // The first field of the query's first row (empty without rows)
+    QString Value(const QString& sql) {
+        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), false));
+        std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(conn.get()));
+        q->SetTransaction(tr.get());
+        q->GetSQL().SetText(sql);
+        q->Open();
+        const QString v = q->GetEof() ? QString() : q->GetFieldAsString(0);
+        q->Close();
+        tr->Commit();
+        return v;
     }
     // A schema of its own over the same database, to read back what the statements did
     ibtypes::SchemaPtr Fresh() {
@@ -277,17 +291,6 @@ protected:
         QCoreApplication::sendPostedEvents();
         return page;
     }
-    QString Value(const QString& sql) {
-        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), false));
-        std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(conn.get()));
-        q->SetTransaction(tr.get());
-        q->GetSQL().SetText(sql);
-        q->Open();
-        const QString v = q->GetEof() ? QString() : q->GetFieldAsString(0);
-        q->Close();
-        tr->Commit();
-        return v;
-    }
     static const inline QString kBody = QString::fromUtf8(
         "BEGIN\r\n  /* Größe: create procedure here */\r\n  R_TEXT = 'it''s ' || :P_ID;\r\n  SUSPEND;\r\nEND");
 };
@@ -336,6 +339,64 @@ TEST_F(IBProcedurePageServer, EditedInFullTextMode) {
     EXPECT_TRUE(body.contains(QString::fromUtf8("/* Größe: create procedure here */"))) << body.toStdString();
     EXPECT_TRUE(body.contains(QStringLiteral("'it''s '"))) << body.toStdString();
     EXPECT_EQ(Value(QStringLiteral("select R_TEXT from P_NOTE(7, 'x')")), QStringLiteral("it's 7"));
+}
+
+// A view whose column another object reads: renaming and deleting it ask first
+TEST_F(IBObjectPagesServer, ViewColumnsRenamedDeletedAndTheSourceChanged) {
+    settings->Declare({SettingKey("ViewEditor", 0, 3640), SettingValue("ViewEditorShowColumnDescription", 3640, 3641, "1")});
+    Run(QStringLiteral("create table T_ITEMS (ID integer, NAME varchar(20), NOTE varchar(20))"));
+    Run(QStringLiteral("create view V_ITEMS (ID, NAME, NOTE) as select ID, NAME, NOTE from T_ITEMS"));
+    Run(QStringLiteral("create procedure P_NAMES returns (N varchar(20)) as\n"
+                       "begin\n  for select NAME from V_ITEMS into :N do suspend;\nend"));
+    Run(QStringLiteral("insert into T_ITEMS values (1, 'one', 'x')"));
+    auto* v = dynamic_cast<TIBSView*>(Find(schema->GetViews(), QStringLiteral("V_ITEMS")));
+    ASSERT_NE(v, nullptr);
+    auto page = MakePage<TfrmIBEditorViewFrame>(&owner, schema.get(), GUIEditorPage::View);
+    page->AttachObject(v);
+    page->ObjectToGUI();
+    page->EnableGUI();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(page->ColumnModel->rowCount(), 3);
+    ASSERT_TRUE(v->IsClean());
+    EXPECT_TRUE(page->memView->text().contains(QStringLiteral("from T_ITEMS")));
+
+    // NAME is read by P_NAMES: the rename asks and only Yes lets it go on
+    EXPECT_TRUE(IBColumnHasDependants(v, QStringLiteral("NAME")));
+    EXPECT_FALSE(IBColumnHasDependants(v, QStringLiteral("name"))) << "names compare exactly";
+    EXPECT_FALSE(IBColumnHasDependants(v, QStringLiteral("NOTE")));
+    prompter.Push(mrNo);
+    EXPECT_FALSE(page->MayRename(1));
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].text,
+              QStringLiteral("Column \"NAME\" has dependencies, renaming it will result into errors in other database objects. "
+                             "Are you sure you want to rename this column?"));
+    EXPECT_EQ(prompter.Requests()[0].buttons, mbYesNoCancel);
+    EXPECT_TRUE(page->MayRename(0)) << "ID has no dependants: no question";
+    EXPECT_EQ(prompter.Count(), 1);
+
+    // Deleting NAME asks (Cancel keeps it); NOTE goes at once
+    page->tsgView->setCurrentIndex(page->ColumnModel->index(1, 1));
+    prompter.Push(mrCancel);
+    page->DeleteColumn();
+    ASSERT_EQ(prompter.Count(), 2);
+    EXPECT_TRUE(prompter.Requests()[1].text.startsWith(QStringLiteral("Column \"NAME\" has dependencies, deleting it")));
+    EXPECT_EQ(page->ColumnModel->rowCount(), 3);
+    page->tsgView->setCurrentIndex(page->ColumnModel->index(2, 1));
+    page->DeleteColumn();
+    EXPECT_EQ(prompter.Count(), 2);
+    EXPECT_EQ(page->ColumnModel->rowCount(), 2);
+
+    page->ColumnModel->setData(page->ColumnModel->index(0, 1), QStringLiteral("ITEM_ID"), Qt::EditRole);
+    page->memView->setText(QStringLiteral("select ID, NAME from T_ITEMS where ID > 0"));
+    QCoreApplication::processEvents();
+    page->BeforeSave();
+    RunAll(v->ExtractDDL({meoModified}));
+    EXPECT_EQ(Value(QStringLiteral("select list(n, ',') from (select trim(rdb$field_name) n from rdb$relation_fields "
+                                   "where rdb$relation_name = 'V_ITEMS' order by rdb$field_position)")),
+              QStringLiteral("ITEM_ID,NAME"));
+    EXPECT_TRUE(Value(QStringLiteral("select rdb$view_source from rdb$relations where rdb$relation_name = 'V_ITEMS'"))
+                    .contains(QStringLiteral("where ID > 0")));
+    EXPECT_EQ(Value(QStringLiteral("select N from P_NAMES")), QStringLiteral("one")) << "the dependant still runs";
 }
 
 }  // namespace
