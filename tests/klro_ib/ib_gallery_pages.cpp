@@ -15,6 +15,13 @@
 #include "fIBEditorUDFFrame.h"
 #include "fIBEditorTriggerFrame.h"
 #include "fIBEditorProcedureFrame.h"
+#include "fIBEditorViewFrame.h"
+#include "uIBSField.h"
+#include "uIBSView.h"
+#include "uKLR_StringList.h"
+#include "uKLR_InterfaceList.h"
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTabWidget>
 #include "uIBMultiColumnCombo.h"
 #include "uIBProcedureParams.h"
 #include "uIBSProcedure.h"
@@ -228,6 +235,48 @@ bool IBGalleryPageScenes(const QString& dir, const QString& scene, const std::fu
             ok &= snap(&w.window, dir + (grids ? QStringLiteral("/procedure_grids.png") : QStringLiteral("/procedure_fulltext.png")));
             page.reset();
         }
+    }
+    if (wanted("view_page")) {
+        ibtypes::SchemaPtr s = ibtypes::Schema();
+        auto view = std::make_unique<TIBSView>();
+        view->SetSchema(s.get());
+        view->New();
+        view->SetName(QStringLiteral("V_OPEN_ORDERS"));
+        const char* columns[][2] = {{"ORDER_ID", "The order's number"}, {"CUSTOMER", "Größe des Kunden, 'quoted'"},
+                                    {"ORDER_DATE", ""}, {"TOTAL", "Sum of the lines"}, {"STATUS", ""}};
+        for (const auto& c : columns) {
+            auto* f = new TIBSField;
+            f->Loading();
+            f->SetRelation(view.get());
+            f->SetName(QLatin1String(c[0]));
+            f->SetDescription(QString::fromUtf8(c[1]));
+            f->Loaded();
+            view->AddColumn(f);
+        }
+        view->SetViewSource(KStringList(QStringLiteral("SELECT O.ID, C.NAME, O.ORDER_DATE, O.TOTAL, O.STATUS\n"
+                                                       "FROM ORDERS O\n  JOIN CUSTOMERS C ON C.ID = O.CUSTOMER_ID\n"
+                                                       "/* Größe: not shipped yet */\nWHERE O.STATUS <> 'shipped'")
+                                            .split(u'\n')));
+        view->Loading();
+        view->Loaded();
+        // In the editor window's first tab, with the page's toolbar above it
+        PageWindow w(QStringLiteral("View V_OPEN_ORDERS"), 820, 420);
+        auto* tabs = new QTabWidget(&w.window);
+        auto* sheet = new QWidget;
+        auto* sheetLayout = new QVBoxLayout(sheet);
+        sheetLayout->setContentsMargins(0, 0, 0, 0);
+        tabs->addTab(sheet, QStringLiteral("View"));
+        tabs->addTab(new QWidget, QStringLiteral("DDL"));
+        w.layout->addWidget(tabs);
+        auto page = MakePage<TfrmIBEditorViewFrame>(sheet, s.get(), GUIEditorPage::View);
+        sheetLayout->addWidget(page->GetToolbar());
+        sheetLayout->addWidget(page.get());
+        page->AttachObject(view.get());
+        page->ObjectToGUI();
+        page->EnableGUI();
+        page->tsgView->setCurrentIndex(page->ColumnModel->index(1, 1));
+        ok &= snap(&w.window, dir + QStringLiteral("/view_page.png"));
+        page.reset();
     }
     return ok;
 }

@@ -225,7 +225,7 @@ TfrmIBEditorViewFrame::TfrmIBEditorViewFrame(QWidget* owner, IKLR_Schema* schema
     tbarButtons = new QToolBar(this);
     tbarButtons->setObjectName(QStringLiteral("tbarButtons"));
     auto action = [&](const char* name, const char* text, const char* hint, QKeySequence key) {
-        auto* a = new QAction(QLatin1String(text), this);
+        auto* a = new QAction(QString::fromUtf8(text), this);
         a->setObjectName(QLatin1String(name));
         a->setToolTip(QLatin1String(hint));
         a->setShortcut(key);
