@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <QtGui/QDropEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -22,6 +23,9 @@
 #include "uIBSProcedure.h"
 #include "uIBSObject.h"
 #include "uIBSourcePage.h"
+#include "uEditorDropTexts.h"
+#include "uIBSField.h"
+#include "uIBSView.h"
 #include "uObjectTemplates.h"
 #include "uKLR_DBDatatypeStrings.h"
 #include "uSyntaxEditor.h"
@@ -376,6 +380,84 @@ TEST_F(IBProcedurePage, CaretAndInsertedVariables) {
     EXPECT_EQ(Lines().value(3), QStringLiteral("  :P_ID"));
     page->BeforeSave();
     EXPECT_TRUE(p->GetSource().contains(QStringLiteral(":V_SUM, \r\n  :P_ID")));
+}
+
+TEST_F(IBProcedurePage, TreeDropsOnTheGridsBecomeParametersAndRowsAreColoured) {
+    settings->Declare({SettingKey("TableEditor", 0, 81), SettingValue("TableEditorColorGrid1", 81, 77, "$00FFFFFF"),
+                       SettingValue("TableEditorColorGrid2", 81, 78, "$00E0FFFF")});
+    Make(true);
+    auto p = Loaded(schema.get(), QStringLiteral("P"), QStringLiteral("BEGIN END"), {{"A", rptIn, dtInt32}});
+    auto other = Loaded(schema.get(), QStringLiteral("Q"), QStringLiteral("BEGIN END"), {{"Q_NAME", rptIn, dtVarChar, 30, "WIN1252"}});
+    Show(p.get());
+    // A view with a VARCHAR(40) UTF8 column and a NUMERIC(15, 2) one
+    TIBSView table;
+    table.SetSchema(schema.get());
+    table.New();
+    table.SetName(QStringLiteral("ORDERS"));
+    auto column = [&](const char* name, TKLR_Datatype type, const char* length, const char* scale, const char* charset) {
+        auto* f = new TIBSField;
+        f->New();
+        f->SetRelation(&table);
+        f->SetName(QLatin1String(name));
+        f->SetDatatype(type);
+        f->SetLength(QLatin1String(length));
+        f->SetScale(QLatin1String(scale));
+        f->SetCharacterSet(QLatin1String(charset));
+        table.AddColumn(f);
+    };
+    column("CUST_NAME", dtVarChar, "40", "", "UTF8");
+    column("TOTAL", dtNumeric, "15", "2", "");
+
+    TEditorDragMimeData tree;
+    tree.SourceTag = KLR_DRAGSOURCE_NAVIGATOR;
+    tree.HasNode = true;
+    tree.Node.Object = &table;
+    EXPECT_EQ(page->DropParameters(true, &tree), 2) << "the relation's columns";
+    ASSERT_EQ(p->GetOutputCount(), 2);
+    TIBSProcedureParameter* name = p->GetOutputParams()->Get(0);
+    EXPECT_EQ(name->GetName(), QStringLiteral("CUST_NAME"));
+    EXPECT_EQ(name->GetParameterType(), rptOut);
+    EXPECT_EQ(name->GetDatatype(), dtVarChar);
+    EXPECT_EQ(name->GetLength(), QStringLiteral("40"));
+    EXPECT_EQ(name->GetCharacterSet(), QStringLiteral("UTF8"));
+    EXPECT_TRUE(name->IsNew());
+    EXPECT_EQ(p->GetOutputParams()->Get(1)->GetScale(), QStringLiteral("2"));
+    EXPECT_EQ(page->OutputModel->rowCount(), 2);
+
+    // One column; one routine parameter; a node without object
+    tree.Node.Object = table.GetColumns()->Get(1);
+    EXPECT_EQ(page->DropParameters(false, &tree), 1);
+    EXPECT_EQ(p->GetInputParams()->Get(1)->GetName(), QStringLiteral("TOTAL"));
+    EXPECT_EQ(p->GetInputParams()->Get(1)->GetParameterNumber(), 1);
+    tree.Node.Object = other->GetInputParams()->Get(0);
+    EXPECT_EQ(page->DropParameters(false, &tree), 1);
+    EXPECT_EQ(p->GetInputParams()->Get(2)->GetCharacterSet(), QStringLiteral("WIN1252"));
+    EXPECT_EQ(p->GetInputParams()->Get(2)->GetLength(), QStringLiteral("30"));
+    tree.Node.Object = nullptr;
+    EXPECT_EQ(page->DropParameters(false, &tree), 0);
+    // The object list's payload names its items only: nothing to take
+    TEditorDragMimeData list;
+    list.SourceTag = KLR_DRAGSOURCE_OBJECTLIST;
+    list.Captions = {QStringLiteral("CUST_NAME")};
+    EXPECT_EQ(page->DropParameters(false, &list), 0);
+    EXPECT_EQ(p->GetInputCount(), 3);
+
+    // Dropped on the output grid itself: the drag is taken and the column added there
+    tree.Node.Object = table.GetColumns()->Get(0);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &tree, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page->grdOutput->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &list, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page->grdOutput->viewport(), &refused);
+    EXPECT_FALSE(refused.isAccepted()) << "only the navigator's tree";
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &tree, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page->grdOutput->viewport(), &drop);
+    EXPECT_EQ(p->GetOutputCount(), 3);
+
+    // Odd and even rows from the name column on
+    EXPECT_EQ(page->InputModel->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(page->InputModel->index(1, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0xFF, 0xE0));
+    EXPECT_FALSE(page->InputModel->index(1, 0).data(Qt::BackgroundRole).isValid());
 }
 
 TEST_F(IBProcedurePage, TheModeIsWrittenWhenThePageGoes) {

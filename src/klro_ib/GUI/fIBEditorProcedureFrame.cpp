@@ -29,6 +29,10 @@
 #include "uIBSDomain.h"
 #include "uIBSProcedure.h"
 #include "uIBSourcePage.h"
+#include "uEditorDropTexts.h"
+#include "uIBSField.h"
+#include "uKLR_ColorNames.h"
+#include <QtGui/QDropEvent>
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_GUI.h"
 #include "uKLR_GUIFactory.h"
@@ -48,6 +52,15 @@ bool BoolSetting(const QString& name, bool fallback) {
     if (!SettingsAssigned()) return fallback;
     try {
         return Settings().SettingByName(name).AsBoolean();
+    } catch (const ETVSettingNotFound&) {
+        return fallback;
+    }
+}
+
+QString TextSetting(const QString& name, const QString& fallback) {
+    if (!SettingsAssigned()) return fallback;
+    try {
+        return Settings().SettingByName(name).AsString();
     } catch (const ETVSettingNotFound&) {
         return fallback;
     }
@@ -252,6 +265,11 @@ TfrmIBEditorProcedureFrame::TfrmIBEditorProcedureFrame(QWidget* owner, IKLR_Sche
     connect(memProcedure, &QsciScintilla::textChanged, this, &TfrmIBEditorProcedureFrame::StoreSource);
     connect(memProcedure, &TSyntaxMemo::linesChanged, this, &TfrmIBEditorProcedureFrame::RefreshGutter);
     memProcedure->installEventFilter(this);
+    for (QTableView* g : {grdInput, grdOutput}) {
+        g->setAcceptDrops(true);
+        g->viewport()->setAcceptDrops(true);
+        g->viewport()->installEventFilter(this);
+    }
 }
 
 TfrmIBEditorProcedureFrame::~TfrmIBEditorProcedureFrame() { WriteBoolSetting(kUseGrids, m_gridMode); }
@@ -271,6 +289,12 @@ void TfrmIBEditorProcedureFrame::AfterCreate() {
     }
     if (TKLR_AvailableDatabaseConnection* current = KLR_GetCurrentDatabase())
         inputs.UpperCaseIdentifiers = current->RegistrationOptions().Values(QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS")) == QLatin1String("1");
+    for (TIBProcParamModel* m : {InputModel, OutputModel}) {
+        m->OddColor = KLR_ColorTextToQColor(TextSetting(QStringLiteral("TableEditorColorGrid1"), QStringLiteral("$00FFFFFF")),
+                                            QStringLiteral("$00FFFFFF"));
+        m->EvenColor = KLR_ColorTextToQColor(TextSetting(QStringLiteral("TableEditorColorGrid2"), QStringLiteral("$00E0FFFF")),
+                                             QStringLiteral("$00E0FFFF"));
+    }
     auto* delegate = new TProcParamDelegate(this, IBChooseNameMask(inputs));
     grdInput->setItemDelegate(delegate);
     grdOutput->setItemDelegate(delegate);
@@ -363,6 +387,21 @@ void TfrmIBEditorProcedureFrame::StoreSource() {
 
 bool TfrmIBEditorProcedureFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == memProcedure && event->type() == QEvent::FocusOut) StoreSource();
+    for (QTableView* g : {grdInput, grdOutput}) {
+        if (watched != g->viewport()) continue;
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDropEvent*>(event);
+            const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(drag->mimeData());
+            if (m_procedure && payload && payload->SourceTag == KLR_DRAGSOURCE_NAVIGATOR) drag->acceptProposedAction();
+            else drag->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (DropParameters(g == grdOutput, drop->mimeData()) > 0) drop->acceptProposedAction();
+            return true;
+        }
+    }
     return TfrmIBSEditorFrame::eventFilter(watched, event);
 }
 
@@ -430,6 +469,48 @@ void TfrmIBEditorProcedureFrame::NewParameter(bool output) {
     grid->setCurrentIndex(name);
     grid->scrollTo(name);
     if (isVisible()) grid->setFocus();
+}
+
+int TfrmIBEditorProcedureFrame::DropParameters(bool output, const QMimeData* data) {
+    const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(data);
+    if (!m_procedure || !payload || payload->SourceTag != KLR_DRAGSOURCE_NAVIGATOR || !payload->HasNode) return 0;
+    std::vector<IKLR_BaseInterface*> items;
+    auto addAll = [&](TKLR_InterfaceList* list) {
+        for (int i = 0; list && i < list->Count(); ++i) items.push_back(list->Get(i));
+    };
+    if (payload->Node.Objects) addAll(payload->Node.Objects);
+    else if (auto* relation = Supports<IKLR_Relation>(payload->Node.Object)) addAll(relation->GetColumns());
+    else if (payload->Node.Object) items.push_back(payload->Node.Object);
+    int added = 0;
+    for (IKLR_BaseInterface* item : items) {
+        auto* p = new TIBSProcedureParameter(m_procedure);
+        p->New();
+        p->SetParameterType(output ? rptOut : rptIn);
+        if (auto* column = Supports<IKLR_Column>(item)) {
+            p->SetDatatype(column->GetDatatype());
+            p->SetName(column->GetName());
+            p->SetLength(column->GetLength());
+            p->SetScale(column->GetScale());
+            if (auto* ib = Supports<IKLR_IBColumn>(item)) p->SetCharacterSet(ib->GetCharacterSet());
+        } else if (auto* source = dynamic_cast<TIBSProcedureParameter*>(item->GetImplementor())) {
+            p->SetDatatype(source->GetDatatype());
+            p->SetName(source->GetName());
+            p->SetLength(source->GetLength());
+            p->SetScale(source->GetScale());
+            p->SetCharacterSet(source->GetCharacterSet());
+        } else {
+            delete p;
+            continue;
+        }
+        m_procedure->AddParameter(p);
+        ++added;
+    }
+    TIBProcParamModel* model = ModelOf(output);
+    model->Reload();
+    // The new ones are numbered by their rows, as a parameter added with "+"
+    for (int row = model->rowCount() - added; row < model->rowCount(); ++row)
+        if (TIBSProcedureParameter* p = model->Parameter(row)) p->SetParameterNumber(row);
+    return added;
 }
 
 void TfrmIBEditorProcedureFrame::DeleteParameter(bool output) {

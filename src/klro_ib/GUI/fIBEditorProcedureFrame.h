@@ -21,6 +21,7 @@ class IKLR_IBStoredProcedure;
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QSplitter;
 class QTableView;
 class QToolBar;
@@ -58,6 +59,10 @@ public:
     void NewParameter(bool output);
     void DeleteParameter(bool output);
     void MoveParameter(bool output, bool up);
+    // A drop from the navigator's tree on a grid: the node's columns (its column list, its table's
+    // or view's columns, or the one column or routine parameter) become parameters of that
+    // grid's direction with their type, length, scale and character set; answers how many
+    int DropParameters(bool output, const QMimeData* data);
     // The type list of the grids as it drops down
     std::vector<TIBSDomain*> ShownDomains() const;
     QStringList ParameterTypes() const;

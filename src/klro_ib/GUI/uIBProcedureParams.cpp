@@ -39,6 +39,12 @@ QVariant TIBProcParamModel::data(const QModelIndex& index, int role) const {
     TIBSProcedureParameter* p = Parameter(index.row());
     if (!p) return {};
     if (role == Qt::TextAlignmentRole && index.column() == colNumber) return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::BackgroundRole) {
+        if (index.column() == colNumber) return {};
+        // Rows count from 1: the first is an odd row
+        const QColor& c = index.row() % 2 == 0 ? OddColor : EvenColor;
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     switch (index.column()) {
     case colNumber: return index.row() + 1;

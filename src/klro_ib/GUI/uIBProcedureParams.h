@@ -15,6 +15,8 @@
 // up to and including the first "AS" outside comments and string literals.
 #pragma once
 
+#include <QtGui/QColor>
+
 #include <vector>
 
 #include <QtCore/QAbstractTableModel>
@@ -39,6 +41,8 @@ public:
     TIBSProcedure* Procedure() const { return m_procedure; }
     bool Output() const { return m_output; }
     void Reload();
+    // The backgrounds of odd and even rows from the name column on (invalid: the grid's own)
+    QColor OddColor, EvenColor;
     TIBSProcedureParameterList* List() const;
     TIBSProcedureParameter* Parameter(int row) const;
 
