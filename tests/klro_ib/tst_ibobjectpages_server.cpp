@@ -10,6 +10,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
 
 #include <memory>
@@ -373,17 +374,28 @@ TEST_F(IBObjectPagesServer, ViewColumnsRenamedDeletedAndTheSourceChanged) {
     EXPECT_EQ(prompter.Requests()[0].buttons, mbYesNoCancel);
     EXPECT_TRUE(page->MayRename(0)) << "ID has no dependants: no question";
     EXPECT_EQ(prompter.Count(), 1);
+    // The grid asks before its name editor opens
+    prompter.Push(mrNo);
+    page->tsgView->setCurrentIndex(page->ColumnModel->index(1, 1));
+    page->tsgView->edit(page->ColumnModel->index(1, 1));
+    EXPECT_EQ(prompter.Count(), 2);
+    EXPECT_EQ(page->tsgView->findChild<QLineEdit*>(), nullptr) << "No: no editor";
+    prompter.Push(mrYes);
+    page->tsgView->edit(page->ColumnModel->index(1, 1));
+    EXPECT_NE(page->tsgView->findChild<QLineEdit*>(), nullptr) << "Yes: the editor opens";
+    page->BeforeSave();
+    EXPECT_EQ(prompter.Count(), 3);
 
     // Deleting NAME asks (Cancel keeps it); NOTE goes at once
     page->tsgView->setCurrentIndex(page->ColumnModel->index(1, 1));
     prompter.Push(mrCancel);
     page->DeleteColumn();
-    ASSERT_EQ(prompter.Count(), 2);
-    EXPECT_TRUE(prompter.Requests()[1].text.startsWith(QStringLiteral("Column \"NAME\" has dependencies, deleting it")));
+    ASSERT_EQ(prompter.Count(), 4);
+    EXPECT_TRUE(prompter.Requests()[3].text.startsWith(QStringLiteral("Column \"NAME\" has dependencies, deleting it")));
     EXPECT_EQ(page->ColumnModel->rowCount(), 3);
     page->tsgView->setCurrentIndex(page->ColumnModel->index(2, 1));
     page->DeleteColumn();
-    EXPECT_EQ(prompter.Count(), 2);
+    EXPECT_EQ(prompter.Count(), 4);
     EXPECT_EQ(page->ColumnModel->rowCount(), 2);
 
     page->ColumnModel->setData(page->ColumnModel->index(0, 1), QStringLiteral("ITEM_ID"), Qt::EditRole);
