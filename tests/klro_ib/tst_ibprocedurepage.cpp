@@ -454,6 +454,15 @@ TEST_F(IBProcedurePage, TreeDropsOnTheGridsBecomeParametersAndRowsAreColoured) {
     QApplication::sendEvent(page->grdOutput->viewport(), &drop);
     EXPECT_EQ(p->GetOutputCount(), 3);
 
+    // Without a procedure the source refuses drags
+    page->AttachObject(nullptr);
+    page->EnableGUI();
+    QDragEnterEvent onMemo(QPoint(5, 5), Qt::CopyAction, &tree, Qt::LeftButton, Qt::NoModifier);
+    onMemo.setAccepted(true);
+    QApplication::sendEvent(page->memProcedure->viewport(), &onMemo);
+    EXPECT_FALSE(onMemo.isAccepted());
+    Show(p.get());
+
     // Odd and even rows from the name column on
     EXPECT_EQ(page->InputModel->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0xFF, 0xFF));
     EXPECT_EQ(page->InputModel->index(1, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0xFF, 0xE0));

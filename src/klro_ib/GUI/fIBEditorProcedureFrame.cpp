@@ -226,6 +226,7 @@ TfrmIBEditorProcedureFrame::TfrmIBEditorProcedureFrame(QWidget* owner, IKLR_Sche
     splitTop->setStretchFactor(1, 1);
     splitTop->setSizes({129, 300});
     m_link = new TIBSourceMemoLink(this, memProcedure, 3, [this]() -> IKLR_BaseInterface* { return m_attached; });
+    m_link->AcceptsDrags = [this] { return m_procedure != nullptr; };
 
     pnlToolbar = new QToolBar(this);
     pnlToolbar->setObjectName(QStringLiteral("pnlToolbar"));

@@ -107,6 +107,11 @@ bool TIBSourceMemoLink::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Wheel: QMetaObject::invokeMethod(this, &TIBSourceMemoLink::ShowCaret, Qt::QueuedConnection); break;
     default: break;
     }
+    if (watched == m_memo->viewport() && AcceptsDrags && !AcceptsDrags() &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
+        event->ignore();
+        return true;
+    }
     if (watched == m_memo->viewport() && event->type() == QEvent::Drop) {
         auto* drop = static_cast<QDropEvent*>(event);
         if (HandleDrop(drop->mimeData(), drop->position().toPoint())) {

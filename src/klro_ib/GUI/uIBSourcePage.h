@@ -62,6 +62,8 @@ public:
     std::function<std::vector<TDropColumn>(const QMimeData*)> DropColumns;
     // The choice for a kept drop at the point (screen coordinates); the default shows the menu
     std::function<TIBDropAction(const QPoint&)> ChooseDropAction;
+    // When set and false, drags over the memo are refused (a page with nothing attached)
+    std::function<bool()> AcceptsDrags;
     // Off: every drop is left to the memo (names through the shared drop handler, no menu)
     bool TakesDrops = true;
     // Handles a drop at the point (viewport coordinates); false when it is left to the memo
