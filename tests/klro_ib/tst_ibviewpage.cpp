@@ -253,6 +253,17 @@ TEST_F(IBViewPage, DeletingAndMovingColumns) {
     EXPECT_FALSE(page->tsgView->isEnabled());
     EXPECT_EQ(prompter.Count(), 0);
     page->DeleteColumn();  // nothing left: nothing happens
+
+    // Two new columns not named yet: the current one goes, not the first of that name
+    page->AddColumn();
+    page->AddColumn();
+    IKLR_Column* second = page->ColumnModel->Column(1);
+    IKLR_Column* first = page->ColumnModel->Column(0);
+    EXPECT_EQ(page->tsgView->currentIndex().row(), 1);
+    page->DeleteColumn();
+    ASSERT_EQ(page->ColumnModel->rowCount(), 1);
+    EXPECT_EQ(page->ColumnModel->Column(0), first);
+    EXPECT_NE(page->ColumnModel->Column(0), second);
 }
 
 TEST_F(IBViewPage, NameCellsTakeTheIdentifierMask) {
