@@ -25,6 +25,9 @@
 #ifdef KLR_IB_GALLERY_ADMIN
 #include "IBAdminScenes.h"
 #endif
+#ifdef KLR_IB_GALLERY_PAGES
+#include "ib_gallery_pages.h"
+#endif
 
 namespace {
 
@@ -81,6 +84,9 @@ int main(int argc, char** argv) {
     ok &= IBGalleryMonitorScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
 #endif
     ok &= ibgallery::AdminScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
+#endif
+#ifdef KLR_IB_GALLERY_PAGES
+    ok &= IBGalleryPageScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
 #endif
     KLR_SetFormRegistryStore(nullptr);
     return ok ? 0 : 1;

@@ -674,7 +674,9 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
     } cases[] = {
         {true, 100, 2, Statistics, ""},
         {true, 100, 1, ClassOf, "TfrmIBPlanalyzerFrame"},
-        {true, 100, 60, Nil, ""},
+        {true, 100, 60, ClassOf, "TfrmIBEditorProcedureFrame"},
+        {true, 100, 80, ClassOf, "TfrmIBEditorViewFrame"},
+        {true, 100, 76, Nil, ""},
         {true, 100, 11, Nil, ""},
         {true, 100, 151, Nil, ""},
         {true, 100, 12, Raises, "ComponentID not recognized in IB GUI Factory.CreateEditorFrame"},

@@ -16,6 +16,14 @@
 #include "fIBPlanalyzerFrame.h"
 #include "fIBDataPumpOptionsFrame.h"
 #include "fIBCreateSUIDProcsFrame.h"
+#include "fIBEditorDBUserFrame.h"
+#include "fIBEditorDomainFrame.h"
+#include "fIBEditorProcedureFrame.h"
+#include "fIBEditorExceptionFrame.h"
+#include "fIBEditorRoleFrame.h"
+#include "fIBEditorTriggerFrame.h"
+#include "fIBEditorViewFrame.h"
+#include "fIBEditorUDFFrame.h"
 #include "uIBSQLInsight.h"
 #include "dmIBSchema.h"
 #include "uIBDebugProcedure.h"
@@ -39,21 +47,22 @@ QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema* schema, int identifier) 
     case GUIEditorPage::PlanAnalyser: return KLR_CreateForm<TfrmIBPlanalyzerFrame>(owner, schema);
     // The object pages: not part of the module yet
     case GUIEditorPage::Constraint:
-    case GUIEditorPage::Domain:
-    case GUIEditorPage::Exception:
-    case GUIEditorPage::Sequence:
     case GUIEditorPage::Index:
-    case GUIEditorPage::Procedure:
     case GUIEditorPage::Table:
     case GUIEditorPage::TableOptions:
     case GUIEditorPage::IndexList:
     case GUIEditorPage::TriggerList:
-    case GUIEditorPage::ConstraintList:
-    case GUIEditorPage::View:
-    case GUIEditorPage::Trigger:
-    case GUIEditorPage::ExternalFunction:
-    case GUIEditorPage::Role:
-    case GUIEditorPage::User: return nullptr;
+    case GUIEditorPage::ConstraintList: return nullptr;
+    case GUIEditorPage::View: return KLR_CreateForm<TfrmIBEditorViewFrame>(owner, schema);
+    case GUIEditorPage::Trigger: return KLR_CreateForm<TfrmIBEditorTriggerFrame>(owner, schema);
+    // The object pages
+    case GUIEditorPage::Procedure: return KLR_CreateForm<TfrmIBEditorProcedureFrame>(owner, schema);
+    case GUIEditorPage::Domain: return KLR_CreateForm<TfrmIBEditorDomainFrame>(owner, schema);
+    case GUIEditorPage::Exception: return KLR_CreateForm<TfrmIBEditorExceptionFrame>(owner, schema);
+    case GUIEditorPage::Sequence: return KLR_CreateForm<TfrmIBEditorGeneratorFrame>(owner, schema);
+    case GUIEditorPage::ExternalFunction: return KLR_CreateForm<TfrmIBEditorUDFFrame>(owner, schema);
+    case GUIEditorPage::Role: return KLR_CreateForm<TfrmIBEditorRoleFrame>(owner, schema);
+    case GUIEditorPage::User: return KLR_CreateForm<TfrmIBEditorDBUserFrame>(owner, schema);
     // Pages InterBase does not have
     case GUIEditorPage::ConstraintOptions:
     case GUIEditorPage::IndexOptions:

@@ -134,11 +134,14 @@ bool TIBSField::GetPrimaryKey() {
 }
 
 void TIBSField::SetPrimaryKey(bool value) {
+    // The editor pages write back every value they show: the flag it already has changes nothing
     if (value) {
-        m_primaryKey = true;
-        Changed();
+        if (!m_primaryKey) {
+            m_primaryKey = true;
+            Changed();
+        }
         SetNotNULL(true);
-    } else {
+    } else if (m_primaryKey) {
         m_primaryKey = false;
         Changed();
     }
@@ -201,11 +204,16 @@ void TIBSField::SetFieldTypeString(const QString& text) {
         SetDatatype(t);
         return;
     }
-    m_fieldKind = TZNRFieldType::ftDomain;
     if (!m_relation) throw Exception(QStringLiteral("No relation assigned to field."));
-    if (text != m_domainName && !IsLoading()) m_domainChanged = true;
+    // The domain it already has changes nothing (the editor pages write back what they show)
+    if (m_fieldKind == TZNRFieldType::ftDomain && text == m_domainName && !IsLoading()) return;
+    // Resolved before anything changes, so that a refused name leaves the column as it was
     TKLR_InterfaceList* domains = schema ? schema->GetDomains() : nullptr;
-    AssignDomain(domains ? Supports<IKLR_Domain>(domains->ByName(text, QString(), false)) : nullptr);
+    IKLR_Domain* domain = domains ? Supports<IKLR_Domain>(domains->ByName(text, QString(), false)) : nullptr;
+    if (!domain && !IsLoading()) throw Exception(QStringLiteral("Unknown datatype or domain: %1").arg(text));
+    m_fieldKind = TZNRFieldType::ftDomain;
+    if (text != m_domainName && !IsLoading()) m_domainChanged = true;
+    AssignDomain(domain);
     Changed();
 }
 

@@ -149,6 +149,8 @@ public:
     void SetPositionChanged(bool value) { m_positionChanged = value; }
     QString GetOldComputedBy() const { return m_oldComputedBy; }
     QString GetDomainDefault() const { return m_domainDefault; }
+    // The NOT NULL that the column takes from its domain
+    bool GetDomainNotNull() const { return m_domainNotNull; }
     QString GetFieldTypeString();
     // A datatype name makes a plain column; any other text names a domain of the schema
     void SetFieldTypeString(const QString& text);

@@ -94,6 +94,20 @@ bool HasExtraOrdinaryCharacters(const QString& name) {
     return false;
 }
 
+int FindFirstNonCommentWord(const QString& text, const QString& word) {
+    qsizetype from = 0;
+    while (from < text.size()) {
+        // The rest after an occurrence outside comments and quotes starts outside them too
+        const int at = FindFirstNonCommentOccurence(text.mid(from), word);
+        if (at < 1) return -1;
+        const qsizetype i = from + at - 1;
+        const QChar before = i > 0 ? text.at(i - 1) : QChar();
+        if (i == 0 || !(before.isLetterOrNumber() || before == u'_' || before == u'$')) return int(i) + 1;
+        from = i + word.size();
+    }
+    return -1;
+}
+
 int FindFirstNonCommentOccurence(const QString& text, const QString& word) {
     if (word.isEmpty() || !text.toUpper().contains(word.toUpper())) return -1;
     enum { Normal, BlockComment, DoubleQuoted, SingleQuoted, LineComment } state = Normal;

@@ -51,3 +51,6 @@ bool HasExtraOrdinaryCharacters(const QString& name);
 // text that is followed by a blank, tab, CR, LF or "("; -1 when there is none. The text is not
 // changed.
 int FindFirstNonCommentOccurence(const QString& text, const QString& word);
+// The same for a whole word: an occurrence right after a letter, digit, "_" or "$" (inside a
+// longer name such as ALIAS or V_BEGIN) is passed over
+int FindFirstNonCommentWord(const QString& text, const QString& word);

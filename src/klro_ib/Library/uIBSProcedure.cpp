@@ -379,7 +379,31 @@ QString TIBSProcedure::GetParamsSQL(bool multiLine) {
     return s;
 }
 
+QString TIBSProcedure::GetSource() {
+    const QString text = m_source.Text().trimmed();
+    if (!m_fullTextSource) return text;
+    const int as = FindFirstNonCommentWord(text, QStringLiteral("AS"));
+    return as < 1 ? text : text.mid(as - 1 + 2).trimmed();
+}
+
+namespace {
+
+// The text with its first "CREATE PROCEDURE" outside comments and string literals written as
+// `words` (any case and any white space between the two words); the text as it is without one
+QString ReplaceHeaderWords(const QString& text, const QString& words) {
+    // The header comes first: the first CREATE outside comments and string literals
+    const int at = FindFirstNonCommentWord(text, QStringLiteral("CREATE"));
+    if (at < 1) return text;
+    int i = at - 1 + 6;
+    while (i < text.size() && text[i].isSpace()) ++i;
+    if (text.mid(i, 9).compare(QLatin1String("PROCEDURE"), Qt::CaseInsensitive) != 0) return text;
+    return text.left(at - 1) + words.trimmed() + text.mid(i + 9);
+}
+
+}  // namespace
+
 QString TIBSProcedure::CreateOrAlter(const QString& words, TMetadataExtractOptions options) {
+    if (m_fullTextSource) return ReplaceHeaderWords(m_source.Text().trimmed(), words);
     const bool script = options.Contains(meoScript);
     QStringList lines = m_source.Lines();
     if (!lines.isEmpty() && lines.first().trimmed().isEmpty()) lines.removeFirst();
@@ -571,7 +595,9 @@ void TIBSProcedure::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
     auto* c = dynamic_cast<TIBSProcedure*>(copy ? copy->GetImplementor() : nullptr);
     if (!c) return;
     m_description = c->m_description;
-    m_source = c->m_source;
+    // A full text's header stays with the copy: the listed procedure keeps its body
+    if (c->m_fullTextSource) m_source.SetText(c->GetSource());
+    else m_source = c->m_source;
 }
 
 // ---------------------------------------------------------------------------------------------

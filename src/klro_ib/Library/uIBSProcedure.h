@@ -200,7 +200,15 @@ public:
     IKLR_RoutineParameter* GetOutputParameter(int index) override { return m_outputParams->Get(index); }
     // An output parameter and SUSPEND in code (not in a comment or quoted text)
     bool GetIsSelectable() override;
-    QString GetSource() override { return m_source.Text().trimmed(); }
+    // The body; with FullTextSource everything up to and including the first "AS" outside
+    // comments and string literals is dropped (the header the text holds)
+    QString GetSource() override;
+    // The source is the whole CREATE PROCEDURE statement: the create and alter texts are that
+    // text, whose header's "CREATE PROCEDURE" (the first outside comments and string literals)
+    // becomes the statement's words; the parameter objects are not used. Not copied, and a
+    // changed copy hands over only its body.
+    bool GetFullTextSource() const { return m_fullTextSource; }
+    void SetFullTextSource(bool value) { m_fullTextSource = value; }
     void MoveParameter(const QString&, TKLR_Direction) override {}
     // Marks changed when the trimmed text differs; leading white space is dropped
     void SetSource(const QString& text);
@@ -235,6 +243,7 @@ private:
     int m_inputCount = 0;
     int m_outputCount = 0;
     KStringList m_source;
+    bool m_fullTextSource = false;
     std::unique_ptr<TIBSProcedureParameterList> m_params;
     std::unique_ptr<TIBSProcedureParameterList> m_inputParams;
     std::unique_ptr<TIBSProcedureParameterList> m_outputParams;

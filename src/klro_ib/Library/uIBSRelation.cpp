@@ -204,7 +204,10 @@ void TIBSRelation::AddColumn(IKLR_Column* column) {
 void TIBSRelation::RemoveColumn(IKLR_Column* column) {
     if (!column) return;
     TIBSFieldList* columns = FieldList();
-    IKLR_BaseInterface* listed = columns->TKLR_InterfaceList::ByName(column->GetName(), QString(), false);
+    // The column itself when it is listed (new columns may all be unnamed), else the one of its name
+    const int index = columns->IIndexOf(column);
+    IKLR_BaseInterface* listed =
+        index >= 0 ? columns->Get(index) : columns->TKLR_InterfaceList::ByName(column->GetName(), QString(), false);
     if (!listed) return;
     columns->DeleteItem(listed);
     GetObsoleteObjects()->Add(listed);

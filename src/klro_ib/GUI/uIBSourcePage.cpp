@@ -1,0 +1,174 @@
+#include "uIBSourcePage.h"
+
+#include <QtGui/QDropEvent>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QStatusBar>
+
+#include "fIBSEditorFrame.h"
+#include "uEditorDragDrop.h"
+#include "uEditorDropTexts.h"
+#include "uGeneral.h"
+#include "uIBSObject.h"
+#include "uKLR_DBInterfaces.h"
+#include "uKLR_InterfaceList.h"
+#include "uObjectTemplates.h"
+#include "uSQLInsight.h"
+#include "uSyntaxEditor.h"
+
+QString IBCaretText(int column, int line, int lineOffset) {
+    return QString::asprintf("%3d: %3d", column, line + lineOffset);
+}
+
+QString IBDeclarationLine(const QString& name, const QString& datatype) {
+    return QStringLiteral("DECLARE VARIABLE %1 %2;%3").arg(name, datatype, QStringLiteral("\r\n"));
+}
+
+QString IBInsertDeclarations(const QString& source, const QStringList& declarations) {
+    const QString text = declarations.join(QString()).trimmed();
+    if (text.isEmpty()) return source;
+    const int at = FindFirstNonCommentWord(source, QStringLiteral("BEGIN"));
+    if (at < 1) return text + QStringLiteral("\r\n") + source;
+    return source.left(at - 1) + text + QStringLiteral("\r\n") + source.mid(at - 1);
+}
+
+void IBToggleComment(TSyntaxMemo* memo) {
+    if (!memo->selectedText().trimmed().isEmpty()) {
+        memo->replaceSelectedText(CommentString(memo->selectedText()));
+        return;
+    }
+    int line = 0, col = 0;
+    memo->getCursorPosition(&line, &col);
+    if (line + 1 < memo->lines()) memo->setSelection(line, 0, line + 1, 0);
+    else memo->setSelection(line, 0, line, int(memo->text(line).size()));
+    memo->replaceSelectedText(CommentString(memo->selectedText()));
+}
+
+void IBInsertBuilderText(TSyntaxMemo* memo, const QString& text) {
+    if (memo->hasSelectedText()) memo->replaceSelectedText(text);
+    else memo->insert(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TIBSourceMemoLink::TIBSourceMemoLink(TfrmIBSEditorFrame* page, TSyntaxMemo* memo, int lineOffset,
+                                     std::function<IKLR_BaseInterface*()> object)
+    : QObject(page), m_page(page), m_memo(memo), m_lineOffset(lineOffset), m_object(std::move(object)) {
+    pmDragDrop = new QMenu(page);
+    pmDragDrop->setObjectName(QStringLiteral("pmDragDrop"));
+    QAction* variables = pmDragDrop->addAction(QStringLiteral("Insert as Variables"));
+    QAction* names = pmDragDrop->addAction(QStringLiteral("Insert as Names"));
+    QAction* colon = pmDragDrop->addAction(QStringLiteral("Insert as Names with Colon"));
+    ChooseDropAction = [this, variables, names, colon](const QPoint& at) {
+        QAction* chosen = pmDragDrop->exec(at);
+        if (chosen == variables) return TIBDropAction::Variables;
+        if (chosen == names) return TIBDropAction::Names;
+        if (chosen == colon) return TIBDropAction::NamesWithColon;
+        return TIBDropAction::None;
+    };
+    DropColumns = [this](const QMimeData* data) { return DefaultDropColumns(data); };
+    connect(memo, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { ShowCaret(); });
+    memo->viewport()->installEventFilter(this);
+    memo->installEventFilter(this);
+    // Completion with the edited object
+    memo->OnExtendedHintPopup = [this](TSyntaxMemo* m, TSQLInsightItems& items, bool& allow, TPopupType& type,
+                                       QString& startText, QPoint& position) {
+        SQLInsight().GetCodeInsightItems(*m, m_page->GetSchema(), items, allow, type, startText, position,
+                                         m_object ? m_object() : nullptr);
+    };
+    memo->OnFindStringInPopup = [](TSyntaxMemo*, TSQLInsightItems& items, const QString& preFilter, int& index) {
+        SQLInsight().FindStringInList(items, preFilter, index);
+    };
+    memo->OnInsertObject = [this](TSyntaxMemo* m, QString& text, IInterface* object) {
+        SQLInsight().InsertHint(*m, m_page->GetSchema(), text, object);
+    };
+}
+
+QString TIBSourceMemoLink::CaretText() const {
+    int line = 0, col = 0;
+    m_memo->getCursorPosition(&line, &col);
+    return IBCaretText(col, line, m_lineOffset);
+}
+
+void TIBSourceMemoLink::ShowCaret() {
+    QStatusBar* bar = m_page->GetStatusBar();
+    if (!bar) return;
+    const QList<QLabel*> panels = bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    if (!panels.isEmpty()) panels.first()->setText(CaretText());
+}
+
+bool TIBSourceMemoLink::eventFilter(QObject* watched, QEvent* event) {
+    // Keys, clicks and scrolling: the caret text once the memo has handled them
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel: QMetaObject::invokeMethod(this, &TIBSourceMemoLink::ShowCaret, Qt::QueuedConnection); break;
+    default: break;
+    }
+    if (watched == m_memo->viewport() && AcceptsDrags && !AcceptsDrags() &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
+        event->ignore();
+        return true;
+    }
+    if (watched == m_memo->viewport() && event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (HandleDrop(drop->mimeData(), drop->position().toPoint())) {
+            drop->acceptProposedAction();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool TIBSourceMemoLink::HandleDrop(const QMimeData* data, const QPoint& at) {
+    if (!TakesDrops) return false;
+    const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(data);
+    if (!payload || (payload->SourceTag != KLR_DRAGSOURCE_OBJECTLIST && payload->SourceTag != KLR_DRAGSOURCE_NAVIGATOR))
+        return false;
+    switch (ChooseDropAction(m_memo->viewport()->mapToGlobal(at))) {
+    case TIBDropAction::Variables: InsertVariables(data); break;
+    case TIBDropAction::Names: EDITORDRAGDROP_HandleEditDragDrop(m_memo, data, at.x(), at.y()); break;
+    case TIBDropAction::NamesWithColon: EDITORDRAGDROP_HandleEditDragDrop(m_memo, data, at.x(), at.y(), QStringLiteral(":")); break;
+    case TIBDropAction::None: break;
+    }
+    return true;
+}
+
+std::vector<TIBSourceMemoLink::TDropColumn> TIBSourceMemoLink::DefaultDropColumns(const QMimeData* data) const {
+    std::vector<TDropColumn> out;
+    const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(data);
+    if (!payload) return out;
+    auto add = [&](IKLR_BaseInterface* object) {
+        if (auto* column = Supports<IKLR_Column>(object)) out.push_back({column->GetName(), column->GetDatatypeStringFull()});
+    };
+    auto addAll = [&](TKLR_InterfaceList* list) {
+        for (int i = 0; list && i < list->Count(); ++i) add(list->Get(i));
+    };
+    if (payload->SourceTag == KLR_DRAGSOURCE_NAVIGATOR && payload->HasNode) {
+        if (payload->Node.Objects) addAll(payload->Node.Objects);
+        else if (auto* relation = Supports<IKLR_Relation>(payload->Node.Object)) addAll(relation->GetColumns());
+        else add(payload->Node.Object);
+    } else if (payload->SourceTag == KLR_DRAGSOURCE_OBJECTLIST) {
+        // The list's captions name columns of the edited object's relation
+        auto* trigger = Supports<IKLR_Trigger>(m_object ? m_object() : nullptr);
+        IKLR_Relation* relation = trigger ? trigger->GetRelation() : nullptr;
+        TKLR_InterfaceList* columns = relation ? relation->GetColumns() : nullptr;
+        for (const QString& caption : payload->Captions)
+            for (int i = 0; columns && i < columns->Count(); ++i)
+                if (columns->Get(i)->GetName() == caption) {
+                    add(columns->Get(i));
+                    break;
+                }
+    }
+    return out;
+}
+
+void TIBSourceMemoLink::InsertVariables(const QMimeData* data) {
+    QStringList lines;
+    for (const TDropColumn& c : DropColumns(data))
+        lines << IBDeclarationLine(GetNewCodeVariable(m_page->GetSchema(), c.Name), c.Datatype);
+    if (lines.isEmpty()) return;
+    m_memo->setText(IBInsertDeclarations(m_memo->text(), lines));
+}
