@@ -156,6 +156,15 @@ void TIBSTable::ReleasePrimaryKey() {
     m_ownsPrimaryKey = false;
 }
 
+void TIBSTable::AdoptPrimaryKey(TIBSPrimaryKeyConstraint* key) {
+    if (!key) return;
+    if (m_primaryKey != key) {
+        ReleasePrimaryKey();
+        HoldPrimaryKey(key);
+    }
+    m_ownsPrimaryKey = true;
+}
+
 IKLR_PrimaryKeyConstraint* TIBSTable::GetPrimaryKey() {
     if (!m_primaryKey && !m_primaryKeyName.isEmpty() && !IsNew() && GetSchema()) {
         if (TKLR_InterfaceList* keys = GetSchema()->GetPrimaryKeyConstraints())
