@@ -16,6 +16,7 @@
 #include "fIBPlanalyzerFrame.h"
 #include "fIBDataPumpOptionsFrame.h"
 #include "fIBCreateSUIDProcsFrame.h"
+#include "fIBEditorTableFrame.h"
 #include "uIBSQLInsight.h"
 #include "dmIBSchema.h"
 #include "uIBDebugProcedure.h"
@@ -37,6 +38,8 @@ QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema* schema, int identifier) 
     switch (identifier) {
     case GUIEditorPage::Statistics: return new TfrmIBStatisticsFrame(owner);
     case GUIEditorPage::PlanAnalyser: return KLR_CreateForm<TfrmIBPlanalyzerFrame>(owner, schema);
+    // The table pages
+    case GUIEditorPage::Table: return KLR_CreateForm<TfrmIBEditorTableFrame>(owner, schema);
     // The object pages: not part of the module yet
     case GUIEditorPage::Constraint:
     case GUIEditorPage::Domain:
@@ -44,7 +47,6 @@ QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema* schema, int identifier) 
     case GUIEditorPage::Sequence:
     case GUIEditorPage::Index:
     case GUIEditorPage::Procedure:
-    case GUIEditorPage::Table:
     case GUIEditorPage::TableOptions:
     case GUIEditorPage::IndexList:
     case GUIEditorPage::TriggerList:
