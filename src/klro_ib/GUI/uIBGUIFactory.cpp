@@ -16,7 +16,11 @@
 #include "fIBPlanalyzerFrame.h"
 #include "fIBDataPumpOptionsFrame.h"
 #include "fIBCreateSUIDProcsFrame.h"
+#include "fIBEditorConstraintFrame.h"
+#include "fIBEditorIndexFrame.h"
+#include "fIBEditorSubObjectListFrames.h"
 #include "fIBEditorTableFrame.h"
+#include "fIBEditorTableOptionsFrame.h"
 #include "uIBSQLInsight.h"
 #include "dmIBSchema.h"
 #include "uIBDebugProcedure.h"
@@ -40,17 +44,17 @@ QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema* schema, int identifier) 
     case GUIEditorPage::PlanAnalyser: return KLR_CreateForm<TfrmIBPlanalyzerFrame>(owner, schema);
     // The table pages
     case GUIEditorPage::Table: return KLR_CreateForm<TfrmIBEditorTableFrame>(owner, schema);
+    case GUIEditorPage::TableOptions: return KLR_CreateForm<TfrmIBEditorTableOptionsFrame>(owner, schema);
+    case GUIEditorPage::Constraint: return KLR_CreateForm<TfrmIBEditorConstraintFrame>(owner, schema);
+    case GUIEditorPage::Index: return KLR_CreateForm<TfrmIBEditorIndexFrame>(owner, schema);
+    case GUIEditorPage::IndexList: return KLR_CreateForm<TfrmIBEditorIndexListFrame>(owner);
+    case GUIEditorPage::ConstraintList: return KLR_CreateForm<TfrmIBEditorConstraintListFrame>(owner);
     // The object pages: not part of the module yet
-    case GUIEditorPage::Constraint:
     case GUIEditorPage::Domain:
     case GUIEditorPage::Exception:
     case GUIEditorPage::Sequence:
-    case GUIEditorPage::Index:
     case GUIEditorPage::Procedure:
-    case GUIEditorPage::TableOptions:
-    case GUIEditorPage::IndexList:
     case GUIEditorPage::TriggerList:
-    case GUIEditorPage::ConstraintList:
     case GUIEditorPage::View:
     case GUIEditorPage::Trigger:
     case GUIEditorPage::ExternalFunction:
