@@ -1,5 +1,6 @@
 #include "fIBEditorTableOptionsFrame.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QSignalBlocker>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
@@ -38,7 +39,10 @@ TfrmIBEditorTableOptionsFrame::TfrmIBEditorTableOptionsFrame(QWidget* owner, IKL
     edPKName->setObjectName(QStringLiteral("edPKName"));
     edPKName->setMaxLength(31);
     auto* group = new QButtonGroup(this);
-    for (QRadioButton* b : {cbTableNormal, cbExternalFile, cbTemporaryTable}) group->addButton(b);
+    for (QRadioButton* b : {cbTableNormal, cbExternalFile, cbTemporaryTable}) {
+        group->addButton(b);
+        b->installEventFilter(this);
+    }
 
     layout->addWidget(cbTableNormal);
     layout->addWidget(cbExternalFile);
@@ -129,10 +133,35 @@ void TfrmIBEditorTableOptionsFrame::SetGUIEnabled(bool enabled) {
 
 void TfrmIBEditorTableOptionsFrame::SetKindReadOnly(bool readOnly) {
     m_kindReadOnly = readOnly;
-    for (QRadioButton* b : {cbTableNormal, cbExternalFile, cbTemporaryTable}) {
-        b->setAttribute(Qt::WA_TransparentForMouseEvents, readOnly);
+    for (QRadioButton* b : {cbTableNormal, cbExternalFile, cbTemporaryTable})
         b->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+bool TfrmIBEditorTableOptionsFrame::eventFilter(QObject* watched, QEvent* event) {
+    // Read-only radio buttons show their state but take no click or key
+    if (m_kindReadOnly && (watched == cbTableNormal || watched == cbExternalFile || watched == cbTemporaryTable)) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return true;
+        default:
+            break;
+        }
     }
+    return TfrmIBSEditorFrame::eventFilter(watched, event);
+}
+
+void TfrmIBEditorTableOptionsFrame::ShowKind() {
+    // A click on a read-only button leaves the kind that the table has
+    QRadioButton* shown = !m_table->GetExternalFile().isEmpty()           ? cbExternalFile
+                          : m_table->GetTableType() == tabGlobalTemporary ? cbTemporaryTable
+                                                                          : cbTableNormal;
+    m_loading = true;
+    shown->setChecked(true);
+    m_loading = false;
 }
 
 void TfrmIBEditorTableOptionsFrame::SetFileNameWritable(bool writable) {
@@ -143,7 +172,8 @@ void TfrmIBEditorTableOptionsFrame::SetFileNameWritable(bool writable) {
 }
 
 void TfrmIBEditorTableOptionsFrame::ExternalClicked() {
-    if (!m_table || m_kindReadOnly) return;
+    if (!m_table) return;
+    if (m_kindReadOnly) return ShowKind();
     if (cbExternalFile->isChecked()) {
         SetFileNameWritable(true);
         m_table->SetExternalFile(edExternalFilename->text());
@@ -156,7 +186,8 @@ void TfrmIBEditorTableOptionsFrame::ExternalClicked() {
 }
 
 void TfrmIBEditorTableOptionsFrame::TemporaryClicked() {
-    if (!m_table || m_kindReadOnly) return;
+    if (!m_table) return;
+    if (m_kindReadOnly) return ShowKind();
     if (cbTemporaryTable->isChecked()) {
         cbTempTableOnCommitBehaviour->setEnabled(true);
         m_table->SetTableType(tabGlobalTemporary);
@@ -167,7 +198,9 @@ void TfrmIBEditorTableOptionsFrame::TemporaryClicked() {
 }
 
 void TfrmIBEditorTableOptionsFrame::NormalClicked() {
-    if (!m_table || m_kindReadOnly || !cbTableNormal->isChecked()) return;
+    if (!m_table) return;
+    if (m_kindReadOnly) return ShowKind();
+    if (!cbTableNormal->isChecked()) return;
     m_table->SetTableType(tabNormal);
     m_table->SetExternalFile(QString());
     cbTempTableOnCommitBehaviour->setEnabled(false);

@@ -37,8 +37,12 @@ public:
     QComboBox* cbTempTableOnCommitBehaviour;
     QLineEdit* edPKName;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void SetKindReadOnly(bool readOnly);
+    void ShowKind();
     void SetFileNameWritable(bool writable);
     void ExternalClicked();
     void TemporaryClicked();
