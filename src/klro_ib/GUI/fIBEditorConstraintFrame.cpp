@@ -426,6 +426,7 @@ void TfrmIBEditorConstraintFrame::ShowRefFields(IKLR_UniqueConstraint* constrain
 void TfrmIBEditorConstraintFrame::ChooseRefTable(int item) {
     auto* fk = Supports<IKLR_ForeignKeyConstraint>(m_constraint);
     IKLR_Table* table = RefTableAt(item);
+    if (cbRefTables->currentIndex() != item) cbRefTables->setCurrentIndex(item);
     cbRefConstraints->clear();
     lbRefferedFields->clear();
     if (!fk || !table) return;
@@ -449,6 +450,7 @@ void TfrmIBEditorConstraintFrame::ChooseRefConstraint(int item) {
     auto* chosen = item >= 0 && item < cbRefConstraints->count()
                        ? ItemObject<IKLR_UniqueConstraint>(cbRefConstraints->itemData(item))
                        : nullptr;
+    if (cbRefConstraints->currentIndex() != item) cbRefConstraints->setCurrentIndex(item);
     lbRefferedFields->clear();
     if (!fk || !chosen) return;
     fk->SetRefConstraintName(chosen->GetName());
