@@ -12,6 +12,7 @@ class TIBColumnGridView : public QTableView {
     Q_OBJECT
 public:
     using QTableView::QTableView;
+    using QTableView::edit;
     // Commits and closes the editor that is open, if any
     void EndEdit();
     std::function<void(const QModelIndex&)> OnComputedByDoubleClick;
