@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
@@ -251,13 +252,6 @@ TEST_F(IBPagesServer, TheReferredTableListFollowsTablesAddedAndDroppedWhileThePa
     page->AttachObject(nullptr);
 }
 
-TEST_F(IBPagesServer, OnAServerWithoutReferentialActionsTheRulesAreNotShown) {
-    schema->GetTables();
-    schema->Version = v4;
-    auto page = ConstraintPage();
-    EXPECT_TRUE(page->pnlRefRules->isHidden());
-}
-
 // ---------------------------------------------------------------------------------------------
 // The columns page
 
@@ -323,6 +317,57 @@ TEST_F(IBPagesServer, ClearingTheDefaultOfADomainColumnPutsTheDomainDefaultBackA
                                    "rf.rdb$field_name = 'ADDED'")),
               "12");
     page->AttachObject(nullptr);
+}
+
+// The cells a user may change in a row, as grid column numbers
+QString EditableCells(TIBTableColumnModel* model, int row) {
+    QStringList out;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->flags(model->index(row, c)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)) out << QString::number(c + 1);
+    return out.join(u' ');
+}
+
+TEST_F(IBPagesServer, UnderAFixtureThatMakesTheServerInterBase5OnlyNotNullKeyAndDefaultCellsOfSavedColumnsChange) {
+    klrtest::TempDir dir;
+    const QString ini = dir.File("ibtypes.ini");
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Firebird]\nstamp=Firebird\nversion=v5\n");
+    f.close();
+    IBVersionTesting::UseFile(ini);
+    schema.reset(new TIBSDatabase);
+    schema->SetConnection(conn.get());
+    IBVersionTesting::UseFile(QString());
+    ASSERT_EQ(schema->Version, v5);
+    std::unique_ptr<TfrmIBEditorTableFrame> page(KLR_CreateForm<TfrmIBEditorTableFrame>(nullptr, schema.get()));
+    TIBSTable* orders = Table("ORDERS");
+    page->AttachObject(orders);
+    page->ObjectToGUI();
+    page->EnableGUI();
+    TIBTableColumnModel* model = page->Model();
+    ASSERT_EQ(model->ColumnAt(0)->GetName(), "ID");
+    EXPECT_EQ(EditableCells(model, 0), "11");     // the key column
+    EXPECT_EQ(EditableCells(model, 1), "9 11");   // CUST_ID
+    EXPECT_EQ(EditableCells(model, 3), "9 11");   // AMOUNT: its domain D_DEFAULT is nullable
+    EXPECT_FALSE(page->aColumnUp->isEnabled());
+    EXPECT_FALSE(page->aColumnDown->isEnabled());
+    // A new column is edited as on any server: without a type yet, its name, type, NOT NULL,
+    // default and computed-by (the table has its key already)
+    page->AddColumn();
+    EXPECT_EQ(EditableCells(model, page->CurrentRow()), "3 4 9 11 15");
+    page->AttachObject(nullptr);
+
+    // The same database as InterBase 4: no referential actions on the constraint page
+    f.open(QIODevice::WriteOnly);
+    f.write("[Firebird]\nstamp=Firebird\nversion=v4\n");
+    f.close();
+    IBVersionTesting::UseFile(ini);
+    schema.reset(new TIBSDatabase);
+    schema->SetConnection(conn.get());
+    IBVersionTesting::UseFile(QString());
+    ASSERT_EQ(schema->Version, v4);
+    auto constraints = ConstraintPage();
+    EXPECT_TRUE(constraints->pnlRefRules->isHidden());
 }
 
 // ---------------------------------------------------------------------------------------------
