@@ -24,6 +24,8 @@
 #include "tvLFactory.h"
 #include "tvSettings.h"
 #include "uFormRegistry.h"
+#include "uGeneral.h"
+#include "uSyntaxEditor.h"
 #include "uIBColumnTransferTrees.h"
 #include "uIBColumnTreeModel.h"
 #include "uIBSIndex.h"
@@ -166,6 +168,26 @@ TEST_F(IBPagesServer, TheConstraintPageShowsKeysAndForeignKeysAsTheCatalogueHold
     EXPECT_FALSE(page->cbRefTables->isEnabled());
     EXPECT_FALSE(page->cbRefConstraints->isEnabled());
     EXPECT_TRUE(fk->IsClean());
+
+    // A check constraint: its condition in the memo, typing written through, the comment
+    // command toggling the caret's line
+    TIBSTable* customerTable = Table("CUSTOMER");
+    auto* check = Supports<IKLR_CheckConstraint>(customerTable->GetCheckConstraints()->Get(0));
+    ASSERT_NE(check, nullptr);
+    page->AttachObject(customerTable);
+    page->AttachSubObject(check);
+    page->ObjectToGUI();
+    EXPECT_TRUE(page->pcConstraintType->currentWidget() == page->tsCheckConstraint);
+    EXPECT_EQ(page->memCheckConstraint->text(), "ID > 0");
+    EXPECT_TRUE(check->IsClean());
+    page->memCheckConstraint->setText(QStringLiteral("ID > 1"));
+    page->memCheckConstraint->FlushTextChanged();
+    EXPECT_EQ(check->GetCheckSource(), "ID > 1");
+    page->CommentSourceText();
+    EXPECT_EQ(check->GetCheckSource(), CommentString(QStringLiteral("ID > 1")));
+    page->CommentSourceText();
+    EXPECT_EQ(check->GetCheckSource().trimmed(), "ID > 1");
+
     page->DisableGUI();
     EXPECT_TRUE(page->pcConstraintType->currentWidget() == page->tsNoConstraint);
 }

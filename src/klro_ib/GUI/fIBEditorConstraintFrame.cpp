@@ -240,6 +240,8 @@ void TfrmIBEditorConstraintFrame::AfterCreate() {
             tables->RegisterListener(this);
         }
         GetEditorSettings(schema->GetSchemaType(), memCheckConstraint);
+        // Completion over the schema's objects; drops from the navigator come with the memo
+        SyntaxEditorBindInsight(memCheckConstraint, [this]() { return GetSchema(); });
     }
     const QColor back = KLR_ColorToQColor(KLR_StringToColor(SettingText("NavColor1", QStringLiteral("clWindow")), KLRColor::clWindow));
     const QColor fore =
@@ -270,6 +272,7 @@ IKLR_Table* TfrmIBEditorConstraintFrame::RefTableAt(int item) const {
 void TfrmIBEditorConstraintFrame::ClearAll() {
     m_loading = true;
     memCheckConstraint->setText(QString());
+    memCheckConstraint->FlushTextChanged();  // told now, while loading, so it writes nothing
     m_loading = false;
     lbRefFields->clear();
     lbRefAvail->clear();
@@ -309,6 +312,7 @@ void TfrmIBEditorConstraintFrame::FocusForNewObject() {
 void TfrmIBEditorConstraintFrame::CommentSourceText() {
     if (memCheckConstraint->hasSelectedText() && !memCheckConstraint->selectedText().trimmed().isEmpty()) {
         memCheckConstraint->replaceSelectedText(CommentString(memCheckConstraint->selectedText()));
+        memCheckConstraint->FlushTextChanged();
         return;
     }
     int line = 0, index = 0;
@@ -318,6 +322,7 @@ void TfrmIBEditorConstraintFrame::CommentSourceText() {
     if (lineBreak) text.chop(text.endsWith(QLatin1String("\r\n")) ? 2 : 1);
     memCheckConstraint->setSelection(line, 0, line, text.size());
     memCheckConstraint->replaceSelectedText(CommentString(text));
+    memCheckConstraint->FlushTextChanged();
 }
 
 void TfrmIBEditorConstraintFrame::LoadCheck() {
@@ -325,6 +330,7 @@ void TfrmIBEditorConstraintFrame::LoadCheck() {
     if (!c) throw EIntfCastError(QStringLiteral("Object is not a IKLR_CheckConstraint"));
     m_loading = true;
     memCheckConstraint->setText(c->GetCheckSource());
+    memCheckConstraint->FlushTextChanged();
     m_loading = false;
     pcConstraintType->setCurrentWidget(tsCheckConstraint);
 }
