@@ -299,6 +299,14 @@ TEST_F(IBPagesServer, TheTypeDropDownListsDatatypesThenTheDomainsInSevenColumns)
         if (rows.Rows[i].value(0) == "D_DEFAULT") EXPECT_EQ(rows.Rows[i].value(3), "0");
     const TIBDropDownRows sets = page->DropDownRows(0, IBTableGrid::colCharacterSet, &current);
     EXPECT_FALSE(sets.Rows.empty());
+    // CUST_REGION is CHAR(2) in UTF8: the collations of UTF8, its own current (any case)
+    ASSERT_EQ(page->Model()->ColumnAt(2)->GetName(), "CUST_REGION");
+    const TIBDropDownRows collations = page->DropDownRows(2, IBTableGrid::colCollation, &current);
+    QStringList names;
+    for (const QStringList& r : collations.Rows) names << r.value(0);
+    EXPECT_TRUE(names.contains("UNICODE_CI")) << names.join(',').toStdString();
+    ASSERT_GE(current, 0);
+    EXPECT_EQ(names[current].compare(page->Model()->ColumnAt(2)->GetCollation(), Qt::CaseInsensitive), 0);
     page->AttachObject(nullptr);
 }
 
