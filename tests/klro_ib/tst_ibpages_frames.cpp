@@ -15,7 +15,9 @@
 #include "IBRelationsSupport.h"
 #include "IBTablesSupport.h"
 #include "IBTypesSupport.h"
+#include "KGuardedApplication.h"
 #include "WidgetFixture.h"
+#include "fMessage.h"
 #include "fEditComputedBy.h"
 #include "fIBEditorIndexFrame.h"
 #include "fIBEditorSubObjectListFrames.h"
@@ -413,8 +415,33 @@ TEST_F(IBPageFrames, ARefusedTypeInTheGridReachesTheUserAndTheColumnKeepsItsType
     auto page = TablePage(s.get());
     Show(page.get(), t.get());
     const QModelIndex type = page->Model()->index(0, IBTableGrid::colType - 1);
-    EXPECT_THROW(page->Model()->setData(type, QStringLiteral("NO_SUCH_DOMAIN")), Exception);
+    QString refusal;
+    try {
+        page->Model()->setData(type, QStringLiteral("NO_SUCH_DOMAIN"));
+    } catch (const Exception& e) {
+        refusal = e.Message();
+    }
+    ASSERT_FALSE(refusal.isEmpty()) << "the type is refused";
     EXPECT_EQ(Col(t.get(), 0)->GetDatatype(), dtVarChar);
+    // Raised while an event is handled, as a grid edit is: the program's application shows the
+    // message and goes on
+    auto* app = qobject_cast<KGuardedApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    const int caught = app->CaughtCount();
+    QStringList shown;
+    prompter.SetHandler([&](const KPromptRequest& r) {
+        if (auto* m = qobject_cast<TfrmMessage*>(r.dialog)) shown << m->RowsText();
+        KPromptAnswer a;
+        a.result = mrOk;
+        return a;
+    });
+    QMetaObject::invokeMethod(
+        page.get(), [&] { page->Model()->setData(type, QStringLiteral("NO_SUCH_DOMAIN")); }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->CaughtCount(), caught + 1);
+    EXPECT_TRUE(shown.join('|').contains(refusal)) << shown.join('|').toStdString();
+    EXPECT_EQ(Col(t.get(), 0)->GetDatatype(), dtVarChar);
+    prompter.SetHandler(nullptr);
     // The separator row of the type list changes nothing
     EXPECT_FALSE(page->Model()->setData(type, QStringLiteral("----------")));
     EXPECT_EQ(Col(t.get(), 0)->GetDatatype(), dtVarChar);

@@ -330,6 +330,16 @@ TEST_F(IBPagesServer, ClearingTheDefaultOfADomainColumnPutsTheDomainDefaultBackA
     EXPECT_EQ(prompter.Requests()[0].text, "Domain default (0) restored.");
     EXPECT_EQ(model->ColumnAt(amount)->GetDefault(), "0");
 
+    // A name that is neither a datatype nor a domain is refused with its reason
+    QString refusal;
+    try {
+        model->setData(model->index(amount, IBTableGrid::colType - 1), QStringLiteral("NO_SUCH_TYPE"));
+    } catch (const Exception& e) {
+        refusal = e.Message();
+    }
+    EXPECT_EQ(refusal, "Unknown datatype or domain: NO_SUCH_TYPE");
+    EXPECT_EQ(model->index(amount, IBTableGrid::colType - 1).data().toString(), "D_DEFAULT");
+
     // A column added through the page, its name and type typed into the grid
     page->AddColumn();
     const int row = page->CurrentRow();
