@@ -10,7 +10,10 @@
 #include "uDSAMessage.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_InterfaceList.h"
+#include "uKLR_GUI.h"
+#include "uKLR_ObjectImages.h"
 #include "uKLR_StringList.h"
+#include "uModuleManager.h"
 
 namespace {
 
@@ -132,6 +135,11 @@ void TIBSubObjectListPage::ShowRow(QTreeWidgetItem* row) {
     QFont font = m_tree->font();
     if (item->IsNew() || item->IsChanged()) font.setBold(true);
     else if (item->IsMarkedForDeletion()) font.setStrikeOut(true);
+    // The item's kind from the standard image list
+    if (TImageList* images = KLR_StdImgList()) {
+        const int image = KLR_GetObjectImage(item, nullptr);
+        if (image >= 0 && image < images->Count()) row->setIcon(0, images->Icon(image));
+    }
     for (int c = 0; c < int(m_kind.Columns.size()); ++c) {
         row->setText(c, m_kind.Columns[c].Text(item));
         row->setFont(c, font);
