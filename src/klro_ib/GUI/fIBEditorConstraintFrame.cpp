@@ -224,8 +224,8 @@ TfrmIBEditorConstraintFrame::TfrmIBEditorConstraintFrame(QWidget* owner, IKLR_Sc
 }
 
 TfrmIBEditorConstraintFrame::~TfrmIBEditorConstraintFrame() {
+    // Only the table list was listened to; a list already gone has said so (leBeforeDestroy)
     if (m_tableList) m_tableList->UnRegisterListener(this);
-    if (IKLR_Schema* schema = GetSchema()) schema->UnregisterListListener(this);
 }
 
 void TfrmIBEditorConstraintFrame::AfterCreate() {
