@@ -271,7 +271,15 @@ TEST_F(IBPagesServer, TheReferredTableListFollowsTablesAddedAndDroppedWhileThePa
     EXPECT_EQ(page->cbRefTables->count(), before - 1);
     EXPECT_EQ(page->cbRefConstraints->count(), 1);
     EXPECT_EQ(page->cbRefTables->currentText(), "ITEM_KEY");
-    page->AttachObject(nullptr);
+
+    // The whole list going (the schema cleared, as on a disconnect): the page lets go of all
+    page->AttachSubObject(nullptr);
+    fk.reset();
+    schema->Clear();
+    EXPECT_EQ(page->cbRefTables->count(), 0);
+    EXPECT_TRUE(page->pcConstraintType->currentWidget() == page->tsNoConstraint);
+    page->ChooseRefTable(0);
+    page->AddRefField();
 }
 
 // ---------------------------------------------------------------------------------------------
