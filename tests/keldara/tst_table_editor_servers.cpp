@@ -3,12 +3,15 @@
 // (the test edits the attached copies as a user would): one transaction for the table and its
 // sub-objects, the order of the statements, a refused statement rolling everything back and the
 // next save repeating it, the recorder holding what was committed, and the procedures' script.
+#include <QtCore/QLibrary>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
+#include <QtGui/QAction>
 
 #include "Editors/fCreateSUIDProcs.h"
 #include "Editors/fEditTable.h"
@@ -319,3 +322,59 @@ TEST_F(TableEditorServers, DecliningTheStatementListInDebuggingModeRunsNothingAn
     EXPECT_EQ(Column(second.get(), QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = 'TE54_DBGS_A'")),
               QStringList{QStringLiteral("0")});
 }
+
+namespace {
+
+// The module's own pages in the window: the columns page's commands and grid make the table
+TEST_F(TableEditorServers, ATableMadeOnTheModulesColumnsPageIsCreatedAsTheGridShowsIt) {
+    // The InterBase module's own factory hands out the pages: the module started as the
+    // program starts it (the schema factory has loaded its library already)
+    gui.reset();
+    QLibrary module(klrtest::PluginDir() + QStringLiteral("/klro_ib.so"));
+    auto initialize = reinterpret_cast<void (*)()>(module.resolve("KLR_InitializeModule"));
+    auto finalize = reinterpret_cast<void (*)()>(module.resolve("KLR_FinalizeModule"));
+    ASSERT_TRUE(initialize && finalize) << module.errorString().toStdString();
+    strict.SetHandler([](const KPromptRequest&) { return Reply(mrOk); });
+    initialize();
+    struct Finish {
+        void (*f)();
+        ~Finish() { f(); }
+    } finish{finalize};
+    TfrmEditTable* e = NewTable(QStringLiteral("TE67_PAGES"));
+    QWidget* page = e->findChild<QWidget*>(QStringLiteral("frmIBEditorTableFrame"));
+    ASSERT_NE(page, nullptr) << "the module's columns page";
+    auto* grid = page->findChild<QTableView*>(QStringLiteral("tsgFixed"));
+    auto* add = page->findChild<QAction*>(QStringLiteral("aAddColumn"));
+    ASSERT_TRUE(grid && add);
+    QAbstractItemModel* model = grid->model();
+    EXPECT_EQ(model->rowCount(), 1);
+    ASSERT_TRUE(add->isEnabled());
+    add->trigger();
+    ASSERT_EQ(model->rowCount(), 2);
+    model->setData(model->index(1, 2), QStringLiteral("NOTE"));
+    model->setData(model->index(1, 3), QStringLiteral("VARCHAR"));
+    model->setData(model->index(1, 4), QStringLiteral("30"));
+    model->setData(model->index(0, 9), Qt::Checked, Qt::CheckStateRole);  // "P. Key" of ID
+    EXPECT_EQ(model->index(0, 8).data(Qt::CheckStateRole).toInt(), int(Qt::Checked)) << "a key column is NOT NULL";
+    Push({mrYes});
+    e->aSave->trigger();
+    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$field_name from rdb$relation_fields where rdb$relation_name = "
+                                                  "'TE67_PAGES' order by rdb$field_position")),
+              (QStringList{QStringLiteral("ID"), QStringLiteral("NOTE")}))
+        << Shown.join('|').toStdString();
+    EXPECT_EQ(Column(second.get(), QStringLiteral("select f.rdb$character_length from rdb$relation_fields rf join rdb$fields f on "
+                                                  "f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = "
+                                                  "'TE67_PAGES' and rf.rdb$field_name = 'NOTE'")),
+              QStringList{QStringLiteral("30")});
+    EXPECT_EQ(Column(second.get(), QStringLiteral("select s.rdb$field_name from rdb$relation_constraints c join rdb$index_segments s "
+                                                  "on s.rdb$index_name = c.rdb$index_name where c.rdb$relation_name = 'TE67_PAGES' "
+                                                  "and c.rdb$constraint_type = 'PRIMARY KEY'")),
+              QStringList{QStringLiteral("ID")});
+    // Shown again as the saved table, the grid has both columns and nothing to save
+    EXPECT_EQ(model->rowCount(), 2);
+    EXPECT_FALSE(e->IsObjectModified());
+    Push({mrYes});
+    e->aDrop->trigger();
+}
+
+}  // namespace

@@ -20,6 +20,9 @@
 #ifdef KLR_IB_GALLERY_MONITOR
 #include "ib_gallery_tools.h"
 #endif
+#ifdef KLR_IB_GALLERY_TABLEPAGES
+#include "ib_gallery_tablepages.h"
+#endif
 #include "tvLFactory.h"
 #include "uFormRegistry.h"
 #ifdef KLR_IB_GALLERY_ADMIN
@@ -82,6 +85,9 @@ int main(int argc, char** argv) {
 #if defined(KLR_IB_GALLERY_MONITOR)
     ok &= IBGalleryToolsScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
     ok &= IBGalleryMonitorScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
+#endif
+#ifdef KLR_IB_GALLERY_TABLEPAGES
+    ok &= IBGalleryTablePageScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
 #endif
     ok &= ibgallery::AdminScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
 #endif

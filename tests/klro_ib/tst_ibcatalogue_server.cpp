@@ -150,6 +150,28 @@ TEST_F(IBCatalogueServer, KeysAndConstraintsAreFoldedPerConstraintWithTheirColum
     EXPECT_EQ(Names(Item<TIBSTable>(schema->GetTables(), "CUSTOMER")->GetCheckConstraints()), QStringList{"CK_CUSTOMER_ID"});
 }
 
+// Every key read from the catalogue belongs to its table and goes with it: clearing the schema
+// frees each key once, also those whose table was never asked for its key, and a dropped table
+// takes its key along
+TEST_F(IBCatalogueServer, PrimaryKeysReadFromTheCatalogueAreFreedWithTheirTables) {
+    struct TDestroyLog : TNonCountedObject, IKLR_ObjectListener {
+        QStringList freed;
+        void ObjectEvent(IKLR_ObjectEvent* e) override {
+            if (e->GetEventType() == oeBeforeDestroy) freed << e->GetSender()->GetName();
+        }
+    } log;
+    TKLR_InterfaceList* keys = schema->GetPrimaryKeyConstraints();
+    ASSERT_EQ(keys->Count(), 6);
+    for (int i = 0; i < keys->Count(); ++i) keys->Get(i)->RegisterObjectListener(&log);
+    auto* customer = Item<TIBSTable>(schema->GetTables(), "CUSTOMER");
+    EXPECT_EQ(customer->GetPrimaryKey(), Supports<IKLR_PrimaryKeyConstraint>(keys->BySearchName("PK_CUSTOMER", false)));
+    // The catalogue's own constraint list points at the same objects
+    schema->GetConstraints();
+    schema->Clear();
+    EXPECT_EQ(Sorted(log.freed), Sorted({"PK_CUSTOMER", "PK_ORDERS", "PK_ITEM_KEY", "PK_ITEM_REF", "PK_T_IDENT",
+                                         klrfbtest::FixtureUmlautKey()}));
+}
+
 TEST_F(IBCatalogueServer, IndicesLeaveOutConstraintAndRdbRelationsAndFollowTheOrderSetting) {
     for (bool tableFirst : {false, true}) {
         SCOPED_TRACE(tableFirst);

@@ -66,6 +66,8 @@ QVariant TIBColumnTreeModel::data(const QModelIndex& index, int role) const {
     IKLR_Column* c = index.isValid() ? ColumnAt(index.row()) : nullptr;
     if (!c)
         return {};
+    if (role == Qt::ForegroundRole && m_greyNullable && index.column() != colNotNull && !c->GetNotNULL())
+        return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
     switch (index.column()) {
     case colName:
         return role == Qt::DisplayRole ? QVariant(c->GetName()) : QVariant();

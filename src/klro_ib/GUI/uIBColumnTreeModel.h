@@ -25,6 +25,8 @@ public:
     void SetColumns(const std::vector<IKLR_Column*>& columns);
     void Clear() { SetColumns(std::vector<IKLR_Column*>{}); }
     IKLR_Column* ColumnAt(int row) const;
+    // Nullable columns in the grey text colour (the constraint page's unique sheet)
+    void SetGreyNullable(bool on) { m_greyNullable = on; }
     // The row of a column, or -1
     int RowOf(IKLR_Column* column) const;
     // Takes the row out (the transfer lists move it to the other list) and answers its column
@@ -40,6 +42,7 @@ public:
 
 private:
     std::vector<IKLR_Column*> m_columns;
+    bool m_greyNullable = false;
 };
 
 // Draws the "Not NULL" cells as a button-style check box in IBCheckBoxRect of the cell

@@ -24,6 +24,11 @@
 #include "fIBEditorTriggerFrame.h"
 #include "fIBEditorViewFrame.h"
 #include "fIBEditorUDFFrame.h"
+#include "fIBEditorConstraintFrame.h"
+#include "fIBEditorIndexFrame.h"
+#include "fIBEditorSubObjectListFrames.h"
+#include "fIBEditorTableFrame.h"
+#include "fIBEditorTableOptionsFrame.h"
 #include "uIBSQLInsight.h"
 #include "dmIBSchema.h"
 #include "uIBDebugProcedure.h"
@@ -45,14 +50,15 @@ QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema* schema, int identifier) 
     switch (identifier) {
     case GUIEditorPage::Statistics: return new TfrmIBStatisticsFrame(owner);
     case GUIEditorPage::PlanAnalyser: return KLR_CreateForm<TfrmIBPlanalyzerFrame>(owner, schema);
-    // The object pages: not part of the module yet
-    case GUIEditorPage::Constraint:
-    case GUIEditorPage::Index:
-    case GUIEditorPage::Table:
-    case GUIEditorPage::TableOptions:
-    case GUIEditorPage::IndexList:
-    case GUIEditorPage::TriggerList:
-    case GUIEditorPage::ConstraintList: return nullptr;
+    // The table pages
+    case GUIEditorPage::Table: return KLR_CreateForm<TfrmIBEditorTableFrame>(owner, schema);
+    case GUIEditorPage::TableOptions: return KLR_CreateForm<TfrmIBEditorTableOptionsFrame>(owner, schema);
+    case GUIEditorPage::Constraint: return KLR_CreateForm<TfrmIBEditorConstraintFrame>(owner, schema);
+    case GUIEditorPage::Index: return KLR_CreateForm<TfrmIBEditorIndexFrame>(owner, schema);
+    case GUIEditorPage::IndexList: return KLR_CreateForm<TfrmIBEditorIndexListFrame>(owner);
+    case GUIEditorPage::ConstraintList: return KLR_CreateForm<TfrmIBEditorConstraintListFrame>(owner);
+    // The trigger list page: not part of the module yet
+    case GUIEditorPage::TriggerList: return nullptr;
     case GUIEditorPage::View: return KLR_CreateForm<TfrmIBEditorViewFrame>(owner, schema);
     case GUIEditorPage::Trigger: return KLR_CreateForm<TfrmIBEditorTriggerFrame>(owner, schema);
     // The object pages

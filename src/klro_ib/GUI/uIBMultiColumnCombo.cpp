@@ -13,6 +13,8 @@ TIBMultiColumnCombo::TIBMultiColumnCombo(QWidget* parent)
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setMinimumSectionSize(17);
+    m_view->verticalHeader()->setDefaultSectionSize(17);
     m_view->setShowGrid(false);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     setView(m_view);
@@ -35,8 +37,10 @@ void TIBMultiColumnCombo::SetRows(const TIBDropDownRows& rows) {
             auto* item = new QStandardItem;
             const QString cell = r.value(c);
             if (std::find(rows.CheckColumns.begin(), rows.CheckColumns.end(), c) != rows.CheckColumns.end()) {
+                // Rows without a value there (the datatypes, the separator) show no box
                 item->setCheckable(false);
-                item->setData(cell == QLatin1String("1") ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+                if (!cell.isEmpty())
+                    item->setData(cell == QLatin1String("1") ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
             } else {
                 item->setText(cell);
             }

@@ -197,8 +197,9 @@ TKLR_InterfaceList* TIBSDatabase::GetCharactersets() { return CharacterSetList()
 TIBSCharacterSetList* TIBSDatabase::CharacterSetList() {
     if (m_characterSets) return m_characterSets;
     auto* list = new TIBSCharacterSetList(this, otUnknown);
-    TKLR_Cursor* q = Getq();
     try {
+        // Inside: a schema without a connection raises here, and the list must not stay behind
+        TKLR_Cursor* q = Getq();
         q->GetSQL().SetText(QStringLiteral("select rdb$character_set_name, rdb$character_set_id, rdb$default_collate_name "
                                            "from rdb$character_sets order by rdb$character_set_name"));
         q->Open();

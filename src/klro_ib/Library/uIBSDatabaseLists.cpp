@@ -260,6 +260,8 @@ void TIBSDatabase::DoGetPrimaryKeyConstraints() {
         key->Loading();
         key->SetRelation(table);
         table->SetPrimaryKeyName(key->GetName());
+        // The key list only points at its keys: each belongs to its table
+        if (auto* ibTable = dynamic_cast<TIBSTable*>(table->GetImplementor())) ibTable->AdoptPrimaryKey(key);
         key->GetColumnNames()->Add(Name(q, "prim_key_field"));
         key->Loaded();
     });

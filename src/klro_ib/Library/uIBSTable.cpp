@@ -1,7 +1,9 @@
 #include "uIBSTable.h"
 
-#include "uIBSDescriptionScript.h"
+#include <utility>
+
 #include "tvSettings.h"
+#include "uIBSDescriptionScript.h"
 #include "uIBSDatabase.h"
 #include "uIBSFieldDef.h"
 #include "uIBSGenerator.h"
@@ -45,12 +47,14 @@ QString IBSUndelimitedName(const QString& name) {
 
 TIBSTable::~TIBSTable() {
     if (m_indexSchema) m_indexSchema->UnregisterListListener(this);
-    if (m_primaryKey) m_primaryKey->UnregisterObjectListener(this);
+    // The key goes first, while the table's lists are whole: its going may reach back here
+    // through the schema's lists
+    TIBSPrimaryKeyConstraint* key = std::exchange(m_primaryKey, nullptr);
+    if (key) key->UnregisterObjectListener(this);
+    if (key && m_ownsPrimaryKey && SameObject(key->GetRelation(), static_cast<IKLR_Table*>(this))) delete key;
     delete m_indices;
     delete m_usedDomains;
     delete m_constraints;
-    if (m_primaryKey && m_ownsPrimaryKey && SameObject(m_primaryKey->GetRelation(), static_cast<IKLR_Table*>(this)))
-        delete m_primaryKey;
     delete m_foreignKeys;
     delete m_uniqueConstraints;
     delete m_checkConstraints;
@@ -157,6 +161,15 @@ void TIBSTable::ReleasePrimaryKey() {
     m_ownsPrimaryKey = false;
 }
 
+void TIBSTable::AdoptPrimaryKey(TIBSPrimaryKeyConstraint* key) {
+    if (!key) return;
+    if (m_primaryKey != key) {
+        ReleasePrimaryKey();
+        HoldPrimaryKey(key);
+    }
+    m_ownsPrimaryKey = true;
+}
+
 IKLR_PrimaryKeyConstraint* TIBSTable::GetPrimaryKey() {
     if (!m_primaryKey && !m_primaryKeyName.isEmpty() && !IsNew() && GetSchema()) {
         if (TKLR_InterfaceList* keys = GetSchema()->GetPrimaryKeyConstraints())
@@ -207,9 +220,12 @@ TIBSPrimaryKeyConstraint* TIBSTable::NewPrimaryKey(const QString& name, TIBSTabl
         if (auto* c = Supports<IKLR_Column>(columns->Get(i)); c && c->GetPrimaryKey()) key->GetColumnNames()->Add(c->GetName());
     m_primaryKey = key;
     key->Loaded();
-    // The schema's list owns what it is handed; a table without schema keeps its key
-    m_ownsPrimaryKey = GetSchema() == nullptr;
-    if (GetSchema()) GetSchema()->AddSchemaObject(key);
+    // The table owns its key; the schema's lists only point at it and hear when it goes
+    m_ownsPrimaryKey = true;
+    if (GetSchema()) {
+        if (auto* listener = Supports<IKLR_ObjectListener>(GetSchema())) key->RegisterObjectListener(listener);
+        GetSchema()->AddSchemaObject(key);
+    }
     TKLR_InterfaceList* constraints = GetConstraints();
     if (!ListHolds(constraints, key)) constraints->Add(key);
     return key;

@@ -51,6 +51,10 @@ public:
     TKLR_InterfaceList* GetUniqueConstraints() override;
     TKLR_InterfaceList* GetForeignKeyConstraints() override;
     IKLR_PrimaryKeyConstraint* GetPrimaryKey() override;
+    // The key that the schema's catalogue read for this table: the table holds it and frees it
+    // with itself (the schema's key lists only point at it and forget it when it goes). A key
+    // held before is let go, not freed, as other lists may still point at it.
+    void AdoptPrimaryKey(TIBSPrimaryKeyConstraint* key);
     QString GetPrimaryKeyName() override;
     void SetPrimaryKeyName(const QString& value) override { m_primaryKeyName = value; }
     bool GetPasswordProtected() override { return false; }

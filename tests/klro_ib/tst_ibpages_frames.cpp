@@ -1,0 +1,684 @@
+// The InterBase table editor's pages as the window drives them, offscreen with the scripted
+// prompter, on module objects without a server: the columns page (attach, enable, commands,
+// drop-downs, navigator drops), the options page, the index page and the two list pages.
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QTreeWidget>
+
+#include "IBRelationsSupport.h"
+#include "IBTablesSupport.h"
+#include "IBTypesSupport.h"
+#include "KGuardedApplication.h"
+#include "WidgetFixture.h"
+#include "fMessage.h"
+#include "fEditComputedBy.h"
+#include "fIBEditorIndexFrame.h"
+#include "fIBEditorSubObjectListFrames.h"
+#include "fIBEditorTableFrame.h"
+#include "fIBEditorTableOptionsFrame.h"
+#include "uDSAMessage.h"
+#include "uEditorDropTexts.h"
+#include "uIBColumnGridView.h"
+#include "uIBColumnTransferTrees.h"
+#include "uIBColumnTreeModel.h"
+#include "uIBSIndex.h"
+#include "uIBSTable.h"
+#include "uIBTableColumnModel.h"
+#include "uIBTableGridDelegate.h"
+#include <QtWidgets/QHeaderView>
+#include "uIBTableDropDowns.h"
+#include "uKLR_InterfaceList.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace ibtypes;
+
+namespace {
+
+// A schema of another server type, for drops that must be refused
+class TOtherTypeSchema : public TIBSDatabase {
+public:
+    TKLR_SchemaType GetSchemaType() override { return stMySQL; }
+};
+
+QStringList ColumnNames(IKLR_Table* t) {
+    QStringList out;
+    for (int i = 0; i < t->GetColumns()->Count(); ++i) out << t->GetColumns()->Get(i)->GetName();
+    return out;
+}
+
+TIBSField* Col(IKLR_Table* t, int i) { return dynamic_cast<TIBSField*>(t->GetColumns()->Get(i)->GetImplementor()); }
+
+class IBPageFrames : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        settings->Declare(ObjectTemplateSettings(1000));
+        settings->Declare({SettingKey("TableEditor", 0, 3000), SettingValue("AutomaticPKNaming", 3000, 3005, "1"),
+                           SettingValue("TableEditorShowColumnDescription", 3000, 3001, "1"),
+                           SettingValue("TableEditorColorGrid1", 3000, 3002, "$00FFFFFF"),
+                           SettingValue("TableEditorColorGrid2", 3000, 3003, "$00E0FFFF"),
+                           SettingValue("TableEditorColorGrid3", 3000, 3004, "clNavy")});
+        Language(QStringLiteral("[EditorPages]\ntext.editor.cancelcreation='Cancel the new %s?'\n"
+                                "text.editor.dropobject='Drop %s %s?'\ntext.objecttype.Index='index'\n"
+                                "text.objecttype.constraint='constraint'\n"));
+    }
+    // A table with V VARCHAR(20), B BLOB, K INTEGER in the primary key, X computed; new, or
+    // loaded as after its creation
+    std::unique_ptr<TIBSTable> MakeTable(TIBSDatabase* schema, bool existing, const QString& name = QStringLiteral("T")) {
+        auto t = std::make_unique<TIBSTable>();
+        t->SetSchema(schema);
+        t->New();
+        t->SetName(name);
+        auto add = [&](const QString& column, auto&& shape) {
+            auto* f = new TIBSField;
+            if (existing) f->Loading();
+            else f->New();
+            f->SetRelation(t.get());
+            f->SetName(column);
+            shape(f);
+            f->SetPosition(t->GetColumns()->Count());
+            if (existing) f->Loaded();
+            t->AddColumn(f);
+        };
+        add("V", [](TIBSField* f) {
+            f->SetDatatype(dtVarChar);
+            f->SetLength("20");
+        });
+        add("B", [](TIBSField* f) { f->SetDatatype(dtBLOB); });
+        add("K", [](TIBSField* f) {
+            f->SetDatatype(dtInt32);
+            f->SetNotNULL(true);
+            f->SetPrimaryKey(true);
+        });
+        add("X", [](TIBSField* f) {
+            f->SetDatatype(dtInt32);
+            f->SetComputedBy("(K * 2)");
+        });
+        if (existing) t->Loaded();
+        return t;
+    }
+    std::unique_ptr<TfrmIBEditorTableFrame> TablePage(TIBSDatabase* schema) {
+        return std::unique_ptr<TfrmIBEditorTableFrame>(KLR_CreateForm<TfrmIBEditorTableFrame>(nullptr, schema));
+    }
+    void Show(TfrmIBEditorTableFrame* page, IKLR_Table* table) {
+        page->AttachObject(table);
+        page->ObjectToGUI();
+        page->EnableGUI();
+    }
+    klrtest::TempDir home{true};
+};
+
+// ---------------------------------------------------------------------------------------------
+// The columns page
+
+TEST_F(IBPageFrames, ATableWithoutColumnsDisablesThePageUntilTheWindowShowsIt) {
+    auto s = Schema(v75);
+    auto page = TablePage(s.get());
+    TIBSTable empty;
+    empty.SetSchema(s.get());
+    empty.New();
+    page->AttachObject(&empty);
+    EXPECT_FALSE(page->tsgTable->isEnabled());
+    EXPECT_FALSE(page->aAddColumn->isEnabled());
+    page->ObjectToGUI();
+    page->EnableGUI();
+    EXPECT_TRUE(page->tsgTable->isEnabled());
+    EXPECT_TRUE(page->aAddColumn->isEnabled());
+    EXPECT_EQ(page->Model()->rowCount(), 0);
+    page->AttachObject(nullptr);
+}
+
+TEST_F(IBPageFrames, TheMoveActionsNeedInterBase6AndTheNameMaskFollowsTheDatabase) {
+    struct Case {
+        TVersion version;
+        TDialect dialect;
+        TODS ods;
+        bool firebird;
+        bool moves;
+        const char* mask;
+    };
+    const Case cases[] = {
+        {v75, d3, ods112, false, true, "maskIB7Identifier63"},
+        {v5, d3, ods10, false, false, "maskIB6Identifier31"},
+        {v75, d1, ods112, false, true, "maskIB7Identifier63Upper"},
+        {v75, d3, ods112, true, true, "maskIB6Identifier31"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        auto s = Schema(c.version, c.dialect, c.ods, c.firebird);
+        auto t = MakeTable(s.get(), true);
+        auto page = TablePage(s.get());
+        Show(page.get(), t.get());
+        EXPECT_EQ(page->aColumnUp->isEnabled(), c.moves);
+        EXPECT_EQ(page->aColumnDown->isEnabled(), c.moves);
+        EXPECT_TRUE(page->aAddColumn->isEnabled());
+        EXPECT_EQ(page->Delegate()->NameMask(), QString::fromLatin1(c.mask));
+        page->AttachObject(nullptr);
+    }
+}
+
+TEST_F(IBPageFrames, ShowingALoadedTableLeavesItCleanAndTheGridShowsEveryColumn) {
+    auto s = Schema(v75);
+    auto t = MakeTable(s.get(), true);
+    auto page = TablePage(s.get());
+    Show(page.get(), t.get());
+    page->resize(900, 400);
+    page->show();
+    QTest::qWait(10);
+    EXPECT_EQ(page->Model()->rowCount(), 4);
+    EXPECT_EQ(page->Model()->index(0, 2).data().toString(), "V");
+    // The frozen view holds the first four columns, the other the rest
+    EXPECT_FALSE(page->tsgFixed->isColumnHidden(2));
+    EXPECT_TRUE(page->tsgFixed->isColumnHidden(4));
+    EXPECT_TRUE(page->tsgTable->isColumnHidden(2));
+    EXPECT_TRUE(page->tsgTable->isColumnHidden(13));  // "Unique"
+    EXPECT_EQ(page->tsgTable->verticalHeader()->defaultSectionSize(), 17);
+    page->BeforeSave();
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Col(t.get(), i)->IsClean()) << i;
+    EXPECT_TRUE(t->IsClean());
+    page->AttachObject(nullptr);
+}
+
+TEST_F(IBPageFrames, DeletingColumnsRefusesTheLastAndTheKeyAndAsksOnlyForColumnsOnTheServer) {
+    auto s = Schema(v75);
+    auto t = MakeTable(s.get(), true);
+    auto page = TablePage(s.get());
+    Show(page.get(), t.get());
+
+    // The key column: refused before any question
+    page->SetCurrentRow(2);
+    page->DeleteColumn();
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].text, "Can't delete Primary Key field - drop the Primary Key first.");
+    EXPECT_EQ(t->GetColumns()->Count(), 4);
+
+    // A column on the server: asked, with the name in quotes; No keeps it
+    prompter.Clear();
+    prompter.Push(mrNo);
+    page->SetCurrentRow(0);
+    page->DeleteColumn();
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].text, "Column \"V\" isn't new! Are you sure you want to delete it?");
+    EXPECT_TRUE(prompter.Requests()[0].buttons == (mbYes | mbNo));
+    EXPECT_EQ(t->GetColumns()->Count(), 4);
+    // Yes, kept for good: the next one is not asked
+    prompter.Clear();
+    prompter.Push(mrYes, QString(), true);
+    page->DeleteColumn();
+    EXPECT_EQ(ColumnNames(t.get()), (QStringList{"B", "K", "X"}));
+    EXPECT_TRUE(DSAIsSuppressed(QStringLiteral("editor.table.dropfield"), mrNo));
+    EXPECT_EQ(page->Model()->rowCount(), 3);
+
+    // A new column: nothing asked
+    prompter.Clear();
+    page->AddColumn();
+    EXPECT_EQ(page->Model()->rowCount(), 4);
+    EXPECT_EQ(page->CurrentRow(), 3);
+    page->DeleteColumn();
+    EXPECT_EQ(prompter.Count(), 0);
+    EXPECT_EQ(t->GetColumns()->Count(), 3);
+    page->AttachObject(nullptr);
+
+    // The only column
+    auto single = std::make_unique<TIBSTable>();
+    single->SetSchema(s.get());
+    single->New();
+    Show(page.get(), single.get());
+    page->AddColumn();
+    page->DeleteColumn();
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].text, "Last column can't be deleted.");
+    EXPECT_EQ(single->GetColumns()->Count(), 1);
+    page->AttachObject(nullptr);
+}
+
+TEST_F(IBPageFrames, AddedColumnsAreNewAtTheEndWithTheNextPosition) {
+    auto s = Schema(v75);
+    auto t = MakeTable(s.get(), true);
+    auto page = TablePage(s.get());
+    Show(page.get(), t.get());
+    const int highest = t->FieldList()->GetHighestPosition();
+    page->AddColumn();
+    ASSERT_EQ(t->GetColumns()->Count(), 5);
+    TIBSField* added = Col(t.get(), 4);
+    EXPECT_TRUE(added->IsNew());
+    EXPECT_GT(added->GetPosition(), highest);
+    EXPECT_EQ(page->CurrentColumn(), added);
+    EXPECT_TRUE(page->Model()->flags(page->Model()->index(4, 2)) & Qt::ItemIsEditable);
+    page->AttachObject(nullptr);
+}
+
+TEST_F(IBPageFrames, MovingKeepsTheColumnCurrentAndStopsAtTheEnds) {
+    auto s = Schema(v75);
+    auto t = MakeTable(s.get(), true);
+    auto page = TablePage(s.get());
+    Show(page.get(), t.get());
+    page->SetCurrentRow(0);
+    page->MoveColumnUp();
+    EXPECT_EQ(ColumnNames(t.get()), (QStringList{"V", "B", "K", "X"}));
+    page->MoveColumnDown();
+    EXPECT_EQ(ColumnNames(t.get()), (QStringList{"B", "V", "K", "X"}));
+    EXPECT_EQ(page->CurrentColumn()->GetName(), "V");
+    page->SetCurrentRow(3);
+    page->MoveColumnDown();
+    EXPECT_EQ(ColumnNames(t.get()), (QStringList{"B", "V", "K", "X"}));
+    page->MoveColumnUp();
+    EXPECT_EQ(ColumnNames(t.get()), (QStringList{"B", "V", "X", "K"}));
+    EXPECT_EQ(page->CurrentColumn()->GetName(), "X");
+    page->AttachObject(nullptr);
+}
+
+TEST_F(IBPageFrames, SortingByNameShowsRowsInOrderButNeverReordersTheTable) {
+    auto s = Schema(v75);
+    auto t = MakeTable(s.get(), true);
+    auto page = TablePage(s.get());
+    Show(page.get(), t.get());
+    auto shown = [&] {
+        QStringList out;
+        for (int r = 0; r < page->Model()->rowCount(); ++r) out << page->Model()->index(r, 2).data().toString();
+        return out;
+    };
+    page->CycleNameOrder();
+    EXPECT_EQ(shown(), (QStringList{"B", "K", "V", "X"}));
+    page->CycleNameOrder();
+    EXPECT_EQ(shown(), (QStringList{"X", "V", "K", "B"}));
+    page->CycleNameOrder();
+    EXPECT_EQ(shown(), (QStringList{"V", "B", "K", "X"}));
+    EXPECT_EQ(ColumnNames(t.get()), (QStringList{"V", "B", "K", "X"}));
+    page->AttachObject(nullptr);
+}
+
+TEST_F(IBPageFrames, TheComputedByDialogStartsWithBracketsAndTheUntouchedTextChangesNothing) {
+    auto s = Schema(v75);
+    auto t = MakeTable(s.get(), false);
+    auto page = TablePage(s.get());
+    Show(page.get(), t.get());
+    page->AddColumn();
+    TIBSField* added = page->CurrentColumn();
+    added->SetDatatype(dtInt32);
+    QString offered;
+    int caret = -1;
+    QString typed;
+    prompter.SetHandler([&](const KPromptRequest& r) {
+        KPromptAnswer a;
+        auto* d = qobject_cast<TfrmEditComputedBy*>(r.dialog);
+        if (!d) return a;
+        offered = d->memText->toPlainText();
+        caret = d->memText->textCursor().position();
+        if (!typed.isEmpty()) d->SetComputedByText(typed);
+        a.result = mrOk;
+        return a;
+    });
+    EXPECT_FALSE(page->EditComputedBy(page->CurrentRow()));
+    EXPECT_EQ(offered, "(  )");
+    EXPECT_EQ(caret, 2);
+    EXPECT_EQ(added->GetComputedBy(), QString());
+    typed = QStringLiteral("(K + 1)");
+    EXPECT_TRUE(page->EditComputedBy(page->CurrentRow()));
+    EXPECT_EQ(added->GetComputedBy(), "(K + 1)");
+    // A loaded plain column that is not computed gets no dialog
+    auto loaded = MakeTable(s.get(), true, QStringLiteral("L"));
+    Show(page.get(), loaded.get());
+    prompter.Clear();
+    EXPECT_FALSE(page->EditComputedBy(0));
+    EXPECT_EQ(prompter.Count(), 0);
+    page->AttachObject(nullptr);
+}
+
+TEST_F(IBPageFrames, CancellingTheDuplicateDialogLeavesTheTableAsItWas) {
+    auto s = Schema(v75);
+    auto t = MakeTable(s.get(), true);
+    auto page = TablePage(s.get());
+    Show(page.get(), t.get());
+    page->SetCurrentRow(0);
+    prompter.SetHandler([](const KPromptRequest&) {
+        KPromptAnswer a;
+        a.result = mrCancel;
+        return a;
+    });
+    page->DuplicateColumn();
+    EXPECT_GE(prompter.Count(), 1);
+    EXPECT_EQ(ColumnNames(t.get()), (QStringList{"V", "B", "K", "X"}));
+    EXPECT_TRUE(t->IsClean());
+    page->AttachObject(nullptr);
+}
+
+TEST_F(IBPageFrames, TheDescriptionToggleHidesThePanelAndIsRemembered) {
+    auto s = Schema(v75);
+    {
+        auto page = TablePage(s.get());
+        page->show();
+        EXPECT_TRUE(page->pnlColumnDescription->isVisible());
+        page->aToggleDescription->trigger();
+        EXPECT_FALSE(page->pnlColumnDescription->isVisible());
+        EXPECT_EQ(Settings().GetSettingByName("TableEditorShowColumnDescription").GetAsString(), "0");
+    }
+    auto page = TablePage(s.get());
+    page->show();
+    EXPECT_FALSE(page->pnlColumnDescription->isVisible());
+    EXPECT_FALSE(page->aToggleDescription->isChecked());
+}
+
+TEST_F(IBPageFrames, TheSubtypeDropDownHasItsTwoRows) {
+    auto s = Schema(v75);
+    auto t = MakeTable(s.get(), false);
+    auto page = TablePage(s.get());
+    Show(page.get(), t.get());
+    int current = -2;
+    const TIBDropDownRows subtypes = page->DropDownRows(1, IBTableGrid::colSubtype, &current);
+    ASSERT_EQ(subtypes.Rows.size(), 2u);
+    EXPECT_EQ(subtypes.CellText(1), "1");
+    EXPECT_EQ(current, -1);
+    // Cells without a drop-down list nothing
+    EXPECT_TRUE(page->DropDownRows(0, IBTableGrid::colName, &current).Rows.empty());
+    page->AttachObject(nullptr);
+}
+
+TEST_F(IBPageFrames, DroppingATableAddsAllItsColumnsInOrderAndAnotherServerTypeIsRefused) {
+    auto s = Schema(v75);
+    auto target = MakeTable(s.get(), false, QStringLiteral("TARGET"));
+    auto source = MakeTable(s.get(), true, QStringLiteral("SOURCE"));
+    auto page = TablePage(s.get());
+    Show(page.get(), target.get());
+    TDragNavNode node;
+    node.Object = source.get();
+    page->DropNavigatorNode(node);
+    EXPECT_EQ(ColumnNames(target.get()), (QStringList{"V", "B", "K", "X", "V", "B", "K", "X"}));
+    TIBSField* copy = Col(target.get(), 4);
+    EXPECT_TRUE(copy->IsNew());
+    EXPECT_EQ(copy->GetLength(), "20");
+    EXPECT_EQ(Col(target.get(), 7)->GetComputedBy(), "(K * 2)");
+    EXPECT_EQ(prompter.Count(), 0);
+
+    std::unique_ptr<TOtherTypeSchema, FreeSchema> other(new TOtherTypeSchema);
+    auto foreign = MakeTable(other.get(), true, QStringLiteral("FOREIGN"));
+    TDragNavNode column;
+    column.Object = foreign->GetColumns()->Get(0);
+    page->DropNavigatorNode(column);
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].text, "The source is not of the same database type.");
+    EXPECT_EQ(target->GetColumns()->Count(), 8);
+    page->AttachObject(nullptr);
+}
+
+TEST_F(IBPageFrames, ARefusedTypeInTheGridReachesTheUserAndTheColumnKeepsItsType) {
+    auto s = Schema(v75);
+    auto t = MakeTable(s.get(), false);
+    auto page = TablePage(s.get());
+    Show(page.get(), t.get());
+    const QModelIndex type = page->Model()->index(0, IBTableGrid::colType - 1);
+    QString refusal;
+    try {
+        page->Model()->setData(type, QStringLiteral("NO_SUCH_DOMAIN"));
+    } catch (const Exception& e) {
+        refusal = e.Message();
+    }
+    ASSERT_FALSE(refusal.isEmpty()) << "the type is refused";
+    EXPECT_EQ(Col(t.get(), 0)->GetDatatype(), dtVarChar);
+    // Raised while an event is handled, as a grid edit is: the program's application shows the
+    // message and goes on
+    auto* app = qobject_cast<KGuardedApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    const int caught = app->CaughtCount();
+    QStringList shown;
+    prompter.SetHandler([&](const KPromptRequest& r) {
+        if (auto* m = qobject_cast<TfrmMessage*>(r.dialog)) shown << m->RowsText();
+        KPromptAnswer a;
+        a.result = mrOk;
+        return a;
+    });
+    QMetaObject::invokeMethod(
+        page.get(), [&] { page->Model()->setData(type, QStringLiteral("NO_SUCH_DOMAIN")); }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->CaughtCount(), caught + 1);
+    EXPECT_TRUE(shown.join('|').contains(refusal)) << shown.join('|').toStdString();
+    EXPECT_EQ(Col(t.get(), 0)->GetDatatype(), dtVarChar);
+    prompter.SetHandler(nullptr);
+    // The separator row of the type list changes nothing
+    EXPECT_FALSE(page->Model()->setData(type, QStringLiteral("----------")));
+    EXPECT_EQ(Col(t.get(), 0)->GetDatatype(), dtVarChar);
+    page->AttachObject(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The options page
+
+TEST_F(IBPageFrames, OptionsShowTheKindAndLetOnlyNewTablesChangeIt) {
+    auto s = Schema(v75, d3, ods112);
+    std::unique_ptr<TfrmIBEditorTableOptionsFrame> page(KLR_CreateForm<TfrmIBEditorTableOptionsFrame>(nullptr, s.get()));
+
+    // An external-file table on the server: shown, and no kind can be changed
+    TIBSTable external;
+    external.SetSchema(s.get());
+    external.Loading();
+    external.SetName(QStringLiteral("EXT"));
+    external.SetExternalFile(QStringLiteral("/data/ext.dat"));
+    external.Loaded();
+    page->AttachObject(&external);
+    page->ObjectToGUI();
+    page->EnableGUI();
+    EXPECT_TRUE(page->cbExternalFile->isChecked());
+    EXPECT_EQ(page->edExternalFilename->text(), "/data/ext.dat");
+    EXPECT_TRUE(page->KindReadOnly());
+    EXPECT_FALSE(page->cbTempTableOnCommitBehaviour->isEnabled());
+    QTest::mouseClick(page->cbTableNormal, Qt::LeftButton);
+    EXPECT_TRUE(page->cbExternalFile->isChecked());
+    EXPECT_EQ(external.GetExternalFile(), "/data/ext.dat");
+    EXPECT_TRUE(external.IsClean());
+
+    // A new table: external to normal empties the file name in the table
+    TIBSTable fresh;
+    fresh.SetSchema(s.get());
+    fresh.New();
+    page->AttachObject(&fresh);
+    page->ObjectToGUI();
+    page->EnableGUI();
+    EXPECT_FALSE(page->KindReadOnly());
+    page->cbExternalFile->click();
+    page->edExternalFilename->setText(QStringLiteral("x.dat"));
+    EXPECT_EQ(fresh.GetExternalFile(), "x.dat");
+    page->cbTableNormal->click();
+    EXPECT_EQ(fresh.GetExternalFile(), QString());
+    EXPECT_EQ(page->edExternalFilename->text(), QString());
+    EXPECT_TRUE(page->edExternalFilename->isReadOnly());
+    // Temporary: the commit drop-down only for a new temporary table
+    page->cbTemporaryTable->click();
+    EXPECT_EQ(fresh.GetTableType(), tabGlobalTemporary);
+    page->EnableGUI();
+    EXPECT_TRUE(page->cbTempTableOnCommitBehaviour->isEnabled());
+    page->cbTempTableOnCommitBehaviour->setCurrentIndex(2);
+    EXPECT_EQ(fresh.GetTempOnCommitBehaviour(), tcbPreserveRows);
+    page->edPKName->setText(QStringLiteral("PK_FRESH"));
+    EXPECT_EQ(fresh.GetPrimaryKeyName(), "PK_FRESH");
+    page->AttachObject(nullptr);
+
+    // Before on-disk structure 11.2 there are no temporary tables
+    auto old = Schema(v75, d3, ods10);
+    std::unique_ptr<TfrmIBEditorTableOptionsFrame> oldPage(KLR_CreateForm<TfrmIBEditorTableOptionsFrame>(nullptr, old.get()));
+    TIBSTable oldTable;
+    oldTable.SetSchema(old.get());
+    oldTable.New();
+    oldPage->AttachObject(&oldTable);
+    oldPage->ObjectToGUI();
+    oldPage->EnableGUI();
+    EXPECT_FALSE(oldPage->cbTemporaryTable->isEnabled());
+    EXPECT_TRUE(oldPage->cbTableNormal->isEnabled());
+    oldPage->AttachObject(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The index page
+
+class IBIndexPage : public IBPageFrames {
+protected:
+    std::unique_ptr<TIBSIndex> MakeIndex(TIBSTable* table, const QStringList& columns, bool existing = true) {
+        auto index = std::make_unique<TIBSIndex>();
+        index->SetSchema(table->GetSchema());
+        if (existing) index->Loading();
+        else index->New();
+        index->SetName(QStringLiteral("IX_T"));
+        index->SetRelation(table);
+        index->SetColumnNames(KStringList(columns));
+        if (existing) index->Loaded();
+        return index;
+    }
+    QStringList Names(TIBColumnTreeModel* model) {
+        QStringList out;
+        for (int r = 0; r < model->rowCount(); ++r) out << model->ColumnAt(r)->GetName();
+        return out;
+    }
+};
+
+TEST_F(IBIndexPage, TheIndexedSideKeepsIndexOrderAndTheAvailableSideTheTableOrderWithoutComputedColumns) {
+    auto s = Schema(v75);
+    auto t = MakeTable(s.get(), true);
+    auto index = MakeIndex(t.get(), {"K", "V"});
+    std::unique_ptr<TfrmIBEditorIndexFrame> page(KLR_CreateForm<TfrmIBEditorIndexFrame>(nullptr, s.get()));
+    page->AttachObject(t.get());
+    page->AttachSubObject(index.get());
+    page->ObjectToGUI();
+    page->EnableGUI();
+    EXPECT_EQ(Names(page->Trees->ChosenModel), (QStringList{"K", "V"}));
+    EXPECT_EQ(Names(page->Trees->AvailableModel), QStringList{"B"});  // X is computed
+    EXPECT_TRUE(index->IsClean());
+
+    // A removed column goes to the end of the available side
+    page->Trees->Chosen->setCurrentIndex(page->Trees->ChosenModel->index(0, 0));
+    page->Trees->Remove();
+    EXPECT_EQ(Names(page->Trees->AvailableModel), (QStringList{"B", "K"}));
+    EXPECT_EQ(index->GetColumnNames()->Lines(), QStringList{"V"});
+    // Enter released on the available side adds
+    page->Trees->Available->setCurrentIndex(page->Trees->AvailableModel->index(0, 0));
+    QTest::keyRelease(page->Trees->Available, Qt::Key_Return);
+    EXPECT_EQ(index->GetColumnNames()->Lines(), (QStringList{"V", "B"}));
+    page->Trees->RemoveAll();
+    EXPECT_TRUE(index->GetColumnNames()->Lines().isEmpty());
+    EXPECT_EQ(Names(page->Trees->AvailableModel), (QStringList{"K", "B", "V"}));
+
+    page->cbSortOrder->setCurrentIndex(1);
+    emit page->cbSortOrder->activated(1);
+    EXPECT_EQ(index->GetSortOrder(), soDescending);
+    page->cbActive->click();
+    EXPECT_EQ(index->GetActive(), page->cbActive->isChecked());
+}
+
+TEST_F(IBIndexPage, AnIndexColumnTheTableNoLongerOffersLeavesTheIndexWhenShown) {
+    auto s = Schema(v75);
+    auto t = MakeTable(s.get(), true);
+    auto index = MakeIndex(t.get(), {"V", "B"});
+    index->GetColumns();  // resolved while the column exists
+    std::unique_ptr<TfrmIBEditorIndexFrame> page(KLR_CreateForm<TfrmIBEditorIndexFrame>(nullptr, s.get()));
+    t->RemoveColumn(Col(t.get(), 1));
+    page->AttachObject(t.get());
+    page->AttachSubObject(index.get());
+    page->ObjectToGUI();
+    EXPECT_EQ(index->GetColumnNames()->Lines(), QStringList{"V"});
+    EXPECT_EQ(Names(page->Trees->ChosenModel), QStringList{"V"});
+    page->AttachObject(nullptr);
+    EXPECT_FALSE(page->cbActive->isEnabled());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The list pages
+
+TEST_F(IBIndexPage, TheIndexListMarksNewItemsBoldAndStrikesOutDroppedOnes) {
+    auto s = Schema(v75);
+    auto t = MakeTable(s.get(), true);
+    TKLR_InterfaceList working(otIndex);
+    auto* loaded = MakeIndex(t.get(), {"K"}).release();
+    auto* fresh = MakeIndex(t.get(), {"V", "B"}, false).release();
+    fresh->SetName(QStringLiteral("IX_NEW"));
+    fresh->SetActive(true);
+    fresh->SetSortOrder(soDescending);
+    working.Add(loaded);
+    std::unique_ptr<TfrmIBEditorIndexListFrame> page(KLR_CreateForm<TfrmIBEditorIndexListFrame>(nullptr));
+    std::vector<IKLR_BaseInterface*> changes;
+    page->OnListItemChange = [&](QObject*, IKLR_BaseInterface* item) { changes.push_back(item); };
+    page->AttachList(&working);
+    page->ObjectsToGUI();
+    working.Add(fresh);
+    page->NewItem(fresh);
+    QTreeWidget* tree = page->vtIndices();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    QTreeWidgetItem* row = tree->topLevelItem(1);
+    EXPECT_EQ(row->text(1), "Y");
+    EXPECT_EQ(row->text(3), "DESC");
+    EXPECT_EQ(row->text(4), fresh->GetColumnList());
+    EXPECT_TRUE(row->font(0).bold());
+    EXPECT_FALSE(tree->topLevelItem(0)->font(0).bold());
+    EXPECT_EQ(tree->headerItem()->text(0), "Index");
+
+    // The new one: the cancel question, then gone from tree and list
+    prompter.Push(mrYes);
+    page->DropSelectedItem();
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].text, "Cancel the new index?");
+    EXPECT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(working.Count(), 1);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back(), nullptr);
+
+    // The loaded one: the drop question, and only struck out
+    page->FocusItem(loaded);
+    prompter.Clear();
+    prompter.Push(mrYes);
+    page->DropSelectedItem();
+    EXPECT_EQ(prompter.Requests()[0].text, "Drop index IX_T?");
+    EXPECT_TRUE(loaded->IsMarkedForDeletion());
+    EXPECT_TRUE(tree->topLevelItem(0)->font(0).strikeOut());
+    page->DeleteItem(loaded);
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    working.DestroyItems();
+}
+
+TEST_F(IBIndexPage, TheConstraintListShowsKindsAndColumnsAndRenamesOnlyNewItemsOnDoubleClick) {
+    auto s = Schema(v75);
+    auto t = MakeTable(s.get(), true);
+    TKLR_InterfaceList working(otConstraint);
+    auto fk = ibrel::Constraint<TIBSReferentialConstraint>(s.get(), "FK_T", t.get(), QString(), {"V", "B"});
+    fk->SetReferredColumnNames(KStringList(QStringList{"A", "C"}));
+    auto check = ibrel::Constraint<TIBSCheckConstraint>(s.get(), "CK_T", t.get());
+    auto fresh = std::make_unique<TIBSUniqueConstraint>();
+    fresh->SetSchema(s.get());
+    fresh->New();
+    fresh->SetName(QStringLiteral("UQ_NEW"));
+    fresh->SetRelation(t.get());
+    fresh->SetColumnNames(KStringList(QStringList{"K"}));
+    for (IKLR_BaseInterface* c : std::initializer_list<IKLR_BaseInterface*>{fk.get(), check.get(), fresh.get()}) working.Add(c);
+    std::unique_ptr<TfrmIBEditorConstraintListFrame> page(KLR_CreateForm<TfrmIBEditorConstraintListFrame>(nullptr));
+    std::vector<IKLR_BaseInterface*> doubleClicked;
+    page->OnListItemDoubleClick = [&](QObject*, IKLR_BaseInterface* item) { doubleClicked.push_back(item); };
+    page->AttachList(&working);
+    page->ObjectsToGUI();
+    QTreeWidget* tree = page->vtConstraints();
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->topLevelItem(0)->text(1), "Foreign Key");
+    EXPECT_EQ(tree->topLevelItem(0)->text(2), "V, B -> A, C");
+    EXPECT_EQ(tree->topLevelItem(1)->text(1), "Check");
+    EXPECT_EQ(tree->topLevelItem(1)->text(2), "N/A");
+    EXPECT_EQ(tree->topLevelItem(2)->text(2), "K");
+
+    prompter.Push(mrOk, QStringLiteral("UQ_RENAMED"));
+    page->FocusItem(fresh.get());
+    emit tree->itemDoubleClicked(tree->currentItem(), 0);
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].title, "Enter Name");
+    EXPECT_EQ(fresh->GetName(), "UQ_RENAMED");
+    EXPECT_EQ(tree->topLevelItem(2)->text(0), "UQ_RENAMED");
+    EXPECT_TRUE(doubleClicked.empty());
+    page->FocusItem(fk.get());
+    emit tree->itemDoubleClicked(tree->currentItem(), 0);
+    EXPECT_EQ(doubleClicked, std::vector<IKLR_BaseInterface*>{fk.get()});
+    EXPECT_EQ(prompter.Count(), 1);
+    working.Clear();
+}
+
+}  // namespace
