@@ -9,6 +9,7 @@
 #include <QtWidgets/QLineEdit>
 
 #include "Editors/fEditTable.h"
+#include "Editors/fEditView.h"
 #include "SearchDupFixture.h"
 #include "Tools/fDuplicateObjectNewName.h"
 #include "Tools/uDuplicateObjects.h"
@@ -256,4 +257,31 @@ TEST_F(DuplicateServers, TheEditorsDuplicateCommandSavesAtOnceAndAsksBeforeOpeni
                                              .arg(schema->ObjectTypeToString(otException, false))});
         EXPECT_EQ(opened, answer == mrYes ? QStringList{name} : QStringList());
     }
+}
+
+// The view editor's "Duplicate View..." goes through the same road: the copy of the view is made on
+// the server at once under the new name, with the original's select text
+TEST_F(DuplicateServers, TheViewEditorsDuplicateMakesTheCopyOnTheServer) {
+    KLR_InstallDuplicateObjects();
+    ASSERT_TRUE(bool(TfrmEditView::Seams().Duplicate));
+    main->SetActiveConnection(n->GetConnection(), nullptr);
+    auto* view = Supports<IKLR_View>(Object(otView, QStringLiteral("V_ODD_NOTES")));
+    ASSERT_NE(view, nullptr);
+    strict.SetHandler([&](const KPromptRequest& r) {
+        KPromptAnswer a;
+        if (auto* d = qobject_cast<TfrmDuplicateObjectNewName*>(r.dialog)) {
+            d->edNewName->setText(QStringLiteral("V_ODD_NOTES_COPY"));
+            d->cbEditBeforeSaving->setChecked(false);
+            a.result = mrOk;
+        } else {
+            a.result = mrNo;  // do not open the copy
+        }
+        return a;
+    });
+    TfrmEditView::Seams().Duplicate(view, n->GetSchemaList());
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'V_ODD_NOTES_COPY' "
+                                    "and rdb$view_source is not null")),
+              QStringList{"1"});
+    EXPECT_NE(Object(otView, QStringLiteral("V_ODD_NOTES_COPY")), nullptr);
+    TfrmEditView::Seams() = {};
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Editors/fEditTable.h"
+#include "Editors/fEditView.h"
 #include "Editors/uShowObjectEditor.h"
 #include "fDatabaseNavigator.h"
 #include "fDuplicateObjectNewName.h"
@@ -254,5 +255,8 @@ void KLR_InstallDuplicateObjects() {
     };
     TfrmEditTable::Seams().DuplicateTable = [](IKLR_Table* table, TKLR_InterfaceList* schemaList) {
         uDuplicateObjects::DuplicateObject(Supports<IKLR_SchemaObject>(table), schemaList);
+    };
+    TfrmEditView::Seams().Duplicate = [](IKLR_View* view, TKLR_InterfaceList* schemaList) {
+        uDuplicateObjects::DuplicateObject(Supports<IKLR_SchemaObject>(view), schemaList);
     };
 }

@@ -16,6 +16,7 @@
 #include "KPrompter.h"
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
+#include "fEditView.h"
 #include "Editors/fEditDataFrame.h"
 #include "fNavigator.h"
 #include "fExportData.h"
@@ -285,4 +286,7 @@ void KLR_InstallDataExport() {
         if (copyParams) params = [copyParams](TExportData*, TKLR_Cursor* cursor) { copyParams(cursor); };
         ExportData(schema ? schema->GetConnection() : nullptr, schema, sql, QString(), dataset, params);
     };
+    // The view editor's export: the view's rows with its own schema
+    TfrmEditView::Seams().ExportData = [](TKLR_Connection* connection, const QString& query, const QString& name,
+                                          IKLR_Schema* schema) { ExportData(connection, schema, query, name, nullptr); };
 }
