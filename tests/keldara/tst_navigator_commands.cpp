@@ -424,7 +424,8 @@ TEST_F(NavigatorCommandsTest, DropFromAColumnDropsTheTableRecordsItAndFocusesThe
     EXPECT_EQ(n->tvstDatabase->FocusedNode(), previous);
     // Exactly the statement (after the recorder's terminator line)
     QStringList recorded;
-    for (const QString& line : RecorderManager()->StatementList(n->GetConnection()).Lines())
+    const KStringList statements = RecorderManager()->StatementList(n->GetConnection());
+    for (const QString& line : statements.Lines())
         if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1String("SET TERM"))) recorded << line;
     ASSERT_EQ(recorded.size(), 1) << recorded.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(recorded[0].startsWith(dropSQL.trimmed())) << recorded[0].toStdString();
