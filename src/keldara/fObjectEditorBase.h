@@ -174,6 +174,9 @@ protected:
     virtual void PagesBeforeSave();
     // The description memo's text into the object, for a host without a change handler
     virtual bool DescriptionFollowsMemo() const { return true; }
+    // A DDL statement's text before it runs (the routine editors re-comment it where the server
+    // has no single-line comments); unchanged here
+    virtual void AdjustDDLText(QString& sql) { Q_UNUSED(sql); }
     void ShowError(const std::exception& e);
     void UpdateCaption();
     void ApplyPageVisibility(IKLR_BaseInterface* object);

@@ -19,6 +19,8 @@
 #include "fCreateSUIDProcs.h"
 #include "fEditUDF.h"
 #include "fEditUser.h"
+#include "fEditProcedure.h"
+#include "fEditFunction.h"
 
 namespace {
 
@@ -72,6 +74,8 @@ void KLR_InstallObjectEditors() {
     InstallSchemaEditor<TfrmEditAlias>(otAlias);
     InstallSchemaEditor<TfrmEditModule>(otStoredModule);
     InstallSchemaEditor<TfrmEditLibrary>(otLibrary);
+    InstallSchemaEditor<TfrmEditProcedure>(otStoredProcedure);
+    InstallSchemaEditor<TfrmEditFunction>(otStoredFunction);
     InstallDatabaseEditor<TfrmEditDatabaseTrigger>(otDatabaseTrigger);
     InstallDatabaseEditor<TfrmEditDatabaseAssembly>(otDatabaseDotNetAssembly);
     InstallDatabaseEditor<TfrmEditDatabaseSchema>(otDatabaseSchema);
