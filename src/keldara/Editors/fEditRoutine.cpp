@@ -304,7 +304,11 @@ void TfrmEditRoutine::HostAddNewObject(IKLR_BaseInterface* object) {
     m_checker = nullptr;
     tvMessages->clear();
     SetFileName(kUnnamed);
-    if (so) Schema()->LoadSchemaObject(so->GetQualifiedName(), m_kind.ObjectType);
+    if (!so) return;
+    Schema()->LoadSchemaObject(so->GetQualifiedName(), m_kind.ObjectType);
+    // The list tells of the new entry as soon as it is added, before the module has read all of
+    // it (its parameters, its source): the selection is loaded again from the complete object
+    if (CurrentObject() && !CurrentObject()->IsChanged()) cbObjectsChange();
 }
 
 void TfrmEditRoutine::HostModifyObject(IKLR_BaseInterface* copy) {

@@ -1,0 +1,299 @@
+// The stored procedure editor on the Firebird test server, with the test GUI factory's page
+// (100/60) standing in for the server's procedure page: new procedures created, listed and shown
+// again as loaded from the server; alters and descriptions read back on a second connection;
+// selectable and executable runs on the window's run transaction, with the parameter dialog's
+// seam scripted; files written and read back; drops to an empty list.
+#include <QtCore/QFile>
+#include <QtCore/QLocale>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+
+#include "EditorFakes.h"
+#include "Editors/fEditDataFrame.h"
+#include "Editors/fEditProcedure.h"
+#include "Editors/uObjectEditors.h"
+#include "NavigatorFixture.h"
+#include "fMessage.h"
+#include "uKLR_AccessObjects.h"
+#include "uKLR_Connection.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uRecorder.h"
+
+using namespace navtest;
+
+namespace {
+
+KPromptAnswer RoutineAnswer(int result) {
+    KPromptAnswer a;
+    a.result = result;
+    return a;
+}
+
+QStringList RoutineRows(TKLR_Connection* c, TKLR_Transaction* t, const QString& sql) {
+    std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c));
+    q->SetTransaction(t);
+    q->GetSQL().SetText(sql);
+    q->Open();
+    QStringList out;
+    while (!q->GetEof()) {
+        QString v = q->FieldIsNull(0) ? QStringLiteral("<null>") : q->GetFieldAsString(0);
+        while (v.endsWith(QLatin1Char(' '))) v.chop(1);
+        out << v;
+        q->Next();
+    }
+    q->Close();
+    return out;
+}
+
+QStringList RoutineRows(TKLR_Connection* c, const QString& sql) {
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
+    t->StartTransaction();
+    QStringList out = RoutineRows(c, t.get(), sql);
+    t->Commit();
+    return out;
+}
+
+KStringList RoutineLines(const QString& text) {
+    KStringList l;
+    l.SetText(text);
+    return l;
+}
+
+void RoutineSql(TKLR_Connection* c, const QString& sql) {
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
+    std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(c));
+    s->SetTransaction(t.get());
+    t->StartTransaction();
+    s->GetSQL().SetText(sql);
+    s->Execute();
+    t->Commit();
+}
+
+class RoutineEditorServers : public NavigatorTest {
+protected:
+    void SetUp() override {
+        NavigatorTest::SetUp();
+        KLR_REQUIRE_SERVER(klrtest::Server::Firebird);
+        KLR_InstallObjectEditors();
+        entry = Entry(QStringLiteral("routines"));
+        navigator = Open(entry.get());
+        schema = navigator->GetDefaultSchema();
+        gui = std::make_unique<klrtest::TTestGUIFactory>(schema->GetSchemaType());
+        second = Database().Connect();
+        for (const char* sql : {"recreate table RE_T (ID integer, D date)",
+                                "create or alter procedure RE_SEL returns (N integer) as begin n = 1; suspend; n = 2; suspend; end",
+                                "create or alter procedure RE_INS (D date) returns (C integer) as begin insert into re_t (id, d) "
+                                "values (1, :d); select count(*) from re_t into :c; end"})
+            RoutineSql(second.get(), QString::fromLatin1(sql));
+        schema->RefreshObjectList(otStoredProcedure);
+        oldLocale = QLocale();
+        strict.SetHandler([this](const KPromptRequest& r) {
+            if (auto* m = qobject_cast<TfrmMessage*>(r.dialog)) {
+                Shown << m->RowsText();
+                return RoutineAnswer(m->btnContinue->isEnabled() ? mrOk : mrCancel);
+            }
+            Asked << r.text;
+            if (answers.isEmpty()) return RoutineAnswer(mrNo);
+            return RoutineAnswer(answers.takeFirst());
+        });
+    }
+    void TearDown() override {
+        TfrmEditRoutine::Seams() = {};
+        QLocale::setDefault(oldLocale);
+        for (const QPointer<QWidget>& w : windows) delete w.data();
+        windows.clear();
+        gui.reset();
+        // The navigator's attachment goes first: the server drops nothing it still uses
+        std::unique_ptr<TKLR_Connection> cleaner = std::move(second);
+        NavigatorTest::TearDown();
+        for (const char* sql : {"drop procedure RE_SEL", "drop procedure RE_INS", "drop procedure \"Re Mixed\"", "drop table RE_T"})
+            try {
+                RoutineSql(cleaner.get(), QString::fromLatin1(sql));
+            } catch (...) {
+            }
+        cleaner.reset();
+    }
+    TfrmEditProcedure* Open(const QString& name) {
+        auto* p = Supports<IKLR_SchemaObject>(schema->ObjectByName(otStoredProcedure, name));
+        EXPECT_TRUE(p) << name.toStdString();
+        auto* e = TfrmEditProcedure::Create(navigator, schema, navigator->GetSchemaList(), p);
+        windows << QPointer<QWidget>(e);
+        return e;
+    }
+    // The parameter dialog answers these texts
+    void Arguments(const QStringList& values) {
+        TfrmEditRoutine::Seams().ParamValues = [values](QWidget*, IKLR_Routine*, TfrmEditRoutine::TParamHistory&,
+                                                        QString& list, std::vector<TRoutineArgument>& args) {
+            for (const QString& v : values) args.push_back({QString(), v, false, false});
+            list = QLatin1Char('\'') + values.join(QStringLiteral("', '")) + QLatin1Char('\'');
+            return true;
+        };
+    }
+    using NavigatorTest::Open;
+    std::unique_ptr<klrtest::TTestRegisteredDatabase> entry;
+    TfrmDatabaseNavigator* navigator = nullptr;
+    IKLR_Schema* schema = nullptr;
+    std::unique_ptr<klrtest::TTestGUIFactory> gui;
+    std::unique_ptr<TKLR_Connection> second;
+    QList<QPointer<QWidget>> windows;
+    QStringList Shown, Asked;
+    QList<int> answers;
+    QLocale oldLocale;
+};
+
+}  // namespace
+
+TEST_F(RoutineEditorServers, ASelectableRunShowsItsRowsOnTheDataPage) {
+    auto* e = Open(QStringLiteral("RE_SEL"));
+    ASSERT_TRUE(e->Procedure());
+    EXPECT_EQ(e->windowTitle().left(18), QStringLiteral("Procedure Editor: "));
+    e->aRun->trigger();
+    EXPECT_EQ(e->pcObject->currentWidget(), e->tsData);
+    ASSERT_TRUE(e->DataFrame()->Dataset());
+    EXPECT_TRUE(e->DataFrame()->Dataset()->GetActive()) << Shown.join('|').toStdString();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+}
+
+TEST_F(RoutineEditorServers, AnExecutableRunBindsADateTypedUnderTheLocaleAndStaysInTheRunTransaction) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    auto* e = Open(QStringLiteral("RE_INS"));
+    ASSERT_TRUE(e->Procedure());
+    EXPECT_FALSE(e->Procedure()->GetIsSelectable());
+    Arguments({QStringLiteral("03/04/2026")});
+    answers = {mrNo};
+    e->aRun->trigger();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    EXPECT_EQ(e->OutputRows(), QStringList{QStringLiteral("C=1")});
+    EXPECT_EQ(e->pcData->currentWidget(), e->tsOutput);
+    ASSERT_FALSE(Asked.isEmpty());
+    EXPECT_TRUE(Asked.last().startsWith(QStringLiteral("Procedure executed succesfully.")));
+    // Uncommitted: the run transaction sees the row, a second connection does not
+    EXPECT_EQ(RoutineRows(navigator->GetConnection(), e->RunTransaction(), QStringLiteral("select extract(month from d) from re_t")),
+              QStringList{QStringLiteral("4")});
+    EXPECT_TRUE(RoutineRows(second.get(), QStringLiteral("select d from re_t")).isEmpty());
+    ASSERT_TRUE(e->Runner());
+    EXPECT_FALSE(e->Runner()->GetPrepared());
+}
+
+TEST_F(RoutineEditorServers, AnUnreadableDateStopsTheRunBeforeAnythingRuns) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    auto* e = Open(QStringLiteral("RE_INS"));
+    Arguments({QStringLiteral("31/31/2026")});
+    e->aRun->trigger();
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown.first().contains(QStringLiteral("31/31/2026"))) << Shown.first().toStdString();
+    EXPECT_TRUE(e->OutputRows().isEmpty());
+    if (e->RunTransaction()->GetInTransaction())
+        EXPECT_TRUE(RoutineRows(navigator->GetConnection(), e->RunTransaction(), QStringLiteral("select d from re_t")).isEmpty());
+}
+
+TEST_F(RoutineEditorServers, AnAlterAndADescriptionAreReadBackAndAnUnchangedSaveRunsNothing) {
+    auto* e = Open(QStringLiteral("RE_SEL"));
+    ASSERT_TRUE(e->Procedure());
+    // Nothing changed
+    answers = {};
+    e->aSaveObject->trigger();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("No modifications made.")});
+    Asked.clear();
+    // The body, as the page would change it
+    QString body = e->Procedure()->GetSource();
+    body.replace(QStringLiteral("n = 2"), QStringLiteral("n = 3"));
+    e->Procedure()->SetProcedureSource(RoutineLines(body));
+    answers = {mrYes};
+    e->aSaveObject->trigger();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("Alter procedure RE_SEL?")});
+    const QString where = QStringLiteral(" from rdb$procedures where rdb$procedure_name = 'RE_SEL'");
+    EXPECT_TRUE(RoutineRows(second.get(), QStringLiteral("select rdb$procedure_source") + where).value(0).contains(QStringLiteral("n = 3")));
+    // Shown again as reloaded, unchanged
+    ASSERT_TRUE(e->Procedure());
+    EXPECT_FALSE(e->Procedure()->IsChanged());
+    // The description alone, with a quote and non-ASCII letters
+    const QString description = QStringLiteral("It's d\u00e9crit");
+    e->memDescription->setPlainText(description);
+    answers = {mrYes};
+    e->aSaveObject->trigger();
+    EXPECT_EQ(RoutineRows(second.get(), QStringLiteral("select rdb$description") + where), QStringList{description})
+        << Shown.join('|').toStdString();
+}
+
+TEST_F(RoutineEditorServers, ANewMixedCaseProcedureIsCreatedListedShownRunAndDropped) {
+    gui->OnAttach = [](int id, IKLR_BaseInterface* o) {
+        if (id != 60) return;
+        auto* p = Supports<IKLR_StoredProcedure>(o);
+        if (p && p->IsNew() && !p->GetSource().contains(QLatin1String("suspend"))) {
+            IKLR_RoutineParameter* n = p->CreateParameter(rptOut);
+            n->SetName(QStringLiteral("N"));
+            n->SetDatatype(dtInt32);
+            p->AddParameter(n);
+            p->SetProcedureSource(RoutineLines(QStringLiteral("begin\n  n = 5;\n  suspend;\nend")));
+        }
+    };
+    auto* e = TfrmEditProcedure::CreateNew(navigator, schema, navigator->GetSchemaList());
+    windows << QPointer<QWidget>(e);
+    EXPECT_TRUE(e->NamingNewObject());
+    EXPECT_FALSE(e->aRun->isEnabled());
+    e->cbObjects->setEditText(QStringLiteral("Re Mixed"));
+    answers = {mrYes};
+    e->aSaveObject->trigger();
+    EXPECT_TRUE(Shown.isEmpty() || !Shown.join('|').contains(QStringLiteral("rror"))) << Shown.join('|').toStdString();
+    EXPECT_TRUE(Asked.contains(QStringLiteral("Create new procedure?"))) << Asked.join('|').toStdString();
+    ASSERT_TRUE(e->Procedure()) << Asked.join('|').toStdString();
+    EXPECT_FALSE(e->Procedure()->IsNew());
+    EXPECT_FALSE(e->NamingNewObject());
+    EXPECT_EQ(e->cbObjects->currentText(), QStringLiteral("Re Mixed"));
+    EXPECT_EQ(RoutineRows(second.get(), QStringLiteral("select n from \"Re Mixed\"")), QStringList{QStringLiteral("5")});
+    // Run through the delimited name
+    EXPECT_TRUE(e->aRun->isEnabled());
+    EXPECT_TRUE(e->Procedure()->GetIsSelectable()) << e->Procedure()->GetSource().toStdString();
+    e->aRun->trigger();
+    EXPECT_TRUE(e->DataFrame()->Dataset()->GetActive()) << Shown.join('|').toStdString();
+    // Dropped
+    Asked.clear();
+    answers = {mrYes};
+    e->aDropObject->trigger();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("Drop procedure Re Mixed?")});
+    EXPECT_TRUE(RoutineRows(second.get(), QStringLiteral("select 1 from rdb$procedures where rdb$procedure_name = 'Re Mixed'")).isEmpty());
+    EXPECT_EQ(e->cbObjects->findText(QStringLiteral("Re Mixed")), -1);
+}
+
+TEST_F(RoutineEditorServers, AProcedureFileRoundTripsAndAForeignFileChangesNothing) {
+    QTemporaryDir dir;
+    auto* e = Open(QStringLiteral("RE_INS"));
+    ASSERT_TRUE(e->Procedure());
+    const QString file = dir.filePath(QStringLiteral("re_ins.spf"));
+    Prompter();
+    e->SaveToFile(file);
+    EXPECT_EQ(e->FileName(), file);
+    ASSERT_TRUE(QFile::exists(file));
+    // a file of another kind is refused; the window keeps its procedure
+    const QString foreign = dir.filePath(QStringLiteral("x.spf"));
+    {
+        QFile f(foreign);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\"?><TABLE/>");
+    }
+    IKLR_StoredProcedure* before = e->Procedure();
+    EXPECT_THROW(e->LoadFromFile(foreign), std::exception);
+    EXPECT_EQ(e->Procedure(), before);
+    const QString broken = dir.filePath(QStringLiteral("y.spf"));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<STORED_PROCEDURE");
+    }
+    EXPECT_THROW(e->LoadFromFile(broken), std::exception);
+    EXPECT_EQ(e->Procedure(), before);
+    // read back: a new procedure, named in the box
+    e->LoadFromFile(file);
+    ASSERT_TRUE(e->Procedure());
+    EXPECT_TRUE(e->Procedure()->IsNew());
+    EXPECT_TRUE(e->NamingNewObject());
+    EXPECT_EQ(e->cbObjects->currentText(), QStringLiteral("RE_INS"));
+    EXPECT_EQ(e->Procedure()->GetInputCount(), 1);
+    EXPECT_TRUE(e->Procedure()->GetSource().contains(QStringLiteral("insert into re_t")));
+    EXPECT_FALSE(e->aRun->isEnabled());
+}
