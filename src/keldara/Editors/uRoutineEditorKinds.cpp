@@ -65,6 +65,17 @@ TRoutineEditorKind MakeFunctionKind() {
     return k;
 }
 
+// The locale's short form (also with a four-digit year where it writes two), then its long form
+QDate LocaleDate(const QLocale& locale, const QString& text) {
+    QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+    if (!shortFormat.contains(QLatin1String("yyyy"))) shortFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    for (const QString& format : {shortFormat, locale.dateFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::LongFormat)}) {
+        const QDate d = locale.toDate(text, format);
+        if (d.isValid()) return d;
+    }
+    return QDate();
+}
+
 }  // namespace
 
 const TRoutineEditorKind& RoutineEditorKind(TKLR_ObjectType objectType) {
@@ -96,10 +107,7 @@ QVariant RoutineArgumentValue(const QString& parameterName, TKLR_Datatype dataty
     };
     switch (datatype) {
     case dtDate: {
-        for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
-            const QDate d = locale.toDate(t, f);
-            if (d.isValid()) return d;
-        }
+        if (const QDate d = LocaleDate(locale, t); d.isValid()) return d;
         const QDate iso = QDate::fromString(t, Qt::ISODate);
         return iso.isValid() ? QVariant(iso) : fail();
     }
@@ -118,10 +126,7 @@ QVariant RoutineArgumentValue(const QString& parameterName, TKLR_Datatype dataty
             if (v.isValid()) return v;
         }
         // a date alone stands for its midnight
-        for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
-            const QDate d = locale.toDate(t, f);
-            if (d.isValid()) return QDateTime(d, QTime(0, 0));
-        }
+        if (const QDate d = LocaleDate(locale, t); d.isValid()) return QDateTime(d, QTime(0, 0));
         const QDateTime iso = QDateTime::fromString(t, Qt::ISODateWithMs);
         if (iso.isValid()) return iso;
         const QDate isoDate = QDate::fromString(t, Qt::ISODate);
