@@ -297,3 +297,75 @@ TEST_F(RoutineEditorServers, AProcedureFileRoundTripsAndAForeignFileChangesNothi
     EXPECT_TRUE(e->Procedure()->GetSource().contains(QStringLiteral("insert into re_t")));
     EXPECT_FALSE(e->aRun->isEnabled());
 }
+
+TEST_F(RoutineEditorServers, SyntaxMessagesShowAtLinePlusTwoAndCompileAnywayDefaultsToNo) {
+    auto checker = IPtr<klrtest::TScriptedSyntaxChecker>(new klrtest::TScriptedSyntaxChecker);
+    checker->Add(QStringLiteral("Unknown token"), mlError, 0, 3);
+    checker->Add(QStringLiteral("Unused variable"), mlWarning, 4);
+    checker->Add(QStringLiteral("General"), mlMessage, -1);
+    gui->SyntaxChecker = IPtr<IKLR_SyntaxChecker>(checker.get());
+    auto* e = Open(QStringLiteral("RE_SEL"));
+    ASSERT_TRUE(e->aSyntaxCheck->isVisible());
+    e->aSyntaxCheck->trigger();
+    EXPECT_EQ(e->MessageRows(), (QStringList{QStringLiteral("2|Unknown token"), QStringLiteral("6|Unused variable"), QStringLiteral("-|General")}));
+    // errors: no "No errors found."
+    EXPECT_TRUE(Asked.isEmpty()) << Asked.join('|').toStdString();
+    // a save with errors asks whether to compile anyway; the unanswered default stops it
+    QString body = e->Procedure()->GetSource();
+    e->Procedure()->SetProcedureSource(RoutineLines(body.replace(QStringLiteral("n = 2"), QStringLiteral("n = 4"))));
+    answers = {mrNo};
+    e->aSaveObject->trigger();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("Syntax check errors - try to compile the procedure anyway?")});
+    EXPECT_EQ(strict.Requests().back().value, QStringLiteral("editor.procedure.syntaxcheck.compileanyway"));
+    EXPECT_FALSE(RoutineRows(second.get(), QStringLiteral("select rdb$procedure_source from rdb$procedures where rdb$procedure_name = 'RE_SEL'"))
+                     .value(0).contains(QStringLiteral("n = 4")));
+    EXPECT_TRUE(e->Procedure()->IsChanged());
+    // without errors the check says so
+    checker->Messages.clear();
+    Asked.clear();
+    e->aSyntaxCheck->trigger();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("No errors found.")});
+}
+
+TEST_F(RoutineEditorServers, ACompileErrorRollsBackAndLeavesTheWindowsCopyAsItWas) {
+    auto* e = Open(QStringLiteral("RE_SEL"));
+    ASSERT_TRUE(e->Procedure());
+    const QString before = e->Procedure()->GetSource();
+    e->Procedure()->SetProcedureSource(RoutineLines(QStringLiteral("begin\n  n = no_such_column;\n  suspend;\nend")));
+    answers = {mrYes};
+    e->aSaveObject->trigger();
+    ASSERT_EQ(Shown.size(), 1) << Asked.join('|').toStdString();
+    EXPECT_TRUE(Shown.first().contains(QStringLiteral("NO_SUCH_COLUMN"), Qt::CaseInsensitive)) << Shown.first().toStdString();
+    ASSERT_TRUE(e->Procedure());
+    EXPECT_TRUE(e->Procedure()->IsChanged());
+    EXPECT_TRUE(e->Procedure()->GetSource().contains(QStringLiteral("no_such_column")));
+    EXPECT_FALSE(e->Transaction()->GetInTransaction());
+    EXPECT_FALSE(RoutineRows(second.get(), QStringLiteral("select rdb$procedure_source from rdb$procedures where rdb$procedure_name = 'RE_SEL'"))
+                     .value(0).contains(QStringLiteral("no_such_column")));
+    auto* listed = Supports<IKLR_StoredProcedure>(schema->ObjectByName(otStoredProcedure, QStringLiteral("RE_SEL")));
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->GetSource(), before);
+}
+
+TEST_F(RoutineEditorServers, DroppingTheLastProcedureLeavesOnlyNewAndLoadFromFile) {
+    auto* e = Open(QStringLiteral("RE_SEL"));
+    // Both procedures of the fixture go (and whatever else the database lists)
+    int guard = 0;
+    while (e->cbObjects->count() > 0 && guard++ < 20) {
+        if (!e->Procedure()) {
+            e->cbObjects->setCurrentIndex(0);
+        }
+        ASSERT_TRUE(e->Procedure());
+        answers = {mrYes};
+        const int count = e->cbObjects->count();
+        e->aDropObject->trigger();
+        ASSERT_EQ(e->cbObjects->count(), count - 1) << Shown.join('|').toStdString();
+    }
+    EXPECT_FALSE(e->Procedure());
+    EXPECT_TRUE(e->aNewObject->isEnabled());
+    EXPECT_TRUE(e->aLoadFromFile->isEnabled());
+    for (QAction* a : {e->aSaveObject, e->aDropObject, e->aExtractObjectDDL, e->aRun, e->aSyntaxCheck, e->aSaveToFile,
+                       e->aSaveToFileAs, e->aComment, e->aVisualQueryBuilder})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(e->windowTitle().contains(QStringLiteral(" []")));
+}
