@@ -350,6 +350,9 @@ bool EditorScenes(const QString& dir, const std::function<bool(QWidget*, const Q
 #ifdef KLR_GALLERY_TABLEEDITOR
 bool TableEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 #endif
+#ifdef KLR_GALLERY_PROCEDUREEDITOR
+bool ProcedureEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+#endif
 // keldara_gallery_panes.cpp
 bool OpenWindowsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 bool DescribeScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
@@ -467,6 +470,11 @@ int main(int argc, char** argv) {
         // module would register nothing
         {QStringLiteral("tableeditor"),
          [](const QString& d) { return TableEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_PROCEDUREEDITOR
+        // Like the table editor's: its test page factory keeps the InterBase module loaded
+        {QStringLiteral("procedureeditor"),
+         [](const QString& d) { return ProcedureEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
     };
     // The whole gallery runs each scene in a process of its own: a scene can leave modules loaded

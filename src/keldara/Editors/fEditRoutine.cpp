@@ -141,8 +141,6 @@ void TfrmEditRoutine::BuildRoutineControls() {
     tvMessages->header()->resizeSection(0, 20);
     tvMessages->header()->resizeSection(1, 40);
     tvMessages->setMinimumHeight(40);
-    tvMessages->setMaximumHeight(120);
-    tsObject->layout()->addWidget(tvMessages);
 
     // The plan page and the data page with its two sub-pages
     auto page = [&](const char* name, const QString& caption) {
@@ -217,6 +215,18 @@ void TfrmEditRoutine::FormCreate() {
     KLR_ASSERT(schema, UnitName(), "the editor has no schema");
     m_runTransaction.reset(KLR_GetTransaction(schema->GetConnection(), true));
     TfrmIBSSchemaObjectEditorForm::FormCreate();
+    // The server page above, the message list below, behind a splitter
+    auto* splitter = new QSplitter(Qt::Vertical, tsObject);
+    splitter->setObjectName(QStringLiteral("splMessages"));
+    tsObject->layout()->removeWidget(EditorFrame());
+    splitter->addWidget(EditorFrame());
+    splitter->addWidget(tvMessages);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({400, 80});
+    tsObject->layout()->addWidget(splitter);
+    // The selection bar on a row of its own, so the run buttons stay in sight
+    InnerWindow()->insertToolBarBreak(tbSelection);
     // The questions say "procedure" or "function", their identifiers too
     m_typeName = m_kind.Noun;
     m_keyName = m_kind.KeyName;
@@ -231,7 +241,8 @@ void TfrmEditRoutine::FormCreate() {
     const bool check = SupportsSyntaxCheck();
     aSyntaxCheck->setVisible(check);
     tvMessages->setVisible(check);
-    pcObject->setTabVisible(pcObject->indexOf(tsPlan), m_kind.HasDebugger && IsInterBaseFamily());
+    // The plan list waits for the server's plan view and the debugger's statement parse
+    pcObject->setTabVisible(pcObject->indexOf(tsPlan), false);
     pcObject->setTabVisible(pcObject->indexOf(tsData), true);
     {
         QSignalBlocker block(pcObject);
