@@ -4,6 +4,7 @@
 // selectable and executable runs on the window's run transaction, with the parameter dialog's
 // seam scripted; files written and read back; drops to an empty list.
 #include <QtCore/QFile>
+#include <QtGui/QCloseEvent>
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
@@ -83,6 +84,7 @@ protected:
         schema = navigator->GetDefaultSchema();
         gui = std::make_unique<klrtest::TTestGUIFactory>(schema->GetSchemaType());
         second = Database().Connect();
+        RecorderManager()->StartRecording(navigator->GetConnection(), rtRegular, QString());
         for (const char* sql : {"recreate table RE_T (ID integer, D date)",
                                 "create or alter procedure RE_SEL returns (N integer) as begin n = 1; suspend; n = 2; suspend; end",
                                 "create or alter procedure RE_INS (D date) returns (C integer) as begin insert into re_t (id, d) "
@@ -139,6 +141,7 @@ protected:
     std::unique_ptr<klrtest::TTestGUIFactory> gui;
     std::unique_ptr<TKLR_Connection> second;
     QList<QPointer<QWidget>> windows;
+    QStringList Recorded() const { return RecorderManager()->StatementList(navigator->GetConnection()).Lines(); }
     QStringList Shown, Asked;
     QList<int> answers;
     QLocale oldLocale;
@@ -246,6 +249,9 @@ TEST_F(RoutineEditorServers, ANewMixedCaseProcedureIsCreatedListedShownRunAndDro
     EXPECT_FALSE(e->NamingNewObject());
     EXPECT_EQ(e->cbObjects->currentText(), QStringLiteral("Re Mixed"));
     EXPECT_EQ(RoutineRows(second.get(), QStringLiteral("select n from \"Re Mixed\"")), QStringList{QStringLiteral("5")});
+    // Recorded once committed
+    EXPECT_FALSE(Recorded().filter(QStringLiteral("CREATE PROCEDURE \"Re Mixed\""), Qt::CaseInsensitive).isEmpty())
+        << Recorded().join('|').toStdString();
     // Run through the delimited name
     EXPECT_TRUE(e->aRun->isEnabled());
     EXPECT_TRUE(e->Procedure()->GetIsSelectable()) << e->Procedure()->GetSource().toStdString();
@@ -342,6 +348,8 @@ TEST_F(RoutineEditorServers, ACompileErrorRollsBackAndLeavesTheWindowsCopyAsItWa
     EXPECT_FALSE(e->Transaction()->GetInTransaction());
     EXPECT_FALSE(RoutineRows(second.get(), QStringLiteral("select rdb$procedure_source from rdb$procedures where rdb$procedure_name = 'RE_SEL'"))
                      .value(0).contains(QStringLiteral("no_such_column")));
+    // nothing of the failed save reaches the recorder
+    EXPECT_TRUE(Recorded().filter(QStringLiteral("no_such_column"), Qt::CaseInsensitive).isEmpty()) << Recorded().join('|').toStdString();
     auto* listed = Supports<IKLR_StoredProcedure>(schema->ObjectByName(otStoredProcedure, QStringLiteral("RE_SEL")));
     ASSERT_TRUE(listed);
     EXPECT_EQ(listed->GetSource(), before);
@@ -368,4 +376,50 @@ TEST_F(RoutineEditorServers, DroppingTheLastProcedureLeavesOnlyNewAndLoadFromFil
                        e->aSaveToFileAs, e->aComment, e->aVisualQueryBuilder})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(e->windowTitle().contains(QStringLiteral(" []")));
+}
+
+TEST_F(RoutineEditorServers, ClosingWaitsForTheDebuggerWindowAndTheSQLEditorOnTheRunTransaction) {
+    // A debugger window that refuses to close, as one in the middle of a run does
+    struct TBusyDebugger : QWidget {
+        bool busy = true;
+        int asked = 0;
+        void closeEvent(QCloseEvent* e) override {
+            ++asked;
+            if (busy) e->ignore();
+            else e->accept();
+        }
+    };
+    QPointer<TBusyDebugger> debugger;
+    IKLR_StoredProcedure* handed = nullptr;
+    TfrmEditRoutine::Seams().OpenDebugger = [&](QWidget* owner, IKLR_Schema*, IKLR_StoredProcedure* p,
+                                                TfrmEditRoutine::TParamHistory&) -> QWidget* {
+        handed = p;
+        debugger = new TBusyDebugger;
+        debugger->setParent(owner, Qt::Window);
+        debugger->show();
+        return debugger.data();
+    };
+    auto* e = Open(QStringLiteral("RE_INS"));
+    ASSERT_TRUE(e->aDebug->isVisible());
+    e->aDebug->trigger();
+    ASSERT_TRUE(debugger);
+    EXPECT_EQ(handed, e->Procedure());
+    EXPECT_FALSE(e->CloseQuery());
+    EXPECT_EQ(debugger->asked, 1);
+    debugger->busy = false;
+    EXPECT_TRUE(e->CloseQuery());
+    EXPECT_FALSE(debugger->isVisible());
+
+    // An executable run, then Yes: the SQL editor opens on the window's run transaction
+    Arguments({QStringLiteral("2026-04-03")});
+    answers = {mrYes};
+    e->aRun->trigger();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    ASSERT_TRUE(e->SQLEditor()) << Asked.join('|').toStdString();
+    EXPECT_TRUE(Asked.contains(QStringLiteral("You can check the results in this SQL Editor, don't forget to commit/rollback.")));
+    // A second run only reminds
+    Asked.clear();
+    e->aRun->trigger();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("Procedure executed succesfully. Don't forget to commit/rollback.")});
+    delete e;  // the SQL editor goes before the run transaction
 }

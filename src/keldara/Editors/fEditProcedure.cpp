@@ -1,5 +1,6 @@
 #include "fEditProcedure.h"
 
+#include <QtGui/QAction>
 #include <QtWidgets/QTabWidget>
 
 #include "Editors/fEditDataFrame.h"
@@ -12,7 +13,17 @@
 
 TfrmEditProcedure::TfrmEditProcedure(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
                                      IKLR_SchemaObject* object)
-    : TfrmEditRoutine(owner, schema, schemaList, RoutineEditorKind(otStoredProcedure), object) {}
+    : TfrmEditRoutine(owner, schema, schemaList, RoutineEditorKind(otStoredProcedure), object) {
+    // Debug stands where a debugger can be opened (the seam stands for the schema's engine)
+    aDebug->setVisible(bool(Seams().OpenDebugger));
+    connect(aDebug, &QAction::triggered, this, [this] {
+        try {
+            aDebugExecute();
+        } catch (const std::exception& e) {
+            ShowError(e);
+        }
+    });
+}
 
 TfrmEditProcedure::~TfrmEditProcedure() {
     try {
@@ -176,5 +187,6 @@ void TfrmEditProcedure::aDebugExecute() {
                                 QStringLiteral("editor.procedure.debug.warnings"), mrYes, this) != mrYes)
             return;
     }
-    if (Seams().OpenDebugger) Seams().OpenDebugger(this, Schema(), procedure, m_history);
+    if (!Seams().OpenDebugger) return;
+    if (QWidget* debugger = Seams().OpenDebugger(this, Schema(), procedure, m_history)) m_debuggers << QPointer<QWidget>(debugger);
 }

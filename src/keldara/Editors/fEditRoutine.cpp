@@ -192,6 +192,10 @@ void TfrmEditRoutine::BuildRoutineControls() {
 }
 
 TfrmEditRoutine::~TfrmEditRoutine() {
+    // What shares the run transaction goes before it: the SQL editor opened from here, then the
+    // debugger windows (the close road has let them finish)
+    delete m_sqlEditor.data();
+    for (const QPointer<QWidget>& d : m_debuggers) delete d.data();
     // The data page first: its data set may run on the window's connection
     try {
         if (m_dataFrame) {
@@ -439,7 +443,21 @@ void TfrmEditRoutine::miRecompileClick() {
     Schema()->ModifySchemaObject(Supports<IKLR_SchemaObject>(object));
 }
 
+int TfrmEditRoutine::DebuggerWindowCount() const {
+    int n = 0;
+    // a closed window is hidden at once, and freed once its events are done
+    for (const QPointer<QWidget>& d : m_debuggers)
+        if (d && d->isVisible()) ++n;
+    return n;
+}
+
 bool TfrmEditRoutine::CloseQuery() {
+    // Each debugger window is asked to close, without waiting for it: one in the middle of a run
+    // closes only once its run is over, and this window stays open while one is left
+    for (const QPointer<QWidget>& d : QList<QPointer<QWidget>>(m_debuggers))
+        if (d) d->close();
+    if (DebuggerWindowCount() > 0) return false;
+    m_debuggers.clear();
     // The SQL editor on the run transaction goes first, through its own close; while it stays,
     // so does this window
     if (m_sqlEditor) {

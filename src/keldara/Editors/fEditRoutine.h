@@ -106,6 +106,8 @@ public:
     TfrmEditDataFrame* DataFrame() const { return m_dataFrame; }
     TfrmEditSQL* SQLEditor() const;
     TParamHistory& ParamHistory() { return m_history; }
+    // The debugger windows this window opened and that are still there
+    int DebuggerWindowCount() const;
     // The output grid's rows as "name=value"
     QStringList OutputRows() const;
     // The message list's rows as "line|message"
@@ -156,6 +158,7 @@ protected:
     std::unique_ptr<TKLR_Transaction> m_runTransaction;
     TfrmEditDataFrame* m_dataFrame = nullptr;
     QPointer<QWidget> m_sqlEditor;  // the TfrmEditSQL on the run transaction
+    QList<QPointer<QWidget>> m_debuggers;
 
 private:
     void BuildRoutineControls();
