@@ -179,6 +179,8 @@ protected:
     virtual void AdjustDDLText(QString& sql) { Q_UNUSED(sql); }
     void ShowError(const std::exception& e);
     void UpdateCaption();
+    // The caption's head before " [name]" (set in FormCreate from the kind's type name)
+    void SetCaptionBase(const QString& text) { m_captionBase = text; }
     void ApplyPageVisibility(IKLR_BaseInterface* object);
     // Makes the name box a plain list again (after a save, a cancel or the list's end)
     virtual void RestoreNameBox();

@@ -175,6 +175,8 @@ TEST_F(FunctionEditor, AnMSSQLFunctionWithSyntaxErrorsIsNotSavedAndAnOracleOneSa
         auto* e = Open(List(QStringLiteral("F1")));
         ASSERT_TRUE(e->Function());
         EXPECT_EQ(e->GetEditorKind(), 14);
+        EXPECT_TRUE(e->windowTitle().startsWith(QStringLiteral("Function Editor: "))) << e->windowTitle().toStdString();
+        EXPECT_TRUE(e->windowTitle().endsWith(QStringLiteral(" [F1]"))) << e->windowTitle().toStdString();
         EXPECT_EQ(e->aSyntaxCheck->isVisible(), c.checkVisible);
         EXPECT_FALSE(e->aDebug->isVisible());
         e->Function()->SetFunctionSource(KStringList(QStringList{QStringLiteral("changed")}));

@@ -5,6 +5,7 @@
 // seam scripted; files written and read back; drops to an empty list.
 #include <QtCore/QFile>
 #include <QtGui/QCloseEvent>
+#include <QtWidgets/QApplication>
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
@@ -422,4 +423,34 @@ TEST_F(RoutineEditorServers, ClosingWaitsForTheDebuggerWindowAndTheSQLEditorOnTh
     e->aRun->trigger();
     EXPECT_EQ(Asked, QStringList{QStringLiteral("Procedure executed succesfully. Don't forget to commit/rollback.")});
     delete e;  // the SQL editor goes before the run transaction
+}
+
+TEST_F(RoutineEditorServers, AServerErrorDuringARunReachesTheUserWithTheRunnerUnpreparedAndTheCursorBack) {
+    RoutineSql(second.get(), QStringLiteral("create or alter procedure RE_ERR returns (C integer) as begin c = 1 / 0; end"));
+    schema->RefreshObjectList(otStoredProcedure);
+    auto* e = Open(QStringLiteral("RE_ERR"));
+    ASSERT_TRUE(e->Procedure());
+    e->aRun->trigger();
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown.first().contains(QStringLiteral("divide"), Qt::CaseInsensitive)) << Shown.first().toStdString();
+    ASSERT_TRUE(e->Runner());
+    EXPECT_FALSE(e->Runner()->GetPrepared());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(e->OutputRows().isEmpty());
+    delete e;
+    RoutineSql(second.get(), QStringLiteral("drop procedure RE_ERR"));
+}
+
+TEST_F(RoutineEditorServers, RefusingTheSaveBeforeARunRunsTheProcedureAsStored) {
+    auto* e = Open(QStringLiteral("RE_SEL"));
+    ASSERT_TRUE(e->Procedure());
+    QString body = e->Procedure()->GetSource();
+    e->Procedure()->SetProcedureSource(RoutineLines(body.replace(QStringLiteral("n = 2"), QStringLiteral("n = 9"))));
+    answers = {mrNo};
+    e->aRun->trigger();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("Alter procedure RE_SEL?")});
+    EXPECT_TRUE(e->DataFrame()->Dataset()->GetActive());
+    EXPECT_TRUE(e->Procedure()->IsChanged());
+    EXPECT_FALSE(RoutineRows(second.get(), QStringLiteral("select rdb$procedure_source from rdb$procedures where rdb$procedure_name = 'RE_SEL'"))
+                     .value(0).contains(QStringLiteral("n = 9")));
 }

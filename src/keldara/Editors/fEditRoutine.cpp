@@ -22,6 +22,7 @@
 #include "fNavigator.h"
 #include "fMessage.h"
 #include "KPrompter.h"
+#include "Tools/uDuplicateObjects.h"
 #include "uAlgemeen.h"
 #include "uDSAMessage.h"
 #include "uGeneral.h"
@@ -125,6 +126,9 @@ void TfrmEditRoutine::BuildRoutineControls() {
     connect(aSyntaxCheck, &QAction::triggered, this, [this] { aSyntaxCheckExecute(); });
     connect(aSQLEditor, &QAction::triggered, this, [this] { btnSQLEditorClick(); });
     connect(miRecompile, &QAction::triggered, this, [this] { miRecompileClick(); });
+    connect(miDuplicate, &QAction::triggered, this, [this] {
+        if (IKLR_SchemaObject* object = CurrentSchemaObject()) uDuplicateObjects::DuplicateObject(object, SchemaList());
+    });
 
     // The save and the drop of routines ask their own questions
     disconnect(aSaveObject, nullptr, this, nullptr);
@@ -241,7 +245,8 @@ void TfrmEditRoutine::FormCreate() {
     pcObject->setTabText(pcObject->indexOf(tsObject), m_kind.PageCaption);
     QString session;
     if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator()) session = navigator->GetSessionIdentifier();
-    Q_UNUSED(session);
+    SetCaptionBase(m_kind.CaptionPrefix + session);
+    UpdateCaption();
     const bool check = SupportsSyntaxCheck();
     aSyntaxCheck->setVisible(check);
     tvMessages->setVisible(check);
