@@ -454,3 +454,20 @@ TEST_F(RoutineEditorServers, RefusingTheSaveBeforeARunRunsTheProcedureAsStored) 
     EXPECT_FALSE(RoutineRows(second.get(), QStringLiteral("select rdb$procedure_source from rdb$procedures where rdb$procedure_name = 'RE_SEL'"))
                      .value(0).contains(QStringLiteral("n = 9")));
 }
+
+TEST_F(RoutineEditorServers, ExtractDDLGivesTheScriptOrTheChosenPartOfAChange) {
+    auto* e = Open(QStringLiteral("RE_SEL"));
+    ASSERT_TRUE(e->Procedure());
+    const QString script = e->ExtractText();
+    EXPECT_TRUE(script.contains(QStringLiteral("CREATE PROCEDURE RE_SEL"), Qt::CaseInsensitive)) << script.toStdString();
+    // A change: the dialog asks; its default is the modifications only
+    QString body = e->Procedure()->GetSource();
+    e->Procedure()->SetProcedureSource(RoutineLines(body.replace(QStringLiteral("n = 2"), QStringLiteral("n = 8"))));
+    answers = {mrOk};
+    const QString modified = e->ExtractText();
+    EXPECT_TRUE(modified.contains(QStringLiteral("n = 8"))) << modified.toStdString();
+    EXPECT_TRUE(modified.contains(QStringLiteral("ALTER PROCEDURE"), Qt::CaseInsensitive)) << modified.toStdString();
+    // Cancel in the dialog: nothing
+    answers = {mrCancel};
+    EXPECT_TRUE(e->ExtractText().isEmpty());
+}

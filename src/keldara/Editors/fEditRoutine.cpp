@@ -18,6 +18,8 @@
 
 #include "Editors/fEditDataFrame.h"
 #include "Editors/fEditSQL.h"
+#include "Editors/fExtractModified.h"
+#include "fMain.h"
 #include "fIBSEditorFrame.h"
 #include "fNavigator.h"
 #include "fMessage.h"
@@ -133,6 +135,14 @@ void TfrmEditRoutine::BuildRoutineControls() {
     // The save and the drop of routines ask their own questions
     disconnect(aSaveObject, nullptr, this, nullptr);
     disconnect(aDropObject, nullptr, this, nullptr);
+    disconnect(aExtractObjectDDL, nullptr, this, nullptr);
+    connect(aExtractObjectDDL, &QAction::triggered, this, [this] {
+        try {
+            miDDLClick();
+        } catch (const std::exception& e) {
+            ShowError(e);
+        }
+    });
     connect(aSaveObject, &QAction::triggered, this, [this] { btnSaveClick(); });
     connect(aDropObject, &QAction::triggered, this, [this] { btnDropClick(); });
 
@@ -560,6 +570,41 @@ void TfrmEditRoutine::aVisualQueryBuilderExecute() {
 
 void TfrmEditRoutine::btnCommentClick() {
     if (CurrentObject()) EditorFrame()->CommentSourceText();
+}
+
+QString TfrmEditRoutine::ExtractText() {
+    IKLR_BaseInterface* object = CurrentObject();
+    auto* extractable = object ? Supports<IKLR_DDLExtractable>(object) : nullptr;
+    if (!extractable) return QString();
+    QString text;
+    if (object->IsChanged()) {
+        bool modificationsOnly = true;
+        if (!TfrmExtractModified::Ask(this, modificationsOnly)) return QString();
+        TDDLList* list = modificationsOnly ? extractable->ExtractDDL({meoModified, meoNoSchema})
+                                           : extractable->ExtractDDL({meoNoSchema});
+        if (list && list->Count() > 0) text = list->Get(0)->SQL;
+    } else {
+        // a function's script carries its description statement as well
+        TMetadataExtractOptions options{meoScript};
+        if (m_kind.ObjectType == otStoredFunction) options.Include(meoObjectDescription);
+        if (TDDLList* list = extractable->ExtractDDL(options)) text = list->GetText();
+    }
+    if (text.isEmpty()) return text;
+    AdjustDDLText(text);
+    return text;
+}
+
+void TfrmEditRoutine::miDDLClick() {
+    const QString text = ExtractText();
+    if (text.isEmpty() || !frmMain) return;
+    TfrmEditSQL* editor = frmMain->GetCurrentSQLEditor();
+    KStringList* lines = editor ? editor->ScriptLines() : nullptr;
+    if (!lines) return;
+    KStringList added;
+    added.SetText(text);
+    for (const QString& line : added.Lines()) lines->Add(line);
+    lines->Add(QString());
+    lines->Add(QString());
 }
 
 bool TfrmEditRoutine::SyntaxCheck() {

@@ -84,6 +84,11 @@ public:
     void aVisualQueryBuilderExecute();
     void btnCommentClick();
     void aSyntaxCheckExecute();
+    // Extract DDL: the routine's DDL appended to the main window's current SQL editor
+    void miDDLClick();
+    // The text Extract DDL appends (a changed routine asks for modifications only or the whole
+    // definition); empty when cancelled or there is nothing
+    QString ExtractText();
     // Checks the source with the server page's checker and fills the message list; false when
     // the page has no checker
     virtual bool SyntaxCheck();
