@@ -6,6 +6,8 @@
 #include <QtCore/QFile>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QTreeWidget>
+#include <Qsci/qsciscintilla.h>
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
@@ -16,6 +18,7 @@
 #include "EditorFakes.h"
 #include "Editors/fEditDataFrame.h"
 #include "Editors/fEditProcedure.h"
+#include "fIBSEditorFrame.h"
 #include "Editors/uObjectEditors.h"
 #include "NavigatorFixture.h"
 #include "fMessage.h"
@@ -311,10 +314,29 @@ TEST_F(RoutineEditorServers, SyntaxMessagesShowAtLinePlusTwoAndCompileAnywayDefa
     checker->Add(QStringLiteral("Unused variable"), mlWarning, 4);
     checker->Add(QStringLiteral("General"), mlMessage, -1);
     gui->SyntaxChecker = IPtr<IKLR_SyntaxChecker>(checker.get());
+    gui->WithSourceMemo = true;
+    gui->SourceText = QStringLiteral("abc defg\nb\nc\nd\nuse xy here\nf\n");
     auto* e = Open(QStringLiteral("RE_SEL"));
     ASSERT_TRUE(e->aSyntaxCheck->isVisible());
     e->aSyntaxCheck->trigger();
     EXPECT_EQ(e->MessageRows(), (QStringList{QStringLiteral("2|Unknown token"), QStringLiteral("6|Unused variable"), QStringLiteral("-|General")}));
+    // Selecting a message puts the caret on its line and column and marks the word before it
+    auto* memo = qobject_cast<QsciScintilla*>(e->EditorFrame()->GetSourceMemo());
+    ASSERT_TRUE(memo);
+    e->tvMessages->setCurrentItem(e->tvMessages->topLevelItem(0));
+    int line = -1, index = -1;
+    memo->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(memo->selectedText(), QStringLiteral("abc"));
+    e->tvMessages->setCurrentItem(e->tvMessages->topLevelItem(1));
+    memo->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 4);
+    EXPECT_EQ(index, 0);
+    // a message without a line leaves the caret
+    e->tvMessages->setCurrentItem(e->tvMessages->topLevelItem(2));
+    memo->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 4);
     // errors: no "No errors found."
     EXPECT_TRUE(Asked.isEmpty()) << Asked.join('|').toStdString();
     // a save with errors asks whether to compile anyway; the unanswered default stops it

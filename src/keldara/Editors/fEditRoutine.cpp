@@ -1,6 +1,8 @@
 #include "fEditRoutine.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <Qsci/qsciscintilla.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
@@ -155,6 +157,8 @@ void TfrmEditRoutine::BuildRoutineControls() {
     tvMessages->header()->resizeSection(0, 20);
     tvMessages->header()->resizeSection(1, 40);
     tvMessages->setMinimumHeight(40);
+    connect(tvMessages, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { ShowMessageAt(item); });
+    connect(tvMessages, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { ShowMessageAt(item); });
 
     // The plan page and the data page with its two sub-pages
     auto page = [&](const char* name, const QString& caption) {
@@ -305,7 +309,7 @@ void TfrmEditRoutine::ShowSelectedObject() {
 }
 
 void TfrmEditRoutine::ClearObject() {
-    m_checker = nullptr;
+    m_checker = IPtr<IKLR_SyntaxChecker>();
     if (m_dataFrame) {
         m_dataFrame->CloseData();
         GiveToDataFrame(nullptr);
@@ -331,7 +335,7 @@ void TfrmEditRoutine::HostAddNewObject(IKLR_BaseInterface* object) {
     // discarded ones, and the list's item-added event shows the loaded one
     auto* so = Supports<IKLR_SchemaObject>(object);
     Own(object);
-    m_checker = nullptr;
+    m_checker = IPtr<IKLR_SyntaxChecker>();
     tvMessages->clear();
     SetFileName(kUnnamed);
     if (!so) return;
@@ -609,7 +613,7 @@ void TfrmEditRoutine::miDDLClick() {
 
 bool TfrmEditRoutine::SyntaxCheck() {
     tvMessages->clear();
-    m_checker = EditorFrame() ? EditorFrame()->GetSyntaxChecker() : nullptr;
+    m_checker = IPtr<IKLR_SyntaxChecker>(EditorFrame() ? EditorFrame()->GetSyntaxChecker() : nullptr);
     if (!m_checker) return false;
     m_checker->PerformSyntaxCheck();
     const int offset = IsInterBaseFamily() ? 2 : 1;
@@ -635,6 +639,38 @@ void TfrmEditRoutine::aSyntaxCheckExecute() {
     if (SyntaxCheck() && !m_checker->GetHasMessages(TMessageLevels{mlError}))
         DSAIdentsMessageDlg(QStringLiteral("No errors found."), mtInformation, mbOK, 0,
                             QStringLiteral("editor.") + m_kind.KeyName + QStringLiteral(".syntaxcheck.noerrors"), mrOk, this);
+}
+
+void TfrmEditRoutine::ShowMessageAt(QTreeWidgetItem* item) {
+    if (!item || !EditorFrame()) return;
+    const int line = item->data(0, Qt::UserRole).toInt();
+    const int column = item->data(0, Qt::UserRole + 1).toInt();
+    if (line < 0) return;
+    auto* memo = qobject_cast<QsciScintilla*>(EditorFrame()->GetSourceMemo());
+    if (!memo) return;
+    memo->setCursorPosition(line, column < 0 ? 0 : column);
+    memo->ensureLineVisible(line);
+    memo->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE,
+                        std::max<long>(0, long(line) - long(memo->SendScintilla(QsciScintilla::SCI_LINESONSCREEN)) / 2));
+    // The line lit for a moment, as the memo's "Error line" style shows it
+    const int marker = memo->markerDefine(QsciScintilla::Background, 30);
+    if (marker >= 0) {
+        memo->setMarkerBackgroundColor(QColor(0xFF, 0xC0, 0xC0), marker);
+        const int handle = memo->markerAdd(line, marker);
+        QPointer<QsciScintilla> guarded(memo);
+        QTimer::singleShot(1000, memo, [guarded, handle] {
+            if (guarded) guarded->markerDeleteHandle(handle);
+        });
+    }
+    if (column >= 0) {
+        // The word left of the caret
+        int at = 0, index = 0;
+        memo->getCursorPosition(&at, &index);
+        const QString text = memo->text(at);
+        int start = index;
+        while (start > 0 && start <= text.size() && (text[start - 1].isLetterOrNumber() || text[start - 1] == QLatin1Char('_'))) --start;
+        if (start < index) memo->setSelection(at, start, at, index);
+    }
 }
 
 QStringList TfrmEditRoutine::MessageRows() const {

@@ -28,6 +28,7 @@
 class QStatusBar;
 class QTableWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QTabWidget;
 class QLabel;
 class TfrmEditDataFrame;
@@ -117,6 +118,8 @@ public:
     QStringList OutputRows() const;
     // The message list's rows as "line|message"
     QStringList MessageRows() const;
+    // Puts the source memo's caret on the message's line and column and lights the line
+    void ShowMessageAt(QTreeWidgetItem* item);
 
     QStatusBar* StatusBar = nullptr;
     QAction* aRun = nullptr;
@@ -158,7 +161,7 @@ protected:
     void EnsureRunTransaction();
     bool SupportsSyntaxCheck() const;
     bool IsInterBaseFamily() const;
-    IKLR_SyntaxChecker* m_checker = nullptr;
+    IPtr<IKLR_SyntaxChecker> m_checker;  // the last check's
     TParamHistory m_history;
     std::unique_ptr<TKLR_Transaction> m_runTransaction;
     TfrmEditDataFrame* m_dataFrame = nullptr;
