@@ -493,3 +493,18 @@ TEST_F(RoutineEditorServers, ExtractDDLGivesTheScriptOrTheChosenPartOfAChange) {
     answers = {mrCancel};
     EXPECT_TRUE(e->ExtractText().isEmpty());
 }
+
+TEST_F(RoutineEditorServers, ARenameToldThroughTheSchemaUpdatesTheEntryAndReloadsTheShownProcedure) {
+    auto* e = Open(QStringLiteral("RE_SEL"));
+    ASSERT_TRUE(e->Procedure());
+    auto* listed = Supports<IKLR_SchemaObject>(schema->ObjectByName(otStoredProcedure, QStringLiteral("RE_SEL")));
+    ASSERT_TRUE(listed);
+    schema->RenamedSchemaObject(listed, QStringLiteral("RE_SEL_RENAMED"));
+    EXPECT_EQ(e->cbObjects->findText(QStringLiteral("RE_SEL")), -1);
+    EXPECT_EQ(e->cbObjects->currentText(), QStringLiteral("RE_SEL_RENAMED"));
+    ASSERT_TRUE(e->Procedure());
+    EXPECT_EQ(e->Procedure()->GetName(), QStringLiteral("RE_SEL_RENAMED"));
+    EXPECT_TRUE(e->windowTitle().endsWith(QStringLiteral("[RE_SEL_RENAMED]"))) << e->windowTitle().toStdString();
+    // back, so the cleanup finds it
+    schema->RenamedSchemaObject(listed, QStringLiteral("RE_SEL"));
+}
