@@ -14,6 +14,7 @@
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_SchemaFactory.h"
+#include "uGeneral.h"
 #include "uRecorder.h"
 
 namespace {
@@ -235,4 +236,21 @@ TEST_F(FunctionEditor, ASelectableRunOpensTheServersStatementWithTheDialogsArgum
         EXPECT_TRUE(Executed().isEmpty()) << Executed().join('|').toStdString();
         delete e;
     }
+}
+
+TEST_F(FunctionEditor, WithoutSingleLineCommentsEveryDDLStatementIsReCommentedBeforeItRuns) {
+    MakeSchema(stOracle);
+    schema->Options().Features = {feObjectDescriptions, feMixedCaseIdentifiers};
+    auto* f = List(QStringLiteral("F2"));
+    f->Script.Alter = {QStringLiteral("ALTER FUNCTION %NAME% -- the new body\nRETURN 1")};
+    auto* e = Open(f);
+    ASSERT_TRUE(e->Function());
+    e->Function()->SetFunctionSource(KStringList(QStringList{QStringLiteral("changed")}));
+    replay->ClearLog();
+    answers = {mrYes};
+    e->aSaveObject->trigger();
+    const QStringList ran = Executed().filter(QStringLiteral("ALTER FUNCTION"));
+    ASSERT_EQ(ran.size(), 1) << Executed().join('|').toStdString();
+    EXPECT_EQ(ran.first(), ReCommentText(QStringLiteral("ALTER FUNCTION F2 -- the new body\nRETURN 1")).trimmed());
+    EXPECT_FALSE(ran.first().contains(QStringLiteral("--")));
 }
