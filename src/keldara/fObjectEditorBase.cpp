@@ -538,7 +538,9 @@ void SetStatementText(TKLR_Statement* statement, const QString& sql) {
 void TfrmObjectEditorBase::ExecuteList(TDDLList* list) {
     if (!list) return;
     for (int i = 0; i < list->Count(); ++i) {
-        SetStatementText(m_statement.get(), list->Get(i)->SQL);
+        QString sql = list->Get(i)->SQL;
+        AdjustDDLText(sql);
+        SetStatementText(m_statement.get(), sql);
         m_statement->Execute();
     }
 }

@@ -174,8 +174,13 @@ protected:
     virtual void PagesBeforeSave();
     // The description memo's text into the object, for a host without a change handler
     virtual bool DescriptionFollowsMemo() const { return true; }
+    // A DDL statement's text before it runs (the routine editors re-comment it where the server
+    // has no single-line comments); unchanged here
+    virtual void AdjustDDLText(QString& sql) { Q_UNUSED(sql); }
     void ShowError(const std::exception& e);
     void UpdateCaption();
+    // The caption's head before " [name]" (set in FormCreate from the kind's type name)
+    void SetCaptionBase(const QString& text) { m_captionBase = text; }
     void ApplyPageVisibility(IKLR_BaseInterface* object);
     // Makes the name box a plain list again (after a save, a cancel or the list's end)
     virtual void RestoreNameBox();

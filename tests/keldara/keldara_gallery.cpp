@@ -364,6 +364,9 @@ bool TriggerEditorScene(const QString& dir, const std::function<bool(QWidget*, c
 bool ViewEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 bool RoleEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 #endif
+#ifdef KLR_GALLERY_PROCEDUREEDITOR
+bool ProcedureEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+#endif
 // keldara_gallery_panes.cpp
 bool OpenWindowsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 bool DescribeScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
@@ -503,6 +506,11 @@ int main(int argc, char** argv) {
          [](const QString& d) { return ViewEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("roleeditor"),
          [](const QString& d) { return RoleEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_PROCEDUREEDITOR
+        // Like the table editor's: its test page factory keeps the InterBase module loaded
+        {QStringLiteral("procedureeditor"),
+         [](const QString& d) { return ProcedureEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
     };
     // The whole gallery runs each scene in a process of its own: a scene can leave modules loaded

@@ -25,6 +25,8 @@
 #include "fEditUDF.h"
 #include "fEditUser.h"
 #include "uTableObjectEditors.h"
+#include "fEditProcedure.h"
+#include "fEditFunction.h"
 
 namespace {
 
@@ -78,6 +80,8 @@ void KLR_InstallObjectEditors() {
     InstallSchemaEditor<TfrmEditAlias>(otAlias);
     InstallSchemaEditor<TfrmEditModule>(otStoredModule);
     InstallSchemaEditor<TfrmEditLibrary>(otLibrary);
+    InstallSchemaEditor<TfrmEditProcedure>(otStoredProcedure);
+    InstallSchemaEditor<TfrmEditFunction>(otStoredFunction);
     InstallDatabaseEditor<TfrmEditDatabaseTrigger>(otDatabaseTrigger);
     InstallDatabaseEditor<TfrmEditDatabaseAssembly>(otDatabaseDotNetAssembly);
     InstallDatabaseEditor<TfrmEditDatabaseSchema>(otDatabaseSchema);

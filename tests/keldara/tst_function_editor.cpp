@@ -1,0 +1,256 @@
+// The stored function editor offscreen on the fake schema and the replay library, with the test
+// GUI factory's page (100/65): the save's syntax check by server type, the selectable run's
+// statement on the data page, and the window's function texts.
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QTabWidget>
+
+#include "EditorFakes.h"
+#include "Editors/fEditDataFrame.h"
+#include "Editors/fEditFunction.h"
+#include "Editors/uObjectEditors.h"
+#include "KlrReplay.h"
+#include "ShellFixture.h"
+#include "fMain.h"
+#include "uKLR_Connection.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_SchemaFactory.h"
+#include "uGeneral.h"
+#include "uRecorder.h"
+
+namespace {
+
+// A function whose DDL the test scripts; its parameters are the inputs the test adds
+class TScriptedFunction : public edtest::TScripted<fake::TFakeObject>, public virtual IKLR_StoredFunction {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TScriptedFunction)
+    TKLR_ObjectType GetObjectType() override { return otStoredFunction; }
+    QStringList Inputs;  // names of integer input parameters
+    bool Selectable = true;
+    KStringList Source;
+    KStringList* GetFunctionSource() override { return &Source; }
+    void SetFunctionSource(const KStringList& lines) override {
+        Source = lines;
+        Changed();
+    }
+    QString GetFunctionDef(bool) override { return GetName(); }
+    int GetInputCount() override { return int(Inputs.size()); }
+    IKLR_RoutineParameter* GetInputParameter(int) override { return nullptr; }
+    IKLR_RoutineParameter* GetResult() override { return nullptr; }
+    TKLR_FunctionNullCallBehaviour GetNullCallBehaviour() override { return {}; }
+    void SetNullCallBehaviour(TKLR_FunctionNullCallBehaviour) override {}
+    bool GetIsSelectable() override { return Selectable; }
+    void MoveParameter(const QString&, TKLR_Direction) override {}
+    TKLR_RoutineSQLIndication GetSQLIndication() override { return rsqlNoSQL; }
+    void SetSQLIndication(TKLR_RoutineSQLIndication) override {}
+    TKLR_RoutineSQLSecurity GetSQLSecurity() override { return rsecDefault; }
+    void SetSQLSecurity(TKLR_RoutineSQLSecurity) override {}
+    bool GetDeterministic() override { return false; }
+    void SetDeterministic(bool) override {}
+    IKLR_RoutineParameter* CreateParameter(TKLR_RoutineParamType) override { return nullptr; }
+    void AddParameter(IKLR_RoutineParameter*) override {}
+    void RemoveParameter(IKLR_RoutineParameter*) override {}
+    IKLR_RoutineParameter* ParamByName(const QString&, TKLR_RoutineParamType) override { return nullptr; }
+
+protected:
+    void CopyKind(edtest::TScripted<fake::TFakeObject>* target) override {
+        auto* f = static_cast<TScriptedFunction*>(target);
+        f->Inputs = Inputs;
+        f->Selectable = Selectable;
+        f->Source = Source;
+    }
+};
+
+class TFunctionFactory : public edtest::TScriptedFactory {
+public:
+    IKLR_SchemaObject* CreateSchemaObject(TKLR_ObjectType type) override {
+        if (type != otStoredFunction) return edtest::TScriptedFactory::CreateSchemaObject(type);
+        auto* o = new TScriptedFunction;
+        o->SetSchema(Schema);
+        o->New();
+        ++Made;
+        if (OnCreate) OnCreate(o);
+        return o;
+    }
+};
+
+KPromptAnswer FunctionAnswer(int result) {
+    KPromptAnswer a;
+    a.result = result;
+    return a;
+}
+
+class FunctionEditor : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        MakeMain();
+        KLR_InstallObjectEditors();
+        replay = klrreplay::KReplay::Install(ctInterBase);
+        replay->SetStrict(false);
+        connection.reset(KLR_GetConnection(ctInterBase));
+        connection->Connect();
+        prompter.SetHandler([this](const KPromptRequest& r) {
+            Asked << r.text;
+            return FunctionAnswer(answers.isEmpty() ? mrNo : answers.takeFirst());
+        });
+    }
+    void TearDown() override {
+        TfrmEditRoutine::Seams() = {};
+        for (const QPointer<QWidget>& w : windows) delete w.data();
+        windows.clear();
+        TfrmMain::ProcessMessages();
+        gui.reset();
+        session = IPtr<klrtest::TTestDatabaseSession>();
+        RecorderManager()->DestroyRecorder(connection.get());
+        connection.reset();
+        replay.reset();
+        ShellTest::TearDown();
+    }
+    void MakeSchema(TKLR_SchemaType type) {
+        if (!SchemaFactory()->HasCreator(type)) RegisterSchemaClass(type, []() -> IKLR_Schema* { return new fake::TFakeSchema; });
+        schema = new fake::TFakeSchema;
+        schema->SetName(QStringLiteral("FAKE"));
+        schema->Type = type;
+        schema->Factory = &factory;
+        factory.Schema = schema;
+        schema->Options().Features = {feObjectDescriptions, feMixedCaseIdentifiers, feSingleLineComments};
+        schema->SetConnection(connection.get());
+        session = IPtr<klrtest::TTestDatabaseSession>(new klrtest::TTestDatabaseSession(connection.get()));
+        fake::TFakeSchema* s = schema;
+        session->Fill = [s](TKLR_InterfaceList* list) { list->Add(s); };
+        session->GetSchemas();
+        schema->SetSession(session.get());
+        gui = std::make_unique<klrtest::TTestGUIFactory>(type);
+        checker = IPtr<klrtest::TScriptedSyntaxChecker>(new klrtest::TScriptedSyntaxChecker);
+        gui->SyntaxChecker = IPtr<IKLR_SyntaxChecker>(checker.get());
+    }
+    TScriptedFunction* List(const QString& name, const QStringList& inputs = {}) {
+        edtest::TScript script;
+        script.Alter = {QStringLiteral("ALTER FUNCTION %NAME%")};
+        script.Drop = QStringLiteral("DROP FUNCTION %NAME%");
+        auto* f = new TScriptedFunction;
+        f->SetName(name);
+        f->SetSchema(schema);
+        f->Script = script;
+        f->Inputs = inputs;
+        f->Loaded();
+        schema->AddSchemaObject(f);
+        return f;
+    }
+    TfrmEditFunction* Open(TScriptedFunction* f) {
+        auto* e = TfrmEditFunction::Create(nullptr, schema, session->GetSchemas(), f);
+        windows << QPointer<QWidget>(e);
+        return e;
+    }
+    QStringList Executed() const {
+        QStringList r;
+        for (const klrreplay::Call& c : replay->Log())
+            if (c.Kind == QLatin1String("execute") || c.Kind == QLatin1String("open")) r << c.Sql.trimmed();
+        return r;
+    }
+
+    std::shared_ptr<klrreplay::KReplay> replay;
+    std::unique_ptr<TKLR_Connection> connection;
+    IPtr<klrtest::TTestDatabaseSession> session;
+    fake::TFakeSchema* schema = nullptr;
+    TFunctionFactory factory;
+    std::unique_ptr<klrtest::TTestGUIFactory> gui;
+    IPtr<klrtest::TScriptedSyntaxChecker> checker;
+    QList<QPointer<QWidget>> windows;
+    QStringList Asked;
+    QList<int> answers;
+};
+
+}  // namespace
+
+TEST_F(FunctionEditor, AnMSSQLFunctionWithSyntaxErrorsIsNotSavedAndAnOracleOneSavesUnchecked) {
+    struct Case {
+        TKLR_SchemaType type;
+        bool checkVisible;
+        bool saved;
+    };
+    for (const Case& c : {Case{stMSSQL, true, false}, Case{stOracle, true, true}, Case{stMySQL, false, true}}) {
+        SCOPED_TRACE(int(c.type));
+        MakeSchema(c.type);
+        checker->Add(QStringLiteral("Incorrect syntax"), mlError, 2);
+        auto* e = Open(List(QStringLiteral("F1")));
+        ASSERT_TRUE(e->Function());
+        EXPECT_EQ(e->GetEditorKind(), 14);
+        EXPECT_TRUE(e->windowTitle().startsWith(QStringLiteral("Function Editor: "))) << e->windowTitle().toStdString();
+        EXPECT_TRUE(e->windowTitle().endsWith(QStringLiteral(" [F1]"))) << e->windowTitle().toStdString();
+        EXPECT_EQ(e->aSyntaxCheck->isVisible(), c.checkVisible);
+        EXPECT_FALSE(e->aDebug->isVisible());
+        e->Function()->SetFunctionSource(KStringList(QStringList{QStringLiteral("changed")}));
+        replay->ClearLog();
+        Asked.clear();
+        answers = {mrYes};
+        e->aSaveObject->trigger();
+        const bool ran = Executed().contains(QStringLiteral("ALTER FUNCTION F1"));
+        EXPECT_EQ(ran, c.saved) << Asked.join('|').toStdString();
+        if (c.saved) {
+            EXPECT_EQ(Asked, QStringList{QStringLiteral("Alter function F1?")});
+            EXPECT_EQ(checker->Checks, 0);
+        } else {
+            EXPECT_EQ(Asked, QStringList{QStringLiteral("The function has syntax errors and cannot be compiled.")});
+            EXPECT_EQ(checker->Checks, 1);
+        }
+        // Oracle: the check is there on request, with lines counted from 1
+        if (c.type == stOracle) {
+            e->aSyntaxCheck->trigger();
+            EXPECT_EQ(e->MessageRows(), QStringList{QStringLiteral("3|Incorrect syntax")});
+        }
+        delete e;
+    }
+}
+
+TEST_F(FunctionEditor, ASelectableRunOpensTheServersStatementWithTheDialogsArguments) {
+    struct Case {
+        TKLR_SchemaType type;
+        QString expected;
+    };
+    for (const Case& c : {Case{stMySQL, QStringLiteral("select F1(5)")}, Case{stNexusDB, QStringLiteral("select * from TABLE (F1(5) ) F")},
+                          Case{stMSSQL, QStringLiteral("select * from F1 (5)")}}) {
+        SCOPED_TRACE(int(c.type));
+        MakeSchema(c.type);
+        int asked = 0;
+        TfrmEditRoutine::Seams().ParamValues = [&](QWidget*, IKLR_Routine* routine, TfrmEditRoutine::TParamHistory&, QString& list,
+                                                   std::vector<TRoutineArgument>& args) {
+            ++asked;
+            EXPECT_EQ(routine->GetName(), QStringLiteral("F1"));
+            args.push_back({QStringLiteral("A"), QStringLiteral("5"), false, false});
+            list = QStringLiteral("5");
+            return true;
+        };
+        auto* e = Open(List(QStringLiteral("F1"), {QStringLiteral("A")}));
+        replay->ClearLog();
+        e->aRun->trigger();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(e->pcObject->currentWidget(), e->tsData);
+        EXPECT_TRUE(Executed().contains(c.expected)) << Executed().join('|').toStdString();
+        // Cancel in the dialog runs nothing
+        TfrmEditRoutine::Seams().ParamValues = [](QWidget*, IKLR_Routine*, TfrmEditRoutine::TParamHistory&, QString&,
+                                                  std::vector<TRoutineArgument>&) { return false; };
+        e->DataFrame()->CloseData();
+        replay->ClearLog();
+        e->RunFunction();
+        EXPECT_TRUE(Executed().isEmpty()) << Executed().join('|').toStdString();
+        delete e;
+    }
+}
+
+TEST_F(FunctionEditor, WithoutSingleLineCommentsEveryDDLStatementIsReCommentedBeforeItRuns) {
+    MakeSchema(stOracle);
+    schema->Options().Features = {feObjectDescriptions, feMixedCaseIdentifiers};
+    auto* f = List(QStringLiteral("F2"));
+    f->Script.Alter = {QStringLiteral("ALTER FUNCTION %NAME% -- the new body\nRETURN 1")};
+    auto* e = Open(f);
+    ASSERT_TRUE(e->Function());
+    e->Function()->SetFunctionSource(KStringList(QStringList{QStringLiteral("changed")}));
+    replay->ClearLog();
+    answers = {mrYes};
+    e->aSaveObject->trigger();
+    const QStringList ran = Executed().filter(QStringLiteral("ALTER FUNCTION"));
+    ASSERT_EQ(ran.size(), 1) << Executed().join('|').toStdString();
+    EXPECT_EQ(ran.first(), ReCommentText(QStringLiteral("ALTER FUNCTION F2 -- the new body\nRETURN 1")).trimmed());
+    EXPECT_FALSE(ran.first().contains(QStringLiteral("--")));
+}

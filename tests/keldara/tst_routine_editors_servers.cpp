@@ -1,0 +1,510 @@
+// The stored procedure editor on the Firebird test server, with the test GUI factory's page
+// (100/60) standing in for the server's procedure page: new procedures created, listed and shown
+// again as loaded from the server; alters and descriptions read back on a second connection;
+// selectable and executable runs on the window's run transaction, with the parameter dialog's
+// seam scripted; files written and read back; drops to an empty list.
+#include <QtCore/QFile>
+#include <QtGui/QCloseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QTreeWidget>
+#include <Qsci/qsciscintilla.h>
+#include <QtCore/QLocale>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+
+#include "EditorFakes.h"
+#include "Editors/fEditDataFrame.h"
+#include "Editors/fEditProcedure.h"
+#include "fIBSEditorFrame.h"
+#include "Editors/uObjectEditors.h"
+#include "NavigatorFixture.h"
+#include "fMessage.h"
+#include "uKLR_AccessObjects.h"
+#include "uKLR_Connection.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uRecorder.h"
+
+using namespace navtest;
+
+namespace {
+
+KPromptAnswer RoutineAnswer(int result) {
+    KPromptAnswer a;
+    a.result = result;
+    return a;
+}
+
+QStringList RoutineRows(TKLR_Connection* c, TKLR_Transaction* t, const QString& sql) {
+    std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c));
+    q->SetTransaction(t);
+    q->GetSQL().SetText(sql);
+    q->Open();
+    QStringList out;
+    while (!q->GetEof()) {
+        QString v = q->FieldIsNull(0) ? QStringLiteral("<null>") : q->GetFieldAsString(0);
+        while (v.endsWith(QLatin1Char(' '))) v.chop(1);
+        out << v;
+        q->Next();
+    }
+    q->Close();
+    return out;
+}
+
+QStringList RoutineRows(TKLR_Connection* c, const QString& sql) {
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
+    t->StartTransaction();
+    QStringList out = RoutineRows(c, t.get(), sql);
+    t->Commit();
+    return out;
+}
+
+KStringList RoutineLines(const QString& text) {
+    KStringList l;
+    l.SetText(text);
+    return l;
+}
+
+void RoutineSql(TKLR_Connection* c, const QString& sql) {
+    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
+    std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(c));
+    s->SetTransaction(t.get());
+    t->StartTransaction();
+    s->GetSQL().SetText(sql);
+    s->Execute();
+    t->Commit();
+}
+
+class RoutineEditorServers : public NavigatorTest {
+protected:
+    void SetUp() override {
+        NavigatorTest::SetUp();
+        KLR_REQUIRE_SERVER(klrtest::Server::Firebird);
+        KLR_InstallObjectEditors();
+        entry = Entry(QStringLiteral("routines"));
+        navigator = Open(entry.get());
+        schema = navigator->GetDefaultSchema();
+        gui = std::make_unique<klrtest::TTestGUIFactory>(schema->GetSchemaType());
+        second = Database().Connect();
+        RecorderManager()->StartRecording(navigator->GetConnection(), rtRegular, QString());
+        for (const char* sql : {"recreate table RE_T (ID integer, D date)",
+                                "create or alter procedure RE_SEL returns (N integer) as begin n = 1; suspend; n = 2; suspend; end",
+                                "create or alter procedure RE_INS (D date) returns (C integer) as begin insert into re_t (id, d) "
+                                "values (1, :d); select count(*) from re_t into :c; end"})
+            RoutineSql(second.get(), QString::fromLatin1(sql));
+        schema->RefreshObjectList(otStoredProcedure);
+        oldLocale = QLocale();
+        strict.SetHandler([this](const KPromptRequest& r) {
+            if (auto* m = qobject_cast<TfrmMessage*>(r.dialog)) {
+                Shown << m->RowsText();
+                return RoutineAnswer(m->btnContinue->isEnabled() ? mrOk : mrCancel);
+            }
+            Asked << r.text;
+            if (answers.isEmpty()) return RoutineAnswer(mrNo);
+            return RoutineAnswer(answers.takeFirst());
+        });
+    }
+    void TearDown() override {
+        TfrmEditRoutine::Seams() = {};
+        QLocale::setDefault(oldLocale);
+        for (const QPointer<QWidget>& w : windows) delete w.data();
+        windows.clear();
+        gui.reset();
+        // The navigator's attachment goes first: the server drops nothing it still uses
+        std::unique_ptr<TKLR_Connection> cleaner = std::move(second);
+        NavigatorTest::TearDown();
+        for (const char* sql : {"drop procedure RE_SEL", "drop procedure RE_INS", "drop procedure \"Re Mixed\"", "drop table RE_T"})
+            try {
+                RoutineSql(cleaner.get(), QString::fromLatin1(sql));
+            } catch (...) {
+            }
+        cleaner.reset();
+    }
+    TfrmEditProcedure* Open(const QString& name) {
+        auto* p = Supports<IKLR_SchemaObject>(schema->ObjectByName(otStoredProcedure, name));
+        EXPECT_TRUE(p) << name.toStdString();
+        auto* e = TfrmEditProcedure::Create(navigator, schema, navigator->GetSchemaList(), p);
+        windows << QPointer<QWidget>(e);
+        return e;
+    }
+    // The parameter dialog answers these texts
+    void Arguments(const QStringList& values) {
+        TfrmEditRoutine::Seams().ParamValues = [values](QWidget*, IKLR_Routine*, TfrmEditRoutine::TParamHistory&,
+                                                        QString& list, std::vector<TRoutineArgument>& args) {
+            for (const QString& v : values) args.push_back({QString(), v, false, false});
+            list = QLatin1Char('\'') + values.join(QStringLiteral("', '")) + QLatin1Char('\'');
+            return true;
+        };
+    }
+    using NavigatorTest::Open;
+    std::unique_ptr<klrtest::TTestRegisteredDatabase> entry;
+    TfrmDatabaseNavigator* navigator = nullptr;
+    IKLR_Schema* schema = nullptr;
+    std::unique_ptr<klrtest::TTestGUIFactory> gui;
+    std::unique_ptr<TKLR_Connection> second;
+    QList<QPointer<QWidget>> windows;
+    QStringList Recorded() const { return RecorderManager()->StatementList(navigator->GetConnection()).Lines(); }
+    QStringList Shown, Asked;
+    QList<int> answers;
+    QLocale oldLocale;
+};
+
+}  // namespace
+
+TEST_F(RoutineEditorServers, ASelectableRunShowsItsRowsOnTheDataPage) {
+    auto* e = Open(QStringLiteral("RE_SEL"));
+    ASSERT_TRUE(e->Procedure());
+    EXPECT_EQ(e->windowTitle().left(18), QStringLiteral("Procedure Editor: "));
+    e->aRun->trigger();
+    EXPECT_EQ(e->pcObject->currentWidget(), e->tsData);
+    ASSERT_TRUE(e->DataFrame()->Dataset());
+    EXPECT_TRUE(e->DataFrame()->Dataset()->GetActive()) << Shown.join('|').toStdString();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+}
+
+TEST_F(RoutineEditorServers, AnExecutableRunBindsADateTypedUnderTheLocaleAndStaysInTheRunTransaction) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    auto* e = Open(QStringLiteral("RE_INS"));
+    ASSERT_TRUE(e->Procedure());
+    EXPECT_FALSE(e->Procedure()->GetIsSelectable());
+    Arguments({QStringLiteral("03/04/2026")});
+    answers = {mrNo};
+    e->aRun->trigger();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    EXPECT_EQ(e->OutputRows(), QStringList{QStringLiteral("C=1")});
+    EXPECT_EQ(e->pcData->currentWidget(), e->tsOutput);
+    ASSERT_FALSE(Asked.isEmpty());
+    EXPECT_TRUE(Asked.last().startsWith(QStringLiteral("Procedure executed succesfully.")));
+    // Uncommitted: the run transaction sees the row, a second connection does not
+    EXPECT_EQ(RoutineRows(navigator->GetConnection(), e->RunTransaction(), QStringLiteral("select extract(month from d) from re_t")),
+              QStringList{QStringLiteral("4")});
+    EXPECT_TRUE(RoutineRows(second.get(), QStringLiteral("select d from re_t")).isEmpty());
+    ASSERT_TRUE(e->Runner());
+    EXPECT_FALSE(e->Runner()->GetPrepared());
+}
+
+TEST_F(RoutineEditorServers, AnUnreadableDateStopsTheRunBeforeAnythingRuns) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    auto* e = Open(QStringLiteral("RE_INS"));
+    Arguments({QStringLiteral("31/31/2026")});
+    e->aRun->trigger();
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown.first().contains(QStringLiteral("31/31/2026"))) << Shown.first().toStdString();
+    EXPECT_TRUE(e->OutputRows().isEmpty());
+    if (e->RunTransaction()->GetInTransaction())
+        EXPECT_TRUE(RoutineRows(navigator->GetConnection(), e->RunTransaction(), QStringLiteral("select d from re_t")).isEmpty());
+}
+
+TEST_F(RoutineEditorServers, AnAlterAndADescriptionAreReadBackAndAnUnchangedSaveRunsNothing) {
+    auto* e = Open(QStringLiteral("RE_SEL"));
+    ASSERT_TRUE(e->Procedure());
+    // Nothing changed
+    answers = {};
+    e->aSaveObject->trigger();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("No modifications made.")});
+    Asked.clear();
+    // The body, as the page would change it
+    QString body = e->Procedure()->GetSource();
+    body.replace(QStringLiteral("n = 2"), QStringLiteral("n = 3"));
+    e->Procedure()->SetProcedureSource(RoutineLines(body));
+    answers = {mrYes};
+    e->aSaveObject->trigger();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("Alter procedure RE_SEL?")});
+    const QString where = QStringLiteral(" from rdb$procedures where rdb$procedure_name = 'RE_SEL'");
+    EXPECT_TRUE(RoutineRows(second.get(), QStringLiteral("select rdb$procedure_source") + where).value(0).contains(QStringLiteral("n = 3")));
+    // Shown again as reloaded, unchanged
+    ASSERT_TRUE(e->Procedure());
+    EXPECT_FALSE(e->Procedure()->IsChanged());
+    // The description alone, with a quote and non-ASCII letters
+    const QString description = QStringLiteral("It's d\u00e9crit");
+    e->memDescription->setPlainText(description);
+    answers = {mrYes};
+    e->aSaveObject->trigger();
+    EXPECT_EQ(RoutineRows(second.get(), QStringLiteral("select rdb$description") + where), QStringList{description})
+        << Shown.join('|').toStdString();
+}
+
+TEST_F(RoutineEditorServers, ANewMixedCaseProcedureIsCreatedListedShownRunAndDropped) {
+    gui->OnAttach = [](int id, IKLR_BaseInterface* o) {
+        if (id != 60) return;
+        auto* p = Supports<IKLR_StoredProcedure>(o);
+        if (p && p->IsNew() && !p->GetSource().contains(QLatin1String("suspend"))) {
+            IKLR_RoutineParameter* n = p->CreateParameter(rptOut);
+            n->SetName(QStringLiteral("N"));
+            n->SetDatatype(dtInt32);
+            p->AddParameter(n);
+            p->SetProcedureSource(RoutineLines(QStringLiteral("begin\n  n = 5;\n  suspend;\nend")));
+        }
+    };
+    auto* e = TfrmEditProcedure::CreateNew(navigator, schema, navigator->GetSchemaList());
+    windows << QPointer<QWidget>(e);
+    EXPECT_TRUE(e->NamingNewObject());
+    EXPECT_FALSE(e->aRun->isEnabled());
+    e->cbObjects->setEditText(QStringLiteral("Re Mixed"));
+    answers = {mrYes};
+    e->aSaveObject->trigger();
+    EXPECT_TRUE(Shown.isEmpty() || !Shown.join('|').contains(QStringLiteral("rror"))) << Shown.join('|').toStdString();
+    EXPECT_TRUE(Asked.contains(QStringLiteral("Create new procedure?"))) << Asked.join('|').toStdString();
+    ASSERT_TRUE(e->Procedure()) << Asked.join('|').toStdString();
+    EXPECT_FALSE(e->Procedure()->IsNew());
+    EXPECT_FALSE(e->NamingNewObject());
+    EXPECT_EQ(e->cbObjects->currentText(), QStringLiteral("Re Mixed"));
+    EXPECT_EQ(RoutineRows(second.get(), QStringLiteral("select n from \"Re Mixed\"")), QStringList{QStringLiteral("5")});
+    // Recorded once committed
+    EXPECT_FALSE(Recorded().filter(QStringLiteral("CREATE PROCEDURE \"Re Mixed\""), Qt::CaseInsensitive).isEmpty())
+        << Recorded().join('|').toStdString();
+    // Run through the delimited name
+    EXPECT_TRUE(e->aRun->isEnabled());
+    EXPECT_TRUE(e->Procedure()->GetIsSelectable()) << e->Procedure()->GetSource().toStdString();
+    e->aRun->trigger();
+    EXPECT_TRUE(e->DataFrame()->Dataset()->GetActive()) << Shown.join('|').toStdString();
+    // Dropped
+    Asked.clear();
+    answers = {mrYes};
+    e->aDropObject->trigger();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("Drop procedure Re Mixed?")});
+    EXPECT_TRUE(RoutineRows(second.get(), QStringLiteral("select 1 from rdb$procedures where rdb$procedure_name = 'Re Mixed'")).isEmpty());
+    EXPECT_EQ(e->cbObjects->findText(QStringLiteral("Re Mixed")), -1);
+}
+
+TEST_F(RoutineEditorServers, AProcedureFileRoundTripsAndAForeignFileChangesNothing) {
+    QTemporaryDir dir;
+    auto* e = Open(QStringLiteral("RE_INS"));
+    ASSERT_TRUE(e->Procedure());
+    const QString file = dir.filePath(QStringLiteral("re_ins.spf"));
+    Prompter();
+    e->SaveToFile(file);
+    EXPECT_EQ(e->FileName(), file);
+    ASSERT_TRUE(QFile::exists(file));
+    // a file of another kind is refused; the window keeps its procedure
+    const QString foreign = dir.filePath(QStringLiteral("x.spf"));
+    {
+        QFile f(foreign);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\"?><TABLE/>");
+    }
+    IKLR_StoredProcedure* before = e->Procedure();
+    EXPECT_THROW(e->LoadFromFile(foreign), std::exception);
+    EXPECT_EQ(e->Procedure(), before);
+    const QString broken = dir.filePath(QStringLiteral("y.spf"));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<STORED_PROCEDURE");
+    }
+    EXPECT_THROW(e->LoadFromFile(broken), std::exception);
+    EXPECT_EQ(e->Procedure(), before);
+    // read back: a new procedure, named in the box
+    e->LoadFromFile(file);
+    ASSERT_TRUE(e->Procedure());
+    EXPECT_TRUE(e->Procedure()->IsNew());
+    EXPECT_TRUE(e->NamingNewObject());
+    EXPECT_EQ(e->cbObjects->currentText(), QStringLiteral("RE_INS"));
+    EXPECT_EQ(e->Procedure()->GetInputCount(), 1);
+    EXPECT_TRUE(e->Procedure()->GetSource().contains(QStringLiteral("insert into re_t")));
+    EXPECT_FALSE(e->aRun->isEnabled());
+}
+
+TEST_F(RoutineEditorServers, SyntaxMessagesShowAtLinePlusTwoAndCompileAnywayDefaultsToNo) {
+    auto checker = IPtr<klrtest::TScriptedSyntaxChecker>(new klrtest::TScriptedSyntaxChecker);
+    checker->Add(QStringLiteral("Unknown token"), mlError, 0, 3);
+    checker->Add(QStringLiteral("Unused variable"), mlWarning, 4);
+    checker->Add(QStringLiteral("General"), mlMessage, -1);
+    gui->SyntaxChecker = IPtr<IKLR_SyntaxChecker>(checker.get());
+    gui->WithSourceMemo = true;
+    gui->SourceText = QStringLiteral("abc defg\nb\nc\nd\nuse xy here\nf\n");
+    auto* e = Open(QStringLiteral("RE_SEL"));
+    ASSERT_TRUE(e->aSyntaxCheck->isVisible());
+    e->aSyntaxCheck->trigger();
+    EXPECT_EQ(e->MessageRows(), (QStringList{QStringLiteral("2|Unknown token"), QStringLiteral("6|Unused variable"), QStringLiteral("-|General")}));
+    // Selecting a message puts the caret on its line and column and marks the word before it
+    auto* memo = qobject_cast<QsciScintilla*>(e->EditorFrame()->GetSourceMemo());
+    ASSERT_TRUE(memo);
+    e->tvMessages->setCurrentItem(e->tvMessages->topLevelItem(0));
+    int line = -1, index = -1;
+    memo->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(memo->selectedText(), QStringLiteral("abc"));
+    e->tvMessages->setCurrentItem(e->tvMessages->topLevelItem(1));
+    memo->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 4);
+    EXPECT_EQ(index, 0);
+    // a message without a line leaves the caret
+    e->tvMessages->setCurrentItem(e->tvMessages->topLevelItem(2));
+    memo->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 4);
+    // errors: no "No errors found."
+    EXPECT_TRUE(Asked.isEmpty()) << Asked.join('|').toStdString();
+    // a save with errors asks whether to compile anyway; the unanswered default stops it
+    QString body = e->Procedure()->GetSource();
+    e->Procedure()->SetProcedureSource(RoutineLines(body.replace(QStringLiteral("n = 2"), QStringLiteral("n = 4"))));
+    answers = {mrNo};
+    e->aSaveObject->trigger();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("Syntax check errors - try to compile the procedure anyway?")});
+    EXPECT_EQ(strict.Requests().back().value, QStringLiteral("editor.procedure.syntaxcheck.compileanyway"));
+    EXPECT_FALSE(RoutineRows(second.get(), QStringLiteral("select rdb$procedure_source from rdb$procedures where rdb$procedure_name = 'RE_SEL'"))
+                     .value(0).contains(QStringLiteral("n = 4")));
+    EXPECT_TRUE(e->Procedure()->IsChanged());
+    // without errors the check says so
+    checker->Messages.clear();
+    Asked.clear();
+    e->aSyntaxCheck->trigger();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("No errors found.")});
+}
+
+TEST_F(RoutineEditorServers, ACompileErrorRollsBackAndLeavesTheWindowsCopyAsItWas) {
+    auto* e = Open(QStringLiteral("RE_SEL"));
+    ASSERT_TRUE(e->Procedure());
+    const QString before = e->Procedure()->GetSource();
+    e->Procedure()->SetProcedureSource(RoutineLines(QStringLiteral("begin\n  n = no_such_column;\n  suspend;\nend")));
+    answers = {mrYes};
+    e->aSaveObject->trigger();
+    ASSERT_EQ(Shown.size(), 1) << Asked.join('|').toStdString();
+    EXPECT_TRUE(Shown.first().contains(QStringLiteral("NO_SUCH_COLUMN"), Qt::CaseInsensitive)) << Shown.first().toStdString();
+    ASSERT_TRUE(e->Procedure());
+    EXPECT_TRUE(e->Procedure()->IsChanged());
+    EXPECT_TRUE(e->Procedure()->GetSource().contains(QStringLiteral("no_such_column")));
+    EXPECT_FALSE(e->Transaction()->GetInTransaction());
+    EXPECT_FALSE(RoutineRows(second.get(), QStringLiteral("select rdb$procedure_source from rdb$procedures where rdb$procedure_name = 'RE_SEL'"))
+                     .value(0).contains(QStringLiteral("no_such_column")));
+    // nothing of the failed save reaches the recorder
+    EXPECT_TRUE(Recorded().filter(QStringLiteral("no_such_column"), Qt::CaseInsensitive).isEmpty()) << Recorded().join('|').toStdString();
+    auto* listed = Supports<IKLR_StoredProcedure>(schema->ObjectByName(otStoredProcedure, QStringLiteral("RE_SEL")));
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->GetSource(), before);
+}
+
+TEST_F(RoutineEditorServers, DroppingTheLastProcedureLeavesOnlyNewAndLoadFromFile) {
+    auto* e = Open(QStringLiteral("RE_SEL"));
+    // Both procedures of the fixture go (and whatever else the database lists)
+    int guard = 0;
+    while (e->cbObjects->count() > 0 && guard++ < 20) {
+        if (!e->Procedure()) {
+            e->cbObjects->setCurrentIndex(0);
+        }
+        ASSERT_TRUE(e->Procedure());
+        answers = {mrYes};
+        const int count = e->cbObjects->count();
+        e->aDropObject->trigger();
+        ASSERT_EQ(e->cbObjects->count(), count - 1) << Shown.join('|').toStdString();
+    }
+    EXPECT_FALSE(e->Procedure());
+    EXPECT_TRUE(e->aNewObject->isEnabled());
+    EXPECT_TRUE(e->aLoadFromFile->isEnabled());
+    for (QAction* a : {e->aSaveObject, e->aDropObject, e->aExtractObjectDDL, e->aRun, e->aSyntaxCheck, e->aSaveToFile,
+                       e->aSaveToFileAs, e->aComment, e->aVisualQueryBuilder})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(e->windowTitle().contains(QStringLiteral(" []")));
+}
+
+TEST_F(RoutineEditorServers, ClosingWaitsForTheDebuggerWindowAndTheSQLEditorOnTheRunTransaction) {
+    // A debugger window that refuses to close, as one in the middle of a run does
+    struct TBusyDebugger : QWidget {
+        bool busy = true;
+        int asked = 0;
+        void closeEvent(QCloseEvent* e) override {
+            ++asked;
+            if (busy) e->ignore();
+            else e->accept();
+        }
+    };
+    QPointer<TBusyDebugger> debugger;
+    IKLR_StoredProcedure* handed = nullptr;
+    TfrmEditRoutine::Seams().OpenDebugger = [&](QWidget* owner, IKLR_Schema*, IKLR_StoredProcedure* p,
+                                                TfrmEditRoutine::TParamHistory&) -> QWidget* {
+        handed = p;
+        debugger = new TBusyDebugger;
+        debugger->setParent(owner, Qt::Window);
+        debugger->show();
+        return debugger.data();
+    };
+    auto* e = Open(QStringLiteral("RE_INS"));
+    ASSERT_TRUE(e->aDebug->isVisible());
+    e->aDebug->trigger();
+    ASSERT_TRUE(debugger);
+    EXPECT_EQ(handed, e->Procedure());
+    EXPECT_FALSE(e->CloseQuery());
+    EXPECT_EQ(debugger->asked, 1);
+    debugger->busy = false;
+    EXPECT_TRUE(e->CloseQuery());
+    EXPECT_FALSE(debugger->isVisible());
+
+    // An executable run, then Yes: the SQL editor opens on the window's run transaction
+    Arguments({QStringLiteral("2026-04-03")});
+    answers = {mrYes};
+    e->aRun->trigger();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    ASSERT_TRUE(e->SQLEditor()) << Asked.join('|').toStdString();
+    EXPECT_TRUE(Asked.contains(QStringLiteral("You can check the results in this SQL Editor, don't forget to commit/rollback.")));
+    // A second run only reminds
+    Asked.clear();
+    e->aRun->trigger();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("Procedure executed succesfully. Don't forget to commit/rollback.")});
+    delete e;  // the SQL editor goes before the run transaction
+}
+
+TEST_F(RoutineEditorServers, AServerErrorDuringARunReachesTheUserWithTheRunnerUnpreparedAndTheCursorBack) {
+    RoutineSql(second.get(), QStringLiteral("create or alter procedure RE_ERR returns (C integer) as begin c = 1 / 0; end"));
+    schema->RefreshObjectList(otStoredProcedure);
+    auto* e = Open(QStringLiteral("RE_ERR"));
+    ASSERT_TRUE(e->Procedure());
+    e->aRun->trigger();
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown.first().contains(QStringLiteral("divide"), Qt::CaseInsensitive)) << Shown.first().toStdString();
+    ASSERT_TRUE(e->Runner());
+    EXPECT_FALSE(e->Runner()->GetPrepared());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(e->OutputRows().isEmpty());
+    delete e;
+    RoutineSql(second.get(), QStringLiteral("drop procedure RE_ERR"));
+}
+
+TEST_F(RoutineEditorServers, RefusingTheSaveBeforeARunRunsTheProcedureAsStored) {
+    auto* e = Open(QStringLiteral("RE_SEL"));
+    ASSERT_TRUE(e->Procedure());
+    QString body = e->Procedure()->GetSource();
+    e->Procedure()->SetProcedureSource(RoutineLines(body.replace(QStringLiteral("n = 2"), QStringLiteral("n = 9"))));
+    answers = {mrNo};
+    e->aRun->trigger();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("Alter procedure RE_SEL?")});
+    EXPECT_TRUE(e->DataFrame()->Dataset()->GetActive());
+    EXPECT_TRUE(e->Procedure()->IsChanged());
+    EXPECT_FALSE(RoutineRows(second.get(), QStringLiteral("select rdb$procedure_source from rdb$procedures where rdb$procedure_name = 'RE_SEL'"))
+                     .value(0).contains(QStringLiteral("n = 9")));
+}
+
+TEST_F(RoutineEditorServers, ExtractDDLGivesTheScriptOrTheChosenPartOfAChange) {
+    auto* e = Open(QStringLiteral("RE_SEL"));
+    ASSERT_TRUE(e->Procedure());
+    const QString script = e->ExtractText();
+    EXPECT_TRUE(script.contains(QStringLiteral("CREATE PROCEDURE RE_SEL"), Qt::CaseInsensitive)) << script.toStdString();
+    // A change: the dialog asks; its default is the modifications only
+    QString body = e->Procedure()->GetSource();
+    e->Procedure()->SetProcedureSource(RoutineLines(body.replace(QStringLiteral("n = 2"), QStringLiteral("n = 8"))));
+    answers = {mrOk};
+    const QString modified = e->ExtractText();
+    EXPECT_TRUE(modified.contains(QStringLiteral("n = 8"))) << modified.toStdString();
+    EXPECT_TRUE(modified.contains(QStringLiteral("ALTER PROCEDURE"), Qt::CaseInsensitive)) << modified.toStdString();
+    // Cancel in the dialog: nothing
+    answers = {mrCancel};
+    EXPECT_TRUE(e->ExtractText().isEmpty());
+}
+
+TEST_F(RoutineEditorServers, ARenameToldThroughTheSchemaUpdatesTheEntryAndReloadsTheShownProcedure) {
+    auto* e = Open(QStringLiteral("RE_SEL"));
+    ASSERT_TRUE(e->Procedure());
+    auto* listed = Supports<IKLR_SchemaObject>(schema->ObjectByName(otStoredProcedure, QStringLiteral("RE_SEL")));
+    ASSERT_TRUE(listed);
+    schema->RenamedSchemaObject(listed, QStringLiteral("RE_SEL_RENAMED"));
+    EXPECT_EQ(e->cbObjects->findText(QStringLiteral("RE_SEL")), -1);
+    EXPECT_EQ(e->cbObjects->currentText(), QStringLiteral("RE_SEL_RENAMED"));
+    ASSERT_TRUE(e->Procedure());
+    EXPECT_EQ(e->Procedure()->GetName(), QStringLiteral("RE_SEL_RENAMED"));
+    EXPECT_TRUE(e->windowTitle().endsWith(QStringLiteral("[RE_SEL_RENAMED]"))) << e->windowTitle().toStdString();
+    // back, so the cleanup finds it
+    schema->RenamedSchemaObject(listed, QStringLiteral("RE_SEL"));
+}
