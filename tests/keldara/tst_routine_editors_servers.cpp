@@ -14,10 +14,13 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
 
 #include "EditorFakes.h"
 #include "Editors/fEditDataFrame.h"
+#include "Debugger/fDebugProcedure.h"
 #include "Editors/fEditProcedure.h"
+#include "Editors/fEditProcedureParamValues.h"
 #include "fIBSEditorFrame.h"
 #include "Editors/uObjectEditors.h"
 #include "NavigatorFixture.h"
@@ -115,7 +118,7 @@ protected:
         // The navigator's attachment goes first: the server drops nothing it still uses
         std::unique_ptr<TKLR_Connection> cleaner = std::move(second);
         NavigatorTest::TearDown();
-        for (const char* sql : {"drop procedure RE_SEL", "drop procedure RE_INS", "drop procedure \"Re Mixed\"", "drop table RE_T"})
+        for (const char* sql : {"drop procedure RE_SEL", "drop procedure RE_INS", "drop procedure \"Re Mixed\"", "drop procedure RE_TXT", "drop table RE_T"})
             try {
                 RoutineSql(cleaner.get(), QString::fromLatin1(sql));
             } catch (...) {
@@ -183,6 +186,62 @@ TEST_F(RoutineEditorServers, AnExecutableRunBindsADateTypedUnderTheLocaleAndStay
     EXPECT_TRUE(RoutineRows(second.get(), QStringLiteral("select d from re_t")).isEmpty());
     ASSERT_TRUE(e->Runner());
     EXPECT_FALSE(e->Runner()->GetPrepared());
+}
+
+// At start-up the editors' parameter values come from the routine parameter dialog: the typed
+// text reaches the procedure as it stands, quotes and accents included; Cancel runs nothing
+TEST_F(RoutineEditorServers, TheParameterDialogOfTheShellFeedsARunAndItsCancelRunsNothing) {
+    RoutineSql(second.get(), QString::fromUtf8("create or alter procedure RE_TXT (S varchar(20)) returns (R varchar(40)) "
+                                               "as begin r = s || '!'; end"));
+    schema->RefreshObjectList(otStoredProcedure);
+    KLR_InstallProcedureDebugger();
+    ASSERT_TRUE(bool(TfrmEditRoutine::Seams().ParamValues));
+    auto* e = Open(QStringLiteral("RE_TXT"));
+    ASSERT_TRUE(e->Procedure());
+    bool cancel = true;
+    int dialogs = 0;
+    strict.SetHandler([&](const KPromptRequest& r) {
+        if (auto* dlg = qobject_cast<TfrmEditProcedureParamValues*>(r.dialog)) {
+            ++dialogs;
+            if (cancel) return RoutineAnswer(mrCancel);
+            dlg->Frame()->grdParams->item(0, 2)->setText(QString::fromUtf8("It's Ünï"));
+            dlg->btnOKClick();
+            return RoutineAnswer(dlg->result());
+        }
+        if (auto* m = qobject_cast<TfrmMessage*>(r.dialog)) {
+            Shown << m->RowsText();
+            return RoutineAnswer(mrCancel);
+        }
+        Asked << r.text;
+        return RoutineAnswer(mrNo);
+    });
+    e->aRun->trigger();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(e->OutputRows().isEmpty());
+    cancel = false;
+    e->aRun->trigger();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    EXPECT_EQ(e->OutputRows(), QStringList{QString::fromUtf8("R=It's Ünï!")});
+}
+
+// The navigator's "Execute Procedure..." opens a new editor on the procedure, which runs it at once
+TEST_F(RoutineEditorServers, TheNavigatorsExecuteOpensANewEditorThatRunsTheProcedure) {
+    ASSERT_TRUE(bool(TfrmDatabaseNavigator::MenuSlots().ExecuteProcedure));
+    auto* p = Supports<IKLR_StoredProcedure>(schema->ObjectByName(otStoredProcedure, QStringLiteral("RE_SEL")));
+    ASSERT_TRUE(p);
+    TfrmDatabaseNavigator::MenuSlots().ExecuteProcedure(navigator, p, navigator->GetSchemaList(), schema);
+    QList<TfrmEditProcedure*> editors;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* e = qobject_cast<TfrmEditProcedure*>(w)) editors << e;
+    ASSERT_EQ(editors.size(), 1);
+    TfrmEditProcedure* e = editors.first();
+    windows << QPointer<QWidget>(e);
+    ASSERT_TRUE(e->Procedure());
+    EXPECT_EQ(e->Procedure()->GetName(), QStringLiteral("RE_SEL"));
+    EXPECT_EQ(e->pcObject->currentWidget(), e->tsData);
+    ASSERT_TRUE(e->DataFrame()->Dataset());
+    EXPECT_TRUE(e->DataFrame()->Dataset()->GetActive()) << Shown.join('|').toStdString();
 }
 
 TEST_F(RoutineEditorServers, AnUnreadableDateStopsTheRunBeforeAnythingRuns) {

@@ -19,6 +19,7 @@
 #include "fDebugPanes.h"
 #include "fDebugSingleProcedureFrame.h"
 #include "fEditProcedureParamValues.h"
+#include "Editors/fEditRoutine.h"
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
 #include "fIBSDockForm.h"
@@ -707,5 +708,30 @@ void KLR_InstallProcedureDebugger() {
                                                            IKLR_Schema* schema) {
         if (!procedure) return;
         TfrmDebugProcedure::OpenFromNavigator(owner, schema ? schema : procedure->GetSchema(), procedure);
+    };
+    // The routine editors ask their parameter values through the dialog and open the debugger
+    // with their own history list
+    TfrmEditRoutine::Seams().ParamValues = [](QWidget* owner, IKLR_Routine* routine, TfrmEditRoutine::TParamHistory& history,
+                                              QString& argumentList, std::vector<TRoutineArgument>& arguments) {
+        auto* procedure = Supports<IKLR_StoredProcedure>(routine);
+        auto* function = Supports<IKLR_StoredFunction>(routine);
+        if (!procedure && !function) return false;
+        IKLR_Schema* schema = procedure ? procedure->GetSchema() : function->GetSchema();
+        KModalDialog<TfrmEditProcedureParamValues> dialog(
+            procedure ? TfrmEditProcedureParamValues::Create(owner, schema, procedure, &history)
+                      : TfrmEditProcedureParamValues::Create(owner, schema, function, &history));
+        if (Prompter().ExecDialog(*dialog) != mrOk || !dialog) return false;
+        argumentList = dialog->GetArgumentList();
+        arguments.clear();
+        const int count = dialog->Frame()->Values().Count();
+        for (int i = 0; i < count; ++i) {
+            const TParamValue value = dialog->GetParamValue(i);
+            arguments.push_back({value.Name, value.Value, value.Null && !value.Default, value.Default});
+        }
+        return true;
+    };
+    TfrmEditRoutine::Seams().OpenDebugger = [](QWidget* owner, IKLR_Schema* schema, IKLR_StoredProcedure* procedure,
+                                               TfrmEditRoutine::TParamHistory& history) -> QWidget* {
+        return TfrmDebugProcedure::Create(owner, schema, procedure, &history);
     };
 }

@@ -161,5 +161,6 @@ private:
     bool m_commitEnabled = false;
 };
 
-// Fills the navigator's debugger command with the window
+// Fills the navigator's debugger command with the window, and the routine editors' parameter
+// values and debugger commands with the dialog and the window
 void KLR_InstallProcedureDebugger();

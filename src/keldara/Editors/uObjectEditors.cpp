@@ -27,6 +27,7 @@
 #include "uTableObjectEditors.h"
 #include "fEditProcedure.h"
 #include "fEditFunction.h"
+#include "uMainWindowServices.h"
 
 namespace {
 
@@ -82,6 +83,26 @@ void KLR_InstallObjectEditors() {
     InstallSchemaEditor<TfrmEditLibrary>(otLibrary);
     InstallSchemaEditor<TfrmEditProcedure>(otStoredProcedure);
     InstallSchemaEditor<TfrmEditFunction>(otStoredFunction);
+    // The navigator's "Execute Procedure..." and "Execute Function...": a new editor on the
+    // routine, which runs it at once
+    TfrmDatabaseNavigator::MenuSlots().ExecuteProcedure = [](TfrmDatabaseNavigator* owner, IKLR_StoredProcedure* procedure,
+                                                             TKLR_InterfaceList* schemas, IKLR_Schema* schema) {
+        if (!procedure) return;
+        TfrmEditProcedure* editor = TfrmEditProcedure::Create(owner, schema ? schema : procedure->GetSchema(), schemas,
+                                                              Supports<IKLR_SchemaObject>(procedure));
+        if (!editor) return;
+        MainWindowServices().AddMDIChild(editor);
+        editor->RunProcedure();
+    };
+    TfrmDatabaseNavigator::MenuSlots().ExecuteFunction = [](TfrmDatabaseNavigator* owner, IKLR_StoredFunction* function,
+                                                            TKLR_InterfaceList* schemas, IKLR_Schema* schema) {
+        if (!function) return;
+        TfrmEditFunction* editor = TfrmEditFunction::Create(owner, schema ? schema : function->GetSchema(), schemas,
+                                                            Supports<IKLR_SchemaObject>(function));
+        if (!editor) return;
+        MainWindowServices().AddMDIChild(editor);
+        editor->RunFunction();
+    };
     InstallDatabaseEditor<TfrmEditDatabaseTrigger>(otDatabaseTrigger);
     InstallDatabaseEditor<TfrmEditDatabaseAssembly>(otDatabaseDotNetAssembly);
     InstallDatabaseEditor<TfrmEditDatabaseSchema>(otDatabaseSchema);
