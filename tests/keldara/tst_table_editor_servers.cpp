@@ -11,6 +11,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QTreeWidget>
 #include <QtGui/QAction>
 
 #include "Editors/fCreateSUIDProcs.h"
@@ -372,6 +373,60 @@ TEST_F(TableEditorServers, ATableMadeOnTheModulesColumnsPageIsCreatedAsTheGridSh
               QStringList{QStringLiteral("ID")});
     // Shown again as the saved table, the grid has both columns and nothing to save
     EXPECT_EQ(model->rowCount(), 2);
+    EXPECT_FALSE(e->IsObjectModified());
+    Push({mrYes});
+    e->aDrop->trigger();
+}
+
+// The module's trigger list in the window: a stored table's triggers listed, one of two names
+// that differ in case dropped and saved
+TEST_F(TableEditorServers, TheModulesTriggerListDropsTheChosenTriggerOnSave) {
+    gui.reset();
+    QLibrary module(klrtest::PluginDir() + QStringLiteral("/klro_ib.so"));
+    auto initialize = reinterpret_cast<void (*)()>(module.resolve("KLR_InitializeModule"));
+    auto finalize = reinterpret_cast<void (*)()>(module.resolve("KLR_FinalizeModule"));
+    ASSERT_TRUE(initialize && finalize) << module.errorString().toStdString();
+    strict.SetHandler([](const KPromptRequest&) { return Reply(mrOk); });
+    initialize();
+    struct Finish {
+        void (*f)();
+        ~Finish() { f(); }
+    } finish{finalize};
+    Exec(second.get(), QStringLiteral("create table TE68_TRG (ID integer)"));
+    Exec(second.get(), QStringLiteral("create trigger TE68_TRG_BI for TE68_TRG active before insert position 5 as begin end"));
+    Exec(second.get(), QStringLiteral("create trigger \"te68_trg_bi\" for TE68_TRG inactive after delete position 1 as begin end"));
+    schema->LoadSchemaObject(QStringLiteral("TE68_TRG"), otTable);
+    schema->LoadSchemaObject(QStringLiteral("TE68_TRG_BI"), otTrigger);
+    schema->LoadSchemaObject(QStringLiteral("te68_trg_bi"), otTrigger);
+    IKLR_Table* listed = Supports<IKLR_Table>(schema->GetTables()->ByName(QStringLiteral("TE68_TRG"), QString(), false));
+    ASSERT_TRUE(listed);
+    auto* e = Keep(TfrmEditTable::Create(navigator, schema, navigator->GetSchemaList(), false, listed));
+    ASSERT_TRUE(e->Table());
+    ASSERT_TRUE(e->TriggerListFrame()) << "the module's trigger list page";
+    EXPECT_TRUE(e->pcTableObjects->isTabVisible(e->pcTableObjects->indexOf(e->tsTableTriggers)));
+    auto* tree = e->TriggerListFrame()->findChild<QTreeWidget*>(QStringLiteral("vtTriggers"));
+    ASSERT_TRUE(tree);
+    QStringList rows;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* r = tree->topLevelItem(i);
+        rows << QStringList{r->text(0), r->text(1), r->text(2), r->text(3)}.join(QLatin1Char('|'));
+    }
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("TE68_TRG_BI|Y|5|Before Insert"), QStringLiteral("te68_trg_bi||1|After Delete")}));
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->text(0) == QLatin1String("te68_trg_bi")) tree->setCurrentItem(tree->topLevelItem(i));
+    Push({mrYes});
+    e->aTriggerDrop->trigger();
+    EXPECT_EQ(Asked.value(0), QStringLiteral("editor.trigger.drop"));
+    EXPECT_TRUE(e->IsObjectModified());
+    Push({mrYes});
+    e->aSave->trigger();
+    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$trigger_name from rdb$triggers where rdb$relation_name = 'TE68_TRG'")),
+              QStringList{QStringLiteral("TE68_TRG_BI")})
+        << Shown.join('|').toStdString();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("TE68_TRG_BI"));
+    EXPECT_FALSE(tree->topLevelItem(0)->font(0).strikeOut());
     EXPECT_FALSE(e->IsObjectModified());
     Push({mrYes});
     e->aDrop->trigger();

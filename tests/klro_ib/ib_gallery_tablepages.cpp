@@ -28,6 +28,7 @@
 #include "uIBSIndex.h"
 #include "uIBSReferentialConstraint.h"
 #include "uIBSTable.h"
+#include "uIBSTrigger.h"
 #include "uIBSUniqueConstraint.h"
 #include "uIBTableColumnModel.h"
 #include "uIBTableGridRules.h"
@@ -55,7 +56,7 @@ T* Item(TKLR_InterfaceList* list, const QString& name) {
 bool IBGalleryTablePageScenes(const QString& dir, const QString& scene, const TIBGallerySnap& snap) {
     auto wanted = [&](const char* name) { return scene.isEmpty() || scene == QLatin1String(name); };
     if (!wanted("table_page") && !wanted("constraint_fk") && !wanted("index_page") && !wanted("index_list") &&
-        !wanted("constraint_list"))
+        !wanted("constraint_list") && !wanted("trigger_list"))
         return true;
     if (!klrtest::ServerAvailable(klrtest::Server::Firebird)) {
         std::fprintf(stderr, "editor page scenes left out: no Firebird test server\n");
@@ -79,6 +80,15 @@ bool IBGalleryTablePageScenes(const QString& dir, const QString& scene, const TI
     try {
         klrfbtest::CreateDatabaseAndConnect(conn.get(), file);
         klrfbtest::RunCatalogueFixture(conn.get());
+        if (wanted("trigger_list")) {
+            // More triggers on ORDERS than the fixture's one, before the schema reads them
+            klrfbtest::Execute(conn.get(), QStringLiteral("create trigger TR_ORDERS_AU for ORDERS inactive after update position 0 "
+                                                          "as begin end"));
+            klrfbtest::Execute(conn.get(), QStringLiteral("create trigger TR_ORDERS_AD for ORDERS active after delete position 10 "
+                                                          "as begin end"));
+            klrfbtest::Execute(conn.get(), QString::fromUtf8("create trigger \"TR Größe BI\" for ORDERS active before insert "
+                                                             "position 7 as begin end"));
+        }
         auto schema = std::make_unique<TIBSDatabase>();
         schema->SetConnection(conn.get());
         TIBSTable* orders = Item<TIBSTable>(schema->GetTables(), QStringLiteral("ORDERS"));
@@ -177,6 +187,30 @@ bool IBGalleryTablePageScenes(const QString& dir, const QString& scene, const TI
             page->RefreshRows();
             page->resize(600, 200);
             ok &= snap(page.get(), dir + QStringLiteral("/ib_constraint_list.png"));
+            working.DestroyItems();
+        }
+        if (wanted("trigger_list")) {
+            TKLR_InterfaceList working(otTrigger);
+            TKLR_InterfaceList* triggers = orders->GetTriggers();
+            for (int i = 0; i < triggers->Count(); ++i) working.Add(triggers->Get(i)->Copy());
+            auto* fresh = new TIBSTrigger;
+            fresh->SetSchema(schema.get());
+            fresh->New();
+            fresh->SetName(QStringLiteral("TR_ORDERS_BU_NEW"));
+            fresh->SetRelation(orders);
+            fresh->SetActive(true);
+            fresh->SetPosition(3);
+            fresh->SetFireTiming({tftBefore});
+            fresh->SetFireOperations({tfoUpdate});
+            std::unique_ptr<TfrmIBEditorTriggerListFrame> page(KLR_CreateForm<TfrmIBEditorTriggerListFrame>(nullptr));
+            page->AttachList(&working);
+            page->ObjectsToGUI();
+            working.Add(fresh);
+            page->NewItem(fresh);
+            if (IKLR_BaseInterface* dropped = working.BySearchName(QStringLiteral("TR_ORDERS_AD"), false)) dropped->MarkDelete();
+            page->RefreshRows();
+            page->resize(640, 180);
+            ok &= snap(page.get(), dir + QStringLiteral("/ib_trigger_list.png"));
             working.DestroyItems();
         }
         schema.reset();

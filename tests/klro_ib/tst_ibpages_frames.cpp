@@ -3,6 +3,7 @@
 // drop-downs, navigator drops), the options page, the index page and the two list pages.
 #include <gtest/gtest.h>
 
+#include <QtCore/QFile>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -30,6 +31,7 @@
 #include "uIBColumnTreeModel.h"
 #include "uIBSIndex.h"
 #include "uIBSTable.h"
+#include "uIBSTrigger.h"
 #include "uIBTableColumnModel.h"
 #include "uIBTableGridDelegate.h"
 #include <QtWidgets/QHeaderView>
@@ -679,6 +681,238 @@ TEST_F(IBIndexPage, TheConstraintListShowsKindsAndColumnsAndRenamesOnlyNewItemsO
     EXPECT_EQ(doubleClicked, std::vector<IKLR_BaseInterface*>{fk.get()});
     EXPECT_EQ(prompter.Count(), 1);
     working.Clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The trigger list, with the texts of the program's own language file
+
+class IBTriggerList : public IBPageFrames {
+protected:
+    void SetUp() override {
+        IBPageFrames::SetUp();
+        QFile file(QStringLiteral(KLR_ENG_LNG));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << KLR_ENG_LNG;
+        Language(QString::fromUtf8(file.readAll()));
+        schema = Schema(v75);
+        table = MakeTable(schema.get(), true);
+    }
+    void TearDown() override {
+        working.DestroyItems();
+        page.reset();
+        table.reset();
+        schema.reset();
+        IBPageFrames::TearDown();
+    }
+    // A trigger of T, loaded as from the catalogue or new as the window makes one
+    TIBSTrigger* Trigger(const QString& name, TKLR_TriggerFireTiming timing, TKLR_TriggerFireOperations operations,
+                         bool existing = true, bool active = true, int position = 0) {
+        auto* t = new TIBSTrigger;
+        t->SetSchema(schema.get());
+        if (existing) t->Loading();
+        else t->New();
+        t->SetName(name);
+        t->SetRelation(table.get());
+        t->SetRelationName(table->GetName());
+        t->SetActive(active);
+        t->SetPosition(position);
+        t->SetFireTiming(timing);
+        t->SetFireOperations(operations);
+        if (existing) t->Loaded();
+        return t;
+    }
+    TfrmIBEditorTriggerListFrame* Page() {
+        page.reset(KLR_CreateForm<TfrmIBEditorTriggerListFrame>(nullptr));
+        page->OnListItemChange = [this](QObject*, IKLR_BaseInterface* item) { changes.push_back(item); };
+        page->AttachList(&working);
+        page->ObjectsToGUI();
+        return page.get();
+    }
+    // A new trigger added as the window adds one
+    void AddNew(TIBSTrigger* t) {
+        working.Add(t);
+        page->NewItem(t);
+    }
+    QTreeWidgetItem* Row(int i) { return page->vtTriggers()->topLevelItem(i); }
+    IKLR_BaseInterface* ItemOf(QTreeWidgetItem* row) {
+        for (int i = 0; i < working.Count(); ++i) {
+            page->FocusItem(working.Get(i));
+            if (page->vtTriggers()->currentItem() == row) return working.Get(i);
+        }
+        return nullptr;
+    }
+
+    SchemaPtr schema;
+    std::unique_ptr<TIBSTable> table;
+    TKLR_InterfaceList working{otTrigger};
+    std::unique_ptr<TfrmIBEditorTriggerListFrame> page;
+    std::vector<IKLR_BaseInterface*> changes;
+};
+
+TEST_F(IBTriggerList, EachRowShowsNameActivePositionAndTheFirstTimingAndOperation) {
+    const struct {
+        const char* name;
+        TKLR_TriggerFireTiming timing;
+        TKLR_TriggerFireOperations operations;
+        bool active;
+        int position;
+        const char* type;
+    } cases[] = {
+        {"TR_BI", {tftBefore}, {tfoInsert}, true, 5, "Before Insert"},
+        {"TR_AU", {tftAfter}, {tfoUpdate}, false, 0, "After Update"},
+        {"TR_AD", {tftAfter}, {tfoDelete}, true, 32767, "After Delete"},
+        {"TR_IOD", {tftInsteadOf}, {tfoDelete}, true, 1, "Instead Of Delete"},
+        // Sets of several: the first in the order before, after, instead of / insert, update, delete
+        {"TR_BIU", {tftBefore}, {tfoInsert, tfoUpdate}, true, 2, "Before Insert"},
+        {"TR_MIX", {tftInsteadOf, tftAfter}, {tfoDelete, tfoUpdate}, true, 3, "After Update"},
+        {"TR_ALL", {tftBefore, tftAfter, tftInsteadOf}, {tfoDelete, tfoUpdate, tfoInsert}, true, 4, "Before Insert"},
+        // Either part is left out when the trigger has none
+        {"TR_NOTIME", {}, {tfoUpdate}, true, 6, "Update"},
+        {"TR_NOOP", {tftAfter}, {}, true, 7, "After "},
+        {"TR_NONE", {}, {}, true, 8, ""},
+    };
+    for (const auto& c : cases)
+        working.Add(Trigger(QLatin1String(c.name), c.timing, c.operations, true, c.active, c.position));
+    Page();
+    QTreeWidget* tree = page->vtTriggers();
+    EXPECT_EQ(tree->objectName(), "vtTriggers");
+    EXPECT_EQ(page->objectName(), "frmIBEditorTriggerListFrame");
+    ASSERT_EQ(tree->columnCount(), 4);
+    EXPECT_EQ(tree->headerItem()->text(0), "Trigger");
+    EXPECT_EQ(tree->headerItem()->text(1), "Active");
+    EXPECT_EQ(tree->headerItem()->text(2), "Position");
+    EXPECT_EQ(tree->headerItem()->text(3), "Type");
+    EXPECT_EQ(tree->columnWidth(0), 150);
+    EXPECT_EQ(tree->columnWidth(1), 45);
+    EXPECT_EQ(tree->columnWidth(3), 316);
+    ASSERT_EQ(tree->topLevelItemCount(), int(std::size(cases)));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        QTreeWidgetItem* row = Row(i);
+        EXPECT_EQ(row->text(0), QLatin1String(cases[i].name));
+        EXPECT_EQ(row->text(1), cases[i].active ? "Y" : "");
+        EXPECT_EQ(row->text(2), QString::number(cases[i].position));
+        EXPECT_EQ(row->text(3), QLatin1String(cases[i].type));
+        EXPECT_EQ(row->textAlignment(1) & Qt::AlignHCenter, int(Qt::AlignHCenter));
+        EXPECT_EQ(row->textAlignment(2) & Qt::AlignHCenter, int(Qt::AlignHCenter));
+        EXPECT_FALSE(row->font(0).bold());
+        EXPECT_FALSE(row->font(3).strikeOut());
+        // Showing a trigger leaves it as loaded
+        EXPECT_TRUE(working.Get(i)->IsClean());
+    }
+
+    // A changed trigger is bold after the rows are shown again
+    Supports<IKLR_Trigger>(working.Get(1))->SetActive(true);
+    page->RefreshRows();
+    EXPECT_TRUE(Row(1)->font(0).bold());
+    EXPECT_TRUE(Row(1)->font(3).bold());
+    EXPECT_EQ(Row(1)->text(1), "Y");
+}
+
+TEST_F(IBTriggerList, DroppingANewTriggerCancelsItsCreationAndDroppingAStoredOneOnlyStrikesItOut) {
+    // The shipped language file has the texts the questions use
+    EXPECT_EQ(factory->GetText(QStringLiteral("text.objecttype.trigger")), "trigger");
+    auto* stored = Trigger(QStringLiteral("TR_T_BI"), {tftBefore}, {tfoInsert});
+    working.Add(stored);
+    Page();
+    auto* fresh = Trigger(QStringLiteral("TR_T_NEW"), {tftBefore}, {tfoInsert}, false);
+    AddNew(fresh);
+    QTreeWidget* tree = page->vtTriggers();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(page->FocusedItem(), fresh);
+    EXPECT_TRUE(Row(1)->isSelected());
+    EXPECT_TRUE(Row(1)->font(0).bold());
+
+    // The new one: No and Cancel keep it, Yes removes it from tree and list at once
+    for (int answer : {mrNo, mrCancel}) {
+        prompter.Clear();
+        prompter.Push(answer);
+        page->DropSelectedItem();
+        ASSERT_EQ(prompter.Count(), 1);
+        EXPECT_EQ(tree->topLevelItemCount(), 2);
+        EXPECT_EQ(working.Count(), 2);
+    }
+    const auto& asked = prompter.Requests()[0];
+    EXPECT_EQ(asked.text, "Cancel the creation of the new trigger?");
+    EXPECT_EQ(asked.type, mtConfirmation);
+    EXPECT_EQ(asked.buttons, mbYes | mbNo | mbCancel);
+    EXPECT_EQ(asked.value, "editor.trigger.cancelnew");
+    changes.clear();
+    prompter.Clear();
+    prompter.Push(mrYes);
+    page->DropSelectedItem();
+    EXPECT_EQ(tree->topLevelItemCount(), 1);
+    ASSERT_EQ(working.Count(), 1);
+    EXPECT_EQ(working.Get(0), stored);
+    EXPECT_EQ(changes, std::vector<IKLR_BaseInterface*>{nullptr});
+
+    // The stored one: the drop question; No leaves it, Yes marks it and it stays, struck out
+    page->FocusItem(stored);
+    prompter.Clear();
+    prompter.Push(mrNo);
+    page->DropSelectedItem();
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].text, "Drop trigger TR_T_BI?");
+    EXPECT_EQ(prompter.Requests()[0].type, mtWarning);
+    EXPECT_EQ(prompter.Requests()[0].buttons, mbYes | mbNo | mbCancel);
+    EXPECT_EQ(prompter.Requests()[0].value, "editor.trigger.drop");
+    EXPECT_FALSE(stored->IsMarkedForDeletion());
+    prompter.Clear();
+    prompter.Push(mrYes);
+    page->DropSelectedItem();
+    EXPECT_TRUE(stored->IsMarkedForDeletion());
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_TRUE(Row(0)->font(0).strikeOut());
+    EXPECT_EQ(working.Count(), 1);
+
+    // Nothing focused: nothing asked
+    tree->setCurrentItem(nullptr);
+    prompter.Clear();
+    page->DropSelectedItem();
+    EXPECT_EQ(prompter.Count(), 0);
+}
+
+TEST_F(IBTriggerList, CancellingANewTriggerNamedAsAStoredOneBeingDroppedKeepsTheStoredOneAndItsDrop) {
+    // The user drops TR_X and adds a new TR_X in its place, then thinks better of the new one
+    auto* stored = Trigger(QStringLiteral("TR_X"), {tftBefore}, {tfoInsert});
+    working.Add(stored);
+    Page();
+    page->FocusItem(stored);
+    prompter.Push(mrYes);
+    page->DropSelectedItem();
+    ASSERT_TRUE(stored->IsMarkedForDeletion());
+    auto* fresh = Trigger(QStringLiteral("TR_X"), {tftAfter}, {tfoUpdate}, false);
+    AddNew(fresh);
+    prompter.Clear();
+    prompter.Push(mrYes);
+    page->DropSelectedItem();
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].text, "Cancel the creation of the new trigger?");
+    // The new one is gone; the stored one is still in the list, still to be dropped
+    ASSERT_EQ(working.Count(), 1);
+    EXPECT_EQ(working.Get(0), stored);
+    EXPECT_TRUE(stored->IsMarkedForDeletion());
+    ASSERT_EQ(page->vtTriggers()->topLevelItemCount(), 1);
+    EXPECT_EQ(ItemOf(Row(0)), stored);
+    EXPECT_EQ(Row(0)->text(3), "Before Insert");
+    EXPECT_TRUE(Row(0)->font(0).strikeOut());
+}
+
+TEST_F(IBTriggerList, DeleteItemRemovesTheRowOfExactlyThatNameOnly) {
+    // Quoted names in dialect 3: two triggers whose names differ only in case
+    auto* lower = Trigger(QStringLiteral("tr_t"), {tftBefore}, {tfoInsert}, true, true, 1);
+    auto* upper = Trigger(QStringLiteral("TR_T"), {tftAfter}, {tfoDelete}, true, true, 2);
+    working.Add(lower);
+    working.Add(upper);
+    Page();
+    std::unique_ptr<TIBSTrigger> other(Trigger(QStringLiteral("Tr_T"), {tftBefore}, {tfoInsert}));
+    page->DeleteItem(other.get());  // no row of that name
+    EXPECT_EQ(page->vtTriggers()->topLevelItemCount(), 2);
+    page->DeleteItem(upper);
+    ASSERT_EQ(page->vtTriggers()->topLevelItemCount(), 1);
+    EXPECT_EQ(Row(0)->text(0), "tr_t");
+    EXPECT_EQ(Row(0)->text(2), "1");
+    page->DeleteItem(lower);
+    EXPECT_EQ(page->vtTriggers()->topLevelItemCount(), 0);
 }
 
 }  // namespace

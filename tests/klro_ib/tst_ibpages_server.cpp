@@ -1,8 +1,9 @@
 // The InterBase table editor's pages on the Firebird 3 test server, over the shared catalogue
 // fixture (tests/support/KlrIBCatalogueFixture.h) as the schema's lists load it: the constraint
 // page on keys and foreign keys, the referred-table list following tables added and dropped,
-// the columns page's drop-downs and domain defaults, the index page on a descending index, and
-// edits made through the pages whose statements run on the server and read back.
+// the columns page's drop-downs and domain defaults, the index page on a descending index, the
+// trigger list on a table's triggers, and edits made through the pages whose statements run on
+// the server and read back.
 #include <gtest/gtest.h>
 
 #include <QtCore/QBuffer>
@@ -12,6 +13,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeView>
+#include <QtWidgets/QTreeWidget>
 
 #include "IBServerSupport.h"
 #include "IBTestSupport.h"
@@ -20,6 +22,7 @@
 #include "KlrIBCatalogueFixture.h"
 #include "fIBEditorConstraintFrame.h"
 #include "fIBEditorIndexFrame.h"
+#include "fIBEditorSubObjectListFrames.h"
 #include "fIBEditorTableFrame.h"
 #include "tvLFactory.h"
 #include "tvSettings.h"
@@ -31,6 +34,7 @@
 #include "uIBSIndex.h"
 #include "uIBSReferentialConstraint.h"
 #include "uIBSTable.h"
+#include "uIBSTrigger.h"
 #include "uIBSUniqueConstraint.h"
 #include "uIBTableColumnModel.h"
 #include "uIBTableDropDowns.h"
@@ -456,6 +460,64 @@ TEST_F(IBPagesServer, TheIndexPageShowsADescendingIndexAndItsEditsAreCreatedOnTh
               (QStringList{"NAME", "ID"}));
     EXPECT_EQ(Value(QStringLiteral("select rdb$unique_flag from rdb$indices where rdb$index_name = 'IX_NEW_PAGE'")), "1");
     page->AttachObject(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The trigger list
+
+TEST_F(IBPagesServer, TheTriggerListShowsATablesTriggersAndDropsOnlyTheOneChosenOfTwoNamesThatDifferInCase) {
+    Run(QStringLiteral("create trigger \"tr_orders_bi\" for ORDERS inactive after delete position 1 as begin end"));
+    Run(QStringLiteral("create trigger TR_ORDERS_AU for ORDERS active after update position 0 as begin end"));
+    TIBSTable* orders = Table("ORDERS");
+    ASSERT_NE(orders, nullptr);
+    // The window's working copies of the table's triggers
+    TKLR_InterfaceList working(otTrigger);
+    TKLR_InterfaceList* triggers = orders->GetTriggers();
+    for (int i = 0; i < triggers->Count(); ++i) working.Add(triggers->Get(i)->Copy());
+    std::unique_ptr<TfrmIBEditorTriggerListFrame> page(KLR_CreateForm<TfrmIBEditorTriggerListFrame>(nullptr));
+    page->AttachList(&working);
+    page->ObjectsToGUI();
+    QTreeWidget* tree = page->vtTriggers();
+    // A row per trigger the model holds (the fixture's trigger for insert or update is not one)
+    QStringList rows;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* r = tree->topLevelItem(i);
+        rows << QStringList{r->text(0), r->text(1), r->text(2), r->text(3)}.join(QLatin1Char('|'));
+    }
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"TR_ORDERS_AU|Y|0|After Update", "TR_ORDERS_BI|Y|5|Before Insert", "tr_orders_bi||1|After Delete"}));
+    for (int i = 0; i < working.Count(); ++i) EXPECT_TRUE(working.Get(i)->IsClean()) << working.Get(i)->GetName().toStdString();
+
+    auto* lower = Item<TIBSTrigger>(&working, QStringLiteral("tr_orders_bi"));
+    auto* upper = Item<TIBSTrigger>(&working, QStringLiteral("TR_ORDERS_BI"));
+    ASSERT_TRUE(lower && upper);
+    page->FocusItem(upper);
+    prompter.Push(mrNo);
+    page->DropSelectedItem();
+    page->FocusItem(lower);
+    prompter.Push(mrYes);
+    page->DropSelectedItem();
+    ASSERT_EQ(prompter.Count(), 2);
+    EXPECT_EQ(prompter.Requests()[1].value, "editor.trigger.drop");
+    EXPECT_TRUE(prompter.Requests()[1].text.contains(QLatin1String("tr_orders_bi"))) << prompter.Requests()[1].text.toStdString();
+    EXPECT_FALSE(upper->IsMarkedForDeletion());
+    ASSERT_TRUE(lower->IsMarkedForDeletion());
+
+    // Saved as the window saves: the statement of each marked trigger, then its row removed
+    for (int i = 0; i < working.Count(); ++i)
+        if (working.Get(i)->IsMarkedForDeletion()) {
+            RunAll(Supports<IKLR_DDLExtractable>(working.Get(i))->ExtractDDL({meoModified}));
+            page->DeleteItem(working.Get(i));
+        }
+    EXPECT_EQ(Rows(QStringLiteral("select trim(rdb$trigger_name) from rdb$triggers where rdb$relation_name = 'ORDERS' "
+                                  "order by 1")),
+              (QStringList{"TR_ORDERS_AU", "TR_ORDERS_BI", "TR_ORDERS_MULTI"}));
+    rows.clear();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) rows << tree->topLevelItem(i)->text(0);
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"TR_ORDERS_AU", "TR_ORDERS_BI"}));
+    page.reset();
+    working.DestroyItems();
 }
 
 }  // namespace

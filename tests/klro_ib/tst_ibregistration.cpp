@@ -676,7 +676,7 @@ TEST_F(IBGUIFactoryTest, EveryCategoryAndIdentifierWithAndWithoutSchema) {
         {true, 100, 1, ClassOf, "TfrmIBPlanalyzerFrame"},
         {true, 100, 60, ClassOf, "TfrmIBEditorProcedureFrame"},
         {true, 100, 80, ClassOf, "TfrmIBEditorViewFrame"},
-        {true, 100, 76, Nil, ""},
+        {true, 100, 76, ClassOf, "TfrmIBEditorTriggerListFrame"},
         {true, 100, 11, Nil, ""},
         {true, 100, 151, Nil, ""},
         {true, 100, 12, Raises, "ComponentID not recognized in IB GUI Factory.CreateEditorFrame"},

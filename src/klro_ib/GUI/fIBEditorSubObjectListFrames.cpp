@@ -8,6 +8,7 @@
 #include "KPrompter.h"
 #include "tvLFormLanguage.h"
 #include "uDSAMessage.h"
+#include "uIBSTrigger.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_GUI.h"
@@ -22,11 +23,6 @@ constexpr int kItemRole = Qt::UserRole + 1;
 QString QualifiedName(IKLR_BaseInterface* item) {
     auto* so = Supports<IKLR_SchemaObject>(item);
     return so ? so->GetQualifiedName() : item->GetName();
-}
-
-QString SearchName(IKLR_BaseInterface* item) {
-    auto* so = Supports<IKLR_SchemaObject>(item);
-    return so ? so->GetSearchName() : item->GetName();
 }
 
 QString Joined(KStringList* names) { return names ? names->Lines().join(QStringLiteral(", ")) : QString(); }
@@ -61,6 +57,42 @@ const TIBSubObjectListKind& IndexKind() {
                  return x && x->GetSortOrder() == soDescending ? QStringLiteral("DESC") : QStringLiteral("ASC");
              }},
             {"Columns", 276, false, [](IKLR_BaseInterface* i) { auto* x = Supports<IKLR_Index>(i); return x ? x->GetColumnList() : QString(); }},
+        }};
+    return kind;
+}
+
+// The first timing and the first operation present, each in the order given; either is left
+// out when the trigger has none
+QString TriggerTypeText(IKLR_BaseInterface* item) {
+    auto* t = Supports<IKLR_Trigger>(item);
+    if (!t) return QString();
+    const TKLR_TriggerFireTiming timing = t->GetFireTiming();
+    const TKLR_TriggerFireOperations operations = t->GetFireOperations();
+    QString text;
+    if (timing.Contains(tftBefore)) text = QStringLiteral("Before ");
+    else if (timing.Contains(tftAfter)) text = QStringLiteral("After ");
+    else if (timing.Contains(tftInsteadOf)) text = QStringLiteral("Instead Of ");
+    if (operations.Contains(tfoInsert)) text += QStringLiteral("Insert");
+    else if (operations.Contains(tfoUpdate)) text += QStringLiteral("Update");
+    else if (operations.Contains(tfoDelete)) text += QStringLiteral("Delete");
+    return text;
+}
+
+const TIBSubObjectListKind& TriggerKind() {
+    static const TIBSubObjectListKind kind{
+        "vtTriggers",
+        "text.objecttype.trigger",
+        "editor.trigger.cancelnew",
+        "editor.trigger.drop",
+        {
+            {"Trigger", 150, false, [](IKLR_BaseInterface* i) { return QualifiedName(i); }},
+            {"Active", 45, true, [](IKLR_BaseInterface* i) { auto* x = Supports<IKLR_Trigger>(i); return Yes(x && x->GetActive()); }},
+            {"Position", 60, true,
+             [](IKLR_BaseInterface* i) {
+                 auto* x = Supports<IKLR_IBTrigger>(i);
+                 return x ? QString::number(x->GetPosition()) : QString();
+             }},
+            {"Type", 316, false, TriggerTypeText},
         }};
     return kind;
 }
@@ -201,7 +233,9 @@ void TIBSubObjectListPage::DropSelectedItem() {
             delete row;
         }
         ItemChanged(nullptr);
-        if (TKLR_InterfaceList* list = List()) list->DestroyItemBySearchName(SearchName(item));
+        // The item itself: the first of its name could be another one, e.g. the stored trigger
+        // this new one replaces, which would lose its drop while the cancelled one got created
+        if (TKLR_InterfaceList* list = List()) list->DestroyItem(item);
         return;
     }
     const QString question =
@@ -237,6 +271,10 @@ void TIBSubObjectListPage::DeleteItem(IKLR_BaseInterface* object) {
 
 TfrmIBEditorIndexListFrame::TfrmIBEditorIndexListFrame(QWidget* owner) : TIBSubObjectListPage(owner, IndexKind()) {
     setObjectName(QStringLiteral("frmIBEditorIndexListFrame"));
+}
+
+TfrmIBEditorTriggerListFrame::TfrmIBEditorTriggerListFrame(QWidget* owner) : TIBSubObjectListPage(owner, TriggerKind()) {
+    setObjectName(QStringLiteral("frmIBEditorTriggerListFrame"));
 }
 
 TfrmIBEditorConstraintListFrame::TfrmIBEditorConstraintListFrame(QWidget* owner)

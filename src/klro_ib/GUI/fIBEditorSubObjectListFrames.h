@@ -1,15 +1,18 @@
 #pragma once
-// The list pages of the table editor's indices and constraints tabs for InterBase tables:
-// TfrmIBEditorIndexListFrame and TfrmIBEditorConstraintListFrame. Each shows the items of a list
+// The list pages of the table editor's indices, triggers and constraints tabs for InterBase
+// tables: TfrmIBEditorIndexListFrame, TfrmIBEditorTriggerListFrame and
+// TfrmIBEditorConstraintListFrame. Each shows the items of a list
 // that the editor window owns (its working copies), one tree row per item, bold when the item is
 // new or changed and struck out when it is marked for deletion. Dropping a new item asks the
-// cancel-creation question and destroys it in the window's list at once; dropping an item on the
-// server asks the drop question and only marks it, until the window saves and calls DeleteItem.
-// The question texts come from the language file ("text.editor.cancelcreation",
-// "text.editor.dropobject", "text.objecttype.Index", "text.objecttype.constraint"), the
-// questions go through the suppressible dialogs ("editor.index.drop" and so on).
+// cancel-creation question and destroys that very item in the window's list at once (another
+// item of the same name, such as a stored trigger marked for dropping, stays); dropping an item
+// on the server asks the drop question and only marks it, until the window saves and calls
+// DeleteItem. The question texts come from the language file ("text.editor.cancelcreation",
+// "text.editor.dropobject", "text.objecttype.Index", "text.objecttype.trigger",
+// "text.objecttype.constraint"), the questions go through the suppressible dialogs
+// ("editor.index.drop", "editor.trigger.cancelnew" and so on).
 //
-// The two pages differ only in a row of TIBSubObjectListKind: their columns, texts and
+// The pages differ only in a row of TIBSubObjectListKind: their columns, texts and
 // identifiers. Nothing is owned: the tree rows point at the window's items. Main thread only.
 
 #include <functional>
@@ -68,6 +71,15 @@ class TfrmIBEditorIndexListFrame : public TIBSubObjectListPage {
 public:
     explicit TfrmIBEditorIndexListFrame(QWidget* owner = nullptr);
     QTreeWidget* vtIndices() const { return Tree(); }
+};
+
+// One row per trigger: name, "Y" when active, position, and the timing and operation, e.g.
+// "Before Insert" (the first timing and the first operation the trigger has)
+class TfrmIBEditorTriggerListFrame : public TIBSubObjectListPage {
+    Q_OBJECT
+public:
+    explicit TfrmIBEditorTriggerListFrame(QWidget* owner = nullptr);
+    QTreeWidget* vtTriggers() const { return Tree(); }
 };
 
 class TfrmIBEditorConstraintListFrame : public TIBSubObjectListPage {

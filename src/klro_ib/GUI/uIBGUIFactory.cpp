@@ -56,9 +56,8 @@ QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema* schema, int identifier) 
     case GUIEditorPage::Constraint: return KLR_CreateForm<TfrmIBEditorConstraintFrame>(owner, schema);
     case GUIEditorPage::Index: return KLR_CreateForm<TfrmIBEditorIndexFrame>(owner, schema);
     case GUIEditorPage::IndexList: return KLR_CreateForm<TfrmIBEditorIndexListFrame>(owner);
+    case GUIEditorPage::TriggerList: return KLR_CreateForm<TfrmIBEditorTriggerListFrame>(owner);
     case GUIEditorPage::ConstraintList: return KLR_CreateForm<TfrmIBEditorConstraintListFrame>(owner);
-    // The trigger list page: not part of the module yet
-    case GUIEditorPage::TriggerList: return nullptr;
     case GUIEditorPage::View: return KLR_CreateForm<TfrmIBEditorViewFrame>(owner, schema);
     case GUIEditorPage::Trigger: return KLR_CreateForm<TfrmIBEditorTriggerFrame>(owner, schema);
     // The object pages
