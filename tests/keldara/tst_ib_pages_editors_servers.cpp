@@ -13,6 +13,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTreeView>
+#include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
 #include "Editors/fEditConstraint.h"
@@ -40,6 +41,20 @@ KPromptAnswer Reply(int result) {
 
 QStringList Column(TKLR_Connection* c, const QString& sql) { return klrfbtest::FirstColumn(c, sql); }
 void Exec(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
+// The memo's styles as Scintilla draws them are the lexer's colours (not the greyed ones of a
+// disabled memo); Scintilla's colours are 0xBBGGRR
+void ExpectLexerColours(QsciScintilla* memo) {
+    ASSERT_TRUE(memo->isEnabled());
+    QsciLexer* lexer = memo->lexer();
+    ASSERT_TRUE(lexer);
+    auto scintilla = [](const QColor& c) { return long(c.red() | (c.green() << 8) | (c.blue() << 16)); };
+    for (int style = 0; style < 32; ++style) {
+        if (lexer->description(style).isEmpty()) continue;
+        EXPECT_EQ(memo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, (unsigned long)style), scintilla(lexer->color(style))) << style;
+        EXPECT_EQ(memo->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, (unsigned long)style), scintilla(lexer->paper(style))) << style;
+    }
+}
+
 QString Quoted(const QString& s) { return QString(s).replace('\'', QStringLiteral("''")); }
 
 // A member the schema holds no user object for, as the role page adds one by name
@@ -143,6 +158,7 @@ TEST_F(IBPagesEditorsServers, ATriggerIsMadeOnTheModulesPageAlteredAndDropped) {
     ASSERT_TRUE(memo);
     // The template's text as the page shows it: the body's own AS is gone
     EXPECT_FALSE(memo->text().trimmed().startsWith(QLatin1String("AS"), Qt::CaseInsensitive)) << memo->text().toStdString();
+    ExpectLexerColours(memo);
     e->cbTriggers->setEditText(name);
     // The page's defaults for a new trigger: before insert
     auto radios = page->findChildren<QRadioButton*>();
@@ -189,6 +205,7 @@ TEST_F(IBPagesEditorsServers, AViewIsMadeOnTheModulesPageAlteredAndDropped) {
     auto* memo = Child<QsciScintilla>(page, "memView");
     ASSERT_TRUE(memo);
     e->cbViews->setEditText(name);
+    ExpectLexerColours(memo);
     memo->setText(QStringLiteral("select ID, NAME from RP56_VT"));
     e->aSave->trigger();
     const QString fields = QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name = '%1' "
@@ -341,6 +358,7 @@ TEST_F(IBPagesEditorsServers, ConstraintsAreMadeOnTheModulesPageAlteredAndDroppe
     e->cbConstraint->setEditText(check);
     auto* source = Child<QsciScintilla>(page, "memCheckConstraint");
     ASSERT_TRUE(source);
+    ExpectLexerColours(source);
     source->setText(QStringLiteral("ID > 0"));
     e->aSave->trigger();
     EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$constraint_type from rdb$relation_constraints where "
