@@ -5,6 +5,7 @@
 // docked, on "View" and on "Data"; the role editor on a role granted to two users, on its page
 // and on its DDL. Needs the Firebird test server.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QLibrary>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QTabWidget>
 
@@ -41,6 +42,23 @@ void Place(TfrmMain* main, QWidget* editor, int width, int height) {
     }
     Settle();
 }
+
+// The InterBase module's own pages while it lives: the module's factory registered again, after
+// the stand-in, as the module registers it when the program starts it
+class TModulePages {
+public:
+    TModulePages() : m_module(QCoreApplication::applicationDirPath() + QStringLiteral("/klro_ib.so")) {
+        auto initialize = reinterpret_cast<void (*)()>(m_module.resolve("KLR_InitializeModule"));
+        m_finalize = reinterpret_cast<void (*)()>(m_module.resolve("KLR_FinalizeModule"));
+        if (!initialize || !m_finalize) throw Exception(m_module.errorString());
+        initialize();
+    }
+    ~TModulePages() { m_finalize(); }
+
+private:
+    QLibrary m_module;
+    void (*m_finalize)() = nullptr;
+};
 
 }  // namespace
 
@@ -90,6 +108,13 @@ bool TriggerEditorScene(const QString& dir, const std::function<bool(QWidget*, c
             Settle();
             ok &= save(main, dir + QStringLiteral("/trigger_ddl.png"));
             delete editor;
+            {
+                TModulePages pages;
+                editor = TfrmEditTrigger::Create(navigator, schema, navigator->GetSchemaList(), nullptr, trigger);
+                Place(main, editor, 780, 420);
+                ok &= save(main, dir + QStringLiteral("/trigger_pages.png"));
+                delete editor;
+            }
 
             // A fake MS SQL Server schema on that connection: the messages panel after a check
             if (!SchemaFactory()->HasCreator(stMSSQL))
@@ -183,6 +208,13 @@ bool ViewEditorScene(const QString& dir, const std::function<bool(QWidget*, cons
             ok &= save(main, dir + QStringLiteral("/view_data.png"));
             editor->pcView->setCurrentWidget(editor->tsView);
             delete editor;
+            {
+                TModulePages pages;
+                editor = TfrmEditView::Create(navigator, schema, navigator->GetSchemaList(), view);
+                Place(main, editor, 780, 420);
+                ok &= save(main, dir + QStringLiteral("/view_pages.png"));
+                delete editor;
+            }
         }
         for (const QPointer<TfrmNavigator>& n : QList<QPointer<TfrmNavigator>>(main->NavigatorList())) delete n.data();
         while (JobQueue()->HasTasks()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -118,6 +118,33 @@ TEST_F(MemoTest, SettingsReachTheWidget) {
     EXPECT_EQ(memo->SyntaxLexer()->defaultPaper(), QApplication::palette().color(QPalette::Base));
 }
 
+// A page makes its memo disabled, applies the settings, and enables it when an object is shown.
+// With a scheme that names no styles (the program's master scheme before a colour scheme is
+// stored) the text was still drawn in the greyed colours of the disabled memo.
+TEST_F(MemoTest, AMemoEnabledAfterItsSettingsDrawsInTheLexersColours) {
+    for (bool namedStyles : {true, false}) {
+        ResetSyntaxParsers();
+        TSyntaxParser master;
+        if (namedStyles) master.Scheme = TSyntaxScheme::Declared();
+        SetSyntaxParser(&master, {});
+        TSyntaxMemo page;
+        page.setEnabled(false);
+        GetEditorSettings(stFirebird, &page);
+        page.setText(QStringLiteral("begin\n  /* a comment */\n  new.A = 'x';\nend"));
+        page.setEnabled(true);
+        TSQLSyntaxLexer* lexer = page.SyntaxLexer();
+        // Scintilla's colours are 0xBBGGRR
+        auto scintilla = [](const QColor& c) { return long(c.red() | (c.green() << 8) | (c.blue() << 16)); };
+        for (int style = 0; style < 32; ++style) {
+            EXPECT_EQ(page.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, (unsigned long)style), scintilla(lexer->color(style)))
+                << namedStyles << " " << style;
+            EXPECT_EQ(page.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, (unsigned long)style), scintilla(lexer->paper(style)))
+                << namedStyles << " " << style;
+        }
+        EXPECT_NE(lexer->color(0), page.palette().color(QPalette::Disabled, QPalette::Text));
+    }
+}
+
 TEST_F(MemoTest, StoredSchemeIsUsedAndABrokenOneIgnored) {
     // Nothing stored: the master's scheme as copied, with the function and keyword sets filled
     GetEditorSettings(stInterBase, memo.get());

@@ -292,6 +292,19 @@ QString TSyntaxMemo::LineBreak() const {
     }
 }
 
+void TSyntaxMemo::changeEvent(QEvent* event) {
+    QsciScintilla::changeEvent(event);
+    // Enabled again, the base gives back the colours only of the styles the lexer names; a
+    // scheme that names fewer than were greyed left the text grey (pages make their memos
+    // disabled until an object is shown). The lexer's styles are all set again.
+    if (event->type() != QEvent::EnabledChange && event->type() != QEvent::PaletteChange) return;
+    if (!isEnabled() || !m_lexer) return;
+    for (int style = 0; style < 32; ++style) {
+        SendScintilla(SCI_STYLESETFORE, (unsigned long)style, m_lexer->color(style));
+        SendScintilla(SCI_STYLESETBACK, (unsigned long)style, m_lexer->paper(style));
+    }
+}
+
 bool TSyntaxMemo::eventFilter(QObject* watched, QEvent* e) {
     if (watched == viewport() && e->type() == QEvent::Paint) ++m_paints;
     return QsciScintilla::eventFilter(watched, e);

@@ -309,6 +309,12 @@ void TfrmIBEditorConstraintFrame::FocusForNewObject() {
     if (m_constraint && Supports<IKLR_CheckConstraint>(m_constraint)) memCheckConstraint->setFocus();
 }
 
+void TfrmIBEditorConstraintFrame::BeforeSave() {
+    TfrmIBSEditorFrame::BeforeSave();
+    // The memo tells of typed text a little later; a save right after typing needs it now
+    memCheckConstraint->FlushTextChanged();
+}
+
 void TfrmIBEditorConstraintFrame::CommentSourceText() {
     if (memCheckConstraint->hasSelectedText() && !memCheckConstraint->selectedText().trimmed().isEmpty()) {
         memCheckConstraint->replaceSelectedText(CommentString(memCheckConstraint->selectedText()));

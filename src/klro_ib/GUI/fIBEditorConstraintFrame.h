@@ -42,6 +42,8 @@ public:
     void EnableGUI() override {}
     void FocusForNewObject() override;
     void CommentSourceText() override;
+    // A check source still being typed into the constraint
+    void BeforeSave() override;
     QToolBar* GetToolbar() override { return nullptr; }
 
     // IKLR_ListListener: the schema's table list
