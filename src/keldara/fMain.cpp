@@ -190,7 +190,10 @@ void TfrmMain::CreateComponents() {
     ilImages = std::make_unique<TImageList>();
     FillMainImages(*ilImages);
     alMain = std::make_unique<TActionList>();
+    // the master parser holds the program's declared scheme: the editors' per-server copies
+    // start from it, and a stored colour scheme replaces it when there is one
     SyntaxParser = std::make_unique<TSyntaxParser>();
+    SyntaxParser->Scheme = TSyntaxScheme::Declared();
 
     mdiArea = new TMainMdiArea(this);
     setCentralWidget(mdiArea);

@@ -28,12 +28,25 @@
 #include "uRecorder.h"
 #include "uResources.h"
 #include "uServerProjectManager.h"
+#include "uSyntaxEditor.h"
+#include "uSyntaxScheme.h"
 
 namespace {
 TSetting& Setting(TfrmMain* m, const char* name) { return m->Settings->SettingByName(QLatin1String(name)); }
 }  // namespace
 
 using MainStartup = ShellTest;
+
+// With no colour scheme stored, the editors still highlight: the master parser hands the
+// program's declared scheme to the per-server parsers
+TEST_F(MainStartup, WithoutAStoredColourSchemeTheEditorsGetTheDeclaredOne) {
+    TfrmMain* m = MakeMain();
+    ASSERT_TRUE(m->SyntaxParser);
+    EXPECT_FALSE(m->SyntaxParser->Scheme.Styles.isEmpty());
+    TSyntaxParser* firebird = GetSchemaTypeSyntaxParser(stFirebird);
+    ASSERT_NE(firebird, nullptr);
+    EXPECT_EQ(firebird->Scheme.Styles.size(), TSyntaxScheme::Declared().Styles.size());
+}
 
 TEST_F(MainStartup, AFirstRunShowsTheWelcomeHelpResetsTheEditorColoursAndWritesTheMarker) {
     TfrmMain* m = MakeMain();
