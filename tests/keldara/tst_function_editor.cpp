@@ -2,6 +2,10 @@
 // GUI factory's page (100/65): the save's syntax check by server type, the selectable run's
 // statement on the data page, and the window's function texts.
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolBar>
+#include <QtGui/QAction>
 #include <QtWidgets/QTabWidget>
 
 #include "EditorFakes.h"
@@ -253,4 +257,32 @@ TEST_F(FunctionEditor, WithoutSingleLineCommentsEveryDDLStatementIsReCommentedBe
     ASSERT_EQ(ran.size(), 1) << Executed().join('|').toStdString();
     EXPECT_EQ(ran.first(), ReCommentText(QStringLiteral("ALTER FUNCTION F2 -- the new body\nRETURN 1")).trimmed());
     EXPECT_FALSE(ran.first().contains(QStringLiteral("--")));
+}
+
+// The button bar's "More Tools" drop-down follows Extract DDL and holds the function's
+// Duplicate and Re-compile; the page's own toolbar is docked before the selection bar
+TEST_F(FunctionEditor, MoreToolsFollowsExtractDDLAndThePagesToolbarIsDocked) {
+    MakeSchema(stMSSQL);
+    gui->WithToolbar = true;
+    auto* e = Open(List(QStringLiteral("F1")));
+    ASSERT_TRUE(e->aMoreTools);
+    const QList<QAction*> bar = e->tbButtons->actions();
+    const int at = bar.indexOf(e->aMoreTools);
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(bar.at(at - 1), e->aExtractObjectDDL);
+    ASSERT_TRUE(e->aMoreTools->menu());
+    EXPECT_EQ(e->aMoreTools->menu()->actions(), (QList<QAction*>{e->miDuplicate, e->miRecompile}));
+    EXPECT_EQ(e->miDuplicate->text(), QStringLiteral("Duplicate Function..."));
+    EXPECT_EQ(e->miRecompile->text(), QStringLiteral("Re-compile Function"));
+    EXPECT_TRUE(e->miDuplicate->isEnabled());
+    ASSERT_TRUE(e->tbAdditionalButtons);
+    EXPECT_EQ(e->tbAdditionalButtons->objectName(), QStringLiteral("tbAdditionalButtons"));
+    EXPECT_EQ(e->tbAdditionalButtons->parentWidget(), e->InnerWindow());
+    EXPECT_EQ(e->InnerWindow()->toolBarArea(e->tbAdditionalButtons), Qt::TopToolBarArea);
+    EXPECT_EQ(e->tbAdditionalButtons->actions().size(), 1);
+    // Saved and restored with the dock layout: the bars are named
+    const QByteArray state = e->InnerWindow()->saveState();
+    QByteArray name;  // as the state stream writes names: UTF-16, big-endian
+    for (char c : QByteArray("tbAdditionalButtons")) name.append('\0').append(c);
+    EXPECT_TRUE(state.contains(name));
 }

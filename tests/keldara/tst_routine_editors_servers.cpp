@@ -7,6 +7,8 @@
 #include <QtCore/QLibrary>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeWidget>
 #include <Qsci/qsciscintilla.h>
 #include <QtCore/QLocale>
@@ -686,6 +688,10 @@ TEST_F(RoutineEditorServers, AProcedureTypedIntoTheModulesPageIsCreatedRunAndDro
     auto* e = TfrmEditProcedure::CreateNew(navigator, schema, navigator->GetSchemaList());
     windows << QPointer<QWidget>(e);
     ASSERT_EQ(QByteArray(e->EditorFrame()->metaObject()->className()), QByteArray("TfrmIBEditorProcedureFrame"));
+    // The page's toolbar sits in the window's dock; the procedure editor has no "More Tools"
+    ASSERT_TRUE(e->tbAdditionalButtons);
+    EXPECT_EQ(e->tbAdditionalButtons->parentWidget(), e->InnerWindow());
+    EXPECT_FALSE(e->aMoreTools);
     auto* memo = qobject_cast<QsciScintilla*>(e->EditorFrame()->GetSourceMemo());
     ASSERT_TRUE(memo);
     e->cbObjects->setEditText(QStringLiteral("RE_TYPED"));

@@ -10,6 +10,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QStatusBar>
@@ -105,6 +107,16 @@ void TfrmEditRoutine::BuildRoutineControls() {
         addAction(a);
         return a;
     };
+    // The function editor offers Duplicate and Re-compile in a drop-down after Extract DDL
+    if (m_kind.ObjectType == otStoredFunction) {
+        aMoreTools = new QAction(QStringLiteral("More Tools"), this);
+        aMoreTools->setObjectName(QStringLiteral("aMoreTools"));
+        if (images) aMoreTools->setIcon(images->Icon(64));
+        aMoreTools->setMenu(new QMenu(this));
+        tbButtons->addAction(aMoreTools);
+        if (auto* button = qobject_cast<QToolButton*>(tbButtons->widgetForAction(aMoreTools)))
+            button->setPopupMode(QToolButton::InstantPopup);
+    }
     tbButtons->addSeparator();
     aLoadFromFile = action("aLoadFromFile", QStringLiteral("Load From File"), 8, QString(), true);
     aLoadFromFile->setEnabled(true);
@@ -124,6 +136,7 @@ void TfrmEditRoutine::BuildRoutineControls() {
     aSQLEditor->setEnabled(true);
     miDuplicate = action("miDuplicate", m_kind.DuplicateCaption, -1, QString(), false);
     miRecompile = action("miRecompile", m_kind.RecompileCaption, -1, QString(), false);
+    if (aMoreTools) aMoreTools->menu()->addActions({miDuplicate, miRecompile});
 
     connect(aLoadFromFile, &QAction::triggered, this, [this] { aLoadFromFileExecute(); });
     connect(aSaveToFile, &QAction::triggered, this, [this] { aSaveToFileExecute(); });
@@ -289,8 +302,17 @@ void TfrmEditRoutine::FormCreate() {
     splitter->setStretchFactor(1, 0);
     splitter->setSizes({400, 80});
     tsObject->layout()->addWidget(splitter);
-    // The selection bar on a row of its own, so the run buttons stay in sight
+    // The selection bar on a row of its own, so the run buttons stay in sight; the server page's
+    // own toolbar, when it has one, goes before it
     InnerWindow()->insertToolBarBreak(tbSelection);
+    if (QToolBar* toolbar = EditorFrame() ? EditorFrame()->GetToolbar() : nullptr) {
+        toolbar->setParent(InnerWindow());
+        toolbar->setObjectName(QStringLiteral("tbAdditionalButtons"));
+        toolbar->setMovable(true);
+        InnerWindow()->insertToolBar(tbSelection, toolbar);
+        toolbar->show();
+        tbAdditionalButtons = toolbar;
+    }
     // The questions say "procedure" or "function", their identifiers too
     m_typeName = m_kind.Noun;
     m_keyName = m_kind.KeyName;

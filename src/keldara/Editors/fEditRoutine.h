@@ -26,6 +26,7 @@
 #include "uRoutineEditorKinds.h"
 
 class QStatusBar;
+class QToolBar;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -149,6 +150,10 @@ public:
     QAction* aSQLEditor = nullptr;
     QAction* miDuplicate = nullptr;
     QAction* miRecompile = nullptr;
+    // The function editor's drop-down of Duplicate and Re-compile; nil in the procedure editor
+    QAction* aMoreTools = nullptr;
+    // The server page's own toolbar, docked before the selection bar; nil when it has none
+    QToolBar* tbAdditionalButtons = nullptr;
     QTreeWidget* tvMessages = nullptr;
     QWidget* tsPlan = nullptr;
     QTreeWidget* tvPlanStatements = nullptr;
