@@ -18,6 +18,7 @@
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_SchemaFactory.h"
+#include "uKLR_Statement.h"
 #include "uGeneral.h"
 #include "uRecorder.h"
 
@@ -285,4 +286,45 @@ TEST_F(FunctionEditor, MoreToolsFollowsExtractDDLAndThePagesToolbarIsDocked) {
     QByteArray name;  // as the state stream writes names: UTF-16, big-endian
     for (char c : QByteArray("tbAdditionalButtons")) name.append('\0').append(c);
     EXPECT_TRUE(state.contains(name));
+}
+
+// The MySQL and NexusDB selectable runs on connections of their own types, each with its replay
+// server: the exact text each server receives, and the row it answers shown on the data page
+TEST_F(FunctionEditor, MySQLAndNexusDBRunsSendTheirTextsToTheirOwnConnectionTypes) {
+    struct Case {
+        TKLR_ConnectionType connectionType;
+        TKLR_SchemaType type;
+        QString expected;
+    };
+    for (const Case& c : {Case{ctMySQL, stMySQL, QStringLiteral("select F1('it''s', NULL)")},
+                          Case{ctNexusDB, stNexusDB, QStringLiteral("select * from TABLE (F1('it''s', NULL) ) F")}}) {
+        SCOPED_TRACE(c.expected.toStdString());
+        std::shared_ptr<klrreplay::KReplay> own = klrreplay::KReplay::Install(c.connectionType);
+        klrreplay::ResultSet result;
+        result.Columns = {{QStringLiteral("F1"), ftInteger, 0}};
+        result.Rows = {{QVariant(25)}};
+        own->OnSql(c.expected, result);
+        std::unique_ptr<TKLR_Connection> ownConnection(KLR_GetConnection(c.connectionType));
+        ownConnection->Connect();
+        MakeSchema(c.type);
+        schema->SetConnection(ownConnection.get());
+        TfrmEditRoutine::Seams().ParamValues = [](QWidget*, IKLR_Routine*, TfrmEditRoutine::TParamHistory&, QString& list,
+                                                  std::vector<TRoutineArgument>& args) {
+            args.push_back({QStringLiteral("A"), QStringLiteral("it's"), false, false});
+            args.push_back({QStringLiteral("B"), QString(), true, false});
+            list = QStringLiteral("'it''s', NULL");
+            return true;
+        };
+        auto* e = Open(List(QStringLiteral("F1"), {QStringLiteral("A"), QStringLiteral("B")}));
+        replay->ClearLog();
+        e->aRun->trigger();
+        EXPECT_EQ(own->Statements(), QStringList{c.expected});
+        EXPECT_TRUE(replay->Statements().isEmpty()) << replay->Statements().join('|').toStdString();
+        ASSERT_TRUE(e->DataFrame()->Dataset());
+        EXPECT_TRUE(e->DataFrame()->Dataset()->GetActive());
+        EXPECT_EQ(e->DataFrame()->Dataset()->GetFieldAsString(0), QStringLiteral("25"));
+        delete e;
+        windows.clear();
+        schema->SetConnection(connection.get());
+    }
 }
