@@ -1,6 +1,7 @@
 // The stored function editor offscreen on the fake schema and the replay library, with the test
 // GUI factory's page (100/65): the save's syntax check by server type, the selectable run's
 // statement on the data page, and the window's function texts.
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
@@ -13,6 +14,7 @@
 #include "Editors/fEditFunction.h"
 #include "Editors/uObjectEditors.h"
 #include "KlrReplay.h"
+#include "KlrTestSupport.h"
 #include "ShellFixture.h"
 #include "fMain.h"
 #include "uKLR_Connection.h"
@@ -327,4 +329,56 @@ TEST_F(FunctionEditor, MySQLAndNexusDBRunsSendTheirTextsToTheirOwnConnectionType
         windows.clear();
         schema->SetConnection(connection.get());
     }
+}
+
+// The MySQL selectable run on the MariaDB test server: the function's value on the data page
+TEST_F(FunctionEditor, AMySQLSelectableRunOnMariaDBShowsTheFunctionsValue) {
+    KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
+    const QString database = QStringLiteral("klrtest_fe") + QString::number(QCoreApplication::applicationPid());
+    std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctMySQL));
+    c->SetServerName(klrtest::Env("KLR_TEST_MYSQL_HOST"));
+    c->SetUserName(klrtest::Env("KLR_TEST_MYSQL_USER"));
+    c->SetPassword(klrtest::Env("KLR_TEST_MYSQL_PASSWORD"));
+    c->GetParams().SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
+    c->Connect();
+    c->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(database));
+    c->ExecuteDirect(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(database));
+    struct Dropper {
+        TKLR_Connection* c;
+        QString db;
+        ~Dropper() {
+            try {
+                c->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(db));
+            } catch (...) {
+            }
+        }
+    } dropper{c.get(), database};
+    // The editor's connection names the database: the data page may run on a clone of it
+    std::unique_ptr<TKLR_Connection> own(KLR_GetConnection(ctMySQL));
+    own->SetServerName(klrtest::Env("KLR_TEST_MYSQL_HOST"));
+    own->SetUserName(klrtest::Env("KLR_TEST_MYSQL_USER"));
+    own->SetPassword(klrtest::Env("KLR_TEST_MYSQL_PASSWORD"));
+    own->GetParams().SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
+    own->SetDatabaseName(database);
+    own->Connect();
+    own->ExecuteDirect(QStringLiteral("CREATE FUNCTION F1 (A INT, B VARCHAR(20)) RETURNS VARCHAR(40) DETERMINISTIC "
+                                    "RETURN CONCAT(A * A, '/', COALESCE(B, 'none'))"));
+    MakeSchema(stMySQL);
+    schema->SetConnection(own.get());
+    TfrmEditRoutine::Seams().ParamValues = [](QWidget*, IKLR_Routine*, TfrmEditRoutine::TParamHistory&, QString& list,
+                                              std::vector<TRoutineArgument>& args) {
+        args.push_back({QStringLiteral("A"), QStringLiteral("5"), false, false});
+        args.push_back({QStringLiteral("B"), QString(), true, false});
+        list = QStringLiteral("5, NULL");
+        return true;
+    };
+    auto* e = Open(List(QStringLiteral("F1"), {QStringLiteral("A"), QStringLiteral("B")}));
+    e->aRun->trigger();
+    EXPECT_TRUE(Asked.filter(QStringLiteral("rror")).isEmpty()) << Asked.join('|').toStdString();
+    ASSERT_TRUE(e->DataFrame()->Dataset());
+    ASSERT_TRUE(e->DataFrame()->Dataset()->GetActive()) << Asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(e->DataFrame()->Dataset()->GetFieldAsString(0), QStringLiteral("25/none"));
+    delete e;
+    windows.clear();
+    schema->SetConnection(connection.get());
 }
