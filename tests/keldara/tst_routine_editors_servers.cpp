@@ -708,13 +708,39 @@ TEST_F(RoutineEditorServers, AProcedureTypedIntoTheModulesPageIsCreatedRunAndDro
               QStringLiteral("begin insert into re_t (id) values (42); end"));
     // The page shows the stored procedure again, and a run inserts in the run transaction only
     EXPECT_TRUE(memo->text().contains(QStringLiteral("values (42)"))) << memo->text().toStdString();
+    // The window shows a copy of the listed procedure, which holds what the server stored
+    auto* listed = Supports<IKLR_StoredProcedure>(schema->ObjectByName(otStoredProcedure, QStringLiteral("RE_TYPED")));
+    ASSERT_TRUE(listed);
+    EXPECT_NE(listed->GetImplementor(), e->Procedure()->GetImplementor());
+    EXPECT_EQ(e->Procedure()->GetSource().simplified(), listed->GetSource().simplified());
+    // An alter right after the create reaches the server and the listed procedure
+    memo->setText(QStringLiteral("begin\n  insert into re_t (id) values (43);\nend"));
+    // the memo tells of typed text once the event loop turns
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(e->Procedure()->IsChanged());
+    EXPECT_TRUE(e->Procedure()->GetSource().contains(QStringLiteral("values (43)")));
+    EXPECT_FALSE(listed->GetSource().contains(QStringLiteral("values (43)")));
+    Asked.clear();
+    answers = {mrYes};
+    e->aSaveObject->trigger();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("Alter procedure RE_TYPED?")}) << Shown.join('|').toStdString();
+    EXPECT_EQ(RoutineRows(second.get(), QStringLiteral("select rdb$procedure_source from rdb$procedures where rdb$procedure_name = 'RE_TYPED'"))
+                  .value(0)
+                  .simplified(),
+              QStringLiteral("begin insert into re_t (id) values (43); end"));
+    listed = Supports<IKLR_StoredProcedure>(schema->ObjectByName(otStoredProcedure, QStringLiteral("RE_TYPED")));
+    ASSERT_TRUE(listed);
+    EXPECT_TRUE(listed->GetSource().contains(QStringLiteral("values (43)"))) << listed->GetSource().toStdString();
+    ASSERT_TRUE(e->Procedure());
+    EXPECT_FALSE(e->Procedure()->IsChanged());
+    EXPECT_TRUE(memo->text().contains(QStringLiteral("values (43)")));
     Asked.clear();
     answers = {mrNo};
     e->aRun->trigger();
     EXPECT_FALSE(Shown.join('|').contains(QStringLiteral("rror"))) << Shown.join('|').toStdString();
-    EXPECT_EQ(RoutineRows(navigator->GetConnection(), e->RunTransaction(), QStringLiteral("select count(*) from re_t where id = 42")),
+    EXPECT_EQ(RoutineRows(navigator->GetConnection(), e->RunTransaction(), QStringLiteral("select count(*) from re_t where id = 43")),
               QStringList{QStringLiteral("1")});
-    EXPECT_EQ(RoutineRows(second.get(), QStringLiteral("select count(*) from re_t where id = 42")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(RoutineRows(second.get(), QStringLiteral("select count(*) from re_t where id = 43")), QStringList{QStringLiteral("0")});
     e->RunTransaction()->Rollback();
     // Dropped
     Asked.clear();
