@@ -676,8 +676,16 @@ TEST_F(RoutineEditorServers, ThePlanListShowsThePlansOfTheDMLStatementsAndTheChe
     e->pcObject->setCurrentWidget(e->tsPlan);
     EXPECT_TRUE(Shown.join('|').contains(QStringLiteral("RE_NOT_THERE"), Qt::CaseInsensitive)) << Shown.join('|').toStdString();
     EXPECT_EQ(e->PlanRows().size(), 1);
+    // Choosing another procedure while the list is shown fills it anew (the typed change not saved)
     Asked.clear();
     answers = {mrNo};
+    Shown.clear();
+    e->cbObjects->setCurrentIndex(e->cbObjects->findText(QStringLiteral("RE_INS")));
+    EXPECT_EQ(e->Procedure()->GetName(), QStringLiteral("RE_INS")) << Asked.join('|').toStdString();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    QStringList types;
+    for (const QString& row : e->PlanRows()) types << row.section(QLatin1Char('|'), 1, 1);
+    EXPECT_EQ(types, (QStringList{QStringLiteral("Insert"), QStringLiteral("Select")}));
     delete e;
 }
 
