@@ -337,9 +337,11 @@ void TfrmEditRoutine::FormCreate() {
                 m_debugEngine->SetSchema(schema);
                 m_debugEngine->Transaction = m_runTransaction.get();
             }
-            QWidget* plan = KLR_GetGUIComponent(this, schema, 100, 1);
-            m_planFrame = qobject_cast<TfrmIBSPlanalyzerFrame*>(plan);
-            if (!m_planFrame) delete plan;
+            if (m_debugEngine) {
+                QWidget* plan = KLR_GetGUIComponent(this, schema, 100, 1);
+                m_planFrame = qobject_cast<TfrmIBSPlanalyzerFrame*>(plan);
+                if (!m_planFrame) delete plan;
+            }
         } catch (const std::exception&) {
             // a schema type without a module factory has neither
         }
