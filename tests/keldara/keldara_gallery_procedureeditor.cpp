@@ -1,8 +1,11 @@
 // The gallery's procedure editor scene: the stored procedure editor on a selectable procedure of
 // the Firebird fixture database, with the test GUI factory's page standing in for the module's
 // procedure page (a source memo and a scripted syntax checker): the "Procedure" page after a
-// syntax check with messages, and "Data/Results" after a run. Needs the Firebird test server.
+// syntax check with messages, and "Data/Results" after a run; then, with the module's own pages,
+// "Plan Analysis" on a procedure with DML statements. Needs the Firebird test server.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QLibrary>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QTabWidget>
 
@@ -41,6 +44,19 @@ const char* const kGallerySource =
     "  end\n"
     "end";
 
+const char* const kGalleryPlanProcedure =
+    "create or alter procedure RAISE_SALARY (EMP_NO integer, PERCENT numeric(5,2)) returns (CHANGED integer) as\n"
+    "declare variable n integer;\n"
+    "begin\n"
+    "  update rdb$database set rdb$description = rdb$description\n"
+    "    where :percent > 0;\n"
+    "  select count(*) from rdb$relations where rdb$relation_name starting with 'RDB$' into :changed;\n"
+    "  for select r.rdb$relation_id from rdb$relations r join rdb$relation_fields f\n"
+    "        on f.rdb$relation_name = r.rdb$relation_name\n"
+    "      where r.rdb$relation_id = :emp_no into :n do\n"
+    "    changed = changed + 1;\n"
+    "end";
+
 }  // namespace
 
 bool ProcedureEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save) {
@@ -71,6 +87,8 @@ bool ProcedureEditorScene(const QString& dir, const std::function<bool(QWidget*,
             s->GetSQL().SetText(QStringLiteral("create or alter procedure SQUARES returns (N integer, SQUARE integer) as\n") +
                                 QString::fromLatin1(kGallerySource));
             s->Execute();
+            s->GetSQL().SetText(QString::fromLatin1(kGalleryPlanProcedure));
+            s->Execute();
             t->Commit();
         }
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));
@@ -80,6 +98,7 @@ bool ProcedureEditorScene(const QString& dir, const std::function<bool(QWidget*,
             main->AddMDIChild(navigator);
             navigator->parentWidget()->hide();
             IKLR_Schema* schema = navigator->GetDefaultSchema();
+            {
             auto* procedure = Supports<IKLR_SchemaObject>(schema->ObjectByName(otStoredProcedure, QStringLiteral("SQUARES")));
             if (!procedure) throw Exception(QStringLiteral("The fixture has no procedure SQUARES"));
             klrtest::TTestGUIFactory gui(schema->GetSchemaType());
@@ -103,6 +122,36 @@ bool ProcedureEditorScene(const QString& dir, const std::function<bool(QWidget*,
             SettleProcedureScene();
             ok &= save(main, dir + QStringLiteral("/procedure_data.png"));
             delete editor;
+            }
+            // The module's pages: the procedure page and the plan view
+            QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/klro_ib.so"));
+            auto initialize = reinterpret_cast<void (*)()>(module.resolve("KLR_InitializeModule"));
+            auto finalize = reinterpret_cast<void (*)()>(module.resolve("KLR_FinalizeModule"));
+            if (!initialize || !finalize) throw Exception(module.errorString());
+            initialize();
+            struct Finish {
+                void (*f)();
+                ~Finish() { f(); }
+            } finish{finalize};
+            auto* planned = Supports<IKLR_SchemaObject>(schema->ObjectByName(otStoredProcedure, QStringLiteral("RAISE_SALARY")));
+            if (!planned) throw Exception(QStringLiteral("The fixture has no procedure RAISE_SALARY"));
+            TfrmEditProcedure* plans = TfrmEditProcedure::Create(navigator, schema, navigator->GetSchemaList(), planned);
+            main->AddMDIChild(plans);
+            if (QWidget* frame = plans->parentWidget()) {
+                frame->move(0, 0);
+                frame->resize(880, 560);
+            }
+            SettleProcedureScene();
+            plans->pcObject->setCurrentWidget(plans->tsPlan);
+            if (plans->tvPlanStatements->topLevelItemCount() > 2)
+                plans->tvPlanStatements->setCurrentItem(plans->tvPlanStatements->topLevelItem(2));
+            SettleProcedureScene();
+            ok &= save(main, dir + QStringLiteral("/procedure_plan.png"));
+            plans->pcObject->setCurrentWidget(plans->tsObject);
+            plans->SyntaxCheck();
+            SettleProcedureScene();
+            ok &= save(main, dir + QStringLiteral("/procedure_codemarks.png"));
+            delete plans;
         }
         for (const QPointer<TfrmNavigator>& n : QList<QPointer<TfrmNavigator>>(main->NavigatorList())) delete n.data();
         while (JobQueue()->HasTasks()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -1,7 +1,12 @@
 // The stored function editor offscreen on the fake schema and the replay library, with the test
 // GUI factory's page (100/65): the save's syntax check by server type, the selectable run's
 // statement on the data page, and the window's function texts.
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolBar>
+#include <QtGui/QAction>
 #include <QtWidgets/QTabWidget>
 
 #include "EditorFakes.h"
@@ -9,11 +14,13 @@
 #include "Editors/fEditFunction.h"
 #include "Editors/uObjectEditors.h"
 #include "KlrReplay.h"
+#include "KlrTestSupport.h"
 #include "ShellFixture.h"
 #include "fMain.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_SchemaFactory.h"
+#include "uKLR_Statement.h"
 #include "uGeneral.h"
 #include "uRecorder.h"
 
@@ -253,4 +260,125 @@ TEST_F(FunctionEditor, WithoutSingleLineCommentsEveryDDLStatementIsReCommentedBe
     ASSERT_EQ(ran.size(), 1) << Executed().join('|').toStdString();
     EXPECT_EQ(ran.first(), ReCommentText(QStringLiteral("ALTER FUNCTION F2 -- the new body\nRETURN 1")).trimmed());
     EXPECT_FALSE(ran.first().contains(QStringLiteral("--")));
+}
+
+// The button bar's "More Tools" drop-down follows Extract DDL and holds the function's
+// Duplicate and Re-compile; the page's own toolbar is docked before the selection bar
+TEST_F(FunctionEditor, MoreToolsFollowsExtractDDLAndThePagesToolbarIsDocked) {
+    MakeSchema(stMSSQL);
+    gui->WithToolbar = true;
+    auto* e = Open(List(QStringLiteral("F1")));
+    ASSERT_TRUE(e->aMoreTools);
+    const QList<QAction*> bar = e->tbButtons->actions();
+    const int at = bar.indexOf(e->aMoreTools);
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(bar.at(at - 1), e->aExtractObjectDDL);
+    ASSERT_TRUE(e->aMoreTools->menu());
+    EXPECT_EQ(e->aMoreTools->menu()->actions(), (QList<QAction*>{e->miDuplicate, e->miRecompile}));
+    EXPECT_EQ(e->miDuplicate->text(), QStringLiteral("Duplicate Function..."));
+    EXPECT_EQ(e->miRecompile->text(), QStringLiteral("Re-compile Function"));
+    EXPECT_TRUE(e->miDuplicate->isEnabled());
+    ASSERT_TRUE(e->tbAdditionalButtons);
+    EXPECT_EQ(e->tbAdditionalButtons->objectName(), QStringLiteral("tbAdditionalButtons"));
+    EXPECT_EQ(e->tbAdditionalButtons->parentWidget(), e->InnerWindow());
+    EXPECT_EQ(e->InnerWindow()->toolBarArea(e->tbAdditionalButtons), Qt::TopToolBarArea);
+    EXPECT_EQ(e->tbAdditionalButtons->actions().size(), 1);
+    // Saved and restored with the dock layout: the bars are named
+    const QByteArray state = e->InnerWindow()->saveState();
+    QByteArray name;  // as the state stream writes names: UTF-16, big-endian
+    for (char c : QByteArray("tbAdditionalButtons")) name.append('\0').append(c);
+    EXPECT_TRUE(state.contains(name));
+}
+
+// The MySQL and NexusDB selectable runs on connections of their own types, each with its replay
+// server: the exact text each server receives, and the row it answers shown on the data page
+TEST_F(FunctionEditor, MySQLAndNexusDBRunsSendTheirTextsToTheirOwnConnectionTypes) {
+    struct Case {
+        TKLR_ConnectionType connectionType;
+        TKLR_SchemaType type;
+        QString expected;
+    };
+    for (const Case& c : {Case{ctMySQL, stMySQL, QStringLiteral("select F1('it''s', NULL)")},
+                          Case{ctNexusDB, stNexusDB, QStringLiteral("select * from TABLE (F1('it''s', NULL) ) F")}}) {
+        SCOPED_TRACE(c.expected.toStdString());
+        std::shared_ptr<klrreplay::KReplay> own = klrreplay::KReplay::Install(c.connectionType);
+        klrreplay::ResultSet result;
+        result.Columns = {{QStringLiteral("F1"), ftInteger, 0}};
+        result.Rows = {{QVariant(25)}};
+        own->OnSql(c.expected, result);
+        std::unique_ptr<TKLR_Connection> ownConnection(KLR_GetConnection(c.connectionType));
+        ownConnection->Connect();
+        MakeSchema(c.type);
+        schema->SetConnection(ownConnection.get());
+        TfrmEditRoutine::Seams().ParamValues = [](QWidget*, IKLR_Routine*, TfrmEditRoutine::TParamHistory&, QString& list,
+                                                  std::vector<TRoutineArgument>& args) {
+            args.push_back({QStringLiteral("A"), QStringLiteral("it's"), false, false});
+            args.push_back({QStringLiteral("B"), QString(), true, false});
+            list = QStringLiteral("'it''s', NULL");
+            return true;
+        };
+        auto* e = Open(List(QStringLiteral("F1"), {QStringLiteral("A"), QStringLiteral("B")}));
+        replay->ClearLog();
+        e->aRun->trigger();
+        EXPECT_EQ(own->Statements(), QStringList{c.expected});
+        EXPECT_TRUE(replay->Statements().isEmpty()) << replay->Statements().join('|').toStdString();
+        ASSERT_TRUE(e->DataFrame()->Dataset());
+        EXPECT_TRUE(e->DataFrame()->Dataset()->GetActive());
+        EXPECT_EQ(e->DataFrame()->Dataset()->GetFieldAsString(0), QStringLiteral("25"));
+        delete e;
+        windows.clear();
+        schema->SetConnection(connection.get());
+    }
+}
+
+// The MySQL selectable run on the MariaDB test server: the function's value on the data page
+TEST_F(FunctionEditor, AMySQLSelectableRunOnMariaDBShowsTheFunctionsValue) {
+    KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
+    const QString database = QStringLiteral("klrtest_fe") + QString::number(QCoreApplication::applicationPid());
+    std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctMySQL));
+    c->SetServerName(klrtest::Env("KLR_TEST_MYSQL_HOST"));
+    c->SetUserName(klrtest::Env("KLR_TEST_MYSQL_USER"));
+    c->SetPassword(klrtest::Env("KLR_TEST_MYSQL_PASSWORD"));
+    c->GetParams().SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
+    c->Connect();
+    c->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(database));
+    c->ExecuteDirect(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(database));
+    struct Dropper {
+        TKLR_Connection* c;
+        QString db;
+        ~Dropper() {
+            try {
+                c->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(db));
+            } catch (...) {
+            }
+        }
+    } dropper{c.get(), database};
+    // The editor's connection names the database: the data page may run on a clone of it
+    std::unique_ptr<TKLR_Connection> own(KLR_GetConnection(ctMySQL));
+    own->SetServerName(klrtest::Env("KLR_TEST_MYSQL_HOST"));
+    own->SetUserName(klrtest::Env("KLR_TEST_MYSQL_USER"));
+    own->SetPassword(klrtest::Env("KLR_TEST_MYSQL_PASSWORD"));
+    own->GetParams().SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
+    own->SetDatabaseName(database);
+    own->Connect();
+    own->ExecuteDirect(QStringLiteral("CREATE FUNCTION F1 (A INT, B VARCHAR(20)) RETURNS VARCHAR(40) DETERMINISTIC "
+                                    "RETURN CONCAT(A * A, '/', COALESCE(B, 'none'))"));
+    MakeSchema(stMySQL);
+    schema->SetConnection(own.get());
+    TfrmEditRoutine::Seams().ParamValues = [](QWidget*, IKLR_Routine*, TfrmEditRoutine::TParamHistory&, QString& list,
+                                              std::vector<TRoutineArgument>& args) {
+        args.push_back({QStringLiteral("A"), QStringLiteral("5"), false, false});
+        args.push_back({QStringLiteral("B"), QString(), true, false});
+        list = QStringLiteral("5, NULL");
+        return true;
+    };
+    auto* e = Open(List(QStringLiteral("F1"), {QStringLiteral("A"), QStringLiteral("B")}));
+    e->aRun->trigger();
+    EXPECT_TRUE(Asked.filter(QStringLiteral("rror")).isEmpty()) << Asked.join('|').toStdString();
+    ASSERT_TRUE(e->DataFrame()->Dataset());
+    ASSERT_TRUE(e->DataFrame()->Dataset()->GetActive()) << Asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(e->DataFrame()->Dataset()->GetFieldAsString(0), QStringLiteral("25/none"));
+    delete e;
+    windows.clear();
+    schema->SetConnection(connection.get());
 }

@@ -4,8 +4,11 @@
 // selectable and executable runs on the window's run transaction, with the parameter dialog's
 // seam scripted; files written and read back; drops to an empty list.
 #include <QtCore/QFile>
+#include <QtCore/QLibrary>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeWidget>
 #include <Qsci/qsciscintilla.h>
 #include <QtCore/QLocale>
@@ -22,6 +25,8 @@
 #include "Editors/fEditProcedure.h"
 #include "Editors/fEditProcedureParamValues.h"
 #include "fIBSEditorFrame.h"
+#include "fIBSFrame.h"
+#include "KlrTestSupport.h"
 #include "Editors/uObjectEditors.h"
 #include "NavigatorFixture.h"
 #include "fMessage.h"
@@ -118,7 +123,8 @@ protected:
         // The navigator's attachment goes first: the server drops nothing it still uses
         std::unique_ptr<TKLR_Connection> cleaner = std::move(second);
         NavigatorTest::TearDown();
-        for (const char* sql : {"drop procedure RE_SEL", "drop procedure RE_INS", "drop procedure \"Re Mixed\"", "drop procedure RE_TXT", "drop table RE_T"})
+        for (const char* sql : {"drop procedure RE_SEL", "drop procedure RE_INS", "drop procedure \"Re Mixed\"", "drop procedure RE_TXT", "drop procedure RE_PLAN",
+                                "drop procedure RE_TYPED", "drop table RE_T"})
             try {
                 RoutineSql(cleaner.get(), QString::fromLatin1(sql));
             } catch (...) {
@@ -140,6 +146,27 @@ protected:
             list = QLatin1Char('\'') + values.join(QStringLiteral("', '")) + QLatin1Char('\'');
             return true;
         };
+    }
+    // The InterBase module's own pages (the procedure page 100/60, the plan view 100/1) in place
+    // of the test factory's, until the test ends
+    struct TModulePages {
+        QLibrary module;
+        void (*finalize)() = nullptr;
+        ~TModulePages() {
+            if (finalize) finalize();
+        }
+    };
+    std::unique_ptr<TModulePages> ModulePages() {
+        gui.reset();
+        auto pages = std::make_unique<TModulePages>();
+        pages->module.setFileName(klrtest::PluginDir() + QStringLiteral("/klro_ib.so"));
+        auto initialize = reinterpret_cast<void (*)()>(pages->module.resolve("KLR_InitializeModule"));
+        auto finalize = reinterpret_cast<void (*)()>(pages->module.resolve("KLR_FinalizeModule"));
+        EXPECT_TRUE(initialize && finalize) << pages->module.errorString().toStdString();
+        if (!initialize || !finalize) return nullptr;
+        initialize();
+        pages->finalize = finalize;
+        return pages;
     }
     using NavigatorTest::Open;
     std::unique_ptr<klrtest::TTestRegisteredDatabase> entry;
@@ -566,4 +593,168 @@ TEST_F(RoutineEditorServers, ARenameToldThroughTheSchemaUpdatesTheEntryAndReload
     EXPECT_TRUE(e->windowTitle().endsWith(QStringLiteral("[RE_SEL_RENAMED]"))) << e->windowTitle().toStdString();
     // back, so the cleanup finds it
     schema->RenamedSchemaObject(listed, QStringLiteral("RE_SEL"));
+}
+
+// The plan list on the module's pages: each DML statement of the debugger's parse prepared in
+// the run transaction with its plan; the check's "Code" marks only on statement lines; a double
+// click goes back to the statement's line
+TEST_F(RoutineEditorServers, ThePlanListShowsThePlansOfTheDMLStatementsAndTheCheckMarksOnlyStatementLines) {
+    auto pages = ModulePages();
+    ASSERT_TRUE(pages);
+    RoutineSql(second.get(), QStringLiteral("create or alter procedure RE_PLAN (K integer) returns (C integer) as\n"
+                                            "declare variable i integer;\n"
+                                            "begin\n"
+                                            "  update re_t set d = current_date\n"
+                                            "    where id = :k;\n"
+                                            "  delete from re_t where id > :k;\n"
+                                            "  /* counted */\n"
+                                            "  select count(*) from re_t into :c;\n"
+                                            "  for select id from re_t into :i do\n"
+                                            "    c = c + i;\n"
+                                            "end"));
+    schema->LoadSchemaObject(QStringLiteral("RE_PLAN"), otStoredProcedure);
+    TfrmEditProcedure* e = Open(QStringLiteral("RE_PLAN"));
+    ASSERT_TRUE(e->PlanFrame()) << "the module's plan view";
+    ASSERT_TRUE(e->DebugEngine());
+    EXPECT_TRUE(e->pcObject->isTabVisible(e->pcObject->indexOf(e->tsPlan)));
+    EXPECT_EQ(QByteArray(e->EditorFrame()->metaObject()->className()), QByteArray("TfrmIBEditorProcedureFrame"));
+    auto* memo = qobject_cast<QsciScintilla*>(e->EditorFrame()->GetSourceMemo());
+    ASSERT_TRUE(memo);
+
+    e->pcObject->setCurrentWidget(e->tsPlan);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    const QStringList rows = e->PlanRows();
+    ASSERT_EQ(rows.size(), 4) << rows.join('\n').toStdString() << "\n" << memo->text().toStdString();
+    // Each row's line is the memo's line of the statement, its text without line breaks
+    auto lineOf = [memo](const QString& start) {
+        for (int i = 0; i < memo->lines(); ++i)
+            if (memo->text(i).trimmed().startsWith(start)) return i;
+        return -1;
+    };
+    const QList<QPair<QString, QString>> expected{{QStringLiteral("Update"), QStringLiteral("update re_t")},
+                                                  {QStringLiteral("Delete"), QStringLiteral("delete from")},
+                                                  {QStringLiteral("Select"), QStringLiteral("select count")},
+                                                  {QStringLiteral("For Select"), QStringLiteral("for select")}};
+    for (int i = 0; i < 4; ++i) {
+        const QStringList cells = rows[i].split(QLatin1Char('|'));
+        EXPECT_EQ(cells.value(1), expected[i].first) << rows[i].toStdString();
+        EXPECT_EQ(cells.value(0).toInt(), lineOf(expected[i].second)) << rows[i].toStdString();
+        EXPECT_FALSE(cells.value(2).contains(QLatin1Char('\n')) || cells.value(2).contains(QLatin1Char('\r')));
+    }
+
+    // Selecting a node shows its plan and its trimmed text
+    e->tvPlanStatements->setCurrentItem(e->tvPlanStatements->topLevelItem(2));
+    QString shownPlan;
+    for (QWidget* w : e->PlanFrame()->findChildren<QWidget*>()) {
+        if (auto* t = qobject_cast<QPlainTextEdit*>(w)) shownPlan += t->toPlainText();
+        if (auto* t = qobject_cast<QTreeWidget*>(w))
+            for (QTreeWidgetItemIterator it(t); *it; ++it) shownPlan += (*it)->text(0) + QLatin1Char(' ');
+    }
+    EXPECT_TRUE(shownPlan.contains(QStringLiteral("RE_T"))) << shownPlan.toStdString();
+    EXPECT_EQ(e->memPlanStatement->toPlainText(), rows[2].section(QLatin1Char('|'), 2).trimmed());
+
+    // A double click goes to the statement's line on the procedure page
+    QTreeWidgetItem* loop = e->tvPlanStatements->topLevelItem(3);
+    e->tvPlanStatements->setCurrentItem(loop);
+    emit e->tvPlanStatements->itemDoubleClicked(loop, 0);
+    EXPECT_EQ(e->pcObject->currentWidget(), e->tsObject);
+    int line = -1, index = -1;
+    memo->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, lineOf(QStringLiteral("for select")));
+    EXPECT_EQ(index, 0);
+
+    // The check's marks: the statement lines, never the declaration, comment or end
+    e->SyntaxCheck();
+    const QList<int> code = e->CodeLines();
+    for (const char* start : {"update re_t", "delete from", "select count", "for select", "c = c + i"})
+        EXPECT_TRUE(code.contains(lineOf(QLatin1String(start)))) << start;
+    for (const char* start : {"declare variable", "/* counted", "where id", "end"})
+        EXPECT_FALSE(code.contains(lineOf(QLatin1String(start)))) << start;
+    // The list follows the typed source; a failing prepare ends it with the server's error
+    memo->setText(memo->text().replace(QStringLiteral("delete from re_t"), QStringLiteral("delete from re_not_there")));
+    Shown.clear();
+    e->pcObject->setCurrentWidget(e->tsPlan);
+    EXPECT_TRUE(Shown.join('|').contains(QStringLiteral("RE_NOT_THERE"), Qt::CaseInsensitive)) << Shown.join('|').toStdString();
+    EXPECT_EQ(e->PlanRows().size(), 1);
+    // Choosing another procedure while the list is shown fills it anew (the typed change not saved)
+    Asked.clear();
+    answers = {mrNo};
+    Shown.clear();
+    e->cbObjects->setCurrentIndex(e->cbObjects->findText(QStringLiteral("RE_INS")));
+    EXPECT_EQ(e->Procedure()->GetName(), QStringLiteral("RE_INS")) << Asked.join('|').toStdString();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    QStringList types;
+    for (const QString& row : e->PlanRows()) types << row.section(QLatin1Char('|'), 1, 1);
+    EXPECT_EQ(types, (QStringList{QStringLiteral("Insert"), QStringLiteral("Select")}));
+    delete e;
+}
+
+// A procedure typed into the module's page as a user would: named, created, run, dropped
+TEST_F(RoutineEditorServers, AProcedureTypedIntoTheModulesPageIsCreatedRunAndDropped) {
+    auto pages = ModulePages();
+    ASSERT_TRUE(pages);
+    auto* e = TfrmEditProcedure::CreateNew(navigator, schema, navigator->GetSchemaList());
+    windows << QPointer<QWidget>(e);
+    ASSERT_EQ(QByteArray(e->EditorFrame()->metaObject()->className()), QByteArray("TfrmIBEditorProcedureFrame"));
+    // The page's toolbar sits in the window's dock; the procedure editor has no "More Tools"
+    ASSERT_TRUE(e->tbAdditionalButtons);
+    EXPECT_EQ(e->tbAdditionalButtons->parentWidget(), e->InnerWindow());
+    EXPECT_FALSE(e->aMoreTools);
+    auto* memo = qobject_cast<QsciScintilla*>(e->EditorFrame()->GetSourceMemo());
+    ASSERT_TRUE(memo);
+    e->cbObjects->setEditText(QStringLiteral("RE_TYPED"));
+    memo->setText(QStringLiteral("begin\n  insert into re_t (id) values (42);\nend"));
+    answers = {mrYes};
+    e->aSaveObject->trigger();
+    EXPECT_TRUE(Asked.contains(QStringLiteral("Create new procedure?"))) << Asked.join('|').toStdString();
+    EXPECT_FALSE(Shown.join('|').contains(QStringLiteral("rror"))) << Shown.join('|').toStdString();
+    ASSERT_TRUE(e->Procedure());
+    EXPECT_FALSE(e->Procedure()->IsNew());
+    EXPECT_EQ(RoutineRows(second.get(), QStringLiteral("select rdb$procedure_source from rdb$procedures where rdb$procedure_name = 'RE_TYPED'"))
+                  .value(0)
+                  .simplified(),
+              QStringLiteral("begin insert into re_t (id) values (42); end"));
+    // The page shows the stored procedure again, and a run inserts in the run transaction only
+    EXPECT_TRUE(memo->text().contains(QStringLiteral("values (42)"))) << memo->text().toStdString();
+    // The window shows a copy of the listed procedure, which holds what the server stored
+    auto* listed = Supports<IKLR_StoredProcedure>(schema->ObjectByName(otStoredProcedure, QStringLiteral("RE_TYPED")));
+    ASSERT_TRUE(listed);
+    EXPECT_NE(listed->GetImplementor(), e->Procedure()->GetImplementor());
+    EXPECT_EQ(e->Procedure()->GetSource().simplified(), listed->GetSource().simplified());
+    // An alter right after the create reaches the server and the listed procedure
+    memo->setText(QStringLiteral("begin\n  insert into re_t (id) values (43);\nend"));
+    // the memo tells of typed text once the event loop turns
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(e->Procedure()->IsChanged());
+    EXPECT_TRUE(e->Procedure()->GetSource().contains(QStringLiteral("values (43)")));
+    EXPECT_FALSE(listed->GetSource().contains(QStringLiteral("values (43)")));
+    Asked.clear();
+    answers = {mrYes};
+    e->aSaveObject->trigger();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("Alter procedure RE_TYPED?")}) << Shown.join('|').toStdString();
+    EXPECT_EQ(RoutineRows(second.get(), QStringLiteral("select rdb$procedure_source from rdb$procedures where rdb$procedure_name = 'RE_TYPED'"))
+                  .value(0)
+                  .simplified(),
+              QStringLiteral("begin insert into re_t (id) values (43); end"));
+    listed = Supports<IKLR_StoredProcedure>(schema->ObjectByName(otStoredProcedure, QStringLiteral("RE_TYPED")));
+    ASSERT_TRUE(listed);
+    EXPECT_TRUE(listed->GetSource().contains(QStringLiteral("values (43)"))) << listed->GetSource().toStdString();
+    ASSERT_TRUE(e->Procedure());
+    EXPECT_FALSE(e->Procedure()->IsChanged());
+    EXPECT_TRUE(memo->text().contains(QStringLiteral("values (43)")));
+    Asked.clear();
+    answers = {mrNo};
+    e->aRun->trigger();
+    EXPECT_FALSE(Shown.join('|').contains(QStringLiteral("rror"))) << Shown.join('|').toStdString();
+    EXPECT_EQ(RoutineRows(navigator->GetConnection(), e->RunTransaction(), QStringLiteral("select count(*) from re_t where id = 43")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(RoutineRows(second.get(), QStringLiteral("select count(*) from re_t where id = 43")), QStringList{QStringLiteral("0")});
+    e->RunTransaction()->Rollback();
+    // Dropped
+    Asked.clear();
+    answers = {mrYes};
+    e->aDropObject->trigger();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("Drop procedure RE_TYPED?")});
+    EXPECT_TRUE(RoutineRows(second.get(), QStringLiteral("select 1 from rdb$procedures where rdb$procedure_name = 'RE_TYPED'")).isEmpty());
+    delete e;
 }

@@ -2,6 +2,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QPainter>
 #include <Qsci/qsciscintilla.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -9,6 +10,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QStatusBar>
@@ -23,6 +26,12 @@
 #include "Editors/fExtractModified.h"
 #include "fMain.h"
 #include "fIBSEditorFrame.h"
+#include "fIBSFrame.h"
+#include "Tools/Debugger/uDebugDMLStatements.h"
+#include "Tools/Debugger/uDebugLoopStatements.h"
+#include "Tools/Debugger/uDebugProcedure.h"
+#include "uKLR_GUIFactory.h"
+#include "uSyntaxEditor.h"
 #include "fNavigator.h"
 #include "fMessage.h"
 #include "KPrompter.h"
@@ -47,6 +56,9 @@ namespace {
 const QString kUnnamed = QStringLiteral("-Unnamed-");
 
 // The hourglass of the shell for as long as the object lives
+const QString kCodeImage = QStringLiteral("Code");
+const QString kMarkedBlock = QStringLiteral("Marked Block");
+
 class TWaitCursorScope {
 public:
     TWaitCursorScope() { StartWaitCursor(); }
@@ -95,6 +107,16 @@ void TfrmEditRoutine::BuildRoutineControls() {
         addAction(a);
         return a;
     };
+    // The function editor offers Duplicate and Re-compile in a drop-down after Extract DDL
+    if (m_kind.ObjectType == otStoredFunction) {
+        aMoreTools = new QAction(QStringLiteral("More Tools"), this);
+        aMoreTools->setObjectName(QStringLiteral("aMoreTools"));
+        if (images) aMoreTools->setIcon(images->Icon(64));
+        aMoreTools->setMenu(new QMenu(this));
+        tbButtons->addAction(aMoreTools);
+        if (auto* button = qobject_cast<QToolButton*>(tbButtons->widgetForAction(aMoreTools)))
+            button->setPopupMode(QToolButton::InstantPopup);
+    }
     tbButtons->addSeparator();
     aLoadFromFile = action("aLoadFromFile", QStringLiteral("Load From File"), 8, QString(), true);
     aLoadFromFile->setEnabled(true);
@@ -114,6 +136,7 @@ void TfrmEditRoutine::BuildRoutineControls() {
     aSQLEditor->setEnabled(true);
     miDuplicate = action("miDuplicate", m_kind.DuplicateCaption, -1, QString(), false);
     miRecompile = action("miRecompile", m_kind.RecompileCaption, -1, QString(), false);
+    if (aMoreTools) aMoreTools->menu()->addActions({miDuplicate, miRecompile});
 
     connect(aLoadFromFile, &QAction::triggered, this, [this] { aLoadFromFileExecute(); });
     connect(aSaveToFile, &QAction::triggered, this, [this] { aSaveToFileExecute(); });
@@ -170,6 +193,36 @@ void TfrmEditRoutine::BuildRoutineControls() {
         return w;
     };
     tsPlan = page("tsPlan", QStringLiteral("Plan Analysis"));
+    {
+        // The statement list above, the plan view and the statement's text below it
+        auto* split = new QSplitter(Qt::Vertical, tsPlan);
+        split->setObjectName(QStringLiteral("splPlan"));
+        tvPlanStatements = new QTreeWidget(split);
+        tvPlanStatements->setObjectName(QStringLiteral("tvPlanStatements"));
+        tvPlanStatements->setRootIsDecorated(false);
+        tvPlanStatements->setColumnCount(3);
+        tvPlanStatements->setHeaderLabels({QStringLiteral("Line"), QStringLiteral("Type"), QStringLiteral("Statement")});
+        tvPlanStatements->header()->resizeSection(0, 50);
+        tvPlanStatements->header()->resizeSection(1, 80);
+        auto* lower = new QSplitter(Qt::Vertical, split);
+        lower->setObjectName(QStringLiteral("pnlPlan"));
+        memPlanStatement = new QPlainTextEdit(lower);
+        memPlanStatement->setObjectName(QStringLiteral("memPlanStatement"));
+        memPlanStatement->setReadOnly(true);
+        split->setStretchFactor(0, 1);
+        split->setStretchFactor(1, 1);
+        tsPlan->layout()->addWidget(split);
+        connect(tvPlanStatements, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+            try {
+                ShowPlanStatement(item);
+            } catch (const std::exception& e) {
+                ShowError(e);
+            }
+        });
+        connect(tvPlanStatements, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+            if (item == tvPlanStatements->currentItem()) GoToPlanStatement(item);
+        });
+    }
     tsData = page("tsData", QStringLiteral("Data/Results"));
     pcData = new QTabWidget(tsData);
     pcData->setObjectName(QStringLiteral("pcData"));
@@ -214,6 +267,8 @@ TfrmEditRoutine::~TfrmEditRoutine() {
     // debugger windows (the close road has let them finish)
     delete m_sqlEditor.data();
     for (const QPointer<QWidget>& d : m_debuggers) delete d.data();
+    // The parse's prepared statements run on the run transaction
+    m_debugEngine.reset();
     // The data page first: its data set may run on the window's connection
     try {
         if (m_dataFrame) {
@@ -247,8 +302,17 @@ void TfrmEditRoutine::FormCreate() {
     splitter->setStretchFactor(1, 0);
     splitter->setSizes({400, 80});
     tsObject->layout()->addWidget(splitter);
-    // The selection bar on a row of its own, so the run buttons stay in sight
+    // The selection bar on a row of its own, so the run buttons stay in sight; the server page's
+    // own toolbar, when it has one, goes before it
     InnerWindow()->insertToolBarBreak(tbSelection);
+    if (QToolBar* toolbar = EditorFrame() ? EditorFrame()->GetToolbar() : nullptr) {
+        toolbar->setParent(InnerWindow());
+        toolbar->setObjectName(QStringLiteral("tbAdditionalButtons"));
+        toolbar->setMovable(true);
+        InnerWindow()->insertToolBar(tbSelection, toolbar);
+        toolbar->show();
+        tbAdditionalButtons = toolbar;
+    }
     // The questions say "procedure" or "function", their identifiers too
     m_typeName = m_kind.Noun;
     m_keyName = m_kind.KeyName;
@@ -264,8 +328,32 @@ void TfrmEditRoutine::FormCreate() {
     const bool check = SupportsSyntaxCheck();
     aSyntaxCheck->setVisible(check);
     tvMessages->setVisible(check);
-    // The plan list waits for the server's plan view and the debugger's statement parse
-    pcObject->setTabVisible(pcObject->indexOf(tsPlan), false);
+    // The debugger's parser and the server's plan view, on the InterBase family only; without
+    // either there is no plan list
+    if (IsInterBaseFamily()) {
+        try {
+            if (m_kind.HasDebugger) m_debugEngine.reset(KLR_GetDebugProcedure(schema));
+            if (m_debugEngine) {
+                m_debugEngine->SetSchema(schema);
+                m_debugEngine->Transaction = m_runTransaction.get();
+            }
+            if (m_debugEngine) {
+                QWidget* plan = KLR_GetGUIComponent(this, schema, 100, 1);
+                m_planFrame = qobject_cast<TfrmIBSPlanalyzerFrame*>(plan);
+                if (!m_planFrame) delete plan;
+            }
+        } catch (const std::exception&) {
+            // a schema type without a module factory has neither
+        }
+    }
+    if (m_planFrame) {
+        auto* lower = tsPlan->findChild<QSplitter*>(QStringLiteral("pnlPlan"));
+        lower->insertWidget(0, m_planFrame);
+        lower->setStretchFactor(0, 3);
+        lower->setStretchFactor(1, 1);
+        m_planFrame->show();
+    }
+    pcObject->setTabVisible(pcObject->indexOf(tsPlan), m_planFrame && m_debugEngine);
     pcObject->setTabVisible(pcObject->indexOf(tsData), true);
     {
         QSignalBlocker block(pcObject);
@@ -306,10 +394,20 @@ void TfrmEditRoutine::ShowSelectedObject() {
     TfrmIBSSchemaObjectEditorForm::ShowSelectedObject();
     if (CurrentObject()) m_history.clear();
     GiveToDataFrame(CurrentObject());
+    if (CurrentObject() && pcObject->currentWidget() == tsPlan) {
+        try {
+            FillPlanStatements();
+        } catch (const std::exception& e) {
+            ShowError(e);
+        }
+    }
 }
 
 void TfrmEditRoutine::ClearObject() {
     m_checker = IPtr<IKLR_SyntaxChecker>();
+    tvPlanStatements->clear();
+    memPlanStatement->clear();
+    if (m_debugEngine) m_debugEngine->Reset();
     if (m_dataFrame) {
         m_dataFrame->CloseData();
         GiveToDataFrame(nullptr);
@@ -613,6 +711,13 @@ void TfrmEditRoutine::miDDLClick() {
 
 bool TfrmEditRoutine::SyntaxCheck() {
     tvMessages->clear();
+    auto* memo = EditorFrame() ? qobject_cast<TSyntaxMemo*>(EditorFrame()->GetSourceMemo()) : nullptr;
+    const int code = memo ? memo->GutterImage(kCodeImage) : -1;
+    if (code >= 0)
+        for (int line = 0; line < memo->lines(); ++line) memo->markerDelete(line, code);
+    TWaitCursorScope wait;
+    if (EditorFrame()) EditorFrame()->BeforeSave();
+    m_checker = IPtr<IKLR_SyntaxChecker>();
     m_checker = IPtr<IKLR_SyntaxChecker>(EditorFrame() ? EditorFrame()->GetSyntaxChecker() : nullptr);
     if (!m_checker) return false;
     m_checker->PerformSyntaxCheck();
@@ -631,7 +736,123 @@ bool TfrmEditRoutine::SyntaxCheck() {
         item->setData(0, Qt::UserRole, line);
         item->setData(0, Qt::UserRole + 1, info ? info->Column : -1);
     }
+    if (tvMessages->topLevelItemCount() > 0) tvMessages->setCurrentItem(tvMessages->topLevelItem(0));
+    // The debugger's parse of the same source marks the lines it can stop on
+    auto* procedure = Supports<IKLR_StoredProcedure>(CurrentObject());
+    if (m_debugEngine && procedure) {
+        m_debugEngine->Reset();
+        m_debugEngine->AddParameters(procedure);
+        QString source = procedure->GetSource();
+        // The parser's word splitter skips block comments only, as the checker's does
+        ReCommentStatement(source);
+        m_debugEngine->CreateExecutionTree(source);
+        if (memo) {
+            int image = memo->GutterImage(kCodeImage);
+            if (image < 0 || memo->GutterPixmap(kCodeImage).isNull()) {
+                // a memo whose scheme has no "Code" picture gets a small one
+                QPixmap dot(12, 12);
+                dot.fill(Qt::transparent);
+                QPainter painter(&dot);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setBrush(QColor(0x30, 0x80, 0x30));
+                painter.setPen(Qt::NoPen);
+                painter.drawEllipse(3, 3, 6, 6);
+                painter.end();
+                memo->SetGutterPixmap(kCodeImage, dot);
+                image = memo->GutterImage(kCodeImage);
+            }
+            if (image >= 0)
+                for (TDebugStatement* statement : m_debugEngine->GetFlatStatementList()) {
+                    const int line = statement->GetLineStart();
+                    if (line >= 0 && line < memo->lines() && !(memo->markersAtLine(line) & (1u << image)))
+                        memo->markerAdd(line, image);
+                }
+        }
+    }
     return true;
+}
+
+QList<int> TfrmEditRoutine::CodeLines() const {
+    QList<int> lines;
+    auto* memo = EditorFrame() ? qobject_cast<TSyntaxMemo*>(EditorFrame()->GetSourceMemo()) : nullptr;
+    const int image = memo ? memo->GutterImage(kCodeImage) : -1;
+    if (image < 0) return lines;
+    for (int line = 0; line < memo->lines(); ++line)
+        if (memo->markersAtLine(line) & (1u << image)) lines << line;
+    return lines;
+}
+
+void TfrmEditRoutine::FillPlanStatements() {
+    tvPlanStatements->clear();
+    memPlanStatement->clear();
+    if (!CurrentObject() || !m_debugEngine) return;
+    TWaitCursorScope wait;
+    SyntaxCheck();
+    EnsureRunTransaction();
+    for (TDebugStatement* statement : m_debugEngine->GetFlatStatementList()) {
+        QString type, plan;
+        if (auto* dml = dynamic_cast<TDebugDMLCommandStatement*>(statement)) {
+            dml->PrepareStatement();
+            type = dynamic_cast<TDebugUpdateDMLStatement*>(dml)   ? QStringLiteral("Update")
+                   : dynamic_cast<TDebugInsertDMLStatement*>(dml) ? QStringLiteral("Insert")
+                                                                   : QStringLiteral("Delete");
+            plan = dml->GetStatementPlan();
+        } else if (auto* into = dynamic_cast<TDebugSelectIntoDMLStatement*>(statement)) {
+            into->PrepareStatement();
+            type = QStringLiteral("Select");
+            plan = into->GetStatementPlan();
+        } else if (auto* loop = dynamic_cast<TDebugForSelectDoStatement*>(statement)) {
+            loop->PrepareStatement();
+            type = QStringLiteral("For Select");
+            plan = loop->Plan;
+        } else {
+            continue;
+        }
+        QString text = statement->Text;
+        text.remove(QLatin1Char('\r'));
+        text.remove(QLatin1Char('\n'));
+        auto* item = new QTreeWidgetItem(tvPlanStatements);
+        item->setText(0, QString::number(statement->GetLineStart()));
+        item->setText(1, type);
+        item->setText(2, text);
+        item->setData(0, Qt::UserRole, statement->GetLineStart());
+        item->setData(0, Qt::UserRole + 1, plan);
+    }
+}
+
+void TfrmEditRoutine::ShowPlanStatement(QTreeWidgetItem* item) {
+    if (!item) return;
+    TWaitCursorScope wait;
+    if (m_planFrame) m_planFrame->AnalyzePlan(item->data(0, Qt::UserRole + 1).toString());
+    memPlanStatement->setPlainText(item->text(2).trimmed());
+}
+
+void TfrmEditRoutine::GoToPlanStatement(QTreeWidgetItem* item) {
+    if (!item || !EditorFrame()) return;
+    pcObject->setCurrentWidget(tsObject);
+    auto* memo = qobject_cast<QsciScintilla*>(EditorFrame()->GetSourceMemo());
+    const int line = item->data(0, Qt::UserRole).toInt();
+    if (!memo || line < 0 || line >= memo->lines()) return;
+    memo->setCursorPosition(line, 0);
+    memo->ensureLineVisible(line);
+    memo->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE,
+                        std::max<long>(0, long(line) - long(memo->SendScintilla(QsciScintilla::SCI_LINESONSCREEN)) / 2));
+    if (auto* syntax = qobject_cast<TSyntaxMemo*>(memo)) {
+        if (!syntax->HasTextStyle(kMarkedBlock)) syntax->AddTextStyle(kMarkedBlock, 0xFFFFFF, 0x800000);
+        const int start = int(memo->positionFromLineIndex(line, 0));
+        QByteArray bytes = memo->text(line).toUtf8();
+        while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
+        syntax->ApplyTextStyle(kMarkedBlock, start, int(bytes.size()));
+    }
+}
+
+QStringList TfrmEditRoutine::PlanRows() const {
+    QStringList rows;
+    for (int i = 0; i < tvPlanStatements->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* r = tvPlanStatements->topLevelItem(i);
+        rows << r->text(0) + QLatin1Char('|') + r->text(1) + QLatin1Char('|') + r->text(2);
+    }
+    return rows;
 }
 
 void TfrmEditRoutine::aSyntaxCheckExecute() {
@@ -754,6 +975,13 @@ void TfrmEditRoutine::btnSQLEditorClick() {
 void TfrmEditRoutine::pcRoutineChange() {
     QWidget* shown = pcObject->currentWidget();
     if (shown != tsData && m_dataFrame) m_dataFrame->CloseData();
+    if (shown == tsPlan && CurrentObject()) {
+        try {
+            FillPlanStatements();
+        } catch (const std::exception& e) {
+            ShowError(e);
+        }
+    }
     if (shown == tsData && CurrentObject()) {
         try {
             RunRoutine();

@@ -26,6 +26,7 @@
 #include "uRoutineEditorKinds.h"
 
 class QStatusBar;
+class QToolBar;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -34,6 +35,9 @@ class QLabel;
 class TfrmEditDataFrame;
 class TfrmEditSQL;
 class TKLR_StoredProcedure;
+class TDebugProcedure;
+class TfrmIBSPlanalyzerFrame;
+class QPlainTextEdit;
 
 // One input argument as the parameter values dialog gives it
 struct TRoutineArgument {
@@ -93,6 +97,13 @@ public:
     // Checks the source with the server page's checker and fills the message list; false when
     // the page has no checker
     virtual bool SyntaxCheck();
+    // The plan list: one node per INSERT, UPDATE, DELETE, SELECT INTO and FOR SELECT of the
+    // debugger's parse, each prepared on the server in the run transaction for its plan
+    void FillPlanStatements();
+    // Gives a plan node's plan to the plan view and its text to the statement memo
+    void ShowPlanStatement(QTreeWidgetItem* item);
+    // Goes to a plan node's line on the routine page and marks it
+    void GoToPlanStatement(QTreeWidgetItem* item);
     // The run: asks to save a changed routine first, then the selectable or the executable road
     void RunRoutine();
     void RunSelectable();
@@ -118,6 +129,12 @@ public:
     QStringList OutputRows() const;
     // The message list's rows as "line|message"
     QStringList MessageRows() const;
+    // The plan list's rows as "line|type|statement"
+    QStringList PlanRows() const;
+    // The source memo's lines that carry the "Code" gutter image
+    QList<int> CodeLines() const;
+    TfrmIBSPlanalyzerFrame* PlanFrame() const { return m_planFrame; }
+    TDebugProcedure* DebugEngine() const { return m_debugEngine.get(); }
     // Puts the source memo's caret on the message's line and column and lights the line
     void ShowMessageAt(QTreeWidgetItem* item);
 
@@ -133,8 +150,14 @@ public:
     QAction* aSQLEditor = nullptr;
     QAction* miDuplicate = nullptr;
     QAction* miRecompile = nullptr;
+    // The function editor's drop-down of Duplicate and Re-compile; nil in the procedure editor
+    QAction* aMoreTools = nullptr;
+    // The server page's own toolbar, docked before the selection bar; nil when it has none
+    QToolBar* tbAdditionalButtons = nullptr;
     QTreeWidget* tvMessages = nullptr;
     QWidget* tsPlan = nullptr;
+    QTreeWidget* tvPlanStatements = nullptr;
+    QPlainTextEdit* memPlanStatement = nullptr;
     QWidget* tsData = nullptr;
     QTabWidget* pcData = nullptr;
     QWidget* tsDataGrid = nullptr;
@@ -167,6 +190,9 @@ protected:
     TfrmEditDataFrame* m_dataFrame = nullptr;
     QPointer<QWidget> m_sqlEditor;  // the TfrmEditSQL on the run transaction
     QList<QPointer<QWidget>> m_debuggers;
+    // The debugger's parser of the InterBase family: the check's "Code" lines and the plan list
+    std::unique_ptr<TDebugProcedure> m_debugEngine;
+    TfrmIBSPlanalyzerFrame* m_planFrame = nullptr;
 
 private:
     void BuildRoutineControls();
