@@ -13,7 +13,9 @@
 #include <Qsci/qsciscintilla.h>
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -28,6 +30,7 @@
 #include "fIBSFrame.h"
 #include "KlrTestSupport.h"
 #include "Editors/uObjectEditors.h"
+#include "Tools/fDuplicateObjectNewName.h"
 #include "NavigatorFixture.h"
 #include "fMessage.h"
 #include "uKLR_AccessObjects.h"
@@ -124,7 +127,7 @@ protected:
         std::unique_ptr<TKLR_Connection> cleaner = std::move(second);
         NavigatorTest::TearDown();
         for (const char* sql : {"drop procedure RE_SEL", "drop procedure RE_INS", "drop procedure \"Re Mixed\"", "drop procedure RE_TXT", "drop procedure RE_PLAN",
-                                "drop procedure RE_TYPED", "drop table RE_T"})
+                                "drop procedure RE_TYPED", "drop procedure RE_SEL_COPY", "drop table RE_T"})
             try {
                 RoutineSql(cleaner.get(), QString::fromLatin1(sql));
             } catch (...) {
@@ -757,4 +760,78 @@ TEST_F(RoutineEditorServers, AProcedureTypedIntoTheModulesPageIsCreatedRunAndDro
     EXPECT_EQ(Asked, QStringList{QStringLiteral("Drop procedure RE_TYPED?")});
     EXPECT_TRUE(RoutineRows(second.get(), QStringLiteral("select 1 from rdb$procedures where rdb$procedure_name = 'RE_TYPED'")).isEmpty());
     delete e;
+}
+
+// Re-compile runs the procedure's DDL again in a transaction of its own and records it after the
+// commit; one the server refuses rolls back, shows the server's error and records nothing
+TEST_F(RoutineEditorServers, ReCompileRunsTheProceduresDDLAgainAndARefusedOneRollsBackAndRecordsNothing) {
+    auto* e = Open(QStringLiteral("RE_SEL"));
+    ASSERT_TRUE(e->Procedure());
+    ASSERT_TRUE(e->miRecompile->isEnabled());
+    const QString where = QStringLiteral(" from rdb$procedures where rdb$procedure_name = 'RE_SEL'");
+    const QString source = RoutineRows(second.get(), QStringLiteral("select rdb$procedure_source") + where).value(0);
+    // Refused at the question: nothing runs
+    const int before = Recorded().size();
+    answers = {mrNo};
+    e->miRecompile->trigger();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("Re-compile procedure?")});
+    EXPECT_EQ(Recorded().size(), before);
+    Asked.clear();
+    // Answered Yes: the procedure is made again from its source and the statement recorded
+    answers = {mrYes};
+    e->miRecompile->trigger();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    EXPECT_FALSE(e->Transaction()->GetInTransaction());
+    const QStringList recorded = Recorded().mid(before);
+    EXPECT_FALSE(recorded.filter(QStringLiteral("ALTER PROCEDURE RE_SEL"), Qt::CaseInsensitive).isEmpty()) << recorded.join('|').toStdString();
+    EXPECT_EQ(RoutineRows(second.get(), QStringLiteral("select rdb$procedure_source") + where).value(0), source);
+    EXPECT_EQ(RoutineRows(second.get(), QStringLiteral("select n from RE_SEL")), (QStringList{"1", "2"}));
+    ASSERT_TRUE(e->Procedure());
+    EXPECT_FALSE(e->Procedure()->IsChanged());
+    // A source the server refuses
+    e->Procedure()->SetProcedureSource(RoutineLines(QStringLiteral("begin\n  n = no_such_column;\n  suspend;\nend")));
+    const int beforeRefused = Recorded().size();
+    Asked.clear();
+    answers = {mrYes};
+    e->miRecompile->trigger();
+    ASSERT_EQ(Shown.size(), 1) << Asked.join('|').toStdString();
+    EXPECT_TRUE(Shown.first().contains(QStringLiteral("NO_SUCH_COLUMN"), Qt::CaseInsensitive)) << Shown.first().toStdString();
+    EXPECT_FALSE(e->Transaction()->GetInTransaction());
+    EXPECT_EQ(Recorded().size(), beforeRefused) << Recorded().join('|').toStdString();
+    EXPECT_EQ(RoutineRows(second.get(), QStringLiteral("select rdb$procedure_source") + where).value(0), source);
+    EXPECT_EQ(RoutineRows(second.get(), QStringLiteral("select n from RE_SEL")), (QStringList{"1", "2"}));
+}
+
+// Duplicate goes through the duplicate road: the new-name dialog, the copy made on the server at
+// once, then the question whether to open it; the copy runs under its new name
+TEST_F(RoutineEditorServers, DuplicateMakesACopyOnTheServerThatRunsUnderItsNewName) {
+    auto* e = Open(QStringLiteral("RE_SEL"));
+    ASSERT_TRUE(e->Procedure());
+    ASSERT_TRUE(e->miDuplicate->isEnabled());
+    QStringList questions;
+    strict.SetHandler([&](const KPromptRequest& r) {
+        KPromptAnswer a;
+        if (auto* d = qobject_cast<TfrmDuplicateObjectNewName*>(r.dialog)) {
+            d->edNewName->setText(QStringLiteral("RE_SEL_COPY"));
+            d->cbEditBeforeSaving->setChecked(false);
+            a.result = mrOk;
+        } else if (auto* m = qobject_cast<TfrmMessage*>(r.dialog)) {
+            Shown << m->RowsText();
+            a.result = mrCancel;
+        } else {
+            questions << r.value;
+            a.result = mrNo;
+        }
+        return a;
+    });
+    e->miDuplicate->trigger();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    EXPECT_EQ(questions, QStringList{QStringLiteral("navigator.duplicateobject.edit")});
+    EXPECT_EQ(RoutineRows(second.get(), QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = 'RE_SEL_COPY'")),
+              QStringList{"1"});
+    EXPECT_EQ(RoutineRows(second.get(), QStringLiteral("select n from RE_SEL_COPY")), (QStringList{"1", "2"}));
+    EXPECT_NE(schema->ObjectByName(otStoredProcedure, QStringLiteral("RE_SEL_COPY")), nullptr);
+    // the window still shows the original
+    ASSERT_TRUE(e->Procedure());
+    EXPECT_EQ(e->Procedure()->GetName(), QStringLiteral("RE_SEL"));
 }
