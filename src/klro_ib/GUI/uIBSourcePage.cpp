@@ -68,6 +68,7 @@ TIBSourceMemoLink::TIBSourceMemoLink(TfrmIBSEditorFrame* page, TSyntaxMemo* memo
     };
     DropColumns = [this](const QMimeData* data) { return DefaultDropColumns(data); };
     connect(memo, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { ShowCaret(); });
+    m_viewport = memo->viewport();
     memo->viewport()->installEventFilter(this);
     memo->installEventFilter(this);
     // Completion with the edited object
@@ -86,11 +87,13 @@ TIBSourceMemoLink::TIBSourceMemoLink(TfrmIBSEditorFrame* page, TSyntaxMemo* memo
 
 QString TIBSourceMemoLink::CaretText() const {
     int line = 0, col = 0;
+    if (!m_memo) return QString();
     m_memo->getCursorPosition(&line, &col);
     return IBCaretText(col, line, m_lineOffset);
 }
 
 void TIBSourceMemoLink::ShowCaret() {
+    if (!m_memo) return;
     QStatusBar* bar = m_page->GetStatusBar();
     if (!bar) return;
     const QList<QLabel*> panels = bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
@@ -107,12 +110,12 @@ bool TIBSourceMemoLink::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Wheel: QMetaObject::invokeMethod(this, &TIBSourceMemoLink::ShowCaret, Qt::QueuedConnection); break;
     default: break;
     }
-    if (watched == m_memo->viewport() && AcceptsDrags && !AcceptsDrags() &&
+    if (watched == m_viewport && AcceptsDrags && !AcceptsDrags() &&
         (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
         event->ignore();
         return true;
     }
-    if (watched == m_memo->viewport() && event->type() == QEvent::Drop) {
+    if (watched == m_viewport && m_memo && event->type() == QEvent::Drop) {
         auto* drop = static_cast<QDropEvent*>(event);
         if (HandleDrop(drop->mimeData(), drop->position().toPoint())) {
             drop->acceptProposedAction();

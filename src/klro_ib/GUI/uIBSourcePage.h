@@ -16,6 +16,7 @@
 #include <functional>
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -79,7 +80,9 @@ private:
     std::vector<TDropColumn> DefaultDropColumns(const QMimeData* data) const;
 
     TfrmIBSEditorFrame* m_page;
-    TSyntaxMemo* m_memo;
+    QPointer<TSyntaxMemo> m_memo;
+    // compared only, never used: events reach the filter while the memo is being destroyed
+    QObject* m_viewport = nullptr;
     int m_lineOffset;
     std::function<IKLR_BaseInterface*()> m_object;
 };
