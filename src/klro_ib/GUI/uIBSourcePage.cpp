@@ -110,8 +110,9 @@ bool TIBSourceMemoLink::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Wheel: QMetaObject::invokeMethod(this, &TIBSourceMemoLink::ShowCaret, Qt::QueuedConnection); break;
     default: break;
     }
-    if (watched == m_viewport && AcceptsDrags && !AcceptsDrags() &&
-        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
+    // only drag events ask the page (other events also come while the page is being destroyed)
+    const bool drag = event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop;
+    if (drag && watched == m_viewport && AcceptsDrags && !AcceptsDrags()) {
         event->ignore();
         return true;
     }
