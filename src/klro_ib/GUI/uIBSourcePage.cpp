@@ -68,6 +68,7 @@ TIBSourceMemoLink::TIBSourceMemoLink(TfrmIBSEditorFrame* page, TSyntaxMemo* memo
     };
     DropColumns = [this](const QMimeData* data) { return DefaultDropColumns(data); };
     connect(memo, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { ShowCaret(); });
+    m_memoAlive = memo;
     m_viewport = memo->viewport();
     memo->viewport()->installEventFilter(this);
     memo->installEventFilter(this);
@@ -87,13 +88,13 @@ TIBSourceMemoLink::TIBSourceMemoLink(TfrmIBSEditorFrame* page, TSyntaxMemo* memo
 
 QString TIBSourceMemoLink::CaretText() const {
     int line = 0, col = 0;
-    if (!m_memo) return QString();
+    if (!m_memoAlive) return QString();
     m_memo->getCursorPosition(&line, &col);
     return IBCaretText(col, line, m_lineOffset);
 }
 
 void TIBSourceMemoLink::ShowCaret() {
-    if (!m_memo) return;
+    if (!m_memoAlive) return;
     QStatusBar* bar = m_page->GetStatusBar();
     if (!bar) return;
     const QList<QLabel*> panels = bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
@@ -116,7 +117,7 @@ bool TIBSourceMemoLink::eventFilter(QObject* watched, QEvent* event) {
         event->ignore();
         return true;
     }
-    if (watched == m_viewport && m_memo && event->type() == QEvent::Drop) {
+    if (event->type() == QEvent::Drop && watched == m_viewport && m_memoAlive) {
         auto* drop = static_cast<QDropEvent*>(event);
         if (HandleDrop(drop->mimeData(), drop->position().toPoint())) {
             drop->acceptProposedAction();

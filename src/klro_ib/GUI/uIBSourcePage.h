@@ -80,8 +80,11 @@ private:
     std::vector<TDropColumn> DefaultDropColumns(const QMimeData* data) const;
 
     TfrmIBSEditorFrame* m_page;
-    QPointer<TSyntaxMemo> m_memo;
-    // compared only, never used: events reach the filter while the memo is being destroyed
+    TSyntaxMemo* m_memo;
+    // whether the memo is still there (a plain guard: the filter also sees the memo's last events
+    // while it is being destroyed, when it is no longer a memo)
+    QPointer<QObject> m_memoAlive;
+    // compared only, never used
     QObject* m_viewport = nullptr;
     int m_lineOffset;
     std::function<IKLR_BaseInterface*()> m_object;
