@@ -426,6 +426,9 @@ private:
     void InitializeModulePopupMenus();
     // The focused node with its record filled (nil for none)
     TNavTreeNode* FocusedMenuNode();
+    // A new constraint, index or trigger of the menu node's relation (or its owner's); tables only
+    // for constraints and indices
+    void NewSubObjectOfMenuRelation(TKLR_ObjectType type, bool tablesOnly);
     void OpenEditor(TKLR_ObjectType objectType, const TEditorArgs& args, bool createNew);
     void EmptyTree();
     QString Text(const char* key, const QString& fallback) const;

@@ -820,47 +820,29 @@ void TfrmDatabaseNavigator::miEnableDisableAllIndicesClick() {
 
 // ---- new sub-objects of a relation ------------------------------------------------------------
 
-void TfrmDatabaseNavigator::Constraint1Click() {
+void TfrmDatabaseNavigator::NewSubObjectOfMenuRelation(TKLR_ObjectType type, bool tablesOnly) {
     TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
-    auto* table = Supports<IKLR_Table>(node->Data.SchemaObject);
-    if (!table) table = Supports<IKLR_Table>(FindOwnerObject(node));
-    if (!table) return;
-    TEditorArgs a;
-    a.Owner = this;
-    a.Schema = table->GetSchema() ? table->GetSchema() : GetActiveSchema();
-    a.SchemaList = GetSchemaList();
-    a.Relation = table;
-    OpenEditor(otConstraint, a, true);
-}
-
-void TfrmDatabaseNavigator::Index1Click() {
-    TNavTreeNode* node = FocusedMenuNode();
-    if (!node) return;
-    auto* table = Supports<IKLR_Table>(node->Data.SchemaObject);
-    if (!table) table = Supports<IKLR_Table>(FindOwnerObject(node));
-    if (!table) return;
-    TEditorArgs a;
-    a.Owner = this;
-    a.Schema = table->GetSchema() ? table->GetSchema() : GetActiveSchema();
-    a.SchemaList = GetSchemaList();
-    a.Relation = table;
-    OpenEditor(otIndex, a, true);
-}
-
-void TfrmDatabaseNavigator::miTableNewTriggerClick() {
-    TNavTreeNode* node = FocusedMenuNode();
-    if (!node) return;
-    auto* relation = Supports<IKLR_Relation>(node->Data.SchemaObject);
-    if (!relation) relation = Supports<IKLR_Relation>(FindOwnerObject(node));
+    auto relationOf = [tablesOnly](IKLR_BaseInterface* object) -> IKLR_Relation* {
+        if (tablesOnly) return Supports<IKLR_Table>(object);
+        return Supports<IKLR_Relation>(object);
+    };
+    IKLR_Relation* relation = relationOf(node->Data.SchemaObject);
+    if (!relation) relation = relationOf(FindOwnerObject(node));
     if (!relation) return;
     TEditorArgs a;
     a.Owner = this;
     a.Schema = relation->GetSchema() ? relation->GetSchema() : GetActiveSchema();
     a.SchemaList = GetSchemaList();
     a.Relation = relation;
-    OpenEditor(otTrigger, a, true);
+    OpenEditor(type, a, true);
 }
+
+void TfrmDatabaseNavigator::Constraint1Click() { NewSubObjectOfMenuRelation(otConstraint, true); }
+
+void TfrmDatabaseNavigator::Index1Click() { NewSubObjectOfMenuRelation(otIndex, true); }
+
+void TfrmDatabaseNavigator::miTableNewTriggerClick() { NewSubObjectOfMenuRelation(otTrigger, false); }
 
 // ---- index selectivity ------------------------------------------------------------------------
 

@@ -38,24 +38,7 @@
 namespace {
 
 // The hourglass for as long as the object lives
-class TWaitScope {
-public:
-    TWaitScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitScope() { QApplication::restoreOverrideCursor(); }
-    TWaitScope(const TWaitScope&) = delete;
-    TWaitScope& operator=(const TWaitScope&) = delete;
-};
-
 // Upper case as the user types
-class TUpperValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
 const char* SchemaTypeName(TKLR_SchemaType type) {
     static const char* const names[KLR_SCHEMA_TYPE_COUNT] = {"ODBC", "InterBase", "ADO", "Firebird", "MS SQL Server",
                                                               "Mimer SQL", "MySQL", "Oracle", "NexusDB"};
@@ -590,7 +573,7 @@ bool TfrmObjectEditorBase::ApplyChanges() {
     TDDLList* list = nullptr;
     try {
         if (!isNew) BeforeAlter();
-        TWaitScope wait;
+        TScreenWaitScope wait;
         m_transaction->StartTransaction();
         auto* extractable = Supports<IKLR_DDLExtractable>(object);
         if (isNew) list = extractable ? extractable->ExtractDDL({}) : nullptr;
@@ -662,7 +645,7 @@ void TfrmObjectEditorBase::aDropObjectExecute() {
     if (Confirm(QStringLiteral("Drop ") + m_typeName + QStringLiteral(" \"") + m_current->GetName() + QStringLiteral("\"?"),
                 mtWarning, QStringLiteral("editor.") + m_keyName + QStringLiteral(".drop")) != mrYes)
         return;
-    TWaitScope wait;
+    TScreenWaitScope wait;
     auto* dropable = Supports<IKLR_Dropable>(m_current);
     m_statement->GetSQL().Clear();
     m_statement->GetSQL().Add(dropable ? dropable->GetDropSQL() : QString());
@@ -870,9 +853,7 @@ void TfrmObjectEditorBase::ListAfterCreate(TKLR_InterfaceList* sender) {
 
 QString TfrmObjectEditorBase::OpenWindowText() {
     if (!m_current) return TfrmIBSEditorForm::OpenWindowText();
-    QString session;
-    if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator()) session = navigator->GetSessionIdentifier();
-    return QLatin1Char('[') + m_current->GetName() + QStringLiteral("] @ ") + session;
+    return KLR_ObjectWindowText(m_current->GetName());
 }
 
 void TfrmObjectEditorBase::PrintForm() {

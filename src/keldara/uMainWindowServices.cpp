@@ -1,6 +1,7 @@
 #include "uMainWindowServices.h"
 
 #include "fMain.h"
+#include "fNavigator.h"
 
 namespace {
 IKLR_MainWindowServices* g_installed = nullptr;
@@ -48,3 +49,9 @@ void TMainWindowServices::UnRegisterWindow(QObject* window) {
 }
 
 QWidget* TMainWindowServices::AddMDIChild(QWidget* window) { return frmMain ? frmMain->AddMDIChild(window) : nullptr; }
+
+QString KLR_ObjectWindowText(const QString& objectName) {
+    QString session;
+    if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator()) session = navigator->GetSessionIdentifier();
+    return QLatin1Char('[') + objectName + QStringLiteral("] @ ") + session;
+}

@@ -37,6 +37,8 @@ public:
 IKLR_MainWindowServices& MainWindowServices();
 // Installs services (not owned; nil goes back to the main window's)
 void SetMainWindowServices(IKLR_MainWindowServices* services);
+// An object editor's line in the open-windows list: "[name] @ " and the active navigator's session
+QString KLR_ObjectWindowText(const QString& objectName);
 
 // The main window's services: each call goes to frmMain while it exists
 class TMainWindowServices : public IKLR_MainWindowServices {

@@ -22,23 +22,16 @@
 #include "uKLR_Statement.h"
 #include "uModuleManager.h"
 #include "uRecorder.h"
+#include "uGeneralGUI.h"
 
 namespace {
-
-class TWaitScope {
-public:
-    TWaitScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitScope() { QApplication::restoreOverrideCursor(); }
-    TWaitScope(const TWaitScope&) = delete;
-    TWaitScope& operator=(const TWaitScope&) = delete;
-};
 
 }  // namespace
 
 TfrmCreateSUIDProcs::TfrmCreateSUIDProcs(QWidget* owner, IKLR_Schema* schema, IKLR_Relation* table)
     : TfrmIBSForm(nullptr), m_schema(schema) {
     Q_UNUSED(owner);
-    TWaitScope wait;
+    TScreenWaitScope wait;
     setObjectName(QStringLiteral("frmCreateSUIDProcs"));
     setWindowTitle(QStringLiteral("Create SUID Procedures"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -101,7 +94,7 @@ bool TfrmCreateSUIDProcs::btnSaveClick() {
     TDDLList* list = m_frame->GetScript();
     if (!list) return false;
     if (ApplicationInDebuggingMode() && !TfrmDDLList::Execute(list)) return false;
-    TWaitScope wait;
+    TScreenWaitScope wait;
     m_transaction->StartTransaction();
     int position = 0;
     try {

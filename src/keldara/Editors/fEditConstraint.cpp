@@ -43,20 +43,13 @@
 #include "uModuleManager.h"
 #include "uOpenWindows.h"
 #include "tvSettings.h"
+#include "uGeneralGUI.h"
 
 namespace {
 
 const char kUnit[] = "fEditConstraint";
 const QString kCaption = QStringLiteral("Constraint Editor");
 const QString kSelectNew = QStringLiteral("Modifications have not been saved - save before selecting a different constraint?");
-
-class TWaitScope {
-public:
-    TWaitScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitScope() { QApplication::restoreOverrideCursor(); }
-    TWaitScope(const TWaitScope&) = delete;
-    TWaitScope& operator=(const TWaitScope&) = delete;
-};
 
 TObject* ImplementorOf(IKLR_BaseInterface* item) { return item ? item->GetImplementor() : nullptr; }
 QVariant DataOf(IKLR_BaseInterface* item) { return QVariant::fromValue(quintptr(ImplementorOf(item))); }
@@ -99,7 +92,7 @@ TfrmEditConstraint::TfrmEditConstraint(QWidget* owner, IKLR_Schema* schema, TKLR
 
 TfrmEditConstraint* TfrmEditConstraint::Create(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
                                                IKLR_Table* table, IKLR_Constraint* constraint) {
-    TWaitScope wait;
+    TScreenWaitScope wait;
     return KLR_CreateForm<TfrmEditConstraint>(owner, schema, schemaList, table, constraint);
 }
 
@@ -620,7 +613,7 @@ void TfrmEditConstraint::cbTablesChange() {
 }
 
 void TfrmEditConstraint::cbTablesDropDown() {
-    TWaitScope wait;
+    TScreenWaitScope wait;
     m_schema->GetTables();
 }
 
@@ -684,7 +677,7 @@ void TfrmEditConstraint::cbSchemaChange() {
     }
     auto* schema = ::Supports<IKLR_Schema>(ItemOf(m_schemaList, cbSchema->currentData()));
     if (!schema || schema == m_schema) return;
-    TWaitScope wait;
+    TScreenWaitScope wait;
     SelectSchema(schema);
 }
 
@@ -794,7 +787,7 @@ bool TfrmEditConstraint::SaveConstraint() {
     IKLR_Constraint* constraint = m_constraint;
     if (constraint->IsNew()) {
         try {
-            TWaitScope wait;
+            TScreenWaitScope wait;
             saver.SaveNew(constraint);
         } catch (const std::exception& e) {
             TfrmMessage::Execute(e);
@@ -833,7 +826,7 @@ bool TfrmEditConstraint::SaveConstraint() {
     }
     m_replacing = true;
     try {
-        TWaitScope wait;
+        TScreenWaitScope wait;
         saver.SaveChanged(constraint, m_dropped);
     } catch (const std::exception& e) {
         m_replacing = false;
@@ -886,7 +879,7 @@ void TfrmEditConstraint::btnDropClick() {
     statements.Transaction = m_transaction.get();
     statements.SingleLineComments = Supports(feSingleLineComments);
     {
-        TWaitScope wait;
+        TScreenWaitScope wait;
         TConstraintSaver(statements).Drop(m_constraint);
     }
     const QString searchName = m_constraint->GetSearchName();
@@ -1113,9 +1106,7 @@ void TfrmEditConstraint::FormActivate() {
 
 QString TfrmEditConstraint::OpenWindowText() {
     if (!m_constraint) return TfrmIBSEditorForm::OpenWindowText();
-    QString session;
-    if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator()) session = navigator->GetSessionIdentifier();
-    return QLatin1Char('[') + m_constraint->GetName() + QStringLiteral("] @ ") + session;
+    return KLR_ObjectWindowText(m_constraint->GetName());
 }
 
 void TfrmEditConstraint::PrintForm() { throw Exception(QStringLiteral("TfrmEditConstraint.PrintForm: not implemented yet.")); }

@@ -43,19 +43,12 @@
 #include "uObjectEditorSlots.h"
 #include "uObjectTemplates.h"
 #include "uPrinting.h"
+#include "uGeneralGUI.h"
 
 namespace {
 
 const char kUnit[] = "fEditIndex";
 const QString kCaption = QStringLiteral("Index Editor");
-
-class TWaitScope {
-public:
-    TWaitScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitScope() { QApplication::restoreOverrideCursor(); }
-    TWaitScope(const TWaitScope&) = delete;
-    TWaitScope& operator=(const TWaitScope&) = delete;
-};
 
 // The wait window shown for a scope
 class TWaitWindowScope {
@@ -97,7 +90,7 @@ TfrmEditIndex::TfrmEditIndex(QWidget* owner, IKLR_Schema* schema, TKLR_Interface
 
 TfrmEditIndex* TfrmEditIndex::Create(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList, IKLR_Table* table,
                                      IKLR_Index* index) {
-    TWaitScope wait;
+    TScreenWaitScope wait;
     return KLR_CreateForm<TfrmEditIndex>(owner, schema, schemaList, table, index);
 }
 
@@ -648,7 +641,7 @@ void TfrmEditIndex::cbTablesChange() {
 }
 
 void TfrmEditIndex::cbTablesDropDown() {
-    TWaitScope wait;
+    TScreenWaitScope wait;
     m_schema->GetTables();
 }
 
@@ -704,7 +697,7 @@ void TfrmEditIndex::cbSchemaChange() {
     }
     auto* schema = ::Supports<IKLR_Schema>(ItemOf(m_schemaList, cbSchema->currentData()));
     if (!schema || schema == m_schema) return;
-    TWaitScope wait;
+    TScreenWaitScope wait;
     SelectSchema(schema);
 }
 
@@ -791,7 +784,7 @@ bool TfrmEditIndex::SaveIndex() {
     const bool isNew = m_index->IsNew();
     try {
         TWaitWindowScope window;
-        TWaitScope wait;
+        TScreenWaitScope wait;
         m_actionStatement->GetSQL().Clear();
         saver.Save(m_index);
     } catch (const std::exception& e) {
@@ -864,7 +857,7 @@ void TfrmEditIndex::btnDropClick() {
     statements.Description = m_descriptionStatement.get();
     statements.Transaction = m_transaction.get();
     {
-        TWaitScope wait;
+        TScreenWaitScope wait;
         TIndexSaver(statements).Drop(m_index);
     }
     const QString searchName = m_index->GetSearchName();
@@ -907,7 +900,7 @@ void TfrmEditIndex::miCalculateClick() {
     bool ran = false;
     {
         TWaitWindowScope window(kCaption, QStringLiteral("Please wait while recalculating..."));
-        TWaitScope wait;
+        TScreenWaitScope wait;
         m_actionStatement->GetSQL().Clear();
         ran = TIndexSaver(statements).RecalculateStatistics(m_index, m_table);
     }
@@ -1112,9 +1105,7 @@ void TfrmEditIndex::ListEvent(IKLR_ListEvent* event) {
 
 QString TfrmEditIndex::OpenWindowText() {
     if (!m_index) return TfrmIBSEditorForm::OpenWindowText();
-    QString session;
-    if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator()) session = navigator->GetSessionIdentifier();
-    return QLatin1Char('[') + m_index->GetName() + QStringLiteral("] @ ") + session;
+    return KLR_ObjectWindowText(m_index->GetName());
 }
 
 void TfrmEditIndex::PrintForm() {

@@ -43,23 +43,6 @@ namespace {
 
 const char kUnit[] = "fEditRole";
 
-class TWaitScope {
-public:
-    TWaitScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitScope() { QApplication::restoreOverrideCursor(); }
-    TWaitScope(const TWaitScope&) = delete;
-    TWaitScope& operator=(const TWaitScope&) = delete;
-};
-
-class TUpperValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
 TObject* ImplementorOf(IKLR_BaseInterface* item) { return item ? item->GetImplementor() : nullptr; }
 QVariant DataOf(IKLR_BaseInterface* item) { return QVariant::fromValue(quintptr(ImplementorOf(item))); }
 
@@ -91,7 +74,7 @@ TfrmEditRole::TfrmEditRole(QWidget* owner, IKLR_Schema* schema, IKLR_Role* role)
 }
 
 TfrmEditRole* TfrmEditRole::Create(QWidget* owner, IKLR_Schema* schema, IKLR_Role* role) {
-    TWaitScope wait;
+    TScreenWaitScope wait;
     return KLR_CreateForm<TfrmEditRole>(owner, schema, role);
 }
 
@@ -501,7 +484,7 @@ bool TfrmEditRole::SaveRole() {
     const bool autoCommit = AutoCommit();
     QStringList ran;
     try {
-        TWaitScope wait;
+        TScreenWaitScope wait;
         KLR_SetStatementText(m_statement.get(), QString());
         if (!autoCommit) m_transaction->StartTransaction();
         if (isNew) {
@@ -578,7 +561,7 @@ void TfrmEditRole::aDropRoleExecute() {
     const bool autoCommit = AutoCommit();
     if (!autoCommit) m_transaction->StartTransaction();
     try {
-        TWaitScope wait;
+        TScreenWaitScope wait;
         m_statement->Execute();
         if (!autoCommit) m_transaction->Commit();
     } catch (...) {
@@ -720,9 +703,7 @@ void TfrmEditRole::ListEvent(IKLR_ListEvent* event) {
 
 QString TfrmEditRole::OpenWindowText() {
     if (!m_role) return TfrmIBSEditorForm::OpenWindowText();
-    QString session;
-    if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator()) session = navigator->GetSessionIdentifier();
-    return QLatin1Char('[') + m_role->GetName() + QStringLiteral("] @ ") + session;
+    return KLR_ObjectWindowText(m_role->GetName());
 }
 
 void TfrmEditRole::PrintForm() { Prompter().ShowMessage(QStringLiteral("Sorry - no print implemented for the Role Editor"), this); }

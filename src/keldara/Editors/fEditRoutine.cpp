@@ -67,7 +67,7 @@ public:
     TWaitCursorScope& operator=(const TWaitCursorScope&) = delete;
 };
 
-// The Delphi-style filter ("Text|*.x|All|*.*") as a Qt filter ("Text;;All")
+// A filter in the "Text|*.x|All|*.*" form as a Qt filter ("Text;;All")
 QString QtFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;

@@ -62,23 +62,6 @@ namespace {
 const char kUnit[] = "fEditTable";
 const QString kWaitCaption = QStringLiteral("Table Editor");
 
-class TWaitScope {
-public:
-    TWaitScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitScope() { QApplication::restoreOverrideCursor(); }
-    TWaitScope(const TWaitScope&) = delete;
-    TWaitScope& operator=(const TWaitScope&) = delete;
-};
-
-class TUpperValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
 TObject* ImplementorOf(IKLR_BaseInterface* item) { return item ? item->GetImplementor() : nullptr; }
 
 QString DisplayNameOf(IKLR_BaseInterface* item) {
@@ -137,7 +120,7 @@ TfrmEditTable::TfrmEditTable(QWidget* owner, IKLR_Schema* schema, TKLR_Interface
 
 TfrmEditTable* TfrmEditTable::Create(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList, bool systemTables,
                                      IKLR_Table* table) {
-    TWaitScope wait;
+    TScreenWaitScope wait;
     return KLR_CreateForm<TfrmEditTable>(owner, schema, schemaList, systemTables, table);
 }
 
@@ -881,7 +864,7 @@ void TfrmEditTable::cbTablesChange() {
         return;
     }
     ClearEditor();
-    TWaitScope wait;
+    TScreenWaitScope wait;
     LoadSelectedTable();
 }
 
@@ -908,7 +891,7 @@ void TfrmEditTable::cbSchemaChange() {
     const int at = m_schemaList->IndexOfObject(implementor);
     auto* schema = at < 0 ? nullptr : ::Supports<IKLR_Schema>(m_schemaList->Get(at));
     if (!schema || schema == m_schema) return;
-    TWaitScope wait;
+    TScreenWaitScope wait;
     ChangeSchema(schema);
 }
 
@@ -1371,7 +1354,7 @@ bool TfrmEditTable::ApplyChanges() {
 
     TDDLList* tableList = nullptr;
     bool started = false;
-    std::unique_ptr<TWaitScope> wait;
+    std::unique_ptr<TScreenWaitScope> wait;
     auto endWait = [&] {
         TfrmWaitAMoment::HideForm();
         wait.reset();
@@ -1383,7 +1366,7 @@ bool TfrmEditTable::ApplyChanges() {
         }
         m_transaction->StartTransaction();
         started = true;
-        wait = std::make_unique<TWaitScope>();
+        wait = std::make_unique<TScreenWaitScope>();
         const QString working = isNew ? QStringLiteral("Creating table...") : QStringLiteral("Modifying table...");
         TfrmWaitAMoment::ShowForm(kWaitCaption, working);
         DropMarkedSubObjects();
@@ -1492,7 +1475,7 @@ void TfrmEditTable::btnDropTableClick() {
     if (!DataMayClose()) return;
     m_transaction->StartTransaction();
     try {
-        TWaitScope wait;
+        TScreenWaitScope wait;
         m_dataFrame->CloseData();
         m_actionStatement->Execute();
         m_transaction->Commit();
@@ -1633,9 +1616,7 @@ void TfrmEditTable::ListEvent(IKLR_ListEvent* event) {
 
 QString TfrmEditTable::OpenWindowText() {
     if (!m_table) return TfrmIBSEditorForm::OpenWindowText();
-    QString session;
-    if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator()) session = navigator->GetSessionIdentifier();
-    return QLatin1Char('[') + m_table->GetName() + QStringLiteral("] @ ") + session;
+    return KLR_ObjectWindowText(m_table->GetName());
 }
 
 void TfrmEditTable::PrintForm() {

@@ -62,23 +62,6 @@ const char kUnit[] = "fEditTrigger";
 const QString kUnnamed = QStringLiteral("-Unnamed-");
 const QString kFileFilter = QStringLiteral("Trigger Files (*.trf)|*.trf|All Files (*.*)|*.*");
 
-class TWaitScope {
-public:
-    TWaitScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitScope() { QApplication::restoreOverrideCursor(); }
-    TWaitScope(const TWaitScope&) = delete;
-    TWaitScope& operator=(const TWaitScope&) = delete;
-};
-
-class TUpperValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
 TObject* ImplementorOf(IKLR_BaseInterface* item) { return item ? item->GetImplementor() : nullptr; }
 QVariant DataOf(IKLR_BaseInterface* item) { return QVariant::fromValue(quintptr(ImplementorOf(item))); }
 
@@ -128,7 +111,7 @@ TfrmEditTrigger::TfrmEditTrigger(QWidget* owner, IKLR_Schema* schema, TKLR_Inter
 
 TfrmEditTrigger* TfrmEditTrigger::Create(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
                                          IKLR_Relation* relation, IKLR_Trigger* trigger) {
-    TWaitScope wait;
+    TScreenWaitScope wait;
     return KLR_CreateForm<TfrmEditTrigger>(owner, schema, schemaList, relation, trigger);
 }
 
@@ -724,7 +707,7 @@ void TfrmEditTrigger::cbTriggersChange() {
             QSignalBlocker block(cbTriggers);
             cbTriggers->setCurrentIndex(IndexOfTriggerName(wanted));
         }
-        TWaitScope wait;
+        TScreenWaitScope wait;
         LoadSelectedTrigger();
     }
     RefreshDDLPage();
@@ -748,7 +731,7 @@ void TfrmEditTrigger::cbSchemaChange() {
     const int at = m_schemaList->IndexOfObject(implementor);
     auto* schema = at < 0 ? nullptr : ::Supports<IKLR_Schema>(m_schemaList->Get(at));
     if (!schema || schema == m_schema) return;
-    TWaitScope wait;
+    TScreenWaitScope wait;
     ReleaseTrigger();
     Listen(false);
     m_schema = schema;
@@ -862,7 +845,7 @@ bool TfrmEditTrigger::SaveTrigger() {
     // What ran, in order, recorded once the commit went through
     TOwnedDDLList ran;
     try {
-        TWaitScope wait;
+        TScreenWaitScope wait;
         KLR_SetStatementText(m_statement.get(), QString());
         KLR_InTransaction(m_transaction.get(), [&] {
             TDDLList* list = extractable ? extractable->ExtractDDL(options) : nullptr;
@@ -941,7 +924,7 @@ void TfrmEditTrigger::btnDropClick() {
     const QString sql = dropable ? dropable->GetDropSQL() : QString();
     KLR_SetStatementText(m_statement.get(), sql);
     {
-        TWaitScope wait;
+        TScreenWaitScope wait;
         KLR_InTransaction(m_transaction.get(), [&] { m_statement->Execute(); });
     }
     RecorderManager()->RecordStatement(Connection(), m_statement->GetSQL(), stDDL, true);
@@ -1058,7 +1041,7 @@ void TfrmEditTrigger::aSaveToFileAsExecute() {
 
 bool TfrmEditTrigger::RunSyntaxCheck() {
     tvMessages->clear();
-    TWaitScope wait;
+    TScreenWaitScope wait;
     m_triggerFrame->BeforeSave();
     m_syntaxChecker = m_triggerFrame->GetSyntaxChecker();
     if (!m_syntaxChecker) return false;
@@ -1341,9 +1324,7 @@ void TfrmEditTrigger::ListEvent(IKLR_ListEvent* event) {
 
 QString TfrmEditTrigger::OpenWindowText() {
     if (!m_trigger) return TfrmIBSEditorForm::OpenWindowText();
-    QString session;
-    if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator()) session = navigator->GetSessionIdentifier();
-    return QLatin1Char('[') + m_trigger->GetName() + QStringLiteral("] @ ") + session;
+    return KLR_ObjectWindowText(m_trigger->GetName());
 }
 
 void TfrmEditTrigger::PrintForm() {

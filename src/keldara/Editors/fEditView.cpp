@@ -58,14 +58,6 @@ namespace {
 
 const char kUnit[] = "fEditView";
 
-class TWaitScope {
-public:
-    TWaitScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitScope() { QApplication::restoreOverrideCursor(); }
-    TWaitScope(const TWaitScope&) = delete;
-    TWaitScope& operator=(const TWaitScope&) = delete;
-};
-
 // The wait window, hidden on every road out
 class TWaitWindow {
 public:
@@ -76,15 +68,6 @@ public:
     ~TWaitWindow() { TfrmWaitAMoment::HideForm(); }
     TWaitWindow(const TWaitWindow&) = delete;
     TWaitWindow& operator=(const TWaitWindow&) = delete;
-};
-
-class TUpperValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
 };
 
 // A list that frees its items with it
@@ -114,7 +97,7 @@ TfrmEditView::TfrmEditView(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceLi
 }
 
 TfrmEditView* TfrmEditView::Create(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList, IKLR_View* view) {
-    TWaitScope wait;
+    TScreenWaitScope wait;
     return KLR_CreateForm<TfrmEditView>(owner, schema, schemaList, view);
 }
 
@@ -586,7 +569,7 @@ void TfrmEditView::cbViewsChange() {
         if (!NamingNewView()) cbViews->setCurrentIndex(IndexOfViewName(wanted));
     }
     ReleaseView();
-    TWaitScope wait;
+    TScreenWaitScope wait;
     ShowView();
     pcViewChange();
 }
@@ -614,7 +597,7 @@ void TfrmEditView::cbSchemaChange() {
     const int at = m_schemaList->IndexOfObject(implementor);
     auto* schema = at < 0 ? nullptr : ::Supports<IKLR_Schema>(m_schemaList->Get(at));
     if (!schema || schema == m_schema) return;
-    TWaitScope wait;
+    TScreenWaitScope wait;
     ReleaseView();
     Unlisten();
     m_schema = schema;
@@ -697,7 +680,7 @@ bool TfrmEditView::SaveView() {
     TOwnedDDLList ran;
     if (view->IsNew()) {
         try {
-            TWaitScope wait;
+            TScreenWaitScope wait;
             KLR_InTransaction(m_transaction.get(), [&] {
                 TDDLList* list = extractable ? extractable->ExtractDDL({}) : nullptr;
                 for (int i = 0; list && i < list->Count(); ++i) {
@@ -748,7 +731,7 @@ bool TfrmEditView::SaveView() {
     int durable = 0;  // items of `ran` a commit made durable
     QString lastDrop;
     try {
-        TWaitScope wait;
+        TScreenWaitScope wait;
         m_transaction->StartTransaction();
         if (list && ApplicationInDebuggingMode() && !TfrmDDLList::Execute(list)) {
             // Declined: nothing of this save stays, and it did not happen
@@ -835,7 +818,7 @@ void TfrmEditView::btnDropClick() {
     auto* dropable = ::Supports<IKLR_Dropable>(m_view);
     KLR_SetStatementText(m_actionStatement.get(), dropable ? dropable->GetDropSQL() : QString());
     {
-        TWaitScope wait;
+        TScreenWaitScope wait;
         if (m_dataFrame) m_dataFrame->CloseData();
         KLR_InTransaction(m_transaction.get(), [&] { m_actionStatement->Execute(); });
     }
@@ -1062,9 +1045,7 @@ void TfrmEditView::ListEvent(IKLR_ListEvent* event) {
 
 QString TfrmEditView::OpenWindowText() {
     if (!m_view) return TfrmIBSEditorForm::OpenWindowText();
-    QString session;
-    if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator()) session = navigator->GetSessionIdentifier();
-    return QLatin1Char('[') + m_view->GetName() + QStringLiteral("] @ ") + session;
+    return KLR_ObjectWindowText(m_view->GetName());
 }
 
 void TfrmEditView::PrintForm() {

@@ -129,6 +129,10 @@ void ScreenNormalCursor() {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
+TScreenWaitScope::TScreenWaitScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+TScreenWaitScope::~TScreenWaitScope() { QApplication::restoreOverrideCursor(); }
+
 QString KLR_HelpFile() {
     const QString bin = QCoreApplication::applicationDirPath();
     return QDir::cleanPath(bin + QStringLiteral("/../share/keldara/help/keldara.html"));

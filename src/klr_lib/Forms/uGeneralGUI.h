@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QtCore/QString>
+#include <QtGui/QValidator>
 
 #include "uGeneral.h"
 
@@ -36,6 +37,24 @@ void ResizeColumns(QTableView* grid, TKLR_GridColumnResizeMode mode);
 
 void ScreenWaitCursor();
 void ScreenNormalCursor();
+// Takes any text, upper-cased as it is typed
+class TUpperValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+// The screen's hourglass for a scope: set on entry, the one it set taken back on leaving (scopes
+// nest)
+class TScreenWaitScope {
+public:
+    TScreenWaitScope();
+    ~TScreenWaitScope();
+    TScreenWaitScope(const TScreenWaitScope&) = delete;
+    TScreenWaitScope& operator=(const TScreenWaitScope&) = delete;
+};
 
 // The help context of a widget is its "HelpContext" property (an integer)
 // Opens the program's help: at the context, or with 0 at the context of the focused widget or

@@ -12,6 +12,7 @@
 #include "fMessage.h"
 #include "uKLR_DBTypes.h"
 #include "uSQLKeywords.h"
+#include "uGeneralGUI.h"
 
 const QString cIBPasswordPlaceholder = QStringLiteral("********************");
 
@@ -32,15 +33,6 @@ QStringList IBCheckUserInput(const QString& userName, const QString& password, c
 namespace {
 
 // Upper-cases what is typed
-class TUpperValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
 }  // namespace
 
 TfrmIBNewUser::TfrmIBNewUser(QWidget* owner) : TfrmIBSNew(owner) {
