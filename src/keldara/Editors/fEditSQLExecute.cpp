@@ -175,19 +175,24 @@ void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
     }
 }
 
-bool TfrmEditSQL::RunsOnThread() { return m_isClone || (Connection() && Connection()->GetThreadSafe()); }
+bool TfrmEditSQL::RunsOnThread() {
+    return Connection() && EDITSQL_RunsOnThread(m_type, m_isClone, Connection()->GetThreadSafe());
+}
 
-void TfrmEditSQL::StartThread(bool isDataset, bool fetchAll) {
+void TfrmEditSQL::StartThread(int work, bool fetchAll) {
     EnterRunningState();
     UnbindDataSource();
-    auto* thread = new TSQLThread(ibqSingle, isDataset, fetchAll);
+    auto* thread = new TSQLThread(ibqSingle, TSQLThread::TWork(work), fetchAll);
     QPointer<TfrmEditSQL> self(this);
     thread->StillCurrent = [self](TSQLThread* t) { return self && self->m_sqlThread.data() == t && self->m_running; };
     thread->BindDataSource = [self] {
         if (self) self->BindDataSource();
     };
-    thread->OnOpened = [self](const std::exception* e) {
-        if (self) self->DatasetOpened(e);
+    const bool fetch = work == TSQLThread::wkFetchAll;
+    thread->OnOpened = [self, fetch](const std::exception* e) {
+        if (!self) return;
+        if (fetch) self->RestFetched(e);
+        else self->DatasetOpened(e);
     };
     thread->OnExecuted = [self](const std::exception* e) {
         if (self) self->StatementExecuted(e);
@@ -206,7 +211,7 @@ void TfrmEditSQL::ExecuteStatement() {
     m_allRowsFetched = false;
     // 2.
     if (RunsOnThread()) {
-        StartThread(false, false);
+        StartThread(TSQLThread::wkExecute, false);
         return;
     }
     // 3.
@@ -225,7 +230,7 @@ void TfrmEditSQL::OpenStatement(bool fetchAll) {
     } restore;
     m_allRowsFetched = false;
     if (RunsOnThread()) {
-        StartThread(true, fetchAll);
+        StartThread(TSQLThread::wkOpen, fetchAll);
         return;
     }
     try {
@@ -268,7 +273,7 @@ void TfrmEditSQL::CancelRun() {
     // The thread may still be inside Open or Execute whatever the cancel answered: it keeps the
     // dataset and frees it when it ends, and the window goes on with a new one
     thread->Cancel();
-    m_abandoned.push_back(thread);
+    m_abandoned.push_back(thread->Ended());
     ReleaseDataset(false);
     m_sqlThread = nullptr;
     if (!m_closing) {
@@ -587,8 +592,15 @@ void TfrmEditSQL::GridFirst() {
 void TfrmEditSQL::GridLast() {
     if (m_running || !ibqSingle) return;
     try {
-        TWaitCursor wait;
         PostPending();
+        // The rest of the result comes on the statement thread, as a run's rows do
+        KDataSet* rest = ibqSingle->GetDataSet();
+        if (rest && rest->Active() && !rest->AllFetched() && !rest->UniDirectional() && RunsOnThread()) {
+            m_runTimer.start();
+            StartThread(TSQLThread::wkFetchAll, true);
+            return;
+        }
+        TWaitCursor wait;
         ibqSingle->Last();
         KDataSet* ds = ibqSingle->GetDataSet();
         if (ds && ds->RecNo() >= 0) {
@@ -600,6 +612,31 @@ void TfrmEditSQL::GridLast() {
     } catch (const std::exception& e) {
         Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
     }
+}
+
+void TfrmEditSQL::RestFetched(const std::exception* error) {
+    LeaveRunningState();
+    BindDataSource();
+    if (error) {
+        // The rows read before the failure stay; the message says why the rest is missing
+        Prompter().MessageDlg(ErrorText(*error), mtError, mbOK, this);
+        UpdateResultCommands();
+        return;
+    }
+    try {
+        ibqSingle->Last();
+        KDataSet* ds = ibqSingle->GetDataSet();
+        if (ds && ds->RecNo() >= 0) {
+            const QModelIndex at = m_model->index(ds->RecNo(), qMax(tsgResults->currentIndex().column(), 0));
+            tsgResults->setCurrentIndex(at);
+            tsgResults->scrollTo(at);
+        }
+        AfterScroll();
+        ResizeResultColumns();
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+    }
+    UpdateResultCommands();
 }
 
 void TfrmEditSQL::GridNext() { GridStep(&TKLR_Dataset::Next); }
