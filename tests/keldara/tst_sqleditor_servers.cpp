@@ -230,7 +230,11 @@ TEST_F(SQLEditorServer, ASelectOnACloneOpensOnItsThreadAndTheHandlersRunOnTheMai
     TfrmEditSQL* w = Editor(true);
     TStatementThreads threads;
     w->Dataset()->RegisterListener(&threads);
+    // A completion list about to open is dropped by Run
+    w->memSingle->CodeCompletionTimer()->start(60000);
     RunText(w, QStringLiteral("select ID, NAME from %1 order by ID").arg(table));
+    EXPECT_FALSE(w->memSingle->CodeCompletionTimer()->isActive());
+    EXPECT_FALSE(w->memSingle->IsCompletionListShown());
     EXPECT_TRUE(w->Running());
     EXPECT_FALSE(w->aRun->isEnabled());
     ASSERT_TRUE(WaitIdle(w));

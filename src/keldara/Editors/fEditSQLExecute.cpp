@@ -92,6 +92,11 @@ void TfrmEditSQL::PrepareStatementText() {
 
 void TfrmEditSQL::Run(bool fetchAll) {
     if (!Connection() || m_running) return;
+    // A completion list or one about to open has nothing more to offer the text that runs
+    for (TSyntaxMemo* memo : {memSingle, memScript}) {
+        memo->CodeCompletionTimer()->stop();
+        memo->CloseCompletion();
+    }
     if (!ibqSingle && !ScriptPageActive()) return;
     if (ScriptPageActive()) {
         ExecuteScript();
