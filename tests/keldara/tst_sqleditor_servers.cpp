@@ -10,6 +10,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLabel>
@@ -617,6 +618,30 @@ TEST_F(SQLEditorServer, FetchingTheRestRunsOnTheEditorsThreadAndShowsEveryRow) {
         ASSERT_TRUE(WaitIdle(w));
         EXPECT_EQ(w->ResultModel()->rowCount(), 20000);
     }
+}
+
+TEST_F(SQLEditorServer, ThePlanPageShowsTheStatementPreparedLastAndAnEditClearsIt) {
+    TfrmEditSQL* w = Editor(true);
+    w->memSingle->setText(QStringLiteral("select NAME from %1 where ID = 1").arg(table));
+    w->aPrepare->trigger();
+    ASSERT_TRUE(w->aPrepare->isChecked()) << w->MessageText().toStdString();
+    EXPECT_TRUE(w->ShownPlan().contains(table)) << w->ShownPlan().toStdString();
+    // Unprepared, a second statement prepared: its plan, not the first one's
+    w->aPrepare->trigger();
+    w->memSingle->setText(QStringLiteral("select count(*) from rdb$database"));
+    w->aPrepare->trigger();
+    // An aggregate is prepared read-only, as a run would
+    ASSERT_TRUE(w->aPrepare->isChecked()) << w->MessageText().toStdString();
+    EXPECT_TRUE(w->ShownPlan().contains(QLatin1String("RDB$DATABASE"))) << w->ShownPlan().toStdString();
+    EXPECT_FALSE(w->ShownPlan().contains(table));
+    // A change to the text leaves no plan of a statement that is no longer there
+    w->memSingle->setCursorPosition(0, 0);
+    QTest::keyClick(w->memSingle, Qt::Key_Space);
+    EXPECT_EQ(w->ShownPlan(), QString());
+    // A run shows the plan of what ran
+    RunText(w, QStringLiteral("select NAME from %1 where ID = 2").arg(table));
+    ASSERT_TRUE(WaitIdle(w));
+    EXPECT_TRUE(w->ShownPlan().contains(table)) << w->ShownPlan().toStdString();
 }
 
 }  // namespace

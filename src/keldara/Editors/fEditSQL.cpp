@@ -625,8 +625,13 @@ void TfrmEditSQL::BuildControls() {
         connect(memo, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { UpdateCaretPanel(); });
         connect(memo, &QsciScintilla::textChanged, this, [this, memo] {
             if (m_switchingPage) return;
-            if (memo == memSingle) SetSQLModified(true);
-            else SetScriptModified(true);
+            if (memo == memSingle) {
+                SetSQLModified(true);
+                // The plan shown belongs to the text as it was
+                if (!m_shownPlan.isEmpty()) ShowPlan(QString());
+            } else {
+                SetScriptModified(true);
+            }
         });
     }
     UpdateCaretPanel();

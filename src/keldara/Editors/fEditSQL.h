@@ -218,6 +218,8 @@ public:
     QString ConnectionText() const { return m_connectionText; }
     QString CaptionBase() const { return m_captionBase; }
     const QStringList& LastPlan() const { return m_lastPlan; }
+    // The plan the plan page shows: the last prepared or run statement's, empty after an edit
+    QString ShownPlan() const { return m_shownPlan; }
     QString MessageText() const;
     bool MessageShownAsError() const { return m_messageIsError; }
     QString StatusText(int panel) const;
@@ -465,6 +467,8 @@ private:
     void DatasetOpened(const std::exception* error);
     void ShowStatementError(const QString& message);
     void ShowPlanAndStatistics();
+    // Hands a plan to the plan page (empty: the page is cleared)
+    void ShowPlan(const QString& plan);
     void ShowMessages();
     void SetMessageColour(bool error);
     void Unprepare(bool quiet);
@@ -473,6 +477,8 @@ private:
     // Starts the statement thread on the dataset (TSQLThread::TWork); a fetch hands over to
     // RestFetched, the others to the completion handlers
     void StartThread(int work, bool fetchAll);
+    // Prepares the dataset live, or read-only when the server cannot key its rows for edits
+    void PrepareLiveOrReadOnly();
     bool RunsOnThread();
     void RestFetched(const std::exception* error);
     void PostPending();
@@ -507,6 +513,7 @@ private:
     bool m_sqlModified = false, m_scriptModified = false;
     std::vector<std::unique_ptr<TSQLPage>> m_sqlPages, m_scriptPages;
     QStringList m_lastPlan;
+    QString m_shownPlan;
     bool m_messageIsError = false;
     QElapsedTimer m_runTimer;
     QDateTime m_startTime, m_endTime;

@@ -139,26 +139,12 @@ void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
             PrepareStatementText();
             if (ibqSingle->GetSQL().Text().trimmed().isEmpty()) return;
             // 4.
-            tsgResults->setProperty("DataSetMode", 1);
-            QElapsedTimer timer;
-            timer.start();
-            try {
-                TWaitCursor wait;
-                ibqSingle->Prepare();
-                m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
-            } catch (const std::exception& e) {
-                if (!ErrorText(e).toUpper().contains(QLatin1String("INVALID KEYLINKS"))) throw;
-                // The second prepare is not timed: the time shown is the first one's
-                m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
-                tsgResults->setProperty("DataSetMode", 3);
-                ibqSingle->SetRequestLive(false);
-                TWaitCursor wait;
-                ibqSingle->Prepare();
-            }
+            PrepareLiveOrReadOnly();
             stbPanels[3]->setText(QStringLiteral("Prepared in %1").arg(m_prepareTimeText));
             // 5.
             if (ibqSingle->GetParamCount() > 0) {
                 aPrepare->setChecked(true);
+                ShowPlan(IsInterBase(m_type) ? ibqSingle->GetPlan() : QString());
                 SelectBottomTab(btParameters);
                 return;
             }
@@ -177,6 +163,26 @@ void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
         // 8.
         if (m_running) LeaveRunningState();
         ShowStatementError(ErrorText(e));
+    }
+}
+
+void TfrmEditSQL::PrepareLiveOrReadOnly() {
+    tsgResults->setProperty("DataSetMode", 1);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        TWaitCursor wait;
+        ibqSingle->Prepare();
+        m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
+    } catch (const std::exception& e) {
+        if (!ErrorText(e).toUpper().contains(QLatin1String("INVALID KEYLINKS"))) throw;
+        // A result that cannot be edited (an aggregate, a join) is prepared read-only. The second
+        // prepare is not timed: the time shown is the first one's
+        m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
+        tsgResults->setProperty("DataSetMode", 3);
+        ibqSingle->SetRequestLive(false);
+        TWaitCursor wait;
+        ibqSingle->Prepare();
     }
 }
 
@@ -333,17 +339,29 @@ void TfrmEditSQL::UpdateResultCommands() {
 
 // ---- completion ------------------------------------------------------------------------------
 
-void TfrmEditSQL::ShowPlanAndStatistics() {
+void TfrmEditSQL::ShowPlan(const QString& plan) {
+    m_shownPlan = plan;
+    if (!m_planFrame) return;
     // A frame that fails shows its error in its own panel; the run's result stays
+    try {
+        m_planFrame->AnalyzePlan(plan);
+        m_planFrame->show();
+        pnlPlanAnalyzer->setText(QString());
+    } catch (const std::exception& e) {
+        m_planFrame->hide();
+        pnlPlanAnalyzer->setText(plan.isEmpty() ? QString() : ErrorText(e));
+    }
+}
+
+void TfrmEditSQL::ShowPlanAndStatistics() {
     if (m_planFrame && Connection() && Connection()->SupportsFeature(3)) {
+        QString plan;
         try {
-            m_planFrame->AnalyzePlan(ibqSingle->GetPlan());
-            m_planFrame->show();
-            pnlPlanAnalyzer->setText(QString());
+            plan = ibqSingle->GetPlan();
         } catch (const std::exception& e) {
-            m_planFrame->hide();
             pnlPlanAnalyzer->setText(ErrorText(e));
         }
+        ShowPlan(plan);
     }
     if (m_statisticsFrame) {
         try {
@@ -449,12 +467,12 @@ void TfrmEditSQL::PrepareToggle() {
         ConnectIfNeeded();
         PrepareStatementText();
         if (ibqSingle->GetSQL().Text().trimmed().isEmpty()) return;
-        {
-            TWaitCursor wait;
-            ibqSingle->Prepare();
-        }
+        PrepareLiveOrReadOnly();
         aPrepare->setChecked(true);
-        m_lastPlan = IsInterBase(m_type) ? tvSplitLines(ibqSingle->GetPlan()) : QStringList();
+        const QString plan = IsInterBase(m_type) ? ibqSingle->GetPlan() : QString();
+        m_lastPlan = tvSplitLines(plan);
+        // The plan page shows this statement's plan, not the one of the statement before
+        ShowPlan(plan);
         stbPanels[3]->setText(QStringLiteral("Statement prepared!"));
         ShowMessages();
     } catch (const std::exception& e) {
