@@ -1,5 +1,8 @@
 #include "fEditSQL.h"
 
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMetaProperty>
@@ -201,8 +204,22 @@ TfrmEditSQL* TfrmEditSQL::CreateScriptEditorForServerType(QWidget* owner, TKLR_S
 void TfrmEditSQL::ShowWindow(bool scriptPage) {
     pcSQL->setCurrentWidget(scriptPage && pcSQL->isTabVisible(pcSQL->indexOf(tsScript)) ? tsScript : tsSingleSQL);
     RefreshCaption();
-    if (QWidget* sub = MainWindowServices().AddMDIChild(this)) sub->show();
-    else show();
+    if (QWidget* sub = MainWindowServices().AddMDIChild(this)) {
+        sub->show();
+        // The whole window within the area, its status bar included, once the area has placed it
+        QPointer<QMdiSubWindow> mdi(qobject_cast<QMdiSubWindow*>(sub));
+        QTimer::singleShot(0, sub, [mdi] {
+            if (!mdi || !mdi->mdiArea() || mdi->isMaximized()) return;
+            const QSize room = mdi->mdiArea()->viewport()->size();
+            const QSize fitted = mdi->size().boundedTo(room).expandedTo(mdi->minimumSizeHint());
+            if (fitted == mdi->size()) return;
+            mdi->resize(fitted);
+            mdi->move(qBound(0, mdi->x(), qMax(0, room.width() - fitted.width())),
+                      qBound(0, mdi->y(), qMax(0, room.height() - fitted.height())));
+        });
+    } else {
+        show();
+    }
     if (TSyntaxMemo* memo = ActiveMemo()) memo->setFocus();
 }
 
