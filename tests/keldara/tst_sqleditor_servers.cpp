@@ -644,4 +644,19 @@ TEST_F(SQLEditorServer, ThePlanPageShowsTheStatementPreparedLastAndAnEditClearsI
     EXPECT_TRUE(w->ShownPlan().contains(table)) << w->ShownPlan().toStdString();
 }
 
+TEST_F(SQLEditorServer, TheGridShowsValuesAsTheServerHoldsThem) {
+    TfrmEditSQL* w = Editor(true);
+    RunText(w, QStringLiteral("select cast(209.5 as numeric(12,2)), cast('2024-01-02' as date), "
+                              "cast('2024-01-02 03:04:05.678' as timestamp), cast('03:04:05.678' as time), "
+                              "cast(-0.05 as numeric(18,4)) from rdb$database"));
+    ASSERT_TRUE(WaitIdle(w));
+    ASSERT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
+    auto cell = [&](int column) { return w->ResultModel()->data(w->ResultModel()->index(0, column)).toString(); };
+    EXPECT_EQ(cell(0), QStringLiteral("209.50"));
+    EXPECT_EQ(cell(1), QStringLiteral("2024-01-02"));
+    EXPECT_EQ(cell(2), QStringLiteral("2024-01-02 03:04:05.678"));
+    EXPECT_EQ(cell(3), QStringLiteral("03:04:05.678"));
+    EXPECT_EQ(cell(4), QStringLiteral("-0.0500"));
+}
+
 }  // namespace
