@@ -19,6 +19,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -60,6 +61,7 @@ double ResidentMB() {
 struct TFigures {
     double run = 0, end = 0, peak = 0, added = 0;
     double longestGap = 0;  // the longest time the main thread went without an event-loop pass
+    double gapAt = 0;       // when it began, from Run
     int rows = 0;
     QString status;
 };
@@ -74,18 +76,24 @@ TFigures RunWindow(TKLR_Connection* c, const QString& select, bool clone) {
     w->memSingle->FlushTextChanged();
     w->SetSQLModified(false);
     const double r0 = Now();
+    // Every pass of the event loop, nested ones included, runs a zero-interval timer
     double last = r0;
-    auto pass = [&] {
+    QTimer pass;
+    pass.setInterval(0);
+    QObject::connect(&pass, &QTimer::timeout, [&] {
         const double now = Now();
-        f.longestGap = std::max(f.longestGap, now - last);
+        if (now - last > f.longestGap) {
+            f.longestGap = now - last;
+            f.gapAt = last - r0;
+        }
         last = now;
-    };
+    });
+    pass.start();
     w->aRunAndFetchAll->trigger();
-    pass();
-    while (w->Running()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        pass();
-    }
+    while (w->Running()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    pass.stop();
+    f.longestGap = std::max(f.longestGap, Now() - last);
     f.run = Now() - r0;
     const double e0 = Now();
     w->tsgResults->setFocus();
@@ -153,10 +161,10 @@ int main(int argc, char** argv) {
             const TFigures f = RunWindow(c.get(), select, clone);
             const char* how = clone ? "cloned (editor's thread)" : "shared (editor's thread, busy mark)";
             std::printf("  window %-33s Run %8.3f s  Ctrl+End %6.3f s  total %8.3f s %12.0f rows/s  ratio %.2f  "
-                        "longest gap between event-loop passes %6.1f ms (goal < 50 ms)  "
+                        "longest gap between event-loop passes %6.1f ms (goal < 50 ms, at %.3f s)  "
                         "peak %7.1f MB  added %7.1f MB  (%d rows; %s)\n",
                         how, f.run, f.end, f.run + f.end, f.rows / (f.run + f.end), (f.run + f.end) / bareTime,
-                        f.longestGap * 1000.0, f.peak, f.added, f.rows, qPrintable(f.status));
+                        f.longestGap * 1000.0, f.gapAt, f.peak, f.added, f.rows, qPrintable(f.status));
             if (f.rows != rows) {
                 std::fprintf(stderr, "bench_sqleditor_window: expected %d rows, the window read %d\n", rows, f.rows);
                 status = 1;

@@ -530,9 +530,10 @@ void TfrmEditSQL::ConnectIfNeeded() {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     std::unique_ptr<TConnectThread> thread(new TConnectThread(c));
     thread->start();
+    // Polled often enough that the program never stands still for long while the server answers
     while (!thread->isFinished()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        thread->wait(50);
+        thread->wait(10);
     }
     QApplication::restoreOverrideCursor();
     const QString error = thread->ErrorMessage();
