@@ -127,15 +127,7 @@ TEST_F(SQLEditorMariaDB, ALongCrossJoinRunsOnTheEditorsThreadAndCancelEndsItAtTh
     ASSERT_TRUE(w->Running());
     ASSERT_TRUE(WaitJoinRunning(true));
     // The program keeps turning: a timer fires on time while the join runs
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(20);
-    klrtest::WaitUntil([&] {
-        QCoreApplication::processEvents();
-        return ticks >= 10;
-    }, 2000);
-    EXPECT_GE(ticks, 10);
+    EXPECT_GE(TimerTicksWhileWaiting(), 10);
     ASSERT_TRUE(w->Running());
     EXPECT_TRUE(w->aCancel->isEnabled());
     // The navigator's own connection is free meanwhile

@@ -20,6 +20,7 @@
 
 #include "KlrInterfaceStubs.h"
 #include "NavigatorFixture.h"
+#include "SQLEditorWait.h"
 #include "fEditSQL.h"
 #include "fIBSFrame.h"
 #include "tvSettings.h"
@@ -167,13 +168,7 @@ protected:
         w->SetSQLModified(false);
         w->aRun->trigger();
     }
-    static bool WaitIdle(TfrmEditSQL* w) {
-        QPointer<TfrmEditSQL> p(w);
-        return klrtest::WaitUntil([&] {
-            QCoreApplication::processEvents();
-            return !p || !p->Running();
-        }, 60000);
-    }
+    static bool WaitIdle(TfrmEditSQL* w) { return WaitEditorIdle(w); }
     static bool WaitRunning(TKLR_Connection* c, const QString& like) {
         return klrtest::WaitUntil([&] {
             QCoreApplication::processEvents();
@@ -558,15 +553,7 @@ TEST_F(SQLEditorServer, AStatementOnTheSharedConnectionKeepsTheProgramTurningAnd
     ASSERT_TRUE(w->Running());
     ASSERT_TRUE(WaitRunning(second.get(), QStringLiteral("execute block%")));
     // The event loop keeps turning while the statement runs: a timer fires on time
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(20);
-    klrtest::WaitUntil([&] {
-        QCoreApplication::processEvents();
-        return ticks >= 10;
-    }, 2000);
-    EXPECT_GE(ticks, 10);
+    EXPECT_GE(TimerTicksWhileWaiting(), 10);
     EXPECT_TRUE(w->Running());
     EXPECT_TRUE(w->aCancel->isEnabled());
     // Another window's statement on the same connection is refused at once, never queued behind

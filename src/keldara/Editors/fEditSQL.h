@@ -196,6 +196,7 @@ public:
     // The result grid
     void GridFirst();
     void GridLast();
+    void GoToLastRow();
     void GridNext();
     void GridPrior();
     void GridStep(void (TKLR_Dataset::*step)());

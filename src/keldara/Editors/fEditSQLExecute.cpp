@@ -625,6 +625,14 @@ void TfrmEditSQL::GridLast() {
             return;
         }
         TWaitCursor wait;
+        GoToLastRow();
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+    }
+}
+
+// Moves to the last row read, keeping the column, and shows it
+void TfrmEditSQL::GoToLastRow() {
         ibqSingle->Last();
         KDataSet* ds = ibqSingle->GetDataSet();
         if (ds && ds->RecNo() >= 0) {
@@ -633,9 +641,6 @@ void TfrmEditSQL::GridLast() {
             tsgResults->scrollTo(at);
         }
         AfterScroll();
-    } catch (const std::exception& e) {
-        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
-    }
 }
 
 void TfrmEditSQL::RestFetched(const std::exception* error) {
@@ -648,14 +653,7 @@ void TfrmEditSQL::RestFetched(const std::exception* error) {
         return;
     }
     try {
-        ibqSingle->Last();
-        KDataSet* ds = ibqSingle->GetDataSet();
-        if (ds && ds->RecNo() >= 0) {
-            const QModelIndex at = m_model->index(ds->RecNo(), qMax(tsgResults->currentIndex().column(), 0));
-            tsgResults->setCurrentIndex(at);
-            tsgResults->scrollTo(at);
-        }
-        AfterScroll();
+        GoToLastRow();
         ResizeResultColumns();
     } catch (const std::exception& e) {
         Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
