@@ -13,23 +13,44 @@ void KLR_CallLock::CheckOwner() {
     throw EKLR_ConnectionBusy(text.isEmpty() ? QStringLiteral("The connection is busy.") : text);
 }
 
+bool KLR_CallLock::TakeIfFree(std::thread::id me) {
+    if (m_depth > 0 && m_holder != me) return false;
+    m_holder = me;
+    ++m_depth;
+    return true;
+}
+
 void KLR_CallLock::lock() {
-    // Waits in short steps, so that a mark set while this thread waits is seen at once
-    for (;;) {
-        CheckOwner();
-        if (m_mutex.try_lock_for(std::chrono::milliseconds(10))) break;
+    const std::thread::id me = std::this_thread::get_id();
+    {
+        // Waits in short steps, so that a mark set while this thread waits is seen at once
+        std::unique_lock<std::mutex> state(m_state);
+        for (;;) {
+            CheckOwner();
+            if (TakeIfFree(me)) break;
+            m_freed.wait_for(state, std::chrono::milliseconds(10));
+        }
     }
     try {
         CheckOwner();
     } catch (...) {
-        m_mutex.unlock();
+        unlock();
         throw;
     }
 }
 
 bool KLR_CallLock::try_lock() {
     CheckOwner();
-    return m_mutex.try_lock();
+    std::lock_guard<std::mutex> state(m_state);
+    return TakeIfFree(std::this_thread::get_id());
+}
+
+void KLR_CallLock::unlock() {
+    {
+        std::lock_guard<std::mutex> state(m_state);
+        if (--m_depth == 0) m_holder = std::thread::id();
+    }
+    m_freed.notify_one();
 }
 
 void KLR_CallLock::MarkBusy(QThread* owner, const QString& text) {

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include <QtCore/QString>
 
@@ -32,7 +34,7 @@ public:
     // else waits for the handle
     void lock();
     bool try_lock();
-    void unlock() { m_mutex.unlock(); }
+    void unlock();
 
     // From now on only `owner` may call (the thread that is about to run the statement)
     void MarkBusy(QThread* owner, const QString& text);
@@ -41,8 +43,15 @@ public:
 
 private:
     void CheckOwner();
+    // With m_state held: takes the handle when it is free or this thread's already
+    bool TakeIfFree(std::thread::id me);
 
-    std::recursive_timed_mutex m_mutex;
+    // The handle's holder and how often it took it (recursive), guarded by m_state. No timed
+    // mutex: the thread sanitizer does not see a timed mutex's locks.
+    std::mutex m_state;
+    std::condition_variable m_freed;
+    std::thread::id m_holder;
+    int m_depth = 0;
     std::atomic<QThread*> m_owner{nullptr};
     std::mutex m_textMutex;
     QString m_text;
