@@ -91,6 +91,7 @@ TEST(IBSGrantee, StatementTexts) {
         std::vector<std::pair<TPrivilege, TPrivilegeState>> states;
         TGrantStatementType type;
         QStringList lines;
+        TPrivileges grantOption = {};  // held WITH GRANT OPTION
     } cases[] = {
         {"R", gtRole, "T", {{prSelect, psGranted}, {prInsert, psGranted}}, stAll, {"GRANT SELECT, INSERT ON T TO R;"}},
         {"U", gtServerUser, "P", {{prExecute, psGranted}}, stAll, {"GRANT EXECUTE ON PROCEDURE P TO USER U;"}},
@@ -104,6 +105,12 @@ TEST(IBSGrantee, StatementTexts) {
         {"public", gtRole, "T", {{prSelect, psGranted}}, stAll, {"GRANT SELECT ON T TO public;"}},
         {"Reader", gtRole, "T", {{prSelect, psGranted}}, stAll, {"GRANT SELECT ON T TO \"Reader\";"}},
         {"joe", gtUser, "Order \"Lines\"", {{prSelect, psGrantPending}}, stAll, {"GRANT SELECT ON \"Order \"\"Lines\"\"\" TO USER \"joe\";"}},
+        // Privileges held with the grant option get a grant of their own, after the others
+        {"U", gtServerUser, "T", {{prSelect, psGranted}, {prInsert, psGranted}, {prDelete, psGranted}}, stAll,
+         {"GRANT DELETE ON T TO USER U;", "", "GRANT SELECT, INSERT ON T TO USER U WITH GRANT OPTION;"}, {prSelect, prInsert}},
+        {"R", gtRole, "P", {{prExecute, psGranted}}, stAll, {"GRANT EXECUTE ON PROCEDURE P TO R WITH GRANT OPTION;"}, {prExecute}},
+        {"U", gtServerUser, "T", {{prSelect, psGranted}, {prInsert, psGrantPending}}, stChangesOnly, {"GRANT INSERT ON T TO USER U;"},
+         {prSelect}},
         {"F1", gtUnknown, "T", {{prSelect, psGranted}}, stAll, {"GRANT SELECT ON T TO  -= INTERNAL ERROR (GRANT) =- "}},
         {"F1", gtUnknown, "T", {{prSelect, psRevokePending}}, stAll, {"REVOKE SELECT ON T FROM  -= INTERNAL ERROR (REVOKE) =- "}},
     };
@@ -111,6 +118,7 @@ TEST(IBSGrantee, StatementTexts) {
         TIBSGranteeImpl g(s.get(), QString::fromUtf8(c.grantee), c.kind);
         TGranteePrivilege* p = g.PrivilegeForGrantable(QString::fromUtf8(c.object));
         for (const auto& [privilege, state] : c.states) p->SetPrivilege(privilege, state);
+        p->GrantOption = c.grantOption;
         EXPECT_EQ(g.GetGrantStatements(c.type)->Lines(), c.lines) << c.grantee << " " << c.object;
     }
 
