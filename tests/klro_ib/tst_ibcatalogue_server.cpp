@@ -595,6 +595,22 @@ TEST_F(IBCatalogueServer, DependenciesOnTheFixtureFoldConstraintsAndFollowViewsA
 // ---------------------------------------------------------------------------------------------
 // A round trip through the DDL of the lists
 
+// Runs an extracted script in the database of `c`
+void RunScript(TKLR_Connection* c, const QString& text) {
+    // Each part up to a "SET TERM ; ^^" runs as a script of its own, which starts at the default
+    // terminator (the script object's splitter steps a wrong width past the statement that sets
+    // a shorter terminator)
+    for (const QString& part : text.split("SET TERM ; ^^")) {
+        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, true));
+        std::unique_ptr<TKLR_Script> script(KLR_GetScript(c));
+        script->SetTransaction(tr.get());
+        script->GetScript().SetText(part);
+        tr->StartTransaction();
+        script->Execute();
+        if (tr->GetInTransaction()) tr->Commit();
+    }
+}
+
 QString ExtractAll(IKLR_Schema* schema) {
     cTerm = "^^";
     cSetTerm = "SET TERM ^^ ;";
@@ -621,18 +637,7 @@ TEST_F(IBCatalogueServer, TheDDLOfEveryListRebuildsTheFixtureInASecondDatabase) 
     klrfbtest::CreateDatabaseAndConnect(second.get(), file2);
     QString again;
     try {
-        // Each part up to a "SET TERM ; ^^" runs as a script of its own, which starts at the
-        // default terminator (the script object's splitter steps a wrong width past the
-        // statement that sets a shorter terminator)
-        for (const QString& part : first.split("SET TERM ; ^^")) {
-            std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(second.get(), true));
-            std::unique_ptr<TKLR_Script> script(KLR_GetScript(second.get()));
-            script->SetTransaction(tr.get());
-            script->GetScript().SetText(part);
-            tr->StartTransaction();
-            script->Execute();
-            if (tr->GetInTransaction()) tr->Commit();
-        }
+        RunScript(second.get(), first);
         ibtypes::SchemaPtr schema2(new TIBSDatabase);
         schema2->SetConnection(second.get());
         again = ExtractAll(schema2.get());
@@ -660,19 +665,6 @@ QStringList FirebirdsOwnExtract(const QString& file) {
     QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
     lines.removeIf([&](const QString& l) { return l.contains(file); });
     return lines;
-}
-
-void RunScript(TKLR_Connection* c, const QString& text) {
-    // Each part up to a "SET TERM ; ^^" runs as a script of its own (see the round trip above)
-    for (const QString& part : text.split("SET TERM ; ^^")) {
-        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, true));
-        std::unique_ptr<TKLR_Script> script(KLR_GetScript(c));
-        script->SetTransaction(tr.get());
-        script->GetScript().SetText(part);
-        tr->StartTransaction();
-        script->Execute();
-        if (tr->GetInTransaction()) tr->Commit();
-    }
 }
 
 class IBExtractRoundTrip : public ibserver::ServerDatabase {};

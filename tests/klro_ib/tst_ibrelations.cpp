@@ -169,20 +169,24 @@ TEST(IBSGrantable, AFailedGranteeQueryIsReadAgainAndOtherKindsAreLeftOut) {
     ibtest::ReplayDatabase rdb(QStringLiteral("WI-V7.5.1.80"));
     TIBSDatabase db;
     db.SetConnection(rdb.connection.get());
-    const QString sql = QStringLiteral("select RDB$USER, RDB$PRIVILEGE, RDB$USER_TYPE from RDB$USER_PRIVILEGES "
+    const QString sql = QStringLiteral("select RDB$USER, RDB$PRIVILEGE, RDB$USER_TYPE, RDB$GRANT_OPTION from RDB$USER_PRIVILEGES "
                                        "where RDB$RELATION_NAME = :klr_object order by RDB$USER descending");
     klrreplay::Reply fails;
     fails.Errors = QStringList{QStringLiteral("connection lost")};
     rdb.replay->OnSql(sql, fails);
     klrreplay::ResultSet rows;
-    rows.Columns = {{"RDB$USER", ftString, 63, 0}, {"RDB$PRIVILEGE", ftString, 6, 0}, {"RDB$USER_TYPE", ftSmallint, 0, 0}};
-    rows.Rows = {{"SYSDBA  ", "S", 8}, {"SYSDBA", "I", 8}, {"PK1", "S", 18}, {"F1", "S", 15}, {"JOE", "G", 8}, {"JOE", "U", 8}};
+    rows.Columns = {{"RDB$USER", ftString, 63, 0}, {"RDB$PRIVILEGE", ftString, 6, 0}, {"RDB$USER_TYPE", ftSmallint, 0, 0},
+                    {"RDB$GRANT_OPTION", ftSmallint, 0, 0}};
+    rows.Rows = {{"SYSDBA  ", "S", 8, 1}, {"SYSDBA", "I", 8, 1}, {"PK1", "S", 18, 0}, {"F1", "S", 15, 0},
+                 {"JOE", "G", 8, 0},      {"JOE", "U", 8, QVariant()}, {"JOE", "D", 8, 1}};
     rdb.replay->OnSql(sql, rows);
     auto t = Loaded<TTestIBTable>(&db, QStringLiteral("O'T"));
 
     EXPECT_EQ(Raised([&] { t->GetGrantStatements(); }), QStringLiteral("connection lost"));
     const QStringList lines = t->GetGrantStatements()->Lines();
-    EXPECT_EQ(lines, (QStringList{"GRANT SELECT, INSERT ON \"O'T\" TO USER SYSDBA;", "GRANT UPDATE ON \"O'T\" TO USER JOE;"}));
+    // The grant option as the catalogue holds it (NULL is none)
+    EXPECT_EQ(lines, (QStringList{"GRANT SELECT, INSERT ON \"O'T\" TO USER SYSDBA WITH GRANT OPTION;", "GRANT UPDATE ON \"O'T\" TO USER JOE;",
+                                  "", "GRANT DELETE ON \"O'T\" TO USER JOE WITH GRANT OPTION;"}));
     // The object's name was bound, not written into the statement
     bool bound = false;
     for (const klrreplay::Call& c : rdb.replay->Log())
