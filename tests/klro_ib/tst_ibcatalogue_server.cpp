@@ -670,12 +670,14 @@ QStringList FirebirdsOwnExtract(const QString& file) {
 class IBExtractRoundTrip : public ibserver::ServerDatabase {};
 
 // A copy made from the extracted script holds every grant with its option and every stored text
-// (checks over several lines, computed columns, a view with trailing blanks) exactly as the
-// original: Firebird's own extract of both agrees line for line
+// (checks of tables and domains written in lower case and over several lines, computed columns
+// over several lines and with trailing blanks, a view) exactly as the original: Firebird's own
+// extract of both agrees line for line
 TEST_F(IBExtractRoundTrip, GrantOptionsAndStoredTextsComeBackAsTheCatalogueHoldsThem) {
     RunScript(conn.get(), QStringLiteral(
-        "create table T_ORDERS (ID integer not null, QTY integer, PRICE numeric(9,2),\n"
-        "  TOTAL computed by (QTY * PRICE),\n"
+        "create domain D_QTY integer DEFAULT  1 check (value > 0\n   and value < 1000 );\n"
+        "create table T_ORDERS (ID integer not null, QTY D_QTY, PRICE numeric(9,2) DEFAULT 0.5 ,\n"
+        "  TOTAL computed by (QTY\n    * PRICE),\n"
         "  TWICE computed by (price+PRICE ),\n"
         "  NOTE varchar(20),\n"
         "  constraint PK_T_ORDERS primary key (ID),\n"
@@ -700,7 +702,7 @@ TEST_F(IBExtractRoundTrip, GrantOptionsAndStoredTextsComeBackAsTheCatalogueHolds
     cResetTerm = "SET TERM ; ^^";
     TMetadataSelection selection;
     InitLists(selection);
-    for (TKLR_ObjectType t : {otTable, otView, otRole}) AddObjectsToExtract(schema->GetObjectList(t), selection);
+    for (TKLR_ObjectType t : {otDomain, otTable, otView, otRole}) AddObjectsToExtract(schema->GetObjectList(t), selection);
     AddObjectsToExtract(schema->GetConstraints(), selection);
     std::unique_ptr<KStringList> script = ExtractDDL(schema.get(), {meoScript, meoGrants}, selection, nullptr, true);
     FreeLists(selection);
