@@ -387,7 +387,9 @@ TEST(DataPumpProject, AFileLackingARequiredPartIsRefusedNamingIt) {
     }
 }
 
-TEST(DataPumpProject, ATruncatedOrMissingFileGivesTheXMLPackagesError) {
+// A file cut inside a line or at any line end, or a missing one, is refused with the XML
+// package's error naming the file; loading writes nothing
+TEST(DataPumpProject, ATruncatedOrMissingFileGivesTheXMLPackagesErrorAndIsLeftAsItIs) {
     SecretsScope secrets;
     klrtest::TempDir dir;
     const QString path = dir.File("p.pmp");
@@ -400,27 +402,16 @@ TEST(DataPumpProject, ATruncatedOrMissingFileGivesTheXMLPackagesError) {
     EXPECT_THROW(b.LoadFromFile(path), EtvXMLParseError);
     TDataPumpProject c;
     EXPECT_THROW(c.LoadFromFile(dir.File("none.pmp")), EtvXMLFileOpenError);
-}
 
-// A project file cut at any line end is refused with the package's error naming the file, and
-// loading writes nothing
-TEST(DataPumpProject, AFileCutAtAnyLineEndIsRefusedAndLeftAsItIs) {
-    SecretsScope secrets;
-    klrtest::TempDir dir;
-    const QString path = dir.File("p.pmp");
-    TDataPumpProject a;
-    Fill(a);
-    a.SaveToFile(path);
-    const QByteArray whole = ReadAll(path);
     const QList<QByteArray> lines = whole.split('\n');
     ASSERT_GT(lines.size(), 8);
     for (int keep = 1; keep < lines.size() - 1; ++keep) {
         QByteArray cut;
         for (int i = 0; i < keep; ++i) cut += lines[i] + '\n';
         WriteAll(path, cut);
-        TDataPumpProject b;
+        TDataPumpProject d;
         try {
-            b.LoadFromFile(path);
+            d.LoadFromFile(path);
             ADD_FAILURE() << "read as whole after line " << keep;
         } catch (const EDataPumpProjectError& e) {
             EXPECT_EQ(keep, 1) << e.Message().toStdString();  // the declaration alone: no project element
