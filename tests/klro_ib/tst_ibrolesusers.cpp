@@ -90,6 +90,8 @@ TEST(IBSRole, MembersWithTheAdminOptionAreGrantedItAgain) {
     auto r = d.Role(QStringLiteral("CLERKS"));
     EXPECT_EQ(Statements(r->ExtractDDL({meoScript})),
               (QStringList{"CREATE ROLE CLERKS;", "GRANT CLERKS TO ANN, CY;", "GRANT CLERKS TO BOB, \"Dee\" WITH ADMIN OPTION;"}));
+    // The grant the editors run names every member
+    EXPECT_EQ(r->GetGrantSQL(), QStringLiteral("GRANT CLERKS TO ANN, BOB, CY, \"Dee\""));
     // Only admins: no plain grant
     d.Members(QStringLiteral("BOSSES"), {{"BOB", 1}});
     EXPECT_EQ(Statements(d.Role(QStringLiteral("BOSSES"))->ExtractDDL({meoScript})),

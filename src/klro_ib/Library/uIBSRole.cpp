@@ -92,16 +92,13 @@ QString TIBSRole::MemberNames(TInterfaceList* list, int admin) {
     return names.join(QStringLiteral(", "));
 }
 
-QString TIBSRole::GetGrantSQL() {
-    const QString names = MemberNames(GetMembers(), 1);
-    if (names.isEmpty()) return QString();
-    return QStringLiteral("GRANT ") + GetDelimitedName() + QStringLiteral(" TO ") + names;
-}
+QString TIBSRole::GetGrantSQL() { return GrantSQL(-1); }
 
-QString TIBSRole::GetAdminGrantSQL() {
-    const QString names = MemberNames(GetMembers(), 0);
+QString TIBSRole::GrantSQL(int admin) {
+    const QString names = MemberNames(GetMembers(), admin);
     if (names.isEmpty()) return QString();
-    return QStringLiteral("GRANT ") + GetDelimitedName() + QStringLiteral(" TO ") + names + QStringLiteral(" WITH ADMIN OPTION");
+    return QStringLiteral("GRANT ") + GetDelimitedName() + QStringLiteral(" TO ") + names +
+           (admin == 0 ? QStringLiteral(" WITH ADMIN OPTION") : QString());
 }
 
 QString TIBSRole::GetRevokeSQL() {
@@ -149,18 +146,19 @@ TDDLList* TIBSRole::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = TIBSDBObject::ExtractDDL(options);
     const QString term = options.Contains(meoScript) ? QStringLiteral(";") : QString();
     if (options.Contains(meoModified)) {
-        const QString grant = GetGrantSQL();
+        // The members' grants as the catalogue holds them: those with the admin option apart
+        const QString grant = GrantSQL(1);
         if (!grant.trimmed().isEmpty()) AddDDLItem(grant + term, QStringLiteral("Grant to Role"));
-        const QString admin = GetAdminGrantSQL();
+        const QString admin = GrantSQL(0);
         if (!admin.isEmpty()) AddDDLItem(admin + term, QStringLiteral("Grant to Role"));
         const QString revoke = GetRevokeSQL();
         if (!revoke.trimmed().isEmpty()) AddDDLItem(revoke + term, QStringLiteral("Revoke from Role"));
         return list;
     }
     if (!IsPublic() && !m_systemRole) AddDDLItem(GetCreateSQL() + term, QStringLiteral("Create Role"));
-    const QString grant = GetGrantSQL();
+    const QString grant = GrantSQL(1);
     if (!grant.trimmed().isEmpty()) AddDDLItem(grant + term, QStringLiteral("Grant to Role"));
-    const QString admin = GetAdminGrantSQL();
+    const QString admin = GrantSQL(0);
     if (!admin.isEmpty()) AddDDLItem(admin + term, QStringLiteral("Grant to Role"));
     return list;
 }

@@ -60,10 +60,8 @@ public:
     // IKLR_Role
     // Read once from the catalogue; a member the schema knows is that object
     TInterfaceList* GetMembers() override;
-    // The grant to the members that do not hold the role WITH ADMIN OPTION
+    // The grant to every member, without options
     QString GetGrantSQL() override;
-    // The grant to those that hold it WITH ADMIN OPTION, as the catalogue has it; empty when none
-    QString GetAdminGrantSQL();
     QString GetRevokeSQL() override;
     void AddMember(IKLR_RoleMember* member) override;
     void RemoveMember(IKLR_RoleMember* member) override;
@@ -82,6 +80,9 @@ private:
     // The delimited names of the list's members; with `admin` set only those that hold the role
     // WITH ADMIN OPTION (0) or only those that do not (1); unset: all
     QString MemberNames(TInterfaceList* list, int admin = -1);
+    // GetGrantSQL for the members selected as in MemberNames; those that hold the role WITH
+    // ADMIN OPTION (0) are granted it with that option, as the catalogue has it
+    QString GrantSQL(int admin);
     QSet<QString> m_adminMembers;  // read with the members
 
     std::unique_ptr<TIBSLoadingGranteeImpl> m_grantee;
