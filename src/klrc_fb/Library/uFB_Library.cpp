@@ -1,5 +1,7 @@
 #include "uFB_Library.h"
 
+#include "uKLR_PasswordMask.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QRegularExpression>
@@ -269,7 +271,7 @@ void TFB_Connection::Monitor(const QString& operation, const QString& sql, const
     item << QStringLiteral("Connection: %1").arg(AttachName());
     item << QStringLiteral("User: %1").arg(m_user);
     item << QStringLiteral("Caller: %1").arg(caller);
-    item << KFB_MaskPasswords(sql);
+    item << MaskPasswordLiterals(sql);
     const QString text = item.join(QStringLiteral("\r\n"));
     std::lock_guard<std::recursive_mutex> dispatch(g_monitorDispatch);
     std::vector<TFB_SQLMonitor*> snapshot;
@@ -525,7 +527,7 @@ bool TFB_StatementImpl<Base>::Run() {
     if (m_statistics) m_before = att.AllTableCounts();
     c.Monitor(QStringLiteral("Execute"), m_preparedText, this->GetCallerInfo());
     const bool output = this->GetServerOutputToConnection();
-    if (output) this->DoServerOutputMulti(QStringLiteral("> "), KFB_MaskPasswords(m_preparedText));
+    if (output) this->DoServerOutputMulti(QStringLiteral("> "), MaskPasswordLiterals(m_preparedText));
     m_fetched = 0;
     m_lastAffected = -1;
     m_running = true;
@@ -1303,7 +1305,7 @@ void TFB_Script::Execute() {
         if (skip || sql.trimmed().isEmpty()) continue;
         const QString word = FirstWord(sql);
         KFB_Transaction& ktr = tr ? tr->Ensure() : c->DefaultTransaction();
-        if (GetServerOutputToConnection()) DoServerOutputMulti(QStringLiteral("> "), KFB_MaskPasswords(sql));
+        if (GetServerOutputToConnection()) DoServerOutputMulti(QStringLiteral("> "), MaskPasswordLiterals(sql));
         c->Monitor(QStringLiteral("Execute"), sql, QStringLiteral("Script"));
         try {
             if (word == QLatin1String("COMMIT")) {
