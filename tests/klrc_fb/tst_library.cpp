@@ -431,6 +431,49 @@ TEST_F(FbLibrary, ScriptWithAutoDDLOffLeavesDefinitionsToTheBoundTransaction) {
     EXPECT_EQ(grants(), QStringLiteral("1"));
 }
 
+// A script's own SET AUTODDL decides from there on, over the property; a bound transaction in
+// autocommit mode commits every statement whatever the setting
+TEST_F(FbLibrary, ScriptsOwnSetAutoDDLAndAnAutocommitTransactionDecideWhatRollbackUndoes) {
+    const struct {
+        const char* name;
+        const char* property;
+        const char* script;
+        bool autoCommit;
+        bool kept;
+    } cases[] = {
+        {"property on, script off", "1", "SET AUTODDL OFF;\n", false, false},
+        {"property off, script on", "0", "set autoddl on;\n", false, true},
+        {"property on, script off, back on", "1", "SET AUTODDL OFF;\nSET AUTODDL ON;\n", false, true},
+        {"property off, autocommit", "0", "", true, true},
+        {"script off, autocommit", "1", "SET AUTODDL OFF;\n", true, true},
+    };
+    std::unique_ptr<TKLR_Script> script(KLR_GetScript(conn.get()));
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString made = QStringLiteral("SAD_%1").arg(++n);
+        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), true));
+        tr->SetAutoCommit(c.autoCommit);
+        script->SetTransaction(tr.get());
+        script->SetProperty(QStringLiteral("AUTODDL"), QString::fromLatin1(c.property));
+        tr->StartTransaction();
+        script->GetScript().SetText(QString::fromLatin1(c.script) +
+                                    QStringLiteral("create table %1 (id integer);\ncreate table %1_B (id no_such_type);\n").arg(made));
+        EXPECT_THROW(script->Execute(), Exception);
+        if (tr->GetInTransaction()) tr->Rollback();
+        script->SetTransaction(nullptr);
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = '%1'").arg(made)),
+                  c.kept ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    // Anything but ON or OFF is an error of that statement
+    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), true));
+    script->SetTransaction(tr.get());
+    tr->StartTransaction();
+    script->GetScript().SetText(QStringLiteral("SET AUTODDL MAYBE;\n"));
+    EXPECT_THROW(script->Execute(), Exception);
+    tr->Rollback();
+}
+
 TEST_F(FbLibrary, MonitorSeesStatementsWithPasswordsMasked) {
     std::unique_ptr<TKLR_SQLMonitor> monitor(KLR_GetSQLMonitor(ctFirebird));
     ASSERT_TRUE(monitor);

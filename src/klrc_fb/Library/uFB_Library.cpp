@@ -1298,6 +1298,8 @@ void TFB_Script::Execute() {
     auto* tr = dynamic_cast<TFB_Transaction*>(BoundTransaction());
     const QList<KFB_ScriptStatement> statements = KFB_SplitScript(m_script.Text());
     std::lock_guard<std::recursive_mutex> lock(att.Lock);
+    // The script's own SET AUTODDL changes it for the rest of this run
+    bool autoDDL = m_autoDDL;
     for (const KFB_ScriptStatement& item : statements) {
         QString sql = item.Text;
         bool skip = false;
@@ -1318,8 +1320,16 @@ void TFB_Script::Execute() {
             }
             if (word == QLatin1String("SET")) {
                 const QString rest = sql.simplified().toUpper();
-                if (rest.startsWith(QLatin1String("SET AUTODDL")) || rest.startsWith(QLatin1String("SET NAMES")) ||
-                    rest.startsWith(QLatin1String("SET SQL DIALECT")) || rest.startsWith(QLatin1String("SET ECHO")))
+                static const QRegularExpression setAutoDDL(QStringLiteral("^SET AUTODDL(?: (ON|OFF))?$"));
+                const QRegularExpressionMatch m = setAutoDDL.match(rest);
+                if (m.hasMatch()) {
+                    // ON, OFF, or alone: the other way round
+                    autoDDL = m.captured(1).isEmpty() ? !autoDDL : m.captured(1) == QLatin1String("ON");
+                    continue;
+                }
+                if (rest.startsWith(QLatin1String("SET AUTODDL"))) Fail(QStringLiteral("SET AUTODDL takes ON or OFF"));
+                if (rest.startsWith(QLatin1String("SET NAMES")) || rest.startsWith(QLatin1String("SET SQL DIALECT")) ||
+                    rest.startsWith(QLatin1String("SET ECHO")))
                     continue;  // client settings of the command-line tool
             }
             const QByteArray bytes = att.Codec.Encode(sql);
@@ -1339,7 +1349,8 @@ void TFB_Script::Execute() {
             static const QStringList ddl = {QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
                                             QStringLiteral("RECREATE"), QStringLiteral("DECLARE"), QStringLiteral("COMMENT"),
                                             QStringLiteral("GRANT"), QStringLiteral("REVOKE")};
-            if (ddl.contains(word) && (m_autoDDL || !tr)) ktr.CommitRetaining();
+            if (ddl.contains(word) && (autoDDL || !tr)) ktr.CommitRetaining();
+            else if (tr) tr->AfterChange();  // an autocommit transaction commits every statement
         } catch (const EFB_Error& e) {
             bool raise = true;  // the handler clears it to go on with the next statement
             KStringList messages(e.Lines);
