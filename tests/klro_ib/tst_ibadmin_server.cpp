@@ -606,8 +606,7 @@ TEST_F(IBAdminServer, CancelOfARestoreSaysThatTheServerGoesOn) {
         r.CancelServerWork();
         ADD_FAILURE() << "the server let the stop attach to a database under restore";
     } catch (const EIBError& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The service's work on the server could not be ended")))
-            << e.Message().toStdString();
+        EXPECT_EQ(e.Message(), QStringLiteral("The server goes on with the restore; it cannot be stopped from here."));
         EXPECT_FALSE(e.Message().contains(Env("KLR_TEST_FB_PASSWORD")));
     }
     EXPECT_FALSE(r.GetActive());
