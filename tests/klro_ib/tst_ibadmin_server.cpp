@@ -4,6 +4,7 @@
 // properties, forced shutdown and restart, sweep, validation, server users and the server log.
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QThread>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -253,6 +254,38 @@ TEST_F(IBAdminServer, CancelEndsTheServersWorkNotOnlyTheReading) {
     QThread::msleep(500);
     EXPECT_EQ(QFileInfo(file).exists() ? QFileInfo(file).size() : -1, size);
     EXPECT_FALSE(WaitFor([&] { return QFileInfo(file).size() > 1000000; }, 500));
+}
+
+// Through a relay another program runs, the server sees that program's address: nothing tells
+// the backup's attachment apart from other work of the login, so Cancel ends nothing, says so,
+// and the server finishes the backup
+TEST_F(IBAdminServer, CancelThroughAnotherProgramsRelayEndsNothingAndSaysTheServerGoesOn) {
+    const QString db = Scratch(QStringLiteral("cancelrelay"), 20000);
+    const QString file = File(QStringLiteral("cancelrelay"), "fbk");
+    QProcess relay;
+    relay.start(QStringLiteral(KLR_IBXIB_HELPER), {QStringLiteral("relay"), Env("KLR_TEST_FB_HOST"), Env("KLR_TEST_FB_PORT")});
+    ASSERT_TRUE(relay.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([&] { return relay.waitForReadyRead(50) || relay.canReadLine(); }, 10000));
+    const QString port = QString::fromUtf8(relay.readLine()).trimmed();
+    ASSERT_TRUE(port.startsWith(QLatin1String("PORT "))) << port.toStdString();
+    auto p = Backup(db, {file}, QStringLiteral("127.0.0.1/") + port.mid(5));
+    std::unique_ptr<TfrmIBProcessBackup> w(new TfrmIBProcessBackup(nullptr, *p));
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        if (w->memOutput->blockCount() >= 3 && w->btnCancel->isEnabled()) w->btnCancel->click();
+    });
+    press.start(10);
+    const QString out = RunWindow(w.get());
+    press.stop();
+    EXPECT_TRUE(out.endsWith(QStringLiteral(
+        "\nERROR: Cancelled by the user. The server goes on with the backup; it cannot be stopped from here.")))
+        << out.toStdString();
+    EXPECT_FALSE(Asked().contains(QStringLiteral("Backup finished.")));
+    // The backup runs to its end on the server
+    EXPECT_TRUE(WaitFor([&] { return ServiceAttachments(db).isEmpty(); }, 120000));
+    EXPECT_GT(QFileInfo(file).size(), 0);
+    relay.closeWriteChannel();
+    EXPECT_TRUE(relay.waitForFinished(10000));
 }
 
 TEST_F(IBAdminServer, CancelServerWorkOnADirectConnectionEndsTheServiceAttachment) {
