@@ -436,11 +436,16 @@ int TIBControlService::EndOwnWorkAttachment() {
     return int(att.Number(sql));
 }
 
-void TIBControlService::CannotStop() {
+void TIBControlService::CannotStop(const EIBError* reason) {
     Detach();
     m_eof = true;
     m_pending.clear();
-    throw EIBError(QStringLiteral("The server goes on with the %1; it cannot be stopped from here.").arg(WorkName()));
+    EIBError e(QStringLiteral("The server goes on with the %1; it cannot be stopped from here.").arg(WorkName()));
+    if (reason) {
+        e.Lines = reason->Lines;
+        e.GdsCode = reason->GdsCode;
+    }
+    throw e;
 }
 
 void TIBControlService::CancelServerWork(int seconds) {
@@ -452,18 +457,22 @@ void TIBControlService::CancelServerWork(int seconds) {
         return;
     }
     // Without a mark nothing tells the work's attachment apart
-    if (m_workMark < 0) CannotStop();
-    bool ended = false;
+    if (m_workMark < 0) CannotStop(nullptr);
+    // The work's attachment may show a moment after the start: a few looks without reading, so
+    // the work does not go on meanwhile
+    int found = 0;
     try {
-        // The work's attachment may show a moment after the start: a few looks without reading,
-        // so the work does not go on meanwhile
-        int found = 0;
         for (int look = 0; look < 5 && found == 0; ++look) {
             if (look > 0) QThread::msleep(200);
             found = EndOwnWorkAttachment();
         }
-        if (found != 1) CannotStop();
-        ended = true;
+    } catch (const EIBError& e) {
+        // The database cannot be attached (a restore keeps its new database shut down for
+        // everything but its own attachment) or the login may not end attachments
+        CannotStop(&e);
+    }
+    if (found != 1) CannotStop(nullptr);
+    try {
         for (int round = 0; round < 3 && !m_eof; ++round) {
             // The service reports the end of its attachment as its error, then ends
             QDeadlineTimer deadline(qMax(1, seconds / 3) * 1000);
@@ -477,22 +486,11 @@ void TIBControlService::CancelServerWork(int seconds) {
             // Still there: its own attachment once more (none left: it only takes its time)
             if (EndOwnWorkAttachment() > 1) break;
         }
-    } catch (const EIBError& e) {
-        if (ended) {
-            Detach();
-            m_eof = true;
-            m_pending.clear();
-            throw;
-        }
-        // The database cannot be attached (a restore keeps its new database shut down for
-        // everything but its own attachment) or the login may not end attachments
-        try {
-            CannotStop();
-        } catch (EIBError& stop) {
-            stop.Lines = e.Lines;
-            stop.GdsCode = e.GdsCode;
-            throw;
-        }
+    } catch (const EIBError&) {
+        Detach();
+        m_eof = true;
+        m_pending.clear();
+        throw;
     }
     m_pending.clear();
     const bool stopped = m_eof;

@@ -224,7 +224,8 @@ private:
     // Ends the one attachment that is provably the service's own (see CancelServerWork);
     // answers how many answered the rule (only exactly one is ended)
     int EndOwnWorkAttachment();
-    [[noreturn]] void CannotStop();
+    // Detaches and raises the message that the work goes on (with the server's lines of `reason`)
+    [[noreturn]] void CannotStop(const EIBError* reason);
 };
 
 // A service whose output is read as text

@@ -226,9 +226,10 @@ TEST(IbxCancel, OnTheLocalProtocolCancellingOneBackupLeavesAnotherProgramsBackup
     ASSERT_TRUE(QFileInfo::exists(installed + QStringLiteral("/plugins"))) << installed.toStdString();
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    for (const QFileInfo& entry : QDir(installed).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
-        if (entry.fileName() != QLatin1String("firebird.conf"))
-            ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), root.filePath(entry.fileName()))) << entry.fileName().toStdString();
+    for (const QFileInfo& entry : QDir(installed).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+        if (entry.fileName() == QLatin1String("firebird.conf")) continue;
+        ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), root.filePath(entry.fileName()))) << entry.fileName().toStdString();
+    }
     QFile conf(root.filePath(QStringLiteral("firebird.conf")));
     ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
     conf.write("ServerMode = SuperClassic\n");
