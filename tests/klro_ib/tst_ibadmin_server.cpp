@@ -130,6 +130,17 @@ protected:
         w->DoActivate();
         return w->memOutput->toPlainText();
     }
+    // The same, with Cancel clicked once the window shows three lines
+    QString RunWindowAndCancel(TfrmIBProcessBackup* w) {
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (w->memOutput->blockCount() >= 3 && w->btnCancel->isEnabled()) w->btnCancel->click();
+        });
+        press.start(10);
+        const QString out = RunWindow(w);
+        press.stop();
+        return out;
+    }
     // The attachments of a database that no client process opened (a service's own)
     QStringList ServiceAttachments(const QString& file) {
         auto c = Connect(file);
@@ -239,13 +250,7 @@ TEST_F(IBAdminServer, CancelEndsTheServersWorkNotOnlyTheReading) {
     relay.Slow(32, 40);
     auto p = Backup(db, {file}, QStringLiteral("127.0.0.1/%1").arg(relay.Port()));
     std::unique_ptr<TfrmIBProcessBackup> w(new TfrmIBProcessBackup(nullptr, *p));
-    QTimer press;
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        if (w->memOutput->blockCount() >= 3 && w->btnCancel->isEnabled()) w->btnCancel->click();
-    });
-    press.start(10);
-    const QString out = RunWindow(w.get());
-    press.stop();
+    const QString out = RunWindowAndCancel(w.get());
     EXPECT_TRUE(out.endsWith(QStringLiteral("\nERROR: Cancelled by the user."))) << out.toStdString();
     EXPECT_FALSE(Asked().contains(QStringLiteral("Backup finished.")));
     // The server no longer works on it: its attachment is gone and the file is not written on
@@ -270,13 +275,7 @@ TEST_F(IBAdminServer, CancelThroughAnotherProgramsRelayEndsNothingAndSaysTheServ
     ASSERT_TRUE(port.startsWith(QLatin1String("PORT "))) << port.toStdString();
     auto p = Backup(db, {file}, QStringLiteral("127.0.0.1/") + port.mid(5));
     std::unique_ptr<TfrmIBProcessBackup> w(new TfrmIBProcessBackup(nullptr, *p));
-    QTimer press;
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        if (w->memOutput->blockCount() >= 3 && w->btnCancel->isEnabled()) w->btnCancel->click();
-    });
-    press.start(10);
-    const QString out = RunWindow(w.get());
-    press.stop();
+    const QString out = RunWindowAndCancel(w.get());
     EXPECT_TRUE(out.endsWith(QStringLiteral(
         "\nERROR: Cancelled by the user. The server goes on with the backup; it cannot be stopped from here.")))
         << out.toStdString();
