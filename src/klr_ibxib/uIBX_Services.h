@@ -190,8 +190,8 @@ public:
     // be attached (a restore keeps its new database shut down for all other attachments) or the
     // login may not end attachments. Once ended, the output left is read and dropped for at most
     // `seconds`; an attachment of its own still there is ended once more; a service still running
-    // then raises. Without a work database (the log, user actions) it only detaches. The service
-    // is detached in every case.
+    // then raises. Without a work database or a work it ends (the log, user actions, database
+    // properties) it only detaches. The service is detached in every case.
     virtual void CancelServerWork(int seconds = 10);
     // The database the service's work attaches to (empty when none)
     virtual QString WorkDatabase() const { return QString(); }
