@@ -122,10 +122,9 @@ TEST_F(PumpProgram, ACutOrBadProjectFileEndsTheRunNamingTheFileAndLeavesItAsItIs
         QString reason;
     };
     std::vector<Case> cases;
-    const QList<QByteArray> lines = whole.split('\n');
-    for (int keep = 1; keep < lines.size() - 1; ++keep) {
-        QByteArray cut;
-        for (int i = 0; i < keep; ++i) cut += lines[i] + '\n';
+    const QList<QByteArray> cuts = klrtest::CutsAtLineEnds(whole);
+    for (int keep = 1; keep <= cuts.size(); ++keep) {
+        const QByteArray& cut = cuts[keep - 1];
         cases.push_back({cut, keep == 1 ? QStringLiteral("Cannot find node datapumpproject in file.")
                                         : QStringLiteral("The file \"%1\" ends before its closing tags.").arg(project)});
     }

@@ -210,15 +210,14 @@ TEST_F(TdgServers, ACutOrBadProjectFileExitsOneNamingTheFileAndFillsNothing) {
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const QByteArray whole = in.readAll();
     in.close();
-    const QList<QByteArray> lines = whole.split('\n');
+    const QList<QByteArray> cuts = klrtest::CutsAtLineEnds(whole);
     struct Case {
         QByteArray text;
         QString reason;
     };
     std::vector<Case> cases;
-    for (int keep = 1; keep < lines.size() - 1; ++keep) {
-        QByteArray cut;
-        for (int i = 0; i < keep; ++i) cut += lines[i] + '\n';
+    for (int keep = 1; keep <= cuts.size(); ++keep) {
+        const QByteArray& cut = cuts[keep - 1];
         cases.push_back({cut, keep == 1 ? QStringLiteral("Error in file \"%1\": no element \"TEST_DATA_GENERATOR\"").arg(project)
                                         : QStringLiteral("The file \"%1\" ends before its closing tags.").arg(project)});
     }

@@ -163,11 +163,10 @@ TEST_F(RegisteredDatabaseFile, AFileCutAtAnyLineEndIsNeverSavedOver) {
     list->SaveList();  // a ".bak" of the whole file too
     const QByteArray whole = ReadFile("ibdbs27.klr");
     const QByteArray backup = ReadFile("ibdbs27.bak");
-    const QList<QByteArray> lines = whole.split('\n');
-    ASSERT_GT(lines.size(), 6) << whole.constData();
-    for (int keep = 1; keep < lines.size() - 1; ++keep) {
-        QByteArray cut;
-        for (int i = 0; i < keep; ++i) cut += lines[i] + '\n';
+    const QList<QByteArray> cuts = klrtest::CutsAtLineEnds(whole);
+    ASSERT_GT(cuts.size(), 4) << whole.constData();
+    for (int keep = 1; keep <= cuts.size(); ++keep) {
+        const QByteArray& cut = cuts[keep - 1];
         WriteFile("ibdbs27.klr", cut);
         LoadList();
         EXPECT_TRUE(list->Unreadable()) << "cut after line " << keep;

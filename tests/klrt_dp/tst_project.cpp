@@ -403,11 +403,10 @@ TEST(DataPumpProject, ATruncatedOrMissingFileGivesTheXMLPackagesErrorAndIsLeftAs
     TDataPumpProject c;
     EXPECT_THROW(c.LoadFromFile(dir.File("none.pmp")), EtvXMLFileOpenError);
 
-    const QList<QByteArray> lines = whole.split('\n');
-    ASSERT_GT(lines.size(), 8);
-    for (int keep = 1; keep < lines.size() - 1; ++keep) {
-        QByteArray cut;
-        for (int i = 0; i < keep; ++i) cut += lines[i] + '\n';
+    const QList<QByteArray> cuts = klrtest::CutsAtLineEnds(whole);
+    ASSERT_GT(cuts.size(), 6);
+    for (int keep = 1; keep <= cuts.size(); ++keep) {
+        const QByteArray& cut = cuts[keep - 1];
         WriteAll(path, cut);
         TDataPumpProject d;
         try {

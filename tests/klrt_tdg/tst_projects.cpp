@@ -251,13 +251,12 @@ TEST_F(FillProjectFile, AFileCutAtAnyLineEndIsAnErrorAndChangesNothing) {
     const QString whole = dir.File("whole.tdg");
     s.projects->SaveToFile(whole);
     const QByteArray text = ReadAll(whole);
-    const QList<QByteArray> lines = text.split('\n');
-    ASSERT_GT(lines.size(), 10);
+    const QList<QByteArray> cuts = klrtest::CutsAtLineEnds(text);
+    ASSERT_GT(cuts.size(), 8);
     s.projects->getFillProject(0)->Rows = 777;  // what a failed load must leave alone
     const QString file = dir.File("cut.tdg");
-    for (int keep = 1; keep < lines.size() - 1; ++keep) {
-        QByteArray cut;
-        for (int i = 0; i < keep; ++i) cut += lines[i] + '\n';
+    for (int keep = 1; keep <= cuts.size(); ++keep) {
+        const QByteArray& cut = cuts[keep - 1];
         WriteAll(file, cut);
         const QString got = Message([&] { s.projects->LoadFromFile(file); });
         const QString want = keep == 1 ? QStringLiteral("Error in file \"%1\": no element \"TEST_DATA_GENERATOR\"").arg(file)

@@ -472,12 +472,11 @@ TEST(XmlRead, ADocumentCutAtALineEndRaisesNamingTheFile) {
                                "        </DATABASE>\r\n        <DATABASE NAME=\"b\"/>\r\n</DATABASES>\r\n";
     const QByteArray legacy = "<DATABASES>\r\n<DATABASE NAME=\"a\">\r\nUSER=x\r\n</DATABASE>\r\n</DATABASES>\r\n";
     for (const QByteArray& whole : {current, legacy}) {
-        const QList<QByteArray> lines = whole.split('\n');
-        // lines.size() - 1 complete lines; cut after each of them but the last (and, in the
-        // current format, after the declaration, which leaves an empty document)
-        for (int keep = whole == legacy ? 1 : 2; keep < lines.size() - 1; ++keep) {
-            QByteArray cut;
-            for (int i = 0; i < keep; ++i) cut += lines[i] + '\n';
+        const QList<QByteArray> cuts = klrtest::CutsAtLineEnds(whole);
+        // Cut after each line but the last, in the current format not after the declaration
+        // alone, which leaves an empty document
+        for (int keep = whole == legacy ? 1 : 2; keep <= cuts.size(); ++keep) {
+            const QByteArray& cut = cuts[keep - 1];
             const QString path = dir.File(QStringLiteral("cut.klr"));
             WriteAll(path, cut);
             TtvXMLFile doc;
