@@ -501,6 +501,10 @@ TEST_F(IBOptionFramesTest, RestorePageSizesBelowVersion75AndSecondaryFiles) {
     for (int i = 0; i < f->cbPageSize->count(); ++i) sizes << f->cbPageSize->itemText(i);
     EXPECT_EQ(sizes, QStringList({QStringLiteral("1024"), QStringLiteral("2048"), QStringLiteral("4096"), QStringLiteral("8192")}));
     EXPECT_EQ(f->edServer->text(), QStringLiteral("Old"));
+    // A project let go of (New does it first) leaves the registration's server and protocol
+    f->AttachProject(nullptr);
+    EXPECT_EQ(f->edServer->text(), QStringLiteral("Old"));
+    EXPECT_EQ(f->edProtocol->text(), IBProtocolName(2));
     auto p = RestoreProject();
     p->SetServerID(s->ID);
     p->SetConnectionType(ctInterBase);
