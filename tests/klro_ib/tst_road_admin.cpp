@@ -237,8 +237,9 @@ protected:
     // Fills a new project's login as a user types it
     void TypeLogin(QLineEdit* user, QLineEdit* password) {
         road.ClickWidget(user);
-        user->selectAll();
+        const QString before = user->text();
         road.Type(user, User());
+        EXPECT_EQ(user->text(), before + User()) << "typed once";
         if (!Password().isEmpty()) {
             road.ClickWidget(password);
             road.Type(password, Password());
@@ -270,7 +271,7 @@ TEST_P(AdminRoad, BackupThenRestoreOnEveryOutputSetting) {
         ASSERT_TRUE(ChooseOnServer(QStringLiteral("Backup Projects..."))) << qPrintable(road.NodeMiss());
         TfrmEMBackup* projects = WaitForWindow<TfrmEMBackup>();
         ASSERT_NE(projects, nullptr);
-        EXPECT_TRUE(road.ShownInMdiArea(projects));
+        EXPECT_TRUE(projects->isVisible() && qobject_cast<QMdiSubWindow*>(projects->parentWidget()));
         Press(projects->tbMain, projects->aNew);
         road.Type(projects->cbProjects, QStringLiteral("Road %1").arg(QLatin1String(setting.name)));
         auto* frame = As<TfrmIBManagementBackupOptionsFrame>(projects->OptionsFrame());
@@ -403,13 +404,17 @@ TEST_P(AdminRoad, TheQuestionOfANewRunWindowComesAtOnce) {
     EXPECT_EQ(CountShown(QStringLiteral("Start running backup?")), 1) << "asked at once";
     road.Settle(300);
     EXPECT_EQ(CountShown(QStringLiteral("Start running backup?")), 1) << "and not again by itself";
-    // Another window takes the focus; a click elsewhere does not bring the old question back
+    // A click elsewhere does not bring the old question back, nor does another window's turn
     road.ClickWidget(road.EnterpriseManagerTree());
+    road.Settle(200);
+    EXPECT_EQ(CountShown(QStringLiteral("Start running backup?")), 1);
+    road.ClickWidget(projects->pcMain);
     road.Settle(200);
     EXPECT_EQ(CountShown(QStringLiteral("Start running backup?")), 1);
     // The user comes back to the run window: asked again, and it runs
     TfrmIBProcessBackup* run = WaitForWindow<TfrmIBProcessBackup>();
     ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(road.ShownInMdiArea(run, false));
     road.ClickWidget(run->memOutput);
     ASSERT_TRUE(RunEnded(QStringLiteral("Backup finished.")));
     EXPECT_EQ(CountShown(QStringLiteral("Start running backup?")), 2);

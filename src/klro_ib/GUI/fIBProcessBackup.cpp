@@ -13,6 +13,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
+#include "uModuleManager.h"
 #include "uKLR_Exceptions.h"
 #include "uBackupProject.h"
 #include "uDSAMessage.h"
@@ -177,5 +178,5 @@ void TfrmIBProcessBackup::Run() {
     Append(outcome);
     DSAIdentsMessageDlg(outcome, mtInformation, mbOK, 0, QStringLiteral("em.backuprestore.finished"), mrOk, this);
     // A window without the service's lines has nothing more to show
-    if (self && !toScreen) close();
+    if (self && !toScreen) KLR_CloseMDIChild(this);
 }

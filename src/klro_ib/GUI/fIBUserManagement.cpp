@@ -11,6 +11,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
+#include "uModuleManager.h"
 #include "fIBNewUser.h"
 #include "uDSAMessage.h"
 #include "uGeneralGUI.h"
@@ -229,7 +230,7 @@ void TfrmIBUserManagement::EndRun() {
     SetRunning(false);
     if (std::exchange(m_closeWhenDone, false)) {
         QPointer<TfrmIBUserManagement> self(this);
-        QMetaObject::invokeMethod(this, [self] { if (self) self->close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [self] { if (self) KLR_CloseMDIChild(self); }, Qt::QueuedConnection);
     }
 }
 
