@@ -4,6 +4,8 @@
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QStatusTipEvent>
 #include <QtWidgets/QApplication>
@@ -359,8 +361,17 @@ void TfrmMain::FormCreate() {
     // 18. the settings and the window's bounds
     Settings->ReadSettings();
     Tips->Loaded();
-    resize(qMax(100, SettingInt(*Settings, "PositionWidth")), qMax(100, SettingInt(*Settings, "PositionHeight")));
-    move(SettingInt(*Settings, "PositionLeft"), SettingInt(*Settings, "PositionTop"));
+    if (m_firstStart) {
+        // A first start: four fifths of the screen's free area, centred
+        const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+        const QRect free = shown ? shown->availableGeometry() : QRect(0, 0, 800, 600);
+        const QSize size(free.width() * 4 / 5, free.height() * 4 / 5);
+        resize(size);
+        move(free.center() - QPoint(size.width() / 2, size.height() / 2));
+    } else {
+        resize(qMax(100, SettingInt(*Settings, "PositionWidth")), qMax(100, SettingInt(*Settings, "PositionHeight")));
+        move(SettingInt(*Settings, "PositionLeft"), SettingInt(*Settings, "PositionTop"));
+    }
     // 2. read only now that the settings are
     m_showServerIconOnDockTabs = SettingBool(*Settings, "ShowServerIconOnDockTabs");
     DockHandler(this)->ShowServerIconOnDockTabs = m_showServerIconOnDockTabs;
@@ -428,6 +439,7 @@ void TfrmMain::ReadVersionMarker() {
             CATALOG_UpgradeFromBelow25();
             FirstRunAfterUpgrade = true;
         } else {
+            m_firstStart = true;
             CallHelp(1000);
             Settings->ReadSettings();
             auto colour = [this](const char* name, int value) { Settings->SettingByName(QLatin1String(name)).SetAsInteger(value); };
@@ -788,8 +800,22 @@ void TfrmMain::NavigatorRemoved(TfrmNavigator* navigator) {
 }
 
 QWidget* TfrmMain::AddMDIChild(QWidget* window) {
-    QMdiSubWindow* sub = mdiArea->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (!window) return nullptr;
+    // A window already in the area keeps its sub-window (a second request only shows it)
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!sub || sub->mdiArea() != mdiArea || sub->widget() != window) {
+        sub = mdiArea->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        // A window larger than the area starts inside it, at most as large as the area
+        const QRect area = mdiArea->viewport()->rect();
+        QRect g = sub->geometry();
+        if (!area.isEmpty() && !area.contains(g)) {
+            g.setSize(g.size().boundedTo(area.size()).expandedTo(sub->minimumSize()));
+            g.moveTopLeft(QPoint(qBound(0, g.x(), qMax(0, area.width() - g.width())), qBound(0, g.y(), qMax(0, area.height() - g.height()))));
+            sub->setGeometry(g);
+        }
+    }
     window->show();
     return sub;
 }

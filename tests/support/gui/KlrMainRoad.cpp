@@ -108,6 +108,31 @@ QString MadeSample(QString* error) {
     return made;
 }
 
+// Notes whether the main window was painted before the tip of the day was shown
+class TStartWatch : public QObject {
+public:
+    TStartWatch(TfrmMain* main, bool* paintedBeforeTip) : m_main(main), m_result(paintedBeforeTip) {
+        qApp->installEventFilter(this);
+    }
+    ~TStartWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_main || !watched->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && w->window() == m_main.data()) m_painted = true;
+        if (event->type() == QEvent::Show && m_main->Tips && w == m_main->Tips->Window() && !m_tipSeen) {
+            m_tipSeen = true;
+            *m_result = m_painted;
+        }
+        return false;
+    }
+
+private:
+    QPointer<TfrmMain> m_main;
+    bool* m_result;
+    bool m_painted = false;
+    bool m_tipSeen = false;
+};
+
 }  // namespace
 
 TMainRoad::TMainRoad() : m_home(std::make_unique<klrtest::TempDir>(true)) {
@@ -143,7 +168,7 @@ QString TMainRoad::Home() const { return m_home->Path(); }
 
 TfrmMain* TMainRoad::Main() const { return m_main.data(); }
 
-QString TMainRoad::RegisterSample(QString* error) {
+QString TMainRoad::RegisterSample(QString* error, const QString& extraSql) {
     const QString made = MadeSample(error);
     if (made.isEmpty()) return QString();
     const QString folder = Home() + QStringLiteral("/data/sample");
@@ -155,6 +180,11 @@ QString TMainRoad::RegisterSample(QString* error) {
         return QString();
     }
     QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (!extraSql.isEmpty() &&
+        !RunProgram(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                                                QStringLiteral("-user"), QStringLiteral("SYSDBA"), file},
+                    (extraSql + QStringLiteral("\ncommit;\n")).toUtf8(), error))
+        return QString();
     if (!RunProgram(BinFolder() + QStringLiteral("/klr_register_sample"), {file}, QByteArray(), error)) return QString();
     return file;
 }
@@ -162,6 +192,7 @@ QString TMainRoad::RegisterSample(QString* error) {
 TfrmMain* TMainRoad::Start() {
     KLR_InstallProgramParts();
     m_main = new TfrmMain;
+    m_watch = std::make_unique<TStartWatch>(m_main.data(), &m_paintedBeforeTip);
     bool activated = false;
     QObject::connect(m_main, &TfrmMain::FirstActivationDone, m_main, [&activated] { activated = true; });
     m_main->show();
@@ -174,7 +205,43 @@ TfrmMain* TMainRoad::Start() {
     });
     Settle(200);
     CloseTip();
+    m_watch.reset();
     return m_main;
+}
+
+QStringList TMainRoad::SamplePath() {
+    return {QStringLiteral("Servers"), QStringLiteral("Local (embedded)"), QStringLiteral("Databases"), QStringLiteral("Keldara Sample")};
+}
+
+TfrmDatabaseNavigator* TMainRoad::OpenDatabase(const QStringList& path, QString* error) {
+    QTreeView* em = EnterpriseManagerTree();
+    if (!em) {
+        if (error) *error = QStringLiteral("no Enterprise Manager");
+        return nullptr;
+    }
+    const QModelIndex database = Node(em, path);
+    if (!database.isValid()) {
+        if (error) *error = NodeMiss();
+        return nullptr;
+    }
+    DoubleClick(em, database);
+    if (!WaitFor([this] { return Navigator() != nullptr; })) {
+        if (error) *error = QStringLiteral("no navigator opened; shown: ") + ShownTexts().join(QLatin1Char('\n'));
+        return nullptr;
+    }
+    // The tree is read as it opens
+    WaitFor([this] { return NavigatorTree() && NavigatorTree()->model()->rowCount() > 0; }, 10000);
+    Settle(100);
+    return Navigator();
+}
+
+TfrmDatabaseNavigator* TMainRoad::StartOnSample(QString* error, const QString& extraSql) {
+    if (RegisterSample(error, extraSql).isEmpty()) return nullptr;
+    if (!Start()) {
+        if (error) *error = QStringLiteral("the program did not start");
+        return nullptr;
+    }
+    return OpenDatabase(SamplePath(), error);
 }
 
 void TMainRoad::CloseTip() {
@@ -361,6 +428,9 @@ QMenu* TMainRoad::RightClick(QWidget* widget, const QPoint& at) {
 QMenu* TMainRoad::RightClick(QAbstractItemView* view, const QModelIndex& index) {
     if (!view || !index.isValid()) return nullptr;
     Click(view, index);
+    // The click may have changed what is around the tree (a description shown below it)
+    view->scrollTo(index);
+    Settle(20);
     return RightClick(view->viewport(), view->visualRect(index).center());
 }
 
@@ -413,19 +483,33 @@ void TMainRoad::CloseMenus() {
     Settle(20);
 }
 
-bool TMainRoad::PressToolButton(const QString& action) {
+bool TMainRoad::PressToolButton(const QString& name) {
     if (!m_main) return false;
-    for (QToolBar* bar : m_main->findChildren<QToolBar*>()) {
-        if (!bar->isVisible()) continue;
-        for (QAction* a : bar->actions()) {
-            if (a->objectName() != action && Plain(a->text()) != action) continue;
-            QWidget* button = bar->widgetForAction(a);
-            if (!button || !button->isVisible() || !button->isEnabled()) continue;
-            ClickWidget(button);
-            return true;
+    for (QToolButton* button : m_main->findChildren<QToolButton*>()) {
+        auto* bar = qobject_cast<QToolBar*>(button->parentWidget());
+        if (!bar || !bar->isVisible() || !button->isEnabled()) continue;
+        QAction* a = button->defaultAction();
+        const bool named = button->objectName() == name || (a && (a->objectName() == name || Plain(a->text()) == name));
+        if (!named) continue;
+        if (!button->isVisible()) {
+            // A toolbar too long for the window keeps the rest behind its extension button
+            auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+            if (!more || !more->isVisible()) continue;
+            ClickWidget(more);
+            WaitFor([button] { return button->isVisible(); }, 2000);
+            if (!button->isVisible()) continue;
         }
+        ClickWidget(button);
+        return true;
     }
     return false;
+}
+
+void TMainRoad::CloseMdiWindow(QWidget* window) {
+    if (!window) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
+    else window->close();
+    Settle(50);
 }
 
 void TMainRoad::ClickWidget(QWidget* widget) {

@@ -60,8 +60,9 @@ public:
     // ---- before the start
     QString Home() const;
     // Makes the sample database in the home's data folder (as scripts/run does) and registers it
-    // with klr_register_sample; answers the file, empty with the failure in `error`
-    QString RegisterSample(QString* error = nullptr);
+    // with klr_register_sample; `extraSql` (isql statements) runs on the copy first. Answers the
+    // file, empty with the failure in `error`
+    QString RegisterSample(QString* error = nullptr, const QString& extraSql = QString());
 
     // ---- the program
     // Makes and shows the main window and waits for its first activation and the Enterprise
@@ -69,8 +70,20 @@ public:
     TfrmMain* Start();
     TfrmMain* Main() const;
     bool TipShown() const { return m_tipShown; }
+    // The main window had been painted when the tip of the day came up
+    bool PaintedBeforeTip() const { return m_paintedBeforeTip; }
     // Closes the main window as File, Exit does and waits until it is gone; false when it stayed
     bool Exit();
+
+    // The common first steps: the sample registered (with `extraSql`), the program started, the
+    // sample opened from the Enterprise Manager by a double click; the navigator, nil on failure
+    // (with the reason in `error`)
+    TfrmDatabaseNavigator* StartOnSample(QString* error, const QString& extraSql = QString());
+    // A double click on the database node at `path` of the Enterprise Manager's tree; answers the
+    // navigator that opened
+    TfrmDatabaseNavigator* OpenDatabase(const QStringList& path, QString* error = nullptr);
+    // The sample's path in the Enterprise Manager
+    static QStringList SamplePath();
 
     // ---- the prompter: every request is recorded in Shown(); a responder that answers true
     // handles a request (tried newest first); the rest get their default answer (dialogs mrCancel)
@@ -113,8 +126,11 @@ public:
     // when it is not there or not enabled
     bool Choose(QMenu* menu, const QString& caption);
     void CloseMenus();
-    // Clicks the toolbar button of a main-window action (by object name or caption)
-    bool PressToolButton(const QString& action);
+    // Clicks the visible toolbar button named so, or showing the action of that object name or
+    // caption
+    bool PressToolButton(const QString& name);
+    // Closes an MDI window by its sub-window's close, as its title bar button does
+    void CloseMdiWindow(QWidget* window);
     // Clicks a button or any widget at its centre
     void ClickWidget(QWidget* widget);
     // Types at a user's pace into the focused part of `widget` (a memo, an edit)
@@ -154,6 +170,8 @@ private:
     std::vector<TShown> m_shown;
     QPointer<TfrmMain> m_main;
     bool m_tipShown = false;
+    bool m_paintedBeforeTip = false;
+    std::unique_ptr<QObject> m_watch;
     int m_picture = 0;
     QString m_nodeMiss;
 };
