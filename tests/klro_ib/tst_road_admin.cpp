@@ -71,6 +71,7 @@ protected:
     TMainRoad road;
     QStringList m_drop;
     QStringList m_files;
+    QString m_user;
 
     bool OnServer() const { return GetParam() == TWhere::Server; }
     QString User() const { return OnServer() ? Env("KLR_TEST_FB_USER") : QStringLiteral("SYSDBA"); }
@@ -95,6 +96,15 @@ protected:
     }
     void TearDown() override {
         road.Exit();
+        if (!m_user.isEmpty() && OnServer()) {
+            // A user left behind by a test that stopped half-way
+            try {
+                auto c = klrfbtest::NewServerConnection(ctInterBase, Env("KLR_TEST_FB_DATABASE"));
+                c->Connect();
+                klrfbtest::Execute(c.get(), QStringLiteral("drop user ") + m_user);
+            } catch (const std::exception&) {
+            }
+        }
         for (const QString& f : m_drop) {
             try {
                 auto c = Connection(f);
@@ -424,6 +434,7 @@ TEST_P(AdminRoad, TheQuestionOfANewRunWindowComesAtOnce) {
 
 TEST_P(AdminRoad, TheUserManagerListsCreatesChangesAndDropsAUser) {
     const QString user = QStringLiteral("ROAD_%1").arg(QCoreApplication::applicationPid());
+    m_user = user;
     ASSERT_TRUE(ChooseOnServer(QStringLiteral("User Manager...")));
     TfrmIBUserManagement* w = WaitForWindow<TfrmIBUserManagement>();
     ASSERT_NE(w, nullptr);

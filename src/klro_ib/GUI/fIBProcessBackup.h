@@ -59,6 +59,9 @@ public:
     QLabel* lblAnimation;
     QPushButton* btnCancel;
 
+    // Room for the service's lines: the work area sizes a new child window by its hint
+    QSize sizeHint() const override { return {680, 440}; }
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 

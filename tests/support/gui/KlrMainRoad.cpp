@@ -246,10 +246,12 @@ TfrmDatabaseNavigator* TMainRoad::StartOnSample(QString* error, const QString& e
 
 void TMainRoad::CloseTip() {
     if (!m_main || !m_main->Tips) return;
-    QDialog* tip = m_main->Tips->Window();
+    // The tip frees itself when closed: watched, not held
+    QPointer<QDialog> tip = m_main->Tips->Window();
     if (!tip || !tip->isVisible()) return;
     m_tipShown = true;
-    for (QPushButton* b : tip->findChildren<QPushButton*>())
+    const QList<QPushButton*> buttons = tip->findChildren<QPushButton*>();
+    for (QPushButton* b : buttons)
         if (Plain(b->text()) == QLatin1String("Close") || Plain(b->text()) == QLatin1String("OK")) {
             ClickWidget(b);
             Settle();
