@@ -21,6 +21,8 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QWizard>
+#include <QtWidgets/QAbstractButton>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -433,6 +435,9 @@ TEST_P(AdminRoad, TheQuestionOfANewRunWindowComesAtOnce) {
 // ---- users, log and statistics -----------------------------------------------------------------
 
 TEST_P(AdminRoad, TheUserManagerListsCreatesChangesAndDropsAUser) {
+    // The in-process engine would open the machine's security database, which the running
+    // server holds and authenticates every other program's logins with
+    if (!OnServer()) GTEST_SKIP() << "the embedded engine shares the running server's security database";
     const QString user = QStringLiteral("ROAD_%1").arg(QCoreApplication::applicationPid());
     m_user = user;
     ASSERT_TRUE(ChooseOnServer(QStringLiteral("User Manager...")));
@@ -444,16 +449,6 @@ TEST_P(AdminRoad, TheUserManagerListsCreatesChangesAndDropsAUser) {
         for (int i = 0; i < w->lvUsers->topLevelItemCount(); ++i) r << w->lvUsers->topLevelItem(i)->text(0);
         return r;
     };
-    if (!OnServer()) {
-        // The in-process engine cannot open the security database the running server holds: the
-        // user is told why, once, and the window stays usable
-        ASSERT_TRUE(road.WaitFor([&] { return !road.Shown().empty(); }));
-        road.Settle(200);
-        EXPECT_EQ(road.Shown().size(), 1u) << qPrintable(road.ShownTexts().join(u'\n'));
-        EXPECT_TRUE(road.ShownTexts().join(u'\n').contains(QLatin1String("security"))) << qPrintable(road.ShownTexts().join(u'\n'));
-        EXPECT_TRUE(w->actNewUser->isEnabled());
-        return;
-    }
     ASSERT_TRUE(road.WaitFor([&] { return rows().contains(QStringLiteral("SYSDBA")); }))
         << qPrintable(road.ShownTexts().join(u'\n'));
     // New User, filled in and OK
@@ -531,6 +526,35 @@ TEST_P(AdminRoad, StatisticsFillEveryColumnTheTextHas) {
             EXPECT_FALSE(w->grdIndices->item(r, c)->text().trimmed().isEmpty()) << "index row " << r << " column " << c;
     w->pcStatistics->setCurrentIndex(1);
     road.Picture(QStringLiteral("statistics-grid"));
+}
+
+// The server's registration properties: one page, with OK and Cancel and none of the wizard's
+// steps, and the kept password shown as kept
+TEST_P(AdminRoad, TheServerPropertiesAreOnePageWithTheKeptPassword) {
+    if (!OnServer()) GTEST_SKIP() << "the embedded server keeps no password";
+    QStringList visible;
+    QString password;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        auto* wizard = qobject_cast<QWizard*>(r.dialog);
+        if (r.kind != KPromptRequest::Dialog || !wizard || !wizard->inherits("TfrmServerLogin")) return false;
+        wizard->show();
+        road.Settle(50);
+        for (auto which : {QWizard::BackButton, QWizard::NextButton, QWizard::FinishButton, QWizard::CancelButton,
+                           QWizard::CustomButton1, QWizard::CustomButton2})
+            if (QAbstractButton* b = wizard->button(which); b && b->isVisible()) visible << b->text().remove(u'&');
+        if (auto* e = wizard->findChild<QLineEdit*>(QStringLiteral("edPassword"))) password = e->text();
+        road.Picture(QStringLiteral("server-properties"));
+        wizard->hide();
+        a.result = mrCancel;
+        return true;
+    });
+    const QModelIndex node = ServerNode();
+    ASSERT_TRUE(node.isValid());
+    QMenu* popup = road.RightClick(road.EnterpriseManagerTree(), node);
+    ASSERT_TRUE(popup && road.Choose(popup, QStringLiteral("Registration Properties...")));
+    road.Settle(100);
+    EXPECT_EQ(visible, QStringList({QStringLiteral("OK"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(password, Env("KLR_TEST_FB_PASSWORD")) << "the kept password";
 }
 
 INSTANTIATE_TEST_SUITE_P(Road, AdminRoad, ::testing::Values(TWhere::Server, TWhere::Embedded), WhereName);
