@@ -257,6 +257,25 @@ protected:
             road.Type(password, Password());
         }
     }
+    // The server's backup projects window with a new project of one file, filled in as a user
+    // fills it; null when the window did not come
+    TfrmEMBackup* NewBackupProject(const QString& name, const QString& db, const QString& backup, TVerboseOutput output) {
+        if (!ChooseOnServer(QStringLiteral("Backup Projects..."))) return nullptr;
+        TfrmEMBackup* projects = WaitForWindow<TfrmEMBackup>();
+        if (!projects) return nullptr;
+        Press(projects->tbMain, projects->aNew);
+        road.Type(projects->cbProjects, name);
+        auto* frame = As<TfrmIBManagementBackupOptionsFrame>(projects->OptionsFrame());
+        if (!frame) return nullptr;
+        frame->cbDatabase->setEditText(db);
+        road.ClickWidget(frame->btnAddFile);
+        if (frame->grdFiles->rowCount() != 1) return nullptr;
+        frame->grdFiles->item(0, 0)->setText(backup);
+        frame->grdFiles->item(0, 1)->setText(QString());
+        frame->cbOutput->setCurrentIndex(int(output));
+        TypeLogin(frame->edUserName, frame->edPassword);
+        return projects;
+    }
 };
 
 // ---- backup and restore ----------------------------------------------------------------------
@@ -353,20 +372,8 @@ TEST_P(AdminRoad, BackupThenRestoreOnEveryOutputSetting) {
 // A long backup on "Screen": lines while it runs, Cancel enabled, and Cancel ends it
 TEST_P(AdminRoad, CancelOfALongBackupEndsItAndSaysSo) {
     const QString db = Scratch(QStringLiteral("big"), 60000);
-    const QString backup = File(QStringLiteral("big_bk"), "fbk");
-    ASSERT_TRUE(ChooseOnServer(QStringLiteral("Backup Projects...")));
-    TfrmEMBackup* projects = WaitForWindow<TfrmEMBackup>();
+    TfrmEMBackup* projects = NewBackupProject(QStringLiteral("Road cancel"), db, File(QStringLiteral("big_bk"), "fbk"), voScreen);
     ASSERT_NE(projects, nullptr);
-    Press(projects->tbMain, projects->aNew);
-    road.Type(projects->cbProjects, QStringLiteral("Road cancel"));
-    auto* frame = As<TfrmIBManagementBackupOptionsFrame>(projects->OptionsFrame());
-    ASSERT_NE(frame, nullptr);
-    frame->cbDatabase->setEditText(db);
-    road.ClickWidget(frame->btnAddFile);
-    frame->grdFiles->item(0, 0)->setText(backup);
-    frame->grdFiles->item(0, 1)->setText(QString());
-    frame->cbOutput->setCurrentIndex(int(voScreen));
-    TypeLogin(frame->edUserName, frame->edPassword);
     road.ClearShown();
     TfrmIBProcessBackup* run = nullptr;
     bool cancelled = false, midRun = false;
@@ -397,17 +404,8 @@ TEST_P(AdminRoad, CancelOfALongBackupEndsItAndSaysSo) {
 // A run window opened while another window has the focus asks at once, and only once
 TEST_P(AdminRoad, TheQuestionOfANewRunWindowComesAtOnce) {
     const QString db = Scratch(QStringLiteral("ask"), 10);
-    ASSERT_TRUE(ChooseOnServer(QStringLiteral("Backup Projects...")));
-    TfrmEMBackup* projects = WaitForWindow<TfrmEMBackup>();
+    TfrmEMBackup* projects = NewBackupProject(QStringLiteral("Road ask"), db, File(QStringLiteral("ask_bk"), "fbk"), voScreen);
     ASSERT_NE(projects, nullptr);
-    Press(projects->tbMain, projects->aNew);
-    road.Type(projects->cbProjects, QStringLiteral("Road ask"));
-    auto* frame = As<TfrmIBManagementBackupOptionsFrame>(projects->OptionsFrame());
-    frame->cbDatabase->setEditText(db);
-    road.ClickWidget(frame->btnAddFile);
-    frame->grdFiles->item(0, 0)->setText(File(QStringLiteral("ask_bk"), "fbk"));
-    frame->grdFiles->item(0, 1)->setText(QString());
-    TypeLogin(frame->edUserName, frame->edPassword);
     // The first question is answered No: the window stays idle, nothing else is asked
     road.ClearShown();
     road.AnswerMessage(QStringLiteral("Start running backup?"), mrNo);
