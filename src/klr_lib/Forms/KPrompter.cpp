@@ -107,12 +107,18 @@ KPrompter& Prompter() {
 
 void SetPrompter(KPrompter* prompter) { g_prompter = prompter; }
 
+namespace {
+// A question asked for a window carries the window's caption as its title (an editor's names its
+// object), so that among several open windows it says which one it is about
+QString TitleOf(QWidget* parent) { return parent ? parent->windowTitle() : QString(); }
+}  // namespace
+
 int KPrompter::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, QWidget* parent,
                           const QString& title) {
     KPromptRequest r;
     r.kind = KPromptRequest::Message;
     r.parent = parent;
-    r.title = title;
+    r.title = title.isEmpty() ? TitleOf(parent) : title;
     r.text = text;
     r.type = type;
     r.buttons = buttons;
