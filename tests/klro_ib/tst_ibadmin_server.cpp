@@ -4,6 +4,7 @@
 // properties, forced shutdown and restart, sweep, validation, server users and the server log.
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QThread>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -129,6 +130,17 @@ protected:
         w->DoActivate();
         return w->memOutput->toPlainText();
     }
+    // The same, with Cancel clicked once the window shows three lines
+    QString RunWindowAndCancel(TfrmIBProcessBackup* w) {
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (w->memOutput->blockCount() >= 3 && w->btnCancel->isEnabled()) w->btnCancel->click();
+        });
+        press.start(10);
+        const QString out = RunWindow(w);
+        press.stop();
+        return out;
+    }
     // The attachments of a database that no client process opened (a service's own)
     QStringList ServiceAttachments(const QString& file) {
         auto c = Connect(file);
@@ -242,13 +254,7 @@ TEST_F(IBAdminServer, CancelEndsTheServersWorkNotOnlyTheReading) {
     relay.Slow(32, 40);
     auto p = Backup(db, {file}, QStringLiteral("127.0.0.1/%1").arg(relay.Port()));
     std::unique_ptr<TfrmIBProcessBackup> w(new TfrmIBProcessBackup(nullptr, *p));
-    QTimer press;
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        if (w->memOutput->blockCount() >= 3 && w->btnCancel->isEnabled()) w->btnCancel->click();
-    });
-    press.start(10);
-    const QString out = RunWindow(w.get());
-    press.stop();
+    const QString out = RunWindowAndCancel(w.get());
     EXPECT_TRUE(out.endsWith(QStringLiteral("\nERROR: Cancelled by the user."))) << out.toStdString();
     EXPECT_FALSE(Asked().contains(QStringLiteral("Backup finished.")));
     // The server no longer works on it: its attachment is gone and the file is not written on
@@ -257,6 +263,32 @@ TEST_F(IBAdminServer, CancelEndsTheServersWorkNotOnlyTheReading) {
     QThread::msleep(500);
     EXPECT_EQ(QFileInfo(file).exists() ? QFileInfo(file).size() : -1, size);
     EXPECT_FALSE(WaitFor([&] { return QFileInfo(file).size() > 1000000; }, 500));
+}
+
+// Through a relay another program runs, the server sees that program's address: nothing tells
+// the backup's attachment apart from other work of the login, so Cancel ends nothing, says so,
+// and the server finishes the backup
+TEST_F(IBAdminServer, CancelThroughAnotherProgramsRelayEndsNothingAndSaysTheServerGoesOn) {
+    const QString db = Scratch(QStringLiteral("cancelrelay"), 20000);
+    const QString file = File(QStringLiteral("cancelrelay"), "fbk");
+    QProcess relay;
+    relay.start(QStringLiteral(KLR_IBXIB_HELPER), {QStringLiteral("relay"), Env("KLR_TEST_FB_HOST"), Env("KLR_TEST_FB_PORT")});
+    ASSERT_TRUE(relay.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([&] { return relay.waitForReadyRead(50) || relay.canReadLine(); }, 10000));
+    const QString port = QString::fromUtf8(relay.readLine()).trimmed();
+    ASSERT_TRUE(port.startsWith(QLatin1String("PORT "))) << port.toStdString();
+    auto p = Backup(db, {file}, QStringLiteral("127.0.0.1/") + port.mid(5));
+    std::unique_ptr<TfrmIBProcessBackup> w(new TfrmIBProcessBackup(nullptr, *p));
+    const QString out = RunWindowAndCancel(w.get());
+    EXPECT_TRUE(out.endsWith(QStringLiteral(
+        "\nERROR: Cancelled by the user. The server goes on with the backup; it cannot be stopped from here.")))
+        << out.toStdString();
+    EXPECT_FALSE(Asked().contains(QStringLiteral("Backup finished.")));
+    // The backup runs to its end on the server
+    EXPECT_TRUE(WaitFor([&] { return ServiceAttachments(db).isEmpty(); }, 120000));
+    EXPECT_GT(QFileInfo(file).size(), 0);
+    relay.closeWriteChannel();
+    EXPECT_TRUE(relay.waitForFinished(10000));
 }
 
 TEST_F(IBAdminServer, CancelServerWorkOnADirectConnectionEndsTheServiceAttachment) {
@@ -610,8 +642,7 @@ TEST_F(IBAdminServer, CancelOfARestoreSaysThatTheServerGoesOn) {
         r.CancelServerWork();
         ADD_FAILURE() << "the server let the stop attach to a database under restore";
     } catch (const EIBError& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The service's work on the server could not be ended")))
-            << e.Message().toStdString();
+        EXPECT_EQ(e.Message(), QStringLiteral("The server goes on with the restore; it cannot be stopped from here."));
         EXPECT_FALSE(e.Message().contains(Env("KLR_TEST_FB_PASSWORD")));
     }
     EXPECT_FALSE(r.GetActive());
