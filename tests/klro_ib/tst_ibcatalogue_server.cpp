@@ -63,6 +63,14 @@ struct IndexOrderSetting {
     TtvSettings store;
 };
 
+// The names of the objects it listens to as each is freed
+struct TDestroyLog : TNonCountedObject, IKLR_ObjectListener {
+    QStringList freed;
+    void ObjectEvent(IKLR_ObjectEvent* e) override {
+        if (e->GetEventType() == oeBeforeDestroy) freed << e->GetSender()->GetName();
+    }
+};
+
 class IBCatalogueServer : public ibserver::ServerDatabase {
 protected:
     void SetUp() override {
@@ -155,12 +163,7 @@ TEST_F(IBCatalogueServer, KeysAndConstraintsAreFoldedPerConstraintWithTheirColum
 // frees each key once, also those whose table was never asked for its key, and a dropped table
 // takes its key along
 TEST_F(IBCatalogueServer, PrimaryKeysReadFromTheCatalogueAreFreedWithTheirTables) {
-    struct TDestroyLog : TNonCountedObject, IKLR_ObjectListener {
-        QStringList freed;
-        void ObjectEvent(IKLR_ObjectEvent* e) override {
-            if (e->GetEventType() == oeBeforeDestroy) freed << e->GetSender()->GetName();
-        }
-    } log;
+    TDestroyLog log;
     TKLR_InterfaceList* keys = schema->GetPrimaryKeyConstraints();
     ASSERT_EQ(keys->Count(), 6);
     for (int i = 0; i < keys->Count(); ++i) keys->Get(i)->RegisterObjectListener(&log);
@@ -171,6 +174,27 @@ TEST_F(IBCatalogueServer, PrimaryKeysReadFromTheCatalogueAreFreedWithTheirTables
     schema->Clear();
     EXPECT_EQ(Sorted(log.freed), Sorted({"PK_CUSTOMER", "PK_ORDERS", "PK_ITEM_KEY", "PK_ITEM_REF", "PK_T_IDENT",
                                          klrfbtest::FixtureUmlautKey()}));
+}
+
+// A key added to the schema's lists for a table without one, as the constraint window hands over
+// a key it saved, is the table's own like the keys read from the catalogue
+TEST_F(IBCatalogueServer, AKeyAddedToTheSchemaForItsTableIsFreedWithTheTable) {
+    TDestroyLog log;
+    auto* table = Item<TIBSTable>(schema->GetTables(), "MY_RDB$TABLE");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->GetPrimaryKey(), nullptr);
+    IKLR_Constraint* key = schema->GetSchemaObjectFactory()->CreateConstraintObject(ctPrimaryKeyConstraint);
+    key->New();
+    key->SetName(QStringLiteral("PK_MY_RDB"));
+    key->SetRelationName(table->GetName());
+    key->SetRelation(table);
+    key->Loaded();
+    key->RegisterObjectListener(&log);
+    schema->AddSchemaObject(key);
+    ASSERT_NE(table->GetPrimaryKey(), nullptr);
+    EXPECT_EQ(table->GetPrimaryKey()->GetImplementor(), key->GetImplementor());
+    schema->Clear();
+    EXPECT_EQ(log.freed, QStringList{"PK_MY_RDB"});
 }
 
 TEST_F(IBCatalogueServer, IndicesLeaveOutConstraintAndRdbRelationsAndFollowTheOrderSetting) {

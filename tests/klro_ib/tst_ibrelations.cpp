@@ -447,9 +447,10 @@ TEST(IBSConstraints, GoldenStatements) {
     EXPECT_TRUE(db.columns[0]->IsClean());
     EXPECT_TRUE(pk->IsClean());
 
-    // The referenced key is found in the schema's constraints
-    auto* pkDept = Constraint<TIBSPrimaryKeyConstraint>(db.schema.get(), QStringLiteral("PK_DEPT"), &db.department, {}, {"DEPT_NO"}).release();
-    db.schema->AddSchemaObject(pkDept);
+    // The referenced key is found in the schema's constraints (whose key lists free none: the
+    // test keeps it and takes it out again)
+    auto pkDept = Constraint<TIBSPrimaryKeyConstraint>(db.schema.get(), QStringLiteral("PK_DEPT"), &db.department, {}, {"DEPT_NO"});
+    db.schema->AddSchemaObject(pkDept.get());
     auto fk = Constraint<TIBSReferentialConstraint>(db.schema.get(), QStringLiteral("FK_DEPT"), &db.employee, {}, {"DEPT_NO"});
     fk->Loading();
     fk->SetRefConstraintName(QStringLiteral("PK_DEPT"));
@@ -471,6 +472,7 @@ TEST(IBSConstraints, GoldenStatements) {
     EXPECT_EQ(chk->GetCreateSQL(), QStringLiteral("ALTER TABLE EMPLOYEE ADD CONSTRAINT CHK_SALARY\r\n CHECK (\r\nSALARY > 0\r\n)\r\n"));
     EXPECT_EQ(Statements(chk->ExtractDDL({meoScript})),
               QStringList{QStringLiteral("ALTER TABLE EMPLOYEE ADD CONSTRAINT CHK_SALARY\r\n CHECK (\r\nSALARY > 0\r\n);\r\n")});
+    db.schema->DeleteItemByName(pkDept.get());
 }
 
 TEST(IBSConstraints, ServerGeneratedNamesPerKind) {

@@ -220,6 +220,10 @@ TEST(IBSTablePrimaryKey, MadeAtTheFirstLoadedAndClearedWhenDropped) {
     t->SetPrimaryKeyName(QString());
     EXPECT_EQ(t->GetPrimaryKey(), nullptr);
     EXPECT_FALSE(Supports<IKLR_Column>(t->GetColumns()->Get(0))->GetPrimaryKey());
+    // The dropper takes the key out of the schema's lists and frees it, as the drop command does
+    s->DeleteItemByName(key);
+    EXPECT_EQ(s->GetPrimaryKeyConstraints()->ByName(QStringLiteral("PK_T"), QString(), false), nullptr);
+    FreeObject(key->GetImplementor());
 }
 
 TEST(IBSTableValidation, NoFieldsAndNoPrimaryKey) {
