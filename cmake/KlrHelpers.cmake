@@ -21,9 +21,13 @@ set(KLR_PCH_HEADER ${CMAKE_SOURCE_DIR}/cmake/klr_pch.h)
 # The sanitizers' settings for every test (suppressions: tests/sanitizers, each with its reason)
 set(KLR_SANITIZER_DIR ${CMAKE_SOURCE_DIR}/tests/sanitizers)
 set(KLR_SANITIZER_TEST_ENV)
+# intercept_tls_get_addr=0: the runtime's tracking of dynamic thread-local blocks takes a block
+# that happens to start 16 bytes into a page for one with an old C library's header, and the leak
+# checker then reads a range that is none and crashes at exit (seen with the in-process Firebird
+# engine's plug-ins); static thread-local storage is still read
 if(KLR_SANITIZE)
   list(APPEND KLR_SANITIZER_TEST_ENV
-       "ASAN_OPTIONS=detect_leaks=1"
+       "ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0"
        "LSAN_OPTIONS=suppressions=${KLR_SANITIZER_DIR}/lsan.supp:print_suppressions=0"
        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${KLR_SANITIZER_DIR}/ubsan.supp")
 endif()

@@ -11,3 +11,9 @@ klr_add_fuzz(fuzz_ib_tokenizer
 foreach(_t fuzz_ib_plan_parser fuzz_ib_stats_parser fuzz_ib_statistics_text fuzz_ib_tokenizer)
   target_include_directories(${_t} PRIVATE ${_ib} ${CMAKE_SOURCE_DIR}/tests/klr_tokenizer)
 endforeach()
+# The procedure parser of the debugger and of the syntax check on the schema doubles of the
+# parser's tests; it links the module's object model and the framework (a KLR_FUZZ folder)
+klr_add_fuzz(fuzz_ib_procedure_parser SOURCES ${_ibf}/fuzz_ib_procedure_parser.cpp LIBS klro_ib_core)
+if(TARGET fuzz_ib_procedure_parser)
+  target_include_directories(fuzz_ib_procedure_parser PRIVATE ${CMAKE_SOURCE_DIR}/tests/klro_ib ${CMAKE_SOURCE_DIR}/tests/klr_debugger)
+endif()

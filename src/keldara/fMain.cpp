@@ -1,4 +1,5 @@
 #include "fMain.h"
+#include "fDatabaseNavigator.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
@@ -51,6 +52,7 @@
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_GUI.h"
+#include "uKLR_DisconnectDatabase.h"
 #include "uKLR_GUIFactory.h"
 #include "uKLR_SchemaFactory.h"
 #include "uKLR_Session.h"
@@ -155,6 +157,7 @@ TfrmMain::~TfrmMain() {
     MM_GetCurrentDBNavSelectedList = nullptr;
     MM_AddMDIChild = nullptr;
     GetSessionAsComponent = nullptr;
+    KLR_DisconnectDatabase = nullptr;
     METADATA_GetScriptStrings = nullptr;
     METADATA_GetScriptStringsForSchema = nullptr;
     if (RecorderManager()) QObject::disconnect(RecorderManager()->Indicator(), nullptr, this, nullptr);
@@ -330,7 +333,11 @@ void TfrmMain::FormCreate() {
     // 9. title and caption
     qApp->setProperty("ApplicationTitle", QStringLiteral("Keldara"));
     setWindowTitle(kWindowCaption);
-    // 10. the version marker
+    // 10. the version marker; without stored bounds the window is sized as on a first start
+    {
+        KRegistry reg(Settings->RegistryStore());
+        m_firstStart = !reg.OpenKeyReadOnly(KLR_REGISTRY_ROOT) || !reg.ValueExists(QStringLiteral("PositionWidth"));
+    }
     ReadVersionMarker();
     // 11. the beta list item
     const bool beta = FindCmdLineSwitch(QStringLiteral("betatestemail"));
@@ -397,6 +404,12 @@ void TfrmMain::FormCreate() {
     aWindowOpenWindows->setShortcut(QKeySequence(Qt::ALT | Qt::Key_0));
     // 29. the current navigator for the server modules
     GetSessionAsComponent = [this]() -> QObject* { return GetCurrentSessionForm(); };
+    KLR_DisconnectDatabase = [this](TKLR_AvailableDatabaseConnection* database) {
+        const QList<QPointer<TfrmNavigator>> navigators = m_navigators;
+        for (const QPointer<TfrmNavigator>& n : navigators)
+            if (auto* dn = qobject_cast<TfrmDatabaseNavigator*>(n.data()); dn && database && dn->GetDatabaseEntry() == database)
+                dn->RunOwnAction(QStringLiteral("aDisconnect"));
+    };
     // 30. the tool modules
     MM_InitializeApplicationData(mmMenu, ilImages.get(), alMain.get());
     MM_LoadModules();
@@ -439,7 +452,6 @@ void TfrmMain::ReadVersionMarker() {
             CATALOG_UpgradeFromBelow25();
             FirstRunAfterUpgrade = true;
         } else {
-            m_firstStart = true;
             CallHelp(1000);
             Settings->ReadSettings();
             auto colour = [this](const char* name, int value) { Settings->SettingByName(QLatin1String(name)).SetAsInteger(value); };

@@ -2,6 +2,7 @@
 
 #include <ibase.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -78,6 +79,83 @@ void AddDpb(QByteArray& dpb, char tag, const QByteArray& value) {
     dpb.append(tag);
     dpb.append(char(qMin<qsizetype>(value.size(), 255)));
     dpb.append(value.left(255));
+}
+
+// A short attachment to the work database with the service's server, protocol and login,
+// detached when it goes
+class TWorkAttachment {
+public:
+    TWorkAttachment(const QString& target, const KStringList& params) {
+        QByteArray dpb(1, char(isc_dpb_version1));
+        AddDpb(dpb, char(isc_dpb_user_name), params.Values(QStringLiteral("user_name")).toUtf8());
+        AddDpb(dpb, char(isc_dpb_password), params.Values(QStringLiteral("password")).toUtf8());
+        const QString role = params.Values(QStringLiteral("sql_role_name"));
+        if (!role.isEmpty()) AddDpb(dpb, char(isc_dpb_sql_role_name), role.toUtf8());
+        AddDpb(dpb, char(isc_dpb_lc_ctype), QByteArrayLiteral("UTF8"));
+        dpb.append(char(isc_dpb_utf8_filename));
+        dpb.append(char(0));
+        const QByteArray name = target.toUtf8();
+        ISC_STATUS_ARRAY status{};
+        isc_attach_database(status, short(name.size()), name.constData(), &m_db, short(dpb.size()), dpb.constData());
+        if (Failed(status)) {
+            const EIBError e = StatusError(status);
+            Detach();
+            throw e;
+        }
+    }
+    TWorkAttachment(const TWorkAttachment&) = delete;
+    TWorkAttachment& operator=(const TWorkAttachment&) = delete;
+    ~TWorkAttachment() { Detach(); }
+
+    // Runs a statement that answers one BIGINT in its first row (a select, or an execute block
+    // that suspends once) in a transaction of its own, committed when it succeeded
+    qint64 Number(const QByteArray& sql) {
+        ISC_STATUS_ARRAY status{};
+        isc_tr_handle tr = 0;
+        isc_start_transaction(status, &tr, 1, &m_db, 0, nullptr);
+        if (Failed(status)) throw StatusError(status);
+        alignas(XSQLDA) char buffer[XSQLDA_LENGTH(1)] = {};
+        auto* out = reinterpret_cast<XSQLDA*>(buffer);
+        out->version = SQLDA_VERSION1;
+        out->sqln = 1;
+        out->sqld = 1;
+        ISC_INT64 value = 0;
+        short null = 0;
+        out->sqlvar[0].sqltype = SQL_INT64 + 1;
+        out->sqlvar[0].sqllen = sizeof value;
+        out->sqlvar[0].sqldata = reinterpret_cast<ISC_SCHAR*>(&value);
+        out->sqlvar[0].sqlind = &null;
+        isc_dsql_exec_immed2(status, &m_db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr, out);
+        ISC_STATUS_ARRAY ignored{};
+        if (Failed(status)) {
+            const EIBError e = StatusError(status);
+            isc_rollback_transaction(ignored, &tr);
+            throw e;
+        }
+        isc_commit_transaction(status, &tr);
+        if (Failed(status)) {
+            const EIBError e = StatusError(status);
+            if (tr) isc_rollback_transaction(ignored, &tr);
+            throw e;
+        }
+        return null ? -1 : qint64(value);
+    }
+
+private:
+    void Detach() {
+        if (!m_db) return;
+        ISC_STATUS_ARRAY ignored{};
+        isc_detach_database(ignored, &m_db);
+        m_db = 0;
+    }
+    isc_db_handle m_db = 0;
+};
+
+// The work database as the service reaches it: over TCP/IP on its server, else a file of the
+// in-process engine
+QString WorkTarget(const TIBCustomService& service, const QString& database) {
+    if (service.GetProtocol() == IBX::TCP) return service.GetServerName().trimmed() + u':' + database;
+    return database;
 }
 
 }  // namespace
@@ -197,6 +275,8 @@ void TIBServerProperties::FetchDatabaseInfo() {
 void TIBControlService::ServiceStart() {
     CheckActive();
     const QByteArray action = ServiceStartBlock();
+    // What was there before the start, to tell the work's own attachment apart on a cancel
+    m_workMark = WorkName().isEmpty() ? -1 : ReadWorkMark();
     ISC_STATUS_ARRAY status{};
     isc_svc_handle handle = m_handle;
     isc_service_start(status, &handle, nullptr, static_cast<unsigned short>(action.size()), action.constData());
@@ -314,73 +394,86 @@ QString TIBControlAndQueryService::GetNextChunk() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Ending the work: only an attachment that is provably the service's own is ever ended
+
+qint64 TIBControlService::ReadWorkMark() const {
+    const QString database = WorkDatabase().trimmed();
+    if (database.isEmpty() || (GetProtocol() != IBX::TCP && GetProtocol() != IBX::Local)) return -1;
+    try {
+        TWorkAttachment att(WorkTarget(*this, database), Params());
+        return att.Number(QByteArrayLiteral("select cast(current_connection as bigint) from rdb$database"));
+    } catch (const EIBError&) {
+        // No database yet (a restore that creates it), or none this login may open
+        return -1;
+    }
+}
+
+int TIBControlService::EndOwnWorkAttachment() {
+    // How the service's own connection shows in MON$ATTACHMENTS: over TCP/IP the server gives
+    // the work's attachment the address of the service connection, whose local port is this
+    // program's own; the in-process engine runs it in this process, with no protocol between.
+    // Only numbers of this program go into the statement; the user comes from CURRENT_USER.
+    QString road;
+    if (GetProtocol() == IBX::TCP) {
+        for (int port : m_attachPorts)
+            road += (road.isEmpty() ? QString() : QStringLiteral(" or ")) +
+                    QStringLiteral("a.mon$remote_address like '%/%1'").arg(port);
+    } else if (GetProtocol() == IBX::Local) {
+        road = QStringLiteral("a.mon$remote_protocol is null and a.mon$server_pid = %1").arg(QCoreApplication::applicationPid());
+    }
+    if (road.isEmpty() || m_workMark < 0) return 0;
+    const QByteArray sql = QStringLiteral(
+                               "execute block returns (n bigint) as declare id bigint; begin n = 0; "
+                               "for select a.mon$attachment_id from mon$attachments a "
+                               "where a.mon$attachment_id > %1 and a.mon$attachment_id <> current_connection "
+                               "and a.mon$system_flag = 0 and a.mon$remote_process is null and a.mon$remote_pid is null "
+                               "and a.mon$user = current_user and (%2) into :id do n = n + 1; "
+                               "if (n = 1) then delete from mon$attachments where mon$attachment_id = :id; suspend; end")
+                               .arg(m_workMark)
+                               .arg(road)
+                               .toUtf8();
+    TWorkAttachment att(WorkTarget(*this, WorkDatabase().trimmed()), Params());
+    return int(att.Number(sql));
+}
+
+void TIBControlService::CannotStop(const EIBError* reason) {
+    Detach();
+    m_eof = true;
+    m_pending.clear();
+    EIBError e(QStringLiteral("The server goes on with the %1; it cannot be stopped from here.").arg(WorkName()));
+    if (reason) {
+        e.Lines = reason->Lines;
+        e.GdsCode = reason->GdsCode;
+    }
+    throw e;
+}
 
 void TIBControlService::CancelServerWork(int seconds) {
     const QString database = WorkDatabase().trimmed();
-    if (!GetActive() || m_eof || database.isEmpty()) {
+    if (!GetActive() || m_eof || database.isEmpty() || WorkName().isEmpty()) {
         Detach();
         m_eof = true;
         m_pending.clear();
         return;
     }
-    // The same server, protocol and login as the service
-    QString target = database;
-    if (GetProtocol() == IBX::TCP) target = GetServerName().trimmed() + u':' + database;
-    QByteArray dpb(1, char(isc_dpb_version1));
-    AddDpb(dpb, char(isc_dpb_user_name), Params().Values(QStringLiteral("user_name")).toUtf8());
-    AddDpb(dpb, char(isc_dpb_password), Params().Values(QStringLiteral("password")).toUtf8());
-    const QString role = Params().Values(QStringLiteral("sql_role_name"));
-    if (!role.isEmpty()) AddDpb(dpb, char(isc_dpb_sql_role_name), role.toUtf8());
-    AddDpb(dpb, char(isc_dpb_lc_ctype), QByteArrayLiteral("UTF8"));
-    dpb.append(char(isc_dpb_utf8_filename));
-    dpb.append(char(0));
-
-    // Only numbers of our own go into the statement: the login's user comes from CURRENT_USER
-    QString portTest;
-    for (int port : m_attachPorts)
-        portTest += (portTest.isEmpty() ? QString() : QStringLiteral(" or ")) +
-                    QStringLiteral("a.mon$remote_address like '%/%1'").arg(port);
-    if (portTest.isEmpty()) portTest = QStringLiteral("1 = 0");
-    const QString filter = QStringLiteral(
-        "a.mon$attachment_id <> current_connection and a.mon$system_flag = 0 and a.mon$remote_process is null "
-        "and a.mon$remote_pid is null and a.mon$user = current_user");
-    const QByteArray sql = QStringLiteral(
-                               "execute block as declare id bigint; declare n integer = 0; begin "
-                               "for select a.mon$attachment_id from mon$attachments a where %1 and (%2) into :id do "
-                               "begin delete from mon$attachments where mon$attachment_id = :id; n = n + 1; end "
-                               "if (n = 0) then delete from mon$attachments a where %1; end")
-                               .arg(filter, portTest)
-                               .toUtf8();
-    auto endAttachment = [&] {
-        const QByteArray name = target.toUtf8();
-        ISC_STATUS_ARRAY status{};
-        isc_db_handle db = 0;
-        isc_attach_database(status, short(name.size()), name.constData(), &db, short(dpb.size()), dpb.constData());
-        if (Failed(status)) {
-            const EIBError e = StatusError(status);
-            if (db) {
-                ISC_STATUS_ARRAY ignored{};
-                isc_detach_database(ignored, &db);
-            }
-            throw e;
-        }
-        isc_tr_handle tr = 0;
-        isc_start_transaction(status, &tr, 1, &db, 0, nullptr);
-        if (!Failed(status)) isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr);
-        EIBError failure;
-        const bool failed = Failed(status);
-        if (failed) failure = StatusError(status);
-        ISC_STATUS_ARRAY ignored{};
-        if (tr) {
-            if (failed) isc_rollback_transaction(ignored, &tr);
-            else isc_commit_transaction(ignored, &tr);
-        }
-        isc_detach_database(ignored, &db);
-        if (failed) throw failure;
-    };
+    // Without a mark nothing tells the work's attachment apart
+    if (m_workMark < 0) CannotStop(nullptr);
+    // The work's attachment may show a moment after the start: a few looks without reading, so
+    // the work does not go on meanwhile
+    int found = 0;
     try {
-        for (int round = 0; round < 3; ++round) {
-            endAttachment();
+        for (int look = 0; look < 5 && found == 0; ++look) {
+            if (look > 0) QThread::msleep(200);
+            found = EndOwnWorkAttachment();
+        }
+    } catch (const EIBError& e) {
+        // The database cannot be attached (a restore keeps its new database shut down for
+        // everything but its own attachment) or the login may not end attachments
+        CannotStop(&e);
+    }
+    if (found != 1) CannotStop(nullptr);
+    try {
+        for (int round = 0; round < 3 && !m_eof; ++round) {
             // The service reports the end of its attachment as its error, then ends
             QDeadlineTimer deadline(qMax(1, seconds / 3) * 1000);
             while (!m_eof && !deadline.hasExpired()) {
@@ -389,19 +482,11 @@ void TIBControlService::CancelServerWork(int seconds) {
                 } catch (const EIBError&) {
                 }
             }
-            if (m_eof) break;
+            if (m_eof || round == 2) break;
+            // Still there: its own attachment once more (none left: it only takes its time)
+            if (EndOwnWorkAttachment() > 1) break;
         }
-    } catch (const EIBError& e) {
-        Detach();
-        m_eof = true;
-        m_pending.clear();
-        // A restore keeps its new database shut down for everything but its own attachment
-        EIBError wrapped(e);
-        wrapped.SetMessage(QStringLiteral("The service's work on the server could not be ended (it goes on to its end "
-                                          "there): ") +
-                           e.Message());
-        throw wrapped;
-    } catch (...) {
+    } catch (const EIBError&) {
         Detach();
         m_eof = true;
         m_pending.clear();
@@ -411,5 +496,5 @@ void TIBControlService::CancelServerWork(int seconds) {
     const bool stopped = m_eof;
     Detach();
     m_eof = true;
-    if (!stopped) Fail(QStringLiteral("The server did not end the service's work in time."));
+    if (!stopped) throw EIBError(QStringLiteral("The server did not end the service's work in time."));
 }

@@ -22,8 +22,8 @@
 // refused before anything reaches the server. A failed attach leaves no handle behind.
 //
 // Secrets: the password of Params travels only in the attach block sent to the server (and in
-// the database attachment of CancelServerWork). It is never part of an error text, and nothing
-// here logs or prints.
+// the database attachments of CancelServerWork and of the mark taken before a start). It is
+// never part of an error text, and nothing here logs or prints.
 //
 // Stopping: detaching from a running service only ends the reading; the server goes on with the
 // work (a backup keeps writing its file). CancelServerWork ends the work itself.
@@ -178,15 +178,20 @@ public:
     // Ends the work of the started service on the server, not only its reading, then detaches.
     // The server runs a service's work on an attachment of its own to the database the service
     // works on (WorkDatabase); that attachment is ended through MON$ATTACHMENTS from a short
-    // attachment of the same login: the one opened from the service's own connection (its
-    // address ends with the local port of AttachPorts), else, when none matches (a local
-    // service, a relay or a router in between), every attachment of the login that no client
-    // process opened. The output left is read and dropped for at most `seconds`; when the
-    // service still runs then, its attachment is ended once more. Without a work database (the
-    // log, user actions) it only detaches. Raises when the database cannot be attached (a
-    // restore keeps its new database shut down for all other attachments, so a restore cannot
-    // be ended this way) or the login may not end attachments; the service is detached in every
-    // case.
+    // attachment of the same login, and only when it is provably this service's own: one of
+    // this login, with no client process, that appeared after the mark ServiceStart took (the
+    // newest attachment of the database just before the start), and that came over the service's
+    // own connection (over TCP/IP its address ends with a local port of AttachPorts; on the local
+    // protocol the in-process engine of this program runs it, no server between). When no
+    // attachment or more than one answers that (a relay, tunnel or router in between; no mark;
+    // another such service of this program at the same time), nothing is ended: the reading
+    // stops, and EIBError says "The server goes on with the backup; it cannot be stopped from
+    // here." (restore, validation, statistics in the same words). So too when the database cannot
+    // be attached (a restore keeps its new database shut down for all other attachments) or the
+    // login may not end attachments. Once ended, the output left is read and dropped for at most
+    // `seconds`; an attachment of its own still there is ended once more; a service still running
+    // then raises. Without a work database or a work it ends (the log, user actions, database
+    // properties) it only detaches. The service is detached in every case.
     virtual void CancelServerWork(int seconds = 10);
     // The database the service's work attaches to (empty when none)
     virtual QString WorkDatabase() const { return QString(); }
@@ -194,6 +199,12 @@ public:
 protected:
     // The complete action block of the service (action byte first)
     virtual QByteArray ServiceStartBlock() const = 0;
+    // The work as the cancel's message names it ("backup"); empty for a service whose work
+    // CancelServerWork never ends (no mark is taken before its start)
+    virtual QString WorkName() const { return QString(); }
+    // The newest attachment id of the work database, read on a short attachment of the service's
+    // login just before the start; -1 when it cannot be read (no such database yet)
+    qint64 ReadWorkMark() const;
     // Called after a successful start
     virtual void AfterStart() {}
 
@@ -207,6 +218,14 @@ protected:
 
     QByteArray m_pending;  // output read by GetIsServiceRunning and not handed out yet
     bool m_eof = true;
+    qint64 m_workMark = -1;  // ReadWorkMark before the last start
+
+private:
+    // Ends the one attachment that is provably the service's own (see CancelServerWork);
+    // answers how many answered the rule (only exactly one is ended)
+    int EndOwnWorkAttachment();
+    // Detaches and raises the message that the work goes on (with the server's lines of `reason`)
+    [[noreturn]] void CannotStop(const EIBError* reason);
 };
 
 // A service whose output is read as text
@@ -288,6 +307,7 @@ public:
 
 protected:
     QByteArray ServiceStartBlock() const override;
+    QString WorkName() const override { return QStringLiteral("backup"); }
 
 private:
     KStringList m_backupFile;
@@ -312,6 +332,7 @@ public:
 
 protected:
     QByteArray ServiceStartBlock() const override;
+    QString WorkName() const override { return QStringLiteral("restore"); }
 
 private:
     KStringList m_backupFile;
@@ -329,6 +350,7 @@ public:
 
 protected:
     QByteArray ServiceStartBlock() const override;
+    QString WorkName() const override { return QStringLiteral("validation"); }
 
 private:
     int m_options = 0;
@@ -342,6 +364,7 @@ public:
 
 protected:
     QByteArray ServiceStartBlock() const override;
+    QString WorkName() const override { return QStringLiteral("statistics"); }
 
 private:
     int m_options = 0;

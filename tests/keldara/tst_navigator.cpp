@@ -369,29 +369,6 @@ TEST_F(NavigatorTest, AnEditorRefusingToCloseKeepsTheNavigatorOpenAndListedAndDi
     delete m;
 }
 
-TEST_F(NavigatorTest, AReferencedConnectionIsDisconnectedOnTheWorkerAndFreedOnTheMainThread) {
-    KLR_REQUIRE_SERVER(Server::Firebird);
-    auto entry = Entry();
-    TKLR_Connection* c = nullptr;
-    TfrmDatabaseNavigator* n = Open(entry.get(), &c);
-    TThreadListener threads;
-    c->RegisterListener(&threads);
-    c->RefCountInc();
-    TKLR_Session* session = n->GetSession();
-    const int sessions = SessionManager()->GetSessionCount();
-    delete n;
-    // The task has the connection and the session until it ran
-    EXPECT_EQ(SessionManager()->GetSessionCount(), sessions);
-    WaitForJobs();
-    std::lock_guard<std::mutex> lock(threads.mutex);
-    ASSERT_NE(threads.disconnectThread, nullptr);
-    EXPECT_NE(threads.disconnectThread, QThread::currentThread());
-    EXPECT_EQ(threads.destroyThread, QThread::currentThread());
-    EXPECT_EQ(SessionManager()->GetSessionCount(), sessions - 1);
-    (void)session;
-    EXPECT_EQ(entry->ConnectionCount(), 0);
-}
-
 namespace {
 // Holds the job queue's worker until opened (or ten seconds passed), so the tasks queued behind
 // it cannot run before the test has looked
@@ -406,6 +383,33 @@ public:
     std::atomic<bool>* m_open;
 };
 }  // namespace
+
+TEST_F(NavigatorTest, AReferencedConnectionIsDisconnectedOnTheWorkerAndFreedOnTheMainThread) {
+    KLR_REQUIRE_SERVER(Server::Firebird);
+    auto entry = Entry();
+    TKLR_Connection* c = nullptr;
+    TfrmDatabaseNavigator* n = Open(entry.get(), &c);
+    TThreadListener threads;
+    c->RegisterListener(&threads);
+    c->RefCountInc();
+    TKLR_Session* session = n->GetSession();
+    const int sessions = SessionManager()->GetSessionCount();
+    // The disconnect task queues behind the gate, so it cannot have run before the check
+    std::atomic<bool> open{false};
+    KLR_QueueTask<TQueueGate>(&open);
+    delete n;
+    // The task has the connection and the session until it ran
+    EXPECT_EQ(SessionManager()->GetSessionCount(), sessions);
+    open = true;
+    WaitForJobs();
+    std::lock_guard<std::mutex> lock(threads.mutex);
+    ASSERT_NE(threads.disconnectThread, nullptr);
+    EXPECT_NE(threads.disconnectThread, QThread::currentThread());
+    EXPECT_EQ(threads.destroyThread, QThread::currentThread());
+    EXPECT_EQ(SessionManager()->GetSessionCount(), sessions - 1);
+    (void)session;
+    EXPECT_EQ(entry->ConnectionCount(), 0);
+}
 
 TEST_F(NavigatorTest, ASessionWithACloneOutlivesTheNavigatorUntilItsTaskRuns) {
     KLR_REQUIRE_SERVER(Server::Firebird);

@@ -767,7 +767,8 @@ TEST_F(NavigatorCommandsTest, RenamePassesTheNameAsTypedAndFreesTheRenamerOnEver
     TRenameFactory factory;
     RegisterSchemaClass(stMySQL, &NoRenameSchema);
     KLR_RegisterGUIFactory(stMySQL, &factory);
-    IPtr<fake::TFakeSchema> schema(new fake::TFakeSchema);
+    // Schemas are not counted: the test owns it, and its objects go with it
+    auto schema = std::make_unique<fake::TFakeSchema>();
     schema->Type = stMySQL;
     schema->Catalog.tables = {{QStringLiteral("ORDERS"), false, {QStringLiteral("ID")}}};
     auto* table = Supports<IKLR_SchemaObject>(schema->GetTables()->ByName(QStringLiteral("ORDERS"), QString(), false));

@@ -548,9 +548,10 @@ TEST_F(NavigatorTreeTest, AColumnsSavedDescriptionReportsItsTableAndANewForeignK
     fk->SetRelationName(QStringLiteral("NOKEY"));
     fk->SetRelation(table);
     Supports<IKLR_ForeignKeyConstraint>(fk)->SetRefRelationName(QStringLiteral("DEPT"));
-    // What the schema does with a constraint added to its list, then the table's list's report
-    table->AddConstraint(fk);
-    n->ListItemAdded(table->GetConstraints(), fk);
+    // Added to the schema's lists, which own it: the schema hands it to its table and the
+    // navigator hears of it from the foreign key list
+    schema->AddSchemaObject(fk);
+    EXPECT_TRUE(table->GetConstraints()->IIndexOf(fk) >= 0);
     EXPECT_NE(n->ChildByCaption(group, QStringLiteral("FK_NOKEY_DEPT")), nullptr) << Captions(group).join(QLatin1Char(',')).toStdString();
     TNavTreeNode* checks = Path(n, {QStringLiteral("Tables"), QStringLiteral("NOKEY"), QStringLiteral("Constraints"), QStringLiteral("Check Constraints")});
     n->ExpandNode(checks);
@@ -709,6 +710,10 @@ TEST_F(NavigatorTreeTest, ADroppedPrimaryKeyEmptiesTheNodeAndAReloadedObjectReex
     IKLR_PrimaryKeyConstraint* key = table->GetPrimaryKey();
     ASSERT_NE(key, nullptr);
     schema->GetConstraints()->FireEvent(leItemRemoved, key);
+    // Out of the schema's lists now, and let go by its table: whoever removes a key frees it
+    // (the drop command keeps it with the window's dropped objects)
+    EXPECT_EQ(schema->GetConstraints()->IIndexOf(key), -1);
+    std::unique_ptr<TObject, void (*)(TObject*)> removed(key->GetImplementor(), FreeObject);
     pk = Path(n, {QStringLiteral("Tables"), QStringLiteral("DEPT"), QStringLiteral("Primary Key")});
     ASSERT_NE(pk, nullptr) << "the node stays";
     EXPECT_EQ(pk->ChildCount(), 0);

@@ -1,6 +1,7 @@
 // The server output pane on the test servers: statements run on a worker thread on a Firebird 3
 // database, then on a MariaDB session, each put their output into their own session's tab, in
-// the order they ran, while the main thread only runs its loop.
+// the order they ran, while the main thread only runs its loop; a password in a statement is
+// masked in the pane, in the file saved from it, in the SQL trace and its file and in a monitor.
 #include <memory>
 #include <thread>
 
@@ -8,7 +9,9 @@
 #include <QtTest/QTest>
 
 #include "KlrFirebirdConnectionSupport.h"
+#include "KlrPasswordForms.h"
 #include "ShellFixture.h"
+#include "fSQLTrace.h"
 #include "fServerOutputFrame.h"
 #include "uKLR_DB.h"
 #include "uKLR_Session.h"
@@ -105,6 +108,94 @@ TEST_F(PaneServers, ScriptsOnWorkerThreadsPutTheirOutputInTheirSessionsTabsInOrd
     fbSession.reset();
     EXPECT_EQ(pane->TabCount(), 0);
     my->Disconnect();
+    fb->DropDatabase();
+}
+
+TEST_F(PaneServers, EachPasswordFormIsMaskedInThePaneItsSavedFileTheTraceAndTheMonitor) {
+    KLR_REQUIRE_SERVER(Server::Firebird);
+    TfrmServerOutputFrame* pane = ShownPane();
+    ASSERT_NE(pane, nullptr);
+    // The trace's InterBase page and a monitor of the same family hear the statements
+    std::unique_ptr<TfrmSQLTrace> trace(KLR_CreateForm<TfrmSQLTrace>());
+    ASSERT_NE(trace->Monitor(0), nullptr) << "klro_ib.so is in the plug-in folder";
+    trace->WriteToFile1->setChecked(true);
+    std::unique_ptr<TKLR_SQLMonitor> monitor(KLR_GetSQLMonitor(ctInterBase));
+    ASSERT_TRUE(monitor);
+    QStringList monitored;
+    monitor->OnOutputItem = [&](TKLR_SQLMonitor*, const QString& item) { monitored << item; };
+
+    const QString file = QDir(Env("KLR_TEST_FB_DBDIR")).filePath(QStringLiteral("panes_mask_%1.fdb").arg(QCoreApplication::applicationPid()));
+    std::unique_ptr<TKLR_Connection> fb = klrfbtest::NewServerConnection(ctInterBase, file);
+    klrfbtest::CreateDatabaseAndConnect(fb.get(), file);
+    // Double quotes make a string only in a dialect 1 database
+    const QString file1 = file + QStringLiteral(".d1.fdb");
+    std::unique_ptr<TKLR_Connection> dialect1 = klrfbtest::NewServerConnection(ctInterBase, file1);
+    dialect1->SetSQLDialect(1);
+    klrfbtest::CreateDatabaseAndConnect(dialect1.get(), file1);
+    auto session = std::make_unique<TKLR_Session>(fb.get());
+    auto session1 = std::make_unique<TKLR_Session>(dialect1.get());
+    pane->AddSessionTab(session.get());
+    pane->AddSessionTab(session1.get());
+    const QString user = klrtest::PasswordFormUser();
+    RunScript(fb.get(), {QStringLiteral("create user %1 password 'Init0pw'").arg(user)});
+
+    QStringList secrets;
+    int index = 0;
+    for (const klrtest::TPasswordForm& form : klrtest::kPasswordForms) {
+        SCOPED_TRACE(form.name);
+        const QString secret = klrtest::PasswordFormSecret(index++);
+        secrets << secret;
+        TKLR_Connection* c = form.dialect == 1 ? dialect1.get() : fb.get();
+        try {
+            RunScript(c, {QString::fromLatin1(form.sql).arg(user, secret)});
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the server refused the form: " << e.what();
+        }
+    }
+    try {
+        RunScript(fb.get(), {QStringLiteral("drop user %1").arg(user)});
+    } catch (const std::exception&) {
+    }
+    TKLR_Session* sessions[] = {session.get(), session1.get()};
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return Lines(pane, session.get()).join(u'\n').count(QLatin1String("> alter user")) == 4 &&
+               Lines(pane, session1.get()).join(u'\n').contains(QLatin1String("> alter user"));
+    }, 10000)) << Lines(pane, session.get()).join(u'|').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trace->Entries(0).join(QString()).count(QLatin1String("alter user")) >= 5; }, 10000))
+        << trace->Entries(0).join(u'|').toStdString();
+
+    // Each tab saved to a file of its own
+    QStringList saved;
+    for (TKLR_Session* s : sessions) {
+        pane->ShowSession(s);
+        const QString path = home->Path() + QStringLiteral("/output_%1.txt").arg(saved.size());
+        prompter.Push(mrOk, path);
+        pane->SaveOutput();
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        saved << QString::fromUtf8(f.readAll());
+    }
+    QFile traceFile(SQLTRACE_FileName(SQLTRACE_Page(0)));
+    ASSERT_TRUE(traceFile.open(QIODevice::ReadOnly));
+    const struct {
+        const char* where;
+        QString text;
+    } places[] = {
+        {"pane", Lines(pane, session.get()).join(u'\n') + u'\n' + Lines(pane, session1.get()).join(u'\n')},
+        {"saved pane file", saved.join(u'\n')},
+        {"trace list", trace->Entries(0).join(QString())},
+        {"trace file", QString::fromUtf8(traceFile.readAll())},
+        {"monitor", monitored.join(u'\n')},
+    };
+    for (const auto& place : places) {
+        EXPECT_EQ(place.text.count(QLatin1String("********")) >= 5, true) << place.where << ": " << place.text.toStdString();
+        for (int i = 0; i < secrets.size(); ++i)
+            EXPECT_FALSE(place.text.contains(secrets[i])) << place.where << " shows the secret of \"" << klrtest::kPasswordForms[i].name << '"';
+    }
+
+    session1.reset();
+    session.reset();
+    dialect1->DropDatabase();
     fb->DropDatabase();
 }
 

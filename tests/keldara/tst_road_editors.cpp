@@ -148,3 +148,18 @@ TEST_F(RoadEditorsTest, TheToolbarsNewObjectButtonsOpenANewEditorInTheMdiArea) {
         EXPECT_TRUE(road.WaitFor([&] { return EditorsOf(road, b.EditorClass).isEmpty(); }, 5000));
     }
 }
+
+TEST_F(RoadEditorsTest, ARightClickOnTheWindowBarOpensOnePopup) {
+    road.DoubleClick(tree, ObjectNode(kKinds[0]));
+    ASSERT_TRUE(road.WaitFor([&] { return !EditorsOf(road, kKinds[0].EditorClass).isEmpty(); }, 10000));
+    TMainWindowBar* bar = road.Main()->WindowBar;
+    const int index = bar->IndexOfWindow(EditorsOf(road, kKinds[0].EditorClass).value(0));
+    ASSERT_GE(index, 0);
+    QMenu* popup = road.RightClick(bar, bar->tabRect(index).center());
+    road.Picture(QStringLiteral("window-bar-popup"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(TMainRoad::OpenPopups().size(), 1) << qPrintable(TMainRoad::Items(popup).join(QStringLiteral(", ")));
+    EXPECT_EQ(popup, road.Main()->pmWindowBar);
+    EXPECT_TRUE(road.Choose(road.Main()->pmWindowBar, QStringLiteral("Close")));
+    EXPECT_TRUE(road.WaitFor([&] { return EditorsOf(road, kKinds[0].EditorClass).isEmpty(); }, 5000));
+}

@@ -205,6 +205,54 @@ TEST_F(SQLEditorScriptServer, FailingStatementsGoOnOrStopByStopOnErrorAndTheDial
     strict.SetHandler(nullptr);
 }
 
+// Rollback after a script undoes its definitions when the editor's Autocommit is off (the script
+// page follows the editor's transaction) and a script's own SET AUTODDL is obeyed; the status
+// bar says how the changes end. A table made, then a bad one, then Rollback.
+TEST_F(SQLEditorScriptServer, RollbackUndoesAScriptsDefinitionsAsTheTransactionModeAndSetAutoDDLSay) {
+    const struct {
+        const char* name;
+        const char* setLine;
+        bool autoCommit;
+        bool tableKept;
+    } cases[] = {
+        {"autoddl off, autocommit off", "SET AUTODDL OFF;\n", false, false},
+        {"autoddl off, autocommit on", "SET AUTODDL OFF;\n", true, true},
+        {"no set, autocommit off", "", false, false},
+        {"autoddl on, autocommit off", "SET AUTODDL ON;\n", false, true},
+        {"autoddl alone turns it off", "SET AUTODDL ON;\nSET AUTODDL;\n", false, false},
+    };
+    TfrmEditSQL* w = ScriptEditor();
+    w->btnStopOnError->setChecked(true);
+    Settings().GetSettingByName(QStringLiteral("SQLEditorShowDialogOnScriptError")).SetAsString("0");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString made = QStringLiteral("%1_A%2").arg(table).arg(++n);
+        w->SetAutoCommit(c.autoCommit);
+        int messages = 0;
+        strict.SetHandler([&](const KPromptRequest&) {
+            ++messages;  // the error that ended the script
+            KPromptAnswer a;
+            a.result = mrOk;
+            return a;
+        });
+        w->pcSQL->setCurrentWidget(w->tsScript);
+        w->memScript->setText(QString::fromLatin1(c.setLine) +
+                              QStringLiteral("create table %1 (ID integer);\ncreate table %1_B (ID no_such_type);\n").arg(made));
+        w->memScript->FlushTextChanged();
+        w->aRun->trigger();
+        EXPECT_FALSE(w->Running());
+        EXPECT_EQ(messages, 1);
+        EXPECT_EQ(w->StatusText(3), EDITSQL_ScriptTransactionText(c.autoCommit));
+        if (w->aRollback->isEnabled()) w->aRollback->trigger();
+        const QVariant kept = Value(second.get(),
+                                    QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = '%1'").arg(made));
+        EXPECT_EQ(kept.toInt(), c.tableKept ? 1 : 0);
+        if (c.tableKept) Exec(second.get(), QStringLiteral("drop table %1").arg(made));
+    }
+    strict.SetHandler(nullptr);
+}
+
 TEST_F(SQLEditorScriptServer, NestedINPUTFilesOfMixedCaseRunInPagesOfTheirOwn) {
     klrtest::TempDir dir;
     QDir().mkpath(dir.File("Sub Dir"));

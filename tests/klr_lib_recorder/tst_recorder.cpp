@@ -310,6 +310,14 @@ TEST_F(Recorder, PasswordLiteralsAreMaskedInMemoryAndInTheLog) {
         {"ALTER USER JOE SET PASSWORD 'secret' FIRSTNAME 'A' LASTNAME 'B'",
          "ALTER USER JOE SET PASSWORD '********' FIRSTNAME 'A' LASTNAME 'B'"},
         {"CREATE USER joe PASSWORD 'x'; UPDATE T SET A = 'kept'", "CREATE USER joe PASSWORD '********'; UPDATE T SET A = 'kept'"},
+        // Firebird takes the literal right after the keyword, and after a comment
+        {"CREATE USER JOE PASSWORD'secret'", "CREATE USER JOE PASSWORD'********'"},
+        {"ALTER USER JOE PASSWORD /* c */ 'secret'", "ALTER USER JOE PASSWORD /* c */ '********'"},
+        {"ALTER USER JOE PASSWORD -- c\n'secret' FIRSTNAME 'J'", "ALTER USER JOE PASSWORD -- c\n'********' FIRSTNAME 'J'"},
+        {"alter user bob password \"pw\"", "alter user bob password \"********\""},
+        {"create database 'h:/x.fdb' user 'SYSDBA' password 'secret' page_size 8192",
+         "create database 'h:/x.fdb' user 'SYSDBA' password '********' page_size 8192"},
+        {"select password from t", "select password from t"},
         // Left alone: other literals, comments of the text, names that are no password clause
         {"INSERT INTO NOTES VALUES ('the password ''x'' is set')", "INSERT INTO NOTES VALUES ('the password ''x'' is set')"},
         {"COMMENT ON COLUMN USERS.PASSWORD IS 'hashed'", "COMMENT ON COLUMN USERS.PASSWORD IS 'hashed'"},

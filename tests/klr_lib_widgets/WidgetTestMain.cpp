@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
             if (!v.isEmpty()) qputenv(name, v.toUtf8());
         }
     }
+    klrtest::KeepOdbcInstallerLoaded();
     KGuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "KlrFirebirdConnectionSupport.h"
+#include "KlrPasswordForms.h"
 #include "KlrTestSupport.h"
 #include <ibase.h>
 #include "uKLR_DB.h"
@@ -430,6 +431,49 @@ TEST_F(FbLibrary, ScriptWithAutoDDLOffLeavesDefinitionsToTheBoundTransaction) {
     EXPECT_EQ(grants(), QStringLiteral("1"));
 }
 
+// A script's own SET AUTODDL decides from there on, over the property; a bound transaction in
+// autocommit mode commits every statement whatever the setting
+TEST_F(FbLibrary, ScriptsOwnSetAutoDDLAndAnAutocommitTransactionDecideWhatRollbackUndoes) {
+    const struct {
+        const char* name;
+        const char* property;
+        const char* script;
+        bool autoCommit;
+        bool kept;
+    } cases[] = {
+        {"property on, script off", "1", "SET AUTODDL OFF;\n", false, false},
+        {"property off, script on", "0", "set autoddl on;\n", false, true},
+        {"property on, script off, back on", "1", "SET AUTODDL OFF;\nSET AUTODDL ON;\n", false, true},
+        {"property off, autocommit", "0", "", true, true},
+        {"script off, autocommit", "1", "SET AUTODDL OFF;\n", true, true},
+    };
+    std::unique_ptr<TKLR_Script> script(KLR_GetScript(conn.get()));
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString made = QStringLiteral("SAD_%1").arg(++n);
+        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), true));
+        tr->SetAutoCommit(c.autoCommit);
+        script->SetTransaction(tr.get());
+        script->SetProperty(QStringLiteral("AUTODDL"), QString::fromLatin1(c.property));
+        tr->StartTransaction();
+        script->GetScript().SetText(QString::fromLatin1(c.script) +
+                                    QStringLiteral("create table %1 (id integer);\ncreate table %1_B (id no_such_type);\n").arg(made));
+        EXPECT_THROW(script->Execute(), Exception);
+        if (tr->GetInTransaction()) tr->Rollback();
+        script->SetTransaction(nullptr);
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = '%1'").arg(made)),
+                  c.kept ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    // Anything but ON or OFF is an error of that statement
+    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), true));
+    script->SetTransaction(tr.get());
+    tr->StartTransaction();
+    script->GetScript().SetText(QStringLiteral("SET AUTODDL MAYBE;\n"));
+    EXPECT_THROW(script->Execute(), Exception);
+    tr->Rollback();
+}
+
 TEST_F(FbLibrary, MonitorSeesStatementsWithPasswordsMasked) {
     std::unique_ptr<TKLR_SQLMonitor> monitor(KLR_GetSQLMonitor(ctFirebird));
     ASSERT_TRUE(monitor);
@@ -464,6 +508,82 @@ TEST_F(FbLibrary, MonitorSeesStatementsWithPasswordsMasked) {
     ib->OnOutputItem = [&](TKLR_SQLMonitor*, const QString&) { ++ibItems; };
     Scalar(QStringLiteral("select 1 from rdb$database"));
     EXPECT_EQ(ibItems, 0);
+}
+
+// Every way a statement can carry a password reaches the server output and the monitor masked,
+// run as a statement and as a script; the server takes each form (the user's password changes)
+TEST_F(FbLibrary, EachPasswordFormIsMaskedInServerOutputAndTheMonitor) {
+    const QString user = klrtest::PasswordFormUser();
+    klrfbtest::Execute(conn.get(), QStringLiteral("create user %1 password 'Init0pw'").arg(user));
+    struct Dropper {
+        TKLR_Connection* c;
+        QString user;
+        ~Dropper() {
+            try {
+                klrfbtest::Execute(c, QStringLiteral("drop user %1").arg(user));
+            } catch (const std::exception&) {
+            }
+        }
+    } dropper{conn.get(), user};
+    // Double quotes make a string only in a dialect 1 database
+    const QString file1 = file + QStringLiteral(".d1.fdb");
+    auto dialect1 = klrfbtest::NewServerConnection(ctFirebird, file1);
+    dialect1->SetSQLDialect(1);
+    klrfbtest::CreateDatabaseAndConnect(dialect1.get(), file1);
+    struct Listener : TNonCountedObject, IKLR_ConnectionListener {
+        QStringList lines;
+        void KLR_ConnectionEvent(IKLR_ConnectionEvent* e) override {
+            if (e->GetEventType() == cetServerOutput) lines << e->GetEventText();
+        }
+    };
+    std::unique_ptr<TKLR_SQLMonitor> monitor(KLR_GetSQLMonitor(ctFirebird));
+    QStringList items;
+    monitor->OnOutputItem = [&](TKLR_SQLMonitor*, const QString& item) { items << item; };
+    int index = 0;
+    for (const klrtest::TPasswordForm& form : klrtest::kPasswordForms) {
+        for (const bool asScript : {false, true}) {
+            SCOPED_TRACE(std::string(form.name) + (asScript ? " (script)" : " (statement)"));
+            const QString secret = klrtest::PasswordFormSecret(index++);
+            const QString sql = QString::fromLatin1(form.sql).arg(user, secret);
+            TKLR_Connection* c = form.dialect == 1 ? dialect1.get() : conn.get();
+            Listener listener;
+            items.clear();
+            c->RegisterListener(&listener);
+            std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
+            t->StartTransaction();
+            try {
+                if (asScript) {
+                    std::unique_ptr<TKLR_Script> script(KLR_GetScript(c));
+                    script->SetTransaction(t.get());
+                    script->SetServerOutputToConnection(true);
+                    script->GetScript().SetText(sql + u';');
+                    script->Execute();
+                } else {
+                    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
+                    st->SetTransaction(t.get());
+                    st->SetServerOutputToConnection(true);
+                    st->GetSQL().SetText(sql);
+                    st->Execute();
+                }
+                t->Commit();
+            } catch (const Exception& e) {
+                ADD_FAILURE() << "the server refused the form: " << e.Message().toStdString();
+                t->Rollback();
+            }
+            c->UnregisterListener(&listener);
+            const QString output = listener.lines.join(u'\n');
+            EXPECT_TRUE(output.startsWith(QLatin1String("> alter user"))) << output.toStdString();
+            EXPECT_TRUE(output.contains(QLatin1String("********"))) << output.toStdString();
+            EXPECT_FALSE(output.contains(secret)) << output.toStdString();
+            bool monitored = false;
+            for (const QString& item : items) {
+                monitored = monitored || item.contains(QLatin1String("alter user"));
+                EXPECT_FALSE(item.contains(secret)) << item.toStdString();
+            }
+            EXPECT_TRUE(monitored) << items.join(u'|').toStdString();
+        }
+    }
+    dialect1->DropDatabase();
 }
 
 TEST_F(FbLibrary, ServerOutputReportsStatementAndRowCount) {

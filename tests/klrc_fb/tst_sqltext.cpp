@@ -77,20 +77,6 @@ TEST(FbSqlText, TerminatorsOfDifferentLengthsSplitCleanly) {
     }
 }
 
-TEST(FbSqlText, PasswordsAreMasked) {
-    const struct {
-        const char* in;
-        const char* out;
-    } cases[] = {
-        {"create database 'h:/x.fdb' user 'SYSDBA' password 'secret' page_size 8192",
-         "create database 'h:/x.fdb' user 'SYSDBA' password '***' page_size 8192"},
-        {"CREATE USER bob PASSWORD 'it''s' FIRSTNAME 'B'", "CREATE USER bob PASSWORD '***' FIRSTNAME 'B'"},
-        {"alter user bob password \"pw\"", "alter user bob password '***'"},
-        {"select password from t", "select password from t"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(KFB_MaskPasswords(QString::fromUtf8(c.in)).toStdString(), c.out);
-}
-
 TEST(FbSqlText, ScaledIntegersAsExactText) {
     const struct {
         int64_t v;

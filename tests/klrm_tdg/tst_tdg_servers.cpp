@@ -52,8 +52,13 @@ void Exec(TKLR_Connection* c, const QString& sql) {
     t->Commit();
 }
 
+// In a snapshot transaction: on Firebird 3 a read-committed statement also sees what is committed
+// while it runs, so a count taken during a fill could hold part of a transaction's rows
 QStringList Column(TKLR_Connection* c, const QString& sql) {
     std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
+    TKLR_TransactionIsolation snapshot;
+    snapshot.Level = isoSnapshot;
+    t->SetIsolation(snapshot);
     std::unique_ptr<TKLR_Cursor> cur(KLR_GetCursor(c));
     cur->SetTransaction(t.get());
     t->StartTransaction();
@@ -247,16 +252,16 @@ TEST_F(TdgServer, AThreadedFillOfTwoTablesCommitsAsItGoesAndShowsItsProgressOnTh
     w->reject();  // Escape
     EXPECT_FALSE(w->isHidden());
     EXPECT_EQ(prompter.Shown(QStringLiteral("Cannot close - test data generation in progress.")).size(), 2);
-    // rows committed part way are seen from another connection
-    int seen = 0;
+    // rows committed part way are seen from another connection, always whole transactions
+    QList<int> seen;
     Until([&] {
         const int n = Count(second.get(), tableA);
-        if (n > 0 && n < 30000) seen = n;
-        return seen > 0 || !w->Filling();
+        if (n > 0 && n < 30000) seen << n;
+        return !w->Filling();
     });
     ASSERT_TRUE(w->WaitForFill());
-    EXPECT_GT(seen, 0);
-    EXPECT_EQ(seen % 1000, 0);
+    EXPECT_FALSE(seen.isEmpty());
+    for (int n : seen) EXPECT_EQ(n % 1000, 0) << n;
     EXPECT_EQ(Count(second.get(), tableA), 30000);
     EXPECT_EQ(Count(second.get(), tableB), 700);
     EXPECT_EQ(Column(second.get(), QStringLiteral("select max(ID) from %1").arg(tableB)), QStringList{"7000"});

@@ -4,6 +4,7 @@
 // properties, forced shutdown and restart, sweep, validation, server users and the server log.
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QThread>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -129,6 +130,17 @@ protected:
         w->DoActivate();
         return w->memOutput->toPlainText();
     }
+    // The same, with Cancel clicked once the window shows three lines
+    QString RunWindowAndCancel(TfrmIBProcessBackup* w) {
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (w->memOutput->blockCount() >= 3 && w->btnCancel->isEnabled()) w->btnCancel->click();
+        });
+        press.start(10);
+        const QString out = RunWindow(w);
+        press.stop();
+        return out;
+    }
     // The attachments of a database that no client process opened (a service's own)
     QStringList ServiceAttachments(const QString& file) {
         auto c = Connect(file);
@@ -151,7 +163,9 @@ TEST_F(IBAdminServer, BackupToTwoFilesThenRestoreNewAndReplace) {
     const QString out = RunWindow(w.get());
     EXPECT_TRUE(out.contains(QStringLiteral("gbak:"))) << out.toStdString();
     EXPECT_FALSE(out.contains(QStringLiteral("ERROR: "))) << out.toStdString();
-    EXPECT_TRUE(Asked().contains(QStringLiteral("Backup finished.")));
+    // The outcome names the first file and its size, as the server's folder is this machine's
+    EXPECT_EQ(Asked().filter(QStringLiteral("Backup finished.\n") + f1 + QStringLiteral(" (")).size(), 1)
+        << Asked().join(u'|').toStdString();
     EXPECT_FALSE(out.contains(Env("KLR_TEST_FB_PASSWORD")));
     EXPECT_GT(QFileInfo(f1).size(), 0);
     EXPECT_LE(QFileInfo(f1).size(), 65536) << "the first file holds at most its size";
@@ -167,7 +181,7 @@ TEST_F(IBAdminServer, BackupToTwoFilesThenRestoreNewAndReplace) {
     std::unique_ptr<TfrmIBProcessBackup> r(new TfrmIBProcessBackup(nullptr, *restore));
     const QString rout = RunWindow(r.get());
     EXPECT_FALSE(rout.contains(QStringLiteral("ERROR: "))) << rout.toStdString();
-    EXPECT_TRUE(Asked().contains(QStringLiteral("Restore finished.")));
+    EXPECT_EQ(Asked().filter(QStringLiteral("Restore finished.\n") + restored).size(), 1);
     {
         auto c = Connect(restored);
         EXPECT_EQ(klrfbtest::FirstColumn(c.get(), QStringLiteral("select count(*) from T")), QStringList(QStringLiteral("2000")));
@@ -190,8 +204,10 @@ TEST_F(IBAdminServer, NoOutputFinishesAndFailuresEndInErrorLines) {
     auto quiet = Backup(db, {File(QStringLiteral("q"), "fbk")});
     quiet->SetVerboseOutput(voNone);
     std::unique_ptr<TfrmIBProcessBackup> w(new TfrmIBProcessBackup(nullptr, *quiet));
-    EXPECT_EQ(RunWindow(w.get()), QString());
-    EXPECT_TRUE(Asked().contains(QStringLiteral("Backup finished.")));
+    const QString said = RunWindow(w.get());
+    EXPECT_FALSE(said.contains(QStringLiteral("gbak:"))) << "no lines of the service: " << said.toStdString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Backing up ") + db)) << said.toStdString();
+    EXPECT_EQ(Asked().filter(QStringLiteral("Backup finished.")).size(), 1);
     prompter.Clear();
     // A path the server cannot write, and a wrong password
     auto unwritable = Backup(db, {QStringLiteral("/proc/no/such/dir/x.fbk")});
@@ -205,7 +221,7 @@ TEST_F(IBAdminServer, NoOutputFinishesAndFailuresEndInErrorLines) {
         EXPECT_FALSE(out.contains(Env("KLR_TEST_FB_PASSWORD")));
         EXPECT_TRUE(f->close());
     }
-    EXPECT_FALSE(Asked().contains(QStringLiteral("Backup finished.")));
+    EXPECT_TRUE(Asked().filter(QStringLiteral("Backup finished.")).isEmpty());
 }
 
 TEST_F(IBAdminServer, TheServerGoneMidBackupEndsInAnError) {
@@ -238,13 +254,7 @@ TEST_F(IBAdminServer, CancelEndsTheServersWorkNotOnlyTheReading) {
     relay.Slow(32, 40);
     auto p = Backup(db, {file}, QStringLiteral("127.0.0.1/%1").arg(relay.Port()));
     std::unique_ptr<TfrmIBProcessBackup> w(new TfrmIBProcessBackup(nullptr, *p));
-    QTimer press;
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        if (w->memOutput->blockCount() >= 3 && w->btnCancel->isEnabled()) w->btnCancel->click();
-    });
-    press.start(10);
-    const QString out = RunWindow(w.get());
-    press.stop();
+    const QString out = RunWindowAndCancel(w.get());
     EXPECT_TRUE(out.endsWith(QStringLiteral("\nERROR: Cancelled by the user."))) << out.toStdString();
     EXPECT_FALSE(Asked().contains(QStringLiteral("Backup finished.")));
     // The server no longer works on it: its attachment is gone and the file is not written on
@@ -253,6 +263,32 @@ TEST_F(IBAdminServer, CancelEndsTheServersWorkNotOnlyTheReading) {
     QThread::msleep(500);
     EXPECT_EQ(QFileInfo(file).exists() ? QFileInfo(file).size() : -1, size);
     EXPECT_FALSE(WaitFor([&] { return QFileInfo(file).size() > 1000000; }, 500));
+}
+
+// Through a relay another program runs, the server sees that program's address: nothing tells
+// the backup's attachment apart from other work of the login, so Cancel ends nothing, says so,
+// and the server finishes the backup
+TEST_F(IBAdminServer, CancelThroughAnotherProgramsRelayEndsNothingAndSaysTheServerGoesOn) {
+    const QString db = Scratch(QStringLiteral("cancelrelay"), 20000);
+    const QString file = File(QStringLiteral("cancelrelay"), "fbk");
+    QProcess relay;
+    relay.start(QStringLiteral(KLR_IBXIB_HELPER), {QStringLiteral("relay"), Env("KLR_TEST_FB_HOST"), Env("KLR_TEST_FB_PORT")});
+    ASSERT_TRUE(relay.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([&] { return relay.waitForReadyRead(50) || relay.canReadLine(); }, 10000));
+    const QString port = QString::fromUtf8(relay.readLine()).trimmed();
+    ASSERT_TRUE(port.startsWith(QLatin1String("PORT "))) << port.toStdString();
+    auto p = Backup(db, {file}, QStringLiteral("127.0.0.1/") + port.mid(5));
+    std::unique_ptr<TfrmIBProcessBackup> w(new TfrmIBProcessBackup(nullptr, *p));
+    const QString out = RunWindowAndCancel(w.get());
+    EXPECT_TRUE(out.endsWith(QStringLiteral(
+        "\nERROR: Cancelled by the user. The server goes on with the backup; it cannot be stopped from here.")))
+        << out.toStdString();
+    EXPECT_FALSE(Asked().contains(QStringLiteral("Backup finished.")));
+    // The backup runs to its end on the server
+    EXPECT_TRUE(WaitFor([&] { return ServiceAttachments(db).isEmpty(); }, 120000));
+    EXPECT_GT(QFileInfo(file).size(), 0);
+    relay.closeWriteChannel();
+    EXPECT_TRUE(relay.waitForFinished(10000));
 }
 
 TEST_F(IBAdminServer, CancelServerWorkOnADirectConnectionEndsTheServiceAttachment) {
@@ -606,8 +642,7 @@ TEST_F(IBAdminServer, CancelOfARestoreSaysThatTheServerGoesOn) {
         r.CancelServerWork();
         ADD_FAILURE() << "the server let the stop attach to a database under restore";
     } catch (const EIBError& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The service's work on the server could not be ended")))
-            << e.Message().toStdString();
+        EXPECT_EQ(e.Message(), QStringLiteral("The server goes on with the restore; it cannot be stopped from here."));
         EXPECT_FALSE(e.Message().contains(Env("KLR_TEST_FB_PASSWORD")));
     }
     EXPECT_FALSE(r.GetActive());

@@ -72,6 +72,19 @@ public:
     QCheckBox* IgnoreAll = nullptr;
 };
 
+// A script runs as the editor's transaction does: in autocommit mode every statement commits as
+// it runs; otherwise definitions too wait for Commit or Rollback (a script's own SET AUTODDL
+// still decides for the rest of it). Answers whether the transaction commits by itself.
+bool FollowTransactionMode(TKLR_Script& script, TKLR_Transaction* transaction) {
+    bool autoCommit = true;
+    try {
+        autoCommit = !transaction || transaction->GetAutoCommit();
+    } catch (const std::exception&) {
+    }
+    script.SetProperty(QStringLiteral("AUTODDL"), autoCommit ? QStringLiteral("1") : QStringLiteral("0"));
+    return autoCommit;
+}
+
 }  // namespace
 
 QString TfrmEditSQL::ScriptMessageText() const { return memScriptMessages->text(); }
@@ -127,6 +140,7 @@ void TfrmEditSQL::ExecuteScript() {
         // a schema without options keeps the comments as they are
     }
     // 5.
+    const bool autoCommit = FollowTransactionMode(*m_script, m_transaction);
     try {
         KStringList lines;
         lines.SetText(text);
@@ -140,6 +154,7 @@ void TfrmEditSQL::ExecuteScript() {
     if (!self) return;
     // 6.
     stbPanels[2]->setText(QStringLiteral("Statements: %1").arg(m_scriptStatementCount));
+    stbPanels[3]->setText(EDITSQL_ScriptTransactionText(autoCommit));
     AppendScriptMessage(EDITSQL_ScriptProcessedText(timer.elapsed()), false);
     m_scriptRunning = false;
     m_inputChain.clear();
@@ -185,6 +200,7 @@ void TfrmEditSQL::RunNestedScript(const QString& written) {
     if (!nested) throw Exception(QStringLiteral("The connection has no script executor for \"%1\".").arg(written));
     nested->SetServerOutputToConnection(true);
     nested->SetTransaction(m_transaction);
+    FollowTransactionMode(*nested, m_transaction);
     nested->OnStatement = m_script->OnStatement;
     nested->OnError = m_script->OnError;
     // 3.

@@ -55,6 +55,11 @@ TScriptStatementDecision EDITSQL_ScriptStatement(const QString& statement) {
     return decision;
 }
 
+QString EDITSQL_ScriptTransactionText(bool autoCommit) {
+    return autoCommit ? QStringLiteral("Autocommit: each statement of the script was committed as it ran")
+                      : QStringLiteral("Not committed: Commit or Rollback ends the script's changes, definitions too");
+}
+
 QString EDITSQL_ScriptProcessedText(qint64 milliseconds) {
     return QStringLiteral("Script processed in ") + SQLSIMPLE_DurationText(milliseconds);
 }

@@ -31,6 +31,9 @@ struct TScriptStatementDecision {
 // comment; the file name of INPUT is taken from the original text
 TScriptStatementDecision EDITSQL_ScriptStatement(const QString& statement);
 
+// The status bar's word on how a script run's changes end: committed statement by statement
+// (autocommit), or waiting for Commit or Rollback
+QString EDITSQL_ScriptTransactionText(bool autoCommit);
 // "Script processed in %d min, %d.%.3d sec", or "Script processed in %d.%.3d sec" under a minute
 QString EDITSQL_ScriptProcessedText(qint64 milliseconds);
 // The message of a failed script statement for the error dialog: the messages' text with

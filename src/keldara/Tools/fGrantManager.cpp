@@ -238,6 +238,10 @@ TfrmGrantManager::TfrmGrantManager(TfrmDatabaseNavigator* navigator, TKLR_Connec
 }
 
 TfrmGrantManager::~TfrmGrantManager() {
+    // The grids go with the dialog's own destruction, which hides them and lets them ask their
+    // models again: the models answer from this window, which is gone by then
+    for (TPageParts& parts : m_pages)
+        if (parts.Grid) parts.Grid->setModel(nullptr);
     delete m_script;
     m_script = nullptr;
     if (m_transaction) {

@@ -17,6 +17,7 @@
 
 #include "uKLR_Exceptions.h"
 #include "uKLR_Interface.h"
+#include "uKLR_PasswordMask.h"
 #include "uKLR_StringList.h"
 #include "uKLR_Types.h"
 
@@ -31,14 +32,6 @@ class IKLR_GUIDatabaseSession;
 KLR_EXCEPTION_CLASS(ERecorderFileError, Exception);
 
 enum TRecordingType { rtRegular, rtToFile };
-
-// The text with password literals of user DDL replaced by "********" (quotes kept):
-// PASSWORD '...', PASSWORD('...'), PASSWORD = '...' as an option (after WITH or BY, in a WITH
-// option list, SET PASSWORD =), OLD_PASSWORD = '...', IDENTIFIED [WITH plugin] BY [PASSWORD |
-// VALUES] ..., SET PASSWORD [FOR user] = '...'. Comments, other literals and columns named
-// password (qualified, compared or assigned in a data change) are left alone; a backslash
-// escapes a quote inside single quotes when `backslashEscapes` is set (MySQL).
-QString MaskPasswordLiterals(const QString& sql, bool backslashEscapes = false);
 
 class TStatementRecorder {
 public:

@@ -127,14 +127,6 @@ KFB_ParsedSQL KFB_ParseParams(const QString& sql) {
     return r;
 }
 
-QString KFB_MaskPasswords(const QString& sql) {
-    static const QRegularExpression re(QStringLiteral("(\\bPASSWORD\\s+)('(?:[^']|'')*'?|\"(?:[^\"]|\"\")*\"?)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    QString out = sql;
-    out.replace(re, QStringLiteral("\\1'***'"));
-    return out;
-}
-
 QList<KFB_ScriptStatement> KFB_SplitScript(const QString& script) {
     QList<KFB_ScriptStatement> out;
     QString term = QStringLiteral(";");

@@ -1,5 +1,6 @@
 // SQL text handling of the Firebird library: named parameters (":NAME") turned into markers,
-// statement splitting of scripts with terminator changes, and passwords masked for display.
+// statement splitting of scripts with terminator changes (passwords are masked by
+// MaskPasswordLiterals, uKLR_PasswordMask.h).
 #pragma once
 
 #include <QtCore/QString>
@@ -14,9 +15,6 @@ struct KFB_ParsedSQL {
 // trigger DDL stays untouched (their ":NAME" are PSQL variables), and so does the body of
 // EXECUTE BLOCK after its AS.
 KFB_ParsedSQL KFB_ParseParams(const QString& sql);
-
-// Replaces the literal after every PASSWORD keyword (CREATE DATABASE, CREATE USER, ...) by '***'
-QString KFB_MaskPasswords(const QString& sql);
 
 // One statement of a script, with the line it starts on (0-based)
 struct KFB_ScriptStatement {

@@ -1,5 +1,7 @@
 #include "uFB_Library.h"
 
+#include "uKLR_PasswordMask.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QRegularExpression>
@@ -269,7 +271,7 @@ void TFB_Connection::Monitor(const QString& operation, const QString& sql, const
     item << QStringLiteral("Connection: %1").arg(AttachName());
     item << QStringLiteral("User: %1").arg(m_user);
     item << QStringLiteral("Caller: %1").arg(caller);
-    item << KFB_MaskPasswords(sql);
+    item << MaskPasswordLiterals(sql);
     const QString text = item.join(QStringLiteral("\r\n"));
     std::lock_guard<std::recursive_mutex> dispatch(g_monitorDispatch);
     std::vector<TFB_SQLMonitor*> snapshot;
@@ -525,7 +527,7 @@ bool TFB_StatementImpl<Base>::Run() {
     if (m_statistics) m_before = att.AllTableCounts();
     c.Monitor(QStringLiteral("Execute"), m_preparedText, this->GetCallerInfo());
     const bool output = this->GetServerOutputToConnection();
-    if (output) this->DoServerOutputMulti(QStringLiteral("> "), KFB_MaskPasswords(m_preparedText));
+    if (output) this->DoServerOutputMulti(QStringLiteral("> "), MaskPasswordLiterals(m_preparedText));
     m_fetched = 0;
     m_lastAffected = -1;
     m_running = true;
@@ -1296,6 +1298,8 @@ void TFB_Script::Execute() {
     auto* tr = dynamic_cast<TFB_Transaction*>(BoundTransaction());
     const QList<KFB_ScriptStatement> statements = KFB_SplitScript(m_script.Text());
     std::lock_guard<KLR_CallLock> lock(att.Lock);
+    // The script's own SET AUTODDL changes it for the rest of this run
+    bool autoDDL = m_autoDDL;
     for (const KFB_ScriptStatement& item : statements) {
         QString sql = item.Text;
         bool skip = false;
@@ -1303,7 +1307,7 @@ void TFB_Script::Execute() {
         if (skip || sql.trimmed().isEmpty()) continue;
         const QString word = FirstWord(sql);
         KFB_Transaction& ktr = tr ? tr->Ensure() : c->DefaultTransaction();
-        if (GetServerOutputToConnection()) DoServerOutputMulti(QStringLiteral("> "), KFB_MaskPasswords(sql));
+        if (GetServerOutputToConnection()) DoServerOutputMulti(QStringLiteral("> "), MaskPasswordLiterals(sql));
         c->Monitor(QStringLiteral("Execute"), sql, QStringLiteral("Script"));
         try {
             if (word == QLatin1String("COMMIT")) {
@@ -1316,8 +1320,16 @@ void TFB_Script::Execute() {
             }
             if (word == QLatin1String("SET")) {
                 const QString rest = sql.simplified().toUpper();
-                if (rest.startsWith(QLatin1String("SET AUTODDL")) || rest.startsWith(QLatin1String("SET NAMES")) ||
-                    rest.startsWith(QLatin1String("SET SQL DIALECT")) || rest.startsWith(QLatin1String("SET ECHO")))
+                static const QRegularExpression setAutoDDL(QStringLiteral("^SET AUTODDL(?: (ON|OFF))?$"));
+                const QRegularExpressionMatch m = setAutoDDL.match(rest);
+                if (m.hasMatch()) {
+                    // ON, OFF, or alone: the other way round
+                    autoDDL = m.captured(1).isEmpty() ? !autoDDL : m.captured(1) == QLatin1String("ON");
+                    continue;
+                }
+                if (rest.startsWith(QLatin1String("SET AUTODDL"))) Fail(QStringLiteral("SET AUTODDL takes ON or OFF"));
+                if (rest.startsWith(QLatin1String("SET NAMES")) || rest.startsWith(QLatin1String("SET SQL DIALECT")) ||
+                    rest.startsWith(QLatin1String("SET ECHO")))
                     continue;  // client settings of the command-line tool
             }
             const QByteArray bytes = att.Codec.Encode(sql);
@@ -1337,7 +1349,8 @@ void TFB_Script::Execute() {
             static const QStringList ddl = {QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
                                             QStringLiteral("RECREATE"), QStringLiteral("DECLARE"), QStringLiteral("COMMENT"),
                                             QStringLiteral("GRANT"), QStringLiteral("REVOKE")};
-            if (ddl.contains(word) && (m_autoDDL || !tr)) ktr.CommitRetaining();
+            if (ddl.contains(word) && (autoDDL || !tr)) ktr.CommitRetaining();
+            else if (tr) tr->AfterChange();  // an autocommit transaction commits every statement
         } catch (const EFB_Error& e) {
             bool raise = true;  // the handler clears it to go on with the next statement
             KStringList messages(e.Lines);

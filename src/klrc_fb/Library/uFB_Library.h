@@ -390,7 +390,9 @@ public:
     void SetScript(const KStringList& script) override { m_script = script; }
     // "AUTODDL" "0": definitions, GRANT and REVOKE do not commit a bound transaction (retaining)
     // as they run, so the caller commits or rolls back all of them at once; "1" (the default)
-    // commits after each, so the statements after it see its effect
+    // commits after each, so the statements after it see its effect. A script's own
+    // SET AUTODDL [ON | OFF] changes it from there to the end of that run. A bound transaction
+    // in autocommit mode commits after every statement whatever the setting.
     void SetProperty(const QString& name, const QString& value) override;
     void Execute() override;
 

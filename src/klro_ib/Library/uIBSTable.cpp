@@ -291,7 +291,14 @@ void TIBSTable::AddConstraint(IKLR_Constraint* constraint) {
     case ctUniqueConstraint: addTo(m_uniqueConstraints); break;
     case ctForeignKeyConstraint: addTo(m_foreignKeys); break;
     case ctPrimaryKeyConstraint:
-        if (!m_primaryKey) HoldPrimaryKey(dynamic_cast<TIBSPrimaryKeyConstraint*>(constraint->GetImplementor()));
+        if (!m_primaryKey) {
+            // A key of this table that joins it (a new key saved, as the schema's lists report
+            // it) belongs to the table like the keys read from the catalogue: the schema's key
+            // lists free none of theirs
+            auto* key = dynamic_cast<TIBSPrimaryKeyConstraint*>(constraint->GetImplementor());
+            if (key && SameObject(key->GetRelation(), static_cast<IKLR_Table*>(this))) AdoptPrimaryKey(key);
+            else HoldPrimaryKey(key);
+        }
         break;
     default: break;
     }

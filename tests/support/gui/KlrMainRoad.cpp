@@ -9,6 +9,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QStyleHints>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -17,6 +18,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
@@ -246,10 +248,12 @@ TfrmDatabaseNavigator* TMainRoad::StartOnSample(QString* error, const QString& e
 
 void TMainRoad::CloseTip() {
     if (!m_main || !m_main->Tips) return;
-    QDialog* tip = m_main->Tips->Window();
+    // The tip frees itself when closed: watched, not held
+    QPointer<QDialog> tip = m_main->Tips->Window();
     if (!tip || !tip->isVisible()) return;
     m_tipShown = true;
-    for (QPushButton* b : tip->findChildren<QPushButton*>())
+    const QList<QPushButton*> buttons = tip->findChildren<QPushButton*>();
+    for (QPushButton* b : buttons)
         if (Plain(b->text()) == QLatin1String("Close") || Plain(b->text()) == QLatin1String("OK")) {
             ClickWidget(b);
             Settle();
@@ -321,6 +325,21 @@ QStringList TMainRoad::ShownTexts() const {
 QTreeView* TMainRoad::EnterpriseManagerTree() const {
     if (!m_main || !m_main->frmEnterpriseManager) return nullptr;
     return m_main->frmEnterpriseManager->findChild<QTreeView*>(QStringLiteral("tvServers"));
+}
+
+bool TMainRoad::ShowEnterpriseManager() {
+    QTreeView* tree = EnterpriseManagerTree();
+    if (!tree) return false;
+    for (QTabBar* tabs : m_main->findChildren<QTabBar*>()) {
+        if (!tabs->isVisible() || tabs == m_main->WindowBar) continue;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i).startsWith(QLatin1String("Enterpri")) || tabs->tabToolTip(i).startsWith(QLatin1String("Enterprise"))) {
+                if (tabs->currentIndex() != i) QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
+                Settle(50);
+                return ShownInMainWindow(tree);
+            }
+    }
+    return bool(ShownInMainWindow(tree));
 }
 
 TfrmDatabaseNavigator* TMainRoad::Navigator() const {
@@ -413,7 +432,9 @@ QMenu* TMainRoad::RightClick(QWidget* widget, const QPoint& at) {
     QWindow* handle = top->windowHandle();
     const QPoint pos = widget->mapTo(top, at);
     if (handle) {
-        QTest::mousePress(handle, Qt::RightButton, Qt::NoModifier, pos);
+        // Apart in time from the last press, or the window system would take it for a double click
+        const int apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20;
+        QTest::mousePress(handle, Qt::RightButton, Qt::NoModifier, pos, apart);
         QTest::mouseRelease(handle, Qt::RightButton, Qt::NoModifier, pos);
     } else {
         QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, at);
@@ -464,16 +485,23 @@ bool TMainRoad::Choose(QMenu* menu, const QString& caption) {
         Settle(50);
     }
     const QPoint at = menu->actionGeometry(found).center();
+    // Through the popup's window, as the window system delivers a click to an open popup
+    auto click = [menu, at] {
+        if (QWindow* handle = menu->windowHandle()) {
+            QTest::mouseMove(handle, at);
+            QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+        }
+    };
     if (bar >= 0) {
         QMenu* sub = found->menu();
         if (!sub) return false;
-        QTest::mouseMove(menu, at);
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+        click();
         WaitFor([sub] { return sub->isVisible(); }, 3000);
         return Choose(sub, caption.mid(bar + 1));
     }
-    QTest::mouseMove(menu, at);
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+    click();
     Settle(100);
     return true;
 }
@@ -585,6 +613,11 @@ void TMainRoad::Settle(int ms) {
     const QRect r(window->mapTo(m_main.data(), QPoint(0, 0)), window->size());
     if (r.width() <= 0 || r.height() <= 0 || !m_main->rect().intersects(r))
         return ::testing::AssertionFailure() << "\"" << window->windowTitle().toStdString() << "\" has no area inside the main window";
+    // Not covered by another window or pane: what is at its centre is it or a part of it
+    QWidget* atCentre = m_main->childAt(m_main->rect().intersected(r).center());
+    if (atCentre != window && !window->isAncestorOf(atCentre))
+        return ::testing::AssertionFailure() << "\"" << window->windowTitle().toStdString() << "\" (" << window->metaObject()->className()
+                                             << ") is covered by " << (atCentre ? atCentre->metaObject()->className() : "nothing");
     return ::testing::AssertionSuccess();
 }
 

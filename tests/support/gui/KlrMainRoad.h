@@ -97,6 +97,9 @@ public:
 
     // ---- finding what is on screen
     QTreeView* EnterpriseManagerTree() const;
+    // Brings the Enterprise Manager forward by a click on its tab where it shares a dock with a
+    // navigator; false when no tab shows it
+    bool ShowEnterpriseManager();
     TfrmDatabaseNavigator* Navigator() const;
     QTreeView* NavigatorTree() const;
     // The node below `parent` whose caption is `caption` (or begins with it followed by a space

@@ -1,0 +1,6 @@
+set term !! ;
+execute block as begin end!!
+set term ^ !!
+execute block as begin end^
+set term ; ^
+commit;

@@ -1,0 +1,5 @@
+SET TERM ^^ ;
+create procedure p as begin end^^
+SET TERM ; ^^
+commit;
+select 1 from rdb$database;

@@ -1,0 +1,6 @@
+/* nested */
+input '/tmp/outer file.sql';
+insert into T values (40, 'last');
+INPUT /tmp/Data/a.SQL;
+/* next */ Input 'b.sql';
+inputs;

@@ -1,0 +1,225 @@
+#include "uKLR_PasswordMask.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const QString kMask = QStringLiteral("********");
+
+struct Token {
+    enum Kind { Word, String, Number, Symbol } kind;
+    qsizetype start;
+    qsizetype length;
+    qsizetype quoteAt;  // String: position of the opening quote (after an N or X prefix)
+    QChar quote;
+};
+
+bool IsWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#') ||
+           c == QLatin1Char('@');
+}
+
+std::vector<Token> Scan(const QString& s, bool backslashEscapes) {
+    std::vector<Token> tokens;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    auto quoted = [&](qsizetype from, QChar q) {  // index after the closing quote
+        qsizetype j = from + 1;
+        while (j < n) {
+            if (backslashEscapes && q == QLatin1Char('\'') && s[j] == QLatin1Char('\\')) {
+                j += 2;
+                continue;
+            }
+            if (s[j] == q) {
+                if (j + 1 < n && s[j + 1] == q) {
+                    j += 2;
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return n;
+    };
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            while (i < n && s[i] != QLatin1Char('\n')) ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = s.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = quoted(i, c);
+            tokens.push_back({Token::String, i, end - i, i, c});
+            i = end;
+        } else if ((c == QLatin1Char('N') || c == QLatin1Char('n')) && i + 1 < n && s[i + 1] == QLatin1Char('\'') &&
+                   (i == 0 || !IsWordChar(s[i - 1]))) {
+            const qsizetype end = quoted(i + 1, s[i + 1]);
+            tokens.push_back({Token::String, i, end - i, i + 1, s[i + 1]});
+            i = end;
+        } else if (c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const qsizetype end = s.indexOf(close, i + 1);
+            const qsizetype stop = end < 0 ? n : end + 1;
+            tokens.push_back({Token::Word, i, stop - i, -1, QChar()});
+            i = stop;
+        } else if (c.isDigit()) {
+            qsizetype j = i;
+            while (j < n && IsWordChar(s[j])) ++j;
+            tokens.push_back({Token::Number, i, j - i, -1, QChar()});
+            i = j;
+        } else if (IsWordChar(c)) {
+            qsizetype j = i;
+            while (j < n && IsWordChar(s[j])) ++j;
+            tokens.push_back({Token::Word, i, j - i, -1, QChar()});
+            i = j;
+        } else {
+            tokens.push_back({Token::Symbol, i, 1, -1, QChar()});
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+}  // namespace
+
+QString MaskPasswordLiterals(const QString& sql, bool backslashEscapes) {
+    const std::vector<Token> t = Scan(sql, backslashEscapes);
+    const size_t n = t.size();
+    auto word = [&](size_t i, const char* w) {
+        return i < n && t[i].kind == Token::Word &&
+               QStringView(sql).mid(t[i].start, t[i].length).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    };
+    auto symbol = [&](size_t i, char c) { return i < n && t[i].kind == Token::Symbol && sql[t[i].start] == QLatin1Char(c); };
+    std::vector<size_t> masked;  // token indexes
+    auto mask = [&](size_t i) {
+        if (i < n && std::find(masked.begin(), masked.end(), i) == masked.end()) masked.push_back(i);
+    };
+    auto literal = [&](size_t i) {
+        return i < n && (t[i].kind == Token::String ||
+                         (t[i].kind == Token::Number && sql.mid(t[i].start, 2).compare(QLatin1String("0x"), Qt::CaseInsensitive) == 0));
+    };
+    // A statement starts here: the text's start, after ";" or a block keyword
+    auto statementStart = [&](size_t i) {
+        return i == 0 || symbol(i - 1, ';') || word(i - 1, "BEGIN") || word(i - 1, "THEN") || word(i - 1, "ELSE") ||
+               word(i - 1, "DO");
+    };
+    // PASSWORD = ... is a password option after WITH or BY (CREATE LOGIN ... WITH PASSWORD =,
+    // ENCRYPTION BY PASSWORD =), in a WITH option list (..., PASSWORD =) and in SET PASSWORD =;
+    // elsewhere (UPDATE ... SET a = 1, password = '...', WHERE password = '...') it is a column
+    auto passwordOption = [&](size_t i) {
+        if (i == 0) return false;
+        if (word(i - 1, "WITH") || word(i - 1, "BY")) return true;
+        if (word(i - 1, "SET")) return statementStart(i - 1);
+        if (!symbol(i - 1, ',')) return false;
+        int depth = 0;
+        for (size_t j = i - 1; j-- > 0;) {
+            if (symbol(j, ')')) ++depth;
+            else if (symbol(j, '(')) {
+                if (depth == 0) return false;
+                --depth;
+            } else if (depth == 0) {
+                if (word(j, "WITH")) return true;
+                if (symbol(j, ';') || word(j, "SET") || word(j, "WHERE") || word(j, "VALUES") || word(j, "SELECT"))
+                    return false;
+            }
+        }
+        return false;
+    };
+    // System procedures that take passwords as arguments: the 0-based positions of those
+    // arguments, and their parameter names when they are passed by name
+    struct PasswordProcedure {
+        const char* name;
+        unsigned positions;  // bit k: the argument at position k
+        const char* parameters[2];
+    };
+    static const PasswordProcedure kProcedures[] = {
+        {"sp_addlogin", 1u << 1, {"@passwd", nullptr}},
+        {"sp_password", 1u << 0 | 1u << 1, {"@old", "@new"}},
+        {"sp_addapprole", 1u << 1, {"@password", nullptr}},
+        {"sp_setapprole", 1u << 1, {"@password", nullptr}},
+        {"sp_approlepassword", 1u << 1, {"@newpwd", nullptr}},
+    };
+    auto procedureAt = [&](size_t i) -> const PasswordProcedure* {
+        if (i >= n || t[i].kind != Token::Word) return nullptr;
+        const PasswordProcedure* found = nullptr;
+        for (const PasswordProcedure& p : kProcedures)
+            if (word(i, p.name)) found = &p;
+        if (!found) return nullptr;
+        // called, not merely named: EXEC [@rc =] [db.schema.]name, or a batch's first statement
+        size_t k = i;
+        while (k >= 1 && (symbol(k - 1, '.') || (symbol(k, '.') && t[k - 1].kind == Token::Word))) --k;
+        if (k >= 2 && symbol(k - 1, '=') && t[k - 2].kind == Token::Word &&
+            sql[t[k - 2].start] == QLatin1Char('@'))
+            k -= 2;
+        if (k >= 1 && (word(k - 1, "EXEC") || word(k - 1, "EXECUTE"))) return found;
+        return k == i && (statementStart(i) || word(i - 1, "GO")) ? found : nullptr;
+    };
+    auto maskProcedureArguments = [&](size_t i, const PasswordProcedure& p) {
+        size_t j = i + 1;
+        for (int position = 0; j < n; ++position) {
+            const bool named = t[j].kind == Token::Word && sql[t[j].start] == QLatin1Char('@') && symbol(j + 1, '=');
+            bool secret = false;
+            if (named) {
+                for (const char* parameter : p.parameters) secret = secret || (parameter && word(j, parameter));
+                j += 2;
+            } else {
+                secret = position < 32 && (p.positions >> position & 1u) != 0;
+            }
+            if (j >= n) break;
+            if (secret && literal(j)) mask(j);
+            if (!symbol(j + 1, ',')) break;
+            j += 2;
+        }
+    };
+    for (size_t i = 0; i < n; ++i) {
+        if (const PasswordProcedure* p = procedureAt(i)) {
+            maskProcedureArguments(i, *p);
+        } else if (word(i, "PASSWORD") || word(i, "OLD_PASSWORD")) {
+            if (i > 0 && symbol(i - 1, '.')) continue;  // a qualified column
+            size_t j = i + 1;
+            if (literal(j)) {  // PASSWORD '...' (CREATE USER ... PASSWORD '...')
+                mask(j);
+            } else if (symbol(j, '(') && literal(j + 1)) {  // the function PASSWORD('...')
+                mask(j + 1);
+            } else if (symbol(j, '=')) {
+                ++j;
+                if (symbol(j, '(')) ++j;
+                if (literal(j) && (word(i, "OLD_PASSWORD") || passwordOption(i))) mask(j);
+            }
+        } else if (word(i, "IDENTIFIED")) {
+            size_t j = i + 1;
+            if (word(j, "WITH")) j += 2;  // the authentication plug-in
+            if (!word(j, "BY")) continue;
+            ++j;
+            if (word(j, "PASSWORD") || word(j, "VALUES")) ++j;  // a hash follows
+            if (word(j, "RANDOM") && word(j + 1, "PASSWORD")) continue;  // no password in the text
+            if (j < n && (t[j].kind == Token::String || t[j].kind == Token::Word)) mask(j);
+            // Oracle: the old password after REPLACE
+            if (word(j + 1, "REPLACE") && j + 2 < n && (t[j + 2].kind == Token::String || t[j + 2].kind == Token::Word))
+                mask(j + 2);
+        } else if (word(i, "SET") && word(i + 1, "PASSWORD") && statementStart(i) &&
+                   !(i + 2 < n && t[i + 2].kind == Token::String)) {
+            for (size_t j = i + 2; j < n && !symbol(j, ';'); ++j) {
+                if (!symbol(j, '=')) continue;
+                if (j + 1 < n && t[j + 1].kind == Token::String) mask(j + 1);
+                break;
+            }
+        }
+    }
+    std::sort(masked.begin(), masked.end());
+    QString out = sql;
+    for (auto it = masked.rbegin(); it != masked.rend(); ++it) {
+        const Token& k = t[*it];
+        if (k.kind == Token::String) {
+            const QString replacement = sql.mid(k.start, k.quoteAt - k.start) + k.quote + kMask + k.quote;
+            out.replace(k.start, k.length, replacement);
+        } else {
+            out.replace(k.start, k.length, kMask);
+        }
+    }
+    return out;
+}
