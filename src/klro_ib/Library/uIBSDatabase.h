@@ -31,7 +31,9 @@
 
 #include <QtCore/QHash>
 
+#include "uIBFSchema.h"
 #include "uIBSCatalogueQueries.h"
+#include "uIBSFamily.h"
 #include "uIBVersion.h"
 #include "uKLR_Schema.h"
 
@@ -49,7 +51,7 @@ public:
     virtual IKLR_IBCollation* Collation(int characterSetID, int collationID) = 0;
 };
 
-class TIBSDatabase : public TKLR_Schema,
+class TIBSDatabase : public TSchemaT<TKLR_Schema, TIBFamily>,
                      public virtual IKLR_IBSchema,
                      public virtual IKLR_SchemaObjectFactory,
                      public virtual IKLR_SchemaOptions,
@@ -124,28 +126,6 @@ public:
     QString GetDescription() override { return m_description; }
     void SetDescription(const QString& value) override { m_description = value; }
     QString GetDescriptionSQL(TMetadataExtractOptions options) override;
-
-    // The metadata cursor and its transaction, for the catalogue reading of the module's objects
-    // (one query at a time)
-    TKLR_Cursor* MetadataCursor() { return Getq(); }
-    void MetadataCloseAndCommit() { CloseAndCommit(); }
-    void MetadataCloseAndRollback() { CloseAndRollback(); }
-
-    // Whether a list has been fetched yet
-    bool GetTablesFetched() const { return List(lkTables) != nullptr; }
-    bool GetViewsFetched() const { return List(lkViews) != nullptr; }
-    bool GetTriggersFetched() const { return List(lkTriggers) != nullptr; }
-    bool GetIndicesFetched() const { return List(lkIndices) != nullptr; }
-    bool GetSequencesFetched() const { return List(lkSequences) != nullptr; }
-    bool GetExceptionsFetched() const { return List(lkExceptions) != nullptr; }
-    bool GetPrimaryKeysFetched() const { return List(lkPrimaryKeyConstraints) != nullptr; }
-    bool GetProceduresFetched() const { return List(lkStoredProcedures) != nullptr; }
-    bool GetDomainsFetched() const { return List(lkDomains) != nullptr; }
-    bool GetUDFsFetched() const { return List(lkExternalFunctions) != nullptr; }
-    bool GetReferentialConstraintsFetched() const { return List(lkForeignKeyConstraints) != nullptr; }
-    bool GetConstraintsFetched() const { return List(lkCheckConstraints) != nullptr; }
-    bool GetRolesFetched() const { return List(lkRoles) != nullptr; }
-    bool GetBLOBFiltersFetched() const { return List(lkBLOBFilters) != nullptr; }
 
     // The classification the catalogue queries are written for, with the setting
     // "IBShowTableNameWithIndex" (off while no settings store holds it)
@@ -243,5 +223,5 @@ TIBSDatabase* AsIBSchema(IKLR_BaseInterface* schema);
 // The dialect of an InterBase schema; d3 for nullptr and for other schemas
 TDialect IBSDialectOf(IKLR_BaseInterface* schema);
 // A registration's protocol number as the service components number it: 1 -> 2, 2 -> 0,
-// 3 -> 1, any other -> 3
+// 3 -> 1, any other -> 3 (the service components' own conversion, klr_ibxib)
 int ConvertProtocolToIBX(int protocol);

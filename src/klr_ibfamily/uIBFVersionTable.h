@@ -1,0 +1,61 @@
+// The server version tables of the InterBase family ("ibtypes.ini", "fbtypes.ini"): one section
+// per server build, in file order, with the keys "stamp" and "version" (their defaults are the
+// table's own). A table is read from the folder of the keyword files (KeywordFolder()) once, on
+// its first lookup, under a lock (any thread may classify), and kept until Free. A missing file
+// gives an empty table; a file that exists but cannot be read is reported once, through
+// Prompter(), as "Database compatible information file not found." (on the main thread; a lookup
+// on another thread queues it there). The entries read before an error stay.
+//
+// Also the two readings every classification of the family makes: the dialect text and the
+// connection's "ODS" value.
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <QtCore/QString>
+
+#include "uIBFUtil.h"
+
+class IKLR_Schema;
+
+// One entry of a version table, as written in the file
+struct TIBFTypeInfo {
+    QString DBType;   // the section name
+    QString Version;  // the version name
+    QString Stamp;    // the text that identifies the build
+};
+
+class TIBFVersionTable {
+public:
+    TIBFVersionTable(const char* fileName, const char* stampDefault, const char* versionDefault)
+        : m_fileName(fileName), m_stampDefault(stampDefault), m_versionDefault(versionDefault) {}
+
+    // The first entry, in file order, whose stamp (upper-cased) occurs anywhere in the
+    // upper-cased server version text; none when no entry matches. Loads the table on first use.
+    std::optional<TIBFTypeInfo> Lookup(const QString& versionText);
+    // The shipped file the table is read from
+    QString File() const;
+    // Forgets what was read; the next lookup reads the file again
+    void Free();
+    // Forgets the table read so far and reads `file` from now on (empty: the shipped file again)
+    void UseFile(const QString& file);
+
+private:
+    bool Load();
+
+    const char* m_fileName;
+    const char* m_stampDefault;
+    const char* m_versionDefault;
+    std::mutex m_lock;
+    bool m_loaded = false;
+    QString m_file;
+    std::vector<TIBFTypeInfo> m_entries;
+};
+
+// d1 for the dialect text "1", d3 for any other (also for no number)
+TDialect IBFDialectFromText(const QString& dialectText);
+// The value "ODS" of the schema's connection's parameters as a number; a missing or non-numeric
+// value raises EConvertError
+int IBFConnectionODS(IKLR_Schema* schema);

@@ -1,0 +1,102 @@
+#include "uFBSchema.h"
+
+#include "uIBFSchemaServices.h"
+#include "uKLR_Connection.h"
+
+namespace {
+
+// The classes the factory makes: one row per kind, which each object class adds with its unit,
+// for example {otTable, &IBFMake<TFBTable, IKLR_SchemaObject>}
+const std::vector<TIBFFactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& SchemaObjectClasses() {
+    static const std::vector<TIBFFactoryRow<TKLR_ObjectType, IKLR_SchemaObject>> classes = {};
+    return classes;
+}
+const std::vector<TIBFFactoryRow<TKLR_ObjectType, IKLR_BaseInterface>>& ObjectClasses() {
+    static const std::vector<TIBFFactoryRow<TKLR_ObjectType, IKLR_BaseInterface>> classes = {};
+    return classes;
+}
+const std::vector<TIBFFactoryRow<TKLR_ConstraintType, IKLR_Constraint>>& ConstraintClasses() {
+    static const std::vector<TIBFFactoryRow<TKLR_ConstraintType, IKLR_Constraint>> classes = {};
+    return classes;
+}
+
+}  // namespace
+
+IKLR_Schema* FB_CreateSchema() { return new TFBSchema; }
+
+TFBSchema* TFBFamily::AsSchema(IKLR_BaseInterface* schema) {
+    return schema ? dynamic_cast<TFBSchema*>(schema->GetImplementor()) : nullptr;
+}
+
+TDialect TFBFamily::Dialect(IKLR_BaseInterface* schema) {
+    const TFBSchema* fb = AsSchema(schema);
+    return fb ? fb->Dialect : d3;
+}
+
+bool TFBFamily::Firebird3Forms(IKLR_BaseInterface* schema) {
+    const TFBSchema* fb = AsSchema(schema);
+    return fb && fb->Version >= klrfb::v3;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life and connection
+
+TFBSchema::TFBSchema() = default;
+
+TFBSchema::~TFBSchema() = default;
+
+void TFBSchema::Clear() { TKLR_Schema::Clear(); }
+
+QString TFBSchema::GetName() {
+    TKLR_Connection* c = GetConnection();
+    if (!c) return QString();
+    const QString file = c->GetDatabaseName();
+    const qsizetype cut =
+        std::max({file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\')), file.lastIndexOf(QLatin1Char(':'))});
+    return file.mid(cut + 1);
+}
+
+void TFBSchema::SetConnection(TKLR_Connection* value) {
+    TKLR_Schema::SetConnection(value);
+    if (value) SetDBVersionString(value->GetServerVersion());
+}
+
+void TFBSchema::AfterSetConnection() {
+    TKLR_Schema::AfterSetConnection();
+    ReadDatabaseRow(m_description);
+}
+
+void TFBSchema::SetDBVersionString(const QString& value) {
+    TKLR_Schema::SetDBVersionString(value);
+    TKLR_Connection* c = GetConnection();
+    if (!c) return;
+    const klrfb::TFBVersionInfo info = klrfb::GetDatabaseVersion(value, QString::number(c->GetSQLDialect()), this);
+    Version = info.Version;
+    Dialect = info.Dialect;
+    ODS = info.ODS;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Object factory
+
+IKLR_SchemaObject* TFBSchema::CreateSchemaObject(TKLR_ObjectType objectType) {
+    return IBFCreate(SchemaObjectClasses(), objectType, this, "Object type not supported for this SchemaObjectFactory.CreateSchemaObject");
+}
+
+IKLR_BaseInterface* TFBSchema::CreateObject(TKLR_ObjectType objectType) {
+    return IBFCreate(ObjectClasses(), objectType, nullptr, "Object type not supported for this SchemaObjectFactory.CreateObject");
+}
+
+IKLR_Constraint* TFBSchema::CreateConstraintObject(TKLR_ConstraintType constraintType) {
+    return IBFCreate(ConstraintClasses(), constraintType, this,
+                     "Constraint type not support for this SchemaObjectFactory.CreateConstraintObject");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Description
+
+QString TFBSchema::GetDescriptionSQL(TMetadataExtractOptions) {
+    // Firebird 3 refuses updates of its system tables; its COMMENT statement takes a literal
+    if (Version >= klrfb::v3) return IBFCommentOnDatabaseSQL(m_description);
+    return QStringLiteral("update rdb$database set rdb$description = ") + IBSQuotedLiteral(m_description);
+}
