@@ -77,21 +77,12 @@ void TDBObjectT<Base, Fam>::CloseAndRollback() {
 template <class Base, class Fam>
 void TDBObjectT<Base, Fam>::ForEachRow(const QString& sql, const std::function<void(TKLR_Cursor*)>& row) {
     TKLR_Cursor* q = Getq();
-    try {
-        q->GetSQL().SetText(sql);
-        q->Open();
-        while (!q->GetEof()) {
-            row(q);
-            q->Next();
-        }
-        CloseAndCommit();
-    } catch (...) {
-        try {
-            CloseAndRollback();
-        } catch (...) {
-        }
-        throw;
-    }
+    TIBFCatalogueRead read([this] { CloseAndRollback(); });
+    q->GetSQL().SetText(sql);
+    q->Open();
+    for (; !q->GetEof(); q->Next()) row(q);
+    CloseAndCommit();
+    read.Done();
 }
 
 template <class Base, class Fam>

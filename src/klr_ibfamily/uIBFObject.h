@@ -12,9 +12,9 @@
 // a letter is a warning in dialect 3 (it becomes a delimited identifier) and an error in dialect
 // 1. The texts are the family record's.
 //
-// A family record holds, as static members: SchemaType, NameTexts, Dialect(schema) (the dialect
-// of one of its schemas; d3 for any other) and Firebird3Forms(schema), and the classes shared
-// code creates (Dependency, ...).
+// A family record (over TFamilyT, uIBFFamily.h) holds, as static members: SchemaType, NameTexts,
+// Dialect(schema) (the dialect of one of its schemas; d3 for any other) and
+// Firebird3Forms(schema), and the classes shared code creates (Dependency, ...).
 #pragma once
 
 #include <QtCore/QString>

@@ -157,20 +157,12 @@ QString IBFObjectNamesSQL(TKLR_ObjectType objectType, bool firebirdIndices) {
 }
 
 void IBFCollectNames(TKLR_Cursor* q, const QString& sql, KStringList& names, const std::function<void()>& closeAndCommit) {
-    try {
-        q->GetSQL().SetText(sql);
-        q->Open();
-        while (!q->GetEof()) {
-            names.Add(IBSTrimmedField(q, 0));
-            q->Next();
-        }
-    } catch (...) {
-        try {
-            closeAndCommit();
-        } catch (...) {
-        }
-        throw;
-    }
+    // Committed on an error too: a names query changes nothing
+    TIBFCatalogueRead read(closeAndCommit);
+    q->GetSQL().SetText(sql);
+    q->Open();
+    for (; !q->GetEof(); q->Next()) names.Add(IBSTrimmedField(q, 0));
+    read.Done();
     closeAndCommit();
 }
 

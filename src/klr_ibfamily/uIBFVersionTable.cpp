@@ -79,16 +79,14 @@ void TIBFVersionTable::UseFile(const QString& file) {
     m_loaded = false;
 }
 
-TDialect IBFDialectFromText(const QString& dialectText) {
+TIBFClassification TIBFVersionTable::Classify(const QString& versionText, const QString& dialectText, IKLR_Schema* schema) {
+    TIBFClassification c;
+    c.Entry = Lookup(versionText);
     bool ok = false;
-    return dialectText.trimmed().toInt(&ok) == 1 && ok ? d1 : d3;
-}
-
-int IBFConnectionODS(IKLR_Schema* schema) {
+    c.Dialect = dialectText.trimmed().toInt(&ok) == 1 && ok ? d1 : d3;
     TKLR_Connection* connection = schema ? schema->GetConnection() : nullptr;
     const QString ods = connection ? connection->GetParams().Values(QStringLiteral("ODS")) : QString();
-    bool ok = false;
-    const int number = ods.trimmed().toInt(&ok);
+    c.ODS = ods.trimmed().toInt(&ok);
     if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(ods));
-    return number;
+    return c;
 }

@@ -5,9 +5,7 @@
 // gives an empty table; a file that exists but cannot be read is reported once, through
 // Prompter(), as "Database compatible information file not found." (on the main thread; a lookup
 // on another thread queues it there). The entries read before an error stay.
-//
-// Also the two readings every classification of the family makes: the dialect text and the
-// connection's "ODS" value.
+
 #pragma once
 
 #include <mutex>
@@ -27,6 +25,14 @@ struct TIBFTypeInfo {
     QString Stamp;    // the text that identifies the build
 };
 
+// What one classification reads: the table's entry for the server version text (none when no
+// stamp matches), the dialect and the connection's ODS number
+struct TIBFClassification {
+    std::optional<TIBFTypeInfo> Entry;
+    TDialect Dialect = d3;
+    int ODS = 0;
+};
+
 class TIBFVersionTable {
 public:
     TIBFVersionTable(const char* fileName, const char* stampDefault, const char* versionDefault)
@@ -35,6 +41,10 @@ public:
     // The first entry, in file order, whose stamp (upper-cased) occurs anywhere in the
     // upper-cased server version text; none when no entry matches. Loads the table on first use.
     std::optional<TIBFTypeInfo> Lookup(const QString& versionText);
+    // The entry for `versionText`, d1 for the dialect text "1" and d3 for any other, and the
+    // value "ODS" of the schema's connection's parameters; a missing or non-numeric ODS raises
+    // EConvertError
+    TIBFClassification Classify(const QString& versionText, const QString& dialectText, IKLR_Schema* schema);
     // The shipped file the table is read from
     QString File() const;
     // Forgets what was read; the next lookup reads the file again
@@ -54,8 +64,3 @@ private:
     std::vector<TIBFTypeInfo> m_entries;
 };
 
-// d1 for the dialect text "1", d3 for any other (also for no number)
-TDialect IBFDialectFromText(const QString& dialectText);
-// The value "ODS" of the schema's connection's parameters as a number; a missing or non-numeric
-// value raises EConvertError
-int IBFConnectionODS(IKLR_Schema* schema);

@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include "KlrIBFamilyTestSupport.h"
 #include "KlrReplay.h"
 #include "uFBSchema.h"
 #include "uKLR_Connection.h"
@@ -16,16 +17,7 @@ namespace fbtest {
 
 inline const QString kDatabaseRowQuery = QStringLiteral("select rdb$character_set_name, rdb$description from rdb$database");
 
-// "W|text" or "E|text" per message, in order
-inline QStringList MessageLines(const TMessageList* messages) {
-    QStringList out;
-    if (!messages) return out;
-    for (int i = 0; i < messages->Count(); ++i) {
-        const char* level = messages->Level(i) == mlError ? "E|" : messages->Level(i) == mlWarning ? "W|" : "M|";
-        out << QLatin1String(level) + messages->Strings(i);
-    }
-    return out;
-}
+using klrtest::MessageLines;
 
 inline TFBSchema* Classified(TFBSchema& db, klrfb::TVersion version, TDialect dialect = d3, klrfb::TODS ods = klrfb::ods12) {
     db.Version = version;

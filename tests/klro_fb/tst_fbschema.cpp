@@ -109,29 +109,24 @@ TEST(FBObjectNames, ANewObjectsNameIsCheckedByDialect) {
     EXPECT_EQ(loaded.GetQualifiedDelimitedName(), QStringLiteral("SELECT"));
 }
 
+// The words of the Firebird keyword file are quoted (TRIGGER is reserved in Firebird, WORK only
+// in standard SQL); dialect 1 writes every name as it stands
 TEST(FBSchemaNames, QuotesWhatIsNoPlainUpperCaseIdentifierInDialect3) {
-    const struct {
-        const char* name;
-        bool force;
-        const char* dialect3;
-    } cases[] = {
-        {"CUSTOMER", false, "CUSTOMER"},    {"CUSTOMER", true, "\"CUSTOMER\""}, {"Customer", false, "\"Customer\""},
-        {"customer", false, "\"customer\""}, {"1CUSTOMER", false, "\"1CUSTOMER\""}, {"CUST-NO", false, "\"CUST-NO\""},
-        {"SELECT", false, "\"SELECT\""},    {"TRIGGER", false, "\"TRIGGER\""}, {"WORK", false, "WORK"},
-        {"", false, "\"\""},                {"A\"B", false, "\"A\"\"B\""},     {"EMP$NO_1", false, "EMP$NO_1"},
-    };
+    const QStringList plain = {"CUSTOMER", "WORK", "EMP$NO_1", "A1"};
+    const QStringList quoted = {"Customer", "customer", "1CUSTOMER", "CUST-NO", "SELECT", "TRIGGER", "", "Zürich"};
     TFBSchema db;
-    for (const auto& c : cases) {
-        const QString name = QString::fromUtf8(c.name);
-        Classified(db, klrfb::v3, d3);
-        EXPECT_EQ(db.GetObjectDelimitedName(name, c.force), QString::fromUtf8(c.dialect3)) << c.name;
-        Classified(db, klrfb::v3, d1);
-        EXPECT_EQ(db.GetObjectDelimitedName(name, c.force), name) << c.name;
-    }
     Classified(db, klrfb::v3, d3);
+    for (const QString& name : plain) {
+        EXPECT_EQ(db.GetObjectDelimitedName(name, false), name) << name.toStdString();
+        EXPECT_EQ(db.GetObjectDelimitedName(name, true), u'"' + name + u'"') << name.toStdString();
+    }
+    for (const QString& name : quoted) EXPECT_EQ(db.GetObjectDelimitedName(name, false), u'"' + name + u'"') << name.toStdString();
+    // A quote inside is doubled, so the identifier stays one
+    EXPECT_EQ(db.GetObjectDelimitedName(QStringLiteral("A\"B"), false), QStringLiteral("\"A\"\"B\""));
     EXPECT_EQ(db.GetOption(QStringLiteral("SO_OBJ_DELIMITER")), QStringLiteral("\""));
     EXPECT_EQ(db.GetOption(QStringLiteral("OTHER")), QString());
     Classified(db, klrfb::v3, d1);
+    for (const QString& name : plain + quoted + QStringList{"A\"B"}) EXPECT_EQ(db.GetObjectDelimitedName(name, true), name);
     EXPECT_EQ(db.GetOption(QStringLiteral("SO_OBJ_DELIMITER")), QString());
 }
 

@@ -5,6 +5,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 
 #include <memory>
 
@@ -32,7 +33,7 @@ class FBServerSchema : public ::testing::Test {
 protected:
     void SetUp() override {
         KLR_REQUIRE_SERVER(Server::Firebird);
-        klrfb::FBVersionTesting::UseFile(QString());
+        klrfb::VersionTable().UseFile(QString());
     }
     void TearDown() override {
         for (auto& s : schemas) s.reset();
@@ -61,12 +62,6 @@ protected:
     std::vector<std::unique_ptr<TKLR_Connection>> connections;
     std::vector<SchemaPtr> schemas;
 };
-
-QStringList Sorted(const KStringList& names) {
-    QStringList out = names.Lines();
-    out.sort();
-    return out;
-}
 
 class TGenerator : public TFBDBObject {
 public:
@@ -133,32 +128,20 @@ TEST_F(FBServerSchema, ObjectNamesOfEveryKindFollowTheListsOnFirebird3) {
         klrfbtest::Execute(c, QString::fromUtf8(sql));
     TFBSchema* db = Connect(c);
     ASSERT_EQ(db->Version, klrfb::v3);
-    const struct {
-        TKLR_ObjectType type;
-        QStringList expected;
-    } cases[] = {
-        {otTable, {"EMPLOYEE", "Mixed Case"}},
-        {otView, {"V_EMPLOYEE"}},
-        {otIndex, {"IX_EMPLOYEE_NAME", "IX_EMPLOYEE_UPPER"}},
-        {otDomain, {"D_NAME"}},
-        {otTrigger, {"T_EMPLOYEE"}},
-        {otStoredProcedure, {"P_COUNT"}},
-        {otSequence, {"G_EMPLOYEE"}},
-        {otException, {"E_NOT_FOUND"}},
-        {otExternalFunction, {"UDF_ABS"}},
-    };
-    for (const auto& k : cases) {
+    // One line per kind: its sorted names; the server's own constraints (RDB$...) left out
+    QStringList got;
+    for (TKLR_ObjectType kind : {otTable, otView, otIndex, otDomain, otTrigger, otStoredProcedure, otSequence, otException,
+                                 otExternalFunction, otConstraint}) {
         KStringList names;
-        db->GetObjectNames(k.type, names);
-        EXPECT_EQ(Sorted(names), k.expected) << int(k.type);
+        db->GetObjectNames(kind, names);
+        QStringList user = names.Lines().filter(QRegularExpression(QStringLiteral("^(?!RDB\\$)")));
+        user.sort();
+        got << db->ObjectTypeToString(kind, true) + QStringLiteral(": ") + user.join(QLatin1Char(' '));
     }
-    KStringList constraints;
-    db->GetObjectNames(otConstraint, constraints);
-    QStringList user;
-    for (const QString& name : constraints.Lines())
-        if (!name.startsWith(QLatin1String("RDB$"))) user << name;
-    user.sort();
-    EXPECT_EQ(user, (QStringList{"CK_ID", "PK_EMPLOYEE"}));
+    EXPECT_EQ(got, (QStringList{"Tables: EMPLOYEE Mixed Case", "Views: V_EMPLOYEE", "Indices: IX_EMPLOYEE_NAME IX_EMPLOYEE_UPPER",
+                                "Domains: D_NAME", "Triggers: T_EMPLOYEE", "Procedures: P_COUNT", "Generators: G_EMPLOYEE",
+                                "Exceptions: E_NOT_FOUND", "UDFs: UDF_ABS", "Constraints: CK_ID PK_EMPLOYEE"}))
+        << got.join(QLatin1Char('\n')).toStdString();
 
     // The shared dependency analysis on the object's own cursor and transaction
     TGenerator generator;
@@ -174,7 +157,7 @@ TEST_F(FBServerSchema, ObjectNamesOfEveryKindFollowTheListsOnFirebird3) {
 
 // In-process, on a file of the test's own (not one the server has open)
 TEST(FBEmbeddedSchema, ClassifiesAFileDatabaseInProcess) {
-    klrfb::FBVersionTesting::UseFile(QString());
+    klrfb::VersionTable().UseFile(QString());
     klrtest::TempDir dir;
     const QString file = dir.File(QStringLiteral("fbs_embedded.fdb"));
     std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctFirebird));

@@ -8,6 +8,7 @@
 #include "FBTestSupport.h"
 #include "KPrompter.h"
 #include "KlrInterfaceStubs.h"
+#include "KlrOdsSchema.h"
 #include "KlrTestSupport.h"
 #include "uKLR_Exceptions.h"
 
@@ -16,32 +17,24 @@ using namespace klrfb;
 
 namespace {
 
-// Points the version table at a file of the test's own and back at the shipped one afterwards
+// Version tables of the test's own, the shipped one again afterwards
 class FBVersionTable : public ::testing::Test {
 protected:
-    void SetUp() override { FBVersionTesting::UseFile(QString()); }
-    void TearDown() override { FBVersionTesting::UseFile(QString()); }
-    QString Write(const QString& text) {
-        const QString file = dir.File(QStringLiteral("fbtypes_%1.ini").arg(++m_files));
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text.toUtf8());
-        return file;
+    void SetUp() override { VersionTable().UseFile(QString()); }
+    void TearDown() override { VersionTable().UseFile(QString()); }
+    // Reads `ini` from now on
+    void UseTable(const char* ini) {
+        QFile f(dir.File(QStringLiteral("fbtypes_%1.ini").arg(++files)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+        f.close();
+        VersionTable().UseFile(f.fileName());
     }
     klrtest::TempDir dir;
-
-private:
-    int m_files = 0;
+    int files = 0;
 };
 
-// A schema double whose connection carries the ODS parameter
-struct OdsSchema : klrstub::Stub_IKLR_Schema {
-    TKLR_Connection connection;
-    explicit OdsSchema(const QString& ods) {
-        if (!ods.isNull()) connection.GetParams().SetValue(QStringLiteral("ODS"), ods);
-    }
-    TKLR_Connection* GetConnection() override { return &connection; }
-};
+using klrtest::OdsSchema;
 
 TVersion VersionOf(const QString& text) {
     OdsSchema schema(QStringLiteral("120"));
@@ -72,8 +65,8 @@ TEST_F(FBVersionTable, TheShippedTableClassifiesServerVersionTexts) {
         {"", vUnknown},
     };
     for (const auto& c : cases) EXPECT_EQ(VersionOf(QString::fromUtf8(c.text)), c.expected) << c.text;
-    EXPECT_TRUE(VersionTableFile().endsWith(QLatin1String("fbtypes.ini")));
-    EXPECT_TRUE(QFile::exists(VersionTableFile())) << VersionTableFile().toStdString();
+    EXPECT_TRUE(VersionTable().File().endsWith(QLatin1String("fbtypes.ini")));
+    EXPECT_TRUE(QFile::exists(VersionTable().File())) << VersionTable().File().toStdString();
 }
 
 TEST_F(FBVersionTable, TheFirstMatchingStampWinsAndMissingKeysTakeTheirDefaults) {
@@ -94,10 +87,10 @@ TEST_F(FBVersionTable, TheFirstMatchingStampWinsAndMissingKeysTakeTheirDefaults)
         {"", "LI-V3.0.11 Firebird 3.0", vUnknown},
     };
     for (const auto& c : cases) {
-        FBVersionTesting::UseFile(Write(QString::fromUtf8(c.ini)));
+        UseTable(c.ini);
         EXPECT_EQ(VersionOf(QString::fromUtf8(c.text)), c.expected) << c.ini << " / " << c.text;
     }
-    FBVersionTesting::UseFile(Write(QStringLiteral("[Build]\n")));
+    UseTable("[Build]\n");
     const auto entry = GetCompatibleVersionInfoFromStamp(QStringLiteral("1.0"));
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->DBType, QStringLiteral("Build"));
@@ -108,7 +101,7 @@ TEST_F(FBVersionTable, TheFirstMatchingStampWinsAndMissingKeysTakeTheirDefaults)
 TEST_F(FBVersionTable, AMissingFileIsQuietAndAnUnreadableOneIsReportedOnce) {
     {
         KScriptedPrompter prompter;
-        FBVersionTesting::UseFile(dir.File(QStringLiteral("none/fbtypes.ini")));
+        VersionTable().UseFile(dir.File(QStringLiteral("none/fbtypes.ini")));
         EXPECT_EQ(VersionOf(QStringLiteral("LI-V3.0.11 Firebird 3.0")), vUnknown);
         EXPECT_EQ(prompter.Count(), 0);
     }
@@ -116,7 +109,7 @@ TEST_F(FBVersionTable, AMissingFileIsQuietAndAnUnreadableOneIsReportedOnce) {
     // A folder in the file's place (its owner could read any file)
     const QString folder = dir.File(QStringLiteral("fbtypes.ini"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    FBVersionTesting::UseFile(folder);
+    VersionTable().UseFile(folder);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(VersionOf(QStringLiteral("LI-V3.0.11 Firebird 3.0")), vUnknown);
     ASSERT_EQ(prompter.Count(), 1);
     EXPECT_EQ(prompter.Requests()[0].text, QStringLiteral("Database compatible information file not found."));
@@ -150,7 +143,7 @@ TEST(FBVersion, OdsAndDialectClasses) {
 // Setting the connection classifies the database and reads its row; Firebird 3 over the replay
 // library, a dialect-1 database and an older server
 TEST(FBSchemaConnection, SettingTheConnectionClassifiesAndReadsTheDatabaseRow) {
-    FBVersionTesting::UseFile(QString());
+    VersionTable().UseFile(QString());
     const struct {
         const char* version;
         const char* ods;

@@ -2,15 +2,13 @@
 // (klr_ibfamily) take from the Firebird side. Static members only.
 #pragma once
 
+#include "uIBFFamily.h"
 #include "uIBFObject.h"
 
 class TFBSchema;
 class TFBDependency;
 
-struct TFBFamily {
-    static constexpr TKLR_SchemaType SchemaType = stFirebird;
-    using Schema = TFBSchema;
-    using Dependency = TFBDependency;
+struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static constexpr TIBFNameTexts NameTexts{
         "Name '%1' is a reserved keyword. Consider using another name.",
         "Name '%1' is a reserved keyword. You must use another name.",
@@ -21,10 +19,8 @@ struct TFBFamily {
         "another name.",
         "Name '%1' doesn't start with an alphabetic character. You must use another name.",
     };
-    // The Firebird schema behind an interface, or nullptr
-    static TFBSchema* AsSchema(IKLR_BaseInterface* schema);
-    // The dialect of a Firebird schema; d3 for nullptr and for other schemas
-    static TDialect Dialect(IKLR_BaseInterface* schema);
     // The schema's server is Firebird 3 or newer: statements in the forms it accepts
     static bool Firebird3Forms(IKLR_BaseInterface* schema);
 };
+
+extern template struct TFamilyT<stFirebird, TFBSchema, TFBDependency>;

@@ -1,5 +1,7 @@
 #include "uFBSchema.h"
 
+#include "uFBDependency.h"
+#include "uIBFFamilyImpl.h"
 #include "uIBFSchemaServices.h"
 #include "uKLR_Connection.h"
 
@@ -24,14 +26,7 @@ const std::vector<TIBFFactoryRow<TKLR_ConstraintType, IKLR_Constraint>>& Constra
 
 IKLR_Schema* FB_CreateSchema() { return new TFBSchema; }
 
-TFBSchema* TFBFamily::AsSchema(IKLR_BaseInterface* schema) {
-    return schema ? dynamic_cast<TFBSchema*>(schema->GetImplementor()) : nullptr;
-}
-
-TDialect TFBFamily::Dialect(IKLR_BaseInterface* schema) {
-    const TFBSchema* fb = AsSchema(schema);
-    return fb ? fb->Dialect : d3;
-}
+template struct TFamilyT<stFirebird, TFBSchema, TFBDependency>;
 
 bool TFBFamily::Firebird3Forms(IKLR_BaseInterface* schema) {
     const TFBSchema* fb = AsSchema(schema);
@@ -59,11 +54,6 @@ QString TFBSchema::GetName() {
 void TFBSchema::SetConnection(TKLR_Connection* value) {
     TKLR_Schema::SetConnection(value);
     if (value) SetDBVersionString(value->GetServerVersion());
-}
-
-void TFBSchema::AfterSetConnection() {
-    TKLR_Schema::AfterSetConnection();
-    ReadDatabaseRow(m_description);
 }
 
 void TFBSchema::SetDBVersionString(const QString& value) {

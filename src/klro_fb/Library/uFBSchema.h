@@ -8,7 +8,8 @@
 // object images and kind names, and the catalogue name queries.
 //
 // The schema is its own object factory (IKLR_SchemaObjectFactory), options object
-// (IKLR_SchemaOptions) and description holder (IKLR_Describable). The module registers a creator
+// (IKLR_SchemaOptions) and description holder (IKLR_Describable), through the family's TSchemaT,
+// which also answers what the family's servers have alike. The module registers a creator
 // for stFirebird with the schema factory, so every Firebird schema the program asks for is one.
 // The factory makes the kinds whose classes the module has; every other kind raises.
 //
@@ -33,11 +34,7 @@ public:
     static constexpr TGUID IID = KLR_GUID("{A3E5C1F2-6B0D-4E8A-9C71-2F4D8B6E0A53}");
 };
 
-class TFBSchema : public TSchemaT<TKLR_Schema, TFBFamily>,
-                  public virtual IKLR_FBSchema,
-                  public virtual IKLR_SchemaObjectFactory,
-                  public virtual IKLR_SchemaOptions,
-                  public virtual IKLR_Describable {
+class TFBSchema : public TSchemaT<TKLR_Schema, TFBFamily>, public virtual IKLR_FBSchema {
 public:
     TFBSchema();
     ~TFBSchema() override;
@@ -49,8 +46,6 @@ public:
     klrfb::TODS ODS = klrfb::ods8;
 
     // IKLR_Schema
-    IKLR_Schema* GetCurrentSchema() override { return this; }
-    TObject* GetImplementor() override { return this; }
     // The file-name part of the connection's database name (after the last "/", "\" or ":")
     QString GetName() override;
     // Stores the connection; with one, reads the database's row and classifies it
@@ -58,58 +53,34 @@ public:
     // Stores the text, then classifies the connection's database
     void SetDBVersionString(const QString& value) override;
     void Clear() override;
-    IKLR_SchemaObjectFactory* GetSchemaObjectFactory() override { return this; }
-    IKLR_SchemaOptions* GetSchemaOptions() override { return this; }
-    TKLR_SchemaType GetSchemaType() override { return stFirebird; }
-    QString GetObjectDelimitedName(const QString& name, bool force) override;
+    // No database users of its own (server users are otServerUser): empty for otUser
     QString ObjectTypeToString(TKLR_ObjectType objectType, bool plural) override;
     void GetObjectImage(IKLR_BaseInterface* object, int& imageIndex) override;
-    QString GetDropSQL() override { return QStringLiteral("-- Not Implemented via SQL --"); }
     // The names of every object of a kind; raises for a kind the module has no query for
     void GetObjectNames(TKLR_ObjectType objectType, KStringList& names) override;
 
-    // IKLR_SchemaObjectFactory and IKLR_SchemaOptions: the schema itself (SetSchema is ignored)
-    IKLR_Schema* GetSchema() override { return this; }
-    void SetSchema(IKLR_Schema*) override {}
+    // IKLR_SchemaObjectFactory
     IKLR_SchemaObject* CreateSchemaObject(TKLR_ObjectType objectType) override;
     IKLR_BaseInterface* CreateObject(TKLR_ObjectType objectType) override;
     IKLR_Constraint* CreateConstraintObject(TKLR_ConstraintType constraintType) override;
 
-    // IKLR_SchemaOptions
+    // IKLR_SchemaOptions (the answers every server of the family gives alike are TSchemaT's)
     // The module's feature numbers 1 to 12; another raises
     bool SupportsFeature(int feature) override;
     bool SupportsGeneralFeature(TKLR_Feature feature) override;
-    bool SupportsGeneralFeatureForObjectType(TKLR_ObjectType, TKLR_Feature) override { return false; }
     bool SupportsObjectType(TKLR_ObjectType objectType) override;
-    bool SupportsConstraintType(TKLR_ConstraintType constraintType) override;
     bool SupportsDatatype(TKLR_Datatype datatype) override;
-    bool SupportsObjectAsGrantable(TKLR_ObjectType objectType) override;
-    bool CanSearchObjectType(TKLR_ObjectType objectType) override;
-    QString DatatypeSQL(TKLR_Datatype datatype) override;
-    QString DatatypeString(TKLR_Datatype datatype) override;
-    TKLR_Datatype StringToDatatype(const QString& text) override;
     std::unique_ptr<KStringList> GetDatatypeList(TKLR_DatatypeListOptions options) override;
     std::unique_ptr<KStringList> GetDefaultList(TKLR_DefaultListOptions options) override;
-    TPrivileges GetSupportedPrivileges() override;
     QString GetOption(const QString& name) override;
     void GetBuildInFunctions(KStringList& list) override;
     // 27 for constraints, 31 for every other kind
     int GetMaxIdentifierLength(TKLR_ObjectType objectType) override;
     bool IsKeyword(TKLR_KeywordType keywordType, const QString& word) override;
 
-    // IKLR_Describable: the database's description, read on connect (setting it writes nothing)
-    QString GetDescription() override { return m_description; }
-    void SetDescription(const QString& value) override { m_description = value; }
-    // v3 and newer: "COMMENT ON DATABASE IS " and the description as a literal; older servers:
-    // the update of rdb$database with it
+    // IKLR_Describable: v3 and newer "COMMENT ON DATABASE IS " and the description as a literal
+    // (the server refuses writes to its system tables); older servers the update of rdb$database
     QString GetDescriptionSQL(TMetadataExtractOptions options) override;
-
-protected:
-    // The inherited registration, then the default character set and the description
-    void AfterSetConnection() override;
-
-private:
-    QString m_description;
 };
 
 // The schema factory's creator for stFirebird

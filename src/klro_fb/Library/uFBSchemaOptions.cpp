@@ -15,10 +15,6 @@ constexpr klrfb::TVersion kFeatureVersions[] = {v1_5, v1_5, v1_5, v1_5, v1_5, v1
 
 }  // namespace
 
-QString TFBSchema::GetObjectDelimitedName(const QString& name, bool force) {
-    return IBFDelimitedName(name, force, Dialect, stFirebird);
-}
-
 QString TFBSchema::ObjectTypeToString(TKLR_ObjectType objectType, bool plural) {
     // Firebird has no database users of its own: server users are otServerUser
     if (objectType == otUser) return QString();
@@ -71,22 +67,10 @@ bool TFBSchema::SupportsGeneralFeature(TKLR_Feature feature) {
 
 bool TFBSchema::SupportsObjectType(TKLR_ObjectType objectType) { return IBFSupportsObjectType(objectType); }
 
-bool TFBSchema::SupportsConstraintType(TKLR_ConstraintType constraintType) { return IBFSupportsConstraintType(constraintType); }
-
 bool TFBSchema::SupportsDatatype(TKLR_Datatype datatype) {
     if (datatype == dtInt64) return SupportsFeature(2);
     return IBFSupportsDatatype(datatype);
 }
-
-bool TFBSchema::SupportsObjectAsGrantable(TKLR_ObjectType objectType) { return IBFSupportsObjectAsGrantable(objectType); }
-
-bool TFBSchema::CanSearchObjectType(TKLR_ObjectType objectType) { return IBFCanSearchObjectType(objectType); }
-
-QString TFBSchema::DatatypeSQL(TKLR_Datatype datatype) { return IBFDatatypeSQL(datatype); }
-
-QString TFBSchema::DatatypeString(TKLR_Datatype datatype) { return IBFDatatypeString(datatype); }
-
-TKLR_Datatype TFBSchema::StringToDatatype(const QString& text) { return IBFStringToDatatype(text); }
 
 std::unique_ptr<KStringList> TFBSchema::GetDatatypeList(TKLR_DatatypeListOptions options) {
     if (SupportsFeature(2)) return IBFDatatypeList(options, Dialect, {dtInt64});
@@ -103,8 +87,6 @@ std::unique_ptr<KStringList> TFBSchema::GetDefaultList(TKLR_DefaultListOptions o
     }
     return IBFSortedList(words);
 }
-
-TPrivileges TFBSchema::GetSupportedPrivileges() { return IBFSupportedPrivileges(); }
 
 QString TFBSchema::GetOption(const QString& name) {
     if (name == QLatin1String("SO_OBJ_DELIMITER") && Dialect == d3) return QStringLiteral("\"");

@@ -38,27 +38,22 @@ struct TFBVersionInfo {
     TODS ODS = ods8;
 };
 
+// The table of this module ("fbtypes.ini"); tests point it at a file of their own with UseFile
+// (an empty name: the shipped file again), File() names the shipped one
+TIBFVersionTable& VersionTable();
 // The first entry, in file order, whose stamp (upper-cased) occurs anywhere in the upper-cased
 // server version text; none when no entry matches. Loads the table on first use.
 std::optional<TDBTypeInfo> GetCompatibleVersionInfoFromStamp(const QString& versionText);
-// "v1", "v1_5", "v2", "v2_5", "v3" (compared exactly); anything else is vUnknown
-TVersion ConvertStringToVersionType(const QString& versionName);
-// 80-89 ods8, 90-99 ods9, 100-109 ods10, 110-119 ods11, 120 and above ods12; below 80 none
-std::optional<TODS> ConvertODS(int ods);
 // The classification of a database: the version from the table (vUnknown when nothing matches),
 // d1 for the dialect text "1" and d3 for any other, and the ODS from the value "ODS" of the
 // schema's connection's parameters (ods8 for a number below 80). A missing or non-numeric ODS
 // raises an error.
 TFBVersionInfo GetDatabaseVersion(const QString& versionText, const QString& dialectText, IKLR_Schema* schema);
-
-// The file the table is read from
-QString VersionTableFile();
+// "v1", "v1_5", "v2", "v2_5", "v3" (compared exactly); anything else is vUnknown
+TVersion ConvertStringToVersionType(const QString& versionName);
+// 80-89 ods8, 90-99 ods9, 100-109 ods10, 110-119 ods11, 120 and above ods12; below 80 none
+std::optional<TODS> ConvertODS(int ods);
 // Frees the table (the module's finalisation); the next lookup reads the file again
 void FreeVersionTable();
-
-namespace FBVersionTesting {
-// Forgets the table read so far and reads `file` from now on (empty: the shipped file again)
-void UseFile(const QString& file);
-}  // namespace FBVersionTesting
 
 }  // namespace klrfb

@@ -10,6 +10,7 @@
 #include "uIBSCheckConstraint.h"
 #include "uIBSCollation.h"
 #include "uIBSDBObject.h"
+#include "uIBFFamilyImpl.h"
 #include "uIBFSchemaServices.h"
 #include "uIBSDomain.h"
 #include "uIBSException.h"
@@ -70,17 +71,12 @@ const std::vector<TIBFFactoryRow<TKLR_ConstraintType, IKLR_Constraint>>& Constra
 
 IKLR_Schema* IBS_CreateSchema() { return new TIBSDatabase; }
 
-TIBSDatabase* AsIBSchema(IKLR_BaseInterface* schema) {
-    return schema ? dynamic_cast<TIBSDatabase*>(schema->GetImplementor()) : nullptr;
-}
+template struct TFamilyT<stInterBase, TIBSDatabase, TIBSDependency>;
 
-TDialect IBSDialectOf(IKLR_BaseInterface* schema) {
-    const TIBSDatabase* ib = AsIBSchema(schema);
-    return ib ? ib->Dialect : d3;
-}
+TIBSDatabase* AsIBSchema(IKLR_BaseInterface* schema) { return TIBFamily::AsSchema(schema); }
 
-TIBSDatabase* TIBFamily::AsSchema(IKLR_BaseInterface* schema) { return AsIBSchema(schema); }
-TDialect TIBFamily::Dialect(IKLR_BaseInterface* schema) { return IBSDialectOf(schema); }
+TDialect IBSDialectOf(IKLR_BaseInterface* schema) { return TIBFamily::Dialect(schema); }
+
 bool TIBFamily::Firebird3Forms(IKLR_BaseInterface* schema) {
     const TIBSDatabase* ib = AsIBSchema(schema);
     return ib && ib->ServerIsFirebird;
@@ -115,10 +111,15 @@ TKLR_InterfaceList* TIBSDatabase::GetCharactersets() { return CharacterSetList()
 
 TIBSCharacterSetList* TIBSDatabase::CharacterSetList() {
     if (m_characterSets) return m_characterSets;
-    auto* list = new TIBSCharacterSetList(this, otUnknown);
-    try {
-        // Inside: a schema without a connection raises here, and the list must not stay behind
+    std::unique_ptr<TIBSCharacterSetList, void (*)(TIBSCharacterSetList*)> list(new TIBSCharacterSetList(this, otUnknown),
+                                                                               [](TIBSCharacterSetList* l) {
+                                                                                   TKLR_InterfaceList* items = l;
+                                                                                   DestroyListAndItems(items);
+                                                                               });
+    {
+        // A schema without a connection raises here, and the list does not stay behind
         TKLR_Cursor* q = Getq();
+        TIBFCatalogueRead read([this] { CloseAndRollback(); });
         q->GetSQL().SetText(QStringLiteral("select rdb$character_set_name, rdb$character_set_id, rdb$default_collate_name "
                                            "from rdb$character_sets order by rdb$character_set_name"));
         q->Open();
@@ -134,23 +135,17 @@ TIBSCharacterSetList* TIBSDatabase::CharacterSetList() {
             q->Next();
         }
         CloseAndCommit();
-    } catch (...) {
-        try {
-            CloseAndRollback();
-        } catch (...) {
-        }
-        TKLR_InterfaceList* l = list;
-        DestroyListAndItems(l);
-        throw;
+        read.Done();
     }
-    m_characterSets = list;
-    return list;
+    m_characterSets = list.release();
+    return m_characterSets;
 }
 
 void TIBSDatabase::DoGetCollations() {
     TKLR_InterfaceList* collations = List(lkCollations);
     TKLR_Cursor* q = Getq();
-    try {
+    TIBFCatalogueRead read([this] { CloseAndRollback(); });
+    {
         q->GetSQL().SetText(QStringLiteral("select rdb$character_set_id, rdb$collation_id, rdb$collation_name "
                                            "from rdb$collations order by rdb$collation_name"));
         q->Open();
@@ -166,13 +161,8 @@ void TIBSDatabase::DoGetCollations() {
             q->Next();
         }
         CloseAndCommit();
-    } catch (...) {
-        try {
-            CloseAndRollback();
-        } catch (...) {
-        }
-        throw;
     }
+    read.Done();
 }
 
 IKLR_IBCollation* TIBSDatabase::Collation(int characterSetID, int collationID) {
@@ -198,11 +188,6 @@ QString TIBSDatabase::GetName() {
 void TIBSDatabase::SetConnection(TKLR_Connection* value) {
     TKLR_Schema::SetConnection(value);
     if (value) SetDBVersionString(value->GetServerVersion());
-}
-
-void TIBSDatabase::AfterSetConnection() {
-    TKLR_Schema::AfterSetConnection();
-    ReadDatabaseRow(m_description);
 }
 
 void TIBSDatabase::SetDBVersionString(const QString& value) {
@@ -234,12 +219,6 @@ void TIBSDatabase::SetDBVersionString(const QString& value) {
 
 // ---------------------------------------------------------------------------------------------
 // Names, images, object names
-
-QString TIBSDatabase::GetObjectDelimitedName(const QString& name, bool force) {
-    return IBFDelimitedName(name, force, Dialect, stInterBase);
-}
-
-QString TIBSDatabase::ObjectTypeToString(TKLR_ObjectType objectType, bool plural) { return IBFObjectTypeName(objectType, plural); }
 
 void TIBSDatabase::GetObjectImage(IKLR_BaseInterface* object, int& imageIndex) {
     if (auto* index = Supports<IKLR_Index>(object)) {
@@ -302,22 +281,10 @@ bool TIBSDatabase::SupportsObjectType(TKLR_ObjectType objectType) {
     return IBFSupportsObjectType(objectType);
 }
 
-bool TIBSDatabase::SupportsConstraintType(TKLR_ConstraintType constraintType) { return IBFSupportsConstraintType(constraintType); }
-
 bool TIBSDatabase::SupportsDatatype(TKLR_Datatype datatype) {
     if (datatype == dtBoolean) return ODS >= ods11;
     return IBFSupportsDatatype(datatype);
 }
-
-bool TIBSDatabase::SupportsObjectAsGrantable(TKLR_ObjectType objectType) { return IBFSupportsObjectAsGrantable(objectType); }
-
-bool TIBSDatabase::CanSearchObjectType(TKLR_ObjectType objectType) { return IBFCanSearchObjectType(objectType); }
-
-QString TIBSDatabase::DatatypeSQL(TKLR_Datatype datatype) { return IBFDatatypeSQL(datatype); }
-
-QString TIBSDatabase::DatatypeString(TKLR_Datatype datatype) { return IBFDatatypeString(datatype); }
-
-TKLR_Datatype TIBSDatabase::StringToDatatype(const QString& text) { return IBFStringToDatatype(text); }
 
 std::unique_ptr<KStringList> TIBSDatabase::GetDatatypeList(TKLR_DatatypeListOptions options) {
     if (ODS >= ods11) return IBFDatatypeList(options, Dialect, {dtBoolean});
@@ -333,8 +300,6 @@ std::unique_ptr<KStringList> TIBSDatabase::GetDefaultList(TKLR_DefaultListOption
     }
     return IBFSortedList(words);
 }
-
-TPrivileges TIBSDatabase::GetSupportedPrivileges() { return IBFSupportedPrivileges(); }
 
 QString TIBSDatabase::GetOption(const QString& name) {
     if (name == QLatin1String("SO_OBJ_DELIMITER") && Version >= v6 && Dialect == d3) return QStringLiteral("\"");

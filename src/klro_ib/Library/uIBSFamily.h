@@ -2,15 +2,13 @@
 // (klr_ibfamily) take from the InterBase side. Static members only.
 #pragma once
 
+#include "uIBFFamily.h"
 #include "uIBFObject.h"
 
 class TIBSDatabase;
 class TIBSDependency;
 
-struct TIBFamily {
-    static constexpr TKLR_SchemaType SchemaType = stInterBase;
-    using Schema = TIBSDatabase;
-    using Dependency = TIBSDependency;
+struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static constexpr TIBFNameTexts NameTexts{
         "Name \"%1\" is a reserved keyword. Consider using another name.",
         "Name \"%1\" is a reserved keyword. You must use another name.",
@@ -21,10 +19,8 @@ struct TIBFamily {
         "another name.",
         "Name \"%1\" doesn't start with an alphabetic character. You must use another name.",
     };
-    // The InterBase schema behind an interface, or nullptr
-    static TIBSDatabase* AsSchema(IKLR_BaseInterface* schema);
-    // The dialect of an InterBase schema; d3 for nullptr and for other schemas
-    static TDialect Dialect(IKLR_BaseInterface* schema);
     // The server names Firebird (ServerIsFirebird): statements in the forms it accepts
     static bool Firebird3Forms(IKLR_BaseInterface* schema);
 };
+
+extern template struct TFamilyT<stInterBase, TIBSDatabase, TIBSDependency>;

@@ -33,11 +33,11 @@ TODS ConvertODS(int ods) {
 }
 
 TIBVersionInfo GetDatabaseVersion(const QString& versionText, const QString& dialectText, IKLR_Schema* schema) {
+    const TIBFClassification c = Table().Classify(versionText, dialectText, schema);
     TIBVersionInfo info;
-    if (const auto entry = GetCompatibleVersionInfoFromStamp(versionText))
-        info.Version = ConvertStringToVersionType(entry->Version);
-    info.Dialect = IBFDialectFromText(dialectText);
-    info.ODS = ConvertODS(IBFConnectionODS(schema));
+    if (c.Entry) info.Version = ConvertStringToVersionType(c.Entry->Version);
+    info.Dialect = c.Dialect;
+    info.ODS = ConvertODS(c.ODS);
     return info;
 }
 
