@@ -32,6 +32,7 @@
 #include "uKLR_ConnectivityFactory.h"
 #include "uNavTreeView.h"
 #include "uObjectEditorSlots.h"
+#include "uShowObjectEditor.h"
 #include "uRecorder.h"
 
 namespace {
@@ -116,13 +117,6 @@ bool HasType(TKLR_InterfaceList* list, IKLR_BaseInterface* object, TKLR_ObjectTy
     case otConstraint: return Supports<IKLR_Constraint>(object) != nullptr;
     default: return object->GetObjectType() == type;
     }
-}
-
-void BringToFront(QWidget* editor) {
-    QWidget* container = KLR_ContainerOf(editor);
-    container->show();
-    container->raise();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(container); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
 }
 
 // A language text with its arguments in order: "%s" placeholders, or numbered ones
@@ -244,7 +238,7 @@ void TfrmDatabaseNavigator::OpenObjectEditor(IKLR_BaseInterface* object, TKLR_In
         if (Supports<IKLR_Table>(relation)) {
             a.Object = schema->GetTables()->ByName(relation->GetName(), QString(), false);
             if (auto* editor = FindEditorForm(m_connection.get(), TfrmIBSEditorForm::ekTable, QualifiedNameOf(a.Object ? a.Object : relation))) {
-                BringToFront(editor);
+                KLR_BringEditorToFront(editor);
                 return true;
             }
             OpenEditor(otTable, a, false);
@@ -253,7 +247,7 @@ void TfrmDatabaseNavigator::OpenObjectEditor(IKLR_BaseInterface* object, TKLR_In
         if (Supports<IKLR_View>(relation)) {
             a.Object = schema->GetViews()->ByName(relation->GetName(), QString(), false);
             if (auto* editor = FindEditorForm(m_connection.get(), TfrmIBSEditorForm::ekView, QualifiedNameOf(a.Object ? a.Object : relation))) {
-                BringToFront(editor);
+                KLR_BringEditorToFront(editor);
                 return true;
             }
             OpenEditor(otView, a, false);
@@ -427,7 +421,7 @@ void TfrmDatabaseNavigator::OpenObjectEditor(IKLR_BaseInterface* object, TKLR_In
     }
     const QString name = QualifiedNameOf(a.Object ? a.Object : object);
     if (auto* editor = FindEditorForm(m_connection.get(), kind, name)) {
-        BringToFront(editor);
+        KLR_BringEditorToFront(editor);
         return;
     }
     OpenEditor(type, a, false);

@@ -483,7 +483,11 @@ void TfrmEnterpriseManager::LoadingFinished() {
         if (answer == mrYes) aServerRegister->trigger();
         if (!self) return;
     }
-    if (frmMain && frmMain->Tips && frmMain->Tips->ShowTipsAtStartup()) frmMain->Tips->Execute();
+    if (frmMain && frmMain->Tips && frmMain->Tips->ShowTipsAtStartup()) {
+        // The main window is drawn before the tip comes up over it
+        frmMain->repaint();
+        frmMain->Tips->Execute();
+    }
 }
 
 // ---- commands -------------------------------------------------------------------------------

@@ -1,9 +1,12 @@
 #include "fMain.h"
+#include "fDatabaseNavigator.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QStatusTipEvent>
 #include <QtWidgets/QApplication>
@@ -49,6 +52,7 @@
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_GUI.h"
+#include "uKLR_DisconnectDatabase.h"
 #include "uKLR_GUIFactory.h"
 #include "uKLR_SchemaFactory.h"
 #include "uKLR_Session.h"
@@ -153,6 +157,7 @@ TfrmMain::~TfrmMain() {
     MM_GetCurrentDBNavSelectedList = nullptr;
     MM_AddMDIChild = nullptr;
     GetSessionAsComponent = nullptr;
+    KLR_DisconnectDatabase = nullptr;
     METADATA_GetScriptStrings = nullptr;
     METADATA_GetScriptStringsForSchema = nullptr;
     if (RecorderManager()) QObject::disconnect(RecorderManager()->Indicator(), nullptr, this, nullptr);
@@ -328,7 +333,11 @@ void TfrmMain::FormCreate() {
     // 9. title and caption
     qApp->setProperty("ApplicationTitle", QStringLiteral("Keldara"));
     setWindowTitle(kWindowCaption);
-    // 10. the version marker
+    // 10. the version marker; without stored bounds the window is sized as on a first start
+    {
+        KRegistry reg(Settings->RegistryStore());
+        m_firstStart = !reg.OpenKeyReadOnly(KLR_REGISTRY_ROOT) || !reg.ValueExists(QStringLiteral("PositionWidth"));
+    }
     ReadVersionMarker();
     // 11. the beta list item
     const bool beta = FindCmdLineSwitch(QStringLiteral("betatestemail"));
@@ -359,8 +368,17 @@ void TfrmMain::FormCreate() {
     // 18. the settings and the window's bounds
     Settings->ReadSettings();
     Tips->Loaded();
-    resize(qMax(100, SettingInt(*Settings, "PositionWidth")), qMax(100, SettingInt(*Settings, "PositionHeight")));
-    move(SettingInt(*Settings, "PositionLeft"), SettingInt(*Settings, "PositionTop"));
+    if (m_firstStart) {
+        // A first start: four fifths of the screen's free area, centred
+        const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+        const QRect free = shown ? shown->availableGeometry() : QRect(0, 0, 800, 600);
+        const QSize size(free.width() * 4 / 5, free.height() * 4 / 5);
+        resize(size);
+        move(free.center() - QPoint(size.width() / 2, size.height() / 2));
+    } else {
+        resize(qMax(100, SettingInt(*Settings, "PositionWidth")), qMax(100, SettingInt(*Settings, "PositionHeight")));
+        move(SettingInt(*Settings, "PositionLeft"), SettingInt(*Settings, "PositionTop"));
+    }
     // 2. read only now that the settings are
     m_showServerIconOnDockTabs = SettingBool(*Settings, "ShowServerIconOnDockTabs");
     DockHandler(this)->ShowServerIconOnDockTabs = m_showServerIconOnDockTabs;
@@ -386,6 +404,12 @@ void TfrmMain::FormCreate() {
     aWindowOpenWindows->setShortcut(QKeySequence(Qt::ALT | Qt::Key_0));
     // 29. the current navigator for the server modules
     GetSessionAsComponent = [this]() -> QObject* { return GetCurrentSessionForm(); };
+    KLR_DisconnectDatabase = [this](TKLR_AvailableDatabaseConnection* database) {
+        const QList<QPointer<TfrmNavigator>> navigators = m_navigators;
+        for (const QPointer<TfrmNavigator>& n : navigators)
+            if (auto* dn = qobject_cast<TfrmDatabaseNavigator*>(n.data()); dn && database && dn->GetDatabaseEntry() == database)
+                dn->RunOwnAction(QStringLiteral("aDisconnect"));
+    };
     // 30. the tool modules
     MM_InitializeApplicationData(mmMenu, ilImages.get(), alMain.get());
     MM_LoadModules();
@@ -788,8 +812,22 @@ void TfrmMain::NavigatorRemoved(TfrmNavigator* navigator) {
 }
 
 QWidget* TfrmMain::AddMDIChild(QWidget* window) {
-    QMdiSubWindow* sub = mdiArea->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (!window) return nullptr;
+    // A window already in the area keeps its sub-window (a second request only shows it)
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!sub || sub->mdiArea() != mdiArea || sub->widget() != window) {
+        sub = mdiArea->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        // A window larger than the area starts inside it, at most as large as the area
+        const QRect area = mdiArea->viewport()->rect();
+        QRect g = sub->geometry();
+        if (!area.isEmpty() && !area.contains(g)) {
+            g.setSize(g.size().boundedTo(area.size()).expandedTo(sub->minimumSize()));
+            g.moveTopLeft(QPoint(qBound(0, g.x(), qMax(0, area.width() - g.width())), qBound(0, g.y(), qMax(0, area.height() - g.height()))));
+            sub->setGeometry(g);
+        }
+    }
     window->show();
     return sub;
 }

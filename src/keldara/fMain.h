@@ -459,6 +459,8 @@ private:
     QHash<QObject*, int> m_editorKinds;
     // the destroyed() watch of each editor added, cut when this window goes
     QHash<QObject*, QMetaObject::Connection> m_editorWatches;
+    // No window bounds were stored: the program's first start for this user
+    bool m_firstStart = false;
     bool m_firstActivation = false;
     bool m_closing = false;
     bool m_shuttingDown = false;

@@ -22,8 +22,7 @@
 
 bool KLR_SplashWanted() { return !FindCmdLineSwitch(QStringLiteral("nosplash")); }
 
-int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
-    KGuardedApplication app(argc, argv);
+void KLR_InstallProgramParts() {
     KLR_InstallDatabaseNavigator();
     KLR_InstallObjectEditors();
     KLR_InstallShellPanes();
@@ -36,6 +35,11 @@ int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
     KLR_InstallPrintSelection();
     KLR_InstallDuplicateObjects();
     KLR_InstallProcedureDebugger();
+}
+
+int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
+    KGuardedApplication app(argc, argv);
+    KLR_InstallProgramParts();
     // 1. the splash window
     QPointer<TfrmSplash> splash;
     if (KLR_SplashWanted()) {

@@ -14,6 +14,10 @@ struct TMainBlockHooks {
     std::function<void(TfrmMain*)> MainWindowShown;
 };
 
+// Installs the program's windows and tools into the shell's slots (the navigator, the editors,
+// the panes, the SQL editor and the tools); what the program does before its main window is made,
+// and what a test that starts the real main window does too. A second call changes nothing.
+void KLR_InstallProgramParts();
 // False when the command line holds "nosplash" (after "-" or "/", any letter case)
 bool KLR_SplashWanted();
 // Runs the program; answers its exit code

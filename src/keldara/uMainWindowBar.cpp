@@ -1,6 +1,7 @@
 #include "uMainWindowBar.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -112,16 +113,23 @@ void TMainWindowBar::SelectWindow(QWidget* window) {
 }
 
 void TMainWindowBar::mousePressEvent(QMouseEvent* event) {
+    // The right button's popup comes with the context-menu event that follows
     if (event->button() == Qt::RightButton) {
-        const int index = tabAt(event->position().toPoint());
-        if (QWidget* w = WindowAt(index)) {
-            PopupWindow = w;
-            emit PopupRequested(w, event->globalPosition().toPoint());
-        }
         event->accept();
         return;
     }
     QTabBar::mousePressEvent(event);
+}
+
+void TMainWindowBar::contextMenuEvent(QContextMenuEvent* event) {
+    // One popup: the window's, taken here so that the main window does not add its own
+    if (QWidget* w = WindowAt(tabAt(event->pos()))) {
+        PopupWindow = w;
+        emit PopupRequested(w, event->globalPos());
+        event->accept();
+        return;
+    }
+    QTabBar::contextMenuEvent(event);
 }
 
 bool TMainWindowBar::eventFilter(QObject* watched, QEvent* event) {

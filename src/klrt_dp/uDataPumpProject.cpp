@@ -63,13 +63,14 @@ void CopyIfPresent(const TtvXMLNode* root, const QString& key, KStringList& para
 
 // Reads one side's settings (prefix "SRC_" or "DEST_"); answers the scrambled password's plain
 // text when the file still holds one
-QString ReadSide(const TtvXMLNode* root, const QString& prefix, TKLR_ConnectionType& type, KStringList& params) {
+QString ReadSide(const TtvXMLNode* root, const QString& prefix, TKLR_ConnectionType& type, KStringList& params,
+                 const QString& fileName) {
     const TtvXMLAttribute* typeAttr = root->AttributeByName(prefix + QLatin1String("DB_TYPE"));
     if (!typeAttr) {
         type = ctUndefined;
         return QString();
     }
-    type = TKLR_ConnectionType(uint8_t(typeAttr->GetAsInteger()));
+    type = TKLR_ConnectionType(uint8_t(typeAttr->GetAsCheckedInteger(fileName)));
     const QString connectType = prefix + QLatin1String("CONNECT_TYPE");
     switch (type) {
     case ctOracle: {
@@ -231,12 +232,17 @@ void TDataPumpProject::ParseXMLTree() {
             Options.SetValue(a->Name(), a->GetAsString());
         }
 
-    SrcDelimiter = TDelimiterType(uint8_t(TtvXMLAttribute::GetAsInteger(root->AttributeByName(QStringLiteral("SRCDELIMITER")))));
-    DestDelimiter = TDelimiterType(uint8_t(TtvXMLAttribute::GetAsInteger(root->AttributeByName(QStringLiteral("DESTDELIMITER")))));
+    const QString fileName = XMLFile->FileName();
+    auto delimiter = [&](const QString& name) {
+        const TtvXMLAttribute* a = root->AttributeByName(name);
+        return TDelimiterType(uint8_t(a ? a->GetAsCheckedInteger(fileName) : 0));
+    };
+    SrcDelimiter = delimiter(QStringLiteral("SRCDELIMITER"));
+    DestDelimiter = delimiter(QStringLiteral("DESTDELIMITER"));
 
-    const QString srcPass = ReadSide(root, QStringLiteral("SRC_"), SrcDBType, SrcParams);
+    const QString srcPass = ReadSide(root, QStringLiteral("SRC_"), SrcDBType, SrcParams, fileName);
     if (!srcPass.isEmpty()) SrcPassword = srcPass;
-    const QString destPass = ReadSide(root, QStringLiteral("DEST_"), DestDBType, DestParams);
+    const QString destPass = ReadSide(root, QStringLiteral("DEST_"), DestDBType, DestParams, fileName);
     if (!destPass.isEmpty()) DestPassword = destPass;
 
     if (const TtvXMLNode* queries = root->NodeByTagname(QStringLiteral("QUERIES")))

@@ -520,17 +520,29 @@ namespace {
 
 const QString kRoot = QStringLiteral("TEST_DATA_GENERATOR");
 
-[[noreturn]] void FileError(const QString& what) { throw Exception(QStringLiteral("Error in file: ") + what); }
+// Reads the elements of one project file; its errors name the file and the reason
+class TFileReader {
+public:
+    explicit TFileReader(const QString& file) : m_file(file) {}
 
-const TtvXMLAttribute* Required(const TtvXMLNode* n, const char* name) {
-    const TtvXMLAttribute* a = n->AttributeByName(QLatin1String(name));
-    if (!a) FileError(QStringLiteral("the element \"%1\" has no attribute \"%2\"").arg(n->TagName(), QLatin1String(name)));
-    return a;
-}
+    [[noreturn]] void Error(const QString& what) const {
+        throw Exception(QStringLiteral("Error in file \"%1\": %2").arg(m_file, what));
+    }
+    const TtvXMLAttribute* Required(const TtvXMLNode* n, const char* name) const {
+        const TtvXMLAttribute* a = n->AttributeByName(QLatin1String(name));
+        if (!a) Error(QStringLiteral("the element \"%1\" has no attribute \"%2\"").arg(n->TagName(), QLatin1String(name)));
+        return a;
+    }
+    QString Text(const TtvXMLNode* n, const char* name) const { return Required(n, name)->GetAsString(); }
+    int32_t Int(const TtvXMLNode* n, const char* name) const { return Number(Required(n, name)); }
+    bool Bool(const TtvXMLNode* n, const char* name) const { return Required(n, name)->GetAsBoolean(); }
+    // A number that is not one raises rather than reading 0
+    int32_t Number(const TtvXMLAttribute* a) const { return a->GetAsCheckedInteger(m_file); }
+    void Column(const TtvXMLNode* c, TCustomFillField* f) const;
 
-QString Text(const TtvXMLNode* n, const char* name) { return Required(n, name)->GetAsString(); }
-int32_t Int(const TtvXMLNode* n, const char* name) { return Required(n, name)->GetAsInteger(); }
-bool Bool(const TtvXMLNode* n, const char* name) { return Required(n, name)->GetAsBoolean(); }
+private:
+    QString m_file;
+};
 
 const TtvXMLAttribute* Optional(const TtvXMLNode* n, const char* name) { return n->AttributeByName(QLatin1String(name)); }
 
@@ -599,7 +611,7 @@ void WriteColumn(TtvXMLNode* c, TCustomFillField* f) {
     }
 }
 
-void ReadColumn(const TtvXMLNode* c, TCustomFillField* f) {
+void TFileReader::Column(const TtvXMLNode* c, TCustomFillField* f) const {
     f->FillType = Int(c, "FILL_TYPE");
     f->RefTable = Text(c, "REF_TAB");
     f->RefColumn = Text(c, "REF_COL");
@@ -609,8 +621,8 @@ void ReadColumn(const TtvXMLNode* c, TCustomFillField* f) {
     const auto opt = [&](const char* name) { return Optional(c, name); };
     if (auto* t = dynamic_cast<TTextFillField*>(f)) {
         if (auto* a = opt("STATIC_VALUE")) t->StaticText = t->Mask = a->GetAsString();
-        if (auto* a = opt("RAN_FROM")) t->MinLength = a->GetAsInteger();
-        if (auto* a = opt("RAN_TO")) t->MaxLength = a->GetAsInteger();
+        if (auto* a = opt("RAN_FROM")) t->MinLength = Number(a);
+        if (auto* a = opt("RAN_TO")) t->MaxLength = Number(a);
         if (auto* a = opt("FILENAME")) t->FileName = a->GetAsString();
     } else if (auto* d = dynamic_cast<TFloatFillField*>(f)) {
         if (auto* a = opt("STATIC_VALUE")) d->StaticValue = Real(a);
@@ -618,9 +630,9 @@ void ReadColumn(const TtvXMLNode* c, TCustomFillField* f) {
         if (auto* a = opt("RAN_TO")) d->RangeTo = Real(a);
         if (auto* a = opt("GEN_NAME")) d->GeneratorName = a->GetAsString();
     } else if (auto* i = dynamic_cast<TIntegerFillField*>(f)) {
-        if (auto* a = opt("STATIC_VALUE")) i->StaticValue = a->GetAsInteger();
-        if (auto* a = opt("RAN_FROM")) i->RangeFrom = a->GetAsInteger();
-        if (auto* a = opt("RAN_TO")) i->RangeTo = a->GetAsInteger();
+        if (auto* a = opt("STATIC_VALUE")) i->StaticValue = Number(a);
+        if (auto* a = opt("RAN_FROM")) i->RangeFrom = Number(a);
+        if (auto* a = opt("RAN_TO")) i->RangeTo = Number(a);
         if (auto* a = opt("GEN_NAME")) i->GeneratorName = a->GetAsString();
     } else if (auto* t = dynamic_cast<TDateFillField*>(f)) {
         if (auto* a = opt("STATIC_VALUE")) t->StaticDate = Real(a);
@@ -629,15 +641,15 @@ void ReadColumn(const TtvXMLNode* c, TCustomFillField* f) {
         if (auto* a = opt("RAN_TO")) t->DateTo = Real(a);
         if (auto* a = opt("RAN_FROM2")) t->TimeFrom = Real(a);
         if (auto* a = opt("RAN_TO2")) t->TimeTo = Real(a);
-        if (auto* a = opt("INC_SECONDS")) t->IncSeconds = a->GetAsInteger();
-        if (auto* a = opt("INC_MINUTES")) t->IncMinutes = a->GetAsInteger();
-        if (auto* a = opt("INC_HOURS")) t->IncHours = a->GetAsInteger();
-        if (auto* a = opt("INC_DAYS")) t->IncDays = a->GetAsInteger();
+        if (auto* a = opt("INC_SECONDS")) t->IncSeconds = Number(a);
+        if (auto* a = opt("INC_MINUTES")) t->IncMinutes = Number(a);
+        if (auto* a = opt("INC_HOURS")) t->IncHours = Number(a);
+        if (auto* a = opt("INC_DAYS")) t->IncDays = Number(a);
     } else if (auto* b = dynamic_cast<TBlobFillField*>(f)) {
         if (auto* a = opt("FILENAME")) b->FileName = a->GetAsString();
         if (auto* a = opt("DIR")) b->Folder = a->GetAsString();
         if (auto* a = opt("FILEFILTER")) b->FileFilter = a->GetAsString();
-        if (auto* a = opt("MAXFILES")) b->MaxFiles = a->GetAsInteger();
+        if (auto* a = opt("MAXFILES")) b->MaxFiles = Number(a);
     } else if (auto* x = dynamic_cast<TBoolBitFillField*>(f)) {
         if (auto* a = opt("STATIC_VALUE")) x->StaticValue = a->GetAsBoolean();
     }
@@ -678,17 +690,19 @@ void TFillProjects::SaveToFile(const QString& fileName) {
 void TFillProjects::LoadFromFile(const QString& fileName) {
     TtvXMLFile file;
     file.LoadFromFile(fileName);
+    const TFileReader r(fileName);
     const TtvXMLNode* root = file.NodeByTagname(kRoot);
-    if (!root) throw Exception(QStringLiteral("Error in file"));
+    if (!root) r.Error(QStringLiteral("no element \"%1\"").arg(kRoot));
     TtvXMLNode* projects = root->NodeByTagname(QStringLiteral("TABLE_PROJECTS"));
-    if (!projects) FileError(QStringLiteral("no element \"TABLE_PROJECTS\""));
-    ApplyFile(projects);
+    if (!projects) r.Error(QStringLiteral("no element \"TABLE_PROJECTS\""));
+    ApplyFile(projects, fileName);
 }
 
-void TFillProjects::ApplyFile(TtvXMLNode* projects) {
+void TFillProjects::ApplyFile(TtvXMLNode* projects, const QString& fileName) {
+    const TFileReader r(fileName);
     for (int i = 0; i < projects->GetNodeCount(); ++i) {
         const TtvXMLNode* n = projects->GetNode(i);
-        const QString name = Text(n, "NAME");
+        const QString name = r.Text(n, "NAME");
         TFillProject* p = nullptr;
         for (const auto& candidate : m_projects) {
             const QString& t = candidate->TableName;
@@ -699,9 +713,9 @@ void TFillProjects::ApplyFile(TtvXMLNode* projects) {
             }
         }
         if (!p) continue;
-        const int32_t sequence = Int(n, "SEQUENCE");
+        const int32_t sequence = r.Int(n, "SEQUENCE");
         if (sequence < 1)
-            FileError(QStringLiteral("the table project \"%1\" has the sequence %2, below 1").arg(name).arg(sequence));
+            r.Error(QStringLiteral("the table project \"%1\" has the sequence %2, below 1").arg(name).arg(sequence));
         const int from = IndexOfProject(p);
         const int to = std::min(sequence - 1, ProjectCount() - 1);
         if (from != to) {
@@ -711,20 +725,20 @@ void TFillProjects::ApplyFile(TtvXMLNode* projects) {
         }
         const TtvXMLAttribute* dontFill = Optional(n, "DONT_FILL");
         p->doFill = dontFill ? !dontFill->GetAsBoolean() : true;
-        p->EmptyTable = Int(n, "EMPTY_TABLE") != 0;
-        p->DisableIndices = Int(n, "DISABLE_INDICES") != 0;
-        p->DisableTriggers = Int(n, "DISABLE_TRIGGERS") != 0;
-        p->Rows = Int(n, "ROWS");
-        p->RowsPerTransaction = Int(n, "PER_TRANSACTION");
+        p->EmptyTable = r.Int(n, "EMPTY_TABLE") != 0;
+        p->DisableIndices = r.Int(n, "DISABLE_INDICES") != 0;
+        p->DisableTriggers = r.Int(n, "DISABLE_TRIGGERS") != 0;
+        p->Rows = r.Int(n, "ROWS");
+        p->RowsPerTransaction = r.Int(n, "PER_TRANSACTION");
         const TtvXMLNode* columns = n->NodeByTagname(QStringLiteral("COLUMNS"));
         if (!columns) continue;
         auto& fields = p->FillFields();
         for (int c = 0; c < columns->GetNodeCount(); ++c) {
             const TtvXMLNode* e = columns->GetNode(c);
-            const QString column = Text(e, "NAME");
+            const QString column = r.Text(e, "NAME");
             for (const auto& f : fields)
                 if (f->ColumnName == column) {
-                    ReadColumn(e, f.get());
+                    r.Column(e, f.get());
                     break;
                 }
         }

@@ -194,7 +194,7 @@ public:
 
 private:
     KStringList& WordList(TExternalDataKind kind);
-    void ApplyFile(class TtvXMLNode* projects);
+    void ApplyFile(class TtvXMLNode* projects, const QString& fileName);
 
     std::vector<std::unique_ptr<TFillProject>> m_projects;
     QPointer<TFillStructureEngine> m_engine;

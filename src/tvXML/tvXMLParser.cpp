@@ -137,6 +137,19 @@ qint32 TtvXMLAttribute::GetAsInteger() const {
     return qint32(r);
 }
 
+qint32 TtvXMLAttribute::GetAsCheckedInteger(const QString& fileName) const {
+    const qint32 value = GetAsInteger();
+    // GetAsInteger answers 0 for what it cannot read; only a written zero is one
+    if (value == 0) {
+        bool ok = false;
+        const qint32 zero = m_value.toInt(&ok, 10);
+        if (!ok || zero != 0 || m_value.trimmed() != m_value || m_value.isEmpty())
+            throw EtvXMLParseError(QStringLiteral("The attribute %1 in the file \"%2\" holds \"%3\", which is not a number.")
+                                       .arg(m_name, fileName, m_value));
+    }
+    return value;
+}
+
 bool TtvXMLAttribute::GetAsBoolean() const {
     if (m_value == QLatin1String("0")) return false;
     if (m_value == QLatin1String("1")) return true;
@@ -337,19 +350,19 @@ void TtvXMLFile::LoadFromFile(const QString& fileName) {
         throw EtvXMLFileOpenError(
             QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, f.errorString()));
     f.close();
-    LoadFromBytes(bytes);
+    LoadFromBytes(bytes, fileName);
     m_fileName = fileName;
 }
 
 void TtvXMLFile::LoadFromStream(QIODevice& stream) { LoadFromBytes(stream.readAll()); }
 
-void TtvXMLFile::LoadFromBytes(const QByteArray& bytes) {
+void TtvXMLFile::LoadFromBytes(const QByteArray& bytes, const QString& sourceName) {
     Clear();
     m_lines = tvSplitLines(tvDecodeText(bytes));
-    Parse();
+    Parse(sourceName);
 }
 
-void TtvXMLFile::Parse() {
+void TtvXMLFile::Parse(const QString& sourceName) {
     m_version = xmlv0;
     TtvXMLNode* current = this;
     bool elementRead = false;
@@ -375,6 +388,10 @@ void TtvXMLFile::Parse() {
         else
             ParseLegacyLine(line, current, depth, elementRead);
     }
+    // Every writer closes what it opens: an element still open is a file cut short
+    if (current != this)
+        RaiseParse(sourceName.isEmpty() ? QStringLiteral("The file ends before its closing tags.")
+                                        : QStringLiteral("The file \"%1\" ends before its closing tags.").arg(sourceName));
 }
 
 // One line of the current format. No tag spans lines: a tag that is not ended on its line, an

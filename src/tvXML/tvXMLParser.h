@@ -76,6 +76,10 @@ public:
     void SetAsString(const QString& value) { m_value = value; }
     // The value as a decimal integer (optional sign, 32 bits); 0 when it is not one
     qint32 GetAsInteger() const;
+    // The same for readers of files whose numbers must be numbers: a value that is not a
+    // decimal integer of 32 bits raises EtvXMLParseError naming the attribute, its text and
+    // the file
+    qint32 GetAsCheckedInteger(const QString& fileName) const;
     // "0" and "1" by their number; otherwise true exactly for "true" in any case
     bool GetAsBoolean() const;
     // Each character of the value as two upper-case hexadecimal digits. A value holding a
@@ -168,11 +172,13 @@ public:
     TtvXMLVersion Version() const { return m_version; }
 
     // Raises EtvXMLFileOpenError when the file cannot be opened or read, EtvXMLParseError
-    // when its text is malformed (the nodes read so far stay in the document)
+    // when its text is malformed (the nodes read so far stay in the document). A document
+    // whose open elements are not all closed at its end, a file cut short at a line end, is
+    // malformed too: "The file "<name>" ends before its closing tags."
     void LoadFromFile(const QString& fileName);
     void LoadFromStream(QIODevice& stream);
-    // The same from text already in memory (UTF-8 bytes)
-    void LoadFromBytes(const QByteArray& bytes);
+    // The same from text already in memory (UTF-8 bytes); sourceName names it in messages
+    void LoadFromBytes(const QByteArray& bytes, const QString& sourceName = QString());
     // Replaces the file as a whole: a failed save (EtvXMLFileWriteError) leaves the old file
     void SaveToFile(const QString& fileName);
     // The bytes SaveToFile writes
@@ -181,7 +187,7 @@ public:
     static const char* const Declaration;
 
 private:
-    void Parse();
+    void Parse(const QString& sourceName);
     void ParseCurrentLine(QStringView line, TtvXMLNode*& current, bool& elementRead);
     void ParseLegacyLine(QStringView line, TtvXMLNode*& current, int& depth, bool& elementRead);
 

@@ -99,6 +99,52 @@ TEST_F(PumpProgram, AFatalErrorOfARunWithoutVerboseOrOutputShowsOnTheErrorStream
     EXPECT_FALSE(QFile::exists(home.File(QStringLiteral("t.log")))) << "a test saves no log";
 }
 
+// A project file cut at any line end, or holding a number that is not one, ends the run before
+// anything connects: exit 1, the file and the reason on the error stream, the file unchanged
+TEST_F(PumpProgram, ACutOrBadProjectFileEndsTheRunNamingTheFileAndLeavesItAsItIs) {
+    const QString project = home.File(QStringLiteral("p.pmp"));
+    const QByteArray whole =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n"
+        "<DATAPUMPPROJECT SRCDELIMITER=\"0\" DESTDELIMITER=\"0\" SRC_DB_TYPE=\"4\" DEST_DB_TYPE=\"4\">\r\n"
+        "        <OPTIONS OPT_ROWS_PER_TRANSACTION=\"10\">\r\n"
+        "        </OPTIONS>\r\n"
+        "        <DATATRANSFERS>\r\n"
+        "                <DATAPUMPTRANSFER srctab=\"A\" desttab=\"B\" orderby=\"\" where=\"\">\r\n"
+        "                        <COLUMNS>\r\n"
+        "                                <MAPPING srccol=\"ID\" destcol=\"ID\">\r\n"
+        "                                </MAPPING>\r\n"
+        "                        </COLUMNS>\r\n"
+        "                </DATAPUMPTRANSFER>\r\n"
+        "        </DATATRANSFERS>\r\n"
+        "</DATAPUMPPROJECT>\r\n";
+    struct Case {
+        QByteArray text;
+        QString reason;
+    };
+    std::vector<Case> cases;
+    const QList<QByteArray> cuts = klrtest::CutsAtLineEnds(whole);
+    for (int keep = 1; keep <= cuts.size(); ++keep) {
+        const QByteArray& cut = cuts[keep - 1];
+        cases.push_back({cut, keep == 1 ? QStringLiteral("Cannot find node datapumpproject in file.")
+                                        : QStringLiteral("The file \"%1\" ends before its closing tags.").arg(project)});
+    }
+    cases.push_back({QByteArray(whole).replace("SRC_DB_TYPE=\"4\"", "SRC_DB_TYPE=\"zz\""),
+                     QStringLiteral("The attribute SRC_DB_TYPE in the file \"%1\" holds \"zz\", which is not a number.").arg(project)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.right(50).toStdString());
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.text);
+        f.close();
+        const TRun r = Run({"-r", "-input", project});
+        EXPECT_EQ(r.ExitCode, 1) << r.Out.toStdString() << r.Err.toStdString();
+        EXPECT_TRUE(r.Err.contains(c.reason)) << r.Err.toStdString();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.text);
+        f.close();
+    }
+}
+
 // ---- in-process
 
 TEST(PumpSettings, InterBaseConnectStringsByProtocol) {

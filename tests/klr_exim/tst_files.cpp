@@ -369,6 +369,9 @@ TEST_F(EximFiles, KlxImportOfBrokenInputFailsClearlyAndKeepsNothingOfTheBrokenDo
     KLX_AddMember(good, "quoted", TableDocument("it\"s", {"a b:TYPE_NUMERIC"}, {{"0=7"}}));
     KLX_AddMember(good, "control", TableDocument("EMPTY_T", {"I\nD:TYPE_NUMERIC"}, {{"0=7"}}));
     KLX_AddMember(good, "bad.xml", "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<EXPORT\r\n<<<\r\n");
+    // Two good rows, the document cut at the line end after them
+    const QByteArray rows = TableDocument("BLOBS", {"ID:TYPE_NUMERIC"}, {{"0=1"}, {"0=2"}});
+    KLX_AddMember(good, "cut", rows.left(rows.lastIndexOf("\r\n", rows.indexOf("</ROWS>")) + 2));
     const QByteArray whole = ReadAll(good);
     const QString truncated = dir.File("truncated.klx");
     WriteFile(truncated, whole.left(whole.size() / 2));
@@ -384,6 +387,7 @@ TEST_F(EximFiles, KlxImportOfBrokenInputFailsClearlyAndKeepsNothingOfTheBrokenDo
         {"missing file", dir.File("none.klx"), {"t1"}, nullptr, "is not a readable KLX archive"},
         {"missing member", good, {"nothere"}, nullptr, "has no member \"nothere\""},
         {"malformed XML", good, {"bad.xml"}, nullptr, "is not a valid table document"},
+        {"a document cut at a line end", good, {"cut"}, nullptr, "is not a valid table document: The file ends before its closing tags."},
         {"bad hex in the second row", good, {"t1"}, nullptr, "breaks off at row 1"},
         {"a name with a control character", good, {"control"}, nullptr, "holds a control character"},
         {"a count that is not a number", good, {"t1"}, "two", "is not a number"},

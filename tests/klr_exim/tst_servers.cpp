@@ -21,6 +21,7 @@
 #include "uImportData.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Connection.h"
+#include "uIBSDatabase.h"
 #include "uKLR_Statement.h"
 
 KLR_FB_TEST_PROGRAM();
@@ -403,6 +404,56 @@ TEST(EximServersAcross, KlxFromFirebirdToMariaDBKeepsEveryColumn) {
     const QStringList rows = Dump(fb.conn.get(), "XFER");
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(Dump(my.conn.get(), "XFER"), rows);
+    FinalizeExportDLL();
+    FinalizeImportDLL();
+}
+
+// Names of a document in lower and mixed case, with a blank and a non-ASCII letter, reach the
+// tables of exactly those names on Firebird, never the upper-case table the bare names fold to:
+// through the target's own schema, and through the server's quote characters without one
+TEST(EximServersNames, KlxRowsLandOnlyInTheTablesTheDocumentNames) {
+    KLR_REQUIRE_SERVER(Server::Firebird);
+    const QString lines = QStringLiteral("Order Lines"), size = QString::fromUtf8("Größe");
+    const QString tables[] = {"create table \"orders\" (ID integer, \"Note\" varchar(20))",
+                              "create table \"Order Lines\" (\"Line Nr\" integer, \"" + size + "\" varchar(20))",
+                              "create table ORDERS (ID integer, NOTE varchar(20))"};
+    ScratchDb source(Server::Firebird);
+    for (const QString& ddl : tables) source.Exec(ddl);
+    source.Exec("insert into \"orders\" values (1, 'lower')");
+    source.Exec("insert into \"Order Lines\" values (7, '" + QString::fromUtf8("grün") + "')");
+    source.schema = new TEximSchema;
+    source.schema->Catalog.tables = {{"orders", false, {}}, {lines, false, {}}};
+    klrtest::TempDir dir;
+    const QString archive = dir.File("names.klx");
+    std::unique_ptr<TExportData> e(CreateExportMultipleRelationObject(source.conn.get(), source.schema, xfKLX, emMultipleRelations));
+    e->Relations.Add("orders");
+    e->Relations.Add(lines);
+    e->OutputFilename = archive;
+    e->ExportData();
+    for (bool withSchema : {true, false}) {
+        SCOPED_TRACE(withSchema ? "the target's schema" : "no schema");
+        ScratchDb dest(Server::Firebird);
+        for (const QString& ddl : tables) dest.Exec(ddl);
+        std::unique_ptr<TIBSDatabase, void (*)(TIBSDatabase*)> schema(nullptr, [](TIBSDatabase* s) { FreeObject(s); });
+        if (withSchema) {
+            schema.reset(new TIBSDatabase);
+            schema->SetConnection(dest.conn.get());
+        }
+        std::unique_ptr<TImportData> i(CreateImportObject(dest.conn.get(), ifKLX));
+        i->Schema = schema.get();
+        i->Options.SetValue("FILENAME", archive);
+        i->Options.SetValue("FILES_TO_IMPORT_COUNT", "2");
+        for (int k = 0; k < 2; ++k) i->Options.SetValue(QStringLiteral("IMPORT_FILE%1").arg(k), e->Relations[k].section('=', -1));
+        ASSERT_NO_THROW(i->ImportData());
+        EXPECT_TRUE(i->Errors.IsEmpty()) << i->Errors.Text().toStdString();
+        EXPECT_EQ(Dump(dest.conn.get(), "\"orders\""), QStringList{"ID=1 | NOTE=lower"});
+        const QStringList lineRows = Dump(dest.conn.get(), "\"Order Lines\"");
+        ASSERT_EQ(lineRows.size(), 1);
+        EXPECT_TRUE(lineRows[0].startsWith("LINE NR=7 | ") && lineRows[0].endsWith(QString::fromUtf8("=grün"))) << lineRows[0].toStdString();
+        EXPECT_EQ(Dump(dest.conn.get(), "ORDERS"), QStringList());
+        i.reset();
+        schema.reset();
+    }
     FinalizeExportDLL();
     FinalizeImportDLL();
 }

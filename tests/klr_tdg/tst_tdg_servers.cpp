@@ -202,6 +202,43 @@ TEST_F(TdgServers, TheProgramRunsAProjectWithThePasswordFromTheEnvironment) {
     ExpectNoPassword(r, Env("KLR_TEST_FB_PASSWORD"), log);
 }
 
+// The program never runs a project file cut at a line end, nor one whose number is not a number:
+// it exits 1 naming the file and the reason, fills nothing and leaves the file as it was
+TEST_F(TdgServers, ACutOrBadProjectFileExitsOneNamingTheFileAndFillsNothing) {
+    const QString project = FillProject(5, false);
+    QFile in(project);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray whole = in.readAll();
+    in.close();
+    const QList<QByteArray> cuts = klrtest::CutsAtLineEnds(whole);
+    struct Case {
+        QByteArray text;
+        QString reason;
+    };
+    std::vector<Case> cases;
+    for (int keep = 1; keep <= cuts.size(); ++keep) {
+        const QByteArray& cut = cuts[keep - 1];
+        cases.push_back({cut, keep == 1 ? QStringLiteral("Error in file \"%1\": no element \"TEST_DATA_GENERATOR\"").arg(project)
+                                        : QStringLiteral("The file \"%1\" ends before its closing tags.").arg(project)});
+    }
+    cases.push_back({QByteArray(whole).replace("ROWS=\"5\"", "ROWS=\"abc\""),
+                     QStringLiteral("The attribute ROWS in the file \"%1\" holds \"abc\", which is not a number.").arg(project)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.right(60).toStdString());
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.text);
+        f.close();
+        const TRun r = consoletest::Run(QStringLiteral("klr_tdg"), {"-r", "-dbt", "IB", "-data", Data(), "-u", "SYSDBA", "-input", project},
+                                        WithPassword(Env("KLR_TEST_FB_PASSWORD")));
+        EXPECT_EQ(r.ExitCode, 1) << r.Out.toStdString() << r.Err.toStdString();
+        EXPECT_FALSE(r.Out.contains(QStringLiteral("Finished!"))) << r.Out.toStdString();
+        EXPECT_TRUE((r.Out + r.Err).contains(c.reason)) << r.Out.toStdString() << r.Err.toStdString();
+        EXPECT_EQ(ReadFile(project).toUtf8(), c.text);
+    }
+    EXPECT_EQ(Isql(QStringLiteral("select count(*) from PEOPLE")), QStringList{"0"});
+}
+
 TEST_F(TdgServers, ARunFillsTheTableWithNamesFromTheShippedWordListsAndLogsItsErrors) {
     UsePeopleCatalog();
     // one row in the way: row 7 fails on the primary key, the others go in

@@ -74,9 +74,9 @@ struct CatalogueDatabase {
     // The catalogue's members of the role
     void Members(const QString& role, const QStringList& names) {
         klrreplay::ResultSet rs;
-        rs.Columns = {{QStringLiteral("RDB$USER"), ftString, 63, 0}};
-        for (const QString& n : names) rs.Rows.push_back({n});
-        rdb.replay->OnSql(QStringLiteral("select rdb$user from rdb$user_privileges\r\nwhere rdb$relation_name = :klr_role\r\n"
+        rs.Columns = {{QStringLiteral("RDB$USER"), ftString, 63, 0}, {QStringLiteral("RDB$GRANT_OPTION"), ftSmallint, 0, 0}};
+        for (const QString& n : names) rs.Rows.push_back({n, 0});
+        rdb.replay->OnSql(QStringLiteral("select rdb$user, rdb$grant_option from rdb$user_privileges\r\nwhere rdb$relation_name = :klr_role\r\n"
                                          "and rdb$privilege = 'M'"),
                           klrreplay::Reply{{rs}, -1, {}, {}}, {role});
     }

@@ -118,6 +118,7 @@ public:
 
 protected:
     void Record(const QString& call) {
+        m_polls = 0;  // each start or action runs for RunningPolls polls
         TStart s;
         s.Kind = m_kind;
         s.Call = call;

@@ -3,12 +3,16 @@
 // cancel, the two option pages, statistics sorting and files, shutdown, sweep and restart, the
 // validation wizard, the user manager and its dialog, and the server log.
 #include <QtCore/QFile>
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -196,7 +200,6 @@ TEST_F(IBProcessBackupTest, RunsOnceShowsLinesAndFinishes) {
     fake[TIBServiceKind::Backup].Output = {QStringLiteral("gbak:readied database for backup"),
                                            QStringLiteral("gbak:closing file, committing, and finishing.")};
     auto p = BackupProject();
-    p->SetVerboseOutput(voNone);
     QPointer<TfrmIBProcessBackup> w(new TfrmIBProcessBackup(nullptr, *p));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Backing up..."));
     p.reset();  // the window keeps no reference to the project
@@ -207,13 +210,15 @@ TEST_F(IBProcessBackupTest, RunsOnceShowsLinesAndFinishes) {
     prompter.Push(mrYes);
     prompter.Push(mrOk);
     w->DoActivate();
-    EXPECT_EQ(Asked(), QStringList({QStringLiteral("Start running backup?"), QStringLiteral("Start running backup?"),
-                                    QStringLiteral("Backup finished.")}));
+    ASSERT_EQ(Asked().size(), 3);
+    EXPECT_EQ(Asked().mid(0, 2), QStringList({QStringLiteral("Start running backup?"), QStringLiteral("Start running backup?")}));
+    EXPECT_EQ(Asked().at(2), QStringLiteral("Backup finished.\n/bk/emp1.fbk")) << "the outcome names the file";
     const TStart* s = LastStart(fake.Log);
     ASSERT_NE(s, nullptr);
-    EXPECT_FALSE(s->Verbose);
+    EXPECT_TRUE(s->Verbose);
     EXPECT_EQ(w->memOutput->toPlainText(),
-              QStringLiteral("gbak:readied database for backup\ngbak:closing file, committing, and finishing."));
+              QStringLiteral("gbak:readied database for backup\ngbak:closing file, committing, and finishing.\n"
+                             "Backup finished.\n/bk/emp1.fbk"));
     EXPECT_TRUE(w->BackupDone());
     EXPECT_FALSE(w->Running());
     EXPECT_EQ(fake.Log.Text(), QStringLiteral("Backup.Attach Backup.start Backup.Detach"));
@@ -224,6 +229,132 @@ TEST_F(IBProcessBackupTest, RunsOnceShowsLinesAndFinishes) {
     EXPECT_TRUE(w->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
+}
+
+// Each output setting sends the service's lines where it says: the memo, the output file beside
+// the backup file, both, or nowhere (the service then runs without verbose lines); a window that
+// shows no lines closes itself once the outcome was shown, one that does keeps them
+TEST_F(IBProcessBackupTest, EachOutputSettingSendsTheLinesWhereItSays) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("emp 1.fbk"));
+    const QStringList lines = {QStringLiteral("gbak:readied database for backup"), QStringLiteral("gbak:writing ÖRDERS")};
+    const struct {
+        TVerboseOutput output;
+        bool verbose, onScreen, inFile, closes;
+    } cases[] = {
+        {voNone, false, false, false, true},
+        {voFile, true, false, true, true},
+        {voScreen, true, true, false, false},
+        {voScreenAndFile, true, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.output));
+        QFile::remove(file + QStringLiteral(".log"));
+        fake[TIBServiceKind::Backup].Output = lines;
+        fake.Log.Starts.clear();
+        fake.Log.Calls.clear();
+        prompter.Clear();
+        auto p = BackupProject();
+        p->GetFile(0)->SetFileName(file);
+        p->SetVerboseOutput(c.output);
+        QPointer<TfrmIBProcessBackup> w(new TfrmIBProcessBackup(nullptr, *p));
+        w->show();
+        prompter.Push(mrYes);
+        w->DoActivate();
+        const TStart* s = LastStart(fake.Log);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Verbose, c.verbose);
+        ASSERT_EQ(Asked().size(), 2);
+        EXPECT_TRUE(Asked().at(1).startsWith(QStringLiteral("Backup finished.\n") + file)) << Asked().at(1).toStdString();
+        EXPECT_EQ(Asked().at(1).contains(QStringLiteral("Output written to ") + file + QStringLiteral(".log")), c.inFile);
+        QFile log(file + QStringLiteral(".log"));
+        EXPECT_EQ(log.exists(), c.inFile);
+        if (c.inFile) {
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(log.readAll()), lines.join(u'\n') + u'\n');
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(w.isNull(), c.closes);
+        if (!w) continue;
+        EXPECT_TRUE(w->memOutput->toPlainText().startsWith(lines.join(u'\n'))) << "the lines on screen";
+        EXPECT_TRUE(w->memOutput->toPlainText().contains(QStringLiteral("Backup finished.")));
+        delete w.data();
+    }
+}
+
+// A failure keeps the window open on every setting, with the reason in it (and in the file)
+TEST_F(IBProcessBackupTest, AFailureKeepsTheWindowWithItsReasonOnEverySetting) {
+    QTemporaryDir dir;
+    for (TVerboseOutput output : {voNone, voFile, voScreen, voScreenAndFile}) {
+        SCOPED_TRACE(int(output));
+        fake[TIBServiceKind::Restore] = {{QStringLiteral("gbak: restoring domain")}, false, 1};
+        prompter.Clear();
+        auto p = RestoreProject();
+        p->SetDatabase(dir.filePath(QStringLiteral("new.fdb")));
+        p->SetVerboseOutput(output);
+        QPointer<TfrmIBProcessBackup> w(new TfrmIBProcessBackup(nullptr, *p));
+        prompter.Push(mrYes);
+        w->DoActivate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(w.isNull());
+        EXPECT_TRUE(w->memOutput->toPlainText().endsWith(QStringLiteral("ERROR: Error reading data from the connection.")));
+        EXPECT_EQ(Asked(), QStringList({QStringLiteral("Start running restore?")})) << "no finished message";
+        if (output == voFile || output == voScreenAndFile) {
+            QFile log(w->OutputFileName());
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(log.readAll().endsWith("ERROR: Error reading data from the connection.\n"));
+        }
+        delete w.data();
+    }
+}
+
+TEST(IBRunOutputFile, BesideTheMadeFileOrInTheTemporaryFolder) {
+    QTemporaryDir dir;
+    EXPECT_EQ(IBRunOutputFileName(dir.filePath(QStringLiteral("a b.fbk"))), dir.filePath(QStringLiteral("a b.fbk.log")));
+    EXPECT_EQ(IBRunOutputFileName(QStringLiteral("/no-such-folder/x/emp.fbk")),
+              QDir(QDir::tempPath()).filePath(QStringLiteral("emp.fbk.log")));
+    EXPECT_EQ(IBRunOutputFileName(QStringLiteral("C:\\backups\\emp.fbk")),
+              QDir(QDir::tempPath()).filePath(QStringLiteral("emp.fbk.log")));
+    EXPECT_EQ(IBRunOutputFileName(QStringLiteral("employee")), QDir(QDir::tempPath()).filePath(QStringLiteral("employee.log")));
+    EXPECT_EQ(IBRunOutputFileName(QString()), QString());
+}
+
+// The window asks when it is shown in the main window's work area, at once, once, and not
+// again when its own question goes; a window closed before its question came asks nothing
+TEST_F(IBProcessBackupTest, AskedAtOnceWhenShownInTheWorkArea) {
+    fake[TIBServiceKind::Backup].Output = {QStringLiteral("gbak:readied database for backup")};
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(900, 700);
+    main.show();
+    auto* other = area->addSubWindow(new QWidget);
+    other->show();
+    area->setActiveSubWindow(other);
+    auto p = BackupProject();
+    QPointer<TfrmIBProcessBackup> w(new TfrmIBProcessBackup(nullptr, *p));
+    prompter.Push(mrNo);
+    area->addSubWindow(w)->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Asked(), QStringList({QStringLiteral("Start running backup?")})) << "asked at once, and once";
+    // Back to the other window and again to this one: asked again, and then it runs
+    area->setActiveSubWindow(other);
+    prompter.Push(mrYes);
+    prompter.Push(mrOk);
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Asked().size(), 3);
+    EXPECT_EQ(Asked().at(1), QStringLiteral("Start running backup?"));
+    EXPECT_TRUE(w->BackupDone());
+    // A window gone before its question came: nothing asked
+    prompter.Clear();
+    auto* gone = new TfrmIBProcessBackup(nullptr, *p);
+    area->addSubWindow(gone)->show();
+    delete gone->parentWidget();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.Count(), 0);
 }
 
 TEST_F(IBProcessBackupTest, FailuresEndInErrorLinesWithoutFinishedText) {
@@ -370,6 +501,10 @@ TEST_F(IBOptionFramesTest, RestorePageSizesBelowVersion75AndSecondaryFiles) {
     for (int i = 0; i < f->cbPageSize->count(); ++i) sizes << f->cbPageSize->itemText(i);
     EXPECT_EQ(sizes, QStringList({QStringLiteral("1024"), QStringLiteral("2048"), QStringLiteral("4096"), QStringLiteral("8192")}));
     EXPECT_EQ(f->edServer->text(), QStringLiteral("Old"));
+    // A project let go of (New does it first) leaves the registration's server and protocol
+    f->AttachProject(nullptr);
+    EXPECT_EQ(f->edServer->text(), QStringLiteral("Old"));
+    EXPECT_EQ(f->edProtocol->text(), IBProtocolName(2));
     auto p = RestoreProject();
     p->SetServerID(s->ID);
     p->SetConnectionType(ctInterBase);
@@ -761,13 +896,32 @@ TEST_F(IBUserManagerTest, AddModifyDeleteChangeTheListOnlyAfterSuccess) {
     EXPECT_EQ(Rows(w.get()), QStringList({QStringLiteral("ANNA"), QStringLiteral("SYSDBA")}));
     // Without a stored SYSDBA password: the registration's login
     EXPECT_EQ(w->Service()->Params().Lines(), QStringList({QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=pw")}));
-    // An add the server refuses after the start leaves both lists as they were
+    // An add the server refuses after the start leaves both lists as they were; the dialog
+    // stays open with what was typed, and the server's message is shown once, in it
     script.RunningError = QStringLiteral("add record error");
-    AnswerUserDialog(QStringLiteral("BOB"), QStringLiteral("pw1"));
-    EXPECT_THROW(w->NewUser(), EIBError);
+    QStringList typed;
+    prompter.SetHandler([&](const KPromptRequest& r) {
+        KPromptAnswer a;
+        a.result = r.defaultResult;
+        auto* d = qobject_cast<TfrmIBNewUser*>(r.dialog);
+        if (r.kind != KPromptRequest::Dialog || !d) return a;
+        d->edUserName->setText(QStringLiteral("BOB"));
+        d->edPassword->setText(QStringLiteral("pw1"));
+        d->edConfirm->setText(QStringLiteral("pw1"));
+        EXPECT_FALSE(d->CheckAndAccept());
+        typed << d->edUserName->text() << d->edPassword->text();
+        EXPECT_TRUE(d->btnOK->isEnabled());
+        a.result = mrCancel;
+        return a;
+    });
+    EXPECT_NO_THROW(w->NewUser());
+    EXPECT_EQ(typed, QStringList({QStringLiteral("BOB"), QStringLiteral("pw1")}));
+    EXPECT_EQ(Asked().filter(QStringLiteral("add record error")).size(), 1) << Asked().join(u'|').toStdString();
     EXPECT_EQ(Rows(w.get()).size(), 2);
     EXPECT_EQ(s->GetServerUsers()->Count(), 2);
+    EXPECT_TRUE(w->actNewUser->isEnabled()) << "the actions come back after the run";
     script.RunningError.clear();
+    AnswerUserDialog(QStringLiteral("BOB"), QStringLiteral("pw1"));
     w->NewUser();
     EXPECT_EQ(Rows(w.get()), QStringList({QStringLiteral("ANNA"), QStringLiteral("BOB"), QStringLiteral("SYSDBA")}));
     EXPECT_EQ(s->GetServerUsers()->Count(), 3);
@@ -807,6 +961,64 @@ TEST_F(IBUserManagerTest, AddModifyDeleteChangeTheListOnlyAfterSuccess) {
     EXPECT_EQ(Asked().last(), QStringLiteral("Are you sure you want to delete user BOB?"));
     EXPECT_EQ(Rows(w.get()), QStringList({QStringLiteral("ANNA"), QStringLiteral("SYSDBA")}));
     EXPECT_EQ(s->GetServerUsers()->Count(), 2);
+}
+
+// While the server works on an action the window's actions and list are off, so a second
+// click starts nothing; a close request waits for the end; a window destroyed meanwhile ends the
+// wait and nothing touches it afterwards
+TEST_F(IBUserManagerTest, ClickedTwiceClosedAndDestroyedDuringARun) {
+    TScript& script = fake[TIBServiceKind::Security];
+    script.Users = {{QStringLiteral("SYSDBA")}, {QStringLiteral("ANNA")}, {QStringLiteral("BOB")}};
+    TIBServerRegistration* s = Server(QStringLiteral("dbhost"), QStringLiteral("Here"));
+    s->Password = QStringLiteral("pw");
+    auto run = [&](TfrmIBUserManagement* w, const QString& user, const std::function<void()>& during) {
+        script.RunningPolls = 6;
+        w->SelectUser(user);
+        prompter.Clear();
+        prompter.Push(mrYes);
+        QTimer::singleShot(60, w, during);
+        w->actDeleteUser->trigger();
+    };
+    // Clicked twice
+    QPointer<TfrmIBUserManagement> w(new TfrmIBUserManagement(nullptr, s));
+    w->show();
+    w->Activate();
+    bool sawDisabled = false;
+    run(w, QStringLiteral("ANNA"), [&] {
+        sawDisabled = w->Running() && !w->actDeleteUser->isEnabled() && !w->actNewUser->isEnabled() &&
+                      !w->lvUsers->isEnabled();
+        w->actDeleteUser->trigger();
+        w->DeleteUser();
+        w->NewUser();
+    });
+    EXPECT_TRUE(sawDisabled);
+    int deletes = 0;
+    for (const TStart& st : fake.Log.Starts) deletes += st.Call == QLatin1String("DeleteUser");
+    EXPECT_EQ(deletes, 1) << "the second click started nothing";
+    EXPECT_EQ(Rows(w), QStringList({QStringLiteral("BOB"), QStringLiteral("SYSDBA")}));
+    EXPECT_TRUE(w->actNewUser->isEnabled());
+    // Closed during a run: refused then, closed at its end
+    bool refused = false;
+    run(w, QStringLiteral("BOB"), [&] { refused = !w->close(); });
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(w.isNull()) << "the list was brought up to date first";
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull()) << "and then the window closed";
+    EXPECT_EQ(s->GetServerUsers()->Count(), 1);
+    // Destroyed during a run: the wait ends, nothing is asked of a window that has gone
+    QPointer<TfrmIBUserManagement> d(new TfrmIBUserManagement(nullptr, s));
+    d->show();
+    d->Activate();
+    fake.Log.Calls.clear();
+    auto* u = new TIBSUser;
+    u->SetName(QStringLiteral("CARL"));
+    s->GetServerUsers()->Add(static_cast<IKLR_User*>(u));
+    d->GetUsers();
+    run(d, QStringLiteral("CARL"), [&] { delete d.data(); });
+    EXPECT_TRUE(d.isNull());
+    EXPECT_TRUE(fake.Log.Calls.contains(QStringLiteral("Security.Detach")));
+    EXPECT_EQ(prompter.Count(), 1) << "only the question before the run: " << Asked().join(u'|').toStdString();
 }
 
 TEST_F(IBUserManagerTest, TheDialogStaysOpenOnBadInput) {

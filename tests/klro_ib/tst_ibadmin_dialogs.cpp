@@ -638,7 +638,7 @@ TEST_F(IBConnections, CountersTreesCountTextsAndSorting) {
           6,
           {{QStringLiteral("/db/A.fdb"), {QStringLiteral("ANN")}},
            {QStringLiteral("/db/b.fdb"), {QStringLiteral("ANN"), QStringLiteral("bob")}},
-           {QStringLiteral("/db/c.fdb"), {QStringLiteral("ANN")}}});
+           {QStringLiteral("/db/c.fdb"), {QStringLiteral("ANN"), QStringLiteral("ANN")}}});
     std::unique_ptr<QWidget> f0(KLR_GetGUIComponent(nullptr, ctInterBase, GUICategory::Management, GUIManagement::Connections));
     auto* f = qobject_cast<TfrmIBManServerConnectionsFrame*>(f0.get());
     ASSERT_TRUE(f) << "300/15 without a schema";
@@ -647,17 +647,17 @@ TEST_F(IBConnections, CountersTreesCountTextsAndSorting) {
     EXPECT_EQ(f->ServiceLogin().ServerName, QStringLiteral("srv"));
     EXPECT_EQ(f->ServiceLogin().Password, QStringLiteral("pw"));
     f->Refresh();
-    EXPECT_EQ(f->edDatabases->text(), QStringLiteral("5"));
-    EXPECT_EQ(f->edUsers->text(), QStringLiteral("6"));
-    EXPECT_EQ(f->Model().Records().size(), 5u) << "a database reported twice has two records";
+    // The counts come from what the trees show: each database once, its attachments summed
+    EXPECT_EQ(f->edDatabases->text(), QStringLiteral("4"));
+    EXPECT_EQ(f->edUsers->text(), QStringLiteral("5"));
+    EXPECT_EQ(f->Model().Records().size(), 4u) << "a database reported twice is read once";
     EXPECT_EQ(Roots(f->vtPerDatabase), (QStringList{QStringLiteral("/db/A.fdb (1 user)"), QStringLiteral("/db/b.fdb (2 users)"),
-                                                    QStringLiteral("/db/c.fdb (1 user)"),
+                                                    QStringLiteral("/db/c.fdb (2 users)"),
                                                     QStringLiteral("/db/locked.fdb (0 users)")}));
     EXPECT_EQ(Children(f->vtPerDatabase, 1), (QStringList{QStringLiteral("ANN"), QStringLiteral("bob")}));
-    EXPECT_EQ(Roots(f->vtPerUser), (QStringList{QStringLiteral("ANN (4 databases)"), QStringLiteral("bob (2 databases)")}))
-        << "both records of b.fdb count for their users";
-    EXPECT_EQ(Children(f->vtPerUser, 0), (QStringList{QStringLiteral("/db/A.fdb"), QStringLiteral("/db/b.fdb"),
-                                                      QStringLiteral("/db/b.fdb"), QStringLiteral("/db/c.fdb")}));
+    EXPECT_EQ(Roots(f->vtPerUser), (QStringList{QStringLiteral("ANN (3 databases)"), QStringLiteral("bob (1 database)")}));
+    EXPECT_EQ(Children(f->vtPerUser, 0),
+              (QStringList{QStringLiteral("/db/A.fdb"), QStringLiteral("/db/b.fdb"), QStringLiteral("/db/c.fdb")}));
     // The per-database header toggles the direction
     f->DatabaseHeaderClicked(0);
     EXPECT_EQ(f->vtPerDatabase->topLevelItem(0)->text(0), QStringLiteral("/db/locked.fdb"));

@@ -163,7 +163,9 @@ TEST_F(IBAdminServer, BackupToTwoFilesThenRestoreNewAndReplace) {
     const QString out = RunWindow(w.get());
     EXPECT_TRUE(out.contains(QStringLiteral("gbak:"))) << out.toStdString();
     EXPECT_FALSE(out.contains(QStringLiteral("ERROR: "))) << out.toStdString();
-    EXPECT_TRUE(Asked().contains(QStringLiteral("Backup finished.")));
+    // The outcome names the first file and its size, as the server's folder is this machine's
+    EXPECT_EQ(Asked().filter(QStringLiteral("Backup finished.\n") + f1 + QStringLiteral(" (")).size(), 1)
+        << Asked().join(u'|').toStdString();
     EXPECT_FALSE(out.contains(Env("KLR_TEST_FB_PASSWORD")));
     EXPECT_GT(QFileInfo(f1).size(), 0);
     EXPECT_LE(QFileInfo(f1).size(), 65536) << "the first file holds at most its size";
@@ -179,7 +181,7 @@ TEST_F(IBAdminServer, BackupToTwoFilesThenRestoreNewAndReplace) {
     std::unique_ptr<TfrmIBProcessBackup> r(new TfrmIBProcessBackup(nullptr, *restore));
     const QString rout = RunWindow(r.get());
     EXPECT_FALSE(rout.contains(QStringLiteral("ERROR: "))) << rout.toStdString();
-    EXPECT_TRUE(Asked().contains(QStringLiteral("Restore finished.")));
+    EXPECT_EQ(Asked().filter(QStringLiteral("Restore finished.\n") + restored).size(), 1);
     {
         auto c = Connect(restored);
         EXPECT_EQ(klrfbtest::FirstColumn(c.get(), QStringLiteral("select count(*) from T")), QStringList(QStringLiteral("2000")));
@@ -202,8 +204,10 @@ TEST_F(IBAdminServer, NoOutputFinishesAndFailuresEndInErrorLines) {
     auto quiet = Backup(db, {File(QStringLiteral("q"), "fbk")});
     quiet->SetVerboseOutput(voNone);
     std::unique_ptr<TfrmIBProcessBackup> w(new TfrmIBProcessBackup(nullptr, *quiet));
-    EXPECT_EQ(RunWindow(w.get()), QString());
-    EXPECT_TRUE(Asked().contains(QStringLiteral("Backup finished.")));
+    const QString said = RunWindow(w.get());
+    EXPECT_FALSE(said.contains(QStringLiteral("gbak:"))) << "no lines of the service: " << said.toStdString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Backing up ") + db)) << said.toStdString();
+    EXPECT_EQ(Asked().filter(QStringLiteral("Backup finished.")).size(), 1);
     prompter.Clear();
     // A path the server cannot write, and a wrong password
     auto unwritable = Backup(db, {QStringLiteral("/proc/no/such/dir/x.fbk")});
@@ -217,7 +221,7 @@ TEST_F(IBAdminServer, NoOutputFinishesAndFailuresEndInErrorLines) {
         EXPECT_FALSE(out.contains(Env("KLR_TEST_FB_PASSWORD")));
         EXPECT_TRUE(f->close());
     }
-    EXPECT_FALSE(Asked().contains(QStringLiteral("Backup finished.")));
+    EXPECT_TRUE(Asked().filter(QStringLiteral("Backup finished.")).isEmpty());
 }
 
 TEST_F(IBAdminServer, TheServerGoneMidBackupEndsInAnError) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 
 #include <algorithm>
 
@@ -594,6 +595,22 @@ TEST_F(IBCatalogueServer, DependenciesOnTheFixtureFoldConstraintsAndFollowViewsA
 // ---------------------------------------------------------------------------------------------
 // A round trip through the DDL of the lists
 
+// Runs an extracted script in the database of `c`
+void RunScript(TKLR_Connection* c, const QString& text) {
+    // Each part up to a "SET TERM ; ^^" runs as a script of its own, which starts at the default
+    // terminator (the script object's splitter steps a wrong width past the statement that sets
+    // a shorter terminator)
+    for (const QString& part : text.split("SET TERM ; ^^")) {
+        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, true));
+        std::unique_ptr<TKLR_Script> script(KLR_GetScript(c));
+        script->SetTransaction(tr.get());
+        script->GetScript().SetText(part);
+        tr->StartTransaction();
+        script->Execute();
+        if (tr->GetInTransaction()) tr->Commit();
+    }
+}
+
 QString ExtractAll(IKLR_Schema* schema) {
     cTerm = "^^";
     cSetTerm = "SET TERM ^^ ;";
@@ -620,18 +637,7 @@ TEST_F(IBCatalogueServer, TheDDLOfEveryListRebuildsTheFixtureInASecondDatabase) 
     klrfbtest::CreateDatabaseAndConnect(second.get(), file2);
     QString again;
     try {
-        // Each part up to a "SET TERM ; ^^" runs as a script of its own, which starts at the
-        // default terminator (the script object's splitter steps a wrong width past the
-        // statement that sets a shorter terminator)
-        for (const QString& part : first.split("SET TERM ; ^^")) {
-            std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(second.get(), true));
-            std::unique_ptr<TKLR_Script> script(KLR_GetScript(second.get()));
-            script->SetTransaction(tr.get());
-            script->GetScript().SetText(part);
-            tr->StartTransaction();
-            script->Execute();
-            if (tr->GetInTransaction()) tr->Commit();
-        }
+        RunScript(second.get(), first);
         ibtypes::SchemaPtr schema2(new TIBSDatabase);
         schema2->SetConnection(second.get());
         again = ExtractAll(schema2.get());
@@ -641,6 +647,85 @@ TEST_F(IBCatalogueServer, TheDDLOfEveryListRebuildsTheFixtureInASecondDatabase) 
     }
     second->DropDatabase();
     EXPECT_EQ(again.toStdString(), first.toStdString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grant options and stored texts through an extraction round trip
+
+// What Firebird's own extract (isql-fb -x) writes of a database, without the line naming its file
+QStringList FirebirdsOwnExtract(const QString& file) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), klrtest::Env("KLR_TEST_FB_USER"));
+    env.insert(QStringLiteral("ISC_PASSWORD"), klrtest::Env("KLR_TEST_FB_PASSWORD"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("isql-fb"), {QStringLiteral("-x"), QStringLiteral("-ch"), QStringLiteral("UTF8"), klrfbtest::ServerPrefix() + file});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    lines.removeIf([&](const QString& l) { return l.contains(file); });
+    return lines;
+}
+
+class IBExtractRoundTrip : public ibserver::ServerDatabase {};
+
+// A copy made from the extracted script holds every grant with its option and every stored text
+// (checks of tables and domains written in lower case and over several lines, computed columns
+// over several lines and with trailing blanks, a view) exactly as the original: Firebird's own
+// extract of both agrees line for line
+TEST_F(IBExtractRoundTrip, GrantOptionsAndStoredTextsComeBackAsTheCatalogueHoldsThem) {
+    RunScript(conn.get(), QStringLiteral(
+        "create domain D_QTY integer DEFAULT  1 check (value > 0\n   and value < 1000 );\n"
+        "create table T_ORDERS (ID integer not null, QTY D_QTY, PRICE numeric(9,2) DEFAULT 0.5 ,\n"
+        "  TOTAL computed by (QTY\n    * PRICE),\n"
+        "  TWICE computed by (price+PRICE ),\n"
+        "  NOTE varchar(20),\n"
+        "  constraint PK_T_ORDERS primary key (ID),\n"
+        "  constraint CK_QTY check (QTY > 0),\n"
+        "  constraint CK_NOTE check(NOTE <> 'x'\n"
+        "     or NOTE is null   ));\n"
+        "create view V_ORDERS (ID, TOTAL) as\n"
+        "select ID, TOTAL\n"
+        "from T_ORDERS\n"
+        "where QTY > 1   \n;\n"
+        "create role R_CLERK;\n"
+        "grant select, insert on T_ORDERS to user KLR_U1 with grant option;\n"
+        "grant update on T_ORDERS to user KLR_U2;\n"
+        "grant delete on T_ORDERS to user KLR_U1;\n"
+        "grant select on V_ORDERS to role R_CLERK with grant option;\n"
+        "grant R_CLERK to KLR_U3 with admin option;\n"
+        "grant R_CLERK to KLR_U4;\n"));
+    schema.reset(new TIBSDatabase);
+    schema->SetConnection(conn.get());
+    cTerm = "^^";
+    cSetTerm = "SET TERM ^^ ;";
+    cResetTerm = "SET TERM ; ^^";
+    TMetadataSelection selection;
+    InitLists(selection);
+    for (TKLR_ObjectType t : {otDomain, otTable, otView, otRole}) AddObjectsToExtract(schema->GetObjectList(t), selection);
+    AddObjectsToExtract(schema->GetConstraints(), selection);
+    std::unique_ptr<KStringList> script = ExtractDDL(schema.get(), {meoScript, meoGrants}, selection, nullptr, true);
+    FreeLists(selection);
+    const QString text = script->Text();
+
+    const QString file2 = file.chopped(4) + "_copy.fdb";
+    QFile::remove(file2);
+    auto second = klrfbtest::NewServerConnection(ctInterBase, file2);
+    klrfbtest::CreateDatabaseAndConnect(second.get(), file2);
+    try {
+        RunScript(second.get(), text);
+    } catch (const Exception& e) {
+        ADD_FAILURE() << e.Message().toStdString() << "\n" << text.toStdString();
+    }
+    second->Disconnect();
+    conn->Disconnect();
+    const QStringList original = FirebirdsOwnExtract(file), copy = FirebirdsOwnExtract(file2);
+    conn->Connect();
+    second->Connect();
+    second->DropDatabase();
+    EXPECT_TRUE(original.join('\n').contains("WITH GRANT OPTION")) << original.join('\n').toStdString();
+    EXPECT_TRUE(original.join('\n').contains("WITH ADMIN OPTION")) << original.join('\n').toStdString();
+    EXPECT_EQ(copy.join('\n').toStdString(), original.join('\n').toStdString()) << text.toStdString();
 }
 
 }  // namespace

@@ -152,6 +152,38 @@ TEST_F(RegisteredDatabaseFile, AMalformedFileIsShownOnceAtTheModuleStartAndNever
     EXPECT_EQ(DatabaseList(), nullptr);
 }
 
+// A registration file cut at any line end (the entries after the cut are lost) is reported as
+// unreadable and never saved over: neither the file nor its ".bak" changes
+TEST_F(RegisteredDatabaseFile, AFileCutAtAnyLineEndIsNeverSavedOver) {
+    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
+    s->RegisteredDatabases();
+    Database(s, QStringLiteral("First"), QStringLiteral("/db/first.fdb"));
+    Database(s, QString::fromUtf8("Zweite Größe"), QStringLiteral("/db/second.fdb"))->SetCharset(QStringLiteral("UTF8"));
+    list->SaveList();
+    list->SaveList();  // a ".bak" of the whole file too
+    const QByteArray whole = ReadFile("ibdbs27.klr");
+    const QByteArray backup = ReadFile("ibdbs27.bak");
+    const QList<QByteArray> cuts = klrtest::CutsAtLineEnds(whole);
+    ASSERT_GT(cuts.size(), 4) << whole.constData();
+    for (int keep = 1; keep <= cuts.size(); ++keep) {
+        const QByteArray& cut = cuts[keep - 1];
+        WriteFile("ibdbs27.klr", cut);
+        LoadList();
+        EXPECT_TRUE(list->Unreadable()) << "cut after line " << keep;
+        const QString error = ErrorOf([this] { list->SaveList(); });
+        EXPECT_TRUE(error.startsWith(QLatin1String("The registered databases are not saved"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(FilePath("ibdbs27.klr"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(keep == 1 ? QLatin1String("has no DATABASES element") : QLatin1String("ends before its closing tags")))
+            << error.toStdString();
+        EXPECT_EQ(ReadFile("ibdbs27.klr"), cut) << "cut after line " << keep;
+        EXPECT_EQ(ReadFile("ibdbs27.bak"), backup);
+    }
+    WriteFile("ibdbs27.klr", whole);
+    LoadList();
+    EXPECT_FALSE(list->Unreadable());
+    EXPECT_EQ(list->Count(), 2);
+}
+
 TEST_F(RegisteredDatabaseFile, PasswordsGoToTheSecretStoreFollowAliasChangesAndLeaveWithTheEntry) {
     TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
     const int serverSecrets = secrets->Count();

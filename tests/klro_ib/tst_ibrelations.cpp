@@ -91,6 +91,7 @@ TEST(IBSGrantee, StatementTexts) {
         std::vector<std::pair<TPrivilege, TPrivilegeState>> states;
         TGrantStatementType type;
         QStringList lines;
+        TPrivileges grantOption = {};  // held WITH GRANT OPTION
     } cases[] = {
         {"R", gtRole, "T", {{prSelect, psGranted}, {prInsert, psGranted}}, stAll, {"GRANT SELECT, INSERT ON T TO R;"}},
         {"U", gtServerUser, "P", {{prExecute, psGranted}}, stAll, {"GRANT EXECUTE ON PROCEDURE P TO USER U;"}},
@@ -104,6 +105,12 @@ TEST(IBSGrantee, StatementTexts) {
         {"public", gtRole, "T", {{prSelect, psGranted}}, stAll, {"GRANT SELECT ON T TO public;"}},
         {"Reader", gtRole, "T", {{prSelect, psGranted}}, stAll, {"GRANT SELECT ON T TO \"Reader\";"}},
         {"joe", gtUser, "Order \"Lines\"", {{prSelect, psGrantPending}}, stAll, {"GRANT SELECT ON \"Order \"\"Lines\"\"\" TO USER \"joe\";"}},
+        // Privileges held with the grant option get a grant of their own, after the others
+        {"U", gtServerUser, "T", {{prSelect, psGranted}, {prInsert, psGranted}, {prDelete, psGranted}}, stAll,
+         {"GRANT DELETE ON T TO USER U;", "", "GRANT SELECT, INSERT ON T TO USER U WITH GRANT OPTION;"}, {prSelect, prInsert}},
+        {"R", gtRole, "P", {{prExecute, psGranted}}, stAll, {"GRANT EXECUTE ON PROCEDURE P TO R WITH GRANT OPTION;"}, {prExecute}},
+        {"U", gtServerUser, "T", {{prSelect, psGranted}, {prInsert, psGrantPending}}, stChangesOnly, {"GRANT INSERT ON T TO USER U;"},
+         {prSelect}},
         {"F1", gtUnknown, "T", {{prSelect, psGranted}}, stAll, {"GRANT SELECT ON T TO  -= INTERNAL ERROR (GRANT) =- "}},
         {"F1", gtUnknown, "T", {{prSelect, psRevokePending}}, stAll, {"REVOKE SELECT ON T FROM  -= INTERNAL ERROR (REVOKE) =- "}},
     };
@@ -111,6 +118,7 @@ TEST(IBSGrantee, StatementTexts) {
         TIBSGranteeImpl g(s.get(), QString::fromUtf8(c.grantee), c.kind);
         TGranteePrivilege* p = g.PrivilegeForGrantable(QString::fromUtf8(c.object));
         for (const auto& [privilege, state] : c.states) p->SetPrivilege(privilege, state);
+        p->GrantOption = c.grantOption;
         EXPECT_EQ(g.GetGrantStatements(c.type)->Lines(), c.lines) << c.grantee << " " << c.object;
     }
 
@@ -161,20 +169,24 @@ TEST(IBSGrantable, AFailedGranteeQueryIsReadAgainAndOtherKindsAreLeftOut) {
     ibtest::ReplayDatabase rdb(QStringLiteral("WI-V7.5.1.80"));
     TIBSDatabase db;
     db.SetConnection(rdb.connection.get());
-    const QString sql = QStringLiteral("select RDB$USER, RDB$PRIVILEGE, RDB$USER_TYPE from RDB$USER_PRIVILEGES "
+    const QString sql = QStringLiteral("select RDB$USER, RDB$PRIVILEGE, RDB$USER_TYPE, RDB$GRANT_OPTION from RDB$USER_PRIVILEGES "
                                        "where RDB$RELATION_NAME = :klr_object order by RDB$USER descending");
     klrreplay::Reply fails;
     fails.Errors = QStringList{QStringLiteral("connection lost")};
     rdb.replay->OnSql(sql, fails);
     klrreplay::ResultSet rows;
-    rows.Columns = {{"RDB$USER", ftString, 63, 0}, {"RDB$PRIVILEGE", ftString, 6, 0}, {"RDB$USER_TYPE", ftSmallint, 0, 0}};
-    rows.Rows = {{"SYSDBA  ", "S", 8}, {"SYSDBA", "I", 8}, {"PK1", "S", 18}, {"F1", "S", 15}, {"JOE", "G", 8}, {"JOE", "U", 8}};
+    rows.Columns = {{"RDB$USER", ftString, 63, 0}, {"RDB$PRIVILEGE", ftString, 6, 0}, {"RDB$USER_TYPE", ftSmallint, 0, 0},
+                    {"RDB$GRANT_OPTION", ftSmallint, 0, 0}};
+    rows.Rows = {{"SYSDBA  ", "S", 8, 1}, {"SYSDBA", "I", 8, 1}, {"PK1", "S", 18, 0}, {"F1", "S", 15, 0},
+                 {"JOE", "G", 8, 0},      {"JOE", "U", 8, QVariant()}, {"JOE", "D", 8, 1}};
     rdb.replay->OnSql(sql, rows);
     auto t = Loaded<TTestIBTable>(&db, QStringLiteral("O'T"));
 
     EXPECT_EQ(Raised([&] { t->GetGrantStatements(); }), QStringLiteral("connection lost"));
     const QStringList lines = t->GetGrantStatements()->Lines();
-    EXPECT_EQ(lines, (QStringList{"GRANT SELECT, INSERT ON \"O'T\" TO USER SYSDBA;", "GRANT UPDATE ON \"O'T\" TO USER JOE;"}));
+    // The grant option as the catalogue holds it (NULL is none)
+    EXPECT_EQ(lines, (QStringList{"GRANT SELECT, INSERT ON \"O'T\" TO USER SYSDBA WITH GRANT OPTION;", "GRANT UPDATE ON \"O'T\" TO USER JOE;",
+                                  "", "GRANT DELETE ON \"O'T\" TO USER JOE WITH GRANT OPTION;"}));
     // The object's name was bound, not written into the statement
     bool bound = false;
     for (const klrreplay::Call& c : rdb.replay->Log())

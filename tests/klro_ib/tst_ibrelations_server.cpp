@@ -226,12 +226,13 @@ TEST_F(IBRelationsServer, GrantsOfATableAndPrivilegesOfAUser) {
                             "grant execute on procedure P1 to JOE"})
         Run(QString::fromLatin1(sql));
 
-    // The table's grantees by name descending, the owner included; the function and the
-    // package are left out. PUBLIC is recorded as a user: the line names the same grantee.
+    // The table's grantees by name descending, the owner included (holding every privilege with
+    // the grant option); the function and the package are left out. PUBLIC is recorded as a
+    // user: the line names the same grantee.
     auto t = Table(QStringLiteral("T1"));
     const QString owner = klrtest::Env("KLR_TEST_FB_USER").toUpper();
     const QStringList grants = t->GetGrantStatements()->Lines();
-    EXPECT_EQ(grants, (QStringList{QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, REFERENCES ON T1 TO USER %1;").arg(owner),
+    EXPECT_EQ(grants, (QStringList{QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, REFERENCES ON T1 TO USER %1 WITH GRANT OPTION;").arg(owner),
                                    "GRANT SELECT, UPDATE ON T1 TO R1;", "GRANT REFERENCES ON T1 TO USER \"PUBLIC\";",
                                    "GRANT INSERT ON T1 TO PROCEDURE P1;",
                                    "GRANT SELECT ON T1 TO USER JOE;"}))

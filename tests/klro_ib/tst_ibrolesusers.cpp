@@ -15,7 +15,8 @@ using namespace ibtypes;
 
 namespace {
 
-const QString kMembersSql = QStringLiteral("select rdb$user from rdb$user_privileges\r\nwhere rdb$relation_name = :klr_role\r\nand rdb$privilege = 'M'");
+const QString kMembersSql =
+    QStringLiteral("select rdb$user, rdb$grant_option from rdb$user_privileges\r\nwhere rdb$relation_name = :klr_role\r\nand rdb$privilege = 'M'");
 
 // A replay database whose catalogue lists the given members of each role
 struct RoleDatabase {
@@ -28,10 +29,13 @@ struct RoleDatabase {
         ann.SetName(QStringLiteral("ANN"));
         db->GetRoleMembers()->Add(static_cast<IKLR_RoleMember*>(&ann));
     }
+    // Each row: the user, and its grant option (none when left out)
     void Members(const QString& role, const QList<QList<QVariant>>& users) {
         klrreplay::ResultSet rs;
-        rs.Columns = {{QStringLiteral("RDB$USER"), ftString, 63, 0}};
+        rs.Columns = {{QStringLiteral("RDB$USER"), ftString, 63, 0}, {QStringLiteral("RDB$GRANT_OPTION"), ftSmallint, 0, 0}};
         rs.Rows = users;
+        for (QList<QVariant>& row : rs.Rows)
+            if (row.size() == 1) row << 0;
         rdb.replay->OnSql(kMembersSql, klrreplay::Reply{{rs}, -1, {}, {}}, {role});
     }
     std::unique_ptr<TIBSRole> Role(const QString& name, bool system = false) {
@@ -77,6 +81,21 @@ TEST(IBSRole, PublicAndSystemRolesAreNeverCreated) {
     EXPECT_EQ(Statements(sales->ExtractDDL({meoScript})), QStringList{"CREATE ROLE SALES;"});
     EXPECT_EQ(sales->GetDropSQL(), QStringLiteral("DROP ROLE SALES"));
     EXPECT_EQ(Statements(sales->ExtractDDL({meoModified})), QStringList{});
+}
+
+// Members holding the role WITH ADMIN OPTION get a grant of their own that keeps it
+TEST(IBSRole, MembersWithTheAdminOptionAreGrantedItAgain) {
+    RoleDatabase d;
+    d.Members(QStringLiteral("CLERKS"), {{"ANN", 0}, {"BOB", 1}, {"CY", QVariant()}, {"Dee", 2}});
+    auto r = d.Role(QStringLiteral("CLERKS"));
+    EXPECT_EQ(Statements(r->ExtractDDL({meoScript})),
+              (QStringList{"CREATE ROLE CLERKS;", "GRANT CLERKS TO ANN, CY;", "GRANT CLERKS TO BOB, \"Dee\" WITH ADMIN OPTION;"}));
+    // The grant the editors run names every member
+    EXPECT_EQ(r->GetGrantSQL(), QStringLiteral("GRANT CLERKS TO ANN, BOB, CY, \"Dee\""));
+    // Only admins: no plain grant
+    d.Members(QStringLiteral("BOSSES"), {{"BOB", 1}});
+    EXPECT_EQ(Statements(d.Role(QStringLiteral("BOSSES"))->ExtractDDL({meoScript})),
+              (QStringList{"CREATE ROLE BOSSES;", "GRANT BOSSES TO BOB WITH ADMIN OPTION;"}));
 }
 
 TEST(IBSRole, MembersAreReadOnceAndChangesBecomeGrantAndRevoke) {

@@ -156,8 +156,53 @@ TEST(IBStatsParser, TheLineExamplesKeepTheirLeadingBlanks) {
     EXPECT_EQ(i.Values.Value(QStringLiteral("LEAF BUCKETS")), QStringLiteral("1"));
     EXPECT_EQ(i.Values.Value(QStringLiteral("DEPTH")), QStringLiteral(" 1"));
     // Lines the rules do not know change nothing
-    i.AddIndexInfo(QStringLiteral("Root page: 230, depth: 1, leaf buckets: 1, nodes: 52"));
+    i.AddIndexInfo(QStringLiteral("\tClustering factor: 1, ratio: 0.02"));
+    i.AddIndexInfo(QStringLiteral("\tAverage key length: 12.90, compression ratio: 1.17"));
     EXPECT_EQ(i.Values.Lines().size(), 3);
+}
+
+// Firebird 3 puts the slots on the pointer pages line, and the index figures on a root page
+// line and on the node and prefix length lines; the older forms stay as they were
+TEST(IBStatsParser, Firebird3LineFormsFillTheSameValues) {
+    struct Case {
+        const char* Name;
+        QStringList Lines;
+        QStringList Expected;  // "KEY=value"
+    };
+    const Case tables[] = {
+        {"SlotsBeforeTheDataPages",
+         {QStringLiteral("    Pointer pages: 1, data page slots: 7"), QStringLiteral("    Data pages: 6, average fill: 60%")},
+         {QStringLiteral("DATA PAGE SLOTS=7"), QStringLiteral("AVERAGE FILL=60%"), QStringLiteral("DATA PAGES= 6")}},
+        {"OlderFormAlone",
+         {QStringLiteral("Data pages: 5, data page slots: 5, average fill: 58%")},
+         {QStringLiteral("AVERAGE FILL=58%"), QStringLiteral("DATA PAGE SLOTS=5"), QStringLiteral("DATA PAGES= 5")}},
+        {"PointerPagesWithoutSlots",
+         {QStringLiteral("    Pointer pages: 1"), QStringLiteral("    Data pages: 6, average fill: 60%")},
+         {QStringLiteral("AVERAGE FILL=60%"), QStringLiteral("DATA PAGE SLOTS="), QStringLiteral("DATA PAGES= 6")}},
+    };
+    for (const Case& c : tables) {
+        TStatTable t;
+        for (const QString& l : c.Lines) t.AddTableInfo(l);
+        EXPECT_EQ(t.Values.Lines(), c.Expected) << c.Name;
+    }
+    const Case indices[] = {
+        {"RootPageDepthAndLengths",
+         {QStringLiteral("\tRoot page: 230, depth: 2, leaf buckets: 3, nodes: 52"),
+          QStringLiteral("\tAverage node length: 14.00, total dup: 4, max dup: 1"),
+          QStringLiteral("\tAverage prefix length: 5.08, average data length: 10.00")},
+         {QStringLiteral("NODES=52"), QStringLiteral("LEAF BUCKETS=3"), QStringLiteral("DEPTH= 2"),
+          QStringLiteral("TOTAL DUP=4"), QStringLiteral("MAX DUP=1"), QStringLiteral("AVERAGE DATA LENGTH=10.00")}},
+        {"OlderForms",
+         {QStringLiteral("\tDepth: 1, leaf buckets: 1, nodes: 42"),
+          QStringLiteral("\tAverage data length: 2.00, total dup: 3, max dup: 2")},
+         {QStringLiteral("NODES=42"), QStringLiteral("LEAF BUCKETS=1"), QStringLiteral("DEPTH= 1"),
+          QStringLiteral("MAX DUP=2"), QStringLiteral("TOTAL DUP=3"), QStringLiteral("AVERAGE DATA LENGTH= 2.00")}},
+    };
+    for (const Case& c : indices) {
+        TStatIndex i;
+        for (const QString& l : c.Lines) i.AddIndexInfo(l);
+        EXPECT_EQ(i.Values.Lines(), c.Expected) << c.Name;
+    }
 }
 
 TEST(IBStatsParser, TableSizeNeedsAPageSizeAndKeepsItAcrossRuns) {
@@ -186,9 +231,10 @@ TEST(IBStatsParser, ReadsFirebird3Statistics) {
     p.SetLinesToParse(Lines(Fixture()));
     ASSERT_NO_THROW(p.Parse());
     EXPECT_EQ(Summary(p),
-              QStringLiteral("ITEMS[INDEX ROOT PAGE=225;PRIMARY POINTER PAGE= 224;AVERAGE FILL=60%;DATA PAGE SLOTS=;DATA PAGES= 1]0 0 0 1 0"
-                             "{ITEMS_NAME[]1 0 0 0 0,RDB$PRIMARY1[]1 0 0 0 0}|"
-                             "Ötzi Tab[INDEX ROOT PAGE=232;PRIMARY POINTER PAGE= 231;AVERAGE FILL=1%;DATA PAGE SLOTS=;DATA PAGES= 1]1 0 0 0 0{}"));
+              QStringLiteral("ITEMS[INDEX ROOT PAGE=225;PRIMARY POINTER PAGE= 224;DATA PAGE SLOTS=1;AVERAGE FILL=60%;DATA PAGES= 1]0 0 0 1 0"
+                             "{ITEMS_NAME[NODES=52;LEAF BUCKETS=1;DEPTH= 1;TOTAL DUP=0;MAX DUP=0;AVERAGE DATA LENGTH=10.00]1 0 0 0 0,"
+                             "RDB$PRIMARY1[NODES=52;LEAF BUCKETS=1;DEPTH= 1;TOTAL DUP=0;MAX DUP=0;AVERAGE DATA LENGTH=1.02]1 0 0 0 0}|"
+                             "Ötzi Tab[INDEX ROOT PAGE=232;PRIMARY POINTER PAGE= 231;DATA PAGE SLOTS=1;AVERAGE FILL=1%;DATA PAGES= 1]1 0 0 0 0{}"));
     EXPECT_EQ(p.CalcTableSize(p.Tables().at(0)->Values.Value(QStringLiteral("DATA PAGES"))), QStringLiteral("4096"));
 }
 

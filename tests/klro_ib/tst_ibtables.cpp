@@ -399,8 +399,9 @@ TEST(IBSView, InterBaseRecreatesAChangedViewAndUpdatesEachDependentViewOnce) {
     rdb.replay->SetStrict(false);
     rdb.NoRelations(db);
     klrreplay::ResultSet noGrants;
-    noGrants.Columns = {{"RDB$USER", ftString, 63, 0}, {"RDB$PRIVILEGE", ftString, 6, 0}, {"RDB$USER_TYPE", ftSmallint, 0, 0}};
-    rdb.replay->OnSql(QStringLiteral("select RDB$USER, RDB$PRIVILEGE, RDB$USER_TYPE from RDB$USER_PRIVILEGES "
+    noGrants.Columns = {{"RDB$USER", ftString, 63, 0}, {"RDB$PRIVILEGE", ftString, 6, 0}, {"RDB$USER_TYPE", ftSmallint, 0, 0},
+                        {"RDB$GRANT_OPTION", ftSmallint, 0, 0}};
+    rdb.replay->OnSql(QStringLiteral("select RDB$USER, RDB$PRIVILEGE, RDB$USER_TYPE, RDB$GRANT_OPTION from RDB$USER_PRIVILEGES "
                                      "where RDB$RELATION_NAME = :klr_object order by RDB$USER descending"),
                       noGrants);
     // V1 and V3 on O'V, V2 on V1 and on V3: V2 is reached twice

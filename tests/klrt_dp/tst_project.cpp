@@ -2,6 +2,7 @@
 // hand-written forms the reader accepts, and the files it refuses.
 #include <memory>
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 
 #include <gtest/gtest.h>
@@ -386,7 +387,9 @@ TEST(DataPumpProject, AFileLackingARequiredPartIsRefusedNamingIt) {
     }
 }
 
-TEST(DataPumpProject, ATruncatedOrMissingFileGivesTheXMLPackagesError) {
+// A file cut inside a line or at any line end, or a missing one, is refused with the XML
+// package's error naming the file; loading writes nothing
+TEST(DataPumpProject, ATruncatedOrMissingFileGivesTheXMLPackagesErrorAndIsLeftAsItIs) {
     SecretsScope secrets;
     klrtest::TempDir dir;
     const QString path = dir.File("p.pmp");
@@ -399,4 +402,37 @@ TEST(DataPumpProject, ATruncatedOrMissingFileGivesTheXMLPackagesError) {
     EXPECT_THROW(b.LoadFromFile(path), EtvXMLParseError);
     TDataPumpProject c;
     EXPECT_THROW(c.LoadFromFile(dir.File("none.pmp")), EtvXMLFileOpenError);
+
+    const QList<QByteArray> cuts = klrtest::CutsAtLineEnds(whole);
+    ASSERT_GT(cuts.size(), 6);
+    for (int keep = 1; keep <= cuts.size(); ++keep) {
+        const QByteArray& cut = cuts[keep - 1];
+        WriteAll(path, cut);
+        TDataPumpProject d;
+        try {
+            d.LoadFromFile(path);
+            ADD_FAILURE() << "read as whole after line " << keep;
+        } catch (const EDataPumpProjectError& e) {
+            EXPECT_EQ(keep, 1) << e.Message().toStdString();  // the declaration alone: no project element
+        } catch (const EtvXMLParseError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("The file \"%1\" ends before its closing tags.").arg(path));
+        }
+        EXPECT_EQ(ReadAll(path), cut);
+        EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList{"p.pmp"});
+    }
+}
+
+TEST(DataPumpProject, NumbersThatAreNotNumbersAreRefusedNamingTheAttributeAndTheFile) {
+    SecretsScope secrets;
+    for (const char* attribute : {"SRC_DB_TYPE", "DEST_DB_TYPE", "SRCDELIMITER", "DESTDELIMITER"}) {
+        SCOPED_TRACE(attribute);
+        try {
+            LoadText(Root(QByteArray(attribute) + "=\"zz\"", Transfer("", "")));
+            ADD_FAILURE() << "loaded";
+        } catch (const EtvXMLParseError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The attribute %1 in the file \"").arg(QLatin1String(attribute))))
+                << e.what();
+            EXPECT_TRUE(e.Message().endsWith(QStringLiteral("p.pmp\" holds \"zz\", which is not a number."))) << e.what();
+        }
+    }
 }

@@ -169,7 +169,7 @@ QByteArray ProjectsFile(const QByteArray& body) {
 
 QByteArray Project(const char* name, int sequence, const char* extra = " DONT_FILL=\"0\"") {
     return QByteArray("<TABLE_PROJECT NAME=\"") + name + "\" SEQUENCE=\"" + QByteArray::number(sequence) +
-           "\" ROWS=\"5\" PER_TRANSACTION=\"0\" DISABLE_INDICES=\"0\" DISABLE_TRIGGERS=\"true\" EMPTY_TABLE=\"1\"" + extra +
+           "\" ROWS=\"5\" PER_TRANSACTION=\"0\" DISABLE_INDICES=\"0\" DISABLE_TRIGGERS=\"0\" EMPTY_TABLE=\"1\"" + extra +
            ">\n</TABLE_PROJECT>\n";
 }
 
@@ -186,7 +186,7 @@ TEST_F(FillProjectFile, TheFileOrdersTheProjectsAndSwitchesThemOn) {
     EXPECT_TRUE(s.Project("ITEMS")->doFill);
     EXPECT_EQ(o->Rows, 5);
     EXPECT_TRUE(o->EmptyTable);
-    EXPECT_FALSE(o->DisableTriggers);  // "true" is no number: 0
+    EXPECT_FALSE(o->DisableTriggers);
     EXPECT_EQ(o->RowsPerTransaction, 0);
 }
 
@@ -206,19 +206,30 @@ TEST_F(FillProjectFile, FilesThatCannotBeAppliedStopLoadingWithAClearError) {
     const QString file = dir.File("bad.tdg");
     struct Case { QByteArray content; QString message; };
     const QByteArray good = ProjectsFile(Project("ORDERS", 1));
+    const QString in = QStringLiteral("Error in file \"%1\": ").arg(file);
+    const QString notANumber = QStringLiteral("xml: The attribute %1 in the file \"%2\" holds \"%3\", which is not a number.");
     const std::vector<Case> cases = {
-        {"<?xml version=\"1.0\" standalone=\"yes\"?>\n<OTHER>\n</OTHER>\n", "Error in file"},
+        {"<?xml version=\"1.0\" standalone=\"yes\"?>\n<OTHER>\n</OTHER>\n", in + "no element \"TEST_DATA_GENERATOR\""},
         {"<?xml version=\"1.0\" standalone=\"yes\"?>\n<TEST_DATA_GENERATOR>\n</TEST_DATA_GENERATOR>\n",
-         "Error in file: no element \"TABLE_PROJECTS\""},
+         in + "no element \"TABLE_PROJECTS\""},
         {ProjectsFile("<TABLE_PROJECT NAME=\"ORDERS\" ROWS=\"1\">\n</TABLE_PROJECT>\n"),
-         "Error in file: the element \"TABLE_PROJECT\" has no attribute \"SEQUENCE\""},
+         in + "the element \"TABLE_PROJECT\" has no attribute \"SEQUENCE\""},
         {ProjectsFile("<TABLE_PROJECT SEQUENCE=\"1\">\n</TABLE_PROJECT>\n"),
-         "Error in file: the element \"TABLE_PROJECT\" has no attribute \"NAME\""},
-        {ProjectsFile(Project("ORDERS", 0)), "Error in file: the table project \"ORDERS\" has the sequence 0, below 1"},
+         in + "the element \"TABLE_PROJECT\" has no attribute \"NAME\""},
+        {ProjectsFile(Project("ORDERS", 0)), in + "the table project \"ORDERS\" has the sequence 0, below 1"},
         {ProjectsFile(QByteArray(Project("ORDERS", 1))
                           .replace(">\n</TABLE_PROJECT>",
                                    ">\n<COLUMNS>\n<COLUMN NAME=\"ID\" FILL_TYPE=\"1\">\n</COLUMN>\n</COLUMNS>\n</TABLE_PROJECT>")),
-         "Error in file: the element \"COLUMN\" has no attribute \"REF_TAB\""},
+         in + "the element \"COLUMN\" has no attribute \"REF_TAB\""},
+        // numbers that are not numbers are not read as 0
+        {ProjectsFile(QByteArray(Project("ORDERS", 1)).replace("ROWS=\"5\"", "ROWS=\"abc\"")), notANumber.arg("ROWS", file, "abc")},
+        {ProjectsFile(QByteArray(Project("ORDERS", 1)).replace("DISABLE_TRIGGERS=\"0\"", "DISABLE_TRIGGERS=\"true\"")),
+         notANumber.arg("DISABLE_TRIGGERS", file, "true")},
+        {ProjectsFile(QByteArray(Project("ORDERS", 1))
+                          .replace(">\n</TABLE_PROJECT>",
+                                   ">\n<COLUMNS>\n<COLUMN NAME=\"ID\" FILL_TYPE=\"1\" REF_TAB=\"\" REF_COL=\"\" INCLUDE_NULLS=\"0\" "
+                                   "NULL_PERC=\"0\" LIST_VALUES=\"\" RAN_FROM=\"1\" RAN_TO=\"ten\">\n</COLUMN>\n</COLUMNS>\n</TABLE_PROJECT>")),
+         notANumber.arg("RAN_TO", file, "ten")},
         {good.left(good.size() / 2), QString()},  // truncated: the XML package's error
     };
     for (const Case& c : cases) {
@@ -232,6 +243,28 @@ TEST_F(FillProjectFile, FilesThatCannotBeAppliedStopLoadingWithAClearError) {
         else EXPECT_EQ(got, c.message);
     }
     EXPECT_TRUE(Message([&] { s.projects->LoadFromFile(dir.File("missing.tdg")); }).startsWith("xml: "));
+}
+
+// A saved project file cut at any line end is an error and changes no setting
+TEST_F(FillProjectFile, AFileCutAtAnyLineEndIsAnErrorAndChangesNothing) {
+    Configure();
+    const QString whole = dir.File("whole.tdg");
+    s.projects->SaveToFile(whole);
+    const QByteArray text = ReadAll(whole);
+    const QList<QByteArray> cuts = klrtest::CutsAtLineEnds(text);
+    ASSERT_GT(cuts.size(), 8);
+    s.projects->getFillProject(0)->Rows = 777;  // what a failed load must leave alone
+    const QString file = dir.File("cut.tdg");
+    for (int keep = 1; keep <= cuts.size(); ++keep) {
+        const QByteArray& cut = cuts[keep - 1];
+        WriteAll(file, cut);
+        const QString got = Message([&] { s.projects->LoadFromFile(file); });
+        const QString want = keep == 1 ? QStringLiteral("Error in file \"%1\": no element \"TEST_DATA_GENERATOR\"").arg(file)
+                                       : QStringLiteral("xml: The file \"%1\" ends before its closing tags.").arg(file);
+        EXPECT_EQ(got, want) << "cut after line " << keep;
+        EXPECT_EQ(ReadAll(file), cut);
+        EXPECT_EQ(s.projects->getFillProject(0)->Rows, 777) << "cut after line " << keep;
+    }
 }
 
 TEST_F(FillProjectFile, EachWordListIsAskedForOnce) {

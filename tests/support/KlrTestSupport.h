@@ -1,6 +1,8 @@
 // Test support: the live-server fixture, temporary folders and paths of the build tree.
 #pragma once
 
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
 
@@ -43,6 +45,15 @@ private:
     QByteArray m_oldHome;
     bool m_hadHome = false;
 };
+
+// A file's text cut after each of its complete lines but the last: what a file cut short at a
+// line end holds. Entry k keeps the first k + 1 lines.
+inline QList<QByteArray> CutsAtLineEnds(const QByteArray& whole) {
+    QList<QByteArray> cuts;
+    for (qsizetype end = whole.indexOf('\n'); end >= 0 && end + 1 < whole.size(); end = whole.indexOf('\n', end + 1))
+        cuts << whole.left(end + 1);
+    return cuts;
+}
 
 // Asks `condition` again and again, with a pause of `pollMs` between two questions, until it
 // answers true (true) or `timeoutMs` have passed (false). For waiting on another thread or

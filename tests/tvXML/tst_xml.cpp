@@ -245,6 +245,35 @@ TEST(XmlValues, TypedReads) {
     EXPECT_EQ(TtvXMLAttribute::GetAsInteger(n.AttributeByName(QStringLiteral("n"))), 42);
 }
 
+// A number read where a file must hold one: what GetAsInteger would read as 0 without being a
+// zero raises, naming the attribute, its text and the file
+TEST(XmlValues, CheckedNumbersRaiseForWhatIsNotANumber) {
+    struct Case {
+        const char* value;
+        bool number;
+        qint32 integer;
+    } cases[] = {
+        {"0", true, 0},      {"-0", true, 0},      {"+0", true, 0},  {"000", true, 0},
+        {"17", true, 17},    {"-2147483648", true, INT32_MIN},       {"abc", false, 0},
+        {"", false, 0},      {" 5", false, 0},     {"0 ", false, 0}, {"2147483648", false, 0},
+        {"-", false, 0},     {"1.5", false, 0},    {"0x0", false, 0},
+    };
+    for (const Case& c : cases) {
+        const TtvXMLAttribute a(QStringLiteral("ROWS"), false, QString::fromLatin1(c.value));
+        if (c.number) {
+            EXPECT_EQ(a.GetAsCheckedInteger(QStringLiteral("p.tdg")), c.integer) << c.value;
+            continue;
+        }
+        try {
+            a.GetAsCheckedInteger(QStringLiteral("/home/u/p.tdg"));
+            ADD_FAILURE() << "\"" << c.value << "\" was read as a number";
+        } catch (const EtvXMLParseError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("The attribute ROWS in the file \"/home/u/p.tdg\" holds \"%1\", which is not a number.")
+                                       .arg(QString::fromLatin1(c.value)));
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Nodes
 
@@ -431,6 +460,43 @@ TEST(XmlRead, MalformedTextRaisesAndKeepsWhatWasRead) {
             EXPECT_EQ(e.Message(), c.message) << c.text.constData();
         }
         EXPECT_EQ(doc.GetNodeCount(), c.nodesKept) << c.text.constData();
+    }
+}
+
+// A document cut at any line end before its last closing tag is not read as whole, in either
+// format; the message names the file. The whole document and one cut after its last line read.
+TEST(XmlRead, ADocumentCutAtALineEndRaisesNamingTheFile) {
+    klrtest::TempDir dir;
+    const QByteArray current = QByteArray(TtvXMLFile::Declaration) +
+                               "\r\n<DATABASES>\r\n        <DATABASE NAME=\"a\">\r\n                <REGOPTIONS/>\r\n"
+                               "        </DATABASE>\r\n        <DATABASE NAME=\"b\"/>\r\n</DATABASES>\r\n";
+    const QByteArray legacy = "<DATABASES>\r\n<DATABASE NAME=\"a\">\r\nUSER=x\r\n</DATABASE>\r\n</DATABASES>\r\n";
+    for (const QByteArray& whole : {current, legacy}) {
+        const QList<QByteArray> cuts = klrtest::CutsAtLineEnds(whole);
+        // Cut after each line but the last, in the current format not after the declaration
+        // alone, which leaves an empty document
+        for (int keep = whole == legacy ? 1 : 2; keep <= cuts.size(); ++keep) {
+            const QByteArray& cut = cuts[keep - 1];
+            const QString path = dir.File(QStringLiteral("cut.klr"));
+            WriteAll(path, cut);
+            TtvXMLFile doc;
+            try {
+                doc.LoadFromFile(path);
+                ADD_FAILURE() << "read as whole: " << cut.constData();
+            } catch (const EtvXMLParseError& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("The file \"%1\" ends before its closing tags.").arg(path)) << cut.constData();
+            }
+            // From memory without a name
+            try {
+                doc.LoadFromBytes(cut);
+                ADD_FAILURE() << "read as whole: " << cut.constData();
+            } catch (const EtvXMLParseError& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("The file ends before its closing tags.")) << cut.constData();
+            }
+        }
+        TtvXMLFile doc;
+        EXPECT_NO_THROW(doc.LoadFromBytes(whole));
+        EXPECT_EQ(doc.GetNodeCount(), 1);
     }
 }
 

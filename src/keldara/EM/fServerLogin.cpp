@@ -124,6 +124,10 @@ TfrmServerLogin* TfrmServerLogin::CreateProperties(QWidget* owner, TKLR_ServerRe
     KLR_ASSERT(registration, "fServerLogin", "CreateProperties needs a registration");
     std::unique_ptr<TfrmServerLogin> w(new TfrmServerLogin(owner, smProperties));
     w->setWindowTitle(tr("Server Properties"));
+    // One page: OK and Cancel, none of the wizard's steps
+    w->setOption(QWizard::HaveCustomButton1, false);
+    w->setOption(QWizard::HaveCustomButton2, false);
+    w->setButtonLayout({QWizard::HelpButton, QWizard::Stretch, QWizard::FinishButton, QWizard::CancelButton});
     w->FillServerTypes();
     w->m_connectionType = registration->ServerType;
     w->MakeLoginFrame();

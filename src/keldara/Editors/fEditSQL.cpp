@@ -15,6 +15,8 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QSplitter>
+
+#include <numeric>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QStyledItemDelegate>
@@ -143,8 +145,13 @@ TfrmEditSQL* TfrmEditSQL::CreateBrowse(QWidget* owner, TKLR_Connection* connecti
         w->memSingle->FlushTextChanged();
         w->SetSQLModified(false);
     }
-    w->pnlTop->setFixedHeight(52);
-    w->m_runOnActivate = true;
+    // The statement pane starts small above the rows; its splitter still moves
+    if (auto* splitter = qobject_cast<QSplitter*>(w->pnlTop->parentWidget())) {
+        QList<int> sizes = splitter->sizes();
+        const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
+        if (sizes.size() == 3 && total > 0) splitter->setSizes({90, qMax(100, total - 90 - sizes[2]), sizes[2]});
+    }
+    w->RunWhenActivated();
     return w;
 }
 
@@ -160,7 +167,7 @@ TfrmEditSQL* TfrmEditSQL::CreateWithLines(QWidget* owner, bool autoRun, const KS
     w->memSingle->setText(lines.Lines().join(QStringLiteral("\r\n")));
     w->memSingle->FlushTextChanged();
     w->SetSQLModified(false);
-    w->m_runOnActivate = autoRun;
+    if (autoRun) w->RunWhenActivated();
     return w;
 }
 
@@ -904,6 +911,12 @@ void TfrmEditSQL::SetMessageColour(bool error) {
 
 
 // ---- activation ------------------------------------------------------------------------------
+
+void TfrmEditSQL::RunWhenActivated() {
+    // A window already shown and activated (in its sub-window) runs at once, queued
+    if (FirstActivated()) QCoreApplication::postEvent(this, new QEvent(QEvent::Type(QEvent::User + 5)));
+    else m_runOnActivate = true;
+}
 
 void TfrmEditSQL::FirstActivate() {
     RefreshCaption();

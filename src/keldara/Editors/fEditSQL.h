@@ -395,6 +395,8 @@ protected:
     // The base's handling, then the window's own (form creation steps 1 to 7)
     void FormCreate() override;
     void FirstActivate() override;
+    // Runs the statement once the window is activated (at once when it was already)
+    void RunWhenActivated();
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 

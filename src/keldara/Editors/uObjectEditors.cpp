@@ -28,6 +28,7 @@
 #include "fEditProcedure.h"
 #include "fEditFunction.h"
 #include "uMainWindowServices.h"
+#include "uShowObjectEditor.h"
 
 namespace {
 
@@ -35,17 +36,17 @@ template <class T>
 void InstallSchemaEditor(TKLR_ObjectType type) {
     TfrmIBSSchemaObjectEditorForm::TCreatorSlot& slot = TfrmIBSSchemaObjectEditorForm::CreatorSlot(type);
     slot.Create = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList, IKLR_SchemaObject* object) {
-        return static_cast<TfrmIBSSchemaObjectEditorForm*>(T::Create(owner, schema, schemaList, object));
+        return KLR_Shown(static_cast<TfrmIBSSchemaObjectEditorForm*>(T::Create(owner, schema, schemaList, object)));
     };
     slot.CreateNew = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList) {
-        return static_cast<TfrmIBSSchemaObjectEditorForm*>(T::CreateNew(owner, schema, schemaList));
+        return KLR_Shown(static_cast<TfrmIBSSchemaObjectEditorForm*>(T::CreateNew(owner, schema, schemaList)));
     };
     // the panes' one slot per kind opens an existing object through this editor too
     ObjectEditorCreator(type) = [](QWidget* owner, IKLR_BaseInterface* object, IKLR_BaseInterface*, TKLR_InterfaceList* list,
                                    IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
         auto* schemaObject = Supports<IKLR_SchemaObject>(object);
         if (!schemaObject) return nullptr;
-        return static_cast<TfrmIBSSchemaObjectEditorForm*>(T::Create(owner, schemaObject->GetSchema(), list, schemaObject));
+        return KLR_Shown(static_cast<TfrmIBSSchemaObjectEditorForm*>(T::Create(owner, schemaObject->GetSchema(), list, schemaObject)));
     };
 }
 
@@ -53,16 +54,16 @@ template <class T>
 void InstallDatabaseEditor(TKLR_ObjectType type) {
     TfrmIBSDatabaseObjectEditorForm::TCreatorSlot& slot = TfrmIBSDatabaseObjectEditorForm::CreatorSlot(type);
     slot.Create = [](QWidget* owner, IKLR_Database* database, IKLR_DatabaseObject* object) {
-        return static_cast<TfrmIBSDatabaseObjectEditorForm*>(T::Create(owner, database, object));
+        return KLR_Shown(static_cast<TfrmIBSDatabaseObjectEditorForm*>(T::Create(owner, database, object)));
     };
     slot.CreateNew = [](QWidget* owner, IKLR_Database* database) {
-        return static_cast<TfrmIBSDatabaseObjectEditorForm*>(T::CreateNew(owner, database));
+        return KLR_Shown(static_cast<TfrmIBSDatabaseObjectEditorForm*>(T::CreateNew(owner, database)));
     };
     ObjectEditorCreator(type) = [](QWidget* owner, IKLR_BaseInterface* object, IKLR_BaseInterface*, TKLR_InterfaceList*,
                                    IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
         auto* databaseObject = Supports<IKLR_DatabaseObject>(object);
         if (!databaseObject) return nullptr;
-        return static_cast<TfrmIBSDatabaseObjectEditorForm*>(T::Create(owner, databaseObject->GetDatabase(), databaseObject));
+        return KLR_Shown(static_cast<TfrmIBSDatabaseObjectEditorForm*>(T::Create(owner, databaseObject->GetDatabase(), databaseObject)));
     };
 }
 
@@ -112,15 +113,15 @@ void KLR_InstallObjectEditors() {
                                       TKLR_InterfaceList* list, IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
         auto* table = Supports<IKLR_Table>(object);
         if (!table) return nullptr;
-        return TfrmEditTable::Create(owner, table->GetSchema(), list, table->GetSystemRelation(), table);
+        return KLR_Shown(TfrmEditTable::Create(owner, table->GetSchema(), list, table->GetSystemRelation(), table));
     };
     TableEditorSlots().Create = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList, bool systemTables,
                                    IKLR_Table* table) -> TfrmIBSEditorForm* {
-        return TfrmEditTable::Create(owner, schema, schemaList, systemTables, table);
+        return KLR_Shown(TfrmEditTable::Create(owner, schema, schemaList, systemTables, table));
     };
     TableEditorSlots().CreateNew = [](QWidget* owner, IKLR_Schema* schema,
                                       TKLR_InterfaceList* schemaList) -> TfrmIBSEditorForm* {
-        return TfrmEditTable::CreateNew(owner, schema, schemaList);
+        return KLR_Shown(TfrmEditTable::CreateNew(owner, schema, schemaList));
     };
     TableEditorSlots().CreateSUIDProcs = [](QWidget* owner, IKLR_Schema* schema, IKLR_Relation* table) -> QWidget* {
         return TfrmCreateSUIDProcs::Create(owner, schema, table);
@@ -134,69 +135,69 @@ void KLR_InstallObjectEditors() {
     // The trigger editor: the main window's command, the navigator (open and new) and the panes
     TriggerEditorSlots().Create = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
                                      IKLR_Relation* relation, IKLR_BaseInterface* trigger) -> TfrmIBSEditorForm* {
-        return TfrmEditTrigger::Create(owner, schema, schemaList, relation, Supports<IKLR_Trigger>(trigger));
+        return KLR_Shown(TfrmEditTrigger::Create(owner, schema, schemaList, relation, Supports<IKLR_Trigger>(trigger)));
     };
     TriggerEditorSlots().CreateNew = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
                                         IKLR_Relation* relation) -> TfrmIBSEditorForm* {
-        return TfrmEditTrigger::CreateNew(owner, schema, schemaList, relation);
+        return KLR_Shown(TfrmEditTrigger::CreateNew(owner, schema, schemaList, relation));
     };
     TfrmDatabaseNavigator::TEditorSlot& triggers = TfrmDatabaseNavigator::EditorSlot(otTrigger);
     triggers.Create = [](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
         if (!a.Schema) return nullptr;
-        return TfrmEditTrigger::Create(a.Owner, a.Schema, a.SchemaList, Supports<IKLR_Relation>(a.Relation),
-                                       Supports<IKLR_Trigger>(a.Object));
+        return KLR_Shown(TfrmEditTrigger::Create(a.Owner, a.Schema, a.SchemaList, Supports<IKLR_Relation>(a.Relation),
+                                       Supports<IKLR_Trigger>(a.Object)));
     };
     triggers.CreateNew = [](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
         if (!a.Schema) return nullptr;
-        return TfrmEditTrigger::CreateNew(a.Owner, a.Schema, a.SchemaList, Supports<IKLR_Relation>(a.Relation));
+        return KLR_Shown(TfrmEditTrigger::CreateNew(a.Owner, a.Schema, a.SchemaList, Supports<IKLR_Relation>(a.Relation)));
     };
     ObjectEditorCreator(otTrigger) = [](QWidget* owner, IKLR_BaseInterface* object, IKLR_BaseInterface* relation,
                                         TKLR_InterfaceList* list, IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
         auto* trigger = Supports<IKLR_Trigger>(object);
         if (!trigger || !trigger->GetSchema()) return nullptr;
         IKLR_Relation* owning = Supports<IKLR_Relation>(relation);
-        return TfrmEditTrigger::Create(owner, trigger->GetSchema(), list, owning ? owning : trigger->GetRelation(), trigger);
+        return KLR_Shown(TfrmEditTrigger::Create(owner, trigger->GetSchema(), list, owning ? owning : trigger->GetRelation(), trigger));
     };
     // The view editor: the main window's command, the navigator (open and new) and the panes
     ViewEditorSlots().Create = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
                                   IKLR_BaseInterface* view) -> TfrmIBSEditorForm* {
-        return TfrmEditView::Create(owner, schema, schemaList, Supports<IKLR_View>(view));
+        return KLR_Shown(TfrmEditView::Create(owner, schema, schemaList, Supports<IKLR_View>(view)));
     };
     ViewEditorSlots().CreateNew = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList) -> TfrmIBSEditorForm* {
-        return TfrmEditView::CreateNew(owner, schema, schemaList);
+        return KLR_Shown(TfrmEditView::CreateNew(owner, schema, schemaList));
     };
     TfrmDatabaseNavigator::TEditorSlot& views = TfrmDatabaseNavigator::EditorSlot(otView);
     views.Create = [](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
         if (!a.Schema) return nullptr;
-        return TfrmEditView::Create(a.Owner, a.Schema, a.SchemaList, Supports<IKLR_View>(a.Object));
+        return KLR_Shown(TfrmEditView::Create(a.Owner, a.Schema, a.SchemaList, Supports<IKLR_View>(a.Object)));
     };
     views.CreateNew = [](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
         if (!a.Schema) return nullptr;
-        return TfrmEditView::CreateNew(a.Owner, a.Schema, a.SchemaList);
+        return KLR_Shown(TfrmEditView::CreateNew(a.Owner, a.Schema, a.SchemaList));
     };
     ObjectEditorCreator(otView) = [](QWidget* owner, IKLR_BaseInterface* object, IKLR_BaseInterface*, TKLR_InterfaceList* list,
                                      IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
         auto* view = Supports<IKLR_View>(object);
         if (!view || !view->GetSchema()) return nullptr;
-        return TfrmEditView::Create(owner, view->GetSchema(), list, view);
+        return KLR_Shown(TfrmEditView::Create(owner, view->GetSchema(), list, view));
     };
     // The role editor keeps no schema list: the navigator, the panes and the main window's command
     TfrmDatabaseNavigator::TEditorSlot& roles = TfrmDatabaseNavigator::EditorSlot(otRole);
     roles.Create = [](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
         if (!a.Schema) return nullptr;
-        return TfrmEditRole::Create(a.Owner, a.Schema, Supports<IKLR_Role>(a.Object));
+        return KLR_Shown(TfrmEditRole::Create(a.Owner, a.Schema, Supports<IKLR_Role>(a.Object)));
     };
     roles.CreateNew = [](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
         if (!a.Schema) return nullptr;
-        return TfrmEditRole::CreateNew(a.Owner, a.Schema);
+        return KLR_Shown(TfrmEditRole::CreateNew(a.Owner, a.Schema));
     };
     ObjectEditorCreator(otRole) = [](QWidget* owner, IKLR_BaseInterface* object, IKLR_BaseInterface*, TKLR_InterfaceList*,
                                      IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
         auto* role = Supports<IKLR_Role>(object);
         if (!role || !role->GetSchema()) return nullptr;
-        return TfrmEditRole::Create(owner, role->GetSchema(), role);
+        return KLR_Shown(TfrmEditRole::Create(owner, role->GetSchema(), role));
     };
     RoleEditorSlots().Create = [](QWidget* owner, IKLR_Schema* schema, IKLR_BaseInterface* role) -> TfrmIBSEditorForm* {
-        return TfrmEditRole::Create(owner, schema, Supports<IKLR_Role>(role));
+        return KLR_Shown(TfrmEditRole::Create(owner, schema, Supports<IKLR_Role>(role)));
     };
 }

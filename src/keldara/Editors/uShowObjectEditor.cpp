@@ -10,6 +10,21 @@
 #include "uMainWindowServices.h"
 #include "uObjectEditorSlots.h"
 
+void KLR_BringEditorToFront(QWidget* editor) {
+    auto* sub = editor ? qobject_cast<QMdiSubWindow*>(KLR_ContainerOf(editor)) : nullptr;
+    if (!sub || !sub->mdiArea()) return;
+    if (sub->isMinimized()) sub->showNormal();
+    sub->show();
+    sub->raise();
+    sub->mdiArea()->setActiveSubWindow(sub);
+}
+
+QWidget* KLR_ShowEditorWindow(QWidget* editor) {
+    if (!editor) return nullptr;
+    if (MainWindowServices().AddMDIChild(editor)) KLR_BringEditorToFront(editor);
+    return editor;
+}
+
 int KLR_EditorKindOf(TKLR_ObjectType objectType) {
     using E = TfrmIBSEditorForm;
     switch (objectType) {
@@ -46,11 +61,7 @@ TfrmIBSEditorForm* KLR_ShowObjectEditor(TKLR_ObjectType objectType, const TShowE
         auto* schemaObject = Supports<IKLR_SchemaObject>(object);
         const QString name = schemaObject ? schemaObject->GetQualifiedName() : object->GetName();
         if (TfrmIBSEditorForm* editor = FindEditorForm(request.Connection, kind, name)) {
-            QWidget* container = KLR_ContainerOf(editor);
-            container->show();
-            container->raise();
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(container); sub && sub->mdiArea())
-                sub->mdiArea()->setActiveSubWindow(sub);
+            KLR_BringEditorToFront(editor);
             return editor;
         }
     }

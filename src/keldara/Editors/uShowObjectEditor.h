@@ -12,6 +12,20 @@ class IKLR_DatabaseSession;
 class TKLR_Connection;
 class TKLR_InterfaceList;
 class TfrmIBSEditorForm;
+class QWidget;
+
+// The one road by which an editor window reaches the screen, whatever opened it (the navigator,
+// its popups, the main window's toolbar, the panes, the search): into the main window's MDI area
+// (a window already there keeps its sub-window), in front and active. Without a main window
+// nothing happens. Answers the window.
+QWidget* KLR_ShowEditorWindow(QWidget* editor);
+template <class T>
+T* KLR_Shown(T* editor) {
+    KLR_ShowEditorWindow(editor);
+    return editor;
+}
+// An editor already in the MDI area comes to the front and is made active
+void KLR_BringEditorToFront(QWidget* editor);
 
 // The editor kind (TfrmIBSEditorForm::TEditorKind) of an object type; 0 for a kind without editor
 int KLR_EditorKindOf(TKLR_ObjectType objectType);

@@ -11,14 +11,9 @@
 #include "uKLR_DBInterfaces.h"
 #include "uMainWindowServices.h"
 #include "uObjectEditorSlots.h"
+#include "uShowObjectEditor.h"
 
 namespace {
-
-// The window in the main window's MDI area
-TfrmIBSEditorForm* Shown(TfrmIBSEditorForm* editor) {
-    if (editor) MainWindowServices().AddMDIChild(editor);
-    return editor;
-}
 
 IKLR_Schema* SchemaOf(IKLR_BaseInterface* object, IKLR_Schema* fallback) {
     auto* so = Supports<IKLR_SchemaObject>(object);
@@ -37,20 +32,20 @@ void KLR_InstallTableObjectEditors() {
     TTableObjectEditorSlots& index = TableObjectEditorSlots(otIndex);
     index.Create = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList, IKLR_Table* table,
                       IKLR_BaseInterface* object) -> TfrmIBSEditorForm* {
-        return Shown(TfrmEditIndex::Create(owner, schema, schemaList, table, Supports<IKLR_Index>(object)));
+        return KLR_Shown(TfrmEditIndex::Create(owner, schema, schemaList, table, Supports<IKLR_Index>(object)));
     };
     index.CreateNew = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
                          IKLR_Table* table) -> TfrmIBSEditorForm* {
-        return Shown(TfrmEditIndex::CreateNew(owner, schema, schemaList, table));
+        return KLR_Shown(TfrmEditIndex::CreateNew(owner, schema, schemaList, table));
     };
     TTableObjectEditorSlots& constraint = TableObjectEditorSlots(otConstraint);
     constraint.Create = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList, IKLR_Table* table,
                            IKLR_BaseInterface* object) -> TfrmIBSEditorForm* {
-        return Shown(TfrmEditConstraint::Create(owner, schema, schemaList, table, Supports<IKLR_Constraint>(object)));
+        return KLR_Shown(TfrmEditConstraint::Create(owner, schema, schemaList, table, Supports<IKLR_Constraint>(object)));
     };
     constraint.CreateNew = [](QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
                               IKLR_Table* table) -> TfrmIBSEditorForm* {
-        return Shown(TfrmEditConstraint::CreateNew(owner, schema, schemaList, table));
+        return KLR_Shown(TfrmEditConstraint::CreateNew(owner, schema, schemaList, table));
     };
 
     for (TKLR_ObjectType type : {otIndex, otConstraint}) {
@@ -84,7 +79,7 @@ void KLR_InstallTableObjectEditors() {
                                                     IKLR_Table* table, TKLR_InterfaceList* schemaList, IKLR_Schema* schema) {
         // the trigger editor has slots of its own, on any relation
         if (type == otTrigger) {
-            if (TriggerEditorSlots().Create) Shown(TriggerEditorSlots().Create(owner, schema, schemaList, table, item));
+            if (TriggerEditorSlots().Create) KLR_Shown(TriggerEditorSlots().Create(owner, schema, schemaList, table, item));
             return;
         }
         TTableObjectEditorSlots& kind = TableObjectEditorSlots(type);

@@ -155,6 +155,7 @@ void ImportData(TKLR_Connection* connection, IKLR_Schema* schema) {
     std::unique_ptr<TImportData> data(CreateImportObject(connection, format));
     if (!data) throw Exception(QStringLiteral("No import object for the format %1").arg(int(format)));
     TfrmIBSExportImportOptionsFrame* frame = wizard->OptionsFrame();
+    data->Schema = schema;
     data->FileName = wizard->edFile->text().trimmed();
     data->Options.AddStrings(frame->GetOptions());
     data->NULLString = frame->GetNULLString();

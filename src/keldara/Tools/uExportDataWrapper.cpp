@@ -277,6 +277,11 @@ void KLR_InstallDataExport() {
     TfrmDatabaseNavigator::ToolSlots().ExportData = [](TfrmDatabaseNavigator* owner, IKLR_Schema* schema) {
         ExportData(owner->GetConnection(), schema, QString(), QString(), nullptr);
     };
+    // The navigator's "Export Data..." on one table or view
+    TfrmDatabaseNavigator::CommandSlots().ExportRelation = [](TfrmDatabaseNavigator* owner, const QString& sql,
+                                                              const QString& relationName, IKLR_Schema* schema) {
+        ExportData(owner->GetConnection(), schema, sql, relationName, nullptr);
+    };
     TfrmDatabaseNavigator::ToolSlots().ExportDataMultiple = [](TfrmDatabaseNavigator* owner, IKLR_Schema* schema) {
         ExportDataMultiple(owner->GetConnection(), schema, false);
     };

@@ -81,13 +81,13 @@ void TImportDataKLX::BeginImport() {
     TtvXMLNode* meta = root->NodeByTagname(QStringLiteral("TABLE_METADATA"));
     TtvXMLNode* columns = meta ? meta->NodeByTagname(QStringLiteral("COLUMNS")) : nullptr;
     if (!columns) throw Exception(QStringLiteral("The member \"%1\" has no column list.").arg(m_member));
-    const QString table = EximSQLName(TtvXMLAttribute::GetAsString(meta->AttributeByName(QStringLiteral("NAME"))), Connection);
+    const QString table = EximSQLName(TtvXMLAttribute::GetAsString(meta->AttributeByName(QStringLiteral("NAME"))), Connection, Schema);
     QStringList names, params;
     for (int i = 0; i < columns->GetNodeCount(); ++i) {
         TtvXMLNode* column = columns->GetNode(i);
         if (column->TagName().compare(QLatin1String("COLUMN"), Qt::CaseInsensitive) != 0) continue;
         m_blob.push_back(TtvXMLAttribute::GetAsString(column->AttributeByName(QStringLiteral("TYPE"))) == QLatin1String("TYPE_BLOB"));
-        names << EximSQLName(TtvXMLAttribute::GetAsString(column->AttributeByName(QStringLiteral("NAME"))), Connection);
+        names << EximSQLName(TtvXMLAttribute::GetAsString(column->AttributeByName(QStringLiteral("NAME"))), Connection, Schema);
         params << QStringLiteral(":P%1").arg(params.size());
     }
     if (names.isEmpty()) throw Exception(QStringLiteral("The member \"%1\" has no columns.").arg(m_member));

@@ -1,4 +1,5 @@
 #include "uKLR_GUI.h"
+#include "uKLR_DisconnectDatabase.h"
 
 #include <QtCore/QUuid>
 
@@ -6,6 +7,7 @@
 #include "uKLR_Exceptions.h"
 
 TGetCurrentNavigatorForm GetSessionAsComponent;
+TDisconnectDatabase KLR_DisconnectDatabase;
 
 namespace {
 TImageList* g_stdImageList = nullptr;

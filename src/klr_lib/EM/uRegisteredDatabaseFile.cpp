@@ -34,8 +34,11 @@ std::vector<TRegisteredDatabaseEntry> TRegisteredDatabaseFile::Load() {
     for (int i = 0; i < document.GetNodeCount() && !root; ++i)
         if (document.GetNode(i)->TagName().compare(m_rootTag, Qt::CaseInsensitive) == 0) root = document.GetNode(i);
     if (!root) {
-        // An empty file (a first start) has no elements; anything else is not ours to replace
-        if (document.GetNodeCount() > 0) {
+        // An empty file (a first start) has no text; anything else, a declaration alone too
+        // (what is left of a file cut after its first line), is not ours to replace
+        bool text = false;
+        for (const QString& line : document.Lines()) text = text || !line.trimmed().isEmpty();
+        if (text) {
             const QString path = m_readLegacy ? m_file.LegacyPath() : m_file.CurrentPath();
             m_file.SetUnreadable(QStringLiteral("The file \"%1\" has no %2 element and is left unchanged.")
                                      .arg(path, m_rootTag));

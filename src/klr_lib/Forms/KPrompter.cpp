@@ -1,5 +1,10 @@
 #include "KPrompter.h"
 
+#include <utility>
+
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QVariant>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -7,6 +12,7 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
@@ -101,12 +107,18 @@ KPrompter& Prompter() {
 
 void SetPrompter(KPrompter* prompter) { g_prompter = prompter; }
 
+namespace {
+// A question asked for a window carries the window's caption as its title (an editor's names its
+// object), so that among several open windows it says which one it is about
+QString TitleOf(QWidget* parent) { return parent ? parent->windowTitle() : QString(); }
+}  // namespace
+
 int KPrompter::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, QWidget* parent,
                           const QString& title) {
     KPromptRequest r;
     r.kind = KPromptRequest::Message;
     r.parent = parent;
-    r.title = title;
+    r.title = title.isEmpty() ? TitleOf(parent) : title;
     r.text = text;
     r.type = type;
     r.buttons = buttons;
@@ -249,4 +261,103 @@ KPromptAnswer KScriptedPrompter::Ask(const KPromptRequest& r) {
     a.result = r.defaultResult;
     a.value = r.value;
     return a;
+}
+
+namespace {
+
+const char* const kAskWatched = "klrAskSoonWatched";
+
+// The windows with a question waiting or showing
+QSet<const QObject*>& Asking() {
+    static QSet<const QObject*> asking;
+    return asking;
+}
+
+// Watches one window's activations, and those of the child-window frame that holds it
+class KActivationWatch : public QObject {
+public:
+    KActivationWatch(QWidget* window, std::function<void()> activated)
+        : QObject(window), m_window(window), m_activated(std::move(activated)) {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == m_window) {
+            switch (e->type()) {
+            case QEvent::Show:
+                WatchFrame();
+                Activated();
+                break;
+            case QEvent::ParentChange: WatchFrame(); break;
+            case QEvent::WindowActivate:
+                WatchFrame();
+                if (!m_frame) Activated();
+                break;
+            case QEvent::WindowDeactivate:
+                if (!m_frame) Deactivated();
+                break;
+            default: break;
+            }
+        }
+        return false;
+    }
+
+private:
+    void Activated() {
+        if (!m_window || !m_window->isVisible()) return;
+        // The window's own question going away gives the window back: that is no activation
+        if (std::exchange(m_leftForQuestion, false)) return;
+        KLR_AskSoon(m_window, m_activated);
+    }
+    void Deactivated() {
+        if (m_window && Asking().contains(m_window.data())) m_leftForQuestion = true;
+    }
+    // Inside the work area a window is activated with its frame, not with the main window
+    void WatchFrame() {
+        auto* frame = m_window ? qobject_cast<QMdiSubWindow*>(m_window->parentWidget()) : nullptr;
+        if (frame == m_frame) return;
+        if (m_frame) disconnect(m_frame, nullptr, this, nullptr);
+        m_frame = frame;
+        if (m_frame)
+            connect(m_frame, &QMdiSubWindow::windowStateChanged, this,
+                    [this](Qt::WindowStates before, Qt::WindowStates now) {
+                        if (!(before & Qt::WindowActive) && (now & Qt::WindowActive)) Activated();
+                        if ((before & Qt::WindowActive) && !(now & Qt::WindowActive)) Deactivated();
+                    });
+    }
+
+    QPointer<QWidget> m_window;
+    QPointer<QMdiSubWindow> m_frame;
+    std::function<void()> m_activated;
+    bool m_leftForQuestion = false;
+};
+
+}  // namespace
+
+bool KLR_AskSoon(QWidget* window, std::function<void()> ask) {
+    if (!window || !ask || Asking().contains(window)) return false;
+    Asking().insert(window);
+    const QObject* key = window;
+    QPointer<QWidget> alive(window);
+    // Queued on the window itself: a window destroyed meanwhile takes the call with it
+    QMetaObject::invokeMethod(
+        window,
+        [alive, key, ask = std::move(ask)] {
+            struct Done {
+                const QObject* key;
+                ~Done() { Asking().remove(key); }
+            } done{key};
+            if (alive) ask();
+        },
+        Qt::QueuedConnection);
+    // A call dropped with its window leaves the key free all the same
+    if (!window->property(kAskWatched).toBool()) {
+        window->setProperty(kAskWatched, true);
+        QObject::connect(window, &QObject::destroyed, [key] { Asking().remove(key); });
+    }
+    return true;
+}
+
+void KLR_OnActivation(QWidget* window, std::function<void()> activated) {
+    if (window) new KActivationWatch(window, std::move(activated));
 }

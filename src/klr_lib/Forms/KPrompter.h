@@ -115,6 +115,17 @@ public:
 // dialog destroyed while its loop ran answers mrCancel and is not touched afterwards.
 int KLR_ExecModal(QDialog* dialog);
 
+// Asks from a window as soon as the event loop turns: the queued form of a question raised inside
+// another event (an activation, a click) or by work in progress. `ask` runs on the main thread
+// at the next turn of the loop, not inside the caller, and only while `window` exists: the
+// question of a window that has gone is dropped. One question per window at a time: a call made
+// while that window's earlier one is waiting or showing is dropped. False when dropped here.
+bool KLR_AskSoon(QWidget* window, std::function<void()> ask);
+// Calls `activated` through KLR_AskSoon each time `window` is shown or becomes the active window,
+// as a window of its own or as a child window of the main window's work area. The watch lives
+// as long as the window.
+void KLR_OnActivation(QWidget* window, std::function<void()> activated);
+
 // Owns a dialog made for one modal run. When its parent window goes away while the loop runs,
 // the parent frees the dialog with it: the holder then frees nothing and reads as empty.
 template <class T>

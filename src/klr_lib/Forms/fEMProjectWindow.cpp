@@ -1,6 +1,7 @@
 #include "fEMProjectWindow.h"
 
 #include <QtGui/QClipboard>
+#include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
@@ -358,6 +359,21 @@ void TfrmEMProjectWindow::aDeleteExecute() {
     }
     SelectFirstOrNone();
     aNew->setEnabled(true);
+}
+
+void TfrmEMProjectWindow::closeEvent(QCloseEvent* e) {
+    if (m_working && (NamingNewProject() || m_working->IsChanged())) {
+        const QString name = ProjectName(m_working.get());
+        const QString question =
+            NamingNewProject()
+                ? tr("The new project \"%1\" has not been saved. Close the window without saving it?").arg(name)
+                : tr("The changes to the project \"%1\" have not been saved. Close the window without saving them?").arg(name);
+        if (Prompter().MessageDlg(question, mtConfirmation, mbYesNo, this) != mrYes) {
+            e->ignore();
+            return;
+        }
+    }
+    TfrmIBSForm::closeEvent(e);
 }
 
 void TfrmEMProjectWindow::RunBackupwithinBrisvale1Click() {

@@ -102,6 +102,9 @@ protected:
     // Backup: the gbak item follows the project; restore: only the registration's type
     virtual bool GBAKFollowsProject() const = 0;
 
+    // A new project not yet saved, or a stored one changed, is not dropped without a question
+    void closeEvent(QCloseEvent* e) override;
+
     // Makes the project the working project, new and not yet named
     void StartNewProject(TServiceProject* project, bool focusSelector);
     void AttachWorking();

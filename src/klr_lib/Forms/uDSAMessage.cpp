@@ -1,5 +1,7 @@
 #include "uDSAMessage.h"
 
+#include <QtWidgets/QWidget>
+
 #include "KRegistry.h"
 #include "uFormRegistry.h"
 
@@ -44,6 +46,7 @@ int DSAIdentsMessageDlg(const QString& message, TMsgDlgType type, TMsgDlgButtons
     KPromptRequest r;
     r.kind = KPromptRequest::Confirmation;
     r.parent = parent;
+    r.title = parent ? parent->windowTitle() : QString();  // the window it is about
     r.text = message;
     r.type = type;
     r.buttons = buttons ? buttons : TMsgDlgButtons(mbOK);

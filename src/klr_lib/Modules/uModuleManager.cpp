@@ -6,6 +6,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QIcon>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QWidget>
 
@@ -24,6 +25,12 @@ QWidget* KLR_ShowAsMDIChild(QWidget* window) {
     if (MM_AddMDIChild) return MM_AddMDIChild(window);
     window->show();
     return window;
+}
+
+bool KLR_CloseMDIChild(QWidget* window) {
+    if (!window) return true;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) return frame->close();
+    return window->close();
 }
 
 namespace {

@@ -169,3 +169,6 @@ extern TAddMDIChild MM_AddMDIChild;
 // Places the window through MM_AddMDIChild, or shows it as a window of its own while no main
 // window installed it; answers the window that holds it
 QWidget* KLR_ShowAsMDIChild(QWidget* window);
+// Closes such a window as its user would: the MDI sub-window that holds it, else the window
+// itself (closing only the window would leave an empty frame); false when the close was refused
+bool KLR_CloseMDIChild(QWidget* window);

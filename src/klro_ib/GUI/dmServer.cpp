@@ -21,6 +21,7 @@
 #include "uIBServerRegistration.h"
 #include "uKLR_Connection.h"
 #include "uKLR_GUI.h"
+#include "uKLR_DisconnectDatabase.h"
 #include "uModuleManager.h"
 #include "uServerProjectManager.h"
 
@@ -84,6 +85,7 @@ TdmodServer::TdmodServer() {
 
     aDBConnect = Make(QStringLiteral("aDBConnect"), QStringLiteral("Connect"), 159);
     aDBConnectAs = Make(QStringLiteral("aDBConnectAs"), QStringLiteral("Connect As..."), 159);
+    aDBDisconnect = Make(QStringLiteral("aDBDisconnect"), QStringLiteral("Disconnect"), -1);
     aDBRegProperties = Make(QStringLiteral("aDBRegProperties"), QStringLiteral("Registration Properties..."), 200);
     aDBUnregister = Make(QStringLiteral("aDBUnregister"), QStringLiteral("Unregister Database"), 68);
     aDBProperties = Make(QStringLiteral("aDBProperties"), QStringLiteral("Database Properties..."), 205);
@@ -131,6 +133,15 @@ TdmodServer::TdmodServer() {
     pmDatabase->addAction(aDBConnect);
     pmDatabase->setDefaultAction(aDBConnect);
     pmDatabase->addAction(aDBConnectAs);
+    pmDatabase->addAction(aDBDisconnect);
+    // A connected database offers Disconnect first; Connect As opens a further connection
+    connect(pmDatabase, &QMenu::aboutToShow, this, [this] {
+        TDatabaseRegistration* d = FocusedDatabase(aDBConnect);
+        const bool connected = d && d->IsConnected();
+        aDBConnect->setVisible(!connected);
+        aDBDisconnect->setVisible(connected);
+        pmDatabase->setDefaultAction(connected ? aDBDisconnect : aDBConnect);
+    });
     QMenu* dbAdmin = pmDatabase->addMenu(QStringLiteral("Administration && Maintenance"));
     dbAdmin->setObjectName(QStringLiteral("miDatabaseAdministration"));
     dbAdmin->addAction(aDBBackup);
@@ -178,6 +189,9 @@ TdmodServer::TdmodServer() {
 
     connect(aDBConnect, &QAction::triggered, this, [this] { Connect(aDBConnect); });
     connect(aDBConnectAs, &QAction::triggered, this, [this] { ConnectAs(aDBConnectAs); });
+    connect(aDBDisconnect, &QAction::triggered, this, [this] {
+        if (TDatabaseRegistration* d = FocusedDatabase(aDBDisconnect); d && KLR_DisconnectDatabase) KLR_DisconnectDatabase(d);
+    });
     connect(aDBUnregister, &QAction::triggered, this, [this] { Unregister(aDBUnregister); });
     connect(aDBDrop, &QAction::triggered, this, [this] { DropDatabase(aDBDrop); });
     connect(aDBRegProperties, &QAction::triggered, this, [this] {
@@ -306,7 +320,7 @@ QList<QAction*> TdmodServer::ServerActions() const {
 }
 
 QList<QAction*> TdmodServer::DatabaseActions() const {
-    return {aDBConnect, aDBConnectAs, aDBRegProperties, aDBUnregister, aDBProperties, aDBSweep,
+    return {aDBConnect, aDBConnectAs, aDBDisconnect, aDBRegProperties, aDBUnregister, aDBProperties, aDBSweep,
             aDBStatistics, aDBValidation, aDBBackup, aDBShutdown, aDBRestart, aDBDrop};
 }
 

@@ -70,6 +70,7 @@ public:
     // Database actions
     QAction* aDBConnect;
     QAction* aDBConnectAs;
+    QAction* aDBDisconnect;
     QAction* aDBRegProperties;
     QAction* aDBUnregister;
     QAction* aDBProperties;

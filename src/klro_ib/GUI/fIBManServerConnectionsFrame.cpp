@@ -229,6 +229,10 @@ QStringList TfrmIBManServerConnectionsFrame::ReadConnectedUsers(TIBServerRegistr
     QStringList users;
     for (const QString& l : lines)
         if (!l.trimmed().isEmpty()) users << l.trimmed();
+    // The attachment made here to read them is not the server's
+    const qsizetype own = users.indexOf(c->GetUserName().toUpper());
+    if (own >= 0) users.removeAt(own);
+    else if (const qsizetype any = users.indexOf(c->GetUserName()); any >= 0) users.removeAt(any);
     return users;
 }
 
@@ -251,10 +255,10 @@ void TfrmIBManServerConnectionsFrame::Refresh() {
     m_model.Clear();
     // 2. errors of the service pass on to the window's refresh
     const TIBServerDatabaseInfo info = InfoReader() ? InfoReader()(m_login) : IBFetchServerDatabaseInfo(m_login);
-    edDatabases->setText(QString::number(info.Databases));
-    edUsers->setText(QString::number(info.Attachments));
-    // 3.
+    // 3. each database once, however often the server names it (once per attachment)
+    int attachments = 0;
     for (const QString& name : info.DatabaseNames) {
+        if (m_model.PerDatabase().count(name.trimmed())) continue;
         QStringList users;
         try {
             if (UsersReader())
@@ -265,7 +269,11 @@ void TfrmIBManServerConnectionsFrame::Refresh() {
             users.clear();  // unreadable: no users, not reported
         }
         m_model.Add(name, users);
+        attachments += int(users.size());
     }
+    // Both counts from the same reading as the trees, so that they add up
+    edDatabases->setText(QString::number(m_model.PerDatabase().size()));
+    edUsers->setText(QString::number(attachments));
     // 4. to 6.
     FillPerDatabase(expandedDatabases);
     FillPerUser(expandedUsers);

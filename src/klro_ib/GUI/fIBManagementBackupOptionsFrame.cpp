@@ -222,8 +222,11 @@ void TfrmIBManagementBackupOptionsFrame::DisableGUI() { SetEnabledAll(false); }
 
 void TfrmIBManagementBackupOptionsFrame::ClearGUI() {
     m_showing = true;
-    edServer->clear();
-    edProtocol->clear();
+    // The server's own fields describe the registration, not the project: they stay
+    if (!Registration()) {
+        edServer->clear();
+        edProtocol->clear();
+    }
     cbDatabase->setEditText(QString());
     edUserName->clear();
     edPassword->clear();

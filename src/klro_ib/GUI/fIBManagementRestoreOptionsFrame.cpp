@@ -283,8 +283,11 @@ void TfrmIBManagementRestoreOptionsFrame::DisableGUI() { SetEnabledAll(false); }
 void TfrmIBManagementRestoreOptionsFrame::ClearGUI() {
     m_showing = true;
     cbBackupProject->setCurrentIndex(-1);
-    edServer->clear();
-    edProtocol->clear();
+    // The server's own fields describe the registration, not the project: they stay
+    if (!Registration()) {
+        edServer->clear();
+        edProtocol->clear();
+    }
     cbDatabase->setEditText(QString());
     edUserName->clear();
     edPassword->clear();

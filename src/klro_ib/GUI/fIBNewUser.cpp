@@ -1,5 +1,6 @@
 #include "fIBNewUser.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
@@ -89,10 +90,37 @@ void TfrmIBNewUser::Fill(const TUserInfo& user, bool isNew) {
 }
 
 bool TfrmIBNewUser::CheckAndAccept() {
+    // A second OK while the server works on the first
+    if (m_applying) return false;
     const QStringList messages = IBCheckUserInput(edUserName->text(), edPassword->text(), edConfirm->text());
     if (!messages.isEmpty()) {
         TfrmMessage::Execute(messages, mlError);
         return false;
+    }
+    if (m_apply) {
+        TUserInfo user;
+        QString password;
+        Collect(user, password);
+        QPointer<TfrmIBNewUser> self(this);
+        QString failure;
+        m_applying = true;
+        btnOK->setEnabled(false);
+        btnCancel->setEnabled(false);
+        try {
+            m_apply(user, password);
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+            if (failure.isEmpty()) failure = QStringLiteral("The server refused the change.");
+        }
+        // The window that asked may have gone while the server worked, and this dialog with it
+        if (!self) return false;
+        m_applying = false;
+        btnOK->setEnabled(true);
+        btnCancel->setEnabled(true);
+        if (!failure.isEmpty()) {
+            Prompter().MessageDlg(failure, mtError, mbOK, this);
+            return false;
+        }
     }
     accept();
     return true;
@@ -106,9 +134,10 @@ void TfrmIBNewUser::Collect(TUserInfo& user, QString& password) const {
     password = edPassword->text();
 }
 
-bool TfrmIBNewUser::Execute(TUserInfo& user, QString& password, bool isNew) {
-    KModalDialog<TfrmIBNewUser> dialog(new TfrmIBNewUser(nullptr));
+bool TfrmIBNewUser::Execute(TUserInfo& user, QString& password, bool isNew, const TApply& apply, QWidget* owner) {
+    KModalDialog<TfrmIBNewUser> dialog(new TfrmIBNewUser(owner));
     dialog->Fill(user, isNew);
+    dialog->SetApply(apply);
     if (Prompter().ExecDialog(*dialog) != mrOk || !dialog) return false;
     dialog->Collect(user, password);
     return true;

@@ -1,7 +1,11 @@
 // The user dialog of the user manager (TfrmIBNewUser): user name, password and its
 // confirmation, first, middle and last name of one server user. OK checks the input and stays
-// open, showing every message that applies, while anything is wrong.
+// open, showing every message that applies, while anything is wrong. With an apply step, OK
+// then runs it with the dialog's values (OK and Cancel disabled meanwhile): a failure shows its
+// message once and keeps the dialog open with what was typed.
 #pragma once
+
+#include <functional>
 
 #include "fIBSNew.h"
 #include "uIBX_Services.h"
@@ -19,11 +23,16 @@ class TfrmIBNewUser : public TfrmIBSNew {
 public:
     explicit TfrmIBNewUser(QWidget* owner = nullptr);
 
-    // Shows the dialog for the entry (a new user when its name is empty); on OK the entry and
-    // the password hold the dialog's values
-    static bool Execute(TUserInfo& user, QString& password, bool isNew);
+    // What OK runs on good input; an exception keeps the dialog open
+    using TApply = std::function<void(const TUserInfo& user, const QString& password)>;
+
+    // Shows the dialog for the entry (a new user when its name is empty), modal to `owner`; on OK
+    // the entry and the password hold the dialog's values
+    static bool Execute(TUserInfo& user, QString& password, bool isNew, const TApply& apply = {},
+                        QWidget* owner = nullptr);
     void Fill(const TUserInfo& user, bool isNew);
-    // What OK does: true when the input is good (the dialog closes)
+    void SetApply(TApply apply) { m_apply = std::move(apply); }
+    // What OK does: true when the input is good and the apply step succeeded (the dialog closes)
     bool CheckAndAccept();
     void Collect(TUserInfo& user, QString& password) const;
 
@@ -33,4 +42,8 @@ public:
     QLineEdit* edFirstName;
     QLineEdit* edMiddleName;
     QLineEdit* edLastName;
+
+private:
+    TApply m_apply;
+    bool m_applying = false;
 };

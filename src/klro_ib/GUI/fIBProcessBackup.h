@@ -3,16 +3,21 @@
 // copied into the window's service component when the window is made; the window keeps no
 // reference to the project.
 //
-// The run starts on the window's activation after the user confirmed it, once per window; a
-// second activation asks nothing. While it runs, closing is refused and "Cancel" ends the
-// server's work and the run ("ERROR: Cancelled by the user."). A failure of any step is an
-// "ERROR: " line in the output, never a dialog; only a run that reached the service's reported
-// end says "Backup finished." or "Restore finished.". Main thread only.
+// The run starts when the window is shown or activated, after the user confirmed it, once per
+// window; a later activation asks nothing. While it runs, closing is refused and "Cancel" ends
+// the server's work and the run ("ERROR: Cancelled by the user."). The output setting decides
+// where the service's lines go: the memo ("Screen"), the output file (IBRunOutputFileName;
+// "File"), both, or nowhere ("No Output", the service runs without verbose lines). A failure of
+// any step is an "ERROR: " line in the output, never a dialog, and the window stays open to be
+// read; only a run that reached the service's reported end says "Backup finished." or "Restore
+// finished." with the file it made, and then a window that shows no lines closes itself. Main
+// thread only.
 #pragma once
 
 #include <memory>
 
 #include "fIBSForm.h"
+#include "uServiceProject.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -42,6 +47,10 @@ public:
     // Asks the running service to stop
     void Cancel() { m_cancel = true; }
 
+    // Where the lines go besides the memo (empty: no file)
+    const QString& OutputFileName() const { return m_outputFile; }
+    TVerboseOutput Output() const { return m_output; }
+
     TIBBackupService* BackupService() const { return m_backup.get(); }
     TIBRestoreService* RestoreService() const { return m_restore.get(); }
 
@@ -50,14 +59,22 @@ public:
     QLabel* lblAnimation;
     QPushButton* btnCancel;
 
+    // Room for the service's lines: the work area sizes a new child window by its hint
+    QSize sizeHint() const override { return {680, 440}; }
+
 protected:
-    bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void Build();
     void Append(const QString& line);
     void Run();
+    QString Outcome() const;
+
+    TVerboseOutput m_output = voScreen;
+    QString m_sourceFile;  // the database backed up, or the first backup file restored
+    QString m_madeFile;    // the first backup file, or the restored database
+    QString m_outputFile;  // the output file, for "File" and "Screen and File"
 
     TMode m_mode = pmBackup;
     bool m_running = false;

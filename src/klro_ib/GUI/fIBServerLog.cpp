@@ -68,25 +68,17 @@ TfrmIBServerLog::TfrmIBServerLog(QWidget* owner, TIBServerRegistration* server) 
         printer.printRange(memLog);
     });
     m_service = IBNewService<TIBLogService>();
+    KLR_OnActivation(this, [this] {
+        try {
+            Activate();
+        } catch (const std::exception& e) {
+            Prompter().MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK, this);
+        }
+    });
     AfterConstruction();
 }
 
 TfrmIBServerLog::~TfrmIBServerLog() = default;
-
-bool TfrmIBServerLog::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && !m_loaded && !m_loading) {
-        QPointer<TfrmIBServerLog> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (!self) return;
-            try {
-                self->Activate();
-            } catch (const std::exception& e) {
-                Prompter().MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK, self);
-            }
-        });
-    }
-    return TfrmIBSForm::event(e);
-}
 
 void TfrmIBServerLog::closeEvent(QCloseEvent* e) {
     if (m_loading) {
@@ -113,21 +105,43 @@ void TfrmIBServerLog::Activate() {
         IBPrepareService(*m_service, IBServerServiceLogin(m_server));
         m_service->SetActive(true);
         m_service->ServiceStart();
-        const QString text = IBReadChunks(*m_service, [this] { return m_cancel; }, QPointer<QObject>(this));
+        // Line by line as the server sends them, so that a long log shows its progress
+        int count = 0;
         memLog->setReadOnly(false);
-        memLog->setText(text);
+        memLog->clear();
+        IBReadLines(
+            *m_service,
+            [this, &count](QString line) {
+                while (line.endsWith(u'\n') || line.endsWith(u'\r')) line.chop(1);
+                memLog->append(line + u'\n');
+                ++count;
+                if (count % 200 == 0) sbMain->showMessage(QStringLiteral("%1 lines read...").arg(count));
+            },
+            [this] { return m_cancel; }, QPointer<QObject>(this));
         memLog->setReadOnly(true);
         m_service->SetActive(false);
         const int last = qMax(0, memLog->lines() - 1);
         memLog->setCursorPosition(last, 0);
         memLog->ensureLineVisible(last);
-        sbMain->showMessage(QStringLiteral("%1 lines").arg(memLog->lines()));
+        sbMain->showMessage(count ? QStringLiteral("%1 lines").arg(count) : QStringLiteral("The server's log is empty."));
     } catch (...) {
         failure = std::current_exception();
     }
     ScreenNormalCursor();
     if (!self) return;
-    if (failure) m_service->SetActive(false);
+    if (failure) {
+        // A log read in part is not shown as the log
+        memLog->setReadOnly(false);
+        memLog->clear();
+        m_service->SetActive(false);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            sbMain->showMessage(QStringLiteral("The log could not be read: ") + QString::fromUtf8(e.what()));
+        } catch (...) {
+        }
+    }
+    memLog->setReadOnly(true);
     m_loading = false;
     actCancel->setEnabled(false);
     if (failure) std::rethrow_exception(failure);

@@ -39,7 +39,6 @@ public:
     QStatusBar* sbMain;
 
 protected:
-    bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:

@@ -1,6 +1,8 @@
 #include "fIBUserManagement.h"
 
-#include <QtCore/QTimer>
+#include <utility>
+
+#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QHeaderView>
@@ -9,6 +11,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
+#include "uModuleManager.h"
 #include "fIBNewUser.h"
 #include "uDSAMessage.h"
 #include "uGeneralGUI.h"
@@ -19,11 +22,6 @@
 #include "uMangle.h"
 
 namespace {
-
-struct TWaitCursor {
-    TWaitCursor() { ScreenWaitCursor(); }
-    ~TWaitCursor() { ScreenNormalCursor(); }
-};
 
 IKLR_User* UserAt(TKLR_InterfaceList* list, int i) { return dynamic_cast<IKLR_User*>(list->Get(i)); }
 
@@ -59,10 +57,12 @@ TfrmIBUserManagement::TfrmIBUserManagement(QWidget* owner, TIBServerRegistration
 
     auto guarded = [this](void (TfrmIBUserManagement::*action)()) {
         return [this, action] {
+            QPointer<TfrmIBUserManagement> self(this);
             try {
                 (this->*action)();
             } catch (const std::exception& e) {
-                Prompter().MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK, this);
+                // Nothing to say in a window that has gone
+                if (self) Prompter().MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK, self);
             }
         };
     };
@@ -72,6 +72,13 @@ TfrmIBUserManagement::TfrmIBUserManagement(QWidget* owner, TIBServerRegistration
     connect(lvUsers, &QTreeWidget::itemDoubleClicked, this, guarded(&TfrmIBUserManagement::EditUser));
     connect(lvUsers, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateActions(); });
     m_service = IBNewService<TIBSecurityService>();
+    KLR_OnActivation(this, [this] {
+        try {
+            Activate();
+        } catch (const std::exception& e) {
+            Prompter().MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK, this);
+        }
+    });
     AfterConstruction();
 }
 
@@ -79,22 +86,13 @@ TfrmIBUserManagement::~TfrmIBUserManagement() {
     if (m_service) m_service->Detach();
 }
 
-bool TfrmIBUserManagement::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && !m_activated) {
-        QPointer<TfrmIBUserManagement> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (!self) return;
-            try {
-                self->Activate();
-            } catch (const std::exception& e) {
-                Prompter().MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK, self);
-            }
-        });
-    }
-    return TfrmIBSForm::event(e);
-}
-
 void TfrmIBUserManagement::closeEvent(QCloseEvent* e) {
+    // The service is busy with an action: the window closes once it has ended
+    if (m_running) {
+        m_closeWhenDone = true;
+        e->ignore();
+        return;
+    }
     if (m_service) m_service->Detach();
     TfrmIBSForm::closeEvent(e);
 }
@@ -102,7 +100,7 @@ void TfrmIBUserManagement::closeEvent(QCloseEvent* e) {
 void TfrmIBUserManagement::Activate() {
     if (m_activated) return;
     m_activated = true;
-    TWaitCursor wait;
+    TScreenWaitScope wait;
     TIBServiceLogin login = IBServerServiceLogin(m_server);
     const QString sysdba = m_server->Attributes.Values(QStringLiteral("SYSDBAPASSWORD"));
     // A SYSDBA password scrambled from the empty text counts as not given
@@ -114,18 +112,37 @@ void TfrmIBUserManagement::Activate() {
     IBPrepareService(*m_service, login);
     try {
         m_service->SetActive(true);
-        GetUsers();
     } catch (const Exception& e) {
         if (!e.Message().contains(QLatin1String("not defined"))) {
             m_activated = false;
             throw;
         }
+        // No login kept: say so once, then ask for one
         Prompter().MessageDlg(e.Message(), mtError, mbOK, this);
         m_service->SetActive(false);
         m_service->SetLoginPrompt(true);
-        m_service->SetActive(true);
-        GetUsers();
+        try {
+            m_service->SetActive(true);
+        } catch (...) {
+            m_activated = false;
+            throw;
+        }
     }
+    // The list comes through this attached service, not through a second login
+    m_server->SetServerUsersSource([this] {
+        m_service->DisplayUsers();
+        QList<TIBServerUser> users;
+        for (int i = 0; i < m_service->GetUserInfoCount(); ++i) {
+            const TUserInfo& u = m_service->GetUserInfo(i);
+            users.append({u.UserName, u.FirstName, u.MiddleName, u.LastName});
+        }
+        return users;
+    });
+    struct TEndSource {
+        TIBServerRegistration* s;
+        ~TEndSource() { s->SetServerUsersSource({}); }
+    } endSource{m_server};
+    GetUsers();
 }
 
 void TfrmIBUserManagement::GetUsers() {
@@ -162,31 +179,70 @@ void TfrmIBUserManagement::UpdateActions() {
     actDeleteUser->setEnabled(!name.isEmpty() && name.toUpper() != QLatin1String("SYSDBA"));
 }
 
+void TfrmIBUserManagement::SetRunning(bool running) {
+    m_running = running;
+    // Nothing that starts another action while the server works on this one
+    lvUsers->setEnabled(!running);
+    actNewUser->setEnabled(!running);
+    if (running) {
+        actEditUser->setEnabled(false);
+        actDeleteUser->setEnabled(false);
+    } else {
+        UpdateActions();
+    }
+}
+
 void TfrmIBUserManagement::RunAction(int action, const TUserInfo& user, const QString& password) {
-    TWaitCursor wait;
-    m_service->SetSecurityAction(action);
-    // The password goes only when one was entered: the placeholder leaves it as it is
-    m_service->SetUserName(user.UserName);
-    if (action != IBX::ActionDeleteUser) {
-        m_service->SetFirstName(user.FirstName);
-        m_service->SetMiddleName(user.MiddleName);
-        m_service->SetLastName(user.LastName);
-        if (password != cIBPasswordPlaceholder) m_service->SetPassword(password);
+    if (m_running) throw Exception(QStringLiteral("The server is still working on the last change."));
+    if (!m_service->GetActive()) {
+        m_activated = false;
+        Activate();
     }
-    switch (action) {
-    case IBX::ActionAddUser: m_service->AddUser(); break;
-    case IBX::ActionModifyUser: m_service->ModifyUser(); break;
-    default: m_service->DeleteUser(); break;
+    QPointer<TfrmIBUserManagement> self(this);
+    TScreenWaitScope wait;
+    SetRunning(true);
+    try {
+        m_service->SetSecurityAction(action);
+        // The password goes only when one was entered: the placeholder leaves it as it is
+        m_service->SetUserName(user.UserName);
+        if (action != IBX::ActionDeleteUser) {
+            m_service->SetFirstName(user.FirstName);
+            m_service->SetMiddleName(user.MiddleName);
+            m_service->SetLastName(user.LastName);
+            if (password != cIBPasswordPlaceholder) m_service->SetPassword(password);
+        }
+        switch (action) {
+        case IBX::ActionAddUser: m_service->AddUser(); break;
+        case IBX::ActionModifyUser: m_service->ModifyUser(); break;
+        default: m_service->DeleteUser(); break;
+        }
+        // The action is done when the service has ended; its error is raised there. A window
+        // destroyed meanwhile ends the wait before its service is touched again.
+        IBWaitWhileRunning(*m_service, 50, QPointer<QObject>(this));
+    } catch (...) {
+        if (self) EndRun();
+        throw;
     }
-    // The action is done when the service has ended; its error is raised there
-    IBWaitWhileRunning(*m_service, 50);
+    EndRun();
+}
+
+void TfrmIBUserManagement::EndRun() {
+    SetRunning(false);
+    if (std::exchange(m_closeWhenDone, false)) {
+        QPointer<TfrmIBUserManagement> self(this);
+        QMetaObject::invokeMethod(this, [self] { if (self) KLR_CloseMDIChild(self); }, Qt::QueuedConnection);
+    }
 }
 
 void TfrmIBUserManagement::NewUser() {
+    if (m_running) return;
     TUserInfo user;
     QString password;
-    if (!TfrmIBNewUser::Execute(user, password, true)) return;
-    RunAction(IBX::ActionAddUser, user, password);
+    // The server's answer comes while the dialog is open: a refusal keeps it, and what was typed
+    if (!TfrmIBNewUser::Execute(
+            user, password, true,
+            [this](const TUserInfo& u, const QString& p) { RunAction(IBX::ActionAddUser, u, p); }, this))
+        return;
     auto* u = new TIBSUser;
     u->New();
     u->SetName(user.UserName);
@@ -201,6 +257,7 @@ void TfrmIBUserManagement::NewUser() {
 }
 
 void TfrmIBUserManagement::EditUser() {
+    if (m_running) return;
     const QString name = SelectedUser();
     if (name.isEmpty()) return;
     TKLR_InterfaceList* users = m_server->GetServerUsers();
@@ -215,9 +272,12 @@ void TfrmIBUserManagement::EditUser() {
         user.LastName = target->GetLastName();
     }
     QString password = cIBPasswordPlaceholder;
-    if (!TfrmIBNewUser::Execute(user, password, false)) return;
-    RunAction(IBX::ActionModifyUser, user, password);
-    if (user.UserName.toUpper() == QLatin1String("SYSDBA") && password != cIBPasswordPlaceholder) {
+    if (!TfrmIBNewUser::Execute(
+            user, password, false,
+            [this](const TUserInfo& u, const QString& p) { RunAction(IBX::ActionModifyUser, u, p); }, this))
+        return;
+    if (user.UserName.toUpper() == QLatin1String("SYSDBA") && password != cIBPasswordPlaceholder &&
+        m_service->Params().Values(QStringLiteral("user_name")).toUpper() == QLatin1String("SYSDBA")) {
         // The service's own login changed: reconnect with the new password
         m_service->SetActive(false);
         m_service->SetLoginPrompt(false);
@@ -235,6 +295,7 @@ void TfrmIBUserManagement::EditUser() {
 }
 
 void TfrmIBUserManagement::DeleteUser() {
+    if (m_running) return;
     const QString name = SelectedUser();
     if (name.isEmpty()) return;
     if (name.toUpper() == QLatin1String("SYSDBA")) {

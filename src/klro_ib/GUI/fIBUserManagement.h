@@ -33,6 +33,8 @@ public:
     void SelectUser(const QString& name);
 
     TIBSecurityService* Service() const { return m_service.get(); }
+    // True while the server works on an action
+    bool Running() const { return m_running; }
 
     QAction* actNewUser;
     QAction* actEditUser;
@@ -40,15 +42,19 @@ public:
     QTreeWidget* lvUsers;
 
 protected:
-    bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void UpdateActions();
-    // Runs one action and waits until the server has finished it
+    // Runs one action and waits until the server has finished it, with the window's actions
+    // and list disabled; raises EIBRunCancelled when the window was destroyed meanwhile
     void RunAction(int action, const TUserInfo& user, const QString& password);
+    void SetRunning(bool running);
+    void EndRun();
 
     TIBServerRegistration* m_server;
     std::unique_ptr<TIBSecurityService> m_service;
     bool m_activated = false;
+    bool m_running = false;
+    bool m_closeWhenDone = false;
 };

@@ -1,6 +1,9 @@
 #include "uIBManagement.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtWidgets/QApplication>
 
@@ -8,6 +11,7 @@
 #include "dmServer.h"
 #include "fEMQuickBackup.h"
 #include "fIBDBProperties.h"
+#include "fIBSLogin.h"
 #include "fIBDBValidation.h"
 #include "fIBDatabaseStatistics.h"
 #include "fIBProcessBackup.h"
@@ -207,6 +211,17 @@ void IBBuildRestoreRun(const TRestoreProject& project, TIBRestoreService& servic
     }
 }
 
+QString IBRunOutputFileName(const QString& madeFile) {
+    const QString name = madeFile.trimmed();
+    if (name.isEmpty()) return {};
+    const QFileInfo info(name);
+    if (info.isAbsolute() && info.absoluteDir().exists()) return info.absoluteFilePath() + QStringLiteral(".log");
+    // A server's path, an alias or a name of another machine: the last part of it
+    QString last = name.section(QRegularExpression(QStringLiteral("[/\\\\:]")), -1);
+    if (last.isEmpty()) last = QStringLiteral("service");
+    return QDir(QDir::tempPath()).filePath(last + QStringLiteral(".log"));
+}
+
 // ---------------------------------------------------------------------------------------------
 
 void IBReadLines(TIBControlAndQueryService& service, const std::function<void(const QString&)>& line,
@@ -230,9 +245,11 @@ QString IBReadChunks(TIBControlAndQueryService& service, const TIBCancelCheck& c
     return text;
 }
 
-void IBWaitWhileRunning(TIBControlService& service, int sleepMs) {
+void IBWaitWhileRunning(TIBControlService& service, int sleepMs, const QPointer<QObject>& alive) {
+    const bool watch = !alive.isNull();
     while (service.GetIsServiceRunning()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (watch && alive.isNull()) throw EIBRunCancelled(cIBCancelledText);
         if (sleepMs > 0) QThread::msleep(sleepMs);
     }
 }
@@ -337,6 +354,11 @@ QString IBServerLogFileName(const QString& host, const QDate& date) {
 // ---------------------------------------------------------------------------------------------
 
 void IBInstallAdminSlots(TdmodServer& dm) {
+    // A service that is to prompt for its login asks the user here
+    IBX_SetServiceLoginHandler([](const QString&, QString& userName, QString& password) {
+        QString role;
+        return TfrmIBSLogin::Execute(userName, password, role, false, QApplication::activeWindow());
+    });
     auto guarded = [](auto&& action) {
         try {
             action();

@@ -70,6 +70,12 @@ void IBBuildBackupRun(const TIBBackupProject& project, TIBBackupService& service
 // server, protocol, login and verbose output. A page size that is no number raises EConvertError.
 void IBBuildRestoreRun(const TRestoreProject& project, TIBRestoreService& service);
 
+// Where a run with its output to a file writes it: beside the file the run makes (the first
+// backup file, or the restored database), with ".log" added, when that is an absolute name in a
+// folder of this machine; otherwise the program's temporary folder, with the name's last part.
+// Empty for an empty name.
+QString IBRunOutputFileName(const QString& madeFile);
+
 // ---------------------------------------------------------------------------------------------
 // Read loops on the main thread
 // Asked between reads: true ends the loop with EIBRunCancelled, after the server's work was
@@ -83,8 +89,10 @@ void IBReadLines(TIBControlAndQueryService& service, const std::function<void(co
 QString IBReadChunks(TIBControlAndQueryService& service, const TIBCancelCheck& cancelled,
                      const QPointer<QObject>& alive);
 // Polls until the service no longer runs, processing events; sleeps `sleepMs` between polls.
-// The service's error is raised.
-void IBWaitWhileRunning(TIBControlService& service, int sleepMs);
+// The service's error is raised. With `alive` given, its going null (the window that waits, and
+// may own the service, was destroyed meanwhile) ends the wait with EIBRunCancelled before the
+// service is touched again.
+void IBWaitWhileRunning(TIBControlService& service, int sleepMs, const QPointer<QObject>& alive = {});
 
 // ---------------------------------------------------------------------------------------------
 // Actions of the database and server nodes

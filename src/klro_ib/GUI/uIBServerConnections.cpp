@@ -15,7 +15,11 @@ TProcessInfo* TIBServerConnections::Add(const QString& databaseName, const QStri
     TProcessInfo* r = record.get();
     m_records.push_back(std::move(record));
     m_perDatabase.emplace(r->DatabaseName, r);  // a name listed already keeps its first record
-    for (const QString& user : r->Users) m_perUser[user].push_back(r);
+    // A user with several attachments to one database counts that database once
+    for (const QString& user : r->Users) {
+        std::vector<TProcessInfo*>& of = m_perUser[user];
+        if (std::find(of.begin(), of.end(), r) == of.end()) of.push_back(r);
+    }
     return r;
 }
 

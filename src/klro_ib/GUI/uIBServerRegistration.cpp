@@ -189,6 +189,10 @@ void TIBServerRegistration::DoGetServerUsers(TKLR_InterfaceList* list) {
         list->Add(static_cast<IKLR_User*>(user));
         user->Loaded();
     };
+    if (m_usersSource) {
+        for (const TIBServerUser& u : m_usersSource()) addUser(u.UserName, u.FirstName, u.MiddleName, u.LastName);
+        return;
+    }
     if (!IsClassic()) {
         TIBServiceLogin login;
         login.ServerName = Host;

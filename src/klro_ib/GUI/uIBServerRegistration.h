@@ -11,10 +11,12 @@
 // in the tree before each use, since the tree may have dropped them. Main thread only.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QtCore/QString>
 
+#include "uIBServices.h"
 #include "uIBVersion.h"
 #include "uKLR_GUI.h"
 
@@ -74,6 +76,11 @@ public:
     // Fills the Databases folder's child at `index`
     void InitDatabaseNode(int index, TEMNode& data);
 
+    // While set, the server users list is filled from here instead of through a service of its
+    // own: the user manager lends its attached service, so that the user logs in once
+    using TUsersSource = std::function<QList<TIBServerUser>()>;
+    void SetServerUsersSource(TUsersSource source) { m_usersSource = std::move(source); }
+
 protected:
     void DoGetServerUsers(TKLR_InterfaceList* list) override;
 
@@ -93,4 +100,5 @@ private:
     TVersion m_version = vUnknown;
     bool m_versionAsked = false;
     QString m_versionText;
+    TUsersSource m_usersSource;
 };

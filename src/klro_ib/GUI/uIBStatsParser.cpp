@@ -84,18 +84,45 @@ void TStatFill::Add(int count) {
 
 void TStatTable::AddTableInfo(const QString& line) {
     const QString l = line.trimmed().toUpper();
-    if (l.startsWith(QLatin1String("PRIMARY POINTER PAGE")))
+    if (l.startsWith(QLatin1String("PRIMARY POINTER PAGE"))) {
         CutValues(Values, l, {{"INDEX ROOT PAGE", 17}}, "PRIMARY POINTER PAGE", 22);
-    else if (l.startsWith(QLatin1String("DATA PAGES")))
+    } else if (l.startsWith(QLatin1String("DATA PAGES"))) {
+        // Firebird 3 gives the slots a line before, with the pointer pages: keep them
+        const QString keptSlots = Values.Value(QStringLiteral("DATA PAGE SLOTS"));
         CutValues(Values, l, {{"AVERAGE FILL", 14}, {"DATA PAGE SLOTS", 17}}, "DATA PAGES", 12);
+        if (!l.contains(QLatin1String("DATA PAGE SLOTS"))) Values.SetValue(QStringLiteral("DATA PAGE SLOTS"), keptSlots);
+    } else if (l.startsWith(QLatin1String("POINTER PAGES"))) {
+        TStatValues cut;
+        CutValues(cut, l, {{"DATA PAGE SLOTS", 17}}, "POINTER PAGES", 15);
+        if (l.contains(QLatin1String("DATA PAGE SLOTS")))
+            Values.SetValue(QStringLiteral("DATA PAGE SLOTS"), cut.Value(QStringLiteral("DATA PAGE SLOTS")));
+    }
 }
 
 void TStatIndex::AddIndexInfo(const QString& line) {
     const QString l = line.trimmed().toUpper();
-    if (l.startsWith(QLatin1String("DEPTH")))
+    // Firebird 3's forms carry the same figures on lines of their own
+    auto take = [this](const TStatValues& cut, std::initializer_list<const char*> keys) {
+        for (const char* key : keys) Values.SetValue(QLatin1String(key), cut.Value(QLatin1String(key)));
+    };
+    if (l.startsWith(QLatin1String("DEPTH"))) {
         CutValues(Values, l, {{"NODES", 7}, {"LEAF BUCKETS", 14}}, "DEPTH", 7);
-    else if (l.startsWith(QLatin1String("AVERAGE DATA LENGTH")))
+    } else if (l.startsWith(QLatin1String("AVERAGE DATA LENGTH"))) {
         CutValues(Values, l, {{"MAX DUP", 9}, {"TOTAL DUP", 11}}, "AVERAGE DATA LENGTH", 21);
+    } else if (l.startsWith(QLatin1String("ROOT PAGE")) && l.contains(QLatin1String(", DEPTH"))) {
+        // "Root page: 185, depth: 1, leaf buckets: 1, nodes: 0"
+        CutValues(Values, l.mid(l.indexOf(QLatin1String("DEPTH"))), {{"NODES", 7}, {"LEAF BUCKETS", 14}}, "DEPTH", 7);
+    } else if (l.startsWith(QLatin1String("AVERAGE NODE LENGTH")) && l.contains(QLatin1String("TOTAL DUP"))) {
+        // "Average node length: 11.35, total dup: 0, max dup: 0"
+        TStatValues cut;
+        CutValues(cut, l, {{"MAX DUP", 9}, {"TOTAL DUP", 11}}, "AVERAGE NODE LENGTH", 21);
+        take(cut, {"TOTAL DUP", "MAX DUP"});
+    } else if (l.startsWith(QLatin1String("AVERAGE PREFIX LENGTH")) && l.contains(QLatin1String("AVERAGE DATA LENGTH"))) {
+        // "Average prefix length: 5.60, average data length: 4.42"
+        TStatValues cut;
+        CutValues(cut, l, {{"AVERAGE DATA LENGTH", 21}}, "AVERAGE PREFIX LENGTH", 23);
+        take(cut, {"AVERAGE DATA LENGTH"});
+    }
 }
 
 TIBStatsParser::~TIBStatsParser() { ClearData(); }

@@ -19,9 +19,34 @@ void TIBSCheckConstraint::SetCheckSource(const QString& value) {
     Changed();
 }
 
+QString TIBSCheckConstraint::ConditionOf(QString source) {
+    const QString upper = source.toUpper();
+    qsizetype at = upper.indexOf(QLatin1String("CHECK ("));
+    if (at >= 0) {
+        source.remove(at, 7);
+        source.chop(1);
+        return source;
+    }
+    at = upper.indexOf(QLatin1String("CHECK("));
+    if (at >= 0) {
+        source.remove(at, 6);
+        source.chop(1);
+    }
+    return source;
+}
+
+void TIBSCheckConstraint::SetCatalogueSource(const QString& source) {
+    SetCheckSource(ConditionOf(source));
+    m_catalogueSource = source;
+}
+
 TDDLList* TIBSCheckConstraint::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = TIBSConstraint::ExtractDDL(options);
-    const QString check = QStringLiteral(" CHECK (\r\n") + m_checkSource + QStringLiteral("\r\n)") + Terminator(options);
+    // The catalogue's own text while the condition is still the one read from it
+    const bool asStored = !m_catalogueSource.isEmpty() && TrimControls(ConditionOf(m_catalogueSource)) == m_checkSource;
+    const QString check = (asStored ? QLatin1Char(' ') + m_catalogueSource
+                                    : QStringLiteral(" CHECK (\r\n") + m_checkSource + QStringLiteral("\r\n)")) +
+                          Terminator(options);
     const QString clause = HasServerName() && options.Contains(meoScript) ? QString() : QStringLiteral("CONSTRAINT ") + GetDelimitedName();
     AddItems(options, Lines({QStringLiteral("ALTER TABLE %1 ADD %2").arg(TableReference(), clause), check}),
              QStringLiteral("Drop Check Constraint"), QStringLiteral("Create Check Constraint"));

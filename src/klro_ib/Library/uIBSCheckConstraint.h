@@ -1,6 +1,9 @@
 // TIBSCheckConstraint: a CHECK constraint of an InterBase table. It holds the condition without
 // the CHECK keyword and its outer parentheses (the form the catalogue reading stores), writes the
-// ALTER TABLE statement that adds it and finds search text in the condition line by line.
+// ALTER TABLE statement that adds it and finds search text in the condition line by line. The
+// text the catalogue holds ("check (...)" as it was written) is kept beside it: while the
+// condition is the one read, the statement writes that text unchanged, so a copy made from it
+// holds the same source.
 #pragma once
 
 #include "uIBSConstraint.h"
@@ -21,6 +24,12 @@ public:
     // Stores the trimmed text when it differs from the trimmed source (case counts)
     void SetCheckSource(const QString& value) override;
 
+    // The condition of a catalogue source: without the CHECK keyword and the last character
+    static QString ConditionOf(QString source);
+    // The catalogue's text of the constraint, and with it its condition
+    void SetCatalogueSource(const QString& source);
+
 private:
     QString m_checkSource;
+    QString m_catalogueSource;
 };

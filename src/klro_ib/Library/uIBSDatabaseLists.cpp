@@ -61,23 +61,6 @@ QString StrippedDefault(QString source) {
     return source;
 }
 
-// The condition of a CHECK constraint's trigger source without "CHECK (" and the last character
-QString StrippedCheck(QString source) {
-    const QString upper = source.toUpper();
-    qsizetype at = upper.indexOf(QLatin1String("CHECK ("));
-    if (at >= 0) {
-        source.remove(at, 7);
-        source.chop(1);
-        return source;
-    }
-    at = upper.indexOf(QLatin1String("CHECK("));
-    if (at >= 0) {
-        source.remove(at, 6);
-        source.chop(1);
-    }
-    return source;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -368,7 +351,7 @@ void TIBSDatabase::DoGetConstraints() {
         c->Loading();
         c->SetSchema(this);
         c->SetName(name);
-        c->SetCheckSource(StrippedCheck(Text(q, "rdb$trigger_source")));
+        c->SetCatalogueSource(Text(q, "rdb$trigger_source"));
         IKLR_Table* table = ListedTable(relationName);
         if (!table) {
             FreeObject(c);

@@ -65,7 +65,12 @@ void TIBSDomain::SetCheckConstraint(const QString& value) {
         }
     }
     m_checkConstraint = text;
-    if (IsLoading()) m_oldCheckConstraint = text;
+    if (IsLoading()) {
+        m_oldCheckConstraint = text;
+        static const QRegularExpression checkClause(QStringLiteral("^CHECK\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+        const QString stored = value.trimmed();
+        m_catalogueCheck = checkClause.match(stored).hasMatch() ? stored : QString();
+    }
     Changed();
 }
 
@@ -110,7 +115,10 @@ QString TIBSDomain::GetCreateSQL() {
         sql += kCRLF;
     }
     if (GetNotNULL()) sql += QStringLiteral(" NOT NULL") + kCRLF;
-    if (!m_checkConstraint.trimmed().isEmpty()) sql += QStringLiteral(" CHECK (") + m_checkConstraint + QLatin1Char(')') + kCRLF;
+    if (!m_checkConstraint.trimmed().isEmpty()) {
+        const bool asStored = !m_catalogueCheck.isEmpty() && m_checkConstraint == m_oldCheckConstraint;
+        sql += (asStored ? QLatin1Char(' ') + m_catalogueCheck : QStringLiteral(" CHECK (") + m_checkConstraint + QLatin1Char(')')) + kCRLF;
+    }
     if (SupportsCollation(t) && !GetCollation().isEmpty()) sql += QStringLiteral(" COLLATE ") + GetCollation();
     return sql;
 }
@@ -286,7 +294,9 @@ IKLR_BaseInterface* TIBSDomain::Copy() {
 void TIBSDomain::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
     TIBSFieldDef::ModifyFromChangedCopy(copy);
     if (auto* c = dynamic_cast<TIBSDomain*>(AsIBSFieldDef(copy))) {
-        // The change was saved: the taken check constraint is the new baseline
+        // The change was saved: the taken check constraint is the new baseline, and a changed
+        // one is no longer the catalogue's text read before
+        if (c->m_checkConstraint != m_checkConstraint) m_catalogueCheck.clear();
         m_checkConstraint = c->m_checkConstraint;
         m_oldCheckConstraint = c->m_checkConstraint;
     }

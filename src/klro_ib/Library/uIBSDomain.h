@@ -153,6 +153,9 @@ private:
 
     QString m_checkConstraint;
     QString m_oldCheckConstraint;
+    // The catalogue's text of the CHECK clause as read ("check (...)"); written unchanged while
+    // the condition is the one read, so a copy holds the same source
+    QString m_catalogueCheck;
     IKLR_Schema* m_schema = nullptr;  // not counted
     TKLR_InterfaceList* m_dependencies = nullptr;
     TKLR_InterfaceList* m_dependsOn = nullptr;

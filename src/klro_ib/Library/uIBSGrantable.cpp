@@ -91,8 +91,8 @@ void TGranteePrivilege::CancelPendingPrivileges() {
 
 QString TGranteePrivilege::GetGrantStatements(TGrantStatementType statementType, const QString& grantableName) {
     if (!grantableName.isEmpty() && grantableName != GrantableName) return QString();
-    QString grant, revoke;
-    bool grantExecute = false, revokeExecute = false;
+    QString grant, optionGrant, revoke;
+    bool grantExecute = false, optionExecute = false, revokeExecute = false;
     auto join = [](QString& text, const char* verb, TPrivilege p) {
         if (text.isEmpty()) text = QLatin1String(verb) + QLatin1String(PrivilegeStrings[p]);
         else text += QStringLiteral(", ") + QLatin1String(PrivilegeStrings[p]);
@@ -100,8 +100,14 @@ QString TGranteePrivilege::GetGrantStatements(TGrantStatementType statementType,
     for (TPrivilege p : {prSelect, prInsert, prUpdate, prDelete, prReference, prExecute}) {
         switch (States[p]) {
         case psGranted:
-            if (p == prExecute) grantExecute = true;
-            if (statementType == stAll) join(grant, "GRANT ", p);
+            if (statementType != stAll) break;
+            if (GrantOption.Contains(p)) {
+                if (p == prExecute) optionExecute = true;
+                join(optionGrant, "GRANT ", p);
+            } else {
+                if (p == prExecute) grantExecute = true;
+                join(grant, "GRANT ", p);
+            }
             break;
         case psGrantPending:
             if (p == prExecute) grantExecute = true;
@@ -119,19 +125,24 @@ QString TGranteePrivilege::GetGrantStatements(TGrantStatementType statementType,
     const QString dn = Delimited(schema, granteeName);
     const QString role = granteeName.toUpper() == QLatin1String("PUBLIC") ? granteeName : dn;
     const QString object = Delimited(schema, GrantableName);
-    if (!grant.isEmpty()) {
-        if (!grantExecute) grant += QStringLiteral(" ON");
-        grant += QLatin1Char(' ') + object + QStringLiteral(" TO ");
+    // Completes "GRANT <privileges>" with the object, the grantee and the option
+    auto complete = [&](QString& text, bool execute, const QString& option) {
+        if (text.isEmpty()) return;
+        if (!execute) text += QStringLiteral(" ON");
+        text += QLatin1Char(' ') + object + QStringLiteral(" TO ");
         switch (Grantee->GetGranteeType()) {
         case gtUser:
-        case gtServerUser: grant += QStringLiteral("USER ") + dn + QLatin1Char(';'); break;
-        case gtRole: grant += role + QLatin1Char(';'); break;
-        case gtView: grant += QStringLiteral("VIEW ") + dn + QLatin1Char(';'); break;
-        case gtProcedure: grant += QStringLiteral("PROCEDURE ") + dn + QLatin1Char(';'); break;
-        case gtTrigger: grant += QStringLiteral("TRIGGER ") + dn + QLatin1Char(';'); break;
-        default: grant += QStringLiteral(" -= INTERNAL ERROR (GRANT) =- "); break;
+        case gtServerUser: text += QStringLiteral("USER ") + dn + option + QLatin1Char(';'); break;
+        case gtRole: text += role + option + QLatin1Char(';'); break;
+        case gtView: text += QStringLiteral("VIEW ") + dn + option + QLatin1Char(';'); break;
+        case gtProcedure: text += QStringLiteral("PROCEDURE ") + dn + option + QLatin1Char(';'); break;
+        case gtTrigger: text += QStringLiteral("TRIGGER ") + dn + option + QLatin1Char(';'); break;
+        default: text += QStringLiteral(" -= INTERNAL ERROR (GRANT) =- "); break;
         }
-    }
+    };
+    complete(grant, grantExecute, QString());
+    complete(optionGrant, optionExecute, QStringLiteral(" WITH GRANT OPTION"));
+    if (!optionGrant.isEmpty()) grant = grant.isEmpty() ? optionGrant : grant + QStringLiteral("\n\r") + optionGrant;
     if (!revoke.isEmpty()) {
         if (!revokeExecute) revoke += QStringLiteral(" ON");
         revoke += QLatin1Char(' ') + object + QStringLiteral(" FROM ");
@@ -186,10 +197,12 @@ TGranteePrivilege* TIBSGranteeImpl::PrivilegeForGrantable(const QString& grantab
     return p;
 }
 
-void TIBSGranteeImpl::AddPrivilege(const QString& grantableName, const QString& letter) {
+void TIBSGranteeImpl::AddPrivilege(const QString& grantableName, const QString& letter, bool grantOption) {
     TPrivilege privilege;
     if (!PrivilegeFromLetter(letter, privilege)) return;
-    PrivilegeForGrantable(grantableName)->SetPrivilege(privilege, psGranted);
+    TGranteePrivilege* record = PrivilegeForGrantable(grantableName);
+    record->SetPrivilege(privilege, psGranted);
+    if (grantOption) record->GrantOption.Include(privilege);
 }
 
 template <class F>
@@ -306,7 +319,7 @@ void TIBSGranteeImpl::LoadPrivileges() {
         q->GetSQL().Clear();
         // Object type 0 is a relation, 5 a procedure: privileges on generators, functions,
         // packages and the like are not held by this module
-        q->GetSQL().SetText(QStringLiteral("select RDB$RELATION_NAME, RDB$PRIVILEGE, RDB$USER_TYPE, RDB$OBJECT_TYPE "
+        q->GetSQL().SetText(QStringLiteral("select RDB$RELATION_NAME, RDB$PRIVILEGE, RDB$USER_TYPE, RDB$OBJECT_TYPE, RDB$GRANT_OPTION "
                                            "from RDB$USER_PRIVILEGES "
                                            "where RDB$USER = :klr_grantee and RDB$USER_TYPE = :klr_grantee_type "
                                            "order by RDB$RELATION_NAME"));
@@ -315,7 +328,8 @@ void TIBSGranteeImpl::LoadPrivileges() {
         q->Open();
         while (!q->GetEof()) {
             const int objectType = q->FieldIsNull(3) ? 0 : q->GetFieldAsInteger(3);
-            if (objectType == 0 || objectType == 5) AddPrivilege(IBSTrimmedField(q, 0), IBSTrimmedField(q, 1));
+            if (objectType == 0 || objectType == 5)
+                AddPrivilege(IBSTrimmedField(q, 0), IBSTrimmedField(q, 1), !q->FieldIsNull(4) && q->GetFieldAsInteger(4) != 0);
             q->Next();
         }
         CloseAndCommit();
@@ -358,7 +372,7 @@ KStringList* TIBSGrantable::GetGrantStatements() {
         m_grantees = std::make_unique<std::vector<std::unique_ptr<TIBSGranteeImpl>>>();
         TKLR_Cursor* q = Getq();
         try {
-            q->GetSQL().SetText(QStringLiteral("select RDB$USER, RDB$PRIVILEGE, RDB$USER_TYPE from RDB$USER_PRIVILEGES "
+            q->GetSQL().SetText(QStringLiteral("select RDB$USER, RDB$PRIVILEGE, RDB$USER_TYPE, RDB$GRANT_OPTION from RDB$USER_PRIVILEGES "
                                                "where RDB$RELATION_NAME = :klr_object order by RDB$USER descending"));
             q->SetParamAsStringByName(QStringLiteral("klr_object"), GetName());
             q->Open();
@@ -372,7 +386,7 @@ KStringList* TIBSGrantable::GetGrantStatements() {
                         m_grantees->push_back(std::make_unique<TIBSGranteeImpl>(GetSchema(), user, IntToGranteeType(kind)));
                         grantee = m_grantees->back().get();
                     }
-                    grantee->AddPrivilege(GetName(), IBSTrimmedField(q, 1));
+                    grantee->AddPrivilege(GetName(), IBSTrimmedField(q, 1), !q->FieldIsNull(3) && q->GetFieldAsInteger(3) != 0);
                 }
                 q->Next();
             }

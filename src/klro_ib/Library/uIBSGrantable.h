@@ -46,13 +46,16 @@ public:
 
     QString GrantableName;  // the key, compared exactly
     std::array<TPrivilegeState, 11> States;
+    // The granted privileges the catalogue holds WITH GRANT OPTION
+    TPrivileges GrantOption;
     IKLR_Grantee* Grantee;  // the owning grantee (not counted)
 
     void SetPrivilege(TPrivilege privilege, TPrivilegeState state) { States[privilege] = state; }
     // Pending grants become not granted, pending revokes granted
     void CancelPendingPrivileges();
     // The REVOKE text, then (after LF CR when both exist) the GRANT text; empty for a record of
-    // another object than a non-empty `grantableName`
+    // another object than a non-empty `grantableName`. Granted privileges held with the grant
+    // option get a GRANT of their own, after the others, ending in WITH GRANT OPTION.
     QString GetGrantStatements(TGrantStatementType statementType, const QString& grantableName = QString());
 };
 
@@ -85,7 +88,9 @@ public:
 
     // Sets the privilege of `letter` on the object's record (made when missing) to granted; a
     // letter of no privilege kind of this module is ignored
-    void AddPrivilege(const QString& grantableName, const QString& letter);
+    // Records a granted privilege by its catalogue letter; `grantOption` as RDB$GRANT_OPTION
+    // holds it
+    void AddPrivilege(const QString& grantableName, const QString& letter, bool grantOption = false);
     // The record of that object, appended (nothing granted) when there is none
     TGranteePrivilege* PrivilegeForGrantable(const QString& grantableName);
     // Reads the grantee's privileges on relations and procedures. A failure rolls back, forgets

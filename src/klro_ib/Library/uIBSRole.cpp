@@ -52,13 +52,15 @@ TInterfaceList* TIBSRole::GetMembers() {
     TInterfaceList* members = m_members.get();
     TKLR_Cursor* q = Getq();
     try {
-        q->GetSQL().SetText(QStringLiteral("select rdb$user from rdb$user_privileges\r\n"
+        m_adminMembers.clear();
+        q->GetSQL().SetText(QStringLiteral("select rdb$user, rdb$grant_option from rdb$user_privileges\r\n"
                                            "where rdb$relation_name = :klr_role\r\n"
                                            "and rdb$privilege = 'M'"));
         q->SetParamAsStringByName(QStringLiteral("klr_role"), GetName());
         q->Open();
         while (!q->GetEof()) {
             const QString user = IBSTrimmedField(q, 0);
+            if (!q->FieldIsNull(1) && q->GetFieldAsInteger(1) != 0) m_adminMembers.insert(user);
             if (IndexOfName(members, user) < 0) {
                 IKLR_RoleMember* member = known ? RoleMemberByName(known, user) : nullptr;
                 if (member) members->Add(member);
@@ -78,21 +80,25 @@ TInterfaceList* TIBSRole::GetMembers() {
     return members;
 }
 
-QString TIBSRole::MemberNames(TInterfaceList* list) {
+QString TIBSRole::MemberNames(TInterfaceList* list, int admin) {
     IKLR_Schema* schema = GetSchema();
     QStringList names;
     for (int i = 0; i < list->Count(); ++i) {
         auto* m = Supports<IKLR_RoleMember>(list->Get(i));
         if (!m) continue;
+        if (admin >= 0 && m_adminMembers.contains(m->GetName()) != (admin == 0)) continue;
         names << (schema ? schema->GetObjectDelimitedName(m->GetName(), false) : m->GetName());
     }
     return names.join(QStringLiteral(", "));
 }
 
-QString TIBSRole::GetGrantSQL() {
-    TInterfaceList* members = GetMembers();
-    if (members->Count() == 0) return QString();
-    return QStringLiteral("GRANT ") + GetDelimitedName() + QStringLiteral(" TO ") + MemberNames(members);
+QString TIBSRole::GetGrantSQL() { return GrantSQL(-1); }
+
+QString TIBSRole::GrantSQL(int admin) {
+    const QString names = MemberNames(GetMembers(), admin);
+    if (names.isEmpty()) return QString();
+    return QStringLiteral("GRANT ") + GetDelimitedName() + QStringLiteral(" TO ") + names +
+           (admin == 0 ? QStringLiteral(" WITH ADMIN OPTION") : QString());
 }
 
 QString TIBSRole::GetRevokeSQL() {
@@ -140,14 +146,19 @@ TDDLList* TIBSRole::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = TIBSDBObject::ExtractDDL(options);
     const QString term = options.Contains(meoScript) ? QStringLiteral(";") : QString();
     if (options.Contains(meoModified)) {
-        const QString grant = GetGrantSQL();
+        // The members' grants as the catalogue holds them: those with the admin option apart
+        const QString grant = GrantSQL(1);
         if (!grant.trimmed().isEmpty()) AddDDLItem(grant + term, QStringLiteral("Grant to Role"));
+        const QString admin = GrantSQL(0);
+        if (!admin.isEmpty()) AddDDLItem(admin + term, QStringLiteral("Grant to Role"));
         const QString revoke = GetRevokeSQL();
         if (!revoke.trimmed().isEmpty()) AddDDLItem(revoke + term, QStringLiteral("Revoke from Role"));
         return list;
     }
     if (!IsPublic() && !m_systemRole) AddDDLItem(GetCreateSQL() + term, QStringLiteral("Create Role"));
-    const QString grant = GetGrantSQL();
+    const QString grant = GrantSQL(1);
     if (!grant.trimmed().isEmpty()) AddDDLItem(grant + term, QStringLiteral("Grant to Role"));
+    const QString admin = GrantSQL(0);
+    if (!admin.isEmpty()) AddDDLItem(admin + term, QStringLiteral("Grant to Role"));
     return list;
 }

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include <QtCore/QSet>
+
 #include "uIBSDBObject.h"
 #include "uIBSGrantable.h"
 #include "uKLR_DDLList.h"
@@ -58,6 +60,7 @@ public:
     // IKLR_Role
     // Read once from the catalogue; a member the schema knows is that object
     TInterfaceList* GetMembers() override;
+    // The grant to every member, without options
     QString GetGrantSQL() override;
     QString GetRevokeSQL() override;
     void AddMember(IKLR_RoleMember* member) override;
@@ -74,7 +77,13 @@ public:
 
 private:
     bool IsPublic();
-    QString MemberNames(TInterfaceList* list);
+    // The delimited names of the list's members; with `admin` set only those that hold the role
+    // WITH ADMIN OPTION (0) or only those that do not (1); unset: all
+    QString MemberNames(TInterfaceList* list, int admin = -1);
+    // GetGrantSQL for the members selected as in MemberNames; those that hold the role WITH
+    // ADMIN OPTION (0) are granted it with that option, as the catalogue has it
+    QString GrantSQL(int admin);
+    QSet<QString> m_adminMembers;  // read with the members
 
     std::unique_ptr<TIBSLoadingGranteeImpl> m_grantee;
     IPtr<TInterfaceList> m_members;

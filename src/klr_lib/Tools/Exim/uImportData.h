@@ -13,6 +13,7 @@
 
 #include "uKLR_StringList.h"
 
+class IKLR_Schema;
 class TKLR_Connection;
 class TKLR_Statement;
 class TKLR_Transaction;
@@ -61,6 +62,10 @@ public:
     QString NULLString = QStringLiteral("NULL");  // the input text that stands for NULL
     QString ResultNote;               // what the format adds to the import's summary
     TKLR_Connection* Connection = nullptr;
+    // The target's schema (not owned): the names a file gives are written as its delimited
+    // names, so they reach the object of exactly that name; without one, the importer quotes
+    // them by the server's quote characters
+    IKLR_Schema* Schema = nullptr;
     TKLR_Statement* Statement = nullptr;
     TKLR_Transaction* Transaction = nullptr;
     int64_t ImportedRows = 0;

@@ -1,0 +1,165 @@
+// The object editors as a user opens them from the navigator of the sample database: by a double
+// click on the object, by its popup's "Edit ..." item and new from the main window's toolbar. Each
+// shows in the main window's MDI area, active, once on the window bar; a second request brings
+// the open editor to the front instead of opening another.
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTreeView>
+
+#include "KlrMainRoad.h"
+#include "fDatabaseNavigator.h"
+#include "fIBSEditorForm.h"
+#include "fMain.h"
+#include "uMainMdiArea.h"
+#include "uMainWindowBar.h"
+
+using klrroad::MainRoadTest;
+using klrroad::TMainRoad;
+
+namespace {
+
+// The sample has no exception; the road adds one
+const char* const kExtraSql = "create exception e_no_stock 'No stock left for this product';";
+
+struct TKind {
+    const char* Folder;
+    const char* Object;
+    const char* EditItem;
+    const char* EditorClass;
+};
+
+const TKind kKinds[] = {
+    {"Tables", "CUSTOMER", "Edit Table...", "TfrmEditTable"},
+    {"Views", "ORDER_TOTAL", "Edit View...", "TfrmEditView"},
+    {"Procedures", "CUSTOMER_ORDERS", "Edit Procedure...", "TfrmEditProcedure"},
+    {"Triggers", "CUSTOMER_BI", "Edit Trigger...", "TfrmEditTrigger"},
+    {"Domains", "D_MONEY", "Edit Domain...", "TfrmEditDomain"},
+    {"Generators", "G_CUSTOMER_ID", "Edit Generator...", "TfrmEditSequence"},
+    {"Exceptions", "E_NO_STOCK", "Edit Exception...", "TfrmEditException"},
+    {"Indices", "IX_CUSTOMER_NAME", "Edit Index...", "TfrmEditIndex"},
+};
+
+QList<TfrmIBSEditorForm*> EditorsOf(const TMainRoad& road, const char* className) {
+    QList<TfrmIBSEditorForm*> found;
+    for (TfrmIBSEditorForm* e : road.MdiWindowsOf<TfrmIBSEditorForm>())
+        if (QLatin1String(e->metaObject()->className()) == QLatin1String(className)) found << e;
+    return found;
+}
+
+// Every editor of that class anywhere in the program, shown or not
+int AllEditorsOf(const char* className) {
+    int n = 0;
+    for (QWidget* w : QApplication::allWidgets())
+        if (QLatin1String(w->metaObject()->className()) == QLatin1String(className)) ++n;
+    return n;
+}
+
+class RoadEditorsTest : public MainRoadTest {
+protected:
+    void SetUp() override {
+        QString error;
+        navigator = road.StartOnSample(&error, QString::fromLatin1(kExtraSql));
+        ASSERT_NE(navigator, nullptr) << qPrintable(error);
+        tree = road.NavigatorTree();
+        ASSERT_NE(tree, nullptr);
+        // Closing an editor keeps nothing
+        road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
+            if (r.kind == KPromptRequest::Dialog || !(r.buttons & mbNo)) return false;
+            a.result = mrNo;
+            return true;
+        });
+    }
+    QModelIndex ObjectNode(const TKind& k) {
+        return road.Node(tree, {QStringLiteral("Schema: Keldara Sample"), QString::fromLatin1(k.Folder), QString::fromLatin1(k.Object)});
+    }
+    // The one editor of the kind: shown in the MDI area, active, once on the window bar
+    void ExpectOneShownEditor(const TKind& k, const char* how) {
+        SCOPED_TRACE(how);
+        ASSERT_TRUE(road.WaitFor([&] { return !EditorsOf(road, k.EditorClass).isEmpty(); }, 10000))
+            << k.EditorClass << " is not in the MDI area; window bar: " << qPrintable(road.WindowBarCaptions().join(QStringLiteral(", ")));
+        const QList<TfrmIBSEditorForm*> editors = EditorsOf(road, k.EditorClass);
+        ASSERT_EQ(editors.size(), 1);
+        TfrmIBSEditorForm* editor = editors.front();
+        EXPECT_TRUE(road.ShownInMdiArea(editor));
+        EXPECT_TRUE(editor->windowTitle().contains(QString::fromLatin1(k.Object), Qt::CaseInsensitive)) << qPrintable(editor->windowTitle());
+        EXPECT_EQ(road.WindowBarCaptions().count(TMainWindowBar::ButtonCaption(editor->windowTitle())), 1)
+            << qPrintable(road.WindowBarCaptions().join(QStringLiteral(", ")));
+        EXPECT_EQ(AllEditorsOf(k.EditorClass), 1);
+    }
+    TfrmDatabaseNavigator* navigator = nullptr;
+    QTreeView* tree = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RoadEditorsTest, EveryKindOpensByDoubleClickInTheMdiAreaAndASecondRequestBringsItToTheFront) {
+    for (const TKind& k : kKinds) {
+        SCOPED_TRACE(k.Object);
+        const QModelIndex node = ObjectNode(k);
+        ASSERT_TRUE(node.isValid()) << qPrintable(road.NodeMiss());
+        road.DoubleClick(tree, node);
+        ExpectOneShownEditor(k, "first double click");
+        road.Picture(QString::fromLatin1(k.EditorClass));
+        QWidget* first = EditorsOf(road, k.EditorClass).value(0);
+        // Another window in front, then the same object again
+        road.Main()->mdiArea->activatePreviousSubWindow();
+        road.DoubleClick(tree, ObjectNode(k));
+        ExpectOneShownEditor(k, "second double click");
+        EXPECT_EQ(EditorsOf(road, k.EditorClass).value(0), first);
+    }
+    // Every editor stays open side by side
+    EXPECT_EQ(road.MdiWindowsOf<TfrmIBSEditorForm>().size(), int(std::size(kKinds)));
+    road.Main()->mdiArea->tileSubWindows();
+    road.Picture(QStringLiteral("all-editors-tiled"));
+}
+
+TEST_F(RoadEditorsTest, EveryKindOpensFromItsPopupsEditItem) {
+    for (const TKind& k : kKinds) {
+        SCOPED_TRACE(k.Object);
+        QMenu* popup = road.RightClick(tree, ObjectNode(k));
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(road.Choose(popup, QString::fromLatin1(k.EditItem))) << qPrintable(TMainRoad::Items(popup).join(QStringLiteral(", ")));
+        ExpectOneShownEditor(k, "popup");
+        road.CloseMdiWindow(EditorsOf(road, k.EditorClass).value(0));
+        EXPECT_TRUE(EditorsOf(road, k.EditorClass).isEmpty());
+    }
+}
+
+TEST_F(RoadEditorsTest, TheToolbarsNewObjectButtonsOpenANewEditorInTheMdiArea) {
+    const struct {
+        const char* Button;
+        const char* EditorClass;
+    } buttons[] = {
+        {"btnTable", "TfrmEditTable"},         {"btnView", "TfrmEditView"},         {"btnStoredProcedure", "TfrmEditProcedure"},
+        {"btnTrigger", "TfrmEditTrigger"},     {"btnDomain", "TfrmEditDomain"},     {"btnSequence", "TfrmEditSequence"},
+        {"btnException", "TfrmEditException"}, {"btnIndex", "TfrmEditIndex"},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.Button);
+        ASSERT_TRUE(road.PressToolButton(QString::fromLatin1(b.Button)));
+        ASSERT_TRUE(road.WaitFor([&] { return !EditorsOf(road, b.EditorClass).isEmpty(); }, 10000))
+            << "window bar: " << qPrintable(road.WindowBarCaptions().join(QStringLiteral(", ")));
+        TfrmIBSEditorForm* editor = EditorsOf(road, b.EditorClass).value(0);
+        EXPECT_TRUE(road.ShownInMdiArea(editor));
+        road.Picture(QStringLiteral("new-") + QString::fromLatin1(b.EditorClass));
+        road.CloseMdiWindow(editor);
+        EXPECT_TRUE(road.WaitFor([&] { return EditorsOf(road, b.EditorClass).isEmpty(); }, 5000));
+    }
+}
+
+TEST_F(RoadEditorsTest, ARightClickOnTheWindowBarOpensOnePopup) {
+    road.DoubleClick(tree, ObjectNode(kKinds[0]));
+    ASSERT_TRUE(road.WaitFor([&] { return !EditorsOf(road, kKinds[0].EditorClass).isEmpty(); }, 10000));
+    TMainWindowBar* bar = road.Main()->WindowBar;
+    const int index = bar->IndexOfWindow(EditorsOf(road, kKinds[0].EditorClass).value(0));
+    ASSERT_GE(index, 0);
+    QMenu* popup = road.RightClick(bar, bar->tabRect(index).center());
+    road.Picture(QStringLiteral("window-bar-popup"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(TMainRoad::OpenPopups().size(), 1) << qPrintable(TMainRoad::Items(popup).join(QStringLiteral(", ")));
+    EXPECT_EQ(popup, road.Main()->pmWindowBar);
+    EXPECT_TRUE(road.Choose(road.Main()->pmWindowBar, QStringLiteral("Close")));
+    EXPECT_TRUE(road.WaitFor([&] { return EditorsOf(road, kKinds[0].EditorClass).isEmpty(); }, 5000));
+}

@@ -1,0 +1,163 @@
+// The first minutes of a user on the main road: the sample database registered as a first run
+// registers it, the Enterprise Manager's tree opened by its arrows, a double click on the database
+// opening its navigator inside the main window.
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QTreeView>
+
+#include <Qsci/qsciscintilla.h>
+
+#include "KlrMainRoad.h"
+#include "fDatabaseNavigator.h"
+#include "fEditSQL.h"
+#include "fMain.h"
+#include <QtGui/QScreen>
+
+using klrroad::MainRoadTest;
+
+TEST_F(MainRoadTest, ADoubleClickOnTheSampleInTheEnterpriseManagerOpensItsNavigator) {
+    QString error;
+    ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
+    road.Start();
+    QTreeView* em = road.EnterpriseManagerTree();
+    ASSERT_NE(em, nullptr);
+    ASSERT_TRUE(road.ShownInMainWindow(em));
+    const QModelIndex database = road.Node(em, klrroad::TMainRoad::SamplePath());
+    ASSERT_TRUE(database.isValid()) << qPrintable(road.NodeMiss());
+    road.Picture(QStringLiteral("enterprise-manager"));
+    road.DoubleClick(em, database);
+    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr; })) << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
+    EXPECT_TRUE(road.ShownInMainWindow(road.Navigator()));
+    ASSERT_NE(road.NavigatorTree(), nullptr);
+    EXPECT_TRUE(road.ShownInMainWindow(road.NavigatorTree()));
+    EXPECT_GT(road.NavigatorTree()->model()->rowCount(), 0);
+    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
+    road.Picture(QStringLiteral("navigator"));
+}
+
+TEST_F(MainRoadTest, AFirstStartShowsTheMainWindowOnFourFifthsOfTheScreenCentredAndPaintedBeforeTheTip) {
+    QString error;
+    ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
+    TfrmMain* main = road.Start();
+    ASSERT_NE(main, nullptr);
+    const QRect free = main->screen()->availableGeometry();
+    const QRect shown = main->frameGeometry();
+    EXPECT_NEAR(shown.width(), free.width() * 4 / 5, free.width() / 20) << shown.width() << " of " << free.width();
+    EXPECT_NEAR(shown.height(), free.height() * 4 / 5, free.height() / 20) << shown.height() << " of " << free.height();
+    EXPECT_NEAR(shown.center().x(), free.center().x(), 20);
+    EXPECT_NEAR(shown.center().y(), free.center().y(), 20);
+    EXPECT_TRUE(road.TipShown());
+    EXPECT_TRUE(road.PaintedBeforeTip());
+    road.Picture(QStringLiteral("first-start"));
+}
+
+namespace {
+
+// The sample open in its navigator
+class RoadNavigatorTest : public MainRoadTest {
+protected:
+    void SetUp() override {
+        QString error;
+        navigator = road.StartOnSample(&error);
+        ASSERT_NE(navigator, nullptr) << qPrintable(error);
+        tree = road.NavigatorTree();
+        ASSERT_NE(tree, nullptr);
+    }
+    QModelIndex Node(const QString& folder, const QString& object) {
+        return road.Node(tree, {QStringLiteral("Schema: Keldara Sample"), folder, object});
+    }
+    TfrmDatabaseNavigator* navigator = nullptr;
+    QTreeView* tree = nullptr;
+};
+
+// Every text a dialog shows in its edits, labels and memos
+QString DialogTexts(QWidget* dialog) {
+    QStringList texts;
+    for (QLineEdit* e : dialog->findChildren<QLineEdit*>()) texts << e->text();
+    for (QLabel* l : dialog->findChildren<QLabel*>()) texts << l->text();
+    for (QPlainTextEdit* m : dialog->findChildren<QPlainTextEdit*>()) texts << m->toPlainText();
+    for (QsciScintilla* m : dialog->findChildren<QsciScintilla*>()) texts << m->text();
+    return texts.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+TEST_F(RoadNavigatorTest, ExportDataOnATableOpensTheExportWizardOnThatTable) {
+    QString wizardTexts;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Dialog || !r.dialog || QLatin1String(r.dialog->metaObject()->className()) != QLatin1String("TfrmExportData"))
+            return false;
+        r.dialog->show();
+        road.Picture(QStringLiteral("export-wizard"));
+        wizardTexts = DialogTexts(r.dialog);
+        r.dialog->hide();
+        a.result = mrCancel;
+        return true;
+    });
+    QMenu* popup = road.RightClick(tree, Node(QStringLiteral("Tables"), QStringLiteral("CUSTOMER")));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Export Data..."))) << qPrintable(klrroad::TMainRoad::Items(popup).join(QStringLiteral(", ")));
+    ASSERT_TRUE(road.WaitFor([&] { return !wizardTexts.isEmpty(); }, 5000)) << "no export wizard; shown: " << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
+    EXPECT_TRUE(wizardTexts.contains(QStringLiteral("CUSTOMER"))) << qPrintable(wizardTexts);
+}
+
+TEST_F(RoadNavigatorTest, QuickBrowseDataRunsTheSelectAndShowsTheRowsBelowAMovableSplitter) {
+    QMenu* popup = road.RightClick(tree, Node(QStringLiteral("Tables"), QStringLiteral("CUSTOMER")));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Quick Browse Data..."))) << qPrintable(klrroad::TMainRoad::Items(popup).join(QStringLiteral(", ")));
+    TfrmEditSQL* browse = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] { return (browse = road.MdiWindowsOf<TfrmEditSQL>().value(0)) != nullptr; }, 10000));
+    EXPECT_TRUE(road.ShownInMdiArea(browse));
+    // The three customers of the sample, without pressing Run
+    ASSERT_TRUE(road.WaitFor([&] { return browse->tsgResults->model() && browse->tsgResults->model()->rowCount() == 3; }, 10000))
+        << "rows: " << (browse->tsgResults->model() ? browse->tsgResults->model()->rowCount() : -1)
+        << "; shown: " << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
+    EXPECT_TRUE(browse->tsgResults->isVisible());
+    road.Picture(QStringLiteral("quick-browse"));
+    // The statement pane's splitter moves when dragged down
+    auto* splitter = qobject_cast<QSplitter*>(browse->pnlTop->parentWidget());
+    ASSERT_NE(splitter, nullptr);
+    const int before = browse->pnlTop->height();
+    QSplitterHandle* handle = splitter->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseMove(handle, grip + QPoint(0, 40));
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + QPoint(0, 40));
+    road.Settle(50);
+    EXPECT_GT(browse->pnlTop->height(), before + 20) << before << " -> " << browse->pnlTop->height();
+}
+
+TEST_F(MainRoadTest, TheDatabasePopupOffersConnectAndOnceConnectedDisconnect) {
+    QString error;
+    ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
+    road.Start();
+    QTreeView* em = road.EnterpriseManagerTree();
+    const QModelIndex database = road.Node(em, klrroad::TMainRoad::SamplePath());
+    ASSERT_TRUE(database.isValid()) << qPrintable(road.NodeMiss());
+    QMenu* popup = road.RightClick(em, database);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(klrroad::TMainRoad::Items(popup).contains(QStringLiteral("Connect")));
+    EXPECT_FALSE(klrroad::TMainRoad::Items(popup).contains(QStringLiteral("Disconnect")));
+    ASSERT_NE(popup->defaultAction(), nullptr);
+    EXPECT_EQ(popup->defaultAction()->text(), QStringLiteral("Connect"));
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Connect")));
+    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr; })) << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
+
+    ASSERT_TRUE(road.ShowEnterpriseManager());
+    popup = road.RightClick(em, road.Node(em, klrroad::TMainRoad::SamplePath()));
+    ASSERT_NE(popup, nullptr);
+    road.Picture(QStringLiteral("connected-database-popup"));
+    const QStringList items = klrroad::TMainRoad::Items(popup);
+    EXPECT_TRUE(items.contains(QStringLiteral("Disconnect"))) << qPrintable(items.join(QStringLiteral(", ")));
+    EXPECT_FALSE(items.contains(QStringLiteral("Connect"))) << qPrintable(items.join(QStringLiteral(", ")));
+    ASSERT_NE(popup->defaultAction(), nullptr);
+    EXPECT_EQ(popup->defaultAction()->text(), QStringLiteral("Disconnect"));
+    road.AnswerMessage(QStringLiteral("Disconnect"), mrYes);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Disconnect")));
+    EXPECT_TRUE(road.WaitFor([&] { return road.Navigator() == nullptr; }, 10000));
+}

@@ -1,0 +1,668 @@
+#include "KlrMainRoad.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtGui/QStyleHints>
+#include <QtGui/QWindow>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeView>
+
+#include "KGuardedApplication.h"
+#include "KlrTestSupport.h"
+#include "fDatabaseNavigator.h"
+#include "fMain.h"
+#include "fMessage.h"
+#include "tvTipOfTheDay.h"
+#include "uGeneral.h"
+#include "uGeneralGUI.h"
+#include "uMainBlock.h"
+#include "uMainMdiArea.h"
+#include "uMainWindowBar.h"
+#include "uModuleManager.h"
+#include "uSettings.h"
+
+namespace klrroad {
+
+namespace {
+
+QString Plain(QString caption) {
+    const int tab = caption.indexOf(QLatin1Char('\t'));
+    if (tab >= 0) caption.truncate(tab);
+    caption.remove(QLatin1Char('&'));
+    return caption.trimmed();
+}
+
+bool CaptionMatches(const QString& shown, const QString& caption) {
+    if (shown == caption) return true;
+    if (!shown.startsWith(caption)) return false;
+    const QChar next = shown.at(caption.size());
+    return next == QLatin1Char(' ') || next == QLatin1Char('(') || next == QLatin1Char('[');
+}
+
+QString ShareFolder() {
+    const QString env = qEnvironmentVariable("KLR_SHARE_DIR");
+    if (!env.isEmpty()) return env;
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/keldara"));
+}
+
+QString BinFolder() {
+    const QString env = qEnvironmentVariable("KLR_TEST_BIN_DIR");
+    return env.isEmpty() ? QCoreApplication::applicationDirPath() : env;
+}
+
+// Runs a program to its end; false with what it wrote in `error`
+bool RunProgram(const QString& program, const QStringList& args, const QByteArray& input, QString* error) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForStarted(20000)) {
+        if (error) *error = QStringLiteral("%1 did not start: %2").arg(program, p.errorString());
+        return false;
+    }
+    if (!input.isEmpty()) p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (error) *error = QStringLiteral("%1 %2 failed: %3").arg(program, args.join(QLatin1Char(' ')), QString::fromLocal8Bit(p.readAll()));
+        return false;
+    }
+    return true;
+}
+
+// The sample database as scripts/run makes it, once per test program; each road gets a copy
+QString MadeSample(QString* error) {
+    static QTemporaryDir folder;
+    static QString made;
+    if (!made.isEmpty()) return made;
+    const QString script = ShareFolder() + QStringLiteral("/sample/keldara-sample.sql");
+    if (!QFileInfo::exists(script)) {
+        if (error) *error = QStringLiteral("no sample script at ") + script;
+        return QString();
+    }
+    const QString file = folder.filePath(QStringLiteral("keldara-sample.fdb"));
+    QString quoted = file;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    const QByteArray create =
+        QStringLiteral("create database '%1' user 'SYSDBA' default character set UTF8;\n").arg(quoted).toUtf8();
+    if (!RunProgram(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA")}, create, error))
+        return QString();
+    if (!RunProgram(QStringLiteral("isql-fb"),
+                    {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"), QStringLiteral("UTF8"), QStringLiteral("-user"),
+                     QStringLiteral("SYSDBA"), QStringLiteral("-i"), script, file},
+                    QByteArray(), error))
+        return QString();
+    made = file;
+    return made;
+}
+
+// Notes whether the main window was painted before the tip of the day was shown
+class TStartWatch : public QObject {
+public:
+    TStartWatch(TfrmMain* main, bool* paintedBeforeTip) : m_main(main), m_result(paintedBeforeTip) {
+        qApp->installEventFilter(this);
+    }
+    ~TStartWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_main || !watched->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && w->window() == m_main.data()) m_painted = true;
+        if (event->type() == QEvent::Show && m_main->Tips && w == m_main->Tips->Window() && !m_tipSeen) {
+            m_tipSeen = true;
+            *m_result = m_painted;
+        }
+        return false;
+    }
+
+private:
+    QPointer<TfrmMain> m_main;
+    bool* m_result;
+    bool m_painted = false;
+    bool m_tipSeen = false;
+};
+
+}  // namespace
+
+TMainRoad::TMainRoad() : m_home(std::make_unique<klrtest::TempDir>(true)) {
+    KLR_SetHelpViewer([](const QString&, int) {});  // the first run's welcome page stays closed
+    SetCommandLineArguments({});
+    m_prompter.SetHandler([this](const KPromptRequest& r) { return Answer(r); });
+}
+
+TMainRoad::~TMainRoad() {
+    if (m_main) {
+        // The program ends and keeps nothing: Yes to quitting and disconnecting, No to every
+        // save or commit on the way out
+        Respond([](const KPromptRequest& r, KPromptAnswer& a) {
+            if (r.kind != KPromptRequest::Message && r.kind != KPromptRequest::Confirmation) return false;
+            const bool leave = r.text.contains(QLatin1String("quit"), Qt::CaseInsensitive) ||
+                               r.text.contains(QLatin1String("disconnect"), Qt::CaseInsensitive);
+            a.result = (r.buttons & mbYes) && leave ? mrYes : (r.buttons & mbNo) ? mrNo : r.defaultResult;
+            return true;
+        });
+        if (!Exit()) {
+            if (ModuleManager()) MM_UnloadModules();
+            delete m_main.data();
+        }
+    }
+    TfrmMain::ProcessMessages();
+    ResetCommandLineArguments();
+    KLR_SetHelpViewer(nullptr);
+    SetTemplateFolder(QString());
+    m_home.reset();
+}
+
+QString TMainRoad::Home() const { return m_home->Path(); }
+
+TfrmMain* TMainRoad::Main() const { return m_main.data(); }
+
+QString TMainRoad::RegisterSample(QString* error, const QString& extraSql) {
+    const QString made = MadeSample(error);
+    if (made.isEmpty()) return QString();
+    const QString folder = Home() + QStringLiteral("/data/sample");
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("/keldara-sample.fdb");
+    QFile::remove(file);
+    if (!QFile::copy(made, file)) {
+        if (error) *error = QStringLiteral("the sample could not be copied to ") + file;
+        return QString();
+    }
+    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (!extraSql.isEmpty() &&
+        !RunProgram(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                                                QStringLiteral("-user"), QStringLiteral("SYSDBA"), file},
+                    (extraSql + QStringLiteral("\ncommit;\n")).toUtf8(), error))
+        return QString();
+    if (!RunProgram(BinFolder() + QStringLiteral("/klr_register_sample"), {file}, QByteArray(), error)) return QString();
+    return file;
+}
+
+TfrmMain* TMainRoad::Start() {
+    KLR_InstallProgramParts();
+    m_main = new TfrmMain;
+    m_watch = std::make_unique<TStartWatch>(m_main.data(), &m_paintedBeforeTip);
+    bool activated = false;
+    QObject::connect(m_main, &TfrmMain::FirstActivationDone, m_main, [&activated] { activated = true; });
+    m_main->show();
+    WaitFor([&] { return activated; });
+    // The registrations load on a thread of their own; the list is there once the tree has rows
+    // or the program asked for a first server
+    WaitFor([this] {
+        QTreeView* tree = EnterpriseManagerTree();
+        return (tree && tree->model() && tree->model()->rowCount() > 0) || !m_shown.empty();
+    });
+    Settle(200);
+    CloseTip();
+    m_watch.reset();
+    return m_main;
+}
+
+QStringList TMainRoad::SamplePath() {
+    return {QStringLiteral("Servers"), QStringLiteral("Local (embedded)"), QStringLiteral("Databases"), QStringLiteral("Keldara Sample")};
+}
+
+TfrmDatabaseNavigator* TMainRoad::OpenDatabase(const QStringList& path, QString* error) {
+    QTreeView* em = EnterpriseManagerTree();
+    if (!em) {
+        if (error) *error = QStringLiteral("no Enterprise Manager");
+        return nullptr;
+    }
+    const QModelIndex database = Node(em, path);
+    if (!database.isValid()) {
+        if (error) *error = NodeMiss();
+        return nullptr;
+    }
+    DoubleClick(em, database);
+    if (!WaitFor([this] { return Navigator() != nullptr; })) {
+        if (error) *error = QStringLiteral("no navigator opened; shown: ") + ShownTexts().join(QLatin1Char('\n'));
+        return nullptr;
+    }
+    // The tree is read as it opens
+    WaitFor([this] { return NavigatorTree() && NavigatorTree()->model()->rowCount() > 0; }, 10000);
+    Settle(100);
+    return Navigator();
+}
+
+TfrmDatabaseNavigator* TMainRoad::StartOnSample(QString* error, const QString& extraSql) {
+    if (RegisterSample(error, extraSql).isEmpty()) return nullptr;
+    if (!Start()) {
+        if (error) *error = QStringLiteral("the program did not start");
+        return nullptr;
+    }
+    return OpenDatabase(SamplePath(), error);
+}
+
+void TMainRoad::CloseTip() {
+    if (!m_main || !m_main->Tips) return;
+    // The tip frees itself when closed: watched, not held
+    QPointer<QDialog> tip = m_main->Tips->Window();
+    if (!tip || !tip->isVisible()) return;
+    m_tipShown = true;
+    const QList<QPushButton*> buttons = tip->findChildren<QPushButton*>();
+    for (QPushButton* b : buttons)
+        if (Plain(b->text()) == QLatin1String("Close") || Plain(b->text()) == QLatin1String("OK")) {
+            ClickWidget(b);
+            Settle();
+            if (!tip || !tip->isVisible()) return;
+        }
+    tip->close();
+    Settle();
+}
+
+bool TMainRoad::Exit() {
+    if (!m_main) return true;
+    QPointer<TfrmMain> main = m_main;
+    // File, Exit as a user chooses it
+    main->miExit->trigger();
+    WaitFor([&] { return !main || !main->isVisible(); }, 30000);
+    if (main && main->isVisible()) return false;
+    if (main) {
+        if (ModuleManager()) MM_UnloadModules();
+        delete main.data();
+    }
+    TfrmMain::ProcessMessages();
+    return true;
+}
+
+// ---- the prompter -------------------------------------------------------------------------------
+
+void TMainRoad::Respond(TResponder responder) { m_responders.push_back(std::move(responder)); }
+
+void TMainRoad::AnswerMessage(const QString& containing, int result) {
+    auto used = std::make_shared<bool>(false);
+    Respond([containing, result, used](const KPromptRequest& r, KPromptAnswer& a) {
+        if (*used || r.kind == KPromptRequest::Dialog || !r.text.contains(containing)) return false;
+        *used = true;
+        a.result = result;
+        return true;
+    });
+}
+
+KPromptAnswer TMainRoad::Answer(const KPromptRequest& r) {
+    TShown shown;
+    shown.Kind = r.kind;
+    shown.Text = r.text;
+    if (r.dialog) {
+        shown.DialogClass = QString::fromLatin1(r.dialog->metaObject()->className());
+        if (auto* m = qobject_cast<TfrmMessage*>(r.dialog)) shown.Text = m->RowsText();
+        else shown.Text = r.dialog->windowTitle();
+    }
+    m_shown.push_back(shown);
+    KPromptAnswer a;
+    a.result = r.defaultResult;
+    a.value = r.value;
+    for (auto it = m_responders.rbegin(); it != m_responders.rend(); ++it) {
+        const TResponder responder = *it;  // a responder may add others
+        if (responder(r, a)) return a;
+    }
+    // A dialog the test did not script is cancelled, but for the messages window
+    if (r.kind == KPromptRequest::Dialog && !qobject_cast<TfrmMessage*>(r.dialog)) a.result = mrCancel;
+    return a;
+}
+
+QStringList TMainRoad::ShownTexts() const {
+    QStringList texts;
+    for (const TShown& s : m_shown) texts << s.Text;
+    return texts;
+}
+
+// ---- finding ------------------------------------------------------------------------------------
+
+QTreeView* TMainRoad::EnterpriseManagerTree() const {
+    if (!m_main || !m_main->frmEnterpriseManager) return nullptr;
+    return m_main->frmEnterpriseManager->findChild<QTreeView*>(QStringLiteral("tvServers"));
+}
+
+bool TMainRoad::ShowEnterpriseManager() {
+    QTreeView* tree = EnterpriseManagerTree();
+    if (!tree) return false;
+    for (QTabBar* tabs : m_main->findChildren<QTabBar*>()) {
+        if (!tabs->isVisible() || tabs == m_main->WindowBar) continue;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i).startsWith(QLatin1String("Enterpri")) || tabs->tabToolTip(i).startsWith(QLatin1String("Enterprise"))) {
+                if (tabs->currentIndex() != i) QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
+                Settle(50);
+                return ShownInMainWindow(tree);
+            }
+    }
+    return bool(ShownInMainWindow(tree));
+}
+
+TfrmDatabaseNavigator* TMainRoad::Navigator() const {
+    if (!m_main) return nullptr;
+    for (auto* n : m_main->findChildren<TfrmDatabaseNavigator*>())
+        if (n->isVisible()) return n;
+    return nullptr;
+}
+
+QTreeView* TMainRoad::NavigatorTree() const {
+    TfrmDatabaseNavigator* n = Navigator();
+    return n ? n->findChild<QTreeView*>(QStringLiteral("tvstDatabase")) : nullptr;
+}
+
+QModelIndex TMainRoad::Child(QAbstractItemView* view, const QModelIndex& parent, const QString& caption) {
+    if (!view || !view->model()) return QModelIndex();
+    QAbstractItemModel* m = view->model();
+    QModelIndex prefix;
+    for (int r = 0; r < m->rowCount(parent); ++r) {
+        const QModelIndex i = m->index(r, 0, parent);
+        const QString shown = i.data(Qt::DisplayRole).toString();
+        if (shown == caption) return i;
+        if (!prefix.isValid() && CaptionMatches(shown, caption)) prefix = i;
+    }
+    return prefix;
+}
+
+QStringList TMainRoad::Children(QAbstractItemView* view, const QModelIndex& parent) {
+    QStringList captions;
+    if (!view || !view->model()) return captions;
+    for (int r = 0; r < view->model()->rowCount(parent); ++r)
+        captions << view->model()->index(r, 0, parent).data(Qt::DisplayRole).toString();
+    return captions;
+}
+
+QModelIndex TMainRoad::Node(QTreeView* view, const QStringList& path) {
+    QModelIndex at;
+    m_nodeMiss.clear();
+    for (int i = 0; i < path.size(); ++i) {
+        QModelIndex next;
+        WaitFor([&] { return (next = Child(view, at, path[i])).isValid(); }, 10000);
+        if (!next.isValid()) {
+            m_nodeMiss = QStringLiteral("no \"%1\" among: %2").arg(path[i], Children(view, at).join(QStringLiteral(", ")));
+            return QModelIndex();
+        }
+        at = next;
+        if (i + 1 < path.size() && !Expand(view, at)) {
+            m_nodeMiss = QStringLiteral("\"%1\" did not open").arg(path[i]);
+            return QModelIndex();
+        }
+    }
+    return at;
+}
+
+// ---- gestures -----------------------------------------------------------------------------------
+
+bool TMainRoad::Expand(QTreeView* view, const QModelIndex& index) {
+    if (!view || !index.isValid()) return false;
+    if (view->isExpanded(index)) return true;
+    view->scrollTo(index);
+    Settle(20);
+    const QRect r = view->visualRect(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(r.left() - view->indentation() / 2, r.center().y()));
+    WaitFor([&] { return view->isExpanded(index); }, 10000);
+    Settle(50);
+    return view->isExpanded(index);
+}
+
+void TMainRoad::Click(QAbstractItemView* view, const QModelIndex& index) {
+    if (!view || !index.isValid()) return;
+    view->scrollTo(index);
+    Settle(20);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+    Settle(20);
+}
+
+void TMainRoad::DoubleClick(QAbstractItemView* view, const QModelIndex& index) {
+    if (!view || !index.isValid()) return;
+    // The first click of a double click selects, as on screen
+    Click(view, index);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+    Settle(100);
+}
+
+QMenu* TMainRoad::RightClick(QWidget* widget, const QPoint& at) {
+    if (!widget) return nullptr;
+    const QList<QMenu*> before = OpenPopups();
+    QWidget* top = widget->window();
+    QWindow* handle = top->windowHandle();
+    const QPoint pos = widget->mapTo(top, at);
+    if (handle) {
+        // Apart in time from the last press, or the window system would take it for a double click
+        const int apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20;
+        QTest::mousePress(handle, Qt::RightButton, Qt::NoModifier, pos, apart);
+        QTest::mouseRelease(handle, Qt::RightButton, Qt::NoModifier, pos);
+    } else {
+        QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, at);
+    }
+    Settle(100);
+    QMenu* opened = nullptr;
+    for (QMenu* m : OpenPopups())
+        if (!before.contains(m)) opened = m;
+    return opened;
+}
+
+QMenu* TMainRoad::RightClick(QAbstractItemView* view, const QModelIndex& index) {
+    if (!view || !index.isValid()) return nullptr;
+    Click(view, index);
+    // The click may have changed what is around the tree (a description shown below it)
+    view->scrollTo(index);
+    Settle(20);
+    return RightClick(view->viewport(), view->visualRect(index).center());
+}
+
+QList<QMenu*> TMainRoad::OpenPopups() {
+    QList<QMenu*> menus;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menus << m;
+    return menus;
+}
+
+QStringList TMainRoad::Items(QMenu* menu) {
+    QStringList items;
+    if (!menu) return items;
+    for (QAction* a : menu->actions()) {
+        if (!a->isVisible()) continue;
+        items << (a->isSeparator() ? QStringLiteral("-") : Plain(a->text()));
+    }
+    return items;
+}
+
+bool TMainRoad::Choose(QMenu* menu, const QString& caption) {
+    if (!menu) return false;
+    const int bar = caption.indexOf(QLatin1Char('|'));
+    const QString first = bar < 0 ? caption : caption.left(bar);
+    QAction* found = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->isVisible() && !a->isSeparator() && Plain(a->text()) == first) found = a;
+    if (!found || !found->isEnabled()) return false;
+    if (!menu->isVisible()) {
+        menu->popup(QPoint(100, 100));
+        Settle(50);
+    }
+    const QPoint at = menu->actionGeometry(found).center();
+    // Through the popup's window, as the window system delivers a click to an open popup
+    auto click = [menu, at] {
+        if (QWindow* handle = menu->windowHandle()) {
+            QTest::mouseMove(handle, at);
+            QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+        }
+    };
+    if (bar >= 0) {
+        QMenu* sub = found->menu();
+        if (!sub) return false;
+        click();
+        WaitFor([sub] { return sub->isVisible(); }, 3000);
+        return Choose(sub, caption.mid(bar + 1));
+    }
+    click();
+    Settle(100);
+    return true;
+}
+
+void TMainRoad::CloseMenus() {
+    for (QMenu* m : OpenPopups()) m->close();
+    Settle(20);
+}
+
+bool TMainRoad::PressToolButton(const QString& name) {
+    if (!m_main) return false;
+    for (QToolButton* button : m_main->findChildren<QToolButton*>()) {
+        auto* bar = qobject_cast<QToolBar*>(button->parentWidget());
+        if (!bar || !bar->isVisible() || !button->isEnabled()) continue;
+        QAction* a = button->defaultAction();
+        const bool named = button->objectName() == name || (a && (a->objectName() == name || Plain(a->text()) == name));
+        if (!named) continue;
+        if (!button->isVisible()) {
+            // A toolbar too long for the window keeps the rest behind its extension button
+            auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+            if (!more || !more->isVisible()) continue;
+            ClickWidget(more);
+            WaitFor([button] { return button->isVisible(); }, 2000);
+            if (!button->isVisible()) continue;
+        }
+        ClickWidget(button);
+        return true;
+    }
+    return false;
+}
+
+void TMainRoad::CloseMdiWindow(QWidget* window) {
+    if (!window) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
+    else window->close();
+    Settle(50);
+}
+
+void TMainRoad::ClickWidget(QWidget* widget) {
+    if (!widget) return;
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    Settle(50);
+}
+
+void TMainRoad::Type(QWidget* widget, const QString& text) {
+    if (!widget) return;
+    widget->activateWindow();
+    widget->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(widget, text, Qt::NoModifier, 2);
+    Settle(20);
+}
+
+void TMainRoad::Key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
+    if (!widget) return;
+    QTest::keyClick(widget, Qt::Key(key), modifiers);
+    Settle(20);
+}
+
+// ---- waiting and checking -----------------------------------------------------------------------
+
+bool TMainRoad::WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qSleep(2);
+    }
+    return true;
+}
+
+void TMainRoad::Settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qSleep(1);
+    } while (t.elapsed() < ms);
+}
+
+::testing::AssertionResult TMainRoad::ShownInMdiArea(QWidget* window, bool active) const {
+    if (!window) return ::testing::AssertionFailure() << "no window";
+    const QString caption = window->windowTitle();
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!m_main) return ::testing::AssertionFailure() << "no main window";
+    if (!sub || sub->mdiArea() != m_main->mdiArea)
+        return ::testing::AssertionFailure() << "\"" << caption.toStdString() << "\" is not in the main window's MDI area";
+    if (!window->isVisible() || !sub->isVisible())
+        return ::testing::AssertionFailure() << "\"" << caption.toStdString() << "\" is in the MDI area but not visible";
+    const QRect g = sub->geometry();
+    if (g.width() <= 0 || g.height() <= 0 || window->width() <= 0 || window->height() <= 0)
+        return ::testing::AssertionFailure() << "\"" << caption.toStdString() << "\" has an empty geometry";
+    const QRect area = m_main->mdiArea->viewport()->rect();
+    if (!area.contains(g.topLeft()))
+        return ::testing::AssertionFailure() << "\"" << caption.toStdString() << "\" lies outside the MDI area at (" << g.x() << ","
+                                             << g.y() << ")";
+    if (active && m_main->mdiArea->activeSubWindow() != sub)
+        return ::testing::AssertionFailure() << "\"" << caption.toStdString() << "\" is not the active window";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult TMainRoad::ShownInMainWindow(QWidget* window) const {
+    if (!window) return ::testing::AssertionFailure() << "no window";
+    if (!m_main) return ::testing::AssertionFailure() << "no main window";
+    if (!window->isVisible()) return ::testing::AssertionFailure() << "\"" << window->windowTitle().toStdString() << "\" is not visible";
+    if (window->window() != m_main.data())
+        return ::testing::AssertionFailure() << "\"" << window->windowTitle().toStdString() << "\" is not inside the main window";
+    const QRect r(window->mapTo(m_main.data(), QPoint(0, 0)), window->size());
+    if (r.width() <= 0 || r.height() <= 0 || !m_main->rect().intersects(r))
+        return ::testing::AssertionFailure() << "\"" << window->windowTitle().toStdString() << "\" has no area inside the main window";
+    // Not covered by another window or pane: what is at its centre is it or a part of it
+    QWidget* atCentre = m_main->childAt(m_main->rect().intersected(r).center());
+    if (atCentre != window && !window->isAncestorOf(atCentre))
+        return ::testing::AssertionFailure() << "\"" << window->windowTitle().toStdString() << "\" (" << window->metaObject()->className()
+                                             << ") is covered by " << (atCentre ? atCentre->metaObject()->className() : "nothing");
+    return ::testing::AssertionSuccess();
+}
+
+QList<QWidget*> TMainRoad::MdiWindows() const {
+    QList<QWidget*> windows;
+    if (!m_main) return windows;
+    for (QMdiSubWindow* sub : m_main->mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (sub->widget()) windows << sub->widget();
+    return windows;
+}
+
+QStringList TMainRoad::WindowBarCaptions() const {
+    QStringList captions;
+    if (!m_main || !m_main->WindowBar) return captions;
+    for (int i = 0; i < m_main->WindowBar->count(); ++i) captions << m_main->WindowBar->tabText(i);
+    return captions;
+}
+
+// ---- pictures -----------------------------------------------------------------------------------
+
+void TMainRoad::Picture(const QString& name) {
+    const QString folder = qEnvironmentVariable("KLR_ROAD_PICTURES");
+    if (folder.isEmpty() || !m_main) return;
+    Settle(300);
+    QDir().mkpath(folder);
+    QString test = QStringLiteral("road");
+    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+        test = QStringLiteral("%1.%2").arg(QString::fromLatin1(info->test_suite_name()), QString::fromLatin1(info->name()));
+    test.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(folder, test).arg(++m_picture, 2, 10, QLatin1Char('0')).arg(name);
+    QPixmap shot;
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        // The screen as a user sees it: popups, dialogs and the tip over the main window
+        const QRect r = m_main->frameGeometry();
+        shot = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+    }
+    if (shot.isNull()) shot = m_main->grab();
+    shot.save(file);
+}
+
+}  // namespace klrroad
+
+int KLR_RoadTestMain(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    KGuardedApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,191 @@
+// The main road: the program as a user starts and drives it, for tests of what a user sees.
+//
+// TMainRoad starts the program the way its main block does: the program's parts installed
+// (KLR_InstallProgramParts), the real TfrmMain shown, its settings under a KELDARA_HOME of the
+// road's own, the tool and object modules loaded from the build's bin folder (KELDARA_PLUGIN_DIR,
+// as klr_add_test sets it), every question answered by a scripted prompter that records it.
+// Databases are registered the way a user's first run does: the sample is made with isql-fb from
+// the shipped script and registered by the klr_register_sample program, in the road's home.
+//
+// The road drives real widgets with QTest mouse and key events (expand a tree node by its
+// branch arrow, double-click a node, right-click for a popup and choose an item by its caption,
+// press a toolbar button, type into a memo) and its checks are what a user sees: a window
+// visible inside the main window's MDI area with a non-empty geometry, active, with its caption;
+// the items of a popup; the messages shown. Picture() saves the whole main window as a PNG when
+// KLR_ROAD_PICTURES names a folder (what `keldara_gallery road <folder>` does under Xvfb).
+//
+// One road per test; everything runs on the main thread, and waits spin the event loop.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <gtest/gtest.h>
+
+#include "KPrompter.h"
+
+class QAbstractItemView;
+class QMenu;
+class QModelIndex;
+class QTreeView;
+class QWidget;
+class TfrmMain;
+class TfrmDatabaseNavigator;
+
+namespace klrtest {
+class TempDir;
+}
+
+namespace klrroad {
+
+// What the prompter was asked, as a user saw it: the text of a message box, the rows of the
+// "Messages" window, or the class of a dialog run modally
+struct TShown {
+    KPromptRequest::Kind Kind = KPromptRequest::Message;
+    QString Text;
+    QString DialogClass;
+};
+
+class TMainRoad {
+public:
+    TMainRoad();
+    ~TMainRoad();
+    TMainRoad(const TMainRoad&) = delete;
+    TMainRoad& operator=(const TMainRoad&) = delete;
+
+    // ---- before the start
+    QString Home() const;
+    // Makes the sample database in the home's data folder (as scripts/run does) and registers it
+    // with klr_register_sample; `extraSql` (isql statements) runs on the copy first. Answers the
+    // file, empty with the failure in `error`
+    QString RegisterSample(QString* error = nullptr, const QString& extraSql = QString());
+
+    // ---- the program
+    // Makes and shows the main window and waits for its first activation and the Enterprise
+    // Manager's list; the tip of the day, when it shows, is closed (TipShown tells)
+    TfrmMain* Start();
+    TfrmMain* Main() const;
+    bool TipShown() const { return m_tipShown; }
+    // The main window had been painted when the tip of the day came up
+    bool PaintedBeforeTip() const { return m_paintedBeforeTip; }
+    // Closes the main window as File, Exit does and waits until it is gone; false when it stayed
+    bool Exit();
+
+    // The common first steps: the sample registered (with `extraSql`), the program started, the
+    // sample opened from the Enterprise Manager by a double click; the navigator, nil on failure
+    // (with the reason in `error`)
+    TfrmDatabaseNavigator* StartOnSample(QString* error, const QString& extraSql = QString());
+    // A double click on the database node at `path` of the Enterprise Manager's tree; answers the
+    // navigator that opened
+    TfrmDatabaseNavigator* OpenDatabase(const QStringList& path, QString* error = nullptr);
+    // The sample's path in the Enterprise Manager
+    static QStringList SamplePath();
+
+    // ---- the prompter: every request is recorded in Shown(); a responder that answers true
+    // handles a request (tried newest first); the rest get their default answer (dialogs mrCancel)
+    using TResponder = std::function<bool(const KPromptRequest&, KPromptAnswer&)>;
+    void Respond(TResponder responder);
+    // Answers the next message whose text contains `containing` with `result` (once)
+    void AnswerMessage(const QString& containing, int result);
+    const std::vector<TShown>& Shown() const { return m_shown; }
+    QStringList ShownTexts() const;
+    void ClearShown() { m_shown.clear(); }
+
+    // ---- finding what is on screen
+    QTreeView* EnterpriseManagerTree() const;
+    // Brings the Enterprise Manager forward by a click on its tab where it shares a dock with a
+    // navigator; false when no tab shows it
+    bool ShowEnterpriseManager();
+    TfrmDatabaseNavigator* Navigator() const;
+    QTreeView* NavigatorTree() const;
+    // The node below `parent` whose caption is `caption` (or begins with it followed by a space
+    // or a bracket); invalid when there is none
+    static QModelIndex Child(QAbstractItemView* view, const QModelIndex& parent, const QString& caption);
+    // The node at a path of captions from the top, each level expanded by its arrow on the way
+    QModelIndex Node(QTreeView* view, const QStringList& path);
+    // Why the last Node() found nothing: the caption missing and the captions that were there
+    QString NodeMiss() const { return m_nodeMiss; }
+    // The captions of a node's children
+    static QStringList Children(QAbstractItemView* view, const QModelIndex& parent);
+
+    // ---- a user's gestures
+    // A click on the branch arrow; false when the node did not open
+    bool Expand(QTreeView* view, const QModelIndex& index);
+    void Click(QAbstractItemView* view, const QModelIndex& index);
+    void DoubleClick(QAbstractItemView* view, const QModelIndex& index);
+    // A right click as the window system delivers it (press and release through the window, so
+    // the context-menu event follows as it does on screen); answers the popup that opened
+    QMenu* RightClick(QWidget* widget, const QPoint& at);
+    QMenu* RightClick(QAbstractItemView* view, const QModelIndex& index);
+    // The popup menus on screen now
+    static QList<QMenu*> OpenPopups();
+    // The captions of a popup's visible items ("&" left out, separators as "-")
+    static QStringList Items(QMenu* menu);
+    // Chooses an item by its caption ("Sub menu|Item" goes through a sub-menu) with a click; false
+    // when it is not there or not enabled
+    bool Choose(QMenu* menu, const QString& caption);
+    void CloseMenus();
+    // Clicks the visible toolbar button named so, or showing the action of that object name or
+    // caption
+    bool PressToolButton(const QString& name);
+    // Closes an MDI window by its sub-window's close, as its title bar button does
+    void CloseMdiWindow(QWidget* window);
+    // Clicks a button or any widget at its centre
+    void ClickWidget(QWidget* widget);
+    // Types at a user's pace into the focused part of `widget` (a memo, an edit)
+    void Type(QWidget* widget, const QString& text);
+    void Key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    // ---- waiting and checking
+    bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000);
+    void Settle(int ms = 50);
+    // The window is visible, in a sub-window of the MDI area with a non-empty geometry that
+    // lies inside the area's viewport, and the area's active sub-window
+    ::testing::AssertionResult ShownInMdiArea(QWidget* window, bool active = true) const;
+    // The window is visible with a non-empty geometry inside the main window (docked or in the MDI area)
+    ::testing::AssertionResult ShownInMainWindow(QWidget* window) const;
+    // The MDI windows and the window bar's buttons, in the bar's order
+    QList<QWidget*> MdiWindows() const;
+    QStringList WindowBarCaptions() const;
+    // The editor window (or any top-level widget class) the MDI area holds, newest first
+    template <class T>
+    QList<T*> MdiWindowsOf() const {
+        QList<T*> found;
+        for (QWidget* w : MdiWindows())
+            if (auto* t = qobject_cast<T*>(w)) found.prepend(t);
+        return found;
+    }
+
+    // ---- pictures: the whole main window as <folder>/<test>-<nn>-<name>.png (KLR_ROAD_PICTURES)
+    void Picture(const QString& name);
+
+private:
+    KPromptAnswer Answer(const KPromptRequest& request);
+    void CloseTip();
+
+    std::unique_ptr<klrtest::TempDir> m_home;
+    KScriptedPrompter m_prompter;
+    std::vector<TResponder> m_responders;
+    std::vector<TShown> m_shown;
+    QPointer<TfrmMain> m_main;
+    bool m_tipShown = false;
+    bool m_paintedBeforeTip = false;
+    std::unique_ptr<QObject> m_watch;
+    int m_picture = 0;
+    QString m_nodeMiss;
+};
+
+// A test on the main road: a road of its own, the program ended at the end
+class MainRoadTest : public ::testing::Test {
+protected:
+    TMainRoad road;
+};
+
+}  // namespace klrroad
+
+// The road's programs start their application as the program does; offscreen unless told
+int KLR_RoadTestMain(int argc, char** argv);
