@@ -12,7 +12,7 @@
 // a letter is a warning in dialect 3 (it becomes a delimited identifier) and an error in dialect
 // 1. The texts are the family record's.
 //
-// A family record (over TFamilyT, uIBFFamily.h) holds, as static members: SchemaType, NameTexts,
+// A family record (over TFamilyT, uIBFFamily.h) holds, as static members: SchemaType, NameStyle,
 // Dialect(schema) (the dialect of one of its schemas; d3 for any other) and
 // Firebird3Forms(schema), and the classes shared code creates (Dependency, ...).
 #pragma once
@@ -22,21 +22,18 @@
 #include "uIBFUtil.h"
 #include "uKLR_DBObjectsImpl.h"
 
-// The texts of the name checks, each with "%1" for the name
-struct TIBFNameTexts {
-    const char* ReservedWarning;
-    const char* ReservedError;
-    const char* SQLKeywordWarning;
-    const char* SpecialCharactersWarning;
-    const char* SpecialCharactersError;
-    const char* NotAlphabeticWarning;
-    const char* NotAlphabeticError;
+// How a family writes its name messages: the quote around the name in the messages on reserved
+// words, keywords and the first character (the special-character messages always use double
+// quotes), and what it calls a word of the generic SQL keyword file
+struct TIBFNameStyle {
+    char Quote;
+    const char* SQLKeyword;
 };
 
 // Adds the name findings for `name` to `object`'s messages in `dialect`, reserved words being
 // those of `schemaType`'s keyword file
 void IBFCheckObjectName(TKLR_BaseObject* object, const QString& name, TDialect dialect, TKLR_SchemaType schemaType,
-                        const TIBFNameTexts& texts);
+                        const TIBFNameStyle& style);
 
 template <class Base, class Fam>
 class TObjectT : public Base {
@@ -45,7 +42,7 @@ public:
     TMessageList* SaveMessages() override {
         TMessageList* result = Base::SaveMessages();
         if (this->IsNew())
-            IBFCheckObjectName(this, this->GetName(), Fam::Dialect(this->GetCurrentSchema()), Fam::SchemaType, Fam::NameTexts);
+            IBFCheckObjectName(this, this->GetName(), Fam::Dialect(this->GetCurrentSchema()), Fam::SchemaType, Fam::NameStyle);
         return result;
     }
 };

@@ -12,6 +12,7 @@
 
 #include "uIBFSchemaServices.h"
 #include "uIBFUtil.h"
+#include "uKLR_Connection.h"
 #include "uKLR_Schema.h"
 #include "uKLR_Statement.h"
 
@@ -33,9 +34,28 @@ public:
     QString ObjectTypeToString(TKLR_ObjectType objectType, bool plural) override { return IBFObjectTypeName(objectType, plural); }
     QString GetDropSQL() override { return QStringLiteral("-- Not Implemented via SQL --"); }
 
+    // Stores the connection; with one, the server's version text goes to SetDBVersionString,
+    // which classifies the database
+    void SetConnection(TKLR_Connection* value) override {
+        Base::SetConnection(value);
+        if (value) this->SetDBVersionString(value->GetServerVersion());
+    }
+
     // IKLR_SchemaObjectFactory and IKLR_SchemaOptions: the schema itself (SetSchema is ignored)
     IKLR_Schema* GetSchema() override { return this; }
     void SetSchema(IKLR_Schema*) override {}
+    // A new object of a kind of the family record's tables, marked new; schema objects and
+    // constraints are bound to this schema. Other kinds raise.
+    IKLR_SchemaObject* CreateSchemaObject(TKLR_ObjectType objectType) override {
+        return IBFCreate(Fam::SchemaObjectClasses(), objectType, this, Fam::CreateSchemaObjectMessage);
+    }
+    IKLR_BaseInterface* CreateObject(TKLR_ObjectType objectType) override {
+        return IBFCreate(Fam::ObjectClasses(), objectType, nullptr, "Object type not supported for this SchemaObjectFactory.CreateObject");
+    }
+    IKLR_Constraint* CreateConstraintObject(TKLR_ConstraintType constraintType) override {
+        return IBFCreate(Fam::ConstraintClasses(), constraintType, this,
+                         "Constraint type not support for this SchemaObjectFactory.CreateConstraintObject");
+    }
 
     // IKLR_SchemaOptions, as every server of the family answers
     bool SupportsGeneralFeatureForObjectType(TKLR_ObjectType, TKLR_Feature) override { return false; }

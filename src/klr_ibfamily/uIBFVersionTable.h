@@ -25,6 +25,15 @@ struct TIBFTypeInfo {
     QString Stamp;    // the text that identifies the build
 };
 
+// The classification of one database in a module's version and ODS classes (the first value of
+// each until classified)
+template <class V, class O>
+struct TVersionInfoT {
+    V Version = V(0);
+    TDialect Dialect = d3;
+    O ODS = O(0);
+};
+
 // What one classification reads: the table's entry for the server version text (none when no
 // stamp matches), the dialect and the connection's ODS number
 struct TIBFClassification {

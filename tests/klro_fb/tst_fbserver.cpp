@@ -160,16 +160,7 @@ TEST(FBEmbeddedSchema, ClassifiesAFileDatabaseInProcess) {
     klrfb::VersionTable().UseFile(QString());
     klrtest::TempDir dir;
     const QString file = dir.File(QStringLiteral("fbs_embedded.fdb"));
-    std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctFirebird));
-    c->SetUserName(QStringLiteral("SYSDBA"));
-    c->SetDatabaseName(file);
-    c->SetSQLDialect(3);
-    KStringList params;
-    params.Add(QStringLiteral("create database '%1' user 'SYSDBA' default character set UTF8").arg(file));
-    c->SetParams(params);
-    c->CreateDatabase();
-    c->SetParams(KStringList());
-    c->Connect();
+    std::unique_ptr<TKLR_Connection> c = klrfbtest::NewEmbeddedDatabase(ctFirebird, file);
     {
         SchemaPtr db(new TFBSchema);
         db->SetConnection(c.get());

@@ -5,24 +5,20 @@
 #include "uIBFSchemaServices.h"
 #include "uKLR_Connection.h"
 
-namespace {
-
 // The classes the factory makes: one row per kind, which each object class adds with its unit,
 // for example {otTable, &IBFMake<TFBTable, IKLR_SchemaObject>}
-const std::vector<TIBFFactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& SchemaObjectClasses() {
-    static const std::vector<TIBFFactoryRow<TKLR_ObjectType, IKLR_SchemaObject>> classes = {};
+const TFBFamily::SchemaObjectTable& TFBFamily::SchemaObjectClasses() {
+    static const SchemaObjectTable classes = {};
     return classes;
 }
-const std::vector<TIBFFactoryRow<TKLR_ObjectType, IKLR_BaseInterface>>& ObjectClasses() {
-    static const std::vector<TIBFFactoryRow<TKLR_ObjectType, IKLR_BaseInterface>> classes = {};
+const TFBFamily::ObjectTable& TFBFamily::ObjectClasses() {
+    static const ObjectTable classes = {};
     return classes;
 }
-const std::vector<TIBFFactoryRow<TKLR_ConstraintType, IKLR_Constraint>>& ConstraintClasses() {
-    static const std::vector<TIBFFactoryRow<TKLR_ConstraintType, IKLR_Constraint>> classes = {};
+const TFBFamily::ConstraintTable& TFBFamily::ConstraintClasses() {
+    static const ConstraintTable classes = {};
     return classes;
 }
-
-}  // namespace
 
 IKLR_Schema* FB_CreateSchema() { return new TFBSchema; }
 
@@ -51,11 +47,6 @@ QString TFBSchema::GetName() {
     return file.mid(cut + 1);
 }
 
-void TFBSchema::SetConnection(TKLR_Connection* value) {
-    TKLR_Schema::SetConnection(value);
-    if (value) SetDBVersionString(value->GetServerVersion());
-}
-
 void TFBSchema::SetDBVersionString(const QString& value) {
     TKLR_Schema::SetDBVersionString(value);
     TKLR_Connection* c = GetConnection();
@@ -69,18 +60,6 @@ void TFBSchema::SetDBVersionString(const QString& value) {
 // ---------------------------------------------------------------------------------------------
 // Object factory
 
-IKLR_SchemaObject* TFBSchema::CreateSchemaObject(TKLR_ObjectType objectType) {
-    return IBFCreate(SchemaObjectClasses(), objectType, this, "Object type not supported for this SchemaObjectFactory.CreateSchemaObject");
-}
-
-IKLR_BaseInterface* TFBSchema::CreateObject(TKLR_ObjectType objectType) {
-    return IBFCreate(ObjectClasses(), objectType, nullptr, "Object type not supported for this SchemaObjectFactory.CreateObject");
-}
-
-IKLR_Constraint* TFBSchema::CreateConstraintObject(TKLR_ConstraintType constraintType) {
-    return IBFCreate(ConstraintClasses(), constraintType, this,
-                     "Constraint type not support for this SchemaObjectFactory.CreateConstraintObject");
-}
 
 // ---------------------------------------------------------------------------------------------
 // Description

@@ -48,8 +48,6 @@ public:
     // IKLR_Schema
     // The file-name part of the connection's database name (after the last "/", "\" or ":")
     QString GetName() override;
-    // Stores the connection; with one, reads the database's row and classifies it
-    void SetConnection(TKLR_Connection* value) override;
     // Stores the text, then classifies the connection's database
     void SetDBVersionString(const QString& value) override;
     void Clear() override;
@@ -59,22 +57,19 @@ public:
     // The names of every object of a kind; raises for a kind the module has no query for
     void GetObjectNames(TKLR_ObjectType objectType, KStringList& names) override;
 
-    // IKLR_SchemaObjectFactory
-    IKLR_SchemaObject* CreateSchemaObject(TKLR_ObjectType objectType) override;
-    IKLR_BaseInterface* CreateObject(TKLR_ObjectType objectType) override;
-    IKLR_Constraint* CreateConstraintObject(TKLR_ConstraintType constraintType) override;
-
-    // IKLR_SchemaOptions (the answers every server of the family gives alike are TSchemaT's)
-    // The module's feature numbers 1 to 12; another raises
+    // IKLR_SchemaOptions (the answers every server of the family gives alike are TSchemaT's).
+    // By the version class: the numbered features 1 to 12 (another raises), expression indices
+    // from v2 on, BIGINT with feature 2, the context variables and functions of each release
     bool SupportsFeature(int feature) override;
     bool SupportsGeneralFeature(TKLR_Feature feature) override;
-    bool SupportsObjectType(TKLR_ObjectType objectType) override;
     bool SupportsDatatype(TKLR_Datatype datatype) override;
-    std::unique_ptr<KStringList> GetDatatypeList(TKLR_DatatypeListOptions options) override;
-    std::unique_ptr<KStringList> GetDefaultList(TKLR_DefaultListOptions options) override;
-    QString GetOption(const QString& name) override;
     void GetBuildInFunctions(KStringList& list) override;
-    // 27 for constraints, 31 for every other kind
+    std::unique_ptr<KStringList> GetDefaultList(TKLR_DefaultListOptions options) override;
+    std::unique_ptr<KStringList> GetDatatypeList(TKLR_DatatypeListOptions options) override;
+    // By kind and dialect: the kinds Firebird has, the delimiter option, 27 characters for
+    // constraint names and 31 for every other kind, the words the procedure language reserves
+    bool SupportsObjectType(TKLR_ObjectType objectType) override;
+    QString GetOption(const QString& name) override;
     int GetMaxIdentifierLength(TKLR_ObjectType objectType) override;
     bool IsKeyword(TKLR_KeywordType keywordType, const QString& word) override;
 

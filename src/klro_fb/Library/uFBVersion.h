@@ -32,11 +32,7 @@ enum TODS : uint8_t { ods8, ods9, ods10, ods11, ods12 };
 using TDBTypeInfo = TIBFTypeInfo;
 
 // The classification of one database
-struct TFBVersionInfo {
-    TVersion Version = vUnknown;
-    TDialect Dialect = d1;
-    TODS ODS = ods8;
-};
+using TFBVersionInfo = TVersionInfoT<TVersion, TODS>;
 
 // The table of this module ("fbtypes.ini"); tests point it at a file of their own with UseFile
 // (an empty name: the shipped file again), File() names the shipped one

@@ -28,12 +28,10 @@
 #include "uIBSUniqueConstraint.h"
 #include "uIBSView.h"
 
-namespace {
-
 // The classes the factory makes: one row per kind, which each object class adds with its unit,
 // for example {otTable, &IBFMake<TIBSTable, IKLR_SchemaObject>}
-const std::vector<TIBFFactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& SchemaObjectClasses() {
-    static const std::vector<TIBFFactoryRow<TKLR_ObjectType, IKLR_SchemaObject>> classes = {
+const TIBFamily::SchemaObjectTable& TIBFamily::SchemaObjectClasses() {
+    static const SchemaObjectTable classes = {
         {otDomain, &IBFMake<TIBSDomain, IKLR_SchemaObject>},
         {otIndex, &IBFMake<TIBSIndex, IKLR_SchemaObject>},
         {otTrigger, &IBFMake<TIBSTrigger, IKLR_SchemaObject>},
@@ -49,16 +47,16 @@ const std::vector<TIBFFactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& SchemaObj
     return classes;
 }
 
-const std::vector<TIBFFactoryRow<TKLR_ObjectType, IKLR_BaseInterface>>& ObjectClasses() {
-    static const std::vector<TIBFFactoryRow<TKLR_ObjectType, IKLR_BaseInterface>> classes = {
+const TIBFamily::ObjectTable& TIBFamily::ObjectClasses() {
+    static const ObjectTable classes = {
         {otColumn, &IBFMake<TIBSField, IKLR_BaseInterface>},
         {otRoutineParameter, &IBFMake<TIBSProcedureParameter, IKLR_BaseInterface>},
     };
     return classes;
 }
 
-const std::vector<TIBFFactoryRow<TKLR_ConstraintType, IKLR_Constraint>>& ConstraintClasses() {
-    static const std::vector<TIBFFactoryRow<TKLR_ConstraintType, IKLR_Constraint>> classes = {
+const TIBFamily::ConstraintTable& TIBFamily::ConstraintClasses() {
+    static const ConstraintTable classes = {
         {ctCheckConstraint, &IBFMake<TIBSCheckConstraint, IKLR_Constraint>},
         {ctUniqueConstraint, &IBFMake<TIBSUniqueConstraint, IKLR_Constraint>},
         {ctPrimaryKeyConstraint, &IBFMake<TIBSPrimaryKeyConstraint, IKLR_Constraint>},
@@ -66,8 +64,6 @@ const std::vector<TIBFFactoryRow<TKLR_ConstraintType, IKLR_Constraint>>& Constra
     };
     return classes;
 }
-
-}  // namespace
 
 IKLR_Schema* IBS_CreateSchema() { return new TIBSDatabase; }
 
@@ -185,11 +181,6 @@ QString TIBSDatabase::GetName() {
     return file.mid(cut + 1);
 }
 
-void TIBSDatabase::SetConnection(TKLR_Connection* value) {
-    TKLR_Schema::SetConnection(value);
-    if (value) SetDBVersionString(value->GetServerVersion());
-}
-
 void TIBSDatabase::SetDBVersionString(const QString& value) {
     TKLR_Schema::SetDBVersionString(value);
     TKLR_Connection* c = GetConnection();
@@ -240,19 +231,6 @@ void TIBSDatabase::GetObjectNames(TKLR_ObjectType objectType, KStringList& names
 // ---------------------------------------------------------------------------------------------
 // Object factory
 
-IKLR_SchemaObject* TIBSDatabase::CreateSchemaObject(TKLR_ObjectType objectType) {
-    return IBFCreate(SchemaObjectClasses(), objectType, this,
-                     "Object type not supported for this TIBSDatabase.SchemaObjectFactory.CreateSchemaObject");
-}
-
-IKLR_BaseInterface* TIBSDatabase::CreateObject(TKLR_ObjectType objectType) {
-    return IBFCreate(ObjectClasses(), objectType, nullptr, "Object type not supported for this SchemaObjectFactory.CreateObject");
-}
-
-IKLR_Constraint* TIBSDatabase::CreateConstraintObject(TKLR_ConstraintType constraintType) {
-    return IBFCreate(ConstraintClasses(), constraintType, this,
-                     "Constraint type not support for this SchemaObjectFactory.CreateConstraintObject");
-}
 
 // ---------------------------------------------------------------------------------------------
 // Options

@@ -69,8 +69,6 @@ public:
 
     // The file-name part of the connection's database name (after the last "/" or "\")
     QString GetName() override;
-    // Stores the connection, then classifies the database (a nil connection only forgets)
-    void SetConnection(TKLR_Connection* value) override;
     // Stores the text, then classifies the connection's database and probes rdb$users
     void SetDBVersionString(const QString& value) override;
     void Clear() override;
@@ -82,9 +80,6 @@ public:
     // The names of every object of a type; raises for a type the module has no query for
     void GetObjectNames(TKLR_ObjectType objectType, KStringList& names) override;
 
-    IKLR_SchemaObject* CreateSchemaObject(TKLR_ObjectType objectType) override;
-    IKLR_BaseInterface* CreateObject(TKLR_ObjectType objectType) override;
-    IKLR_Constraint* CreateConstraintObject(TKLR_ConstraintType constraintType) override;
 
     // IKLR_SchemaOptions
     // The module's feature numbers 1 to 8; another raises "unknown feature ID: <n>"

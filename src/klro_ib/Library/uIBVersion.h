@@ -27,11 +27,7 @@ enum TODS : uint8_t { ods8, ods9, ods10, ods11, ods112 };
 using TDBTypeInfo = TIBFTypeInfo;
 
 // The classification of one database
-struct TIBVersionInfo {
-    TVersion Version = vUnknown;
-    TDialect Dialect = d3;
-    TODS ODS = ods8;
-};
+using TIBVersionInfo = TVersionInfoT<TVersion, TODS>;
 
 // The first entry, in file order, whose stamp (upper-cased) occurs anywhere in the upper-cased
 // server version text; none when no entry matches. Loads the table on first use.
