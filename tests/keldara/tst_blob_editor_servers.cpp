@@ -233,7 +233,7 @@ TEST_F(BLOBEditorServer, TenMegabytesAreShownAndSaved) {
 TEST_F(BLOBEditorServer, PasswordsSentThroughTheLibraryAreMaskedInTheTraceListAndFile) {
     std::unique_ptr<TfrmSQLTrace> trace(KLR_CreateForm<TfrmSQLTrace>());
     ASSERT_NE(trace->Monitor(0), nullptr) << "klro_ib.so is in the plug-in folder";
-    EXPECT_EQ(trace->Monitor(1), nullptr) << "no klro_fb.so yet";
+    EXPECT_NE(trace->Monitor(1), nullptr) << "klro_fb.so is in the plug-in folder";
     trace->WriteToFile1->setChecked(true);
     const QString user = QStringLiteral("BLOBTRACE_%1").arg(QCoreApplication::applicationPid());
     try {

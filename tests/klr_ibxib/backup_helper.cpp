@@ -87,9 +87,10 @@ int Relay(char** argv) {
 int main(int argc, char** argv) {
     if (argc == 6 && qstrcmp(argv[1], "backup") == 0) {
         const int code = Backup(argv);
-        // The in-process engine runs threads until it is shut down, and its library's own
-        // teardown at exit is not this test's subject: the answer is the exit code alone
-        fb_shutdown(0, fb_shutrsn_app_stopped);
+        // The service has detached and its file is closed. The in-process engine's own
+        // teardown (fb_shutdown or the library's at exit) now and then faults in its threads
+        // under load, and it is not this test's subject: the process ends here, and the
+        // caller checks the file against the length the backup reported
         std::fflush(stdout);
         std::_Exit(code);
     }

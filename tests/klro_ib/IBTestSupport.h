@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include "KlrIBFamilyTestSupport.h"
 #include "KlrReplay.h"
 #include "uIBSDBObject.h"
 #include "uIBSDatabase.h"
@@ -18,16 +19,7 @@ namespace ibtest {
 inline const QString kCharsetQuery = QStringLiteral("select rdb$character_set_name, rdb$description from rdb$database");
 inline const QString kUsersProbe = QStringLiteral("select count(*) from rdb$users");
 
-// "W|text" or "E|text" per message, in order
-inline QStringList MessageLines(const TMessageList* messages) {
-    QStringList out;
-    if (!messages) return out;
-    for (int i = 0; i < messages->Count(); ++i) {
-        const char* level = messages->Level(i) == mlError ? "E|" : messages->Level(i) == mlWarning ? "W|" : "M|";
-        out << QLatin1String(level) + messages->Strings(i);
-    }
-    return out;
-}
+using klrtest::MessageLines;
 
 // An InterBase schema object with no kind of its own
 class TTestSchemaObject : public TIBSSchemaObject {

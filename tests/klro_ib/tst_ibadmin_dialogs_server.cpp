@@ -4,6 +4,7 @@
 // the server connections window on two attachments.
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -215,6 +216,14 @@ TEST_F(IBAdminServer, TheConnectionsWindowOnTwoAttachments) {
     Scratch(QStringLiteral("conn2"));
     const QString one = m_drop[0], two = m_drop[1];
     TIBServerRegistration* s = TestServer();
+    // The test server is shared with tests that run at the same time: the window reads the
+    // users of this test's own databases only, so that it never holds an attachment to a
+    // database another test is dropping ("object DATABASE is in use")
+    TfrmIBManServerConnectionsFrame::SetReaders({}, [one, two](TIBServerRegistration* server, const QString& database) {
+        return database == one || database == two ? TfrmIBManServerConnectionsFrame::ReadConnectedUsers(server, database)
+                                                  : QStringList();
+    });
+    const auto readers = qScopeGuard([] { TfrmIBManServerConnectionsFrame::SetReaders({}, {}); });
     std::unique_ptr<TfrmIBManServerConnectionsFrame> f(KLR_CreateForm<TfrmIBManServerConnectionsFrame>());
     f->SetServerRegistration(s);
     f->BeforeStart();

@@ -197,16 +197,7 @@ TEST(IBEmbeddedSchema, ClassifiesAFileDatabaseInProcess) {
     IBVersionTesting::UseFile(QString());
     klrtest::TempDir dir;
     const QString file = dir.File(QStringLiteral("ibs_embedded.fdb"));
-    std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctInterBase));
-    c->SetUserName(QStringLiteral("SYSDBA"));
-    c->SetDatabaseName(file);
-    c->SetSQLDialect(3);
-    KStringList params;
-    params.Add(QStringLiteral("create database '%1' user 'SYSDBA' default character set UTF8").arg(file));
-    c->SetParams(params);
-    c->CreateDatabase();
-    c->SetParams(KStringList());
-    c->Connect();
+    std::unique_ptr<TKLR_Connection> c = klrfbtest::NewEmbeddedDatabase(ctInterBase, file);
     {
         auto* db = new TIBSDatabase;
         db->SetConnection(c.get());

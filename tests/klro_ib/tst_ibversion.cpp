@@ -11,6 +11,7 @@
 #include "IBTestSupport.h"
 #include "KPrompter.h"
 #include "KlrInterfaceStubs.h"
+#include "KlrOdsSchema.h"
 #include "KlrTestSupport.h"
 
 using namespace ibtest;
@@ -34,14 +35,7 @@ private:
     int m_files = 0;
 };
 
-// A schema double whose connection carries the ODS parameter
-struct OdsSchema : klrstub::Stub_IKLR_Schema {
-    TKLR_Connection connection;
-    explicit OdsSchema(const QString& ods) {
-        if (!ods.isNull()) connection.GetParams().SetValue(QStringLiteral("ODS"), ods);
-    }
-    TKLR_Connection* GetConnection() override { return &connection; }
-};
+using klrtest::OdsSchema;
 
 }  // namespace
 

@@ -38,6 +38,22 @@ inline void CreateDatabaseAndConnect(TKLR_Connection* c, const QString& file) {
     c->Connect();
 }
 
+// A connection of the given library to a new database file of the embedded engine (in-process,
+// no server), with SYSDBA, dialect 3 and UTF8, connected
+inline std::unique_ptr<TKLR_Connection> NewEmbeddedDatabase(TKLR_ConnectionType type, const QString& file) {
+    std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(type));
+    c->SetUserName(QStringLiteral("SYSDBA"));
+    c->SetDatabaseName(file);
+    c->SetSQLDialect(3);
+    KStringList params;
+    params.Add(QStringLiteral("create database '%1' user 'SYSDBA' default character set UTF8").arg(file));
+    c->SetParams(params);
+    c->CreateDatabase();
+    c->SetParams(KStringList());
+    c->Connect();
+    return c;
+}
+
 // One statement in a transaction of its own, committed; on failure rolled back and passed on
 inline void Execute(TKLR_Connection* c, const QString& sql) {
     std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));

@@ -14,7 +14,8 @@
 // of its system tables) is left out of the lists rather than failing them.
 //
 // The schema is its own object factory (IKLR_SchemaObjectFactory), options object
-// (IKLR_SchemaOptions) and description holder (IKLR_Describable). The module registers a creator
+// (IKLR_SchemaOptions) and description holder (IKLR_Describable), and answers what the family's
+// schemas have alike through TSchemaT (uIBFSchema.h). The module registers a creator
 // for stInterBase with the schema factory, so every InterBase schema the program asks for is one.
 //
 // Firebird servers speak the InterBase catalogue but refuse some of its statements: the flag
@@ -31,7 +32,9 @@
 
 #include <QtCore/QHash>
 
+#include "uIBFSchema.h"
 #include "uIBSCatalogueQueries.h"
+#include "uIBSFamily.h"
 #include "uIBVersion.h"
 #include "uKLR_Schema.h"
 
@@ -49,11 +52,7 @@ public:
     virtual IKLR_IBCollation* Collation(int characterSetID, int collationID) = 0;
 };
 
-class TIBSDatabase : public TKLR_Schema,
-                     public virtual IKLR_IBSchema,
-                     public virtual IKLR_SchemaObjectFactory,
-                     public virtual IKLR_SchemaOptions,
-                     public virtual IKLR_Describable {
+class TIBSDatabase : public TSchemaT<TKLR_Schema, TIBFamily>, public virtual IKLR_IBSchema {
 public:
     TIBSDatabase();
     ~TIBSDatabase() override;
@@ -68,13 +67,8 @@ public:
     // generated in the form it accepts
     bool ServerIsFirebird = false;
 
-    // IKLR_Schema
-    IKLR_Schema* GetCurrentSchema() override { return this; }
-    TObject* GetImplementor() override { return this; }
     // The file-name part of the connection's database name (after the last "/" or "\")
     QString GetName() override;
-    // Stores the connection, then classifies the database (a nil connection only forgets)
-    void SetConnection(TKLR_Connection* value) override;
     // Stores the text, then classifies the connection's database and probes rdb$users
     void SetDBVersionString(const QString& value) override;
     void Clear() override;
@@ -82,70 +76,26 @@ public:
     TKLR_InterfaceList* GetCharactersets() override;
     TIBSCharacterSetList* CharacterSetList();
     IKLR_IBCollation* Collation(int characterSetID, int collationID) override;
-    IKLR_SchemaObjectFactory* GetSchemaObjectFactory() override { return this; }
-    IKLR_SchemaOptions* GetSchemaOptions() override { return this; }
-    TKLR_SchemaType GetSchemaType() override { return stInterBase; }
-    QString GetObjectDelimitedName(const QString& name, bool force) override;
-    QString ObjectTypeToString(TKLR_ObjectType objectType, bool plural) override;
     void GetObjectImage(IKLR_BaseInterface* object, int& imageIndex) override;
-    QString GetDropSQL() override { return QStringLiteral("-- Not Implemented via SQL --"); }
     // The names of every object of a type; raises for a type the module has no query for
     void GetObjectNames(TKLR_ObjectType objectType, KStringList& names) override;
 
-    // IKLR_SchemaObjectFactory and IKLR_SchemaOptions: the schema itself (SetSchema is ignored)
-    IKLR_Schema* GetSchema() override { return this; }
-    void SetSchema(IKLR_Schema*) override {}
-    IKLR_SchemaObject* CreateSchemaObject(TKLR_ObjectType objectType) override;
-    IKLR_BaseInterface* CreateObject(TKLR_ObjectType objectType) override;
-    IKLR_Constraint* CreateConstraintObject(TKLR_ConstraintType constraintType) override;
 
     // IKLR_SchemaOptions
     // The module's feature numbers 1 to 8; another raises "unknown feature ID: <n>"
     bool SupportsFeature(int feature) override;
     bool SupportsGeneralFeature(TKLR_Feature feature) override;
-    bool SupportsGeneralFeatureForObjectType(TKLR_ObjectType, TKLR_Feature) override { return false; }
     bool SupportsObjectType(TKLR_ObjectType objectType) override;
-    bool SupportsConstraintType(TKLR_ConstraintType constraintType) override;
     bool SupportsDatatype(TKLR_Datatype datatype) override;
-    bool SupportsObjectAsGrantable(TKLR_ObjectType objectType) override;
-    bool CanSearchObjectType(TKLR_ObjectType objectType) override;
-    QString DatatypeSQL(TKLR_Datatype datatype) override;
-    QString DatatypeString(TKLR_Datatype datatype) override;
-    TKLR_Datatype StringToDatatype(const QString& text) override;
     std::unique_ptr<KStringList> GetDatatypeList(TKLR_DatatypeListOptions options) override;
     std::unique_ptr<KStringList> GetDefaultList(TKLR_DefaultListOptions options) override;
-    TPrivileges GetSupportedPrivileges() override;
     QString GetOption(const QString& name) override;
     void GetBuildInFunctions(KStringList& list) override;
     int GetMaxIdentifierLength(TKLR_ObjectType objectType) override;
     bool IsKeyword(TKLR_KeywordType keywordType, const QString& word) override;
 
-    // IKLR_Describable: the database's description, read on connect (setting it writes nothing)
-    QString GetDescription() override { return m_description; }
-    void SetDescription(const QString& value) override { m_description = value; }
+    // IKLR_Describable (the description itself is the family schema's)
     QString GetDescriptionSQL(TMetadataExtractOptions options) override;
-
-    // The metadata cursor and its transaction, for the catalogue reading of the module's objects
-    // (one query at a time)
-    TKLR_Cursor* MetadataCursor() { return Getq(); }
-    void MetadataCloseAndCommit() { CloseAndCommit(); }
-    void MetadataCloseAndRollback() { CloseAndRollback(); }
-
-    // Whether a list has been fetched yet
-    bool GetTablesFetched() const { return List(lkTables) != nullptr; }
-    bool GetViewsFetched() const { return List(lkViews) != nullptr; }
-    bool GetTriggersFetched() const { return List(lkTriggers) != nullptr; }
-    bool GetIndicesFetched() const { return List(lkIndices) != nullptr; }
-    bool GetSequencesFetched() const { return List(lkSequences) != nullptr; }
-    bool GetExceptionsFetched() const { return List(lkExceptions) != nullptr; }
-    bool GetPrimaryKeysFetched() const { return List(lkPrimaryKeyConstraints) != nullptr; }
-    bool GetProceduresFetched() const { return List(lkStoredProcedures) != nullptr; }
-    bool GetDomainsFetched() const { return List(lkDomains) != nullptr; }
-    bool GetUDFsFetched() const { return List(lkExternalFunctions) != nullptr; }
-    bool GetReferentialConstraintsFetched() const { return List(lkForeignKeyConstraints) != nullptr; }
-    bool GetConstraintsFetched() const { return List(lkCheckConstraints) != nullptr; }
-    bool GetRolesFetched() const { return List(lkRoles) != nullptr; }
-    bool GetBLOBFiltersFetched() const { return List(lkBLOBFilters) != nullptr; }
 
     // The classification the catalogue queries are written for, with the setting
     // "IBShowTableNameWithIndex" (off while no settings store holds it)
@@ -165,8 +115,6 @@ public:
     void FillExceptionProps(TKLR_Cursor* q);
 
 protected:
-    // The inherited registration, then the default character set and the description
-    void AfterSetConnection() override;
     void DoGetCollations() override;
 
     // Catalogue lists (uIBSDatabaseLists.cpp)
@@ -228,7 +176,6 @@ private:
     // A copy of a server user bound to this schema, kept with the copies
     IKLR_BaseInterface* ServerUserCopy(IKLR_BaseInterface* serverUser);
 
-    QString m_description;
     TIBSCharacterSetList* m_characterSets = nullptr;
     int m_fetchDepth = 0;
     std::unordered_map<const TKLR_InterfaceList*, QHash<QString, IKLR_BaseInterface*>> m_nameIndex;
@@ -243,5 +190,5 @@ TIBSDatabase* AsIBSchema(IKLR_BaseInterface* schema);
 // The dialect of an InterBase schema; d3 for nullptr and for other schemas
 TDialect IBSDialectOf(IKLR_BaseInterface* schema);
 // A registration's protocol number as the service components number it: 1 -> 2, 2 -> 0,
-// 3 -> 1, any other -> 3
+// 3 -> 1, any other -> 3 (the service components' own conversion, klr_ibxib)
 int ConvertProtocolToIBX(int protocol);

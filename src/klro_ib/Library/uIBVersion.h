@@ -5,10 +5,9 @@
 // Server version texts are recognised through the version table "ibtypes.ini", shipped in the
 // folder of the keyword files (KeywordFolder()): one section per server build, in file order,
 // with the keys "stamp" (default "6.") and "version" (default "v6"). The table is read once per
-// run, on the first lookup, under a lock (any thread may classify), and freed when the module
-// unloads. A missing file gives an empty table (every server is then vUnknown); a file that
-// exists but cannot be read is reported once, through Prompter(), as "Database compatible
-// information file not found." (on the main thread; a lookup on another thread queues it there).
+// run, on the first lookup, and freed when the module unloads; the reading, its lock and its
+// message are the family's version table (uIBFVersionTable.h). A missing file gives an empty
+// table (every server is then vUnknown).
 #pragma once
 
 #include <cstdint>
@@ -16,26 +15,19 @@
 
 #include <QtCore/QString>
 
+#include "uIBFVersionTable.h"
+
 class IKLR_Schema;
 
 // Ordinal order matters: the module compares with "at least"
 enum TVersion : uint8_t { vUnknown, v4, v5, v6, v6_5, v7, v71, v75 };
-enum TDialect : uint8_t { d1, d3 };
 enum TODS : uint8_t { ods8, ods9, ods10, ods11, ods112 };
 
 // One entry of the version table, as written in the file
-struct TDBTypeInfo {
-    QString DBType;   // the section name
-    QString Version;  // the version name
-    QString Stamp;    // the text that identifies the build
-};
+using TDBTypeInfo = TIBFTypeInfo;
 
 // The classification of one database
-struct TIBVersionInfo {
-    TVersion Version = vUnknown;
-    TDialect Dialect = d3;
-    TODS ODS = ods8;
-};
+using TIBVersionInfo = TVersionInfoT<TVersion, TODS>;
 
 // The first entry, in file order, whose stamp (upper-cased) occurs anywhere in the upper-cased
 // server version text; none when no entry matches. Loads the table on first use.

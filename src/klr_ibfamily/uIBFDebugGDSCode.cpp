@@ -1,4 +1,4 @@
-#include "uIBDebugGDSCode.h"
+#include "uIBFDebugGDSCode.h"
 
 #include <QtCore/QHash>
 
@@ -10,7 +10,7 @@ struct TGDSCodeRow {
 };
 
 const TGDSCodeRow kGDSCodes[] = {
-#include "uIBDebugGDSCodeTable.inc"
+#include "uIBFDebugGDSCodeTable.inc"
 };
 
 // Lower-cased, trimmed name -> number

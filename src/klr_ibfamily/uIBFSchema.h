@@ -1,0 +1,115 @@
+// What the family's schemas (TIBSDatabase, TFBSchema) have alike over the generic schema: they
+// are their own object factory, options object and description holder; they answer the kind
+// names, the delimited-name rule, the drop text and the options every server of the family gives
+// alike (uIBFSchemaServices.h); the tests whether a list was fetched; the metadata cursor for the
+// catalogue reading of the module's objects; and the database's own row (default character set
+// and description), read when the connection is set. A template over the generic schema and the
+// family record; each schema overrides what its servers change. The schema runs on the thread
+// that uses it and keeps no locks.
+#pragma once
+
+#include <QtCore/QString>
+
+#include "uIBFSchemaServices.h"
+#include "uIBFUtil.h"
+#include "uKLR_Connection.h"
+#include "uKLR_Schema.h"
+#include "uKLR_Statement.h"
+
+template <class Base, class Fam>
+class TSchemaT : public Base,
+                 public virtual IKLR_SchemaObjectFactory,
+                 public virtual IKLR_SchemaOptions,
+                 public virtual IKLR_Describable {
+public:
+    // IKLR_Schema
+    IKLR_Schema* GetCurrentSchema() override { return this; }
+    TObject* GetImplementor() override { return this; }
+    IKLR_SchemaObjectFactory* GetSchemaObjectFactory() override { return this; }
+    IKLR_SchemaOptions* GetSchemaOptions() override { return this; }
+    TKLR_SchemaType GetSchemaType() override { return Fam::SchemaType; }
+    QString GetObjectDelimitedName(const QString& name, bool force) override {
+        return IBFDelimitedName(name, force, Fam::Dialect(this), Fam::SchemaType);
+    }
+    QString ObjectTypeToString(TKLR_ObjectType objectType, bool plural) override { return IBFObjectTypeName(objectType, plural); }
+    QString GetDropSQL() override { return QStringLiteral("-- Not Implemented via SQL --"); }
+
+    // Stores the connection; with one, the server's version text goes to SetDBVersionString,
+    // which classifies the database
+    void SetConnection(TKLR_Connection* value) override {
+        Base::SetConnection(value);
+        if (value) this->SetDBVersionString(value->GetServerVersion());
+    }
+
+    // IKLR_SchemaObjectFactory and IKLR_SchemaOptions: the schema itself (SetSchema is ignored)
+    IKLR_Schema* GetSchema() override { return this; }
+    void SetSchema(IKLR_Schema*) override {}
+    // A new object of a kind of the family record's tables, marked new; schema objects and
+    // constraints are bound to this schema. Other kinds raise.
+    IKLR_SchemaObject* CreateSchemaObject(TKLR_ObjectType objectType) override {
+        return IBFCreate(Fam::SchemaObjectClasses(), objectType, this, Fam::CreateSchemaObjectMessage);
+    }
+    IKLR_BaseInterface* CreateObject(TKLR_ObjectType objectType) override {
+        return IBFCreate(Fam::ObjectClasses(), objectType, nullptr, "Object type not supported for this SchemaObjectFactory.CreateObject");
+    }
+    IKLR_Constraint* CreateConstraintObject(TKLR_ConstraintType constraintType) override {
+        return IBFCreate(Fam::ConstraintClasses(), constraintType, this,
+                         "Constraint type not support for this SchemaObjectFactory.CreateConstraintObject");
+    }
+
+    // IKLR_SchemaOptions, as every server of the family answers
+    bool SupportsGeneralFeatureForObjectType(TKLR_ObjectType, TKLR_Feature) override { return false; }
+    bool SupportsConstraintType(TKLR_ConstraintType constraintType) override { return IBFSupportsConstraintType(constraintType); }
+    bool SupportsObjectAsGrantable(TKLR_ObjectType objectType) override { return IBFSupportsObjectAsGrantable(objectType); }
+    bool CanSearchObjectType(TKLR_ObjectType objectType) override { return IBFCanSearchObjectType(objectType); }
+    QString DatatypeSQL(TKLR_Datatype datatype) override { return IBFDatatypeSQL(datatype); }
+    QString DatatypeString(TKLR_Datatype datatype) override { return IBFDatatypeString(datatype); }
+    TKLR_Datatype StringToDatatype(const QString& text) override { return IBFStringToDatatype(text); }
+    TPrivileges GetSupportedPrivileges() override { return IBFSupportedPrivileges(); }
+
+    // IKLR_Describable: the database's description, read on connect (setting it writes nothing)
+    QString GetDescription() override { return m_description; }
+    void SetDescription(const QString& value) override { m_description = value; }
+
+    // The metadata cursor and its transaction, for the catalogue reading of the module's objects
+    // (one query at a time)
+    TKLR_Cursor* MetadataCursor() { return this->Getq(); }
+    void MetadataCloseAndCommit() { this->CloseAndCommit(); }
+    void MetadataCloseAndRollback() { this->CloseAndRollback(); }
+
+    // Whether a list has been fetched yet
+    bool GetTablesFetched() const { return this->List(Base::lkTables) != nullptr; }
+    bool GetViewsFetched() const { return this->List(Base::lkViews) != nullptr; }
+    bool GetTriggersFetched() const { return this->List(Base::lkTriggers) != nullptr; }
+    bool GetIndicesFetched() const { return this->List(Base::lkIndices) != nullptr; }
+    bool GetSequencesFetched() const { return this->List(Base::lkSequences) != nullptr; }
+    bool GetExceptionsFetched() const { return this->List(Base::lkExceptions) != nullptr; }
+    bool GetPrimaryKeysFetched() const { return this->List(Base::lkPrimaryKeyConstraints) != nullptr; }
+    bool GetProceduresFetched() const { return this->List(Base::lkStoredProcedures) != nullptr; }
+    bool GetDomainsFetched() const { return this->List(Base::lkDomains) != nullptr; }
+    bool GetUDFsFetched() const { return this->List(Base::lkExternalFunctions) != nullptr; }
+    bool GetReferentialConstraintsFetched() const { return this->List(Base::lkForeignKeyConstraints) != nullptr; }
+    bool GetConstraintsFetched() const { return this->List(Base::lkCheckConstraints) != nullptr; }
+    bool GetRolesFetched() const { return this->List(Base::lkRoles) != nullptr; }
+    bool GetBLOBFiltersFetched() const { return this->List(Base::lkBLOBFilters) != nullptr; }
+
+protected:
+    // The inherited registration, then the default character set of rdb$database becomes the
+    // schema's and its description the schema's description (empty when null); closed with a
+    // commit, or on an error with a rollback and the error raised again
+    void AfterSetConnection() override {
+        Base::AfterSetConnection();
+        TKLR_Cursor* q = this->Getq();
+        TIBFCatalogueRead read([this] { this->CloseAndRollback(); });
+        q->GetSQL().SetText(QStringLiteral("select rdb$character_set_name, rdb$description from rdb$database"));
+        q->Open();
+        if (!q->GetEof()) {
+            this->SetDefaultCharacterset(IBSTrimmedField(q, 0).trimmed());
+            m_description = q->FieldIsNull(1) ? QString() : q->GetFieldAsString(1);
+        }
+        this->CloseAndCommit();
+        read.Done();
+    }
+
+    QString m_description;
+};

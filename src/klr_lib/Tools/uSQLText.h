@@ -1,0 +1,33 @@
+// Text helpers for SQL names and source that several server modules share: the tests that decide
+// whether a name can stand unquoted, and the search for a word outside comments and quoted text.
+//
+// What differs between SQL dialects is passed as a TSQLTextDialect: the characters beyond "$",
+// "_", digits and ASCII letters that a plain name may hold, whether "#" starts a line comment, and
+// whether a backslash escapes the next character inside quoted text. The default is the standard
+// form ("--" and "/* */" comments, quotes ended by the next quote of their kind). The functions
+// keep no state and may be called from any thread.
+#pragma once
+
+#include <QtCore/QString>
+
+struct TSQLTextDialect {
+    // Characters a plain name may hold besides "$", "_", digits and ASCII letters
+    QString ExtraPlainCharacters;
+    // "#" starts a comment up to the end of the line
+    bool HashLineComment = false;
+    // Inside quoted text a backslash takes the next character as it stands
+    bool BackslashEscapes = false;
+};
+
+// True for a name that is blank after trimming, else whether its first character is A-Z or a-z
+bool StartsWithAlpha(const QString& name);
+// True when a character is none of "$", a digit, an ASCII letter, "_" or the dialect's extra
+// plain characters
+bool HasExtraOrdinaryCharacters(const QString& name, const TSQLTextDialect& dialect = {});
+// The 1-based position of the first occurrence of `word` (any case) outside comments and quoted
+// text that is followed by a blank, tab, CR, LF or "("; -1 when there is none. The text is not
+// changed.
+int FindFirstNonCommentOccurence(const QString& text, const QString& word, const TSQLTextDialect& dialect = {});
+// The same for a whole word: an occurrence right after a letter, digit, "_" or "$" (inside a
+// longer name such as ALIAS or V_BEGIN) is passed over
+int FindFirstNonCommentWord(const QString& text, const QString& word, const TSQLTextDialect& dialect = {});

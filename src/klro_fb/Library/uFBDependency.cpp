@@ -1,0 +1,5 @@
+#include "uFBDependency.h"
+
+#include "uIBFDependencyImpl.h"
+
+template class TDependencyT<TFBObject, TFBFamily>;

@@ -1,0 +1,71 @@
+#include "uFBSchema.h"
+
+#include "uFBDependency.h"
+#include "uIBFFamilyImpl.h"
+#include "uIBFSchemaServices.h"
+#include "uKLR_Connection.h"
+
+// The classes the factory makes: one row per kind, which each object class adds with its unit,
+// for example {otTable, &IBFMake<TFBTable, IKLR_SchemaObject>}
+const TFBFamily::SchemaObjectTable& TFBFamily::SchemaObjectClasses() {
+    static const SchemaObjectTable classes = {};
+    return classes;
+}
+const TFBFamily::ObjectTable& TFBFamily::ObjectClasses() {
+    static const ObjectTable classes = {};
+    return classes;
+}
+const TFBFamily::ConstraintTable& TFBFamily::ConstraintClasses() {
+    static const ConstraintTable classes = {};
+    return classes;
+}
+
+IKLR_Schema* FB_CreateSchema() { return new TFBSchema; }
+
+template struct TFamilyT<stFirebird, TFBSchema, TFBDependency>;
+
+bool TFBFamily::Firebird3Forms(IKLR_BaseInterface* schema) {
+    const TFBSchema* fb = AsSchema(schema);
+    return fb && fb->Version >= klrfb::v3;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life and connection
+
+TFBSchema::TFBSchema() = default;
+
+TFBSchema::~TFBSchema() = default;
+
+void TFBSchema::Clear() { TKLR_Schema::Clear(); }
+
+QString TFBSchema::GetName() {
+    TKLR_Connection* c = GetConnection();
+    if (!c) return QString();
+    const QString file = c->GetDatabaseName();
+    const qsizetype cut =
+        std::max({file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\')), file.lastIndexOf(QLatin1Char(':'))});
+    return file.mid(cut + 1);
+}
+
+void TFBSchema::SetDBVersionString(const QString& value) {
+    TKLR_Schema::SetDBVersionString(value);
+    TKLR_Connection* c = GetConnection();
+    if (!c) return;
+    const klrfb::TFBVersionInfo info = klrfb::GetDatabaseVersion(value, QString::number(c->GetSQLDialect()), this);
+    Version = info.Version;
+    Dialect = info.Dialect;
+    ODS = info.ODS;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Object factory
+
+
+// ---------------------------------------------------------------------------------------------
+// Description
+
+QString TFBSchema::GetDescriptionSQL(TMetadataExtractOptions) {
+    // Firebird 3 refuses updates of its system tables; its COMMENT statement takes a literal
+    if (Version >= klrfb::v3) return IBFCommentOnDatabaseSQL(m_description);
+    return QStringLiteral("update rdb$database set rdb$description = ") + IBSQuotedLiteral(m_description);
+}

@@ -1,0 +1,22 @@
+// What the tests of the InterBase and Firebird modules share: the messages of an object as text
+// (KlrOdsSchema.h has the schema double of the version tables). Header-only.
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include "uKLR_DBObjectsImpl.h"
+
+namespace klrtest {
+
+// "W|text", "E|text" or "M|text" per message, in order
+inline QStringList MessageLines(const TMessageList* messages) {
+    QStringList out;
+    for (int i = 0; messages && i < messages->Count(); ++i) {
+        const TMessageLevel level = messages->Level(i);
+        out << QLatin1String(level == mlError ? "E|" : level == mlWarning ? "W|" : "M|") + messages->Strings(i);
+    }
+    return out;
+}
+
+}  // namespace klrtest
