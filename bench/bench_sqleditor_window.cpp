@@ -1,7 +1,8 @@
 // The SQL editor window (TfrmEditSQL) against the bare client loop on the Firebird test server:
 // bench_fb's table of 1,000,000 rows of 5 columns is selected with Fetch All, from Run to the
 // opened handler, then Ctrl+End is pressed in the result grid; once on the shared connection
-// (the statement runs on the main thread) and once on a clone (it runs on its own thread). The
+// and once on a clone (either way the statement runs on the editor's thread), with the longest
+// time the main thread went without an event-loop pass meanwhile (the goal: under 50 ms). The
 // same select read by the client library alone (BareLoop) is the anchor. Prints seconds, rows per
 // second, the ratio, and the peak and added resident memory of each.
 //
@@ -12,11 +13,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -57,6 +60,8 @@ double ResidentMB() {
 
 struct TFigures {
     double run = 0, end = 0, peak = 0, added = 0;
+    double longestGap = 0;  // the longest time the main thread went without an event-loop pass
+    double gapAt = 0;       // when it began, from Run
     int rows = 0;
     QString status;
 };
@@ -71,8 +76,24 @@ TFigures RunWindow(TKLR_Connection* c, const QString& select, bool clone) {
     w->memSingle->FlushTextChanged();
     w->SetSQLModified(false);
     const double r0 = Now();
+    // Every pass of the event loop, nested ones included, runs a zero-interval timer
+    double last = r0;
+    QTimer pass;
+    pass.setInterval(0);
+    QObject::connect(&pass, &QTimer::timeout, [&] {
+        const double now = Now();
+        if (now - last > f.longestGap) {
+            f.longestGap = now - last;
+            f.gapAt = last - r0;
+        }
+        last = now;
+    });
+    pass.start();
     w->aRunAndFetchAll->trigger();
     while (w->Running()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    pass.stop();
+    f.longestGap = std::max(f.longestGap, Now() - last);
     f.run = Now() - r0;
     const double e0 = Now();
     w->tsgResults->setFocus();
@@ -138,11 +159,12 @@ int main(int argc, char** argv) {
                     static_cast<long long>(check));
         for (bool clone : {false, true}) {
             const TFigures f = RunWindow(c.get(), select, clone);
-            const char* how = clone ? "cloned (statement thread)" : "shared (main thread)";
+            const char* how = clone ? "cloned (editor's thread)" : "shared (editor's thread, busy mark)";
             std::printf("  window %-33s Run %8.3f s  Ctrl+End %6.3f s  total %8.3f s %12.0f rows/s  ratio %.2f  "
+                        "longest gap between event-loop passes %6.1f ms (goal < 50 ms, at %.3f s)  "
                         "peak %7.1f MB  added %7.1f MB  (%d rows; %s)\n",
-                        how, f.run, f.end, f.run + f.end, f.rows / (f.run + f.end), (f.run + f.end) / bareTime, f.peak,
-                        f.added, f.rows, qPrintable(f.status));
+                        how, f.run, f.end, f.run + f.end, f.rows / (f.run + f.end), (f.run + f.end) / bareTime,
+                        f.longestGap * 1000.0, f.gapAt, f.peak, f.added, f.rows, qPrintable(f.status));
             if (f.rows != rows) {
                 std::fprintf(stderr, "bench_sqleditor_window: expected %d rows, the window read %d\n", rows, f.rows);
                 status = 1;

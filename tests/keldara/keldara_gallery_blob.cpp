@@ -20,6 +20,7 @@
 #include "fDatabaseNavigator.h"
 #include "fEditBLOB.h"
 #include "fEditBLOBFrame.h"
+#include "SQLEditorWait.h"
 #include "fEditSQL.h"
 #include "fMain.h"
 #include "fSQLTrace.h"
@@ -131,6 +132,7 @@ bool BLOBEditorScene(const QString& dir, const std::function<bool(QWidget*, cons
         w->memSingle->setText(QStringLiteral("select ID, TITLE, NOTES, CONTENT\r\nfrom DOCUMENTS\r\norder by ID"));
         w->memSingle->FlushTextChanged();
         w->aRun->trigger();
+        WaitEditorIdle(w);
         while (w->Running()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         w->SetSQLModified(false);
         auto* blob = static_cast<TfrmEditBLOB*>(main->ShowBLOBEditor());

@@ -16,6 +16,7 @@
 
 #include "KlrFirebirdFixture.h"
 #include "fDatabaseNavigator.h"
+#include "SQLEditorWait.h"
 #include "fEditSQL.h"
 #include "uEditSQLThreads.h"
 #include "fIBSFrame.h"
@@ -69,6 +70,7 @@ void RunAndWait(TfrmEditSQL* w, const QString& sql) {
     w->memSingle->setText(sql);
     w->memSingle->FlushTextChanged();
     w->aRun->trigger();
+    WaitEditorIdle(w);
     QElapsedTimer t;
     t.start();
     while (w->Running() && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -21,6 +21,7 @@
 #include "KPrompter.h"
 #include "KlrFirebirdFixture.h"
 #include "fDatabaseNavigator.h"
+#include "SQLEditorWait.h"
 #include "fEditSQL.h"
 #include "fMain.h"
 #include "fServerOutput.h"
@@ -110,6 +111,7 @@ bool SQLScriptScene(const QString& dir, const std::function<bool(QWidget*, const
                                           "insert into NO_SUCH_TABLE values (1);\r\n").arg(input));
         w->btnStopOnError->setChecked(false);
         w->aRun->trigger();
+        WaitEditorIdle(w);
         w->SetScriptModified(false);
         ok = save(main, dir + QStringLiteral("/sqlscript.png"));
 
@@ -130,6 +132,7 @@ bool SQLScriptScene(const QString& dir, const std::function<bool(QWidget*, const
                                           "values (:ID, :AMOUNT, :SHIPPED, :NOTE, :SCAN, :PAID, :SERIAL)"));
         w->SetParamLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
         w->aRun->trigger();
+        WaitEditorIdle(w);
         w->SetParamType(2, pdtDate);
         w->SetParamValue(0, QStringLiteral("1"));
         w->SetParamValue(1, QStringLiteral("12345678901234.5678"));
@@ -139,11 +142,13 @@ bool SQLScriptScene(const QString& dir, const std::function<bool(QWidget*, const
         w->SetParamValue(5, QStringLiteral("1"));
         w->SetParamValue(6, QStringLiteral("5000000000"));
         w->aRun->trigger();
+        WaitEditorIdle(w);
         w->SetParamValue(0, QStringLiteral("2"));
         w->SetParamValue(1, QStringLiteral("0.5"));
         w->SetParamNullFlag(3, true);
         w->SetParamValue(5, QStringLiteral("2"));
         w->aRun->trigger();
+        WaitEditorIdle(w);
         w->SelectBottomTab(TfrmEditSQL::btParameters);
         w->SetSQLModified(false);
         ok &= save(main, dir + QStringLiteral("/sqlscript_params.png"));
@@ -151,8 +156,10 @@ bool SQLScriptScene(const QString& dir, const std::function<bool(QWidget*, const
         // 4. the history
         w->tabSQLPages->setCurrentIndex(0);
         w->aRun->trigger();
+        WaitEditorIdle(w);
         w->tabSQLPages->setCurrentIndex(1);
         w->aRun->trigger();
+        WaitEditorIdle(w);
         w->SelectBottomTab(TfrmEditSQL::btHistory);
         w->grdHistory->selectRow(1);
         w->SetSQLModified(false);

@@ -16,6 +16,7 @@
 #include "NavigatorFixture.h"
 #include "fEditBLOB.h"
 #include "fEditBLOBFrame.h"
+#include "SQLEditorWait.h"
 #include "fEditSQL.h"
 #include "fSQLTrace.h"
 #include "uEditSQLThreads.h"
@@ -108,6 +109,7 @@ protected:
         w->memSingle->FlushTextChanged();
         w->SetSQLModified(false);
         w->aRun->trigger();
+        WaitEditorIdle(w);
         QPointer<TfrmEditSQL> p(w);
         ASSERT_TRUE(klrtest::WaitUntil([&] {
             QCoreApplication::processEvents();

@@ -30,6 +30,8 @@
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Statement.h"
 #include "uSyntaxEditor.h"
+#include "tvSettings.h"
+#include "uSettings.h"
 
 KLR_FB_TEST_PROGRAM();
 
@@ -240,6 +242,19 @@ TEST_F(DebuggerServer, WindowLayoutPanesAndActions) {
     // Routine pages cannot be switched by the user
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     EXPECT_TRUE(QCoreApplication::sendEvent(w->pcProcedures->tabBar(), &press));
+}
+
+TEST_F(DebuggerServer, TheSourceViewUsesTheEditorFontSetting) {
+    Settings().GetSettingByName(QStringLiteral("EditorFont")).SetAsString(QStringLiteral("DejaVu Sans Mono"));
+    Settings().GetSettingByName(QStringLiteral("EditorFontSize")).SetAsString(QStringLiteral("14"));
+    TypeParameters({QStringLiteral("2")});
+    TfrmDebugProcedure* w = Debug("P_LOOP");
+    ASSERT_NE(w->CurrentFrame(), nullptr);
+    TSyntaxMemo* source = w->CurrentFrame()->memProcedure;
+    ASSERT_NE(source->SyntaxLexer(), nullptr);
+    EXPECT_EQ(source->SyntaxLexer()->defaultFont().family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(source->SyntaxLexer()->defaultFont().pointSize(), 14);
+    EXPECT_EQ(source->SyntaxLexer()->font(0).pointSize(), 14);
 }
 
 TEST_F(DebuggerServer, SteppingThroughALoopAndTheFinishedRoutine) {

@@ -193,7 +193,9 @@ TEST_F(SQLEditorWindow, PerTypeSettingsReadTheirDefaultsAndTypesWithoutThemReadO
     EXPECT_FALSE(EDITSQL_ServerSetting(ctFirebird, QStringLiteral("FetchAll")));
     EXPECT_TRUE(EDITSQL_ServerSetting(ctMySQL, QStringLiteral("FetchAll")));
     EXPECT_TRUE(EDITSQL_ServerSetting(ctMSSQL, QStringLiteral("FetchAll")));
-    EXPECT_FALSE(EDITSQL_ServerSetting(ctFirebird, QStringLiteral("CloneConnection")));
+    // The editor gets a connection of its own by default, so its statements never hold up others
+    EXPECT_TRUE(EDITSQL_ServerSetting(ctFirebird, QStringLiteral("CloneConnection")));
+    EXPECT_TRUE(EDITSQL_ServerSetting(ctInterBase, QStringLiteral("CloneConnection")));
     // ODBC and ADO declare neither: read as off, and a write goes nowhere
     EXPECT_FALSE(EDITSQL_ServerSetting(ctODBC, QStringLiteral("FetchAll")));
     EXPECT_FALSE(EDITSQL_ServerSetting(ctADO, QStringLiteral("CloneConnection")));

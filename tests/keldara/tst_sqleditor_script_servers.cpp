@@ -12,6 +12,7 @@
 #include <QtWidgets/QTabWidget>
 
 #include "NavigatorFixture.h"
+#include "SQLEditorWait.h"
 #include "fEditSQL.h"
 #include "tvSettings.h"
 #include "uEditSQLThreads.h"
@@ -122,6 +123,7 @@ protected:
         w->memScript->setText(text);
         w->memScript->FlushTextChanged();
         w->aRun->trigger();
+        WaitEditorIdle(w);
         EXPECT_FALSE(w->Running());
         w->aCommit->trigger();
     }
@@ -360,6 +362,7 @@ TEST_F(SQLEditorScriptServer, ParametersOfEveryTypeAreSentAndReadBack) {
     w->memSingle->setText(QStringLiteral("insert into %1 (ID, B, N, D, V, BL, F, M) values (:ID, :B, :N, :D, :V, :BL, :F, :M)").arg(t));
     w->memSingle->FlushTextChanged();
     w->aRun->trigger();
+    WaitEditorIdle(w);
     ASSERT_TRUE(w->aPrepare->isChecked());
     auto& rows = w->ParamRows();
     ASSERT_EQ(rows.size(), 8u);
@@ -381,6 +384,7 @@ TEST_F(SQLEditorScriptServer, ParametersOfEveryTypeAreSentAndReadBack) {
     w->SetParamValue(5, dir.File("no such file.bin"));
     strict.Push(mrOk);  // the error shown
     w->aRun->trigger();
+    WaitEditorIdle(w);
     EXPECT_EQ(Value(second.get(), QStringLiteral("select count(*) from %1").arg(t)).toInt(), 0);
     EXPECT_EQ(w->ParamHistory().RowCount(), 0);
 
@@ -392,6 +396,7 @@ TEST_F(SQLEditorScriptServer, ParametersOfEveryTypeAreSentAndReadBack) {
     w->SetParamValue(5, dir.File("bytes.bin"));
     w->SetParamValue(6, QStringLiteral("2"));  // grey
     w->aRun->trigger();
+    WaitEditorIdle(w);
     EXPECT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
     EXPECT_TRUE(w->aPrepare->isChecked()) << w->StatusText(3).toStdString();
     ASSERT_EQ(w->ParamHistory().RowCount(), 1);
@@ -400,6 +405,7 @@ TEST_F(SQLEditorScriptServer, ParametersOfEveryTypeAreSentAndReadBack) {
     w->SetParamNullFlag(4, true);
     w->SetParamValue(6, QStringLiteral("1"));
     w->aRun->trigger();
+    WaitEditorIdle(w);
     ASSERT_EQ(w->ParamHistory().RowCount(), 2);
     EXPECT_EQ(w->ParamHistory().Cell(0, QStringLiteral("V")), QStringLiteral("<null>"));
     EXPECT_EQ(w->ParamHistory().Cell(1, QStringLiteral("V")), QStringLiteral("it's \"quoted\" ünï"));
@@ -446,6 +452,7 @@ TEST_F(SQLEditorScriptServer, SwitchingSessionsRestoresTheOptionsAndMovesTheWind
     w->memSingle->setText(QStringLiteral("insert into %1 values (1, 'pending')").arg(table));
     w->memSingle->FlushTextChanged();
     w->aRun->trigger();
+    WaitEditorIdle(w);
     strict.Push(mrYes);
     strict.Push(mrCancel);
     w->ChooseSession(other->GetSession());
@@ -474,6 +481,7 @@ TEST_F(SQLEditorScriptServer, SwitchingSessionsRestoresTheOptionsAndMovesTheWind
     // the window runs on its new connection
     w->memSingle->setText(QStringLiteral("select count(*) from %1").arg(table));
     w->aRun->trigger();
+    WaitEditorIdle(w);
     EXPECT_EQ(w->ResultModel()->data(w->ResultModel()->index(0, 0)).toString(), QStringLiteral("1"));
 
     // Back again: the options come back, auto-commit included

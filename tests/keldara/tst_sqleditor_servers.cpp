@@ -6,8 +6,11 @@
 #include <atomic>
 #include <mutex>
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLabel>
@@ -17,9 +20,11 @@
 
 #include "KlrInterfaceStubs.h"
 #include "NavigatorFixture.h"
+#include "SQLEditorWait.h"
 #include "fEditSQL.h"
 #include "fIBSFrame.h"
 #include "tvSettings.h"
+#include "uKLR_CallLock.h"
 #include "uEditSQLThreads.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DataSetModel.h"
@@ -163,13 +168,7 @@ protected:
         w->SetSQLModified(false);
         w->aRun->trigger();
     }
-    static bool WaitIdle(TfrmEditSQL* w) {
-        QPointer<TfrmEditSQL> p(w);
-        return klrtest::WaitUntil([&] {
-            QCoreApplication::processEvents();
-            return !p || !p->Running();
-        }, 60000);
-    }
+    static bool WaitIdle(TfrmEditSQL* w) { return WaitEditorIdle(w); }
     static bool WaitRunning(TKLR_Connection* c, const QString& like) {
         return klrtest::WaitUntil([&] {
             QCoreApplication::processEvents();
@@ -227,7 +226,11 @@ TEST_F(SQLEditorServer, ASelectOnACloneOpensOnItsThreadAndTheHandlersRunOnTheMai
     TfrmEditSQL* w = Editor(true);
     TStatementThreads threads;
     w->Dataset()->RegisterListener(&threads);
+    // A completion list about to open is dropped by Run
+    w->memSingle->CodeCompletionTimer()->start(60000);
     RunText(w, QStringLiteral("select ID, NAME from %1 order by ID").arg(table));
+    EXPECT_FALSE(w->memSingle->CodeCompletionTimer()->isActive());
+    EXPECT_FALSE(w->memSingle->IsCompletionListShown());
     EXPECT_TRUE(w->Running());
     EXPECT_FALSE(w->aRun->isEnabled());
     ASSERT_TRUE(WaitIdle(w));
@@ -255,10 +258,10 @@ TEST_F(SQLEditorServer, ASelectOnACloneOpensOnItsThreadAndTheHandlersRunOnTheMai
 
 TEST_F(SQLEditorServer, AnUpdateOfFiveRowsCountsThemAndNonASCIITextGoesBothWays) {
     TfrmEditSQL* w = Editor(false);
-    // On the shared connection everything runs on the main thread
+    // On the shared connection too the statement runs on the editor's thread
     RunText(w, QStringLiteral("update %1 set NAME = 'ünïcødé ''quoted'' ' || ID").arg(table));
-    EXPECT_FALSE(w->Running());
-    EXPECT_EQ(w->SQLThread(), nullptr);
+    EXPECT_TRUE(w->Running());
+    ASSERT_TRUE(WaitIdle(w));
     EXPECT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^5 rows affected - prepared in \\d+\\.\\d{3} sec, processed in \\d+\\.\\d{3} sec$"))
                     .match(w->StatusText(3)).hasMatch())
@@ -268,6 +271,7 @@ TEST_F(SQLEditorServer, AnUpdateOfFiveRowsCountsThemAndNonASCIITextGoesBothWays)
     EXPECT_EQ(Scalar(second.get(), QStringLiteral("select NAME from %1 where ID = 3").arg(table)),
               QStringLiteral("ünïcødé 'quoted' 3"));
     RunText(w, QStringLiteral("select NAME from %1 where NAME starting with 'ünï' order by ID").arg(table));
+    ASSERT_TRUE(WaitIdle(w));
     ASSERT_EQ(w->ResultModel()->rowCount(), 5);
     EXPECT_EQ(w->ResultModel()->data(w->ResultModel()->index(0, 0)).toString(), QStringLiteral("ünïcødé 'quoted' 1"));
 }
@@ -303,6 +307,7 @@ TEST_F(SQLEditorServer, PreparingWithParametersStopsOnTheParametersTabAndAChange
     TfrmEditSQL* w = Editor(false);
     // A "--" comment does not make the prepared statement prepare anew at every run
     RunText(w, QStringLiteral("select NAME from %1 where ID = ? -- by key").arg(table));
+    ASSERT_TRUE(WaitIdle(w));
     EXPECT_TRUE(w->aPrepare->isChecked());
     EXPECT_EQ(w->tsBottom->currentIndex(), int(TfrmEditSQL::btParameters));
     EXPECT_EQ(w->Dataset()->GetParamCount(), 1);
@@ -310,17 +315,19 @@ TEST_F(SQLEditorServer, PreparingWithParametersStopsOnTheParametersTabAndAChange
     ASSERT_EQ(w->ParamRows().size(), 1u);
     w->SetParamValue(0, QStringLiteral("2"));
     w->aRun->trigger();
+    ASSERT_TRUE(WaitIdle(w));
     EXPECT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
     ASSERT_EQ(w->ResultModel()->rowCount(), 1);
     EXPECT_EQ(w->ResultModel()->data(w->ResultModel()->index(0, 0)).toString(), QStringLiteral("row 2"));
     EXPECT_TRUE(w->aPrepare->isChecked());
     // A different text unprepares and runs
     RunText(w, QStringLiteral("select count(*) from %1").arg(table));
+    ASSERT_TRUE(WaitIdle(w));
     EXPECT_FALSE(w->aPrepare->isChecked());
     EXPECT_EQ(w->ResultModel()->data(w->ResultModel()->index(0, 0)).toString(), QStringLiteral("5"));
 }
 
-TEST_F(SQLEditorServer, ASelectWhoseOpenFailsOnTheMainThreadRunsOnceNotTwice) {
+TEST_F(SQLEditorServer, ASelectWhoseOpenFailsRunsOnceNotTwice) {
     // Each run of the procedure takes a number from a sequence (no rollback undoes it) and
     // then fails before its first row
     const QString seq = table + QStringLiteral("_G");
@@ -330,7 +337,7 @@ TEST_F(SQLEditorServer, ASelectWhoseOpenFailsOnTheMainThreadRunsOnceNotTwice) {
                                       "if (X > 0) then exception E_STOP; suspend; end").arg(proc, seq));
     TfrmEditSQL* w = Editor(false);
     RunText(w, QStringLiteral("select X from %1").arg(proc));
-    EXPECT_FALSE(w->Running());
+    ASSERT_TRUE(WaitIdle(w));
     EXPECT_TRUE(w->MessageShownAsError());
     EXPECT_TRUE(w->MessageText().contains(QLatin1String("stopped by the fixture"))) << w->MessageText().toStdString();
     EXPECT_EQ(Scalar(second.get(), QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(seq)), QStringLiteral("1"));
@@ -463,16 +470,30 @@ TEST_F(SQLEditorServer, ClosingCommitsOnYesRollsBackOnNoAndStaysOnCancel) {
     }
 }
 
-TEST_F(SQLEditorServer, ClosingWhileAStatementRunsIsRefused) {
-    TfrmEditSQL* w = Editor(true);
-    RunText(w, QString::fromLatin1(kLongBlock));
-    ASSERT_TRUE(w->Running());
-    ASSERT_TRUE(WaitRunning(second.get(), QStringLiteral("execute block%")));
-    strict.Push(mrOk);
-    EXPECT_FALSE(w->CloseQuery());
-    EXPECT_EQ(strict.Requests().back().text, QStringLiteral("A statement is running. Cannot close this SQL/Script Editor."));
-    w->aCancel->trigger();
-    EXPECT_FALSE(w->Running());
+TEST_F(SQLEditorServer, ClosingWhileAStatementRunsCancelsItFirstAndNeverWaitsForIt) {
+    for (bool clone : {true, false}) {
+        SCOPED_TRACE(clone);
+        TfrmEditSQL* w = Editor(clone);
+        TKLR_Connection* shared = navigator->GetConnection();
+        const int count = shared->GetRefCount();
+        RunText(w, QString::fromLatin1(kLongBlock));
+        ASSERT_TRUE(w->Running());
+        ASSERT_TRUE(WaitRunning(second.get(), QStringLiteral("execute block%")));
+        QElapsedTimer timer;
+        timer.start();
+        strict.Push(mrNo);  // the transaction the block ran in is rolled back
+        EXPECT_TRUE(w->CloseQuery());
+        EXPECT_LT(timer.elapsed(), 2000);
+        delete w;
+        // The close task waits for the cancelled statement, then lets go of the connection
+        WaitForJobs();
+        TSQLThread::WaitForAll();
+        EXPECT_EQ(shared->GetRefCount(), clone ? count : count - 1);
+        EXPECT_EQ(Scalar(second.get(), QStringLiteral("select count(*) from mon$statements where mon$state = 1 and "
+                                                      "mon$sql_text like 'execute block%'")),
+                  QStringLiteral("0"));
+        strict.Clear();
+    }
 }
 
 TEST_F(SQLEditorServer, AnEditorOnACallersTransactionHasNoBoxesNorScriptPageAndLeavesTheTransaction) {
@@ -491,6 +512,7 @@ TEST_F(SQLEditorServer, AnEditorOnACallersTransactionHasNoBoxesNorScriptPageAndL
     EXPECT_FALSE(w->pcSQL->isTabVisible(w->pcSQL->indexOf(w->tsScript)));
     EXPECT_FALSE(w->Dataset()->GetBLOBEditingEnabled());
     RunText(w, QStringLiteral("update %1 set NAME = 'tx' where ID = 2").arg(table));
+    ASSERT_TRUE(WaitIdle(w));
     ASSERT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
     strict.Push(mrYes);
     EXPECT_TRUE(w->CloseQuery());
@@ -521,6 +543,107 @@ TEST_F(SQLEditorServer, ABrowseEditorRunsOnceWhenFirstActivated) {
         return w->StatusText(3).contains(QLatin1String("rows fetched"));
     }));
     EXPECT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
+}
+
+TEST_F(SQLEditorServer, AStatementOnTheSharedConnectionKeepsTheProgramTurningAndOthersAreToldItIsBusy) {
+    TfrmEditSQL* w = Editor(false);
+    TKLR_Connection* shared = navigator->GetConnection();
+    ASSERT_EQ(w->Connection(), shared);
+    RunText(w, QString::fromLatin1(kLongBlock));
+    ASSERT_TRUE(w->Running());
+    ASSERT_TRUE(WaitRunning(second.get(), QStringLiteral("execute block%")));
+    // The event loop keeps turning while the statement runs: a timer fires on time
+    EXPECT_GE(TimerTicksWhileWaiting(), 10);
+    EXPECT_TRUE(w->Running());
+    EXPECT_TRUE(w->aCancel->isEnabled());
+    // Another window's statement on the same connection is refused at once, never queued behind
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        Scalar(shared, QStringLiteral("select 1 from rdb$database"));
+        ADD_FAILURE() << "the busy connection ran a second statement";
+    } catch (const EKLR_ConnectionBusy& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The connection is busy with a statement of the SQL editor."));
+    }
+    EXPECT_LT(timer.elapsed(), 1000);
+    // Cancel ends it at the server through the client library, and the editor goes on
+    w->aCancel->trigger();
+    EXPECT_FALSE(w->Running());
+    EXPECT_TRUE(w->StatusText(3).contains(QLatin1String("cancelled"))) << w->StatusText(3).toStdString();
+    TSQLThread::WaitForAll();
+    EXPECT_EQ(Scalar(second.get(), QStringLiteral("select count(*) from mon$statements where mon$state = 1 and "
+                                                  "mon$sql_text like 'execute block%'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(Scalar(shared, QStringLiteral("select 1 from rdb$database")), QStringLiteral("1"));
+    RunText(w, QStringLiteral("select count(*) from %1").arg(table));
+    ASSERT_TRUE(WaitIdle(w));
+    EXPECT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
+    EXPECT_EQ(w->ResultModel()->data(w->ResultModel()->index(0, 0)).toString(), QStringLiteral("5"));
+}
+
+TEST_F(SQLEditorServer, FetchingTheRestRunsOnTheEditorsThreadAndShowsEveryRow) {
+    for (bool clone : {true, false}) {
+        SCOPED_TRACE(clone);
+        TfrmEditSQL* w = Editor(clone);
+        const QString rows = QStringLiteral(
+            "select first 20000 a.rdb$type, b.rdb$type_name from rdb$types a cross join rdb$types b");
+        RunText(w, rows);
+        ASSERT_TRUE(WaitIdle(w));
+        ASSERT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
+        EXPECT_LT(w->ResultModel()->rowCount(), 20000);
+        // Ctrl+End: the rest comes on the statement thread, the grid then shows the last row
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::sendEvent(w->tsgResults, &end);
+        EXPECT_TRUE(w->Running());
+        ASSERT_TRUE(WaitIdle(w));
+        EXPECT_EQ(w->ResultModel()->rowCount(), 20000);
+        EXPECT_EQ(w->StatusText(2), QStringLiteral("All rows: 20000"));
+        EXPECT_EQ(w->tsgResults->currentIndex().row(), 19999);
+        // Run and Fetch All the same way
+        w->aRunAndFetchAll->trigger();
+        EXPECT_TRUE(w->Running());
+        ASSERT_TRUE(WaitIdle(w));
+        EXPECT_EQ(w->ResultModel()->rowCount(), 20000);
+    }
+}
+
+TEST_F(SQLEditorServer, ThePlanPageShowsTheStatementPreparedLastAndAnEditClearsIt) {
+    TfrmEditSQL* w = Editor(true);
+    w->memSingle->setText(QStringLiteral("select NAME from %1 where ID = 1").arg(table));
+    w->aPrepare->trigger();
+    ASSERT_TRUE(w->aPrepare->isChecked()) << w->MessageText().toStdString();
+    EXPECT_TRUE(w->ShownPlan().contains(table)) << w->ShownPlan().toStdString();
+    // Unprepared, a second statement prepared: its plan, not the first one's
+    w->aPrepare->trigger();
+    w->memSingle->setText(QStringLiteral("select count(*) from rdb$database"));
+    w->aPrepare->trigger();
+    // An aggregate is prepared read-only, as a run would
+    ASSERT_TRUE(w->aPrepare->isChecked()) << w->MessageText().toStdString();
+    EXPECT_TRUE(w->ShownPlan().contains(QLatin1String("RDB$DATABASE"))) << w->ShownPlan().toStdString();
+    EXPECT_FALSE(w->ShownPlan().contains(table));
+    // A change to the text leaves no plan of a statement that is no longer there
+    w->memSingle->setCursorPosition(0, 0);
+    QTest::keyClick(w->memSingle, Qt::Key_Space);
+    EXPECT_EQ(w->ShownPlan(), QString());
+    // A run shows the plan of what ran
+    RunText(w, QStringLiteral("select NAME from %1 where ID = 2").arg(table));
+    ASSERT_TRUE(WaitIdle(w));
+    EXPECT_TRUE(w->ShownPlan().contains(table)) << w->ShownPlan().toStdString();
+}
+
+TEST_F(SQLEditorServer, TheGridShowsValuesAsTheServerHoldsThem) {
+    TfrmEditSQL* w = Editor(true);
+    RunText(w, QStringLiteral("select cast(209.5 as numeric(12,2)), cast('2024-01-02' as date), "
+                              "cast('2024-01-02 03:04:05.678' as timestamp), cast('03:04:05.678' as time), "
+                              "cast(-0.05 as numeric(18,4)) from rdb$database"));
+    ASSERT_TRUE(WaitIdle(w));
+    ASSERT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
+    auto cell = [&](int column) { return w->ResultModel()->data(w->ResultModel()->index(0, column)).toString(); };
+    EXPECT_EQ(cell(0), QStringLiteral("209.50"));
+    EXPECT_EQ(cell(1), QStringLiteral("2024-01-02"));
+    EXPECT_EQ(cell(2), QStringLiteral("2024-01-02 03:04:05.678"));
+    EXPECT_EQ(cell(3), QStringLiteral("03:04:05.678"));
+    EXPECT_EQ(cell(4), QStringLiteral("-0.0500"));
 }
 
 }  // namespace

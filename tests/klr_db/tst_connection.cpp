@@ -1,5 +1,11 @@
 // Connections and transactions: listeners, statement list, server output, defaults, unlinking
 #include "KlrConnectivityTestSupport.h"
+#include "uKLR_CallLock.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 using namespace klrtest;
 
@@ -189,4 +195,75 @@ TEST(ConnectionStrings, PasswordKeysAreStripped) {
         {QStringLiteral("Data Source=db1;Initial Catalog=sales"), QStringLiteral("Data Source=db1;Initial Catalog=sales")},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(KLR_StripConnectionStringPasswords(in), out) << in.toStdString();
+}
+
+// The call lock of a client handle: one thread inside at a time, and while a thread has marked
+// it busy every other thread is refused at once with the mark's text (never queued behind it)
+TEST(CallLock, ABusyMarkRefusesOtherThreadsAtOnceAndOnlyOneThreadIsEverInside) {
+    KLR_CallLock lock;
+    const QString text = QStringLiteral("The connection is busy with a long statement.");
+    std::atomic<bool> marked{false}, release{false};
+    std::thread owner([&] {
+        KLR_BusyScope busy(&lock, text);
+        std::lock_guard<KLR_CallLock> guard(lock);
+        std::lock_guard<KLR_CallLock> again(lock);  // the owner's own nested calls go through
+        marked = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!marked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        std::lock_guard<KLR_CallLock> guard(lock);
+        ADD_FAILURE() << "a busy lock let another thread in";
+    } catch (const EKLR_ConnectionBusy& e) {
+        EXPECT_EQ(e.Message(), text);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_TRUE(lock.Busy());
+    release = true;
+    owner.join();
+    EXPECT_FALSE(lock.Busy());
+    EXPECT_NO_THROW(std::lock_guard<KLR_CallLock> guard(lock));
+
+    // Many callers and an owner marking and clearing: never two inside, never one beside the mark
+    std::atomic<int> inside{0}, overlaps{0}, refused{0}, ran{0};
+    std::atomic<bool> stop{false};
+    std::atomic<std::thread::id> busyOwner{};
+    auto call = [&] {
+        std::lock_guard<KLR_CallLock> guard(lock);
+        if (++inside != 1) ++overlaps;
+        const std::thread::id o = busyOwner.load();
+        if (o != std::thread::id() && o != std::this_thread::get_id()) ++overlaps;
+        ++ran;
+        --inside;
+    };
+    std::vector<std::thread> callers;
+    for (int i = 0; i < 4; ++i)
+        callers.emplace_back([&] {
+            while (!stop) {
+                try {
+                    call();
+                } catch (const EKLR_ConnectionBusy&) {
+                    ++refused;
+                }
+            }
+        });
+    std::thread marker([&] {
+        for (int round = 0; round < 50; ++round) {
+            {
+                KLR_BusyScope busy(&lock, text);
+                std::lock_guard<KLR_CallLock> guard(lock);
+                busyOwner = std::this_thread::get_id();
+                for (int i = 0; i < 20; ++i) call();
+                busyOwner = std::thread::id();
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        stop = true;
+    });
+    marker.join();
+    for (std::thread& t : callers) t.join();
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_GT(ran.load(), 1000);
+    EXPECT_GT(refused.load(), 0);
 }

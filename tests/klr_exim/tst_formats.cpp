@@ -269,7 +269,8 @@ TEST_F(Exim, CsvNumbersAndFixedDatesIgnoreACommaDecimalLocaleAndLeaveItAlone) {
     const QStringList local = Export(xfCSV, &again, dir.File("l2.csv"), {"F", "D"}, [](TExportData& e) {
         e.Options.SetValue("DATEFORMAT_USEWINDOWS", "1");
     });
-    EXPECT_EQ(local, (QStringList{"1234.5," + QLocale().toString(QDate(2002, 8, 21), QLocale::ShortFormat)}));
+    // The locale's short order with the whole year, so the import reads the century back
+    EXPECT_EQ(local, (QStringList{"1234.5,21.08.2002"}));
     EXPECT_EQ(QLocale().decimalPoint(), ",");  // the export changed nothing process-wide
     QLocale::setDefault(before);
 }

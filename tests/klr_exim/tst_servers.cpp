@@ -262,9 +262,14 @@ TEST_P(EximServers, KlxRoundTripKeepsEveryColumnOfThreeTablesTheSecondEmpty) {
 }
 
 TEST_P(EximServers, CsvRoundTripKeepsEveryColumnButTheBlobOnes) {
-    for (bool commaLocale : {false, true}) {
+    // Dates in the export's fixed forms and in the system's date format (timestamps with their
+    // milliseconds, no zone, dates without a time): both read back unchanged
+    for (int round = 0; round < 4; ++round) {
+        const bool commaLocale = round % 2 == 1;
+        const bool localeDates = round >= 2;
         SCOPED_TRACE(commaLocale ? "comma-decimal locale" : "default locale");
-        QLocale::setDefault(commaLocale ? QLocale(QLocale::German, QLocale::Germany) : before);
+        SCOPED_TRACE(localeDates ? "system date format" : "fixed date format");
+        QLocale::setDefault(commaLocale ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English, QLocale::UnitedStates));
         ScratchDb source(GetParam()), dest(GetParam());
         Fill(source);
         MakeTables(dest);
@@ -279,7 +284,15 @@ TEST_P(EximServers, CsvRoundTripKeepsEveryColumnButTheBlobOnes) {
         e->OutputFilename = file;
         e->HeaderIncluded = true;
         e->Options.SetValue("COLUMN_DELIMITER", ";");
+        if (localeDates) e->Options.SetValue("DATEFORMAT_USEWINDOWS", "1");
         e->ExportData();
+        {
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(written.readAll());
+            EXPECT_FALSE(text.contains(QLatin1String("UTC"))) << text.left(400).toStdString();
+            EXPECT_TRUE(text.contains(QLatin1String("09.250")) || text.contains(QLatin1String("09:250"))) << text.left(400).toStdString();
+        }
         const QStringList blobs{"TXT", "BL", "LB"};
         std::unique_ptr<TImportData> i(CreateImportObject(dest.conn.get(), ifCSV));
         i->FileName = file;

@@ -169,8 +169,9 @@ TEST_F(InsightTest, FilterByPrefixNameAndQualifiedName) {
         const char* filter;
         QStringList kept;
     } cases[] = {
+        // The schema's objects rank before other words
         {"cus", {QStringLiteral("~CUSTOMERS~ table"), QStringLiteral("~DBO.CUSTARD~ table"),
-                 QStringLiteral("~cushion~ keyword"), QStringLiteral("~x.CUSP~ other")}},
+                 QStringLiteral("~x.CUSP~ other"), QStringLiteral("~cushion~ keyword")}},
         {"CUST", {QStringLiteral("~CUSTOMERS~ table"), QStringLiteral("~DBO.CUSTARD~ table")}},
         {"Ord", {QStringLiteral("~ORDERS~ table"), QStringLiteral("~x.CUSP~ other")}},
         {"sales.cu", {QStringLiteral("~CUSTOMERS~ table")}},
@@ -193,6 +194,22 @@ TEST_F(InsightTest, FilterByPrefixNameAndQualifiedName) {
     SQLInsight().FindStringInList(items, QStringLiteral("  "), index);
     EXPECT_EQ(items.Count(), 5);
     EXPECT_EQ(index, 3);
+}
+
+TEST_F(InsightTest, TheSchemasObjectsAndTheStatementsWordsRankBeforeRareWords) {
+    auto* counters = Make<TQuotedTable>("COUNTERS", ib, "SALES");
+    // The request keeps the statement the list was asked for
+    Opens(QStringLiteral("select count_total, c| from t where count_total > 0"), ib);
+    TSQLInsightItems items;
+    items.Add(QStringLiteral("~COUNT~ function"));
+    items.Add(QStringLiteral("~COALESCE~ function"));
+    items.Add(QStringLiteral("~COUNT_TOTAL~ column"));
+    items.Add(QStringLiteral("~COUNTERS~ table"), counters);
+    int index = -1;
+    SQLInsight().FindStringInList(items, QStringLiteral("co"), index);
+    EXPECT_EQ(items.Texts(), (QStringList{QStringLiteral("~COUNTERS~ table"), QStringLiteral("~COUNT_TOTAL~ column"),
+                                          QStringLiteral("~COUNT~ function"), QStringLiteral("~COALESCE~ function")}));
+    EXPECT_EQ(index, 0);
 }
 
 TEST_F(InsightTest, InsertRulesByObjectKindServerAndStatement) {

@@ -448,3 +448,76 @@ TEST_F(MemoTest, CompletionListFiltersInsertsAndOpensOnTheTimer) {
     FreeObject(custard);
     FreeObject(schema);
 }
+
+// Typed key by key at a user's pace, with the aids on or off, the text is exactly what was typed:
+// a closer the editor put in is typed over, never doubled
+TEST_F(MemoTest, TypingKeyByKeyGivesExactlyTheTypedTextWithOrWithoutAutoClose) {
+    Set("AutoCloseFirstTimeExecute", QStringLiteral("0"));
+    const QString typed = QStringLiteral("select * from customer where city <> 'Kiel' and count(*) > 0 and n = 'it''s' "
+                                         "and a[1] = \"x\" and f((b)) = `q`");
+    for (const char* on : {"1", "0"}) {
+        SCOPED_TRACE(on);
+        for (const char* name : {"AutoCloseBracket", "AutoCloseSquareBracket", "AutoCloseQuote", "AutoCloseDoubleQuote",
+                                 "AutoCloseBackTick"})
+            Set(name, QLatin1String(on));
+        memo->clear();
+        for (QChar c : typed) {
+            QTest::keyClick(memo.get(), c.toLatin1());
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(memo->text(), typed);
+    }
+    // A closer the user typed is the user's: it is never stepped over, so a second one goes in
+    Set("AutoCloseBracket", QStringLiteral("1"));
+    memo->setText(QStringLiteral("f)"));
+    memo->setCursorPosition(0, 1);
+    QTest::keyClick(memo.get(), ')');
+    EXPECT_EQ(WithCaret(), QStringLiteral("f)|)"));
+    // A pair typed over then moved away from: the closer stays as typed
+    memo->clear();
+    QTest::keyClicks(memo.get(), QStringLiteral("(a"));
+    memo->setCursorPosition(0, 0);
+    QTest::keyClick(memo.get(), ')');
+    EXPECT_EQ(memo->text(), QStringLiteral(")(a)"));
+}
+
+// A completion list that opens while the user types on never takes a key: the word is replaced
+// only when Enter, Tab or a click accepts an entry
+TEST_F(MemoTest, ACompletionListDuringFastTypingTakesNoKeyAndEnterAccepts) {
+    Set("AutoCloseFirstTimeExecute", QStringLiteral("0"));
+    TRegisteredFactory registered;
+    TTypedSchema* schema = new TTypedSchema(stInterBase);
+    auto* customer = new fake::TFakeTable;
+    customer->SetName(QStringLiteral("CUSTOMER"));
+    customer->SetSchema(schema);
+    TTestInsight::Items() = {{QStringLiteral("~CUSTOMER~ table"), customer},
+                             {QStringLiteral("~CUSTOMER_ID~ column"), nullptr},
+                             {QStringLiteral("~CITY~ column"), nullptr}};
+    SyntaxEditorBindInsight(memo.get(), [schema]() -> IKLR_Schema* { return schema; });
+    memo->show();
+    memo->TimedPopupDelay = 1;
+    const QString typed = QStringLiteral("select o.customer_id, o.city from orders o where o.customer_id = 1");
+    for (int delay : {0, 5, 30}) {
+        SCOPED_TRACE(delay);
+        memo->clear();
+        for (QChar c : typed) {
+            QTest::keyClick(memo.get(), c.toLatin1());
+            if (delay) QTest::qWait(delay);
+            else QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(memo->text(), typed);
+        memo->CloseCompletion();
+    }
+    // Enter on an open list takes its entry in place of the word typed so far
+    memo->TimedPopupDelay = -1;
+    memo->setText(QStringLiteral("select o.cus"));
+    memo->setCursorPosition(0, 12);
+    memo->ShowCodeCompletion();
+    ASSERT_TRUE(memo->IsCompletionListShown());
+    QTest::keyClick(memo.get(), Qt::Key_Return);
+    EXPECT_FALSE(memo->IsCompletionListShown());
+    EXPECT_TRUE(memo->text().startsWith(QStringLiteral("select o.CUSTOMER"))) << memo->text().toStdString();
+    memo.reset();
+    FreeObject(customer);
+    FreeObject(schema);
+}

@@ -281,6 +281,46 @@ TEST_F(FormBases, LoginReturnsTheFieldsOnlyOnOk) {
     EXPECT_EQ(u2 + p2 + r2, "abc");
 }
 
+TEST_F(FormBases, AFailedLoginShowsTheServersMessageAtOnceAndKeepsTheDialogWithThePasswordEmptied) {
+    QStringList messages, tried;
+    bool keptOpen = false;
+    QString userAfterFailure, passwordAfterFailure;
+    prompter.SetHandler([&](const KPromptRequest& r) {
+        KPromptAnswer a;
+        a.result = mrOk;
+        auto* dlg = qobject_cast<TfrmIBSLogin*>(r.dialog);
+        if (!dlg) {
+            messages << r.text;  // the error, shown while the dialog is up
+            return a;
+        }
+        dlg->edUserName->setText(QStringLiteral("SYSDBA"));
+        dlg->edPassword->setText(QStringLiteral("wrong"));
+        QTest::mouseClick(dlg->btnOK, Qt::LeftButton);
+        keptOpen = dlg->result() != mrOk;
+        userAfterFailure = dlg->edUserName->text();
+        passwordAfterFailure = dlg->edPassword->text();
+        dlg->edPassword->setText(QStringLiteral("right"));
+        QTest::mouseClick(dlg->btnOK, Qt::LeftButton);
+        a.result = dlg->result();
+        return a;
+    });
+    QString user = "guest", password = "stored", role;
+    const bool ok = TfrmIBSLogin::Execute(user, password, role, true, nullptr,
+                                          [&](const QString& u, const QString& p, const QString&) {
+                                              tried << u + QLatin1Char('/') + p;
+                                              return p == QLatin1String("right") ? QString()
+                                                                                 : QStringLiteral("Your user name and password are not defined.");
+                                          });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(tried, (QStringList{"SYSDBA/wrong", "SYSDBA/right"}));
+    EXPECT_EQ(messages, QStringList{"Your user name and password are not defined."});
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(userAfterFailure, QStringLiteral("SYSDBA"));
+    EXPECT_EQ(passwordAfterFailure, QString());
+    EXPECT_EQ(user, "SYSDBA");
+    EXPECT_EQ(password, "right");
+}
+
 class RecordingPane : public TNonCountedObject, public virtual IKLR_OpenWindowsFrame {
 public:
     QStringList calls;

@@ -104,12 +104,8 @@ TfrmDebugSingleProcedureFrame::TfrmDebugSingleProcedureFrame(QWidget* owner, TFr
     memProcedure->setObjectName(QStringLiteral("memProcedure"));
     layout->addWidget(memProcedure);
     GetEditorSettings(schema ? schema->GetSchemaType() : stInterBase, memProcedure);
+    // The editor settings' font, as every other code editor shows it
     memProcedure->SetWordDelimiters(memProcedure->WordDelimiters() + QStringLiteral(";:+-/"));
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(13);
-    memProcedure->setFont(font);
-    if (memProcedure->lexer()) memProcedure->lexer()->setFont(font);
     for (const QString& name : {kExecutionPoint, kCode, kBreakpoint, kBreakpointActive, kBreakpointInactive})
         if (memProcedure->GutterPixmap(name).isNull()) memProcedure->SetGutterPixmap(name, GutterPicture(name));
     if (!memProcedure->HasTextStyle(kBreakpoint)) memProcedure->AddTextStyle(kBreakpoint, 0xFFFFFF, 0x0000C0);

@@ -1,5 +1,8 @@
 #include "fEditSQL.h"
 
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMetaProperty>
@@ -208,8 +211,22 @@ TfrmEditSQL* TfrmEditSQL::CreateScriptEditorForServerType(QWidget* owner, TKLR_S
 void TfrmEditSQL::ShowWindow(bool scriptPage) {
     pcSQL->setCurrentWidget(scriptPage && pcSQL->isTabVisible(pcSQL->indexOf(tsScript)) ? tsScript : tsSingleSQL);
     RefreshCaption();
-    if (QWidget* sub = MainWindowServices().AddMDIChild(this)) sub->show();
-    else show();
+    if (QWidget* sub = MainWindowServices().AddMDIChild(this)) {
+        sub->show();
+        // The whole window within the area, its status bar included, once the area has placed it
+        QPointer<QMdiSubWindow> mdi(qobject_cast<QMdiSubWindow*>(sub));
+        QTimer::singleShot(0, sub, [mdi] {
+            if (!mdi || !mdi->mdiArea() || mdi->isMaximized()) return;
+            const QSize room = mdi->mdiArea()->viewport()->size();
+            const QSize fitted = mdi->size().boundedTo(room).expandedTo(mdi->minimumSizeHint());
+            if (fitted == mdi->size()) return;
+            mdi->resize(fitted);
+            mdi->move(qBound(0, mdi->x(), qMax(0, room.width() - fitted.width())),
+                      qBound(0, mdi->y(), qMax(0, room.height() - fitted.height())));
+        });
+    } else {
+        show();
+    }
     if (TSyntaxMemo* memo = ActiveMemo()) memo->setFocus();
 }
 
@@ -453,7 +470,6 @@ TfrmEditSQL::~TfrmEditSQL() {
     if (!m_handedOver && Connection()) {
         m_closing = true;
         try {
-            WaitForAbandonedThreads();
             if (m_transaction) m_transaction->OnStatusChanged = nullptr;
             TKLR_Dataset* dataset = ibqSingle;
             ReleaseDataset(false);
@@ -461,8 +477,12 @@ TfrmEditSQL::~TfrmEditSQL() {
             delete m_script;
             m_script = nullptr;
             if (m_isClone) {
-                KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), false, !m_usesCallersTransaction);
+                KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), false, !m_usesCallersTransaction,
+                                                       m_transaction, TakeAbandonedThreads());
             } else {
+                // The navigator's connection may go right after this window: a cancelled statement
+                // (which makes no hand-over) ends here first, without events
+                for (const std::shared_future<void>& f : TakeAbandonedThreads()) f.wait();
                 TCloseAndDisconnectTask::CloseStatement(dataset, m_transaction, false, !m_usesCallersTransaction);
                 if (m_counted) Connection()->RefCountDec();
             }
@@ -629,8 +649,13 @@ void TfrmEditSQL::BuildControls() {
         connect(memo, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { UpdateCaretPanel(); });
         connect(memo, &QsciScintilla::textChanged, this, [this, memo] {
             if (m_switchingPage) return;
-            if (memo == memSingle) SetSQLModified(true);
-            else SetScriptModified(true);
+            if (memo == memSingle) {
+                SetSQLModified(true);
+                // The plan shown belongs to the text as it was
+                if (!m_shownPlan.isEmpty()) ShowPlan(QString());
+            } else {
+                SetScriptModified(true);
+            }
         });
     }
     UpdateCaretPanel();
@@ -1199,26 +1224,47 @@ bool TfrmEditSQL::SaveActivePage(bool askName) {
 
 // ---- closing ---------------------------------------------------------------------------------
 
-void TfrmEditSQL::WaitForAbandonedThreads() {
-    // A statement a cancel left still works on the connection: it ends before the connection goes
-    for (;;) {
-        bool any = false;
-        for (const QPointer<TSQLThread>& t : m_abandoned)
-            if (t && !t->isFinished()) any = true;
-        if (!any) break;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+std::vector<std::shared_future<void>> TfrmEditSQL::TakeAbandonedThreads() {
+    std::vector<std::shared_future<void>> ends;
+    ends.swap(m_abandoned);
+    return ends;
+}
+
+bool TfrmEditSQL::WaitForAbandonedThreads() {
+    // A statement a cancel left still works on the connection: it ends before the connection
+    // goes. Events go on meanwhile, with the window's commands closed to them; the window may be
+    // gone when the wait ends.
+    auto pending = [this] {
+        for (const std::shared_future<void>& f : m_abandoned)
+            if (f.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+        return false;
+    };
+    if (!pending()) {
+        m_abandoned.clear();
+        return true;
+    }
+    QPointer<TfrmEditSQL> self(this);
+    const bool wasEnabled = pcSQL->isEnabled();
+    pcSQL->setEnabled(false);
+    while (self && pending()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
         QThread::msleep(5);
     }
+    if (!self) return false;
+    pcSQL->setEnabled(wasEnabled);
     m_abandoned.clear();
+    return true;
 }
 
 bool TfrmEditSQL::CloseQuery() {
     if (m_handedOver) return true;
-    // 1.
-    if (m_running) {
+    // 1. A statement still running is cancelled first: the window never waits for it
+    if (m_scriptRunning) {
         Prompter().MessageDlg(QStringLiteral("A statement is running. Cannot close this SQL/Script Editor."), mtError, mbOK, this);
         return false;
     }
+    if (m_running && m_sqlThread) CancelRun();
+    if (m_running) return false;  // connecting: the connect thread cannot be stopped
     // 2.
     // A save that did not happen (cancelled, or the file could not be written) keeps the window
     if (m_sqlModified) {
@@ -1254,37 +1300,29 @@ bool TfrmEditSQL::CloseQuery() {
         if (answer == mrCancel) return false;
         commit = answer == mrYes;
     }
-    // 5. detach
+    // 5. detach; nothing here waits or lets events in, so the window is whole to the end
     m_closing = true;
     UnbindDataSource();
     if (m_transaction) m_transaction->OnStatusChanged = nullptr;
-    {
-        TWaitCursor wait;
-        WaitForAbandonedThreads();
-    }
     TKLR_Dataset* dataset = ibqSingle;
-    if (commit) PostPending();
+    if (commit && dataset) {
+        try {
+            PostPending();
+        } catch (const std::exception& e) {
+            // The row that cannot be posted is named; the rest of the work is committed
+            Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+        }
+    }
     ReleaseDataset(false);
-    QCoreApplication::processEvents();
     // 6.
     if (m_fetchAllEnabled) EDITSQL_WriteServerSetting(m_type, QStringLiteral("FetchAll"), aOptionsFetchAll->isChecked());
     DestroyScriptComponents();
     delete m_script;
     m_script = nullptr;
-    // 7. the task takes over what is left
+    // 7. the task takes over what is left, after any statement a cancel left behind has ended
     const bool freeTransaction = !m_usesCallersTransaction;
-    if (m_isClone) {
-        KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), commit, freeTransaction);
-    } else {
-        // A shared connection is never used off the main thread while others may use it: the
-        // closing steps run here and the task lowers the usage count the window raised
-        try {
-            TWaitCursor wait;
-            TCloseAndDisconnectTask::CloseStatement(dataset, m_transaction, commit, freeTransaction);
-        } catch (const std::exception&) {
-        }
-        KLR_QueueTask<TCloseAndDisconnectTask>(nullptr, Connection(), commit, freeTransaction);
-    }
+    KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), commit, freeTransaction, m_transaction,
+                                           TakeAbandonedThreads());
     m_transaction = nullptr;
     m_handedOver = true;
     return true;

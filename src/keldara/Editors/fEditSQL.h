@@ -8,11 +8,16 @@
 // handed one in), its dataset and its script executor; closing hands them to a job-queue task
 // (TCloseAndDisconnectTask) that finishes with them and, for a clone, disconnects and frees it.
 //
-// Threads: the window and its handlers run on the main thread. A statement on a clone or on a
-// thread-safe connection runs on a TSQLThread (uEditSQLThreads) whose completion reaches the
-// window through blocking hand-overs; anything else runs on the main thread. Dataset events that
-// arrive on another thread are forwarded by a queued call guarded by QPointer. The decisions
-// that need no widget live in uEditSQLModel.
+// Threads: the window and its handlers run on the main thread. A statement runs on a TSQLThread
+// (uEditSQLThreads) whose completion reaches the window through blocking hand-overs: on a clone,
+// on a thread-safe connection, and on a shared connection of a client library that may be used
+// from any thread one call at a time (EDITSQL_RunsOnThread); the shared connection is marked
+// busy for the run, so other windows are told so at once rather than waiting. Fetching the rest
+// of a result (Fetch All, Last) follows the same road. Anything else runs on the main thread.
+// Cancel goes through the library's cancel; closing the window during a run cancels first and
+// never waits for the statement (the close task does). Dataset events that arrive on another
+// thread are forwarded by a queued call guarded by QPointer. The decisions that need no widget
+// live in uEditSQLModel.
 //
 // The constructors below fill the shell's creator slots (KLR_InstallSQLEditor). The script page
 // runs on the main thread (fEditSQLScript), the page tabs, files and history are in
@@ -26,6 +31,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -190,6 +196,7 @@ public:
     // The result grid
     void GridFirst();
     void GridLast();
+    void GoToLastRow();
     void GridNext();
     void GridPrior();
     void GridStep(void (TKLR_Dataset::*step)());
@@ -212,6 +219,8 @@ public:
     QString ConnectionText() const { return m_connectionText; }
     QString CaptionBase() const { return m_captionBase; }
     const QStringList& LastPlan() const { return m_lastPlan; }
+    // The plan the plan page shows: the last prepared or run statement's, empty after an edit
+    QString ShownPlan() const { return m_shownPlan; }
     QString MessageText() const;
     bool MessageShownAsError() const { return m_messageIsError; }
     QString StatusText(int panel) const;
@@ -461,19 +470,30 @@ private:
     void DatasetOpened(const std::exception* error);
     void ShowStatementError(const QString& message);
     void ShowPlanAndStatistics();
+    // Hands a plan to the plan page (empty: the page is cleared)
+    void ShowPlan(const QString& plan);
     void ShowMessages();
     void SetMessageColour(bool error);
     void Unprepare(bool quiet);
     void AfterScroll();
     void RefreshMetadataAfterDDL();
-    void StartThread(bool isDataset, bool fetchAll);
+    // Starts the statement thread on the dataset (TSQLThread::TWork); a fetch hands over to
+    // RestFetched, the others to the completion handlers
+    void StartThread(int work, bool fetchAll);
+    // Prepares the dataset live, or read-only when the server cannot key its rows for edits
+    void PrepareLiveOrReadOnly();
     bool RunsOnThread();
+    void RestFetched(const std::exception* error);
     void PostPending();
     void MakeColumnsEditable();
     void ResizeResultColumns();
     TSyntaxMemo* ActiveMemo() const;
     bool ScriptPageActive() const;
-    void WaitForAbandonedThreads();
+    // Waits, with events and with the page control disabled, until the statements a cancel left
+    // have ended; false when the window went meanwhile (touch nothing of it then)
+    bool WaitForAbandonedThreads();
+    // The ends of the statements a cancel left behind, for the close task to wait on
+    std::vector<std::shared_future<void>> TakeAbandonedThreads();
 
     TKLR_Connection* m_given = nullptr;  // the connection handed in (the navigator's)
     bool m_isClone = false;              // the window's connection is a clone it owns
@@ -496,6 +516,7 @@ private:
     bool m_sqlModified = false, m_scriptModified = false;
     std::vector<std::unique_ptr<TSQLPage>> m_sqlPages, m_scriptPages;
     QStringList m_lastPlan;
+    QString m_shownPlan;
     bool m_messageIsError = false;
     QElapsedTimer m_runTimer;
     QDateTime m_startTime, m_endTime;
@@ -509,7 +530,7 @@ private:
     bool m_connecting = false;
     bool m_closing = false;
     QPointer<TSQLThread> m_sqlThread;
-    std::vector<QPointer<TSQLThread>> m_abandoned;
+    std::vector<std::shared_future<void>> m_abandoned;
     int m_queryTimeout = -1;
     KStringList m_scriptLines;
     bool m_fetchAllEnabled = false;

@@ -259,8 +259,8 @@ void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) 
     }
     // 4. let go of the old connection
     if (ibqSingle && old) {
+        if (!WaitForAbandonedThreads()) return;
         TWaitCursor wait;
-        WaitForAbandonedThreads();
         // 4.1
         TKLR_Connection* key = SettingsKey(old);
         TEditorConnectionSettings* record = FindConnectionSettings(old);

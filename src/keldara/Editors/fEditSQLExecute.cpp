@@ -92,6 +92,11 @@ void TfrmEditSQL::PrepareStatementText() {
 
 void TfrmEditSQL::Run(bool fetchAll) {
     if (!Connection() || m_running) return;
+    // A completion list or one about to open has nothing more to offer the text that runs
+    for (TSyntaxMemo* memo : {memSingle, memScript}) {
+        memo->CodeCompletionTimer()->stop();
+        memo->CloseCompletion();
+    }
     if (!ibqSingle && !ScriptPageActive()) return;
     if (ScriptPageActive()) {
         ExecuteScript();
@@ -134,26 +139,12 @@ void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
             PrepareStatementText();
             if (ibqSingle->GetSQL().Text().trimmed().isEmpty()) return;
             // 4.
-            tsgResults->setProperty("DataSetMode", 1);
-            QElapsedTimer timer;
-            timer.start();
-            try {
-                TWaitCursor wait;
-                ibqSingle->Prepare();
-                m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
-            } catch (const std::exception& e) {
-                if (!ErrorText(e).toUpper().contains(QLatin1String("INVALID KEYLINKS"))) throw;
-                // The second prepare is not timed: the time shown is the first one's
-                m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
-                tsgResults->setProperty("DataSetMode", 3);
-                ibqSingle->SetRequestLive(false);
-                TWaitCursor wait;
-                ibqSingle->Prepare();
-            }
+            PrepareLiveOrReadOnly();
             stbPanels[3]->setText(QStringLiteral("Prepared in %1").arg(m_prepareTimeText));
             // 5.
             if (ibqSingle->GetParamCount() > 0) {
                 aPrepare->setChecked(true);
+                ShowPlan(IsInterBase(m_type) ? ibqSingle->GetPlan() : QString());
                 SelectBottomTab(btParameters);
                 return;
             }
@@ -175,19 +166,44 @@ void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
     }
 }
 
-bool TfrmEditSQL::RunsOnThread() { return m_isClone || (Connection() && Connection()->GetThreadSafe()); }
+void TfrmEditSQL::PrepareLiveOrReadOnly() {
+    tsgResults->setProperty("DataSetMode", 1);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        TWaitCursor wait;
+        ibqSingle->Prepare();
+        m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
+    } catch (const std::exception& e) {
+        if (!ErrorText(e).toUpper().contains(QLatin1String("INVALID KEYLINKS"))) throw;
+        // A result that cannot be edited (an aggregate, a join) is prepared read-only. The second
+        // prepare is not timed: the time shown is the first one's
+        m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
+        tsgResults->setProperty("DataSetMode", 3);
+        ibqSingle->SetRequestLive(false);
+        TWaitCursor wait;
+        ibqSingle->Prepare();
+    }
+}
 
-void TfrmEditSQL::StartThread(bool isDataset, bool fetchAll) {
+bool TfrmEditSQL::RunsOnThread() {
+    return Connection() && EDITSQL_RunsOnThread(m_type, m_isClone, Connection()->GetThreadSafe());
+}
+
+void TfrmEditSQL::StartThread(int work, bool fetchAll) {
     EnterRunningState();
     UnbindDataSource();
-    auto* thread = new TSQLThread(ibqSingle, isDataset, fetchAll);
+    auto* thread = new TSQLThread(ibqSingle, TSQLThread::TWork(work), fetchAll);
     QPointer<TfrmEditSQL> self(this);
     thread->StillCurrent = [self](TSQLThread* t) { return self && self->m_sqlThread.data() == t && self->m_running; };
     thread->BindDataSource = [self] {
         if (self) self->BindDataSource();
     };
-    thread->OnOpened = [self](const std::exception* e) {
-        if (self) self->DatasetOpened(e);
+    const bool fetch = work == TSQLThread::wkFetchAll;
+    thread->OnOpened = [self, fetch](const std::exception* e) {
+        if (!self) return;
+        if (fetch) self->RestFetched(e);
+        else self->DatasetOpened(e);
     };
     thread->OnExecuted = [self](const std::exception* e) {
         if (self) self->StatementExecuted(e);
@@ -206,7 +222,7 @@ void TfrmEditSQL::ExecuteStatement() {
     m_allRowsFetched = false;
     // 2.
     if (RunsOnThread()) {
-        StartThread(false, false);
+        StartThread(TSQLThread::wkExecute, false);
         return;
     }
     // 3.
@@ -225,7 +241,7 @@ void TfrmEditSQL::OpenStatement(bool fetchAll) {
     } restore;
     m_allRowsFetched = false;
     if (RunsOnThread()) {
-        StartThread(true, fetchAll);
+        StartThread(TSQLThread::wkOpen, fetchAll);
         return;
     }
     try {
@@ -268,7 +284,7 @@ void TfrmEditSQL::CancelRun() {
     // The thread may still be inside Open or Execute whatever the cancel answered: it keeps the
     // dataset and frees it when it ends, and the window goes on with a new one
     thread->Cancel();
-    m_abandoned.push_back(thread);
+    m_abandoned.push_back(thread->Ended());
     ReleaseDataset(false);
     m_sqlThread = nullptr;
     if (!m_closing) {
@@ -323,17 +339,29 @@ void TfrmEditSQL::UpdateResultCommands() {
 
 // ---- completion ------------------------------------------------------------------------------
 
-void TfrmEditSQL::ShowPlanAndStatistics() {
+void TfrmEditSQL::ShowPlan(const QString& plan) {
+    m_shownPlan = plan;
+    if (!m_planFrame) return;
     // A frame that fails shows its error in its own panel; the run's result stays
+    try {
+        m_planFrame->AnalyzePlan(plan);
+        m_planFrame->show();
+        pnlPlanAnalyzer->setText(QString());
+    } catch (const std::exception& e) {
+        m_planFrame->hide();
+        pnlPlanAnalyzer->setText(plan.isEmpty() ? QString() : ErrorText(e));
+    }
+}
+
+void TfrmEditSQL::ShowPlanAndStatistics() {
     if (m_planFrame && Connection() && Connection()->SupportsFeature(3)) {
+        QString plan;
         try {
-            m_planFrame->AnalyzePlan(ibqSingle->GetPlan());
-            m_planFrame->show();
-            pnlPlanAnalyzer->setText(QString());
+            plan = ibqSingle->GetPlan();
         } catch (const std::exception& e) {
-            m_planFrame->hide();
             pnlPlanAnalyzer->setText(ErrorText(e));
         }
+        ShowPlan(plan);
     }
     if (m_statisticsFrame) {
         try {
@@ -439,12 +467,12 @@ void TfrmEditSQL::PrepareToggle() {
         ConnectIfNeeded();
         PrepareStatementText();
         if (ibqSingle->GetSQL().Text().trimmed().isEmpty()) return;
-        {
-            TWaitCursor wait;
-            ibqSingle->Prepare();
-        }
+        PrepareLiveOrReadOnly();
         aPrepare->setChecked(true);
-        m_lastPlan = IsInterBase(m_type) ? tvSplitLines(ibqSingle->GetPlan()) : QStringList();
+        const QString plan = IsInterBase(m_type) ? ibqSingle->GetPlan() : QString();
+        m_lastPlan = tvSplitLines(plan);
+        // The plan page shows this statement's plan, not the one of the statement before
+        ShowPlan(plan);
         stbPanels[3]->setText(QStringLiteral("Statement prepared!"));
         ShowMessages();
     } catch (const std::exception& e) {
@@ -502,9 +530,10 @@ void TfrmEditSQL::ConnectIfNeeded() {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     std::unique_ptr<TConnectThread> thread(new TConnectThread(c));
     thread->start();
+    // Polled often enough that the program never stands still for long while the server answers
     while (!thread->isFinished()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        thread->wait(50);
+        thread->wait(10);
     }
     QApplication::restoreOverrideCursor();
     const QString error = thread->ErrorMessage();
@@ -587,8 +616,23 @@ void TfrmEditSQL::GridFirst() {
 void TfrmEditSQL::GridLast() {
     if (m_running || !ibqSingle) return;
     try {
-        TWaitCursor wait;
         PostPending();
+        // The rest of the result comes on the statement thread, as a run's rows do
+        KDataSet* rest = ibqSingle->GetDataSet();
+        if (rest && rest->Active() && !rest->AllFetched() && !rest->UniDirectional() && RunsOnThread()) {
+            m_runTimer.start();
+            StartThread(TSQLThread::wkFetchAll, true);
+            return;
+        }
+        TWaitCursor wait;
+        GoToLastRow();
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+    }
+}
+
+// Moves to the last row read, keeping the column, and shows it
+void TfrmEditSQL::GoToLastRow() {
         ibqSingle->Last();
         KDataSet* ds = ibqSingle->GetDataSet();
         if (ds && ds->RecNo() >= 0) {
@@ -597,9 +641,24 @@ void TfrmEditSQL::GridLast() {
             tsgResults->scrollTo(at);
         }
         AfterScroll();
+}
+
+void TfrmEditSQL::RestFetched(const std::exception* error) {
+    LeaveRunningState();
+    BindDataSource();
+    if (error) {
+        // The rows read before the failure stay; the message says why the rest is missing
+        Prompter().MessageDlg(ErrorText(*error), mtError, mbOK, this);
+        UpdateResultCommands();
+        return;
+    }
+    try {
+        GoToLastRow();
+        ResizeResultColumns();
     } catch (const std::exception& e) {
         Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
     }
+    UpdateResultCommands();
 }
 
 void TfrmEditSQL::GridNext() { GridStep(&TKLR_Dataset::Next); }

@@ -162,3 +162,10 @@ bool EDITSQL_RefreshAllowed(TKLR_ConnectionType type, bool autoCommit) {
     if (type == ctInterBase || type == ctFirebird || type == ctMSSQL) return autoCommit;
     return true;
 }
+
+bool EDITSQL_RunsOnThread(TKLR_ConnectionType type, bool isClone, bool threadSafe) {
+    if (isClone || threadSafe) return true;
+    // libfbclient and MariaDB Connector/C let a shared connection be used from any thread, one
+    // call at a time (their libraries serialise calls and honour the busy mark)
+    return type == ctInterBase || type == ctFirebird || type == ctMySQL;
+}

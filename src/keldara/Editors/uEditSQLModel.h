@@ -41,6 +41,11 @@ QString EDITSQL_PreparedText(const QString& text, bool msSQL);
 // navigator's connection itself)
 bool EDITSQL_ShouldClone(bool useDirectly, bool supportsMultipleTransactions, bool canClone, bool cloneSetting);
 
+// Whether a statement runs on the window's statement thread: on a clone made for the window, on
+// a thread-safe connection, and on a shared connection of a client library that may be used from
+// any thread one call at a time (InterBase, Firebird, MySQL); else on the main thread
+bool EDITSQL_RunsOnThread(TKLR_ConnectionType type, bool isClone, bool threadSafe);
+
 // The Fetch All option of a new window: always checked on ADO, MS SQL Server and MySQL, which
 // cannot change it, nor can NexusDB; then its check comes from the setting
 struct TEditSQLFetchAll {

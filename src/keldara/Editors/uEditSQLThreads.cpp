@@ -2,7 +2,9 @@
 
 #include <QtCore/QCoreApplication>
 
+#include "uKLR_CallLock.h"
 #include "uKLR_Connection.h"
+#include "uKLR_DataSet.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_Statement.h"
 #include "uRecorder.h"
@@ -23,10 +25,12 @@ void Record(TKLR_Dataset* statement) {
 
 }  // namespace
 
+const QString EDITSQL_BUSY_TEXT = QStringLiteral("The connection is busy with a statement of the SQL editor.");
+
 // ---- TSQLThread -----------------------------------------------------------------------------
 
-TSQLThread::TSQLThread(TKLR_Dataset* statement, bool isDataset, bool fetchAll)
-    : m_statement(statement), m_isDataset(isDataset), m_fetchAll(fetchAll) {
+TSQLThread::TSQLThread(TKLR_Dataset* statement, TWork work, bool fetchAll)
+    : m_statement(statement), m_work(work), m_fetchAll(fetchAll), m_ended(m_endPromise.get_future().share()) {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
@@ -83,6 +87,23 @@ void TSQLThread::HandOver(const std::function<void()>& f) {
     });
 }
 
+void TSQLThread::RunWork() {
+    // The connection is this thread's while the statement is at the server
+    TKLR_Connection* connection = m_statement->BoundConnection();
+    KLR_BusyScope busy(connection ? connection->GetCallLock() : nullptr, EDITSQL_BUSY_TEXT);
+    switch (m_work) {
+    case wkOpen:
+        m_statement->Open(m_fetchAll);
+        break;
+    case wkExecute:
+        m_statement->Execute();
+        break;
+    case wkFetchAll:
+        if (KDataSet* ds = m_statement->GetDataSet()) ds->FetchAll();
+        break;
+    }
+}
+
 void TSQLThread::run() {
     std::exception_ptr error;
     bool ran = false;
@@ -90,8 +111,7 @@ void TSQLThread::run() {
         m_exception = nullptr;
         // A cancel that came before the statement reached the server leaves nothing to run
         if (m_cancelled.load()) throw Exception(QStringLiteral("Statement cancelled"));
-        if (m_isDataset) m_statement->Open(m_fetchAll);
-        else m_statement->Execute();
+        RunWork();
         ran = true;
     } catch (...) {
         error = std::current_exception();
@@ -105,10 +125,10 @@ void TSQLThread::run() {
         try {
             if (ran) {
                 // Recorded while the statement is still this thread's: once handed over, the
-                // window may free it
-                Record(m_statement);
+                // window may free it. A fetch ran no new statement.
+                if (m_work != wkFetchAll) Record(m_statement);
                 // The data source is bound on the main thread before the handler sees the rows
-                if (m_statement->GetHasResultset()) {
+                if (m_work == wkFetchAll || m_statement->GetHasResultset()) {
                     HandOver([this] {
                         if (BindDataSource) BindDataSource();
                         Call(OnOpened, nullptr);
@@ -118,7 +138,7 @@ void TSQLThread::run() {
                 }
             } else {
                 m_exception = error;
-                HandOver([this] { Call(m_isDataset ? OnOpened : OnExecuted, m_exception); });
+                HandOver([this] { Call(m_work == wkExecute ? OnExecuted : OnOpened, m_exception); });
             }
         } catch (...) {
             // a handler's own failure is the window's to show; the thread only ends
@@ -131,6 +151,7 @@ void TSQLThread::run() {
             m_statement = nullptr;
         }
     }
+    m_endPromise.set_value();
     --g_running;
 }
 
@@ -149,19 +170,22 @@ void TConnectThread::run() {
 // ---- TCloseAndDisconnectTask ----------------------------------------------------------------
 
 TCloseAndDisconnectTask::TCloseAndDisconnectTask(TKLR_Dataset* statement, TKLR_Connection* connection, bool commit,
-                                                 bool freeTransaction)
-    : m_statement(statement), m_connection(connection), m_commit(commit), m_freeTransaction(freeTransaction) {}
+                                                 bool freeTransaction, TKLR_Transaction* transaction,
+                                                 std::vector<std::shared_future<void>> waitFor)
+    : m_statement(statement),
+      m_connection(connection),
+      m_commit(commit),
+      m_freeTransaction(freeTransaction),
+      m_transaction(transaction ? transaction : statement ? statement->BoundTransaction() : nullptr),
+      m_waitFor(std::move(waitFor)) {}
 
 TCloseAndDisconnectTask::~TCloseAndDisconnectTask() {
     if (m_done || !m_connection) return;
-    if (m_connection->GetIsClone()) {
-        TKLR_Transaction* transaction = m_statement ? m_statement->BoundTransaction() : nullptr;
-        delete m_statement;
-        if (m_freeTransaction) delete transaction;
-        delete m_connection;
-    } else {
-        m_connection->RefCountDec();
-    }
+    for (const std::shared_future<void>& f : m_waitFor) f.wait();
+    delete m_statement;
+    if (m_freeTransaction) delete m_transaction;
+    if (m_connection->GetIsClone()) delete m_connection;
+    else m_connection->RefCountDec();
 }
 
 void TCloseAndDisconnectTask::CloseStatement(TKLR_Dataset* statement, TKLR_Transaction* transaction, bool commit,
@@ -197,14 +221,16 @@ void TCloseAndDisconnectTask::Execute() {
     TJobTask::Execute();
     m_done = true;
     if (!m_connection) return;
+    // A cancelled statement still at the server ends before its transaction does
+    for (const std::shared_future<void>& f : m_waitFor) f.wait();
+    m_waitFor.clear();
+    CloseStatement(m_statement, m_transaction, m_commit, m_freeTransaction);
+    m_statement = nullptr;
+    m_transaction = nullptr;
     if (!m_connection->GetIsClone()) {
-        // The window ended the transaction and freed the dataset on the main thread
         m_connection->RefCountDec();
         return;
     }
-    TKLR_Transaction* transaction = m_statement ? m_statement->BoundTransaction() : nullptr;
-    CloseStatement(m_statement, transaction, m_commit, m_freeTransaction);
-    m_statement = nullptr;
     try {
         if (m_connection->GetConnected()) m_connection->Disconnect();
     } catch (const std::exception&) {

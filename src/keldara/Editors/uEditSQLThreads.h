@@ -5,14 +5,20 @@
 // Threads: TSQLThread touches only its dataset and the statement recorder; every call into the
 // window is a blocking hand-over on the main thread (KLR_SyncOnMainThread), and a hand-over
 // from a thread that is no longer the window's current one (cancelled, or its window gone) does
-// nothing. A cancelled thread keeps its dataset and frees it when it ends. TConnectThread only
-// connects. TCloseAndDisconnectTask runs on the job queue's worker.
+// nothing. While the statement is at the server the thread marks its connection busy
+// (KLR_CallLock): any other thread that calls into the connection meanwhile is told
+// EDITSQL_BUSY_TEXT at once. The mark is gone before each hand-over, so the window reads the
+// dataset freely in its handlers. A cancelled thread keeps its dataset and frees it when it
+// ends; Ended() lets the close task wait for that without the main thread waiting. TConnectThread
+// only connects. TCloseAndDisconnectTask runs on the job queue's worker.
 #pragma once
 
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <future>
 #include <mutex>
+#include <vector>
 
 #include <QtCore/QString>
 #include <QtCore/QThread>
@@ -23,15 +29,20 @@ class TKLR_Connection;
 class TKLR_Dataset;
 class TKLR_Transaction;
 
+// What another window that needs a connection is told while an SQL editor's statement runs on it
+extern const QString EDITSQL_BUSY_TEXT;
+
 class TSQLThread : public QThread {
     Q_OBJECT
 public:
     // A handler of the window, called on the main thread with the run's error or nil
     using THandler = std::function<void(const std::exception* error)>;
+    // Open a result set (with fetchAll), execute, or fetch the rest of an open result set
+    enum TWork { wkOpen, wkExecute, wkFetchAll };
 
-    // isDataset: open a result set (with fetchAll), else execute. The thread is started by the
-    // caller (Start) once the handlers are set, and frees itself when it has finished.
-    TSQLThread(TKLR_Dataset* statement, bool isDataset, bool fetchAll);
+    // The thread is started by the caller (Start) once the handlers are set, and frees itself
+    // when it has finished. A fetch hands over through OnOpened.
+    TSQLThread(TKLR_Dataset* statement, TWork work, bool fetchAll = false);
     ~TSQLThread() override;
 
     // The window's part, all run on the main thread. StillCurrent answers whether the thread is
@@ -48,6 +59,10 @@ public:
     bool Cancelled() const { return m_cancelled.load(); }
     bool FreeStatementOnDestroy() const { return m_freeStatement.load(); }
     TKLR_Dataset* Statement() const { return m_statement; }
+    TWork Work() const { return m_work; }
+    // Ready once the thread is done with its dataset and connection (a cancelled one has freed
+    // the dataset by then); safe to wait on from any thread
+    std::shared_future<void> Ended() const { return m_ended; }
     // The thread that ran the last hand-over (the main thread; tests compare)
     static QThread* LastHandOverThread();
 
@@ -63,9 +78,13 @@ private:
     void HandOver(const std::function<void()>& f);
     static void Call(const THandler& handler, const std::exception_ptr& error);
 
+    void RunWork();
+
     TKLR_Dataset* m_statement;
-    bool m_isDataset;
+    TWork m_work;
     bool m_fetchAll;
+    std::promise<void> m_endPromise;
+    std::shared_future<void> m_ended;
     std::mutex m_mutex;  // the cancel flags against freeing the dataset
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_freeStatement{false};
@@ -88,13 +107,16 @@ private:
 };
 
 // What a closing SQL editor hands to the job queue: its dataset, its transaction and, for a clone,
-// its connection. With a clone the task closes the dataset, commits or rolls back, frees the
-// dataset (and the transaction when asked), disconnects and frees the clone, all on the worker.
-// A shared connection was handled by the window on the main thread (the window ran the closing
-// steps there and freed the dataset); the task then only lowers the connection's usage count.
+// its connection. The task first waits until the statement threads a cancel left behind have
+// ended (they may still be at the server on this connection), then closes the dataset, commits or
+// rolls back, frees the dataset (and the transaction when asked) and, for a clone, disconnects
+// and frees it; for a shared connection it lowers the usage count the window raised. Nothing of
+// it runs on the main thread, which therefore never waits for a statement to end.
 class TCloseAndDisconnectTask : public TJobTask {
 public:
-    TCloseAndDisconnectTask(TKLR_Dataset* statement, TKLR_Connection* connection, bool commit, bool freeTransaction);
+    TCloseAndDisconnectTask(TKLR_Dataset* statement, TKLR_Connection* connection, bool commit, bool freeTransaction,
+                            TKLR_Transaction* transaction = nullptr,
+                            std::vector<std::shared_future<void>> waitFor = {});
     // A queue freed before the task ran (the program's end) frees what a clone's task owns
     ~TCloseAndDisconnectTask() override;
     void Execute() override;
@@ -110,5 +132,7 @@ private:
     TKLR_Connection* m_connection;
     bool m_commit;
     bool m_freeTransaction;
+    TKLR_Transaction* m_transaction;
+    std::vector<std::shared_future<void>> m_waitFor;
     bool m_done = false;
 };

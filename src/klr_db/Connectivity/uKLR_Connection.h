@@ -24,6 +24,7 @@
 #include "uKLR_StringList.h"
 #include "uKLR_Types.h"
 
+class KLR_CallLock;
 class TKLR_Connection;
 class TKLR_Cursor;
 class TKLR_Dataset;
@@ -106,6 +107,9 @@ public:
     virtual bool GetThreadSafe() { return false; }
     virtual bool GetSupportsMultipleTransactions() { return true; }
     virtual bool GetCanClone() { return true; }
+    // The lock a library takes around each call on its handle, which a statement running on a
+    // thread of its own marks busy (uKLR_CallLock); nil for a library without one
+    virtual KLR_CallLock* GetCallLock() { return nullptr; }
 
     virtual void Connect();
     virtual void Disconnect();

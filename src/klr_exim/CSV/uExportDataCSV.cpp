@@ -53,14 +53,16 @@ QString TExportDataCSV::ValueText(const TWrittenField& f) {
     if (EximIsDateTimeType(f.Type)) {
         const QDateTime value = Cursor->GetFieldAsDateTime(f.Index);
         const QLocale locale;
+        // The value as the server holds it: a date without a time, a time with its milliseconds,
+        // never a zone the value does not have
         switch (f.Type) {
         case ftDate:
-            return m_localeDates ? locale.toString(value.date(), QLocale::ShortFormat) : EximFixedDate(value.date());
+            return m_localeDates ? locale.toString(value.date(), EximLocaleDateFormat(locale)) : EximFixedDate(value.date());
         case ftTime:
-            return m_localeDates ? locale.toString(value.time(), QLocale::LongFormat) : EximFixedTime(value.time());
+            return m_localeDates ? locale.toString(value.time(), EximLocaleTimeFormat(locale)) : EximFixedTime(value.time());
         default:
-            return m_localeDates ? locale.toString(value.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                                       locale.toString(value.time(), QLocale::LongFormat)
+            return m_localeDates ? locale.toString(value.date(), EximLocaleDateFormat(locale)) + QLatin1Char(' ') +
+                                       locale.toString(value.time(), EximLocaleTimeFormat(locale))
                                  : EximFixedDateTime(value);
         }
     }

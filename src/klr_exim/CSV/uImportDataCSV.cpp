@@ -171,6 +171,22 @@ void TImportDataCSV::BindValue(int k, const TColumn& column, const QString& text
                 Statement->SetParamAsVariantByName(column.ParamName, time);
                 return;
             }
+            // The export's forms in the system's date format
+            const QLocale locale;
+            if (type == ftTime) {
+                if (EximParseLocaleTime(text, locale, &time)) {
+                    Statement->SetParamAsVariantByName(column.ParamName, time);
+                    return;
+                }
+            } else if (type == ftDate) {
+                if (EximParseLocaleDate(text, locale, &date)) {
+                    Statement->SetParamAsVariantByName(column.ParamName, date);
+                    return;
+                }
+            } else if (EximParseLocaleDateTime(text, locale, &stamp)) {
+                Statement->SetParamAsVariantByName(column.ParamName, stamp);
+                return;
+            }
         }
         Statement->SetParamAsStringByName(column.ParamName, text);
         return;

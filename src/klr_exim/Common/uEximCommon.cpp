@@ -1,5 +1,7 @@
 #include "uEximCommon.h"
 
+#include <QtCore/QRegularExpression>
+
 #include "uExportData.h"
 #include "uKLR_Statement.h"
 
@@ -39,6 +41,42 @@ QString EximFixedTime(const QTime& time) {
 
 QString EximFixedDateTime(const QDateTime& value) {
     return EximFixedDate(value.date()) + QLatin1Char(' ') + EximFixedTime(value.time());
+}
+
+QString EximLocaleDateFormat(const QLocale& locale) {
+    QString f = locale.dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QLatin1String("yyyy"))) f.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));
+    return f;
+}
+
+QString EximLocaleTimeFormat(const QLocale& locale) {
+    QString f = locale.timeFormat(QLocale::LongFormat);
+    // No zone: the values are wall-clock times as the server keeps them
+    f.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*$|^\\s*t+\\s*|\\s+t+(?=\\s)")));
+    if (!f.contains(QLatin1String("zzz"))) f.replace(QRegularExpression(QStringLiteral("ss?")), QStringLiteral("ss.zzz"));
+    return f.trimmed();
+}
+
+bool EximParseLocaleDate(QStringView text, const QLocale& locale, QDate* date) {
+    const QDate d = locale.toDate(text.toString().trimmed(), EximLocaleDateFormat(locale));
+    if (!d.isValid()) return false;
+    *date = d;
+    return true;
+}
+
+bool EximParseLocaleTime(QStringView text, const QLocale& locale, QTime* time) {
+    const QTime t = locale.toTime(text.toString().trimmed(), EximLocaleTimeFormat(locale));
+    if (!t.isValid()) return false;
+    *time = t;
+    return true;
+}
+
+bool EximParseLocaleDateTime(QStringView text, const QLocale& locale, QDateTime* value) {
+    const QString s = text.toString().trimmed();
+    const QDateTime v = locale.toDateTime(s, EximLocaleDateFormat(locale) + QLatin1Char(' ') + EximLocaleTimeFormat(locale));
+    if (!v.isValid()) return false;
+    *value = v;
+    return true;
 }
 
 namespace {

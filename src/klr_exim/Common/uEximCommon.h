@@ -6,6 +6,8 @@
 // export thread and nothing here keeps state between them.
 #pragma once
 
+#include <QtCore/QLocale>
+
 #include <exception>
 #include <vector>
 
@@ -48,6 +50,15 @@ QString EximFixedDateTime(const QDateTime& value);
 bool EximParseFixedDate(QStringView text, QDate* date);
 bool EximParseFixedTime(QStringView text, QTime* time);
 bool EximParseFixedDateTime(QStringView text, QDateTime* value);
+// The forms of the "use the system's date format" option, in the locale's own order: its short
+// date with a four-digit year (a two-digit one would lose the century), its long time without a
+// zone (the values have none) and with the milliseconds the values keep. The importer reads
+// them back with the same forms.
+QString EximLocaleDateFormat(const QLocale& locale);
+QString EximLocaleTimeFormat(const QLocale& locale);
+bool EximParseLocaleDate(QStringView text, const QLocale& locale, QDate* date);
+bool EximParseLocaleTime(QStringView text, const QLocale& locale, QTime* time);
+bool EximParseLocaleDateTime(QStringView text, const QLocale& locale, QDateTime* value);
 
 // Type groups, by the cursor's field type
 bool EximIsNumericType(TFieldType type);   // integers, floats, BCD, currency, FMT BCD

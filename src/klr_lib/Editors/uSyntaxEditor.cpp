@@ -186,6 +186,8 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent) : QsciScintilla(parent) {
         m_gutterImages.insert(name, i);
         markerDefine(QsciScintilla::Circle, i);
     }
+    // The closers auto-close put in, marked invisibly so that typing the same closer steps over
+    SendScintilla(SCI_INDICSETSTYLE, (unsigned long)kInsertedCloserIndicator, long(INDIC_HIDDEN));
     m_completionTimer = new QTimer(this);
     m_completionTimer->setSingleShot(true);
     connect(m_completionTimer, &QTimer::timeout, this, [this]() {
@@ -388,6 +390,8 @@ TEditState TSyntaxMemo::EditState(int& windowStart) const {
     s.SelStart = chars(selStart);
     s.SelEnd = chars(selEnd);
     s.Caret = chars(current);
+    SendScintilla(SCI_SETINDICATORCURRENT, (unsigned long)kInsertedCloserIndicator);
+    s.InsertedCloserAtCaret = SendScintilla(SCI_INDICATORVALUEAT, (unsigned long)kInsertedCloserIndicator, current) != 0;
     return s;
 }
 
@@ -398,10 +402,23 @@ void TSyntaxMemo::ApplyChange(int windowStart, const TEditState& state, const TE
     TEditState after = state;
     ApplyEditChange(after, change);
     const long caret = windowStart + after.Text.left(change.Caret).toUtf8().size();
+    const long at = windowStart + before.size();
+    SendScintilla(SCI_SETINDICATORCURRENT, (unsigned long)kInsertedCloserIndicator);
+    if (change.Length == 0 && change.Insert.isEmpty()) {
+        // Typed over a closer the editor put in: it is the user's own from now on
+        SendScintilla(SCI_INDICATORCLEARRANGE, (unsigned long)at, long(caret - at));
+        SendScintilla(SCI_SETEMPTYSELECTION, (unsigned long)caret);
+        return;
+    }
     beginUndoAction();
-    SendScintilla(SCI_SETTARGETSTART, (unsigned long)(windowStart + before.size()));
-    SendScintilla(SCI_SETTARGETEND, (unsigned long)(windowStart + before.size() + replaced.size()));
+    SendScintilla(SCI_SETTARGETSTART, (unsigned long)at);
+    SendScintilla(SCI_SETTARGETEND, (unsigned long)(at + replaced.size()));
     SendScintilla(SCI_REPLACETARGET, (uintptr_t)insert.size(), insert.constData());
+    if (change.InsertedCloser >= 0) {
+        const long closer = windowStart + after.Text.left(change.InsertedCloser).toUtf8().size();
+        const long length = after.Text.mid(change.InsertedCloser, 1).toUtf8().size();
+        SendScintilla(SCI_INDICATORFILLRANGE, (unsigned long)closer, length);
+    }
     SendScintilla(SCI_SETEMPTYSELECTION, (unsigned long)caret);
     endUndoAction();
     FlushTextChanged();

@@ -172,6 +172,7 @@ private:
     void RefilterList();
     int BytePosition(int line, int column) const;
 
+    static constexpr int kInsertedCloserIndicator = 30;
     TSQLSyntaxLexer* m_lexer = nullptr;
     TSyntaxParser* m_parser = nullptr;
     QString m_wordDelimiters;

@@ -90,6 +90,16 @@ QString EncloseText(const QString& selected, QChar key) {
 
 std::optional<TEditChange> SyntaxEditorKeyPressChange(const TEditState& state, QChar key,
                                                       const TAutoCloseSettings& settings, const QString& eol) {
+    const int caret = qBound(0, state.Caret, int(state.Text.size()));
+    if (state.InsertedCloserAtCaret && !state.HasSelection() && caret < state.Text.size() && state.Text.at(caret) == key &&
+        (key == QLatin1Char(')') || key == QLatin1Char(']') || key == QLatin1Char('\'') || key == QLatin1Char('"') ||
+         key == QLatin1Char('`'))) {
+        TEditChange step;
+        step.Start = caret;
+        step.Length = 0;
+        step.Caret = caret + 1;
+        return step;
+    }
     const QChar closing = ClosingChar(key);
     if (closing.isNull()) return std::nullopt;
     const int selStart = qBound(0, state.SelStart, int(state.Text.size()));
@@ -120,6 +130,7 @@ std::optional<TEditChange> SyntaxEditorKeyPressChange(const TEditState& state, Q
         c.Insert = QString(key) + closing;
     }
     c.Caret = c.Start + 1;
+    c.InsertedCloser = c.Start + int(c.Insert.size()) - 1;
     if (settings.AutoCloseFirstTimeExecute) c.Tip = TEditorTip::AutoClose;
     return c;
 }

@@ -17,6 +17,9 @@ struct TEditState {
     int SelStart = 0;  // selection [SelStart, SelEnd); empty when equal
     int SelEnd = 0;
     int Caret = 0;
+    // The character at the caret is a closing one the editor put in itself (auto-close) and the
+    // user has not typed over yet
+    bool InsertedCloserAtCaret = false;
     bool HasSelection() const { return SelEnd > SelStart; }
     QString SelectedText() const { return Text.mid(SelStart, SelEnd - SelStart); }
 };
@@ -32,6 +35,8 @@ struct TEditChange {
     QString Insert;
     int Caret = 0;
     TEditorTip Tip = TEditorTip::None;
+    // Offset (in the new text) of a closing character the change put in itself, or -1
+    int InsertedCloser = -1;
 };
 
 // Applies a change to a state (selection emptied at the new caret)
@@ -55,6 +60,8 @@ struct TAutoCloseSettings {
 };
 
 // The typing aid of a key: nothing when the key is not consumed. `eol` is the memo's line break.
+// A closing key typed where the editor put that very closer steps over it, so the text is what
+// the user typed whether or not auto-close is on.
 std::optional<TEditChange> SyntaxEditorKeyPressChange(const TEditState& state, QChar key,
                                                       const TAutoCloseSettings& settings,
                                                       const QString& eol = QStringLiteral("\r\n"));

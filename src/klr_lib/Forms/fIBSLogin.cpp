@@ -1,5 +1,6 @@
 #include "fIBSLogin.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -9,6 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
+#include "uGeneralGUI.h"
 
 TfrmIBSLogin::TfrmIBSLogin(QWidget* parent) : TfrmIBSForm(parent) {
     setObjectName(QStringLiteral("frmIBSLogin"));
@@ -63,7 +65,7 @@ TfrmIBSLogin::TfrmIBSLogin(QWidget* parent) : TfrmIBSForm(parent) {
     btnOK->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(btnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { TryOk(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -79,8 +81,34 @@ TfrmIBSLogin::TfrmIBSLogin(QWidget* parent) : TfrmIBSForm(parent) {
     resize(320, 200);
 }
 
+void TfrmIBSLogin::TryOk() {
+    if (Attempt) {
+        QString error;
+        {
+            TScreenWaitScope wait;
+            error = Attempt(edUserName->text(), edPassword->text(), edRole->text());
+        }
+        if (!error.isEmpty()) {
+            QPointer<TfrmIBSLogin> self(this);
+            Prompter().MessageDlg(error, mtError, mbOK, this);
+            if (!self) return;
+            // The same user tries again: only the password is typed anew
+            edPassword->clear();
+            edPassword->setFocus();
+            return;
+        }
+    }
+    done(mrOk);
+}
+
 bool TfrmIBSLogin::Execute(QString& userName, QString& password, QString& role, bool showRole, QWidget* parent) {
+    return Execute(userName, password, role, showRole, parent, TAttempt());
+}
+
+bool TfrmIBSLogin::Execute(QString& userName, QString& password, QString& role, bool showRole, QWidget* parent,
+                           const TAttempt& attempt) {
     KModalDialog<TfrmIBSLogin> dlg(KLR_CreateForm<TfrmIBSLogin>(parent));
+    dlg->Attempt = attempt;
     dlg->edUserName->setText(userName);
     dlg->edPassword->setText(password);
     dlg->edRole->setText(role);

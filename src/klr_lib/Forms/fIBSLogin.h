@@ -1,5 +1,9 @@
-// The "Connect As" dialog: user name, password and, when asked, role.
+// The "Connect As" dialog: user name, password and, when asked, role. With an attempt, OK tries
+// the login while the dialog is open: a failure shows the server's message at once and keeps the
+// dialog, the password emptied and the other fields as they were.
 #pragma once
+
+#include <functional>
 
 #include "fIBSForm.h"
 
@@ -17,6 +21,14 @@ public:
     // arguments are left as they were.
     static bool Execute(QString& userName, QString& password, QString& role, bool showRole,
                         QWidget* parent = nullptr);
+    // Tries a login; answers the server's message, empty when it succeeded
+    using TAttempt = std::function<QString(const QString& userName, const QString& password, const QString& role)>;
+    static bool Execute(QString& userName, QString& password, QString& role, bool showRole, QWidget* parent,
+                        const TAttempt& attempt);
+
+    // OK: the attempt (when there is one), then the dialog closes only when it succeeded
+    void TryOk();
+    TAttempt Attempt;
 
     QLabel* lblTitle;
     QLabel* lblSubTitle;

@@ -1,5 +1,8 @@
 #include "uSQLInsight.h"
 
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+
 #include <algorithm>
 #include <numeric>
 
@@ -309,7 +312,27 @@ void TSQLInsightFactory::FindStringInList(TSQLInsightItems& items, const QString
             match = StartsWith(base->GetName(), filter, true) || StartsWith(GetAfterDot(text), filter, true);
         if (!match) items.Delete(i);
     }
+    RankItems(items);
     if (!items.IsEmpty()) index = 0;
+}
+
+void TSQLInsightFactory::RankItems(TSQLInsightItems& items) const {
+    // The schema's objects first, then the words the statement already uses, then the rest
+    // (keywords and functions); the order within each group stays as it was
+    QSet<QString> words;
+    static const QRegularExpression wordPattern(QStringLiteral("[\\w$]+"));
+    for (const QString& line : m_lines)
+        for (auto it = wordPattern.globalMatch(line); it.hasNext();) words.insert(it.next().captured().toUpper());
+    auto rank = [&](int i) {
+        if (BaseOf(items.Objects(i))) return 0;
+        QString name = GetPartAfter(QLatin1Char('~'), items.Strings(i));
+        if (name.contains(QLatin1Char('~'))) name = GetPartBefore(QLatin1Char('~'), name);
+        return words.contains(name.trimmed().toUpper()) ? 1 : 2;
+    };
+    items.CustomSort([&](const TSQLInsightItems&, int i, int j) {
+        const int ri = rank(i), rj = rank(j);
+        return ri != rj ? ri - rj : i - j;
+    });
 }
 
 bool TSQLInsightFactory::CaretInDelimitedIdentifier() const {

@@ -146,6 +146,8 @@ public:
     // The columns of one relation (code panes of a relation)
     void GetCodeInsightItems(ISQLInsightMemo& memo, IKLR_Schema* schema, TSQLInsightItems& items, bool& allowPopup,
                              TPopupType& popupType, IKLR_BaseInterface* relation);
+    // Keeps the entries that start with the typed text, ranked: the schema's objects first, then
+    // the words the current statement already uses, then the rest
     void FindStringInList(TSQLInsightItems& items, const QString& preFilter, int& index);
     // The chosen item's text becomes the text to insert
     void InsertHint(ISQLInsightMemo& memo, IKLR_Schema* schema, QString& text, IInterface* object);
@@ -160,6 +162,7 @@ public:
     TSQLInsight* Current() const { return m_current; }
 
 private:
+    void RankItems(TSQLInsightItems& items) const;
     QString ObjectName(IKLR_BaseInterface* object, bool qualified) const;
     bool CaretInDelimitedIdentifier() const;
 

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <vector>
 
+#include "uKLR_CallLock.h"
 #include "uKLR_Exceptions.h"
 
 // A server or client error: the lines of the status vector, the first error code (GDSCODE), the
@@ -120,7 +121,7 @@ public:
     KFB_Codec Codec;
     int Dialect = 3;
     // Serialises calls on the handle (the client library allows one call per attachment at a time)
-    std::recursive_mutex Lock;
+    KLR_CallLock Lock;
 
 private:
     isc_db_handle m_db = 0;

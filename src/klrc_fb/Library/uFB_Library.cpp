@@ -153,7 +153,7 @@ void TFB_Connection::ResetConnectionInfo() {
     KStringList& info = GetConnectionInfo();
     info.Clear();
     if (!m_att.Attached()) return;
-    std::lock_guard<std::recursive_mutex> lock(m_att.Lock);
+    std::lock_guard<KLR_CallLock> lock(m_att.Lock);
     const auto v = m_att.IntInfo({char(isc_info_ods_version), char(isc_info_ods_minor_version), char(isc_info_page_size),
                                   char(isc_info_num_buffers), char(isc_info_db_size_in_pages), char(isc_info_sweep_interval),
                                   char(isc_info_forced_writes), char(isc_info_db_read_only), char(isc_info_no_reserve),
@@ -180,7 +180,7 @@ void TFB_Connection::ReleaseAll() {
 
 void TFB_Connection::Disconnect() {
     if (!m_att.Attached()) return;
-    std::lock_guard<std::recursive_mutex> lock(m_att.Lock);
+    std::lock_guard<KLR_CallLock> lock(m_att.Lock);
     ReleaseAll();
     if (m_default.Active()) {
         try { m_default.Commit(); } catch (...) { try { m_default.Rollback(); } catch (...) {} }
@@ -202,7 +202,7 @@ void TFB_Connection::CreateDatabase() {
 
 void TFB_Connection::DropDatabase() {
     RequireAttached();
-    std::lock_guard<std::recursive_mutex> lock(m_att.Lock);
+    std::lock_guard<KLR_CallLock> lock(m_att.Lock);
     ReleaseAll();
     if (m_default.Active()) {
         try { m_default.Rollback(); } catch (...) {}
@@ -224,7 +224,7 @@ QString TFB_Connection::GetExceptionAttribute(const std::exception& e, const QSt
 
 QString TFB_Connection::GetProperty(const QString& name) {
     if (name.toUpper() == QLatin1String("CONNECTED_USERS")) {
-        std::lock_guard<std::recursive_mutex> lock(RequireAttached().Lock);
+        std::lock_guard<KLR_CallLock> lock(RequireAttached().Lock);
         const QStringList users = m_att.UserNames();
         // A first line with the count, then one user name per line
         QStringList lines;
@@ -311,7 +311,7 @@ void TFB_Transaction::SetConnection(TKLR_Connection* connection) {
 void TFB_Transaction::StartTransaction() {
     if (m_tr.Active()) Fail(QStringLiteral("The transaction is already active"));
     TFB_Connection& c = Conn();
-    std::lock_guard<std::recursive_mutex> lock(c.RequireAttached().Lock);
+    std::lock_guard<KLR_CallLock> lock(c.RequireAttached().Lock);
     m_tr.Start(c.Att(), TransactionBlock(GetIsolation(), m_readOnly));
     DoOnStatusChanged();
 }
@@ -319,7 +319,7 @@ void TFB_Transaction::StartTransaction() {
 void TFB_Transaction::Commit() {
     if (!m_tr.Active()) return;
     TFB_Connection& c = Conn();
-    std::lock_guard<std::recursive_mutex> lock(c.Att().Lock);
+    std::lock_guard<KLR_CallLock> lock(c.Att().Lock);
     c.Monitor(QStringLiteral("Commit"), QString());
     m_tr.Commit();
     DoOnStatusChanged();
@@ -328,7 +328,7 @@ void TFB_Transaction::Commit() {
 void TFB_Transaction::Rollback() {
     if (!m_tr.Active()) return;
     TFB_Connection& c = Conn();
-    std::lock_guard<std::recursive_mutex> lock(c.Att().Lock);
+    std::lock_guard<KLR_CallLock> lock(c.Att().Lock);
     c.Monitor(QStringLiteral("Rollback"), QString());
     m_tr.Rollback();
     DoOnStatusChanged();
@@ -394,7 +394,7 @@ template <class Base>
 void TFB_StatementImpl<Base>::Prepare() {
     TFB_Connection& c = Conn();
     KFB_Attachment& att = c.RequireAttached();
-    std::lock_guard<std::recursive_mutex> lock(att.Lock);
+    std::lock_guard<KLR_CallLock> lock(att.Lock);
     const QString text = m_sql.Text();
     if (text.trimmed().isEmpty()) Fail(QStringLiteral("No SQL statement given"));
     m_parsed = m_paramCheck ? KFB_ParseParams(text) : KFB_ParsedSQL{text, {}};
@@ -418,7 +418,7 @@ void TFB_StatementImpl<Base>::Prepare() {
 template <class Base>
 void TFB_StatementImpl<Base>::Unprepare() {
     if (this->BoundConnection() && Conn().Att().Attached()) {
-        std::lock_guard<std::recursive_mutex> lock(Conn().Att().Lock);
+        std::lock_guard<KLR_CallLock> lock(Conn().Att().Lock);
         ReleaseHandles();
     } else {
         ReleaseHandles();
@@ -518,7 +518,7 @@ bool TFB_StatementImpl<Base>::Run() {
     EnsurePrepared();
     TFB_Connection& c = Conn();
     KFB_Attachment& att = c.Att();
-    std::lock_guard<std::recursive_mutex> lock(att.Lock);
+    std::lock_guard<KLR_CallLock> lock(att.Lock);
     auto* tr = dynamic_cast<TFB_Transaction*>(this->BoundTransaction());
     KFB_Transaction& ktr = tr ? tr->Ensure() : c.DefaultTransaction();
     m_messages.Clear();
@@ -569,7 +569,7 @@ bool TFB_StatementImpl<Base>::CancelStatement() {
 template <class Base>
 QString TFB_StatementImpl<Base>::GetPlan() {
     EnsurePrepared();
-    std::lock_guard<std::recursive_mutex> lock(Conn().Att().Lock);
+    std::lock_guard<KLR_CallLock> lock(Conn().Att().Lock);
     return m_st.Plan();
 }
 
@@ -578,7 +578,7 @@ int32_t TFB_StatementImpl<Base>::GetRowsAffected() {
     if (!m_st.Prepared()) return -1;
     if (m_st.HasCursor()) return m_st.CursorOpen() ? int32_t(m_fetched) : int32_t(m_lastAffected);
     if (m_lastAffected == kAffectedUnread) {
-        std::lock_guard<std::recursive_mutex> lock(Conn().Att().Lock);
+        std::lock_guard<KLR_CallLock> lock(Conn().Att().Lock);
         m_lastAffected = m_st.RecordsAffected();
     }
     return int32_t(m_lastAffected);
@@ -596,7 +596,7 @@ template <class Base>
 QString TFB_StatementImpl<Base>::Statistics() {
     if (!this->BoundConnection() || !Conn().Att().Attached()) return QString();
     TFB_Connection& c = Conn();
-    std::lock_guard<std::recursive_mutex> lock(c.Att().Lock);
+    std::lock_guard<KLR_CallLock> lock(c.Att().Lock);
     QStringList lines;
     const auto mem = c.Att().IntInfo({char(isc_info_current_memory), char(isc_info_max_memory), char(isc_info_num_buffers)});
     lines << QStringLiteral("MEM.CURRENT=%1").arg(mem[0]) << QStringLiteral("MEM.MAX=%1").arg(mem[1])
@@ -624,7 +624,7 @@ void TFB_Statement::Execute() {
     const bool cursor = Run();
     if (cursor && m_st.StatementType() == isc_info_sql_stmt_exec_procedure) {
         TFB_Connection& c = Conn();
-        std::lock_guard<std::recursive_mutex> lock(c.Att().Lock);
+        std::lock_guard<KLR_CallLock> lock(c.Att().Lock);
         m_st.CloseCursor();
         auto* tr = dynamic_cast<TFB_Transaction*>(BoundTransaction());
         if (tr) tr->AfterChange(); else c.AutoCommitDefault();
@@ -714,7 +714,7 @@ template <class Base>
 void TFB_CursorImpl<Base>::Open(bool fetchAll) {
     if (this->m_st.CursorOpen()) Close();
     this->Run();
-    std::lock_guard<std::recursive_mutex> lock(this->Conn().Att().Lock);
+    std::lock_guard<KLR_CallLock> lock(this->Conn().Att().Lock);
     // The first fetch may run the query's work (selectable procedures, blocks): cancellable too
     this->m_running = true;
     try {
@@ -732,7 +732,7 @@ template <class Base>
 void TFB_CursorImpl<Base>::Close() {
     const bool wasOpen = this->m_st.CursorOpen();
     if (wasOpen && this->BoundConnection()) {
-        std::lock_guard<std::recursive_mutex> lock(this->Conn().Att().Lock);
+        std::lock_guard<KLR_CallLock> lock(this->Conn().Att().Lock);
         this->m_st.CloseCursor();
     }
     m_eof = true;
@@ -742,7 +742,7 @@ void TFB_CursorImpl<Base>::Close() {
 template <class Base>
 void TFB_CursorImpl<Base>::Next() {
     if (!this->m_st.CursorOpen() || m_eof) { m_eof = true; return; }
-    std::lock_guard<std::recursive_mutex> lock(this->Conn().Att().Lock);
+    std::lock_guard<KLR_CallLock> lock(this->Conn().Att().Lock);
     this->m_running = true;
     try {
         m_eof = !this->m_st.Fetch();
@@ -769,28 +769,28 @@ bool TFB_CursorImpl<Base>::FieldIsNull(int index) {
 template <class Base>
 QString TFB_CursorImpl<Base>::GetFieldAsString(int index) {
     if (!RowReady(index)) return QString();
-    std::lock_guard<std::recursive_mutex> lock(this->Conn().Att().Lock);
+    std::lock_guard<KLR_CallLock> lock(this->Conn().Att().Lock);
     return this->m_st.AsString(index);
 }
 
 template <class Base>
 int64_t TFB_CursorImpl<Base>::GetFieldAsInt64(int index) {
     if (!RowReady(index)) return 0;
-    std::lock_guard<std::recursive_mutex> lock(this->Conn().Att().Lock);
+    std::lock_guard<KLR_CallLock> lock(this->Conn().Att().Lock);
     return this->m_st.AsInt64(index);
 }
 
 template <class Base>
 double TFB_CursorImpl<Base>::GetFieldAsFloat(int index) {
     if (!RowReady(index)) return 0;
-    std::lock_guard<std::recursive_mutex> lock(this->Conn().Att().Lock);
+    std::lock_guard<KLR_CallLock> lock(this->Conn().Att().Lock);
     return this->m_st.AsDouble(index);
 }
 
 template <class Base>
 bool TFB_CursorImpl<Base>::GetFieldAsBoolean(int index) {
     if (!RowReady(index) || this->m_st.IsNull(index)) return false;
-    std::lock_guard<std::recursive_mutex> lock(this->Conn().Att().Lock);
+    std::lock_guard<KLR_CallLock> lock(this->Conn().Att().Lock);
     const QVariant v = this->m_st.Value(index);
     if (v.metaType().id() == QMetaType::QString) {
         const QString s = v.toString().trimmed().toUpper();
@@ -802,7 +802,7 @@ bool TFB_CursorImpl<Base>::GetFieldAsBoolean(int index) {
 template <class Base>
 QVariant TFB_CursorImpl<Base>::GetFieldAsVariant(int index) {
     if (!RowReady(index)) return QVariant();
-    std::lock_guard<std::recursive_mutex> lock(this->Conn().Att().Lock);
+    std::lock_guard<KLR_CallLock> lock(this->Conn().Att().Lock);
     return this->m_st.Value(index);
 }
 
@@ -859,7 +859,7 @@ public:
         KFB_Statement& st = m_owner.m_st;
         if (!st.CursorOpen()) return false;
         KFB_Attachment& att = *st.Attachment();
-        std::lock_guard<std::recursive_mutex> lock(att.Lock);
+        std::lock_guard<KLR_CallLock> lock(att.Lock);
         m_owner.m_running = true;
         bool got = false;
         try {
@@ -1026,7 +1026,7 @@ void TFB_Dataset::Open(bool fetchAll) {
     try {
         m_ds.Open(fetchAll);
     } catch (...) {
-        std::lock_guard<std::recursive_mutex> lock(Conn().Att().Lock);
+        std::lock_guard<KLR_CallLock> lock(Conn().Att().Lock);
         m_st.CloseCursor();
         throw;
     }
@@ -1040,7 +1040,7 @@ void TFB_Dataset::Close() {
     const bool wasOpen = m_ds.Active() || m_st.CursorOpen();
     m_ds.Close();
     if (m_st.CursorOpen() && BoundConnection()) {
-        std::lock_guard<std::recursive_mutex> lock(Conn().Att().Lock);
+        std::lock_guard<KLR_CallLock> lock(Conn().Att().Lock);
         m_st.CloseCursor();
     }
     m_eof = true;
@@ -1202,7 +1202,7 @@ void TFB_Resolver::ApplyUpdate(KDataSet& dataSet, const KRowUpdate& update) {
     TFB_Dataset& o = m_owner;
     TFB_Connection& c = o.Conn();
     KFB_Attachment& att = c.RequireAttached();
-    std::lock_guard<std::recursive_mutex> lock(att.Lock);
+    std::lock_guard<KLR_CallLock> lock(att.Lock);
     const int dialect = att.Dialect;
     // Field names are the select's aliases: write the table's column names
     auto column = [&](const QString& fieldName) {
@@ -1297,7 +1297,7 @@ void TFB_Script::Execute() {
     KFB_Attachment& att = c->RequireAttached();
     auto* tr = dynamic_cast<TFB_Transaction*>(BoundTransaction());
     const QList<KFB_ScriptStatement> statements = KFB_SplitScript(m_script.Text());
-    std::lock_guard<std::recursive_mutex> lock(att.Lock);
+    std::lock_guard<KLR_CallLock> lock(att.Lock);
     // The script's own SET AUTODDL changes it for the rest of this run
     bool autoDDL = m_autoDDL;
     for (const KFB_ScriptStatement& item : statements) {
@@ -1408,7 +1408,7 @@ void TFB_StoredProcedure::Prepare() {
     if (!c) Fail(QStringLiteral("The stored procedure has no connection"));
     if (m_name.isEmpty()) Fail(QStringLiteral("No stored procedure name given"));
     KFB_Attachment& att = c->RequireAttached();
-    std::lock_guard<std::recursive_mutex> lock(att.Lock);
+    std::lock_guard<KLR_CallLock> lock(att.Lock);
     auto* tr = dynamic_cast<TFB_Transaction*>(BoundTransaction());
     KFB_Transaction& ktr = tr ? tr->Ensure() : c->DefaultTransaction();
 

@@ -40,6 +40,7 @@ public:
     bool GetConnected() override { return m_att.Attached() && !m_att.Lost(); }
     QString GetServerVersion() override { return m_serverVersion; }
     void* GetNativeConnection() override { return &m_att; }
+    KLR_CallLock* GetCallLock() override { return &m_att.Lock; }
 
     void Connect() override;
     void Disconnect() override;

@@ -138,14 +138,14 @@ void KMY_Link::Raise(const QString& context) {
 
 void KMY_Link::Exec(const QString& sql) {
     KMY_ThreadInit();
-    std::lock_guard<std::recursive_mutex> lock(Lock);
+    std::lock_guard<KLR_CallLock> lock(Lock);
     if (!m_my) throw EMY_Error(QStringLiteral("Not connected"), 2006);
     Run(Codec.Encode(sql), nullptr);
 }
 
 int64_t KMY_Link::Run(const QByteArray& sql, std::vector<std::unique_ptr<KMY_Result>>* results, bool stream) {
     KMY_ThreadInit();
-    std::lock_guard<std::recursive_mutex> lock(Lock);
+    std::lock_guard<KLR_CallLock> lock(Lock);
     if (!m_my) throw EMY_Error(QStringLiteral("Not connected"), 2006);
     Settle();
     if (m_lost) throw EMY_Error(QStringLiteral("Server has gone away"), 2006, QStringLiteral("HY000"));
@@ -411,7 +411,7 @@ bool KMY_StreamResult::NextRow(const char* const*& data, const unsigned long*& l
     }
     if (!m_open) return false;
     KMY_ThreadInit();
-    std::lock_guard<std::recursive_mutex> lock(m_link->Lock);
+    std::lock_guard<KLR_CallLock> lock(m_link->Lock);
     WireError error;
     const int r = ReadRow(data, lengths, error);
     if (r > 0) {
@@ -431,7 +431,7 @@ void KMY_StreamResult::Spill() noexcept {
     m_spilled = true;
     try {
         KMY_ThreadInit();
-        std::lock_guard<std::recursive_mutex> lock(m_link->Lock);
+        std::lock_guard<KLR_CallLock> lock(m_link->Lock);
         const char* const* data;
         const unsigned long* lengths;
         int r;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "uKLR_DataSet.h"
+#include "uKLR_CallLock.h"
 #include "uKLR_Exceptions.h"
 
 // A client or server error: the server's message, its error number and SQLSTATE
@@ -132,7 +133,7 @@ public:
     bool Cancel();
 
     KMY_Codec Codec;
-    std::recursive_mutex Lock;
+    KLR_CallLock Lock;
 
 private:
     MYSQL* m_my = nullptr;

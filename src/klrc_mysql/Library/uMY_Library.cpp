@@ -83,7 +83,7 @@ void TMY_Connection::Connect() {
     DoBeforeConnect();
     const KMY_ConnectParams p = ConnectParams();
     {
-        std::lock_guard<std::recursive_mutex> lock(m_link.Lock);
+        std::lock_guard<KLR_CallLock> lock(m_link.Lock);
         m_link.Open(p);
         m_serverVersion = m_link.ServerVersion();
     }
@@ -99,7 +99,7 @@ void TMY_Connection::Connect() {
 void TMY_Connection::Disconnect() {
     NotifyAll(TxTakeParticipants());
     {
-        std::lock_guard<std::recursive_mutex> lock(m_link.Lock);
+        std::lock_guard<KLR_CallLock> lock(m_link.Lock);
         m_link.Close();
     }
     Monitor(QStringLiteral("Disconnect"), QString());
@@ -198,7 +198,7 @@ bool TMY_Connection::TxJoined(const TMY_Transaction* t) const {
 
 void TMY_Connection::TxStart(TMY_Transaction* t) {
     KMY_Link& link = RequireLink();
-    std::lock_guard<std::recursive_mutex> linkLock(link.Lock);
+    std::lock_guard<KLR_CallLock> linkLock(link.Lock);
     bool open;
     {
         std::lock_guard<std::mutex> lock(m_txMutex);
@@ -228,7 +228,7 @@ void TMY_Connection::TxEnd(TMY_Transaction* t, bool commit) {
     const QString sql = commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK");
     Monitor(commit ? QStringLiteral("Commit") : QStringLiteral("Rollback"), sql);
     {
-        std::lock_guard<std::recursive_mutex> linkLock(link.Lock);
+        std::lock_guard<KLR_CallLock> linkLock(link.Lock);
         link.Exec(sql);
     }
     NotifyAll(TxTakeParticipants());
@@ -394,7 +394,7 @@ void TMY_StatementImpl<Base>::Prepare() {
     TMY_Connection& c = Conn();
     if (!m_parsed.Placeholders.empty()) {
         KMY_Link& link = c.RequireLink();
-        std::lock_guard<std::recursive_mutex> lock(link.Lock);
+        std::lock_guard<KLR_CallLock> lock(link.Lock);
         const QByteArray bytes = link.Codec.Encode(m_parsed.Text);
         m_stmt.Prepare(link, bytes);
         m_stmtText = m_parsed.Text;
@@ -423,7 +423,7 @@ int64_t TMY_StatementImpl<Base>::Run(std::vector<std::unique_ptr<KMY_Result>>& r
     if (tr && !plan) tr->BeforeStatement();
 
     KMY_ThreadInit();
-    std::lock_guard<std::recursive_mutex> lock(link.Lock);
+    std::lock_guard<KLR_CallLock> lock(link.Lock);
     this->SetCancelRequested(false);
     c.Monitor(plan ? QStringLiteral("Plan") : QStringLiteral("Execute"), text, this->GetCallerInfo());
     if (!plan && this->GetServerOutputToConnection()) this->DoServerOutputMulti(QStringLiteral("> "), KMY_MaskPasswords(text));

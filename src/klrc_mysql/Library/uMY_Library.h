@@ -51,6 +51,7 @@ public:
     bool GetConnected() override { return m_link.Usable(); }
     QString GetServerVersion() override { return m_serverVersion; }
     void* GetNativeConnection() override { return m_link.Handle(); }
+    KLR_CallLock* GetCallLock() override { return &m_link.Lock; }
     bool GetSupportsMultipleTransactions() override { return false; }
 
     void Connect() override;

@@ -402,7 +402,24 @@ void TdmodServer::ConnectAs(QAction* sender) {
     TDatabaseRegistration* d = FocusedDatabase(sender);
     if (!d) return;
     QString user = d->UserName, password = d->Password, role = d->Role;
-    if (!TfrmIBSLogin::Execute(user, password, role, true)) return;
+    // The login is tried while the dialog is open: a wrong password is told at once and typed anew
+    auto attempt = [d](const QString& u, const QString& p, const QString& r) -> QString {
+        try {
+            std::unique_ptr<TKLR_Connection> probe(d->GetConnection());
+            if (!probe) return QStringLiteral("The registered database answered no connection.");
+            if (!u.isEmpty()) probe->SetUserName(u);
+            if (!p.isEmpty()) probe->SetPassword(p);
+            if (!r.isEmpty()) probe->GetParams().SetValue(QStringLiteral("SQLROLE"), r);
+            probe->Connect();
+            probe->Disconnect();
+            return QString();
+        } catch (const Exception& e) {
+            return e.Message();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+    };
+    if (!TfrmIBSLogin::Execute(user, password, role, true, nullptr, attempt)) return;
     if (TIBServerRegistration* s = GetServer(sender)) s->DatabaseLogin(d, user, password, role);
 }
 

@@ -1,0 +1,160 @@
+// The SQL editor on the MariaDB test server: the editor's connection is a clone of its own (the
+// library keeps one transaction per connection), a long cross join runs on the editor's thread
+// while the program keeps turning, Cancel ends it through the library's KILL QUERY on a second
+// connection, and closing the editor mid-run cancels first.
+#include <gtest/gtest.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtWidgets/QLabel>
+
+#include <memory>
+
+#include "KlrTestSupport.h"
+#include "SQLEditorWait.h"
+#include "ShellFakes.h"
+#include "ShellFixture.h"
+#include "fEditSQL.h"
+#include "uEditSQLThreads.h"
+#include "uJobQueue.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_DataSetModel.h"
+#include "uKLR_Statement.h"
+#include "uMainWindowServices.h"
+#include "uSyntaxEditor.h"
+
+using klrtest::Env;
+using klrtest::Server;
+
+namespace {
+
+class TActiveNavigatorServices : public TMainWindowServices {
+public:
+    TfrmNavigator* Navigator = nullptr;
+    TfrmNavigator* GetActiveNavigator() override { return Navigator; }
+};
+
+const char* kCrossJoin =
+    "select count(*) from information_schema.columns a, information_schema.columns b, information_schema.columns c";
+
+class SQLEditorMariaDB : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        KLR_REQUIRE_SERVER(Server::MariaDB);
+        MakeMain();
+        conn.reset(NewConnection());
+        conn->Connect();
+        watcher.reset(NewConnection());
+        watcher->Connect();
+        navigator = new FakeNavigator(nullptr, QStringLiteral("mariadb session"));
+        navigator->Connection = conn.get();
+        services.Navigator = navigator;
+        SetMainWindowServices(&services);
+    }
+    void TearDown() override {
+        prompter.SetHandler([](const KPromptRequest& r) {
+            KPromptAnswer a;
+            a.result = r.text.contains(QLatin1String("modified")) || r.text.contains(QLatin1String("transaction")) ? mrNo
+                                                                                                                : r.defaultResult;
+            return a;
+        });
+        for (QPointer<TfrmEditSQL>& w : windows)
+            if (w && w->CloseQuery()) delete w.data();
+        klrtest::WaitUntil([] {
+            QCoreApplication::processEvents();
+            return !JobQueue()->HasTasks();
+        });
+        TSQLThread::WaitForAll();
+        SetMainWindowServices(nullptr);
+        delete navigator;
+        watcher.reset();
+        conn.reset();
+        ShellTest::TearDown();
+    }
+    static TKLR_Connection* NewConnection() {
+        TKLR_Connection* c = KLR_GetConnection(ctMySQL);
+        c->SetServerName(Env("KLR_TEST_MYSQL_HOST"));
+        c->SetUserName(Env("KLR_TEST_MYSQL_USER"));
+        c->SetPassword(Env("KLR_TEST_MYSQL_PASSWORD"));
+        c->SetDatabaseName(Env("KLR_TEST_MYSQL_DATABASE"));
+        c->GetParams().SetValue(QStringLiteral("PORT"), Env("KLR_TEST_MYSQL_PORT"));
+        return c;
+    }
+    TfrmEditSQL* Editor() {
+        TfrmEditSQL* w = TfrmEditSQL::CreateSQLEditor(nullptr, false, conn.get());
+        windows << w;
+        return w;
+    }
+    static void RunText(TfrmEditSQL* w, const QString& sql) {
+        w->memSingle->setText(sql);
+        w->memSingle->FlushTextChanged();
+        w->SetSQLModified(false);
+        w->aRun->trigger();
+    }
+    // The statements of the server that run the cross join now
+    int RunningJoins() {
+        std::unique_ptr<TKLR_Cursor> cur(KLR_GetCursor(watcher.get()));
+        std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(watcher.get(), true));
+        cur->SetTransaction(t.get());
+        cur->GetSQL().SetText(QStringLiteral("select count(*) from information_schema.processlist where command = 'Query' "
+                                             "and info like 'select count(*) from information_schema.columns a,%'"));
+        cur->Open();
+        const int n = cur->GetFieldAsString(0).toInt();
+        cur->Close();
+        return n;
+    }
+    bool WaitJoinRunning(bool running) {
+        return klrtest::WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return (RunningJoins() > 0) == running;
+        }, 20000);
+    }
+
+    std::unique_ptr<TKLR_Connection> conn, watcher;
+    FakeNavigator* navigator = nullptr;
+    TActiveNavigatorServices services;
+    QList<QPointer<TfrmEditSQL>> windows;
+};
+
+TEST_F(SQLEditorMariaDB, ALongCrossJoinRunsOnTheEditorsThreadAndCancelEndsItAtTheServer) {
+    TfrmEditSQL* w = Editor();
+    // One transaction per connection: the editor works on a clone of its own
+    EXPECT_NE(w->Connection(), conn.get());
+    EXPECT_TRUE(w->Connection()->GetIsClone());
+    RunText(w, QString::fromLatin1(kCrossJoin));
+    ASSERT_TRUE(w->Running());
+    ASSERT_TRUE(WaitJoinRunning(true));
+    // The program keeps turning: a timer fires on time while the join runs
+    EXPECT_GE(TimerTicksWhileWaiting(), 10);
+    ASSERT_TRUE(w->Running());
+    EXPECT_TRUE(w->aCancel->isEnabled());
+    // The navigator's own connection is free meanwhile
+    EXPECT_NO_THROW(conn->ExecuteDirect(QStringLiteral("do 1")));
+    w->aCancel->trigger();
+    EXPECT_FALSE(w->Running());
+    EXPECT_TRUE(w->StatusText(3).contains(QLatin1String("cancelled"))) << w->StatusText(3).toStdString();
+    EXPECT_TRUE(WaitJoinRunning(false));
+    TSQLThread::WaitForAll();
+    // The editor goes on
+    RunText(w, QStringLiteral("select 40 + 2"));
+    ASSERT_TRUE(WaitEditorIdle(w));
+    EXPECT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
+    EXPECT_EQ(w->ResultModel()->data(w->ResultModel()->index(0, 0)).toString(), QStringLiteral("42"));
+}
+
+TEST_F(SQLEditorMariaDB, ClosingTheEditorMidRunCancelsTheStatementAndNeverWaitsForIt) {
+    TfrmEditSQL* w = Editor();
+    RunText(w, QString::fromLatin1(kCrossJoin));
+    ASSERT_TRUE(WaitJoinRunning(true));
+    QElapsedTimer timer;
+    timer.start();
+    prompter.Push(mrNo);  // the transaction question, if the server left one open
+    EXPECT_TRUE(w->CloseQuery());
+    EXPECT_LT(timer.elapsed(), 2000);
+    delete w;
+    EXPECT_TRUE(WaitJoinRunning(false));
+}
+
+}  // namespace
