@@ -1,5 +1,6 @@
 // Statements, cursors and datasets: events, field lookup, display texts, binding, cancelling
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "KlrConnectivityTestSupport.h"
@@ -377,5 +378,6 @@ TEST_F(ConnectivityTest, ProceduresScriptsMonitorsAndServerNameThreads) {
     thread->ServerNames = &names;
     thread->start();
     ASSERT_TRUE(thread->wait(10000));
+    const std::lock_guard<std::mutex> lock(klrfake::TFakeServerNamesThread::NamesLock());
     EXPECT_EQ(names.Lines(), QStringList{QStringLiteral("TCP:srv1")});
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -250,8 +251,17 @@ private:
 };
 
 class TFakeServerNamesThread : public TKLR_BrowseServerNamesThread {
+public:
+    // The list is written on the thread; a reader takes this lock after wait(). QThread's own
+    // hand-over at its end lies in Qt's code, which the thread sanitizer does not see
+    static std::mutex& NamesLock() {
+        static std::mutex lock;
+        return lock;
+    }
+
 protected:
     void Execute() override {
+        const std::lock_guard<std::mutex> lock(NamesLock());
         if (ServerNames) ServerNames->Add(GetParameters().Values(QStringLiteral("PROTOCOL")) + QStringLiteral(":srv1"));
     }
 };
