@@ -1,0 +1,245 @@
+#include "uKLR_BatchInsert.h"
+
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_Connection.h"
+#include "uKLR_Statement.h"
+
+namespace {
+
+// Values longer than this are cut in error texts
+constexpr int kShownValueLength = 60;
+
+QString MessageOf(const std::exception& e) {
+    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
+    return QString::fromUtf8(e.what());
+}
+
+QString ShownValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QStringLiteral("NULL");
+    QString text;
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: return QStringLiteral("<%1 bytes>").arg(v.toByteArray().size());
+    case QMetaType::QString: text = v.toString(); break;
+    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    default: return v.toString();
+    }
+    if (text.size() > kShownValueLength) text = text.left(kShownValueLength) + QStringLiteral("...(%1 characters)").arg(text.size());
+    text.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+int64_t BytesOf(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: return v.toByteArray().size();
+    case QMetaType::QString: return int64_t(v.toString().size()) * 3;
+    default: return 8;
+    }
+}
+
+const char* const kSavepointName = "KLR_ROW_BLOCK";
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------- block
+
+QVariant* TKLR_RowBlock::AddRow() {
+    if (m_columns == 0) {
+        ++m_emptyRows;
+        return nullptr;
+    }
+    m_values.resize(m_values.size() + size_t(m_columns));
+    return m_values.data() + m_values.size() - size_t(m_columns);
+}
+
+void TKLR_RowBlock::DropFront(int rows) {
+    if (m_columns == 0) {
+        m_emptyRows = std::max(0, m_emptyRows - rows);
+        return;
+    }
+    const size_t n = std::min(m_values.size(), size_t(rows) * size_t(m_columns));
+    m_values.erase(m_values.begin(), m_values.begin() + ptrdiff_t(n));
+}
+
+void TKLR_RowBlock::Clear() {
+    m_values.clear();
+    m_emptyRows = 0;
+}
+
+QString TKLR_RowError::Text() const {
+    QString text = QStringLiteral("Row %1: %2").arg(Row).arg(Message.trimmed());
+    if (!Values.isEmpty()) text += QStringLiteral(" [") + Values.join(QStringLiteral(", ")) + QLatin1Char(']');
+    return text;
+}
+
+// ------------------------------------------------------------------------------------ writer
+
+TKLR_BatchInserter::TKLR_BatchInserter(TKLR_Connection* connection, TKLR_Transaction* transaction,
+                                       const QString& insertSQL, const QStringList& columns,
+                                       const std::vector<TFieldType>& types, TOptions options)
+    : m_connection(connection),
+      m_transaction(transaction),
+      m_sql(insertSQL),
+      m_columns(columns),
+      m_types(types),
+      m_options(std::move(options)),
+      m_block(int(columns.size())) {
+    if (m_columns.isEmpty())
+        throw Exception(QStringLiteral("No column to insert into: \"%1\"").arg(insertSQL.trimmed()));
+    m_types.resize(size_t(m_columns.size()), ftUnknown);
+    if (m_options.BlockRows < 1) m_options.BlockRows = 1;
+    m_statement.reset(KLR_GetStatement(m_connection, QStringLiteral("TKLR_BatchInserter")));
+    m_statement->SetTransaction(m_transaction);
+    m_statement->GetSQL().SetText(m_sql);
+}
+
+TKLR_BatchInserter::~TKLR_BatchInserter() = default;
+
+QString TKLR_BatchInserter::InsertStatement(const QString& table, const QStringList& columns,
+                                            const QStringList& constColumns, const QStringList& constValues) {
+    QStringList names = columns, values;
+    for (int i = 0; i < columns.size(); ++i) values << QStringLiteral(":p%1").arg(i);
+    names << constColumns;
+    values << constValues;
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(table, names.join(QLatin1String(", ")), values.join(QLatin1String(", ")));
+}
+
+void TKLR_BatchInserter::Prepare() { EnsurePrepared(); }
+
+void TKLR_BatchInserter::EnsurePrepared() {
+    if (m_prepared) return;
+    if (!m_transaction->GetInTransaction()) m_transaction->StartTransaction();
+    m_statement->Prepare();
+    for (size_t i = 0; i < m_types.size(); ++i) {
+        if (m_types[i] == ftUnknown) continue;
+        try {
+            m_statement->SetParamDataType(int(i), m_types[i]);
+        } catch (const EAbstractError&) {
+            // the library takes the type from each value
+        }
+    }
+    m_capacity = std::max(1, m_statement->GetBatchCapacity());
+    m_prepared = true;
+}
+
+QVariant* TKLR_BatchInserter::AddRow(int64_t tag) {
+    if (m_block.Rows() >= m_options.BlockRows || m_blockBytes > m_options.BlockBytes) Flush();
+    if (m_options.RowsPerCommit > 0 && m_sinceCommit >= m_options.RowsPerCommit) Commit(true);
+    ++m_given;
+    ++m_sinceCommit;
+    m_tags.push_back(tag < 0 ? m_given : tag);
+    QVariant* row = m_block.AddRow();
+    // the previous row's values are in by now
+    if (m_block.Rows() > 1 && m_options.BlockBytes > 0) {
+        const QVariant* last = m_block.Row(m_block.Rows() - 2);
+        for (int c = 0; c < m_block.Columns(); ++c) m_blockBytes += BytesOf(last[c]);
+    }
+    return row;
+}
+
+void TKLR_BatchInserter::Flush() {
+    if (m_block.IsEmpty()) return;
+    EnsurePrepared();
+    SendBlock();
+}
+
+void TKLR_BatchInserter::BindRow(int row) {
+    const QVariant* values = m_block.Row(row);
+    for (int c = 0; c < m_block.Columns(); ++c) {
+        if (values[c].isValid() && !values[c].isNull()) m_statement->SetParamAsVariant(c, values[c]);
+        else m_statement->SetParamNull(c);
+    }
+}
+
+void TKLR_BatchInserter::Savepoint(const char* verb) {
+    if (!m_savepoint) {
+        m_savepoint.reset(KLR_GetStatement(m_connection, QStringLiteral("TKLR_BatchInserter")));
+        m_savepoint->SetTransaction(m_transaction);
+    }
+    m_savepoint->GetSQL().SetText(QString::fromLatin1(verb) + QLatin1Char(' ') + QString::fromLatin1(kSavepointName));
+    m_savepoint->Execute();
+}
+
+void TKLR_BatchInserter::SendBlock() {
+    const int rows = m_block.Rows();
+    // whatever happens below, the block is done with: a row that stops the run drops the rest
+    struct TClear {
+        TKLR_BatchInserter& W;
+        ~TClear() {
+            W.m_block.Clear();
+            W.m_tags.clear();
+            W.m_blockBytes = 0;
+        }
+    } clear{*this};
+    if (m_capacity > 1 && rows > 1) {
+        Savepoint("SAVEPOINT");
+        bool sent = false;
+        try {
+            m_statement->ExecuteBatch(m_block, 0, rows);
+            sent = true;
+        } catch (const std::exception&) {
+            if (!m_connection->GetConnected()) throw;
+            // taken back whole, then row by row to find the rows at fault
+            Savepoint("ROLLBACK TO SAVEPOINT");
+        }
+        if (sent) {
+            m_written += rows;
+            m_uncommitted += rows;
+            m_lastTag = TagOf(rows - 1);
+            return;
+        }
+    }
+    SendRows(0, rows);
+}
+
+void TKLR_BatchInserter::SendRows(int first, int count) {
+    for (int r = first; r < first + count; ++r) {
+        try {
+            BindRow(r);
+            m_statement->Execute();
+        } catch (const std::exception& e) {
+            RowFailed(r, e);
+            continue;
+        }
+        ++m_written;
+        ++m_uncommitted;
+        m_lastTag = TagOf(r);
+    }
+}
+
+void TKLR_BatchInserter::RowFailed(int row, const std::exception& e) {
+    // A server that is gone fails every further row: no row is at fault, the run ends here
+    if (!m_connection->GetConnected()) throw;
+    ++m_failed;
+    TKLR_RowError error;
+    error.Row = TagOf(row);
+    error.Message = MessageOf(e);
+    const QVariant* values = m_block.Row(row);
+    for (int c = 0; c < m_block.Columns(); ++c) error.Values << m_columns[c] + QStringLiteral(" = ") + ShownValue(values[c]);
+    if (m_options.OnError == TKLR_RowErrorMode::Stop) throw ERowError(error);
+    if (m_options.OnRowError) m_options.OnRowError(error);
+}
+
+void TKLR_BatchInserter::Commit(bool restart) {
+    Flush();
+    if (m_transaction->GetInTransaction()) m_transaction->Commit();
+    m_committed += m_uncommitted;
+    m_uncommitted = 0;
+    m_sinceCommit = 0;
+    m_lastCommittedTag = m_lastTag;
+    if (m_options.OnCommit) m_options.OnCommit(m_committed);
+    if (restart) m_transaction->StartTransaction();
+}
+
+void TKLR_BatchInserter::Rollback() {
+    m_block.Clear();
+    m_tags.clear();
+    m_blockBytes = 0;
+    m_written -= m_uncommitted;
+    m_uncommitted = 0;
+    m_sinceCommit = 0;
+    m_lastTag = m_lastCommittedTag;
+    if (m_transaction->GetInTransaction()) m_transaction->Rollback();
+}
