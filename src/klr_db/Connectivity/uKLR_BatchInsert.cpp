@@ -85,8 +85,6 @@ TKLR_BatchInserter::TKLR_BatchInserter(TKLR_Connection* connection, TKLR_Transac
       m_types(types),
       m_options(std::move(options)),
       m_block(int(columns.size())) {
-    if (m_columns.isEmpty())
-        throw Exception(QStringLiteral("No column to insert into: \"%1\"").arg(insertSQL.trimmed()));
     m_types.resize(size_t(m_columns.size()), ftUnknown);
     if (m_options.BlockRows < 1) m_options.BlockRows = 1;
     m_statement.reset(KLR_GetStatement(m_connection, QStringLiteral("TKLR_BatchInserter")));
@@ -198,9 +196,14 @@ void TKLR_BatchInserter::SendRows(int first, int count) {
     for (int r = first; r < first + count; ++r) {
         try {
             BindRow(r);
+        } catch (const std::exception& e) {
+            RowFailed(r, e, true);
+            continue;
+        }
+        try {
             m_statement->Execute();
         } catch (const std::exception& e) {
-            RowFailed(r, e);
+            RowFailed(r, e, false);
             continue;
         }
         ++m_written;
@@ -209,15 +212,19 @@ void TKLR_BatchInserter::SendRows(int first, int count) {
     }
 }
 
-void TKLR_BatchInserter::RowFailed(int row, const std::exception& e) {
+void TKLR_BatchInserter::RowFailed(int row, const std::exception& e, bool atBind) {
     // A server that is gone fails every further row: no row is at fault, the run ends here
-    if (!m_connection->GetConnected()) throw;
+    if (!atBind && !m_connection->GetConnected()) throw;
     ++m_failed;
     TKLR_RowError error;
     error.Row = TagOf(row);
     error.Message = MessageOf(e);
+    error.AtBind = atBind;
     const QVariant* values = m_block.Row(row);
-    for (int c = 0; c < m_block.Columns(); ++c) error.Values << m_columns[c] + QStringLiteral(" = ") + ShownValue(values[c]);
+    for (int c = 0; c < m_block.Columns(); ++c) {
+        error.Values << m_columns[c] + QStringLiteral(" = ") + ShownValue(values[c]);
+        error.RawValues.push_back(values[c]);
+    }
     if (m_options.OnError == TKLR_RowErrorMode::Stop) throw ERowError(error);
     if (m_options.OnRowError) m_options.OnRowError(error);
 }

@@ -67,6 +67,8 @@ struct TKLR_RowError {
     int64_t Row = 0;      // the row's number (from 1) or the caller's tag
     QString Message;      // the server's message
     QStringList Values;   // "COLUMN = value" per bound column, NULL as NULL, long texts cut
+    std::vector<QVariant> RawValues;  // the row's values as given
+    bool AtBind = false;  // refused by the library while its values were bound, before the server saw it
     // "Row 7: <message> [ID = 7, NAME = 'x']"
     QString Text() const;
 };
@@ -97,8 +99,8 @@ public:
         std::function<void(int64_t committedRows)> OnCommit;
     };
 
-    // `insertSQL` has one parameter per bound column in order (":p0", ":p1", ...); `columns`
-    // are the names the errors show; `types` the field type of each parameter where known
+    // `insertSQL` has one parameter per bound column in order (":p0", ":p1", ...; none for an
+    // INSERT of constants only); `columns` are the names the errors show; `types` the field type of each parameter where known
     // (ftUnknown: the library decides by the value). The transaction is started when it is not.
     TKLR_BatchInserter(TKLR_Connection* connection, TKLR_Transaction* transaction, const QString& insertSQL,
                        const QStringList& columns, const std::vector<TFieldType>& types, TOptions options);
@@ -144,7 +146,7 @@ private:
     // Runs rows [first, first + count) of the block one by one; handles the refused ones
     void SendRows(int first, int count);
     void BindRow(int row);
-    void RowFailed(int row, const std::exception& e);
+    void RowFailed(int row, const std::exception& e, bool atBind);
     void Savepoint(const char* verb);
     int64_t TagOf(int row) const { return m_tags[size_t(row)]; }
 
