@@ -134,6 +134,8 @@ void TDataPumpEngine::Execute() {
             try {
                 if (!missingQuery.isNull())
                     throw ETransferError(QStringLiteral("source query \"%1\" not found").arg(missingQuery));
+                if (t->ColumnMappings.Count() == 0 && t->ColumnConsts.Count() == 0)
+                    throw ETransferError(QStringLiteral("no column of \"%1\" is linked").arg(t->DestTable));
                 cursor->Open();
                 cursorOpen = true;
                 if (!single) {
