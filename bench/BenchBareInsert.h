@@ -84,10 +84,11 @@ inline double MyBareArrayInsert(const QByteArray& insert, const TTextRows& rows,
     };
     if (mysql_stmt_prepare(st, insert.constData(), insert.size())) die("prepare");
     const int n = rows.Columns;
-    std::vector<std::vector<char*>> ptrs(size_t(n), std::vector<char*>(size_t(block)));
-    std::vector<std::vector<unsigned long>> lens(size_t(n), std::vector<unsigned long>(size_t(block)));
-    std::vector<std::vector<char>> ind(size_t(n), std::vector<char>(size_t(block)));
-    std::vector<MYSQL_BIND> b(size_t(n));
+    const size_t columns = static_cast<size_t>(n), rowsPerBlock = static_cast<size_t>(block);
+    std::vector<std::vector<char*>> ptrs(columns, std::vector<char*>(rowsPerBlock));
+    std::vector<std::vector<unsigned long>> lens(columns, std::vector<unsigned long>(rowsPerBlock));
+    std::vector<std::vector<char>> ind(columns, std::vector<char>(rowsPerBlock));
+    std::vector<MYSQL_BIND> b(columns);
     long sinceCommit = 0;
     for (long first = 0; first < rows.Rows; first += block) {
         const long count = std::min<long>(block, rows.Rows - first);
@@ -150,7 +151,7 @@ inline double FbBarePreparedInsert(const QByteArray& attachName, const QByteArra
     in->version = SQLDA_VERSION1;
     in->sqln = short(n);
     if (isc_dsql_describe_bind(st, &stmt, 1, in)) Die(st, "describe");
-    std::vector<short> ind(size_t(n));
+    std::vector<short> ind(static_cast<size_t>(n));
     for (int c = 0; c < n; ++c) {
         in->sqlvar[c].sqltype = SQL_TEXT | 1;
         in->sqlvar[c].sqlsubtype = 0;

@@ -1,5 +1,7 @@
 #include "uMY_Client.h"
 
+#include <QtCore/QStringEncoder>
+
 #include <mariadb_ctype.h>
 
 #include <charconv>
@@ -876,8 +878,17 @@ void AppendText(const KMY_Codec& codec, const QVariant& v, QByteArray& out) {
     case QMetaType::QTime: out += v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1(); break;
     case QMetaType::QDateTime: out += v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1(); break;
     case QMetaType::QString:
-        if (codec.IsUtf8()) out += v.toString().toUtf8();
-        else out += codec.Encode(v.toString());
+        if (codec.IsUtf8()) {
+            // straight into the column's buffer, no text of its own per value
+            const QString& text = *static_cast<const QString*>(v.constData());
+            QStringEncoder encoder(QStringConverter::Utf8);
+            const qsizetype at = out.size();
+            out.resize(at + encoder.requiredSpace(text.size()));
+            char* end = encoder.appendToBuffer(out.data() + at, text);
+            out.resize(end - out.constData());
+        } else {
+            out += codec.Encode(v.toString());
+        }
         break;
     default: out += codec.Encode(v.toString()); break;
     }
@@ -965,6 +976,7 @@ int64_t KMY_PreparedStatement::ExecuteArray(const QVariant* values, int rows, in
         case KMY_ArrayKind::Bytes:
             c.Offsets.assign(size_t(rows), 0);
             c.Lengths.assign(size_t(rows), 0);
+            c.Arena.reserve(qsizetype(rows) * 32);
             for (int r = 0; r < rows; ++r) {
                 const QVariant& v = at(r, i);
                 c.Offsets[size_t(r)] = c.Arena.size();
