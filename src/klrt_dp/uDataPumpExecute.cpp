@@ -244,9 +244,7 @@ void TDataPumpEngine::Execute() {
                             }
                             if (r == rows || cancelled) break;
                             ++RecCnt;
-                            QVariant* row = writer->AddRow(block->Numbers[size_t(r)]);
-                            const QVariant* from = block->Rows.Row(r);
-                            for (int i = 0; i < mapCount; ++i) row[i] = from[i];
+                            writer->AddRow(block->Rows.Row(r), block->Numbers[size_t(r)]);
                             RecTransferred = writer->RowsWritten();
                             afterRow();
                         }

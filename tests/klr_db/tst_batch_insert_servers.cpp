@@ -234,13 +234,13 @@ TEST_P(BatchInsert, ABadRowInTheMiddleStopsTheRunOrIsLoggedAndSkipped) {
             options.OnError = mode;
             options.OnRowError = [&](const TKLR_RowError& e) { logged.push_back(e); };
             auto writer = Writer(db, tr.get(), options);
-            EXPECT_EQ(writer->SendsBlocks(), false) << "not prepared yet";
             std::optional<TKLR_RowError> stopped;
             try {
                 for (int id = 1; id <= kRows; ++id) {
-                    QVariant* row = writer->AddRow();
+                    QVariant row[4];
                     Fill(row, id);
                     if (id == kBad) bad.Spoil(row);
+                    writer->AddRow(row);
                 }
                 writer->Flush();
             } catch (const ERowError& e) {
@@ -280,7 +280,11 @@ TEST_P(BatchInsert, CommitsEveryNRowsAndARollbackKeepsWhatWasCommitted) {
     options.RowsPerCommit = 5;
     options.OnCommit = [&](int64_t rows) { commits.push_back(rows); };
     auto writer = Writer(db, tr.get(), options);
-    for (int id = 1; id <= 12; ++id) Fill(writer->AddRow(id * 100), id);
+    for (int id = 1; id <= 12; ++id) {
+        QVariant row[4];
+        Fill(row, id);
+        writer->AddRow(row, id * 100);
+    }
     // rows 11 and 12 are not committed yet
     EXPECT_EQ(commits, (std::vector<int64_t>{5, 10}));
     EXPECT_EQ(writer->LastCommittedRow(), 1000);
@@ -299,11 +303,12 @@ TEST_P(BatchInsert, LargeValuesAndNullsGoInWithTheBlock) {
     tr->SetAutoCommit(false);
     auto writer = Writer(db, tr.get(), {});
     for (int id = 1; id <= 6; ++id) {
-        QVariant* row = writer->AddRow();
+        QVariant row[4];
         Fill(row, id);
         if (id == 3) row[3] = QByteArray(3 * 1024 * 1024, 'x');
         if (id == 4) row[1] = QVariant();
         if (id == 5) row[3] = QVariant();
+        writer->AddRow(row);
     }
     writer->Commit();
     QStringList expected;

@@ -87,9 +87,22 @@ TKLR_BatchInserter::TKLR_BatchInserter(TKLR_Connection* connection, TKLR_Transac
       m_block(int(columns.size())) {
     m_types.resize(size_t(m_columns.size()), ftUnknown);
     if (m_options.BlockRows < 1) m_options.BlockRows = 1;
-    m_statement.reset(KLR_GetStatement(m_connection, QStringLiteral("TKLR_BatchInserter")));
+    m_owned.reset(KLR_GetStatement(m_connection, QStringLiteral("TKLR_BatchInserter")));
+    m_statement = m_owned.get();
     m_statement->SetTransaction(m_transaction);
     m_statement->GetSQL().SetText(m_sql);
+}
+
+TKLR_BatchInserter::TKLR_BatchInserter(TKLR_Statement* statement, const QStringList& columns, TOptions options)
+    : m_connection(statement->GetConnection()),
+      m_transaction(statement->GetTransaction()),
+      m_sql(statement->GetSQL().Text()),
+      m_columns(columns),
+      m_options(std::move(options)),
+      m_statement(statement),
+      m_block(int(columns.size())) {
+    m_types.assign(size_t(m_columns.size()), ftUnknown);
+    if (m_options.BlockRows < 1) m_options.BlockRows = 1;
 }
 
 TKLR_BatchInserter::~TKLR_BatchInserter() = default;
@@ -109,7 +122,7 @@ void TKLR_BatchInserter::Prepare() { EnsurePrepared(); }
 void TKLR_BatchInserter::EnsurePrepared() {
     if (m_prepared) return;
     if (!m_transaction->GetInTransaction()) m_transaction->StartTransaction();
-    m_statement->Prepare();
+    if (m_owned || !m_statement->GetPrepared()) m_statement->Prepare();
     for (size_t i = 0; i < m_types.size(); ++i) {
         if (m_types[i] == ftUnknown) continue;
         try {
@@ -122,19 +135,18 @@ void TKLR_BatchInserter::EnsurePrepared() {
     m_prepared = true;
 }
 
-QVariant* TKLR_BatchInserter::AddRow(int64_t tag) {
-    if (m_block.Rows() >= m_options.BlockRows || m_blockBytes > m_options.BlockBytes) Flush();
+void TKLR_BatchInserter::AddRow(const QVariant* values, int64_t tag) {
+    EnsurePrepared();
     if (m_options.RowsPerCommit > 0 && m_sinceCommit >= m_options.RowsPerCommit) Commit(true);
     ++m_given;
     ++m_sinceCommit;
     m_tags.push_back(tag < 0 ? m_given : tag);
     QVariant* row = m_block.AddRow();
-    // the previous row's values are in by now
-    if (m_block.Rows() > 1 && m_options.BlockBytes > 0) {
-        const QVariant* last = m_block.Row(m_block.Rows() - 2);
-        for (int c = 0; c < m_block.Columns(); ++c) m_blockBytes += BytesOf(last[c]);
+    for (int c = 0; c < m_block.Columns(); ++c) {
+        row[c] = values[c];
+        m_blockBytes += BytesOf(values[c]);
     }
-    return row;
+    if (m_capacity <= 1 || m_block.Rows() >= m_options.BlockRows || m_blockBytes > m_options.BlockBytes) SendBlock();
 }
 
 void TKLR_BatchInserter::Flush() {

@@ -16,8 +16,8 @@
 // LastCommittedRow). Rows are numbered from 1 in the order given, or carry the caller's tag (a
 // file line, a source row) which the errors name instead.
 //
-// Ownership and threads: the writer owns its statement; the connection and the transaction
-// belong to the caller and must outlive the writer. One thread uses a writer at a time.
+// Ownership and threads: the writer owns the statement it makes (a caller's statement stays the
+// caller's); the connection and the transaction belong to the caller and must outlive the writer. One thread uses a writer at a time.
 #pragma once
 
 #include <cstdint>
@@ -104,6 +104,9 @@ public:
     // (ftUnknown: the library decides by the value). The transaction is started when it is not.
     TKLR_BatchInserter(TKLR_Connection* connection, TKLR_Transaction* transaction, const QString& insertSQL,
                        const QStringList& columns, const std::vector<TFieldType>& types, TOptions options);
+    // Sends through the caller's statement, which holds the INSERT (prepared or not) and stays
+    // the caller's; the connection and transaction are the statement's
+    TKLR_BatchInserter(TKLR_Statement* statement, const QStringList& columns, TOptions options);
     TKLR_BatchInserter(const TKLR_BatchInserter&) = delete;
     TKLR_BatchInserter& operator=(const TKLR_BatchInserter&) = delete;
     ~TKLR_BatchInserter();
@@ -116,9 +119,10 @@ public:
     // Prepares the statement now (it is prepared at the first row otherwise); raises as the
     // library does
     void Prepare();
-    // A new row of NULLs; fill its values (one per column) before the next call. `tag` is what
-    // the errors name as the row (its number from 1 when negative). May send the rows waiting.
-    QVariant* AddRow(int64_t tag = -1);
+    // A row: one value per column (an invalid QVariant is NULL). `tag` is what the errors name
+    // as the row (its number from 1 when negative). Sends the block once it is full; a library
+    // that takes no blocks gets the row at once, so its errors come from this call.
+    void AddRow(const QVariant* values, int64_t tag = -1);
     // Sends the rows waiting
     void Flush();
     // Flush, then commit the transaction (started again when `restart`)
@@ -137,7 +141,7 @@ public:
     int64_t LastCommittedRow() const { return m_lastCommittedTag; }
     // Whether rows go in blocks of many (the library's batch capacity above 1)
     bool SendsBlocks() const { return m_capacity > 1; }
-    TKLR_Statement* Statement() const { return m_statement.get(); }
+    TKLR_Statement* Statement() const { return m_statement; }
     const QString& InsertSQL() const { return m_sql; }
 
 private:
@@ -156,7 +160,8 @@ private:
     QStringList m_columns;
     std::vector<TFieldType> m_types;
     TOptions m_options;
-    std::unique_ptr<TKLR_Statement> m_statement;
+    std::unique_ptr<TKLR_Statement> m_owned;
+    TKLR_Statement* m_statement = nullptr;
     std::unique_ptr<TKLR_Statement> m_savepoint;
     TKLR_RowBlock m_block;
     std::vector<int64_t> m_tags;

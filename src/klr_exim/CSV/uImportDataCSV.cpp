@@ -210,10 +210,9 @@ bool TImportDataCSV::ImportRecord() {
     }
     // The row goes with the next block; a row the server refuses there is taken back from the
     // imported rows and recorded with its line (RowRefused)
-    QVariant* row = m_writer->AddRow(record.FirstLine);
-    if (m_writer->RowsPending() == 1) m_pending.clear();
     m_pending.push_back({record.FirstLine, record.Raw});
-    for (size_t k = 0; k < m_values.size(); ++k) row[k] = m_values[k];
+    m_writer->AddRow(m_values.data(), record.FirstLine);
+    if (m_writer->RowsPending() == 0) m_pending.clear();
     m_line += record.Lines;
     return true;
 }

@@ -134,8 +134,7 @@ bool TImportDataKLX::ImportRecord() {
     }
     // Sent with the next block; a row the server refuses there is a row error (RowRefused in
     // BeginImport takes it back from the imported rows)
-    QVariant* values = m_writer->AddRow(ProcessedRows + 1);
-    for (int i = 0; i < n; ++i) values[i] = m_values[size_t(i)];
+    m_writer->AddRow(m_values.data(), ProcessedRows + 1);
     return true;
 }
 
