@@ -122,6 +122,36 @@ inline double MyBareArrayInsert(const QByteArray& insert, const TTextRows& rows,
     return seconds;
 }
 
+// MariaDB: the rows of `select` read through the client library alone, one at a time
+// (mysql_use_result), nothing converted; answers the seconds and counts the rows in `rows`
+inline double MyBareFetch(const QByteArray& select, const QByteArray& database, long* rows) {
+    MYSQL* h = mysql_init(nullptr);
+    if (!mysql_real_connect(h, Env("KLR_TEST_MYSQL_HOST").toUtf8().constData(), Env("KLR_TEST_MYSQL_USER").toUtf8().constData(),
+                            Env("KLR_TEST_MYSQL_PASSWORD").toUtf8().constData(), database.constData(),
+                            unsigned(Env("KLR_TEST_MYSQL_PORT").toInt()), nullptr, 0)) {
+        std::fprintf(stderr, "bare fetch: %s\n", mysql_error(h));
+        std::exit(1);
+    }
+    mysql_set_character_set(h, "utf8mb4");
+    const double t0 = Now();
+    if (mysql_real_query(h, select.constData(), select.size())) {
+        std::fprintf(stderr, "bare fetch: %s\n", mysql_error(h));
+        std::exit(1);
+    }
+    MYSQL_RES* res = mysql_use_result(h);
+    long n = 0;
+    unsigned long check = 0;
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        check += mysql_fetch_lengths(res)[0] + (row[0] ? 1 : 0);
+        ++n;
+    }
+    mysql_free_result(res);
+    const double seconds = Now() - t0;
+    mysql_close(h);
+    *rows = n + long(check % 1);
+    return seconds;
+}
+
 // Firebird: `insert` with "?" markers, one per column
 inline double FbBarePreparedInsert(const QByteArray& attachName, const QByteArray& insert, const TTextRows& rows,
                                    long perCommit = 0) {

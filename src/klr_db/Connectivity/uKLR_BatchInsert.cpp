@@ -87,6 +87,7 @@ TKLR_BatchInserter::TKLR_BatchInserter(TKLR_Connection* connection, TKLR_Transac
       m_block(int(columns.size())) {
     m_types.resize(size_t(m_columns.size()), ftUnknown);
     if (m_options.BlockRows < 1) m_options.BlockRows = 1;
+    m_sending = TKLR_RowBlock(int(m_columns.size()));
     m_owned.reset(KLR_GetStatement(m_connection, QStringLiteral("TKLR_BatchInserter")));
     m_statement = m_owned.get();
     m_statement->SetTransaction(m_transaction);
@@ -103,9 +104,22 @@ TKLR_BatchInserter::TKLR_BatchInserter(TKLR_Statement* statement, const QStringL
       m_block(int(columns.size())) {
     m_types.assign(size_t(m_columns.size()), ftUnknown);
     if (m_options.BlockRows < 1) m_options.BlockRows = 1;
+    m_sending = TKLR_RowBlock(int(m_columns.size()));
 }
 
-TKLR_BatchInserter::~TKLR_BatchInserter() = default;
+TKLR_BatchInserter::~TKLR_BatchInserter() {
+    if (!m_sender.joinable()) return;
+    try {
+        Settle(false);
+    } catch (...) {
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_quit = true;
+    }
+    m_changed.notify_all();
+    m_sender.join();
+}
 
 QString TKLR_BatchInserter::InsertStatement(const QString& table, const QStringList& columns,
                                             const QStringList& constColumns, const QStringList& constValues) {
@@ -150,16 +164,84 @@ void TKLR_BatchInserter::AddRow(const QVariant* values, int64_t tag) {
 }
 
 void TKLR_BatchInserter::Flush() {
-    if (m_block.IsEmpty()) return;
-    EnsurePrepared();
-    SendBlock();
+    if (!m_block.IsEmpty()) {
+        EnsurePrepared();
+        SendBlock();
+    }
+    Settle(true);
 }
 
-void TKLR_BatchInserter::BindRow(int row) {
-    const QVariant* values = m_block.Row(row);
-    for (int c = 0; c < m_block.Columns(); ++c) {
-        if (values[c].isValid() && !values[c].isNull()) m_statement->SetParamAsVariant(c, values[c]);
-        else m_statement->SetParamNull(c);
+void TKLR_BatchInserter::ClearBlock() {
+    m_block.Clear();
+    m_tags.clear();
+    m_blockBytes = 0;
+}
+
+void TKLR_BatchInserter::SendBlock() {
+    if (m_capacity <= 1) {
+        TOutcome outcome;
+        Send(m_block, m_tags, outcome);
+        ClearBlock();
+        TakeOutcome(outcome);
+        return;
+    }
+    try {
+        // the block before this one first: a row that stops the run stops this block too
+        Settle(true);
+    } catch (...) {
+        ClearBlock();
+        throw;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::swap(m_sending, m_block);
+        std::swap(m_sendingTags, m_tags);
+        m_outcome = TOutcome();
+        m_busy = true;
+    }
+    ClearBlock();
+    if (!m_sender.joinable()) m_sender = std::thread([this] { SenderLoop(); });
+    m_changed.notify_all();
+}
+
+void TKLR_BatchInserter::SenderLoop() {
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (;;) {
+        m_changed.wait(lock, [&] { return m_quit || m_busy; });
+        if (m_quit) return;
+        lock.unlock();
+        TOutcome outcome;
+        Send(m_sending, m_sendingTags, outcome);
+        lock.lock();
+        m_outcome = std::move(outcome);
+        m_busy = false;
+        m_changed.notify_all();
+    }
+}
+
+void TKLR_BatchInserter::Settle(bool deliver) {
+    if (!m_sender.joinable()) return;
+    TOutcome outcome;
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [&] { return !m_busy; });
+        outcome = std::move(m_outcome);
+        m_outcome = TOutcome();
+        m_sending.Clear();
+        m_sendingTags.clear();
+    }
+    if (deliver) TakeOutcome(outcome);
+}
+
+void TKLR_BatchInserter::TakeOutcome(TOutcome& outcome) {
+    m_written += outcome.Written;
+    m_uncommitted += outcome.Written;
+    if (outcome.Written > 0) m_lastTag = outcome.LastTag;
+    m_failed += int64_t(outcome.Errors.size());
+    if (outcome.Fatal) std::rethrow_exception(outcome.Fatal);
+    for (const TKLR_RowError& error : outcome.Errors) {
+        if (m_options.OnError == TKLR_RowErrorMode::Stop) throw ERowError(error);
+        if (m_options.OnRowError) m_options.OnRowError(error);
     }
 }
 
@@ -172,73 +254,66 @@ void TKLR_BatchInserter::Savepoint(const char* verb) {
     m_savepoint->Execute();
 }
 
-void TKLR_BatchInserter::SendBlock() {
-    const int rows = m_block.Rows();
-    // whatever happens below, the block is done with: a row that stops the run drops the rest
-    struct TClear {
-        TKLR_BatchInserter& W;
-        ~TClear() {
-            W.m_block.Clear();
-            W.m_tags.clear();
-            W.m_blockBytes = 0;
-        }
-    } clear{*this};
+void TKLR_BatchInserter::Send(const TKLR_RowBlock& block, const std::vector<int64_t>& tags, TOutcome& outcome) {
+    const int rows = block.Rows();
+    if (rows == 0) return;
     if (m_capacity > 1 && rows > 1) {
-        Savepoint("SAVEPOINT");
-        bool sent = false;
         try {
-            m_statement->ExecuteBatch(m_block, 0, rows);
-            sent = true;
-        } catch (const std::exception&) {
-            if (!m_connection->GetConnected()) throw;
-            // taken back whole, then row by row to find the rows at fault
-            Savepoint("ROLLBACK TO SAVEPOINT");
-        }
-        if (sent) {
-            m_written += rows;
-            m_uncommitted += rows;
-            m_lastTag = TagOf(rows - 1);
+            Savepoint("SAVEPOINT");
+            try {
+                m_statement->ExecuteBatch(block, 0, rows);
+                outcome.Written = rows;
+                outcome.LastTag = tags[size_t(rows - 1)];
+                return;
+            } catch (const std::exception&) {
+                if (!m_connection->GetConnected()) throw;
+                // taken back whole, then row by row to find the rows at fault
+                Savepoint("ROLLBACK TO SAVEPOINT");
+            }
+        } catch (...) {
+            outcome.Fatal = std::current_exception();
             return;
         }
     }
-    SendRows(0, rows);
+    SendRows(block, tags, outcome);
 }
 
-void TKLR_BatchInserter::SendRows(int first, int count) {
-    for (int r = first; r < first + count; ++r) {
+void TKLR_BatchInserter::SendRows(const TKLR_RowBlock& block, const std::vector<int64_t>& tags, TOutcome& outcome) {
+    for (int r = 0; r < block.Rows(); ++r) {
+        const QVariant* values = block.Row(r);
+        bool atBind = true;
         try {
-            BindRow(r);
-        } catch (const std::exception& e) {
-            RowFailed(r, e, true);
-            continue;
-        }
-        try {
+            for (int c = 0; c < block.Columns(); ++c) {
+                if (values[c].isValid() && !values[c].isNull()) m_statement->SetParamAsVariant(c, values[c]);
+                else m_statement->SetParamNull(c);
+            }
+            atBind = false;
             m_statement->Execute();
         } catch (const std::exception& e) {
-            RowFailed(r, e, false);
+            // A server that is gone fails every further row: no row is at fault, the run ends here
+            if (!atBind && !m_connection->GetConnected()) {
+                outcome.Fatal = std::current_exception();
+                return;
+            }
+            TKLR_RowError error;
+            error.Row = tags[size_t(r)];
+            error.Message = MessageOf(e);
+            error.AtBind = atBind;
+            for (int c = 0; c < block.Columns(); ++c) {
+                error.Values << m_columns[c] + QStringLiteral(" = ") + ShownValue(values[c]);
+                error.RawValues.push_back(values[c]);
+            }
+            outcome.Errors.push_back(std::move(error));
+            // under Stop nothing after the refused row is sent
+            if (m_options.OnError == TKLR_RowErrorMode::Stop) return;
             continue;
+        } catch (...) {
+            outcome.Fatal = std::current_exception();
+            return;
         }
-        ++m_written;
-        ++m_uncommitted;
-        m_lastTag = TagOf(r);
+        ++outcome.Written;
+        outcome.LastTag = tags[size_t(r)];
     }
-}
-
-void TKLR_BatchInserter::RowFailed(int row, const std::exception& e, bool atBind) {
-    // A server that is gone fails every further row: no row is at fault, the run ends here
-    if (!atBind && !m_connection->GetConnected()) throw;
-    ++m_failed;
-    TKLR_RowError error;
-    error.Row = TagOf(row);
-    error.Message = MessageOf(e);
-    error.AtBind = atBind;
-    const QVariant* values = m_block.Row(row);
-    for (int c = 0; c < m_block.Columns(); ++c) {
-        error.Values << m_columns[c] + QStringLiteral(" = ") + ShownValue(values[c]);
-        error.RawValues.push_back(values[c]);
-    }
-    if (m_options.OnError == TKLR_RowErrorMode::Stop) throw ERowError(error);
-    if (m_options.OnRowError) m_options.OnRowError(error);
 }
 
 void TKLR_BatchInserter::Commit(bool restart) {
@@ -253,9 +328,11 @@ void TKLR_BatchInserter::Commit(bool restart) {
 }
 
 void TKLR_BatchInserter::Rollback() {
-    m_block.Clear();
-    m_tags.clear();
-    m_blockBytes = 0;
+    try {
+        Settle(false);
+    } catch (...) {
+    }
+    ClearBlock();
     m_written -= m_uncommitted;
     m_uncommitted = 0;
     m_sinceCommit = 0;

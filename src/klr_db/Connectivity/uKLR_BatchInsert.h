@@ -20,9 +20,13 @@
 // caller's); the connection and the transaction belong to the caller and must outlive the writer. One thread uses a writer at a time.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <QtCore/QString>
@@ -145,14 +149,26 @@ public:
     const QString& InsertSQL() const { return m_sql; }
 
 private:
+    // What sending one block came to; the caller's thread takes it over (TakeOutcome)
+    struct TOutcome {
+        int64_t Written = 0, LastTag = 0;
+        std::vector<TKLR_RowError> Errors;
+        std::exception_ptr Fatal;  // the server gone, or the like: no row is at fault
+    };
     void EnsurePrepared();
+    // Hands the block over: sent at once by a library without blocks, else on the sender
+    // thread while the caller fills the next block
     void SendBlock();
-    // Runs rows [first, first + count) of the block one by one; handles the refused ones
-    void SendRows(int first, int count);
-    void BindRow(int row);
-    void RowFailed(int row, const std::exception& e, bool atBind);
+    // On the sending thread: the block whole (in a savepoint), else or after a failure row by row
+    void Send(const TKLR_RowBlock& block, const std::vector<int64_t>& tags, TOutcome& outcome);
+    void SendRows(const TKLR_RowBlock& block, const std::vector<int64_t>& tags, TOutcome& outcome);
     void Savepoint(const char* verb);
-    int64_t TagOf(int row) const { return m_tags[size_t(row)]; }
+    // Waits for the block on its way; with `deliver` its refused rows go to OnRowError (or
+    // raise ERowError under Stop) and its failure is raised
+    void Settle(bool deliver);
+    void TakeOutcome(TOutcome& outcome);
+    void ClearBlock();
+    void SenderLoop();
 
     TKLR_Connection* m_connection;
     TKLR_Transaction* m_transaction;
@@ -171,4 +187,13 @@ private:
     int64_t m_given = 0, m_written = 0, m_failed = 0;
     int64_t m_committed = 0, m_uncommitted = 0, m_lastTag = 0, m_lastCommittedTag = 0;
     int64_t m_sinceCommit = 0;
+
+    // The sender thread (libraries with blocks): one block on its way at a time
+    std::thread m_sender;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_busy = false, m_quit = false;
+    TKLR_RowBlock m_sending;
+    std::vector<int64_t> m_sendingTags;
+    TOutcome m_outcome;
 };

@@ -44,6 +44,7 @@ QString TImportDataCSV::InsertSQL() const { return Statement ? Statement->GetSQL
 void TImportDataCSV::CloseInput() {
     m_writer.reset();
     m_pending.clear();
+    m_sentLines = 0;
     m_reader.reset();
     if (m_file) m_file->close();
     m_file.reset();
@@ -204,6 +205,7 @@ bool TImportDataCSV::ImportRecord() {
         // the rows before it are sent first, so that the errors stay in the order of the lines
         m_writer->Flush();
         m_pending.clear();
+        m_sentLines = 0;
         RecordFailure(record.Raw, read ? record.FirstLine : m_line, message);
         m_line += read ? record.Lines : 1;
         return false;
@@ -212,7 +214,11 @@ bool TImportDataCSV::ImportRecord() {
     // imported rows and recorded with its line (RowRefused)
     m_pending.push_back({record.FirstLine, record.Raw});
     m_writer->AddRow(m_values.data(), record.FirstLine);
-    if (m_writer->RowsPending() == 0) m_pending.clear();
+    if (m_writer->RowsPending() == 0) {
+        // a block went: the one before it is settled, its lines are no longer needed
+        m_pending.erase(m_pending.begin(), m_pending.begin() + ptrdiff_t(m_sentLines));
+        m_sentLines = m_pending.size();
+    }
     m_line += record.Lines;
     return true;
 }

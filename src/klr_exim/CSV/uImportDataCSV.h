@@ -72,4 +72,5 @@ private:
     std::vector<QVariant> m_values;
     // The lines of the rows not sent yet, with their first line numbers
     std::vector<std::pair<int64_t, QByteArray>> m_pending;
+    size_t m_sentLines = 0;  // how many of them belong to the block on its way
 };
