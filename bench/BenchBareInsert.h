@@ -156,20 +156,9 @@ inline double MyBareFetch(const QByteArray& select, const QByteArray& database, 
 inline double FbBarePreparedInsert(const QByteArray& attachName, const QByteArray& insert, const TTextRows& rows,
                                    long perCommit = 0) {
     ISC_STATUS_ARRAY st{};
-    isc_db_handle db = 0;
+    isc_db_handle db = BareAttach(attachName, Env("KLR_TEST_FB_USER").toUtf8(), Env("KLR_TEST_FB_PASSWORD").toUtf8());
     isc_tr_handle tr = 0;
     isc_stmt_handle stmt = 0;
-    std::vector<char> dpb{isc_dpb_version1};
-    auto put = [&](char tag, const QByteArray& v) {
-        dpb.push_back(tag);
-        dpb.push_back(char(v.size()));
-        dpb.insert(dpb.end(), v.begin(), v.end());
-    };
-    put(isc_dpb_user_name, Env("KLR_TEST_FB_USER").toUtf8());
-    put(isc_dpb_password, Env("KLR_TEST_FB_PASSWORD").toUtf8());
-    put(isc_dpb_lc_ctype, "UTF8");
-    if (isc_attach_database(st, short(attachName.size()), attachName.constData(), &db, short(dpb.size()), dpb.data()))
-        Die(st, "attach");
     static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
     const double t0 = Now();
     if (isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb)) Die(st, "start");

@@ -25,39 +25,17 @@ using klrtest::Server;
 
 namespace {
 
-enum class Target { Firebird, MariaDB, OdbcSqlite, OdbcMariaDB };
-
-const char* TargetName(Target t) {
-    switch (t) {
-    case Target::Firebird: return "Firebird";
-    case Target::MariaDB: return "MariaDB";
-    case Target::OdbcSqlite: return "OdbcSqlite";
-    case Target::OdbcMariaDB: return "OdbcMariaDB";
-    }
-    return "";
-}
-
-Server ServerOf(Target t) {
-    switch (t) {
-    case Target::Firebird: return Server::Firebird;
-    case Target::MariaDB: return Server::MariaDB;
-    case Target::OdbcSqlite: return Server::OdbcSqlite;
-    case Target::OdbcMariaDB: return Server::OdbcMariaDB;
-    }
-    return Server::Firebird;
-}
-
 int g_serial = 0;
 
 // One scratch database (a Firebird file, a MariaDB database, an SQLite file) with table T:
 // ID primary key, NAME of at most 10 characters, QTY not null, DATA binary
 class Scratch {
 public:
-    explicit Scratch(Target target) : m_target(target) {
+    explicit Scratch(Server target) : m_target(target) {
         const QString tag = QStringLiteral("bi_%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_serial);
         QString ddl = QStringLiteral("create table %1 (ID integer not null primary key, NAME varchar(10), QTY integer not null, DATA %2)");
         switch (target) {
-        case Target::Firebird:
+        case Server::Firebird:
             m_file = QDir(Env("KLR_TEST_FB_DBDIR")).filePath(tag + ".fdb");
             QFile::remove(m_file);
             conn = klrfbtest::NewServerConnection(ctFirebird, m_file);
@@ -65,13 +43,13 @@ public:
             Table = QStringLiteral("T");
             ddl = ddl.arg(Table, QStringLiteral("blob sub_type 0"));
             break;
-        case Target::MariaDB:
-        case Target::OdbcMariaDB: {
+        case Server::MariaDB:
+        case Server::OdbcMariaDB: {
             m_database = QStringLiteral("klrtest_") + tag;
             std::unique_ptr<TKLR_Connection> admin(NewMySQL(QString()));
             admin->Connect();
             admin->ExecuteDirect(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(m_database));
-            if (target == Target::MariaDB) {
+            if (target == Server::MariaDB) {
                 conn.reset(NewMySQL(m_database));
             } else {
                 conn.reset(KLR_GetConnection(ctODBC));
@@ -84,7 +62,7 @@ public:
             ddl = ddl.arg(Table, QStringLiteral("longblob"));
             break;
         }
-        case Target::OdbcSqlite:
+        case Server::OdbcSqlite:
             conn.reset(KLR_GetConnection(ctODBC));
             conn->SetDatabaseName(QStringLiteral("klr-batch-sqlite"));
             conn->Connect();
@@ -98,7 +76,7 @@ public:
     }
     ~Scratch() {
         try {
-            if (m_target == Target::Firebird) conn->DropDatabase();
+            if (m_target == Server::Firebird) conn->DropDatabase();
             else if (!m_database.isEmpty()) conn->ExecuteDirect(QStringLiteral("DROP DATABASE ") + m_database);
             else Exec(QStringLiteral("drop table T"));
         } catch (...) {
@@ -113,15 +91,7 @@ public:
         c->GetParams().SetValue(QStringLiteral("PORT"), Env("KLR_TEST_MYSQL_PORT"));
         return c;
     }
-    void Exec(const QString& sql) {
-        std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(conn.get(), false));
-        std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(conn.get()));
-        s->SetTransaction(t.get());
-        t->StartTransaction();
-        s->GetSQL().SetText(sql);
-        s->Execute();
-        t->Commit();
-    }
+    void Exec(const QString& sql) { klrfbtest::Execute(conn.get(), sql); }
     // "ID|NAME|QTY|<bytes of DATA>" per row, ordered by ID, read on a connection of its own view
     QStringList Rows() {
         std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(conn.get(), false));
@@ -146,7 +116,7 @@ public:
     QString Table;
 
 private:
-    Target m_target;
+    Server m_target;
     QString m_file, m_database;
 };
 
@@ -207,11 +177,11 @@ const BadRow kBadRows[] = {
     {"DuplicateKey", [](QVariant* r) { r[0] = 2; }, "ID = 2"},
 };
 
-class BatchInsert : public ::testing::TestWithParam<Target> {
+class BatchInsert : public ::testing::TestWithParam<Server> {
 protected:
     void SetUp() override {
-        KLR_REQUIRE_SERVER(ServerOf(GetParam()));
-        if (GetParam() == Target::OdbcMariaDB || GetParam() == Target::OdbcSqlite) m_odbc = std::make_unique<OdbcSources>();
+        KLR_REQUIRE_SERVER(GetParam());
+        if (GetParam() == Server::OdbcMariaDB || GetParam() == Server::OdbcSqlite) m_odbc = std::make_unique<OdbcSources>();
     }
     std::unique_ptr<OdbcSources> m_odbc;
 };
@@ -247,7 +217,7 @@ TEST_P(BatchInsert, ABadRowInTheMiddleStopsTheRunOrIsLoggedAndSkipped) {
                 stopped = e.Error;
                 EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Row 13: "))) << e.Message().toStdString();
             }
-            EXPECT_EQ(writer->SendsBlocks(), GetParam() == Target::MariaDB);
+            EXPECT_EQ(writer->SendsBlocks(), GetParam() == Server::MariaDB);
             writer->Commit();
 
             const TKLR_RowError* error = stop ? (stopped ? &*stopped : nullptr) : (logged.size() == 1 ? &logged[0] : nullptr);
@@ -320,5 +290,9 @@ TEST_P(BatchInsert, LargeValuesAndNullsGoInWithTheBlock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, BatchInsert,
-                         ::testing::Values(Target::Firebird, Target::MariaDB, Target::OdbcSqlite, Target::OdbcMariaDB),
-                         [](const auto& info) { return std::string(TargetName(info.param)); });
+                         ::testing::Values(Server::Firebird, Server::MariaDB, Server::OdbcSqlite, Server::OdbcMariaDB),
+                         [](const auto& info) {
+                             std::string name = klrtest::ServerName(info.param);
+                             std::erase(name, ' ');
+                             return name;
+                         });

@@ -947,30 +947,27 @@ int64_t KMY_PreparedStatement::ExecuteArray(const QVariant* values, int rows, in
     };
     std::vector<TColumn> data(n);
     std::vector<MYSQL_BIND> b(n);
+    // a column of fixed-size values: one slot per row, NULLs by indicator
+    auto fixed = [&](TColumn& c, auto& values, unsigned i, enum_field_types type, auto convert) {
+        values.assign(size_t(rows), 0);
+        for (int r = 0; r < rows; ++r) {
+            const QVariant& v = at(r, i);
+            if (!v.isValid() || v.isNull()) c.Indicators[size_t(r)] = char(STMT_INDICATOR_NULL);
+            else values[size_t(r)] = convert(v);
+        }
+        b[i].buffer_type = type;
+        b[i].buffer = values.data();
+    };
     for (unsigned i = 0; i < n; ++i) {
         TColumn& c = data[i];
         c.Indicators.assign(size_t(rows), char(STMT_INDICATOR_NONE));
         std::memset(&b[i], 0, sizeof(MYSQL_BIND));
         switch (kinds[i]) {
         case KMY_ArrayKind::Int:
-            c.Ints.assign(size_t(rows), 0);
-            for (int r = 0; r < rows; ++r) {
-                const QVariant& v = at(r, i);
-                if (!v.isValid() || v.isNull()) c.Indicators[size_t(r)] = char(STMT_INDICATOR_NULL);
-                else c.Ints[size_t(r)] = v.toLongLong();
-            }
-            b[i].buffer_type = MYSQL_TYPE_LONGLONG;
-            b[i].buffer = c.Ints.data();
+            fixed(c, c.Ints, i, MYSQL_TYPE_LONGLONG, [](const QVariant& v) { return v.toLongLong(); });
             break;
         case KMY_ArrayKind::Double:
-            c.Doubles.assign(size_t(rows), 0);
-            for (int r = 0; r < rows; ++r) {
-                const QVariant& v = at(r, i);
-                if (!v.isValid() || v.isNull()) c.Indicators[size_t(r)] = char(STMT_INDICATOR_NULL);
-                else c.Doubles[size_t(r)] = v.toDouble();
-            }
-            b[i].buffer_type = MYSQL_TYPE_DOUBLE;
-            b[i].buffer = c.Doubles.data();
+            fixed(c, c.Doubles, i, MYSQL_TYPE_DOUBLE, [](const QVariant& v) { return v.toDouble(); });
             break;
         case KMY_ArrayKind::Text:
         case KMY_ArrayKind::Bytes:
