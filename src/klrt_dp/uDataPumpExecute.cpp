@@ -164,6 +164,8 @@ void TDataPumpEngine::Execute() {
                     options.BlockRows = TPumpRowReader::BlockRows;
                     options.OnError = TKLR_RowErrorMode::LogAndContinue;
                     options.OnRowError = rowRefused;
+                    // one connection for both sides: the rows are read on this thread meanwhile
+                    options.SendAside = SrcConnection != DestConnection;
                     writer = std::make_unique<TKLR_BatchInserter>(DestConnection, destTr.get(), insertText, targets,
                                                                   std::vector<TFieldType>(size_t(mapCount), ftUnknown), options);
                     writer->Prepare();

@@ -269,6 +269,9 @@ void TFillProject::StartInsert() {
             for (const int k : e->ParamFieldIndex) columns << FillFields()[size_t(k)]->ColumnName;
             TKLR_BatchInserter::TOptions options;
             options.OnError = TKLR_RowErrorMode::LogAndContinue;
+            // each row's failure belongs to the row being made (the log and a lost connection
+            // name it), so nothing is still on its way when the next row is made
+            options.SendAside = false;
             options.OnRowError = [&](const TKLR_RowError& error) {
                 Log({QStringLiteral("Error (row %1):").arg(error.Row), KFillCleanMessage(error.Message), QString()});
                 ++errors;

@@ -160,7 +160,9 @@ void TKLR_BatchInserter::AddRow(const QVariant* values, int64_t tag) {
         row[c] = values[c];
         m_blockBytes += BytesOf(values[c]);
     }
-    if (m_capacity <= 1 || m_block.Rows() >= m_options.BlockRows || m_blockBytes > m_options.BlockBytes) SendBlock();
+    if ((m_capacity <= 1 && !m_options.SendAside) || m_block.Rows() >= m_options.BlockRows ||
+        m_blockBytes > m_options.BlockBytes)
+        SendBlock();
 }
 
 void TKLR_BatchInserter::Flush() {
@@ -178,7 +180,7 @@ void TKLR_BatchInserter::ClearBlock() {
 }
 
 void TKLR_BatchInserter::SendBlock() {
-    if (m_capacity <= 1) {
+    if (!m_options.SendAside) {
         TOutcome outcome;
         Send(m_block, m_tags, outcome);
         ClearBlock();

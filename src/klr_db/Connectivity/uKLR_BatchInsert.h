@@ -5,7 +5,8 @@
 //   binding) gets a whole block at once, inside a savepoint, so that a block that fails can be
 //   taken back and sent again row by row to find the row at fault;
 // - every other library (Firebird, ODBC) runs the one prepared statement per row inside the
-//   caller's transaction; a failing row there leaves the rows before it in place.
+//   caller's transaction, a block's rows one after the other; a failing row there leaves the
+//   rows before it in place.
 // A failing row is either the end of the run (TKLR_RowErrorMode::Stop: the rows before it stay,
 // none after it is sent, ERowError names the row and its values) or logged through OnRowError
 // and skipped (LogAndContinue).
@@ -17,7 +18,10 @@
 // file line, a source row) which the errors name instead.
 //
 // Ownership and threads: the writer owns the statement it makes (a caller's statement stays the
-// caller's); the connection and the transaction belong to the caller and must outlive the writer. One thread uses a writer at a time.
+// caller's); the connection and the transaction belong to the caller and must outlive the
+// writer. One thread uses a writer at a time. With SendAside (the default) a block may still be
+// on its way while AddRow returns: the caller leaves the connection alone until Flush, Commit or
+// Rollback, which wait for it.
 #pragma once
 
 #include <condition_variable>
@@ -101,6 +105,10 @@ public:
         std::function<void(const TKLR_RowError&)> OnRowError;
         // After every commit of the writer's, with the rows committed so far
         std::function<void(int64_t committedRows)> OnCommit;
+        // Blocks go to the server on a thread of the writer's own while the caller fills the
+        // next one; false when the caller uses the connection meanwhile (then every row of a
+        // library without blocks is sent at once)
+        bool SendAside = true;
     };
 
     // `insertSQL` has one parameter per bound column in order (":p0", ":p1", ...; none for an
