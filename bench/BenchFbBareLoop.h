@@ -24,15 +24,10 @@ namespace klrbench {
     std::exit(1);
 }
 
-// The select through the client library alone: one row buffer in the server's own formats,
-// nothing converted. The select reads five columns, an integer first. Answers the rows fetched;
-// `check` sums a little of each row so the compiler keeps the loop honest.
-inline long BareLoop(const QByteArray& attachName, const QByteArray& user, const QByteArray& password,
-                     const QByteArray& select, int64_t* check) {
+// An attachment in UTF8 through the client library alone
+inline isc_db_handle BareAttach(const QByteArray& attachName, const QByteArray& user, const QByteArray& password) {
     ISC_STATUS_ARRAY st{};
     isc_db_handle db = 0;
-    isc_tr_handle tr = 0;
-    isc_stmt_handle stmt = 0;
     std::vector<char> dpb{isc_dpb_version1};
     auto put = [&](char tag, const QByteArray& v) {
         dpb.push_back(tag);
@@ -42,8 +37,20 @@ inline long BareLoop(const QByteArray& attachName, const QByteArray& user, const
     put(isc_dpb_user_name, user);
     put(isc_dpb_password, password);
     put(isc_dpb_lc_ctype, "UTF8");
-    const QByteArray& name = attachName;
-    if (isc_attach_database(st, short(name.size()), name.constData(), &db, short(dpb.size()), dpb.data())) Die(st, "attach");
+    if (isc_attach_database(st, short(attachName.size()), attachName.constData(), &db, short(dpb.size()), dpb.data()))
+        Die(st, "attach");
+    return db;
+}
+
+// The select through the client library alone: one row buffer in the server's own formats,
+// nothing converted. The select reads five columns, an integer first. Answers the rows fetched;
+// `check` sums a little of each row so the compiler keeps the loop honest.
+inline long BareLoop(const QByteArray& attachName, const QByteArray& user, const QByteArray& password,
+                     const QByteArray& select, int64_t* check) {
+    ISC_STATUS_ARRAY st{};
+    isc_db_handle db = BareAttach(attachName, user, password);
+    isc_tr_handle tr = 0;
+    isc_stmt_handle stmt = 0;
     // The transaction the library's datasets get by default: read committed, record versions
     static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
     if (isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb)) Die(st, "start");

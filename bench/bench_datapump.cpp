@@ -30,6 +30,7 @@
 #include <QtCore/QMutex>
 
 #include "BenchEnv.h"
+#include "BenchBareInsert.h"
 #include "BenchFbBareLoop.h"
 #include "uDataPumpEngine.h"
 #include "uExportData.h"
@@ -211,6 +212,7 @@ int main(int argc, char** argv) {
                                              "created datetime(3), note varchar(20))");
         my->ExecuteDirect(QStringLiteral("CREATE TABLE dest ") + myDDL);
         my->ExecuteDirect(QStringLiteral("CREATE TABLE loaded ") + myDDL);
+        my->ExecuteDirect(QStringLiteral("CREATE TABLE bare ") + myDDL);
         my->ExecuteDirect(QStringLiteral("CREATE TABLE memo (id integer not null primary key, m longtext)"));
 
         const QString fbFile = scratch + "/bench_dp.fdb";
@@ -233,6 +235,7 @@ int main(int argc, char** argv) {
                                              "created timestamp, note varchar(20))");
         Exec(fb.get(), QStringLiteral("create table src ") + fbDDL);
         Exec(fb.get(), QStringLiteral("create table back ") + fbDDL);
+        Exec(fb.get(), QStringLiteral("create table bare ") + fbDDL);
         Exec(fb.get(), QStringLiteral("create table memo (id integer not null primary key, m blob sub_type text)"));
         double t0 = Now();
         Exec(fb.get(), QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
@@ -247,7 +250,10 @@ int main(int argc, char** argv) {
 
         // ---------------------------------------------------------------- the round trips
         std::printf("Data pump, %ld rows, Firebird to MariaDB and back:\n", rows);
-        for (const qint64 perCommit : {qint64(0), qint64(1000), qint64(10000)}) {
+        const qint64 commitSteps[] = {0, 1000, 10000};
+        double pumpThere[3] = {0, 0, 0}, pumpBack[3] = {0, 0, 0};
+        int step = 0;
+        for (const qint64 perCommit : commitSteps) {
             my->ExecuteDirect(QStringLiteral("TRUNCATE TABLE dest"));
             Exec(fb.get(), QStringLiteral("delete from back"));
             long peakThere = 0, peakBack = 0;
@@ -260,6 +266,8 @@ int main(int argc, char** argv) {
             const QString label = QStringLiteral("%1 rows per commit").arg(perCommit);
             Line(qPrintable(QStringLiteral("pump Firebird to MariaDB, ") + label), there, rows, peakThere);
             Line(qPrintable(QStringLiteral("pump MariaDB to Firebird, ") + label), back, rows, peakBack);
+            pumpThere[step] = there;
+            pumpBack[step++] = back;
             const QString diff = Compare(fb.get(), "src", "back", rows);
             if (!diff.isEmpty()) {
                 std::fprintf(stderr, "bench_datapump: the rows differ after the round trip: %s\n", qPrintable(diff));
@@ -307,6 +315,31 @@ int main(int argc, char** argv) {
                 Line("CSV export plus LOAD DATA, together", exportTime + loadTime, rows, exportPeak);
             }
             Line("bare client loop on Firebird (fetch only)", bareTime, bare, barePeak);
+            if (pumpThere[0] > 0 && exportTime + loadTime > 0 && loadTime > 0)
+                std::printf("  pump Firebird to MariaDB at 0 rows per commit: %.2f x our CSV export plus LOAD DATA\n",
+                            pumpThere[0] / (exportTime + loadTime));
+
+            // the bare loops of both directions: fetch plus an insert loop of the same rows, the
+            // values held in memory as text
+            long myFetched = 0;
+            const double myFetch = klrbench::MyBareFetch("select id, name, amount, created, note from dest", kDb.toUtf8(), &myFetched);
+            Line("bare client loop on MariaDB (fetch only)", myFetch, myFetched, -1);
+            const klrbench::TTextRows values = klrbench::ReadTextRows(fb.get(), "select id, name, amount, created, note from src");
+            for (int k = 0; k < 3; ++k) {
+                my->ExecuteDirect(QStringLiteral("TRUNCATE TABLE bare"));
+                Exec(fb.get(), QStringLiteral("delete from bare"));
+                const double myInsert = klrbench::MyBareArrayInsert(
+                    "insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)", values, kDb.toUtf8(), 1000,
+                    long(commitSteps[k]));
+                const double fbInsert = klrbench::FbBarePreparedInsert(
+                    attach.toUtf8(), "insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)", values,
+                    long(commitSteps[k]));
+                const QString label = QStringLiteral("%1 rows per commit").arg(commitSteps[k]);
+                Line(qPrintable(QStringLiteral("bare array-bound insert loop, MariaDB, ") + label), myInsert, rows, -1);
+                Line(qPrintable(QStringLiteral("bare prepared-insert loop, Firebird, ") + label), fbInsert, rows, -1);
+                std::printf("  %s: pump Firebird to MariaDB %.2f x (bare fetch + bare insert), MariaDB to Firebird %.2f x\n",
+                            qPrintable(label), pumpThere[k] / (bareTime + myInsert), pumpBack[k] / (myFetch + fbInsert));
+            }
         }
 
         // ---------------------------------------------------------------- a BLOB on every row

@@ -6,7 +6,9 @@
 //   2. Firebird: the CSV export of the same table beside the bare client-library loop of bench_fb;
 //   3. the other export formats (SQL INSERT, dBASE, DIF, XML on every row; Excel and Lotus up to
 //      their worksheet's rows) of the same Firebird table beside the same bare loop;
-//   4. a KLX export and import of 100,000 rows on Firebird.
+//   4. a KLX export and import of 100,000 rows on Firebird;
+//   5. the CSV imports beside a bare insert loop of the same rows held in memory: MariaDB's with
+//      array binding, Firebird's one prepared INSERT executed per row (BenchBareInsert.h).
 // Prints seconds, rows per second, the ratios and the process's peak memory after each step.
 //
 //   bench_exim [env-file] [rows] [klx-rows]
@@ -31,6 +33,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include "BenchBareInsert.h"
 #include "BenchFbBareLoop.h"
 #include "KlrEximSchema.h"
 #include "uExportData.h"
@@ -154,7 +157,7 @@ int main(int argc, char** argv) {
         my->Connect();
         const QString bigDDL = QStringLiteral("(id integer not null primary key, name varchar(40), amount decimal(12,2), "
                                               "created datetime, note varchar(20))");
-        for (const char* t : {"big", "back", "loaded"}) my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 ").arg(QLatin1String(t)) + bigDDL);
+        for (const char* t : {"big", "back", "loaded", "bare"}) my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 ").arg(QLatin1String(t)) + bigDDL);
         double t0 = Now();
         my->ExecuteDirect(QStringLiteral("INSERT INTO big SELECT seq, CONCAT('name of row ', seq), seq / 100, "
                                          "TIMESTAMP '2024-01-01 00:00:00' + INTERVAL seq SECOND, IF(seq %% 3 = 0, NULL, 'note') "
@@ -183,13 +186,21 @@ int main(int argc, char** argv) {
         const double loadTime = RootClient(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE loaded FIELDS TERMINATED BY ',' "
                                                           "OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\r\\n'")
                                                .arg(outfile));
+        double myBare = 0;
+        {
+            const klrbench::TTextRows values = klrbench::ReadTextRows(my.get(), "select id, name, amount, created, note from big");
+            myBare = klrbench::MyBareArrayInsert("insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)", values,
+                                                 kDb.toUtf8());
+        }
         std::printf("MariaDB, %d rows:\n", rows);
         Line("CSV export (klr_exim)", myExport, rows);
         Line("SELECT ... INTO OUTFILE (server)", outfileTime, rows);
         Line("CSV import (klr_exim)", myImport, rows);
         Line("LOAD DATA INFILE (server)", loadTime, rows);
-        std::printf("  ratios: export %.2f x INTO OUTFILE, import %.2f x LOAD DATA INFILE\n",
-                    outfileTime > 0 ? myExport / outfileTime : 0.0, loadTime > 0 ? myImport / loadTime : 0.0);
+        Line("bare array-bound insert loop (values in memory)", myBare, rows);
+        std::printf("  ratios: export %.2f x INTO OUTFILE, import %.2f x LOAD DATA INFILE, import %.2f x the bare insert loop\n",
+                    outfileTime > 0 ? myExport / outfileTime : 0.0, loadTime > 0 ? myImport / loadTime : 0.0,
+                    myBare > 0 ? myImport / myBare : 0.0);
         my->ExecuteDirect(QStringLiteral("DROP DATABASE ") + kDb);
 
         // ----------------------------------------------------------------------- Firebird
@@ -211,6 +222,9 @@ int main(int argc, char** argv) {
         fb->Connect();
         Exec(fb.get(), "create table big (id integer not null primary key, name varchar(40), amount numeric(12,2), "
                        "created timestamp, note varchar(20))");
+        for (const char* t : {"back", "bare"})
+            Exec(fb.get(), QStringLiteral("create table %1 (id integer not null primary key, name varchar(40), amount numeric(12,2), "
+                                          "created timestamp, note varchar(20))").arg(QLatin1String(t)));
         Exec(fb.get(), "create table klx (id integer not null primary key, name varchar(40), amount numeric(12,2), "
                        "created timestamp, note varchar(20))");
         t0 = Now();
@@ -227,10 +241,32 @@ int main(int argc, char** argv) {
                                              select.toUtf8(), &check);
         const double bareTime = Now() - t0;
         if (bare != rows) std::fprintf(stderr, "  the bare loop fetched %ld rows\n", bare);
+        t0 = Now();
+        {
+            std::unique_ptr<TImportData> fi(CreateImportObject(fb.get(), ifCSV));
+            fi->FileName = scratch + "/fb.csv";
+            fi->Options.SetValue("TABLE", "back");
+            fi->Options.SetValue("COLCOUNT", "5");
+            for (int k = 0; k < 5; ++k) fi->Options.SetValue(QStringLiteral("COLMAP%1").arg(k), QLatin1String(cols[k]));
+            fi->ImportData();
+            if (fi->ImportedRows != rows || !fi->Errors.IsEmpty())
+                std::fprintf(stderr, "  Firebird CSV import: %lld rows imported, %d errors (first: %s)\n", (long long)fi->ImportedRows,
+                             fi->Errors.Count(), fi->Errors.IsEmpty() ? "" : qPrintable(fi->Errors[0]));
+        }
+        const double fbImport = Now() - t0;
+        double fbBareInsert = 0;
+        {
+            const klrbench::TTextRows values = klrbench::ReadTextRows(fb.get(), select);
+            fbBareInsert = klrbench::FbBarePreparedInsert(attach.toUtf8(),
+                                                          "insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)", values);
+        }
         std::printf("Firebird, %d rows:\n", rows);
         Line("CSV export (klr_exim)", fbExport, rows);
         Line("bare client loop (fetch only)", bareTime, rows);
-        std::printf("  ratio: export %.2f x the bare loop\n", bareTime > 0 ? fbExport / bareTime : 0.0);
+        Line("CSV import (klr_exim)", fbImport, rows);
+        Line("bare prepared-insert loop (values in memory)", fbBareInsert, rows);
+        std::printf("  ratios: export %.2f x the bare loop, import %.2f x the bare insert loop\n",
+                    bareTime > 0 ? fbExport / bareTime : 0.0, fbBareInsert > 0 ? fbImport / fbBareInsert : 0.0);
         struct Format {
             const char* name;
             TExportFormat format;
@@ -278,6 +314,8 @@ int main(int argc, char** argv) {
         std::printf("KLX on Firebird, %d rows (archive %.1f MB):\n", klxRows, QFileInfo(archive).size() / 1048576.0);
         Line("KLX export (klr_exim)", klxExport, klxRows);
         Line("KLX import (klr_exim)", klxImport, klxRows);
+        std::printf("  ratio: KLX import %.2f x the bare insert loop's time per row\n",
+                    fbBareInsert > 0 ? (klxImport / klxRows) / (fbBareInsert / rows) : 0.0);
         fb->DropDatabase();
     } catch (const Exception& e) {
         std::fprintf(stderr, "bench_exim: %s\n", qPrintable(e.Message()));

@@ -66,6 +66,7 @@ const struct {
     {"TfrmDatapump.CannotCloseTransferring", "The window cannot be closed while data is being transferred."},
     {"TfrmDatapump.CannotStartWithoutConnections", "Connect the source and the destination database first."},
     {"TfrmDatapump.CannotStartWithoutMappings", "Link at least one destination table to a source first."},
+    {"TfrmDatapump.CannotStartWithoutColumns", "These destination tables are linked, but none of their columns is: link a column or a constant, or unlink the table."},
     {"TfrmDatapump.ProgressNrOfRows", "%d rows, %d errors"},
     {"TfrmDatapump.ConfirmCancelTransfer", "Cancel the data transfer?"},
     {"TfrmDatapump.TransfersNotRestored", "These parts of the file were not restored, since their source or destination was not found:"},

@@ -392,6 +392,12 @@ void TfrmDatapump::RunClick(bool lowPriority) {
         Prompter().MessageDlg(Text("TfrmDatapump.CannotStartWithoutMappings"), mtInformation, mbOK, this);
         return;
     }
+    // A linked table without a linked column would insert nothing but empty rows
+    if (const QStringList empty = m_project->TransfersWithoutColumns(); !empty.isEmpty()) {
+        Prompter().MessageDlg(Text("TfrmDatapump.CannotStartWithoutColumns") + QStringLiteral("\n") + empty.join(QStringLiteral("\n")),
+                              mtInformation, mbOK, this);
+        return;
+    }
     pcDatapump->setCurrentWidget(tsResult);
     // The run keeps its own project: the message tabs read it until the next run
     m_runProject = std::move(m_project);

@@ -220,15 +220,19 @@ void TDataPumpEngine::SwitchObjects(TEnableKind kind, const QString& table, bool
     }
     QStringList sql;
     if (kind == TEnableKind::Triggers) {
+        // A user trigger of the table: no system flag (check and referential constraints' own
+        // triggers carry one), a table trigger's type (below the database and DDL triggers'),
+        // and not one the catalogue links to a constraint; its name does not tell
         sql << QStringLiteral("select rdb$trigger_name ") << QStringLiteral("from rdb$triggers ")
             << QStringLiteral("where (rdb$system_flag = 0 or rdb$system_flag is null) ")
             << QStringLiteral("  and rdb$relation_name = :relation_name ")
+            << QStringLiteral("  and rdb$trigger_type < 8192 ")
             << QStringLiteral("  and rdb$trigger_name not in ")
             << QStringLiteral("     (select cc.rdb$trigger_name") << QStringLiteral("        from rdb$check_constraints cc,")
             << QStringLiteral("             rdb$relation_constraints rc")
             << QStringLiteral("       where rc.rdb$constraint_type <> 'NOT NULL'")
             << QStringLiteral("         and rc.rdb$constraint_name = cc.rdb$constraint_name)")
-            << QStringLiteral(" and rdb$trigger_name not like 'CHECK%' ") << QStringLiteral("order by rdb$trigger_name");
+            << QStringLiteral("order by rdb$trigger_name");
     } else {
         sql << QStringLiteral("select i.rdb$index_name ")
             << QStringLiteral("from rdb$indices i left outer join rdb$relation_constraints rc on i.rdb$index_name = rc.rdb$index_name ")

@@ -2,6 +2,8 @@
 #include <QtCore/QDateTime>
 
 #include "uDataPumpEngine.h"
+#include "uDataPumpRows.h"
+#include "uKLR_BatchInsert.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Statement.h"
@@ -15,16 +17,17 @@ QString MessageOf(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-bool IsDateTimeType(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime || t == ftTimeStamp; }
-
 bool IsDelimitedName(const QString& name) {
     return name.size() >= 2 && ((name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"'))) ||
                                 (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))));
 }
 
-QByteArray BytesOf(const QVariant& v) {
-    if (v.metaType().id() == QMetaType::QByteArray) return v.toByteArray();
-    return v.toString().toUtf8();
+// A value as the error block shows it
+QString ShownValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QStringLiteral("NULL");
+    if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    return v.toString();
 }
 
 // A failure that ends the transfer (not a failing row)
@@ -48,9 +51,9 @@ void TDataPumpEngine::Execute() {
     cursor->SetProperty(QStringLiteral("TIMEOUT"), QStringLiteral("0"));
     if (SrcConnection->GetConnectionType() == ctNexusDB) cursor->SetProperty(QStringLiteral("REQUESTLIVE"), QStringLiteral("1"));
     std::unique_ptr<TKLR_Transaction> destTr(KLR_GetTransaction(DestConnection, false));
-    std::unique_ptr<TKLR_Statement> insert(KLR_GetStatement(DestConnection, QString()));
-    insert->SetTransaction(destTr.get());
     destTr->SetAutoCommit(false);
+    // The transfer's writer: one prepared INSERT, rows sent in blocks
+    std::unique_ptr<TKLR_BatchInserter> writer;
 
     Report(QStringLiteral("%1 - start data transfer process for %2 data transfers...")
                .arg(Now())
@@ -118,8 +121,7 @@ void TDataPumpEngine::Execute() {
             const QString insertText = QStringLiteral("insert into %1 (%2) values (%3)")
                                            .arg(destName(t->DestTable), columns.join(QLatin1String(", ")),
                                                 values.join(QLatin1String(", ")));
-            insert->GetSQL().Clear();
-            insert->GetSQL().Add(insertText);
+            writer.reset();
 
             RecCnt = 0;
             RecErrors = 0;
@@ -132,6 +134,8 @@ void TDataPumpEngine::Execute() {
             try {
                 if (!missingQuery.isNull())
                     throw ETransferError(QStringLiteral("source query \"%1\" not found").arg(missingQuery));
+                if (t->ColumnMappings.Count() == 0 && t->ColumnConsts.Count() == 0)
+                    throw ETransferError(QStringLiteral("no column of \"%1\" is linked").arg(t->DestTable));
                 cursor->Open();
                 cursorOpen = true;
                 if (!single) {
@@ -139,8 +143,32 @@ void TDataPumpEngine::Execute() {
                     destTr->StartTransaction();
                 }
                 Report(QStringLiteral("Preparing destination query [") + insertText.trimmed() + QLatin1Char(']'));
+                // Refused rows are logged with their source values and the run goes on
+                const int mapCount = t->ColumnMappings.Count();
+                QStringList padded;
+                const auto rowRefused = [&](const TKLR_RowError& error) {
+                    ++RecErrors;
+                    hadErrors = true;
+                    // a value the library could not take is not a processed row
+                    if (error.AtBind) --RecCnt;
+                    t->Messages.Add(CleanMessage(error.Message).trimmed());
+                    t->Messages.Add(QStringLiteral("Source values:"));
+                    for (int i = 0; i < mapCount && size_t(i) < error.RawValues.size(); ++i)
+                        t->Messages.Add(padded.value(i) + QStringLiteral(" = ") + ShownValue(error.RawValues[size_t(i)]));
+                    t->Messages.Add(QString());
+                };
                 try {
-                    insert->Prepare();
+                    QStringList targets;
+                    for (int i = 0; i < mapCount; ++i) targets << t->ColumnMappings.ValueFromIndex(i);
+                    TKLR_BatchInserter::TOptions options;
+                    options.BlockRows = TPumpRowReader::BlockRows;
+                    options.OnError = TKLR_RowErrorMode::LogAndContinue;
+                    options.OnRowError = rowRefused;
+                    // one connection for both sides: the rows are read on this thread meanwhile
+                    options.SendAside = SrcConnection != DestConnection;
+                    writer = std::make_unique<TKLR_BatchInserter>(DestConnection, destTr.get(), insertText, targets,
+                                                                  std::vector<TFieldType>(size_t(mapCount), ftUnknown), options);
+                    writer->Prepare();
                 } catch (const std::exception& e) {
                     Report(QStringLiteral("Error preparing destination query [") + insertText.trimmed() + QLatin1Char(']'));
                     Report(QStringLiteral("Error message: ") + CleanMessage(MessageOf(e)));
@@ -150,8 +178,8 @@ void TDataPumpEngine::Execute() {
                 }
                 if (!aborted) {
                     Report(QStringLiteral("Transferring data..."));
+                    TKLR_Statement* insert = writer->Statement();
                     // 14: which result column feeds each mapping
-                    const int mapCount = t->ColumnMappings.Count();
                     std::vector<int> fieldIndex(mapCount, -1);
                     const int fieldCount = cursor->GetFieldCount();
                     for (int i = 0; i < mapCount; ++i) {
@@ -166,119 +194,66 @@ void TDataPumpEngine::Execute() {
                         if (fieldIndex[i] < 0)
                             throw ETransferError(QStringLiteral("source column \"%1\" not found").arg(name));
                     }
-                    // 15: parameter types
-                    std::vector<TFieldType> types(mapCount), srcTypes(mapCount);
-                    std::vector<QString> paramNames(mapCount);
+                    // 15: parameter types; where the library cannot tell, the source column's
+                    std::vector<TFieldType> types(mapCount);
                     for (int i = 0; i < mapCount; ++i) {
-                        srcTypes[i] = cursor->GetFieldType(fieldIndex[i]);
+                        const TFieldType srcType = cursor->GetFieldType(fieldIndex[i]);
                         types[i] = insert->GetParamDataType(i);
-                        if (types[i] == ftUnknown && srcTypes[i] != ftUnknown) {
-                            types[i] = MapFieldType(srcTypes[i]);
+                        if (types[i] == ftUnknown && srcType != ftUnknown) {
+                            types[i] = MapFieldType(srcType);
                             insert->SetParamDataType(i, types[i]);
                         }
-                        paramNames[i] = insert->GetParamName(i);
                     }
-                    // 16: the rows
-                    while (!cursor->GetEof()) {
-                        try {
-                            for (int i = 0; i < mapCount; ++i) {
-                                const int f = fieldIndex[i];
-                                if (cursor->FieldIsNull(f)) {
-                                    insert->SetParamNull(i);
-                                    continue;
-                                }
-                                switch (types[i]) {
-                                case ftSmallint:
-                                case ftInteger:
-                                case ftWord:
-                                case ftBoolean:
-                                case ftAutoInc: insert->SetParamAsInteger(i, cursor->GetFieldAsInteger(f)); break;
-                                case ftFloat:
-                                case ftCurrency: insert->SetParamAsFloat(i, cursor->GetFieldAsFloat(f)); break;
-                                case ftBCD:
-                                case ftFMTBcd:
-                                    // exact decimal text: a double would lose digits beyond 15
-                                    insert->SetParamAsString(i, cursor->GetFieldAsString(f));
-                                    break;
-                                case ftDate:
-                                case ftTime:
-                                case ftDateTime:
-                                case ftTimeStamp: insert->SetParamAsDateTime(i, cursor->GetFieldAsDateTime(f)); break;
-                                case ftLargeint:
-                                    insert->SetParamAsVariant(i, QVariant(qlonglong(cursor->GetFieldAsInt64(f))));
-                                    break;
-                                case ftString:
-                                case ftFixedChar:
-                                case ftMemo:
-                                case ftFmtMemo:
-                                case ftWideString:
-                                    if (IsDateTimeType(srcTypes[i]))
-                                        insert->SetParamAsString(i, cursor->GetFieldAsDateTime(f).toString(
-                                                                        QStringLiteral("yyyy/MM/dd hh:mm:ss:zzz")));
-                                    else if (srcTypes[i] == ftBlob || srcTypes[i] == ftBytes || srcTypes[i] == ftVarBytes ||
-                                             srcTypes[i] == ftGraphic)
-                                        insert->SetParamBlobData(paramNames[i], BytesOf(cursor->GetFieldAsVariant(f)));
-                                    else
-                                        insert->SetParamAsString(i, cursor->GetFieldAsString(f));
-                                    break;
-                                case ftBytes:
-                                case ftVarBytes:
-                                case ftBlob:
-                                case ftGraphic:
-                                case ftTypedBinary:
-                                    if (srcTypes[i] == ftMemo || srcTypes[i] == ftFmtMemo || srcTypes[i] == ftString ||
-                                        srcTypes[i] == ftFixedChar || srcTypes[i] == ftWideString)
-                                        insert->SetParamAsString(i, cursor->GetFieldAsString(f));
-                                    else
-                                        insert->SetParamBlobData(paramNames[i], BytesOf(cursor->GetFieldAsVariant(f)));
-                                    break;
-                                default: insert->SetParamAsVariant(i, cursor->GetFieldAsVariant(f)); break;
-                                }
-                            }
-                            ++RecCnt;
-                            insert->Execute();
-                            ++RecTransferred;
-                        } catch (const std::exception& e) {
-                            ++RecErrors;
-                            hadErrors = true;
-                            const QString message = MessageOf(e);
-                            t->Messages.Add(CleanMessage(message).trimmed());
-                            QString block = QStringLiteral("Source values:\r\n");
-                            for (int i = 0; i < mapCount; ++i) {
-                                const int f = fieldIndex[i];
-                                QString value;
-                                try {
-                                    value = cursor->FieldIsNull(f) ? QStringLiteral("NULL") : cursor->GetFieldAsString(f);
-                                } catch (...) {
-                                }
-                                block += PadRight(cursor->GetFieldName(f), 60) + QStringLiteral(" = ") + value +
-                                         QStringLiteral("\r\n");
-                            }
-                            KStringList lines;
-                            lines.SetText(block.trimmed());
-                            t->Messages.AddStrings(lines);
-                            t->Messages.Add(QString());
-                            // A destination that is gone fails every further row: end the run here
-                            if (!DestConnection->GetConnected()) throw ETransferError(message);
-                        }
-                        // checkpoint
+                    // 16: the rows, read on a thread of their own unless both sides share a connection
+                    TPumpRowReader reader(cursor.get(), fieldIndex, types, LowPriority);
+                    padded = reader.PaddedNames();
+                    TPumpSource source(reader, SrcConnection != DestConnection, [this] { return Terminated(); });
+                    bool cancelled = false;
+                    // after each row: the checkpoint (cancel, progress) and the commit point
+                    const auto afterRow = [&]() {
                         if ((RecCnt > 0 && RecCnt % 100 == 0) || (RecErrors > 0 && RecErrors % 100 == 0)) {
                             if (Terminated()) {
                                 Report(QStringLiteral("Transfer cancelled by user [%1 records]").arg(RecCnt.load()));
-                                break;
+                                cancelled = true;
+                                return;
                             }
                             DoCallback(this, Project, t->SrcTable, t->DestTable, RecCnt, RecErrors, false);
                             if (RowsPerCommit > 0 && RecCnt > 0) commitArmed = true;
                         }
-                        cursor->Next();
                         if (!neverCommit && commitArmed && !single && RowsPerCommit > 0 && RecCnt > 0 &&
                             RecCnt % RowsPerCommit == 0 && RecCnt != lastCommitAt) {
                             lastCommitAt = RecCnt;
+                            writer->Flush();
+                            RecTransferred = writer->RowsWritten();
                             Report(QStringLiteral("Committing... [%1]").arg(RecTransferred.load()));
-                            destTr->Commit();
-                            destTr->StartTransaction();
+                            writer->Commit(true);
                         }
-                        if (LowPriority) QThread::yieldCurrentThread();
+                    };
+                    while (!cancelled) {
+                        std::unique_ptr<TPumpBlock> block = source.Next();
+                        if (!block) break;
+                        const int rows = block->Rows.Rows();
+                        size_t f = 0;
+                        for (int r = 0; r <= rows && !cancelled; ++r) {
+                            for (; f < block->Failures.size() && block->Failures[f].Before == r && !cancelled; ++f) {
+                                ++RecErrors;
+                                hadErrors = true;
+                                t->Messages.Add(block->Failures[f].Message);
+                                t->Messages.Add(QStringLiteral("Source values:"));
+                                for (const QString& line : block->Failures[f].SourceValues) t->Messages.Add(line);
+                                t->Messages.Add(QString());
+                                afterRow();
+                            }
+                            if (r == rows || cancelled) break;
+                            ++RecCnt;
+                            writer->AddRow(block->Rows.Row(r), block->Numbers[size_t(r)]);
+                            RecTransferred = writer->RowsWritten();
+                            afterRow();
+                        }
+                    }
+                    if (!cancelled) {
+                        writer->Flush();
+                        RecTransferred = writer->RowsWritten();
                     }
                 }
             } catch (const std::exception& e) {
@@ -289,6 +264,11 @@ void TDataPumpEngine::Execute() {
                 t->Messages.Add(QStringLiteral("Error: ") + message.trimmed());
             }
 
+            // A transfer that ends early says which rows stay
+            if (!single && writer && (Terminated() || regionFailed) && writer->CommittedRows() > 0)
+                Report(QStringLiteral("Rows committed: %1, the last of them source row %2")
+                           .arg(writer->CommittedRows())
+                           .arg(writer->LastCommittedRow()));
             // 17: the cursor, then the transfer's transaction, in every case
             if (cursorOpen) {
                 try {
@@ -299,7 +279,11 @@ void TDataPumpEngine::Execute() {
             try {
                 if (!single) {
                     const bool rollback = Terminated() || aborted || (neverCommit && (RecErrors > 0 || regionFailed));
-                    if (destTr->GetInTransaction()) {
+                    if (writer) {
+                        // the rows sent stay counted as transferred, as a rollback's log says
+                        if (rollback) writer->Rollback();
+                        else writer->Commit();
+                    } else if (destTr->GetInTransaction()) {
                         if (rollback) destTr->Rollback();
                         else destTr->Commit();
                     }

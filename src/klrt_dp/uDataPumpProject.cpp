@@ -143,6 +143,13 @@ TDataPumpQuery* TDataPumpProject::QueryByName(const QString& name) const {
     return found;
 }
 
+QStringList TDataPumpProject::TransfersWithoutColumns() const {
+    QStringList tables;
+    for (const auto& t : Transfers)
+        if (t->ColumnMappings.Count() == 0 && t->ColumnConsts.Count() == 0) tables << t->DestTable;
+    return tables;
+}
+
 QString TDataPumpProject::SecretKey(const QString& fileName, bool source) {
     return QStringLiteral("datapumpproject/%1/%2")
         .arg(QFileInfo(fileName).absoluteFilePath(), source ? QStringLiteral("src") : QStringLiteral("dest"));

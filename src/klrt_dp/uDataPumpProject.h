@@ -72,6 +72,9 @@ public:
     TDataPumpTransfer* NewTransfer();
     // The last query whose name equals name exactly; nullptr when none
     TDataPumpQuery* QueryByName(const QString& name) const;
+    // The destination tables of the transfers that link neither a column nor a constant (such a
+    // transfer has nothing to insert); empty when every transfer has one
+    QStringList TransfersWithoutColumns() const;
 
     // Loads the file and reads it (ParseXMLTree); a password the file does not hold comes from
     // the secret store. Errors of the XML package reach the caller unchanged; a file lacking a

@@ -1,5 +1,7 @@
 #include "UTFillProjects.h"
 
+#include "uKLR_BatchInsert.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
@@ -261,12 +263,31 @@ void TFillProject::StartInsert() {
             insertStart = days();
             e->StartTransaction();
             started = true;
+            // The rows go through the batch writer: blocks where the library takes them, else
+            // the one prepared statement row by row; a refused row is logged and the fill goes on
+            QStringList columns;
+            for (const int k : e->ParamFieldIndex) columns << FillFields()[size_t(k)]->ColumnName;
+            TKLR_BatchInserter::TOptions options;
+            options.OnError = TKLR_RowErrorMode::LogAndContinue;
+            // each row's failure belongs to the row being made (the log and a lost connection
+            // name it), so nothing is still on its way when the next row is made
+            options.SendAside = false;
+            options.OnRowError = [&](const TKLR_RowError& error) {
+                Log({QStringLiteral("Error (row %1):").arg(error.Row), KFillCleanMessage(error.Message), QString()});
+                ++errors;
+            };
+            TKLR_BatchInserter writer(e->GetSQLClassInstance(), columns, options);
+            writer.Prepare();
+            const auto flush = [&] {
+                writer.Flush();
+                inserted = int(writer.RowsWritten());
+            };
             for (int row = 1; row <= Rows; ++row) {
                 if (Stopped.load()) break;
                 try {
-                    e->InsertRow(this);
-                    if (inserted % 100 == 0) QThread::yieldCurrentThread();
-                    ++inserted;
+                    e->InsertRow(this, writer, row);
+                    inserted = int(writer.RowsWritten());
+                    if (row % 100 == 0) QThread::yieldCurrentThread();
                 } catch (const std::exception& x) {
                     Log({QStringLiteral("Error (row %1):").arg(row), KFillCleanMessage(KFillExceptionMessage(x)), QString()});
                     ++errors;
@@ -285,12 +306,14 @@ void TFillProject::StartInsert() {
                         break;
                     }
                 }
-                if (RowsPerTransaction > 0 && inserted > 0 && inserted % RowsPerTransaction == 0) {
+                if (RowsPerTransaction > 0 && row % RowsPerTransaction == 0) {
+                    flush();
                     Task(QStringLiteral("Committing data [%1 rows inserted]").arg(inserted));
                     e->CommitTransaction();
                     e->StartTransaction();
                 }
             }
+            if (lostConnection.isEmpty()) flush();
         } catch (...) {
             // 11. closing, then the error goes on
             try {
@@ -797,24 +820,23 @@ void TFillStructureEngine::CreateParamMap(TFillProject* project) {
     }
 }
 
-void TFillStructureEngine::InsertRow(TFillProject* project) {
-    TKLR_Statement* st = GetSQLClassInstance();
+void TFillStructureEngine::InsertRow(TFillProject* project, TKLR_BatchInserter& writer, int64_t row) {
     auto& fields = project->FillFields();
     TFillRandom& random = project->Projects->Random;
+    m_values.resize(ParamFieldIndex.size());
     for (size_t i = 0; i < ParamFieldIndex.size(); ++i) {
         TCustomFillField* f = fields[size_t(ParamFieldIndex[i])].get();
+        QVariant& v = m_values[i];
         if (ParamIncludeNulls[i] && random.R(100) < ParamNullPercentage[i]) {
-            st->SetParamNull(int(i));
+            v = QVariant();
         } else if (ParamIsBlob[i]) {
             QIODevice* stream = static_cast<TBlobFillField*>(f)->getInsertBlobValue();
             stream->seek(0);
-            st->LoadParamFromStream(st->GetParamName(int(i)), stream);
+            v = stream->readAll();
             stream->seek(0);
         } else {
-            const QVariant v = f->getInsertValue();
-            if (v.isValid()) st->SetParamAsVariant(int(i), v);
-            else st->SetParamNull(int(i));
+            v = f->getInsertValue();
         }
     }
-    st->Execute();
+    writer.AddRow(m_values.data(), row);
 }

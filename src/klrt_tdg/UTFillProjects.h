@@ -28,6 +28,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 
 #include "UTFillConstants.h"
 #include "UTFillObject.h"
@@ -35,6 +36,7 @@
 
 class IKLR_Database;
 class IKLR_Schema;
+class TKLR_BatchInserter;
 class TKLR_Statement;
 class TFillProject;
 class TFillProjects;
@@ -245,11 +247,15 @@ public:
     void SetSchema(IKLR_Schema* v) { m_schema = v; }
 
     void CreateParamMap(TFillProject* project);
-    void InsertRow(TFillProject* project);
+    // The next row's values, handed to the run's batch writer (over GetSQLClassInstance)
+    void InsertRow(TFillProject* project, TKLR_BatchInserter& writer, int64_t row);
 
 protected:
     IKLR_Database* m_database = nullptr;
     IKLR_Schema* m_schema = nullptr;
+
+private:
+    std::vector<QVariant> m_values;
 };
 
 // The message of an exception for the error log: trimmed, without the client library's prefix

@@ -311,6 +311,18 @@ TEST_F(EximFiles, KlxArchiveOfThreeRelationsReadByOutsideToolsAndImportedBack) {
         QByteArray lint;
         EXPECT_EQ(RunTool("xmllint", {"--noout", "-"}, &lint, text.toUtf8()), 0) << m.toStdString() << lint.toStdString();
     }
+    // A table document is written row by row, laid out line for line as the document writer
+    // lays out the whole tree
+    EXPECT_EQ(reader.Read(members[0]).toStdString(),
+              "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<EXPORT>\r\n"
+              "        <TABLE_METADATA NAME=\"ORDER ITEMS\">\r\n                <COLUMNS>\r\n"
+              "                        <COLUMN ORDINAL=\"0\" NAME=\"ID\" TYPE=\"TYPE_NUMERIC\">\r\n                        </COLUMN>\r\n"
+              "                        <COLUMN ORDINAL=\"1\" NAME=\"NAME\" TYPE=\"TYPE_TEXT\">\r\n                        </COLUMN>\r\n"
+              "                </COLUMNS>\r\n        </TABLE_METADATA>\r\n        <TABLE_DATA>\r\n                <ROWS>\r\n"
+              "                        <ROW 0=\"1\" 1=\"one\">\r\n                        </ROW>\r\n"
+              "                        <ROW 0=\"2\" 1=\"\" 1ISNULL=\"1\">\r\n                        </ROW>\r\n"
+              "                        <ROW 0=\"3\" 1=\"Gr\xC3\xBC\xC3\x9F" "e &quot;3&quot;\">\r\n                        </ROW>\r\n"
+              "                </ROWS>\r\n        </TABLE_DATA>\r\n</EXPORT>\r\n");
     TtvXMLFile meta;
     meta.LoadFromBytes(reader.Read("meta.xml"));
     TtvXMLNode* tables = meta.NodeByTagname("EXPORT_METADATA")->NodeByTagname("TABLES");

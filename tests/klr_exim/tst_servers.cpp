@@ -310,6 +310,48 @@ TEST_P(EximServers, CsvRoundTripKeepsEveryColumnButTheBlobOnes) {
     }
 }
 
+// 2,500 lines in blocks of 1,000 rows: a duplicate key at line 1500 and a too long text at 1501
+// (the server refuses them inside a block), a broken line at 1200 and 1800 (refused before they
+// are sent). Every other line is there once; the errors, the error file and the error document
+// follow the lines' order.
+TEST_P(EximServers, CsvRowsTheServerRefusesInsideABlockAreRecordedInLineOrder) {
+    ScratchDb dest(GetParam());
+    dest.Exec("create table BULK_T (ID integer not null primary key, NAME varchar(10))");
+    const QString file = dir.File("bulk.csv");
+    QByteArray text;
+    for (int line = 0; line < 2500; ++line) {
+        if (line == 1200 || line == 1800) text += "broken\r\n";
+        else if (line == 1500) text += "7,dup\r\n";
+        else if (line == 1501) text += "1501,far too long for ten\r\n";
+        else text += QByteArray::number(line) + ",n" + QByteArray::number(line) + "\r\n";
+    }
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    out.close();
+    std::unique_ptr<TImportData> i(CreateImportObject(dest.conn.get(), ifCSV));
+    i->FileName = file;
+    i->Options.SetValue("TABLE", "BULK_T");
+    i->Options.SetValue("COLCOUNT", "2");
+    i->Options.SetValue("COLMAP0", "ID");
+    i->Options.SetValue("COLMAP1", "NAME");
+    i->ImportData();
+    EXPECT_EQ(i->ProcessedRows, 2500);
+    EXPECT_EQ(i->ImportedRows, 2496);
+    EXPECT_EQ(i->ErrorLines, (std::vector<int64_t>{1200, 1500, 1501, 1800}));
+    ASSERT_EQ(i->Errors.Count(), 4);
+    EXPECT_TRUE(i->Errors[0].contains("column 2 is missing")) << i->Errors[0].toStdString();
+    QFile err(dir.File("bulk.err.csv"));
+    ASSERT_TRUE(err.open(QIODevice::ReadOnly));
+    EXPECT_EQ(err.readAll(), QByteArray("broken\r\n7,dup\r\n1501,far too long for ten\r\nbroken\r\n"));
+    const QStringList count = Dump(dest.conn.get(), "(select count(*) as N, count(distinct ID) as D, sum(ID) as S from BULK_T) X");
+    int64_t sum = 0;
+    for (int line = 0; line < 2500; ++line)
+        if (line != 1200 && line != 1800 && line != 1500 && line != 1501) sum += line;
+    ASSERT_EQ(count.size(), 1);
+    EXPECT_EQ(count[0], QStringLiteral("N=2496 | D=2496 | S=%1").arg(sum));
+}
+
 // The script goes to the server's own client: isql-fb reads it as UTF-8 (Firebird 3 statements
 // hold 64 kB, so the table's big BLOB row is left out), mariadb in its default strict mode
 TEST_P(EximServers, InsertScriptRunByTheServersOwnClientRebuildsTheTable) {

@@ -101,7 +101,11 @@ TEST_F(GenFake, UnsupportedOperationsSayWhy) {
     }
     std::unique_ptr<TKLR_Dataset> od(KLR_GetDataset(o.get()));
     EXPECT_EQ(od->GetPlan(), "");
-    EXPECT_THROW(od->SetParamDataType(0, ftInteger), EAbstractError);
+    // An ODBC parameter takes the type it is told (the batch writer binds by it)
+    od->GetSQL().SetText(QStringLiteral("insert into t (a) values (:a)"));
+    od->SetParamDataType(0, ftInteger);
+    EXPECT_EQ(od->GetParamDataType(0), ftInteger);
+    EXPECT_THROW(od->SetParamDataType(1, ftInteger), Exception);
     EXPECT_THROW(od->GetMessages(), EAbstractError);
     EXPECT_THROW(od->FieldExists("x"), EAbstractError);
     EXPECT_THROW(s->GetMessages(), EAbstractError);

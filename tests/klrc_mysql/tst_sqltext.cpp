@@ -83,6 +83,7 @@ TEST(MySQLText, StatementKindsFromFirstKeyword) {
         {"(select 1)", stSelect}, {"insert into t values (1)", stInsert}, {"REPLACE t values(1)", stInsert},
         {"update t set a=1", stUpdate}, {"delete from t", stDelete}, {"call p()", stExecProcedure},
         {"start transaction", stStartTrans}, {"commit", stCommitTrans}, {"rollback", stRollbackTrans},
+        {"rollback to savepoint b", stUnknown}, {"ROLLBACK WORK TO b", stUnknown}, {"rollback work", stRollbackTrans},
         {"create table t (a int)", stDDL}, {"drop table t", stDDL}, {"set @a = 1", stUnknown}, {"", stUnknown},
     };
     for (const auto& [sql, type] : cases) EXPECT_EQ(KMY_StatementType(QString::fromUtf8(sql)), type) << sql;

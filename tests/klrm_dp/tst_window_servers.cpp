@@ -245,6 +245,23 @@ TEST_F(DataPumpWindowServers, AutoMapAConstantAndAWhereCopyTheRowsAndTheProjectC
     EXPECT_EQ(back->Project()->Transfers.size(), transfers.size());
 }
 
+// A table linked with none of its columns would make "insert into BIG () values ()": the run is
+// refused before it starts, naming the table
+TEST_F(DataPumpWindowServers, ALinkedTableWithoutColumnsIsRefusedNamingIt) {
+    TfrmDatapump* w = BigRun();
+    TDPDestRoot* big = DestTable(w, QStringLiteral("BIG"));
+    for (int i = 0; i < int(big->Children.size()); ++i) w->Links().ClearColumn(big, i);
+    w->RefreshTrees();
+    prompter.Clear();
+    w->RunClick(false);
+    EXPECT_FALSE(w->Transferring());
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Texts()[0], DPDefaultText(QStringLiteral("TfrmDatapump.CannotStartWithoutColumns")) + QStringLiteral("\n") +
+                                       w->Project()->Transfers[0]->DestTable);
+    EXPECT_TRUE(prompter.Texts()[0].contains(QStringLiteral("BIG")));
+    EXPECT_NE(w->pcDatapump->currentWidget(), w->tsResult);
+}
+
 TEST_F(DataPumpWindowServers, ACancelAfterTheFirstProgressEndsTheRunWithATabPerTransfer) {
     TfrmDatapump* w = BigRun();
     w->RunClick(true);

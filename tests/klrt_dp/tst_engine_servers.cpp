@@ -627,6 +627,145 @@ TEST_F(DataPumpServers, ADestinationKilledMidRunEndsTheRunWithOneErrorAndKeepsWh
     EXPECT_TRUE(n == last || (lastInDoubt && n == before)) << "rows kept " << n << ", commits up to " << last << "\n"
                                                            << log.join('\n').toStdString();
     EXPECT_EQ(kept[0], QStringLiteral("%1|%1|1|%1|%1").arg(n)) << "IDs 1 to n, each once, as the source has them";
+    // the log names the last row whose commit the server answered: the rows kept, unless the
+    // server made a commit durable that it did not answer any more
+    const QStringList named = log.filter("Rows committed: ");
+    ASSERT_EQ(named.size(), 1) << log.join('\n').toStdString();
+    const bool keptNamed = named[0] == QStringLiteral("Rows committed: %1, the last of them source row %1").arg(n);
+    const bool beforeNamed = named[0] == QStringLiteral("Rows committed: %1, the last of them source row %1").arg(before);
+    EXPECT_TRUE(keptNamed || (lastInDoubt && beforeNamed)) << named[0].toStdString() << ", rows kept " << n;
+}
+
+// A cancel from the window's thread while rows flow from Firebird into MariaDB: both threads
+// end at the next block, the rows after the last commit are rolled back, the log names the last
+// committed row, and the next transfer does not run
+TEST_F(DataPumpServers, ACancelMidRunFromFirebirdToMariaDBKeepsExactlyTheCommittedRows) {
+    FbNumbers("A", 20000);
+    const QString ma = MyTable("cx"), mb = MyTable("cy");
+    my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT PRIMARY KEY, NAME VARCHAR(20))").arg(ma));
+    my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT PRIMARY KEY, NAME VARCHAR(20))").arg(mb));
+    TDataPumpProject p;
+    AddTransfer(p, "A", ma, {"ID", "NAME"});
+    AddTransfer(p, "A", mb, {"ID", "NAME"});
+    const QStringList log = Run(fb.get(), my.get(), p, 1000, [&](TDataPumpEngine* e, qint64 cnt) {
+        if (cnt == 2500) e->Terminate();
+    });
+    ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
+    EXPECT_TRUE(log.contains("Transfer cancelled by user [2600 records]")) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.contains("Rows committed: 2000, the last of them source row 2000")) << log.join('\n').toStdString();
+    EXPECT_EQ(Rows(my.get(), "select count(*), count(distinct ID), min(ID), max(ID) from " + ma), QStringList({"2000|2000|1|2000"}));
+    EXPECT_EQ(Rows(my.get(), "select count(*) from " + mb), QStringList({"0"}));
+}
+
+// A user trigger whose name begins with "CHECK" is switched off and on like any other; the
+// check constraint's own trigger is never touched
+TEST_F(DataPumpServers, TriggerSwitchingTellsUserTriggersFromCheckConstraintsNotByName) {
+    FbRun("create table TC (ID integer not null primary key, NAME varchar(20), constraint TC_POS check (ID > 0))");
+    FbRun("create trigger CHECK_UPPER for TC before insert as begin new.NAME = upper(new.NAME); end");
+    const QString src = MyTable("trgsrc");
+    my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT, NAME VARCHAR(20))").arg(src));
+    my->ExecuteDirect(QStringLiteral("INSERT INTO %1 SELECT seq, CONCAT('n', seq) FROM seq_1_to_300").arg(src));
+    std::unique_ptr<TKLR_Connection> watcher = klrfbtest::NewServerConnection(ctFirebird, file);
+    watcher->Connect();
+    const auto states = [&] {
+        return Rows(watcher.get(), "select trim(rdb$trigger_name) || '=' || coalesce(rdb$trigger_inactive, 0) || '/' || "
+                                   "coalesce(rdb$system_flag, 0) from rdb$triggers where rdb$relation_name = 'TC' order by 1")
+            .join(' ');
+    };
+    const QString before = states();
+    ASSERT_TRUE(before.startsWith("CHECK_") && before.contains("CHECK_UPPER=0/0")) << before.toStdString();
+    TDataPumpProject p;
+    p.Options.SetValue("OPT_DISABLE_TRIGGERS", "1");
+    AddTransfer(p, src, "TC", {"ID", "NAME"});
+    QString during;
+    const QStringList log = Run(my.get(), fb.get(), p, 100, [&](TDataPumpEngine*, qint64 cnt) {
+        if (cnt == 100) during = states();
+    });
+    ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
+    QString expectedDuring = before;
+    expectedDuring.replace("CHECK_UPPER=0/0", "CHECK_UPPER=1/0");
+    EXPECT_EQ(during, expectedDuring) << log.join('\n').toStdString();
+    EXPECT_EQ(states(), before);
+    EXPECT_TRUE(log.contains("Disabling \"CHECK_UPPER\"...")) << log.join('\n').toStdString();
+    EXPECT_EQ(log.filter("Disabling \"").size(), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(Rows(watcher.get(), "select count(*) from TC where NAME = 'n7'"), QStringList({"1"})) << "the trigger was off";
+}
+
+// ODBC destinations: SQLite (a file of the test's own) and MariaDB through its data source, from
+// Firebird: every row and value arrives, NULLs and non-ASCII text included
+TEST_F(DataPumpServers, FirebirdIntoODBCDestinationsSQLiteAndMariaDB) {
+    FbRun("create table SRC (ID integer not null primary key, NAME varchar(30), AMOUNT numeric(12,2), "
+          "CREATED timestamp, NOTE varchar(20))");
+    FbRun(QStringLiteral("execute block as declare i integer = 1; begin while (i <= 2500) do begin "
+                         "insert into SRC values (:i, 'Gr\u00fc\u00dfe ' || :i, :i / 100.0, "
+                         "dateadd(:i second to timestamp '2024-01-01 00:00:00'), iif(mod(:i, 3) = 0, null, 'note')); "
+                         "i = i + 1; end end"));
+    const QString select = QStringLiteral("select ID, NAME, AMOUNT, CREATED, NOTE from %1 order by ID");
+    const auto canonical = [](const QStringList& rows) {
+        QStringList out;
+        for (const QString& r : rows) {
+            QStringList v = r.split('|');
+            if (v.size() == 5) {
+                v[2] = QString::number(v[2].toDouble(), 'f', 2);
+                v[3] = v[3].left(19).replace('T', ' ');
+            }
+            out << v.join('|');
+        }
+        return out;
+    };
+    const QStringList want = canonical(Rows(fb.get(), select.arg("SRC")));
+    ASSERT_EQ(want.size(), 2500);
+    klrtest::TempDir dir;
+    QByteArray ini;
+    QFile theirs(Env("ODBCINI"));
+    if (theirs.open(QIODevice::ReadOnly)) ini = theirs.readAll();
+    ini += QStringLiteral("\n[klr-dp-sqlite]\nDriver = SQLite3\nDatabase = %1\nTimeout = 2000\n").arg(dir.File("dest.sqlite")).toUtf8();
+    QFile mine(dir.File("odbc.ini"));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write(ini);
+    mine.close();
+    const QByteArray oldIni = qgetenv("ODBCINI");
+    if (!Env("ODBCSYSINI").isEmpty()) qputenv("ODBCSYSINI", Env("ODBCSYSINI").toUtf8());
+    qputenv("ODBCINI", dir.File("odbc.ini").toUtf8());
+    struct Dest {
+        const char* Name;
+        bool MariaDB;
+    };
+    for (const Dest d : {Dest{"SQLite", false}, Dest{"MariaDB", true}}) {
+        SCOPED_TRACE(d.Name);
+        if (d.MariaDB && !klrtest::ServerAvailable(Server::OdbcMariaDB)) continue;
+        std::unique_ptr<TKLR_Connection> dest(KLR_GetConnection(ctODBC));
+        QString table = QStringLiteral("DEST");
+        if (d.MariaDB) {
+            dest->SetDatabaseName(Env("KLR_TEST_ODBC_MYSQL_DSN"));
+            dest->SetUserName(Env("KLR_TEST_ODBC_MYSQL_USER"));
+            dest->SetPassword(Env("KLR_TEST_MYSQL_PASSWORD"));
+            table = MyTable("odbcdest");
+        } else {
+            dest->SetDatabaseName(QStringLiteral("klr-dp-sqlite"));
+        }
+        dest->Connect();
+        const QString ddl = QStringLiteral("create table %1 (ID integer not null primary key, NAME varchar(30), "
+                                           "AMOUNT decimal(12,2), CREATED %2, NOTE varchar(20))")
+                                .arg(d.MariaDB ? kMyDb + "." + table : table, d.MariaDB ? "datetime" : "timestamp");
+        {
+            std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(dest.get(), false));
+            std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(dest.get()));
+            st->SetTransaction(tr.get());
+            tr->StartTransaction();
+            st->GetSQL().SetText(ddl);
+            st->Execute();
+            tr->Commit();
+        }
+        TDataPumpProject p;
+        AddTransfer(p, "SRC", d.MariaDB ? kMyDb + "." + table : table, {"ID", "NAME", "AMOUNT", "CREATED", "NOTE"});
+        p.DestDelimiter = dtNone;
+        const QStringList log = Run(fb.get(), dest.get(), p, 1000);
+        ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
+        EXPECT_TRUE(log.filter("transferred 2500 records, 0 errors]").size() == 1) << log.join('\n').toStdString();
+        EXPECT_EQ(canonical(Rows(dest.get(), select.arg(d.MariaDB ? kMyDb + "." + table : table))), want);
+    }
+    qputenv("ODBCINI", oldIni);
 }
 
 }  // namespace

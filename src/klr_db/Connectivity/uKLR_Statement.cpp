@@ -1,5 +1,7 @@
 #include "uKLR_Statement.h"
 
+#include "uKLR_BatchInsert.h"
+
 #include <QtCore/QtDebug>
 
 #include "uKLR_DataSet.h"
@@ -85,6 +87,17 @@ void TKLR_Statement::DoServerOutputMulti(const QString& prefix, const QString& t
 }
 
 void TKLR_Statement::Execute() { DoStatementEvent(setExecute); }
+
+void TKLR_Statement::ExecuteBatch(const TKLR_RowBlock& rows, int first, int count) {
+    for (int r = first; r < first + count; ++r) {
+        const QVariant* values = rows.Row(r);
+        for (int c = 0; c < rows.Columns(); ++c) {
+            if (values[c].isValid() && !values[c].isNull()) SetParamAsVariant(c, values[c]);
+            else SetParamNull(c);
+        }
+        Execute();
+    }
+}
 void TKLR_Statement::Prepare() { KLR_ABSTRACT(TKLR_Statement, Prepare); }
 void TKLR_Statement::Unprepare() { KLR_ABSTRACT(TKLR_Statement, Unprepare); }
 void TKLR_Statement::SetParamBlobData(const QString&, const QByteArray&) { KLR_ABSTRACT(TKLR_Statement, SetParamBlobData); }

@@ -25,6 +25,7 @@
 class QIODevice;
 class KDataSet;
 class KField;
+class TKLR_RowBlock;
 
 using TKLR_StatementNotify = std::function<void(TKLR_Statement* sender)>;
 
@@ -95,6 +96,17 @@ public:
     virtual QString Statistics() { return QString(); }
     virtual int32_t GetRowsAffected();
     virtual void SetProperty(const QString& name, const QString& value) {}
+
+    // Row blocks, for the batch writer (uKLR_BatchInsert.h). How many rows the library sends in
+    // one request of the prepared statement; 1 (the default) when it has no such request and
+    // rows go one by one.
+    virtual int GetBatchCapacity() { return 1; }
+    // Runs the prepared statement once per row of rows [first, first + count) of the block,
+    // each row's values in parameter order (an invalid QVariant is NULL). Raises at a row the
+    // server refused; a library that sends the rows in one request leaves the effect on the
+    // other rows of the request open, so callers send blocks inside a savepoint. The default
+    // binds and executes row by row.
+    virtual void ExecuteBatch(const TKLR_RowBlock& rows, int first, int count);
 
     // Listeners: each at most once, called first to last
     void RegisterListener(IKLR_StatementListener* listener);

@@ -201,6 +201,44 @@ QByteArray Serialise(const QVariant& v) {
     return b;
 }
 
+// "yyyy-MM-dd" of a Julian day into `out`; 0 for a year outside 1 to 9999 (ISO text differs there)
+int DateChars(int64_t julianDay, char* out) {
+    int y = 0, m = 0, d = 0;
+    QDate::fromJulianDay(julianDay).getDate(&y, &m, &d);
+    if (y < 1 || y > 9999) return 0;
+    const auto two = [](char* p, int v) {
+        p[0] = char('0' + v / 10);
+        p[1] = char('0' + v % 10);
+    };
+    two(out, y / 100);
+    two(out + 2, y % 100);
+    out[4] = '-';
+    two(out + 5, m);
+    out[7] = '-';
+    two(out + 8, d);
+    return 10;
+}
+
+// "hh:mm:ss", with ".zzz" when there are milliseconds (TimeText's forms)
+int TimeChars(uint32_t msecs, char* out) {
+    const uint32_t ms = msecs % 1000, s = msecs / 1000 % 60, m = msecs / 60000 % 60, h = msecs / 3600000;
+    const auto two = [](char* p, uint32_t v) {
+        p[0] = char('0' + v / 10 % 10);
+        p[1] = char('0' + v % 10);
+    };
+    two(out, h);
+    out[2] = ':';
+    two(out + 3, m);
+    out[5] = ':';
+    two(out + 6, s);
+    if (!ms) return 8;
+    out[8] = '.';
+    out[9] = char('0' + ms / 100);
+    out[10] = char('0' + ms / 10 % 10);
+    out[11] = char('0' + ms % 10);
+    return 12;
+}
+
 QString TimeText(QTime t) {
     return t.toString(t.msec() ? QStringLiteral("hh:mm:ss.zzz") : QStringLiteral("hh:mm:ss"));
 }
@@ -365,11 +403,30 @@ QString ReadString(const KRowLayout& l, const uint8_t* row, int c) {
     case KStorage::Int64: return QString::number(Load<int64_t>(p));
     case KStorage::Bool: return *p ? QStringLiteral("True") : QStringLiteral("False");
     case KStorage::Double: return QString::number(Load<double>(p), 'g', QLocale::FloatingPointShortest);
-    case KStorage::Date: return QDate::fromJulianDay(Load<int32_t>(p)).toString(Qt::ISODate);
-    case KStorage::Time: return TimeText(QTime::fromMSecsSinceStartOfDay(int(Load<uint32_t>(p))));
+    case KStorage::Date: {
+        char buf[32];
+        const int n = DateChars(Load<int32_t>(p), buf);
+        return n > 0 ? QString::fromLatin1(buf, n) : QDate::fromJulianDay(Load<int32_t>(p)).toString(Qt::ISODate);
+    }
+    case KStorage::Time: {
+        char buf[16];
+        return QString::fromLatin1(buf, TimeChars(Load<uint32_t>(p), buf));
+    }
     case KStorage::DateTime: {
-        const QDateTime dt = UnpackDateTime(Load<int64_t>(p));
-        return dt.date().toString(Qt::ISODate) + QLatin1Char(' ') + TimeText(dt.time());
+        // straight from the packed value: no date-time object per value
+        int64_t packed = Load<int64_t>(p), jd = packed / 86400000LL, ms = packed % 86400000LL;
+        if (ms < 0) {
+            ms += 86400000LL;
+            --jd;
+        }
+        char buf[48];
+        const int n = DateChars(jd, buf);
+        if (n <= 0) {
+            const QDateTime dt = UnpackDateTime(packed);
+            return dt.date().toString(Qt::ISODate) + QLatin1Char(' ') + TimeText(dt.time());
+        }
+        buf[n] = ' ';
+        return QString::fromLatin1(buf, n + 1 + TimeChars(uint32_t(ms), buf + n + 1));
     }
     default: break;
     }

@@ -6,6 +6,7 @@
 
 #include "tvXMLParser.h"
 #include "uCSVRecordReader.h"
+#include "uKLR_BatchInsert.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Statement.h"
@@ -41,6 +42,9 @@ QString TImportDataCSV::ErrorDocumentName(const QString& input) {
 QString TImportDataCSV::InsertSQL() const { return Statement ? Statement->GetSQL().Text() : QString(); }
 
 void TImportDataCSV::CloseInput() {
+    m_writer.reset();
+    m_pending.clear();
+    m_sentLines = 0;
     m_reader.reset();
     if (m_file) m_file->close();
     m_file.reset();
@@ -103,7 +107,14 @@ void TImportDataCSV::BeginImport() {
         sql.Add(QStringLiteral(" (") + params.join(QStringLiteral(", ")) + QLatin1Char(')'));
         Statement->SetSQL(sql);
         Transaction->StartTransaction();
-        Statement->Prepare();
+        QStringList shown;
+        for (const TColumn& c : m_columns) shown << Options.Values(QStringLiteral("COLMAP%1").arg(c.FileColumn));
+        TKLR_BatchInserter::TOptions options;
+        options.OnError = TKLR_RowErrorMode::LogAndContinue;
+        options.OnRowError = [this](const TKLR_RowError& error) { RowRefused(error); };
+        m_writer = std::make_unique<TKLR_BatchInserter>(Connection, Transaction, sql.Text(), shown,
+                                                        std::vector<TFieldType>(m_columns.size(), ftUnknown), options);
+        m_writer->Prepare();
         ResolveParamTypes();
     } catch (...) {
         CloseInput();
@@ -121,7 +132,7 @@ void TImportDataCSV::ResolveParamTypes() {
     bool unknown = false;
     for (size_t k = 0; k < m_columns.size(); ++k) {
         try {
-            m_columns[k].Type = Statement->GetParamDataType(int(k));
+            m_columns[k].Type = m_writer->Statement()->GetParamDataType(int(k));
         } catch (...) {
             m_columns[k].Type = ftUnknown;
         }
@@ -144,58 +155,39 @@ void TImportDataCSV::ResolveParamTypes() {
     }
 }
 
-void TImportDataCSV::BindValue(int k, const TColumn& column, const QString& text) {
+QVariant TImportDataCSV::ValueOf(const TColumn& column, const QString& text) const {
     const TFieldType type = column.Type;
     if (EximIsNumericType(type) || EximIsDateTimeType(type)) {
-        if (text.isEmpty() || text == NULLString) {
-            Statement->SetParamNull(k);
-            return;
-        }
+        if (text.isEmpty() || text == NULLString) return QVariant();
         if (EximIsDateTimeType(type)) {
             // The export's fixed forms, which no server reads by itself
             QDate date;
             QTime time;
             QDateTime stamp;
             if (EximParseFixedDateTime(text, &stamp)) {
-                if (type == ftDate) Statement->SetParamAsVariantByName(column.ParamName, stamp.date());
-                else if (type == ftTime) Statement->SetParamAsVariantByName(column.ParamName, stamp.time());
-                else Statement->SetParamAsVariantByName(column.ParamName, stamp);
-                return;
+                if (type == ftDate) return stamp.date();
+                if (type == ftTime) return stamp.time();
+                return stamp;
             }
             if (type != ftTime && EximParseFixedDate(text, &date)) {
-                if (type == ftDate) Statement->SetParamAsVariantByName(column.ParamName, date);
-                else Statement->SetParamAsVariantByName(column.ParamName, QDateTime(date, QTime(0, 0)));
-                return;
+                if (type == ftDate) return date;
+                return QDateTime(date, QTime(0, 0));
             }
-            if (type == ftTime && EximParseFixedTime(text, &time)) {
-                Statement->SetParamAsVariantByName(column.ParamName, time);
-                return;
-            }
+            if (type == ftTime && EximParseFixedTime(text, &time)) return time;
             // The export's forms in the system's date format
             const QLocale locale;
             if (type == ftTime) {
-                if (EximParseLocaleTime(text, locale, &time)) {
-                    Statement->SetParamAsVariantByName(column.ParamName, time);
-                    return;
-                }
+                if (EximParseLocaleTime(text, locale, &time)) return time;
             } else if (type == ftDate) {
-                if (EximParseLocaleDate(text, locale, &date)) {
-                    Statement->SetParamAsVariantByName(column.ParamName, date);
-                    return;
-                }
+                if (EximParseLocaleDate(text, locale, &date)) return date;
             } else if (EximParseLocaleDateTime(text, locale, &stamp)) {
-                Statement->SetParamAsVariantByName(column.ParamName, stamp);
-                return;
+                return stamp;
             }
         }
-        Statement->SetParamAsStringByName(column.ParamName, text);
-        return;
+        return text;
     }
-    if (text == NULLString) {
-        Statement->SetParamNull(k);
-        return;
-    }
-    Statement->SetParamAsStringByName(column.ParamName, text);
+    if (text == NULLString) return QVariant();
+    return text;
 }
 
 bool TImportDataCSV::EndOfData() { return !m_reader || m_reader->AtEnd(); }
@@ -208,23 +200,44 @@ bool TImportDataCSV::ImportRecord() {
         read = true;
         if (!record.Error.isEmpty()) throw Exception(record.Error);
         m_parser.SetCSVText(record.Text);
+        m_values.resize(m_columns.size());
         for (size_t k = 0; k < m_columns.size(); ++k) {
             const TColumn& c = m_columns[k];
             if (c.FileColumn >= m_parser.Count())
                 throw Exception(QStringLiteral("The line has %1 values; the value of column %2 is missing.")
                                     .arg(m_parser.Count())
                                     .arg(c.FileColumn + 1));
-            BindValue(int(k), c, m_parser[c.FileColumn]);
+            m_values[k] = ValueOf(c, m_parser[c.FileColumn]);
         }
-        Statement->Execute();
     } catch (...) {
         const QString message = EximMessageOf(std::current_exception());
+        // the rows before it are sent first, so that the errors stay in the order of the lines
+        m_writer->Flush();
+        m_pending.clear();
+        m_sentLines = 0;
         RecordFailure(record.Raw, read ? record.FirstLine : m_line, message);
         m_line += read ? record.Lines : 1;
         return false;
     }
+    // The row goes with the next block; a row the server refuses there is taken back from the
+    // imported rows and recorded with its line (RowRefused)
+    m_pending.push_back({record.FirstLine, record.Raw});
+    m_writer->AddRow(m_values.data(), record.FirstLine);
+    if (m_writer->RowsPending() == 0) {
+        // a block went: the one before it is settled, its lines are no longer needed
+        m_pending.erase(m_pending.begin(), m_pending.begin() + ptrdiff_t(m_sentLines));
+        m_sentLines = m_pending.size();
+    }
     m_line += record.Lines;
     return true;
+}
+
+void TImportDataCSV::RowRefused(const TKLR_RowError& error) {
+    QByteArray raw;
+    for (const auto& [line, text] : m_pending)
+        if (line == error.Row) raw = text;
+    --ImportedRows;
+    RecordFailure(raw, error.Row, error.Message);
 }
 
 void TImportDataCSV::RecordFailure(const QByteArray& raw, int64_t line, const QString& message) {
@@ -260,13 +273,18 @@ void TImportDataCSV::WriteErrorFiles() {
 }
 
 void TImportDataCSV::EndImport() {
-    CloseInput();
     std::exception_ptr error;
     try {
-        if (Transaction->GetInTransaction()) Transaction->Commit();
+        if (m_writer) m_writer->Commit();
+        else if (Transaction->GetInTransaction()) Transaction->Commit();
     } catch (...) {
         error = std::current_exception();
+        try {
+            if (Transaction->GetInTransaction()) Transaction->Rollback();
+        } catch (...) {
+        }
     }
+    CloseInput();
     // The failed records are kept whatever happened to the commit
     WriteErrorFiles();
     if (error) std::rethrow_exception(error);

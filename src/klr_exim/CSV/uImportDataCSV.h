@@ -1,5 +1,6 @@
-// TImportDataCSV (import format 2): reads a CSV file record by record and inserts each into the
-// table of the "TABLE" option with one prepared, parameterised INSERT, in one transaction.
+// TImportDataCSV (import format 2): reads a CSV file record by record and inserts the records
+// into the table of the "TABLE" option through the batch writer (one prepared, parameterised
+// INSERT, rows sent in blocks), in one transaction.
 //
 // Options: "COLUMN_DELIMITER", "TEXT_DELIMITER" (first characters; "NONE" for no text
 // delimiter), "SKIP_FIRST_ROW" ("1"), "COLCOUNT" (decimal), "TABLE" (used unchanged),
@@ -17,11 +18,14 @@
 
 #include <QtCore/QByteArrayList>
 #include <QtCore/QFile>
+#include <QtCore/QVariant>
 
 #include "uEximCommon.h"
 #include "uImportData.h"
 
 class TCSVRecordReader;
+class TKLR_BatchInserter;
+struct TKLR_RowError;
 class TtvXMLFile;
 class TtvXMLNode;
 
@@ -48,7 +52,8 @@ private:
         TFieldType Type = ftUnknown;
     };
     void ResolveParamTypes();
-    void BindValue(int k, const TColumn& column, const QString& text);
+    QVariant ValueOf(const TColumn& column, const QString& text) const;
+    void RowRefused(const TKLR_RowError& error);
     void RecordFailure(const QByteArray& raw, int64_t line, const QString& message);
     void WriteErrorFiles();
     void CloseInput();
@@ -63,4 +68,9 @@ private:
     int m_columnCount = 0;
     int64_t m_line = 0;
     std::vector<bool> m_imported;
+    std::unique_ptr<TKLR_BatchInserter> m_writer;
+    std::vector<QVariant> m_values;
+    // The lines of the rows not sent yet, with their first line numbers
+    std::vector<std::pair<int64_t, QByteArray>> m_pending;
+    size_t m_sentLines = 0;  // how many of them belong to the block on its way
 };

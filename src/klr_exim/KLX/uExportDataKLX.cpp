@@ -45,19 +45,43 @@ void TExportDataKLX::Prepare() {
     m_prepared = true;
 }
 
+namespace {
+
+// The document's text: the declaration, then one line per element (eight blanks of indent per
+// level), as the table documents have always been written
+const QLatin1String kEol("\r\n");
+const QLatin1String kRowsOpen("        <TABLE_DATA>\r\n                <ROWS>\r\n");
+const QLatin1String kRowsClose("                </ROWS>\r\n        </TABLE_DATA>\r\n");
+const QLatin1String kExportClose("</EXPORT>\r\n");
+constexpr qsizetype kBufferBytes = 1 << 20;
+
+}  // namespace
+
+void TExportDataKLX::Write(const QString& text) {
+    m_buffer += text.toUtf8();
+    if (m_buffer.size() >= kBufferBytes) WriteOut();
+}
+
+void TExportDataKLX::WriteOut() {
+    if (m_buffer.isEmpty()) return;
+    if (m_file->write(m_buffer) != m_buffer.size())
+        throw Exception(QStringLiteral("Cannot write the temporary file \"%1\": %2").arg(m_file->fileName(), m_file->errorString()));
+    m_buffer.clear();
+}
+
 void TExportDataKLX::PrepareForRelation() {
     TExportData::PrepareForRelation();
-    // A unique name from the system, whose empty file is removed again: the document itself
-    // goes into the archive from memory
-    {
-        QTemporaryFile probe(QDir::tempPath() + QStringLiteral("/klrXXXXXX"));
-        if (!probe.open()) throw Exception(QStringLiteral("Cannot make a temporary file name: %1").arg(probe.errorString()));
-        m_memberName = QFileInfo(probe.fileName()).fileName();
-    }
-    m_document = std::make_unique<TtvXMLFile>();
-    m_rows = nullptr;
-    m_export = m_document->AddNode(QStringLiteral("EXPORT"));
-    TtvXMLNode* meta = m_export->AddNode(QStringLiteral("TABLE_METADATA"));
+    // The document goes to a temporary file of a unique name from the system; the member takes
+    // the same name
+    m_file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/klrXXXXXX"));
+    if (!m_file->open()) throw Exception(QStringLiteral("Cannot make a temporary file: %1").arg(m_file->errorString()));
+    m_memberName = QFileInfo(m_file->fileName()).fileName();
+    m_buffer.clear();
+    m_rows = false;
+    // The head (the declaration and the table's metadata) as the document writer writes it
+    TtvXMLFile head;
+    TtvXMLNode* exportNode = head.AddNode(QStringLiteral("EXPORT"));
+    TtvXMLNode* meta = exportNode->AddNode(QStringLiteral("TABLE_METADATA"));
     meta->SetLevel(1);
     meta->AddAttribute(QStringLiteral("NAME"), GetCurrentRelation() ? GetCurrentRelation()->GetName() : QString());
     TtvXMLNode* columns = meta->AddNode(QStringLiteral("COLUMNS"));
@@ -73,18 +97,20 @@ void TExportDataKLX::PrepareForRelation() {
         column->AddAttribute(QStringLiteral("NAME"), Cursor->GetFieldName(i));
         column->AddAttribute(QStringLiteral("TYPE"), type);
     }
+    QByteArray bytes = head.SaveToBytes();
+    // without its closing line: the rows come before it
+    bytes.chop(kExportClose.size());
+    m_buffer = bytes;
 }
 
 void TExportDataKLX::ExportRecord() {
-    if (!m_export) return;
+    if (!m_file) return;
     if (!m_rows) {
-        TtvXMLNode* data = m_export->AddNode(QStringLiteral("TABLE_DATA"));
-        data->SetLevel(1);
-        m_rows = data->AddNode(QStringLiteral("ROWS"));
-        m_rows->SetLevel(2);
+        Write(kRowsOpen);
+        m_rows = true;
     }
-    TtvXMLNode* row = m_rows->AddNode(QStringLiteral("ROW"));
-    row->SetLevel(3);
+    TtvXMLNode row(QStringLiteral("ROW"));
+    row.SetLevel(3);
     for (size_t i = 0; i < m_blob.size(); ++i) {
         const int index = int(i);
         const QString name = QString::number(index);
@@ -95,24 +121,29 @@ void TExportDataKLX::ExportRecord() {
                 const QVariant v = Cursor->GetFieldAsVariant(index);
                 bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
             }
-            row->AddAttribute(name, QString(), true)->SetAsBytes(bytes);
-            row->AddAttribute(name + QStringLiteral("ISBLOB"), QStringLiteral("1"));
+            row.AddAttribute(name, QString(), true)->SetAsBytes(bytes);
+            row.AddAttribute(name + QStringLiteral("ISBLOB"), QStringLiteral("1"));
         } else {
-            row->AddAttribute(name, isNull ? QString() : Cursor->GetFieldAsString(index));
+            row.AddAttribute(name, isNull ? QString() : Cursor->GetFieldAsString(index));
         }
-        if (isNull) row->AddAttribute(name + QStringLiteral("ISNULL"), QStringLiteral("1"));
+        if (isNull) row.AddAttribute(name + QStringLiteral("ISNULL"), QStringLiteral("1"));
     }
+    for (const QString& line : row.GetStrings()) Write(line + kEol);
 }
 
 void TExportDataKLX::FinalizeAfterRelation() {
     TExportData::FinalizeAfterRelation();
     const int index = m_relationIndex++;
-    if (!m_document) return;
-    std::unique_ptr<TtvXMLFile> document = std::move(m_document);
-    m_export = nullptr;
-    m_rows = nullptr;
-    KLX_AddMember(OutputFilename, m_memberName, document->SaveToBytes());
-    document.reset();
+    if (!m_file) return;
+    if (m_rows) Write(kRowsClose);
+    Write(kExportClose);
+    WriteOut();
+    if (!m_file->flush()) throw Exception(QStringLiteral("Cannot write the temporary file \"%1\": %2").arg(m_file->fileName(), m_file->errorString()));
+    m_file->close();
+    m_rows = false;
+    std::unique_ptr<QTemporaryFile> file = std::move(m_file);
+    KLX_AddMemberFromFile(OutputFilename, m_memberName, file->fileName());
+    file.reset();
     const QString name = GetCurrentRelation() ? GetCurrentRelation()->GetName() : QString();
     // The relation's entry; the framework lists the relations in export order
     int entry = -1;

@@ -6,17 +6,19 @@
 //
 // Values are the cursor's text, BLOB-typed columns their bytes in hexadecimal (read as bytes,
 // never through a text form; a text BLOB as its UTF-8 bytes); a NULL carries "<i>ISNULL"="1".
-// Every relation's document is written into the archive when its relation ends.
+// Every relation's document is written row by row into a temporary file, which goes into the
+// archive when its relation ends: memory holds one row, whatever the table's size.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include <QtCore/QByteArray>
+
 #include "uExportData.h"
 #include "uKLR_FieldTypes.h"
 
-class TtvXMLFile;
-class TtvXMLNode;
+class QTemporaryFile;
 
 class TExportDataKLX : public TExportData {
 public:
@@ -35,9 +37,12 @@ public:
     void FinishExport() override;
 
 private:
-    std::unique_ptr<TtvXMLFile> m_document;
-    TtvXMLNode* m_export = nullptr;
-    TtvXMLNode* m_rows = nullptr;
+    void Write(const QString& text);
+    void WriteOut();
+
+    std::unique_ptr<QTemporaryFile> m_file;  // the current relation's document
+    QByteArray m_buffer;                     // its text not yet written
+    bool m_rows = false;
     QString m_memberName;
     std::vector<bool> m_blob;  // per cursor field: TYPE_BLOB
     int m_relationIndex = 0;

@@ -1,6 +1,7 @@
 #include "uImportDataKLX.h"
 
 #include "tvXMLParser.h"
+#include "uKLR_BatchInsert.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Statement.h"
@@ -98,20 +99,26 @@ void TImportDataKLX::BeginImport() {
     sql.Add(QStringLiteral(" (") + params.join(QStringLiteral(", ")) + QLatin1Char(')'));
     Statement->SetSQL(sql);
     Transaction->StartTransaction();
-    Statement->Prepare();
+    TKLR_BatchInserter::TOptions options;
+    options.OnError = TKLR_RowErrorMode::LogAndContinue;
+    options.OnRowError = [this](const TKLR_RowError& error) {
+        --ImportedRows;
+        AddError(error.Message, 0);
+    };
+    m_writer = std::make_unique<TKLR_BatchInserter>(Connection, Transaction, sql.Text(), names,
+                                                    std::vector<TFieldType>(size_t(names.size()), ftUnknown), options);
+    m_writer->Prepare();
 }
 
 bool TImportDataKLX::EndOfData() { return !m_rows || ProcessedRows >= m_rows->GetNodeCount(); }
 
 bool TImportDataKLX::ImportRecord() {
     TtvXMLNode* row = m_rows->GetNode(int(ProcessedRows));
-    const int n = Statement->GetParamCount();
+    const int n = m_writer->Statement()->GetParamCount();
+    m_values.assign(size_t(n), QVariant());
     for (int i = 0; i < n; ++i) {
         const QString name = QString::number(i);
-        if (TtvXMLAttribute::GetAsString(row->AttributeByName(name + QStringLiteral("ISNULL"))) == QLatin1String("1")) {
-            Statement->SetParamNull(i);
-            continue;
-        }
+        if (TtvXMLAttribute::GetAsString(row->AttributeByName(name + QStringLiteral("ISNULL"))) == QLatin1String("1")) continue;
         const QString text = TtvXMLAttribute::GetAsString(row->AttributeByName(name));
         if (size_t(i) < m_blob.size() && m_blob[size_t(i)]) {
             TtvXMLAttribute decoded(name, true, QString());
@@ -120,26 +127,30 @@ bool TImportDataKLX::ImportRecord() {
             } catch (const EtvXMLError& e) {
                 throw EKLXBrokenDocument(QStringLiteral("column %1: %2").arg(i).arg(e.Message()));
             }
-            Statement->SetParamBlobData(Statement->GetParamName(i), decoded.GetAsBytes());
+            m_values[size_t(i)] = decoded.GetAsBytes();
         } else {
-            Statement->SetParamAsString(i, text);
+            m_values[size_t(i)] = text;
         }
     }
-    try {
-        Statement->Execute();
-    } catch (...) {
-        AddError(EximMessageOf(std::current_exception()), 0);
-        return false;
-    }
+    // Sent with the next block; a row the server refuses there is a row error (RowRefused in
+    // BeginImport takes it back from the imported rows)
+    m_writer->AddRow(m_values.data(), ProcessedRows + 1);
     return true;
 }
 
 void TImportDataKLX::EndImport() {
-    if (Transaction->GetInTransaction()) Transaction->Commit();
+    if (m_writer) m_writer->Commit();
+    else if (Transaction->GetInTransaction()) Transaction->Commit();
+    m_writer.reset();
     if (Statement) Statement->Unprepare();
 }
 
 void TImportDataKLX::RollbackDocument() {
+    try {
+        if (m_writer) m_writer->Rollback();
+    } catch (...) {
+    }
+    m_writer.reset();
     try {
         if (Transaction->GetInTransaction()) Transaction->Rollback();
     } catch (...) {

@@ -2,7 +2,8 @@
 //
 // Options: "FILENAME" (the archive), "FILES_TO_IMPORT_COUNT" (n) and "IMPORT_FILE0" to
 // "IMPORT_FILE<n-1>" (the members to import, as "meta.xml" lists them). Each document is imported
-// in a transaction of its own with a fresh statement; the counters restart for every document.
+// in a transaction of its own through a batch writer of its own (rows sent in blocks); the
+// counters restart for every document.
 //
 // Table and column names from the file are used as they are when they are plain identifiers and
 // quoted with the server's quote characters otherwise; a name with a control character refuses
@@ -15,9 +16,12 @@
 #include <memory>
 #include <vector>
 
+#include <QtCore/QVariant>
+
 #include "uEximCommon.h"
 #include "uImportData.h"
 
+class TKLR_BatchInserter;
 class TKLXArchiveReader;
 class TtvXMLFile;
 class TtvXMLNode;
@@ -42,5 +46,7 @@ private:
     std::unique_ptr<TtvXMLFile> m_document;
     TtvXMLNode* m_rows = nullptr;
     std::vector<bool> m_blob;
+    std::unique_ptr<TKLR_BatchInserter> m_writer;
+    std::vector<QVariant> m_values;
     QString m_member;
 };

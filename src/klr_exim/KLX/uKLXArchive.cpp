@@ -20,12 +20,15 @@ QString ZipError(zip_t* z) { return QString::fromUtf8(zip_strerror(z)); }
 
 }  // namespace
 
-void KLX_AddMember(const QString& archive, const QString& entry, const QByteArray& bytes) {
+namespace {
+
+// Adds the member from the source made by `makeSource` (called with the open archive)
+template <class MakeSource>
+void AddMember(const QString& archive, const QString& entry, MakeSource makeSource) {
     int code = 0;
     zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE, &code);
     if (!z) throw Exception(QStringLiteral("Cannot open the archive \"%1\": %2").arg(archive, ZipError(code)));
-    // The buffer is read at zip_close, below, while `bytes` still lives
-    zip_source_t* src = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    zip_source_t* src = makeSource(z);
     if (!src) {
         const QString why = ZipError(z);
         zip_discard(z);
@@ -44,6 +47,18 @@ void KLX_AddMember(const QString& archive, const QString& entry, const QByteArra
         zip_discard(z);
         throw Exception(QStringLiteral("Cannot write the archive \"%1\": %2").arg(archive, why));
     }
+}
+
+}  // namespace
+
+void KLX_AddMember(const QString& archive, const QString& entry, const QByteArray& bytes) {
+    // The buffer is read at zip_close, while `bytes` still lives
+    AddMember(archive, entry, [&](zip_t* z) { return zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0); });
+}
+
+void KLX_AddMemberFromFile(const QString& archive, const QString& entry, const QString& source) {
+    const QByteArray name = QFile::encodeName(source);
+    AddMember(archive, entry, [&](zip_t* z) { return zip_source_file(z, name.constData(), 0, 0); });
 }
 
 TKLXArchiveReader::TKLXArchiveReader(const QString& archive) : m_name(archive) {

@@ -12,6 +12,9 @@ struct zip;
 // Adds (or replaces) the member `entry` of the archive `archive`, creating the archive when it
 // does not exist; raises with libzip's reason
 void KLX_AddMember(const QString& archive, const QString& entry, const QByteArray& bytes);
+// The same with the member's bytes read from the file `source` while the archive is written
+// (never whole in memory)
+void KLX_AddMemberFromFile(const QString& archive, const QString& entry, const QString& source);
 
 // An archive open for reading, checked for consistency when opened
 class TKLXArchiveReader {

@@ -140,6 +140,7 @@ bool TKLR_ODBCDataset::GetParamCheck() { return m_query.Query().ParamCheck(); }
 void TKLR_ODBCDataset::SetParamCheck(bool value) { m_query.Query().SetParamCheck(value); }
 int TKLR_ODBCDataset::GetParamCount() { return m_query.Query().ParamCount(); }
 TFieldType TKLR_ODBCDataset::GetParamDataType(int index) { return Param(index).DataType; }
+void TKLR_ODBCDataset::SetParamDataType(int index, TFieldType type) { Param(index).DataType = type; }
 
 void TKLR_ODBCDataset::Execute() {
     KOdbcQuery& q = m_query.Query();

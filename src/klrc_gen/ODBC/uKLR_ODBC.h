@@ -100,6 +100,8 @@ public:
     void SetParamCheck(bool value) override;
     int GetParamCount() override;
     TFieldType GetParamDataType(int index) override;
+    // The SQL type the parameter is bound as from now on (its value is kept)
+    void SetParamDataType(int index, TFieldType type) override;
     void Execute() override;
     void Prepare() override;
     void Unprepare() override;

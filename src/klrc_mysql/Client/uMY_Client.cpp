@@ -1,5 +1,7 @@
 #include "uMY_Client.h"
 
+#include <QtCore/QStringEncoder>
+
 #include <mariadb_ctype.h>
 
 #include <charconv>
@@ -835,6 +837,179 @@ int64_t KMY_PreparedStatement::Execute(const std::vector<QVariant>& values, std:
         const int next = mysql_stmt_next_result(m_stmt);
         if (next < 0) break;
         if (next > 0) Raise();
+    }
+    return affected;
+}
+
+bool KMY_PreparedStatement::SupportsArrays() const {
+    if (!m_stmt || !m_link || !m_link->Handle()) return false;
+    unsigned long caps = 0, extended = 0;
+    if (mariadb_get_infov(m_link->Handle(), MARIADB_CONNECTION_SERVER_CAPABILITIES, &caps)) return false;
+    if (mariadb_get_infov(m_link->Handle(), MARIADB_CONNECTION_EXTENDED_SERVER_CAPABILITIES, &extended)) return false;
+    return !(caps & CLIENT_MYSQL) && (extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32));
+}
+
+namespace {
+
+// How the values of one parameter go in an array execution
+enum class KMY_ArrayKind { Int, Double, Text, Bytes };
+
+bool IsIntegral(int type) {
+    switch (type) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar: return true;
+    default: return false;
+    }
+}
+
+// The text form a single execution sends for the value
+void AppendText(const KMY_Codec& codec, const QVariant& v, QByteArray& out) {
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: out += v.toByteArray(); break;
+    case QMetaType::QDate: out += v.toDate().toString(Qt::ISODate).toLatin1(); break;
+    case QMetaType::QTime: out += v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1(); break;
+    case QMetaType::QDateTime: out += v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1(); break;
+    case QMetaType::QString:
+        if (codec.IsUtf8()) {
+            // straight into the column's buffer, no text of its own per value
+            const QString& text = *static_cast<const QString*>(v.constData());
+            QStringEncoder encoder(QStringConverter::Utf8);
+            const qsizetype at = out.size();
+            out.resize(at + encoder.requiredSpace(text.size()));
+            char* end = encoder.appendToBuffer(out.data() + at, text);
+            out.resize(end - out.constData());
+        } else {
+            out += codec.Encode(v.toString());
+        }
+        break;
+    default: out += codec.Encode(v.toString()); break;
+    }
+}
+
+}  // namespace
+
+int64_t KMY_PreparedStatement::ExecuteArray(const QVariant* values, int rows, int stride, const std::vector<int>& columns) {
+    KMY_ThreadInit();
+    m_link->Settle();
+    if (m_link->Lost()) throw EMY_Error(QStringLiteral("Server has gone away"), 2006, QStringLiteral("HY000"));
+    const unsigned n = ParamCount();
+    if (columns.size() != n)
+        throw EMY_Error(QStringLiteral("The statement has %1 parameter(s), %2 value(s) were given").arg(n).arg(columns.size()), 2034);
+    const auto at = [&](int r, unsigned i) -> const QVariant& { return values[size_t(r) * size_t(stride) + size_t(columns[i])]; };
+
+    // One kind per parameter: numbers stay binary while every value of the column is one
+    std::vector<KMY_ArrayKind> kinds(n, KMY_ArrayKind::Int);
+    bool tooLong = false;
+    for (unsigned i = 0; i < n; ++i) {
+        bool ints = true, doubles = true, bytes = false;
+        for (int r = 0; r < rows; ++r) {
+            const QVariant& v = at(r, i);
+            if (!v.isValid() || v.isNull()) continue;
+            const int t = v.typeId();
+            ints = ints && IsIntegral(t);
+            doubles = doubles && (t == QMetaType::Double || t == QMetaType::Float);
+            bytes = bytes || t == QMetaType::QByteArray;
+            if ((t == QMetaType::QByteArray && size_t(v.toByteArray().size()) > kLongDataChunk) ||
+                (t == QMetaType::QString && size_t(v.toString().size()) * 3 > kLongDataChunk))
+                tooLong = true;
+        }
+        kinds[i] = ints ? KMY_ArrayKind::Int : doubles ? KMY_ArrayKind::Double : bytes ? KMY_ArrayKind::Bytes : KMY_ArrayKind::Text;
+    }
+    if (tooLong) {
+        // long values go in pieces, which only a single execution takes
+        int64_t affected = 0;
+        std::vector<QVariant> row(n);
+        std::vector<std::unique_ptr<KMY_Result>> results;
+        for (int r = 0; r < rows; ++r) {
+            for (unsigned i = 0; i < n; ++i) row[i] = at(r, i);
+            affected += Execute(row, results);
+            results.clear();
+        }
+        return affected;
+    }
+
+    struct TColumn {
+        std::vector<long long> Ints;
+        std::vector<double> Doubles;
+        QByteArray Arena;
+        std::vector<qsizetype> Offsets;
+        std::vector<char*> Ptrs;
+        std::vector<unsigned long> Lengths;
+        std::vector<char> Indicators;
+    };
+    std::vector<TColumn> data(n);
+    std::vector<MYSQL_BIND> b(n);
+    // a column of fixed-size values: one slot per row, NULLs by indicator
+    auto fixed = [&](TColumn& c, auto& values, unsigned i, enum_field_types type, auto convert) {
+        values.assign(size_t(rows), 0);
+        for (int r = 0; r < rows; ++r) {
+            const QVariant& v = at(r, i);
+            if (!v.isValid() || v.isNull()) c.Indicators[size_t(r)] = char(STMT_INDICATOR_NULL);
+            else values[size_t(r)] = convert(v);
+        }
+        b[i].buffer_type = type;
+        b[i].buffer = values.data();
+    };
+    for (unsigned i = 0; i < n; ++i) {
+        TColumn& c = data[i];
+        c.Indicators.assign(size_t(rows), char(STMT_INDICATOR_NONE));
+        std::memset(&b[i], 0, sizeof(MYSQL_BIND));
+        switch (kinds[i]) {
+        case KMY_ArrayKind::Int:
+            fixed(c, c.Ints, i, MYSQL_TYPE_LONGLONG, [](const QVariant& v) { return v.toLongLong(); });
+            break;
+        case KMY_ArrayKind::Double:
+            fixed(c, c.Doubles, i, MYSQL_TYPE_DOUBLE, [](const QVariant& v) { return v.toDouble(); });
+            break;
+        case KMY_ArrayKind::Text:
+        case KMY_ArrayKind::Bytes:
+            c.Offsets.assign(size_t(rows), 0);
+            c.Lengths.assign(size_t(rows), 0);
+            c.Arena.reserve(qsizetype(rows) * 32);
+            for (int r = 0; r < rows; ++r) {
+                const QVariant& v = at(r, i);
+                c.Offsets[size_t(r)] = c.Arena.size();
+                if (!v.isValid() || v.isNull()) c.Indicators[size_t(r)] = char(STMT_INDICATOR_NULL);
+                else AppendText(m_link->Codec, v, c.Arena);
+                c.Lengths[size_t(r)] = (unsigned long)(c.Arena.size() - c.Offsets[size_t(r)]);
+            }
+            c.Ptrs.resize(size_t(rows));
+            for (int r = 0; r < rows; ++r) c.Ptrs[size_t(r)] = c.Arena.data() + c.Offsets[size_t(r)];
+            b[i].buffer_type = kinds[i] == KMY_ArrayKind::Bytes ? MYSQL_TYPE_LONG_BLOB : MYSQL_TYPE_STRING;
+            b[i].buffer = c.Ptrs.data();
+            b[i].length = c.Lengths.data();
+            break;
+        }
+        b[i].u.indicator = c.Indicators.data();
+    }
+    unsigned int size = unsigned(rows);
+    struct TArrayReset {
+        MYSQL_STMT* Stmt;
+        ~TArrayReset() {
+            unsigned int none = 0;
+            mysql_stmt_attr_set(Stmt, STMT_ATTR_ARRAY_SIZE, &none);
+        }
+    } reset{m_stmt};
+    if (mysql_stmt_attr_set(m_stmt, STMT_ATTR_ARRAY_SIZE, &size)) Raise();
+    if (n && mysql_stmt_bind_param(m_stmt, b.data())) Raise();
+    if (mysql_stmt_execute(m_stmt)) Raise();
+    int64_t affected = 0;
+    const my_ulonglong a = mysql_stmt_affected_rows(m_stmt);
+    if (a != (my_ulonglong)-1) affected = int64_t(a);
+    // an INSERT has no result; anything further is read and dropped
+    while (mysql_stmt_more_results(m_stmt)) {
+        const int next = mysql_stmt_next_result(m_stmt);
+        if (next > 0) Raise();
+        if (next < 0) break;
+        if (mysql_stmt_field_count(m_stmt) > 0) mysql_stmt_free_result(m_stmt);
     }
     return affected;
 }

@@ -327,6 +327,13 @@ public:
     // result with rows is streamed, as KMY_Link::Run does.
     int64_t Execute(const std::vector<QVariant>& values, std::vector<std::unique_ptr<KMY_Result>>& results,
                     bool stream = false);
+    // Whether the server runs one execution for an array of parameter rows (MariaDB's bulk
+    // operations)
+    bool SupportsArrays() const;
+    // Runs the statement (without result sets) for `rows` rows of values in one request: row r's
+    // value of parameter i is values[r * stride + columns[i]]. Values too long for one packet
+    // send the rows one by one instead. Answers the rows affected; raises at the first error.
+    int64_t ExecuteArray(const QVariant* values, int rows, int stride, const std::vector<int>& columns);
 
 private:
     [[noreturn]] void Raise() const;

@@ -198,8 +198,16 @@ TKLR_StatementType KMY_StatementType(const QString& sql) {
         {"COMMIT", stCommitTrans}, {"ROLLBACK", stRollbackTrans}, {"CREATE", stDDL}, {"ALTER", stDDL},
         {"DROP", stDDL}, {"RENAME", stDDL}, {"TRUNCATE", stDDL},
     };
-    for (const auto& t : kTable)
-        if (word == QLatin1String(t.Word)) return t.Type;
+    for (const auto& t : kTable) {
+        if (word != QLatin1String(t.Word)) continue;
+        // "ROLLBACK [WORK] TO [SAVEPOINT] name" takes back part of the transaction, which goes on
+        if (t.Type == stRollbackTrans) {
+            static const QRegularExpression kToSavepoint(QStringLiteral("^\\s+(WORK\\s+)?TO\\b"),
+                                                         QRegularExpression::CaseInsensitiveOption);
+            if (kToSavepoint.match(sql.mid(e)).hasMatch()) return stUnknown;
+        }
+        return t.Type;
+    }
     return stUnknown;
 }
 

@@ -1,5 +1,7 @@
 #include "uMY_Library.h"
 
+#include "uKLR_BatchInsert.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
@@ -469,6 +471,48 @@ int64_t TMY_StatementImpl<Base>::Run(std::vector<std::unique_ptr<KMY_Result>>& r
         }
     }
     return affected;
+}
+
+template <class Base>
+int TMY_StatementImpl<Base>::GetBatchCapacity() {
+    Parse();
+    if (m_parsed.Placeholders.empty() || KMY_StatementType(m_parsed.Text) != stInsert) return 1;
+    KMY_Link& link = Conn().RequireLink();
+    std::lock_guard<std::recursive_mutex> lock(link.Lock);
+    if (!m_stmt.Prepared() || m_stmtText != m_parsed.Text) {
+        m_stmt.Prepare(link, link.Codec.Encode(m_parsed.Text));
+        m_stmtText = m_parsed.Text;
+    }
+    return m_stmt.SupportsArrays() ? 1000 : 1;
+}
+
+template <class Base>
+void TMY_StatementImpl<Base>::ExecuteBatch(const TKLR_RowBlock& rows, int first, int count) {
+    if (count <= 0) return;
+    if (GetBatchCapacity() <= 1 || rows.Columns() != int(m_parsed.Names.size())) {
+        Base::ExecuteBatch(rows, first, count);
+        return;
+    }
+    TMY_Connection& c = Conn();
+    KMY_Link& link = c.RequireLink();
+    auto* tr = dynamic_cast<TMY_Transaction*>(this->GetTransaction());
+    if (tr) tr->BeforeStatement();
+    KMY_ThreadInit();
+    std::lock_guard<std::recursive_mutex> lock(link.Lock);
+    this->SetCancelRequested(false);
+    c.Monitor(QStringLiteral("Execute"), m_parsed.Text, this->GetCallerInfo());
+    const std::vector<int> columns(m_parsed.Placeholders.begin(), m_parsed.Placeholders.end());
+    m_running = true;
+    try {
+        m_rowsAffected = m_stmt.ExecuteArray(rows.Row(first), count, rows.Columns(), columns);
+    } catch (const EMY_Error& e) {
+        m_running = false;
+        if (this->GetCancelRequested() || IsCancelError(e)) throw EMY_Cancelled();
+        throw;
+    }
+    m_running = false;
+    if (this->GetCancelRequested()) throw EMY_Cancelled();
+    c.TxNoteStatement(stInsert, tr);
 }
 
 template <class Base>

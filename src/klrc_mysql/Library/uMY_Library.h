@@ -158,6 +158,10 @@ public:
     // The server's EXPLAIN rows as "PLAN_ITEMS" XML
     QString GetPlan() override;
     int32_t GetRowsAffected() override { return int32_t(std::min<int64_t>(m_rowsAffected, INT32_MAX)); }
+    // Blocks of rows in one request on a server with bulk operations, for statements with
+    // parameters
+    int GetBatchCapacity() override;
+    void ExecuteBatch(const TKLR_RowBlock& rows, int first, int count) override;
 
 protected:
     TMY_Connection& Conn();

@@ -1,0 +1,343 @@
+#include "uKLR_BatchInsert.h"
+
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_Connection.h"
+#include "uKLR_Statement.h"
+
+namespace {
+
+// Values longer than this are cut in error texts
+constexpr int kShownValueLength = 60;
+
+QString MessageOf(const std::exception& e) {
+    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
+    return QString::fromUtf8(e.what());
+}
+
+QString ShownValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QStringLiteral("NULL");
+    QString text;
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: return QStringLiteral("<%1 bytes>").arg(v.toByteArray().size());
+    case QMetaType::QString: text = v.toString(); break;
+    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    default: return v.toString();
+    }
+    if (text.size() > kShownValueLength) text = text.left(kShownValueLength) + QStringLiteral("...(%1 characters)").arg(text.size());
+    text.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+int64_t BytesOf(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: return v.toByteArray().size();
+    case QMetaType::QString: return int64_t(v.toString().size()) * 3;
+    default: return 8;
+    }
+}
+
+const char* const kSavepointName = "KLR_ROW_BLOCK";
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------- block
+
+QVariant* TKLR_RowBlock::AddRow() {
+    if (m_columns == 0) {
+        ++m_emptyRows;
+        return nullptr;
+    }
+    m_values.resize(m_values.size() + size_t(m_columns));
+    return m_values.data() + m_values.size() - size_t(m_columns);
+}
+
+void TKLR_RowBlock::DropFront(int rows) {
+    if (m_columns == 0) {
+        m_emptyRows = std::max(0, m_emptyRows - rows);
+        return;
+    }
+    const size_t n = std::min(m_values.size(), size_t(rows) * size_t(m_columns));
+    m_values.erase(m_values.begin(), m_values.begin() + ptrdiff_t(n));
+}
+
+void TKLR_RowBlock::Clear() {
+    m_values.clear();
+    m_emptyRows = 0;
+}
+
+QString TKLR_RowError::Text() const {
+    QString text = QStringLiteral("Row %1: %2").arg(Row).arg(Message.trimmed());
+    if (!Values.isEmpty()) text += QStringLiteral(" [") + Values.join(QStringLiteral(", ")) + QLatin1Char(']');
+    return text;
+}
+
+// ------------------------------------------------------------------------------------ writer
+
+TKLR_BatchInserter::TKLR_BatchInserter(TKLR_Connection* connection, TKLR_Transaction* transaction,
+                                       const QString& insertSQL, const QStringList& columns,
+                                       const std::vector<TFieldType>& types, TOptions options)
+    : m_connection(connection),
+      m_transaction(transaction),
+      m_sql(insertSQL),
+      m_columns(columns),
+      m_types(types),
+      m_options(std::move(options)),
+      m_block(int(columns.size())) {
+    m_types.resize(size_t(m_columns.size()), ftUnknown);
+    if (m_options.BlockRows < 1) m_options.BlockRows = 1;
+    m_sending = TKLR_RowBlock(int(m_columns.size()));
+    m_owned.reset(KLR_GetStatement(m_connection, QStringLiteral("TKLR_BatchInserter")));
+    m_statement = m_owned.get();
+    m_statement->SetTransaction(m_transaction);
+    m_statement->GetSQL().SetText(m_sql);
+}
+
+TKLR_BatchInserter::TKLR_BatchInserter(TKLR_Statement* statement, const QStringList& columns, TOptions options)
+    : m_connection(statement->GetConnection()),
+      m_transaction(statement->GetTransaction()),
+      m_sql(statement->GetSQL().Text()),
+      m_columns(columns),
+      m_options(std::move(options)),
+      m_statement(statement),
+      m_block(int(columns.size())) {
+    m_types.assign(size_t(m_columns.size()), ftUnknown);
+    if (m_options.BlockRows < 1) m_options.BlockRows = 1;
+    m_sending = TKLR_RowBlock(int(m_columns.size()));
+}
+
+TKLR_BatchInserter::~TKLR_BatchInserter() {
+    if (!m_sender.joinable()) return;
+    try {
+        Settle(false);
+    } catch (...) {
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_quit = true;
+    }
+    m_changed.notify_all();
+    m_sender.join();
+}
+
+QString TKLR_BatchInserter::InsertStatement(const QString& table, const QStringList& columns,
+                                            const QStringList& constColumns, const QStringList& constValues) {
+    QStringList names = columns, values;
+    for (int i = 0; i < columns.size(); ++i) values << QStringLiteral(":p%1").arg(i);
+    names << constColumns;
+    values << constValues;
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(table, names.join(QLatin1String(", ")), values.join(QLatin1String(", ")));
+}
+
+void TKLR_BatchInserter::Prepare() { EnsurePrepared(); }
+
+void TKLR_BatchInserter::EnsurePrepared() {
+    if (m_prepared) return;
+    if (!m_transaction->GetInTransaction()) m_transaction->StartTransaction();
+    if (m_owned || !m_statement->GetPrepared()) m_statement->Prepare();
+    for (size_t i = 0; i < m_types.size(); ++i) {
+        if (m_types[i] == ftUnknown) continue;
+        try {
+            m_statement->SetParamDataType(int(i), m_types[i]);
+        } catch (const EAbstractError&) {
+            // the library takes the type from each value
+        }
+    }
+    m_capacity = std::max(1, m_statement->GetBatchCapacity());
+    m_prepared = true;
+}
+
+void TKLR_BatchInserter::AddRow(const QVariant* values, int64_t tag) {
+    EnsurePrepared();
+    if (m_options.RowsPerCommit > 0 && m_sinceCommit >= m_options.RowsPerCommit) Commit(true);
+    ++m_given;
+    ++m_sinceCommit;
+    m_tags.push_back(tag < 0 ? m_given : tag);
+    QVariant* row = m_block.AddRow();
+    for (int c = 0; c < m_block.Columns(); ++c) {
+        row[c] = values[c];
+        m_blockBytes += BytesOf(values[c]);
+    }
+    if ((m_capacity <= 1 && !m_options.SendAside) || m_block.Rows() >= m_options.BlockRows ||
+        m_blockBytes > m_options.BlockBytes)
+        SendBlock();
+}
+
+void TKLR_BatchInserter::Flush() {
+    if (!m_block.IsEmpty()) {
+        EnsurePrepared();
+        SendBlock();
+    }
+    Settle(true);
+}
+
+void TKLR_BatchInserter::ClearBlock() {
+    m_block.Clear();
+    m_tags.clear();
+    m_blockBytes = 0;
+}
+
+void TKLR_BatchInserter::SendBlock() {
+    if (!m_options.SendAside) {
+        TOutcome outcome;
+        Send(m_block, m_tags, outcome);
+        ClearBlock();
+        TakeOutcome(outcome);
+        return;
+    }
+    try {
+        // the block before this one first: a row that stops the run stops this block too
+        Settle(true);
+    } catch (...) {
+        ClearBlock();
+        throw;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::swap(m_sending, m_block);
+        std::swap(m_sendingTags, m_tags);
+        m_outcome = TOutcome();
+        m_busy = true;
+    }
+    ClearBlock();
+    if (!m_sender.joinable()) m_sender = std::thread([this] { SenderLoop(); });
+    m_changed.notify_all();
+}
+
+void TKLR_BatchInserter::SenderLoop() {
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (;;) {
+        m_changed.wait(lock, [&] { return m_quit || m_busy; });
+        if (m_quit) return;
+        lock.unlock();
+        TOutcome outcome;
+        Send(m_sending, m_sendingTags, outcome);
+        lock.lock();
+        m_outcome = std::move(outcome);
+        m_busy = false;
+        m_changed.notify_all();
+    }
+}
+
+void TKLR_BatchInserter::Settle(bool deliver) {
+    if (!m_sender.joinable()) return;
+    TOutcome outcome;
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [&] { return !m_busy; });
+        outcome = std::move(m_outcome);
+        m_outcome = TOutcome();
+        m_sending.Clear();
+        m_sendingTags.clear();
+    }
+    if (deliver) TakeOutcome(outcome);
+}
+
+void TKLR_BatchInserter::TakeOutcome(TOutcome& outcome) {
+    m_written += outcome.Written;
+    m_uncommitted += outcome.Written;
+    if (outcome.Written > 0) m_lastTag = outcome.LastTag;
+    m_failed += int64_t(outcome.Errors.size());
+    if (outcome.Fatal) std::rethrow_exception(outcome.Fatal);
+    for (const TKLR_RowError& error : outcome.Errors) {
+        if (m_options.OnError == TKLR_RowErrorMode::Stop) throw ERowError(error);
+        if (m_options.OnRowError) m_options.OnRowError(error);
+    }
+}
+
+void TKLR_BatchInserter::Savepoint(const char* verb) {
+    if (!m_savepoint) {
+        m_savepoint.reset(KLR_GetStatement(m_connection, QStringLiteral("TKLR_BatchInserter")));
+        m_savepoint->SetTransaction(m_transaction);
+    }
+    m_savepoint->GetSQL().SetText(QString::fromLatin1(verb) + QLatin1Char(' ') + QString::fromLatin1(kSavepointName));
+    m_savepoint->Execute();
+}
+
+void TKLR_BatchInserter::Send(const TKLR_RowBlock& block, const std::vector<int64_t>& tags, TOutcome& outcome) {
+    const int rows = block.Rows();
+    if (rows == 0) return;
+    if (m_capacity > 1 && rows > 1) {
+        try {
+            Savepoint("SAVEPOINT");
+            try {
+                m_statement->ExecuteBatch(block, 0, rows);
+                outcome.Written = rows;
+                outcome.LastTag = tags[size_t(rows - 1)];
+                return;
+            } catch (const std::exception&) {
+                if (!m_connection->GetConnected()) throw;
+                // taken back whole, then row by row to find the rows at fault
+                Savepoint("ROLLBACK TO SAVEPOINT");
+            }
+        } catch (...) {
+            outcome.Fatal = std::current_exception();
+            return;
+        }
+    }
+    SendRows(block, tags, outcome);
+}
+
+void TKLR_BatchInserter::SendRows(const TKLR_RowBlock& block, const std::vector<int64_t>& tags, TOutcome& outcome) {
+    for (int r = 0; r < block.Rows(); ++r) {
+        const QVariant* values = block.Row(r);
+        bool atBind = true;
+        try {
+            for (int c = 0; c < block.Columns(); ++c) {
+                if (values[c].isValid() && !values[c].isNull()) m_statement->SetParamAsVariant(c, values[c]);
+                else m_statement->SetParamNull(c);
+            }
+            atBind = false;
+            m_statement->Execute();
+        } catch (const std::exception& e) {
+            // A server that is gone fails every further row: no row is at fault, the run ends here
+            if (!atBind && !m_connection->GetConnected()) {
+                outcome.Fatal = std::current_exception();
+                return;
+            }
+            TKLR_RowError error;
+            error.Row = tags[size_t(r)];
+            error.Message = MessageOf(e);
+            error.AtBind = atBind;
+            for (int c = 0; c < block.Columns(); ++c) {
+                error.Values << m_columns[c] + QStringLiteral(" = ") + ShownValue(values[c]);
+                error.RawValues.push_back(values[c]);
+            }
+            outcome.Errors.push_back(std::move(error));
+            // under Stop nothing after the refused row is sent
+            if (m_options.OnError == TKLR_RowErrorMode::Stop) return;
+            continue;
+        } catch (...) {
+            outcome.Fatal = std::current_exception();
+            return;
+        }
+        ++outcome.Written;
+        outcome.LastTag = tags[size_t(r)];
+    }
+}
+
+void TKLR_BatchInserter::Commit(bool restart) {
+    Flush();
+    if (m_transaction->GetInTransaction()) m_transaction->Commit();
+    m_committed += m_uncommitted;
+    m_uncommitted = 0;
+    m_sinceCommit = 0;
+    m_lastCommittedTag = m_lastTag;
+    if (m_options.OnCommit) m_options.OnCommit(m_committed);
+    if (restart) m_transaction->StartTransaction();
+}
+
+void TKLR_BatchInserter::Rollback() {
+    try {
+        Settle(false);
+    } catch (...) {
+    }
+    ClearBlock();
+    m_written -= m_uncommitted;
+    m_uncommitted = 0;
+    m_sinceCommit = 0;
+    m_lastTag = m_lastCommittedTag;
+    if (m_transaction->GetInTransaction()) m_transaction->Rollback();
+}

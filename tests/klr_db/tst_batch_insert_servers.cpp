@@ -1,0 +1,298 @@
+// The batch writer on the real servers: Firebird 3, MariaDB (array-bound blocks), and unixODBC
+// with SQLite and MariaDB. A bad row in the middle of a block (text too long, NULL into NOT NULL,
+// a duplicate key) under each error setting: the error names the row and its value, the rows
+// before it are there once, none after it under "stop", every other row under "log and go on";
+// commits every N rows count what they committed; values come back as they went.
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <memory>
+
+#include "KlrFirebirdConnectionSupport.h"
+#include "KlrTestSupport.h"
+#include "uKLR_BatchInsert.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_Connection.h"
+#include "uKLR_Statement.h"
+
+KLR_FB_TEST_PROGRAM();
+
+using klrtest::Env;
+using klrtest::Server;
+
+namespace {
+
+int g_serial = 0;
+
+// One scratch database (a Firebird file, a MariaDB database, an SQLite file) with table T:
+// ID primary key, NAME of at most 10 characters, QTY not null, DATA binary
+class Scratch {
+public:
+    explicit Scratch(Server target) : m_target(target) {
+        const QString tag = QStringLiteral("bi_%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_serial);
+        QString ddl = QStringLiteral("create table %1 (ID integer not null primary key, NAME varchar(10), QTY integer not null, DATA %2)");
+        switch (target) {
+        case Server::Firebird:
+            m_file = QDir(Env("KLR_TEST_FB_DBDIR")).filePath(tag + ".fdb");
+            QFile::remove(m_file);
+            conn = klrfbtest::NewServerConnection(ctFirebird, m_file);
+            klrfbtest::CreateDatabaseAndConnect(conn.get(), m_file);
+            Table = QStringLiteral("T");
+            ddl = ddl.arg(Table, QStringLiteral("blob sub_type 0"));
+            break;
+        case Server::MariaDB:
+        case Server::OdbcMariaDB: {
+            m_database = QStringLiteral("klrtest_") + tag;
+            std::unique_ptr<TKLR_Connection> admin(NewMySQL(QString()));
+            admin->Connect();
+            admin->ExecuteDirect(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(m_database));
+            if (target == Server::MariaDB) {
+                conn.reset(NewMySQL(m_database));
+            } else {
+                conn.reset(KLR_GetConnection(ctODBC));
+                conn->SetDatabaseName(Env("KLR_TEST_ODBC_MYSQL_DSN"));
+                conn->SetUserName(Env("KLR_TEST_ODBC_MYSQL_USER"));
+                conn->SetPassword(Env("KLR_TEST_MYSQL_PASSWORD"));
+            }
+            conn->Connect();
+            Table = m_database + QStringLiteral(".T");
+            ddl = ddl.arg(Table, QStringLiteral("longblob"));
+            break;
+        }
+        case Server::OdbcSqlite:
+            conn.reset(KLR_GetConnection(ctODBC));
+            conn->SetDatabaseName(QStringLiteral("klr-batch-sqlite"));
+            conn->Connect();
+            Table = QStringLiteral("T");
+            // SQLite keeps no length: the check stands in for it
+            ddl = QStringLiteral("create table T (ID integer not null primary key, NAME varchar(10) check (length(NAME) <= 10), "
+                                 "QTY integer not null, DATA blob)");
+            break;
+        }
+        Exec(ddl);
+    }
+    ~Scratch() {
+        try {
+            if (m_target == Server::Firebird) conn->DropDatabase();
+            else if (!m_database.isEmpty()) conn->ExecuteDirect(QStringLiteral("DROP DATABASE ") + m_database);
+            else Exec(QStringLiteral("drop table T"));
+        } catch (...) {
+        }
+    }
+    static TKLR_Connection* NewMySQL(const QString& database) {
+        TKLR_Connection* c = KLR_GetConnection(ctMySQL);
+        c->SetServerName(Env("KLR_TEST_MYSQL_HOST"));
+        c->SetUserName(Env("KLR_TEST_MYSQL_USER"));
+        c->SetPassword(Env("KLR_TEST_MYSQL_PASSWORD"));
+        c->SetDatabaseName(database);
+        c->GetParams().SetValue(QStringLiteral("PORT"), Env("KLR_TEST_MYSQL_PORT"));
+        return c;
+    }
+    void Exec(const QString& sql) { klrfbtest::Execute(conn.get(), sql); }
+    // "ID|NAME|QTY|<bytes of DATA>" per row, ordered by ID, read on a connection of its own view
+    QStringList Rows() {
+        std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(conn.get(), false));
+        std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(conn.get()));
+        q->SetTransaction(t.get());
+        t->StartTransaction();
+        q->GetSQL().SetText(QStringLiteral("select ID, NAME, QTY, DATA from %1 order by ID").arg(Table));
+        q->Open();
+        QStringList rows;
+        for (; !q->GetEof(); q->Next()) {
+            QStringList v;
+            for (int i = 0; i < 3; ++i) v << (q->FieldIsNull(i) ? QStringLiteral("<null>") : q->GetFieldAsString(i).trimmed());
+            v << (q->FieldIsNull(3) ? QStringLiteral("<null>") : QString::number(q->GetFieldAsVariant(3).toByteArray().size()));
+            rows << v.join(QLatin1Char('|'));
+        }
+        q->Close();
+        t->Commit();
+        return rows;
+    }
+
+    std::unique_ptr<TKLR_Connection> conn;
+    QString Table;
+
+private:
+    Server m_target;
+    QString m_file, m_database;
+};
+
+// The private ODBC ini: the test servers' data sources and an SQLite file of this run
+class OdbcSources {
+public:
+    OdbcSources() {
+        QByteArray ini;
+        QFile theirs(Env("ODBCINI"));
+        if (theirs.open(QIODevice::ReadOnly)) ini = theirs.readAll();
+        ini += QStringLiteral("\n[klr-batch-sqlite]\nDriver = SQLite3\nDatabase = %1\nTimeout = 2000\n")
+                   .arg(m_dir.File(QStringLiteral("batch.sqlite")))
+                   .toUtf8();
+        QFile mine(m_dir.File(QStringLiteral("odbc.ini")));
+        if (mine.open(QIODevice::WriteOnly)) mine.write(ini);
+        mine.close();
+        m_old = qgetenv("ODBCINI");
+        const QString sys = Env("ODBCSYSINI");
+        if (!sys.isEmpty()) qputenv("ODBCSYSINI", sys.toUtf8());
+        qputenv("ODBCINI", m_dir.File(QStringLiteral("odbc.ini")).toUtf8());
+    }
+    ~OdbcSources() { qputenv("ODBCINI", m_old); }
+
+private:
+    klrtest::TempDir m_dir;
+    QByteArray m_old;
+};
+
+QString Name(int id) { return QString::fromUtf8("Grüße %1").arg(id); }
+
+// Row `id` as the table gets it: ID, NAME, QTY = id * 10, DATA of id bytes
+void Fill(QVariant* row, int id) {
+    row[0] = id;
+    row[1] = Name(id);
+    row[2] = id * 10;
+    row[3] = QByteArray(id, char(id));
+}
+
+QString Expected(int id) { return QStringLiteral("%1|%2|%3|%4").arg(id).arg(Name(id)).arg(id * 10).arg(id); }
+
+std::unique_ptr<TKLR_BatchInserter> Writer(Scratch& db, TKLR_Transaction* tr, TKLR_BatchInserter::TOptions options) {
+    const QStringList columns{QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("QTY"), QStringLiteral("DATA")};
+    return std::make_unique<TKLR_BatchInserter>(db.conn.get(), tr, TKLR_BatchInserter::InsertStatement(db.Table, columns),
+                                                columns, std::vector<TFieldType>{ftInteger, ftString, ftInteger, ftBlob},
+                                                std::move(options));
+}
+
+// How a row goes bad, and what the error must show of it
+struct BadRow {
+    const char* Name;
+    std::function<void(QVariant*)> Spoil;
+    const char* Shown;  // a part of the error text
+};
+
+const BadRow kBadRows[] = {
+    {"TextTooLong", [](QVariant* r) { r[1] = QStringLiteral("far too long for ten"); }, "NAME = 'far too long for ten'"},
+    {"NullIntoNotNull", [](QVariant* r) { r[2] = QVariant(); }, "QTY = NULL"},
+    {"DuplicateKey", [](QVariant* r) { r[0] = 2; }, "ID = 2"},
+};
+
+class BatchInsert : public ::testing::TestWithParam<Server> {
+protected:
+    void SetUp() override {
+        KLR_REQUIRE_SERVER(GetParam());
+        if (GetParam() == Server::OdbcMariaDB || GetParam() == Server::OdbcSqlite) m_odbc = std::make_unique<OdbcSources>();
+    }
+    std::unique_ptr<OdbcSources> m_odbc;
+};
+
+}  // namespace
+
+// 23 rows in blocks of 8, the bad one the 13th (in the middle of the second block)
+TEST_P(BatchInsert, ABadRowInTheMiddleStopsTheRunOrIsLoggedAndSkipped) {
+    constexpr int kRows = 23, kBad = 13;
+    for (const BadRow& bad : kBadRows) {
+        for (const TKLR_RowErrorMode mode : {TKLR_RowErrorMode::Stop, TKLR_RowErrorMode::LogAndContinue}) {
+            const bool stop = mode == TKLR_RowErrorMode::Stop;
+            SCOPED_TRACE(std::string(bad.Name) + (stop ? " stop" : " log and go on"));
+            Scratch db(GetParam());
+            std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(db.conn.get(), false));
+            tr->SetAutoCommit(false);
+            std::vector<TKLR_RowError> logged;
+            TKLR_BatchInserter::TOptions options;
+            options.BlockRows = 8;
+            options.OnError = mode;
+            options.OnRowError = [&](const TKLR_RowError& e) { logged.push_back(e); };
+            auto writer = Writer(db, tr.get(), options);
+            std::optional<TKLR_RowError> stopped;
+            try {
+                for (int id = 1; id <= kRows; ++id) {
+                    QVariant row[4];
+                    Fill(row, id);
+                    if (id == kBad) bad.Spoil(row);
+                    writer->AddRow(row);
+                }
+                writer->Flush();
+            } catch (const ERowError& e) {
+                stopped = e.Error;
+                EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Row 13: "))) << e.Message().toStdString();
+            }
+            EXPECT_EQ(writer->SendsBlocks(), GetParam() == Server::MariaDB);
+            writer->Commit();
+
+            const TKLR_RowError* error = stop ? (stopped ? &*stopped : nullptr) : (logged.size() == 1 ? &logged[0] : nullptr);
+            ASSERT_NE(error, nullptr) << "one error for the bad row (logged " << logged.size() << ")";
+            EXPECT_EQ(error->Row, kBad);
+            EXPECT_TRUE(error->Text().contains(QLatin1String(bad.Shown))) << error->Text().toStdString();
+            EXPECT_FALSE(error->Message.isEmpty());
+            EXPECT_EQ(stop, logged.empty());
+
+            QStringList expected;
+            for (int id = 1; id <= (stop ? kBad - 1 : kRows); ++id)
+                if (id != kBad) expected << Expected(id);
+            EXPECT_EQ(db.Rows(), expected);
+            EXPECT_EQ(writer->CommittedRows(), expected.size());
+            EXPECT_EQ(writer->RowsFailed(), 1);
+            EXPECT_EQ(writer->LastCommittedRow(), stop ? kBad - 1 : kRows);
+        }
+    }
+}
+
+// Commits every 5 rows in blocks of 3: each commit counts its rows and names the last one; a
+// rollback afterwards takes back only what was not committed
+TEST_P(BatchInsert, CommitsEveryNRowsAndARollbackKeepsWhatWasCommitted) {
+    Scratch db(GetParam());
+    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(db.conn.get(), false));
+    tr->SetAutoCommit(false);
+    std::vector<int64_t> commits;
+    TKLR_BatchInserter::TOptions options;
+    options.BlockRows = 3;
+    options.RowsPerCommit = 5;
+    options.OnCommit = [&](int64_t rows) { commits.push_back(rows); };
+    auto writer = Writer(db, tr.get(), options);
+    for (int id = 1; id <= 12; ++id) {
+        QVariant row[4];
+        Fill(row, id);
+        writer->AddRow(row, id * 100);
+    }
+    // rows 11 and 12 are not committed yet
+    EXPECT_EQ(commits, (std::vector<int64_t>{5, 10}));
+    EXPECT_EQ(writer->LastCommittedRow(), 1000);
+    writer->Rollback();
+    QStringList expected;
+    for (int id = 1; id <= 10; ++id) expected << Expected(id);
+    EXPECT_EQ(db.Rows(), expected);
+    EXPECT_EQ(writer->CommittedRows(), 10);
+    EXPECT_EQ(writer->RowsWritten(), 10);
+}
+
+// A value larger than one packet among small ones, non-ASCII text and NULLs go in and come back
+TEST_P(BatchInsert, LargeValuesAndNullsGoInWithTheBlock) {
+    Scratch db(GetParam());
+    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(db.conn.get(), false));
+    tr->SetAutoCommit(false);
+    auto writer = Writer(db, tr.get(), {});
+    for (int id = 1; id <= 6; ++id) {
+        QVariant row[4];
+        Fill(row, id);
+        if (id == 3) row[3] = QByteArray(3 * 1024 * 1024, 'x');
+        if (id == 4) row[1] = QVariant();
+        if (id == 5) row[3] = QVariant();
+        writer->AddRow(row);
+    }
+    writer->Commit();
+    QStringList expected;
+    for (int id = 1; id <= 6; ++id) expected << Expected(id);
+    expected[2] = QStringLiteral("3|%1|30|%2").arg(Name(3)).arg(3 * 1024 * 1024);
+    expected[3] = QStringLiteral("4|<null>|40|4");
+    expected[4] = QStringLiteral("5|%1|50|<null>").arg(Name(5));
+    EXPECT_EQ(db.Rows(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, BatchInsert,
+                         ::testing::Values(Server::Firebird, Server::MariaDB, Server::OdbcSqlite, Server::OdbcMariaDB),
+                         [](const auto& info) {
+                             std::string name = klrtest::ServerName(info.param);
+                             std::erase(name, ' ');
+                             return name;
+                         });
