@@ -478,7 +478,7 @@ int TMY_StatementImpl<Base>::GetBatchCapacity() {
     Parse();
     if (m_parsed.Placeholders.empty() || KMY_StatementType(m_parsed.Text) != stInsert) return 1;
     KMY_Link& link = Conn().RequireLink();
-    std::lock_guard<std::recursive_mutex> lock(link.Lock);
+    std::lock_guard<KLR_CallLock> lock(link.Lock);
     if (!m_stmt.Prepared() || m_stmtText != m_parsed.Text) {
         m_stmt.Prepare(link, link.Codec.Encode(m_parsed.Text));
         m_stmtText = m_parsed.Text;
@@ -498,7 +498,7 @@ void TMY_StatementImpl<Base>::ExecuteBatch(const TKLR_RowBlock& rows, int first,
     auto* tr = dynamic_cast<TMY_Transaction*>(this->GetTransaction());
     if (tr) tr->BeforeStatement();
     KMY_ThreadInit();
-    std::lock_guard<std::recursive_mutex> lock(link.Lock);
+    std::lock_guard<KLR_CallLock> lock(link.Lock);
     this->SetCancelRequested(false);
     c.Monitor(QStringLiteral("Execute"), m_parsed.Text, this->GetCallerInfo());
     const std::vector<int> columns(m_parsed.Placeholders.begin(), m_parsed.Placeholders.end());
