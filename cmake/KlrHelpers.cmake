@@ -17,8 +17,9 @@
 #   loads only test plug-ins by file name).
 # klr_unity(<target>)
 #   Compiles the target's units in unity batches (KLR_UNITY_BUILD, KLR_UNITY_BATCH units each):
-#   for the targets of many units that include the same heavy headers, where it was measured
-#   to pay. Every unit of such a target must be able to share a batch, or be marked:
+#   every test program (klr_add_test) and the libraries of many units that include the same
+#   heavy headers, where it was measured to pay. Every unit of such a target must be able to
+#   share a batch, or be marked:
 # klr_no_unity(<file>... REASON <why>)
 #   Keeps units out of the batches of every target in the current folder: each is compiled on
 #   its own. A unit cannot share a batch when it defines, at file level, a name another unit of
@@ -271,6 +272,13 @@ function(klr_add_test name)
     target_link_libraries(${name} PRIVATE klr_test_support klr_test_main GTest::gtest ${A_LIBS})
   endif()
   klr_use_pch(${name} TEST)
+  klr_unity(${name})
+  # Test programs carry no debug information of their own in the main Debug folder: gtest names
+  # the file and line of a failed check, and the libraries they test keep their line tables
+  # (the sanitizer folders keep them everywhere, for their reports)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT KLR_SANITIZE AND NOT KLR_SANITIZE_THREAD)
+    target_compile_options(${name} PRIVATE -g0)
+  endif()
   set(_plugin_dir ${KLR_BIN_DIR})
   if(A_TEST_PLUGINS)
     set(_plugin_dir ${KLR_TEST_PLUGIN_DIR})
