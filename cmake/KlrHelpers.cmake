@@ -15,6 +15,17 @@
 #   environment names build/bin (KLR_TEST_BIN_DIR) and build/test-plugins (KLR_TEST_PLUGIN_DIR);
 #   KELDARA_PLUGIN_DIR is build/bin, or build/test-plugins with TEST_PLUGINS (a program that
 #   loads only test plug-ins by file name).
+# klr_unity(<target>)
+#   Compiles the target's units in unity batches (KLR_UNITY_BUILD, KLR_UNITY_BATCH units each):
+#   every test program (klr_add_test) and the libraries of many units that include the same
+#   heavy headers, where it was measured to pay. Every unit of such a target must be able to
+#   share a batch, or be marked:
+# klr_no_unity(<file>... REASON <why>)
+#   Keeps units out of the batches of every target in the current folder: each is compiled on
+#   its own. A unit cannot share a batch when it defines, at file level, a name another unit of
+#   the same target defines too (a static function, a type or constant in an unnamed namespace,
+#   a macro it leaves defined, a using-directive that makes another unit's names ambiguous).
+#   Rename the file-local name where that is cheap; mark the unit where it is not.
 
 set(KLR_PCH_HEADER ${CMAKE_SOURCE_DIR}/cmake/klr_pch.h)
 
@@ -55,29 +66,134 @@ function(_klr_header_dirs target scope)
   target_include_directories(${target} ${scope} ${_dirs})
 endfunction()
 
-# One precompiled header for the whole build folder. Every target compiles with the folder's
-# flags (position-independent code, its build type and sanitizers), so all of them reuse the
-# header built once for klr_pch (a header per target cost a tenth of a gigabyte each, and their
-# writing most of the system time of a build). It is made of the system headers klr_pch.h
-# lists, named as system headers, so that its text is the same in every clone and folder and
-# ccache serves it, and what is built on it, across them.
-if(KLR_USE_PCH)
-  file(STRINGS ${KLR_PCH_HEADER} _klr_pch_lines REGEX "^#include <[^>]+>")
-  set(_klr_pch_headers)
-  foreach(_l IN LISTS _klr_pch_lines)
+# Precompiled headers, each built once per build folder. Every target compiles with the folder's
+# flags (position-independent code, its build type and sanitizers), so all of them reuse a header
+# built once (a header per target cost a tenth of a gigabyte each, and their writing most of the
+# system time of a build). Each is made of system headers only, named as system headers, so that
+# its text is the same in every clone and folder and ccache serves it, and what is built on it,
+# across them. Three of them, the first whose headers a target may see:
+#   klr_pch          the standard library and Qt Core (cmake/klr_pch.h): every target that
+#                    does not link Qt Widgets, so a Qt Core unit still cannot reach a widget
+#   klr_pch_widgets  that and the Qt Gui and Qt Widgets headers most units include
+#                    (cmake/klr_pch_widgets.h): the targets that link Qt Widgets
+#   klr_pch_tests    that and GoogleTest: the test programs that link Qt Widgets
+# A target's header is chosen when every target exists, by what it links (directly or through
+# other targets); the test programs without widgets take klr_pch.
+function(_klr_pch_list file out)
+  file(STRINGS ${file} _lines REGEX "^#include <[^>]+>")
+  set(_headers)
+  foreach(_l IN LISTS _lines)
     string(REGEX REPLACE "^#include (<[^>]+>).*" "\\1" _h "${_l}")
-    list(APPEND _klr_pch_headers "${_h}")
+    list(APPEND _headers "${_h}")
   endforeach()
-  add_library(klr_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/klr_pch.cpp)
-  target_link_libraries(klr_pch PRIVATE Qt6::Core)
-  target_precompile_headers(klr_pch PRIVATE ${_klr_pch_headers})
+  set(${out} ${_headers} PARENT_SCOPE)
+endfunction()
+
+function(_klr_add_pch name)
+  add_library(${name} OBJECT ${CMAKE_SOURCE_DIR}/cmake/klr_pch.cpp)
+  cmake_parse_arguments(A "" "" "HEADERS;LIBS" ${ARGN})
+  set(_headers)
+  foreach(_f IN LISTS A_HEADERS)
+    _klr_pch_list(${_f} _h)
+    list(APPEND _headers ${_h})
+  endforeach()
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_precompile_headers(${name} PRIVATE ${_headers})
+endfunction()
+
+if(KLR_USE_PCH)
+  _klr_add_pch(klr_pch HEADERS ${KLR_PCH_HEADER} LIBS Qt6::Core)
+  _klr_add_pch(klr_pch_widgets HEADERS ${KLR_PCH_HEADER} ${CMAKE_SOURCE_DIR}/cmake/klr_pch_widgets.h LIBS Qt6::Widgets)
 endif()
 
-# Makes a target use the folder's precompiled header
+# Makes a target use a precompiled header of the folder (TEST: a test program)
 function(klr_use_pch target)
+  cmake_parse_arguments(A "TEST" "" "" ${ARGN})
   if(KLR_USE_PCH)
-    target_precompile_headers(${target} REUSE_FROM klr_pch)
+    set_property(GLOBAL APPEND PROPERTY KLR_PCH_TARGETS ${target})
+    if(A_TEST)
+      set_property(TARGET ${target} PROPERTY KLR_PCH_TEST ON)
+    endif()
   endif()
+endfunction()
+
+# Whether a target links Qt Widgets, directly or through the libraries it links
+function(_klr_links_widgets target out)
+  get_property(_known GLOBAL PROPERTY KLR_WIDGETS_${target} SET)
+  if(_known)
+    get_property(_r GLOBAL PROPERTY KLR_WIDGETS_${target})
+    set(${out} ${_r} PARENT_SCOPE)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY KLR_WIDGETS_${target} OFF)
+  set(_r OFF)
+  if(target STREQUAL "Qt6::Widgets")
+    set(_r ON)
+  else()
+    get_target_property(_type ${target} TYPE)
+    set(_libs)
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(_l ${target} LINK_LIBRARIES)
+      if(_l)
+        list(APPEND _libs ${_l})
+      endif()
+    endif()
+    get_target_property(_l ${target} INTERFACE_LINK_LIBRARIES)
+    if(_l)
+      list(APPEND _libs ${_l})
+    endif()
+    foreach(_lib IN LISTS _libs)
+      # $<LINK_LIBRARY:WHOLE_ARCHIVE,x>, $<LINK_ONLY:x> and the like name the library last
+      string(REGEX REPLACE "^\\$<[A-Z_]+:(.*,)?([^,>]+)>$" "\\2" _lib "${_lib}")
+      string(REGEX REPLACE "^::@.*" "" _lib "${_lib}")
+      if(_lib AND TARGET ${_lib})
+        _klr_links_widgets(${_lib} _w)
+        if(_w)
+          set(_r ON)
+          break()
+        endif()
+      endif()
+    endforeach()
+  endif()
+  set_property(GLOBAL PROPERTY KLR_WIDGETS_${target} ${_r})
+  set(${out} ${_r} PARENT_SCOPE)
+endfunction()
+
+# Run once every target exists (deferred to the end of the top folder)
+function(_klr_assign_pch)
+  get_property(_targets GLOBAL PROPERTY KLR_PCH_TARGETS)
+  foreach(_t IN LISTS _targets)
+    _klr_links_widgets(${_t} _w)
+    get_target_property(_test ${_t} KLR_PCH_TEST)
+    if(_w AND _test)
+      if(NOT TARGET klr_pch_tests)
+        _klr_add_pch(klr_pch_tests HEADERS ${KLR_PCH_HEADER} ${CMAKE_SOURCE_DIR}/cmake/klr_pch_widgets.h
+                     ${CMAKE_SOURCE_DIR}/cmake/klr_pch_tests.h LIBS Qt6::Widgets GTest::gtest)
+      endif()
+      target_precompile_headers(${_t} REUSE_FROM klr_pch_tests)
+    elseif(_w)
+      target_precompile_headers(${_t} REUSE_FROM klr_pch_widgets)
+    else()
+      target_precompile_headers(${_t} REUSE_FROM klr_pch)
+    endif()
+  endforeach()
+endfunction()
+if(KLR_USE_PCH)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _klr_assign_pch)
+endif()
+
+function(klr_unity target)
+  if(KLR_UNITY_BUILD AND TARGET ${target})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KLR_UNITY_BATCH})
+  endif()
+endfunction()
+
+function(klr_no_unity)
+  cmake_parse_arguments(A "" "REASON" "" ${ARGN})
+  if(NOT A_REASON)
+    message(FATAL_ERROR "klr_no_unity: say why the units cannot share a batch (REASON)")
+  endif()
+  set_source_files_properties(${A_UNPARSED_ARGUMENTS} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 function(_klr_common target)
@@ -159,7 +275,14 @@ function(klr_add_test name)
   else()
     target_link_libraries(${name} PRIVATE klr_test_support klr_test_main GTest::gtest ${A_LIBS})
   endif()
-  _klr_common(${name})
+  klr_use_pch(${name} TEST)
+  klr_unity(${name})
+  # Test programs carry no debug information of their own in the main Debug folder: gtest names
+  # the file and line of a failed check, and the libraries they test keep their line tables
+  # (the sanitizer folders keep them everywhere, for their reports)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT KLR_SANITIZE AND NOT KLR_SANITIZE_THREAD)
+    target_compile_options(${name} PRIVATE -g0)
+  endif()
   set(_plugin_dir ${KLR_BIN_DIR})
   if(A_TEST_PLUGINS)
     set(_plugin_dir ${KLR_TEST_PLUGIN_DIR})

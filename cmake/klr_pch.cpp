@@ -1,2 +1,2 @@
-// The target that builds the one precompiled header every target of the folder reuses
+// The target that builds one of the precompiled headers the targets of the folder reuse
 // (cmake/KlrHelpers.cmake); it compiles nothing of its own.
