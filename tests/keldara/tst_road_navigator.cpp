@@ -1,7 +1,11 @@
 // The first minutes of a user on the main road: the sample database registered as a first run
 // registers it, the Enterprise Manager's tree opened by its arrows, a double click on the database
 // opening its navigator inside the main window.
+#include <csignal>
+
+#include <QtCore/QFile>
 #include <QtTest/QTest>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -160,4 +164,51 @@ TEST_F(MainRoadTest, TheDatabasePopupOffersConnectAndOnceConnectedDisconnect) {
     road.AnswerMessage(QStringLiteral("Disconnect"), mrYes);
     ASSERT_TRUE(road.Choose(popup, QStringLiteral("Disconnect")));
     EXPECT_TRUE(road.WaitFor([&] { return road.Navigator() == nullptr; }, 10000));
+}
+
+TEST_F(RoadNavigatorTest, ADoubleClickAtTheFootOfTheTreeOpensThatObjectWithoutTheTreeMoving) {
+    // Enough folders open that objects sit at the foot of the tree
+    for (const char* folder : {"Tables", "Views", "Procedures", "Triggers", "Domains", "Generators"})
+        road.Expand(tree, road.Node(tree, {QStringLiteral("Schema: Keldara Sample"), QString::fromLatin1(folder)}));
+    const struct {
+        const char* Folder;
+        const char* Object;
+        const char* EditorClass;
+    } cases[] = {{"Generators", "G_ORDER_ID", "TfrmEditSequence"}, {"Domains", "D_MONEY", "TfrmEditDomain"},
+                 {"Tables", "PRODUCT", "TfrmEditTable"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Object);
+        // From a folder, where no description shows: the object's shows with the first click
+        road.Click(tree, road.Node(tree, {QStringLiteral("Schema: Keldara Sample"), QString::fromLatin1(c.Folder)}));
+        const QModelIndex node = Node(QString::fromLatin1(c.Folder), QString::fromLatin1(c.Object));
+        ASSERT_TRUE(node.isValid()) << qPrintable(road.NodeMiss());
+        tree->scrollTo(node, QAbstractItemView::PositionAtBottom);
+        road.Settle(20);
+        const QRect before = tree->visualRect(node);
+        road.DoubleClick(tree, node);
+        EXPECT_EQ(tree->visualRect(node), before) << "the tree moved under the pointer";
+        QList<QWidget*> opened = road.MdiWindows();
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(QLatin1String(opened[0]->metaObject()->className()), QLatin1String(c.EditorClass));
+        EXPECT_TRUE(opened[0]->windowTitle().contains(QString::fromLatin1(c.Object))) << qPrintable(opened[0]->windowTitle());
+        road.CloseMdiWindow(opened[0]);
+    }
+}
+
+TEST(MainRoadSignals, SIGTERMAndSIGINTCloseTheMainWindowAsFileExitDoes) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        klrroad::TMainRoad road;
+        QString error;
+        ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
+        QPointer<TfrmMain> main = road.Start();
+        ASSERT_FALSE(main.isNull());
+        const QString registry = road.Home() + QStringLiteral("/config/registry.kreg");
+        ::raise(signal);
+        ASSERT_TRUE(road.WaitFor([&] { return !main || !main->isVisible(); }, 10000)) << "the main window stayed open";
+        // The window's bounds were saved on the way out, as File, Exit saves them
+        QFile file(registry);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(registry);
+        EXPECT_TRUE(file.readAll().contains("PositionWindowState"));
+    }
 }

@@ -35,6 +35,7 @@ class QTreeView;
 class QWidget;
 class TfrmMain;
 class TfrmDatabaseNavigator;
+class TTerminationSignals;
 
 namespace klrtest {
 class TempDir;
@@ -132,6 +133,8 @@ public:
     // Clicks the visible toolbar button named so, or showing the action of that object name or
     // caption
     bool PressToolButton(const QString& name);
+    // The same within one window (an editor's or the navigator's toolbars)
+    bool PressToolButton(QWidget* within, const QString& name);
     // Closes an MDI window by its sub-window's close, as its title bar button does
     void CloseMdiWindow(QWidget* window);
     // Clicks a button or any widget at its centre
@@ -175,6 +178,7 @@ private:
     bool m_tipShown = false;
     bool m_paintedBeforeTip = false;
     std::unique_ptr<QObject> m_watch;
+    std::unique_ptr<TTerminationSignals> m_signals;
     int m_picture = 0;
     QString m_nodeMiss;
 };
