@@ -394,7 +394,37 @@ bool TestDataGeneratorScene(const QString& dir, const std::function<bool(QWidget
 bool PreferencesScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
                       const std::function<TfrmMain*()>& shownMain);
 
+// `road <folder>`: the main-road tests run on this display, each saving the whole main window at
+// every step into the folder (the road's program beside this one, with the modules of this folder)
+int RoadPictures(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: keldara_gallery road <folder> [test filter]\n");
+        return 2;
+    }
+    const QString bin = QCoreApplication::applicationDirPath();
+    QDir().mkpath(args[2]);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KLR_ROAD_PICTURES"), QDir(args[2]).absolutePath());
+    env.insert(QStringLiteral("KLR_TEST_BIN_DIR"), bin);
+    env.insert(QStringLiteral("KLR_SHARE_DIR"), QDir::cleanPath(bin + QStringLiteral("/../share/keldara")));
+    env.insert(QStringLiteral("KELDARA_PLUGIN_DIR"), bin);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("KELDARA_HOME"));
+    QProcess road;
+    road.setProcessEnvironment(env);
+    road.setProcessChannelMode(QProcess::ForwardedChannels);
+    QStringList roadArgs;
+    if (args.size() > 3) roadArgs << QStringLiteral("--gtest_filter=") + args[3];
+    road.start(bin + QStringLiteral("/keldara_road_tests"), roadArgs);
+    if (!road.waitForFinished(-1) || road.exitStatus() != QProcess::NormalExit) return 1;
+    std::printf("road pictures in %s\n", qPrintable(QDir(args[2]).absolutePath()));
+    return road.exitCode();
+}
+
 int main(int argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], "road") == 0) return RoadPictures(argc, argv);
     QTemporaryDir home, plugins;
     if (qEnvironmentVariableIsEmpty("KELDARA_HOME")) qputenv("KELDARA_HOME", home.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("KELDARA_PLUGIN_DIR")) qputenv("KELDARA_PLUGIN_DIR", plugins.path().toUtf8());

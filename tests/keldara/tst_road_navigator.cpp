@@ -5,6 +5,7 @@
 
 #include <QtCore/QFile>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -20,6 +21,7 @@
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
 #include "fMain.h"
+#include "uMainMdiArea.h"
 #include <QtGui/QScreen>
 
 using klrroad::MainRoadTest;
@@ -211,4 +213,48 @@ TEST(MainRoadSignals, SIGTERMAndSIGINTCloseTheMainWindowAsFileExitDoes) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(registry);
         EXPECT_TRUE(file.readAll().contains("PositionWindowState"));
     }
+}
+
+TEST_F(MainRoadTest, SmallWindowsOpenAtAFirstStartLargeEnoughToShowTheirColumns) {
+    QString error;
+    ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
+    road.Start();
+    QTreeView* em = road.EnterpriseManagerTree();
+    const QModelIndex server = road.Node(em, {QStringLiteral("Servers"), QStringLiteral("Local (embedded)")});
+    ASSERT_TRUE(server.isValid()) << qPrintable(road.NodeMiss());
+    const struct {
+        const char* Item;
+        const char* Window;
+    } windows[] = {{"User Manager...", "TfrmIBUserManagement"}, {"Server Log...", "TfrmIBServerLog"}};
+    for (const auto& [item, windowClass] : windows) {
+        SCOPED_TRACE(item);
+        QMenu* popup = road.RightClick(em, server);
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(road.Choose(popup, QStringLiteral("Administration & Maintenance|") + QString::fromLatin1(item)))
+            << qPrintable(klrroad::TMainRoad::Items(popup).join(QStringLiteral(", ")));
+        QWidget* window = nullptr;
+        road.WaitFor([&] {
+            for (QWidget* w : QApplication::allWidgets())
+                if (QLatin1String(w->metaObject()->className()) == QLatin1String(windowClass) && w->isVisible()) window = w;
+            return window != nullptr;
+        }, 5000);
+        ASSERT_NE(window, nullptr) << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
+        road.Picture(QString::fromLatin1(item).remove(QLatin1String("...")).replace(QLatin1Char(' '), QLatin1Char('-')));
+        // As large as the window asks, where the main window's area has room for it
+        const QSize area = road.Main()->mdiArea->viewport()->size();
+        EXPECT_GE(window->width(), qMin(600, area.width() - 20)) << window->metaObject()->className();
+        EXPECT_GE(window->height(), qMin(380, area.height() - 40)) << window->metaObject()->className();
+        window->close();
+        for (QWidget* w : road.MdiWindows()) road.CloseMdiWindow(w);
+        road.Settle(100);
+    }
+    // The server output pane, shown from the toolbar
+    ASSERT_TRUE(road.PressToolButton(QStringLiteral("aToolsServerOutput")));
+    road.Settle(200);
+    QWidget* output = nullptr;
+    for (QWidget* w : road.Main()->findChildren<QWidget*>())
+        if (QLatin1String(w->metaObject()->className()) == QLatin1String("TfrmServerOutputFrame") && w->isVisible()) output = w;
+    ASSERT_NE(output, nullptr);
+    road.Picture(QStringLiteral("server-output"));
+    EXPECT_GE(output->height(), 100);
 }

@@ -44,7 +44,10 @@ namespace {
 QString Plain(QString caption) {
     const int tab = caption.indexOf(QLatin1Char('\t'));
     if (tab >= 0) caption.truncate(tab);
+    // "&&" shows as one "&"; a single "&" marks the mnemonic
+    caption.replace(QLatin1String("&&"), QString(QChar(0x1)));
     caption.remove(QLatin1Char('&'));
+    caption.replace(QChar(0x1), QLatin1Char('&'));
     return caption.trimmed();
 }
 
