@@ -410,17 +410,35 @@ int RoadPictures(int argc, char** argv) {
     env.insert(QStringLiteral("KLR_TEST_BIN_DIR"), bin);
     env.insert(QStringLiteral("KLR_SHARE_DIR"), QDir::cleanPath(bin + QStringLiteral("/../share/keldara")));
     env.insert(QStringLiteral("KELDARA_PLUGIN_DIR"), bin);
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));  // this display, not the road's offscreen default
     env.remove(QStringLiteral("KELDARA_HOME"));
-    QProcess road;
-    road.setProcessEnvironment(env);
-    road.setProcessChannelMode(QProcess::ForwardedChannels);
-    QStringList roadArgs;
-    if (args.size() > 3) roadArgs << QStringLiteral("--gtest_filter=") + args[3];
-    road.start(bin + QStringLiteral("/keldara_road_tests"), roadArgs);
-    if (!road.waitForFinished(-1) || road.exitStatus() != QProcess::NormalExit) return 1;
+    // One road a process, as ctest runs them: the listed tests one after another
+    auto run = [&](const QStringList& roadArgs, QByteArray* out) {
+        QProcess road;
+        road.setProcessEnvironment(env);
+        road.setProcessChannelMode(out ? QProcess::SeparateChannels : QProcess::ForwardedChannels);
+        road.start(bin + QStringLiteral("/keldara_road_tests"), roadArgs);
+        if (!road.waitForFinished(-1) || road.exitStatus() != QProcess::NormalExit) return -1;
+        if (out) *out = road.readAllStandardOutput();
+        return road.exitCode();
+    };
+    QStringList listArgs{QStringLiteral("--gtest_list_tests")};
+    if (args.size() > 3) listArgs << QStringLiteral("--gtest_filter=") + args[3];
+    QByteArray listed;
+    if (run(listArgs, &listed) != 0) return 1;
+    QStringList tests;
+    QString suite;
+    for (const QString& line : QString::fromUtf8(listed).split(QLatin1Char('\n'))) {
+        if (line.trimmed().isEmpty()) continue;
+        if (!line.startsWith(QLatin1Char(' '))) suite = line.trimmed();
+        else tests << suite + line.trimmed().section(QLatin1Char(' '), 0, 0);
+    }
+    int failed = 0;
+    for (const QString& test : tests)
+        if (run({QStringLiteral("--gtest_filter=") + test}, nullptr) != 0) ++failed;
+    if (failed) std::fprintf(stderr, "%d of %lld road tests failed\n", failed, static_cast<long long>(tests.size()));
     std::printf("road pictures in %s\n", qPrintable(QDir(args[2]).absolutePath()));
-    return road.exitCode();
+    return failed ? 1 : 0;
 }
 
 int main(int argc, char** argv) {

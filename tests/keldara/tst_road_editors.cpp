@@ -111,7 +111,7 @@ TEST_F(RoadEditorsTest, EveryKindOpensByDoubleClickInTheMdiAreaAndASecondRequest
     }
     // Every editor stays open side by side
     EXPECT_EQ(road.MdiWindowsOf<TfrmIBSEditorForm>().size(), int(std::size(kKinds)));
-    road.Main()->mdiArea->tileSubWindows();
+    road.Main()->miTileHorizontally->trigger();  // Windows, Tile Horizontally
     road.Picture(QStringLiteral("all-editors-tiled"));
 }
 

@@ -188,7 +188,9 @@ TEST_F(RoadNavigatorTest, ADoubleClickAtTheFootOfTheTreeOpensThatObjectWithoutTh
         road.Settle(20);
         const QRect before = tree->visualRect(node);
         road.DoubleClick(tree, node);
-        EXPECT_EQ(tree->visualRect(node), before) << "the tree moved under the pointer";
+        // (a scroll bar may come or go as the pane shows; the rows stay where they were)
+        EXPECT_EQ(tree->visualRect(node).top(), before.top()) << "the tree moved under the pointer";
+        EXPECT_EQ(tree->indexAt(before.center()), node) << "the pointer is no longer on the node";
         QList<QWidget*> opened = road.MdiWindows();
         ASSERT_EQ(opened.size(), 1);
         EXPECT_EQ(QLatin1String(opened[0]->metaObject()->className()), QLatin1String(c.EditorClass));

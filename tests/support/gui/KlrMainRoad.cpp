@@ -389,7 +389,7 @@ QModelIndex TMainRoad::Node(QTreeView* view, const QStringList& path) {
         }
         at = next;
         if (i + 1 < path.size() && !Expand(view, at)) {
-            m_nodeMiss = QStringLiteral("\"%1\" did not open").arg(path[i]);
+            m_nodeMiss = QStringLiteral("\"%1\" did not open (%2 rows below it)").arg(path[i]).arg(view->model()->rowCount(at));
             return QModelIndex();
         }
     }

@@ -14,7 +14,9 @@
 // the items of a popup; the messages shown. Picture() saves the whole main window as a PNG when
 // KLR_ROAD_PICTURES names a folder (what `keldara_gallery road <folder>` does under Xvfb).
 //
-// One road per test; everything runs on the main thread, and waits spin the event loop.
+// One road a process (the modules load once a process; ctest runs each test in its own, and
+// `keldara_gallery road` does the same); everything runs on the main thread, and waits spin the
+// event loop.
 #pragma once
 
 #include <functional>
