@@ -15,7 +15,6 @@
 #include "uMainMdiArea.h"
 #include "uMainWindowBar.h"
 
-using klrroad::MainRoadTest;
 using klrroad::TMainRoad;
 
 namespace {
@@ -56,14 +55,11 @@ int AllEditorsOf(const char* className) {
     return n;
 }
 
-class RoadEditorsTest : public MainRoadTest {
+class RoadEditorsTest : public klrroad::SampleRoadTest {
 protected:
     void SetUp() override {
-        QString error;
-        navigator = road.StartOnSample(&error, QString::fromLatin1(kExtraSql));
-        ASSERT_NE(navigator, nullptr) << qPrintable(error);
-        tree = road.NavigatorTree();
-        ASSERT_NE(tree, nullptr);
+        OpenSample(QString::fromLatin1(kExtraSql));
+        if (HasFatalFailure()) return;
         // Closing an editor keeps nothing
         road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
             if (r.kind == KPromptRequest::Dialog || !(r.buttons & mbNo)) return false;
@@ -71,9 +67,7 @@ protected:
             return true;
         });
     }
-    QModelIndex ObjectNode(const TKind& k) {
-        return road.Node(tree, {QStringLiteral("Schema: Keldara Sample"), QString::fromLatin1(k.Folder), QString::fromLatin1(k.Object)});
-    }
+    QModelIndex ObjectNode(const TKind& k) { return SchemaNode({QString::fromLatin1(k.Folder), QString::fromLatin1(k.Object)}); }
     // The one editor of the kind: shown in the MDI area, active, once on the window bar
     void ExpectOneShownEditor(const TKind& k, const char* how) {
         SCOPED_TRACE(how);
@@ -88,8 +82,6 @@ protected:
             << qPrintable(road.WindowBarCaptions().join(QStringLiteral(", ")));
         EXPECT_EQ(AllEditorsOf(k.EditorClass), 1);
     }
-    TfrmDatabaseNavigator* navigator = nullptr;
-    QTreeView* tree = nullptr;
 };
 
 }  // namespace

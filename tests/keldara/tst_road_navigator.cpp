@@ -65,20 +65,9 @@ TEST_F(MainRoadTest, AFirstStartShowsTheMainWindowOnFourFifthsOfTheScreenCentred
 namespace {
 
 // The sample open in its navigator
-class RoadNavigatorTest : public MainRoadTest {
+class RoadNavigatorTest : public klrroad::SampleRoadTest {
 protected:
-    void SetUp() override {
-        QString error;
-        navigator = road.StartOnSample(&error);
-        ASSERT_NE(navigator, nullptr) << qPrintable(error);
-        tree = road.NavigatorTree();
-        ASSERT_NE(tree, nullptr);
-    }
-    QModelIndex Node(const QString& folder, const QString& object) {
-        return road.Node(tree, {QStringLiteral("Schema: Keldara Sample"), folder, object});
-    }
-    TfrmDatabaseNavigator* navigator = nullptr;
-    QTreeView* tree = nullptr;
+    QModelIndex Node(const QString& folder, const QString& object) { return SchemaNode({folder, object}); }
 };
 
 // Every text a dialog shows in its edits, labels and memos

@@ -13,23 +13,13 @@
 
 #include <QtWidgets/QCheckBox>
 
-using klrroad::MainRoadTest;
 using klrroad::TMainRoad;
 
 namespace {
 
-class RoadSessionTest : public MainRoadTest {
+class RoadSessionTest : public klrroad::SampleRoadTest {
 protected:
-    void SetUp() override {
-        QString error;
-        navigator = road.StartOnSample(&error);
-        ASSERT_NE(navigator, nullptr) << qPrintable(error);
-        tree = road.NavigatorTree();
-        ASSERT_NE(tree, nullptr);
-    }
-    QModelIndex Node(const QStringList& below) {
-        return road.Node(tree, QStringList{QStringLiteral("Schema: Keldara Sample")} + below);
-    }
+    QModelIndex Node(const QStringList& below) { return SchemaNode(below); }
     // A new SQL editor (or script editor) from the main window's toolbar, with `text` typed into it
     TfrmEditSQL* NewSQLEditor(const QString& text, bool script = false) {
         const int before = int(road.MdiWindowsOf<TfrmEditSQL>().size());
@@ -39,8 +29,6 @@ protected:
         road.Type(script ? editor->memScript : editor->memSingle, text);
         return editor;
     }
-    TfrmDatabaseNavigator* navigator = nullptr;
-    QTreeView* tree = nullptr;
 };
 
 }  // namespace
@@ -55,14 +43,15 @@ TEST_F(RoadSessionTest, ATableCreatedInTheSQLEditorShowsInTheOpenNavigatorWithou
     TfrmEditSQL* editor = NewSQLEditor(QStringLiteral("create table ROAD_MADE (ID integer not null primary key, NOTE varchar(20"));
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(editor->memSingle->text(), QStringLiteral("create table ROAD_MADE (ID integer not null primary key, NOTE varchar(20))"));
-    ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(road.ShownInMdiArea(editor));
     if (!editor->cbSingleAutoCommit->isChecked()) road.ClickWidget(editor->cbSingleAutoCommit);
     ASSERT_TRUE(editor->cbSingleAutoCommit->isChecked());
     ASSERT_TRUE(road.PressToolButton(editor, QStringLiteral("aRun")));
     // Committed where the statement left a transaction open
     road.WaitFor([&] { return editor->aCommit->isEnabled(); }, 3000);
-    if (editor->aCommit->isEnabled()) ASSERT_TRUE(road.PressToolButton(editor, QStringLiteral("aCommit")));
+    if (editor->aCommit->isEnabled()) {
+        ASSERT_TRUE(road.PressToolButton(editor, QStringLiteral("aCommit")));
+    }
     road.Picture(QStringLiteral("sql-editor-created-table"));
     EXPECT_TRUE(road.WaitFor([&] { return TMainRoad::Child(tree, Node({QStringLiteral("Tables")}), QStringLiteral("ROAD_MADE")).isValid(); }, 10000))
         << qPrintable(TMainRoad::Children(tree, Node({QStringLiteral("Tables")})).join(QStringLiteral(", ")))

@@ -676,6 +676,18 @@ void TMainRoad::Picture(const QString& name) {
     shot.save(file);
 }
 
+void SampleRoadTest::OpenSample(const QString& extraSql) {
+    QString error;
+    navigator = road.StartOnSample(&error, extraSql);
+    ASSERT_NE(navigator, nullptr) << qPrintable(error);
+    tree = road.NavigatorTree();
+    ASSERT_NE(tree, nullptr);
+}
+
+QModelIndex SampleRoadTest::SchemaNode(const QStringList& below) {
+    return road.Node(tree, QStringList{QStringLiteral("Schema: Keldara Sample")} + below);
+}
+
 }  // namespace klrroad
 
 int KLR_RoadTestMain(int argc, char** argv) {

@@ -191,6 +191,18 @@ protected:
     TMainRoad road;
 };
 
+// A test that starts on the sample open in its navigator (OpenSample from SetUp, or from a
+// fixture's own SetUp with extra SQL run on the sample first)
+class SampleRoadTest : public MainRoadTest {
+protected:
+    void SetUp() override { OpenSample(); }
+    void OpenSample(const QString& extraSql = QString());
+    // The navigator's node below "Schema: ...": a folder, or a folder and an object
+    QModelIndex SchemaNode(const QStringList& below);
+    TfrmDatabaseNavigator* navigator = nullptr;
+    QTreeView* tree = nullptr;
+};
+
 }  // namespace klrroad
 
 // The road's programs start their application as the program does; offscreen unless told
