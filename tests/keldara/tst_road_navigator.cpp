@@ -101,6 +101,38 @@ TEST_F(RoadNavigatorTest, ExportDataOnATableOpensTheExportWizardOnThatTable) {
     EXPECT_TRUE(wizardTexts.contains(QStringLiteral("CUSTOMER"))) << qPrintable(wizardTexts);
 }
 
+TEST_F(RoadNavigatorTest, EveryFolderWithAnArrowOpensAndTheFullOnesShowTheirObjects) {
+    // The sample's objects, one of each folder that has some
+    const struct {
+        const char* Folder;
+        const char* AnObject;
+    } folders[] = {{"Domains", "D_MONEY"},        {"Tables", "CUSTOMER"},     {"Views", "ORDER_TOTAL"},
+                   {"Procedures", "CUSTOMER_ORDERS"}, {"Triggers", "CUSTOMER_BI"}, {"System Tables", "RDB$RELATIONS"}};
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.Folder);
+        const QModelIndex folder = SchemaNode({QString::fromLatin1(f.Folder)});
+        ASSERT_TRUE(folder.isValid()) << qPrintable(road.NodeMiss());
+        ASSERT_TRUE(road.Expand(tree, folder));
+        EXPECT_TRUE(klrroad::TMainRoad::Child(tree, folder, QString::fromLatin1(f.AnObject)).isValid())
+            << qPrintable(klrroad::TMainRoad::Children(tree, folder).join(QStringLiteral(", ")));
+    }
+    // Every node with an arrow, in the schema and beside it, opens (empty ones on nothing) and no
+    // message comes up
+    const int shownBefore = int(road.ShownTexts().size());
+    const QModelIndex schema = road.Node(tree, {QStringLiteral("Schema: Keldara Sample")});
+    QList<QModelIndex> nodes;
+    for (int i = 0; i < tree->model()->rowCount(schema); ++i) nodes << tree->model()->index(i, 0, schema);
+    for (int i = 0; i < tree->model()->rowCount(); ++i)
+        if (tree->model()->index(i, 0) != schema) nodes << tree->model()->index(i, 0);
+    for (const QModelIndex& node : nodes) {
+        SCOPED_TRACE(qPrintable(node.data().toString()));
+        if (!tree->model()->hasChildren(node)) continue;
+        EXPECT_TRUE(road.Expand(tree, node));
+    }
+    EXPECT_EQ(road.ShownTexts().mid(shownBefore), QStringList());
+    road.Picture(QStringLiteral("every-folder-open"));
+}
+
 TEST_F(RoadNavigatorTest, QuickBrowseDataRunsTheSelectAndShowsTheRowsBelowAMovableSplitter) {
     QMenu* popup = road.RightClick(tree, Node(QStringLiteral("Tables"), QStringLiteral("CUSTOMER")));
     ASSERT_NE(popup, nullptr);
