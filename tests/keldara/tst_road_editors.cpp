@@ -2,7 +2,13 @@
 // click on the object, by its popup's "Edit ..." item and new from the main window's toolbar. Each
 // shows in the main window's MDI area, active, once on the window bar; a second request brings
 // the open editor to the front instead of opening another.
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
@@ -10,6 +16,8 @@
 
 #include "KlrMainRoad.h"
 #include "fDatabaseNavigator.h"
+#include "Editors/fDDLFrame.h"
+#include "fObjectEditorBase.h"
 #include "fIBSEditorForm.h"
 #include "fMain.h"
 #include "uMainMdiArea.h"
@@ -154,4 +162,54 @@ TEST_F(RoadEditorsTest, ARightClickOnTheWindowBarOpensOnePopup) {
     EXPECT_EQ(popup, road.Main()->pmWindowBar);
     EXPECT_TRUE(road.Choose(road.Main()->pmWindowBar, QStringLiteral("Close")));
     EXPECT_TRUE(road.WaitFor([&] { return EditorsOf(road, kKinds[0].EditorClass).isEmpty(); }, 5000));
+}
+
+// A harmless change: the domain's default, read on the DDL page, saved after the question, and
+// the navigator's object has it (a new editor on it shows it)
+TEST_F(RoadEditorsTest, AChangedDomainDefaultShowsInItsDDLIsSavedAndTheNavigatorFollows) {
+    const TKind& domain = kKinds[4];
+    road.DoubleClick(tree, ObjectNode(domain));
+    ASSERT_TRUE(road.WaitFor([&] { return !EditorsOf(road, domain.EditorClass).isEmpty(); }, 10000));
+    auto* editor = static_cast<TfrmObjectEditorBase*>(EditorsOf(road, domain.EditorClass).value(0));
+    // Its toolbar says what its buttons do (the comment button once showed its internal name)
+    QStringList captions;
+    for (QAction* a : editor->tbButtons->actions())
+        if (!a->isSeparator()) captions << a->iconText();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Comment Selected Block or Line"))) << qPrintable(captions.join(QStringLiteral(", ")));
+    EXPECT_FALSE(captions.contains(QStringLiteral("aComment")));
+    auto* fallback = editor->findChild<QComboBox*>(QStringLiteral("cbDefault"));
+    ASSERT_NE(fallback, nullptr);
+    ASSERT_EQ(fallback->currentText(), QStringLiteral("0"));
+    fallback->lineEdit()->selectAll();
+    road.Type(fallback->lineEdit(), QStringLiteral("1"));
+    // The DDL page, by its tab
+    QTabBar* tabs = editor->pcObject->tabBar();
+    road.ClickWidget(tabs);  // focus leaves the edit
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(editor->pcObject->indexOf(editor->tsDDL)).center());
+    road.Settle(50);
+    ASSERT_EQ(editor->pcObject->currentWidget(), editor->tsDDL);
+    const QString ddl = editor->DDLFrame()->Lines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(ddl.contains(QStringLiteral("DEFAULT 1"), Qt::CaseInsensitive)) << qPrintable(ddl);
+    road.Picture(QStringLiteral("domain-ddl"));
+    // Saved after "Alter ...?"
+    QString asked;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (!r.text.startsWith(QLatin1String("Alter"))) return false;
+        asked = r.text;
+        a.result = mrYes;
+        return true;
+    });
+    ASSERT_TRUE(road.PressToolButton(editor, QStringLiteral("aSaveObject")));
+    EXPECT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); }, 5000)) << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
+    EXPECT_TRUE(asked.contains(QStringLiteral("D_MONEY"))) << qPrintable(asked);
+    // Closing asks nothing more; a new editor on the navigator's object shows the new default
+    const int shown = int(road.ShownTexts().size());
+    road.CloseMdiWindow(editor);
+    ASSERT_TRUE(road.WaitFor([&] { return EditorsOf(road, domain.EditorClass).isEmpty(); }, 5000));
+    EXPECT_EQ(road.ShownTexts().mid(shown), QStringList());
+    road.DoubleClick(tree, ObjectNode(domain));
+    ASSERT_TRUE(road.WaitFor([&] { return !EditorsOf(road, domain.EditorClass).isEmpty(); }, 10000));
+    auto* again = EditorsOf(road, domain.EditorClass).value(0)->findChild<QComboBox*>(QStringLiteral("cbDefault"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->currentText(), QStringLiteral("1"));
 }
