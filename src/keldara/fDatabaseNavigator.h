@@ -284,6 +284,9 @@ public:
     void aRenameObjectExecute();
     void aRefreshFromDBExecute();
     void aRefreshFromMemExecute();
+    // The open nodes as caption paths, and opening them again after the tree was filled anew
+    QList<QStringList> OpenPaths() const;
+    void Reopen(const QList<QStringList>& paths);
     // The "Refresh List" items: the handler names and their object types; a generic handler's
     // type is the tag of its popup (0: nothing happens)
     static const std::vector<std::pair<const char*, TKLR_ObjectType>>& RefreshListHandlers();

@@ -119,6 +119,19 @@ bool HasType(TKLR_InterfaceList* list, IKLR_BaseInterface* object, TKLR_ObjectTy
     }
 }
 
+// The open nodes of the tree, each as the captions of its path from the top (parents first)
+void CollectOpenPaths(QTreeView* tree, const QModelIndex& parent, QStringList at, QList<QStringList>& paths) {
+    QAbstractItemModel* model = tree->model();
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+        const QModelIndex i = model->index(r, 0, parent);
+        if (!tree->isExpanded(i)) continue;
+        QStringList path = at;
+        path << i.data(Qt::DisplayRole).toString();
+        paths << path;
+        CollectOpenPaths(tree, i, path, paths);
+    }
+}
+
 // A language text with its arguments in order: "%s" placeholders, or numbered ones
 QString FormatText(QString text, const QStringList& args) {
     if (text.contains(QLatin1String("%1"))) {
@@ -760,6 +773,7 @@ void TfrmDatabaseNavigator::aRefreshFromDBExecute() {
     // 5.
     TCommandWaitCursor cursor;
     m_popupRelation = nullptr;
+    const QList<QStringList> open = OpenPaths();
     EmptyTree();
     m_droppedObjects.clear();
     TKLR_InterfaceList* schemas = GetSchemaList();
@@ -767,17 +781,47 @@ void TfrmDatabaseNavigator::aRefreshFromDBExecute() {
         if (auto* schema = Supports<IKLR_Schema>(schemas->Get(i))) schema->Clear();
     if (IKLR_Database* database = m_databaseSession->GetDatabase()) database->Clear();
     FillTree();
+    Reopen(open);
+}
+
+QList<QStringList> TfrmDatabaseNavigator::OpenPaths() const {
+    QList<QStringList> paths;
+    CollectOpenPaths(tvstDatabase, QModelIndex(), QStringList(), paths);
+    return paths;
+}
+
+void TfrmDatabaseNavigator::Reopen(const QList<QStringList>& paths) {
+    QAbstractItemModel* model = tvstDatabase->model();
+    for (const QStringList& path : paths) {
+        QModelIndex at;
+        for (const QString& caption : path) {
+            QModelIndex found;
+            for (int r = 0; r < model->rowCount(at) && !found.isValid(); ++r)
+                if (model->index(r, 0, at).data(Qt::DisplayRole).toString() == caption) found = model->index(r, 0, at);
+            if (!found.isValid()) break;  // gone from the database meanwhile
+            at = found;
+            if (tvstDatabase->isExpanded(at)) continue;
+            try {
+                ExpandNode(m_treeModel->NodeOf(at));
+            } catch (...) {
+                break;  // a folder that cannot be read stays closed
+            }
+            tvstDatabase->setExpanded(at, true);
+        }
+    }
 }
 
 void TfrmDatabaseNavigator::aRefreshFromMemExecute() {
     if (!m_databaseSession) return;
     TCommandWaitCursor cursor;
+    const QList<QStringList> open = OpenPaths();
     EmptyTree();
     m_droppedObjects.clear();
     TKLR_InterfaceList* schemas = GetSchemaList();
     for (int i = 0; i < schemas->Count(); ++i)
         if (auto* schema = Supports<IKLR_Schema>(schemas->Get(i))) schema->SortLists();
     FillTree();
+    Reopen(open);
 }
 
 const std::vector<std::pair<const char*, TKLR_ObjectType>>& TfrmDatabaseNavigator::RefreshListHandlers() {

@@ -1081,7 +1081,10 @@ void TfrmDatabaseNavigator::tvstDatabaseFocusChanging(TNavTreeNode* before, TNav
             return;
         }
     }
-    SetDescriptionPanel(true);
+    // A node without a description leaves the pane where it is, empty: hiding it would move the
+    // tree under the pointer between the two clicks of a double click
+    m_shownDescription.clear();
+    memDescription->clear();
     memDescription->setEnabled(false);
     aSaveDescription->setEnabled(false);
 }

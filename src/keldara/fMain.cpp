@@ -816,9 +816,12 @@ QWidget* TfrmMain::AddMDIChild(QWidget* window) {
     // A window already in the area keeps its sub-window (a second request only shows it)
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (!sub || sub->mdiArea() != mdiArea || sub->widget() != window) {
+        // The size the window gave itself (the sub-window would take its size hint instead)
+        const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : QSize();
         sub = mdiArea->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
+        if (wanted.isValid() && window->size() != wanted) sub->resize(sub->size() + (wanted - window->size()));
         // A window larger than the area starts inside it, at most as large as the area
         const QRect area = mdiArea->viewport()->rect();
         QRect g = sub->geometry();

@@ -58,6 +58,9 @@ void KLR_ShowServerOutputWindow(bool show) {
         const QString panel = DockedToSetting();
         if (panel != QLatin1String("EMPTY") && DockHandler()->PanelByName(panel)) {
             frmMain->DockToolToPanel(window, panel);
+            // A panel that kept no size of its own (a first start) opens tall enough for some lines
+            if (TDockPanel* host = frmMain->FindHostDockPanel(window); host && host->CurrentSize() < 100)
+                host->SetSize(qMax(160, frmMain->height() / 4));
         } else {
             QDockWidget* dock = window->DockWidget();
             if (frmMain->dockWidgetArea(dock) == Qt::NoDockWidgetArea) frmMain->addDockWidget(Qt::BottomDockWidgetArea, dock);

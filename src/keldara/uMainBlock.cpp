@@ -1,6 +1,11 @@
 #include "uMainBlock.h"
 
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QtCore/QPointer>
+#include <QtCore/QSocketNotifier>
 #include <QtWidgets/QApplication>
 
 #include "KGuardedApplication.h"
@@ -19,6 +24,45 @@
 #include "fSplash.h"
 #include "uGeneral.h"
 #include "uShellPanes.h"
+
+namespace {
+
+// The signal handler only writes a byte; the main thread reads it and closes the window
+int g_signalPipe[2] = {-1, -1};
+struct sigaction g_previousTerm, g_previousInt;
+
+void OnTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+TTerminationSignals::TTerminationSignals(TfrmMain* main) : m_main(main) {
+    if (g_signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
+    m_notifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &byte, 1);
+        if (m_main && m_main->isVisible()) m_main->close();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, &g_previousTerm);
+    sigaction(SIGINT, &action, &g_previousInt);
+}
+
+TTerminationSignals::~TTerminationSignals() {
+    if (!m_notifier) return;
+    sigaction(SIGTERM, &g_previousTerm, nullptr);
+    sigaction(SIGINT, &g_previousInt, nullptr);
+    m_notifier.reset();
+    ::close(g_signalPipe[0]);
+    ::close(g_signalPipe[1]);
+    g_signalPipe[0] = g_signalPipe[1] = -1;
+}
 
 bool KLR_SplashWanted() { return !FindCmdLineSwitch(QStringLiteral("nosplash")); }
 
@@ -65,6 +109,7 @@ int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
         if (hooks.MainWindowShown)
             QObject::connect(main, &TfrmMain::FirstActivationDone, main, [main, &hooks] { hooks.MainWindowShown(main); });
         if (hooks.MainWindowCreated) hooks.MainWindowCreated(main);
+        const TTerminationSignals terminationSignals(main);
         main->show();
         result = app.exec();
         delete main;

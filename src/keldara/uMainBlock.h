@@ -3,8 +3,27 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
+#include <QtCore/QPointer>
+
+class QSocketNotifier;
 class TfrmMain;
+
+// While it lives, SIGTERM and SIGINT close the main window the way File, Exit closes it (the
+// questions about unsaved work, the settings saved), on the main thread; afterwards the signals
+// do what they did before. One at a time.
+class TTerminationSignals {
+public:
+    explicit TTerminationSignals(TfrmMain* main);
+    ~TTerminationSignals();
+    TTerminationSignals(const TTerminationSignals&) = delete;
+    TTerminationSignals& operator=(const TTerminationSignals&) = delete;
+
+private:
+    QPointer<TfrmMain> m_main;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
 
 // What a caller (the start-up benchmark) may hook into; both may be empty
 struct TMainBlockHooks {

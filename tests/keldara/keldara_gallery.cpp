@@ -394,7 +394,55 @@ bool TestDataGeneratorScene(const QString& dir, const std::function<bool(QWidget
 bool PreferencesScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
                       const std::function<TfrmMain*()>& shownMain);
 
+// `road <folder>`: the main-road tests run on this display, each saving the whole main window at
+// every step into the folder (the road's program beside this one, with the modules of this folder)
+int RoadPictures(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: keldara_gallery road <folder> [test filter]\n");
+        return 2;
+    }
+    const QString bin = QCoreApplication::applicationDirPath();
+    QDir().mkpath(args[2]);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KLR_ROAD_PICTURES"), QDir(args[2]).absolutePath());
+    env.insert(QStringLiteral("KLR_TEST_BIN_DIR"), bin);
+    env.insert(QStringLiteral("KLR_SHARE_DIR"), QDir::cleanPath(bin + QStringLiteral("/../share/keldara")));
+    env.insert(QStringLiteral("KELDARA_PLUGIN_DIR"), bin);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));  // this display, not the road's offscreen default
+    env.remove(QStringLiteral("KELDARA_HOME"));
+    // One road a process, as ctest runs them: the listed tests one after another
+    auto run = [&](const QStringList& roadArgs, QByteArray* out) {
+        QProcess road;
+        road.setProcessEnvironment(env);
+        road.setProcessChannelMode(out ? QProcess::SeparateChannels : QProcess::ForwardedChannels);
+        road.start(bin + QStringLiteral("/keldara_road_tests"), roadArgs);
+        if (!road.waitForFinished(-1) || road.exitStatus() != QProcess::NormalExit) return -1;
+        if (out) *out = road.readAllStandardOutput();
+        return road.exitCode();
+    };
+    QStringList listArgs{QStringLiteral("--gtest_list_tests")};
+    if (args.size() > 3) listArgs << QStringLiteral("--gtest_filter=") + args[3];
+    QByteArray listed;
+    if (run(listArgs, &listed) != 0) return 1;
+    QStringList tests;
+    QString suite;
+    for (const QString& line : QString::fromUtf8(listed).split(QLatin1Char('\n'))) {
+        if (line.trimmed().isEmpty()) continue;
+        if (!line.startsWith(QLatin1Char(' '))) suite = line.trimmed();
+        else tests << suite + line.trimmed().section(QLatin1Char(' '), 0, 0);
+    }
+    int failed = 0;
+    for (const QString& test : tests)
+        if (run({QStringLiteral("--gtest_filter=") + test}, nullptr) != 0) ++failed;
+    if (failed) std::fprintf(stderr, "%d of %lld road tests failed\n", failed, static_cast<long long>(tests.size()));
+    std::printf("road pictures in %s\n", qPrintable(QDir(args[2]).absolutePath()));
+    return failed ? 1 : 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], "road") == 0) return RoadPictures(argc, argv);
     QTemporaryDir home, plugins;
     if (qEnvironmentVariableIsEmpty("KELDARA_HOME")) qputenv("KELDARA_HOME", home.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("KELDARA_PLUGIN_DIR")) qputenv("KELDARA_PLUGIN_DIR", plugins.path().toUtf8());

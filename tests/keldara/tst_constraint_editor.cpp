@@ -696,10 +696,15 @@ TEST_F(ConstraintEditorWindow, TheShellsSlotsOpenBothEditorsInTheMainWindowOnThe
     ASSERT_TRUE(opened(w));
     ASSERT_TRUE(index_on(w) && index_on(w)->Index());
     EXPECT_EQ(index_on(w)->Index()->GetName(), QStringLiteral("IX_ORD"));
+    // A new one comes up active and asks for the new constraint's kind at once (cancelled here)
+    prompter.Push(mrCancel);
+    const int asked = prompter.Count();
     w = TableObjectEditorSlots(otConstraint).CreateNew(nullptr, schema, schemas, orders);
     ASSERT_TRUE(opened(w));
     ASSERT_TRUE(constraint_on(w));
-    EXPECT_TRUE(constraint_on(w)->NewOnActivate());
+    EXPECT_FALSE(constraint_on(w)->NewOnActivate());
+    ASSERT_EQ(prompter.Count(), asked + 1);
+    EXPECT_EQ(prompter.Requests().back().kind, KPromptRequest::Dialog);
 
     // The navigator's: an object alone finds its table
     TfrmDatabaseNavigator::TEditorArgs args;

@@ -5,6 +5,7 @@
 // two actions share.
 #include <QtCore/QUrlQuery>
 #include <QtGui/QClipboard>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QGuiApplication>
 #include <QtCore/QMimeData>
 #include <QtTest/QSignalSpy>
@@ -614,7 +615,11 @@ TEST_F(MainCommands, WindowBarButtonsShowTheCaptionAfterTheFirstColonTrimmed) {
     EXPECT_EQ(BarCaptions(), (QStringList{"COUNTRY", "Script"}));
     delete floating;
     // A right click remembers the window; "Close All For This Connection" needs a connection window
+    // (the popup comes with the context-menu event the window system sends after the press)
     QTest::mouseClick(m->WindowBar, Qt::RightButton, {}, m->WindowBar->tabRect(1).center());
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, m->WindowBar->tabRect(1).center(),
+                                m->WindowBar->mapToGlobal(m->WindowBar->tabRect(1).center()));
+    QCoreApplication::sendEvent(m->WindowBar, &menuEvent);
     EXPECT_EQ(m->WindowBar->PopupWindow, m->WindowBar->WindowAt(1));
     m->pmWindowBar->hide();
     m->miWindowBarClose->trigger();

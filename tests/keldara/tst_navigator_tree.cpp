@@ -801,7 +801,10 @@ TEST_F(NavigatorTreeTest, ADescriptionRoundTripsAndAFailedSaveKeepsTheOldTextOnT
     Focus(n, Path(n, {QStringLiteral("Tables")}));
     EXPECT_EQ(strict.Count(), 1);
     EXPECT_EQ(d->GetDescription(), text);
-    EXPECT_FALSE(n->pnlDescription->isVisibleTo(n)) << "a folder hides the panel";
+    // A folder leaves the panel where it is (hiding it moved the tree under the pointer), empty
+    EXPECT_TRUE(n->pnlDescription->isVisibleTo(n));
+    EXPECT_TRUE(n->memDescription->toPlainText().isEmpty());
+    EXPECT_FALSE(n->memDescription->isEnabled());
 }
 
 TEST_F(NavigatorTreeTest, RecordingStopsAndFillsTheSQLEditorInRecordedOrder) {

@@ -2,7 +2,13 @@
 // click on the object, by its popup's "Edit ..." item and new from the main window's toolbar. Each
 // shows in the main window's MDI area, active, once on the window bar; a second request brings
 // the open editor to the front instead of opening another.
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
@@ -10,12 +16,13 @@
 
 #include "KlrMainRoad.h"
 #include "fDatabaseNavigator.h"
+#include "Editors/fDDLFrame.h"
+#include "fObjectEditorBase.h"
 #include "fIBSEditorForm.h"
 #include "fMain.h"
 #include "uMainMdiArea.h"
 #include "uMainWindowBar.h"
 
-using klrroad::MainRoadTest;
 using klrroad::TMainRoad;
 
 namespace {
@@ -56,14 +63,11 @@ int AllEditorsOf(const char* className) {
     return n;
 }
 
-class RoadEditorsTest : public MainRoadTest {
+class RoadEditorsTest : public klrroad::SampleRoadTest {
 protected:
     void SetUp() override {
-        QString error;
-        navigator = road.StartOnSample(&error, QString::fromLatin1(kExtraSql));
-        ASSERT_NE(navigator, nullptr) << qPrintable(error);
-        tree = road.NavigatorTree();
-        ASSERT_NE(tree, nullptr);
+        OpenSample(QString::fromLatin1(kExtraSql));
+        if (HasFatalFailure()) return;
         // Closing an editor keeps nothing
         road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
             if (r.kind == KPromptRequest::Dialog || !(r.buttons & mbNo)) return false;
@@ -71,9 +75,7 @@ protected:
             return true;
         });
     }
-    QModelIndex ObjectNode(const TKind& k) {
-        return road.Node(tree, {QStringLiteral("Schema: Keldara Sample"), QString::fromLatin1(k.Folder), QString::fromLatin1(k.Object)});
-    }
+    QModelIndex ObjectNode(const TKind& k) { return SchemaNode({QString::fromLatin1(k.Folder), QString::fromLatin1(k.Object)}); }
     // The one editor of the kind: shown in the MDI area, active, once on the window bar
     void ExpectOneShownEditor(const TKind& k, const char* how) {
         SCOPED_TRACE(how);
@@ -88,8 +90,6 @@ protected:
             << qPrintable(road.WindowBarCaptions().join(QStringLiteral(", ")));
         EXPECT_EQ(AllEditorsOf(k.EditorClass), 1);
     }
-    TfrmDatabaseNavigator* navigator = nullptr;
-    QTreeView* tree = nullptr;
 };
 
 }  // namespace
@@ -111,7 +111,7 @@ TEST_F(RoadEditorsTest, EveryKindOpensByDoubleClickInTheMdiAreaAndASecondRequest
     }
     // Every editor stays open side by side
     EXPECT_EQ(road.MdiWindowsOf<TfrmIBSEditorForm>().size(), int(std::size(kKinds)));
-    road.Main()->mdiArea->tileSubWindows();
+    road.Main()->miTileHorizontally->trigger();  // Windows, Tile Horizontally
     road.Picture(QStringLiteral("all-editors-tiled"));
 }
 
@@ -162,4 +162,54 @@ TEST_F(RoadEditorsTest, ARightClickOnTheWindowBarOpensOnePopup) {
     EXPECT_EQ(popup, road.Main()->pmWindowBar);
     EXPECT_TRUE(road.Choose(road.Main()->pmWindowBar, QStringLiteral("Close")));
     EXPECT_TRUE(road.WaitFor([&] { return EditorsOf(road, kKinds[0].EditorClass).isEmpty(); }, 5000));
+}
+
+// A harmless change: the domain's default, read on the DDL page, saved after the question, and
+// the navigator's object has it (a new editor on it shows it)
+TEST_F(RoadEditorsTest, AChangedDomainDefaultShowsInItsDDLIsSavedAndTheNavigatorFollows) {
+    const TKind& domain = kKinds[4];
+    road.DoubleClick(tree, ObjectNode(domain));
+    ASSERT_TRUE(road.WaitFor([&] { return !EditorsOf(road, domain.EditorClass).isEmpty(); }, 10000));
+    auto* editor = static_cast<TfrmObjectEditorBase*>(EditorsOf(road, domain.EditorClass).value(0));
+    // Its toolbar says what its buttons do (the comment button once showed its internal name)
+    QStringList captions;
+    for (QAction* a : editor->tbButtons->actions())
+        if (!a->isSeparator()) captions << a->iconText();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Comment Selected Block or Line"))) << qPrintable(captions.join(QStringLiteral(", ")));
+    EXPECT_FALSE(captions.contains(QStringLiteral("aComment")));
+    auto* fallback = editor->findChild<QComboBox*>(QStringLiteral("cbDefault"));
+    ASSERT_NE(fallback, nullptr);
+    ASSERT_EQ(fallback->currentText(), QStringLiteral("0"));
+    fallback->lineEdit()->selectAll();
+    road.Type(fallback->lineEdit(), QStringLiteral("1"));
+    // The DDL page, by its tab
+    QTabBar* tabs = editor->pcObject->tabBar();
+    road.ClickWidget(tabs);  // focus leaves the edit
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(editor->pcObject->indexOf(editor->tsDDL)).center());
+    road.Settle(50);
+    ASSERT_EQ(editor->pcObject->currentWidget(), editor->tsDDL);
+    const QString ddl = editor->DDLFrame()->Lines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(ddl.contains(QStringLiteral("DEFAULT 1"), Qt::CaseInsensitive)) << qPrintable(ddl);
+    road.Picture(QStringLiteral("domain-ddl"));
+    // Saved after "Alter ...?"
+    QString asked;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (!r.text.startsWith(QLatin1String("Alter"))) return false;
+        asked = r.text;
+        a.result = mrYes;
+        return true;
+    });
+    ASSERT_TRUE(road.PressToolButton(editor, QStringLiteral("aSaveObject")));
+    EXPECT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); }, 5000)) << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
+    EXPECT_TRUE(asked.contains(QStringLiteral("D_MONEY"))) << qPrintable(asked);
+    // Closing asks nothing more; a new editor on the navigator's object shows the new default
+    const int shown = int(road.ShownTexts().size());
+    road.CloseMdiWindow(editor);
+    ASSERT_TRUE(road.WaitFor([&] { return EditorsOf(road, domain.EditorClass).isEmpty(); }, 5000));
+    EXPECT_EQ(road.ShownTexts().mid(shown), QStringList());
+    road.DoubleClick(tree, ObjectNode(domain));
+    ASSERT_TRUE(road.WaitFor([&] { return !EditorsOf(road, domain.EditorClass).isEmpty(); }, 10000));
+    auto* again = EditorsOf(road, domain.EditorClass).value(0)->findChild<QComboBox*>(QStringLiteral("cbDefault"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->currentText(), QStringLiteral("1"));
 }

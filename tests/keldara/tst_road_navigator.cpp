@@ -1,7 +1,12 @@
 // The first minutes of a user on the main road: the sample database registered as a first run
 // registers it, the Enterprise Manager's tree opened by its arrows, a double click on the database
 // opening its navigator inside the main window.
+#include <csignal>
+
+#include <QtCore/QFile>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -16,6 +21,7 @@
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
 #include "fMain.h"
+#include "uMainMdiArea.h"
 #include <QtGui/QScreen>
 
 using klrroad::MainRoadTest;
@@ -59,20 +65,9 @@ TEST_F(MainRoadTest, AFirstStartShowsTheMainWindowOnFourFifthsOfTheScreenCentred
 namespace {
 
 // The sample open in its navigator
-class RoadNavigatorTest : public MainRoadTest {
+class RoadNavigatorTest : public klrroad::SampleRoadTest {
 protected:
-    void SetUp() override {
-        QString error;
-        navigator = road.StartOnSample(&error);
-        ASSERT_NE(navigator, nullptr) << qPrintable(error);
-        tree = road.NavigatorTree();
-        ASSERT_NE(tree, nullptr);
-    }
-    QModelIndex Node(const QString& folder, const QString& object) {
-        return road.Node(tree, {QStringLiteral("Schema: Keldara Sample"), folder, object});
-    }
-    TfrmDatabaseNavigator* navigator = nullptr;
-    QTreeView* tree = nullptr;
+    QModelIndex Node(const QString& folder, const QString& object) { return SchemaNode({folder, object}); }
 };
 
 // Every text a dialog shows in its edits, labels and memos
@@ -104,6 +99,38 @@ TEST_F(RoadNavigatorTest, ExportDataOnATableOpensTheExportWizardOnThatTable) {
     ASSERT_TRUE(road.Choose(popup, QStringLiteral("Export Data..."))) << qPrintable(klrroad::TMainRoad::Items(popup).join(QStringLiteral(", ")));
     ASSERT_TRUE(road.WaitFor([&] { return !wizardTexts.isEmpty(); }, 5000)) << "no export wizard; shown: " << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
     EXPECT_TRUE(wizardTexts.contains(QStringLiteral("CUSTOMER"))) << qPrintable(wizardTexts);
+}
+
+TEST_F(RoadNavigatorTest, EveryFolderWithAnArrowOpensAndTheFullOnesShowTheirObjects) {
+    // The sample's objects, one of each folder that has some
+    const struct {
+        const char* Folder;
+        const char* AnObject;
+    } folders[] = {{"Domains", "D_MONEY"},        {"Tables", "CUSTOMER"},     {"Views", "ORDER_TOTAL"},
+                   {"Procedures", "CUSTOMER_ORDERS"}, {"Triggers", "CUSTOMER_BI"}, {"System Tables", "RDB$RELATIONS"}};
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.Folder);
+        const QModelIndex folder = SchemaNode({QString::fromLatin1(f.Folder)});
+        ASSERT_TRUE(folder.isValid()) << qPrintable(road.NodeMiss());
+        ASSERT_TRUE(road.Expand(tree, folder));
+        EXPECT_TRUE(klrroad::TMainRoad::Child(tree, folder, QString::fromLatin1(f.AnObject)).isValid())
+            << qPrintable(klrroad::TMainRoad::Children(tree, folder).join(QStringLiteral(", ")));
+    }
+    // Every node with an arrow, in the schema and beside it, opens (empty ones on nothing) and no
+    // message comes up
+    const int shownBefore = int(road.ShownTexts().size());
+    const QModelIndex schema = road.Node(tree, {QStringLiteral("Schema: Keldara Sample")});
+    QList<QModelIndex> nodes;
+    for (int i = 0; i < tree->model()->rowCount(schema); ++i) nodes << tree->model()->index(i, 0, schema);
+    for (int i = 0; i < tree->model()->rowCount(); ++i)
+        if (tree->model()->index(i, 0) != schema) nodes << tree->model()->index(i, 0);
+    for (const QModelIndex& node : nodes) {
+        SCOPED_TRACE(qPrintable(node.data().toString()));
+        if (!tree->model()->hasChildren(node)) continue;
+        EXPECT_TRUE(road.Expand(tree, node));
+    }
+    EXPECT_EQ(road.ShownTexts().mid(shownBefore), QStringList());
+    road.Picture(QStringLiteral("every-folder-open"));
 }
 
 TEST_F(RoadNavigatorTest, QuickBrowseDataRunsTheSelectAndShowsTheRowsBelowAMovableSplitter) {
@@ -160,4 +187,97 @@ TEST_F(MainRoadTest, TheDatabasePopupOffersConnectAndOnceConnectedDisconnect) {
     road.AnswerMessage(QStringLiteral("Disconnect"), mrYes);
     ASSERT_TRUE(road.Choose(popup, QStringLiteral("Disconnect")));
     EXPECT_TRUE(road.WaitFor([&] { return road.Navigator() == nullptr; }, 10000));
+}
+
+TEST_F(RoadNavigatorTest, ADoubleClickAtTheFootOfTheTreeOpensThatObjectWithoutTheTreeMoving) {
+    // Enough folders open that objects sit at the foot of the tree
+    for (const char* folder : {"Tables", "Views", "Procedures", "Triggers", "Domains", "Generators"})
+        road.Expand(tree, road.Node(tree, {QStringLiteral("Schema: Keldara Sample"), QString::fromLatin1(folder)}));
+    const struct {
+        const char* Folder;
+        const char* Object;
+        const char* EditorClass;
+    } cases[] = {{"Generators", "G_ORDER_ID", "TfrmEditSequence"}, {"Domains", "D_MONEY", "TfrmEditDomain"},
+                 {"Tables", "PRODUCT", "TfrmEditTable"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Object);
+        // From a folder, where no description shows: the object's shows with the first click
+        road.Click(tree, road.Node(tree, {QStringLiteral("Schema: Keldara Sample"), QString::fromLatin1(c.Folder)}));
+        const QModelIndex node = Node(QString::fromLatin1(c.Folder), QString::fromLatin1(c.Object));
+        ASSERT_TRUE(node.isValid()) << qPrintable(road.NodeMiss());
+        tree->scrollTo(node, QAbstractItemView::PositionAtBottom);
+        road.Settle(20);
+        const QRect before = tree->visualRect(node);
+        road.DoubleClick(tree, node);
+        // (a scroll bar may come or go as the pane shows; the rows stay where they were)
+        EXPECT_EQ(tree->visualRect(node).top(), before.top()) << "the tree moved under the pointer";
+        EXPECT_EQ(tree->indexAt(before.center()), node) << "the pointer is no longer on the node";
+        QList<QWidget*> opened = road.MdiWindows();
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(QLatin1String(opened[0]->metaObject()->className()), QLatin1String(c.EditorClass));
+        EXPECT_TRUE(opened[0]->windowTitle().contains(QString::fromLatin1(c.Object))) << qPrintable(opened[0]->windowTitle());
+        road.CloseMdiWindow(opened[0]);
+    }
+}
+
+TEST(MainRoadSignals, SIGTERMAndSIGINTCloseTheMainWindowAsFileExitDoes) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        klrroad::TMainRoad road;
+        QString error;
+        ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
+        QPointer<TfrmMain> main = road.Start();
+        ASSERT_FALSE(main.isNull());
+        const QString registry = road.Home() + QStringLiteral("/config/registry.kreg");
+        ::raise(signal);
+        ASSERT_TRUE(road.WaitFor([&] { return !main || !main->isVisible(); }, 10000)) << "the main window stayed open";
+        // The window's bounds were saved on the way out, as File, Exit saves them
+        QFile file(registry);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(registry);
+        EXPECT_TRUE(file.readAll().contains("PositionWindowState"));
+    }
+}
+
+TEST_F(MainRoadTest, SmallWindowsOpenAtAFirstStartLargeEnoughToShowTheirColumns) {
+    QString error;
+    ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
+    road.Start();
+    QTreeView* em = road.EnterpriseManagerTree();
+    const QModelIndex server = road.Node(em, {QStringLiteral("Servers"), QStringLiteral("Local (embedded)")});
+    ASSERT_TRUE(server.isValid()) << qPrintable(road.NodeMiss());
+    const struct {
+        const char* Item;
+        const char* Window;
+    } windows[] = {{"User Manager...", "TfrmIBUserManagement"}, {"Server Log...", "TfrmIBServerLog"}};
+    for (const auto& [item, windowClass] : windows) {
+        SCOPED_TRACE(item);
+        QMenu* popup = road.RightClick(em, server);
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(road.Choose(popup, QStringLiteral("Administration & Maintenance|") + QString::fromLatin1(item)))
+            << qPrintable(klrroad::TMainRoad::Items(popup).join(QStringLiteral(", ")));
+        QWidget* window = nullptr;
+        road.WaitFor([&] {
+            for (QWidget* w : QApplication::allWidgets())
+                if (QLatin1String(w->metaObject()->className()) == QLatin1String(windowClass) && w->isVisible()) window = w;
+            return window != nullptr;
+        }, 5000);
+        ASSERT_NE(window, nullptr) << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
+        road.Picture(QString::fromLatin1(item).remove(QLatin1String("...")).replace(QLatin1Char(' '), QLatin1Char('-')));
+        // As large as the window asks, where the main window's area has room for it
+        const QSize area = road.Main()->mdiArea->viewport()->size();
+        EXPECT_GE(window->width(), qMin(600, area.width() - 20)) << window->metaObject()->className();
+        EXPECT_GE(window->height(), qMin(380, area.height() - 40)) << window->metaObject()->className();
+        window->close();
+        for (QWidget* w : road.MdiWindows()) road.CloseMdiWindow(w);
+        road.Settle(100);
+    }
+    // The server output pane, shown from the toolbar
+    ASSERT_TRUE(road.PressToolButton(QStringLiteral("aToolsServerOutput")));
+    road.Settle(200);
+    QWidget* output = nullptr;
+    for (QWidget* w : road.Main()->findChildren<QWidget*>())
+        if (QLatin1String(w->metaObject()->className()) == QLatin1String("TfrmServerOutputFrame") && w->isVisible()) output = w;
+    ASSERT_NE(output, nullptr);
+    road.Picture(QStringLiteral("server-output"));
+    EXPECT_GE(output->height(), 100);
 }

@@ -9,7 +9,7 @@
 
 TfrmEditDomain::TfrmEditDomain(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList, IKLR_SchemaObject* object)
     : TfrmIBSSchemaObjectEditorForm(owner, schema, schemaList, otDomain, object) {
-    aComment = KLR_AddCommentAction(this, QStringLiteral("aComment"), false);
+    aComment = KLR_AddCommentAction(this, QStringLiteral("Comment Selected Block or Line"), false);
 }
 
 TfrmEditDomain* TfrmEditDomain::Create(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,

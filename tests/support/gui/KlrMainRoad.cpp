@@ -44,7 +44,10 @@ namespace {
 QString Plain(QString caption) {
     const int tab = caption.indexOf(QLatin1Char('\t'));
     if (tab >= 0) caption.truncate(tab);
+    // "&&" shows as one "&"; a single "&" marks the mnemonic
+    caption.replace(QLatin1String("&&"), QString(QChar(0x1)));
     caption.remove(QLatin1Char('&'));
+    caption.replace(QChar(0x1), QLatin1Char('&'));
     return caption.trimmed();
 }
 
@@ -195,6 +198,7 @@ TfrmMain* TMainRoad::Start() {
     KLR_InstallProgramParts();
     m_main = new TfrmMain;
     m_watch = std::make_unique<TStartWatch>(m_main.data(), &m_paintedBeforeTip);
+    m_signals = std::make_unique<TTerminationSignals>(m_main.data());
     bool activated = false;
     QObject::connect(m_main, &TfrmMain::FirstActivationDone, m_main, [&activated] { activated = true; });
     m_main->show();
@@ -387,7 +391,7 @@ QModelIndex TMainRoad::Node(QTreeView* view, const QStringList& path) {
         }
         at = next;
         if (i + 1 < path.size() && !Expand(view, at)) {
-            m_nodeMiss = QStringLiteral("\"%1\" did not open").arg(path[i]);
+            m_nodeMiss = QStringLiteral("\"%1\" did not open (%2 rows below it)").arg(path[i]).arg(view->model()->rowCount(at));
             return QModelIndex();
         }
     }
@@ -419,9 +423,14 @@ void TMainRoad::Click(QAbstractItemView* view, const QModelIndex& index) {
 
 void TMainRoad::DoubleClick(QAbstractItemView* view, const QModelIndex& index) {
     if (!view || !index.isValid()) return;
-    // The first click of a double click selects, as on screen
-    Click(view, index);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+    // Both clicks at one point, as a user's: the first selects, and what it changes around the
+    // tree may move the node away from under the pointer before the second
+    view->scrollTo(index);
+    Settle(20);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     Settle(100);
 }
 
@@ -511,18 +520,29 @@ void TMainRoad::CloseMenus() {
     Settle(20);
 }
 
-bool TMainRoad::PressToolButton(const QString& name) {
-    if (!m_main) return false;
-    for (QToolButton* button : m_main->findChildren<QToolButton*>()) {
+bool TMainRoad::PressToolButton(const QString& name) { return PressToolButton(m_main.data(), name); }
+
+bool TMainRoad::PressToolButton(QWidget* within, const QString& name) {
+    if (!within) return false;
+    for (QToolButton* button : within->findChildren<QToolButton*>()) {
         auto* bar = qobject_cast<QToolBar*>(button->parentWidget());
         if (!bar || !bar->isVisible() || !button->isEnabled()) continue;
         QAction* a = button->defaultAction();
         const bool named = button->objectName() == name || (a && (a->objectName() == name || Plain(a->text()) == name));
-        if (!named) continue;
+        // A button that only drops down a menu runs nothing itself
+        const bool dropsDown = button->menu() || (a && a->menu<QMenu*>());
+        if (!named || (dropsDown && button->popupMode() == QToolButton::InstantPopup)) continue;
         if (!button->isVisible()) {
             // A toolbar too long for the window keeps the rest behind its extension button
             auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
             if (!more || !more->isVisible()) continue;
+            if (QMenu* rest = more->menu()) {
+                // There the rest drops down as a menu: the item is chosen in it
+                if (!a) continue;
+                rest->popup(more->mapToGlobal(QPoint(0, more->height())));
+                WaitFor([rest] { return rest->isVisible(); }, 2000);
+                return Choose(rest, Plain(a->text()));
+            }
             ClickWidget(more);
             WaitFor([button] { return button->isVisible(); }, 2000);
             if (!button->isVisible()) continue;
@@ -656,6 +676,18 @@ void TMainRoad::Picture(const QString& name) {
     }
     if (shot.isNull()) shot = m_main->grab();
     shot.save(file);
+}
+
+void SampleRoadTest::OpenSample(const QString& extraSql) {
+    QString error;
+    navigator = road.StartOnSample(&error, extraSql);
+    ASSERT_NE(navigator, nullptr) << qPrintable(error);
+    tree = road.NavigatorTree();
+    ASSERT_NE(tree, nullptr);
+}
+
+QModelIndex SampleRoadTest::SchemaNode(const QStringList& below) {
+    return road.Node(tree, QStringList{QStringLiteral("Schema: Keldara Sample")} + below);
 }
 
 }  // namespace klrroad

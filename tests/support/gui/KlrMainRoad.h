@@ -14,7 +14,9 @@
 // the items of a popup; the messages shown. Picture() saves the whole main window as a PNG when
 // KLR_ROAD_PICTURES names a folder (what `keldara_gallery road <folder>` does under Xvfb).
 //
-// One road per test; everything runs on the main thread, and waits spin the event loop.
+// One road a process (the modules load once a process; ctest runs each test in its own, and
+// `keldara_gallery road` does the same); everything runs on the main thread, and waits spin the
+// event loop.
 #pragma once
 
 #include <functional>
@@ -35,6 +37,7 @@ class QTreeView;
 class QWidget;
 class TfrmMain;
 class TfrmDatabaseNavigator;
+class TTerminationSignals;
 
 namespace klrtest {
 class TempDir;
@@ -132,6 +135,8 @@ public:
     // Clicks the visible toolbar button named so, or showing the action of that object name or
     // caption
     bool PressToolButton(const QString& name);
+    // The same within one window (an editor's or the navigator's toolbars)
+    bool PressToolButton(QWidget* within, const QString& name);
     // Closes an MDI window by its sub-window's close, as its title bar button does
     void CloseMdiWindow(QWidget* window);
     // Clicks a button or any widget at its centre
@@ -175,6 +180,7 @@ private:
     bool m_tipShown = false;
     bool m_paintedBeforeTip = false;
     std::unique_ptr<QObject> m_watch;
+    std::unique_ptr<TTerminationSignals> m_signals;
     int m_picture = 0;
     QString m_nodeMiss;
 };
@@ -183,6 +189,18 @@ private:
 class MainRoadTest : public ::testing::Test {
 protected:
     TMainRoad road;
+};
+
+// A test that starts on the sample open in its navigator (OpenSample from SetUp, or from a
+// fixture's own SetUp with extra SQL run on the sample first)
+class SampleRoadTest : public MainRoadTest {
+protected:
+    void SetUp() override { OpenSample(); }
+    void OpenSample(const QString& extraSql = QString());
+    // The navigator's node below "Schema: ...": a folder, or a folder and an object
+    QModelIndex SchemaNode(const QStringList& below);
+    TfrmDatabaseNavigator* navigator = nullptr;
+    QTreeView* tree = nullptr;
 };
 
 }  // namespace klrroad
