@@ -51,7 +51,7 @@ namespace {
 using klrroad::TMainRoad;
 using klrtest::Env;
 
-const QString kAdmin = QStringLiteral("Administration  Maintenance");  // "&&" shown as "&", read without it
+const QString kAdmin = QStringLiteral("Administration & Maintenance");  // "&&" in the caption, shown as "&"
 
 // Where the road works: the Firebird 3 test server over TCP, or the in-process engine of the
 // sample's "Local (embedded)" server
