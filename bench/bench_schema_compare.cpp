@@ -21,9 +21,9 @@
 #include "BenchEnv.h"
 #include "IBBenchDatabase.h"
 #include "KlrFirebirdConnectionSupport.h"
+#include "KlrIBSessionSupport.h"
 #include "uIBSDatabase.h"
 #include "uKLR_DB.h"
-#include "uKLR_DBSession.h"
 #include "uSchemaCompare.h"
 
 namespace {
@@ -51,25 +51,9 @@ long PeakKB() {
     return -1;
 }
 
-// One InterBase schema over the connection, in a session that answers every object of a kind
-class TBenchSession : public TKLR_DatabaseSession {
-public:
-    explicit TBenchSession(TKLR_Connection* c) : TKLR_DatabaseSession(c, nullptr) {}
-    QString GetName() override { return QStringLiteral("bench"); }
-    void InitDBNavChildNode(QObject*, int, TNavNode&, int&) override {}
-
-protected:
-    void DoGetSchemas() override {
-        TKLR_DatabaseSession::DoGetSchemas();
-        auto* schema = new TIBSDatabase;
-        schema->SetName(QStringLiteral("bench"));
-        m_schemas->Add(schema);
-    }
-};
-
 struct TSide {
     std::unique_ptr<TKLR_Connection> Connection;
-    IPtr<TBenchSession> Session;
+    IPtr<klrfbtest::TIBSchemaSession> Session;
     IKLR_Schema* Schema = nullptr;
 };
 
@@ -77,11 +61,7 @@ struct TSide {
 int Load(TSide& side, const QString& file, TKLR_InterfaceList* selection) {
     side.Connection = klrfbtest::NewServerConnection(ctInterBase, file);
     side.Connection->Connect();
-    side.Session = new TBenchSession(side.Connection.get());
-    auto* ib = AsIBSchema(side.Session->GetDefaultSchema());
-    ib->SetConnection(side.Connection.get());
-    ib->SetDBVersionString(side.Connection->GetServerVersion());
-    side.Schema = ib;
+    side.Schema = klrfbtest::TIBSchemaSession::Open(side.Session, side.Connection.get());
     int count = 0;
     for (int k = 0; k < KLR_OBJECT_TYPE_COUNT; ++k) {
         if (!TCustomSchemaComparer::HandledObjectTypes().Contains(TKLR_ObjectType(k))) continue;

@@ -6,29 +6,13 @@
 
 #include "IBServerSupport.h"
 #include "KlrIBCatalogueFixture.h"
-#include "uKLR_DBSession.h"
+#include "KlrIBSessionSupport.h"
 #include "uIBSDatabase.h"
 #include "uSchemaCompare.h"
 
 KLR_FB_TEST_PROGRAM();
 
 namespace {
-
-// A session with one InterBase schema over the connection, as the module's own session holds
-class TIBCompareSession : public TKLR_DatabaseSession {
-public:
-    explicit TIBCompareSession(TKLR_Connection* c) : TKLR_DatabaseSession(c, nullptr) {}
-    QString GetName() override { return QStringLiteral("cmp"); }
-    void InitDBNavChildNode(QObject*, int, TNavNode&, int&) override {}
-
-protected:
-    void DoGetSchemas() override {
-        TKLR_DatabaseSession::DoGetSchemas();
-        auto* schema = new TIBSDatabase;
-        schema->SetName(QStringLiteral("cmp"));
-        m_schemas->Add(schema);
-    }
-};
 
 // The second database of a test: made beside the first, dropped after it
 class CompareServer : public ibserver::ServerDatabase {
@@ -67,12 +51,8 @@ protected:
     }
     // A session over a connection, as the compare windows open one
     IKLR_Schema* Open(TKLR_Connection* c) {
-        IPtr<TIBCompareSession> session(new TIBCompareSession(c));
-        sessions.push_back(session);
-        TIBSDatabase* ib = AsIBSchema(session->GetDefaultSchema());
-        ib->SetConnection(c);
-        ib->SetDBVersionString(c->GetServerVersion());
-        return ib;
+        sessions.emplace_back();
+        return klrfbtest::TIBSchemaSession::Open(sessions.back(), c);
     }
     // Compares every object of the compared kinds of the source database
     void Compare(IKLR_Schema* source, IKLR_Schema* dest, TCompareOptions options) {
@@ -113,7 +93,7 @@ protected:
 
     QString file2;
     std::unique_ptr<TKLR_Connection> conn2;
-    std::vector<IPtr<TIBCompareSession>> sessions;
+    std::vector<IPtr<klrfbtest::TIBSchemaSession>> sessions;
     TCompareStateList results;
 };
 
