@@ -95,6 +95,8 @@ void CountMessages(const TCompareObjectState* s, int& states, int& messages) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("KELDARA_PLUGIN_DIR"))
+        qputenv("KELDARA_PLUGIN_DIR", QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath().toUtf8());
     QString envFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KLR_TEST_ENV_FILE");
     if (envFile.isEmpty()) envFile = QStringLiteral("build/test-servers.env");
     klrbench::ReadEnvFile(envFile);

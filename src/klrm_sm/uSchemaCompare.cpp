@@ -1,5 +1,9 @@
 #include "uSchemaCompare.h"
 
+#include <map>
+
+#include <QtCore/QHash>
+
 #include "uGeneral.h"
 #include "uKLR_DBExceptions.h"
 #include "uKLR_Exceptions.h"
@@ -163,7 +167,58 @@ TKLR_ObjectTypes TCustomSchemaComparer::HandledObjectTypes() {
     return kinds;
 }
 
+// The candidates of one kind of one side: the session's list and, for the first object of each
+// key, its position, by name and by search name, exactly and with ASCII letters folded (the two
+// case rules of the list lookups). A key without an exact entry is looked up by walking the list,
+// which keeps the locale-aware equality of the lists for the rare names it treats as equal.
+struct TCustomSchemaComparer::TCandidates {
+    IInterfaceList List;
+    QHash<QString, int> Names, FoldedNames, SearchNames, FoldedSearchNames;
+
+    static QString Fold(const QString& s) {
+        QString f = s;
+        for (QChar& c : f)
+            if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(char16_t(c.unicode() + 32));
+        return f;
+    }
+    void Build() {
+        // Backwards, so that the first object of a key is the one kept
+        for (int i = List->Count() - 1; i >= 0; --i) {
+            auto* item = Supports<IKLR_BaseInterface>(List->Get(i));
+            if (!item) continue;
+            const QString name = item->GetName(), search = KLR_ItemSearchName(item);
+            Names.insert(name, i);
+            FoldedNames.insert(Fold(name), i);
+            SearchNames.insert(search, i);
+            FoldedSearchNames.insert(Fold(search), i);
+        }
+    }
+    IKLR_BaseInterface* Find(const QString& key, bool bySearchName, bool ignoreCase) const {
+        const QHash<QString, int>& index =
+            bySearchName ? (ignoreCase ? FoldedSearchNames : SearchNames) : (ignoreCase ? FoldedNames : Names);
+        const auto it = index.constFind(ignoreCase ? Fold(key) : key);
+        if (it != index.constEnd()) return Supports<IKLR_BaseInterface>(List->Get(it.value()));
+        if (ignoreCase) return nullptr;  // ASCII folding is the whole rule
+        return bySearchName ? IList_BySearchName(List.get(), key, false) : IList_ByName(List.get(), key, false);
+    }
+};
+
+struct TCustomSchemaComparer::TCandidateCache {
+    std::map<std::pair<bool, int>, TCandidates> Kinds;
+};
+
+TCustomSchemaComparer::TCustomSchemaComparer() : m_candidates(std::make_unique<TCandidateCache>()) {}
+
 TCustomSchemaComparer::~TCustomSchemaComparer() = default;
+
+TCustomSchemaComparer::TCandidates& TCustomSchemaComparer::Candidates(bool source, TKLR_ObjectType kind) {
+    auto [it, made] = m_candidates->Kinds.try_emplace({source, int(kind)});
+    if (made) {
+        it->second.List = AllObjects(source ? SourceSchema.get() : DestSchema.get(), kind);
+        it->second.Build();
+    }
+    return it->second;
+}
 
 void TCustomSchemaComparer::Compare(IKLR_Schema* sourceSchema, IKLR_Schema* destSchema, TKLR_InterfaceList* objectList,
                                     TCompareOptions options, const TCompareCallback& callback,
@@ -174,6 +229,12 @@ void TCustomSchemaComparer::Compare(IKLR_Schema* sourceSchema, IKLR_Schema* dest
     DestSchema = destSchema;
     // A new array: a result handed out before stays with its holder
     States = TCompareStateList();
+    // The candidates are read afresh for each compare and let go when it ends
+    m_candidates->Kinds.clear();
+    struct TCacheScope {
+        TCandidateCache& c;
+        ~TCacheScope() { c.Kinds.clear(); }
+    } cacheScope{*m_candidates};
     TPartialResultScope partial(States);
     const int count = objectList ? objectList->Count() : 0;
     States.SetLength(count);
@@ -208,10 +269,11 @@ void TCustomSchemaComparer::CompareObject(int index, IKLR_BaseInterface* object,
 
 IKLR_BaseInterface* TCustomSchemaComparer::FindInDestination(const TKindEntry& entry, IKLR_BaseInterface* source,
                                                               TCompareOptions options) {
-    const IInterfaceList candidates = AllObjects(DestSchema.get(), entry.Kind);
+    const TCandidates& all = Candidates(false, entry.Kind);
+    const IInterfaceList& candidates = all.List;
     const bool ignoreCase = options.Contains(coIgnoreCase);
     if (entry.Kind == otIndex) {
-        if (SchemaTypesEqual()) return IList_BySearchName(candidates.get(), entry.Key(source), ignoreCase);
+        if (SchemaTypesEqual()) return all.Find(entry.Key(source), true, ignoreCase);
         // Servers of different kinds name an index's table differently: match the plain names
         auto* index = As<IKLR_Index>(source, "IKLR_Index");
         const QString name = index->GetName();
@@ -225,9 +287,8 @@ IKLR_BaseInterface* TCustomSchemaComparer::FindInDestination(const TKindEntry& e
         }
         return nullptr;
     }
-    if (SchemaTypesEqual() && !options.Contains(coIgnoreOwner))
-        return IList_BySearchName(candidates.get(), entry.Key(source), ignoreCase);
-    return IList_ByName(candidates.get(), source->GetName(), ignoreCase);
+    if (SchemaTypesEqual() && !options.Contains(coIgnoreOwner)) return all.Find(entry.Key(source), true, ignoreCase);
+    return all.Find(source->GetName(), false, ignoreCase);
 }
 
 void TCustomSchemaComparer::CompareFound(const TKindEntry& entry, int index, IKLR_BaseInterface* source,
@@ -275,15 +336,15 @@ void TCustomSchemaComparer::CompareDefault(int i, IKLR_Default* s, TCompareOptio
 void TCustomSchemaComparer::CompareRule(int i, IKLR_Rule* s, TCompareOptions o) { CompareFound(*KindEntry(otRule), i, s, o); }
 
 void TCustomSchemaComparer::SearchForObjectType(TKLR_ObjectType objectType, TCompareOptions options) {
-    const IInterfaceList sources = AllObjects(SourceSchema.get(), objectType);
+    const TCandidates& sources = Candidates(true, objectType);
     const IInterfaceList dests = AllObjects(DestSchema.get(), objectType);
     const bool ignoreCase = options.Contains(coIgnoreCase);
     const bool bySearchName = SchemaTypesEqual() && !options.Contains(coIgnoreOwner);
     for (int i = 0; i < dests->Count(); ++i) {
         auto* candidate = Supports<IKLR_BaseInterface>(dests->Get(i));
         if (!candidate) continue;
-        IKLR_BaseInterface* found = bySearchName ? IList_BySearchName(sources.get(), KLR_ItemSearchName(candidate), ignoreCase)
-                                                 : IList_ByName(sources.get(), candidate->GetName(), ignoreCase);
+        IKLR_BaseInterface* found = bySearchName ? sources.Find(KLR_ItemSearchName(candidate), true, ignoreCase)
+                                                 : sources.Find(candidate->GetName(), false, ignoreCase);
         if (found) continue;
         auto* s = new TCompareObjectState;
         const int index = States.Append(s);

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "uSchemaCompareObjects.h"
 
@@ -28,7 +29,7 @@ using TCompareCallback = std::function<void(TCustomSchemaComparer* sender, const
 
 class TCustomSchemaComparer {
 public:
-    TCustomSchemaComparer() = default;
+    TCustomSchemaComparer();
     virtual ~TCustomSchemaComparer();
     TCustomSchemaComparer(const TCustomSchemaComparer&) = delete;
     TCustomSchemaComparer& operator=(const TCustomSchemaComparer&) = delete;
@@ -109,6 +110,11 @@ public:
 
 private:
     struct TKindEntry;
+    struct TCandidates;
+    struct TCandidateCache;
+    // Every object of a kind of one side, indexed by name and search name (built once per compare)
+    TCandidates& Candidates(bool source, TKLR_ObjectType kind);
+    std::unique_ptr<TCandidateCache> m_candidates;
     static const TKindEntry* KindEntry(TKLR_ObjectType kind);
     void CompareObject(int index, IKLR_BaseInterface* object, TCompareOptions options);
     IKLR_BaseInterface* FindInDestination(const TKindEntry& entry, IKLR_BaseInterface* source, TCompareOptions options);

@@ -119,6 +119,29 @@ TEST_F(CompareFixture, OwnersAndCaseDecideTheMatch) {
     }
 }
 
+TEST_F(CompareFixture, TheFirstMatchingCandidateIsTaken) {
+    auto* t = Make<TFakeTable>(true, QStringLiteral("T"));
+    auto* s = Make<TFakeSequence>(true, QStringLiteral("S"));
+    auto* lower = Make<TFakeTable>(false, QStringLiteral("t"));
+    auto* upper = Make<TFakeTable>(false, QStringLiteral("T"));
+    auto* sequence = Make<TFakeSequence>(false, QStringLiteral("s"));
+    Make<TFakeSequence>(false, QStringLiteral("S"));
+    Run({t, s}, {coIgnoreCase});
+    ASSERT_EQ(results.Length(), 2);
+    EXPECT_EQ(results[0]->DestObject.get(), lower) << "list order, not the better match";
+    EXPECT_EQ(results[1]->DestObject.get(), sequence);
+    FreeCompareResults(results);
+    Run({t}, {});
+    EXPECT_EQ(Only()->DestObject.get(), upper);
+    FreeCompareResults(results);
+    // Non-ASCII letters match exactly only: the case rule folds ASCII letters alone
+    auto* umlaut = Make<TFakeTable>(true, QString::fromUtf8("Größe"));
+    Make<TFakeTable>(false, QString::fromUtf8("GRÖSSE"));
+    auto* same = Make<TFakeTable>(false, QString::fromUtf8("größe"));
+    Run({umlaut}, {coIgnoreCase});
+    EXPECT_EQ(Only()->DestObject.get(), same);
+}
+
 TEST_F(CompareFixture, IndicesOfOtherServerTypesMatchByNameAndPlainRelation) {
     dst->Type = stMySQL;
     auto* s = Make<TFakeIndex>(true, QStringLiteral("IX_NAME"));
