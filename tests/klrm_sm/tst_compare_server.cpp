@@ -183,8 +183,11 @@ TEST_F(CompareServer, KnownChangesGiveTheirStatesAndMessages) {
     EXPECT_EQ(Differences().join(QLatin1Char('\n')).toStdString(), expect(true));
     // The sequence's value alone does not count when it is to be ignored
     Compare(source, dest, AllParts + coIgnoreCurrentSequenceValue);
-    for (int i = 0; i < results.Length(); ++i)
-        if (results[i]->GetObjectType() == otSequence) EXPECT_EQ(results[i]->CompareState, csExistsInBothButEqual);
+    for (int i = 0; i < results.Length(); ++i) {
+        if (results[i]->GetObjectType() == otSequence) {
+            EXPECT_EQ(results[i]->CompareState, csExistsInBothButEqual);
+        }
+    }
 }
 
 TEST_F(CompareServer, AnEmptyDatabaseAgainstTheFixture) {

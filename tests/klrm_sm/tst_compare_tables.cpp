@@ -154,9 +154,10 @@ TEST_F(CompareFixture, TablePartsAreComparedOnlyWhenAskedFor) {
     part(MakePart<TFakeTrigger>(QStringLiteral("TR_CHANGED")), d)->Active = false;
     part(MakePart<TFakeTrigger>(QStringLiteral("TR_GONE")), s);
     part(MakePart<TFakeTrigger>(QStringLiteral("tr_same")), d);  // names match exactly
-    // Indices: one changed
+    // Indices: one changed, one extra
     part(MakePart<TFakeIndex>(QStringLiteral("IX")), s);
     part(MakePart<TFakeIndex>(QStringLiteral("IX")), d)->Unique = true;
+    part(MakePart<TFakeIndex>(QStringLiteral("IX_NEW")), d);
     // Constraints: a check changed, a unique turned into a check, a foreign key rule changed
     part(MakePart<TFakeCheck>(QStringLiteral("CK")), s)->Source = QStringLiteral("x > 0");
     part(MakePart<TFakeCheck>(QStringLiteral("CK")), d)->Source = QStringLiteral("x > 1");
@@ -164,6 +165,7 @@ TEST_F(CompareFixture, TablePartsAreComparedOnlyWhenAskedFor) {
     part(MakePart<TFakeCheck>(QStringLiteral("KIND")), d);
     part(MakePart<TFakeForeignKey>(QStringLiteral("FK")), s);
     part(MakePart<TFakeForeignKey>(QStringLiteral("FK")), d)->DeleteRule = rrCascade;
+    part(MakePart<TFakeCheck>(QStringLiteral("CK_NEW")), d);
 
     Run({s});
     EXPECT_EQ(Only()->CompareState, csExistsInBothButEqual) << "without the options the parts do not count";
@@ -175,17 +177,20 @@ TEST_F(CompareFixture, TablePartsAreComparedOnlyWhenAskedFor) {
     Run({s}, {coTableIncludeTriggers, coTableIncludeIndices, coTableIncludeConstraints});
     TCompareObjectState* t = Only();
     EXPECT_EQ(t->CompareState, csExistsInBothButDifferent);
-    EXPECT_EQ(Messages(t), M({"Trigger differences: 3.|0", "Index differences: 1.|0", "Constraint differences: 3.|0"}));
+    EXPECT_EQ(Messages(t), M({"Trigger differences: 3.|0", "Index differences: 2.|0", "Constraint differences: 4.|0"}));
     ASSERT_EQ(t->Triggers.Length(), 4);
     EXPECT_EQ(t->Triggers[0]->CompareState, csExistsInBothButEqual);
     EXPECT_EQ(Messages(t->Triggers[1]), M({"Active attribute is different.|0"}));
     EXPECT_EQ(Messages(t->Triggers[2]), M({"Trigger not found in destination.|0"}));
     EXPECT_EQ(Messages(t->Triggers[3]), M({"Trigger not found in source.|0"}));
     EXPECT_EQ(t->Triggers[3]->CompareState, csExistsInDestOnly);
-    ASSERT_EQ(t->Indices.Length(), 1);
+    ASSERT_EQ(t->Indices.Length(), 2);
     EXPECT_EQ(Messages(t->Indices[0]), M({"Unique attribute is different.|0"}));
+    EXPECT_EQ(Messages(t->Indices[1]), M({"Index not found in source.|0"}));
     // The primary key's slot stays empty; a change of kind has no message of its own
-    ASSERT_EQ(t->Constraints.Length(), 4);
+    ASSERT_EQ(t->Constraints.Length(), 5);
+    EXPECT_EQ(Messages(t->Constraints[4]), M({"Constraint not found in source.|0"}));
+    EXPECT_EQ(t->Constraints[4]->CompareState, csExistsInDestOnly);
     EXPECT_FALSE(t->Constraints[0]->SourceObject);
     EXPECT_EQ(t->Constraints[0]->CompareState, csExistsInSourceOnly);
     EXPECT_EQ(t->Constraints[0]->Action, caNone);
