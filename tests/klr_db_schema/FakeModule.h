@@ -1,5 +1,7 @@
 // A test-only object module over an in-memory catalog: tables (with system tables), views,
-// indices, the four kinds of constraints, triggers, stored procedures, roles and sequences;
+// indices, the four kinds of constraints, triggers, stored procedures, roles and sequences
+// (domains, exceptions, defaults, rules, aliases, stored functions and modules are made by the
+// tests themselves and reach a comparer through TFakeSession);
 // columns are INTEGER unless a table lists typed columns. Its schema
 // fills the generic schema's lists from the catalog, loads single objects from it and answers
 // the catalog's names, so the generic bookkeeping can be checked without a server.
@@ -47,8 +49,8 @@ public:
     void SetRelation(IKLR_Relation* v) override { m_relation = v; }
     IKLR_Domain* GetDomain() override { return nullptr; }
     void SetDomain(IKLR_Domain*) override {}
-    QString GetDomainName() override { return QString(); }
-    void SetDomainName(const QString&) override {}
+    QString GetDomainName() override { return DomainName; }
+    void SetDomainName(const QString& v) override { DomainName = v; }
     bool GetIsRawDatatype() override { return true; }
     bool GetIsCharacterColumn() override { return false; }
     QString GetCreateSQL() override { return GetName() + QStringLiteral(" INTEGER"); }
@@ -69,8 +71,8 @@ public:
     QString GetDefault() override { return Default; }
     void SetDefault(const QString& v) override { Default = v; }
     QString GetDefaultValue() override { return QString(); }
-    bool GetPrimaryKey() override { return false; }
-    void SetPrimaryKey(bool) override {}
+    bool GetPrimaryKey() override { return PrimaryKey; }
+    void SetPrimaryKey(bool v) override { PrimaryKey = v; }
     QString GetComputedBy() override { return ComputedBy; }
     void SetComputedBy(const QString& v) override { ComputedBy = v; }
     bool GetIsComputed() override { return !ComputedBy.isEmpty(); }
@@ -87,8 +89,8 @@ public:
     // What a typed catalog column declares (an INTEGER that takes NULL by default)
     TKLR_Datatype Datatype = dtInt32;
     bool NotNull = false;
-    QString Length, Scale, Precision, Default, ComputedBy;
-    bool AutoInc = false;
+    QString Length, Scale, Precision, Default, ComputedBy, DomainName;
+    bool AutoInc = false, PrimaryKey = false;
 
 private:
     IKLR_Relation* m_relation = nullptr;
@@ -146,10 +148,12 @@ public:
           m_foreignKeys(new TKLR_InterfaceList(otConstraint)) {}
     ~TFakeTable() override;
     TKLR_ObjectType GetObjectType() override { return otTable; }
-    TKLR_TableType GetTableType() override { return tabNormal; }
-    void SetTableType(TKLR_TableType) override {}
-    TKLR_TempOnCommitBehaviour GetTempOnCommitBehaviour() override { return tcbDefault; }
-    void SetTempOnCommitBehaviour(TKLR_TempOnCommitBehaviour) override {}
+    TKLR_TableType GetTableType() override { return TableType; }
+    void SetTableType(TKLR_TableType v) override { TableType = v; }
+    TKLR_TempOnCommitBehaviour GetTempOnCommitBehaviour() override { return OnCommit; }
+    void SetTempOnCommitBehaviour(TKLR_TempOnCommitBehaviour v) override { OnCommit = v; }
+    TKLR_TableType TableType = tabNormal;
+    TKLR_TempOnCommitBehaviour OnCommit = tcbDefault;
     TKLR_InterfaceList* GetIndices() override { return m_indices; }
     TKLR_InterfaceList* GetConstraints() override { return m_constraints; }
     TKLR_InterfaceList* GetCheckConstraints() override { return m_checks; }
@@ -201,21 +205,24 @@ public:
     void SetRelationName(const QString& v) override { m_relationName = v; }
     IKLR_Relation* GetRelation() override { return m_relation; }
     void SetRelation(IKLR_Relation* v) override { m_relation = v; }
-    bool GetUnique() override { return false; }
-    void SetUnique(bool) override {}
+    bool GetUnique() override { return Unique; }
+    void SetUnique(bool v) override { Unique = v; }
     TKLR_InterfaceList* GetColumns() override { return nullptr; }
     KStringList* GetColumnNames() override { return &m_names; }
     void SetColumnNames(const KStringList& v) override { m_names = v; }
     QString GetColumnList() override { return m_names.Lines().join(QStringLiteral(", ")); }
-    TIndexSortOrder GetSortOrder() override { return soAscending; }
-    void SetSortOrder(TIndexSortOrder) override {}
-    bool GetFullTextIndex() override { return false; }
-    void SetFullTextIndex(bool) override {}
+    TIndexSortOrder GetSortOrder() override { return SortOrder; }
+    void SetSortOrder(TIndexSortOrder v) override { SortOrder = v; }
+    bool GetFullTextIndex() override { return FullText; }
+    void SetFullTextIndex(bool v) override { FullText = v; }
     TIndexSortOrder GetColumnSortOrder(int) override { return soAscending; }
     void SetColumnSortOrder(int, TIndexSortOrder) override {}
-    QString GetExpression() override { return QString(); }
-    void SetExpression(const QString&) override {}
-    bool IsExpressionIndex() override { return false; }
+    QString GetExpression() override { return Expression; }
+    void SetExpression(const QString& v) override { Expression = v; }
+    bool IsExpressionIndex() override { return !Expression.isEmpty(); }
+    bool Unique = false, FullText = false;
+    TIndexSortOrder SortOrder = soAscending;
+    QString Expression;
     void AddColumn(IKLR_BaseInterface*) override {}
     void RemoveColumn(IKLR_BaseInterface*) override {}
     IKLR_BaseInterface* Copy() override {
@@ -301,10 +308,11 @@ public:
     void SetRefRelationName(const QString& v) override { m_ref = v; }
     QString GetRefConstraintName() override { return QString(); }
     void SetRefConstraintName(const QString&) override {}
-    TKLR_ReferentialRule GetUpdateRule() override { return rrRestricted; }
-    void SetUpdateRule(TKLR_ReferentialRule) override {}
-    TKLR_ReferentialRule GetDeleteRule() override { return rrRestricted; }
-    void SetDeleteRule(TKLR_ReferentialRule) override {}
+    TKLR_ReferentialRule GetUpdateRule() override { return UpdateRule; }
+    void SetUpdateRule(TKLR_ReferentialRule v) override { UpdateRule = v; }
+    TKLR_ReferentialRule GetDeleteRule() override { return DeleteRule; }
+    void SetDeleteRule(TKLR_ReferentialRule v) override { DeleteRule = v; }
+    TKLR_ReferentialRule UpdateRule = rrRestricted, DeleteRule = rrRestricted;
     void AddColumn(IKLR_Column*) override {}
     void RemoveColumn(IKLR_Column*) override {}
 
@@ -317,26 +325,30 @@ class TFakeTrigger : public TFakeSearchable, public virtual IKLR_Trigger {
 public:
     KLR_DECLARE_NEW_INSTANCE(TFakeTrigger)
     TKLR_ObjectType GetObjectType() override { return otTrigger; }
-    bool GetActive() override { return true; }
-    void SetActive(bool) override {}
+    bool GetActive() override { return Active; }
+    void SetActive(bool v) override { Active = v; }
     QString GetRelationName() override { return m_relationName; }
     void SetRelationName(const QString& v) override { m_relationName = v; }
     IKLR_Relation* GetRelation() override { return m_relation; }
     void SetRelation(IKLR_Relation* v) override { m_relation = v; }
     QString GetSource() override { return Source; }
     void SetSource(const QString& v) override { Source = v; }
-    QString GetWhenCondition() override { return QString(); }
-    void SetWhenCondition(const QString&) override {}
-    QString GetRefOldAs() override { return QString(); }
-    void SetRefOldAs(const QString&) override {}
-    QString GetRefNewAs() override { return QString(); }
-    void SetRefNewAs(const QString&) override {}
+    QString GetWhenCondition() override { return When; }
+    void SetWhenCondition(const QString& v) override { When = v; }
+    QString GetRefOldAs() override { return OldAs; }
+    void SetRefOldAs(const QString& v) override { OldAs = v; }
+    QString GetRefNewAs() override { return NewAs; }
+    void SetRefNewAs(const QString& v) override { NewAs = v; }
+    bool Active = true;
+    QString When, OldAs, NewAs;
+    TKLR_TriggerFireTiming Timing{tftBefore};
+    TKLR_TriggerFireOperations Operations{tfoInsert};
     KStringList* GetForUpdateOfColumns() override { return &m_cols; }
     void SetForUpdateOfColumns(const KStringList& v) override { m_cols = v; }
-    TKLR_TriggerFireTiming GetFireTiming() override { return {tftBefore}; }
-    void SetFireTiming(TKLR_TriggerFireTiming) override {}
-    TKLR_TriggerFireOperations GetFireOperations() override { return {tfoInsert}; }
-    void SetFireOperations(TKLR_TriggerFireOperations) override {}
+    TKLR_TriggerFireTiming GetFireTiming() override { return Timing; }
+    void SetFireTiming(TKLR_TriggerFireTiming v) override { Timing = v; }
+    TKLR_TriggerFireOperations GetFireOperations() override { return Operations; }
+    void SetFireOperations(TKLR_TriggerFireOperations v) override { Operations = v; }
     TKLR_TriggerFireType GetFireType() override { return tftRow; }
     void SetFireType(TKLR_TriggerFireType) override {}
 
@@ -363,12 +375,16 @@ public:
     KStringList* GetProcedureSource() override { return &m_lines; }
     void SetProcedureSource(const KStringList& v) override { m_lines = v; }
     QString GetProcedureDef(bool withName) override { return withName ? GetName() : QString(); }
-    int GetParamCount() override { return 0; }
-    int GetInputCount() override { return 0; }
-    int GetOutputCount() override { return 0; }
-    IKLR_RoutineParameter* GetParameter(int) override { return nullptr; }
-    IKLR_RoutineParameter* GetInputParameter(int) override { return nullptr; }
-    IKLR_RoutineParameter* GetOutputParameter(int) override { return nullptr; }
+    int GetParamCount() override { return GetInputCount() + GetOutputCount(); }
+    int GetInputCount() override { return int(Inputs.size()); }
+    int GetOutputCount() override { return int(Outputs.size()); }
+    IKLR_RoutineParameter* GetParameter(int i) override {
+        return i < GetInputCount() ? GetInputParameter(i) : GetOutputParameter(i - GetInputCount());
+    }
+    IKLR_RoutineParameter* GetInputParameter(int i) override { return Inputs.at(size_t(i)); }
+    IKLR_RoutineParameter* GetOutputParameter(int i) override { return Outputs.at(size_t(i)); }
+    // Parameters of the procedure (not owned: the test that makes them frees them)
+    std::vector<IKLR_RoutineParameter*> Inputs, Outputs;
     bool GetIsSelectable() override { return false; }
     QString GetSource() override { return Source; }
     void MoveParameter(const QString&, TKLR_Direction) override {}
@@ -400,12 +416,13 @@ public:
     TKLR_ObjectType GetObjectType() override { return otSequence; }
     int64_t GetCurrentValue() override { return m_current; }
     void SetCurrentValue(int64_t v) override { m_current = v; }
-    int64_t GetInitialValue() override { return 0; }
-    void SetInitialValue(int64_t) override {}
-    int64_t GetIncrement() override { return 1; }
-    void SetIncrement(int64_t) override {}
-    int64_t GetMaxValue() override { return 0; }
-    void SetMaxValue(int64_t) override {}
+    int64_t GetInitialValue() override { return Initial; }
+    void SetInitialValue(int64_t v) override { Initial = v; }
+    int64_t GetIncrement() override { return Increment; }
+    void SetIncrement(int64_t v) override { Increment = v; }
+    int64_t GetMaxValue() override { return MaxValue; }
+    void SetMaxValue(int64_t v) override { MaxValue = v; }
+    int64_t Initial = 0, Increment = 1, MaxValue = 0;
 
 private:
     int64_t m_current = 0;
@@ -517,6 +534,205 @@ private:
     void Fail(const char* kind);
     IKLR_Relation* FindRelation(const QString& name);
     TFakeOptions m_options;
+};
+
+// Kinds of the servers the catalog does not hold (tests make them directly)
+class TFakeDomain : public TFakeObject, public virtual IKLR_Domain {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeDomain)
+    TKLR_ObjectType GetObjectType() override { return otDomain; }
+    bool GetIsCharacterType() override { return false; }
+    QString GetDataTypeStringFull() override { return TypeText; }
+    TKLR_Datatype GetDatatype() override { return Datatype; }
+    void SetDatatype(TKLR_Datatype v) override { Datatype = v; }
+    QString GetSubtype() override { return QString(); }
+    void SetSubtype(const QString&) override {}
+    bool GetNotNULL() override { return NotNull; }
+    void SetNotNULL(bool v) override { NotNull = v; }
+    QString GetLength() override { return QString(); }
+    void SetLength(const QString&) override {}
+    QString GetScale() override { return QString(); }
+    void SetScale(const QString&) override {}
+    QString GetPrecision() override { return QString(); }
+    void SetPrecision(const QString&) override {}
+    QString GetDefault() override { return Default; }
+    void SetDefault(const QString& v) override { Default = v; }
+    QString GetDefaultValue() override { return Default; }
+    QString GetCheckConstraint() override { return Check; }
+    void SetCheckConstraint(const QString& v) override { Check = v; }
+    TKLR_Datatype Datatype = dtInt32;
+    QString TypeText = QStringLiteral("INTEGER"), Default, Check;
+    bool NotNull = false;
+};
+
+class TFakeException : public TFakeObject, public virtual IKLR_Exception {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeException)
+    TKLR_ObjectType GetObjectType() override { return otException; }
+    QString GetMessage() override { return Message; }
+    void SetMessage(const QString& v) override { Message = v; }
+    QString Message;
+};
+
+class TFakeDefault : public TFakeObject, public virtual IKLR_Default {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeDefault)
+    TKLR_ObjectType GetObjectType() override { return otDefault; }
+    QString GetDefaultValue() override { return Value; }
+    void SetDefaultValue(const QString& v) override { Value = v; }
+    QString Value;
+};
+
+class TFakeRule : public TFakeObject, public virtual IKLR_Rule {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeRule)
+    TKLR_ObjectType GetObjectType() override { return otRule; }
+    QString GetRuleSource() override { return RuleSource; }
+    void SetRuleSource(const QString& v) override { RuleSource = v; }
+    QString RuleSource;
+};
+
+class TFakeAlias : public TFakeObject, public virtual IKLR_Alias {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeAlias)
+    TKLR_ObjectType GetObjectType() override { return otAlias; }
+    QString GetRefSchemaName() override { return RefSchema; }
+    void SetRefSchemaName(const QString& v) override { RefSchema = v; }
+    QString GetRefObjectName() override { return RefName; }
+    void SetRefObjectName(const QString& v) override { RefName = v; }
+    TKLR_ObjectType GetRefObjectType() override { return RefType; }
+    void SetRefObjectType(TKLR_ObjectType v) override { RefType = v; }
+    IKLR_BaseInterface* GetRefObject() override { return nullptr; }
+    QString RefSchema, RefName;
+    TKLR_ObjectType RefType = otTable;
+};
+
+class TFakeParameter : public TFakeObject, public virtual IKLR_RoutineParameter {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeParameter)
+    TKLR_ObjectType GetObjectType() override { return otRoutineParameter; }
+    TKLR_Datatype GetDatatype() override { return dtInt32; }
+    void SetDatatype(TKLR_Datatype) override {}
+    QString GetDatatypeString() override { return TypeText; }
+    void SetDatatypeString(const QString& v) override { TypeText = v; }
+    QString GetDatatypeStringFull() override { return TypeText; }
+    IKLR_Routine* GetRoutine() override { return nullptr; }
+    void SetRoutine(IKLR_Routine*) override {}
+    void SetParameterType(TKLR_RoutineParamType v) override { Type = v; }
+    TKLR_RoutineParamType GetParameterType() override { return Type; }
+    QString GetLength() override { return Length; }
+    void SetLength(const QString& v) override { Length = v; }
+    QString GetScale() override { return QString(); }
+    void SetScale(const QString&) override {}
+    QString GetPrecision() override { return QString(); }
+    void SetPrecision(const QString&) override {}
+    QString GetParamDefault() override { return QString(); }
+    void SetParamDefault(const QString&) override {}
+    IKLR_Domain* GetDomain() override { return nullptr; }
+    void SetDomain(IKLR_Domain*) override {}
+    QString TypeText = QStringLiteral("INTEGER"), Length;
+    TKLR_RoutineParamType Type = rptIn;
+};
+
+class TFakeFunction : public TFakeObject, public virtual IKLR_StoredFunction {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeFunction)
+    TKLR_ObjectType GetObjectType() override { return otStoredFunction; }
+    TKLR_RoutineSQLIndication GetSQLIndication() override { return Indication; }
+    void SetSQLIndication(TKLR_RoutineSQLIndication v) override { Indication = v; }
+    TKLR_RoutineSQLSecurity GetSQLSecurity() override { return rsecInvoker; }
+    void SetSQLSecurity(TKLR_RoutineSQLSecurity) override {}
+    bool GetDeterministic() override { return Deterministic; }
+    void SetDeterministic(bool v) override { Deterministic = v; }
+    IKLR_RoutineParameter* CreateParameter(TKLR_RoutineParamType) override { return nullptr; }
+    void AddParameter(IKLR_RoutineParameter*) override {}
+    void RemoveParameter(IKLR_RoutineParameter*) override {}
+    IKLR_RoutineParameter* ParamByName(const QString&, TKLR_RoutineParamType) override { return nullptr; }
+    KStringList* GetFunctionSource() override { return &Lines; }
+    void SetFunctionSource(const KStringList& v) override { Lines = v; }
+    QString GetFunctionDef(bool) override { return QString(); }
+    int GetInputCount() override { return int(Inputs.size()); }
+    IKLR_RoutineParameter* GetInputParameter(int i) override { return Inputs.at(size_t(i)); }
+    IKLR_RoutineParameter* GetResult() override { return nullptr; }
+    TKLR_FunctionNullCallBehaviour GetNullCallBehaviour() override { return NullCall; }
+    void SetNullCallBehaviour(TKLR_FunctionNullCallBehaviour v) override { NullCall = v; }
+    bool GetIsSelectable() override { return false; }
+    void MoveParameter(const QString&, TKLR_Direction) override {}
+    KStringList Lines;
+    std::vector<IKLR_RoutineParameter*> Inputs;  // not owned
+    TKLR_RoutineSQLIndication Indication = rsqlWritesSQL;
+    bool Deterministic = false;
+    TKLR_FunctionNullCallBehaviour NullCall = fncbCalledOnNullInput;
+};
+
+class TFakeModuleHeader : public TFakeObject, public virtual IKLR_StoredModuleHeader {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeModuleHeader)
+    TKLR_ObjectType GetObjectType() override { return otStoredModuleHeader; }
+    KStringList* GetSource() override { return &Lines; }
+    void SetSource(const KStringList& v) override { Lines = v; }
+    IKLR_StoredModule* GetModule() override { return nullptr; }
+    void SetModule(IKLR_StoredModule*) override {}
+    TKLR_InterfaceList* GetDeclaredObjects() override { return nullptr; }
+    KStringList Lines;
+};
+
+class TFakeModuleBody : public TFakeObject, public virtual IKLR_StoredModuleBody {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeModuleBody)
+    TKLR_ObjectType GetObjectType() override { return otStoredModuleBody; }
+    KStringList* GetSource() override { return &Lines; }
+    void SetSource(const KStringList& v) override { Lines = v; }
+    IKLR_StoredModule* GetModule() override { return nullptr; }
+    void SetModule(IKLR_StoredModule*) override {}
+    TKLR_InterfaceList* GetObjects() override { return nullptr; }
+    KStringList Lines;
+};
+
+// A stored module with its header and body (the module owns both)
+class TFakeStoredModule : public TFakeObject, public virtual IKLR_StoredModule {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeStoredModule)
+    ~TFakeStoredModule() override {
+        FreeObject(Header);
+        FreeObject(Body);
+    }
+    TKLR_ObjectType GetObjectType() override { return otStoredModule; }
+    bool GetHasHeader() override { return HasHeader; }
+    void SetHasHeader(bool v) override { HasHeader = v; }
+    bool GetHasBody() override { return HasBody; }
+    void SetHasBody(bool v) override { HasBody = v; }
+    IKLR_StoredModuleHeader* GetHeader() override { return Header; }
+    IKLR_StoredModuleBody* GetBody() override { return Body; }
+    void RemoveBody() override { HasBody = false; }
+    bool HasHeader = true, HasBody = true;
+    TFakeModuleHeader* Header = new TFakeModuleHeader;
+    TFakeModuleBody* Body = new TFakeModuleBody;
+};
+
+// The database session of fake schemas: every object of a kind, of all its schemas, as the
+// session of a server module answers them; tests register the objects (not owned)
+class TFakeSession : public TNonCountedObject, public virtual IKLR_DatabaseSession {
+public:
+    QString GetName() override { return QStringLiteral("fake session"); }
+    TKLR_Connection* GetConnection() override { return nullptr; }
+    void SetConnection(TKLR_Connection*) override {}
+    TKLR_InterfaceList* GetSchemas() override { return nullptr; }
+    IKLR_Schema* GetDefaultSchema() override { return nullptr; }
+    IKLR_Database* GetDatabase() override { return nullptr; }
+    IKLR_Server* GetServer() override { return nullptr; }
+    void SetServer(IKLR_Server*) override {}
+    IInterfaceList GetAllObjects(TKLR_ObjectType kind) override {
+        ++AllObjectsCalls;
+        IInterfaceList list(new TInterfaceList);
+        for (IKLR_BaseInterface* o : Objects[kind]) list->Add(o);
+        return list;
+    }
+    bool GetHasMultipleSchemas() override { return false; }
+    void DeleteSession() override {}
+    void Add(IKLR_BaseInterface* o) { Objects[o->GetObjectType()].push_back(o); }
+    std::map<TKLR_ObjectType, std::vector<IKLR_BaseInterface*>> Objects;
+    int AllObjectsCalls = 0;
 };
 
 }  // namespace fake

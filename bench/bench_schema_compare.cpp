@@ -1,0 +1,195 @@
+// The schema compare of two large InterBase/Firebird catalogues (IBBenchDatabase.h: 1,000 tables
+// of 10 columns with primary keys, foreign keys, CHECK and UNIQUE constraints, indices, triggers
+// and procedures), the second with known differences in 100 tables: a column added to 50 of them
+// and a column widened in the other 50. It prints the two catalogue loads (every object of the
+// compared kinds with its columns, triggers, indices and constraints), then the Compare of every
+// source object with the reverse lookup and all sub-object options, the states and messages it
+// made, and the peak memory, in one run.
+//
+//   bench_schema_compare [env-file] [tables]
+// The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
+// build/test-servers.env). The databases are made in KLR_TEST_FB_DBDIR and dropped at the end.
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include "BenchEnv.h"
+#include "IBBenchDatabase.h"
+#include "KlrFirebirdConnectionSupport.h"
+#include "KlrIBSessionSupport.h"
+#include "uIBSDatabase.h"
+#include "uKLR_DB.h"
+#include "uSchemaCompare.h"
+
+namespace {
+
+using klrbench::Env;
+using klrbench::Now;
+
+void RunStatements(TKLR_Connection* c, const QStringList& statements) {
+    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, true));
+    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
+    st->SetTransaction(tr.get());
+    tr->StartTransaction();
+    for (const QString& sql : statements) {
+        st->GetSQL().SetText(sql);
+        st->Execute();
+    }
+    tr->Commit();
+}
+
+long PeakKB() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+struct TSide {
+    std::unique_ptr<TKLR_Connection> Connection;
+    IPtr<klrfbtest::TIBSchemaSession> Session;
+    IKLR_Schema* Schema = nullptr;
+};
+
+// Reads every object of the compared kinds with its parts; answers the objects
+int Load(TSide& side, const QString& file, TKLR_InterfaceList* selection) {
+    side.Connection = klrfbtest::NewServerConnection(ctInterBase, file);
+    side.Connection->Connect();
+    side.Schema = klrfbtest::TIBSchemaSession::Open(side.Session, side.Connection.get());
+    int count = 0;
+    for (int k = 0; k < KLR_OBJECT_TYPE_COUNT; ++k) {
+        if (!TCustomSchemaComparer::HandledObjectTypes().Contains(TKLR_ObjectType(k))) continue;
+        IInterfaceList all = side.Session->GetAllObjects(TKLR_ObjectType(k));
+        for (int i = 0; i < all->Count(); ++i) {
+            auto* o = Supports<IKLR_BaseInterface>(all->Get(i));
+            if (auto* t = Supports<IKLR_Table>(o)) {
+                t->GetColumns();
+                t->GetTriggers();
+                t->GetIndices();
+                t->GetConstraints();
+            } else if (auto* r = Supports<IKLR_Relation>(o)) {
+                r->GetColumns();
+            }
+            if (selection) selection->Add(o);
+            ++count;
+        }
+    }
+    return count;
+}
+
+void CountMessages(const TCompareObjectState* s, int& states, int& messages) {
+    if (!s) return;
+    if (s->SourceObject || s->DestObject) ++states;
+    messages += s->Messages.Count();
+    for (const TCompareSubStates* a : {&s->Columns, &s->Triggers, &s->Indices, &s->Constraints})
+        for (int i = 0; i < a->Length(); ++i) CountMessages(a->Get(i), states, messages);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("KELDARA_PLUGIN_DIR"))
+        qputenv("KELDARA_PLUGIN_DIR", QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath().toUtf8());
+    QString envFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KLR_TEST_ENV_FILE");
+    if (envFile.isEmpty()) envFile = QStringLiteral("build/test-servers.env");
+    klrbench::ReadEnvFile(envFile);
+    qputenv("KLR_TEST_ENV_FILE", envFile.toUtf8());
+    if (Env("KLR_TEST_FB_PORT").isEmpty()) {
+        std::fprintf(stderr, "bench_schema_compare: no Firebird test server (env file %s)\n", qPrintable(envFile));
+        return 1;
+    }
+    klrbench::TIBBenchShape shape;
+    if (argc > 2) {
+        const double f = std::atof(argv[2]) / shape.Tables;
+        shape.Tables = std::atoi(argv[2]);
+        for (int* v : {&shape.ForeignKeys, &shape.CheckConstraints, &shape.UniqueConstraints, &shape.Indices, &shape.Triggers,
+                       &shape.Procedures})
+            *v = int(*v * f);
+    }
+    const int changed = std::min(100, shape.Tables);
+    std::printf("bench_schema_compare (%s build): %d tables of %d columns, %d foreign keys, %d checks, %d uniques, "
+                "%d indices, %d triggers, %d procedures; %d tables changed in the destination\n",
+                KLR_BENCH_BUILD_TYPE, shape.Tables, shape.ColumnsPerTable, shape.ForeignKeys, shape.CheckConstraints,
+                shape.UniqueConstraints, shape.Indices, shape.Triggers, shape.Procedures, changed);
+    const QString dir = Env("KLR_TEST_FB_DBDIR");
+    const QString files[] = {QDir(dir).filePath(QStringLiteral("bench_cmp_%1_src.fdb").arg(getpid())),
+                             QDir(dir).filePath(QStringLiteral("bench_cmp_%1_dst.fdb").arg(getpid()))};
+    int rc = 0;
+    std::unique_ptr<TKLR_Connection> makers[2];
+    try {
+        for (int side = 0; side < 2; ++side) {
+            QFile::remove(files[side]);
+            makers[side] = klrfbtest::NewServerConnection(ctInterBase, files[side]);
+            klrfbtest::CreateDatabaseAndConnect(makers[side].get(), files[side]);
+            const double t0 = Now();
+            for (const klrbench::TIBBenchPhase& phase : klrbench::IBBenchDatabasePhases(shape))
+                RunStatements(makers[side].get(), phase.Statements);
+            std::printf("  database %d generated in %.2f s\n", side + 1, Now() - t0);
+        }
+        QStringList differences;
+        for (int t = 0; t < changed; ++t)
+            differences << (t % 2 ? QStringLiteral("alter table %1 add EXTRA_%2 integer").arg(klrbench::IBBenchTable(t)).arg(t)
+                                  : QStringLiteral("alter table %1 alter C3 type varchar(80)").arg(klrbench::IBBenchTable(t)));
+        RunStatements(makers[1].get(), differences);
+        for (auto& m : makers) m->Disconnect();
+
+        TSide source, dest;
+        TKLR_InterfaceList selection(otUnknown);
+        double t0 = Now();
+        const int sourceObjects = Load(source, files[0], &selection);
+        const double sourceLoad = Now() - t0;
+        t0 = Now();
+        const int destObjects = Load(dest, files[1], nullptr);
+        const double destLoad = Now() - t0;
+        std::printf("  source catalogue load       %8.2f s  (%d objects)\n", sourceLoad, sourceObjects);
+        std::printf("  destination catalogue load  %8.2f s  (%d objects)\n", destLoad, destObjects);
+
+        const TCompareOptions options{coReverseLookup, coTableIncludeTriggers, coTableIncludeIndices, coTableIncludeConstraints};
+        TCompareStateList results;
+        {
+            TDefaultSchemaComparer comparer;
+            t0 = Now();
+            comparer.Compare(source.Schema, dest.Schema, &selection, options, nullptr,
+                             TCustomSchemaComparer::HandledObjectTypes(), results);
+        }
+        const double compare = Now() - t0;
+        int states = 0, messages = 0, different = 0;
+        for (int i = 0; i < results.Length(); ++i) {
+            CountMessages(results[i], states, messages);
+            if (results[i]->CompareState != csExistsInBothButEqual) ++different;
+        }
+        std::printf("  Compare (reverse lookup, triggers, indices, constraints) %8.2f s\n", compare);
+        std::printf("  %d top-level states (%d not equal, %d expected), %d states with sub-states, %d messages\n",
+                    results.Length(), different, changed, states, messages);
+        std::printf("  peak memory %ld MB\n", PeakKB() / 1024);
+        if (different != changed) {
+            std::fprintf(stderr, "bench_schema_compare: %d tables differ, %d expected\n", different, changed);
+            rc = 2;
+        }
+        FreeCompareResults(results);
+        for (TSide* s : {&source, &dest}) {
+            s->Session = nullptr;
+            s->Connection->Disconnect();
+        }
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "bench_schema_compare: %s\n", qPrintable(e.Message()));
+        rc = 1;
+    }
+    for (int side = 0; side < 2; ++side) {
+        try {
+            if (!makers[side]) continue;
+            if (!makers[side]->GetConnected()) makers[side]->Connect();
+            makers[side]->DropDatabase();
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "bench_schema_compare: %s stays behind: %s\n", qPrintable(files[side]), qPrintable(e.Message()));
+        }
+    }
+    return rc;
+}
