@@ -152,9 +152,15 @@ private:
         ++I;
         return c.Kind == TLexKind::Name ? S.Unquote(c.Text) : S.FoldUnquoted(c.Text);
     }
+    // A bare alias: a quoted name, or a word that is neither a clause word nor one that goes on
+    // an expression
     bool AtAlias() const {
+        static const QStringList operators = {"IS", "IN", "LIKE", "BETWEEN", "ESCAPE", "COLLATE", "THEN", "ELSE", "WHEN",
+                                              "END", "CASE", "DIV", "MOD", "XOR", "REGEXP", "RLIKE", "SIMILAR",
+                                              "CONTAINING", "STARTING", "SOUNDS", "NULL", "DISTINCT", "OVER", "INTERVAL",
+                                              "ALL", "ANY", "SOME", "EXISTS", "UNIQUE", "SINGULAR", "PERCENT", "TIES"};
         const TLex& c = Cur();
-        return c.Kind == TLexKind::Name || (c.Kind == TLexKind::Word && !IsStructural(Upper(c)) && !S.IsKeyword(c.Text));
+        return c.Kind == TLexKind::Name || (c.Kind == TLexKind::Word && !IsStructural(Upper(c)) && !operators.contains(Upper(c)));
     }
 
     qint64 Count() {
