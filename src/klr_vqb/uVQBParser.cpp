@@ -8,6 +8,8 @@
 
 namespace {
 
+bool IsStructural(const QString& upper) { return VQBIsClauseWord(upper); }
+
 enum class TLexKind { Word, Name, String, Number, Symbol, End };
 
 struct TLex {
@@ -19,14 +21,6 @@ struct TLex {
     int Size;      // bytes
 };
 
-bool IsStructural(const QString& upper) {
-    static const QStringList words = {
-        "SELECT", "FROM", "WHERE", "GROUP", "HAVING", "ORDER", "BY", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "OUTER",
-        "CROSS", "NATURAL", "ON", "USING", "UNION", "INTERSECT", "EXCEPT", "MINUS", "PLAN", "FOR", "INTO", "LIMIT",
-        "ROWS", "AS", "WITH", "WINDOW", "OFFSET", "FETCH", "ASC", "DESC", "ASCENDING", "DESCENDING", "AND", "OR", "NOT",
-        "PROCEDURE", "LOCK"};
-    return words.contains(upper);
-}
 
 // Constructs the model does not hold, each with its message
 QString RefusedMessage(const QString& upper) {
@@ -155,12 +149,8 @@ private:
     // A bare alias: a quoted name, or a word that is neither a clause word nor one that goes on
     // an expression
     bool AtAlias() const {
-        static const QStringList operators = {"IS", "IN", "LIKE", "BETWEEN", "ESCAPE", "COLLATE", "THEN", "ELSE", "WHEN",
-                                              "END", "CASE", "DIV", "MOD", "XOR", "REGEXP", "RLIKE", "SIMILAR",
-                                              "CONTAINING", "STARTING", "SOUNDS", "NULL", "DISTINCT", "OVER", "INTERVAL",
-                                              "ALL", "ANY", "SOME", "EXISTS", "UNIQUE", "SINGULAR", "PERCENT", "TIES"};
         const TLex& c = Cur();
-        return c.Kind == TLexKind::Name || (c.Kind == TLexKind::Word && !IsStructural(Upper(c)) && !operators.contains(Upper(c)));
+        return c.Kind == TLexKind::Name || (c.Kind == TLexKind::Word && !IsStructural(Upper(c)) && !VQBIsOperatorWord(Upper(c)));
     }
 
     qint64 Count() {
@@ -262,7 +252,8 @@ private:
         switch (c.Kind) {
         case TLexKind::Word: {
             const bool dotted = IsSym(".") || IsSym(".", I - 2);
-            if (!dotted && S.IsKeyword(c.Text)) {
+            const QString upper = c.Text.toUpper();
+            if (!dotted && (VQBIsClauseWord(upper) || VQBIsOperatorWord(upper) || S.IsKeyword(c.Text))) {
                 t.Kind = TVQBTokenKind::Keyword;
                 t.Text = c.Text.toUpper();
             } else {

@@ -56,6 +56,23 @@ bool IsPlainNext(QChar c) { return IsPlainFirst(c) || (c >= QLatin1Char('0') && 
 
 }  // namespace
 
+bool VQBIsClauseWord(const QString& upper) {
+    static const QStringList words = {
+        "SELECT", "FROM", "WHERE", "GROUP", "HAVING", "ORDER", "BY", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "OUTER",
+        "CROSS", "NATURAL", "ON", "USING", "UNION", "INTERSECT", "EXCEPT", "MINUS", "PLAN", "FOR", "INTO", "LIMIT",
+        "ROWS", "AS", "WITH", "WINDOW", "OFFSET", "FETCH", "ASC", "DESC", "ASCENDING", "DESCENDING", "AND", "OR", "NOT",
+        "PROCEDURE", "LOCK", "FIRST", "SKIP", "TOP", "TO"};
+    return words.contains(upper);
+}
+
+bool VQBIsOperatorWord(const QString& upper) {
+    static const QStringList words = {"IS", "IN", "LIKE", "BETWEEN", "ESCAPE", "COLLATE", "THEN", "ELSE", "WHEN",
+                                      "END", "CASE", "DIV", "MOD", "XOR", "REGEXP", "RLIKE", "SIMILAR",
+                                      "CONTAINING", "STARTING", "SOUNDS", "NULL", "DISTINCT", "OVER", "INTERVAL",
+                                      "ALL", "ANY", "SOME", "EXISTS", "UNIQUE", "SINGULAR", "PERCENT", "TIES"};
+    return words.contains(upper);
+}
+
 TVQBSyntaxProvider::TVQBSyntaxProvider() : m_row(&kSQL92) {}
 TVQBSyntaxProvider::TVQBSyntaxProvider(const TVQBDialectRow& row) : m_row(&row) {}
 TVQBSyntaxProvider::~TVQBSyntaxProvider() = default;
@@ -70,7 +87,8 @@ bool TVQBSyntaxProvider::NeedsQuotes(const QString& name) const {
     for (QChar c : name)
         if (!IsPlainNext(c)) return true;
     if (m_row->Case == TVQBIdentCase::Upper && name != name.toUpper()) return true;
-    return IsKeyword(name);
+    const QString upper = name.toUpper();
+    return VQBIsClauseWord(upper) || VQBIsOperatorWord(upper) || IsKeyword(name);
 }
 
 QString TVQBSyntaxProvider::Quote(const QString& name) const {

@@ -31,6 +31,12 @@ struct TVQBDialectRow {
     bool EmptyArgumentParens;       // a procedure without input is written with "()"
 };
 
+// The words the parser reads as clause words ("FROM", "JOIN", "AND", ...) and as operators on an
+// expression ("IS", "LIKE", "END", ...), upper case: a name equal to one is always quoted, with or
+// without the keyword lists
+bool VQBIsClauseWord(const QString& upper);
+bool VQBIsOperatorWord(const QString& upper);
+
 class TVQBSyntaxProvider {
 public:
     TVQBSyntaxProvider();

@@ -91,3 +91,25 @@ TEST(VQBDialects, UnquotedWordsFoldAsTheServerDoes) {
 }
 
 }  // namespace
+
+#include "KlrTestSupport.h"
+#include "uSQLKeywords.h"
+#include "uVQBGenerator.h"
+#include "uVQBParser.h"
+
+namespace {
+
+// Without the keyword lists (a program whose data folder is not found) a name that is a clause
+// word of the parser is still quoted, so the text still means the same
+TEST(VQBDialects, ClauseWordsAreQuotedWithoutTheKeywordLists) {
+    klrtest::TempDir empty;
+    SQLKeywordsTesting::UseFolder(empty.Path());
+    TacMYSQLSyntaxProvider my;
+    const TVQBSelect model = TVQBParser(my).Parse(QStringLiteral("select * from `Order Details` od where od.`group` = 1 limit 10"));
+    const QString text = TVQBGenerator().Generate(model, my);
+    SQLKeywordsTesting::UseFolder(QString());
+    EXPECT_TRUE(text.contains(QStringLiteral("od.`group` = 1"))) << text.toStdString();
+    EXPECT_EQ(TVQBParser(my).Parse(text).Dump(), model.Dump());
+}
+
+}  // namespace
