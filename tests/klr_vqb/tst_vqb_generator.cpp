@@ -54,7 +54,7 @@ TEST(VQBGenerator, EachSettingShapesTheText) {
          "SELECT\n  C.NAME,\n  COUNT(*)\nFROM\n  CUSTOMERS C\n  INNER JOIN ORDERS O ON O.CUST = C.ID,\n  REGIONS R\n"
          "WHERE\n  C.A = 1 AND\n  (C.B = 2 OR C.B = 3)\nGROUP BY\n  C.NAME,\n  C.CITY\nHAVING\n  COUNT(*) > 1 AND\n"
          "  SUM(O.X) > 2\nORDER BY\n  C.NAME DESC"},
-        {"nested indent 4, global 2, part 4, join on new line", [](TVQBGenerator& g) {
+        {"nested indent 4, global indent 2, part indent 4, join on a new line", [](TVQBGenerator& g) {
              TVQBFormat& f = g.MainQueryFormat;
              f.WhereFormat.IndentNestedConditions = 4;
              f.IndentGlobal = 2;
