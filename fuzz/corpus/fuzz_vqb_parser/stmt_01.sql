@@ -1,0 +1,1 @@
+SELECT DISTINCT c.name, c.city AS town FROM customers c WHERE c.id > 10 ORDER BY c.name DESC, 2

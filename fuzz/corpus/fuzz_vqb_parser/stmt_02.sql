@@ -1,0 +1,1 @@
+SELECT FIRST 10 SKIP 5 "Größe", "a""b" x FROM "Mixed Case" m

@@ -1,0 +1,1 @@
+select o.id, count(*) n, sum(o.total) from orders o inner join customers c on o.cust = c.id 

@@ -1,0 +1,1 @@
+select * from t where (a = 1 or b = 2) and not c = 3 and d between 1 and 5 or e is not null

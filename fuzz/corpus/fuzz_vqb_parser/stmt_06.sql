@@ -1,0 +1,1 @@
+select * from t where a in (select x from u where u.k = t.k) and exists (select 1 from v)

@@ -1,0 +1,1 @@
+select (select max(y) from u) as m, x || 'it''s' from t where x like 'A%' and p = :param and q = ?

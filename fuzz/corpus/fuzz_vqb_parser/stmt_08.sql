@@ -1,0 +1,1 @@
+select * from (select a, b from t where a > 0) d where d.b < 3

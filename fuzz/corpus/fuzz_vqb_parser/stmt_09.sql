@@ -1,0 +1,1 @@
+select * from proc_orders(1, 'x') p where p.total > 0

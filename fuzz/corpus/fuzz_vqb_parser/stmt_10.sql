@@ -1,0 +1,1 @@
+select case when a = 1 then 'one' else 'other' end kind, cast(b as integer) from t ROWS 3 TO 7

@@ -1,0 +1,1 @@
+select * from get_items(3) g

@@ -1,0 +1,1 @@
+select * from `Order Details` od where od.`group` = 1 limit 10

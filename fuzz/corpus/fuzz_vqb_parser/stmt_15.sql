@@ -1,0 +1,1 @@
+select Name, `größe` from Customers c join Orders o on o.cust_id = c.id limit 5, 10

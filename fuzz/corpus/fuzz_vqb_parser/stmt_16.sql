@@ -1,0 +1,1 @@
+select * from shop.items i where i.name = "quoted" and i.x = 'y' limit 3 offset 6

@@ -1,0 +1,1 @@
+select left(name, 3), count(distinct city) from t group by left(name, 3)

@@ -1,0 +1,1 @@
+select top 5 [Order ID], o.[x]]y] from dbo.[Orders] o where o.a = @p

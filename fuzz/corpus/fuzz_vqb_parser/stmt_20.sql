@@ -1,0 +1,1 @@
+select * from dbo.fn_items(1) f

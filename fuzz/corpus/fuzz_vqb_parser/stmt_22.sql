@@ -1,0 +1,1 @@
+select * from scott.emp e left join scott.dept d on d.deptno = e.deptno

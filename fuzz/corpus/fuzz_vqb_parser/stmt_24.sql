@@ -1,0 +1,1 @@
+select c.name, "Größe" g from customers c

@@ -1,0 +1,1 @@
+select count(*) from Orders o left join Items i on i.order_id = o.id where o.x = 1 or o.y = 2 and not o.z = 3 limit 2, 4

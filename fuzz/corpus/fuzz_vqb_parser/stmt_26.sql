@@ -1,0 +1,1 @@
+select * from p(1, :a) where x = (select first 1 y from u)

@@ -1,0 +1,1 @@
+select * from t rows 3 to 7

@@ -1,0 +1,1 @@
+select * from t limit 18446744073709551615 offset 4

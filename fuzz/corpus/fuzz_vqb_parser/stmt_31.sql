@@ -1,0 +1,2 @@
+select a from t
+union select b from u

@@ -1,0 +1,1 @@
+select a, row_number() over (order by a) from t

@@ -1,0 +1,1 @@
+select Größe, a b c from t

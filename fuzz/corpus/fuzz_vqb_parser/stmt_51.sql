@@ -1,0 +1,1 @@
+select * from emp e join dept d on d.deptno = e.deptno

@@ -1,0 +1,1 @@
+select first :n * from t

@@ -1,0 +1,1 @@
+select c.NAME, o.AMOUNT from CUSTOMER c inner join ORDERS o on o.CUST_ID = c.ID and o.CUST_REGION = c.REGION order by o.AMOUNT desc

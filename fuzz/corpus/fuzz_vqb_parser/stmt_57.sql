@@ -1,0 +1,1 @@
+select c.NAME, count(*) n, sum(o.AMOUNT) total from CUSTOMER c left join ORDERS o on o.CUST_ID = c.ID group by c.NAME having count(*) >= 1 order by 1

@@ -1,0 +1,1 @@
+select distinct REGION from CUSTOMER order by REGION

@@ -1,0 +1,1 @@
+select first 2 skip 1 ID from ORDERS order by ID

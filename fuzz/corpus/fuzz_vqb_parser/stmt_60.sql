@@ -1,0 +1,1 @@
+select ID from ORDERS order by ID rows 2 to 3

@@ -1,0 +1,1 @@
+select * from ORDERS where (AMOUNT > 60 or NOTE = 'n4') and not PARENT_ID is not null order by ID

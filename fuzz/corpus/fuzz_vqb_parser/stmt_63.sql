@@ -1,0 +1,1 @@
+select ID, (select max(AMOUNT) from ORDERS o2 where o2.CUST_ID = c.ID) m from CUSTOMER c order by ID

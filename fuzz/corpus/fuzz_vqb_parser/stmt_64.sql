@@ -1,0 +1,1 @@
+select d.ID from (select ID, AMOUNT from ORDERS where AMOUNT > 10) d order by d.ID

@@ -1,0 +1,1 @@
+select p.I from P_VQB_ROWS(3) p order by p.I desc

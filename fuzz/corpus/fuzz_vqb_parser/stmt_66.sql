@@ -1,0 +1,1 @@
+select o.ID, r.ID from ORDERS o right outer join ORDERS r on r.ID = o.PARENT_ID order by r.ID, o.ID

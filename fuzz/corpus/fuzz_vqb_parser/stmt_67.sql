@@ -1,0 +1,1 @@
+select a.ID, b.ID from ORDERS a full join CUSTOMER b on b.ID = a.CUST_ID order by 1, 2

@@ -1,0 +1,1 @@
+select * from V_ORDERS order by ID

@@ -1,0 +1,1 @@
+select o."Select", VQB_COLUMN_NAME_OF_31_CHARS_XY, t."a""b" from "Order" o, VQB_TABLE_NAME_OF_THE_31_CHARS_ t

@@ -1,0 +1,1 @@
+select ID from ORDERS where AMOUNT between 50 and 100 and ID in (select ID from ORDERS where NOTE <> 'x') order by ID

@@ -1,0 +1,1 @@
+select c.NAME || '-' || c.REGION from CUSTOMER c, ORDERS o where o.CUST_ID = c.ID and o.NOTE = 'it''s' or o.ID >= 12 order by 1

@@ -1,0 +1,1 @@
+select case when AMOUNT > 60 then 'big' else 'small' end kind, count(*) from ORDERS group by 1 order by 1

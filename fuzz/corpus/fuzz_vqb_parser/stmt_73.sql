@@ -1,0 +1,1 @@
+select ID from ORDERS order by ID limit 1, 2

@@ -1,0 +1,1 @@
+select g.`Näme`, `Wert` from `Größe "Q"` g where g.`Näme` like "%" order by 1

@@ -1,0 +1,1 @@
+select o.`select`, vqb_column_name_of_sixty_four_characters_for_the_longest_name_ab, t.`a``b` from `order` o, vqb_table_name_of_sixty_four_characters_for_the_longest_name_abc t

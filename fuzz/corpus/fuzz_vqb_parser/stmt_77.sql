@@ -1,0 +1,1 @@
+select concat(c.NAME, '-', c.REGION), left(c.NAME, 2) from CUSTOMER c, ORDERS o where o.CUST_ID = c.ID or o.ID >= 12 order by 1, 2

@@ -1,0 +1,149 @@
+#include "uVQBSyntaxProvider.h"
+
+#include "uSQLKeywords.h"
+#include "uSQLTokenizer.h"
+
+namespace {
+
+// Name, keywords, quotes (write, read too), strings, case, limit, ROWS read, concat,
+// procedures in FROM, parameter prefixes, longest name, "()" for no input
+constexpr TVQBDialectRow kSQL92{"SQL-92", stODBC, '"', '"', "", "'", TVQBIdentCase::Upper,
+                                TVQBLimitSyntax::None, false, "||", false, ":", 128, false};
+constexpr TVQBDialectRow kInterBase{"InterBase", stInterBase, '"', '"', "", "'", TVQBIdentCase::Upper,
+                                    TVQBLimitSyntax::Rows, true, "||", true, ":", 31, false};
+constexpr TVQBDialectRow kFirebird{"Firebird", stFirebird, '"', '"', "", "'", TVQBIdentCase::Upper,
+                                   TVQBLimitSyntax::FirstSkip, true, "||", true, ":", 31, false};
+constexpr TVQBDialectRow kMySQL{"MySQL", stMySQL, '`', '`', "", "'\"", TVQBIdentCase::AsIs,
+                                TVQBLimitSyntax::LimitOffset, false, "", false, "", 64, false};
+constexpr TVQBDialectRow kMSSQL{"MSSQL", stMSSQL, '[', ']', "\"", "'", TVQBIdentCase::AsIs,
+                                TVQBLimitSyntax::Top, false, "+", true, "@", 128, true};
+constexpr TVQBDialectRow kOracle{"Oracle", stOracle, '"', '"', "", "'", TVQBIdentCase::Upper,
+                                 TVQBLimitSyntax::None, false, "||", false, ":", 30, false};
+
+char CloseOf(char open) { return open == '[' ? ']' : open; }
+
+class TVQBWordFactory : public TWordFactory {
+public:
+    TVQBWordFactory(TTokenizer* tokenizer, const TVQBDialectRow& row) : TWordFactory(tokenizer) {
+        SetIdentifierStartEndChars(uchar(row.QuoteOpen), uchar(row.QuoteClose));
+        for (const char* c = row.OtherQuotes; *c; ++c) SetIdentifierStartEndChars(uchar(*c), uchar(CloseOf(*c)));
+        // Letters outside ASCII start words too (unquoted names of servers that allow them)
+        SetAllowedFirstChars(0xC0, 0xFF, true);
+        SetWordChars(0x80, 0xFF, true);
+    }
+};
+
+class TVQBTokenizer : public TSQLTokenizer {
+public:
+    TVQBTokenizer(TConstructKey key, const TVQBDialectRow& row) : TSQLTokenizer(key), m_row(row) {}
+    IPtr<ITokenFactory> GetWordFactory() override { return IPtr<ITokenFactory>(new TVQBWordFactory(this, m_row)); }
+
+protected:
+    void Construct() override {
+        TSQLTokenizer::Construct();
+        SetTokenFactory(uchar(m_row.QuoteOpen), WordFactory());
+        for (const char* c = m_row.OtherQuotes; *c; ++c) SetTokenFactory(uchar(*c), WordFactory());
+        for (const char* c = m_row.StringQuotes; *c; ++c) SetTokenFactory(uchar(*c), QuotedFactory());
+        SetTokenFactory(0xC0, 0xFF, WordFactory());
+    }
+
+private:
+    const TVQBDialectRow& m_row;
+};
+
+bool IsPlainFirst(QChar c) { return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_'); }
+bool IsPlainNext(QChar c) { return IsPlainFirst(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('$'); }
+
+}  // namespace
+
+bool VQBIsClauseWord(const QString& upper) {
+    static const QStringList words = {
+        "SELECT", "FROM", "WHERE", "GROUP", "HAVING", "ORDER", "BY", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "OUTER",
+        "CROSS", "NATURAL", "ON", "USING", "UNION", "INTERSECT", "EXCEPT", "MINUS", "PLAN", "FOR", "INTO", "LIMIT",
+        "ROWS", "AS", "WITH", "WINDOW", "OFFSET", "FETCH", "ASC", "DESC", "ASCENDING", "DESCENDING", "AND", "OR", "NOT",
+        "PROCEDURE", "LOCK", "FIRST", "SKIP", "TOP", "TO"};
+    return words.contains(upper);
+}
+
+bool VQBIsOperatorWord(const QString& upper) {
+    static const QStringList words = {"IS", "IN", "LIKE", "BETWEEN", "ESCAPE", "COLLATE", "THEN", "ELSE", "WHEN",
+                                      "END", "CASE", "DIV", "MOD", "XOR", "REGEXP", "RLIKE", "SIMILAR",
+                                      "CONTAINING", "STARTING", "SOUNDS", "NULL", "DISTINCT", "OVER", "INTERVAL",
+                                      "ALL", "ANY", "SOME", "EXISTS", "UNIQUE", "SINGULAR", "PERCENT", "TIES"};
+    return words.contains(upper);
+}
+
+TVQBSyntaxProvider::TVQBSyntaxProvider() : m_row(&kSQL92) {}
+TVQBSyntaxProvider::TVQBSyntaxProvider(const TVQBDialectRow& row) : m_row(&row) {}
+TVQBSyntaxProvider::~TVQBSyntaxProvider() = default;
+
+bool TVQBSyntaxProvider::IsKeyword(const QString& word) const {
+    if (m_row->KeywordSchema == stODBC) return IsSQLKeyword(word);
+    return IsReservedKeyword(m_row->KeywordSchema, word);
+}
+
+bool TVQBSyntaxProvider::NeedsQuotes(const QString& name) const {
+    if (name.isEmpty() || !IsPlainFirst(name.front())) return true;
+    for (QChar c : name)
+        if (!IsPlainNext(c)) return true;
+    if (m_row->Case == TVQBIdentCase::Upper && name != name.toUpper()) return true;
+    const QString upper = name.toUpper();
+    return VQBIsClauseWord(upper) || VQBIsOperatorWord(upper) || IsKeyword(name);
+}
+
+QString TVQBSyntaxProvider::Quote(const QString& name) const {
+    const QString close = QString(QLatin1Char(m_row->QuoteClose));
+    QString inner = name;
+    inner.replace(close, close + close);
+    return QLatin1Char(m_row->QuoteOpen) + inner + close;
+}
+
+QString TVQBSyntaxProvider::QuoteIfNeeded(const QString& name) const { return NeedsQuotes(name) ? Quote(name) : name; }
+
+QString TVQBSyntaxProvider::FoldUnquoted(const QString& word) const {
+    return m_row->Case == TVQBIdentCase::Upper ? word.toUpper() : word;
+}
+
+bool TVQBSyntaxProvider::IsQuoteStart(QChar c) const {
+    if (c == QLatin1Char(m_row->QuoteOpen)) return true;
+    for (const char* o = m_row->OtherQuotes; *o; ++o)
+        if (c == QLatin1Char(*o)) return true;
+    return false;
+}
+
+QString TVQBSyntaxProvider::Unquote(const QString& delimited) const {
+    if (delimited.size() < 2) return delimited;
+    const QString close = QString(QLatin1Char(CloseOf(delimited.front().toLatin1())));
+    QString inner = delimited.mid(1, delimited.size() - 2);
+    inner.replace(close + close, close);
+    return inner;
+}
+
+bool TVQBSyntaxProvider::SameName(const QString& a, const QString& b) const {
+    return m_row->Case == TVQBIdentCase::Upper ? a == b : a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString TVQBSyntaxProvider::Concatenate(const QStringList& operands) const {
+    if (*m_row->Concat == 0) return QStringLiteral("CONCAT(") + operands.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return operands.join(QLatin1Char(' ') + QLatin1String(m_row->Concat) + QLatin1Char(' '));
+}
+
+bool TVQBSyntaxProvider::IsParamPrefix(QChar c) const {
+    for (const char* p = m_row->ParamPrefixes; *p; ++p)
+        if (c == QLatin1Char(*p)) return true;
+    return false;
+}
+
+std::unique_ptr<TTokenizer> TVQBSyntaxProvider::CreateTokenizer(const QString& text) const {
+    return TTokenizer::Create<TVQBTokenizer>(text, *m_row);
+}
+
+TacIBSyntaxProvider::TacIBSyntaxProvider() : TVQBSyntaxProvider(kInterBase) {}
+TacFirebirdSyntaxProvider::TacFirebirdSyntaxProvider(TacFirebirdVersion version) : TVQBSyntaxProvider(kFirebird), m_version(version) {}
+TacMYSQLSyntaxProvider::TacMYSQLSyntaxProvider() : TVQBSyntaxProvider(kMySQL) {}
+void TacMYSQLSyntaxProvider::SetServerVerion(const QString& version) {
+    static const QStringList known = {QStringLiteral("4.0"), QStringLiteral("4.1"), QStringLiteral("5.0"), QStringLiteral("5.1")};
+    m_version = known.contains(version) ? version : QStringLiteral("5.0");
+}
+TacMSSQLSyntaxProvider::TacMSSQLSyntaxProvider(TacMSSQLVersion version) : TVQBSyntaxProvider(kMSSQL), m_version(version) {}
+TacOracleSyntaxProvider::TacOracleSyntaxProvider(TacOracleVersion version) : TVQBSyntaxProvider(kOracle), m_version(version) {}

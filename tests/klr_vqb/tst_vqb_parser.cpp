@@ -1,0 +1,202 @@
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "VQBCases.h"
+#include "uVQBGenerator.h"
+#include "uVQBParser.h"
+
+namespace {
+
+struct TStatement {
+    const char* Dialect;
+    const char* Text;
+};
+
+// Every construct of the model, per dialect: names that need quotes, non-ASCII letters,
+// qualified names, each dialect's limits
+const TStatement kCorpus[] = {
+    {"Firebird", "select * from customers"},
+    {"Firebird", "SELECT DISTINCT c.name, c.city AS town FROM customers c WHERE c.id > 10 ORDER BY c.name DESC, 2"},
+    {"Firebird", "SELECT FIRST 10 SKIP 5 \"Größe\", \"a\"\"b\" x FROM \"Mixed Case\" m"},
+    {"Firebird", "select o.id, count(*) n, sum(o.total) from orders o inner join customers c on o.cust = c.id "
+                 "left outer join regions r on r.id = c.region and r.kind = c.kind group by o.id having count(*) > 1"},
+    {"Firebird", "select * from a right join b on a.x = b.y full join c on c.z = b.y, d"},
+    {"Firebird", "select * from t where (a = 1 or b = 2) and not c = 3 and d between 1 and 5 or e is not null"},
+    {"Firebird", "select * from t where a in (select x from u where u.k = t.k) and exists (select 1 from v)"},
+    {"Firebird", "select (select max(y) from u) as m, x || 'it''s' from t where x like 'A%' and p = :param and q = ?"},
+    {"Firebird", "select * from (select a, b from t where a > 0) d where d.b < 3"},
+    {"Firebird", "select * from proc_orders(1, 'x') p where p.total > 0"},
+    {"Firebird", "select case when a = 1 then 'one' else 'other' end kind, cast(b as integer) from t ROWS 3 TO 7"},
+    {"Firebird", "select * from t -- comment\n where /* block */ a <> 1 and b >= 2 and c <= 3"},
+    {"InterBase", "select a, b from t order by a rows 5"},
+    {"InterBase", "select * from get_items(3) g"},
+    {"MySQL", "select * from `Order Details` od where od.`group` = 1 limit 10"},
+    {"MySQL", "select Name, `größe` from Customers c join Orders o on o.cust_id = c.id limit 5, 10"},
+    {"MySQL", "select * from shop.items i where i.name = \"quoted\" and i.x = 'y' limit 3 offset 6"},
+    {"MySQL", "select left(name, 3), count(distinct city) from t group by left(name, 3)"},
+    {"MySQL", "select * from (select id from t) d"},
+    {"MSSQL", "select top 5 [Order ID], o.[x]]y] from dbo.[Orders] o where o.a = @p"},
+    {"MSSQL", "select * from dbo.fn_items(1) f"},
+    {"Oracle", "select e.ename, d.dname from emp e, dept d where e.deptno = d.deptno"},
+    {"Oracle", "select * from scott.emp e left join scott.dept d on d.deptno = e.deptno"},
+    {"SQL-92", "select a, b from t where a = 1 group by a, b"},
+};
+
+std::vector<std::pair<QString, std::function<void(TVQBGenerator&)>>> Variants() {
+    std::vector<std::pair<QString, std::function<void(TVQBGenerator&)>>> v;
+    v.push_back({"default", [](TVQBGenerator&) {}});
+    v.push_back({"keyword case 0", [](TVQBGenerator& g) { g.KeywordFormat = kfFirstUpper; }});
+    v.push_back({"keyword case 2", [](TVQBGenerator& g) { g.KeywordFormat = kfLower; }});
+    v.push_back({"margin 20", [](TVQBGenerator& g) { g.RightMargin = 20; }});
+    auto each = [&](const char* name, std::function<void(TVQBFormat&)> f) {
+        v.push_back({QString::fromLatin1(name), [f](TVQBGenerator& g) {
+                         f(g.MainQueryFormat);
+                         f(g.ExpressionsSubQueryFormat);
+                         f(g.FromSubQueryFormat);
+                     }});
+    };
+    each("global indent", [](TVQBFormat& f) { f.IndentGlobal = 4; });
+    each("part indent", [](TVQBFormat& f) { f.IndentInPart = 0; });
+    each("parts on one line", [](TVQBFormat& f) { f.MainPartsFromNewLine = false; });
+    each("no new line after keywords", [](TVQBFormat& f) { f.NewLineAfterPartKeywords = false; });
+    each("select items inline", [](TVQBFormat& f) { f.SelectNewLineAfterItems = false; });
+    each("from items inline", [](TVQBFormat& f) { f.FromNewLineAfterItems = false; });
+    each("new line after join", [](TVQBFormat& f) { f.FromNewLineAfterJoin = true; });
+    each("where nlNone", [](TVQBFormat& f) { f.WhereFormat.NewLineAfter = nlNone; });
+    each("where nlTopmost", [](TVQBFormat& f) { f.WhereFormat.NewLineAfter = nlTopmostLogical; });
+    each("group inline", [](TVQBFormat& f) { f.GroupByNewLineAfterItems = false; });
+    each("having nlNone", [](TVQBFormat& f) { f.HavingFormat.NewLineAfter = nlNone; });
+    each("everything on one line", [](TVQBFormat& f) {
+        f.MainPartsFromNewLine = f.NewLineAfterPartKeywords = f.SelectNewLineAfterItems = f.FromNewLineAfterItems = false;
+        f.GroupByNewLineAfterItems = false;
+        f.WhereFormat.NewLineAfter = f.HavingFormat.NewLineAfter = nlNone;
+    });
+    return v;
+}
+
+// Generate then parse gives the same model, under every format and keyword case
+TEST(VQBParser, GeneratedTextParsesToTheSameModel) {
+    for (const TStatement& s : kCorpus) {
+        auto d = vqbtest::Dialect(QString::fromLatin1(s.Dialect));
+        TVQBParser parser(*d);
+        TVQBSelect model;
+        ASSERT_NO_THROW(model = parser.Parse(QString::fromUtf8(s.Text))) << s.Dialect << ": " << s.Text;
+        for (const auto& [name, apply] : Variants()) {
+            TVQBGenerator g;
+            apply(g);
+            const QString text = g.Generate(model, *d);
+            TVQBSelect again;
+            try {
+                again = parser.Parse(text);
+            } catch (const EVQBParseError& e) {
+                ADD_FAILURE() << s.Dialect << " " << name.toStdString() << ": " << e.what() << " at " << e.Line << ":" << e.Column
+                              << "\n" << text.toStdString();
+                continue;
+            }
+            EXPECT_EQ(again.Dump(), model.Dump()) << s.Dialect << " " << name.toStdString() << "\n" << text.toStdString();
+        }
+    }
+}
+
+struct TDumpCase {
+    const char* Dialect;
+    const char* Text;
+    const char* Dump;
+};
+
+TEST(VQBParser, TextToModel) {
+    const TDumpCase cases[] = {
+        {"Firebird", "select c.name, \"Größe\" g from customers c",
+         "item id[C] sym[.] id[NAME]\nitem id[Größe] as [G]\nsource 0 comma table [CUSTOMERS] as [C]\n"},
+        {"MySQL", "select count(*) from Orders o left join Items i on i.order_id = o.id where o.x = 1 or o.y = 2 and not o.z = 3 limit 2, 4",
+         "item COUNT sym[*]\nsource 0 comma table [Orders] as [o]\nsource 1 left table [Items] as [i]\n"
+         "link 1.[order_id] = 0.[id]\nwhere\n  or\n    pred id[o] sym[.] id[x] sym[=] num[1]\n    and\n"
+         "      pred id[o] sym[.] id[y] sym[=] num[2]\n      not\n        pred id[o] sym[.] id[z] sym[=] num[3]\nlimit 4 offset 2\n"},
+        {"Firebird", "select * from p(1, :a) where x = (select first 1 y from u)",
+         "item *\nsource 0 comma procedure [P]\n  arg num[1]\n  arg par[:a]\nwhere\n  pred id[X] sym[=] sub#2\n"
+         "    sub#2:\n      item id[Y]\n      source 0 comma table [U]\n      limit 1 offset 0\n"},
+        {"InterBase", "select * from t rows 3 to 7", "item *\nsource 0 comma table [T]\nlimit 5 offset 2\n"},
+        {"MSSQL", "select top (3) * from [dbo].[My Table]", "item *\nsource 0 comma table [dbo].[My Table]\nlimit 3 offset 0\n"},
+        {"MySQL", "select * from t limit 18446744073709551615 offset 4", "item *\nsource 0 comma table [t]\nlimit -1 offset 4\n"},
+    };
+    for (const TDumpCase& c : cases) {
+        auto d = vqbtest::Dialect(QString::fromLatin1(c.Dialect));
+        TVQBSelect m;
+        try {
+            m = TVQBParser(*d).Parse(QString::fromUtf8(c.Text));
+        } catch (const EVQBParseError& e) {
+            ADD_FAILURE() << c.Text << ": " << e.what();
+            continue;
+        }
+        EXPECT_EQ(m.Dump().toStdString(), c.Dump) << c.Text;
+    }
+}
+
+struct TErrorCase {
+    const char* Dialect;
+    const char* Text;
+    const char* Token;
+    int Line;
+    int Column;
+    const char* Message;  // part of the message
+};
+
+TEST(VQBParser, RefusedAndBrokenTextIsAnErrorWithTokenLineAndColumn) {
+    const TErrorCase cases[] = {
+        {"Firebird", "with x as (select 1 from t) select * from x", "with", 1, 1, "WITH"},
+        {"Firebird", "select a from t\nunion select b from u", "union", 2, 1, "Set operations"},
+        {"Firebird", "select a from t plan (t natural)", "plan", 1, 17, "PLAN"},
+        {"Firebird", "select a from t\n  for update", "for", 2, 3, "FOR UPDATE"},
+        {"MySQL", "select a from t for update", "for", 1, 17, "FOR UPDATE"},
+        {"Firebird", "select a, row_number() over (order by a) from t", "over", 1, 24, "Window functions"},
+        {"MySQL", "select a into @x from t", "into", 1, 10, "INTO"},
+        {"Firebird", "select a from t cross join u", "cross", 1, 17, "CROSS"},
+        {"Firebird", "select * from t join u on t.a > u.b", ">", 1, 31, "links"},
+        {"Firebird", "select * from t join u on t.a = u.b or t.c = u.d", "or", 1, 37, "links"},
+        {"Firebird", "select * from t join u on a = b", "a", 1, 27, "qualified"},
+        {"Firebird", "select * from t join u on t.a = x.b", "x", 1, 33, "no data source"},
+        {"Firebird", "select a from", "", 1, 14, "end of the statement"},
+        {"Firebird", "select a from t where", "", 1, 22, "end of the statement"},
+        {"Firebird", "select a from t where (a = 1", "", 1, 29, "end of the statement"},
+        {"Firebird", "select \"open from t", "\"open from t\"", 1, 8, "Unterminated"},
+        {"Firebird", "select 'open from t", "'open from t", 1, 8, "Unterminated"},
+        {"Firebird", "select Größe, a b c from t", "c", 1, 19, "Unexpected"},
+        {"Firebird", "update t set a = 1", "update", 1, 1, "Unexpected"},
+        {"Firebird1.5", "select * from (select a from t) d", "(", 1, 15, "Derived tables"},
+        {"MySQL4.0", "select * from t where a in (select b from u)", "select", 1, 29, "Sub-queries"},
+        {"Oracle8", "select * from emp e join dept d on d.deptno = e.deptno", "join", 1, 21, "Joins"},
+        {"MySQL", "select * from p(1)", "(", 1, 16, "Procedures"},
+        {"MSSQL", "select top 10 percent * from t", "percent", 1, 15, "PERCENT"},
+        {"Firebird", "select first :n * from t", ":", 1, 14, "row count"},
+        {"Firebird", "select a from t; select b from u", "select", 1, 18, "Unexpected"},
+    };
+    for (const TErrorCase& c : cases) {
+        auto d = vqbtest::Dialect(QString::fromLatin1(c.Dialect));
+        try {
+            TVQBParser(*d).Parse(QString::fromUtf8(c.Text));
+            ADD_FAILURE() << "parsed: " << c.Text;
+        } catch (const EVQBParseError& e) {
+            EXPECT_EQ(e.Token, QString::fromUtf8(c.Token)) << c.Text;
+            EXPECT_EQ(e.Line, c.Line) << c.Text;
+            EXPECT_EQ(e.Column, c.Column) << c.Text;
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.Message))) << c.Text << ": " << e.what();
+        }
+    }
+}
+
+// A text that fails leaves the query as it was and gives no change signal
+TEST(VQBParser, FailedParseKeepsTheModel) {
+    auto d = vqbtest::Dialect("Firebird");
+    TVQBParser parser(*d);
+    TVQBQuery q;
+    parser.Parse(QStringLiteral("select a from t"), q);
+    const QString before = q.Select().Dump();
+    int changes = 0;
+    QObject::connect(&q, &TVQBQuery::Changed, [&] { ++changes; });
+    EXPECT_THROW(parser.Parse(QStringLiteral("select a from t union select b from u"), q), EVQBParseError);
+    EXPECT_EQ(q.Select().Dump(), before);
+    EXPECT_EQ(changes, 0);
+}
+
+}  // namespace
