@@ -1328,6 +1328,13 @@ bool TfrmEditSQL::CloseQuery() {
     return true;
 }
 
+void TfrmEditSQL::FormActivate() {
+    // Closing gave the connection to the close task, which may have freed it already: a window
+    // activated on its way out (another work-area window closed before it) makes nothing active
+    if (m_handedOver) return;
+    TfrmIBSEditorForm::FormActivate();
+}
+
 // ---- the shell's slots ------------------------------------------------------------------------
 
 void KLR_InstallSQLEditor() {

@@ -164,6 +164,8 @@ public:
     void OpenAnotherEditor() override;
     void PrintForm() override;
     bool CloseQuery() override;
+    // Nothing once the window has given its connection to the close task
+    void FormActivate() override;
 
     // ---- statement execution ----
     QString GetCurrentStatementText() const;
