@@ -138,9 +138,16 @@ void TGen::Expr(const TVQBExpression& e, TWriter& w, bool firstSpace) const {
     for (const TVQBToken& t : e.Tokens) {
         bool space = prev || firstSpace;
         if (prev) {
-            const bool prevOpen = prev->Kind == TVQBTokenKind::Symbol && (prev->Text == QLatin1String("(") || prev->Text == QLatin1String("."));
-            const bool closeLike = t.Kind == TVQBTokenKind::Symbol &&
-                                   (t.Text == QLatin1String(")") || t.Text == QLatin1String(",") || t.Text == QLatin1String("."));
+            // A dot is glued only between the parts of a name ("T.COL", "T.*"): beside a parameter
+            // or a number the joined text would read as other tokens (":n.3", ".3")
+            const bool dot = t.Kind == TVQBTokenKind::Symbol && t.Text == QLatin1String(".");
+            const bool prevDot = prev->Kind == TVQBTokenKind::Symbol && prev->Text == QLatin1String(".");
+            const bool nameAfterDot = t.Kind == TVQBTokenKind::Ident || t.Kind == TVQBTokenKind::Keyword ||
+                                      (t.Kind == TVQBTokenKind::Symbol && t.Text == QLatin1String("*"));
+            const bool nameBeforeDot = prev->Kind == TVQBTokenKind::Ident || prev->Kind == TVQBTokenKind::Keyword;
+            const bool prevOpen = (prev->Kind == TVQBTokenKind::Symbol && prev->Text == QLatin1String("(")) || (prevDot && nameAfterDot);
+            const bool closeLike = (t.Kind == TVQBTokenKind::Symbol && (t.Text == QLatin1String(")") || t.Text == QLatin1String(","))) ||
+                                   (dot && nameBeforeDot);
             const bool call = t.Kind == TVQBTokenKind::Symbol && t.Text == QLatin1String("(") &&
                               (prev->Kind == TVQBTokenKind::Ident || (prev->Kind == TVQBTokenKind::Keyword && IsFunctionWord(prev->Text)));
             if (prevOpen || closeLike || call) space = false;
