@@ -1,11 +1,13 @@
-// What the tests of the InterBase and Firebird modules share: the messages of an object as text
-// (KlrOdsSchema.h has the schema double of the version tables). Header-only.
+// What the tests of the InterBase and Firebird modules share: the messages of an object and the
+// items of an extracted script as text (KlrOdsSchema.h has the schema double of the version
+// tables). Header-only.
 #pragma once
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include "uKLR_DBObjectsImpl.h"
+#include "uKLR_DDLList.h"
 
 namespace klrtest {
 
@@ -16,6 +18,18 @@ inline QStringList MessageLines(const TMessageList* messages) {
         const TMessageLevel level = messages->Level(i);
         out << QLatin1String(level == mlError ? "E|" : level == mlWarning ? "W|" : "M|") + messages->Strings(i);
     }
+    return out;
+}
+
+// The titles and the statements of an extracted script, in order
+inline QStringList Titles(TDDLList* list) {
+    QStringList out;
+    for (int i = 0; i < list->Count(); ++i) out << list->Get(i)->Title;
+    return out;
+}
+inline QStringList Statements(TDDLList* list) {
+    QStringList out;
+    for (int i = 0; i < list->Count(); ++i) out << list->Get(i)->SQL;
     return out;
 }
 
