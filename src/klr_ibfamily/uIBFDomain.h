@@ -13,9 +13,10 @@
 // Descriptions: the update of rdb$fields with the parameter klr_idesc, or on servers that refuse
 // writes to their system tables (Fam::Firebird3Forms) COMMENT ON DOMAIN.
 //
-// From the family record: DomainDefaultClause(type, default) (the DEFAULT part of CREATE DOMAIN)
-// and DateWordDefaultsQuoted (ALTER writes the date words YESTERDAY, TODAY and TOMORROW as
-// literals, as it always writes NOW).
+// From the family record: DomainDefaultClause(type, default) (the DEFAULT part of CREATE DOMAIN),
+// DateWordDefaultsQuoted (ALTER writes the date words YESTERDAY, TODAY and TOMORROW as literals,
+// as it always writes NOW) and AddDomainDescription(domain, list, options) (the statements an
+// extraction ends with that give the description).
 #pragma once
 
 #include <memory>
@@ -141,7 +142,8 @@ public:
     QString GetDescriptionSQL(TMetadataExtractOptions options) override;
 
     // IKLR_DDLExtractable: CREATE DOMAIN, or with meoModified the statements of the changes
-    // (the old check dropped in one of its own before the ALTER adds the new one)
+    // (the old check dropped in one of its own before the ALTER adds the new one); then the
+    // family's description statements
     TDDLList* GetDDL() override { return &m_ddl; }
     TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
 

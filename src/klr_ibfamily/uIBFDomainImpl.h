@@ -154,6 +154,7 @@ TDDLList* TDomainT<FD, Fam, I>::ExtractDDL(TMetadataExtractOptions options) {
     } else {
         m_ddl.Add(new TDDLItem(QStringLiteral("Create Domain"), GetCreateSQL() + term));
     }
+    Fam::AddDomainDescription(*this, &m_ddl, options);
     return &m_ddl;
 }
 

@@ -1,5 +1,5 @@
 // What the Firebird type and domain tests share: a classified Firebird schema without a
-// connection, loaded and new domains, and raised messages as text.
+// connection, loaded and new domains.
 #pragma once
 
 #include <functional>
@@ -11,6 +11,7 @@
 
 namespace fbtypes {
 
+using klrtest::Raised;
 using klrtest::Statements;
 using klrtest::Titles;
 
@@ -41,16 +42,6 @@ inline std::unique_ptr<TFBDomain> Made(TFBSchema* schema, const QString& name, T
     d->SetName(name);
     d->SetDatatype(type);
     return d;
-}
-
-// The message an action raises, or "(nothing raised)"
-inline QString Raised(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(nothing raised)");
 }
 
 }  // namespace fbtypes

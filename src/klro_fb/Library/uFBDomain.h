@@ -1,10 +1,9 @@
 // TFBDomain: a Firebird domain, the family's TDomainT (uIBFDomain.h: CREATE and ALTER DOMAIN,
 // dependent columns, search, validation, copy and merge) over TFBFieldDef with the interface
 // IKLR_FBDomain, through which the migration plug-ins and the columns' domain assignment read
-// domains. CREATE DOMAIN writes defaults through GetDefaultValueSQL; ALTER DOMAIN writes every
-// date word as a literal. With meoObjectDescription its extraction ends with the statement that
-// gives the description ("Comment for domain"): COMMENT ON DOMAIN from Firebird 3 on (the server
-// refuses writes to its system tables), the update of rdb$fields before.
+// domains. Firebird's own rules are TFBFamily's: CREATE DOMAIN writes defaults through
+// GetDefaultValueSQL; ALTER DOMAIN writes every date word as a literal; descriptions in scripts
+// are COMMENT ON DOMAIN from Firebird 3 on (the server refuses writes to its system tables).
 #pragma once
 
 #include "uFBFieldDef.h"
@@ -18,7 +17,6 @@ public:
 class TFBDomain : public TDomainT<TFBFieldDef, TFBFamily, IKLR_FBDomain> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TFBDomain)
-    TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
 };
 
 extern template class TDomainT<TFBFieldDef, TFBFamily, IKLR_FBDomain>;

@@ -5,6 +5,7 @@
 #include "uIBFFamily.h"
 #include "uIBFObject.h"
 
+class TDDLList;
 class TFBSchema;
 class TFBDependency;
 class TFBCharacterSet;
@@ -36,9 +37,13 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static bool PrecisionReplacesLength(IKLR_Schema*) { return true; }
 
     // Domains (uIBFDomain.h): the DEFAULT part of CREATE DOMAIN is GetDefaultValueSQL's; ALTER
-    // DOMAIN writes every date word as a literal
+    // DOMAIN writes every date word as a literal; with meoObjectDescription an extraction ends
+    // with the statement that gives the description ("Comment for domain"): COMMENT ON DOMAIN
+    // from Firebird 3 on, the update of rdb$fields before
     static QString DomainDefaultClause(TKLR_Datatype datatype, const QString& value);
     static constexpr bool DateWordDefaultsQuoted = true;
+    template <class D>
+    static void AddDomainDescription(D& domain, TDDLList* list, TMetadataExtractOptions options);
 };
 
 extern template struct TFamilyT<stFirebird, TFBSchema, TFBDependency>;

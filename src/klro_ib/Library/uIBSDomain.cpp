@@ -5,6 +5,11 @@
 #include "uIBSDependency.h"
 #include "uIBSDescriptionScript.h"
 
+template <class D>
+void TIBFamily::AddDomainDescription(D& domain, TDDLList* list, TMetadataExtractOptions options) {
+    IBSAddDescriptionScript(list, &domain, options);
+}
+
 template class TDomainT<TIBSFieldDef, TIBFamily, IKLR_IBDomain>;
 
 QString TIBFamily::DomainDefaultClause(TKLR_Datatype t, const QString& def) {
@@ -18,9 +23,4 @@ QString TIBFamily::DomainDefaultClause(TKLR_Datatype t, const QString& def) {
     if (kWords.contains(def)) return QStringLiteral(" DEFAULT ") + def;
     if (IsTextType(t)) return QStringLiteral(" DEFAULT ") + TextDefault(def);
     return QStringLiteral(" DEFAULT ") + def;
-}
-
-TDDLList* TIBSDomain::ExtractDDL(TMetadataExtractOptions options) {
-    TIBSDescriptionTail descriptions(GetDDL(), this, options);
-    return TDomainT::ExtractDDL(options);
 }

@@ -1,7 +1,7 @@
 // TIBSDomain: an InterBase domain, the family's TDomainT (uIBFDomain.h: CREATE and ALTER DOMAIN,
-// dependencies, search, validation) over TIBSFieldDef with the interface IKLR_IBDomain. Its
-// extraction appends the descriptions of the InterBase module's scripts (uIBSDescriptionScript.h);
-// its CREATE DOMAIN writes defaults by the InterBase rule (TIBFamily::DomainDefaultClause).
+// dependencies, search, validation) over TIBSFieldDef with the interface IKLR_IBDomain. What is
+// InterBase's own is in TIBFamily: CREATE DOMAIN writes defaults by the InterBase rule, and an
+// extraction ends with the descriptions of the module's scripts (uIBSDescriptionScript.h).
 #pragma once
 
 #include "uIBFDomain.h"
@@ -15,8 +15,6 @@ public:
 class TIBSDomain : public TDomainT<TIBSFieldDef, TIBFamily, IKLR_IBDomain> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TIBSDomain)
-    // The family's statements, then the descriptions of the object's script
-    TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
 };
 
 extern template class TDomainT<TIBSFieldDef, TIBFamily, IKLR_IBDomain>;

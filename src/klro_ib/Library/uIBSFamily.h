@@ -5,6 +5,7 @@
 #include "uIBFFamily.h"
 #include "uIBFObject.h"
 
+class TDDLList;
 class TIBSDatabase;
 class TIBSDependency;
 class TIBSCharacterSet;
@@ -34,9 +35,12 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static bool PrecisionReplacesLength(IKLR_Schema* schema) { return Dialect(schema) == d3; }
 
     // Domains (uIBFDomain.h): the DEFAULT part of CREATE DOMAIN; ALTER DOMAIN writes YESTERDAY,
-    // TODAY and TOMORROW as they stand
+    // TODAY and TOMORROW as they stand; an extraction ends with the descriptions of the module's
+    // scripts (uIBSDescriptionScript.h)
     static QString DomainDefaultClause(TKLR_Datatype datatype, const QString& value);
     static constexpr bool DateWordDefaultsQuoted = false;
+    template <class D>
+    static void AddDomainDescription(D& domain, TDDLList* list, TMetadataExtractOptions options);
 };
 
 extern template struct TFamilyT<stInterBase, TIBSDatabase, TIBSDependency>;
