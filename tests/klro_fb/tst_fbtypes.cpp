@@ -386,6 +386,8 @@ TEST(FBDomain, AlterDomainClauses) {
         {dtDateTime, "NOW", "ALTER DOMAIN D SET DEFAULT 'NOW'"},
         {dtDate, "TODAY", "ALTER DOMAIN D SET DEFAULT 'TODAY'"},
         {dtDate, "TOMORROW", "ALTER DOMAIN D SET DEFAULT 'TOMORROW'"},
+        {dtDate, "'2020-01-31'", "ALTER DOMAIN D SET DEFAULT '2020-01-31'"},
+        {dtDate, "CURRENT_DATE", "ALTER DOMAIN D SET DEFAULT CURRENT_DATE"},
         {dtVarChar, "USER", "ALTER DOMAIN D SET DEFAULT USER"},
         {dtInt32, "NULL", "ALTER DOMAIN D SET DEFAULT NULL"},
         {dtVarChar, "'abc'", "ALTER DOMAIN D SET DEFAULT 'abc'"},

@@ -187,6 +187,7 @@ TEST_F(FBTypesServer, AlterDomainTextsRunAndChangeWhatTheyName) {
     const Case cases[] = {
         {"timestamp default 'NOW'", loadDefault(dtDateTime, "'NOW'"), {}, "rdb$default_source", "DEFAULT 'NOW'"},
         {"date default 'TODAY'", loadDefault(dtDate, "'TODAY'"), {}, "rdb$default_source", "DEFAULT 'TODAY'"},
+        {"date default '2020-01-31'", loadDefault(dtDate, "'2020-01-31'"), {}, "rdb$default_source", "DEFAULT '2020-01-31'"},
         {"varchar(10) default USER", loadDefault(dtVarChar, "USER"), {}, "rdb$default_source", "DEFAULT USER"},
         {"integer default NULL", loadDefault(dtInt32, "NULL"), {}, "rdb$default_source", "DEFAULT NULL"},
         {"varchar(10) default 'abc'", loadDefault(dtVarChar, "'abc'"), {}, "rdb$default_source", "DEFAULT 'abc'"},
