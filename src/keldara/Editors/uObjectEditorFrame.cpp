@@ -1,0 +1,424 @@
+#include "uObjectEditorFrame.h"
+
+#include <algorithm>
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "Editors/fDDLFrame.h"
+#include "Editors/fDependencies.h"
+#include "Editors/uTableObjectEditorParts.h"
+#include "fIBSEditorForm.h"
+#include "fIBSEditorFrame.h"
+#include "fMessage.h"
+#include "fObjectEditorBase.h"
+#include "fWaitAMoment.h"
+#include "uDSAMessage.h"
+#include "uGeneralGUI.h"
+#include "uKLR_DBExceptions.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_GUI.h"
+#include "uKLR_InterfaceList.h"
+#include "uKLR_Object.h"
+#include "uMainWindowServices.h"
+#include "uPrinting.h"
+
+TObject* KLR_ImplementorOf(IKLR_BaseInterface* item) { return item ? item->GetImplementor() : nullptr; }
+
+QVariant KLR_EntryData(IKLR_BaseInterface* item) { return QVariant::fromValue(quintptr(KLR_ImplementorOf(item))); }
+
+QString KLR_DisplayNameOf(IKLR_BaseInterface* item) {
+    if (auto* so = Supports<IKLR_SchemaObject>(item)) return so->GetDisplayName();
+    return item ? item->GetName() : QString();
+}
+
+QString KLR_QualifiedNameOf(IKLR_BaseInterface* item) {
+    if (auto* so = Supports<IKLR_SchemaObject>(item)) return so->GetQualifiedName();
+    return item ? item->GetName() : QString();
+}
+
+// ---- actions --------------------------------------------------------------------------------------
+
+std::function<void()> KLR_ShowingErrors(std::function<void()> handler) {
+    return [handler = std::move(handler)] {
+        try {
+            handler();
+        } catch (const std::exception& e) {
+            TfrmMessage::Execute(e);
+        }
+    };
+}
+
+void KLR_AddEditorActions(TfrmIBSEditorForm* form, std::initializer_list<TEditorActionRow> rows, TEditorErrors errors) {
+    TImageList* images = KLR_StdImgList();
+    for (const TEditorActionRow& row : rows) {
+        auto* a = new QAction(row.Text, form);
+        a->setObjectName(QLatin1String(row.Name));
+        a->setToolTip(row.Hint.isEmpty() ? row.Text : row.Hint);
+        if (images && row.Image >= 0) a->setIcon(images->Icon(row.Image));
+        if (!row.Shortcut.isEmpty()) a->setShortcut(QKeySequence(row.Shortcut));
+        a->setEnabled(row.Enabled);
+        form->aDefaultActions()->Add(a);
+        form->addAction(a);
+        if (row.Action) *row.Action = a;
+        if (row.Run)
+            QObject::connect(a, &QAction::triggered, form, errors == TEditorErrors::Show ? KLR_ShowingErrors(row.Run) : row.Run);
+    }
+}
+
+void KLR_AddToBar(QToolBar* bar, std::initializer_list<QAction*> actions) {
+    for (QAction* a : actions) {
+        if (a) bar->addAction(a);
+        else bar->addSeparator();
+    }
+}
+
+QMenu* KLR_AddDropDownButton(QObject* owner, QToolBar* bar, const char* name, const QString& caption,
+                             std::initializer_list<QAction*> actions) {
+    auto* menu = new QMenu(caption, qobject_cast<QWidget*>(owner));
+    menu->setObjectName(QLatin1String(name));
+    for (QAction* a : actions) menu->addAction(a);
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
+    button->setText(caption);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(button);
+    return menu;
+}
+
+// ---- bars and pages ---------------------------------------------------------------------------
+
+void KLR_AddEditorBars(TfrmIBSEditorForm* form, QToolBar*& buttons, QToolBar*& selection, bool place) {
+    QMainWindow* inner = form->InnerWindow();
+    buttons = new QToolBar(QStringLiteral("Buttons"), inner);
+    buttons->setObjectName(QStringLiteral("tbButtons"));
+    selection = new QToolBar(QStringLiteral("Selection"), inner);
+    selection->setObjectName(QStringLiteral("tbSelection"));
+    if (!place) return;
+    inner->addToolBar(Qt::TopToolBarArea, buttons);
+    inner->addToolBarBreak(Qt::TopToolBarArea);
+    inner->addToolBar(Qt::TopToolBarArea, selection);
+}
+
+void KLR_AddSelectionField(QToolBar* bar, QLabel*& label, const char* labelName, const QString& caption, QComboBox* box,
+                           bool itemNames) {
+    label = new QLabel(caption, bar);
+    label->setObjectName(QLatin1String(labelName));
+    QAction* labelItem = bar->addWidget(label);
+    QAction* boxItem = bar->addWidget(box);
+    if (!itemNames) return;
+    labelItem->setObjectName(QLatin1String(labelName) + QStringLiteral("Item"));
+    boxItem->setObjectName(box->objectName() + QStringLiteral("Item"));
+}
+
+QWidget* KLR_AddEditorPage(QTabWidget* tabs, const char* name, const QString& caption) {
+    auto* w = new QWidget(tabs);
+    w->setObjectName(QLatin1String(name));
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(2, 2, 2, 2);
+    tabs->addTab(w, caption);
+    return w;
+}
+
+QPlainTextEdit* KLR_AddDescriptionPage(QTabWidget* tabs, QWidget*& page) {
+    page = KLR_AddEditorPage(tabs, "tsDescription", QStringLiteral("Description"));
+    auto* memo = new QPlainTextEdit(page);
+    memo->setObjectName(QStringLiteral("memDescription"));
+    memo->setReadOnly(true);
+    memo->setBackgroundRole(QPalette::Button);
+    page->layout()->addWidget(memo);
+    return memo;
+}
+
+QScrollArea* KLR_AddOptionsPage(QTabWidget* tabs, QWidget*& page) {
+    page = KLR_AddEditorPage(tabs, "tsOptions", QStringLiteral("Options"));
+    auto* area = new QScrollArea(page);
+    area->setObjectName(QStringLiteral("sbOptions"));
+    area->setWidgetResizable(true);
+    page->layout()->addWidget(area);
+    return area;
+}
+
+QStatusBar* KLR_AddStatusPanels(TfrmIBSEditorForm* form, std::initializer_list<int> widths) {
+    QMainWindow* inner = form->InnerWindow();
+    auto* bar = new QStatusBar(inner);
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    for (int width : widths) {
+        auto* panel = new QLabel(bar);
+        panel->setMinimumWidth(width);
+        bar->addWidget(panel);
+    }
+    inner->setStatusBar(bar);
+    return bar;
+}
+
+void KLR_ShowDescription(QPlainTextEdit* memo, IKLR_Describable* describable) {
+    QSignalBlocker block(memo);
+    if (describable) {
+        memo->setPlainText(describable->GetDescription());
+        memo->setBackgroundRole(QPalette::Base);
+        memo->setReadOnly(false);
+    } else {
+        memo->clear();
+        memo->setBackgroundRole(QPalette::Button);
+        memo->setReadOnly(true);
+    }
+}
+
+void KLR_RefreshDDLPage(TfrmDDLFrame* frame, IKLR_BaseInterface* object) {
+    if (!frame) return;
+    frame->ClearDDL();
+    frame->SetObject(object ? Supports<IKLR_DDLExtractable>(object) : nullptr);
+    if (object) frame->RefreshDDL();
+}
+
+bool KLR_RefreshEditorPage(const TEditorPageSet& pages, IKLR_BaseInterface* object) {
+    QWidget* shown = pages.Tabs ? pages.Tabs->currentWidget() : nullptr;
+    if (!shown) return false;
+    if (shown == pages.DDL) {
+        KLR_RefreshDDLPage(pages.DDLFrame, object);
+        return true;
+    }
+    if (shown == pages.Dependencies && pages.DependenciesFrame) {
+        if (!object) return true;
+        TfrmDependencies*& frame = *pages.DependenciesFrame;
+        if (!frame) {
+            frame = TfrmDependencies::Create(pages.Dependencies, pages.Schema);
+            pages.Dependencies->layout()->addWidget(frame);
+        }
+        frame->SetObject(Supports<IKLR_Dependable>(object));
+        frame->RefreshDependencies();
+        return true;
+    }
+    if (shown == pages.Options) {
+        if (object && pages.OptionsFrame) pages.OptionsFrame->ObjectToGUI();
+        return true;
+    }
+    return false;
+}
+
+// ---- the selection box ------------------------------------------------------------------------
+
+TListBoundBox::TListBoundBox(QComboBox* box, IKLR_ListListener* listener, TKLR_ObjectType objectType, TNames names)
+    : m_box(box), m_listener(listener), m_objectType(objectType), m_names(names) {}
+
+void TListBoundBox::Bind(TKLR_InterfaceList* list) {
+    m_list = list;
+    if (m_list) m_list->RegisterListener(m_listener);
+}
+
+void TListBoundBox::Unbind() {
+    if (m_list) m_list->UnRegisterListener(m_listener);
+}
+
+QString TListBoundBox::NameOf(IKLR_BaseInterface* item) const {
+    return m_names == QualifiedNames ? KLR_QualifiedNameOf(item) : KLR_DisplayNameOf(item);
+}
+
+void TListBoundBox::Fill() {
+    QSignalBlocker block(m_box);
+    m_box->clear();
+    std::vector<std::pair<QString, IKLR_BaseInterface*>> rows;
+    if (m_list)
+        for (int i = 0; i < m_list->Count(); ++i) rows.emplace_back(NameOf(m_list->Get(i)), m_list->Get(i));
+    if (SortAdded) std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& r : rows) m_box->addItem(r.first, KLR_EntryData(r.second));
+    m_box->setCurrentIndex(-1);
+}
+
+bool TListBoundBox::Naming() const { return m_box->isEditable(); }
+
+int TListBoundBox::IndexOfName(const QString& name) const { return Naming() ? -1 : m_box->findText(name); }
+
+IKLR_BaseInterface* TListBoundBox::SelectedItem() const {
+    const int index = m_box->currentIndex();
+    if (index < 0 || !m_list || Naming()) return nullptr;
+    auto* object = reinterpret_cast<TObject*>(m_box->itemData(index).value<quintptr>());
+    const int at = object ? m_list->IndexOfObject(object) : -1;
+    return at < 0 ? nullptr : m_list->Get(at);
+}
+
+void TListBoundBox::ThrowNotA(const char* typeName) {
+    throw EIntfCastError(QStringLiteral("Object is not a %1").arg(QLatin1String(typeName)));
+}
+
+void TListBoundBox::Select(int index) {
+    QSignalBlocker block(m_box);
+    m_box->setCurrentIndex(index);
+}
+
+void TListBoundBox::StartNaming(IKLR_Schema* schema, const QString& text) {
+    QSignalBlocker block(m_box);
+    m_box->setCurrentIndex(-1);
+    m_box->setEditable(true);
+    m_box->setValidator(KLR_UpperCaseIdentifiers(schema) ? new TUpperValidator(m_box) : nullptr);
+    if (IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr)
+        if (m_box->lineEdit()) m_box->lineEdit()->setMaxLength(options->GetMaxIdentifierLength(m_objectType));
+    m_box->setEditText(text);
+}
+
+void TListBoundBox::StopNaming() {
+    QSignalBlocker block(m_box);
+    m_box->setValidator(nullptr);
+    m_box->setEditable(false);
+}
+
+QString TListBoundBox::EditedName() const {
+    IKLR_SchemaObject* edited = Hooks.Edited ? Hooks.Edited() : nullptr;
+    if (!edited) return QString();
+    return m_names == QualifiedNames ? edited->GetQualifiedName() : edited->GetDisplayName();
+}
+
+bool TListBoundBox::ConfirmMove(bool modified, const std::function<bool()>& ask) {
+    if (!modified || IndexOfName(EditedName()) == m_box->currentIndex()) return true;
+    const QString wanted = m_box->currentText();
+    if (!ask()) {
+        Select(Hooks.Edited && Hooks.Edited() ? IndexOfName(EditedName()) : -1);
+        return false;
+    }
+    // A save of a new object refilled the box: the choice stands by its name
+    if (!Naming()) Select(IndexOfName(wanted));
+    return true;
+}
+
+bool TListBoundBox::ListEvent(IKLR_ListEvent* event, QObject* context) {
+    TKLR_InterfaceList* sender = event->GetSender();
+    IKLR_BaseInterface* item = event->GetItem();
+    IKLR_SchemaObject* edited = Hooks.Edited ? Hooks.Edited() : nullptr;
+    if (event->GetEventType() == leAfterCreate) {
+        if (!sender || sender->ObjectType() != m_objectType || m_list) return false;
+        m_list = sender;
+        m_list->RegisterListener(m_listener);
+        if (FillAfterCreate) Fill();
+        return true;
+    }
+    if (!sender || sender != m_list) return false;
+    switch (event->GetEventType()) {
+    case leItemAdded: {
+        const QString name = NameOf(item);
+        {
+            QSignalBlocker block(m_box);
+            m_box->addItem(name, KLR_EntryData(item));
+            if (SortAdded) m_box->model()->sort(0);
+        }
+        if (!edited && !Naming() && (!Hooks.MaySelectAdded || Hooks.MaySelectAdded())) {
+            Select(SortAdded ? m_box->findText(name) : m_box->count() - 1);
+            Hooks.Change();
+        }
+        return true;
+    }
+    case leItemRemoved: {
+        const int index = m_box->findData(KLR_EntryData(item));
+        if (index < 0) return true;
+        QSignalBlocker block(m_box);
+        if (index == m_box->currentIndex() && !Naming()) {
+            m_box->removeItem(index);
+            m_box->setCurrentIndex(-1);
+            block.unblock();
+            Hooks.Release();
+            Hooks.Change();
+        } else {
+            m_box->removeItem(index);
+        }
+        return true;
+    }
+    case leItemModified: {
+        if (!edited || edited->IsNew()) return true;
+        if (NameOf(item) != EditedName()) return true;
+        if (KLR_ImplementorOf(event->GetNewItem()) == KLR_ImplementorOf(edited)) return true;
+        // Outside the list's dispatch, since the question may save
+        QPointer<QObject> alive(context);
+        std::function<void()> reload = Hooks.Reload;
+        QTimer::singleShot(0, context, [alive, reload] {
+            if (alive && reload) reload();
+        });
+        return true;
+    }
+    case leItemRenamed: {
+        if (!FollowRenames) return true;
+        const QString oldName = event->GetCustomData();
+        const bool reselect = edited && !edited->IsNew() && EditedName() == oldName;
+        if (reselect) {
+            Hooks.Release();
+            Select(-1);
+        }
+        const int index = m_box->findText(oldName);
+        if (index >= 0) m_box->setItemText(index, NameOf(item));
+        if (reselect) {
+            Select(index);
+            Hooks.Change();
+        }
+        return true;
+    }
+    case leBeforeDestroy: {
+        Hooks.Release();
+        StopNaming();
+        {
+            QSignalBlocker block(m_box);
+            m_box->setCurrentIndex(-1);
+            m_box->clear();
+        }
+        m_list->UnRegisterListener(m_listener);
+        m_list = nullptr;
+        if (Hooks.Emptied) Hooks.Emptied();
+        return true;
+    }
+    default: return true;
+    }
+}
+
+// ---- the question and the contract ------------------------------------------------------------
+
+bool KLR_AskPendingSave(TfrmIBSEditorForm* form, const QString& key, const QString& text, IKLR_BaseInterface* object,
+                        const std::function<void()>& beforeSave, const std::function<bool()>& save) {
+    switch (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, key, mrYes, form)) {
+    case mrYes:
+        if (beforeSave) beforeSave();
+        if (TfrmMessage::Execute(object) != mrOk) return false;
+        return save();
+    case mrNo: return true;
+    default: return false;
+    }
+}
+
+QString KLR_EditorWindowText(TfrmIBSEditorForm* form, IKLR_BaseInterface* object) {
+    if (!object) return form->TfrmIBSEditorForm::OpenWindowText();
+    return KLR_ObjectWindowText(object->GetName());
+}
+
+void KLR_PrintListedObject(IKLR_Schema* schema, TKLR_InterfaceList* list, IKLR_SchemaObject* object) {
+    if (!object || !list || !TfrmObjectEditorBase::ReportSlot()) return;
+    IKLR_BaseInterface* listed = list->BySearchName(object->GetSearchName(), false);
+    if (!listed) return;
+    if (TKLR_Report* report = TfrmObjectEditorBase::ReportSlot()()) PRINT_Object(report, schema, listed);
+}
+
+void KLR_AddEditorWindow(TfrmIBSEditorForm* editor) { MainWindowServices().AddMDIChild(editor); }
+
+void KLR_FreeObjectOf(IKLR_BaseInterface* object) {
+    if (object) FreeObject(object->GetImplementor());
+}
+
+TEditorWaitWindow::TEditorWaitWindow() { TfrmWaitAMoment::ShowForm(); }
+
+TEditorWaitWindow::TEditorWaitWindow(const QString& caption, const QString& text, int steps) {
+    if (steps > 0) TfrmWaitAMoment::ShowForm(caption, text, true, steps);
+    else TfrmWaitAMoment::ShowForm(caption, text);
+}
+
+TEditorWaitWindow::~TEditorWaitWindow() { TfrmWaitAMoment::HideForm(); }

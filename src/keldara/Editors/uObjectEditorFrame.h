@@ -1,0 +1,231 @@
+// The frame the bespoke object editors (table, view, trigger, index, constraint, role) are built
+// from: their actions from a table of rows, their tool bars and pages, the selection box bound to
+// a list of the schema, the standard pages refreshed when they come to the front, and the editor
+// base's window text and second window. Each editor keeps its own class and base and calls these
+// parts where it once wrote them out. Main thread only.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include "uKLR_DBInterfaces.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QObject;
+class QPlainTextEdit;
+class QScrollArea;
+class QStatusBar;
+class QTabWidget;
+class QToolBar;
+class TfrmDDLFrame;
+class TfrmDependencies;
+class TfrmIBSEditorForm;
+class TfrmIBSEditorFrame;
+class TKLR_InterfaceList;
+
+// ---- listed objects -----------------------------------------------------------------------------
+
+TObject* KLR_ImplementorOf(IKLR_BaseInterface* item);
+// What a box entry keeps of its object: the object's implementor
+QVariant KLR_EntryData(IKLR_BaseInterface* item);
+// A schema object's display name, else the item's name
+QString KLR_DisplayNameOf(IKLR_BaseInterface* item);
+// A schema object's qualified name, else the item's name
+QString KLR_QualifiedNameOf(IKLR_BaseInterface* item);
+
+// ---- actions --------------------------------------------------------------------------------------
+
+// One action of an editor window. `Hint` empty: the text is the tool tip. `Image` -1: none.
+// `Run` empty: the editor connects it itself.
+struct TEditorActionRow {
+    QAction** Action;
+    const char* Name;
+    QString Text;
+    int Image = -1;
+    QString Shortcut;
+    bool Enabled = false;
+    std::function<void()> Run;
+    QString Hint;
+};
+
+// How the handlers' errors leave: passed on to the caller, or shown in the messages window
+enum class TEditorErrors { Pass, Show };
+
+// Makes the rows' actions on the window: object name, text, tool tip, image of the main image
+// list, shortcut and first enabled state; each joins the window's default actions and its
+// shortcuts, and runs its handler when triggered
+void KLR_AddEditorActions(TfrmIBSEditorForm* form, std::initializer_list<TEditorActionRow> rows,
+                          TEditorErrors errors = TEditorErrors::Pass);
+// A handler whose errors reach the messages window
+std::function<void()> KLR_ShowingErrors(std::function<void()> handler);
+// The actions on a tool bar, in order; nil stands for a separator
+void KLR_AddToBar(QToolBar* bar, std::initializer_list<QAction*> actions);
+// A text button on the bar that drops down a menu `name` of the actions; the button is `name` +
+// "Button"
+QMenu* KLR_AddDropDownButton(QObject* owner, QToolBar* bar, const char* name, const QString& caption,
+                             std::initializer_list<QAction*> actions);
+
+// ---- bars and pages ---------------------------------------------------------------------------
+
+// The two tool bars "Buttons" (tbButtons) and "Selection" (tbSelection) of the window's inner
+// window; with `place` they are put at its top, the selection bar under the buttons
+void KLR_AddEditorBars(TfrmIBSEditorForm* form, QToolBar*& buttons, QToolBar*& selection, bool place);
+// A label and a box on the selection bar; with `itemNames` the bar's items are named after
+// them + "Item" (so the schema field can be hidden)
+void KLR_AddSelectionField(QToolBar* bar, QLabel*& label, const char* labelName, const QString& caption, QComboBox* box,
+                           bool itemNames = false);
+// A page of the tabs: a widget `name` with a tight vertical layout
+QWidget* KLR_AddEditorPage(QTabWidget* tabs, const char* name, const QString& caption);
+// The page "Description" (tsDescription) with its text (memDescription), read-only until an
+// object that has a description is shown
+QPlainTextEdit* KLR_AddDescriptionPage(QTabWidget* tabs, QWidget*& page);
+// The page "Options" (tsOptions) with its scroll area (sbOptions)
+QScrollArea* KLR_AddOptionsPage(QTabWidget* tabs, QWidget*& page);
+// A status bar of plain panels of these minimum widths at the inner window's foot
+QStatusBar* KLR_AddStatusPanels(TfrmIBSEditorForm* form, std::initializer_list<int> widths);
+
+// The description text's state: the object's text, editable; or empty and read-only
+void KLR_ShowDescription(QPlainTextEdit* memo, IKLR_Describable* describable);
+
+// The standard pages of an editor: whichever is in front is refreshed for the edited object
+struct TEditorPageSet {
+    QTabWidget* Tabs = nullptr;
+    QWidget* DDL = nullptr;
+    TfrmDDLFrame* DDLFrame = nullptr;
+    QWidget* Dependencies = nullptr;
+    // made when the page first comes to the front
+    TfrmDependencies** DependenciesFrame = nullptr;
+    IKLR_Schema* Schema = nullptr;
+    QWidget* Options = nullptr;
+    TfrmIBSEditorFrame* OptionsFrame = nullptr;
+};
+// The page in front refreshed: the DDL of the object, its dependencies, its options; true when
+// the page in front is one of these
+bool KLR_RefreshEditorPage(const TEditorPageSet& pages, IKLR_BaseInterface* object);
+// The DDL page emptied, then showing the object's DDL (none: stays empty)
+void KLR_RefreshDDLPage(TfrmDDLFrame* frame, IKLR_BaseInterface* object);
+
+// ---- the selection box ------------------------------------------------------------------------
+
+// A selection box bound to one list of the schema: it lists the list's objects by name, follows
+// the list's events and turns into the editable name field while a new object is named. The
+// editor tells it what it edits and what to do; the box keeps the entries and the list binding.
+class TListBoundBox {
+public:
+    struct THooks {
+        // The object in the window (nil: none)
+        std::function<IKLR_SchemaObject*()> Edited;
+        // The box's change handler: the selection moved
+        std::function<void()> Change;
+        // The window lets go of its object
+        std::function<void()> Release;
+        // Another window saved the edited object: run outside the list's dispatch
+        std::function<void()> Reload;
+        // The list is gone and the box empty
+        std::function<void()> Emptied;
+        // An added object may be selected when the window shows none (empty: always)
+        std::function<bool()> MaySelectAdded;
+    };
+    enum TNames { QualifiedNames, DisplayNames };
+
+    TListBoundBox(QComboBox* box, IKLR_ListListener* listener, TKLR_ObjectType objectType, TNames names);
+    QComboBox* Box() const { return m_box; }
+    TKLR_InterfaceList* List() const { return m_list; }
+    THooks Hooks;
+    // Added objects are put in sorted order (else at the end); after a list is made it is listed
+    bool SortAdded = true;
+    bool FillAfterCreate = true;
+    bool FollowRenames = true;
+
+    // Binds the list and listens to it (nil: none)
+    void Bind(TKLR_InterfaceList* list);
+    void Unbind();
+    // The list's objects, sorted by name with SortAdded, none selected
+    void Fill();
+    QString NameOf(IKLR_BaseInterface* item) const;
+    bool Naming() const;
+    // The entry of a name; -1 while naming
+    int IndexOfName(const QString& name) const;
+    // The listed object of the entry selected; nil while naming or when none
+    IKLR_BaseInterface* SelectedItem() const;
+    template <class T>
+    T* Selected(const char* typeName) const {
+        IKLR_BaseInterface* item = SelectedItem();
+        if (!item) return nullptr;
+        auto* object = ::Supports<T>(item);
+        if (!object) ThrowNotA(typeName);
+        return object;
+    }
+    // Selects an entry without telling the editor
+    void Select(int index);
+    // The editable name field: empty, or holding `text`; upper case where identifiers are, at
+    // most the schema's length for the kind
+    void StartNaming(IKLR_Schema* schema, const QString& text);
+    void StopNaming();
+    // Before the selection moves from the edited object: with pending changes the question
+    // (`ask`); refused, the entry of the edited object comes back. True when the move may go on.
+    bool ConfirmMove(bool modified, const std::function<bool()>& ask);
+    // The events of the bound list; true when the event was the bound list's
+    bool ListEvent(IKLR_ListEvent* event, QObject* context);
+
+private:
+    [[noreturn]] static void ThrowNotA(const char* typeName);
+    QString EditedName() const;
+    QComboBox* m_box;
+    IKLR_ListListener* m_listener;
+    TKLR_ObjectType m_objectType;
+    TNames m_names;
+    TKLR_InterfaceList* m_list = nullptr;
+};
+
+// ---- the pending-save question and the editor base's contract --------------------------------
+
+// The pending-save question (Yes / No / Cancel): Yes runs `beforeSave` (the pages give their
+// changes to the object), then the object's messages window must answer OK, then `save` must
+// succeed; No lets the move go on. True when the move may go on.
+bool KLR_AskPendingSave(TfrmIBSEditorForm* form, const QString& key, const QString& text, IKLR_BaseInterface* object,
+                        const std::function<void()>& beforeSave, const std::function<bool()>& save);
+
+// The window text of the open-windows list: the object's name, else the window's own
+QString KLR_EditorWindowText(TfrmIBSEditorForm* form, IKLR_BaseInterface* object);
+// The report of the listed object (looked up by search name) printed through the report slot
+void KLR_PrintListedObject(IKLR_Schema* schema, TKLR_InterfaceList* list, IKLR_SchemaObject* object);
+// A second window on the edited object, into the main window: a new object is handed on as its
+// own copy, still new, so no object has two windows that free it; `create` makes the window
+template <class T>
+void KLR_OpenAnotherEditor(T* object, const std::function<TfrmIBSEditorForm*(T* object)>& create);
+void KLR_AddEditorWindow(TfrmIBSEditorForm* editor);
+void KLR_FreeObjectOf(IKLR_BaseInterface* object);
+
+template <class T>
+void KLR_OpenAnotherEditor(T* object, const std::function<TfrmIBSEditorForm*(T* object)>& create) {
+    if (object && object->IsNew()) {
+        auto* copy = ::Supports<T>(object->Copy());
+        if (!copy->IsNew()) copy->NewStateOnly();
+        try {
+            KLR_AddEditorWindow(create(copy));
+        } catch (...) {
+            KLR_FreeObjectOf(copy);
+            throw;
+        }
+        return;
+    }
+    KLR_AddEditorWindow(create(object));
+}
+
+// The wait window for a scope: shown on entry, hidden on every road out
+class TEditorWaitWindow {
+public:
+    TEditorWaitWindow();
+    TEditorWaitWindow(const QString& caption, const QString& text, int steps = 0);
+    ~TEditorWaitWindow();
+    TEditorWaitWindow(const TEditorWaitWindow&) = delete;
+    TEditorWaitWindow& operator=(const TEditorWaitWindow&) = delete;
+};
