@@ -24,6 +24,7 @@
 #include "fIBSEditorForm.h"
 #include "fIBSEditorFrame.h"
 #include "fMessage.h"
+#include "fNavigator.h"
 #include "fObjectEditorBase.h"
 #include "fWaitAMoment.h"
 #include "uDSAMessage.h"
@@ -31,6 +32,8 @@
 #include "uKLR_DBExceptions.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_GUI.h"
+#include "uKLR_GUIFactory.h"
+#include "uKLR_GUIFactoryIDs.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Object.h"
 #include "uMainWindowServices.h"
@@ -165,6 +168,77 @@ QStatusBar* KLR_AddStatusPanels(TfrmIBSEditorForm* form, std::initializer_list<i
     }
     inner->setStatusBar(bar);
     return bar;
+}
+
+TfrmIBSEditorFrame* KLR_PlaceServerPage(TfrmIBSEditorForm* form, IKLR_Schema* schema, int id, QWidget* sheet,
+                                        const QString& missing) {
+    QWidget* widget = KLR_GetGUIComponent(form, schema, GUICategory::EditorPages, id);
+    auto* page = qobject_cast<TfrmIBSEditorFrame*>(widget);
+    if (!page) {
+        delete widget;
+        if (!missing.isEmpty()) throw Exception(missing);
+        return nullptr;
+    }
+    if (sheet) {
+        page->setParent(sheet);
+        sheet->layout()->addWidget(page);
+    }
+    return page;
+}
+
+TfrmIBSEditorFrame* KLR_PlaceOptionsPage(TfrmIBSEditorForm* form, IKLR_Schema* schema, int id, QTabWidget* tabs,
+                                         QWidget* sheet, QScrollArea* area) {
+    TfrmIBSEditorFrame* page = KLR_PlaceServerPage(form, schema, id, nullptr);
+    if (page) area->setWidget(page);
+    else tabs->setTabVisible(tabs->indexOf(sheet), false);
+    return page;
+}
+
+TfrmDDLFrame* KLR_PlaceDDLFrame(TfrmIBSEditorForm* form, IKLR_Schema* schema, QWidget* sheet) {
+    auto* frame = KLR_CreateForm<TfrmDDLFrame>(form, schema);
+    frame->setParent(sheet);
+    sheet->layout()->addWidget(frame);
+    return frame;
+}
+
+QToolBar* KLR_DockPageToolbar(TfrmIBSEditorForm* form, TfrmIBSEditorFrame* page) {
+    QToolBar* toolbar = page ? page->GetToolbar() : nullptr;
+    if (!toolbar) return nullptr;
+    QMainWindow* inner = form->InnerWindow();
+    toolbar->setParent(inner);
+    toolbar->setObjectName(QStringLiteral("tbAdditionalButtons"));
+    toolbar->setMovable(true);
+    inner->addToolBar(Qt::TopToolBarArea, toolbar);
+    return toolbar;
+}
+
+QString KLR_EditorCaptionPrefix(const QString& title) {
+    QString prefix = title + QStringLiteral(": ");
+    if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator()) prefix += navigator->GetSessionIdentifier();
+    return prefix;
+}
+
+bool KLR_SchemaSupports(IKLR_Schema* schema, TKLR_Feature feature) {
+    IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
+    return options && options->SupportsGeneralFeature(feature);
+}
+
+void KLR_FillSchemaBox(QToolBar* bar, QComboBox* box, TKLR_InterfaceList* schemaList, IKLR_Schema* schema) {
+    const bool multiple = KLR_SchemaSupports(schema, feMultipleSchemas);
+    for (QAction* a : bar->actions())
+        if (a->objectName() == QLatin1String("lblSchemaItem") || a->objectName() == QLatin1String("cbSchemaItem"))
+            a->setVisible(multiple);
+    if (!multiple || !schemaList) return;
+    QSignalBlocker block(box);
+    for (int i = 0; i < schemaList->Count(); ++i) box->addItem(schemaList->Get(i)->GetName(), KLR_EntryData(schemaList->Get(i)));
+    box->setCurrentIndex(box->findText(schema->GetName()));
+}
+
+IKLR_Schema* KLR_SchemaOfBox(QComboBox* box, TKLR_InterfaceList* schemaList) {
+    if (!schemaList || box->currentIndex() < 0) return nullptr;
+    auto* implementor = reinterpret_cast<TObject*>(box->currentData().value<quintptr>());
+    const int at = schemaList->IndexOfObject(implementor);
+    return at < 0 ? nullptr : Supports<IKLR_Schema>(schemaList->Get(at));
 }
 
 void KLR_ShowDescription(QPlainTextEdit* memo, IKLR_Describable* describable) {

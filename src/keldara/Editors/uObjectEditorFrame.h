@@ -91,6 +91,27 @@ QScrollArea* KLR_AddOptionsPage(QTabWidget* tabs, QWidget*& page);
 // A status bar of plain panels of these minimum widths at the inner window's foot
 QStatusBar* KLR_AddStatusPanels(TfrmIBSEditorForm* form, std::initializer_list<int> widths);
 
+// The server's page `id` (GUIEditorPage) on the sheet; nil when the server offers none, or with
+// `missing` an error of that text
+TfrmIBSEditorFrame* KLR_PlaceServerPage(TfrmIBSEditorForm* form, IKLR_Schema* schema, int id, QWidget* sheet,
+                                        const QString& missing = QString());
+// The server's options page in the options page's scroll area; without one the tab is hidden
+TfrmIBSEditorFrame* KLR_PlaceOptionsPage(TfrmIBSEditorForm* form, IKLR_Schema* schema, int id, QTabWidget* tabs,
+                                         QWidget* sheet, QScrollArea* area);
+// The DDL frame on its page
+TfrmDDLFrame* KLR_PlaceDDLFrame(TfrmIBSEditorForm* form, IKLR_Schema* schema, QWidget* sheet);
+// The page's own tool bar (nil: none) docked at the inner window's top as "tbAdditionalButtons"
+QToolBar* KLR_DockPageToolbar(TfrmIBSEditorForm* form, TfrmIBSEditorFrame* page);
+// "<title>: <session of the active navigator>", the head of the window's caption
+QString KLR_EditorCaptionPrefix(const QString& title);
+// True when the schema's server has the feature
+bool KLR_SchemaSupports(IKLR_Schema* schema, TKLR_Feature feature);
+// The schema box: shown (with its label) only on a server with several schemas, then listing the
+// schemas with the window's selected
+void KLR_FillSchemaBox(QToolBar* bar, QComboBox* box, TKLR_InterfaceList* schemaList, IKLR_Schema* schema);
+// The schema of the box's entry; nil for none
+IKLR_Schema* KLR_SchemaOfBox(QComboBox* box, TKLR_InterfaceList* schemaList);
+
 // The description text's state: the object's text, editable; or empty and read-only
 void KLR_ShowDescription(QPlainTextEdit* memo, IKLR_Describable* describable);
 
