@@ -36,6 +36,8 @@
 #include "uKLR_GUIFactoryIDs.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Object.h"
+#include "tvSettings.h"
+#include "uAlgemeen.h"
 #include "uMainWindowServices.h"
 #include "uPrinting.h"
 
@@ -241,6 +243,13 @@ IKLR_Schema* KLR_SchemaOfBox(QComboBox* box, TKLR_InterfaceList* schemaList) {
     return at < 0 ? nullptr : Supports<IKLR_Schema>(schemaList->Get(at));
 }
 
+QString KLR_EditorSettingText(const QString& name, const QString& fallback) {
+    TtvSettings* settings = MainSettings();
+    if (!settings) return fallback;
+    const QString value = settings->SettingByName(name).GetAsString();
+    return value.isEmpty() ? fallback : value;
+}
+
 void KLR_ShowDescription(QPlainTextEdit* memo, IKLR_Describable* describable) {
     QSignalBlocker block(memo);
     if (describable) {
@@ -304,12 +313,12 @@ QString TListBoundBox::NameOf(IKLR_BaseInterface* item) const {
     return m_names == QualifiedNames ? KLR_QualifiedNameOf(item) : KLR_DisplayNameOf(item);
 }
 
-void TListBoundBox::Fill() {
+void TListBoundBox::Fill(bool ownNames) {
     QSignalBlocker block(m_box);
     m_box->clear();
     std::vector<std::pair<QString, IKLR_BaseInterface*>> rows;
     if (m_list)
-        for (int i = 0; i < m_list->Count(); ++i) rows.emplace_back(NameOf(m_list->Get(i)), m_list->Get(i));
+        for (int i = 0; i < m_list->Count(); ++i) rows.emplace_back(ownNames ? m_list->Get(i)->GetName() : NameOf(m_list->Get(i)), m_list->Get(i));
     if (SortAdded) std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& r : rows) m_box->addItem(r.first, KLR_EntryData(r.second));
     m_box->setCurrentIndex(-1);

@@ -112,6 +112,9 @@ void KLR_FillSchemaBox(QToolBar* bar, QComboBox* box, TKLR_InterfaceList* schema
 // The schema of the box's entry; nil for none
 IKLR_Schema* KLR_SchemaOfBox(QComboBox* box, TKLR_InterfaceList* schemaList);
 
+// The text of a setting of the main settings; `fallback` where it is empty or there are none
+QString KLR_EditorSettingText(const QString& name, const QString& fallback);
+
 // The description text's state: the object's text, editable; or empty and read-only
 void KLR_ShowDescription(QPlainTextEdit* memo, IKLR_Describable* describable);
 
@@ -168,8 +171,9 @@ public:
     // Binds the list and listens to it (nil: none)
     void Bind(TKLR_InterfaceList* list);
     void Unbind();
-    // The list's objects, sorted by name with SortAdded, none selected
-    void Fill();
+    // The list's objects, sorted by name with SortAdded, none selected; `ownNames`: by the
+    // objects' own names
+    void Fill(bool ownNames = false);
     QString NameOf(IKLR_BaseInterface* item) const;
     bool Naming() const;
     // The entry of a name; -1 while naming
