@@ -405,49 +405,11 @@ bool TListBoundBox::ListEvent(IKLR_ListEvent* event, QObject* context) {
         }
         return true;
     }
-    case leItemRemoved: {
-        const int index = m_box->findData(KLR_EntryData(item));
-        if (index < 0) return true;
-        QSignalBlocker block(m_box);
-        if (index == m_box->currentIndex() && !Naming()) {
-            m_box->removeItem(index);
-            m_box->setCurrentIndex(-1);
-            block.unblock();
-            Hooks.Release();
-            Hooks.Change();
-        } else {
-            m_box->removeItem(index);
-        }
+    case leItemRemoved: RemoveEntry(item); return true;
+    case leItemModified: QueueReload(event, context); return true;
+    case leItemRenamed:
+        if (FollowRenames) RenameEntry(event->GetCustomData(), item);
         return true;
-    }
-    case leItemModified: {
-        if (!edited || edited->IsNew()) return true;
-        if (NameOf(item) != EditedName()) return true;
-        if (KLR_ImplementorOf(event->GetNewItem()) == KLR_ImplementorOf(edited)) return true;
-        // Outside the list's dispatch, since the question may save
-        QPointer<QObject> alive(context);
-        std::function<void()> reload = Hooks.Reload;
-        QTimer::singleShot(0, context, [alive, reload] {
-            if (alive && reload) reload();
-        });
-        return true;
-    }
-    case leItemRenamed: {
-        if (!FollowRenames) return true;
-        const QString oldName = event->GetCustomData();
-        const bool reselect = edited && !edited->IsNew() && EditedName() == oldName;
-        if (reselect) {
-            Hooks.Release();
-            Select(-1);
-        }
-        const int index = m_box->findText(oldName);
-        if (index >= 0) m_box->setItemText(index, NameOf(item));
-        if (reselect) {
-            Select(index);
-            Hooks.Change();
-        }
-        return true;
-    }
     case leBeforeDestroy: {
         Hooks.Release();
         StopNaming();
@@ -466,6 +428,49 @@ bool TListBoundBox::ListEvent(IKLR_ListEvent* event, QObject* context) {
 }
 
 // ---- the question and the contract ------------------------------------------------------------
+
+void TListBoundBox::RemoveEntry(IKLR_BaseInterface* item) {
+    const int index = m_box->findData(KLR_EntryData(item));
+    if (index < 0) return;
+    QSignalBlocker block(m_box);
+    if (index == m_box->currentIndex() && !Naming()) {
+        m_box->removeItem(index);
+        m_box->setCurrentIndex(-1);
+        block.unblock();
+        Hooks.Release();
+        Hooks.Change();
+    } else {
+        m_box->removeItem(index);
+    }
+}
+
+void TListBoundBox::QueueReload(IKLR_ListEvent* event, QObject* context) {
+    IKLR_SchemaObject* edited = Hooks.Edited ? Hooks.Edited() : nullptr;
+    if (!edited || edited->IsNew()) return;
+    if (NameOf(event->GetItem()) != EditedName()) return;
+    if (KLR_ImplementorOf(event->GetNewItem()) == KLR_ImplementorOf(edited)) return;
+    // Outside the list's dispatch, since the question may save
+    QPointer<QObject> alive(context);
+    std::function<void()> reload = Hooks.Reload;
+    QTimer::singleShot(0, context, [alive, reload] {
+        if (alive && reload) reload();
+    });
+}
+
+void TListBoundBox::RenameEntry(const QString& oldName, IKLR_BaseInterface* item) {
+    IKLR_SchemaObject* edited = Hooks.Edited ? Hooks.Edited() : nullptr;
+    const bool reselect = edited && !edited->IsNew() && EditedName() == oldName;
+    if (reselect) {
+        Hooks.Release();
+        Select(-1);
+    }
+    const int index = Naming() ? -1 : m_box->findText(oldName);
+    if (index >= 0) m_box->setItemText(index, NameOf(item));
+    if (reselect) {
+        Select(index);
+        Hooks.Change();
+    }
+}
 
 bool KLR_AskPendingSave(TfrmIBSEditorForm* form, const QString& key, const QString& text, IKLR_BaseInterface* object,
                         const std::function<void()>& beforeSave, const std::function<bool()>& save) {

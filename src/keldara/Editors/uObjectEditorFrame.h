@@ -199,6 +199,13 @@ public:
     bool ConfirmMove(bool modified, const std::function<bool()>& ask);
     // The events of the bound list; true when the event was the bound list's
     bool ListEvent(IKLR_ListEvent* event, QObject* context);
+    // The steps of those events, for an editor whose box follows lists of its own choosing: an
+    // object removed (the editor lets go of it when it is the one selected), an edited object
+    // another window saved (reloaded after the dispatch), an object renamed (the edited one
+    // selected again under its new name)
+    void RemoveEntry(IKLR_BaseInterface* item);
+    void QueueReload(IKLR_ListEvent* event, QObject* context);
+    void RenameEntry(const QString& oldName, IKLR_BaseInterface* item);
 
 private:
     [[noreturn]] static void ThrowNotA(const char* typeName);
@@ -223,17 +230,21 @@ QString KLR_EditorWindowText(TfrmIBSEditorForm* form, IKLR_BaseInterface* object
 // The report of the listed object (looked up by search name) printed through the report slot
 void KLR_PrintListedObject(IKLR_Schema* schema, TKLR_InterfaceList* list, IKLR_SchemaObject* object);
 // A second window on the edited object, into the main window: a new object is handed on as its
-// own copy, still new, so no object has two windows that free it; `create` makes the window
+// own copy, still new, so no object has two windows that free it; `create` makes the window,
+// `prepareCopy` (when given) readies the copy
 template <class T>
-void KLR_OpenAnotherEditor(T* object, const std::function<TfrmIBSEditorForm*(T* object)>& create);
+void KLR_OpenAnotherEditor(T* object, const std::function<TfrmIBSEditorForm*(T* object)>& create,
+                           const std::function<void(T* copy)>& prepareCopy = {});
 void KLR_AddEditorWindow(TfrmIBSEditorForm* editor);
 void KLR_FreeObjectOf(IKLR_BaseInterface* object);
 
 template <class T>
-void KLR_OpenAnotherEditor(T* object, const std::function<TfrmIBSEditorForm*(T* object)>& create) {
+void KLR_OpenAnotherEditor(T* object, const std::function<TfrmIBSEditorForm*(T* object)>& create,
+                           const std::function<void(T* copy)>& prepareCopy) {
     if (object && object->IsNew()) {
         auto* copy = ::Supports<T>(object->Copy());
         if (!copy->IsNew()) copy->NewStateOnly();
+        if (prepareCopy) prepareCopy(copy);
         try {
             KLR_AddEditorWindow(create(copy));
         } catch (...) {
