@@ -2,6 +2,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
@@ -18,6 +19,7 @@
 
 #include "Editors/fDDLFrame.h"
 #include "Editors/uIndexSave.h"
+#include "Editors/uObjectEditorFrame.h"
 #include "Editors/uTableObjectEditorParts.h"
 #include "KPrompter.h"
 #include "fIBSEditorFrame.h"
@@ -50,23 +52,8 @@ namespace {
 const char kUnit[] = "fEditIndex";
 const QString kCaption = QStringLiteral("Index Editor");
 
-// The wait window shown for a scope
-class TWaitWindowScope {
-public:
-    TWaitWindowScope(const QString& caption, const QString& text) { TfrmWaitAMoment::ShowForm(caption, text); }
-    TWaitWindowScope() { TfrmWaitAMoment::ShowForm(); }
-    ~TWaitWindowScope() { TfrmWaitAMoment::HideForm(); }
-    TWaitWindowScope(const TWaitWindowScope&) = delete;
-    TWaitWindowScope& operator=(const TWaitWindowScope&) = delete;
-};
-
-TObject* ImplementorOf(IKLR_BaseInterface* item) { return item ? item->GetImplementor() : nullptr; }
-QVariant DataOf(IKLR_BaseInterface* item) { return QVariant::fromValue(quintptr(ImplementorOf(item))); }
-
-QString DisplayNameOf(IKLR_BaseInterface* item) {
-    if (auto* so = Supports<IKLR_SchemaObject>(item)) return so->GetDisplayName();
-    return item ? item->GetName() : QString();
-}
+QVariant DataOf(IKLR_BaseInterface* item) { return KLR_EntryData(item); }
+QString DisplayNameOf(IKLR_BaseInterface* item) { return KLR_DisplayNameOf(item); }
 
 IKLR_BaseInterface* ItemOf(TKLR_InterfaceList* list, const QVariant& data) {
     auto* object = reinterpret_cast<TObject*>(data.value<quintptr>());
@@ -109,101 +96,46 @@ void TfrmEditIndex::Build() {
     setWindowTitle(kCaption);
     setProperty("HelpContext", 3070);
     QMainWindow* inner = InnerWindow();
-    tbButtons = new QToolBar(QStringLiteral("Buttons"), inner);
-    tbButtons->setObjectName(QStringLiteral("tbButtons"));
-    tbSelection = new QToolBar(QStringLiteral("Selection"), inner);
-    tbSelection->setObjectName(QStringLiteral("tbSelection"));
-
-    TImageList* images = KLR_StdImgList();
-    auto action = [&](const char* name, const QString& text, const QString& hint, int image, const QString& key) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QLatin1String(name));
-        a->setToolTip(hint);
-        if (images && image >= 0) a->setIcon(images->Icon(image));
-        if (!key.isEmpty()) a->setShortcut(QKeySequence(key));
-        a->setEnabled(false);
-        aDefaultActions()->Add(a);
-        addAction(a);
-        return a;
-    };
-    aNew = action("aNew", QStringLiteral("New Index"), QStringLiteral("New Index"), 6, QStringLiteral("Ctrl+N"));
-    aSave = action("aSave", QStringLiteral("Create/Alter Index"), QStringLiteral("Create/Alter Index"), 67,
-                   QStringLiteral("Ctrl+S"));
-    aDrop = action("aDrop", QStringLiteral("Drop Index"), QStringLiteral("Drop Index"), 68, QStringLiteral("Ctrl+D"));
-    aExtractDDL = action("aExtractDDL", QStringLiteral("Extract DDL..."), QStringLiteral("Extract DDL"), 65, QString());
-    miTable = action("miTable", QStringLiteral("Table..."), QStringLiteral("Table..."), -1, QString());
-    miCalculate = action("miCalculate", QStringLiteral("Recalculate Index Statistics"), QStringLiteral("Set Statistics"),
-                         -1, QString());
-    tbButtons->addAction(aNew);
-    tbButtons->addAction(aSave);
-    tbButtons->addAction(aDrop);
-    tbButtons->addAction(aExtractDDL);
-    auto dropDown = [&](const char* name, const QString& caption, std::initializer_list<QAction*> items) {
-        auto* menu = new QMenu(caption, this);
-        menu->setObjectName(QLatin1String(name));
-        for (QAction* a : items) menu->addAction(a);
-        auto* button = new QToolButton(tbButtons);
-        button->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
-        button->setText(caption);
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        tbButtons->addWidget(button);
-    };
-    dropDown("pmView", QStringLiteral("View..."), {aExtractDDL, miTable});
-    dropDown("pmMoreTools", QStringLiteral("More Tools"), {miCalculate});
+    KLR_AddEditorBars(this, tbButtons, tbSelection, true);
+    KLR_AddEditorActions(
+        this,
+        {
+            {&aNew, "aNew", QStringLiteral("New Index"), 6, QStringLiteral("Ctrl+N"), false, [this] { btnNewClick(); }},
+            {&aSave, "aSave", QStringLiteral("Create/Alter Index"), 67, QStringLiteral("Ctrl+S"), false, [this] { btnSaveClick(); }},
+            {&aDrop, "aDrop", QStringLiteral("Drop Index"), 68, QStringLiteral("Ctrl+D"), false, [this] { btnDropClick(); }},
+            {&aExtractDDL, "aExtractDDL", QStringLiteral("Extract DDL..."), 65, QString(), false, [this] { miSQLClick(); },
+             QStringLiteral("Extract DDL")},
+            {&miTable, "miTable", QStringLiteral("Table..."), -1, QString(), false, [this] { miTableClick(); }},
+            {&miCalculate, "miCalculate", QStringLiteral("Recalculate Index Statistics"), -1, QString(), false,
+             [this] { miCalculateClick(); }, QStringLiteral("Set Statistics")},
+        },
+        TEditorErrors::Show);
+    KLR_AddToBar(tbButtons, {aNew, aSave, aDrop, aExtractDDL});
+    KLR_AddDropDownButton(this, tbButtons, "pmView", QStringLiteral("View..."), {aExtractDDL, miTable});
+    KLR_AddDropDownButton(this, tbButtons, "pmMoreTools", QStringLiteral("More Tools"), {miCalculate});
 
     auto box = [&](const char* name) {
         auto* b = new TEditorNameBox(tbSelection);
         b->setObjectName(QLatin1String(name));
         return b;
     };
-    lblSchema = new QLabel(QStringLiteral("Schema "), tbSelection);
-    lblSchema->setObjectName(QStringLiteral("lblSchema"));
     cbSchema = box("cbSchema");
-    lblTable = new QLabel(QStringLiteral(" Table "), tbSelection);
-    lblTable->setObjectName(QStringLiteral("lblTable"));
+    KLR_AddSelectionField(tbSelection, lblSchema, "lblSchema", QStringLiteral("Schema "), cbSchema, true);
     cbTables = box("cbTables");
     cbTables->setMaxVisibleItems(16);
     cbTables->setMinimumContentsLength(24);
-    lblIndex = new QLabel(QStringLiteral(" Index "), tbSelection);
-    lblIndex->setObjectName(QStringLiteral("lblIndex"));
+    KLR_AddSelectionField(tbSelection, lblTable, "lblTable", QStringLiteral(" Table "), cbTables);
     cbIndices = box("cbIndices");
     cbIndices->setMinimumContentsLength(24);
-    tbSelection->addWidget(lblSchema)->setObjectName(QStringLiteral("lblSchemaItem"));
-    tbSelection->addWidget(cbSchema)->setObjectName(QStringLiteral("cbSchemaItem"));
-    tbSelection->addWidget(lblTable);
-    tbSelection->addWidget(cbTables);
-    tbSelection->addWidget(lblIndex);
-    tbSelection->addWidget(cbIndices);
-    inner->addToolBar(Qt::TopToolBarArea, tbButtons);
-    inner->addToolBarBreak(Qt::TopToolBarArea);
-    inner->addToolBar(Qt::TopToolBarArea, tbSelection);
+    KLR_AddSelectionField(tbSelection, lblIndex, "lblIndex", QStringLiteral(" Index "), cbIndices);
 
     pcIndex = new QTabWidget(inner);
     pcIndex->setObjectName(QStringLiteral("pcIndex"));
-    auto page = [&](const char* name, const QString& caption) {
-        auto* w = new QWidget(pcIndex);
-        w->setObjectName(QLatin1String(name));
-        auto* l = new QVBoxLayout(w);
-        l->setContentsMargins(2, 2, 2, 2);
-        pcIndex->addTab(w, caption);
-        return w;
-    };
-    tsIndex = page("tsIndex", QStringLiteral("Index"));
-    tsOptions = page("tsOptions", QStringLiteral("Options"));
-    sbOptions = new QScrollArea(tsOptions);
-    sbOptions->setObjectName(QStringLiteral("sbOptions"));
-    sbOptions->setWidgetResizable(true);
-    tsOptions->layout()->addWidget(sbOptions);
-    tsDescription = page("tsDescription", QStringLiteral("Description"));
-    memDescription = new QPlainTextEdit(tsDescription);
-    memDescription->setObjectName(QStringLiteral("memDescription"));
-    memDescription->setReadOnly(true);
-    memDescription->setBackgroundRole(QPalette::Button);
+    tsIndex = KLR_AddEditorPage(pcIndex, "tsIndex", QStringLiteral("Index"));
+    sbOptions = KLR_AddOptionsPage(pcIndex, tsOptions);
+    memDescription = KLR_AddDescriptionPage(pcIndex, tsDescription);
     memDescription->installEventFilter(this);
-    tsDescription->layout()->addWidget(memDescription);
-    tsDDL = page("tsDDL", QStringLiteral("DDL"));
+    tsDDL = KLR_AddEditorPage(pcIndex, "tsDDL", QStringLiteral("DDL"));
     inner->setCentralWidget(pcIndex);
 
     // Errors of the commands that pass them on reach the messages window
@@ -216,12 +148,6 @@ void TfrmEditIndex::Build() {
             }
         };
     };
-    connect(aNew, &QAction::triggered, this, guarded(&TfrmEditIndex::btnNewClick));
-    connect(aSave, &QAction::triggered, this, guarded(&TfrmEditIndex::btnSaveClick));
-    connect(aDrop, &QAction::triggered, this, guarded(&TfrmEditIndex::btnDropClick));
-    connect(aExtractDDL, &QAction::triggered, this, guarded(&TfrmEditIndex::miSQLClick));
-    connect(miTable, &QAction::triggered, this, guarded(&TfrmEditIndex::miTableClick));
-    connect(miCalculate, &QAction::triggered, this, guarded(&TfrmEditIndex::miCalculateClick));
     connect(cbSchema, &QComboBox::currentIndexChanged, this, [this, guarded] {
         if (!m_inChange) guarded(&TfrmEditIndex::cbSchemaChange)();
     });
@@ -265,75 +191,47 @@ TfrmEditIndex::~TfrmEditIndex() {
     m_transaction.reset();
 }
 
-bool TfrmEditIndex::Supports(TKLR_Feature feature) const {
-    IKLR_SchemaOptions* options = m_schema ? m_schema->GetSchemaOptions() : nullptr;
-    return options && options->SupportsGeneralFeature(feature);
-}
+bool TfrmEditIndex::Supports(TKLR_Feature feature) const { return KLR_SchemaSupports(m_schema, feature); }
 
 void TfrmEditIndex::FormCreate() {
     KLR_ASSERT(m_schema, kUnit, "the index editor has no schema");
     // 1. The connection is the schema's
     SetConnection(m_schema->GetConnection());
-    m_inChange = true;
+    {
+        QScopedValueRollback<bool> changing(m_inChange, true);
 
-    // 2. The schema box only on a server with several schemas
-    const bool multiple = Supports(feMultipleSchemas);
-    for (QAction* a : tbSelection->actions())
-        if (a->objectName() == QLatin1String("lblSchemaItem") || a->objectName() == QLatin1String("cbSchemaItem"))
-            a->setVisible(multiple);
-    if (multiple && m_schemaList) {
-        for (int i = 0; i < m_schemaList->Count(); ++i) {
-            IKLR_BaseInterface* s = m_schemaList->Get(i);
-            cbSchema->addItem(s->GetName(), DataOf(s));
-        }
-        cbSchema->setCurrentIndex(cbSchema->findText(m_schema->GetName()));
+        // 2. The schema box only on a server with several schemas
+        KLR_FillSchemaBox(tbSelection, cbSchema, m_schemaList, m_schema);
+
+        // 3. The server's index page and its options page
+        m_indexFrame = KLR_PlaceServerPage(this, m_schema, GUIEditorPage::Index, tsIndex, QStringLiteral("The server offers no index page."));
+        m_optionsFrame = KLR_PlaceOptionsPage(this, m_schema, GUIEditorPage::IndexOptions, pcIndex, tsOptions, sbOptions);
+
+        // 4. The name's length
+        if (IKLR_SchemaOptions* options = m_schema->GetSchemaOptions()) m_maxNameLength = options->GetMaxIdentifierLength(otIndex);
+
+        // 5. DDL, the statements and the transaction
+        m_ddlFrame = KLR_PlaceDDLFrame(this, m_schema, tsDDL);
+        TKLR_Connection* connection = m_schema->GetConnection();
+        m_actionStatement.reset(KLR_GetStatement(connection, kCaption));
+        if (connection && connection->GetConnectionType() == ctNexusDB)
+            m_actionStatement->SetProperty(QStringLiteral("TIMEOUT"), QStringLiteral("0"));
+        m_descriptionStatement.reset(KLR_GetStatement(connection, kCaption));
+        m_transaction.reset(KLR_GetTransaction(connection, true));
+        m_actionStatement->SetTransaction(m_transaction.get());
+        m_descriptionStatement->SetTransaction(m_transaction.get());
+
+        // 6. The table list and the caption
+        m_tables = m_schema->GetTables();
+        m_captionPrefix = KLR_EditorCaptionPrefix(QStringLiteral("Index Editor"));
+        SetCaption(m_captionPrefix + QStringLiteral(" []"));
+
+        // 7., 8. The table box, the description page
+        FillTables();
+        pcIndex->setTabVisible(pcIndex->indexOf(tsDescription), Supports(feObjectDescriptions));
+        SetEditable(false);
+        pcIndex->setCurrentWidget(tsIndex);
     }
-
-    // 3. The server's index page and its options page
-    QWidget* indexPage = KLR_GetGUIComponent(this, m_schema, GUICategory::EditorPages, GUIEditorPage::Index);
-    m_indexFrame = qobject_cast<TfrmIBSEditorFrame*>(indexPage);
-    if (!m_indexFrame) {
-        delete indexPage;
-        m_inChange = false;
-        throw Exception(QStringLiteral("The server offers no index page."));
-    }
-    m_indexFrame->setParent(tsIndex);
-    tsIndex->layout()->addWidget(m_indexFrame);
-    QWidget* optionsPage = KLR_GetGUIComponent(this, m_schema, GUICategory::EditorPages, GUIEditorPage::IndexOptions);
-    m_optionsFrame = qobject_cast<TfrmIBSEditorFrame*>(optionsPage);
-    if (!m_optionsFrame) delete optionsPage;
-    if (m_optionsFrame) sbOptions->setWidget(m_optionsFrame);
-    else pcIndex->setTabVisible(pcIndex->indexOf(tsOptions), false);
-
-    // 4. The name's length
-    if (IKLR_SchemaOptions* options = m_schema->GetSchemaOptions()) m_maxNameLength = options->GetMaxIdentifierLength(otIndex);
-
-    // 5. DDL, the statements and the transaction
-    m_ddlFrame = KLR_CreateForm<TfrmDDLFrame>(this, m_schema);
-    m_ddlFrame->setParent(tsDDL);
-    tsDDL->layout()->addWidget(m_ddlFrame);
-    TKLR_Connection* connection = m_schema->GetConnection();
-    m_actionStatement.reset(KLR_GetStatement(connection, kCaption));
-    if (connection && connection->GetConnectionType() == ctNexusDB)
-        m_actionStatement->SetProperty(QStringLiteral("TIMEOUT"), QStringLiteral("0"));
-    m_descriptionStatement.reset(KLR_GetStatement(connection, kCaption));
-    m_transaction.reset(KLR_GetTransaction(connection, true));
-    m_actionStatement->SetTransaction(m_transaction.get());
-    m_descriptionStatement->SetTransaction(m_transaction.get());
-
-    // 6. The table list and the caption
-    m_tables = m_schema->GetTables();
-    m_captionPrefix = QStringLiteral("Index Editor: ");
-    if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator())
-        m_captionPrefix += navigator->GetSessionIdentifier();
-    SetCaption(m_captionPrefix + QStringLiteral(" []"));
-
-    // 7., 8. The table box, the description page
-    FillTables();
-    pcIndex->setTabVisible(pcIndex->indexOf(tsDescription), Supports(feObjectDescriptions));
-    SetEditable(false);
-    pcIndex->setCurrentWidget(tsIndex);
-    m_inChange = false;
 
     // The language texts, the toolbars' layout and the main window's list
     TfrmIBSEditorForm::FormCreate();
@@ -783,7 +681,7 @@ bool TfrmEditIndex::SaveIndex() {
     TIndexSaver saver(statements);
     const bool isNew = m_index->IsNew();
     try {
-        TWaitWindowScope window;
+        TEditorWaitWindow window;
         TScreenWaitScope wait;
         m_actionStatement->GetSQL().Clear();
         saver.Save(m_index);
@@ -810,9 +708,10 @@ bool TfrmEditIndex::SaveIndex() {
         cbSchema->setEnabled(true);
         SetEditable(true);
         const QString name = saved->GetDisplayName();
-        m_saving = true;
-        m_schema->AddSchemaObject(saved);
-        m_saving = false;
+        {
+            QScopedValueRollback<bool> saving(m_saving, true);
+            m_schema->AddSchemaObject(saved);
+        }
         if (!m_index) {
             {
                 QSignalBlocker block(cbIndices);
@@ -821,7 +720,6 @@ bool TfrmEditIndex::SaveIndex() {
             cbIndicesChange();
         }
     } catch (const std::exception& e) {
-        m_saving = false;
         // Saved on the server; only the window's lists are behind
         TfrmMessage::Execute(e);
     }
@@ -899,7 +797,7 @@ void TfrmEditIndex::miCalculateClick() {
     statements.Transaction = m_transaction.get();
     bool ran = false;
     {
-        TWaitWindowScope window(kCaption, QStringLiteral("Please wait while recalculating..."));
+        TEditorWaitWindow window(kCaption, QStringLiteral("Please wait while recalculating..."));
         TScreenWaitScope wait;
         m_actionStatement->GetSQL().Clear();
         ran = TIndexSaver(statements).RecalculateStatistics(m_index, m_table);
@@ -919,21 +817,10 @@ bool TfrmEditIndex::eventFilter(QObject* watched, QEvent* event) {
     return TfrmIBSEditorForm::eventFilter(watched, event);
 }
 
-void TfrmEditIndex::RefreshDDLPage() {
-    if (!m_ddlFrame) return;
-    m_ddlFrame->ClearDDL();
-    if (!m_index) {
-        m_ddlFrame->SetObject(nullptr);
-        return;
-    }
-    m_ddlFrame->SetObject(::Supports<IKLR_DDLExtractable>(m_index));
-    m_ddlFrame->RefreshDDL();
-}
+void TfrmEditIndex::RefreshDDLPage() { KLR_RefreshDDLPage(m_ddlFrame, m_index); }
 
 void TfrmEditIndex::pcIndexChange() {
-    QWidget* shown = pcIndex->currentWidget();
-    if (shown == tsDDL) RefreshDDLPage();
-    else if (shown == tsOptions && m_optionsFrame && m_index) m_optionsFrame->ObjectToGUI();
+    KLR_RefreshEditorPage({pcIndex, tsDDL, m_ddlFrame, nullptr, nullptr, m_schema, tsOptions, m_optionsFrame}, m_index);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1043,7 +930,7 @@ void TfrmEditIndex::ListEvent(IKLR_ListEvent* event) {
     case leItemModified: {
         if (!sender || sender->ObjectType() != otIndex || !m_index || m_index->IsNew()) break;
         IKLR_BaseInterface* newItem = event->GetNewItem();
-        if (DisplayNameOf(item) != m_index->GetDisplayName() || ImplementorOf(newItem) == ImplementorOf(m_index)) break;
+        if (DisplayNameOf(item) != m_index->GetDisplayName() || KLR_ImplementorOf(newItem) == KLR_ImplementorOf(m_index)) break;
         // Another window saved this index: a fresh copy, after the question, outside the dispatch
         QPointer<TfrmEditIndex> self(this);
         QTimer::singleShot(0, this, [self] {
@@ -1103,10 +990,7 @@ void TfrmEditIndex::ListEvent(IKLR_ListEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // The editor base's contract
 
-QString TfrmEditIndex::OpenWindowText() {
-    if (!m_index) return TfrmIBSEditorForm::OpenWindowText();
-    return KLR_ObjectWindowText(m_index->GetName());
-}
+QString TfrmEditIndex::OpenWindowText() { return KLR_EditorWindowText(this, m_index); }
 
 void TfrmEditIndex::PrintForm() {
     if (!m_index || !TfrmObjectEditorBase::ReportSlot()) return;
@@ -1115,20 +999,7 @@ void TfrmEditIndex::PrintForm() {
 
 void TfrmEditIndex::OpenAnotherEditor() {
     QWidget* owner = TfrmNavigator::OwnerOf(this);
-    if (m_index && m_index->IsNew()) {
-        // The second window gets its own copy, still new, so no index has two windows that free it
-        auto* copy = ::Supports<IKLR_Index>(m_index->Copy());
-        KLR_ASSERT(copy, kUnit, "the copy of an index is no index");
-        if (!copy->IsNew()) copy->NewStateOnly();
-        try {
-            MainWindowServices().AddMDIChild(Create(owner, m_schema, m_schemaList, m_table, copy));
-        } catch (...) {
-            FreeObject(copy->GetImplementor());
-            throw;
-        }
-        return;
-    }
-    MainWindowServices().AddMDIChild(Create(owner, m_schema, m_schemaList, m_table, m_index));
+    KLR_OpenAnotherEditor<IKLR_Index>(m_index, [&](IKLR_Index* index) { return Create(owner, m_schema, m_schemaList, m_table, index); });
 }
 
 QString TfrmEditIndex::GetObjectName() { return m_index ? m_index->GetQualifiedName() : QString(); }
