@@ -2,6 +2,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
@@ -19,6 +20,7 @@
 #include "Editors/fDDLFrame.h"
 #include "Editors/fNewConstraint.h"
 #include "Editors/uConstraintSave.h"
+#include "Editors/uObjectEditorFrame.h"
 #include "Editors/uTableObjectEditorParts.h"
 #include "KPrompter.h"
 #include "fIBSEditorFrame.h"
@@ -51,34 +53,14 @@ const char kUnit[] = "fEditConstraint";
 const QString kCaption = QStringLiteral("Constraint Editor");
 const QString kSelectNew = QStringLiteral("Modifications have not been saved - save before selecting a different constraint?");
 
-TObject* ImplementorOf(IKLR_BaseInterface* item) { return item ? item->GetImplementor() : nullptr; }
-QVariant DataOf(IKLR_BaseInterface* item) { return QVariant::fromValue(quintptr(ImplementorOf(item))); }
-
-QString DisplayNameOf(IKLR_BaseInterface* item) {
-    if (auto* so = Supports<IKLR_SchemaObject>(item)) return so->GetDisplayName();
-    return item ? item->GetName() : QString();
-}
-
-QString QualifiedNameOf(IKLR_BaseInterface* item) {
-    if (auto* so = Supports<IKLR_SchemaObject>(item)) return so->GetQualifiedName();
-    return item ? item->GetName() : QString();
-}
+QVariant DataOf(IKLR_BaseInterface* item) { return KLR_EntryData(item); }
+QString DisplayNameOf(IKLR_BaseInterface* item) { return KLR_DisplayNameOf(item); }
+QString QualifiedNameOf(IKLR_BaseInterface* item) { return KLR_QualifiedNameOf(item); }
 
 IKLR_BaseInterface* ItemOf(TKLR_InterfaceList* list, const QVariant& data) {
     auto* object = reinterpret_cast<TObject*>(data.value<quintptr>());
     const int at = list && object ? list->IndexOfObject(object) : -1;
     return at < 0 ? nullptr : list->Get(at);
-}
-
-QString SettingText(const QString& name, const QString& fallback) {
-    TtvSettings* settings = MainSettings();
-    if (!settings) return fallback;
-    try {
-        const QString value = settings->SettingByName(name).GetAsString();
-        return value.isEmpty() ? fallback : value;
-    } catch (...) {
-        return fallback;
-    }
 }
 
 }  // namespace
@@ -111,40 +93,27 @@ void TfrmEditConstraint::Build() {
     setWindowTitle(kCaption);
     setProperty("HelpContext", 3080);
     QMainWindow* inner = InnerWindow();
-    tbButtons = new QToolBar(QStringLiteral("Buttons"), inner);
-    tbButtons->setObjectName(QStringLiteral("tbButtons"));
-    tbSelection = new QToolBar(QStringLiteral("Selection"), inner);
-    tbSelection->setObjectName(QStringLiteral("tbSelection"));
-
-    TImageList* images = KLR_StdImgList();
-    auto action = [&](const char* name, const QString& text, const QString& hint, int image, const QString& key) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QLatin1String(name));
-        a->setToolTip(hint);
-        if (images && image >= 0) a->setIcon(images->Icon(image));
-        if (!key.isEmpty()) a->setShortcut(QKeySequence(key));
-        a->setEnabled(false);
-        aDefaultActions()->Add(a);
-        addAction(a);
-        return a;
-    };
-    aNew = action("aNew", QStringLiteral("New Constraint"), QStringLiteral("New Constraint"), 6, QStringLiteral("Ctrl+N"));
-    miNewPrimaryKey = action("miNewPrimaryKey", QStringLiteral("Primary Key"), QStringLiteral("Primary Key"),
-                             KLR_GetObjectImage(otConstraint, ctPrimaryKeyConstraint), QString());
-    miNewCheckConstraint = action("miNewCheckConstraint", QStringLiteral("Check Constraint"), QStringLiteral("Check Constraint"),
-                                  KLR_GetObjectImage(otConstraint, ctCheckConstraint), QString());
-    miNewUniqueConstraint = action("miNewUniqueConstraint", QStringLiteral("Unique Constraint"),
-                                   QStringLiteral("Unique Constraint"), KLR_GetObjectImage(otConstraint, ctUniqueConstraint),
-                                   QString());
-    miNewForeignKeyConstraint = action("miNewForeignKeyConstraint", QStringLiteral("Foreign Key Constraint"),
-                                       QStringLiteral("Foreign Key Constraint"),
-                                       KLR_GetObjectImage(otConstraint, ctForeignKeyConstraint), QString());
-    aSave = action("aSave", QStringLiteral("Create/Alter Constraint"), QStringLiteral("Create/Alter Constraint"), 67,
-                   QStringLiteral("Ctrl+S"));
-    aDrop = action("aDrop", QStringLiteral("Drop Constraint"), QStringLiteral("Drop Constraint"), 68, QStringLiteral("Ctrl+D"));
-    aExtractDDL = action("aExtractDDL", QStringLiteral("Extract DDL..."), QStringLiteral("Extract DDL"), 65, QString());
-    aComment = action("aComment", QStringLiteral("Comment Selected Block or Line"),
-                      QStringLiteral("Comment Selected Block or Line"), -1, QString());
+    KLR_AddEditorBars(this, tbButtons, tbSelection, true);
+    const auto newKind = [this](TKLR_ConstraintType type) { return [this, type] { miNewPrimaryKeyClick(type); }; };
+    KLR_AddEditorActions(
+        this,
+        {
+            {&aNew, "aNew", QStringLiteral("New Constraint"), 6, QStringLiteral("Ctrl+N"), false, [this] { aNewExecute(); }},
+            {&miNewPrimaryKey, "miNewPrimaryKey", QStringLiteral("Primary Key"), KLR_GetObjectImage(otConstraint, ctPrimaryKeyConstraint),
+             QString(), false, newKind(ctPrimaryKeyConstraint)},
+            {&miNewCheckConstraint, "miNewCheckConstraint", QStringLiteral("Check Constraint"),
+             KLR_GetObjectImage(otConstraint, ctCheckConstraint), QString(), false, newKind(ctCheckConstraint)},
+            {&miNewUniqueConstraint, "miNewUniqueConstraint", QStringLiteral("Unique Constraint"),
+             KLR_GetObjectImage(otConstraint, ctUniqueConstraint), QString(), false, newKind(ctUniqueConstraint)},
+            {&miNewForeignKeyConstraint, "miNewForeignKeyConstraint", QStringLiteral("Foreign Key Constraint"),
+             KLR_GetObjectImage(otConstraint, ctForeignKeyConstraint), QString(), false, newKind(ctForeignKeyConstraint)},
+            {&aSave, "aSave", QStringLiteral("Create/Alter Constraint"), 67, QStringLiteral("Ctrl+S"), false, [this] { btnSaveClick(); }},
+            {&aDrop, "aDrop", QStringLiteral("Drop Constraint"), 68, QStringLiteral("Ctrl+D"), false, [this] { btnDropClick(); }},
+            {&aExtractDDL, "aExtractDDL", QStringLiteral("Extract DDL..."), 65, QString(), false, [this] { aExtractDDLExecute(); },
+             QStringLiteral("Extract DDL")},
+            {&aComment, "aComment", QStringLiteral("Comment Selected Block or Line"), -1, QString(), false, [this] { btnCommentClick(); }},
+        },
+        TEditorErrors::Show);
 
     // The split button: a click is aNew, its drop-down holds the four kinds
     pmNew = new QMenu(this);
@@ -157,10 +126,7 @@ void TfrmEditConstraint::Build() {
     btnNew->setMenu(pmNew);
     btnNew->setPopupMode(QToolButton::MenuButtonPopup);
     tbButtons->addWidget(btnNew);
-    tbButtons->addAction(aSave);
-    tbButtons->addAction(aDrop);
-    tbButtons->addAction(aExtractDDL);
-    tbButtons->addAction(aComment);
+    KLR_AddToBar(tbButtons, {aSave, aDrop, aExtractDDL, aComment});
     pmView = new QMenu(QStringLiteral("View..."), this);
     pmView->setObjectName(QStringLiteral("pmView"));
     pmView->addAction(aExtractDDL);
@@ -170,53 +136,24 @@ void TfrmEditConstraint::Build() {
         b->setObjectName(QLatin1String(name));
         return b;
     };
-    lblSchema = new QLabel(QStringLiteral("Schema "), tbSelection);
-    lblSchema->setObjectName(QStringLiteral("lblSchema"));
     cbSchema = box("cbSchema");
-    lblTable = new QLabel(QStringLiteral(" Table "), tbSelection);
-    lblTable->setObjectName(QStringLiteral("lblTable"));
+    KLR_AddSelectionField(tbSelection, lblSchema, "lblSchema", QStringLiteral("Schema "), cbSchema, true);
     cbTables = box("cbTables");
     cbTables->setMaxVisibleItems(16);
     cbTables->setMinimumContentsLength(24);
-    lblConstraint = new QLabel(QStringLiteral(" Constraint "), tbSelection);
-    lblConstraint->setObjectName(QStringLiteral("lblConstraint"));
+    KLR_AddSelectionField(tbSelection, lblTable, "lblTable", QStringLiteral(" Table "), cbTables);
     cbConstraint = box("cbConstraint");
     cbConstraint->setMinimumContentsLength(26);
     cbConstraint->SetObjectDrawing(true);
     cbConstraint->EmptyFace = [this](int& image, QString& text) { FaceOfEditedConstraint(image, text); };
-    tbSelection->addWidget(lblSchema)->setObjectName(QStringLiteral("lblSchemaItem"));
-    tbSelection->addWidget(cbSchema)->setObjectName(QStringLiteral("cbSchemaItem"));
-    tbSelection->addWidget(lblTable);
-    tbSelection->addWidget(cbTables);
-    tbSelection->addWidget(lblConstraint);
-    tbSelection->addWidget(cbConstraint);
-    inner->addToolBar(Qt::TopToolBarArea, tbButtons);
-    inner->addToolBarBreak(Qt::TopToolBarArea);
-    inner->addToolBar(Qt::TopToolBarArea, tbSelection);
+    KLR_AddSelectionField(tbSelection, lblConstraint, "lblConstraint", QStringLiteral(" Constraint "), cbConstraint);
 
     pcConstraint = new QTabWidget(inner);
     pcConstraint->setObjectName(QStringLiteral("pcConstraint"));
-    auto page = [&](const char* name, const QString& caption) {
-        auto* w = new QWidget(pcConstraint);
-        w->setObjectName(QLatin1String(name));
-        auto* l = new QVBoxLayout(w);
-        l->setContentsMargins(2, 2, 2, 2);
-        pcConstraint->addTab(w, caption);
-        return w;
-    };
-    tsConstraint = page("tsConstraint", QStringLiteral("Constraint"));
-    tsOptions = page("tsOptions", QStringLiteral("Options"));
-    sbOptions = new QScrollArea(tsOptions);
-    sbOptions->setObjectName(QStringLiteral("sbOptions"));
-    sbOptions->setWidgetResizable(true);
-    tsOptions->layout()->addWidget(sbOptions);
-    tsDescription = page("tsDescription", QStringLiteral("Description"));
-    memDescription = new QPlainTextEdit(tsDescription);
-    memDescription->setObjectName(QStringLiteral("memDescription"));
-    memDescription->setReadOnly(true);
-    memDescription->setBackgroundRole(QPalette::Button);
-    tsDescription->layout()->addWidget(memDescription);
-    tsDDL = page("tsDDL", QStringLiteral("DDL"));
+    tsConstraint = KLR_AddEditorPage(pcConstraint, "tsConstraint", QStringLiteral("Constraint"));
+    sbOptions = KLR_AddOptionsPage(pcConstraint, tsOptions);
+    memDescription = KLR_AddDescriptionPage(pcConstraint, tsDescription);
+    tsDDL = KLR_AddEditorPage(pcConstraint, "tsDDL", QStringLiteral("DDL"));
     inner->setCentralWidget(pcConstraint);
 
     auto guarded = [this](auto handler) {
@@ -228,17 +165,7 @@ void TfrmEditConstraint::Build() {
             }
         };
     };
-    connect(aNew, &QAction::triggered, this, guarded([this] { aNewExecute(); }));
-    connect(miNewPrimaryKey, &QAction::triggered, this, guarded([this] { miNewPrimaryKeyClick(ctPrimaryKeyConstraint); }));
-    connect(miNewCheckConstraint, &QAction::triggered, this, guarded([this] { miNewPrimaryKeyClick(ctCheckConstraint); }));
-    connect(miNewUniqueConstraint, &QAction::triggered, this, guarded([this] { miNewPrimaryKeyClick(ctUniqueConstraint); }));
-    connect(miNewForeignKeyConstraint, &QAction::triggered, this,
-            guarded([this] { miNewPrimaryKeyClick(ctForeignKeyConstraint); }));
     connect(pmNew, &QMenu::aboutToShow, this, [this] { TBXSubmenuItem1Popup(); });
-    connect(aSave, &QAction::triggered, this, guarded([this] { btnSaveClick(); }));
-    connect(aDrop, &QAction::triggered, this, guarded([this] { btnDropClick(); }));
-    connect(aExtractDDL, &QAction::triggered, this, guarded([this] { aExtractDDLExecute(); }));
-    connect(aComment, &QAction::triggered, this, guarded([this] { btnCommentClick(); }));
     connect(cbSchema, &QComboBox::currentIndexChanged, this, guarded([this] {
                 if (!m_inChange) cbSchemaChange();
             }));
@@ -278,82 +205,55 @@ TfrmEditConstraint::~TfrmEditConstraint() {
     m_transaction.reset();
 }
 
-bool TfrmEditConstraint::Supports(TKLR_Feature feature) const {
-    IKLR_SchemaOptions* options = m_schema ? m_schema->GetSchemaOptions() : nullptr;
-    return options && options->SupportsGeneralFeature(feature);
-}
+bool TfrmEditConstraint::Supports(TKLR_Feature feature) const { return KLR_SchemaSupports(m_schema, feature); }
 
 void TfrmEditConstraint::FormCreate() {
     KLR_ASSERT(m_schema, kUnit, "the constraint editor has no schema");
-    m_inChange = true;
-    // 1. The schema's tables and connection
-    m_tables = m_schema->GetTables();
-    SetConnection(m_schema->GetConnection());
-    IKLR_SchemaOptions* options = m_schema->GetSchemaOptions();
+    {
+        QScopedValueRollback<bool> changing(m_inChange, true);
+        // 1. The schema's tables and connection
+        m_tables = m_schema->GetTables();
+        SetConnection(m_schema->GetConnection());
+        IKLR_SchemaOptions* options = m_schema->GetSchemaOptions();
 
-    // 2. The schema box only on a server with several schemas
-    const bool multiple = Supports(feMultipleSchemas);
-    for (QAction* a : tbSelection->actions())
-        if (a->objectName() == QLatin1String("lblSchemaItem") || a->objectName() == QLatin1String("cbSchemaItem"))
-            a->setVisible(multiple);
-    if (multiple && m_schemaList) {
-        for (int i = 0; i < m_schemaList->Count(); ++i) {
-            IKLR_BaseInterface* s = m_schemaList->Get(i);
-            cbSchema->addItem(s->GetName(), DataOf(s));
-        }
-        cbSchema->setCurrentIndex(cbSchema->findText(m_schema->GetName()));
+        // 2. The schema box only on a server with several schemas
+        KLR_FillSchemaBox(tbSelection, cbSchema, m_schemaList, m_schema);
+
+        // 3. The server's constraint page; the options page no module gives
+        m_constraintFrame = KLR_PlaceServerPage(this, m_schema, GUIEditorPage::Constraint, tsConstraint,
+                                                QStringLiteral("The server offers no constraint page."));
+        m_optionsFrame = KLR_PlaceOptionsPage(this, m_schema, GUIEditorPage::ConstraintOptions, pcConstraint, tsOptions, sbOptions);
+
+        // 4. The statements: the action statement takes a check's ":" as it stands
+        TKLR_Connection* connection = m_schema->GetConnection();
+        m_actionStatement.reset(KLR_GetStatement(connection, kCaption));
+        m_actionStatement->SetParamCheck(false);
+        if (connection && connection->GetConnectionType() == ctNexusDB)
+            m_actionStatement->SetProperty(QStringLiteral("TIMEOUT"), QStringLiteral("0"));
+        m_transaction.reset(KLR_GetTransaction(connection, true));
+        m_descriptionStatement.reset(KLR_GetStatement(connection, kCaption));
+        m_actionStatement->SetTransaction(m_transaction.get());
+        m_descriptionStatement->SetTransaction(m_transaction.get());
+
+        // 5. The name's length; the kinds the server has
+        if (options) m_maxNameLength = options->GetMaxIdentifierLength(otConstraint);
+        miNewCheckConstraint->setVisible(options && options->SupportsConstraintType(ctCheckConstraint));
+        miNewUniqueConstraint->setVisible(options && options->SupportsConstraintType(ctUniqueConstraint));
+        aComment->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")));
+
+        // 6. DDL, the caption, the description page
+        m_ddlFrame = KLR_PlaceDDLFrame(this, m_schema, tsDDL);
+        m_captionPrefix = KLR_EditorCaptionPrefix(kCaption);
+        pcConstraint->setTabVisible(pcConstraint->indexOf(tsDescription), Supports(feObjectDescriptions));
+
+        // 7. Listening
+        Listen(true);
+
+        // 8. The table box and the caption
+        FillTables();
+        SetCaption(m_captionPrefix + QStringLiteral(" []"));
+        pcConstraint->setCurrentWidget(tsConstraint);
     }
-
-    // 3. The server's constraint page; the options page no module gives
-    QWidget* constraintPage = KLR_GetGUIComponent(this, m_schema, GUICategory::EditorPages, GUIEditorPage::Constraint);
-    m_constraintFrame = qobject_cast<TfrmIBSEditorFrame*>(constraintPage);
-    if (!m_constraintFrame) {
-        delete constraintPage;
-        m_inChange = false;
-        throw Exception(QStringLiteral("The server offers no constraint page."));
-    }
-    m_constraintFrame->setParent(tsConstraint);
-    tsConstraint->layout()->addWidget(m_constraintFrame);
-    QWidget* optionsPage = KLR_GetGUIComponent(this, m_schema, GUICategory::EditorPages, GUIEditorPage::ConstraintOptions);
-    m_optionsFrame = qobject_cast<TfrmIBSEditorFrame*>(optionsPage);
-    if (!m_optionsFrame) delete optionsPage;
-    if (m_optionsFrame) sbOptions->setWidget(m_optionsFrame);
-    else pcConstraint->setTabVisible(pcConstraint->indexOf(tsOptions), false);
-
-    // 4. The statements: the action statement takes a check's ":" as it stands
-    TKLR_Connection* connection = m_schema->GetConnection();
-    m_actionStatement.reset(KLR_GetStatement(connection, kCaption));
-    m_actionStatement->SetParamCheck(false);
-    if (connection && connection->GetConnectionType() == ctNexusDB)
-        m_actionStatement->SetProperty(QStringLiteral("TIMEOUT"), QStringLiteral("0"));
-    m_transaction.reset(KLR_GetTransaction(connection, true));
-    m_descriptionStatement.reset(KLR_GetStatement(connection, kCaption));
-    m_actionStatement->SetTransaction(m_transaction.get());
-    m_descriptionStatement->SetTransaction(m_transaction.get());
-
-    // 5. The name's length; the kinds the server has
-    if (options) m_maxNameLength = options->GetMaxIdentifierLength(otConstraint);
-    miNewCheckConstraint->setVisible(options && options->SupportsConstraintType(ctCheckConstraint));
-    miNewUniqueConstraint->setVisible(options && options->SupportsConstraintType(ctUniqueConstraint));
-    aComment->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")));
-
-    // 6. DDL, the caption, the description page
-    m_ddlFrame = KLR_CreateForm<TfrmDDLFrame>(this, m_schema);
-    m_ddlFrame->setParent(tsDDL);
-    tsDDL->layout()->addWidget(m_ddlFrame);
-    m_captionPrefix = QStringLiteral("Constraint Editor: ");
-    if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator())
-        m_captionPrefix += navigator->GetSessionIdentifier();
-    pcConstraint->setTabVisible(pcConstraint->indexOf(tsDescription), Supports(feObjectDescriptions));
-
-    // 7. Listening
-    Listen(true);
-
-    // 8. The table box and the caption
-    FillTables();
-    SetCaption(m_captionPrefix + QStringLiteral(" []"));
-    pcConstraint->setCurrentWidget(tsConstraint);
-    m_inChange = false;
 
     // The language texts, the toolbars' layout and the main window's list
     TfrmIBSEditorForm::FormCreate();
@@ -740,7 +640,7 @@ void TfrmEditConstraint::NewConstraint(TKLR_ConstraintType type) {
     constraint->SetRelation(m_table);
     constraint->SetRelationName(m_table->GetName());
     const TNewConstraintName name = KLR_NewConstraintName(m_schema->GetSchemaType(), type, m_table->GetName(),
-                                                          constraint->GetName(), SettingText);
+                                                          constraint->GetName(), KLR_EditorSettingText);
     constraint->SetName(name.Name);
     m_constraint = constraint;
     PrepareNewConstraint();
@@ -923,14 +823,8 @@ void TfrmEditConstraint::memDescriptionChange() {
 }
 
 void TfrmEditConstraint::RefreshDDLPage() {
-    if (!m_ddlFrame) return;
-    m_ddlFrame->ClearDDL();
-    if (!m_constraint || m_constraint->IsNew()) {
-        m_ddlFrame->SetObject(nullptr);
-        return;
-    }
-    m_ddlFrame->SetObject(::Supports<IKLR_DDLExtractable>(m_constraint));
-    m_ddlFrame->RefreshDDL();
+    // A new constraint has no DDL of its own until it is saved
+    KLR_RefreshDDLPage(m_ddlFrame, m_constraint && !m_constraint->IsNew() ? m_constraint : nullptr);
 }
 
 void TfrmEditConstraint::pcConstraintChange() {
@@ -1055,7 +949,7 @@ void TfrmEditConstraint::ListEvent(IKLR_ListEvent* event) {
     case leItemRemoved: ListItemRemoved(sender, item); break;
     case leItemModified: {
         if (!sender || sender->ObjectType() != otConstraint || !m_constraint || m_constraint->IsNew()) break;
-        if (!item || item->GetName() != m_constraint->GetName() || ImplementorOf(event->GetNewItem()) == ImplementorOf(m_constraint))
+        if (!item || item->GetName() != m_constraint->GetName() || KLR_ImplementorOf(event->GetNewItem()) == KLR_ImplementorOf(m_constraint))
             break;
         // Another window saved this constraint: the change again, outside the dispatch
         QPointer<TfrmEditConstraint> self(this);
@@ -1104,29 +998,14 @@ void TfrmEditConstraint::FormActivate() {
     }
 }
 
-QString TfrmEditConstraint::OpenWindowText() {
-    if (!m_constraint) return TfrmIBSEditorForm::OpenWindowText();
-    return KLR_ObjectWindowText(m_constraint->GetName());
-}
+QString TfrmEditConstraint::OpenWindowText() { return KLR_EditorWindowText(this, m_constraint); }
 
 void TfrmEditConstraint::PrintForm() { throw Exception(QStringLiteral("TfrmEditConstraint.PrintForm: not implemented yet.")); }
 
 void TfrmEditConstraint::OpenAnotherEditor() {
     QWidget* owner = TfrmNavigator::OwnerOf(this);
-    if (m_constraint && m_constraint->IsNew()) {
-        // The second window gets its own copy, still new, so no constraint has two windows that free it
-        auto* copy = ::Supports<IKLR_Constraint>(m_constraint->Copy());
-        KLR_ASSERT(copy, kUnit, "the copy of a constraint is no constraint");
-        if (!copy->IsNew()) copy->NewStateOnly();
-        try {
-            MainWindowServices().AddMDIChild(Create(owner, m_schema, m_schemaList, m_table, copy));
-        } catch (...) {
-            FreeObject(copy->GetImplementor());
-            throw;
-        }
-        return;
-    }
-    MainWindowServices().AddMDIChild(Create(owner, m_schema, m_schemaList, m_table, m_constraint));
+    KLR_OpenAnotherEditor<IKLR_Constraint>(
+        m_constraint, [&](IKLR_Constraint* constraint) { return Create(owner, m_schema, m_schemaList, m_table, constraint); });
 }
 
 QString TfrmEditConstraint::GetObjectName() { return m_constraint ? m_constraint->GetQualifiedName() : QString(); }

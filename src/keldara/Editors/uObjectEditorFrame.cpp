@@ -246,8 +246,13 @@ IKLR_Schema* KLR_SchemaOfBox(QComboBox* box, TKLR_InterfaceList* schemaList) {
 QString KLR_EditorSettingText(const QString& name, const QString& fallback) {
     TtvSettings* settings = MainSettings();
     if (!settings) return fallback;
-    const QString value = settings->SettingByName(name).GetAsString();
-    return value.isEmpty() ? fallback : value;
+    try {
+        const QString value = settings->SettingByName(name).GetAsString();
+        return value.isEmpty() ? fallback : value;
+    } catch (...) {
+        // a setting the store does not know
+        return fallback;
+    }
 }
 
 void KLR_ShowDescription(QPlainTextEdit* memo, IKLR_Describable* describable) {
