@@ -563,20 +563,10 @@ void TfrmEditConstraint::cbConstraintChange() {
 }
 
 void TfrmEditConstraint::cbSchemaChange() {
-    if (!m_schemaList || cbSchema->currentIndex() < 0) return;
-    if (ConstraintModified()) {
-        IKLR_Schema* own = m_constraint->GetSchema() ? m_constraint->GetSchema() : m_schema;
-        if (own->GetName() != cbSchema->currentText()) {
-            if (!AskPending(QStringLiteral("editor.constraint.selectnewschema"),
-                            QStringLiteral("Modifications have not been saved - save before selecting a different schema?"))) {
-                QSignalBlocker block(cbSchema);
-                cbSchema->setCurrentIndex(cbSchema->findText(own->GetName()));
-                return;
-            }
-        }
-    }
-    auto* schema = ::Supports<IKLR_Schema>(ItemOf(m_schemaList, cbSchema->currentData()));
-    if (!schema || schema == m_schema) return;
+    IKLR_Schema* schema = KLR_PickedSchema(cbSchema, m_schemaList, m_schema, ConstraintModified() ? (m_constraint->GetSchema() ? m_constraint->GetSchema() : m_schema) : nullptr,
+                                           QStringLiteral("editor.constraint.selectnewschema"),
+                                           [this](const QString& key, const QString& text) { return AskPending(key, text); });
+    if (!schema) return;
     TScreenWaitScope wait;
     SelectSchema(schema);
 }
@@ -657,8 +647,7 @@ void TfrmEditConstraint::btnSaveClick() {
     const QString type = KLR_EditorText(this, QStringLiteral("text.objecttype.Constraint"), QStringLiteral("constraint"));
     if (m_constraint->IsNew()) {
         const QString text = KLR_EditorText(this, QStringLiteral("text.editor.createnew"), QStringLiteral("Create the new %s?"), {type});
-        if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("editor.constraint.createnew"), mrYes,
-                                this) == mrYes)
+        if (KLR_Confirmed(this, text, QStringLiteral("editor.constraint.createnew")))
             SaveConstraint();
         return;
     }
@@ -668,8 +657,7 @@ void TfrmEditConstraint::btnSaveClick() {
     }
     const QString text = KLR_EditorText(this, QStringLiteral("text.editor.alterobject"), QStringLiteral("Alter %s %s?"),
                                         {type, m_constraint->GetName()});
-    if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("editor.constraint.alter"), mrYes, this) ==
-        mrYes)
+    if (KLR_Confirmed(this, text, QStringLiteral("editor.constraint.alter")))
         SaveConstraint();
 }
 
@@ -753,8 +741,7 @@ void TfrmEditConstraint::btnDropClick() {
     if (m_constraint->IsNew()) {
         const QString text = KLR_EditorText(this, QStringLiteral("text.editor.cancelcreation"),
                                             QStringLiteral("Cancel the creation of the new %s?"), {type});
-        if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("editor.constraint.cancelnew"), mrYes,
-                                this) != mrYes)
+        if (!KLR_Confirmed(this, text, QStringLiteral("editor.constraint.cancelnew")))
             return;
         ReleaseConstraint();
         RestoreConstraintBox();
@@ -770,7 +757,7 @@ void TfrmEditConstraint::btnDropClick() {
     }
     const QString text = KLR_EditorText(this, QStringLiteral("text.editor.dropobject"), QStringLiteral("Drop %s %s?"),
                                         {type, m_constraint->GetName()});
-    if (DSAIdentsMessageDlg(text, mtWarning, mbYesNoCancel, 0, QStringLiteral("editor.constraint.drop"), mrYes, this) != mrYes)
+    if (!KLR_Confirmed(this, text, QStringLiteral("editor.constraint.drop"), mtWarning))
         return;
     TConstraintStatements statements;
     statements.Connection = Connection();

@@ -581,20 +581,10 @@ void TfrmEditIndex::cbIndicesChange() {
 }
 
 void TfrmEditIndex::cbSchemaChange() {
-    if (!m_schemaList || cbSchema->currentIndex() < 0) return;
-    if (IndexModified()) {
-        IKLR_Schema* own = m_index->GetSchema() ? m_index->GetSchema() : m_schema;
-        if (own->GetName() != cbSchema->currentText()) {
-            if (!AskPending(QStringLiteral("editor.index.selectnewschema"),
-                            QStringLiteral("Modifications have not been saved - save before selecting a different schema?"))) {
-                QSignalBlocker block(cbSchema);
-                cbSchema->setCurrentIndex(cbSchema->findText(own->GetName()));
-                return;
-            }
-        }
-    }
-    auto* schema = ::Supports<IKLR_Schema>(ItemOf(m_schemaList, cbSchema->currentData()));
-    if (!schema || schema == m_schema) return;
+    IKLR_Schema* schema = KLR_PickedSchema(cbSchema, m_schemaList, m_schema, IndexModified() ? (m_index->GetSchema() ? m_index->GetSchema() : m_schema) : nullptr,
+                                           QStringLiteral("editor.index.selectnewschema"),
+                                           [this](const QString& key, const QString& text) { return AskPending(key, text); });
+    if (!schema) return;
     TScreenWaitScope wait;
     SelectSchema(schema);
 }
@@ -655,7 +645,7 @@ void TfrmEditIndex::btnSaveClick() {
     const QString type = KLR_EditorText(this, QStringLiteral("text.objecttype.Index"), QStringLiteral("index"));
     if (m_index->IsNew()) {
         const QString text = KLR_EditorText(this, QStringLiteral("text.editor.createnew"), QStringLiteral("Create the new %s?"), {type});
-        if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("editor.index.createnew"), mrYes, this) == mrYes)
+        if (KLR_Confirmed(this, text, QStringLiteral("editor.index.createnew")))
             SaveIndex();
         return;
     }
@@ -665,7 +655,7 @@ void TfrmEditIndex::btnSaveClick() {
     }
     const QString text = KLR_EditorText(this, QStringLiteral("text.editor.alterobject"), QStringLiteral("Alter %s %s?"),
                                         {type, m_index->GetName()});
-    if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("editor.index.alter"), mrYes, this) == mrYes)
+    if (KLR_Confirmed(this, text, QStringLiteral("editor.index.alter")))
         SaveIndex();
 }
 
@@ -732,7 +722,7 @@ void TfrmEditIndex::btnDropClick() {
     if (m_index->IsNew()) {
         const QString text = KLR_EditorText(this, QStringLiteral("text.editor.cancelcreation"),
                                             QStringLiteral("Cancel the creation of the new %s?"), {type});
-        if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("editor.index.cancelnew"), mrYes, this) != mrYes)
+        if (!KLR_Confirmed(this, text, QStringLiteral("editor.index.cancelnew")))
             return;
         ReleaseIndex();
         {
@@ -748,7 +738,7 @@ void TfrmEditIndex::btnDropClick() {
     }
     const QString text = KLR_EditorText(this, QStringLiteral("text.editor.dropobject"), QStringLiteral("Drop %s %s?"),
                                         {type, m_index->GetName()});
-    if (DSAIdentsMessageDlg(text, mtWarning, mbYesNoCancel, 0, QStringLiteral("editor.index.drop"), mrYes, this) != mrYes) return;
+    if (!KLR_Confirmed(this, text, QStringLiteral("editor.index.drop"), mtWarning)) return;
     TIndexStatements statements;
     statements.Connection = Connection();
     statements.Action = m_actionStatement.get();

@@ -127,12 +127,7 @@ void TfrmEditRole::Build() {
     tsDDL = KLR_AddEditorPage(pcRole, "tsDDL", QStringLiteral("DDL"));
     InnerWindow()->setCentralWidget(pcRole);
 
-    connect(cbRoles, &QComboBox::currentIndexChanged, this, [this] {
-        if (!NamingNewRole()) cbRolesChange();
-    });
-    connect(cbRoles, &QComboBox::editTextChanged, this, [this] {
-        if (NamingNewRole()) cbRolesChange();
-    });
+    m_box->Connect(this);
     connect(pcRole, &QTabWidget::currentChanged, this, [this] {
         if (pcRole->currentWidget() == tsDDL) RefreshDDLPage();
     });
@@ -364,14 +359,12 @@ void TfrmEditRole::aSaveRoleExecute() {
     if (m_privilegesFrame) m_privilegesFrame->BeforeSave();
     if (m_role->IsNew()) {
         if (TfrmMessage::Execute(m_role) != mrOk) return;
-        if (DSAIdentsMessageDlg(QStringLiteral("Create new role?"), mtConfirmation, mbYesNoCancel, 0,
-                                QStringLiteral("editor.role.createnew"), mrYes, this) == mrYes)
+        if (KLR_Confirmed(this, QStringLiteral("Create new role?"), QStringLiteral("editor.role.createnew")))
             SaveRole();
         return;
     }
     if (m_role->IsChanged()) {
-        if (DSAIdentsMessageDlg(QStringLiteral("Alter role ") + m_role->GetName() + QLatin1Char('?'), mtConfirmation,
-                                mbYesNoCancel, 0, QStringLiteral("editor.role.alter"), mrYes, this) == mrYes)
+        if (KLR_Confirmed(this, QStringLiteral("Alter role ") + m_role->GetName() + QLatin1Char('?'), QStringLiteral("editor.role.alter")))
             SaveRole();
         return;
     }
@@ -444,8 +437,7 @@ bool TfrmEditRole::SaveRole() {
 void TfrmEditRole::aDropRoleExecute() {
     if (!m_role) return;
     if (m_role->IsNew()) {
-        if (DSAIdentsMessageDlg(QStringLiteral("Cancel creation of new role?"), mtConfirmation, mbYesNoCancel, 0,
-                                QStringLiteral("editor.role.cancelnew"), mrYes, this) != mrYes)
+        if (!KLR_Confirmed(this, QStringLiteral("Cancel creation of new role?"), QStringLiteral("editor.role.cancelnew")))
             return;
         ReleaseRole();
         EnableEditing(false);
@@ -455,8 +447,7 @@ void TfrmEditRole::aDropRoleExecute() {
         aNewRole->setEnabled(true);
         return;
     }
-    if (DSAIdentsMessageDlg(QStringLiteral("Drop role ") + m_role->GetName() + QLatin1Char('?'), mtWarning, mbYesNoCancel, 0,
-                            QStringLiteral("editor.role.drop"), mrYes, this) != mrYes)
+    if (!KLR_Confirmed(this, QStringLiteral("Drop role ") + m_role->GetName() + QLatin1Char('?'), QStringLiteral("editor.role.drop"), mtWarning))
         return;
     auto* dropable = ::Supports<IKLR_Dropable>(m_role);
     const QString sql = dropable ? dropable->GetDropSQL() : QString();

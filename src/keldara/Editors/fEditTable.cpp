@@ -248,12 +248,7 @@ void TfrmEditTable::Build() {
     connect(cbSchema, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_inChange) cbSchemaChange();
     });
-    connect(cbTables, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_inChange && !NamingNewTable()) cbTablesChange();
-    });
-    connect(cbTables, &QComboBox::editTextChanged, this, [this] {
-        if (!m_inChange && NamingNewTable()) cbTablesChange();
-    });
+    m_box->Connect(this, &m_inChange);
     connect(memDescription, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_inChange) memDescriptionChange();
     });
@@ -702,20 +697,10 @@ void TfrmEditTable::cbTablesExit() {
 void TfrmEditTable::cbTablesDropDown() { m_schema->GetTables(); }
 
 void TfrmEditTable::cbSchemaChange() {
-    if (!m_schemaList || cbSchema->currentIndex() < 0) return;
-    if (m_table && IsModified()) {
-        IKLR_Schema* own = m_table->GetSchema();
-        if (own && cbSchema->findText(own->GetName()) != cbSchema->currentIndex()) {
-            if (!AskPending(QStringLiteral("editor.table.selectnewschema"),
-                            QStringLiteral("Modifications have not been saved - save before selecting a different schema?"))) {
-                QSignalBlocker block(cbSchema);
-                cbSchema->setCurrentIndex(cbSchema->findText(own->GetName()));
-                return;
-            }
-        }
-    }
-    IKLR_Schema* schema = KLR_SchemaOfBox(cbSchema, m_schemaList);
-    if (!schema || schema == m_schema) return;
+    IKLR_Schema* schema = KLR_PickedSchema(cbSchema, m_schemaList, m_schema, m_table && IsModified() ? m_table->GetSchema() : nullptr,
+                                           QStringLiteral("editor.table.selectnewschema"),
+                                           [this](const QString& key, const QString& text) { return AskPending(key, text); });
+    if (!schema) return;
     TScreenWaitScope wait;
     ChangeSchema(schema);
 }
@@ -1010,8 +995,7 @@ void TfrmEditTable::btnSaveClick() {
     if (m_optionsFrame) m_optionsFrame->BeforeSave();
     if (TfrmMessage::Execute(m_table, {m_constraints.get(), m_indices.get(), m_triggers.get()}) != mrOk) return;
     if (m_table->IsNew()) {
-        if (DSAIdentsMessageDlg(QStringLiteral("Create new table?"), mtConfirmation, mbYesNoCancel, 0,
-                                QStringLiteral("editor.table.createnew"), mrYes, this) == mrYes)
+        if (KLR_Confirmed(this, QStringLiteral("Create new table?"), QStringLiteral("editor.table.createnew")))
             ApplyChanges();
         return;
     }
@@ -1023,8 +1007,7 @@ void TfrmEditTable::btnSaveClick() {
             return;
         }
     }
-    if (DSAIdentsMessageDlg(QStringLiteral("Alter table %1?").arg(m_table->GetName()), mtConfirmation, mbYesNoCancel, 0,
-                            QStringLiteral("editor.table.alter"), mrYes, this) == mrYes)
+    if (KLR_Confirmed(this, QStringLiteral("Alter table %1?").arg(m_table->GetName()), QStringLiteral("editor.table.alter")))
         ApplyChanges();
 }
 
@@ -1267,8 +1250,7 @@ bool TfrmEditTable::ApplyChanges() {
 void TfrmEditTable::btnDropTableClick() {
     if (!m_table) return;
     if (m_table->IsNew()) {
-        if (DSAIdentsMessageDlg(QStringLiteral("Cancel creation of new table?"), mtConfirmation, mbYesNoCancel, 0,
-                                QStringLiteral("editor.table.cancelnew"), mrYes, this) != mrYes)
+        if (!KLR_Confirmed(this, QStringLiteral("Cancel creation of new table?"), QStringLiteral("editor.table.cancelnew")))
             return;
         ClearEditor();
         m_box->StopNaming();
@@ -1278,8 +1260,7 @@ void TfrmEditTable::btnDropTableClick() {
         cbTablesChange();
         return;
     }
-    if (DSAIdentsMessageDlg(QStringLiteral("Drop table \"%1\"?").arg(m_table->GetName()), mtWarning, mbYesNoCancel, 0,
-                            QStringLiteral("editor.table.drop"), mrYes, this) != mrYes)
+    if (!KLR_Confirmed(this, QStringLiteral("Drop table \"%1\"?").arg(m_table->GetName()), QStringLiteral("editor.table.drop"), mtWarning))
         return;
     auto* dropable = ::Supports<IKLR_Dropable>(m_table);
     KLR_SetStatementText(m_actionStatement.get(), dropable ? dropable->GetDropSQL() : QString());

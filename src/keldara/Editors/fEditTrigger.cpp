@@ -218,12 +218,7 @@ void TfrmEditTrigger::Build() {
 
     connect(cbSchema, &QComboBox::currentIndexChanged, this, [this] { cbSchemaChange(); });
     connect(cbRelations, &QComboBox::currentIndexChanged, this, [this] { cbRelationsChange(); });
-    connect(cbTriggers, &QComboBox::currentIndexChanged, this, [this] {
-        if (!NamingNewTrigger()) cbTriggersChange();
-    });
-    connect(cbTriggers, &QComboBox::editTextChanged, this, [this] {
-        if (NamingNewTrigger()) cbTriggersChange();
-    });
+    m_box->Connect(this);
     connect(memDescription, &QPlainTextEdit::textChanged, this, [this] { memDescriptionChange(); });
     connect(pcTrigger, &QTabWidget::currentChanged, this, [this] { pcTriggerChange(); });
     connect(tvMessages, &QTreeWidget::currentItemChanged, this, [this] {
@@ -578,20 +573,10 @@ void TfrmEditTrigger::cbTriggersChange() {
 }
 
 void TfrmEditTrigger::cbSchemaChange() {
-    if (!m_schemaList || cbSchema->currentIndex() < 0) return;
-    if (IsModified()) {
-        IKLR_Schema* own = m_trigger->GetSchema();
-        if (own && cbSchema->findText(own->GetName()) != cbSchema->currentIndex()) {
-            if (!AskToSave(QStringLiteral("editor.trigger.selectnewschema"),
-                           QStringLiteral("Modifications have not been saved - save before selecting a different schema?"))) {
-                QSignalBlocker block(cbSchema);
-                cbSchema->setCurrentIndex(cbSchema->findText(own->GetName()));
-                return;
-            }
-        }
-    }
-    IKLR_Schema* schema = KLR_SchemaOfBox(cbSchema, m_schemaList);
-    if (!schema || schema == m_schema) return;
+    IKLR_Schema* schema = KLR_PickedSchema(cbSchema, m_schemaList, m_schema, IsModified() ? m_trigger->GetSchema() : nullptr,
+                                           QStringLiteral("editor.trigger.selectnewschema"),
+                                           [this](const QString& key, const QString& text) { return AskToSave(key, text); });
+    if (!schema) return;
     TScreenWaitScope wait;
     ReleaseTrigger();
     Listen(false);
@@ -671,14 +656,12 @@ void TfrmEditTrigger::btnSaveClick() {
     }
     if (m_trigger->IsNew()) {
         if (cbTriggers->currentText().trimmed().isEmpty()) return;
-        if (DSAIdentsMessageDlg(QStringLiteral("Create new trigger?"), mtConfirmation, mbYesNoCancel, 0,
-                                QStringLiteral("editor.trigger.createnew"), mrYes, this) == mrYes)
+        if (KLR_Confirmed(this, QStringLiteral("Create new trigger?"), QStringLiteral("editor.trigger.createnew")))
             SaveTrigger();
         return;
     }
     if (m_trigger->IsChanged()) {
-        if (DSAIdentsMessageDlg(QStringLiteral("Alter trigger %1?").arg(m_trigger->GetName()), mtConfirmation,
-                                mbYesNoCancel, 0, QStringLiteral("editor.trigger.alter"), mrYes, this) == mrYes)
+        if (KLR_Confirmed(this, QStringLiteral("Alter trigger %1?").arg(m_trigger->GetName()), QStringLiteral("editor.trigger.alter")))
             SaveTrigger();
         return;
     }
@@ -753,8 +736,7 @@ bool TfrmEditTrigger::SaveTrigger() {
 void TfrmEditTrigger::btnDropClick() {
     if (!m_trigger) return;
     if (m_trigger->IsNew()) {
-        if (DSAIdentsMessageDlg(QStringLiteral("Cancel creation of new trigger?"), mtConfirmation, mbYesNoCancel, 0,
-                                QStringLiteral("editor.trigger.cancelnew"), mrYes, this) != mrYes)
+        if (!KLR_Confirmed(this, QStringLiteral("Cancel creation of new trigger?"), QStringLiteral("editor.trigger.cancelnew")))
             return;
         ReleaseTrigger();
         m_box->StopNaming();
@@ -764,8 +746,7 @@ void TfrmEditTrigger::btnDropClick() {
         cbSchema->setEnabled(true);
         return;
     }
-    if (DSAIdentsMessageDlg(QStringLiteral("Drop trigger %1?").arg(m_trigger->GetName()), mtWarning, mbYesNoCancel, 0,
-                            QStringLiteral("editor.trigger.drop"), mrYes, this) != mrYes)
+    if (!KLR_Confirmed(this, QStringLiteral("Drop trigger %1?").arg(m_trigger->GetName()), QStringLiteral("editor.trigger.drop"), mtWarning))
         return;
     auto* dropable = ::Supports<IKLR_Dropable>(m_trigger);
     const QString sql = dropable ? dropable->GetDropSQL() : QString();

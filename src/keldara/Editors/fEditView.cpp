@@ -152,12 +152,7 @@ void TfrmEditView::Build() {
     connect(cbSchema, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_inChange) cbSchemaChange();
     });
-    connect(cbViews, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_inChange && !NamingNewView()) cbViewsChange();
-    });
-    connect(cbViews, &QComboBox::editTextChanged, this, [this] {
-        if (!m_inChange && NamingNewView()) cbViewsChange();
-    });
+    m_box->Connect(this, &m_inChange);
     connect(memDescription, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_inChange) memDescriptionChange();
     });
@@ -398,20 +393,10 @@ void TfrmEditView::cbViewsExit() {
 void TfrmEditView::cbViewsDropDown() { m_schema->GetViews(); }
 
 void TfrmEditView::cbSchemaChange() {
-    if (!m_schemaList || cbSchema->currentIndex() < 0) return;
-    if (IsObjectModified()) {
-        IKLR_Schema* own = m_view->GetSchema();
-        if (own && cbSchema->findText(own->GetName()) != cbSchema->currentIndex()) {
-            if (!AskPending(QStringLiteral("editor.view.selectnewschema"),
-                            QStringLiteral("Modifications have not been saved - save before selecting a different schema?"))) {
-                QSignalBlocker block(cbSchema);
-                cbSchema->setCurrentIndex(cbSchema->findText(own->GetName()));
-                return;
-            }
-        }
-    }
-    IKLR_Schema* schema = KLR_SchemaOfBox(cbSchema, m_schemaList);
-    if (!schema || schema == m_schema) return;
+    IKLR_Schema* schema = KLR_PickedSchema(cbSchema, m_schemaList, m_schema, IsObjectModified() ? m_view->GetSchema() : nullptr,
+                                           QStringLiteral("editor.view.selectnewschema"),
+                                           [this](const QString& key, const QString& text) { return AskPending(key, text); });
+    if (!schema) return;
     TScreenWaitScope wait;
     ReleaseView();
     Unlisten();
@@ -452,8 +437,7 @@ void TfrmEditView::btnSaveClick() {
     m_viewFrame->BeforeSave();
     if (TfrmMessage::Execute(m_view) != mrOk) return;
     if (m_view->IsNew()) {
-        if (DSAIdentsMessageDlg(QStringLiteral("Create new view?"), mtConfirmation, mbYesNoCancel, 0,
-                                QStringLiteral("editor.view.createnew"), mrYes, this) == mrYes)
+        if (KLR_Confirmed(this, QStringLiteral("Create new view?"), QStringLiteral("editor.view.createnew")))
             SaveView();
         return;
     }
@@ -463,8 +447,7 @@ void TfrmEditView::btnSaveClick() {
     }
     TKLR_Connection* connection = Connection();
     const QString verb = KLR_ViewAlterVerb(connection ? connection->GetConnectionType() : ctUndefined);
-    if (DSAIdentsMessageDlg(QStringLiteral("%1 view %2?").arg(verb, m_view->GetName()), mtConfirmation, mbYesNoCancel, 0,
-                            QStringLiteral("editor.view.alter"), mrYes, this) == mrYes)
+    if (KLR_Confirmed(this, QStringLiteral("%1 view %2?").arg(verb, m_view->GetName()), QStringLiteral("editor.view.alter")))
         SaveView();
 }
 
@@ -609,8 +592,7 @@ void TfrmEditView::ReleaseStatements() {
 void TfrmEditView::btnDropClick() {
     if (!m_view) return;
     if (m_view->IsNew()) {
-        if (DSAIdentsMessageDlg(QStringLiteral("Cancel creation of new view?"), mtConfirmation, mbYesNoCancel, 0,
-                                QStringLiteral("editor.view.cancelnew"), mrYes, this) != mrYes)
+        if (!KLR_Confirmed(this, QStringLiteral("Cancel creation of new view?"), QStringLiteral("editor.view.cancelnew")))
             return;
         ReleaseView();
         m_box->StopNaming();
@@ -620,8 +602,7 @@ void TfrmEditView::btnDropClick() {
         cbSchema->setEnabled(true);
         return;
     }
-    if (DSAIdentsMessageDlg(QStringLiteral("Drop view \"%1\"?").arg(m_view->GetName()), mtWarning, mbYesNoCancel, 0,
-                            QStringLiteral("editor.view.drop"), mrYes, this) != mrYes)
+    if (!KLR_Confirmed(this, QStringLiteral("Drop view \"%1\"?").arg(m_view->GetName()), QStringLiteral("editor.view.drop"), mtWarning))
         return;
     auto* dropable = ::Supports<IKLR_Dropable>(m_view);
     KLR_SetStatementText(m_actionStatement.get(), dropable ? dropable->GetDropSQL() : QString());

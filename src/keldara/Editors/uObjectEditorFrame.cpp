@@ -384,6 +384,15 @@ bool TListBoundBox::ConfirmMove(bool modified, const std::function<bool()>& ask)
     return true;
 }
 
+void TListBoundBox::Connect(QObject* context, const bool* quiet) {
+    QObject::connect(m_box, &QComboBox::currentIndexChanged, context, [this, quiet] {
+        if (!(quiet && *quiet) && !Naming()) Hooks.Change();
+    });
+    QObject::connect(m_box, &QComboBox::editTextChanged, context, [this, quiet] {
+        if (!(quiet && *quiet) && Naming()) Hooks.Change();
+    });
+}
+
 bool TListBoundBox::ListEvent(IKLR_ListEvent* event, QObject* context) {
     TKLR_InterfaceList* sender = event->GetSender();
     IKLR_BaseInterface* item = event->GetItem();
@@ -475,6 +484,23 @@ void TListBoundBox::RenameEntry(const QString& oldName, IKLR_BaseInterface* item
         Select(index);
         Hooks.Change();
     }
+}
+
+bool KLR_Confirmed(QWidget* parent, const QString& text, const QString& key, TMsgDlgType type) {
+    return DSAIdentsMessageDlg(text, type, mbYesNoCancel, 0, key, mrYes, parent) == mrYes;
+}
+
+IKLR_Schema* KLR_PickedSchema(QComboBox* box, TKLR_InterfaceList* schemaList, IKLR_Schema* current, IKLR_Schema* own,
+                              const QString& key, const std::function<bool(const QString& key, const QString& text)>& ask) {
+    if (!schemaList || box->currentIndex() < 0) return nullptr;
+    if (own && box->findText(own->GetName()) != box->currentIndex() &&
+        !ask(key, QStringLiteral("Modifications have not been saved - save before selecting a different schema?"))) {
+        QSignalBlocker block(box);
+        box->setCurrentIndex(box->findText(own->GetName()));
+        return nullptr;
+    }
+    IKLR_Schema* schema = KLR_SchemaOfBox(box, schemaList);
+    return schema == current ? nullptr : schema;
 }
 
 bool KLR_AskPendingSave(TfrmIBSEditorForm* form, const QString& key, const QString& text, IKLR_BaseInterface* object,

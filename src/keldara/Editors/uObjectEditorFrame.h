@@ -12,6 +12,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include "KPrompter.h"
 #include "uKLR_DBInterfaces.h"
 
 class QAction;
@@ -197,6 +198,9 @@ public:
     // Before the selection moves from the edited object: with pending changes the question
     // (`ask`); refused, the entry of the edited object comes back. True when the move may go on.
     bool ConfirmMove(bool modified, const std::function<bool()>& ask);
+    // The box's own signals: a pick from the list, or the name typed while naming, runs
+    // Hooks.Change; not while `*quiet` (when given) is set
+    void Connect(QObject* context, const bool* quiet = nullptr);
     // The events of the bound list; true when the event was the bound list's
     bool ListEvent(IKLR_ListEvent* event, QObject* context);
     // The steps of those events, for an editor whose box follows lists of its own choosing: an
@@ -217,7 +221,16 @@ private:
     TKLR_InterfaceList* m_list = nullptr;
 };
 
-// ---- the pending-save question and the editor base's contract --------------------------------
+// ---- the questions and the editor base's contract ----------------------------------------------
+
+// A Yes / No / Cancel question under its "don't ask again" key; true for Yes
+bool KLR_Confirmed(QWidget* parent, const QString& text, const QString& key, TMsgDlgType type = mtConfirmation);
+
+// The schema picked in the schema box once the pending-save question (`key`, asked through `ask`)
+// let the window go; `own` is the edited object's schema while it has pending changes (nil: none).
+// Refused, the box shows `own` again. Nil when the window stays where it is.
+IKLR_Schema* KLR_PickedSchema(QComboBox* box, TKLR_InterfaceList* schemaList, IKLR_Schema* current, IKLR_Schema* own,
+                              const QString& key, const std::function<bool(const QString& key, const QString& text)>& ask);
 
 // The pending-save question (Yes / No / Cancel): Yes runs `beforeSave` (the pages give their
 // changes to the object), then the object's messages window must answer OK, then `save` must
