@@ -270,10 +270,7 @@ void TfrmEditConstraint::FormCreate() {
             table = ::Supports<IKLR_Table>(m_tables->ByName(constraint->GetRelationName(), QString(), false));
     }
     if (table) {
-        {
-            QSignalBlocker block(cbTables);
-            cbTables->setCurrentIndex(cbTables->findText(table->GetDisplayName()));
-        }
+        KLR_SelectEntry(cbTables, cbTables->findText(table->GetDisplayName()));
         cbTablesChange();
     }
     // 10. A new constraint is taken over, another is picked by name
@@ -282,10 +279,7 @@ void TfrmEditConstraint::FormCreate() {
         m_constraint = constraint;
         PrepareNewConstraint();
     } else if (constraint) {
-        {
-            QSignalBlocker block(cbConstraint);
-            cbConstraint->setCurrentIndex(cbConstraint->findText(constraint->GetName()));
-        }
+        KLR_SelectEntry(cbConstraint, cbConstraint->findText(constraint->GetName()));
         cbConstraintChange();
     }
 }
@@ -445,14 +439,12 @@ bool TfrmEditConstraint::AskPending(const QString& identifier, const QString& te
 }
 
 void TfrmEditConstraint::SelectConstraintTable() {
-    QSignalBlocker block(cbTables);
-    cbTables->setCurrentIndex(m_table ? cbTables->findText(m_table->GetDisplayName()) : -1);
+    KLR_SelectEntry(cbTables, m_table ? cbTables->findText(m_table->GetDisplayName()) : -1);
 }
 
 void TfrmEditConstraint::SelectConstraintEntry() {
     if (!m_constraint || NamingNewConstraint()) return;
-    QSignalBlocker block(cbConstraint);
-    cbConstraint->setCurrentIndex(cbConstraint->findText(m_constraint->GetName()));
+    KLR_SelectEntry(cbConstraint, cbConstraint->findText(m_constraint->GetName()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -466,8 +458,7 @@ void TfrmEditConstraint::cbTablesChange() {
             SelectConstraintTable();
             return;
         }
-        QSignalBlocker block(cbTables);
-        cbTables->setCurrentIndex(cbTables->findText(wanted));
+        KLR_SelectEntry(cbTables, cbTables->findText(wanted));
     }
     // 2. Nothing of the old table stays
     ReleaseConstraint();
@@ -527,8 +518,7 @@ void TfrmEditConstraint::cbConstraintChange() {
                 SelectConstraintEntry();
                 return;
             }
-            QSignalBlocker block(cbConstraint);
-            cbConstraint->setCurrentIndex(cbConstraint->findText(wanted));
+            KLR_SelectEntry(cbConstraint, cbConstraint->findText(wanted));
         }
         ReleaseConstraint();
         aComment->setEnabled(false);
@@ -640,26 +630,10 @@ void TfrmEditConstraint::NewConstraint(TKLR_ConstraintType type) {
 // Save and drop
 
 void TfrmEditConstraint::btnSaveClick() {
-    if (!m_constraint) return;
-    for (TfrmIBSEditorFrame* f : {m_constraintFrame, m_optionsFrame})
-        if (f) f->BeforeSave();
-    if (TfrmMessage::Execute(m_constraint) != mrOk) return;
-    const QString type = KLR_EditorText(this, QStringLiteral("text.objecttype.Constraint"), QStringLiteral("constraint"));
-    if (m_constraint->IsNew()) {
-        const QString text = KLR_EditorText(this, QStringLiteral("text.editor.createnew"), QStringLiteral("Create the new %s?"), {type});
-        if (KLR_Confirmed(this, text, QStringLiteral("editor.constraint.createnew")))
-            SaveConstraint();
-        return;
-    }
-    if (!m_constraint->IsChanged()) {
-        Prompter().ShowMessage(QStringLiteral("No modifications made."), this);
-        return;
-    }
-    const QString text = KLR_EditorText(this, QStringLiteral("text.editor.alterobject"), QStringLiteral("Alter %s %s?"),
-                                        {type, m_constraint->GetName()});
-    if (KLR_Confirmed(this, text, QStringLiteral("editor.constraint.alter")))
-        SaveConstraint();
+    KLR_SaveCommand(Questions(), m_constraint, {m_constraintFrame, m_optionsFrame}, [this] { return SaveConstraint(); });
 }
+
+TEditorQuestions TfrmEditConstraint::Questions() { return {this, QStringLiteral("Constraint"), QStringLiteral("editor.constraint")}; }
 
 bool TfrmEditConstraint::SaveConstraint() {
     if (!m_constraint) return false;
@@ -688,10 +662,7 @@ bool TfrmEditConstraint::SaveConstraint() {
         m_ddlFrame->SetObject(nullptr);
         m_constraint = nullptr;
         RestoreConstraintBox();
-        {
-            QSignalBlocker block(cbConstraint);
-            cbConstraint->setCurrentIndex(-1);
-        }
+        KLR_SelectEntry(cbConstraint, -1);
         cbTables->setEnabled(true);
         cbSchema->setEnabled(true);
         aNew->setEnabled(true);
@@ -700,10 +671,7 @@ bool TfrmEditConstraint::SaveConstraint() {
         try {
             m_schema->AddSchemaObject(constraint);
             if (!m_constraint) {
-                {
-                    QSignalBlocker block(cbConstraint);
-                    cbConstraint->setCurrentIndex(cbConstraint->findText(name));
-                }
+                KLR_SelectEntry(cbConstraint, cbConstraint->findText(name));
                 cbConstraintChange();
             }
         } catch (const std::exception& e) {
@@ -737,28 +705,19 @@ bool TfrmEditConstraint::SaveConstraint() {
 
 void TfrmEditConstraint::btnDropClick() {
     if (!m_constraint) return;
-    const QString type = KLR_EditorText(this, QStringLiteral("text.objecttype.Constraint"), QStringLiteral("constraint"));
     if (m_constraint->IsNew()) {
-        const QString text = KLR_EditorText(this, QStringLiteral("text.editor.cancelcreation"),
-                                            QStringLiteral("Cancel the creation of the new %s?"), {type});
-        if (!KLR_Confirmed(this, text, QStringLiteral("editor.constraint.cancelnew")))
-            return;
+        if (!Questions().CancelNew()) return;
         ReleaseConstraint();
         RestoreConstraintBox();
-        {
-            QSignalBlocker block(cbConstraint);
-            cbConstraint->setCurrentIndex(cbConstraint->count() > 0 ? 0 : -1);
-        }
+        KLR_SelectEntry(cbConstraint, cbConstraint->count() > 0 ? 0 : -1);
         cbConstraintChange();
         aNew->setEnabled(m_table != nullptr);
         cbSchema->setEnabled(true);
         cbTables->setEnabled(true);
         return;
     }
-    const QString text = KLR_EditorText(this, QStringLiteral("text.editor.dropobject"), QStringLiteral("Drop %s %s?"),
-                                        {type, m_constraint->GetName()});
-    if (!KLR_Confirmed(this, text, QStringLiteral("editor.constraint.drop"), mtWarning))
-        return;
+
+    if (!Questions().Drop(m_constraint->GetName())) return;
     TConstraintStatements statements;
     statements.Connection = Connection();
     statements.Action = m_actionStatement.get();
@@ -773,10 +732,7 @@ void TfrmEditConstraint::btnDropClick() {
     m_schema->DropObjectBySearchName(searchName, otConstraint);
     ConstraintList()->DestroyItemBySearchName(searchName);
     ReleaseConstraint();
-    {
-        QSignalBlocker block(cbConstraint);
-        cbConstraint->setCurrentIndex(-1);
-    }
+    KLR_SelectEntry(cbConstraint, -1);
     cbConstraintChange();
 }
 
@@ -842,10 +798,7 @@ void TfrmEditConstraint::ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseInte
         cbConstraint->setItemData(at, QualifiedNameOf(item), TEditorNameBox::TextRole);
     }
     if (m_constraint || NamingNewConstraint()) return;
-    {
-        QSignalBlocker block(cbConstraint);
-        cbConstraint->setCurrentIndex(at);
-    }
+    KLR_SelectEntry(cbConstraint, at);
     cbConstraintChange();
 }
 

@@ -20,6 +20,7 @@
 #include "uKLR_DBInterfaces.h"
 
 class QAction;
+struct TEditorQuestions;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -135,6 +136,7 @@ protected:
     void FormCreate() override;
 
 private:
+    TEditorQuestions Questions();
     void Build();
     bool Supports(TKLR_Feature feature) const;
     void FillTables();

@@ -243,10 +243,7 @@ void TfrmEditIndex::FormCreate() {
     m_initialIndex = nullptr;
     if (!table && index) table = ::Supports<IKLR_Table>(index->GetRelation());
     if (table) {
-        {
-            QSignalBlocker block(cbTables);
-            cbTables->setCurrentIndex(cbTables->findText(table->GetDisplayName()));
-        }
+        KLR_SelectEntry(cbTables, cbTables->findText(table->GetDisplayName()));
         cbTablesChange();
     }
     // 10. The index given: a new one is taken over, another is picked by name
@@ -255,10 +252,7 @@ void TfrmEditIndex::FormCreate() {
         m_index = index;
         PrepareNewIndex();
     } else if (index) {
-        {
-            QSignalBlocker block(cbIndices);
-            cbIndices->setCurrentIndex(cbIndices->findText(index->GetDisplayName()));
-        }
+        KLR_SelectEntry(cbIndices, cbIndices->findText(index->GetDisplayName()));
         cbIndicesChange();
     }
     // 11. Listening
@@ -470,8 +464,7 @@ void TfrmEditIndex::SelectEditedIndexTable() {
 
 void TfrmEditIndex::SelectEditedIndexEntry() {
     if (!m_index || NamingNewIndex()) return;
-    QSignalBlocker block(cbIndices);
-    cbIndices->setCurrentIndex(cbIndices->findText(m_index->GetDisplayName()));
+    KLR_SelectEntry(cbIndices, cbIndices->findText(m_index->GetDisplayName()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -490,8 +483,7 @@ void TfrmEditIndex::cbTablesChange() {
                 return;
             }
             // A save may have refilled the box: the choice stands by its name
-            QSignalBlocker block(cbTables);
-            cbTables->setCurrentIndex(cbTables->findText(wanted));
+            KLR_SelectEntry(cbTables, cbTables->findText(wanted));
         }
     }
     // 2. Nothing of the old table stays
@@ -573,8 +565,7 @@ void TfrmEditIndex::cbIndicesChange() {
             SelectEditedIndexEntry();
             return;
         }
-        QSignalBlocker block(cbIndices);
-        cbIndices->setCurrentIndex(cbIndices->findText(wanted));
+        KLR_SelectEntry(cbIndices, cbIndices->findText(wanted));
     }
     LoadSelectedIndex();
     RefreshDDLPage();
@@ -638,26 +629,10 @@ void TfrmEditIndex::btnNewClick() {
 }
 
 void TfrmEditIndex::btnSaveClick() {
-    if (!m_index) return;
-    for (TfrmIBSEditorFrame* f : {m_indexFrame, m_optionsFrame})
-        if (f) f->BeforeSave();
-    if (TfrmMessage::Execute(m_index) != mrOk) return;
-    const QString type = KLR_EditorText(this, QStringLiteral("text.objecttype.Index"), QStringLiteral("index"));
-    if (m_index->IsNew()) {
-        const QString text = KLR_EditorText(this, QStringLiteral("text.editor.createnew"), QStringLiteral("Create the new %s?"), {type});
-        if (KLR_Confirmed(this, text, QStringLiteral("editor.index.createnew")))
-            SaveIndex();
-        return;
-    }
-    if (!m_index->IsChanged()) {
-        Prompter().ShowMessage(QStringLiteral("No modifications made."), this);
-        return;
-    }
-    const QString text = KLR_EditorText(this, QStringLiteral("text.editor.alterobject"), QStringLiteral("Alter %s %s?"),
-                                        {type, m_index->GetName()});
-    if (KLR_Confirmed(this, text, QStringLiteral("editor.index.alter")))
-        SaveIndex();
+    KLR_SaveCommand(Questions(), m_index, {m_indexFrame, m_optionsFrame}, [this] { return SaveIndex(); });
 }
+
+TEditorQuestions TfrmEditIndex::Questions() { return {this, QStringLiteral("Index"), QStringLiteral("editor.index")}; }
 
 bool TfrmEditIndex::SaveIndex() {
     if (!m_index) return false;
@@ -703,10 +678,7 @@ bool TfrmEditIndex::SaveIndex() {
             m_schema->AddSchemaObject(saved);
         }
         if (!m_index) {
-            {
-                QSignalBlocker block(cbIndices);
-                cbIndices->setCurrentIndex(cbIndices->findText(name));
-            }
+            KLR_SelectEntry(cbIndices, cbIndices->findText(name));
             cbIndicesChange();
         }
     } catch (const std::exception& e) {
@@ -718,12 +690,8 @@ bool TfrmEditIndex::SaveIndex() {
 
 void TfrmEditIndex::btnDropClick() {
     if (!m_index) return;
-    const QString type = KLR_EditorText(this, QStringLiteral("text.objecttype.Index"), QStringLiteral("index"));
     if (m_index->IsNew()) {
-        const QString text = KLR_EditorText(this, QStringLiteral("text.editor.cancelcreation"),
-                                            QStringLiteral("Cancel the creation of the new %s?"), {type});
-        if (!KLR_Confirmed(this, text, QStringLiteral("editor.index.cancelnew")))
-            return;
+        if (!Questions().CancelNew()) return;
         ReleaseIndex();
         {
             QSignalBlocker block(cbIndices);
@@ -736,9 +704,8 @@ void TfrmEditIndex::btnDropClick() {
         cbTables->setEnabled(true);
         return;
     }
-    const QString text = KLR_EditorText(this, QStringLiteral("text.editor.dropobject"), QStringLiteral("Drop %s %s?"),
-                                        {type, m_index->GetName()});
-    if (!KLR_Confirmed(this, text, QStringLiteral("editor.index.drop"), mtWarning)) return;
+
+    if (!Questions().Drop(m_index->GetName())) return;
     TIndexStatements statements;
     statements.Connection = Connection();
     statements.Action = m_actionStatement.get();
@@ -836,10 +803,7 @@ void TfrmEditIndex::ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseInterface
         at = cbIndices->InsertSorted(name, DataOf(item));
     }
     if (m_index || NamingNewIndex()) return;
-    {
-        QSignalBlocker block(cbIndices);
-        cbIndices->setCurrentIndex(listed ? -1 : at);
-    }
+    KLR_SelectEntry(cbIndices, listed ? -1 : at);
     if (!listed) cbIndicesChange();
 }
 
@@ -930,10 +894,7 @@ void TfrmEditIndex::ListEvent(IKLR_ListEvent* event) {
                                   QStringLiteral("Modifications have not been saved - save before selecting a different index?")))
                 return;
             if (!self->m_index) return;
-            {
-                QSignalBlocker block(self->cbIndices);
-                self->cbIndices->setCurrentIndex(self->cbIndices->findText(self->m_index->GetDisplayName()));
-            }
+            KLR_SelectEntry(self->cbIndices, self->cbIndices->findText(self->m_index->GetDisplayName()));
             self->LoadSelectedIndex();
             self->RefreshDDLPage();
         });

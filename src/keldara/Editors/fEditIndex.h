@@ -19,6 +19,7 @@
 #include "uKLR_DBInterfaces.h"
 
 class QAction;
+struct TEditorQuestions;
 class QLabel;
 class QPlainTextEdit;
 class QScrollArea;
@@ -117,6 +118,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TEditorQuestions Questions();
     void Build();
     bool Supports(TKLR_Feature feature) const;
     void FillTables();

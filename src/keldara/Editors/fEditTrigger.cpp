@@ -306,10 +306,7 @@ void TfrmEditTrigger::FormCreate() {
     if (trigger && !relation && m_relations && !trigger->GetRelationName().isEmpty())
         relation = ::Supports<IKLR_Relation>(m_relations->ByName(trigger->GetRelationName(), QString(), false));
     if (relation) {
-        {
-            QSignalBlocker block(cbRelations);
-            cbRelations->setCurrentIndex(IndexOfRelation(relation));
-        }
+        KLR_SelectEntry(cbRelations, IndexOfRelation(relation));
         cbRelationsChange();
     }
     if (trigger && trigger->IsNew()) {
@@ -501,8 +498,7 @@ void TfrmEditTrigger::cbRelationsChange() {
     if (IsModified() && selected != m_relation) {
         if (!AskToSave(QStringLiteral("editor.trigger.selectnew"),
                        QStringLiteral("Modifications have not been saved - save before selecting a different trigger?"))) {
-            QSignalBlocker block(cbRelations);
-            cbRelations->setCurrentIndex(IndexOfRelation(m_relation));
+            KLR_SelectEntry(cbRelations, IndexOfRelation(m_relation));
             return;
         }
     }
@@ -535,10 +531,7 @@ void TfrmEditTrigger::cbRelationsChange() {
             for (TfrmIBSEditorFrame* f : {m_triggerFrame, m_optionsFrame})
                 if (f) f->AttachObject(m_relation);
         } else {
-            {
-                QSignalBlocker block(cbTriggers);
-                cbTriggers->setCurrentIndex(0);
-            }
+            KLR_SelectEntry(cbTriggers, 0);
             LoadSelectedTrigger();
             EnableEditing(true);
         }
@@ -982,10 +975,7 @@ void TfrmEditTrigger::ListEvent(IKLR_ListEvent* event) {
             added = true;
         }
         if (!m_trigger && !NamingNewTrigger()) {
-            {
-                QSignalBlocker block(cbTriggers);
-                cbTriggers->setCurrentIndex(added ? index : -1);
-            }
+            KLR_SelectEntry(cbTriggers, added ? index : -1);
             cbTriggersChange();
         }
         return;
@@ -1058,16 +1048,12 @@ void TfrmEditTrigger::ListEvent(IKLR_ListEvent* event) {
             const bool selected = index >= 0 && index == cbRelations->currentIndex();
             if (selected) {
                 ReleaseTrigger();
-                QSignalBlocker block(cbTriggers);
-                cbTriggers->setCurrentIndex(-1);
+                KLR_SelectEntry(cbTriggers, -1);
             }
             if (index >= 0) cbRelations->setItemText(index, DisplayNameOf(item));
             if (selected) {
                 m_relation = nullptr;
-                {
-                    QSignalBlocker block(cbRelations);
-                    cbRelations->setCurrentIndex(index);
-                }
+                KLR_SelectEntry(cbRelations, index);
                 cbRelationsChange();
             }
             return;

@@ -490,6 +490,51 @@ bool KLR_Confirmed(QWidget* parent, const QString& text, const QString& key, TMs
     return DSAIdentsMessageDlg(text, type, mbYesNoCancel, 0, key, mrYes, parent) == mrYes;
 }
 
+QString TEditorQuestions::TypeText() const {
+    return KLR_EditorText(Form, QStringLiteral("text.objecttype.") + Kind, Kind.toLower());
+}
+
+bool TEditorQuestions::CreateNew() const {
+    const QString text = KLR_EditorText(Form, QStringLiteral("text.editor.createnew"), QStringLiteral("Create the new %s?"), {TypeText()});
+    return KLR_Confirmed(Form, text, Key + QStringLiteral(".createnew"));
+}
+
+bool TEditorQuestions::Alter(const QString& name) const {
+    const QString text = KLR_EditorText(Form, QStringLiteral("text.editor.alterobject"), QStringLiteral("Alter %s %s?"), {TypeText(), name});
+    return KLR_Confirmed(Form, text, Key + QStringLiteral(".alter"));
+}
+
+bool TEditorQuestions::CancelNew() const {
+    const QString text = KLR_EditorText(Form, QStringLiteral("text.editor.cancelcreation"),
+                                        QStringLiteral("Cancel the creation of the new %s?"), {TypeText()});
+    return KLR_Confirmed(Form, text, Key + QStringLiteral(".cancelnew"));
+}
+
+bool TEditorQuestions::Drop(const QString& name) const {
+    const QString text = KLR_EditorText(Form, QStringLiteral("text.editor.dropobject"), QStringLiteral("Drop %s %s?"), {TypeText(), name});
+    return KLR_Confirmed(Form, text, Key + QStringLiteral(".drop"), mtWarning);
+}
+
+void KLR_SaveCommand(const TEditorQuestions& questions, IKLR_SchemaObject* object,
+                     std::initializer_list<TfrmIBSEditorFrame*> pages, const std::function<bool()>& save) {
+    if (!object) return;
+    for (TfrmIBSEditorFrame* page : pages)
+        if (page) page->BeforeSave();
+    if (TfrmMessage::Execute(object) != mrOk) return;
+    if (object->IsNew()) {
+        if (questions.CreateNew()) save();
+    } else if (!object->IsChanged()) {
+        Prompter().ShowMessage(QStringLiteral("No modifications made."), questions.Form);
+    } else if (questions.Alter(object->GetName())) {
+        save();
+    }
+}
+
+void KLR_SelectEntry(QComboBox* box, int index) {
+    QSignalBlocker block(box);
+    box->setCurrentIndex(index);
+}
+
 IKLR_Schema* KLR_PickedSchema(QComboBox* box, TKLR_InterfaceList* schemaList, IKLR_Schema* current, IKLR_Schema* own,
                               const QString& key, const std::function<bool(const QString& key, const QString& text)>& ask) {
     if (!schemaList || box->currentIndex() < 0) return nullptr;

@@ -226,6 +226,27 @@ private:
 // A Yes / No / Cancel question under its "don't ask again" key; true for Yes
 bool KLR_Confirmed(QWidget* parent, const QString& text, const QString& key, TMsgDlgType type = mtConfirmation);
 
+// The questions of the create, alter, cancel and drop commands on an object of a kind, in the
+// language's texts ("text.editor.createnew" and so on, the kind's name "text.objecttype.<Kind>"),
+// each under its "don't ask again" key "<Key>.createnew", ".alter", ".cancelnew", ".drop"
+struct TEditorQuestions {
+    TfrmIBSEditorForm* Form;
+    QString Kind;  // "Index"
+    QString Key;   // "editor.index"
+    QString TypeText() const;
+    bool CreateNew() const;
+    bool Alter(const QString& name) const;
+    bool CancelNew() const;
+    bool Drop(const QString& name) const;
+};
+// The save command: the pages give their changes to the object, its messages window must answer
+// OK, then a new object is created and a changed one altered after their question; an unchanged
+// one is only "No modifications made."
+void KLR_SaveCommand(const TEditorQuestions& questions, IKLR_SchemaObject* object,
+                     std::initializer_list<TfrmIBSEditorFrame*> pages, const std::function<bool()>& save);
+// An entry of a box selected without telling the editor
+void KLR_SelectEntry(QComboBox* box, int index);
+
 // The schema picked in the schema box once the pending-save question (`key`, asked through `ask`)
 // let the window go; `own` is the edited object's schema while it has pending changes (nil: none).
 // Refused, the box shows `own` again. Nil when the window stays where it is.
