@@ -57,11 +57,7 @@ QVariant DataOf(IKLR_BaseInterface* item) { return KLR_EntryData(item); }
 QString DisplayNameOf(IKLR_BaseInterface* item) { return KLR_DisplayNameOf(item); }
 QString QualifiedNameOf(IKLR_BaseInterface* item) { return KLR_QualifiedNameOf(item); }
 
-IKLR_BaseInterface* ItemOf(TKLR_InterfaceList* list, const QVariant& data) {
-    auto* object = reinterpret_cast<TObject*>(data.value<quintptr>());
-    const int at = list && object ? list->IndexOfObject(object) : -1;
-    return at < 0 ? nullptr : list->Get(at);
-}
+IKLR_BaseInterface* ItemOf(TKLR_InterfaceList* list, const QVariant& data) { return KLR_ListedItem(list, data); }
 
 }  // namespace
 
@@ -287,44 +283,18 @@ void TfrmEditConstraint::FormCreate() {
 void TfrmEditConstraint::Listen(bool on) {
     if (on == m_listening) return;
     m_listening = on;
-    if (on) {
-        if (m_tables) m_tables->RegisterListener(this);
-        m_constraintList = m_schema->GetConstraints();
-        if (m_constraintList) m_constraintList->RegisterListener(this);
-        return;
-    }
-    if (m_tables) m_tables->UnRegisterListener(this);
-    if (m_constraintList) m_constraintList->UnRegisterListener(this);
-    m_constraintList = nullptr;
-    if (m_schema) m_schema->UnregisterListListener(this);
+    KLR_ListenToTableObjects(this, on, m_schema, m_tables, m_constraintList, &IKLR_Schema::GetConstraints);
 }
 
 TKLR_InterfaceList* TfrmEditConstraint::ConstraintList() const {
     return m_constraintList ? m_constraintList : m_schema->GetConstraints();
 }
 
-void TfrmEditConstraint::FillTables() {
-    QSignalBlocker block(cbTables);
-    cbTables->clear();
-    if (m_tables)
-        for (int i = 0; i < m_tables->Count(); ++i) {
-            IKLR_BaseInterface* item = m_tables->Get(i);
-            cbTables->InsertSorted(DisplayNameOf(item), DataOf(item));
-        }
-    cbTables->setCurrentIndex(-1);
-}
+void TfrmEditConstraint::FillTables() { KLR_FillTableBox(cbTables, m_tables, true); }
 
 bool TfrmEditConstraint::NamingNewConstraint() const { return cbConstraint->Naming(); }
 
-IKLR_Table* TfrmEditConstraint::SelectedTable() const {
-    const int at = cbTables->currentIndex();
-    if (at < 0) return nullptr;
-    IKLR_BaseInterface* item = ItemOf(m_tables, cbTables->itemData(at));
-    if (!item) return nullptr;
-    auto* table = ::Supports<IKLR_Table>(item);
-    if (!table) throw EIntfCastError(QStringLiteral("Object is not a IKLR_Table"));
-    return table;
-}
+IKLR_Table* TfrmEditConstraint::SelectedTable() const { return KLR_SelectedTable(cbTables, m_tables); }
 
 IKLR_BaseInterface* TfrmEditConstraint::SelectedEntry() const {
     const int at = cbConstraint->currentIndex();
@@ -462,11 +432,7 @@ void TfrmEditConstraint::cbTablesChange() {
     }
     // 2. Nothing of the old table stays
     ReleaseConstraint();
-    {
-        QSignalBlocker block(cbConstraint);
-        cbConstraint->SetNaming(false);
-        cbConstraint->clear();
-    }
+    KLR_EmptyNameBox(cbConstraint);
     m_constraintFrame->AttachObject(nullptr);
     m_table = nullptr;
     m_dropped = false;
@@ -553,15 +519,11 @@ void TfrmEditConstraint::cbConstraintChange() {
 }
 
 void TfrmEditConstraint::cbSchemaChange() {
-    IKLR_Schema* schema = KLR_PickedSchema(cbSchema, m_schemaList, m_schema, ConstraintModified() ? (m_constraint->GetSchema() ? m_constraint->GetSchema() : m_schema) : nullptr,
-                                           QStringLiteral("editor.constraint.selectnewschema"),
+    IKLR_Schema* own = ConstraintModified() ? KLR_SchemaOf(m_constraint, m_schema) : nullptr;
+    IKLR_Schema* schema = KLR_PickedSchema(cbSchema, m_schemaList, m_schema, own, QStringLiteral("editor.constraint.selectnewschema"),
                                            [this](const QString& key, const QString& text) { return AskPending(key, text); });
     if (!schema) return;
     TScreenWaitScope wait;
-    SelectSchema(schema);
-}
-
-void TfrmEditConstraint::SelectSchema(IKLR_Schema* schema) {
     ReleaseConstraint();
     Listen(false);
     if (m_constraintFrame) m_constraintFrame->AttachObject(nullptr);
@@ -569,11 +531,7 @@ void TfrmEditConstraint::SelectSchema(IKLR_Schema* schema) {
     m_schema = schema;
     m_tables = m_schema->GetTables();
     Listen(true);
-    {
-        QSignalBlocker block(cbConstraint);
-        cbConstraint->SetNaming(false);
-        cbConstraint->clear();
-    }
+    KLR_EmptyNameBox(cbConstraint);
     FillTables();
     cbTablesChange();
 }

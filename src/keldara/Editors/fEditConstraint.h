@@ -140,7 +140,6 @@ private:
     void Build();
     bool Supports(TKLR_Feature feature) const;
     void FillTables();
-    void SelectSchema(IKLR_Schema* schema);
     void PrepareNewConstraint();
     void ReleaseConstraint();
     void RestoreConstraintBox();

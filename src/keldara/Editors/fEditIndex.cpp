@@ -55,11 +55,7 @@ const QString kCaption = QStringLiteral("Index Editor");
 QVariant DataOf(IKLR_BaseInterface* item) { return KLR_EntryData(item); }
 QString DisplayNameOf(IKLR_BaseInterface* item) { return KLR_DisplayNameOf(item); }
 
-IKLR_BaseInterface* ItemOf(TKLR_InterfaceList* list, const QVariant& data) {
-    auto* object = reinterpret_cast<TObject*>(data.value<quintptr>());
-    const int at = list && object ? list->IndexOfObject(object) : -1;
-    return at < 0 ? nullptr : list->Get(at);
-}
+IKLR_BaseInterface* ItemOf(TKLR_InterfaceList* list, const QVariant& data) { return KLR_ListedItem(list, data); }
 
 bool HasStatistics(TKLR_Connection* connection) {
     if (!connection) return false;
@@ -262,42 +258,16 @@ void TfrmEditIndex::FormCreate() {
 void TfrmEditIndex::Listen(bool on) {
     if (on == m_listening) return;
     m_listening = on;
-    if (on) {
-        if (m_tables) m_tables->RegisterListener(this);
-        m_indexList = m_schema->GetIndices();
-        if (m_indexList) m_indexList->RegisterListener(this);
-        return;
-    }
-    if (m_tables) m_tables->UnRegisterListener(this);
-    if (m_indexList) m_indexList->UnRegisterListener(this);
-    m_indexList = nullptr;
-    if (m_schema) m_schema->UnregisterListListener(this);
+    KLR_ListenToTableObjects(this, on, m_schema, m_tables, m_indexList, &IKLR_Schema::GetIndices);
 }
 
 TKLR_InterfaceList* TfrmEditIndex::IndexList() const { return m_indexList ? m_indexList : m_schema->GetIndices(); }
 
-void TfrmEditIndex::FillTables() {
-    QSignalBlocker block(cbTables);
-    cbTables->clear();
-    if (m_tables)
-        for (int i = 0; i < m_tables->Count(); ++i) {
-            IKLR_BaseInterface* item = m_tables->Get(i);
-            cbTables->addItem(DisplayNameOf(item), DataOf(item));
-        }
-    cbTables->setCurrentIndex(-1);
-}
+void TfrmEditIndex::FillTables() { KLR_FillTableBox(cbTables, m_tables, false); }
 
 bool TfrmEditIndex::NamingNewIndex() const { return cbIndices->Naming(); }
 
-IKLR_Table* TfrmEditIndex::SelectedTable() const {
-    const int at = cbTables->currentIndex();
-    if (at < 0) return nullptr;
-    IKLR_BaseInterface* item = ItemOf(m_tables, cbTables->itemData(at));
-    if (!item) return nullptr;
-    auto* table = ::Supports<IKLR_Table>(item);
-    if (!table) throw EIntfCastError(QStringLiteral("Object is not a IKLR_Table"));
-    return table;
-}
+IKLR_Table* TfrmEditIndex::SelectedTable() const { return KLR_SelectedTable(cbTables, m_tables); }
 
 IKLR_Index* TfrmEditIndex::SelectedIndex() const {
     const int at = cbIndices->currentIndex();
@@ -488,11 +458,7 @@ void TfrmEditIndex::cbTablesChange() {
     }
     // 2. Nothing of the old table stays
     ReleaseIndex();
-    {
-        QSignalBlocker block(cbIndices);
-        cbIndices->SetNaming(false);
-        cbIndices->clear();
-    }
+    KLR_EmptyNameBox(cbIndices);
     m_indexFrame->AttachObject(nullptr);
     if (m_optionsFrame) m_optionsFrame->AttachObject(nullptr);
     m_table = nullptr;
@@ -572,28 +538,20 @@ void TfrmEditIndex::cbIndicesChange() {
 }
 
 void TfrmEditIndex::cbSchemaChange() {
-    IKLR_Schema* schema = KLR_PickedSchema(cbSchema, m_schemaList, m_schema, IndexModified() ? (m_index->GetSchema() ? m_index->GetSchema() : m_schema) : nullptr,
-                                           QStringLiteral("editor.index.selectnewschema"),
+    IKLR_Schema* own = IndexModified() ? KLR_SchemaOf(m_index, m_schema) : nullptr;
+    IKLR_Schema* schema = KLR_PickedSchema(cbSchema, m_schemaList, m_schema, own, QStringLiteral("editor.index.selectnewschema"),
                                            [this](const QString& key, const QString& text) { return AskPending(key, text); });
     if (!schema) return;
     TScreenWaitScope wait;
-    SelectSchema(schema);
-}
-
-void TfrmEditIndex::SelectSchema(IKLR_Schema* schema) {
     ReleaseIndex();
     Listen(false);
-    if (m_indexFrame) m_indexFrame->AttachObject(nullptr);
-    if (m_optionsFrame) m_optionsFrame->AttachObject(nullptr);
+    for (TfrmIBSEditorFrame* f : {m_indexFrame, m_optionsFrame})
+        if (f) f->AttachObject(nullptr);
     m_table = nullptr;
     m_schema = schema;
     m_tables = m_schema->GetTables();
     Listen(true);
-    {
-        QSignalBlocker block(cbIndices);
-        cbIndices->SetNaming(false);
-        cbIndices->clear();
-    }
+    KLR_EmptyNameBox(cbIndices);
     FillTables();
     cbTablesChange();
 }
@@ -903,11 +861,7 @@ void TfrmEditIndex::ListEvent(IKLR_ListEvent* event) {
     case leBeforeDestroy:
         if (sender == m_tables) {
             ReleaseIndex();
-            {
-                QSignalBlocker block(cbIndices);
-                cbIndices->SetNaming(false);
-                cbIndices->clear();
-            }
+            KLR_EmptyNameBox(cbIndices);
             aNew->setEnabled(false);
             cbTables->setEnabled(true);
             m_table = nullptr;

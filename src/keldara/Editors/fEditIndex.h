@@ -122,7 +122,6 @@ private:
     void Build();
     bool Supports(TKLR_Feature feature) const;
     void FillTables();
-    void SelectSchema(IKLR_Schema* schema);
     void LoadSelectedIndex();
     void PrepareNewIndex();
     void ReleaseIndex();

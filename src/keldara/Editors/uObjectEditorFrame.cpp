@@ -55,6 +55,17 @@ QString KLR_QualifiedNameOf(IKLR_BaseInterface* item) {
     return item ? item->GetName() : QString();
 }
 
+IKLR_BaseInterface* KLR_ListedItem(TKLR_InterfaceList* list, const QVariant& data) {
+    auto* object = reinterpret_cast<TObject*>(data.value<quintptr>());
+    const int at = list && object ? list->IndexOfObject(object) : -1;
+    return at < 0 ? nullptr : list->Get(at);
+}
+
+IKLR_Schema* KLR_SchemaOf(IKLR_SchemaObject* object, IKLR_Schema* fallback) {
+    IKLR_Schema* own = object ? object->GetSchema() : nullptr;
+    return own ? own : fallback;
+}
+
 // ---- actions --------------------------------------------------------------------------------------
 
 std::function<void()> KLR_ShowingErrors(std::function<void()> handler) {
@@ -439,6 +450,48 @@ bool TListBoundBox::ListEvent(IKLR_ListEvent* event, QObject* context) {
     }
     default: return true;
     }
+}
+
+// ---- the editors of a table's objects -----------------------------------------------------------
+
+void KLR_FillTableBox(TEditorNameBox* box, TKLR_InterfaceList* tables, bool sorted) {
+    QSignalBlocker block(box);
+    box->clear();
+    for (int i = 0; tables && i < tables->Count(); ++i) {
+        IKLR_BaseInterface* item = tables->Get(i);
+        if (sorted) box->InsertSorted(KLR_DisplayNameOf(item), KLR_EntryData(item));
+        else box->addItem(KLR_DisplayNameOf(item), KLR_EntryData(item));
+    }
+    box->setCurrentIndex(-1);
+}
+
+IKLR_Table* KLR_SelectedTable(QComboBox* box, TKLR_InterfaceList* tables) {
+    const int at = box->currentIndex();
+    IKLR_BaseInterface* item = at < 0 ? nullptr : KLR_ListedItem(tables, box->itemData(at));
+    if (!item) return nullptr;
+    auto* table = Supports<IKLR_Table>(item);
+    if (!table) throw EIntfCastError(QStringLiteral("Object is not a IKLR_Table"));
+    return table;
+}
+
+void KLR_EmptyNameBox(TEditorNameBox* box) {
+    QSignalBlocker block(box);
+    box->SetNaming(false);
+    box->clear();
+}
+
+void KLR_ListenToTableObjects(IKLR_ListListener* listener, bool on, IKLR_Schema* schema, TKLR_InterfaceList* tables,
+                              TKLR_InterfaceList*& objects, TKLR_InterfaceList* (IKLR_Schema::*objectList)()) {
+    if (on) {
+        if (tables) tables->RegisterListener(listener);
+        objects = (schema->*objectList)();
+        if (objects) objects->RegisterListener(listener);
+        return;
+    }
+    if (tables) tables->UnRegisterListener(listener);
+    if (objects) objects->UnRegisterListener(listener);
+    objects = nullptr;
+    if (schema) schema->UnregisterListListener(listener);
 }
 
 // ---- the question and the contract ------------------------------------------------------------

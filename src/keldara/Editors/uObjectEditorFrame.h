@@ -25,6 +25,7 @@ class QScrollArea;
 class QStatusBar;
 class QTabWidget;
 class QToolBar;
+class TEditorNameBox;
 class TfrmDDLFrame;
 class TfrmDependencies;
 class TfrmIBSEditorForm;
@@ -40,6 +41,11 @@ QVariant KLR_EntryData(IKLR_BaseInterface* item);
 QString KLR_DisplayNameOf(IKLR_BaseInterface* item);
 // A schema object's qualified name, else the item's name
 QString KLR_QualifiedNameOf(IKLR_BaseInterface* item);
+
+// The list's object an entry keeps (KLR_EntryData); nil when the list no longer holds it
+IKLR_BaseInterface* KLR_ListedItem(TKLR_InterfaceList* list, const QVariant& data);
+// The object's own schema, else `fallback`
+IKLR_Schema* KLR_SchemaOf(IKLR_SchemaObject* object, IKLR_Schema* fallback);
 
 // ---- actions --------------------------------------------------------------------------------------
 
@@ -220,6 +226,20 @@ private:
     TNames m_names;
     TKLR_InterfaceList* m_list = nullptr;
 };
+
+// ---- the editors of a table's objects (indices, constraints) --------------------------------------
+
+// The table box: the tables by display name (in case-insensitive order with `sorted`), none selected
+void KLR_FillTableBox(TEditorNameBox* box, TKLR_InterfaceList* tables, bool sorted);
+// The table of the entry selected; nil for none
+IKLR_Table* KLR_SelectedTable(QComboBox* box, TKLR_InterfaceList* tables);
+// The object box emptied and back to picking
+void KLR_EmptyNameBox(TEditorNameBox* box);
+// Listening to the schema's tables and to its list of the objects (`objects`, got through
+// `objectList` when listening starts and let go when it stops); stopping also leaves the lists
+// the schema would make again
+void KLR_ListenToTableObjects(IKLR_ListListener* listener, bool on, IKLR_Schema* schema, TKLR_InterfaceList* tables,
+                              TKLR_InterfaceList*& objects, TKLR_InterfaceList* (IKLR_Schema::*objectList)());
 
 // ---- the questions and the editor base's contract ----------------------------------------------
 
