@@ -591,18 +591,15 @@ void TfrmEditConstraint::btnSaveClick() {
     KLR_SaveCommand(Questions(), m_constraint, {m_constraintFrame, m_optionsFrame}, [this] { return SaveConstraint(); });
 }
 
+TConstraintStatements TfrmEditConstraint::Statements() { return {Connection(), m_actionStatement.get(), m_descriptionStatement.get(), m_transaction.get(), Supports(feSingleLineComments)}; }
+
 TEditorQuestions TfrmEditConstraint::Questions() { return {this, QStringLiteral("Constraint"), QStringLiteral("editor.constraint")}; }
 
 bool TfrmEditConstraint::SaveConstraint() {
     if (!m_constraint) return false;
     // The list is whole before the saved constraint joins it
     ConstraintList();
-    TConstraintStatements statements;
-    statements.Connection = Connection();
-    statements.Action = m_actionStatement.get();
-    statements.Description = m_descriptionStatement.get();
-    statements.Transaction = m_transaction.get();
-    statements.SingleLineComments = Supports(feSingleLineComments);
+    const TConstraintStatements statements = Statements();
     TConstraintSaver saver(statements);
     IKLR_Constraint* constraint = m_constraint;
     if (constraint->IsNew()) {
@@ -676,12 +673,7 @@ void TfrmEditConstraint::btnDropClick() {
     }
 
     if (!Questions().Drop(m_constraint->GetName())) return;
-    TConstraintStatements statements;
-    statements.Connection = Connection();
-    statements.Action = m_actionStatement.get();
-    statements.Description = m_descriptionStatement.get();
-    statements.Transaction = m_transaction.get();
-    statements.SingleLineComments = Supports(feSingleLineComments);
+    const TConstraintStatements statements = Statements();
     {
         TScreenWaitScope wait;
         TConstraintSaver(statements).Drop(m_constraint);

@@ -21,6 +21,7 @@
 
 class QAction;
 struct TEditorQuestions;
+struct TConstraintStatements;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -137,6 +138,7 @@ protected:
 
 private:
     TEditorQuestions Questions();
+    TConstraintStatements Statements();
     void Build();
     bool Supports(TKLR_Feature feature) const;
     void FillTables();

@@ -590,17 +590,15 @@ void TfrmEditIndex::btnSaveClick() {
     KLR_SaveCommand(Questions(), m_index, {m_indexFrame, m_optionsFrame}, [this] { return SaveIndex(); });
 }
 
+TIndexStatements TfrmEditIndex::Statements() { return {Connection(), m_actionStatement.get(), m_descriptionStatement.get(), m_transaction.get()}; }
+
 TEditorQuestions TfrmEditIndex::Questions() { return {this, QStringLiteral("Index"), QStringLiteral("editor.index")}; }
 
 bool TfrmEditIndex::SaveIndex() {
     if (!m_index) return false;
     // The list is whole before the saved index joins it
     IndexList();
-    TIndexStatements statements;
-    statements.Connection = Connection();
-    statements.Action = m_actionStatement.get();
-    statements.Description = m_descriptionStatement.get();
-    statements.Transaction = m_transaction.get();
+    const TIndexStatements statements = Statements();
     TIndexSaver saver(statements);
     const bool isNew = m_index->IsNew();
     try {
@@ -664,11 +662,7 @@ void TfrmEditIndex::btnDropClick() {
     }
 
     if (!Questions().Drop(m_index->GetName())) return;
-    TIndexStatements statements;
-    statements.Connection = Connection();
-    statements.Action = m_actionStatement.get();
-    statements.Description = m_descriptionStatement.get();
-    statements.Transaction = m_transaction.get();
+    const TIndexStatements statements = Statements();
     {
         TScreenWaitScope wait;
         TIndexSaver(statements).Drop(m_index);
@@ -705,11 +699,7 @@ void TfrmEditIndex::miTableClick() {
 
 void TfrmEditIndex::miCalculateClick() {
     if (!m_index || !miCalculate->isEnabled()) return;
-    TIndexStatements statements;
-    statements.Connection = Connection();
-    statements.Action = m_actionStatement.get();
-    statements.Description = m_descriptionStatement.get();
-    statements.Transaction = m_transaction.get();
+    const TIndexStatements statements = Statements();
     bool ran = false;
     {
         TEditorWaitWindow window(kCaption, QStringLiteral("Please wait while recalculating..."));

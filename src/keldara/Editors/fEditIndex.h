@@ -20,6 +20,7 @@
 
 class QAction;
 struct TEditorQuestions;
+struct TIndexStatements;
 class QLabel;
 class QPlainTextEdit;
 class QScrollArea;
@@ -119,6 +120,7 @@ protected:
 
 private:
     TEditorQuestions Questions();
+    TIndexStatements Statements();
     void Build();
     bool Supports(TKLR_Feature feature) const;
     void FillTables();
