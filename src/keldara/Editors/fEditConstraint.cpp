@@ -1,5 +1,7 @@
 #include "fEditConstraint.h"
 
+#include <exception>
+
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QScopedValueRollback>
@@ -635,18 +637,29 @@ bool TfrmEditConstraint::SaveConstraint() {
         }
         return true;
     }
-    m_replacing = true;
-    try {
-        TScreenWaitScope wait;
-        saver.SaveChanged(constraint, m_dropped);
-    } catch (const std::exception& e) {
-        m_replacing = false;
-        TfrmMessage::Execute(e);
+    // While the changed constraint replaces the listed one, its removal from the list is no loss
+    std::exception_ptr failure;
+    {
+        QScopedValueRollback<bool> replacing(m_replacing, true);
+        try {
+            TScreenWaitScope wait;
+            saver.SaveChanged(constraint, m_dropped);
+        } catch (const std::exception&) {
+            failure = std::current_exception();
+        }
+        if (!failure) {
+            constraint->Loaded();
+            cbConstraint->update();
+        }
+    }
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            TfrmMessage::Execute(e);
+        }
         return false;
     }
-    constraint->Loaded();
-    cbConstraint->update();
-    m_replacing = false;
     try {
         m_schema->ModifySchemaObject(constraint);
     } catch (const std::exception& e) {
