@@ -21,6 +21,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QMainWindow>
 
+#include "uShellServices.h"
+
 class QAction;
 class QComboBox;
 class QUrl;
@@ -58,13 +60,6 @@ class TtvSettings;
 class TServerProjectManager;
 class KStringList;
 enum TKLR_SchemaType : uint8_t;
-
-// The version marker written at every start
-extern const QString KLR_VERSION_MARKER;  // "KLR285"
-// Below the settings root: the version marker's key, the toolbar positions' key and its value
-extern const QString KLR_VERSION_KEY;      // "Version"
-extern const QString KLR_TOOLBARS_KEY;     // "Toolbars2K"
-extern const QString KLR_TOOLBARS_VALUE;   // "State"
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -249,41 +244,26 @@ public:
     QPointer<TfrmDockableTool> toolCatalogCode;
     QPointer<TfrmDockableTool> toolOpenWindows;
 
-    // The pane classes' creators (owner: the main window); empty until their units install them
-    using TPaneCreator = std::function<TDockableFrame*(TfrmMain* owner)>;
-    static TPaneCreator CreateDescribePane;
-    static TPaneCreator CreateSQLCatalogPane;
-    static TPaneCreator CreateCodeCatalogPane;
-    static TPaneCreator CreateOpenWindowsPane;
-    // The SQL trace and BLOB editor windows' creators (owner: the main window); empty until their
-    // units install them. Each answers its one instance.
-    using TWindowCreator = std::function<QWidget*(TfrmMain* owner)>;
-    static TWindowCreator CreateSQLTraceWindow;
-    static TWindowCreator CreateEditBLOBWindow;
+    // The pane classes' creators and the SQL trace and BLOB editor windows' creators (owner: the
+    // main window), kept on the shell's ground floor (uShellServices.h: TShellSlots); empty until
+    // their units install them. Each window creator answers its one instance.
+    using TPaneCreator = TShellSlots::TPaneCreator;
+    using TWindowCreator = TShellSlots::TWindowCreator;
+    static TPaneCreator& CreateDescribePane;
+    static TPaneCreator& CreateSQLCatalogPane;
+    static TPaneCreator& CreateCodeCatalogPane;
+    static TPaneCreator& CreateOpenWindowsPane;
+    static TWindowCreator& CreateSQLTraceWindow;
+    static TWindowCreator& CreateEditBLOBWindow;
     // "BLOB Editor...": makes the one BLOB editor on first use and brings it to the front
     QWidget* ShowBLOBEditor();
     // The Open Windows tool window: made once, on first use, then kept
     TfrmDockableTool* GetOpenWindowsTool();
 
     // ---- commands (uMainCommands) ----
-    // The windows of later parts that the commands open; each empty slot leaves its command
-    // doing nothing
-    struct TCommandSlots {
-        // The preferences dialog, modal, opened at a page
-        std::function<void(QWidget* owner, int page)> Preferences;
-        // The SQL trace window and the BLOB editor (owner the main window)
-        std::function<QWidget*(TfrmMain* owner)> CreateSQLTrace;
-        std::function<QWidget*(TfrmMain* owner)> CreateBLOBEditor;
-        // The database search window of a navigator: the text, its active schema, its session
-        std::function<QWidget*(TfrmNavigator* owner, const QString& text, IKLR_Schema* schema,
-                               IKLR_DatabaseSession* session)>
-            CreateSearchDB;
-        // The import wizard, and the multi-table export with an ODBC source
-        std::function<void()> ImportData;
-        std::function<void()> ScriptFromODBC;
-        // Opens a mail or web address (tests record it); empty: the desktop's handler
-        std::function<void(const QUrl& url)> OpenUrl;
-    };
+    // The windows of later rooms that the commands open (uShellServices.h: TShellCommandSlots);
+    // each empty slot leaves its command doing nothing
+    using TCommandSlots = TShellCommandSlots;
     static TCommandSlots& CommandSlots();
     // Every action of the main window by object name (alMain's and the shell tools' own); nil
     // when there is none
@@ -426,8 +406,9 @@ private:
     void LoadToolbarPositions();
     void SaveToolbarPositions();
     void ApplyBackground();
-    // the preferences dialog applies the logo and the colour after it closed with OK
-    friend class TfrmPreferences;
+    // the preferences dialog applies the logo and the colour after it closed with OK, through the
+    // services
+    friend class TMainWindowServices;
     void WaitForJobQueue();
     void ApplicationHint(const QString& hint);
 

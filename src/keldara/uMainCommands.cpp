@@ -288,7 +288,7 @@ void TfrmMain::CreateCommands() {
     miBrisvalewebsite = item(miHelp, "miBrisvalewebsite", tr("Keldara Website"));
     separator(miHelp, nullptr);
     // External tools after miBeforeMisc, the end marker, the about box and the clipboard's commands
-    KLR_InstallShellTools(this);
+    KLR_InstallShellTools({this, miTools, miHelp, aToolsMultilevelClipboard, aEditPasteFromMultiLevelClipboard});
     aToolsExternalTools = findChild<QAction*>(QStringLiteral("aToolsExternalTools"));
 
     pmSyntaxEditor = new QMenu(this);

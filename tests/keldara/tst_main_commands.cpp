@@ -410,7 +410,7 @@ TEST_F(MainCommands, TheEditorCommandsOpenTheirKindOnTheNavigatorsSchemaAndTheSQ
 }
 
 TEST_F(MainCommands, TheFirstF2ShowsTheSQLCatalogAndTheTipOnceTheSecondOnlyTheCatalog) {
-    TfrmMain::CreateSQLCatalogPane = [](TfrmMain* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o); };
+    TfrmMain::CreateSQLCatalogPane = [](QWidget* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o); };
     int editors = 0;
     TfrmEditSQL::CreateSQLEditorSlot = [&](QWidget*, TKLR_Connection*) -> TfrmEditSQL* {
         ++editors;
@@ -457,7 +457,7 @@ TEST_F(MainCommands, TheFirstF2ShowsTheSQLCatalogAndTheTipOnceTheSecondOnlyTheCa
 }
 
 TEST_F(MainCommands, WithTheAutomaticCatalogOffF2ShowsNoCatalogNoTipAndKeepsTheFlag) {
-    TfrmMain::CreateSQLCatalogPane = [](TfrmMain* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o); };
+    TfrmMain::CreateSQLCatalogPane = [](QWidget* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o); };
     m->Settings->SettingByName(QStringLiteral("AutoPopupSQLCatalog")).SetAsBoolean(false);
     m->aEditorsSQL->trigger();
     QTest::qWait(700);

@@ -19,7 +19,7 @@
 #include "Editors/uDropDownComboBox.h"
 #include "Editors/uEditorStatements.h"
 #include "fIBSEditorFrame.h"
-#include "fMain.h"
+#include "uShellServices.h"
 #include "fMessage.h"
 #include "fNavigator.h"
 #include "uDSAMessage.h"
@@ -585,7 +585,7 @@ void TfrmEditRole::aDropRoleExecute() {
 
 void TfrmEditRole::aExtractDDLExecute() {
     if (!m_role) return;
-    TfrmEditSQL* editor = frmMain ? frmMain->GetCurrentSQLEditor() : nullptr;
+    TfrmEditSQL* editor = MainWindowServices().GetCurrentSQLEditor();
     KStringList* lines = editor ? editor->ScriptLines() : nullptr;
     if (!lines) return;
     lines->Add(m_role->GetCreateSQL() + QLatin1Char(';'));

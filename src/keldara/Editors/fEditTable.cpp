@@ -30,7 +30,7 @@
 #include "Editors/uTriggerSource.h"
 #include "fIBSEditorFrame.h"
 #include "fIBSSubObjectListFrame.h"
-#include "fMain.h"
+#include "uShellServices.h"
 #include "fMessage.h"
 #include "fNavigator.h"
 #include "fObjectEditorBase.h"
@@ -974,7 +974,7 @@ void TfrmEditTable::miDDLClick() {
         }
         options = dialog->GetExtractOptions(m_schema, m_table, lists);
     }
-    TfrmEditSQL* editor = frmMain ? frmMain->GetCurrentSQLEditor() : nullptr;
+    TfrmEditSQL* editor = MainWindowServices().GetCurrentSQLEditor();
     KStringList* lines = editor ? editor->ScriptLines() : nullptr;
     if (!lines) {
         if (!options.Contains(meoModified)) FreeLists(lists);

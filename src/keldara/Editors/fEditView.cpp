@@ -28,7 +28,7 @@
 #include "Editors/fExtractOptions.h"
 #include "Editors/uEditorStatements.h"
 #include "fIBSEditorFrame.h"
-#include "fMain.h"
+#include "uShellServices.h"
 #include "fMessage.h"
 #include "fNavigator.h"
 #include "fObjectEditorBase.h"
@@ -853,7 +853,7 @@ void TfrmEditView::miSQLClick() {
         throw;
     }
     FreeLists(lists);
-    TfrmEditSQL* editor = frmMain ? frmMain->GetCurrentSQLEditor() : nullptr;
+    TfrmEditSQL* editor = MainWindowServices().GetCurrentSQLEditor();
     KStringList* lines = editor ? editor->ScriptLines() : nullptr;
     if (!lines || !added) return;
     for (const QString& line : added->Lines()) lines->Add(line);

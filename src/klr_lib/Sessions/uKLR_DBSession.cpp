@@ -2,7 +2,6 @@
 
 #include "uKLR_Connection.h"
 #include "uKLR_Exceptions.h"
-#include "uKLR_GUI.h"
 #include "uKLR_SchemaFactory.h"
 
 TKLR_DatabaseSession::TKLR_DatabaseSession(TKLR_Connection* connection, IKLR_Server* server)
@@ -131,9 +130,3 @@ void AddFactorySchema(TKLR_InterfaceList* list, TKLR_SchemaType type, TKLR_Conne
 void TADODatabaseSession::DoGetSchemas() { AddFactorySchema(m_schemas, stADO, GetConnection()); }
 
 void TODBCDatabaseSession::DoGetSchemas() { AddFactorySchema(m_schemas, stODBC, GetConnection()); }
-
-IKLR_GUIDatabaseSession* KLR_GetCurrentSession() {
-    IKLR_Schema* schema = KLR_GetCurrentSchema();
-    if (!schema) return nullptr;
-    return Supports<IKLR_GUIDatabaseSession>(schema->GetSession());
-}
