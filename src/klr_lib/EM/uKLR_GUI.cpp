@@ -235,10 +235,3 @@ int SortDatabases(TKLR_AvailableDatabaseConnection* a, TKLR_AvailableDatabaseCon
 void InitNavNode(TNavNode& node) { node = TNavNode(); }
 
 void InitEMNode(TEMNode& node) { node = TEMNode(); }
-
-// Declared beside the session classes; the current schema is this unit's
-IKLR_GUIDatabaseSession* KLR_GetCurrentSession() {
-    IKLR_Schema* schema = KLR_GetCurrentSchema();
-    if (!schema) return nullptr;
-    return Supports<IKLR_GUIDatabaseSession>(schema->GetSession());
-}

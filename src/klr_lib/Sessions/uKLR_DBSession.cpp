@@ -130,3 +130,9 @@ void AddFactorySchema(TKLR_InterfaceList* list, TKLR_SchemaType type, TKLR_Conne
 void TADODatabaseSession::DoGetSchemas() { AddFactorySchema(m_schemas, stADO, GetConnection()); }
 
 void TODBCDatabaseSession::DoGetSchemas() { AddFactorySchema(m_schemas, stODBC, GetConnection()); }
+
+IKLR_GUIDatabaseSession* KLR_GetCurrentSession() {
+    IKLR_Schema* schema = KLR_GetCurrentSchema();
+    if (!schema) return nullptr;
+    return Supports<IKLR_GUIDatabaseSession>(schema->GetSession());
+}

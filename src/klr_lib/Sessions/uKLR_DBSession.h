@@ -126,5 +126,4 @@ protected:
 };
 
 // The session of the current schema of the user interface; nil when there is none
-// (defined in EM/uKLR_GUI.cpp, beside the current schema)
 IKLR_GUIDatabaseSession* KLR_GetCurrentSession();
