@@ -1,8 +1,13 @@
-// The main window: an MDI frame around a QMdiArea, the hub every other window of the program
-// reaches through frmMain. Its constructor runs the program's start-up (the settings store, the
-// editing support, the version marker, the window's bounds and toolbars, the tool modules and
-// the callbacks through which the framework and the modules ask for the current session); the
-// first show runs the first activation (window state, server registrations, the Enterprise
+// The main window: an MDI frame around a QMdiArea, the hub of the program. Only the shell's own
+// files (fMain.cpp, uMainBlock.cpp, uMainCommand*.cpp) and the tests that drive the real window
+// include this header (scripts/house-check); every other window reaches it through
+// IKLR_MainWindowServices (Base/uMainWindowServices.h) and its components through
+// TShellServices (Base/uShellServices.h), both answered in fMain.cpp.
+//
+// Its constructor runs the program's start-up (the settings store, the editing support, the
+// version marker, the window's bounds and toolbars, the tool modules and the callbacks through
+// which the framework and the modules ask for the current session); the first show runs the
+// first activation (window state, server registrations, the Enterprise
 // Manager); closeEvent runs the shutdown, which a navigator or an editor can refuse. What the
 // window leaves behind (code completion, GUI factories, object modules) is freed by FormDestroy,
 // which the main block calls once the window is gone.
