@@ -48,10 +48,7 @@ private:
 
 }  // namespace
 
-TfrmMain::TCommandSlots& TfrmMain::CommandSlots() {
-    static TCommandSlots commandSlots;
-    return commandSlots;
-}
+TfrmMain::TCommandSlots& TfrmMain::CommandSlots() { return ShellCommandSlots(); }
 
 QString TfrmMain::GridEditMask(const QString& name) {
     // The file size column of the backup files grid: digits only
