@@ -17,7 +17,6 @@
 #include <Qsci/qsciprinter.h>
 
 #include "KPrompter.h"
-#include "uMainWindowServices.h"
 #include "uShellServices.h"
 #include "uGeneral.h"
 #include "uKLR_Connection.h"

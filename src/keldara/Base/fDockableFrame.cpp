@@ -6,7 +6,6 @@
 #include "DockPanel.h"
 #include "fIBSDockForm.h"
 #include "uMainWindowServices.h"
-#include "uShellServices.h"
 
 TDockableFrame::TDockableFrame(QWidget* owner) : TfrmIBSFrame(owner) {
     pmDock = new QMenu(this);

@@ -7,7 +7,6 @@
 
 #include "DockPanel.h"
 #include "uMainWindowServices.h"
-#include "uShellServices.h"
 #include "uDCPropStore.h"
 #include "uModuleManager.h"
 

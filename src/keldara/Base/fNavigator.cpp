@@ -6,7 +6,6 @@
 #include <QtWidgets/QStatusBar>
 
 #include "uMainWindowServices.h"
-#include "uShellServices.h"
 #include "uKLR_Exceptions.h"
 
 TfrmNavigator::TCreator& TfrmNavigator::Creator() {

@@ -93,7 +93,7 @@ public:
 IKLR_MainWindowServices& MainWindowServices();
 // Installs services (not owned; nil goes back to the main window's)
 void SetMainWindowServices(IKLR_MainWindowServices* services);
-// The services' main window (KLR_MainWindow()): nil while there is none
+// MainWindowServices().MainWindow(): the main window, nil while there is none
 QMainWindow* KLR_MainWindow();
 // An object editor's line in the open-windows list: "[name] @ " and the active navigator's session
 QString KLR_ObjectWindowText(const QString& objectName);

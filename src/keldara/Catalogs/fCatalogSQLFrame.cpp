@@ -3,7 +3,6 @@
 #include <QtCore/QPointer>
 
 #include "fCatalogCodeFrame.h"
-#include "uMainWindowServices.h"
 #include "uShellServices.h"
 
 namespace {

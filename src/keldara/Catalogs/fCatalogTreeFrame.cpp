@@ -8,7 +8,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
-#include "uMainWindowServices.h"
 #include "uShellServices.h"
 #include "uCatalogs.h"
 #include "uEditorDropTexts.h"

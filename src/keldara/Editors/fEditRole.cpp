@@ -19,7 +19,6 @@
 #include "Editors/uDropDownComboBox.h"
 #include "Editors/uEditorStatements.h"
 #include "fIBSEditorFrame.h"
-#include "uShellServices.h"
 #include "fMessage.h"
 #include "fNavigator.h"
 #include "uDSAMessage.h"

@@ -24,7 +24,6 @@
 #include "Editors/fEditDataFrame.h"
 #include "Editors/fEditSQL.h"
 #include "Editors/fExtractModified.h"
-#include "uShellServices.h"
 #include "fIBSEditorFrame.h"
 #include "fIBSFrame.h"
 #include "Tools/Debugger/uDebugDMLStatements.h"

@@ -21,7 +21,6 @@
 #include "KPrompter.h"
 #include "fEditSQL.h"
 #include "uMainWindowServices.h"
-#include "uShellServices.h"
 #include "fMessage.h"
 #include "uEditSQLModel.h"
 #include "uGeneral.h"

@@ -30,7 +30,6 @@
 #include "Editors/uDropDownComboBox.h"
 #include "Editors/uTriggerSource.h"
 #include "fIBSEditorFrame.h"
-#include "uShellServices.h"
 #include "fMessage.h"
 #include "fNavigator.h"
 #include "fObjectEditorBase.h"

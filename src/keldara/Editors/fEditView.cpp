@@ -28,7 +28,6 @@
 #include "Editors/fExtractOptions.h"
 #include "Editors/uEditorStatements.h"
 #include "fIBSEditorFrame.h"
-#include "uShellServices.h"
 #include "fMessage.h"
 #include "fNavigator.h"
 #include "fObjectEditorBase.h"

@@ -16,7 +16,6 @@
 #include "Editors/fDDLFrame.h"
 #include "Editors/fExtractModified.h"
 #include "fIBSEditorFrame.h"
-#include "uShellServices.h"
 #include "fMessage.h"
 #include "fNavigator.h"
 #include "Editors/fEditSQL.h"

@@ -8,7 +8,6 @@
 #include "fDatabaseNavigator.h"
 #include "uGeneralGUI.h"
 #include "fEditSQL.h"
-#include "uMainWindowServices.h"
 #include "uShellServices.h"
 #include "fMessage.h"
 #include "tvSettings.h"

@@ -4,7 +4,6 @@
 #include <QtWidgets/QPlainTextEdit>
 
 #include "fDatabaseNavigator.h"
-#include "uMainWindowServices.h"
 #include "uShellServices.h"
 #include "tvSettings.h"
 #include "uKLR_DBObjects.h"

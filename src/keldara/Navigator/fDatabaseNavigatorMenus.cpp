@@ -15,7 +15,6 @@
 #include "fDatabaseNavigator.h"
 #include "uGeneralGUI.h"
 #include "fEditSQL.h"
-#include "uShellServices.h"
 #include "fMessage.h"
 #include "fWaitAMoment.h"
 #include "uAlgemeen.h"

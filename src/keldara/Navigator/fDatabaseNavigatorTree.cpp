@@ -10,7 +10,6 @@
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
 #include "uGeneralGUI.h"
-#include "uMainWindowServices.h"
 #include "uShellServices.h"
 #include "fMessage.h"
 #include "tvSettings.h"

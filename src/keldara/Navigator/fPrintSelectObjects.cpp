@@ -14,7 +14,6 @@
 
 #include "fDatabaseNavigator.h"
 #include "uGeneralGUI.h"
-#include "uMainWindowServices.h"
 #include "uShellServices.h"
 #include "fNavigator.h"
 #include "fPrintOptionsFrame.h"

@@ -18,7 +18,6 @@
 #include "uGeneralGUI.h"
 #include "KPrompter.h"
 #include "Tools/fSearchNavigator.h"
-#include "uMainWindowServices.h"
 #include "uShellServices.h"
 #include "fNavigator.h"
 #include "fWaitAMoment.h"

@@ -36,7 +36,6 @@
 #include "KPrompter.h"
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
-#include "uMainWindowServices.h"
 #include "uShellServices.h"
 #include "tvBrowseForFolderDialog.h"
 #include "tvSettings.h"

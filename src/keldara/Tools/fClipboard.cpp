@@ -24,7 +24,6 @@
 #include "KPrompter.h"
 #include "DockPanel.h"
 #include "uMainWindowServices.h"
-#include "uShellServices.h"
 #include "uClipboard.h"
 #include "uCustomHintWindow.h"
 #include "uGeneralGUI.h"

@@ -14,8 +14,6 @@
 #include "KGuardedApplication.h"
 #include "KPrompter.h"
 #include "ZVCbRb.h"
-#include "uMainWindowServices.h"
-#include "uShellServices.h"
 #include "uAlgemeen.h"
 #include "uExportWizardCommon.h"
 #include "uExtractMetadataWizardCommon.h"

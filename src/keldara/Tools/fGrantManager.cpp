@@ -24,7 +24,6 @@
 #include "fEditSQL.h"
 #include "fExtractModifiedGrants.h"
 #include "uMainWindowServices.h"
-#include "uShellServices.h"
 #include "fMessage.h"
 #include "fSelectGrantees.h"
 #include "fWaitAMoment.h"

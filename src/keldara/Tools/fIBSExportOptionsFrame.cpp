@@ -6,7 +6,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
-#include "uMainWindowServices.h"
 #include "uShellServices.h"
 #include "uImageConst.h"
 #include "uKLR_Connection.h"

@@ -17,7 +17,6 @@
 #include "fImportErrors.h"
 #include "fImportOptionsCSVFrame.h"
 #include "fImportOptionsKLXFrame.h"
-#include "uShellServices.h"
 #include "fWaitAMoment.h"
 #include "uExportDataWrapper.h"
 #include "uExportWizardCommon.h"

@@ -12,7 +12,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPaths.h"
-#include "uMainWindowServices.h"
 #include "uShellServices.h"
 #include "uKLR_AccessObjects.h"
 #include "uKLR_ConnectivityFactory.h"

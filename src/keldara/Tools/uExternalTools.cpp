@@ -9,7 +9,6 @@
 
 #include "KPaths.h"
 #include "uMainWindowServices.h"
-#include "uShellServices.h"
 #include "uIniData.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "fEditSQL.h"
 #include "uMainWindowServices.h"
-#include "uShellServices.h"
 #include "fNavigator.h"
 #include "uKLR_DBObjects.h"
 #include "uKLR_Exceptions.h"

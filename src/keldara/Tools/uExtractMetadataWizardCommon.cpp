@@ -7,7 +7,6 @@
 #include <QtWidgets/QWizard>
 
 #include "ZVCbRb.h"
-#include "uMainWindowServices.h"
 #include "uShellServices.h"
 #include "tvSettings.h"
 #include "uExportWizardCommon.h"
