@@ -32,12 +32,6 @@
 namespace {
 
 // The wait cursor for one piece of work on the main thread
-struct TWaitCursor {
-    TWaitCursor() { ScreenWaitCursor(); }
-    ~TWaitCursor() { ScreenNormalCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 QString ErrorText(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
@@ -151,7 +145,7 @@ void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
         }
         // 6.
         {
-            TWaitCursor wait;
+            TScreenWaitScope wait;
             if (ibqSingle->GetActive()) ibqSingle->Close();
             m_startTime = QDateTime::currentDateTime();
             m_runTimer.start();
@@ -171,7 +165,7 @@ void TfrmEditSQL::PrepareLiveOrReadOnly() {
     QElapsedTimer timer;
     timer.start();
     try {
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         ibqSingle->Prepare();
         m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
     } catch (const std::exception& e) {
@@ -181,7 +175,7 @@ void TfrmEditSQL::PrepareLiveOrReadOnly() {
         m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
         tsgResults->setProperty("DataSetMode", 3);
         ibqSingle->SetRequestLive(false);
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         ibqSingle->Prepare();
     }
 }
@@ -279,7 +273,7 @@ void TfrmEditSQL::CancelRun() {
         return;
     }
     if (!m_running || !m_sqlThread) return;
-    TWaitCursor wait;
+    TScreenWaitScope wait;
     TSQLThread* thread = m_sqlThread.data();
     // The thread may still be inside Open or Execute whatever the cancel answered: it keeps the
     // dataset and frees it when it ends, and the window goes on with a new one
@@ -604,7 +598,7 @@ void TfrmEditSQL::PostPending() {
 void TfrmEditSQL::GridFirst() {
     if (m_running || !ibqSingle) return;
     try {
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         PostPending();
         ibqSingle->First();
         tsgResults->setCurrentIndex(m_model->index(0, qMax(tsgResults->currentIndex().column(), 0)));
@@ -624,7 +618,7 @@ void TfrmEditSQL::GridLast() {
             StartThread(TSQLThread::wkFetchAll, true);
             return;
         }
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         GoToLastRow();
     } catch (const std::exception& e) {
         Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
@@ -705,7 +699,7 @@ void TfrmEditSQL::GridDeleteOrCancel() {
 void TfrmEditSQL::GridRefresh() {
     if (m_running || !ibqSingle) return;
     try {
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         ibqSingle->Close();
         ibqSingle->Open(false);
         MakeColumnsEditable();

@@ -1,5 +1,7 @@
 #include "uKLR_DataSet.h"
 
+#include <QtCore/QScopedValueRollback>
+
 #include <cmath>
 #include <limits>
 
@@ -550,11 +552,7 @@ int KDataSet::FetchBatch(int count) {
     // A view that asks for rows while it hears of fetched ones gets nothing: the rows of this
     // batch are not in place yet
     if (m_sourceDone || count <= 0 || m_uniDirectional || m_fetching) return 0;
-    struct Guard {
-        bool& flag;
-        explicit Guard(bool& f) : flag(f) { flag = true; }
-        ~Guard() { flag = false; }
-    } guard(m_fetching);
+    const QScopedValueRollback<bool> fetching(m_fetching, true);
     const bool notify = m_state != dsOpening && m_observers.Count() > 0;
     std::vector<const uint8_t*> pending;
     auto flush = [&]() {

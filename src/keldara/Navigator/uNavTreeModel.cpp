@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QMimeData>
 
 #include "uEditorDropTexts.h"
@@ -84,11 +85,7 @@ void TNavTreeModel::EnsureInitialized(TNavTreeNode* node) {
 void TNavTreeModel::BuildChildren(TNavTreeNode* node) {
     if (!node || node->m_childrenBuilt || m_building || !m_handler) return;
     EnsureInitialized(node);
-    struct TBuildingScope {
-        bool& flag;
-        explicit TBuildingScope(bool& f) : flag(f) { flag = true; }
-        ~TBuildingScope() { flag = false; }
-    } building(m_building);
+    const QScopedValueRollback<bool> building(m_building, true);
     const int count = m_handler->CountChildren(node);
     std::vector<std::unique_ptr<TNavTreeNode>> made;
     made.reserve(size_t(std::max(count, 0)));

@@ -16,7 +16,6 @@
 #include "Editors/fDDLFrame.h"
 #include "Editors/fExtractModified.h"
 #include "fIBSEditorFrame.h"
-#include "fMain.h"
 #include "fMessage.h"
 #include "fNavigator.h"
 #include "Editors/fEditSQL.h"
@@ -680,8 +679,8 @@ void TfrmObjectEditorBase::aExtractObjectDDLExecute() {
         if (modificationsOnly) options.Include(meoModified);
     }
     auto* extractable = Supports<IKLR_DDLExtractable>(m_current);
-    if (!extractable || !frmMain) return;
-    TfrmEditSQL* editor = frmMain->GetCurrentSQLEditor();
+    if (!extractable || !KLR_MainWindow()) return;
+    TfrmEditSQL* editor = MainWindowServices().GetCurrentSQLEditor();
     if (!editor) return;
     KStringList* lines = editor->ScriptLines();
     if (!lines) return;

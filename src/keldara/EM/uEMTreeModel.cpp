@@ -1,5 +1,7 @@
 #include "uEMTreeModel.h"
 
+#include <QtCore/QScopedValueRollback>
+
 #include <algorithm>
 
 #include "uKLR_DBEvents.h"
@@ -172,11 +174,7 @@ bool TEMTreeModel::MakeChildren(Node* node) {
     if (node->FetchFailed) return false;
     TKLR_ServerRegistration* server = ServerOf(node);
     if (!server) return true;
-    m_making = true;
-    struct TDone {
-        bool& f;
-        ~TDone() { f = false; }
-    } done{m_making};
+    const QScopedValueRollback<bool> making(m_making, true);
     std::vector<std::unique_ptr<Node>> made;
     if (OnBusy) OnBusy(true);
     struct TIdle {

@@ -7,8 +7,8 @@
 #include <QtWidgets/QMdiSubWindow>
 
 #include "KPrompter.h"
-#include "fIBSEditorForm.h"
-#include "fMain.h"
+#include "uMainWindowServices.h"
+#include "uShellServices.h"
 #include "tvSettings.h"
 #include "uGeneralGUI.h"
 #include "uKLR_Connection.h"
@@ -16,8 +16,6 @@
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_Statement.h"
-#include "uMainMdiArea.h"
-#include "uMainStatusBar.h"
 
 namespace {
 
@@ -34,10 +32,6 @@ QString KindOf(IKLR_Relation* relation, bool lowerCase) {
 }
 
 // The hourglass for as long as the object lives
-struct TWaitCursor {
-    TWaitCursor() { StartWaitCursor(); }
-    ~TWaitCursor() { EndWaitCursor(); }
-};
 
 }  // namespace
 
@@ -65,7 +59,7 @@ void CountRows(TKLR_Connection* connection, IKLR_Relation* relation) {
             sql.SetText(QStringLiteral("select count(*) as aantal from ") + relation->GetQualifiedDelimitedName());
             dataset->SetSQL(sql);
             {
-                TWaitCursor wait;
+                TScreenWaitScope wait;
                 dataset->Open();
             }
             count = dataset->GetFieldAsStringByName(QStringLiteral("aantal"));
@@ -108,7 +102,7 @@ void DeleteAllRows(TKLR_Connection* connection, IKLR_Relation* relation) {
             sql.SetText(QStringLiteral("delete from ") + relation->GetQualifiedDelimitedName());
             statement->SetSQL(sql);
             {
-                TWaitCursor wait;
+                TScreenWaitScope wait;
                 statement->Execute();
             }
             rows = statement->GetRowsAffected();
@@ -141,32 +135,12 @@ int StatusMessageImage(int kind) {
     }
 }
 
-void ShowStatusMessage(const QString& text, int kind) {
-    if (!frmMain) return;
-    QTimer* timer = frmMain->tmrStatusMessage;
-    timer->stop();
-    TMainStatusBar* bar = frmMain->StatusBar;
-    bar->SetPanelText(4, text);
-    const int image = StatusMessageImage(kind);
-    bar->SetTag(image ? ((bar->Tag() & 3) | (image << 2)) : (bar->Tag() & 3));
-    bar->repaint();
-    timer->start();
-}
-
-TfrmIBSEditorForm* FindEditorForm(TKLR_Connection* connection, int editorKind, const QString& objectName) {
-    if (!frmMain) return nullptr;
-    for (QMdiSubWindow* sub : frmMain->mdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        auto* editor = qobject_cast<TfrmIBSEditorForm*>(sub->widget());
-        if (editor && editor->GetEditorKind() == editorKind && editor->GetObjectName() == objectName &&
-            editor->Connection() == connection)
-            return editor;
-    }
-    return nullptr;
-}
+void ShowStatusMessage(const QString& text, int kind) { MainWindowServices().ShowStatusMessage(text, StatusMessageImage(kind)); }
 
 TtvSettings* MainSettings() {
-    if (!frmMain) throw Exception(QStringLiteral("The main window does not exist"));
-    return frmMain->Settings.get();
+    TtvSettings* settings = ShellServices().Settings;
+    if (!settings && !KLR_MainWindow()) throw Exception(QStringLiteral("The main window does not exist"));
+    return settings;
 }
 
 QTreeWidgetItem* SetTreeNodeImage(QTreeWidgetItem* node, int imageIndex, bool hasChildren) {

@@ -13,7 +13,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "fDatabaseNavigator.h"
-#include "fMain.h"
+#include "uGeneralGUI.h"
+#include "uShellServices.h"
 #include "fNavigator.h"
 #include "fPrintOptionsFrame.h"
 #include "uAlgemeen.h"
@@ -29,13 +30,8 @@ namespace {
 constexpr int kObjectRole = Qt::UserRole + 1;
 
 QIcon MainIcon(int index) {
-    return frmMain && frmMain->ilImages && index >= 0 ? frmMain->ilImages->Icon(index) : QIcon();
+    return ShellServices().Images && index >= 0 ? ShellServices().Images->Icon(index) : QIcon();
 }
-
-struct TPrintWaitCursor {
-    TPrintWaitCursor() { StartWaitCursor(); }
-    ~TPrintWaitCursor() { EndWaitCursor(); }
-};
 
 // The kinds in the order their lists are filled: type, button, whether the hint is the schema's
 struct TKindRow {
@@ -75,7 +71,7 @@ TPrintCalls& PrintCalls() {
     return calls;
 }
 
-TKLR_Report* MainReport() { return frmMain ? frmMain->ppReport.get() : nullptr; }
+TKLR_Report* MainReport() { return ShellServices().Report; }
 
 TfrmPrintSelectObjects::TfrmPrintSelectObjects(TfrmNavigator* owner, IKLR_DatabaseSession* session,
                                                TKLR_AvailableDatabaseConnection* database)
@@ -309,7 +305,7 @@ void TfrmPrintSelectObjects::Print(TPrintMode mode) {
     TKLR_ObjectLists lists{};
     for (int t = 0; t < KLR_OBJECT_TYPE_COUNT; ++t) lists[size_t(t)] = m_selected[size_t(t)].get();
     const QStringList options = PrintOptionsFrame ? PrintOptionsFrame->GetOptions() : QStringList();
-    TPrintWaitCursor cursor;
+    TScreenWaitScope cursor;
     if (PrintCalls().PrintSelection) PrintCalls().PrintSelection(MainReport(), m_defaultSchema, lists, KStringList(options), mode);
 }
 

@@ -15,9 +15,10 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "Editors/uShowObjectEditor.h"
+#include "uGeneralGUI.h"
 #include "KPrompter.h"
 #include "Tools/fSearchNavigator.h"
-#include "fMain.h"
+#include "uShellServices.h"
 #include "fNavigator.h"
 #include "fWaitAMoment.h"
 #include "uAlgemeen.h"
@@ -34,7 +35,7 @@ constexpr int kSourceHitImage = 96;
 constexpr int kFieldHitImage = 97;
 
 QIcon MainIcon(int index) {
-    return frmMain && frmMain->ilImages && index >= 0 ? frmMain->ilImages->Icon(index) : QIcon();
+    return ShellServices().Images && index >= 0 ? ShellServices().Images->Icon(index) : QIcon();
 }
 
 // The object whose node a hit belongs under: a column stands for its relation
@@ -47,21 +48,14 @@ IKLR_BaseInterface* NodeObjectOf(TSearchResult* hit) {
 
 TObject* ImplementorOf(IKLR_BaseInterface* object) { return object ? object->GetImplementor() : nullptr; }
 
-struct TWaitCursorScope {
-    TWaitCursorScope() { StartWaitCursor(); }
-    ~TWaitCursorScope() { EndWaitCursor(); }
-};
-
 struct TSearchWaitScope {
     TSearchWaitScope(const QString& text, int steps) {
-        StartWaitCursor();
         TfrmWaitAMoment::ShowForm(QString(), text, steps > 1, steps);
         TfrmWaitAMoment::EnableCancel();
     }
-    ~TSearchWaitScope() {
-        TfrmWaitAMoment::HideForm();
-        EndWaitCursor();
-    }
+    ~TSearchWaitScope() { TfrmWaitAMoment::HideForm(); }
+    // the hourglass is taken back after the wait window went
+    TScreenWaitScope Cursor;
 };
 
 }  // namespace
@@ -477,12 +471,12 @@ void TfrmSearchDB::tvResultsDblClick() {
     default:
         return;
     }
-    TWaitCursorScope cursor;
+    TScreenWaitScope cursor;
     KLR_ShowObjectEditor(type, request);
 }
 
 void KLR_InstallDatabaseSearch() {
-    TfrmMain::CommandSlots().CreateSearchDB = [](TfrmNavigator* owner, const QString& text, IKLR_Schema* schema,
+    ShellCommandSlots().CreateSearchDB = [](TfrmNavigator* owner, const QString& text, IKLR_Schema* schema,
                                                  IKLR_DatabaseSession* session) -> QWidget* {
         return TfrmSearchDB::Create(owner, session, schema, text);
     };

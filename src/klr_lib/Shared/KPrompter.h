@@ -4,6 +4,10 @@
 // they call Prompter(). Tests install a KScriptedPrompter and script the answers.
 //
 // Widgets live on the main thread only: every call is made there.
+//
+// The header is Qt Core only (widget types forward-declared), so units without widgets ask
+// through it too; what needs the widgets (the Qt dialogs, the modal loop, the thin forms that
+// read a window's caption) is defined in Forms/KQtPrompter.cpp.
 #pragma once
 
 #include <deque>

@@ -6,33 +6,33 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "DockPanel.h"
-#include "fMain.h"
+#include "uMainWindowServices.h"
 #include "uDCPropStore.h"
 #include "uModuleManager.h"
 
 TDockableForm::TDockableForm(QWidget* parent) : TfrmIBSForm(parent) {
-    if (frmMain) DockHandler(frmMain)->AddDockableForm(this);
+    if (KLR_MainWindow()) DockHandler(KLR_MainWindow())->AddDockableForm(this);
 }
 
 TDockableForm::~TDockableForm() {
-    if (frmMain) DockHandler(frmMain)->RemoveDockableForm(this);
+    if (KLR_MainWindow()) DockHandler(KLR_MainWindow())->RemoveDockableForm(this);
 }
 
 bool TDockableForm::IsVisibleInHost() const { return KLR_IsVisibleInHost(const_cast<TDockableForm*>(this)); }
 
-QDockWidget* TDockableForm::DockWidget() { return frmMain ? DockHandler(frmMain)->DockWidgetFor(this) : nullptr; }
+QDockWidget* TDockableForm::DockWidget() { return KLR_MainWindow() ? DockHandler(KLR_MainWindow())->DockWidgetFor(this) : nullptr; }
 
 bool TfrmIBSDockForm::IsMDIChild() const { return qobject_cast<QMdiSubWindow*>(parentWidget()) != nullptr; }
 
 void TfrmIBSDockForm::MakeMDIChild() {
     if (IsMDIChild()) return;
     const int w = width();
-    if (frmMain) {
-        if (QDockWidget* dock = DockHandler(frmMain)->DockWidgetFor(this, false); dock && dock->widget() == this) {
+    if (KLR_MainWindow()) {
+        if (QDockWidget* dock = DockHandler(KLR_MainWindow())->DockWidgetFor(this, false); dock && dock->widget() == this) {
             dock->setWidget(nullptr);
             dock->hide();
         }
-        setParent(frmMain, Qt::Widget);
+        setParent(KLR_MainWindow(), Qt::Widget);
     }
     KLR_ShowAsMDIChild(this);
     resize(w, height());
@@ -41,7 +41,7 @@ void TfrmIBSDockForm::MakeMDIChild() {
 }
 
 void TfrmIBSDockForm::MakeDockable() {
-    if (!frmMain) return;
+    if (!KLR_MainWindow()) return;
     const int w = width();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         sub->setWidget(nullptr);
@@ -51,7 +51,7 @@ void TfrmIBSDockForm::MakeDockable() {
     }
     QDockWidget* dock = DockWidget();
     dock->setWidget(this);
-    if (frmMain->dockWidgetArea(dock) == Qt::NoDockWidgetArea) frmMain->addDockWidget(Qt::LeftDockWidgetArea, dock);
+    if (KLR_MainWindow()->dockWidgetArea(dock) == Qt::NoDockWidgetArea) KLR_MainWindow()->addDockWidget(Qt::LeftDockWidgetArea, dock);
     dock->setFloating(true);
     dock->resize(w + dock->width() - width(), dock->height());
     show();

@@ -9,7 +9,8 @@
 
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
-#include "fMain.h"
+#include "uGeneralGUI.h"
+#include "uShellServices.h"
 #include "fMessage.h"
 #include "tvSettings.h"
 #include "uAlgemeen.h"
@@ -32,9 +33,9 @@ namespace {
 constexpr const char* kUnit = "fNavigator";
 
 QString TreeSetting(const char* name, const QString& fallback) {
-    if (!frmMain || !frmMain->Settings) return fallback;
+    if (!ShellServices().Settings) return fallback;
     try {
-        return frmMain->Settings->GetSettingByName(QLatin1String(name)).GetAsString();
+        return ShellServices().Settings->GetSettingByName(QLatin1String(name)).GetAsString();
     } catch (...) {
         return fallback;
     }
@@ -44,11 +45,6 @@ bool TreeSettingOn(const char* name, bool fallback) {
     const QString v = TreeSetting(name, fallback ? QStringLiteral("1") : QStringLiteral("0")).trimmed();
     return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
-
-struct TTreeWaitCursor {
-    TTreeWaitCursor() { StartWaitCursor(); }
-    ~TTreeWaitCursor() { EndWaitCursor(); }
-};
 
 // The folder code and the schema folder's image of a kind (the kinds' table)
 int FolderCode(TKLR_ObjectType type) {
@@ -549,17 +545,17 @@ std::vector<TfrmDatabaseNavigator::TChildRecord> TfrmDatabaseNavigator::ObjectCh
         if (triggers && options->SupportsGeneralFeature(feTriggersOnViews)) folder(plural(otTrigger), 86, 8);
         dependencyFolders();
     } else if (auto* sp = Supports<IKLR_StoredProcedure>(object)) {
-        TTreeWaitCursor cursor;
+        TScreenWaitScope cursor;
         folder(InputParamsCaption(this), 130, KLR_NAVKIND_INPUTPARAMS, sp->GetInputCount() > 0);
         folder(OutputParamsCaption(this), 129, KLR_NAVKIND_OUTPUTPARAMS, sp->GetOutputCount() > 0);
         dependencyFolders();
     } else if (auto* sf = Supports<IKLR_StoredFunction>(object)) {
-        TTreeWaitCursor cursor;
+        TScreenWaitScope cursor;
         folder(InputParamsCaption(this), 130, KLR_NAVKIND_INPUTPARAMS, sf->GetInputCount() > 0);
         folder(ReturnsCaption(this), 129, 0, sf->GetResult() != nullptr);
         dependencyFolders();
     } else if (auto* module = Supports<IKLR_StoredModule>(object)) {
-        TTreeWaitCursor cursor;
+        TScreenWaitScope cursor;
         if (module->GetHasHeader() && module->GetHeader())
             objectNode(ObjectTypeToString(otStoredModuleHeader, defaultSchema, false), 252, module->GetHeader(), false);
         if (module->GetHasBody() && module->GetBody())
@@ -570,7 +566,7 @@ std::vector<TfrmDatabaseNavigator::TChildRecord> TfrmDatabaseNavigator::ObjectCh
             for (int i = 0; i < l->Count(); ++i) objectNode(l->Get(i)->GetName(), -1, l->Get(i), false);
         dependencyFolders();
     } else if (auto* index = Supports<IKLR_Index>(object)) {
-        TTreeWaitCursor cursor;
+        TScreenWaitScope cursor;
         if (!index->IsExpressionIndex()) {
             if (TKLR_InterfaceList* cols = index->GetColumns()) {
                 for (int i = 0; i < cols->Count(); ++i) {
@@ -582,14 +578,14 @@ std::vector<TfrmDatabaseNavigator::TChildRecord> TfrmDatabaseNavigator::ObjectCh
         }
         if (IKLR_Relation* rel = index->GetRelation()) objectNode(rel->GetName(), 1, rel, true);
     } else if (auto* pk = Supports<IKLR_PrimaryKeyConstraint>(object)) {
-        TTreeWaitCursor cursor;
+        TScreenWaitScope cursor;
         if (TKLR_InterfaceList* cols = pk->GetColumns())
             for (int i = 0; i < cols->Count(); ++i) objectNode(cols->Get(i)->GetName(), 98, cols->Get(i), false);
         if (Supports<IKLR_Table>(node->Parent() ? node->Parent()->Data.SchemaObject : nullptr))
             objectNode(object->GetName(), 109, object, false);
         if (IKLR_Relation* rel = pk->GetRelation()) objectNode(rel->GetName(), 1, rel, true);
     } else if (auto* uq = Supports<IKLR_UniqueConstraint>(object)) {
-        TTreeWaitCursor cursor;
+        TScreenWaitScope cursor;
         if (TKLR_InterfaceList* cols = uq->GetColumns())
             for (int i = 0; i < cols->Count(); ++i) objectNode(cols->Get(i)->GetName(), KLR_GetObjectImage(cols->Get(i), active), cols->Get(i), false);
         if (IKLR_Relation* rel = uq->GetRelation()) objectNode(rel->GetName(), KLR_GetObjectImage(rel, active), rel, true);
@@ -648,7 +644,7 @@ std::vector<TfrmDatabaseNavigator::TChildRecord> TfrmDatabaseNavigator::ObjectCh
 }
 
 int TfrmDatabaseNavigator::CountChildren(TNavTreeNode* node) {
-    TTreeWaitCursor cursor;
+    TScreenWaitScope cursor;
     TNavNode& r = node->Data;
     const int level = node->Level();
     if (level == 0) {
@@ -697,7 +693,7 @@ int TfrmDatabaseNavigator::CountChildren(TNavTreeNode* node) {
 
 void TfrmDatabaseNavigator::AssignFolderList(TNavTreeNode* node) {
     if (!node || node->Data.SchemaObject) return;
-    TTreeWaitCursor cursor;
+    TScreenWaitScope cursor;
     struct TClearStatus {
         TfrmDatabaseNavigator* n;
         ~TClearStatus() { n->SetStatusText(QString()); }
@@ -1021,7 +1017,7 @@ void TfrmDatabaseNavigator::tvstDatabaseFocusChanging(TNavTreeNode* before, TNav
         }
     }
     if (now) {
-        TTreeWaitCursor cursor;
+        TScreenWaitScope cursor;
         auto* d = available ? Supports<IKLR_Describable>(now->Data.SchemaObject) : nullptr;
         if (d) {
             ShowObjectDescription(d);
@@ -1102,7 +1098,7 @@ void TfrmDatabaseNavigator::tvDatabaseDblClick(bool fromTree) {
     // 5.
     if (fromTree && TreeSetting("NavDefaultTableDblClickAction", QStringLiteral("Edit")) == QLatin1String("Browse")) {
         if (auto* relation = Supports<IKLR_Relation>(node->Data.SchemaObject)) {
-            TTreeWaitCursor cursor;
+            TScreenWaitScope cursor;
             if (TfrmEditSQL::CreateBrowseSlot) TfrmEditSQL::CreateBrowseSlot(this, relation, m_connection.get());
             return;
         }

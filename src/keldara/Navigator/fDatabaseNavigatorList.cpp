@@ -4,7 +4,7 @@
 #include <QtWidgets/QPlainTextEdit>
 
 #include "fDatabaseNavigator.h"
-#include "fMain.h"
+#include "uShellServices.h"
 #include "tvSettings.h"
 #include "uKLR_DBObjects.h"
 #include "uKLR_Exceptions.h"
@@ -15,9 +15,9 @@ namespace {
 
 bool ListSettingOn(const char* name, bool fallback) {
     QString v = fallback ? QStringLiteral("1") : QStringLiteral("0");
-    if (frmMain && frmMain->Settings) {
+    if (ShellServices().Settings) {
         try {
-            v = frmMain->Settings->GetSettingByName(QLatin1String(name)).GetAsString().trimmed();
+            v = ShellServices().Settings->GetSettingByName(QLatin1String(name)).GetAsString().trimmed();
         } catch (...) {
         }
     }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "KPrompter.h"
+#include "uGeneralGUI.h"
 #include "fDisableEnableAll.h"
 #include "fMessage.h"
 #include "fWaitAMoment.h"
@@ -20,11 +21,6 @@
 namespace {
 
 constexpr const char* kUnit = "uNavigatorRoutines";
-
-struct TWaitCursorScope {
-    TWaitCursorScope() { StartWaitCursor(); }
-    ~TWaitCursorScope() { EndWaitCursor(); }
-};
 
 struct TWaitWindowScope {
     TWaitWindowScope(const QString& caption, const QString& text, int steps) {
@@ -122,7 +118,7 @@ void RecompileAll(const TRoutineKind& kind, IKLR_Schema* schema, TKLR_Statement*
         if (auto* so = Supports<IKLR_SchemaObject>(list->Get(i))) routines.push_back(so);
     TParamCheckOff params(statement);
     TWaitWindowScope wait(QString(), kind.Progress, int(routines.size()));
-    TWaitCursorScope cursor;
+    TScreenWaitScope cursor;
     for (IKLR_SchemaObject* routine : routines) {
         const QString name = routine->GetName();
         try {
@@ -147,7 +143,7 @@ void RecompileSingle(const TRoutineKind& kind, IKLR_SchemaObject* routine, TKLR_
                             mbYesNoCancel, 0, QLatin1String(kind.OneIdentifier), mrYes) != mrYes)
         return;
     TParamCheckOff params(statement);
-    TWaitCursorScope cursor;
+    TScreenWaitScope cursor;
     try {
         RecompileOne(routine, statement, transaction);
     } catch (const std::exception& e) {
@@ -183,7 +179,7 @@ void ActivateDeactivateAll(IKLR_Schema* schema, TKLR_InterfaceList* list, TKLR_S
     // 3.
     TWaitWindowScope wait(QStringLiteral("Please wait a moment..."),
                           indices ? QStringLiteral("Processing indices") : QStringLiteral("Processing triggers"), int(objects.size()));
-    TWaitCursorScope cursor;
+    TScreenWaitScope cursor;
     // 4.
     for (IKLR_BaseInterface* object : objects) {
         auto* activatable = Supports<IKLR_Activatable>(object);
@@ -259,7 +255,7 @@ void ResetAllSequences(IKLR_Schema* schema, TKLR_Statement* statement, TKLR_Tran
             }
         }
     };
-    TWaitCursorScope cursor;
+    TScreenWaitScope cursor;
     bool committed = false;
     try {
         // 2.

@@ -5,7 +5,7 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QStatusBar>
 
-#include "fMain.h"
+#include "uMainWindowServices.h"
 #include "uKLR_Exceptions.h"
 
 TfrmNavigator::TCreator& TfrmNavigator::Creator() {
@@ -21,7 +21,7 @@ TfrmNavigator* TfrmNavigator::Create(QWidget* owner, TKLR_Connection* connection
 
 TfrmNavigator::TfrmNavigator(QWidget* owner) : TfrmIBSDockForm(nullptr) {
     setAttribute(Qt::WA_DeleteOnClose);
-    if (frmMain && (!owner || owner == frmMain)) frmMain->NavigatorInserted(this);
+    if (KLR_MainWindow() && (!owner || owner == KLR_MainWindow())) MainWindowServices().NavigatorInserted(this);
 }
 
 TfrmNavigator::~TfrmNavigator() { Detach(); }
@@ -29,9 +29,9 @@ TfrmNavigator::~TfrmNavigator() { Detach(); }
 void TfrmNavigator::Detach() {
     if (m_detached) return;
     m_detached = true;
-    if (frmMain) {
-        frmMain->NavigatorRemoved(this);
-        frmMain->RemoveActiveSession(this);
+    if (KLR_MainWindow()) {
+        MainWindowServices().NavigatorRemoved(this);
+        MainWindowServices().RemoveActiveSession(this);
     }
 }
 
@@ -80,8 +80,8 @@ QList<QWidget*> TfrmNavigator::OwnedWindows() const {
 }
 
 TfrmNavigator* TfrmNavigator::OwnerOf(QWidget* window) {
-    if (!window || !frmMain) return nullptr;
-    for (const QPointer<TfrmNavigator>& n : frmMain->NavigatorList())
+    if (!window || !KLR_MainWindow()) return nullptr;
+    for (const QPointer<TfrmNavigator>& n : MainWindowServices().NavigatorList())
         if (n && n->OwnedWindows().contains(window)) return n.data();
     return nullptr;
 }

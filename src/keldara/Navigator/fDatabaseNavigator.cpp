@@ -17,12 +17,13 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include "uNavTreeView.h"
+#include "uGeneralGUI.h"
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
 #include "fEditSQL.h"
 #include "fIBSEditorForm.h"
-#include "fMain.h"
+#include "uShellServices.h"
 #include "fMessage.h"
 #include "fWaitAMoment.h"
 #include "tvSettings.h"
@@ -48,9 +49,9 @@ constexpr const char* kUnit = "fNavigator";
 // A setting of the main window's store by name; the default when there is no store or no such
 // setting
 QString NavSetting(const char* name, const QString& fallback) {
-    if (!frmMain || !frmMain->Settings) return fallback;
+    if (!ShellServices().Settings) return fallback;
     try {
-        return frmMain->Settings->GetSettingByName(QLatin1String(name)).GetAsString();
+        return ShellServices().Settings->GetSettingByName(QLatin1String(name)).GetAsString();
     } catch (...) {
         return fallback;
     }
@@ -62,10 +63,6 @@ bool NavSettingOn(const char* name, bool fallback) {
 }
 
 // The hourglass for a scope
-struct TWaitCursorScope {
-    TWaitCursorScope() { StartWaitCursor(); }
-    ~TWaitCursorScope() { EndWaitCursor(); }
-};
 
 // The wait window for a scope: hidden on every path
 struct TWaitWindowScope {
@@ -525,7 +522,7 @@ void TfrmDatabaseNavigator::ShowGrantManager() {
         return;
     }
     if (!ToolSlots().CreateGrantManager) return;
-    TWaitCursorScope cursor;
+    TScreenWaitScope cursor;
     TWaitWindowScope wait(Text("text.nav.initializing", QStringLiteral("Initializing...")));
     m_grantManager = ToolSlots().CreateGrantManager(this);
     InsertOwnedWindow(m_grantManager);
@@ -550,7 +547,7 @@ void TfrmDatabaseNavigator::ExportDataMultiple() {
 }
 
 void TfrmDatabaseNavigator::RefreshObjectList(TKLR_ObjectType objectType) {
-    TWaitCursorScope cursor;
+    TScreenWaitScope cursor;
     if (DatabaseObjects.Contains(objectType) || StorageObjects.Contains(objectType)) {
         if (IKLR_Database* database = m_databaseSession ? m_databaseSession->GetDatabase() : nullptr)
             database->RefreshObjectList(objectType);
@@ -650,7 +647,7 @@ bool TfrmDatabaseNavigator::FormClose() {
         for (int i = snapshot.size() - 1; i >= 0; --i) {
             if (!snapshot[i]) continue;
             KLR_ContainerOf(snapshot[i])->close();
-            TfrmMain::ProcessMessages();
+            KLR_ProcessMessages();
             if (!self) return false;
         }
         // 3. one stayed open: the navigator stays, and says so once the close is over
@@ -665,7 +662,7 @@ bool TfrmDatabaseNavigator::FormClose() {
             m_popupRelation = nullptr;
             tvstDatabase->collapseAll();
             m_treeModel->Clear();
-            TfrmMain::ProcessMessages();
+            KLR_ProcessMessages();
             if (!self) return false;
             if (m_recorderCreated) {
                 RecorderManager()->StopRecording(m_connection.get());
@@ -690,7 +687,7 @@ void TfrmDatabaseNavigator::CannotCloseStillInUse() {
 // ---- destruction ----------------------------------------------------------------------------
 
 TfrmDatabaseNavigator::~TfrmDatabaseNavigator() {
-    TWaitCursorScope cursor;
+    TScreenWaitScope cursor;
     // The tree lets go of the objects and of this window first: the events processed while the
     // window goes must find no node on a freed object and no handler half destroyed
     if (tvstDatabase) tvstDatabase->setModel(nullptr);

@@ -15,7 +15,8 @@
 #include "fCatalogTreeFrame.h"
 #include "fEditCatalogItem.h"
 #include "fEditSQL.h"
-#include "fMain.h"
+#include "uMainWindowServices.h"
+#include "uShellServices.h"
 #include "fNavigator.h"
 #include "tvLFormLanguage.h"
 #include "tvSettings.h"
@@ -36,12 +37,7 @@ bool SharedCatalogsInUse() {
     }
 }
 
-struct TWaitCursor {
-    TWaitCursor() { ScreenWaitCursor(); }
-    ~TWaitCursor() { ScreenNormalCursor(); }
-};
-
-QIcon MainIcon(int index) { return frmMain && frmMain->ilImages ? frmMain->ilImages->Icon(index) : QIcon(); }
+QIcon MainIcon(int index) { return ShellServices().Images ? ShellServices().Images->Icon(index) : QIcon(); }
 
 // Runs a change and shows what refused it
 template <class F>
@@ -160,8 +156,8 @@ TfrmCatalogFrame::TfrmCatalogFrame(QWidget* owner, TCatalogContentType contentTy
     };
     connect(tsCatalogKind, &QTabBar::currentChanged, this,
             [this](int index) { SelectCatalogKind(index == 1 ? ctShared : ctPersonal); });
-    if (frmMain)
-        connect(frmMain->cbActiveSession, &QComboBox::currentIndexChanged, this, [this] { UpdateCommands(); });
+    if (KLR_MainWindow())
+        connect(MainWindowServices().ActiveSessionBox(), &QComboBox::currentIndexChanged, this, [this] { UpdateCommands(); });
 
     // The personal catalog at first; the shared tab only when shared catalogs are in use now
     if (!SharedCatalogsInUse()) tsCatalogKind->removeTab(1);
@@ -200,7 +196,7 @@ void TfrmCatalogFrame::UpdateCommands() {
     const bool item = entry && entry->GetItemType() == ciCodeItem;
     const bool group = entry && entry->GetItemType() == ciGroupItem;
     const bool catalog = CurrentCatalog() != nullptr;
-    const bool navigator = frmMain && frmMain->GetActiveNavigator();
+    const bool navigator = KLR_MainWindow() && MainWindowServices().GetActiveNavigator();
     aNewItem->setEnabled(catalog);
     miNewItem->setEnabled(catalog);
     aNewGroup->setEnabled(catalog);
@@ -391,9 +387,9 @@ void TfrmCatalogFrame::RenameGroup() {
 
 void TfrmCatalogFrame::RunItem() {
     auto* item = dynamic_cast<TCatalogCodeItem*>(TfrmCatalogTreeFrame::NodeEntry(frmTree->GetSelectedNode()));
-    TfrmNavigator* navigator = frmMain ? frmMain->GetActiveNavigator() : nullptr;
+    TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator();
     if (!item || !navigator || !TfrmEditSQL::CreateWithLinesSlot) return;
-    TWaitCursor wait;
+    TScreenWaitScope wait;
     KStringList lines;
     for (const QString& line : item->Lines) lines.Add(line);
     TfrmEditSQL::CreateWithLinesSlot(navigator, false, lines, navigator->GetConnection());

@@ -65,9 +65,10 @@ public:
     void LoadingFinished();
 
     // Each registration's database-login event: connects a new connection of the registered
-    // database and hands it to a new navigator (the navigator's creator owns it from the call
-    // on, also when it raises); every failure is shown in the message window and leaves neither
-    // a navigator nor an open connection
+    // database and hands it to the main window's services, which make the navigator and place it
+    // (IKLR_MainWindowServices::OpenNavigator: the navigator's creator owns the connection from
+    // the call on, also when it raises); every failure is shown in the message window and leaves
+    // neither a navigator nor an open connection
     void OpenDatabase(TKLR_ServerRegistration* sender, TKLR_AvailableDatabaseConnection* database,
                       const QString& asUser, const QString& asPassword, const QString& asRole);
 

@@ -6,8 +6,9 @@
 
 #include "KPrompter.h"
 #include "fDatabaseNavigator.h"
+#include "uGeneralGUI.h"
 #include "fEditSQL.h"
-#include "fMain.h"
+#include "uShellServices.h"
 #include "fMessage.h"
 #include "tvSettings.h"
 #include "uAlgemeen.h"
@@ -21,9 +22,9 @@ namespace {
 
 bool DescriptionSettingOn(const char* name, bool fallback) {
     QString v = fallback ? QStringLiteral("1") : QStringLiteral("0");
-    if (frmMain && frmMain->Settings) {
+    if (ShellServices().Settings) {
         try {
-            v = frmMain->Settings->GetSettingByName(QLatin1String(name)).GetAsString().trimmed();
+            v = ShellServices().Settings->GetSettingByName(QLatin1String(name)).GetAsString().trimmed();
         } catch (...) {
         }
     }
@@ -108,10 +109,7 @@ bool TfrmDatabaseNavigator::aSaveDescriptionExecute() {
     const QString typed = memDescription->toPlainText();
     QString failure;
     {
-        struct TCursor {
-            TCursor() { StartWaitCursor(); }
-            ~TCursor() { EndWaitCursor(); }
-        } cursor;
+        TScreenWaitScope cursor;
         d->SetDescription(typed);
         try {
             // Runs in the navigator's transaction, committed; rolled back on an error

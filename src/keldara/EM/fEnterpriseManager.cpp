@@ -9,6 +9,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStatusBar>
@@ -19,7 +20,6 @@
 
 #include "DockPanel.h"
 #include "KPrompter.h"
-#include "fMain.h"
 #include "fMessage.h"
 #include "fNavigator.h"
 #include "fSelectServer.h"
@@ -31,6 +31,8 @@
 #include "uEMTreeModel.h"
 #include "uGeneral.h"
 #include "uGeneralGUI.h"
+#include "uMainWindowServices.h"
+#include "uShellServices.h"
 #include "uKLR_ColorNames.h"
 #include "uKLR_Connection.h"
 #include "uKLR_DBInterfaces.h"
@@ -68,15 +70,11 @@ QColor SettingColor(const char* name, const char* fallback) {
 }
 
 // The hourglass for as long as the object lives
-struct TWaitScope {
-    TWaitScope() { StartWaitCursor(); }
-    ~TWaitScope() { EndWaitCursor(); }
-};
 
 // The main window's updates locked for as long as the object lives
 struct TUpdatesLocked {
     QPointer<QWidget> w;
-    TUpdatesLocked() : w(frmMain) {
+    TUpdatesLocked() : w(KLR_MainWindow()) {
         if (w) w->setUpdatesEnabled(false);
     }
     ~TUpdatesLocked() {
@@ -156,8 +154,7 @@ TfrmEnterpriseManager::TfrmEnterpriseManager(QWidget* owner) : TfrmIBSDockForm(o
     connect(aServerRegister, &QAction::triggered, this, [this] { RegisterServer(); });
     connect(aServerUnregister, &QAction::triggered, this, [this] { UnregisterServer(); });
     connect(aDBCreate, &QAction::triggered, this, [] {
-        if (!frmMain) return;
-        for (QAction* a : frmMain->findChildren<QAction*>(QStringLiteral("aFileCreateDB"))) a->trigger();
+        if (QAction* create = MainWindowServices().FindAction(QStringLiteral("aFileCreateDB"))) create->trigger();
     });
     connect(aDockUndock, &QAction::triggered, this, [this] {
         TUpdatesLocked locked;
@@ -445,7 +442,7 @@ void TfrmEnterpriseManager::ServerUnregistering(TKLR_ServerRegistration* registr
 bool TfrmEnterpriseManager::RunPropertiesWizard(TKLR_ServerRegistration* registration) {
     std::unique_ptr<TfrmServerLogin> owned;
     {
-        TWaitScope wait;
+        TScreenWaitScope wait;
         owned.reset(TfrmServerLogin::CreateProperties(this, registration));
     }
     KModalDialog<TfrmServerLogin> wizard(owned.release());
@@ -483,10 +480,12 @@ void TfrmEnterpriseManager::LoadingFinished() {
         if (answer == mrYes) aServerRegister->trigger();
         if (!self) return;
     }
-    if (frmMain && frmMain->Tips && frmMain->Tips->ShowTipsAtStartup()) {
+    TtvTipOfTheDay* tips = ShellServices().Tips;
+    QMainWindow* main = KLR_MainWindow();
+    if (main && tips && tips->ShowTipsAtStartup()) {
         // The main window is drawn before the tip comes up over it
-        frmMain->repaint();
-        frmMain->Tips->Execute();
+        main->repaint();
+        tips->Execute();
     }
 }
 
@@ -523,31 +522,12 @@ void TfrmEnterpriseManager::OpenDatabase(TKLR_ServerRegistration* sender, TKLR_A
         if (!asUser.isEmpty()) connection->SetUserName(asUser);
         if (!asPassword.isEmpty()) connection->SetPassword(asPassword);
         if (!asRole.isEmpty()) connection->GetParams().SetValue(QStringLiteral("SQLROLE"), asRole);
-        TWaitScope wait;
+        TScreenWaitScope wait;
         connection->Connect();
-        TUpdatesLocked locked;
-        QWidget* owner = frmMain ? static_cast<QWidget*>(frmMain) : parentWidget();
         if (!TfrmNavigator::Creator()) throw Exception(QStringLiteral("No database navigator available."));
-        // From this call on the connection is the navigator's, also when its creation raises
-        TfrmNavigator* navigator = TfrmNavigator::Create(owner, connection.release(), database);
-        if (!navigator) throw Exception(QStringLiteral("No database navigator was made."));
-        QPointer<TfrmNavigator> guard(navigator);
-        try {
-            if (navigator->GetDefaultSchema()) {
-                if (TKLR_InterfaceList* schemas = navigator->GetSchemaList())
-                    for (int i = 0; i < schemas->Count(); ++i)
-                        if (auto* schema = dynamic_cast<IKLR_Schema*>(schemas->Get(i))) schema->SetServer(sender);
-                if (SettingBool("NavStartDocked") && frmMain) DockFormToPanel(frmMain->dockLeft, navigator);
-                else KLR_ShowAsMDIChild(navigator);
-                if (frmMain) frmMain->SetActiveConnection(navigator->GetConnection(), nullptr);
-            } else {
-                delete navigator;
-            }
-        } catch (...) {
-            // The navigator goes, and its connection with it
-            delete guard.data();
-            throw;
-        }
+        // From this call on the connection is the navigator's, also when its opening raises; where
+        // and how the navigator opens is the main window's concern
+        MainWindowServices().OpenNavigator(parentWidget(), connection.release(), database, sender);
     } catch (const std::exception& e) {
         if (connection) {
             try {
@@ -559,7 +539,7 @@ void TfrmEnterpriseManager::OpenDatabase(TKLR_ServerRegistration* sender, TKLR_A
         }
         if (!self) return;
         update();
-        TfrmMain::ProcessMessages();
+        KLR_ProcessMessages();
         if (!self) return;
         TfrmMessage::Execute(e);
     }
@@ -584,7 +564,7 @@ void TfrmEnterpriseManager::SaveState() {
     m_model->Clear();
     if (manager)
         for (int i = 0; i < manager->GetProjectCount(); ++i) manager->GetProject(i)->TreeDestroyed();
-    TfrmMain::ProcessMessages();
+    KLR_ProcessMessages();
 }
 
 bool TfrmEnterpriseManager::BuildHint(QWidget* control, THintInfo& info, QString& hintText) {

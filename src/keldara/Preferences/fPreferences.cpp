@@ -36,7 +36,8 @@
 #include "KPrompter.h"
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
-#include "fMain.h"
+#include "uMainWindowServices.h"
+#include "uShellServices.h"
 #include "tvBrowseForFolderDialog.h"
 #include "tvSettings.h"
 #include "uClipboard.h"
@@ -1091,7 +1092,7 @@ void TfrmPreferences::accept() {
 void TfrmPreferences::done(int result) {
     const bool ok = result == QDialog::Accepted && m_saved;
     QDialog::done(result);
-    if (ok && frmMain) frmMain->ApplyBackground();
+    if (ok && KLR_MainWindow()) MainWindowServices().ApplyBackground();
     deleteLater();
 }
 
@@ -1108,7 +1109,7 @@ bool RunPreferences(QWidget* owner, int page) {
 }  // namespace
 
 void KLR_InstallPreferences() {
-    TfrmMain::CommandSlots().Preferences = [](QWidget* owner, int page) { RunPreferences(owner, page); };
+    ShellCommandSlots().Preferences = [](QWidget* owner, int page) { RunPreferences(owner, page); };
     TfrmDatabaseNavigator::TreeSlots().Preferences = [](TfrmDatabaseNavigator* owner, int page) { RunPreferences(owner, page); };
-    TfrmEditSQL::Seams().EditorPreferences = [](int page) { return RunPreferences(frmMain, page); };
+    TfrmEditSQL::Seams().EditorPreferences = [](int page) { return RunPreferences(KLR_MainWindow(), page); };
 }

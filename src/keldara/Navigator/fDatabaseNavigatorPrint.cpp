@@ -6,6 +6,7 @@
 
 #include "fDatabaseNavigator.h"
 #include "fPrintSelectObjects.h"
+#include "uGeneralGUI.h"
 #include "fWaitAMoment.h"
 #include "uAlgemeen.h"
 #include "uKLR_DBObjects.h"
@@ -15,11 +16,6 @@
 #include "uPrinting.h"
 
 namespace {
-
-struct TPrintCursor {
-    TPrintCursor() { StartWaitCursor(); }
-    ~TPrintCursor() { EndWaitCursor(); }
-};
 
 }  // namespace
 
@@ -77,7 +73,7 @@ void TfrmDatabaseNavigator::ShowPrintMetadata() {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(container); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
         return;
     }
-    TPrintCursor cursor;
+    TScreenWaitScope cursor;
     m_printMetadata = ToolSlots().CreatePrintSelection(this);
     InsertOwnedWindow(m_printMetadata);
 }

@@ -3,7 +3,7 @@
 #include <QtCore/QPointer>
 
 #include "fCatalogCodeFrame.h"
-#include "fMain.h"
+#include "uShellServices.h"
 
 namespace {
 QPointer<TfrmCatalogSQLFrame> g_sqlPane;
@@ -27,12 +27,12 @@ TfrmCatalogSQLFrame* fCatalogSQLFrame::CatalogSQLFrame() {
 }
 
 void KLR_InstallCatalogPanes() {
-    TfrmMain::CreateSQLCatalogPane = [](TfrmMain* owner) -> TDockableFrame* {
+    ShellSlots().CreateSQLCatalogPane = [](QWidget* owner) -> TDockableFrame* {
         // The one made earlier for the SQL editor is the one shown
         if (g_sqlPane && !g_sqlPane->parentWidget()) return g_sqlPane.data();
         return KLR_CreateForm<TfrmCatalogSQLFrame>(owner);
     };
-    TfrmMain::CreateCodeCatalogPane = [](TfrmMain* owner) -> TDockableFrame* {
+    ShellSlots().CreateCodeCatalogPane = [](QWidget* owner) -> TDockableFrame* {
         return KLR_CreateForm<TfrmCatalogCodeFrame>(owner);
     };
 }

@@ -41,7 +41,8 @@ int StatusMessageImage(int kind);
 void ShowStatusMessage(const QString& text, int kind);
 
 // The first MDI child of the main window that is an object editor of that kind, for exactly
-// that object name (letter case counts), on that connection; nil when none
+// that object name (letter case counts), on that connection; nil when none (defined beside the
+// editors' base window, Editors/fIBSEditorForm.cpp, so that this floor includes no editor)
 TfrmIBSEditorForm* FindEditorForm(TKLR_Connection* connection, int editorKind, const QString& objectName);
 // The main window's settings component; Exception without a main window
 TtvSettings* MainSettings();

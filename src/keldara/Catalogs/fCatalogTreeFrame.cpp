@@ -8,7 +8,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
-#include "fMain.h"
+#include "uShellServices.h"
 #include "uCatalogs.h"
 #include "uEditorDropTexts.h"
 #include "uModuleManager.h"
@@ -140,7 +140,7 @@ void TfrmCatalogTreeFrame::AddNodes(QTreeWidgetItem* parent, TCatalogItem* entry
     auto* node = new QTreeWidgetItem(QStringList{entry->Name()});
     node->setData(0, kEntryRole, QVariant::fromValue(reinterpret_cast<quintptr>(entry)));
     const bool group = entry->GetItemType() == ciGroupItem;
-    if (frmMain && frmMain->ilImages) node->setIcon(0, frmMain->ilImages->Icon(group ? kGroupImage : kItemImage));
+    if (ShellServices().Images) node->setIcon(0, ShellServices().Images->Icon(group ? kGroupImage : kItemImage));
     if (parent) parent->addChild(node);
     else tvCatalog->addTopLevelItem(node);
     if (auto* g = dynamic_cast<TCatalogGroupItem*>(entry))

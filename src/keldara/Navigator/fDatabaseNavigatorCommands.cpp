@@ -10,12 +10,14 @@
 
 #include "KPrompter.h"
 #include "fDatabaseNavigator.h"
+#include "uGeneralGUI.h"
 #include "fEditSQL.h"
 #include "fExtractOptions.h"
 #include "fIBSDatabaseObjectEditorForm.h"
 #include "fIBSEditorForm.h"
 #include "fIBSSchemaObjectEditorForm.h"
-#include "fMain.h"
+#include "uMainWindowServices.h"
+#include "uShellServices.h"
 #include "fMessage.h"
 #include "uRenameObjects.h"
 #include "fSearchNavigator.h"
@@ -41,9 +43,9 @@ constexpr const char* kUnit = "fNavigator";
 constexpr int kConstraintsFolder = 17;
 
 QString CommandSetting(const char* name, const QString& fallback) {
-    if (!frmMain || !frmMain->Settings) return fallback;
+    if (!ShellServices().Settings) return fallback;
     try {
-        return frmMain->Settings->GetSettingByName(QLatin1String(name)).GetAsString();
+        return ShellServices().Settings->GetSettingByName(QLatin1String(name)).GetAsString();
     } catch (...) {
         return fallback;
     }
@@ -53,11 +55,6 @@ bool CommandSettingOn(const char* name, bool fallback) {
     const QString v = CommandSetting(name, fallback ? QStringLiteral("1") : QStringLiteral("0")).trimmed();
     return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
-
-struct TCommandWaitCursor {
-    TCommandWaitCursor() { StartWaitCursor(); }
-    ~TCommandWaitCursor() { EndWaitCursor(); }
-};
 
 // The tree's updates are suspended for a scope
 struct TTreeUpdatesScope {
@@ -69,7 +66,7 @@ struct TTreeUpdatesScope {
 // Window updates of the whole desktop are locked for a scope
 struct TDesktopLock {
     QPointer<QWidget> w;
-    TDesktopLock() : w(frmMain) {
+    TDesktopLock() : w(KLR_MainWindow()) {
         if (w) w->setUpdatesEnabled(false);
     }
     ~TDesktopLock() {
@@ -240,7 +237,7 @@ void TfrmDatabaseNavigator::OpenObjectEditor(IKLR_BaseInterface* object, TKLR_In
         TreeSlots().OpenObjectEditor(this, object, list);
         return;
     }
-    TCommandWaitCursor cursor;
+    TScreenWaitScope cursor;
     KLR_ASSERT(m_activeSchema != nullptr, kUnit, QStringLiteral("No active schema to open an editor for"));
     TEditorArgs base;
     base.Owner = this;
@@ -399,7 +396,7 @@ void TfrmDatabaseNavigator::OpenDependencyEditor(IKLR_Dependency* dependency) {
     if (!schemaName.isEmpty())
         schema = Supports<IKLR_Schema>(GetSchemaList()->ByName(schemaName, QString(), false));
     KLR_ASSERT(schema != nullptr, kUnit, QStringLiteral("No schema \"%1\" for the dependency").arg(schemaName));
-    TCommandWaitCursor cursor;
+    TScreenWaitScope cursor;
     const auto type = TKLR_ObjectType(int(dependency->GetObjectType()) & 0x7F);
     const QString name = dependency->GetName();
     TEditorArgs a;
@@ -576,7 +573,7 @@ void TfrmDatabaseNavigator::aDropItemExecute() {
         const QString message = FormatText(text, {schema->GetName(), QStringLiteral("\r\n")});
         if (Prompter().MessageDlg(message, mtConfirmation, mbYesNoCancel, this) != mrYes) return;
         {
-            TCommandWaitCursor cursor;
+            TScreenWaitScope cursor;
             TDesktopLock lock;
             m_connection->DropDatabase();
             if (m_databaseEntry) m_databaseEntry->DropDatabase();
@@ -611,7 +608,7 @@ void TfrmDatabaseNavigator::aDropItemExecute() {
     // 8. - 10.
     TNavTreeNode* parent = node->Parent();
     const int row = node->Index();
-    TCommandWaitCursor cursor;
+    TScreenWaitScope cursor;
     TTreeUpdatesScope updates(tvstDatabase);
     try {
         if (!noTransaction) m_transaction->StartTransaction();
@@ -668,10 +665,10 @@ void TfrmDatabaseNavigator::aRenameObjectExecute() {
 void TfrmDatabaseNavigator::EmptyTree() {
     TTreeUpdatesScope updates(tvstDatabase);
     tvstDatabase->collapseAll();
-    TfrmMain::ProcessMessages();
+    KLR_ProcessMessages();
     m_focusAfterDrop = nullptr;
     m_treeModel->Clear();
-    TfrmMain::ProcessMessages();
+    KLR_ProcessMessages();
 }
 
 void TfrmDatabaseNavigator::aRefreshFromDBExecute() {
@@ -684,7 +681,7 @@ void TfrmDatabaseNavigator::aRefreshFromDBExecute() {
                                   mtConfirmation, mbYesNoCancel, this) == mrYes) {
             KLR_ContainerOf(m_grantManager)->close();
             m_grantManager->close();
-            TfrmMain::ProcessMessages();
+            KLR_ProcessMessages();
             if (m_grantManager && m_grantManager->isVisible()) go = false;
         } else {
             go = false;
@@ -701,7 +698,7 @@ void TfrmDatabaseNavigator::aRefreshFromDBExecute() {
                 QPointer<QWidget> w = tools[i];
                 if (!w) continue;
                 w->close();
-                TfrmMain::ProcessMessages();
+                KLR_ProcessMessages();
             }
             for (QWidget* w : ToolWindows())
                 if (w->isVisible()) go = false;
@@ -722,7 +719,7 @@ void TfrmDatabaseNavigator::aRefreshFromDBExecute() {
     // 4.
     if (!go) return;
     // 5.
-    TCommandWaitCursor cursor;
+    TScreenWaitScope cursor;
     m_popupRelation = nullptr;
     const QList<QStringList> open = OpenPaths();
     EmptyTree();
@@ -764,7 +761,7 @@ void TfrmDatabaseNavigator::Reopen(const QList<QStringList>& paths) {
 
 void TfrmDatabaseNavigator::aRefreshFromMemExecute() {
     if (!m_databaseSession) return;
-    TCommandWaitCursor cursor;
+    TScreenWaitScope cursor;
     const QList<QStringList> open = OpenPaths();
     EmptyTree();
     m_droppedObjects.clear();
@@ -876,11 +873,11 @@ void TfrmDatabaseNavigator::ExtractObjectDDL(IKLR_BaseInterface* object, bool co
         AddObjectToExtract(object, lists);
     }
     // 4.
-    TCommandWaitCursor cursor;
+    TScreenWaitScope cursor;
     KStringList copied;
     KStringList* target = &copied;
     if (!copyToClipboard) {
-        TfrmEditSQL* editor = frmMain ? frmMain->GetCurrentSQLEditor() : GetSQLEditor();
+        TfrmEditSQL* editor = KLR_MainWindow() ? MainWindowServices().GetCurrentSQLEditor() : GetSQLEditor();
         if (!editor) return;
         target = editor->ScriptLines();
         if (!target) return;
@@ -916,7 +913,7 @@ void TfrmDatabaseNavigator::aExportMultipleExecute() { ExportDataMultiple(); }
 
 void TfrmDatabaseNavigator::miBrowsedataTableClick() {
     if (!m_popupRelation) return;
-    TCommandWaitCursor cursor;
+    TScreenWaitScope cursor;
     if (TfrmEditSQL::CreateBrowseSlot) TfrmEditSQL::CreateBrowseSlot(this, m_popupRelation, m_connection.get());
 }
 

@@ -5,7 +5,7 @@
 
 #include "DockPanel.h"
 #include "fIBSDockForm.h"
-#include "fMain.h"
+#include "uMainWindowServices.h"
 
 TDockableFrame::TDockableFrame(QWidget* owner) : TfrmIBSFrame(owner) {
     pmDock = new QMenu(this);
@@ -27,8 +27,8 @@ bool TDockableFrame::IsShown() const { return KLR_IsVisibleInHost(const_cast<TDo
 
 void TDockableFrame::HideFrame() {
     TfrmDockableTool* tool = Tool();
-    if (tool && frmMain) {
-        if (TDockPanel* panel = frmMain->FindHostDockPanel(tool)) m_lastDockPanel = panel;
+    if (tool && KLR_MainWindow()) {
+        if (TDockPanel* panel = MainWindowServices().FindHostDockPanel(tool)) m_lastDockPanel = panel;
     }
     hide();
     if (tool) {
@@ -47,8 +47,8 @@ void TDockableFrame::ShowFrame() {
         DockFormToPanel(m_lastDockPanel, tool);
         m_lastDockPanel->SetSize(w);
     } else if (QDockWidget* dock = tool->DockWidget()) {
-        if (frmMain && frmMain->dockWidgetArea(dock) == Qt::NoDockWidgetArea) {
-            frmMain->addDockWidget(Qt::RightDockWidgetArea, dock);
+        if (KLR_MainWindow() && KLR_MainWindow()->dockWidgetArea(dock) == Qt::NoDockWidgetArea) {
+            KLR_MainWindow()->addDockWidget(Qt::RightDockWidgetArea, dock);
             dock->setFloating(true);
         }
         dock->show();

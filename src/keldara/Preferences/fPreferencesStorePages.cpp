@@ -36,7 +36,7 @@
 #include "KPrompter.h"
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
-#include "fMain.h"
+#include "uShellServices.h"
 #include "tvBrowseForFolderDialog.h"
 #include "tvSettings.h"
 #include "uClipboard.h"
@@ -212,8 +212,8 @@ void TfrmPreferences::LoadHighlighting() {
     cbSchemes->addItems(ColorSchemeNames());
     cbSchemes->setCurrentIndex(-1);
     // 2. the main window's scheme with its function style
-    if (frmMain && frmMain->SyntaxParser && !frmMain->SyntaxParser->Scheme.Styles.isEmpty()) {
-        m_scheme = frmMain->SyntaxParser->Scheme;
+    if (ShellServices().SyntaxParser && !ShellServices().SyntaxParser->Scheme.Styles.isEmpty()) {
+        m_scheme = ShellServices().SyntaxParser->Scheme;
     } else {
         m_scheme = TSyntaxScheme::Declared();
         try {
@@ -257,9 +257,9 @@ void TfrmPreferences::SaveHighlighting() {
     SetSettingFlag(QStringLiteral("EditorLineNumbers"), m_lineNumbers);
     SetSettingText(QStringLiteral("EditorPlainTextColor"), QString::number(m_plainColor));
     WriteColorScheme(m_scheme.ToBytes());
-    if (frmMain && frmMain->SyntaxParser) {
-        frmMain->SyntaxParser->Scheme = m_scheme;
-        frmMain->SyntaxParser->Changed();
+    if (ShellServices().SyntaxParser) {
+        ShellServices().SyntaxParser->Scheme = m_scheme;
+        ShellServices().SyntaxParser->Changed();
     }
 }
 

@@ -13,8 +13,8 @@
 
 #include "KPrompter.h"
 #include "fDatabaseNavigator.h"
+#include "uGeneralGUI.h"
 #include "fEditSQL.h"
-#include "fMain.h"
 #include "fMessage.h"
 #include "fWaitAMoment.h"
 #include "uAlgemeen.h"
@@ -270,11 +270,6 @@ QString FormatText(QString text, const QStringList& args) {
 
 TKLR_ObjectType ListType(TKLR_InterfaceList* list) { return list ? list->ObjectType() : otUnknown; }
 
-struct TMenuWaitCursor {
-    TMenuWaitCursor() { StartWaitCursor(); }
-    ~TMenuWaitCursor() { EndWaitCursor(); }
-};
-
 void RollbackQuietly(TKLR_Transaction* transaction) {
     try {
         if (transaction && transaction->GetInTransaction()) transaction->Rollback();
@@ -333,8 +328,8 @@ void TfrmDatabaseNavigator::BuildPopupMenus() {
         {QStringLiteral("aCreateSUIDProcedures"), aCreateSUIDProcedures},
     };
     for (const char* mainAction : {"aSearchSearchDB", "aToolsImportData"})
-        if (frmMain)
-            if (auto* a = frmMain->findChild<QAction*>(QLatin1String(mainAction))) actions[QLatin1String(mainAction)] = a;
+        if (KLR_MainWindow())
+            if (auto* a = MainWindowServices().FindAction(QLatin1String(mainAction))) actions[QLatin1String(mainAction)] = a;
     // The handlers the items may call, by name
     std::map<QString, std::function<void()>> handlers{
         {QStringLiteral("Constraint1Click"), [this] { Constraint1Click(); }},
@@ -771,7 +766,7 @@ void TfrmDatabaseNavigator::miActivateIndexClick() {
     } wait;
     const bool active = index->GetActive();
     const QString sql = active ? activatable->GetDeactivateSQL() : activatable->GetActivateSQL();
-    TMenuWaitCursor cursor;
+    TScreenWaitScope cursor;
     try {
         m_transaction->StartTransaction();
         RunText(GetStatement(), sql);
@@ -792,7 +787,7 @@ void TfrmDatabaseNavigator::miActivateTriggerClick() {
     if (!trigger || !activatable) return;
     const bool active = activatable->GetActive();
     const QString sql = active ? activatable->GetDeactivateSQL() : activatable->GetActivateSQL();
-    TMenuWaitCursor cursor;
+    TScreenWaitScope cursor;
     try {
         m_transaction->StartTransaction();
         RunText(GetStatement(), sql);
@@ -948,7 +943,7 @@ void TfrmDatabaseNavigator::miResetGeneratorClick() {
     // 2. what the sequence had goes back when the server refuses
     int64_t before = 0;
     bool wasClean = true;
-    TMenuWaitCursor cursor;
+    TScreenWaitScope cursor;
     try {
         before = sequence->GetCurrentValue();
         wasClean = sequence->IsClean();
