@@ -4,6 +4,9 @@
 // statistics frame, cancel, a connection killed mid-run, closing and the close task. A second
 // connection sees what the editor committed.
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <mutex>
 
 #include <QtCore/QElapsedTimer>
@@ -14,6 +17,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
@@ -604,6 +608,75 @@ TEST_F(SQLEditorServer, FetchingTheRestRunsOnTheEditorsThreadAndShowsEveryRow) {
         EXPECT_TRUE(w->Running());
         ASSERT_TRUE(WaitIdle(w));
         EXPECT_EQ(w->ResultModel()->rowCount(), 20000);
+    }
+}
+
+TEST_F(SQLEditorServer, ScrollingToTheBottomReadsEachBatchOnTheEditorsThreadWhileTheGridKeepsItsRows) {
+    const int total = 3000;
+    for (bool clone : {true, false}) {
+        SCOPED_TRACE(clone);
+        TfrmEditSQL* w = Editor(clone);
+        w->resize(900, 700);
+        w->show();
+        QCoreApplication::processEvents();
+        RunText(w, QStringLiteral("select first %1 a.rdb$type, b.rdb$type_name from rdb$types a cross join rdb$types b")
+                       .arg(total));
+        ASSERT_TRUE(WaitIdle(w));
+        ASSERT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
+        KDataSetModel* model = w->ResultModel();
+        const int shown = model->rowCount();
+        ASSERT_GT(shown, 0);
+        ASSERT_LT(shown, total);
+        QScrollBar* bar = w->tsgResults->verticalScrollBar();
+        // The next batch is held at the connection's handle: it stays under way while the
+        // program keeps turning, and the grid goes on showing the rows it has
+        KLR_CallLock* lock = w->Connection()->GetCallLock();
+        ASSERT_NE(lock, nullptr);
+        std::promise<void> taken, release;
+        std::thread holder([&] {
+            std::lock_guard<KLR_CallLock> hold(*lock);
+            taken.set_value();
+            release.get_future().wait_for(std::chrono::seconds(60));
+        });
+        taken.get_future().wait();
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        const bool underWay = klrtest::WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return w->Running() && lock->Busy();
+        }, 20000);
+        int ticks = 0;
+        QTimer turns;
+        QObject::connect(&turns, &QTimer::timeout, [&] { ++ticks; });
+        turns.start(0);
+        const bool turning = klrtest::WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return ticks >= 20;
+        }, 20000);
+        const bool stillUnderWay = w->Running();
+        const int rowsMeanwhile = model->rowCount();
+        release.set_value();
+        holder.join();
+        turns.stop();
+        EXPECT_TRUE(underWay);
+        EXPECT_TRUE(turning);
+        EXPECT_TRUE(stillUnderWay);
+        EXPECT_EQ(rowsMeanwhile, shown);
+        ASSERT_TRUE(WaitIdle(w));
+        EXPECT_EQ(model->rowCount(), shown + model->FetchBatch());
+        // Down to the bottom as a user drags the scroll bar there, batch by batch
+        for (int i = 0; i < 100 && !model->DataSet()->AllFetched(); ++i) {
+            const int before = model->rowCount();
+            bar->triggerAction(QAbstractSlider::SliderToMaximum);
+            ASSERT_TRUE(klrtest::WaitUntil([&] {
+                QCoreApplication::processEvents();
+                return !w->Running() && (model->rowCount() > before || model->DataSet()->AllFetched());
+            }, 20000)) << before;
+        }
+        EXPECT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
+        EXPECT_EQ(model->rowCount(), total);
+        EXPECT_FALSE(model->data(model->index(total - 1, 1)).toString().isEmpty());
+        EXPECT_EQ(w->StatusText(2), QStringLiteral("All rows: %1").arg(total));
+        EXPECT_EQ(TSQLThread::LastHandOverThread(), QCoreApplication::instance()->thread());
     }
 }
 

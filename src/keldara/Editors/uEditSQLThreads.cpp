@@ -29,8 +29,8 @@ const QString EDITSQL_BUSY_TEXT = QStringLiteral("The connection is busy with a 
 
 // ---- TSQLThread -----------------------------------------------------------------------------
 
-TSQLThread::TSQLThread(TKLR_Dataset* statement, TWork work, bool fetchAll)
-    : m_statement(statement), m_work(work), m_fetchAll(fetchAll), m_ended(m_endPromise.get_future().share()) {
+TSQLThread::TSQLThread(TKLR_Dataset* statement, TWork work, bool fetchAll, int rows)
+    : m_statement(statement), m_work(work), m_fetchAll(fetchAll), m_rows(rows), m_ended(m_endPromise.get_future().share()) {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
@@ -101,6 +101,9 @@ void TSQLThread::RunWork() {
     case wkFetchAll:
         if (KDataSet* ds = m_statement->GetDataSet()) ds->FetchAll();
         break;
+    case wkFetchMore:
+        if (KDataSet* ds = m_statement->GetDataSet()) ds->ReadAhead(m_readAhead, m_rows);
+        break;
     }
 }
 
@@ -123,7 +126,14 @@ void TSQLThread::run() {
     }
     if (handOver) {
         try {
-            if (ran) {
+            if (m_work == wkFetchMore) {
+                // The rows read, before an error too, join the cache the grid shows
+                m_exception = error;
+                HandOver([this] {
+                    if (KDataSet* ds = m_statement->GetDataSet()) ds->TakeReadAhead(m_readAhead);
+                    Call(OnOpened, m_exception);
+                });
+            } else if (ran) {
                 // Recorded while the statement is still this thread's: once handed over, the
                 // window may free it. A fetch ran no new statement.
                 if (m_work != wkFetchAll) Record(m_statement);

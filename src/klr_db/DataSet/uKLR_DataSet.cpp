@@ -593,6 +593,42 @@ int KDataSet::FetchBatch(int count) {
     return fetched;
 }
 
+void KDataSet::ReadAhead(KReadAhead& into, int count) const {
+    if (!m_source || count <= 0) return;
+    // A builder of its own: the data set's serves the fetches of its own thread
+    KRowBuilder builder(m_layout);
+    for (int fetched = 0; fetched < count; ++fetched) {
+        builder.Reset();
+        if (!m_source->FetchRow(builder)) {
+            into.SourceDone = true;
+            return;
+        }
+        uint8_t* p = into.Arena.Alloc(builder.PackedSize());
+        builder.PackInto(p);
+        into.Rows.push_back(p);
+    }
+}
+
+int KDataSet::TakeReadAhead(KReadAhead& from) {
+    const int taken = int(from.Rows.size());
+    if (!Active() || m_uniDirectional || m_sourceDone || m_fetching) {
+        from.Rows.clear();
+        from.Arena.Clear();
+        return 0;
+    }
+    m_arena.Adopt(from.Arena);
+    if (taken > 0) {
+        const int first = int(m_rows.size());
+        const bool notify = m_state != dsOpening && m_observers.Count() > 0;
+        if (notify) Notify([&](KDataSetObserver* o) { o->RowsInsertBegin(*this, first, first + taken - 1); });
+        m_rows.insert(m_rows.end(), from.Rows.begin(), from.Rows.end());
+        if (notify) Notify([&](KDataSetObserver* o) { o->RowsInsertEnd(*this); });
+    }
+    from.Rows.clear();
+    if (from.SourceDone) m_sourceDone = true;
+    return taken;
+}
+
 int KDataSet::FetchMore(int count) {
     CheckActive();
     if (m_uniDirectional) return 0;

@@ -235,6 +235,22 @@ public:
     int FetchMore(int count);  // answers the rows fetched
     void FetchAll();
 
+    // Rows read from the row source ahead of the cache (see ReadAhead)
+    struct KReadAhead {
+        KRowArena Arena;
+        std::vector<const uint8_t*> Rows;
+        bool SourceDone = false;
+    };
+    // Reads up to `count` rows from the row source into `into` and touches nothing else of the
+    // data set: neither the cache nor the observers. It may run on another thread while the data
+    // set's own thread goes on reading the cache, as long as that thread neither closes the data
+    // set nor calls into the row source meanwhile (the caller checks that the data set is active
+    // and bi-directional first). A source error is raised; the rows read before it stay in `into`.
+    void ReadAhead(KReadAhead& into, int count) const;
+    // On the data set's own thread: appends the rows read ahead to the cache as a fetch does (the
+    // observers hear of them) and answers how many came
+    int TakeReadAhead(KReadAhead& from);
+
     // Editing
     void Edit();
     void Insert();  // before the current row

@@ -128,6 +128,17 @@ uint8_t* KRowArena::Alloc(size_t size) {
     return p;
 }
 
+void KRowArena::Adopt(KRowArena& other) {
+    if (&other == this) return;
+    m_blocks.insert(m_blocks.end(), other.m_blocks.begin(), other.m_blocks.end());
+    m_reserved += other.m_reserved;
+    other.m_blocks.clear();
+    other.m_next = nullptr;
+    other.m_left = 0;
+    other.m_blockSize = kFirstBlock;
+    other.m_reserved = 0;
+}
+
 void KRowArena::Clear() {
     for (void* b : m_blocks) std::free(b);
     m_blocks.clear();

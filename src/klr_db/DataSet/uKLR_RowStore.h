@@ -108,6 +108,8 @@ public:
     uint8_t* Alloc(size_t size);
     void Clear();
     size_t BytesReserved() const { return m_reserved; }
+    // Takes over the blocks of `other` (the rows in them stay where they are); `other` is empty after
+    void Adopt(KRowArena& other);
 
 private:
     static constexpr size_t kFirstBlock = size_t(64) << 10;
