@@ -634,9 +634,18 @@ TEST_F(SQLEditorServer, ScrollingToTheBottomReadsEachBatchOnTheEditorsThreadWhil
         ASSERT_NE(lock, nullptr);
         std::promise<void> taken, release;
         std::thread holder([&] {
-            std::lock_guard<KLR_CallLock> hold(*lock);
+            // Taken as a client call takes it (never while another thread marks it busy)
+            for (;;) {
+                try {
+                    lock->lock();
+                    break;
+                } catch (const EKLR_ConnectionBusy&) {
+                    std::this_thread::yield();
+                }
+            }
             taken.set_value();
             release.get_future().wait_for(std::chrono::seconds(60));
+            lock->unlock();
         });
         taken.get_future().wait();
         bar->triggerAction(QAbstractSlider::SliderToMaximum);
@@ -708,7 +717,8 @@ TEST_F(SQLEditorServer, TheGridShowsValuesAsTheServerHoldsThem) {
     TfrmEditSQL* w = Editor(true);
     RunText(w, QStringLiteral("select cast(209.5 as numeric(12,2)), cast('2024-01-02' as date), "
                               "cast('2024-01-02 03:04:05.678' as timestamp), cast('03:04:05.678' as time), "
-                              "cast(-0.05 as numeric(18,4)) from rdb$database"));
+                              "cast(-0.05 as numeric(18,4)), cast('2024-01-02 03:04:05.6789' as timestamp), "
+                              "cast('2024-01-02 03:04:05.0001' as timestamp) from rdb$database"));
     ASSERT_TRUE(WaitIdle(w));
     ASSERT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
     auto cell = [&](int column) { return w->ResultModel()->data(w->ResultModel()->index(0, column)).toString(); };
@@ -717,6 +727,9 @@ TEST_F(SQLEditorServer, TheGridShowsValuesAsTheServerHoldsThem) {
     EXPECT_EQ(cell(2), QStringLiteral("2024-01-02 03:04:05.678"));
     EXPECT_EQ(cell(3), QStringLiteral("03:04:05.678"));
     EXPECT_EQ(cell(4), QStringLiteral("-0.0500"));
+    // Every digit of the fraction the server keeps (1/10000 s)
+    EXPECT_EQ(cell(5), QStringLiteral("2024-01-02 03:04:05.6789"));
+    EXPECT_EQ(cell(6), QStringLiteral("2024-01-02 03:04:05.0001"));
 }
 
 }  // namespace

@@ -244,7 +244,7 @@ void TfrmEditSQL::OpenStatement(bool fetchAll) {
     } restore;
     m_allRowsFetched = false;
     if (RunsOnThread()) {
-        StartThread(TSQLThread::wkOpen, fetchAll);
+        StartThread(TSQLThread::wkOpen, fetchAll, m_model->FetchBatch());
         return;
     }
     try {

@@ -94,6 +94,11 @@ void TSQLThread::RunWork() {
     switch (m_work) {
     case wkOpen:
         m_statement->Open(m_fetchAll);
+        // The grid's first rows come with the open, so that it shows a full page at once
+        // instead of asking for them the moment it is bound
+        if (!m_fetchAll && m_rows > 0)
+            if (KDataSet* ds = m_statement->GetDataSet(); ds && ds->Active() && !ds->UniDirectional())
+                ds->FetchMore(m_rows);
         break;
     case wkExecute:
         m_statement->Execute();

@@ -38,8 +38,8 @@ class TSQLThread : public QThread {
 public:
     // A handler of the window, called on the main thread with the run's error or nil
     using THandler = std::function<void(const std::exception* error)>;
-    // Open a result set (with fetchAll), execute, fetch the rest of an open result set, or read
-    // the next `rows` rows of it for the grid
+    // Open a result set (with fetchAll, else with its first `rows` rows), execute, fetch the rest
+    // of an open result set, or read the next `rows` rows of it for the grid
     enum TWork { wkOpen, wkExecute, wkFetchAll, wkFetchMore };
 
     // The thread is started by the caller (Start) once the handlers are set, and frees itself

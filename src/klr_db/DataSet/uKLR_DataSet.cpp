@@ -59,6 +59,10 @@ double KField::AsFloat() const { return KRowCodec::ReadFloat(m_dataSet->m_layout
 
 bool KField::AsBoolean() const { return KRowCodec::ReadBool(m_dataSet->m_layout, Row(), m_index, FieldName()); }
 
+int KField::SubMilliseconds() const {
+    return KRowCodec::ReadSubMilliseconds(m_dataSet->m_layout, Row(), m_index);
+}
+
 QDateTime KField::AsDateTime() const {
     return KRowCodec::ReadDateTime(m_dataSet->m_layout, Row(), m_index, FieldName());
 }
@@ -291,6 +295,18 @@ void KRowBuilder::SetDateTime(int col, QDate date, QTime time) {
     }
     PutCell(col, KRowCodec::Encode(c, QVariant(QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC)),
                                    QString::number(col)));
+}
+
+void KRowBuilder::SetTimestamp(int col, QDate date, qint64 microsecondsOfDay) {
+    CheckCol(col);
+    const KColumnLayout& c = m_layout.Col(col);
+    if (!date.isValid() || c.Storage != KStorage::DateTime || microsecondsOfDay < 0 ||
+        microsecondsOfDay >= KRowCodec::kMicrosecondsPerDay) {
+        SetDateTime(col, date, QTime::fromMSecsSinceStartOfDay(int(qBound(qint64(0), microsecondsOfDay / 1000, qint64(86399999)))));
+        return;
+    }
+    const int64_t v = KRowCodec::PackDateTimeMicro(date.toJulianDay(), microsecondsOfDay);
+    PutFixed(col, &v, 8);
 }
 
 void KRowBuilder::SetScaled(int col, qint64 unscaled, int scale) {

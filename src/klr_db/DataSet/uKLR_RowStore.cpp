@@ -230,6 +230,21 @@ int DateChars(int64_t julianDay, char* out) {
     return 10;
 }
 
+// The digits of a fraction below a millisecond (1 to 999 microseconds) after the "hh:mm:ss" or
+// "hh:mm:ss.zzz" that ends `out` at `len`, without trailing zeros: a time stamp keeps as many
+// digits as its type does. Answers the new length.
+int MoreFractionChars(char* out, int len, int microseconds) {
+    if (len >= 8 && out[len - 3] == ':') {  // no milliseconds written
+        out[len++] = '.';
+        for (int i = 0; i < 3; ++i) out[len++] = '0';
+    }
+    const char digits[3] = {char('0' + microseconds / 100), char('0' + microseconds / 10 % 10), char('0' + microseconds % 10)};
+    int last = 2;
+    while (last > 0 && digits[last] == '0') --last;
+    for (int i = 0; i <= last; ++i) out[len++] = digits[i];
+    return len;
+}
+
 // "hh:mm:ss", with ".zzz" when there are milliseconds (TimeText's forms)
 int TimeChars(uint32_t msecs, char* out) {
     const uint32_t ms = msecs % 1000, s = msecs / 1000 % 60, m = msecs / 60000 % 60, h = msecs / 3600000;
@@ -367,12 +382,14 @@ bool IsFloatType(const QVariant& v) {
 }  // namespace
 
 QDateTime UnpackDateTime(int64_t packed) {
-    int64_t jd = packed / 86400000LL;
-    int64_t ms = packed % 86400000LL;
-    if (ms < 0) {
-        ms += 86400000LL;
+    int64_t jd = packed / kMicrosecondsPerDay;
+    int64_t us = packed % kMicrosecondsPerDay;
+    if (us < 0) {
+        us += kMicrosecondsPerDay;
         --jd;
     }
+    // The date-time object keeps milliseconds; the text (ReadString) keeps the rest
+    const int64_t ms = us / 1000;
     // Values are wall-clock times without a zone; UTC keeps every one of them as stored
     return QDateTime(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC);
 }
@@ -425,11 +442,13 @@ QString ReadString(const KRowLayout& l, const uint8_t* row, int c) {
     }
     case KStorage::DateTime: {
         // straight from the packed value: no date-time object per value
-        int64_t packed = Load<int64_t>(p), jd = packed / 86400000LL, ms = packed % 86400000LL;
-        if (ms < 0) {
-            ms += 86400000LL;
+        int64_t packed = Load<int64_t>(p), jd = packed / kMicrosecondsPerDay, us = packed % kMicrosecondsPerDay;
+        if (us < 0) {
+            us += kMicrosecondsPerDay;
             --jd;
         }
+        const int64_t ms = us / 1000;
+        const int sub = int(us % 1000);
         char buf[48];
         const int n = DateChars(jd, buf);
         if (n <= 0) {
@@ -437,7 +456,9 @@ QString ReadString(const KRowLayout& l, const uint8_t* row, int c) {
             return dt.date().toString(Qt::ISODate) + QLatin1Char(' ') + TimeText(dt.time());
         }
         buf[n] = ' ';
-        return QString::fromLatin1(buf, n + 1 + TimeChars(uint32_t(ms), buf + n + 1));
+        int len = n + 1 + TimeChars(uint32_t(ms), buf + n + 1);
+        if (sub) len = MoreFractionChars(buf, len, sub);
+        return QString::fromLatin1(buf, len);
     }
     default: break;
     }
@@ -528,6 +549,14 @@ bool ReadBool(const KRowLayout& l, const uint8_t* row, int c, const QString& fie
     }
     default: CannotRead(fieldName, "a boolean");
     }
+}
+
+int ReadSubMilliseconds(const KRowLayout& l, const uint8_t* row, int c) {
+    if (!row || l.IsNull(row, c)) return 0;
+    const KColumnLayout& col = l.Col(c);
+    if (col.Storage != KStorage::DateTime) return 0;
+    const int64_t us = Load<int64_t>(row + col.Offset) % 1000;
+    return int(us < 0 ? us + 1000 : us);
 }
 
 QDateTime ReadDateTime(const KRowLayout& l, const uint8_t* row, int c, const QString& fieldName) {
