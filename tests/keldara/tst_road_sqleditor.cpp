@@ -20,6 +20,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
 
+#include "KlrFirebirdConnectionSupport.h"
 #include "KlrMainRoad.h"
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
@@ -35,7 +36,6 @@
 #include "uImportData.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Statement.h"
-#include "uKLR_ConnectivityFactory.h"
 
 using klrroad::MainRoadTest;
 using klrroad::TMainRoad;
@@ -252,19 +252,6 @@ protected:
             "insert into RT_VALUES values (2, '1999-12-31 23:59:59.0001', '1999-12-31', -0.05, '00:00:00');\n"
             "create table RT_BACK (ID integer not null primary key, TS timestamp, D date, NU numeric(12,2), T time);\n");
     }
-    // One value on a connection of its own, in a transaction of its own
-    static QString Scalar(TKLR_Connection* c, const QString& sql) {
-        std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
-        std::unique_ptr<TKLR_Cursor> cur(KLR_GetCursor(c));
-        cur->SetTransaction(t.get());
-        t->StartTransaction();
-        cur->GetSQL().SetText(sql);
-        cur->Open();
-        const QString v = cur->GetEof() ? QString() : cur->GetFieldAsString(0);
-        cur->Close();
-        t->Commit();
-        return v;
-    }
 };
 
 // The export wizard as a user goes through it: CSV, to a file, every row and column
@@ -379,9 +366,9 @@ TEST_F(RoadSQLEditorCsvTest, TheResultExportedToCsvReadsBackWithEveryValueAsTheS
     import->ImportData();
     EXPECT_TRUE(import->Errors.IsEmpty()) << qPrintable(import->Errors.Text());
     EXPECT_EQ(import->ImportedRows, 2);
-    EXPECT_EQ(Scalar(c, QStringLiteral("select count(*) from RT_VALUES a join RT_BACK b on b.ID = a.ID and b.TS = a.TS "
-                                       "and b.D = a.D and b.NU = a.NU and b.T = a.T")),
-              QStringLiteral("2"));
-    EXPECT_EQ(Scalar(c, QStringLiteral("select cast(TS as varchar(30)) from RT_BACK where ID = 1")),
-              QStringLiteral("2024-01-02 03:04:05.6789"));
+    EXPECT_EQ(klrfbtest::FirstColumn(c, QStringLiteral("select count(*) from RT_VALUES a join RT_BACK b on b.ID = a.ID "
+                                                      "and b.TS = a.TS and b.D = a.D and b.NU = a.NU and b.T = a.T")),
+              QStringList{QStringLiteral("2")});
+    EXPECT_EQ(klrfbtest::FirstColumn(c, QStringLiteral("select cast(TS as varchar(30)) from RT_BACK where ID = 1")),
+              QStringList{QStringLiteral("2024-01-02 03:04:05.6789")});
 }

@@ -800,6 +800,12 @@ TEST(Values, TimestampsKeepTheDigitsBelowTheMillisecond) {
         EXPECT_EQ(f->AsDateTime().time().msecsSinceStartOfDay(), int(c.micros / 1000));
         ds.Next();
     }
+    // The text an edit gives keeps them too
+    ds.First();
+    ds.Edit();
+    ds.Field(0)->SetValue(QStringLiteral("2002-08-21 14:05:09.2507"));
+    ds.Post();
+    EXPECT_EQ(ds.Field(0)->AsString(), QStringLiteral("2002-08-21 14:05:09.2507"));
 }
 
 TEST(Values, TextHookSeesTheDisplayFlag) {

@@ -134,21 +134,6 @@ QStringList Dump(TKLR_Connection* c, const QString& table, const QStringList& sk
     return rows;
 }
 
-// The first column of a query's rows as text
-QStringList Rows(ScratchDb& db, const char* sql) {
-    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(db.conn.get(), true));
-    std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(db.conn.get()));
-    q->SetTransaction(t.get());
-    t->StartTransaction();
-    q->GetSQL().SetText(QString::fromLatin1(sql));
-    q->Open();
-    QStringList rows;
-    for (; !q->GetEof(); q->Next()) rows << q->GetFieldAsString(0);
-    q->Close();
-    t->Commit();
-    return rows;
-}
-
 const QString kAwkward = QString::fromUtf8("quote \" , ; tab\t CR LF\r\n end");
 const QString kNonAscii = QString::fromUtf8("Grüße àéü 東京 😀");
 
@@ -366,9 +351,9 @@ TEST_P(EximServers, CsvKeepsEveryDigitOfTheFractionTheServerKeeps) {
         i->ImportData();
         EXPECT_TRUE(i->Errors.IsEmpty()) << i->Errors.Text().toStdString();
         EXPECT_EQ(i->ImportedRows, 3);
-        const char* asText = "select cast(TS as varchar(30)) || ' ' || cast(T as varchar(20)) from FRACTIONS order by ID";
-        EXPECT_EQ(Rows(dest, asText), Rows(source, asText));
-        EXPECT_EQ(Rows(dest, asText).value(0), QStringLiteral("2002-08-21 14:05:09.2507 14:05:09.2507"));
+        const QString asText = "select cast(TS as varchar(30)) || ' ' || cast(T as varchar(20)) from FRACTIONS order by ID";
+        EXPECT_EQ(klrfbtest::FirstColumn(dest.conn.get(), asText), klrfbtest::FirstColumn(source.conn.get(), asText));
+        EXPECT_EQ(klrfbtest::FirstColumn(dest.conn.get(), asText).value(0), QStringLiteral("2002-08-21 14:05:09.2507 14:05:09.2507"));
     }
 }
 

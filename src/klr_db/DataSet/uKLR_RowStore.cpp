@@ -362,11 +362,25 @@ KCell VarCell(QByteArray bytes) {
     return c;
 }
 
-KCell DateTimeCell(QDate d, QTime t) {
+KCell DateTimeCell(QDate d, QTime t, int subMilliseconds = 0) {
     KCell c;
     if (!d.isValid()) return c;  // NULL
-    Put(c, int64_t(PackDateTime(d.toJulianDay(), t.isValid() ? t.msecsSinceStartOfDay() : 0)));
+    Put(c, int64_t(PackDateTime(d.toJulianDay(), t.isValid() ? t.msecsSinceStartOfDay() : 0)) + subMilliseconds);
     return c;
+}
+
+// The microseconds a time's text gives below its milliseconds ("05.6789": 900); 0 without
+int SubMillisecondsOfText(const QString& text) {
+    const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || text.indexOf(QLatin1Char(':')) < 0 || dot < text.lastIndexOf(QLatin1Char(':'))) return 0;
+    int sub = 0, digits = 0;
+    for (qsizetype i = dot + 4; i < text.size() && digits < 3; ++i, ++digits) {
+        const QChar c = text.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
+        sub = sub * 10 + (c.unicode() - '0');
+    }
+    for (; digits < 3; ++digits) sub *= 10;
+    return sub;
 }
 
 bool IsStringType(const QVariant& v) {
@@ -639,7 +653,7 @@ KCell EncodeString(const KColumnLayout& col, const QString& text, const QString&
         QDate d;
         QTime tm;
         if (!ParseDateTime(t, d, tm)) NotValid(text, col, fieldName);
-        return DateTimeCell(d, tm);
+        return DateTimeCell(d, tm, SubMillisecondsOfText(t.trimmed()));
     }
     case KStorage::Numeric: {
         if (IsDecimalText(t)) return VarCell((t.startsWith(QLatin1Char('+')) ? t.mid(1) : t).toLatin1());
