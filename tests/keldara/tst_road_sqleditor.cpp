@@ -299,6 +299,7 @@ TEST_F(RoadSQLEditorCsvTest, TheResultExportedToCsvReadsBackWithEveryValueAsTheS
     EXPECT_EQ(cell(0, 1), QStringLiteral("2024-01-02 03:04:05.6789"));
     EXPECT_EQ(cell(0, 2), QStringLiteral("2024-01-02"));
     EXPECT_EQ(cell(0, 3), QStringLiteral("209.50"));
+    EXPECT_EQ(cell(0, 4), QStringLiteral("03:04:05.6789"));
     EXPECT_EQ(cell(1, 1), QStringLiteral("1999-12-31 23:59:59.0001"));
     EXPECT_EQ(cell(1, 3), QStringLiteral("-0.05"));
     road.Picture(QStringLiteral("result-to-export"));

@@ -718,7 +718,8 @@ TEST_F(SQLEditorServer, TheGridShowsValuesAsTheServerHoldsThem) {
     RunText(w, QStringLiteral("select cast(209.5 as numeric(12,2)), cast('2024-01-02' as date), "
                               "cast('2024-01-02 03:04:05.678' as timestamp), cast('03:04:05.678' as time), "
                               "cast(-0.05 as numeric(18,4)), cast('2024-01-02 03:04:05.6789' as timestamp), "
-                              "cast('2024-01-02 03:04:05.0001' as timestamp) from rdb$database"));
+                              "cast('2024-01-02 03:04:05.0001' as timestamp), cast('03:04:05.6789' as time) "
+                              "from rdb$database"));
     ASSERT_TRUE(WaitIdle(w));
     ASSERT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
     auto cell = [&](int column) { return w->ResultModel()->data(w->ResultModel()->index(0, column)).toString(); };
@@ -730,6 +731,7 @@ TEST_F(SQLEditorServer, TheGridShowsValuesAsTheServerHoldsThem) {
     // Every digit of the fraction the server keeps (1/10000 s)
     EXPECT_EQ(cell(5), QStringLiteral("2024-01-02 03:04:05.6789"));
     EXPECT_EQ(cell(6), QStringLiteral("2024-01-02 03:04:05.0001"));
+    EXPECT_EQ(cell(7), QStringLiteral("03:04:05.6789"));
 }
 
 }  // namespace

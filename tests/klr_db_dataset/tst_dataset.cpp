@@ -760,8 +760,9 @@ TEST(Values, RowBuilderTypedSetters) {
     EXPECT_TRUE(ds.Field(3)->IsNull());
 }
 
-// A time stamp keeps its microseconds: the text shows the digits below the millisecond that are
-// there (a type keeping 1/10000 s shows four), the date-time object keeps the milliseconds
+// A time stamp and a time keep their microseconds: the text shows the digits below the
+// millisecond that are there (a type keeping 1/10000 s shows four), the date-time object keeps
+// the milliseconds
 TEST(Values, TimestampsKeepTheDigitsBelowTheMillisecond) {
     struct TCase {
         qint64 micros;
@@ -779,10 +780,13 @@ TEST(Values, TimestampsKeepTheDigitsBelowTheMillisecond) {
     struct Source : KRowSource {
         const std::vector<TCase>* cases = nullptr;
         size_t n = 0;
-        QList<KFieldDef> FieldDefs() override { return {KFieldDef(QStringLiteral("TS"), ftTimeStamp)}; }
+        QList<KFieldDef> FieldDefs() override {
+            return {KFieldDef(QStringLiteral("TS"), ftTimeStamp), KFieldDef(QStringLiteral("T"), ftTime)};
+        }
         bool FetchRow(KRowBuilder& b) override {
             if (n >= cases->size()) return false;
-            b.SetTimestamp(0, QDate(2002, 8, 21), (*cases)[n++].micros);
+            b.SetTimestamp(0, QDate(2002, 8, 21), (*cases)[n].micros);
+            b.SetTimeOfDay(1, (*cases)[n++].micros);
             return true;
         }
     };
@@ -798,14 +802,20 @@ TEST(Values, TimestampsKeepTheDigitsBelowTheMillisecond) {
         EXPECT_EQ(f->DisplayText(), QString::fromLatin1(c.text));
         EXPECT_EQ(f->SubMilliseconds(), c.sub);
         EXPECT_EQ(f->AsDateTime().time().msecsSinceStartOfDay(), int(c.micros / 1000));
+        KField* t = ds.Field(1);
+        EXPECT_EQ(t->AsString(), QString::fromLatin1(c.text).mid(11));
+        EXPECT_EQ(t->SubMilliseconds(), c.sub);
+        EXPECT_EQ(t->Value().toTime().msecsSinceStartOfDay(), int(c.micros / 1000));
         ds.Next();
     }
     // The text an edit gives keeps them too
     ds.First();
     ds.Edit();
     ds.Field(0)->SetValue(QStringLiteral("2002-08-21 14:05:09.2507"));
+    ds.Field(1)->SetValue(QStringLiteral("14:05:09.0003"));
     ds.Post();
     EXPECT_EQ(ds.Field(0)->AsString(), QStringLiteral("2002-08-21 14:05:09.2507"));
+    EXPECT_EQ(ds.Field(1)->AsString(), QStringLiteral("14:05:09.0003"));
 }
 
 TEST(Values, TextHookSeesTheDisplayFlag) {

@@ -274,8 +274,8 @@ void KRowBuilder::SetTime(int col, QTime time) {
         return;
     }
     if (c.Storage == KStorage::Time) {
-        const uint32_t v = uint32_t(time.msecsSinceStartOfDay());
-        PutFixed(col, &v, 4);
+        const int64_t v = int64_t(time.msecsSinceStartOfDay()) * 1000;
+        PutFixed(col, &v, 8);
         return;
     }
     PutCell(col, KRowCodec::Encode(c, QVariant(time), QString::number(col)));
@@ -306,6 +306,17 @@ void KRowBuilder::SetTimestamp(int col, QDate date, qint64 microsecondsOfDay) {
         return;
     }
     const int64_t v = KRowCodec::PackDateTimeMicro(date.toJulianDay(), microsecondsOfDay);
+    PutFixed(col, &v, 8);
+}
+
+void KRowBuilder::SetTimeOfDay(int col, qint64 microseconds) {
+    CheckCol(col);
+    const KColumnLayout& c = m_layout.Col(col);
+    if (c.Storage != KStorage::Time || microseconds < 0 || microseconds >= KRowCodec::kMicrosecondsPerDay) {
+        SetTime(col, QTime::fromMSecsSinceStartOfDay(int(qBound(qint64(0), microseconds / 1000, qint64(86399999)))));
+        return;
+    }
+    const int64_t v = microseconds;
     PutFixed(col, &v, 8);
 }
 

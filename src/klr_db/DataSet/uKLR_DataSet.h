@@ -83,7 +83,7 @@ public:
     double AsFloat() const;
     bool AsBoolean() const;
     QDateTime AsDateTime() const;
-    // A time stamp's microseconds beyond the milliseconds AsDateTime keeps (0 to 999)
+    // A time stamp's or time's microseconds beyond the milliseconds AsDateTime keeps (0 to 999)
     int SubMilliseconds() const;
     QByteArray AsBytes() const;  // binary values as stored, text as UTF-8
     // The value before the current edit (the cached row); NULL while inserting
@@ -137,6 +137,7 @@ public:
     void SetDateTime(int col, const QDateTime& value) { SetDateTime(col, value.date(), value.time()); }
     // A time stamp to the microsecond (a date-time object keeps only milliseconds)
     void SetTimestamp(int col, QDate date, qint64 microsecondsOfDay);
+    void SetTimeOfDay(int col, qint64 microseconds);
     // A scaled integer of a numeric column (12345 with scale 2 is 123.45)
     void SetScaled(int col, qint64 unscaled, int scale);
     void SetValue(int col, const QVariant& value);

@@ -60,7 +60,7 @@ static uint8_t WidthOf(KStorage s) {
     case KStorage::UInt16: return 2;
     case KStorage::Int32:
     case KStorage::Date:
-    case KStorage::Time: return 4;
+    case KStorage::Time: return 8;
     case KStorage::Int64:
     case KStorage::Double:
     case KStorage::DateTime: return 8;
@@ -420,7 +420,7 @@ QVariant ReadVariant(const KRowLayout& l, const uint8_t* row, int c) {
     case KStorage::Bool: return QVariant(*p != 0);
     case KStorage::Double: return QVariant(Load<double>(p));
     case KStorage::Date: return QVariant(QDate::fromJulianDay(Load<int32_t>(p)));
-    case KStorage::Time: return QVariant(QTime::fromMSecsSinceStartOfDay(int(Load<uint32_t>(p))));
+    case KStorage::Time: return QVariant(QTime::fromMSecsSinceStartOfDay(int(Load<int64_t>(p) / 1000)));
     case KStorage::DateTime: return QVariant(UnpackDateTime(Load<int64_t>(p)));
     default: break;
     }
@@ -451,8 +451,11 @@ QString ReadString(const KRowLayout& l, const uint8_t* row, int c) {
         return n > 0 ? QString::fromLatin1(buf, n) : QDate::fromJulianDay(Load<int32_t>(p)).toString(Qt::ISODate);
     }
     case KStorage::Time: {
-        char buf[16];
-        return QString::fromLatin1(buf, TimeChars(Load<uint32_t>(p), buf));
+        char buf[24];
+        const int64_t us = Load<int64_t>(p);
+        int len = TimeChars(uint32_t(us / 1000), buf);
+        if (us % 1000) len = MoreFractionChars(buf, len, int(us % 1000));
+        return QString::fromLatin1(buf, len);
     }
     case KStorage::DateTime: {
         // straight from the packed value: no date-time object per value
@@ -568,7 +571,7 @@ bool ReadBool(const KRowLayout& l, const uint8_t* row, int c, const QString& fie
 int ReadSubMilliseconds(const KRowLayout& l, const uint8_t* row, int c) {
     if (!row || l.IsNull(row, c)) return 0;
     const KColumnLayout& col = l.Col(c);
-    if (col.Storage != KStorage::DateTime) return 0;
+    if (col.Storage != KStorage::DateTime && col.Storage != KStorage::Time) return 0;
     const int64_t us = Load<int64_t>(row + col.Offset) % 1000;
     return int(us < 0 ? us + 1000 : us);
 }
@@ -581,7 +584,7 @@ QDateTime ReadDateTime(const KRowLayout& l, const uint8_t* row, int c, const QSt
     case KStorage::DateTime: return UnpackDateTime(Load<int64_t>(p));
     case KStorage::Date: return QDateTime(QDate::fromJulianDay(Load<int32_t>(p)), QTime(0, 0), Qt::UTC);
     case KStorage::Time:
-        return QDateTime(QDate(1970, 1, 1), QTime::fromMSecsSinceStartOfDay(int(Load<uint32_t>(p))), Qt::UTC);
+        return QDateTime(QDate(1970, 1, 1), QTime::fromMSecsSinceStartOfDay(int(Load<int64_t>(p) / 1000)), Qt::UTC);
     case KStorage::Text:
     case KStorage::Variant: {
         QDate d;
@@ -646,7 +649,7 @@ KCell EncodeString(const KColumnLayout& col, const QString& text, const QString&
     case KStorage::Time: {
         const QTime v = ParseTime(t);
         if (!v.isValid()) NotValid(text, col, fieldName);
-        Put(c, uint32_t(v.msecsSinceStartOfDay()));
+        Put(c, int64_t(v.msecsSinceStartOfDay()) * 1000 + SubMillisecondsOfText(t.trimmed()));
         return c;
     }
     case KStorage::DateTime: {
@@ -721,7 +724,7 @@ KCell Encode(const KColumnLayout& col, const QVariant& value, const QString& fie
         if (id == QMetaType::QTime || id == QMetaType::QDateTime) {
             const QTime t = id == QMetaType::QTime ? value.toTime() : value.toDateTime().time();
             if (!t.isValid()) return c;
-            Put(c, uint32_t(t.msecsSinceStartOfDay()));
+            Put(c, int64_t(t.msecsSinceStartOfDay()) * 1000);
             return c;
         }
         NotValid(shown, col, fieldName);

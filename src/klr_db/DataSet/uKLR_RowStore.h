@@ -38,7 +38,7 @@ enum class KStorage : uint8_t {
     Bool,      // ftBoolean (one byte)
     Double,    // ftFloat, ftCurrency
     Date,      // ftDate: Julian day, 32 bits
-    Time,      // ftTime: milliseconds of the day, 32 bits
+    Time,      // ftTime: microseconds of the day, 64 bits
     DateTime,  // ftDateTime, ftTimeStamp: Julian day * 86400000000 + microseconds, 64 bits
     Text,      // strings, memos, GUIDs: UTF-8
     Bytes,     // binary values and BLOBs
@@ -140,7 +140,7 @@ qint64 ReadInt64(const KRowLayout& l, const uint8_t* row, int c, const QString& 
 double ReadFloat(const KRowLayout& l, const uint8_t* row, int c, const QString& fieldName);
 bool ReadBool(const KRowLayout& l, const uint8_t* row, int c, const QString& fieldName);
 QDateTime ReadDateTime(const KRowLayout& l, const uint8_t* row, int c, const QString& fieldName);
-// The microseconds of a time stamp beyond its milliseconds; 0 for any other column and for NULL
+// The microseconds of a time stamp or time beyond its milliseconds; 0 for any other column and for NULL
 int ReadSubMilliseconds(const KRowLayout& l, const uint8_t* row, int c);
 QByteArray ReadBytes(const KRowLayout& l, const uint8_t* row, int c);
 

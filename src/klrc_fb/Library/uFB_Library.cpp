@@ -912,7 +912,7 @@ public:
                 break;
             }
             case SQL_TYPE_DATE: { ISC_DATE x; std::memcpy(&x, d, 4); row.SetDate(i, QDate::fromJulianDay(kBaseDay + x)); break; }
-            case SQL_TYPE_TIME: { ISC_TIME x; std::memcpy(&x, d, 4); row.SetTime(i, QTime::fromMSecsSinceStartOfDay(int(x / 10))); break; }
+            case SQL_TYPE_TIME: { ISC_TIME x; std::memcpy(&x, d, 4); row.SetTimeOfDay(i, qint64(x) * 100); break; }
             case SQL_BOOLEAN: row.SetBoolean(i, *reinterpret_cast<const unsigned char*>(d) != 0); break;
             case SQL_BLOB: {
                 const QByteArray bytes = st.BlobBytes(i);
