@@ -847,6 +847,7 @@ QWidget* TfrmEditSQL::BuildResultPanel() {
     tsgResults = new QTableView(panel);
     tsgResults->setObjectName(QStringLiteral("tsgResults"));
     m_model = new KDataSetModel(nullptr, this);
+    m_model->SetFetchMoreHandler([this](int rows) { return FetchMoreOnThread(rows); });
     tsgResults->setModel(m_model);
     tsgResults->setItemDelegate(new TResultDelegate(tsgResults));
     tsgResults->installEventFilter(this);

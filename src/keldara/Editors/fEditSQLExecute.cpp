@@ -184,19 +184,22 @@ bool TfrmEditSQL::RunsOnThread() {
     return Connection() && EDITSQL_RunsOnThread(m_type, m_isClone, Connection()->GetThreadSafe());
 }
 
-void TfrmEditSQL::StartThread(int work, bool fetchAll) {
+void TfrmEditSQL::StartThread(int work, bool fetchAll, int rows) {
     EnterRunningState();
-    UnbindDataSource();
-    auto* thread = new TSQLThread(ibqSingle, TSQLThread::TWork(work), fetchAll);
+    // The grid goes on showing the rows it has while the next ones are read
+    const bool more = work == TSQLThread::wkFetchMore;
+    if (!more) UnbindDataSource();
+    auto* thread = new TSQLThread(ibqSingle, TSQLThread::TWork(work), fetchAll, rows);
     QPointer<TfrmEditSQL> self(this);
     thread->StillCurrent = [self](TSQLThread* t) { return self && self->m_sqlThread.data() == t && self->m_running; };
     thread->BindDataSource = [self] {
         if (self) self->BindDataSource();
     };
     const bool fetch = work == TSQLThread::wkFetchAll;
-    thread->OnOpened = [self, fetch](const std::exception* e) {
+    thread->OnOpened = [self, fetch, more](const std::exception* e) {
         if (!self) return;
         if (fetch) self->RestFetched(e);
+        else if (more) self->MoreFetched(e);
         else self->DatasetOpened(e);
     };
     thread->OnExecuted = [self](const std::exception* e) {
@@ -235,7 +238,7 @@ void TfrmEditSQL::OpenStatement(bool fetchAll) {
     } restore;
     m_allRowsFetched = false;
     if (RunsOnThread()) {
-        StartThread(TSQLThread::wkOpen, fetchAll);
+        StartThread(TSQLThread::wkOpen, fetchAll, m_model->FetchBatch());
         return;
     }
     try {
@@ -653,6 +656,38 @@ void TfrmEditSQL::RestFetched(const std::exception* error) {
         Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
     }
     UpdateResultCommands();
+}
+
+bool TfrmEditSQL::FetchMoreOnThread(int rows) {
+    if (!ibqSingle || !RunsOnThread()) return false;
+    // Rows asked for again while a batch is on its way come with it
+    if (m_running || m_fetchMorePending) return true;
+    KDataSet* ds = ibqSingle->GetDataSet();
+    if (!ds || !ds->Active() || ds->AllFetched() || ds->UniDirectional()) return false;
+    m_fetchMorePending = true;
+    QPointer<TfrmEditSQL> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, rows] {
+            if (self) self->StartFetchMore(rows);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void TfrmEditSQL::StartFetchMore(int rows) {
+    m_fetchMorePending = false;
+    if (m_running || m_closing || !ibqSingle || !RunsOnThread()) return;
+    KDataSet* ds = ibqSingle->GetDataSet();
+    if (!ds || !ds->Active() || ds->AllFetched() || ds->UniDirectional() || m_model->DataSet() != ds) return;
+    StartThread(TSQLThread::wkFetchMore, false, rows);
+}
+
+void TfrmEditSQL::MoreFetched(const std::exception* error) {
+    LeaveRunningState();
+    AfterScroll();
+    // The rows read before a failure stay; the message says why no more came
+    if (error) Prompter().MessageDlg(ErrorText(*error), mtError, mbOK, this);
 }
 
 void TfrmEditSQL::GridNext() { GridStep(&TKLR_Dataset::Next); }
