@@ -66,7 +66,9 @@ public:
         m_fresh = true;
     }
     void Put(const QString& text, bool space) {
-        if (!m_fresh && m_margin > 0 && m_cur.size() + 1 + text.size() > m_margin) NewLine(LeadingSpaces() + 2);
+        // A line breaks only where a space would go: between glued tokens ("T.COL", "F(") a
+        // break would make them read as other tokens
+        if (space && !m_fresh && m_margin > 0 && m_cur.size() + 1 + text.size() > m_margin) NewLine(LeadingSpaces() + 2);
         if (space && !m_fresh) m_cur += QLatin1Char(' ');
         m_cur += text;
         m_fresh = false;

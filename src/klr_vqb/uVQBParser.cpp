@@ -66,17 +66,15 @@ private:
             if ((l.Kind == TLexKind::Name || l.Kind == TLexKind::String) &&
                 (l.Position + l.Size > bytes.size() || l.Text.size() < 2 ||
                  (l.Kind == TLexKind::String && l.Text.back() != l.Text.front())))
+            {
+                // the token as in the text, without the closing delimiter the tokenizer adds
+                const QString token = l.Position + l.Size > bytes.size() ? l.Text.chopped(1) : l.Text;
                 throw EVQBParseError(l.Kind == TLexKind::Name ? QStringLiteral("Unterminated quoted name") : QStringLiteral("Unterminated string"),
-                                     l.Text, l.Line, l.Column);
+                                     token, l.Line, l.Column);
+            }
             if (!L.empty()) {
                 TLex& p = L.back();
                 const bool adjacent = p.Position + p.Size == l.Position;
-                // A doubled delimiter inside a quoted name or a string
-                if (adjacent && p.Kind == l.Kind && (l.Kind == TLexKind::Name || l.Kind == TLexKind::String) && p.Text.front() == l.Text.front()) {
-                    p.Text += l.Text;
-                    p.Size += l.Size;
-                    continue;
-                }
                 static const QStringList pairs = {"<=", ">=", "<>", "!=", "||", "!<", "!>", "^="};
                 if (adjacent && p.Kind == TLexKind::Symbol && l.Kind == TLexKind::Symbol && pairs.contains(p.Text + l.Text)) {
                     p.Text += l.Text;
@@ -222,6 +220,11 @@ private:
                         break;
                     }
                 }
+                // A clause word before a dot is a name part ("top.x"); right after an operand it
+                // would be a second operand the text can only give back as an alias
+                if ((stops & StopAlias) && !e.Tokens.empty() && OperandEnd(e.Tokens.back()) && c.Kind == TLexKind::Word &&
+                    !AtAlias() && IsSym(".", I + 1))
+                    Unexpected();
                 if ((stops & StopAlias) && !e.Tokens.empty() && OperandEnd(e.Tokens.back()) && AtAlias() &&
                     !(e.Tokens.back().Kind == TVQBTokenKind::Symbol && e.Tokens.back().Text == QLatin1String("*") && e.Tokens.size() == 1))
                     break;
@@ -516,6 +519,10 @@ private:
             }
             if (IsSym("(")) {
                 if (!S.Row().ProceduresInFrom) Fail(QStringLiteral("Procedures cannot be data sources in this dialect"), Cur());
+                // Where a procedure without input goes without "()" the server refuses them, and
+                // the bare name would read back as a table
+                if (IsSym(")", I + 1) && !S.Row().EmptyArgumentParens)
+                    Fail(QStringLiteral("A procedure without input is written without parentheses in this dialect"), At(I + 1));
                 d.Kind = TVQBSourceKind::Procedure;
                 ++I;
                 if (!IsSym(")")) {

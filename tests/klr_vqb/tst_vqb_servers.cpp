@@ -102,6 +102,7 @@ const char* kFirebirdSetup[] = {
     "insert into \"Order\" values (1, 2)",
     "insert into VQB_TABLE_NAME_OF_THE_31_CHARS_ values (7)",
     "create procedure P_VQB_ROWS (N integer) returns (I integer) as begin I = 0; while (I < N) do begin I = I + 1; suspend; end end",
+    "create procedure P_VQB_ONE returns (I integer) as begin I = 1; suspend; end",
 };
 
 const TServerStatement kFirebirdCorpus[] = {
@@ -115,6 +116,7 @@ const TServerStatement kFirebirdCorpus[] = {
     {"select ID, (select max(AMOUNT) from ORDERS o2 where o2.CUST_ID = c.ID) m from CUSTOMER c order by ID", "IF"},
     {"select d.ID from (select ID, AMOUNT from ORDERS where AMOUNT > 10) d order by d.ID", "F"},
     {"select p.I from P_VQB_ROWS(3) p order by p.I desc", "IF"},
+    {"select p.I from P_VQB_ONE p", "IF"},
     {"select o.ID, r.ID from ORDERS o right outer join ORDERS r on r.ID = o.PARENT_ID order by r.ID, o.ID", "IF"},
     {"select a.ID, b.ID from ORDERS a full join CUSTOMER b on b.ID = a.CUST_ID order by 1, 2", "IF"},
     {"select * from V_ORDERS order by ID", "IF"},
