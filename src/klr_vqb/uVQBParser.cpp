@@ -57,6 +57,10 @@ private:
             if (!t || t->IsEndOfInput()) break;
             std::unique_ptr<TToken> own(t);
             const QString type = t->GetTokenType();
+            if (type == TokenTypes::Comment && S.Row().ServerComments && (t->Value.rfind("/*!", 0) == 0 || t->Value.rfind("/*M!", 0) == 0))
+                // the server runs what such a comment holds: dropping it would change the statement
+                throw EVQBParseError(QStringLiteral("Comments the server runs (/*! ... */) are not supported by the query builder"),
+                                     t->GetValue(), t->Line, t->Column);
             if (type == TokenTypes::White || type == TokenTypes::Comment) continue;
             TLex l{TLexKind::Symbol, t->GetValue(), t->Line, t->Column, t->Position, int(t->Value.size())};
             if (type == TokenTypes::Word) l.Kind = TLexKind::Word;

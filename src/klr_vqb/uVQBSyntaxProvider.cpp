@@ -8,19 +8,20 @@
 namespace {
 
 // Name, keywords, quotes (write, read too), strings, case, limit, ROWS read, concat,
-// procedures in FROM, parameter prefixes, longest name, "()" for no input, backslash escapes
+// procedures in FROM, parameter prefixes, longest name, "()" for no input, backslash escapes,
+// the server's own comment rules
 constexpr TVQBDialectRow kSQL92{"SQL-92", stODBC, '"', '"', "", "'", TVQBIdentCase::Upper,
-                                TVQBLimitSyntax::None, false, "||", false, ":", 128, false, false};
+                                TVQBLimitSyntax::None, false, "||", false, ":", 128, false, false, false};
 constexpr TVQBDialectRow kInterBase{"InterBase", stInterBase, '"', '"', "", "'", TVQBIdentCase::Upper,
-                                    TVQBLimitSyntax::Rows, true, "||", true, ":", 31, false, false};
+                                    TVQBLimitSyntax::Rows, true, "||", true, ":", 31, false, false, false};
 constexpr TVQBDialectRow kFirebird{"Firebird", stFirebird, '"', '"', "", "'", TVQBIdentCase::Upper,
-                                   TVQBLimitSyntax::FirstSkip, true, "||", true, ":", 31, false, false};
+                                   TVQBLimitSyntax::FirstSkip, true, "||", true, ":", 31, false, false, false};
 constexpr TVQBDialectRow kMySQL{"MySQL", stMySQL, '`', '`', "", "'\"", TVQBIdentCase::AsIs,
-                                TVQBLimitSyntax::LimitOffset, false, "", false, "", 64, false, true};
+                                TVQBLimitSyntax::LimitOffset, false, "", false, "", 64, false, true, true};
 constexpr TVQBDialectRow kMSSQL{"MSSQL", stMSSQL, '[', ']', "\"", "'", TVQBIdentCase::AsIs,
-                                TVQBLimitSyntax::Top, false, "+", true, "@", 128, true, false};
+                                TVQBLimitSyntax::Top, false, "+", true, "@", 128, true, false, false};
 constexpr TVQBDialectRow kOracle{"Oracle", stOracle, '"', '"', "", "'", TVQBIdentCase::Upper,
-                                 TVQBLimitSyntax::None, false, "||", false, ":", 30, false, false};
+                                 TVQBLimitSyntax::None, false, "||", false, ":", 30, false, false, false};
 
 char CloseOf(char open) { return open == '[' ? ']' : open; }
 
@@ -102,6 +103,31 @@ private:
     bool m_backslashes;
 };
 
+// Comments as the server reads them: "#" to the end of the line, "--" only before a space or a
+// control character ("5--1" is 5 - -1); the rest as the SQL comment factory reads it
+class TVQBHashCommentFactory : public TTokenFactory {
+public:
+    TVQBHashCommentFactory(TTokenizer* tokenizer, ITokenFactory* comments) : TTokenFactory(tokenizer), m_comments(comments) {}
+    TToken* GetNextToken(TTokenStream& stream, unsigned char lead, int& column, int& line, TTokenizer* tokenizer) override {
+        const qsizetype start = stream.Position() - 1;
+        const char* d = stream.Data();
+        const qsizetype n = stream.Size();
+        if (lead == '#') {
+            qsizetype p = stream.Position();
+            while (p < n && d[p] != '\r' && d[p] != '\n') ++p;
+            stream.SetPosition(p);
+            return MakeToken(stream, start, TokenTypes::Comment, column, line);
+        }
+        const qsizetype p = stream.Position();
+        if (lead == '-' && p < n && d[p] == '-' && p + 1 < n && uchar(d[p + 1]) > ' ')
+            return GetExceptionFactory()->GetNextToken(stream, lead, column, line, tokenizer);
+        return m_comments->GetNextToken(stream, lead, column, line, tokenizer);
+    }
+
+private:
+    ITokenFactory* m_comments;
+};
+
 class TVQBTokenizer : public TSQLTokenizer {
 public:
     TVQBTokenizer(TConstructKey key, const TVQBDialectRow& row) : TSQLTokenizer(key), m_row(row) {}
@@ -116,11 +142,17 @@ protected:
         for (const char* c = m_row.StringQuotes; *c; ++c) SetTokenFactory(uchar(*c), m_strings.get());
         SetTokenFactory(0xC0, 0xFF, WordFactory());
         SetTokenFactory('_', WordFactory());
+        if (m_row.ServerComments) {
+            m_hashComments = IPtr<ITokenFactory>(new TVQBHashCommentFactory(this, CommentFactory()));
+            SetTokenFactory('#', m_hashComments.get());
+            SetTokenFactory('-', m_hashComments.get());
+        }
     }
 
 private:
     const TVQBDialectRow& m_row;
     IPtr<ITokenFactory> m_strings;
+    IPtr<ITokenFactory> m_hashComments;
 };
 
 // A name written bare starts with a plain letter: not every server takes a leading "_"

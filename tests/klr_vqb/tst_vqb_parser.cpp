@@ -127,6 +127,9 @@ TEST(VQBParser, TextToModel) {
         {"MySQL", "select 'it\\'s', \"a\\\"b\", 'x\\\\' y, 'p''q' from t",
          "item str['it\\'s']\nitem str[\"a\\\"b\"]\nitem str['x\\\\'] as [y]\nitem str['p''q']\nsource 0 comma table [t]\n"},
         {"Firebird", "select 'x\\' a, _b from t", "item str['x\\'] as [A]\nitem id[_B]\nsource 0 comma table [T]\n"},
+        // MySQL comments: "#" to the end of the line, "--" only before a space ("5--1" is 5 - -1)
+        {"MySQL", "select 5--1 x, a # note\nfrom t -- end", "item num[5] sym[-] num[-1] as [x]\nitem id[a]\nsource 0 comma table [t]\n"},
+        {"Firebird", "select 5--1\nfrom t", "item num[5]\nsource 0 comma table [T]\n"},
     };
     for (const TDumpCase& c : cases) {
         auto d = vqbtest::Dialect(QString::fromLatin1(c.Dialect));
@@ -187,6 +190,8 @@ TEST(VQBParser, RefusedAndBrokenTextIsAnErrorWithTokenLineAndColumn) {
         {"MySQL", "select 'open\\' from t", "'open\\' from t", 1, 8, "Unterminated"},
         {"Firebird", "select 'open'' from t", "'open'' from t", 1, 8, "Unterminated"},
         {"MSSQL", "select [open]] from t", "[open]] from t", 1, 8, "Unterminated"},
+        {"MySQL", "select /*!50000 a, */ b from t", "/*!50000 a, */", 1, 8, "Comments the server runs"},
+        {"MySQL", "select a from t\n/*M!100000 where a = 1 */", "/*M!100000 where a = 1 */", 2, 1, "Comments the server runs"},
     };
     for (const TErrorCase& c : cases) {
         auto d = vqbtest::Dialect(QString::fromLatin1(c.Dialect));
