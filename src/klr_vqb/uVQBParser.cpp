@@ -1,6 +1,8 @@
 #include "uVQBParser.h"
 
 #include <memory>
+
+#include <QtCore/QRegularExpression>
 #include <vector>
 
 #include "uTokenizer.h"
@@ -105,7 +107,49 @@ private:
             }
             L.push_back(l);
         }
+        Literals();
         L.push_back(TLex{TLexKind::End, QString(), tok->CurrentLine(), tok->CurrentColumn(), int(bytes.size()), 0});
+    }
+
+    // Literals the tokenizer gives in pieces, joined: a number with its exponent ("1e5", "2.5E-3")
+    // or in hex ("0x1F"), a string with its prefix (N'..', X'..', B'..'). A name run into a
+    // number is refused: the text would read back as a number and an alias.
+    void Literals() {
+        static const QRegularExpression exponent(QStringLiteral("^[eE][0-9]*$"));
+        static const QRegularExpression hex(QStringLiteral("^[xX][0-9A-Fa-f]+$"));
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        auto adjacent = [&](size_t a, size_t b) { return b < L.size() && L[a].Position + L[a].Size == L[b].Position; };
+        auto join = [&](size_t k, size_t last, TLexKind kind) {
+            for (size_t j = k + 1; j <= last; ++j) L[k].Text += L[j].Text;
+            L[k].Size = L[last].Position + L[last].Size - L[k].Position;
+            L[k].Kind = kind;
+            L.erase(L.begin() + qsizetype(k) + 1, L.begin() + qsizetype(last) + 1);
+        };
+        for (size_t k = 0; k < L.size(); ++k) {
+            if (L[k].Kind == TLexKind::Number && adjacent(k, k + 1) && L[k + 1].Kind == TLexKind::Word) {
+                const QString& w = L[k + 1].Text;
+                const bool plain = !L[k].Text.contains(QLatin1Char('e')) && !L[k].Text.contains(QLatin1Char('E'));
+                if (plain && exponent.match(w).hasMatch() && w.size() > 1) {
+                    join(k, k + 1, TLexKind::Number);
+                } else if (plain && w.size() == 1 && exponent.match(w).hasMatch() && adjacent(k + 1, k + 2) &&
+                           L[k + 2].Kind == TLexKind::Number && L[k + 2].Text.startsWith(QLatin1Char('-')) &&
+                           digits.match(L[k + 2].Text.mid(1)).hasMatch()) {
+                    join(k, k + 2, TLexKind::Number);
+                } else if (plain && w.size() == 1 && exponent.match(w).hasMatch() && adjacent(k + 1, k + 2) &&
+                           L[k + 2].Kind == TLexKind::Symbol && L[k + 2].Text == QLatin1String("+") && adjacent(k + 2, k + 3) &&
+                           L[k + 3].Kind == TLexKind::Number && digits.match(L[k + 3].Text).hasMatch()) {
+                    join(k, k + 3, TLexKind::Number);
+                } else if ((L[k].Text == QLatin1String("0") || L[k].Text == QLatin1String("-0")) && hex.match(w).hasMatch()) {
+                    join(k, k + 1, TLexKind::Number);
+                } else {
+                    Fail(QStringLiteral("A name cannot follow a number directly"), L[k + 1]);
+                }
+            } else if (L[k].Kind == TLexKind::Word && adjacent(k, k + 1) && L[k + 1].Kind == TLexKind::String &&
+                       L[k].Text.size() == 1 && QStringLiteral("nNxXbB").contains(L[k].Text) &&
+                       !(k > 0 && adjacent(k - 1, k) && L[k - 1].Kind == TLexKind::Symbol && L[k - 1].Text == QLatin1String("."))) {
+                join(k, k + 1, TLexKind::String);
+            }
+        }
     }
 
     const TLex& Cur() const { return L[size_t(I)]; }

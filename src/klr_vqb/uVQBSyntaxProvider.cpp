@@ -9,19 +9,19 @@ namespace {
 
 // Name, keywords, quotes (write, read too), strings, case, limit, ROWS read, concat,
 // procedures in FROM, parameter prefixes, longest name, "()" for no input, backslash escapes,
-// the server's own comment rules
+// the server's own comment rules, "_" first in a bare name
 constexpr TVQBDialectRow kSQL92{"SQL-92", stODBC, '"', '"', "", "'", TVQBIdentCase::Upper,
-                                TVQBLimitSyntax::None, false, "||", false, ":", 128, false, false, false};
+                                TVQBLimitSyntax::None, false, "||", false, ":", 128, false, false, false, false};
 constexpr TVQBDialectRow kInterBase{"InterBase", stInterBase, '"', '"', "", "'", TVQBIdentCase::Upper,
-                                    TVQBLimitSyntax::Rows, true, "||", true, ":", 31, false, false, false};
+                                    TVQBLimitSyntax::Rows, true, "||", true, ":", 31, false, false, false, false};
 constexpr TVQBDialectRow kFirebird{"Firebird", stFirebird, '"', '"', "", "'", TVQBIdentCase::Upper,
-                                   TVQBLimitSyntax::FirstSkip, true, "||", true, ":", 31, false, false, false};
+                                   TVQBLimitSyntax::FirstSkip, true, "||", true, ":", 31, false, false, false, false};
 constexpr TVQBDialectRow kMySQL{"MySQL", stMySQL, '`', '`', "", "'\"", TVQBIdentCase::AsIs,
-                                TVQBLimitSyntax::LimitOffset, false, "", false, "", 64, false, true, true};
+                                TVQBLimitSyntax::LimitOffset, false, "", false, "", 64, false, true, true, true};
 constexpr TVQBDialectRow kMSSQL{"MSSQL", stMSSQL, '[', ']', "\"", "'", TVQBIdentCase::AsIs,
-                                TVQBLimitSyntax::Top, false, "+", true, "@", 128, true, false, false};
+                                TVQBLimitSyntax::Top, false, "+", true, "@", 128, true, false, false, true};
 constexpr TVQBDialectRow kOracle{"Oracle", stOracle, '"', '"', "", "'", TVQBIdentCase::Upper,
-                                 TVQBLimitSyntax::None, false, "||", false, ":", 30, false, false, false};
+                                 TVQBLimitSyntax::None, false, "||", false, ":", 30, false, false, false, false};
 
 char CloseOf(char open) { return open == '[' ? ']' : open; }
 
@@ -64,7 +64,7 @@ public:
         SetIdentifierStartEndChars(uchar(row.QuoteOpen), uchar(row.QuoteClose));
         for (const char* c = row.OtherQuotes; *c; ++c) SetIdentifierStartEndChars(uchar(*c), uchar(CloseOf(*c)));
         // Letters outside ASCII start words too (unquoted names of servers that allow them), and
-        // so does "_" (a name the generator always quotes)
+        // so does "_" (quoted where the server takes no bare name starting with it)
         SetAllowedFirstChars(0xC0, 0xFF, true);
         SetAllowedFirstChars('_', '_', true);
         SetWordChars(0x80, 0xFF, true);
@@ -155,7 +155,7 @@ private:
     IPtr<ITokenFactory> m_hashComments;
 };
 
-// A name written bare starts with a plain letter: not every server takes a leading "_"
+// A name written bare starts with a plain letter (or "_" where the dialect takes it)
 bool IsPlainFirst(QChar c) { return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')); }
 bool IsPlainNext(QChar c) { return IsPlainFirst(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') || c == QLatin1Char('$'); }
 
@@ -188,7 +188,7 @@ bool TVQBSyntaxProvider::IsKeyword(const QString& word) const {
 }
 
 bool TVQBSyntaxProvider::NeedsQuotes(const QString& name) const {
-    if (name.isEmpty() || !IsPlainFirst(name.front())) return true;
+    if (name.isEmpty() || !(IsPlainFirst(name.front()) || (m_row->UnderscoreFirst && name.front() == QLatin1Char('_')))) return true;
     for (QChar c : name)
         if (!IsPlainNext(c)) return true;
     if (m_row->Case == TVQBIdentCase::Upper && name != name.toUpper()) return true;

@@ -130,6 +130,10 @@ TEST(VQBParser, TextToModel) {
         // MySQL comments: "#" to the end of the line, "--" only before a space ("5--1" is 5 - -1)
         {"MySQL", "select 5--1 x, a # note\nfrom t -- end", "item num[5] sym[-] num[-1] as [x]\nitem id[a]\nsource 0 comma table [t]\n"},
         {"Firebird", "select 5--1\nfrom t", "item num[5]\nsource 0 comma table [T]\n"},
+        // Literals in pieces: exponents, hex, prefixed strings
+        {"MySQL", "select 1e5, 2.5E-3, 1e+2 x, 0x1F, N'abc', x'41' y, t.x'z' from t",
+         "item num[1e5]\nitem num[2.5E-3]\nitem num[1e+2] as [x]\nitem num[0x1F]\nitem str[N'abc']\nitem str[x'41'] as [y]\n"
+         "item id[t] sym[.] id[x] str['z']\nsource 0 comma table [t]\n"},
     };
     for (const TDumpCase& c : cases) {
         auto d = vqbtest::Dialect(QString::fromLatin1(c.Dialect));
@@ -191,6 +195,8 @@ TEST(VQBParser, RefusedAndBrokenTextIsAnErrorWithTokenLineAndColumn) {
         {"Firebird", "select 'open'' from t", "'open'' from t", 1, 8, "Unterminated"},
         {"MSSQL", "select [open]] from t", "[open]] from t", 1, 8, "Unterminated"},
         {"MySQL", "select /*!50000 a, */ b from t", "/*!50000 a, */", 1, 8, "Comments the server runs"},
+        {"Firebird", "select 1abc from t", "abc", 1, 9, "cannot follow a number"},
+        {"MySQL", "select 1e5e from t", "e5e", 1, 9, "cannot follow a number"},
         {"MySQL", "select a from t\n/*M!100000 where a = 1 */", "/*M!100000 where a = 1 */", 2, 1, "Comments the server runs"},
     };
     for (const TErrorCase& c : cases) {
@@ -223,6 +229,9 @@ TEST(VQBParser, FoundTextsReadBackAsTheSameModel) {
         {"InterBase", "select * from get_items g"},
         // backslash escapes
         {"MySQL", "select 'it\\'s' a, \"q\\\"\" from t where t.x = 'a\\\\' or t.y like 'b\\%'"},
+        // literals in pieces, and a charset introducer before a string
+        {"MySQL", "select 1e5 a, 2E-3, 0x1F, N'x', _utf8'y', _z from _t"},
+        {"Firebird", "select 1e5 a, 2E-3, x'1F' from t"},
     };
     TVQBGenerator plain;
     TVQBGenerator narrow;
