@@ -121,7 +121,7 @@ TEST(VQBParser, TextToModel) {
         {"MySQL", "select * from t limit 18446744073709551615 offset 4", "item *\nsource 0 comma table [t]\nlimit -1 offset 4\n"},
         // A doubled closing bracket stays inside the name; two names side by side are a name and its alias
         {"MSSQL", "select o.[x]]y], [a][b] from [Order]]s] o",
-         "item id[o] sym[.] id[x]y]\nitem id[a] as [b]\nsource 0 comma table [Order]s] as [o]\n"},
+         "item id[o] sym[.] id[x]]y]\nitem id[a] as [b]\nsource 0 comma table [Order]]s] as [o]\n"},
         {"MSSQL", "select \"a\"\"b\" from t", "item id[a\"b]\nsource 0 comma table [t]\n"},
         // Backslash escapes in MySQL strings, as the server reads them
         {"MySQL", "select 'it\\'s', \"a\\\"b\", 'x\\\\' y, 'p''q' from t",
@@ -130,6 +130,10 @@ TEST(VQBParser, TextToModel) {
         // MySQL comments: "#" to the end of the line, "--" only before a space ("5--1" is 5 - -1)
         {"MySQL", "select 5--1 x, a # note\nfrom t -- end", "item num[5] sym[-] num[-1] as [x]\nitem id[a]\nsource 0 comma table [t]\n"},
         {"Firebird", "select 5--1\nfrom t", "item num[5]\nsource 0 comma table [T]\n"},
+        // An item's alias stands before the sub-query it holds; line breaks in a literal are escaped
+        {"Firebird", "select (select a from t) x, 'l1\nl2' from u order by (select b from t) desc",
+         "item sub#0 as [X]\n  sub#0:\n    item id[A]\n    source 0 comma table [T]\nitem str['l1\\nl2']\nsource 0 comma table [U]\n"
+         "order sub#0 desc\n  sub#0:\n    item id[B]\n    source 0 comma table [T]\n"},
         // Literals in pieces: exponents, hex, prefixed strings
         {"MySQL", "select 1e5, 2.5E-3, 1e+2 x, 0x1F, N'abc', x'41' y, t.x'z' from t",
          "item num[1e5]\nitem num[2.5E-3]\nitem num[1e+2] as [x]\nitem num[0x1F]\nitem str[N'abc']\nitem str[x'41'] as [y]\n"
@@ -229,6 +233,9 @@ TEST(VQBParser, FoundTextsReadBackAsTheSameModel) {
         {"InterBase", "select * from get_items g"},
         // backslash escapes
         {"MySQL", "select 'it\\'s' a, \"q\\\"\" from t where t.x = 'a\\\\' or t.y like 'b\\%'"},
+        // line breaks and trailing spaces inside literals and names of nested queries, which the
+        // generator indented or trimmed
+        {"Firebird", "select (select 'a\n  b  ' from t) x, 'c   \nd' from (select \"e  \nf\" from u) v"},
         // literals in pieces, and a charset introducer before a string
         {"MySQL", "select 1e5 a, 2E-3, 0x1F, N'x', _utf8'y', _z from _t"},
         {"Firebird", "select 1e5 a, 2E-3, x'1F' from t"},
