@@ -78,6 +78,9 @@ private:
                 throw EVQBParseError(l.Kind == TLexKind::Name ? QStringLiteral("Unterminated quoted name") : QStringLiteral("Unterminated string"),
                                      token, l.Line, l.Column);
             }
+            // The tokenizer gives the first digit of "1.5.6" as a symbol of its own
+            if (l.Kind == TLexKind::Symbol && !l.Text.isEmpty() && l.Text.front().isDigit())
+                throw EVQBParseError(QStringLiteral("A number with more than one decimal point"), l.Text, l.Line, l.Column);
             if (!L.empty()) {
                 TLex& p = L.back();
                 const bool adjacent = p.Position + p.Size == l.Position;
@@ -261,7 +264,8 @@ private:
                 if ((stops & StopAs) && u == QLatin1String("AS")) break;
                 if ((stops & StopOrder) && (u == QLatin1String("ASC") || u == QLatin1String("DESC") || u == QLatin1String("ASCENDING") || u == QLatin1String("DESCENDING"))) break;
                 if (stops & StopLogical) {
-                    if (u == QLatin1String("BETWEEN")) between = true;
+                    // "t.between" is a name, not the operator
+                    if (u == QLatin1String("BETWEEN") && !IsSym(".", I - 1) && !IsSym(".", I + 1)) between = true;
                     if (u == QLatin1String("AND") && between) {
                         between = false;
                     } else if (u == QLatin1String("AND") || u == QLatin1String("OR")) {
@@ -409,11 +413,11 @@ private:
         ExpectWord("SELECT");
         TVQBSelect q;
         const TVQBLimitSyntax limit = S.Row().Limit;
+        auto counted = [&](const char* w) {
+            const TLex& n = At(I + 1);
+            return IsWord(w) && (n.Kind == TLexKind::Number || IsSym("(", I + 1) || IsSym(":", I + 1) || IsSym("?", I + 1));
+        };
         if (limit == TVQBLimitSyntax::FirstSkip) {
-            auto counted = [&](const char* w) {
-                const TLex& n = At(I + 1);
-                return IsWord(w) && (n.Kind == TLexKind::Number || IsSym("(", I + 1) || IsSym(":", I + 1) || IsSym("?", I + 1));
-            };
             if (counted("FIRST")) {
                 ++I;
                 q.Limit = Count();
@@ -438,6 +442,12 @@ private:
         } else if (IsWord("ALL")) {
             ++I;
         }
+        // Without DISTINCT the items come right after the row limit: a first item that starts
+        // with a word read there would read back as part of the limit or as the quantifier
+        if (!q.Distinct && !IsSym(".", I + 1) &&
+            (IsWord("DISTINCT") || IsWord("ALL") || (limit == TVQBLimitSyntax::FirstSkip && (counted("FIRST") || counted("SKIP"))) ||
+             (limit == TVQBLimitSyntax::Top && (IsWord("TOP") || IsWord("PERCENT") || IsWord("WITH")))))
+            Unexpected();
         Items(q);
         ExpectWord("FROM");
         Sources(q);

@@ -200,6 +200,13 @@ TEST(VQBParser, RefusedAndBrokenTextIsAnErrorWithTokenLineAndColumn) {
         {"MSSQL", "select [open]] from t", "[open]] from t", 1, 8, "Unterminated"},
         {"MySQL", "select /*!50000 a, */ b from t", "/*!50000 a, */", 1, 8, "Comments the server runs"},
         {"Firebird", "select 1abc from t", "abc", 1, 9, "cannot follow a number"},
+        {"Firebird", "select 1.5.6 from t", "1", 1, 8, "more than one decimal point"},
+        // a first item that would read back as the quantifier or the row limit
+        {"SQL-92", "select all all first :n from t", "all", 1, 12, "Unexpected"},
+        {"Firebird", "select first 1 all skip 2 a from t", "skip", 1, 20, "Unexpected"},
+        {"Firebird", "select all first :n a from t", "first", 1, 12, "Unexpected"},
+        {"MSSQL", "select all top 1 a from t", "top", 1, 12, "Unexpected"},
+        {"MSSQL", "select top 10 all percent * from t", "percent", 1, 19, "Unexpected"},
         {"MySQL", "select 1e5e from t", "e5e", 1, 9, "cannot follow a number"},
         {"MySQL", "select a from t\n/*M!100000 where a = 1 */", "/*M!100000 where a = 1 */", 2, 1, "Comments the server runs"},
     };
@@ -236,6 +243,9 @@ TEST(VQBParser, FoundTextsReadBackAsTheSameModel) {
         // line breaks and trailing spaces inside literals and names of nested queries, which the
         // generator indented or trimmed
         {"Firebird", "select (select 'a\n  b  ' from t) x, 'c   \nd' from (select \"e  \nf\" from u) v"},
+        // "between" as a name does not take the AND after it
+        {"SQL-92", "select ID from ORDERS where AMOUNT.between = 50 and 100 = ID"},
+        {"Firebird", "select distinct all first 1 from t"},
         // literals in pieces, and a charset introducer before a string
         {"MySQL", "select 1e5 a, 2E-3, 0x1F, N'x', _utf8'y', _z from _t"},
         {"Firebird", "select 1e5 a, 2E-3, x'1F' from t"},
