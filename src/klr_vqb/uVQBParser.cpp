@@ -252,11 +252,13 @@ private:
         TVQBExpression e;
         int depth = 0;
         bool between = false;
+        int betweenAt = 0;
         for (;;) {
             const TLex& c = Cur();
             if (ClauseStop(depth)) break;
             if (c.Kind == TLexKind::End) Unexpected();
-            const QString u = Upper(c);
+            // A word beside a dot is a name part ("t.and", "between.x"), never an operator
+            const QString u = IsSym(".", I - 1) || IsSym(".", I + 1) ? QString() : Upper(c);
             if (u == QLatin1String("OVER") || u == QLatin1String("INTO") || u == QLatin1String("SELECT"))
                 Unexpected();
             if (depth == 0) {
@@ -265,7 +267,10 @@ private:
                 if ((stops & StopOrder) && (u == QLatin1String("ASC") || u == QLatin1String("DESC") || u == QLatin1String("ASCENDING") || u == QLatin1String("DESCENDING"))) break;
                 if (stops & StopLogical) {
                     // "t.between" is a name, not the operator
-                    if (u == QLatin1String("BETWEEN") && !IsSym(".", I - 1) && !IsSym(".", I + 1)) between = true;
+                    if (u == QLatin1String("BETWEEN")) {
+                        betweenAt = I;
+                        between = true;
+                    }
                     if (u == QLatin1String("AND") && between) {
                         between = false;
                     } else if (u == QLatin1String("AND") || u == QLatin1String("OR")) {
@@ -296,6 +301,8 @@ private:
             if (IsSym(")", I - 1)) --depth;
         }
         if (e.Tokens.empty()) Unexpected();
+        // Written before an AND it would take that AND
+        if (between) Fail(QStringLiteral("BETWEEN without its AND"), At(betweenAt));
         return e;
     }
 

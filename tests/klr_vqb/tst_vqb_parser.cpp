@@ -207,6 +207,7 @@ TEST(VQBParser, RefusedAndBrokenTextIsAnErrorWithTokenLineAndColumn) {
         {"Firebird", "select all first :n a from t", "first", 1, 12, "Unexpected"},
         {"MSSQL", "select all top 1 a from t", "top", 1, 12, "Unexpected"},
         {"MSSQL", "select top 10 all percent * from t", "percent", 1, 19, "Unexpected"},
+        {"SQL-92", "select * from t where a = b between 2", "between", 1, 29, "BETWEEN without its AND"},
         {"MySQL", "select 1e5e from t", "e5e", 1, 9, "cannot follow a number"},
         {"MySQL", "select a from t\n/*M!100000 where a = 1 */", "/*M!100000 where a = 1 */", 2, 1, "Comments the server runs"},
     };
@@ -245,6 +246,9 @@ TEST(VQBParser, FoundTextsReadBackAsTheSameModel) {
         {"Firebird", "select (select 'a\n  b  ' from t) x, 'c   \nd' from (select \"e  \nf\" from u) v"},
         // "between" as a name does not take the AND after it
         {"SQL-92", "select ID from ORDERS where AMOUNT.between = 50 and 100 = ID"},
+        {"SQL-92", "select ID from ORDERS where AMOUNT between 50 and. 100 and ID = 1 or t.or = 2 and x.and = 3"},
+        // a BETWEEN without its AND in parentheses stays a predicate of its own
+        {"SQL-92", "select * from t where (a = 1 exists b = between 2) and not c = 3"},
         {"Firebird", "select distinct all first 1 from t"},
         // literals in pieces, and a charset introducer before a string
         {"MySQL", "select 1e5 a, 2E-3, 0x1F, N'x', _utf8'y', _z from _t"},
