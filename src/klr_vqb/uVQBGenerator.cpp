@@ -151,9 +151,9 @@ void TGen::Expr(const TVQBExpression& e, TWriter& w, bool firstSpace) const {
             // or a number the joined text would read as other tokens (":n.3", ".3")
             const bool dot = t.Kind == TVQBTokenKind::Symbol && t.Text == QLatin1String(".");
             const bool prevDot = prev->Kind == TVQBTokenKind::Symbol && prev->Text == QLatin1String(".");
-            const bool nameAfterDot = t.Kind == TVQBTokenKind::Ident || t.Kind == TVQBTokenKind::Keyword ||
-                                      (t.Kind == TVQBTokenKind::Symbol && t.Text == QLatin1String("*"));
-            const bool nameBeforeDot = prev->Kind == TVQBTokenKind::Ident || prev->Kind == TVQBTokenKind::Keyword;
+            // (a keyword glued to a dot would read back as a name)
+            const bool nameAfterDot = t.Kind == TVQBTokenKind::Ident || (t.Kind == TVQBTokenKind::Symbol && t.Text == QLatin1String("*"));
+            const bool nameBeforeDot = prev->Kind == TVQBTokenKind::Ident;
             const bool prevOpen = (prev->Kind == TVQBTokenKind::Symbol && prev->Text == QLatin1String("(")) || (prevDot && nameAfterDot);
             const bool closeLike = (t.Kind == TVQBTokenKind::Symbol && (t.Text == QLatin1String(")") || t.Text == QLatin1String(","))) ||
                                    (dot && nameBeforeDot);

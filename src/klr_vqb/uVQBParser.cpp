@@ -156,6 +156,14 @@ private:
     }
 
     const TLex& Cur() const { return L[size_t(I)]; }
+    // A word with a dot right beside it ("t.and", "and.x") is a part of a name, never a keyword
+    bool NamePartAt(int k) const {
+        if (k < 0 || k >= int(L.size()) || L[size_t(k)].Kind != TLexKind::Word) return false;
+        const TLex& w = L[size_t(k)];
+        auto dot = [&](int j) { return j >= 0 && j < int(L.size()) && L[size_t(j)].Kind == TLexKind::Symbol && L[size_t(j)].Text == QLatin1String("."); };
+        return (dot(k - 1) && L[size_t(k - 1)].Position + L[size_t(k - 1)].Size == w.Position) ||
+               (dot(k + 1) && w.Position + w.Size == L[size_t(k + 1)].Position);
+    }
     const TLex& At(int k) const { return L[size_t(k < 0 ? int(L.size()) - 1 : std::min<int>(k, int(L.size()) - 1))]; }
     QString Upper(const TLex& l) const { return l.Kind == TLexKind::Word ? l.Text.toUpper() : QString(); }
     bool IsWord(const char* w, int k = -1) const {
@@ -237,7 +245,7 @@ private:
         if (depth > 0) return false;
         const TLex& c = Cur();
         if (c.Kind == TLexKind::End || IsSym(";") || IsSym(")")) return true;
-        if (c.Kind != TLexKind::Word) return false;
+        if (c.Kind != TLexKind::Word || NamePartAt(I)) return false;
         const QString u = Upper(c);
         static const QStringList stops = {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "JOIN", "INNER", "FULL", "CROSS",
                                           "NATURAL", "ON", "USING", "UNION", "INTERSECT", "EXCEPT", "MINUS", "PLAN",
@@ -258,7 +266,7 @@ private:
             if (ClauseStop(depth)) break;
             if (c.Kind == TLexKind::End) Unexpected();
             // A word beside a dot is a name part ("t.and", "between.x"), never an operator
-            const QString u = IsSym(".", I - 1) || IsSym(".", I + 1) ? QString() : Upper(c);
+            const QString u = NamePartAt(I) ? QString() : Upper(c);
             if (u == QLatin1String("OVER") || u == QLatin1String("INTO") || u == QLatin1String("SELECT"))
                 Unexpected();
             if (depth == 0) {
@@ -280,7 +288,7 @@ private:
                 // A clause word before a dot is a name part ("top.x"); right after an operand it
                 // would be a second operand the text can only give back as an alias
                 if ((stops & StopAlias) && !e.Tokens.empty() && OperandEnd(e.Tokens.back()) && c.Kind == TLexKind::Word &&
-                    !AtAlias() && IsSym(".", I + 1))
+                    !AtAlias() && NamePartAt(I))
                     Unexpected();
                 if ((stops & StopAlias) && !e.Tokens.empty() && OperandEnd(e.Tokens.back()) && AtAlias() &&
                     !(e.Tokens.back().Kind == TVQBTokenKind::Symbol && e.Tokens.back().Text == QLatin1String("*") && e.Tokens.size() == 1))
@@ -313,7 +321,7 @@ private:
         ++I;
         switch (c.Kind) {
         case TLexKind::Word: {
-            const bool dotted = IsSym(".") || IsSym(".", I - 2);
+            const bool dotted = NamePartAt(I - 1);
             const QString upper = c.Text.toUpper();
             if (!dotted && (VQBIsClauseWord(upper) || VQBIsOperatorWord(upper) || S.IsKeyword(c.Text))) {
                 t.Kind = TVQBTokenKind::Keyword;
@@ -451,7 +459,7 @@ private:
         }
         // Without DISTINCT the items come right after the row limit: a first item that starts
         // with a word read there would read back as part of the limit or as the quantifier
-        if (!q.Distinct && !IsSym(".", I + 1) &&
+        if (!q.Distinct && !NamePartAt(I) &&
             (IsWord("DISTINCT") || IsWord("ALL") || (limit == TVQBLimitSyntax::FirstSkip && (counted("FIRST") || counted("SKIP"))) ||
              (limit == TVQBLimitSyntax::Top && (IsWord("TOP") || IsWord("PERCENT") || IsWord("WITH")))))
             Unexpected();

@@ -247,6 +247,9 @@ TEST(VQBParser, FoundTextsReadBackAsTheSameModel) {
         // "between" as a name does not take the AND after it
         {"SQL-92", "select ID from ORDERS where AMOUNT.between = 50 and 100 = ID"},
         {"SQL-92", "select ID from ORDERS where AMOUNT between 50 and. 100 and ID = 1 or t.or = 2 and x.and = 3"},
+        // only a dot right beside a word makes it a name part
+        {"SQL-92", "select * from t where (a = 2) and .5 < b and (c for .5 = d) and t.for = 1"},
+        {"MySQL", "select t.from, user . x from t where (a for .5 t = 3)"},
         // a BETWEEN without its AND in parentheses stays a predicate of its own
         {"SQL-92", "select * from t where (a = 1 exists b = between 2) and not c = 3"},
         {"Firebird", "select distinct all first 1 from t"},
