@@ -1,7 +1,6 @@
 #include "uKLXTableDocument.h"
 
-#include <algorithm>
-
+#include "tvXMLLine.h"
 #include "tvXMLParser.h"
 #include "uKLXArchive.h"
 
@@ -19,18 +18,6 @@ QStringView Trimmed(QStringView s) {
 }
 
 bool SameAscii(QStringView a, QLatin1String b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-// The entities of the line format, replaced one after the other with "&amp;" last
-QString DecodeEntities(QString v) {
-    if (!v.contains(QLatin1Char('&'))) return v;
-    v.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    v.replace(QLatin1String("&#010;"), QLatin1String("\n"));
-    v.replace(QLatin1String("&#013;"), QLatin1String("\r"));
-    v.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    v.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    v.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return v;
-}
 
 // "12" is column 12 and "12ISNULL" its NULL mark; the number written as the writer writes it
 bool ColumnOf(QStringView name, int* column, bool* nullMark) {
@@ -145,76 +132,34 @@ void TKLXTableDocument::LoadWhole(QByteArray bytes) {
 void TKLXTableDocument::ParseLine(QStringView line) {
     m_events.clear();
     m_nextEvent = 0;
-    auto malformed = [&]() { Fail(QStringLiteral("Line '%1' is not a well-formed tag line.").arg(line)); };
     if (!m_elementRead && line.at(0) != QLatin1Char('<'))
         Fail(QStringLiteral("First line is not a tagged line. Insert a tag before inserting attributes."));
-    const qsizetype n = line.size();
-    qsizetype i = 0;
-    while (i < n) {
-        if (line.at(i) != QLatin1Char('<')) {  // text between tags is dropped
-            ++i;
-            continue;
+    // The line's tags as events, applied one by one as the rows are asked for
+    struct Sink : TtvXMLTagSink {
+        std::vector<TEvent>& Events;
+        size_t Open;
+        Sink(std::vector<TEvent>& events, size_t open) : Events(events), Open(open) {}
+        void StartTag(QStringView name) override {
+            Events.push_back(TEvent{true, name.toString(), {}});
+            ++Open;
         }
-        ++i;
-        bool closing = false;
-        if (i < n && line.at(i) == QLatin1Char('/')) {
-            closing = true;
-            ++i;
+        void Attribute(QStringView name, const QString& value) override {
+            Events.back().attributes.emplace_back(name.toString(), value);
         }
-        const qsizetype nameStart = i;
-        while (i < n && line.at(i) != QLatin1Char(' ') && line.at(i) != QLatin1Char('/') && line.at(i) != QLatin1Char('>')) ++i;
-        if (i >= n) malformed();
-        const QChar term = line.at(i);
-        if (closing) {
-            m_events.push_back(TEvent{false, {}, {}});
-            ++i;
-            continue;
+        bool EndTag() override {
+            if (Open == 0) return false;
+            --Open;
+            Events.push_back(TEvent{false, {}, {}});
+            return true;
         }
-        if (i == nameStart) malformed();
-        m_events.push_back(TEvent{true, line.sliced(nameStart, i - nameStart).toString(), {}});
-        m_elementRead = true;
-        if (term == QLatin1Char('>')) {
-            ++i;
-            continue;
-        }
-        if (term == QLatin1Char('/')) {  // "<NAME/>"
-            i += 2;
-            m_events.push_back(TEvent{false, {}, {}});
-            continue;
-        }
-        ++i;  // attributes
-        bool tagEnded = false;
-        while (i < n) {
-            const QChar c = line.at(i);
-            if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-                ++i;
-                continue;
-            }
-            if (c == QLatin1Char('/')) {
-                i += 2;
-                m_events.push_back(TEvent{false, {}, {}});
-                tagEnded = true;
-                break;
-            }
-            if (c == QLatin1Char('>')) {
-                ++i;
-                tagEnded = true;
-                break;
-            }
-            const qsizetype attrStart = i;
-            while (i < n && line.at(i) != QLatin1Char(' ') && line.at(i) != QLatin1Char('=')) ++i;
-            const qsizetype open = line.indexOf(QLatin1Char('"'), i);
-            if (open < 0) malformed();
-            const qsizetype close = line.indexOf(QLatin1Char('"'), open + 1);
-            if (close < 0) malformed();
-            // The start tag is the event before any end tag of the same tag
-            TEvent& start = *std::find_if(m_events.rbegin(), m_events.rend(), [](const TEvent& e) { return e.start; });
-            start.attributes.emplace_back(line.sliced(attrStart, i - attrStart).toString(),
-                                          DecodeEntities(line.sliced(open + 1, close - open - 1).toString()));
-            i = close + 1;
-        }
-        if (!tagEnded) malformed();
+    } sink(m_events, m_stack.size() - 1);
+    try {
+        tvReadTagLine(line, sink);
+    } catch (const EtvXMLError& e) {
+        Fail(e.Message());
     }
+    for (const TEvent& event : m_events)
+        if (event.start) m_elementRead = true;
 }
 
 bool TKLXTableDocument::Apply(TEvent& event) {
