@@ -290,92 +290,90 @@ struct InputBinding {
 };
 
 InputBinding BindInput(const KOdbcBoundValue& p, ParamBuffer& b) {
-    {
-        TFieldType ft = p.DataType;
-        const QVariant& v = p.Value;
-        SQLSMALLINT cType = SQL_C_CHAR;
-        SQLSMALLINT sqlType = FieldTypeToOdbcSqlType(ft);
-        SQLULEN colSize = 0;
-        SQLSMALLINT digits = 0;
-        SQLPOINTER ptr = nullptr;
-        SQLLEN bufLen = 0;
-        if (v.isNull() || !v.isValid()) {
-            b.Indicator = SQL_NULL_DATA;
-            cType = SQL_C_CHAR;
-            if (ft == ftUnknown) sqlType = SQL_VARCHAR;
-            colSize = 1;
+    TFieldType ft = p.DataType;
+    const QVariant& v = p.Value;
+    SQLSMALLINT cType = SQL_C_CHAR;
+    SQLSMALLINT sqlType = FieldTypeToOdbcSqlType(ft);
+    SQLULEN colSize = 0;
+    SQLSMALLINT digits = 0;
+    SQLPOINTER ptr = nullptr;
+    SQLLEN bufLen = 0;
+    if (v.isNull() || !v.isValid()) {
+        b.Indicator = SQL_NULL_DATA;
+        cType = SQL_C_CHAR;
+        if (ft == ftUnknown) sqlType = SQL_VARCHAR;
+        colSize = 1;
+    } else {
+        const int mt = v.typeId();
+        if (mt == QMetaType::QByteArray) {
+            b.Data = v.toByteArray();
+            cType = SQL_C_BINARY;
+            if (!IsBinaryFieldType(ft) && !IsTextFieldType(ft)) sqlType = SQL_LONGVARBINARY;
+            if (IsTextFieldType(ft)) cType = SQL_C_CHAR;
+        } else if (mt == QMetaType::Bool) {
+            b.U.Bit = v.toBool() ? 1 : 0;
+            cType = SQL_C_BIT;
+            ptr = &b.U.Bit;
+            if (ft == ftUnknown) sqlType = SQL_BIT;
+        } else if (mt == QMetaType::Int || mt == QMetaType::LongLong || mt == QMetaType::UInt ||
+                   mt == QMetaType::Short || mt == QMetaType::Long || mt == QMetaType::UShort) {
+            b.U.I64 = v.toLongLong();
+            cType = SQL_C_SBIGINT;
+            ptr = &b.U.I64;
+            if (ft == ftUnknown) sqlType = SQL_BIGINT;
+        } else if (mt == QMetaType::Double || mt == QMetaType::Float) {
+            b.U.F = v.toDouble();
+            cType = SQL_C_DOUBLE;
+            ptr = &b.U.F;
+            if (ft == ftUnknown) sqlType = SQL_DOUBLE;
+            colSize = 15;
+        } else if (mt == QMetaType::QDate) {
+            QDate d = v.toDate();
+            b.U.D = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
+            cType = SQL_C_TYPE_DATE;
+            ptr = &b.U.D;
+            sqlType = SQL_TYPE_DATE;
+            colSize = 10;
+        } else if (mt == QMetaType::QTime) {
+            QTime t = v.toTime();
+            b.U.T = {SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())};
+            cType = SQL_C_TYPE_TIME;
+            ptr = &b.U.T;
+            sqlType = SQL_TYPE_TIME;
+            colSize = 8;
+        } else if (mt == QMetaType::QDateTime) {
+            QDateTime dt = v.toDateTime();
+            QDate d = dt.date();
+            QTime t = dt.time();
+            b.U.TS = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day()),
+                      SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()),
+                      SQLUINTEGER(t.msec()) * 1000000u};
+            cType = SQL_C_TYPE_TIMESTAMP;
+            ptr = &b.U.TS;
+            sqlType = SQL_TYPE_TIMESTAMP;
+            colSize = 23;
+            digits = 3;
         } else {
-            const int mt = v.typeId();
-            if (mt == QMetaType::QByteArray) {
-                b.Data = v.toByteArray();
-                cType = SQL_C_BINARY;
-                if (!IsBinaryFieldType(ft) && !IsTextFieldType(ft)) sqlType = SQL_LONGVARBINARY;
-                if (IsTextFieldType(ft)) cType = SQL_C_CHAR;
-            } else if (mt == QMetaType::Bool) {
-                b.U.Bit = v.toBool() ? 1 : 0;
-                cType = SQL_C_BIT;
-                ptr = &b.U.Bit;
-                if (ft == ftUnknown) sqlType = SQL_BIT;
-            } else if (mt == QMetaType::Int || mt == QMetaType::LongLong || mt == QMetaType::UInt ||
-                       mt == QMetaType::Short || mt == QMetaType::Long || mt == QMetaType::UShort) {
-                b.U.I64 = v.toLongLong();
-                cType = SQL_C_SBIGINT;
-                ptr = &b.U.I64;
-                if (ft == ftUnknown) sqlType = SQL_BIGINT;
-            } else if (mt == QMetaType::Double || mt == QMetaType::Float) {
-                b.U.F = v.toDouble();
-                cType = SQL_C_DOUBLE;
-                ptr = &b.U.F;
-                if (ft == ftUnknown) sqlType = SQL_DOUBLE;
-                colSize = 15;
-            } else if (mt == QMetaType::QDate) {
-                QDate d = v.toDate();
-                b.U.D = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
-                cType = SQL_C_TYPE_DATE;
-                ptr = &b.U.D;
-                sqlType = SQL_TYPE_DATE;
-                colSize = 10;
-            } else if (mt == QMetaType::QTime) {
-                QTime t = v.toTime();
-                b.U.T = {SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())};
-                cType = SQL_C_TYPE_TIME;
-                ptr = &b.U.T;
-                sqlType = SQL_TYPE_TIME;
-                colSize = 8;
-            } else if (mt == QMetaType::QDateTime) {
-                QDateTime dt = v.toDateTime();
-                QDate d = dt.date();
-                QTime t = dt.time();
-                b.U.TS = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day()),
-                          SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()),
-                          SQLUINTEGER(t.msec()) * 1000000u};
-                cType = SQL_C_TYPE_TIMESTAMP;
-                ptr = &b.U.TS;
-                sqlType = SQL_TYPE_TIMESTAMP;
-                colSize = 23;
-                digits = 3;
-            } else {
-                b.Data = v.toString().toUtf8();
-                cType = SQL_C_CHAR;
-                if (ft == ftUnknown || IsBinaryFieldType(ft)) sqlType = SQL_VARCHAR;
-            }
-            if (!ptr) {
-                // keep a valid pointer for empty values; the length says how much is real
-                b.Data.reserve(1);
-                ptr = b.Data.data();
-                b.Indicator = b.Data.size();
-                bufLen = b.Data.size();
-                colSize = qMax<SQLULEN>(1, b.Data.size());
-                // long values go as long types, so drivers do not cut them at a column size
-                if (sqlType == SQL_VARCHAR && b.Data.size() > 4000) sqlType = SQL_LONGVARCHAR;
-                if (sqlType == SQL_VARBINARY && b.Data.size() > 8000) sqlType = SQL_LONGVARBINARY;
-            } else {
-                b.Indicator = 0;
-            }
+            b.Data = v.toString().toUtf8();
+            cType = SQL_C_CHAR;
+            if (ft == ftUnknown || IsBinaryFieldType(ft)) sqlType = SQL_VARCHAR;
         }
-        if (sqlType == SQL_DECIMAL || sqlType == SQL_NUMERIC) { colSize = 38; digits = 10; }
-        return InputBinding{cType, sqlType, colSize, digits, ptr, bufLen};
+        if (!ptr) {
+            // keep a valid pointer for empty values; the length says how much is real
+            b.Data.reserve(1);
+            ptr = b.Data.data();
+            b.Indicator = b.Data.size();
+            bufLen = b.Data.size();
+            colSize = qMax<SQLULEN>(1, b.Data.size());
+            // long values go as long types, so drivers do not cut them at a column size
+            if (sqlType == SQL_VARCHAR && b.Data.size() > 4000) sqlType = SQL_LONGVARCHAR;
+            if (sqlType == SQL_VARBINARY && b.Data.size() > 8000) sqlType = SQL_LONGVARBINARY;
+        } else {
+            b.Indicator = 0;
+        }
     }
+    if (sqlType == SQL_DECIMAL || sqlType == SQL_NUMERIC) { colSize = 38; digits = 10; }
+    return InputBinding{cType, sqlType, colSize, digits, ptr, bufLen};
 }
 
 void DriverStatement::Bind(const QList<KOdbcBoundValue>& params, std::vector<ParamBuffer>& bufs) {

@@ -49,9 +49,11 @@ TKLXTableDocument::~TKLXTableDocument() = default;
 void TKLXTableDocument::Fail(const QString& message) const { throw EKLXDocumentError(message, m_line); }
 
 bool TKLXTableDocument::ReadLine(QString& line) {
+    // where the search for the line's end goes on (a long line is not searched again from its start)
+    qsizetype from = m_pos;
     for (;;) {
         qsizetype end = -1;
-        for (qsizetype i = m_pos; i < m_buffer.size(); ++i) {
+        for (qsizetype i = from; i < m_buffer.size(); ++i) {
             const char c = m_buffer.at(i);
             if (c == '\r' || c == '\n') {
                 end = i;
@@ -60,8 +62,10 @@ bool TKLXTableDocument::ReadLine(QString& line) {
         }
         // A CR at the end of the buffer may be followed by the LF of the same line end
         if ((end < 0 || end + 1 == m_buffer.size()) && !m_atEnd) {
+            from = end >= 0 ? end : m_buffer.size();
             if (m_pos > 0 && (m_pos > m_buffer.size() / 2 || end < 0)) {
                 m_buffer.remove(0, m_pos);
+                from -= m_pos;
                 m_pos = 0;
             }
             const qsizetype old = m_buffer.size();
@@ -76,7 +80,10 @@ bool TKLXTableDocument::ReadLine(QString& line) {
             }
             m_buffer.resize(old + qsizetype(got));
             if (got == 0) m_atEnd = true;
-            if (m_first && m_buffer.startsWith("\xEF\xBB\xBF")) m_pos = 3;
+            if (!m_bomSkipped && m_buffer.size() >= 3) {
+                m_bomSkipped = true;
+                if (m_buffer.startsWith("\xEF\xBB\xBF")) from = m_pos = 3;
+            }
             continue;
         }
         if (end < 0 && m_pos >= m_buffer.size()) return false;

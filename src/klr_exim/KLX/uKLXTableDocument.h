@@ -83,6 +83,7 @@ private:
     qsizetype m_pos = 0;
     bool m_atEnd = false;
     bool m_first = true;
+    bool m_bomSkipped = false;
     qint64 m_line = 0;
 
     enum TRole { rOther, rDocument, rExport, rMeta, rColumns, rColumn, rData, rRows, rRow };
