@@ -18,6 +18,7 @@
 // tables live in the database klrtest_bench_exim and in a Firebird file in KLR_TEST_FB_DBDIR,
 // made at the start and dropped at the end.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,9 +70,10 @@ long StatusMB(const char* key) {
     return -1;
 }
 
-// Starts the peak anew at what the process holds now, so that the peak after a step is that
-// step's own above it
+// Starts the peak anew at what the process holds now (the heap's free pages given back first),
+// so that the peak after a step is that step's own above it
 long ResetPeak() {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
     return StatusMB("VmRSS");
