@@ -9,7 +9,8 @@
 //   4. a KLX export and import of 100,000 rows on Firebird;
 //   5. the CSV imports beside a bare insert loop of the same rows held in memory: MariaDB's with
 //      array binding, Firebird's one prepared INSERT executed per row (BenchBareInsert.h).
-// Prints seconds, rows per second, the ratios and the process's peak memory after each step.
+// Prints seconds, rows per second, the ratios and the process's peak memory after each step; for
+// the KLX steps also the step's own peak above what the process held before it.
 //
 //   bench_exim [env-file] [rows] [klx-rows]
 // The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
@@ -17,6 +18,7 @@
 // tables live in the database klrtest_bench_exim and in a Firebird file in KLR_TEST_FB_DBDIR,
 // made at the start and dropped at the end.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -56,6 +59,24 @@ long PeakMB() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024;
+}
+
+// The process's resident and peak resident memory now ("VmRSS", "VmHWM"), in MB
+long StatusMB(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(qsizetype(std::strlen(key)) + 1).trimmed().split(' ').value(0).toLong() / 1024;
+    return -1;
+}
+
+// Starts the peak anew at what the process holds now (the heap's free pages given back first),
+// so that the peak after a step is that step's own above it
+long ResetPeak() {
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+    return StatusMB("VmRSS");
 }
 
 const QString kDb = QStringLiteral("klrtest_bench_exim");
@@ -289,6 +310,7 @@ int main(int argc, char** argv) {
         auto* schema = new klrtest::TEximSchema;
         schema->Catalog.tables = {{"KLX", false, {}}};
         const QString archive = scratch + "/bench.klx";
+        const long beforeExport = ResetPeak();
         t0 = Now();
         QString member;
         {
@@ -299,8 +321,10 @@ int main(int argc, char** argv) {
             member = e->Relations[0].section('=', -1);
         }
         const double klxExport = Now() - t0;
+        const long exportPeak = StatusMB("VmHWM");
         FreeObject(schema);
         Exec(fb.get(), "delete from klx");
+        const long beforeImport = ResetPeak();
         t0 = Now();
         std::unique_ptr<TImportData> ki(CreateImportObject(fb.get(), ifKLX));
         ki->Options.SetValue("FILENAME", archive);
@@ -308,12 +332,17 @@ int main(int argc, char** argv) {
         ki->Options.SetValue("IMPORT_FILE0", member);
         ki->ImportData();
         const double klxImport = Now() - t0;
+        const long importPeak = StatusMB("VmHWM");
         if (ki->ImportedRows != klxRows || !ki->Errors.IsEmpty())
             std::fprintf(stderr, "  KLX import: %lld rows imported, %d errors\n", (long long)ki->ImportedRows, ki->Errors.Count());
         ki.reset();
         std::printf("KLX on Firebird, %d rows (archive %.1f MB):\n", klxRows, QFileInfo(archive).size() / 1048576.0);
         Line("KLX export (klr_exim)", klxExport, klxRows);
         Line("KLX import (klr_exim)", klxImport, klxRows);
+        std::printf("  %-46s peak %5ld MB: %ld MB above the %ld MB held before it\n", "KLX export, its own", exportPeak,
+                    exportPeak - beforeExport, beforeExport);
+        std::printf("  %-46s peak %5ld MB: %ld MB above the %ld MB held before it\n", "KLX import, its own", importPeak,
+                    importPeak - beforeImport, beforeImport);
         std::printf("  ratio: KLX import %.2f x the bare insert loop's time per row\n",
                     fbBareInsert > 0 ? (klxImport / klxRows) / (fbBareInsert / rows) : 0.0);
         fb->DropDatabase();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QtCore/QStringList>
 
@@ -21,6 +22,20 @@ public:
     virtual void Prepare(const QString& sql) = 0;
     // Runs the prepared text with a value for each parameter marker
     virtual void Execute(const QList<KOdbcBoundValue>& params) = 0;
+    // Parameter arrays: how many sets of parameter values one execution of the prepared text
+    // takes, at most `wanted`; 1 when the driver takes one set only
+    virtual int ParamArrayCapacity(int wanted) {
+        (void)wanted;
+        return 1;
+    }
+    // Runs the prepared text once per set of `values` (input values only, `values.size() / sets`
+    // per set in marker order) in as few executions as the driver allows. Throws EOdbcError when
+    // the execution fails or any set did not go in; what became of the other sets is then the
+    // driver's (callers run it inside a savepoint). The default executes set by set.
+    virtual void ExecuteArray(const std::vector<KOdbcBoundValue>& values, int sets) {
+        const int n = sets > 0 ? int(values.size()) / sets : 0;
+        for (int s = 0; s < sets; ++s) Execute(QList<KOdbcBoundValue>(values.begin() + s * n, values.begin() + (s + 1) * n));
+    }
     virtual void ExecDirect(const QString& sql, const QList<KOdbcBoundValue>& params) = 0;
     virtual void Catalog(KOdbcCatalog function, const QStringList& args) = 0;
 

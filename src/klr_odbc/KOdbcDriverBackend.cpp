@@ -6,6 +6,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -152,6 +153,7 @@ public:
         m_check.Lost = std::move(lost);
         m_h.Alloc(SQL_HANDLE_STMT, dbc, "SQLAllocHandle(STMT)");
         m_cancelHandle.store(m_h.Get());
+        m_dbc = dbc;
     }
     ~DriverStatement() override { m_cancelHandle.store(nullptr); }
 
@@ -177,6 +179,8 @@ public:
         Bind(params, m_bufs);
         m_check(SQLExecute(SQLHSTMT(m_h.Get())), m_h, "SQLExecute");
     }
+    int ParamArrayCapacity(int wanted) override;
+    void ExecuteArray(const std::vector<KOdbcBoundValue>& values, int sets) override;
     void ExecDirect(const QString& sql, const QList<KOdbcBoundValue>& params) override {
         CloseCursor();
         Bind(params, m_bufs);
@@ -266,7 +270,111 @@ private:
     Checker m_check;
     std::atomic<SQLHANDLE> m_cancelHandle{nullptr};
     std::vector<ParamBuffer> m_bufs;
+    SQLHDBC m_dbc = nullptr;
+    // -1: not asked yet
+    int m_binaryArrays = -1;
+    // Whether the driver takes a length per set for binary values in parameter arrays; the
+    // SQLite driver takes the first set's for every set, so binary values go set by set there
+    bool BinaryArrays();
 };
+
+// How an input value is bound: the value goes into `b` (its union or its bytes), the rest says
+// what the driver is told
+struct InputBinding {
+    SQLSMALLINT CType = SQL_C_CHAR;
+    SQLSMALLINT SqlType = SQL_VARCHAR;
+    SQLULEN ColSize = 0;
+    SQLSMALLINT Digits = 0;
+    SQLPOINTER Ptr = nullptr;
+    SQLLEN BufLen = 0;
+};
+
+InputBinding BindInput(const KOdbcBoundValue& p, ParamBuffer& b) {
+    TFieldType ft = p.DataType;
+    const QVariant& v = p.Value;
+    SQLSMALLINT cType = SQL_C_CHAR;
+    SQLSMALLINT sqlType = FieldTypeToOdbcSqlType(ft);
+    SQLULEN colSize = 0;
+    SQLSMALLINT digits = 0;
+    SQLPOINTER ptr = nullptr;
+    SQLLEN bufLen = 0;
+    if (v.isNull() || !v.isValid()) {
+        b.Indicator = SQL_NULL_DATA;
+        cType = SQL_C_CHAR;
+        if (ft == ftUnknown) sqlType = SQL_VARCHAR;
+        colSize = 1;
+    } else {
+        const int mt = v.typeId();
+        if (mt == QMetaType::QByteArray) {
+            b.Data = v.toByteArray();
+            cType = SQL_C_BINARY;
+            if (!IsBinaryFieldType(ft) && !IsTextFieldType(ft)) sqlType = SQL_LONGVARBINARY;
+            if (IsTextFieldType(ft)) cType = SQL_C_CHAR;
+        } else if (mt == QMetaType::Bool) {
+            b.U.Bit = v.toBool() ? 1 : 0;
+            cType = SQL_C_BIT;
+            ptr = &b.U.Bit;
+            if (ft == ftUnknown) sqlType = SQL_BIT;
+        } else if (mt == QMetaType::Int || mt == QMetaType::LongLong || mt == QMetaType::UInt ||
+                   mt == QMetaType::Short || mt == QMetaType::Long || mt == QMetaType::UShort) {
+            b.U.I64 = v.toLongLong();
+            cType = SQL_C_SBIGINT;
+            ptr = &b.U.I64;
+            if (ft == ftUnknown) sqlType = SQL_BIGINT;
+        } else if (mt == QMetaType::Double || mt == QMetaType::Float) {
+            b.U.F = v.toDouble();
+            cType = SQL_C_DOUBLE;
+            ptr = &b.U.F;
+            if (ft == ftUnknown) sqlType = SQL_DOUBLE;
+            colSize = 15;
+        } else if (mt == QMetaType::QDate) {
+            QDate d = v.toDate();
+            b.U.D = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
+            cType = SQL_C_TYPE_DATE;
+            ptr = &b.U.D;
+            sqlType = SQL_TYPE_DATE;
+            colSize = 10;
+        } else if (mt == QMetaType::QTime) {
+            QTime t = v.toTime();
+            b.U.T = {SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())};
+            cType = SQL_C_TYPE_TIME;
+            ptr = &b.U.T;
+            sqlType = SQL_TYPE_TIME;
+            colSize = 8;
+        } else if (mt == QMetaType::QDateTime) {
+            QDateTime dt = v.toDateTime();
+            QDate d = dt.date();
+            QTime t = dt.time();
+            b.U.TS = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day()),
+                      SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()),
+                      SQLUINTEGER(t.msec()) * 1000000u};
+            cType = SQL_C_TYPE_TIMESTAMP;
+            ptr = &b.U.TS;
+            sqlType = SQL_TYPE_TIMESTAMP;
+            colSize = 23;
+            digits = 3;
+        } else {
+            b.Data = v.toString().toUtf8();
+            cType = SQL_C_CHAR;
+            if (ft == ftUnknown || IsBinaryFieldType(ft)) sqlType = SQL_VARCHAR;
+        }
+        if (!ptr) {
+            // keep a valid pointer for empty values; the length says how much is real
+            b.Data.reserve(1);
+            ptr = b.Data.data();
+            b.Indicator = b.Data.size();
+            bufLen = b.Data.size();
+            colSize = qMax<SQLULEN>(1, b.Data.size());
+            // long values go as long types, so drivers do not cut them at a column size
+            if (sqlType == SQL_VARCHAR && b.Data.size() > 4000) sqlType = SQL_LONGVARCHAR;
+            if (sqlType == SQL_VARBINARY && b.Data.size() > 8000) sqlType = SQL_LONGVARBINARY;
+        } else {
+            b.Indicator = 0;
+        }
+    }
+    if (sqlType == SQL_DECIMAL || sqlType == SQL_NUMERIC) { colSize = 38; digits = 10; }
+    return InputBinding{cType, sqlType, colSize, digits, ptr, bufLen};
+}
 
 void DriverStatement::Bind(const QList<KOdbcBoundValue>& params, std::vector<ParamBuffer>& bufs) {
     SQLFreeStmt(SQLHSTMT(m_h.Get()), SQL_RESET_PARAMS);
@@ -279,92 +387,165 @@ void DriverStatement::Bind(const QList<KOdbcBoundValue>& params, std::vector<Par
             BindOutput(i, p, b);
             continue;
         }
-        TFieldType ft = p.DataType;
-        const QVariant& v = p.Value;
-        SQLSMALLINT cType = SQL_C_CHAR;
-        SQLSMALLINT sqlType = FieldTypeToOdbcSqlType(ft);
-        SQLULEN colSize = 0;
-        SQLSMALLINT digits = 0;
-        SQLPOINTER ptr = nullptr;
-        SQLLEN bufLen = 0;
-        if (v.isNull() || !v.isValid()) {
-            b.Indicator = SQL_NULL_DATA;
-            cType = SQL_C_CHAR;
-            if (ft == ftUnknown) sqlType = SQL_VARCHAR;
-            colSize = 1;
-        } else {
-            const int mt = v.typeId();
-            if (mt == QMetaType::QByteArray) {
-                b.Data = v.toByteArray();
-                cType = SQL_C_BINARY;
-                if (!IsBinaryFieldType(ft) && !IsTextFieldType(ft)) sqlType = SQL_LONGVARBINARY;
-                if (IsTextFieldType(ft)) cType = SQL_C_CHAR;
-            } else if (mt == QMetaType::Bool) {
-                b.U.Bit = v.toBool() ? 1 : 0;
-                cType = SQL_C_BIT;
-                ptr = &b.U.Bit;
-                if (ft == ftUnknown) sqlType = SQL_BIT;
-            } else if (mt == QMetaType::Int || mt == QMetaType::LongLong || mt == QMetaType::UInt ||
-                       mt == QMetaType::Short || mt == QMetaType::Long || mt == QMetaType::UShort) {
-                b.U.I64 = v.toLongLong();
-                cType = SQL_C_SBIGINT;
-                ptr = &b.U.I64;
-                if (ft == ftUnknown) sqlType = SQL_BIGINT;
-            } else if (mt == QMetaType::Double || mt == QMetaType::Float) {
-                b.U.F = v.toDouble();
-                cType = SQL_C_DOUBLE;
-                ptr = &b.U.F;
-                if (ft == ftUnknown) sqlType = SQL_DOUBLE;
-                colSize = 15;
-            } else if (mt == QMetaType::QDate) {
-                QDate d = v.toDate();
-                b.U.D = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
-                cType = SQL_C_TYPE_DATE;
-                ptr = &b.U.D;
-                sqlType = SQL_TYPE_DATE;
-                colSize = 10;
-            } else if (mt == QMetaType::QTime) {
-                QTime t = v.toTime();
-                b.U.T = {SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())};
-                cType = SQL_C_TYPE_TIME;
-                ptr = &b.U.T;
-                sqlType = SQL_TYPE_TIME;
-                colSize = 8;
-            } else if (mt == QMetaType::QDateTime) {
-                QDateTime dt = v.toDateTime();
-                QDate d = dt.date();
-                QTime t = dt.time();
-                b.U.TS = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day()),
-                          SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()),
-                          SQLUINTEGER(t.msec()) * 1000000u};
-                cType = SQL_C_TYPE_TIMESTAMP;
-                ptr = &b.U.TS;
-                sqlType = SQL_TYPE_TIMESTAMP;
-                colSize = 23;
-                digits = 3;
-            } else {
-                b.Data = v.toString().toUtf8();
-                cType = SQL_C_CHAR;
-                if (ft == ftUnknown || IsBinaryFieldType(ft)) sqlType = SQL_VARCHAR;
+        const InputBinding in = BindInput(p, b);
+        m_check(SQLBindParameter(SQLHSTMT(m_h.Get()), SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, in.CType, in.SqlType,
+                                 in.ColSize, in.Digits, in.Ptr, in.BufLen, &b.Indicator),
+                m_h, "SQLBindParameter");
+    }
+}
+
+bool DriverStatement::BinaryArrays() {
+    if (m_binaryArrays < 0) {
+        SQLCHAR name[256] = {0};
+        SQLSMALLINT len = 0;
+        m_binaryArrays = 1;
+        if (SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_DRIVER_NAME, name, sizeof name, &len)) &&
+            QByteArray(reinterpret_cast<const char*>(name)).toLower().contains("sqlite"))
+            m_binaryArrays = 0;
+    }
+    return m_binaryArrays == 1;
+}
+
+// The driver takes arrays when it keeps the set size it is given (a driver without them answers
+// with a changed-option record and keeps 1, or refuses the attribute)
+int DriverStatement::ParamArrayCapacity(int wanted) {
+    if (wanted <= 1) return 1;
+    SQLHSTMT st = SQLHSTMT(m_h.Get());
+    const SQLRETURN rc = SQLSetStmtAttr(st, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(wanted)), 0);
+    SQLULEN kept = 1;
+    if (SQL_SUCCEEDED(rc)) SQLGetStmtAttr(st, SQL_ATTR_PARAMSET_SIZE, &kept, 0, nullptr);
+    SQLSetStmtAttr(st, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+    return kept > 1 ? int(std::min<SQLULEN>(kept, SQLULEN(wanted))) : 1;
+}
+
+namespace {
+
+// Bytes of the bound value of a C type held in the buffer's union
+SQLLEN FixedSize(SQLSMALLINT cType) {
+    switch (cType) {
+    case SQL_C_SBIGINT: return sizeof(SQLBIGINT);
+    case SQL_C_DOUBLE: return sizeof(double);
+    case SQL_C_BIT: return 1;
+    case SQL_C_TYPE_DATE: return sizeof(SQL_DATE_STRUCT);
+    case SQL_C_TYPE_TIME: return sizeof(SQL_TIME_STRUCT);
+    case SQL_C_TYPE_TIMESTAMP: return sizeof(SQL_TIMESTAMP_STRUCT);
+    default: return 0;  // text and bytes: as long as the longest value
+    }
+}
+
+// Arrays larger than this go set by set instead
+constexpr qint64 kArrayBytes = 64 * 1024 * 1024;
+
+}  // namespace
+
+// Column-wise binding: one buffer per parameter holding every set's value, as wide as the
+// parameter's longest, and one length or NULL indicator per set
+void DriverStatement::ExecuteArray(const std::vector<KOdbcBoundValue>& values, int sets) {
+    const int n = sets > 0 ? int(values.size()) / sets : 0;
+    if (sets <= 0 || n == 0) return;
+    struct Column {
+        InputBinding In;
+        bool Typed = false;  // a value that is not NULL decided the binding
+        SQLLEN Width = 1;
+        QByteArray Data;
+        std::vector<SQLLEN> Indicators;
+    };
+    std::vector<Column> columns(static_cast<size_t>(n));
+    std::vector<ParamBuffer> bufs(values.size());
+    qint64 bytes = 0;
+    bool uniform = sets <= ParamArrayCapacity(sets);
+    for (int p = 0; p < n && uniform; ++p) {
+        Column& col = columns[size_t(p)];
+        for (int s = 0; s < sets && uniform; ++s) {
+            const size_t k = size_t(s) * size_t(n) + size_t(p);
+            if (IsOutputDirection(values[k].Direction)) uniform = false;
+            const InputBinding in = BindInput(values[k], bufs[k]);
+            if (bufs[k].Indicator == SQL_NULL_DATA) {
+                if (!col.Typed) col.In = in;
+                continue;
             }
-            if (!ptr) {
-                // keep a valid pointer for empty values; the length says how much is real
-                b.Data.reserve(1);
-                ptr = b.Data.data();
-                b.Indicator = b.Data.size();
-                bufLen = b.Data.size();
-                colSize = qMax<SQLULEN>(1, b.Data.size());
-                // long values go as long types, so drivers do not cut them at a column size
-                if (sqlType == SQL_VARCHAR && b.Data.size() > 4000) sqlType = SQL_LONGVARCHAR;
-                if (sqlType == SQL_VARBINARY && b.Data.size() > 8000) sqlType = SQL_LONGVARBINARY;
+            if (in.CType == SQL_C_BINARY && !BinaryArrays()) uniform = false;
+            if (!col.Typed) {
+                col.In = in;
+                col.Typed = true;
+            } else if (in.CType != col.In.CType) {
+                uniform = false;  // values of one parameter bound as different C types
+            } else if (in.SqlType != col.In.SqlType) {
+                // a long text or binary value makes the whole column long
+                if (in.SqlType == SQL_LONGVARCHAR || in.SqlType == SQL_LONGVARBINARY) col.In.SqlType = in.SqlType;
+                else if (col.In.SqlType != SQL_LONGVARCHAR && col.In.SqlType != SQL_LONGVARBINARY) uniform = false;
+            }
+            col.In.ColSize = std::max(col.In.ColSize, in.ColSize);
+            col.In.Digits = std::max(col.In.Digits, in.Digits);
+            const SQLLEN fixed = FixedSize(in.CType);
+            col.Width = std::max<SQLLEN>(col.Width, fixed ? fixed : SQLLEN(bufs[k].Data.size()));
+        }
+        bytes += qint64(col.Width) * sets;
+        if (bytes > kArrayBytes) uniform = false;
+    }
+    if (!uniform) {
+        KOdbcBackendStatement::ExecuteArray(values, sets);
+        return;
+    }
+    SQLHSTMT st = SQLHSTMT(m_h.Get());
+    CloseCursor();
+    SQLFreeStmt(st, SQL_RESET_PARAMS);
+    m_bufs.clear();
+    for (int p = 0; p < n; ++p) {
+        Column& col = columns[size_t(p)];
+        col.Data.fill('\0', qsizetype(col.Width) * sets);
+        col.Indicators.assign(size_t(sets), SQL_NULL_DATA);
+        const SQLLEN fixed = FixedSize(col.In.CType);
+        for (int s = 0; s < sets; ++s) {
+            const size_t k = size_t(s) * size_t(n) + size_t(p);
+            ParamBuffer& b = bufs[k];
+            if (b.Indicator == SQL_NULL_DATA) continue;
+            char* to = col.Data.data() + qsizetype(col.Width) * s;
+            if (fixed) {
+                std::memcpy(to, &b.U, size_t(fixed));
+                col.Indicators[size_t(s)] = 0;
             } else {
-                b.Indicator = 0;
+                std::memcpy(to, b.Data.constData(), size_t(b.Data.size()));
+                col.Indicators[size_t(s)] = SQLLEN(b.Data.size());
             }
         }
-        if (sqlType == SQL_DECIMAL || sqlType == SQL_NUMERIC) { colSize = 38; digits = 10; }
-        m_check(SQLBindParameter(SQLHSTMT(m_h.Get()), SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, cType, sqlType, colSize,
-                                 digits, ptr, bufLen, &b.Indicator),
+        const SQLULEN colSize = fixed ? col.In.ColSize : std::max<SQLULEN>(col.In.ColSize, 1);
+        m_check(SQLBindParameter(st, SQLUSMALLINT(p + 1), SQL_PARAM_INPUT, col.In.CType, col.In.SqlType, colSize,
+                                 col.In.Digits, col.Data.data(), fixed ? 0 : col.Width, col.Indicators.data()),
                 m_h, "SQLBindParameter");
+    }
+    std::vector<SQLUSMALLINT> status(size_t(sets), SQLUSMALLINT(0xFFFF));
+    SQLULEN processed = 0;
+    // The statement takes single sets again afterwards, whatever happened
+    struct Restore {
+        SQLHSTMT St;
+        ~Restore() {
+            SQLSetStmtAttr(St, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+            SQLSetStmtAttr(St, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
+            SQLSetStmtAttr(St, SQL_ATTR_PARAMS_PROCESSED_PTR, nullptr, 0);
+            SQLSetStmtAttr(St, SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_PARAM_BIND_BY_COLUMN)), 0);
+            SQLFreeStmt(St, SQL_RESET_PARAMS);
+        }
+    } restore{st};
+    m_check(SQLSetStmtAttr(st, SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_PARAM_BIND_BY_COLUMN)), 0), m_h,
+            "SQLSetStmtAttr(PARAM_BIND_TYPE)");
+    m_check(SQLSetStmtAttr(st, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(sets)), 0), m_h,
+            "SQLSetStmtAttr(PARAMSET_SIZE)");
+    m_check(SQLSetStmtAttr(st, SQL_ATTR_PARAM_STATUS_PTR, status.data(), 0), m_h, "SQLSetStmtAttr(PARAM_STATUS_PTR)");
+    m_check(SQLSetStmtAttr(st, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0), m_h, "SQLSetStmtAttr(PARAMS_PROCESSED_PTR)");
+    const SQLRETURN rc = SQLExecute(st);
+    m_check(rc, m_h, "SQLExecute");
+    // Success with information may hide sets that failed or were never run
+    if (rc == SQL_SUCCESS) return;
+    for (int s = 0; s < sets; ++s) {
+        const SQLUSMALLINT v = status[size_t(s)];
+        if (v == SQL_PARAM_SUCCESS || v == SQL_PARAM_SUCCESS_WITH_INFO) continue;
+        if (v == 0xFFFF && processed >= SQLULEN(sets)) continue;  // a driver that fills no statuses
+        CloseCursor();
+        throw EOdbcError(QStringLiteral("SQLExecute: the parameter set %1 of %2 did not go in (status %3)")
+                             .arg(s + 1)
+                             .arg(sets)
+                             .arg(v == 0xFFFF ? -1 : int(v)));
     }
 }
 

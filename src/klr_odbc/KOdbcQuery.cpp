@@ -355,6 +355,33 @@ void KOdbcQuery::ExecSQL() {
     AfterRun(false);
 }
 
+int KOdbcQuery::ParamArrayCapacity(int wanted) {
+    Prepare();
+    for (int i = 0; i < m_params.Count(); ++i)
+        if (IsOutputDirection(m_params[i].Direction)) return 1;
+    return Stmt().ParamArrayCapacity(wanted);
+}
+
+void KOdbcQuery::ExecuteArray(const std::vector<KOdbcBoundValue>& values, int sets) {
+    Prepare();
+    const int n = m_params.Count();
+    if (sets <= 0 || size_t(n) * size_t(sets) != values.size())
+        throw EOdbcError(QStringLiteral("ExecuteArray: %1 values for %2 sets of %3 parameters").arg(values.size()).arg(sets).arg(n));
+    // in the order of the markers of the text
+    const std::vector<int> markers = MarkerParams();
+    std::vector<KOdbcBoundValue> bound;
+    bound.reserve(markers.size() * size_t(sets));
+    for (int s = 0; s < sets; ++s)
+        for (int i : markers) bound.push_back(i < 0 ? KOdbcBoundValue{} : values[size_t(s) * size_t(n) + size_t(i)]);
+    Close();
+    KOdbcBackendStatement& st = Stmt();
+    m_rowsAffected = -1;
+    m_connection->BeforeRun(this);
+    m_connection->NotifyWillExecute(ExecutedText());
+    st.ExecuteArray(bound, sets);
+    AfterRun(false);
+}
+
 void KOdbcQuery::Open() {
     if (m_active) return;
     Run();

@@ -100,6 +100,12 @@ public:
 
     // Runs the text; result sets it makes are dropped
     void ExecSQL();
+    // Parameter arrays of the prepared text (KOdbcBackend.h): how many sets of values one
+    // execution takes, at most `wanted` (1 without arrays, or with output parameters)
+    int ParamArrayCapacity(int wanted);
+    // Runs the prepared text once per set: `values` holds ParamCount() values per set, by
+    // parameter index, each with the type it is bound as. Result sets are dropped.
+    void ExecuteArray(const std::vector<KOdbcBoundValue>& values, int sets);
     // Rows affected by the last execution; -1 when none is known
     int64_t RowsAffected() const { return m_rowsAffected; }
 

@@ -1,6 +1,7 @@
 #include "tvXMLParser.h"
 
 #include "tvTextFile.h"
+#include "tvXMLLine.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
@@ -394,10 +395,7 @@ void TtvXMLFile::Parse(const QString& sourceName) {
                                         : QStringLiteral("The file \"%1\" ends before its closing tags.").arg(sourceName));
 }
 
-// One line of the current format. No tag spans lines: a tag that is not ended on its line, an
-// attribute without a quoted value and an end tag without an open element are malformed.
-void TtvXMLFile::ParseCurrentLine(QStringView line, TtvXMLNode*& current, bool& elementRead) {
-    if (!elementRead && line.at(0) != QLatin1Char('<')) RaiseFirstLine();
+void tvReadTagLine(QStringView line, TtvXMLTagSink& sink) {
     const qsizetype n = line.size();
     qsizetype i = 0;
     while (i < n) {
@@ -418,22 +416,19 @@ void TtvXMLFile::ParseCurrentLine(QStringView line, TtvXMLNode*& current, bool& 
         if (i >= n) RaiseMalformed(line);
         const QChar term = line.at(i);
         if (closing) {
-            if (current == this || !current->Parent()) RaiseMalformed(line);
-            current = current->Parent();
+            if (!sink.EndTag()) RaiseMalformed(line);
             ++i;
             continue;
         }
-        const QString name = line.sliced(nameStart, i - nameStart).toString();
-        if (name.isEmpty()) RaiseMalformed(line);
-        current = current->AddNode(name);
-        elementRead = true;
+        if (i == nameStart) RaiseMalformed(line);
+        sink.StartTag(line.sliced(nameStart, i - nameStart));
         if (term == QLatin1Char('>')) {
             ++i;
             continue;
         }
         if (term == QLatin1Char('/')) {  // "<NAME/>"
             i += 2;
-            current = current->Parent();
+            sink.EndTag();
             continue;
         }
         ++i;  // attributes
@@ -447,7 +442,7 @@ void TtvXMLFile::ParseCurrentLine(QStringView line, TtvXMLNode*& current, bool& 
             }
             if (c == QLatin1Char('/')) {
                 i += 2;
-                current = current->Parent();
+                sink.EndTag();
                 tagEnded = true;
                 break;
             }
@@ -458,16 +453,48 @@ void TtvXMLFile::ParseCurrentLine(QStringView line, TtvXMLNode*& current, bool& 
             }
             const qsizetype attrStart = i;
             while (i < n && line.at(i) != QLatin1Char(' ') && line.at(i) != QLatin1Char('=')) ++i;
-            const QString attrName = line.sliced(attrStart, i - attrStart).toString();
+            const QStringView attrName = line.sliced(attrStart, i - attrStart);
             const qsizetype open = line.indexOf(QLatin1Char('"'), i);
             if (open < 0) RaiseMalformed(line);
             const qsizetype close = line.indexOf(QLatin1Char('"'), open + 1);
             if (close < 0) RaiseMalformed(line);
-            current->AddAttribute(attrName, DecodeValue(line.sliced(open + 1, close - open - 1).toString()), false);
+            sink.Attribute(attrName, DecodeValue(line.sliced(open + 1, close - open - 1).toString()));
             i = close + 1;
         }
         if (!tagEnded) RaiseMalformed(line);
     }
+}
+
+namespace {
+
+// Builds the document's nodes from the tags of a line
+class TNodeBuilder : public TtvXMLTagSink {
+public:
+    TNodeBuilder(TtvXMLNode* root, TtvXMLNode*& current, bool& elementRead)
+        : m_root(root), m_current(current), m_elementRead(elementRead) {}
+    void StartTag(QStringView name) override {
+        m_current = m_current->AddNode(name.toString());
+        m_elementRead = true;
+    }
+    void Attribute(QStringView name, const QString& value) override { m_current->AddAttribute(name.toString(), value, false); }
+    bool EndTag() override {
+        if (m_current == m_root || !m_current->Parent()) return false;
+        m_current = m_current->Parent();
+        return true;
+    }
+
+private:
+    TtvXMLNode* m_root;
+    TtvXMLNode*& m_current;
+    bool& m_elementRead;
+};
+
+}  // namespace
+
+void TtvXMLFile::ParseCurrentLine(QStringView line, TtvXMLNode*& current, bool& elementRead) {
+    if (!elementRead && line.at(0) != QLatin1Char('<')) RaiseFirstLine();
+    TNodeBuilder builder(this, current, elementRead);
+    tvReadTagLine(line, builder);
 }
 
 // One line of the older format: "#" comments, tag lines with quoted attributes, and lines of

@@ -217,7 +217,7 @@ TEST_P(BatchInsert, ABadRowInTheMiddleStopsTheRunOrIsLoggedAndSkipped) {
                 stopped = e.Error;
                 EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Row 13: "))) << e.Message().toStdString();
             }
-            EXPECT_EQ(writer->SendsBlocks(), GetParam() == Server::MariaDB);
+            EXPECT_EQ(writer->SendsBlocks(), GetParam() != Server::Firebird);
             writer->Commit();
 
             const TKLR_RowError* error = stop ? (stopped ? &*stopped : nullptr) : (logged.size() == 1 ? &logged[0] : nullptr);
@@ -234,6 +234,59 @@ TEST_P(BatchInsert, ABadRowInTheMiddleStopsTheRunOrIsLoggedAndSkipped) {
             EXPECT_EQ(writer->CommittedRows(), expected.size());
             EXPECT_EQ(writer->RowsFailed(), 1);
             EXPECT_EQ(writer->LastCommittedRow(), stop ? kBad - 1 : kRows);
+        }
+    }
+}
+
+// Rows of text and numbers only, which every library here that takes blocks (MariaDB, both ODBC
+// drivers) gets in one request per block: a row refused inside a block of 8 is named, and the
+// block's other rows are there once (under "stop" those before it)
+TEST_P(BatchInsert, ARowRefusedInsideABlockOfTextAndNumbersIsNamedAndNoOtherIsLost) {
+    constexpr int kRows = 20, kBad = 11;
+    const QStringList columns{QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("QTY")};
+    struct Spoil {
+        const char* Name;
+        std::function<void(QVariant*)> Apply;
+        const char* Shown;
+    } spoils[] = {
+        {"DuplicateKey", [](QVariant* r) { r[0] = 3; }, "ID = 3"},
+        {"NullIntoNotNull", [](QVariant* r) { r[2] = QVariant(); }, "QTY = NULL"},
+    };
+    for (const Spoil& bad : spoils) {
+        for (const TKLR_RowErrorMode mode : {TKLR_RowErrorMode::Stop, TKLR_RowErrorMode::LogAndContinue}) {
+            const bool stop = mode == TKLR_RowErrorMode::Stop;
+            SCOPED_TRACE(std::string(bad.Name) + (stop ? " stop" : " log and go on"));
+            Scratch db(GetParam());
+            std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(db.conn.get(), false));
+            tr->SetAutoCommit(false);
+            std::vector<TKLR_RowError> errors;
+            TKLR_BatchInserter::TOptions options;
+            options.BlockRows = 8;
+            options.OnError = mode;
+            options.OnRowError = [&](const TKLR_RowError& e) { errors.push_back(e); };
+            TKLR_BatchInserter writer(db.conn.get(), tr.get(), TKLR_BatchInserter::InsertStatement(db.Table, columns), columns,
+                                      {ftInteger, ftString, ftInteger}, options);
+            try {
+                for (int id = 1; id <= kRows; ++id) {
+                    QVariant row[3] = {id, Name(id), id * 10};
+                    if (id == kBad) bad.Apply(row);
+                    writer.AddRow(row, id * 10);
+                }
+                writer.Flush();
+            } catch (const ERowError& e) {
+                errors.push_back(e.Error);
+            }
+            EXPECT_EQ(writer.SendsBlocks(), GetParam() != Server::Firebird);
+            writer.Commit();
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].Row, kBad * 10);
+            EXPECT_TRUE(errors[0].Text().contains(QLatin1String(bad.Shown))) << errors[0].Text().toStdString();
+            QStringList expected;
+            for (int id = 1; id <= (stop ? kBad - 1 : kRows); ++id)
+                if (id != kBad) expected << QStringLiteral("%1|%2|%3|<null>").arg(id).arg(Name(id)).arg(id * 10);
+            EXPECT_EQ(db.Rows(), expected);
+            EXPECT_EQ(writer.CommittedRows(), expected.size());
+            EXPECT_EQ(writer.RowsFailed(), 1);
         }
     }
 }

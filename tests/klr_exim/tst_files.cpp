@@ -438,6 +438,129 @@ TEST_F(EximFiles, KlxRowsTheServerRefusesAreRowErrorsAndTheOthersStay) {
     EXPECT_EQ(Query(dst->conn.get(), "select ID, NAME from \"ORDER ITEMS\" order by ID"), (QStringList{"1|a", "2|<null>"}));
 }
 
+// The line of `bytes` the byte at `offset` is on, from 1
+qint64 LineAt(const QByteArray& bytes, qsizetype offset) { return bytes.left(offset).count("\r\n") + 1; }
+
+// A document of BLOBS rows 1..n (ID, DATA as the bytes 00FF, TXT "t<id>")
+QByteArray BlobRows(int n) {
+    std::vector<QStringList> rows;
+    for (int id = 1; id <= n; ++id) rows.push_back({QString("0=%1").arg(id), "1=00FF", QString("2=t%1").arg(id)});
+    return TableDocument("BLOBS", {"ID:TYPE_NUMERIC", "DATA:TYPE_BLOB", "TXT:TYPE_TEXT"}, rows);
+}
+
+// The document is read as it is inflated, so its faults come to light after blocks of its rows
+// were sent; the document's transaction takes them back, and the error names the line
+TEST_F(EximFiles, KlxDocumentDamagedFarIntoItsRowsKeepsNothingAndNamesTheLine) {
+    MakeDestination();
+    const QByteArray good = BlobRows(3000);
+    const auto rowLine = [&](int id) {
+        const qsizetype at = good.indexOf(QString("<ROW 0=\"%1\" ").arg(id).toUtf8());
+        return std::make_pair(at, good.indexOf("\r\n", at));
+    };
+    const QString archive = dir.File("damaged.klx");
+    // A start tag whose value is not closed on its line, at row 2,500
+    QByteArray broken = good;
+    const auto [b0, b1] = rowLine(2500);
+    const QByteArray brokenTag = "<ROW 0=\"2500\" 1=\"00FF>";
+    broken.replace(b0, b1 - b0, brokenTag);
+    KLX_AddMember(archive, "tag", broken);
+    // The document cut at the line end after row 2,600's end tag
+    const qsizetype cutAt = good.lastIndexOf("\r\n", rowLine(2601).first) + 2;
+    const QByteArray cut = good.left(cutAt);
+    KLX_AddMember(archive, "cut", cut);
+    // Hexadecimal that is not, at row 2,700
+    QByteArray badHex = good;
+    const auto [h0, h1] = rowLine(2700);
+    badHex.replace(h0, h1 - h0, "<ROW 0=\"2700\" 1=\"00FG\" 2=\"t\">");
+    KLX_AddMember(archive, "hex", badHex);
+    // One end tag more than the document opened
+    QByteArray extra = good;
+    extra.append("</EXPORT>\r\n");
+    KLX_AddMember(archive, "extra", extra);
+    KLX_AddMember(archive, "whole", good);
+    // The inflated bytes of a second copy damaged in the middle: the reader meets garbage, or
+    // the checksum at the end does not match
+    const QString crushed = dir.File("crushed.klx");
+    KLX_AddMember(crushed, "whole", good);
+    {
+        QByteArray zip = ReadAll(crushed);
+        ASSERT_TRUE(zip.startsWith("PK\x03\x04"));
+        const auto u16 = [&](int at) { return qsizetype(uchar(zip[at])) | qsizetype(uchar(zip[at + 1])) << 8; };
+        const qsizetype data = 30 + u16(26) + u16(28), size = u16(18) | u16(20) << 16;
+        ASSERT_GT(size, 1000);
+        for (qsizetype i = data + size * 4 / 5; i < data + size * 4 / 5 + 64; ++i) zip[i] = char(zip[i] ^ 0x5A);
+        WriteFile(crushed, zip);
+    }
+
+    struct Case {
+        const char* name;
+        QString archive;
+        const char* member;
+        QString message;  // a part of the error
+    } cases[] = {
+        {"a tag broken at row 2,500", archive, "tag",
+         QString("is not a valid table document: Line '%1' is not a well-formed tag line. (line %2); nothing of it was imported.")
+             .arg(QString::fromUtf8(brokenTag)).arg(LineAt(broken, b0))},
+        {"cut after row 2,600", archive, "cut",
+         QString("is not a valid table document: The file ends before its closing tags. (line %1)").arg(LineAt(cut, cut.size()) - 1)},
+        {"bad hex at row 2,700", archive, "hex", QString("breaks off at row 2699 (line %1): column 1").arg(LineAt(badHex, h0))},
+        {"an end tag too many", archive, "extra", QString("(line %1); nothing of it was imported.").arg(LineAt(extra, extra.size()) - 1)},
+        {"compressed data damaged", crushed, "whole", "; nothing of it was imported."},
+    };
+    for (const Case& c : cases) {
+        auto i = KlxImport(c.archive, {c.member});
+        try {
+            i->ImportData();
+            ADD_FAILURE() << c.name;
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(c.message)) << c.name << ": " << e.Message().toStdString() << "\nexpected: " << c.message.toStdString();
+            EXPECT_TRUE(e.Message().contains("\"" + QString(c.member) + "\" of \"" + c.archive + "\"")) << c.name;
+        }
+        // Blocks of the document had gone to the server before the fault was read
+        EXPECT_GT(i->ProcessedRows, 2000) << c.name;
+        EXPECT_EQ(Query(dst->conn.get(), "select count(*) from BLOBS"), QStringList{"0"}) << c.name;
+    }
+    auto i = KlxImport(archive, {"whole"});
+    i->ImportData();
+    EXPECT_TRUE(i->Errors.IsEmpty()) << i->Errors.Text().toStdString();
+    EXPECT_EQ(Query(dst->conn.get(), "select count(*), count(distinct ID), min(ID), max(ID), sum(hex(DATA) = '00FF'), sum(TXT = 't' || ID) from BLOBS"),
+              QStringList{"3000|3000|1|3000|3000|3000"});
+}
+
+// Rows of many blocks through export and import, equal one by one; a document in the older line
+// format (no declaration) is still read
+TEST_F(EximFiles, KlxOfManyRowsComesBackEqualAndTheOlderLineFormatIsRead) {
+    Exec(src->conn.get(),
+         "with recursive n(i) as (select 4 union all select i + 1 from n where i < 25000) "
+         "insert into \"ORDER ITEMS\" select i, case when i % 7 = 0 then null else 'name <' || i || '> & \"' || char(228) || '\"' end from n");
+    const QString archive = dir.File("many.klx");
+    auto e = MultiExport(xfKLX, {"ORDER ITEMS"});
+    e->OutputFilename = archive;
+    e->ExportData();
+    TKLXArchiveReader reader(archive);
+    QStringList members = reader.Members();
+    members.removeAll("meta.xml");
+    ASSERT_EQ(members.size(), 1);
+    MakeDestination();
+    auto i = KlxImport(archive, members);
+    i->ImportData();
+    EXPECT_TRUE(i->Errors.IsEmpty()) << i->Errors.Text().toStdString();
+    EXPECT_EQ(i->ImportedRows, 25000);
+    const QString all = "select ID, NAME from \"ORDER ITEMS\" order by ID";
+    const QStringList rows = Query(dst->conn.get(), all);
+    EXPECT_EQ(rows.size(), 25000);
+    EXPECT_EQ(rows, Query(src->conn.get(), all));
+
+    const QString older = dir.File("older.klx");
+    KLX_AddMember(older, "t", "<EXPORT>\r\n<TABLE_METADATA NAME=\"EMPTY_T\">\r\n<COLUMNS>\r\n<COLUMN NAME=\"ID\" TYPE=\"TYPE_NUMERIC\"/>\r\n"
+                              "</COLUMNS>\r\n</TABLE_METADATA>\r\n<TABLE_DATA>\r\n<ROWS>\r\n<ROW 0=\"5\"/>\r\n<ROW 0=\"\" 0ISNULL=\"1\"/>\r\n"
+                              "</ROWS>\r\n</TABLE_DATA>\r\n</EXPORT>\r\n");
+    auto o = KlxImport(older, {"t"});
+    o->ImportData();
+    EXPECT_TRUE(o->Errors.IsEmpty()) << o->Errors.Text().toStdString();
+    EXPECT_EQ(Query(dst->conn.get(), "select ID from EMPTY_T order by ID"), (QStringList{"<null>", "5"}));
+}
+
 // ------------------------------------------------------------------------------- CSV import
 
 class CsvImport : public EximFiles {

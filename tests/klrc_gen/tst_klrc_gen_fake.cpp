@@ -10,6 +10,7 @@
 #include "GenTestSupport.h"
 #include "KOdbcFakeBackend.h"
 #include "uKLR_ADO.h"
+#include "uKLR_BatchInsert.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_ODBC.h"
 #include "uKLR_Session.h"
@@ -223,6 +224,34 @@ TEST_F(GenFake, ExecuteWritesServerOutput) {
     EXPECT_EQ(slog.Types.size(), 2);  // a failed execution fires nothing
     s->UnregisterListener(&slog);
     c->UnregisterListener(&log);
+}
+
+// A driver that keeps one set of parameters per execution (the scripted one) gets a block of
+// the batch writer one execution per row, each with that row's values
+TEST_F(GenFake, ADriverWithoutParameterArraysGetsOneExecutionPerRow) {
+    fake.SetStrict(false);
+    auto c = Odbc();
+    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c.get(), false));
+    TKLR_BatchInserter::TOptions options;
+    options.BlockRows = 4;
+    TKLR_BatchInserter writer(c.get(), tr.get(), TKLR_BatchInserter::InsertStatement("t", {"a", "b"}), {"a", "b"},
+                              {ftInteger, ftString}, options);
+    fake.ClearLog();
+    for (int i = 1; i <= 5; ++i) {
+        const QVariant row[2] = {i, i == 3 ? QVariant() : QVariant(QStringLiteral("v%1").arg(i))};
+        writer.AddRow(row);
+    }
+    writer.Commit();
+    EXPECT_FALSE(writer.SendsBlocks());
+    QStringList executions;
+    for (const KOdbcFakeBackend::Call& call : fake.Calls()) {
+        if (call.What != "execute") continue;
+        QStringList values;
+        for (const KOdbcBoundValue& v : call.Params) values << (v.Value.isNull() ? QStringLiteral("NULL") : v.Value.toString());
+        executions << values.join(',');
+    }
+    EXPECT_EQ(executions, (QStringList{"1,v1", "2,v2", "3,NULL", "4,v4", "5,v5"}));
+    EXPECT_EQ(writer.RowsWritten(), 5);
 }
 
 TEST_F(GenFake, OpenWithFetchAllReadsEverythingOnADatasetAndNothingAheadOnACursor) {

@@ -259,9 +259,18 @@ void TKLR_BatchInserter::Savepoint(const char* verb) {
 void TKLR_BatchInserter::Send(const TKLR_RowBlock& block, const std::vector<int64_t>& tags, TOutcome& outcome) {
     const int rows = block.Rows();
     if (rows == 0) return;
-    if (m_capacity > 1 && rows > 1) {
+    if (m_capacity > 1 && rows > 1 && !m_noSavepoint) {
         try {
-            Savepoint("SAVEPOINT");
+            try {
+                Savepoint("SAVEPOINT");
+            } catch (const std::exception&) {
+                if (!m_connection->GetConnected()) throw;
+                // A data source without savepoints (reached through a generic library) cannot
+                // take a block back: its rows go one by one from now on
+                m_noSavepoint = true;
+                SendRows(block, tags, outcome);
+                return;
+            }
             try {
                 m_statement->ExecuteBatch(block, 0, rows);
                 outcome.Written = rows;

@@ -2,10 +2,11 @@
 // the test data fill) hands its rows to a TKLR_BatchInserter, which prepares one INSERT for the
 // destination table once, binds each row's values by column, and sends the rows in blocks:
 // - a library that takes many rows in one request (GetBatchCapacity above 1: MariaDB's array
-//   binding) gets a whole block at once, inside a savepoint, so that a block that fails can be
-//   taken back and sent again row by row to find the row at fault;
-// - every other library (Firebird, ODBC) runs the one prepared statement per row inside the
-//   caller's transaction, a block's rows one after the other; a failing row there leaves the
+//   binding, ODBC drivers with parameter arrays) gets a whole block at once, inside a
+//   savepoint, so that a block that fails can be taken back and sent again row by row to find
+//   the row at fault; a data source that refuses the savepoint gets its rows one by one;
+// - every other library (Firebird, ODBC drivers without arrays) runs the one prepared statement
+//   per row inside the caller's transaction, a block's rows one after the other; a failing row there leaves the
 //   rows before it in place.
 // A failing row is either the end of the run (TKLR_RowErrorMode::Stop: the rows before it stay,
 // none after it is sent, ERowError names the row and its values) or logged through OnRowError
@@ -24,6 +25,7 @@
 // Rollback, which wait for it.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -191,6 +193,8 @@ private:
     std::vector<int64_t> m_tags;
     int64_t m_blockBytes = 0;
     int m_capacity = 1;
+    // Set on the sending side when the data source refused the block's savepoint
+    std::atomic<bool> m_noSavepoint{false};
     bool m_prepared = false;
     int64_t m_given = 0, m_written = 0, m_failed = 0;
     int64_t m_committed = 0, m_uncommitted = 0, m_lastTag = 0, m_lastCommittedTag = 0;

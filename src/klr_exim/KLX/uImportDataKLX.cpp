@@ -6,6 +6,7 @@
 #include "uKLR_Connection.h"
 #include "uKLR_Statement.h"
 #include "uKLXArchive.h"
+#include "uKLXTableDocument.h"
 
 namespace {
 
@@ -31,16 +32,21 @@ void TImportDataKLX::ImportData() {
     if (!ok || count < 0)
         throw Exception(QStringLiteral("The number of documents to import \"%1\" is not a number.").arg(countText));
     TKLXArchiveReader archive(archiveName);
+    // A fault of the document's text found after some of its rows were sent rolls the document
+    // back like a value that cannot be read
+    auto broken = [&](const EKLXDocumentError& e) {
+        const QString where = e.Line() > 0 ? QStringLiteral(" (line %1)").arg(e.Line()) : QString();
+        return Exception(QStringLiteral("The member \"%1\" of \"%2\" is not a valid table document: %3%4; nothing of it was imported.")
+                             .arg(m_member, archiveName, e.Message(), where));
+    };
     for (int k = 0; k < count; ++k) {
         m_member = Options.Values(QStringLiteral("IMPORT_FILE%1").arg(k));
-        const QByteArray bytes = archive.Read(m_member);
-        m_document = std::make_unique<TtvXMLFile>();
+        m_document.reset();
+        m_rowReady = false;
         try {
-            m_document->LoadFromBytes(bytes);
-        } catch (const EtvXMLError& e) {
-            m_document.reset();
-            throw Exception(QStringLiteral("The member \"%1\" of \"%2\" is not a valid table document: %3")
-                                .arg(m_member, archiveName, e.Message()));
+            m_document = std::make_unique<TKLXTableDocument>(archive, m_member);
+        } catch (const EKLXDocumentError& e) {
+            throw broken(e);
         }
         try {
             BeginImport();
@@ -50,10 +56,14 @@ void TImportDataKLX::ImportData() {
             continue;
         } catch (const EKLXBrokenDocument& e) {
             RollbackDocument();
-            throw Exception(QStringLiteral("The member \"%1\" of \"%2\" breaks off at row %3: %4; nothing of it was imported.")
+            throw Exception(QStringLiteral("The member \"%1\" of \"%2\" breaks off at row %3 (line %4): %5; nothing of it was imported.")
                                 .arg(m_member, archiveName)
                                 .arg(ProcessedRows)
+                                .arg(m_document ? m_document->Line() : 0)
                                 .arg(e.Message()));
+        } catch (const EKLXDocumentError& e) {
+            RollbackDocument();
+            throw broken(e);
         } catch (...) {
             RollbackDocument();
             throw;
@@ -71,24 +81,18 @@ void TImportDataKLX::BeginImport() {
     Statement->GetSQL().Clear();
     ImportedRows = 0;
     ProcessedRows = 0;
-    m_rows = nullptr;
     m_blob.clear();
 
-    TtvXMLNode* root = m_document ? m_document->NodeByTagname(QStringLiteral("EXPORT")) : nullptr;
-    if (!root) throw Exception(QStringLiteral("The member \"%1\" is not a table document: it has no EXPORT element.").arg(m_member));
-    TtvXMLNode* data = root->NodeByTagname(QStringLiteral("TABLE_DATA"));
-    if (!data) throw ESkipFile(QStringLiteral("No data"));
-    m_rows = data->NodeByTagname(QStringLiteral("ROWS"));
-    TtvXMLNode* meta = root->NodeByTagname(QStringLiteral("TABLE_METADATA"));
-    TtvXMLNode* columns = meta ? meta->NodeByTagname(QStringLiteral("COLUMNS")) : nullptr;
-    if (!columns) throw Exception(QStringLiteral("The member \"%1\" has no column list.").arg(m_member));
-    const QString table = EximSQLName(TtvXMLAttribute::GetAsString(meta->AttributeByName(QStringLiteral("NAME"))), Connection, Schema);
+    if (!m_document || !m_document->HasExport())
+        throw Exception(QStringLiteral("The member \"%1\" is not a table document: it has no EXPORT element.").arg(m_member));
+    if (!m_document->HasData()) throw ESkipFile(QStringLiteral("No data"));
+    if (!m_document->HasColumns()) throw Exception(QStringLiteral("The member \"%1\" has no column list.").arg(m_member));
+    const QString table = EximSQLName(m_document->TableName(), Connection, Schema);
     QStringList names, params;
-    for (int i = 0; i < columns->GetNodeCount(); ++i) {
-        TtvXMLNode* column = columns->GetNode(i);
-        if (column->TagName().compare(QLatin1String("COLUMN"), Qt::CaseInsensitive) != 0) continue;
-        m_blob.push_back(TtvXMLAttribute::GetAsString(column->AttributeByName(QStringLiteral("TYPE"))) == QLatin1String("TYPE_BLOB"));
-        names << EximSQLName(TtvXMLAttribute::GetAsString(column->AttributeByName(QStringLiteral("NAME"))), Connection, Schema);
+    const QStringList& types = m_document->ColumnTypes();
+    for (int i = 0; i < m_document->ColumnNames().size(); ++i) {
+        m_blob.push_back(types[i] == QLatin1String("TYPE_BLOB"));
+        names << EximSQLName(m_document->ColumnNames()[i], Connection, Schema);
         params << QStringLiteral(":P%1").arg(params.size());
     }
     if (names.isEmpty()) throw Exception(QStringLiteral("The member \"%1\" has no columns.").arg(m_member));
@@ -110,18 +114,21 @@ void TImportDataKLX::BeginImport() {
     m_writer->Prepare();
 }
 
-bool TImportDataKLX::EndOfData() { return !m_rows || ProcessedRows >= m_rows->GetNodeCount(); }
+bool TImportDataKLX::EndOfData() {
+    if (!m_document) return true;
+    if (!m_rowReady) m_rowReady = m_document->NextRow();
+    return !m_rowReady;
+}
 
 bool TImportDataKLX::ImportRecord() {
-    TtvXMLNode* row = m_rows->GetNode(int(ProcessedRows));
-    const int n = m_writer->Statement()->GetParamCount();
+    m_rowReady = false;
+    const int n = int(m_blob.size());
     m_values.assign(size_t(n), QVariant());
     for (int i = 0; i < n; ++i) {
-        const QString name = QString::number(i);
-        if (TtvXMLAttribute::GetAsString(row->AttributeByName(name + QStringLiteral("ISNULL"))) == QLatin1String("1")) continue;
-        const QString text = TtvXMLAttribute::GetAsString(row->AttributeByName(name));
-        if (size_t(i) < m_blob.size() && m_blob[size_t(i)]) {
-            TtvXMLAttribute decoded(name, true, QString());
+        if (m_document->IsNull(i)) continue;
+        const QString& text = m_document->Value(i);
+        if (m_blob[size_t(i)]) {
+            TtvXMLAttribute decoded(QString::number(i), true, QString());
             try {
                 decoded.SetAsHexString(text);
             } catch (const EtvXMLError& e) {
@@ -142,6 +149,7 @@ void TImportDataKLX::EndImport() {
     if (m_writer) m_writer->Commit();
     else if (Transaction->GetInTransaction()) Transaction->Commit();
     m_writer.reset();
+    m_document.reset();
     if (Statement) Statement->Unprepare();
 }
 

@@ -9,8 +9,10 @@
 // quoted with the server's quote characters otherwise; a name with a control character refuses
 // the document. A row the server refuses is a row error (line 0) and the import goes on; a
 // document whose values cannot be read (bad hexadecimal, a broken document) is rolled back whole
-// and ends the import with an error that names the member and the row. A document without rows
-// is left out ("No data").
+// and ends the import with an error that names the member, the row and the line. The document is
+// read as it is inflated (uKLXTableDocument.h), so a fault of its text can come to light after
+// some of its rows were sent: they are rolled back with the document's transaction. A document
+// without a data part is left out ("No data").
 #pragma once
 
 #include <memory>
@@ -22,9 +24,7 @@
 #include "uImportData.h"
 
 class TKLR_BatchInserter;
-class TKLXArchiveReader;
-class TtvXMLFile;
-class TtvXMLNode;
+class TKLXTableDocument;
 
 class TImportDataKLX : public TImportData {
 public:
@@ -43,8 +43,9 @@ public:
 private:
     void RollbackDocument();
 
-    std::unique_ptr<TtvXMLFile> m_document;
-    TtvXMLNode* m_rows = nullptr;
+    // The document being imported, read a row at a time
+    std::unique_ptr<TKLXTableDocument> m_document;
+    bool m_rowReady = false;
     std::vector<bool> m_blob;
     std::unique_ptr<TKLR_BatchInserter> m_writer;
     std::vector<QVariant> m_values;

@@ -81,26 +81,35 @@ QStringList TKLXArchiveReader::Members() const {
 }
 
 QByteArray TKLXArchiveReader::Read(const QString& entry) const {
+    TKLXMemberStream stream(*this, entry);
+    QByteArray bytes;
+    if (stream.Size() >= 0 && stream.Size() < qint64(1) << 31) bytes.reserve(qsizetype(stream.Size()));
+    char buf[65536];
+    while (const qint64 got = stream.Read(buf, sizeof buf)) bytes.append(buf, qsizetype(got));
+    return bytes;
+}
+
+TKLXMemberStream::TKLXMemberStream(const TKLXArchiveReader& archive, const QString& entry)
+    : m_archive(archive.m_name), m_entry(entry) {
     const QByteArray name = entry.toUtf8();
     zip_stat_t st;
     zip_stat_init(&st);
-    if (entry.isEmpty() || zip_stat(m_zip, name.constData(), 0, &st) != 0)
-        throw Exception(QStringLiteral("The archive \"%1\" has no member \"%2\".").arg(m_name, entry));
-    zip_file_t* f = zip_fopen(m_zip, name.constData(), 0);
-    if (!f) throw Exception(QStringLiteral("Cannot read \"%1\" of the archive \"%2\": %3").arg(entry, m_name, ZipError(m_zip)));
-    QByteArray bytes;
-    if ((st.valid & ZIP_STAT_SIZE) && st.size < zip_uint64_t(1) << 31) bytes.reserve(qsizetype(st.size));
-    char buf[65536];
-    for (;;) {
-        const zip_int64_t got = zip_fread(f, buf, sizeof buf);
-        if (got < 0) {
-            const QString why = QString::fromUtf8(zip_file_strerror(f));
-            zip_fclose(f);
-            throw Exception(QStringLiteral("Cannot read \"%1\" of the archive \"%2\": %3").arg(entry, m_name, why));
-        }
-        if (got == 0) break;
-        bytes.append(buf, qsizetype(got));
-    }
-    zip_fclose(f);
-    return bytes;
+    if (entry.isEmpty() || zip_stat(archive.m_zip, name.constData(), 0, &st) != 0)
+        throw Exception(QStringLiteral("The archive \"%1\" has no member \"%2\".").arg(m_archive, entry));
+    if ((st.valid & ZIP_STAT_SIZE) && st.size < zip_uint64_t(1) << 62) m_size = qint64(st.size);
+    m_file = zip_fopen(archive.m_zip, name.constData(), 0);
+    if (!m_file)
+        throw Exception(QStringLiteral("Cannot read \"%1\" of the archive \"%2\": %3").arg(entry, m_archive, ZipError(archive.m_zip)));
+}
+
+TKLXMemberStream::~TKLXMemberStream() {
+    if (m_file) zip_fclose(m_file);
+}
+
+qint64 TKLXMemberStream::Read(char* buffer, qint64 size) {
+    const zip_int64_t got = zip_fread(m_file, buffer, zip_uint64_t(size));
+    if (got < 0)
+        throw Exception(QStringLiteral("Cannot read \"%1\" of the archive \"%2\": %3")
+                            .arg(m_entry, m_archive, QString::fromUtf8(zip_file_strerror(m_file))));
+    return qint64(got);
 }

@@ -28,8 +28,32 @@ public:
     QStringList Members() const;
     // The bytes of a member; raises when the archive has none of that name or it cannot be read
     QByteArray Read(const QString& entry) const;
+    const QString& Name() const { return m_name; }
 
 private:
+    friend class TKLXMemberStream;
     QString m_name;
     zip* m_zip = nullptr;
+};
+
+struct zip_file;
+
+// One member of an open archive read from its start in pieces, inflated as it is read; the
+// member's checksum is checked when its end is reached. Raises as Read does.
+class TKLXMemberStream {
+public:
+    TKLXMemberStream(const TKLXArchiveReader& archive, const QString& entry);
+    ~TKLXMemberStream();
+    TKLXMemberStream(const TKLXMemberStream&) = delete;
+    TKLXMemberStream& operator=(const TKLXMemberStream&) = delete;
+
+    // Up to `size` bytes into `buffer`; 0 at the member's end
+    qint64 Read(char* buffer, qint64 size);
+    // The member's size as the archive states it; -1 when it does not
+    qint64 Size() const { return m_size; }
+
+private:
+    QString m_archive, m_entry;
+    zip_file* m_file = nullptr;
+    qint64 m_size = -1;
 };

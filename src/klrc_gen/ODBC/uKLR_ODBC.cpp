@@ -5,6 +5,7 @@
 
 #include <QtCore/QIODevice>
 
+#include "uKLR_BatchInsert.h"
 #include "uKLR_GenFields.h"
 
 namespace {
@@ -159,6 +160,46 @@ void TKLR_ODBCDataset::Execute() {
         throw;
     }
     TKLR_Statement::Execute();
+}
+
+int TKLR_ODBCDataset::GetBatchCapacity() {
+    constexpr int kArrayRows = 1000;
+    KOdbcQuery& q = m_query.Query();
+    if (!q.Prepared() || q.ParamCount() == 0 || GetStatementType() != stInsert) return 1;
+    const QString text = q.SQLText();
+    if (m_arrayCapacity < 0 || m_arrayText != text) {
+        m_arrayCapacity = q.ParamArrayCapacity(kArrayRows);
+        m_arrayText = text;
+    }
+    return m_arrayCapacity;
+}
+
+void TKLR_ODBCDataset::ExecuteBatch(const TKLR_RowBlock& rows, int first, int count) {
+    const int capacity = count > 1 ? GetBatchCapacity() : 1;
+    if (capacity <= 1 || rows.Columns() != GetParamCount()) {
+        TKLR_Statement::ExecuteBatch(rows, first, count);
+        return;
+    }
+    KOdbcQuery& q = m_query.Query();
+    if (m_query.Active()) m_query.Close();
+    const int columns = rows.Columns();
+    std::vector<KOdbcBoundValue> values;
+    for (int at = first; at < first + count; at += capacity) {
+        const int sets = std::min(capacity, first + count - at);
+        values.clear();
+        values.reserve(size_t(sets) * size_t(columns));
+        for (int r = at; r < at + sets; ++r) {
+            const QVariant* row = rows.Row(r);
+            // each value bound as Execute binds it, the parameter's type kept from row to row
+            for (int c = 0; c < columns; ++c) {
+                KOdbcParam& p = Param(c);
+                if (row[c].isValid() && !row[c].isNull()) klrgen::SetParamVariant(p, row[c]);
+                else p.Clear();
+                values.push_back(KOdbcBoundValue{p.Value, p.DataType, KOdbcParamDirection::Input, p.Size});
+            }
+        }
+        q.ExecuteArray(values, sets);
+    }
 }
 
 void TKLR_ODBCDataset::Prepare() {

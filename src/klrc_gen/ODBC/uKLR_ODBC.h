@@ -103,6 +103,10 @@ public:
     // The SQL type the parameter is bound as from now on (its value is kept)
     void SetParamDataType(int index, TFieldType type) override;
     void Execute() override;
+    // An INSERT goes in parameter arrays where the driver takes them (column-wise binding,
+    // up to 1,000 rows per execution); otherwise one execution per row
+    int GetBatchCapacity() override;
+    void ExecuteBatch(const TKLR_RowBlock& rows, int first, int count) override;
     void Prepare() override;
     void Unprepare() override;
     void SetParamBlobData(const QString& name, const QByteArray& data) override;
@@ -165,6 +169,11 @@ protected:
     void SetUpFields();
 
     KOdbcDataSet m_query;
+
+private:
+    // The rows per execution the driver takes for m_arrayText (-1: not asked yet)
+    int m_arrayCapacity = -1;
+    QString m_arrayText;
 };
 
 // The forward-only cursor: a read-only, uni-directional query that reads rows as the caller moves

@@ -870,13 +870,65 @@ bool IsIntegral(int type) {
     }
 }
 
+// `value` as `digits` decimal digits, zeros in front
+void AppendDigits(QByteArray& out, int value, int digits) {
+    char buf[8];
+    for (int k = digits - 1; k >= 0; --k) {
+        buf[k] = char('0' + value % 10);
+        value /= 10;
+    }
+    out.append(buf, digits);
+}
+
+// "yyyy-MM-dd" and "HH:mm:ss.zzz" written straight from the fields; false for a year the
+// four digits do not hold (the caller writes it as the date's own text)
+bool AppendDate(QByteArray& out, const QDate& d) {
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999) return false;
+    AppendDigits(out, d.year(), 4);
+    out += '-';
+    AppendDigits(out, d.month(), 2);
+    out += '-';
+    AppendDigits(out, d.day(), 2);
+    return true;
+}
+
+void AppendTime(QByteArray& out, const QTime& t) {
+    AppendDigits(out, t.hour(), 2);
+    out += ':';
+    AppendDigits(out, t.minute(), 2);
+    out += ':';
+    AppendDigits(out, t.second(), 2);
+    out += '.';
+    AppendDigits(out, t.msec(), 3);
+}
+
 // The text form a single execution sends for the value
 void AppendText(const KMY_Codec& codec, const QVariant& v, QByteArray& out) {
     switch (v.typeId()) {
     case QMetaType::QByteArray: out += v.toByteArray(); break;
-    case QMetaType::QDate: out += v.toDate().toString(Qt::ISODate).toLatin1(); break;
-    case QMetaType::QTime: out += v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1(); break;
-    case QMetaType::QDateTime: out += v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1(); break;
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (!AppendDate(out, d)) out += d.toString(Qt::ISODate).toLatin1();
+        break;
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        if (t.isValid()) AppendTime(out, t);
+        else out += t.toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+        break;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime& dt = *static_cast<const QDateTime*>(v.constData());
+        const QDate d = dt.date();
+        const QTime t = dt.time();
+        if (t.isValid() && AppendDate(out, d)) {
+            out += ' ';
+            AppendTime(out, t);
+        } else {
+            out += dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        }
+        break;
+    }
     case QMetaType::QString:
         if (codec.IsUtf8()) {
             // straight into the column's buffer, no text of its own per value
