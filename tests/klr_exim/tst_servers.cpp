@@ -313,19 +313,29 @@ TEST_P(EximServers, CsvRoundTripKeepsEveryColumnButTheBlobOnes) {
 // Firebird keeps a second's fraction to 1/10000: the export writes every digit of it, in the fixed
 // forms and in the system's date format, and the import gives the server all of them back
 TEST_P(EximServers, CsvKeepsEveryDigitOfTheFractionTheServerKeeps) {
-    if (GetParam() != Server::Firebird) GTEST_SKIP() << "the fraction of the other servers' types is not read here";
+    // Firebird keeps four digits of a second's fraction, MariaDB's DATETIME(6) six
+    const bool fb = GetParam() == Server::Firebird;
     for (bool localeDates : {false, true}) {
         SCOPED_TRACE(localeDates ? "system date format" : "fixed date format");
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         ScratchDb source(GetParam()), dest(GetParam());
-        for (ScratchDb* db : {&source, &dest}) db->Exec("create table FRACTIONS (ID integer not null primary key, TS timestamp, T time)");
-        source.Exec("insert into FRACTIONS values (1, '2002-08-21 14:05:09.2507', '14:05:09.2507')");
-        source.Exec("insert into FRACTIONS values (2, '2002-08-21 14:05:09.0003', '00:00:00.0001')");
-        source.Exec("insert into FRACTIONS values (3, '2002-08-21 14:05:09.2500', '14:05:09')");
+        for (ScratchDb* db : {&source, &dest})
+            db->Exec(fb ? "create table FRACTIONS (ID integer not null primary key, TS timestamp, T time)"
+                        : "create table FRACTIONS (ID integer not null primary key, TS datetime(6))");
+        if (fb) {
+            source.Exec("insert into FRACTIONS values (1, '2002-08-21 14:05:09.2507', '14:05:09.2507')");
+            source.Exec("insert into FRACTIONS values (2, '2002-08-21 14:05:09.0003', '00:00:00.0001')");
+            source.Exec("insert into FRACTIONS values (3, '2002-08-21 14:05:09.2500', '14:05:09')");
+        } else {
+            source.Exec("insert into FRACTIONS values (1, '2002-08-21 14:05:09.250712')");
+            source.Exec("insert into FRACTIONS values (2, '2002-08-21 14:05:09.000300')");
+            source.Exec("insert into FRACTIONS values (3, '2002-08-21 14:05:09.250000')");
+        }
+        const QStringList columns = fb ? QStringList{"ID", "TS", "T"} : QStringList{"ID", "TS"};
         const QString file = dir.File("fractions.csv");
         std::unique_ptr<TExportData> e(CreateExportResultsetObject(source.conn.get(), nullptr, "select * from FRACTIONS order by ID",
                                                                   nullptr, xfCSV));
-        for (const char* c : {"ID", "TS", "T"}) e->Columns.Add(c);
+        for (const QString& c : columns) e->Columns.Add(c);
         e->OutputFilename = file;
         if (localeDates) e->Options.SetValue("DATEFORMAT_USEWINDOWS", "1");
         e->ExportData();
@@ -335,25 +345,33 @@ TEST_P(EximServers, CsvKeepsEveryDigitOfTheFractionTheServerKeeps) {
         written.close();
         ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
         // The fixed forms, and the system's (here the 12-hour clock of the United States)
-        const QStringList want = localeDates
-                                     ? QStringList{"1,8/21/2002 2:05:09.2507 PM,2:05:09.2507 PM",
-                                                   "2,8/21/2002 2:05:09.0003 PM,12:00:00.0001 AM",
-                                                   "3,8/21/2002 2:05:09.250 PM,2:05:09.000 PM"}
-                                     : QStringList{"1,08/21/2002 14:05:09:2507,14:05:09:2507",
-                                                   "2,08/21/2002 14:05:09:0003,00:00:00:0001",
-                                                   "3,08/21/2002 14:05:09:250,14:05:09:000"};
+        QStringList want;
+        if (fb)
+            want = localeDates ? QStringList{"1,8/21/2002 2:05:09.2507 PM,2:05:09.2507 PM",
+                                             "2,8/21/2002 2:05:09.0003 PM,12:00:00.0001 AM",
+                                             "3,8/21/2002 2:05:09.250 PM,2:05:09.000 PM"}
+                               : QStringList{"1,08/21/2002 14:05:09:2507,14:05:09:2507",
+                                             "2,08/21/2002 14:05:09:0003,00:00:00:0001",
+                                             "3,08/21/2002 14:05:09:250,14:05:09:000"};
+        else
+            want = localeDates ? QStringList{"1,8/21/2002 2:05:09.250712 PM", "2,8/21/2002 2:05:09.0003 PM",
+                                             "3,8/21/2002 2:05:09.250 PM"}
+                               : QStringList{"1,08/21/2002 14:05:09:250712", "2,08/21/2002 14:05:09:0003",
+                                             "3,08/21/2002 14:05:09:250"};
         EXPECT_EQ(lines, want);
         std::unique_ptr<TImportData> i(CreateImportObject(dest.conn.get(), ifCSV));
         i->FileName = file;
         i->Options.SetValue("TABLE", "FRACTIONS");
-        i->Options.SetValue("COLCOUNT", "3");
-        for (int k = 0; k < 3; ++k) i->Options.SetValue(QStringLiteral("COLMAP%1").arg(k), QStringList{"ID", "TS", "T"}[k]);
+        i->Options.SetValue("COLCOUNT", QString::number(columns.size()));
+        for (int k = 0; k < columns.size(); ++k) i->Options.SetValue(QStringLiteral("COLMAP%1").arg(k), columns[k]);
         i->ImportData();
         EXPECT_TRUE(i->Errors.IsEmpty()) << i->Errors.Text().toStdString();
         EXPECT_EQ(i->ImportedRows, 3);
-        const QString asText = "select cast(TS as varchar(30)) || ' ' || cast(T as varchar(20)) from FRACTIONS order by ID";
+        const QString asText = fb ? "select cast(TS as varchar(30)) || ' ' || cast(T as varchar(20)) from FRACTIONS order by ID"
+                                  : "select cast(TS as char) from FRACTIONS order by ID";
         EXPECT_EQ(klrfbtest::FirstColumn(dest.conn.get(), asText), klrfbtest::FirstColumn(source.conn.get(), asText));
-        EXPECT_EQ(klrfbtest::FirstColumn(dest.conn.get(), asText).value(0), QStringLiteral("2002-08-21 14:05:09.2507 14:05:09.2507"));
+        EXPECT_EQ(klrfbtest::FirstColumn(dest.conn.get(), asText).value(0),
+                  fb ? QStringLiteral("2002-08-21 14:05:09.2507 14:05:09.2507") : QStringLiteral("2002-08-21 14:05:09.250712"));
     }
 }
 

@@ -621,16 +621,18 @@ QDate ParseDate(const char* p, unsigned long n) {
     return QDate(y, m, d);  // zero dates are invalid and read as NULL
 }
 
-QTime ParseTime(const char* p, unsigned long n) {
-    if (n < 8) return QTime(0, 0);
+// "hh:mm:ss[.ffffff]" as microseconds of the day (DATETIME(6) keeps six digits); -1 for a text
+// that is no time of day
+qint64 ParseMicrosecondsOfDay(const char* p, unsigned long n) {
+    if (n < 8) return 0;
     const int h = Digits(p, 2), mi = Digits(p + 3, 2), s = Digits(p + 6, 2);
-    int ms = 0;
-    if (n > 9 && p[8] == '.') {
-        int k = 0;
-        for (unsigned long i = 9; i < n && k < 3; ++i, ++k) ms = ms * 10 + (p[i] - '0');
-        for (; k < 3; ++k) ms *= 10;
-    }
-    return QTime(h, mi, s, ms);
+    if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return -1;
+    qint64 us = 0;
+    int k = 0;
+    if (n > 9 && p[8] == '.')
+        for (unsigned long i = 9; i < n && k < 6 && p[i] >= '0' && p[i] <= '9'; ++i, ++k) us = us * 10 + (p[i] - '0');
+    for (; k < 6; ++k) us *= 10;
+    return ((qint64(h) * 60 + mi) * 60 + s) * 1000000 + us;
 }
 
 }  // namespace
@@ -667,7 +669,7 @@ bool KMY_RowSource::FetchRow(KRowBuilder& row) {
         case KMY_Conv::Date: row.SetDate(col, ParseDate(p, len)); break;
         case KMY_Conv::DateTime: {
             const QDate d = ParseDate(p, len);
-            row.SetDateTime(col, d, len > 11 ? ParseTime(p + 11, len - 11) : QTime(0, 0));
+            row.SetTimestamp(col, d, len > 11 ? ParseMicrosecondsOfDay(p + 11, len - 11) : 0);
             break;
         }
         case KMY_Conv::Text:

@@ -218,6 +218,7 @@ public:
     bool GetFieldAsBoolean(int index) override { return F(index)->AsBoolean(); }
     QVariant GetFieldAsVariant(int index) override { return F(index)->Value(); }
     QDateTime GetFieldAsDateTime(int index) override { return F(index)->AsDateTime(); }
+    int GetFieldSubMilliseconds(int index) override { return F(index)->SubMilliseconds(); }
 
 protected:
     void DropResults() override { m_ds.Close(); m_pending.clear(); }
