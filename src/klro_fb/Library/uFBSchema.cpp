@@ -4,6 +4,8 @@
 #include "uFBCollation.h"
 #include "uFBDependency.h"
 #include "uFBDomain.h"
+#include "uFBGenerator.h"
+#include "uFBIndex.h"
 #include "uIBFCharacterSetImpl.h"
 #include "uIBFFamilyImpl.h"
 #include "uIBFSchemaServices.h"
@@ -14,6 +16,8 @@
 const TFBFamily::SchemaObjectTable& TFBFamily::SchemaObjectClasses() {
     static const SchemaObjectTable classes = {
         {otDomain, &IBFMake<TFBDomain, IKLR_SchemaObject>},
+        {otIndex, &IBFMake<TFBIndex, IKLR_SchemaObject>},
+        {otSequence, &IBFMake<TFBGenerator, IKLR_SchemaObject>},
     };
     return classes;
 }
