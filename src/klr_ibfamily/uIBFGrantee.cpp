@@ -327,7 +327,9 @@ void TIBFGranteeBase::LoadPrivileges() {
                                            "from RDB$USER_PRIVILEGES "
                                            "where RDB$USER = :klr_grantee and RDB$USER_TYPE = :klr_grantee_type "
                                            "order by RDB$RELATION_NAME"));
-        q->SetParamAsStringByName(QStringLiteral("klr_grantee"), m_name);
+        // PUBLIC is recorded in capitals whatever case the grantee is spelt in
+        const bool everyone = m_name.compare(QLatin1String("PUBLIC"), Qt::CaseInsensitive) == 0;
+        q->SetParamAsStringByName(QStringLiteral("klr_grantee"), everyone ? QStringLiteral("PUBLIC") : m_name);
         q->SetParamAsVariantByName(QStringLiteral("klr_grantee_type"), IBFGranteeTypeToInt(m_granteeType, m_name, m_forms));
         q->Open();
         while (!q->GetEof()) {
