@@ -4,9 +4,13 @@
 
 #include "FBTypesSupport.h"
 #include "KlrInterfaceStubs.h"
+#include "uFBBLOBFilter.h"
+#include "uFBFile.h"
 #include "uFBGenerator.h"
 #include "uFBGrantee.h"
 #include "uFBIndex.h"
+#include "uFBRole.h"
+#include "uFBUser.h"
 
 using namespace fbtypes;
 
@@ -370,4 +374,105 @@ TEST(FBIndex, DescriptionStatementsByVersion) {
         ix->SetDescription(QStringLiteral("  "));
         EXPECT_EQ(Titles(ix->ExtractDDL({meoObjectDescription})), QStringList{QStringLiteral("Create Index")});
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Roles, users, BLOB filters and database files
+
+TEST(FBRole, StatementsAndTheRoleAsGrantee) {
+    auto s = Schema(klrfb::v3);
+    std::unique_ptr<IKLR_SchemaObject, void (*)(IKLR_SchemaObject*)> made(s->CreateSchemaObject(otRole), [](IKLR_SchemaObject* o) {
+        FreeObject(o->GetImplementor());
+    });
+    auto* role = dynamic_cast<TFBRole*>(made->GetImplementor());
+    ASSERT_NE(role, nullptr);
+    role->SetName(QStringLiteral("R'X Y"));
+    EXPECT_EQ(role->GetCreateSQL(), QStringLiteral("CREATE ROLE \"R'X Y\""));
+    EXPECT_EQ(role->GetDropSQL(), QStringLiteral("DROP ROLE \"R'X Y\""));
+    EXPECT_EQ(role->GetObjectType(), otRole);
+
+    // The role's grantee: made once, of the role's name and kind, also behind the interface
+    IKLR_Grantee* grantee = role->GetGrantee();
+    EXPECT_EQ(role->GetGrantee(), grantee);
+    EXPECT_EQ(grantee->GetName(), QStringLiteral("R'X Y"));
+    EXPECT_EQ(grantee->GetGranteeType(), gtRole);
+    EXPECT_NE(dynamic_cast<TFBLoadingGranteeImpl*>(grantee->GetImplementor()), nullptr);
+    EXPECT_EQ(Supports<IKLR_Grantee>(static_cast<IKLR_BaseInterface*>(role)), grantee);
+
+    // PUBLIC in any case is written as the word; a system role cannot be dropped
+    auto everyone = LoadedObject<TFBRole>(s.get(), QStringLiteral("public"));
+    EXPECT_EQ(everyone->GetDelimitedName(), QStringLiteral("PUBLIC"));
+    auto admin = LoadedObject<TFBRole>(s.get(), QStringLiteral("RDB$ADMIN"), [](TFBRole& r) { r.SetSystemRole(true); });
+    EXPECT_FALSE(admin->GetCanDrop());
+    EXPECT_TRUE(role->GetCanDrop());
+}
+
+TEST(FBUser, NamesNoPasswordAndOneGrantee) {
+    auto s = Schema(klrfb::v3);
+    TFBUser server;  // as the server's user list makes it: no schema
+    server.Loading();
+    server.SetName(QStringLiteral("JOE"));
+    server.SetFirstName(QStringLiteral("Joe"));
+    server.SetMiddleName(QStringLiteral("M."));
+    server.SetLastName(QStringLiteral("O'Neil"));
+    server.SetPassword(QStringLiteral("secret"));
+    server.Loaded();
+    EXPECT_EQ(server.GetPassword(), QString());
+    EXPECT_EQ(server.GetObjectType(), otServerUser);
+    EXPECT_EQ(server.GetCurrentSchema(), nullptr);
+
+    // The schema's copy: the names, its own grantee for that schema, made once
+    std::unique_ptr<IKLR_BaseInterface, void (*)(IKLR_BaseInterface*)> copied(server.Copy(), [](IKLR_BaseInterface* i) {
+        FreeObject(i->GetImplementor());
+    });
+    auto* copy = dynamic_cast<TFBUser*>(copied->GetImplementor());
+    ASSERT_NE(copy, nullptr);
+    copy->SetSchema(s.get());
+    EXPECT_EQ(copy->GetName(), QStringLiteral("JOE"));
+    EXPECT_EQ((QStringList{copy->GetFirstName(), copy->GetMiddleName(), copy->GetLastName()}), (QStringList{"Joe", "M.", "O'Neil"}));
+    EXPECT_FALSE(copy->HasGrantee());
+    IKLR_Grantee* g = Supports<IKLR_Grantee>(static_cast<IKLR_BaseInterface*>(copy));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(copy->GetGrantee(), g);
+    EXPECT_EQ(g->GetGranteeType(), gtServerUser);
+    EXPECT_EQ(g->GetGranteeSchema(), static_cast<IKLR_Schema*>(s.get()));
+    EXPECT_NE(Supports<IKLR_RoleMember>(static_cast<IKLR_BaseInterface*>(copy)), nullptr);
+}
+
+TEST(FBFilesAndFilters, AttributesAndInterfaces) {
+    auto s = Schema(klrfb::v3);
+    auto filter = LoadedObject<TFBBLOBFilter>(s.get(), QStringLiteral("DESC_FILTER"), [](TFBBLOBFilter& f) {
+        f.SetModuleName(QStringLiteral("FILTERLIB"));
+        f.SetEntryPoint(QStringLiteral("desc_filter"));
+        f.SetInputSubtype(-1);
+        f.SetOutputSubtype(1);
+    });
+    EXPECT_TRUE(filter->IsClean());
+    EXPECT_EQ(filter->GetObjectType(), otBLOBFilter);
+    EXPECT_EQ(filter->GetDropSQL(), QStringLiteral("DROP FILTER DESC_FILTER"));
+    EXPECT_EQ(filter->GetCreateSQL(), QString());
+    filter->SetOutputSubtype(1);
+    EXPECT_TRUE(filter->IsClean()) << "an unchanged value is no change";
+    filter->SetIsSystemFilter(true);
+    EXPECT_TRUE(filter->IsChanged());
+    EXPECT_NE(Supports<IKLR_IBBLOBFilter>(static_cast<IKLR_BaseInterface*>(filter.get())), nullptr);
+
+    TFBFile file;
+    file.SetFilename(QStringLiteral("/data/employee.fd2"));
+    file.SetFileSequence(1);
+    file.SetStartingPage(2001);
+    file.SetFileLength(500);
+    auto* data = Supports<IKLR_FBDataFile>(static_cast<IKLR_BaseInterface*>(&file));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ((std::vector<int32_t>{data->GetShadowNumber(), data->GetFileSequence(), data->GetStartingPage(), data->GetFileLength()}),
+              (std::vector<int32_t>{-1, 1, 2001, 500}));
+    EXPECT_EQ(file.GetObjectType(), otDataFile);
+    TFBShadowFile shadow;
+    shadow.SetFilename(QStringLiteral("/data/employee.shd"));
+    shadow.SetShadowNumber(3);
+    EXPECT_EQ(shadow.GetObjectType(), otShadowFile);
+    EXPECT_NE(Supports<IKLR_ShadowFile>(static_cast<IKLR_BaseInterface*>(&shadow)), nullptr);
+    ASSERT_NE(Supports<IKLR_FBDataFile>(static_cast<IKLR_BaseInterface*>(&shadow)), nullptr);
+    EXPECT_EQ(Supports<IKLR_FBDataFile>(static_cast<IKLR_BaseInterface*>(&shadow))->GetShadowNumber(), 3);
+    EXPECT_EQ(Supports<IKLR_FBDataFile>(static_cast<IKLR_BaseInterface*>(&shadow))->GetFilename(), QStringLiteral("/data/employee.shd"));
 }

@@ -9,6 +9,7 @@
 #include "uFBGenerator.h"
 #include "uFBGrantable.h"
 #include "uFBIndex.h"
+#include "uFBRole.h"
 #include "uKLR_Statement.h"
 
 KLR_FB_TEST_PROGRAM();
@@ -101,8 +102,22 @@ void GrantsReadBackAndRunAgain(TKLR_Connection* c, TFBSchema* s, TKLR_Connection
     for (const QString& line : grants + GranteeLines(s, QStringLiteral("JOE"), gtServerUser))
         EXPECT_FALSE(line.contains(QLatin1String("G1")) || line.contains(QLatin1String("SELECT ON \"R'X Y\""))) << line.toStdString();
 
+    // The role: its member read by its quoted name, its grantee's lines, its script
+    auto role = LoadedObject<TFBRole>(s, QStringLiteral("R'X Y"));
+    ASSERT_EQ(role->GetMembers()->Count(), 1);
+    EXPECT_EQ(Supports<IKLR_RoleMember>(role->GetMembers()->Get(0))->GetName(), QStringLiteral("JOE"));
+    EXPECT_EQ(role->GetGrantee()->GetGrantStatements(stAll)->Lines(), QStringList{QStringLiteral("GRANT UPDATE ON T1 TO ROLE \"R'X Y\";")});
+    const QStringList roleScript = Statements(role->ExtractDDL({}));
+    EXPECT_EQ(roleScript, (QStringList{"CREATE ROLE \"R'X Y\"", "GRANT \"R'X Y\" TO JOE"}));
+    auto everyone = LoadedObject<TFBRole>(s, QStringLiteral("public"));
+    EXPECT_TRUE(Statements(everyone->ExtractDDL({})).filter(QStringLiteral("CREATE ROLE")).isEmpty()) << "PUBLIC is never created";
+
     // The same rows in a database where only the statements ran
     CreateGrantObjects(second);
+    klrfbtest::Execute(second, roleScript.at(1));
+    EXPECT_EQ(Value(second, QStringLiteral("select trim(rdb$user) from rdb$user_privileges where rdb$relation_name = 'R''X Y' "
+                                           "and rdb$privilege = 'M'")),
+              QStringLiteral("JOE"));
     for (const QString& sql : grants) ASSERT_NO_THROW(klrfbtest::Execute(second, sql)) << sql.toStdString();
     EXPECT_EQ(PrivilegeRows(second), PrivilegeRows(c));
 

@@ -12,6 +12,8 @@ class TFBDependency;
 class TFBCharacterSet;
 class TFBCharacterSetList;
 class TFBCollation;
+class TFBLoadingGranteeImpl;
+class TFBRoleMember;
 
 struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static const SchemaObjectTable& SchemaObjectClasses();
@@ -27,6 +29,10 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static constexpr TIBFGrantForms GrantForms{true, false};
     static constexpr const char* GranteeClassName = "TFBGranteeImpl";
     static constexpr const char* GranteeUnit = "uFBGrantee";
+    // The grantee roles, users and routines make for themselves, and the role member of a name
+    // the schema has no user for (uIBFRole.h)
+    using LoadingGrantee = TFBLoadingGranteeImpl;
+    using RoleMember = TFBRoleMember;
 
     // The catalogue's character sets and collations (uIBFCharacterSetImpl.h)
     using CharacterSet = TFBCharacterSet;

@@ -6,6 +6,7 @@
 #include "uFBDomain.h"
 #include "uFBGenerator.h"
 #include "uFBIndex.h"
+#include "uFBRole.h"
 #include "uIBFCharacterSetImpl.h"
 #include "uIBFFamilyImpl.h"
 #include "uIBFSchemaServices.h"
@@ -18,6 +19,7 @@ const TFBFamily::SchemaObjectTable& TFBFamily::SchemaObjectClasses() {
         {otDomain, &IBFMake<TFBDomain, IKLR_SchemaObject>},
         {otIndex, &IBFMake<TFBIndex, IKLR_SchemaObject>},
         {otSequence, &IBFMake<TFBGenerator, IKLR_SchemaObject>},
+        {otRole, &IBFMake<TFBRole, IKLR_SchemaObject>},
     };
     return classes;
 }

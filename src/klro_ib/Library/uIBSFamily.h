@@ -12,6 +12,8 @@ class TIBSDependency;
 class TIBSCharacterSet;
 class TIBSCharacterSetList;
 class TIBSCollation;
+class TIBSLoadingGranteeImpl;
+class TIBSRoleMember;
 
 struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static const SchemaObjectTable& SchemaObjectClasses();
@@ -26,6 +28,10 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static constexpr TIBFGrantForms GrantForms{false, true};
     static constexpr const char* GranteeClassName = "TIBSGranteeImpl";
     static constexpr const char* GranteeUnit = "uIBSGrantable";
+    // The grantee roles, users and routines make for themselves, and the role member of a name
+    // the schema has no user for (uIBFRole.h)
+    using LoadingGrantee = TIBSLoadingGranteeImpl;
+    using RoleMember = TIBSRoleMember;
 
     // The catalogue's character sets and collations (uIBFCharacterSetImpl.h)
     using CharacterSet = TIBSCharacterSet;
