@@ -57,11 +57,11 @@ protected:
     }
     TKLR_Connection* NewDatabase(int dialect) {
         const QString file = QDir(klrtest::Env("KLR_TEST_FB_DBDIR"))
-                                 .filePath(QStringLiteral("fbs_%1_%2_d%3_%4.fdb")
+                                 .filePath(QStringLiteral("fbs_%1_%2_%3_d%4.fdb")
                                                .arg(QCoreApplication::applicationPid())
                                                .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                                               .arg(dialect)
-                                               .arg(connections.size()));
+                                               .arg(connections.size())
+                                               .arg(dialect));
         QFile::remove(file);
         connections.push_back(klrfbtest::NewServerConnection(ctFirebird, file));
         TKLR_Connection* c = connections.back().get();
