@@ -26,11 +26,6 @@ TfrmIBServerLoginFrame::TLoginTester& Tester() {
     return tester;
 }
 
-struct TWaitCursor {
-    TWaitCursor() { ScreenWaitCursor(); }
-    ~TWaitCursor() { ScreenNormalCursor(); }
-};
-
 QString MessageOf(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromLocal8Bit(e.what());
@@ -204,7 +199,7 @@ bool TfrmIBServerLoginFrame::TestLogin() {
     m_lastLogin.Password.clear();  // no copy of the password outlives the test
     // 5. and 6.
     try {
-        TWaitCursor wait;
+        const TScreenWaitScope wait;
         if (Tester())
             Tester()(login);
         else

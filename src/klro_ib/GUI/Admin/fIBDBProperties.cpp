@@ -22,11 +22,6 @@
 
 namespace {
 
-struct TWaitCursor {
-    TWaitCursor() { ScreenWaitCursor(); }
-    ~TWaitCursor() { ScreenNormalCursor(); }
-};
-
 QLineEdit* ReadOnlyEdit(QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setReadOnly(true);
@@ -123,7 +118,7 @@ void TfrmIBDBProperties::ClassExecute(QWidget* owner, TDatabaseRegistration* dat
 }
 
 void TfrmIBDBProperties::GetProperties() {
-    TWaitCursor wait;
+    const TScreenWaitScope wait;
     if (!m_connection) {
         m_own.reset(KLR_GetConnection(ctInterBase));
         m_own->SetServerName(m_database->GetHost());
@@ -170,7 +165,7 @@ void TfrmIBDBProperties::GetProperties() {
 }
 
 void TfrmIBDBProperties::ApplyChanges() {
-    TWaitCursor wait;
+    const TScreenWaitScope wait;
     if (DescriptionChanged) {
         const bool firebird = m_connection->GetServerVersion().contains(QLatin1String("Firebird"), Qt::CaseInsensitive);
         const QString text = memDescription->toPlainText().trimmed();

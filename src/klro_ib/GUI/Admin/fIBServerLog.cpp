@@ -98,36 +98,38 @@ void TfrmIBServerLog::Activate() {
     m_cancel = false;
     QPointer<TfrmIBServerLog> self(this);
     actCancel->setEnabled(true);
-    ScreenWaitCursor();
-    memLog->setFocus();
     std::exception_ptr failure;
-    try {
-        IBPrepareService(*m_service, IBServerServiceLogin(m_server));
-        m_service->SetActive(true);
-        m_service->ServiceStart();
-        // Line by line as the server sends them, so that a long log shows its progress
-        int count = 0;
-        memLog->setReadOnly(false);
-        memLog->clear();
-        IBReadLines(
-            *m_service,
-            [this, &count](QString line) {
-                while (line.endsWith(u'\n') || line.endsWith(u'\r')) line.chop(1);
-                memLog->append(line + u'\n');
-                ++count;
-                if (count % 200 == 0) sbMain->showMessage(QStringLiteral("%1 lines read...").arg(count));
-            },
-            [this] { return m_cancel; }, QPointer<QObject>(this));
-        memLog->setReadOnly(true);
-        m_service->SetActive(false);
-        const int last = qMax(0, memLog->lines() - 1);
-        memLog->setCursorPosition(last, 0);
-        memLog->ensureLineVisible(last);
-        sbMain->showMessage(count ? QStringLiteral("%1 lines").arg(count) : QStringLiteral("The server's log is empty."));
-    } catch (...) {
-        failure = std::current_exception();
+    {
+        const TScreenWaitScope wait;
+        memLog->setFocus();
+        try {
+            IBPrepareService(*m_service, IBServerServiceLogin(m_server));
+            m_service->SetActive(true);
+            m_service->ServiceStart();
+            // Line by line as the server sends them, so that a long log shows its progress
+            int count = 0;
+            memLog->setReadOnly(false);
+            memLog->clear();
+            IBReadLines(
+                *m_service,
+                [this, &count](QString line) {
+                    while (line.endsWith(u'\n') || line.endsWith(u'\r')) line.chop(1);
+                    memLog->append(line + u'\n');
+                    ++count;
+                    if (count % 200 == 0) sbMain->showMessage(QStringLiteral("%1 lines read...").arg(count));
+                },
+                [this] { return m_cancel; }, QPointer<QObject>(this));
+            memLog->setReadOnly(true);
+            m_service->SetActive(false);
+            const int last = qMax(0, memLog->lines() - 1);
+            memLog->setCursorPosition(last, 0);
+            memLog->ensureLineVisible(last);
+            sbMain->showMessage(count ? QStringLiteral("%1 lines").arg(count)
+                                      : QStringLiteral("The server's log is empty."));
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
-    ScreenNormalCursor();
     if (!self) return;
     if (failure) {
         // A log read in part is not shown as the log

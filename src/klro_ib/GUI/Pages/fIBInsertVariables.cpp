@@ -1,5 +1,6 @@
 #include "fIBInsertVariables.h"
 
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -132,7 +133,7 @@ void TfrmIBInsertVariables::FormCreate() {
 
 void TfrmIBInsertVariables::Refill() {
     m_order->SetSorting(cbSorting->currentIndex() != 1);
-    m_filling = true;
+    const QScopedValueRollback<bool> fillingScope(m_filling, true);
     grdInput->setRowCount(0);
     const auto& rows = m_order->Rows();
     grdInput->setRowCount(int(rows.size()));
@@ -154,11 +155,10 @@ void TfrmIBInsertVariables::Refill() {
         readOnly(colType, rows[size_t(r)].Variable->TypeText);
         readOnly(colCharset, QString());
     }
-    m_filling = false;
 }
 
 void TfrmIBInsertVariables::ShowNumbers() {
-    m_filling = true;
+    const QScopedValueRollback<bool> fillingScope(m_filling, true);
     const auto& rows = m_order->Rows();
     for (int r = 0; r < int(rows.size()); ++r) {
         const auto& row = rows[size_t(r)];
@@ -167,7 +167,6 @@ void TfrmIBInsertVariables::ShowNumbers() {
         grdInput->item(r, colName)->setText(row.Variable->Name);
         grdInput->item(r, colType)->setText(row.Variable->TypeText);
     }
-    m_filling = false;
 }
 
 void TfrmIBInsertVariables::TickRow(int row, bool ticked) {

@@ -1,6 +1,7 @@
 #include "fIBCreateDatabase.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QCheckBox>
@@ -32,11 +33,6 @@
 #include "uKLR_Exceptions.h"
 
 namespace {
-
-struct TWaitCursor {
-    TWaitCursor() { ScreenWaitCursor(); }
-    ~TWaitCursor() { ScreenNormalCursor(); }
-};
 
 QString MessageOf(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
@@ -313,11 +309,9 @@ void TfrmIBCreateDatabase::SetCell(int row, int column, const QString& text) {
 void TfrmIBCreateDatabase::EnsureEmptyLastRow() {
     const int rows = grdFiles->rowCount();
     if (rows > 0 && CellText(rows - 1, colFileName).trimmed().isEmpty()) return;
-    const bool filling = m_filling;
-    m_filling = true;
+    const QScopedValueRollback<bool> fillingScope(m_filling, true);
     grdFiles->insertRow(rows);
     SetCell(rows, colSize, QString());
-    m_filling = filling;
 }
 
 void TfrmIBCreateDatabase::PrimaryFileExit() {
@@ -354,10 +348,8 @@ void TfrmIBCreateDatabase::UnlimitedChanged() {
 
 void TfrmIBCreateDatabase::UpdateRowSize(int row) {
     if (row < 0 || row >= grdFiles->rowCount()) return;
-    const bool filling = m_filling;
-    m_filling = true;
+    const QScopedValueRollback<bool> fillingScope(m_filling, true);
     SetCell(row, colSize, IBDatabaseSizeText(CellText(row, colLength), PageSize()));
-    m_filling = filling;
 }
 
 void TfrmIBCreateDatabase::FileNameEntered(int row) {
@@ -367,11 +359,11 @@ void TfrmIBCreateDatabase::FileNameEntered(int row) {
         previous.Length = CellText(row - 1, colLength);
     }
     const TIBSecondaryDefaults d = IBSecondaryFileDefaults(row, edLength->text(), row > 0 ? &previous : nullptr);
-    const bool filling = m_filling;
-    m_filling = true;
-    SetCell(row, colStartPage, d.StartPage);
-    SetCell(row, colLength, d.Length);
-    m_filling = filling;
+    {
+        const QScopedValueRollback<bool> fillingScope(m_filling, true);
+        SetCell(row, colStartPage, d.StartPage);
+        SetCell(row, colLength, d.Length);
+    }
     UpdateRowSize(row);
     EnsureEmptyLastRow();
 }
@@ -429,7 +421,7 @@ void TfrmIBCreateDatabase::CreateDatabase() {
         }
     } forget{c};
     {
-        TWaitCursor wait;
+        const TScreenWaitScope wait;
         c->GetParams().Clear();
         c->GetParams().Add(IBBuildCreateDatabaseSQL(spec));
         c->CreateDatabase();

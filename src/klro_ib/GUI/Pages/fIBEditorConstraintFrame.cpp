@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
@@ -270,10 +271,11 @@ IKLR_Table* TfrmIBEditorConstraintFrame::RefTableAt(int item) const {
 }
 
 void TfrmIBEditorConstraintFrame::ClearAll() {
-    m_loading = true;
-    memCheckConstraint->setText(QString());
-    memCheckConstraint->FlushTextChanged();  // told now, while loading, so it writes nothing
-    m_loading = false;
+    {
+        const QScopedValueRollback<bool> loadingScope(m_loading, true);
+        memCheckConstraint->setText(QString());
+        memCheckConstraint->FlushTextChanged();  // told now, while loading, so it writes nothing
+    }
     lbRefFields->clear();
     lbRefAvail->clear();
     cbRefConstraints->clear();
@@ -334,10 +336,11 @@ void TfrmIBEditorConstraintFrame::CommentSourceText() {
 void TfrmIBEditorConstraintFrame::LoadCheck() {
     auto* c = Supports<IKLR_CheckConstraint>(m_constraint);
     if (!c) throw EIntfCastError(QStringLiteral("Object is not a IKLR_CheckConstraint"));
-    m_loading = true;
-    memCheckConstraint->setText(c->GetCheckSource());
-    memCheckConstraint->FlushTextChanged();
-    m_loading = false;
+    {
+        const QScopedValueRollback<bool> loadingScope(m_loading, true);
+        memCheckConstraint->setText(c->GetCheckSource());
+        memCheckConstraint->FlushTextChanged();
+    }
     pcConstraintType->setCurrentWidget(tsCheckConstraint);
 }
 

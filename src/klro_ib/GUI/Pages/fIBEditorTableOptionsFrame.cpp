@@ -1,6 +1,7 @@
 #include "fIBEditorTableOptionsFrame.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QSignalBlocker>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
@@ -98,7 +99,7 @@ void TfrmIBEditorTableOptionsFrame::AttachObject(IKLR_BaseInterface* object) {
 
 void TfrmIBEditorTableOptionsFrame::ObjectToGUI() {
     if (!m_table) return;
-    m_loading = true;
+    const QScopedValueRollback<bool> loadingScope(m_loading, true);
     const QString file = m_table->GetExternalFile();
     const TKLR_TableType type = m_table->GetTableType();
     {
@@ -117,7 +118,6 @@ void TfrmIBEditorTableOptionsFrame::ObjectToGUI() {
         edExternalFilename->clear();
     }
     edPKName->setText(m_table->GetPrimaryKeyName());
-    m_loading = false;
 }
 
 void TfrmIBEditorTableOptionsFrame::SetGUIEnabled(bool enabled) {
@@ -159,9 +159,8 @@ void TfrmIBEditorTableOptionsFrame::ShowKind() {
     QRadioButton* shown = !m_table->GetExternalFile().isEmpty()           ? cbExternalFile
                           : m_table->GetTableType() == tabGlobalTemporary ? cbTemporaryTable
                                                                           : cbTableNormal;
-    m_loading = true;
+    const QScopedValueRollback<bool> loadingScope(m_loading, true);
     shown->setChecked(true);
-    m_loading = false;
 }
 
 void TfrmIBEditorTableOptionsFrame::SetFileNameWritable(bool writable) {

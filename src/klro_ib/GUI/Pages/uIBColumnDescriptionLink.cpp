@@ -1,5 +1,6 @@
 #include "uIBColumnDescriptionLink.h"
 
+#include <QtCore/QScopedValueRollback>
 #include <QtWidgets/QPlainTextEdit>
 
 #include "uIBSField.h"
@@ -16,9 +17,8 @@ void TIBColumnDescriptionLink::SetCurrentRow(int modelRow) {
         return;
     if (TIBSField* column = m_model->ColumnAt(modelRow)) {
         // the memo may hold the focus while the row changes (a move command from the keyboard)
-        m_loading = true;
+        const QScopedValueRollback<bool> loadingScope(m_loading, true);
         m_memo->setPlainText(column->GetDescription());
-        m_loading = false;
     }
 }
 

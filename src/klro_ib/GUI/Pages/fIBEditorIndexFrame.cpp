@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <QtCore/QScopedValueRollback>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -105,7 +106,7 @@ void TfrmIBEditorIndexFrame::ReadTableColumns() {
 void TfrmIBEditorIndexFrame::ObjectToGUI() {
     Trees->ChosenModel->Clear();
     if (!m_index) return;
-    m_loading = true;
+    const QScopedValueRollback<bool> loadingScope(m_loading, true);
     cbActive->setChecked(m_index->GetActive());
     cbUnique->setChecked(m_index->GetUnique());
     cbUnique->setAttribute(Qt::WA_TransparentForMouseEvents, false);
@@ -128,7 +129,6 @@ void TfrmIBEditorIndexFrame::ObjectToGUI() {
     for (IKLR_Column* c : dropped) m_index->RemoveColumn(c);
     Trees->ChosenModel->SetColumns(chosen);
     cbSortOrder->setCurrentIndex(m_index->GetSortOrder() == soDescending ? 1 : 0);
-    m_loading = false;
 }
 
 void TfrmIBEditorIndexFrame::SetGUIEnabled(bool enabled) {

@@ -234,23 +234,24 @@ void TfrmIBDatabaseStatistics::GetStatistics() {
     m_cancel = false;
     pcMain->setCurrentIndex(1);
     pcStatistics->setCurrentIndex(0);
-    ScreenWaitCursor();
-    ClearDisplay();
-    memText->clear();
     std::exception_ptr failure;
-    try {
-        m_service->SetOptions(SelectedOptions());
-        m_service->Attach();
-        m_service->ServiceStart();
-        const QString text = IBReadChunks(*m_service, [this] { return m_cancel; }, QPointer<QObject>(this));
-        memText->setPlainText(text);
-        m_parser->SetLinesToParse(memText->toPlainText().split(u'\n'));
-        ParseAndDisplay();
-    } catch (...) {
-        failure = std::current_exception();
+    {
+        const TScreenWaitScope wait;
+        ClearDisplay();
+        memText->clear();
+        try {
+            m_service->SetOptions(SelectedOptions());
+            m_service->Attach();
+            m_service->ServiceStart();
+            const QString text = IBReadChunks(*m_service, [this] { return m_cancel; }, QPointer<QObject>(this));
+            memText->setPlainText(text);
+            m_parser->SetLinesToParse(memText->toPlainText().split(u'\n'));
+            ParseAndDisplay();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (m_service) m_service->Detach();
     }
-    if (m_service) m_service->Detach();
-    ScreenNormalCursor();
     if (!self) return;
     memText->verticalScrollBar()->setValue(memText->verticalScrollBar()->maximum());
     SetWorking(false);

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <memory>
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 
 #include "KPrompter.h"
-#include "dmServer.h"
 #include "uBackupProject.h"
 #include "uIBDatabaseList.h"
 #include "uIBDatabaseRegistration.h"
+#include "uIBNodeActions.h"
 #include "uIBSUser.h"
 #include "uIBServices.h"
 #include "uKLR_Connection.h"
@@ -247,22 +248,22 @@ void TIBServerRegistration::DoGetServerUsers(TKLR_InterfaceList* list) {
 
 // ---- node actions and hooks
 
-QMenu* TIBServerRegistration::GetServerPopupMenu() { return dmodServer()->pmServer; }
+QMenu* TIBServerRegistration::GetServerPopupMenu() { return IBServerNodeActions()->pmServer; }
 
 void TIBServerRegistration::CreateNewDatabase() {
-    if (dmodServer()->Slots.CreateDatabase) dmodServer()->Slots.CreateDatabase(this);
+    if (IBServerNodeActions()->Slots.CreateDatabase) IBServerNodeActions()->Slots.CreateDatabase(this);
 }
 
 TKLR_AvailableDatabaseConnection* TIBServerRegistration::CreateAvailableDatabase() { return new TDatabaseRegistration(this); }
 
 void TIBServerRegistration::ProcessBackup(TBackupProject* project) {
     TKLR_ServerRegistration::ProcessBackup(project);
-    if (dmodServer()->Slots.OpenBackupProject) dmodServer()->Slots.OpenBackupProject(this, project);
+    if (IBServerNodeActions()->Slots.OpenBackupProject) IBServerNodeActions()->Slots.OpenBackupProject(this, project);
 }
 
 void TIBServerRegistration::ProcessRestore(TRestoreProject* project) {
     TKLR_ServerRegistration::ProcessRestore(project);
-    if (dmodServer()->Slots.OpenRestoreProject) dmodServer()->Slots.OpenRestoreProject(this, project);
+    if (IBServerNodeActions()->Slots.OpenRestoreProject) IBServerNodeActions()->Slots.OpenRestoreProject(this, project);
 }
 
 void TIBServerRegistration::BackupManagerProjectAdded(TBackupProject* project) {
@@ -295,12 +296,9 @@ void TIBServerRegistration::AfterRegistration() {
     if (Prompter().MessageDlg(QStringLiteral("Do you want to register a database at this server?"), mtConfirmation,
                               mbYesNoCancel) != mrYes)
         return;
-    TdmodServer* dm = dmodServer();
+    TIBNodeActions* dm = IBServerNodeActions();
     dm->SetTarget(dm->aDBRegister, this);
-    struct TClear {
-        TdmodServer* dm;
-        ~TClear() { dm->SetTarget(dm->aDBRegister, nullptr); }
-    } clear{dm};
+    const auto clear = qScopeGuard([dm] { dm->SetTarget(dm->aDBRegister, nullptr); });
     dm->aDBRegister->trigger();
 }
 
@@ -349,7 +347,7 @@ void TIBServerRegistration::InitDatabaseNode(int index, TEMNode& data) {
     const auto& databases = RegisteredDatabases();
     if (index < 0 || index >= int(databases.size())) return;
     TDatabaseRegistration* d = databases[size_t(index)];
-    TdmodServer* dm = dmodServer();
+    TIBNodeActions* dm = IBServerNodeActions();
     data.Ref1 = static_cast<TKLR_AvailableDatabaseConnection*>(d);
     data.Ref2 = this;
     data.Ref3 = dm->pmDatabase;
@@ -363,7 +361,7 @@ void TIBServerRegistration::InitDatabaseNode(int index, TEMNode& data) {
 
 void TIBServerRegistration::InitServerChildNode(void* node, TEMNode& data) {
     if (!Tree) return;
-    TdmodServer* dm = dmodServer();
+    TIBNodeActions* dm = IBServerNodeActions();
     const int level = NodeLevel(node);
     if (level == 2) {
         const int index = Tree->GetIndex(node);

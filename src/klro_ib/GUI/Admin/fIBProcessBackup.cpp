@@ -2,6 +2,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFontDatabase>
 #include <QtWidgets/QHBoxLayout>
@@ -99,11 +100,12 @@ void TfrmIBProcessBackup::Append(const QString& line) {
 void TfrmIBProcessBackup::DoActivate() {
     if (m_running || m_inActivate) return;
     if ((m_mode == pmBackup && m_backupDone) || (m_mode == pmRestore && m_restoreDone)) return;
-    m_inActivate = true;
-    const int answer = DSAIdentsMessageDlg(
-        m_mode == pmBackup ? QStringLiteral("Start running backup?") : QStringLiteral("Start running restore?"),
-        mtConfirmation, mbYesNoCancel, 0, QStringLiteral("em.backuprestore.start"), mrYes, this);
-    m_inActivate = false;
+    const int answer = [this] {
+        const QScopedValueRollback<bool> activating(m_inActivate, true);
+        return DSAIdentsMessageDlg(
+            m_mode == pmBackup ? QStringLiteral("Start running backup?") : QStringLiteral("Start running restore?"),
+            mtConfirmation, mbYesNoCancel, 0, QStringLiteral("em.backuprestore.start"), mrYes, this);
+    }();
     if (answer != mrYes) return;
     Run();
 }

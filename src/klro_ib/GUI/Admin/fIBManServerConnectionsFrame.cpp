@@ -39,11 +39,6 @@ TfrmIBManServerConnectionsFrame::TUsersReader& UsersReader() {
     return reader;
 }
 
-struct TWaitCursor {
-    TWaitCursor() { ScreenWaitCursor(); }
-    ~TWaitCursor() { ScreenNormalCursor(); }
-};
-
 QIcon Image(int index) {
     TImageList* list = KLR_StdImgList();
     return list ? list->Icon(index) : QIcon();
@@ -238,7 +233,7 @@ QStringList TfrmIBManServerConnectionsFrame::ReadConnectedUsers(TIBServerRegistr
 
 void TfrmIBManServerConnectionsFrame::Refresh() {
     // 1.
-    TWaitCursor wait;
+    const TScreenWaitScope wait;
     const std::set<QString> expandedDatabases = ExpandedRoots(vtPerDatabase);
     const std::set<QString> expandedUsers = ExpandedRoots(vtPerUser);
     vtPerDatabase->setUpdatesEnabled(false);

@@ -5,19 +5,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
-#include <QtWidgets/QApplication>
 
 #include "KPrompter.h"
-#include "dmServer.h"
-#include "fEMQuickBackup.h"
-#include "fIBDBProperties.h"
-#include "fIBSLogin.h"
-#include "fIBDBValidation.h"
-#include "fIBDatabaseStatistics.h"
-#include "fIBProcessBackup.h"
-#include "fIBServerLog.h"
-#include "fIBShutdownDatabase.h"
-#include "fIBUserManagement.h"
 #include "uBackupProject.h"
 #include "uDSAMessage.h"
 #include "uGeneralGUI.h"
@@ -25,35 +14,11 @@
 #include "uIBServerRegistration.h"
 #include "uKLR_Connection.h"
 #include "uKLR_DBSession.h"
-#include "uKLR_GUI.h"
-#include "uModuleManager.h"
 #include "uRestoreProject.h"
 
 const QString cIBCancelledText = QStringLiteral("Cancelled by the user.");
 
 namespace {
-
-TIBServiceMaker g_maker;
-
-struct TWaitCursor {
-    TWaitCursor() { ScreenWaitCursor(); }
-    ~TWaitCursor() { ScreenNormalCursor(); }
-};
-
-template <class T>
-std::unique_ptr<T> Make(TIBServiceKind kind) {
-    if (g_maker) {
-        std::unique_ptr<TIBCustomService> made(g_maker(kind));
-        if (made) {
-            if (auto* service = dynamic_cast<T*>(made.get())) {
-                made.release();
-                return std::unique_ptr<T>(service);
-            }
-            throw Exception(QStringLiteral("The service maker answered a component of another kind."));
-        }
-    }
-    return std::make_unique<T>();
-}
 
 // After a read: events flow, and the loop learns whether to stop
 void Between(TIBControlService& service, const TIBCancelCheck& cancelled, const QPointer<QObject>& alive,
@@ -85,29 +50,6 @@ int StrictInt(const QString& text) {
 }
 
 }  // namespace
-
-TIBServiceMaker IBSetServiceMaker(TIBServiceMaker maker) { return std::exchange(g_maker, std::move(maker)); }
-
-template <>
-std::unique_ptr<TIBBackupService> IBNewService<TIBBackupService>() { return Make<TIBBackupService>(TIBServiceKind::Backup); }
-template <>
-std::unique_ptr<TIBRestoreService> IBNewService<TIBRestoreService>() { return Make<TIBRestoreService>(TIBServiceKind::Restore); }
-template <>
-std::unique_ptr<TIBValidationService> IBNewService<TIBValidationService>() {
-    return Make<TIBValidationService>(TIBServiceKind::Validation);
-}
-template <>
-std::unique_ptr<TIBStatisticalService> IBNewService<TIBStatisticalService>() {
-    return Make<TIBStatisticalService>(TIBServiceKind::Statistics);
-}
-template <>
-std::unique_ptr<TIBConfigService> IBNewService<TIBConfigService>() { return Make<TIBConfigService>(TIBServiceKind::Config); }
-template <>
-std::unique_ptr<TIBSecurityService> IBNewService<TIBSecurityService>() {
-    return Make<TIBSecurityService>(TIBServiceKind::Security);
-}
-template <>
-std::unique_ptr<TIBLogService> IBNewService<TIBLogService>() { return Make<TIBLogService>(TIBServiceKind::Log); }
 
 void IBPrepareService(TIBCustomService& service, const TIBServiceLogin& login) {
     const int protocol = ConvertProtocolToIBX(login.Protocol);
@@ -256,26 +198,6 @@ void IBWaitWhileRunning(TIBControlService& service, int sleepMs, const QPointer<
 
 // ---------------------------------------------------------------------------------------------
 
-void BackupDatabase(TDatabaseRegistration* database) {
-    if (!database) return;
-    TIBServerRegistration* server = database->GetIBServer();
-    TBackupProjectManager& manager = BackupProjectManager();
-    TBackupProject* found = nullptr;
-    for (int i = 0; i < manager.GetProjectCount(); ++i) {
-        TBackupProject* p = manager.GetBackupProject(i);
-        if (p->Database().compare(database->GetDBFile(), Qt::CaseInsensitive) == 0 &&
-            p->ServerID().compare(database->GetServerID(), Qt::CaseInsensitive) == 0 && server &&
-            p->ConnectionType() == server->ServerType)
-            found = p;
-    }
-    TBackupProject* project = TfrmEMQuickBackup::ClassExecute(database, found);
-    if (!project) return;
-    std::unique_ptr<TBackupProject> made(project == found ? nullptr : project);
-    auto* ib = dynamic_cast<TIBBackupProject*>(project);
-    if (!ib) return;
-    KLR_ShowAsMDIChild(new TfrmIBProcessBackup(nullptr, *ib));
-}
-
 namespace {
 
 void Sweep(const TIBServiceLogin& login, const QString& file) {
@@ -287,7 +209,7 @@ void Sweep(const TIBServiceLogin& login, const QString& file) {
     IBPrepareService(*service, login);
     service->SetDatabaseName(file);
     {
-        TWaitCursor wait;
+        const TScreenWaitScope wait;
         try {
             service->SetOptions(0);
             service->SetActive(true);
@@ -328,7 +250,7 @@ void BringDatabaseOnline(TDatabaseRegistration* database) {
     std::unique_ptr<TIBConfigService> service = IBNewService<TIBConfigService>();
     IBPrepareService(*service, login);
     service->SetDatabaseName(database->GetDBFile());
-    TWaitCursor wait;
+    const TScreenWaitScope wait;
     service->SetActive(true);
     try {
         service->BringDatabaseOnline();
@@ -349,68 +271,4 @@ QString IBServerLogFileName(const QString& host, const QDate& date) {
         safe += (c.isLetterOrNumber() && c.unicode() < 128) || c == u'-' || c == u'_' || c == u'.' ? c : QChar(u'_');
     while (safe.startsWith(u'.')) safe.remove(0, 1);
     return date.toString(QStringLiteral("yyyyMMdd")) + safe + QStringLiteral(".log");
-}
-
-// ---------------------------------------------------------------------------------------------
-
-void IBInstallAdminSlots(TdmodServer& dm) {
-    // A service that is to prompt for its login asks the user here
-    IBX_SetServiceLoginHandler([](const QString&, QString& userName, QString& password) {
-        QString role;
-        return TfrmIBSLogin::Execute(userName, password, role, false, QApplication::activeWindow());
-    });
-    auto guarded = [](auto&& action) {
-        try {
-            action();
-        } catch (const std::exception& e) {
-            Prompter().MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
-        }
-    };
-    auto window = [](QWidget* w) { KLR_ShowAsMDIChild(w); };
-    dm.Slots.ServerLog = [window](TIBServerRegistration* s) { window(new TfrmIBServerLog(nullptr, s)); };
-    dm.Slots.UserManager = [](TIBServerRegistration* s, QObject*) -> QWidget* {
-        auto* w = new TfrmIBUserManagement(nullptr, s);
-        KLR_ShowAsMDIChild(w);
-        return w;
-    };
-    dm.Slots.OpenBackupProject = [](TIBServerRegistration*, TBackupProject* p) {
-        if (auto* ib = dynamic_cast<TIBBackupProject*>(p)) KLR_ShowAsMDIChild(new TfrmIBProcessBackup(nullptr, *ib));
-    };
-    dm.Slots.OpenRestoreProject = [](TIBServerRegistration*, TRestoreProject* p) {
-        if (p) KLR_ShowAsMDIChild(new TfrmIBProcessBackup(nullptr, *p));
-    };
-    dm.Slots.DatabaseProperties = [guarded](TDatabaseRegistration* d) {
-        guarded([d] { TfrmIBDBProperties::ClassExecute(nullptr, d, nullptr); });
-    };
-    dm.Slots.DatabaseSweep = [guarded](TDatabaseRegistration* d) { guarded([d] { SweepDatabase(d); }); };
-    dm.Slots.DatabaseStatistics = [window](TDatabaseRegistration* d) { window(new TfrmIBDatabaseStatistics(nullptr, d)); };
-    dm.Slots.DatabaseValidation = [guarded](TDatabaseRegistration* d) {
-        guarded([d] { TfrmIBDBValidation::Execute(nullptr, d); });
-    };
-    dm.Slots.DatabaseBackup = [guarded](TDatabaseRegistration* d) { guarded([d] { BackupDatabase(d); }); };
-    dm.Slots.DatabaseShutdown = [guarded](TDatabaseRegistration* d) {
-        guarded([d] { TfrmIBShutdownDatabase::ClassExecute(d); });
-    };
-    dm.Slots.DatabaseRestart = [guarded](TDatabaseRegistration* d) { guarded([d] { BringDatabaseOnline(d); }); };
-    // The navigator's actions work on the current session's registered database
-    auto current = [] { return dynamic_cast<TDatabaseRegistration*>(KLR_GetCurrentDatabase()); };
-    auto session = [] { return dynamic_cast<TKLR_DatabaseSession*>(KLR_GetCurrentSession()); };
-    dm.Slots.NavDatabaseProperties = [guarded, current, session] {
-        guarded([&] {
-            TKLR_DatabaseSession* s = session();
-            if (TDatabaseRegistration* d = current()) TfrmIBDBProperties::ClassExecute(nullptr, d, s ? s->GetConnection() : nullptr);
-        });
-    };
-    dm.Slots.NavDatabaseStatistics = [window, current] {
-        if (TDatabaseRegistration* d = current()) window(new TfrmIBDatabaseStatistics(nullptr, d));
-    };
-    dm.Slots.NavBackup = [guarded, current] { guarded([&] { BackupDatabase(current()); }); };
-    dm.Slots.NavSweep = [guarded, session] { guarded([&] { SweepDatabase(session()); }); };
-    dm.Slots.NavShutdown = [guarded, current] {
-        guarded([&] {
-            if (TDatabaseRegistration* d = current()) TfrmIBShutdownDatabase::ClassExecute(d);
-        });
-    };
-    dm.Slots.NavRestart = [guarded, current] { guarded([&] { BringDatabaseOnline(current()); }); };
-    dm.SlotsChanged();
 }

@@ -27,10 +27,7 @@ void TfrmIBManagementForm::BeforeStart() {
 }
 
 TfrmIBManagementForm* TfrmIBManagementForm::ShowServerConnections(TIBServerRegistration* server, QWidget* owner) {
-    struct TWaitCursor {
-        TWaitCursor() { ScreenWaitCursor(); }
-        ~TWaitCursor() { ScreenNormalCursor(); }
-    } wait;
+    const TScreenWaitScope wait;
     std::unique_ptr<TfrmIBManagementForm> form(
         KLR_CreateForm<TfrmIBManagementForm>(owner, nullptr, int(GUIManagement::Connections), server));
     form->Start();

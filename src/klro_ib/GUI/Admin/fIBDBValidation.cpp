@@ -173,27 +173,27 @@ bool TfrmIBDBValidation::Run(int options, QPlainTextEdit* memo) {
     login.Protocol = cbProtocol->currentIndex();
     login.UserName = edUserName->text();
     login.Password = edPassword->text();
-    ScreenWaitCursor();
-    try {
-        IBPrepareService(*m_service, login);
-        m_service->SetDatabaseName(edDatabase->text());
-        m_service->SetActive(true);
-        m_service->SetOptions(options);
-        m_service->ServiceStart();
-        IBReadLines(
-            *m_service, [memo](const QString& line) { memo->appendPlainText(line.trimmed()); }, [this] { return m_cancel; },
-            QPointer<QObject>(this));
-    } catch (...) {
-        if (self) {
-            m_service->SetActive(false);
-            m_running = false;
+    {
+        const TScreenWaitScope wait;
+        try {
+            IBPrepareService(*m_service, login);
+            m_service->SetDatabaseName(edDatabase->text());
+            m_service->SetActive(true);
+            m_service->SetOptions(options);
+            m_service->ServiceStart();
+            IBReadLines(
+                *m_service, [memo](const QString& line) { memo->appendPlainText(line.trimmed()); },
+                [this] { return m_cancel; }, QPointer<QObject>(this));
+        } catch (...) {
+            if (self) {
+                m_service->SetActive(false);
+                m_running = false;
+            }
+            throw;
         }
-        ScreenNormalCursor();
-        throw;
+        m_service->SetActive(false);
+        m_running = false;
     }
-    m_service->SetActive(false);
-    m_running = false;
-    ScreenNormalCursor();
     const bool clean = memo->toPlainText().trimmed().isEmpty();
     if (clean) {
         memo->setPlainText(QStringLiteral("No errors found."));

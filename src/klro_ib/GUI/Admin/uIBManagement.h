@@ -1,13 +1,13 @@
 // The administration of InterBase databases and servers through the service components: how a
-// service is made and prepared from a registration, the backup and restore runs built from
-// projects, the read loops that the windows run on the main thread, and the actions that need
-// no window of their own (quick backup, sweep, restart). It also fills the data module's slots
-// with the administration windows.
+// service is prepared from a registration, the backup and restore runs built from projects, the
+// read loops that the windows run on the main thread, and the actions that need no window (sweep,
+// restart). The administration windows stand on it; what opens them (the data module's slots and
+// the quick backup) is uIBAdminSlots, above them.
 //
-// Services are made through IBNewService, so that tests can put recording stand-ins in their
-// place (IBSetServiceMaker). Read loops run on the main thread, each read waiting at most the
-// service's ReadTimeout, processing pending events between reads; a loop ends only at the end
-// the service reports (Eof), a read error being the run's error.
+// Services are made through IBNewService (uIBServices.h), so that tests can put recording
+// stand-ins in their place (IBSetServiceMaker). Read loops run on the main thread, each read
+// waiting at most the service's ReadTimeout, processing pending events between reads; a loop ends
+// only at the end the service reports (Eof), a read error being the run's error.
 //
 // Main thread only.
 #pragma once
@@ -29,7 +29,6 @@ class TIBBackupProject;
 class TIBServerRegistration;
 class TKLR_DatabaseSession;
 class TRestoreProject;
-class TdmodServer;
 
 // A run the user stopped: the windows end it as a failure with this message
 KLR_EXCEPTION_CLASS(EIBRunCancelled, Exception);
@@ -37,16 +36,7 @@ KLR_EXCEPTION_CLASS(EIBRunCancelled, Exception);
 extern const QString cIBCancelledText;
 
 // ---------------------------------------------------------------------------------------------
-// Making and preparing services
-enum class TIBServiceKind { Backup, Restore, Validation, Statistics, Config, Security, Log };
-// Answers a new service of the kind (owned by the caller), or nil for the real component
-using TIBServiceMaker = std::function<TIBCustomService*(TIBServiceKind kind)>;
-// Installs a maker (tests); answers the one it replaces. An empty maker makes real components.
-TIBServiceMaker IBSetServiceMaker(TIBServiceMaker maker);
-
-template <class T>
-std::unique_ptr<T> IBNewService();
-
+// Preparing services
 // Server name (emptied for a local protocol), protocol converted by ConvertProtocolToIBX, the
 // login prompt, and the parameters cleared and given "user_name=" and "password="
 void IBPrepareService(TIBCustomService& service, const TIBServiceLogin& login);
@@ -96,9 +86,6 @@ void IBWaitWhileRunning(TIBControlService& service, int sleepMs, const QPointer<
 
 // ---------------------------------------------------------------------------------------------
 // Actions of the database and server nodes
-// Quick backup: the last backup project of the database (by file name, server identifier and
-// type), the quick backup dialog, and the backup window for the project it answers
-void BackupDatabase(TDatabaseRegistration* database);
 // Asks, sweeps and waits until the server's sweep has ended, then shows its error or
 // "Database sweep completed!"
 void SweepDatabase(TDatabaseRegistration* database);
@@ -111,6 +98,3 @@ void BringDatabaseOnline(TDatabaseRegistration* database);
 // made safe for a file name first: every character but letters, digits, "-", "_" and "." becomes
 // "_" ("127.0.0.1/3050" gives "127.0.0.1_3050"), and leading dots go.
 QString IBServerLogFileName(const QString& host, const QDate& date);
-
-// Fills the data module's slots of the administration windows
-void IBInstallAdminSlots(TdmodServer& dm);

@@ -8,6 +8,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <cmath>
+#include <optional>
 
 #include "KPrompter.h"
 #include "uGeneralGUI.h"
@@ -83,22 +84,25 @@ bool TfrmIBShutdownDatabase::DoShutdown() {
     login.Protocol = cbProtocol->currentIndex();
     login.UserName = edUserName->text();
     login.Password = edPassword->text();
-    ScreenWaitCursor();
-    try {
-        IBPrepareService(*service, login);
-        service->SetDatabaseName(edDatabase->text());
-        service->SetActive(true);
-        service->ShutdownDatabase(ShutdownMode(), IBShutdownSeconds(seTimeout->value()));
-        // The shutdown is done when the service has ended without error
-        IBWaitWhileRunning(*service, 10);
-    } catch (const std::exception& e) {
+    std::optional<QString> failure;
+    {
+        const TScreenWaitScope wait;
+        try {
+            IBPrepareService(*service, login);
+            service->SetDatabaseName(edDatabase->text());
+            service->SetActive(true);
+            service->ShutdownDatabase(ShutdownMode(), IBShutdownSeconds(seTimeout->value()));
+            // The shutdown is done when the service has ended without error
+            IBWaitWhileRunning(*service, 10);
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
         service->SetActive(false);
-        ScreenNormalCursor();
-        Prompter().MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK, this);
+    }
+    if (failure) {
+        Prompter().MessageDlg(*failure, mtError, mbOK, this);
         return false;
     }
-    service->SetActive(false);
-    ScreenNormalCursor();
     Prompter().MessageDlg(QStringLiteral("The database has been shut down and is currently in single-user mode."),
                           mtInformation, mbOK, this);
     return true;

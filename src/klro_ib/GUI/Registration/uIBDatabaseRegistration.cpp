@@ -1,7 +1,7 @@
 #include "uIBDatabaseRegistration.h"
 
-#include "dmServer.h"
 #include "uIBDatabaseList.h"
+#include "uIBNodeActions.h"
 #include "uIBSDatabase.h"
 #include "uIBSFile.h"
 #include "uIBServerRegistration.h"
@@ -174,7 +174,7 @@ void TIBDatabaseSession::InitDBNavNode(int level, int folderIndex, int index, TN
         return;
     }
     if (level != 2) return;
-    TdmodServer* dm = dmodServer();
+    TIBNodeActions* dm = IBServerNodeActions();
     if (folderIndex == 0) {
         static const struct {
             const char* Caption;

@@ -35,11 +35,6 @@
 
 namespace {
 
-struct TWaitCursor {
-    TWaitCursor() { ScreenWaitCursor(); }
-    ~TWaitCursor() { ScreenNormalCursor(); }
-};
-
 QString MessageOf(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromLocal8Bit(e.what());
@@ -262,7 +257,7 @@ TKLR_Connection* TfrmIBRegisterDB::NewConnection(int connectionType, const TIBRe
 bool TfrmIBRegisterDB::TestConnection() {
     const TIBRegisterValues v = EnteredValues();
     try {
-        TWaitCursor wait;
+        const TScreenWaitScope wait;
         if (v.DBFile.trimmed().isEmpty()) throw Exception(QStringLiteral("\"Database\" cannot be empty."));
         std::unique_ptr<TKLR_Connection> c(NewConnection(m_server ? m_server->ServerType : ctInterBase, v));
         c->Connect();
@@ -279,7 +274,7 @@ void TfrmIBRegisterDB::GetDefaultCharset() {
     // The entered values, not the registration: a cancel afterwards leaves it as it was
     const TIBRegisterValues v = EnteredValues();
     try {
-        TWaitCursor wait;
+        const TScreenWaitScope wait;
         std::unique_ptr<TKLR_Connection> c(NewConnection(ctInterBase, v));
         c->Connect();
         QString name;

@@ -1,7 +1,8 @@
 // What the four InterBase monitoring frames share: a read-only transaction and one dataset on
 // the frame's connection, the choice of statement forms by the schema's Firebird flag, statements
-// run in a transaction of their own (shutting an attachment down, cancelling a statement), the
-// navigator's look for their trees, and the action that opens a monitoring window.
+// run in a transaction of their own (shutting an attachment down, cancelling a statement) and the
+// navigator's look for their trees. The windows stand on it; what opens them is
+// uIBMonitorWindows.
 //
 // Refreshes run on the main thread, called by the window's refresh timer or by a toolbar button.
 #pragma once
@@ -43,10 +44,3 @@ private:
     TKLR_Transaction* m_transaction = nullptr;
     TKLR_Dataset* m_dataset = nullptr;
 };
-
-// Opens the monitoring window of a frame identifier (10, 20, 30, 40) over the navigator's
-// current schema: made, refreshed once and shown. A first refresh that fails shows its error
-// once and the window goes away. Answers the window, or nil.
-TfrmIBSManagementForm* ShowIBMonitor(int frameID, QWidget* owner = nullptr);
-// The window of an identifier, not started (nil for an unknown identifier)
-TfrmIBSManagementForm* CreateIBMonitor(int frameID, QWidget* owner = nullptr);

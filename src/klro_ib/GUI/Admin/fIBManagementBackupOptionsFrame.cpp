@@ -1,6 +1,7 @@
 #include "fIBManagementBackupOptionsFrame.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopedValueRollback>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -161,38 +162,36 @@ void TfrmIBManagementBackupOptionsFrame::AfterCreate() {
     m_backupFilter = IBFileFilter(QStringLiteral("Backup Files"),
                                   IBSettingText(QStringLiteral("FFBackupFiles"), QStringLiteral("*.gbk;*.bak;*.ibk;*.fbk")));
     if (auto* s = dynamic_cast<TIBServerRegistration*>(Registration())) {
-        m_showing = true;
-        cbDatabase->clear();
-        for (TDatabaseRegistration* d : s->RegisteredDatabases()) cbDatabase->addItem(d->GetDBFile());
-        m_showing = false;
+        {
+            const QScopedValueRollback<bool> showingScope(m_showing, true);
+            cbDatabase->clear();
+            for (TDatabaseRegistration* d : s->RegisteredDatabases()) cbDatabase->addItem(d->GetDBFile());
+        }
         edServer->setText(s->Alias);
         edProtocol->setText(IBProtocolName(s->Protocol()));
     }
 }
 
 void TfrmIBManagementBackupOptionsFrame::FillGrid() {
-    m_showing = true;
+    const QScopedValueRollback<bool> showingScope(m_showing, true);
     TIBBackupProject* p = Project();
     grdFiles->setRowCount(p ? p->GetFileCount() : 0);
     for (int i = 0; p && i < p->GetFileCount(); ++i) {
         grdFiles->setItem(i, 0, new QTableWidgetItem(p->GetFile(i)->FileName()));
         grdFiles->setItem(i, 1, new QTableWidgetItem(p->GetFile(i)->SizeStr()));
     }
-    m_showing = false;
 }
 
 void TfrmIBManagementBackupOptionsFrame::ShowDetails() {
     TIBBackupProject* p = Project();
     if (!p) return;
-    m_showing = true;
+    const QScopedValueRollback<bool> showingScope(m_showing, true);
     if (!Registration()) {
         edServer->setText(p->Hostname());
         edProtocol->setText(IBProtocolName(p->Protocol()));
     }
     cbDatabase->setEditText(p->Database());
-    m_showing = false;
     FillGrid();
-    m_showing = true;
     cbBackupFormat->setCurrentIndex(int(p->BackupFormat()));
     chkMetaDataOnly->setChecked(p->MetaDataOnly());
     chkGarbageCollection->setChecked(p->GarbageCollection());
@@ -203,7 +202,6 @@ void TfrmIBManagementBackupOptionsFrame::ShowDetails() {
     cbOutput->setCurrentIndex(int(p->VerboseOutput()));
     edUserName->setText(p->Username());
     edPassword->setText(p->Password());
-    m_showing = false;
 }
 
 void TfrmIBManagementBackupOptionsFrame::SetEnabledAll(bool on) {
@@ -212,16 +210,15 @@ void TfrmIBManagementBackupOptionsFrame::SetEnabledAll(bool on) {
                                                       chkMetaDataOnly, chkGarbageCollection, chkConvertExternalTables,
                                                       chkIgnoreLimbo, chkIgnoreChecksum, chkOldMetadata})
         w->setEnabled(on);
-    m_showing = true;
+    const QScopedValueRollback<bool> showingScope(m_showing, true);
     grdFiles->setRowCount(0);
-    m_showing = false;
 }
 
 void TfrmIBManagementBackupOptionsFrame::EnableGUI() { SetEnabledAll(true); }
 void TfrmIBManagementBackupOptionsFrame::DisableGUI() { SetEnabledAll(false); }
 
 void TfrmIBManagementBackupOptionsFrame::ClearGUI() {
-    m_showing = true;
+    const QScopedValueRollback<bool> showingScope(m_showing, true);
     // The server's own fields describe the registration, not the project: they stay
     if (!Registration()) {
         edServer->clear();
@@ -231,7 +228,6 @@ void TfrmIBManagementBackupOptionsFrame::ClearGUI() {
     edUserName->clear();
     edPassword->clear();
     grdFiles->setRowCount(0);
-    m_showing = false;
 }
 
 void TfrmIBManagementBackupOptionsFrame::InsertFileRow() {

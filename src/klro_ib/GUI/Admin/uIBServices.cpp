@@ -1,11 +1,29 @@
 #include "uIBServices.h"
 
 #include <memory>
+#include <utility>
 
-#include "uIBManagement.h"
 #include "uIBX_Services.h"
+#include "uKLR_Exceptions.h"
 
 namespace {
+
+TIBServiceMaker g_maker;
+
+template <class T>
+std::unique_ptr<T> Make(TIBServiceKind kind) {
+    if (g_maker) {
+        std::unique_ptr<TIBCustomService> made(g_maker(kind));
+        if (made) {
+            if (auto* service = dynamic_cast<T*>(made.get())) {
+                made.release();
+                return std::unique_ptr<T>(service);
+            }
+            throw Exception(QStringLiteral("The service maker answered a component of another kind."));
+        }
+    }
+    return std::make_unique<T>();
+}
 
 void Prepare(TIBCustomService& service, const TIBServiceLogin& login) {
     service.SetLoginPrompt(login.LoginPrompt);
@@ -17,6 +35,29 @@ void Prepare(TIBCustomService& service, const TIBServiceLogin& login) {
 }
 
 }  // namespace
+
+TIBServiceMaker IBSetServiceMaker(TIBServiceMaker maker) { return std::exchange(g_maker, std::move(maker)); }
+
+template <>
+std::unique_ptr<TIBBackupService> IBNewService<TIBBackupService>() { return Make<TIBBackupService>(TIBServiceKind::Backup); }
+template <>
+std::unique_ptr<TIBRestoreService> IBNewService<TIBRestoreService>() { return Make<TIBRestoreService>(TIBServiceKind::Restore); }
+template <>
+std::unique_ptr<TIBValidationService> IBNewService<TIBValidationService>() {
+    return Make<TIBValidationService>(TIBServiceKind::Validation);
+}
+template <>
+std::unique_ptr<TIBStatisticalService> IBNewService<TIBStatisticalService>() {
+    return Make<TIBStatisticalService>(TIBServiceKind::Statistics);
+}
+template <>
+std::unique_ptr<TIBConfigService> IBNewService<TIBConfigService>() { return Make<TIBConfigService>(TIBServiceKind::Config); }
+template <>
+std::unique_ptr<TIBSecurityService> IBNewService<TIBSecurityService>() {
+    return Make<TIBSecurityService>(TIBServiceKind::Security);
+}
+template <>
+std::unique_ptr<TIBLogService> IBNewService<TIBLogService>() { return Make<TIBLogService>(TIBServiceKind::Log); }
 
 QString IBFetchServerVersionText(const TIBServiceLogin& login) {
     TIBServerProperties service;

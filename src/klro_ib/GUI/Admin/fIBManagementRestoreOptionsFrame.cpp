@@ -1,6 +1,7 @@
 #include "fIBManagementRestoreOptionsFrame.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopedValueRollback>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -180,7 +181,7 @@ void TfrmIBManagementRestoreOptionsFrame::AfterCreate() {
                                   IBSettingText(QStringLiteral("FFBackupFiles"), QStringLiteral("*.gbk;*.bak;*.ibk;*.fbk")));
     auto* s = dynamic_cast<TIBServerRegistration*>(Registration());
     if (!s) return;
-    m_showing = true;
+    const QScopedValueRollback<bool> showingScope(m_showing, true);
     cbDatabase->clear();
     m_databases = s->RegisteredDatabases();
     for (TDatabaseRegistration* d : m_databases) cbDatabase->addItem(d->GetDBFile());
@@ -197,7 +198,6 @@ void TfrmIBManagementRestoreOptionsFrame::AfterCreate() {
         const int i = cbPageSize->findText(QStringLiteral("16384"));
         if (i >= 0) cbPageSize->removeItem(i);
     }
-    m_showing = false;
 }
 
 void TfrmIBManagementRestoreOptionsFrame::ChooseBackupProject(const QString& name) {
@@ -227,7 +227,7 @@ void TfrmIBManagementRestoreOptionsFrame::SetDatabaseText(const QString& text) {
 }
 
 void TfrmIBManagementRestoreOptionsFrame::FillGrids() {
-    m_showing = true;
+    const QScopedValueRollback<bool> showingScope(m_showing, true);
     TRestoreProject* p = Project();
     const QStringList files = p ? p->BackupFiles() : QStringList();
     grdBackupFiles->setRowCount(int(files.size()));
@@ -238,30 +238,30 @@ void TfrmIBManagementRestoreOptionsFrame::FillGrids() {
         const int len = p->GetDBFile(i)->LengthInPages();
         grdDBFiles->setItem(i, 1, new QTableWidgetItem(len ? QString::number(len) : QString()));
     }
-    m_showing = false;
 }
 
 void TfrmIBManagementRestoreOptionsFrame::ShowDetails() {
     TRestoreProject* p = Project();
     if (!p) return;
-    m_showing = true;
-    if (!Registration()) {
-        edServer->setText(p->Hostname());
-        edProtocol->setText(IBProtocolName(p->Protocol()));
+    {
+        const QScopedValueRollback<bool> showingScope(m_showing, true);
+        if (!Registration()) {
+            edServer->setText(p->Hostname());
+            edProtocol->setText(IBProtocolName(p->Protocol()));
+        }
+        cbDatabase->setEditText(p->Database());
+        edUserName->setText(p->Username());
+        edPassword->setText(p->Password());
+        const int page = cbPageSize->findText(p->PageSize());
+        cbPageSize->setCurrentIndex(page >= 0 ? page : cbPageSize->count() - 1);
+        chkOverwrite->setChecked(p->OverWrite());
+        chkCommitEachTable->setChecked(p->CommitAfterEachTable());
+        chkCreateShadows->setChecked(p->CreateShadowFiles());
+        chkValidity->setChecked(p->ValidityConditions());
+        chkUseAllSpace->setChecked(p->UseAllSpace());
+        chkDeactivateIndices->setChecked(p->DeactivateIndices());
+        cbOutput->setCurrentIndex(int(p->VerboseOutput()));
     }
-    cbDatabase->setEditText(p->Database());
-    edUserName->setText(p->Username());
-    edPassword->setText(p->Password());
-    const int page = cbPageSize->findText(p->PageSize());
-    cbPageSize->setCurrentIndex(page >= 0 ? page : cbPageSize->count() - 1);
-    chkOverwrite->setChecked(p->OverWrite());
-    chkCommitEachTable->setChecked(p->CommitAfterEachTable());
-    chkCreateShadows->setChecked(p->CreateShadowFiles());
-    chkValidity->setChecked(p->ValidityConditions());
-    chkUseAllSpace->setChecked(p->UseAllSpace());
-    chkDeactivateIndices->setChecked(p->DeactivateIndices());
-    cbOutput->setCurrentIndex(int(p->VerboseOutput()));
-    m_showing = false;
     FillGrids();
 }
 
@@ -271,17 +271,16 @@ void TfrmIBManagementRestoreOptionsFrame::SetEnabledAll(bool on) {
              chkCreateShadows, chkValidity, chkUseAllSpace, chkDeactivateIndices, cbOutput, grdBackupFiles, grdDBFiles,
              btnAddBackupFile, btnDeleteBackupFile, btnBrowseBackupFile, btnAddDBFile, btnDeleteDBFile})
         w->setEnabled(on);
-    m_showing = true;
+    const QScopedValueRollback<bool> showingScope(m_showing, true);
     grdBackupFiles->setRowCount(0);
     grdDBFiles->setRowCount(0);
-    m_showing = false;
 }
 
 void TfrmIBManagementRestoreOptionsFrame::EnableGUI() { SetEnabledAll(true); }
 void TfrmIBManagementRestoreOptionsFrame::DisableGUI() { SetEnabledAll(false); }
 
 void TfrmIBManagementRestoreOptionsFrame::ClearGUI() {
-    m_showing = true;
+    const QScopedValueRollback<bool> showingScope(m_showing, true);
     cbBackupProject->setCurrentIndex(-1);
     // The server's own fields describe the registration, not the project: they stay
     if (!Registration()) {
@@ -293,7 +292,6 @@ void TfrmIBManagementRestoreOptionsFrame::ClearGUI() {
     edPassword->clear();
     grdBackupFiles->setRowCount(0);
     grdDBFiles->setRowCount(0);
-    m_showing = false;
 }
 
 void TfrmIBManagementRestoreOptionsFrame::InsertBackupFileRow() {
