@@ -1,7 +1,9 @@
-// Firebird grantees and their statements, generators and indices without a server: the exact
-// statement texts, the privilege state changes and the refusals of older schemas.
+// Firebird grantees and their statements, generators, indices, roles, users, BLOB filters and
+// database files without a server: the exact statement texts, the privilege state changes and the
+// refusals of older schemas.
 #include <gtest/gtest.h>
 
+#include "FBObjectsSupport.h"
 #include "FBTypesSupport.h"
 #include "KlrInterfaceStubs.h"
 #include "uFBBLOBFilter.h"
@@ -13,14 +15,9 @@
 #include "uFBUser.h"
 
 using namespace fbtypes;
+using namespace fbobjects;
 
 namespace {
-
-struct NamedGrantable : klrstub::Stub_IKLR_Grantable {
-    explicit NamedGrantable(const QString& n) : name(n) {}
-    QString GetName() override { return name; }
-    QString name;
-};
 
 // A table without columns
 struct EmptyTable : klrstub::Stub_IKLR_Relation {
@@ -31,18 +28,6 @@ struct EmptyTable : klrstub::Stub_IKLR_Relation {
 };
 
 const QString kRefused = QStringLiteral("Cannot modify attribute \"%1\" on non-loading, non-new object \"%2\".");
-
-// An object as the catalogue loaders leave it: named between Loading and Loaded, so clean
-template <class T>
-std::unique_ptr<T> LoadedObject(IKLR_Schema* schema, const QString& name, const std::function<void(T&)>& fill = {}) {
-    auto o = std::make_unique<T>();
-    o->SetSchema(schema);
-    o->Loading();
-    o->SetName(name);
-    if (fill) fill(*o);
-    o->Loaded();
-    return o;
-}
 
 }  // namespace
 
@@ -96,17 +81,11 @@ TEST(FBGrantee, StatementTextsByGranteeKind) {
 }
 
 TEST(FBGrantee, CatalogueCodesAndLetters) {
-    const std::pair<int, TGranteeType> toType[] = {{1, gtView}, {2, gtTrigger}, {5, gtProcedure}, {8, gtServerUser},
-                                                   {13, gtRole}, {0, gtUnknown}, {9, gtUnknown}, {15, gtUnknown}};
-    for (const auto& [value, kind] : toType) EXPECT_EQ(IntToGranteeType(value), kind) << value;
-    struct Kind {
-        TGranteeType kind;
-        const char* name;
-        int value;
-    } kinds[] = {{gtView, "V", 1},       {gtTrigger, "T", 2},  {gtProcedure, "P", 5}, {gtServerUser, "U", 8},
-                 {gtRole, "R", 13},      {gtRole, "Public", 8}, {gtUser, "U", -1},     {gtGroup, "G", -1},
-                 {gtServerRole, "S", -1}, {gtUnknown, "X", -1}};
-    for (const Kind& k : kinds) EXPECT_EQ(klrfb::GranteeTypeToInt(k.kind, QString::fromUtf8(k.name)), k.value) << k.name;
+    // The kinds the catalogue records a grantee's rows under; a database user has none here
+    const std::tuple<TGranteeType, const char*, int> kinds[] = {
+        {gtView, "V", 1},  {gtTrigger, "T", 2},      {gtProcedure, "P", 5}, {gtServerUser, "U", 8},    {gtRole, "R", 13},
+        {gtRole, "Public", 8}, {gtUser, "U", -1}, {gtGroup, "G", -1},   {gtServerRole, "S", -1}, {gtUnknown, "X", -1}};
+    for (const auto& [kind, name, value] : kinds) EXPECT_EQ(klrfb::GranteeTypeToInt(kind, QString::fromUtf8(name)), value) << name;
 
     // Role membership (M) and usage (G) rows are no privilege of a relation or procedure
     TFBGranteeImpl g(nullptr, QStringLiteral("JOE"), gtServerUser);

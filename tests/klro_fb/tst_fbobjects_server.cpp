@@ -5,6 +5,7 @@
 
 #include "FBServerSupport.h"
 #include "FBTypesSupport.h"
+#include "FBObjectsSupport.h"
 #include "KlrInterfaceStubs.h"
 #include "uFBGenerator.h"
 #include "uFBGrantable.h"
@@ -16,6 +17,7 @@ KLR_FB_TEST_PROGRAM();
 
 using klrtest::Raised;
 using klrtest::Statements;
+using namespace fbobjects;
 
 namespace {
 
@@ -24,23 +26,6 @@ class TableGrantable : public TFBGrantable {
 public:
     TKLR_ObjectType GetObjectType() override { return otTable; }
 };
-
-struct NamedGrantable : klrstub::Stub_IKLR_Grantable {
-    explicit NamedGrantable(const QString& n) : name(n) {}
-    QString GetName() override { return name; }
-    QString name;
-};
-
-template <class T>
-std::unique_ptr<T> LoadedObject(IKLR_Schema* schema, const QString& name, const std::function<void(T&)>& fill = {}) {
-    auto o = std::make_unique<T>();
-    o->SetSchema(schema);
-    o->Loading();
-    o->SetName(name);
-    if (fill) fill(*o);
-    o->Loaded();
-    return o;
-}
 
 // The objects the grants name, without any grant
 void CreateGrantObjects(TKLR_Connection* c) {
