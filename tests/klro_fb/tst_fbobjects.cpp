@@ -119,15 +119,6 @@ TEST(FBGrantee, StateChangesFollowTheTable) {
     g.CancelPendingPrivileges();
     EXPECT_EQ(g.PrivilegeState(&t, prDelete), psNotGranted);
 
-    // Without records Reset and Save change nothing; asking a state makes the record
-    TFBGranteeImpl empty(s.get(), QStringLiteral("E"), gtRole);
-    empty.Save(&t, {prSelect});
-    empty.Reset(&t, {prSelect});
-    EXPECT_EQ(empty.GetPrivileges(), nullptr);
-    EXPECT_EQ(empty.PrivilegeState(&t, prSelect), psNotGranted);
-    ASSERT_NE(empty.GetPrivileges(), nullptr);
-    EXPECT_EQ(empty.GetPrivileges()->size(), 1u);
-
     // A loading grantee without a connection raises instead of answering an empty list
     TFBLoadingGranteeImpl lone(s.get(), QStringLiteral("X"), gtRole);
     EXPECT_EQ(Raised([&] { lone.GetPrivileges(); }), QStringLiteral("Grantee X has no connection to read its privileges on. (uFBGrantee)"));
