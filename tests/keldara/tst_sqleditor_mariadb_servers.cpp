@@ -35,8 +35,14 @@ public:
     TfrmNavigator* GetActiveNavigator() override { return Navigator; }
 };
 
-const char* kCrossJoin =
-    "select count(*) from information_schema.columns a, information_schema.columns b, information_schema.columns c";
+// The long statement, marked with this process's own tag: the server's process list shows the
+// statements of every test (and every program) that runs at the same time
+QString Tag() { return QStringLiteral("klr_join_%1").arg(QCoreApplication::applicationPid()); }
+QString CrossJoin() {
+    return QStringLiteral("select count(*) from information_schema.columns a, information_schema.columns b, "
+                          "information_schema.columns c where '%1' <> ''")
+        .arg(Tag());
+}
 
 class SQLEditorMariaDB : public ShellTest {
 protected:
@@ -93,13 +99,16 @@ protected:
         w->SetSQLModified(false);
         w->aRun->trigger();
     }
-    // The statements of the server that run the cross join now
+    // The statements of the server that run this process's cross join now
     int RunningJoins() {
         std::unique_ptr<TKLR_Cursor> cur(KLR_GetCursor(watcher.get()));
         std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(watcher.get(), true));
         cur->SetTransaction(t.get());
+        // This query's own text has the tag too, but it does not begin as the join does
         cur->GetSQL().SetText(QStringLiteral("select count(*) from information_schema.processlist where command = 'Query' "
-                                             "and info like 'select count(*) from information_schema.columns a,%'"));
+                                             "and info like 'select count(*) from information_schema.columns a,%' "
+                                             "and info like '%%1%'")
+                                  .arg(Tag()));
         cur->Open();
         const int n = cur->GetFieldAsString(0).toInt();
         cur->Close();
@@ -123,7 +132,7 @@ TEST_F(SQLEditorMariaDB, ALongCrossJoinRunsOnTheEditorsThreadAndCancelEndsItAtTh
     // One transaction per connection: the editor works on a clone of its own
     EXPECT_NE(w->Connection(), conn.get());
     EXPECT_TRUE(w->Connection()->GetIsClone());
-    RunText(w, QString::fromLatin1(kCrossJoin));
+    RunText(w, CrossJoin());
     ASSERT_TRUE(w->Running());
     ASSERT_TRUE(WaitJoinRunning(true));
     // The program keeps turning: a timer fires on time while the join runs
@@ -146,7 +155,7 @@ TEST_F(SQLEditorMariaDB, ALongCrossJoinRunsOnTheEditorsThreadAndCancelEndsItAtTh
 
 TEST_F(SQLEditorMariaDB, ClosingTheEditorMidRunCancelsTheStatementAndNeverWaitsForIt) {
     TfrmEditSQL* w = Editor();
-    RunText(w, QString::fromLatin1(kCrossJoin));
+    RunText(w, CrossJoin());
     ASSERT_TRUE(WaitJoinRunning(true));
     QElapsedTimer timer;
     timer.start();
