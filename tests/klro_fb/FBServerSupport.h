@@ -24,7 +24,8 @@ struct FreeSchema {
 using SchemaPtr = std::unique_ptr<TFBSchema, FreeSchema>;
 
 // A database of the test's own on the test server, dropped after the test; its file is named
-// after the process, the test and the dialect, so parallel runs never share one
+// after the process, the test, the dialect and the test's count of databases, so parallel runs
+// never share one
 class FBServerSchema : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,14 +34,33 @@ protected:
     }
     void TearDown() override {
         for (auto& s : schemas) s.reset();
-        for (auto& c : connections)
-            if (c->GetConnected()) c->DropDatabase();
+        // A test may have had its attachment ended: attach again to drop the database
+        for (auto& c : connections) {
+            if (c->GetConnected()) {
+                try {
+                    c->DropDatabase();
+                    continue;
+                } catch (const Exception&) {
+                }
+                try {
+                    c->Disconnect();
+                } catch (const Exception&) {
+                }
+            }
+            try {
+                c->Connect();
+                c->DropDatabase();
+            } catch (const Exception& e) {
+                ADD_FAILURE() << "the test database stays behind: " << e.Message().toStdString();
+            }
+        }
     }
     TKLR_Connection* NewDatabase(int dialect) {
         const QString file = QDir(klrtest::Env("KLR_TEST_FB_DBDIR"))
-                                 .filePath(QStringLiteral("fbs_%1_%2_d%3.fdb")
+                                 .filePath(QStringLiteral("fbs_%1_%2_%3_d%4.fdb")
                                                .arg(QCoreApplication::applicationPid())
                                                .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                                               .arg(connections.size())
                                                .arg(dialect));
         QFile::remove(file);
         connections.push_back(klrfbtest::NewServerConnection(ctFirebird, file));

@@ -29,39 +29,7 @@ struct NamedGrantable : klrstub::Stub_IKLR_Grantable {
 TEST(IBSGrantee, StateChangesFollowTheTable) {
     auto s = Schema();
     NamedGrantable t(QStringLiteral("T"));
-    enum Op { Toggle, GrantOp, RevokeOp, ResetOp, SaveOp };
-    struct Case {
-        Op op;
-        TPrivilegeState from, to;
-        bool changedAfter;
-    } cases[] = {
-        {Toggle, psGranted, psRevokePending, true},     {Toggle, psNotGranted, psGrantPending, true},
-        {Toggle, psGrantPending, psNotGranted, true},   {Toggle, psRevokePending, psGranted, true},
-        {Toggle, psUnknown, psUnknown, true},           {GrantOp, psGranted, psGranted, true},
-        {GrantOp, psNotGranted, psGrantPending, true},  {GrantOp, psGrantPending, psGrantPending, true},
-        {GrantOp, psRevokePending, psGranted, true},    {RevokeOp, psGranted, psRevokePending, true},
-        {RevokeOp, psNotGranted, psNotGranted, true},   {RevokeOp, psGrantPending, psNotGranted, true},
-        {RevokeOp, psRevokePending, psRevokePending, true}, {ResetOp, psGranted, psGranted, false},
-        {ResetOp, psGrantPending, psNotGranted, false}, {ResetOp, psRevokePending, psGranted, false},
-        {SaveOp, psNotGranted, psNotGranted, false},    {SaveOp, psGrantPending, psGranted, false},
-        {SaveOp, psRevokePending, psNotGranted, false}, {SaveOp, psUnknown, psUnknown, false},
-    };
-    for (const Case& c : cases) {
-        TIBSGranteeImpl g(s.get(), QStringLiteral("U"), gtServerUser);
-        g.PrivilegeForGrantable(QStringLiteral("T"))->SetPrivilege(prUpdate, c.from);
-        g.TogglePrivilegeState(&t, {prSelect});  // grants changed on, select pending
-        switch (c.op) {
-        case Toggle: g.TogglePrivilegeState(&t, {prUpdate}); break;
-        case GrantOp: g.Grant(&t, {prUpdate}); break;
-        case RevokeOp: g.Revoke(&t, {prUpdate}); break;
-        case ResetOp: g.Reset(&t, {prUpdate}); break;
-        case SaveOp: g.Save(&t, {prDelete}); break;  // Save settles the whole record
-        }
-        EXPECT_EQ(g.PrivilegeState(&t, prUpdate), c.to) << int(c.op) << "/" << int(c.from);
-        EXPECT_EQ(g.GetGrantsChanged(), c.changedAfter) << int(c.op) << "/" << int(c.from);
-        if (c.op == SaveOp) EXPECT_EQ(g.PrivilegeState(&t, prSelect), psGranted);
-        if (c.op == ResetOp) EXPECT_EQ(g.PrivilegeState(&t, prSelect), psGrantPending) << "only the given set is reset";
-    }
+    klrtest::ExpectGranteeStateCases<TIBSGranteeImpl>(s.get(), &t);
 
     // Toggling twice returns to the first state; grants stay changed until saved
     TIBSGranteeImpl g(s.get(), QStringLiteral("U"), gtServerUser);

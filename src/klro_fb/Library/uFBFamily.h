@@ -3,6 +3,7 @@
 #pragma once
 
 #include "uIBFFamily.h"
+#include "uIBFGrantee.h"
 #include "uIBFObject.h"
 
 class TDDLList;
@@ -11,6 +12,8 @@ class TFBDependency;
 class TFBCharacterSet;
 class TFBCharacterSetList;
 class TFBCollation;
+class TFBLoadingGranteeImpl;
+class TFBRoleMember;
 
 struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static const SchemaObjectTable& SchemaObjectClasses();
@@ -20,6 +23,16 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static constexpr TIBFNameStyle NameStyle{'\'', "an SQL92/99 keyword"};
     // The schema's server is Firebird 3 or newer: statements in the forms it accepts
     static bool Firebird3Forms(IKLR_BaseInterface* schema);
+
+    // Grantees (uIBFGrantee.h): a role is written "ROLE <name>"; users are the server's users
+    // (gtServerUser), a gtUser grantee has no statement form and no catalogue rows
+    static constexpr TIBFGrantForms GrantForms{true, false};
+    static constexpr const char* GranteeClassName = "TFBGranteeImpl";
+    static constexpr const char* GranteeUnit = "uFBGrantee";
+    // The grantee roles, users and routines make for themselves, and the role member of a name
+    // the schema has no user for (uIBFRole.h)
+    using LoadingGrantee = TFBLoadingGranteeImpl;
+    using RoleMember = TFBRoleMember;
 
     // The catalogue's character sets and collations (uIBFCharacterSetImpl.h)
     using CharacterSet = TFBCharacterSet;
@@ -44,6 +57,18 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static constexpr bool DateWordDefaultsQuoted = true;
     template <class D>
     static void AddDomainDescription(D& domain, TDDLList* list, TMetadataExtractOptions options);
+
+    // Indices (uIBFIndex.h): setting the full-text flag raises; with meoObjectDescription an
+    // extraction of an index not marked for deletion ends with the statement that gives its
+    // description ("Comment for Index"): COMMENT ON INDEX from Firebird 3 on, the update of
+    // rdb$indices before
+    static constexpr bool FullTextIndexRefused = true;
+    static constexpr const char* IndexUnit = "uFBIndex";
+
+    // Generators (uIBFGenerator.h): DROP GENERATOR in every version
+    static bool GeneratorDropStatement(IKLR_Schema*) { return true; }
+    template <class I>
+    static void AddIndexDescription(I& index, TDDLList* list, TMetadataExtractOptions options);
 };
 
 extern template struct TFamilyT<stFirebird, TFBSchema, TFBDependency>;

@@ -4,6 +4,9 @@
 #include "uFBCollation.h"
 #include "uFBDependency.h"
 #include "uFBDomain.h"
+#include "uFBGenerator.h"
+#include "uFBIndex.h"
+#include "uFBRole.h"
 #include "uIBFCharacterSetImpl.h"
 #include "uIBFFamilyImpl.h"
 #include "uIBFSchemaServices.h"
@@ -14,6 +17,9 @@
 const TFBFamily::SchemaObjectTable& TFBFamily::SchemaObjectClasses() {
     static const SchemaObjectTable classes = {
         {otDomain, &IBFMake<TFBDomain, IKLR_SchemaObject>},
+        {otIndex, &IBFMake<TFBIndex, IKLR_SchemaObject>},
+        {otSequence, &IBFMake<TFBGenerator, IKLR_SchemaObject>},
+        {otRole, &IBFMake<TFBRole, IKLR_SchemaObject>},
     };
     return classes;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "uIBFFamily.h"
+#include "uIBFGrantee.h"
 #include "uIBFObject.h"
 
 class TDDLList;
@@ -11,6 +12,8 @@ class TIBSDependency;
 class TIBSCharacterSet;
 class TIBSCharacterSetList;
 class TIBSCollation;
+class TIBSLoadingGranteeImpl;
+class TIBSRoleMember;
 
 struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static const SchemaObjectTable& SchemaObjectClasses();
@@ -20,6 +23,15 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static constexpr TIBFNameStyle NameStyle{'\"', "an SQL-standard keyword"};
     // The server names Firebird (ServerIsFirebird): statements in the forms it accepts
     static bool Firebird3Forms(IKLR_BaseInterface* schema);
+
+    // Grantees (uIBFGrantee.h): roles by their name alone, database users as users
+    static constexpr TIBFGrantForms GrantForms{false, true};
+    static constexpr const char* GranteeClassName = "TIBSGranteeImpl";
+    static constexpr const char* GranteeUnit = "uIBSGrantable";
+    // The grantee roles, users and routines make for themselves, and the role member of a name
+    // the schema has no user for (uIBFRole.h)
+    using LoadingGrantee = TIBSLoadingGranteeImpl;
+    using RoleMember = TIBSRoleMember;
 
     // The catalogue's character sets and collations (uIBFCharacterSetImpl.h)
     using CharacterSet = TIBSCharacterSet;
@@ -41,6 +53,16 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static constexpr bool DateWordDefaultsQuoted = false;
     template <class D>
     static void AddDomainDescription(D& domain, TDDLList* list, TMetadataExtractOptions options);
+
+    // Indices (uIBFIndex.h): the full-text flag is ignored; an extraction ends with the
+    // descriptions of the module's scripts
+    static constexpr bool FullTextIndexRefused = false;
+    static constexpr const char* IndexUnit = "uIBSIndex";
+
+    // Generators (uIBFGenerator.h): DROP GENERATOR from version 7.1 on and on Firebird servers
+    static bool GeneratorDropStatement(IKLR_Schema* schema);
+    template <class I>
+    static void AddIndexDescription(I& index, TDDLList* list, TMetadataExtractOptions options);
 };
 
 extern template struct TFamilyT<stInterBase, TIBSDatabase, TIBSDependency>;

@@ -1,95 +1,15 @@
-// TIBSIndex: an index of an InterBase table: its table, ordered column names, uniqueness, one
-// sort direction for all columns, the active flag, the system-index flag and a description. It
-// writes CREATE INDEX, DROP INDEX and ALTER INDEX ... ACTIVE / INACTIVE; an inactive index is
-// created first and switched off by a second statement.
-//
-// InterBase indices have no expression, no full-text flag and no direction per column: those
-// operations answer fixed values, and setting an expression is refused. The indices the server
-// keeps for primary and foreign keys cannot be switched off.
-//
-// The relation is found by name in the schema on first use and is not counted. The columns are a
-// cache of the names, resolved against the relation on first use (a name the table lacks fails
-// an assertion).
+// TIBSIndex: an index of an InterBase table (the family's TIndexT, uIBFIndex.h, which tells the
+// statements, the lazy relation and columns, validation and take-over). InterBase schemas refuse
+// expressions (they support no expression indices) and ignore the full-text flag; descriptions
+// in extracted scripts follow the module's description tail (uIBSDescriptionScript.h).
 #pragma once
 
+#include "uIBFIndex.h"
 #include "uIBSObject.h"
-#include "uKLR_DDLList.h"
 
-class TIBSIndex : public TIBSSchemaObject,
-                  public virtual IKLR_Activatable,
-                  public virtual IKLR_Describable,
-                  public virtual IKLR_Dropable,
-                  public virtual IKLR_Index {
+class TIBSIndex : public TIndexT<TIBSSchemaObject, TIBFamily> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TIBSIndex)
-    TIBSIndex() = default;
-    ~TIBSIndex() override;
-
-    void Loaded() override;
-    // Drops the columns and the names
-    void New() override;
-    TKLR_ObjectType GetObjectType() override { return otIndex; }
-    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
-    IKLR_BaseInterface* Copy() override;
-    // The name checks, then "Index <name> has no fields assigned."
-    TMessageList* SaveMessages() override;
-    QString GetCreateSQL() override;
-    TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
-
-    // IKLR_Index
-    bool GetActive() override { return m_active; }
-    void SetActive(bool value) override;
-    bool GetSystemIndex() override { return m_systemIndex; }
-    void SetSystemIndex(bool value) override { m_systemIndex = value; }
-    QString GetRelationName() override { return m_relationName; }
-    void SetRelationName(const QString& value) override { m_relationName = value; }
-    // The stored relation, else the schema's relation of that name
-    IKLR_Relation* GetRelation() override;
-    // Requires a relation; an editing copy of a table goes with a copied or new index only
-    void SetRelation(IKLR_Relation* value) override;
-    bool GetUnique() override { return m_unique; }
-    void SetUnique(bool value) override;
-    TKLR_InterfaceList* GetColumns() override;
-    KStringList* GetColumnNames() override { return &m_columnNames; }
-    void SetColumnNames(const KStringList& names) override { m_columnNames.Assign(names); }
-    QString GetColumnList() override { return m_columnNames.Lines().join(QStringLiteral(", ")); }
-    TIndexSortOrder GetSortOrder() override { return m_sortOrder; }
-    void SetSortOrder(TIndexSortOrder value) override;
-    bool GetFullTextIndex() override { return false; }
-    void SetFullTextIndex(bool) override {}
-    TIndexSortOrder GetColumnSortOrder(int) override { return m_sortOrder; }
-    void SetColumnSortOrder(int, TIndexSortOrder) override {}
-    QString GetExpression() override { return QString(); }
-    // A non-empty expression raises EAttributeCannotBeModified
-    void SetExpression(const QString& value) override;
-    bool IsExpressionIndex() override { return false; }
-    void AddColumn(IKLR_BaseInterface* column) override;
-    void RemoveColumn(IKLR_BaseInterface* column) override;
-
-    // IKLR_Dropable, IKLR_Activatable
-    QString GetDropSQL() override { return QStringLiteral("DROP INDEX ") + GetDelimitedName(); }
-    bool GetCanDrop() override { return true; }
-    QString GetActivateSQL() override { return QStringLiteral("ALTER INDEX ") + GetDelimitedName() + QStringLiteral(" ACTIVE"); }
-    QString GetDeactivateSQL() override { return QStringLiteral("ALTER INDEX ") + GetDelimitedName() + QStringLiteral(" INACTIVE"); }
-    // False for the key indices (names holding RDB$PRIM or RDB$FOR)
-    bool CanChangeActiveStatus() override;
-
-    // IKLR_Describable: an update of rdb$indices on InterBase, COMMENT ON INDEX on Firebird
-    QString GetDescription() override { return m_description; }
-    void SetDescription(const QString& value) override;
-    QString GetDescriptionSQL(TMetadataExtractOptions options) override;
-
-private:
-    QString SchemaDelimited(const QString& name);
-    void DiscardColumns() { delete std::exchange(m_columns, nullptr); }
-
-    bool m_unique = false;
-    bool m_active = true;
-    bool m_systemIndex = false;
-    TIndexSortOrder m_sortOrder = soAscending;
-    KStringList m_columnNames;
-    IKLR_Relation* m_relation = nullptr;  // not counted
-    QString m_relationName;
-    QString m_description;
-    TKLR_InterfaceList* m_columns = nullptr;
 };
+
+extern template class TIndexT<TIBSSchemaObject, TIBFamily>;

@@ -1,92 +1,20 @@
-// TIBSRole: a role of an InterBase database: CREATE and DROP ROLE, its members (the users the
-// role was granted to, read once from RDB$USER_PRIVILEGES), the GRANT and REVOKE statements that
-// add and remove members, and the role as a grantee. PUBLIC (in any letter case) is written
-// unquoted and never created.
-//
-// TIBSRoleMember stands for a member the catalogue names but the schema holds no user object
-// for; it is reference counted and lives as long as the lists that hold it.
-//
-// The member list is read on the first GetMembers; taking over an edited copy drops it, so that
-// the next GetMembers reads what the copy's statements did. The revoked list gathers the removed
-// members until the next Loaded.
+// TIBSRole: a role of an InterBase database (the family's TRoleT, uIBFRole.h, which tells the
+// members, the statements and the grantee), and TIBSRoleMember, a member the schema holds no user
+// object for.
 #pragma once
 
-#include <memory>
-
-#include <QtCore/QSet>
-
+#include "uIBFRole.h"
 #include "uIBSDBObject.h"
 #include "uIBSGrantable.h"
-#include "uKLR_DDLList.h"
-#include "uKLR_IInterfaceList.h"
 
-class TIBSRoleMember : public TInterfacedObject, public virtual IKLR_RoleMember {
+class TIBSRoleMember : public TIBFRoleMember {
 public:
-    explicit TIBSRoleMember(const QString& name = QString()) : m_name(name) {}
-    TKLR_ObjectType GetObjectType() override { return otServerUser; }
-    QString GetName() override { return m_name; }
-    void SetName(const QString& value) { m_name = value; }
-
-private:
-    QString m_name;
+    using TIBFRoleMember::TIBFRoleMember;
 };
 
-class TIBSRole : public TIBSDBObject,
-                 public virtual IKLR_Role,
-                 public virtual IKLR_RoleMember,
-                 public virtual IKLR_Dropable {
+class TIBSRole : public TRoleT<TIBSDBObject, TIBFamily> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TIBSRole)
-    TIBSRole();
-    ~TIBSRole() override;
-
-    // IKLR_Grantee is answered by the grantee object
-    IInterface* QueryInterfaceObject(const TGUID& iid) override;
-
-    // Empties the revoked list
-    void Loaded() override;
-    TKLR_ObjectType GetObjectType() override { return otRole; }
-    QString GetName() override { return TIBSDBObject::GetName(); }
-    // "PUBLIC" for PUBLIC in any case
-    QString GetDelimitedName() override;
-    IKLR_BaseInterface* Copy() override;
-    // The member list read so far is dropped: the next GetMembers reads the catalogue
-    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
-    QString GetCreateSQL() override { return QStringLiteral("CREATE ROLE ") + GetDelimitedName(); }
-    // "Create Role" (not for PUBLIC nor a system role), "Grant to Role"; with meoModified the
-    // grant and "Revoke from Role"
-    TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
-
-    // IKLR_Role
-    // Read once from the catalogue; a member the schema knows is that object
-    TInterfaceList* GetMembers() override;
-    // The grant to every member, without options
-    QString GetGrantSQL() override;
-    QString GetRevokeSQL() override;
-    void AddMember(IKLR_RoleMember* member) override;
-    void RemoveMember(IKLR_RoleMember* member) override;
-    bool GetSystemRole() override { return m_systemRole; }
-    void SetSystemRole(bool value) override { m_systemRole = value; }
-    TInterfaceList* GetRevokedMembers() { return m_revoked.get(); }
-
-    // IKLR_Dropable
-    QString GetDropSQL() override { return QStringLiteral("DROP ROLE ") + GetDelimitedName(); }
-    bool GetCanDrop() override { return !m_systemRole; }
-
-    IKLR_Grantee* GetGrantee();
-
-private:
-    bool IsPublic();
-    // The delimited names of the list's members; with `admin` set only those that hold the role
-    // WITH ADMIN OPTION (0) or only those that do not (1); unset: all
-    QString MemberNames(TInterfaceList* list, int admin = -1);
-    // GetGrantSQL for the members selected as in MemberNames; those that hold the role WITH
-    // ADMIN OPTION (0) are granted it with that option, as the catalogue has it
-    QString GrantSQL(int admin);
-    QSet<QString> m_adminMembers;  // read with the members
-
-    std::unique_ptr<TIBSLoadingGranteeImpl> m_grantee;
-    IPtr<TInterfaceList> m_members;
-    IPtr<TInterfaceList> m_revoked;
-    bool m_systemRole = false;
 };
+
+extern template class TRoleT<TIBSDBObject, TIBFamily>;

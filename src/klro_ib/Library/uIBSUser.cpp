@@ -14,33 +14,6 @@ void AddClause(QString& clauses, const QString& clause) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Server users
-
-TIBSUser::~TIBSUser() { m_grantee.reset(); }
-
-IInterface* TIBSUser::QueryInterfaceObject(const TGUID& iid) {
-    if (iid == IKLR_Grantee::IID) return GetGrantee();
-    return this;
-}
-
-IKLR_Grantee* TIBSUser::GetGrantee() {
-    if (!m_grantee) m_grantee = std::make_unique<TIBSLoadingGranteeImpl>(GetCurrentSchema(), GetName(), gtServerUser);
-    return m_grantee.get();
-}
-
-IKLR_BaseInterface* TIBSUser::Copy() {
-    IKLR_BaseInterface* result = TIBSObject::Copy();
-    auto* copy = dynamic_cast<TIBSUser*>(result ? result->GetImplementor() : nullptr);
-    if (!copy) return result;
-    copy->Loading();
-    copy->SetFirstName(m_firstName);
-    copy->SetLastName(m_lastName);
-    copy->SetMiddleName(m_middleName);
-    copy->Loaded();
-    return result;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Database users
 
 TIBSDBUser::~TIBSDBUser() {

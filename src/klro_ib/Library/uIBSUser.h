@@ -1,7 +1,8 @@
 // Users seen from an InterBase database.
 //
-// TIBSUser is a user of the server's security database: name, first, middle and last name; it
-// holds privileges (its grantee) and can be a role member. It keeps no password.
+// TIBSUser is a user of the server's security database (the family's TUserT, uIBFUser.h): name,
+// first, middle and last name; it holds privileges (its grantee) and can be a role member. It
+// keeps no password.
 //
 // TIBSDBUser is a user that an InterBase 7.5 database keeps itself (RDB$USERS): its attributes,
 // CREATE, ALTER and DROP USER, and its part as grantee and role member. After every load the
@@ -12,45 +13,15 @@
 
 #include <memory>
 
+#include "uIBFUser.h"
 #include "uIBSGrantable.h"
 #include "uIBSObject.h"
 #include "uKLR_DDLList.h"
 
-class TIBSUser : public TIBSObject, public virtual IKLR_User, public virtual IKLR_RoleMember {
+class TIBSUser : public TUserT<TIBSObject, TIBFamily> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TIBSUser)
-    explicit TIBSUser(IKLR_Schema* schema = nullptr) : m_schema(schema) {}
-    ~TIBSUser() override;
-
-    IInterface* QueryInterfaceObject(const TGUID& iid) override;
-    IKLR_Schema* GetCurrentSchema() override { return m_schema; }
-    TKLR_ObjectType GetObjectType() override { return otServerUser; }
-    QString GetName() override { return TIBSObject::GetName(); }
-    // The three names; the copy makes its own grantee when first asked
-    IKLR_BaseInterface* Copy() override;
-
-    IKLR_Schema* GetSchema() const { return m_schema; }
-    void SetSchema(IKLR_Schema* value) { m_schema = value; }
-
-    // IKLR_User: no password is kept
-    QString GetPassword() override { return QString(); }
-    void SetPassword(const QString&) override {}
-    QString GetFirstName() override { return m_firstName; }
-    void SetFirstName(const QString& value) override { m_firstName = value; }
-    QString GetLastName() override { return m_lastName; }
-    void SetLastName(const QString& value) override { m_lastName = value; }
-    QString GetMiddleName() override { return m_middleName; }
-    void SetMiddleName(const QString& value) override { m_middleName = value; }
-
-    IKLR_Grantee* GetGrantee();
-    bool HasGrantee() const { return bool(m_grantee); }
-
-private:
-    std::unique_ptr<TIBSLoadingGranteeImpl> m_grantee;
-    IKLR_Schema* m_schema = nullptr;  // not counted
-    QString m_middleName;
-    QString m_lastName;
-    QString m_firstName;
+    using TUserT::TUserT;
 };
 
 class IKLR_IBDBUser : public virtual IKLR_User {

@@ -1,0 +1,6 @@
+#include "uFBGenerator.h"
+
+#include "uFBSchema.h"
+#include "uIBFGeneratorImpl.h"
+
+template class TGeneratorT<TFBDBObject, TFBFamily>;

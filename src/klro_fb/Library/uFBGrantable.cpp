@@ -1,0 +1,5 @@
+#include "uFBGrantable.h"
+
+#include "uIBFGranteeImpl.h"
+
+template class TGrantableT<TFBDBObject, TFBGranteeImpl>;

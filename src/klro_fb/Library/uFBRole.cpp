@@ -1,0 +1,5 @@
+#include "uFBRole.h"
+
+#include "uIBFRoleImpl.h"
+
+template class TRoleT<TFBDBObject, TFBFamily>;
