@@ -223,6 +223,8 @@ public:
     // ---- description and recording (fDatabaseNavigatorDescription.cpp) ----
     bool DescriptionsAvailable();
     void ShowObjectDescription(IKLR_Describable* object);
+    // The pane's text differs from what it was given to show: the user typed into it
+    bool DescriptionTypedInPane() const;
     void SetDescriptionPanel(bool hide);
     void aShowDescriptionExecute();
     void aShowDescriptionMenuExecute();
