@@ -287,11 +287,14 @@ TEST_F(MainRoadTest, SmallWindowsOpenAtAFirstStartLargeEnoughToShowTheirColumns)
     }
     // The server output pane, shown from the toolbar
     ASSERT_TRUE(road.PressToolButton(QStringLiteral("aToolsServerOutput")));
-    road.Settle(200);
     QWidget* output = nullptr;
-    for (QWidget* w : road.Main()->findChildren<QWidget*>())
-        if (QLatin1String(w->metaObject()->className()) == QLatin1String("TfrmServerOutputFrame") && w->isVisible()) output = w;
+    road.WaitFor([&] {
+        for (QWidget* w : road.Main()->findChildren<QWidget*>())
+            if (QLatin1String(w->metaObject()->className()) == QLatin1String("TfrmServerOutputFrame") && w->isVisible()) output = w;
+        return output != nullptr;
+    }, 5000);
     ASSERT_NE(output, nullptr);
+    road.Settle(100);
     road.Picture(QStringLiteral("server-output"));
     EXPECT_GE(output->height(), 100);
 }

@@ -591,10 +591,16 @@ QMenu* TMainRoad::RightClick(QWidget* widget, const QPoint& at) {
     } else {
         QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, at);
     }
-    Settle(100);
+    // The popup comes with the context-menu event, which may be behind others in the queue
     QMenu* opened = nullptr;
-    for (QMenu* m : OpenPopups())
-        if (!before.contains(m)) opened = m;
+    WaitFor(
+        [&] {
+            for (QMenu* m : OpenPopups())
+                if (!before.contains(m)) opened = m;
+            return opened != nullptr;
+        },
+        5000);
+    Settle(100);
     return opened;
 }
 
@@ -733,7 +739,21 @@ void TMainRoad::Key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
 
 // ---- waiting and checking -----------------------------------------------------------------------
 
+namespace {
+// A sanitizer's build runs several times slower, and CI runs everything at once: the time-outs
+// (which only end a wait that fails) grow there
+int Slower(int timeoutMs) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int sanitized = 4;
+#else
+    constexpr int sanitized = 1;
+#endif
+    return timeoutMs * sanitized * (klrtest::InCI() ? 2 : 1);
+}
+}  // namespace
+
 bool TMainRoad::WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+    timeoutMs = Slower(timeoutMs);
     QElapsedTimer t;
     t.start();
     while (!condition()) {
