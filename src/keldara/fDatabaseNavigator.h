@@ -501,6 +501,8 @@ private:
     int m_genericTag = 0;
     int m_genericListTag = 0;
     QString m_shownDescription;
+    // False once the window begins to go: what a queued call checks first
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_savingDescription = false;
 };
 

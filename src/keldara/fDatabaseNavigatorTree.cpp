@@ -1011,8 +1011,8 @@ void TfrmDatabaseNavigator::BeforeItemReload(IKLR_BaseInterface* object) {
     // shows what it has then, unless the user has typed into it
     if (TNavTreeNode* focused = tvstDatabase->FocusedNode(); focused && SameObject(focused->Data.SchemaObject, object) &&
                                                              !DescriptionTypedInPane())
-        QTimer::singleShot(0, this, [this] {
-            if (DescriptionTypedInPane() || !DescriptionsAvailable()) return;
+        QTimer::singleShot(0, this, [this, alive = m_alive] {
+            if (!*alive || DescriptionTypedInPane() || !DescriptionsAvailable()) return;
             if (TNavTreeNode* n = tvstDatabase->FocusedNode())
                 if (auto* d = Supports<IKLR_Describable>(n->Data.SchemaObject)) ShowObjectDescription(d);
         });

@@ -339,7 +339,8 @@ TEST_P(RoadEditorsTest, AHarmlessChangeToEachKindShowsInItsDDLIsSavedAndTheNavig
         // The DDL page before the save
         ASSERT_TRUE(ShowPage(road, pages, QStringLiteral("DDL")));
         const QString ddl = ShownDDL(pages);
-        EXPECT_TRUE(ddl.contains(QString::fromLatin1(c.DDL).arg(quoted), Qt::CaseInsensitive)) << qPrintable(ddl);
+        const QString expected = QString::fromLatin1(c.DDL).replace(QStringLiteral("%1"), quoted);
+        EXPECT_TRUE(ddl.contains(expected, Qt::CaseInsensitive)) << qPrintable(expected) << " not in:\n" << qPrintable(ddl);
         road.Picture(QStringLiteral("ddl-") + QString::fromLatin1(k.EditorClass));
         // Saved after the question, with nothing else asked or shown
         const int shown = int(road.Shown().size());
@@ -361,6 +362,7 @@ TEST_P(RoadEditorsTest, AHarmlessChangeToEachKindShowsInItsDDLIsSavedAndTheNavig
             road.Click(tree, SchemaNode({QString::fromLatin1(k.Folder)}));
             road.Click(tree, ObjectNode(k));
             EXPECT_EQ(navigator->memDescription->toPlainText().toStdString(), text.toStdString());
+            road.Picture(QStringLiteral("navigator-") + QString::fromLatin1(k.EditorClass));
             road.Click(tree, SchemaNode({QString::fromLatin1(k.Folder)}));
             EXPECT_EQ(Joined(road.ShownTexts().mid(shown)), Joined(asked)) << "moving on asked about the pane";
         }

@@ -35,7 +35,7 @@ protected:
         RoadWhereTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         QString error;
-        ASSERT_TRUE(road.StartWithSample(GetParam(), &error)) << qPrintable(error);
+        ASSERT_TRUE(road.StartWithSample(Where(), &error)) << qPrintable(error);
     }
 };
 

@@ -1,5 +1,8 @@
 #include "KlrMainRoad.h"
 
+#include <cerrno>
+#include <csignal>
+
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -371,8 +374,23 @@ bool TMainRoad::RegisterDatabase(const QString& serverCaption, const QString& fi
     return Node(EnterpriseManagerTree(), {QStringLiteral("Servers"), serverCaption, QStringLiteral("Databases"), alias}).isValid();
 }
 
+namespace {
+// The scratch samples of road processes that ended without dropping theirs (killed, crashed)
+void DropOrphanedServerSamples() {
+    const QDir folder(klrtest::Env("KLR_TEST_FB_DBDIR"));
+    for (const QString& name : folder.entryList({QStringLiteral("road_sample_*_*.fdb")}, QDir::Files)) {
+        bool number = false;
+        const qint64 pid = name.section(QLatin1Char('_'), 2, 2).toLongLong(&number);
+        if (!number || pid <= 0 || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+        if (!RunIsql(klrfbtest::ServerPrefix() + folder.filePath(name), QStringLiteral("drop database;\n"), true, nullptr))
+            QFile::remove(folder.filePath(name));
+    }
+}
+}  // namespace
+
 QString TMainRoad::MakeServerSample(QString* error, const QString& extraSql) {
     if (!TestServerAvailable(error)) return QString();
+    DropOrphanedServerSamples();
     const QString script = SampleScript(error);
     if (script.isEmpty()) return QString();
     // This process's own name, and a random part in case a process id comes round again
@@ -849,6 +867,11 @@ void TMainRoad::Picture(const QString& name) {
     shot.save(file);
 }
 
+TWhere RoadWhereTest::Where() const {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return info && info->value_param() ? GetParam() : TWhere::Embedded;
+}
+
 void RoadWhereTest::SkipWithoutServer() {
     QString why;
     if (!OnServer() || TMainRoad::TestServerAvailable(&why)) return;
@@ -860,7 +883,7 @@ void SampleRoadTest::OpenSample(const QString& extraSql) {
     SkipWithoutServer();
     if (IsSkipped() || HasFatalFailure()) return;
     QString error;
-    navigator = road.StartOnSample(GetParam(), &error, extraSql);
+    navigator = road.StartOnSample(Where(), &error, extraSql);
     ASSERT_NE(navigator, nullptr) << qPrintable(error);
     tree = road.NavigatorTree();
     ASSERT_NE(tree, nullptr);

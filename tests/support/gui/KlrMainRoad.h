@@ -227,15 +227,18 @@ protected:
 };
 
 // A main-road test run twice: on the embedded sample and on the Firebird 3 test server
-// (INSTANTIATE_TEST_SUITE_P(Road, <suite>, klrroad::BothWheres(), klrroad::WhereName)); on the
-// server it is skipped when the server is not up, and fails so under CI
+// (TEST_P, and INSTANTIATE_TEST_SUITE_P(Road, <suite>, klrroad::BothWheres(), klrroad::WhereName));
+// on the server it is skipped when the server is not up, and fails so under CI. A TEST_F of the
+// fixture runs on the embedded sample only
 class RoadWhereTest : public ::testing::TestWithParam<TWhere> {
 protected:
     void SetUp() override { SkipWithoutServer(); }
     // Skips (fails under CI) a test on the server when the server is not up
     void SkipWithoutServer();
-    bool OnServer() const { return GetParam() == TWhere::Server; }
-    QStringList SamplePath() const { return road.SamplePath(GetParam()); }
+    // The test's where; a test of the fixture that is not parametrized (TEST_F) runs embedded
+    TWhere Where() const;
+    bool OnServer() const { return Where() == TWhere::Server; }
+    QStringList SamplePath() const { return road.SamplePath(Where()); }
     TMainRoad road;
 };
 inline auto BothWheres() { return ::testing::Values(TWhere::Embedded, TWhere::Server); }
