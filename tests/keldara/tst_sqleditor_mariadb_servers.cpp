@@ -4,6 +4,7 @@
 // connection, and closing the editor mid-run cancels first.
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -35,8 +36,14 @@ public:
     TfrmNavigator* GetActiveNavigator() override { return Navigator; }
 };
 
-const char* kCrossJoin =
-    "select count(*) from information_schema.columns a, information_schema.columns b, information_schema.columns c";
+// A join long enough to cancel, named for this process: the server's process list is shared by
+// every test that runs at the same time, and each watches only its own statement
+QString CrossJoinTag() { return QStringLiteral("klr_join_%1").arg(QCoreApplication::applicationPid()); }
+QString CrossJoin() {
+    return QStringLiteral("select count(*) as %1 from information_schema.columns a, information_schema.columns b, "
+                          "information_schema.columns c")
+        .arg(CrossJoinTag());
+}
 
 class SQLEditorMariaDB : public ShellTest {
 protected:
@@ -99,7 +106,8 @@ protected:
         std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(watcher.get(), true));
         cur->SetTransaction(t.get());
         cur->GetSQL().SetText(QStringLiteral("select count(*) from information_schema.processlist where command = 'Query' "
-                                             "and info like 'select count(*) from information_schema.columns a,%'"));
+                                             "and info like 'select count(*) as %1 from information_schema.columns a,%'")
+                                  .arg(CrossJoinTag()));
         cur->Open();
         const int n = cur->GetFieldAsString(0).toInt();
         cur->Close();
@@ -123,7 +131,7 @@ TEST_F(SQLEditorMariaDB, ALongCrossJoinRunsOnTheEditorsThreadAndCancelEndsItAtTh
     // One transaction per connection: the editor works on a clone of its own
     EXPECT_NE(w->Connection(), conn.get());
     EXPECT_TRUE(w->Connection()->GetIsClone());
-    RunText(w, QString::fromLatin1(kCrossJoin));
+    RunText(w, CrossJoin());
     ASSERT_TRUE(w->Running());
     ASSERT_TRUE(WaitJoinRunning(true));
     // The program keeps turning: a timer fires on time while the join runs
@@ -146,7 +154,7 @@ TEST_F(SQLEditorMariaDB, ALongCrossJoinRunsOnTheEditorsThreadAndCancelEndsItAtTh
 
 TEST_F(SQLEditorMariaDB, ClosingTheEditorMidRunCancelsTheStatementAndNeverWaitsForIt) {
     TfrmEditSQL* w = Editor();
-    RunText(w, QString::fromLatin1(kCrossJoin));
+    RunText(w, CrossJoin());
     ASSERT_TRUE(WaitJoinRunning(true));
     QElapsedTimer timer;
     timer.start();
