@@ -80,6 +80,14 @@ struct TDesktopLock {
 TKLR_ObjectType ListType(TKLR_InterfaceList* list) { return list ? list->ObjectType() : otUnknown; }
 
 // The qualified name of a schema or database object, else its name
+// The relation an index, trigger or constraint belongs to
+IKLR_Relation* RelationOf(IKLR_BaseInterface* object) {
+    if (auto* index = Supports<IKLR_Index>(object)) return index->GetRelation();
+    if (auto* trigger = Supports<IKLR_Trigger>(object)) return trigger->GetRelation();
+    if (auto* constraint = Supports<IKLR_Constraint>(object)) return constraint->GetRelation();
+    return nullptr;
+}
+
 QString QualifiedNameOf(IKLR_BaseInterface* object) {
     if (!object) return QString();
     if (auto* so = Supports<IKLR_SchemaObject>(object)) return so->GetQualifiedName();
@@ -274,28 +282,9 @@ void TfrmDatabaseNavigator::OpenObjectEditor(IKLR_BaseInterface* object, TKLR_In
         const TKLR_ObjectType type = list->ObjectType();
         TEditorArgs a = base;
         bool opened = true;
+        // the kinds below take what they need from the enclosing node; every other kind with an
+        // editor opens on its folder as it is
         switch (type) {
-        case otDatabaseTrigger:
-        case otDatabaseDotNetAssembly:
-        case otDatabaseSchema:
-        case otStoredProcedure:
-        case otStoredFunction:
-        case otStoredModule:
-        case otSequence:
-        case otException:
-        case otExternalFunction:
-        case otDomain:
-        case otView:
-        case otUser:
-        case otGroup:
-        case otDefault:
-        case otRule:
-        case otAlias:
-        case otLibrary:
-        case otJavaSource:
-        case otRole:
-            OpenEditor(type, a, false);
-            break;
         case otConstraint:
             if (auto* table = Supports<IKLR_Table>(enclosing)) {
                 a.Relation = table;
@@ -329,9 +318,12 @@ void TfrmDatabaseNavigator::OpenObjectEditor(IKLR_BaseInterface* object, TKLR_In
             opened = openRelation(relation);
             break;
         }
-        default:
-            opened = false;
+        default: {
+            const TObjectKindRow* kind = KLR_ObjectKind(type);
+            opened = kind && kind->EditorKind != TfrmIBSEditorForm::ekNone;
+            if (opened) OpenEditor(type, a, false);
             break;
+        }
         }
         if (opened) return;
     }
@@ -342,48 +334,18 @@ void TfrmDatabaseNavigator::OpenObjectEditor(IKLR_BaseInterface* object, TKLR_In
         return;
     }
     TKLR_ObjectType type = object->GetObjectType();
-    int kind = 0;
+    const TObjectKindRow* kind = KLR_ObjectKind(type);
     TEditorArgs a = base;
     a.Object = object;
-    switch (type) {
-    case otDatabaseTrigger: kind = TfrmIBSEditorForm::ekDatabaseTrigger; break;
-    case otDatabaseDotNetAssembly: kind = TfrmIBSEditorForm::ekDatabaseAssembly; break;
-    case otDatabaseSchema: kind = TfrmIBSEditorForm::ekDatabaseSchema; break;
-    case otStoredProcedure: kind = TfrmIBSEditorForm::ekStoredProcedure; break;
-    case otStoredFunction: kind = TfrmIBSEditorForm::ekStoredFunction; break;
-    case otStoredModule: kind = TfrmIBSEditorForm::ekModule; break;
-    case otStoredModuleBody:
-    case otStoredModuleHeader: {
-        auto* section = Supports<IKLR_StoredModuleSection>(object);
-        IKLR_StoredModule* module = section ? section->GetModule() : nullptr;
-        if (!module) return;
-        a.Object = module;
-        type = otStoredModule;
-        kind = TfrmIBSEditorForm::ekModule;
-        break;
-    }
-    case otIndex: {
-        auto* index = Supports<IKLR_Index>(object);
-        kind = TfrmIBSEditorForm::ekIndex;
-        if (index->GetSchema()) a.Schema = index->GetSchema();
-        a.Relation = index->GetRelation();
-        break;
-    }
-    case otException: kind = TfrmIBSEditorForm::ekException; break;
-    case otSequence: kind = TfrmIBSEditorForm::ekSequence; break;
-    case otTrigger:
-        kind = TfrmIBSEditorForm::ekTrigger;
-        a.Relation = Supports<IKLR_Trigger>(object)->GetRelation();
-        break;
-    case otConstraint: {
-        auto* constraint = Supports<IKLR_Constraint>(object);
-        kind = TfrmIBSEditorForm::ekConstraint;
-        if (constraint->GetSchema()) a.Schema = constraint->GetSchema();
-        a.Relation = constraint->GetRelation();
-        break;
-    }
-    case otExternalFunction: kind = TfrmIBSEditorForm::ekExternalFunction; break;
-    case otTable: {
+    switch (kind ? kind->Opening : TEditorOpening::None) {
+    case TEditorOpening::None:
+        // a node whose list holds columns stands for its relation
+        if (ListType(list) == otColumn) {
+            if (auto* c = Supports<IKLR_Column>(object)) openRelation(c->GetRelation());
+        }
+        return;
+    case TEditorOpening::Plain: break;
+    case TEditorOpening::OwnSchema: {
         auto* table = Supports<IKLR_Table>(object);
         if (table && table->GetSystemRelation()) {
             // Always a new editor, on the system-table list's entry
@@ -392,48 +354,37 @@ void TfrmDatabaseNavigator::OpenObjectEditor(IKLR_BaseInterface* object, TKLR_In
             OpenEditor(otTable, a, false);
             return;
         }
-        kind = TfrmIBSEditorForm::ekTable;
-        if (table && table->GetSchema()) a.Schema = table->GetSchema();
+        if (auto* so = Supports<IKLR_SchemaObject>(object); so && so->GetSchema()) a.Schema = so->GetSchema();
         break;
     }
-    case otColumn: {
+    case TEditorOpening::SchemaAndRelation:
+        if (auto* so = Supports<IKLR_SchemaObject>(object); so && so->GetSchema()) a.Schema = so->GetSchema();
+        [[fallthrough]];
+    case TEditorOpening::Relation:
+        a.Relation = RelationOf(object);
+        break;
+    case TEditorOpening::ListedByName:
+        a.Object = (m_activeSchema->*kind->List)()->ByName(object->GetName(), QString(), false);
+        // the role editor has no schema box
+        if (type == otRole) a.SchemaList = nullptr;
+        break;
+    case TEditorOpening::ModuleSection: {
+        auto* section = Supports<IKLR_StoredModuleSection>(object);
+        IKLR_StoredModule* module = section ? section->GetModule() : nullptr;
+        if (!module) return;
+        a.Object = module;
+        type = otStoredModule;
+        kind = KLR_ObjectKind(type);
+        break;
+    }
+    case TEditorOpening::Column: {
         auto* column = Supports<IKLR_Column>(object);
         openRelation(column ? column->GetRelation() : nullptr);
         return;
     }
-    case otView: {
-        kind = TfrmIBSEditorForm::ekView;
-        if (auto* view = Supports<IKLR_View>(object); view && view->GetSchema()) a.Schema = view->GetSchema();
-        break;
-    }
-    case otDomain: kind = TfrmIBSEditorForm::ekDomain; break;
-    case otRole:
-        kind = TfrmIBSEditorForm::ekRole;
-        a.Object = m_activeSchema->GetRoles()->ByName(object->GetName(), QString(), false);
-        a.SchemaList = nullptr;
-        break;
-    case otUser:
-        kind = TfrmIBSEditorForm::ekUser;
-        a.Object = m_activeSchema->GetUsers()->ByName(object->GetName(), QString(), false);
-        break;
-    case otGroup:
-        kind = TfrmIBSEditorForm::ekGroup;
-        a.Object = m_activeSchema->GetGroups()->ByName(object->GetName(), QString(), false);
-        break;
-    case otDefault: kind = TfrmIBSEditorForm::ekDefault; break;
-    case otRule: kind = TfrmIBSEditorForm::ekRule; break;
-    case otAlias: kind = TfrmIBSEditorForm::ekAlias; break;
-    case otLibrary: kind = TfrmIBSEditorForm::ekLibrary; break;
-    case otJavaSource: kind = TfrmIBSEditorForm::ekJavaSource; break;
-    default:
-        // a node whose list holds columns stands for its relation
-        if (ListType(list) == otColumn) {
-            if (auto* c = Supports<IKLR_Column>(object)) openRelation(c->GetRelation());
-        }
-        return;
     }
     const QString name = QualifiedNameOf(a.Object ? a.Object : object);
-    if (auto* editor = FindEditorForm(m_connection.get(), kind, name)) {
+    if (auto* editor = FindEditorForm(m_connection.get(), kind->EditorKind, name)) {
         KLR_BringEditorToFront(editor);
         return;
     }

@@ -25,6 +25,7 @@
 #include "uKLR_ObjectImages.h"
 #include "uNavTreeView.h"
 #include "uObjectEditorSlots.h"
+#include "uShowObjectEditor.h"
 
 namespace {
 
@@ -49,56 +50,15 @@ struct TTreeWaitCursor {
     ~TTreeWaitCursor() { EndWaitCursor(); }
 };
 
-// The folder codes of the object types
+// The folder code and the schema folder's image of a kind (the kinds' table)
 int FolderCode(TKLR_ObjectType type) {
-    switch (type) {
-    case otRule: return 1;
-    case otDefault: return 2;
-    case otDomain: return 3;
-    case otTable: return 4;
-    case otIndex: return 5;
-    case otStoredFunction: return 6;
-    case otStoredProcedure: return 7;
-    case otTrigger: return 8;
-    case otView: return 9;
-    case otException: return 10;
-    case otSequence: return 11;
-    case otAlias: return 12;
-    case otStoredModule: return 14;
-    case otExternalFunction: return 15;
-    case otBLOBFilter: return 16;
-    case otConstraint: return 17;
-    case otLibrary: return 22;
-    case otJavaSource: return 23;
-    case otXMLSchemaCollection: return 24;
-    case otUser: return 100;
-    case otRole: return 101;
-    case otGroup: return 102;
-    case otDatabaseSchema: return 103;
-    case otDatabaseDotNetAssembly: return 200;
-    case otDatabaseTrigger: return 201;
-    case otDirectory: return 300;
-    default: return 0;
-    }
+    const TObjectKindRow* row = KLR_ObjectKind(type);
+    return row ? row->FolderCode : 0;
 }
 
-// The schema folders: type, image (otUnknown stands for "System Tables")
-struct TSchemaFolder {
-    TKLR_ObjectType Type;
-    int Image;
-};
-const TSchemaFolder kSchemaFolders[] = {
-    {otDefault, 219},          {otRule, 80},         {otXMLSchemaCollection, 294}, {otDomain, 84},
-    {otTable, 73},             {otView, 70},         {otStoredProcedure, 72},      {otStoredFunction, 75},
-    {otStoredModule, 255},     {otJavaSource, 292},  {otIndex, 71},                {otTrigger, 86},
-    {otConstraint, 80},        {otSequence, 82},     {otException, 74},            {otExternalFunction, 75},
-    {otBLOBFilter, 81},        {otAlias, 249},       {otLibrary, 289},
-};
-
 int SchemaFolderImage(TKLR_ObjectType type) {
-    for (const TSchemaFolder& f : kSchemaFolders)
-        if (f.Type == type) return f.Image;
-    return 73;
+    const TObjectKindRow* row = KLR_ObjectKind(type);
+    return row && row->FolderImage >= 0 ? row->FolderImage : 73;
 }
 
 const QString kFields = QStringLiteral("Fields");
@@ -121,29 +81,17 @@ QString OutputParamsCaption(const TfrmIBSForm* f) { return NavText(f, "text.nav.
 QString ReturnsCaption(const TfrmIBSForm* f) { return NavText(f, "text.nav.routineparameter.returns", "Returns"); }
 
 int DependencyImage(IKLR_Dependency* d) {
-    switch (TKLR_ObjectType(d->GetObjectType() & 0x7F)) {
-    case otAlias: return 250;
-    case otTable: return 1;
-    case otView: return 33;
-    case otDomain: return 100;
-    case otTrigger: return 45;
-    case otStoredProcedure: return 39;
-    case otStoredFunction: return 11;
-    case otSequence: return 41;
-    case otConstraint:
+    const auto type = TKLR_ObjectType(d->GetObjectType() & 0x7F);
+    if (type == otConstraint) {
         switch (d->GetConstraintType()) {
         case ctCheckConstraint: return 107;
         case ctUniqueConstraint: return 143;
         case ctPrimaryKeyConstraint: return 109;
-        default: return 108;
+        default: break;
         }
-    case otException: return 52;
-    case otExternalFunction: return 216;
-    case otStoredModule:
-    case otStoredModuleHeader:
-    case otStoredModuleBody: return 254;
-    default: return -1;
     }
+    const TObjectKindRow* row = KLR_ObjectKind(type);
+    return row ? row->DependencyImage : -1;
 }
 
 bool SameObject(IKLR_BaseInterface* a, IKLR_BaseInterface* b) {
@@ -283,8 +231,8 @@ void TfrmDatabaseNavigator::BuildSchemaFolderTable(IKLR_Schema* schema) {
     m_schemaFolders.clear();
     IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
     if (!options) return;
-    for (const TSchemaFolder& f : kSchemaFolders)
-        if (options->SupportsObjectType(f.Type)) m_schemaFolders.push_back(f.Type);
+    for (const TObjectKindRow& kind : KLR_ObjectKinds())
+        if (kind.FolderImage >= 0 && options->SupportsObjectType(kind.Type)) m_schemaFolders.push_back(kind.Type);
     if (options->SupportsObjectType(otConstraint)) {
         m_schemaConstraintKinds.clear();
         m_tableConstraintKinds.clear();

@@ -165,7 +165,8 @@ void TwoBackupsOneCancelled(Road road, const QString& file) {
     if (road == Road::Relay) {
         // Through the relay the server sees another program's address: nothing is ended
         EXPECT_EQ(said, QStringLiteral("The server goes on with the backup; it cannot be stopped from here."));
-        EXPECT_EQ(db.ServiceAttachments(), 2);
+        // The own backup, no longer held by a reader, may reach its end at once; the other is held
+        EXPECT_GE(db.ServiceAttachments(), 1);
     } else {
         EXPECT_TRUE(said.isEmpty()) << said.toStdString();
         EXPECT_TRUE(WaitFor([&] { return db.ServiceAttachments() == 1; }, 5000)) << "only the own backup ended";
@@ -183,6 +184,8 @@ void TwoBackupsOneCancelled(Road road, const QString& file) {
     if (road == Road::Relay) {
         // The own backup runs to its end on the server, without a reader
         EXPECT_TRUE(WaitFor([&] { return db.ServiceAttachments() == 0; }, 240000));
+        // Nothing was ended: the own file is as whole as the other's backup of the same database
+        EXPECT_EQ(QFileInfo(ownFile).size(), QFileInfo(otherFile).size());
         relay.closeWriteChannel();
         relay.waitForFinished(10000);
     }

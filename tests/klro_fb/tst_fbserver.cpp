@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "FBTestSupport.h"
+#include "FBServerSupport.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "uFBDBObject.h"
@@ -23,45 +23,8 @@ namespace {
 using klrtest::Env;
 using klrtest::Server;
 
-struct FreeSchema {
-    void operator()(TFBSchema* s) const { FreeObject(s); }
-};
-using SchemaPtr = std::unique_ptr<TFBSchema, FreeSchema>;
-
-// A database of the test's own on the test server, dropped after the test
-class FBServerSchema : public ::testing::Test {
-protected:
-    void SetUp() override {
-        KLR_REQUIRE_SERVER(Server::Firebird);
-        klrfb::VersionTable().UseFile(QString());
-    }
-    void TearDown() override {
-        for (auto& s : schemas) s.reset();
-        for (auto& c : connections)
-            if (c->GetConnected()) c->DropDatabase();
-    }
-    TKLR_Connection* NewDatabase(int dialect) {
-        const QString file = QDir(Env("KLR_TEST_FB_DBDIR"))
-                                 .filePath(QStringLiteral("fbs_%1_%2_d%3.fdb")
-                                               .arg(QCoreApplication::applicationPid())
-                                               .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                                               .arg(dialect));
-        QFile::remove(file);
-        connections.push_back(klrfbtest::NewServerConnection(ctFirebird, file));
-        TKLR_Connection* c = connections.back().get();
-        c->SetSQLDialect(dialect);
-        klrfbtest::CreateDatabaseAndConnect(c, file);
-        return c;
-    }
-    TFBSchema* Connect(TKLR_Connection* c) {
-        schemas.emplace_back(new TFBSchema);
-        schemas.back()->SetConnection(c);
-        return schemas.back().get();
-    }
-
-    std::vector<std::unique_ptr<TKLR_Connection>> connections;
-    std::vector<SchemaPtr> schemas;
-};
+using fbtest::FBServerSchema;
+using fbtest::SchemaPtr;
 
 class TGenerator : public TFBDBObject {
 public:

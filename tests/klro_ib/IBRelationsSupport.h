@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "IBTypesSupport.h"
+#include "KlrIBFamilyTestSupport.h"
 #include "uIBSCheckConstraint.h"
 #include "uIBSIndex.h"
 #include "uIBSReferentialConstraint.h"
@@ -87,13 +88,6 @@ inline TIBSTrigger* NewTrigger(IKLR_Schema* schema, const QString& name, const Q
     return t;
 }
 
-inline QString Raised(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(nothing raised)");
-}
+using klrtest::Raised;
 
 }  // namespace ibrel

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "KlrIBFamilyTestSupport.h"
 #include "KlrInterfaceStubs.h"
 #include "uIBSDatabase.h"
 #include "uIBSDomain.h"
@@ -82,15 +83,7 @@ inline std::unique_ptr<TIBSDomain> Domain(IKLR_Schema* schema, const QString& na
     return d;
 }
 
-inline QStringList Titles(TDDLList* list) {
-    QStringList out;
-    for (int i = 0; i < list->Count(); ++i) out << list->Get(i)->Title;
-    return out;
-}
-inline QStringList Statements(TDDLList* list) {
-    QStringList out;
-    for (int i = 0; i < list->Count(); ++i) out << list->Get(i)->SQL;
-    return out;
-}
+using klrtest::Statements;
+using klrtest::Titles;
 
 }  // namespace ibtypes

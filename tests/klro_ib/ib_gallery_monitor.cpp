@@ -18,6 +18,7 @@
 #include "fIBManConnectedUsers.h"
 #include "fIBManMemory.h"
 #include "fIBManPerformance.h"
+#include "uIBMonitorWindows.h"
 #include "ib_gallery_admin.h"
 #include "uIBSDatabase.h"
 #include "uKLR_ConnectivityFactory.h"

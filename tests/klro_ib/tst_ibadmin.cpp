@@ -35,6 +35,7 @@
 #include "fIBShutdownDatabase.h"
 #include "fIBUserManagement.h"
 #include "uBackupProject.h"
+#include "uIBAdminSlots.h"
 #include "uIBSUser.h"
 #include "uIBStatsParser.h"
 #include "uKLR_InterfaceList.h"

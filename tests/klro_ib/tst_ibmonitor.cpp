@@ -11,6 +11,7 @@
 #include "fIBManConnectedUsers.h"
 #include "fIBManMemory.h"
 #include "fIBManPerformance.h"
+#include "uIBMonitorWindows.h"
 #include "uIBMonitorData.h"
 #include "uKLR_GUIFactoryIDs.h"
 

@@ -22,6 +22,7 @@
 #include "fIBManConnectedUsers.h"
 #include "fIBManMemory.h"
 #include "fIBManPerformance.h"
+#include "uIBMonitorWindows.h"
 #include "uIBVersion.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DB.h"

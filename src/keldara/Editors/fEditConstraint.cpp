@@ -1,7 +1,10 @@
 #include "fEditConstraint.h"
 
+#include <exception>
+
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
@@ -19,6 +22,7 @@
 #include "Editors/fDDLFrame.h"
 #include "Editors/fNewConstraint.h"
 #include "Editors/uConstraintSave.h"
+#include "Editors/uObjectEditorFrame.h"
 #include "Editors/uTableObjectEditorParts.h"
 #include "KPrompter.h"
 #include "fIBSEditorFrame.h"
@@ -51,35 +55,11 @@ const char kUnit[] = "fEditConstraint";
 const QString kCaption = QStringLiteral("Constraint Editor");
 const QString kSelectNew = QStringLiteral("Modifications have not been saved - save before selecting a different constraint?");
 
-TObject* ImplementorOf(IKLR_BaseInterface* item) { return item ? item->GetImplementor() : nullptr; }
-QVariant DataOf(IKLR_BaseInterface* item) { return QVariant::fromValue(quintptr(ImplementorOf(item))); }
+QVariant DataOf(IKLR_BaseInterface* item) { return KLR_EntryData(item); }
+QString DisplayNameOf(IKLR_BaseInterface* item) { return KLR_DisplayNameOf(item); }
+QString QualifiedNameOf(IKLR_BaseInterface* item) { return KLR_QualifiedNameOf(item); }
 
-QString DisplayNameOf(IKLR_BaseInterface* item) {
-    if (auto* so = Supports<IKLR_SchemaObject>(item)) return so->GetDisplayName();
-    return item ? item->GetName() : QString();
-}
-
-QString QualifiedNameOf(IKLR_BaseInterface* item) {
-    if (auto* so = Supports<IKLR_SchemaObject>(item)) return so->GetQualifiedName();
-    return item ? item->GetName() : QString();
-}
-
-IKLR_BaseInterface* ItemOf(TKLR_InterfaceList* list, const QVariant& data) {
-    auto* object = reinterpret_cast<TObject*>(data.value<quintptr>());
-    const int at = list && object ? list->IndexOfObject(object) : -1;
-    return at < 0 ? nullptr : list->Get(at);
-}
-
-QString SettingText(const QString& name, const QString& fallback) {
-    TtvSettings* settings = MainSettings();
-    if (!settings) return fallback;
-    try {
-        const QString value = settings->SettingByName(name).GetAsString();
-        return value.isEmpty() ? fallback : value;
-    } catch (...) {
-        return fallback;
-    }
-}
+IKLR_BaseInterface* ItemOf(TKLR_InterfaceList* list, const QVariant& data) { return KLR_ListedItem(list, data); }
 
 }  // namespace
 
@@ -111,40 +91,27 @@ void TfrmEditConstraint::Build() {
     setWindowTitle(kCaption);
     setProperty("HelpContext", 3080);
     QMainWindow* inner = InnerWindow();
-    tbButtons = new QToolBar(QStringLiteral("Buttons"), inner);
-    tbButtons->setObjectName(QStringLiteral("tbButtons"));
-    tbSelection = new QToolBar(QStringLiteral("Selection"), inner);
-    tbSelection->setObjectName(QStringLiteral("tbSelection"));
-
-    TImageList* images = KLR_StdImgList();
-    auto action = [&](const char* name, const QString& text, const QString& hint, int image, const QString& key) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QLatin1String(name));
-        a->setToolTip(hint);
-        if (images && image >= 0) a->setIcon(images->Icon(image));
-        if (!key.isEmpty()) a->setShortcut(QKeySequence(key));
-        a->setEnabled(false);
-        aDefaultActions()->Add(a);
-        addAction(a);
-        return a;
-    };
-    aNew = action("aNew", QStringLiteral("New Constraint"), QStringLiteral("New Constraint"), 6, QStringLiteral("Ctrl+N"));
-    miNewPrimaryKey = action("miNewPrimaryKey", QStringLiteral("Primary Key"), QStringLiteral("Primary Key"),
-                             KLR_GetObjectImage(otConstraint, ctPrimaryKeyConstraint), QString());
-    miNewCheckConstraint = action("miNewCheckConstraint", QStringLiteral("Check Constraint"), QStringLiteral("Check Constraint"),
-                                  KLR_GetObjectImage(otConstraint, ctCheckConstraint), QString());
-    miNewUniqueConstraint = action("miNewUniqueConstraint", QStringLiteral("Unique Constraint"),
-                                   QStringLiteral("Unique Constraint"), KLR_GetObjectImage(otConstraint, ctUniqueConstraint),
-                                   QString());
-    miNewForeignKeyConstraint = action("miNewForeignKeyConstraint", QStringLiteral("Foreign Key Constraint"),
-                                       QStringLiteral("Foreign Key Constraint"),
-                                       KLR_GetObjectImage(otConstraint, ctForeignKeyConstraint), QString());
-    aSave = action("aSave", QStringLiteral("Create/Alter Constraint"), QStringLiteral("Create/Alter Constraint"), 67,
-                   QStringLiteral("Ctrl+S"));
-    aDrop = action("aDrop", QStringLiteral("Drop Constraint"), QStringLiteral("Drop Constraint"), 68, QStringLiteral("Ctrl+D"));
-    aExtractDDL = action("aExtractDDL", QStringLiteral("Extract DDL..."), QStringLiteral("Extract DDL"), 65, QString());
-    aComment = action("aComment", QStringLiteral("Comment Selected Block or Line"),
-                      QStringLiteral("Comment Selected Block or Line"), -1, QString());
+    KLR_AddEditorBars(this, tbButtons, tbSelection, true);
+    const auto newKind = [this](TKLR_ConstraintType type) { return [this, type] { miNewPrimaryKeyClick(type); }; };
+    KLR_AddEditorActions(
+        this,
+        {
+            {&aNew, "aNew", QStringLiteral("New Constraint"), 6, QStringLiteral("Ctrl+N"), false, [this] { aNewExecute(); }},
+            {&miNewPrimaryKey, "miNewPrimaryKey", QStringLiteral("Primary Key"), KLR_GetObjectImage(otConstraint, ctPrimaryKeyConstraint),
+             QString(), false, newKind(ctPrimaryKeyConstraint)},
+            {&miNewCheckConstraint, "miNewCheckConstraint", QStringLiteral("Check Constraint"),
+             KLR_GetObjectImage(otConstraint, ctCheckConstraint), QString(), false, newKind(ctCheckConstraint)},
+            {&miNewUniqueConstraint, "miNewUniqueConstraint", QStringLiteral("Unique Constraint"),
+             KLR_GetObjectImage(otConstraint, ctUniqueConstraint), QString(), false, newKind(ctUniqueConstraint)},
+            {&miNewForeignKeyConstraint, "miNewForeignKeyConstraint", QStringLiteral("Foreign Key Constraint"),
+             KLR_GetObjectImage(otConstraint, ctForeignKeyConstraint), QString(), false, newKind(ctForeignKeyConstraint)},
+            {&aSave, "aSave", QStringLiteral("Create/Alter Constraint"), 67, QStringLiteral("Ctrl+S"), false, [this] { btnSaveClick(); }},
+            {&aDrop, "aDrop", QStringLiteral("Drop Constraint"), 68, QStringLiteral("Ctrl+D"), false, [this] { btnDropClick(); }},
+            {&aExtractDDL, "aExtractDDL", QStringLiteral("Extract DDL..."), 65, QString(), false, [this] { aExtractDDLExecute(); },
+             QStringLiteral("Extract DDL")},
+            {&aComment, "aComment", QStringLiteral("Comment Selected Block or Line"), -1, QString(), false, [this] { btnCommentClick(); }},
+        },
+        TEditorErrors::Show);
 
     // The split button: a click is aNew, its drop-down holds the four kinds
     pmNew = new QMenu(this);
@@ -157,10 +124,7 @@ void TfrmEditConstraint::Build() {
     btnNew->setMenu(pmNew);
     btnNew->setPopupMode(QToolButton::MenuButtonPopup);
     tbButtons->addWidget(btnNew);
-    tbButtons->addAction(aSave);
-    tbButtons->addAction(aDrop);
-    tbButtons->addAction(aExtractDDL);
-    tbButtons->addAction(aComment);
+    KLR_AddToBar(tbButtons, {aSave, aDrop, aExtractDDL, aComment});
     pmView = new QMenu(QStringLiteral("View..."), this);
     pmView->setObjectName(QStringLiteral("pmView"));
     pmView->addAction(aExtractDDL);
@@ -170,53 +134,24 @@ void TfrmEditConstraint::Build() {
         b->setObjectName(QLatin1String(name));
         return b;
     };
-    lblSchema = new QLabel(QStringLiteral("Schema "), tbSelection);
-    lblSchema->setObjectName(QStringLiteral("lblSchema"));
     cbSchema = box("cbSchema");
-    lblTable = new QLabel(QStringLiteral(" Table "), tbSelection);
-    lblTable->setObjectName(QStringLiteral("lblTable"));
+    KLR_AddSelectionField(tbSelection, lblSchema, "lblSchema", QStringLiteral("Schema "), cbSchema, true);
     cbTables = box("cbTables");
     cbTables->setMaxVisibleItems(16);
     cbTables->setMinimumContentsLength(24);
-    lblConstraint = new QLabel(QStringLiteral(" Constraint "), tbSelection);
-    lblConstraint->setObjectName(QStringLiteral("lblConstraint"));
+    KLR_AddSelectionField(tbSelection, lblTable, "lblTable", QStringLiteral(" Table "), cbTables);
     cbConstraint = box("cbConstraint");
     cbConstraint->setMinimumContentsLength(26);
     cbConstraint->SetObjectDrawing(true);
     cbConstraint->EmptyFace = [this](int& image, QString& text) { FaceOfEditedConstraint(image, text); };
-    tbSelection->addWidget(lblSchema)->setObjectName(QStringLiteral("lblSchemaItem"));
-    tbSelection->addWidget(cbSchema)->setObjectName(QStringLiteral("cbSchemaItem"));
-    tbSelection->addWidget(lblTable);
-    tbSelection->addWidget(cbTables);
-    tbSelection->addWidget(lblConstraint);
-    tbSelection->addWidget(cbConstraint);
-    inner->addToolBar(Qt::TopToolBarArea, tbButtons);
-    inner->addToolBarBreak(Qt::TopToolBarArea);
-    inner->addToolBar(Qt::TopToolBarArea, tbSelection);
+    KLR_AddSelectionField(tbSelection, lblConstraint, "lblConstraint", QStringLiteral(" Constraint "), cbConstraint);
 
     pcConstraint = new QTabWidget(inner);
     pcConstraint->setObjectName(QStringLiteral("pcConstraint"));
-    auto page = [&](const char* name, const QString& caption) {
-        auto* w = new QWidget(pcConstraint);
-        w->setObjectName(QLatin1String(name));
-        auto* l = new QVBoxLayout(w);
-        l->setContentsMargins(2, 2, 2, 2);
-        pcConstraint->addTab(w, caption);
-        return w;
-    };
-    tsConstraint = page("tsConstraint", QStringLiteral("Constraint"));
-    tsOptions = page("tsOptions", QStringLiteral("Options"));
-    sbOptions = new QScrollArea(tsOptions);
-    sbOptions->setObjectName(QStringLiteral("sbOptions"));
-    sbOptions->setWidgetResizable(true);
-    tsOptions->layout()->addWidget(sbOptions);
-    tsDescription = page("tsDescription", QStringLiteral("Description"));
-    memDescription = new QPlainTextEdit(tsDescription);
-    memDescription->setObjectName(QStringLiteral("memDescription"));
-    memDescription->setReadOnly(true);
-    memDescription->setBackgroundRole(QPalette::Button);
-    tsDescription->layout()->addWidget(memDescription);
-    tsDDL = page("tsDDL", QStringLiteral("DDL"));
+    tsConstraint = KLR_AddEditorPage(pcConstraint, "tsConstraint", QStringLiteral("Constraint"));
+    sbOptions = KLR_AddOptionsPage(pcConstraint, tsOptions);
+    memDescription = KLR_AddDescriptionPage(pcConstraint, tsDescription);
+    tsDDL = KLR_AddEditorPage(pcConstraint, "tsDDL", QStringLiteral("DDL"));
     inner->setCentralWidget(pcConstraint);
 
     auto guarded = [this](auto handler) {
@@ -228,17 +163,7 @@ void TfrmEditConstraint::Build() {
             }
         };
     };
-    connect(aNew, &QAction::triggered, this, guarded([this] { aNewExecute(); }));
-    connect(miNewPrimaryKey, &QAction::triggered, this, guarded([this] { miNewPrimaryKeyClick(ctPrimaryKeyConstraint); }));
-    connect(miNewCheckConstraint, &QAction::triggered, this, guarded([this] { miNewPrimaryKeyClick(ctCheckConstraint); }));
-    connect(miNewUniqueConstraint, &QAction::triggered, this, guarded([this] { miNewPrimaryKeyClick(ctUniqueConstraint); }));
-    connect(miNewForeignKeyConstraint, &QAction::triggered, this,
-            guarded([this] { miNewPrimaryKeyClick(ctForeignKeyConstraint); }));
     connect(pmNew, &QMenu::aboutToShow, this, [this] { TBXSubmenuItem1Popup(); });
-    connect(aSave, &QAction::triggered, this, guarded([this] { btnSaveClick(); }));
-    connect(aDrop, &QAction::triggered, this, guarded([this] { btnDropClick(); }));
-    connect(aExtractDDL, &QAction::triggered, this, guarded([this] { aExtractDDLExecute(); }));
-    connect(aComment, &QAction::triggered, this, guarded([this] { btnCommentClick(); }));
     connect(cbSchema, &QComboBox::currentIndexChanged, this, guarded([this] {
                 if (!m_inChange) cbSchemaChange();
             }));
@@ -278,82 +203,55 @@ TfrmEditConstraint::~TfrmEditConstraint() {
     m_transaction.reset();
 }
 
-bool TfrmEditConstraint::Supports(TKLR_Feature feature) const {
-    IKLR_SchemaOptions* options = m_schema ? m_schema->GetSchemaOptions() : nullptr;
-    return options && options->SupportsGeneralFeature(feature);
-}
+bool TfrmEditConstraint::Supports(TKLR_Feature feature) const { return KLR_SchemaSupports(m_schema, feature); }
 
 void TfrmEditConstraint::FormCreate() {
     KLR_ASSERT(m_schema, kUnit, "the constraint editor has no schema");
-    m_inChange = true;
-    // 1. The schema's tables and connection
-    m_tables = m_schema->GetTables();
-    SetConnection(m_schema->GetConnection());
-    IKLR_SchemaOptions* options = m_schema->GetSchemaOptions();
+    {
+        QScopedValueRollback<bool> changing(m_inChange, true);
+        // 1. The schema's tables and connection
+        m_tables = m_schema->GetTables();
+        SetConnection(m_schema->GetConnection());
+        IKLR_SchemaOptions* options = m_schema->GetSchemaOptions();
 
-    // 2. The schema box only on a server with several schemas
-    const bool multiple = Supports(feMultipleSchemas);
-    for (QAction* a : tbSelection->actions())
-        if (a->objectName() == QLatin1String("lblSchemaItem") || a->objectName() == QLatin1String("cbSchemaItem"))
-            a->setVisible(multiple);
-    if (multiple && m_schemaList) {
-        for (int i = 0; i < m_schemaList->Count(); ++i) {
-            IKLR_BaseInterface* s = m_schemaList->Get(i);
-            cbSchema->addItem(s->GetName(), DataOf(s));
-        }
-        cbSchema->setCurrentIndex(cbSchema->findText(m_schema->GetName()));
+        // 2. The schema box only on a server with several schemas
+        KLR_FillSchemaBox(tbSelection, cbSchema, m_schemaList, m_schema);
+
+        // 3. The server's constraint page; the options page no module gives
+        m_constraintFrame = KLR_PlaceServerPage(this, m_schema, GUIEditorPage::Constraint, tsConstraint,
+                                                QStringLiteral("The server offers no constraint page."));
+        m_optionsFrame = KLR_PlaceOptionsPage(this, m_schema, GUIEditorPage::ConstraintOptions, pcConstraint, tsOptions, sbOptions);
+
+        // 4. The statements: the action statement takes a check's ":" as it stands
+        TKLR_Connection* connection = m_schema->GetConnection();
+        m_actionStatement.reset(KLR_GetStatement(connection, kCaption));
+        m_actionStatement->SetParamCheck(false);
+        if (connection && connection->GetConnectionType() == ctNexusDB)
+            m_actionStatement->SetProperty(QStringLiteral("TIMEOUT"), QStringLiteral("0"));
+        m_transaction.reset(KLR_GetTransaction(connection, true));
+        m_descriptionStatement.reset(KLR_GetStatement(connection, kCaption));
+        m_actionStatement->SetTransaction(m_transaction.get());
+        m_descriptionStatement->SetTransaction(m_transaction.get());
+
+        // 5. The name's length; the kinds the server has
+        if (options) m_maxNameLength = options->GetMaxIdentifierLength(otConstraint);
+        miNewCheckConstraint->setVisible(options && options->SupportsConstraintType(ctCheckConstraint));
+        miNewUniqueConstraint->setVisible(options && options->SupportsConstraintType(ctUniqueConstraint));
+        aComment->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")));
+
+        // 6. DDL, the caption, the description page
+        m_ddlFrame = KLR_PlaceDDLFrame(this, m_schema, tsDDL);
+        m_captionPrefix = KLR_EditorCaptionPrefix(kCaption);
+        pcConstraint->setTabVisible(pcConstraint->indexOf(tsDescription), Supports(feObjectDescriptions));
+
+        // 7. Listening
+        Listen(true);
+
+        // 8. The table box and the caption
+        FillTables();
+        SetCaption(m_captionPrefix + QStringLiteral(" []"));
+        pcConstraint->setCurrentWidget(tsConstraint);
     }
-
-    // 3. The server's constraint page; the options page no module gives
-    QWidget* constraintPage = KLR_GetGUIComponent(this, m_schema, GUICategory::EditorPages, GUIEditorPage::Constraint);
-    m_constraintFrame = qobject_cast<TfrmIBSEditorFrame*>(constraintPage);
-    if (!m_constraintFrame) {
-        delete constraintPage;
-        m_inChange = false;
-        throw Exception(QStringLiteral("The server offers no constraint page."));
-    }
-    m_constraintFrame->setParent(tsConstraint);
-    tsConstraint->layout()->addWidget(m_constraintFrame);
-    QWidget* optionsPage = KLR_GetGUIComponent(this, m_schema, GUICategory::EditorPages, GUIEditorPage::ConstraintOptions);
-    m_optionsFrame = qobject_cast<TfrmIBSEditorFrame*>(optionsPage);
-    if (!m_optionsFrame) delete optionsPage;
-    if (m_optionsFrame) sbOptions->setWidget(m_optionsFrame);
-    else pcConstraint->setTabVisible(pcConstraint->indexOf(tsOptions), false);
-
-    // 4. The statements: the action statement takes a check's ":" as it stands
-    TKLR_Connection* connection = m_schema->GetConnection();
-    m_actionStatement.reset(KLR_GetStatement(connection, kCaption));
-    m_actionStatement->SetParamCheck(false);
-    if (connection && connection->GetConnectionType() == ctNexusDB)
-        m_actionStatement->SetProperty(QStringLiteral("TIMEOUT"), QStringLiteral("0"));
-    m_transaction.reset(KLR_GetTransaction(connection, true));
-    m_descriptionStatement.reset(KLR_GetStatement(connection, kCaption));
-    m_actionStatement->SetTransaction(m_transaction.get());
-    m_descriptionStatement->SetTransaction(m_transaction.get());
-
-    // 5. The name's length; the kinds the server has
-    if (options) m_maxNameLength = options->GetMaxIdentifierLength(otConstraint);
-    miNewCheckConstraint->setVisible(options && options->SupportsConstraintType(ctCheckConstraint));
-    miNewUniqueConstraint->setVisible(options && options->SupportsConstraintType(ctUniqueConstraint));
-    aComment->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")));
-
-    // 6. DDL, the caption, the description page
-    m_ddlFrame = KLR_CreateForm<TfrmDDLFrame>(this, m_schema);
-    m_ddlFrame->setParent(tsDDL);
-    tsDDL->layout()->addWidget(m_ddlFrame);
-    m_captionPrefix = QStringLiteral("Constraint Editor: ");
-    if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator())
-        m_captionPrefix += navigator->GetSessionIdentifier();
-    pcConstraint->setTabVisible(pcConstraint->indexOf(tsDescription), Supports(feObjectDescriptions));
-
-    // 7. Listening
-    Listen(true);
-
-    // 8. The table box and the caption
-    FillTables();
-    SetCaption(m_captionPrefix + QStringLiteral(" []"));
-    pcConstraint->setCurrentWidget(tsConstraint);
-    m_inChange = false;
 
     // The language texts, the toolbars' layout and the main window's list
     TfrmIBSEditorForm::FormCreate();
@@ -370,10 +268,7 @@ void TfrmEditConstraint::FormCreate() {
             table = ::Supports<IKLR_Table>(m_tables->ByName(constraint->GetRelationName(), QString(), false));
     }
     if (table) {
-        {
-            QSignalBlocker block(cbTables);
-            cbTables->setCurrentIndex(cbTables->findText(table->GetDisplayName()));
-        }
+        KLR_SelectEntry(cbTables, cbTables->findText(table->GetDisplayName()));
         cbTablesChange();
     }
     // 10. A new constraint is taken over, another is picked by name
@@ -382,10 +277,7 @@ void TfrmEditConstraint::FormCreate() {
         m_constraint = constraint;
         PrepareNewConstraint();
     } else if (constraint) {
-        {
-            QSignalBlocker block(cbConstraint);
-            cbConstraint->setCurrentIndex(cbConstraint->findText(constraint->GetName()));
-        }
+        KLR_SelectEntry(cbConstraint, cbConstraint->findText(constraint->GetName()));
         cbConstraintChange();
     }
 }
@@ -393,44 +285,18 @@ void TfrmEditConstraint::FormCreate() {
 void TfrmEditConstraint::Listen(bool on) {
     if (on == m_listening) return;
     m_listening = on;
-    if (on) {
-        if (m_tables) m_tables->RegisterListener(this);
-        m_constraintList = m_schema->GetConstraints();
-        if (m_constraintList) m_constraintList->RegisterListener(this);
-        return;
-    }
-    if (m_tables) m_tables->UnRegisterListener(this);
-    if (m_constraintList) m_constraintList->UnRegisterListener(this);
-    m_constraintList = nullptr;
-    if (m_schema) m_schema->UnregisterListListener(this);
+    KLR_ListenToTableObjects(this, on, m_schema, m_tables, m_constraintList, &IKLR_Schema::GetConstraints);
 }
 
 TKLR_InterfaceList* TfrmEditConstraint::ConstraintList() const {
     return m_constraintList ? m_constraintList : m_schema->GetConstraints();
 }
 
-void TfrmEditConstraint::FillTables() {
-    QSignalBlocker block(cbTables);
-    cbTables->clear();
-    if (m_tables)
-        for (int i = 0; i < m_tables->Count(); ++i) {
-            IKLR_BaseInterface* item = m_tables->Get(i);
-            cbTables->InsertSorted(DisplayNameOf(item), DataOf(item));
-        }
-    cbTables->setCurrentIndex(-1);
-}
+void TfrmEditConstraint::FillTables() { KLR_FillTableBox(cbTables, m_tables, true); }
 
 bool TfrmEditConstraint::NamingNewConstraint() const { return cbConstraint->Naming(); }
 
-IKLR_Table* TfrmEditConstraint::SelectedTable() const {
-    const int at = cbTables->currentIndex();
-    if (at < 0) return nullptr;
-    IKLR_BaseInterface* item = ItemOf(m_tables, cbTables->itemData(at));
-    if (!item) return nullptr;
-    auto* table = ::Supports<IKLR_Table>(item);
-    if (!table) throw EIntfCastError(QStringLiteral("Object is not a IKLR_Table"));
-    return table;
-}
+IKLR_Table* TfrmEditConstraint::SelectedTable() const { return KLR_SelectedTable(cbTables, m_tables); }
 
 IKLR_BaseInterface* TfrmEditConstraint::SelectedEntry() const {
     const int at = cbConstraint->currentIndex();
@@ -545,14 +411,12 @@ bool TfrmEditConstraint::AskPending(const QString& identifier, const QString& te
 }
 
 void TfrmEditConstraint::SelectConstraintTable() {
-    QSignalBlocker block(cbTables);
-    cbTables->setCurrentIndex(m_table ? cbTables->findText(m_table->GetDisplayName()) : -1);
+    KLR_SelectEntry(cbTables, m_table ? cbTables->findText(m_table->GetDisplayName()) : -1);
 }
 
 void TfrmEditConstraint::SelectConstraintEntry() {
     if (!m_constraint || NamingNewConstraint()) return;
-    QSignalBlocker block(cbConstraint);
-    cbConstraint->setCurrentIndex(cbConstraint->findText(m_constraint->GetName()));
+    KLR_SelectEntry(cbConstraint, cbConstraint->findText(m_constraint->GetName()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -566,16 +430,11 @@ void TfrmEditConstraint::cbTablesChange() {
             SelectConstraintTable();
             return;
         }
-        QSignalBlocker block(cbTables);
-        cbTables->setCurrentIndex(cbTables->findText(wanted));
+        KLR_SelectEntry(cbTables, cbTables->findText(wanted));
     }
     // 2. Nothing of the old table stays
     ReleaseConstraint();
-    {
-        QSignalBlocker block(cbConstraint);
-        cbConstraint->SetNaming(false);
-        cbConstraint->clear();
-    }
+    KLR_EmptyNameBox(cbConstraint);
     m_constraintFrame->AttachObject(nullptr);
     m_table = nullptr;
     m_dropped = false;
@@ -627,8 +486,7 @@ void TfrmEditConstraint::cbConstraintChange() {
                 SelectConstraintEntry();
                 return;
             }
-            QSignalBlocker block(cbConstraint);
-            cbConstraint->setCurrentIndex(cbConstraint->findText(wanted));
+            KLR_SelectEntry(cbConstraint, cbConstraint->findText(wanted));
         }
         ReleaseConstraint();
         aComment->setEnabled(false);
@@ -663,25 +521,11 @@ void TfrmEditConstraint::cbConstraintChange() {
 }
 
 void TfrmEditConstraint::cbSchemaChange() {
-    if (!m_schemaList || cbSchema->currentIndex() < 0) return;
-    if (ConstraintModified()) {
-        IKLR_Schema* own = m_constraint->GetSchema() ? m_constraint->GetSchema() : m_schema;
-        if (own->GetName() != cbSchema->currentText()) {
-            if (!AskPending(QStringLiteral("editor.constraint.selectnewschema"),
-                            QStringLiteral("Modifications have not been saved - save before selecting a different schema?"))) {
-                QSignalBlocker block(cbSchema);
-                cbSchema->setCurrentIndex(cbSchema->findText(own->GetName()));
-                return;
-            }
-        }
-    }
-    auto* schema = ::Supports<IKLR_Schema>(ItemOf(m_schemaList, cbSchema->currentData()));
-    if (!schema || schema == m_schema) return;
+    IKLR_Schema* own = ConstraintModified() ? KLR_SchemaOf(m_constraint, m_schema) : nullptr;
+    IKLR_Schema* schema = KLR_PickedSchema(cbSchema, m_schemaList, m_schema, own, QStringLiteral("editor.constraint.selectnewschema"),
+                                           [this](const QString& key, const QString& text) { return AskPending(key, text); });
+    if (!schema) return;
     TScreenWaitScope wait;
-    SelectSchema(schema);
-}
-
-void TfrmEditConstraint::SelectSchema(IKLR_Schema* schema) {
     ReleaseConstraint();
     Listen(false);
     if (m_constraintFrame) m_constraintFrame->AttachObject(nullptr);
@@ -689,11 +533,7 @@ void TfrmEditConstraint::SelectSchema(IKLR_Schema* schema) {
     m_schema = schema;
     m_tables = m_schema->GetTables();
     Listen(true);
-    {
-        QSignalBlocker block(cbConstraint);
-        cbConstraint->SetNaming(false);
-        cbConstraint->clear();
-    }
+    KLR_EmptyNameBox(cbConstraint);
     FillTables();
     cbTablesChange();
 }
@@ -740,7 +580,7 @@ void TfrmEditConstraint::NewConstraint(TKLR_ConstraintType type) {
     constraint->SetRelation(m_table);
     constraint->SetRelationName(m_table->GetName());
     const TNewConstraintName name = KLR_NewConstraintName(m_schema->GetSchemaType(), type, m_table->GetName(),
-                                                          constraint->GetName(), SettingText);
+                                                          constraint->GetName(), KLR_EditorSettingText);
     constraint->SetName(name.Name);
     m_constraint = constraint;
     PrepareNewConstraint();
@@ -750,39 +590,18 @@ void TfrmEditConstraint::NewConstraint(TKLR_ConstraintType type) {
 // Save and drop
 
 void TfrmEditConstraint::btnSaveClick() {
-    if (!m_constraint) return;
-    for (TfrmIBSEditorFrame* f : {m_constraintFrame, m_optionsFrame})
-        if (f) f->BeforeSave();
-    if (TfrmMessage::Execute(m_constraint) != mrOk) return;
-    const QString type = KLR_EditorText(this, QStringLiteral("text.objecttype.Constraint"), QStringLiteral("constraint"));
-    if (m_constraint->IsNew()) {
-        const QString text = KLR_EditorText(this, QStringLiteral("text.editor.createnew"), QStringLiteral("Create the new %s?"), {type});
-        if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("editor.constraint.createnew"), mrYes,
-                                this) == mrYes)
-            SaveConstraint();
-        return;
-    }
-    if (!m_constraint->IsChanged()) {
-        Prompter().ShowMessage(QStringLiteral("No modifications made."), this);
-        return;
-    }
-    const QString text = KLR_EditorText(this, QStringLiteral("text.editor.alterobject"), QStringLiteral("Alter %s %s?"),
-                                        {type, m_constraint->GetName()});
-    if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("editor.constraint.alter"), mrYes, this) ==
-        mrYes)
-        SaveConstraint();
+    KLR_SaveCommand(Questions(), m_constraint, {m_constraintFrame, m_optionsFrame}, [this] { return SaveConstraint(); });
 }
+
+TConstraintStatements TfrmEditConstraint::Statements() { return {Connection(), m_actionStatement.get(), m_descriptionStatement.get(), m_transaction.get(), Supports(feSingleLineComments)}; }
+
+TEditorQuestions TfrmEditConstraint::Questions() { return {this, QStringLiteral("Constraint"), QStringLiteral("editor.constraint")}; }
 
 bool TfrmEditConstraint::SaveConstraint() {
     if (!m_constraint) return false;
     // The list is whole before the saved constraint joins it
     ConstraintList();
-    TConstraintStatements statements;
-    statements.Connection = Connection();
-    statements.Action = m_actionStatement.get();
-    statements.Description = m_descriptionStatement.get();
-    statements.Transaction = m_transaction.get();
-    statements.SingleLineComments = Supports(feSingleLineComments);
+    const TConstraintStatements statements = Statements();
     TConstraintSaver saver(statements);
     IKLR_Constraint* constraint = m_constraint;
     if (constraint->IsNew()) {
@@ -800,10 +619,7 @@ bool TfrmEditConstraint::SaveConstraint() {
         m_ddlFrame->SetObject(nullptr);
         m_constraint = nullptr;
         RestoreConstraintBox();
-        {
-            QSignalBlocker block(cbConstraint);
-            cbConstraint->setCurrentIndex(-1);
-        }
+        KLR_SelectEntry(cbConstraint, -1);
         cbTables->setEnabled(true);
         cbSchema->setEnabled(true);
         aNew->setEnabled(true);
@@ -812,10 +628,7 @@ bool TfrmEditConstraint::SaveConstraint() {
         try {
             m_schema->AddSchemaObject(constraint);
             if (!m_constraint) {
-                {
-                    QSignalBlocker block(cbConstraint);
-                    cbConstraint->setCurrentIndex(cbConstraint->findText(name));
-                }
+                KLR_SelectEntry(cbConstraint, cbConstraint->findText(name));
                 cbConstraintChange();
             }
         } catch (const std::exception& e) {
@@ -824,18 +637,29 @@ bool TfrmEditConstraint::SaveConstraint() {
         }
         return true;
     }
-    m_replacing = true;
-    try {
-        TScreenWaitScope wait;
-        saver.SaveChanged(constraint, m_dropped);
-    } catch (const std::exception& e) {
-        m_replacing = false;
-        TfrmMessage::Execute(e);
+    // While the changed constraint replaces the listed one, its removal from the list is no loss
+    std::exception_ptr failure;
+    {
+        QScopedValueRollback<bool> replacing(m_replacing, true);
+        try {
+            TScreenWaitScope wait;
+            saver.SaveChanged(constraint, m_dropped);
+        } catch (const std::exception&) {
+            failure = std::current_exception();
+        }
+        if (!failure) {
+            constraint->Loaded();
+            cbConstraint->update();
+        }
+    }
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            TfrmMessage::Execute(e);
+        }
         return false;
     }
-    constraint->Loaded();
-    cbConstraint->update();
-    m_replacing = false;
     try {
         m_schema->ModifySchemaObject(constraint);
     } catch (const std::exception& e) {
@@ -849,35 +673,20 @@ bool TfrmEditConstraint::SaveConstraint() {
 
 void TfrmEditConstraint::btnDropClick() {
     if (!m_constraint) return;
-    const QString type = KLR_EditorText(this, QStringLiteral("text.objecttype.Constraint"), QStringLiteral("constraint"));
     if (m_constraint->IsNew()) {
-        const QString text = KLR_EditorText(this, QStringLiteral("text.editor.cancelcreation"),
-                                            QStringLiteral("Cancel the creation of the new %s?"), {type});
-        if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("editor.constraint.cancelnew"), mrYes,
-                                this) != mrYes)
-            return;
+        if (!Questions().CancelNew()) return;
         ReleaseConstraint();
         RestoreConstraintBox();
-        {
-            QSignalBlocker block(cbConstraint);
-            cbConstraint->setCurrentIndex(cbConstraint->count() > 0 ? 0 : -1);
-        }
+        KLR_SelectEntry(cbConstraint, cbConstraint->count() > 0 ? 0 : -1);
         cbConstraintChange();
         aNew->setEnabled(m_table != nullptr);
         cbSchema->setEnabled(true);
         cbTables->setEnabled(true);
         return;
     }
-    const QString text = KLR_EditorText(this, QStringLiteral("text.editor.dropobject"), QStringLiteral("Drop %s %s?"),
-                                        {type, m_constraint->GetName()});
-    if (DSAIdentsMessageDlg(text, mtWarning, mbYesNoCancel, 0, QStringLiteral("editor.constraint.drop"), mrYes, this) != mrYes)
-        return;
-    TConstraintStatements statements;
-    statements.Connection = Connection();
-    statements.Action = m_actionStatement.get();
-    statements.Description = m_descriptionStatement.get();
-    statements.Transaction = m_transaction.get();
-    statements.SingleLineComments = Supports(feSingleLineComments);
+
+    if (!Questions().Drop(m_constraint->GetName())) return;
+    const TConstraintStatements statements = Statements();
     {
         TScreenWaitScope wait;
         TConstraintSaver(statements).Drop(m_constraint);
@@ -886,10 +695,7 @@ void TfrmEditConstraint::btnDropClick() {
     m_schema->DropObjectBySearchName(searchName, otConstraint);
     ConstraintList()->DestroyItemBySearchName(searchName);
     ReleaseConstraint();
-    {
-        QSignalBlocker block(cbConstraint);
-        cbConstraint->setCurrentIndex(-1);
-    }
+    KLR_SelectEntry(cbConstraint, -1);
     cbConstraintChange();
 }
 
@@ -923,14 +729,8 @@ void TfrmEditConstraint::memDescriptionChange() {
 }
 
 void TfrmEditConstraint::RefreshDDLPage() {
-    if (!m_ddlFrame) return;
-    m_ddlFrame->ClearDDL();
-    if (!m_constraint || m_constraint->IsNew()) {
-        m_ddlFrame->SetObject(nullptr);
-        return;
-    }
-    m_ddlFrame->SetObject(::Supports<IKLR_DDLExtractable>(m_constraint));
-    m_ddlFrame->RefreshDDL();
+    // A new constraint has no DDL of its own until it is saved
+    KLR_RefreshDDLPage(m_ddlFrame, m_constraint && !m_constraint->IsNew() ? m_constraint : nullptr);
 }
 
 void TfrmEditConstraint::pcConstraintChange() {
@@ -961,10 +761,7 @@ void TfrmEditConstraint::ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseInte
         cbConstraint->setItemData(at, QualifiedNameOf(item), TEditorNameBox::TextRole);
     }
     if (m_constraint || NamingNewConstraint()) return;
-    {
-        QSignalBlocker block(cbConstraint);
-        cbConstraint->setCurrentIndex(at);
-    }
+    KLR_SelectEntry(cbConstraint, at);
     cbConstraintChange();
 }
 
@@ -1055,7 +852,7 @@ void TfrmEditConstraint::ListEvent(IKLR_ListEvent* event) {
     case leItemRemoved: ListItemRemoved(sender, item); break;
     case leItemModified: {
         if (!sender || sender->ObjectType() != otConstraint || !m_constraint || m_constraint->IsNew()) break;
-        if (!item || item->GetName() != m_constraint->GetName() || ImplementorOf(event->GetNewItem()) == ImplementorOf(m_constraint))
+        if (!item || item->GetName() != m_constraint->GetName() || KLR_ImplementorOf(event->GetNewItem()) == KLR_ImplementorOf(m_constraint))
             break;
         // Another window saved this constraint: the change again, outside the dispatch
         QPointer<TfrmEditConstraint> self(this);
@@ -1104,29 +901,14 @@ void TfrmEditConstraint::FormActivate() {
     }
 }
 
-QString TfrmEditConstraint::OpenWindowText() {
-    if (!m_constraint) return TfrmIBSEditorForm::OpenWindowText();
-    return KLR_ObjectWindowText(m_constraint->GetName());
-}
+QString TfrmEditConstraint::OpenWindowText() { return KLR_EditorWindowText(this, m_constraint); }
 
 void TfrmEditConstraint::PrintForm() { throw Exception(QStringLiteral("TfrmEditConstraint.PrintForm: not implemented yet.")); }
 
 void TfrmEditConstraint::OpenAnotherEditor() {
     QWidget* owner = TfrmNavigator::OwnerOf(this);
-    if (m_constraint && m_constraint->IsNew()) {
-        // The second window gets its own copy, still new, so no constraint has two windows that free it
-        auto* copy = ::Supports<IKLR_Constraint>(m_constraint->Copy());
-        KLR_ASSERT(copy, kUnit, "the copy of a constraint is no constraint");
-        if (!copy->IsNew()) copy->NewStateOnly();
-        try {
-            MainWindowServices().AddMDIChild(Create(owner, m_schema, m_schemaList, m_table, copy));
-        } catch (...) {
-            FreeObject(copy->GetImplementor());
-            throw;
-        }
-        return;
-    }
-    MainWindowServices().AddMDIChild(Create(owner, m_schema, m_schemaList, m_table, m_constraint));
+    KLR_OpenAnotherEditor<IKLR_Constraint>(
+        m_constraint, [&](IKLR_Constraint* constraint) { return Create(owner, m_schema, m_schemaList, m_table, constraint); });
 }
 
 QString TfrmEditConstraint::GetObjectName() { return m_constraint ? m_constraint->GetQualifiedName() : QString(); }

@@ -20,6 +20,8 @@
 #include "uKLR_DBInterfaces.h"
 
 class QAction;
+struct TEditorQuestions;
+struct TConstraintStatements;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -135,10 +137,11 @@ protected:
     void FormCreate() override;
 
 private:
+    TEditorQuestions Questions();
+    TConstraintStatements Statements();
     void Build();
     bool Supports(TKLR_Feature feature) const;
     void FillTables();
-    void SelectSchema(IKLR_Schema* schema);
     void PrepareNewConstraint();
     void ReleaseConstraint();
     void RestoreConstraintBox();

@@ -2,6 +2,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
@@ -18,6 +19,7 @@
 
 #include "Editors/fDDLFrame.h"
 #include "Editors/uIndexSave.h"
+#include "Editors/uObjectEditorFrame.h"
 #include "Editors/uTableObjectEditorParts.h"
 #include "KPrompter.h"
 #include "fIBSEditorFrame.h"
@@ -50,29 +52,10 @@ namespace {
 const char kUnit[] = "fEditIndex";
 const QString kCaption = QStringLiteral("Index Editor");
 
-// The wait window shown for a scope
-class TWaitWindowScope {
-public:
-    TWaitWindowScope(const QString& caption, const QString& text) { TfrmWaitAMoment::ShowForm(caption, text); }
-    TWaitWindowScope() { TfrmWaitAMoment::ShowForm(); }
-    ~TWaitWindowScope() { TfrmWaitAMoment::HideForm(); }
-    TWaitWindowScope(const TWaitWindowScope&) = delete;
-    TWaitWindowScope& operator=(const TWaitWindowScope&) = delete;
-};
+QVariant DataOf(IKLR_BaseInterface* item) { return KLR_EntryData(item); }
+QString DisplayNameOf(IKLR_BaseInterface* item) { return KLR_DisplayNameOf(item); }
 
-TObject* ImplementorOf(IKLR_BaseInterface* item) { return item ? item->GetImplementor() : nullptr; }
-QVariant DataOf(IKLR_BaseInterface* item) { return QVariant::fromValue(quintptr(ImplementorOf(item))); }
-
-QString DisplayNameOf(IKLR_BaseInterface* item) {
-    if (auto* so = Supports<IKLR_SchemaObject>(item)) return so->GetDisplayName();
-    return item ? item->GetName() : QString();
-}
-
-IKLR_BaseInterface* ItemOf(TKLR_InterfaceList* list, const QVariant& data) {
-    auto* object = reinterpret_cast<TObject*>(data.value<quintptr>());
-    const int at = list && object ? list->IndexOfObject(object) : -1;
-    return at < 0 ? nullptr : list->Get(at);
-}
+IKLR_BaseInterface* ItemOf(TKLR_InterfaceList* list, const QVariant& data) { return KLR_ListedItem(list, data); }
 
 bool HasStatistics(TKLR_Connection* connection) {
     if (!connection) return false;
@@ -109,101 +92,46 @@ void TfrmEditIndex::Build() {
     setWindowTitle(kCaption);
     setProperty("HelpContext", 3070);
     QMainWindow* inner = InnerWindow();
-    tbButtons = new QToolBar(QStringLiteral("Buttons"), inner);
-    tbButtons->setObjectName(QStringLiteral("tbButtons"));
-    tbSelection = new QToolBar(QStringLiteral("Selection"), inner);
-    tbSelection->setObjectName(QStringLiteral("tbSelection"));
-
-    TImageList* images = KLR_StdImgList();
-    auto action = [&](const char* name, const QString& text, const QString& hint, int image, const QString& key) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QLatin1String(name));
-        a->setToolTip(hint);
-        if (images && image >= 0) a->setIcon(images->Icon(image));
-        if (!key.isEmpty()) a->setShortcut(QKeySequence(key));
-        a->setEnabled(false);
-        aDefaultActions()->Add(a);
-        addAction(a);
-        return a;
-    };
-    aNew = action("aNew", QStringLiteral("New Index"), QStringLiteral("New Index"), 6, QStringLiteral("Ctrl+N"));
-    aSave = action("aSave", QStringLiteral("Create/Alter Index"), QStringLiteral("Create/Alter Index"), 67,
-                   QStringLiteral("Ctrl+S"));
-    aDrop = action("aDrop", QStringLiteral("Drop Index"), QStringLiteral("Drop Index"), 68, QStringLiteral("Ctrl+D"));
-    aExtractDDL = action("aExtractDDL", QStringLiteral("Extract DDL..."), QStringLiteral("Extract DDL"), 65, QString());
-    miTable = action("miTable", QStringLiteral("Table..."), QStringLiteral("Table..."), -1, QString());
-    miCalculate = action("miCalculate", QStringLiteral("Recalculate Index Statistics"), QStringLiteral("Set Statistics"),
-                         -1, QString());
-    tbButtons->addAction(aNew);
-    tbButtons->addAction(aSave);
-    tbButtons->addAction(aDrop);
-    tbButtons->addAction(aExtractDDL);
-    auto dropDown = [&](const char* name, const QString& caption, std::initializer_list<QAction*> items) {
-        auto* menu = new QMenu(caption, this);
-        menu->setObjectName(QLatin1String(name));
-        for (QAction* a : items) menu->addAction(a);
-        auto* button = new QToolButton(tbButtons);
-        button->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
-        button->setText(caption);
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        tbButtons->addWidget(button);
-    };
-    dropDown("pmView", QStringLiteral("View..."), {aExtractDDL, miTable});
-    dropDown("pmMoreTools", QStringLiteral("More Tools"), {miCalculate});
+    KLR_AddEditorBars(this, tbButtons, tbSelection, true);
+    KLR_AddEditorActions(
+        this,
+        {
+            {&aNew, "aNew", QStringLiteral("New Index"), 6, QStringLiteral("Ctrl+N"), false, [this] { btnNewClick(); }},
+            {&aSave, "aSave", QStringLiteral("Create/Alter Index"), 67, QStringLiteral("Ctrl+S"), false, [this] { btnSaveClick(); }},
+            {&aDrop, "aDrop", QStringLiteral("Drop Index"), 68, QStringLiteral("Ctrl+D"), false, [this] { btnDropClick(); }},
+            {&aExtractDDL, "aExtractDDL", QStringLiteral("Extract DDL..."), 65, QString(), false, [this] { miSQLClick(); },
+             QStringLiteral("Extract DDL")},
+            {&miTable, "miTable", QStringLiteral("Table..."), -1, QString(), false, [this] { miTableClick(); }},
+            {&miCalculate, "miCalculate", QStringLiteral("Recalculate Index Statistics"), -1, QString(), false,
+             [this] { miCalculateClick(); }, QStringLiteral("Set Statistics")},
+        },
+        TEditorErrors::Show);
+    KLR_AddToBar(tbButtons, {aNew, aSave, aDrop, aExtractDDL});
+    KLR_AddDropDownButton(this, tbButtons, "pmView", QStringLiteral("View..."), {aExtractDDL, miTable});
+    KLR_AddDropDownButton(this, tbButtons, "pmMoreTools", QStringLiteral("More Tools"), {miCalculate});
 
     auto box = [&](const char* name) {
         auto* b = new TEditorNameBox(tbSelection);
         b->setObjectName(QLatin1String(name));
         return b;
     };
-    lblSchema = new QLabel(QStringLiteral("Schema "), tbSelection);
-    lblSchema->setObjectName(QStringLiteral("lblSchema"));
     cbSchema = box("cbSchema");
-    lblTable = new QLabel(QStringLiteral(" Table "), tbSelection);
-    lblTable->setObjectName(QStringLiteral("lblTable"));
+    KLR_AddSelectionField(tbSelection, lblSchema, "lblSchema", QStringLiteral("Schema "), cbSchema, true);
     cbTables = box("cbTables");
     cbTables->setMaxVisibleItems(16);
     cbTables->setMinimumContentsLength(24);
-    lblIndex = new QLabel(QStringLiteral(" Index "), tbSelection);
-    lblIndex->setObjectName(QStringLiteral("lblIndex"));
+    KLR_AddSelectionField(tbSelection, lblTable, "lblTable", QStringLiteral(" Table "), cbTables);
     cbIndices = box("cbIndices");
     cbIndices->setMinimumContentsLength(24);
-    tbSelection->addWidget(lblSchema)->setObjectName(QStringLiteral("lblSchemaItem"));
-    tbSelection->addWidget(cbSchema)->setObjectName(QStringLiteral("cbSchemaItem"));
-    tbSelection->addWidget(lblTable);
-    tbSelection->addWidget(cbTables);
-    tbSelection->addWidget(lblIndex);
-    tbSelection->addWidget(cbIndices);
-    inner->addToolBar(Qt::TopToolBarArea, tbButtons);
-    inner->addToolBarBreak(Qt::TopToolBarArea);
-    inner->addToolBar(Qt::TopToolBarArea, tbSelection);
+    KLR_AddSelectionField(tbSelection, lblIndex, "lblIndex", QStringLiteral(" Index "), cbIndices);
 
     pcIndex = new QTabWidget(inner);
     pcIndex->setObjectName(QStringLiteral("pcIndex"));
-    auto page = [&](const char* name, const QString& caption) {
-        auto* w = new QWidget(pcIndex);
-        w->setObjectName(QLatin1String(name));
-        auto* l = new QVBoxLayout(w);
-        l->setContentsMargins(2, 2, 2, 2);
-        pcIndex->addTab(w, caption);
-        return w;
-    };
-    tsIndex = page("tsIndex", QStringLiteral("Index"));
-    tsOptions = page("tsOptions", QStringLiteral("Options"));
-    sbOptions = new QScrollArea(tsOptions);
-    sbOptions->setObjectName(QStringLiteral("sbOptions"));
-    sbOptions->setWidgetResizable(true);
-    tsOptions->layout()->addWidget(sbOptions);
-    tsDescription = page("tsDescription", QStringLiteral("Description"));
-    memDescription = new QPlainTextEdit(tsDescription);
-    memDescription->setObjectName(QStringLiteral("memDescription"));
-    memDescription->setReadOnly(true);
-    memDescription->setBackgroundRole(QPalette::Button);
+    tsIndex = KLR_AddEditorPage(pcIndex, "tsIndex", QStringLiteral("Index"));
+    sbOptions = KLR_AddOptionsPage(pcIndex, tsOptions);
+    memDescription = KLR_AddDescriptionPage(pcIndex, tsDescription);
     memDescription->installEventFilter(this);
-    tsDescription->layout()->addWidget(memDescription);
-    tsDDL = page("tsDDL", QStringLiteral("DDL"));
+    tsDDL = KLR_AddEditorPage(pcIndex, "tsDDL", QStringLiteral("DDL"));
     inner->setCentralWidget(pcIndex);
 
     // Errors of the commands that pass them on reach the messages window
@@ -216,12 +144,6 @@ void TfrmEditIndex::Build() {
             }
         };
     };
-    connect(aNew, &QAction::triggered, this, guarded(&TfrmEditIndex::btnNewClick));
-    connect(aSave, &QAction::triggered, this, guarded(&TfrmEditIndex::btnSaveClick));
-    connect(aDrop, &QAction::triggered, this, guarded(&TfrmEditIndex::btnDropClick));
-    connect(aExtractDDL, &QAction::triggered, this, guarded(&TfrmEditIndex::miSQLClick));
-    connect(miTable, &QAction::triggered, this, guarded(&TfrmEditIndex::miTableClick));
-    connect(miCalculate, &QAction::triggered, this, guarded(&TfrmEditIndex::miCalculateClick));
     connect(cbSchema, &QComboBox::currentIndexChanged, this, [this, guarded] {
         if (!m_inChange) guarded(&TfrmEditIndex::cbSchemaChange)();
     });
@@ -265,75 +187,47 @@ TfrmEditIndex::~TfrmEditIndex() {
     m_transaction.reset();
 }
 
-bool TfrmEditIndex::Supports(TKLR_Feature feature) const {
-    IKLR_SchemaOptions* options = m_schema ? m_schema->GetSchemaOptions() : nullptr;
-    return options && options->SupportsGeneralFeature(feature);
-}
+bool TfrmEditIndex::Supports(TKLR_Feature feature) const { return KLR_SchemaSupports(m_schema, feature); }
 
 void TfrmEditIndex::FormCreate() {
     KLR_ASSERT(m_schema, kUnit, "the index editor has no schema");
     // 1. The connection is the schema's
     SetConnection(m_schema->GetConnection());
-    m_inChange = true;
+    {
+        QScopedValueRollback<bool> changing(m_inChange, true);
 
-    // 2. The schema box only on a server with several schemas
-    const bool multiple = Supports(feMultipleSchemas);
-    for (QAction* a : tbSelection->actions())
-        if (a->objectName() == QLatin1String("lblSchemaItem") || a->objectName() == QLatin1String("cbSchemaItem"))
-            a->setVisible(multiple);
-    if (multiple && m_schemaList) {
-        for (int i = 0; i < m_schemaList->Count(); ++i) {
-            IKLR_BaseInterface* s = m_schemaList->Get(i);
-            cbSchema->addItem(s->GetName(), DataOf(s));
-        }
-        cbSchema->setCurrentIndex(cbSchema->findText(m_schema->GetName()));
+        // 2. The schema box only on a server with several schemas
+        KLR_FillSchemaBox(tbSelection, cbSchema, m_schemaList, m_schema);
+
+        // 3. The server's index page and its options page
+        m_indexFrame = KLR_PlaceServerPage(this, m_schema, GUIEditorPage::Index, tsIndex, QStringLiteral("The server offers no index page."));
+        m_optionsFrame = KLR_PlaceOptionsPage(this, m_schema, GUIEditorPage::IndexOptions, pcIndex, tsOptions, sbOptions);
+
+        // 4. The name's length
+        if (IKLR_SchemaOptions* options = m_schema->GetSchemaOptions()) m_maxNameLength = options->GetMaxIdentifierLength(otIndex);
+
+        // 5. DDL, the statements and the transaction
+        m_ddlFrame = KLR_PlaceDDLFrame(this, m_schema, tsDDL);
+        TKLR_Connection* connection = m_schema->GetConnection();
+        m_actionStatement.reset(KLR_GetStatement(connection, kCaption));
+        if (connection && connection->GetConnectionType() == ctNexusDB)
+            m_actionStatement->SetProperty(QStringLiteral("TIMEOUT"), QStringLiteral("0"));
+        m_descriptionStatement.reset(KLR_GetStatement(connection, kCaption));
+        m_transaction.reset(KLR_GetTransaction(connection, true));
+        m_actionStatement->SetTransaction(m_transaction.get());
+        m_descriptionStatement->SetTransaction(m_transaction.get());
+
+        // 6. The table list and the caption
+        m_tables = m_schema->GetTables();
+        m_captionPrefix = KLR_EditorCaptionPrefix(QStringLiteral("Index Editor"));
+        SetCaption(m_captionPrefix + QStringLiteral(" []"));
+
+        // 7., 8. The table box, the description page
+        FillTables();
+        pcIndex->setTabVisible(pcIndex->indexOf(tsDescription), Supports(feObjectDescriptions));
+        SetEditable(false);
+        pcIndex->setCurrentWidget(tsIndex);
     }
-
-    // 3. The server's index page and its options page
-    QWidget* indexPage = KLR_GetGUIComponent(this, m_schema, GUICategory::EditorPages, GUIEditorPage::Index);
-    m_indexFrame = qobject_cast<TfrmIBSEditorFrame*>(indexPage);
-    if (!m_indexFrame) {
-        delete indexPage;
-        m_inChange = false;
-        throw Exception(QStringLiteral("The server offers no index page."));
-    }
-    m_indexFrame->setParent(tsIndex);
-    tsIndex->layout()->addWidget(m_indexFrame);
-    QWidget* optionsPage = KLR_GetGUIComponent(this, m_schema, GUICategory::EditorPages, GUIEditorPage::IndexOptions);
-    m_optionsFrame = qobject_cast<TfrmIBSEditorFrame*>(optionsPage);
-    if (!m_optionsFrame) delete optionsPage;
-    if (m_optionsFrame) sbOptions->setWidget(m_optionsFrame);
-    else pcIndex->setTabVisible(pcIndex->indexOf(tsOptions), false);
-
-    // 4. The name's length
-    if (IKLR_SchemaOptions* options = m_schema->GetSchemaOptions()) m_maxNameLength = options->GetMaxIdentifierLength(otIndex);
-
-    // 5. DDL, the statements and the transaction
-    m_ddlFrame = KLR_CreateForm<TfrmDDLFrame>(this, m_schema);
-    m_ddlFrame->setParent(tsDDL);
-    tsDDL->layout()->addWidget(m_ddlFrame);
-    TKLR_Connection* connection = m_schema->GetConnection();
-    m_actionStatement.reset(KLR_GetStatement(connection, kCaption));
-    if (connection && connection->GetConnectionType() == ctNexusDB)
-        m_actionStatement->SetProperty(QStringLiteral("TIMEOUT"), QStringLiteral("0"));
-    m_descriptionStatement.reset(KLR_GetStatement(connection, kCaption));
-    m_transaction.reset(KLR_GetTransaction(connection, true));
-    m_actionStatement->SetTransaction(m_transaction.get());
-    m_descriptionStatement->SetTransaction(m_transaction.get());
-
-    // 6. The table list and the caption
-    m_tables = m_schema->GetTables();
-    m_captionPrefix = QStringLiteral("Index Editor: ");
-    if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator())
-        m_captionPrefix += navigator->GetSessionIdentifier();
-    SetCaption(m_captionPrefix + QStringLiteral(" []"));
-
-    // 7., 8. The table box, the description page
-    FillTables();
-    pcIndex->setTabVisible(pcIndex->indexOf(tsDescription), Supports(feObjectDescriptions));
-    SetEditable(false);
-    pcIndex->setCurrentWidget(tsIndex);
-    m_inChange = false;
 
     // The language texts, the toolbars' layout and the main window's list
     TfrmIBSEditorForm::FormCreate();
@@ -345,10 +239,7 @@ void TfrmEditIndex::FormCreate() {
     m_initialIndex = nullptr;
     if (!table && index) table = ::Supports<IKLR_Table>(index->GetRelation());
     if (table) {
-        {
-            QSignalBlocker block(cbTables);
-            cbTables->setCurrentIndex(cbTables->findText(table->GetDisplayName()));
-        }
+        KLR_SelectEntry(cbTables, cbTables->findText(table->GetDisplayName()));
         cbTablesChange();
     }
     // 10. The index given: a new one is taken over, another is picked by name
@@ -357,10 +248,7 @@ void TfrmEditIndex::FormCreate() {
         m_index = index;
         PrepareNewIndex();
     } else if (index) {
-        {
-            QSignalBlocker block(cbIndices);
-            cbIndices->setCurrentIndex(cbIndices->findText(index->GetDisplayName()));
-        }
+        KLR_SelectEntry(cbIndices, cbIndices->findText(index->GetDisplayName()));
         cbIndicesChange();
     }
     // 11. Listening
@@ -370,42 +258,16 @@ void TfrmEditIndex::FormCreate() {
 void TfrmEditIndex::Listen(bool on) {
     if (on == m_listening) return;
     m_listening = on;
-    if (on) {
-        if (m_tables) m_tables->RegisterListener(this);
-        m_indexList = m_schema->GetIndices();
-        if (m_indexList) m_indexList->RegisterListener(this);
-        return;
-    }
-    if (m_tables) m_tables->UnRegisterListener(this);
-    if (m_indexList) m_indexList->UnRegisterListener(this);
-    m_indexList = nullptr;
-    if (m_schema) m_schema->UnregisterListListener(this);
+    KLR_ListenToTableObjects(this, on, m_schema, m_tables, m_indexList, &IKLR_Schema::GetIndices);
 }
 
 TKLR_InterfaceList* TfrmEditIndex::IndexList() const { return m_indexList ? m_indexList : m_schema->GetIndices(); }
 
-void TfrmEditIndex::FillTables() {
-    QSignalBlocker block(cbTables);
-    cbTables->clear();
-    if (m_tables)
-        for (int i = 0; i < m_tables->Count(); ++i) {
-            IKLR_BaseInterface* item = m_tables->Get(i);
-            cbTables->addItem(DisplayNameOf(item), DataOf(item));
-        }
-    cbTables->setCurrentIndex(-1);
-}
+void TfrmEditIndex::FillTables() { KLR_FillTableBox(cbTables, m_tables, false); }
 
 bool TfrmEditIndex::NamingNewIndex() const { return cbIndices->Naming(); }
 
-IKLR_Table* TfrmEditIndex::SelectedTable() const {
-    const int at = cbTables->currentIndex();
-    if (at < 0) return nullptr;
-    IKLR_BaseInterface* item = ItemOf(m_tables, cbTables->itemData(at));
-    if (!item) return nullptr;
-    auto* table = ::Supports<IKLR_Table>(item);
-    if (!table) throw EIntfCastError(QStringLiteral("Object is not a IKLR_Table"));
-    return table;
-}
+IKLR_Table* TfrmEditIndex::SelectedTable() const { return KLR_SelectedTable(cbTables, m_tables); }
 
 IKLR_Index* TfrmEditIndex::SelectedIndex() const {
     const int at = cbIndices->currentIndex();
@@ -572,8 +434,7 @@ void TfrmEditIndex::SelectEditedIndexTable() {
 
 void TfrmEditIndex::SelectEditedIndexEntry() {
     if (!m_index || NamingNewIndex()) return;
-    QSignalBlocker block(cbIndices);
-    cbIndices->setCurrentIndex(cbIndices->findText(m_index->GetDisplayName()));
+    KLR_SelectEntry(cbIndices, cbIndices->findText(m_index->GetDisplayName()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -592,17 +453,12 @@ void TfrmEditIndex::cbTablesChange() {
                 return;
             }
             // A save may have refilled the box: the choice stands by its name
-            QSignalBlocker block(cbTables);
-            cbTables->setCurrentIndex(cbTables->findText(wanted));
+            KLR_SelectEntry(cbTables, cbTables->findText(wanted));
         }
     }
     // 2. Nothing of the old table stays
     ReleaseIndex();
-    {
-        QSignalBlocker block(cbIndices);
-        cbIndices->SetNaming(false);
-        cbIndices->clear();
-    }
+    KLR_EmptyNameBox(cbIndices);
     m_indexFrame->AttachObject(nullptr);
     if (m_optionsFrame) m_optionsFrame->AttachObject(nullptr);
     m_table = nullptr;
@@ -675,46 +531,27 @@ void TfrmEditIndex::cbIndicesChange() {
             SelectEditedIndexEntry();
             return;
         }
-        QSignalBlocker block(cbIndices);
-        cbIndices->setCurrentIndex(cbIndices->findText(wanted));
+        KLR_SelectEntry(cbIndices, cbIndices->findText(wanted));
     }
     LoadSelectedIndex();
     RefreshDDLPage();
 }
 
 void TfrmEditIndex::cbSchemaChange() {
-    if (!m_schemaList || cbSchema->currentIndex() < 0) return;
-    if (IndexModified()) {
-        IKLR_Schema* own = m_index->GetSchema() ? m_index->GetSchema() : m_schema;
-        if (own->GetName() != cbSchema->currentText()) {
-            if (!AskPending(QStringLiteral("editor.index.selectnewschema"),
-                            QStringLiteral("Modifications have not been saved - save before selecting a different schema?"))) {
-                QSignalBlocker block(cbSchema);
-                cbSchema->setCurrentIndex(cbSchema->findText(own->GetName()));
-                return;
-            }
-        }
-    }
-    auto* schema = ::Supports<IKLR_Schema>(ItemOf(m_schemaList, cbSchema->currentData()));
-    if (!schema || schema == m_schema) return;
+    IKLR_Schema* own = IndexModified() ? KLR_SchemaOf(m_index, m_schema) : nullptr;
+    IKLR_Schema* schema = KLR_PickedSchema(cbSchema, m_schemaList, m_schema, own, QStringLiteral("editor.index.selectnewschema"),
+                                           [this](const QString& key, const QString& text) { return AskPending(key, text); });
+    if (!schema) return;
     TScreenWaitScope wait;
-    SelectSchema(schema);
-}
-
-void TfrmEditIndex::SelectSchema(IKLR_Schema* schema) {
     ReleaseIndex();
     Listen(false);
-    if (m_indexFrame) m_indexFrame->AttachObject(nullptr);
-    if (m_optionsFrame) m_optionsFrame->AttachObject(nullptr);
+    for (TfrmIBSEditorFrame* f : {m_indexFrame, m_optionsFrame})
+        if (f) f->AttachObject(nullptr);
     m_table = nullptr;
     m_schema = schema;
     m_tables = m_schema->GetTables();
     Listen(true);
-    {
-        QSignalBlocker block(cbIndices);
-        cbIndices->SetNaming(false);
-        cbIndices->clear();
-    }
+    KLR_EmptyNameBox(cbIndices);
     FillTables();
     cbTablesChange();
 }
@@ -750,40 +587,22 @@ void TfrmEditIndex::btnNewClick() {
 }
 
 void TfrmEditIndex::btnSaveClick() {
-    if (!m_index) return;
-    for (TfrmIBSEditorFrame* f : {m_indexFrame, m_optionsFrame})
-        if (f) f->BeforeSave();
-    if (TfrmMessage::Execute(m_index) != mrOk) return;
-    const QString type = KLR_EditorText(this, QStringLiteral("text.objecttype.Index"), QStringLiteral("index"));
-    if (m_index->IsNew()) {
-        const QString text = KLR_EditorText(this, QStringLiteral("text.editor.createnew"), QStringLiteral("Create the new %s?"), {type});
-        if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("editor.index.createnew"), mrYes, this) == mrYes)
-            SaveIndex();
-        return;
-    }
-    if (!m_index->IsChanged()) {
-        Prompter().ShowMessage(QStringLiteral("No modifications made."), this);
-        return;
-    }
-    const QString text = KLR_EditorText(this, QStringLiteral("text.editor.alterobject"), QStringLiteral("Alter %s %s?"),
-                                        {type, m_index->GetName()});
-    if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("editor.index.alter"), mrYes, this) == mrYes)
-        SaveIndex();
+    KLR_SaveCommand(Questions(), m_index, {m_indexFrame, m_optionsFrame}, [this] { return SaveIndex(); });
 }
+
+TIndexStatements TfrmEditIndex::Statements() { return {Connection(), m_actionStatement.get(), m_descriptionStatement.get(), m_transaction.get()}; }
+
+TEditorQuestions TfrmEditIndex::Questions() { return {this, QStringLiteral("Index"), QStringLiteral("editor.index")}; }
 
 bool TfrmEditIndex::SaveIndex() {
     if (!m_index) return false;
     // The list is whole before the saved index joins it
     IndexList();
-    TIndexStatements statements;
-    statements.Connection = Connection();
-    statements.Action = m_actionStatement.get();
-    statements.Description = m_descriptionStatement.get();
-    statements.Transaction = m_transaction.get();
+    const TIndexStatements statements = Statements();
     TIndexSaver saver(statements);
     const bool isNew = m_index->IsNew();
     try {
-        TWaitWindowScope window;
+        TEditorWaitWindow window;
         TScreenWaitScope wait;
         m_actionStatement->GetSQL().Clear();
         saver.Save(m_index);
@@ -810,18 +629,15 @@ bool TfrmEditIndex::SaveIndex() {
         cbSchema->setEnabled(true);
         SetEditable(true);
         const QString name = saved->GetDisplayName();
-        m_saving = true;
-        m_schema->AddSchemaObject(saved);
-        m_saving = false;
+        {
+            QScopedValueRollback<bool> saving(m_saving, true);
+            m_schema->AddSchemaObject(saved);
+        }
         if (!m_index) {
-            {
-                QSignalBlocker block(cbIndices);
-                cbIndices->setCurrentIndex(cbIndices->findText(name));
-            }
+            KLR_SelectEntry(cbIndices, cbIndices->findText(name));
             cbIndicesChange();
         }
     } catch (const std::exception& e) {
-        m_saving = false;
         // Saved on the server; only the window's lists are behind
         TfrmMessage::Execute(e);
     }
@@ -830,12 +646,8 @@ bool TfrmEditIndex::SaveIndex() {
 
 void TfrmEditIndex::btnDropClick() {
     if (!m_index) return;
-    const QString type = KLR_EditorText(this, QStringLiteral("text.objecttype.Index"), QStringLiteral("index"));
     if (m_index->IsNew()) {
-        const QString text = KLR_EditorText(this, QStringLiteral("text.editor.cancelcreation"),
-                                            QStringLiteral("Cancel the creation of the new %s?"), {type});
-        if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("editor.index.cancelnew"), mrYes, this) != mrYes)
-            return;
+        if (!Questions().CancelNew()) return;
         ReleaseIndex();
         {
             QSignalBlocker block(cbIndices);
@@ -848,14 +660,9 @@ void TfrmEditIndex::btnDropClick() {
         cbTables->setEnabled(true);
         return;
     }
-    const QString text = KLR_EditorText(this, QStringLiteral("text.editor.dropobject"), QStringLiteral("Drop %s %s?"),
-                                        {type, m_index->GetName()});
-    if (DSAIdentsMessageDlg(text, mtWarning, mbYesNoCancel, 0, QStringLiteral("editor.index.drop"), mrYes, this) != mrYes) return;
-    TIndexStatements statements;
-    statements.Connection = Connection();
-    statements.Action = m_actionStatement.get();
-    statements.Description = m_descriptionStatement.get();
-    statements.Transaction = m_transaction.get();
+
+    if (!Questions().Drop(m_index->GetName())) return;
+    const TIndexStatements statements = Statements();
     {
         TScreenWaitScope wait;
         TIndexSaver(statements).Drop(m_index);
@@ -892,14 +699,10 @@ void TfrmEditIndex::miTableClick() {
 
 void TfrmEditIndex::miCalculateClick() {
     if (!m_index || !miCalculate->isEnabled()) return;
-    TIndexStatements statements;
-    statements.Connection = Connection();
-    statements.Action = m_actionStatement.get();
-    statements.Description = m_descriptionStatement.get();
-    statements.Transaction = m_transaction.get();
+    const TIndexStatements statements = Statements();
     bool ran = false;
     {
-        TWaitWindowScope window(kCaption, QStringLiteral("Please wait while recalculating..."));
+        TEditorWaitWindow window(kCaption, QStringLiteral("Please wait while recalculating..."));
         TScreenWaitScope wait;
         m_actionStatement->GetSQL().Clear();
         ran = TIndexSaver(statements).RecalculateStatistics(m_index, m_table);
@@ -919,21 +722,10 @@ bool TfrmEditIndex::eventFilter(QObject* watched, QEvent* event) {
     return TfrmIBSEditorForm::eventFilter(watched, event);
 }
 
-void TfrmEditIndex::RefreshDDLPage() {
-    if (!m_ddlFrame) return;
-    m_ddlFrame->ClearDDL();
-    if (!m_index) {
-        m_ddlFrame->SetObject(nullptr);
-        return;
-    }
-    m_ddlFrame->SetObject(::Supports<IKLR_DDLExtractable>(m_index));
-    m_ddlFrame->RefreshDDL();
-}
+void TfrmEditIndex::RefreshDDLPage() { KLR_RefreshDDLPage(m_ddlFrame, m_index); }
 
 void TfrmEditIndex::pcIndexChange() {
-    QWidget* shown = pcIndex->currentWidget();
-    if (shown == tsDDL) RefreshDDLPage();
-    else if (shown == tsOptions && m_optionsFrame && m_index) m_optionsFrame->ObjectToGUI();
+    KLR_RefreshEditorPage({pcIndex, tsDDL, m_ddlFrame, nullptr, nullptr, m_schema, tsOptions, m_optionsFrame}, m_index);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -959,10 +751,7 @@ void TfrmEditIndex::ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseInterface
         at = cbIndices->InsertSorted(name, DataOf(item));
     }
     if (m_index || NamingNewIndex()) return;
-    {
-        QSignalBlocker block(cbIndices);
-        cbIndices->setCurrentIndex(listed ? -1 : at);
-    }
+    KLR_SelectEntry(cbIndices, listed ? -1 : at);
     if (!listed) cbIndicesChange();
 }
 
@@ -1043,7 +832,7 @@ void TfrmEditIndex::ListEvent(IKLR_ListEvent* event) {
     case leItemModified: {
         if (!sender || sender->ObjectType() != otIndex || !m_index || m_index->IsNew()) break;
         IKLR_BaseInterface* newItem = event->GetNewItem();
-        if (DisplayNameOf(item) != m_index->GetDisplayName() || ImplementorOf(newItem) == ImplementorOf(m_index)) break;
+        if (DisplayNameOf(item) != m_index->GetDisplayName() || KLR_ImplementorOf(newItem) == KLR_ImplementorOf(m_index)) break;
         // Another window saved this index: a fresh copy, after the question, outside the dispatch
         QPointer<TfrmEditIndex> self(this);
         QTimer::singleShot(0, this, [self] {
@@ -1053,10 +842,7 @@ void TfrmEditIndex::ListEvent(IKLR_ListEvent* event) {
                                   QStringLiteral("Modifications have not been saved - save before selecting a different index?")))
                 return;
             if (!self->m_index) return;
-            {
-                QSignalBlocker block(self->cbIndices);
-                self->cbIndices->setCurrentIndex(self->cbIndices->findText(self->m_index->GetDisplayName()));
-            }
+            KLR_SelectEntry(self->cbIndices, self->cbIndices->findText(self->m_index->GetDisplayName()));
             self->LoadSelectedIndex();
             self->RefreshDDLPage();
         });
@@ -1065,11 +851,7 @@ void TfrmEditIndex::ListEvent(IKLR_ListEvent* event) {
     case leBeforeDestroy:
         if (sender == m_tables) {
             ReleaseIndex();
-            {
-                QSignalBlocker block(cbIndices);
-                cbIndices->SetNaming(false);
-                cbIndices->clear();
-            }
+            KLR_EmptyNameBox(cbIndices);
             aNew->setEnabled(false);
             cbTables->setEnabled(true);
             m_table = nullptr;
@@ -1103,10 +885,7 @@ void TfrmEditIndex::ListEvent(IKLR_ListEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // The editor base's contract
 
-QString TfrmEditIndex::OpenWindowText() {
-    if (!m_index) return TfrmIBSEditorForm::OpenWindowText();
-    return KLR_ObjectWindowText(m_index->GetName());
-}
+QString TfrmEditIndex::OpenWindowText() { return KLR_EditorWindowText(this, m_index); }
 
 void TfrmEditIndex::PrintForm() {
     if (!m_index || !TfrmObjectEditorBase::ReportSlot()) return;
@@ -1115,20 +894,7 @@ void TfrmEditIndex::PrintForm() {
 
 void TfrmEditIndex::OpenAnotherEditor() {
     QWidget* owner = TfrmNavigator::OwnerOf(this);
-    if (m_index && m_index->IsNew()) {
-        // The second window gets its own copy, still new, so no index has two windows that free it
-        auto* copy = ::Supports<IKLR_Index>(m_index->Copy());
-        KLR_ASSERT(copy, kUnit, "the copy of an index is no index");
-        if (!copy->IsNew()) copy->NewStateOnly();
-        try {
-            MainWindowServices().AddMDIChild(Create(owner, m_schema, m_schemaList, m_table, copy));
-        } catch (...) {
-            FreeObject(copy->GetImplementor());
-            throw;
-        }
-        return;
-    }
-    MainWindowServices().AddMDIChild(Create(owner, m_schema, m_schemaList, m_table, m_index));
+    KLR_OpenAnotherEditor<IKLR_Index>(m_index, [&](IKLR_Index* index) { return Create(owner, m_schema, m_schemaList, m_table, index); });
 }
 
 QString TfrmEditIndex::GetObjectName() { return m_index ? m_index->GetQualifiedName() : QString(); }

@@ -19,6 +19,8 @@
 #include "uKLR_DBInterfaces.h"
 
 class QAction;
+struct TEditorQuestions;
+struct TIndexStatements;
 class QLabel;
 class QPlainTextEdit;
 class QScrollArea;
@@ -117,10 +119,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TEditorQuestions Questions();
+    TIndexStatements Statements();
     void Build();
     bool Supports(TKLR_Feature feature) const;
     void FillTables();
-    void SelectSchema(IKLR_Schema* schema);
     void LoadSelectedIndex();
     void PrepareNewIndex();
     void ReleaseIndex();

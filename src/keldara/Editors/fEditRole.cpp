@@ -18,6 +18,7 @@
 #include "Editors/fEditSQL.h"
 #include "Editors/uDropDownComboBox.h"
 #include "Editors/uEditorStatements.h"
+#include "Editors/uObjectEditorFrame.h"
 #include "fIBSEditorFrame.h"
 #include "fMain.h"
 #include "fMessage.h"
@@ -42,14 +43,6 @@
 namespace {
 
 const char kUnit[] = "fEditRole";
-
-TObject* ImplementorOf(IKLR_BaseInterface* item) { return item ? item->GetImplementor() : nullptr; }
-QVariant DataOf(IKLR_BaseInterface* item) { return QVariant::fromValue(quintptr(ImplementorOf(item))); }
-
-QString QualifiedNameOf(IKLR_BaseInterface* item) {
-    if (auto* so = Supports<IKLR_SchemaObject>(item)) return so->GetQualifiedName();
-    return item ? item->GetName() : QString();
-}
 
 // The lines of a statement text that are not blank
 QStringList StatementLines(const QString& text) {
@@ -90,31 +83,17 @@ TfrmEditRole* TfrmEditRole::CreateNew(QWidget* owner, IKLR_Schema* schema) {
 void TfrmEditRole::Build() {
     setMinimumSize(432, 235);
     setWindowTitle(QStringLiteral("Role Editor"));
-    QMainWindow* inner = InnerWindow();
-    tbButtons = new QToolBar(QStringLiteral("Buttons"), inner);
-    tbButtons->setObjectName(QStringLiteral("tbButtons"));
-    tbSelection = new QToolBar(QStringLiteral("Selection"), inner);
-    tbSelection->setObjectName(QStringLiteral("tbSelection"));
-    TImageList* images = KLR_StdImgList();
-    auto action = [&](const char* name, const QString& text, int image, const QString& key, bool enabled) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QLatin1String(name));
-        a->setToolTip(text);
-        if (images && image >= 0) a->setIcon(images->Icon(image));
-        if (!key.isEmpty()) a->setShortcut(QKeySequence(key));
-        a->setEnabled(enabled);
-        aDefaultActions()->Add(a);
-        addAction(a);
-        tbButtons->addAction(a);
-        return a;
-    };
-    aNewRole = action("aNewRole", QStringLiteral("New Role"), 6, QStringLiteral("Ctrl+N"), true);
-    aSaveRole = action("aSaveRole", QStringLiteral("Create/Alter Role"), 67, QStringLiteral("Ctrl+S"), false);
-    aDropRole = action("aDropRole", QStringLiteral("Drop Role"), 68, QStringLiteral("Ctrl+D"), false);
-    aExtractDDL = action("aExtractDDL", QStringLiteral("Extract DDL"), 65, QString(), false);
+    KLR_AddEditorBars(this, tbButtons, tbSelection, true);
+    KLR_AddEditorActions(this,
+                         {
+                             {&aNewRole, "aNewRole", QStringLiteral("New Role"), 6, QStringLiteral("Ctrl+N"), true, [this] { aNewRoleExecute(); }},
+                             {&aSaveRole, "aSaveRole", QStringLiteral("Create/Alter Role"), 67, QStringLiteral("Ctrl+S"), false, [this] { aSaveRoleExecute(); }},
+                             {&aDropRole, "aDropRole", QStringLiteral("Drop Role"), 68, QStringLiteral("Ctrl+D"), false, [this] { aDropRoleExecute(); }},
+                             {&aExtractDDL, "aExtractDDL", QStringLiteral("Extract DDL"), 65, QString(), false, [this] { aExtractDDLExecute(); }},
+                         },
+                         TEditorErrors::Show);
+    KLR_AddToBar(tbButtons, {aNewRole, aSaveRole, aDropRole, aExtractDDL});
 
-    auto* label = new QLabel(QStringLiteral("Role "), tbSelection);
-    label->setObjectName(QStringLiteral("lblRole"));
     auto* cbRolesBox = new TDropDownComboBox(tbSelection);
     cbRolesBox->OnDropDown = [this] { cbRolesDropDown(); };
     cbRoles = cbRolesBox;
@@ -122,48 +101,35 @@ void TfrmEditRole::Build() {
     cbRoles->setMaxVisibleItems(16);
     cbRoles->setMinimumContentsLength(24);
     cbRoles->setInsertPolicy(QComboBox::NoInsert);
-    tbSelection->addWidget(label);
-    tbSelection->addWidget(cbRoles);
-    inner->addToolBar(Qt::TopToolBarArea, tbButtons);
-    inner->addToolBarBreak(Qt::TopToolBarArea);
-    inner->addToolBar(Qt::TopToolBarArea, tbSelection);
+    QLabel* label = nullptr;
+    KLR_AddSelectionField(tbSelection, label, "lblRole", QStringLiteral("Role "), cbRoles);
+    m_box = std::make_unique<TListBoundBox>(cbRoles, this, otRole, TListBoundBox::QualifiedNames);
+    m_box->FillAfterCreate = false;
+    m_box->FollowRenames = false;
+    m_box->Hooks.Edited = [this] { return m_role; };
+    m_box->Hooks.Change = [this] { cbRolesChange(); };
+    m_box->Hooks.Release = [this] { ReleaseRole(); };
+    m_box->Hooks.Reload = [this] { ReloadChangedRole(); };
+    m_box->Hooks.Emptied = [this] {
+        aNewRole->setEnabled(true);
+        cbRolesChange();
+        // Closed after the dispatch: the list is still telling its other listeners
+        QPointer<TfrmEditRole> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self) KLR_ContainerOf(self)->close();
+        });
+    };
 
-    pcRole = new QTabWidget(inner);
+    pcRole = new QTabWidget(InnerWindow());
     pcRole->setObjectName(QStringLiteral("pcRole"));
-    auto page = [&](const char* name, const QString& caption) {
-        auto* w = new QWidget(pcRole);
-        w->setObjectName(QLatin1String(name));
-        auto* l = new QVBoxLayout(w);
-        l->setContentsMargins(2, 2, 2, 2);
-        pcRole->addTab(w, caption);
-        return w;
-    };
-    tsRole = page("tsRole", QStringLiteral("Role"));
-    tsPrivileges = page("tsPrivileges", QStringLiteral("Privileges"));
-    tsDDL = page("tsDDL", QStringLiteral("DDL"));
-    inner->setCentralWidget(pcRole);
+    tsRole = KLR_AddEditorPage(pcRole, "tsRole", QStringLiteral("Role"));
+    tsPrivileges = KLR_AddEditorPage(pcRole, "tsPrivileges", QStringLiteral("Privileges"));
+    tsDDL = KLR_AddEditorPage(pcRole, "tsDDL", QStringLiteral("DDL"));
+    InnerWindow()->setCentralWidget(pcRole);
 
-    auto shown = [this](const std::function<void()>& f) {
-        return [this, f] {
-            try {
-                f();
-            } catch (const std::exception& e) {
-                TfrmMessage::Execute(e);
-            }
-        };
-    };
-    connect(aNewRole, &QAction::triggered, this, shown([this] { aNewRoleExecute(); }));
-    connect(aSaveRole, &QAction::triggered, this, shown([this] { aSaveRoleExecute(); }));
-    connect(aDropRole, &QAction::triggered, this, shown([this] { aDropRoleExecute(); }));
-    connect(aExtractDDL, &QAction::triggered, this, shown([this] { aExtractDDLExecute(); }));
-    connect(cbRoles, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_inChange && !NamingNewRole()) cbRolesChange();
-    });
-    connect(cbRoles, &QComboBox::editTextChanged, this, [this] {
-        if (!m_inChange && NamingNewRole()) cbRolesChange();
-    });
+    m_box->Connect(this);
     connect(pcRole, &QTabWidget::currentChanged, this, [this] {
-        if (!m_inChange && pcRole->currentWidget() == tsDDL) RefreshDDLPage();
+        if (pcRole->currentWidget() == tsDDL) RefreshDDLPage();
     });
 }
 
@@ -210,11 +176,8 @@ void TfrmEditRole::FormCreate() {
     m_roleFrame->setParent(tsRole);
     tsRole->layout()->addWidget(m_roleFrame);
     // 3.-4.
-    m_roles = m_schema->GetRoles();
-    if (m_roles) m_roles->RegisterListener(this);
+    m_box->Bind(m_schema->GetRoles());
     m_listening = true;
-    if (IKLR_SchemaOptions* options = m_schema->GetSchemaOptions())
-        if (cbRoles->lineEdit()) cbRoles->lineEdit()->setMaxLength(options->GetMaxIdentifierLength(otRole));
     // 5. DDL, statement and transaction; MS SQL Server runs the role's statements in auto-commit
     m_ddlFrame = KLR_CreateForm<TfrmDDLFrame>(this, m_schema);
     m_ddlFrame->setParent(tsDDL);
@@ -236,17 +199,14 @@ void TfrmEditRole::FormCreate() {
         pcRole->setCurrentWidget(tsRole);
     }
     // 7.-8.
-    FillRoles();
+    m_box->Fill();
     EnableEditing(false);
     IKLR_Role* role = std::exchange(m_initialRole, nullptr);
     if (role && role->IsNew()) {
         m_role = role;
         ShowNewRole();
     } else if (role) {
-        {
-            QSignalBlocker block(cbRoles);
-            cbRoles->setCurrentIndex(IndexOfRoleName(role->GetQualifiedName()));
-        }
+        m_box->Select(m_box->IndexOfName(role->GetQualifiedName()));
         cbRolesChange();
     }
     // 9. The privileges page
@@ -269,69 +229,26 @@ void TfrmEditRole::FormCreate() {
 void TfrmEditRole::Unlisten() {
     if (!m_listening) return;
     m_listening = false;
-    if (m_roles) m_roles->UnRegisterListener(this);
+    m_box->Unbind();
     if (m_schema) m_schema->UnregisterListListener(this);
 }
 
-void TfrmEditRole::FillRoles() {
-    QSignalBlocker block(cbRoles);
-    cbRoles->clear();
-    std::vector<std::pair<QString, IKLR_BaseInterface*>> rows;
-    if (m_roles)
-        for (int i = 0; i < m_roles->Count(); ++i) rows.emplace_back(QualifiedNameOf(m_roles->Get(i)), m_roles->Get(i));
-    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& r : rows) cbRoles->addItem(r.first, DataOf(r.second));
-    cbRoles->setCurrentIndex(-1);
-}
+bool TfrmEditRole::NamingNewRole() const { return m_box->Naming(); }
 
-bool TfrmEditRole::NamingNewRole() const { return cbRoles->isEditable(); }
-
-int TfrmEditRole::IndexOfRoleName(const QString& name) const { return NamingNewRole() ? -1 : cbRoles->findText(name); }
-
-IKLR_Role* TfrmEditRole::SelectedRole() const {
-    const int index = cbRoles->currentIndex();
-    if (index < 0 || !m_roles || NamingNewRole()) return nullptr;
-    auto* object = reinterpret_cast<TObject*>(cbRoles->itemData(index).value<quintptr>());
-    const int at = object ? m_roles->IndexOfObject(object) : -1;
-    if (at < 0) return nullptr;
-    auto* role = ::Supports<IKLR_Role>(m_roles->Get(at));
-    if (!role) throw EIntfCastError(QStringLiteral("Object is not a IKLR_Role"));
-    return role;
-}
-
-bool TfrmEditRole::UpperCaseIdentifiers() {
-    QString option;
-    if (auto* session = ::Supports<IKLR_GUIDatabaseSession>(m_schema->GetSession()))
-        if (KStringList* regOptions = session->GetRegistrationOptions())
-            option = regOptions->Values(QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS"));
-    return option == QLatin1String("1") || !Supports(feMixedCaseIdentifiers);
-}
+TKLR_InterfaceList* TfrmEditRole::Roles() const { return m_box->List(); }
 
 void TfrmEditRole::SetRoleCaption() {
     SetCaption(QStringLiteral("%1 [%2]").arg(m_captionPrefix, m_role ? m_role->GetName() : QString()));
 }
 
-void TfrmEditRole::RestoreRoleBox() {
-    QSignalBlocker block(cbRoles);
-    cbRoles->setValidator(nullptr);
-    cbRoles->setEditable(false);
-}
-
-void TfrmEditRole::RefreshDDLPage() {
-    if (!m_ddlFrame) return;
-    m_ddlFrame->ClearDDL();
-    if (m_role) {
-        m_ddlFrame->SetObject(::Supports<IKLR_DDLExtractable>(m_role));
-        m_ddlFrame->RefreshDDL();
-    }
-}
+void TfrmEditRole::RefreshDDLPage() { KLR_RefreshDDLPage(m_ddlFrame, m_role); }
 
 // ---------------------------------------------------------------------------------------------
 // Loading and letting go
 
 void TfrmEditRole::LoadRole() {
     if (!NamingNewRole() && cbRoles->currentIndex() >= 0)
-        if (IKLR_Role* listed = SelectedRole()) m_role = ::Supports<IKLR_Role>(listed->Copy());
+        if (auto* listed = m_box->Selected<IKLR_Role>("IKLR_Role")) m_role = ::Supports<IKLR_Role>(listed->Copy());
     if (!m_role) return;
     SetRoleCaption();
     for (TfrmIBSEditorFrame* f : {m_roleFrame, m_privilegesFrame}) {
@@ -365,13 +282,8 @@ void TfrmEditRole::EnableEditing(bool on) {
 }
 
 void TfrmEditRole::ShowNewRole() {
-    m_inChange = true;
-    cbRoles->setCurrentIndex(-1);
-    cbRoles->setEditable(true);
-    cbRoles->setValidator(UpperCaseIdentifiers() ? new TUpperValidator(cbRoles) : nullptr);
     // The box starts empty; the role keeps the name it has until the user types
-    cbRoles->setEditText(QString());
-    m_inChange = false;
+    m_box->StartNaming(m_schema, QString());
     LoadRole();
     SetRoleCaption();
     aNewRole->setEnabled(false);
@@ -386,14 +298,12 @@ void TfrmEditRole::ShowNewRole() {
 // The question and the box
 
 bool TfrmEditRole::AskPending(const QString& key, const QString& text) {
-    switch (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, key, mrYes, this)) {
-    case mrYes:
-        if (m_privilegesFrame) m_privilegesFrame->BeforeSave();
-        if (TfrmMessage::Execute(m_role) != mrOk) return false;
-        return SaveRole();
-    case mrNo: return true;
-    default: return false;
-    }
+    return KLR_AskPendingSave(
+        this, key, text, m_role,
+        [this] {
+            if (m_privilegesFrame) m_privilegesFrame->BeforeSave();
+        },
+        [this] { return SaveRole(); });
 }
 
 void TfrmEditRole::cbRolesChange() {
@@ -411,17 +321,11 @@ void TfrmEditRole::cbRolesChange() {
             EnableEditing(false);
         }
     } else {
-        if (IsObjectModified() && IndexOfRoleName(m_role->GetQualifiedName()) != cbRoles->currentIndex()) {
-            const QString wanted = cbRoles->currentText();
-            if (!AskPending(QStringLiteral("editor.role.selectnew"),
-                            QStringLiteral("Modifications have not been saved - save before selecting a different role?"))) {
-                QSignalBlocker block(cbRoles);
-                cbRoles->setCurrentIndex(m_role ? IndexOfRoleName(m_role->GetQualifiedName()) : -1);
-                return;
-            }
-            QSignalBlocker block(cbRoles);
-            cbRoles->setCurrentIndex(IndexOfRoleName(wanted));
-        }
+        if (!m_box->ConfirmMove(IsObjectModified(), [this] {
+                return AskPending(QStringLiteral("editor.role.selectnew"),
+                                  QStringLiteral("Modifications have not been saved - save before selecting a different role?"));
+            }))
+            return;
         ReleaseRole();
         LoadRole();
         EnableEditing(m_role != nullptr);
@@ -455,14 +359,12 @@ void TfrmEditRole::aSaveRoleExecute() {
     if (m_privilegesFrame) m_privilegesFrame->BeforeSave();
     if (m_role->IsNew()) {
         if (TfrmMessage::Execute(m_role) != mrOk) return;
-        if (DSAIdentsMessageDlg(QStringLiteral("Create new role?"), mtConfirmation, mbYesNoCancel, 0,
-                                QStringLiteral("editor.role.createnew"), mrYes, this) == mrYes)
+        if (KLR_Confirmed(this, QStringLiteral("Create new role?"), QStringLiteral("editor.role.createnew")))
             SaveRole();
         return;
     }
     if (m_role->IsChanged()) {
-        if (DSAIdentsMessageDlg(QStringLiteral("Alter role ") + m_role->GetName() + QLatin1Char('?'), mtConfirmation,
-                                mbYesNoCancel, 0, QStringLiteral("editor.role.alter"), mrYes, this) == mrYes)
+        if (KLR_Confirmed(this, QStringLiteral("Alter role ") + m_role->GetName() + QLatin1Char('?'), QStringLiteral("editor.role.alter")))
             SaveRole();
         return;
     }
@@ -520,11 +422,8 @@ bool TfrmEditRole::SaveRole() {
         for (TfrmIBSEditorFrame* f : {m_roleFrame, m_privilegesFrame})
             if (f) f->AttachObject(nullptr);
         m_ddlFrame->SetObject(nullptr);
-        RestoreRoleBox();
-        {
-            QSignalBlocker block(cbRoles);
-            cbRoles->setCurrentIndex(-1);
-        }
+        m_box->StopNaming();
+        m_box->Select(-1);
         aNewRole->setEnabled(true);
         m_schema->AddSchemaObject(role);
         if (!m_role) cbRolesChange();
@@ -538,22 +437,17 @@ bool TfrmEditRole::SaveRole() {
 void TfrmEditRole::aDropRoleExecute() {
     if (!m_role) return;
     if (m_role->IsNew()) {
-        if (DSAIdentsMessageDlg(QStringLiteral("Cancel creation of new role?"), mtConfirmation, mbYesNoCancel, 0,
-                                QStringLiteral("editor.role.cancelnew"), mrYes, this) != mrYes)
+        if (!KLR_Confirmed(this, QStringLiteral("Cancel creation of new role?"), QStringLiteral("editor.role.cancelnew")))
             return;
         ReleaseRole();
         EnableEditing(false);
-        RestoreRoleBox();
-        {
-            QSignalBlocker block(cbRoles);
-            cbRoles->setCurrentIndex(cbRoles->count() > 0 ? 0 : -1);
-        }
+        m_box->StopNaming();
+        m_box->Select(cbRoles->count() > 0 ? 0 : -1);
         cbRolesChange();
         aNewRole->setEnabled(true);
         return;
     }
-    if (DSAIdentsMessageDlg(QStringLiteral("Drop role ") + m_role->GetName() + QLatin1Char('?'), mtWarning, mbYesNoCancel, 0,
-                            QStringLiteral("editor.role.drop"), mrYes, this) != mrYes)
+    if (!KLR_Confirmed(this, QStringLiteral("Drop role ") + m_role->GetName() + QLatin1Char('?'), QStringLiteral("editor.role.drop"), mtWarning))
         return;
     auto* dropable = ::Supports<IKLR_Dropable>(m_role);
     const QString sql = dropable ? dropable->GetDropSQL() : QString();
@@ -577,7 +471,7 @@ void TfrmEditRole::aDropRoleExecute() {
     Record(Connection(), sql);
     const QString searchName = m_role->GetSearchName();
     m_schema->DropObjectBySearchName(searchName, otRole);
-    if (m_roles) m_roles->DestroyItemBySearchName(searchName);
+    if (TKLR_InterfaceList* roles = m_box->List()) roles->DestroyItemBySearchName(searchName);
     ReleaseRole();
     EnableEditing(false);
     cbRolesChange();
@@ -607,122 +501,26 @@ void TfrmEditRole::ReloadChangedRole() {
             return;
     }
     if (!m_role || NamingNewRole()) return;
-    const int index = IndexOfRoleName(m_role->GetQualifiedName());
+    const int index = m_box->IndexOfName(m_role->GetQualifiedName());
     ReleaseRole();
-    {
-        QSignalBlocker block(cbRoles);
-        cbRoles->setCurrentIndex(index);
-    }
+    m_box->Select(index);
     LoadRole();
     EnableEditing(m_role != nullptr);
     RefreshDDLPage();
 }
 
-void TfrmEditRole::ListEvent(IKLR_ListEvent* event) {
-    TKLR_InterfaceList* sender = event->GetSender();
-    IKLR_BaseInterface* item = event->GetItem();
-    switch (event->GetEventType()) {
-    case leItemAdded: {
-        if (!sender || sender != m_roles) return;
-        const QString name = QualifiedNameOf(item);
-        {
-            QSignalBlocker block(cbRoles);
-            cbRoles->addItem(name, DataOf(item));
-            cbRoles->model()->sort(0);
-        }
-        if (!m_role && m_roles && !NamingNewRole()) {
-            {
-                QSignalBlocker block(cbRoles);
-                cbRoles->setCurrentIndex(cbRoles->findText(name));
-            }
-            cbRolesChange();
-        }
-        return;
-    }
-    case leItemRemoved: {
-        if (!sender || sender != m_roles) return;
-        const int index = cbRoles->findData(DataOf(item));
-        if (index < 0) return;
-        if (index == cbRoles->currentIndex() && !NamingNewRole()) {
-            {
-                QSignalBlocker block(cbRoles);
-                cbRoles->removeItem(index);
-                cbRoles->setCurrentIndex(-1);
-            }
-            ReleaseRole();
-            cbRolesChange();
-        } else {
-            QSignalBlocker block(cbRoles);
-            cbRoles->removeItem(index);
-        }
-        return;
-    }
-    case leItemModified: {
-        if (!sender || sender != m_roles || !m_role || m_role->IsNew()) return;
-        if (QualifiedNameOf(item) != m_role->GetQualifiedName()) return;
-        if (ImplementorOf(event->GetNewItem()) == ImplementorOf(m_role)) return;
-        QPointer<TfrmEditRole> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self) self->ReloadChangedRole();
-        });
-        return;
-    }
-    case leBeforeDestroy: {
-        if (!sender || sender != m_roles) return;
-        ReleaseRole();
-        RestoreRoleBox();
-        {
-            QSignalBlocker block(cbRoles);
-            cbRoles->setCurrentIndex(-1);
-            cbRoles->clear();
-        }
-        aNewRole->setEnabled(true);
-        cbRolesChange();
-        m_roles->UnRegisterListener(this);
-        m_roles = nullptr;
-        // Closed after the dispatch: the list is still telling its other listeners
-        QPointer<TfrmEditRole> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self) KLR_ContainerOf(self)->close();
-        });
-        return;
-    }
-    case leAfterCreate:
-        if (sender && sender->ObjectType() == otRole && !m_roles) {
-            m_roles = sender;
-            if (m_listening) m_roles->RegisterListener(this);
-        }
-        return;
-    case leItemRenamed:
-    case leBeforeItemReload: return;
-    }
-}
+void TfrmEditRole::ListEvent(IKLR_ListEvent* event) { m_box->ListEvent(event, this); }
 
 // ---------------------------------------------------------------------------------------------
 // The editor base's contract
 
-QString TfrmEditRole::OpenWindowText() {
-    if (!m_role) return TfrmIBSEditorForm::OpenWindowText();
-    return KLR_ObjectWindowText(m_role->GetName());
-}
+QString TfrmEditRole::OpenWindowText() { return KLR_EditorWindowText(this, m_role); }
 
 void TfrmEditRole::PrintForm() { Prompter().ShowMessage(QStringLiteral("Sorry - no print implemented for the Role Editor"), this); }
 
 void TfrmEditRole::OpenAnotherEditor() {
     QWidget* owner = TfrmNavigator::OwnerOf(this);
-    if (m_role && m_role->IsNew()) {
-        // The second window gets its own copy, still new, so no role has two windows that free it
-        auto* copy = ::Supports<IKLR_Role>(m_role->Copy());
-        if (!copy->IsNew()) copy->NewStateOnly();
-        try {
-            MainWindowServices().AddMDIChild(Create(owner, m_schema, copy));
-        } catch (...) {
-            FreeObject(copy->GetImplementor());
-            throw;
-        }
-        return;
-    }
-    MainWindowServices().AddMDIChild(Create(owner, m_schema, m_role));
+    KLR_OpenAnotherEditor<IKLR_Role>(m_role, [&](IKLR_Role* role) { return Create(owner, m_schema, role); });
 }
 
 QString TfrmEditRole::GetObjectName() { return m_role ? m_role->GetQualifiedName() : QString(); }

@@ -26,6 +26,7 @@ class QToolBar;
 class TfrmDDLFrame;
 class TfrmIBSEditorFrame;
 class TKLR_InterfaceList;
+class TListBoundBox;
 class TKLR_Statement;
 class TKLR_Transaction;
 
@@ -67,7 +68,7 @@ public:
     // ---- state, for tests ----
     IKLR_Schema* Schema() const { return m_schema; }
     IKLR_Role* Role() const { return m_role; }
-    TKLR_InterfaceList* Roles() const { return m_roles; }
+    TKLR_InterfaceList* Roles() const;
     TfrmIBSEditorFrame* RoleFrame() const { return m_roleFrame; }
     TfrmIBSEditorFrame* PrivilegesFrame() const { return m_privilegesFrame; }
     TKLR_Statement* Statement() const { return m_statement.get(); }
@@ -94,11 +95,6 @@ private:
     void Build();
     bool AutoCommit() const;
     bool Supports(TKLR_Feature feature) const;
-    bool UpperCaseIdentifiers();
-    void FillRoles();
-    IKLR_Role* SelectedRole() const;
-    int IndexOfRoleName(const QString& name) const;
-    void RestoreRoleBox();
     void SetRoleCaption();
     void RefreshDDLPage();
     bool AskPending(const QString& key, const QString& text);
@@ -109,7 +105,7 @@ private:
 
     IKLR_Schema* m_schema;
     IKLR_Role* m_initialRole;
-    TKLR_InterfaceList* m_roles = nullptr;
+    std::unique_ptr<TListBoundBox> m_box;
     IKLR_Role* m_role = nullptr;
     TfrmIBSEditorFrame* m_roleFrame = nullptr;
     TfrmIBSEditorFrame* m_privilegesFrame = nullptr;
@@ -117,6 +113,5 @@ private:
     std::unique_ptr<TKLR_Transaction> m_transaction;
     std::unique_ptr<TKLR_Statement> m_statement;
     QString m_captionPrefix;
-    bool m_inChange = false;
     bool m_listening = false;
 };

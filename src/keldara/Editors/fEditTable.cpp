@@ -27,6 +27,9 @@
 #include "Editors/fEditSQL.h"
 #include "Editors/fExtractModified.h"
 #include "Editors/fTableExtractOptions.h"
+#include "Editors/uEditorStatements.h"
+#include "Editors/uObjectEditorFrame.h"
+#include "Editors/uTableObjectEditorParts.h"
 #include "Editors/uTriggerSource.h"
 #include "fIBSEditorFrame.h"
 #include "fIBSSubObjectListFrame.h"
@@ -62,21 +65,9 @@ namespace {
 const char kUnit[] = "fEditTable";
 const QString kWaitCaption = QStringLiteral("Table Editor");
 
-TObject* ImplementorOf(IKLR_BaseInterface* item) { return item ? item->GetImplementor() : nullptr; }
-
-QString DisplayNameOf(IKLR_BaseInterface* item) {
-    if (auto* so = Supports<IKLR_SchemaObject>(item)) return so->GetDisplayName();
-    return item ? item->GetName() : QString();
-}
-
 QString SearchNameOf(IKLR_BaseInterface* item) {
     if (auto* so = Supports<IKLR_SchemaObject>(item)) return so->GetSearchName();
     return item ? item->GetName() : QString();
-}
-
-void SetStatementText(TKLR_Statement* statement, const QString& sql) {
-    statement->GetSQL().Clear();
-    statement->GetSQL().Add(sql);
 }
 
 // A sub-object bound to a table and named after it, whatever its kind
@@ -95,13 +86,6 @@ void SetRelationNameOf(IKLR_BaseInterface* item, const QString& name) {
 TDDLList* DDLOf(IKLR_BaseInterface* item, TMetadataExtractOptions options) {
     auto* e = Supports<IKLR_DDLExtractable>(item);
     return e ? e->ExtractDDL(options) : nullptr;
-}
-
-QString SettingText(const QString& name, const QString& fallback) {
-    TtvSettings* settings = MainSettings();
-    if (!settings) return fallback;
-    const QString value = settings->SettingByName(name).GetAsString();
-    return value.isEmpty() ? fallback : value;
 }
 
 }  // namespace
@@ -141,96 +125,74 @@ void TfrmEditTable::Build() {
     setMinimumWidth(655);
     setWindowTitle(QStringLiteral("Table Editor"));
     QMainWindow* inner = InnerWindow();
-    tbButtons = new QToolBar(QStringLiteral("Buttons"), inner);
-    tbButtons->setObjectName(QStringLiteral("tbButtons"));
-    tbSelection = new QToolBar(QStringLiteral("Selection"), inner);
-    tbSelection->setObjectName(QStringLiteral("tbSelection"));
+    KLR_AddEditorBars(this, tbButtons, tbSelection, false);
+    KLR_AddEditorActions(
+        this,
+        {
+            {&aNew, "aNew", QStringLiteral("New Table"), 6, QStringLiteral("Ctrl+N"), true, [this] { btnNewTableClick(); }},
+            {&aSave, "aSave", QStringLiteral("Create/Alter Table"), 67, QStringLiteral("Ctrl+S"), false, [this] { btnSaveClick(); }},
+            {&aDrop, "aDrop", QStringLiteral("Drop Table"), 68, QStringLiteral("Ctrl+D"), false,
+             KLR_ShowingErrors([this] { btnDropTableClick(); })},
+            {&aExtractDDL, "aExtractDDL", QStringLiteral("Extract DDL..."), 65, QString(), false, [this] { miDDLClick(); }},
+            {&aExportData, "aExportData", QStringLiteral("Export Data..."), -1, QString(), false, [this] { aExportDataExecute(); }},
+            {&miConstraints, "miConstraints", QStringLiteral("Constraints..."), -1, QString(), false, [this] { miConstraintsClick(); }},
+            {&miIndices, "miIndices", QStringLiteral("Indices..."), -1, QString(), false, [this] { miIndicesClick(); }},
+            {&miTriggers, "miTriggers", QStringLiteral("Triggers..."), -1, QString(), false, [this] { miTriggersClick(); }},
+            {&miBrowse, "miBrowse", QStringLiteral("Quick Browse Data..."), -1, QString(), false, [this] { miBrowseClick(); }},
+            {&miCreateSUIDProcs, "miCreateSUIDProcs", QStringLiteral("Create SUID Procedures..."), -1, QString(), false,
+             [this] { miCreateSUIDProcsClick(); }},
+            {&miCountRows, "miCountRows", QStringLiteral("Count Table Rows"), -1, QString(), false, [this] { miCountRowsClick(); }},
+            {&miDeleteAllRows, "miDeleteAllRows", QStringLiteral("Delete All Rows"), -1, QString(), false,
+             [this] { miDeleteAllRowsClick(); }},
+            {&miDuplicateTable, "miDuplicateTable", QStringLiteral("Duplicate Table..."), -1, QString(), false,
+             [this] { miDuplicateTableClick(); }},
+            {&aConstraintNew, "aConstraintNew", QStringLiteral("New Constraint"), 6, QString(), false, [this] { aConstraintNewExecute(); }},
+            {&miNewCheckConstraint, "miNewCheckConstraint", QStringLiteral("Check Constraint"), -1, QString(), false,
+             [this] { miNewCheckConstraintClick(); }},
+            {&miNewUniqueConstraint, "miNewUniqueConstraint", QStringLiteral("Unique Constraint"), -1, QString(), false,
+             [this] { miNewUniqueConstraintClick(); }},
+            {&aNewFKConstraint, "aNewFKConstraint", QStringLiteral("Foreign Key Constraint"), -1, QString(), false,
+             [this] { aNewFKConstraintClick(); }},
+            {&aConstraintDrop, "aConstraintDrop", QStringLiteral("Drop Constraint"), 68, QString(), false, [this] { aConstraintDropExecute(); }},
+            {&aConstraintRename, "aConstraintRename", QStringLiteral("Rename New Constraint"), -1, QString(), false,
+             [this] { aConstraintRenameExecute(); }},
+            {&aIndexNew, "aIndexNew", QStringLiteral("New Index"), 6, QString(), false, [this] { aIndexNewExecute(); }},
+            {&aIndexDrop, "aIndexDrop", QStringLiteral("Drop Index"), 68, QString(), false, [this] { aIndexDropExecute(); }},
+            {&aIndexRename, "aIndexRename", QStringLiteral("Rename Nex Index"), -1, QString(), false, [this] { aIndexRenameExecute(); }},
+            {&aTriggerNew, "aTriggerNew", QStringLiteral("New Trigger"), 6, QString(), false, [this] { aTriggerNewExecute(); }},
+            {&aTriggerDrop, "aTriggerDrop", QStringLiteral("Drop Trigger"), 68, QString(), false, [this] { aTriggerDropExecute(); }},
+            {&aTriggerRename, "aTriggerRename", QStringLiteral("Rename New Trigger"), -1, QString(), false,
+             [this] { aTriggerRenameExecute(); }},
+        });
+    KLR_AddToBar(tbButtons, {aNew, aSave, aDrop, aExtractDDL});
+    KLR_AddDropDownButton(this, tbButtons, "pmView", QStringLiteral("View..."), {miConstraints, miIndices, miTriggers, aExtractDDL});
+    KLR_AddDropDownButton(this, tbButtons, "pmMoreTools", QStringLiteral("More Tools"),
+                          {miBrowse, aExportData, miCreateSUIDProcs, miCountRows, miDeleteAllRows, miDuplicateTable});
 
-    TImageList* images = KLR_StdImgList();
-    auto action = [&](const char* name, const QString& text, int image, const QString& key, bool enabled) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QLatin1String(name));
-        a->setToolTip(text);
-        if (images && image >= 0) a->setIcon(images->Icon(image));
-        if (!key.isEmpty()) a->setShortcut(QKeySequence(key));
-        a->setEnabled(enabled);
-        aDefaultActions()->Add(a);
-        addAction(a);
-        return a;
-    };
-    aNew = action("aNew", QStringLiteral("New Table"), 6, QStringLiteral("Ctrl+N"), true);
-    aSave = action("aSave", QStringLiteral("Create/Alter Table"), 67, QStringLiteral("Ctrl+S"), false);
-    aDrop = action("aDrop", QStringLiteral("Drop Table"), 68, QStringLiteral("Ctrl+D"), false);
-    aExtractDDL = action("aExtractDDL", QStringLiteral("Extract DDL..."), 65, QString(), false);
-    aExportData = action("aExportData", QStringLiteral("Export Data..."), -1, QString(), false);
-    miConstraints = action("miConstraints", QStringLiteral("Constraints..."), -1, QString(), false);
-    miIndices = action("miIndices", QStringLiteral("Indices..."), -1, QString(), false);
-    miTriggers = action("miTriggers", QStringLiteral("Triggers..."), -1, QString(), false);
-    miBrowse = action("miBrowse", QStringLiteral("Quick Browse Data..."), -1, QString(), false);
-    miCreateSUIDProcs = action("miCreateSUIDProcs", QStringLiteral("Create SUID Procedures..."), -1, QString(), false);
-    miCountRows = action("miCountRows", QStringLiteral("Count Table Rows"), -1, QString(), false);
-    miDeleteAllRows = action("miDeleteAllRows", QStringLiteral("Delete All Rows"), -1, QString(), false);
-    miDuplicateTable = action("miDuplicateTable", QStringLiteral("Duplicate Table..."), -1, QString(), false);
-    aConstraintNew = action("aConstraintNew", QStringLiteral("New Constraint"), 6, QString(), false);
-    miNewCheckConstraint = action("miNewCheckConstraint", QStringLiteral("Check Constraint"), -1, QString(), false);
-    miNewUniqueConstraint = action("miNewUniqueConstraint", QStringLiteral("Unique Constraint"), -1, QString(), false);
-    aNewFKConstraint = action("aNewFKConstraint", QStringLiteral("Foreign Key Constraint"), -1, QString(), false);
-    aConstraintDrop = action("aConstraintDrop", QStringLiteral("Drop Constraint"), 68, QString(), false);
-    aConstraintRename = action("aConstraintRename", QStringLiteral("Rename New Constraint"), -1, QString(), false);
-    aIndexNew = action("aIndexNew", QStringLiteral("New Index"), 6, QString(), false);
-    aIndexDrop = action("aIndexDrop", QStringLiteral("Drop Index"), 68, QString(), false);
-    aIndexRename = action("aIndexRename", QStringLiteral("Rename Nex Index"), -1, QString(), false);
-    aTriggerNew = action("aTriggerNew", QStringLiteral("New Trigger"), 6, QString(), false);
-    aTriggerDrop = action("aTriggerDrop", QStringLiteral("Drop Trigger"), 68, QString(), false);
-    aTriggerRename = action("aTriggerRename", QStringLiteral("Rename New Trigger"), -1, QString(), false);
-
-    tbButtons->addAction(aNew);
-    tbButtons->addAction(aSave);
-    tbButtons->addAction(aDrop);
-    tbButtons->addAction(aExtractDDL);
-    auto dropDown = [&](const char* name, const QString& caption, const std::vector<QAction*>& items) {
-        auto* menu = new QMenu(caption, this);
-        menu->setObjectName(QLatin1String(name));
-        for (QAction* a : items) menu->addAction(a);
-        auto* button = new QToolButton(tbButtons);
-        button->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
-        button->setText(caption);
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        tbButtons->addWidget(button);
-        return menu;
-    };
-    dropDown("pmView", QStringLiteral("View..."), {miConstraints, miIndices, miTriggers, aExtractDDL});
-    dropDown("pmMoreTools", QStringLiteral("More Tools"),
-             {miBrowse, aExportData, miCreateSUIDProcs, miCountRows, miDeleteAllRows, miDuplicateTable});
-
-    lblSchema = new QLabel(QStringLiteral("Schema "), tbSelection);
-    lblSchema->setObjectName(QStringLiteral("lblSchema"));
     cbSchema = new QComboBox(tbSelection);
     cbSchema->setObjectName(QStringLiteral("cbSchema"));
-    lblTable = new QLabel(QStringLiteral(" Table "), tbSelection);
-    lblTable->setObjectName(QStringLiteral("lblTable"));
+    KLR_AddSelectionField(tbSelection, lblSchema, "lblSchema", QStringLiteral("Schema "), cbSchema, true);
     cbTables = new QComboBox(tbSelection);
     cbTables->setObjectName(QStringLiteral("cbTables"));
     cbTables->setMaxVisibleItems(24);
     cbTables->setMinimumContentsLength(28);
     cbTables->setInsertPolicy(QComboBox::NoInsert);
-    tbSelection->addWidget(lblSchema)->setObjectName(QStringLiteral("lblSchemaItem"));
-    tbSelection->addWidget(cbSchema)->setObjectName(QStringLiteral("cbSchemaItem"));
-    tbSelection->addWidget(lblTable);
-    tbSelection->addWidget(cbTables);
+    KLR_AddSelectionField(tbSelection, lblTable, "lblTable", QStringLiteral(" Table "), cbTables);
+    m_box = std::make_unique<TListBoundBox>(cbTables, this, otTable, TListBoundBox::DisplayNames);
+    m_box->SortAdded = false;
+    m_box->Hooks.Edited = [this] { return m_table; };
+    m_box->Hooks.Change = [this] { cbTablesChange(); };
+    m_box->Hooks.Release = [this] { ClearEditor(); };
+    m_box->Hooks.Reload = [this] { ReloadChangedTable(); };
+    m_box->Hooks.MaySelectAdded = [this] { return !m_schema->GetSchemaIsFetching(); };
+    m_box->Hooks.Emptied = [this] {
+        aNew->setEnabled(true);
+        cbTablesChange();
+    };
 
     pcTable = new QTabWidget(inner);
     pcTable->setObjectName(QStringLiteral("pcTable"));
-    auto page = [&](QTabWidget* tabs, const char* name, const QString& caption) {
-        auto* w = new QWidget(tabs);
-        w->setObjectName(QLatin1String(name));
-        auto* l = new QVBoxLayout(w);
-        l->setContentsMargins(2, 2, 2, 2);
-        tabs->addTab(w, caption);
-        return w;
-    };
+    const auto page = KLR_AddEditorPage;
     tsFields = page(pcTable, "tsFields", QStringLiteral("Columns"));
     tsObjects = page(pcTable, "tsObjects", QStringLiteral("Table Objects"));
     pcTableObjects = new QTabWidget(tsObjects);
@@ -274,71 +236,19 @@ void TfrmEditTable::Build() {
             button->setPopupMode(QToolButton::MenuButtonPopup);
         }
     }
-    tsOptions = page(pcTable, "tsOptions", QStringLiteral("Options"));
-    sbOptions = new QScrollArea(tsOptions);
-    sbOptions->setObjectName(QStringLiteral("sbOptions"));
-    sbOptions->setWidgetResizable(true);
-    tsOptions->layout()->addWidget(sbOptions);
-    tsDescription = page(pcTable, "tsDescription", QStringLiteral("Description"));
-    memDescription = new QPlainTextEdit(tsDescription);
-    memDescription->setObjectName(QStringLiteral("memDescription"));
-    memDescription->setReadOnly(true);
-    memDescription->setBackgroundRole(QPalette::Button);
+    sbOptions = KLR_AddOptionsPage(pcTable, tsOptions);
+    memDescription = KLR_AddDescriptionPage(pcTable, tsDescription);
     memDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    tsDescription->layout()->addWidget(memDescription);
     tsDDL = page(pcTable, "tsDDL", QStringLiteral("DDL"));
     tsDependencies = page(pcTable, "tsDependencies", QStringLiteral("Dependencies"));
     tsData = page(pcTable, "tsData", QStringLiteral("Data"));
     inner->setCentralWidget(pcTable);
-    StatusBar = new QStatusBar(inner);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    for (int width : {150, 50}) {
-        auto* panel = new QLabel(StatusBar);
-        panel->setMinimumWidth(width);
-        StatusBar->addWidget(panel);
-    }
-    inner->setStatusBar(StatusBar);
+    StatusBar = KLR_AddStatusPanels(this, {150, 50});
 
-    connect(aNew, &QAction::triggered, this, [this] { btnNewTableClick(); });
-    connect(aSave, &QAction::triggered, this, [this] { btnSaveClick(); });
-    connect(aDrop, &QAction::triggered, this, [this] {
-        try {
-            btnDropTableClick();
-        } catch (const std::exception& e) {
-            TfrmMessage::Execute(e);
-        }
-    });
-    connect(aExtractDDL, &QAction::triggered, this, [this] { miDDLClick(); });
-    connect(aExportData, &QAction::triggered, this, [this] { aExportDataExecute(); });
-    connect(miBrowse, &QAction::triggered, this, [this] { miBrowseClick(); });
-    connect(miCreateSUIDProcs, &QAction::triggered, this, [this] { miCreateSUIDProcsClick(); });
-    connect(miCountRows, &QAction::triggered, this, [this] { miCountRowsClick(); });
-    connect(miDeleteAllRows, &QAction::triggered, this, [this] { miDeleteAllRowsClick(); });
-    connect(miDuplicateTable, &QAction::triggered, this, [this] { miDuplicateTableClick(); });
-    connect(miConstraints, &QAction::triggered, this, [this] { miConstraintsClick(); });
-    connect(miIndices, &QAction::triggered, this, [this] { miIndicesClick(); });
-    connect(miTriggers, &QAction::triggered, this, [this] { miTriggersClick(); });
-    connect(aIndexNew, &QAction::triggered, this, [this] { aIndexNewExecute(); });
-    connect(aIndexDrop, &QAction::triggered, this, [this] { aIndexDropExecute(); });
-    connect(aIndexRename, &QAction::triggered, this, [this] { aIndexRenameExecute(); });
-    connect(aTriggerNew, &QAction::triggered, this, [this] { aTriggerNewExecute(); });
-    connect(aTriggerDrop, &QAction::triggered, this, [this] { aTriggerDropExecute(); });
-    connect(aTriggerRename, &QAction::triggered, this, [this] { aTriggerRenameExecute(); });
-    connect(aConstraintNew, &QAction::triggered, this, [this] { aConstraintNewExecute(); });
-    connect(aConstraintDrop, &QAction::triggered, this, [this] { aConstraintDropExecute(); });
-    connect(aConstraintRename, &QAction::triggered, this, [this] { aConstraintRenameExecute(); });
-    connect(miNewCheckConstraint, &QAction::triggered, this, [this] { miNewCheckConstraintClick(); });
-    connect(miNewUniqueConstraint, &QAction::triggered, this, [this] { miNewUniqueConstraintClick(); });
-    connect(aNewFKConstraint, &QAction::triggered, this, [this] { aNewFKConstraintClick(); });
     connect(cbSchema, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_inChange) cbSchemaChange();
     });
-    connect(cbTables, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_inChange && !NamingNewTable()) cbTablesChange();
-    });
-    connect(cbTables, &QComboBox::editTextChanged, this, [this] {
-        if (!m_inChange && NamingNewTable()) cbTablesChange();
-    });
+    m_box->Connect(this, &m_inChange);
     connect(memDescription, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_inChange) memDescriptionChange();
     });
@@ -357,7 +267,7 @@ TfrmEditTable::~TfrmEditTable() {
     try {
         if (m_listening) {
             if (m_schema) m_schema->UnregisterListListener(this);
-            if (m_tables) m_tables->UnRegisterListener(this);
+            m_box->Unbind();
         }
     } catch (...) {
     }
@@ -376,10 +286,7 @@ TfrmEditTable::~TfrmEditTable() {
 
 IKLR_SchemaOptions* TfrmEditTable::Options() const { return m_schema ? m_schema->GetSchemaOptions() : nullptr; }
 
-bool TfrmEditTable::Supports(TKLR_Feature feature) const {
-    IKLR_SchemaOptions* options = Options();
-    return options && options->SupportsGeneralFeature(feature);
-}
+bool TfrmEditTable::Supports(TKLR_Feature feature) const { return KLR_SchemaSupports(m_schema, feature); }
 
 void TfrmEditTable::FormCreate() {
     KLR_ASSERT(m_schema, kUnit, "the table editor has no schema");
@@ -387,18 +294,7 @@ void TfrmEditTable::FormCreate() {
     IKLR_SchemaOptions* options = Options();
 
     // 2. The schema box only on a server with several schemas
-    const bool multiple = Supports(feMultipleSchemas);
-    for (QAction* a : tbSelection->actions())
-        if (a->objectName() == QLatin1String("lblSchemaItem") || a->objectName() == QLatin1String("cbSchemaItem"))
-            a->setVisible(multiple);
-    if (multiple && m_schemaList) {
-        QSignalBlocker block(cbSchema);
-        for (int i = 0; i < m_schemaList->Count(); ++i) {
-            IKLR_BaseInterface* s = m_schemaList->Get(i);
-            cbSchema->addItem(s->GetName(), QVariant::fromValue(quintptr(s->GetImplementor())));
-        }
-        cbSchema->setCurrentIndex(cbSchema->findText(m_schema->GetName()));
-    }
+    KLR_FillSchemaBox(tbSelection, cbSchema, m_schemaList, m_schema);
     // 3. What the server has
     const bool triggers = options && options->SupportsObjectType(otTrigger);
     miTriggers->setVisible(triggers);
@@ -406,40 +302,19 @@ void TfrmEditTable::FormCreate() {
     miNewCheckConstraint->setVisible(options && options->SupportsConstraintType(ctCheckConstraint));
 
     // 4. The columns page, its toolbar in the window's dock, the options page
-    QWidget* columns = KLR_GetGUIComponent(this, m_schema, GUICategory::EditorPages, GUIEditorPage::Table);
-    m_columnsFrame = qobject_cast<TfrmIBSEditorFrame*>(columns);
-    if (!m_columnsFrame) {
-        delete columns;
-        throw Exception(QStringLiteral("The server offers no columns page for tables."));
-    }
-    m_columnsFrame->setParent(tsFields);
-    tsFields->layout()->addWidget(m_columnsFrame);
+    m_columnsFrame = KLR_PlaceServerPage(this, m_schema, GUIEditorPage::Table, tsFields,
+                                         QStringLiteral("The server offers no columns page for tables."));
+    tbAdditionalButtons = KLR_DockPageToolbar(this, m_columnsFrame);
     QMainWindow* inner = InnerWindow();
-    if (QToolBar* toolbar = m_columnsFrame->GetToolbar()) {
-        toolbar->setParent(inner);
-        toolbar->setObjectName(QStringLiteral("tbAdditionalButtons"));
-        toolbar->setMovable(true);
-        tbAdditionalButtons = toolbar;
-        inner->addToolBar(Qt::TopToolBarArea, toolbar);
-    }
     inner->addToolBar(Qt::TopToolBarArea, tbButtons);
     inner->addToolBarBreak(Qt::TopToolBarArea);
     inner->addToolBar(Qt::TopToolBarArea, tbSelection);
-    QWidget* optionsPage = KLR_GetGUIComponent(this, m_schema, GUICategory::EditorPages, GUIEditorPage::TableOptions);
-    m_optionsFrame = qobject_cast<TfrmIBSEditorFrame*>(optionsPage);
-    if (!m_optionsFrame) delete optionsPage;
-    if (m_optionsFrame) sbOptions->setWidget(m_optionsFrame);
-    else pcTable->setTabVisible(pcTable->indexOf(tsOptions), false);
+    m_optionsFrame = KLR_PlaceOptionsPage(this, m_schema, GUIEditorPage::TableOptions, pcTable, tsOptions, sbOptions);
 
-    // 5. The box's length
-    if (options && cbTables->lineEdit()) cbTables->lineEdit()->setMaxLength(options->GetMaxIdentifierLength(otTable));
-
-    // 6. DDL, the table list, the working lists, the statements and the transaction
-    m_ddlFrame = KLR_CreateForm<TfrmDDLFrame>(this, m_schema);
-    m_ddlFrame->setParent(tsDDL);
-    tsDDL->layout()->addWidget(m_ddlFrame);
+    // 5.-6. DDL, the table list, the working lists, the statements and the transaction
+    m_ddlFrame = KLR_PlaceDDLFrame(this, m_schema, tsDDL);
     m_ddlFrame->ShowSubObjects = true;
-    m_tables = m_systemTables ? m_schema->GetSystemTables() : m_schema->GetTables();
+    m_box->Bind(m_systemTables ? m_schema->GetSystemTables() : m_schema->GetTables());
     m_constraints = std::make_unique<TKLR_InterfaceList>(otConstraint);
     m_indices = std::make_unique<TKLR_InterfaceList>(otIndex);
     m_triggers = std::make_unique<TKLR_InterfaceList>(otTrigger);
@@ -456,7 +331,7 @@ void TfrmEditTable::FormCreate() {
     m_columnDescriptionStatement->SetTransaction(m_transaction.get());
 
     // 7. The table box, the data page
-    FillTables(false);
+    m_box->Fill();
     m_dataFrame = new TfrmEditDataFrame(this, connection, ekTable);
     m_dataFrame->setParent(tsData);
     tsData->layout()->addWidget(m_dataFrame);
@@ -519,9 +394,7 @@ void TfrmEditTable::FormCreate() {
     if (firstVisible) pcTableObjects->setCurrentWidget(firstVisible);
 
     // 9. The caption; the primary keys loaded
-    m_captionPrefix = QStringLiteral("Table Editor: ");
-    if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator())
-        m_captionPrefix += navigator->GetSessionIdentifier();
+    m_captionPrefix = KLR_EditorCaptionPrefix(QStringLiteral("Table Editor"));
     SetCaption(m_captionPrefix + QStringLiteral(" []"));
     m_schema->GetPrimaryKeyConstraints();
 
@@ -540,59 +413,27 @@ void TfrmEditTable::FormCreate() {
         m_table = table;
         SetupNewTable();
     } else if (table) {
-        {
-            QSignalBlocker block(cbTables);
-            cbTables->setCurrentIndex(cbTables->findText(table->GetDisplayName()));
-        }
+        m_box->Select(m_box->IndexOfName(table->GetDisplayName()));
         LoadSelectedTable();
     } else {
-        QSignalBlocker block(cbTables);
-        cbTables->setCurrentIndex(-1);
+        m_box->Select(-1);
         m_columnsFrame->DisableGUI();
     }
 
     // 11. Listening; the description page
-    if (m_tables) m_tables->RegisterListener(this);
     m_listening = true;
     pcTable->setTabVisible(pcTable->indexOf(tsDescription), Supports(feObjectDescriptions));
 }
 
-void TfrmEditTable::FillTables(bool byName) {
-    QSignalBlocker block(cbTables);
-    cbTables->clear();
-    if (m_tables)
-        for (int i = 0; i < m_tables->Count(); ++i) {
-            IKLR_BaseInterface* item = m_tables->Get(i);
-            cbTables->addItem(byName ? item->GetName() : DisplayNameOf(item), QVariant::fromValue(quintptr(ImplementorOf(item))));
-        }
-    cbTables->setCurrentIndex(-1);
-}
+IKLR_Table* TfrmEditTable::SelectedTable() const { return m_box->Selected<IKLR_Table>("IKLR_Table"); }
 
-IKLR_Table* TfrmEditTable::SelectedTable() const {
-    const int index = cbTables->currentIndex();
-    if (index < 0 || !m_tables || NamingNewTable()) return nullptr;
-    auto* object = reinterpret_cast<TObject*>(cbTables->itemData(index).value<quintptr>());
-    const int at = object ? m_tables->IndexOfObject(object) : -1;
-    if (at < 0) return nullptr;
-    IKLR_BaseInterface* item = m_tables->Get(at);
-    auto* table = ::Supports<IKLR_Table>(item);
-    if (!table) throw EIntfCastError(QStringLiteral("Object is not a IKLR_Table"));
-    return table;
-}
+int TfrmEditTable::IndexOfTableName(const QString& name) const { return m_box->IndexOfName(name); }
 
-int TfrmEditTable::IndexOfTableName(const QString& name) const { return cbTables->findText(name); }
+bool TfrmEditTable::NamingNewTable() const { return m_box->Naming(); }
 
-bool TfrmEditTable::NamingNewTable() const { return cbTables->isEditable(); }
+TKLR_InterfaceList* TfrmEditTable::Tables() const { return m_box->List(); }
 
-bool TfrmEditTable::UpperCaseIdentifiers() {
-    QString option;
-    if (auto* session = ::Supports<IKLR_GUIDatabaseSession>(m_schema->GetSession()))
-        if (KStringList* regOptions = session->GetRegistrationOptions())
-            option = regOptions->Values(QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS"));
-    return option == QLatin1String("1") || !Supports(feMixedCaseIdentifiers);
-}
-
-QString TfrmEditTable::NormalizeNewName(const QString& name) { return UpperCaseIdentifiers() ? name.toUpper() : name; }
+QString TfrmEditTable::NormalizeNewName(const QString& name) { return KLR_UpperCaseIdentifiers(m_schema) ? name.toUpper() : name; }
 
 // ---------------------------------------------------------------------------------------------
 // Loading and clearing
@@ -726,12 +567,6 @@ void TfrmEditTable::ClearEditor() {
     }
 }
 
-void TfrmEditTable::RestoreTableBox() {
-    QSignalBlocker block(cbTables);
-    cbTables->setValidator(nullptr);
-    cbTables->setEditable(false);
-}
-
 // ---------------------------------------------------------------------------------------------
 // New table
 
@@ -756,19 +591,12 @@ void TfrmEditTable::btnNewTableClick() {
 }
 
 void TfrmEditTable::SetupNewTable() {
-    m_inChange = true;
     {
         QSignalBlocker block(pcTable);
         pcTable->setCurrentWidget(tsFields);
         m_lastPage = tsFields;
     }
-    cbTables->setCurrentIndex(-1);
-    cbTables->setEditable(true);
-    if (UpperCaseIdentifiers()) cbTables->setValidator(new TUpperValidator(cbTables));
-    if (IKLR_SchemaOptions* options = Options())
-        if (cbTables->lineEdit()) cbTables->lineEdit()->setMaxLength(options->GetMaxIdentifierLength(otTable));
-    cbTables->setEditText(m_table->GetName());
-    m_inChange = false;
+    m_box->StartNaming(m_schema, m_table->GetName());
     for (TfrmIBSEditorFrame* f : {m_columnsFrame, m_indexFrame, m_constraintFrame, m_triggerFrame, m_optionsFrame})
         if (f) f->AttachObject(m_table);
     m_dataFrame->SetObject(m_table);
@@ -848,19 +676,13 @@ void TfrmEditTable::cbTablesChange() {
         return;
     }
     if (m_table && IsModified() && IndexOfTableName(m_table->GetDisplayName()) != cbTables->currentIndex()) {
-        const QString wanted = cbTables->currentText();
-        if (!AskPending(QStringLiteral("editor.table.selectnew"),
-                        QStringLiteral("Modifications have not been saved - save before selecting a different table?"))) {
-            QSignalBlocker block(cbTables);
-            cbTables->setCurrentIndex(m_table ? IndexOfTableName(m_table->GetDisplayName()) : -1);
+        if (!m_box->ConfirmMove(true, [this] {
+                return AskPending(QStringLiteral("editor.table.selectnew"),
+                                  QStringLiteral("Modifications have not been saved - save before selecting a different table?"));
+            }))
             return;
-        }
-        // A save of a new table refilled the box: the choice stands by its name
-        QSignalBlocker block(cbTables);
-        if (!NamingNewTable()) cbTables->setCurrentIndex(IndexOfTableName(wanted));
     } else if (m_dataFrame && m_table && !DataMayClose()) {
-        QSignalBlocker block(cbTables);
-        cbTables->setCurrentIndex(IndexOfTableName(m_table->GetDisplayName()));
+        m_box->Select(IndexOfTableName(m_table->GetDisplayName()));
         return;
     }
     ClearEditor();
@@ -875,35 +697,22 @@ void TfrmEditTable::cbTablesExit() {
 void TfrmEditTable::cbTablesDropDown() { m_schema->GetTables(); }
 
 void TfrmEditTable::cbSchemaChange() {
-    if (!m_schemaList || cbSchema->currentIndex() < 0) return;
-    if (m_table && IsModified()) {
-        IKLR_Schema* own = m_table->GetSchema();
-        if (own && cbSchema->findText(own->GetName()) != cbSchema->currentIndex()) {
-            if (!AskPending(QStringLiteral("editor.table.selectnewschema"),
-                            QStringLiteral("Modifications have not been saved - save before selecting a different schema?"))) {
-                QSignalBlocker block(cbSchema);
-                cbSchema->setCurrentIndex(cbSchema->findText(own->GetName()));
-                return;
-            }
-        }
-    }
-    auto* implementor = reinterpret_cast<TObject*>(cbSchema->currentData().value<quintptr>());
-    const int at = m_schemaList->IndexOfObject(implementor);
-    auto* schema = at < 0 ? nullptr : ::Supports<IKLR_Schema>(m_schemaList->Get(at));
-    if (!schema || schema == m_schema) return;
+    IKLR_Schema* schema = KLR_PickedSchema(cbSchema, m_schemaList, m_schema, m_table && IsModified() ? m_table->GetSchema() : nullptr,
+                                           QStringLiteral("editor.table.selectnewschema"),
+                                           [this](const QString& key, const QString& text) { return AskPending(key, text); });
+    if (!schema) return;
     TScreenWaitScope wait;
     ChangeSchema(schema);
 }
 
 void TfrmEditTable::ChangeSchema(IKLR_Schema* schema) {
     ClearEditor();
-    if (m_tables) m_tables->UnRegisterListener(this);
+    m_box->Unbind();
     m_schema->UnregisterListListener(this);
     m_schema = schema;
-    m_tables = m_schema->GetTables();
-    if (m_tables) m_tables->RegisterListener(this);
-    RestoreTableBox();
-    FillTables(true);
+    m_box->Bind(m_schema->GetTables());
+    m_box->StopNaming();
+    m_box->Fill(true);
     LoadSelectedTable();
 }
 
@@ -915,14 +724,7 @@ void TfrmEditTable::memDescriptionChange() {
     if (auto* d = ::Supports<IKLR_Describable>(m_table)) d->SetDescription(memDescription->toPlainText());
 }
 
-void TfrmEditTable::RefreshDDLPage() {
-    if (!m_ddlFrame) return;
-    m_ddlFrame->ClearDDL();
-    if (m_table) {
-        m_ddlFrame->SetObject(::Supports<IKLR_DDLExtractable>(m_table));
-        m_ddlFrame->RefreshDDL();
-    }
-}
+void TfrmEditTable::RefreshDDLPage() { KLR_RefreshDDLPage(m_ddlFrame, m_table); }
 
 void TfrmEditTable::pcTableChange(bool byUser) {
     QWidget* shown = pcTable->currentWidget();
@@ -1169,7 +971,7 @@ void TfrmEditTable::NewConstraint(TKLR_ConstraintType type) {
     case ctPrimaryKeyConstraint: setting = QStringLiteral("TempConstraintPrimKey"), fallback = QStringLiteral("PK_%TAB%"); break;
     default: setting = QStringLiteral("TempConstraintFK"), fallback = QStringLiteral("FK_%TAB%_%REFTAB%"); break;
     }
-    QString name = GetNewObjectName(otConstraint, m_table->GetName(), SettingText(setting, fallback));
+    QString name = GetNewObjectName(otConstraint, m_table->GetName(), KLR_EditorSettingText(setting, fallback));
     const bool mysql = m_schema->GetSchemaType() == stMySQL;
     if (mysql) {
         if (type == ctPrimaryKeyConstraint) name = QStringLiteral("[system generated]");
@@ -1193,8 +995,7 @@ void TfrmEditTable::btnSaveClick() {
     if (m_optionsFrame) m_optionsFrame->BeforeSave();
     if (TfrmMessage::Execute(m_table, {m_constraints.get(), m_indices.get(), m_triggers.get()}) != mrOk) return;
     if (m_table->IsNew()) {
-        if (DSAIdentsMessageDlg(QStringLiteral("Create new table?"), mtConfirmation, mbYesNoCancel, 0,
-                                QStringLiteral("editor.table.createnew"), mrYes, this) == mrYes)
+        if (KLR_Confirmed(this, QStringLiteral("Create new table?"), QStringLiteral("editor.table.createnew")))
             ApplyChanges();
         return;
     }
@@ -1206,15 +1007,14 @@ void TfrmEditTable::btnSaveClick() {
             return;
         }
     }
-    if (DSAIdentsMessageDlg(QStringLiteral("Alter table %1?").arg(m_table->GetName()), mtConfirmation, mbYesNoCancel, 0,
-                            QStringLiteral("editor.table.alter"), mrYes, this) == mrYes)
+    if (KLR_Confirmed(this, QStringLiteral("Alter table %1?").arg(m_table->GetName()), QStringLiteral("editor.table.alter")))
         ApplyChanges();
 }
 
 void TfrmEditTable::ExecuteList(TDDLList* list) {
     if (!list) return;
     for (int i = 0; i < list->Count(); ++i) {
-        SetStatementText(m_actionStatement.get(), list->Get(i)->SQL);
+        KLR_SetStatementText(m_actionStatement.get(), list->Get(i)->SQL);
         m_actionStatement->Execute();
     }
 }
@@ -1239,7 +1039,7 @@ void TfrmEditTable::DropMarkedSubObjects() {
 void TfrmEditTable::WriteDescription(TKLR_Statement* statement, IKLR_Describable* describable) {
     const QString sql = describable->GetDescriptionSQL({});
     if (sql.trimmed().isEmpty()) return;
-    SetStatementText(statement, sql);
+    KLR_SetStatementText(statement, sql);
     if (sql.contains(QLatin1String("klr_idesc"))) {
         statement->SetParamCheck(true);
         statement->Prepare();
@@ -1426,11 +1226,8 @@ bool TfrmEditTable::ApplyChanges() {
             m_table = nullptr;
             aNew->setEnabled(true);
             cbSchema->setEnabled(true);
-            RestoreTableBox();
-            {
-                QSignalBlocker block(cbTables);
-                cbTables->setCurrentIndex(-1);
-            }
+            m_box->StopNaming();
+            m_box->Select(-1);
             table->Loaded();
             m_schema->AddSchemaObject(table);
             if (!m_table) {
@@ -1453,25 +1250,20 @@ bool TfrmEditTable::ApplyChanges() {
 void TfrmEditTable::btnDropTableClick() {
     if (!m_table) return;
     if (m_table->IsNew()) {
-        if (DSAIdentsMessageDlg(QStringLiteral("Cancel creation of new table?"), mtConfirmation, mbYesNoCancel, 0,
-                                QStringLiteral("editor.table.cancelnew"), mrYes, this) != mrYes)
+        if (!KLR_Confirmed(this, QStringLiteral("Cancel creation of new table?"), QStringLiteral("editor.table.cancelnew")))
             return;
         ClearEditor();
-        RestoreTableBox();
-        {
-            QSignalBlocker block(cbTables);
-            cbTables->setCurrentIndex(cbTables->count() > 0 ? 0 : -1);
-        }
+        m_box->StopNaming();
+        m_box->Select(cbTables->count() > 0 ? 0 : -1);
         aNew->setEnabled(true);
         cbSchema->setEnabled(true);
         cbTablesChange();
         return;
     }
-    if (DSAIdentsMessageDlg(QStringLiteral("Drop table \"%1\"?").arg(m_table->GetName()), mtWarning, mbYesNoCancel, 0,
-                            QStringLiteral("editor.table.drop"), mrYes, this) != mrYes)
+    if (!KLR_Confirmed(this, QStringLiteral("Drop table \"%1\"?").arg(m_table->GetName()), QStringLiteral("editor.table.drop"), mtWarning))
         return;
     auto* dropable = ::Supports<IKLR_Dropable>(m_table);
-    SetStatementText(m_actionStatement.get(), dropable ? dropable->GetDropSQL() : QString());
+    KLR_SetStatementText(m_actionStatement.get(), dropable ? dropable->GetDropSQL() : QString());
     if (!DataMayClose()) return;
     m_transaction->StartTransaction();
     try {
@@ -1489,7 +1281,7 @@ void TfrmEditTable::btnDropTableClick() {
     RecorderManager()->RecordStatement(Connection(), m_actionStatement->GetSQL(), stDDL, true);
     const QString searchName = m_table->GetSearchName();
     m_schema->DropObjectBySearchName(searchName, otTable);
-    if (m_tables) m_tables->DestroyItemBySearchName(searchName);
+    if (TKLR_InterfaceList* tables = Tables()) tables->DestroyItemBySearchName(searchName);
     ClearEditor();
     cbTablesChange();
 }
@@ -1497,151 +1289,36 @@ void TfrmEditTable::btnDropTableClick() {
 // ---------------------------------------------------------------------------------------------
 // The table list's events
 
-void TfrmEditTable::ListEvent(IKLR_ListEvent* event) {
-    TKLR_InterfaceList* sender = event->GetSender();
-    IKLR_BaseInterface* item = event->GetItem();
-    switch (event->GetEventType()) {
-    case leItemAdded: {
-        if (sender != m_tables) return;
-        {
-            QSignalBlocker block(cbTables);
-            cbTables->addItem(DisplayNameOf(item), QVariant::fromValue(quintptr(ImplementorOf(item))));
-        }
-        if (!m_table && m_tables && !m_schema->GetSchemaIsFetching() && !NamingNewTable()) {
-            {
-                QSignalBlocker block(cbTables);
-                cbTables->setCurrentIndex(cbTables->count() - 1);
-            }
-            cbTablesChange();
-        }
-        break;
+void TfrmEditTable::ReloadChangedTable() {
+    if (!m_table) return;
+    m_box->Select(-1);
+    m_box->Select(IndexOfTableName(m_table->GetDisplayName()));
+    if (IsModified()) {
+        if (!AskPending(QStringLiteral("editor.table.selectnew"),
+                        QStringLiteral("Modifications have not been saved - save before selecting a different table?")))
+            return;
     }
-    case leItemRemoved: {
-        if (sender != m_tables) return;
-        const int index = cbTables->findData(QVariant::fromValue(quintptr(ImplementorOf(item))));
-        if (index < 0) return;
-        if (index == cbTables->currentIndex() && !NamingNewTable()) {
-            {
-                QSignalBlocker block(cbTables);
-                cbTables->removeItem(index);
-                cbTables->setCurrentIndex(-1);
-            }
-            ClearEditor();
-            cbTablesChange();
-        } else {
-            QSignalBlocker block(cbTables);
-            cbTables->removeItem(index);
-        }
-        break;
-    }
-    case leItemModified: {
-        if (sender != m_tables) return;
-        IKLR_BaseInterface* newItem = event->GetNewItem();
-        if (m_table && !m_table->IsNew() && m_table->GetDisplayName() == DisplayNameOf(item) &&
-            ImplementorOf(newItem) != ImplementorOf(m_table)) {
-            // Outside the list's dispatch, since the question may save
-            QPointer<TfrmEditTable> self(this);
-            QTimer::singleShot(0, this, [self] {
-                if (self && self->m_table) {
-                    QSignalBlocker block(self->cbTables);
-                    self->cbTables->setCurrentIndex(-1);
-                    self->cbTables->setCurrentIndex(self->IndexOfTableName(self->m_table->GetDisplayName()));
-                }
-                if (self) {
-                    if (self->m_table && self->IsModified()) {
-                        if (!self->AskPending(QStringLiteral("editor.table.selectnew"),
-                                              QStringLiteral("Modifications have not been saved - save before selecting a different table?")))
-                            return;
-                    }
-                    if (!self->m_table || self->NamingNewTable()) return;
-                    const int index = self->IndexOfTableName(self->m_table->GetDisplayName());
-                    self->ClearEditor();
-                    {
-                        QSignalBlocker block(self->cbTables);
-                        self->cbTables->setCurrentIndex(index);
-                    }
-                    self->LoadSelectedTable();
-                }
-            });
-        }
-        break;
-    }
-    case leBeforeDestroy: {
-        if (sender != m_tables) return;
-        ClearEditor();
-        {
-            QSignalBlocker block(cbTables);
-            cbTables->setCurrentIndex(-1);
-            cbTables->clear();
-        }
-        RestoreTableBox();
-        aNew->setEnabled(true);
-        m_tables = nullptr;
-        cbTablesChange();
-        break;
-    }
-    case leAfterCreate:
-        if (sender && sender->ObjectType() == otTable && !m_tables) {
-            m_tables = sender;
-            FillTables(false);
-        }
-        break;
-    case leItemRenamed: {
-        if (sender != m_tables) return;
-        const QString oldName = event->GetCustomData();
-        bool reselect = false;
-        if (m_table && !m_table->IsNew() && m_table->GetDisplayName() == oldName) {
-            reselect = true;
-            ClearEditor();
-            QSignalBlocker block(cbTables);
-            cbTables->setCurrentIndex(-1);
-        }
-        const int index = IndexOfTableName(oldName);
-        if (index >= 0) cbTables->setItemText(index, DisplayNameOf(item));
-        if (reselect) {
-            {
-                QSignalBlocker block(cbTables);
-                cbTables->setCurrentIndex(index);
-            }
-            cbTablesChange();
-        }
-        break;
-    }
-    case leBeforeItemReload: break;
-    }
+    if (!m_table || NamingNewTable()) return;
+    const int index = IndexOfTableName(m_table->GetDisplayName());
+    ClearEditor();
+    m_box->Select(index);
+    LoadSelectedTable();
 }
+
+void TfrmEditTable::ListEvent(IKLR_ListEvent* event) { m_box->ListEvent(event, this); }
 
 // ---------------------------------------------------------------------------------------------
 // The editor base's contract
 
-QString TfrmEditTable::OpenWindowText() {
-    if (!m_table) return TfrmIBSEditorForm::OpenWindowText();
-    return KLR_ObjectWindowText(m_table->GetName());
-}
+QString TfrmEditTable::OpenWindowText() { return KLR_EditorWindowText(this, m_table); }
 
-void TfrmEditTable::PrintForm() {
-    if (!m_table || !m_tables || !TfrmObjectEditorBase::ReportSlot()) return;
-    IKLR_BaseInterface* listed = m_tables->BySearchName(m_table->GetSearchName(), false);
-    if (!listed) return;
-    if (TKLR_Report* report = TfrmObjectEditorBase::ReportSlot()()) PRINT_Object(report, m_schema, listed);
-}
+void TfrmEditTable::PrintForm() { KLR_PrintListedObject(m_schema, Tables(), m_table); }
 
 void TfrmEditTable::OpenAnotherEditor() {
     QWidget* owner = TfrmNavigator::OwnerOf(this);
-    const bool systemTables = m_tables && m_tables == m_schema->GetSystemTables();
-    if (m_table && m_table->IsNew()) {
-        // The second window gets its own copy, still new, so no table has two windows that free it
-        auto* copy = ::Supports<IKLR_Table>(m_table->Copy());
-        if (!copy->IsNew()) copy->NewStateOnly();
-        try {
-            MainWindowServices().AddMDIChild(Create(owner, m_schema, m_schemaList, systemTables, copy));
-        } catch (...) {
-            FreeObject(copy->GetImplementor());
-            throw;
-        }
-        return;
-    }
-    MainWindowServices().AddMDIChild(Create(owner, m_schema, m_schemaList, systemTables, m_table));
+    const bool systemTables = Tables() && Tables() == m_schema->GetSystemTables();
+    KLR_OpenAnotherEditor<IKLR_Table>(
+        m_table, [&](IKLR_Table* table) { return Create(owner, m_schema, m_schemaList, systemTables, table); });
 }
 
 QString TfrmEditTable::GetObjectName() { return m_table ? m_table->GetQualifiedName() : QString(); }
@@ -1668,7 +1345,7 @@ bool TfrmEditTable::CloseQuery() {
     if (m_listening) {
         m_listening = false;
         m_schema->UnregisterListListener(this);
-        if (m_tables) m_tables->UnRegisterListener(this);
+        m_box->Unbind();
     }
     return true;
 }

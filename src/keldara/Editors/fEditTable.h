@@ -40,6 +40,7 @@ class TfrmEditDataFrame;
 class TfrmIBSEditorFrame;
 class TfrmIBSSubObjectListFrame;
 class TKLR_InterfaceList;
+class TListBoundBox;
 class TKLR_Statement;
 class TKLR_Transaction;
 
@@ -132,7 +133,7 @@ public:
     // ---- state, for tests ----
     IKLR_Schema* Schema() const { return m_schema; }
     IKLR_Table* Table() const { return m_table; }
-    TKLR_InterfaceList* Tables() const { return m_tables; }
+    TKLR_InterfaceList* Tables() const;
     TKLR_InterfaceList* Constraints() const { return m_constraints.get(); }
     TKLR_InterfaceList* Indices() const { return m_indices.get(); }
     TKLR_InterfaceList* Triggers() const { return m_triggers.get(); }
@@ -214,15 +215,13 @@ private:
                                 QWidget** listPanel, QWidget** detailPanel);
     IKLR_SchemaOptions* Options() const;
     bool Supports(TKLR_Feature feature) const;
-    bool UpperCaseIdentifiers();
-    void FillTables(bool byName);
     void SetupNewTable();
     void LoadIndices(IKLR_Table* source);
     void LoadTriggers(IKLR_Table* source);
     void LoadConstraints(IKLR_Table* source);
     void LoadKind(TKLR_ObjectType type, IKLR_Table* source);
     void EnableTableActions(bool on);
-    void RestoreTableBox();
+    void ReloadChangedTable();
     void SetTableCaption();
     void RefreshDDLPage();
     void ChangeSchema(IKLR_Schema* schema);
@@ -254,7 +253,7 @@ private:
     TKLR_InterfaceList* m_schemaList;
     bool m_systemTables;
     IKLR_Table* m_initialTable;
-    TKLR_InterfaceList* m_tables = nullptr;
+    std::unique_ptr<TListBoundBox> m_box;
     IKLR_Table* m_table = nullptr;
     std::unique_ptr<TKLR_InterfaceList> m_constraints;
     std::unique_ptr<TKLR_InterfaceList> m_indices;

@@ -28,6 +28,7 @@
 #include "Editors/fDependencies.h"
 #include "Editors/fEditSQL.h"
 #include "Editors/uDropDownComboBox.h"
+#include "Editors/uObjectEditorFrame.h"
 #include "Editors/uTriggerSource.h"
 #include "fIBSEditorFrame.h"
 #include "fMain.h"
@@ -62,18 +63,8 @@ const char kUnit[] = "fEditTrigger";
 const QString kUnnamed = QStringLiteral("-Unnamed-");
 const QString kFileFilter = QStringLiteral("Trigger Files (*.trf)|*.trf|All Files (*.*)|*.*");
 
-TObject* ImplementorOf(IKLR_BaseInterface* item) { return item ? item->GetImplementor() : nullptr; }
-QVariant DataOf(IKLR_BaseInterface* item) { return QVariant::fromValue(quintptr(ImplementorOf(item))); }
-
-QString DisplayNameOf(IKLR_BaseInterface* item) {
-    if (auto* so = Supports<IKLR_SchemaObject>(item)) return so->GetDisplayName();
-    return item ? item->GetName() : QString();
-}
-
-QString QualifiedNameOf(IKLR_BaseInterface* item) {
-    if (auto* so = Supports<IKLR_SchemaObject>(item)) return so->GetQualifiedName();
-    return item ? item->GetName() : QString();
-}
+QVariant DataOf(IKLR_BaseInterface* item) { return KLR_EntryData(item); }
+QString DisplayNameOf(IKLR_BaseInterface* item) { return KLR_DisplayNameOf(item); }
 
 bool IsRelationList(TKLR_InterfaceList* list) {
     if (!list) return false;
@@ -130,42 +121,26 @@ void TfrmEditTrigger::Build() {
     setProperty("HelpContext", 3060);
     setWindowTitle(QStringLiteral("Trigger Editor"));
     QMainWindow* inner = InnerWindow();
-    tbButtons = new QToolBar(QStringLiteral("Buttons"), inner);
-    tbButtons->setObjectName(QStringLiteral("tbButtons"));
-    tbSelection = new QToolBar(QStringLiteral("Selection"), inner);
-    tbSelection->setObjectName(QStringLiteral("tbSelection"));
-
-    TImageList* images = KLR_StdImgList();
-    auto action = [&](const char* name, const QString& text, const QString& hint, int image, const QString& key) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QLatin1String(name));
-        a->setToolTip(hint);
-        if (images && image >= 0) a->setIcon(images->Icon(image));
-        if (!key.isEmpty()) a->setShortcut(QKeySequence(key));
-        a->setEnabled(false);
-        aDefaultActions()->Add(a);
-        addAction(a);
-        return a;
-    };
-    aNew = action("aNew", QStringLiteral("New Trigger"), QStringLiteral("New Trigger"), 6, QStringLiteral("Ctrl+N"));
-    aSave = action("aSave", QStringLiteral("Create/Alter Trigger"), QStringLiteral("Create/Alter Trigger"), 67, QStringLiteral("Ctrl+S"));
-    aDrop = action("aDrop", QStringLiteral("Drop Trigger"), QStringLiteral("Drop Trigger"), 68, QStringLiteral("Ctrl+D"));
-    aExtractDDL = action("aExtractDDL", QStringLiteral("Extract DDL..."), QStringLiteral("Extract DDL..."), 65, QString());
-    aLoadFromFile = action("aLoadFromFile", QStringLiteral("Load From File"), QStringLiteral("Load From File"), 20, QString());
-    aSaveToFile = action("aSaveToFile", QStringLiteral("Save"), QStringLiteral("Save To File"), 21, QString());
-    aSaveToFileAs = action("aSaveToFileAs", QStringLiteral("Save As..."), QStringLiteral("Save As..."), -1, QString());
-    aVisualQueryBuilder = action("aVisualQueryBuilder", QStringLiteral("Visual Query Builder"),
-                                 QStringLiteral("Visual Query Builder"), -1, QString());
-    aComment = action("aComment", QStringLiteral("Comment Selected Block or Line"),
-                      QStringLiteral("Comment Selected Block or Line"), -1, QStringLiteral("Ctrl+Shift+C"));
-    aSyntaxCheck = action("aSyntaxCheck", QStringLiteral("Syntax Check"), QStringLiteral("Syntax Check"), -1, QString());
-
-    tbButtons->addAction(aNew);
-    tbButtons->addAction(aSave);
-    tbButtons->addAction(aDrop);
-    tbButtons->addAction(aExtractDDL);
-    tbButtons->addSeparator();
-    tbButtons->addAction(aLoadFromFile);
+    KLR_AddEditorBars(this, tbButtons, tbSelection, false);
+    KLR_AddEditorActions(
+        this,
+        {
+            {&aNew, "aNew", QStringLiteral("New Trigger"), 6, QStringLiteral("Ctrl+N"), false, [this] { btnNewClick(); }},
+            {&aSave, "aSave", QStringLiteral("Create/Alter Trigger"), 67, QStringLiteral("Ctrl+S"), false, [this] { btnSaveClick(); }},
+            {&aDrop, "aDrop", QStringLiteral("Drop Trigger"), 68, QStringLiteral("Ctrl+D"), false, [this] { btnDropClick(); }},
+            {&aExtractDDL, "aExtractDDL", QStringLiteral("Extract DDL..."), 65, QString(), false, [this] { miSQLClick(); }},
+            {&aLoadFromFile, "aLoadFromFile", QStringLiteral("Load From File"), 20, QString(), false, [this] { aLoadFromFileExecute(); }},
+            {&aSaveToFile, "aSaveToFile", QStringLiteral("Save"), 21, QString(), false, [this] { aSaveToFileExecute(); },
+             QStringLiteral("Save To File")},
+            {&aSaveToFileAs, "aSaveToFileAs", QStringLiteral("Save As..."), -1, QString(), false, [this] { aSaveToFileAsExecute(); }},
+            {&aVisualQueryBuilder, "aVisualQueryBuilder", QStringLiteral("Visual Query Builder"), -1, QString(), false,
+             [this] { aVisualQueryBuilderExecute(); }},
+            {&aComment, "aComment", QStringLiteral("Comment Selected Block or Line"), -1, QStringLiteral("Ctrl+Shift+C"), false,
+             [this] { aCommentExecute(); }},
+            {&aSyntaxCheck, "aSyntaxCheck", QStringLiteral("Syntax Check"), -1, QString(), false, [this] { aSyntaxCheckExecute(); }},
+        },
+        TEditorErrors::Show);
+    KLR_AddToBar(tbButtons, {aNew, aSave, aDrop, aExtractDDL, nullptr, aLoadFromFile});
     // The split button: "Save" on the button, "Save" and "Save As..." in its menu
     auto* fileMenu = new QMenu(this);
     fileMenu->setObjectName(QStringLiteral("pmSaveToFile"));
@@ -178,50 +153,36 @@ void TfrmEditTrigger::Build() {
     btnSaveToFile->setMenu(fileMenu);
     btnSaveToFile->setPopupMode(QToolButton::MenuButtonPopup);
     tbButtons->addWidget(btnSaveToFile);
-    tbButtons->addSeparator();
-    tbButtons->addAction(aVisualQueryBuilder);
-    tbButtons->addAction(aComment);
-    tbButtons->addSeparator();
-    tbButtons->addAction(aSyntaxCheck);
+    KLR_AddToBar(tbButtons, {nullptr, aVisualQueryBuilder, aComment, nullptr, aSyntaxCheck});
 
-    lblSchema = new QLabel(QStringLiteral("Schema "), tbSelection);
-    lblSchema->setObjectName(QStringLiteral("lblSchema"));
     cbSchema = new QComboBox(tbSelection);
     cbSchema->setObjectName(QStringLiteral("cbSchema"));
-    lblTableView = new QLabel(QStringLiteral(" Table/view "), tbSelection);
-    lblTableView->setObjectName(QStringLiteral("lblTableView"));
+    KLR_AddSelectionField(tbSelection, lblSchema, "lblSchema", QStringLiteral("Schema "), cbSchema, true);
     auto* cbRelationsBox = new TDropDownComboBox(tbSelection);
     cbRelationsBox->OnDropDown = [this] { cbRelationsDropDown(); };
     cbRelations = cbRelationsBox;
     cbRelations->setObjectName(QStringLiteral("cbRelations"));
     cbRelations->setMaxVisibleItems(16);
     cbRelations->setMinimumContentsLength(24);
-    lblTrigger = new QLabel(QStringLiteral(" Trigger "), tbSelection);
-    lblTrigger->setObjectName(QStringLiteral("lblTrigger"));
+    KLR_AddSelectionField(tbSelection, lblTableView, "lblTableView", QStringLiteral(" Table/view "), cbRelations);
     cbTriggers = new QComboBox(tbSelection);
     cbTriggers->setObjectName(QStringLiteral("cbTriggers"));
     cbTriggers->setMinimumContentsLength(24);
     cbTriggers->setInsertPolicy(QComboBox::NoInsert);
-    tbSelection->addWidget(lblSchema)->setObjectName(QStringLiteral("lblSchemaItem"));
-    tbSelection->addWidget(cbSchema)->setObjectName(QStringLiteral("cbSchemaItem"));
-    tbSelection->addWidget(lblTableView);
-    tbSelection->addWidget(cbRelations);
-    tbSelection->addWidget(lblTrigger);
-    tbSelection->addWidget(cbTriggers);
+    KLR_AddSelectionField(tbSelection, lblTrigger, "lblTrigger", QStringLiteral(" Trigger "), cbTriggers);
     inner->addToolBar(Qt::TopToolBarArea, tbButtons);
     inner->addToolBarBreak(Qt::TopToolBarArea);
     inner->addToolBar(Qt::TopToolBarArea, tbSelection);
+    // The triggers of the selected relation: the editor fills the box and follows the lists
+    m_box = std::make_unique<TListBoundBox>(cbTriggers, this, otTrigger, TListBoundBox::DisplayNames);
+    m_box->Hooks.Edited = [this] { return m_trigger; };
+    m_box->Hooks.Change = [this] { cbTriggersChange(); };
+    m_box->Hooks.Release = [this] { ReleaseTrigger(); };
+    m_box->Hooks.Reload = [this] { ReloadChangedTrigger(); };
 
     pcTrigger = new QTabWidget(inner);
     pcTrigger->setObjectName(QStringLiteral("pcTrigger"));
-    auto page = [&](const char* name, const QString& caption) {
-        auto* w = new QWidget(pcTrigger);
-        w->setObjectName(QLatin1String(name));
-        auto* l = new QVBoxLayout(w);
-        l->setContentsMargins(2, 2, 2, 2);
-        pcTrigger->addTab(w, caption);
-        return w;
-    };
+    const auto page = [this](const char* name, const QString& caption) { return KLR_AddEditorPage(pcTrigger, name, caption); };
     tsTrigger = page("tsTrigger", QStringLiteral("Trigger"));
     splitMessages = new QSplitter(Qt::Vertical, tsTrigger);
     splitMessages->setObjectName(QStringLiteral("splitMessages"));
@@ -244,64 +205,22 @@ void TfrmEditTrigger::Build() {
     // Room for a few messages under the source
     pnlMessages->setMinimumHeight(110);
     tsOptions = page("tsOptions", QStringLiteral("Options"));
-    tsDescription = page("tsDescription", QStringLiteral("Description"));
-    memDescription = new QPlainTextEdit(tsDescription);
-    memDescription->setObjectName(QStringLiteral("memDescription"));
-    tsDescription->layout()->addWidget(memDescription);
+    memDescription = KLR_AddDescriptionPage(pcTrigger, tsDescription);
     tsDDL = page("tsDDL", QStringLiteral("DDL"));
     tsDependencies = page("tsDependencies", QStringLiteral("Dependencies"));
     inner->setCentralWidget(pcTrigger);
 
-    StatusBar = new QStatusBar(inner);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    for (int width : {60, 60}) {
-        auto* panel = new QLabel(StatusBar);
-        panel->setMinimumWidth(width);
-        StatusBar->addWidget(panel);
-    }
+    StatusBar = KLR_AddStatusPanels(this, {60, 60});
     FilePanel = new QLabel(StatusBar);
     FilePanel->setObjectName(QStringLiteral("FilePanel"));
     FilePanel->setMinimumWidth(50);
     StatusBar->addWidget(FilePanel, 1);
-    inner->setStatusBar(StatusBar);
 
-    auto shown = [this](const std::function<void()>& f) {
-        return [this, f] {
-            try {
-                f();
-            } catch (const std::exception& e) {
-                TfrmMessage::Execute(e);
-            }
-        };
-    };
-    connect(aNew, &QAction::triggered, this, shown([this] { btnNewClick(); }));
-    connect(aSave, &QAction::triggered, this, shown([this] { btnSaveClick(); }));
-    connect(aDrop, &QAction::triggered, this, shown([this] { btnDropClick(); }));
-    connect(aExtractDDL, &QAction::triggered, this, shown([this] { miSQLClick(); }));
-    connect(aLoadFromFile, &QAction::triggered, this, shown([this] { aLoadFromFileExecute(); }));
-    connect(aSaveToFile, &QAction::triggered, this, shown([this] { aSaveToFileExecute(); }));
-    connect(aSaveToFileAs, &QAction::triggered, this, shown([this] { aSaveToFileAsExecute(); }));
-    connect(aSyntaxCheck, &QAction::triggered, this, shown([this] { aSyntaxCheckExecute(); }));
-    connect(aComment, &QAction::triggered, this, shown([this] { aCommentExecute(); }));
-    connect(aVisualQueryBuilder, &QAction::triggered, this, shown([this] { aVisualQueryBuilderExecute(); }));
-    connect(cbSchema, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_inChange) cbSchemaChange();
-    });
-    connect(cbRelations, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_inChange) cbRelationsChange();
-    });
-    connect(cbTriggers, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_inChange && !NamingNewTrigger()) cbTriggersChange();
-    });
-    connect(cbTriggers, &QComboBox::editTextChanged, this, [this] {
-        if (!m_inChange && NamingNewTrigger()) cbTriggersChange();
-    });
-    connect(memDescription, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_inChange) memDescriptionChange();
-    });
-    connect(pcTrigger, &QTabWidget::currentChanged, this, [this] {
-        if (!m_inChange) pcTriggerChange();
-    });
+    connect(cbSchema, &QComboBox::currentIndexChanged, this, [this] { cbSchemaChange(); });
+    connect(cbRelations, &QComboBox::currentIndexChanged, this, [this] { cbRelationsChange(); });
+    m_box->Connect(this);
+    connect(memDescription, &QPlainTextEdit::textChanged, this, [this] { memDescriptionChange(); });
+    connect(pcTrigger, &QTabWidget::currentChanged, this, [this] { pcTriggerChange(); });
     connect(tvMessages, &QTreeWidget::currentItemChanged, this, [this] {
         tvMessagesFocusChanged(tvMessages->indexOfTopLevelItem(tvMessages->currentItem()));
     });
@@ -329,10 +248,7 @@ TfrmEditTrigger::~TfrmEditTrigger() {
     m_optionsFrame = nullptr;
 }
 
-bool TfrmEditTrigger::Supports(TKLR_Feature feature) const {
-    IKLR_SchemaOptions* options = m_schema ? m_schema->GetSchemaOptions() : nullptr;
-    return options && options->SupportsGeneralFeature(feature);
-}
+bool TfrmEditTrigger::Supports(TKLR_Feature feature) const { return KLR_SchemaSupports(m_schema, feature); }
 
 void TfrmEditTrigger::FormCreate() {
     KLR_ASSERT(m_schema, kUnit, "the trigger editor has no schema");
@@ -340,50 +256,23 @@ void TfrmEditTrigger::FormCreate() {
     IKLR_SchemaOptions* options = m_schema->GetSchemaOptions();
 
     // The schema box only where a server has several schemas
-    const bool multiple = Supports(feMultipleSchemas);
-    for (QAction* a : tbSelection->actions())
-        if (a->objectName() == QLatin1String("lblSchemaItem") || a->objectName() == QLatin1String("cbSchemaItem"))
-            a->setVisible(multiple);
-    if (multiple && m_schemaList) {
-        QSignalBlocker block(cbSchema);
-        for (int i = 0; i < m_schemaList->Count(); ++i) {
-            IKLR_BaseInterface* s = m_schemaList->Get(i);
-            cbSchema->addItem(s->GetName(), DataOf(s));
-        }
-        cbSchema->setCurrentIndex(cbSchema->findText(m_schema->GetName()));
-    }
+    KLR_FillSchemaBox(tbSelection, cbSchema, m_schemaList, m_schema);
     if (!Supports(feTriggersOnViews)) {
         QString table = LanguageText(QStringLiteral("text.objecttype.TableU"));
         if (table.isEmpty()) table = QStringLiteral("Table");
         lblTableView->setText(QLatin1Char(' ') + table + QLatin1Char(' '));
     }
-    if (options && cbTriggers->lineEdit()) cbTriggers->lineEdit()->setMaxLength(options->GetMaxIdentifierLength(otTrigger));
 
     // The module's pages
-    QWidget* page = KLR_GetGUIComponent(this, m_schema, GUICategory::EditorPages, GUIEditorPage::Trigger);
-    m_triggerFrame = qobject_cast<TfrmIBSEditorFrame*>(page);
-    if (!m_triggerFrame) {
-        delete page;
-        throw Exception(QStringLiteral("The server offers no trigger page."));
-    }
+    m_triggerFrame = KLR_PlaceServerPage(this, m_schema, GUIEditorPage::Trigger, nullptr, QStringLiteral("The server offers no trigger page."));
     splitMessages->insertWidget(0, m_triggerFrame);
     splitMessages->setStretchFactor(0, 3);
     splitMessages->setStretchFactor(1, 1);
     m_triggerFrame->SetStatusBar(StatusBar);
-    QWidget* optionsPage = KLR_GetGUIComponent(this, m_schema, GUICategory::EditorPages, GUIEditorPage::TriggerOptions);
-    m_optionsFrame = qobject_cast<TfrmIBSEditorFrame*>(optionsPage);
-    if (!m_optionsFrame) delete optionsPage;
-    if (m_optionsFrame) {
-        m_optionsFrame->setParent(tsOptions);
-        tsOptions->layout()->addWidget(m_optionsFrame);
-        m_optionsFrame->SetStatusBar(StatusBar);
-    } else {
-        pcTrigger->setTabVisible(pcTrigger->indexOf(tsOptions), false);
-    }
-
-    m_ddlFrame = KLR_CreateForm<TfrmDDLFrame>(this, m_schema);
-    m_ddlFrame->setParent(tsDDL);
-    tsDDL->layout()->addWidget(m_ddlFrame);
+    m_optionsFrame = KLR_PlaceServerPage(this, m_schema, GUIEditorPage::TriggerOptions, tsOptions);
+    if (m_optionsFrame) m_optionsFrame->SetStatusBar(StatusBar);
+    else pcTrigger->setTabVisible(pcTrigger->indexOf(tsOptions), false);
+    m_ddlFrame = KLR_PlaceDDLFrame(this, m_schema, tsDDL);
 
     TKLR_Connection* connection = m_schema->GetConnection();
     m_statement.reset(KLR_GetStatement(connection, QString()));
@@ -395,9 +284,7 @@ void TfrmEditTrigger::FormCreate() {
 
     m_relations = m_schema->GetRelations();
     m_triggerList = m_schema->GetTriggers();
-    m_captionPrefix = QStringLiteral("Trigger Editor: ");
-    if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator())
-        m_captionPrefix += navigator->GetSessionIdentifier();
+    m_captionPrefix = KLR_EditorCaptionPrefix(QStringLiteral("Trigger Editor"));
     SetCaption(m_captionPrefix + QStringLiteral(" []"));
     m_fileName = kUnnamed;
 
@@ -419,10 +306,7 @@ void TfrmEditTrigger::FormCreate() {
     if (trigger && !relation && m_relations && !trigger->GetRelationName().isEmpty())
         relation = ::Supports<IKLR_Relation>(m_relations->ByName(trigger->GetRelationName(), QString(), false));
     if (relation) {
-        {
-            QSignalBlocker block(cbRelations);
-            cbRelations->setCurrentIndex(IndexOfRelation(relation));
-        }
+        KLR_SelectEntry(cbRelations, IndexOfRelation(relation));
         cbRelationsChange();
     }
     if (trigger && trigger->IsNew()) {
@@ -430,10 +314,7 @@ void TfrmEditTrigger::FormCreate() {
         m_trigger = trigger;
         ShowNewTrigger();
     } else if (trigger) {
-        {
-            QSignalBlocker block(cbTriggers);
-            cbTriggers->setCurrentIndex(IndexOfTriggerName(trigger->GetDisplayName()));
-        }
+        m_box->Select(IndexOfTriggerName(trigger->GetDisplayName()));
         cbTriggersChange();
     }
     Listen(true);
@@ -482,12 +363,9 @@ int TfrmEditTrigger::IndexOfRelation(IKLR_Relation* relation) const {
     return relation ? cbRelations->findData(DataOf(relation)) : -1;
 }
 
-int TfrmEditTrigger::IndexOfTriggerName(const QString& displayName) const {
-    if (NamingNewTrigger()) return -1;
-    return cbTriggers->findText(displayName);
-}
+int TfrmEditTrigger::IndexOfTriggerName(const QString& displayName) const { return m_box->IndexOfName(displayName); }
 
-bool TfrmEditTrigger::NamingNewTrigger() const { return cbTriggers->isEditable(); }
+bool TfrmEditTrigger::NamingNewTrigger() const { return m_box->Naming(); }
 
 IKLR_BaseInterface* TfrmEditTrigger::EntryObject(int index) const {
     if (index < 0 || index >= cbTriggers->count()) return nullptr;
@@ -498,14 +376,6 @@ IKLR_BaseInterface* TfrmEditTrigger::EntryObject(int index) const {
         if (at >= 0) return list->Get(at);
     }
     return nullptr;
-}
-
-bool TfrmEditTrigger::UpperCaseIdentifiers() {
-    QString option;
-    if (auto* session = ::Supports<IKLR_GUIDatabaseSession>(m_schema->GetSession()))
-        if (KStringList* regOptions = session->GetRegistrationOptions())
-            option = regOptions->Values(QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS"));
-    return option == QLatin1String("1") || !Supports(feMixedCaseIdentifiers);
 }
 
 bool TfrmEditTrigger::IsModified() const { return m_trigger && (m_trigger->IsNew() || m_trigger->IsChanged()); }
@@ -585,12 +455,6 @@ void TfrmEditTrigger::EnableEditing(bool on) {
     memDescription->setBackgroundRole(on ? QPalette::Base : QPalette::Button);
 }
 
-void TfrmEditTrigger::RestoreTriggerBox() {
-    QSignalBlocker block(cbTriggers);
-    cbTriggers->setValidator(nullptr);
-    cbTriggers->setEditable(false);
-}
-
 void TfrmEditTrigger::FillTriggers() {
     QSignalBlocker block(cbTriggers);
     cbTriggers->clear();
@@ -614,15 +478,13 @@ void TfrmEditTrigger::FillTriggers() {
 // The question
 
 bool TfrmEditTrigger::AskToSave(const QString& key, const QString& text) {
-    switch (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, key, mrYes, this)) {
-    case mrYes:
-        m_triggerFrame->BeforeSave();
-        if (m_optionsFrame) m_optionsFrame->BeforeSave();
-        if (TfrmMessage::Execute(m_trigger) != mrOk) return false;
-        return SaveTrigger();
-    case mrNo: return true;
-    default: return false;
-    }
+    return KLR_AskPendingSave(
+        this, key, text, m_trigger,
+        [this] {
+            m_triggerFrame->BeforeSave();
+            if (m_optionsFrame) m_optionsFrame->BeforeSave();
+        },
+        [this] { return SaveTrigger(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -636,13 +498,12 @@ void TfrmEditTrigger::cbRelationsChange() {
     if (IsModified() && selected != m_relation) {
         if (!AskToSave(QStringLiteral("editor.trigger.selectnew"),
                        QStringLiteral("Modifications have not been saved - save before selecting a different trigger?"))) {
-            QSignalBlocker block(cbRelations);
-            cbRelations->setCurrentIndex(IndexOfRelation(m_relation));
+            KLR_SelectEntry(cbRelations, IndexOfRelation(m_relation));
             return;
         }
     }
     ReleaseTrigger();
-    RestoreTriggerBox();
+    m_box->StopNaming();
     {
         QSignalBlocker block(cbTriggers);
         cbTriggers->clear();
@@ -670,10 +531,7 @@ void TfrmEditTrigger::cbRelationsChange() {
             for (TfrmIBSEditorFrame* f : {m_triggerFrame, m_optionsFrame})
                 if (f) f->AttachObject(m_relation);
         } else {
-            {
-                QSignalBlocker block(cbTriggers);
-                cbTriggers->setCurrentIndex(0);
-            }
+            KLR_SelectEntry(cbTriggers, 0);
             LoadSelectedTrigger();
             EnableEditing(true);
         }
@@ -695,18 +553,11 @@ void TfrmEditTrigger::cbTriggersChange() {
             aLoadFromFile->setEnabled(m_relation != nullptr);
         }
     } else {
-        if (IsModified() && IndexOfTriggerName(m_trigger->GetDisplayName()) != cbTriggers->currentIndex()) {
-            const QString wanted = cbTriggers->currentText();
-            if (!AskToSave(QStringLiteral("editor.trigger.selectnew"),
-                           QStringLiteral("Modifications have not been saved - save before selecting a different trigger?"))) {
-                QSignalBlocker block(cbTriggers);
-                cbTriggers->setCurrentIndex(m_trigger ? IndexOfTriggerName(m_trigger->GetDisplayName()) : -1);
-                return;
-            }
-            // A save of a new trigger refilled the box: the choice stands by its name
-            QSignalBlocker block(cbTriggers);
-            cbTriggers->setCurrentIndex(IndexOfTriggerName(wanted));
-        }
+        if (!m_box->ConfirmMove(IsModified(), [this] {
+                return AskToSave(QStringLiteral("editor.trigger.selectnew"),
+                                 QStringLiteral("Modifications have not been saved - save before selecting a different trigger?"));
+            }))
+            return;
         TScreenWaitScope wait;
         LoadSelectedTrigger();
     }
@@ -715,22 +566,10 @@ void TfrmEditTrigger::cbTriggersChange() {
 }
 
 void TfrmEditTrigger::cbSchemaChange() {
-    if (!m_schemaList || cbSchema->currentIndex() < 0) return;
-    if (IsModified()) {
-        IKLR_Schema* own = m_trigger->GetSchema();
-        if (own && cbSchema->findText(own->GetName()) != cbSchema->currentIndex()) {
-            if (!AskToSave(QStringLiteral("editor.trigger.selectnewschema"),
-                           QStringLiteral("Modifications have not been saved - save before selecting a different schema?"))) {
-                QSignalBlocker block(cbSchema);
-                cbSchema->setCurrentIndex(cbSchema->findText(own->GetName()));
-                return;
-            }
-        }
-    }
-    auto* implementor = reinterpret_cast<TObject*>(cbSchema->currentData().value<quintptr>());
-    const int at = m_schemaList->IndexOfObject(implementor);
-    auto* schema = at < 0 ? nullptr : ::Supports<IKLR_Schema>(m_schemaList->Get(at));
-    if (!schema || schema == m_schema) return;
+    IKLR_Schema* schema = KLR_PickedSchema(cbSchema, m_schemaList, m_schema, IsModified() ? m_trigger->GetSchema() : nullptr,
+                                           QStringLiteral("editor.trigger.selectnewschema"),
+                                           [this](const QString& key, const QString& text) { return AskToSave(key, text); });
+    if (!schema) return;
     TScreenWaitScope wait;
     ReleaseTrigger();
     Listen(false);
@@ -738,7 +577,7 @@ void TfrmEditTrigger::cbSchemaChange() {
     m_relations = m_schema->GetRelations();
     m_triggerList = m_schema->GetTriggers();
     Listen(true);
-    RestoreTriggerBox();
+    m_box->StopNaming();
     {
         QSignalBlocker block(cbTriggers);
         cbTriggers->clear();
@@ -781,14 +620,7 @@ void TfrmEditTrigger::ShowNewTrigger() {
         f->AttachObject(m_relation);
         f->AttachSubObject(m_trigger);
     }
-    m_inChange = true;
-    cbTriggers->setCurrentIndex(-1);
-    cbTriggers->setEditable(true);
-    cbTriggers->setValidator(UpperCaseIdentifiers() ? new TUpperValidator(cbTriggers) : nullptr);
-    if (IKLR_SchemaOptions* options = m_schema->GetSchemaOptions())
-        if (cbTriggers->lineEdit()) cbTriggers->lineEdit()->setMaxLength(options->GetMaxIdentifierLength(otTrigger));
-    cbTriggers->setEditText(m_trigger->GetName());
-    m_inChange = false;
+    m_box->StartNaming(m_schema, m_trigger->GetName());
     m_triggerFrame->ObjectToGUI();
     ShowDescriptionTabs();
     EnableEditing(true);
@@ -817,14 +649,12 @@ void TfrmEditTrigger::btnSaveClick() {
     }
     if (m_trigger->IsNew()) {
         if (cbTriggers->currentText().trimmed().isEmpty()) return;
-        if (DSAIdentsMessageDlg(QStringLiteral("Create new trigger?"), mtConfirmation, mbYesNoCancel, 0,
-                                QStringLiteral("editor.trigger.createnew"), mrYes, this) == mrYes)
+        if (KLR_Confirmed(this, QStringLiteral("Create new trigger?"), QStringLiteral("editor.trigger.createnew")))
             SaveTrigger();
         return;
     }
     if (m_trigger->IsChanged()) {
-        if (DSAIdentsMessageDlg(QStringLiteral("Alter trigger %1?").arg(m_trigger->GetName()), mtConfirmation,
-                                mbYesNoCancel, 0, QStringLiteral("editor.trigger.alter"), mrYes, this) == mrYes)
+        if (KLR_Confirmed(this, QStringLiteral("Alter trigger %1?").arg(m_trigger->GetName()), QStringLiteral("editor.trigger.alter")))
             SaveTrigger();
         return;
     }
@@ -869,11 +699,8 @@ bool TfrmEditTrigger::SaveTrigger() {
         for (TfrmIBSEditorFrame* f : {m_triggerFrame, m_optionsFrame})
             if (f) f->AttachSubObject(nullptr);
         m_ddlFrame->SetObject(nullptr);
-        RestoreTriggerBox();
-        {
-            QSignalBlocker block(cbTriggers);
-            cbTriggers->setCurrentIndex(-1);
-        }
+        m_box->StopNaming();
+        m_box->Select(-1);
         cbRelations->setEnabled(true);
         aNew->setEnabled(true);
         cbSchema->setEnabled(true);
@@ -883,13 +710,12 @@ bool TfrmEditTrigger::SaveTrigger() {
         if (!m_trigger) {
             // The list event did not reach the box (the trigger's relation is not listed here)
             FillTriggers();
-            QSignalBlocker block(cbTriggers);
-            cbTriggers->setCurrentIndex(IndexOfTriggerName(trigger->GetDisplayName()));
+            m_box->Select(IndexOfTriggerName(trigger->GetDisplayName()));
         }
         if (!m_trigger && cbTriggers->currentIndex() >= 0) LoadSelectedTrigger();
         cbTriggersChange();
     } else {
-        RestoreTriggerBox();
+        m_box->StopNaming();
         trigger->Loaded();
         m_schema->ModifySchemaObject(trigger);
         RefreshDDLPage();
@@ -903,22 +729,17 @@ bool TfrmEditTrigger::SaveTrigger() {
 void TfrmEditTrigger::btnDropClick() {
     if (!m_trigger) return;
     if (m_trigger->IsNew()) {
-        if (DSAIdentsMessageDlg(QStringLiteral("Cancel creation of new trigger?"), mtConfirmation, mbYesNoCancel, 0,
-                                QStringLiteral("editor.trigger.cancelnew"), mrYes, this) != mrYes)
+        if (!KLR_Confirmed(this, QStringLiteral("Cancel creation of new trigger?"), QStringLiteral("editor.trigger.cancelnew")))
             return;
         ReleaseTrigger();
-        RestoreTriggerBox();
-        {
-            QSignalBlocker block(cbTriggers);
-            cbTriggers->setCurrentIndex(cbTriggers->count() > 0 ? 0 : -1);
-        }
+        m_box->StopNaming();
+        m_box->Select(cbTriggers->count() > 0 ? 0 : -1);
         cbRelationsChange();
         cbRelations->setEnabled(true);
         cbSchema->setEnabled(true);
         return;
     }
-    if (DSAIdentsMessageDlg(QStringLiteral("Drop trigger %1?").arg(m_trigger->GetName()), mtWarning, mbYesNoCancel, 0,
-                            QStringLiteral("editor.trigger.drop"), mrYes, this) != mrYes)
+    if (!KLR_Confirmed(this, QStringLiteral("Drop trigger %1?").arg(m_trigger->GetName()), QStringLiteral("editor.trigger.drop"), mtWarning))
         return;
     auto* dropable = ::Supports<IKLR_Dropable>(m_trigger);
     const QString sql = dropable ? dropable->GetDropSQL() : QString();
@@ -938,10 +759,7 @@ void TfrmEditTrigger::btnDropClick() {
             QSignalBlocker block(cbTriggers);
             cbTriggers->removeItem(i);
         }
-    {
-        QSignalBlocker block(cbTriggers);
-        cbTriggers->setCurrentIndex(-1);
-    }
+    m_box->Select(-1);
     cbTriggersChange();
 }
 
@@ -1003,12 +821,7 @@ void TfrmEditTrigger::aLoadFromFileExecute() {
         f->AttachObject(m_relation);
         f->AttachSubObject(m_trigger);
     }
-    m_inChange = true;
-    cbTriggers->setCurrentIndex(-1);
-    cbTriggers->setEditable(true);
-    cbTriggers->setValidator(UpperCaseIdentifiers() ? new TUpperValidator(cbTriggers) : nullptr);
-    cbTriggers->setEditText(m_trigger->GetName());
-    m_inChange = false;
+    m_box->StartNaming(m_schema, m_trigger->GetName());
     m_triggerFrame->ObjectToGUI();
     ShowDescriptionTabs();
     EnableEditing(true);
@@ -1106,29 +919,11 @@ void TfrmEditTrigger::memDescriptionChange() {
     if (auto* d = ::Supports<IKLR_Describable>(m_trigger)) d->SetDescription(memDescription->toPlainText());
 }
 
-void TfrmEditTrigger::RefreshDDLPage() {
-    if (!m_ddlFrame) return;
-    m_ddlFrame->ClearDDL();
-    if (m_trigger) {
-        m_ddlFrame->SetObject(::Supports<IKLR_DDLExtractable>(m_trigger));
-        m_ddlFrame->RefreshDDL();
-    }
-}
+void TfrmEditTrigger::RefreshDDLPage() { KLR_RefreshDDLPage(m_ddlFrame, m_trigger); }
 
 void TfrmEditTrigger::pcTriggerChange() {
-    QWidget* shown = pcTrigger->currentWidget();
-    if (shown == tsDDL) {
-        RefreshDDLPage();
-    } else if (shown == tsDependencies && m_trigger) {
-        if (!m_dependenciesFrame) {
-            m_dependenciesFrame = TfrmDependencies::Create(tsDependencies, m_schema);
-            tsDependencies->layout()->addWidget(m_dependenciesFrame);
-        }
-        m_dependenciesFrame->SetObject(::Supports<IKLR_Dependable>(m_trigger));
-        m_dependenciesFrame->RefreshDependencies();
-    } else if (shown == tsOptions && m_optionsFrame && m_trigger) {
-        m_optionsFrame->ObjectToGUI();
-    }
+    KLR_RefreshEditorPage({pcTrigger, tsDDL, m_ddlFrame, tsDependencies, &m_dependenciesFrame, m_schema, tsOptions, m_optionsFrame},
+                          m_trigger);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1142,11 +937,7 @@ void TfrmEditTrigger::ReloadChangedTrigger() {
             return;
     }
     if (!m_trigger || NamingNewTrigger()) return;
-    const int index = IndexOfTriggerName(m_trigger->GetDisplayName());
-    {
-        QSignalBlocker block(cbTriggers);
-        cbTriggers->setCurrentIndex(index);
-    }
+    m_box->Select(IndexOfTriggerName(m_trigger->GetDisplayName()));
     LoadSelectedTrigger();
     RefreshDDLPage();
 }
@@ -1184,10 +975,7 @@ void TfrmEditTrigger::ListEvent(IKLR_ListEvent* event) {
             added = true;
         }
         if (!m_trigger && !NamingNewTrigger()) {
-            {
-                QSignalBlocker block(cbTriggers);
-                cbTriggers->setCurrentIndex(added ? index : -1);
-            }
+            KLR_SelectEntry(cbTriggers, added ? index : -1);
             cbTriggersChange();
         }
         return;
@@ -1212,38 +1000,16 @@ void TfrmEditTrigger::ListEvent(IKLR_ListEvent* event) {
             }
             return;
         }
-        if (!triggerList) return;
-        const int index = cbTriggers->findData(DataOf(item));
-        if (index < 0) return;
-        if (index == cbTriggers->currentIndex() && !NamingNewTrigger()) {
-            {
-                QSignalBlocker block(cbTriggers);
-                cbTriggers->removeItem(index);
-                cbTriggers->setCurrentIndex(-1);
-            }
-            ReleaseTrigger();
-            cbTriggersChange();
-        } else {
-            QSignalBlocker block(cbTriggers);
-            cbTriggers->removeItem(index);
-        }
+        if (triggerList) m_box->RemoveEntry(item);
         return;
     }
-    case leItemModified: {
-        if (!triggerList || !m_trigger || m_trigger->IsNew()) return;
-        if (DisplayNameOf(item) != m_trigger->GetDisplayName()) return;
-        if (ImplementorOf(event->GetNewItem()) == ImplementorOf(m_trigger)) return;
-        // Outside the list's dispatch, since the question may save
-        QPointer<TfrmEditTrigger> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self) self->ReloadChangedTrigger();
-        });
+    case leItemModified:
+        if (triggerList) m_box->QueueReload(event, this);
         return;
-    }
     case leBeforeDestroy: {
         if (relationList) {
             ReleaseTrigger();
-            RestoreTriggerBox();
+            m_box->StopNaming();
             aNew->setEnabled(false);
             cbRelations->setEnabled(true);
             {
@@ -1282,37 +1048,17 @@ void TfrmEditTrigger::ListEvent(IKLR_ListEvent* event) {
             const bool selected = index >= 0 && index == cbRelations->currentIndex();
             if (selected) {
                 ReleaseTrigger();
-                QSignalBlocker block(cbTriggers);
-                cbTriggers->setCurrentIndex(-1);
+                KLR_SelectEntry(cbTriggers, -1);
             }
             if (index >= 0) cbRelations->setItemText(index, DisplayNameOf(item));
             if (selected) {
                 m_relation = nullptr;
-                {
-                    QSignalBlocker block(cbRelations);
-                    cbRelations->setCurrentIndex(index);
-                }
+                KLR_SelectEntry(cbRelations, index);
                 cbRelationsChange();
             }
             return;
         }
-        if (!triggerList) return;
-        int remembered = -1;
-        if (m_trigger && !m_trigger->IsNew() && m_trigger->GetDisplayName() == oldName) {
-            remembered = cbTriggers->currentIndex();
-            ReleaseTrigger();
-            QSignalBlocker block(cbTriggers);
-            cbTriggers->setCurrentIndex(-1);
-        }
-        const int index = NamingNewTrigger() ? -1 : cbTriggers->findText(oldName);
-        if (index >= 0) cbTriggers->setItemText(index, DisplayNameOf(item));
-        if (remembered >= 0) {
-            {
-                QSignalBlocker block(cbTriggers);
-                cbTriggers->setCurrentIndex(remembered);
-            }
-            cbTriggersChange();
-        }
+        if (triggerList) m_box->RenameEntry(oldName, item);
         return;
     }
     case leBeforeItemReload: return;
@@ -1322,10 +1068,7 @@ void TfrmEditTrigger::ListEvent(IKLR_ListEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // The editor base's contract
 
-QString TfrmEditTrigger::OpenWindowText() {
-    if (!m_trigger) return TfrmIBSEditorForm::OpenWindowText();
-    return KLR_ObjectWindowText(m_trigger->GetName());
-}
+QString TfrmEditTrigger::OpenWindowText() { return KLR_EditorWindowText(this, m_trigger); }
 
 void TfrmEditTrigger::PrintForm() {
     if (!m_trigger || !TfrmObjectEditorBase::ReportSlot()) return;
@@ -1334,20 +1077,9 @@ void TfrmEditTrigger::PrintForm() {
 
 void TfrmEditTrigger::OpenAnotherEditor() {
     QWidget* owner = TfrmNavigator::OwnerOf(this);
-    if (m_trigger && m_trigger->IsNew()) {
-        // The second window gets its own copy, still new, so no trigger has two windows that free it
-        auto* copy = ::Supports<IKLR_Trigger>(m_trigger->Copy());
-        if (!copy->IsNew()) copy->NewStateOnly();
-        copy->SetRelation(m_relation);
-        try {
-            MainWindowServices().AddMDIChild(Create(owner, m_schema, m_schemaList, m_relation, copy));
-        } catch (...) {
-            FreeTrigger(copy);
-            throw;
-        }
-        return;
-    }
-    MainWindowServices().AddMDIChild(Create(owner, m_schema, m_schemaList, m_relation, m_trigger));
+    KLR_OpenAnotherEditor<IKLR_Trigger>(
+        m_trigger, [&](IKLR_Trigger* trigger) { return Create(owner, m_schema, m_schemaList, m_relation, trigger); },
+        [this](IKLR_Trigger* copy) { copy->SetRelation(m_relation); });
 }
 
 QString TfrmEditTrigger::GetObjectName() { return m_trigger ? m_trigger->GetQualifiedName() : QString(); }

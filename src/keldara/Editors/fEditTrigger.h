@@ -37,6 +37,7 @@ class TfrmDDLFrame;
 class TfrmDependencies;
 class TfrmIBSEditorFrame;
 class TKLR_InterfaceList;
+class TListBoundBox;
 class TKLR_Statement;
 class TKLR_Transaction;
 
@@ -156,7 +157,6 @@ protected:
 private:
     void Build();
     bool Supports(TKLR_Feature feature) const;
-    bool UpperCaseIdentifiers();
     void FillRelations(bool everyRelation);
     void FillTriggers();
     void Listen(bool on);
@@ -165,7 +165,6 @@ private:
     int IndexOfTriggerName(const QString& displayName) const;
     void SetTriggerCaption();
     void RefreshDDLPage();
-    void RestoreTriggerBox();
     void ShowDescriptionTabs();
     // The asking-to-save question; true when the change may go on
     bool AskToSave(const QString& key, const QString& text);
@@ -192,6 +191,6 @@ private:
     IKLR_SyntaxChecker* m_syntaxChecker = nullptr;
     QString m_fileName;
     QString m_captionPrefix;
-    bool m_inChange = false;
+    std::unique_ptr<TListBoundBox> m_box;
     bool m_listening = false;
 };

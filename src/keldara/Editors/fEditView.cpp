@@ -27,6 +27,7 @@
 #include "Editors/fEditTrigger.h"
 #include "Editors/fExtractOptions.h"
 #include "Editors/uEditorStatements.h"
+#include "Editors/uObjectEditorFrame.h"
 #include "fIBSEditorFrame.h"
 #include "fMain.h"
 #include "fMessage.h"
@@ -58,31 +59,11 @@ namespace {
 
 const char kUnit[] = "fEditView";
 
-// The wait window, hidden on every road out
-class TWaitWindow {
-public:
-    TWaitWindow(const QString& text, int steps) {
-        if (steps > 0) TfrmWaitAMoment::ShowForm(QStringLiteral("Please wait..."), text, true, steps);
-        else TfrmWaitAMoment::ShowForm(QStringLiteral("Please wait..."), text);
-    }
-    ~TWaitWindow() { TfrmWaitAMoment::HideForm(); }
-    TWaitWindow(const TWaitWindow&) = delete;
-    TWaitWindow& operator=(const TWaitWindow&) = delete;
-};
-
 // A list that frees its items with it
 class TOwnedDDLList : public TDDLList {
 public:
     ~TOwnedDDLList() override { FreeItems(); }
 };
-
-TObject* ImplementorOf(IKLR_BaseInterface* item) { return item ? item->GetImplementor() : nullptr; }
-QVariant DataOf(IKLR_BaseInterface* item) { return QVariant::fromValue(quintptr(ImplementorOf(item))); }
-
-QString DisplayNameOf(IKLR_BaseInterface* item) {
-    if (auto* so = Supports<IKLR_SchemaObject>(item)) return so->GetDisplayName();
-    return item ? item->GetName() : QString();
-}
 
 }  // namespace
 
@@ -114,64 +95,32 @@ void TfrmEditView::Build() {
     setMinimumSize(550, 150);
     setProperty("HelpContext", 3040);
     setWindowTitle(QStringLiteral("View Editor"));
-    QMainWindow* inner = InnerWindow();
-    tbButtons = new QToolBar(QStringLiteral("Buttons"), inner);
-    tbButtons->setObjectName(QStringLiteral("tbButtons"));
-    tbSelection = new QToolBar(QStringLiteral("Selection"), inner);
-    tbSelection->setObjectName(QStringLiteral("tbSelection"));
+    KLR_AddEditorBars(this, tbButtons, tbSelection, false);
+    KLR_AddEditorActions(
+        this,
+        {
+            {&aNew, "aNew", QStringLiteral("New View"), 6, QStringLiteral("Ctrl+N"), true, [this] { btnNewClick(); }},
+            {&aSave, "aSave", QStringLiteral("Create/Alter View"), 67, QStringLiteral("Ctrl+S"), false, [this] { btnSaveClick(); }},
+            {&aDrop, "aDrop", QStringLiteral("Drop View"), 68, QStringLiteral("Ctrl+D"), false, [this] { btnDropClick(); }},
+            {&aExtractDDL, "aExtractDDL", QStringLiteral("Extract DDL..."), 65, QString(), false, [this] { miSQLClick(); }},
+            {&miTriggers, "miTriggers", QStringLiteral("Triggers..."), -1, QString(), false, [this] { miTriggersClick(); }},
+            {&miBrowse, "miBrowse", QStringLiteral("Quick Browse Data..."), -1, QString(), false, [this] { miBrowseClick(); }},
+            {&aExportData, "aExportData", QStringLiteral("Export Data..."), -1, QString(), false, [this] { aExportDataExecute(); }},
+            {&miCountRows, "miCountRows", QStringLiteral("Count View Rows"), -1, QString(), false, [this] { miCountRowsClick(); }},
+            {&miDuplicate, "miDuplicate", QStringLiteral("Duplicate View..."), -1, QString(), false, [this] { miDuplicateClick(); }},
+            {&aVisualQueryBuilder, "aVisualQueryBuilder", QStringLiteral("Visual Query Builder"), -1, QString(), false,
+             [this] { aVisualQueryBuilderExecute(); }},
+            {&btnComment, "btnComment", QStringLiteral("Comment Selected Block"), -1, QString(), false, [this] { btnCommentClick(); }},
+        },
+        TEditorErrors::Show);
+    KLR_AddToBar(tbButtons, {aNew, aSave, aDrop, aExtractDDL});
+    KLR_AddDropDownButton(this, tbButtons, "pmView", QStringLiteral("View..."), {miTriggers, aExtractDDL});
+    KLR_AddDropDownButton(this, tbButtons, "pmMoreTools", QStringLiteral("More Tools"), {miBrowse, aExportData, miCountRows, miDuplicate});
+    KLR_AddToBar(tbButtons, {aVisualQueryBuilder, btnComment});
 
-    TImageList* images = KLR_StdImgList();
-    auto action = [&](const char* name, const QString& text, int image, const QString& key, bool enabled) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QLatin1String(name));
-        a->setToolTip(text);
-        if (images && image >= 0) a->setIcon(images->Icon(image));
-        if (!key.isEmpty()) a->setShortcut(QKeySequence(key));
-        a->setEnabled(enabled);
-        aDefaultActions()->Add(a);
-        addAction(a);
-        return a;
-    };
-    aNew = action("aNew", QStringLiteral("New View"), 6, QStringLiteral("Ctrl+N"), true);
-    aSave = action("aSave", QStringLiteral("Create/Alter View"), 67, QStringLiteral("Ctrl+S"), false);
-    aDrop = action("aDrop", QStringLiteral("Drop View"), 68, QStringLiteral("Ctrl+D"), false);
-    aExtractDDL = action("aExtractDDL", QStringLiteral("Extract DDL..."), 65, QString(), false);
-    miTriggers = action("miTriggers", QStringLiteral("Triggers..."), -1, QString(), false);
-    miBrowse = action("miBrowse", QStringLiteral("Quick Browse Data..."), -1, QString(), false);
-    aExportData = action("aExportData", QStringLiteral("Export Data..."), -1, QString(), false);
-    miCountRows = action("miCountRows", QStringLiteral("Count View Rows"), -1, QString(), false);
-    miDuplicate = action("miDuplicate", QStringLiteral("Duplicate View..."), -1, QString(), false);
-    aVisualQueryBuilder = action("aVisualQueryBuilder", QStringLiteral("Visual Query Builder"), -1, QString(), false);
-    btnComment = action("btnComment", QStringLiteral("Comment Selected Block"), -1, QString(), false);
-
-    tbButtons->addAction(aNew);
-    tbButtons->addAction(aSave);
-    tbButtons->addAction(aDrop);
-    tbButtons->addAction(aExtractDDL);
-    auto dropDown = [&](const char* name, const QString& caption, const std::vector<QAction*>& items) {
-        auto* menu = new QMenu(caption, this);
-        menu->setObjectName(QLatin1String(name));
-        for (QAction* a : items) menu->addAction(a);
-        auto* button = new QToolButton(tbButtons);
-        button->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
-        button->setText(caption);
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        tbButtons->addWidget(button);
-        return menu;
-    };
-    dropDown("pmView", QStringLiteral("View..."), {miTriggers, aExtractDDL});
-    dropDown("pmMoreTools", QStringLiteral("More Tools"), {miBrowse, aExportData, miCountRows, miDuplicate});
-    tbButtons->addAction(aVisualQueryBuilder);
-    tbButtons->addAction(btnComment);
-
-    lblSchema = new QLabel(QStringLiteral("Schema "), tbSelection);
-    lblSchema->setObjectName(QStringLiteral("lblSchema"));
     cbSchema = new QComboBox(tbSelection);
     cbSchema->setObjectName(QStringLiteral("cbSchema"));
-    lblView = new QLabel(QStringLiteral(" View "), tbSelection);
-    lblView->setObjectName(QStringLiteral("lblView"));
+    KLR_AddSelectionField(tbSelection, lblSchema, "lblSchema", QStringLiteral("Schema "), cbSchema, true);
     auto* cbViewsBox = new TDropDownComboBox(tbSelection);
     cbViewsBox->OnDropDown = [this] { cbViewsDropDown(); };
     cbViews = cbViewsBox;
@@ -179,70 +128,31 @@ void TfrmEditView::Build() {
     cbViews->setMaxVisibleItems(24);
     cbViews->setMinimumContentsLength(28);
     cbViews->setInsertPolicy(QComboBox::NoInsert);
-    tbSelection->addWidget(lblSchema)->setObjectName(QStringLiteral("lblSchemaItem"));
-    tbSelection->addWidget(cbSchema)->setObjectName(QStringLiteral("cbSchemaItem"));
-    tbSelection->addWidget(lblView);
-    tbSelection->addWidget(cbViews);
+    KLR_AddSelectionField(tbSelection, lblView, "lblView", QStringLiteral(" View "), cbViews);
+    m_box = std::make_unique<TListBoundBox>(cbViews, this, otView, TListBoundBox::DisplayNames);
+    m_box->Hooks.Edited = [this] { return m_view; };
+    m_box->Hooks.Change = [this] { cbViewsChange(); };
+    m_box->Hooks.Release = [this] { ReleaseView(); };
+    m_box->Hooks.Reload = [this] { ReloadChangedView(); };
+    m_box->Hooks.Emptied = [this] {
+        aNew->setEnabled(true);
+        cbViewsChange();
+    };
 
-    pcView = new QTabWidget(inner);
+    pcView = new QTabWidget(InnerWindow());
     pcView->setObjectName(QStringLiteral("pcView"));
-    auto page = [&](const char* name, const QString& caption) {
-        auto* w = new QWidget(pcView);
-        w->setObjectName(QLatin1String(name));
-        auto* l = new QVBoxLayout(w);
-        l->setContentsMargins(2, 2, 2, 2);
-        pcView->addTab(w, caption);
-        return w;
-    };
-    tsView = page("tsView", QStringLiteral("View"));
-    tsDescription = page("tsDescription", QStringLiteral("Description"));
-    memDescription = new QPlainTextEdit(tsDescription);
-    memDescription->setObjectName(QStringLiteral("memDescription"));
-    memDescription->setReadOnly(true);
-    memDescription->setBackgroundRole(QPalette::Button);
-    tsDescription->layout()->addWidget(memDescription);
-    tsDDL = page("tsDDL", QStringLiteral("DDL"));
-    tsDependencies = page("tsDependencies", QStringLiteral("Dependencies"));
-    tsData = page("tsData", QStringLiteral("Data"));
-    inner->setCentralWidget(pcView);
-    StatusBar = new QStatusBar(inner);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    for (int width : {60, 60, 50}) {
-        auto* panel = new QLabel(StatusBar);
-        panel->setMinimumWidth(width);
-        StatusBar->addWidget(panel);
-    }
-    inner->setStatusBar(StatusBar);
+    tsView = KLR_AddEditorPage(pcView, "tsView", QStringLiteral("View"));
+    memDescription = KLR_AddDescriptionPage(pcView, tsDescription);
+    tsDDL = KLR_AddEditorPage(pcView, "tsDDL", QStringLiteral("DDL"));
+    tsDependencies = KLR_AddEditorPage(pcView, "tsDependencies", QStringLiteral("Dependencies"));
+    tsData = KLR_AddEditorPage(pcView, "tsData", QStringLiteral("Data"));
+    InnerWindow()->setCentralWidget(pcView);
+    StatusBar = KLR_AddStatusPanels(this, {60, 60, 50});
 
-    auto shown = [this](const std::function<void()>& f) {
-        return [this, f] {
-            try {
-                f();
-            } catch (const std::exception& e) {
-                TfrmMessage::Execute(e);
-            }
-        };
-    };
-    connect(aNew, &QAction::triggered, this, shown([this] { btnNewClick(); }));
-    connect(aSave, &QAction::triggered, this, shown([this] { btnSaveClick(); }));
-    connect(aDrop, &QAction::triggered, this, shown([this] { btnDropClick(); }));
-    connect(aExtractDDL, &QAction::triggered, this, shown([this] { miSQLClick(); }));
-    connect(miTriggers, &QAction::triggered, this, shown([this] { miTriggersClick(); }));
-    connect(miBrowse, &QAction::triggered, this, shown([this] { miBrowseClick(); }));
-    connect(aExportData, &QAction::triggered, this, shown([this] { aExportDataExecute(); }));
-    connect(miCountRows, &QAction::triggered, this, shown([this] { miCountRowsClick(); }));
-    connect(miDuplicate, &QAction::triggered, this, shown([this] { miDuplicateClick(); }));
-    connect(aVisualQueryBuilder, &QAction::triggered, this, shown([this] { aVisualQueryBuilderExecute(); }));
-    connect(btnComment, &QAction::triggered, this, shown([this] { btnCommentClick(); }));
     connect(cbSchema, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_inChange) cbSchemaChange();
     });
-    connect(cbViews, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_inChange && !NamingNewView()) cbViewsChange();
-    });
-    connect(cbViews, &QComboBox::editTextChanged, this, [this] {
-        if (!m_inChange && NamingNewView()) cbViewsChange();
-    });
+    m_box->Connect(this, &m_inChange);
     connect(memDescription, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_inChange) memDescriptionChange();
     });
@@ -282,10 +192,7 @@ TfrmEditView::~TfrmEditView() {
     if (m_probe) FreeObject(std::exchange(m_probe, nullptr));
 }
 
-bool TfrmEditView::Supports(TKLR_Feature feature) const {
-    IKLR_SchemaOptions* options = m_schema ? m_schema->GetSchemaOptions() : nullptr;
-    return options && options->SupportsGeneralFeature(feature);
-}
+bool TfrmEditView::Supports(TKLR_Feature feature) const { return KLR_SchemaSupports(m_schema, feature); }
 
 void TfrmEditView::FormCreate() {
     KLR_ASSERT(m_schema, kUnit, "the view editor has no schema");
@@ -293,18 +200,7 @@ void TfrmEditView::FormCreate() {
     IKLR_SchemaOptions* options = m_schema->GetSchemaOptions();
 
     // 2. The schema box only on a server with several schemas; triggers only where views have them
-    const bool multiple = Supports(feMultipleSchemas);
-    for (QAction* a : tbSelection->actions())
-        if (a->objectName() == QLatin1String("lblSchemaItem") || a->objectName() == QLatin1String("cbSchemaItem"))
-            a->setVisible(multiple);
-    if (multiple && m_schemaList) {
-        QSignalBlocker block(cbSchema);
-        for (int i = 0; i < m_schemaList->Count(); ++i) {
-            IKLR_BaseInterface* s = m_schemaList->Get(i);
-            cbSchema->addItem(s->GetName(), DataOf(s));
-        }
-        cbSchema->setCurrentIndex(cbSchema->findText(m_schema->GetName()));
-    }
+    KLR_FillSchemaBox(tbSelection, cbSchema, m_schemaList, m_schema);
     miTriggers->setVisible(Supports(feTriggersOnViews));
     // 3.
     if (options && cbViews->lineEdit()) cbViews->lineEdit()->setMaxLength(options->GetMaxIdentifierLength(otView));
@@ -322,28 +218,13 @@ void TfrmEditView::FormCreate() {
     pcView->setTabVisible(pcView->indexOf(tsDependencies), dependencies);
 
     // 5. The DDL page; the view page with its toolbar docked beside the buttons
-    m_ddlFrame = KLR_CreateForm<TfrmDDLFrame>(this, m_schema);
-    m_ddlFrame->setParent(tsDDL);
-    tsDDL->layout()->addWidget(m_ddlFrame);
-    QWidget* page = KLR_GetGUIComponent(this, m_schema, GUICategory::EditorPages, GUIEditorPage::View);
-    m_viewFrame = qobject_cast<TfrmIBSEditorFrame*>(page);
-    if (!m_viewFrame) {
-        delete page;
-        throw Exception(QStringLiteral("The server offers no view page."));
-    }
-    m_viewFrame->setParent(tsView);
-    tsView->layout()->addWidget(m_viewFrame);
+    m_ddlFrame = KLR_PlaceDDLFrame(this, m_schema, tsDDL);
+    m_viewFrame = KLR_PlaceServerPage(this, m_schema, GUIEditorPage::View, tsView, QStringLiteral("The server offers no view page."));
     // The buttons on the first row; the page's toolbar first on the second, the selection after it
     QMainWindow* inner = InnerWindow();
     inner->addToolBar(Qt::TopToolBarArea, tbButtons);
     inner->addToolBarBreak(Qt::TopToolBarArea);
-    if (QToolBar* toolbar = m_viewFrame->GetToolbar()) {
-        toolbar->setParent(inner);
-        toolbar->setObjectName(QStringLiteral("tbAdditionalButtons"));
-        toolbar->setMovable(true);
-        tbAdditionalButtons = toolbar;
-        inner->addToolBar(Qt::TopToolBarArea, toolbar);
-    }
+    tbAdditionalButtons = KLR_DockPageToolbar(this, m_viewFrame);
     inner->addToolBar(Qt::TopToolBarArea, tbSelection);
 
     // 6. The status bar; the data page
@@ -363,11 +244,9 @@ void TfrmEditView::FormCreate() {
         s->SetTransaction(m_transaction.get());
 
     // 8.
-    m_views = m_schema->GetViews();
-    FillViews();
-    m_captionPrefix = QStringLiteral("View Editor: ");
-    if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator())
-        m_captionPrefix += navigator->GetSessionIdentifier();
+    m_box->Bind(m_schema->GetViews());
+    m_box->Fill();
+    m_captionPrefix = KLR_EditorCaptionPrefix(QStringLiteral("View Editor"));
     SetCaption(m_captionPrefix + QStringLiteral(" []"));
 
     // The language texts, the toolbars' layout (after the frame's toolbar joined) and the list
@@ -384,66 +263,25 @@ void TfrmEditView::FormCreate() {
         m_view = view;
         PrepareNewView();
     } else {
-        if (view) {
-            QSignalBlocker block(cbViews);
-            cbViews->setCurrentIndex(IndexOfViewName(view->GetDisplayName()));
-        }
+        if (view) m_box->Select(m_box->IndexOfName(view->GetDisplayName()));
         cbViewsChange();
     }
-    // 10.
-    if (m_views) m_views->RegisterListener(this);
     m_listening = true;
 }
 
 void TfrmEditView::Unlisten() {
     if (!m_listening) return;
     m_listening = false;
-    if (m_views) m_views->UnRegisterListener(this);
+    m_box->Unbind();
     if (m_schema) m_schema->UnregisterListListener(this);
 }
 
-void TfrmEditView::FillViews() {
-    QSignalBlocker block(cbViews);
-    cbViews->clear();
-    std::vector<std::pair<QString, IKLR_BaseInterface*>> rows;
-    if (m_views)
-        for (int i = 0; i < m_views->Count(); ++i) rows.emplace_back(DisplayNameOf(m_views->Get(i)), m_views->Get(i));
-    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& r : rows) cbViews->addItem(r.first, DataOf(r.second));
-    cbViews->setCurrentIndex(-1);
-}
+bool TfrmEditView::NamingNewView() const { return m_box->Naming(); }
 
-bool TfrmEditView::NamingNewView() const { return cbViews->isEditable(); }
-
-int TfrmEditView::IndexOfViewName(const QString& name) const { return NamingNewView() ? -1 : cbViews->findText(name); }
-
-IKLR_View* TfrmEditView::SelectedView() const {
-    const int index = cbViews->currentIndex();
-    if (index < 0 || !m_views || NamingNewView()) return nullptr;
-    auto* object = reinterpret_cast<TObject*>(cbViews->itemData(index).value<quintptr>());
-    const int at = object ? m_views->IndexOfObject(object) : -1;
-    if (at < 0) return nullptr;
-    auto* view = ::Supports<IKLR_View>(m_views->Get(at));
-    if (!view) throw EIntfCastError(QStringLiteral("Object is not a IKLR_View"));
-    return view;
-}
-
-bool TfrmEditView::UpperCaseIdentifiers() {
-    QString option;
-    if (auto* session = ::Supports<IKLR_GUIDatabaseSession>(m_schema->GetSession()))
-        if (KStringList* regOptions = session->GetRegistrationOptions())
-            option = regOptions->Values(QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS"));
-    return option == QLatin1String("1") || !Supports(feMixedCaseIdentifiers);
-}
+TKLR_InterfaceList* TfrmEditView::Views() const { return m_box->List(); }
 
 void TfrmEditView::SetViewCaption() {
     SetCaption(m_captionPrefix + QStringLiteral(" [") + (m_view ? cbViews->currentText() : QString()) + QLatin1Char(']'));
-}
-
-void TfrmEditView::RestoreViewBox() {
-    QSignalBlocker block(cbViews);
-    cbViews->setValidator(nullptr);
-    cbViews->setEditable(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -471,25 +309,19 @@ void TfrmEditView::SetEditable(bool on) {
 
 void TfrmEditView::ShowView() {
     if (!NamingNewView()) {
-        if (IKLR_View* listed = SelectedView()) m_view = ::Supports<IKLR_View>(listed->Copy());
+        if (auto* listed = m_box->Selected<IKLR_View>("IKLR_View")) m_view = ::Supports<IKLR_View>(listed->Copy());
     }
     m_viewFrame->AttachObject(m_view);
     if (!m_view) {
         m_viewFrame->DisableGUI();
-        QSignalBlocker block(memDescription);
-        memDescription->clear();
-        memDescription->setBackgroundRole(QPalette::Button);
-        memDescription->setReadOnly(true);
+        KLR_ShowDescription(memDescription, nullptr);
         SetEditable(false);
     } else {
         m_dataFrame->SetObject(m_view);
         m_viewFrame->EnableGUI();
         auto* describable = ::Supports<IKLR_Describable>(m_view);
         if (describable && Supports(feObjectDescriptions)) {
-            QSignalBlocker block(memDescription);
-            memDescription->setPlainText(describable->GetDescription());
-            memDescription->setBackgroundRole(QPalette::Base);
-            memDescription->setReadOnly(false);
+            KLR_ShowDescription(memDescription, describable);
         } else {
             pcView->setTabVisible(pcView->indexOf(tsDescription), false);
         }
@@ -500,19 +332,12 @@ void TfrmEditView::ShowView() {
 }
 
 void TfrmEditView::PrepareNewView() {
-    m_inChange = true;
-    cbViews->setCurrentIndex(-1);
-    cbViews->setEditable(true);
-    cbViews->setValidator(UpperCaseIdentifiers() ? new TUpperValidator(cbViews) : nullptr);
-    if (IKLR_SchemaOptions* options = m_schema->GetSchemaOptions())
-        if (cbViews->lineEdit()) cbViews->lineEdit()->setMaxLength(options->GetMaxIdentifierLength(otView));
-    cbViews->setEditText(m_view->GetName());
+    m_box->StartNaming(m_schema, m_view->GetName());
     {
         QSignalBlocker block(pcView);
         pcView->setCurrentWidget(tsView);
         m_lastPage = tsView;
     }
-    m_inChange = false;
     m_dataFrame->SetObject(m_view);
     pcView->setTabVisible(pcView->indexOf(tsDescription),
                           Supports(feObjectDescriptions) && ::Supports<IKLR_Describable>(m_view));
@@ -535,14 +360,7 @@ bool TfrmEditView::DescriptionDiffers() {
 }
 
 bool TfrmEditView::AskPending(const QString& key, const QString& text) {
-    switch (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, key, mrYes, this)) {
-    case mrYes:
-        m_viewFrame->BeforeSave();
-        if (TfrmMessage::Execute(m_view) != mrOk) return false;
-        return SaveView();
-    case mrNo: return true;
-    default: return false;
-    }
+    return KLR_AskPendingSave(this, key, text, m_view, [this] { m_viewFrame->BeforeSave(); }, [this] { return SaveView(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -557,17 +375,11 @@ void TfrmEditView::cbViewsChange() {
         pcViewChange();
         return;
     }
-    if (IsObjectModified() && IndexOfViewName(m_view->GetDisplayName()) != cbViews->currentIndex()) {
-        const QString wanted = cbViews->currentText();
-        if (!AskPending(QStringLiteral("editor.view.selectnew"),
-                        QStringLiteral("Modifications have not been saved - save before selecting a different view?"))) {
-            QSignalBlocker block(cbViews);
-            cbViews->setCurrentIndex(m_view ? IndexOfViewName(m_view->GetDisplayName()) : -1);
-            return;
-        }
-        QSignalBlocker block(cbViews);
-        if (!NamingNewView()) cbViews->setCurrentIndex(IndexOfViewName(wanted));
-    }
+    if (!m_box->ConfirmMove(IsObjectModified(), [this] {
+            return AskPending(QStringLiteral("editor.view.selectnew"),
+                              QStringLiteral("Modifications have not been saved - save before selecting a different view?"));
+        }))
+        return;
     ReleaseView();
     TScreenWaitScope wait;
     ShowView();
@@ -581,31 +393,18 @@ void TfrmEditView::cbViewsExit() {
 void TfrmEditView::cbViewsDropDown() { m_schema->GetViews(); }
 
 void TfrmEditView::cbSchemaChange() {
-    if (!m_schemaList || cbSchema->currentIndex() < 0) return;
-    if (IsObjectModified()) {
-        IKLR_Schema* own = m_view->GetSchema();
-        if (own && cbSchema->findText(own->GetName()) != cbSchema->currentIndex()) {
-            if (!AskPending(QStringLiteral("editor.view.selectnewschema"),
-                            QStringLiteral("Modifications have not been saved - save before selecting a different schema?"))) {
-                QSignalBlocker block(cbSchema);
-                cbSchema->setCurrentIndex(cbSchema->findText(own->GetName()));
-                return;
-            }
-        }
-    }
-    auto* implementor = reinterpret_cast<TObject*>(cbSchema->currentData().value<quintptr>());
-    const int at = m_schemaList->IndexOfObject(implementor);
-    auto* schema = at < 0 ? nullptr : ::Supports<IKLR_Schema>(m_schemaList->Get(at));
-    if (!schema || schema == m_schema) return;
+    IKLR_Schema* schema = KLR_PickedSchema(cbSchema, m_schemaList, m_schema, IsObjectModified() ? m_view->GetSchema() : nullptr,
+                                           QStringLiteral("editor.view.selectnewschema"),
+                                           [this](const QString& key, const QString& text) { return AskPending(key, text); });
+    if (!schema) return;
     TScreenWaitScope wait;
     ReleaseView();
     Unlisten();
     m_schema = schema;
-    m_views = m_schema->GetViews();
-    if (m_views) m_views->RegisterListener(this);
+    m_box->Bind(m_schema->GetViews());
     m_listening = true;
-    RestoreViewBox();
-    FillViews();
+    m_box->StopNaming();
+    m_box->Fill();
     cbViewsChange();
 }
 
@@ -638,8 +437,7 @@ void TfrmEditView::btnSaveClick() {
     m_viewFrame->BeforeSave();
     if (TfrmMessage::Execute(m_view) != mrOk) return;
     if (m_view->IsNew()) {
-        if (DSAIdentsMessageDlg(QStringLiteral("Create new view?"), mtConfirmation, mbYesNoCancel, 0,
-                                QStringLiteral("editor.view.createnew"), mrYes, this) == mrYes)
+        if (KLR_Confirmed(this, QStringLiteral("Create new view?"), QStringLiteral("editor.view.createnew")))
             SaveView();
         return;
     }
@@ -649,8 +447,7 @@ void TfrmEditView::btnSaveClick() {
     }
     TKLR_Connection* connection = Connection();
     const QString verb = KLR_ViewAlterVerb(connection ? connection->GetConnectionType() : ctUndefined);
-    if (DSAIdentsMessageDlg(QStringLiteral("%1 view %2?").arg(verb, m_view->GetName()), mtConfirmation, mbYesNoCancel, 0,
-                            QStringLiteral("editor.view.alter"), mrYes, this) == mrYes)
+    if (KLR_Confirmed(this, QStringLiteral("%1 view %2?").arg(verb, m_view->GetName()), QStringLiteral("editor.view.alter")))
         SaveView();
 }
 
@@ -701,11 +498,8 @@ bool TfrmEditView::SaveView() {
         m_viewFrame->AttachObject(nullptr);
         m_dataFrame->SetObject(nullptr);
         m_ddlFrame->SetObject(nullptr);
-        RestoreViewBox();
-        {
-            QSignalBlocker block(cbViews);
-            cbViews->setCurrentIndex(-1);
-        }
+        m_box->StopNaming();
+        m_box->Select(-1);
         aNew->setEnabled(true);
         cbSchema->setEnabled(true);
         m_schema->AddSchemaObject(view);
@@ -738,7 +532,7 @@ bool TfrmEditView::SaveView() {
             m_transaction->Rollback();
             return false;
         }
-        TWaitWindow window(recreate ? QStringLiteral("Re-creating view and grants...") : QStringLiteral("Altering view..."),
+        TEditorWaitWindow window(QStringLiteral("Please wait..."), recreate ? QStringLiteral("Re-creating view and grants...") : QStringLiteral("Altering view..."),
                            recreate ? int(items.size()) : 0);
         for (int i = 0; i < items.size(); ++i) {
             if (i >= skip) {
@@ -798,22 +592,17 @@ void TfrmEditView::ReleaseStatements() {
 void TfrmEditView::btnDropClick() {
     if (!m_view) return;
     if (m_view->IsNew()) {
-        if (DSAIdentsMessageDlg(QStringLiteral("Cancel creation of new view?"), mtConfirmation, mbYesNoCancel, 0,
-                                QStringLiteral("editor.view.cancelnew"), mrYes, this) != mrYes)
+        if (!KLR_Confirmed(this, QStringLiteral("Cancel creation of new view?"), QStringLiteral("editor.view.cancelnew")))
             return;
         ReleaseView();
-        RestoreViewBox();
-        {
-            QSignalBlocker block(cbViews);
-            cbViews->setCurrentIndex(cbViews->count() > 0 ? 0 : -1);
-        }
+        m_box->StopNaming();
+        m_box->Select(cbViews->count() > 0 ? 0 : -1);
         cbViewsChange();
         aNew->setEnabled(true);
         cbSchema->setEnabled(true);
         return;
     }
-    if (DSAIdentsMessageDlg(QStringLiteral("Drop view \"%1\"?").arg(m_view->GetName()), mtWarning, mbYesNoCancel, 0,
-                            QStringLiteral("editor.view.drop"), mrYes, this) != mrYes)
+    if (!KLR_Confirmed(this, QStringLiteral("Drop view \"%1\"?").arg(m_view->GetName()), QStringLiteral("editor.view.drop"), mtWarning))
         return;
     auto* dropable = ::Supports<IKLR_Dropable>(m_view);
     KLR_SetStatementText(m_actionStatement.get(), dropable ? dropable->GetDropSQL() : QString());
@@ -825,7 +614,7 @@ void TfrmEditView::btnDropClick() {
     RecorderManager()->RecordStatement(Connection(), m_actionStatement->GetSQL(), stDDL, true);
     const QString searchName = m_view->GetSearchName();
     m_schema->DropObjectBySearchName(searchName, otView);
-    if (m_views) m_views->DestroyItemBySearchName(searchName);
+    if (TKLR_InterfaceList* views = m_box->List()) views->DestroyItemBySearchName(searchName);
     ReleaseView();
     cbViewsChange();
 }
@@ -862,7 +651,7 @@ void TfrmEditView::miSQLClick() {
 
 void TfrmEditView::miTriggersClick() {
     if (!m_view || m_view->IsNew()) return;
-    auto* listed = m_views ? ::Supports<IKLR_Relation>(m_views->BySearchName(m_view->GetSearchName(), false)) : nullptr;
+    auto* listed = Views() ? ::Supports<IKLR_Relation>(Views()->BySearchName(m_view->GetSearchName(), false)) : nullptr;
     MainWindowServices().AddMDIChild(
         TfrmEditTrigger::Create(TfrmNavigator::OwnerOf(this), m_schema, m_schemaList, listed ? listed : m_view, nullptr));
 }
@@ -903,29 +692,11 @@ void TfrmEditView::memDescriptionChange() {
     if (auto* d = ::Supports<IKLR_Describable>(m_view)) d->SetDescription(memDescription->toPlainText());
 }
 
-void TfrmEditView::RefreshDDLPage() {
-    if (!m_ddlFrame) return;
-    m_ddlFrame->ClearDDL();
-    if (m_view) {
-        m_ddlFrame->SetObject(::Supports<IKLR_DDLExtractable>(m_view));
-        m_ddlFrame->RefreshDDL();
-    }
-}
+void TfrmEditView::RefreshDDLPage() { KLR_RefreshDDLPage(m_ddlFrame, m_view); }
 
 void TfrmEditView::pcViewChange() {
-    QWidget* shown = pcView->currentWidget();
-    if (shown == tsDDL) {
-        RefreshDDLPage();
-    } else if (shown == tsDependencies && m_view) {
-        if (!m_dependenciesFrame) {
-            m_dependenciesFrame = TfrmDependencies::Create(tsDependencies, m_schema);
-            tsDependencies->layout()->addWidget(m_dependenciesFrame);
-        }
-        m_dependenciesFrame->SetObject(::Supports<IKLR_Dependable>(m_view));
-        m_dependenciesFrame->RefreshDependencies();
-    } else if (shown == tsData && m_dataFrame && m_view) {
-        m_dataFrame->OpenData();
-    }
+    if (KLR_RefreshEditorPage({pcView, tsDDL, m_ddlFrame, tsDependencies, &m_dependenciesFrame, m_schema}, m_view)) return;
+    if (pcView->currentWidget() == tsData && m_dataFrame && m_view) m_dataFrame->OpenData();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -939,137 +710,25 @@ void TfrmEditView::ReloadChangedView() {
             return;
     }
     if (!m_view || NamingNewView()) return;
-    const int index = IndexOfViewName(m_view->GetDisplayName());
+    const int index = m_box->IndexOfName(m_view->GetDisplayName());
     ReleaseView();
-    {
-        QSignalBlocker block(cbViews);
-        cbViews->setCurrentIndex(index);
-    }
+    m_box->Select(index);
     ShowView();
     pcViewChange();
 }
 
-void TfrmEditView::ListEvent(IKLR_ListEvent* event) {
-    TKLR_InterfaceList* sender = event->GetSender();
-    IKLR_BaseInterface* item = event->GetItem();
-    switch (event->GetEventType()) {
-    case leItemAdded: {
-        if (!sender || sender != m_views) return;
-        const QString name = DisplayNameOf(item);
-        {
-            QSignalBlocker block(cbViews);
-            cbViews->addItem(name, DataOf(item));
-            cbViews->model()->sort(0);
-        }
-        if (!m_view && m_views && !NamingNewView()) {
-            {
-                QSignalBlocker block(cbViews);
-                cbViews->setCurrentIndex(cbViews->findText(name));
-            }
-            cbViewsChange();
-        }
-        return;
-    }
-    case leItemRemoved: {
-        if (!sender || sender != m_views) return;
-        const int index = cbViews->findData(DataOf(item));
-        if (index < 0) return;
-        if (index == cbViews->currentIndex() && !NamingNewView()) {
-            {
-                QSignalBlocker block(cbViews);
-                cbViews->removeItem(index);
-                cbViews->setCurrentIndex(-1);
-            }
-            ReleaseView();
-            cbViewsChange();
-        } else {
-            QSignalBlocker block(cbViews);
-            cbViews->removeItem(index);
-        }
-        return;
-    }
-    case leItemModified: {
-        if (!sender || sender != m_views || !m_view || m_view->IsNew()) return;
-        if (DisplayNameOf(item) != m_view->GetDisplayName()) return;
-        if (ImplementorOf(event->GetNewItem()) == ImplementorOf(m_view)) return;
-        QPointer<TfrmEditView> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self) self->ReloadChangedView();
-        });
-        return;
-    }
-    case leBeforeDestroy: {
-        if (!sender || sender != m_views) return;
-        ReleaseView();
-        {
-            QSignalBlocker block(cbViews);
-            cbViews->setCurrentIndex(-1);
-            cbViews->clear();
-        }
-        RestoreViewBox();
-        aNew->setEnabled(true);
-        m_views->UnRegisterListener(this);
-        m_views = nullptr;
-        cbViewsChange();
-        return;
-    }
-    case leAfterCreate:
-        if (sender && sender->ObjectType() == otView && !m_views) {
-            m_views = sender;
-            if (m_listening) m_views->RegisterListener(this);
-            FillViews();
-        }
-        return;
-    case leItemRenamed: {
-        if (!sender || sender != m_views) return;
-        const QString oldName = event->GetCustomData();
-        const bool edited = m_view && !m_view->IsNew() && m_view->GetDisplayName() == oldName;
-        const int index = IndexOfViewName(oldName);
-        if (index >= 0) cbViews->setItemText(index, DisplayNameOf(item));
-        if (edited) {
-            ReleaseView();
-            {
-                QSignalBlocker block(cbViews);
-                cbViews->setCurrentIndex(index);
-            }
-            cbViewsChange();
-        }
-        return;
-    }
-    case leBeforeItemReload: return;
-    }
-}
+void TfrmEditView::ListEvent(IKLR_ListEvent* event) { m_box->ListEvent(event, this); }
 
 // ---------------------------------------------------------------------------------------------
 // The editor base's contract
 
-QString TfrmEditView::OpenWindowText() {
-    if (!m_view) return TfrmIBSEditorForm::OpenWindowText();
-    return KLR_ObjectWindowText(m_view->GetName());
-}
+QString TfrmEditView::OpenWindowText() { return KLR_EditorWindowText(this, m_view); }
 
-void TfrmEditView::PrintForm() {
-    if (!m_view || !m_views || !TfrmObjectEditorBase::ReportSlot()) return;
-    IKLR_BaseInterface* listed = m_views->BySearchName(m_view->GetSearchName(), false);
-    if (!listed) return;
-    if (TKLR_Report* report = TfrmObjectEditorBase::ReportSlot()()) PRINT_Object(report, m_schema, listed);
-}
+void TfrmEditView::PrintForm() { KLR_PrintListedObject(m_schema, Views(), m_view); }
 
 void TfrmEditView::OpenAnotherEditor() {
     QWidget* owner = TfrmNavigator::OwnerOf(this);
-    if (m_view && m_view->IsNew()) {
-        // The second window gets its own copy, still new, so no view has two windows that free it
-        auto* copy = ::Supports<IKLR_View>(m_view->Copy());
-        if (!copy->IsNew()) copy->NewStateOnly();
-        try {
-            MainWindowServices().AddMDIChild(Create(owner, m_schema, m_schemaList, copy));
-        } catch (...) {
-            FreeObject(copy->GetImplementor());
-            throw;
-        }
-        return;
-    }
-    MainWindowServices().AddMDIChild(Create(owner, m_schema, m_schemaList, m_view));
+    KLR_OpenAnotherEditor<IKLR_View>(m_view, [&](IKLR_View* view) { return Create(owner, m_schema, m_schemaList, view); });
 }
 
 QString TfrmEditView::GetObjectName() { return m_view ? m_view->GetQualifiedName() : QString(); }

@@ -36,6 +36,7 @@ class TfrmDependencies;
 class TfrmEditDataFrame;
 class TfrmIBSEditorFrame;
 class TKLR_InterfaceList;
+class TListBoundBox;
 class TKLR_Statement;
 class TKLR_Transaction;
 
@@ -104,7 +105,7 @@ public:
     // ---- state, for tests ----
     IKLR_Schema* Schema() const { return m_schema; }
     IKLR_View* View() const { return m_view; }
-    TKLR_InterfaceList* Views() const { return m_views; }
+    TKLR_InterfaceList* Views() const;
     TfrmIBSEditorFrame* ViewFrame() const { return m_viewFrame; }
     TfrmDDLFrame* DDLFrame() const { return m_ddlFrame; }
     TfrmEditDataFrame* DataFrame() const { return m_dataFrame; }
@@ -147,11 +148,6 @@ protected:
 private:
     void Build();
     bool Supports(TKLR_Feature feature) const;
-    bool UpperCaseIdentifiers();
-    void FillViews();
-    IKLR_View* SelectedView() const;
-    int IndexOfViewName(const QString& name) const;
-    void RestoreViewBox();
     void SetViewCaption();
     bool AskPending(const QString& key, const QString& text);
     bool DescriptionDiffers();
@@ -163,7 +159,7 @@ private:
     IKLR_Schema* m_schema;
     TKLR_InterfaceList* m_schemaList;
     IKLR_View* m_initialView;
-    TKLR_InterfaceList* m_views = nullptr;
+    std::unique_ptr<TListBoundBox> m_box;
     IKLR_View* m_view = nullptr;
     TObject* m_probe = nullptr;
     TfrmIBSEditorFrame* m_viewFrame = nullptr;

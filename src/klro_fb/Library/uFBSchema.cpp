@@ -1,6 +1,10 @@
 #include "uFBSchema.h"
 
+#include "uFBCharacterSet.h"
+#include "uFBCollation.h"
 #include "uFBDependency.h"
+#include "uFBDomain.h"
+#include "uIBFCharacterSetImpl.h"
 #include "uIBFFamilyImpl.h"
 #include "uIBFSchemaServices.h"
 #include "uKLR_Connection.h"
@@ -8,7 +12,9 @@
 // The classes the factory makes: one row per kind, which each object class adds with its unit,
 // for example {otTable, &IBFMake<TFBTable, IKLR_SchemaObject>}
 const TFBFamily::SchemaObjectTable& TFBFamily::SchemaObjectClasses() {
-    static const SchemaObjectTable classes = {};
+    static const SchemaObjectTable classes = {
+        {otDomain, &IBFMake<TFBDomain, IKLR_SchemaObject>},
+    };
     return classes;
 }
 const TFBFamily::ObjectTable& TFBFamily::ObjectClasses() {
@@ -34,9 +40,16 @@ bool TFBFamily::Firebird3Forms(IKLR_BaseInterface* schema) {
 
 TFBSchema::TFBSchema() = default;
 
-TFBSchema::~TFBSchema() = default;
+TFBSchema::~TFBSchema() {
+    TKLR_InterfaceList* cs = std::exchange(m_characterSets, nullptr);
+    DestroyListAndItems(cs);
+}
 
-void TFBSchema::Clear() { TKLR_Schema::Clear(); }
+void TFBSchema::Clear() {
+    TKLR_Schema::Clear();
+    TKLR_InterfaceList* cs = std::exchange(m_characterSets, nullptr);
+    DestroyListAndItems(cs);
+}
 
 QString TFBSchema::GetName() {
     TKLR_Connection* c = GetConnection();
@@ -58,8 +71,20 @@ void TFBSchema::SetDBVersionString(const QString& value) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Object factory
+// Character sets and collations
 
+TKLR_InterfaceList* TFBSchema::GetCharactersets() { return CharacterSetList(); }
+
+TFBCharacterSetList* TFBSchema::CharacterSetList() {
+    if (!m_characterSets) m_characterSets = IBFReadCharacterSets<TFBFamily>(this);
+    return m_characterSets;
+}
+
+void TFBSchema::DoGetCollations() { IBFReadCollations<TFBFamily>(this, List(lkCollations)); }
+
+IKLR_IBCollation* TFBSchema::Collation(int characterSetID, int collationID) {
+    return CharacterSetList()->Collation(characterSetID, collationID);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Description

@@ -28,10 +28,16 @@
 #include "uIBFSchema.h"
 #include "uKLR_Schema.h"
 
+class IKLR_IBCollation;
+class TFBCharacterSetList;
+
 // The Firebird schema as an interface (the character sets' collations join it with them)
 class IKLR_FBSchema : public virtual IKLR_Schema {
 public:
     static constexpr TGUID IID = KLR_GUID("{A3E5C1F2-6B0D-4E8A-9C71-2F4D8B6E0A53}");
+    // The collation of that id among the collations of the character set of that id; nullptr
+    // when there is none
+    virtual IKLR_IBCollation* Collation(int characterSetID, int collationID) = 0;
 };
 
 class TFBSchema : public TSchemaT<TKLR_Schema, TFBFamily>, public virtual IKLR_FBSchema {
@@ -50,7 +56,12 @@ public:
     QString GetName() override;
     // Stores the text, then classifies the connection's database
     void SetDBVersionString(const QString& value) override;
+    // Also forgets the character sets
     void Clear() override;
+    // The database's character sets (a TFBCharacterSetList), read on the first call
+    TKLR_InterfaceList* GetCharactersets() override;
+    TFBCharacterSetList* CharacterSetList();
+    IKLR_IBCollation* Collation(int characterSetID, int collationID) override;
     // No database users of its own (server users are otServerUser): empty for otUser
     QString ObjectTypeToString(TKLR_ObjectType objectType, bool plural) override;
     void GetObjectImage(IKLR_BaseInterface* object, int& imageIndex) override;
@@ -59,7 +70,8 @@ public:
 
     // IKLR_SchemaOptions (the answers every server of the family gives alike are TSchemaT's).
     // By the version class: the numbered features 1 to 12 (another raises), expression indices
-    // from v2 on, BIGINT with feature 2, the context variables and functions of each release
+    // from v2 on, BIGINT with feature 2, BOOLEAN from v3 on (in the domain, column and routine
+    // parameter type lists too), the context variables and functions of each release
     bool SupportsFeature(int feature) override;
     bool SupportsGeneralFeature(TKLR_Feature feature) override;
     bool SupportsDatatype(TKLR_Datatype datatype) override;
@@ -76,6 +88,12 @@ public:
     // IKLR_Describable: v3 and newer "COMMENT ON DATABASE IS " and the description as a literal
     // (the server refuses writes to its system tables); older servers the update of rdb$database
     QString GetDescriptionSQL(TMetadataExtractOptions options) override;
+
+protected:
+    void DoGetCollations() override;
+
+private:
+    TFBCharacterSetList* m_characterSets = nullptr;
 };
 
 // The schema factory's creator for stFirebird

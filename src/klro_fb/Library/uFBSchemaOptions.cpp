@@ -69,11 +69,17 @@ bool TFBSchema::SupportsObjectType(TKLR_ObjectType objectType) { return IBFSuppo
 
 bool TFBSchema::SupportsDatatype(TKLR_Datatype datatype) {
     if (datatype == dtInt64) return SupportsFeature(2);
+    if (datatype == dtBoolean) return Version >= v3;
     return IBFSupportsDatatype(datatype);
 }
 
 std::unique_ptr<KStringList> TFBSchema::GetDatatypeList(TKLR_DatatypeListOptions options) {
-    if (SupportsFeature(2)) return IBFDatatypeList(options, Dialect, {dtInt64});
+    const bool bigint = SupportsFeature(2);
+    // BOOLEAN for domains, columns and procedure parameters (not for external functions)
+    const bool boolean = Version >= v3 && (options.Contains(dloDomainTypes) || options.Contains(dloColumnTypes) ||
+                                           options.Contains(dloRoutineParamTypes));
+    if (bigint && boolean) return IBFDatatypeList(options, Dialect, {dtInt64, dtBoolean});
+    if (bigint) return IBFDatatypeList(options, Dialect, {dtInt64});
     return IBFDatatypeList(options, Dialect, {});
 }
 

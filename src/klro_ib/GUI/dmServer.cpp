@@ -15,9 +15,9 @@
 #include "fIBSLogin.h"
 #include "uDSAMessage.h"
 #include "uGeneralGUI.h"
+#include "uIBAdminSlots.h"
 #include "uIBDatabaseRegistration.h"
-#include "uIBMonitorFrame.h"
-#include "uIBManagement.h"
+#include "uIBMonitorWindows.h"
 #include "uIBServerRegistration.h"
 #include "uKLR_Connection.h"
 #include "uKLR_GUI.h"
@@ -31,12 +31,6 @@ TdmodServer* g_dm = nullptr;
 
 const char* const kTarget = "KLRTarget";
 const char* const kServer = "KLRServer";
-
-// Hourglass on for a scope
-struct TWaitCursor {
-    TWaitCursor() { ScreenWaitCursor(); }
-    ~TWaitCursor() { ScreenNormalCursor(); }
-};
 
 // Every item of a menu and its submenus, at any depth
 void SetDefaults(QMenu* menu, QAction* wanted, bool& found) {
@@ -58,6 +52,8 @@ TdmodServer* dmodServer() {
     }
     return g_dm;
 }
+
+TIBNodeActions* IBServerNodeActions() { return dmodServer(); }
 
 void FreeDmodServer() {
     delete g_dm;
@@ -261,7 +257,7 @@ TdmodServer::TdmodServer() {
     Slots.Monitor = [](int frameID) { ShowIBMonitor(frameID); };
     // The administration windows (backup and restore runs, statistics, properties, validation,
     // shutdown, sweep and restart, users, server log)
-    IBInstallAdminSlots(*this);
+    IBInstallAdminSlots(Slots);
     SlotsChanged();
 }
 
@@ -444,7 +440,7 @@ void TdmodServer::DropDatabase(QAction* sender) {
                                   QStringLiteral("'?"),
                               mtConfirmation, mbYesNoCancel) != mrYes)
         return;
-    TWaitCursor wait;
+    const TScreenWaitScope wait;
     std::unique_ptr<TKLR_Connection> connection(d->GetConnection());
     connection->Connect();
     connection->DropDatabase();

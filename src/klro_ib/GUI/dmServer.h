@@ -6,9 +6,11 @@
 // manager's current server; a database action works on the registered database of the focused
 // node of that server's tree and does nothing on any other node.
 //
-// Actions that open windows of other parts of the module call a slot (Slots); an action whose
-// slot is empty is hidden until its slot is filled (SlotsChanged). Windows the data module owns
-// (the user managers) are kept as guarded pointers and found again by class and server.
+// The actions, menus and slots themselves are declared in TIBNodeActions (uIBNodeActions.h), the
+// part the registrations use. Actions that open windows of other parts of the module call a slot
+// (Slots); an action whose slot is empty is hidden until its slot is filled (SlotsChanged).
+// Windows the data module owns (the user managers) are kept as guarded pointers and found again
+// by class and server.
 // Main thread only.
 #pragma once
 
@@ -17,6 +19,8 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+
+#include "uIBNodeActions.h"
 
 class QAction;
 class QMenu;
@@ -27,75 +31,14 @@ class TIBServerRegistration;
 class TKLR_AvailableDatabaseConnection;
 class TRestoreProject;
 
-class TdmodServer : public QObject {
+class TdmodServer : public QObject, public TIBNodeActions {
     Q_OBJECT
 public:
     TdmodServer();
     ~TdmodServer() override;
 
-    // Filled by the parts that own the windows; empty ones hide their actions
-    struct TSlots {
-        std::function<void(TIBServerRegistration*)> RegisterDatabase;
-        std::function<void(TIBServerRegistration*)> CreateDatabase;
-        std::function<void(TIBServerRegistration*)> ServerLog;
-        // A new user manager window for the server, owned by `owner` (the data module)
-        std::function<QWidget*(TIBServerRegistration*, QObject* owner)> UserManager;
-        std::function<void(TIBServerRegistration*)> ServerConnections;
-        std::function<void(TIBServerRegistration*)> BackupProjects;
-        std::function<void(TIBServerRegistration*)> RestoreProjects;
-        std::function<void(TIBServerRegistration*, TBackupProject*)> OpenBackupProject;
-        std::function<void(TIBServerRegistration*, TRestoreProject*)> OpenRestoreProject;
-        // Edits the registration; true when it was changed
-        std::function<bool(TDatabaseRegistration*)> RegistrationProperties;
-        std::function<void(TDatabaseRegistration*)> DatabaseProperties, DatabaseSweep, DatabaseStatistics,
-            DatabaseValidation, DatabaseBackup, DatabaseShutdown, DatabaseRestart;
-        // The navigator's actions on the current database or session
-        std::function<void()> NavDatabaseProperties, NavDatabaseStatistics, NavBackup, NavSweep, NavShutdown, NavRestart;
-        // A monitor window by its management frame identifier (10, 20, 30, 40)
-        std::function<void(int frameID)> Monitor;
-    } Slots;
     // Shows the actions whose slot is filled and hides the others
     void SlotsChanged();
-
-    // Server actions
-    QAction* aDBRegister;
-    QAction* aDBCreateNew;
-    QAction* aServerRegProperties;
-    QAction* aServerUnregister;
-    QAction* aServerLog;
-    QAction* aServerUserManager;
-    QAction* aServerConnections;
-    QAction* aServerBackupProjects;
-    QAction* aServerRestoreProjects;
-    // Database actions
-    QAction* aDBConnect;
-    QAction* aDBConnectAs;
-    QAction* aDBDisconnect;
-    QAction* aDBRegProperties;
-    QAction* aDBUnregister;
-    QAction* aDBProperties;
-    QAction* aDBSweep;
-    QAction* aDBStatistics;
-    QAction* aDBValidation;
-    QAction* aDBBackup;
-    QAction* aDBShutdown;
-    QAction* aDBRestart;
-    QAction* aDBDrop;
-    // Navigator actions
-    QAction* aDBNavDBProperties;
-    QAction* aDBNavDBStats;
-    QAction* aDBNavBackup;
-    QAction* aDBNavSweep;
-    QAction* aDBNavShutdown;
-    QAction* aDBNavRestart;
-    QAction* aDBNavManConnectedUsers;
-    QAction* aDBNavManActiveStatements;
-    QAction* aDBNavManPerformance;
-    QAction* aDBNavManMemory;
-
-    QMenu* pmServer;
-    QMenu* pmDatabase;
-    QAction* miRegistrationProperties;  // the server menu's "Registration Properties..."
 
     QList<QAction*> ServerActions() const;
     QList<QAction*> DatabaseActions() const;
@@ -103,7 +46,7 @@ public:
 
     // The action's target: the server set with SetTarget, else the current server
     TIBServerRegistration* GetServer(QAction* sender) const;
-    void SetTarget(QAction* action, TIBServerRegistration* server);
+    void SetTarget(QAction* action, TIBServerRegistration* server) override;
     // The registered database of the focused node of the action's target server's tree; nil
     // when that node is not a registered InterBase database
     TDatabaseRegistration* FocusedDatabase(QAction* sender) const;

@@ -6,6 +6,7 @@
 #include "uKLR_DBDatatypeStrings.h"
 #include "uKLR_Statement.h"
 #include "uSQLKeywords.h"
+#include "uIBFCharacterSetImpl.h"
 #include "uIBSCharacterSet.h"
 #include "uIBSCheckConstraint.h"
 #include "uIBSCollation.h"
@@ -106,71 +107,14 @@ void TIBSDatabase::Clear() {
 TKLR_InterfaceList* TIBSDatabase::GetCharactersets() { return CharacterSetList(); }
 
 TIBSCharacterSetList* TIBSDatabase::CharacterSetList() {
-    if (m_characterSets) return m_characterSets;
-    std::unique_ptr<TIBSCharacterSetList, void (*)(TIBSCharacterSetList*)> list(new TIBSCharacterSetList(this, otUnknown),
-                                                                               [](TIBSCharacterSetList* l) {
-                                                                                   TKLR_InterfaceList* items = l;
-                                                                                   DestroyListAndItems(items);
-                                                                               });
-    {
-        // A schema without a connection raises here, and the list does not stay behind
-        TKLR_Cursor* q = Getq();
-        TIBFCatalogueRead read([this] { CloseAndRollback(); });
-        q->GetSQL().SetText(QStringLiteral("select rdb$character_set_name, rdb$character_set_id, rdb$default_collate_name "
-                                           "from rdb$character_sets order by rdb$character_set_name"));
-        q->Open();
-        while (!q->GetEof()) {
-            auto* cs = new TIBSCharacterSet;
-            cs->Schema = this;
-            cs->Loading();
-            cs->SetName(IBSTrimmedField(q, 0));
-            cs->SetDefaultCollation(IBSTrimmedField(q, 2));
-            cs->SetID(q->GetFieldAsInteger(1));
-            cs->Loaded();
-            list->Add(cs);
-            q->Next();
-        }
-        CloseAndCommit();
-        read.Done();
-    }
-    m_characterSets = list.release();
+    if (!m_characterSets) m_characterSets = IBFReadCharacterSets<TIBFamily>(this);
     return m_characterSets;
 }
 
-void TIBSDatabase::DoGetCollations() {
-    TKLR_InterfaceList* collations = List(lkCollations);
-    TKLR_Cursor* q = Getq();
-    TIBFCatalogueRead read([this] { CloseAndRollback(); });
-    {
-        q->GetSQL().SetText(QStringLiteral("select rdb$character_set_id, rdb$collation_id, rdb$collation_name "
-                                           "from rdb$collations order by rdb$collation_name"));
-        q->Open();
-        while (!q->GetEof()) {
-            auto* c = new TIBSCollation;
-            c->Schema = this;
-            c->Loading();
-            c->SetName(IBSTrimmedField(q, 2));
-            c->SetCharacterSetID(q->GetFieldAsInteger(0));
-            c->SetCollationID(q->GetFieldAsInteger(1));
-            c->Loaded();
-            collations->Add(c);
-            q->Next();
-        }
-        CloseAndCommit();
-    }
-    read.Done();
-}
+void TIBSDatabase::DoGetCollations() { IBFReadCollations<TIBFamily>(this, List(lkCollations)); }
 
 IKLR_IBCollation* TIBSDatabase::Collation(int characterSetID, int collationID) {
-    TIBSCharacterSetList* sets = CharacterSetList();
-    IKLR_Characterset* cs = sets->CharacterSetByID(characterSetID);
-    if (!cs) return nullptr;
-    std::unique_ptr<TKLR_InterfaceList> collations(sets->CollationsByCharacterSet(cs));
-    for (int i = 0; i < collations->Count(); ++i) {
-        auto* c = Supports<IKLR_IBCollation>(collations->Get(i));
-        if (c && c->GetCollationID() == collationID) return c;
-    }
-    return nullptr;
+    return CharacterSetList()->Collation(characterSetID, collationID);
 }
 
 QString TIBSDatabase::GetName() {

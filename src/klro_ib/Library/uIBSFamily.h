@@ -5,8 +5,12 @@
 #include "uIBFFamily.h"
 #include "uIBFObject.h"
 
+class TDDLList;
 class TIBSDatabase;
 class TIBSDependency;
+class TIBSCharacterSet;
+class TIBSCharacterSetList;
+class TIBSCollation;
 
 struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static const SchemaObjectTable& SchemaObjectClasses();
@@ -16,6 +20,27 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static constexpr TIBFNameStyle NameStyle{'\"', "an SQL-standard keyword"};
     // The server names Firebird (ServerIsFirebird): statements in the forms it accepts
     static bool Firebird3Forms(IKLR_BaseInterface* schema);
+
+    // The catalogue's character sets and collations (uIBFCharacterSetImpl.h)
+    using CharacterSet = TIBSCharacterSet;
+    using CharacterSetList = TIBSCharacterSetList;
+    using Collation = TIBSCollation;
+
+    // Data type definitions (uIBFFieldDef.h): an INT64 storage type shows as NUMERIC; a non-zero
+    // scale read before an integer or double storage type makes it NUMERIC; a loaded
+    // NUMERIC/DECIMAL answers its precision as its length in dialect 3
+    static TKLR_Datatype StoredDatatype(IKLR_Schema*, TKLR_Datatype datatype) { return datatype; }
+    static TKLR_Datatype ShownDatatype(TKLR_Datatype datatype) { return datatype == dtInt64 ? dtNumeric : datatype; }
+    static bool ScaleMakesNumeric(TKLR_Datatype storage, const QString& scale, bool loading);
+    static bool PrecisionReplacesLength(IKLR_Schema* schema) { return Dialect(schema) == d3; }
+
+    // Domains (uIBFDomain.h): the DEFAULT part of CREATE DOMAIN; ALTER DOMAIN writes YESTERDAY,
+    // TODAY and TOMORROW as they stand; an extraction ends with the descriptions of the module's
+    // scripts (uIBSDescriptionScript.h)
+    static QString DomainDefaultClause(TKLR_Datatype datatype, const QString& value);
+    static constexpr bool DateWordDefaultsQuoted = false;
+    template <class D>
+    static void AddDomainDescription(D& domain, TDDLList* list, TMetadataExtractOptions options);
 };
 
 extern template struct TFamilyT<stInterBase, TIBSDatabase, TIBSDependency>;

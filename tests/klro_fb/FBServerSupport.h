@@ -1,0 +1,62 @@
+// What the Firebird module's server tests share: databases of the test's own on the Firebird
+// test server (dropped after the test) and Firebird schemas connected to them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <memory>
+#include <vector>
+
+#include "FBTestSupport.h"
+#include "KlrFirebirdConnectionSupport.h"
+#include "KlrTestSupport.h"
+#include "uKLR_DB.h"
+
+namespace fbtest {
+
+struct FreeSchema {
+    void operator()(TFBSchema* s) const { FreeObject(s); }
+};
+using SchemaPtr = std::unique_ptr<TFBSchema, FreeSchema>;
+
+// A database of the test's own on the test server, dropped after the test; its file is named
+// after the process, the test and the dialect, so parallel runs never share one
+class FBServerSchema : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KLR_REQUIRE_SERVER(klrtest::Server::Firebird);
+        klrfb::VersionTable().UseFile(QString());
+    }
+    void TearDown() override {
+        for (auto& s : schemas) s.reset();
+        for (auto& c : connections)
+            if (c->GetConnected()) c->DropDatabase();
+    }
+    TKLR_Connection* NewDatabase(int dialect) {
+        const QString file = QDir(klrtest::Env("KLR_TEST_FB_DBDIR"))
+                                 .filePath(QStringLiteral("fbs_%1_%2_d%3.fdb")
+                                               .arg(QCoreApplication::applicationPid())
+                                               .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                                               .arg(dialect));
+        QFile::remove(file);
+        connections.push_back(klrfbtest::NewServerConnection(ctFirebird, file));
+        TKLR_Connection* c = connections.back().get();
+        c->SetSQLDialect(dialect);
+        klrfbtest::CreateDatabaseAndConnect(c, file);
+        return c;
+    }
+    TFBSchema* Connect(TKLR_Connection* c) {
+        schemas.emplace_back(new TFBSchema);
+        schemas.back()->SetConnection(c);
+        return schemas.back().get();
+    }
+
+    std::vector<std::unique_ptr<TKLR_Connection>> connections;
+    std::vector<SchemaPtr> schemas;
+};
+
+}  // namespace fbtest
