@@ -18,7 +18,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "fEditSQL.h"
-#include "fMain.h"
+#include "uMainWindowServices.h"
+#include "uShellServices.h"
 #include "fNavigator.h"
 #include "tvSettings.h"
 #include "uEditorDropTexts.h"
@@ -37,17 +38,12 @@ QPointer<TfrmDescribeFrame> g_describe;
 
 constexpr int kRowObjectRole = Qt::UserRole + 1;
 
-struct TWaitCursor {
-    TWaitCursor() { ScreenWaitCursor(); }
-    ~TWaitCursor() { ScreenNormalCursor(); }
-};
-
-QIcon MainIcon(int index) { return frmMain && frmMain->ilImages && index >= 0 ? frmMain->ilImages->Icon(index) : QIcon(); }
+QIcon MainIcon(int index) { return ShellServices().Images && index >= 0 ? ShellServices().Images->Icon(index) : QIcon(); }
 
 bool SettingOn(const char* name, bool fallback) {
-    if (!frmMain || !frmMain->Settings) return fallback;
+    if (!ShellServices().Settings) return fallback;
     try {
-        return frmMain->Settings->SettingByName(QLatin1String(name)).GetAsBoolean();
+        return ShellServices().Settings->SettingByName(QLatin1String(name)).GetAsBoolean();
     } catch (const std::exception&) {
         return fallback;
     }
@@ -191,7 +187,7 @@ TfrmDescribeFrame::~TfrmDescribeFrame() {
 }
 
 TfrmDescribeFrame* TfrmDescribeFrame::DescribeFrame() {
-    if (!g_describe) KLR_CreateForm<TfrmDescribeFrame>(frmMain);
+    if (!g_describe) KLR_CreateForm<TfrmDescribeFrame>(KLR_MainWindow());
     return g_describe;
 }
 
@@ -421,8 +417,8 @@ void TfrmDescribeFrame::FillSessions() {
     m_filling = true;
     cbSession->clear();
     m_sessions.clear();
-    if (frmMain) {
-        for (TfrmNavigator* navigator : frmMain->SessionNavigators()) {
+    if (KLR_MainWindow()) {
+        for (TfrmNavigator* navigator : MainWindowServices().SessionNavigators()) {
             IKLR_DatabaseSession* session = navigator->GetDatabaseSession();
             TSessionEntry entry{navigator, session, nullptr};
             QString caption = session ? session->GetName() : QString();
@@ -452,7 +448,7 @@ void TfrmDescribeFrame::FillSessions() {
         m_filling = true;
         cbSession->setCurrentIndex(remembered);
         m_filling = false;
-        if (const TSessionEntry* e = SelectedEntry()) frmMain->SetActiveConnection(e->Navigator->GetConnection(), e->Schema);
+        if (const TSessionEntry* e = SelectedEntry()) MainWindowServices().SetActiveConnection(e->Navigator->GetConnection(), e->Schema);
     } else {
         StopListeningToLists();
         ClearObjects();
@@ -468,7 +464,7 @@ void TfrmDescribeFrame::SessionChanged() {
     }
     StopListeningToSchemas();
     StopListeningToLists();
-    if (frmMain) frmMain->SetActiveConnection(e->Navigator->GetConnection(), e->Schema);
+    if (KLR_MainWindow()) MainWindowServices().SetActiveConnection(e->Navigator->GetConnection(), e->Schema);
     const std::vector<IKLR_Schema*> schemas = SelectedSchemas();
     IKLR_SchemaOptions* options = schemas.empty() ? nullptr : schemas.front()->GetSchemaOptions();
     if (!options || !options->SupportsGeneralFeature(feObjectDescriptions)) pnlDescription->hide();
@@ -485,8 +481,8 @@ void TfrmDescribeFrame::FillObjectTypes() {
     cbObjectType->clear();
     lvColumns->clear();
     m_filling = false;
-    if (!frmMain || !frmMain->GetActiveNavigator()) return;
-    TWaitCursor wait;
+    if (!KLR_MainWindow() || !MainWindowServices().GetActiveNavigator()) return;
+    TScreenWaitScope wait;
     if (cbSession->currentIndex() < 0 && cbSession->count() == 0) FillSessions();
     if (cbSession->currentIndex() < 0 && cbSession->count() > 0) {
         m_filling = true;
@@ -510,7 +506,7 @@ void TfrmDescribeFrame::FillObjectTypes() {
 
 void TfrmDescribeFrame::ObjectTypeChanged() {
     if (cbObjectType->currentIndex() < 0) return;
-    TWaitCursor wait;
+    TScreenWaitScope wait;
     StopListeningToLists();
     FillObjects();
     for (IKLR_Schema* schema : SelectedSchemas()) ListenToList(schema->GetObjectList(SelectedType()));
@@ -555,7 +551,7 @@ void TfrmDescribeFrame::ShowObject() {
             f->m_filling = false;
         }
     } end{this};
-    if (!frmMain || !frmMain->GetActiveNavigator()) {
+    if (!KLR_MainWindow() || !MainWindowServices().GetActiveNavigator()) {
         StopListeningToLists();
         m_objects.clear();
         cbObject->clear();
@@ -571,7 +567,7 @@ void TfrmDescribeFrame::ShowObject() {
     for (const TObjectEntry& e : m_objects)
         if (e.Object->GetImplementor() == id) m_shown = e.Object;
     if (!m_shown) return;
-    TWaitCursor wait;
+    TScreenWaitScope wait;
     auto* so = dynamic_cast<IKLR_SchemaObject*>(m_shown);
     IKLR_Schema* schema = so ? so->GetSchema() : nullptr;
     auto row = [&](IKLR_BaseInterface* object, const QString& type, const QString& null, const QString& def) {
@@ -642,7 +638,7 @@ void TfrmDescribeFrame::SaveDescription() {
     if (!item || !e || !describable || schemas.empty()) return;
     IKLR_SchemaOptions* options = schemas.front()->GetSchemaOptions();
     if (!options || !options->SupportsGeneralFeature(feObjectDescriptions)) return;
-    TWaitCursor wait;
+    TScreenWaitScope wait;
     describable->SetDescription(memDescription->toPlainText());
     // The transaction of the navigator of the session shown, whatever navigator is active
     ::SaveDescription(describable, schemas.front(), e->Navigator->GetTransaction());
@@ -655,9 +651,9 @@ void TfrmDescribeFrame::SaveDescription() {
 void TfrmDescribeFrame::SetSorted(bool sorted) {
     m_sorted = sorted;
     miSortAlphabetically->setChecked(sorted);
-    if (frmMain && frmMain->Settings) {
-        frmMain->Settings->SettingByName(QStringLiteral("DescribeSorted")).SetAsBoolean(sorted);
-        frmMain->Settings->WriteSettings();
+    if (ShellServices().Settings) {
+        ShellServices().Settings->SettingByName(QStringLiteral("DescribeSorted")).SetAsBoolean(sorted);
+        ShellServices().Settings->WriteSettings();
     }
     lvColumns->setSortingEnabled(false);
     ShowObject();
@@ -684,8 +680,8 @@ void TfrmDescribeFrame::UpdatePopup() {
 
 void TfrmDescribeFrame::EditCurrent() {
     const TSessionEntry* e = SelectedEntry();
-    if (!m_shown || !e || !frmMain) return;
-    TfrmNavigator* owner = frmMain->GetActiveNavigator();
+    if (!m_shown || !e || !KLR_MainWindow()) return;
+    TfrmNavigator* owner = MainWindowServices().GetActiveNavigator();
     auto* so = dynamic_cast<IKLR_SchemaObject*>(m_shown);
     if (!owner || !so) return;
     // The editors' creator slots open the window of the object's kind
@@ -697,8 +693,8 @@ void TfrmDescribeFrame::EditCurrent() {
 void TfrmDescribeFrame::QuickBrowse() {
     const TSessionEntry* e = SelectedEntry();
     auto* relation = dynamic_cast<IKLR_Relation*>(m_shown);
-    if (!relation || !e || !frmMain || !TfrmEditSQL::CreateBrowseSlot) return;
-    TfrmNavigator* owner = frmMain->GetActiveNavigator();
+    if (!relation || !e || !KLR_MainWindow() || !TfrmEditSQL::CreateBrowseSlot) return;
+    TfrmNavigator* owner = MainWindowServices().GetActiveNavigator();
     if (!owner) return;
     TfrmEditSQL::CreateBrowseSlot(owner, relation, e->Navigator->GetConnection());
 }
@@ -747,7 +743,7 @@ void TfrmDescribeFrame::LookupObject(IInterface* sessionOrSchema, const QString&
 }
 
 void KLR_InstallDescribePane() {
-    TfrmMain::CreateDescribePane = [](TfrmMain* owner) -> TDockableFrame* {
+    ShellSlots().CreateDescribePane = [](QWidget* owner) -> TDockableFrame* {
         TfrmDescribeFrame* pane = g_describe ? g_describe.data() : KLR_CreateForm<TfrmDescribeFrame>(owner);
         pane->FillObjectTypes();
         return pane;

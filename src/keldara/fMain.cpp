@@ -1,6 +1,7 @@
 #include "fMain.h"
 #include "fDatabaseNavigator.h"
 
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -61,6 +62,8 @@
 #include "uMainSettings.h"
 #include "uMainShortcuts.h"
 #include "uMainStatusBar.h"
+#include "uMainWindowServices.h"
+#include "uSettings.h"
 #include "uReport.h"
 #include "uModuleManager.h"
 #include "uRecorder.h"
@@ -78,12 +81,175 @@ const QString KLR_TOOLBARS_VALUE = QStringLiteral("State");
 
 TfrmMain* frmMain = nullptr;
 
-TfrmMain::TPaneCreator TfrmMain::CreateDescribePane;
-TfrmMain::TPaneCreator TfrmMain::CreateSQLCatalogPane;
-TfrmMain::TPaneCreator TfrmMain::CreateCodeCatalogPane;
-TfrmMain::TPaneCreator TfrmMain::CreateOpenWindowsPane;
-TfrmMain::TWindowCreator TfrmMain::CreateSQLTraceWindow;
-TfrmMain::TWindowCreator TfrmMain::CreateEditBLOBWindow;
+TfrmMain::TPaneCreator& TfrmMain::CreateDescribePane = ShellSlots().CreateDescribePane;
+TfrmMain::TPaneCreator& TfrmMain::CreateSQLCatalogPane = ShellSlots().CreateSQLCatalogPane;
+TfrmMain::TPaneCreator& TfrmMain::CreateCodeCatalogPane = ShellSlots().CreateCodeCatalogPane;
+TfrmMain::TPaneCreator& TfrmMain::CreateOpenWindowsPane = ShellSlots().CreateOpenWindowsPane;
+TfrmMain::TWindowCreator& TfrmMain::CreateSQLTraceWindow = ShellSlots().CreateSQLTraceWindow;
+TfrmMain::TWindowCreator& TfrmMain::CreateEditBLOBWindow = ShellSlots().CreateEditBLOBWindow;
+
+// ---- the shell's services: the main window's answers --------------------------------------------
+
+TShellServices ShellServices() {
+    if (const TShellServices* installed = InstalledShellServices()) return *installed;
+    TShellServices services;
+    if (!frmMain) return services;
+    services.Settings = frmMain->Settings.get();
+    services.Images = frmMain->ilImages.get();
+    services.SyntaxParser = frmMain->SyntaxParser.get();
+    services.Tips = frmMain->Tips;
+    services.Report = frmMain->ppReport.get();
+    return services;
+}
+
+void TMainWindowServices::AddActiveSession(TfrmNavigator* navigator, const QString& caption) {
+    if (frmMain) frmMain->AddActiveSession(navigator, caption);
+}
+
+void TMainWindowServices::RemoveActiveSession(TfrmNavigator* navigator) {
+    if (frmMain) frmMain->RemoveActiveSession(navigator);
+}
+
+void TMainWindowServices::SetActiveConnection(TKLR_Connection* connection, IKLR_Schema* schema) {
+    if (frmMain) frmMain->SetActiveConnection(connection, schema);
+}
+
+TfrmNavigator* TMainWindowServices::GetActiveNavigator() { return frmMain ? frmMain->GetActiveNavigator() : nullptr; }
+
+void TMainWindowServices::AddEditorForm(TfrmIBSEditorForm* editor) {
+    if (frmMain) frmMain->AddEditorForm(editor);
+}
+
+void TMainWindowServices::RemoveEditorForm(TfrmIBSEditorForm* editor) {
+    if (frmMain) frmMain->RemoveEditorForm(editor);
+}
+
+void TMainWindowServices::UpdateEditorFormCaption(TfrmIBSEditorForm* editor) {
+    if (frmMain) frmMain->UpdateEditorFormCaption(editor);
+}
+
+void TMainWindowServices::RegisterWindowTemp(QWidget* window) {
+    if (frmMain) frmMain->RegisterWindowTemp(window);
+}
+
+void TMainWindowServices::UnRegisterWindow(QObject* window) {
+    if (frmMain) frmMain->UnRegisterWindow(window);
+}
+
+QWidget* TMainWindowServices::AddMDIChild(QWidget* window) { return frmMain ? frmMain->AddMDIChild(window) : nullptr; }
+
+QMainWindow* TMainWindowServices::MainWindow() { return frmMain; }
+
+TfrmEditSQL* TMainWindowServices::GetCurrentSQLEditor() { return frmMain ? frmMain->GetCurrentSQLEditor() : nullptr; }
+
+KStringList* TMainWindowServices::GetScriptStrings() { return frmMain ? frmMain->GetScriptStrings() : nullptr; }
+
+QList<QPointer<TfrmNavigator>> TMainWindowServices::NavigatorList() {
+    return frmMain ? frmMain->NavigatorList() : QList<QPointer<TfrmNavigator>>();
+}
+
+QList<TfrmNavigator*> TMainWindowServices::SessionNavigators() {
+    return frmMain ? frmMain->SessionNavigators() : QList<TfrmNavigator*>();
+}
+
+TfrmNavigator* TMainWindowServices::FindNavigatorByConnection(TKLR_Connection* connection) {
+    return frmMain ? frmMain->FindNavigatorByConnection(connection) : nullptr;
+}
+
+void TMainWindowServices::NavigatorInserted(TfrmNavigator* navigator) {
+    if (frmMain) frmMain->NavigatorInserted(navigator);
+}
+
+void TMainWindowServices::NavigatorRemoved(TfrmNavigator* navigator) {
+    if (frmMain) frmMain->NavigatorRemoved(navigator);
+}
+
+TfrmNavigator* TMainWindowServices::OpenNavigator(QWidget* fallbackOwner, TKLR_Connection* connection,
+                                                  TKLR_AvailableDatabaseConnection* database,
+                                                  TKLR_ServerRegistration* server) {
+    // The main window's updates stay locked while the navigator is made and placed
+    const QPointer<QWidget> locked(frmMain);
+    if (locked) locked->setUpdatesEnabled(false);
+    struct TUnlock {
+        const QPointer<QWidget>& w;
+        ~TUnlock() {
+            if (w) w->setUpdatesEnabled(true);
+        }
+    } unlock{locked};
+    QWidget* owner = frmMain ? static_cast<QWidget*>(frmMain) : fallbackOwner;
+    TfrmNavigator* navigator = TfrmNavigator::Create(owner, connection, database);
+    if (!navigator) throw Exception(QStringLiteral("No database navigator was made."));
+    QPointer<TfrmNavigator> guard(navigator);
+    try {
+        if (!navigator->GetDefaultSchema()) {
+            delete navigator;
+            return nullptr;
+        }
+        if (TKLR_InterfaceList* schemas = navigator->GetSchemaList())
+            for (int i = 0; i < schemas->Count(); ++i)
+                if (auto* schema = dynamic_cast<IKLR_Schema*>(schemas->Get(i))) schema->SetServer(server);
+        const bool docked = SettingsAssigned() && Settings().SettingByName(QStringLiteral("NavStartDocked")).GetAsBoolean();
+        if (docked && frmMain) DockFormToPanel(frmMain->dockLeft, navigator);
+        else KLR_ShowAsMDIChild(navigator);
+        if (frmMain) frmMain->SetActiveConnection(navigator->GetConnection(), nullptr);
+    } catch (...) {
+        // The navigator goes, and its connection with it
+        delete guard.data();
+        throw;
+    }
+    return navigator;
+}
+
+void TMainWindowServices::ActivateOpenWindow(QWidget* window) {
+    if (frmMain) frmMain->ActivateOpenWindow(window);
+}
+
+QComboBox* TMainWindowServices::ActiveSessionBox() { return frmMain ? frmMain->cbActiveSession : nullptr; }
+
+QList<QMdiSubWindow*> TMainWindowServices::SubWindows() {
+    return frmMain && frmMain->mdiArea ? frmMain->mdiArea->subWindowList(QMdiArea::CreationOrder) : QList<QMdiSubWindow*>();
+}
+
+QMdiSubWindow* TMainWindowServices::ActiveSubWindow() {
+    return frmMain && frmMain->mdiArea ? frmMain->mdiArea->activeSubWindow() : nullptr;
+}
+
+TDockPanel* TMainWindowServices::LeftDockPanel() { return frmMain ? frmMain->dockLeft : nullptr; }
+
+TDockPanel* TMainWindowServices::FindHostDockPanel(QWidget* window) {
+    return frmMain ? frmMain->FindHostDockPanel(window) : nullptr;
+}
+
+QString TMainWindowServices::HostDockPanelName(QWidget* window) {
+    return frmMain ? frmMain->HostDockPanelName(window) : QString();
+}
+
+void TMainWindowServices::DockToolToPanel(QWidget* tool, const QString& panelName) {
+    if (frmMain) frmMain->DockToolToPanel(tool, panelName);
+}
+
+QAction* TMainWindowServices::FindAction(const QString& name) { return frmMain ? frmMain->FindAction(name) : nullptr; }
+
+void TMainWindowServices::ShowStatusMessage(const QString& text, int image) {
+    if (!frmMain) return;
+    QTimer* timer = frmMain->tmrStatusMessage;
+    timer->stop();
+    TMainStatusBar* bar = frmMain->StatusBar;
+    bar->SetPanelText(4, text);
+    bar->SetTag(image ? ((bar->Tag() & 3) | (image << 2)) : (bar->Tag() & 3));
+    bar->repaint();
+    timer->start();
+}
+
+void TMainWindowServices::ShowServerOutput() {
+    if (frmMain) frmMain->ShowServerOutput();
+}
+
+QWidget* TMainWindowServices::ShowBLOBEditor() { return frmMain ? frmMain->ShowBLOBEditor() : nullptr; }
+
+void TMainWindowServices::ApplyBackground() {
+    if (frmMain) frmMain->ApplyBackground();
+}
 
 struct TfrmMain::TPaneSlot {
     QPointer<TDockableFrame>* Pane;
@@ -546,10 +712,7 @@ void TfrmMain::FormActivate() {
     emit FirstActivationDone();
 }
 
-void TfrmMain::ProcessMessages() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void TfrmMain::ProcessMessages() { KLR_ProcessMessages(); }
 
 void TfrmMain::WaitForJobQueue() {
     while (!JobQueue()->Idle()) {
@@ -1133,11 +1296,7 @@ TfrmNavigator* TfrmMain::FindNavigatorByConnection(TKLR_Connection* connection) 
 
 void TfrmMain::ActivateOpenWindow(QWidget* window) {
     if (m_activatingOpenWindow || !window) return;
-    m_activatingOpenWindow = true;
-    struct TReset {
-        bool& flag;
-        ~TReset() { flag = false; }
-    } reset{m_activatingOpenWindow};
+    const QScopedValueRollback<bool> activating(m_activatingOpenWindow, true);
     if (auto* navigator = qobject_cast<TfrmNavigator*>(window); navigator && FindHostDockPanel(navigator)) {
         for (TDockPanel* panel : {dockLeft, dockRight, dockBottom}) ShowDockedForm(panel, navigator);
         return;

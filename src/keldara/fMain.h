@@ -1,8 +1,13 @@
-// The main window: an MDI frame around a QMdiArea, the hub every other window of the program
-// reaches through frmMain. Its constructor runs the program's start-up (the settings store, the
-// editing support, the version marker, the window's bounds and toolbars, the tool modules and
-// the callbacks through which the framework and the modules ask for the current session); the
-// first show runs the first activation (window state, server registrations, the Enterprise
+// The main window: an MDI frame around a QMdiArea, the hub of the program. Only the shell's own
+// files (fMain.cpp, uMainBlock.cpp, uMainCommand*.cpp) and the tests that drive the real window
+// include this header (scripts/house-check); every other window reaches it through
+// IKLR_MainWindowServices (Base/uMainWindowServices.h) and its components through
+// TShellServices (Base/uShellServices.h), both answered in fMain.cpp.
+//
+// Its constructor runs the program's start-up (the settings store, the editing support, the
+// version marker, the window's bounds and toolbars, the tool modules and the callbacks through
+// which the framework and the modules ask for the current session); the first show runs the
+// first activation (window state, server registrations, the Enterprise
 // Manager); closeEvent runs the shutdown, which a navigator or an editor can refuse. What the
 // window leaves behind (code completion, GUI factories, object modules) is freed by FormDestroy,
 // which the main block calls once the window is gone.
@@ -20,6 +25,8 @@
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtWidgets/QMainWindow>
+
+#include "uShellServices.h"
 
 class QAction;
 class QComboBox;
@@ -58,13 +65,6 @@ class TtvSettings;
 class TServerProjectManager;
 class KStringList;
 enum TKLR_SchemaType : uint8_t;
-
-// The version marker written at every start
-extern const QString KLR_VERSION_MARKER;  // "KLR285"
-// Below the settings root: the version marker's key, the toolbar positions' key and its value
-extern const QString KLR_VERSION_KEY;      // "Version"
-extern const QString KLR_TOOLBARS_KEY;     // "Toolbars2K"
-extern const QString KLR_TOOLBARS_VALUE;   // "State"
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -249,41 +249,26 @@ public:
     QPointer<TfrmDockableTool> toolCatalogCode;
     QPointer<TfrmDockableTool> toolOpenWindows;
 
-    // The pane classes' creators (owner: the main window); empty until their units install them
-    using TPaneCreator = std::function<TDockableFrame*(TfrmMain* owner)>;
-    static TPaneCreator CreateDescribePane;
-    static TPaneCreator CreateSQLCatalogPane;
-    static TPaneCreator CreateCodeCatalogPane;
-    static TPaneCreator CreateOpenWindowsPane;
-    // The SQL trace and BLOB editor windows' creators (owner: the main window); empty until their
-    // units install them. Each answers its one instance.
-    using TWindowCreator = std::function<QWidget*(TfrmMain* owner)>;
-    static TWindowCreator CreateSQLTraceWindow;
-    static TWindowCreator CreateEditBLOBWindow;
+    // The pane classes' creators and the SQL trace and BLOB editor windows' creators (owner: the
+    // main window), kept on the shell's ground floor (uShellServices.h: TShellSlots); empty until
+    // their units install them. Each window creator answers its one instance.
+    using TPaneCreator = TShellSlots::TPaneCreator;
+    using TWindowCreator = TShellSlots::TWindowCreator;
+    static TPaneCreator& CreateDescribePane;
+    static TPaneCreator& CreateSQLCatalogPane;
+    static TPaneCreator& CreateCodeCatalogPane;
+    static TPaneCreator& CreateOpenWindowsPane;
+    static TWindowCreator& CreateSQLTraceWindow;
+    static TWindowCreator& CreateEditBLOBWindow;
     // "BLOB Editor...": makes the one BLOB editor on first use and brings it to the front
     QWidget* ShowBLOBEditor();
     // The Open Windows tool window: made once, on first use, then kept
     TfrmDockableTool* GetOpenWindowsTool();
 
     // ---- commands (uMainCommands) ----
-    // The windows of later parts that the commands open; each empty slot leaves its command
-    // doing nothing
-    struct TCommandSlots {
-        // The preferences dialog, modal, opened at a page
-        std::function<void(QWidget* owner, int page)> Preferences;
-        // The SQL trace window and the BLOB editor (owner the main window)
-        std::function<QWidget*(TfrmMain* owner)> CreateSQLTrace;
-        std::function<QWidget*(TfrmMain* owner)> CreateBLOBEditor;
-        // The database search window of a navigator: the text, its active schema, its session
-        std::function<QWidget*(TfrmNavigator* owner, const QString& text, IKLR_Schema* schema,
-                               IKLR_DatabaseSession* session)>
-            CreateSearchDB;
-        // The import wizard, and the multi-table export with an ODBC source
-        std::function<void()> ImportData;
-        std::function<void()> ScriptFromODBC;
-        // Opens a mail or web address (tests record it); empty: the desktop's handler
-        std::function<void(const QUrl& url)> OpenUrl;
-    };
+    // The windows of later rooms that the commands open (uShellServices.h: TShellCommandSlots);
+    // each empty slot leaves its command doing nothing
+    using TCommandSlots = TShellCommandSlots;
     static TCommandSlots& CommandSlots();
     // Every action of the main window by object name (alMain's and the shell tools' own); nil
     // when there is none
@@ -426,8 +411,9 @@ private:
     void LoadToolbarPositions();
     void SaveToolbarPositions();
     void ApplyBackground();
-    // the preferences dialog applies the logo and the colour after it closed with OK
-    friend class TfrmPreferences;
+    // the preferences dialog applies the logo and the colour after it closed with OK, through the
+    // services
+    friend class TMainWindowServices;
     void WaitForJobQueue();
     void ApplicationHint(const QString& hint);
 

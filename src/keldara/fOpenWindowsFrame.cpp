@@ -9,7 +9,8 @@
 #include "fIBSConnectionForm.h"
 #include "fIBSEditorForm.h"
 #include "fIBSManagementForm.h"
-#include "fMain.h"
+#include "uMainWindowServices.h"
+#include "uShellServices.h"
 #include "fNavigator.h"
 #include "uGeneral.h"
 #include "uKLR_Connection.h"
@@ -58,8 +59,8 @@ int EditorKindKey(int kind) {
 }
 
 bool SettingOn(const char* name) {
-    if (!frmMain || !frmMain->Settings) return false;
-    return frmMain->Settings->SettingByName(QLatin1String(name)).GetAsBoolean();
+    if (!ShellServices().Settings) return false;
+    return ShellServices().Settings->SettingByName(QLatin1String(name)).GetAsBoolean();
 }
 
 // The connection of a window that has one (not a navigator's)
@@ -170,8 +171,8 @@ QTreeWidgetItem* TfrmOpenWindowsFrame::FindNode(QWidget* window) const {
 QTreeWidgetItem* TfrmOpenWindowsFrame::ParentFor(QWidget* window, int key) {
     if (SettingOn("OpenWindowsByConnection")) {
         TKLR_Connection* connection = WindowConnection(window);
-        if (!connection || !frmMain) return nullptr;
-        TfrmNavigator* navigator = frmMain->FindNavigatorByConnection(connection);
+        if (!connection || !KLR_MainWindow()) return nullptr;
+        TfrmNavigator* navigator = MainWindowServices().FindNavigatorByConnection(connection);
         return navigator ? FindNode(navigator) : nullptr;
     }
     for (int i = 0; i < tvWindows->topLevelItemCount(); ++i) {
@@ -180,7 +181,7 @@ QTreeWidgetItem* TfrmOpenWindowsFrame::ParentFor(QWidget* window, int key) {
     }
     auto* group = new QTreeWidgetItem(QStringList{GroupCaption(key)});
     group->setData(0, kKeyRole, key);
-    if (TImageList* images = frmMain ? frmMain->ilImages.get() : nullptr) group->setIcon(0, images->Icon(key));
+    if (TImageList* images = ShellServices().Images) group->setIcon(0, images->Icon(key));
     tvWindows->addTopLevelItem(group);
     return group;
 }
@@ -192,7 +193,7 @@ void TfrmOpenWindowsFrame::AddForm(QWidget* window) {
     QTreeWidgetItem* parent = ParentFor(window, key);
     if (key >= 0) {
         auto* node = new TWindowNode(window, window->windowTitle(), key);
-        if (TImageList* images = frmMain ? frmMain->ilImages.get() : nullptr) node->setIcon(0, images->Icon(key));
+        if (TImageList* images = ShellServices().Images) node->setIcon(0, images->Icon(key));
         if (parent) parent->addChild(node);
         else tvWindows->addTopLevelItem(node);
     }
@@ -221,8 +222,8 @@ void TfrmOpenWindowsFrame::RemoveForm(QWidget* window) {
 void TfrmOpenWindowsFrame::ActivateForm(QWidget* window) {
     if (!window) return;
     DebugLog(QStringLiteral("OpenWindowsFrame.ActivateForm: ") + QLatin1String(window->metaObject()->className()));
-    if (TKLR_Connection* connection = WindowConnection(window); connection && frmMain)
-        frmMain->SetActiveConnection(connection, nullptr);
+    if (TKLR_Connection* connection = WindowConnection(window); connection && KLR_MainWindow())
+        MainWindowServices().SetActiveConnection(connection, nullptr);
     if (!OpenWindowsInstance) return;
     if (QTreeWidgetItem* node = FindNode(window)) {
         m_selecting = true;
@@ -238,8 +239,8 @@ void TfrmOpenWindowsFrame::UpdateForm(QWidget* window) {
 }
 
 void TfrmOpenWindowsFrame::NodeSelected(QTreeWidgetItem* node) {
-    if (m_selecting || !frmMain) return;
-    if (QWidget* window = NodeWindow(node)) frmMain->ActivateOpenWindow(window);
+    if (m_selecting || !KLR_MainWindow()) return;
+    if (QWidget* window = NodeWindow(node)) MainWindowServices().ActivateOpenWindow(window);
 }
 
 void TfrmOpenWindowsFrame::UpdatePopup() {
@@ -262,7 +263,7 @@ void TfrmOpenWindowsFrame::CloseSelectedWindow() {
 }
 
 void KLR_InstallOpenWindowsPane() {
-    TfrmMain::CreateOpenWindowsPane = [](TfrmMain* owner) -> TDockableFrame* {
+    ShellSlots().CreateOpenWindowsPane = [](QWidget* owner) -> TDockableFrame* {
         return KLR_CreateForm<TfrmOpenWindowsFrame>(owner);
     };
 }

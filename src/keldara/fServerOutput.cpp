@@ -5,7 +5,8 @@
 #include <QtWidgets/QDockWidget>
 
 #include "DockPanel.h"
-#include "fMain.h"
+#include "uMainWindowServices.h"
+#include "uShellServices.h"
 #include "fServerOutputFrame.h"
 #include "tvSettings.h"
 
@@ -13,7 +14,7 @@ namespace {
 QPointer<TfrmServerOutput> g_window;
 
 QString DockedToSetting() {
-    return frmMain ? frmMain->Settings->SettingByName(QStringLiteral("OWServerOutputDockedTo")).GetAsString()
+    return KLR_MainWindow() ? ShellServices().Settings->SettingByName(QStringLiteral("OWServerOutputDockedTo")).GetAsString()
                    : QStringLiteral("EMPTY");
 }
 }  // namespace
@@ -30,15 +31,15 @@ TfrmServerOutput::~TfrmServerOutput() {
 }
 
 TfrmServerOutput* TfrmServerOutput::Instance() {
-    if (!g_window && frmMain) {
-        g_window = KLR_CreateForm<TfrmServerOutput>(frmMain);
+    if (!g_window && KLR_MainWindow()) {
+        g_window = KLR_CreateForm<TfrmServerOutput>(KLR_MainWindow());
         QDockWidget* dock = g_window->DockWidget();
         dock->setObjectName(QStringLiteral("ServerOutputDock"));
         dock->setWindowTitle(g_window->windowTitle());
         // Its close button unchecks the toggle, which frees the window
-        dock->setProperty("klrPaneAction", QVariant::fromValue(frmMain->aToolsServerOutput));
+        dock->setProperty("klrPaneAction", QVariant::fromValue(MainWindowServices().FindAction(QStringLiteral("aToolsServerOutput"))));
         dock->setProperty("klrPaneRefusesClose", true);
-        dock->installEventFilter(frmMain);
+        dock->installEventFilter(KLR_MainWindow());
     }
     return g_window;
 }
@@ -46,8 +47,8 @@ TfrmServerOutput* TfrmServerOutput::Instance() {
 TfrmServerOutput* TfrmServerOutput::Existing() { return g_window; }
 
 void KLR_ShowServerOutputWindow(bool show) {
-    if (!frmMain) return;
-    DockHandler(frmMain)->BeginUpdate();
+    if (!KLR_MainWindow()) return;
+    DockHandler(KLR_MainWindow())->BeginUpdate();
     struct TUnlock {
         ~TUnlock() { DockHandler()->EndUpdate(); }
     } unlock;
@@ -57,13 +58,13 @@ void KLR_ShowServerOutputWindow(bool show) {
         if (pane->parentWidget() != window) window->SetPane(pane);
         const QString panel = DockedToSetting();
         if (panel != QLatin1String("EMPTY") && DockHandler()->PanelByName(panel)) {
-            frmMain->DockToolToPanel(window, panel);
+            MainWindowServices().DockToolToPanel(window, panel);
             // A panel that kept no size of its own (a first start) opens tall enough for some lines
-            if (TDockPanel* host = frmMain->FindHostDockPanel(window); host && host->CurrentSize() < 100)
-                host->SetSize(qMax(160, frmMain->height() / 4));
+            if (TDockPanel* host = MainWindowServices().FindHostDockPanel(window); host && host->CurrentSize() < 100)
+                host->SetSize(qMax(160, KLR_MainWindow()->height() / 4));
         } else {
             QDockWidget* dock = window->DockWidget();
-            if (frmMain->dockWidgetArea(dock) == Qt::NoDockWidgetArea) frmMain->addDockWidget(Qt::BottomDockWidgetArea, dock);
+            if (KLR_MainWindow()->dockWidgetArea(dock) == Qt::NoDockWidgetArea) KLR_MainWindow()->addDockWidget(Qt::BottomDockWidgetArea, dock);
             dock->setFloating(true);
             dock->show();
             window->show();
@@ -75,10 +76,10 @@ void KLR_ShowServerOutputWindow(bool show) {
         pane->hide();
         pane->setParent(nullptr);
         if (!window) return;
-        frmMain->Settings->SettingByName(QStringLiteral("OWServerOutputDockedTo")).SetAsString(frmMain->HostDockPanelName(window));
+        ShellServices().Settings->SettingByName(QStringLiteral("OWServerOutputDockedTo")).SetAsString(MainWindowServices().HostDockPanelName(window));
         if (QDockWidget* dock = window->DockWidget()) {
             dock->hide();
-            frmMain->removeDockWidget(dock);
+            KLR_MainWindow()->removeDockWidget(dock);
         }
         window->hide();
         window->deleteLater();

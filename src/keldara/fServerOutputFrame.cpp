@@ -17,7 +17,7 @@
 #include <Qsci/qsciprinter.h>
 
 #include "KPrompter.h"
-#include "fMain.h"
+#include "uShellServices.h"
 #include "uGeneral.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Session.h"
@@ -75,7 +75,7 @@ TfrmServerOutputFrame::TfrmServerOutputFrame(QWidget* owner) : TfrmIBSFrame(owne
     pcConnections->setDocumentMode(true);
     layout->addWidget(pcConnections);
 
-    TImageList* images = frmMain ? frmMain->ilImages.get() : nullptr;
+    TImageList* images = ShellServices().Images;
     pmServerOutput = new QMenu(this);
     pmServerOutput->setObjectName(QStringLiteral("pmServerOutput"));
     miSaveOutput = pmServerOutput->addAction(tr("Save Output..."));

@@ -56,10 +56,6 @@
 namespace {
 
 // The hourglass with the current connection's busy cursor, for the scope
-struct TWaitScope {
-    TWaitScope() { StartWaitCursor(); }
-    ~TWaitScope() { EndWaitCursor(); }
-};
 
 const char* const kSQLCatalogTip =
     "At the right side of your screen, the \"SQL Catalog\" just popped up. This happened because you're opening "
@@ -314,7 +310,7 @@ void TfrmMain::EditorCommand(QAction* action) {
     TfrmNavigator* navigator = GetActiveNavigator();
     if (!navigator) return;
     const TKLR_ObjectType type = EditorObjectType(action->objectName());
-    TWaitScope wait;
+    TScreenWaitScope wait;
     if (type == otDatabaseTrigger || type == otDatabaseDotNetAssembly || type == otDatabaseSchema) {
         IKLR_DatabaseSession* session = navigator->GetDatabaseSession();
         IKLR_Database* database = session ? session->GetDatabase() : nullptr;
@@ -351,7 +347,7 @@ void TfrmMain::EditorCommand(QAction* action) {
 }
 
 void TfrmMain::SQLEditorCommand() {
-    TWaitScope wait;
+    TScreenWaitScope wait;
     const bool catalogShown = frmCatalogSQL && frmCatalogSQL->IsShown();
     if (!catalogShown && Settings->SettingByName(QStringLiteral("AutoPopupSQLCatalog")).GetAsBoolean()) {
         aToolsCatalogSQL->trigger();
@@ -458,7 +454,7 @@ void TfrmMain::DescribeLookupCommand() {
     if (!frmDescribe || !frmDescribe->IsShown()) aToolsDescribe->trigger();
     auto* pane = qobject_cast<TfrmDescribeFrame*>(frmDescribe.data());
     if (!pane) return;
-    TWaitScope wait;
+    TScreenWaitScope wait;
     pane->LookupObject(navigator->GetDatabaseSession(), text);
 }
 

@@ -48,10 +48,7 @@ private:
 
 }  // namespace
 
-TfrmMain::TCommandSlots& TfrmMain::CommandSlots() {
-    static TCommandSlots commandSlots;
-    return commandSlots;
-}
+TfrmMain::TCommandSlots& TfrmMain::CommandSlots() { return ShellCommandSlots(); }
 
 QString TfrmMain::GridEditMask(const QString& name) {
     // The file size column of the backup files grid: digits only
@@ -288,7 +285,7 @@ void TfrmMain::CreateCommands() {
     miBrisvalewebsite = item(miHelp, "miBrisvalewebsite", tr("Keldara Website"));
     separator(miHelp, nullptr);
     // External tools after miBeforeMisc, the end marker, the about box and the clipboard's commands
-    KLR_InstallShellTools(this);
+    KLR_InstallShellTools({this, miTools, miHelp, aToolsMultilevelClipboard, aEditPasteFromMultiLevelClipboard});
     aToolsExternalTools = findChild<QAction*>(QStringLiteral("aToolsExternalTools"));
 
     pmSyntaxEditor = new QMenu(this);

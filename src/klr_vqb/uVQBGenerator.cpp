@@ -52,37 +52,39 @@ bool IsFunctionWord(const QString& w) {
     return words.contains(w);
 }
 
+// The text being written, line by line. Lines start `base` spaces in (a nested query starts where
+// its parentheses are), and only the writer's own spaces are ever added or taken away: a string
+// or a quoted name with line breaks or trailing spaces in it is written as it stands.
 class TWriter {
 public:
-    explicit TWriter(int margin) : m_margin(margin) {}
+    TWriter(int margin, int base) : m_margin(margin), m_base(base) {}
 
-    void NewLine(int indent) {
-        m_lines << m_cur;
-        m_cur = QString(indent, QLatin1Char(' '));
-        m_fresh = true;
-    }
+    void NewLine(int indent) { Break(m_base + indent); }
     void Start(int indent) {
-        m_cur = QString(indent, QLatin1Char(' '));
+        m_cur = QString(m_base + indent, QLatin1Char(' '));
         m_fresh = true;
     }
     void Put(const QString& text, bool space) {
-        if (!m_fresh && m_margin > 0 && m_cur.size() + 1 + text.size() > m_margin) NewLine(LeadingSpaces() + 2);
+        // A line breaks only where a space would go: between glued tokens ("T.COL", "F(") a
+        // break would make them read as other tokens
+        if (space && !m_fresh && m_margin > 0 && m_cur.size() + 1 + text.size() > m_margin) Break(LeadingSpaces() + 2);
         if (space && !m_fresh) m_cur += QLatin1Char(' ');
         m_cur += text;
         m_fresh = false;
     }
-    // A block of several lines: the first continues the current line, the others keep the
-    // current line's indentation in front of their own
+    // A nested query's text: its first line continues the current line, the others stand as
+    // they are (the nested query was written with its own base)
     void Block(const QString& text, bool space) {
         const QStringList lines = text.split(QLatin1Char('\n'));
-        const int lead = LeadingSpaces();
         for (int i = 0; i < lines.size(); ++i) {
             if (i == 0) {
                 if (space && !m_fresh) m_cur += QLatin1Char(' ');
-                m_cur += lines[i].trimmed();
+                int lead = 0;
+                while (lead < lines[i].size() && lines[i][lead] == QLatin1Char(' ')) ++lead;
+                m_cur += lines[i].mid(lead);
             } else {
                 m_lines << m_cur;
-                m_cur = QString(lead, QLatin1Char(' ')) + lines[i];
+                m_cur = lines[i];
             }
             m_fresh = false;
         }
@@ -92,16 +94,22 @@ public:
         while (n < m_cur.size() && m_cur[n] == QLatin1Char(' ')) ++n;
         return n;
     }
-    QString Text() {
+    QString Text() const {
         QStringList all = m_lines;
-        all << m_cur;
-        for (QString& l : all)
-            while (l.endsWith(QLatin1Char(' '))) l.chop(1);
+        all << (m_fresh ? QString() : m_cur);
         return all.join(QLatin1Char('\n'));
     }
 
 private:
+    // A line that holds only its indentation is left empty
+    void Break(int indent) {
+        m_lines << (m_fresh ? QString() : m_cur);
+        m_cur = QString(indent, QLatin1Char(' '));
+        m_fresh = true;
+    }
+
     int m_margin;
+    int m_base;
     QStringList m_lines;
     QString m_cur;
     bool m_fresh = true;
@@ -111,7 +119,8 @@ class TGen {
 public:
     TGen(const TVQBGenerator& g, const TVQBSyntaxProvider& s) : G(g), S(s) {}
 
-    QString Query(const TVQBSelect& q, const TVQBFormat& f) const;
+    // `base`: the spaces every line of the text starts with
+    QString Query(const TVQBSelect& q, const TVQBFormat& f, int base = 0) const;
 
 private:
     QString Kw(const QString& w) const { return G.FormatKeyword(w); }
@@ -142,9 +151,9 @@ void TGen::Expr(const TVQBExpression& e, TWriter& w, bool firstSpace) const {
             // or a number the joined text would read as other tokens (":n.3", ".3")
             const bool dot = t.Kind == TVQBTokenKind::Symbol && t.Text == QLatin1String(".");
             const bool prevDot = prev->Kind == TVQBTokenKind::Symbol && prev->Text == QLatin1String(".");
-            const bool nameAfterDot = t.Kind == TVQBTokenKind::Ident || t.Kind == TVQBTokenKind::Keyword ||
-                                      (t.Kind == TVQBTokenKind::Symbol && t.Text == QLatin1String("*"));
-            const bool nameBeforeDot = prev->Kind == TVQBTokenKind::Ident || prev->Kind == TVQBTokenKind::Keyword;
+            // (a keyword glued to a dot would read back as a name)
+            const bool nameAfterDot = t.Kind == TVQBTokenKind::Ident || (t.Kind == TVQBTokenKind::Symbol && t.Text == QLatin1String("*"));
+            const bool nameBeforeDot = prev->Kind == TVQBTokenKind::Ident;
             const bool prevOpen = (prev->Kind == TVQBTokenKind::Symbol && prev->Text == QLatin1String("(")) || (prevDot && nameAfterDot);
             const bool closeLike = (t.Kind == TVQBTokenKind::Symbol && (t.Text == QLatin1String(")") || t.Text == QLatin1String(","))) ||
                                    (dot && nameBeforeDot);
@@ -158,7 +167,7 @@ void TGen::Expr(const TVQBExpression& e, TWriter& w, bool firstSpace) const {
         case TVQBTokenKind::SubQuery:
             if (!S.SupportsSubQueries()) throw EVQBGenerateError(QStringLiteral("Sub-queries are not supported by this server version"));
             w.Put(QStringLiteral("("), space);
-            w.Block(Query(*t.Sub, G.ExpressionsSubQueryFormat) + QLatin1Char(')'), false);
+            w.Block(Query(*t.Sub, G.ExpressionsSubQueryFormat, w.LeadingSpaces()) + QLatin1Char(')'), false);
             break;
         default: w.Put(t.Text, space); break;
         }
@@ -219,7 +228,7 @@ void TGen::Source(const TVQBSelect& q, int n, TWriter& w) const {
         if (!S.SupportsDerivedTables()) throw EVQBGenerateError(QStringLiteral("Derived tables are not supported by this server version"));
         if (!d.Derived) throw EVQBGenerateError(QStringLiteral("A derived table without its query"));
         w.Put(QStringLiteral("("), true);
-        w.Block(Query(*d.Derived, G.FromSubQueryFormat) + QLatin1Char(')'), false);
+        w.Block(Query(*d.Derived, G.FromSubQueryFormat, w.LeadingSpaces()) + QLatin1Char(')'), false);
     } else {
         w.Put(Name(d.Name), true);
         if (d.Kind == TVQBSourceKind::Procedure) {
@@ -237,7 +246,7 @@ void TGen::Source(const TVQBSelect& q, int n, TWriter& w) const {
     if (!d.Alias.isEmpty()) w.Put(S.QuoteIfNeeded(d.Alias), true);
 }
 
-QString TGen::Query(const TVQBSelect& q, const TVQBFormat& f) const {
+QString TGen::Query(const TVQBSelect& q, const TVQBFormat& f, int base) const {
     if (q.Sources.empty()) throw EVQBGenerateError(QStringLiteral("The query has no data source"));
     const TVQBLimitSyntax limit = S.Row().Limit;
     const bool limited = q.Limit >= 0 || q.Offset > 0;
@@ -247,7 +256,7 @@ QString TGen::Query(const TVQBSelect& q, const TVQBFormat& f) const {
             throw EVQBGenerateError(QStringLiteral("Skipping rows needs a row count in this dialect"));
         if (limit == TVQBLimitSyntax::Top && q.Offset > 0) throw EVQBGenerateError(QStringLiteral("Skipping rows is not supported by this dialect"));
     }
-    TWriter w(G.RightMargin);
+    TWriter w(G.RightMargin, base);
     const int partIndent = f.IndentGlobal + f.IndentInPart;
     auto afterKeyword = [&] {
         if (f.NewLineAfterPartKeywords) w.NewLine(partIndent);

@@ -1,6 +1,8 @@
 #include "uVQBParser.h"
 
 #include <memory>
+
+#include <QtCore/QRegularExpression>
 #include <vector>
 
 #include "uTokenizer.h"
@@ -57,6 +59,10 @@ private:
             if (!t || t->IsEndOfInput()) break;
             std::unique_ptr<TToken> own(t);
             const QString type = t->GetTokenType();
+            if (type == TokenTypes::Comment && S.Row().ServerComments && (t->Value.rfind("/*!", 0) == 0 || t->Value.rfind("/*M!", 0) == 0))
+                // the server runs what such a comment holds: dropping it would change the statement
+                throw EVQBParseError(QStringLiteral("Comments the server runs (/*! ... */) are not supported by the query builder"),
+                                     t->GetValue(), t->Line, t->Column);
             if (type == TokenTypes::White || type == TokenTypes::Comment) continue;
             TLex l{TLexKind::Symbol, t->GetValue(), t->Line, t->Column, t->Position, int(t->Value.size())};
             if (type == TokenTypes::Word) l.Kind = TLexKind::Word;
@@ -66,17 +72,18 @@ private:
             if ((l.Kind == TLexKind::Name || l.Kind == TLexKind::String) &&
                 (l.Position + l.Size > bytes.size() || l.Text.size() < 2 ||
                  (l.Kind == TLexKind::String && l.Text.back() != l.Text.front())))
+            {
+                // the token as in the text, without the closing delimiter the tokenizer adds
+                const QString token = l.Position + l.Size > bytes.size() ? l.Text.chopped(1) : l.Text;
                 throw EVQBParseError(l.Kind == TLexKind::Name ? QStringLiteral("Unterminated quoted name") : QStringLiteral("Unterminated string"),
-                                     l.Text, l.Line, l.Column);
+                                     token, l.Line, l.Column);
+            }
+            // The tokenizer gives the first digit of "1.5.6" as a symbol of its own
+            if (l.Kind == TLexKind::Symbol && !l.Text.isEmpty() && l.Text.front().isDigit())
+                throw EVQBParseError(QStringLiteral("A number with more than one decimal point"), l.Text, l.Line, l.Column);
             if (!L.empty()) {
                 TLex& p = L.back();
                 const bool adjacent = p.Position + p.Size == l.Position;
-                // A doubled delimiter inside a quoted name or a string
-                if (adjacent && p.Kind == l.Kind && (l.Kind == TLexKind::Name || l.Kind == TLexKind::String) && p.Text.front() == l.Text.front()) {
-                    p.Text += l.Text;
-                    p.Size += l.Size;
-                    continue;
-                }
                 static const QStringList pairs = {"<=", ">=", "<>", "!=", "||", "!<", "!>", "^="};
                 if (adjacent && p.Kind == TLexKind::Symbol && l.Kind == TLexKind::Symbol && pairs.contains(p.Text + l.Text)) {
                     p.Text += l.Text;
@@ -103,10 +110,60 @@ private:
             }
             L.push_back(l);
         }
+        Literals();
         L.push_back(TLex{TLexKind::End, QString(), tok->CurrentLine(), tok->CurrentColumn(), int(bytes.size()), 0});
     }
 
+    // Literals the tokenizer gives in pieces, joined: a number with its exponent ("1e5", "2.5E-3")
+    // or in hex ("0x1F"), a string with its prefix (N'..', X'..', B'..'). A name run into a
+    // number is refused: the text would read back as a number and an alias.
+    void Literals() {
+        static const QRegularExpression exponent(QStringLiteral("^[eE][0-9]*$"));
+        static const QRegularExpression hex(QStringLiteral("^[xX][0-9A-Fa-f]+$"));
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        auto adjacent = [&](size_t a, size_t b) { return b < L.size() && L[a].Position + L[a].Size == L[b].Position; };
+        auto join = [&](size_t k, size_t last, TLexKind kind) {
+            for (size_t j = k + 1; j <= last; ++j) L[k].Text += L[j].Text;
+            L[k].Size = L[last].Position + L[last].Size - L[k].Position;
+            L[k].Kind = kind;
+            L.erase(L.begin() + qsizetype(k) + 1, L.begin() + qsizetype(last) + 1);
+        };
+        for (size_t k = 0; k < L.size(); ++k) {
+            if (L[k].Kind == TLexKind::Number && adjacent(k, k + 1) && L[k + 1].Kind == TLexKind::Word) {
+                const QString& w = L[k + 1].Text;
+                const bool plain = !L[k].Text.contains(QLatin1Char('e')) && !L[k].Text.contains(QLatin1Char('E'));
+                if (plain && exponent.match(w).hasMatch() && w.size() > 1) {
+                    join(k, k + 1, TLexKind::Number);
+                } else if (plain && w.size() == 1 && exponent.match(w).hasMatch() && adjacent(k + 1, k + 2) &&
+                           L[k + 2].Kind == TLexKind::Number && L[k + 2].Text.startsWith(QLatin1Char('-')) &&
+                           digits.match(L[k + 2].Text.mid(1)).hasMatch()) {
+                    join(k, k + 2, TLexKind::Number);
+                } else if (plain && w.size() == 1 && exponent.match(w).hasMatch() && adjacent(k + 1, k + 2) &&
+                           L[k + 2].Kind == TLexKind::Symbol && L[k + 2].Text == QLatin1String("+") && adjacent(k + 2, k + 3) &&
+                           L[k + 3].Kind == TLexKind::Number && digits.match(L[k + 3].Text).hasMatch()) {
+                    join(k, k + 3, TLexKind::Number);
+                } else if ((L[k].Text == QLatin1String("0") || L[k].Text == QLatin1String("-0")) && hex.match(w).hasMatch()) {
+                    join(k, k + 1, TLexKind::Number);
+                } else {
+                    Fail(QStringLiteral("A name cannot follow a number directly"), L[k + 1]);
+                }
+            } else if (L[k].Kind == TLexKind::Word && adjacent(k, k + 1) && L[k + 1].Kind == TLexKind::String &&
+                       L[k].Text.size() == 1 && QStringLiteral("nNxXbB").contains(L[k].Text) &&
+                       !(k > 0 && adjacent(k - 1, k) && L[k - 1].Kind == TLexKind::Symbol && L[k - 1].Text == QLatin1String("."))) {
+                join(k, k + 1, TLexKind::String);
+            }
+        }
+    }
+
     const TLex& Cur() const { return L[size_t(I)]; }
+    // A word with a dot right beside it ("t.and", "and.x") is a part of a name, never a keyword
+    bool NamePartAt(int k) const {
+        if (k < 0 || k >= int(L.size()) || L[size_t(k)].Kind != TLexKind::Word) return false;
+        const TLex& w = L[size_t(k)];
+        auto dot = [&](int j) { return j >= 0 && j < int(L.size()) && L[size_t(j)].Kind == TLexKind::Symbol && L[size_t(j)].Text == QLatin1String("."); };
+        return (dot(k - 1) && L[size_t(k - 1)].Position + L[size_t(k - 1)].Size == w.Position) ||
+               (dot(k + 1) && w.Position + w.Size == L[size_t(k + 1)].Position);
+    }
     const TLex& At(int k) const { return L[size_t(k < 0 ? int(L.size()) - 1 : std::min<int>(k, int(L.size()) - 1))]; }
     QString Upper(const TLex& l) const { return l.Kind == TLexKind::Word ? l.Text.toUpper() : QString(); }
     bool IsWord(const char* w, int k = -1) const {
@@ -188,7 +245,7 @@ private:
         if (depth > 0) return false;
         const TLex& c = Cur();
         if (c.Kind == TLexKind::End || IsSym(";") || IsSym(")")) return true;
-        if (c.Kind != TLexKind::Word) return false;
+        if (c.Kind != TLexKind::Word || NamePartAt(I)) return false;
         const QString u = Upper(c);
         static const QStringList stops = {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "JOIN", "INNER", "FULL", "CROSS",
                                           "NATURAL", "ON", "USING", "UNION", "INTERSECT", "EXCEPT", "MINUS", "PLAN",
@@ -203,11 +260,13 @@ private:
         TVQBExpression e;
         int depth = 0;
         bool between = false;
+        int betweenAt = 0;
         for (;;) {
             const TLex& c = Cur();
             if (ClauseStop(depth)) break;
             if (c.Kind == TLexKind::End) Unexpected();
-            const QString u = Upper(c);
+            // A word beside a dot is a name part ("t.and", "between.x"), never an operator
+            const QString u = NamePartAt(I) ? QString() : Upper(c);
             if (u == QLatin1String("OVER") || u == QLatin1String("INTO") || u == QLatin1String("SELECT"))
                 Unexpected();
             if (depth == 0) {
@@ -215,13 +274,22 @@ private:
                 if ((stops & StopAs) && u == QLatin1String("AS")) break;
                 if ((stops & StopOrder) && (u == QLatin1String("ASC") || u == QLatin1String("DESC") || u == QLatin1String("ASCENDING") || u == QLatin1String("DESCENDING"))) break;
                 if (stops & StopLogical) {
-                    if (u == QLatin1String("BETWEEN")) between = true;
+                    // "t.between" is a name, not the operator
+                    if (u == QLatin1String("BETWEEN")) {
+                        betweenAt = I;
+                        between = true;
+                    }
                     if (u == QLatin1String("AND") && between) {
                         between = false;
                     } else if (u == QLatin1String("AND") || u == QLatin1String("OR")) {
                         break;
                     }
                 }
+                // A clause word before a dot is a name part ("top.x"); right after an operand it
+                // would be a second operand the text can only give back as an alias
+                if ((stops & StopAlias) && !e.Tokens.empty() && OperandEnd(e.Tokens.back()) && c.Kind == TLexKind::Word &&
+                    !AtAlias() && NamePartAt(I))
+                    Unexpected();
                 if ((stops & StopAlias) && !e.Tokens.empty() && OperandEnd(e.Tokens.back()) && AtAlias() &&
                     !(e.Tokens.back().Kind == TVQBTokenKind::Symbol && e.Tokens.back().Text == QLatin1String("*") && e.Tokens.size() == 1))
                     break;
@@ -241,6 +309,8 @@ private:
             if (IsSym(")", I - 1)) --depth;
         }
         if (e.Tokens.empty()) Unexpected();
+        // Written before an AND it would take that AND
+        if (between) Fail(QStringLiteral("BETWEEN without its AND"), At(betweenAt));
         return e;
     }
 
@@ -251,7 +321,7 @@ private:
         ++I;
         switch (c.Kind) {
         case TLexKind::Word: {
-            const bool dotted = IsSym(".") || IsSym(".", I - 2);
+            const bool dotted = NamePartAt(I - 1);
             const QString upper = c.Text.toUpper();
             if (!dotted && (VQBIsClauseWord(upper) || VQBIsOperatorWord(upper) || S.IsKeyword(c.Text))) {
                 t.Kind = TVQBTokenKind::Keyword;
@@ -358,11 +428,11 @@ private:
         ExpectWord("SELECT");
         TVQBSelect q;
         const TVQBLimitSyntax limit = S.Row().Limit;
+        auto counted = [&](const char* w) {
+            const TLex& n = At(I + 1);
+            return IsWord(w) && (n.Kind == TLexKind::Number || IsSym("(", I + 1) || IsSym(":", I + 1) || IsSym("?", I + 1));
+        };
         if (limit == TVQBLimitSyntax::FirstSkip) {
-            auto counted = [&](const char* w) {
-                const TLex& n = At(I + 1);
-                return IsWord(w) && (n.Kind == TLexKind::Number || IsSym("(", I + 1) || IsSym(":", I + 1) || IsSym("?", I + 1));
-            };
             if (counted("FIRST")) {
                 ++I;
                 q.Limit = Count();
@@ -387,6 +457,12 @@ private:
         } else if (IsWord("ALL")) {
             ++I;
         }
+        // Without DISTINCT the items come right after the row limit: a first item that starts
+        // with a word read there would read back as part of the limit or as the quantifier
+        if (!q.Distinct && !NamePartAt(I) &&
+            (IsWord("DISTINCT") || IsWord("ALL") || (limit == TVQBLimitSyntax::FirstSkip && (counted("FIRST") || counted("SKIP"))) ||
+             (limit == TVQBLimitSyntax::Top && (IsWord("TOP") || IsWord("PERCENT") || IsWord("WITH")))))
+            Unexpected();
         Items(q);
         ExpectWord("FROM");
         Sources(q);
@@ -516,6 +592,10 @@ private:
             }
             if (IsSym("(")) {
                 if (!S.Row().ProceduresInFrom) Fail(QStringLiteral("Procedures cannot be data sources in this dialect"), Cur());
+                // Where a procedure without input goes without "()" the server refuses them, and
+                // the bare name would read back as a table
+                if (IsSym(")", I + 1) && !S.Row().EmptyArgumentParens)
+                    Fail(QStringLiteral("A procedure without input is written without parentheses in this dialect"), At(I + 1));
                 d.Kind = TVQBSourceKind::Procedure;
                 ++I;
                 if (!IsSym(")")) {

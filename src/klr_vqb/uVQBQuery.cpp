@@ -21,6 +21,22 @@ QString KindName(TVQBTokenKind kind) {
 
 void DumpSelect(const TVQBSelect& s, int level, QString& out);
 
+// A text between brackets: "]" doubled and line breaks as "\n", "\r", so that no name or literal
+// reads as more of the dump
+QString Esc(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1Char(']'), QStringLiteral("]]"));
+    out.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    out.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    return out;
+}
+
+// What follows an expression on its line goes before the nested queries the expression holds
+QString WithTail(const QString& expr, const QString& tail) {
+    const qsizetype nl = expr.indexOf(QLatin1Char('\n'));
+    return nl < 0 ? expr + tail : expr.left(nl) + tail + expr.mid(nl);
+}
+
 QString DumpExpr(const TVQBExpression& e, int level) {
     QStringList parts;
     QString subs;
@@ -30,7 +46,7 @@ QString DumpExpr(const TVQBExpression& e, int level) {
             subs += Indent(level + 1) + QStringLiteral("sub#%1:\n").arg(parts.size() - 1);
             if (t.Sub) DumpSelect(*t.Sub, level + 2, subs);
         } else {
-            parts << KindName(t.Kind) + QLatin1Char('[') + t.Text + QLatin1Char(']');
+            parts << KindName(t.Kind) + QLatin1Char('[') + Esc(t.Text) + QLatin1Char(']');
         }
     }
     QString text = parts.join(QLatin1Char(' '));
@@ -71,6 +87,12 @@ const char* SourceKindName(TVQBSourceKind k) {
     return "";
 }
 
+QString NameText(const QStringList& parts) {
+    QStringList out;
+    for (const QString& p : parts) out << Esc(p);
+    return out.join(QStringLiteral("].["));
+}
+
 void DumpSelect(const TVQBSelect& s, int level, QString& out) {
     const QString in = Indent(level);
     if (s.Distinct) out += in + QStringLiteral("distinct\n");
@@ -78,23 +100,23 @@ void DumpSelect(const TVQBSelect& s, int level, QString& out) {
     for (const TVQBSelectItem& i : s.Items) {
         out += in + QStringLiteral("item ");
         if (!i.Aggregate.isEmpty()) out += i.Aggregate + QLatin1Char(' ');
-        out += DumpExpr(i.Expression, level);
-        if (!i.Alias.isEmpty()) out += QStringLiteral(" as [") + i.Alias + QLatin1Char(']');
-        if (!i.Shown) out += QStringLiteral(" hidden");
-        out += QLatin1Char('\n');
+        QString tail;
+        if (!i.Alias.isEmpty()) tail += QStringLiteral(" as [") + Esc(i.Alias) + QLatin1Char(']');
+        if (!i.Shown) tail += QStringLiteral(" hidden");
+        out += WithTail(DumpExpr(i.Expression, level), tail) + QLatin1Char('\n');
     }
     for (size_t n = 0; n < s.Sources.size(); ++n) {
         const TVQBDataSource& d = s.Sources[n];
         out += in + QStringLiteral("source %1 %2 %3 [%4]").arg(n).arg(QLatin1String(JoinName(d.Join)),
                                                                  QLatin1String(SourceKindName(d.Kind)),
-                                                                 d.Name.join(QStringLiteral("].[")));
-        if (!d.Alias.isEmpty()) out += QStringLiteral(" as [") + d.Alias + QLatin1Char(']');
+                                                                 NameText(d.Name));
+        if (!d.Alias.isEmpty()) out += QStringLiteral(" as [") + Esc(d.Alias) + QLatin1Char(']');
         out += QLatin1Char('\n');
         for (const TVQBExpression& a : d.Arguments) out += in + QStringLiteral("  arg ") + DumpExpr(a, level + 1) + QLatin1Char('\n');
         if (d.Derived) DumpSelect(*d.Derived, level + 1, out);
     }
     for (const TVQBLink& l : s.Links)
-        out += in + QStringLiteral("link %1.[%2] = %3.[%4]\n").arg(l.LeftSource).arg(l.LeftColumn).arg(l.RightSource).arg(l.RightColumn);
+        out += in + QStringLiteral("link %1.[%2] = %3.[%4]\n").arg(l.LeftSource).arg(Esc(l.LeftColumn)).arg(l.RightSource).arg(Esc(l.RightColumn));
     if (!s.Where.IsEmpty()) {
         out += in + QStringLiteral("where\n");
         DumpCondition(s.Where, level + 1, out);
@@ -105,7 +127,7 @@ void DumpSelect(const TVQBSelect& s, int level, QString& out) {
         DumpCondition(s.Having, level + 1, out);
     }
     for (const TVQBOrderItem& o : s.OrderBy)
-        out += in + QStringLiteral("order ") + DumpExpr(o.Expression, level) + (o.Descending ? QStringLiteral(" desc\n") : QStringLiteral("\n"));
+        out += in + QStringLiteral("order ") + WithTail(DumpExpr(o.Expression, level), o.Descending ? QStringLiteral(" desc") : QString()) + QLatin1Char('\n');
     if (s.Limit >= 0 || s.Offset > 0) out += in + QStringLiteral("limit %1 offset %2\n").arg(s.Limit).arg(s.Offset);
 }
 

@@ -29,6 +29,9 @@ struct TVQBDialectRow {
     const char* ParamPrefixes;      // characters that start a named parameter besides "?"
     int MaxNameLength;              // the longest name the server takes
     bool EmptyArgumentParens;       // a procedure without input is written with "()"
+    bool BackslashEscapes;          // a backslash in a string escapes the character after it
+    bool ServerComments;            // "#" comments, "--" only before a space, "/*!" comments the server runs
+    bool UnderscoreFirst;           // a bare name may start with "_"
 };
 
 // The words the parser reads as clause words ("FROM", "JOIN", "AND", ...) and as operators on an

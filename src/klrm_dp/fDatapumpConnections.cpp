@@ -77,11 +77,6 @@ QString Bit(const char* name, const char* fallback) {
                                                                                                  : QStringLiteral("0");
 }
 
-struct TWaitScope {
-    TWaitScope() { ScreenWaitCursor(); }
-    ~TWaitScope() { ScreenNormalCursor(); }
-};
-
 QString MessageOf(const std::exception& e) {
     if (auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromLocal8Bit(e.what());
@@ -374,7 +369,7 @@ void TfrmDatapump::ToggleConnect(TSide& side, TKLR_ConnectionType type) {
     if (wasConnected) return;
     QToolButton* button = side.ConnectButton(type);
     try {
-        TWaitScope wait;
+        TScreenWaitScope wait;
         ConnectSide(side, type);
         if (side.Session) {
             SetConnectedGlyph(side, button);
@@ -569,7 +564,7 @@ void ReleaseSide(TfrmDatapump::TSide& side, bool clearSchema) {
 }  // namespace
 
 void TfrmDatapump::ClearSource() {
-    TWaitScope wait;
+    TScreenWaitScope wait;
     m_links.ClearSources();
     m_src.tree->clear();
     ReleaseSide(m_src, true);
@@ -579,7 +574,7 @@ void TfrmDatapump::ClearSource() {
 }
 
 void TfrmDatapump::ClearDestination() {
-    TWaitScope wait;
+    TScreenWaitScope wait;
     delete OptionsFrame;
     OptionsFrame = nullptr;
     m_links.ClearDest();
@@ -679,7 +674,7 @@ void TfrmDatapump::ServerChange(TSide& side, int serverPage) {
     const int i = p.cbServer->currentIndex();
     auto* r = i < 0 ? nullptr : static_cast<TKLR_ServerRegistration*>(p.cbServer->itemData(i).value<void*>());
     if (!r) return;
-    TWaitScope wait;
+    TScreenWaitScope wait;
     std::vector<TKLR_AvailableDatabaseConnection*> databases;
     try {
         databases = r->GetAvailableDatabases();

@@ -1,5 +1,6 @@
 #include "fTestDataGenerator.h"
 
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QElapsedTimer>
@@ -28,6 +29,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
+#include "uGeneralGUI.h"
 #include "fMessage.h"
 #include "fWaitAMoment.h"
 #include "tvSettings.h"
@@ -62,11 +64,6 @@ QIcon Image(int index) {
 
 // The framework's text of an exception
 QString MessageOf(const std::exception& e) { return KFillExceptionMessage(e); }
-
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 const QString kFileFilter = QStringLiteral("Test Data Generator Files (*.tdg);;All Files (*.*)");
 
@@ -276,7 +273,7 @@ void TfrmTestDataGenerator::BuildControls() {
     connect(tvFiller, &QTreeWidget::currentItemChanged, this, [this] { NodeSelected(); });
     connect(tvFiller, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* n, int c) { NodeChanged(n, c); });
     connect(tvFiller, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* n) {
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         FillFieldNodes(n);
     });
 
@@ -554,7 +551,7 @@ void TfrmTestDataGenerator::FillLists() {
 }
 
 void TfrmTestDataGenerator::FillTree() {
-    TFlagScope loading(m_loading);
+    const QScopedValueRollback<bool> loading(m_loading, true);
     m_currentNode = nullptr;
     m_currentProject = nullptr;
     m_currentField = nullptr;
@@ -704,7 +701,7 @@ void TfrmTestDataGenerator::ShowProject(TFillProject* project) {
         DisableTableSettings();
         return;
     }
-    TFlagScope loading(m_loading);
+    const QScopedValueRollback<bool> loading(m_loading, true);
     pnlTableSettings->setEnabled(!m_filling);
     cbEmptyTable->setChecked(project->EmptyTable);
     edRowsToGenerate->setValue(project->Rows);
@@ -724,7 +721,7 @@ void TfrmTestDataGenerator::ShowProject(TFillProject* project) {
 }
 
 void TfrmTestDataGenerator::DisableTableSettings() {
-    TFlagScope loading(m_loading);
+    const QScopedValueRollback<bool> loading(m_loading, true);
     pnlTableSettings->setEnabled(false);
     edRowsToGenerate->setValue(0);
     edRowsPerTransaction->setValue(0);
@@ -737,7 +734,7 @@ void TfrmTestDataGenerator::SaveSettings() {
                                                     QStringLiteral("tdg"), this);
     if (file.isEmpty()) return;
     try {
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         m_projects->SaveToFile(file);
     } catch (const std::exception& e) {
         ShowError(e);
@@ -749,8 +746,8 @@ void TfrmTestDataGenerator::LoadSettings() {
     if (file.isEmpty()) return;
     QString error;
     {
-        TFlagScope loading(m_loading);
-        TWaitCursor wait;
+        const QScopedValueRollback<bool> loading(m_loading, true);
+        TScreenWaitScope wait;
         try {
             m_projects->LoadFromFile(file);
         } catch (const std::exception& e) {

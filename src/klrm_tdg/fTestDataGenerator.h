@@ -202,13 +202,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Sets a flag for its lifetime (Loading while controls are filled from the objects)
-    struct TFlagScope {
-        bool& Flag;
-        bool Old;
-        explicit TFlagScope(bool& flag) : Flag(flag), Old(flag) { Flag = true; }
-        ~TFlagScope() { Flag = Old; }
-    };
     // construction
     // The database's default schema; without a database object the session's first schema
     IKLR_Schema* DefaultSchema() const;

@@ -3,6 +3,7 @@
 // field selects, which page an entry shows and which fill type a page sets is uTDGFieldPages'.
 #include <cmath>
 
+#include <QtCore/QScopedValueRollback>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -520,7 +521,7 @@ void TfrmTestDataGenerator::IncludeNullsChanged() {
 
 void TfrmTestDataGenerator::ShowFillFieldProperties(TCustomFillField* field) {
     m_currentField = field;
-    TFlagScope loading(m_loading);
+    const QScopedValueRollback<bool> loading(m_loading, true);
     pnlFieldSettings->setEnabled(field && !m_filling);
     for (int c = 0; c < FILL_FIELD_CLASS_COUNT; ++c) {
         QStackedWidget* pages = PageControlOf(TFillFieldClass(c));

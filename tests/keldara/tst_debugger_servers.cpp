@@ -96,6 +96,14 @@ BEGIN
     INSERT INTO DBG_LOG (N, S) VALUES (:TOTAL, :LAST_S);
   END
 END^
+CREATE PROCEDURE P_VALUES RETURNS (AMOUNT NUMERIC(12,2), D DATE, TS TIMESTAMP, T TIME) AS
+BEGIN
+  AMOUNT = 209.5;
+  D = '2024-01-02';
+  TS = '2024-01-02 03:04:05.678';
+  T = '03:04:05.678';
+  SUSPEND;
+END^
 CREATE PROCEDURE P_DATE (D DATE) RETURNS (Y INTEGER) AS
 BEGIN
   Y = EXTRACT(YEAR FROM D);
@@ -255,6 +263,23 @@ TEST_F(DebuggerServer, TheSourceViewUsesTheEditorFontSetting) {
     EXPECT_EQ(source->SyntaxLexer()->defaultFont().family(), QStringLiteral("DejaVu Sans Mono"));
     EXPECT_EQ(source->SyntaxLexer()->defaultFont().pointSize(), 14);
     EXPECT_EQ(source->SyntaxLexer()->font(0).pointSize(), 14);
+}
+
+TEST_F(DebuggerServer, TheResultsPaneShowsValuesAsTheirTypesKeepThem) {
+    TfrmDebugProcedure* w = Debug("P_VALUES");
+    ASSERT_NE(w->CurrentFrame(), nullptr);
+    for (int i = 0; i < 20 && !w->Finished(); ++i) w->aDebugStepOverExecute();
+    ASSERT_TRUE(w->Finished());
+    QTableWidget* g = w->ResultsPane->grdResults;
+    ASSERT_EQ(g->rowCount(), 1);
+    ASSERT_EQ(g->columnCount(), 4);
+    EXPECT_EQ(g->item(0, 0)->text(), QStringLiteral("209.50"));
+    EXPECT_EQ(g->item(0, 1)->text(), QStringLiteral("2024-01-02"));
+    EXPECT_EQ(g->item(0, 2)->text(), QStringLiteral("2024-01-02 03:04:05.678"));
+    EXPECT_EQ(g->item(0, 3)->text(), QStringLiteral("03:04:05.678"));
+    // The variables pane the same
+    EXPECT_EQ(Var(w, "AMOUNT"), QStringLiteral("209.50"));
+    EXPECT_EQ(Var(w, "D"), QStringLiteral("2024-01-02"));
 }
 
 TEST_F(DebuggerServer, SteppingThroughALoopAndTheFinishedRoutine) {

@@ -38,10 +38,10 @@ protected:
         // The Enterprise Manager opens as an MDI child here and is closed at once (Main), so
         // the dock panels and the MDI area start empty
         WriteRegistryString(QStringLiteral("EnterpriseManager"), QStringLiteral("EMStartDocked"), QStringLiteral("0"));
-        TfrmMain::CreateDescribePane = [](TfrmMain* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o, QStringLiteral("Describe")); };
-        TfrmMain::CreateSQLCatalogPane = [](TfrmMain* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o, QStringLiteral("SQL")); };
-        TfrmMain::CreateCodeCatalogPane = [](TfrmMain* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o, QStringLiteral("Code")); };
-        TfrmMain::CreateOpenWindowsPane = [](TfrmMain* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o, QStringLiteral("Open")); };
+        TfrmMain::CreateDescribePane = [](QWidget* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o, QStringLiteral("Describe")); };
+        TfrmMain::CreateSQLCatalogPane = [](QWidget* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o, QStringLiteral("SQL")); };
+        TfrmMain::CreateCodeCatalogPane = [](QWidget* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o, QStringLiteral("Code")); };
+        TfrmMain::CreateOpenWindowsPane = [](QWidget* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o, QStringLiteral("Open")); };
     }
     void TearDown() override {
         ShellTest::TearDown();

@@ -31,6 +31,7 @@
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Session.h"
 #include "uMainMail.h"
+#include "uMainWindowServices.h"
 #include "uMainMdiArea.h"
 #include "uMainWindowBar.h"
 #include "uMainStatusBar.h"
@@ -131,6 +132,41 @@ protected:
     FakeOptions options;
     QStringList closed;
 };
+
+// What the other windows reach without the main window's header: its components through the
+// shell's record (a test's scope in front, scopes nesting), its slots as one record with the ones
+// the main window reads, and the window itself through the services
+TEST_F(MainCommands, TheShellsRecordIsTheMainWindowsUntilAScopeStandsInFrontAndItsSlotsAreTheWindowsOwn) {
+    EXPECT_EQ(ShellServices().Settings, m->Settings.get());
+    EXPECT_EQ(ShellServices().Images, m->ilImages.get());
+    EXPECT_EQ(ShellServices().SyntaxParser, m->SyntaxParser.get());
+    EXPECT_EQ(ShellServices().Report, m->ppReport.get());
+    EXPECT_EQ(ShellServices().Tips, m->Tips);
+    EXPECT_EQ(MainWindowServices().MainWindow(), m);
+    {
+        const TShellServicesScope none{TShellServices()};
+        EXPECT_EQ(ShellServices().Settings, nullptr);
+        EXPECT_EQ(ShellServices().Images, nullptr);
+        {
+            TShellServices images;
+            images.Images = m->ilImages.get();
+            const TShellServicesScope inner{images};
+            EXPECT_EQ(ShellServices().Images, m->ilImages.get());
+            EXPECT_EQ(ShellServices().Settings, nullptr);
+        }
+        EXPECT_EQ(ShellServices().Images, nullptr);
+    }
+    EXPECT_EQ(ShellServices().Settings, m->Settings.get());
+
+    EXPECT_EQ(&TfrmMain::CommandSlots(), &ShellCommandSlots());
+    int page = -1;
+    ShellCommandSlots().Preferences = [&](QWidget*, int p) { page = p; };
+    ASSERT_TRUE(TfrmMain::CommandSlots().Preferences);
+    TfrmMain::CommandSlots().Preferences(m, 3);
+    EXPECT_EQ(page, 3);
+    EXPECT_EQ(&TfrmMain::CreateDescribePane, &ShellSlots().CreateDescribePane);
+    EXPECT_EQ(&TfrmMain::CreateEditBLOBWindow, &ShellSlots().CreateEditBLOBWindow);
+}
 
 TEST_F(MainCommands, EveryActionHasTheCaptionAndShortCutOfTheTable) {
     struct TCase {
@@ -410,7 +446,7 @@ TEST_F(MainCommands, TheEditorCommandsOpenTheirKindOnTheNavigatorsSchemaAndTheSQ
 }
 
 TEST_F(MainCommands, TheFirstF2ShowsTheSQLCatalogAndTheTipOnceTheSecondOnlyTheCatalog) {
-    TfrmMain::CreateSQLCatalogPane = [](TfrmMain* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o); };
+    TfrmMain::CreateSQLCatalogPane = [](QWidget* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o); };
     int editors = 0;
     TfrmEditSQL::CreateSQLEditorSlot = [&](QWidget*, TKLR_Connection*) -> TfrmEditSQL* {
         ++editors;
@@ -457,7 +493,7 @@ TEST_F(MainCommands, TheFirstF2ShowsTheSQLCatalogAndTheTipOnceTheSecondOnlyTheCa
 }
 
 TEST_F(MainCommands, WithTheAutomaticCatalogOffF2ShowsNoCatalogNoTipAndKeepsTheFlag) {
-    TfrmMain::CreateSQLCatalogPane = [](TfrmMain* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o); };
+    TfrmMain::CreateSQLCatalogPane = [](QWidget* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o); };
     m->Settings->SettingByName(QStringLiteral("AutoPopupSQLCatalog")).SetAsBoolean(false);
     m->aEditorsSQL->trigger();
     QTest::qWait(700);

@@ -2,7 +2,8 @@
 // Editor opens it in the MDI area; a long cross join run from its toolbar keeps the program
 // turning (the main window repaints, a menu opens) and Cancel ends it at the server; closing the
 // editor mid-run cancels first; text typed key by key is exactly what was typed, with and without
-// auto-close and with completion lists opening on the way; the plan page follows Prepare.
+// auto-close and with completion lists opening on the way; the plan page follows Prepare; a result
+// exported to CSV from the grid reads back with every value as the server holds it.
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
@@ -13,7 +14,13 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QWizard>
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
 
+#include "KlrFirebirdConnectionSupport.h"
 #include "KlrMainRoad.h"
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
@@ -23,8 +30,15 @@
 #include "uEditorSettings.h"
 #include "uKLR_DataSetModel.h"
 #include "uSyntaxEditor.h"
+#include "Tools/fExportData.h"
+#include "Tools/uExportDataWrapper.h"
+#include "uExportData.h"
+#include "uImportData.h"
+#include "uKLR_Connection.h"
+#include "uKLR_Statement.h"
 
 using klrroad::MainRoadTest;
+using klrroad::TMainRoad;
 
 namespace {
 
@@ -46,9 +60,11 @@ public:
 
 class RoadSQLEditorTest : public MainRoadTest {
 protected:
+    // Statements run on the sample before the program starts
+    virtual QString ExtraSql() const { return QString(); }
     void SetUp() override {
         QString error;
-        navigator = road.StartOnSample(&error);
+        navigator = road.StartOnSample(&error, ExtraSql());
         ASSERT_NE(navigator, nullptr) << qPrintable(error);
         // A desktop's room for the main window (the offscreen screen is smaller than any desktop)
         if (road.Main()->width() < 1200) {
@@ -222,4 +238,138 @@ TEST_F(RoadSQLEditorTest, ThePlanAfterPreparingASecondStatementIsTheSecondOnes) 
     EXPECT_FALSE(w->ShownPlan().contains(QLatin1String("CUSTOMER")));
     w->SelectBottomTab(TfrmEditSQL::btPlan);
     road.Picture(QStringLiteral("plan-of-the-second-statement"));
+}
+
+namespace {
+
+// The values of every kind a CSV export must keep, and a table to read them back into
+class RoadSQLEditorCsvTest : public RoadSQLEditorTest {
+protected:
+    QString ExtraSql() const override {
+        return QStringLiteral(
+            "create table RT_VALUES (ID integer not null primary key, TS timestamp, D date, NU numeric(12,2), T time);\n"
+            "insert into RT_VALUES values (1, '2024-01-02 03:04:05.6789', '2024-01-02', 209.50, '03:04:05.6789');\n"
+            "insert into RT_VALUES values (2, '1999-12-31 23:59:59.0001', '1999-12-31', -0.05, '00:00:00');\n"
+            "create table RT_BACK (ID integer not null primary key, TS timestamp, D date, NU numeric(12,2), T time);\n");
+    }
+};
+
+// The export wizard as a user goes through it: CSV, to a file, every row and column
+int FinishCsvWizard(TMainRoad& road, QWizard* wizard, const QString& file) {
+    auto* w = static_cast<TfrmExportData*>(wizard);
+    wizard->show();
+    road.Settle(50);
+    auto next = [&] { road.ClickWidget(wizard->button(QWizard::NextButton)); };
+    w->restart();
+    next();
+    road.ClickWidget(w->rbFormat[xfCSV]);
+    next();
+    road.ClickWidget(w->rbFile);
+    road.ClickWidget(w->edFile);
+    w->edFile->clear();
+    road.Type(w->edFile, file);
+    next();
+    next();
+    road.ClickWidget(w->rbAll);
+    next();
+    w->SelectColumns(true);
+    road.Picture(QStringLiteral("export-wizard-columns"));
+    const bool complete = w->currentPage()->isComplete();
+    wizard->hide();
+    return complete ? mrOk : mrCancel;
+}
+
+}  // namespace
+
+// The result of a statement goes to a CSV file from the editor's grid and comes back unchanged:
+// time stamps and times with every digit of their fraction, dates without a time, numerics with
+// their scale
+TEST_F(RoadSQLEditorCsvTest, TheResultExportedToCsvReadsBackWithEveryValueAsTheServerHoldsIt) {
+    TfrmEditSQL* w = OpenEditor();
+    ASSERT_NE(w, nullptr);
+    w->memSingle->setText(QStringLiteral("select ID, TS, D, NU, T from RT_VALUES order by ID"));
+    w->memSingle->FlushTextChanged();
+    ASSERT_TRUE(Press(w, w->aRun));
+    ASSERT_TRUE(WaitIdle(w));
+    ASSERT_FALSE(w->MessageShownAsError()) << qPrintable(w->MessageText());
+    KDataSetModel* model = w->ResultModel();
+    ASSERT_EQ(model->rowCount(), 2);
+    auto cell = [&](int row, int column) { return model->data(model->index(row, column)).toString(); };
+    // The grid shows them so
+    EXPECT_EQ(cell(0, 1), QStringLiteral("2024-01-02 03:04:05.6789"));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("2024-01-02"));
+    EXPECT_EQ(cell(0, 3), QStringLiteral("209.50"));
+    EXPECT_EQ(cell(0, 4), QStringLiteral("03:04:05.6789"));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("1999-12-31 23:59:59.0001"));
+    EXPECT_EQ(cell(1, 3), QStringLiteral("-0.05"));
+    road.Picture(QStringLiteral("result-to-export"));
+
+    const QString file = road.Home() + QStringLiteral("/rt_values.csv");
+    bool wizardSeen = false;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        auto* wizard = qobject_cast<QWizard*>(r.dialog);
+        if (r.kind != KPromptRequest::Dialog || !wizard || !wizard->inherits("TfrmExportData")) return false;
+        wizardSeen = true;
+        a.result = FinishCsvWizard(road, wizard, file);
+        return true;
+    });
+    // The grid's popup, as a user asks for it: it runs its own loop, in which the item is chosen
+    bool chosen = false;
+    QString items;
+    QTimer pick;
+    pick.setInterval(20);
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        const QList<QMenu*> popups = TMainRoad::OpenPopups();
+        if (popups.isEmpty()) return;
+        pick.stop();
+        items = TMainRoad::Items(popups.first()).join(QStringLiteral(", "));
+        chosen = road.Choose(popups.first(), QStringLiteral("Export Resultset..."));
+    });
+    pick.start();
+    const QRect first = w->tsgResults->visualRect(model->index(0, 1));
+    road.RightClick(w->tsgResults->viewport(), first.center());
+    ASSERT_TRUE(road.WaitFor([&] { return !pick.isActive(); }, 10000));
+    ASSERT_TRUE(chosen) << qPrintable(items);
+    ASSERT_TRUE(road.WaitFor([&] { return wizardSeen; }, 10000));
+    ASSERT_TRUE(road.WaitFor([&] { return KLR_LastExportRun().Outcome == TExportOutcome::Finished && QFile::exists(file); }, 60000))
+        << qPrintable(KLR_LastExportRun().Error) << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
+
+    // Read back: each value as the server holds it (in the system's date format, which the
+    // wizard proposes): every digit of a fraction, a date without a time, a numeric's scale
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(written.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    written.close();
+    ASSERT_EQ(lines.size(), 3) << qPrintable(lines.join(QLatin1Char('\n')));
+    EXPECT_EQ(lines[0], QStringLiteral("ID,TS,D,NU,T"));
+    const QStringList one = lines[1].split(QLatin1Char(',')), two = lines[2].split(QLatin1Char(','));
+    ASSERT_EQ(one.size(), 5) << qPrintable(lines[1]);
+    ASSERT_EQ(two.size(), 5) << qPrintable(lines[2]);
+    EXPECT_TRUE(one[1].contains(QLatin1String("03:04:05")) && one[1].endsWith(QLatin1String("6789"))) << qPrintable(lines[1]);
+    EXPECT_FALSE(one[2].contains(QLatin1Char(':'))) << qPrintable(lines[1]);
+    EXPECT_TRUE(one[2].contains(QLatin1String("2024"))) << qPrintable(lines[1]);
+    EXPECT_EQ(one[3], QStringLiteral("209.50"));
+    EXPECT_TRUE(one[4].startsWith(QLatin1String("03:04:05")) && one[4].endsWith(QLatin1String("6789"))) << qPrintable(lines[1]);
+    EXPECT_TRUE(two[1].contains(QLatin1String("23:59:59")) && two[1].endsWith(QLatin1String("0001"))) << qPrintable(lines[2]);
+    EXPECT_EQ(two[3], QStringLiteral("-0.05"));
+    EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QLatin1String("UTC")));
+
+    // Imported back into a second table: equal to the first, value by value
+    TKLR_Connection* c = navigator->GetConnection();
+    ASSERT_NE(c, nullptr);
+    std::unique_ptr<TImportData> import(CreateImportObject(c, ifCSV));
+    import->FileName = file;
+    import->Options.SetValue(QStringLiteral("TABLE"), QStringLiteral("RT_BACK"));
+    import->Options.SetValue(QStringLiteral("COLCOUNT"), QStringLiteral("5"));
+    import->Options.SetValue(QStringLiteral("SKIP_FIRST_ROW"), QStringLiteral("1"));
+    const QStringList columns{"ID", "TS", "D", "NU", "T"};
+    for (int k = 0; k < columns.size(); ++k) import->Options.SetValue(QStringLiteral("COLMAP%1").arg(k), columns[k]);
+    import->ImportData();
+    EXPECT_TRUE(import->Errors.IsEmpty()) << qPrintable(import->Errors.Text());
+    EXPECT_EQ(import->ImportedRows, 2);
+    EXPECT_EQ(klrfbtest::FirstColumn(c, QStringLiteral("select count(*) from RT_VALUES a join RT_BACK b on b.ID = a.ID "
+                                                      "and b.TS = a.TS and b.D = a.D and b.NU = a.NU and b.T = a.T")),
+              QStringList{QStringLiteral("2")});
+    EXPECT_EQ(klrfbtest::FirstColumn(c, QStringLiteral("select cast(TS as varchar(30)) from RT_BACK where ID = 1")),
+              QStringList{QStringLiteral("2024-01-02 03:04:05.6789")});
 }

@@ -4,7 +4,6 @@
 // connection, and closing the editor mid-run cancels first.
 #include <gtest/gtest.h>
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -36,13 +35,13 @@ public:
     TfrmNavigator* GetActiveNavigator() override { return Navigator; }
 };
 
-// A join long enough to cancel, named for this process: the server's process list is shared by
-// every test that runs at the same time, and each watches only its own statement
-QString CrossJoinTag() { return QStringLiteral("klr_join_%1").arg(QCoreApplication::applicationPid()); }
+// The long statement, marked with this process's own tag: the server's process list shows the
+// statements of every test (and every program) that runs at the same time
+QString Tag() { return QStringLiteral("klr_join_%1").arg(QCoreApplication::applicationPid()); }
 QString CrossJoin() {
-    return QStringLiteral("select count(*) as %1 from information_schema.columns a, information_schema.columns b, "
-                          "information_schema.columns c")
-        .arg(CrossJoinTag());
+    return QStringLiteral("select count(*) from information_schema.columns a, information_schema.columns b, "
+                          "information_schema.columns c where '%1' <> ''")
+        .arg(Tag());
 }
 
 class SQLEditorMariaDB : public ShellTest {
@@ -100,14 +99,16 @@ protected:
         w->SetSQLModified(false);
         w->aRun->trigger();
     }
-    // The statements of the server that run the cross join now
+    // The statements of the server that run this process's cross join now
     int RunningJoins() {
         std::unique_ptr<TKLR_Cursor> cur(KLR_GetCursor(watcher.get()));
         std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(watcher.get(), true));
         cur->SetTransaction(t.get());
+        // This query's own text has the tag too, but it does not begin as the join does
         cur->GetSQL().SetText(QStringLiteral("select count(*) from information_schema.processlist where command = 'Query' "
-                                             "and info like 'select count(*) as %1 from information_schema.columns a,%'")
-                                  .arg(CrossJoinTag()));
+                                             "and info like 'select count(*) from information_schema.columns a,%' "
+                                             "and info like '%%1%'")
+                                  .arg(Tag()));
         cur->Open();
         const int n = cur->GetFieldAsString(0).toInt();
         cur->Close();

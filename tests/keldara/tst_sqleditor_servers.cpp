@@ -4,6 +4,9 @@
 // statistics frame, cancel, a connection killed mid-run, closing and the close task. A second
 // connection sees what the editor committed.
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <mutex>
 
 #include <QtCore/QElapsedTimer>
@@ -14,6 +17,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
@@ -607,6 +611,84 @@ TEST_F(SQLEditorServer, FetchingTheRestRunsOnTheEditorsThreadAndShowsEveryRow) {
     }
 }
 
+TEST_F(SQLEditorServer, ScrollingToTheBottomReadsEachBatchOnTheEditorsThreadWhileTheGridKeepsItsRows) {
+    const int total = 3000;
+    for (bool clone : {true, false}) {
+        SCOPED_TRACE(clone);
+        TfrmEditSQL* w = Editor(clone);
+        w->resize(900, 700);
+        w->show();
+        QCoreApplication::processEvents();
+        RunText(w, QStringLiteral("select first %1 a.rdb$type, b.rdb$type_name from rdb$types a cross join rdb$types b")
+                       .arg(total));
+        ASSERT_TRUE(WaitIdle(w));
+        ASSERT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
+        KDataSetModel* model = w->ResultModel();
+        const int shown = model->rowCount();
+        ASSERT_GT(shown, 0);
+        ASSERT_LT(shown, total);
+        QScrollBar* bar = w->tsgResults->verticalScrollBar();
+        // The next batch is held at the connection's handle: it stays under way while the
+        // program keeps turning, and the grid goes on showing the rows it has
+        KLR_CallLock* lock = w->Connection()->GetCallLock();
+        ASSERT_NE(lock, nullptr);
+        std::promise<void> taken, release;
+        std::thread holder([&] {
+            // Taken as a client call takes it (never while another thread marks it busy)
+            for (;;) {
+                try {
+                    lock->lock();
+                    break;
+                } catch (const EKLR_ConnectionBusy&) {
+                    std::this_thread::yield();
+                }
+            }
+            taken.set_value();
+            release.get_future().wait_for(std::chrono::seconds(60));
+            lock->unlock();
+        });
+        taken.get_future().wait();
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        const bool underWay = klrtest::WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return w->Running() && lock->Busy();
+        }, 20000);
+        int ticks = 0;
+        QTimer turns;
+        QObject::connect(&turns, &QTimer::timeout, [&] { ++ticks; });
+        turns.start(0);
+        const bool turning = klrtest::WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return ticks >= 20;
+        }, 20000);
+        const bool stillUnderWay = w->Running();
+        const int rowsMeanwhile = model->rowCount();
+        release.set_value();
+        holder.join();
+        turns.stop();
+        EXPECT_TRUE(underWay);
+        EXPECT_TRUE(turning);
+        EXPECT_TRUE(stillUnderWay);
+        EXPECT_EQ(rowsMeanwhile, shown);
+        ASSERT_TRUE(WaitIdle(w));
+        EXPECT_EQ(model->rowCount(), shown + model->FetchBatch());
+        // Down to the bottom as a user drags the scroll bar there, batch by batch
+        for (int i = 0; i < 100 && !model->DataSet()->AllFetched(); ++i) {
+            const int before = model->rowCount();
+            bar->triggerAction(QAbstractSlider::SliderToMaximum);
+            ASSERT_TRUE(klrtest::WaitUntil([&] {
+                QCoreApplication::processEvents();
+                return !w->Running() && (model->rowCount() > before || model->DataSet()->AllFetched());
+            }, 20000)) << before;
+        }
+        EXPECT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
+        EXPECT_EQ(model->rowCount(), total);
+        EXPECT_FALSE(model->data(model->index(total - 1, 1)).toString().isEmpty());
+        EXPECT_EQ(w->StatusText(2), QStringLiteral("All rows: %1").arg(total));
+        EXPECT_EQ(TSQLThread::LastHandOverThread(), QCoreApplication::instance()->thread());
+    }
+}
+
 TEST_F(SQLEditorServer, ThePlanPageShowsTheStatementPreparedLastAndAnEditClearsIt) {
     TfrmEditSQL* w = Editor(true);
     w->memSingle->setText(QStringLiteral("select NAME from %1 where ID = 1").arg(table));
@@ -635,7 +717,9 @@ TEST_F(SQLEditorServer, TheGridShowsValuesAsTheServerHoldsThem) {
     TfrmEditSQL* w = Editor(true);
     RunText(w, QStringLiteral("select cast(209.5 as numeric(12,2)), cast('2024-01-02' as date), "
                               "cast('2024-01-02 03:04:05.678' as timestamp), cast('03:04:05.678' as time), "
-                              "cast(-0.05 as numeric(18,4)) from rdb$database"));
+                              "cast(-0.05 as numeric(18,4)), cast('2024-01-02 03:04:05.6789' as timestamp), "
+                              "cast('2024-01-02 03:04:05.0001' as timestamp), cast('03:04:05.6789' as time) "
+                              "from rdb$database"));
     ASSERT_TRUE(WaitIdle(w));
     ASSERT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
     auto cell = [&](int column) { return w->ResultModel()->data(w->ResultModel()->index(0, column)).toString(); };
@@ -644,6 +728,10 @@ TEST_F(SQLEditorServer, TheGridShowsValuesAsTheServerHoldsThem) {
     EXPECT_EQ(cell(2), QStringLiteral("2024-01-02 03:04:05.678"));
     EXPECT_EQ(cell(3), QStringLiteral("03:04:05.678"));
     EXPECT_EQ(cell(4), QStringLiteral("-0.0500"));
+    // Every digit of the fraction the server keeps (1/10000 s)
+    EXPECT_EQ(cell(5), QStringLiteral("2024-01-02 03:04:05.6789"));
+    EXPECT_EQ(cell(6), QStringLiteral("2024-01-02 03:04:05.0001"));
+    EXPECT_EQ(cell(7), QStringLiteral("03:04:05.6789"));
 }
 
 }  // namespace

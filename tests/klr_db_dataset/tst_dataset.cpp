@@ -760,6 +760,64 @@ TEST(Values, RowBuilderTypedSetters) {
     EXPECT_TRUE(ds.Field(3)->IsNull());
 }
 
+// A time stamp and a time keep their microseconds: the text shows the digits below the
+// millisecond that are there (a type keeping 1/10000 s shows four), the date-time object keeps
+// the milliseconds
+TEST(Values, TimestampsKeepTheDigitsBelowTheMillisecond) {
+    struct TCase {
+        qint64 micros;
+        const char* text;
+        int sub;
+    };
+    const std::vector<TCase> cases{
+        {(14 * 3600 + 5 * 60 + 9) * 1000000LL + 250700, "2002-08-21 14:05:09.2507", 700},
+        {(14 * 3600 + 5 * 60 + 9) * 1000000LL + 300, "2002-08-21 14:05:09.0003", 300},
+        {100, "2002-08-21 00:00:00.0001", 100},
+        {(14 * 3600 + 5 * 60 + 9) * 1000000LL + 250000, "2002-08-21 14:05:09.250", 0},
+        {(23 * 3600 + 59 * 60 + 59) * 1000000LL + 999999, "2002-08-21 23:59:59.999999", 999},
+        {0, "2002-08-21 00:00:00", 0},
+    };
+    struct Source : KRowSource {
+        const std::vector<TCase>* cases = nullptr;
+        size_t n = 0;
+        QList<KFieldDef> FieldDefs() override {
+            return {KFieldDef(QStringLiteral("TS"), ftTimeStamp), KFieldDef(QStringLiteral("T"), ftTime)};
+        }
+        bool FetchRow(KRowBuilder& b) override {
+            if (n >= cases->size()) return false;
+            b.SetTimestamp(0, QDate(2002, 8, 21), (*cases)[n].micros);
+            b.SetTimeOfDay(1, (*cases)[n++].micros);
+            return true;
+        }
+    };
+    auto src = std::make_unique<Source>();
+    src->cases = &cases;
+    KDataSet ds;
+    ds.SetRowSource(std::move(src));
+    ds.Open(true);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        KField* f = ds.Field(0);
+        EXPECT_EQ(f->AsString(), QString::fromLatin1(c.text));
+        EXPECT_EQ(f->DisplayText(), QString::fromLatin1(c.text));
+        EXPECT_EQ(f->SubMilliseconds(), c.sub);
+        EXPECT_EQ(f->AsDateTime().time().msecsSinceStartOfDay(), int(c.micros / 1000));
+        KField* t = ds.Field(1);
+        EXPECT_EQ(t->AsString(), QString::fromLatin1(c.text).mid(11));
+        EXPECT_EQ(t->SubMilliseconds(), c.sub);
+        EXPECT_EQ(t->Value().toTime().msecsSinceStartOfDay(), int(c.micros / 1000));
+        ds.Next();
+    }
+    // The text an edit gives keeps them too
+    ds.First();
+    ds.Edit();
+    ds.Field(0)->SetValue(QStringLiteral("2002-08-21 14:05:09.2507"));
+    ds.Field(1)->SetValue(QStringLiteral("14:05:09.0003"));
+    ds.Post();
+    EXPECT_EQ(ds.Field(0)->AsString(), QStringLiteral("2002-08-21 14:05:09.2507"));
+    EXPECT_EQ(ds.Field(1)->AsString(), QStringLiteral("14:05:09.0003"));
+}
+
 TEST(Values, TextHookSeesTheDisplayFlag) {
     KDataSet ds;
     ds.SetRowSource(People(2));

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QStringList>
@@ -42,6 +44,53 @@ protected:
 private:
     QtMessageHandler m_old = nullptr;
 };
+
+// The owner fetches the view's next rows elsewhere: they are read on another thread while the
+// view goes on reading the rows it has, and reach it as insertions once they are taken in
+TEST_F(ModelTest, RowsReadAheadOnAnotherThreadReachTheViewWhenTakenIn) {
+    KDataSet::KReadAhead batch;
+    int asked = 0;
+    model.SetFetchMoreHandler([&](int rows) {
+        ++asked;
+        EXPECT_EQ(rows, 100);
+        return true;
+    });
+    ds.Open();
+    const int before = model.rowCount();
+    ASSERT_GT(before, 0);
+    model.fetchMore(QModelIndex());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(model.rowCount(), before);  // taken, not fetched here
+    QStringList seen;
+    std::thread reader([&] { ds.ReadAhead(batch, 100); });
+    for (int r = 0; r < before; ++r) seen << Cell(r, 1);
+    reader.join();
+    EXPECT_EQ(seen.value(before - 1), QStringLiteral("row%1").arg(before));
+    EXPECT_EQ(model.rowCount(), before);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    EXPECT_EQ(ds.TakeReadAhead(batch), 100);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(model.rowCount(), before + 100);
+    EXPECT_EQ(Cell(before + 99, 1), QStringLiteral("row%1").arg(before + 100));
+    EXPECT_FALSE(ds.AllFetched());
+    // The end of the source read ahead marks the data set fetched when taken in
+    std::thread rest([&] { ds.ReadAhead(batch, 10000); });
+    rest.join();
+    EXPECT_TRUE(batch.SourceDone);
+    EXPECT_FALSE(ds.AllFetched());
+    EXPECT_EQ(ds.TakeReadAhead(batch), 600 - before - 100);
+    EXPECT_TRUE(ds.AllFetched());
+    EXPECT_EQ(model.rowCount(), 600);
+    EXPECT_FALSE(model.canFetchMore(QModelIndex()));
+    // Without the handler taking it the model fetches itself again
+    ds.Close();
+    model.SetFetchMoreHandler([](int) { return false; });
+    ds.SetRowSource(People(600));
+    ds.Open();
+    const int opened = model.rowCount();
+    model.fetchMore(QModelIndex());
+    EXPECT_EQ(model.rowCount(), opened + 100);
+}
 
 TEST_F(ModelTest, FetchesOnDemandAndFollowsChanges) {
     EXPECT_EQ(model.rowCount(), 0);

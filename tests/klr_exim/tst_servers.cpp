@@ -310,6 +310,53 @@ TEST_P(EximServers, CsvRoundTripKeepsEveryColumnButTheBlobOnes) {
     }
 }
 
+// Firebird keeps a second's fraction to 1/10000: the export writes every digit of it, in the fixed
+// forms and in the system's date format, and the import gives the server all of them back
+TEST_P(EximServers, CsvKeepsEveryDigitOfTheFractionTheServerKeeps) {
+    if (GetParam() != Server::Firebird) GTEST_SKIP() << "the fraction of the other servers' types is not read here";
+    for (bool localeDates : {false, true}) {
+        SCOPED_TRACE(localeDates ? "system date format" : "fixed date format");
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ScratchDb source(GetParam()), dest(GetParam());
+        for (ScratchDb* db : {&source, &dest}) db->Exec("create table FRACTIONS (ID integer not null primary key, TS timestamp, T time)");
+        source.Exec("insert into FRACTIONS values (1, '2002-08-21 14:05:09.2507', '14:05:09.2507')");
+        source.Exec("insert into FRACTIONS values (2, '2002-08-21 14:05:09.0003', '00:00:00.0001')");
+        source.Exec("insert into FRACTIONS values (3, '2002-08-21 14:05:09.2500', '14:05:09')");
+        const QString file = dir.File("fractions.csv");
+        std::unique_ptr<TExportData> e(CreateExportResultsetObject(source.conn.get(), nullptr, "select * from FRACTIONS order by ID",
+                                                                  nullptr, xfCSV));
+        for (const char* c : {"ID", "TS", "T"}) e->Columns.Add(c);
+        e->OutputFilename = file;
+        if (localeDates) e->Options.SetValue("DATEFORMAT_USEWINDOWS", "1");
+        e->ExportData();
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(written.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        written.close();
+        ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
+        // The fixed forms, and the system's (here the 12-hour clock of the United States)
+        const QStringList want = localeDates
+                                     ? QStringList{"1,8/21/2002 2:05:09.2507 PM,2:05:09.2507 PM",
+                                                   "2,8/21/2002 2:05:09.0003 PM,12:00:00.0001 AM",
+                                                   "3,8/21/2002 2:05:09.250 PM,2:05:09.000 PM"}
+                                     : QStringList{"1,08/21/2002 14:05:09:2507,14:05:09:2507",
+                                                   "2,08/21/2002 14:05:09:0003,00:00:00:0001",
+                                                   "3,08/21/2002 14:05:09:250,14:05:09:000"};
+        EXPECT_EQ(lines, want);
+        std::unique_ptr<TImportData> i(CreateImportObject(dest.conn.get(), ifCSV));
+        i->FileName = file;
+        i->Options.SetValue("TABLE", "FRACTIONS");
+        i->Options.SetValue("COLCOUNT", "3");
+        for (int k = 0; k < 3; ++k) i->Options.SetValue(QStringLiteral("COLMAP%1").arg(k), QStringList{"ID", "TS", "T"}[k]);
+        i->ImportData();
+        EXPECT_TRUE(i->Errors.IsEmpty()) << i->Errors.Text().toStdString();
+        EXPECT_EQ(i->ImportedRows, 3);
+        const QString asText = "select cast(TS as varchar(30)) || ' ' || cast(T as varchar(20)) from FRACTIONS order by ID";
+        EXPECT_EQ(klrfbtest::FirstColumn(dest.conn.get(), asText), klrfbtest::FirstColumn(source.conn.get(), asText));
+        EXPECT_EQ(klrfbtest::FirstColumn(dest.conn.get(), asText).value(0), QStringLiteral("2002-08-21 14:05:09.2507 14:05:09.2507"));
+    }
+}
+
 // 2,500 lines in blocks of 1,000 rows: a duplicate key at line 1500 and a too long text at 1501
 // (the server refuses them inside a block), a broken line at 1200 and 1800 (refused before they
 // are sent). Every other line is there once; the errors, the error file and the error document

@@ -32,6 +32,11 @@ TEST(VQBDialects, NamesAreQuotedExactlyWhereTheServerNeedsIt) {
         {"MSSQL", "select", "[select]"},
         {"Oracle", "EMP", "EMP"},
         {"Oracle", "emp", "\"emp\""},
+        // a leading "_": bare only where the server takes it
+        {"Firebird", "_X", "\"_X\""},
+        {"Oracle", "_X", "\"_X\""},
+        {"MySQL", "_utf8", "_utf8"},
+        {"MSSQL", "_x", "_x"},
     };
     for (const TQuoteCase& c : cases) {
         auto d = vqbtest::Dialect(QString::fromLatin1(c.Dialect));

@@ -39,6 +39,7 @@
 #include "fIBProcessBackup.h"
 #include "fIBServerLog.h"
 #include "fIBUserManagement.h"
+#include "fDatabaseNavigator.h"
 #include "fMain.h"
 #include "uKLR_GUI.h"
 #include "uServerProjectManager.h"
@@ -524,6 +525,72 @@ TEST_P(AdminRoad, TheServerPropertiesAreOnePageWithTheKeptPassword) {
     road.Settle(100);
     EXPECT_EQ(visible, QStringList({QStringLiteral("OK"), QStringLiteral("Cancel")}));
     EXPECT_EQ(password, Env("KLR_TEST_FB_PASSWORD")) << "the kept password";
+}
+
+// Connect As with a wrong password: the server's message comes at once, the dialog stays with
+// the password emptied and the user name and role kept; the right password then connects
+TEST_P(AdminRoad, AWrongPasswordIsToldAtOnceAndTheRightOneThenConnects) {
+    if (!OnServer()) GTEST_SKIP() << "the embedded engine checks no password";
+    const QString db = Scratch(QStringLiteral("login"), 3);
+    const QString alias = QStringLiteral("Road login");
+    ASSERT_TRUE(Register(db, alias)) << qPrintable(road.ShownTexts().join(u'\n'));
+    struct TSeen {
+        bool dialog = false, keptOpen = false;
+        QString messageAtOnce, passwordAfter, userAfter, roleAfter;
+    } seen;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmIBSLogin")) return false;
+        seen.dialog = true;
+        QDialog* d = r.dialog;
+        auto* user = d->findChild<QLineEdit*>(QStringLiteral("edUserName"));
+        auto* password = d->findChild<QLineEdit*>(QStringLiteral("edPassword"));
+        auto* role = d->findChild<QLineEdit*>(QStringLiteral("edRole"));
+        auto* ok = d->findChild<QPushButton*>(QStringLiteral("btnOK"));
+        if (!user || !password || !role || !ok) return false;
+        d->show();
+        road.Settle(50);
+        // A wrong password typed over the kept one, and a role typed too
+        road.ClickWidget(password);
+        password->selectAll();
+        road.Type(password, QStringLiteral("not-the-password"));
+        road.ClickWidget(role);
+        road.Type(role, QStringLiteral("RDB$ADMIN"));
+        const size_t before = road.Shown().size();
+        road.ClickWidget(ok);
+        for (size_t i = before; i < road.Shown().size(); ++i)
+            if (road.Shown()[i].Kind == KPromptRequest::Message) seen.messageAtOnce = road.Shown()[i].Text;
+        seen.keptOpen = d->isVisible() && d->result() == 0;
+        seen.passwordAfter = password->text();
+        seen.userAfter = user->text();
+        seen.roleAfter = role->text();
+        road.Picture(QStringLiteral("login-after-a-wrong-password"));
+        // The right one: the dialog closes with OK
+        road.ClickWidget(role);
+        role->clear();
+        road.ClickWidget(password);
+        road.Type(password, Password());
+        road.ClickWidget(ok);
+        a.result = d->result() == QDialog::Accepted || d->result() == mrOk ? mrOk : mrCancel;
+        d->hide();
+        return true;
+    });
+    const QModelIndex node =
+        road.Node(road.EnterpriseManagerTree(), {QStringLiteral("Servers"), ServerCaption(), QStringLiteral("Databases"), alias});
+    ASSERT_TRUE(node.isValid()) << qPrintable(road.NodeMiss());
+    QMenu* popup = road.RightClick(road.EnterpriseManagerTree(), node);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Connect As..."))) << qPrintable(TMainRoad::Items(popup).join(QStringLiteral(", ")));
+    ASSERT_TRUE(road.WaitFor([&] { return seen.dialog; }, 10000));
+    EXPECT_TRUE(seen.messageAtOnce.contains(QLatin1String("password"), Qt::CaseInsensitive)) << qPrintable(seen.messageAtOnce);
+    EXPECT_TRUE(seen.keptOpen);
+    EXPECT_EQ(seen.passwordAfter, QString());
+    EXPECT_EQ(seen.userAfter, User());
+    EXPECT_EQ(seen.roleAfter, QStringLiteral("RDB$ADMIN"));
+    // Connected: the database's navigator comes up on it
+    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr; }, 30000)) << qPrintable(road.ShownTexts().join(u'\n'));
+    EXPECT_TRUE(road.ShownInMainWindow(road.Navigator()));
+    EXPECT_EQ(road.ShownTexts().filter(QStringLiteral("password"), Qt::CaseInsensitive).size(), 1)
+        << qPrintable(road.ShownTexts().join(u'\n'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Road, AdminRoad, ::testing::Values(TWhere::Server, TWhere::Embedded), WhereName);

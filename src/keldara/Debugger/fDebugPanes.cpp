@@ -97,7 +97,7 @@ void TfrmDebugVariablesFrame::Refresh() {
             auto* item = new TCaseInsensitiveItem(tvParameters);
             item->setText(0, v.Name);
             item->setText(1, v.TypeText);
-            item->setText(2, Debug_VariableValueText(v.Value));
+            item->setText(2, Debug_VariableValueText(v));
             item->setIcon(0, StdIcon(Debug_VariableImage(v.VariableType)));
             item->setData(0, Qt::UserRole, v.Name);
             item->setData(0, Qt::UserRole + 1, Debug_VariableImage(v.VariableType));

@@ -40,11 +40,6 @@
 
 namespace {
 
-struct TWaitCursorScope {
-    TWaitCursorScope() { ScreenWaitCursor(); }
-    ~TWaitCursorScope() { ScreenNormalCursor(); }
-};
-
 QIcon StdIcon(int index) {
     TImageList* images = KLR_StdImgList();
     return images && index < images->Count() ? images->Icon(index) : QIcon();
@@ -445,7 +440,7 @@ void TfrmDebugProcedure::aDebugRunExecute(bool toCursor) {
     Command([&] {
         bool ended = false;
         {
-            TWaitCursorScope wait;
+            TScreenWaitScope wait;
             if (m_finished) {
                 ResetDebugging();
                 StartTransactionIfNeeded();
@@ -490,12 +485,12 @@ void TfrmDebugProcedure::aDebugStepOverExecute() {
             if (failed) calling->JumpToExceptionHandler();
             else calling->SkipCurrentStatement();
             m_finished = false;
-            TWaitCursorScope wait;
+            TScreenWaitScope wait;
             RefreshAllWithWatches();
             return;
         }
         {
-            TWaitCursorScope wait;
+            TScreenWaitScope wait;
             if (m_finished) {
                 ResetDebugging();
                 StartTransactionIfNeeded();
@@ -527,7 +522,7 @@ void TfrmDebugProcedure::aDebugTraceIntoExecute() {
         return;
     }
     Command([&] {
-        TWaitCursorScope wait;
+        TScreenWaitScope wait;
         StartTransactionIfNeeded();
         ActivateCurrentPage();
         TfrmDebugSingleProcedureFrame* calling = m_current;

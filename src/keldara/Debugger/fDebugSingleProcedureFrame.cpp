@@ -1,5 +1,6 @@
 #include "fDebugSingleProcedureFrame.h"
 
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtGui/QCursor>
@@ -259,12 +260,8 @@ bool TfrmDebugSingleProcedureFrame::Run() {
         m_current = m_debugProcedure.get();
         return false;
     }
-    m_running = true;
+    const QScopedValueRollback<bool> running(m_running, true);
     m_stopRequested = false;
-    struct Running {
-        TfrmDebugSingleProcedureFrame* f;
-        ~Running() { f->m_running = false; }
-    } running{this};
     while (m_current) {
         if (m_runToLine > 0 && m_current != m_debugProcedure.get() && m_current->GetLineStart() >= m_runToLine) break;
         if (m_stopRequested) break;
@@ -282,11 +279,7 @@ bool TfrmDebugSingleProcedureFrame::Run() {
 bool TfrmDebugSingleProcedureFrame::RunToCursor() {
     int line = 0, index = 0;
     memProcedure->getCursorPosition(&line, &index);
-    m_runToLine = line;
-    struct Back {
-        int& l;
-        ~Back() { l = 0; }
-    } back{m_runToLine};
+    const QScopedValueRollback<int> runTo(m_runToLine, line);
     return Run();
 }
 

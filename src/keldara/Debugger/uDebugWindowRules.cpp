@@ -13,6 +13,7 @@
 #include "uDebugLoopStatements.h"
 #include "uDebugProcedure.h"
 #include "uDebugRoutines.h"
+#include "uKLR_DBObjects.h"
 
 namespace {
 
@@ -167,6 +168,22 @@ QString Debug_VariableValueText(const QVariant& value) {
     return Debug_ValueText(value);
 }
 
+QString Debug_VariableValueText(const TDebugVariable& variable) {
+    const QVariant& value = variable.Value;
+    if (!value.isValid() || value.isNull()) return Debug_VariableValueText(value);
+    const int scale = qAbs(int(variable.Scale));
+    if (scale > 0 && IsNumericalDatatype(variable.Datatype) && !IsStringValue(value)) {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (ok && std::isfinite(d)) return QString::number(d, 'f', scale);
+    }
+    if (variable.Datatype == dtDate && value.typeId() == QMetaType::QDateTime && value.toDateTime().time() == QTime(0, 0))
+        return Debug_ValueText(QVariant(value.toDateTime().date()));
+    if (variable.Datatype == dtTime && value.typeId() == QMetaType::QDateTime)
+        return Debug_ValueText(QVariant(value.toDateTime().time()));
+    return Debug_VariableValueText(value);
+}
+
 QString Debug_HintValueText(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return QStringLiteral("NULL");
     if (IsStringValue(value)) return QLatin1Char('\'') + value.toString() + QLatin1Char('\'');
@@ -198,7 +215,7 @@ QStringList Debug_ResultRow(TDebugProcedure* procedure) {
     QStringList row;
     for (const auto& v : procedure->Variables()) {
         if (v->VariableType != vtOutputParam && v->VariableType != vtInOutParam) continue;
-        row << v->Name + QLatin1Char('=') + Debug_VariableValueText(v->Value);
+        row << v->Name + QLatin1Char('=') + Debug_VariableValueText(*v);
     }
     return row;
 }

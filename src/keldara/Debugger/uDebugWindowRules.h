@@ -51,6 +51,9 @@ QString Debug_ResultText(const TDebugEvaluation& evaluation);
 // ---- pane texts ----
 // "<null>" for Null, a string in single quotes, else the value's text
 QString Debug_VariableValueText(const QVariant& value);
+// The same as the variable's declared type keeps the value: a numeric with its scale (209.50), a
+// date without a time, a time without a date
+QString Debug_VariableValueText(const TDebugVariable& variable);
 // The hover hint's value: "NULL" for Null, a string in single quotes, else the value's text
 QString Debug_HintValueText(const QVariant& value);
 // The plain text of a value (numbers without a trailing ".0", date-times without a "T")

@@ -7,7 +7,8 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
-#include "fMain.h"
+#include "uMainWindowServices.h"
+#include "uShellServices.h"
 #include "fNavigator.h"
 #include "tvSettings.h"
 #include "uGeneralGUI.h"
@@ -21,17 +22,12 @@ namespace {
 
 constexpr int kDependencyRole = Qt::UserRole + 1;
 
-struct TWaitCursor {
-    TWaitCursor() { ScreenWaitCursor(); }
-    ~TWaitCursor() { ScreenNormalCursor(); }
-};
-
-QIcon MainIcon(int index) { return frmMain && frmMain->ilImages && index >= 0 ? frmMain->ilImages->Icon(index) : QIcon(); }
+QIcon MainIcon(int index) { return ShellServices().Images && index >= 0 ? ShellServices().Images->Icon(index) : QIcon(); }
 
 QString NavSetting(const char* name, const QString& fallback) {
-    if (!frmMain || !frmMain->Settings) return fallback;
+    if (!ShellServices().Settings) return fallback;
     try {
-        return frmMain->Settings->SettingByName(QLatin1String(name)).GetAsString();
+        return ShellServices().Settings->SettingByName(QLatin1String(name)).GetAsString();
     } catch (const std::exception&) {
         return fallback;
     }
@@ -168,7 +164,7 @@ void TfrmDependencies::Fill(QTreeWidget* tree, TKLR_InterfaceList* list, const s
 }
 
 void TfrmDependencies::RefreshDependencies() {
-    TWaitCursor wait;
+    TScreenWaitScope wait;
     Clear();
     if (!m_object || !m_schema) return;
     IKLR_SchemaOptions* options = m_schema->GetSchemaOptions();
@@ -225,6 +221,6 @@ bool TfrmDependencies::OpenNode(QTreeWidgetItem* node) {
     IKLR_BaseInterface* relation = nullptr;
     if (auto* trigger = dynamic_cast<IKLR_Trigger*>(object)) relation = trigger->GetRelation();
     if (auto* constraint = dynamic_cast<IKLR_Constraint*>(object)) relation = constraint->GetRelation();
-    TfrmNavigator* owner = frmMain ? frmMain->GetActiveNavigator() : nullptr;
+    TfrmNavigator* owner = MainWindowServices().GetActiveNavigator();
     return KLR_OpenObjectEditor(type, owner, object, relation, nullptr, schema->GetSession());
 }

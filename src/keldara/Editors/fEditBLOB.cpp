@@ -18,7 +18,8 @@
 #include "fEditBLOBFrame.h"
 #include "fEditDataFrame.h"
 #include "fEditSQL.h"
-#include "fMain.h"
+#include "uMainWindowServices.h"
+#include "uShellServices.h"
 #include "uGeneralGUI.h"
 #include "uImageConst.h"
 #include "uJobQueue.h"
@@ -45,11 +46,6 @@ T* ItemData(const QTreeWidgetItem* item) {
     return item ? reinterpret_cast<T*>(item->data(0, kDataRole).value<quintptr>()) : nullptr;
 }
 int ItemKind(const QTreeWidgetItem* item) { return item ? item->data(0, kKindRole).toInt() : 0; }
-
-struct TWaitCursorScope {
-    TWaitCursorScope() { ScreenWaitCursor(); }
-    ~TWaitCursorScope() { ScreenNormalCursor(); }
-};
 
 int ServerImage(TKLR_Connection* connection) {
     try {
@@ -483,7 +479,7 @@ void TfrmEditBLOB::StatementEventMain(TKLR_StatementEventType type, TKLR_Dataset
         break;
     case setBeforeScroll:
         if (m_frame && m_frame->GetDataset()) {
-            TWaitCursorScope wait;
+            TScreenWaitScope wait;
             m_frame->Save();
         }
         break;
@@ -500,7 +496,7 @@ void TfrmEditBLOB::StatementEventMain(TKLR_StatementEventType type, TKLR_Dataset
 // ---- showing ----
 
 void TfrmEditBLOB::ShowColumn(TKLR_Dataset* dataset, const QString& columnName) {
-    TWaitCursorScope wait;
+    TScreenWaitScope wait;
     if (m_frame->GetDataset() == dataset) {
         if (!columnName.isEmpty() && columnName != m_frame->GetColumn()) m_frame->SetColumn(columnName);
     } else {
@@ -607,7 +603,7 @@ void TfrmEditBLOB::btnNextClick() {
 
 void TfrmEditBLOB::btnPostClick() {
     if (!SelectedDataset()) return;
-    TWaitCursorScope wait;
+    TScreenWaitScope wait;
     m_frame->Save();
     UpdateSize();
 }
@@ -619,14 +615,14 @@ void TfrmEditBLOB::btnCancelClick() {
 }
 
 void KLR_InstallBLOBEditor() {
-    TfrmMain::CreateEditBLOBWindow = [](TfrmMain* owner) -> QWidget* {
+    ShellSlots().CreateEditBLOBWindow = [](QWidget* owner) -> QWidget* {
         Q_UNUSED(owner);
         if (TfrmEditBLOB* existing = TfrmEditBLOB::Instance()) return existing;
         return KLR_CreateForm<TfrmEditBLOB>();
     };
     auto open = [](TKLR_Dataset* dataset, int column) {
-        if (!frmMain) return;
-        frmMain->ShowBLOBEditor();
+        if (!KLR_MainWindow()) return;
+        MainWindowServices().ShowBLOBEditor();
         TfrmEditBLOB* editor = TfrmEditBLOB::Instance();
         if (!editor || !dataset || column < 0 || column >= dataset->GetFieldCount()) return;
         editor->SelectColumn(dataset, dataset->GetFieldName(column));

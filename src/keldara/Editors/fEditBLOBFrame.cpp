@@ -57,11 +57,6 @@ public:
     QStringList m_blocked;
 };
 
-struct TWaitCursorScope {
-    TWaitCursorScope() { ScreenWaitCursor(); }
-    ~TWaitCursorScope() { ScreenNormalCursor(); }
-};
-
 void ShowError(const QString& text) { TfrmMessage::Execute(text, mlError); }
 
 QByteArray ReadFileBytes(const QString& fileName) {
@@ -256,7 +251,7 @@ void TfrmEditBLOBFrame::Load() {
 
 void TfrmEditBLOBFrame::ShowValue() {
     if (!m_stream) return;
-    TWaitCursorScope wait;
+    TScreenWaitScope wait;
     m_loading = true;
     struct TDone {
         TfrmEditBLOBFrame* f;
@@ -460,7 +455,7 @@ void TfrmEditBLOBFrame::LoadFromFile() {
         break;
     }
     case pgHTML: {
-        TWaitCursorScope wait;
+        TScreenWaitScope wait;
         ReplaceValue(bytes);
         m_modified = true;
         m_pageChange = true;
@@ -519,7 +514,7 @@ void TfrmEditBLOBFrame::cbImageTypeChange() {
     const int chosen = cbImageType->currentIndex();
     // The user's type stands over detection while the value is shown again
     if (m_stream && m_dataset) {
-        TWaitCursorScope wait;
+        TScreenWaitScope wait;
         m_loading = true;
         m_stream->Seek(0, soFromBeginning);
         const int keep = chosen;

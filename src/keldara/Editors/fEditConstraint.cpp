@@ -26,7 +26,6 @@
 #include "Editors/uTableObjectEditorParts.h"
 #include "KPrompter.h"
 #include "fIBSEditorFrame.h"
-#include "fMain.h"
 #include "fMessage.h"
 #include "fNavigator.h"
 #include "uDSAMessage.h"
@@ -704,7 +703,7 @@ void TfrmEditConstraint::btnDropClick() {
 
 void TfrmEditConstraint::aExtractDDLExecute() {
     if (!m_constraint) return;
-    KStringList* lines = frmMain ? frmMain->GetScriptStrings() : nullptr;
+    KStringList* lines = MainWindowServices().GetScriptStrings();
     if (!lines) return;
     KStringList added;
     added.Add(KLR_DDLBannerLine(QStringLiteral("/* Constraint %1 for table %2")

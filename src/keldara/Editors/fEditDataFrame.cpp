@@ -67,13 +67,6 @@ QString SettingText(const char* name, const QString& fallback) {
     }
 }
 
-struct TWaitCursor {
-    TWaitCursor() { ScreenWaitCursor(); }
-    ~TWaitCursor() { ScreenNormalCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
 // Every cell is edited as text, so that the field converts (and refuses) what was typed; BLOB,
 // graphic and typed binary fields are never edited in place
 class TEditDataDelegate : public QStyledItemDelegate {
@@ -462,7 +455,7 @@ bool TfrmEditDataFrame::SetDataProcedure(IKLR_StoredFunction* function) {
 // ---- opening and closing ---------------------------------------------------------------------
 
 void TfrmEditDataFrame::OpenData() {
-    TWaitCursor wait;
+    TScreenWaitScope wait;
     m_allRowsFetched = false;
     bool something = false;
     if (m_relation) something = !m_relation->IsNew();
@@ -500,7 +493,7 @@ void TfrmEditDataFrame::OpenData() {
 }
 
 void TfrmEditDataFrame::CloseData() {
-    TWaitCursor wait;
+    TScreenWaitScope wait;
     status->clearMessage();
     m_openedText.clear();
     tsgData->DropEditor();
@@ -524,7 +517,7 @@ void TfrmEditDataFrame::CloseData() {
 }
 
 void TfrmEditDataFrame::ShowDataset(KDataSet* dataSet) {
-    TWaitCursor wait;
+    TScreenWaitScope wait;
     m_allRowsFetched = false;
     m_openTimer.start();
     m_given = dataSet;
@@ -655,7 +648,7 @@ void TfrmEditDataFrame::aCommitExecute() {
 }
 
 bool TfrmEditDataFrame::CommitChanges() {
-    TWaitCursor wait;
+    TScreenWaitScope wait;
     const bool done = Guarded([&] {
         PostPending();
         m_transaction->Commit();
@@ -667,7 +660,7 @@ bool TfrmEditDataFrame::CommitChanges() {
 }
 
 void TfrmEditDataFrame::aRollbackExecute() {
-    TWaitCursor wait;
+    TScreenWaitScope wait;
     Guarded([&] {
         CancelPending();
         m_transaction->Rollback();
@@ -800,7 +793,7 @@ void TfrmEditDataFrame::btnLastClick() {
 bool TfrmEditDataFrame::FetchAllRows() {
     KDataSet* ds = dsData->DataSet();
     if (!ds || !ds->Active() || ds->UniDirectional() || ds->AllFetched()) return true;
-    TWaitCursor wait;
+    TScreenWaitScope wait;
     TfrmWaitAMoment::ShowForm(QString(), QStringLiteral("Fetching rows..."), true, 0);
     TfrmWaitAMoment::EnableCancel();
     bool done = true;
@@ -925,7 +918,7 @@ void TfrmEditDataFrame::btnPrintClick() {
         if (Prompter().ExecDialog(*dialog) != mrOk || !dialog) return;
     }
     if (!FetchAllRows()) return;
-    TWaitCursor wait;
+    TScreenWaitScope wait;
     Guarded([&] { PrintTo(printer); });
 }
 

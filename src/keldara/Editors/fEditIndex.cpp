@@ -23,7 +23,6 @@
 #include "Editors/uTableObjectEditorParts.h"
 #include "KPrompter.h"
 #include "fIBSEditorFrame.h"
-#include "fMain.h"
 #include "fMessage.h"
 #include "fNavigator.h"
 #include "fObjectEditorBase.h"
@@ -676,7 +675,7 @@ void TfrmEditIndex::btnDropClick() {
 
 void TfrmEditIndex::miSQLClick() {
     if (!m_index) return;
-    KStringList* lines = frmMain ? frmMain->GetScriptStrings() : nullptr;
+    KStringList* lines = MainWindowServices().GetScriptStrings();
     if (!lines) return;
     auto* extractable = ::Supports<IKLR_DDLExtractable>(m_index);
     KStringList added;

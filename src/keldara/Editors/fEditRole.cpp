@@ -20,7 +20,6 @@
 #include "Editors/uEditorStatements.h"
 #include "Editors/uObjectEditorFrame.h"
 #include "fIBSEditorFrame.h"
-#include "fMain.h"
 #include "fMessage.h"
 #include "fNavigator.h"
 #include "uDSAMessage.h"
@@ -479,7 +478,7 @@ void TfrmEditRole::aDropRoleExecute() {
 
 void TfrmEditRole::aExtractDDLExecute() {
     if (!m_role) return;
-    TfrmEditSQL* editor = frmMain ? frmMain->GetCurrentSQLEditor() : nullptr;
+    TfrmEditSQL* editor = MainWindowServices().GetCurrentSQLEditor();
     KStringList* lines = editor ? editor->ScriptLines() : nullptr;
     if (!lines) return;
     lines->Add(m_role->GetCreateSQL() + QLatin1Char(';'));

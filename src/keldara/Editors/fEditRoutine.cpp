@@ -24,7 +24,6 @@
 #include "Editors/fEditDataFrame.h"
 #include "Editors/fEditSQL.h"
 #include "Editors/fExtractModified.h"
-#include "fMain.h"
 #include "fIBSEditorFrame.h"
 #include "fIBSFrame.h"
 #include "Tools/Debugger/uDebugDMLStatements.h"
@@ -58,14 +57,6 @@ const QString kUnnamed = QStringLiteral("-Unnamed-");
 // The hourglass of the shell for as long as the object lives
 const QString kCodeImage = QStringLiteral("Code");
 const QString kMarkedBlock = QStringLiteral("Marked Block");
-
-class TWaitCursorScope {
-public:
-    TWaitCursorScope() { StartWaitCursor(); }
-    ~TWaitCursorScope() { EndWaitCursor(); }
-    TWaitCursorScope(const TWaitCursorScope&) = delete;
-    TWaitCursorScope& operator=(const TWaitCursorScope&) = delete;
-};
 
 // A filter in the "Text|*.x|All|*.*" form as a Qt filter ("Text;;All")
 QString QtFilter(const QString& filter) {
@@ -501,7 +492,7 @@ void TfrmEditRoutine::btnDropClick() {
     m_statement->GetSQL().Clear();
     m_statement->GetSQL().Add(dropable ? dropable->GetDropSQL() : QString());
     try {
-        TWaitCursorScope wait;
+        TScreenWaitScope wait;
         m_transaction->StartTransaction();
         m_statement->Execute();
         m_transaction->Commit();
@@ -535,7 +526,7 @@ void TfrmEditRoutine::miRecompileClick() {
     auto* extractable = Supports<IKLR_DDLExtractable>(object);
     TDDLList* list = extractable ? extractable->ExtractDDL({meoModified}) : nullptr;
     try {
-        TWaitCursorScope wait;
+        TScreenWaitScope wait;
         m_transaction->StartTransaction();
         if (list)
             for (int i = 0; i < list->Count(); ++i) {
@@ -698,8 +689,8 @@ QString TfrmEditRoutine::ExtractText() {
 
 void TfrmEditRoutine::miDDLClick() {
     const QString text = ExtractText();
-    if (text.isEmpty() || !frmMain) return;
-    TfrmEditSQL* editor = frmMain->GetCurrentSQLEditor();
+    if (text.isEmpty() || !KLR_MainWindow()) return;
+    TfrmEditSQL* editor = MainWindowServices().GetCurrentSQLEditor();
     KStringList* lines = editor ? editor->ScriptLines() : nullptr;
     if (!lines) return;
     KStringList added;
@@ -715,7 +706,7 @@ bool TfrmEditRoutine::SyntaxCheck() {
     const int code = memo ? memo->GutterImage(kCodeImage) : -1;
     if (code >= 0)
         for (int line = 0; line < memo->lines(); ++line) memo->markerDelete(line, code);
-    TWaitCursorScope wait;
+    TScreenWaitScope wait;
     if (EditorFrame()) EditorFrame()->BeforeSave();
     m_checker = IPtr<IKLR_SyntaxChecker>();
     m_checker = IPtr<IKLR_SyntaxChecker>(EditorFrame() ? EditorFrame()->GetSyntaxChecker() : nullptr);
@@ -786,7 +777,7 @@ void TfrmEditRoutine::FillPlanStatements() {
     tvPlanStatements->clear();
     memPlanStatement->clear();
     if (!CurrentObject() || !m_debugEngine) return;
-    TWaitCursorScope wait;
+    TScreenWaitScope wait;
     SyntaxCheck();
     EnsureRunTransaction();
     for (TDebugStatement* statement : m_debugEngine->GetFlatStatementList()) {
@@ -822,7 +813,7 @@ void TfrmEditRoutine::FillPlanStatements() {
 
 void TfrmEditRoutine::ShowPlanStatement(QTreeWidgetItem* item) {
     if (!item) return;
-    TWaitCursorScope wait;
+    TScreenWaitScope wait;
     if (m_planFrame) m_planFrame->AnalyzePlan(item->data(0, Qt::UserRole + 1).toString());
     memPlanStatement->setPlainText(item->text(2).trimmed());
 }
@@ -941,7 +932,7 @@ void TfrmEditRoutine::RunSelectable() {
     } else {
         showData();
     }
-    TWaitCursorScope wait;
+    TScreenWaitScope wait;
     m_dataFrame->OpenData();
 }
 

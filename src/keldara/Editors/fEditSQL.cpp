@@ -61,12 +61,6 @@ TfrmEditSQL::TCreateWithLines TfrmEditSQL::CreateWithLinesSlot;
 namespace {
 
 // The wait cursor for one piece of work on the main thread
-struct TWaitCursor {
-    TWaitCursor() { ScreenWaitCursor(); }
-    ~TWaitCursor() { ScreenNormalCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 const QString kNotSupported = QStringLiteral("[ not supported for this database engine ]");
 
@@ -853,6 +847,7 @@ QWidget* TfrmEditSQL::BuildResultPanel() {
     tsgResults = new QTableView(panel);
     tsgResults->setObjectName(QStringLiteral("tsgResults"));
     m_model = new KDataSetModel(nullptr, this);
+    m_model->SetFetchMoreHandler([this](int rows) { return FetchMoreOnThread(rows); });
     tsgResults->setModel(m_model);
     tsgResults->setItemDelegate(new TResultDelegate(tsgResults));
     tsgResults->installEventFilter(this);
@@ -1027,7 +1022,7 @@ void TfrmEditSQL::CommitTransaction() {
     }
     if (!m_transaction) return;
     try {
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         if (aPrepare->isChecked()) PrepareToggle();
         PostPending();
         m_transaction->Commit();
@@ -1044,7 +1039,7 @@ void TfrmEditSQL::RollbackTransaction() {
     }
     if (!m_transaction) return;
     try {
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         if (aPrepare->isChecked()) PrepareToggle();
         if (KDataSet* ds = ibqSingle ? ibqSingle->GetDataSet() : nullptr;
             ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert))

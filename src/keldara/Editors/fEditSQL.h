@@ -479,9 +479,16 @@ private:
     void Unprepare(bool quiet);
     void AfterScroll();
     void RefreshMetadataAfterDDL();
-    // Starts the statement thread on the dataset (TSQLThread::TWork); a fetch hands over to
-    // RestFetched, the others to the completion handlers
-    void StartThread(int work, bool fetchAll);
+    // Starts the statement thread on the dataset (TSQLThread::TWork); a fetch of the rest hands
+    // over to RestFetched, the grid's next rows to MoreFetched, the others to the completion
+    // handlers
+    void StartThread(int work, bool fetchAll, int rows = 0);
+    // The grid wants `rows` more rows as it scrolls: where statements run on the thread, they
+    // come there (started from the event loop, not from inside the view's scrolling); answers
+    // whether the request was taken
+    bool FetchMoreOnThread(int rows);
+    void StartFetchMore(int rows);
+    void MoreFetched(const std::exception* error);
     // Prepares the dataset live, or read-only when the server cannot key its rows for edits
     void PrepareLiveOrReadOnly();
     bool RunsOnThread();
@@ -531,6 +538,7 @@ private:
     bool m_settingUpTransaction = false;
     bool m_connecting = false;
     bool m_closing = false;
+    bool m_fetchMorePending = false;  // the grid's next rows are about to be read on the thread
     QPointer<TSQLThread> m_sqlThread;
     std::vector<std::shared_future<void>> m_abandoned;
     int m_queryTimeout = -1;

@@ -1,6 +1,7 @@
 // The SQL editor's connection boxes and the switch to another session: the options remembered
 // per connection left, the window's listening to those connections, and moving the window to
 // the navigator of the session it switched to.
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QAction>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -12,7 +13,7 @@
 #include "KPrompter.h"
 #include "fEditSQL.h"
 #include "fIBSFrame.h"
-#include "fMain.h"
+#include "uShellServices.h"
 #include "fNavigator.h"
 #include "uDSAMessage.h"
 #include "uEditSQLConnectionBox.h"
@@ -31,13 +32,6 @@
 #include "uSyntaxEditor.h"
 
 namespace {
-
-struct TWaitCursor {
-    TWaitCursor() { ScreenWaitCursor(); }
-    ~TWaitCursor() { ScreenNormalCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 QString ErrorText(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
@@ -79,10 +73,10 @@ void TConnectionItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->save();
     painter->fillRect(opt.rect, selected ? opt.palette.highlight() : opt.palette.base());
     auto* session = static_cast<TKLR_Session*>(index.data(Qt::UserRole).value<void*>());
-    if (session && frmMain && frmMain->ilImages) {
+    if (session && ShellServices().Images) {
         try {
             const int image = GetServertypeImage(KLR_ConnectionTypeToSchemaType(session->GetSessionType()));
-            const QIcon icon = frmMain->ilImages->Icon(image);
+            const QIcon icon = ShellServices().Images->Icon(image);
             const int top = opt.rect.top() + (opt.rect.height() - 16) / 2;
             icon.paint(painter, QRect(opt.rect.left() + 1, top, 16, 16));
         } catch (const std::exception&) {
@@ -222,11 +216,7 @@ void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) 
             return;
         }
     }
-    struct TGuard {
-        bool& flag;
-        explicit TGuard(bool& f) : flag(f) { flag = true; }
-        ~TGuard() { flag = false; }
-    } guard(m_switching);
+    const QScopedValueRollback<bool> switching(m_switching, true);
     TKLR_Connection* old = Connection();
     // 3.
     bool open = false;
@@ -243,7 +233,7 @@ void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) 
             return;
         }
         try {
-            TWaitCursor wait;
+            TScreenWaitScope wait;
             if (answer == mrYes) {
                 PostPending();
                 m_transaction->Commit();
@@ -260,7 +250,7 @@ void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) 
     // 4. let go of the old connection
     if (ibqSingle && old) {
         if (!WaitForAbandonedThreads()) return;
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         // 4.1
         TKLR_Connection* key = SettingsKey(old);
         TEditorConnectionSettings* record = FindConnectionSettings(old);

@@ -32,12 +32,6 @@
 namespace {
 
 // The wait cursor for one piece of work on the main thread
-struct TWaitCursor {
-    TWaitCursor() { ScreenWaitCursor(); }
-    ~TWaitCursor() { ScreenNormalCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 QString ErrorText(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
@@ -151,7 +145,7 @@ void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
         }
         // 6.
         {
-            TWaitCursor wait;
+            TScreenWaitScope wait;
             if (ibqSingle->GetActive()) ibqSingle->Close();
             m_startTime = QDateTime::currentDateTime();
             m_runTimer.start();
@@ -171,7 +165,7 @@ void TfrmEditSQL::PrepareLiveOrReadOnly() {
     QElapsedTimer timer;
     timer.start();
     try {
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         ibqSingle->Prepare();
         m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
     } catch (const std::exception& e) {
@@ -181,7 +175,7 @@ void TfrmEditSQL::PrepareLiveOrReadOnly() {
         m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
         tsgResults->setProperty("DataSetMode", 3);
         ibqSingle->SetRequestLive(false);
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         ibqSingle->Prepare();
     }
 }
@@ -190,19 +184,22 @@ bool TfrmEditSQL::RunsOnThread() {
     return Connection() && EDITSQL_RunsOnThread(m_type, m_isClone, Connection()->GetThreadSafe());
 }
 
-void TfrmEditSQL::StartThread(int work, bool fetchAll) {
+void TfrmEditSQL::StartThread(int work, bool fetchAll, int rows) {
     EnterRunningState();
-    UnbindDataSource();
-    auto* thread = new TSQLThread(ibqSingle, TSQLThread::TWork(work), fetchAll);
+    // The grid goes on showing the rows it has while the next ones are read
+    const bool more = work == TSQLThread::wkFetchMore;
+    if (!more) UnbindDataSource();
+    auto* thread = new TSQLThread(ibqSingle, TSQLThread::TWork(work), fetchAll, rows);
     QPointer<TfrmEditSQL> self(this);
     thread->StillCurrent = [self](TSQLThread* t) { return self && self->m_sqlThread.data() == t && self->m_running; };
     thread->BindDataSource = [self] {
         if (self) self->BindDataSource();
     };
     const bool fetch = work == TSQLThread::wkFetchAll;
-    thread->OnOpened = [self, fetch](const std::exception* e) {
+    thread->OnOpened = [self, fetch, more](const std::exception* e) {
         if (!self) return;
         if (fetch) self->RestFetched(e);
+        else if (more) self->MoreFetched(e);
         else self->DatasetOpened(e);
     };
     thread->OnExecuted = [self](const std::exception* e) {
@@ -241,7 +238,7 @@ void TfrmEditSQL::OpenStatement(bool fetchAll) {
     } restore;
     m_allRowsFetched = false;
     if (RunsOnThread()) {
-        StartThread(TSQLThread::wkOpen, fetchAll);
+        StartThread(TSQLThread::wkOpen, fetchAll, m_model->FetchBatch());
         return;
     }
     try {
@@ -279,7 +276,7 @@ void TfrmEditSQL::CancelRun() {
         return;
     }
     if (!m_running || !m_sqlThread) return;
-    TWaitCursor wait;
+    TScreenWaitScope wait;
     TSQLThread* thread = m_sqlThread.data();
     // The thread may still be inside Open or Execute whatever the cancel answered: it keeps the
     // dataset and frees it when it ends, and the window goes on with a new one
@@ -604,7 +601,7 @@ void TfrmEditSQL::PostPending() {
 void TfrmEditSQL::GridFirst() {
     if (m_running || !ibqSingle) return;
     try {
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         PostPending();
         ibqSingle->First();
         tsgResults->setCurrentIndex(m_model->index(0, qMax(tsgResults->currentIndex().column(), 0)));
@@ -624,7 +621,7 @@ void TfrmEditSQL::GridLast() {
             StartThread(TSQLThread::wkFetchAll, true);
             return;
         }
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         GoToLastRow();
     } catch (const std::exception& e) {
         Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
@@ -659,6 +656,38 @@ void TfrmEditSQL::RestFetched(const std::exception* error) {
         Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
     }
     UpdateResultCommands();
+}
+
+bool TfrmEditSQL::FetchMoreOnThread(int rows) {
+    if (!ibqSingle || !RunsOnThread()) return false;
+    // Rows asked for again while a batch is on its way come with it
+    if (m_running || m_fetchMorePending) return true;
+    KDataSet* ds = ibqSingle->GetDataSet();
+    if (!ds || !ds->Active() || ds->AllFetched() || ds->UniDirectional()) return false;
+    m_fetchMorePending = true;
+    QPointer<TfrmEditSQL> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, rows] {
+            if (self) self->StartFetchMore(rows);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void TfrmEditSQL::StartFetchMore(int rows) {
+    m_fetchMorePending = false;
+    if (m_running || m_closing || !ibqSingle || !RunsOnThread()) return;
+    KDataSet* ds = ibqSingle->GetDataSet();
+    if (!ds || !ds->Active() || ds->AllFetched() || ds->UniDirectional() || m_model->DataSet() != ds) return;
+    StartThread(TSQLThread::wkFetchMore, false, rows);
+}
+
+void TfrmEditSQL::MoreFetched(const std::exception* error) {
+    LeaveRunningState();
+    AfterScroll();
+    // The rows read before a failure stay; the message says why no more came
+    if (error) Prompter().MessageDlg(ErrorText(*error), mtError, mbOK, this);
 }
 
 void TfrmEditSQL::GridNext() { GridStep(&TKLR_Dataset::Next); }
@@ -705,7 +734,7 @@ void TfrmEditSQL::GridDeleteOrCancel() {
 void TfrmEditSQL::GridRefresh() {
     if (m_running || !ibqSingle) return;
     try {
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         ibqSingle->Close();
         ibqSingle->Open(false);
         MakeColumnsEditable();

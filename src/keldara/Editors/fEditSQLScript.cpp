@@ -20,7 +20,7 @@
 
 #include "KPrompter.h"
 #include "fEditSQL.h"
-#include "fMain.h"
+#include "uMainWindowServices.h"
 #include "fMessage.h"
 #include "uEditSQLModel.h"
 #include "uGeneral.h"
@@ -107,7 +107,7 @@ void TfrmEditSQL::ExecuteScript() {
     // statements) is refused
     if (!m_script || m_scriptRunning || m_running) return;
     // 1.
-    if (EDITSQL_IntSetting(QStringLiteral("SQLEditorAutoShowServerOutput"), 1) && frmMain) frmMain->ShowServerOutput();
+    if (EDITSQL_IntSetting(QStringLiteral("SQLEditorAutoShowServerOutput"), 1) && KLR_MainWindow()) MainWindowServices().ShowServerOutput();
     // Connecting first: it has a running state of its own
     ConnectIfNeeded();
     if (!m_script || !Connection() || !Connection()->GetConnected()) return;

@@ -33,7 +33,6 @@
 #include "Editors/uTriggerSource.h"
 #include "fIBSEditorFrame.h"
 #include "fIBSSubObjectListFrame.h"
-#include "fMain.h"
 #include "fMessage.h"
 #include "fNavigator.h"
 #include "fObjectEditorBase.h"
@@ -776,7 +775,7 @@ void TfrmEditTable::miDDLClick() {
         }
         options = dialog->GetExtractOptions(m_schema, m_table, lists);
     }
-    TfrmEditSQL* editor = frmMain ? frmMain->GetCurrentSQLEditor() : nullptr;
+    TfrmEditSQL* editor = MainWindowServices().GetCurrentSQLEditor();
     KStringList* lines = editor ? editor->ScriptLines() : nullptr;
     if (!lines) {
         if (!options.Contains(meoModified)) FreeLists(lists);

@@ -31,7 +31,6 @@
 #include "Editors/uObjectEditorFrame.h"
 #include "Editors/uTriggerSource.h"
 #include "fIBSEditorFrame.h"
-#include "fMain.h"
 #include "fMessage.h"
 #include "fNavigator.h"
 #include "fObjectEditorBase.h"
@@ -768,7 +767,7 @@ void TfrmEditTrigger::btnDropClick() {
 
 void TfrmEditTrigger::miSQLClick() {
     if (!m_trigger) return;
-    TfrmEditSQL* editor = frmMain ? frmMain->GetCurrentSQLEditor() : nullptr;
+    TfrmEditSQL* editor = MainWindowServices().GetCurrentSQLEditor();
     KStringList* lines = editor ? editor->ScriptLines() : nullptr;
     if (!lines) return;
     auto* extractable = ::Supports<IKLR_DDLExtractable>(m_trigger);

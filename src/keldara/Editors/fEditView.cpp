@@ -29,7 +29,6 @@
 #include "Editors/uEditorStatements.h"
 #include "Editors/uObjectEditorFrame.h"
 #include "fIBSEditorFrame.h"
-#include "fMain.h"
 #include "fMessage.h"
 #include "fNavigator.h"
 #include "fObjectEditorBase.h"
@@ -642,7 +641,7 @@ void TfrmEditView::miSQLClick() {
         throw;
     }
     FreeLists(lists);
-    TfrmEditSQL* editor = frmMain ? frmMain->GetCurrentSQLEditor() : nullptr;
+    TfrmEditSQL* editor = MainWindowServices().GetCurrentSQLEditor();
     KStringList* lines = editor ? editor->ScriptLines() : nullptr;
     if (!lines || !added) return;
     for (const QString& line : added->Lines()) lines->Add(line);

@@ -1,4 +1,5 @@
 #include "fIBSEditorForm.h"
+#include "uAlgemeen.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QAction>
@@ -8,7 +9,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KRegistry.h"
-#include "fMain.h"
+#include "uShellServices.h"
 #include "fNavigator.h"
 #include "tvSettings.h"
 #include "uKLR_GUI.h"
@@ -20,7 +21,7 @@
 namespace {
 
 std::shared_ptr<KRegistryStore> EditorRegistryStore() {
-    if (frmMain && frmMain->Settings) return frmMain->Settings->RegistryStore();
+    if (ShellServices().Settings) return ShellServices().Settings->RegistryStore();
     return KRegistryStore::ForCurrentUser();
 }
 
@@ -134,4 +135,15 @@ void TfrmIBSEditorForm::RestoreToolbars() {
     } catch (...) {
         // a damaged layout leaves the toolbars where the window put them
     }
+}
+
+// Declared in uAlgemeen.h, with the shell's other look-ups
+TfrmIBSEditorForm* FindEditorForm(TKLR_Connection* connection, int editorKind, const QString& objectName) {
+    for (QMdiSubWindow* sub : MainWindowServices().SubWindows()) {
+        auto* editor = qobject_cast<TfrmIBSEditorForm*>(sub->widget());
+        if (editor && editor->GetEditorKind() == editorKind && editor->GetObjectName() == objectName &&
+            editor->Connection() == connection)
+            return editor;
+    }
+    return nullptr;
 }

@@ -29,8 +29,8 @@ const QString EDITSQL_BUSY_TEXT = QStringLiteral("The connection is busy with a 
 
 // ---- TSQLThread -----------------------------------------------------------------------------
 
-TSQLThread::TSQLThread(TKLR_Dataset* statement, TWork work, bool fetchAll)
-    : m_statement(statement), m_work(work), m_fetchAll(fetchAll), m_ended(m_endPromise.get_future().share()) {
+TSQLThread::TSQLThread(TKLR_Dataset* statement, TWork work, bool fetchAll, int rows)
+    : m_statement(statement), m_work(work), m_fetchAll(fetchAll), m_rows(rows), m_ended(m_endPromise.get_future().share()) {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
@@ -94,12 +94,20 @@ void TSQLThread::RunWork() {
     switch (m_work) {
     case wkOpen:
         m_statement->Open(m_fetchAll);
+        // The grid's first rows come with the open, so that it shows a full page at once
+        // instead of asking for them the moment it is bound
+        if (!m_fetchAll && m_rows > 0)
+            if (KDataSet* ds = m_statement->GetDataSet(); ds && ds->Active() && !ds->UniDirectional())
+                ds->FetchMore(m_rows);
         break;
     case wkExecute:
         m_statement->Execute();
         break;
     case wkFetchAll:
         if (KDataSet* ds = m_statement->GetDataSet()) ds->FetchAll();
+        break;
+    case wkFetchMore:
+        if (KDataSet* ds = m_statement->GetDataSet()) ds->ReadAhead(m_readAhead, m_rows);
         break;
     }
 }
@@ -123,7 +131,14 @@ void TSQLThread::run() {
     }
     if (handOver) {
         try {
-            if (ran) {
+            if (m_work == wkFetchMore) {
+                // The rows read, before an error too, join the cache the grid shows
+                m_exception = error;
+                HandOver([this] {
+                    if (KDataSet* ds = m_statement->GetDataSet()) ds->TakeReadAhead(m_readAhead);
+                    Call(OnOpened, m_exception);
+                });
+            } else if (ran) {
                 // Recorded while the statement is still this thread's: once handed over, the
                 // window may free it. A fetch ran no new statement.
                 if (m_work != wkFetchAll) Record(m_statement);

@@ -24,6 +24,7 @@
 #include <QtCore/QThread>
 
 #include "uJobQueue.h"
+#include "uKLR_DataSet.h"
 
 class TKLR_Connection;
 class TKLR_Dataset;
@@ -37,12 +38,15 @@ class TSQLThread : public QThread {
 public:
     // A handler of the window, called on the main thread with the run's error or nil
     using THandler = std::function<void(const std::exception* error)>;
-    // Open a result set (with fetchAll), execute, or fetch the rest of an open result set
-    enum TWork { wkOpen, wkExecute, wkFetchAll };
+    // Open a result set (with fetchAll, else with its first `rows` rows), execute, fetch the rest
+    // of an open result set, or read the next `rows` rows of it for the grid
+    enum TWork { wkOpen, wkExecute, wkFetchAll, wkFetchMore };
 
     // The thread is started by the caller (Start) once the handlers are set, and frees itself
-    // when it has finished. A fetch hands over through OnOpened.
-    TSQLThread(TKLR_Dataset* statement, TWork work, bool fetchAll = false);
+    // when it has finished. A fetch hands over through OnOpened. The next rows are read ahead of
+    // the dataset's cache (the grid goes on showing it meanwhile) and appended to it on the main
+    // thread at the hand-over, the rows read before an error too.
+    TSQLThread(TKLR_Dataset* statement, TWork work, bool fetchAll = false, int rows = 0);
     ~TSQLThread() override;
 
     // The window's part, all run on the main thread. StillCurrent answers whether the thread is
@@ -83,6 +87,8 @@ private:
     TKLR_Dataset* m_statement;
     TWork m_work;
     bool m_fetchAll;
+    int m_rows;
+    KDataSet::KReadAhead m_readAhead;
     std::promise<void> m_endPromise;
     std::shared_future<void> m_ended;
     std::mutex m_mutex;  // the cancel flags against freeing the dataset

@@ -13,6 +13,7 @@
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QSplitter>
@@ -22,12 +23,11 @@
 
 #include "KPrompter.h"
 #include "DockPanel.h"
-#include "fMain.h"
+#include "uMainWindowServices.h"
 #include "uClipboard.h"
 #include "uCustomHintWindow.h"
 #include "uGeneralGUI.h"
 #include "uKLR_GUI.h"
-#include "uMainMdiArea.h"
 #include "uModuleManager.h"
 #include "tvSettings.h"
 #include "uSettings.h"
@@ -192,8 +192,7 @@ void TfrmClipboard::ItemToClipboard() {
 TSyntaxMemo* TfrmClipboard::PasteTarget() {
     QWidget* active = QApplication::activeWindow();
     if (auto* memo = qobject_cast<TSyntaxMemo*>(active ? active->focusWidget() : QApplication::focusWidget())) return memo;
-    if (frmMain && frmMain->mdiArea)
-        if (QMdiSubWindow* sub = frmMain->mdiArea->activeSubWindow(); sub && sub->widget())
+    if (QMdiSubWindow* sub = MainWindowServices().ActiveSubWindow(); sub && sub->widget())
             return qobject_cast<TSyntaxMemo*>(sub->widget()->focusWidget());
     return nullptr;
 }
@@ -216,14 +215,18 @@ void TfrmClipboard::closeEvent(QCloseEvent* event) {
     event->accept();
     if (m_freed) return;
     m_freed = true;
-    if (frmMain && frmMain->aToolsMultilevelClipboard) frmMain->aToolsMultilevelClipboard->setChecked(false);
-    if (QDockWidget* dock = frmMain ? DockHandler(frmMain)->DockWidgetFor(this, false) : nullptr) dock->hide();
+    if (QAction* action = MainWindowServices().FindAction(QStringLiteral("aToolsMultilevelClipboard"))) action->setChecked(false);
+    QMainWindow* main = KLR_MainWindow();
+    if (QDockWidget* dock = main ? DockHandler(main)->DockWidgetFor(this, false) : nullptr) dock->hide();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->deleteLater();
     else deleteLater();
 }
 
 void TfrmClipboard::UpdatePasteKey() {
-    if (m_pasteKey) m_pasteKey->setEnabled(!frmMain || window() != frmMain);
+    if (m_pasteKey) {
+        QMainWindow* main = KLR_MainWindow();
+        m_pasteKey->setEnabled(!main || window() != main);
+    }
 }
 
 void TfrmClipboard::showEvent(QShowEvent* event) {

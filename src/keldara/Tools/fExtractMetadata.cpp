@@ -14,7 +14,6 @@
 #include "KGuardedApplication.h"
 #include "KPrompter.h"
 #include "ZVCbRb.h"
-#include "fMain.h"
 #include "uAlgemeen.h"
 #include "uExportWizardCommon.h"
 #include "uExtractMetadataWizardCommon.h"

@@ -1,5 +1,6 @@
 #include "fGrantManager.h"
 
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QFileInfo>
 #include <QtGui/QAction>
 #include <QtGui/QCursor>
@@ -18,10 +19,11 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
+#include "uGeneralGUI.h"
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
 #include "fExtractModifiedGrants.h"
-#include "fMain.h"
+#include "uMainWindowServices.h"
 #include "fMessage.h"
 #include "fSelectGrantees.h"
 #include "fWaitAMoment.h"
@@ -45,22 +47,9 @@ namespace {
 constexpr const char* kTemplateFilter = "Grant Templates (*.gtp)|*.gtp";
 const TGrantPage kPages[] = {gpGrantsPerGrantee, gpGranteesPerObject, gpGrantsPerObjectOnObjects};
 
-struct TWaitCursor {
-    TWaitCursor() { StartWaitCursor(); }
-    ~TWaitCursor() { EndWaitCursor(); }
-};
-
 struct TWaitWindow {
     TWaitWindow(const QString& caption, const QString& text) { TfrmWaitAMoment::ShowForm(caption, text); }
     ~TWaitWindow() { TfrmWaitAMoment::HideForm(); }
-};
-
-// A blocked-signals scope for filling boxes
-struct TFilling {
-    explicit TFilling(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~TFilling() { m_flag = m_old; }
-    bool& m_flag;
-    bool m_old;
 };
 
 QIcon DrawStateImage(const QString& name) {
@@ -209,7 +198,7 @@ TfrmGrantManager::TfrmGrantManager(TfrmDatabaseNavigator* navigator, TKLR_Connec
     m_schema->RegisterListListener(this);
     // 2. the schema box, each item holding its schema
     {
-        TFilling filling(m_filling);
+        const QScopedValueRollback<bool> filling(m_filling, true);
         for (int i = 0; m_schemaList && i < m_schemaList->Count(); ++i) {
             auto* s = Supports<IKLR_Schema>(m_schemaList->Get(i));
             if (!s) continue;
@@ -483,7 +472,7 @@ void TfrmGrantManager::PrintForm() { Prompter().ShowMessage(QStringLiteral("Not 
 // ---- loading --------------------------------------------------------------------------------
 
 void TfrmGrantManager::LoadGrantData() {
-    TFilling filling(m_filling);
+    const QScopedValueRollback<bool> filling(m_filling, true);
     m_grantables.clear();
     m_filtered.clear();
     m_grantees.clear();
@@ -575,7 +564,7 @@ void TfrmGrantManager::ShowThirdPage() {
 void TfrmGrantManager::ChangeSchema(int index) {
     auto* schema = index >= 0 ? static_cast<IKLR_Schema*>(cbSchema->itemData(index).value<void*>()) : nullptr;
     if (!schema || schema == m_schema) return;
-    TWaitCursor cursor;
+    TScreenWaitScope cursor;
     m_schema->UnregisterListListener(this);
     m_schema = schema;
     m_schema->RegisterListListener(this);
@@ -585,7 +574,7 @@ void TfrmGrantManager::ChangeSchema(int index) {
 
 void TfrmGrantManager::SetFilter(int index) {
     if (index < 0 || index >= int(m_filterKinds.size())) return;
-    TFilling filling(m_filling);
+    const QScopedValueRollback<bool> filling(m_filling, true);
     for (TGrantPage page : kPages) m_pages[page].Filter->setCurrentIndex(index);
     m_filterKind = m_filterKinds[size_t(index)];
     const QString heading = m_filterKind < 0 ? QStringLiteral("Object") : m_schema->ObjectTypeToString(TKLR_ObjectType(m_filterKind), false);
@@ -601,7 +590,7 @@ void TfrmGrantManager::SetFilter(int index) {
 void TfrmGrantManager::SetGranteeSelection(int index) {
     QComboBox* box = m_pages[gpGrantsPerGrantee].Selector;
     if (box->currentIndex() != index) {
-        TFilling filling(m_filling);
+        const QScopedValueRollback<bool> filling(m_filling, true);
         box->setCurrentIndex(index);
     }
     m_currentGranteeName = index >= 0 ? box->itemText(index) : QString();
@@ -611,7 +600,7 @@ void TfrmGrantManager::SetGranteeSelection(int index) {
 void TfrmGrantManager::SetObjectSelection(TGrantPage page, int index) {
     QComboBox* box = m_pages[page].Selector;
     if (box->currentIndex() != index) {
-        TFilling filling(m_filling);
+        const QScopedValueRollback<bool> filling(m_filling, true);
         box->setCurrentIndex(index);
     }
     m_pages[page].Model->RepaintAll();
@@ -790,7 +779,7 @@ void TfrmGrantManager::ExecuteGrants() {
     }
     {
         TWaitWindow wait(QStringLiteral("Grant Manager"), QStringLiteral("Applying grants..."));
-        TWaitCursor cursor;
+        TScreenWaitScope cursor;
         TKLR_Connection* connection = Connection();
         TGrantApplier applier(m_transaction, m_script, [connection](const KStringList& lines) {
             // The lines as run, each ending in its own terminator
@@ -817,7 +806,7 @@ void TfrmGrantManager::ExtractStatements() {
     IKLR_Grantee* current = CellGrantee(gpGrantsPerGrantee, 0);
     TfrmExtractModifiedGrants::TChoice choice;
     if (!TfrmExtractModifiedGrants::Ask(this, anyChanges, current != nullptr, choice)) return;
-    TWaitCursor cursor;
+    TScreenWaitScope cursor;
     const TGrantStatementType type = choice.ModificationsOnly ? stChangesOnly : stAll;
     QStringList added;
     auto take = [&](IKLR_Grantee* g) {
@@ -830,7 +819,7 @@ void TfrmGrantManager::ExtractStatements() {
     if (choice.CurrentGranteeOnly && current) take(current);
     else
         for (IKLR_Grantee* g : m_grantees) take(g);
-    TfrmEditSQL* editor = frmMain ? frmMain->GetCurrentSQLEditor() : nullptr;
+    TfrmEditSQL* editor = MainWindowServices().GetCurrentSQLEditor();
     KStringList* target = editor ? editor->ScriptLines() : nullptr;
     if (!target) return;
     for (const QString& line : added) target->Add(line);
@@ -917,7 +906,7 @@ void TfrmGrantManager::ApplyCurrentTemplateTo() {
 void TfrmGrantManager::AddGrantee(IKLR_Grantee* grantee) {
     m_grantees.push_back(grantee);
     if (IsPersonGrantee(grantee->GetGranteeType())) {
-        TFilling filling(m_filling);
+        const QScopedValueRollback<bool> filling(m_filling, true);
         QComboBox* box = m_pages[gpGrantsPerGrantee].Selector;
         const int keep = box->currentIndex();
         m_personGrantees.push_back(grantee);
@@ -932,7 +921,7 @@ void TfrmGrantManager::RemoveGranteeNamed(const QString& name) {
         if (m_grantees[i]->GetName() == name) {
             IKLR_Grantee* g = m_grantees[i];
             m_grantees.erase(m_grantees.begin() + long(i));
-            TFilling filling(m_filling);
+            const QScopedValueRollback<bool> filling(m_filling, true);
             for (auto* list : {&m_personGrantees, &m_objectGrantees}) {
                 QComboBox* box = m_pages[list == &m_personGrantees ? gpGrantsPerGrantee : gpGrantsPerObjectOnObjects].Selector;
                 for (size_t j = 0; j < list->size(); ++j)
@@ -966,7 +955,7 @@ void TfrmGrantManager::ForgetObject(IKLR_BaseInterface* item) {
             const int chosen = box->currentIndex();
             IKLR_Grantable* kept = chosen >= 0 && chosen < int(m_filtered.size()) ? m_filtered[size_t(chosen)] : nullptr;
             drop(m_filtered);
-            TFilling filling(m_filling);
+            const QScopedValueRollback<bool> filling(m_filling, true);
             FillObjectSelector();
             if (kept && kept != grantable) {
                 const auto it = std::find(m_filtered.begin(), m_filtered.end(), kept);

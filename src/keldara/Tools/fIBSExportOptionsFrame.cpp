@@ -6,7 +6,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
-#include "fMain.h"
+#include "uShellServices.h"
 #include "uImageConst.h"
 #include "uKLR_Connection.h"
 #include "uKLR_DBInterfaces.h"
@@ -113,9 +113,9 @@ void TfrmExportOptionsINSERTFrame::AfterCreate() {
     if (!listed && own >= 0) types.prepend({Schema->GetName().isEmpty() ? tr("Current") : Schema->GetName(), TKLR_ConnectionType(own)});
     for (const TKLR_ServerTypeItem& t : types) {
         QIcon icon;
-        if (frmMain && frmMain->ilImages) {
+        if (ShellServices().Images) {
             try {
-                icon = frmMain->ilImages->Icon(GetServertypeImage(KLR_ConnectionTypeToSchemaType(t.ConnectionType)));
+                icon = ShellServices().Images->Icon(GetServertypeImage(KLR_ConnectionTypeToSchemaType(t.ConnectionType)));
             } catch (const std::exception&) {
             }
         }

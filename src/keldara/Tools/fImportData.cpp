@@ -17,7 +17,6 @@
 #include "fImportErrors.h"
 #include "fImportOptionsCSVFrame.h"
 #include "fImportOptionsKLXFrame.h"
-#include "fMain.h"
 #include "fWaitAMoment.h"
 #include "uExportDataWrapper.h"
 #include "uExportWizardCommon.h"
@@ -149,7 +148,7 @@ void ImportData(TKLR_Connection* connection, IKLR_Schema* schema) {
     struct TLibrary {
         ~TLibrary() { FinalizeImportDLL(); }
     } library;
-    KModalDialog<TfrmImportData> wizard(new TfrmImportData(frmMain, schema));
+    KModalDialog<TfrmImportData> wizard(new TfrmImportData(KLR_MainWindow(), schema));
     if (Prompter().ExecDialog(*wizard) != mrOk || !wizard || !wizard->OptionsFrame()) return;
     const TImportFormat format = wizard->SelectedFormat();
     std::unique_ptr<TImportData> data(CreateImportObject(connection, format));

@@ -12,7 +12,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPaths.h"
-#include "fMain.h"
+#include "uShellServices.h"
 #include "uKLR_AccessObjects.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_PluginLoader.h"
@@ -231,7 +231,7 @@ void TfrmSQLTrace::ClearAll1Click() {
 void TfrmSQLTrace::Dockable1Click() { KLR_ShowAsMDIChild(this); }
 
 void KLR_InstallSQLTraceWindow() {
-    TfrmMain::CreateSQLTraceWindow = [](TfrmMain* owner) -> QWidget* {
+    ShellSlots().CreateSQLTraceWindow = [](QWidget* owner) -> QWidget* {
         if (!g_trace) {
             g_trace = KLR_CreateForm<TfrmSQLTrace>(owner);
             g_trace->setWindowFlag(Qt::Tool, true);

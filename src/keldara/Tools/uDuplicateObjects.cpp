@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Editors/fEditTable.h"
+#include "uGeneralGUI.h"
 #include "Editors/fEditView.h"
 #include "Editors/uShowObjectEditor.h"
 #include "fDatabaseNavigator.h"
@@ -23,11 +24,6 @@
 namespace {
 
 constexpr const char* kUnit = "uDuplicateObjects";
-
-struct TDuplicateWaitCursor {
-    TDuplicateWaitCursor() { StartWaitCursor(); }
-    ~TDuplicateWaitCursor() { EndWaitCursor(); }
-};
 
 void FreeCopy(IKLR_BaseInterface*& copy) {
     if (!copy) return;
@@ -69,7 +65,7 @@ namespace uDuplicateObjects {
 bool CreateDuplicate(const QString& newName, IKLR_SchemaObject* object, IKLR_Database* database, TKLR_Connection* connection,
                      bool editBeforeSaving, const QString& targetSchemaName, IKLR_BaseInterface*& copy) {
     copy = nullptr;
-    TDuplicateWaitCursor cursor;
+    TScreenWaitScope cursor;
     KLR_ASSERT(object != nullptr, kUnit, QStringLiteral("No object to duplicate"));
     KLR_ASSERT(database != nullptr, kUnit, QStringLiteral("No database for the object to duplicate"));
     // 3. (first, so that nothing is made for a schema the session does not know)

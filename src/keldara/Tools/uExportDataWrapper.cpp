@@ -1,5 +1,6 @@
 #include "uExportDataWrapper.h"
 
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -21,7 +22,8 @@
 #include "fNavigator.h"
 #include "fExportData.h"
 #include "fExportDataMultiple.h"
-#include "fMain.h"
+#include "uMainWindowServices.h"
+#include "uShellServices.h"
 #include "fWaitAMoment.h"
 #include "uExportWizardCommon.h"
 #include "uAlgemeen.h"
@@ -40,7 +42,7 @@ bool g_running = false;
 // The main window is disabled while the export runs, and enabled again in every case
 class TMainWindowDisabled {
 public:
-    TMainWindowDisabled() : m_window(frmMain) {
+    TMainWindowDisabled() : m_window(KLR_MainWindow()) {
         if (m_window) m_window->setEnabled(false);
     }
     ~TMainWindowDisabled() {
@@ -150,10 +152,7 @@ const TExportRunResult& KLR_LastExportRun() { return g_lastRun; }
 
 TExportRunResult KLR_RunExport(TExportData* data, const QString& waitText, int progressMaximum, TExportMultipleProgress* progress) {
     if (g_running) throw Exception(QObject::tr("An export is running already."));
-    g_running = true;
-    struct TRunningFlag {
-        ~TRunningFlag() { g_running = false; }
-    } runningFlag;
+    const QScopedValueRollback<bool> running(g_running, true);
 
     if (progress) progress->Attach(data);
     const TOutputSnapshot snapshot(data);
@@ -215,7 +214,7 @@ void ExportData(TKLR_Connection* connection, IKLR_Schema* schema, const QString&
                 TKLR_Dataset* resultSet, TExportRequestParametersEvent onRequestQueryParameters) {
     TExportLibraryScope library;
     if (resultSet) resultSet->First();
-    KModalDialog<TfrmExportData> wizard(new TfrmExportData(frmMain, connection, schema, query, resultSet));
+    KModalDialog<TfrmExportData> wizard(new TfrmExportData(KLR_MainWindow(), connection, schema, query, resultSet));
     if (!tableName.isEmpty()) wizard->cbTargetTable->setEditText(tableName);
     if (Prompter().ExecDialog(*wizard) != mrOk || !wizard) return;
     // The export runs its own statement on a connection nothing else uses meanwhile; the
@@ -231,7 +230,7 @@ void ExportData(TKLR_Connection* connection, IKLR_Schema* schema, const QString&
 
 void ExportDataMultiple(TKLR_Connection* connection, IKLR_Schema* schema, bool fromODBC) {
     TExportLibraryScope library;
-    KModalDialog<TfrmExportDataMultiple> wizard(new TfrmExportDataMultiple(frmMain, connection, schema, fromODBC));
+    KModalDialog<TfrmExportDataMultiple> wizard(new TfrmExportDataMultiple(KLR_MainWindow(), connection, schema, fromODBC));
     if (Prompter().ExecDialog(*wizard) != mrOk || !wizard) return;
     std::unique_ptr<TExportData> data(CreateExportMultipleRelationObject(wizard->SourceConnection(), wizard->SourceSchema(),
                                                                          wizard->SelectedFormat(), emMultipleRelations));
@@ -251,8 +250,8 @@ namespace {
 // The schema that goes with a connection: that of the navigator that owns it (its active one,
 // else its default), else the current schema when it is on that connection
 IKLR_Schema* SchemaOfConnection(TKLR_Connection* connection) {
-    if (frmMain)
-        for (const QPointer<TfrmNavigator>& n : frmMain->NavigatorList())
+    if (KLR_MainWindow())
+        for (const QPointer<TfrmNavigator>& n : MainWindowServices().NavigatorList())
             if (n && n->GetConnection() == connection) return n->GetActiveSchema() ? n->GetActiveSchema() : n->GetDefaultSchema();
     IKLR_Schema* current = KLR_GetCurrentSchema();
     return current && current->GetConnection() == connection ? current : nullptr;
@@ -265,15 +264,15 @@ void KLR_InstallDataExport() {
         ExportData(connection, SchemaOfConnection(connection), query, tableName, nullptr);
     };
     // The main window's commands work on its active navigator's database
-    TfrmMain::CommandSlots().ImportData = [] {
-        TfrmNavigator* n = frmMain ? frmMain->GetActiveNavigator() : nullptr;
+    ShellCommandSlots().ImportData = [] {
+        TfrmNavigator* n = MainWindowServices().GetActiveNavigator();
         if (!n) {
             Prompter().MessageDlg(QObject::tr("Connect to a database first."), mtInformation, mbOK);
             return;
         }
         ImportData(n->GetConnection(), n->GetActiveSchema() ? n->GetActiveSchema() : n->GetDefaultSchema());
     };
-    TfrmMain::CommandSlots().ScriptFromODBC = [] { CreateInsertScriptFromODBC(); };
+    ShellCommandSlots().ScriptFromODBC = [] { CreateInsertScriptFromODBC(); };
     TfrmDatabaseNavigator::ToolSlots().ExportData = [](TfrmDatabaseNavigator* owner, IKLR_Schema* schema) {
         ExportData(owner->GetConnection(), schema, QString(), QString(), nullptr);
     };

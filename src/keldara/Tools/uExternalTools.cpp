@@ -8,7 +8,7 @@
 #include <QtWidgets/QMenu>
 
 #include "KPaths.h"
-#include "fMain.h"
+#include "uMainWindowServices.h"
 #include "uIniData.h"
 
 namespace {
@@ -33,8 +33,8 @@ TExternalToolsManager::~TExternalToolsManager() = default;
 QString TExternalToolsManager::FileName() { return QDir(KPaths::DataDir()).filePath(QStringLiteral("extools.ini")); }
 
 QMenu* TExternalToolsManager::ToolsMenu() {
-    if (!frmMain) return nullptr;
-    auto* last = frmMain->findChild<QAction*>(QStringLiteral("miToolsLastItem"));
+    if (!KLR_MainWindow()) return nullptr;
+    auto* last = MainWindowServices().FindAction(QStringLiteral("miToolsLastItem"));
     if (!last) return nullptr;
     for (QObject* o : last->associatedObjects())
         if (auto* menu = qobject_cast<QMenu*>(o)) return menu;

@@ -1,7 +1,7 @@
 #include "uExtractMetadataRoad.h"
 
 #include "fEditSQL.h"
-#include "fMain.h"
+#include "uMainWindowServices.h"
 #include "fNavigator.h"
 #include "uKLR_DBObjects.h"
 #include "uKLR_Exceptions.h"
@@ -236,7 +236,7 @@ TExtractScriptSeam& ExtractScriptSeam() {
 bool AppendExtractedScript(QWidget* owner, const QStringList& lines) {
     if (ExtractScriptSeam().AppendScript) return ExtractScriptSeam().AppendScript(owner, lines);
     TfrmEditSQL* editor = nullptr;
-    if (frmMain) editor = frmMain->GetCurrentSQLEditor();
+    if (KLR_MainWindow()) editor = MainWindowServices().GetCurrentSQLEditor();
     else if (auto* navigator = qobject_cast<TfrmNavigator*>(owner)) editor = navigator->GetSQLEditor();
     KStringList* target = editor ? editor->ScriptLines() : nullptr;
     if (!target) return false;

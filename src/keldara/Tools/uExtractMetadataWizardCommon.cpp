@@ -7,7 +7,7 @@
 #include <QtWidgets/QWizard>
 
 #include "ZVCbRb.h"
-#include "fMain.h"
+#include "uShellServices.h"
 #include "tvSettings.h"
 #include "uExportWizardCommon.h"
 #include "uModuleManager.h"
@@ -34,9 +34,9 @@ QWizardPage* KLR_NewExtractWelcomePage(QWizard* wizard, const QString& subtitle,
 }
 
 bool KLR_ExtractSettingOn(const char* name, bool fallback) {
-    if (!frmMain || !frmMain->Settings) return fallback;
+    if (!ShellServices().Settings) return fallback;
     try {
-        const QString v = frmMain->Settings->GetSettingByName(QLatin1String(name)).GetAsString().trimmed();
+        const QString v = ShellServices().Settings->GetSettingByName(QLatin1String(name)).GetAsString().trimmed();
         return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     } catch (...) {
         return fallback;
@@ -44,7 +44,7 @@ bool KLR_ExtractSettingOn(const char* name, bool fallback) {
 }
 
 QIcon KLR_MainImage(int index) {
-    return frmMain && frmMain->ilImages && index >= 0 ? frmMain->ilImages->Icon(index) : QIcon();
+    return ShellServices().Images && index >= 0 ? ShellServices().Images->Icon(index) : QIcon();
 }
 
 QIcon KLR_FolderImage(int index) {

@@ -1,5 +1,6 @@
 #include "uShellTools.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtGui/QPixmap>
@@ -10,7 +11,6 @@
 #include "fAbout.h"
 #include "fClipboard.h"
 #include "fListExternalTools.h"
-#include "fMain.h"
 #include "tvTiler.h"
 #include "uClipboard.h"
 #include "uExternalTools.h"
@@ -23,7 +23,7 @@ QPointer<TfrmClipboard>& ClipboardWindow() {
     return window;
 }
 
-QAction* NewAction(TfrmMain* main, const char* name, const QString& text, QMenu* menu) {
+QAction* NewAction(QWidget* main, const char* name, const QString& text, QMenu* menu) {
     auto* a = new QAction(text, main);
     a->setObjectName(QLatin1String(name));
     menu->addAction(a);
@@ -32,25 +32,28 @@ QAction* NewAction(TfrmMain* main, const char* name, const QString& text, QMenu*
 
 }  // namespace
 
-void KLR_InstallShellTools(TfrmMain* main) {
-    QAction* external = NewAction(main, "aToolsExternalTools", TfrmMain::tr("Configure External Tools..."), main->miTools);
+void KLR_InstallShellTools(const TShellToolPlaces& places) {
+    QWidget* main = places.Main;
+    QAction* external = NewAction(main, "aToolsExternalTools",
+                                  QCoreApplication::translate("TfrmMain", "Configure External Tools..."), places.ToolsMenu);
     QObject::connect(external, &QAction::triggered, main, [main] { TfrmListExternalTools::Execute(main); });
-    QAction* last = main->miTools->addSeparator();
+    QAction* last = places.ToolsMenu->addSeparator();
     last->setParent(main);
     last->setObjectName(QStringLiteral("miToolsLastItem"));
-    QAction* about = NewAction(main, "About2", TfrmMain::tr("&About..."), main->miHelp);
+    QAction* about = NewAction(main, "About2", QCoreApplication::translate("TfrmMain", "&About..."), places.HelpMenu);
     QObject::connect(about, &QAction::triggered, main, [main] { TfrmAbout::Execute(main); });
-    QObject::connect(main->aToolsMultilevelClipboard, &QAction::triggered, main, [main] { KLR_ToggleClipboardWindow(main); });
-    QObject::connect(main->aEditPasteFromMultiLevelClipboard, &QAction::triggered, main, [] {
+    QAction* clipboard = places.ClipboardAction;
+    QObject::connect(clipboard, &QAction::triggered, main, [main, clipboard] { KLR_ToggleClipboardWindow(main, clipboard); });
+    QObject::connect(places.PasteFromClipboardAction, &QAction::triggered, main, [] {
         if (TfrmClipboard* window = KLR_ClipboardWindow()) window->aItemToMemo->trigger();
     });
 }
 
 TfrmClipboard* KLR_ClipboardWindow() { return ClipboardWindow(); }
 
-void KLR_ToggleClipboardWindow(TfrmMain* main) {
+void KLR_ToggleClipboardWindow(QWidget* main, QAction* clipboardAction) {
     QPointer<TfrmClipboard>& window = ClipboardWindow();
-    const QPointer<QAction> action(main->aToolsMultilevelClipboard);
+    const QPointer<QAction> action(clipboardAction);
     if (!window) {
         window = KLR_CreateForm<TfrmClipboard>(main);
         QObject::connect(window, &QObject::destroyed, main, [action] {
@@ -77,7 +80,7 @@ void KLR_LoadExternalTools() {
     }
 }
 
-TtvTiler* KLR_ApplyMainTiler(TfrmMain* main, const QPixmap& picture, bool active) {
+TtvTiler* KLR_ApplyMainTiler(QWidget* main, const QPixmap& picture, bool active) {
     auto* tiler = main->findChild<TtvTiler*>(QStringLiteral("Tiler"), Qt::FindDirectChildrenOnly);
     if (!tiler) {
         tiler = new TtvTiler(main);

@@ -5,18 +5,30 @@
 // Main thread only.
 #pragma once
 
+class QAction;
+class QMenu;
 class QPixmap;
+class QWidget;
 class TfrmClipboard;
-class TfrmMain;
 class TtvTiler;
+
+// The main window's places the tools of this folder fill
+struct TShellToolPlaces {
+    QWidget* Main = nullptr;
+    QMenu* ToolsMenu = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QAction* ClipboardAction = nullptr;           // aToolsMultilevelClipboard
+    QAction* PasteFromClipboardAction = nullptr;  // aEditPasteFromMultiLevelClipboard
+};
 
 // Adds "Configure External Tools...", the separator "miToolsLastItem" after which tools are
 // listed, "&About..." and the multi-level clipboard's two commands
-void KLR_InstallShellTools(TfrmMain* main);
+void KLR_InstallShellTools(const TShellToolPlaces& places);
 // The multi-level clipboard's window while it exists
 TfrmClipboard* KLR_ClipboardWindow();
 // aToolsMultilevelClipboard: makes and shows the window, or closes or shows the one there is
-void KLR_ToggleClipboardWindow(TfrmMain* main);
+// (the action checked while the window shows)
+void KLR_ToggleClipboardWindow(QWidget* main, QAction* clipboardAction);
 // Start-up: the watcher on or off
 void KLR_EnableClipboardWatcher(bool enabled);
 // First activation: the external tools and their menu items; a file that cannot be read is
@@ -24,4 +36,4 @@ void KLR_EnableClipboardWatcher(bool enabled);
 void KLR_LoadExternalTools();
 // The main window's tiler (made and attached on first use, tmRightVBottom) with the picture,
 // on or off
-TtvTiler* KLR_ApplyMainTiler(TfrmMain* main, const QPixmap& picture, bool active);
+TtvTiler* KLR_ApplyMainTiler(QWidget* main, const QPixmap& picture, bool active);

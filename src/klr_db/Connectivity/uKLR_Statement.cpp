@@ -201,6 +201,7 @@ double TKLR_Cursor::GetFieldAsFloat(int) { KLR_ABSTRACT(TKLR_Cursor, GetFieldAsF
 bool TKLR_Cursor::GetFieldAsBoolean(int) { KLR_ABSTRACT(TKLR_Cursor, GetFieldAsBoolean); }
 QVariant TKLR_Cursor::GetFieldAsVariant(int) { KLR_ABSTRACT(TKLR_Cursor, GetFieldAsVariant); }
 QDateTime TKLR_Cursor::GetFieldAsDateTime(int) { KLR_ABSTRACT(TKLR_Cursor, GetFieldAsDateTime); }
+int TKLR_Cursor::GetFieldSubMilliseconds(int) { return 0; }
 void TKLR_Cursor::LoadFieldFromStream(const QString&, QIODevice*) { KLR_ABSTRACT(TKLR_Cursor, LoadFieldFromStream); }
 void TKLR_Cursor::LoadFieldFromFile(const QString&, const QString&) { KLR_ABSTRACT(TKLR_Cursor, LoadFieldFromFile); }
 

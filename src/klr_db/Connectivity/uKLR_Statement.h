@@ -184,6 +184,9 @@ public:
     virtual bool GetFieldAsBoolean(int index);
     virtual QVariant GetFieldAsVariant(int index);
     virtual QDateTime GetFieldAsDateTime(int index);
+    // The microseconds of a time or time stamp field's second beyond the milliseconds that
+    // GetFieldAsDateTime keeps (0 to 999): a type that keeps more digits gives them here
+    virtual int GetFieldSubMilliseconds(int index);
     // Write a BLOB field of the current row
     virtual void LoadFieldFromStream(const QString& name, QIODevice* stream);
     virtual void LoadFieldFromFile(const QString& name, const QString& fileName);

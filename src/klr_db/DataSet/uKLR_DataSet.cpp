@@ -1,5 +1,7 @@
 #include "uKLR_DataSet.h"
 
+#include <QtCore/QScopedValueRollback>
+
 #include <cmath>
 #include <limits>
 
@@ -58,6 +60,10 @@ qint64 KField::AsLargeInt() const { return KRowCodec::ReadInt64(m_dataSet->m_lay
 double KField::AsFloat() const { return KRowCodec::ReadFloat(m_dataSet->m_layout, Row(), m_index, FieldName()); }
 
 bool KField::AsBoolean() const { return KRowCodec::ReadBool(m_dataSet->m_layout, Row(), m_index, FieldName()); }
+
+int KField::SubMilliseconds() const {
+    return KRowCodec::ReadSubMilliseconds(m_dataSet->m_layout, Row(), m_index);
+}
 
 QDateTime KField::AsDateTime() const {
     return KRowCodec::ReadDateTime(m_dataSet->m_layout, Row(), m_index, FieldName());
@@ -270,8 +276,8 @@ void KRowBuilder::SetTime(int col, QTime time) {
         return;
     }
     if (c.Storage == KStorage::Time) {
-        const uint32_t v = uint32_t(time.msecsSinceStartOfDay());
-        PutFixed(col, &v, 4);
+        const int64_t v = int64_t(time.msecsSinceStartOfDay()) * 1000;
+        PutFixed(col, &v, 8);
         return;
     }
     PutCell(col, KRowCodec::Encode(c, QVariant(time), QString::number(col)));
@@ -291,6 +297,29 @@ void KRowBuilder::SetDateTime(int col, QDate date, QTime time) {
     }
     PutCell(col, KRowCodec::Encode(c, QVariant(QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC)),
                                    QString::number(col)));
+}
+
+void KRowBuilder::SetTimestamp(int col, QDate date, qint64 microsecondsOfDay) {
+    CheckCol(col);
+    const KColumnLayout& c = m_layout.Col(col);
+    if (!date.isValid() || c.Storage != KStorage::DateTime || microsecondsOfDay < 0 ||
+        microsecondsOfDay >= KRowCodec::kMicrosecondsPerDay) {
+        SetDateTime(col, date, QTime::fromMSecsSinceStartOfDay(int(qBound(qint64(0), microsecondsOfDay / 1000, qint64(86399999)))));
+        return;
+    }
+    const int64_t v = KRowCodec::PackDateTimeMicro(date.toJulianDay(), microsecondsOfDay);
+    PutFixed(col, &v, 8);
+}
+
+void KRowBuilder::SetTimeOfDay(int col, qint64 microseconds) {
+    CheckCol(col);
+    const KColumnLayout& c = m_layout.Col(col);
+    if (c.Storage != KStorage::Time || microseconds < 0 || microseconds >= KRowCodec::kMicrosecondsPerDay) {
+        SetTime(col, QTime::fromMSecsSinceStartOfDay(int(qBound(qint64(0), microseconds / 1000, qint64(86399999)))));
+        return;
+    }
+    const int64_t v = microseconds;
+    PutFixed(col, &v, 8);
 }
 
 void KRowBuilder::SetScaled(int col, qint64 unscaled, int scale) {
@@ -550,11 +579,7 @@ int KDataSet::FetchBatch(int count) {
     // A view that asks for rows while it hears of fetched ones gets nothing: the rows of this
     // batch are not in place yet
     if (m_sourceDone || count <= 0 || m_uniDirectional || m_fetching) return 0;
-    struct Guard {
-        bool& flag;
-        explicit Guard(bool& f) : flag(f) { flag = true; }
-        ~Guard() { flag = false; }
-    } guard(m_fetching);
+    const QScopedValueRollback<bool> fetching(m_fetching, true);
     const bool notify = m_state != dsOpening && m_observers.Count() > 0;
     std::vector<const uint8_t*> pending;
     auto flush = [&]() {
@@ -591,6 +616,42 @@ int KDataSet::FetchBatch(int count) {
     }
     flush();
     return fetched;
+}
+
+void KDataSet::ReadAhead(KReadAhead& into, int count) const {
+    if (!m_source || count <= 0) return;
+    // A builder of its own: the data set's serves the fetches of its own thread
+    KRowBuilder builder(m_layout);
+    for (int fetched = 0; fetched < count; ++fetched) {
+        builder.Reset();
+        if (!m_source->FetchRow(builder)) {
+            into.SourceDone = true;
+            return;
+        }
+        uint8_t* p = into.Arena.Alloc(builder.PackedSize());
+        builder.PackInto(p);
+        into.Rows.push_back(p);
+    }
+}
+
+int KDataSet::TakeReadAhead(KReadAhead& from) {
+    const int taken = int(from.Rows.size());
+    if (!Active() || m_uniDirectional || m_sourceDone || m_fetching) {
+        from.Rows.clear();
+        from.Arena.Clear();
+        return 0;
+    }
+    m_arena.Adopt(from.Arena);
+    if (taken > 0) {
+        const int first = int(m_rows.size());
+        const bool notify = m_state != dsOpening && m_observers.Count() > 0;
+        if (notify) Notify([&](KDataSetObserver* o) { o->RowsInsertBegin(*this, first, first + taken - 1); });
+        m_rows.insert(m_rows.end(), from.Rows.begin(), from.Rows.end());
+        if (notify) Notify([&](KDataSetObserver* o) { o->RowsInsertEnd(*this); });
+    }
+    from.Rows.clear();
+    if (from.SourceDone) m_sourceDone = true;
+    return taken;
 }
 
 int KDataSet::FetchMore(int count) {

@@ -83,6 +83,8 @@ public:
     double AsFloat() const;
     bool AsBoolean() const;
     QDateTime AsDateTime() const;
+    // A time stamp's or time's microseconds beyond the milliseconds AsDateTime keeps (0 to 999)
+    int SubMilliseconds() const;
     QByteArray AsBytes() const;  // binary values as stored, text as UTF-8
     // The value before the current edit (the cached row); NULL while inserting
     QVariant OldValue() const;
@@ -133,6 +135,9 @@ public:
     void SetTime(int col, QTime time);
     void SetDateTime(int col, QDate date, QTime time);
     void SetDateTime(int col, const QDateTime& value) { SetDateTime(col, value.date(), value.time()); }
+    // A time stamp to the microsecond (a date-time object keeps only milliseconds)
+    void SetTimestamp(int col, QDate date, qint64 microsecondsOfDay);
+    void SetTimeOfDay(int col, qint64 microseconds);
     // A scaled integer of a numeric column (12345 with scale 2 is 123.45)
     void SetScaled(int col, qint64 unscaled, int scale);
     void SetValue(int col, const QVariant& value);
@@ -234,6 +239,22 @@ public:
     bool AllFetched() const { return m_sourceDone; }
     int FetchMore(int count);  // answers the rows fetched
     void FetchAll();
+
+    // Rows read from the row source ahead of the cache (see ReadAhead)
+    struct KReadAhead {
+        KRowArena Arena;
+        std::vector<const uint8_t*> Rows;
+        bool SourceDone = false;
+    };
+    // Reads up to `count` rows from the row source into `into` and touches nothing else of the
+    // data set: neither the cache nor the observers. It may run on another thread while the data
+    // set's own thread goes on reading the cache, as long as that thread neither closes the data
+    // set nor calls into the row source meanwhile (the caller checks that the data set is active
+    // and bi-directional first). A source error is raised; the rows read before it stay in `into`.
+    void ReadAhead(KReadAhead& into, int count) const;
+    // On the data set's own thread: appends the rows read ahead to the cache as a fetch does (the
+    // observers hear of them) and answers how many came
+    int TakeReadAhead(KReadAhead& from);
 
     // Editing
     void Edit();

@@ -80,6 +80,7 @@ bool KDataSetModel::canFetchMore(const QModelIndex& parent) const {
 
 void KDataSetModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent)) return;
+    if (m_fetchMore && m_fetchMore(m_batch)) return;
     try {
         m_ds->FetchMore(m_batch);
     } catch (const Exception& e) {

@@ -5,6 +5,7 @@
 // the data set moves on or when the owner posts it.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QtCore/QAbstractTableModel>
@@ -21,6 +22,12 @@ public:
     KDataSet* DataSet() const { return m_ds; }
     // Rows asked of the row source each time the view wants more
     void SetFetchBatch(int rows) { m_batch = rows > 0 ? rows : 1; }
+    int FetchBatch() const { return m_batch; }
+    // The owner's own fetch of the next rows (a thread of its own): called with the batch when the
+    // view wants more rows; answering true takes the request, and the rows reach the view as the
+    // data set's insertions once they came. Answering false, or no handler, fetches them here.
+    using TFetchMoreHandler = std::function<bool(int rows)>;
+    void SetFetchMoreHandler(TFetchMoreHandler handler) { m_fetchMore = std::move(handler); }
     // The message of the last edit that setData refused
     QString LastError() const { return m_lastError; }
 
@@ -47,6 +54,7 @@ private:
 
     KDataSet* m_ds = nullptr;
     int m_batch = 256;
+    TFetchMoreHandler m_fetchMore;
     int m_changing = 0;  // a change is being announced: views may not fetch meanwhile
     QString m_lastError;
     std::vector<bool> m_announced;

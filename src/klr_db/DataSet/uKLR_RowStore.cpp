@@ -60,7 +60,7 @@ static uint8_t WidthOf(KStorage s) {
     case KStorage::UInt16: return 2;
     case KStorage::Int32:
     case KStorage::Date:
-    case KStorage::Time: return 4;
+    case KStorage::Time: return 8;
     case KStorage::Int64:
     case KStorage::Double:
     case KStorage::DateTime: return 8;
@@ -126,6 +126,17 @@ uint8_t* KRowArena::Alloc(size_t size) {
     m_next += size;
     m_left -= size;
     return p;
+}
+
+void KRowArena::Adopt(KRowArena& other) {
+    if (&other == this) return;
+    m_blocks.insert(m_blocks.end(), other.m_blocks.begin(), other.m_blocks.end());
+    m_reserved += other.m_reserved;
+    other.m_blocks.clear();
+    other.m_next = nullptr;
+    other.m_left = 0;
+    other.m_blockSize = kFirstBlock;
+    other.m_reserved = 0;
 }
 
 void KRowArena::Clear() {
@@ -217,6 +228,21 @@ int DateChars(int64_t julianDay, char* out) {
     out[7] = '-';
     two(out + 8, d);
     return 10;
+}
+
+// The digits of a fraction below a millisecond (1 to 999 microseconds) after the "hh:mm:ss" or
+// "hh:mm:ss.zzz" that ends `out` at `len`, without trailing zeros: a time stamp keeps as many
+// digits as its type does. Answers the new length.
+int MoreFractionChars(char* out, int len, int microseconds) {
+    if (len >= 8 && out[len - 3] == ':') {  // no milliseconds written
+        out[len++] = '.';
+        for (int i = 0; i < 3; ++i) out[len++] = '0';
+    }
+    const char digits[3] = {char('0' + microseconds / 100), char('0' + microseconds / 10 % 10), char('0' + microseconds % 10)};
+    int last = 2;
+    while (last > 0 && digits[last] == '0') --last;
+    for (int i = 0; i <= last; ++i) out[len++] = digits[i];
+    return len;
 }
 
 // "hh:mm:ss", with ".zzz" when there are milliseconds (TimeText's forms)
@@ -336,11 +362,25 @@ KCell VarCell(QByteArray bytes) {
     return c;
 }
 
-KCell DateTimeCell(QDate d, QTime t) {
+KCell DateTimeCell(QDate d, QTime t, int subMilliseconds = 0) {
     KCell c;
     if (!d.isValid()) return c;  // NULL
-    Put(c, int64_t(PackDateTime(d.toJulianDay(), t.isValid() ? t.msecsSinceStartOfDay() : 0)));
+    Put(c, int64_t(PackDateTime(d.toJulianDay(), t.isValid() ? t.msecsSinceStartOfDay() : 0)) + subMilliseconds);
     return c;
+}
+
+// The microseconds a time's text gives below its milliseconds ("05.6789": 900); 0 without
+int SubMillisecondsOfText(const QString& text) {
+    const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || text.indexOf(QLatin1Char(':')) < 0 || dot < text.lastIndexOf(QLatin1Char(':'))) return 0;
+    int sub = 0, digits = 0;
+    for (qsizetype i = dot + 4; i < text.size() && digits < 3; ++i, ++digits) {
+        const QChar c = text.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
+        sub = sub * 10 + (c.unicode() - '0');
+    }
+    for (; digits < 3; ++digits) sub *= 10;
+    return sub;
 }
 
 bool IsStringType(const QVariant& v) {
@@ -356,12 +396,14 @@ bool IsFloatType(const QVariant& v) {
 }  // namespace
 
 QDateTime UnpackDateTime(int64_t packed) {
-    int64_t jd = packed / 86400000LL;
-    int64_t ms = packed % 86400000LL;
-    if (ms < 0) {
-        ms += 86400000LL;
+    int64_t jd = packed / kMicrosecondsPerDay;
+    int64_t us = packed % kMicrosecondsPerDay;
+    if (us < 0) {
+        us += kMicrosecondsPerDay;
         --jd;
     }
+    // The date-time object keeps milliseconds; the text (ReadString) keeps the rest
+    const int64_t ms = us / 1000;
     // Values are wall-clock times without a zone; UTC keeps every one of them as stored
     return QDateTime(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC);
 }
@@ -378,7 +420,7 @@ QVariant ReadVariant(const KRowLayout& l, const uint8_t* row, int c) {
     case KStorage::Bool: return QVariant(*p != 0);
     case KStorage::Double: return QVariant(Load<double>(p));
     case KStorage::Date: return QVariant(QDate::fromJulianDay(Load<int32_t>(p)));
-    case KStorage::Time: return QVariant(QTime::fromMSecsSinceStartOfDay(int(Load<uint32_t>(p))));
+    case KStorage::Time: return QVariant(QTime::fromMSecsSinceStartOfDay(int(Load<int64_t>(p) / 1000)));
     case KStorage::DateTime: return QVariant(UnpackDateTime(Load<int64_t>(p)));
     default: break;
     }
@@ -409,16 +451,21 @@ QString ReadString(const KRowLayout& l, const uint8_t* row, int c) {
         return n > 0 ? QString::fromLatin1(buf, n) : QDate::fromJulianDay(Load<int32_t>(p)).toString(Qt::ISODate);
     }
     case KStorage::Time: {
-        char buf[16];
-        return QString::fromLatin1(buf, TimeChars(Load<uint32_t>(p), buf));
+        char buf[24];
+        const int64_t us = Load<int64_t>(p);
+        int len = TimeChars(uint32_t(us / 1000), buf);
+        if (us % 1000) len = MoreFractionChars(buf, len, int(us % 1000));
+        return QString::fromLatin1(buf, len);
     }
     case KStorage::DateTime: {
         // straight from the packed value: no date-time object per value
-        int64_t packed = Load<int64_t>(p), jd = packed / 86400000LL, ms = packed % 86400000LL;
-        if (ms < 0) {
-            ms += 86400000LL;
+        int64_t packed = Load<int64_t>(p), jd = packed / kMicrosecondsPerDay, us = packed % kMicrosecondsPerDay;
+        if (us < 0) {
+            us += kMicrosecondsPerDay;
             --jd;
         }
+        const int64_t ms = us / 1000;
+        const int sub = int(us % 1000);
         char buf[48];
         const int n = DateChars(jd, buf);
         if (n <= 0) {
@@ -426,7 +473,9 @@ QString ReadString(const KRowLayout& l, const uint8_t* row, int c) {
             return dt.date().toString(Qt::ISODate) + QLatin1Char(' ') + TimeText(dt.time());
         }
         buf[n] = ' ';
-        return QString::fromLatin1(buf, n + 1 + TimeChars(uint32_t(ms), buf + n + 1));
+        int len = n + 1 + TimeChars(uint32_t(ms), buf + n + 1);
+        if (sub) len = MoreFractionChars(buf, len, sub);
+        return QString::fromLatin1(buf, len);
     }
     default: break;
     }
@@ -519,6 +568,14 @@ bool ReadBool(const KRowLayout& l, const uint8_t* row, int c, const QString& fie
     }
 }
 
+int ReadSubMilliseconds(const KRowLayout& l, const uint8_t* row, int c) {
+    if (!row || l.IsNull(row, c)) return 0;
+    const KColumnLayout& col = l.Col(c);
+    if (col.Storage != KStorage::DateTime && col.Storage != KStorage::Time) return 0;
+    const int64_t us = Load<int64_t>(row + col.Offset) % 1000;
+    return int(us < 0 ? us + 1000 : us);
+}
+
 QDateTime ReadDateTime(const KRowLayout& l, const uint8_t* row, int c, const QString& fieldName) {
     if (!row || l.IsNull(row, c)) return QDateTime();
     const KColumnLayout& col = l.Col(c);
@@ -527,7 +584,7 @@ QDateTime ReadDateTime(const KRowLayout& l, const uint8_t* row, int c, const QSt
     case KStorage::DateTime: return UnpackDateTime(Load<int64_t>(p));
     case KStorage::Date: return QDateTime(QDate::fromJulianDay(Load<int32_t>(p)), QTime(0, 0), Qt::UTC);
     case KStorage::Time:
-        return QDateTime(QDate(1970, 1, 1), QTime::fromMSecsSinceStartOfDay(int(Load<uint32_t>(p))), Qt::UTC);
+        return QDateTime(QDate(1970, 1, 1), QTime::fromMSecsSinceStartOfDay(int(Load<int64_t>(p) / 1000)), Qt::UTC);
     case KStorage::Text:
     case KStorage::Variant: {
         QDate d;
@@ -592,14 +649,14 @@ KCell EncodeString(const KColumnLayout& col, const QString& text, const QString&
     case KStorage::Time: {
         const QTime v = ParseTime(t);
         if (!v.isValid()) NotValid(text, col, fieldName);
-        Put(c, uint32_t(v.msecsSinceStartOfDay()));
+        Put(c, int64_t(v.msecsSinceStartOfDay()) * 1000 + SubMillisecondsOfText(t.trimmed()));
         return c;
     }
     case KStorage::DateTime: {
         QDate d;
         QTime tm;
         if (!ParseDateTime(t, d, tm)) NotValid(text, col, fieldName);
-        return DateTimeCell(d, tm);
+        return DateTimeCell(d, tm, SubMillisecondsOfText(t.trimmed()));
     }
     case KStorage::Numeric: {
         if (IsDecimalText(t)) return VarCell((t.startsWith(QLatin1Char('+')) ? t.mid(1) : t).toLatin1());
@@ -667,7 +724,7 @@ KCell Encode(const KColumnLayout& col, const QVariant& value, const QString& fie
         if (id == QMetaType::QTime || id == QMetaType::QDateTime) {
             const QTime t = id == QMetaType::QTime ? value.toTime() : value.toDateTime().time();
             if (!t.isValid()) return c;
-            Put(c, uint32_t(t.msecsSinceStartOfDay()));
+            Put(c, int64_t(t.msecsSinceStartOfDay()) * 1000);
             return c;
         }
         NotValid(shown, col, fieldName);

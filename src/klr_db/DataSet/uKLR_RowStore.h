@@ -38,8 +38,8 @@ enum class KStorage : uint8_t {
     Bool,      // ftBoolean (one byte)
     Double,    // ftFloat, ftCurrency
     Date,      // ftDate: Julian day, 32 bits
-    Time,      // ftTime: milliseconds of the day, 32 bits
-    DateTime,  // ftDateTime, ftTimeStamp: Julian day * 86400000 + milliseconds, 64 bits
+    Time,      // ftTime: microseconds of the day, 64 bits
+    DateTime,  // ftDateTime, ftTimeStamp: Julian day * 86400000000 + microseconds, 64 bits
     Text,      // strings, memos, GUIDs: UTF-8
     Bytes,     // binary values and BLOBs
     Numeric,   // ftBCD, ftFMTBcd: exact decimal text
@@ -108,6 +108,8 @@ public:
     uint8_t* Alloc(size_t size);
     void Clear();
     size_t BytesReserved() const { return m_reserved; }
+    // Takes over the blocks of `other` (the rows in them stay where they are); `other` is empty after
+    void Adopt(KRowArena& other);
 
 private:
     static constexpr size_t kFirstBlock = size_t(64) << 10;
@@ -138,6 +140,8 @@ qint64 ReadInt64(const KRowLayout& l, const uint8_t* row, int c, const QString& 
 double ReadFloat(const KRowLayout& l, const uint8_t* row, int c, const QString& fieldName);
 bool ReadBool(const KRowLayout& l, const uint8_t* row, int c, const QString& fieldName);
 QDateTime ReadDateTime(const KRowLayout& l, const uint8_t* row, int c, const QString& fieldName);
+// The microseconds of a time stamp or time beyond its milliseconds; 0 for any other column and for NULL
+int ReadSubMilliseconds(const KRowLayout& l, const uint8_t* row, int c);
 QByteArray ReadBytes(const KRowLayout& l, const uint8_t* row, int c);
 
 // A value in the storage form of column `col`; raises EConvertError when it does not convert.
@@ -156,7 +160,11 @@ void InitNullRow(const KRowLayout& l, std::vector<uint8_t>& row);
 void AppendUtf8(std::vector<char>& out, QStringView text);
 
 // Time stamp packing shared by the codec and the row builder
-inline int64_t PackDateTime(int64_t julianDay, int msecs) { return julianDay * 86400000LL + msecs; }
+constexpr int64_t kMicrosecondsPerDay = 86400000000LL;
+inline int64_t PackDateTimeMicro(int64_t julianDay, int64_t microseconds) {
+    return julianDay * kMicrosecondsPerDay + microseconds;
+}
+inline int64_t PackDateTime(int64_t julianDay, int msecs) { return PackDateTimeMicro(julianDay, int64_t(msecs) * 1000); }
 QDateTime UnpackDateTime(int64_t packed);
 
 }  // namespace KRowCodec

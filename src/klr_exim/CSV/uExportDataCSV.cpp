@@ -52,6 +52,7 @@ QString TExportDataCSV::ValueText(const TWrittenField& f) {
     if (EximIsBinaryType(f.Type)) return QStringLiteral("(BLOB)");
     if (EximIsDateTimeType(f.Type)) {
         const QDateTime value = Cursor->GetFieldAsDateTime(f.Index);
+        const int sub = f.Type == ftDate ? 0 : Cursor->GetFieldSubMilliseconds(f.Index);
         const QLocale locale;
         // The value as the server holds it: a date without a time, a time with its milliseconds,
         // never a zone the value does not have
@@ -59,11 +60,11 @@ QString TExportDataCSV::ValueText(const TWrittenField& f) {
         case ftDate:
             return m_localeDates ? locale.toString(value.date(), EximLocaleDateFormat(locale)) : EximFixedDate(value.date());
         case ftTime:
-            return m_localeDates ? locale.toString(value.time(), EximLocaleTimeFormat(locale)) : EximFixedTime(value.time());
+            return m_localeDates ? EximLocaleTime(value.time(), locale, sub) : EximFixedTime(value.time(), sub);
         default:
             return m_localeDates ? locale.toString(value.date(), EximLocaleDateFormat(locale)) + QLatin1Char(' ') +
-                                       locale.toString(value.time(), EximLocaleTimeFormat(locale))
-                                 : EximFixedDateTime(value);
+                                       EximLocaleTime(value.time(), locale, sub)
+                                 : EximFixedDateTime(value, sub);
         }
     }
     return Cursor->GetFieldAsString(f.Index);  // numbers and booleans, never enclosed

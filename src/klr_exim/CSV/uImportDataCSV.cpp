@@ -164,24 +164,28 @@ QVariant TImportDataCSV::ValueOf(const TColumn& column, const QString& text) con
             QDate date;
             QTime time;
             QDateTime stamp;
-            if (EximParseFixedDateTime(text, &stamp)) {
+            // Digits below the millisecond go to the server as its own text, which keeps them
+            int sub = 0;
+            if (EximParseFixedDateTime(text, &stamp, &sub)) {
                 if (type == ftDate) return stamp.date();
-                if (type == ftTime) return stamp.time();
-                return stamp;
+                if (type == ftTime) return sub ? QVariant(EximServerTimeText(stamp.time(), sub)) : QVariant(stamp.time());
+                return sub ? QVariant(EximServerTimestampText(stamp, sub)) : QVariant(stamp);
             }
             if (type != ftTime && EximParseFixedDate(text, &date)) {
                 if (type == ftDate) return date;
                 return QDateTime(date, QTime(0, 0));
             }
-            if (type == ftTime && EximParseFixedTime(text, &time)) return time;
+            if (type == ftTime && EximParseFixedTime(text, &time, &sub))
+                return sub ? QVariant(EximServerTimeText(time, sub)) : QVariant(time);
             // The export's forms in the system's date format
             const QLocale locale;
             if (type == ftTime) {
-                if (EximParseLocaleTime(text, locale, &time)) return time;
+                if (EximParseLocaleTime(text, locale, &time, &sub))
+                    return sub ? QVariant(EximServerTimeText(time, sub)) : QVariant(time);
             } else if (type == ftDate) {
                 if (EximParseLocaleDate(text, locale, &date)) return date;
-            } else if (EximParseLocaleDateTime(text, locale, &stamp)) {
-                return stamp;
+            } else if (EximParseLocaleDateTime(text, locale, &stamp, &sub)) {
+                return sub ? QVariant(EximServerTimestampText(stamp, sub)) : QVariant(stamp);
             }
         }
         return text;

@@ -35,12 +35,35 @@ QString EximFixedDate(const QDate& date) {
     return QString::asprintf("%02d/%02d/%04d", date.month(), date.day(), date.year());
 }
 
-QString EximFixedTime(const QTime& time) {
-    return QString::asprintf("%02d:%02d:%02d:%03d", time.hour(), time.minute(), time.second(), time.msec());
+namespace {
+
+// The digits below a millisecond, trailing zeros left out; empty for none
+QString SubMillisecondDigits(int subMilliseconds) {
+    if (subMilliseconds <= 0 || subMilliseconds > 999) return QString();
+    QString d = QString::asprintf("%03d", subMilliseconds);
+    while (d.endsWith(QLatin1Char('0'))) d.chop(1);
+    return d;
 }
 
-QString EximFixedDateTime(const QDateTime& value) {
-    return EximFixedDate(value.date()) + QLatin1Char(' ') + EximFixedTime(value.time());
+}  // namespace
+
+QString EximFixedTime(const QTime& time, int subMilliseconds) {
+    return QString::asprintf("%02d:%02d:%02d:%03d", time.hour(), time.minute(), time.second(), time.msec()) +
+           SubMillisecondDigits(subMilliseconds);
+}
+
+QString EximFixedDateTime(const QDateTime& value, int subMilliseconds) {
+    return EximFixedDate(value.date()) + QLatin1Char(' ') + EximFixedTime(value.time(), subMilliseconds);
+}
+
+QString EximLocaleTime(const QTime& time, const QLocale& locale, int subMilliseconds) {
+    QString format = EximLocaleTimeFormat(locale);
+    const QString more = SubMillisecondDigits(subMilliseconds);
+    if (!more.isEmpty()) {
+        const QString fraction = QString::asprintf("%03d", time.msec()) + more;
+        format.replace(QLatin1String("zzz"), QLatin1Char('\'') + fraction + QLatin1Char('\''));
+    }
+    return locale.toString(time, format);
 }
 
 QString EximLocaleDateFormat(const QLocale& locale) {
@@ -64,19 +87,48 @@ bool EximParseLocaleDate(QStringView text, const QLocale& locale, QDate* date) {
     return true;
 }
 
-bool EximParseLocaleTime(QStringView text, const QLocale& locale, QTime* time) {
-    const QTime t = locale.toTime(text.toString().trimmed(), EximLocaleTimeFormat(locale));
+namespace {
+
+// Takes the digits after a second's milliseconds out of `text` ("05.6789" becomes "05.678") and
+// answers them as microseconds; 0 when there are none
+int TakeSubMilliseconds(QString& text) {
+    static const QRegularExpression more(QStringLiteral("(:\\d{2}[.,]\\d{3})(\\d{1,3})(?!\\d)"));
+    const QRegularExpressionMatch m = more.match(text);
+    if (!m.hasMatch()) return 0;
+    QString digits = m.captured(2);
+    while (digits.size() < 3) digits += QLatin1Char('0');
+    text.remove(m.capturedStart(2), m.capturedLength(2));
+    return digits.toInt();
+}
+
+}  // namespace
+
+bool EximParseLocaleTime(QStringView text, const QLocale& locale, QTime* time, int* subMilliseconds) {
+    QString s = text.toString().trimmed();
+    const int sub = TakeSubMilliseconds(s);
+    const QTime t = locale.toTime(s, EximLocaleTimeFormat(locale));
     if (!t.isValid()) return false;
     *time = t;
+    if (subMilliseconds) *subMilliseconds = sub;
     return true;
 }
 
-bool EximParseLocaleDateTime(QStringView text, const QLocale& locale, QDateTime* value) {
-    const QString s = text.toString().trimmed();
+bool EximParseLocaleDateTime(QStringView text, const QLocale& locale, QDateTime* value, int* subMilliseconds) {
+    QString s = text.toString().trimmed();
+    const int sub = TakeSubMilliseconds(s);
     const QDateTime v = locale.toDateTime(s, EximLocaleDateFormat(locale) + QLatin1Char(' ') + EximLocaleTimeFormat(locale));
     if (!v.isValid()) return false;
     *value = v;
+    if (subMilliseconds) *subMilliseconds = sub;
     return true;
+}
+
+QString EximServerTimeText(const QTime& value, int subMilliseconds) {
+    return value.toString(QStringLiteral("HH:mm:ss.zzz")) + SubMillisecondDigits(subMilliseconds);
+}
+
+QString EximServerTimestampText(const QDateTime& value, int subMilliseconds) {
+    return value.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + EximServerTimeText(value.time(), subMilliseconds);
 }
 
 namespace {
@@ -103,20 +155,27 @@ bool EximParseFixedDate(QStringView text, QDate* date) {
     return true;
 }
 
-bool EximParseFixedTime(QStringView text, QTime* time) {
-    if (text.size() != 12 || text[2] != QLatin1Char(':') || text[5] != QLatin1Char(':') || text[8] != QLatin1Char(':'))
+bool EximParseFixedTime(QStringView text, QTime* time, int* subMilliseconds) {
+    if (text.size() < 12 || text.size() > 15 || text[2] != QLatin1Char(':') || text[5] != QLatin1Char(':') ||
+        text[8] != QLatin1Char(':'))
         return false;
     const int h = Digits(text, 0, 2), n = Digits(text, 3, 2), s = Digits(text, 6, 2), z = Digits(text, 9, 3);
     if (h < 0 || n < 0 || s < 0 || z < 0 || !QTime::isValid(h, n, s, z)) return false;
+    // Digits the type keeps below the millisecond
+    const int extra = int(text.size()) - 12;
+    int sub = extra > 0 ? Digits(text, 12, extra) : 0;
+    if (sub < 0) return false;
+    for (int i = extra; i < 3; ++i) sub *= 10;
     *time = QTime(h, n, s, z);
+    if (subMilliseconds) *subMilliseconds = sub;
     return true;
 }
 
-bool EximParseFixedDateTime(QStringView text, QDateTime* value) {
-    if (text.size() != 23 || text[10] != QLatin1Char(' ')) return false;
+bool EximParseFixedDateTime(QStringView text, QDateTime* value, int* subMilliseconds) {
+    if (text.size() < 23 || text.size() > 26 || text[10] != QLatin1Char(' ')) return false;
     QDate d;
     QTime t;
-    if (!EximParseFixedDate(text.left(10), &d) || !EximParseFixedTime(text.mid(11), &t)) return false;
+    if (!EximParseFixedDate(text.left(10), &d) || !EximParseFixedTime(text.mid(11), &t, subMilliseconds)) return false;
     *value = QDateTime(d, t);
     return true;
 }

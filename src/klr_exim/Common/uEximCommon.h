@@ -44,12 +44,18 @@ QString EximRelationFileName(const TExportData& data, const QString& relationNam
 
 // The fixed forms: "MM/DD/YYYY", "hh:nn:ss:zzz" and the two joined by a blank
 QString EximFixedDate(const QDate& date);
-QString EximFixedTime(const QTime& time);
-QString EximFixedDateTime(const QDateTime& value);
+// With `subMilliseconds` (1 to 999 microseconds) the fraction keeps the digits the type keeps
+// beyond the milliseconds, trailing zeros left out
+QString EximFixedTime(const QTime& time, int subMilliseconds = 0);
+QString EximFixedDateTime(const QDateTime& value, int subMilliseconds = 0);
+// A time in a locale's time format with those digits too
+QString EximLocaleTime(const QTime& time, const QLocale& locale, int subMilliseconds = 0);
 // The same forms read back; false when the text is not in the form (or not a valid value)
 bool EximParseFixedDate(QStringView text, QDate* date);
-bool EximParseFixedTime(QStringView text, QTime* time);
-bool EximParseFixedDateTime(QStringView text, QDateTime* value);
+// The digits a type keeps below the millisecond (up to three more) come in `subMilliseconds`
+// as microseconds when asked for
+bool EximParseFixedTime(QStringView text, QTime* time, int* subMilliseconds = nullptr);
+bool EximParseFixedDateTime(QStringView text, QDateTime* value, int* subMilliseconds = nullptr);
 // The forms of the "use the system's date format" option, in the locale's own order: its short
 // date with a four-digit year (a two-digit one would lose the century), its long time without a
 // zone (the values have none) and with the milliseconds the values keep. The importer reads
@@ -57,8 +63,12 @@ bool EximParseFixedDateTime(QStringView text, QDateTime* value);
 QString EximLocaleDateFormat(const QLocale& locale);
 QString EximLocaleTimeFormat(const QLocale& locale);
 bool EximParseLocaleDate(QStringView text, const QLocale& locale, QDate* date);
-bool EximParseLocaleTime(QStringView text, const QLocale& locale, QTime* time);
-bool EximParseLocaleDateTime(QStringView text, const QLocale& locale, QDateTime* value);
+bool EximParseLocaleTime(QStringView text, const QLocale& locale, QTime* time, int* subMilliseconds = nullptr);
+bool EximParseLocaleDateTime(QStringView text, const QLocale& locale, QDateTime* value, int* subMilliseconds = nullptr);
+// A time stamp or time with its microseconds beyond the milliseconds, as a server reads it
+// ("yyyy-MM-dd hh:mm:ss.zzzz")
+QString EximServerTimestampText(const QDateTime& value, int subMilliseconds);
+QString EximServerTimeText(const QTime& value, int subMilliseconds);
 
 // Type groups, by the cursor's field type
 bool EximIsNumericType(TFieldType type);   // integers, floats, BCD, currency, FMT BCD

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QCursor>
 #include <QtGui/QHelpEvent>
@@ -325,11 +326,7 @@ void TVisualDesignBox::BufferedPaint() {
     EnsureBuffer();
     QPainter p(&m_buffer);
     p.setFont(font());
-    m_canvas = &p;
-    struct TReset {
-        TVisualDesignBox* box;
-        ~TReset() { box->m_canvas = nullptr; }
-    } reset{this};
+    const QScopedValueRollback<QPainter*> canvas(m_canvas, &p);
     m_bufferReady = true;
 
     p.fillRect(m_buffer.rect(), C(m_color));

@@ -1,5 +1,6 @@
 #include "uSyntaxEditor.h"
 
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
@@ -820,11 +821,7 @@ void SyntaxEditorKeyPress(TSyntaxMemo* memo, QChar& key) {
     static bool waiting[2] = {false, false};
     bool& thisWaiting = waiting[enclose ? 1 : 0];
     if (thisWaiting) return;
-    thisWaiting = true;
-    struct TWaitDone {
-        bool& Flag;
-        ~TWaitDone() { Flag = false; }
-    } done{thisWaiting};
+    const QScopedValueRollback<bool> done(thisWaiting, true);
     // The tip comes once the memo shows the change
     QPointer<TSyntaxMemo> guard(memo);
     QCoreApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "fDDLCompareFrame.h"
 
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
@@ -26,16 +27,6 @@ qint64 NowMs() {
     }();
     return clock.elapsed();
 }
-
-// Clears a flag when the scope ends, also on an error
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~TFlagScope() { m_flag = false; }
-
-private:
-    bool& m_flag;
-};
 
 }  // namespace
 
@@ -205,7 +196,7 @@ void TfrmDDLCompareFrame::Progress(int percent) {
 
 void TfrmDDLCompareFrame::DoCompare() {
     if (m_comparing) throw Exception(QStringLiteral("Compare already in progress."));
-    TFlagScope comparing(m_comparing);
+    const QScopedValueRollback<bool> comparing(m_comparing, true);
     QPointer<TfrmDDLCompareFrame> self(this);
     m_compareStart = NowMs();
     m_ticks = 0;
@@ -269,7 +260,7 @@ void TfrmDDLCompareFrame::Scrolled(int pane) {
 
 void TfrmDDLCompareFrame::memDDL1MemoScroll(TSyntaxMemo* sender, bool horizontal, int amount) {
     if (m_scrolling) return;
-    TFlagScope scrolling(m_scrolling);
+    const QScopedValueRollback<bool> scrolling(m_scrolling, true);
     TSyntaxMemo* other = sender == memDDL1 ? memDDL2 : memDDL1;
     if (horizontal) {
         const long x = other->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET);

@@ -1,5 +1,6 @@
 #include "fEMProjectWindow.h"
 
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
@@ -36,17 +37,6 @@ TServiceProject* EntryProject(QComboBox* box, int index) {
     if (index < 0) return nullptr;
     return reinterpret_cast<TServiceProject*>(box->itemData(index).value<quintptr>());
 }
-
-// Scoped flag against the selector's own signals while the window adjusts it
-class TAdjusting {
-public:
-    explicit TAdjusting(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~TAdjusting() { m_flag = m_old; }
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
 
 }  // namespace
 
@@ -182,7 +172,7 @@ void TfrmEMProjectWindow::AddEntry(const QString& name, TServiceProject* stored)
 }
 
 void TfrmEMProjectWindow::GetProjects() {
-    TAdjusting adjusting(m_adjusting);
+    const QScopedValueRollback<bool> adjusting(m_adjusting, true);
     cbProjects->clear();
     for (TServiceProject* p : StoredProjects()) AddEntry(ProjectName(p), p);
     cbProjects->setCurrentIndex(-1);
@@ -209,7 +199,7 @@ void TfrmEMProjectWindow::SelectProject(TServiceProject* stored) {
     for (int i = 0; i < cbProjects->count(); ++i)
         if (EntryProject(cbProjects, i) == stored) {
             {
-                TAdjusting adjusting(m_adjusting);
+                const QScopedValueRollback<bool> adjusting(m_adjusting, true);
                 cbProjects->setCurrentIndex(i);
             }
             cbProjectsChange();
@@ -219,7 +209,7 @@ void TfrmEMProjectWindow::SelectProject(TServiceProject* stored) {
 
 void TfrmEMProjectWindow::SelectFirstOrNone() {
     {
-        TAdjusting adjusting(m_adjusting);
+        const QScopedValueRollback<bool> adjusting(m_adjusting, true);
         cbProjects->setCurrentIndex(cbProjects->count() > 0 ? 0 : -1);
     }
     cbProjectsChange();
@@ -253,7 +243,7 @@ void TfrmEMProjectWindow::StartNewProject(TServiceProject* project, bool focusSe
     if (GBAKFollowsProject()) miShowgbakSwitches->setEnabled(HasGBAKSwitches(m_working.get()));
     AttachWorking();
     {
-        TAdjusting adjusting(m_adjusting);
+        const QScopedValueRollback<bool> adjusting(m_adjusting, true);
         cbProjects->setEditable(true);
         cbProjects->setInsertPolicy(QComboBox::NoInsert);
         cbProjects->lineEdit()->setMaxLength(31);
@@ -307,7 +297,7 @@ void TfrmEMProjectWindow::aSaveExecute() {
             ManagerAdd(stored);
             m_working.reset(stored->Clone());
             {
-                TAdjusting adjusting(m_adjusting);
+                const QScopedValueRollback<bool> adjusting(m_adjusting, true);
                 cbProjects->setEditable(false);
                 AddEntry(ProjectName(stored), stored);
                 for (int i = 0; i < cbProjects->count(); ++i)
@@ -339,7 +329,7 @@ void TfrmEMProjectWindow::aDeleteExecute() {
         try {
             if (stored) ManagerDelete(stored);
             {
-                TAdjusting adjusting(m_adjusting);
+                const QScopedValueRollback<bool> adjusting(m_adjusting, true);
                 cbProjects->removeItem(cbProjects->currentIndex());
             }
             SelectFirstOrNone();
@@ -354,7 +344,7 @@ void TfrmEMProjectWindow::aDeleteExecute() {
     if (m_frame) m_frame->AttachProject(nullptr);
     m_working.reset();
     {
-        TAdjusting adjusting(m_adjusting);
+        const QScopedValueRollback<bool> adjusting(m_adjusting, true);
         cbProjects->setEditable(false);
     }
     SelectFirstOrNone();

@@ -50,12 +50,6 @@ const QString kFileFilter = QStringLiteral(
     "Text Files (*.txt);;All Files (*)");
 
 // The wait cursor for one piece of work on the main thread
-struct TWaitCursor {
-    TWaitCursor() { ScreenWaitCursor(); }
-    ~TWaitCursor() { ScreenNormalCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 QString ErrorText(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
@@ -466,7 +460,7 @@ void TfrmEditSQLSimple::DoRun(bool atCursor) {
         QElapsedTimer timer;
         timer.start();
         {
-            TWaitCursor wait;
+            TScreenWaitScope wait;
             try {
                 m_dataset->Prepare();
             } catch (const std::exception& e) {
@@ -526,7 +520,7 @@ void TfrmEditSQLSimple::DoPrepare(bool atCursor) {
         PrepareQuery(atCursor);
         if (m_dataset->GetSQL().Text().trimmed().isEmpty()) return;
         {
-            TWaitCursor wait;
+            TScreenWaitScope wait;
             m_dataset->Prepare();
         }
         SetPrepared(true);
@@ -540,7 +534,7 @@ void TfrmEditSQLSimple::DoPrepare(bool atCursor) {
 }
 
 void TfrmEditSQLSimple::Execute() {
-    TWaitCursor wait;
+    TScreenWaitScope wait;
     m_started.start();
     SetPlanMessages();
     if (m_dataset->GetStatementType() == stSelect) {
@@ -659,7 +653,7 @@ void TfrmEditSQLSimple::FirstRecord() {
 
 void TfrmEditSQLSimple::LastRecord() {
     try {
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         PostPending();
         m_dataset->Last();
         KDataSet* ds = m_dataset->GetDataSet();
@@ -717,7 +711,7 @@ void TfrmEditSQLSimple::DeleteOrCancelRecord() {
 
 void TfrmEditSQLSimple::RefreshResult() {
     try {
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         PostPending();
         m_dataset->Close();
         m_dataset->Open();
@@ -768,7 +762,7 @@ void TfrmEditSQLSimple::StartTransaction() {
 
 void TfrmEditSQLSimple::CommitTransaction() {
     try {
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         PostPending();
         if (Prepared()) DoPrepare(false);  // unprepares
         m_transaction->Commit();
@@ -780,7 +774,7 @@ void TfrmEditSQLSimple::CommitTransaction() {
 
 void TfrmEditSQLSimple::RollbackTransaction() {
     try {
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         KDataSet* ds = m_dataset->GetDataSet();
         if (ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Cancel();
         if (Prepared()) DoPrepare(false);
@@ -1019,7 +1013,7 @@ bool TfrmEditSQLSimple::CloseQuery() {
     if (answer == mrCancel) return false;
     if (answer == mrYes) {
         try {
-            TWaitCursor wait;
+            TScreenWaitScope wait;
             PostPending();
             m_transaction->Commit();
         } catch (const std::exception& e) {
@@ -1030,7 +1024,7 @@ bool TfrmEditSQLSimple::CloseQuery() {
         return true;
     }
     try {
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         if (KDataSet* ds = m_dataset->GetDataSet(); ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Cancel();
         m_transaction->Rollback();
     } catch (const std::exception&) {
@@ -1046,7 +1040,7 @@ void TfrmEditSQLSimple::done(int result) {
     m_closing = true;
     m_transaction->OnStatusChanged = nullptr;
     {
-        TWaitCursor wait;
+        TScreenWaitScope wait;
         if (m_listening) m_dataset->UnregisterListener(this);
         m_listening = false;
         try {

@@ -2,7 +2,6 @@
 
 #include "uKLR_Connection.h"
 #include "uKLR_Exceptions.h"
-#include "uKLR_GUI.h"
 #include "uKLR_SchemaFactory.h"
 
 TKLR_DatabaseSession::TKLR_DatabaseSession(TKLR_Connection* connection, IKLR_Server* server)

@@ -858,6 +858,17 @@ QVariant KFB_Statement::Value(int i) {
     }
 }
 
+int KFB_Statement::SubMilliseconds(int i) {
+    if (IsNull(i)) return 0;
+    const KFB_Var& c = m_cols[size_t(i)];
+    const char* d = m_colVars()[i].sqldata;
+    switch (c.Type) {
+    case SQL_TIMESTAMP: { ISC_TIMESTAMP ts; std::memcpy(&ts, d, sizeof ts); return int(ts.timestamp_time % 10) * 100; }
+    case SQL_TYPE_TIME: { ISC_TIME x; std::memcpy(&x, d, 4); return int(x % 10) * 100; }
+    default: return 0;
+    }
+}
+
 QString KFB_Statement::AsString(int i) {
     if (IsNull(i)) return QString();
     const KFB_Var& c = m_cols[size_t(i)];

@@ -199,6 +199,8 @@ public:
     bool IsNull(int i) const { return m_colInd[size_t(i)] < 0; }
     QVariant Value(int i);                 // natural type; BLOB text as QString, binary as QByteArray
     QString AsString(int i);               // text form; NULL gives the empty text
+    // A time or time stamp's microseconds beyond its milliseconds (the server keeps 1/10000 s)
+    int SubMilliseconds(int i);
     int64_t AsInt64(int i);                // NULL gives 0
     double AsDouble(int i);
     QByteArray BlobBytes(int i);           // a BLOB column's content

@@ -823,6 +823,13 @@ QDateTime TFB_CursorImpl<Base>::GetFieldAsDateTime(int index) {
 }
 
 template <class Base>
+int TFB_CursorImpl<Base>::GetFieldSubMilliseconds(int index) {
+    if (!RowReady(index)) return 0;
+    std::lock_guard<KLR_CallLock> lock(this->Conn().Att().Lock);
+    return this->m_st.SubMilliseconds(index);
+}
+
+template <class Base>
 void TFB_CursorImpl<Base>::LoadFieldFromStream(const QString& name, QIODevice*) {
     Fail(QStringLiteral("Field \"%1\" cannot be written: the result set is read-only").arg(name));
 }
@@ -900,12 +907,12 @@ public:
             case SQL_TIMESTAMP: {
                 ISC_TIMESTAMP ts;
                 std::memcpy(&ts, d, sizeof ts);
-                row.SetDateTime(i, QDate::fromJulianDay(kBaseDay + ts.timestamp_date),
-                                QTime::fromMSecsSinceStartOfDay(int(ts.timestamp_time / 10)));
+                // 1/10000 s: every digit the server keeps
+                row.SetTimestamp(i, QDate::fromJulianDay(kBaseDay + ts.timestamp_date), qint64(ts.timestamp_time) * 100);
                 break;
             }
             case SQL_TYPE_DATE: { ISC_DATE x; std::memcpy(&x, d, 4); row.SetDate(i, QDate::fromJulianDay(kBaseDay + x)); break; }
-            case SQL_TYPE_TIME: { ISC_TIME x; std::memcpy(&x, d, 4); row.SetTime(i, QTime::fromMSecsSinceStartOfDay(int(x / 10))); break; }
+            case SQL_TYPE_TIME: { ISC_TIME x; std::memcpy(&x, d, 4); row.SetTimeOfDay(i, qint64(x) * 100); break; }
             case SQL_BOOLEAN: row.SetBoolean(i, *reinterpret_cast<const unsigned char*>(d) != 0); break;
             case SQL_BLOB: {
                 const QByteArray bytes = st.BlobBytes(i);
@@ -1148,6 +1155,11 @@ QVariant TFB_Dataset::GetFieldAsVariant(int index) {
     if (!f) return QVariant();
     if (f->DataType() == ftBCD) return f->AsString().toDouble();
     return f->Value();
+}
+
+int TFB_Dataset::GetFieldSubMilliseconds(int index) {
+    KField* f = CurrentField(index);
+    return f ? f->SubMilliseconds() : 0;
 }
 
 KField& TFB_Dataset::WritableField(const QString& name) {

@@ -235,6 +235,7 @@ public:
     bool GetFieldAsBoolean(int index) override;
     QVariant GetFieldAsVariant(int index) override;
     QDateTime GetFieldAsDateTime(int index) override;
+    int GetFieldSubMilliseconds(int index) override;
     void LoadFieldFromStream(const QString& name, QIODevice* stream) override;
     void LoadFieldFromFile(const QString& name, const QString& fileName) override;
 
@@ -303,6 +304,7 @@ public:
     double GetFieldAsFloat(int index) override;
     bool GetFieldAsBoolean(int index) override;
     QVariant GetFieldAsVariant(int index) override;
+    int GetFieldSubMilliseconds(int index) override;
     void LoadFieldFromStream(const QString& name, QIODevice* stream) override;
     void LoadFieldFromFile(const QString& name, const QString& fileName) override;
     void SaveFieldToStream(const QString& name, QIODevice* stream) override;

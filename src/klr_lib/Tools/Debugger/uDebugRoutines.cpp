@@ -64,9 +64,11 @@ void AssignDateTime(TDebugProcedure* procedure, TDebugVariable* v, const QVarian
     } else {
         literal = SQLLiteral(IsDateTimeValue(value) ? value : QVariant(value.toString()));
     }
+    // Cast to the declared type, as the server assigns it: a time literal is no timestamp
+    const QString type = v->Datatype == dtTime ? QStringLiteral("time") : QStringLiteral("timestamp");
     TKLR_Dataset* q = procedure->GetEvalQuery();
-    q->GetSQL().SetText(QStringLiteral("select cast(") + literal +
-                        QStringLiteral(" as timestamp) as datetime_value from rdb$database "));
+    q->GetSQL().SetText(QStringLiteral("select cast(") + literal + QStringLiteral(" as ") + type +
+                        QStringLiteral(") as datetime_value from rdb$database "));
     struct Closer {
         TKLR_Dataset* q;
         ~Closer() {
@@ -77,7 +79,8 @@ void AssignDateTime(TDebugProcedure* procedure, TDebugVariable* v, const QVarian
         }
     } closer{q};
     q->Open();
-    v->Value = q->GetFieldAsDateTimeByName(QStringLiteral("datetime_value"));
+    const QDateTime dt = q->GetFieldAsDateTimeByName(QStringLiteral("datetime_value"));
+    v->Value = v->Datatype == dtTime && dt.isValid() ? QVariant(dt.time()) : QVariant(dt);
 }
 
 void AssignOther(TDebugVariable* v, const QVariant& value) {

@@ -76,7 +76,7 @@ void TfrmIBEditorDBUserFrame::AttachObject(IKLR_BaseInterface* object) {
 
 void TfrmIBEditorDBUserFrame::ObjectToGUI() {
     if (!m_user) return;
-    TIBLoadingScope loading(m_loading);
+    QScopedValueRollback<bool> loading(m_loading, true);
     edFirstName->setText(m_user->GetFirstName());
     edMiddleName->setText(m_user->GetMiddleName());
     edLastName->setText(m_user->GetLastName());

@@ -213,7 +213,7 @@ void TfrmIBEditorDomainFrame::SetDefaultMaxLength(int length) {
 
 void TfrmIBEditorDomainFrame::ObjectToGUI() {
     if (!m_domain) return;
-    TIBLoadingScope loading(m_loading);
+    QScopedValueRollback<bool> loading(m_loading, true);
     const QString length = m_domain->GetLength();
     seLength->setEnabled(!length.isEmpty() && seLength->isEnabled());
     seLength->setValue(length.isEmpty() ? 0 : length.toInt());

@@ -35,13 +35,13 @@ void TfrmIBEditorExceptionFrame::AttachObject(IKLR_BaseInterface* object) {
     m_exception = IBAttachAs<IKLR_Exception>(object, "IKLR_Exception");
     memMessage->setEnabled(m_exception != nullptr);
     if (!m_exception) {
-        TIBLoadingScope loading(m_loading);
+        QScopedValueRollback<bool> loading(m_loading, true);
         memMessage->clear();
     }
 }
 
 void TfrmIBEditorExceptionFrame::ObjectToGUI() {
-    TIBLoadingScope loading(m_loading);
+    QScopedValueRollback<bool> loading(m_loading, true);
     memMessage->setPlainText(m_exception ? m_exception->GetMessage() : QString());
 }
 
@@ -78,7 +78,7 @@ void TfrmIBEditorGeneratorFrame::AttachObject(IKLR_BaseInterface* object) {
 }
 
 void TfrmIBEditorGeneratorFrame::ObjectToGUI() {
-    TIBLoadingScope loading(m_loading);
+    QScopedValueRollback<bool> loading(m_loading, true);
     seValue->SetValue(m_generator ? m_generator->GetCurrentValue() : 0);
 }
 

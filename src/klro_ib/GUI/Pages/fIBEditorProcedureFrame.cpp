@@ -321,7 +321,7 @@ void TfrmIBEditorProcedureFrame::AttachObject(IKLR_BaseInterface* object) {
     InputModel->SetProcedure(nullptr);
     OutputModel->SetProcedure(nullptr);
     {
-        TIBLoadingScope loading(m_loading);
+        QScopedValueRollback<bool> loading(m_loading, true);
         memProcedure->clear();
     }
     m_attached = IBAttachAs<IKLR_IBStoredProcedure>(object, "IKLR_IBStoredProcedure");
@@ -337,7 +337,7 @@ void TfrmIBEditorProcedureFrame::RefreshGutter() {
 
 void TfrmIBEditorProcedureFrame::ObjectToGUI() {
     if (!m_procedure) return;
-    TIBLoadingScope loading(m_loading);
+    QScopedValueRollback<bool> loading(m_loading, true);
     // The body as the procedure holds it now (in full text: without the header)
     QString body = m_procedure->GetSource();
     QString text = body;
@@ -372,7 +372,7 @@ void TfrmIBEditorProcedureFrame::StoreSource() {
         QString first = memProcedure->text(0);
         while (first.endsWith(u'\n') || first.endsWith(u'\r')) first.chop(1);
         if (first != m_headerLine) {
-            TIBLoadingScope guard(m_guarding);
+            QScopedValueRollback<bool> guard(m_guarding, true);
             int line = 0, col = 0;
             memProcedure->getCursorPosition(&line, &col);
             memProcedure->setSelection(0, 0, 0, int(first.size()));

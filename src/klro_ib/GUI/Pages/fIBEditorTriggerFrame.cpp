@@ -109,7 +109,7 @@ void TfrmIBEditorTriggerFrame::AttachObject(IKLR_BaseInterface* object) {
 void TfrmIBEditorTriggerFrame::AttachSubObject(IKLR_BaseInterface* object) {
     m_trigger = IBAttachAs<IKLR_IBTrigger>(object, "IKLR_IBTrigger");
     if (!m_trigger) {
-        TIBLoadingScope loading(m_loading);
+        QScopedValueRollback<bool> loading(m_loading, true);
         ClearChoice(TimingButtons);
         ClearChoice(TypeButtons);
         sePosition->setValue(0);
@@ -124,7 +124,7 @@ void TfrmIBEditorTriggerFrame::AttachSubObject(IKLR_BaseInterface* object) {
 
 void TfrmIBEditorTriggerFrame::ObjectToGUI() {
     if (!m_trigger) return;
-    TIBLoadingScope loading(m_loading);
+    QScopedValueRollback<bool> loading(m_loading, true);
     cbActive->setChecked(m_trigger->GetActive());
     // Without the line break the stored lines end in, which would show as an empty last line
     QString source = m_trigger->GetSource();

@@ -255,7 +255,7 @@ void TfrmIBEditorUDFFrame::AttachObject(IKLR_BaseInterface* object) {
     m_function = IBAttachAs<IKLR_IBExternalFunction>(object, "IKLR_IBExternalFunction");
     InputModel->SetFunction(dynamic_cast<TIBSUDF*>(m_function));
     if (!m_function) {
-        TIBLoadingScope loading(m_loading);
+        QScopedValueRollback<bool> loading(m_loading, true);
         edModule->clear();
         edEntrypoint->clear();
         cbReturnType->setCurrentIndex(-1);
@@ -268,7 +268,7 @@ void TfrmIBEditorUDFFrame::AttachObject(IKLR_BaseInterface* object) {
 
 void TfrmIBEditorUDFFrame::ShowReturnSize() {
     TIBSUDFArgument* r = ReturnArgument();
-    TIBLoadingScope loading(m_loading);
+    QScopedValueRollback<bool> loading(m_loading, true);
     const bool length = r && r->GetLengthEditable();
     seLength->setEnabled(length && edModule->isEnabled());
     seLength->setValue(length ? r->GetArgumentLength() : 0);
@@ -281,7 +281,7 @@ void TfrmIBEditorUDFFrame::ObjectToGUI() {
     if (!m_function) return;
     TIBSUDFArgument* r = ReturnArgument();
     const int mechanism = r ? MechanismIndex(r->GetMechanism()) : 1;
-    TIBLoadingScope loading(m_loading);
+    QScopedValueRollback<bool> loading(m_loading, true);
     edModule->setText(m_function->GetModuleName());
     edEntrypoint->setText(m_function->GetEntryPoint());
     cbReturnType->setCurrentIndex(r ? cbReturnType->findText(r->GetDatatypeString()) : -1);

@@ -313,7 +313,7 @@ void TfrmIBEditorViewFrame::AttachObject(IKLR_BaseInterface* object) {
 }
 
 void TfrmIBEditorViewFrame::ObjectToGUI() {
-    TIBLoadingScope loading(m_loading);
+    QScopedValueRollback<bool> loading(m_loading, true);
     ColumnModel->SetView(m_view);
     if (!m_view) {
         memView->clear();
@@ -354,7 +354,7 @@ void TfrmIBEditorViewFrame::StoreSource() {
 }
 
 void TfrmIBEditorViewFrame::ShowDescription() {
-    TIBLoadingScope loading(m_loading);
+    QScopedValueRollback<bool> loading(m_loading, true);
     const QModelIndex current = tsgView->currentIndex();
     auto* describable = Supports<IKLR_Describable>(current.isValid() ? ColumnModel->Column(current.row()) : nullptr);
     const QString text = describable ? describable->GetDescription() : QString();

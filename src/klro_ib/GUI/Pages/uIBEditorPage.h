@@ -1,9 +1,10 @@
 // What the InterBase object pages share beyond their base class: taking the attached object as
 // the page's own interface (an object of another kind raises EIntfCastError, as the editor
-// windows expect of every page), and a scope that marks a page as loading its controls, during
-// which its change handlers write nothing into the object.
+// windows expect of every page). A page loading its controls marks itself with a
+// QScopedValueRollback on its loading flag, during which its change handlers write nothing.
 #pragma once
 
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QString>
 
 #include "uKLR_DBExceptions.h"
@@ -19,15 +20,3 @@ I* IBAttachAs(IInterface* object, const char* name) {
     return result;
 }
 
-// Sets the flag for its lifetime and restores the value it found
-class TIBLoadingScope {
-public:
-    explicit TIBLoadingScope(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~TIBLoadingScope() { m_flag = m_old; }
-    TIBLoadingScope(const TIBLoadingScope&) = delete;
-    TIBLoadingScope& operator=(const TIBLoadingScope&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_old;
-};

@@ -1,0 +1,1092 @@
+// The navigator's popup menus and the actions only they offer. The menus are built from one
+// table (kMenus): each item carries one of the window's actions (its enabled and visible state
+// follow the action's, its caption is the item's own or the action's) or a handler by name, or is
+// a separator or a submenu; hidden items are made invisible and nothing here shows them again.
+// Which menu a node gets is decided in tvstDatabaseGetPopupMenu; each menu's opening handler
+// recomputes its captions, enabling and visibility. The per-kind actions (toggle an index or a
+// trigger, recompute index selectivity, reset one generator, the batch items, the DML skeletons)
+// run on the navigator's own statement and transaction. Main thread only.
+#include <QtCore/QPointer>
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QStatusBar>
+
+#include "KPrompter.h"
+#include "fDatabaseNavigator.h"
+#include "uGeneralGUI.h"
+#include "fEditSQL.h"
+#include "fMessage.h"
+#include "fWaitAMoment.h"
+#include "uAlgemeen.h"
+#include "uDMLBuilders.h"
+#include "uDSAMessage.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_DB.h"
+#include "uKLR_DBObjects.h"
+#include "uKLR_DBSession.h"
+#include "uKLR_DDLList.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_GUIFactory.h"
+#include "uKLR_Statement.h"
+#include "uModuleManager.h"
+#include "uNavTreeView.h"
+#include "uMainWindowServices.h"
+#include "uNavigatorRoutines.h"
+#include "uObjectEditorSlots.h"
+#include "uRecorder.h"
+
+namespace {
+
+constexpr const char* kUnit = "fNavigator";
+constexpr int kConstraintsFolder = 17;
+
+// ---- the table of the menus -------------------------------------------------------------------
+
+enum TItemKind : uint8_t { ikAction, ikHandler, ikSeparator, ikSubmenu };
+
+struct TItemDef {
+    TItemKind Kind;
+    const char* Name;     // the item's object name; nullptr: one made from the menu's name
+    const char* Caption;  // nullptr: the action's caption
+    const char* Target;   // the action's or the handler's name
+    bool Hidden = false;
+    std::vector<TItemDef> Children = {};
+};
+
+struct TMenuDef {
+    const char* Name;
+    std::vector<TItemDef> Items;
+};
+
+TItemDef Act(const char* caption, const char* action, const char* name = nullptr) { return {ikAction, name, caption, action}; }
+TItemDef Hnd(const char* caption, const char* handler, const char* name = nullptr) { return {ikHandler, name, caption, handler}; }
+TItemDef Sep() { return {ikSeparator, nullptr, nullptr, nullptr}; }
+TItemDef Sub(const char* caption, const char* name, std::vector<TItemDef> children) {
+    return {ikSubmenu, name, caption, nullptr, false, std::move(children)};
+}
+TItemDef Hidden(TItemDef item) {
+    item.Hidden = true;
+    return item;
+}
+TItemDef D() { return Act(nullptr, "aDuplicate"); }
+TItemDef R(const char* name) { return Act(nullptr, "aRenameObject", name); }
+TItemDef X() { return Act(nullptr, "aExtractDDL"); }
+TItemDef P() { return Act(nullptr, "aPrintList"); }
+TItemDef S() { return Act(nullptr, "aShowDescriptionMenu"); }
+TItemDef L(const char* handler) { return Hnd("Refresh List", handler); }
+TItemDef CopyDDL() { return Act(nullptr, "aCopyDDL"); }
+TItemDef Edit(const char* caption, const char* name = nullptr) { return Act(caption, "aEdit", name); }
+TItemDef New(const char* caption, const char* name = nullptr) { return Act(caption, "aNewObject", name); }
+TItemDef Drop(const char* caption, const char* name = nullptr) { return Act(caption, "aDrop", name); }
+
+// The object menus, then the list menus, each item in the order shown
+const std::vector<TMenuDef>& MenuTable() {
+    static const std::vector<TMenuDef> menus{
+        {"pmTable",
+         {Edit("Edit Table..."), New("New Table..."), Drop("Drop Table", "miDropTable"), D(), R("miRenameTable"),
+          Sub("New", "miTableNewSubmenu",
+              {Hnd("Constraint...", "Constraint1Click", "miTableNewConstraint"), Hnd("Index...", "Index1Click", "miTableNewIndex"),
+               Hnd("Trigger...", "miTableNewTriggerClick", "miTableNewTrigger")}),
+          Sep(), Act(nullptr, "aCreateSUIDProcedures", "miCreateSUIDProcedures"), Sep(), CopyDDL(), X(), P(), Sep(),
+          Hnd("Quick Browse Data...", "miBrowsedataTableClick", "miBrowseTable"), Hnd("Count Table Rows", "Counttablerows1Click"),
+          Hnd("Delete All Rows", "DeleteAllRows1Click"),
+          Sub("More DML", "miMoreDML",
+              {Hnd("UPDATE ...", "miDMLUpdateClick", "miDMLUpdate"), Hnd("UPDATE ... WHERE ...", "miDMLUpdateWhereClick", "miDMLUpdateWhere"),
+               Hnd("UPDATE ... WHERE ... (with parameters)", "miDMLUpdateWhereParametersClick", "miDMLUpdateWhereParameters"),
+               Hnd("INSERT ... INTO ...", "miDMLInsertIntoClick", "miDMLInsertInto"),
+               Hnd("INSERT ... INTO ... (with parameters)", "miDMLInsertIntoParametersClick", "miDMLInsertIntoParameters"),
+               Hnd("DELETE ... FROM ...", "miDMLDeleteFromClick", "miDMLDeleteFrom"),
+               Hnd("DELETE ... FROM ... WHERE ...", "miDMLDeleteFromWhereClick", "miDMLDeleteFromWhere")}),
+          Act(nullptr, "aExportData"), Sep(), S(), Sep(), L("miRefreshTablesClick")}},
+        {"pmView",
+         {Edit("Edit View..."), New("New View..."), Drop("Drop View"), D(), R("miRenameView"),
+          Sub("New", "miViewNewSubmenu", {Hnd("Trigger...", "miTableNewTriggerClick", "miViewNewTrigger")}), Sep(), CopyDDL(), X(), P(),
+          Sep(), Hnd("Quick Browse Data...", "miBrowsedataTableClick", "miBrowseView"), Hnd("Count View Rows", "Counttablerows1Click"),
+          Act(nullptr, "aExportData"), Sep(), S(), Sep(), L("miRefreshViewsClick")}},
+        {"pmIndex",
+         {Edit("Edit Index..."), New("New Index..."), Drop("Drop Index"), D(), R("miRenameIndex"), Sep(),
+          Hnd("Deactivate Index", "miActivateIndexClick", "miActivateIndex"),
+          Hidden(Hnd("Recalculate Index Statistics", "", "miRecalculateIndexStatistics")), Sep(), CopyDDL(), X(), P(), Sep(), S(), Sep(),
+          L("miRefreshIndicesClick")}},
+        {"pmTrigger",
+         {Edit("Edit Trigger..."), New("New Trigger..."), Drop("Drop Trigger"), D(), R("miRenameTrigger"), Sep(),
+          Hnd("Deactivate Trigger", "miActivateTriggerClick", "miActivateTrigger"), Sep(), CopyDDL(), X(), P(), Sep(),
+          L("miRefreshTriggersClick")}},
+        {"pmConstraint",
+         {Edit("Edit Constraint..."), New("New Constraint..."), Drop("Drop Constraint"), Act(nullptr, "aDuplicate", "miDuplicateConstraint"),
+          Hnd("", "miDeactiveFKIndexClick", "miDeactiveFKIndex"), Sep(), CopyDDL(), X()}},
+        {"pmGenerator",
+         {Edit("Edit Generator...", "miEditSequence"), New("New Generator...", "miNewSequence2"), Drop("Drop Generator", "miDropSequence"), D(),
+          R("miRenameGenerator"), Sep(), Hnd("Reset Generator", "miResetGeneratorClick", "miResetGenerator"),
+          Hnd("Current Value:", "", "miCurrentValue"), Sep(), CopyDDL(), X(), P(), Sep(), L("miRefreshSequencesClick")}},
+        {"pmDomain",
+         {Edit("Edit Domain...", "miEditDomain"), New("New Domain...", "miNewDomain2"), Drop("Drop Domain", "miDropDomain"), D(),
+          R("miRenameDomain"), Sep(), CopyDDL(), X(), P(), Sep(), S(), Sep(), L("miRefreshDomainsClick")}},
+        {"pmProcedure",
+         {Edit("Edit Procedure..."), New("New Procedure..."), Drop("Drop Procedure"), D(), R("miRenameProcedure"), Sep(),
+          Hnd("Execute Procedure...", "miExecuteProcClick", "miExecuteProcedure"),
+          Hnd("Debug Procedure...", "miDebugProcedureClick", "miDebugProcedure"),
+          Hnd("Re-compile Procedure...", "miRecompileProcedureClick", "miRecompileProcedure"), Sep(), CopyDDL(), X(), P(), Sep(),
+          L("miRefreshProceduresClick")}},
+        {"pmFunction",
+         {Edit("Edit Function..."), New("New Function..."), Drop("Drop Function"), D(), R("miRenameFunction"), Sep(),
+          Hnd("Execute Function...", "miExecuteProcClick", "miExecuteFunction"),
+          Hnd("Re-compile Function", "miRecompileFunctionClick", "miRecompileFunction"), Sep(), CopyDDL(), X(), P(), Sep(),
+          L("miRefreshFunctionsClick")}},
+        {"pmModule",
+         {Edit("Edit Module...", "miEditModule"), New("New Module...", "miNewModule2"), Drop("Drop Module", "miDropModule"), D(),
+          Hidden(Sep()), Hidden(Hnd("Execute Procedure...", "miExecuteProcClick")), Hidden(Hnd("Debug Procedure...", "miDebugProcedureClick")),
+          Hidden(Hnd("Re-compile Procedure...", "miRecompileProcedureClick")), Sep(), CopyDDL(), X(), P(), Sep(),
+          L("miRefreshStoredModulesClick")}},
+        {"pmException",
+         {Edit("Edit Exception..."), New("New Exception..."), Drop("Drop Exception"), D(), Sep(), CopyDDL(), X(), P(), Sep(),
+          L("miRefreshExceptionsClick")}},
+        {"pmUDF",
+         {Edit("Edit UDF...", "miEditExternalFunction"), New("New UDF...", "miNewExternalFunction2"), Drop("Drop UDF", "miDropExternalFunction"),
+          D(), Sep(), CopyDDL(), X(), P(), Sep(), L("miRefreshExternalFunctionsClick")}},
+        {"pmDefault",
+         {Edit("Edit Default..."), New("New Default..."), Drop("Drop Default"), D(), Sep(), CopyDDL(), X(), Sep(), L("miRefreshDefaultsClick")}},
+        {"pmRule", {Edit("Edit Rule..."), New("New Rule..."), Drop("Drop Rule"), D(), Sep(), CopyDDL(), X(), Sep(), L("miRefreshRulesClick")}},
+        {"pmAlias",
+         {Edit("Edit Alias...", "miEditAlias"), New("New Alias...", "miNewAlias2"), Drop("Drop Alias", "miDropAlias"), D(), R("miRenameAlias"),
+          Sep(), CopyDDL(), X(), P(), Sep(), S(), Sep(), L("miRefreshAliassesClick")}},
+        {"pmLibrary",
+         {Edit("Edit Library..."), New("New Library..."), Drop("Drop Library"), D(), Sep(), CopyDDL(), X(), Sep(), L("miRefreshLibraryClick")}},
+        {"pmJavaSource",
+         {Edit("Edit Java Source..."), New("New Java Source..."), Drop("Drop Java Source"), D(), Sep(), CopyDDL(), X(), Sep(),
+          L("miRefreshJavaSourceClick")}},
+        {"pmDBTrigger",
+         {Edit("Edit Database Trigger..."), New("New Database Trigger..."), Drop("Drop Database Trigger"), Hidden(D()),
+          Hidden(R(nullptr)), Sep(), CopyDDL(), X(), P(), Sep(), L("miRefreshDBTriggersClick")}},
+        {"pmDBSchema",
+         {Edit("Edit Schema..."), New("New Schema..."), Drop("Drop Schema"), Hidden(D()), Hidden(R(nullptr)), Sep(), CopyDDL(), X(),
+          Hidden(P()), Sep(), L("miRefreshDBSchemasClick")}},
+        {"pmDBAssembly",
+         {Edit("Edit Assembly..."), New("New Assembly..."), Drop("Drop Assembly"), Hidden(D()), Hidden(R(nullptr)), Sep(), CopyDDL(), X(), P(),
+          Sep(), L("miDBDotNetAssemblyRefreshClick")}},
+        {"pmRole", {Edit("Edit Role..."), New("New Role..."), Drop("Drop Role"), Sep(), CopyDDL(), X()}},
+        {"pmUser", {Edit("Edit User..."), New("New User..."), Drop("Drop User"), Sep(), CopyDDL(), X()}},
+        {"pmGroup", {Edit("Edit Group..."), New("New Group..."), Drop("Drop Group"), Sep(), CopyDDL(), X()}},
+        {"pmGeneric", {Drop("Drop", "miGenericDrop"), Sep(), L("miGenericRefreshListClick")}},
+        {"pmSchema",
+         {X(), Sep(), Act(nullptr, "aFindObject"), Act(nullptr, "aSearchSearchDB"), Sep(), Act(nullptr, "aExportMultiple"),
+          Act(nullptr, "aToolsImportData"), Sep(), Act(nullptr, "aRecomputeIndexSelectivity"),
+          Hnd("Reset All Generators", "miResetGeneratorsClick", "miSchemaResetAllGenerators"),
+          Hnd("Re-compile All Procedures", "miRecompileAllProceduresClick", "miSchemaRecompileAllProcedures"),
+          Hnd("Re-compile All Functions", "miRecompileAllFunctionsClick", "miSchemaRecompileAllFunctions"), Sep(), P()}},
+        // the list menus
+        {"pmTables",
+         {Edit("Edit Tables..."), New("New Table..."), X(), P(), Sep(), Act(nullptr, "aExportMultiple"), Act(nullptr, "aToolsImportData"), Sep(),
+          L("miRefreshTablesClick")}},
+        {"pmViews", {Edit("Edit Views..."), New("New View..."), X(), P(), Sep(), Act(nullptr, "aExportMultiple"), Sep(), L("miRefreshViewsClick")}},
+        {"pmIndices",
+         {Edit("Edit Indices..."), New("New Index...", "miNewIndex"),
+          Hnd("Activate/Deactivate All...", "miEnableDisableAllIndicesClick", "miIndicesActivateAll"),
+          Act(nullptr, "aRecomputeIndexSelectivity"), X(), P(), Sep(), L("miRefreshIndicesClick")}},
+        {"pmTriggers",
+         {Edit("Edit Triggers..."), New("New Trigger...", "miNewTrigger"),
+          Hnd("Activate/Deactivate All...", "miEnableDisableAllIndicesClick", "miTriggersActivateAll"), X(), P(), Sep(),
+          L("miRefreshTriggersClick")}},
+        {"pmConstraints", {Edit("Edit Constraints..."), New("New Constraint...", "miNewConstraint"), X()}},
+        {"pmGenerators",
+         {Edit("Edit Generators...", "miEditSequences"), New("New Generator...", "miNewSequence"),
+          Hnd("Reset All Generators", "miResetGeneratorsClick", "miResetGenerators"), X(), P(), Sep(), L("miRefreshSequencesClick")}},
+        {"pmDomains",
+         {Edit("Edit Domains...", "miEditDomains"), New("New Domain...", "miNewDomain"), X(), P(), Sep(), L("miRefreshDomainsClick")}},
+        {"pmProcedures",
+         {Edit("Edit Procedures..."), New("New Procedure..."),
+          Hnd("Re-compile All Procedures", "miRecompileAllProceduresClick", "miRecompileAllProcedures"), X(), P(), Sep(),
+          L("miRefreshProceduresClick")}},
+        {"pmFunctions",
+         {Edit("Edit Functions..."), New("New Function..."),
+          Hnd("Re-compile All Functions", "miRecompileAllFunctionsClick", "miRecompileAllFunctions"), X(), P(), Sep(),
+          L("miRefreshFunctionsClick")}},
+        {"pmModules",
+         {Edit("Edit Modules...", "miEditModules"), New("New Module...", "miNewModule"),
+          Hidden(Hnd("Re-compile All Procedures", "miRecompileAllProceduresClick")), X(), P(), Sep(), L("miRefreshStoredModulesClick")}},
+        {"pmExceptions", {Edit("Edit Exceptions..."), New("New Exception..."), X(), P(), Sep(), L("miRefreshExceptionsClick")}},
+        {"pmUDFs",
+         {Edit("Edit UDFs...", "miEditExternalFunctions"), New("New UDF...", "miNewExternalFunction"), X(), P(), Sep(),
+          L("miRefreshExternalFunctionsClick")}},
+        {"pmDefaults", {Edit("Edit Defaults..."), New("New Default..."), X(), Sep(), L("miRefreshDefaultsClick")}},
+        {"pmRules", {Edit("Edit Rules..."), New("New Rule..."), X(), Sep(), L("miRefreshRulesClick")}},
+        {"pmAliasses",
+         {Edit("Edit Aliasses...", "miEditAliasses"), New("New Alias...", "miNewAlias"), X(), P(), Sep(), L("miRefreshAliassesClick")}},
+        {"pmLibraries", {Edit("Edit Libraries..."), New("New Library..."), X(), Sep(), L("miRefreshLibraryClick")}},
+        {"pmJavaSources", {Edit("Edit Java Sources..."), New("New Java Source..."), X(), Sep(), L("miRefreshJavaSourceClick")}},
+        {"pmDBTriggers", {Edit("Edit Database Triggers..."), New("New Database Trigger..."), X(), P(), Sep(), L("miRefreshDBTriggersClick")}},
+        {"pmDBAssemblies", {Edit("Edit Assemblies..."), New("New Assembly..."), X(), P(), Sep(), L("miDBDotNetAssemblyRefreshClick")}},
+        {"pmDBSchemas", {Edit("Edit Schemas..."), New("New Schema..."), X(), Hidden(P()), Sep(), L("miRefreshDBSchemasClick")}},
+        {"pmRoles", {Edit("Edit Roles..."), New("New Role..."), X()}},
+        {"pmUsers", {Edit("Edit Users..."), New("New User..."), X()}},
+        {"pmGroups", {Edit("Edit Groups..."), New("New Group..."), X()}},
+        {"pmGenericList", {L("miGenericListRefreshListClick")}},
+    };
+    return menus;
+}
+
+// The item's own hidden mark and the action it follows
+const char* kHiddenProperty = "KlrHidden";
+const char* kActionProperty = "KlrAction";
+const char* kOwnCaptionProperty = "KlrOwnCaption";
+
+QAction* LinkedAction(QAction* item) { return qobject_cast<QAction*>(item->property(kActionProperty).value<QObject*>()); }
+
+// An item linked to an action shows while the action is visible and the item not hidden, and is
+// enabled as the action is
+void SyncItem(QAction* item) {
+    QAction* action = LinkedAction(item);
+    const bool hidden = item->property(kHiddenProperty).toBool();
+    if (!action) {
+        item->setVisible(!hidden);
+        return;
+    }
+    item->setEnabled(action->isEnabled());
+    item->setVisible(action->isVisible() && !hidden);
+    if (!item->property(kOwnCaptionProperty).toBool()) item->setText(action->text());
+}
+
+void SetItemVisible(QAction* item, bool visible) {
+    if (!item) return;
+    item->setProperty(kHiddenProperty, !visible);
+    SyncItem(item);
+}
+
+// A language text with its arguments in order: "%s" placeholders, or numbered ones
+QString FormatText(QString text, const QStringList& args) {
+    if (text.contains(QLatin1String("%1"))) {
+        for (const QString& a : args) text = text.arg(a);
+        return text;
+    }
+    int from = 0;
+    for (const QString& a : args) {
+        const int at = text.indexOf(QLatin1String("%s"), from);
+        if (at < 0) break;
+        text.replace(at, 2, a);
+        from = at + int(a.size());
+    }
+    return text;
+}
+
+TKLR_ObjectType ListType(TKLR_InterfaceList* list) { return list ? list->ObjectType() : otUnknown; }
+
+void RollbackQuietly(TKLR_Transaction* transaction) {
+    try {
+        if (transaction && transaction->GetInTransaction()) transaction->Rollback();
+    } catch (...) {
+        // the error shown is the server's first one
+    }
+}
+
+void RunText(TKLR_Statement* statement, const QString& sql) {
+    KStringList lines;
+    lines.SetText(sql);
+    statement->SetSQL(lines);
+    statement->Execute();
+}
+
+bool IsInterBaseConnection(TKLR_ConnectionType t) { return t == ctInterBase || t == ctFirebird; }
+
+}  // namespace
+
+// ---- building ---------------------------------------------------------------------------------
+
+TNavTreeNode* TfrmDatabaseNavigator::FocusedMenuNode() {
+    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    // A list change may have reset the node's record since; it is read again from its list
+    if (node) m_treeModel->EnsureInitialized(node);
+    return node;
+}
+
+TfrmDatabaseNavigator::TMenuSlots& TfrmDatabaseNavigator::MenuSlots() {
+    static TMenuSlots menuSlots;
+    return menuSlots;
+}
+
+void TfrmDatabaseNavigator::BuildPopupMenus() {
+    aRecomputeIndexSelectivity = new QAction(QStringLiteral("Recompute Index Selectivity"), this);
+    aRecomputeIndexSelectivity->setObjectName(QStringLiteral("aRecomputeIndexSelectivity"));
+    aCreateSUIDProcedures = new QAction(QStringLiteral("Create SUID Procedures..."), this);
+    aCreateSUIDProcedures->setObjectName(QStringLiteral("aCreateSUIDProcedures"));
+    connect(aRecomputeIndexSelectivity, &QAction::triggered, this, &TfrmDatabaseNavigator::aRecomputeIndexSelectivityExecute);
+    connect(aCreateSUIDProcedures, &QAction::triggered, this, &TfrmDatabaseNavigator::aCreateSUIDProceduresExecute);
+    // The actions the items may carry; the main window's two come from it when it has them
+    std::map<QString, QAction*> actions{
+        {QStringLiteral("aEdit"), aEdit},
+        {QStringLiteral("aNewObject"), aNewObject},
+        {QStringLiteral("aDrop"), aDrop},
+        {QStringLiteral("aDuplicate"), aDuplicate},
+        {QStringLiteral("aRenameObject"), aRenameObject},
+        {QStringLiteral("aCopyDDL"), aCopyDDL},
+        {QStringLiteral("aExtractDDL"), aExtractDDL},
+        {QStringLiteral("aPrintList"), aPrintList},
+        {QStringLiteral("aShowDescriptionMenu"), aShowDescriptionMenu},
+        {QStringLiteral("aExportData"), aExportData},
+        {QStringLiteral("aExportMultiple"), aExportMultiple},
+        {QStringLiteral("aFindObject"), aFindObject},
+        {QStringLiteral("aRecomputeIndexSelectivity"), aRecomputeIndexSelectivity},
+        {QStringLiteral("aCreateSUIDProcedures"), aCreateSUIDProcedures},
+    };
+    for (const char* mainAction : {"aSearchSearchDB", "aToolsImportData"})
+        if (KLR_MainWindow())
+            if (auto* a = MainWindowServices().FindAction(QLatin1String(mainAction))) actions[QLatin1String(mainAction)] = a;
+    // The handlers the items may call, by name
+    std::map<QString, std::function<void()>> handlers{
+        {QStringLiteral("Constraint1Click"), [this] { Constraint1Click(); }},
+        {QStringLiteral("Index1Click"), [this] { Index1Click(); }},
+        {QStringLiteral("miTableNewTriggerClick"), [this] { miTableNewTriggerClick(); }},
+        {QStringLiteral("miBrowsedataTableClick"), [this] { miBrowsedataTableClick(); }},
+        {QStringLiteral("Counttablerows1Click"), [this] { Counttablerows1Click(); }},
+        {QStringLiteral("DeleteAllRows1Click"), [this] { DeleteAllRows1Click(); }},
+        {QStringLiteral("miDMLUpdateClick"), [this] { miDMLUpdateClick(); }},
+        {QStringLiteral("miDMLUpdateWhereClick"), [this] { miDMLUpdateWhereClick(false); }},
+        {QStringLiteral("miDMLUpdateWhereParametersClick"), [this] { miDMLUpdateWhereClick(true); }},
+        {QStringLiteral("miDMLInsertIntoClick"), [this] { miDMLInsertIntoClick(); }},
+        {QStringLiteral("miDMLInsertIntoParametersClick"), [this] { miDMLInsertIntoParametersClick(); }},
+        {QStringLiteral("miDMLDeleteFromClick"), [this] { miDMLDeleteFromClick(); }},
+        {QStringLiteral("miDMLDeleteFromWhereClick"), [this] { miDMLDeleteFromWhereClick(); }},
+        {QStringLiteral("miActivateIndexClick"), [this] { miActivateIndexClick(); }},
+        {QStringLiteral("miActivateTriggerClick"), [this] { miActivateTriggerClick(); }},
+        {QStringLiteral("miDeactiveFKIndexClick"), [] {}},
+        {QStringLiteral("miResetGeneratorClick"), [this] { miResetGeneratorClick(); }},
+        {QStringLiteral("miResetGeneratorsClick"), [this] { miResetGeneratorsClick(); }},
+        {QStringLiteral("miExecuteProcClick"), [this] { miExecuteProcClick(); }},
+        {QStringLiteral("miDebugProcedureClick"), [this] { miDebugProcedureClick(); }},
+        {QStringLiteral("miRecompileProcedureClick"), [this] { miRecompileProcedureClick(); }},
+        {QStringLiteral("miRecompileFunctionClick"), [this] { miRecompileFunctionClick(); }},
+        {QStringLiteral("miRecompileAllProceduresClick"), [this] { miRecompileAllProceduresClick(); }},
+        {QStringLiteral("miRecompileAllFunctionsClick"), [this] { miRecompileAllFunctionsClick(); }},
+        {QStringLiteral("miEnableDisableAllIndicesClick"), [this] { miEnableDisableAllIndicesClick(); }},
+        {QStringLiteral("miGenericRefreshListClick"), [this] { miGenericRefreshListClick(m_genericTag); }},
+        {QStringLiteral("miGenericListRefreshListClick"), [this] { miGenericRefreshListClick(m_genericListTag); }},
+    };
+    for (const auto& [name, type] : RefreshListHandlers()) {
+        const TKLR_ObjectType t = type;
+        handlers[QLatin1String(name)] = [this, t] { RefreshListClick(t); };
+    }
+
+    std::function<void(QMenu*, const std::vector<TItemDef>&, const QString&)> fill;
+    fill = [&](QMenu* menu, const std::vector<TItemDef>& items, const QString& menuName) {
+        int index = 0;
+        for (const TItemDef& def : items) {
+            ++index;
+            const QString name = def.Name ? QLatin1String(def.Name) : menuName + QStringLiteral("_") + QString::number(index);
+            QAction* item = nullptr;
+            switch (def.Kind) {
+            case ikSeparator:
+                item = menu->addSeparator();
+                break;
+            case ikSubmenu: {
+                auto* sub = new QMenu(QLatin1String(def.Caption), menu);
+                sub->setObjectName(name + QStringLiteral("Menu"));
+                fill(sub, def.Children, name);
+                item = menu->addMenu(sub);
+                break;
+            }
+            case ikAction: {
+                QAction* action = actions.count(QLatin1String(def.Target)) ? actions[QLatin1String(def.Target)] : nullptr;
+                if (!action) continue;  // an action the main window does not have
+                item = menu->addAction(def.Caption ? QLatin1String(def.Caption) : action->text());
+                item->setIcon(action->icon());
+                item->setProperty(kActionProperty, QVariant::fromValue<QObject*>(action));
+                item->setProperty(kOwnCaptionProperty, def.Caption != nullptr);
+                connect(item, &QAction::triggered, action, [action] { action->trigger(); });
+                connect(action, &QAction::changed, item, [item] { SyncItem(item); });
+                break;
+            }
+            case ikHandler: {
+                item = menu->addAction(QLatin1String(def.Caption));
+                auto h = handlers.find(QLatin1String(def.Target));
+                if (h != handlers.end()) {
+                    std::function<void()> call = h->second;
+                    connect(item, &QAction::triggered, this, [call] { call(); });
+                }
+                break;
+            }
+            }
+            item->setObjectName(name);
+            item->setProperty(kHiddenProperty, def.Hidden);
+            SyncItem(item);
+            if (def.Name) m_menuItems[name] = item;
+        }
+    };
+    for (const TMenuDef& def : MenuTable()) {
+        auto* menu = new QMenu(this);
+        const QString name = QLatin1String(def.Name);
+        menu->setObjectName(name);
+        fill(menu, def.Items, name);
+        m_menus[name] = menu;
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { RunPopupHandler(menu); });
+    }
+    m_menus[QStringLiteral("pmForm")] = pmForm;
+    // The tree asks for its menu; the status bar shows the window's own
+    tvstDatabase->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tvstDatabase, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        TNavTreeNode* node = m_treeModel->NodeOf(tvstDatabase->indexAt(at));
+        QPointer<QMenu> menu;
+        try {
+            // Making the node's list ready may ask the server
+            menu = tvstDatabaseGetPopupMenu(node);
+        } catch (const std::exception& e) {
+            TfrmMessage::Execute(e);
+            return;
+        }
+        if (menu) menu->popup(tvstDatabase->viewport()->mapToGlobal(at));
+    });
+    sbNavigator->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sbNavigator, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { pmForm->popup(sbNavigator->mapToGlobal(at)); });
+}
+
+QMenu* TfrmDatabaseNavigator::PopupMenu(const QString& name) const {
+    auto it = m_menus.find(name);
+    return it == m_menus.end() ? nullptr : it->second;
+}
+
+QStringList TfrmDatabaseNavigator::PopupMenuNames() const {
+    QStringList names;
+    for (const TMenuDef& def : MenuTable()) names << QLatin1String(def.Name);
+    return names;
+}
+
+QAction* TfrmDatabaseNavigator::MenuItem(const QString& name) const {
+    auto it = m_menuItems.find(name);
+    return it == m_menuItems.end() ? nullptr : it->second;
+}
+
+QAction* TfrmDatabaseNavigator::MenuItemByCaption(QMenu* menu, const QString& caption) {
+    if (!menu) return nullptr;
+    for (QAction* a : menu->actions()) {
+        if (QString(a->text()).remove(QLatin1Char('&')) == caption) return a;
+        if (QAction* found = MenuItemByCaption(a->menu(), caption)) return found;
+    }
+    return nullptr;
+}
+
+// ---- connect time -----------------------------------------------------------------------------
+
+void TfrmDatabaseNavigator::AdjustMenusForServer() {
+    const TKLR_ConnectionType connection = m_connection->GetConnectionType();
+    IKLR_Schema* schema = GetDefaultSchema();
+    IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
+    auto supports = [options](TKLR_ObjectType t) { return options && options->SupportsObjectType(t); };
+    const bool procedures = supports(otStoredProcedure);
+    aRecomputeIndexSelectivity->setVisible(IsInterBaseConnection(connection));
+    aCreateSUIDProcedures->setVisible(procedures && (IsInterBaseConnection(connection) || connection == ctMSSQL ||
+                                                     connection == ctMySQL || connection == ctNexusDB));
+    SetItemVisible(MenuItem(QStringLiteral("miSchemaRecompileAllProcedures")), procedures);
+    SetItemVisible(MenuItem(QStringLiteral("miSchemaRecompileAllFunctions")), supports(otStoredFunction));
+    SetItemVisible(MenuItem(QStringLiteral("miViewNewSubmenu")), options && options->SupportsGeneralFeature(feTriggersOnViews));
+    for (const char* item : {"miTableNewTrigger", "miViewNewTrigger"}) SetItemVisible(MenuItem(QLatin1String(item)), supports(otTrigger));
+    const TKLR_SchemaType schemaType = schema ? schema->GetSchemaType() : stODBC;
+    const bool generators = schemaType == stInterBase || schemaType == stFirebird;
+    for (const char* item : {"miResetGenerators", "miSchemaResetAllGenerators", "miResetGenerator"})
+        SetItemVisible(MenuItem(QLatin1String(item)), generators);
+    const std::pair<const char*, TKLR_ObjectType> renames[] = {
+        {"miRenameTable", otTable},         {"miRenameView", otView},          {"miRenameFunction", otStoredFunction},
+        {"miRenameProcedure", otStoredProcedure}, {"miRenameGenerator", otSequence}, {"miRenameDomain", otDomain},
+        {"miRenameAlias", otAlias},         {"miRenameTrigger", otTrigger},    {"miRenameIndex", otIndex},
+    };
+    for (const auto& [item, type] : renames)
+        SetItemVisible(MenuItem(QLatin1String(item)), options && options->SupportsGeneralFeatureForObjectType(type, feRenameObject));
+}
+
+void TfrmDatabaseNavigator::CaptionKindMenus() {
+    IKLR_Schema* schema = GetDefaultSchema();
+    const QString newText = Text("text.nav.object.menu.new", QStringLiteral("New %s..."));
+    const QString editText = Text("text.nav.object.menu.edit", QStringLiteral("Edit %s..."));
+    const QString dropText = Text("text.nav.object.menu.drop", QStringLiteral("Drop %s"));
+    struct TKind {
+        TKLR_ObjectType Type;
+        const char *FolderNew, *FolderEdit, *New, *Edit, *Drop;
+    };
+    const TKind kinds[] = {
+        {otDomain, "miNewDomain", "miEditDomains", "miNewDomain2", "miEditDomain", "miDropDomain"},
+        {otSequence, "miNewSequence", "miEditSequences", "miNewSequence2", "miEditSequence", "miDropSequence"},
+        {otAlias, "miNewAlias", "miEditAliasses", "miNewAlias2", "miEditAlias", "miDropAlias"},
+        {otStoredModule, "miNewModule", "miEditModules", "miNewModule2", "miEditModule", "miDropModule"},
+        {otExternalFunction, "miNewExternalFunction", "miEditExternalFunctions", "miNewExternalFunction2", "miEditExternalFunction",
+         "miDropExternalFunction"},
+    };
+    auto caption = [this](const char* item, const QString& text) {
+        if (QAction* a = MenuItem(QLatin1String(item))) a->setText(text);
+    };
+    for (const TKind& k : kinds) {
+        const QString singular = ObjectTypeToString(k.Type, schema, false);
+        const QString plural = ObjectTypeToString(k.Type, schema, true);
+        caption(k.FolderNew, FormatText(newText, {singular}));
+        caption(k.FolderEdit, FormatText(editText, {plural}));
+        caption(k.New, FormatText(newText, {singular}));
+        caption(k.Edit, FormatText(editText, {singular}));
+        caption(k.Drop, FormatText(dropText, {singular}));
+    }
+}
+
+void TfrmDatabaseNavigator::InitializeModulePopupMenus() {
+    IKLR_Schema* schema = GetDefaultSchema();
+    const std::pair<TKLR_ObjectType, std::pair<const char*, const char*>> pairs[] = {
+        {otSchema, {nullptr, "pmSchema"}},          {otDomain, {"pmDomains", "pmDomain"}},
+        {otTable, {"pmTables", "pmTable"}},         {otView, {"pmViews", "pmView"}},
+        {otIndex, {"pmIndices", "pmIndex"}},        {otSequence, {"pmGenerators", "pmGenerator"}},
+        {otStoredProcedure, {"pmProcedures", "pmProcedure"}}, {otStoredFunction, {"pmFunctions", "pmFunction"}},
+        {otStoredModule, {"pmModules", "pmModule"}}, {otException, {"pmExceptions", "pmException"}},
+        {otTrigger, {"pmTriggers", "pmTrigger"}},
+    };
+    auto run = [&](const std::function<void(TKLR_ObjectType, QMenu*, bool)>& hook) {
+        for (const auto& [type, names] : pairs) {
+            if (names.first) hook(type, PopupMenu(QLatin1String(names.first)), true);
+            hook(type, PopupMenu(QLatin1String(names.second)), false);
+        }
+    };
+    // The server module's entries, then the tool modules'; the folder menu first. A module that
+    // cannot be loaded adds nothing: the navigator's own items work without it.
+    try {
+        run([schema](TKLR_ObjectType type, QMenu* menu, bool folder) { KLR_GUIInitializeDBNavigatorPopupMenu(schema, type, menu, folder); });
+    } catch (const std::exception&) {
+    }
+    try {
+        const TKLR_SchemaType schemaType = schema->GetSchemaType();
+        run([schemaType](TKLR_ObjectType type, QMenu* menu, bool folder) {
+            MM_InitializeDBnavigatorPopupMenu(schemaType, type, menu, folder);
+        });
+    } catch (const std::exception&) {
+    }
+}
+
+// ---- choosing and opening ---------------------------------------------------------------------
+
+QMenu* TfrmDatabaseNavigator::tvstDatabaseGetPopupMenu(TNavTreeNode* node) {
+    // 1.
+    QMenu* result = pmForm;
+    if (!node) return result;
+    // 2.
+    SetActiveSchemaFromNode(node);
+    AssignFolderList(node);
+    if (tvstDatabase->FocusedNode() != node) tvstDatabase->SetFocusedNode(node);
+    // Duplicate is turned off for system tables and unique constraints only while their menu
+    // shows: every choice starts with it on
+    aDuplicate->setEnabled(true);
+    IKLR_BaseInterface* object = node->Data.SchemaObject;
+    TKLR_InterfaceList* list = node->Data.List;
+    const TKLR_ObjectType listType = object ? otUnknown : ListType(list);
+    IKLR_BaseInterface* enclosing = FindOwnerObject(node);
+    // 3.
+    if (listType == otConstraint || (!object && node->Data.Code == kConstraintsFolder)) return PopupMenu(QStringLiteral("pmConstraints"));
+    auto tableMenu = [&](IKLR_Table* table) {
+        const bool system = table->GetSystemRelation();
+        aDrop->setEnabled(!system);
+        aDuplicate->setEnabled(!system);
+        result = PopupMenu(QStringLiteral("pmTable"));
+        m_popupRelation = table;
+    };
+    // 4.1 - 4.2
+    if (auto* table = Supports<IKLR_Table>(object)) tableMenu(table);
+    if (listType == otColumn || Supports<IKLR_Column>(object))
+        if (auto* table = Supports<IKLR_Table>(enclosing)) tableMenu(table);
+    // 4.3 - 4.4
+    if (auto* view = Supports<IKLR_View>(object)) {
+        result = PopupMenu(QStringLiteral("pmView"));
+        m_popupRelation = view;
+    }
+    if (auto* view = Supports<IKLR_View>(enclosing)) {
+        result = PopupMenu(QStringLiteral("pmView"));
+        aDrop->setEnabled(true);
+        m_popupRelation = view;
+    }
+    // 4.5 - 4.6
+    if (Supports<IKLR_Index>(object)) result = PopupMenu(QStringLiteral("pmIndex"));
+    if (listType == otIndex) {
+        if (QAction* item = MenuItem(QStringLiteral("miNewIndex"))) item->setEnabled(Supports<IKLR_Table>(enclosing) != nullptr);
+        result = PopupMenu(QStringLiteral("pmIndices"));
+    }
+    // 4.7 the first kind that holds
+    struct TKindMenu {
+        TKLR_ObjectType Type;
+        const char* Menu;
+    };
+    static const TKindMenu listMenus[] = {
+        {otDatabaseTrigger, "pmDBTriggers"}, {otDatabaseDotNetAssembly, "pmDBAssemblies"}, {otDatabaseSchema, "pmDBSchemas"},
+        {otTable, "pmTables"},               {otStoredProcedure, "pmProcedures"},          {otStoredFunction, "pmFunctions"},
+        {otStoredModule, "pmModules"},       {otView, "pmViews"},                          {otTrigger, "pmTriggers"},
+        {otException, "pmExceptions"},       {otRule, "pmRules"},                          {otDefault, "pmDefaults"},
+        {otRole, "pmRoles"},                 {otGroup, "pmGroups"},                        {otUser, "pmUsers"},
+        {otSequence, "pmGenerators"},        {otAlias, "pmAliasses"},                      {otLibrary, "pmLibraries"},
+        {otDomain, "pmDomains"},             {otExternalFunction, "pmUDFs"},               {otJavaSource, "pmJavaSources"},
+        {otXMLSchemaCollection, "pmGenericList"}, {otDirectory, "pmGenericList"},
+    };
+    if (!object && list) {
+        for (const TKindMenu& k : listMenus) {
+            if (k.Type != listType) continue;
+            if (k.Type == otTrigger)
+                if (QAction* item = MenuItem(QStringLiteral("miNewTrigger"))) item->setEnabled(Supports<IKLR_Relation>(enclosing) != nullptr);
+            if (k.Type == otXMLSchemaCollection || k.Type == otDirectory) m_genericListTag = int(listType);
+            result = PopupMenu(QLatin1String(k.Menu));
+            break;
+        }
+        return result;
+    }
+    if (!object) return result;
+    QMenu* objectMenu = nullptr;
+    if (Supports<IKLR_DatabaseTrigger>(object)) objectMenu = PopupMenu(QStringLiteral("pmDBTrigger"));
+    else if (Supports<IKLR_DatabaseSchema>(object)) objectMenu = PopupMenu(QStringLiteral("pmDBSchema"));
+    else if (Supports<IKLR_Schema>(object)) objectMenu = PopupMenu(QStringLiteral("pmSchema"));
+    else if (Supports<IKLR_Domain>(object)) objectMenu = PopupMenu(QStringLiteral("pmDomain"));
+    else if (auto* sequence = Supports<IKLR_Sequence>(object)) {
+        (void)sequence;
+        objectMenu = PopupMenu(QStringLiteral("pmGenerator"));
+    } else if (Supports<IKLR_Constraint>(object)) objectMenu = PopupMenu(QStringLiteral("pmConstraint"));
+    else if (Supports<IKLR_StoredProcedure>(object)) objectMenu = PopupMenu(QStringLiteral("pmProcedure"));
+    else if (Supports<IKLR_StoredFunction>(object)) objectMenu = PopupMenu(QStringLiteral("pmFunction"));
+    else if (Supports<IKLR_StoredModule>(object) || Supports<IKLR_StoredModuleSection>(object)) objectMenu = PopupMenu(QStringLiteral("pmModule"));
+    else if (Supports<IKLR_Trigger>(object)) objectMenu = PopupMenu(QStringLiteral("pmTrigger"));
+    else if (Supports<IKLR_ExternalFunction>(object)) objectMenu = PopupMenu(QStringLiteral("pmUDF"));
+    else if (Supports<IKLR_Exception>(object)) objectMenu = PopupMenu(QStringLiteral("pmException"));
+    else if (Supports<IKLR_Default>(object)) objectMenu = PopupMenu(QStringLiteral("pmDefault"));
+    else if (Supports<IKLR_Rule>(object)) objectMenu = PopupMenu(QStringLiteral("pmRule"));
+    else if (Supports<IKLR_Alias>(object)) objectMenu = PopupMenu(QStringLiteral("pmAlias"));
+    else if (Supports<IKLR_Library>(object)) objectMenu = PopupMenu(QStringLiteral("pmLibrary"));
+    else if (Supports<IKLR_JavaSource>(object)) objectMenu = PopupMenu(QStringLiteral("pmJavaSource"));
+    else if (object->GetObjectType() == otXMLSchemaCollection || object->GetObjectType() == otDirectory) {
+        m_genericTag = int(object->GetObjectType()) & 0x7F;
+        objectMenu = PopupMenu(QStringLiteral("pmGeneric"));
+    } else if (Supports<IKLR_Role>(object)) objectMenu = PopupMenu(QStringLiteral("pmRole"));
+    else if (Supports<IKLR_Group>(object)) objectMenu = PopupMenu(QStringLiteral("pmGroup"));
+    else if (Supports<IKLR_User>(object)) objectMenu = PopupMenu(QStringLiteral("pmUser"));
+    return objectMenu ? objectMenu : result;
+}
+
+void TfrmDatabaseNavigator::RunPopupHandler(QMenu* menu) {
+    if (!menu) return;
+    const QString name = menu->objectName();
+    if (name == QLatin1String("pmIndex")) pmIndexPopup();
+    else if (name == QLatin1String("pmTrigger")) pmTriggerPopup();
+    else if (name == QLatin1String("pmIndices")) pmIndicesPopup();
+    else if (name == QLatin1String("pmTriggers") || name == QLatin1String("pmDBAssemblies")) pmTriggersPopup();
+    else if (name == QLatin1String("pmProcedure") || name == QLatin1String("pmModule")) pmProcedurePopup();
+    else if (name == QLatin1String("pmConstraints")) pmConstraintsPopup();
+    else if (name == QLatin1String("pmConstraint")) pmConstraintPopup();
+    else if (name == QLatin1String("pmGeneric")) pmGenericPopup();
+    else if (name == QLatin1String("pmGenerator")) pmGeneratorPopup();
+    else if (menu == pmForm) pmFormPopup();
+}
+
+void TfrmDatabaseNavigator::pmIndexPopup() {
+    QAction* item = MenuItem(QStringLiteral("miActivateIndex"));
+    TNavTreeNode* node = FocusedMenuNode();
+    auto* index = node ? Supports<IKLR_Index>(node->Data.SchemaObject) : nullptr;
+    if (!item || !index) return;
+    const char* key = index->GetActive() ? "text.nav.object.menu.index.deactivate" : "text.nav.object.menu.index.activate";
+    const QString fallback = index->GetActive() ? QStringLiteral("Deactivate Index %s") : QStringLiteral("Activate Index %s");
+    item->setText(FormatText(Text(key, fallback), {index->GetName()}));
+    auto* activatable = Supports<IKLR_Activatable>(index);
+    item->setEnabled(activatable && activatable->CanChangeActiveStatus());
+    const TKLR_ConnectionType t = m_connection->GetConnectionType();
+    SetItemVisible(item, t == ctInterBase || t == ctFirebird || t == ctOracle);
+}
+
+void TfrmDatabaseNavigator::pmTriggerPopup() {
+    QAction* item = MenuItem(QStringLiteral("miActivateTrigger"));
+    TNavTreeNode* node = FocusedMenuNode();
+    if (!item || !node) return;
+    auto* activatable = Supports<IKLR_Activatable>(node->Data.SchemaObject);
+    if (!activatable) {
+        // Nothing shows the item again in this window
+        SetItemVisible(item, false);
+        return;
+    }
+    const bool active = activatable->GetActive();
+    const char* key = active ? "text.nav.object.menu.trigger.deactivate" : "text.nav.object.menu.trigger.activate";
+    const QString fallback = active ? QStringLiteral("Deactivate Trigger %s") : QStringLiteral("Activate Trigger %s");
+    item->setText(FormatText(Text(key, fallback), {node->Data.SchemaObject->GetName()}));
+    item->setEnabled(activatable->CanChangeActiveStatus());
+}
+
+void TfrmDatabaseNavigator::pmIndicesPopup() {
+    const TKLR_ConnectionType t = m_connection->GetConnectionType();
+    SetItemVisible(MenuItem(QStringLiteral("miIndicesActivateAll")), t == ctInterBase || t == ctFirebird || t == ctOracle);
+}
+
+void TfrmDatabaseNavigator::pmTriggersPopup() {
+    const TKLR_ConnectionType t = m_connection->GetConnectionType();
+    SetItemVisible(MenuItem(QStringLiteral("miTriggersActivateAll")),
+                   t == ctInterBase || t == ctFirebird || t == ctMSSQL || t == ctOracle);
+}
+
+void TfrmDatabaseNavigator::pmProcedurePopup() {
+    const TKLR_ConnectionType t = m_connection->GetConnectionType();
+    SetItemVisible(MenuItem(QStringLiteral("miDebugProcedure")), t == ctInterBase || t == ctFirebird);
+}
+
+void TfrmDatabaseNavigator::pmConstraintsPopup() {
+    TNavTreeNode* node = FocusedMenuNode();
+    if (QAction* item = MenuItem(QStringLiteral("miNewConstraint")))
+        item->setEnabled(node && Supports<IKLR_Table>(FindOwnerObject(node)) != nullptr);
+}
+
+void TfrmDatabaseNavigator::pmConstraintPopup() {
+    SetItemVisible(MenuItem(QStringLiteral("miDeactiveFKIndex")), false);
+    TNavTreeNode* node = FocusedMenuNode();
+    IKLR_BaseInterface* object = node ? node->Data.SchemaObject : nullptr;
+    // A primary key is a unique constraint as well
+    aDuplicate->setEnabled(!Supports<IKLR_UniqueConstraint>(object));
+}
+
+void TfrmDatabaseNavigator::pmGenericPopup() {
+    KLR_ASSERT(m_genericTag > 0, kUnit, QStringLiteral("The generic menu has no object type"));
+    if (QAction* item = MenuItem(QStringLiteral("miGenericDrop")))
+        item->setText(FormatText(Text("text.nav.object.menu.drop", QStringLiteral("Drop %s")),
+                                 {ObjectTypeToString(TKLR_ObjectType(m_genericTag), GetDefaultSchema(), false)}));
+}
+
+void TfrmDatabaseNavigator::pmGeneratorPopup() {
+    QAction* item = MenuItem(QStringLiteral("miCurrentValue"));
+    TNavTreeNode* node = FocusedMenuNode();
+    auto* sequence = node ? Supports<IKLR_Sequence>(node->Data.SchemaObject) : nullptr;
+    if (!item || !sequence) return;
+    QString value;
+    try {
+        value = QString::number(sequence->GetCurrentValue());
+    } catch (const std::exception&) {
+        // a value the server would not give shows as unknown
+        value = QStringLiteral("?");
+    }
+    item->setText(FormatText(Text("text.nav.object.sequence.show_current_value", QStringLiteral("Current Value: %s")), {value}));
+}
+
+// ---- one index, one trigger -------------------------------------------------------------------
+
+void TfrmDatabaseNavigator::miActivateIndexClick() {
+    TNavTreeNode* node = FocusedMenuNode();
+    auto* index = node ? Supports<IKLR_Index>(node->Data.SchemaObject) : nullptr;
+    auto* activatable = Supports<IKLR_Activatable>(index);
+    if (!index || !activatable) return;
+    struct TWait {
+        TWait() { TfrmWaitAMoment::ShowForm(); }
+        ~TWait() { TfrmWaitAMoment::HideForm(); }
+    } wait;
+    const bool active = index->GetActive();
+    const QString sql = active ? activatable->GetDeactivateSQL() : activatable->GetActivateSQL();
+    TScreenWaitScope cursor;
+    try {
+        m_transaction->StartTransaction();
+        RunText(GetStatement(), sql);
+        m_transaction->Commit();
+        index->SetActive(!active);
+        if (IKLR_Schema* schema = index->GetSchema()) schema->GetIndices()->ModifyItem(index, index);
+        if (RecorderManager()) RecorderManager()->RecordStatement(m_connection.get(), sql, stDDL);
+    } catch (const std::exception& e) {
+        RollbackQuietly(m_transaction.get());
+        TfrmMessage::Execute(e);
+    }
+}
+
+void TfrmDatabaseNavigator::miActivateTriggerClick() {
+    TNavTreeNode* node = FocusedMenuNode();
+    auto* trigger = node ? Supports<IKLR_Trigger>(node->Data.SchemaObject) : nullptr;
+    auto* activatable = Supports<IKLR_Activatable>(trigger);
+    if (!trigger || !activatable) return;
+    const bool active = activatable->GetActive();
+    const QString sql = active ? activatable->GetDeactivateSQL() : activatable->GetActivateSQL();
+    TScreenWaitScope cursor;
+    try {
+        m_transaction->StartTransaction();
+        RunText(GetStatement(), sql);
+        m_transaction->Commit();
+        trigger->SetActive(!trigger->GetActive());
+        if (IKLR_Schema* schema = trigger->GetSchema()) schema->GetTriggers()->ModifyItem(trigger, trigger);
+        if (RecorderManager()) RecorderManager()->RecordStatement(m_connection.get(), sql, stDDL);
+    } catch (const std::exception& e) {
+        RollbackQuietly(m_transaction.get());
+        TfrmMessage::Execute(e);
+    }
+}
+
+void TfrmDatabaseNavigator::miEnableDisableAllIndicesClick() {
+    TNavTreeNode* node = FocusedMenuNode();
+    if (!node) return;
+    AssignFolderList(node);
+    TKLR_InterfaceList* list = node->Data.List;
+    if (!list || list->Count() == 0) return;
+    auto* first = Supports<IKLR_SchemaObject>(list->Get(0));
+    IKLR_Schema* schema = first && first->GetSchema() ? first->GetSchema() : GetActiveSchema();
+    ActivateDeactivateAll(schema, list, GetStatement(), m_transaction.get());
+    tvstDatabase->viewport()->update();
+}
+
+// ---- new sub-objects of a relation ------------------------------------------------------------
+
+void TfrmDatabaseNavigator::NewSubObjectOfMenuRelation(TKLR_ObjectType type, bool tablesOnly) {
+    TNavTreeNode* node = FocusedMenuNode();
+    if (!node) return;
+    auto relationOf = [tablesOnly](IKLR_BaseInterface* object) -> IKLR_Relation* {
+        if (tablesOnly) return Supports<IKLR_Table>(object);
+        return Supports<IKLR_Relation>(object);
+    };
+    IKLR_Relation* relation = relationOf(node->Data.SchemaObject);
+    if (!relation) relation = relationOf(FindOwnerObject(node));
+    if (!relation) return;
+    TEditorArgs a;
+    a.Owner = this;
+    a.Schema = relation->GetSchema() ? relation->GetSchema() : GetActiveSchema();
+    a.SchemaList = GetSchemaList();
+    a.Relation = relation;
+    OpenEditor(type, a, true);
+}
+
+void TfrmDatabaseNavigator::Constraint1Click() { NewSubObjectOfMenuRelation(otConstraint, true); }
+
+void TfrmDatabaseNavigator::Index1Click() { NewSubObjectOfMenuRelation(otIndex, true); }
+
+void TfrmDatabaseNavigator::miTableNewTriggerClick() { NewSubObjectOfMenuRelation(otTrigger, false); }
+
+// ---- index selectivity ------------------------------------------------------------------------
+
+void TfrmDatabaseNavigator::aRecomputeIndexSelectivityExecute() {
+    TNavTreeNode* node = FocusedMenuNode();
+    if (!node) return;
+    // 1.
+    SetActiveSchemaFromNode(node);
+    AssignFolderList(node);
+    IKLR_Schema* schema = GetActiveSchema();
+    IKLR_BaseInterface* object = node->Data.SchemaObject;
+    TKLR_InterfaceList* list = object ? nullptr : node->Data.List;
+    IKLR_Table* table = nullptr;
+    TKLR_InterfaceList* listTarget = nullptr;
+    const bool schemaTarget = Supports<IKLR_Schema>(object) != nullptr;
+    if (!schemaTarget) {
+        if (ListType(list) != otIndex) return;
+        table = Supports<IKLR_Table>(FindOwnerObject(node));
+        if (!table) listTarget = list;
+    }
+    if (!schema) return;
+    // 2.
+    if (Prompter().MessageDlg(QStringLiteral("Recomputed selectivity of all indices?\r\n(this might take a while)"), mtConfirmation,
+                              mbYesNoCancel, this) != mrYes)
+        return;
+    // 3. - 7. the commit, the cursor and the wait window on every path
+    struct TEnd {
+        TKLR_Transaction* t;
+        ~TEnd() {
+            TfrmWaitAMoment::HideForm();
+            try {
+                if (t->GetInTransaction()) t->Commit();
+            } catch (...) {
+                RollbackQuietly(t);
+            }
+            EndWaitCursor();
+        }
+    };
+    m_transaction->StartTransaction();
+    StartWaitCursor();
+    TEnd end{m_transaction.get()};
+    try {
+        // 4.
+        QStringList names;
+        if (listTarget) {
+            for (int i = 0; i < listTarget->Count(); ++i) names << listTarget->Get(i)->GetName();
+        } else {
+            QString sql = QStringLiteral("select rdb$index_name from RDB$INDICES where rdb$system_flag is null or rdb$system_flag = 0");
+            if (table) {
+                QString literal = table->GetName();
+                literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+                sql = QStringLiteral("select rdb$index_name from rdb$indices where (rdb$system_flag is null or rdb$system_flag = 0) "
+                                     "and rdb$relation_name = '") +
+                      literal + QLatin1Char('\'');
+            }
+            KStringList lines;
+            lines.SetText(sql);
+            m_dataset->SetSQL(lines);
+            m_dataset->Open();
+            while (!m_dataset->GetEof()) {
+                names << m_dataset->GetFieldAsStringByName(QStringLiteral("rdb$index_name")).trimmed();
+                m_dataset->Next();
+            }
+            m_dataset->Close();
+        }
+        // 5.
+        TfrmWaitAMoment::ShowForm(Text("text.general.gui.dlg.pleasewait", QStringLiteral("Please wait...")),
+                                  QStringLiteral("Computing Index Selectivity..."), true, int(names.size()));
+        TfrmWaitAMoment::EnableCancel();
+        // 6. a failing index is skipped; Cancel stops after the current one
+        TKLR_Statement* statement = GetStatement();
+        for (const QString& name : names) {
+            ShowStatusMessage(QStringLiteral("Recomputing statistics for index '%1'").arg(name), 1);
+            try {
+                RunText(statement, QStringLiteral("set statistics index ") + schema->GetObjectDelimitedName(name, false));
+            } catch (const std::exception&) {
+                // an index that cannot be recomputed (dropped meanwhile, say) does not stop the others
+            }
+            TfrmWaitAMoment::ProgressTick();
+            if (TfrmWaitAMoment::CancelRequested()) break;
+        }
+    } catch (const std::exception& e) {
+        try {
+            if (m_dataset->GetActive()) m_dataset->Close();
+        } catch (...) {
+        }
+        TfrmWaitAMoment::HideForm();
+        TfrmMessage::Execute(e);
+    }
+}
+
+// ---- sequences --------------------------------------------------------------------------------
+
+void TfrmDatabaseNavigator::miResetGeneratorClick() {
+    TNavTreeNode* node = FocusedMenuNode();
+    auto* sequence = node ? Supports<IKLR_Sequence>(node->Data.SchemaObject) : nullptr;
+    auto* extractable = Supports<IKLR_DDLExtractable>(sequence);
+    if (!sequence || !extractable) return;
+    // 1.
+    const QString question = FormatText(Text("text.nav.object.sequence.confirm_reset", QStringLiteral("Reset %s to 0?")), {sequence->GetName()});
+    if (DSAIdentsMessageDlg(question, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("navigator.resetsequence"), mrYes, this) != mrYes)
+        return;
+    // 2. what the sequence had goes back when the server refuses
+    int64_t before = 0;
+    bool wasClean = true;
+    TScreenWaitScope cursor;
+    try {
+        before = sequence->GetCurrentValue();
+        wasClean = sequence->IsClean();
+        sequence->SetCurrentValue(0);
+        TDDLList* ddl = extractable->ExtractDDL({meoModified});
+        if (!ddl || ddl->Count() == 0) throw Exception(QStringLiteral("The sequence gives no statement to reset it."));
+        const QString sql = ddl->Get(0)->SQL;
+        // 3.
+        m_transaction->StartTransaction();
+        RunText(GetStatement(), sql);
+        m_transaction->Commit();
+        sequence->Loaded();
+        if (IKLR_Schema* schema = sequence->GetSchema()) schema->GetSequences()->ModifyItem(sequence, sequence);
+        if (RecorderManager()) RecorderManager()->RecordStatement(m_connection.get(), sql, stDDL);
+        tvstDatabase->viewport()->update();
+    } catch (const std::exception& e) {
+        RollbackQuietly(m_transaction.get());
+        try {
+            sequence->Loading();
+            sequence->SetCurrentValue(before);
+            sequence->Loaded();
+            if (!wasClean) sequence->Changed();
+        } catch (...) {
+        }
+        TfrmMessage::Execute(e);
+    }
+}
+
+void TfrmDatabaseNavigator::miResetGeneratorsClick() {
+    TNavTreeNode* node = FocusedMenuNode();
+    if (!node) return;
+    SetActiveSchemaFromNode(node);
+    KLR_ASSERT(GetActiveSchema() != nullptr, kUnit, QStringLiteral("No active schema to reset the sequences of"));
+    ResetAllSequences(GetActiveSchema(), GetStatement(), m_transaction.get());
+    tvstDatabase->viewport()->update();
+}
+
+// ---- routines ---------------------------------------------------------------------------------
+
+void TfrmDatabaseNavigator::miExecuteProcClick() {
+    TNavTreeNode* node = FocusedMenuNode();
+    IKLR_BaseInterface* object = node ? node->Data.SchemaObject : nullptr;
+    if (auto* procedure = Supports<IKLR_StoredProcedure>(object)) {
+        if (MenuSlots().ExecuteProcedure) MenuSlots().ExecuteProcedure(this, procedure, GetSchemaList(), procedure->GetSchema());
+    } else if (auto* function = Supports<IKLR_StoredFunction>(object)) {
+        if (MenuSlots().ExecuteFunction) MenuSlots().ExecuteFunction(this, function, GetSchemaList(), function->GetSchema());
+    }
+}
+
+void TfrmDatabaseNavigator::miDebugProcedureClick() {
+    TNavTreeNode* node = FocusedMenuNode();
+    if (!node) return;
+    SetActiveSchemaFromNode(node);
+    KLR_ASSERT(GetActiveSchema() != nullptr, kUnit, QStringLiteral("No active schema to debug in"));
+    if (auto* procedure = Supports<IKLR_StoredProcedure>(node->Data.SchemaObject))
+        if (MenuSlots().DebugProcedure) MenuSlots().DebugProcedure(this, procedure, GetActiveSchema());
+}
+
+void TfrmDatabaseNavigator::miRecompileProcedureClick() {
+    TNavTreeNode* node = FocusedMenuNode();
+    if (auto* procedure = node ? Supports<IKLR_StoredProcedure>(node->Data.SchemaObject) : nullptr) {
+        RecompileProcedure(procedure, GetStatement(), m_transaction.get());
+        tvstDatabase->viewport()->update();
+    }
+}
+
+void TfrmDatabaseNavigator::miRecompileFunctionClick() {
+    TNavTreeNode* node = FocusedMenuNode();
+    if (auto* function = node ? Supports<IKLR_StoredFunction>(node->Data.SchemaObject) : nullptr) {
+        RecompileFunction(function, GetStatement(), m_transaction.get());
+        tvstDatabase->viewport()->update();
+    }
+}
+
+void TfrmDatabaseNavigator::miRecompileAllProceduresClick() {
+    TNavTreeNode* node = FocusedMenuNode();
+    if (!node) return;
+    SetActiveSchemaFromNode(node);
+    KLR_ASSERT(GetActiveSchema() != nullptr, kUnit, QStringLiteral("No active schema to re-compile the procedures of"));
+    RecompileAllProcedures(GetActiveSchema(), GetStatement(), m_transaction.get());
+    tvstDatabase->viewport()->update();
+}
+
+void TfrmDatabaseNavigator::miRecompileAllFunctionsClick() {
+    TNavTreeNode* node = FocusedMenuNode();
+    if (!node) return;
+    SetActiveSchemaFromNode(node);
+    KLR_ASSERT(GetActiveSchema() != nullptr, kUnit, QStringLiteral("No active schema to re-compile the functions of"));
+    RecompileAllFunctions(GetActiveSchema(), GetStatement(), m_transaction.get());
+    tvstDatabase->viewport()->update();
+}
+
+void TfrmDatabaseNavigator::aCreateSUIDProceduresExecute() {
+    if (TNavTreeNode* node = FocusedMenuNode()) SetActiveSchemaFromNode(node);
+    KLR_ASSERT(GetActiveSchema() != nullptr, kUnit, QStringLiteral("No active schema for the SUID procedures"));
+    // The table editor's unit fills the slot of the SUID-procedures window
+    if (!m_popupRelation || !TableEditorSlots().CreateSUIDProcs) return;
+    if (QWidget* window = TableEditorSlots().CreateSUIDProcs(this, GetActiveSchema(), m_popupRelation)) {
+        InsertOwnedWindow(window);
+        MainWindowServices().AddMDIChild(window);
+    }
+}
+
+// ---- the DML skeletons ------------------------------------------------------------------------
+
+QString TfrmDatabaseNavigator::BuildKeyWhere(bool withParameters) { return ::BuildKeyWhere(DMLRelationOf(m_popupRelation), withParameters); }
+
+void TfrmDatabaseNavigator::miDMLUpdateClick() {
+    if (m_popupRelation) OpenInSQLEditor(BuildUpdate(DMLRelationOf(m_popupRelation)));
+}
+
+void TfrmDatabaseNavigator::miDMLUpdateWhereClick(bool withParameters) {
+    if (m_popupRelation) OpenInSQLEditor(BuildUpdateWhere(DMLRelationOf(m_popupRelation), withParameters));
+}
+
+void TfrmDatabaseNavigator::miDMLInsertIntoClick() {
+    if (m_popupRelation) OpenInSQLEditor(BuildInsert(DMLRelationOf(m_popupRelation), false));
+}
+
+void TfrmDatabaseNavigator::miDMLInsertIntoParametersClick() {
+    if (m_popupRelation) OpenInSQLEditor(BuildInsert(DMLRelationOf(m_popupRelation), true));
+}
+
+void TfrmDatabaseNavigator::miDMLDeleteFromClick() {
+    if (m_popupRelation) OpenInSQLEditor(BuildDelete(DMLRelationOf(m_popupRelation)));
+}
+
+void TfrmDatabaseNavigator::miDMLDeleteFromWhereClick() {
+    if (m_popupRelation) OpenInSQLEditor(BuildDeleteWhere(DMLRelationOf(m_popupRelation)));
+}
+
+void TfrmDatabaseNavigator::OpenInSQLEditor(const QString& text) {
+    if (!TfrmEditSQL::CreateWithLinesSlot) return;
+    KStringList lines;
+    lines.SetText(text);
+    // Not run at once; the editor follows its own rule for cloning the connection
+    if (TfrmEditSQL* editor = TfrmEditSQL::CreateWithLinesSlot(this, false, lines, m_connection.get())) InsertOwnedWindow(editor);
+}
+
+TKLR_Statement* TfrmDatabaseNavigator::GetStatement() {
+    if (!m_statement) {
+        m_statement.reset(KLR_GetStatement(m_connection.get(), QStringLiteral("fNavigator")));
+        m_statement->SetTransaction(m_transaction.get());
+    }
+    return m_statement.get();
+}

@@ -1,0 +1,1120 @@
+// The navigator's tree: the shape of the tree (root kinds, folder tables, the children of each
+// kind of parent), how nodes are counted, captioned, pictured, compared and searched, and what
+// the tree does on focus changes, expansion, collapse, drags, Enter and double clicks.
+#include <QtCore/QCollator>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QSplitter>
+
+#include "fDatabaseNavigator.h"
+#include "fEditSQL.h"
+#include "uGeneralGUI.h"
+#include "uShellServices.h"
+#include "fMessage.h"
+#include "tvSettings.h"
+#include "uAlgemeen.h"
+#include "uDSAMessage.h"
+#include "KPrompter.h"
+#include "uEditorDropTexts.h"
+#include "uKLR_ColorNames.h"
+#include "uKLR_DB.h"
+#include "uKLR_DBObjects.h"
+#include "uKLR_DBSession.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_GUI.h"
+#include "uKLR_ObjectImages.h"
+#include "uNavTreeView.h"
+#include "uObjectEditorSlots.h"
+#include "uShowObjectEditor.h"
+
+namespace {
+
+constexpr const char* kUnit = "fNavigator";
+
+QString TreeSetting(const char* name, const QString& fallback) {
+    if (!ShellServices().Settings) return fallback;
+    try {
+        return ShellServices().Settings->GetSettingByName(QLatin1String(name)).GetAsString();
+    } catch (...) {
+        return fallback;
+    }
+}
+
+bool TreeSettingOn(const char* name, bool fallback) {
+    const QString v = TreeSetting(name, fallback ? QStringLiteral("1") : QStringLiteral("0")).trimmed();
+    return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+// The folder code and the schema folder's image of a kind (the kinds' table)
+int FolderCode(TKLR_ObjectType type) {
+    const TObjectKindRow* row = KLR_ObjectKind(type);
+    return row ? row->FolderCode : 0;
+}
+
+int SchemaFolderImage(TKLR_ObjectType type) {
+    const TObjectKindRow* row = KLR_ObjectKind(type);
+    return row && row->FolderImage >= 0 ? row->FolderImage : 73;
+}
+
+const QString kFields = QStringLiteral("Fields");
+const QString kDependingObjects = QStringLiteral("Depending Objects");
+const QString kDependsOn = QStringLiteral("Depends On");
+const QString kPrimaryKey = QStringLiteral("Primary Key");
+const QString kSystemTables = QStringLiteral("System Tables");
+const QString kCheckConstraints = QStringLiteral("Check Constraints");
+const QString kUniqueConstraints = QStringLiteral("Unique Constraints");
+const QString kPrimaryKeys = QStringLiteral("Primary Keys");
+const QString kForeignKeyConstraints = QStringLiteral("Foreign Key Constraints");
+
+// The language texts of the routine folders and the foreign key's column folders
+QString NavText(const TfrmIBSForm* form, const char* key, const char* fallback) {
+    const QString t = form ? form->LanguageText(QLatin1String(key)) : QString();
+    return t.isEmpty() ? QLatin1String(fallback) : t;
+}
+QString InputParamsCaption(const TfrmIBSForm* f) { return NavText(f, "text.nav.routineparameter.input", "Input Parameters"); }
+QString OutputParamsCaption(const TfrmIBSForm* f) { return NavText(f, "text.nav.routineparameter.output", "Output Parameters"); }
+QString ReturnsCaption(const TfrmIBSForm* f) { return NavText(f, "text.nav.routineparameter.returns", "Returns"); }
+
+int DependencyImage(IKLR_Dependency* d) {
+    const auto type = TKLR_ObjectType(d->GetObjectType() & 0x7F);
+    if (type == otConstraint) {
+        switch (d->GetConstraintType()) {
+        case ctCheckConstraint: return 107;
+        case ctUniqueConstraint: return 143;
+        case ctPrimaryKeyConstraint: return 109;
+        default: break;
+        }
+    }
+    const TObjectKindRow* row = KLR_ObjectKind(type);
+    return row ? row->DependencyImage : -1;
+}
+
+bool SameObject(IKLR_BaseInterface* a, IKLR_BaseInterface* b) {
+    if (!a || !b) return false;
+    if (a == b) return true;
+    return a->GetImplementor() == b->GetImplementor();
+}
+
+}  // namespace
+
+// One child of an object node, as counting and initialising both see it
+struct TfrmDatabaseNavigator::TChildRecord {
+    TNavNode Record;
+    bool HasChildren = true;
+};
+
+TfrmDatabaseNavigator::TTreeSlots& TfrmDatabaseNavigator::TreeSlots() {
+    static TTreeSlots treeSlots;
+    return treeSlots;
+}
+
+void TfrmDatabaseNavigator::BuildTreeWidgets() {
+    tvstDatabase = new TNavTreeView(this);
+    tvstDatabase->setObjectName(QStringLiteral("tvstDatabase"));
+    m_treeModel = new TNavTreeModel(this, this);
+    m_treeModel->setObjectName(QStringLiteral("mdlDatabase"));
+    tvstDatabase->setModel(m_treeModel);
+    m_treeModel->OnFreeNode = [this](TNavTreeNode* node) { FreeNode(node); };
+    m_treeModel->MakeMimeData = [this](TNavTreeNode* node) { return tvstDatabaseStartDrag(node); };
+    tvstDatabase->OnFocusChanging = [this](TNavTreeNode* before, TNavTreeNode* now) { tvstDatabaseFocusChanging(before, now); };
+    tvstDatabase->OnChange = [this](TNavTreeNode* now) { tvstDatabaseChange(now); };
+    tvstDatabase->OnDblClick = [this](bool fromTree) { tvDatabaseDblClick(fromTree); };
+    tvstDatabase->OnExpanded = [this](TNavTreeNode* node) { tvstDatabaseExpanded(node); };
+    tvstDatabase->OnCollapsed = [this](TNavTreeNode* node) { tvstDatabaseCollapsed(node); };
+    tvstDatabase->IsMultiDrag = [](TNavTreeNode* node) {
+        if (!node) return false;
+        const TNavNode& r = node->Data;
+        if (r.Code == KLR_NAVKIND_INPUTPARAMS || r.Code == KLR_NAVKIND_OUTPUTPARAMS) return true;
+        return !r.SchemaObject && r.List && r.List->ObjectType() == otColumn;
+    };
+    if (auto* delegate = qobject_cast<TNavTreeDelegate*>(tvstDatabase->itemDelegate())) {
+        const QColor c = KLR_ColorToQColor(KLR_StringToColor(TreeSetting("NavColor3", QStringLiteral("clGray")), 0x808080));
+        if (c.isValid()) delegate->SetStaticTextColor(c);
+    }
+    aEdit = new QAction(QStringLiteral("Edit"), this);
+    aEdit->setObjectName(QStringLiteral("aEdit"));
+    connect(aEdit, &QAction::triggered, this, [this] { tvDatabaseDblClick(false); });
+    aShowDescription->setToolTip(QStringLiteral("Toggle Description"));
+    connect(aShowDescription, &QAction::triggered, this, [this] { aShowDescriptionExecute(); });
+    aShowDescriptionMenu = new QAction(QStringLiteral("Show Description"), this);
+    aShowDescriptionMenu->setObjectName(QStringLiteral("aShowDescriptionMenu"));
+    aShowDescriptionMenu->setToolTip(QStringLiteral("Show Object Description"));
+    connect(aShowDescriptionMenu, &QAction::triggered, this, [this] { aShowDescriptionMenuExecute(); });
+    aSaveDescription->setToolTip(QStringLiteral("Save Description"));
+    aSaveDescription->setEnabled(false);
+    connect(aSaveDescription, &QAction::triggered, this, [this] { aSaveDescriptionExecute(); });
+    connect(aRecordSessionStatements, &QAction::triggered, this, [this] { miRecordToFileClick(); });
+    connect(aShowRecordedStatements, &QAction::triggered, this, [this] { miShowStatementsClick(); });
+    connect(aClearRecordedStatements, &QAction::triggered, this, [this] { miClearRecordedStatementsClick(); });
+    connect(aRecordingOptions, &QAction::triggered, this, [this] { miRecordingOptionsClick(); });
+    connect(aRecordStatements, &QAction::triggered, this, [this] { aRecordStatementsExecute(); });
+}
+
+// ---- the root -------------------------------------------------------------------------------
+
+void TfrmDatabaseNavigator::FillTree() {
+    m_dbObjectsNode = m_securityNode = m_storageNode = nullptr;
+    m_rolesNode = m_usersNode = m_dataFilesNode = m_logFilesNode = m_shadowFilesNode = m_directoriesNode = nullptr;
+    m_focusAfterDrop = nullptr;
+    std::vector<int> kinds;
+    TKLR_InterfaceList* schemas = GetSchemaList();
+    for (int i = 0; i < schemas->Count(); ++i) kinds.push_back(1);
+    for (int kind : {5, 10, 20, 30})
+        if (m_databaseSession && m_databaseSession->GetSupportsDBNavRootNode(kind)) kinds.push_back(kind);
+    m_treeModel->SetRoots(kinds);
+    // No node refers to a dropped object any more
+    m_droppedObjects.clear();
+    // The root records now: the remembered root nodes are known before anything is shown
+    for (int i = 0; i < m_treeModel->RootCount(); ++i) m_treeModel->EnsureInitialized(m_treeModel->Root(i));
+    if (schemas->Count() == 1) {
+        ExpandNode(m_treeModel->Root(0));
+    } else if (schemas->Count() > 1) {
+        const QString user = m_connection->GetUserName();
+        for (int i = 0; i < schemas->Count(); ++i) {
+            auto* s = dynamic_cast<IKLR_Schema*>(schemas->Get(i));
+            if (s && s->GetName().compare(user, Qt::CaseInsensitive) == 0) {
+                ExpandNode(m_treeModel->Root(i));
+                break;
+            }
+        }
+    }
+}
+
+void TfrmDatabaseNavigator::InitObjectNode(TNavNode& record, const QString& caption, int image, IKLR_BaseInterface* object) {
+    record.Caption = caption;
+    record.ImageIndex = image;
+    record.SchemaObject = object;
+    record.List = nullptr;
+    record.Filled = 0;
+    record.NodeType = ntObjectRelated;
+    record.Action = nullptr;
+    record.IsAction = false;
+}
+
+void TfrmDatabaseNavigator::InitFolderNode(TNavNode& record, const QString& caption, int image, TKLR_InterfaceList* list) {
+    record.Caption = caption;
+    record.ImageIndex = image;
+    record.SchemaObject = nullptr;
+    record.List = list;
+    record.Filled = 0;
+    record.NodeType = ntObjectRelated;
+}
+
+void TfrmDatabaseNavigator::SetActiveSchemaFromNode(TNavTreeNode* node) {
+    TNavTreeNode* root = node;
+    while (root && root->Parent()) root = root->Parent();
+    IKLR_Schema* schema = nullptr;
+    if (root && root->RootKind == 1) schema = Supports<IKLR_Schema>(root->Data.SchemaObject);
+    if (!schema && root) schema = GetDefaultSchema();
+    if (schema) SetActiveSchema(schema);
+}
+
+IKLR_BaseInterface* TfrmDatabaseNavigator::FindOwnerObject(TNavTreeNode* node) {
+    for (TNavTreeNode* p = node ? node->Parent() : nullptr; p; p = p->Parent())
+        if (p->Data.SchemaObject) return p->Data.SchemaObject;
+    return nullptr;
+}
+
+TNavTreeNode* TfrmDatabaseNavigator::ChildByCaption(TNavTreeNode* node, const QString& caption) const {
+    if (!node) return nullptr;
+    for (int i = 0; i < node->ChildCount(); ++i)
+        if (node->Child(i)->Data.Caption == caption) return node->Child(i);
+    return nullptr;
+}
+
+void TfrmDatabaseNavigator::BuildSchemaFolderTable(IKLR_Schema* schema) {
+    m_schemaFolders.clear();
+    IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
+    if (!options) return;
+    for (const TObjectKindRow& kind : KLR_ObjectKinds())
+        if (kind.FolderImage >= 0 && options->SupportsObjectType(kind.Type)) m_schemaFolders.push_back(kind.Type);
+    if (options->SupportsObjectType(otConstraint)) {
+        m_schemaConstraintKinds.clear();
+        m_tableConstraintKinds.clear();
+        for (TKLR_ConstraintType c : {ctCheckConstraint, ctUniqueConstraint, ctForeignKeyConstraint}) {
+            if (!options->SupportsConstraintType(c)) continue;
+            m_schemaConstraintKinds.push_back(c);
+            m_tableConstraintKinds.push_back(c);
+        }
+        if (options->SupportsConstraintType(ctPrimaryKeyConstraint)) m_schemaConstraintKinds.push_back(ctPrimaryKeyConstraint);
+    }
+    if (options->SupportsGeneralFeature(feSystemTables)) m_schemaFolders.push_back(otUnknown);
+}
+
+void TfrmDatabaseNavigator::BuildRootFolderTable(int rootKind) {
+    IKLR_Database* database = m_databaseSession ? m_databaseSession->GetDatabase() : nullptr;
+    auto databaseSupports = [database](TKLR_ObjectType t) { return database && database->SupportsObjectType(t); };
+    if (rootKind == 5) {
+        m_dbObjectFolders.clear();
+        for (TKLR_ObjectType t : {otDatabaseDotNetAssembly, otDatabaseTrigger})
+            if (databaseSupports(t)) m_dbObjectFolders.push_back(t);
+    } else if (rootKind == 10) {
+        m_securityFolders.clear();
+        IKLR_SchemaOptions* options = GetSchemaOptions();
+        for (TKLR_ObjectType t : {otRole, otGroup, otUser})
+            if (options && options->SupportsObjectType(t)) m_securityFolders.push_back(t);
+        if (databaseSupports(otDatabaseSchema)) m_securityFolders.push_back(otDatabaseSchema);
+    } else if (rootKind == 20) {
+        m_storageFolders.clear();
+        for (TKLR_ObjectType t : {otDataFile, otLogFile, otShadowFile, otDirectory})
+            if (databaseSupports(t)) m_storageFolders.push_back(t);
+    }
+}
+
+// ---- initialising nodes ---------------------------------------------------------------------
+
+void TfrmDatabaseNavigator::InitNode(TNavTreeNode* node) {
+    TNavNode& r = node->Data;
+    const int level = node->Level();
+    IKLR_Schema* defaultSchema = GetDefaultSchema();
+    if (level == 0) {
+        switch (node->RootKind) {
+        case 1: {
+            TKLR_InterfaceList* schemas = GetSchemaList();
+            auto* schema = dynamic_cast<IKLR_Schema*>(schemas->Get(node->Index()));
+            QString caption = schema ? schema->GetName() : QString();
+            const int dialect = m_connection ? m_connection->GetSQLDialect() : 0;
+            if (dialect >= 1 && m_databaseEntry)
+                caption = m_databaseEntry->GetName() + QStringLiteral(" (dialect ") + QString::number(dialect) + QLatin1Char(')');
+            if (schemas->Count() == 1) caption = QStringLiteral("Schema: ") + caption;
+            InitObjectNode(r, caption, 3, schema);
+            break;
+        }
+        case 5:
+            InitObjectNode(r, QStringLiteral("Database Objects"), 283, defaultSchema);
+            m_dbObjectsNode = node;
+            break;
+        case 10:
+            InitObjectNode(r, QStringLiteral("Security"), 36, defaultSchema);
+            m_securityNode = node;
+            break;
+        case 20:
+            InitObjectNode(r, QStringLiteral("Storage"), 90, defaultSchema);
+            m_storageNode = node;
+            break;
+        case 30:
+            InitObjectNode(r, QStringLiteral("Management & Maintenance"), 165, defaultSchema);
+            break;
+        default: break;
+        }
+        r.Code = node->RootKind;
+        return;
+    }
+    TNavTreeNode* parent = node->Parent();
+    TNavTreeNode* root = node;
+    while (root->Parent()) root = root->Parent();
+    if (root->RootKind == 30 && level <= 2) {
+        int states = 1;
+        const int kind = level == 1 ? 1000 + node->Index() : 2000 + parent->Index() * 100 + node->Index();
+        InitNavNode(r);
+        m_databaseSession->InitDBNavChildNode(tvstDatabase, kind, r, states);
+        node->SetMayHaveChildren(level == 1 ? (states & 1) != 0 : false);
+        return;
+    }
+    if (level == 1) {
+        const std::vector<TKLR_ObjectType>* table = nullptr;
+        switch (root->RootKind) {
+        case 1: table = &m_schemaFolders; break;
+        case 5: table = &m_dbObjectFolders; break;
+        case 10: table = &m_securityFolders; break;
+        case 20: table = &m_storageFolders; break;
+        default: break;
+        }
+        if (!table || node->Index() >= int(table->size())) return;
+        const TKLR_ObjectType type = (*table)[size_t(node->Index())];
+        IKLR_Schema* schema = root->RootKind == 1 ? Supports<IKLR_Schema>(root->Data.SchemaObject) : defaultSchema;
+        if (root->RootKind == 1) {
+            if (type == otUnknown) {
+                InitFolderNode(r, kSystemTables, 73, nullptr);
+                r.Code = 0;
+            } else {
+                InitFolderNode(r, ObjectTypeToString(type, defaultSchema, true), SchemaFolderImage(type), nullptr);
+                r.Code = FolderCode(type);
+            }
+            (void)schema;
+            return;
+        }
+        InitFolderNode(r, ObjectTypeToString(type, defaultSchema, true), KLR_GetFolderImage(type), nullptr);
+        r.Code = FolderCode(type);
+        switch (type) {
+        case otDatabaseDotNetAssembly: r.ImageIndex = 281; break;
+        case otDatabaseTrigger: r.ImageIndex = 86; break;
+        case otRole: r.ImageIndex = 83; m_rolesNode = node; break;
+        case otGroup: r.ImageIndex = 218; break;
+        case otUser: r.ImageIndex = 218; m_usersNode = node; break;
+        case otDataFile: r.ImageIndex = 89; m_dataFilesNode = node; break;
+        case otLogFile: r.ImageIndex = 91; m_logFilesNode = node; break;
+        case otShadowFile: r.ImageIndex = 91; m_shadowFilesNode = node; break;
+        case otDirectory: r.ImageIndex = 285; m_directoriesNode = node; break;
+        default: break;
+        }
+        return;
+    }
+    // Level 2 and deeper
+    SetActiveSchemaFromNode(node);
+    if (parent->Data.List) {
+        parent->Data.Filled = 1;
+        TKLR_InterfaceList* list = parent->Data.List;
+        IKLR_BaseInterface* entry = nullptr;
+        if (node->EntryHint && list->IIndexOf(node->EntryHint) >= 0) entry = node->EntryHint;
+        else if (node->Index() < list->Count()) entry = list->Get(node->Index());
+        if (!entry) return;
+        InitListEntry(node, entry, list);
+        return;
+    }
+    if (parent->Data.SchemaObject) {
+        std::vector<TChildRecord> records = ObjectChildren(parent);
+        if (node->Index() >= int(records.size())) return;
+        r = records[size_t(node->Index())].Record;
+        node->SetMayHaveChildren(records[size_t(node->Index())].HasChildren);
+        return;
+    }
+    InitPlainFolderChild(node);
+}
+
+void TfrmDatabaseNavigator::InitListEntry(TNavTreeNode* node, IKLR_BaseInterface* entry, TKLR_InterfaceList* list) {
+    TNavNode& r = node->Data;
+    if (!entry) return;
+    IKLR_Schema* active = GetActiveSchema();
+    const TKLR_ObjectType listType = list->ObjectType();
+    auto requireSchemaObject = [&]() -> IKLR_SchemaObject* {
+        auto* so = Supports<IKLR_SchemaObject>(entry);
+        if (!so)
+            throw Exception(QStringLiteral("Object \"%1\" does not support the IKLR_SchemaObject interface.").arg(entry->GetName()));
+        return so;
+    };
+    switch (listType) {
+    case otDomain: {
+        IKLR_SchemaObject* so = requireSchemaObject();
+        InitObjectNode(r, so->GetDisplayName(), 100, entry);
+        node->SetMayHaveChildren(Supports<IKLR_Dependable>(entry) != nullptr);
+        return;
+    }
+    case otExternalFunction: {
+        requireSchemaObject();
+        InitObjectNode(r, entry->GetName(), KLR_GetObjectImage(entry, active), entry);
+        node->SetMayHaveChildren(Supports<IKLR_Dependable>(entry) != nullptr);
+        return;
+    }
+    case otStoredProcedure:
+    case otStoredFunction: {
+        IKLR_SchemaObject* so = requireSchemaObject();
+        InitObjectNode(r, so->GetDisplayName(), KLR_GetObjectImage(entry, active), entry);
+        return;
+    }
+    case otDependency: {
+        auto* d = Supports<IKLR_Dependency>(entry);
+        QString caption = entry->GetName();
+        if (d && !d->GetDependencySchemaName().isEmpty()) caption = d->GetDependencySchemaName() + QLatin1Char('.') + caption;
+        InitObjectNode(r, caption, d ? DependencyImage(d) : -1, entry);
+        node->SetMayHaveChildren(d && d->GetChildItems() && d->GetChildItems()->Count() > 0);
+        return;
+    }
+    case otColumn: {
+        IKLR_BaseInterface* owner = FindOwnerObject(node);
+        const int image = Supports<IKLR_ForeignKeyConstraint>(owner) ? 97 : KLR_GetObjectImage(entry, active);
+        InitObjectNode(r, entry->GetName(), image, entry);
+        node->SetMayHaveChildren(false);
+        return;
+    }
+    case otDataFile:
+    case otLogFile:
+    case otShadowFile: {
+        auto* f = Supports<IKLR_BaseFileSpecification>(entry);
+        InitObjectNode(r, f ? f->GetFilename() : entry->GetName(), -1, entry);
+        node->SetMayHaveChildren(false);
+        return;
+    }
+    default: break;
+    }
+    if (auto* dbo = Supports<IKLR_DatabaseObject>(entry)) {
+        InitObjectNode(r, dbo->GetDisplayName(), KLR_GetObjectImage(entry, nullptr), entry);
+        node->SetMayHaveChildren(false);
+        return;
+    }
+    IKLR_SchemaObject* so = requireSchemaObject();
+    QString caption = so->GetDisplayName();
+    if (listType == otIndex && Supports<IKLR_Schema>(FindOwnerObject(node))) {
+        const TKLR_SchemaType st = so->GetSchema() ? so->GetSchema()->GetSchemaType() : TKLR_SchemaType(255);
+        const bool withTable = st == stMSSQL || st == stMySQL || st == stNexusDB ||
+                               (st == stInterBase && m_connection && m_connection->GetConnectionType() == ctInterBase
+                                    ? TreeSettingOn("IBShowTableNameWithIndex", false) || TreeSettingOn("FBShowTableNameWithIndex", false)
+                                    : false);
+        if (withTable)
+            if (auto* index = Supports<IKLR_Index>(entry)) caption = index->GetRelationName() + QLatin1Char('.') + entry->GetName();
+    }
+    InitObjectNode(r, caption, KLR_GetObjectImage(entry, active), entry);
+    const TKLR_ObjectType t = entry->GetObjectType();
+    bool children = !(t == otUser || t == otDefault || t == otRule || t == otLibrary || t == otJavaSource);
+    if (auto* rel = Supports<IKLR_Relation>(entry); rel && rel->GetSystemRelation()) children = false;
+    node->SetMayHaveChildren(children);
+}
+
+bool TfrmDatabaseNavigator::IsParameterFolder(const TNavNode& record, int* which) const {
+    if (record.SchemaObject || record.List) return false;
+    int w = -1;
+    if (record.Caption == InputParamsCaption(this)) w = 0;
+    else if (record.Caption == OutputParamsCaption(this)) w = 1;
+    else if (record.Caption == ReturnsCaption(this)) w = 2;
+    if (which) *which = w;
+    return w >= 0;
+}
+
+void TfrmDatabaseNavigator::InitPlainFolderChild(TNavTreeNode* node) {
+    TNavNode& r = node->Data;
+    TNavTreeNode* parent = node->Parent();
+    int which = -1;
+    if (IsParameterFolder(parent->Data, &which)) {
+        IKLR_BaseInterface* owner = FindOwnerObject(node);
+        IKLR_RoutineParameter* p = nullptr;
+        if (auto* sp = Supports<IKLR_StoredProcedure>(owner)) p = which == 0 ? sp->GetInputParameter(node->Index()) : sp->GetOutputParameter(node->Index());
+        else if (auto* sf = Supports<IKLR_StoredFunction>(owner)) p = which == 0 ? sf->GetInputParameter(node->Index()) : sf->GetResult();
+        InitObjectNode(r, p ? p->GetName() : QString(), -1, p);
+        node->SetMayHaveChildren(false);
+        return;
+    }
+    if (parent->Data.Code == 17) {
+        IKLR_BaseInterface* owner = FindOwnerObject(node);
+        auto* table = Supports<IKLR_Table>(owner);
+        const std::vector<TKLR_ConstraintType>& kinds = table ? m_tableConstraintKinds : m_schemaConstraintKinds;
+        if (node->Index() >= int(kinds.size())) return;
+        IKLR_Schema* schema = GetActiveSchema();
+        switch (kinds[size_t(node->Index())]) {
+        case ctCheckConstraint:
+            InitFolderNode(r, kCheckConstraints, 77, table ? table->GetCheckConstraints() : schema->GetCheckConstraints());
+            if (!table) r.Code = 21;
+            break;
+        case ctUniqueConstraint:
+            InitFolderNode(r, kUniqueConstraints, 79, table ? table->GetUniqueConstraints() : schema->GetUniqueConstraints());
+            if (!table) r.Code = 20;
+            break;
+        case ctPrimaryKeyConstraint:
+            InitFolderNode(r, kPrimaryKeys, 76, schema->GetPrimaryKeyConstraints());
+            r.Code = 18;
+            break;
+        case ctForeignKeyConstraint:
+            InitFolderNode(r, kForeignKeyConstraints, 78, table ? table->GetForeignKeyConstraints() : schema->GetForeignKeyConstraints());
+            if (!table) r.Code = 19;
+            break;
+        default: break;
+        }
+        parent->Data.Filled = 1;
+    }
+}
+
+std::vector<TfrmDatabaseNavigator::TChildRecord> TfrmDatabaseNavigator::ObjectChildren(TNavTreeNode* node) {
+    std::vector<TChildRecord> out;
+    IKLR_BaseInterface* object = node->Data.SchemaObject;
+    if (!object) return out;
+    IKLR_Schema* active = GetActiveSchema() ? GetActiveSchema() : GetDefaultSchema();
+    IKLR_Schema* defaultSchema = GetDefaultSchema();
+    IKLR_SchemaOptions* options = active ? active->GetSchemaOptions() : nullptr;
+    auto folder = [&](const QString& caption, int image, int code = 0, bool children = true, TKLR_InterfaceList* list = nullptr) {
+        TChildRecord s;
+        InitFolderNode(s.Record, caption, image, list);
+        s.Record.Code = code;
+        s.HasChildren = children;
+        out.push_back(s);
+    };
+    auto objectNode = [&](const QString& caption, int image, IKLR_BaseInterface* o, bool children) {
+        TChildRecord s;
+        InitObjectNode(s.Record, caption, image, o);
+        s.HasChildren = children;
+        out.push_back(s);
+    };
+    auto dependencyFolders = [&]() {
+        auto* d = Supports<IKLR_Dependable>(object);
+        if (!d) return;
+        if (d->GetCanHaveDependencies()) folder(kDependingObjects, 88);
+        if (d->GetCanHaveDependsOn()) folder(kDependsOn, 87);
+    };
+    auto plural = [&](TKLR_ObjectType t) { return ObjectTypeToString(t, defaultSchema, true); };
+    const bool triggers = options && options->SupportsObjectType(otTrigger);
+
+    if (auto* table = Supports<IKLR_Table>(object); table && !Supports<IKLR_View>(object)) {
+        folder(kFields, 85);
+        folder(plural(otIndex), 71, 5);
+        IKLR_PrimaryKeyConstraint* pk = table->GetPrimaryKey();
+        objectNode(kPrimaryKey, 76, pk, pk != nullptr);
+        folder(plural(otConstraint), 80, 17);
+        if (triggers) folder(plural(otTrigger), 86, 8);
+        dependencyFolders();
+    } else if (Supports<IKLR_View>(object)) {
+        folder(kFields, 85);
+        if (triggers && options->SupportsGeneralFeature(feTriggersOnViews)) folder(plural(otTrigger), 86, 8);
+        dependencyFolders();
+    } else if (auto* sp = Supports<IKLR_StoredProcedure>(object)) {
+        TScreenWaitScope cursor;
+        folder(InputParamsCaption(this), 130, KLR_NAVKIND_INPUTPARAMS, sp->GetInputCount() > 0);
+        folder(OutputParamsCaption(this), 129, KLR_NAVKIND_OUTPUTPARAMS, sp->GetOutputCount() > 0);
+        dependencyFolders();
+    } else if (auto* sf = Supports<IKLR_StoredFunction>(object)) {
+        TScreenWaitScope cursor;
+        folder(InputParamsCaption(this), 130, KLR_NAVKIND_INPUTPARAMS, sf->GetInputCount() > 0);
+        folder(ReturnsCaption(this), 129, 0, sf->GetResult() != nullptr);
+        dependencyFolders();
+    } else if (auto* module = Supports<IKLR_StoredModule>(object)) {
+        TScreenWaitScope cursor;
+        if (module->GetHasHeader() && module->GetHeader())
+            objectNode(ObjectTypeToString(otStoredModuleHeader, defaultSchema, false), 252, module->GetHeader(), false);
+        if (module->GetHasBody() && module->GetBody())
+            objectNode(ObjectTypeToString(otStoredModuleBody, defaultSchema, false), 253, module->GetBody(), false);
+        dependencyFolders();
+    } else if (auto* xml = Supports<IKLR_XMLSchemaCollection>(object)) {
+        if (TKLR_InterfaceList* l = xml->GetXMLSchemas())
+            for (int i = 0; i < l->Count(); ++i) objectNode(l->Get(i)->GetName(), -1, l->Get(i), false);
+        dependencyFolders();
+    } else if (auto* index = Supports<IKLR_Index>(object)) {
+        TScreenWaitScope cursor;
+        if (!index->IsExpressionIndex()) {
+            if (TKLR_InterfaceList* cols = index->GetColumns()) {
+                for (int i = 0; i < cols->Count(); ++i) {
+                    IKLR_BaseInterface* c = cols->Get(i);
+                    auto* e = Supports<IKLR_ExpressionColumn>(c);
+                    objectNode(e ? e->GetExpression() : c->GetName(), KLR_GetObjectImage(c, active), c, false);
+                }
+            }
+        }
+        if (IKLR_Relation* rel = index->GetRelation()) objectNode(rel->GetName(), 1, rel, true);
+    } else if (auto* pk = Supports<IKLR_PrimaryKeyConstraint>(object)) {
+        TScreenWaitScope cursor;
+        if (TKLR_InterfaceList* cols = pk->GetColumns())
+            for (int i = 0; i < cols->Count(); ++i) objectNode(cols->Get(i)->GetName(), 98, cols->Get(i), false);
+        if (Supports<IKLR_Table>(node->Parent() ? node->Parent()->Data.SchemaObject : nullptr))
+            objectNode(object->GetName(), 109, object, false);
+        if (IKLR_Relation* rel = pk->GetRelation()) objectNode(rel->GetName(), 1, rel, true);
+    } else if (auto* uq = Supports<IKLR_UniqueConstraint>(object)) {
+        TScreenWaitScope cursor;
+        if (TKLR_InterfaceList* cols = uq->GetColumns())
+            for (int i = 0; i < cols->Count(); ++i) objectNode(cols->Get(i)->GetName(), KLR_GetObjectImage(cols->Get(i), active), cols->Get(i), false);
+        if (IKLR_Relation* rel = uq->GetRelation()) objectNode(rel->GetName(), KLR_GetObjectImage(rel, active), rel, true);
+    } else if (auto* fk = Supports<IKLR_ForeignKeyConstraint>(object)) {
+        folder(NavText(this, "text.nav.fk.referring_cols", "Referring Columns"), 85, 0, true, fk->GetReferringColumns());
+        IKLR_Relation* rel = fk->GetRelation();
+        objectNode(rel ? rel->GetDisplayName() : fk->GetRelationName(), 1, rel, rel != nullptr);
+        folder(NavText(this, "text.nav.fk.referred_cols", "Referred Columns"), 85, 0, true, fk->GetReferredColumns());
+        // The referenced table: in the schema the key names, else in the key's own schema
+        IKLR_Schema* own = fk->GetSchema();
+        IKLR_Schema* refSchema = own;
+        const QString refSchemaName = fk->GetRefRelationSchemaName();
+        if (!refSchemaName.isEmpty() && own && refSchemaName != own->GetName()) {
+            TKLR_InterfaceList* schemas = GetSchemaList();
+            for (int i = 0; i < schemas->Count(); ++i)
+                if (auto* s = dynamic_cast<IKLR_Schema*>(schemas->Get(i)); s && s->GetName() == refSchemaName) refSchema = s;
+        }
+        IKLR_BaseInterface* refTable = refSchema ? refSchema->GetTables()->BySearchName(fk->GetRefRelationName(), false) : nullptr;
+        if (!refTable && own) refTable = own->GetTables()->ByName(fk->GetRefRelationName(), QString(), false);
+        KLR_ASSERT(refTable != nullptr, kUnit, QStringLiteral("The referenced table of the foreign key could not be found"));
+        QString caption = fk->GetRefRelationName();
+        if (refSchema && refSchema != own) caption = refSchema->GetName() + QLatin1Char('.') + refTable->GetName();
+        objectNode(caption, 1, refTable, true);
+    } else if (auto* check = Supports<IKLR_CheckConstraint>(object)) {
+        if (IKLR_Relation* rel = check->GetRelation()) objectNode(rel->GetName(), KLR_GetObjectImage(rel, active), rel, true);
+    } else if (auto* trigger = Supports<IKLR_Trigger>(object)) {
+        if (IKLR_Relation* rel = trigger->GetRelation()) objectNode(rel->GetName(), KLR_GetObjectImage(rel, active), rel, true);
+        dependencyFolders();
+    } else if (Supports<IKLR_Sequence>(object)) {
+        if (auto* d = Supports<IKLR_Dependable>(object); d) folder(kDependingObjects, 88);
+    } else if (Supports<IKLR_Domain>(object) || Supports<IKLR_Exception>(object) || Supports<IKLR_ExternalFunction>(object)) {
+        dependencyFolders();
+    } else if (auto* alias = Supports<IKLR_Alias>(object)) {
+        IKLR_BaseInterface* ref = alias->GetRefObject();
+        const QString own = alias->GetSchema() ? alias->GetSchema()->GetName() : QString();
+        if (ref && alias->GetRefSchemaName() == own) objectNode(alias->GetRefObjectName(), KLR_GetObjectImage(ref, active), ref, true);
+        else if (ref) objectNode(alias->GetRefSchemaName() + QLatin1Char('.') + alias->GetRefObjectName(), KLR_GetObjectImage(ref, active), ref, true);
+        else folder(alias->GetExtendedText(), KLR_GetFolderImage(alias->GetRefObjectType()), 0, false);
+    } else if (Supports<IKLR_Role>(object) || Supports<IKLR_Group>(object)) {
+        const bool role = Supports<IKLR_Role>(object) != nullptr;
+        TInterfaceList* members = role ? Supports<IKLR_Role>(object)->GetMembers() : Supports<IKLR_Group>(object)->GetMembers();
+        for (int i = 0; members && i < members->Count(); ++i) {
+            auto* m = Supports<IKLR_RoleMember>(members->Get(i));
+            if (!m) continue;
+            const TKLR_ObjectType t = m->GetObjectType();
+            int image = 58;
+            if (role) image = t == otServerUser ? 37 : t == otUser ? 169 : 58;
+            else image = (t == otUser || t == otServerUser) ? 37 : 58;
+            folder(m->GetName(), image, 0, false);
+        }
+    } else if (auto* dep = Supports<IKLR_Dependency>(object)) {
+        if (KStringList* items = dep->GetChildItems())
+            for (int i = 0; i < items->Count(); ++i) folder((*items)[i], 97, 0, false);
+    }
+    return out;
+}
+
+int TfrmDatabaseNavigator::CountChildren(TNavTreeNode* node) {
+    TScreenWaitScope cursor;
+    TNavNode& r = node->Data;
+    const int level = node->Level();
+    if (level == 0) {
+        switch (node->RootKind) {
+        case 1:
+            BuildSchemaFolderTable(Supports<IKLR_Schema>(r.SchemaObject));
+            return int(m_schemaFolders.size());
+        case 5:
+        case 10:
+        case 20:
+            BuildRootFolderTable(node->RootKind);
+            return int(node->RootKind == 5 ? m_dbObjectFolders.size() : node->RootKind == 10 ? m_securityFolders.size() : m_storageFolders.size());
+        case 30:
+            return m_databaseSession->GetDBNavChildNodeCount(tvstDatabase, reinterpret_cast<void*>(quintptr(0)));
+        default: return 0;
+        }
+    }
+    TNavTreeNode* root = node;
+    while (root->Parent()) root = root->Parent();
+    if (root->RootKind == 30 && level <= 2) {
+        if (level == 1) return m_databaseSession->GetDBNavChildNodeCount(tvstDatabase, reinterpret_cast<void*>(quintptr(1000 + node->Index())));
+        return 0;
+    }
+    if (!r.SchemaObject) AssignFolderList(node);
+    if (r.SchemaObject) {
+        if (Supports<IKLR_Schema>(r.SchemaObject) && level > 0) return 0;
+        return int(ObjectChildren(node).size());
+    }
+    if (r.List) {
+        r.Filled = 1;
+        return r.List->Count();
+    }
+    int which = -1;
+    if (IsParameterFolder(r, &which)) {
+        IKLR_BaseInterface* owner = FindOwnerObject(node);
+        if (auto* sp = Supports<IKLR_StoredProcedure>(owner)) return which == 0 ? sp->GetInputCount() : which == 1 ? sp->GetOutputCount() : 0;
+        if (auto* sf = Supports<IKLR_StoredFunction>(owner)) return which == 0 ? sf->GetInputCount() : which == 2 ? (sf->GetResult() ? 1 : 0) : 0;
+        return 0;
+    }
+    if (r.Code == 17) {
+        const bool table = Supports<IKLR_Table>(FindOwnerObject(node)) != nullptr;
+        return int(table ? m_tableConstraintKinds.size() : m_schemaConstraintKinds.size());
+    }
+    return 0;
+}
+
+void TfrmDatabaseNavigator::AssignFolderList(TNavTreeNode* node) {
+    if (!node || node->Data.SchemaObject) return;
+    TScreenWaitScope cursor;
+    struct TClearStatus {
+        TfrmDatabaseNavigator* n;
+        ~TClearStatus() { n->SetStatusText(QString()); }
+    } clearStatus{this};
+    SetActiveSchemaFromNode(node);
+    TNavNode& r = node->Data;
+    IKLR_BaseInterface* owner = node->Parent() && node->Parent()->Data.SchemaObject ? node->Parent()->Data.SchemaObject : FindOwnerObject(node);
+    IKLR_Schema* schema = GetActiveSchema();
+    IKLR_Database* database = m_databaseSession ? m_databaseSession->GetDatabase() : nullptr;
+    auto* table = Supports<IKLR_Table>(owner);
+    auto* relation = Supports<IKLR_Relation>(owner);
+    const bool separate = TreeSettingOn("NavSeperateConstraintNodes", true);
+    // 1. - 3.
+    if (r.Caption == kFields) {
+        if (relation) r.List = relation->GetColumns();
+        return;
+    }
+    if (r.Caption == kDependingObjects || r.Caption == kDependsOn) {
+        if (auto* d = Supports<IKLR_Dependable>(owner)) r.List = r.Caption == kDependingObjects ? d->GetDependencies() : d->GetDependsOn();
+        return;
+    }
+    if (!schema) return;
+    if (r.Code == 4) {
+        r.List = schema->GetTables();
+        return;
+    }
+    if (r.Caption == kSystemTables && r.Code == 0 && node->Level() == 1) {
+        r.List = schema->GetSystemTables();
+        return;
+    }
+    // 4.
+    switch (r.Code) {
+    case 9: r.List = schema->GetViews(); return;
+    case 2: r.List = schema->GetDefaults(); return;
+    case 1: r.List = schema->GetRules(); return;
+    case 11: r.List = schema->GetSequences(); return;
+    case 22: r.List = schema->GetLibraries(); return;
+    case 23: r.List = schema->GetJavaSources(); return;
+    case 24: r.List = schema->GetXMLSchemaCollections(); return;
+    case 15: r.List = schema->GetExternalFunctions(); return;
+    case 16: r.List = schema->GetBLOBFilters(); return;
+    case 10: r.List = schema->GetExceptions(); return;
+    case 100: r.List = schema->GetUsers(); return;
+    case 102: r.List = schema->GetGroups(); return;
+    case 101: r.List = schema->GetRoles(); return;
+    case 5: r.List = table ? table->GetIndices() : schema->GetIndices(); return;
+    case 8: r.List = relation ? relation->GetTriggers() : schema->GetTriggers(); return;
+    case 103: if (database) r.List = database->GetSchemas(); return;
+    case 200: if (database) r.List = database->GetDotNetAssemblies(); return;
+    case 201: if (database) r.List = database->GetTriggers(); return;
+    default: break;
+    }
+    if (database) {
+        if (node == m_dataFilesNode) { r.List = database->GetDataFiles(); return; }
+        if (node == m_logFilesNode) { r.List = database->GetLogFiles(); return; }
+        if (node == m_shadowFilesNode) { r.List = database->GetShadows(); return; }
+        if (node == m_directoriesNode) { r.List = database->GetDirectories(); return; }
+    }
+    // 5.
+    if (r.Code != 17 || node->ChildCount() > 0 || separate) {
+        auto* ownerSchema = Supports<IKLR_Schema>(owner);
+        if (r.Caption == kCheckConstraints) {
+            if (ownerSchema) r.List = ownerSchema->GetCheckConstraints();
+            else if (table) r.List = table->GetCheckConstraints();
+            return;
+        }
+        if (r.Caption == kPrimaryKeys) {
+            if (ownerSchema) r.List = ownerSchema->GetPrimaryKeyConstraints();
+            return;
+        }
+        if (r.Caption == kUniqueConstraints) {
+            if (ownerSchema) r.List = ownerSchema->GetUniqueConstraints();
+            else if (table) r.List = table->GetUniqueConstraints();
+            return;
+        }
+        if (r.Caption == kForeignKeyConstraints) {
+            if (ownerSchema) r.List = ownerSchema->GetForeignKeyConstraints();
+            else if (table) r.List = table->GetForeignKeyConstraints();
+            return;
+        }
+        switch (r.Code) {
+        case 7: r.List = schema->GetStoredProcedures(); return;
+        case 6: r.List = schema->GetStoredFunctions(); return;
+        case 3: r.List = schema->GetDomains(); return;
+        case 12: r.List = schema->GetAliasses(); return;
+        case 14: r.List = schema->GetStoredModules(); return;
+        default: return;
+        }
+    }
+    // 6.
+    r.List = table ? table->GetConstraints() : schema->GetConstraints();
+}
+
+TNavTreeNode* TfrmDatabaseNavigator::GetNodePointer(IKLR_Schema* schema, TKLR_ObjectType objectType) {
+    const int code = FolderCode(objectType);
+    if (code == 0)
+        throw Exception(QStringLiteral("Unhandled objecttype \"%1\" in method TfrmNavigator.GetNodePointer.")
+                            .arg(ObjectTypeToString(objectType, nullptr, false)));
+    if (SchemaObjects.Contains(objectType)) KLR_ASSERT(schema != nullptr, kUnit, QStringLiteral("No schema for a schema-level folder"));
+    TNavTreeNode* main = nullptr;
+    if (objectType == otRole || objectType == otGroup || objectType == otUser || objectType == otDatabaseSchema) main = m_securityNode;
+    else if (DatabaseObjects.Contains(objectType)) main = m_dbObjectsNode;
+    else if (StorageObjects.Contains(objectType)) main = m_storageNode;
+    else {
+        for (int i = 0; i < m_treeModel->RootCount(); ++i) {
+            TNavTreeNode* root = m_treeModel->Root(i);
+            if (root->RootKind == 1 && root->Initialized() && SameObject(root->Data.SchemaObject, schema)) main = root;
+        }
+    }
+    // Roles and users may also stand in the schema's own folders
+    if (!main && schema && (objectType == otRole || objectType == otGroup || objectType == otUser)) {
+        for (int i = 0; i < m_treeModel->RootCount(); ++i) {
+            TNavTreeNode* root = m_treeModel->Root(i);
+            if (root->RootKind == 1 && SameObject(root->Data.SchemaObject, schema)) main = root;
+        }
+    }
+    KLR_ASSERT(main != nullptr, kUnit,
+               QStringLiteral("Main node for schema \"%1\" and object type \"%2\" could not be found.")
+                   .arg(schema ? schema->GetName() : QString(), ObjectTypeToString(objectType, nullptr, false)));
+    if (!main->ChildrenBuilt() || main->ChildCount() == 0) return nullptr;
+    for (int i = 0; i < main->ChildCount(); ++i)
+        if (main->Child(i)->Initialized() && main->Child(i)->Data.Code == code) return main->Child(i);
+    KLR_ASSERT(false, kUnit, QStringLiteral("Object type node with ID %1 for type %2 not found.").arg(code).arg(int(objectType)));
+    return nullptr;
+}
+
+// ---- texts, pictures, colours ---------------------------------------------------------------
+
+QString TfrmDatabaseNavigator::StaticText(TNavTreeNode* node) {
+    IKLR_BaseInterface* o = node->Data.SchemaObject;
+    if (!o) return QString();
+    if (auto* seq = Supports<IKLR_Sequence>(o)) {
+        QString t = Text("text.nav.object.sequence.seqvalue", QStringLiteral("(value: %d)"));
+        const QString v = QString::number(qlonglong(seq->GetCurrentValue()));
+        return t.contains(QLatin1String("%d")) ? t.replace(QLatin1String("%d"), v) : t.arg(v);
+    }
+    if (auto* col = Supports<IKLR_Column>(o)) {
+        if (!TreeSettingOn("NavShowDataTypes", true)) return o->GetExtendedText();
+        QString t = col->GetDatatypeStringFull();
+        if (!col->GetDomainName().isEmpty() && col->GetDomain()) t = col->GetDomainName() + QStringLiteral(" [") + t + QLatin1Char(']');
+        if (!col->GetDefaultValue().trimmed().isEmpty()) t += QStringLiteral(" = ") + col->GetDefaultValue().trimmed();
+        return t;
+    }
+    if (auto* dom = Supports<IKLR_Domain>(o)) return TreeSettingOn("NavShowDataTypes", true) ? dom->GetDataTypeStringFull() : o->GetExtendedText();
+    if (auto* p = Supports<IKLR_RoutineParameter>(o)) {
+        if (!TreeSettingOn("NavShowDataTypes", true)) return o->GetExtendedText();
+        QString t = p->GetDatatypeStringFull();
+        if (IKLR_Domain* d = p->GetDomain()) t = d->GetName() + QStringLiteral(" [") + t + QLatin1Char(']');
+        if (!p->GetParamDefault().trimmed().isEmpty()) t += QStringLiteral(" = ") + p->GetParamDefault().trimmed();
+        return t;
+    }
+    if (auto* sp = Supports<IKLR_StoredProcedure>(o)) return TreeSettingOn("NavShowParameters", true) ? sp->GetProcedureDef(false) : o->GetExtendedText();
+    if (auto* sf = Supports<IKLR_StoredFunction>(o)) return TreeSettingOn("NavShowParameters", true) ? sf->GetFunctionDef(false) : o->GetExtendedText();
+    if (auto* ix = Supports<IKLR_Index>(o)) {
+        if (ix->IsExpressionIndex()) return QLatin1Char('[') + ix->GetExpression() + QLatin1Char(']');
+        return TreeSettingOn("NavShowIndexFields", true) ? QLatin1Char('[') + ix->GetColumnList() + QLatin1Char(']') : o->GetExtendedText();
+    }
+    if (auto* ef = Supports<IKLR_ExternalFunction>(o)) return TreeSettingOn("NavShowParameters", true) ? ef->GetFunctionDef(false) : o->GetExtendedText();
+    if (TreeSettingOn("NavShowSystemIndices", true)) {
+        if (auto* uq = Supports<IKLR_UniqueConstraint>(o)) return uq->GetIndexName();
+        if (auto* fk = Supports<IKLR_ForeignKeyConstraint>(o)) return fk->GetIndexName();
+    }
+    return o->GetExtendedText();
+}
+
+int TfrmDatabaseNavigator::ImageIndex(TNavTreeNode* node) {
+    IKLR_BaseInterface* o = node->Data.SchemaObject;
+    if (o && Supports<IKLR_Column>(o)) return KLR_GetObjectImage(o, o->GetCurrentSchema());
+    return node->Data.ImageIndex;
+}
+
+bool TfrmDatabaseNavigator::IsInvalid(TNavTreeNode* node) {
+    auto* so = Supports<IKLR_SchemaObject>(node->Data.SchemaObject);
+    return so && !Supports<IKLR_Schema>(node->Data.SchemaObject) && !so->GetValid();
+}
+
+bool TfrmDatabaseNavigator::LessByName(TNavTreeNode* a, TNavTreeNode* b) const {
+    KLR_ASSERT(a->Data.SchemaObject && b->Data.SchemaObject, kUnit, QStringLiteral("Comparing nodes without objects"));
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator.compare(a->Data.SchemaObject->GetName(), b->Data.SchemaObject->GetName()) < 0;
+}
+
+// ---- expansion ------------------------------------------------------------------------------
+
+void TfrmDatabaseNavigator::ExpandNode(TNavTreeNode* node) {
+    if (!node) return;
+    try {
+        m_treeModel->BuildChildren(node);
+    } catch (...) {
+        CollapseNode(node);
+        throw;
+    }
+    tvstDatabase->SetExpanded(node, true);
+}
+
+void TfrmDatabaseNavigator::CollapseNode(TNavTreeNode* node) {
+    if (node) tvstDatabase->SetExpanded(node, false);
+}
+
+void TfrmDatabaseNavigator::ExpandFailed(TNavTreeNode* node, const std::exception& error) {
+    // The view expands the node after its fetch: the collapse waits for that
+    const QPersistentModelIndex at = m_treeModel->IndexOf(node);
+    // The message waits too: no dialog runs inside the view's expansion
+    QTimer::singleShot(0, this, [this, at, text = QString::fromUtf8(error.what())] {
+        if (at.isValid()) tvstDatabase->collapse(at);
+        TfrmMessage::Execute(text, mlError);
+    });
+}
+
+void TfrmDatabaseNavigator::tvstDatabaseExpanded(TNavTreeNode* node) {
+    if (!node || !node->Data.SchemaObject) return;
+    IKLR_BaseInterface* o = node->Data.SchemaObject;
+    auto expandChild = [&](int i) {
+        if (i < node->ChildCount()) {
+            try {
+                ExpandNode(node->Child(i));
+            } catch (const std::exception& e) {
+                TfrmMessage::Execute(e);
+            }
+        }
+    };
+    if (Supports<IKLR_Relation>(o) && !Supports<IKLR_Schema>(o)) {
+        if (TreeSettingOn("NavAutoExpandFields", true)) expandChild(0);
+    } else if (Supports<IKLR_ForeignKeyConstraint>(o)) {
+        if (TreeSettingOn("NavAutoExpandFields", true)) {
+            expandChild(0);
+            expandChild(2);
+        }
+    } else if (Supports<IKLR_StoredProcedure>(o) || Supports<IKLR_StoredFunction>(o)) {
+        expandChild(0);
+        expandChild(1);
+    }
+}
+
+void TfrmDatabaseNavigator::tvstDatabaseCollapsed(TNavTreeNode* node) {
+    if (!node || !node->Parent()) return;
+    const TNavNode& r = node->Data;
+    const bool dependencyFolder = !r.SchemaObject && ((r.List && r.List->ObjectType() == otDependency) || r.Caption == kDependingObjects || r.Caption == kDependsOn);
+    if (!dependencyFolder) return;
+    auto* d = Supports<IKLR_Dependable>(node->Parent()->Data.SchemaObject);
+    if (!d) return;
+    const bool depending = r.Caption == kDependingObjects;
+    // The nodes go before the lists they show
+    QTimer::singleShot(0, this, [this, at = QPersistentModelIndex(m_treeModel->IndexOf(node)), depending] {
+        TNavTreeNode* n = m_treeModel->NodeOf(at);
+        if (!n || !n->Parent()) return;
+        auto* dep = Supports<IKLR_Dependable>(n->Parent()->Data.SchemaObject);
+        m_treeModel->ResetNode(n);
+        if (!dep) return;
+        if (depending) dep->ClearDependencies();
+        else dep->ClearDependsOn();
+    });
+}
+
+void TfrmDatabaseNavigator::BeforeItemReload(IKLR_BaseInterface* object) {
+    if (!object) return;
+    // The object is read again from the server as this returns (an editor's save): the pane
+    // shows what it has then, unless the user has typed into it
+    if (TNavTreeNode* focused = tvstDatabase->FocusedNode(); focused && SameObject(focused->Data.SchemaObject, object) &&
+                                                             !DescriptionTypedInPane())
+        QTimer::singleShot(0, this, [this, alive = m_alive] {
+            if (!*alive || DescriptionTypedInPane() || !DescriptionsAvailable()) return;
+            if (TNavTreeNode* n = tvstDatabase->FocusedNode())
+                if (auto* d = Supports<IKLR_Describable>(n->Data.SchemaObject)) ShowObjectDescription(d);
+        });
+    TNavTreeNode* first = m_treeModel->FirstNode();
+    for (TNavTreeNode* n = m_treeModel->NextNode(first); n;) {
+        if (SameObject(n->Data.SchemaObject, object)) {
+            n->Data.WasExpanded = tvstDatabase->IsExpanded(n) ? 1 : 0;
+            CollapseNode(n);
+            m_treeModel->ResetNode(n);
+            n = m_treeModel->NextNode(n, true);
+        } else {
+            n = m_treeModel->NextNode(n);
+        }
+    }
+}
+
+void TfrmDatabaseNavigator::FreeNode(TNavTreeNode* node) {
+    if (node == m_focusAfterDrop) m_focusAfterDrop = node->PrevSibling() ? node->PrevSibling() : node->Parent();
+    TNavTreeNode** remembered[] = {&m_dbObjectsNode, &m_securityNode,     &m_storageNode,      &m_rolesNode,  &m_usersNode,
+                                   &m_dataFilesNode, &m_logFilesNode,     &m_shadowFilesNode, &m_directoriesNode};
+    for (TNavTreeNode** r : remembered)
+        if (*r == node) *r = nullptr;
+}
+
+// ---- focus, change, selection ---------------------------------------------------------------
+
+IKLR_BaseInterface* TfrmDatabaseNavigator::GetSelectedObject() {
+    if (!tvstDatabase) return nullptr;
+    TNavTreeNode* n = tvstDatabase->FocusedNode();
+    return n ? n->Data.SchemaObject : nullptr;
+}
+
+TKLR_InterfaceList* TfrmDatabaseNavigator::GetSelectedList() {
+    if (!tvstDatabase) return nullptr;
+    TNavTreeNode* n = tvstDatabase->FocusedNode();
+    if (!n) return nullptr;
+    if (!n->Data.List && !n->Data.SchemaObject) {
+        // An unfilled folder is given its list by one expansion, then shown as it was
+        const bool wasExpanded = tvstDatabase->IsExpanded(n);
+        try {
+            ExpandNode(n);
+        } catch (...) {
+            return nullptr;
+        }
+        if (!wasExpanded) CollapseNode(n);
+    }
+    return n->Data.List;
+}
+
+void TfrmDatabaseNavigator::tvstDatabaseFocusChanging(TNavTreeNode* before, TNavTreeNode* now) {
+    const bool available = DescriptionsAvailable();
+    if (before && available && !m_savingDescription) {
+        if (auto* d = Supports<IKLR_Describable>(before->Data.SchemaObject)) {
+            // Only what was typed into the pane is asked about: a description saved elsewhere
+            // (an editor) while the pane showed the old one is not the user's to save over
+            if (DescriptionTypedInPane()) {
+                const QString text = Text("text.nav.object.description.confirmsave", QStringLiteral("Save the changed description of %1?"))
+                                         .arg(before->Data.SchemaObject->GetName());
+                // The save works on the node left: focus it for the save's time
+                if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("navigator.savedescription"), mrYes, this) == mrYes) {
+                    m_savingDescription = true;
+                    const QSignalBlocker block(tvstDatabase->selectionModel());
+                    tvstDatabase->selectionModel()->setCurrentIndex(m_treeModel->IndexOf(before), QItemSelectionModel::NoUpdate);
+                    aSaveDescriptionExecute();
+                    tvstDatabase->selectionModel()->setCurrentIndex(m_treeModel->IndexOf(now), QItemSelectionModel::NoUpdate);
+                    m_savingDescription = false;
+                }
+            }
+        }
+    }
+    if (now) {
+        TScreenWaitScope cursor;
+        auto* d = available ? Supports<IKLR_Describable>(now->Data.SchemaObject) : nullptr;
+        if (d) {
+            ShowObjectDescription(d);
+            tvstDatabase->scrollTo(m_treeModel->IndexOf(now), QAbstractItemView::EnsureVisible);
+            return;
+        }
+    }
+    // A node without a description leaves the pane where it is, empty: hiding it would move the
+    // tree under the pointer between the two clicks of a double click
+    m_shownDescription.clear();
+    memDescription->clear();
+    memDescription->setEnabled(false);
+    aSaveDescription->setEnabled(false);
+}
+
+void TfrmDatabaseNavigator::tvstDatabaseChange(TNavTreeNode* node) {
+    SetStatusText(QString());
+    if (!node) {
+        SetDescriptionPanel(true);
+        return;
+    }
+    IKLR_BaseInterface* o = node->Data.SchemaObject;
+    TKLR_InterfaceList* list = node->Data.List;
+    auto* dropable = Supports<IKLR_Dropable>(o);
+    aDrop->setEnabled(dropable && dropable->GetCanDrop());
+    const bool extractable = Supports<IKLR_DDLExtractable>(o) != nullptr;
+    const bool folderList = !o && list && list->ObjectType() != otColumn;
+    const bool constraintFolder = !o && node->Data.Code == 17;
+    const bool schemaNode = (!list || list->ObjectType() == otColumn) && Supports<IKLR_Schema>(o);
+    aExtractDDL->setEnabled(extractable || folderList || constraintFolder || schemaNode);
+    aCopyDDL->setEnabled(extractable);
+    aExtractDDLWithOptions->setEnabled(extractable);
+    SetActiveSchemaFromNode(node);
+    if (list) {
+        const int count = list->Count();
+        const QString kind = ObjectTypeToString(list->ObjectType(), GetActiveSchema(), count != 1);
+        SetStatusText(QString::asprintf("%d %s", count, kind.toUtf8().constData()));
+    }
+}
+
+QMimeData* TfrmDatabaseNavigator::tvstDatabaseStartDrag(TNavTreeNode* node) {
+    auto* data = new TEditorDragMimeData;
+    data->SourceTag = KLR_DRAGSOURCE_NAVIGATOR;
+    if (!node) return data;
+    data->HasNode = true;
+    data->Node.Name = node->Data.Caption;
+    data->Node.Kind = (node->Data.Code == KLR_NAVKIND_INPUTPARAMS || node->Data.Code == KLR_NAVKIND_OUTPUTPARAMS) ? node->Data.Code : 0;
+    data->Node.Objects = node->Data.List;
+    data->Node.Object = node->Data.SchemaObject;
+    data->Node.ParentObject = node->Parent() ? node->Parent()->Data.SchemaObject : nullptr;
+    if (data->Node.Object) data->Node.Name = data->Node.Object->GetName();
+    return data;
+}
+
+// ---- double click and Edit ------------------------------------------------------------------
+
+void TfrmDatabaseNavigator::tvDatabaseDblClick(bool fromTree) {
+    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    if (!node) return;
+    // 1.
+    SetActiveSchemaFromNode(node);
+    // 2.
+    if (!node->Data.SchemaObject && node->Data.Code == 17) {
+        if (TreeSlots().EditConstraint)
+            TreeSlots().EditConstraint(this, Supports<IKLR_Table>(FindOwnerObject(node)), GetSchemaList(), GetActiveSchema());
+        return;
+    }
+    // 3.
+    if (!node->Data.SchemaObject && node->Parent() &&
+        (Supports<IKLR_Role>(node->Parent()->Data.SchemaObject) || Supports<IKLR_Group>(node->Parent()->Data.SchemaObject)))
+        node = node->Parent();
+    AssignFolderList(node);
+    // 4.
+    if ((!node->Data.SchemaObject && !node->Data.List) || node->Data.NodeType == ntActionRelated) {
+        if (node->Data.Action) node->Data.Action->trigger();
+        return;
+    }
+    // 5.
+    if (fromTree && TreeSetting("NavDefaultTableDblClickAction", QStringLiteral("Edit")) == QLatin1String("Browse")) {
+        if (auto* relation = Supports<IKLR_Relation>(node->Data.SchemaObject)) {
+            TScreenWaitScope cursor;
+            if (TfrmEditSQL::CreateBrowseSlot) TfrmEditSQL::CreateBrowseSlot(this, relation, m_connection.get());
+            return;
+        }
+    }
+    // 6.
+    OpenObjectEditor(node->Data.SchemaObject, node->Data.List);
+}
+
