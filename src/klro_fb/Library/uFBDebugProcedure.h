@@ -1,0 +1,32 @@
+// The Firebird procedure language for the debugger engine and the syntax check.
+//
+// TDebugProcedureFb is the Firebird module's debug procedure: the family's parser
+// (uIBFDebugProcedure.h) with the Firebird schema's answers. BIGINT variables come with the
+// schema's feature 2 (from Firebird 1.5), BOOLEAN variables with a Firebird 3 schema; the server
+// refuses savepoint statements in procedures, so they are unknown commands; the schema's dialect
+// sets the precision of NUMERIC and DECIMAL written without one. A schema of another kind (or
+// none) answers as the oldest Firebird in dialect 3.
+//
+// The caller owns it, binds it to the schema (SetSchema) and the procedure's parameters
+// (AddParameters), calls Reset and then CreateExecutionTree.
+#pragma once
+
+#include "uIBFDebugProcedure.h"
+
+class TFBSchema;
+
+class TDebugProcedureFb : public TIBFDebugProcedure {
+public:
+    TDebugProcedureFb();
+    ~TDebugProcedureFb() override;
+
+protected:
+    bool BooleanVariables() override;
+    bool BigIntVariables() override;
+    bool SavepointStatements() override { return false; }
+    int Dialect() override;
+    const char* QueryMarker() const override { return "TDebugProcedureFb"; }
+
+private:
+    TFBSchema* Schema();
+};

@@ -1,0 +1,192 @@
+// The Firebird procedure parser on Firebird schemas classified by hand: what each server version
+// takes as a variable type, the statements it refuses, the statement tree of a body, the stop after
+// too many messages, and the evaluation queries over the replay library.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "FBTestSupport.h"
+#include "KlrIBFamilyDebugSupport.h"
+#include "KlrReplay.h"
+#include "uFBDebugProcedure.h"
+#include "uFBSchema.h"
+#include "uKLR_DB.h"
+
+using klrfb::TVersion;
+
+namespace {
+
+struct FreeSchema {
+    void operator()(TFBSchema* s) const { FreeObject(s); }
+};
+
+// A parser bound to a Firebird schema of the given version and dialect
+struct FbParsed {
+    explicit FbParsed(TVersion version, TDialect dialect = d3) : schema(new TFBSchema) {
+        fbtest::Classified(*schema, version, dialect);
+        proc = TDebugProcedure::CreateProcedure<TDebugProcedureFb>();
+        proc->SetSchema(schema.get());
+    }
+    TDebugProcedureFb* Parse(const QString& source) {
+        proc->Reset();
+        proc->CreateExecutionTree(source);
+        return proc.get();
+    }
+    std::unique_ptr<TFBSchema, FreeSchema> schema;
+    std::unique_ptr<TDebugProcedureFb> proc;
+};
+
+const char* VersionName(TVersion v) {
+    switch (v) {
+    case klrfb::v1: return "v1";
+    case klrfb::v1_5: return "v1_5";
+    case klrfb::v2: return "v2";
+    case klrfb::v3: return "v3";
+    default: return "other";
+    }
+}
+
+constexpr TVersion kVersions[] = {klrfb::v1, klrfb::v1_5, klrfb::v2, klrfb::v3};
+
+struct FbDeclCase {
+    const char* name;
+    const char* type;      // written after DECLARE VARIABLE V
+    TVersion from;         // the first version that declares it
+    const char* typeText;  // as declared
+    TKLR_Datatype datatype;
+    int length;
+};
+
+void PrintTo(const FbDeclCase& c, std::ostream* os) { *os << c.name; }
+
+class FBDebugDeclarations : public ::testing::TestWithParam<FbDeclCase> {};
+
+TEST_P(FBDebugDeclarations, EachVersionDeclaresWhatItsServerTakes) {
+    const FbDeclCase& c = GetParam();
+    for (TVersion version : kVersions) {
+        SCOPED_TRACE(VersionName(version));
+        FbParsed p(version);
+        p.Parse(QStringLiteral("DECLARE VARIABLE V %1;\nBEGIN\n  V = NULL;\n  V = V;\nEND").arg(QLatin1String(c.type)));
+        if (version < c.from) {
+            const QStringList problems = klrdebug::Problems(p.proc.get());
+            ASSERT_FALSE(problems.isEmpty());
+            EXPECT_EQ(problems.front(), QStringLiteral("1:E:Datatype expected but '%1' found.").arg(QLatin1String(c.type)));
+            EXPECT_TRUE(p.proc->Variables().empty());
+            continue;
+        }
+        EXPECT_EQ(klrdebug::Problems(p.proc.get()), QStringList());
+        ASSERT_EQ(p.proc->Variables().size(), 1u);
+        const TDebugVariable* v = p.proc->Variables().front().get();
+        EXPECT_EQ(v->TypeText, QString::fromLatin1(c.typeText));
+        EXPECT_EQ(v->Datatype, c.datatype);
+        EXPECT_EQ(v->Length, c.length);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, FBDebugDeclarations,
+    ::testing::Values(FbDeclCase{"Integer", "INTEGER", klrfb::v1, "INTEGER", dtInt32, 0},
+                      FbDeclCase{"Varchar", "VARCHAR(20) CHARACTER SET UTF8", klrfb::v1, "VARCHAR(20)", dtVarChar, 20},
+                      FbDeclCase{"Numeric", "NUMERIC", klrfb::v1, "NUMERIC(9,0)", dtNumeric, 9},
+                      FbDeclCase{"Bigint", "BIGINT", klrfb::v1_5, "BIGINT", dtInt64, 0},
+                      FbDeclCase{"Boolean", "BOOLEAN", klrfb::v3, "BOOLEAN", dtBoolean, 0}),
+    [](const ::testing::TestParamInfo<FbDeclCase>& info) { return std::string(info.param.name); });
+
+TEST(FBDebugParser, TheDialectSetsThePrecisionOfAPlainNumeric) {
+    FbParsed p(klrfb::v3, d1);
+    p.Parse(QStringLiteral("DECLARE VARIABLE N NUMERIC;\nBEGIN\n  N = 1;\n  N = N;\nEND"));
+    ASSERT_EQ(p.proc->Variables().size(), 1u);
+    EXPECT_EQ(p.proc->Variables().front()->TypeText, QStringLiteral("NUMERIC(4,0)"));
+}
+
+TEST(FBDebugParser, SavepointStatementsAreUnknownCommandsOnEveryVersion) {
+    for (TVersion version : kVersions) {
+        SCOPED_TRACE(VersionName(version));
+        FbParsed p(version);
+        p.Parse(QStringLiteral("BEGIN\n  SAVEPOINT sp1;\n  RELEASE SAVEPOINT sp1;\nEND"));
+        const QStringList problems = klrdebug::Problems(p.proc.get());
+        ASSERT_GE(problems.size(), 2);
+        EXPECT_EQ(problems.front(), QStringLiteral("2:E:Unknown command 'SAVEPOINT'."));
+        EXPECT_TRUE(problems.contains(QStringLiteral("3:E:Unknown command 'RELEASE'.")));
+        EXPECT_TRUE(p.proc->SavepointNames().isEmpty());
+    }
+}
+
+TEST(FBDebugParser, BuildsTheStatementTreeOfABody) {
+    FbParsed p(klrfb::v3);
+    const QString body = QStringLiteral(
+        "DECLARE VARIABLE I INTEGER;\n"
+        "DECLARE VARIABLE B BOOLEAN;\n"
+        "BEGIN\n"
+        "  I = 0;\n"
+        "  B = (I < 1);\n"
+        "  WHILE (I < 3) DO\n"
+        "  BEGIN\n"
+        "    IF (B) THEN I = I + 1; ELSE I = I + 2;\n"
+        "  END\n"
+        "  SELECT COUNT(*) FROM RDB$DATABASE INTO :I;\n"
+        "  WHEN ANY DO EXIT;\n"
+        "END");
+    p.Parse(body);
+    EXPECT_EQ(klrdebug::Problems(p.proc.get()).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(klrdebug::Tree(p.proc.get()).join(QLatin1Char('\n')).toStdString(),
+              (QStringList{"SET I |0|", "SET B |( :I < 1 )|", "WHILE |?( :I < 3 )|", "  BLOCK |BEGIN..END BLOCK|",
+                           "    IF |?( :B )|", "      SET I |:I + 1|", "      SET I |:I + 2|",
+                           "SELECT |SELECT COUNT (*) FROM RDB$DATABASE| into=[I]",
+                           "WHEN |EXCEPTION HANDLER| any=1 sql=[] gds=[] exc=[]", "  EXIT |EXIT|"}).join(QLatin1Char('\n')).toStdString());
+}
+
+TEST(FBDebugParser, MoreThanTwentyFiveMessagesStopTheParse) {
+    FbParsed p(klrfb::v3);
+    QString body = QStringLiteral("BEGIN\n");
+    for (int i = 0; i < 30; ++i) body += QStringLiteral("  FOO%1;\n").arg(i);
+    body += QStringLiteral("END");
+    p.Parse(body);
+    const QStringList lines = klrdebug::MessageLines(p.proc.get());
+    ASSERT_EQ(lines.size(), 27);
+    EXPECT_EQ(lines.at(25), QStringLiteral("27:E:Unknown command 'FOO25'."));
+    EXPECT_EQ(lines.last(), QStringLiteral("32:W:Too many errors - aborting."));
+    EXPECT_TRUE(p.proc->Stopped());
+}
+
+TEST(FBDebugEvaluation, AnswersWithoutAQueryAndMarksTheQueriesItSends) {
+    fbtest::ReplayDatabase db(QStringLiteral("LI-V3.0.11.33637 Firebird 3.0"));
+    klrreplay::ResultSet count;
+    count.Columns = {{QStringLiteral("COUNT"), ftLargeint, 0, 0}};
+    count.Rows = {{1}};
+    db.replay->OnSql(QStringLiteral("select count( * ) from RDB$DATABASE /* TDebugProcedureFb */ where ( 5 = 5 )"), count);
+    klrreplay::ResultSet now;
+    now.Columns = {{QStringLiteral("CURRENT_TIMESTAMP"), ftDateTime, 0, 0}};
+    now.Rows = {{QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))}};
+    db.replay->OnSql(QStringLiteral("select CURRENT_TIMESTAMP from RDB$DATABASE /* TDebugProcedureFb */ "), now);
+
+    std::unique_ptr<TFBSchema, FreeSchema> schema(new TFBSchema);
+    schema->SetConnection(db.connection.get());
+    ASSERT_EQ(schema->Version, klrfb::v3);
+    std::unique_ptr<TDebugProcedureFb> proc(TDebugProcedure::CreateProcedure<TDebugProcedureFb>());
+    proc->SetSchema(schema.get());
+    proc->Reset();
+    TDebugVariable* a = proc->NewVariable();
+    a->Name = QStringLiteral("A");
+    a->VariableType = vtVariable;
+    a->Datatype = dtInt32;
+    a->Value = 5;
+    auto eval = [&proc](const char* expression, TKLR_Datatype datatype = dtUnknown) {
+        QVariant value;
+        int32_t status = -1;
+        proc->EvalExpression(QString::fromLatin1(expression), value, status, datatype);
+        EXPECT_EQ(status, 0) << expression;
+        return value;
+    };
+    const int before = db.replay->Statements().size();
+    EXPECT_FALSE(eval("NULL").isValid());
+    EXPECT_FALSE(eval("").isValid());
+    EXPECT_EQ(db.replay->Statements().size(), before) << "no query for NULL or nothing";
+    EXPECT_EQ(eval("?( A = 5 )").toString(), QStringLiteral("1"));
+    EXPECT_EQ(eval("'NOW'", dtDateTime), QVariant(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))));
+    EXPECT_EQ(db.replay->Statements().mid(before),
+              (QStringList{"select count( * ) from RDB$DATABASE /* TDebugProcedureFb */ where ( 5 = 5 )",
+                           "select CURRENT_TIMESTAMP from RDB$DATABASE /* TDebugProcedureFb */"}));
+}
+
+}  // namespace
