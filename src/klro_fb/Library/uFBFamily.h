@@ -44,6 +44,11 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static constexpr bool DateWordDefaultsQuoted = true;
     template <class D>
     static void AddDomainDescription(D& domain, TDDLList* list, TMetadataExtractOptions options);
+
+    // Exceptions (uIBFException.h): the item "Comment for exception" after the create or alter
+    // statement, COMMENT ON EXCEPTION on Firebird 3, an update of rdb$exceptions before
+    template <class E>
+    static void AddExceptionDescription(E& exception, TDDLList* list, TMetadataExtractOptions options);
 };
 
 extern template struct TFamilyT<stFirebird, TFBSchema, TFBDependency>;

@@ -4,6 +4,7 @@
 #include "uFBCollation.h"
 #include "uFBDependency.h"
 #include "uFBDomain.h"
+#include "uFBException.h"
 #include "uIBFCharacterSetImpl.h"
 #include "uIBFFamilyImpl.h"
 #include "uIBFSchemaServices.h"
@@ -14,6 +15,7 @@
 const TFBFamily::SchemaObjectTable& TFBFamily::SchemaObjectClasses() {
     static const SchemaObjectTable classes = {
         {otDomain, &IBFMake<TFBDomain, IKLR_SchemaObject>},
+        {otException, &IBFMake<TFBException, IKLR_SchemaObject>},
     };
     return classes;
 }

@@ -41,6 +41,10 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static constexpr bool DateWordDefaultsQuoted = false;
     template <class D>
     static void AddDomainDescription(D& domain, TDDLList* list, TMetadataExtractOptions options);
+
+    // Exceptions (uIBFException.h): an extraction ends with the descriptions of the module's scripts
+    template <class E>
+    static void AddExceptionDescription(E& exception, TDDLList* list, TMetadataExtractOptions options);
 };
 
 extern template struct TFamilyT<stInterBase, TIBSDatabase, TIBSDependency>;
