@@ -57,11 +57,8 @@ TSearchResults* TExceptionT<B, Fam>::Search(const QString& text, TFindOptions op
     m_searchResults->Clear();
     const bool cs = options.Contains(foCaseSensitive);
     const QString needle = cs ? text : text.toUpper();
-    if (!options.Contains(foNoName)) {
-        const QString name = cs ? this->GetName() : this->GetName().toUpper();
-        if (options.Contains(foPartialMatch) ? name.contains(needle) : name == needle)
-            m_searchResults->AddResult(this, srName, nullptr, -1, this->GetName());
-    }
+    if (IBFSearchNameMatches(this->GetName(), text, options))
+        m_searchResults->AddResult(this, srName, nullptr, -1, this->GetName());
     const QString message = cs ? m_message : m_message.toUpper();
     if (message.contains(needle)) m_searchResults->AddResult(this, srSource, nullptr, -1, m_message);
     return m_searchResults.get();
