@@ -189,6 +189,10 @@ void TIBFDebugProcedure::CreateExecutionTree(const QString& source) {
                 m_position += 2;
                 AddVariableFromSource();
                 ++m_position;
+            } else if (Is(m_position, "DECLARE") && DeclareWithoutVariable()) {
+                m_position += 1;
+                AddVariableFromSource();
+                ++m_position;
             } else {
                 Expect(QStringLiteral("DECLARE VARIABLE or BEGIN"), m_position);
                 ++m_position;
@@ -289,6 +293,9 @@ void TIBFDebugProcedure::ParseStatement() {
     if (SameWord(w, "UPDATE")) return ParseDML<TDebugUpdateDMLStatement>();
     if (SameWord(w, "DELETE")) return ParseDML<TDebugDeleteDMLStatement>();
     if (SameWord(w, "WHEN")) return ParseWhen();
+    if (SameWord(w, "BREAK") && BreakStatements()) return ParseLeave();
+    if (SameWord(w, "LEAVE") && LeaveStatements()) return ParseLeave();
+    if (Labels() && Is(at + 1, ":")) return ParseLabel();
     if (SavepointStatements()) {
         if (SameWord(w, "SAVEPOINT")) return ParseSavepoint();
         if (SameWord(w, "RELEASE")) return ParseReleaseSavepoint();
@@ -514,6 +521,28 @@ void TIBFDebugProcedure::ParseExit() {
     if (EndCheck()) return;
     NeedsSemicolon();
     if (Is(m_position, ";")) ++m_position;
+}
+
+void TIBFDebugProcedure::ParseLeave() {
+    const int at = m_position;
+    if (Is(at, "BREAK") && LeaveStatements())
+        Msg(mlWarning, InfoAt(at), QStringLiteral("\"BREAK\" is deprecated, use \"LEAVE\" instead."));
+    ++m_position;
+    if (EndCheck()) return;
+    QString label;
+    if (Labels() && !Is(m_position, ";")) label = Word(m_position++);
+    NewNode<TDebugBreakStatement>(label, InfoAt(at));
+    if (EndCheck()) return;
+    NeedsSemicolon();
+    if (Is(m_position, ";")) ++m_position;
+}
+
+void TIBFDebugProcedure::ParseLabel() {
+    const int at = m_position;
+    NewNode<TDebugLabelStatement>(Word(at), InfoAt(at));
+    m_position += 2;
+    if (EndCheck()) return;
+    if (!Is(m_position, "WHILE") && !Is(m_position, "FOR")) Expect(QStringLiteral("Looping statement"), m_position);
 }
 
 void TIBFDebugProcedure::ParseExecuteProcedure() {

@@ -64,6 +64,12 @@ protected:
     virtual bool BooleanVariables() = 0;
     virtual bool BigIntVariables() = 0;
     virtual bool SavepointStatements() = 0;
+    // DECLARE without VARIABLE; BREAK; LEAVE with the warning that BREAK is deprecated; labels
+    // before loops and LEAVE or BREAK naming one. None unless the module says so.
+    virtual bool DeclareWithoutVariable() { return false; }
+    virtual bool BreakStatements() { return false; }
+    virtual bool LeaveStatements() { return false; }
+    virtual bool Labels() { return false; }
     // 1 or 3: the precision of NUMERIC and DECIMAL written without one
     virtual int Dialect() = 0;
     // The comment that marks the evaluation queries as the debugger's
@@ -113,6 +119,8 @@ private:
     void ParseFor();
     void ParseSuspend();
     void ParseExit();
+    void ParseLeave();
+    void ParseLabel();
     void ParseExecuteProcedure();
     void ParseIf();
     void ParseElse();

@@ -112,6 +112,64 @@ TEST(FBDebugParser, SavepointStatementsAreUnknownCommandsOnEveryVersion) {
     }
 }
 
+// A body parsed on each version: the problems (warnings and errors) and the tree it gives there
+struct FbVersionCase {
+    const char* name;
+    const char* body;
+    TVersion from;                // the first version that takes the body
+    QStringList problemsBefore;   // the first problems below it
+    QStringList problemsFrom;     // all problems from it on
+    QStringList treeFrom;         // the tree from it on
+};
+
+void PrintTo(const FbVersionCase& c, std::ostream* os) { *os << c.name; }
+
+class FBDebugLanguage : public ::testing::TestWithParam<FbVersionCase> {};
+
+TEST_P(FBDebugLanguage, EachVersionTakesWhatItsServerTakes) {
+    const FbVersionCase& c = GetParam();
+    for (TVersion version : kVersions) {
+        SCOPED_TRACE(VersionName(version));
+        FbParsed p(version);
+        p.Parse(QString::fromLatin1(c.body));
+        const QStringList problems = klrdebug::Problems(p.proc.get());
+        if (version < c.from) {
+            ASSERT_GE(problems.size(), c.problemsBefore.size()) << problems.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(problems.mid(0, c.problemsBefore.size()).join(QLatin1Char('\n')).toStdString(),
+                      c.problemsBefore.join(QLatin1Char('\n')).toStdString());
+            continue;
+        }
+        EXPECT_EQ(problems.join(QLatin1Char('\n')).toStdString(), c.problemsFrom.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(klrdebug::Tree(p.proc.get()).join(QLatin1Char('\n')).toStdString(),
+                  c.treeFrom.join(QLatin1Char('\n')).toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, FBDebugLanguage,
+    ::testing::Values(
+        FbVersionCase{"DeclareWithoutVariable", "DECLARE X INTEGER;\nBEGIN\n  X = 1;\n  X = X;\nEND", klrfb::v1_5,
+                      {"1:E:DECLARE VARIABLE or BEGIN expected but 'DECLARE' found."},
+                      {},
+                      {"SET X |1|", "SET X |:X|"}},
+        FbVersionCase{"BreakIsDeprecatedWhereLeaveExists", "BEGIN\n  WHILE (1 = 1) DO\n  BEGIN\n    BREAK;\n  END\nEND",
+                      klrfb::v1_5, {}, {"4:W:\"BREAK\" is deprecated, use \"LEAVE\" instead."},
+                      {"WHILE |?( 1 = 1 )|", "  BLOCK |BEGIN..END BLOCK|", "    LEAVE ||"}},
+        FbVersionCase{"Leave", "BEGIN\n  WHILE (1 = 1) DO\n  BEGIN\n    LEAVE;\n  END\nEND", klrfb::v1_5,
+                      {"4:E:Unknown command 'LEAVE'."},
+                      {},
+                      {"WHILE |?( 1 = 1 )|", "  BLOCK |BEGIN..END BLOCK|", "    LEAVE ||"}},
+        FbVersionCase{"LabelledLoop", "BEGIN\n  L1: WHILE (1 = 1) DO\n  BEGIN\n    LEAVE L1;\n  END\nEND", klrfb::v2,
+                      {"2:E:Unknown command 'L1'."},
+                      {},
+                      {"LABEL |L1|", "WHILE |?( 1 = 1 )|", "  BLOCK |BEGIN..END BLOCK|", "    LEAVE |L1|"}},
+        FbVersionCase{"ALabelBeforeAnythingButALoop", "BEGIN\n  L1: SUSPEND;\nEND", klrfb::v2,
+                      {"2:E:Unknown command 'L1'."},
+                      {"2:E:Looping statement expected but 'SUSPEND' found.",
+                       "2:W:Usage of 'SUSPEND' not recommended when there are no output parameters."},
+                      {"LABEL |L1|", "SUSPEND |SUSPEND;|"}}),
+    [](const ::testing::TestParamInfo<FbVersionCase>& info) { return std::string(info.param.name); });
+
 TEST(FBDebugParser, BuildsTheStatementTreeOfABody) {
     FbParsed p(klrfb::v3);
     const QString body = QStringLiteral(

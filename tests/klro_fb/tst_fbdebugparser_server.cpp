@@ -28,7 +28,8 @@ protected:
     }
 };
 
-// Bodies of a procedure (A INTEGER) RETURNS (R BIGINT)
+// Bodies of a procedure (A INTEGER) RETURNS (R BIGINT): every statement kind, BOOLEAN and BIGINT
+// variables, a FOR select loop, a labelled loop left by name
 const char* const kCompiledBodies[] = {
     "DECLARE VARIABLE I INTEGER;\n"
     "DECLARE VARIABLE B BOOLEAN;\n"
@@ -56,6 +57,17 @@ const char* const kCompiledBodies[] = {
     "  IF (R IS NULL) THEN EXIT;\n"
     "  SUSPEND;\n"
     "  WHEN ANY DO R = -1;\n"
+    "END",
+    "DECLARE I INTEGER;\n"
+    "BEGIN\n"
+    "  I = 0;\n"
+    "  L1: WHILE (I < 10) DO\n"
+    "  BEGIN\n"
+    "    I = I + 1;\n"
+    "    IF (I > A) THEN LEAVE L1;\n"
+    "  END\n"
+    "  R = I;\n"
+    "  SUSPEND;\n"
     "END",
 };
 

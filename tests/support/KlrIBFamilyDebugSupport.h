@@ -90,6 +90,8 @@ inline QString StatementLine(TDebugStatement* s) {
     else if (dynamic_cast<TDebugCreateSavepointStatement*>(s)) kind = QStringLiteral("SAVEPOINT");
     else if (dynamic_cast<TDebugReleaseSavepointStatement*>(s)) kind = QStringLiteral("RELEASE");
     else if (dynamic_cast<TDebugRollbackSavepointStatement*>(s)) kind = QStringLiteral("ROLLBACK");
+    else if (dynamic_cast<TDebugLabelStatement*>(s)) kind = QStringLiteral("LABEL");
+    else if (dynamic_cast<TDebugBreakStatement*>(s)) kind = QStringLiteral("LEAVE");
     else kind = QStringLiteral("?");
     return kind + QStringLiteral(" |") + s->Text + QLatin1Char('|') + extra;
 }

@@ -13,9 +13,11 @@ bool TDebugProcedureFb::BooleanVariables() {
     return schema && schema->Version >= klrfb::v3;
 }
 
-bool TDebugProcedureFb::BigIntVariables() {
+bool TDebugProcedureFb::Feature(int feature) {
     TFBSchema* schema = Schema();
-    return schema && schema->SupportsFeature(2);
+    return schema && schema->SupportsFeature(feature);
 }
+
+bool TDebugProcedureFb::BigIntVariables() { return Feature(2); }
 
 int TDebugProcedureFb::Dialect() { return TFBFamily::Dialect(GetSchema()) == d1 ? 1 : 3; }

@@ -3,9 +3,10 @@
 // TDebugProcedureFb is the Firebird module's debug procedure: the family's parser
 // (uIBFDebugProcedure.h) with the Firebird schema's answers. BIGINT variables come with the
 // schema's feature 2 (from Firebird 1.5), BOOLEAN variables with a Firebird 3 schema; the server
-// refuses savepoint statements in procedures, so they are unknown commands; the schema's dialect
-// sets the precision of NUMERIC and DECIMAL written without one. A schema of another kind (or
-// none) answers as the oldest Firebird in dialect 3.
+// refuses savepoint statements in procedures, so they are unknown commands; DECLARE without
+// VARIABLE (feature 6), LEAVE with the warning on BREAK (9) and labels (10) follow the schema's
+// features; the schema's dialect sets the precision of NUMERIC and DECIMAL written without one. A
+// schema of another kind (or none) answers as the oldest Firebird in dialect 3.
 //
 // The caller owns it, binds it to the schema (SetSchema) and the procedure's parameters
 // (AddParameters), calls Reset and then CreateExecutionTree.
@@ -24,9 +25,15 @@ protected:
     bool BooleanVariables() override;
     bool BigIntVariables() override;
     bool SavepointStatements() override { return false; }
+    bool DeclareWithoutVariable() override { return Feature(6); }
+    bool BreakStatements() override { return true; }
+    bool LeaveStatements() override { return Feature(9); }
+    bool Labels() override { return Feature(10); }
     int Dialect() override;
     const char* QueryMarker() const override { return "TDebugProcedureFb"; }
 
 private:
     TFBSchema* Schema();
+    // The schema's numbered feature; none without a Firebird schema
+    bool Feature(int feature);
 };
