@@ -974,8 +974,56 @@ void TIBFDebugProcedure::AddVariableFromSource() {
     v->Scale = scale;
 
     m_position = n + consumed;
+    if (InitialValues() && (Is(m_position + 1, "=") || Is(m_position + 1, "DEFAULT"))) {
+        m_position += 2;
+        ReadInitialValue(v);
+        return;
+    }
     // The ";" after the datatype; a body that ends here is cut off
-    if (Word(m_position + 1) != QLatin1String(";")) Expect(QStringLiteral(";"), m_position + 1);
+    if (Word(m_position + 1) != QLatin1String(";"))
+        Expect(InitialValues() ? QStringLiteral("';', '=' or DEFAULT") : QStringLiteral(";"), m_position + 1);
+}
+
+void TIBFDebugProcedure::ReadInitialValue(TDebugVariable* v) {
+    const int at = m_position;
+    const QString& word = Word(at);
+    if (word == QLatin1String(";")) {
+        Expect(QStringLiteral("Default value"), at);
+        m_position = at - 1;
+        return;
+    }
+    if (SameWord(word, "NULL")) {
+        v->Value = QVariant();
+    } else if (IsNumericalDatatype(v->Datatype)) {
+        QString text = word;
+        if (word == QLatin1String("-")) text += Word(++m_position);
+        bool ok = false;
+        if (IsIntegerDatatype(v->Datatype)) {
+            qlonglong integer = text.toLongLong(&ok);
+            if (!ok) {
+                const double d = text.toDouble(&ok);
+                integer = qlonglong(d);
+            }
+            if (ok) v->Value = integer;
+        } else {
+            const double d = text.toDouble(&ok);
+            if (ok) v->Value = d;
+        }
+        if (!ok) {
+            if (State == psRuntimeDebugging)
+                throw EDebuggerServerRuntimeError(
+                    QStringLiteral("Error while assigning variable values: conversion error from string %1 for variable \"%2\".")
+                        .arg(word, v->Name));
+            Msg(mlError, InfoAt(at), QStringLiteral("Conversion error from string."));
+        }
+    } else {
+        QString text = word;
+        if (text.startsWith(QLatin1Char('\''))) text = text.mid(1, text.size() >= 2 && text.endsWith(QLatin1Char('\'')) ? text.size() - 2 : -1);
+        v->Value = text;
+    }
+    v->Uninitialized = false;
+    v->InitialValue = v->Value;
+    if (Word(m_position + 1) != QLatin1String(";")) ExpectFound(QStringLiteral(";"), Word(m_position + 1), m_position);
 }
 
 // ---------------------------------------------------------------------------------------------

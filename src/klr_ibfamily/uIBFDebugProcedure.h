@@ -70,6 +70,8 @@ protected:
     virtual bool BreakStatements() { return false; }
     virtual bool LeaveStatements() { return false; }
     virtual bool Labels() { return false; }
+    // An initial value after the type: "=" value or DEFAULT value
+    virtual bool InitialValues() { return false; }
     // 1 or 3: the precision of NUMERIC and DECIMAL written without one
     virtual int Dialect() = 0;
     // The comment that marks the evaluation queries as the debugger's
@@ -81,6 +83,9 @@ protected:
     // One local variable declaration; the position stands on the variable's name and is left
     // on the last token of its datatype
     void AddVariableFromSource();
+    // The initial value of `variable`; the position stands on the value and is left on its last
+    // word (before the ";" when there is none)
+    void ReadInitialValue(TDebugVariable* variable);
 
 private:
     class TParseEnd;

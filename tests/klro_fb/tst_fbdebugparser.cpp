@@ -170,6 +170,50 @@ INSTANTIATE_TEST_SUITE_P(
                       {"LABEL |L1|", "SUSPEND |SUSPEND;|"}}),
     [](const ::testing::TestParamInfo<FbVersionCase>& info) { return std::string(info.param.name); });
 
+TEST(FBDebugParser, InitialValuesFromFirebird15) {
+    const QString body = QStringLiteral(
+        "DECLARE VARIABLE I INTEGER = - 5;\nDECLARE VARIABLE D DOUBLE PRECISION DEFAULT 2.5;\n"
+        "DECLARE VARIABLE S VARCHAR(10) = 'abc';\nDECLARE VARIABLE N INTEGER = NULL;\n"
+        "BEGIN\n  I = I + D;\n  S = S || N;\n  I = I;\nEND");
+    FbParsed old(klrfb::v1);
+    old.Parse(body);
+    const QStringList refused = klrdebug::Problems(old.proc.get());
+    ASSERT_FALSE(refused.isEmpty());
+    EXPECT_EQ(refused.front(), QStringLiteral("1:E:; expected but '=' found."));
+
+    for (TVersion version : {klrfb::v1_5, klrfb::v3}) {
+        SCOPED_TRACE(VersionName(version));
+        FbParsed p(version);
+        p.Parse(body);
+        EXPECT_EQ(klrdebug::Problems(p.proc.get()).join(QLatin1Char('\n')).toStdString(), "");
+        ASSERT_EQ(p.proc->Variables().size(), 4u);
+        const auto& vars = p.proc->Variables();
+        EXPECT_EQ(vars[0]->Value, QVariant(qlonglong(-5)));
+        EXPECT_EQ(vars[0]->InitialValue, QVariant(qlonglong(-5)));
+        EXPECT_EQ(vars[1]->Value, QVariant(2.5));
+        EXPECT_EQ(vars[2]->Value, QVariant(QStringLiteral("abc")));
+        EXPECT_FALSE(vars[3]->Value.isValid());
+        EXPECT_FALSE(vars[3]->Uninitialized);
+    }
+
+    // A value the type cannot take: a message in a syntax check, an error while the debugger runs
+    FbParsed p(klrfb::v3);
+    const QString bad = QStringLiteral("DECLARE VARIABLE I INTEGER = 'x';\nDECLARE VARIABLE J INTEGER = ;\nBEGIN\n  I = J;\nEND");
+    p.Parse(bad);
+    const QStringList problems = klrdebug::Problems(p.proc.get());
+    EXPECT_TRUE(problems.contains(QStringLiteral("1:E:Conversion error from string."))) << problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(problems.contains(QStringLiteral("2:E:Default value expected but ';' found."))) << problems.join(QLatin1Char('\n')).toStdString();
+    FbParsed running(klrfb::v3);
+    running.proc->State = psRuntimeDebugging;
+    running.proc->Reset();
+    try {
+        running.proc->CreateExecutionTree(bad);
+        ADD_FAILURE() << "no error";
+    } catch (const EDebuggerServerRuntimeError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Error while assigning variable values: conversion error from string 'x' for variable \"I\"."));
+    }
+}
+
 TEST(FBDebugParser, BuildsTheStatementTreeOfABody) {
     FbParsed p(klrfb::v3);
     const QString body = QStringLiteral(
