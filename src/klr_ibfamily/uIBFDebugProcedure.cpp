@@ -1063,6 +1063,7 @@ void TIBFDebugProcedure::EvalExpression(const QString& expression, QVariant& val
         if (text.compare(QLatin1String("NOW"), Qt::CaseInsensitive) == 0 ||
             text.compare(QLatin1String("'NOW'"), Qt::CaseInsensitive) == 0)
             text = QStringLiteral("CURRENT_TIMESTAMP");
+        text = ValueQueryText(text);
         sql = QStringLiteral("select ") + text + QStringLiteral(" from RDB$DATABASE /* ") + QLatin1String(QueryMarker()) + QStringLiteral(" */ ");
     }
 

@@ -76,6 +76,8 @@ protected:
     virtual int Dialect() = 0;
     // The comment that marks the evaluation queries as the debugger's
     virtual const char* QueryMarker() const = 0;
+    // The value expression as the server's "select ... from RDB$DATABASE" takes it
+    virtual QString ValueQueryText(const QString& text) { return text; }
 
     void AfterCreate() override;
     // Statements while the container is `container`, the parse not stopped and tokens remain

@@ -289,6 +289,49 @@ TEST(FBDebugEvaluation, AnswersWithoutAQueryAndMarksTheQueriesItSends) {
     EXPECT_EQ(db.replay->Statements().mid(before),
               (QStringList{"select count( * ) from RDB$DATABASE /* TDebugProcedureFb */ where ( 5 = 5 )",
                            "select CURRENT_TIMESTAMP from RDB$DATABASE /* TDebugProcedureFb */"}));
+
+    // The context variables are the procedure's own; Reset sets ROW_COUNT to 0
+    proc->SetProcVar(QStringLiteral("SQLCODE"), -836);
+    proc->SetProcVar(QStringLiteral("ROW_COUNT"), 4);
+    EXPECT_EQ(eval("sqlcode"), QVariant(-836));
+    EXPECT_EQ(eval(" ROW_COUNT "), QVariant(4));
+    proc->Reset();
+    EXPECT_EQ(eval("row_count"), QVariant(0));
+    EXPECT_EQ(db.replay->Statements().size(), before + 2) << "no query for the context variables";
+}
+
+// NEXT VALUE FOR in a select list: in parentheses from Firebird 2, as written before
+TEST(FBDebugEvaluation, NextValueForIsSentInParenthesesFromFirebird2) {
+    struct Case {
+        const char* server;
+        const char* ods;
+        TVersion version;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"WI-V1.5.6.5026 Firebird 1.5", "101", klrfb::v1_5, "select next value for G_ORDER from RDB$DATABASE /* TDebugProcedureFb */"},
+        {"LI-V2.5.9.27139 Firebird 2.5", "112", klrfb::v2_5, "select (next value for G_ORDER) from RDB$DATABASE /* TDebugProcedureFb */"},
+        {"LI-V3.0.11.33637 Firebird 3.0", "120", klrfb::v3, "select (next value for G_ORDER) from RDB$DATABASE /* TDebugProcedureFb */"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        fbtest::ReplayDatabase db(QString::fromLatin1(c.server), QString::fromLatin1(c.ods));
+        klrreplay::ResultSet next;
+        next.Columns = {{QStringLiteral("GEN_ID"), ftLargeint, 0, 0}};
+        next.Rows = {{42}};
+        db.replay->OnSql(QString::fromLatin1(c.sent) + QLatin1Char(' '), next);
+        std::unique_ptr<TFBSchema, FreeSchema> schema(new TFBSchema);
+        schema->SetConnection(db.connection.get());
+        ASSERT_EQ(schema->Version, c.version);
+        std::unique_ptr<TDebugProcedureFb> proc(TDebugProcedure::CreateProcedure<TDebugProcedureFb>());
+        proc->SetSchema(schema.get());
+        proc->Reset();
+        QVariant value;
+        int32_t status = -1;
+        proc->EvalExpression(QStringLiteral("next value for G_ORDER"), value, status, dtUnknown);
+        EXPECT_EQ(value.toInt(), 42);
+        EXPECT_EQ(db.replay->Statements().last(), QString::fromLatin1(c.sent));
+    }
 }
 
 }  // namespace

@@ -21,6 +21,11 @@ public:
     TDebugProcedureFb();
     ~TDebugProcedureFb() override;
 
+    // SQLCODE, GDSCODE and ROW_COUNT are answered without the server, the rest as the family's
+    void EvalExpression(const QString& expression, QVariant& value, int32_t& status, TKLR_Datatype datatype) override;
+    // The family's reset, then ROW_COUNT 0
+    void Reset() override;
+
 protected:
     bool BooleanVariables() override;
     bool BigIntVariables() override;
@@ -32,6 +37,8 @@ protected:
     bool InitialValues() override { return Feature(5); }
     int Dialect() override;
     const char* QueryMarker() const override { return "TDebugProcedureFb"; }
+    // From Firebird 2 the server takes NEXT VALUE FOR in a select list only in parentheses
+    QString ValueQueryText(const QString& text) override;
 
 private:
     TFBSchema* Schema();
