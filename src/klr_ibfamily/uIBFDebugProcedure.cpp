@@ -2,6 +2,7 @@
 
 #include "uDebugConditionalStatements.h"
 #include "uDebugDMLStatements.h"
+#include "uDebugDynamicStatements.h"
 #include "uDebugLoopStatements.h"
 #include "uDebugMiscStatements.h"
 #include "uDebugProceduralStatements.h"
@@ -284,6 +285,7 @@ void TIBFDebugProcedure::ParseStatement() {
     if (SameWord(w, "SUSPEND")) return ParseSuspend();
     if (SameWord(w, "EXIT")) return ParseExit();
     if (SameWord(w, "EXECUTE") && Is(at + 1, "PROCEDURE")) return ParseExecuteProcedure();
+    if (SameWord(w, "EXECUTE") && Is(at + 1, "STATEMENT") && ExecuteStatements()) return ParseExecuteStatement();
     if (SameWord(w, "IF")) return ParseIf();
     if (SameWord(w, "ELSE")) return ParseElse();
     if (SameWord(w, "WHILE")) return ParseWhile();
@@ -535,6 +537,43 @@ void TIBFDebugProcedure::ParseLeave() {
     if (EndCheck()) return;
     NeedsSemicolon();
     if (Is(m_position, ";")) ++m_position;
+}
+
+void TIBFDebugProcedure::ParseExecuteStatement() {
+    const int at = m_position;
+    m_position += 2;
+    // The expression's words as they stand, joined without blanks
+    QString text;
+    while (!AtEnd() && !Is(m_position, "INTO") && !Is(m_position, ";")) {
+        const QString& word = Words[m_position];
+        if (TDebugVariable* v = GetVariable(word)) v->ValueUnused = false;
+        text += word;
+        ++m_position;
+    }
+    if (AtEnd()) {
+        Expect(QStringLiteral("INTO or ;"), m_position);
+        m_stop = true;
+        return;
+    }
+    auto* statement = NewNode<TDebugExecuteStatement>(text, InfoAt(at));
+    if (!Is(m_position, "INTO")) return;
+    ++m_position;
+    bool any = false;
+    while (true) {
+        if (EndCheck()) return;
+        if (Is(m_position, ";")) break;
+        if (!Is(m_position, ":") && !Is(m_position, ",")) {
+            if (TDebugVariable* v = GetVariable(Word(m_position))) {
+                statement->AddIntoVariable(v);
+                v->Uninitialized = false;
+            } else {
+                Undeclared(m_position);
+            }
+            any = true;
+        }
+        ++m_position;
+    }
+    if (!any) Expect(QStringLiteral("INTO variables"), m_position);
 }
 
 void TIBFDebugProcedure::ParseLabel() {

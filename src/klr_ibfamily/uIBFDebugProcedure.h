@@ -72,6 +72,8 @@ protected:
     virtual bool Labels() { return false; }
     // An initial value after the type: "=" value or DEFAULT value
     virtual bool InitialValues() { return false; }
+    // EXECUTE STATEMENT expression [INTO variables]
+    virtual bool ExecuteStatements() { return false; }
     // 1 or 3: the precision of NUMERIC and DECIMAL written without one
     virtual int Dialect() = 0;
     // The comment that marks the evaluation queries as the debugger's
@@ -127,6 +129,7 @@ private:
     void ParseSuspend();
     void ParseExit();
     void ParseLeave();
+    void ParseExecuteStatement();
     void ParseLabel();
     void ParseExecuteProcedure();
     void ParseIf();

@@ -29,7 +29,8 @@ protected:
 };
 
 // Bodies of a procedure (A INTEGER) RETURNS (R BIGINT): every statement kind, BOOLEAN and BIGINT
-// variables, a FOR select loop, a labelled loop left by name
+// variables, a FOR select loop, a labelled loop left by name, a dynamic
+// statement
 const char* const kCompiledBodies[] = {
     "DECLARE VARIABLE I INTEGER;\n"
     "DECLARE VARIABLE B BOOLEAN;\n"
@@ -67,6 +68,8 @@ const char* const kCompiledBodies[] = {
     "    IF (I > A) THEN LEAVE L1;\n"
     "  END\n"
     "  R = I;\n"
+    "  SUSPEND;\n"
+    "  EXECUTE STATEMENT 'select count(*) from rdb$database' INTO :R;\n"
     "  SUSPEND;\n"
     "END",
 };

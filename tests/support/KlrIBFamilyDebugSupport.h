@@ -9,6 +9,7 @@
 
 #include "uDebugConditionalStatements.h"
 #include "uDebugDMLStatements.h"
+#include "uDebugDynamicStatements.h"
 #include "uDebugLoopStatements.h"
 #include "uDebugMiscStatements.h"
 #include "uDebugProceduralStatements.h"
@@ -90,7 +91,10 @@ inline QString StatementLine(TDebugStatement* s) {
     else if (dynamic_cast<TDebugCreateSavepointStatement*>(s)) kind = QStringLiteral("SAVEPOINT");
     else if (dynamic_cast<TDebugReleaseSavepointStatement*>(s)) kind = QStringLiteral("RELEASE");
     else if (dynamic_cast<TDebugRollbackSavepointStatement*>(s)) kind = QStringLiteral("ROLLBACK");
-    else if (dynamic_cast<TDebugLabelStatement*>(s)) kind = QStringLiteral("LABEL");
+    else if (auto* x = dynamic_cast<TDebugExecuteStatement*>(s)) {
+        kind = QStringLiteral("EXECUTE");
+        extra = QStringLiteral(" into=[%1]").arg(VarNames(x->IntoVariables));
+    } else if (dynamic_cast<TDebugLabelStatement*>(s)) kind = QStringLiteral("LABEL");
     else if (dynamic_cast<TDebugBreakStatement*>(s)) kind = QStringLiteral("LEAVE");
     else kind = QStringLiteral("?");
     return kind + QStringLiteral(" |") + s->Text + QLatin1Char('|') + extra;

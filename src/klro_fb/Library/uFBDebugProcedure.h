@@ -3,8 +3,8 @@
 // TDebugProcedureFb is the Firebird module's debug procedure: the family's parser
 // (uIBFDebugProcedure.h) with the Firebird schema's answers. BIGINT variables come with the
 // schema's feature 2 (from Firebird 1.5), BOOLEAN variables with a Firebird 3 schema; the server
-// refuses savepoint statements in procedures, so they are unknown commands; initial values (feature
-// 5), DECLARE without VARIABLE (6), LEAVE with the warning on BREAK (9) and labels (10) follow the schema's
+// refuses savepoint statements in procedures, so they are unknown commands; EXECUTE STATEMENT (feature 4),
+// initial values (5), DECLARE without VARIABLE (6), LEAVE with the warning on BREAK (9) and labels (10) follow the schema's
 // features; the schema's dialect sets the precision of NUMERIC and DECIMAL written without one. A
 // schema of another kind (or none) answers as the oldest Firebird in dialect 3.
 //
@@ -35,6 +35,7 @@ protected:
     bool LeaveStatements() override { return Feature(9); }
     bool Labels() override { return Feature(10); }
     bool InitialValues() override { return Feature(5); }
+    bool ExecuteStatements() override { return Feature(4); }
     int Dialect() override;
     const char* QueryMarker() const override { return "TDebugProcedureFb"; }
     // From Firebird 2 the server takes NEXT VALUE FOR in a select list only in parentheses
