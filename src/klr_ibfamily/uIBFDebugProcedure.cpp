@@ -1,6 +1,7 @@
 #include "uIBFDebugProcedure.h"
 
 #include "uDebugConditionalStatements.h"
+#include "uDebugCursorStatements.h"
 #include "uDebugDMLStatements.h"
 #include "uDebugDynamicStatements.h"
 #include "uDebugLoopStatements.h"
@@ -186,6 +187,11 @@ void TIBFDebugProcedure::CreateExecutionTree(const QString& source) {
             if (Is(m_position, "BEGIN")) break;
             if (Is(m_position, ";")) {
                 ++m_position;
+            } else if (Is(m_position, "DECLARE") && Cursors() &&
+                       (Is(m_position + 1, "VARIABLE") ? Is(m_position + 3, "CURSOR") : Is(m_position + 2, "CURSOR"))) {
+                m_position += Is(m_position + 1, "VARIABLE") ? 2 : 1;
+                AddCursorFromSource();
+                ++m_position;
             } else if (Is(m_position, "DECLARE") && Is(m_position + 1, "VARIABLE")) {
                 m_position += 2;
                 AddVariableFromSource();
@@ -286,6 +292,7 @@ void TIBFDebugProcedure::ParseStatement() {
     if (SameWord(w, "EXIT")) return ParseExit();
     if (SameWord(w, "EXECUTE") && Is(at + 1, "PROCEDURE")) return ParseExecuteProcedure();
     if (SameWord(w, "EXECUTE") && Is(at + 1, "STATEMENT") && ExecuteStatements()) return ParseExecuteStatement();
+    if ((SameWord(w, "OPEN") || SameWord(w, "FETCH") || SameWord(w, "CLOSE")) && Cursors()) return ParseCursorStatement();
     if (SameWord(w, "IF")) return ParseIf();
     if (SameWord(w, "ELSE")) return ParseElse();
     if (SameWord(w, "WHILE")) return ParseWhile();
@@ -574,6 +581,71 @@ void TIBFDebugProcedure::ParseExecuteStatement() {
         ++m_position;
     }
     if (!any) Expect(QStringLiteral("INTO variables"), m_position);
+}
+
+void TIBFDebugProcedure::AddCursorFromSource() {
+    const int n = m_position;
+    const QString name = Word(n);
+    if (HasCursorWithName(name)) Msg(mlError, InfoAt(n), COMP_CursorIdentifierRedeclared(name));
+    if (!Is(n + 2, "FOR")) {
+        Expect(QStringLiteral("FOR"), n + 2);
+        m_position = n + 1;
+        return;
+    }
+    if (!Is(n + 3, "(")) {
+        Expect(QStringLiteral("("), n + 3);
+        m_position = n + 2;
+        return;
+    }
+    int end = n + 4;
+    while (end < Count() && !Is(end, ";")) ++end;
+    if (end >= Count()) throw TParseEnd();
+    // The select without the closing parenthesis before the ";"
+    const QString sql = end - 1 > n + 4 ? QLatin1Char(' ') + JoinWords(n + 4, end - 1, true) : QString();
+    TCursorInfo* cursor = NewCursor();
+    cursor->Name = name;
+    cursor->SelectSQL = sql;
+    m_position = end - 1;
+}
+
+void TIBFDebugProcedure::ParseCursorStatement() {
+    const int at = m_position;
+    const QString& keyword = Word(at);
+    const QString name = Word(at + 1);
+    TCursorInfo* cursor = GetCursor(name);
+    if (!cursor) Msg(mlError, InfoAt(at + 1), COMP_UndeclaredIdentifier(UnQuote(name)));
+    m_position = at + 2;
+    if (SameWord(keyword, "OPEN")) {
+        auto* open = NewNode<TDebugCursorOpenStatement>(cursor ? cursor->SelectSQL : QString(), InfoAt(at));
+        open->CursorName = name;
+    } else if (SameWord(keyword, "CLOSE")) {
+        NewNode<TDebugCursorCloseStatement>(name, InfoAt(at));
+    } else {
+        auto* fetch = NewNode<TDebugCursorFetchStatement>(name, InfoAt(at));
+        if (!Is(m_position, "INTO")) {
+            Expect(QStringLiteral("INTO"), m_position);
+        } else {
+            ++m_position;
+        }
+        while (true) {
+            if (EndCheck()) return;
+            if (Is(m_position, ";")) break;
+            const QString& word = Words[m_position];
+            if (word != QLatin1String(":") && word != QLatin1String(",")) {
+                if (TDebugVariable* v = GetVariable(word)) {
+                    fetch->AddIntoVariable(v);
+                    v->Uninitialized = false;
+                } else {
+                    Msg(mlError, InfoAt(m_position), COMP_UndeclaredIdentifier(UnQuote(word)));
+                }
+            }
+            ++m_position;
+        }
+        return;  // the ";" is the next statement's terminator
+    }
+    if (EndCheck()) return;
+    NeedsSemicolon();
+    if (Is(m_position, ";")) ++m_position;
 }
 
 void TIBFDebugProcedure::ParseLabel() {

@@ -74,6 +74,8 @@ protected:
     virtual bool InitialValues() { return false; }
     // EXECUTE STATEMENT expression [INTO variables]
     virtual bool ExecuteStatements() { return false; }
+    // DECLARE [VARIABLE] name CURSOR FOR (select), OPEN, FETCH ... INTO, CLOSE
+    virtual bool Cursors() { return false; }
     // 1 or 3: the precision of NUMERIC and DECIMAL written without one
     virtual int Dialect() = 0;
     // The comment that marks the evaluation queries as the debugger's
@@ -90,6 +92,8 @@ protected:
     // The initial value of `variable`; the position stands on the value and is left on its last
     // word (before the ";" when there is none)
     void ReadInitialValue(TDebugVariable* variable);
+    // One cursor declaration; the position stands on the cursor's name and is left before the ";"
+    void AddCursorFromSource();
 
 private:
     class TParseEnd;
@@ -130,6 +134,7 @@ private:
     void ParseExit();
     void ParseLeave();
     void ParseExecuteStatement();
+    void ParseCursorStatement();
     void ParseLabel();
     void ParseExecuteProcedure();
     void ParseIf();

@@ -30,7 +30,7 @@ protected:
 
 // Bodies of a procedure (A INTEGER) RETURNS (R BIGINT): every statement kind, BOOLEAN and BIGINT
 // variables, a FOR select loop, a labelled loop left by name, a dynamic
-// statement
+// statement, a cursor loop
 const char* const kCompiledBodies[] = {
     "DECLARE VARIABLE I INTEGER;\n"
     "DECLARE VARIABLE B BOOLEAN;\n"
@@ -71,6 +71,19 @@ const char* const kCompiledBodies[] = {
     "  SUSPEND;\n"
     "  EXECUTE STATEMENT 'select count(*) from rdb$database' INTO :R;\n"
     "  SUSPEND;\n"
+    "END",
+    "DECLARE VARIABLE C CURSOR FOR (SELECT RDB$RELATION_ID FROM RDB$RELATIONS WHERE RDB$RELATION_ID < 3);\n"
+    "DECLARE N SMALLINT;\n"
+    "BEGIN\n"
+    "  OPEN C;\n"
+    "  FETCH C INTO :N;\n"
+    "  WHILE (ROW_COUNT = 1) DO\n"
+    "  BEGIN\n"
+    "    R = N + A;\n"
+    "    SUSPEND;\n"
+    "    FETCH C INTO :N;\n"
+    "  END\n"
+    "  CLOSE C;\n"
     "END",
 };
 

@@ -8,6 +8,7 @@
 #include <QtCore/QStringList>
 
 #include "uDebugConditionalStatements.h"
+#include "uDebugCursorStatements.h"
 #include "uDebugDMLStatements.h"
 #include "uDebugDynamicStatements.h"
 #include "uDebugLoopStatements.h"
@@ -94,7 +95,14 @@ inline QString StatementLine(TDebugStatement* s) {
     else if (auto* x = dynamic_cast<TDebugExecuteStatement*>(s)) {
         kind = QStringLiteral("EXECUTE");
         extra = QStringLiteral(" into=[%1]").arg(VarNames(x->IntoVariables));
-    } else if (dynamic_cast<TDebugLabelStatement*>(s)) kind = QStringLiteral("LABEL");
+    } else if (auto* o = dynamic_cast<TDebugCursorOpenStatement*>(s)) {
+        kind = QStringLiteral("OPEN");
+        extra = QStringLiteral(" cursor=%1").arg(o->CursorName);
+    } else if (auto* f2 = dynamic_cast<TDebugCursorFetchStatement*>(s)) {
+        kind = QStringLiteral("FETCH");
+        extra = QStringLiteral(" into=[%1]").arg(VarNames(f2->IntoVariables));
+    } else if (dynamic_cast<TDebugCursorCloseStatement*>(s)) kind = QStringLiteral("CLOSE");
+    else if (dynamic_cast<TDebugLabelStatement*>(s)) kind = QStringLiteral("LABEL");
     else if (dynamic_cast<TDebugBreakStatement*>(s)) kind = QStringLiteral("LEAVE");
     else kind = QStringLiteral("?");
     return kind + QStringLiteral(" |") + s->Text + QLatin1Char('|') + extra;
