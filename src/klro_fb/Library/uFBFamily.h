@@ -69,6 +69,11 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static bool GeneratorDropStatement(IKLR_Schema*) { return true; }
     template <class I>
     static void AddIndexDescription(I& index, TDDLList* list, TMetadataExtractOptions options);
+
+    // Exceptions (uIBFException.h): the item "Comment for exception" after the create or alter
+    // statement, COMMENT ON EXCEPTION on Firebird 3, an update of rdb$exceptions before
+    template <class E>
+    static void AddExceptionDescription(E& exception, TDDLList* list, TMetadataExtractOptions options);
 };
 
 extern template struct TFamilyT<stFirebird, TFBSchema, TFBDependency>;

@@ -7,6 +7,7 @@
 #include "uFBGenerator.h"
 #include "uFBIndex.h"
 #include "uFBRole.h"
+#include "uFBException.h"
 #include "uIBFCharacterSetImpl.h"
 #include "uIBFFamilyImpl.h"
 #include "uIBFSchemaServices.h"
@@ -20,6 +21,7 @@ const TFBFamily::SchemaObjectTable& TFBFamily::SchemaObjectClasses() {
         {otIndex, &IBFMake<TFBIndex, IKLR_SchemaObject>},
         {otSequence, &IBFMake<TFBGenerator, IKLR_SchemaObject>},
         {otRole, &IBFMake<TFBRole, IKLR_SchemaObject>},
+        {otException, &IBFMake<TFBException, IKLR_SchemaObject>},
     };
     return classes;
 }

@@ -63,6 +63,10 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static bool GeneratorDropStatement(IKLR_Schema* schema);
     template <class I>
     static void AddIndexDescription(I& index, TDDLList* list, TMetadataExtractOptions options);
+
+    // Exceptions (uIBFException.h): an extraction ends with the descriptions of the module's scripts
+    template <class E>
+    static void AddExceptionDescription(E& exception, TDDLList* list, TMetadataExtractOptions options);
 };
 
 extern template struct TFamilyT<stInterBase, TIBSDatabase, TIBSDependency>;
