@@ -278,11 +278,15 @@ void TfrmEditSQL::CancelRun() {
     if (!m_running || !m_sqlThread) return;
     TScreenWaitScope wait;
     TSQLThread* thread = m_sqlThread.data();
-    // The thread may still be inside Open or Execute whatever the cancel answered: it keeps the
-    // dataset and frees it when it ends, and the window goes on with a new one
+    // The thread may still be inside Open or Execute whatever the cancel answered: the window
+    // stops listening to the dataset first, then leaves it to the thread, which frees it when it
+    // ends (or the window frees it here, when the thread is done with it already); the window
+    // goes on with a new one
     thread->Cancel();
     m_abandoned.push_back(thread->Ended());
+    TKLR_Dataset* left = ibqSingle;
     ReleaseDataset(false);
+    if (!thread->LeaveStatement() && left && left == thread->Statement()) delete left;
     m_sqlThread = nullptr;
     if (!m_closing) {
         try {

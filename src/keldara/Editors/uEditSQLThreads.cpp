@@ -44,12 +44,18 @@ void TSQLThread::Start() {
 bool TSQLThread::Cancel() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_cancelled = true;
-    m_freeStatement = true;
     try {
         return m_statement && m_statement->CancelStatement();
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool TSQLThread::LeaveStatement() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_statementDone) return false;
+    m_freeStatement = true;
+    return true;
 }
 
 QThread* TSQLThread::LastHandOverThread() { return g_lastHandOver.load(); }
@@ -165,6 +171,7 @@ void TSQLThread::run() {
             delete m_statement;
             m_statement = nullptr;
         }
+        m_statementDone = true;
     }
     m_endPromise.set_value();
     --g_running;

@@ -58,8 +58,11 @@ public:
 
     void Start();
     // Marks the thread cancelled and asks the dataset to cancel; from then on the thread makes no
-    // hand-over and frees the dataset when it ends. Answers what the dataset's cancel answered.
+    // hand-over. Answers what the dataset's cancel answered.
     bool Cancel();
+    // The window lets go of the dataset (after it has stopped listening to it): the thread frees
+    // it when it ends. False when the thread is done with it already: the caller frees it.
+    bool LeaveStatement();
     bool Cancelled() const { return m_cancelled.load(); }
     bool FreeStatementOnDestroy() const { return m_freeStatement.load(); }
     TKLR_Dataset* Statement() const { return m_statement; }
@@ -94,6 +97,7 @@ private:
     std::mutex m_mutex;  // the cancel flags against freeing the dataset
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_freeStatement{false};
+    bool m_statementDone = false;  // past the point where the thread frees a dataset left to it
     std::exception_ptr m_exception;
 };
 
