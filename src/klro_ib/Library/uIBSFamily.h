@@ -63,6 +63,15 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static bool GeneratorDropStatement(IKLR_Schema* schema);
     template <class I>
     static void AddIndexDescription(I& index, TDDLList* list, TMetadataExtractOptions options);
+
+    // Relations (uIBFRelation.h): the column query reads rdb$field_precision from ODS 10 on; the
+    // catalogue's type codes map by the module's table
+    static constexpr const char* RelationUnit = "uIBSRelation";
+    static bool FieldPrecisionInCatalogue(TIBSDatabase* schema);
+    static TKLR_Datatype CatalogueDatatype(IKLR_Schema* schema, int fieldType, int subType, int precision);
+    // Columns (uIBFField.h): the DEFAULT clause of a column's CREATE TABLE line and of ALTER
+    // TABLE ... SET; empty and domain defaults never reach it
+    static QString ColumnDefaultClause(TKLR_Datatype datatype, const QString& value);
 };
 
 extern template struct TFamilyT<stInterBase, TIBSDatabase, TIBSDependency>;
