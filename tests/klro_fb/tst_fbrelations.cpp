@@ -4,7 +4,9 @@
 
 #include "FBObjectsSupport.h"
 #include "FBTypesSupport.h"
+#include "uFBCheckConstraint.h"
 #include "uFBRelation.h"
+#include "uFBUniqueConstraint.h"
 
 // Texts as text in failure messages
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -370,6 +372,98 @@ TEST(FBRelation, DescriptionStatementsByVersion) {
                       QStringLiteral("update rdb$relations set rdb$description = :klr_idesc where rdb$relation_name = 'O''Hara'"));
             EXPECT_EQ(f->GetDescriptionSQL({}), QStringLiteral("update rdb$relation_fields set rdb$description = :klr_idesc where "
                                                                "rdb$field_name = 'NOTE' and rdb$relation_name = 'O''Hara'"));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Constraints
+
+namespace {
+
+// A constraint made by the schema's factory for a new relation's columns A and "b c"
+template <class T>
+std::unique_ptr<T> Made(TFBSchema* s, TKLR_ConstraintType kind, TFBRelation& r, const QString& name) {
+    IKLR_Constraint* made = s->CreateConstraintObject(kind);
+    std::unique_ptr<T> c(dynamic_cast<T*>(made->GetImplementor()));
+    EXPECT_NE(c, nullptr);
+    c->SetSchema(s);
+    c->Loading();
+    c->SetName(name);
+    c->SetRelation(&r);
+    c->Loaded();
+    return c;
+}
+
+}  // namespace
+
+TEST(FBConstraint, CreateAndDropTextsOfEachKind) {
+    auto s = Schema(klrfb::v3);
+    auto r = NewRelation(s.get(), QStringLiteral("T'1"));
+    AddColumn(*r, QStringLiteral("A"), dtInt32);
+    AddColumn(*r, QStringLiteral("b c"), dtInt32);
+    KStringList names;
+    names.Add(QStringLiteral("A"));
+    names.Add(QStringLiteral("b c"));
+
+    auto unique = Made<TFBUniqueConstraint>(s.get(), ctUniqueConstraint, *r, QStringLiteral("UQ_T"));
+    unique->SetColumnNames(names);
+    EXPECT_EQ(unique->GetCreateSQL(), QStringLiteral("ALTER TABLE \"T'1\" ADD CONSTRAINT UQ_T UNIQUE \r\n  (A, \"b c\")\r\n"));
+    TDDLList* ddl = unique->ExtractDDL({meoDrop, meoScript});
+    EXPECT_EQ(Titles(ddl), (QStringList{"Drop Constraint", "Create Unique Constraint"}));
+    EXPECT_EQ(Statements(ddl), (QStringList{"ALTER TABLE \"T'1\" DROP CONSTRAINT UQ_T;",
+                                            "ALTER TABLE \"T'1\" ADD CONSTRAINT UQ_T UNIQUE \r\n  (A, \"b c\");\r\n"}));
+    EXPECT_EQ(unique->GetConstraintType(), ctUniqueConstraint);
+
+    auto check = Made<TFBCheckConstraint>(s.get(), ctCheckConstraint, *r, QStringLiteral("INTEG_12"));
+    check->Loading();
+    check->SetCatalogueSource(QStringLiteral("check (A > 0)"));
+    check->Loaded();
+    ddl = check->ExtractDDL({meoDrop, meoScript});
+    EXPECT_EQ(Statements(ddl), (QStringList{"ALTER TABLE \"T'1\" DROP CONSTRAINT INTEG_12;", "ALTER TABLE \"T'1\" ADD \r\n check (A > 0);\r\n"}))
+        << "a server-named check is written without its name in scripts";
+    check->SetCheckSource(QStringLiteral("A > 1 and \"b c\" < 'x'"));
+    EXPECT_EQ(check->GetCreateSQL(), QStringLiteral("ALTER TABLE \"T'1\" ADD CONSTRAINT INTEG_12\r\n CHECK (\r\nA > 1 and \"b c\" < 'x'\r\n)\r\n"));
+
+    // A named primary key and a server-named one: no drop of a key of its own, the columns marked
+    auto key = Made<TFBPrimaryKeyConstraint>(s.get(), ctPrimaryKeyConstraint, *r, QStringLiteral("PK_T"));
+    key->Loading();
+    key->SetColumnNames(names);
+    key->Loaded();
+    ddl = key->ExtractDDL({meoDrop, meoScript});
+    EXPECT_EQ(Titles(ddl), QStringList{"Create Primary Key Constraint"});
+    EXPECT_EQ(Statements(ddl), QStringList{"ALTER TABLE \"T'1\" ADD CONSTRAINT PK_T PRIMARY KEY\r\n  (A, \"b c\");\r\n"});
+    EXPECT_TRUE(r->FieldList()->ByName(QStringLiteral("A"))->GetPrimaryKey());
+    auto integ = Made<TFBPrimaryKeyConstraint>(s.get(), ctPrimaryKeyConstraint, *r, QStringLiteral("INTEG_7"));
+    integ->Loading();
+    integ->SetColumnNames(names);
+    integ->Loaded();
+    EXPECT_EQ(Statements(integ->ExtractDDL({meoScript})), QStringList{"ALTER TABLE \"T'1\" ADD PRIMARY KEY\r\n  (A, \"b c\");\r\n"});
+
+    // An unknown column names the module's class
+    KStringList unknown;
+    unknown.Add(QStringLiteral("NOPE"));
+    auto lost = Made<TFBUniqueConstraint>(s.get(), ctUniqueConstraint, *r, QStringLiteral("UQ_LOST"));
+    lost->SetColumnNames(unknown);
+    EXPECT_EQ(Raised([&] { lost->GetColumns(); }), QStringLiteral("Field name not found in TFBUniqueConstraint.GetColumns: NOPE"));
+    EXPECT_TRUE(Raised([&] { s->CreateConstraintObject(ctForeignKeyConstraint); }).contains(QLatin1String("Constraint type not support")));
+}
+
+TEST(FBConstraint, NamesOf31CharactersPassAnd32AreRefused) {
+    auto s = Schema(klrfb::v3);
+    auto r = NewRelation(s.get(), QStringLiteral("T"));
+    AddColumn(*r, QStringLiteral("A"), dtInt32);
+    KStringList names;
+    names.Add(QStringLiteral("A"));
+    for (const TKLR_ConstraintType kind : {ctUniqueConstraint, ctPrimaryKeyConstraint, ctCheckConstraint}) {
+        SCOPED_TRACE(int(kind));
+        for (const int length : {31, 32}) {
+            auto c = Made<TFBConstraint>(s.get(), kind, *r, QString(length, QLatin1Char('C')));
+            if (auto* u = dynamic_cast<TFBUniqueConstraint*>(c.get())) u->SetColumnNames(names);
+            if (auto* k = dynamic_cast<TFBCheckConstraint*>(c.get())) k->SetCheckSource(QStringLiteral("A > 0"));
+            const QStringList lines = fbtest::MessageLines(c->SaveMessages());
+            if (length == 31) EXPECT_EQ(lines, QStringList());
+            else EXPECT_EQ(lines, QStringList{QStringLiteral("E|Name too long (32 characters) - maximum is 31 characters.")});
         }
     }
 }

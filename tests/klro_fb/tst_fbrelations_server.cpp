@@ -5,7 +5,9 @@
 
 #include "FBServerSupport.h"
 #include "FBTypesSupport.h"
+#include "uFBCheckConstraint.h"
 #include "uFBRelation.h"
+#include "uFBUniqueConstraint.h"
 
 KLR_FB_TEST_PROGRAM();
 
@@ -205,6 +207,44 @@ TEST_F(FBRelationsServer, KeysAndIdentityColumns) {
     EXPECT_EQ(Shapes(*ids), (QStringList{QStringLiteral("0|ID|INTEGER Integer||NOT NULL|"), QStringLiteral("1|N|VARCHAR VarChar(10)|||UTF8")}));
     klrfbtest::Execute(c, QStringLiteral("insert into T_ID (N) values ('x')"));
     EXPECT_EQ(klrfbtest::FirstColumn(c, QStringLiteral("select ID from T_ID")), QStringList{QStringLiteral("1")});
+}
+
+// Named and server-named keys, unique and check constraints made by their statements are on the
+// server with their columns, and their drops run
+TEST_F(FBRelationsServer, ConstraintStatementsRunAndTheCatalogueHoldsThem) {
+    TKLR_Connection* c = NewDatabase(3);
+    klrfbtest::Execute(c, QStringLiteral("create table \"T'C\" (A integer not null, \"b c\" varchar(10) not null, N integer)"));
+    TFBSchema* s = Connect(c);
+    auto r = LoadedRelation(s, QStringLiteral("T'C"));
+    KStringList both;
+    both.Add(QStringLiteral("A"));
+    both.Add(QStringLiteral("b c"));
+    auto made = [&](TKLR_ConstraintType kind, const QString& name) {
+        IKLR_Constraint* k = s->CreateConstraintObject(kind);
+        k->SetSchema(s);
+        k->Loading();
+        k->SetName(name);
+        k->SetRelation(r.get());
+        k->Loaded();
+        return std::unique_ptr<TFBConstraint>(dynamic_cast<TFBConstraint*>(k->GetImplementor()));
+    };
+    auto key = made(ctPrimaryKeyConstraint, QStringLiteral("PK_T'C"));
+    dynamic_cast<TFBUniqueConstraint*>(key.get())->SetColumnNames(both);
+    auto unique = made(ctUniqueConstraint, QStringLiteral("UQ_N"));
+    KStringList n;
+    n.Add(QStringLiteral("N"));
+    dynamic_cast<TFBUniqueConstraint*>(unique.get())->SetColumnNames(n);
+    auto check = made(ctCheckConstraint, QStringLiteral("CK_N"));
+    dynamic_cast<TFBCheckConstraint*>(check.get())->SetCheckSource(QStringLiteral("N > 0 or \"b c\" <> 'it''s'"));
+    for (TFBConstraint* k : {key.get(), unique.get(), check.get()})
+        for (const QString& sql : Statements(k->ExtractDDL({meoScript}))) klrfbtest::Execute(c, sql.trimmed().chopped(1));
+    EXPECT_EQ(klrfbtest::FirstColumn(c, QStringLiteral("select trim(rdb$constraint_name) || ':' || trim(rdb$constraint_type) from rdb$relation_constraints "
+                                                       "where rdb$relation_name = 'T''C' and rdb$constraint_type <> 'NOT NULL' order by 1")),
+              (QStringList{"CK_N:CHECK", "PK_T'C:PRIMARY KEY", "UQ_N:UNIQUE"}));
+    for (TFBConstraint* k : {unique.get(), check.get()}) klrfbtest::Execute(c, k->GetDropSQL());
+    EXPECT_EQ(klrfbtest::FirstColumn(c, QStringLiteral("select count(*) from rdb$relation_constraints where rdb$relation_name = 'T''C' "
+                                                       "and rdb$constraint_type in ('UNIQUE', 'CHECK')")),
+              QStringList{QStringLiteral("0")});
 }
 
 // The descriptions of a table and a column are saved by their statements and read back

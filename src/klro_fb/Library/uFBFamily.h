@@ -78,6 +78,10 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     // Columns (uIBFField.h): the DEFAULT clause of a column's CREATE TABLE line and of ALTER
     // TABLE ... SET; empty and domain defaults never reach it
     static QString ColumnDefaultClause(TKLR_Datatype datatype, const QString& value);
+    // Constraints (uIBFUniqueConstraint.h): the class named by the error of an unknown key column
+    // Constraint names: at most 31 characters (uIBFConstraint.h)
+    static constexpr int ConstraintNameLimit = 31;
+    static constexpr const char* UniqueConstraintClassName = "TFBUniqueConstraint";
 };
 
 extern template struct TFamilyT<stFirebird, TFBSchema, TFBDependency>;

@@ -72,6 +72,10 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     // Columns (uIBFField.h): the DEFAULT clause of a column's CREATE TABLE line and of ALTER
     // TABLE ... SET; empty and domain defaults never reach it
     static QString ColumnDefaultClause(TKLR_Datatype datatype, const QString& value);
+    // Constraints (uIBFUniqueConstraint.h): the class named by the error of an unknown key column
+    // Constraint names: no limit of its own (uIBFConstraint.h)
+    static constexpr int ConstraintNameLimit = 0;
+    static constexpr const char* UniqueConstraintClassName = "TIBSUniqueConstraint";
 };
 
 extern template struct TFamilyT<stInterBase, TIBSDatabase, TIBSDependency>;
