@@ -15,5 +15,6 @@ endforeach()
 # parser's tests; it links the module's object model and the framework (a KLR_FUZZ folder)
 klr_add_fuzz(fuzz_ib_procedure_parser SOURCES ${_ibf}/fuzz_ib_procedure_parser.cpp LIBS klro_ib_core)
 if(TARGET fuzz_ib_procedure_parser)
-  target_include_directories(fuzz_ib_procedure_parser PRIVATE ${CMAKE_SOURCE_DIR}/tests/klro_ib ${CMAKE_SOURCE_DIR}/tests/klr_debugger)
+  target_include_directories(fuzz_ib_procedure_parser PRIVATE ${CMAKE_SOURCE_DIR}/tests/klro_ib ${CMAKE_SOURCE_DIR}/tests/klr_debugger
+                            ${CMAKE_SOURCE_DIR}/tests/support)
 endif()

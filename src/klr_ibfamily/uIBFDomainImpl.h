@@ -248,11 +248,8 @@ TSearchResults* TDomainT<FD, Fam, I>::Search(const QString& text, TFindOptions o
     m_searchResults->Clear();
     const bool cs = options.Contains(foCaseSensitive);
     const QString needle = cs ? text : text.toUpper();
-    if (!options.Contains(foNoName)) {
-        const QString name = cs ? this->GetName() : this->GetName().toUpper();
-        const bool hit = options.Contains(foPartialMatch) ? name.contains(needle) : name == needle;
-        if (hit) m_searchResults->AddResult(this, srName, this, -1, this->GetName());
-    }
+    if (IBFSearchNameMatches(this->GetName(), text, options))
+        m_searchResults->AddResult(this, srName, this, -1, this->GetName());
     const QStringList lines = m_checkConstraint.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = cs ? lines.at(i) : lines.at(i).toUpper();

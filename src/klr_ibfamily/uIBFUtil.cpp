@@ -169,3 +169,11 @@ void IBFCollectNames(TKLR_Cursor* q, const QString& sql, KStringList& names, con
 QString IBFCommentOnDatabaseSQL(const QString& description) {
     return QStringLiteral("COMMENT ON DATABASE IS ") + IBSQuotedLiteral(description);
 }
+
+bool IBFSearchNameMatches(const QString& name, const QString& text, TFindOptions options) {
+    if (options.Contains(foNoName)) return false;
+    const bool cs = options.Contains(foCaseSensitive);
+    const QString needle = cs ? text : text.toUpper();
+    const QString shown = cs ? name : name.toUpper();
+    return options.Contains(foPartialMatch) ? shown.contains(needle) : shown == needle;
+}

@@ -67,3 +67,7 @@ private:
 // "COMMENT ON DATABASE IS " and the description as a literal: the statement servers that refuse
 // writes to their system tables take
 QString IBFCommentOnDatabaseSQL(const QString& description);
+
+// Whether an object's search takes its name: not with foNoName; the whole name, or with
+// foPartialMatch a part of it, in upper case without foCaseSensitive
+bool IBFSearchNameMatches(const QString& name, const QString& text, TFindOptions options);

@@ -12,7 +12,10 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTreeView>
+
+#include <Qsci/qsciscintilla.h>
 
 #include "KlrMainRoad.h"
 #include "fDatabaseNavigator.h"
@@ -67,7 +70,7 @@ class RoadEditorsTest : public klrroad::SampleRoadTest {
 protected:
     void SetUp() override {
         OpenSample(QString::fromLatin1(kExtraSql));
-        if (HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         // Closing an editor keeps nothing
         road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
             if (r.kind == KPromptRequest::Dialog || !(r.buttons & mbNo)) return false;
@@ -92,9 +95,11 @@ protected:
     }
 };
 
+INSTANTIATE_TEST_SUITE_P(Road, RoadEditorsTest, klrroad::BothWheres(), klrroad::WhereName);
+
 }  // namespace
 
-TEST_F(RoadEditorsTest, EveryKindOpensByDoubleClickInTheMdiAreaAndASecondRequestBringsItToTheFront) {
+TEST_P(RoadEditorsTest, EveryKindOpensByDoubleClickInTheMdiAreaAndASecondRequestBringsItToTheFront) {
     for (const TKind& k : kKinds) {
         SCOPED_TRACE(k.Object);
         const QModelIndex node = ObjectNode(k);
@@ -115,7 +120,7 @@ TEST_F(RoadEditorsTest, EveryKindOpensByDoubleClickInTheMdiAreaAndASecondRequest
     road.Picture(QStringLiteral("all-editors-tiled"));
 }
 
-TEST_F(RoadEditorsTest, EveryKindOpensFromItsPopupsEditItem) {
+TEST_P(RoadEditorsTest, EveryKindOpensFromItsPopupsEditItem) {
     for (const TKind& k : kKinds) {
         SCOPED_TRACE(k.Object);
         QMenu* popup = road.RightClick(tree, ObjectNode(k));
@@ -127,7 +132,7 @@ TEST_F(RoadEditorsTest, EveryKindOpensFromItsPopupsEditItem) {
     }
 }
 
-TEST_F(RoadEditorsTest, TheToolbarsNewObjectButtonsOpenANewEditorInTheMdiArea) {
+TEST_P(RoadEditorsTest, TheToolbarsNewObjectButtonsOpenANewEditorInTheMdiArea) {
     const struct {
         const char* Button;
         const char* EditorClass;
@@ -149,7 +154,7 @@ TEST_F(RoadEditorsTest, TheToolbarsNewObjectButtonsOpenANewEditorInTheMdiArea) {
     }
 }
 
-TEST_F(RoadEditorsTest, ARightClickOnTheWindowBarOpensOnePopup) {
+TEST_P(RoadEditorsTest, ARightClickOnTheWindowBarOpensOnePopup) {
     road.DoubleClick(tree, ObjectNode(kKinds[0]));
     ASSERT_TRUE(road.WaitFor([&] { return !EditorsOf(road, kKinds[0].EditorClass).isEmpty(); }, 10000));
     TMainWindowBar* bar = road.Main()->WindowBar;
@@ -166,7 +171,7 @@ TEST_F(RoadEditorsTest, ARightClickOnTheWindowBarOpensOnePopup) {
 
 // A harmless change: the domain's default, read on the DDL page, saved after the question, and
 // the navigator's object has it (a new editor on it shows it)
-TEST_F(RoadEditorsTest, AChangedDomainDefaultShowsInItsDDLIsSavedAndTheNavigatorFollows) {
+TEST_P(RoadEditorsTest, AChangedDomainDefaultShowsInItsDDLIsSavedAndTheNavigatorFollows) {
     const TKind& domain = kKinds[4];
     road.DoubleClick(tree, ObjectNode(domain));
     ASSERT_TRUE(road.WaitFor([&] { return !EditorsOf(road, domain.EditorClass).isEmpty(); }, 10000));
@@ -212,4 +217,171 @@ TEST_F(RoadEditorsTest, AChangedDomainDefaultShowsInItsDDLIsSavedAndTheNavigator
     auto* again = EditorsOf(road, domain.EditorClass).value(0)->findChild<QComboBox*>(QStringLiteral("cbDefault"));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->currentText(), QStringLiteral("1"));
+}
+
+namespace {
+
+// The editor's page of that caption, by its tab
+struct TPages {
+    QTabWidget* Tabs = nullptr;
+    int Index(const QString& caption) const {
+        for (int i = 0; Tabs && i < Tabs->count(); ++i)
+            if (Tabs->tabText(i).remove(QLatin1Char('&')) == caption) return i;
+        return -1;
+    }
+};
+
+TPages PagesOf(QWidget* editor) {
+    for (QTabWidget* t : editor->findChildren<QTabWidget*>())
+        if (TPages{t}.Index(QStringLiteral("DDL")) >= 0) return {t};
+    return {};
+}
+
+// A click on the page's tab; false when there is none or it did not come forward
+bool ShowPage(TMainRoad& road, const TPages& pages, const QString& caption) {
+    const int i = pages.Index(caption);
+    if (i < 0 || !pages.Tabs->isTabVisible(i)) return false;
+    road.ClickWidget(pages.Tabs->tabBar());  // focus leaves the page's edits
+    QTest::mouseClick(pages.Tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, pages.Tabs->tabBar()->tabRect(i).center());
+    road.Settle(50);
+    return pages.Tabs->currentIndex() == i;
+}
+
+// The text of the DDL page as shown
+QString ShownDDL(const TPages& pages) {
+    QStringList texts;
+    for (QsciScintilla* memo : pages.Tabs->widget(pages.Index(QStringLiteral("DDL")))->findChildren<QsciScintilla*>())
+        if (memo->isVisible()) texts << memo->text();
+    return texts.join(QLatin1Char('\n'));
+}
+
+QPlainTextEdit* DescriptionMemo(const TPages& pages) {
+    const int i = pages.Index(QStringLiteral("Description"));
+    if (i < 0) return nullptr;
+    for (QPlainTextEdit* memo : pages.Tabs->widget(i)->findChildren<QPlainTextEdit*>())
+        if (memo->isVisible()) return memo;
+    return nullptr;
+}
+
+// The action of the editor's toolbar that saves the object: "Save", or "Create/Alter ..."
+QString SaveAction(QWidget* editor) {
+    for (QToolBar* bar : editor->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (a->isVisible() && (a->text() == QLatin1String("Save") || a->text().startsWith(QLatin1String("Create/Alter"))))
+                return a->objectName();
+    return QString();
+}
+
+std::string Joined(const QStringList& texts) { return texts.join(QStringLiteral(" | ")).toStdString(); }
+
+// A generator's value, in the edit of its page
+QLineEdit* ValueEdit(QWidget* page) {
+    for (QLineEdit* e : page->findChildren<QLineEdit*>())
+        if (e->isVisible() && !e->isReadOnly()) return e;
+    return nullptr;
+}
+
+}  // namespace
+
+// A harmless change a user makes to each kind: a description (a quote and non-ASCII text in it),
+// a generator's value. The DDL page shows it before the save runs, the save asks first, and the
+// navigator follows: its description pane shows the new text on the object (and asks nothing
+// when the user moves on), and a new editor from it shows the change.
+TEST_P(RoadEditorsTest, AHarmlessChangeToEachKindShowsInItsDDLIsSavedAndTheNavigatorFollows) {
+    const QString text = QStringLiteral("Checked on the road: it's the Kunde's «Ölprüfung»");
+    const QString quoted = QString(text).replace(QLatin1Char('\''), QStringLiteral("''"));
+    const struct {
+        int Kind;                 // in kKinds
+        const char* Asked;        // the question before the save
+        const char* DDL;          // what the DDL page shows of the change (%1: the quoted text)
+    } cases[] = {
+        {0, "Alter table CUSTOMER?", "COMMENT ON TABLE CUSTOMER IS '%1'"},
+        {1, "Re-create view ORDER_TOTAL?", "COMMENT ON VIEW ORDER_TOTAL IS '%1'"},
+        {2, "Alter procedure CUSTOMER_ORDERS?", "COMMENT ON PROCEDURE CUSTOMER_ORDERS IS '%1'"},
+        {3, "Alter trigger CUSTOMER_BI?", "COMMENT ON TRIGGER CUSTOMER_BI IS '%1'"},
+        {5, "Alter Generator G_CUSTOMER_ID?", "SET GENERATOR G_CUSTOMER_ID TO 10"},
+        {6, "Alter Exception E_NO_STOCK?", "COMMENT ON EXCEPTION E_NO_STOCK IS '%1'"},
+        {7, "Alter index IX_CUSTOMER_NAME?", "COMMENT ON INDEX IX_CUSTOMER_NAME IS '%1'"},
+    };
+    QStringList asked;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog || !(r.text.startsWith(QLatin1String("Alter")) || r.text.startsWith(QLatin1String("Re-create"))))
+            return false;
+        asked << r.text;
+        a.result = mrYes;
+        return true;
+    });
+    for (const auto& c : cases) {
+        const TKind& k = kKinds[c.Kind];
+        SCOPED_TRACE(k.Object);
+        const bool generator = QLatin1String(k.Folder) == QLatin1String("Generators");
+        road.DoubleClick(tree, ObjectNode(k));
+        ASSERT_TRUE(road.WaitFor([&] { return !EditorsOf(road, k.EditorClass).isEmpty(); }, 10000));
+        QWidget* editor = EditorsOf(road, k.EditorClass).value(0);
+        const TPages pages = PagesOf(editor);
+        ASSERT_NE(pages.Tabs, nullptr) << "no DDL page";
+        // The change, typed where a user types it
+        if (generator) {
+            QLineEdit* value = ValueEdit(pages.Tabs->widget(0));
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->text().toStdString(), "3");
+            road.ClickWidget(value);
+            value->selectAll();
+            road.Type(value, QStringLiteral("10"));
+        } else {
+            ASSERT_TRUE(ShowPage(road, pages, QStringLiteral("Description")));
+            QPlainTextEdit* memo = DescriptionMemo(pages);
+            ASSERT_NE(memo, nullptr);
+            road.ClickWidget(memo);
+            road.Type(memo, text);
+            ASSERT_EQ(memo->toPlainText().toStdString(), text.toStdString());
+        }
+        // The DDL page before the save
+        ASSERT_TRUE(ShowPage(road, pages, QStringLiteral("DDL")));
+        const QString ddl = ShownDDL(pages);
+        const QString expected = QString::fromLatin1(c.DDL).replace(QStringLiteral("%1"), quoted);
+        EXPECT_TRUE(ddl.contains(expected, Qt::CaseInsensitive)) << qPrintable(expected) << " not in:\n" << qPrintable(ddl);
+        road.Picture(QStringLiteral("ddl-") + QString::fromLatin1(k.EditorClass));
+        // Saved after the question, with nothing else asked or shown
+        const int shown = int(road.Shown().size());
+        asked.clear();
+        const QString save = SaveAction(editor);
+        ASSERT_FALSE(save.isEmpty());
+        ASSERT_TRUE(road.PressToolButton(editor, save));
+        EXPECT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); }, 5000)) << qPrintable(road.ShownTexts().mid(shown).join(QLatin1Char('\n')));
+        EXPECT_EQ(Joined(asked), c.Asked);
+        road.Settle(100);
+        EXPECT_EQ(Joined(road.ShownTexts().mid(shown)), Joined(asked));
+        road.CloseMdiWindow(editor);
+        ASSERT_TRUE(road.WaitFor([&] { return EditorsOf(road, k.EditorClass).isEmpty(); }, 5000));
+        EXPECT_EQ(Joined(road.ShownTexts().mid(shown)), Joined(asked)) << "closing asked again";
+        // The navigator: its pane on the object shows the new description, as the object comes
+        // up by a click from elsewhere and as it stays focused
+        if (!generator) {
+            EXPECT_EQ(navigator->memDescription->toPlainText().toStdString(), text.toStdString()) << "the pane on the focused object";
+            road.Click(tree, SchemaNode({QString::fromLatin1(k.Folder)}));
+            road.Click(tree, ObjectNode(k));
+            EXPECT_EQ(navigator->memDescription->toPlainText().toStdString(), text.toStdString());
+            road.Picture(QStringLiteral("navigator-") + QString::fromLatin1(k.EditorClass));
+            road.Click(tree, SchemaNode({QString::fromLatin1(k.Folder)}));
+            EXPECT_EQ(Joined(road.ShownTexts().mid(shown)), Joined(asked)) << "moving on asked about the pane";
+        }
+        // A new editor from the navigator shows the change
+        road.DoubleClick(tree, ObjectNode(k));
+        ASSERT_TRUE(road.WaitFor([&] { return !EditorsOf(road, k.EditorClass).isEmpty(); }, 10000));
+        QWidget* again = EditorsOf(road, k.EditorClass).value(0);
+        const TPages pagesAgain = PagesOf(again);
+        if (generator) {
+            QLineEdit* value = ValueEdit(pagesAgain.Tabs->widget(0));
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->text().toStdString(), "10");
+        } else {
+            ASSERT_TRUE(ShowPage(road, pagesAgain, QStringLiteral("Description")));
+            ASSERT_NE(DescriptionMemo(pagesAgain), nullptr);
+            EXPECT_EQ(DescriptionMemo(pagesAgain)->toPlainText().toStdString(), text.toStdString());
+        }
+        road.CloseMdiWindow(again);
+        ASSERT_TRUE(road.WaitFor([&] { return EditorsOf(road, k.EditorClass).isEmpty(); }, 5000));
+        EXPECT_EQ(Joined(road.ShownTexts().mid(shown)), Joined(asked)) << "an unchanged editor asked on closing";
+    }
 }

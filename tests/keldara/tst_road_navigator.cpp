@@ -26,16 +26,31 @@
 
 using klrroad::MainRoadTest;
 
-TEST_F(MainRoadTest, ADoubleClickOnTheSampleInTheEnterpriseManagerOpensItsNavigator) {
-    QString error;
-    ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
-    road.Start();
+namespace {
+
+// On the embedded sample and on the test server
+class RoadDatabaseTest : public klrroad::RoadWhereTest {
+protected:
+    void SetUp() override {
+        RoadWhereTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        QString error;
+        ASSERT_TRUE(road.StartWithSample(Where(), &error)) << qPrintable(error);
+    }
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Road, RoadDatabaseTest, klrroad::BothWheres(), klrroad::WhereName);
+
+TEST_P(RoadDatabaseTest, ADoubleClickOnTheSampleInTheEnterpriseManagerOpensItsNavigator) {
     QTreeView* em = road.EnterpriseManagerTree();
     ASSERT_NE(em, nullptr);
     ASSERT_TRUE(road.ShownInMainWindow(em));
-    const QModelIndex database = road.Node(em, klrroad::TMainRoad::SamplePath());
+    const QModelIndex database = road.Node(em, SamplePath());
     ASSERT_TRUE(database.isValid()) << qPrintable(road.NodeMiss());
     road.Picture(QStringLiteral("enterprise-manager"));
+    road.ClearShown();  // (the registration's own dialogs)
     road.DoubleClick(em, database);
     ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr; })) << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
     EXPECT_TRUE(road.ShownInMainWindow(road.Navigator()));
@@ -70,6 +85,8 @@ protected:
     QModelIndex Node(const QString& folder, const QString& object) { return SchemaNode({folder, object}); }
 };
 
+INSTANTIATE_TEST_SUITE_P(Road, RoadNavigatorTest, klrroad::BothWheres(), klrroad::WhereName);
+
 // Every text a dialog shows in its edits, labels and memos
 QString DialogTexts(QWidget* dialog) {
     QStringList texts;
@@ -82,7 +99,7 @@ QString DialogTexts(QWidget* dialog) {
 
 }  // namespace
 
-TEST_F(RoadNavigatorTest, ExportDataOnATableOpensTheExportWizardOnThatTable) {
+TEST_P(RoadNavigatorTest, ExportDataOnATableOpensTheExportWizardOnThatTable) {
     QString wizardTexts;
     road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
         if (r.kind != KPromptRequest::Dialog || !r.dialog || QLatin1String(r.dialog->metaObject()->className()) != QLatin1String("TfrmExportData"))
@@ -101,7 +118,7 @@ TEST_F(RoadNavigatorTest, ExportDataOnATableOpensTheExportWizardOnThatTable) {
     EXPECT_TRUE(wizardTexts.contains(QStringLiteral("CUSTOMER"))) << qPrintable(wizardTexts);
 }
 
-TEST_F(RoadNavigatorTest, EveryFolderWithAnArrowOpensAndTheFullOnesShowTheirObjects) {
+TEST_P(RoadNavigatorTest, EveryFolderWithAnArrowOpensAndTheFullOnesShowTheirObjects) {
     // The sample's objects, one of each folder that has some
     const struct {
         const char* Folder;
@@ -133,7 +150,7 @@ TEST_F(RoadNavigatorTest, EveryFolderWithAnArrowOpensAndTheFullOnesShowTheirObje
     road.Picture(QStringLiteral("every-folder-open"));
 }
 
-TEST_F(RoadNavigatorTest, QuickBrowseDataRunsTheSelectAndShowsTheRowsBelowAMovableSplitter) {
+TEST_P(RoadNavigatorTest, QuickBrowseDataRunsTheSelectAndShowsTheRowsBelowAMovableSplitter) {
     QMenu* popup = road.RightClick(tree, Node(QStringLiteral("Tables"), QStringLiteral("CUSTOMER")));
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(road.Choose(popup, QStringLiteral("Quick Browse Data..."))) << qPrintable(klrroad::TMainRoad::Items(popup).join(QStringLiteral(", ")));
@@ -159,12 +176,9 @@ TEST_F(RoadNavigatorTest, QuickBrowseDataRunsTheSelectAndShowsTheRowsBelowAMovab
     EXPECT_GT(browse->pnlTop->height(), before + 20) << before << " -> " << browse->pnlTop->height();
 }
 
-TEST_F(MainRoadTest, TheDatabasePopupOffersConnectAndOnceConnectedDisconnect) {
-    QString error;
-    ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
-    road.Start();
+TEST_P(RoadDatabaseTest, TheDatabasePopupOffersConnectAndOnceConnectedDisconnect) {
     QTreeView* em = road.EnterpriseManagerTree();
-    const QModelIndex database = road.Node(em, klrroad::TMainRoad::SamplePath());
+    const QModelIndex database = road.Node(em, SamplePath());
     ASSERT_TRUE(database.isValid()) << qPrintable(road.NodeMiss());
     QMenu* popup = road.RightClick(em, database);
     ASSERT_NE(popup, nullptr);
@@ -176,7 +190,7 @@ TEST_F(MainRoadTest, TheDatabasePopupOffersConnectAndOnceConnectedDisconnect) {
     ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr; })) << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
 
     ASSERT_TRUE(road.ShowEnterpriseManager());
-    popup = road.RightClick(em, road.Node(em, klrroad::TMainRoad::SamplePath()));
+    popup = road.RightClick(em, road.Node(em, SamplePath()));
     ASSERT_NE(popup, nullptr);
     road.Picture(QStringLiteral("connected-database-popup"));
     const QStringList items = klrroad::TMainRoad::Items(popup);
@@ -189,7 +203,7 @@ TEST_F(MainRoadTest, TheDatabasePopupOffersConnectAndOnceConnectedDisconnect) {
     EXPECT_TRUE(road.WaitFor([&] { return road.Navigator() == nullptr; }, 10000));
 }
 
-TEST_F(RoadNavigatorTest, ADoubleClickAtTheFootOfTheTreeOpensThatObjectWithoutTheTreeMoving) {
+TEST_P(RoadNavigatorTest, ADoubleClickAtTheFootOfTheTreeOpensThatObjectWithoutTheTreeMoving) {
     // Enough folders open that objects sit at the foot of the tree
     for (const char* folder : {"Tables", "Views", "Procedures", "Triggers", "Domains", "Generators"})
         road.Expand(tree, road.Node(tree, {QStringLiteral("Schema: Keldara Sample"), QString::fromLatin1(folder)}));
@@ -273,11 +287,14 @@ TEST_F(MainRoadTest, SmallWindowsOpenAtAFirstStartLargeEnoughToShowTheirColumns)
     }
     // The server output pane, shown from the toolbar
     ASSERT_TRUE(road.PressToolButton(QStringLiteral("aToolsServerOutput")));
-    road.Settle(200);
     QWidget* output = nullptr;
-    for (QWidget* w : road.Main()->findChildren<QWidget*>())
-        if (QLatin1String(w->metaObject()->className()) == QLatin1String("TfrmServerOutputFrame") && w->isVisible()) output = w;
+    road.WaitFor([&] {
+        for (QWidget* w : road.Main()->findChildren<QWidget*>())
+            if (QLatin1String(w->metaObject()->className()) == QLatin1String("TfrmServerOutputFrame") && w->isVisible()) output = w;
+        return output != nullptr;
+    }, 5000);
     ASSERT_NE(output, nullptr);
+    road.Settle(100);
     road.Picture(QStringLiteral("server-output"));
     EXPECT_GE(output->height(), 100);
 }

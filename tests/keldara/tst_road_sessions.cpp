@@ -31,10 +31,12 @@ protected:
     }
 };
 
+INSTANTIATE_TEST_SUITE_P(Road, RoadSessionTest, klrroad::BothWheres(), klrroad::WhereName);
+
 }  // namespace
 
 // The program started with "-autometadatarefresh", the SQL editor in auto-commit mode
-TEST_F(RoadSessionTest, ATableCreatedInTheSQLEditorShowsInTheOpenNavigatorWithoutARefresh) {
+TEST_P(RoadSessionTest, ATableCreatedInTheSQLEditorShowsInTheOpenNavigatorWithoutARefresh) {
     SetCommandLineArguments({QStringLiteral("-autometadatarefresh")});
     const QModelIndex tables = Node({QStringLiteral("Tables")});
     ASSERT_TRUE(road.Expand(tree, tables));
@@ -64,7 +66,7 @@ TEST_F(RoadSessionTest, ATableCreatedInTheSQLEditorShowsInTheOpenNavigatorWithou
         << "messages: " << qPrintable(editor->memMessages->text()) << "; statement: " << qPrintable(editor->memSingle->text());
 }
 
-TEST_F(RoadSessionTest, RefreshKeepsTheTreeOpenWhereItWas) {
+TEST_P(RoadSessionTest, RefreshKeepsTheTreeOpenWhereItWas) {
     const QModelIndex customer = Node({QStringLiteral("Tables"), QStringLiteral("CUSTOMER")});
     ASSERT_TRUE(customer.isValid()) << qPrintable(road.NodeMiss());
     ASSERT_TRUE(road.Expand(tree, customer));
@@ -93,7 +95,7 @@ TEST_F(RoadSessionTest, RefreshKeepsTheTreeOpenWhereItWas) {
     road.Picture(QStringLiteral("after-refresh"));
 }
 
-TEST_F(RoadSessionTest, ClosingTheProgramWithTwoChangedEditorsAsksOnceForEachNamingIt) {
+TEST_P(RoadSessionTest, ClosingTheProgramWithTwoChangedEditorsAsksOnceForEachNamingIt) {
     TfrmEditSQL* first = NewSQLEditor(QStringLiteral("select * from customer"));
     TfrmEditSQL* second = NewSQLEditor(QStringLiteral("select * from product;"), true);
     ASSERT_TRUE(first && second);

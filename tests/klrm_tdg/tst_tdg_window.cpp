@@ -4,7 +4,10 @@
 // messages and tabs, a missing word-list archive, project files saved, loaded and refused.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <QtCore/QFile>
+#include <QtCore/QThread>
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -604,11 +607,16 @@ TEST_F(TdgWindow, LoadingAFileChecksExactlyItsTablesToFillAndABadFileKeepsTheTre
 
 namespace {
 
-// A structure engine whose connect throws what the test gives
+// A structure engine whose connect throws what the test gives, noting the priority it runs at
+// (read on the running thread: a thread that has ended answers no priority of its own)
 class TThrowingEngine : public TFillStructureEngine {
 public:
     std::function<void()> Throw;
-    void Connect() override { Throw(); }
+    std::atomic<int> SeenPriority{-1};
+    void Connect() override {
+        SeenPriority = int(QThread::currentThread()->priority());
+        Throw();
+    }
     void Disconnect() override {}
 };
 
@@ -635,8 +643,8 @@ TEST(TdgFillThread, EveryExceptionLeavingTheRunReachesTheErrorHandlerAndTheThrea
         bool finished = false;
         QObject::connect(&thread, &QThread::finished, [&] { finished = true; });
         thread.Resume();
-        EXPECT_EQ(thread.priority(), QThread::LowPriority);
         ASSERT_TRUE(thread.wait(10000));
+        EXPECT_EQ(engine.SeenPriority.load(), int(QThread::LowPriority));
         EXPECT_EQ(errors, QStringList{QString::fromLatin1(c.message)});
         EXPECT_TRUE(Until([&] { return finished; }, 5000));
     }

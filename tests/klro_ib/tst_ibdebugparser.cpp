@@ -138,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         DeclCase{"BooleanUnderFeature2", kD3, "BOOLEAN", "BOOLEAN", dtBoolean, 0, 0, {}},
         DeclCase{"BooleanWithoutFeature2", NoFeature2(), "BOOLEAN", nullptr, dtUnknown, 0, 0,
                  {"1:E:Datatype expected but 'BOOLEAN' found."}},
+        DeclCase{"BigintOnAFirebirdServer", Firebird(), "BIGINT", "BIGINT", dtInt64, 0, 0, {}},
+        DeclCase{"BigintOnInterBase", kD3, "BIGINT", nullptr, dtUnknown, 0, 0, {"1:E:Datatype expected but 'BIGINT' found."}},
         DeclCase{"DoubleAlone", kD3, "DOUBLE", nullptr, dtUnknown, 0, 0, {"1:E:Datatype expected but 'DOUBLE' found."}},
         DeclCase{"UnknownType", kD3, "BIGNUM", nullptr, dtUnknown, 0, 0, {"1:E:Datatype expected but 'BIGNUM' found."}},
         DeclCase{"CharWithoutLength", kD3, "CHAR", "CHAR(1)", dtChar, 1, 0, {}},

@@ -81,20 +81,12 @@ protected:
     QString Password() const { return OnServer() ? Env("KLR_TEST_FB_PASSWORD") : QString(); }
 
     void SetUp() override {
-        if (OnServer() && Env("KLR_TEST_FB_PASSWORD").isEmpty()) GTEST_SKIP() << "no Firebird test server";
+        if (OnServer() && !TMainRoad::TestServerAvailable()) GTEST_SKIP() << "no Firebird test server";
         QString error;
         ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
         road.Start();
         if (OnServer()) {
-            // As the register-server wizard leaves it: the host, the login, TCP/IP
-            TServerProjectManager* m = ServerProjectManager();
-            ASSERT_NE(m, nullptr);
-            TKLR_ServerRegistration* s = (m->CreateNewServerProject(
-                klrfbtest::ServerName(), ServerCaption(), Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD"), QString(),
-                QString(), false, 2, ibaSuperServer, ctInterBase));
-            ASSERT_NE(s, nullptr);
-            s->Password = Env("KLR_TEST_FB_PASSWORD");
-            road.Settle(200);
+            ASSERT_TRUE(road.RegisterTestServer(&error)) << qPrintable(error);
         }
     }
     void TearDown() override {
@@ -120,7 +112,7 @@ protected:
         for (const QString& f : m_files) QFile::remove(f);
     }
 
-    QString ServerCaption() const { return OnServer() ? QStringLiteral("Road FB3 %1").arg(QCoreApplication::applicationPid()) : QStringLiteral("Local (embedded)"); }
+    QString ServerCaption() const { return OnServer() ? TMainRoad::TestServerCaption() : QStringLiteral("Local (embedded)"); }
     QString File(const QString& tag, const char* ext = "fdb") {
         const QString folder = OnServer() ? Env("KLR_TEST_FB_DBDIR") : road.Home();
         const QString f = QDir(folder).filePath(
@@ -177,28 +169,7 @@ protected:
         return popup && road.Choose(popup, kAdmin + u'|' + item);
     }
     // Registers the scratch database under the server through its "Register Database..." wizard
-    bool Register(const QString& file, const QString& alias) {
-        road.Respond([=, this](const KPromptRequest& r, KPromptAnswer& a) {
-            if (r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmIBRegisterDB")) return false;
-            auto set = [&](const char* name, const QString& text) {
-                if (auto* e = r.dialog->findChild<QLineEdit*>(QLatin1String(name))) e->setText(text);
-            };
-            set("edDatabase", file);
-            set("edAlias", alias);
-            set("edUserName", User());
-            set("edPassword", Password());
-            r.dialog->done(QDialog::Accepted);
-            a.result = mrOk;
-            return true;
-        });
-        const QModelIndex node = ServerNode();
-        if (!node.isValid()) return false;
-        QMenu* popup = road.RightClick(road.EnterpriseManagerTree(), node);
-        if (!popup || !road.Choose(popup, QStringLiteral("Register Database..."))) return false;
-        road.Settle(200);
-        return road.Node(road.EnterpriseManagerTree(), {QStringLiteral("Servers"), ServerCaption(), QStringLiteral("Databases"), alias})
-            .isValid();
-    }
+    bool Register(const QString& file, const QString& alias) { return road.RegisterDatabase(ServerCaption(), file, alias, User(), Password()); }
     bool ChooseOnDatabase(const QString& alias, const QString& item) {
         const QModelIndex node = road.Node(road.EnterpriseManagerTree(),
                                            {QStringLiteral("Servers"), ServerCaption(), QStringLiteral("Databases"), alias});

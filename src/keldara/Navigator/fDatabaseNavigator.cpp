@@ -687,6 +687,8 @@ void TfrmDatabaseNavigator::CannotCloseStillInUse() {
 // ---- destruction ----------------------------------------------------------------------------
 
 TfrmDatabaseNavigator::~TfrmDatabaseNavigator() {
+    // Calls queued for this window do nothing from here on (events are processed while it goes)
+    *m_alive = false;
     TScreenWaitScope cursor;
     // The tree lets go of the objects and of this window first: the events processed while the
     // window goes must find no node on a freed object and no handler half destroyed

@@ -223,6 +223,8 @@ public:
     // ---- description and recording (fDatabaseNavigatorDescription.cpp) ----
     bool DescriptionsAvailable();
     void ShowObjectDescription(IKLR_Describable* object);
+    // The pane's text differs from what it was given to show: the user typed into it
+    bool DescriptionTypedInPane() const;
     void SetDescriptionPanel(bool hide);
     void aShowDescriptionExecute();
     void aShowDescriptionMenuExecute();
@@ -499,6 +501,8 @@ private:
     int m_genericTag = 0;
     int m_genericListTag = 0;
     QString m_shownDescription;
+    // False once the window begins to go: what a queued call checks first
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_savingDescription = false;
 };
 

@@ -66,6 +66,10 @@ void TfrmDatabaseNavigator::SetDescriptionPanel(bool hide) {
     }
 }
 
+bool TfrmDatabaseNavigator::DescriptionTypedInPane() const {
+    return memDescription->toPlainText().trimmed() != m_shownDescription.trimmed();
+}
+
 void TfrmDatabaseNavigator::ShowObjectDescription(IKLR_Describable* object) {
     if (!object) return;
     if (DescriptionSettingOn("NavAutoShowDescription", true)) SetDescriptionPanel(false);

@@ -951,6 +951,15 @@ void TfrmDatabaseNavigator::tvstDatabaseCollapsed(TNavTreeNode* node) {
 
 void TfrmDatabaseNavigator::BeforeItemReload(IKLR_BaseInterface* object) {
     if (!object) return;
+    // The object is read again from the server as this returns (an editor's save): the pane
+    // shows what it has then, unless the user has typed into it
+    if (TNavTreeNode* focused = tvstDatabase->FocusedNode(); focused && SameObject(focused->Data.SchemaObject, object) &&
+                                                             !DescriptionTypedInPane())
+        QTimer::singleShot(0, this, [this, alive = m_alive] {
+            if (!*alive || DescriptionTypedInPane() || !DescriptionsAvailable()) return;
+            if (TNavTreeNode* n = tvstDatabase->FocusedNode())
+                if (auto* d = Supports<IKLR_Describable>(n->Data.SchemaObject)) ShowObjectDescription(d);
+        });
     TNavTreeNode* first = m_treeModel->FirstNode();
     for (TNavTreeNode* n = m_treeModel->NextNode(first); n;) {
         if (SameObject(n->Data.SchemaObject, object)) {
@@ -1001,7 +1010,9 @@ void TfrmDatabaseNavigator::tvstDatabaseFocusChanging(TNavTreeNode* before, TNav
     const bool available = DescriptionsAvailable();
     if (before && available && !m_savingDescription) {
         if (auto* d = Supports<IKLR_Describable>(before->Data.SchemaObject)) {
-            if (memDescription->toPlainText().trimmed() != d->GetDescription().trimmed()) {
+            // Only what was typed into the pane is asked about: a description saved elsewhere
+            // (an editor) while the pane showed the old one is not the user's to save over
+            if (DescriptionTypedInPane()) {
                 const QString text = Text("text.nav.object.description.confirmsave", QStringLiteral("Save the changed description of %1?"))
                                          .arg(before->Data.SchemaObject->GetName());
                 // The save works on the node left: focus it for the save's time

@@ -5,6 +5,7 @@
 #include "uFBCollation.h"
 #include "uFBDependency.h"
 #include "uFBDomain.h"
+#include "uFBException.h"
 #include "uFBGenerator.h"
 #include "uFBIndex.h"
 #include "uFBRole.h"
@@ -22,6 +23,7 @@ const TFBFamily::SchemaObjectTable& TFBFamily::SchemaObjectClasses() {
         {otIndex, &IBFMake<TFBIndex, IKLR_SchemaObject>},
         {otSequence, &IBFMake<TFBGenerator, IKLR_SchemaObject>},
         {otRole, &IBFMake<TFBRole, IKLR_SchemaObject>},
+        {otException, &IBFMake<TFBException, IKLR_SchemaObject>},
     };
     return classes;
 }

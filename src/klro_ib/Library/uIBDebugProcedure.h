@@ -1,142 +1,32 @@
 // The InterBase procedure language for the debugger engine and the syntax check.
 //
-// TDebugProcedureIB is the InterBase module's debug procedure: a hand-written parser of the
-// procedure language (the body of a stored procedure: local variable declarations and a
-// BEGIN..END block) that builds the engine's statement tree, declares the local variables,
-// reports syntax problems as messages with a level and a source position, and evaluates
-// expressions by sending small SELECT statements to the server. Syntax problems never raise:
-// they become messages and the parse goes on where the grammar allows; more than 25 messages
-// stop it with "Too many errors - aborting.".
-//
-// The module's GUI factory hands out a new TDebugProcedureIB without parent; the caller owns it,
-// binds it to the schema (SetSchema) and the procedure's parameters (AddParameters), calls Reset
-// and then CreateExecutionTree. What the parser asks of the database goes through the schema's
-// interfaces: the stored procedures and exceptions it checks names against, the options' feature
-// answers (2: BOOLEAN variables, 3: savepoint statements, on an InterBase schema only), the
-// dialect (NUMERIC and DECIMAL precision) and whether the server is Firebird, which refuses
-// savepoint statements in procedures.
+// TDebugProcedureIB is the InterBase module's debug procedure: the family's parser
+// (uIBFDebugProcedure.h) with the InterBase schema's answers. The module's GUI factory hands out a
+// new TDebugProcedureIB without parent; the caller owns it, binds it to the schema (SetSchema) and
+// the procedure's parameters (AddParameters), calls Reset and then CreateExecutionTree. BOOLEAN
+// variables follow the options' feature 2 and the savepoint statements feature 3, on an InterBase
+// schema only; a Firebird server refuses savepoint statements in procedures and has BIGINT
+// variables; the dialect sets the precision of NUMERIC and DECIMAL.
 //
 // TProcSyntaxChecker (uIBProcSyntaxChecker.h) checks a stored procedure with the same parser
 // before it is saved.
-//
-// Threads: runs on its caller's thread; evaluation uses the schema's connection.
 #pragma once
 
-#include <memory>
-#include <vector>
+#include "uIBFDebugProcedure.h"
 
-#include <QtCore/QStringList>
-
-#include "uDebugProcedure.h"
-#include "uKLR_MessageList.h"
-
-class IKLR_Exception;
-
-class TDebugProcedureIB : public TDebugProcedure {
+class TDebugProcedureIB : public TIBFDebugProcedure {
 public:
     TDebugProcedureIB();
     ~TDebugProcedureIB() override;
 
-    // Parses the body into the tree under this procedure: declarations, the statements of the
-    // outer block, then the report of unused and uninitialised variables. Runs after Reset.
-    void CreateExecutionTree(const QString& source) override;
-    // Literals on the client, the rest as "select <expression> from RDB$DATABASE" or, for a
-    // condition ("?" first), as a count that is 1 when it holds. Server errors pass on.
-    void EvalExpression(const QString& expression, QVariant& value, int32_t& status, TKLR_Datatype datatype) override;
-    // Remembers the name of every SAVEPOINT statement added, upper-cased
-    void StatementAdded(TDebugStatement* statement) override;
-    // The inherited record, then the context variables GDSCODE and SQLCODE and, for a user
-    // exception (SQLCODE -836), the exception's name from the schema by its number
-    void ExceptionRaised(const std::exception& exception) override;
-    using TDebugProcedure::ExceptionRaised;
-    // The inherited reset, then the savepoint names and the stop flag
-    void Reset() override;
-
-    void AddSavepointName(const QString& name) { m_savepointNames.append(name); }
-    const QStringList& SavepointNames() const { return m_savepointNames; }
-
-    // The level of message i of Messages
-    TMessageLevel MessageLevel(int index) const;
-    // Every message with its level, in order
-    void GetMessageList(TMessageList& out) const;
-
-    // The parser's state, for the tests
-    int TokenPosition() const { return m_position; }
-    TDebugMultiStatement* CurrentContainer() const { return m_container; }
-    bool Stopped() const { return m_stop; }
-
 protected:
-    void AfterCreate() override;
-    // Statements while the container is `container`, the parse not stopped and tokens remain
-    void CreateExecutionNodes(TDebugMultiStatement* container);
-    // One local variable declaration; the position stands on the variable's name and is left
-    // on the last token of its datatype
-    void AddVariableFromSource();
+    bool BooleanVariables() override { return SchemaSupportsFeature(2); }
+    bool BigIntVariables() override { return ServerIsFirebird(); }
+    bool SavepointStatements() override { return SchemaSupportsFeature(3) && !ServerIsFirebird(); }
+    int Dialect() override;
+    const char* QueryMarker() const override { return "TDebugProcedureIB"; }
 
 private:
-    class TParseEnd;
-
-    // Tokens
-    int Count() const { return Words.Count(); }
-    bool AtEnd() const { return m_position >= Words.Count(); }
-    const QString& Word(int index) const;  // raises TParseEnd past the last token
-    bool Is(int index, const char* upperWord) const;
-    TSourceInfoRef InfoAt(int index) const;
-    TSourceInfoRef LastInfo() const;
-
-    // Messages
-    void Msg(TMessageLevel level, const TSourceInfoRef& at, const QString& text);
-    void Expect(const QString& expected, int at);
-    void ExpectFound(const QString& expected, const QString& found, int at);
-    void Undeclared(int at);
-    void SyncLevels() const;
-    // The end-of-file message at the last token and the stop flag, once the tokens are passed
-    bool EndCheck();
-    // Expects ";" at the position
-    void NeedsSemicolon();
-    // With 26 messages or more: the warning "Too many errors - aborting." and the stop flag
-    bool TooManyMessages();
-
-    // Statements
-    void ParseStatement();
-    void ParseOneStatement();  // the DO, THEN or ELSE statement of a node
-    template <class T>
-    T* NewNode(const QString& text, const TSourceInfoRef& at);
-    void Terminator();
-    void ParseAssignment();
-    void ParseBegin();
-    void ParseEnd();
-    void ParseSelect(bool forLoop, int keyword, int firstItem, bool selectWritten);
-    void ParseFor();
-    void ParseSuspend();
-    void ParseExit();
-    void ParseExecuteProcedure();
-    void ParseIf();
-    void ParseElse();
-    void ParseWhile();
-    void ParseException();
-    void ParsePostEvent();
-    template <class T>
-    void ParseDML();
-    void ParseWhen();
-    void ParseSavepoint();
-    void ParseReleaseSavepoint();
-    void ParseRollbackSavepoint();
-    void ParseSavepointName(bool create, int keyword);
-    QString JoinWords(int from, int to, bool dml);
-    QString Expression(const QString& endWord, bool warnAboutColons);
-    void ReportUsage();
-
-    // What the parser asks of the database
     bool SchemaSupportsFeature(int feature);
     bool ServerIsFirebird();
-    int Dialect();
-    bool ProcedureExists(const QString& name);
-    IKLR_Exception* FindException(const QString& name);
-
-    int m_position = 0;
-    TDebugMultiStatement* m_container = nullptr;
-    bool m_stop = false;
-    QStringList m_savepointNames;
-    mutable std::vector<TMessageLevel> m_levels;
 };

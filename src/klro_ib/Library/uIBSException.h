@@ -1,49 +1,15 @@
-// TIBSException: a named message that stored procedures and triggers raise. It writes CREATE,
-// ALTER and DROP EXCEPTION (the message as a string literal, the statement always ended by ";"),
-// keeps its description and takes part in the schema's search over name and message.
+// TIBSException: the InterBase module's exception (uIBFException.h). Its description is an update
+// of rdb$exceptions on InterBase, COMMENT ON EXCEPTION on Firebird servers; an extracted script
+// ends with the module's description statements (uIBSDescriptionScript.h).
 #pragma once
 
-#include <memory>
-
+#include "uIBFException.h"
 #include "uIBSDBObject.h"
-#include "uKLR_DDLList.h"
+#include "uIBSFamily.h"
 
-class TIBSException : public TIBSDBObject,
-                      public virtual IKLR_Searchable,
-                      public virtual IKLR_Describable,
-                      public virtual IKLR_Dropable,
-                      public virtual IKLR_Exception {
+class TIBSException : public TExceptionT<TIBSDBObject, TIBFamily> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TIBSException)
-    TIBSException() = default;
-    ~TIBSException() override;
-
-    TKLR_ObjectType GetObjectType() override { return otException; }
-    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
-    IKLR_BaseInterface* Copy() override;
-    QString GetCreateSQL() override;
-    QString GetAlterSQL();
-    // "Alter Exception" with meoModified, else "Create Exception"
-    TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
-
-    // IKLR_Exception
-    QString GetMessage() override { return m_message; }
-    void SetMessage(const QString& value) override;
-
-    // IKLR_Describable: an update of rdb$exceptions on InterBase, COMMENT ON EXCEPTION on Firebird
-    QString GetDescription() override { return m_description; }
-    void SetDescription(const QString& value) override;
-    QString GetDescriptionSQL(TMetadataExtractOptions options) override;
-
-    // IKLR_Dropable
-    QString GetDropSQL() override { return QStringLiteral("DROP EXCEPTION ") + GetDelimitedName(); }
-    bool GetCanDrop() override { return true; }
-
-    // IKLR_Searchable: the name (position -1), then the message when it holds the text
-    TSearchResults* Search(const QString& text, TFindOptions options) override;
-
-private:
-    QString m_message;
-    QString m_description;
-    std::unique_ptr<TSearchResults> m_searchResults;
 };
+
+extern template class TExceptionT<TIBSDBObject, TIBFamily>;

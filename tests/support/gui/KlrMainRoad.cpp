@@ -1,5 +1,8 @@
 #include "KlrMainRoad.h"
 
+#include <cerrno>
+#include <csignal>
+
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -12,7 +15,10 @@
 #include <QtGui/QStyleHints>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
+#include <QtCore/QRandomGenerator>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
@@ -24,6 +30,7 @@
 #include <QtWidgets/QTreeView>
 
 #include "KGuardedApplication.h"
+#include "KlrFirebirdTestSupport.h"
 #include "KlrTestSupport.h"
 #include "fDatabaseNavigator.h"
 #include "fMain.h"
@@ -35,6 +42,7 @@
 #include "uMainMdiArea.h"
 #include "uMainWindowBar.h"
 #include "uModuleManager.h"
+#include "uServerProjectManager.h"
 #include "uSettings.h"
 
 namespace klrroad {
@@ -70,8 +78,10 @@ QString BinFolder() {
 }
 
 // Runs a program to its end; false with what it wrote in `error`
-bool RunProgram(const QString& program, const QStringList& args, const QByteArray& input, QString* error) {
+bool RunProgram(const QString& program, const QStringList& args, const QByteArray& input, QString* error,
+                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(environment);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
     if (!p.waitForStarted(20000)) {
@@ -87,16 +97,22 @@ bool RunProgram(const QString& program, const QStringList& args, const QByteArra
     return true;
 }
 
-// The sample database as scripts/run makes it, once per test program; each road gets a copy
-QString MadeSample(QString* error) {
-    static QTemporaryDir folder;
-    static QString made;
-    if (!made.isEmpty()) return made;
+QString SampleScript(QString* error) {
     const QString script = ShareFolder() + QStringLiteral("/sample/keldara-sample.sql");
     if (!QFileInfo::exists(script)) {
         if (error) *error = QStringLiteral("no sample script at ") + script;
         return QString();
     }
+    return script;
+}
+
+// The sample database as scripts/run makes it, once per test program; each road gets a copy
+QString MadeSample(QString* error) {
+    static QTemporaryDir folder;
+    static QString made;
+    if (!made.isEmpty()) return made;
+    const QString script = SampleScript(error);
+    if (script.isEmpty()) return QString();
     const QString file = folder.filePath(QStringLiteral("keldara-sample.fdb"));
     QString quoted = file;
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -111,6 +127,24 @@ QString MadeSample(QString* error) {
         return QString();
     made = file;
     return made;
+}
+
+// isql-fb logged in to the test server: the login goes by its environment, never the command line
+QProcessEnvironment ServerLogin() {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("ISC_USER"), klrtest::Env("KLR_TEST_FB_USER"));
+    e.insert(QStringLiteral("ISC_PASSWORD"), klrtest::Env("KLR_TEST_FB_PASSWORD"));
+    return e;
+}
+
+// isql-fb runs `sql` (statements, each ended by ";") on a database: the embedded file with SYSDBA,
+// or "host/port:file" with the test server's login
+bool RunIsql(const QString& database, const QString& sql, bool onServer, QString* error) {
+    QStringList args{QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"), QStringLiteral("UTF8")};
+    if (!onServer) args << QStringLiteral("-user") << QStringLiteral("SYSDBA");
+    args << database;
+    return RunProgram(QStringLiteral("isql-fb"), args, sql.toUtf8(), error,
+                      onServer ? ServerLogin() : QProcessEnvironment::systemEnvironment());
 }
 
 // Notes whether the main window was painted before the tip of the day was shown
@@ -163,6 +197,12 @@ TMainRoad::~TMainRoad() {
         }
     }
     TfrmMain::ProcessMessages();
+    if (!m_serverSample.isEmpty()) {
+        // Nothing holds it now: the program's attachments ended with it
+        QString error;
+        if (!RunIsql(klrfbtest::ServerPrefix() + m_serverSample, QStringLiteral("drop database;\n"), true, &error))
+            qWarning("the road's scratch database %s was not dropped: %s", qPrintable(m_serverSample), qPrintable(error));
+    }
     ResetCommandLineArguments();
     KLR_SetHelpViewer(nullptr);
     SetTemplateFolder(QString());
@@ -185,11 +225,7 @@ QString TMainRoad::RegisterSample(QString* error, const QString& extraSql) {
         return QString();
     }
     QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (!extraSql.isEmpty() &&
-        !RunProgram(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-                                                QStringLiteral("-user"), QStringLiteral("SYSDBA"), file},
-                    (extraSql + QStringLiteral("\ncommit;\n")).toUtf8(), error))
-        return QString();
+    if (!extraSql.isEmpty() && !RunIsql(file, extraSql + QStringLiteral("\ncommit;\n"), false, error)) return QString();
     if (!RunProgram(BinFolder() + QStringLiteral("/klr_register_sample"), {file}, QByteArray(), error)) return QString();
     return file;
 }
@@ -248,6 +284,131 @@ TfrmDatabaseNavigator* TMainRoad::StartOnSample(QString* error, const QString& e
         return nullptr;
     }
     return OpenDatabase(SamplePath(), error);
+}
+
+std::string WhereName(const ::testing::TestParamInfo<TWhere>& info) {
+    return info.param == TWhere::Server ? "Firebird3Server" : "Embedded";
+}
+
+QStringList TMainRoad::SamplePath(TWhere where) const {
+    if (where == TWhere::Embedded) return SamplePath();
+    return {QStringLiteral("Servers"), TestServerCaption(), QStringLiteral("Databases"), SamplePath().constLast()};
+}
+
+bool TMainRoad::StartWithSample(TWhere where, QString* error, const QString& extraSql) {
+    // A user's machine: the sample of the first run, and the server registered beside it
+    const QString file = where == TWhere::Server ? MakeServerSample(error, extraSql) : QString();
+    if (where == TWhere::Server && file.isEmpty()) return false;
+    if (RegisterSample(error, where == TWhere::Embedded ? extraSql : QString()).isEmpty()) return false;
+    if (!Start()) {
+        if (error) *error = QStringLiteral("the program did not start");
+        return false;
+    }
+    if (where == TWhere::Embedded) return true;
+    if (!RegisterTestServer(error)) return false;
+    if (!RegisterDatabase(TestServerCaption(), file, SamplePath().constLast(), klrtest::Env("KLR_TEST_FB_USER"),
+                          klrtest::Env("KLR_TEST_FB_PASSWORD"))) {
+        if (error) *error = QStringLiteral("the sample on the server was not registered: ") + NodeMiss() + QLatin1Char('\n') +
+                            ShownTexts().join(QLatin1Char('\n'));
+        return false;
+    }
+    return true;
+}
+
+TfrmDatabaseNavigator* TMainRoad::StartOnSample(TWhere where, QString* error, const QString& extraSql) {
+    if (!StartWithSample(where, error, extraSql)) return nullptr;
+    return OpenDatabase(SamplePath(where), error);
+}
+
+bool TMainRoad::TestServerAvailable(QString* why) {
+    if (klrtest::ServerAvailable(klrtest::Server::Firebird)) return true;
+    if (why) *why = QStringLiteral("the Firebird test server is not up (run scripts/test-servers start)");
+    return false;
+}
+
+QString TMainRoad::TestServerCaption() { return QStringLiteral("Road FB3 %1").arg(QCoreApplication::applicationPid()); }
+
+bool TMainRoad::RegisterTestServer(QString* error) {
+    TServerProjectManager* m = ServerProjectManager();
+    if (!m_main || !m) {
+        if (error) *error = QStringLiteral("the program is not started");
+        return false;
+    }
+    TKLR_ServerRegistration* s = m->CreateNewServerProject(klrfbtest::ServerName(), TestServerCaption(), klrtest::Env("KLR_TEST_FB_USER"),
+                                                           klrtest::Env("KLR_TEST_FB_PASSWORD"), QString(), QString(), false, 2,
+                                                           ibaSuperServer, ctInterBase);
+    if (!s) {
+        if (error) *error = QStringLiteral("the test server was not registered");
+        return false;
+    }
+    s->Password = klrtest::Env("KLR_TEST_FB_PASSWORD");
+    if (!Node(EnterpriseManagerTree(), {QStringLiteral("Servers"), TestServerCaption()}).isValid()) {
+        if (error) *error = QStringLiteral("the test server is not listed: ") + NodeMiss();
+        return false;
+    }
+    return true;
+}
+
+bool TMainRoad::RegisterDatabase(const QString& serverCaption, const QString& file, const QString& alias, const QString& user,
+                                 const QString& password) {
+    auto done = std::make_shared<bool>(false);
+    Respond([=](const KPromptRequest& r, KPromptAnswer& a) {
+        if (*done || r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmIBRegisterDB")) return false;
+        auto set = [&](const char* name, const QString& text) {
+            if (auto* e = r.dialog->findChild<QLineEdit*>(QLatin1String(name))) e->setText(text);
+        };
+        set("edDatabase", file);
+        set("edAlias", alias);
+        set("edUserName", user);
+        set("edPassword", password);
+        r.dialog->done(QDialog::Accepted);
+        a.result = mrOk;
+        *done = true;
+        return true;
+    });
+    const QModelIndex server = Node(EnterpriseManagerTree(), {QStringLiteral("Servers"), serverCaption});
+    if (!server.isValid()) return false;
+    QMenu* popup = RightClick(EnterpriseManagerTree(), server);
+    if (!popup || !Choose(popup, QStringLiteral("Register Database..."))) return false;
+    WaitFor([&] { return *done; }, 10000);
+    return Node(EnterpriseManagerTree(), {QStringLiteral("Servers"), serverCaption, QStringLiteral("Databases"), alias}).isValid();
+}
+
+namespace {
+// The scratch samples of road processes that ended without dropping theirs (killed, crashed)
+void DropOrphanedServerSamples() {
+    const QDir folder(klrtest::Env("KLR_TEST_FB_DBDIR"));
+    for (const QString& name : folder.entryList({QStringLiteral("road_sample_*_*.fdb")}, QDir::Files)) {
+        bool number = false;
+        const qint64 pid = name.section(QLatin1Char('_'), 2, 2).toLongLong(&number);
+        if (!number || pid <= 0 || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+        if (!RunIsql(klrfbtest::ServerPrefix() + folder.filePath(name), QStringLiteral("drop database;\n"), true, nullptr))
+            QFile::remove(folder.filePath(name));
+    }
+}
+}  // namespace
+
+QString TMainRoad::MakeServerSample(QString* error, const QString& extraSql) {
+    if (!TestServerAvailable(error)) return QString();
+    DropOrphanedServerSamples();
+    const QString script = SampleScript(error);
+    if (script.isEmpty()) return QString();
+    // This process's own name, and a random part in case a process id comes round again
+    const QString file = QDir(klrtest::Env("KLR_TEST_FB_DBDIR"))
+                             .filePath(QStringLiteral("road_sample_%1_%2.fdb")
+                                           .arg(QCoreApplication::applicationPid())
+                                           .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    if (!RunProgram(QStringLiteral("isql-fb"), {QStringLiteral("-q")}, (klrfbtest::CreateDatabaseSql(file) + QStringLiteral(";\n")).toUtf8(),
+                    error, ServerLogin()))
+        return QString();
+    m_serverSample = file;
+    const QString database = klrfbtest::ServerPrefix() + file;
+    if (!RunProgram(QStringLiteral("isql-fb"),
+                    {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"), QStringLiteral("UTF8"), QStringLiteral("-i"), script, database},
+                    QByteArray(), error, ServerLogin()))
+        return QString();
+    if (!extraSql.isEmpty() && !RunIsql(database, extraSql + QStringLiteral("\ncommit;\n"), true, error)) return QString();
+    return file;
 }
 
 void TMainRoad::CloseTip() {
@@ -448,10 +609,16 @@ QMenu* TMainRoad::RightClick(QWidget* widget, const QPoint& at) {
     } else {
         QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, at);
     }
-    Settle(100);
+    // The popup comes with the context-menu event, which may be behind others in the queue
     QMenu* opened = nullptr;
-    for (QMenu* m : OpenPopups())
-        if (!before.contains(m)) opened = m;
+    WaitFor(
+        [&] {
+            for (QMenu* m : OpenPopups())
+                if (!before.contains(m)) opened = m;
+            return opened != nullptr;
+        },
+        5000);
+    Settle(100);
     return opened;
 }
 
@@ -570,7 +737,15 @@ void TMainRoad::Type(QWidget* widget, const QString& text) {
     if (!widget) return;
     widget->activateWindow();
     widget->setFocus(Qt::MouseFocusReason);
-    QTest::keyClicks(widget, text, Qt::NoModifier, 2);
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(widget, ch.toLatin1(), Qt::NoModifier, 2);
+        } else {
+            // A key of another keyboard: no key code, only its text, as an input method sends it
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier, 2);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
     Settle(20);
 }
 
@@ -582,7 +757,21 @@ void TMainRoad::Key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
 
 // ---- waiting and checking -----------------------------------------------------------------------
 
+namespace {
+// A sanitizer's build runs several times slower, and CI runs everything at once: the time-outs
+// (which only end a wait that fails) grow there
+int Slower(int timeoutMs) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int sanitized = 4;
+#else
+    constexpr int sanitized = 1;
+#endif
+    return timeoutMs * sanitized * (klrtest::InCI() ? 2 : 1);
+}
+}  // namespace
+
 bool TMainRoad::WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+    timeoutMs = Slower(timeoutMs);
     QElapsedTimer t;
     t.start();
     while (!condition()) {
@@ -678,9 +867,23 @@ void TMainRoad::Picture(const QString& name) {
     shot.save(file);
 }
 
+TWhere RoadWhereTest::Where() const {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return info && info->value_param() ? GetParam() : TWhere::Embedded;
+}
+
+void RoadWhereTest::SkipWithoutServer() {
+    QString why;
+    if (!OnServer() || TMainRoad::TestServerAvailable(&why)) return;
+    if (klrtest::InCI()) FAIL() << qPrintable(why);
+    GTEST_SKIP() << qPrintable(why);
+}
+
 void SampleRoadTest::OpenSample(const QString& extraSql) {
+    SkipWithoutServer();
+    if (IsSkipped() || HasFatalFailure()) return;
     QString error;
-    navigator = road.StartOnSample(&error, extraSql);
+    navigator = road.StartOnSample(Where(), &error, extraSql);
     ASSERT_NE(navigator, nullptr) << qPrintable(error);
     tree = road.NavigatorTree();
     ASSERT_NE(tree, nullptr);

@@ -5,7 +5,10 @@
 // road's own, the tool and object modules loaded from the build's bin folder (KELDARA_PLUGIN_DIR,
 // as klr_add_test sets it), every question answered by a scripted prompter that records it.
 // Databases are registered the way a user's first run does: the sample is made with isql-fb from
-// the shipped script and registered by the klr_register_sample program, in the road's home.
+// the shipped script and registered by the klr_register_sample program, in the road's home. On
+// the Firebird 3 test server a scratch copy of the sample is made from the same script, the
+// server registered as its wizard leaves it and the database through its "Register Database..."
+// wizard; the copy is dropped when the road ends.
 //
 // The road drives real widgets with QTest mouse and key events (expand a tree node by its
 // branch arrow, double-click a node, right-click for a popup and choose an item by its caption,
@@ -44,6 +47,12 @@ class TempDir;
 }
 
 namespace klrroad {
+
+// Where a road's database lives: the sample file opened by the in-process engine of the "Local
+// (embedded)" server, or a scratch copy of it on the Firebird 3 test server over TCP
+enum class TWhere { Embedded, Server };
+// "Embedded", "Firebird3Server": the names of a test's two instances
+std::string WhereName(const ::testing::TestParamInfo<TWhere>& info);
 
 // What the prompter was asked, as a user saw it: the text of a message box, the rows of the
 // "Messages" window, or the class of a dialog run modally
@@ -87,6 +96,30 @@ public:
     TfrmDatabaseNavigator* OpenDatabase(const QStringList& path, QString* error = nullptr);
     // The sample's path in the Enterprise Manager
     static QStringList SamplePath();
+    // The same, started on the sample embedded or on the test server (the caption of the sample
+    // on the server is the sample's too, so its navigator shows the same schema)
+    TfrmDatabaseNavigator* StartOnSample(TWhere where, QString* error, const QString& extraSql = QString());
+    // The sample registered (embedded, and where asked a copy on the test server beside it) and
+    // the program started, the sample not yet opened; false with the reason in `error`
+    bool StartWithSample(TWhere where, QString* error, const QString& extraSql = QString());
+    QStringList SamplePath(TWhere where) const;
+
+    // ---- the Firebird 3 test server (KLR_TEST_FB_*)
+    // The test server is there; false with the reason (it is not up, its variables are missing)
+    static bool TestServerAvailable(QString* why = nullptr);
+    // The caption of the test server's registration, this road's own
+    static QString TestServerCaption();
+    // Registers the test server as the register-server wizard leaves it (the host, the login,
+    // TCP/IP); the program must be started. False with the reason in `error`
+    bool RegisterTestServer(QString* error = nullptr);
+    // Registers a database of a registered server through the server's popup "Register
+    // Database..." wizard, filled in as a user fills it; true once the Enterprise Manager lists it
+    bool RegisterDatabase(const QString& serverCaption, const QString& file, const QString& alias, const QString& user,
+                          const QString& password);
+    // A scratch database on the test server made from the sample script (then `extraSql`), named
+    // for this process; dropped when the road ends. Answers the server's file, empty with the
+    // failure in `error`
+    QString MakeServerSample(QString* error = nullptr, const QString& extraSql = QString());
 
     // ---- the prompter: every request is recorded in Shown(); a responder that answers true
     // handles a request (tried newest first); the rest get their default answer (dialogs mrCancel)
@@ -141,7 +174,8 @@ public:
     void CloseMdiWindow(QWidget* window);
     // Clicks a button or any widget at its centre
     void ClickWidget(QWidget* widget);
-    // Types at a user's pace into the focused part of `widget` (a memo, an edit)
+    // Types at a user's pace into the focused part of `widget` (a memo, an edit); characters
+    // beyond ASCII come as their text alone
     void Type(QWidget* widget, const QString& text);
     void Key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
@@ -183,6 +217,7 @@ private:
     std::unique_ptr<TTerminationSignals> m_signals;
     int m_picture = 0;
     QString m_nodeMiss;
+    QString m_serverSample;
 };
 
 // A test on the main road: a road of its own, the program ended at the end
@@ -191,9 +226,26 @@ protected:
     TMainRoad road;
 };
 
-// A test that starts on the sample open in its navigator (OpenSample from SetUp, or from a
-// fixture's own SetUp with extra SQL run on the sample first)
-class SampleRoadTest : public MainRoadTest {
+// A main-road test run twice: on the embedded sample and on the Firebird 3 test server
+// (TEST_P, and INSTANTIATE_TEST_SUITE_P(Road, <suite>, klrroad::BothWheres(), klrroad::WhereName));
+// on the server it is skipped when the server is not up, and fails so under CI. A TEST_F of the
+// fixture runs on the embedded sample only
+class RoadWhereTest : public ::testing::TestWithParam<TWhere> {
+protected:
+    void SetUp() override { SkipWithoutServer(); }
+    // Skips (fails under CI) a test on the server when the server is not up
+    void SkipWithoutServer();
+    // The test's where; a test of the fixture that is not parametrized (TEST_F) runs embedded
+    TWhere Where() const;
+    bool OnServer() const { return Where() == TWhere::Server; }
+    QStringList SamplePath() const { return road.SamplePath(Where()); }
+    TMainRoad road;
+};
+inline auto BothWheres() { return ::testing::Values(TWhere::Embedded, TWhere::Server); }
+
+// A test that starts on the sample open in its navigator, embedded or on the server (OpenSample
+// from SetUp, or from a fixture's own SetUp with extra SQL run on the sample first)
+class SampleRoadTest : public RoadWhereTest {
 protected:
     void SetUp() override { OpenSample(); }
     void OpenSample(const QString& extraSql = QString());
