@@ -74,6 +74,19 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     // statement, COMMENT ON EXCEPTION on Firebird 3, an update of rdb$exceptions before
     template <class E>
     static void AddExceptionDescription(E& exception, TDDLList* list, TMetadataExtractOptions options);
+    // Relations (uIBFRelation.h): the column query reads rdb$field_precision from ODS 10 on; the
+    // catalogue's type codes map by the module's table
+    static constexpr const char* RelationUnit = "uFBRelation";
+    static bool FieldPrecisionInCatalogue(TFBSchema* schema);
+    static TKLR_Datatype CatalogueDatatype(IKLR_Schema* schema, int fieldType, int subType, int precision);
+    // Columns (uIBFField.h): the DEFAULT clause of a column's CREATE TABLE line and of ALTER
+    // TABLE ... SET; empty and domain defaults never reach it
+    static QString ColumnDefaultClause(TKLR_Datatype datatype, const QString& value);
+    // Constraint names (uIBFConstraint.h): at most 31 characters
+    static constexpr int ConstraintNameLimit = 31;
+    // Unique constraints (uIBFUniqueConstraint.h): the class named by the error of an unknown key
+    // column
+    static constexpr const char* UniqueConstraintClassName = "TFBUniqueConstraint";
 };
 
 extern template struct TFamilyT<stFirebird, TFBSchema, TFBDependency>;

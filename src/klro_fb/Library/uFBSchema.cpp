@@ -1,13 +1,15 @@
 #include "uFBSchema.h"
 
 #include "uFBCharacterSet.h"
+#include "uFBCheckConstraint.h"
 #include "uFBCollation.h"
 #include "uFBDependency.h"
 #include "uFBDomain.h"
+#include "uFBException.h"
 #include "uFBGenerator.h"
 #include "uFBIndex.h"
 #include "uFBRole.h"
-#include "uFBException.h"
+#include "uFBUniqueConstraint.h"
 #include "uIBFCharacterSetImpl.h"
 #include "uIBFFamilyImpl.h"
 #include "uIBFSchemaServices.h"
@@ -30,7 +32,11 @@ const TFBFamily::ObjectTable& TFBFamily::ObjectClasses() {
     return classes;
 }
 const TFBFamily::ConstraintTable& TFBFamily::ConstraintClasses() {
-    static const ConstraintTable classes = {};
+    static const ConstraintTable classes = {
+        {ctCheckConstraint, &IBFMake<TFBCheckConstraint, IKLR_Constraint>},
+        {ctUniqueConstraint, &IBFMake<TFBUniqueConstraint, IKLR_Constraint>},
+        {ctPrimaryKeyConstraint, &IBFMake<TFBPrimaryKeyConstraint, IKLR_Constraint>},
+    };
     return classes;
 }
 

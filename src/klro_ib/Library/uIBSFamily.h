@@ -67,6 +67,19 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     // Exceptions (uIBFException.h): an extraction ends with the descriptions of the module's scripts
     template <class E>
     static void AddExceptionDescription(E& exception, TDDLList* list, TMetadataExtractOptions options);
+    // Relations (uIBFRelation.h): the column query reads rdb$field_precision from ODS 10 on; the
+    // catalogue's type codes map by the module's table
+    static constexpr const char* RelationUnit = "uIBSRelation";
+    static bool FieldPrecisionInCatalogue(TIBSDatabase* schema);
+    static TKLR_Datatype CatalogueDatatype(IKLR_Schema* schema, int fieldType, int subType, int precision);
+    // Columns (uIBFField.h): the DEFAULT clause of a column's CREATE TABLE line and of ALTER
+    // TABLE ... SET; empty and domain defaults never reach it
+    static QString ColumnDefaultClause(TKLR_Datatype datatype, const QString& value);
+    // Constraint names (uIBFConstraint.h): no limit of its own
+    static constexpr int ConstraintNameLimit = 0;
+    // Unique constraints (uIBFUniqueConstraint.h): the class named by the error of an unknown key
+    // column
+    static constexpr const char* UniqueConstraintClassName = "TIBSUniqueConstraint";
 };
 
 extern template struct TFamilyT<stInterBase, TIBSDatabase, TIBSDependency>;

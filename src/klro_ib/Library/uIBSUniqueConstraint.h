@@ -1,62 +1,21 @@
 // TIBSUniqueConstraint: a UNIQUE constraint of an InterBase table, and TIBSPrimaryKeyConstraint,
-// its PRIMARY KEY subclass. Both keep their column names in key order and resolve them to the
-// table's columns on demand (a cache of the names, rebuilt after New, a take-over and the saving
-// of a constraint made on a table's editing copy). The primary key marks its columns as key
-// columns when it first resolves them, without leaving them or itself changed, and never gives a
-// drop item.
+// its PRIMARY KEY subclass: the family's TUniqueConstraintT and TPrimaryKeyConstraintT
+// (uIBFUniqueConstraint.h: column names in key order resolved to the table's columns on demand,
+// the create statements, the key columns marked when first resolved, no drop item for a key).
 #pragma once
 
+#include "uIBFUniqueConstraint.h"
 #include "uIBSConstraint.h"
 
-class TIBSUniqueConstraint : public TIBSConstraint, public virtual IKLR_UniqueConstraint {
+class TIBSUniqueConstraint : public TUniqueConstraintT<TIBSConstraint, TIBFamily> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TIBSUniqueConstraint)
-    TIBSUniqueConstraint() = default;
-    ~TIBSUniqueConstraint() override;
-
-    void Loaded() override;
-    // Empties the names and drops the resolved columns
-    void New() override;
-    // The column names joined with ", "
-    QString GetExtendedText() override { return m_columnNames.Lines().join(QStringLiteral(", ")); }
-    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
-    IKLR_BaseInterface* Copy() override;
-    // The name checks, then "Constraint <name> has no fields assigned."
-    TMessageList* SaveMessages() override;
-    TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
-    TKLR_ConstraintType GetConstraintType() override { return ctUniqueConstraint; }
-    // The name, then every column name
-    TSearchResults* Search(const QString& text, TFindOptions options) override;
-
-    // IKLR_UniqueConstraint
-    QString GetIndexName() override { return m_indexName; }
-    void SetIndexName(const QString& value) override { m_indexName = value; }
-    // The table's columns for the names; raises without a table and for a name it lacks
-    TKLR_InterfaceList* GetColumns() override;
-    KStringList* GetColumnNames() override { return &m_columnNames; }
-    void SetColumnNames(const KStringList& names) override { m_columnNames.Assign(names); }
-    void AddColumn(IKLR_Column* column) override;
-    void RemoveColumn(IKLR_Column* column) override;
-
-protected:
-    void DiscardColumns();
-    TKLR_InterfaceList* ColumnCache() const { return m_columns; }
-    TKLR_InterfaceList* NewColumnCache();
-    // The table's column of that name, or nullptr
-    IKLR_BaseInterface* TableColumn(const QString& name);
-
-private:
-    QString m_indexName;
-    KStringList m_columnNames;
-    TKLR_InterfaceList* m_columns = nullptr;
 };
 
-class TIBSPrimaryKeyConstraint : public TIBSUniqueConstraint, public virtual IKLR_PrimaryKeyConstraint {
+class TIBSPrimaryKeyConstraint : public TPrimaryKeyConstraintT<TIBSUniqueConstraint> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TIBSPrimaryKeyConstraint)
-    TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
-    TKLR_ConstraintType GetConstraintType() override { return ctPrimaryKeyConstraint; }
-    // Resolves the names once, skipping names the table lacks, and marks the columns as key
-    // columns; a new key's list starts empty
-    TKLR_InterfaceList* GetColumns() override;
 };
+
+extern template class TUniqueConstraintT<TIBSConstraint, TIBFamily>;
+extern template class TPrimaryKeyConstraintT<TIBSUniqueConstraint>;

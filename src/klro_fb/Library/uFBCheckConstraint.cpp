@@ -1,0 +1,6 @@
+#include "uFBCheckConstraint.h"
+
+#include "uFBSchema.h"
+#include "uIBFCheckConstraintImpl.h"
+
+template class TCheckConstraintT<TFBConstraint>;

@@ -1,0 +1,7 @@
+#include "uFBUniqueConstraint.h"
+
+#include "uFBSchema.h"
+#include "uIBFUniqueConstraintImpl.h"
+
+template class TUniqueConstraintT<TFBConstraint, TFBFamily>;
+template class TPrimaryKeyConstraintT<TFBUniqueConstraint>;
