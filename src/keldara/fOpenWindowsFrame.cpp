@@ -1,6 +1,7 @@
 #include "fOpenWindowsFrame.h"
 
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>

@@ -2,6 +2,7 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QDockWidget>
 
 #include "DockPanel.h"

@@ -1,6 +1,7 @@
 #include "fDockableFrame.h"
 
 #include <QtWidgets/QDockWidget>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 
 #include "DockPanel.h"

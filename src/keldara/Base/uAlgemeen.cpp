@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QtCore/QTimer>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 

@@ -64,7 +64,6 @@ public:
     // it when it ends. False when the thread is done with it already: the caller frees it.
     bool LeaveStatement();
     bool Cancelled() const { return m_cancelled.load(); }
-    bool FreeStatementOnDestroy() const { return m_freeStatement.load(); }
     TKLR_Dataset* Statement() const { return m_statement; }
     TWork Work() const { return m_work; }
     // Ready once the thread is done with its dataset and connection (a cancelled one has freed

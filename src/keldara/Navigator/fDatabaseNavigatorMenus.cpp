@@ -8,6 +8,7 @@
 // run on the navigator's own statement and transaction. Main thread only.
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStatusBar>
 

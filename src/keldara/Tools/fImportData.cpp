@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QtCore/QElapsedTimer>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>

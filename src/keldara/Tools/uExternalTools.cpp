@@ -5,6 +5,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
 #include <QtGui/QAction>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 
 #include "KPaths.h"
