@@ -14,6 +14,8 @@ class TFBCharacterSetList;
 class TFBCollation;
 class TFBLoadingGranteeImpl;
 class TFBRoleMember;
+class TFBField;
+class TFBPrimaryKeyConstraint;
 
 struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static const SchemaObjectTable& SchemaObjectClasses();
@@ -87,6 +89,19 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     // Unique constraints (uIBFUniqueConstraint.h): the class named by the error of an unknown key
     // column
     static constexpr const char* UniqueConstraintClassName = "TFBUniqueConstraint";
+    // Tables (uIBFTable.h): RECREATE in a script, whose terminator ends the statement's last
+    // line; the table types normal and external, and from Firebird 3 on global temporary ones
+    // too; with meoObjectDescription the statements that give the table's and its columns'
+    // descriptions ("Comment for table", "Comment for view column"): COMMENT ON from Firebird 3
+    // on, the updates of rdb$relations and rdb$relation_fields before
+    using Field = TFBField;
+    using PrimaryKey = TFBPrimaryKeyConstraint;
+    static constexpr const char* TableClassName = "TFBTable";
+    static constexpr const char* TableUnit = "uFBTable";
+    static constexpr const char* TableTypeAttribute = "Table Type";
+    static constexpr TIBFTableForms TableForms{true, true};
+    static bool TableTypeAccepted(IKLR_Schema* schema, TKLR_TableType type);
+    static void AddTableDescriptions(IKLR_BaseInterface* table, TDDLList* list, TMetadataExtractOptions options);
 };
 
 extern template struct TFamilyT<stFirebird, TFBSchema, TFBDependency>;

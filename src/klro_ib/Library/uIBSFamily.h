@@ -14,6 +14,8 @@ class TIBSCharacterSetList;
 class TIBSCollation;
 class TIBSLoadingGranteeImpl;
 class TIBSRoleMember;
+class TIBSField;
+class TIBSPrimaryKeyConstraint;
 
 struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static const SchemaObjectTable& SchemaObjectClasses();
@@ -80,6 +82,19 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     // Unique constraints (uIBFUniqueConstraint.h): the class named by the error of an unknown key
     // column
     static constexpr const char* UniqueConstraintClassName = "TIBSUniqueConstraint";
+    // Tables (uIBFTable.h): CREATE in every extraction, a script's terminator on a line of its
+    // own; a global temporary table where the server has them (schema feature 8); with
+    // meoObjectDescription (and not meoModified) Firebird servers get COMMENT ON statements for
+    // the table and its columns, InterBase servers none (they keep descriptions to the
+    // catalogue)
+    using Field = TIBSField;
+    using PrimaryKey = TIBSPrimaryKeyConstraint;
+    static constexpr const char* TableClassName = "TIBSTable";
+    static constexpr const char* TableUnit = "uIBSTable";
+    static constexpr const char* TableTypeAttribute = "Temporary";
+    static constexpr TIBFTableForms TableForms{false, false};
+    static bool TableTypeAccepted(IKLR_Schema* schema, TKLR_TableType type);
+    static void AddTableDescriptions(IKLR_BaseInterface* table, TDDLList* list, TMetadataExtractOptions options);
 };
 
 extern template struct TFamilyT<stInterBase, TIBSDatabase, TIBSDependency>;
