@@ -15,6 +15,7 @@
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "uKLR_DB.h"
+#include "uKLR_DDLList.h"
 
 namespace fbtest {
 
@@ -78,5 +79,15 @@ protected:
     std::vector<std::unique_ptr<TKLR_Connection>> connections;
     std::vector<SchemaPtr> schemas;
 };
+
+// Each statement of the list in a transaction of its own, in turn (a trailing ";" left out)
+inline void RunAll(TKLR_Connection* c, TDDLList* list) {
+    for (int i = 0; i < list->Count(); ++i) {
+        SCOPED_TRACE(list->Get(i)->SQL.toStdString());
+        QString sql = list->Get(i)->SQL.trimmed();
+        if (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
+        klrfbtest::Execute(c, sql);
+    }
+}
 
 }  // namespace fbtest
