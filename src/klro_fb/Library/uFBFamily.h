@@ -84,6 +84,11 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     // Columns (uIBFField.h): the DEFAULT clause of a column's CREATE TABLE line and of ALTER
     // TABLE ... SET; empty and domain defaults never reach it
     static QString ColumnDefaultClause(TKLR_Datatype datatype, const QString& value);
+    // Before Firebird 3, where defaults and COMPUTED BY sources change through the catalogue: the
+    // update that copies the temporary domain's default, and the temporary column's computed
+    // source, onto the column (relation and column given as literals)
+    static QString TempDomainDefaultCopySQL(const QString& relation, const QString& column);
+    static QString TempColumnComputedCopySQL(const QString& relation, const QString& column);
     // Constraint names (uIBFConstraint.h): at most 31 characters
     static constexpr int ConstraintNameLimit = 31;
     // Unique constraints (uIBFUniqueConstraint.h): the class named by the error of an unknown key
@@ -102,6 +107,8 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static constexpr TIBFTableForms TableForms{true, true};
     static bool TableTypeAccepted(IKLR_Schema* schema, TKLR_TableType type);
     static void AddTableDescriptions(IKLR_BaseInterface* table, TDDLList* list, TMetadataExtractOptions options);
+    // Foreign keys (uIBFReferentialConstraint.h): the ON DELETE and ON UPDATE rules always
+    static bool ReferentialActions(IKLR_Schema*) { return true; }
 };
 
 extern template struct TFamilyT<stFirebird, TFBSchema, TFBDependency>;

@@ -8,6 +8,7 @@
 #include "uFBException.h"
 #include "uFBGenerator.h"
 #include "uFBIndex.h"
+#include "uFBReferentialConstraint.h"
 #include "uFBRole.h"
 #include "uFBTable.h"
 #include "uFBUniqueConstraint.h"
@@ -38,6 +39,7 @@ const TFBFamily::ConstraintTable& TFBFamily::ConstraintClasses() {
         {ctCheckConstraint, &IBFMake<TFBCheckConstraint, IKLR_Constraint>},
         {ctUniqueConstraint, &IBFMake<TFBUniqueConstraint, IKLR_Constraint>},
         {ctPrimaryKeyConstraint, &IBFMake<TFBPrimaryKeyConstraint, IKLR_Constraint>},
+        {ctForeignKeyConstraint, &IBFMake<TFBReferentialConstraint, IKLR_Constraint>},
     };
     return classes;
 }

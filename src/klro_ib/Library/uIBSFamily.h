@@ -77,6 +77,11 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     // Columns (uIBFField.h): the DEFAULT clause of a column's CREATE TABLE line and of ALTER
     // TABLE ... SET; empty and domain defaults never reach it
     static QString ColumnDefaultClause(TKLR_Datatype datatype, const QString& value);
+    // Where defaults and COMPUTED BY sources change through the catalogue: the update that copies
+    // the temporary domain's default, and the temporary column's computed source, onto the
+    // column (relation and column given as literals)
+    static QString TempDomainDefaultCopySQL(const QString& relation, const QString& column);
+    static QString TempColumnComputedCopySQL(const QString& relation, const QString& column);
     // Constraint names (uIBFConstraint.h): no limit of its own
     static constexpr int ConstraintNameLimit = 0;
     // Unique constraints (uIBFUniqueConstraint.h): the class named by the error of an unknown key
@@ -95,6 +100,9 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static constexpr TIBFTableForms TableForms{false, false};
     static bool TableTypeAccepted(IKLR_Schema* schema, TKLR_TableType type);
     static void AddTableDescriptions(IKLR_BaseInterface* table, TDDLList* list, TMetadataExtractOptions options);
+    // Foreign keys (uIBFReferentialConstraint.h): the ON DELETE and ON UPDATE rules are written
+    // where the schema has referential actions (feature 7)
+    static bool ReferentialActions(IKLR_Schema* schema);
 };
 
 extern template struct TFamilyT<stInterBase, TIBSDatabase, TIBSDependency>;
