@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,22 @@ protected:
     std::vector<std::unique_ptr<TKLR_Connection>> connections;
     std::vector<SchemaPtr> schemas;
 };
+
+// An embedded database in a temporary folder of the test's own, a schema connected to it handed
+// to `run`, then the database dropped
+inline void OnEmbeddedDatabase(const QString& fileName, const std::function<void(TKLR_Connection*, TFBSchema*)>& run) {
+    klrfb::VersionTable().UseFile(QString());
+    klrtest::TempDir dir;
+    const QString file = dir.File(fileName);
+    std::unique_ptr<TKLR_Connection> c = klrfbtest::NewEmbeddedDatabase(ctFirebird, file);
+    {
+        SchemaPtr s(new TFBSchema);
+        s->SetConnection(c.get());
+        run(c.get(), s.get());
+    }
+    c->DropDatabase();
+    EXPECT_FALSE(QFile::exists(file));
+}
 
 // Each statement of the list in a transaction of its own, in turn (a trailing ";" left out)
 inline void RunAll(TKLR_Connection* c, TDDLList* list) {

@@ -203,16 +203,8 @@ TEST_F(FBAlterationServer, ForeignKeysWithBothRulesAreCreatedModifiedAndDropped)
 
 // In-process, on a file of the test's own: every column change
 TEST(FBAlterationEmbedded, EveryColumnChangeOnTheEmbeddedEngine) {
-    klrfb::VersionTable().UseFile(QString());
-    klrtest::TempDir dir;
-    const QString file = dir.File(QStringLiteral("fba_embedded.fdb"));
-    std::unique_ptr<TKLR_Connection> c = klrfbtest::NewEmbeddedDatabase(ctFirebird, file);
-    {
-        fbtest::SchemaPtr s(new TFBSchema);
-        s->SetConnection(c.get());
-        AddDomains(c.get(), s.get());
-        RunEveryChange(c.get(), s.get());
-    }
-    c->DropDatabase();
-    EXPECT_FALSE(QFile::exists(file));
+    fbtest::OnEmbeddedDatabase(QStringLiteral("fba_embedded.fdb"), [](TKLR_Connection* c, TFBSchema* s) {
+        AddDomains(c, s);
+        RunEveryChange(c, s);
+    });
 }

@@ -149,15 +149,5 @@ TEST_F(FBTablesServer, ServerNamedKeysAndTemporaryTables) {
 
 // In-process, on a file of the test's own: the same table made, described, altered and merged
 TEST(FBTablesEmbedded, CreatedDescribedAlteredAndMergedOnTheEmbeddedEngine) {
-    klrfb::VersionTable().UseFile(QString());
-    klrtest::TempDir dir;
-    const QString file = dir.File(QStringLiteral("fbt_embedded.fdb"));
-    std::unique_ptr<TKLR_Connection> c = klrfbtest::NewEmbeddedDatabase(ctFirebird, file);
-    {
-        fbtest::SchemaPtr s(new TFBSchema);
-        s->SetConnection(c.get());
-        CreateDescribeAlterAndMerge(c.get(), s.get());
-    }
-    c->DropDatabase();
-    EXPECT_FALSE(QFile::exists(file));
+    fbtest::OnEmbeddedDatabase(QStringLiteral("fbt_embedded.fdb"), [](TKLR_Connection* c, TFBSchema* s) { CreateDescribeAlterAndMerge(c, s); });
 }
