@@ -91,7 +91,8 @@ TEST(FBTableCreate, CreateOutsideScriptsRecreateInThemAndTheKeyClauseByOption) {
         EXPECT_EQ(list->Get(0)->Title, QStringLiteral("Create Table"));
         EXPECT_EQ(Lines(list->Get(0)->SQL), c.lines);
     }
-    EXPECT_EQ(t->GetCreateSQL(), t->ExtractDDL({})->Get(0)->SQL);
+    const QString created = t->ExtractDDL({})->Get(0)->SQL;  // each extraction frees the one before
+    EXPECT_EQ(t->GetCreateSQL(), created);
     // A table without key columns has no key clause in any form
     auto plain = NewTable(s.get(), QStringLiteral("P"), {NewColumn(QStringLiteral("A"), dtInt32)});
     EXPECT_EQ(Lines(plain->ExtractDDL({meoScript, meoPrimaryKeyConstraint})->Get(0)->SQL).mid(2),
