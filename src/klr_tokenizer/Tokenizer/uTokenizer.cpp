@@ -196,6 +196,12 @@ TToken* TWordFactory::GetNextToken(TTokenStream& stream, unsigned char lead, int
     if (pair.on && pair.start == lead) {
         m_tokenType = QStringLiteral("IDENT");
         const void* hit = p < n ? std::memchr(d + p, pair.end, size_t(n - p)) : nullptr;
+        // a doubled end character stays inside the identifier where the dialect says so
+        while (hit && m_doubledEndChars) {
+            const qsizetype after = static_cast<const char*>(hit) - d + 1;
+            if (after >= n || static_cast<unsigned char>(d[after]) != pair.end) break;
+            hit = after + 1 < n ? std::memchr(d + after + 1, pair.end, size_t(n - after - 1)) : nullptr;
+        }
         if (hit) {
             stream.SetPosition(static_cast<const char*>(hit) - d + 1);
             return MakeToken(stream, start, m_tokenType, column, line);

@@ -184,6 +184,9 @@ public:
     void SetAllowedFirstChars(int first, int last, bool on);
     // A delimited identifier runs from `start` to the next `end`, both included
     void SetIdentifierStartEndChars(unsigned char start, unsigned char end);
+    // With the flag on, an end character written twice stands for itself inside the identifier
+    // and does not end it (off by default)
+    void SetDoubledEndCharsInIdentifier(bool on) { m_doubledEndChars = on; }
 
 protected:
     QString m_tokenType;  // the type of the token being read
@@ -197,6 +200,7 @@ private:
     std::array<bool, 256> m_wordChars{};
     std::array<bool, 256> m_firstChars{};
     std::array<TIdentifierPair, 256> m_identifierPairs{};
+    bool m_doubledEndChars = false;
 };
 
 class TSymbolFactory : public TTokenFactory, public virtual ISymbolTokenFactory {
