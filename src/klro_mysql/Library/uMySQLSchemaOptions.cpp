@@ -88,12 +88,22 @@ void TMySQLSchema::GetObjectNames(TKLR_ObjectType objectType, KStringList& names
                    column0);
         break;
     case otStoredProcedure:
-    case otStoredFunction:
-        ForEachRow(QStringLiteral("select name from mysql.proc where type = '%1' and upper(db) = upper(")
-                           .arg(objectType == otStoredProcedure ? QLatin1String("PROCEDURE") : QLatin1String("FUNCTION")) +
-                       schemaName + QLatin1Char(')'),
-                   column0);
+    case otStoredFunction: {
+        const QLatin1String kind = objectType == otStoredProcedure ? QLatin1String("PROCEDURE") : QLatin1String("FUNCTION");
+        // Newer servers let no account without global rights read mysql.proc (MySQL 8 has
+        // none); their information_schema lists the routines the account may see
+        if (NewerThan51)
+            ForEachRow(QStringLiteral("select routine_name as name from information_schema.routines where routine_type = '%1' and "
+                                      "upper(routine_schema) = upper(")
+                               .arg(kind) +
+                           schemaName + QLatin1Char(')'),
+                       column0);
+        else
+            ForEachRow(QStringLiteral("select name from mysql.proc where type = '%1' and upper(db) = upper(").arg(kind) + schemaName +
+                           QLatin1Char(')'),
+                       column0);
         break;
+    }
     default:
         throw Exception(QStringLiteral("Unhandled object type in TMySQLSchema.GetObjectNames (%1)").arg(int(objectType)));
     }
