@@ -300,6 +300,21 @@ TToken* TQuotedFactory::GetNextToken(TTokenStream& stream, unsigned char lead, i
     const char* d = stream.Data();
     const qsizetype n = stream.Size();
     qsizetype p = stream.Position();
+    while (m_backslashEscapes && p < n) {
+        const unsigned char c = static_cast<unsigned char>(d[p]);
+        if (c == '\\') {
+            p = std::min<qsizetype>(p + 2, n);  // the escaped character belongs to the literal
+            continue;
+        }
+        ++p;
+        if (c != lead) continue;
+        if (p < n && static_cast<unsigned char>(d[p]) == lead) {
+            ++p;  // a doubled quote stays in the value and the literal goes on
+            continue;
+        }
+        stream.SetPosition(p);
+        return MakeToken(stream, start, QStringLiteral("QUOTED"), column, line);
+    }
     for (;;) {
         const void* hit = p < n ? std::memchr(d + p, lead, size_t(n - p)) : nullptr;
         if (!hit) {

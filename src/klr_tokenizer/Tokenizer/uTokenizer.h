@@ -229,6 +229,12 @@ public:
     using TTokenFactory::TTokenFactory;
     TToken* GetNextToken(TTokenStream& stream, unsigned char lead, int& column, int& line,
                          TTokenizer* tokenizer) override;
+    // With the flag on, a backslash inside the literal takes the next character as it stands
+    // (off by default)
+    void SetBackslashEscapes(bool on) { m_backslashEscapes = on; }
+
+private:
+    bool m_backslashEscapes = false;
 };
 
 // Base of the comment factories

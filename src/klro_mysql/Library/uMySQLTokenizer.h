@@ -14,13 +14,6 @@ public:
     explicit TMyWordFactory(TTokenizer* tokenizer);
 };
 
-class TMyQuotedFactory : public TQuotedFactory {
-public:
-    using TQuotedFactory::TQuotedFactory;
-    TToken* GetNextToken(TTokenStream& stream, unsigned char lead, int& column, int& line,
-                         TTokenizer* tokenizer) override;
-};
-
 class TMySQLTokenizer : public TSQLTokenizer {
 public:
     using TSQLTokenizer::TSQLTokenizer;
@@ -28,7 +21,4 @@ public:
 
 protected:
     void Construct() override;
-
-private:
-    IPtr<ITokenFactory> m_quoted;
 };
