@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
@@ -21,18 +22,7 @@
 
 namespace {
 
-using klrtest::Env;
 using klrtest::Server;
-
-TKLR_Connection* NewConnection(const QString& database) {
-    TKLR_Connection* c = KLR_GetConnection(ctMySQL);
-    c->SetServerName(Env("KLR_TEST_MYSQL_HOST"));
-    c->SetUserName(Env("KLR_TEST_MYSQL_USER"));
-    c->SetPassword(Env("KLR_TEST_MYSQL_PASSWORD"));
-    c->SetDatabaseName(database);
-    c->GetParams().SetValue(QStringLiteral("PORT"), Env("KLR_TEST_MYSQL_PORT"));
-    return c;
-}
 
 QString Backquoted(const QString& name) { return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`'); }
 
@@ -53,11 +43,11 @@ protected:
     void SetUp() override {
         KLR_REQUIRE_SERVER(Server::MariaDB);
         db = QStringLiteral("klrtest_klromy_%1_%2_it's").arg(QCoreApplication::applicationPid()).arg(++s_count);
-        admin.reset(NewConnection(QString()));
+        admin = klrmytest::NewServerConnection(QString());
         admin->Connect();
         admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + Backquoted(db));
         admin->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + Backquoted(db) + QStringLiteral(" CHARACTER SET utf8mb4"));
-        connection.reset(NewConnection(db));
+        connection = klrmytest::NewServerConnection(db);
         connection->Connect();
     }
     void TearDown() override {

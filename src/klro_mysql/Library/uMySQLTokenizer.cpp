@@ -1,10 +1,15 @@
 #include "uMySQLTokenizer.h"
 
-TMyWordFactory::TMyWordFactory(TTokenizer* tokenizer) : TWordFactory(tokenizer) {
-    SetIdentifierStartEndChars('`', '`');
-    SetIdentifierStartEndChars('"', '"');
-    SetDoubledEndCharsInIdentifier(true);
-}
+// The word factory of the MySQL tokenizer: its names are between backquotes or double quotes,
+// and a doubled delimiter stays inside them
+class TMyWordFactory : public TWordFactory {
+public:
+    explicit TMyWordFactory(TTokenizer* tokenizer) : TWordFactory(tokenizer) {
+        SetIdentifierStartEndChars('`', '`');
+        SetIdentifierStartEndChars('"', '"');
+        SetDoubledEndCharsInIdentifier(true);
+    }
+};
 
 IPtr<ITokenFactory> TMySQLTokenizer::GetWordFactory() { return IPtr<ITokenFactory>(new TMyWordFactory(this)); }
 
