@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <QtCore/QSet>
+
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"

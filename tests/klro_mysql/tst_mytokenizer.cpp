@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include <memory>
+#include <ostream>
 
 #include "uMySQLTokenizer.h"
 #include "uSQLTokenizer.h"

@@ -2,6 +2,8 @@
 // the catalogue name queries
 #include "uMySQLSchema.h"
 
+#include <algorithm>
+
 #include "uKLR_Connection.h"
 #include "uKLR_DBDatatypeStrings.h"
 #include "uKLR_DBObjects.h"
