@@ -8,6 +8,7 @@
 #include "KlrReplay.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
+#include "uKLR_Statement.h"
 #include "uMySQLSchema.h"
 
 using namespace klrmy;
@@ -122,4 +123,29 @@ TEST(MySQLReplayedServers, OlderServersListTablesAndRoutinesTheirWay) {
         EXPECT_EQ(views.Lines(), QStringList{QStringLiteral("v_orders")});
         EXPECT_EQ(procedures.Lines(), QStringList{QStringLiteral("p1")});
     }
+}
+
+namespace {
+class TReplayDBObject : public TMySQLDBObject {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TReplayDBObject)
+};
+}  // namespace
+
+TEST(MySQLReplayedServers, ObjectsReadThroughCursorsOfTheirOwn) {
+    ReplayServer server(QStringLiteral("5.1.30"), Variables("Lower_case_table_names", {}) + Variables("have_%", {}) +
+                                                      Variables("character_set_database", {}) +
+                                                      QStringLiteral("> select 1\ncolumns: one integer\nrow: 1\n"));
+    TReplayDBObject a, b;
+    a.SetSchema(server.schema.get());
+    b.SetSchema(server.schema.get());
+    TKLR_Cursor* q = a.Getq();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(a.Getq(), q);
+    EXPECT_NE(b.Getq(), q);
+    EXPECT_EQ(q->GetConnection(), server.connection.get());
+    q->GetSQL().Add(QStringLiteral("select 1"));
+    q->Open();
+    EXPECT_EQ(q->GetFieldAsInteger(0), 1);
+    q->Close();
 }
