@@ -184,8 +184,7 @@ public:
     void SetAllowedFirstChars(int first, int last, bool on);
     // A delimited identifier runs from `start` to the next `end`, both included
     void SetIdentifierStartEndChars(unsigned char start, unsigned char end);
-    // With the flag on, an end character written twice stands for itself inside the identifier
-    // and does not end it (off by default)
+    // On: an end character written twice stands for itself in the identifier (off by default)
     void SetDoubledEndCharsInIdentifier(bool on) { m_doubledEndChars = on; }
 
 protected:
@@ -229,10 +228,8 @@ public:
     using TTokenFactory::TTokenFactory;
     TToken* GetNextToken(TTokenStream& stream, unsigned char lead, int& column, int& line,
                          TTokenizer* tokenizer) override;
-    // With the flag on, a backslash inside the literal takes the next character as it stands
-    // (off by default)
+    // On: a backslash in the literal takes the next character as it stands (off by default)
     void SetBackslashEscapes(bool on) { m_backslashEscapes = on; }
-
 private:
     bool m_backslashEscapes = false;
 };
