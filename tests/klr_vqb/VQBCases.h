@@ -5,6 +5,7 @@
 
 #include <QtCore/QString>
 
+#include "uVQBGenerator.h"
 #include "uVQBSyntaxProvider.h"
 
 namespace vqbtest {
@@ -24,6 +25,18 @@ inline std::unique_ptr<TVQBSyntaxProvider> Dialect(const QString& name) {
     if (name == QLatin1String("Oracle")) return std::make_unique<TacOracleSyntaxProvider>();
     if (name == QLatin1String("Oracle8")) return std::make_unique<TacOracleSyntaxProvider>(svOracle8);
     return nullptr;
+}
+
+// A generator that writes everything on one line (expected texts fit in a table)
+inline TVQBGenerator OneLine() {
+    TVQBGenerator g;
+    for (TVQBFormat* f : {&g.MainQueryFormat, &g.ExpressionsSubQueryFormat, &g.FromSubQueryFormat}) {
+        f->IndentGlobal = 0;
+        f->MainPartsFromNewLine = f->NewLineAfterPartKeywords = f->SelectNewLineAfterItems = f->FromNewLineAfterItems = false;
+        f->GroupByNewLineAfterItems = false;
+        f->WhereFormat.NewLineAfter = f->HavingFormat.NewLineAfter = nlNone;
+    }
+    return g;
 }
 
 }  // namespace vqbtest
