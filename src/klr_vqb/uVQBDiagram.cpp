@@ -15,6 +15,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QStyledItemDelegate>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -208,16 +209,24 @@ TVQBLinkLine* TVQBDiagramCanvas::LinkBetween(int a, int b) const {
     return nullptr;
 }
 
+std::vector<TVQBSourceBox*> TVQBDiagramCanvas::PaintOrder() const {
+    // the canvas paints its last item first: the first item is on top
+    std::vector<TVQBSourceBox*> out;
+    for (auto it = Items().crbegin(); it != Items().crend(); ++it)
+        if (auto* b = dynamic_cast<TVQBSourceBox*>(*it)) out.push_back(b);
+    return out;
+}
+
 std::vector<TVQBBoxGeometry> TVQBDiagramCanvas::Geometries() const {
     std::vector<TVQBBoxGeometry> out;
-    for (TVQBSourceBox* b : Boxes()) out.push_back(b->Geometry());
+    for (TVQBSourceBox* b : PaintOrder()) out.push_back(b->Geometry());
     return out;
 }
 
 void TVQBDiagramCanvas::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) {
         const TVQBHit hit = TVQBDiagramLayout::HitTest(Geometries(), e->position().toPoint());
-        const std::vector<TVQBSourceBox*> boxes = Boxes();
+        const std::vector<TVQBSourceBox*> boxes = PaintOrder();
         if (hit.Box >= 0) {
             const int source = boxes[size_t(hit.Box)]->Source;
             switch (hit.Part) {
@@ -253,7 +262,7 @@ void TVQBDiagramCanvas::mouseReleaseEvent(QMouseEvent* e) {
         m_dragBox = m_dragRow = -1;
         update();
         const TVQBHit hit = TVQBDiagramLayout::HitTest(Geometries(), e->position().toPoint());
-        const std::vector<TVQBSourceBox*> boxes = Boxes();
+        const std::vector<TVQBSourceBox*> boxes = PaintOrder();
         if (hit.Box < 0 || hit.Row <= 0) return;
         TVQBSourceBox* to = boxes[size_t(hit.Box)];
         TVQBSourceBox* from = BoxOf(fromBox);
@@ -268,7 +277,7 @@ void TVQBDiagramCanvas::mouseReleaseEvent(QMouseEvent* e) {
 void TVQBDiagramCanvas::mouseDoubleClickEvent(QMouseEvent* e) {
     const TVQBHit hit = TVQBDiagramLayout::HitTest(Geometries(), e->position().toPoint());
     if (hit.Box >= 0 && hit.Part == TVQBHitPart::Caption) {
-        TVQBSourceBox* box = Boxes()[size_t(hit.Box)];
+        TVQBSourceBox* box = PaintOrder()[size_t(hit.Box)];
         if (box->Derived) {
             TVQBNestPath path = m_page->Path();
             path.push_back(TVQBNestStep{true, box->Source, 0});
@@ -350,7 +359,7 @@ void TVQBDiagramCanvas::contextMenuEvent(QContextMenuEvent* e) {
     const TVQBHit hit = TVQBDiagramLayout::HitTest(Geometries(), e->pos());
     QMenu* menu = nullptr;
     if (hit.Box >= 0) {
-        menu = BoxMenu(Boxes()[size_t(hit.Box)]->Source);
+        menu = BoxMenu(PaintOrder()[size_t(hit.Box)]->Source);
     } else {
         for (TVQBLinkLine* l : Links())
             if (l->HitTest(e->pos())) {
@@ -443,8 +452,10 @@ TVQBColumnsGrid::TVQBColumnsGrid(TVQBQueryPage* page) : QTableWidget(nullptr), m
 
 void TVQBColumnsGrid::Fill(const std::vector<TVQBGridRow>& rows, const TVQBGenerator& g, const TVQBSyntaxProvider& s) {
     m_filling = true;
+    const bool first = columnCount() == 0;
     const int criteria = std::max(3, TVQBGridRows::CriteriaColumns(rows) + 1);
     setColumnCount(colCriteria + criteria);
+    if (first) setColumnWidth(colExpression, 220);
     QStringList heads = {QStringLiteral("Expression"), QStringLiteral("Alias"),     QStringLiteral("Shown"),
                          QStringLiteral("Sort Type"),  QStringLiteral("Sort Order"), QStringLiteral("Aggregate"),
                          QStringLiteral("Grouping"),   QStringLiteral("Criteria")};
@@ -531,12 +542,16 @@ TVQBQueryPage::TVQBQueryPage(TVQBDiagram* diagram, const TVQBNestPath& path) : Q
     m_scroll = new QScrollArea(split);
     m_canvas = new TVQBDiagramCanvas(this);
     m_scroll->setWidget(m_canvas);
-    m_scroll->setWidgetResizable(false);
+    m_scroll->setWidgetResizable(true);  // the canvas fills the view and grows past it with its boxes
     m_grid = new TVQBColumnsGrid(this);
+    m_grid->setWordWrap(false);
+    m_grid->horizontalHeader()->setDefaultSectionSize(90);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
     split->addWidget(m_scroll);
     split->addWidget(m_grid);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
+    split->setSizes({600, 300});  // the diagram above, the pane below, as the window grows
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(split);
@@ -569,10 +584,11 @@ bool TVQBQueryPage::Rebuild() {
         const int w = size != m_sizes.end() ? size->second.width() : m_diagram->DefaultTableWidth;
         const int h = size != m_sizes.end() ? size->second.height() : std::min(TVQBDiagramLayout::FittingHeight(int(box->Fields.size())), 300);
         box->SetClientRect(TDesignRect{d.Position.x(), d.Position.y(), d.Position.x() + w, d.Position.y() + h});
-        m_canvas->AddItem(box);
         boxes.push_back(box);
         extent = extent.expandedTo(QSize(d.Position.x() + w + 40, d.Position.y() + h + 40));
     }
+    // each item added comes on top: the source added last covers those before it
+    for (TVQBSourceBox* box : boxes) m_canvas->AddItem(box);
     std::map<std::pair<int, int>, TVQBLinkLine*> lines;
     for (const TVQBLink& l : select.Links) {
         if (l.LeftSource < 0 || l.RightSource < 0 || l.LeftSource >= int(boxes.size()) || l.RightSource >= int(boxes.size())) continue;
@@ -598,7 +614,8 @@ bool TVQBQueryPage::Rebuild() {
             }
     }
     for (auto& [pair, line] : lines) line->Recalculate();
-    m_canvas->resize(extent.expandedTo(m_scroll->viewport()->size()));
+    m_canvas->ChangeSelectedItem(nullptr);
+    m_canvas->setMinimumSize(extent);
     m_canvas->update();
 
     m_rows = TVQBGridRows::FromSelect(select);
@@ -758,6 +775,7 @@ TVQBDiagram::TVQBDiagram(QWidget* parent) : QWidget(parent), m_ownSyntax(std::ma
     lay->addWidget(m_tabs);
     m_main = new TVQBQueryPage(this, {});
     m_tabs->addTab(m_main, QStringLiteral("Main Query"));
+    m_tabs->tabBar()->setTabButton(0, QTabBar::RightSide, nullptr);  // the main query's tab stays
     connect(m_tabs, &QTabWidget::tabCloseRequested, this, [this](int i) {
         if (QWidget* w = m_tabs->widget(i); w && w != m_main) {
             m_tabs->removeTab(i);

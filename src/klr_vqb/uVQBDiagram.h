@@ -91,6 +91,8 @@ public:
     std::vector<TVQBLinkLine*> Links() const;
     TVQBSourceBox* BoxOf(int source) const;
     TVQBLinkLine* LinkBetween(int a, int b) const;
+    // Bottom box first, as the hit tests take them
+    std::vector<TVQBSourceBox*> PaintOrder() const;
     std::vector<TVQBBoxGeometry> Geometries() const;
     // The popups, built for the box or link (shown by the context menu; for tests too)
     QMenu* BoxMenu(int source);

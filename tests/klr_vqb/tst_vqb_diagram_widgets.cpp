@@ -199,7 +199,14 @@ TEST_F(VQBDiagramWidget, DropsOfOneAndOfThreeObjectsWithTheirLinks) {
     EXPECT_NE(Canvas()->LinkBetween(0, 2), nullptr);
     EXPECT_EQ(Box(3)->Fields.last(), QString::fromUtf8("Größe"));
     EXPECT_EQ(Box(3)->ForeignKeyFields, QStringList{"ORDER_ID"});
-    EXPECT_EQ(updates.size(), 2);  // one text per drop
+    EXPECT_EQ(updates.size(), 2) << updates.join('\n').toStdString();  // one text per drop
+    // each box covers the one dropped before it, and takes the clicks where it does
+    const auto& items = Canvas()->Items();
+    EXPECT_LT(items.indexOf(Box(2)), items.indexOf(Box(1)));
+    ASSERT_TRUE(Box(1)->Geometry().Rect.contains(Box(2)->Geometry().CheckBox(Box(2)->RowOf("NAME")).center()));
+    ClickCheck(2, "NAME");
+    EXPECT_TRUE(diagram->SQL().startsWith("SELECT REGIONS.NAME FROM")) << diagram->SQL().toStdString();
+    ClickCheck(2, "NAME");
 
     // the same table twice: its own alias, and the self-reference between the copies
     Drop({"ORDERS"}, QPoint(600, 300));
