@@ -563,6 +563,17 @@ bool TVQBQueryPage::Rebuild() {
     const TVQBSelect* q = Select();
     if (!q) return false;
     const TVQBSelect select = *q;  // the container's answers may come while building
+    // where only the places of boxes changed and the boxes are there already (a box moved by
+    // the mouse), the view stands as it is
+    const QString dump = select.Dump();
+    if (dump == m_builtDump) {
+        bool placed = true;
+        for (TVQBSourceBox* box : m_canvas->Boxes())
+            placed = placed && box->Source < int(select.Sources.size()) &&
+                     QPoint(box->ClientRect.Left, box->ClientRect.Top) == select.Sources[size_t(box->Source)].Position;
+        if (placed && m_canvas->Boxes().size() == select.Sources.size()) return true;
+    }
+    m_builtDump = dump;
     m_canvas->Clear();
     std::vector<TVQBSourceBox*> boxes;
     QSize extent(200, 150);
@@ -803,8 +814,14 @@ void TVQBDiagram::SetQuery(TVQBQuery* query) {
     ModelChanged();
 }
 
+void TVQBDiagram::Invalidate() {
+    for (int i = 0; m_tabs && i < m_tabs->count(); ++i)
+        if (auto* page = qobject_cast<TVQBQueryPage*>(m_tabs->widget(i))) page->Invalidate();
+}
+
 void TVQBDiagram::SetSyntaxProvider(const TVQBSyntaxProvider* syntax) {
     m_syntax = syntax ? syntax : m_ownSyntax.get();
+    Invalidate();
     ModelChanged();
 }
 
@@ -813,6 +830,7 @@ const TVQBSyntaxProvider& TVQBDiagram::Syntax() const { return *m_syntax; }
 void TVQBDiagram::SetMetadata(TVQBMetadataContainer* container, TVQBMetadataProvider* provider) {
     m_container = container;
     m_provider = provider;
+    Invalidate();
     ModelChanged();
 }
 

@@ -152,6 +152,8 @@ public:
     const TVQBSelect* Select() const;
     // From the model; false when the page's query is gone
     bool Rebuild();
+    // The next Rebuild builds everything again (the metadata or the dialect changed)
+    void Invalidate() { m_builtDump.clear(); }
 
     // The edits (each one change of the model)
     void ToggleField(int source, int row);
@@ -174,6 +176,7 @@ private:
     QScrollArea* m_scroll;
     TVQBColumnsGrid* m_grid;
     std::vector<TVQBGridRow> m_rows;
+    QString m_builtDump;  // the query the view was built from
     std::map<QString, QSize> m_sizes;  // box sizes the user chose, by source caption
     std::map<std::pair<int, int>, std::pair<QString, QString>> m_bad;  // cells that did not parse
 };
@@ -226,6 +229,7 @@ signals:
 
 private:
     void ModelChanged();
+    void Invalidate();
 
     std::unique_ptr<TVQBQuery> m_ownQuery;
     std::unique_ptr<TVQBSyntaxProvider> m_ownSyntax;
