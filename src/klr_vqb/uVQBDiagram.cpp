@@ -706,9 +706,11 @@ bool TVQBQueryPage::EditCell(int row, int column, const QString& text, bool chec
     const bool newRow = row == int(rows.size());
     if (row < 0 || row > int(rows.size())) return false;
     if (newRow) {
-        if (column != TVQBColumnsGrid::colExpression || text.trimmed().isEmpty()) return false;
+        // a new row: an expression to show, or a condition that stands alone
+        const bool criteria = column >= TVQBColumnsGrid::colCriteria;
+        if ((column != TVQBColumnsGrid::colExpression && !criteria) || text.trimmed().isEmpty()) return false;
         rows.emplace_back();
-        rows.back().Shown = true;
+        rows.back().Shown = !criteria;
     }
     TVQBGridRow& r = rows[size_t(row)];
     const TVQBParser parser(m_diagram->Syntax());

@@ -347,6 +347,29 @@ TEST_F(VQBDiagramWidget, SortGroupingAndCriteriaWithOrColumnsFromTheGrid) {
     EXPECT_TRUE(diagram->SQL().contains("CUSTOMERS.CITY = 'Oslo'"));
 }
 
+TEST_F(VQBDiagramWidget, BoxesResizeAndKeepTheirSize) {
+    Drop({"CUSTOMERS"}, QPoint(40, 40));
+    const QRect before = Box(0)->Geometry().Rect;
+    // selected by a click on its caption, then its lower right corner dragged
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, Box(0)->Geometry().Caption.center());
+    const TDesignRect grab = Box(0)->GetGrabRect(gpBottomRight);
+    const QPoint corner((grab.Left + grab.Right) / 2, (grab.Top + grab.Bottom) / 2);
+    QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, corner);
+    QTest::mouseMove(Canvas(), corner + QPoint(30, -20));
+    QTest::mouseMove(Canvas(), corner + QPoint(60, -40));
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, corner + QPoint(60, -40));
+    EXPECT_EQ(Box(0)->Geometry().Rect.size(), before.size() + QSize(60, -40));
+    EXPECT_EQ(Box(0)->Geometry().Rows.size(), 2u);  // "*" and ID: the rows that fit
+    // the size stays when the view is built again, and the text never knew of it
+    ClickCheck(0, "ID");
+    EXPECT_EQ(Box(0)->Geometry().Rect.size(), before.size() + QSize(60, -40));
+    EXPECT_EQ(diagram->SQL(), "SELECT CUSTOMERS.ID FROM CUSTOMERS");
+    EXPECT_EQ(Model().Sources[0].Position, QPoint(40, 40));
+    // a condition typed into the empty last row stands alone
+    Type(1, TVQBColumnsGrid::colCriteria, "exists (select 1 from ORDERS where ORDERS.CUST_ID = CUSTOMERS.ID)");
+    EXPECT_EQ(diagram->SQL(), "SELECT CUSTOMERS.ID FROM CUSTOMERS WHERE EXISTS (SELECT 1 FROM ORDERS WHERE ORDERS.CUST_ID = CUSTOMERS.ID)");
+}
+
 TEST_F(VQBDiagramWidget, RowsReorderByDraggingTheirHeader) {
     Drop({"CUSTOMERS"}, QPoint(20, 20));
     ClickCheck(0, "NAME");
