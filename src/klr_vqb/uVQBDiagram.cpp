@@ -720,6 +720,7 @@ bool TVQBQueryPage::EditCell(int row, int column, const QString& text, bool chec
         case TVQBColumnsGrid::colExpression:
             if (text.trimmed().isEmpty()) {
                 rows.erase(rows.begin() + row);  // an emptied expression takes its row away
+                m_bad.clear();                   // (the marks of the rows below would move)
             } else {
                 TVQBGridRows::SetExpression(r, parser.ParseItem(text));
             }
