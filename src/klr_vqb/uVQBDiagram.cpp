@@ -19,6 +19,9 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include "uKLR_GUI.h"
+#include "uModuleManager.h"
+#include "uKLR_ObjectImages.h"
 #include "uVQBParser.h"
 #include "uVQBSyntaxProvider.h"
 
@@ -75,12 +78,24 @@ void TVQBSourceBox::Paint() {
     p->setBrush(Qt::white);
     p->drawRect(g.Rect.adjusted(0, 0, -1, -1));
     p->fillRect(g.Caption.adjusted(1, 1, -1, 0), Derived ? QColor(0xE8, 0xD8, 0xF0) : QColor(0xD8, 0xE4, 0xF4));
+    // the kind's image of the program's standard list, where the main window installed one
+    int textLeft = 4;
+    if (TImageList* images = KLR_StdImgList(); images && !Derived) {
+        const int index = KLR_GetObjectImage(Kind == TVQBSourceKind::View        ? otView
+                                             : Kind == TVQBSourceKind::Procedure ? otStoredProcedure
+                                                                                 : otTable);
+        const QIcon icon = index >= 0 ? images->Icon(index) : QIcon();
+        if (!icon.isNull()) {
+            icon.paint(p, QRect(g.Caption.left() + 2, g.Caption.top() + 2, 16, 16));
+            textLeft += 18;
+        }
+    }
     p->setPen(Qt::black);
     QFont bold = p->font();
     bold.setBold(true);
     p->setFont(bold);
-    p->drawText(g.Caption.adjusted(4, 0, -g.CloseButton.width() - 6, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                p->fontMetrics().elidedText(Caption, Qt::ElideRight, g.Caption.width() - g.CloseButton.width() - 10));
+    p->drawText(g.Caption.adjusted(textLeft, 0, -g.CloseButton.width() - 6, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                p->fontMetrics().elidedText(Caption, Qt::ElideRight, g.Caption.width() - g.CloseButton.width() - 6 - textLeft));
     p->setFont(bold);
     p->setPen(QColor(0x60, 0x60, 0x60));
     p->drawRect(g.CloseButton.adjusted(0, 0, -1, -1));
@@ -583,6 +598,7 @@ bool TVQBQueryPage::Rebuild() {
         box->Source = s;
         box->Caption = VQBSourceCaption(select, s);
         box->Derived = d.Kind == TVQBSourceKind::Derived;
+        box->Kind = d.Kind;
         box->Fields = VQBSourceFields(select, s, m_diagram->Container(), m_diagram->Provider(), m_diagram->Syntax());
         if (TVQBMetadataObject* o = VQBSourceObject(select, s, m_diagram->Container())) {
             box->KeyFields = o->KeyFields;

@@ -57,6 +57,7 @@ public:
     QStringList KeyFields;
     QStringList ForeignKeyFields;
     bool Derived = false;
+    TVQBSourceKind Kind = TVQBSourceKind::Table;
     // the row of a field; -1 when the box has no such field
     int RowOf(const QString& field) const;
 };
