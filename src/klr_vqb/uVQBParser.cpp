@@ -309,6 +309,17 @@ private:
             if (IsSym(")", I - 1)) --depth;
         }
         if (e.Tokens.empty()) Unexpected();
+        // An operator needs its right operand ("a +", "= "): the text is cut short
+        const TVQBToken& last = e.Tokens.back();
+        static const QStringList binary = {"+", "-", "/", "||", "=", "<", ">", "<=", ">=", "<>", "!=", "^=", "!<", "!>", "*"};
+        if (last.Kind == TVQBTokenKind::Symbol && binary.contains(last.Text)) {
+            const TVQBToken* before = e.Tokens.size() > 1 ? &e.Tokens[e.Tokens.size() - 2] : nullptr;
+            // "*" alone, "t.*" and "(*" are all the columns, not a product
+            const bool star = last.Text == QLatin1String("*") &&
+                              (!before || (before->Kind == TVQBTokenKind::Symbol && (before->Text == QLatin1String(".") || before->Text == QLatin1String("(") ||
+                                                                                      before->Text == QLatin1String(","))));
+            if (!star) Fail(QStringLiteral("An operator without its right operand"), At(I - 1));
+        }
         // Written before an AND it would take that AND
         if (between) Fail(QStringLiteral("BETWEEN without its AND"), At(betweenAt));
         return e;

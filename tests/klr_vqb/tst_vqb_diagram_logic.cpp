@@ -169,13 +169,16 @@ TEST(VQBParserPieces, ItemsListsAndConditionsWithTheirPositions) {
         const char* Token;
         int Line, Column;
     } errors[] = {
-        {"item", "a + )", ")", 1, 5},
+        // an operator cut off from its right operand
+        {"item", "a +", "+", 1, 3},
+        {"condition", "a >", ">", 1, 3},
+        {"condition", "a = 1 and b <>", "<>", 1, 13},
         {"item", "a, b", "", 1, 5},
         {"item", "a\n  'open", "'open", 2, 3},
         {"item", "x from y", "", 1, 9},
         {"list", "1, count(x)", "", 1, 12},
         {"condition", "a = 1 order by a", "", 1, 17},
-        {"condition", "a = ) 1", ")", 1, 5},
+        {"condition", "a = 1 )", ")", 1, 7},
         {"condition", "", "", 1, 1},
     };
     for (const auto& e : errors) {

@@ -139,6 +139,8 @@ TEST(VQBParser, RefusedAndBrokenTextIsAnErrorWithTokenLineAndColumn) {
         {"Firebird", "select a, row_number() over (order by a) from t", "over", 1, 24, "Window functions"},
         {"MySQL", "select a into @x from t", "into", 1, 10, "INTO"},
         {"Firebird", "select a from t cross join u", "cross", 1, 17, "CROSS"},
+        {"Firebird", "select a + from t", "+", 1, 10, "right operand"},
+        {"MySQL", "select a from t where a >= order by a", ">=", 1, 25, "right operand"},
         {"Firebird", "select * from t join u on t.a > u.b", ">", 1, 31, "links"},
         {"Firebird", "select * from t join u on t.a = u.b or t.c = u.d", "or", 1, 37, "links"},
         {"Firebird", "select * from t join u on a = b", "a", 1, 27, "qualified"},
