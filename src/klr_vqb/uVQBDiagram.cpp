@@ -281,7 +281,8 @@ void TVQBDiagramCanvas::mouseReleaseEvent(QMouseEvent* e) {
         if (hit.Box < 0 || hit.Row <= 0) return;
         TVQBSourceBox* to = boxes[size_t(hit.Box)];
         TVQBSourceBox* from = BoxOf(fromBox);
-        if (!from || to->Source == fromBox) return;
+        // (the view may have been built again meanwhile: the rows must still be there)
+        if (!from || to->Source == fromBox || fromRow - 1 >= int(from->Fields.size()) || hit.Row - 1 >= int(to->Fields.size())) return;
         m_page->AddLink(fromBox, from->Fields[fromRow - 1], to->Source, to->Fields[hit.Row - 1]);
         return;
     }
