@@ -445,6 +445,17 @@ TEST_F(VQBDiagramWidget, TextThatDoesNotParseLeavesTheDiagramAsItWas) {
     ASSERT_TRUE(diagram->SetSQL("select c.NAME from CUSTOMERS c left join ORDERS o on o.CUST_ID = c.ID, REGIONS"));
     EXPECT_EQ(Model().Sources[1].Position, kept);
     EXPECT_GT(Model().Sources[2].Position.x(), kept.x() - 300);
+    // a model the dialect cannot write is reported, never given as an empty or stale text
+    ASSERT_TRUE(diagram->SetSQL("select d.A from (select T.A from T) d"));
+    const QString derived = diagram->SQL();
+    auto old = vqbtest::Dialect("Firebird1.5");
+    errors.clear();
+    diagram->SetSyntaxProvider(old.get());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("Derived tables are not supported")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].endsWith("||0|0"));
+    EXPECT_EQ(diagram->SQL(), derived);
+    diagram->SetSyntaxProvider(syntax.get());
 }
 
 TEST_F(VQBDiagramWidget, DerivedTableAndScalarSubQueryEditedOnTheirTabs) {
