@@ -543,6 +543,20 @@ TEST_F(VQBDiagramWidget, TextHandedBackDoesNotUndoAnEdit) {
     EXPECT_EQ(Model().Dump(), dump);
 }
 
+// A view over the caller's model: changes made to the model elsewhere show, edits go into it
+TEST_F(VQBDiagramWidget, ViewsTheModelItIsGiven) {
+    TVQBQuery model;
+    diagram->SetQuery(&model);
+    model.SetSelect(TVQBParser(*syntax).Parse("select c.NAME from CUSTOMERS c"));
+    EXPECT_EQ(diagram->SQL(), "SELECT C.NAME FROM CUSTOMERS C");
+    ASSERT_NE(Box(0), nullptr);
+    EXPECT_EQ(Box(0)->Caption, "CUSTOMERS C");
+    ClickCheck(0, "CITY");
+    EXPECT_EQ(model.Select().Items.size(), 2u);
+    EXPECT_EQ(diagram->SQL(), "SELECT C.NAME, C.CITY FROM CUSTOMERS C");
+    diagram->SetQuery(nullptr);  // back to a model of its own, before this one goes
+}
+
 int LiveObjects(QObject* root) { return int(root->findChildren<QObject*>().size()); }
 
 TEST_F(VQBDiagramWidget, AHundredEditsLeaveNoObjectsBehind) {
