@@ -1,0 +1,446 @@
+// The read-only object classes of the generic schemas, written once for every family of data
+// source (ODBC, ADO). Each class is a template over a family record with static members only:
+//
+//   [[noreturn]] static void NotSupported();           the family's not-supported exception
+//   static QString DelimitedName(IKLR_Schema*, name);  an object's delimited name
+//   static void LoadColumns(IKLR_Schema* owner, IKLR_Relation*, TKLR_InterfaceList* columns);
+//   static IKLR_PrimaryKeyConstraint* NewPrimaryKey(); the family's primary key class
+//
+// and each family names its classes as thin subclasses (TODBCTable derives from
+// TTableT<TODBCRelation, TODBCFamily>), so every name is a real class for casts and messages.
+//
+// Ownership: a relation owns its columns; a table owns its primary key object but not the
+// indices and constraints in its lists, which the schema owns. Nothing here talks to the data
+// source but a relation's first GetColumns, through the family.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "uKLR_DBDatatypeStrings.h"
+#include "uKLR_DBObjects.h"
+
+namespace klrgen {
+
+// Frees a list with its items, then the list itself (nothing for nullptr)
+inline void FreeListWithItems(TKLR_InterfaceList*& list) {
+    if (!list) return;
+    list->DestroyItems();
+    delete list;
+    list = nullptr;
+}
+
+template <class Fam>
+class TBaseObject : public TStatedInterfaceObject, public virtual IKLR_BaseInterface {
+public:
+    TBaseObject() = default;
+    ~TBaseObject() override = default;
+
+    // IKLR_BaseInterface
+    IKLR_Schema* GetCurrentSchema() override = 0;
+    TKLR_ObjectType GetObjectType() override { return otUnknown; }
+    QString GetName() override { return m_name; }
+    void SetName(const QString& value) override { m_name = value; }
+    QString GetDelimitedName() override { return Fam::DelimitedName(GetCurrentSchema(), m_name); }
+    QString GetOwnerName() override { return m_ownerName; }
+    void SetOwnerName(const QString& value) override { m_ownerName = value; }
+    QString GetExtendedText() override { return QString(); }
+    int64_t GetID() override { return 0; }
+    void SetID(int64_t) override {}
+    TObject* GetImplementor() override { return this; }
+    void RegisterObjectListener(IKLR_ObjectListener*) override {}
+    void UnregisterObjectListener(IKLR_ObjectListener*) override { Fam::NotSupported(); }
+    void DeleteObject() override {}
+    IKLR_BaseInterface* Copy() override {
+        Fam::NotSupported();
+        return nullptr;
+    }
+    void ModifyFromChangedCopy(IKLR_BaseInterface*) override { Fam::NotSupported(); }
+
+    void NewStateOnly() override { TStatedInterfaceObject::NewStateOnly(); }
+    void New() override { TStatedInterfaceObject::New(); }
+    void Loading() override { TStatedInterfaceObject::Loading(); }
+    void Loaded() override { TStatedInterfaceObject::Loaded(); }
+    void Changed() override { TStatedInterfaceObject::Changed(); }
+    void MarkDelete() override { TStatedInterfaceObject::MarkDelete(); }
+    bool WasNew() override { return TStatedInterfaceObject::WasNew(); }
+    bool IsNew() override { return KObjectStateData::IsNew(); }
+    bool IsChanged() override { return KObjectStateData::IsChanged(); }
+    bool IsLoading() override { return KObjectStateData::IsLoading(); }
+    bool IsClean() override { return KObjectStateData::IsClean(); }
+    bool IsMarkedForDeletion() override { return KObjectStateData::IsMarkedForDeletion(); }
+    bool IsCopy() override { return KObjectStateData::IsCopy(); }
+
+private:
+    QString m_name;
+    QString m_ownerName;
+};
+
+template <class Fam>
+class TBaseSchemaObject : public TBaseObject<Fam>, public virtual IKLR_SchemaObject {
+public:
+    IKLR_Schema* GetCurrentSchema() override { return m_schema; }
+
+    // IKLR_SchemaObject
+    IKLR_Schema* GetSchema() override { return m_schema; }
+    void SetSchema(IKLR_Schema* value) override { m_schema = value; }
+    bool GetValid() override { return true; }
+    void SetValid(bool) override {}
+    QString GetQualifiedDelimitedName() override { return this->GetDelimitedName(); }
+    QString GetQualifiedName() override { return this->GetName(); }
+    QString GetSearchName() override { return this->GetName(); }
+    QString GetDisplayName() override { return this->GetName(); }
+    QString GetCreateSQL() override { return QString(); }
+    TMessageList* SaveMessages() override {
+        Fam::NotSupported();
+        return nullptr;
+    }
+    void CheckValidness() override {}
+    void ObjectDropped() override {}
+    void SaveToXMLFile(const QString&) override {
+        throw EKLR(QStringLiteral("SaveToXMLFile not supported for object ") + this->ClassName());
+    }
+    void LoadFromXMLFile(const QString&) override {
+        throw EKLR(QStringLiteral("LoadFromXMLFile not supported for object ") + this->ClassName());
+    }
+
+private:
+    IKLR_Schema* m_schema = nullptr;  // not kept alive by the object
+};
+
+template <class Fam>
+class TRelationT : public TBaseSchemaObject<Fam>, public virtual IKLR_Relation {
+public:
+    // `owner`: the schema whose connection the columns are read from (nil: no columns)
+    explicit TRelationT(IKLR_Schema* owner = nullptr) : m_owner(owner) {}
+    ~TRelationT() override {
+        FreeListWithItems(m_columns);
+        delete m_triggers;
+    }
+
+    IKLR_Schema* OwningSchema() const { return m_owner; }
+    // The always empty list of the constraint kinds the family does not read
+    TKLR_InterfaceList* EmptyConstraints() { return &m_noConstraints; }
+
+    // IKLR_Relation
+    bool GetSystemRelation() override { return false; }
+    void SetSystemRelation(bool) override {}
+    // Read on the first call; a failed read raises and leaves the list to the next call
+    TKLR_InterfaceList* GetColumns() override {
+        if (!m_columns) {
+            auto* list = new TKLR_InterfaceList(otColumn);
+            try {
+                if (m_owner) Fam::LoadColumns(m_owner, this, list);
+            } catch (...) {
+                FreeListWithItems(list);
+                throw;
+            }
+            m_columns = list;
+        }
+        return m_columns;
+    }
+    TKLR_InterfaceList* GetTriggers() override {
+        if (!m_triggers) m_triggers = new TKLR_InterfaceList(otTrigger);
+        return m_triggers;
+    }
+    void AddColumn(IKLR_Column*) override {}
+    void RemoveColumn(IKLR_Column*) override {}
+    void AddTrigger(IKLR_Trigger*) override {}
+    void RemoveTrigger(IKLR_Trigger*) override {}
+
+private:
+    IKLR_Schema* m_owner;
+    TKLR_InterfaceList* m_columns = nullptr;
+    TKLR_InterfaceList m_noConstraints{otConstraint};
+    TKLR_InterfaceList* m_triggers = nullptr;
+};
+
+template <class Base, class Fam>
+class TTableT : public Base, public virtual IKLR_Table {
+public:
+    using Base::Base;
+    ~TTableT() override {
+        delete m_indices;
+        delete m_constraints;
+        delete m_foreignKeys;
+        if (m_primaryKey) FreeObject(m_primaryKey->GetImplementor());
+    }
+
+    TKLR_ObjectType GetObjectType() override { return otTable; }
+
+    // Loading: the primary key's name and its columns in key order
+    void SetPrimaryKeyInfo(const QString& name, const KStringList& columns) {
+        m_primaryKeyName = name;
+        m_primaryKeyColumns.Assign(columns);
+    }
+    const KStringList& PrimaryKeyColumns() const { return m_primaryKeyColumns; }
+
+    // IKLR_Table
+    TKLR_TableType GetTableType() override { return tabNormal; }
+    void SetTableType(TKLR_TableType) override {}
+    TKLR_TempOnCommitBehaviour GetTempOnCommitBehaviour() override { return tcbDeleteRows; }
+    void SetTempOnCommitBehaviour(TKLR_TempOnCommitBehaviour) override {}
+    bool GetPasswordProtected() override { return false; }
+    QString GetPrimaryKeyName() override { return m_primaryKeyName; }
+    void SetPrimaryKeyName(const QString&) override { Fam::NotSupported(); }
+    // A read-only key of the table's own (not in its constraint lists); nil without key columns
+    IKLR_PrimaryKeyConstraint* GetPrimaryKey() override {
+        if (m_primaryKeyColumns.Count() == 0) return nullptr;
+        if (!m_primaryKey) {
+            m_primaryKey = Fam::NewPrimaryKey();
+            m_primaryKey->Loading();
+            m_primaryKey->SetSchema(this->GetSchema());
+            m_primaryKey->SetName(m_primaryKeyName);
+            m_primaryKey->SetRelation(this);
+            m_primaryKey->SetRelationName(this->GetName());
+            m_primaryKey->SetColumnNames(m_primaryKeyColumns);
+            m_primaryKey->Loaded();
+        }
+        return m_primaryKey;
+    }
+
+    // The schema's whole index list is read on the first call; its reading hands each index to
+    // its table (AddIndex), also when the schema read it before the table was asked
+    TKLR_InterfaceList* GetIndices() override {
+        if (!m_indicesAsked) {
+            IndexList();
+            if (IKLR_Schema* s = this->GetSchema()) s->GetIndices();
+            m_indicesAsked = true;
+        }
+        return m_indices;
+    }
+    TKLR_InterfaceList* GetConstraints() override {
+        if (!m_constraintsAsked) {
+            ConstraintLists();
+            if (IKLR_Schema* s = this->GetSchema()) s->GetConstraints();
+            m_constraintsAsked = true;
+        }
+        return m_constraints;
+    }
+    TKLR_InterfaceList* GetForeignKeyConstraints() override {
+        GetConstraints();
+        return m_foreignKeys;
+    }
+    TKLR_InterfaceList* GetCheckConstraints() override { return this->EmptyConstraints(); }
+    TKLR_InterfaceList* GetUniqueConstraints() override { return this->EmptyConstraints(); }
+
+    void AddIndex(IKLR_Index* index) override { IndexList()->AddByName(index); }
+    void RemoveIndex(IKLR_Index* index) override {
+        if (m_indices && index) m_indices->DeleteItemBySimpleName(index->GetName());
+    }
+    void AddConstraint(IKLR_Constraint* constraint) override {
+        ConstraintLists();
+        m_constraints->AddByName(constraint);
+        if (constraint->GetConstraintType() == ctForeignKeyConstraint) m_foreignKeys->AddByName(constraint);
+    }
+    void RemoveConstraint(IKLR_Constraint*) override { Fam::NotSupported(); }
+
+private:
+    TKLR_InterfaceList* IndexList() {
+        if (!m_indices) m_indices = new TKLR_InterfaceList(otIndex);
+        return m_indices;
+    }
+    void ConstraintLists() {
+        if (!m_constraints) m_constraints = new TKLR_InterfaceList(otConstraint);
+        if (!m_foreignKeys) m_foreignKeys = new TKLR_InterfaceList(otConstraint);
+    }
+
+    TKLR_InterfaceList* m_indices = nullptr;
+    TKLR_InterfaceList* m_foreignKeys = nullptr;
+    TKLR_InterfaceList* m_constraints = nullptr;
+    bool m_indicesAsked = false;
+    bool m_constraintsAsked = false;
+    QString m_primaryKeyName;
+    KStringList m_primaryKeyColumns;
+    IKLR_PrimaryKeyConstraint* m_primaryKey = nullptr;  // owned
+};
+
+template <class Base, class Fam>
+class TViewT : public Base, public virtual IKLR_View {
+public:
+    using Base::Base;
+    TKLR_ObjectType GetObjectType() override { return otView; }
+    KStringList* GetViewSource() override {
+        Fam::NotSupported();
+        return nullptr;
+    }
+    void SetViewSource(const KStringList&) override { Fam::NotSupported(); }
+};
+
+template <class Fam>
+class TColumnT : public TBaseObject<Fam>, public virtual IKLR_Column {
+public:
+    IKLR_Schema* GetCurrentSchema() override { return m_relation ? m_relation->GetSchema() : nullptr; }
+
+    IKLR_Relation* GetRelation() override { return m_relation; }
+    void SetRelation(IKLR_Relation* value) override { m_relation = value; }
+    TKLR_Datatype GetDatatype() override { return m_datatype; }
+    void SetDatatype(TKLR_Datatype value) override { m_datatype = value; }
+    bool GetNotNULL() override { return m_notNull; }
+    void SetNotNULL(bool value) override { m_notNull = value; }
+    bool GetPrimaryKey() override { return m_primaryKey; }
+    void SetPrimaryKey(bool value) override { m_primaryKey = value; }
+    bool GetAutoInc() override { return m_autoInc; }
+    void SetAutoInc(bool value) override { m_autoInc = value; }
+    QString GetPrecision() override { return m_precision; }
+    void SetPrecision(const QString& value) override { m_precision = value; }
+    void SetLength(const QString& value) override { m_length = value; }
+    void SetScale(const QString& value) override { m_scale = value; }
+    void SetDefault(const QString& value) override { m_default = value; }
+    QString GetDefault() override { return m_default; }
+    QString GetDefaultValue() override { return m_default; }
+    QString GetLength() override {
+        switch (m_datatype) {
+        case dtDecimal: case dtNumeric: case dtInt64: case dtChar: case dtVarChar: case dtNChar: case dtNVarChar:
+            return m_length;
+        default: return QString();
+        }
+    }
+    QString GetScale() override { return m_datatype == dtDecimal || m_datatype == dtNumeric ? m_scale : QString(); }
+    bool GetIsCharacterColumn() override { return m_datatype == dtChar || m_datatype == dtVarChar; }
+    QString GetDatatypeStringFull() override { return KLR_DatatypeString(this, 0); }
+    bool GetIsRawDatatype() override { return true; }
+    IKLR_Domain* GetDomain() override { return nullptr; }
+    void SetDomain(IKLR_Domain*) override { Fam::NotSupported(); }
+    QString GetDomainName() override { return QString(); }
+    void SetDomainName(const QString&) override { Fam::NotSupported(); }
+    QString GetSubtype() override { return QString(); }
+    void SetSubtype(const QString&) override { Fam::NotSupported(); }
+    QString GetComputedBy() override { return QString(); }
+    void SetComputedBy(const QString&) override {}
+    bool GetIsComputed() override { return false; }
+    QString GetCreateSQL() override { return QString(); }
+    QString GetAlterSQL() override { return QString(); }
+    KStringList* GetEnumValues() override { return nullptr; }
+    void SetEnumValues(const KStringList&) override {}
+
+private:
+    TKLR_Datatype m_datatype = dtUnknown;
+    IKLR_Relation* m_relation = nullptr;
+    bool m_notNull = false;
+    bool m_primaryKey = false;
+    bool m_autoInc = false;
+    QString m_length, m_precision, m_scale, m_default;
+};
+
+template <class Fam>
+class TIndexT : public TBaseSchemaObject<Fam>, public virtual IKLR_Index {
+public:
+    TKLR_ObjectType GetObjectType() override { return otIndex; }
+
+    bool GetActive() override { return true; }
+    void SetActive(bool) override {}
+    bool GetSystemIndex() override { return false; }
+    void SetSystemIndex(bool) override {}
+    bool GetFullTextIndex() override { return false; }
+    void SetFullTextIndex(bool) override {}
+    bool IsExpressionIndex() override { return false; }
+    QString GetExpression() override { return QString(); }
+    void SetExpression(const QString&) override {}
+    QString GetColumnList() override { return QString(); }
+    TKLR_InterfaceList* GetColumns() override { return nullptr; }
+    void SetSortOrder(TIndexSortOrder) override {}
+    void SetRelationName(const QString&) override {}
+    void AddColumn(IKLR_BaseInterface*) override {}
+    void RemoveColumn(IKLR_BaseInterface*) override {}
+
+    IKLR_Relation* GetRelation() override { return m_relation; }
+    void SetRelation(IKLR_Relation* value) override { m_relation = value; }
+    QString GetRelationName() override { return m_relation ? m_relation->GetName() : QString(); }
+    bool GetUnique() override { return m_unique; }
+    void SetUnique(bool value) override { m_unique = value; }
+    KStringList* GetColumnNames() override { return &m_columnNames; }
+    void SetColumnNames(const KStringList& names) override { m_columnNames.Assign(names); }
+
+    // The array grows to position + 1 entries (new ones ascending) before it is read or written
+    TIndexSortOrder GetColumnSortOrder(int position) override { return Entry(position); }
+    void SetColumnSortOrder(int position, TIndexSortOrder value) override { Entry(position) = value; }
+    // Ascending without entries; the common order while all entries agree, else multidirectional
+    TIndexSortOrder GetSortOrder() override {
+        if (m_sortOrders.empty()) return soAscending;
+        const TIndexSortOrder first = m_sortOrders.front();
+        for (TIndexSortOrder o : m_sortOrders)
+            if (o != first) return soMultiDirectional;
+        return first;
+    }
+    int SortOrderCount() const { return int(m_sortOrders.size()); }
+
+private:
+    TIndexSortOrder& Entry(int position) {
+        if (position < 0) position = 0;
+        if (int(m_sortOrders.size()) < position + 1) m_sortOrders.resize(size_t(position) + 1, soAscending);
+        return m_sortOrders[size_t(position)];
+    }
+
+    IKLR_Relation* m_relation = nullptr;
+    KStringList m_columnNames;
+    bool m_unique = false;
+    std::vector<TIndexSortOrder> m_sortOrders;
+};
+
+template <class Fam>
+class TConstraintT : public TBaseSchemaObject<Fam>, public virtual IKLR_Constraint {
+public:
+    TKLR_ObjectType GetObjectType() override { return otConstraint; }
+    TKLR_ConstraintType GetConstraintType() override { return ctUnknown; }
+    IKLR_Relation* GetRelation() override { return m_relation; }
+    void SetRelation(IKLR_Relation* value) override { m_relation = value; }
+    QString GetRelationName() override { return m_relationName; }
+    void SetRelationName(const QString& value) override { m_relationName = value; }
+
+private:
+    IKLR_Relation* m_relation = nullptr;
+    QString m_relationName;
+};
+
+template <class Base, class Fam>
+class TForeignKeyT : public Base, public virtual IKLR_ForeignKeyConstraint {
+public:
+    TKLR_ConstraintType GetConstraintType() override { return ctForeignKeyConstraint; }
+
+    QString GetIndexName() override { return m_indexName; }
+    void SetIndexName(const QString& value) override { m_indexName = value; }
+    KStringList* GetReferringColumnNames() override { return &m_referring; }
+    void SetReferringColumnNames(const KStringList& names) override { m_referring.Assign(names); }
+    KStringList* GetReferredColumnNames() override { return &m_referred; }
+    void SetReferredColumnNames(const KStringList& names) override { m_referred.Assign(names); }
+    TKLR_InterfaceList* GetReferredColumns() override { return nullptr; }
+    TKLR_InterfaceList* GetReferringColumns() override { return nullptr; }
+    QString GetRefRelationSchemaName() override { return QString(); }
+    void SetRefRelationSchemaName(const QString&) override {}
+    QString GetRefRelationName() override { return m_refRelationName; }
+    void SetRefRelationName(const QString& value) override { m_refRelationName = value; }
+    QString GetRefConstraintName() override { return m_refConstraintName; }
+    void SetRefConstraintName(const QString& value) override { m_refConstraintName = value; }
+    TKLR_ReferentialRule GetUpdateRule() override { return m_updateRule; }
+    void SetUpdateRule(TKLR_ReferentialRule value) override { m_updateRule = value; }
+    TKLR_ReferentialRule GetDeleteRule() override { return m_deleteRule; }
+    void SetDeleteRule(TKLR_ReferentialRule value) override { m_deleteRule = value; }
+    void AddColumn(IKLR_Column*) override {}
+    void RemoveColumn(IKLR_Column*) override {}
+
+private:
+    TKLR_ReferentialRule m_updateRule = rrRestricted;
+    TKLR_ReferentialRule m_deleteRule = rrRestricted;
+    QString m_refRelationName, m_refConstraintName, m_indexName;
+    KStringList m_referring, m_referred;
+};
+
+// The primary key a table answers: its name and columns as the catalog gave them, read-only
+template <class Base, class Fam>
+class TPrimaryKeyT : public Base, public virtual IKLR_PrimaryKeyConstraint {
+public:
+    TKLR_ConstraintType GetConstraintType() override { return ctPrimaryKeyConstraint; }
+    QString GetIndexName() override { return QString(); }
+    void SetIndexName(const QString&) override {}
+    TKLR_InterfaceList* GetColumns() override { return nullptr; }
+    KStringList* GetColumnNames() override { return &m_columns; }
+    void SetColumnNames(const KStringList& names) override { m_columns.Assign(names); }
+    void AddColumn(IKLR_Column*) override {}
+    void RemoveColumn(IKLR_Column*) override {}
+
+private:
+    KStringList m_columns;
+};
+
+}  // namespace klrgen

@@ -1,0 +1,6 @@
+// Indices of an ODBC data source
+#pragma once
+
+#include "uKLR_ODBCObject.h"
+
+class TODBCSchemaIndex : public klrgen::TIndexT<TODBCFamily> {};
