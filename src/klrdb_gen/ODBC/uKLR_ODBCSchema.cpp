@@ -142,8 +142,8 @@ QString TODBCSchema::CatalogArg() {
 }
 
 bool TODBCSchema::ReadCatalog(KOdbcCatalog function, const QStringList& args, const TRowHandler& onRow) {
+    if (!m_query || !m_query->Connection()) Odbc();  // raises: no connection
     KOdbcQuery& q = *m_query;
-    if (!q.Connection()) Odbc();  // raises: no connection
     try {
         q.OpenCatalog(function, args);
         QList<QVariant> row;
@@ -155,9 +155,15 @@ bool TODBCSchema::ReadCatalog(KOdbcCatalog function, const QStringList& args, co
             q.Close();
         } catch (const EOdbcError&) {
         }
-        if (LinkGone(e, q.Connection()))
-            throw EOdbcError(QStringLiteral("The connection to the data source was lost while its catalogue was read"),
-                             e.Records());
+        if (LinkGone(e, q.Connection())) {
+            // the driver's records stay, after a line that says what was going on
+            KOdbcDiagList records = e.Records();
+            const QString state = e.State().isEmpty() ? QStringLiteral("08S01") : e.State();
+            records.prepend({state, 0, QStringLiteral("The connection to the data source was lost while its catalogue "
+                                                      "was read")});
+            if (e.Records().isEmpty()) records.append({state, 0, e.Message()});
+            throw EOdbcError(QStringLiteral("catalog function"), records);
+        }
         return false;
     }
 }
