@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <map>
 #include <cstdlib>
 
 #include <QtCore/QCoreApplication>
@@ -59,6 +60,7 @@ void MakeTables(KOdbcConnection& c, int tables, bool oneTransaction) {
 
 struct Figures {
     double Seconds = 0;
+    std::map<int, double> PerFunction;  // seconds per catalog function (bare loop)
     long Calls = 0;
     long PeakGrowthKb = 0;
     long Items = 0;  // columns + indices + keys seen
@@ -67,7 +69,7 @@ struct Figures {
 // The schema: tables, then per table columns, indices, foreign keys
 Figures ThroughSchema(TKLR_ODBCConnection& conn) {
     Figures f;
-    const long before = StatusKb("VmHWM:");
+    const long before = StatusKb("VmRSS:");
     const double t0 = klrbench::Now();
     TODBCSchema schema;
     schema.SetConnection(&conn);
@@ -79,14 +81,14 @@ Figures ThroughSchema(TKLR_ODBCConnection& conn) {
     f.Seconds = klrbench::Now() - t0;
     // one table list, and per table its key, columns, statistics and foreign keys
     f.Calls = 1 + 4L * tables->Count();
-    f.PeakGrowthKb = StatusKb("VmHWM:") - before;
+    f.PeakGrowthKb = StatusKb("VmRSS:") - before;  // the schema with every list read, still alive
     return f;
 }
 
 // The same catalog calls, rows read and dropped
 Figures BareLoop(KOdbcConnection& conn, const QString& catalog) {
     Figures f;
-    const long before = StatusKb("VmHWM:");
+    const long before = StatusKb("VmRSS:");
     const double t0 = klrbench::Now();
     KOdbcQuery q(&conn);
     QList<QVariant> row;
@@ -102,20 +104,25 @@ Figures BareLoop(KOdbcConnection& conn, const QString& catalog) {
             {KOdbcCatalog::Statistics, {catalog, QString(), n}},
             {KOdbcCatalog::ForeignKeys, {QString(), QString(), QString(), catalog, QString(), n}}};
         for (const auto& [fn, args] : calls) {
+            const double c0 = klrbench::Now();
             q.OpenCatalog(fn, args);
             while (q.FetchRow(row)) ++f.Items;
             q.Close();
+            f.PerFunction[int(fn)] += klrbench::Now() - c0;
             ++f.Calls;
         }
     }
     f.Seconds = klrbench::Now() - t0;
-    f.PeakGrowthKb = StatusKb("VmHWM:") - before;
+    f.PeakGrowthKb = StatusKb("VmRSS:") - before;
     return f;
 }
 
 void Print(const char* source, const char* what, const Figures& f) {
-    std::printf("%-8s %-28s %8.3f s  %6ld calls  %8ld KB peak growth  (%ld rows or objects)\n", source, what,
+    std::printf("%-8s %-28s %8.3f s  %6ld calls  %8ld KB resident growth  (%ld rows or objects)\n", source, what,
                 f.Seconds, f.Calls, f.PeakGrowthKb, f.Items);
+    static const char* const names[] = {"SQLTables", "SQLColumns", "SQLPrimaryKeys", "SQLForeignKeys", "SQLStatistics"};
+    for (const auto& [fn, seconds] : f.PerFunction)
+        std::printf("%-8s   %-26s %8.3f s\n", "", fn < 5 ? names[fn] : "other", seconds);
 }
 
 void Run(const char* source, const QString& connectionString, const QString& catalog) {
@@ -194,6 +201,6 @@ int main(int argc, char** argv) {
     else
         std::printf("MariaDB  mariadb-dump did not run: %s\n", qPrintable(dump.errorString()));
     Exec(admin, QStringLiteral("DROP DATABASE `%1`").arg(db));
-    std::printf("process peak memory: %ld KB\n", StatusKb("VmHWM:"));
+    std::printf("process peak memory (VmHWM): %ld KB\n", StatusKb("VmHWM:"));
     return 0;
 }

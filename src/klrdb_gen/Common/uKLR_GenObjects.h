@@ -19,6 +19,7 @@
 
 #include "uKLR_DBDatatypeStrings.h"
 #include "uKLR_DBObjects.h"
+#include "uKLR_DBObjectsImpl.h"
 
 namespace klrgen {
 
@@ -30,50 +31,27 @@ inline void FreeListWithItems(TKLR_InterfaceList*& list) {
     list = nullptr;
 }
 
+// The database layer's simple object gives the name, owner name and edit state; what the
+// generic objects do not keep (identifiers, listeners, copies) is dropped or refused here
 template <class Fam>
-class TBaseObject : public TStatedInterfaceObject, public virtual IKLR_BaseInterface {
+class TBaseObject : public TKLR_BaseSimpleObject {
 public:
     TBaseObject() = default;
     ~TBaseObject() override = default;
 
     // IKLR_BaseInterface
     IKLR_Schema* GetCurrentSchema() override = 0;
-    TKLR_ObjectType GetObjectType() override { return otUnknown; }
-    QString GetName() override { return m_name; }
-    void SetName(const QString& value) override { m_name = value; }
-    QString GetDelimitedName() override { return Fam::DelimitedName(GetCurrentSchema(), m_name); }
-    QString GetOwnerName() override { return m_ownerName; }
-    void SetOwnerName(const QString& value) override { m_ownerName = value; }
-    QString GetExtendedText() override { return QString(); }
+    void SetName(const QString& value) override { this->AssignName(value); }
+    QString GetDelimitedName() override { return Fam::DelimitedName(GetCurrentSchema(), this->GetName()); }
     int64_t GetID() override { return 0; }
     void SetID(int64_t) override {}
-    TObject* GetImplementor() override { return this; }
     void RegisterObjectListener(IKLR_ObjectListener*) override {}
     void UnregisterObjectListener(IKLR_ObjectListener*) override { Fam::NotSupported(); }
-    void DeleteObject() override {}
     IKLR_BaseInterface* Copy() override {
         Fam::NotSupported();
         return nullptr;
     }
     void ModifyFromChangedCopy(IKLR_BaseInterface*) override { Fam::NotSupported(); }
-
-    void NewStateOnly() override { TStatedInterfaceObject::NewStateOnly(); }
-    void New() override { TStatedInterfaceObject::New(); }
-    void Loading() override { TStatedInterfaceObject::Loading(); }
-    void Loaded() override { TStatedInterfaceObject::Loaded(); }
-    void Changed() override { TStatedInterfaceObject::Changed(); }
-    void MarkDelete() override { TStatedInterfaceObject::MarkDelete(); }
-    bool WasNew() override { return TStatedInterfaceObject::WasNew(); }
-    bool IsNew() override { return KObjectStateData::IsNew(); }
-    bool IsChanged() override { return KObjectStateData::IsChanged(); }
-    bool IsLoading() override { return KObjectStateData::IsLoading(); }
-    bool IsClean() override { return KObjectStateData::IsClean(); }
-    bool IsMarkedForDeletion() override { return KObjectStateData::IsMarkedForDeletion(); }
-    bool IsCopy() override { return KObjectStateData::IsCopy(); }
-
-private:
-    QString m_name;
-    QString m_ownerName;
 };
 
 template <class Fam>
