@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>
