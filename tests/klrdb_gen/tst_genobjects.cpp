@@ -131,7 +131,6 @@ TEST(GenObjects, RefusedOperationsAndTheirTexts) {
         {"SetSubtype", [&] { column.SetSubtype("s"); }, kNotSupported},
         {"Copy", [&] { index.Copy(); }, kNotSupported},
         {"ModifyFromChangedCopy", [&] { key.ModifyFromChangedCopy(&key); }, kNotSupported},
-        {"UnregisterObjectListener", [&] { column.UnregisterObjectListener(nullptr); }, kNotSupported},
         {"SaveMessages", [&] { table.SaveMessages(); }, kNotSupported},
         {"SaveToXMLFile table", [&] { table.SaveToXMLFile("x.xml"); },
          "SaveToXMLFile not supported for object TODBCTable"},
@@ -144,7 +143,11 @@ TEST(GenObjects, RefusedOperationsAndTheirTexts) {
     };
     for (const Case& c : cases) EXPECT_EQ(MessageOf(c.call), c.message) << c.what;
 
-    // what is ignored stays quiet and changes nothing
+    // what is ignored stays quiet and changes nothing; unregistering a listener, which windows do
+    // while they close, too
+    column.RegisterObjectListener(nullptr);
+    column.UnregisterObjectListener(nullptr);
+    table.UnregisterObjectListener(nullptr);
     table.SetTableType(tabExternal);
     table.AddColumn(&column);
     index.SetActive(false);

@@ -366,6 +366,8 @@ TEST_F(OdbcSchemaFake, ListsAnsweredAndLeftOut) {
     EXPECT_EQ(s.GetSchemaType(), stODBC);
     EXPECT_TRUE(s.SupportsObjectType(otConstraint));
     EXPECT_FALSE(s.SupportsObjectType(otTrigger));
+    fake.SetInfo(SQL_MAX_TABLE_NAME_LEN, 128);
+    EXPECT_EQ(s.GetMaxIdentifierLength(otIndex), 128);
     EXPECT_TRUE(s.SupportsConstraintType(ctForeignKeyConstraint));
     EXPECT_FALSE(s.SupportsConstraintType(ctPrimaryKeyConstraint));
     // Clear frees everything; the next request reads the catalogue again
@@ -385,7 +387,6 @@ TEST_F(OdbcSchemaFake, OperationsThatWouldChangeTheSchemaRaise) {
         {"ReloadSchemaObject", [&] { s.ReloadSchemaObject(nullptr); }},
         {"RefreshObjectList", [&] { s.RefreshObjectList(otTable); }},
         {"RegisterListListener", [&] { s.RegisterListListener(nullptr); }},
-        {"UnregisterListListener", [&] { s.UnregisterListListener(nullptr); }},
         {"Search", [&] { s.Search("x", {}, {}); }},
     };
     for (const auto& [what, call] : cases) {
@@ -396,7 +397,10 @@ TEST_F(OdbcSchemaFake, OperationsThatWouldChangeTheSchemaRaise) {
             EXPECT_EQ(e.Message(), "Operation not supported") << what;
         }
     }
-    // quietly ignored
+    // quietly ignored; nothing was registered, so unregistering (as windows do while they close)
+    // does nothing
+    s.UnregisterListListener(nullptr);
+    s.UnregisterObjectListener(nullptr);
     s.DropObject(nullptr);
     s.SortLists();
     s.SetDBVersionString("1");

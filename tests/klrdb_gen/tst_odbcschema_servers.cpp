@@ -168,12 +168,21 @@ TEST(OdbcSchemaServers, MariaDbFixture) {
     // a same-named table with other columns in another database, and one only there
     elsewhere.Run("CREATE TABLE parent (id INTEGER NOT NULL PRIMARY KEY, not_mine INTEGER)");
     elsewhere.Run("CREATE TABLE only_elsewhere (x INTEGER)");
+    // index names are the table's own: two tables have one of the same name
+    db.Run("CREATE INDEX ix_same ON a_b (mine)");
+    db.Run("CREATE INDEX ix_same ON axb (theirs)");
     OpenSchema o(MariaDbString(db.Name()));
     CheckFixture(o.Schema, {"`", "PRIMARY", "NVarChar(20)", "NText", soMultiDirectional, longName});
     QStringList names = Names(o.Schema->GetForeignKeyConstraints());
     names.sort();
     EXPECT_EQ(names, QStringList({"fk_kind", "fk_parent"}));
     EXPECT_EQ(Column(Item<IKLR_Table>(o.Schema->GetTables(), "order items"), "amount"), "Decimal(10, 2)");
+    for (const auto& [table, column] : {std::pair<QString, QString>{"a_b", "mine"}, {"axb", "theirs"}}) {
+        auto* same = Item<IKLR_Index>(Item<IKLR_Table>(o.Schema->GetTables(), table)->GetIndices(), "ix_same");
+        ASSERT_NE(same, nullptr) << table.toStdString();
+        EXPECT_EQ(Lines(same->GetColumnNames()), QStringList({column}));
+        EXPECT_EQ(same->GetRelationName(), table);
+    }
 }
 
 TEST(OdbcSchemaServers, EmptyDatabases) {

@@ -45,8 +45,10 @@ public:
     QString GetDelimitedName() override { return Fam::DelimitedName(GetCurrentSchema(), this->GetName()); }
     int64_t GetID() override { return 0; }
     void SetID(int64_t) override {}
+    // The objects never change, so they keep no listeners: registering and unregistering (which
+    // windows do while they close) do nothing
     void RegisterObjectListener(IKLR_ObjectListener*) override {}
-    void UnregisterObjectListener(IKLR_ObjectListener*) override { Fam::NotSupported(); }
+    void UnregisterObjectListener(IKLR_ObjectListener*) override {}
     IKLR_BaseInterface* Copy() override {
         Fam::NotSupported();
         return nullptr;

@@ -421,6 +421,9 @@ IKLR_BaseInterface* TODBCSchema::ObjectByName(TKLR_ObjectType objectType, const 
 }
 
 void TODBCSchema::Clear() {
+    // what the driver told is asked again too
+    m_catalog.reset();
+    m_hasPrimaryKeys.reset();
     klrgen::FreeListWithItems(m_indices);
     delete m_constraints;
     m_constraints = nullptr;

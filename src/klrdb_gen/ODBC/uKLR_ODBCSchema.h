@@ -106,7 +106,8 @@ public:
     // Frees every list and its objects; the next request reads the catalogue again
     void Clear() override;
     void RegisterListListener(IKLR_ListListener*) override { NotSupportedHere(); }
-    void UnregisterListListener(IKLR_ListListener*) override { NotSupportedHere(); }
+    // Nothing was registered; windows unregister while they close, where raising would stop them
+    void UnregisterListListener(IKLR_ListListener*) override {}
     void AddSchemaObject(IKLR_SchemaObject*) override { NotSupportedHere(); }
     void ModifySchemaObject(IKLR_SchemaObject*) override { NotSupportedHere(); }
     void RenamedSchemaObject(IKLR_SchemaObject*, const QString&) override {}
