@@ -1,6 +1,7 @@
 // Constraints of an ODBC data source: foreign keys, and the primary key a table answers
 #pragma once
 
+#include "uKLR_GenConstraints.h"
 #include "uKLR_ODBCObject.h"
 
 class TODBCSchemaConstraint : public klrgen::TConstraintT<TODBCFamily> {};

@@ -1,9 +1,9 @@
 // The ODBC family of the generic schema objects: its record for the shared object classes
-// (uKLR_GenObjects.h). Objects raise the database layer's not-supported error, are delimited by
+// (uKLR_GenObject.h). Objects raise the database layer's not-supported error, are delimited by
 // their schema and read their columns through TODBCSchema.
 #pragma once
 
-#include "uKLR_GenObjects.h"
+#include "uKLR_GenObject.h"
 
 struct TODBCFamily {
     [[noreturn]] static void NotSupported() { RaiseNotSupported(); }

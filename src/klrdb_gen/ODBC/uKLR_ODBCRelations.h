@@ -1,6 +1,7 @@
 // Tables, views and columns of an ODBC data source
 #pragma once
 
+#include "uKLR_GenRelations.h"
 #include "uKLR_ODBCObject.h"
 
 class TODBCRelation : public klrgen::TRelationT<TODBCFamily> {
