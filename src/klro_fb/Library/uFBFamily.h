@@ -14,6 +14,7 @@ class TFBCharacterSetList;
 class TFBCollation;
 class TFBLoadingGranteeImpl;
 class TFBRoleMember;
+struct TIBFTriggerTerms;
 
 struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static const SchemaObjectTable& SchemaObjectClasses();
@@ -87,6 +88,17 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     // Unique constraints (uIBFUniqueConstraint.h): the class named by the error of an unknown key
     // column
     static constexpr const char* UniqueConstraintClassName = "TFBUniqueConstraint";
+    // Triggers (uIBFTrigger.h): one trigger fires for any of insert, update and delete, CREATE
+    // writes no timing word for a timing of neither BEFORE nor AFTER, a script frames them with
+    // the program's terminator lines (cSetTerm, cTerm, cResetTerm), and with meoObjectDescription
+    // an extraction ends with "Comment for trigger": COMMENT ON TRIGGER from Firebird 3 on, the
+    // update of rdb$triggers before
+    static constexpr bool MultiActionTriggers = true;
+    static constexpr bool CreateTimingFromSet = true;
+    static TIBFTriggerTerms TriggerScriptTerms();
+    static constexpr const char* TriggerFileRefusal = "File is not an Firebird trigger file.";
+    template <class T>
+    static void AddTriggerDescription(T& trigger, TDDLList* list, TMetadataExtractOptions options);
 };
 
 extern template struct TFamilyT<stFirebird, TFBSchema, TFBDependency>;

@@ -9,6 +9,7 @@
 #include "uFBGenerator.h"
 #include "uFBIndex.h"
 #include "uFBRole.h"
+#include "uFBTrigger.h"
 #include "uFBUniqueConstraint.h"
 #include "uIBFCharacterSetImpl.h"
 #include "uIBFFamilyImpl.h"
@@ -24,6 +25,7 @@ const TFBFamily::SchemaObjectTable& TFBFamily::SchemaObjectClasses() {
         {otSequence, &IBFMake<TFBGenerator, IKLR_SchemaObject>},
         {otRole, &IBFMake<TFBRole, IKLR_SchemaObject>},
         {otException, &IBFMake<TFBException, IKLR_SchemaObject>},
+        {otTrigger, &IBFMake<TFBTrigger, IKLR_SchemaObject>},
     };
     return classes;
 }

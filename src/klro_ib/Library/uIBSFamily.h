@@ -14,6 +14,7 @@ class TIBSCharacterSetList;
 class TIBSCollation;
 class TIBSLoadingGranteeImpl;
 class TIBSRoleMember;
+struct TIBFTriggerTerms;
 
 struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static const SchemaObjectTable& SchemaObjectClasses();
@@ -80,6 +81,15 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     // Unique constraints (uIBFUniqueConstraint.h): the class named by the error of an unknown key
     // column
     static constexpr const char* UniqueConstraintClassName = "TIBSUniqueConstraint";
+    // Triggers (uIBFTrigger.h): one event per trigger, CREATE writes AFTER for any timing but
+    // BEFORE, a script frames them with "SET TERM ^^ ;", "^^" and "SET TERM ; ^^", and an
+    // extraction ends with the descriptions of the module's scripts
+    static constexpr bool MultiActionTriggers = false;
+    static constexpr bool CreateTimingFromSet = false;
+    static TIBFTriggerTerms TriggerScriptTerms();
+    static constexpr const char* TriggerFileRefusal = "File is not an InterBase trigger file.";
+    template <class T>
+    static void AddTriggerDescription(T& trigger, TDDLList* list, TMetadataExtractOptions options);
 };
 
 extern template struct TFamilyT<stInterBase, TIBSDatabase, TIBSDependency>;
