@@ -15,7 +15,8 @@
 // and delete: the operations are written "INSERT OR UPDATE ..." and shown "Insert/Update", and
 // the position warning asks for a shared operation instead of equal ones), CreateTimingFromSet
 // (CREATE writes BEFORE or AFTER only when the timing holds it, else no word), TriggerScriptTerms
-// (the lines that frame a script's trigger), TriggerFileRefusal, and AddTriggerDescription (the
+// (the lines that frame a script's trigger), TriggerNeedsOperationsAndTiming (the check before
+// saving refuses a trigger without them), TriggerFileRefusal, and AddTriggerDescription (the
 // description of an extracted script). The description statement is COMMENT ON TRIGGER where
 // Fam::Firebird3Forms holds, an update of rdb$triggers before.
 //

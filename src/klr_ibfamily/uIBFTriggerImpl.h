@@ -284,6 +284,10 @@ void TTriggerT<B, Fam, I>::AddStatements(TDDLList*, TMetadataExtractOptions opti
 template <class B, class Fam, class I>
 TMessageList* TTriggerT<B, Fam, I>::SaveMessages() {
     TMessageList* result = B::SaveMessages();
+    if (Fam::TriggerNeedsOperationsAndTiming) {
+        if (m_fireOperations.IsEmpty()) this->AddMessage(mlError, QStringLiteral("No fire operations selected."));
+        if (m_fireTiming.IsEmpty()) this->AddMessage(mlError, QStringLiteral("No fire timing selected."));
+    }
     IKLR_Schema* schema = this->GetSchema();
     TKLR_InterfaceList* triggers = schema ? schema->GetTriggers() : nullptr;
     for (int i = 0; triggers && i < triggers->Count(); ++i) {

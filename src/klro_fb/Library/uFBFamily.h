@@ -96,6 +96,8 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static constexpr bool MultiActionTriggers = true;
     static constexpr bool CreateTimingFromSet = true;
     static TIBFTriggerTerms TriggerScriptTerms();
+    // The check before saving refuses a trigger without operations or without timing
+    static constexpr bool TriggerNeedsOperationsAndTiming = true;
     static constexpr const char* TriggerFileRefusal = "File is not an Firebird trigger file.";
     template <class T>
     static void AddTriggerDescription(T& trigger, TDDLList* list, TMetadataExtractOptions options);

@@ -87,6 +87,8 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static constexpr bool MultiActionTriggers = false;
     static constexpr bool CreateTimingFromSet = false;
     static TIBFTriggerTerms TriggerScriptTerms();
+    // The check before saving leaves a trigger without operations or timing alone
+    static constexpr bool TriggerNeedsOperationsAndTiming = false;
     static constexpr const char* TriggerFileRefusal = "File is not an InterBase trigger file.";
     template <class T>
     static void AddTriggerDescription(T& trigger, TDDLList* list, TMetadataExtractOptions options);
