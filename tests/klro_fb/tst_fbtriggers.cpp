@@ -1,5 +1,7 @@
-// Firebird triggers without a server: the catalogue's trigger types as timing and operations, the
-// statement texts, the script options, validation, the fixed attributes and the source file.
+// Firebird triggers and views without a server: the catalogue's trigger types as timing and
+// operations, the statement texts, the script options, validation, the fixed attributes and the
+// source file; the view's create texts, its change scripts by version (the older servers' key
+// length queries answered by the replay library) and its descriptions.
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
@@ -9,6 +11,7 @@
 #include "KlrTestSupport.h"
 #include "uFBRelation.h"
 #include "uFBTrigger.h"
+#include "uFBView.h"
 #include "uSettings.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -430,5 +433,199 @@ TEST(FBTriggerFile, SavedAndLoadedBackEqualAndOtherFilesRefused) {
         EXPECT_EQ(Raised([&] { v.LoadFromXMLFile(other); }), QStringLiteral("File is not an Firebird trigger file.")) << c.what;
         EXPECT_EQ(v.GetName(), QStringLiteral("KEPT")) << c.what;
         EXPECT_EQ(v.GetSource(), QString()) << c.what;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views
+
+namespace {
+
+struct FreeSchema {
+    void operator()(TFBSchema* s) const { FreeObject(s); }
+};
+
+// A new view (nothing read) with the source and the columns given
+std::unique_ptr<TFBView> NewView(IKLR_Schema* schema, const QString& name, const QString& source, const QStringList& columns = {}) {
+    auto v = std::make_unique<TFBView>();
+    v->SetSchema(schema);
+    v->New();
+    v->SetName(name);
+    v->SetViewSource(KStringList(source.split(QLatin1Char('\n'))));
+    for (const QString& c : columns) {
+        auto* f = new TFBField;
+        f->SetName(c);
+        f->Loaded();
+        v->AddColumn(f);
+    }
+    return v;
+}
+
+klrreplay::ResultSet ViewNames(const QStringList& names) {
+    klrreplay::ResultSet rs;
+    rs.Columns = {{QStringLiteral("RDB$VIEW_NAME"), ftString, 31, 0}};
+    for (const QString& n : names) rs.Rows.append(QVariantList{n.leftJustified(31)});
+    return rs;
+}
+
+QString UsersQuery(const QString& literalBody) {
+    return QStringLiteral("select rv.rdb$view_name from rdb$view_relations rv where rdb$relation_name = '%1' group by rv.rdb$view_name ")
+        .arg(literalBody);
+}
+
+}  // namespace
+
+TEST(FBView, CreateTextsSourceAndSearch) {
+    auto s = Schema(klrfb::v3);
+    auto bare = NewView(s.get(), QStringLiteral("V_ALL"), QStringLiteral("\nselect id\nfrom t"));
+    EXPECT_EQ(bare->GetViewSource()->Lines(), (QStringList{"select id", "from t"})) << "the blank first line goes";
+    // The source is the last item, as one text
+    EXPECT_EQ(bare->GetCreateViewSQL()->Lines(), (QStringList{"CREATE VIEW V_ALL", " AS ", "select id\r\nfrom t\r\n"}));
+    EXPECT_EQ(bare->GetCreateSQL(), QStringLiteral("CREATE VIEW V_ALL\r\n AS \r\nselect id\r\nfrom t\r\n\r\n"));
+    EXPECT_EQ(bare->GetDropSQL(), QStringLiteral("DROP VIEW V_ALL"));
+    auto named = NewView(s.get(), QStringLiteral("Order \"1\""), QStringLiteral("select a, b from t"), {"A", "Größe"});
+    EXPECT_EQ(named->GetCreateViewSQL()->Lines(),
+              (QStringList{"CREATE VIEW \"Order \"\"1\"\"\"", "(", " A,", QString::fromUtf8(" \"Größe\" "), ") AS ", "select a, b from t\r\n"}));
+    // A new view: the create statement alone, whatever the options
+    TDDLList* created = named->ExtractDDL({meoScript, meoDrop, meoComments});
+    EXPECT_EQ(Titles(created), QStringList{QStringLiteral("Create View \"Order \"1\"\"")});
+    EXPECT_TRUE(created->Get(0)->SQL.endsWith(QStringLiteral("select a, b from t\r\n\r\n;")));
+
+    // Search: the name, then the source lines
+    TSearchResults* found = bare->Search(QStringLiteral("from"), {foPartialMatch});
+    ASSERT_EQ(found->Count(), 1);
+    EXPECT_EQ(found->Get(0)->Text, QStringLiteral("from t"));
+    EXPECT_EQ(found->Get(0)->Position, 2);
+    EXPECT_EQ(bare->Search(QStringLiteral("FROM"), {foCaseSensitive})->Count(), 0);
+    EXPECT_EQ(bare->Search(QStringLiteral("v_all"), {})->Count(), 1);
+
+    // Blanks and line breaks around the same text are no change (a saved view reads its columns
+    // from the catalogue: nothing below asks for them)
+    bare->Loaded();
+    ASSERT_FALSE(bare->IsChanged());
+    bare->SetViewSource(KStringList(QStringList{"  select id", "from t  ", ""}));
+    EXPECT_FALSE(bare->IsChanged());
+    bare->SetViewSource(KStringList(QStringList{"select id from t where id > 0"}));
+    EXPECT_TRUE(bare->IsChanged());
+
+    // The view as grantee, the factory's class, system views
+    auto* grantee = Supports<IKLR_Grantee>(static_cast<IKLR_View*>(named.get()));
+    ASSERT_NE(grantee, nullptr);
+    EXPECT_EQ(grantee->GetGranteeType(), gtView);
+    std::unique_ptr<IKLR_SchemaObject, void (*)(IKLR_SchemaObject*)> fresh(s->CreateSchemaObject(otView), [](IKLR_SchemaObject* o) {
+        FreeObject(o->GetImplementor());
+    });
+    EXPECT_NE(dynamic_cast<TFBView*>(fresh->GetImplementor()), nullptr);
+    EXPECT_TRUE(named->GetCanDrop());
+    named->SetSystemRelation(true);
+    EXPECT_FALSE(named->GetCanDrop());
+
+    // Copy and take-over carry the source
+    auto edited = NewView(s.get(), QStringLiteral("V_EDIT"), QStringLiteral("select 1 from rdb$database"));
+    std::unique_ptr<TFBView> copy(dynamic_cast<TFBView*>(edited->Copy()->GetImplementor()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetViewSource()->Text(), edited->GetViewSource()->Text());
+    copy->SetViewSource(KStringList(QStringList{"select 2 from rdb$database"}));
+    edited->Loading();
+    edited->ModifyFromChangedCopy(copy.get());
+    edited->Loaded();
+    EXPECT_EQ(edited->GetViewSource()->Lines(), QStringList{QStringLiteral("select 2 from rdb$database")});
+}
+
+TEST(FBView, ChangeScriptsByVersion) {
+    // Firebird 3: one ALTER VIEW, the server keeps users, grants and triggers
+    {
+        auto s = Schema(klrfb::v3);
+        auto v = NewView(s.get(), QStringLiteral("O'V"), QStringLiteral("select 1 as a from rdb$database"), {"A"});
+        TDDLList* list = v->ExtractDDL({meoModified, meoScript});
+        EXPECT_EQ(Titles(list), QStringList{QStringLiteral("Alter View")});
+        EXPECT_EQ(Statements(list), QStringList{QStringLiteral("ALTER VIEW \"O'V\"\r\n(\r\n A \r\n) AS \r\nselect 1 as a from rdb$database\r\n\r\n;")});
+    }
+
+    // Firebird 2.5: the re-creation through the temporary view; V1 and V3 select from O'V, V2 from
+    // V1 and V3 (reached twice, updated once)
+    fbtest::ReplayDatabase db(QStringLiteral("LI-V2.5.9.27139 Firebird 2.5"), QStringLiteral("112"));
+    db.replay->SetStrict(false);
+    std::unique_ptr<TFBSchema, FreeSchema> s(new TFBSchema);
+    s->SetConnection(db.connection.get());
+    ASSERT_EQ(s->Version, klrfb::v2_5);
+    db.replay->OnSql(UsersQuery(QStringLiteral("O''V")), ViewNames({"V1", "V3"}));
+    db.replay->OnSql(UsersQuery(QStringLiteral("V1")), ViewNames({"V2"}));
+    db.replay->OnSql(UsersQuery(QStringLiteral("V3")), ViewNames({"V2"}));
+    db.replay->OnSql(UsersQuery(QStringLiteral("V2")), ViewNames({}));
+    klrreplay::ResultSet grants;
+    grants.Columns = {{QStringLiteral("RDB$USER"), ftString, 63, 0}, {QStringLiteral("RDB$PRIVILEGE"), ftString, 6, 0},
+                      {QStringLiteral("RDB$USER_TYPE"), ftSmallint, 0, 0}, {QStringLiteral("RDB$GRANT_OPTION"), ftSmallint, 0, 0}};
+    grants.Rows = {{QStringLiteral("JOE"), QStringLiteral("S"), 8, 0}};
+    db.replay->OnSql(QStringLiteral("select RDB$USER, RDB$PRIVILEGE, RDB$USER_TYPE, RDB$GRANT_OPTION from RDB$USER_PRIVILEGES "
+                                    "where RDB$RELATION_NAME = :klr_object order by RDB$USER descending"),
+                     grants);
+
+    // The schema's view with one trigger; the editor changes a copy of it
+    auto* listed = NewView(s.get(), QStringLiteral("O'V"), QStringLiteral("select 1 as a from rdb$database")).release();
+    listed->Loaded();
+    s->AddSchemaObject(static_cast<IKLR_SchemaObject*>(listed));
+    auto trigger = LoadedTrigger(s.get(), QStringLiteral("BI_OV"), QStringLiteral("O'V"), 1, 0, QStringLiteral("BEGIN END"));
+    s->AddSchemaObject(static_cast<IKLR_SchemaObject*>(trigger.release()));
+    ASSERT_EQ(listed->GetTriggers()->Count(), 1);
+    auto v = NewView(s.get(), QStringLiteral("O'V"), QStringLiteral("select 2 as a from rdb$database"));
+    TDDLList* list = v->ExtractDDL({meoModified, meoScript});
+    EXPECT_EQ(Titles(list), (QStringList{"Create temp view", "Re-rout dependencies", "Re-rout view-relations", "Drop view",
+                                         "Create View \"O'V\"", "Restore GRANT", "Re-rout dependencies", "Re-rout view-relations", "Commit",
+                                         "Update keylength for VIEW", "Update keylength for VIEW", "Update keylength for VIEW",
+                                         "Drop temp view", "Restore Trigger \"BI_OV\""}));
+    const QStringList sql = Statements(list);
+    EXPECT_TRUE(sql[0].startsWith(QStringLiteral("CREATE VIEW KLR$$$TEMP_VIEW\r\n AS \r\nselect 2"))) << sql[0].toStdString();
+    EXPECT_EQ(sql[1], QStringLiteral("UPDATE RDB$DEPENDENCIES SET RDB$DEPENDED_ON_NAME = 'KLR$$$TEMP_VIEW' WHERE RDB$DEPENDED_ON_NAME = 'O''V';"));
+    EXPECT_EQ(sql[2], QStringLiteral("UPDATE RDB$VIEW_RELATIONS SET RDB$RELATION_NAME = 'KLR$$$TEMP_VIEW' WHERE RDB$RELATION_NAME = 'O''V';"));
+    EXPECT_EQ(sql[3], QStringLiteral("DROP VIEW \"O'V\";"));
+    EXPECT_EQ(sql[5], QStringLiteral("GRANT SELECT ON \"O'V\" TO USER JOE;"));
+    EXPECT_EQ(sql[6], QStringLiteral("UPDATE RDB$DEPENDENCIES SET RDB$DEPENDED_ON_NAME = 'O''V' WHERE RDB$DEPENDED_ON_NAME = 'KLR$$$TEMP_VIEW';"));
+    EXPECT_EQ(sql[7], QStringLiteral("UPDATE RDB$VIEW_RELATIONS SET RDB$RELATION_NAME = 'O''V' WHERE RDB$RELATION_NAME = 'KLR$$$TEMP_VIEW';"));
+    EXPECT_EQ(sql[8], QStringLiteral("COMMIT;"));
+    QStringList updated;
+    for (int i = 9; i <= 11; ++i) updated << sql[i].section(QLatin1Char('\''), -2, -2);
+    EXPECT_EQ(updated, (QStringList{"V1", "V3", "V2"})) << "the direct users first";
+    EXPECT_TRUE(sql[9].endsWith(QStringLiteral("WHERE rset.RDB$RELATION_NAME = 'V1' ;"))) << sql[9].toStdString();
+    EXPECT_EQ(sql[12], QStringLiteral("DROP VIEW KLR$$$TEMP_VIEW;"));
+    EXPECT_TRUE(sql[13].startsWith(QStringLiteral("CREATE TRIGGER BI_OV FOR \"O'V\" ACTIVE BEFORE INSERT POSITION 0 AS"))) << sql[13].toStdString();
+    EXPECT_EQ(v->GetName(), QStringLiteral("O'V")) << "the name is back";
+
+    // A failing key-length query passes out; the statements before it stay
+    db.replay->SetStrict(true);
+    db.replay->Reset();
+    TDDLList* failed = nullptr;
+    EXPECT_NE(Raised([&] { v->ExtractDDL({meoModified}); }), QStringLiteral("(nothing raised)"));
+    failed = v->GetDDL();
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(Titles(failed).mid(0, 1), QStringList{QStringLiteral("Create temp view")});
+}
+
+TEST(FBView, DescriptionStatementsByVersion) {
+    struct Case {
+        klrfb::TVersion version;
+        QStringList statements;
+    } cases[] = {
+        {klrfb::v3,
+         {"COMMENT ON VIEW \"O'V\" IS 'Jo''s \"view\"';", "COMMENT ON COLUMN \"O'V\".\"Größe\" IS 'the size';",
+          "COMMENT ON COLUMN \"O'V\".B IS '  ';"}},
+        {klrfb::v2_5,
+         {"update rdb$relations set rdb$description = 'Jo''s \"view\"' where rdb$relation_name = 'O''V';",
+          "update rdb$relation_fields set rdb$description = 'the size' where rdb$relation_name = 'O''V' and rdb$field_name = 'Größe';",
+          "update rdb$relation_fields set rdb$description = '  ' where rdb$relation_name = 'O''V' and rdb$field_name = 'B';"}},
+    };
+    for (const Case& c : cases) {
+        auto s = Schema(c.version);
+        auto v = NewView(s.get(), QStringLiteral("O'V"), QStringLiteral("select a, b, c from t"), {QString::fromUtf8("Größe"), "B", "C"});
+        v->SetDescription(QStringLiteral("Jo's \"view\""));
+        auto* columns = v->GetColumns();
+        Supports<IKLR_Describable>(columns->Get(0))->SetDescription(QStringLiteral("the size"));
+        Supports<IKLR_Describable>(columns->Get(1))->SetDescription(QStringLiteral("  "));
+        TDDLList* ddl = v->ExtractDDL({meoObjectDescription});
+        EXPECT_EQ(Titles(ddl), (QStringList{"Create View \"O'V\"", "Comment for view", "Comment for view column", "Comment for view column"}));
+        EXPECT_EQ(Statements(ddl).mid(1), c.statements);
+        EXPECT_EQ(v->GetDescriptionSQL({}).left(18), c.version == klrfb::v3 ? QStringLiteral("COMMENT ON VIEW \"O") : QStringLiteral("update rdb$relatio"));
+        v->SetDescription(QStringLiteral(" "));
+        EXPECT_EQ(Titles(v->ExtractDDL({meoObjectDescription})).count(QStringLiteral("Comment for view")), 0) << "blank view description";
     }
 }

@@ -101,6 +101,13 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static constexpr const char* TriggerFileRefusal = "File is not an Firebird trigger file.";
     template <class T>
     static void AddTriggerDescription(T& trigger, TDDLList* list, TMetadataExtractOptions options);
+    // Views (uIBFView.h): the one ALTER VIEW item of Firebird 3 is titled "Alter View"; with
+    // meoObjectDescription an extraction ends with "Comment for view" and one "Comment for view
+    // column" per described column: COMMENT ON VIEW / COMMENT ON COLUMN from Firebird 3 on, the
+    // updates of rdb$relations and rdb$relation_fields before
+    static constexpr bool ViewAlterTitleNamesView = false;
+    template <class V>
+    static void AddViewDescription(V& view, TDDLList* list, TMetadataExtractOptions options);
 };
 
 extern template struct TFamilyT<stFirebird, TFBSchema, TFBDependency>;

@@ -11,6 +11,7 @@
 #include "uFBRole.h"
 #include "uFBTrigger.h"
 #include "uFBUniqueConstraint.h"
+#include "uFBView.h"
 #include "uIBFCharacterSetImpl.h"
 #include "uIBFFamilyImpl.h"
 #include "uIBFSchemaServices.h"
@@ -26,6 +27,7 @@ const TFBFamily::SchemaObjectTable& TFBFamily::SchemaObjectClasses() {
         {otRole, &IBFMake<TFBRole, IKLR_SchemaObject>},
         {otException, &IBFMake<TFBException, IKLR_SchemaObject>},
         {otTrigger, &IBFMake<TFBTrigger, IKLR_SchemaObject>},
+        {otView, &IBFMake<TFBView, IKLR_SchemaObject>},
     };
     return classes;
 }

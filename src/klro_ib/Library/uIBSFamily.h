@@ -92,6 +92,11 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static constexpr const char* TriggerFileRefusal = "File is not an InterBase trigger file.";
     template <class T>
     static void AddTriggerDescription(T& trigger, TDDLList* list, TMetadataExtractOptions options);
+    // Views (uIBFView.h): ALTER VIEW (on Firebird servers) is titled with the view's name; an
+    // extraction ends with the descriptions of the module's scripts
+    static constexpr bool ViewAlterTitleNamesView = true;
+    template <class V>
+    static void AddViewDescription(V& view, TDDLList* list, TMetadataExtractOptions options);
 };
 
 extern template struct TFamilyT<stInterBase, TIBSDatabase, TIBSDependency>;
