@@ -1,12 +1,14 @@
 // Firebird triggers and views on the Firebird 3 test server over TCP and on the embedded engine,
 // each with database files of the test's own: every multi-action trigger kind created by the
-// module's statements and read back, its alteration, activity, description and drop.
+// module's statements and read back, its alteration, activity, description and drop; a view with
+// users, a trigger and a grant changed by the module's Firebird 3 statement.
 #include <gtest/gtest.h>
 
 #include "FBObjectsSupport.h"
 #include "FBServerSupport.h"
 #include "FBTypesSupport.h"
 #include "uFBTrigger.h"
+#include "uFBView.h"
 
 KLR_FB_TEST_PROGRAM();
 
@@ -96,6 +98,47 @@ void TriggerKindsRoundTrip(TKLR_Connection* c, TFBSchema* s) {
     EXPECT_EQ(Value(c, QStringLiteral("select count(*)") + where), QStringLiteral("0"));
 }
 
+// A view that two views select from (one of them used by a third), with a trigger and a grant,
+// changed through an edited copy: one ALTER VIEW, after which all of them are still there and
+// the users see the new source
+void ViewChangeKeepsUsersTriggerAndGrant(TKLR_Connection* c, TFBSchema* s) {
+    for (const char* sql : {"create table T (ID integer, NAME varchar(20))", "insert into T values (1, 'one')",
+                            "insert into T values (2, 'two')", "insert into T values (3, 'three')",
+                            "create view \"O'V\" (ID, \"Näme\") as select ID, NAME from T", "create view V1 as select ID from \"O'V\"",
+                            "create view V2 as select ID, \"Näme\" from \"O'V\"", "create view V3 as select ID from V1",
+                            "create trigger TRG_OV for \"O'V\" before insert as begin end", "grant select on \"O'V\" to user JOE"})
+        klrfbtest::Execute(c, QString::fromUtf8(sql));
+    auto v = LoadedObject<TFBView>(s, QStringLiteral("O'V"));
+    ASSERT_EQ(v->GetColumns()->Count(), 2);
+    std::unique_ptr<TFBView> copy(dynamic_cast<TFBView*>(v->Copy()->GetImplementor()));
+    ASSERT_NE(copy, nullptr);
+    copy->SetViewSource(KStringList(QStringList{"select ID, upper(NAME) from T", "where ID > 1"}));
+    copy->SetDescription(QStringLiteral("Jo's view"));
+    Supports<IKLR_Describable>(copy->GetColumns()->Get(1))->SetDescription(QStringLiteral("the \"name\""));
+    TDDLList* ddl = copy->ExtractDDL({meoModified, meoObjectDescription});
+    ASSERT_EQ(klrtest::Titles(ddl), (QStringList{"Alter View", "Comment for view", "Comment for view column"}));
+    for (const QString& sql : Statements(ddl)) ASSERT_NO_THROW(klrfbtest::Execute(c, sql)) << sql.toStdString();
+
+    EXPECT_EQ(klrfbtest::FirstColumn(c, QStringLiteral("select count(*) from V3")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(klrfbtest::FirstColumn(c, QStringLiteral("select \"Näme\" from V2 order by ID")), (QStringList{"TWO", "THREE"}));
+    EXPECT_EQ(klrfbtest::FirstColumn(c, QStringLiteral("select trim(rdb$view_name) from rdb$view_relations where rdb$relation_name = 'O''V' "
+                                                       "order by 1")),
+              (QStringList{"V1", "V2"}));
+    EXPECT_EQ(Value(c, QStringLiteral("select trim(rdb$relation_name) from rdb$triggers where rdb$trigger_name = 'TRG_OV'")),
+              QStringLiteral("O'V"));
+    EXPECT_EQ(Value(c, QStringLiteral("select count(*) from rdb$user_privileges where rdb$relation_name = 'O''V' and rdb$user = 'JOE' "
+                                      "and rdb$privilege = 'S'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(Value(c, QStringLiteral("select rdb$description from rdb$relations where rdb$relation_name = 'O''V'")), QStringLiteral("Jo's view"));
+    EXPECT_EQ(Value(c, QString::fromUtf8("select rdb$description from rdb$relation_fields where rdb$relation_name = 'O''V' "
+                                         "and rdb$field_name = 'Näme'")),
+              QStringLiteral("the \"name\""));
+    // The view's own statements run too: drop after its users went
+    for (const char* sql : {"drop view V3", "drop view V2", "drop view V1"}) klrfbtest::Execute(c, QString::fromLatin1(sql));
+    ASSERT_NO_THROW(klrfbtest::Execute(c, v->GetDropSQL()));
+    EXPECT_EQ(Value(c, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'O''V'")), QStringLiteral("0"));
+}
+
 }  // namespace
 
 class FBTriggersServer : public fbtest::FBServerSchema {};
@@ -105,8 +148,13 @@ TEST_F(FBTriggersServer, EveryTriggerKindIsCreatedReadBackAlteredAndDropped) {
     TriggerKindsRoundTrip(c, Connect(c));
 }
 
+TEST_F(FBTriggersServer, AViewChangedInPlaceKeepsItsUsersTriggerAndGrant) {
+    TKLR_Connection* c = NewDatabase(3);
+    ViewChangeKeepsUsersTriggerAndGrant(c, Connect(c));
+}
+
 // In-process, on a file of the test's own
-TEST(FBTriggersEmbedded, EveryTriggerKindOnTheEmbeddedEngine) {
+TEST(FBTriggersEmbedded, TriggerKindsAndAViewChangeOnTheEmbeddedEngine) {
     klrfb::VersionTable().UseFile(QString());
     klrtest::TempDir dir;
     const QString file = dir.File(QStringLiteral("fbt_embedded.fdb"));
@@ -116,6 +164,7 @@ TEST(FBTriggersEmbedded, EveryTriggerKindOnTheEmbeddedEngine) {
         s->SetConnection(c.get());
         ASSERT_EQ(s->Version, klrfb::v3);
         TriggerKindsRoundTrip(c.get(), s.get());
+        ViewChangeKeepsUsersTriggerAndGrant(c.get(), s.get());
     }
     c->DropDatabase();
     EXPECT_FALSE(QFile::exists(file));
