@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -78,5 +79,22 @@ protected:
     std::vector<std::unique_ptr<TKLR_Connection>> connections;
     std::vector<SchemaPtr> schemas;
 };
+
+// A new database of the embedded engine (in-process) in a folder of the test's own, a Firebird
+// schema connected to it (Firebird 3) for `body`, then the database dropped
+inline void OnEmbeddedDatabase(const QString& fileName, const std::function<void(TKLR_Connection*, TFBSchema*)>& body) {
+    klrfb::VersionTable().UseFile(QString());
+    klrtest::TempDir dir;
+    const QString file = dir.File(fileName);
+    std::unique_ptr<TKLR_Connection> c = klrfbtest::NewEmbeddedDatabase(ctFirebird, file);
+    {
+        SchemaPtr s(new TFBSchema);
+        s->SetConnection(c.get());
+        EXPECT_EQ(s->Version, klrfb::v3);
+        if (s->Version == klrfb::v3) body(c.get(), s.get());
+    }
+    c->DropDatabase();
+    EXPECT_FALSE(QFile::exists(file));
+}
 
 }  // namespace fbtest

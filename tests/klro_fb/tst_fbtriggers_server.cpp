@@ -155,17 +155,8 @@ TEST_F(FBTriggersServer, AViewChangedInPlaceKeepsItsUsersTriggerAndGrant) {
 
 // In-process, on a file of the test's own
 TEST(FBTriggersEmbedded, TriggerKindsAndAViewChangeOnTheEmbeddedEngine) {
-    klrfb::VersionTable().UseFile(QString());
-    klrtest::TempDir dir;
-    const QString file = dir.File(QStringLiteral("fbt_embedded.fdb"));
-    std::unique_ptr<TKLR_Connection> c = klrfbtest::NewEmbeddedDatabase(ctFirebird, file);
-    {
-        fbtest::SchemaPtr s(new TFBSchema);
-        s->SetConnection(c.get());
-        ASSERT_EQ(s->Version, klrfb::v3);
-        TriggerKindsRoundTrip(c.get(), s.get());
-        ViewChangeKeepsUsersTriggerAndGrant(c.get(), s.get());
-    }
-    c->DropDatabase();
-    EXPECT_FALSE(QFile::exists(file));
+    fbtest::OnEmbeddedDatabase(QStringLiteral("fbtrg_embedded.fdb"), [](TKLR_Connection* c, TFBSchema* s) {
+        TriggerKindsRoundTrip(c, s);
+        ViewChangeKeepsUsersTriggerAndGrant(c, s);
+    });
 }
