@@ -16,6 +16,7 @@
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "uKLR_DB.h"
+#include "uKLR_DDLList.h"
 
 namespace fbtest {
 
@@ -80,9 +81,9 @@ protected:
     std::vector<SchemaPtr> schemas;
 };
 
-// A new database of the embedded engine (in-process) in a folder of the test's own, a Firebird
-// schema connected to it (Firebird 3) for `body`, then the database dropped
-inline void OnEmbeddedDatabase(const QString& fileName, const std::function<void(TKLR_Connection*, TFBSchema*)>& body) {
+// An embedded database in a temporary folder of the test's own, a schema connected to it handed
+// to `run`, then the database dropped
+inline void OnEmbeddedDatabase(const QString& fileName, const std::function<void(TKLR_Connection*, TFBSchema*)>& run) {
     klrfb::VersionTable().UseFile(QString());
     klrtest::TempDir dir;
     const QString file = dir.File(fileName);
@@ -90,11 +91,20 @@ inline void OnEmbeddedDatabase(const QString& fileName, const std::function<void
     {
         SchemaPtr s(new TFBSchema);
         s->SetConnection(c.get());
-        EXPECT_EQ(s->Version, klrfb::v3);
-        if (s->Version == klrfb::v3) body(c.get(), s.get());
+        run(c.get(), s.get());
     }
     c->DropDatabase();
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// Each statement of the list in a transaction of its own, in turn (a trailing ";" left out)
+inline void RunAll(TKLR_Connection* c, TDDLList* list) {
+    for (int i = 0; i < list->Count(); ++i) {
+        SCOPED_TRACE(list->Get(i)->SQL.toStdString());
+        QString sql = list->Get(i)->SQL.trimmed();
+        if (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
+        klrfbtest::Execute(c, sql);
+    }
 }
 
 }  // namespace fbtest
