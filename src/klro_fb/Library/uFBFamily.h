@@ -15,6 +15,9 @@ class TFBCollation;
 class TFBLoadingGranteeImpl;
 class TFBRoleMember;
 struct TIBFTriggerTerms;
+class TFBIndex;
+class TFBTrigger;
+class TFBGenerator;
 class TFBField;
 class TFBPrimaryKeyConstraint;
 
@@ -128,6 +131,10 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static constexpr TIBFTableForms TableForms{true, true};
     static bool TableTypeAccepted(IKLR_Schema* schema, TKLR_TableType type);
     static void AddTableDescriptions(IKLR_BaseInterface* table, TDDLList* list, TMetadataExtractOptions options);
+    // Column specials (uIBFTableSpecials.h): the classes of the objects they stand for
+    using Index = TFBIndex;
+    using Trigger = TFBTrigger;
+    using Generator = TFBGenerator;
     // Foreign keys (uIBFReferentialConstraint.h): the ON DELETE and ON UPDATE rules always
     static bool ReferentialActions(IKLR_Schema*) { return true; }
 };

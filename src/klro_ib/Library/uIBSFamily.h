@@ -15,6 +15,9 @@ class TIBSCollation;
 class TIBSLoadingGranteeImpl;
 class TIBSRoleMember;
 struct TIBFTriggerTerms;
+class TIBSIndex;
+class TIBSTrigger;
+class TIBSGenerator;
 class TIBSField;
 class TIBSPrimaryKeyConstraint;
 
@@ -117,6 +120,10 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static constexpr TIBFTableForms TableForms{false, false};
     static bool TableTypeAccepted(IKLR_Schema* schema, TKLR_TableType type);
     static void AddTableDescriptions(IKLR_BaseInterface* table, TDDLList* list, TMetadataExtractOptions options);
+    // Column specials (uIBFTableSpecials.h): the classes of the objects they stand for
+    using Index = TIBSIndex;
+    using Trigger = TIBSTrigger;
+    using Generator = TIBSGenerator;
     // Foreign keys (uIBFReferentialConstraint.h): the ON DELETE and ON UPDATE rules are written
     // where the schema has referential actions (feature 7)
     static bool ReferentialActions(IKLR_Schema* schema);
