@@ -1,12 +1,15 @@
 // Firebird triggers and views on the Firebird 3 test server over TCP and on the embedded engine,
 // each with database files of the test's own: every multi-action trigger kind created by the
 // module's statements and read back, its alteration, activity, description and drop; a view with
-// users, a trigger and a grant changed by the module's Firebird 3 statement.
+// users, a trigger and a grant changed by the module's Firebird 3 statement; a table's column
+// specials created by its script and linked when it is saved.
 #include <gtest/gtest.h>
 
+#include "../klro_ib/IBTablesSupport.h"
 #include "FBObjectsSupport.h"
 #include "FBServerSupport.h"
 #include "FBTypesSupport.h"
+#include "uFBTable.h"
 #include "uFBTrigger.h"
 #include "uFBView.h"
 
@@ -139,6 +142,71 @@ void ViewChangeKeepsUsersTriggerAndGrant(TKLR_Connection* c, TFBSchema* s) {
     EXPECT_EQ(Value(c, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'O''V'")), QStringLiteral("0"));
 }
 
+// A new table whose column "Item Name" has all four specials: its script runs, the objects carry
+// names without quote characters, the triggers fill the column, and the save links them
+void SpecialsOfANewTable(TKLR_Connection* c, TFBSchema* s) {
+    ibtables::TemplateSettings settings;
+    s->GetIndices();
+    s->GetTriggers();
+    s->GetSequences();
+    auto* t = new TFBTable;
+    t->SetSchema(s);
+    t->New();
+    t->SetName(QStringLiteral("Order Lines"));
+    s->AddSchemaObject(static_cast<IKLR_SchemaObject*>(t));
+    auto* f = new TFBField;
+    f->New();
+    f->SetName(QStringLiteral("Item Name"));
+    f->SetDatatype(dtVarChar);
+    f->SetLength(QStringLiteral("20"));
+    f->SetFieldSpecials({fsAutoInc, fsAscIndex, fsDescIndex, fsUpperField});
+    f->SetRelation(t);
+    t->AddColumn(f);
+    TDDLList* list = t->ExtractDDL({meoScript});
+    ASSERT_EQ(list->Count(), 7);
+    for (int i = 0; i < list->Count(); ++i) {
+        QString sql = list->Get(i)->SQL;
+        if (sql.startsWith(cSetTerm)) {
+            // What the script runner does: the set-term lines and the terminator go
+            sql = sql.mid(cSetTerm.size());
+            sql.chop(cResetTerm.size());
+            sql = sql.trimmed();
+            sql.chop(cTerm.size());
+        }
+        sql = sql.trimmed();
+        if (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
+        ASSERT_NO_THROW(klrfbtest::Execute(c, sql)) << sql.toStdString();
+    }
+    klrfbtest::Execute(c, QStringLiteral("insert into \"Order Lines\" (\"Item Name\") values ('abc')"));
+    klrfbtest::Execute(c, QStringLiteral("insert into \"Order Lines\" (\"Item Name\") values (null)"));
+    EXPECT_EQ(klrfbtest::FirstColumn(c, QStringLiteral("select \"Item Name\" from \"Order Lines\" order by 1")), (QStringList{"1", "ABC"}));
+    // The catalogue holds the names as the templates make them, without quote characters
+    EXPECT_EQ(klrfbtest::FirstColumn(c, QStringLiteral("select trim(rdb$generator_name) from rdb$generators where rdb$system_flag = 0")),
+              QStringList{QStringLiteral("Order Lines_GEN")});
+    EXPECT_EQ(klrfbtest::FirstColumn(c, QStringLiteral("select trim(rdb$trigger_name) from rdb$triggers where rdb$relation_name = "
+                                                       "'Order Lines' order by 1")),
+              (QStringList{"Order Lines_ID", "Order Lines_Item Name1", "Order Lines_Item Name2"}));
+    EXPECT_EQ(klrfbtest::FirstColumn(c, QStringLiteral("select trim(rdb$index_name) || ':' || coalesce(rdb$index_type, 0) from rdb$indices "
+                                                       "where rdb$relation_name = 'Order Lines' order by 1")),
+              (QStringList{"Order Lines_Item Name_A:0", "Order Lines_Item Name_D:1"}));
+
+    // Saved: the objects become the schema's and the table's, the specials end; a copy edited
+    // with the same specials links them again instead of adding new ones
+    t->Loaded();
+    EXPECT_FALSE(f->GetHasFieldSpecials());
+    EXPECT_EQ(s->GetIndices()->Count(), 2);
+    EXPECT_EQ(s->GetTriggers()->Count(), 3);
+    EXPECT_EQ(s->GetSequences()->Count(), 1);
+    EXPECT_EQ(t->GetTriggers()->Count(), 3);
+    std::unique_ptr<TFBTable> copy(dynamic_cast<TFBTable*>(t->Copy()->GetImplementor()));
+    ASSERT_NE(copy, nullptr);
+    Supports<IKLR_FieldSpecials>(copy->GetColumns()->Get(0))->SetFieldSpecials({fsAutoInc, fsUpperField});
+    t->DoFieldSpecialsSync(copy.get());
+    EXPECT_EQ(s->GetTriggers()->Count(), 3);
+    EXPECT_EQ(s->GetSequences()->Count(), 1);
+    EXPECT_EQ(t->GetTriggers()->Count(), 3);
+}
+
 }  // namespace
 
 class FBTriggersServer : public fbtest::FBServerSchema {};
@@ -153,10 +221,16 @@ TEST_F(FBTriggersServer, AViewChangedInPlaceKeepsItsUsersTriggerAndGrant) {
     ViewChangeKeepsUsersTriggerAndGrant(c, Connect(c));
 }
 
+TEST_F(FBTriggersServer, TheColumnSpecialsOfANewTableRunAndAreLinked) {
+    TKLR_Connection* c = NewDatabase(3);
+    SpecialsOfANewTable(c, Connect(c));
+}
+
 // In-process, on a file of the test's own
-TEST(FBTriggersEmbedded, TriggerKindsAndAViewChangeOnTheEmbeddedEngine) {
+TEST(FBTriggersEmbedded, TriggersViewsAndSpecialsOnTheEmbeddedEngine) {
     fbtest::OnEmbeddedDatabase(QStringLiteral("fbtrg_embedded.fdb"), [](TKLR_Connection* c, TFBSchema* s) {
         TriggerKindsRoundTrip(c, s);
         ViewChangeKeepsUsersTriggerAndGrant(c, s);
+        SpecialsOfANewTable(c, s);
     });
 }
