@@ -1,4 +1,4 @@
-// TIBSTrigger: a table or view trigger of InterBase: its relation, activity, phase (before or
+// TIBSTrigger: a table or view trigger of InterBase (the family's TTriggerT, uIBFTrigger.h): its relation, activity, phase (before or
 // after), event (insert, update or delete), position and body. It writes CREATE, ALTER and DROP
 // TRIGGER, the statements that switch it on and off and store its description, and an empty
 // version of itself whose body touches no row (so that it refers to nothing but its own table);
