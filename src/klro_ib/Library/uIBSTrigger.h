@@ -1,9 +1,9 @@
-// TIBSTrigger: a table or view trigger of InterBase (the family's TTriggerT, uIBFTrigger.h): its relation, activity, phase (before or
-// after), event (insert, update or delete), position and body. It writes CREATE, ALTER and DROP
-// TRIGGER, the statements that switch it on and off and store its description, and an empty
-// version of itself whose body touches no row (so that it refers to nothing but its own table);
-// it warns of a second trigger of the same table, phase, event and position, and refuses a
-// second trigger of the same name on a table.
+// TIBSTrigger: a table or view trigger of InterBase (the family's TTriggerT, uIBFTrigger.h): its
+// relation, activity, phase (before or after), event (insert, update or delete), position and
+// body. It writes CREATE, ALTER and DROP TRIGGER, the statements that switch it on and off and
+// store its description, and an empty version of itself whose body touches no row (so that it
+// refers to nothing but its own table); it warns of a second trigger of the same table, phase,
+// event and position, and refuses a second trigger of the same name on a table.
 //
 // InterBase triggers fire per row for one event with the fixed correlation names OLD and NEW and
 // have no WHEN condition and no FOR UPDATE OF list: the generic interface's setters for those
