@@ -19,6 +19,8 @@
 // sub type, precision).
 #pragma once
 
+#include <QtCore/QHash>
+
 #include <memory>
 #include <vector>
 
@@ -96,6 +98,8 @@ private:
         Schema* ib;
         CharacterSets* characterSets;
         bool ods10;
+        // Character set and collation names by (character set id << 32 | collation id)
+        mutable QHash<qint64, std::pair<QString, QString>> names;
     };
     L* NewColumnList(IKLR_Relation* owner);
     void ReadColumns();

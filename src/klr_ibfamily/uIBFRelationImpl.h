@@ -122,8 +122,8 @@ void TRelationT<Base, Fam, L>::ReadColumnsWith(const std::vector<TIBFColumnReade
     KLR_ASSERT(ib, Fam::RelationUnit, QStringLiteral("Relation %1 has no schema.").arg(pending.front()->GetName()));
     // The lists the rows are looked up in share the metadata cursor: read them first
     auto* characterSets = ib->CharacterSetList();
-    const TReadContext<std::remove_pointer_t<decltype(ib)>, std::remove_pointer_t<decltype(characterSets)>> ctx{
-        ib, characterSets, Fam::FieldPrecisionInCatalogue(ib)};
+    TReadContext<std::remove_pointer_t<decltype(ib)>, std::remove_pointer_t<decltype(characterSets)>> ctx{
+        ib, characterSets, Fam::FieldPrecisionInCatalogue(ib), {}};
     ib->GetCollations();
     ib->GetDomains();
     // One relation asks for its own rows; a batch reads every relation's rows at once and
@@ -224,13 +224,20 @@ void TRelationT<Base, Fam, L>::AddColumnRow(TKLR_Cursor* q, const Context& ctx) 
     if (integer(17) >= 1) c->AddArrayDimension(integer(19), integer(18));
     if (!q->FieldIsNull(14)) {
         const int characterSetID = integer(14);
-        if (IKLR_Characterset* cs = characterSets->CharacterSetByID(characterSetID)) c->SetCharacterSet(cs->GetName());
-        c->SetCharacterSetID(characterSetID);
         const int collationID = !q->FieldIsNull(15) ? integer(15) : integer(16);
-        if (IKLR_IBCollation* collation = ib->Collation(characterSetID, collationID))
-            c->SetCollation(collation->GetName());
-        else
-            c->SetCollation(QStringLiteral("[Unknown Collation (ID: %1) - perhaps not installed?]").arg(collationID));
+        // The names of each character set and collation, looked up once per read
+        const qint64 key = (qint64(characterSetID) << 32) | quint32(collationID);
+        auto known = ctx.names.constFind(key);
+        if (known == ctx.names.constEnd()) {
+            std::pair<QString, QString> names;
+            if (IKLR_Characterset* cs = characterSets->CharacterSetByID(characterSetID)) names.first = cs->GetName();
+            if (IKLR_IBCollation* collation = ib->Collation(characterSetID, collationID)) names.second = collation->GetName();
+            else names.second = QStringLiteral("[Unknown Collation (ID: %1) - perhaps not installed?]").arg(collationID);
+            known = ctx.names.insert(key, names);
+        }
+        if (!known->first.isNull()) c->SetCharacterSet(known->first);
+        c->SetCharacterSetID(characterSetID);
+        c->SetCollation(known->second);
         c->SetCollationID(collationID);
     }
     // The column's own default where it has one that differs from its user domain's

@@ -17,6 +17,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
+#include <optional>
+
 #include "KPrompter.h"
 #include "fIBSOptionsFrame.h"
 #include "fMessage.h"

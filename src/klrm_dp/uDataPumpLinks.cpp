@@ -34,7 +34,13 @@ void ClearDestRecord(TDestNode& node) {
 
 }  // namespace
 
-IKLR_Relation* TDPDestRoot::Relation() const { return Supports<IKLR_Relation>(Data.DestObject.get()); }
+IKLR_Relation* TDPDestRoot::Relation() const {
+    if (!m_relationFound) {
+        m_relation = Supports<IKLR_Relation>(Data.DestObject.get());
+        m_relationFound = true;
+    }
+    return m_relation;
+}
 
 IKLR_Column* TDPDestRoot::ColumnAt(int index) const {
     return Supports<IKLR_Column>(Children.at(size_t(index)).DestObject.get());
@@ -63,14 +69,40 @@ QString TDPLinkModel::StripOwner(const QString& name) {
     return dot < 0 ? name : name.mid(dot + 1);
 }
 
-bool TDPLinkModel::CompareNames(const QString& a, const QString& b) const {
-    QString x = a, y = b;
-    if (MatchNoWeirdCharacters) {
-        x = GetCompareName(x);
-        y = GetCompareName(y);
+bool TDPLinkModel::CompareNames(const QString& a, const QString& b) const { return MatchKey(a) == MatchKey(b); }
+
+QString TDPLinkModel::MatchKey(const QString& name) const {
+    QString key = MatchNoWeirdCharacters ? GetCompareName(name) : name;
+    return MatchCaseInsensitive ? FoldAscii(key) : key;
+}
+
+TDPLinkModel::TAutoMapScope::TAutoMapScope(TDPLinkModel& model) : m_model(&model) {
+    auto index = std::make_unique<TMatchIndex>();
+    for (size_t i = 0; i < model.m_dest.size(); ++i) {
+        IKLR_Relation* relation = model.m_dest[i]->Relation();
+        if (!relation) continue;
+        index->Names[model.MatchKey(relation->GetName())].push_back(int(i));
+        index->QualifiedNames[model.MatchKey(relation->GetQualifiedName())].push_back(int(i));
     }
-    if (MatchCaseInsensitive) return FoldAscii(x) == FoldAscii(y);
-    return x == y;
+    model.m_matchIndex = std::move(index);
+}
+
+TDPLinkModel::TAutoMapScope::~TAutoMapScope() {
+    if (m_model) m_model->m_matchIndex.reset();
+}
+
+TDPDestRoot* TDPLinkModel::IndexedMatch(const QString& name) const {
+    // The first table in tree order that the name, or the name without its owner, matches
+    int best = -1;
+    auto take = [&](const QHash<QString, std::vector<int>>& hash, const QString& key) {
+        auto it = hash.constFind(key);
+        if (it != hash.constEnd() && !it->empty() && (best < 0 || it->front() < best)) best = it->front();
+    };
+    const QString key = MatchKey(name);
+    take(m_matchIndex->Names, key);
+    take(m_matchIndex->QualifiedNames, key);
+    take(m_matchIndex->Names, MatchKey(StripOwner(name)));
+    return best < 0 ? nullptr : m_dest[size_t(best)].get();
 }
 
 TDPSourceRoot* TDPLinkModel::AddSource(std::unique_ptr<TDPResultSet> item) {
@@ -209,13 +241,17 @@ TDPDestRoot* TDPLinkModel::AutoMapSource(TDPSourceRoot* root) {
     TDPResultSet* item = root->ResultSet();
     const QString name = item->GetName();
     TDPDestRoot* match = nullptr;
-    for (auto& t : m_dest) {
-        IKLR_Relation* relation = t->Relation();
-        if (!relation) continue;
-        if (CompareNames(name, relation->GetName()) || CompareNames(name, relation->GetQualifiedName()) ||
-            CompareNames(StripOwner(name), relation->GetName())) {
-            match = t.get();
-            break;
+    if (m_matchIndex) {
+        match = IndexedMatch(name);
+    } else {
+        for (auto& t : m_dest) {
+            IKLR_Relation* relation = t->Relation();
+            if (!relation) continue;
+            if (CompareNames(name, relation->GetName()) || CompareNames(name, relation->GetQualifiedName()) ||
+                CompareNames(StripOwner(name), relation->GetName())) {
+                match = t.get();
+                break;
+            }
         }
     }
     if (!match) return nullptr;

@@ -56,8 +56,13 @@ struct TDPDestRoot {
     TDestNode Data;
     std::vector<TDestNode> Children;
     bool ChildrenMade = false;
+    // The table of Data.DestObject (set when the node is made), found once
     IKLR_Relation* Relation() const;
     IKLR_Column* ColumnAt(int index) const;
+
+private:
+    mutable IKLR_Relation* m_relation = nullptr;
+    mutable bool m_relationFound = false;
 };
 
 class TDPLinkModel {
@@ -156,6 +161,22 @@ public:
     // Restores one transfer's links (found tables move to the top); false when its source or
     // its table is not found
     bool RestoreTransfer(const TDataPumpTransfer& transfer);
+    // While a scope lives, AutoMapSource finds a source's table through the tables' compare
+    // names made once, not by comparing the source with every table (an auto-map of a thousand
+    // tables). The tables must not be added, removed or moved meanwhile, nor the match options
+    // changed.
+    class TAutoMapScope {
+    public:
+        explicit TAutoMapScope(TDPLinkModel& model);
+        ~TAutoMapScope();
+        TAutoMapScope(const TAutoMapScope&) = delete;
+        TAutoMapScope& operator=(const TAutoMapScope&) = delete;
+        // The model went away meanwhile: the end touches nothing
+        void Abandon() { m_model = nullptr; }
+
+    private:
+        TDPLinkModel* m_model;
+    };
 
 private:
     // Links the column node to the source column, clearing the same column's other link in the
@@ -175,4 +196,15 @@ private:
         QHash<QString, std::vector<TDPDestRoot*>> Dest;
     };
     std::unique_ptr<TNameIndex> m_index;
+    // The tables by the compare form of their names and of their qualified names, each with the
+    // positions of the tables answering to it, in tree order (TAutoMapScope)
+    struct TMatchIndex {
+        QHash<QString, std::vector<int>> Names;
+        QHash<QString, std::vector<int>> QualifiedNames;
+    };
+    std::unique_ptr<TMatchIndex> m_matchIndex;
+    // What CompareNames compares: the name without removed characters and case as the options say
+    QString MatchKey(const QString& name) const;
+    TDPDestRoot* IndexedMatch(const QString& name) const;
+
 };

@@ -297,3 +297,39 @@ TEST_F(DataPumpLinks, IndexedLookupsOfALoadFindWhatTheScanFindsAlsoAfterTheTable
     }
     EXPECT_EQ(m.FindDestNode(QStringLiteral("ITEMS"))->Relation()->GetQualifiedName(), QStringLiteral("dbo.ITEMS"));
 }
+
+TEST_F(DataPumpLinks, AnIndexedAutoMapFindsTheTableTheComparisonWithEveryTableFinds) {
+    const char* sources[] = {"dbo.Customers", "Customers", "ORDER_ITEM", "sales.order item", "Order-Item", "o.p.q",
+                             "\xC3\x84pfel", "nowhere", "__", "DBO.CUSTOMERS", "p.q"};
+    const char* tables[] = {"Order Item", "Customers", "dbo.Customers", "ORDERITEM", "sales.ORDER_ITEM",
+                            "\xC3\xA4pfel", "#", "o.p.q", "x.p.q", "q"};
+    for (const bool caseInsensitive : {false, true})
+        for (const bool removeCharacters : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "case insensitive " << caseInsensitive << ", characters removed " << removeCharacters);
+            FDatabase s, d;
+            TDPLinkModel model;
+            model.MatchCaseInsensitive = caseInsensitive;
+            model.MatchNoWeirdCharacters = removeCharacters;
+            for (const char* t : tables) model.AddDestTable(d.Table(QString::fromUtf8(t), {"ID"}));
+            std::vector<TDPSourceRoot*> roots;
+            for (const char* n : sources)
+                roots.push_back(model.AddSource(std::make_unique<TDPRelationResultset>(s.Table(QString::fromUtf8(n), {"ID"}))));
+            // What every source would match, asked without and then with the index
+            std::vector<TDPDestRoot*> scanned;
+            for (TDPSourceRoot* r : roots) {
+                TDPDestRoot* match = nullptr;
+                for (int i = 0; i < model.DestCount() && !match; ++i) {
+                    IKLR_Relation* rel = model.DestRoot(i)->Relation();
+                    const QString name = r->ResultSet()->GetName();
+                    if (model.CompareNames(name, rel->GetName()) || model.CompareNames(name, rel->GetQualifiedName()) ||
+                        model.CompareNames(TDPLinkModel::StripOwner(name), rel->GetName()))
+                        match = model.DestRoot(i);
+                }
+                scanned.push_back(match);
+            }
+            EXPECT_NE(std::count(scanned.begin(), scanned.end(), nullptr), std::ptrdiff_t(scanned.size())) << "some sources match";
+            TDPLinkModel::TAutoMapScope scope(model);
+            for (size_t i = 0; i < roots.size(); ++i)
+                EXPECT_EQ(model.AutoMapSource(roots[i]), scanned[i]) << sources[i];
+        }
+}
