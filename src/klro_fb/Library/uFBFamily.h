@@ -74,6 +74,10 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     // statement, COMMENT ON EXCEPTION on Firebird 3, an update of rdb$exceptions before
     template <class E>
     static void AddExceptionDescription(E& exception, TDDLList* list, TMetadataExtractOptions options);
+    // Procedure parameters (uIBFProcedureParameter.h): input defaults where the server has them
+    // (feature 11, from Firebird 2)
+    static constexpr bool ParameterDefaults = true;
+    static bool ParameterDefaultsSupported(IKLR_Schema* schema);
     // Relations (uIBFRelation.h): the column query reads rdb$field_precision from ODS 10 on; the
     // catalogue's type codes map by the module's table
     static constexpr const char* RelationUnit = "uFBRelation";

@@ -8,6 +8,7 @@
 #include "uFBException.h"
 #include "uFBGenerator.h"
 #include "uFBIndex.h"
+#include "uFBProcedureParameter.h"
 #include "uFBRole.h"
 #include "uFBUniqueConstraint.h"
 #include "uIBFCharacterSetImpl.h"
@@ -28,7 +29,9 @@ const TFBFamily::SchemaObjectTable& TFBFamily::SchemaObjectClasses() {
     return classes;
 }
 const TFBFamily::ObjectTable& TFBFamily::ObjectClasses() {
-    static const ObjectTable classes = {};
+    static const ObjectTable classes = {
+        {otRoutineParameter, &IBFMake<TFBProcedureParameter, IKLR_BaseInterface>},
+    };
     return classes;
 }
 const TFBFamily::ConstraintTable& TFBFamily::ConstraintClasses() {

@@ -67,6 +67,8 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     // Exceptions (uIBFException.h): an extraction ends with the descriptions of the module's scripts
     template <class E>
     static void AddExceptionDescription(E& exception, TDDLList* list, TMetadataExtractOptions options);
+    // Procedure parameters (uIBFProcedureParameter.h): no defaults
+    static constexpr bool ParameterDefaults = false;
     // Relations (uIBFRelation.h): the column query reads rdb$field_precision from ODS 10 on; the
     // catalogue's type codes map by the module's table
     static constexpr const char* RelationUnit = "uIBSRelation";

@@ -18,82 +18,23 @@
 #include <vector>
 
 #include "uIBSGrantable.h"
+#include "uIBFProcedureParameter.h"
+#include "uIBSFamily.h"
 #include "uIBSObject.h"
 #include "uKLR_DDLList.h"
 
 class TIBSProcedure;
 
-class TIBSProcedureParameter : public TIBSObject, public virtual IKLR_RoutineParameter {
+class TIBSProcedureParameter;
+
+// The parameter (uIBFProcedureParameter.h); InterBase keeps no parameter defaults
+class TIBSProcedureParameter : public TProcedureParameterT<TIBSObject, TIBFamily, TIBSProcedureParameter> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TIBSProcedureParameter)
-    TIBSProcedureParameter() = default;
-    explicit TIBSProcedureParameter(IKLR_StoredProcedure* routine) : m_routine(routine) {}
-
-    // A parameter that is not loading marks its routine changed as well
-    void Changed() override;
-    IKLR_Schema* GetCurrentSchema() override;
-    TKLR_ObjectType GetObjectType() override { return otRoutineParameter; }
-
-    // A new parameter of the same procedure with every attribute but the number; its routine
-    // becomes `newOwner`
-    TIBSProcedureParameter* Copy(IKLR_StoredProcedure* newOwner);
-    IKLR_BaseInterface* Copy() override { return Copy(m_routine); }
-
-    // IKLR_RoutineParameter
-    TKLR_Datatype GetDatatype() override { return m_datatype; }
-    // BLOB takes the segment length 80 unless loading
-    void SetDatatype(TKLR_Datatype value) override;
-    QString GetDatatypeString() override;
-    void SetDatatypeString(const QString& value) override;
-    QString GetDatatypeStringFull() override;
-    IKLR_Routine* GetRoutine() override { return m_routine; }
-    void SetRoutine(IKLR_Routine* value) override;
-    void SetParameterType(TKLR_RoutineParamType value) override { m_parameterType = value; }
-    TKLR_RoutineParamType GetParameterType() override { return m_parameterType; }
-    // CHAR, VARCHAR and BLOB: the field length; NUMERIC and DECIMAL by the storage type
-    // (SMALLINT 5, INTEGER 9, BIGINT 18, DOUBLE 15, or the precision once set)
-    QString GetLength() override;
-    // Empty text: nothing; a text that is no integer raises EConvertError
-    void SetLength(const QString& value) override;
-    // NUMERIC and DECIMAL only; an empty scale becomes "0"
-    QString GetScale() override;
-    void SetScale(const QString& value) override;
-    QString GetPrecision() override { return m_precision; }
-    void SetPrecision(const QString& value) override;
-    QString GetParamDefault() override { return QString(); }
-    void SetParamDefault(const QString&) override {}
-    IKLR_Domain* GetDomain() override { return nullptr; }
-    void SetDomain(IKLR_Domain*) override {}
-
-    bool GetLengthEditable() const;
-    bool GetScaleEditable() const { return m_datatype == dtNumeric || m_datatype == dtDecimal; }
-    bool GetCharacterSetPossible() const;
-    int GetParameterNumber() const { return m_parameterNumber; }
-    void SetParameterNumber(int value);
-    QString GetCharacterSet() const { return m_characterSet; }
-    void SetCharacterSet(const QString& value);
-    int GetCharacterSetID() const { return m_characterSetID; }
-    void SetCharacterSetID(int value) { m_characterSetID = value; }
-    int GetFieldLength() const { return m_fieldLength; }
-    TKLR_Datatype GetStorageDatatype() const { return m_storageDatatype; }
-    // The new length; for NUMERIC and DECIMAL (not loading) it becomes the precision
-    void SetFieldLength(int length);
-    // From the catalogue: field type and sub type, precision, scale (positive); an integer type
-    // with a scale becomes NUMERIC
-    void SetTypeInformation(int fieldType, int subType, int precision, int scale);
-
-private:
-    IKLR_StoredProcedure* m_routine = nullptr;  // not counted
-    int m_parameterNumber = 0;
-    TKLR_RoutineParamType m_parameterType = rptIn;
-    TKLR_Datatype m_datatype = dtUnknown;
-    int m_fieldLength = 0;
-    TKLR_Datatype m_storageDatatype = dtUnknown;
-    QString m_scale;
-    QString m_precision;
-    QString m_characterSet;
-    int m_characterSetID = 0;
+    using TProcedureParameterT::TProcedureParameterT;
 };
+
+extern template class TProcedureParameterT<TIBSObject, TIBFamily, TIBSProcedureParameter>;
 
 // The display text: [delimited name and a blank,] the datatype's name, "(length,scale)" for
 // NUMERIC and DECIMAL, "(length)" for CHAR and VARCHAR
@@ -102,30 +43,12 @@ QString GetParameterString(TIBSProcedureParameter* parameter, bool withName);
 // it differs from the database's default (without a default, NONE is not written)
 QString GetParameterSQLString(TIBSProcedureParameter* parameter);
 
-class TIBSProcedureParameterList {
+class TIBSProcedureParameterList : public TProcedureParameterListT<TIBSProcedureParameter> {
 public:
-    explicit TIBSProcedureParameterList(bool ownsObjects) : m_ownsObjects(ownsObjects) {}
-    ~TIBSProcedureParameterList() { Clear(); }
-    TIBSProcedureParameterList(const TIBSProcedureParameterList&) = delete;
-    TIBSProcedureParameterList& operator=(const TIBSProcedureParameterList&) = delete;
-
-    int Count() const { return int(m_items.size()); }
-    TIBSProcedureParameter* Get(int index) const { return m_items.at(size_t(index)); }
-    void Put(int index, TIBSProcedureParameter* parameter);
-    int Add(TIBSProcedureParameter* parameter);
-    int IndexOf(TIBSProcedureParameter* parameter) const;
-    // Takes the item out without freeing it
-    TIBSProcedureParameter* Extract(TIBSProcedureParameter* parameter);
-    // Takes the item out and frees it when the list owns its items
-    void Remove(TIBSProcedureParameter* parameter);
-    void Clear();
-    int GetInputParamCount() const;
-    int GetOutputParamCount() const;
-
-private:
-    bool m_ownsObjects;
-    std::vector<TIBSProcedureParameter*> m_items;
+    using TProcedureParameterListT::TProcedureParameterListT;
 };
+
+extern template class TProcedureParameterListT<TIBSProcedureParameter>;
 
 class IKLR_IBStoredProcedure : public virtual IKLR_StoredProcedure {
 public:
