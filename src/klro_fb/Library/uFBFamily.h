@@ -7,6 +7,7 @@
 #include "uIBFObject.h"
 
 class TDDLList;
+struct TIBFScriptTerms;
 class TFBSchema;
 class TFBDependency;
 class TFBCharacterSet;
@@ -14,6 +15,7 @@ class TFBCharacterSetList;
 class TFBCollation;
 class TFBLoadingGranteeImpl;
 class TFBRoleMember;
+class TFBProcedureParameter;
 
 struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static const SchemaObjectTable& SchemaObjectClasses();
@@ -78,6 +80,18 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     // (feature 11, from Firebird 2)
     static constexpr bool ParameterDefaults = true;
     static bool ParameterDefaultsSupported(IKLR_Schema* schema);
+    // Procedures (uIBFProcedure.h): the DEFAULT clause of an input parameter where the server has
+    // defaults; parameter names compare without regard to case; a whole statement typed in the
+    // editor is written with the procedure's own name; the item "Comment for stored procedure"
+    // (COMMENT ON PROCEDURE from Firebird 3 on, the update of rdb$procedures before); scripts
+    // switch to the program's statement terminator
+    static QString ParameterDefaultClause(TFBProcedureParameter* parameter);
+    static constexpr Qt::CaseSensitivity ParameterNameCase = Qt::CaseInsensitive;
+    static constexpr bool HeaderNameRewritten = true;
+    static constexpr const char* ProcedureFileMessage = "File is not an Firebird procedure file.";
+    static TIBFScriptTerms ProcedureScriptTerms();
+    template <class P>
+    static void AddProcedureDescription(P& procedure, TDDLList* list, TMetadataExtractOptions options);
     // Relations (uIBFRelation.h): the column query reads rdb$field_precision from ODS 10 on; the
     // catalogue's type codes map by the module's table
     static constexpr const char* RelationUnit = "uFBRelation";

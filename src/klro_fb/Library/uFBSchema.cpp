@@ -8,6 +8,7 @@
 #include "uFBException.h"
 #include "uFBGenerator.h"
 #include "uFBIndex.h"
+#include "uFBProcedure.h"
 #include "uFBProcedureParameter.h"
 #include "uFBRole.h"
 #include "uFBUniqueConstraint.h"
@@ -25,6 +26,7 @@ const TFBFamily::SchemaObjectTable& TFBFamily::SchemaObjectClasses() {
         {otSequence, &IBFMake<TFBGenerator, IKLR_SchemaObject>},
         {otRole, &IBFMake<TFBRole, IKLR_SchemaObject>},
         {otException, &IBFMake<TFBException, IKLR_SchemaObject>},
+        {otStoredProcedure, &IBFMake<TFBProcedure, IKLR_SchemaObject>},
     };
     return classes;
 }
