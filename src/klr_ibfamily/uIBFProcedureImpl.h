@@ -335,9 +335,11 @@ bool TProcedureT<Base, Fam, Param, ParamList, Iface>::GetIsSelectable() {
             } else if (c == QLatin1Char('"')) state = Double;
             else if (c == QLatin1Char('\'')) state = Single;
             else if (i + word.size() < n && QStringView(text).mid(i, word.size()) == word) {
+                // Once found it stays found: a later name such as SUSPENDED takes nothing back
                 const QChar after = text.at(i + word.size());
-                result = after == QLatin1Char(' ') || after == QLatin1Char('\t') || after == QLatin1Char('\r') ||
-                         after == QLatin1Char('\n') || after == QLatin1Char(';');
+                if (after == QLatin1Char(' ') || after == QLatin1Char('\t') || after == QLatin1Char('\r') ||
+                    after == QLatin1Char('\n') || after == QLatin1Char(';'))
+                    result = true;
             }
             break;
         case Block:
