@@ -92,6 +92,12 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static TIBFScriptTerms ProcedureScriptTerms();
     template <class P>
     static void AddProcedureDescription(P& procedure, TDDLList* list, TMetadataExtractOptions options);
+    // External functions (uIBFUDF.h): by reference with NULL (rdb$mechanism 5) too; a precision
+    // is the length of the types that take a scale; the input arguments one a line with their
+    // mechanism
+    static constexpr bool UDFNullMechanism = true;
+    static constexpr bool UDFPrecisionOnlyWithScale = true;
+    static constexpr bool UDFArgumentLines = true;
     // Relations (uIBFRelation.h): the column query reads rdb$field_precision from ODS 10 on; the
     // catalogue's type codes map by the module's table
     static constexpr const char* RelationUnit = "uFBRelation";

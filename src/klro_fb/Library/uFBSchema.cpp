@@ -11,6 +11,7 @@
 #include "uFBProcedure.h"
 #include "uFBProcedureParameter.h"
 #include "uFBRole.h"
+#include "uFBUDF.h"
 #include "uFBUniqueConstraint.h"
 #include "uIBFCharacterSetImpl.h"
 #include "uIBFFamilyImpl.h"
@@ -27,6 +28,7 @@ const TFBFamily::SchemaObjectTable& TFBFamily::SchemaObjectClasses() {
         {otRole, &IBFMake<TFBRole, IKLR_SchemaObject>},
         {otException, &IBFMake<TFBException, IKLR_SchemaObject>},
         {otStoredProcedure, &IBFMake<TFBProcedure, IKLR_SchemaObject>},
+        {otExternalFunction, &IBFMake<TFBUDF, IKLR_SchemaObject>},
     };
     return classes;
 }

@@ -81,6 +81,11 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static TIBFScriptTerms ProcedureScriptTerms();
     template <class P>
     static void AddProcedureDescription(P& procedure, TDDLList* list, TMetadataExtractOptions options);
+    // External functions (uIBFUDF.h): five mechanisms, a given precision is the length, the
+    // input arguments on one line without their mechanism
+    static constexpr bool UDFNullMechanism = false;
+    static constexpr bool UDFPrecisionOnlyWithScale = false;
+    static constexpr bool UDFArgumentLines = false;
     // Relations (uIBFRelation.h): the column query reads rdb$field_precision from ODS 10 on; the
     // catalogue's type codes map by the module's table
     static constexpr const char* RelationUnit = "uIBSRelation";
