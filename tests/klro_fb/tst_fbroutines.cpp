@@ -1,6 +1,6 @@
 // Firebird procedure parameters and stored procedures: lengths and type texts, defaults by
 // server version, the procedure's statements for every extraction, validation, the SUSPEND scan,
-// the source file, the syntax checker and the schema's factory.
+// the source file, the syntax checker, external functions and the schema's factory.
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
@@ -11,6 +11,8 @@
 #include "KlrIBFamilyDebugSupport.h"
 #include "uKLR_DBExceptions.h"
 #include "uKLR_Exceptions.h"
+#include "uFBUDF.h"
+#include "uKLR_DBDatatypeStrings.h"
 #include "uSettings.h"
 
 using namespace fbtypes;
@@ -403,6 +405,151 @@ TEST(FBProcSyntaxChecker, KnowsTheParametersAndReportsUndeclaredNames) {
         EXPECT_EQ(checker->GetMessages()->Level(0), mlError);
         EXPECT_TRUE(checker->GetHasMessages({mlError}));
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// External functions
+
+TFBUDFArgument* UDFArg(TKLR_Datatype type, int mechanism, int position, int length = 0, int scale = 0, const char* precision = "") {
+    auto* a = new TFBUDFArgument(nullptr, mechanism);
+    a->Loading();
+    a->SetArgumentType(type);
+    a->SetArgumentLength(length);
+    a->SetArgumentScale(scale);
+    a->SetPrecision(QString::fromUtf8(precision));
+    a->Position = position;
+    a->Loaded();
+    return a;
+}
+
+std::unique_ptr<TFBUDF> UDF(IKLR_Schema* schema, const QString& name, const std::vector<TFBUDFArgument*>& args, int returnPosition = 0) {
+    auto f = std::make_unique<TFBUDF>();
+    f->SetSchema(schema);
+    f->Loading();
+    f->SetName(name);
+    f->SetReturnArgumentPosition(returnPosition);
+    for (TFBUDFArgument* a : args) f->AddArgument(a);
+    f->Loaded();
+    return f;
+}
+
+TEST(FBUDF, MechanismsAndTypeTexts) {
+    auto s = Schema();
+    auto f = UDF(s.get(), QStringLiteral("F"), {});
+    const QString integer = KLR_DatatypeSQL(dtInt32, s.get());
+    const QString cstring = KLR_DatatypeSQL(dtCString, s.get());
+    const QString numeric = KLR_DatatypeSQL(dtNumeric, s.get());
+    struct Case {
+        int code;
+        TZNRUDFArgumentMechanism mechanism;
+        const char* words;
+    } cases[] = {
+        {0, amByValue, " BY VALUE"},       {1, amByReference, ""},       {2, amByDescriptor, " BY DESCRIPTOR"},
+        {3, amByISCDescriptor, ""},        {-1, amByReferenceFreeIt, " FREE_IT"},
+        {5, amByReferenceWithNULL, " NULL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        TFBUDFArgument a(f.get(), c.code);
+        EXPECT_EQ(a.GetMechanism(), c.mechanism);
+        a.SetArgumentType(dtInt32);
+        EXPECT_EQ(a.GetArgumentTypeString(true), integer + QString::fromUtf8(c.words));
+        EXPECT_EQ(a.GetArgumentTypeString(false), integer);
+    }
+    for (int code : {4, 6, -2}) EXPECT_EQ(Raised([&] { TFBUDFArgument bad(f.get(), code); }), QStringLiteral("Unknown UDF argument mechanism: %1").arg(code));
+    TFBUDFArgument array(f.get(), 1);
+    array.SetMechanism(amByScalarArrayDescriptor);
+    EXPECT_EQ(Raised([&] { array.GetArgumentTypeString(true); }), QStringLiteral("Unknown argument mechanism"));
+
+    std::unique_ptr<TFBUDFArgument> text(UDFArg(dtCString, 1, 1, 80));
+    text->SetOwner(f.get());
+    EXPECT_EQ(text->GetArgumentTypeString(false), cstring + QStringLiteral("(80)"));
+    std::unique_ptr<TFBUDFArgument> number(UDFArg(dtNumeric, 1, 1, 8, 2, "9"));
+    number->SetOwner(f.get());
+    EXPECT_EQ(number->GetArgumentTypeString(false), numeric + QStringLiteral("(9, 2)"));
+    // A precision is the length only of the types that take a scale
+    std::unique_ptr<TFBUDFArgument> counted(UDFArg(dtInt32, 1, 1, 4, 0, "0"));
+    EXPECT_EQ(counted->GetArgumentLength(), 9);
+    // A BLOB always goes by ISC descriptor
+    TFBUDFArgument blob(f.get(), 1);
+    blob.SetArgumentType(dtBLOB);
+    blob.SetMechanism(amByValue);
+    EXPECT_EQ(blob.GetMechanism(), amByISCDescriptor);
+}
+
+TEST(FBUDF, DeclareStatements) {
+    auto s = Schema();
+    const QString integer = KLR_DatatypeSQL(dtInt32, s.get());
+    const QString cstring = KLR_DatatypeSQL(dtCString, s.get());
+    const QString dbl = KLR_DatatypeSQL(dtDouble, s.get());
+    auto f = UDF(s.get(), QStringLiteral("Str Len"),
+                 {UDFArg(dtCString, 1, 1, 80), UDFArg(dtInt32, 5, 2), UDFArg(dtDouble, 2, 3), UDFArg(dtInt32, 0, 0)});
+    f->SetEntryPoint(QStringLiteral("IB_UDF_strlen"));
+    f->SetModuleName(QStringLiteral("Bob's_udf"));
+    const QString expected = QStringLiteral("DECLARE EXTERNAL FUNCTION \"Str Len\"\r\n"
+                                            "    %1(80),\r\n"
+                                            "    %2 NULL,\r\n"
+                                            "    %3 BY DESCRIPTOR\r\n"
+                                            "    RETURNS %2 BY VALUE\r\n"
+                                            "    ENTRY_POINT 'IB_UDF_strlen' MODULE_NAME 'Bob''s_udf'")
+                                 .arg(cstring, integer, dbl);
+    EXPECT_EQ(f->GetCreateSQL(), expected + QStringLiteral("\r\n"));
+    TDDLList* script = f->ExtractDDL({meoScript});
+    EXPECT_EQ(Titles(script), QStringList{QStringLiteral("Declare UDF")});
+    EXPECT_EQ(script->Get(0)->SQL, expected + QStringLiteral(";\r\n"));
+    EXPECT_EQ(f->GetFunctionDef(true), QStringLiteral("%1(80), %2, %3 returns %2").arg(cstring, integer, dbl));
+    EXPECT_EQ(f->GetDropSQL(), QStringLiteral("DROP EXTERNAL FUNCTION \"Str Len\""));
+    EXPECT_TRUE(f->GetCanDrop());
+
+    // Without inputs: no argument line
+    auto none = UDF(s.get(), QStringLiteral("RAND"), {UDFArg(dtDouble, 0, 0)});
+    none->SetEntryPoint(QStringLiteral("IB_UDF_rand"));
+    none->SetModuleName(QStringLiteral("ib_udf"));
+    EXPECT_EQ(none->GetCreateSQL(), QStringLiteral("DECLARE EXTERNAL FUNCTION RAND\r\n    RETURNS %1 BY VALUE\r\n"
+                                                   "    ENTRY_POINT 'IB_UDF_rand' MODULE_NAME 'ib_udf'\r\n").arg(dbl));
+    EXPECT_EQ(none->GetFunctionDef(false), QStringLiteral(" returns ") + dbl);
+
+    // A system function has no statement and cannot be dropped
+    none->SetSystemUDF(true);
+    EXPECT_EQ(none->GetCreateSQL(), QString());
+    EXPECT_EQ(none->ExtractDDL({meoScript})->Count(), 0);
+    EXPECT_FALSE(none->GetCanDrop());
+}
+
+TEST(FBUDF, CopyTakeOverAndTheFactory) {
+    auto s = Schema();
+    IKLR_SchemaObject* made = s->CreateSchemaObject(otExternalFunction);
+    ASSERT_NE(made, nullptr);
+    auto* f = dynamic_cast<TFBUDF*>(made->GetImplementor());
+    ASSERT_NE(f, nullptr);
+    f->New();
+    ASSERT_NE(f->GetReturnArgument(), nullptr);
+    EXPECT_EQ(f->GetReturnArgument()->GetMechanism(), amByReference);
+    IKLR_FbExternalFunction* fi = Supports<IKLR_FbExternalFunction>(made);
+    ASSERT_NE(fi, nullptr);
+    fi->SetEntryPoint(QStringLiteral("e"));
+    fi->SetModuleName(QStringLiteral("m"));
+    fi->SetReturnArgumentPosition(2);
+    fi->AddArgument(UDFArg(dtInt32, 5, 1));
+    TFBUDFArgument* ret = UDFArg(dtVarChar, 0, 2, 10);
+    fi->AddArgument(ret);
+    EXPECT_EQ(fi->GetReturnArgument(), ret);  // the earlier return argument is freed
+    EXPECT_EQ(fi->GetInputArguments().size(), 1u);
+    EXPECT_EQ(ret->GetOwner(), static_cast<IKLR_BaseInterface*>(f));
+
+    IKLR_BaseInterface* copied = f->Copy();
+    auto* c = dynamic_cast<TFBUDF*>(copied->GetImplementor());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetCreateSQL(), f->GetCreateSQL());
+    c->SetEntryPoint(QStringLiteral("e2"));
+    c->RemoveArgument(c->GetInputArguments().front().get());
+    f->ModifyFromChangedCopy(c);
+    EXPECT_EQ(f->GetEntryPoint(), QStringLiteral("e2"));
+    EXPECT_TRUE(f->GetInputArguments().empty());
+    EXPECT_EQ(f->GetReturnArgument()->GetArgumentType(), dtVarChar);
+    EXPECT_EQ(f->GetReturnArgument()->GetOwner(), static_cast<IKLR_BaseInterface*>(f));
+    FreeObject(copied->GetImplementor());
+    FreeObject(f);
 }
 
 }  // namespace
