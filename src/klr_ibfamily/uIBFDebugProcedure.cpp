@@ -69,6 +69,11 @@ void TIBFDebugProcedure::AfterCreate() {
     m_savepointNames.clear();
 }
 
+bool TIBFDebugProcedure::IsLiteralWord(const QString& upperWord) {
+    return (upperWord == QLatin1String("TRUE") || upperWord == QLatin1String("FALSE") || upperWord == QLatin1String("UNKNOWN")) &&
+           BooleanVariables();
+}
+
 void TIBFDebugProcedure::Reset() {
     TDebugProcedure::Reset();
     m_savepointNames.clear();

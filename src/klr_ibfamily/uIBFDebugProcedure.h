@@ -44,6 +44,8 @@ public:
     using TDebugProcedure::ExceptionRaised;
     // The inherited reset, then the savepoint names and the stop flag
     void Reset() override;
+    // TRUE, FALSE and UNKNOWN where BOOLEAN is a variable type
+    bool IsLiteralWord(const QString& upperWord) override;
 
     void AddSavepointName(const QString& name) { m_savepointNames.append(name); }
     const QStringList& SavepointNames() const { return m_savepointNames; }
