@@ -59,7 +59,8 @@ protected:
         const QString file = QDir(klrtest::Env("KLR_TEST_FB_DBDIR"))
                                  .filePath(QStringLiteral("fbs_%1_%2_%3_d%4.fdb")
                                                .arg(QCoreApplication::applicationPid())
-                                               .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                                               .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                                                        .replace(QLatin1Char('/'), QLatin1Char('_')))
                                                .arg(connections.size())
                                                .arg(dialect));
         QFile::remove(file);
