@@ -1,18 +1,34 @@
-// The Firebird procedure parser and exceptions against the Firebird test server: bodies the server
-// compiles check without problems, a broken one gives its errors at their lines, expressions and
-// conditions evaluate on the server, and exception statements and descriptions run there.
+// The Firebird procedure parser and exceptions against the Firebird test server over TCP and the
+// embedded engine: bodies the server compiles check without problems, a broken one gives its
+// errors at their lines, expressions and conditions evaluate on the server, exception statements
+// and descriptions run there, a user exception raised by the server gives its codes and name, and
+// routines parsed from their source and stepped by the engine give the outputs of the server's
+// own run.
+//
+// The schema's procedure and exception lists are filled by the tests through the schema's API,
+// with objects that describe what was created on the server.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include <map>
+
+#include "DebugTestProcedure.h"
+#include "FBRoutinesSupport.h"
 #include "FBServerSupport.h"
+#include "KlrFirebirdTestSupport.h"
+#include "KlrIBFamilyDebugServerSupport.h"
 #include "KlrIBFamilyDebugSupport.h"
 #include "uFBDebugProcedure.h"
 #include "uFBException.h"
+#include "uIBFDebugGDSCode.h"
+#include "uKLR_AccessObjects.h"
+
+KLR_FB_TEST_PROGRAM();
 
 namespace {
 
-class FBDebugServer : public fbtest::FBServerSchema {
+class FBDebugServer : public fbtest::FBServerSchema, public ::testing::WithParamInterface<fbtest::Engine> {
 protected:
     std::unique_ptr<TDebugProcedureFb> Parser(TFBSchema* schema) {
         std::unique_ptr<TDebugProcedureFb> p(TDebugProcedure::CreateProcedure<TDebugProcedureFb>());
@@ -87,8 +103,8 @@ const char* const kCompiledBodies[] = {
     "END",
 };
 
-TEST_F(FBDebugServer, BodiesTheServerCompilesCheckWithoutProblems) {
-    TKLR_Connection* c = NewDatabase(3);
+TEST_P(FBDebugServer, BodiesTheServerCompilesCheckWithoutProblems) {
+    TKLR_Connection* c = NewDatabaseOn(GetParam());
     TFBSchema* schema = Connect(c);
     ASSERT_EQ(schema->Version, klrfb::v3);
     int n = 0;
@@ -118,8 +134,8 @@ TEST_F(FBDebugServer, BodiesTheServerCompilesCheckWithoutProblems) {
     EXPECT_TRUE(problems.contains(QStringLiteral("13:E:Undeclared identifier: 'Q'"))) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(FBDebugServer, ExpressionsAndConditionsEvaluateOnTheServer) {
-    TKLR_Connection* c = NewDatabase(3);
+TEST_P(FBDebugServer, ExpressionsAndConditionsEvaluateOnTheServer) {
+    TKLR_Connection* c = NewDatabaseOn(GetParam());
     TFBSchema* schema = Connect(c);
     auto p = Parser(schema);
     Declare(p.get(), "A", vtVariable, dtInt32);
@@ -141,8 +157,8 @@ TEST_F(FBDebugServer, ExpressionsAndConditionsEvaluateOnTheServer) {
     EXPECT_ANY_THROW(p->EvalExpression(QStringLiteral("1 / 0"), value, status, dtUnknown));
 }
 
-TEST_F(FBDebugServer, ExceptionStatementsAndTheirDescriptionRunOnFirebird3) {
-    TKLR_Connection* c = NewDatabase(3);
+TEST_P(FBDebugServer, ExceptionStatementsAndTheirDescriptionRunOnFirebird3) {
+    TKLR_Connection* c = NewDatabaseOn(GetParam());
     TFBSchema* schema = Connect(c);
     std::unique_ptr<TFBException> e(dynamic_cast<TFBException*>(schema->CreateSchemaObject(otException)->GetImplementor()));
     ASSERT_NE(e, nullptr);
@@ -170,5 +186,151 @@ TEST_F(FBDebugServer, ExceptionStatementsAndTheirDescriptionRunOnFirebird3) {
     ASSERT_NO_THROW(klrfbtest::Execute(c, e->GetDropSQL()));
     EXPECT_TRUE(klrfbtest::FirstColumn(c, QStringLiteral("select rdb$message") + where).isEmpty());
 }
+
+// ---------------------------------------------------------------------------------------------
+// Runs on the server: a user exception, and routines stepped by the engine
+
+using klrdebugsrv::DifferentialRun;
+using klrdebugsrv::RoutineDef;
+
+class FBDebugRuns : public FBDebugServer {
+protected:
+    void SetUp() override {
+        FBDebugServer::SetUp();
+        if (IsSkipped()) return;
+        c = NewDatabaseOn(GetParam());
+        schema = Connect(c);
+        klrfbtest::Execute(c, QStringLiteral("create table t3 (id integer not null primary key, s varchar(10))"));
+        for (const char* row : {"1, 'a'", "2, 'b'", "3, 'c'"}) klrfbtest::Execute(c, QStringLiteral("insert into t3 values (%1)").arg(QLatin1String(row)));
+        tr.reset(KLR_GetTransaction(c, true));
+        tr->StartTransaction();
+        proc = Parser(schema);
+        proc->Transaction = tr.get();
+        proc->State = psRuntimeDebugging;
+    }
+    void TearDown() override {
+        proc.reset();  // its evaluation dataset goes before the connection
+        if (tr && tr->GetInTransaction()) tr->Rollback();
+        tr.reset();
+        // The lists point at objects the test owns
+        if (schema) {
+            for (auto& p : procedures) schema->GetStoredProcedures()->DeleteItem(p.get());
+            for (auto& e : exceptions) schema->GetExceptions()->DeleteItem(e.get());
+        }
+        procedures.clear();
+        exceptions.clear();
+        FBDebugServer::TearDown();
+    }
+
+    TFBProcedure* Create(const RoutineDef& routine) {
+        klrfbtest::Execute(c, klrdebugsrv::CreateSQL(routine));
+        auto p = fbrout::Procedure(schema, QString::fromLatin1(routine.name).toUpper(), QString::fromUtf8(routine.body));
+        p->Loading();
+        for (const fbrout::ParamSpec& param : routine.params) fbrout::AddParam(p.get(), param);
+        p->Loaded();
+        schema->GetStoredProcedures()->Add(p.get());
+        procedures.push_back(std::move(p));
+        return procedures.back().get();
+    }
+    void CreateException(const char* name, const char* message) {
+        klrfbtest::Execute(c, QStringLiteral("create exception %1 '%2'").arg(QLatin1String(name), QLatin1String(message)));
+        std::unique_ptr<TFBException> e(dynamic_cast<TFBException*>(schema->CreateSchemaObject(otException)->GetImplementor()));
+        e->Loading();
+        e->SetName(QString::fromLatin1(name).toUpper());
+        e->SetMessage(QString::fromLatin1(message));
+        e->SetID(klrfbtest::FirstColumn(c, QStringLiteral("select rdb$exception_number from rdb$exceptions where rdb$exception_name = '%1'")
+                                               .arg(QString::fromLatin1(name).toUpper()))
+                     .value(0)
+                     .toLongLong());
+        e->Loaded();
+        schema->GetExceptions()->Add(e.get());
+        exceptions.push_back(std::move(e));
+    }
+
+    // The routine on the server, in a transaction of its own that is rolled back
+    QStringList OnServer(const char* name, const QVariantList& inputs) {
+        std::unique_ptr<TKLR_Transaction> a(KLR_GetTransaction(c, true));
+        a->StartTransaction();
+        QStringList out;
+        std::unique_ptr<TKLR_StoredProcedure> sp(KLR_GetStoredProcedure(c));
+        sp->SetTransaction(a.get());
+        sp->SetProcedureName(QString::fromLatin1(name).toUpper());
+        int in = 0;
+        for (int i = 0; i < sp->GetParamCount(); ++i)
+            if (sp->GetParamDirection(i) == 1) sp->SetParamAsVariant(i, inputs.value(in++));
+        sp->Execute();
+        for (int i = 0; i < sp->GetParamCount(); ++i)
+            if (sp->GetParamDirection(i) == 2) out.append(klrdebugsrv::Norm(sp->GetParamAsVariant(i)));
+        sp.reset();
+        a->Rollback();
+        return out;
+    }
+
+    // The routine parsed from its source and stepped by the engine in the debug transaction
+    QStringList InEngine(TFBProcedure* p, const QVariantList& inputs) {
+        if (!tr->GetInTransaction()) tr->StartTransaction();
+        proc->Reset();
+        proc->AddParameters(p);
+        proc->CreateExecutionTree(p->GetSource());
+        EXPECT_FALSE(proc->GetHasMessages({mlError})) << klrdebug::MessageLines(proc.get()).join(QLatin1Char('|')).toStdString();
+        proc->ResetExecute();
+        int in = 0;
+        for (const auto& v : proc->Variables())
+            if (v->VariableType == vtInputParam) v->Value = inputs.value(in++);
+        dbgtest::RunToEnd(proc.get(), 100000);
+        EXPECT_FALSE(proc->HasUnhandledException()) << proc->ExceptionInfo.Message.toStdString();
+        QStringList out;
+        for (const auto& v : proc->Variables())
+            if (v->VariableType == vtOutputParam) out.append(klrdebugsrv::Norm(v->Value));
+        tr->Rollback();
+        return out;
+    }
+
+    TKLR_Connection* c = nullptr;
+    TFBSchema* schema = nullptr;
+    std::unique_ptr<TKLR_Transaction> tr;
+    std::unique_ptr<TDebugProcedureFb> proc;
+    std::vector<std::unique_ptr<TFBProcedure>> procedures;
+    std::vector<std::unique_ptr<TFBException>> exceptions;
+};
+
+TEST_P(FBDebugRuns, AUserExceptionFromTheServerGivesSqlcode836AndItsName) {
+    CreateException("e_other", "other");
+    CreateException("e_user", "raised by the server");
+    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
+    st->SetTransaction(tr.get());
+    st->GetSQL().SetText(QStringLiteral("execute block as begin exception e_user; end"));
+    try {
+        st->Execute();
+        FAIL() << "the block did not raise";
+    } catch (const Exception& e) {
+        proc->ExceptionRaised(e);
+    }
+    EXPECT_EQ(proc->GetProcVar(QStringLiteral("SQLCODE")), -836);
+    EXPECT_EQ(proc->GetProcVar(QStringLiteral("GDSCODE")), GDSNameToNumber(QStringLiteral("except")));
+    EXPECT_EQ(proc->ExceptionInfo.ExceptionName, QStringLiteral("E_USER"));
+}
+
+// The WHEN EXCEPTION handler of D_WHEN is taken in both runs (its stage 10)
+TEST_P(FBDebugRuns, ParsedRoutinesGiveTheOutputsOfTheServersOwnRun) {
+    CreateException("e_first", "first");
+    Create(klrdebugsrv::kOut);
+    std::map<QString, TFBProcedure*> byName;
+    for (const RoutineDef& routine : klrdebugsrv::kDifferential) byName[QString::fromLatin1(routine.name)] = Create(routine);
+    for (const DifferentialRun& run : klrdebugsrv::DifferentialRuns()) {
+        SCOPED_TRACE(run.name);
+        const QStringList server = OnServer(run.name, run.inputs);
+        EXPECT_EQ(server, run.expected);
+        EXPECT_EQ(InEngine(byName[QString::fromLatin1(run.name)], run.inputs), server);
+        EXPECT_EQ(klrfbtest::FirstColumn(c, QStringLiteral("select count(*) from t3")), QStringList({"3"}));  // both rolled back
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FBDebugServer,
+                         fbtest::kEngines,
+                         fbtest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, FBDebugRuns,
+                         fbtest::kEngines,
+                         fbtest::EngineName);
 
 }  // namespace

@@ -17,24 +17,15 @@ using namespace fbrout;
 
 namespace {
 
-enum class Engine { Tcp, Embedded };
-
-class FBRoutinesServer : public fbtest::FBServerSchema, public ::testing::WithParamInterface<Engine> {
+class FBRoutinesServer : public fbtest::FBServerSchema, public ::testing::WithParamInterface<fbtest::Engine> {
 protected:
     void SetUp() override {
         cTerm = QStringLiteral("^^");
         cSetTerm = QStringLiteral("SET TERM ^^ ;");
         cResetTerm = QStringLiteral("SET TERM ; ^^");
-        if (GetParam() == Engine::Tcp) {
-            FBServerSchema::SetUp();
-            if (IsSkipped()) return;
-            c = NewDatabase(3);
-        } else {
-            klrfb::VersionTable().UseFile(QString());
-            dir = std::make_unique<klrtest::TempDir>();
-            connections.push_back(klrfbtest::NewEmbeddedDatabase(ctFirebird, dir->File(QStringLiteral("fbr_embedded.fdb"))));
-            c = connections.back().get();
-        }
+        FBServerSchema::SetUp();
+        if (IsSkipped()) return;
+        c = NewDatabaseOn(GetParam());
         schema = Connect(c);
         ASSERT_EQ(schema->Version, klrfb::v3);
     }
@@ -53,7 +44,6 @@ protected:
 
     TKLR_Connection* c = nullptr;
     TFBSchema* schema = nullptr;
-    std::unique_ptr<klrtest::TempDir> dir;
 };
 
 TEST_P(FBRoutinesServer, ProceduresCallingEachOtherAreCreatedByHeadersThenBodies) {
@@ -198,7 +188,8 @@ TEST_P(FBRoutinesServer, ExternalFunctionsOfTheShippedLibrariesAreDeclaredAndDro
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, FBRoutinesServer, ::testing::Values(Engine::Tcp, Engine::Embedded),
-                         [](const ::testing::TestParamInfo<Engine>& info) { return info.param == Engine::Tcp ? "Tcp" : "Embedded"; });
+INSTANTIATE_TEST_SUITE_P(Engines, FBRoutinesServer,
+                         fbtest::kEngines,
+                         fbtest::EngineName);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "DebugTestProcedure.h"
+#include "KlrIBFamilyDebugServerSupport.h"
 #include "IBDebugSupport.h"
 #include "IBRoutinesSupport.h"
 #include "IBServerSupport.h"
@@ -18,43 +19,11 @@
 KLR_FB_TEST_PROGRAM();
 
 using namespace ibdebug;
+using namespace klrdebugsrv;
 using ibrout::AddParam;
 using ibrout::ParamSpec;
 
 namespace {
-
-// One text per value, the same for the server's and the engine's types
-QString Norm(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return QStringLiteral("<null>");
-    switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate) : dt.toString(Qt::ISODate);
-    }
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (d == double(qlonglong(d))) return QString::number(qlonglong(d));
-        return QString::number(d, 'g', 15);
-    }
-    default: return v.toString();
-    }
-}
-
-QString TypeName(const ParamSpec& p) {
-    switch (p.datatype) {
-    case dtInt32: return QStringLiteral("INTEGER");
-    case dtDate: return QStringLiteral("DATE");
-    case dtVarChar: return QStringLiteral("VARCHAR(%1)").arg(p.length);
-    default: ADD_FAILURE() << "no type name for " << int(p.datatype); return QString();
-    }
-}
-
-struct RoutineDef {
-    const char* name;
-    std::vector<ParamSpec> params;
-    const char* body;  // after AS
-};
 
 class IBDebugServer : public ibserver::ServerDatabase {
 protected:
@@ -85,15 +54,7 @@ protected:
 
     // Creates the routine on the server and its description in the schema
     TIBSProcedure* Create(const RoutineDef& routine) {
-        QStringList ins, outs;
-        for (const ParamSpec& p : routine.params) {
-            (p.type == rptIn ? ins : outs) << QString::fromLatin1(p.name) + QLatin1Char(' ') + TypeName(p);
-        }
-        QString sql = QStringLiteral("create procedure ") + QString::fromLatin1(routine.name);
-        if (!ins.isEmpty()) sql += QStringLiteral(" (") + ins.join(QStringLiteral(", ")) + QLatin1Char(')');
-        if (!outs.isEmpty()) sql += QStringLiteral(" returns (") + outs.join(QStringLiteral(", ")) + QLatin1Char(')');
-        sql += QStringLiteral(" as\n") + QString::fromUtf8(routine.body);
-        Run(sql);
+        Run(CreateSQL(routine));
         return Describe(routine);
     }
     TIBSProcedure* Describe(const RoutineDef& routine) {
@@ -341,103 +302,13 @@ TEST_F(IBDebugServer, AUserExceptionFromTheServerGivesSqlcode836AndItsName) {
     EXPECT_EQ(proc->ExceptionInfo.ExceptionName, QStringLiteral("E_USER"));
 }
 
-// ---------------------------------------------------------------------------------------------
-// Differential runs: the routine parsed from its source, in the engine and on the server
-
-const RoutineDef kOut{"d_out",
-                       {{"D", rptIn, dtDate}, {"S", rptIn, dtVarChar, 10}, {"N", rptIn, dtInt32},
-                        {"DD", rptOut, dtDate}, {"LS", rptOut, dtInt32}, {"NN", rptOut, dtInt32}},
-                       "BEGIN DD = D + 1; LS = CHAR_LENGTH(S); NN = N * 3; END"};
-
-const RoutineDef kDifferential[] = {
-    {"d_loop",
-     {{"N", rptIn, dtInt32}, {"S", rptOut, dtInt32}, {"C", rptOut, dtInt32}, {"W", rptOut, dtInt32}},
-     "DECLARE VARIABLE I INTEGER;\n"
-     "BEGIN\n"
-     "  S = 0;\n"
-     "  C = 0;\n"
-     "  I = 0;\n"
-     "  WHILE (I < N) DO\n"
-     "  BEGIN\n"
-     "    I = I + 1;\n"
-     "    IF (I > 3) THEN\n"
-     "      IF (I > 5) THEN S = S + I * 10; ELSE S = S + I;\n"
-     "    ELSE\n"
-     "      C = C + 1;\n"
-     "  END\n"
-     "  W = I;\n"
-     "END"},
-    {"d_sql",
-     {{"K", rptIn, dtInt32}, {"TOTAL", rptOut, dtInt32}, {"CNT", rptOut, dtInt32}, {"LAST_S", rptOut, dtVarChar, 10},
-      {"F_S", rptOut, dtVarChar, 10}},
-     "DECLARE VARIABLE VID INTEGER;\n"
-     "DECLARE VARIABLE VS VARCHAR(10);\n"
-     "BEGIN\n"
-     "  TOTAL = 0;\n"
-     "  CNT = 0;\n"
-     "  INSERT INTO T3 (ID, S) VALUES (:K, 'k');\n"
-     "  FOR SELECT ID, S FROM T3 WHERE ID <= :K ORDER BY ID INTO :VID, :VS DO\n"
-     "  BEGIN\n"
-     "    TOTAL = TOTAL + VID;\n"
-     "    CNT = CNT + 1;\n"
-     "    LAST_S = VS;\n"
-     "  END\n"
-     "  UPDATE T3 SET S = 'u' || S WHERE ID = :K;\n"
-     "  SELECT S FROM T3 WHERE ID = :K INTO :F_S;\n"
-     "  DELETE FROM T3 WHERE ID = :K;\n"
-     "END"},
-    {"d_call",
-     {{"N", rptIn, dtInt32}, {"DD", rptOut, dtDate}, {"LS", rptOut, dtInt32}, {"TOTAL", rptOut, dtInt32}},
-     "DECLARE VARIABLE NN INTEGER;\n"
-     "BEGIN\n"
-     "  EXECUTE PROCEDURE D_OUT ('2024-02-28', 'abc', :N) RETURNING_VALUES (:DD, :LS, :NN);\n"
-     "  TOTAL = NN + LS;\n"
-     "END"},
-    {"d_when",
-     {{"STAGE", rptOut, dtInt32}},
-     "BEGIN\n"
-     "  STAGE = 0;\n"
-     "  BEGIN\n"
-     "    STAGE = 1;\n"
-     "    EXCEPTION E_FIRST;\n"
-     "    STAGE = 2;\n"
-     "    WHEN EXCEPTION E_FIRST DO STAGE = STAGE + 10;\n"
-     "  END\n"
-     "  BEGIN\n"
-     "    INSERT INTO T3 (ID, S) VALUES (1, 'dup');\n"
-     "    WHEN SQLCODE -803 DO STAGE = STAGE + 100;\n"
-     "  END\n"
-     "  BEGIN\n"
-     "    UPDATE T3 SET ID = 1 WHERE ID = 2;\n"
-     "    WHEN GDSCODE unique_key_violation DO STAGE = STAGE + 1000;\n"
-     "  END\n"
-     "  BEGIN\n"
-     "    STAGE = STAGE + 1 / 0;\n"
-     "    WHEN GDSCODE arith_except DO STAGE = STAGE + 10000;\n"
-     "  END\n"
-     "END"},
-};
-
 TEST_F(IBDebugServer, ParsedRoutinesGiveTheOutputsOfTheServersOwnRun) {
     CreateException("e_first", "first");
     Create(kOut);
     std::map<QString, TIBSProcedure*> byName;
     for (const RoutineDef& routine : kDifferential) byName[QString::fromLatin1(routine.name)] = Create(routine);
 
-    const struct {
-        const char* name;
-        QVariantList inputs;
-        QStringList expected;  // what the server answers
-    } runs[] = {
-        {"d_loop", {0}, {"0", "0", "0"}},
-        {"d_loop", {4}, {"4", "3", "4"}},
-        {"d_loop", {8}, {"219", "3", "8"}},
-        {"d_sql", {10}, {"16", "4", "k", "uk"}},
-        {"d_sql", {0}, {"0", "1", "k", "uk"}},
-        {"d_call", {5}, {"2024-02-29", "3", "18"}},
-        {"d_when", {}, {"11111"}},
-    };
-    for (const auto& run : runs) {
+    for (const DifferentialRun& run : DifferentialRuns()) {
         SCOPED_TRACE(run.name);
         const QStringList server = OnServer(run.name, run.inputs);
         EXPECT_EQ(server, run.expected);
