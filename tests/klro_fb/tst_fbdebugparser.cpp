@@ -225,6 +225,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "2:E:DECLARE VARIABLE or BEGIN expected but ')' found.", "4:E:Undeclared identifier: 'D'", "5:E:INTO expected but 'X' found.",
                        "5:E:Undeclared identifier: 'X'"},
                       {"OPEN || cursor=D", "FETCH |C| into=[]"}},
+        FbVersionCase{"ReturningInto",
+                      "DECLARE VARIABLE X INTEGER;\nBEGIN\n  INSERT INTO T (A) VALUES (1) RETURNING A, B INTO :X, :Y;\n"
+                      "  IF (X = 1) THEN EXIT;\nEND",
+                      klrfb::v2, {"3:E:Undeclared identifier: 'Y'", "1:W:Variable 'X' used but never initialized."}, {"3:E:Undeclared identifier: 'Y'"},
+                      {"INSERT |INSERT INTO T (A) VALUES (1) RETURNING A, B INTO :X, :Y|", "IF |?( :X = 1 )|", "  EXIT |EXIT|"}},
         FbVersionCase{"ALabelBeforeAnythingButALoop", "BEGIN\n  L1: SUSPEND;\nEND", klrfb::v2,
                       {"2:E:Unknown command 'L1'."},
                       {"2:E:Looping statement expected but 'SUSPEND' found.",
