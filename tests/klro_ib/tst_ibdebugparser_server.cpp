@@ -97,44 +97,8 @@ protected:
         return v;
     }
 
-    // The routine on the server, in a transaction of its own that is rolled back
-    QStringList OnServer(const char* name, const QVariantList& inputs) {
-        std::unique_ptr<TKLR_Transaction> a(KLR_GetTransaction(conn.get(), true));
-        a->StartTransaction();
-        QStringList out;
-        std::unique_ptr<TKLR_StoredProcedure> sp(KLR_GetStoredProcedure(conn.get()));
-        sp->SetTransaction(a.get());
-        sp->SetProcedureName(QString::fromLatin1(name).toUpper());
-        int in = 0;
-        for (int i = 0; i < sp->GetParamCount(); ++i)
-            if (sp->GetParamDirection(i) == 1) sp->SetParamAsVariant(i, inputs.value(in++));
-        sp->Execute();
-        for (int i = 0; i < sp->GetParamCount(); ++i)
-            if (sp->GetParamDirection(i) == 2) out.append(Norm(sp->GetParamAsVariant(i)));
-        sp.reset();
-        a->Rollback();
-        return out;
-    }
-
-    // The routine parsed from its source and stepped by the engine in the debug transaction
-    QStringList InEngine(TIBSProcedure* p, const QVariantList& inputs) {
-        if (!tr->GetInTransaction()) tr->StartTransaction();
-        proc->Reset();
-        proc->AddParameters(p);
-        proc->CreateExecutionTree(p->GetSource());
-        EXPECT_FALSE(proc->GetHasMessages({mlError})) << MessageLines(proc.get()).join(QLatin1Char('|')).toStdString();
-        proc->ResetExecute();
-        int in = 0;
-        for (const auto& v : proc->Variables())
-            if (v->VariableType == vtInputParam) v->Value = inputs.value(in++);
-        dbgtest::RunToEnd(proc.get(), 100000);
-        EXPECT_FALSE(proc->HasUnhandledException()) << proc->ExceptionInfo.Message.toStdString();
-        QStringList out;
-        for (const auto& v : proc->Variables())
-            if (v->VariableType == vtOutputParam) out.append(Norm(v->Value));
-        tr->Rollback();
-        return out;
-    }
+    QStringList OnServer(const char* name, const QVariantList& inputs) { return klrdebugsrv::OnServer(conn.get(), name, inputs); }
+    QStringList InEngine(TIBSProcedure* p, const QVariantList& inputs) { return klrdebugsrv::InEngine(proc.get(), tr.get(), p, inputs); }
 
     std::unique_ptr<TKLR_Transaction> tr;
     std::unique_ptr<TDebugProcedureIB> proc;

@@ -1,7 +1,8 @@
 // What the procedure parser's server tests of the InterBase and Firebird modules share: values
 // as one text whatever their type, routine definitions with the server's statement for them, and
 // the routines of the differential runs (parsed from their source and stepped by the engine, the
-// outputs must be those of the server's own run) with their runs. Header-only.
+// outputs must be those of the server's own run) with their runs, and the two runs. Header-only;
+// its users have tests/klr_debugger on their include path.
 #pragma once
 
 #include <vector>
@@ -12,29 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include "DebugTestProcedure.h"
+#include "KlrIBFamilyDebugSupport.h"
 #include "KlrIBFamilyRoutinesSupport.h"
+#include "uKLR_AccessObjects.h"
+#include "uKLR_Connection.h"
+#include "uKLR_ConnectivityFactory.h"
 
 namespace klrdebugsrv {
 
+using dbgtest::Norm;
 using klrroutines::ParamSpec;
-
-// One text per value, the same for the server's and the engine's types
-inline QString Norm(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return QStringLiteral("<null>");
-    switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate) : dt.toString(Qt::ISODate);
-    }
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (d == double(qlonglong(d))) return QString::number(qlonglong(d));
-        return QString::number(d, 'g', 15);
-    }
-    default: return v.toString();
-    }
-}
 
 inline QString TypeName(const ParamSpec& p) {
     switch (p.datatype) {
@@ -156,6 +145,46 @@ inline const std::vector<DifferentialRun>& DifferentialRuns() {
         {"d_when", {}, {"11111"}},
     };
     return runs;
+}
+
+// The routine on the server, in a transaction of its own that is rolled back: its outputs
+inline QStringList OnServer(TKLR_Connection* c, const char* name, const QVariantList& inputs) {
+    std::unique_ptr<TKLR_Transaction> a(KLR_GetTransaction(c, true));
+    a->StartTransaction();
+    QStringList out;
+    std::unique_ptr<TKLR_StoredProcedure> sp(KLR_GetStoredProcedure(c));
+    sp->SetTransaction(a.get());
+    sp->SetProcedureName(QString::fromLatin1(name).toUpper());
+    int in = 0;
+    for (int i = 0; i < sp->GetParamCount(); ++i)
+        if (sp->GetParamDirection(i) == 1) sp->SetParamAsVariant(i, inputs.value(in++));
+    sp->Execute();
+    for (int i = 0; i < sp->GetParamCount(); ++i)
+        if (sp->GetParamDirection(i) == 2) out.append(Norm(sp->GetParamAsVariant(i)));
+    sp.reset();
+    a->Rollback();
+    return out;
+}
+
+// The routine parsed from its source and stepped by the engine in the debug transaction `tr`
+// (rolled back afterwards): its outputs
+inline QStringList InEngine(TIBFDebugProcedure* proc, TKLR_Transaction* tr, IKLR_StoredProcedure* p, const QVariantList& inputs) {
+    if (!tr->GetInTransaction()) tr->StartTransaction();
+    proc->Reset();
+    proc->AddParameters(p);
+    proc->CreateExecutionTree(p->GetSource());
+    EXPECT_FALSE(proc->GetHasMessages({mlError})) << klrdebug::MessageLines(proc).join(QLatin1Char('|')).toStdString();
+    proc->ResetExecute();
+    int in = 0;
+    for (const auto& v : proc->Variables())
+        if (v->VariableType == vtInputParam) v->Value = inputs.value(in++);
+    dbgtest::RunToEnd(proc, 100000);
+    EXPECT_FALSE(proc->HasUnhandledException()) << proc->ExceptionInfo.Message.toStdString();
+    QStringList out;
+    for (const auto& v : proc->Variables())
+        if (v->VariableType == vtOutputParam) out.append(Norm(v->Value));
+    tr->Rollback();
+    return out;
 }
 
 }  // namespace klrdebugsrv

@@ -1,7 +1,7 @@
 #include "uFBProcedure.h"
 
 #include "uFBSchema.h"
-#include "uGeneral.h"
+#include "uIBFProcSyntaxCheckerImpl.h"
 #include "uIBFProcedureImpl.h"
 #include "uSettings.h"
 
@@ -31,37 +31,4 @@ void TFBFamily::AddProcedureDescription(P& procedure, TDDLList* list, TMetadataE
 template class TProcedureT<TFBGrantable, TFBFamily, TFBProcedureParameter, TFBProcedureParameterList,
                            klrfb::IKLR_IBStoredProcedure>;
 
-// ---------------------------------------------------------------------------------------------
-// Syntax checker
-
-namespace klrfb {
-
-TProcSyntaxChecker::TProcSyntaxChecker(IKLR_IBStoredProcedure* procedure) : m_procedure(procedure) {}
-
-TProcSyntaxChecker::~TProcSyntaxChecker() = default;
-
-void TProcSyntaxChecker::PerformSyntaxCheck() {
-    if (!m_parser) {
-        m_parser = TDebugProcedure::CreateProcedure<TDebugProcedureFb>();
-        m_parser->SetSchema(m_procedure ? m_procedure->GetSchema() : nullptr);
-    }
-    m_parser->Reset();
-    m_parser->AddParameters(m_procedure);
-    QString source = m_procedure ? m_procedure->GetSource() : QString();
-    // The word splitter skips block comments only
-    ReCommentStatement(source);
-    m_parser->CreateExecutionTree(source);
-    m_parser->GetMessageList(m_messages);
-}
-
-int TProcSyntaxChecker::GetMessageCount() { return m_parser ? m_parser->Messages.Count() : 0; }
-
-TMessageList* TProcSyntaxChecker::GetMessages() { return &m_messages; }
-
-QString TProcSyntaxChecker::GetMessage(int index) { return m_parser ? m_parser->Messages.Strings(index) : QString(); }
-
-TSourceInfo* TProcSyntaxChecker::GetSourceInfo(int index) { return m_parser ? m_parser->Messages.Info(index) : nullptr; }
-
-bool TProcSyntaxChecker::GetHasMessages(TMessageLevels levels) { return m_parser && m_parser->GetHasMessages(levels); }
-
-}  // namespace klrfb
+template class TProcSyntaxCheckerT<TDebugProcedureFb, klrfb::IKLR_IBStoredProcedure>;

@@ -15,9 +15,8 @@
 #include "uFBDebugProcedure.h"
 #include "uFBGrantable.h"
 #include "uFBProcedureParameter.h"
+#include "uIBFProcSyntaxChecker.h"
 #include "uIBFProcedure.h"
-#include "uKLR_Interface.h"
-#include "uKLR_MessageList.h"
 
 namespace klrfb {
 
@@ -49,31 +48,12 @@ extern template class TProcedureT<TFBGrantable, TFBFamily, TFBProcedureParameter
 
 namespace klrfb {
 
-// The syntax check of a procedure. The parser is made on the first check and bound to the
-// procedure's schema; each check resets it, adds the procedure's parameters and parses its body,
-// whose single-line comments are first turned into block comments (the word splitter skips block
-// comments only). Lines and columns are those of the body.
-//
-// Counted: hold it in an IPtr from its creation. The procedure is not counted and must outlive
-// the checker. Before the first check there are no messages.
-class TProcSyntaxChecker : public TInterfacedObject, public virtual IKLR_SyntaxChecker {
+// The syntax check of a procedure with the Firebird procedure parser (uIBFProcSyntaxChecker.h)
+class TProcSyntaxChecker : public TProcSyntaxCheckerT<TDebugProcedureFb, IKLR_IBStoredProcedure> {
 public:
-    explicit TProcSyntaxChecker(IKLR_IBStoredProcedure* procedure);
-    ~TProcSyntaxChecker() override;
-
-    void PerformSyntaxCheck() override;
-    int GetMessageCount() override;
-    TMessageList* GetMessages() override;
-    QString GetMessage(int index) override;
-    TSourceInfo* GetSourceInfo(int index) override;
-    bool GetHasMessages(TMessageLevels levels) override;
-
-    TDebugProcedureFb* Parser() const { return m_parser.get(); }
-
-private:
-    IKLR_IBStoredProcedure* m_procedure;  // not counted
-    std::unique_ptr<TDebugProcedureFb> m_parser;
-    TMessageList m_messages;
+    using TProcSyntaxCheckerT::TProcSyntaxCheckerT;
 };
 
 }  // namespace klrfb
+
+extern template class TProcSyntaxCheckerT<TDebugProcedureFb, klrfb::IKLR_IBStoredProcedure>;
