@@ -252,18 +252,7 @@ TEST_F(IBDebugServer, SavepointStatementsAreUnknownCommandsOnFirebird) {
 TEST_F(IBDebugServer, AUserExceptionFromTheServerGivesSqlcode836AndItsName) {
     CreateException("e_other", "other");
     CreateException("e_user", "raised by the server");
-    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(conn.get()));
-    st->SetTransaction(tr.get());
-    st->GetSQL().SetText(QStringLiteral("execute block as begin exception e_user; end"));
-    try {
-        st->Execute();
-        FAIL() << "the block did not raise";
-    } catch (const Exception& e) {
-        proc->ExceptionRaised(e);
-    }
-    EXPECT_EQ(proc->GetProcVar(QStringLiteral("SQLCODE")), -836);
-    EXPECT_EQ(proc->GetProcVar(QStringLiteral("GDSCODE")), GDSNameToNumber(QStringLiteral("except")));
-    EXPECT_EQ(proc->ExceptionInfo.ExceptionName, QStringLiteral("E_USER"));
+    klrdebugsrv::ExpectUserExceptionFromTheServer(proc.get(), conn.get(), tr.get());
 }
 
 TEST_F(IBDebugServer, ParsedRoutinesGiveTheOutputsOfTheServersOwnRun) {

@@ -16,6 +16,7 @@
 #include "DebugTestProcedure.h"
 #include "KlrIBFamilyDebugSupport.h"
 #include "KlrIBFamilyRoutinesSupport.h"
+#include "uIBFDebugGDSCode.h"
 #include "uKLR_AccessObjects.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
@@ -185,6 +186,24 @@ inline QStringList InEngine(TIBFDebugProcedure* proc, TKLR_Transaction* tr, IKLR
         if (v->VariableType == vtOutputParam) out.append(Norm(v->Value));
     tr->Rollback();
     return out;
+}
+
+// Raises the user exception E_USER (made by the test) on the server in the debug transaction and
+// hands the error to the parser: SQLCODE -836, the GDSCODE of "except" and the exception's name,
+// which the parser finds in the schema's list by its number
+inline void ExpectUserExceptionFromTheServer(TIBFDebugProcedure* proc, TKLR_Connection* c, TKLR_Transaction* tr) {
+    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
+    st->SetTransaction(tr);
+    st->GetSQL().SetText(QStringLiteral("execute block as begin exception e_user; end"));
+    try {
+        st->Execute();
+        FAIL() << "the block did not raise";
+    } catch (const Exception& e) {
+        proc->ExceptionRaised(e);
+    }
+    EXPECT_EQ(proc->GetProcVar(QStringLiteral("SQLCODE")), -836);
+    EXPECT_EQ(proc->GetProcVar(QStringLiteral("GDSCODE")), GDSNameToNumber(QStringLiteral("except")));
+    EXPECT_EQ(proc->ExceptionInfo.ExceptionName, QStringLiteral("E_USER"));
 }
 
 }  // namespace klrdebugsrv
