@@ -10,7 +10,9 @@
 #include "uFBIndex.h"
 #include "uFBProcedure.h"
 #include "uFBProcedureParameter.h"
+#include "uFBReferentialConstraint.h"
 #include "uFBRole.h"
+#include "uFBTable.h"
 #include "uFBUDF.h"
 #include "uFBUniqueConstraint.h"
 #include "uIBFCharacterSetImpl.h"
@@ -29,6 +31,7 @@ const TFBFamily::SchemaObjectTable& TFBFamily::SchemaObjectClasses() {
         {otException, &IBFMake<TFBException, IKLR_SchemaObject>},
         {otStoredProcedure, &IBFMake<TFBProcedure, IKLR_SchemaObject>},
         {otExternalFunction, &IBFMake<TFBUDF, IKLR_SchemaObject>},
+        {otTable, &IBFMake<TFBTable, IKLR_SchemaObject>},
     };
     return classes;
 }
@@ -43,6 +46,7 @@ const TFBFamily::ConstraintTable& TFBFamily::ConstraintClasses() {
         {ctCheckConstraint, &IBFMake<TFBCheckConstraint, IKLR_Constraint>},
         {ctUniqueConstraint, &IBFMake<TFBUniqueConstraint, IKLR_Constraint>},
         {ctPrimaryKeyConstraint, &IBFMake<TFBPrimaryKeyConstraint, IKLR_Constraint>},
+        {ctForeignKeyConstraint, &IBFMake<TFBReferentialConstraint, IKLR_Constraint>},
     };
     return classes;
 }
