@@ -249,11 +249,7 @@ TEST(FBProcedure, ExtractionsByOptions) {
     const QString createM = QStringLiteral("CREATE PROCEDURE GET_X (\r\n  %1)\r\n returns (\r\n  %2) AS \r\n").arg(a, x) + body;
     const auto alter = [](QString text) { return text.replace(0, 6, QStringLiteral("ALTER")); };
     const QString header = QStringLiteral("CREATE PROCEDURE GET_X (\r\n  %1)\r\n returns (\r\n  %2) AS\r\nBEGIN\r\n  SUSPEND;\r\nEND\r\n").arg(a, x);
-    struct Case {
-        TMetadataExtractOptions options;
-        QStringList titles;
-        QStringList statements;
-    } cases[] = {
+    klrroutines::ExpectExtractions(p.get(), {
         {{}, {"Create Procedure"}, {create1 + CRLF}},
         {{meoScript}, {"", "Create Procedure", ""}, {"SET TERM ^^ ;", createM + CRLF + "^^" + CRLF, "SET TERM ; ^^"}},
         {{meoModified}, {"Alter Procedure"}, {alter(create1)}},
@@ -264,13 +260,7 @@ TEST(FBProcedure, ExtractionsByOptions) {
         {{meoProcedureHeader, meoScript}, {"Create Procedure (Header)"}, {header + "^^"}},
         {{meoProcedureBody}, {"Alter Procedure (Body)"}, {alter(create1)}},
         {{meoProcedureBody, meoScript}, {"Alter Procedure (Body)"}, {alter(createM) + "^^"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.titles.join(',').toStdString() + (c.options.Contains(meoScript) ? " script" : ""));
-        TDDLList* list = p->ExtractDDL(c.options);
-        EXPECT_EQ(Titles(list), c.titles);
-        EXPECT_EQ(Statements(list), c.statements);
-    }
+    });
 }
 
 TEST(FBProcedure, DescriptionsByVersion) {
@@ -319,11 +309,7 @@ TEST(FBProcedure, ValidationComparesNamesWithoutCase) {
 
 TEST(FBProcedure, SelectableOnlyWithSuspendInCodeAndAnOutput) {
     auto s = Schema();
-    struct Case {
-        const char* body;
-        bool withOutput;
-        bool selectable;
-    } cases[] = {
+    klrroutines::ExpectSelectable<TFBProcedure>(s.get(), {
         {"BEGIN SUSPEND; END", true, true},
         {"BEGIN SUSPEND; END", false, false},
         {"BEGIN /* SUSPEND; */ EXIT; END", true, false},
@@ -331,12 +317,7 @@ TEST(FBProcedure, SelectableOnlyWithSuspendInCodeAndAnOutput) {
         {"BEGIN X = 'SUSPEND;'; END", true, false},
         {"BEGIN SUSPENDED = 1; END", true, false},
         {"BEGIN SUSPEND; SUSPENDED = 1; END", true, true},
-    };
-    for (const Case& c : cases) {
-        auto p = Procedure(s.get(), QStringLiteral("P"), QString::fromUtf8(c.body));
-        if (c.withOutput) AddParam(p.get(), {"X", rptOut, dtInt32, 0});
-        EXPECT_EQ(p->GetIsSelectable(), c.selectable) << c.body;
-    }
+    }, [](TFBProcedure* p) { AddParam(p, {"X", rptOut, dtInt32, 0}); });
 }
 
 TEST(FBProcedure, SourceFileRoundTripAndOtherKindsRefused) {

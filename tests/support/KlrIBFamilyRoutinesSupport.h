@@ -4,10 +4,15 @@
 // which passes the catalogue's type to the parameter in the module's argument order.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include <QtCore/QStringList>
 
+#include "KlrIBFamilyTestSupport.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_DDLList.h"
 
@@ -60,6 +65,39 @@ inline QStringList SearchLines(TSearchResults* results) {
     for (int i = 0; i < results->Count(); ++i)
         out << QStringLiteral("%1|%2|%3").arg(int(results->Get(i)->ResultType)).arg(results->Get(i)->Position).arg(results->Get(i)->Text);
     return out;
+}
+
+// One extraction: its options and the titles and statements it gives
+struct ExtractionCase {
+    TMetadataExtractOptions options;
+    QStringList titles;
+    QStringList statements;
+};
+
+template <class O>
+void ExpectExtractions(O* object, const std::vector<ExtractionCase>& cases) {
+    for (const ExtractionCase& c : cases) {
+        SCOPED_TRACE(c.titles.join(QLatin1Char(',')).toStdString() + (c.options.Contains(meoScript) ? " (script)" : ""));
+        TDDLList* list = object->ExtractDDL(c.options);
+        EXPECT_EQ(klrtest::Titles(list), c.titles);
+        EXPECT_EQ(klrtest::Statements(list), c.statements);
+    }
+}
+
+// A body, whether the procedure has an output parameter, and whether it is selectable then
+struct SelectableCase {
+    const char* body;
+    bool withOutput;
+    bool selectable;
+};
+
+template <class Proc>
+void ExpectSelectable(IKLR_Schema* schema, const std::vector<SelectableCase>& cases, const std::function<void(Proc*)>& addOutput) {
+    for (const SelectableCase& c : cases) {
+        auto p = Procedure<Proc>(schema, QStringLiteral("P"), QString::fromUtf8(c.body));
+        if (c.withOutput) addOutput(p.get());
+        EXPECT_EQ(p->GetIsSelectable(), c.selectable) << c.body;
+    }
 }
 
 }  // namespace klrroutines
