@@ -193,32 +193,18 @@ TEST_P(FBDebugServer, ExceptionStatementsAndTheirDescriptionRunOnFirebird3) {
 using klrdebugsrv::DifferentialRun;
 using klrdebugsrv::RoutineDef;
 
-class FBDebugRuns : public FBDebugServer {
+class FBDebugRuns : public FBDebugServer,
+                    protected klrdebugsrv::TDebugRunFixture<TDebugProcedureFb, TFBProcedure, TFBException> {
 protected:
     void SetUp() override {
         FBDebugServer::SetUp();
         if (IsSkipped()) return;
         c = NewDatabaseOn(GetParam());
         schema = Connect(c);
-        klrfbtest::Execute(c, QStringLiteral("create table t3 (id integer not null primary key, s varchar(10))"));
-        for (const char* row : {"1, 'a'", "2, 'b'", "3, 'c'"}) klrfbtest::Execute(c, QStringLiteral("insert into t3 values (%1)").arg(QLatin1String(row)));
-        tr.reset(KLR_GetTransaction(c, true));
-        tr->StartTransaction();
-        proc = Parser(schema);
-        proc->Transaction = tr.get();
-        proc->State = psRuntimeDebugging;
+        StartRun(c, schema);
     }
     void TearDown() override {
-        proc.reset();  // its evaluation dataset goes before the connection
-        if (tr && tr->GetInTransaction()) tr->Rollback();
-        tr.reset();
-        // The lists point at objects the test owns
-        if (schema) {
-            for (auto& p : procedures) schema->GetStoredProcedures()->DeleteItem(p.get());
-            for (auto& e : exceptions) schema->GetExceptions()->DeleteItem(e.get());
-        }
-        procedures.clear();
-        exceptions.clear();
+        EndRun(schema);
         FBDebugServer::TearDown();
     }
 
@@ -252,10 +238,6 @@ protected:
 
     TKLR_Connection* c = nullptr;
     TFBSchema* schema = nullptr;
-    std::unique_ptr<TKLR_Transaction> tr;
-    std::unique_ptr<TDebugProcedureFb> proc;
-    std::vector<std::unique_ptr<TFBProcedure>> procedures;
-    std::vector<std::unique_ptr<TFBException>> exceptions;
 };
 
 TEST_P(FBDebugRuns, AUserExceptionFromTheServerGivesSqlcode836AndItsName) {

@@ -25,30 +25,16 @@ using ibrout::ParamSpec;
 
 namespace {
 
-class IBDebugServer : public ibserver::ServerDatabase {
+class IBDebugServer : public ibserver::ServerDatabase,
+                      protected klrdebugsrv::TDebugRunFixture<TDebugProcedureIB, TIBSProcedure, TIBSException> {
 protected:
     void SetUp() override {
         ibserver::ServerDatabase::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        Run(QStringLiteral("create table t3 (id integer not null primary key, s varchar(10))"));
-        for (const char* row : {"1, 'a'", "2, 'b'", "3, 'c'"})
-            Run(QStringLiteral("insert into t3 values (%1)").arg(QLatin1String(row)));
-        tr.reset(KLR_GetTransaction(conn.get(), true));
-        tr->StartTransaction();
-        proc = TDebugProcedure::CreateProcedure<TDebugProcedureIB>();
-        proc->SetSchema(schema.get());
-        proc->Transaction = tr.get();
-        proc->State = psRuntimeDebugging;
+        StartRun(conn.get(), schema.get());
     }
     void TearDown() override {
-        proc.reset();  // its evaluation dataset goes before the connection
-        if (tr && tr->GetInTransaction()) tr->Rollback();
-        tr.reset();
-        // The lists point at objects the test owns
-        if (schema) {
-            for (auto& p : procedures) schema->GetStoredProcedures()->DeleteItem(p.get());
-            for (auto& e : exceptions) schema->GetExceptions()->DeleteItem(e.get());
-        }
+        EndRun(schema.get());
         ibserver::ServerDatabase::TearDown();
     }
 
@@ -100,10 +86,6 @@ protected:
     QStringList OnServer(const char* name, const QVariantList& inputs) { return klrdebugsrv::OnServer(conn.get(), name, inputs); }
     QStringList InEngine(TIBSProcedure* p, const QVariantList& inputs) { return klrdebugsrv::InEngine(proc.get(), tr.get(), p, inputs); }
 
-    std::unique_ptr<TKLR_Transaction> tr;
-    std::unique_ptr<TDebugProcedureIB> proc;
-    std::vector<std::unique_ptr<TIBSProcedure>> procedures;
-    std::vector<std::unique_ptr<TIBSException>> exceptions;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "DebugTestProcedure.h"
+#include "KlrFirebirdConnectionSupport.h"
 #include "KlrIBFamilyDebugSupport.h"
 #include "KlrIBFamilyRoutinesSupport.h"
 #include "uIBFDebugGDSCode.h"
@@ -205,5 +206,39 @@ inline void ExpectUserExceptionFromTheServer(TIBFDebugProcedure* proc, TKLR_Conn
     EXPECT_EQ(proc->GetProcVar(QStringLiteral("GDSCODE")), GDSNameToNumber(QStringLiteral("except")));
     EXPECT_EQ(proc->ExceptionInfo.ExceptionName, QStringLiteral("E_USER"));
 }
+
+// The debug run of a server test: the table T3 (ids 1, 2, 3) the differential routines read, the
+// debug transaction, the parser bound to the schema and running in it, and the procedure and
+// exception objects the test puts into the schema's lists (taken out again at the end)
+template <class Parser, class Proc, class Exc>
+struct TDebugRunFixture {
+    void StartRun(TKLR_Connection* c, IKLR_Schema* schema) {
+        klrfbtest::Execute(c, QStringLiteral("create table t3 (id integer not null primary key, s varchar(10))"));
+        for (const char* row : {"1, 'a'", "2, 'b'", "3, 'c'"})
+            klrfbtest::Execute(c, QStringLiteral("insert into t3 values (%1)").arg(QLatin1String(row)));
+        tr.reset(KLR_GetTransaction(c, true));
+        tr->StartTransaction();
+        proc = TDebugProcedure::CreateProcedure<Parser>();
+        proc->SetSchema(schema);
+        proc->Transaction = tr.get();
+        proc->State = psRuntimeDebugging;
+    }
+    void EndRun(IKLR_Schema* schema) {
+        proc.reset();  // its evaluation dataset goes before the connection
+        if (tr && tr->GetInTransaction()) tr->Rollback();
+        tr.reset();
+        if (schema) {
+            for (auto& p : procedures) schema->GetStoredProcedures()->DeleteItem(p.get());
+            for (auto& e : exceptions) schema->GetExceptions()->DeleteItem(e.get());
+        }
+        procedures.clear();
+        exceptions.clear();
+    }
+
+    std::unique_ptr<TKLR_Transaction> tr;
+    std::unique_ptr<Parser> proc;
+    std::vector<std::unique_ptr<Proc>> procedures;
+    std::vector<std::unique_ptr<Exc>> exceptions;
+};
 
 }  // namespace klrdebugsrv
