@@ -2,6 +2,7 @@
 // instantiates it.
 #pragma once
 
+#include "uDebugProcedure.h"
 #include "uGeneral.h"
 #include "uIBFProcSyntaxChecker.h"
 
