@@ -207,6 +207,8 @@ TEST(FBProcedure, InputDefaultsFromFirebird2) {
         {klrfb::v3, "INTEGER", "DEFAULT 5", " DEFAULT 5"},
         {klrfb::v3, "VARCHAR", "DEFAULT 'x'", " DEFAULT 'x'"},
         {klrfb::v3, "VARCHAR", "= 'it''s'", " DEFAULT 'it''s'"},
+        // The word inside the value stays
+        {klrfb::v3, "VARCHAR", "DEFAULT 'no default'", " DEFAULT 'no default'"},
         {klrfb::v3, "INTEGER", "=NULL", " DEFAULT NULL"},
         {klrfb::v2, "INTEGER", "= -1", " DEFAULT -1"},
     };
