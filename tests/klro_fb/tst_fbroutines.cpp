@@ -155,6 +155,12 @@ TEST(FBProcedureParameter, TheSchemaFactoryMakesParametersAndProcedures) {
     ASSERT_NE(proc, nullptr);
     EXPECT_NE(dynamic_cast<TFBProcedure*>(proc->GetImplementor()), nullptr);
     EXPECT_NE(Supports<klrfb::IKLR_IBStoredProcedure>(proc), nullptr);
+    // The procedure as receiver of privileges
+    proc->SetName(QStringLiteral("P_GRANTEE"));
+    IKLR_Grantee* grantee = Supports<IKLR_Grantee>(proc);
+    ASSERT_NE(grantee, nullptr);
+    EXPECT_EQ(grantee->GetGranteeType(), gtProcedure);
+    EXPECT_EQ(grantee->GetName(), QStringLiteral("P_GRANTEE"));
     FreeObject(proc->GetImplementor());
 }
 
