@@ -1,5 +1,7 @@
 #include "uIBFDebugProcedure.h"
 
+#include <type_traits>
+
 #include "uDebugConditionalStatements.h"
 #include "uDebugCursorStatements.h"
 #include "uDebugDMLStatements.h"
@@ -67,6 +69,11 @@ TIBFDebugProcedure::~TIBFDebugProcedure() = default;
 void TIBFDebugProcedure::AfterCreate() {
     TDebugProcedure::AfterCreate();
     m_savepointNames.clear();
+}
+
+bool TIBFDebugProcedure::IsLiteralWord(const QString& upperWord) {
+    return (upperWord == QLatin1String("TRUE") || upperWord == QLatin1String("FALSE") || upperWord == QLatin1String("UNKNOWN")) &&
+           BooleanVariables();
 }
 
 void TIBFDebugProcedure::Reset() {
@@ -829,6 +836,20 @@ void TIBFDebugProcedure::ParseDML() {
     }
     const QString text = JoinWords(at, end, true);
     NewNode<T>(text, InfoAt(at));
+    if constexpr (std::is_same_v<T, TDebugInsertDMLStatement>) {
+        if (ReturningInto()) {
+            // INSERT INTO ... RETURNING ... INTO :a, :b: the second INTO starts the variables
+            int into = at;
+            int seen = 0;
+            for (; into < end; ++into)
+                if (Is(into, "INTO") && ++seen == 2) break;
+            // (an undeclared name there is reported with the statement's other references)
+            for (int i = into + 1; i < end; ++i) {
+                if (Is(i, ":") || Is(i, ",")) continue;
+                if (TDebugVariable* v = GetVariable(Word(i))) v->Uninitialized = false;
+            }
+        }
+    }
     m_position = end;
 }
 

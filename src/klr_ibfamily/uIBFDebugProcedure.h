@@ -44,6 +44,8 @@ public:
     using TDebugProcedure::ExceptionRaised;
     // The inherited reset, then the savepoint names and the stop flag
     void Reset() override;
+    // TRUE, FALSE and UNKNOWN where BOOLEAN is a variable type
+    bool IsLiteralWord(const QString& upperWord) override;
 
     void AddSavepointName(const QString& name) { m_savepointNames.append(name); }
     const QStringList& SavepointNames() const { return m_savepointNames; }
@@ -76,6 +78,8 @@ protected:
     virtual bool ExecuteStatements() { return false; }
     // DECLARE [VARIABLE] name CURSOR FOR (select), OPEN, FETCH ... INTO, CLOSE
     virtual bool Cursors() { return false; }
+    // INSERT ... RETURNING columns INTO variables: the variables after the second INTO are assigned
+    virtual bool ReturningInto() { return false; }
     // 1 or 3: the precision of NUMERIC and DECIMAL written without one
     virtual int Dialect() = 0;
     // The comment that marks the evaluation queries as the debugger's

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QStringList>
 
 #include "uDebugProcedure.h"
@@ -20,6 +21,24 @@ inline void PrintTo(const QVariant& v, std::ostream* os) {
 }
 
 namespace dbgtest {
+
+// One text per value, the same for the server's and the engine's types
+inline QString Norm(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QStringLiteral("<null>");
+    switch (v.typeId()) {
+    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate) : dt.toString(Qt::ISODate);
+    }
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (d == double(qlonglong(d))) return QString::number(qlonglong(d));
+        return QString::number(d, 'g', 15);
+    }
+    default: return v.toString();
+    }
+}
 
 // An error with the codes a server would report
 class TFakeServerError : public Exception {

@@ -22,24 +22,6 @@ struct RunResult {
     QStringList table;
 };
 
-// One text per value, the same for the server's and the engine's types
-QString Norm(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return QStringLiteral("<null>");
-    switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate) : dt.toString(Qt::ISODate);
-    }
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (d == double(qlonglong(d))) return QString::number(qlonglong(d));
-        return QString::number(d, 'g', 15);
-    }
-    default: return v.toString();
-    }
-}
-
 class DebugDifferential : public DebugFirebirdBase {
 protected:
     void CreateObjects() override {
@@ -187,7 +169,7 @@ protected:
                 if (sp->GetParamDirection(i) == 1) sp->SetParamAsVariant(i, inputs.value(in++));
             sp->Execute();
             for (int i = 0; i < sp->GetParamCount(); ++i)
-                if (sp->GetParamDirection(i) == 2) r.outputs.append(Norm(sp->GetParamAsVariant(i)));
+                if (sp->GetParamDirection(i) == 2) r.outputs.append(dbgtest::Norm(sp->GetParamAsVariant(i)));
         }
         r.table = Rows(QStringLiteral("select id, s from t3 order by id"), a.get());
         a->Rollback();
@@ -206,7 +188,7 @@ protected:
         EXPECT_FALSE(proc->HasUnhandledException()) << proc->ExceptionInfo.Message.toStdString();
         RunResult r;
         for (const auto& v : proc->Variables())
-            if (v->VariableType == vtOutputParam) r.outputs.append(Norm(v->Value));
+            if (v->VariableType == vtOutputParam) r.outputs.append(dbgtest::Norm(v->Value));
         r.table = Rows(QStringLiteral("select id, s from t3 order by id"), tr.get());
         tr->Rollback();
         return r;

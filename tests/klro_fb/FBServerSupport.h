@@ -25,6 +25,11 @@ struct FreeSchema {
 };
 using SchemaPtr = std::unique_ptr<TFBSchema, FreeSchema>;
 
+// Where a test's database lives: on the test server over TCP, or in-process on the embedded engine
+enum class Engine { Tcp, Embedded };
+inline const auto kEngines = ::testing::Values(Engine::Tcp, Engine::Embedded);
+inline std::string EngineName(const ::testing::TestParamInfo<Engine>& info) { return info.param == Engine::Tcp ? "Tcp" : "Embedded"; }
+
 // A database of the test's own on the test server, dropped after the test; its file is named
 // after the process, the test, the dialect and the test's count of databases, so parallel runs
 // never share one
@@ -61,7 +66,8 @@ protected:
         const QString file = QDir(klrtest::Env("KLR_TEST_FB_DBDIR"))
                                  .filePath(QStringLiteral("fbs_%1_%2_%3_d%4.fdb")
                                                .arg(QCoreApplication::applicationPid())
-                                               .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                                               .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                                                        .replace(QLatin1Char('/'), QLatin1Char('_')))
                                                .arg(connections.size())
                                                .arg(dialect));
         QFile::remove(file);
@@ -71,12 +77,22 @@ protected:
         klrfbtest::CreateDatabaseAndConnect(c, file);
         return c;
     }
+    // A database of the test's own over TCP (dialect 3), or a file of the embedded engine in a
+    // folder of the test's own; both are dropped after the test
+    TKLR_Connection* NewDatabaseOn(Engine engine) {
+        if (engine == Engine::Tcp) return NewDatabase(3);
+        if (!embeddedDir) embeddedDir = std::make_unique<klrtest::TempDir>();
+        connections.push_back(klrfbtest::NewEmbeddedDatabase(
+            ctFirebird, embeddedDir->File(QStringLiteral("embedded_%1.fdb").arg(connections.size()))));
+        return connections.back().get();
+    }
     TFBSchema* Connect(TKLR_Connection* c) {
         schemas.emplace_back(new TFBSchema);
         schemas.back()->SetConnection(c);
         return schemas.back().get();
     }
 
+    std::unique_ptr<klrtest::TempDir> embeddedDir;  // after the connections: their files are dropped first
     std::vector<std::unique_ptr<TKLR_Connection>> connections;
     std::vector<SchemaPtr> schemas;
 };

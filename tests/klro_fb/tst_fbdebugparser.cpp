@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "FBRoutinesSupport.h"
 #include "FBTestSupport.h"
 #include "KlrIBFamilyDebugSupport.h"
 #include "KlrReplay.h"
@@ -97,6 +98,34 @@ TEST(FBDebugParser, TheDialectSetsThePrecisionOfAPlainNumeric) {
     p.Parse(QStringLiteral("DECLARE VARIABLE N NUMERIC;\nBEGIN\n  N = 1;\n  N = N;\nEND"));
     ASSERT_EQ(p.proc->Variables().size(), 1u);
     EXPECT_EQ(p.proc->Variables().front()->TypeText, QStringLiteral("NUMERIC(4,0)"));
+}
+
+// Parameters named like keywords are kept delimited ("VALUE") and read unquoted in the body;
+// TRUE and FALSE are values where BOOLEAN is a type
+TEST(FBDebugParser, KeywordNamedParametersAndBooleanLiterals) {
+    for (TVersion version : {klrfb::v1_5, klrfb::v2, klrfb::v3}) {
+        SCOPED_TRACE(VersionName(version));
+        FbParsed p(version);
+        auto routine = fbrout::Procedure(p.schema.get(), QStringLiteral("P"));
+        fbrout::AddParam(routine.get(), {"VALUE", rptIn, dtInt32, 0});
+        fbrout::AddParam(routine.get(), {"R", rptOut, dtInt32, 0});
+        ASSERT_EQ(routine->GetInputParameter(0)->GetDelimitedName(), QStringLiteral("\"VALUE\""));
+        p.proc->Reset();
+        p.proc->AddParameters(routine.get());
+        p.proc->CreateExecutionTree(QStringLiteral("BEGIN\n  R = VALUE + value;\n  R = \"VALUE\";\n  SUSPEND;\nEND"));
+        EXPECT_EQ(klrdebug::Problems(p.proc.get()), QStringList()) << klrdebug::MessageLines(p.proc.get()).join('\n').toStdString();
+        // The unquoted names are the parameter's
+        const QStringList tree = klrdebug::Tree(p.proc.get());
+        ASSERT_GE(tree.size(), 2);
+        EXPECT_EQ(tree.at(0), QStringLiteral("SET R |:VALUE + :value|"));
+        EXPECT_EQ(tree.at(1), QStringLiteral("SET R |\"VALUE\"|"));
+
+        const QString booleans = QStringLiteral("DECLARE VARIABLE B BOOLEAN;\nBEGIN\n  B = TRUE;\n  B = FALSE;\n  IF (B IS NOT TRUE) THEN B = NOT B;\nEND");
+        p.Parse(booleans);
+        const QStringList problems = klrdebug::Problems(p.proc.get());
+        if (version >= klrfb::v3) EXPECT_EQ(problems, QStringList()) << problems.join('\n').toStdString();
+        else EXPECT_TRUE(problems.join('|').contains(QStringLiteral("Undeclared identifier: 'TRUE'"))) << problems.join('\n').toStdString();
+    }
 }
 
 TEST(FBDebugParser, SavepointStatementsAreUnknownCommandsOnEveryVersion) {
@@ -196,6 +225,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "2:E:DECLARE VARIABLE or BEGIN expected but ')' found.", "4:E:Undeclared identifier: 'D'", "5:E:INTO expected but 'X' found.",
                        "5:E:Undeclared identifier: 'X'"},
                       {"OPEN || cursor=D", "FETCH |C| into=[]"}},
+        FbVersionCase{"ReturningInto",
+                      "DECLARE VARIABLE X INTEGER;\nBEGIN\n  INSERT INTO T (A) VALUES (1) RETURNING A, B INTO :X, :Y;\n"
+                      "  IF (X = 1) THEN EXIT;\nEND",
+                      klrfb::v2, {"3:E:Undeclared identifier: 'Y'", "1:W:Variable 'X' used but never initialized."}, {"3:E:Undeclared identifier: 'Y'"},
+                      {"INSERT |INSERT INTO T (A) VALUES (1) RETURNING A, B INTO :X, :Y|", "IF |?( :X = 1 )|", "  EXIT |EXIT|"}},
         FbVersionCase{"ALabelBeforeAnythingButALoop", "BEGIN\n  L1: SUSPEND;\nEND", klrfb::v2,
                       {"2:E:Unknown command 'L1'."},
                       {"2:E:Looping statement expected but 'SUSPEND' found.",

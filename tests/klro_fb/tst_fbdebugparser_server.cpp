@@ -1,18 +1,34 @@
-// The Firebird procedure parser and exceptions against the Firebird test server: bodies the server
-// compiles check without problems, a broken one gives its errors at their lines, expressions and
-// conditions evaluate on the server, and exception statements and descriptions run there.
+// The Firebird procedure parser and exceptions against the Firebird test server over TCP and the
+// embedded engine: bodies the server compiles check without problems, a broken one gives its
+// errors at their lines, expressions and conditions evaluate on the server, exception statements
+// and descriptions run there, a user exception raised by the server gives its codes and name, and
+// routines parsed from their source and stepped by the engine give the outputs of the server's
+// own run.
+//
+// The schema's procedure and exception lists are filled by the tests through the schema's API,
+// with objects that describe what was created on the server.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include <map>
+
+#include "DebugTestProcedure.h"
+#include "FBRoutinesSupport.h"
 #include "FBServerSupport.h"
+#include "KlrFirebirdTestSupport.h"
+#include "KlrIBFamilyDebugServerSupport.h"
 #include "KlrIBFamilyDebugSupport.h"
 #include "uFBDebugProcedure.h"
 #include "uFBException.h"
+#include "uIBFDebugGDSCode.h"
+#include "uKLR_AccessObjects.h"
+
+KLR_FB_TEST_PROGRAM();
 
 namespace {
 
-class FBDebugServer : public fbtest::FBServerSchema {
+class FBDebugServer : public fbtest::FBServerSchema, public ::testing::WithParamInterface<fbtest::Engine> {
 protected:
     std::unique_ptr<TDebugProcedureFb> Parser(TFBSchema* schema) {
         std::unique_ptr<TDebugProcedureFb> p(TDebugProcedure::CreateProcedure<TDebugProcedureFb>());
@@ -87,8 +103,8 @@ const char* const kCompiledBodies[] = {
     "END",
 };
 
-TEST_F(FBDebugServer, BodiesTheServerCompilesCheckWithoutProblems) {
-    TKLR_Connection* c = NewDatabase(3);
+TEST_P(FBDebugServer, BodiesTheServerCompilesCheckWithoutProblems) {
+    TKLR_Connection* c = NewDatabaseOn(GetParam());
     TFBSchema* schema = Connect(c);
     ASSERT_EQ(schema->Version, klrfb::v3);
     int n = 0;
@@ -118,8 +134,8 @@ TEST_F(FBDebugServer, BodiesTheServerCompilesCheckWithoutProblems) {
     EXPECT_TRUE(problems.contains(QStringLiteral("13:E:Undeclared identifier: 'Q'"))) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(FBDebugServer, ExpressionsAndConditionsEvaluateOnTheServer) {
-    TKLR_Connection* c = NewDatabase(3);
+TEST_P(FBDebugServer, ExpressionsAndConditionsEvaluateOnTheServer) {
+    TKLR_Connection* c = NewDatabaseOn(GetParam());
     TFBSchema* schema = Connect(c);
     auto p = Parser(schema);
     Declare(p.get(), "A", vtVariable, dtInt32);
@@ -141,8 +157,8 @@ TEST_F(FBDebugServer, ExpressionsAndConditionsEvaluateOnTheServer) {
     EXPECT_ANY_THROW(p->EvalExpression(QStringLiteral("1 / 0"), value, status, dtUnknown));
 }
 
-TEST_F(FBDebugServer, ExceptionStatementsAndTheirDescriptionRunOnFirebird3) {
-    TKLR_Connection* c = NewDatabase(3);
+TEST_P(FBDebugServer, ExceptionStatementsAndTheirDescriptionRunOnFirebird3) {
+    TKLR_Connection* c = NewDatabaseOn(GetParam());
     TFBSchema* schema = Connect(c);
     std::unique_ptr<TFBException> e(dynamic_cast<TFBException*>(schema->CreateSchemaObject(otException)->GetImplementor()));
     ASSERT_NE(e, nullptr);
@@ -170,5 +186,86 @@ TEST_F(FBDebugServer, ExceptionStatementsAndTheirDescriptionRunOnFirebird3) {
     ASSERT_NO_THROW(klrfbtest::Execute(c, e->GetDropSQL()));
     EXPECT_TRUE(klrfbtest::FirstColumn(c, QStringLiteral("select rdb$message") + where).isEmpty());
 }
+
+// ---------------------------------------------------------------------------------------------
+// Runs on the server: a user exception, and routines stepped by the engine
+
+using klrdebugsrv::DifferentialRun;
+using klrdebugsrv::RoutineDef;
+
+class FBDebugRuns : public FBDebugServer,
+                    protected klrdebugsrv::TDebugRunFixture<TDebugProcedureFb, TFBProcedure, TFBException> {
+protected:
+    void SetUp() override {
+        FBDebugServer::SetUp();
+        if (IsSkipped()) return;
+        c = NewDatabaseOn(GetParam());
+        schema = Connect(c);
+        StartRun(c, schema);
+    }
+    void TearDown() override {
+        EndRun(schema);
+        FBDebugServer::TearDown();
+    }
+
+    TFBProcedure* Create(const RoutineDef& routine) {
+        klrfbtest::Execute(c, klrdebugsrv::CreateSQL(routine));
+        auto p = fbrout::Procedure(schema, QString::fromLatin1(routine.name).toUpper(), QString::fromUtf8(routine.body));
+        p->Loading();
+        for (const fbrout::ParamSpec& param : routine.params) fbrout::AddParam(p.get(), param);
+        p->Loaded();
+        schema->GetStoredProcedures()->Add(p.get());
+        procedures.push_back(std::move(p));
+        return procedures.back().get();
+    }
+    void CreateException(const char* name, const char* message) {
+        klrfbtest::Execute(c, QStringLiteral("create exception %1 '%2'").arg(QLatin1String(name), QLatin1String(message)));
+        std::unique_ptr<TFBException> e(dynamic_cast<TFBException*>(schema->CreateSchemaObject(otException)->GetImplementor()));
+        e->Loading();
+        e->SetName(QString::fromLatin1(name).toUpper());
+        e->SetMessage(QString::fromLatin1(message));
+        e->SetID(klrfbtest::FirstColumn(c, QStringLiteral("select rdb$exception_number from rdb$exceptions where rdb$exception_name = '%1'")
+                                               .arg(QString::fromLatin1(name).toUpper()))
+                     .value(0)
+                     .toLongLong());
+        e->Loaded();
+        schema->GetExceptions()->Add(e.get());
+        exceptions.push_back(std::move(e));
+    }
+
+    QStringList OnServer(const char* name, const QVariantList& inputs) { return klrdebugsrv::OnServer(c, name, inputs); }
+    QStringList InEngine(TFBProcedure* p, const QVariantList& inputs) { return klrdebugsrv::InEngine(proc.get(), tr.get(), p, inputs); }
+
+    TKLR_Connection* c = nullptr;
+    TFBSchema* schema = nullptr;
+};
+
+TEST_P(FBDebugRuns, AUserExceptionFromTheServerGivesSqlcode836AndItsName) {
+    CreateException("e_other", "other");
+    CreateException("e_user", "raised by the server");
+    klrdebugsrv::ExpectUserExceptionFromTheServer(proc.get(), c, tr.get());
+}
+
+// The WHEN EXCEPTION handler of D_WHEN is taken in both runs (its stage 10)
+TEST_P(FBDebugRuns, ParsedRoutinesGiveTheOutputsOfTheServersOwnRun) {
+    CreateException("e_first", "first");
+    Create(klrdebugsrv::kOut);
+    std::map<QString, TFBProcedure*> byName;
+    for (const RoutineDef& routine : klrdebugsrv::kDifferential) byName[QString::fromLatin1(routine.name)] = Create(routine);
+    for (const DifferentialRun& run : klrdebugsrv::DifferentialRuns()) {
+        SCOPED_TRACE(run.name);
+        const QStringList server = OnServer(run.name, run.inputs);
+        EXPECT_EQ(server, run.expected);
+        EXPECT_EQ(InEngine(byName[QString::fromLatin1(run.name)], run.inputs), server);
+        EXPECT_EQ(klrfbtest::FirstColumn(c, QStringLiteral("select count(*) from t3")), QStringList({"3"}));  // both rolled back
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FBDebugServer,
+                         fbtest::kEngines,
+                         fbtest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, FBDebugRuns,
+                         fbtest::kEngines,
+                         fbtest::EngineName);
 
 }  // namespace

@@ -7,53 +7,24 @@
 #include "IBTypesSupport.h"
 #include "uIBSProcedure.h"
 
+#include "KlrIBFamilyRoutinesSupport.h"
+
+// The InterBase readers pass precision before scale
+inline void SetCatalogueType(TIBSProcedureParameter* p, int fieldType, int subType, int precision, int scale) {
+    p->SetTypeInformation(fieldType, subType, precision, scale);
+}
+
 namespace ibrout {
 
-// A loaded procedure of the schema with the given body
+using klrroutines::ParamSpec;
+using klrroutines::SearchLines;
+
 inline std::unique_ptr<TIBSProcedure> Procedure(IKLR_Schema* schema, const QString& name, const QString& body = QString()) {
-    auto p = std::make_unique<TIBSProcedure>();
-    p->SetSchema(schema);
-    p->Loading();
-    p->SetName(name);
-    p->SetSource(body);
-    p->Loaded();
-    return p;
+    return klrroutines::Procedure<TIBSProcedure>(schema, name, body);
 }
 
-struct ParamSpec {
-    const char* name;
-    TKLR_RoutineParamType type;
-    TKLR_Datatype datatype;  // dtUnknown: the catalogue's field type below decides
-    int length = 0;          // CHAR/VARCHAR/BLOB length, or the precision with a field type
-    const char* charset = "";
-    int fieldType = 0;  // RDB$FIELD_TYPE, RDB$FIELD_SUB_TYPE and the scale (positive)
-    int subType = 0;
-    int scale = 0;
-};
-
-// A parameter as the catalogue loader fills it, added to the procedure
 inline TIBSProcedureParameter* AddParam(TIBSProcedure* proc, const ParamSpec& s) {
-    auto* p = new TIBSProcedureParameter(proc);
-    p->Loading();
-    p->SetName(QString::fromUtf8(s.name));
-    p->SetParameterType(s.type);
-    if (s.fieldType) p->SetTypeInformation(s.fieldType, s.subType, s.length, s.scale);
-    else {
-        p->SetDatatype(s.datatype);
-        p->SetFieldLength(s.length);
-    }
-    p->SetCharacterSet(QString::fromUtf8(s.charset));
-    p->Loaded();
-    proc->AddParameter(p);
-    return p;
-}
-
-// "type|position|text" per search result
-inline QStringList SearchLines(TSearchResults* results) {
-    QStringList out;
-    for (int i = 0; i < results->Count(); ++i)
-        out << QStringLiteral("%1|%2|%3").arg(int(results->Get(i)->ResultType)).arg(results->Get(i)->Position).arg(results->Get(i)->Text);
-    return out;
+    return klrroutines::AddParam<TIBSProcedureParameter>(proc, s);
 }
 
 }  // namespace ibrout

@@ -519,6 +519,23 @@ TEST(IBProcSyntaxChecker, ChecksTheProcedureWithItsParametersAndLineComments) {
     EXPECT_EQ(asInterface->GetMessageCount(), 1);
 }
 
+// A parameter named like a keyword is kept delimited and read unquoted in the body
+TEST(IBProcSyntaxChecker, AKeywordNamedParameterReadsUnquoted) {
+    auto schema = ibtypes::Schema();
+    auto proc = ibrout::Procedure(schema.get(), QStringLiteral("P"), QStringLiteral("BEGIN\n  R = VALUE + value;\n  SUSPEND;\nEND"));
+    proc->Loading();
+    ibrout::AddParam(proc.get(), {"VALUE", rptIn, dtInt32, 0});
+    ibrout::AddParam(proc.get(), {"R", rptOut, dtInt32, 0});
+    proc->Loaded();
+    ASSERT_EQ(proc->GetInputParameter(0)->GetDelimitedName(), QStringLiteral("\"VALUE\""));
+    IPtr<TProcSyntaxChecker> checker(new TProcSyntaxChecker(proc.get()));
+    checker->PerformSyntaxCheck();
+    EXPECT_EQ(checker->GetMessageCount(), 0) << MessageLines(checker->Parser()).join(QLatin1Char('|')).toStdString();
+    const QStringList tree = Tree(checker->Parser());
+    ASSERT_FALSE(tree.isEmpty());
+    EXPECT_EQ(tree.first(), QStringLiteral("SET R |:VALUE + :value|"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Server exceptions and client evaluation
 

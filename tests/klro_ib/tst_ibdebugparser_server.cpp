@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "DebugTestProcedure.h"
+#include "KlrIBFamilyDebugServerSupport.h"
 #include "IBDebugSupport.h"
 #include "IBRoutinesSupport.h"
 #include "IBServerSupport.h"
@@ -18,82 +19,28 @@
 KLR_FB_TEST_PROGRAM();
 
 using namespace ibdebug;
+using namespace klrdebugsrv;
 using ibrout::AddParam;
 using ibrout::ParamSpec;
 
 namespace {
 
-// One text per value, the same for the server's and the engine's types
-QString Norm(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return QStringLiteral("<null>");
-    switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate) : dt.toString(Qt::ISODate);
-    }
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (d == double(qlonglong(d))) return QString::number(qlonglong(d));
-        return QString::number(d, 'g', 15);
-    }
-    default: return v.toString();
-    }
-}
-
-QString TypeName(const ParamSpec& p) {
-    switch (p.datatype) {
-    case dtInt32: return QStringLiteral("INTEGER");
-    case dtDate: return QStringLiteral("DATE");
-    case dtVarChar: return QStringLiteral("VARCHAR(%1)").arg(p.length);
-    default: ADD_FAILURE() << "no type name for " << int(p.datatype); return QString();
-    }
-}
-
-struct RoutineDef {
-    const char* name;
-    std::vector<ParamSpec> params;
-    const char* body;  // after AS
-};
-
-class IBDebugServer : public ibserver::ServerDatabase {
+class IBDebugServer : public ibserver::ServerDatabase,
+                      protected klrdebugsrv::TDebugRunFixture<TDebugProcedureIB, TIBSProcedure, TIBSException> {
 protected:
     void SetUp() override {
         ibserver::ServerDatabase::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        Run(QStringLiteral("create table t3 (id integer not null primary key, s varchar(10))"));
-        for (const char* row : {"1, 'a'", "2, 'b'", "3, 'c'"})
-            Run(QStringLiteral("insert into t3 values (%1)").arg(QLatin1String(row)));
-        tr.reset(KLR_GetTransaction(conn.get(), true));
-        tr->StartTransaction();
-        proc = TDebugProcedure::CreateProcedure<TDebugProcedureIB>();
-        proc->SetSchema(schema.get());
-        proc->Transaction = tr.get();
-        proc->State = psRuntimeDebugging;
+        StartRun(conn.get(), schema.get());
     }
     void TearDown() override {
-        proc.reset();  // its evaluation dataset goes before the connection
-        if (tr && tr->GetInTransaction()) tr->Rollback();
-        tr.reset();
-        // The lists point at objects the test owns
-        if (schema) {
-            for (auto& p : procedures) schema->GetStoredProcedures()->DeleteItem(p.get());
-            for (auto& e : exceptions) schema->GetExceptions()->DeleteItem(e.get());
-        }
+        EndRun(schema.get());
         ibserver::ServerDatabase::TearDown();
     }
 
     // Creates the routine on the server and its description in the schema
     TIBSProcedure* Create(const RoutineDef& routine) {
-        QStringList ins, outs;
-        for (const ParamSpec& p : routine.params) {
-            (p.type == rptIn ? ins : outs) << QString::fromLatin1(p.name) + QLatin1Char(' ') + TypeName(p);
-        }
-        QString sql = QStringLiteral("create procedure ") + QString::fromLatin1(routine.name);
-        if (!ins.isEmpty()) sql += QStringLiteral(" (") + ins.join(QStringLiteral(", ")) + QLatin1Char(')');
-        if (!outs.isEmpty()) sql += QStringLiteral(" returns (") + outs.join(QStringLiteral(", ")) + QLatin1Char(')');
-        sql += QStringLiteral(" as\n") + QString::fromUtf8(routine.body);
-        Run(sql);
+        Run(CreateSQL(routine));
         return Describe(routine);
     }
     TIBSProcedure* Describe(const RoutineDef& routine) {
@@ -136,49 +83,9 @@ protected:
         return v;
     }
 
-    // The routine on the server, in a transaction of its own that is rolled back
-    QStringList OnServer(const char* name, const QVariantList& inputs) {
-        std::unique_ptr<TKLR_Transaction> a(KLR_GetTransaction(conn.get(), true));
-        a->StartTransaction();
-        QStringList out;
-        std::unique_ptr<TKLR_StoredProcedure> sp(KLR_GetStoredProcedure(conn.get()));
-        sp->SetTransaction(a.get());
-        sp->SetProcedureName(QString::fromLatin1(name).toUpper());
-        int in = 0;
-        for (int i = 0; i < sp->GetParamCount(); ++i)
-            if (sp->GetParamDirection(i) == 1) sp->SetParamAsVariant(i, inputs.value(in++));
-        sp->Execute();
-        for (int i = 0; i < sp->GetParamCount(); ++i)
-            if (sp->GetParamDirection(i) == 2) out.append(Norm(sp->GetParamAsVariant(i)));
-        sp.reset();
-        a->Rollback();
-        return out;
-    }
+    QStringList OnServer(const char* name, const QVariantList& inputs) { return klrdebugsrv::OnServer(conn.get(), name, inputs); }
+    QStringList InEngine(TIBSProcedure* p, const QVariantList& inputs) { return klrdebugsrv::InEngine(proc.get(), tr.get(), p, inputs); }
 
-    // The routine parsed from its source and stepped by the engine in the debug transaction
-    QStringList InEngine(TIBSProcedure* p, const QVariantList& inputs) {
-        if (!tr->GetInTransaction()) tr->StartTransaction();
-        proc->Reset();
-        proc->AddParameters(p);
-        proc->CreateExecutionTree(p->GetSource());
-        EXPECT_FALSE(proc->GetHasMessages({mlError})) << MessageLines(proc.get()).join(QLatin1Char('|')).toStdString();
-        proc->ResetExecute();
-        int in = 0;
-        for (const auto& v : proc->Variables())
-            if (v->VariableType == vtInputParam) v->Value = inputs.value(in++);
-        dbgtest::RunToEnd(proc.get(), 100000);
-        EXPECT_FALSE(proc->HasUnhandledException()) << proc->ExceptionInfo.Message.toStdString();
-        QStringList out;
-        for (const auto& v : proc->Variables())
-            if (v->VariableType == vtOutputParam) out.append(Norm(v->Value));
-        tr->Rollback();
-        return out;
-    }
-
-    std::unique_ptr<TKLR_Transaction> tr;
-    std::unique_ptr<TDebugProcedureIB> proc;
-    std::vector<std::unique_ptr<TIBSProcedure>> procedures;
-    std::vector<std::unique_ptr<TIBSException>> exceptions;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -327,96 +234,8 @@ TEST_F(IBDebugServer, SavepointStatementsAreUnknownCommandsOnFirebird) {
 TEST_F(IBDebugServer, AUserExceptionFromTheServerGivesSqlcode836AndItsName) {
     CreateException("e_other", "other");
     CreateException("e_user", "raised by the server");
-    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(conn.get()));
-    st->SetTransaction(tr.get());
-    st->GetSQL().SetText(QStringLiteral("execute block as begin exception e_user; end"));
-    try {
-        st->Execute();
-        FAIL() << "the block did not raise";
-    } catch (const Exception& e) {
-        proc->ExceptionRaised(e);
-    }
-    EXPECT_EQ(proc->GetProcVar(QStringLiteral("SQLCODE")), -836);
-    EXPECT_EQ(proc->GetProcVar(QStringLiteral("GDSCODE")), GDSNameToNumber(QStringLiteral("except")));
-    EXPECT_EQ(proc->ExceptionInfo.ExceptionName, QStringLiteral("E_USER"));
+    klrdebugsrv::ExpectUserExceptionFromTheServer(proc.get(), conn.get(), tr.get());
 }
-
-// ---------------------------------------------------------------------------------------------
-// Differential runs: the routine parsed from its source, in the engine and on the server
-
-const RoutineDef kOut{"d_out",
-                       {{"D", rptIn, dtDate}, {"S", rptIn, dtVarChar, 10}, {"N", rptIn, dtInt32},
-                        {"DD", rptOut, dtDate}, {"LS", rptOut, dtInt32}, {"NN", rptOut, dtInt32}},
-                       "BEGIN DD = D + 1; LS = CHAR_LENGTH(S); NN = N * 3; END"};
-
-const RoutineDef kDifferential[] = {
-    {"d_loop",
-     {{"N", rptIn, dtInt32}, {"S", rptOut, dtInt32}, {"C", rptOut, dtInt32}, {"W", rptOut, dtInt32}},
-     "DECLARE VARIABLE I INTEGER;\n"
-     "BEGIN\n"
-     "  S = 0;\n"
-     "  C = 0;\n"
-     "  I = 0;\n"
-     "  WHILE (I < N) DO\n"
-     "  BEGIN\n"
-     "    I = I + 1;\n"
-     "    IF (I > 3) THEN\n"
-     "      IF (I > 5) THEN S = S + I * 10; ELSE S = S + I;\n"
-     "    ELSE\n"
-     "      C = C + 1;\n"
-     "  END\n"
-     "  W = I;\n"
-     "END"},
-    {"d_sql",
-     {{"K", rptIn, dtInt32}, {"TOTAL", rptOut, dtInt32}, {"CNT", rptOut, dtInt32}, {"LAST_S", rptOut, dtVarChar, 10},
-      {"F_S", rptOut, dtVarChar, 10}},
-     "DECLARE VARIABLE VID INTEGER;\n"
-     "DECLARE VARIABLE VS VARCHAR(10);\n"
-     "BEGIN\n"
-     "  TOTAL = 0;\n"
-     "  CNT = 0;\n"
-     "  INSERT INTO T3 (ID, S) VALUES (:K, 'k');\n"
-     "  FOR SELECT ID, S FROM T3 WHERE ID <= :K ORDER BY ID INTO :VID, :VS DO\n"
-     "  BEGIN\n"
-     "    TOTAL = TOTAL + VID;\n"
-     "    CNT = CNT + 1;\n"
-     "    LAST_S = VS;\n"
-     "  END\n"
-     "  UPDATE T3 SET S = 'u' || S WHERE ID = :K;\n"
-     "  SELECT S FROM T3 WHERE ID = :K INTO :F_S;\n"
-     "  DELETE FROM T3 WHERE ID = :K;\n"
-     "END"},
-    {"d_call",
-     {{"N", rptIn, dtInt32}, {"DD", rptOut, dtDate}, {"LS", rptOut, dtInt32}, {"TOTAL", rptOut, dtInt32}},
-     "DECLARE VARIABLE NN INTEGER;\n"
-     "BEGIN\n"
-     "  EXECUTE PROCEDURE D_OUT ('2024-02-28', 'abc', :N) RETURNING_VALUES (:DD, :LS, :NN);\n"
-     "  TOTAL = NN + LS;\n"
-     "END"},
-    {"d_when",
-     {{"STAGE", rptOut, dtInt32}},
-     "BEGIN\n"
-     "  STAGE = 0;\n"
-     "  BEGIN\n"
-     "    STAGE = 1;\n"
-     "    EXCEPTION E_FIRST;\n"
-     "    STAGE = 2;\n"
-     "    WHEN EXCEPTION E_FIRST DO STAGE = STAGE + 10;\n"
-     "  END\n"
-     "  BEGIN\n"
-     "    INSERT INTO T3 (ID, S) VALUES (1, 'dup');\n"
-     "    WHEN SQLCODE -803 DO STAGE = STAGE + 100;\n"
-     "  END\n"
-     "  BEGIN\n"
-     "    UPDATE T3 SET ID = 1 WHERE ID = 2;\n"
-     "    WHEN GDSCODE unique_key_violation DO STAGE = STAGE + 1000;\n"
-     "  END\n"
-     "  BEGIN\n"
-     "    STAGE = STAGE + 1 / 0;\n"
-     "    WHEN GDSCODE arith_except DO STAGE = STAGE + 10000;\n"
-     "  END\n"
-     "END"},
-};
 
 TEST_F(IBDebugServer, ParsedRoutinesGiveTheOutputsOfTheServersOwnRun) {
     CreateException("e_first", "first");
@@ -424,20 +243,7 @@ TEST_F(IBDebugServer, ParsedRoutinesGiveTheOutputsOfTheServersOwnRun) {
     std::map<QString, TIBSProcedure*> byName;
     for (const RoutineDef& routine : kDifferential) byName[QString::fromLatin1(routine.name)] = Create(routine);
 
-    const struct {
-        const char* name;
-        QVariantList inputs;
-        QStringList expected;  // what the server answers
-    } runs[] = {
-        {"d_loop", {0}, {"0", "0", "0"}},
-        {"d_loop", {4}, {"4", "3", "4"}},
-        {"d_loop", {8}, {"219", "3", "8"}},
-        {"d_sql", {10}, {"16", "4", "k", "uk"}},
-        {"d_sql", {0}, {"0", "1", "k", "uk"}},
-        {"d_call", {5}, {"2024-02-29", "3", "18"}},
-        {"d_when", {}, {"11111"}},
-    };
-    for (const auto& run : runs) {
+    for (const DifferentialRun& run : DifferentialRuns()) {
         SCOPED_TRACE(run.name);
         const QStringList server = OnServer(run.name, run.inputs);
         EXPECT_EQ(server, run.expected);

@@ -281,11 +281,7 @@ TEST(IBSProcedure, DDLItemsByOptions) {
     emptyAlter.replace(0, 6, QStringLiteral("ALTER"));
     EXPECT_EQ(p->GetCreateSQL(), create1);
     EXPECT_EQ(p->GetHeaderSQL(), header);
-    struct Case {
-        TMetadataExtractOptions options;
-        QStringList titles;
-        QStringList statements;
-    } cases[] = {
+    klrroutines::ExpectExtractions(p.get(), {
         {{}, {"Create Procedure"}, {create1 + CRLF}},
         {{meoScript}, {"", "Create Procedure", ""}, {"SET TERM ^^ ;", createM + CRLF + "^^" + CRLF, "SET TERM ; ^^"}},
         {{meoModified}, {"Alter Procedure"}, {alter1}},
@@ -296,12 +292,7 @@ TEST(IBSProcedure, DDLItemsByOptions) {
         {{meoProcedureHeader, meoScript}, {"Create Procedure (Header)"}, {header + "^^"}},
         {{meoProcedureBody}, {"Alter Procedure (Body)"}, {alter1}},
         {{meoProcedureBody, meoScript}, {"Alter Procedure (Body)"}, {alterM + "^^"}},
-    };
-    for (const Case& c : cases) {
-        TDDLList* list = p->ExtractDDL(c.options);
-        EXPECT_EQ(Titles(list), c.titles) << c.titles.join(',').toStdString();
-        EXPECT_EQ(Statements(list), c.statements) << c.titles.join(',').toStdString();
-    }
+    });
 }
 
 TEST(IBSProcedure, WithoutParametersTheCreateTextIsNameAsAndBody) {
@@ -315,11 +306,7 @@ TEST(IBSProcedure, WithoutParametersTheCreateTextIsNameAsAndBody) {
 
 TEST(IBSProcedure, SelectableOnlyWithSuspendInCodeAndAnOutput) {
     auto s = Schema();
-    struct Case {
-        const char* body;
-        bool withOutput;
-        bool selectable;
-    } cases[] = {
+    klrroutines::ExpectSelectable<TIBSProcedure>(s.get(), {
         {"BEGIN SUSPEND; END", true, true},
         {"begin\r\n  suspend;\r\nend", true, true},
         {"BEGIN\tSUSPEND\nEND", true, true},
@@ -332,12 +319,7 @@ TEST(IBSProcedure, SelectableOnlyWithSuspendInCodeAndAnOutput) {
         {"BEGIN /* x */ SUSPEND; END", true, true},
         {"", true, false},
         {"SUSPEND", true, false},  // the word must end before the last character
-    };
-    for (const Case& c : cases) {
-        auto p = Procedure(s.get(), QStringLiteral("P"), QString::fromUtf8(c.body));
-        if (c.withOutput) AddParam(p.get(), {"X", rptOut, dtUnknown, 0, "", 8});
-        EXPECT_EQ(p->GetIsSelectable(), c.selectable) << c.body;
-    }
+    }, [](TIBSProcedure* p) { AddParam(p, {"X", rptOut, dtUnknown, 0, "", 8}); });
 }
 
 TEST(IBSProcedure, SaveMessagesReportDuplicateNamesAndMissingTypes) {

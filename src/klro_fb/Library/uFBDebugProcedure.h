@@ -4,7 +4,7 @@
 // (uIBFDebugProcedure.h) with the Firebird schema's answers. BIGINT variables come with the
 // schema's feature 2 (from Firebird 1.5), BOOLEAN variables with a Firebird 3 schema; the server
 // refuses savepoint statements in procedures, so they are unknown commands; EXECUTE STATEMENT (feature 4),
-// initial values (5), DECLARE without VARIABLE (6), cursors (7), LEAVE with the warning on BREAK (9) and labels (10) follow the schema's
+// initial values (5), DECLARE without VARIABLE (6), cursors (7), RETURNING ... INTO (8), LEAVE with the warning on BREAK (9) and labels (10) follow the schema's
 // features; the schema's dialect sets the precision of NUMERIC and DECIMAL written without one. A
 // schema of another kind (or none) answers as the oldest Firebird in dialect 3.
 //
@@ -37,6 +37,7 @@ protected:
     bool InitialValues() override { return Feature(5); }
     bool ExecuteStatements() override { return Feature(4); }
     bool Cursors() override { return Feature(7); }
+    bool ReturningInto() override { return Feature(8); }
     int Dialect() override;
     const char* QueryMarker() const override { return "TDebugProcedureFb"; }
     // From Firebird 2 the server takes NEXT VALUE FOR in a select list only in parentheses

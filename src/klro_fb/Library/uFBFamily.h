@@ -7,6 +7,7 @@
 #include "uIBFObject.h"
 
 class TDDLList;
+struct TIBFScriptTerms;
 class TFBSchema;
 class TFBDependency;
 class TFBCharacterSet;
@@ -18,6 +19,7 @@ struct TIBFTriggerTerms;
 class TFBIndex;
 class TFBTrigger;
 class TFBGenerator;
+class TFBProcedureParameter;
 class TFBField;
 class TFBPrimaryKeyConstraint;
 
@@ -80,6 +82,28 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     // statement, COMMENT ON EXCEPTION on Firebird 3, an update of rdb$exceptions before
     template <class E>
     static void AddExceptionDescription(E& exception, TDDLList* list, TMetadataExtractOptions options);
+    // Procedure parameters (uIBFProcedureParameter.h): input defaults where the server has them
+    // (feature 11, from Firebird 2)
+    static constexpr bool ParameterDefaults = true;
+    static bool ParameterDefaultsSupported(IKLR_Schema* schema);
+    // Procedures (uIBFProcedure.h): the DEFAULT clause of an input parameter where the server has
+    // defaults; parameter names compare without regard to case; a whole statement typed in the
+    // editor is written with the procedure's own name; the item "Comment for stored procedure"
+    // (COMMENT ON PROCEDURE from Firebird 3 on, the update of rdb$procedures before); scripts
+    // switch to the program's statement terminator
+    static QString ParameterDefaultClause(TFBProcedureParameter* parameter);
+    static constexpr Qt::CaseSensitivity ParameterNameCase = Qt::CaseInsensitive;
+    static constexpr bool HeaderNameRewritten = true;
+    static constexpr const char* ProcedureFileMessage = "File is not an Firebird procedure file.";
+    static TIBFScriptTerms ProcedureScriptTerms();
+    template <class P>
+    static void AddProcedureDescription(P& procedure, TDDLList* list, TMetadataExtractOptions options);
+    // External functions (uIBFUDF.h): by reference with NULL (rdb$mechanism 5) too; a precision
+    // is the length of the types that take a scale; the input arguments one a line with their
+    // mechanism
+    static constexpr bool UDFNullMechanism = true;
+    static constexpr bool UDFPrecisionOnlyWithScale = true;
+    static constexpr bool UDFArgumentLines = true;
     // Relations (uIBFRelation.h): the column query reads rdb$field_precision from ODS 10 on; the
     // catalogue's type codes map by the module's table
     static constexpr const char* RelationUnit = "uFBRelation";

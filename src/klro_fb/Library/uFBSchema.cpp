@@ -8,10 +8,13 @@
 #include "uFBException.h"
 #include "uFBGenerator.h"
 #include "uFBIndex.h"
+#include "uFBProcedure.h"
+#include "uFBProcedureParameter.h"
 #include "uFBReferentialConstraint.h"
 #include "uFBRole.h"
 #include "uFBTrigger.h"
 #include "uFBTable.h"
+#include "uFBUDF.h"
 #include "uFBUniqueConstraint.h"
 #include "uFBView.h"
 #include "uIBFCharacterSetImpl.h"
@@ -30,12 +33,16 @@ const TFBFamily::SchemaObjectTable& TFBFamily::SchemaObjectClasses() {
         {otException, &IBFMake<TFBException, IKLR_SchemaObject>},
         {otTrigger, &IBFMake<TFBTrigger, IKLR_SchemaObject>},
         {otView, &IBFMake<TFBView, IKLR_SchemaObject>},
+        {otStoredProcedure, &IBFMake<TFBProcedure, IKLR_SchemaObject>},
+        {otExternalFunction, &IBFMake<TFBUDF, IKLR_SchemaObject>},
         {otTable, &IBFMake<TFBTable, IKLR_SchemaObject>},
     };
     return classes;
 }
 const TFBFamily::ObjectTable& TFBFamily::ObjectClasses() {
-    static const ObjectTable classes = {};
+    static const ObjectTable classes = {
+        {otRoutineParameter, &IBFMake<TFBProcedureParameter, IKLR_BaseInterface>},
+    };
     return classes;
 }
 const TFBFamily::ConstraintTable& TFBFamily::ConstraintClasses() {

@@ -1,6 +1,8 @@
 // The schema services of TFBSchema: options, names, images, name queries and default clauses
 #include "uFBSchema.h"
 
+#include <QtCore/QRegularExpression>
+
 #include "uIBFSchemaServices.h"
 #include "uKLR_DBObjects.h"
 
@@ -135,8 +137,10 @@ bool TFBSchema::IsKeyword(TKLR_KeywordType keywordType, const QString& word) {
 QString GetDefaultValueSQL(TKLR_Datatype datatype, const QString& value) {
     if (value.isEmpty()) return QString();
     QString v = value;
-    const qsizetype at = v.toUpper().indexOf(QLatin1String("DEFAULT"));
-    if (at >= 0) v.remove(at, 7);
+    // The leading DEFAULT word of a catalogue's default source goes; the word inside a value stays
+    static const QRegularExpression kLeadingDefault(QStringLiteral("^\\s*DEFAULT\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch lead = kLeadingDefault.match(v);
+    if (lead.hasMatch()) v.remove(lead.capturedEnd() - 7, 7);
     const QString u = v.toUpper().trimmed();
     const auto plain = [&] { return QStringLiteral("DEFAULT ") + v; };
     // A literal of the value: inner apostrophes doubled

@@ -7,6 +7,7 @@
 #include "uIBFObject.h"
 
 class TDDLList;
+struct TIBFScriptTerms;
 class TIBSDatabase;
 class TIBSDependency;
 class TIBSCharacterSet;
@@ -73,6 +74,24 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     // Exceptions (uIBFException.h): an extraction ends with the descriptions of the module's scripts
     template <class E>
     static void AddExceptionDescription(E& exception, TDDLList* list, TMetadataExtractOptions options);
+    // Procedure parameters (uIBFProcedureParameter.h): no defaults
+    static constexpr bool ParameterDefaults = false;
+    // Procedures (uIBFProcedure.h): no parameter defaults; parameter names compare exactly; a
+    // whole statement keeps its typed name; an extraction ends with the descriptions of the
+    // module's scripts; scripts switch to the terminator ^^
+    template <class P>
+    static QString ParameterDefaultClause(P*) { return QString(); }
+    static constexpr Qt::CaseSensitivity ParameterNameCase = Qt::CaseSensitive;
+    static constexpr bool HeaderNameRewritten = false;
+    static constexpr const char* ProcedureFileMessage = "File is not an InterBase procedure file.";
+    static TIBFScriptTerms ProcedureScriptTerms();
+    template <class P>
+    static void AddProcedureDescription(P& procedure, TDDLList* list, TMetadataExtractOptions options);
+    // External functions (uIBFUDF.h): five mechanisms, a given precision is the length, the
+    // input arguments on one line without their mechanism
+    static constexpr bool UDFNullMechanism = false;
+    static constexpr bool UDFPrecisionOnlyWithScale = false;
+    static constexpr bool UDFArgumentLines = false;
     // Relations (uIBFRelation.h): the column query reads rdb$field_precision from ODS 10 on; the
     // catalogue's type codes map by the module's table
     static constexpr const char* RelationUnit = "uIBSRelation";

@@ -18,82 +18,22 @@
 #include <vector>
 
 #include "uIBSGrantable.h"
+#include "uIBFProcedure.h"
+#include "uIBFProcedureParameter.h"
+#include "uIBSFamily.h"
 #include "uIBSObject.h"
 #include "uKLR_DDLList.h"
 
-class TIBSProcedure;
+class TIBSProcedureParameter;
 
-class TIBSProcedureParameter : public TIBSObject, public virtual IKLR_RoutineParameter {
+// The parameter (uIBFProcedureParameter.h); InterBase keeps no parameter defaults
+class TIBSProcedureParameter : public TProcedureParameterT<TIBSObject, TIBFamily, TIBSProcedureParameter> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TIBSProcedureParameter)
-    TIBSProcedureParameter() = default;
-    explicit TIBSProcedureParameter(IKLR_StoredProcedure* routine) : m_routine(routine) {}
-
-    // A parameter that is not loading marks its routine changed as well
-    void Changed() override;
-    IKLR_Schema* GetCurrentSchema() override;
-    TKLR_ObjectType GetObjectType() override { return otRoutineParameter; }
-
-    // A new parameter of the same procedure with every attribute but the number; its routine
-    // becomes `newOwner`
-    TIBSProcedureParameter* Copy(IKLR_StoredProcedure* newOwner);
-    IKLR_BaseInterface* Copy() override { return Copy(m_routine); }
-
-    // IKLR_RoutineParameter
-    TKLR_Datatype GetDatatype() override { return m_datatype; }
-    // BLOB takes the segment length 80 unless loading
-    void SetDatatype(TKLR_Datatype value) override;
-    QString GetDatatypeString() override;
-    void SetDatatypeString(const QString& value) override;
-    QString GetDatatypeStringFull() override;
-    IKLR_Routine* GetRoutine() override { return m_routine; }
-    void SetRoutine(IKLR_Routine* value) override;
-    void SetParameterType(TKLR_RoutineParamType value) override { m_parameterType = value; }
-    TKLR_RoutineParamType GetParameterType() override { return m_parameterType; }
-    // CHAR, VARCHAR and BLOB: the field length; NUMERIC and DECIMAL by the storage type
-    // (SMALLINT 5, INTEGER 9, BIGINT 18, DOUBLE 15, or the precision once set)
-    QString GetLength() override;
-    // Empty text: nothing; a text that is no integer raises EConvertError
-    void SetLength(const QString& value) override;
-    // NUMERIC and DECIMAL only; an empty scale becomes "0"
-    QString GetScale() override;
-    void SetScale(const QString& value) override;
-    QString GetPrecision() override { return m_precision; }
-    void SetPrecision(const QString& value) override;
-    QString GetParamDefault() override { return QString(); }
-    void SetParamDefault(const QString&) override {}
-    IKLR_Domain* GetDomain() override { return nullptr; }
-    void SetDomain(IKLR_Domain*) override {}
-
-    bool GetLengthEditable() const;
-    bool GetScaleEditable() const { return m_datatype == dtNumeric || m_datatype == dtDecimal; }
-    bool GetCharacterSetPossible() const;
-    int GetParameterNumber() const { return m_parameterNumber; }
-    void SetParameterNumber(int value);
-    QString GetCharacterSet() const { return m_characterSet; }
-    void SetCharacterSet(const QString& value);
-    int GetCharacterSetID() const { return m_characterSetID; }
-    void SetCharacterSetID(int value) { m_characterSetID = value; }
-    int GetFieldLength() const { return m_fieldLength; }
-    TKLR_Datatype GetStorageDatatype() const { return m_storageDatatype; }
-    // The new length; for NUMERIC and DECIMAL (not loading) it becomes the precision
-    void SetFieldLength(int length);
-    // From the catalogue: field type and sub type, precision, scale (positive); an integer type
-    // with a scale becomes NUMERIC
-    void SetTypeInformation(int fieldType, int subType, int precision, int scale);
-
-private:
-    IKLR_StoredProcedure* m_routine = nullptr;  // not counted
-    int m_parameterNumber = 0;
-    TKLR_RoutineParamType m_parameterType = rptIn;
-    TKLR_Datatype m_datatype = dtUnknown;
-    int m_fieldLength = 0;
-    TKLR_Datatype m_storageDatatype = dtUnknown;
-    QString m_scale;
-    QString m_precision;
-    QString m_characterSet;
-    int m_characterSetID = 0;
+    using TProcedureParameterT::TProcedureParameterT;
 };
+
+extern template class TProcedureParameterT<TIBSObject, TIBFamily, TIBSProcedureParameter>;
 
 // The display text: [delimited name and a blank,] the datatype's name, "(length,scale)" for
 // NUMERIC and DECIMAL, "(length)" for CHAR and VARCHAR
@@ -102,30 +42,12 @@ QString GetParameterString(TIBSProcedureParameter* parameter, bool withName);
 // it differs from the database's default (without a default, NONE is not written)
 QString GetParameterSQLString(TIBSProcedureParameter* parameter);
 
-class TIBSProcedureParameterList {
+class TIBSProcedureParameterList : public TProcedureParameterListT<TIBSProcedureParameter> {
 public:
-    explicit TIBSProcedureParameterList(bool ownsObjects) : m_ownsObjects(ownsObjects) {}
-    ~TIBSProcedureParameterList() { Clear(); }
-    TIBSProcedureParameterList(const TIBSProcedureParameterList&) = delete;
-    TIBSProcedureParameterList& operator=(const TIBSProcedureParameterList&) = delete;
-
-    int Count() const { return int(m_items.size()); }
-    TIBSProcedureParameter* Get(int index) const { return m_items.at(size_t(index)); }
-    void Put(int index, TIBSProcedureParameter* parameter);
-    int Add(TIBSProcedureParameter* parameter);
-    int IndexOf(TIBSProcedureParameter* parameter) const;
-    // Takes the item out without freeing it
-    TIBSProcedureParameter* Extract(TIBSProcedureParameter* parameter);
-    // Takes the item out and frees it when the list owns its items
-    void Remove(TIBSProcedureParameter* parameter);
-    void Clear();
-    int GetInputParamCount() const;
-    int GetOutputParamCount() const;
-
-private:
-    bool m_ownsObjects;
-    std::vector<TIBSProcedureParameter*> m_items;
+    using TProcedureParameterListT::TProcedureParameterListT;
 };
+
+extern template class TProcedureParameterListT<TIBSProcedureParameter>;
 
 class IKLR_IBStoredProcedure : public virtual IKLR_StoredProcedure {
 public:
@@ -138,116 +60,13 @@ public:
     using IKLR_StoredProcedure::RemoveParameter;
 };
 
-class TIBSProcedure : public TIBSGrantable,
-                      public virtual IKLR_Searchable,
-                      public virtual IKLR_Dropable,
-                      public virtual IKLR_Describable,
-                      public virtual IKLR_IBStoredProcedure {
+// The procedure (uIBFProcedure.h): an update of rdb$procedures for its description on InterBase,
+// COMMENT ON PROCEDURE on Firebird servers
+class TIBSProcedure : public TProcedureT<TIBSGrantable, TIBFamily, TIBSProcedureParameter, TIBSProcedureParameterList,
+                                         IKLR_IBStoredProcedure> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TIBSProcedure)
-    TIBSProcedure();
-    ~TIBSProcedure() override;
-
-    // IKLR_Grantee is answered by the grantee object
-    IInterface* QueryInterfaceObject(const TGUID& iid) override;
-
-    // Empties the body and every parameter list
-    void New() override;
-    TKLR_ObjectType GetObjectType() override { return otStoredProcedure; }
-    // Description and body; the parameters are not taken over
-    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
-    IKLR_BaseInterface* Copy() override;
-    // The name checks, duplicate parameter names, parameters without datatype or length
-    TMessageList* SaveMessages() override;
-    QString GetCreateSQL() override { return GetCreateSQL(TMetadataExtractOptions()); }
-    QString GetCreateSQL(TMetadataExtractOptions options);
-    QString GetAlterSQL(TMetadataExtractOptions options);
-    // CREATE PROCEDURE with the parameters and a body that only suspends, lines ended by CR LF
-    QString GetHeaderSQL();
-    // " (inputs) returns (outputs)"; in multi-line form one parameter a line, indented
-    QString GetParamsSQL(bool multiLine);
-    TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
-    // A "STORED_PROCEDURE" source file: name, body and parameters (inputs, then outputs)
-    void SaveToXMLFile(const QString& fileName) override;
-    // Raises "File is not an InterBase procedure file." for a file of another kind or without
-    // one of its parts, and then changes nothing; the file's parameters are added to those
-    // present
-    void LoadFromXMLFile(const QString& fileName) override;
-
-    // IKLR_Routine: procedures write SQL and run with the caller's rights
-    TKLR_RoutineSQLIndication GetSQLIndication() override { return rsqlWritesSQL; }
-    void SetSQLIndication(TKLR_RoutineSQLIndication) override {}
-    TKLR_RoutineSQLSecurity GetSQLSecurity() override { return rsecInvoker; }
-    void SetSQLSecurity(TKLR_RoutineSQLSecurity value) override;
-    bool GetDeterministic() override { return false; }
-    void SetDeterministic(bool) override {}
-    IKLR_RoutineParameter* CreateParameter(TKLR_RoutineParamType parameterType) override;
-    void AddParameter(IKLR_RoutineParameter* parameter) override;
-    // Every parameter of that name (exactly) and type
-    void RemoveParameter(IKLR_RoutineParameter* parameter) override;
-    // The last added of that name (exactly) and type, or nullptr
-    IKLR_RoutineParameter* ParamByName(const QString& name, TKLR_RoutineParamType parameterType) override;
-
-    // IKLR_StoredProcedure
-    KStringList* GetProcedureSource() override { return &m_source; }
-    void SetProcedureSource(const KStringList& lines) override { SetSource(lines.Text()); }
-    QString GetProcedureDef(bool withName) override;
-    int GetParamCount() override { return m_inputCount + m_outputCount; }
-    int GetInputCount() override { return m_inputParams->Count(); }
-    int GetOutputCount() override { return m_outputParams->Count(); }
-    IKLR_RoutineParameter* GetParameter(int index) override;
-    IKLR_RoutineParameter* GetInputParameter(int index) override { return m_inputParams->Get(index); }
-    IKLR_RoutineParameter* GetOutputParameter(int index) override { return m_outputParams->Get(index); }
-    // An output parameter and SUSPEND in code (not in a comment or quoted text)
-    bool GetIsSelectable() override;
-    // The body; with FullTextSource everything up to and including the first "AS" outside
-    // comments and string literals is dropped (the header the text holds)
-    QString GetSource() override;
-    // The source is the whole CREATE PROCEDURE statement: the create and alter texts are that
-    // text, whose header's "CREATE PROCEDURE" (the first outside comments and string literals)
-    // becomes the statement's words; the parameter objects are not used. Not copied, and a
-    // changed copy hands over only its body.
-    bool GetFullTextSource() const { return m_fullTextSource; }
-    void SetFullTextSource(bool value) { m_fullTextSource = value; }
-    void MoveParameter(const QString&, TKLR_Direction) override {}
-    // Marks changed when the trimmed text differs; leading white space is dropped
-    void SetSource(const QString& text);
-
-    // IKLR_IBStoredProcedure
-    void AddParameter(TIBSProcedureParameter* parameter) override;
-    void RemoveParameter(TIBSProcedureParameter* parameter) override;
-    TIBSProcedureParameterList* GetInputParams() override { return m_inputParams.get(); }
-    TIBSProcedureParameterList* GetOutputParams() override { return m_outputParams.get(); }
-    TIBSProcedureParameterList* GetParams() { return m_params.get(); }
-    int RemovedParameterCount() const { return m_removed->Count(); }
-
-    // IKLR_Dropable
-    QString GetDropSQL() override { return QStringLiteral("DROP PROCEDURE ") + GetDelimitedName(); }
-    bool GetCanDrop() override { return true; }
-
-    // IKLR_Describable: an update of rdb$procedures on InterBase, COMMENT ON PROCEDURE on Firebird
-    QString GetDescription() override { return m_description; }
-    void SetDescription(const QString& value) override;
-    QString GetDescriptionSQL(TMetadataExtractOptions options) override;
-
-    // IKLR_Searchable: the name, body lines (position index + 2), parameter names
-    TSearchResults* Search(const QString& text, TFindOptions options) override;
-
-    IKLR_Grantee* GetGrantee();
-
-private:
-    void ResetLists();
-    QString CreateOrAlter(const QString& words, TMetadataExtractOptions options);
-
-    std::unique_ptr<TIBSLoadingGranteeImpl> m_grantee;
-    int m_inputCount = 0;
-    int m_outputCount = 0;
-    KStringList m_source;
-    bool m_fullTextSource = false;
-    std::unique_ptr<TIBSProcedureParameterList> m_params;
-    std::unique_ptr<TIBSProcedureParameterList> m_inputParams;
-    std::unique_ptr<TIBSProcedureParameterList> m_outputParams;
-    std::unique_ptr<TIBSProcedureParameterList> m_removed;
-    QString m_description;
-    std::unique_ptr<TSearchResults> m_searchResults;
 };
+
+extern template class TProcedureT<TIBSGrantable, TIBFamily, TIBSProcedureParameter, TIBSProcedureParameterList,
+                                  IKLR_IBStoredProcedure>;

@@ -89,10 +89,12 @@ static bool IsDoubleQuoted(const QString& name) {
 }
 
 // A double-quoted name matches exactly, as stored or with the stored name in quotes; any other
-// name matches regardless of case
+// name matches regardless of case, and a stored quoted name (a parameter named like a keyword is
+// kept delimited) when it is the upper-case form of the name
 static bool NameMatches(const QString& wanted, const QString& stored) {
     if (IsDoubleQuoted(wanted))
         return stored == wanted || QLatin1Char('"') + stored + QLatin1Char('"') == wanted;
+    if (IsDoubleQuoted(stored)) return QStringView(stored).mid(1, stored.size() - 2) == wanted.toUpper();
     return stored.compare(wanted, Qt::CaseInsensitive) == 0;
 }
 

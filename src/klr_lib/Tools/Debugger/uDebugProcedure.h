@@ -74,6 +74,9 @@ public:
     // evaluate to 1 or 0.
     virtual void EvalExpression(const QString& expression, QVariant& value, int32_t& status, TKLR_Datatype datatype);
     virtual void StatementAdded(TDebugStatement* statement) {}
+    // A word (upper case) the language takes as a value in expressions beyond NULL and numbers,
+    // such as TRUE where it has a boolean type; none here
+    virtual bool IsLiteralWord(const QString& upperWord) { return false; }
     virtual void ExecuteDMLStatement(TDebugStatement* statement);
     virtual void ExceptionRaised(const std::exception& exception);
     virtual void ExceptionRaised(const QString& exceptionName, const QString& message);

@@ -264,7 +264,7 @@ QString MakeExprStr(TDebugProcedure* procedure, const TWordList& words, int& ind
 
         TDebugVariable* var = nullptr;
         bool accepted = IsOperatorWord(words, index, w) || IsBuildInFunction(procedure, word) || IsText(word) ||
-                        insideExists;
+                        insideExists || procedure->IsLiteralWord(w);
         if (!accepted) {
             var = procedure->GetVariable(word);
             accepted = var != nullptr || IsSchemaName(procedure, word);
