@@ -72,8 +72,8 @@ protected:
 
 TEST_F(RegisterSample, TwoRunsRegisterOneServerAndOneDatabase) {
     QString out;
-    ASSERT_EQ(Run({sample}, &out), 0) << out.toStdString();
-    ASSERT_EQ(Run({sample}, &out), 0) << out.toStdString();
+    ASSERT_EQ(Run({QStringLiteral("--interbase"), sample}, &out), 0) << out.toStdString();
+    ASSERT_EQ(Run({QStringLiteral("--interbase"), sample}, &out), 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QLatin1String("is registered as \"Keldara Sample\""))) << out.toStdString();
     const Seen seen = Read();
     EXPECT_EQ(seen.Servers, QStringList{QStringLiteral("(local)|Local (embedded)|0")});
@@ -92,7 +92,7 @@ TEST_F(RegisterSample, ALocalServerRegisteredBeforeIsUsed) {
                                        QString(), QString(), false, 0, ibaSuperServer, ctInterBase);
     }
     QString out;
-    ASSERT_EQ(Run({sample}, &out), 0) << out.toStdString();
+    ASSERT_EQ(Run({QStringLiteral("--interbase"), sample}, &out), 0) << out.toStdString();
     const Seen seen = Read();
     EXPECT_EQ(seen.Servers, QStringList{QStringLiteral("(LOCAL)|Mine|0")});
     ASSERT_EQ(seen.Databases.size(), 1);
