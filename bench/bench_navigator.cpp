@@ -5,7 +5,10 @@
 // printed beside the anchor, the same list fetched by the InterBase schema alone on a connection of
 // its own (bench_klro_ib's list fetch), and every table's columns read the same way.
 //
-//   bench_navigator [env-file] [tables]
+//   bench_navigator [--firebird | --interbase] [env-file] [tables]
+// The module is the InterBase one unless --firebird asks for the Firebird module (the same
+// database, attached by the Firebird connection type); a folder the module does not list yet is
+// told and left out of the sums.
 // The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
 // build/test-servers.env). The database is made in KLR_TEST_FB_DBDIR and dropped at the end. The
 // connectivity library and the object module come from the build's bin folder.
@@ -62,6 +65,21 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("KELDARA_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
+    // The object module: its connection type and schema type
+    bool firebird = false;
+    std::vector<char*> args{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--firebird" || a == "--interbase")
+            firebird = a == "--firebird";
+        else
+            args.push_back(argv[i]);
+    }
+    argc = int(args.size());
+    argv = args.data();
+    const TKLR_ConnectionType connectionType = firebird ? ctFirebird : ctInterBase;
+    const TKLR_SchemaType schemaType = firebird ? stFirebird : stInterBase;
+    const char* moduleName = firebird ? "klro_fb" : "klro_ib";
     if (qEnvironmentVariableIsEmpty("KELDARA_PLUGIN_DIR"))
         qputenv("KELDARA_PLUGIN_DIR", QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath().toUtf8());
     QString envFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KLR_TEST_ENV_FILE");
@@ -80,8 +98,8 @@ int main(int argc, char** argv) {
                        &shape.Procedures})
             *v = int(*v * f);
     }
-    std::printf("bench_navigator (%s build): %d tables of %d columns, %d foreign keys, %d indices, %d triggers, %d procedures\n",
-                KLR_BENCH_BUILD_TYPE, shape.Tables, shape.ColumnsPerTable, shape.ForeignKeys, shape.Indices, shape.Triggers,
+    std::printf("bench_navigator (%s build, %s): %d tables of %d columns, %d foreign keys, %d indices, %d triggers, %d procedures\n",
+                KLR_BENCH_BUILD_TYPE, moduleName, shape.Tables, shape.ColumnsPerTable, shape.ForeignKeys, shape.Indices, shape.Triggers,
                 shape.Procedures);
     KScriptedPrompter prompter;  // the defaults answer
     const QString file = QDir(Env("KLR_TEST_FB_DBDIR")).filePath(QStringLiteral("bench_nav_%1.fdb").arg(getpid()));
@@ -113,15 +131,20 @@ int main(int argc, char** argv) {
         double anchorColumns = 0;
         int anchorColumnCount = 0;
         {
-            std::unique_ptr<TKLR_Connection> c = klrfbtest::NewServerConnection(ctInterBase, file);
+            std::unique_ptr<TKLR_Connection> c = klrfbtest::NewServerConnection(connectionType, file);
             c->Connect();
-            IKLR_Schema* schema = KLR_GetSchema(stInterBase);
-            if (!schema) throw Exception(QStringLiteral("the InterBase object module is not loaded"));
+            IKLR_Schema* schema = KLR_GetSchema(schemaType);
+            if (!schema) throw Exception(QStringLiteral("the object module %1 is not loaded").arg(QLatin1String(moduleName)));
             schema->SetConnection(c.get());
             for (TFolder& f : folders) {
                 const double t0 = Now();
-                f.Get(schema)->Count();
-                f.Anchor = Now() - t0;
+                try {
+                    f.Get(schema)->Count();
+                    f.Anchor = Now() - t0;
+                } catch (const Exception& e) {
+                    f.Anchor = -1;
+                    std::printf("  %-44s not listed by %s: %s\n", f.Caption, moduleName, qPrintable(e.Message()));
+                }
             }
             const double c0 = Now();
             TKLR_InterfaceList* tables = schema->GetTables();
@@ -137,7 +160,7 @@ int main(int argc, char** argv) {
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("bench"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
         entry.SetOption(QStringLiteral("REGOPTION.PRELOADOBJECTS"), QStringLiteral("0"));
-        std::unique_ptr<TKLR_Connection> c = klrfbtest::NewServerConnection(ctInterBase, file);
+        std::unique_ptr<TKLR_Connection> c = klrfbtest::NewServerConnection(connectionType, file);
         c->Connect();
         const double n0 = Now();
         TfrmDatabaseNavigator* n = TfrmDatabaseNavigator::Create(nullptr, &entry, c.release());
@@ -156,7 +179,7 @@ int main(int argc, char** argv) {
         double treeLists = 0, anchorLists = 0;
         for (TFolder& f : folders) {
             TNavTreeNode* node = n->ChildByCaption(root, QLatin1String(f.Caption));
-            if (!node) continue;
+            if (!node || f.Anchor < 0) continue;
             const double t0 = Now();
             n->ExpandNode(node);
             QCoreApplication::processEvents();
