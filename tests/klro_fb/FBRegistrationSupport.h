@@ -4,6 +4,7 @@
 
 #include "KlrIBFamilyRegistrationSupport.h"
 #include "dmFirebird.h"
+#include "uFBFile.h"
 #include "uFBGUIFactory.h"
 #include "uFBRegistration.h"
 #include "uFBSchema.h"
@@ -17,24 +18,24 @@ struct TFBModule {
     using List = klrfb::TDatabaseList;
     using Server = TFBServerRegistration;
     using Registration = klrfb::TDatabaseRegistration;
+    using Session = TFbDatabaseSession;
+    using Database = TFBDatabase;
+    using File = TFBFile;
+    using ShadowFile = TFBShadowFile;
     using Factory = TFBGUIFactory;
+    static constexpr const char* FileName = "fbdbs27.klr";
+    static constexpr const char* DatabaseClassName = "TFBDatabase";
     static constexpr TKLR_SchemaType SchemaType = stFirebird;
     static constexpr TKLR_ConnectionType ConnectionType = ctFirebird;
     static constexpr auto CreateSchema = &FB_CreateSchema;
     static void SetList(klrfb::TDatabaseList* l) { klrfb::SetDatabaseList(l); }
+    static TdmodFirebird* NodeActions() { return dmodFirebird(); }
     static void FreeNodeActions() { FreeDmodFirebird(); }
 };
 
 using RegistrationTest = klrtest::TFamilyRegistrationTest<TFBModule>;
 
-// The message an action raises, "<no error>" when it raises none
-inline QString ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
+using klrtest::RaisedBy;
+inline QString ErrorOf(const std::function<void()>& f) { return RaisedBy(f); }
 
 }  // namespace fbreg

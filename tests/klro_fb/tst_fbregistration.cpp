@@ -149,91 +149,31 @@ TEST_F(FBRegisteredDatabaseFile, UnregisteringAServerKeepsItsEntriesValidForSess
 using FBRegistration = RegistrationTest;
 
 TEST_F(FBRegistration, HintsAndExtendedAttributes) {
-    const struct {
-        int protocol;
-        TIBArchitecture architecture;
-        const char* protocolName;
-        const char* architectureName;
-    } cases[] = {{0, ibaSuperServer, "(local)", "SuperServer"},
-                 {1, ibaClassicServer, "NetBEUI", "Classic"},
-                 {2, ibaSuperServer, "TCP/IP", "SuperServer"},
-                 {3, ibaSuperServer, "Novell SPX", "SuperServer"},
-                 {9, ibaSuperServer, "", "SuperServer"}};
-    int n = 0;
-    for (const auto& c : cases) {
-        TFBServerRegistration* s = Server(QStringLiteral("fb%1").arg(n++), QStringLiteral("A"), c.protocol, c.architecture);
-        EXPECT_EQ(s->ServerType, ctFirebird);
-        EXPECT_EQ(s->GetHintProps()->Lines(),
-                  (QStringList{QStringLiteral("Server=") + s->Host, QStringLiteral("Alias=A"), QStringLiteral("User=SYSDBA"),
-                               QStringLiteral("Protocol=") + QLatin1String(c.protocolName),
-                               QStringLiteral("Architecture=") + QLatin1String(c.architectureName)}))
-            << c.protocol;
-    }
-    TFBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"), 0);
+    ServerAndDatabaseHintsCase();
+    ExtendedAttributesCase();
+    // The upper-case option of a new registration; non-ASCII letters in the hint
+    TFBServerRegistration* s = Server(QStringLiteral("fb"), QStringLiteral("S"));
     klrfb::TDatabaseRegistration d(s);
     EXPECT_EQ(d.RegistrationOptions().Values(QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS")), QStringLiteral("1"));
     d.Alias = QString::fromUtf8("Ärger");
-    d.SetDBFile(QStringLiteral("/x.fdb"));
-    d.UserName = QStringLiteral("U");
-    d.Role = QStringLiteral("RL");
-    d.SetCharset(QStringLiteral("UTF8"));
-    EXPECT_EQ(d.GetHintProps()->Lines(),
-              (QStringList{QString::fromUtf8("Alias=Ärger"), QStringLiteral("Database=/x.fdb"), QStringLiteral("Username=U"),
-                           QStringLiteral("Role=RL"), QStringLiteral("Characterset=UTF8"), QStringLiteral("SQL Dialect=3")}));
-    const struct {
-        const char* name;
-        const char* value;
-    } reads[] = {{"role", "RL"}, {"DBFile", "/x.fdb"}, {"charset", "UTF8"}, {"protocol", "0"}, {"Dialect", "3"}, {"other", ""}};
-    for (const auto& r : reads) EXPECT_EQ(d.GetExtAttribute(QLatin1String(r.name)), QLatin1String(r.value)) << r.name;
-    d.SetExtAttribute(QStringLiteral("DIALECT"), QStringLiteral("three"));
-    EXPECT_EQ(d.SQLDialect, 3) << "not a number: the dialect stays";
-    d.SetExtAttribute(QStringLiteral("dialect"), QStringLiteral("1"));
-    d.SetExtAttribute(QStringLiteral("charset"), QStringLiteral("NONE"));
-    EXPECT_EQ(d.SQLDialect, 1);
-    EXPECT_TRUE(d.GetHintProps()->Lines().contains(QStringLiteral("Characterset=NONE"))) << "the hint is made again";
+    EXPECT_EQ(d.GetHintProps()->Lines().value(0), QString::fromUtf8("Alias=Ärger"));
     EXPECT_EQ(d.GetFBServer(), s);
 }
 
 TEST_F(FBRegistration, NodeRecordsOfFoldersDatabasesAndServerAdministration) {
-    TFBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
-    Database(s, QStringLiteral("Keldara Sample"), QStringLiteral("/k.fdb"), 3);
-    Database(s, QStringLiteral("old"), QStringLiteral("/o.fdb"), 1);
-    TTree::Node* server = tree.AddServer(s);
+    FolderNodesCase();
     TdmodFirebird* dm = dmodFirebird();
-    tree.Expand(server);
-    ASSERT_EQ(tree.Captions(server), (QStringList{QStringLiteral("Databases"), QStringLiteral("Backup"), QStringLiteral("Restore"),
-                                                  QStringLiteral("User Manager"), QStringLiteral("Server Administration")}));
-    const struct {
-        int image;
-        QAction* action;
-        int children;
-    } folders[] = {{3, dm->aDBRegister, 2}, {46, dm->aServerBackupProjects, 0}, {47, dm->aServerRestoreProjects, 0},
-                   {198, dm->aServerUserManager, 0}, {210, nullptr, 2}};
-    for (int i = 0; i < 5; ++i) {
-        const TEMNode& data = server->Children[size_t(i)]->Data;
-        EXPECT_EQ(data.ImageIndex, folders[i].image) << i;
-        EXPECT_EQ(data.DefaultAction, folders[i].action) << i;
-        EXPECT_EQ(data.Ref3, dm->pmServer) << i;
-        EXPECT_EQ(s->GetNodeChildCount(server->Children[size_t(i)].get()), folders[i].children) << i;
-    }
-    EXPECT_EQ(s->GetServerPopupMenu()->objectName(), QStringLiteral("pmFBServer"));
-    TTree::Node* dbs = server->Children[0].get();
-    tree.Expand(dbs);
-    ASSERT_EQ(tree.Captions(dbs), (QStringList{QStringLiteral("Keldara Sample"), QStringLiteral("old")}));
-    const TEMNode& db = dbs->Children[0]->Data;
-    EXPECT_EQ(db.Text2, QStringLiteral("Dialect 3"));
-    EXPECT_EQ(dbs->Children[1]->Data.Text2, QStringLiteral("Dialect 1"));
-    EXPECT_EQ(db.NodeKind, emnkDatabase);
-    EXPECT_EQ(db.ImageIndex, -1);
-    EXPECT_EQ(db.DefaultAction, dm->aDBConnect);
-    EXPECT_EQ(static_cast<QMenu*>(db.Ref3)->objectName(), QStringLiteral("pmFBDatabase"));
-    TTree::Node* admin = server->Children[4].get();
-    tree.Expand(admin);
-    ASSERT_EQ(tree.Captions(admin), (QStringList{QStringLiteral("Server Log"), QStringLiteral("Connections")}));
-    EXPECT_EQ(admin->Children[0]->Data.DefaultAction, dm->aServerLog);
-    EXPECT_EQ(admin->Children[1]->Data.DefaultAction, dm->aServerConnections);
+    EXPECT_EQ(dm->pmServer->objectName(), QStringLiteral("pmFBServer"));
+    EXPECT_EQ(dm->pmDatabase->objectName(), QStringLiteral("pmFBDatabase"));
     // Removing a database removes its node
-    s->RemoveRegisteredDB(static_cast<klrfb::TDatabaseRegistration*>(static_cast<TKLR_AvailableDatabaseConnection*>(db.Ref1)));
+    TFBServerRegistration* s = Server(QStringLiteral("other"), QStringLiteral("O"));
+    s->RegisteredDatabases();
+    klrfb::TDatabaseRegistration* d = Database(s, QStringLiteral("gone"), QStringLiteral("/g.fdb"));
+    Database(s, QStringLiteral("old"), QStringLiteral("/o.fdb"));
+    TTree::Node* server = tree.AddServer(s);
+    TTree::Node* dbs = tree.Child(server, 0);
+    tree.Expand(dbs);
+    s->RemoveRegisteredDB(d);
     EXPECT_EQ(tree.Captions(dbs), QStringList{QStringLiteral("old")});
 }
 
@@ -245,15 +185,8 @@ TEST_F(FBRegistration, AClassicServerWithoutSecurityDatabaseCannotListUsers) {
 }
 
 TEST_F(FBRegistration, DatabaseObjectsAndTheSessionsMaintenanceNodes) {
+    DatabaseObjectsCase();
     TFBDatabase db;
-    EXPECT_TRUE(db.SupportsObjectType(otDataFile));
-    EXPECT_TRUE(db.SupportsObjectType(otShadowFile));
-    EXPECT_FALSE(db.SupportsObjectType(otTable));
-    EXPECT_EQ(ErrorOf([&db] { db.CreateDatabaseObject(otTable); }),
-              QStringLiteral("Object type not handled in TFBDatabase.CreateDatabaseObject"));
-    std::unique_ptr<IKLR_DatabaseObject> shadow(db.CreateDatabaseObject(otShadowFile));
-    ASSERT_NE(dynamic_cast<TFBShadowFile*>(shadow.get()), nullptr);
-    EXPECT_TRUE(dynamic_cast<TFBFile*>(shadow.get())->IsNew());
     std::unique_ptr<IKLR_DatabaseObject> file(db.CreateDatabaseObject(otDataFile));
     EXPECT_NE(dynamic_cast<IKLR_FBDataFile*>(file.get()), nullptr);
     EXPECT_EQ(TFBDatabase::FilesSQL().split(QStringLiteral("\r\n")),
@@ -262,15 +195,9 @@ TEST_F(FBRegistration, DatabaseObjectsAndTheSessionsMaintenanceNodes) {
                            QStringLiteral("from rdb$files"), QStringLiteral("order by rdb$file_sequence")}));
 
     klrfb::TDatabaseRegistration reg;
-    reg.Alias = QStringLiteral("Sess");
-    IPtr<TKLR_DatabaseSession> made = reg.GetDatabaseSession(nullptr);
-    auto* session = dynamic_cast<TFbDatabaseSession*>(made.get());
-    ASSERT_NE(session, nullptr);
-    EXPECT_EQ(session->GetName(), QStringLiteral("Sess"));
-    for (int kind : {0, 1, 5, 10, 20, 30, 40})
-        EXPECT_EQ(session->GetSupportsDBNavRootNode(kind), kind == 1 || kind == 10 || kind == 20 || kind == 30) << kind;
+    IPtr<TFbDatabaseSession> session = SessionCase(reg);
+    EXPECT_NE(dynamic_cast<TFbDatabaseSession*>(reg.GetDatabaseSession(nullptr).get()), nullptr);
     EXPECT_EQ(session->GetDBNavChildCount(0, 0), 1) << "one folder: no management items";
-    EXPECT_EQ(session->GetDBNavChildCount(1, 0), 6);
     TNavNode node;
     int states = 0;
     session->InitDBNavNode(1, 0, 0, node, states);
@@ -279,17 +206,10 @@ TEST_F(FBRegistration, DatabaseObjectsAndTheSessionsMaintenanceNodes) {
     TdmodFirebird* dm = dmodFirebird();
     const QAction* actions[] = {dm->aDBNavDBProperties, dm->aDBNavDBStats, dm->aDBNavBackup,
                                 dm->aDBNavSweep,        dm->aDBNavShutdown, dm->aDBNavRestart};
-    const char* captions[] = {"Database Properties", "Database Statistics", "Backup Database",
-                              "Perform Sweep",       "Shutdown Database",   "Restart Database"};
-    const int images[] = {205, 204, 46, 167, 171, 170};
     for (int i = 0; i < 6; ++i) {
-        states = TFbDatabaseSession::HasChildrenState;
         session->InitDBNavNode(2, 0, i, node, states);
-        EXPECT_EQ(node.Caption, QLatin1String(captions[i]));
-        EXPECT_EQ(node.ImageIndex, images[i]);
         EXPECT_EQ(node.Action, actions[i]);
         EXPECT_TRUE(node.IsAction);
-        EXPECT_EQ(states & TFbDatabaseSession::HasChildrenState, 0);
     }
 }
 
@@ -321,32 +241,13 @@ TEST_F(FBNodeActions, TheMenusTheirDefaultsAndTheActionsWithoutWindows) {
                        dm->aDBRegProperties, dm->aDBStatistics, dm->aDBNavSweep})
         EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString() << ": its window is not there yet";
 
-    TFBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
-    TTree::Node* server = tree.AddServer(s);
-    tree.Expand(server);
-    manager->SetAsCurrentServer(s);
-    const struct {
-        TTree::Node* node;
-        QAction* top;
-        QAction* sub;
-    } cases[] = {{server->Children[0].get(), dm->aDBRegister, nullptr},
-                 {server->Children[3].get(), nullptr, dm->aServerUserManager},
-                 {server, dm->miRegistrationProperties, nullptr}};
-    for (const auto& c : cases) {
-        tree.Focused = c.node;
-        dm->ApplyServerPopupDefault();
-        QAction* sub = nullptr;
-        for (QAction* item : dm->pmServer->actions())
-            if (item->menu() && item->menu()->defaultAction()) sub = item->menu()->defaultAction();
-        EXPECT_EQ(dm->pmServer->defaultAction(), c.top) << c.node->Data.Text1.toStdString();
-        EXPECT_EQ(sub, c.sub) << c.node->Data.Text1.toStdString();
-    }
+    ServerMenuDefaultCase();
 }
 
-TEST_F(FBNodeActions, ConnectDropUnregisterAndOneUserManagerPerServer) {
+TEST_F(FBNodeActions, ConnectAsOnAConnectedDatabaseAndOneUserManagerPerServer) {
     TFBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
     s->RegisteredDatabases();
-    klrfb::TDatabaseRegistration* d = Database(s, QString::fromUtf8("Büsy \"one\""), QStringLiteral("/busy.fdb"));
+    klrfb::TDatabaseRegistration* d = Database(s, QString::fromUtf8("Zoë"), QStringLiteral("/z.fdb"));
     d->Role = QStringLiteral("READER");
     list->SaveList();
     TTree::Node* server = tree.AddServer(s);
@@ -359,7 +260,7 @@ TEST_F(FBNodeActions, ConnectDropUnregisterAndOneUserManagerPerServer) {
     };
     TdmodFirebird* dm = dmodFirebird();
     dm->aDBConnect->trigger();
-    EXPECT_EQ(logins, QStringList{QString::fromUtf8("Büsy \"one\"|||")}) << "the registered login";
+    EXPECT_EQ(logins, QStringList{QString::fromUtf8("Zoë|||")}) << "the registered login";
     // Connected: "Connect" runs "Connect As...", whose cancel changes nothing
     d->SetIsConnected(true);
     prompter.SetHandler([](const KPromptRequest& r) {
@@ -373,22 +274,6 @@ TEST_F(FBNodeActions, ConnectDropUnregisterAndOneUserManagerPerServer) {
     EXPECT_EQ(logins.size(), 1);
     EXPECT_EQ(d->Role, QStringLiteral("READER")) << "the stored login is unchanged";
     prompter.SetHandler(nullptr);
-    prompter.Clear();
-    dm->aDBDrop->trigger();
-    ASSERT_EQ(prompter.Count(), 1);
-    EXPECT_EQ(prompter.Requests()[0].text,
-              QStringLiteral("A database cannot be dropped if it has any open connections. Disconnect first."));
-    d->SetIsConnected(false);
-    prompter.Clear();
-    prompter.Push(mrNo);
-    dm->aDBUnregister->trigger();
-    EXPECT_EQ(prompter.Requests()[0].text, QString::fromUtf8("Are you sure you want to un-register database \"Büsy \"one\"\"?"));
-    EXPECT_EQ(list->Count(), 1);
-    prompter.Push(mrYes);
-    dm->aDBUnregister->trigger();
-    EXPECT_EQ(list->Count(), 0);
-    EXPECT_TRUE(tree.Child(server, 0)->Children.empty());
-    EXPECT_FALSE(ReadFile("fbdbs27.klr").contains("busy.fdb"));
 
     int made = 0;
     dm->Slots.UserManager = [&made](TFBServerRegistration*, QObject*) {
@@ -405,6 +290,8 @@ TEST_F(FBNodeActions, ConnectDropUnregisterAndOneUserManagerPerServer) {
     dm->SetTarget(dm->aServerUserManager, nullptr);
     EXPECT_EQ(made, 2) << "the second request for the same server shows the first window";
 }
+
+TEST_F(FBNodeActions, DropOfAConnectedDatabaseIsRefusedAndUnregisterAsksFirst) { DropRefusedAndUnregisterCase(); }
 
 // ---- the factory -----------------------------------------------------------------------------
 

@@ -16,13 +16,8 @@ using namespace fbreg;
 namespace {
 
 struct TFBServerModule : TFBModule {
-    using File = TFBFile;
-    using ShadowFile = TFBShadowFile;
     using User = TFBUser;
-    using Database = TFBDatabase;
-    static constexpr const char* FileName = "fbdbs27.klr";
     static constexpr const char* ScratchPrefix = "fb";
-    static TdmodFirebird* NodeActions() { return dmodFirebird(); }
 };
 
 using FBRegistrationServer = klrtest::TFamilyRegistrationServerTest<TFBServerModule>;

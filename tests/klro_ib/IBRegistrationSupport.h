@@ -8,6 +8,7 @@
 #include "uIBDatabaseRegistration.h"
 #include "uIBGUIFactory.h"
 #include "uIBSDatabase.h"
+#include "uIBSFile.h"
 #include "uIBServerRegistration.h"
 
 namespace ibreg {
@@ -18,11 +19,18 @@ struct TIBModule {
     using List = TDatabaseList;
     using Server = TIBServerRegistration;
     using Registration = TDatabaseRegistration;
+    using Session = TIBDatabaseSession;
+    using Database = TIBDatabase;
+    using File = TIBSFile;
+    using ShadowFile = TIBSShadowFile;
     using Factory = TIBGUIFactory;
+    static constexpr const char* FileName = "ibdbs27.klr";
+    static constexpr const char* DatabaseClassName = "TIBDatabase";
     static constexpr TKLR_SchemaType SchemaType = stInterBase;
     static constexpr TKLR_ConnectionType ConnectionType = ctInterBase;
     static constexpr auto CreateSchema = &IBS_CreateSchema;
     static void SetList(TDatabaseList* l) { SetDatabaseList(l); }
+    static TdmodServer* NodeActions() { return dmodServer(); }
     static void FreeNodeActions() { FreeDmodServer(); }
 };
 

@@ -16,13 +16,8 @@ using namespace ibreg;
 namespace {
 
 struct TIBServerModule : TIBModule {
-    using File = TIBSFile;
-    using ShadowFile = TIBSShadowFile;
     using User = TIBSUser;
-    using Database = TIBDatabase;
-    static constexpr const char* FileName = "ibdbs27.klr";
     static constexpr const char* ScratchPrefix = "ib";
-    static TdmodServer* NodeActions() { return dmodServer(); }
 };
 
 class IBRegistrationServer : public klrtest::TFamilyRegistrationServerTest<TIBServerModule> {

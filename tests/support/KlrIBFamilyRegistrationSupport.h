@@ -3,6 +3,7 @@
 // an Enterprise Manager tree that makes its nodes through the registrations as the real tree does.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,12 @@
 #include "KRegistry.h"
 #include "KSecretStore.h"
 #include "KlrTestSupport.h"
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+
+#include "uKLR_DBSession.h"
+#include "uKLR_Database.h"
+#include "uKLR_Exceptions.h"
 #include "uKLR_GUI.h"
 #include "uKLR_SchemaFactory.h"
 #include "uServerProjectManager.h"
@@ -137,9 +144,21 @@ public:
     void* GetFocusedNode() override { return Focused; }
 };
 
-// A home folder, registry and secret store of the test's own, the module started on them. `M`
-// names the module: its List, Server, Registration and Factory classes, SchemaType,
-// ConnectionType, CreateSchema, SetList (the module's list) and FreeNodeActions.
+// The message an action raises, "<no error>" when it raises none
+inline QString RaisedBy(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+// A home folder, registry and secret store of the test's own, the module started on them, and
+// the cases both modules answer alike. `M` names the module: its List, Server, Registration,
+// Session, Database, File, ShadowFile and Factory classes, SchemaType, ConnectionType,
+// CreateSchema, SetList (the module's list), NodeActions and FreeNodeActions (its data module),
+// FileName (its file) and DatabaseClassName (named in the database object's refusal).
 template <class M>
 class TFamilyRegistrationTest : public ::testing::Test {
 protected:
@@ -198,6 +217,227 @@ protected:
         return d;
     }
     QString Secret(const QString& key) { return secrets->Read(key).Secret; }
+
+    // ---- the cases both modules answer alike
+
+    // The server's hint by protocol and architecture (an unknown protocol shows no name), and the
+    // database's, made again after a change
+    void ServerAndDatabaseHintsCase() {
+        const struct {
+            int protocol;
+            TIBArchitecture architecture;
+            const char* protocolName;
+            const char* architectureName;
+        } cases[] = {{0, ibaSuperServer, "(local)", "SuperServer"},
+                     {1, ibaClassicServer, "NetBEUI", "Classic"},
+                     {2, ibaSuperServer, "TCP/IP", "SuperServer"},
+                     {3, ibaSuperServer, "Novell SPX", "SuperServer"},
+                     {7, ibaSuperServer, "", "SuperServer"}};
+        int n = 0;
+        for (const auto& c : cases) {
+            typename M::Server* s = Server(QStringLiteral("host%1").arg(n++), QStringLiteral("A"), c.protocol, c.architecture);
+            EXPECT_EQ(s->ServerType, M::ConnectionType);
+            EXPECT_EQ(s->GetHintProps()->Lines(),
+                      (QStringList{QStringLiteral("Server=") + s->Host, QStringLiteral("Alias=A"), QStringLiteral("User=SYSDBA"),
+                                   QStringLiteral("Protocol=") + QLatin1String(c.protocolName),
+                                   QStringLiteral("Architecture=") + QLatin1String(c.architectureName)}))
+                << c.protocol;
+        }
+        typename M::Registration d;
+        d.Alias = QStringLiteral("Al");
+        d.SetDBFile(QStringLiteral("/f.fdb"));
+        d.UserName = QStringLiteral("U");
+        d.Role = QStringLiteral("R");
+        d.SetCharset(QStringLiteral("UTF8"));
+        d.SQLDialect = 1;
+        EXPECT_EQ(d.GetHintProps()->Lines(),
+                  (QStringList{QStringLiteral("Alias=Al"), QStringLiteral("Database=/f.fdb"), QStringLiteral("Username=U"),
+                               QStringLiteral("Role=R"), QStringLiteral("Characterset=UTF8"), QStringLiteral("SQL Dialect=1")}));
+        d.SetCharset(QStringLiteral("WIN1250"));
+        EXPECT_TRUE(d.GetHintProps()->Lines().contains(QStringLiteral("Characterset=WIN1250"))) << "the hint is made again";
+    }
+
+    // The generic attributes by name in any case; a dialect that is no number keeps the dialect
+    void ExtendedAttributesCase() {
+        typename M::Server* s = Server(QStringLiteral("h"), QStringLiteral("S"), 0);
+        typename M::Registration d(s);
+        d.SetDBFile(QStringLiteral("/x.fdb"));
+        d.Role = QStringLiteral("RL");
+        d.SetCharset(QStringLiteral("UTF8"));
+        const struct {
+            const char* name;
+            const char* value;
+        } reads[] = {{"role", "RL"}, {"DBFile", "/x.fdb"}, {"charset", "UTF8"}, {"protocol", "0"}, {"dialect", "3"}, {"other", ""}};
+        for (const auto& r : reads) EXPECT_EQ(d.GetExtAttribute(QLatin1String(r.name)), QLatin1String(r.value)) << r.name;
+        d.SetExtAttribute(QStringLiteral("DIALECT"), QStringLiteral("one"));
+        EXPECT_EQ(d.SQLDialect, 3) << "not a number: the dialect stays";
+        d.SetExtAttribute(QStringLiteral("dialect"), QStringLiteral("1"));
+        d.SetExtAttribute(QStringLiteral("dbfile"), QStringLiteral("/y.fdb"));
+        d.SetExtAttribute(QStringLiteral("Role"), QStringLiteral("R2"));
+        d.SetExtAttribute(QStringLiteral("CHARSET"), QStringLiteral("NONE"));
+        EXPECT_EQ(d.SQLDialect, 1);
+        EXPECT_EQ(d.GetFullDatabaseName(), QStringLiteral("/y.fdb"));
+        EXPECT_EQ(d.Role, QStringLiteral("R2"));
+        EXPECT_EQ(d.GetCharset(), QStringLiteral("NONE"));
+    }
+
+    // The five folders of a server with their images, default actions, menu and child counts,
+    // the databases below the first ("Dialect n", the database menu, Connect) and the two nodes
+    // of "Server Administration"
+    void FolderNodesCase() {
+        typename M::Server* s = Server(QStringLiteral("h"), QStringLiteral("S"));
+        Database(s, QStringLiteral("zz"), QStringLiteral("/z.fdb"), 1);
+        Database(s, QStringLiteral("Keldara Sample"), QStringLiteral("/k.fdb"), 3);
+        TEMTree::Node* server = tree.AddServer(s);
+        auto* dm = M::NodeActions();
+        tree.Expand(server);
+        ASSERT_EQ(tree.Captions(server), (QStringList{QStringLiteral("Databases"), QStringLiteral("Backup"), QStringLiteral("Restore"),
+                                                      QStringLiteral("User Manager"), QStringLiteral("Server Administration")}));
+        const struct {
+            int image;
+            QAction* action;
+            int children;
+        } folders[] = {{3, dm->aDBRegister, 2}, {46, dm->aServerBackupProjects, 0}, {47, dm->aServerRestoreProjects, 0},
+                       {198, dm->aServerUserManager, 0}, {210, nullptr, 2}};
+        for (int i = 0; i < 5; ++i) {
+            TEMNode& data = server->Children[size_t(i)]->Data;
+            EXPECT_EQ(data.ImageIndex, folders[i].image) << i;
+            EXPECT_EQ(data.DefaultAction, folders[i].action) << i;
+            EXPECT_EQ(data.Ref3, dm->pmServer) << i;
+            EXPECT_EQ(s->GetNodeChildCount(server->Children[size_t(i)].get()), folders[i].children) << i;
+        }
+        EXPECT_EQ(s->GetNodeChildCount(server), 0) << "only folders answer";
+        EXPECT_EQ(s->GetServerPopupMenu(), dm->pmServer);
+        TEMTree::Node* dbs = server->Children[0].get();
+        tree.Expand(dbs);
+        ASSERT_EQ(dbs->Children.size(), 2u);
+        const TEMNode& db = dbs->Children[0]->Data;
+        EXPECT_EQ(db.Text1, QStringLiteral("zz"));
+        EXPECT_EQ(db.Text2, QStringLiteral("Dialect 1"));
+        EXPECT_EQ(db.ImageIndex, -1);
+        EXPECT_EQ(db.NodeKind, emnkDatabase);
+        EXPECT_EQ(db.DefaultAction, dm->aDBConnect);
+        EXPECT_EQ(db.Ref3, dm->pmDatabase);
+        EXPECT_EQ(static_cast<TKLR_AvailableDatabaseConnection*>(db.Ref1)->GetName(), QStringLiteral("zz"));
+        EXPECT_EQ(dbs->Children[1]->Data.Text2, QStringLiteral("Dialect 3"));
+        TEMTree::Node* admin = server->Children[4].get();
+        tree.Expand(admin);
+        ASSERT_EQ(tree.Captions(admin), (QStringList{QStringLiteral("Server Log"), QStringLiteral("Connections")}));
+        EXPECT_EQ(admin->Children[0]->Data.ImageIndex, 199);
+        EXPECT_EQ(admin->Children[0]->Data.DefaultAction, dm->aServerLog);
+        EXPECT_EQ(admin->Children[1]->Data.ImageIndex, 226);
+        EXPECT_EQ(admin->Children[1]->Data.DefaultAction, dm->aServerConnections);
+    }
+
+    // The data files' database object: data and shadow files only, new objects bound to it
+    void DatabaseObjectsCase() {
+        typename M::Database db;
+        EXPECT_TRUE(db.SupportsObjectType(otDataFile));
+        EXPECT_TRUE(db.SupportsObjectType(otShadowFile));
+        EXPECT_FALSE(db.SupportsObjectType(otTable));
+        EXPECT_EQ(RaisedBy([&db] { db.CreateDatabaseObject(otTable); }),
+                  QStringLiteral("Object type not handled in %1.CreateDatabaseObject").arg(QLatin1String(M::DatabaseClassName)));
+        std::unique_ptr<IKLR_DatabaseObject> shadow(db.CreateDatabaseObject(otShadowFile));
+        ASSERT_NE(dynamic_cast<typename M::ShadowFile*>(shadow.get()), nullptr);
+        EXPECT_EQ(shadow->GetDatabase(), &db);
+        EXPECT_TRUE(dynamic_cast<typename M::File*>(shadow.get())->IsNew());
+    }
+
+    // The session's name is the alias when it was made; its root sections; the six nodes of the
+    // maintenance folder (captions, images, actions, no children)
+    IPtr<typename M::Session> SessionCase(typename M::Registration& reg) {
+        reg.Alias = QStringLiteral("Sess");
+        IPtr<typename M::Session> session(new typename M::Session(nullptr, nullptr, &reg));
+        reg.Alias = QStringLiteral("later");
+        EXPECT_EQ(session->GetName(), QStringLiteral("Sess")) << "the name is taken when the session is made";
+        for (int kind : {0, 1, 5, 10, 20, 30, 40})
+            EXPECT_EQ(session->GetSupportsDBNavRootNode(kind), kind == 1 || kind == 10 || kind == 20 || kind == 30) << kind;
+        EXPECT_EQ(session->GetDBNavChildCount(1, 0), 6);
+        const char* admin[] = {"Database Properties", "Database Statistics", "Backup Database",
+                               "Perform Sweep",       "Shutdown Database",   "Restart Database"};
+        const int images[] = {205, 204, 46, 167, 171, 170};
+        TNavNode node;
+        for (int i = 0; i < 6; ++i) {
+            int states = M::Session::HasChildrenState;
+            session->InitDBNavNode(2, 0, i, node, states);
+            EXPECT_EQ(node.Caption, QLatin1String(admin[i]));
+            EXPECT_EQ(node.ImageIndex, images[i]);
+            EXPECT_NE(node.Action, nullptr);
+            EXPECT_EQ(states & M::Session::HasChildrenState, 0) << "level 2 has no children";
+        }
+        return session;
+    }
+
+    // The server menu's default item is the focused node's default action, at any depth; on a
+    // node without one "Registration Properties..."
+    void ServerMenuDefaultCase() {
+        typename M::Server* s = Server(QStringLiteral("h"), QStringLiteral("S"));
+        TEMTree::Node* server = tree.AddServer(s);
+        tree.Expand(server);
+        tree.Expand(server->Children[4].get());
+        manager->SetAsCurrentServer(s);
+        auto* dm = M::NodeActions();
+        const struct {
+            TEMTree::Node* node;
+            QAction* expected;
+            bool inSubmenu;
+        } cases[] = {{server->Children[0].get(), dm->aDBRegister, false},
+                     {server->Children[1].get(), dm->aServerBackupProjects, true},
+                     {server->Children[4]->Children[1].get(), dm->aServerConnections, true},
+                     {server, dm->miRegistrationProperties, false},
+                     {server->Children[4].get(), dm->miRegistrationProperties, false}};
+        for (const auto& c : cases) {
+            tree.Focused = c.node;
+            dm->ApplyServerPopupDefault();
+            QAction* topDefault = dm->pmServer->defaultAction();
+            QAction* subDefault = nullptr;
+            for (QAction* item : dm->pmServer->actions())
+                if (item->menu() && item->menu()->defaultAction()) subDefault = item->menu()->defaultAction();
+            if (c.inSubmenu) {
+                EXPECT_EQ(subDefault, c.expected) << c.node->Data.Text1.toStdString();
+                EXPECT_EQ(topDefault, nullptr);
+            } else {
+                EXPECT_EQ(topDefault, c.expected) << c.node->Data.Text1.toStdString();
+                EXPECT_EQ(subDefault, nullptr);
+            }
+        }
+        EXPECT_EQ(dm->pmDatabase->defaultAction(), dm->aDBConnect);
+    }
+
+    // "Drop Database" refuses a connected database; "Unregister Database" asks with the alias and
+    // removes the entry from list, tree and file
+    void DropRefusedAndUnregisterCase() {
+        typename M::Server* s = Server(QStringLiteral("h"), QStringLiteral("S"));
+        s->RegisteredDatabases();
+        typename M::Registration* d = Database(s, QStringLiteral("Busy \"one\""), QStringLiteral("/busy.fdb"));
+        list->SaveList();
+        TEMTree::Node* server = tree.AddServer(s);
+        tree.Focused = tree.Child(tree.Child(server, 0), 0);
+        manager->SetAsCurrentServer(s);
+        d->SetIsConnected(true);
+        auto* dm = M::NodeActions();
+        dm->aDBDrop->trigger();
+        ASSERT_EQ(prompter.Count(), 1);
+        EXPECT_EQ(prompter.Requests()[0].text,
+                  QStringLiteral("A database cannot be dropped if it has any open connections. Disconnect first."));
+        EXPECT_EQ(list->Count(), 1);
+        d->SetIsConnected(false);
+        prompter.Clear();
+        prompter.Push(mrNo);
+        dm->aDBDrop->trigger();
+        EXPECT_EQ(prompter.Requests()[0].text, QStringLiteral("Are you sure you want to drop database '/busy.fdb'?"));
+        EXPECT_EQ(list->Count(), 1) << "No leaves it";
+        prompter.Clear();
+        prompter.Push(mrCancel);
+        dm->aDBUnregister->trigger();
+        EXPECT_EQ(prompter.Requests()[0].text, QStringLiteral("Are you sure you want to un-register database \"Busy \"one\"\"?"));
+        EXPECT_EQ(list->Count(), 1);
+        prompter.Push(mrYes);
+        dm->aDBUnregister->trigger();
+        EXPECT_EQ(list->Count(), 0);
+        EXPECT_TRUE(tree.Child(server, 0)->Children.empty());
+        EXPECT_FALSE(ReadFile(M::FileName).contains("busy.fdb"));
+    }
 
     klrtest::TempDir home{true};
     std::shared_ptr<TMemorySecretStore> secrets;
