@@ -244,37 +244,11 @@ TEST_F(FBNodeActions, TheMenusTheirDefaultsAndTheActionsWithoutWindows) {
     ServerMenuDefaultCase();
 }
 
-TEST_F(FBNodeActions, ConnectAsOnAConnectedDatabaseAndOneUserManagerPerServer) {
-    TFBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
-    s->RegisteredDatabases();
-    klrfb::TDatabaseRegistration* d = Database(s, QString::fromUtf8("Zoë"), QStringLiteral("/z.fdb"));
-    d->Role = QStringLiteral("READER");
-    list->SaveList();
-    TTree::Node* server = tree.AddServer(s);
-    tree.Focused = tree.Child(tree.Child(server, 0), 0);
-    manager->SetAsCurrentServer(s);
-    QStringList logins;
-    s->OnDatabaseLogin = [&](TKLR_ServerRegistration*, TKLR_AvailableDatabaseConnection* db, const QString& user,
-                             const QString& password, const QString& role) {
-        logins << db->GetName() + QLatin1Char('|') + user + QLatin1Char('|') + password + QLatin1Char('|') + role;
-    };
-    TdmodFirebird* dm = dmodFirebird();
-    dm->aDBConnect->trigger();
-    EXPECT_EQ(logins, QStringList{QString::fromUtf8("Zoë|||")}) << "the registered login";
-    // Connected: "Connect" runs "Connect As...", whose cancel changes nothing
-    d->SetIsConnected(true);
-    prompter.SetHandler([](const KPromptRequest& r) {
-        KPromptAnswer a;
-        a.result = r.kind == KPromptRequest::Dialog ? mrCancel : mrOk;
-        return a;
-    });
-    dm->aDBConnect->trigger();
-    ASSERT_EQ(prompter.Count(), 1);
-    EXPECT_EQ(prompter.Requests()[0].dialogClass, QStringLiteral("TfrmIBSLogin"));
-    EXPECT_EQ(logins.size(), 1);
-    EXPECT_EQ(d->Role, QStringLiteral("READER")) << "the stored login is unchanged";
-    prompter.SetHandler(nullptr);
+TEST_F(FBNodeActions, ConnectLogsInOnceAndShowsConnectAsOnAConnectedDatabase) { ConnectCase(); }
 
+TEST_F(FBNodeActions, OneUserManagerPerServerWhenItsSlotIsFilled) {
+    TdmodFirebird* dm = dmodFirebird();
+    EXPECT_FALSE(dm->aServerUserManager->isVisible()) << "no user manager window yet";
     int made = 0;
     dm->Slots.UserManager = [&made](TFBServerRegistration*, QObject*) {
         ++made;
@@ -282,13 +256,15 @@ TEST_F(FBNodeActions, ConnectAsOnAConnectedDatabaseAndOneUserManagerPerServer) {
     };
     dm->SlotsChanged();
     EXPECT_TRUE(dm->aServerUserManager->isVisible()) << "a filled slot shows its action";
-    TFBServerRegistration* other = Server(QStringLiteral("o"), QStringLiteral("O"));
-    for (TFBServerRegistration* target : {s, s, other}) {
+    TFBServerRegistration* a = Server(QStringLiteral("a"), QStringLiteral("A"));
+    TFBServerRegistration* b = Server(QStringLiteral("b"), QStringLiteral("B"));
+    for (TFBServerRegistration* target : {a, a, b}) {
         dm->SetTarget(dm->aServerUserManager, target);
         dm->aServerUserManager->trigger();
     }
     dm->SetTarget(dm->aServerUserManager, nullptr);
     EXPECT_EQ(made, 2) << "the second request for the same server shows the first window";
+    EXPECT_EQ(dm->OwnedCount(), 2);
 }
 
 TEST_F(FBNodeActions, DropOfAConnectedDatabaseIsRefusedAndUnregisterAsksFirst) { DropRefusedAndUnregisterCase(); }

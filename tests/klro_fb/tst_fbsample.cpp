@@ -15,16 +15,7 @@ namespace {
 class FBRegisterSample : public fbreg::RegistrationTest {
 protected:
     int Run(const QStringList& args, QString* out) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KELDARA_HOME"), home.Path());
-        env.remove(QStringLiteral("KELDARA_PLUGIN_DIR"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(KLR_REGISTER_SAMPLE), args);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        *out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return klrtest::RunRegisterSample(QStringLiteral(KLR_REGISTER_SAMPLE), home.Path(), args, out);
     }
 };
 

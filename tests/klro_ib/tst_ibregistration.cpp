@@ -426,40 +426,7 @@ using IBNodeActions = RegistrationTest;
 
 TEST_F(IBNodeActions, TheServerMenusDefaultItemIsTheFocusedNodesDefaultAction) { ServerMenuDefaultCase(); }
 
-TEST_F(IBNodeActions, ConnectLogsInOnceAndShowsConnectAsOnAConnectedDatabase) {
-    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
-    s->RegisteredDatabases();
-    TDatabaseRegistration* d = Database(s, QStringLiteral("D"), QStringLiteral("/d.fdb"));
-    d->Role = QStringLiteral("READER");
-    TTree::Node* server = tree.AddServer(s);
-    tree.Focused = tree.Child(tree.Child(server, 0), 0);
-    manager->SetAsCurrentServer(s);
-    QStringList logins;
-    s->OnDatabaseLogin = [&](TKLR_ServerRegistration*, TKLR_AvailableDatabaseConnection* db, const QString& user,
-                             const QString& password, const QString& role) {
-        logins << db->GetName() + QLatin1Char('|') + user + QLatin1Char('|') + password + QLatin1Char('|') + role;
-    };
-    TdmodServer* dm = dmodServer();
-    dm->aDBConnect->trigger();
-    EXPECT_EQ(logins, QStringList{QStringLiteral("D|||")}) << "the registered login";
-    EXPECT_EQ(prompter.Count(), 0);
-    d->SetIsConnected(true);
-    prompter.SetHandler([](const KPromptRequest& r) {
-        KPromptAnswer a;
-        a.result = r.kind == KPromptRequest::Dialog ? mrCancel : mrOk;
-        return a;
-    });
-    dm->aDBConnect->trigger();
-    ASSERT_EQ(prompter.Count(), 1);
-    EXPECT_EQ(prompter.Requests()[0].kind, KPromptRequest::Dialog);
-    EXPECT_EQ(prompter.Requests()[0].dialogClass, QStringLiteral("TfrmIBSLogin"));
-    EXPECT_EQ(logins.size(), 1) << "cancelled: no second login";
-    // Nothing happens on a node that is not a registered database
-    d->SetIsConnected(false);
-    tree.Focused = server;
-    dm->aDBConnect->trigger();
-    EXPECT_EQ(logins.size(), 1);
-}
+TEST_F(IBNodeActions, ConnectLogsInOnceAndShowsConnectAsOnAConnectedDatabase) { ConnectCase(); }
 
 TEST_F(IBNodeActions, DropOfAConnectedDatabaseIsRefusedAndUnregisterAsksFirst) { DropRefusedAndUnregisterCase(); }
 

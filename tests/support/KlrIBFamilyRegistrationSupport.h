@@ -11,6 +11,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,21 @@ public:
     }
     void* GetFocusedNode() override { return Focused; }
 };
+
+// Runs the sample's registration program (KLR_REGISTER_SAMPLE where the test defines it) on the
+// home folder, offscreen; answers its exit code (-1 when it crashed), its output in `out`
+inline int RunRegisterSample(const QString& program, const QString& home, const QStringList& args, QString* out) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KELDARA_HOME"), home);
+    env.remove(QStringLiteral("KELDARA_PLUGIN_DIR"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
 
 // The message an action raises, "<no error>" when it raises none
 inline QString RaisedBy(const std::function<void()>& f) {
@@ -402,6 +418,47 @@ protected:
             }
         }
         EXPECT_EQ(dm->pmDatabase->defaultAction(), dm->aDBConnect);
+    }
+
+    // "Connect" logs in once with the registered login; on a connected database it opens the
+    // login dialog of "Connect As...", whose cancel logs in nothing and leaves the stored login;
+    // on a node that is no registered database it does nothing
+    void ConnectCase() {
+        typename M::Server* s = Server(QStringLiteral("h"), QStringLiteral("S"));
+        s->RegisteredDatabases();
+        typename M::Registration* d = Database(s, QStringLiteral("D"), QStringLiteral("/d.fdb"));
+        d->Role = QStringLiteral("READER");
+        TEMTree::Node* server = tree.AddServer(s);
+        tree.Focused = tree.Child(tree.Child(server, 0), 0);
+        manager->SetAsCurrentServer(s);
+        QStringList logins;
+        s->OnDatabaseLogin = [&](TKLR_ServerRegistration*, TKLR_AvailableDatabaseConnection* db, const QString& user,
+                                 const QString& password, const QString& role) {
+            logins << db->GetName() + QLatin1Char('|') + user + QLatin1Char('|') + password + QLatin1Char('|') + role;
+        };
+        auto* dm = M::NodeActions();
+        dm->aDBConnect->trigger();
+        EXPECT_EQ(logins, QStringList{QStringLiteral("D|||")}) << "the registered login";
+        EXPECT_EQ(prompter.Count(), 0);
+        d->SetIsConnected(true);
+        prompter.SetHandler([](const KPromptRequest& r) {
+            KPromptAnswer a;
+            a.result = r.kind == KPromptRequest::Dialog ? mrCancel : mrOk;
+            return a;
+        });
+        dm->aDBConnect->trigger();
+        ASSERT_EQ(prompter.Count(), 1);
+        EXPECT_EQ(prompter.Requests()[0].kind, KPromptRequest::Dialog);
+        EXPECT_EQ(prompter.Requests()[0].dialogClass, QStringLiteral("TfrmIBSLogin"));
+        EXPECT_EQ(logins.size(), 1) << "cancelled: no second login";
+        EXPECT_EQ(d->Role, QStringLiteral("READER")) << "the stored login is unchanged";
+        // Nothing happens on a node that is not a registered database
+        d->SetIsConnected(false);
+        tree.Focused = server;
+        dm->aDBConnect->trigger();
+        EXPECT_EQ(logins.size(), 1);
+        prompter.SetHandler(nullptr);
+        s->OnDatabaseLogin = nullptr;
     }
 
     // "Drop Database" refuses a connected database; "Unregister Database" asks with the alias and
