@@ -14,6 +14,8 @@ class TFBCharacterSetList;
 class TFBCollation;
 class TFBLoadingGranteeImpl;
 class TFBRoleMember;
+class TFBField;
+class TFBPrimaryKeyConstraint;
 
 struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static const SchemaObjectTable& SchemaObjectClasses();
@@ -82,11 +84,31 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     // Columns (uIBFField.h): the DEFAULT clause of a column's CREATE TABLE line and of ALTER
     // TABLE ... SET; empty and domain defaults never reach it
     static QString ColumnDefaultClause(TKLR_Datatype datatype, const QString& value);
+    // Before Firebird 3, where defaults and COMPUTED BY sources change through the catalogue: the
+    // update that copies the temporary domain's default, and the temporary column's computed
+    // source, onto the column (relation and column given as literals)
+    static QString TempDomainDefaultCopySQL(const QString& relation, const QString& column);
+    static QString TempColumnComputedCopySQL(const QString& relation, const QString& column);
     // Constraint names (uIBFConstraint.h): at most 31 characters
     static constexpr int ConstraintNameLimit = 31;
     // Unique constraints (uIBFUniqueConstraint.h): the class named by the error of an unknown key
     // column
     static constexpr const char* UniqueConstraintClassName = "TFBUniqueConstraint";
+    // Tables (uIBFTable.h): RECREATE in a script, whose terminator ends the statement's last
+    // line; the table types normal and external, and from Firebird 3 on global temporary ones
+    // too; with meoObjectDescription the statements that give the table's and its columns'
+    // descriptions ("Comment for table", "Comment for view column"): COMMENT ON from Firebird 3
+    // on, the updates of rdb$relations and rdb$relation_fields before
+    using Field = TFBField;
+    using PrimaryKey = TFBPrimaryKeyConstraint;
+    static constexpr const char* TableClassName = "TFBTable";
+    static constexpr const char* TableUnit = "uFBTable";
+    static constexpr const char* TableTypeAttribute = "Table Type";
+    static constexpr TIBFTableForms TableForms{true, true};
+    static bool TableTypeAccepted(IKLR_Schema* schema, TKLR_TableType type);
+    static void AddTableDescriptions(IKLR_BaseInterface* table, TDDLList* list, TMetadataExtractOptions options);
+    // Foreign keys (uIBFReferentialConstraint.h): the ON DELETE and ON UPDATE rules always
+    static bool ReferentialActions(IKLR_Schema*) { return true; }
 };
 
 extern template struct TFamilyT<stFirebird, TFBSchema, TFBDependency>;

@@ -1,0 +1,17 @@
+// TFBTable: a Firebird table, the family's TTableT (uIBFTable.h: indices and constraint lists,
+// the primary key and its events, the external file, primary-key naming, the deleted columns,
+// used domains, CREATE TABLE and in a script RECREATE TABLE, global temporary tables with their
+// ON COMMIT rule from Firebird 3 on, the alter script of an edited copy, the description
+// statements, validation, copy and merge) over TFBRelation.
+#pragma once
+
+#include "uFBRelation.h"
+#include "uFBUniqueConstraint.h"
+#include "uIBFTable.h"
+
+class TFBTable : public TTableT<TFBRelation, TFBFamily> {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFBTable)
+};
+
+extern template class TTableT<TFBRelation, TFBFamily>;
