@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
             const char* Caption;
             std::function<TKLR_InterfaceList*(IKLR_Schema*)> Get;
             double Anchor = 0;
+            int AnchorItems = 0;  // what the schema alone listed
         };
         std::vector<TFolder> folders = {
             {"Tables", [](IKLR_Schema* s) { return s->GetTables(); }},
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
             for (TFolder& f : folders) {
                 const double t0 = Now();
                 try {
-                    f.Get(schema)->Count();
+                    f.AnchorItems = f.Get(schema)->Count();
                     f.Anchor = Now() - t0;
                 } catch (const Exception& e) {
                     f.Anchor = -1;
@@ -176,7 +177,10 @@ int main(int argc, char** argv) {
         std::printf("  %-44s %8.3f s  (window with its session %.3f s)\n", "fill the root (FillTree, shown)", fill, created);
         TNavTreeModel* m = n->TreeModel();
         TNavTreeNode* root = m->Root(0);
-        double treeLists = 0, anchorLists = 0;
+        // A ratio only over the folders the schema alone listed too: a schema whose lists are not
+        // fetched yet (empty where the tree has nodes) is no anchor
+        double treeLists = 0, treeAnchored = 0, anchorLists = 0;
+        int anchored = 0;
         for (TFolder& f : folders) {
             TNavTreeNode* node = n->ChildByCaption(root, QLatin1String(f.Caption));
             if (!node || f.Anchor < 0) continue;
@@ -185,10 +189,22 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
             const double t = Now() - t0;
             treeLists += t;
-            anchorLists += f.Anchor;
+            if (f.AnchorItems == 0 && node->ChildCount() > 0) {
+                std::printf("  expand %-37s %8.3f s  %9s   (%d nodes; the schema alone listed none)\n", f.Caption, t, "-", node->ChildCount());
+                continue;
+            }
+            if (f.AnchorItems > 0) {  // empty on both sides: no measure of either
+                treeAnchored += t;
+                anchorLists += f.Anchor;
+                ++anchored;
+            }
             std::printf("  expand %-37s %8.3f s  %8.3f s  (%d nodes)\n", f.Caption, t, f.Anchor, node->ChildCount());
         }
-        std::printf("  %-44s %8.3f s  %8.3f s  x%.2f\n", "every folder", treeLists, anchorLists, anchorLists > 0 ? treeLists / anchorLists : 0.0);
+        if (anchored > 0 && anchorLists > 0)
+            std::printf("  %-44s %8.3f s  %8.3f s  x%.2f  (over the listed folders with an anchor, %.3f s)\n", "every folder", treeLists, anchorLists,
+                        treeAnchored / anchorLists, treeAnchored);
+        else
+            std::printf("  %-44s %8.3f s  %9s   (no anchor)\n", "every folder", treeLists, "-");
         // Every table with its fields; collapsed again so that the view lays out one branch at a time
         TNavTreeNode* tables = n->ChildByCaption(root, QStringLiteral("Tables"));
         int fieldNodes = 0;
@@ -217,8 +233,12 @@ int main(int argc, char** argv) {
         std::printf("  %-44s %8.3f s\n", "  of which the tables' children", tablePart);
         std::printf("  %-44s %8.3f s\n", "  of which the fields (columns read)", fieldsPart);
         std::printf("  %-44s %8.3f s\n", "  of which expanding, laying out, painting", viewPart);
-        std::printf("  %-44s %8.3f s  %8.3f s  x%.2f  (%d field nodes, %d columns)\n", "every table's \"Fields\"", everyTable, anchorColumns,
-                    anchorColumns > 0 ? everyTable / anchorColumns : 0.0, fieldNodes, anchorColumnCount);
+        if (anchorColumnCount > 0 || fieldNodes == 0)
+            std::printf("  %-44s %8.3f s  %8.3f s  x%.2f  (%d field nodes, %d columns)\n", "every table's \"Fields\"", everyTable, anchorColumns,
+                        anchorColumns > 0 ? everyTable / anchorColumns : 0.0, fieldNodes, anchorColumnCount);
+        else
+            std::printf("  %-44s %8.3f s  %9s   (%d field nodes; the schema alone read no columns)\n", "every table's \"Fields\"", everyTable, "-",
+                        fieldNodes);
         std::printf("  %-44s %8.1f us\n", "per field node", fieldNodes ? everyTable * 1e6 / fieldNodes : 0.0);
         delete n;
         while (JobQueue()->HasTasks()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
