@@ -763,6 +763,8 @@ void TfrmDatapump::aAutoMapExecute() {
         }
     } refresh{self};
     try {
+        // Both sides' tables read their columns at once, not one query per table
+        m_links.ReadAllColumns();
         for (int i = 0; i < m_links.SourceCount(); ++i) {
             if (TfrmWaitAMoment::CancelRequested() || !self) break;
             // Every source's columns are built first (a custom source runs its query)

@@ -151,6 +151,25 @@ void TDPLinkModel::InitDestChildren(TDPDestRoot* root) {
     }
 }
 
+void TDPLinkModel::ReadColumnsOf(const std::vector<TDPSourceRoot*>& sources, const std::vector<TDPDestRoot*>& dest) {
+    std::vector<IKLR_Relation*> relations;
+    relations.reserve(sources.size() + dest.size());
+    for (TDPSourceRoot* root : sources)
+        if (root && !root->ChildrenMade)
+            if (auto* item = dynamic_cast<TDPRelationResultset*>(root->ResultSet())) relations.push_back(item->GetRelation());
+    for (TDPDestRoot* root : dest)
+        if (root && !root->ChildrenMade) relations.push_back(root->Relation());
+    KLR_ReadColumnsOf(relations);
+}
+
+void TDPLinkModel::ReadAllColumns() {
+    std::vector<TDPSourceRoot*> sources;
+    for (auto& root : m_sources) sources.push_back(root.get());
+    std::vector<TDPDestRoot*> dest;
+    for (auto& root : m_dest) dest.push_back(root.get());
+    ReadColumnsOf(sources, dest);
+}
+
 void TDPLinkModel::MoveDest(int from, int to) {
     if (from < 0 || from >= DestCount() || to < 0 || to >= DestCount() || from == to) return;
     auto node = std::move(m_dest[size_t(from)]);
@@ -325,7 +344,53 @@ void TDPLinkModel::BuildTransfers(TDataPumpProject& project) const {
     }
 }
 
+TDPLinkModel::TLookupScope::TLookupScope(TDPLinkModel& model) : m_model(&model) {
+    auto index = std::make_unique<TNameIndex>();
+    auto add = [](auto& hash, const QString& name, auto* root) {
+        auto& roots = hash[name];
+        if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+    };
+    for (const auto& r : model.m_sources) {
+        TDPResultSet* item = r->ResultSet();
+        const QString n = item->GetName();
+        add(index->Sources, n, r.get());
+        add(index->Sources, item->GetDelimitedName(), r.get());
+        add(index->Sources, StripOwner(n), r.get());
+    }
+    for (const auto& t : model.m_dest) {
+        IKLR_Relation* r = t->Relation();
+        if (!r) continue;
+        for (const QString& n : {r->GetQualifiedName(), r->GetName(), r->GetDelimitedName(), StripOwner(r->GetName()),
+                                 r->GetQualifiedDelimitedName()})
+            add(index->Dest, n, t.get());
+    }
+    model.m_index = std::move(index);
+}
+
+TDPLinkModel::TLookupScope::~TLookupScope() {
+    if (m_model) m_model->m_index.reset();
+}
+
 TDPSourceRoot* TDPLinkModel::FindSourceNode(const QString& name) const {
+    if (m_index) {
+        // One root of that name: it; several: the first in the tree's order, as the scan finds it
+        auto it = m_index->Sources.constFind(name);
+        if (it == m_index->Sources.constEnd()) return nullptr;
+        if (it->size() == 1) return it->front();
+    }
+    return ScanSourceNode(name);
+}
+
+TDPDestRoot* TDPLinkModel::FindDestNode(const QString& name) const {
+    if (m_index) {
+        auto it = m_index->Dest.constFind(name);
+        if (it == m_index->Dest.constEnd()) return nullptr;
+        if (it->size() == 1) return it->front();
+    }
+    return ScanDestNode(name);
+}
+
+TDPSourceRoot* TDPLinkModel::ScanSourceNode(const QString& name) const {
     for (const auto& r : m_sources) {
         TDPResultSet* item = r->ResultSet();
         const QString n = item->GetName();
@@ -340,7 +405,7 @@ TDPSourceRoot* TDPLinkModel::FindSQLSource(const QString& name) const {
     return nullptr;
 }
 
-TDPDestRoot* TDPLinkModel::FindDestNode(const QString& name) const {
+TDPDestRoot* TDPLinkModel::ScanDestNode(const QString& name) const {
     for (const auto& t : m_dest) {
         IKLR_Relation* r = t->Relation();
         if (!r) continue;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 
 #include "uDataPumpObjects.h"
@@ -97,6 +98,12 @@ public:
     void InitDestChildren(TDPDestRoot* root);
     // Moves a table node to the position (the run order of the transfers)
     void MoveDest(int from, int to);
+    // Before making the column nodes of many roots: their tables' columns read with one query
+    // per schema where the schema can (the others read theirs one by one when asked). Roots with
+    // their nodes made and custom sources are skipped.
+    void ReadColumnsOf(const std::vector<TDPSourceRoot*>& sources, const std::vector<TDPDestRoot*>& dest);
+    // Every root of both sides
+    void ReadAllColumns();
 
     // Automatic mapping of one source: the first table matching its name takes it, with every
     // column node; its columns link the first uncomputed destination column of the same name.
@@ -126,6 +133,21 @@ public:
 
     // Lookups of a loaded project's names (exact comparisons)
     TDPSourceRoot* FindSourceNode(const QString& name) const;
+    // While a scope lives, FindSourceNode and FindDestNode look the names up in an index made
+    // once, not by building every root's names again for each lookup (a project of a thousand
+    // transfers). Roots must not be added or removed meanwhile; moving them is fine.
+    class TLookupScope {
+    public:
+        explicit TLookupScope(TDPLinkModel& model);
+        ~TLookupScope();
+        TLookupScope(const TLookupScope&) = delete;
+        TLookupScope& operator=(const TLookupScope&) = delete;
+        // The model went away (its window closed while the scope lived): the end touches nothing
+        void Abandon() { m_model = nullptr; }
+
+    private:
+        TDPLinkModel* m_model;
+    };
     // A custom SQL source by its name
     TDPSourceRoot* FindSQLSource(const QString& name) const;
     TDPDestRoot* FindDestNode(const QString& name) const;
@@ -141,7 +163,16 @@ private:
     void LinkColumn(TDPDestRoot* table, int columnIndex, TDPResultsetColumn* column);
     void LinkTable(TDPDestRoot* table, TDPSourceRoot* root, bool keepForeignColumns);
 
+    TDPSourceRoot* ScanSourceNode(const QString& name) const;
+    TDPDestRoot* ScanDestNode(const QString& name) const;
+
     std::vector<std::unique_ptr<TDPSourceRoot>> m_sources;
     std::vector<std::unique_ptr<TDPResultSet>> m_items;
     std::vector<std::unique_ptr<TDPDestRoot>> m_dest;
+    // Every name a root answers to, with the roots answering to it (TLookupScope)
+    struct TNameIndex {
+        QHash<QString, std::vector<TDPSourceRoot*>> Sources;
+        QHash<QString, std::vector<TDPDestRoot*>> Dest;
+    };
+    std::unique_ptr<TNameIndex> m_index;
 };

@@ -256,3 +256,44 @@ TEST_F(DataPumpLinks, RestoredTransfersGiveTheSameLinksWithTheTablesOnTopInTrans
     missing.DestTable = QStringLiteral("ITEMS");
     EXPECT_FALSE(restored.RestoreTransfer(missing));
 }
+
+TEST_F(DataPumpLinks, IndexedLookupsOfALoadFindWhatTheScanFindsAlsoAfterTheTablesMove) {
+    Src(srcDb.Table(QStringLiteral("dbo.Kunden"), {"Nr"}));
+    Src(srcDb.Table(QStringLiteral("Kunden"), {"Nr"}));
+    Src(srcDb.Table(QStringLiteral("ITEMS"), {"ID"}));
+    Dest(destDb.Table(QStringLiteral("ITEMS"), {"ID"}));
+    Dest(destDb.Table(QStringLiteral("dbo.ITEMS"), {"ID"}));
+    Dest(destDb.Table(QStringLiteral("sales.Kunden \"Ä\""), {"Nr"}));
+    Dest(destDb.Table(QStringLiteral("FIRST"), {"X"}));
+    // Every name any root answers to, some answered by two roots, and names none answers to
+    QStringList names{QStringLiteral("NOSUCH"), QString(), QStringLiteral("items")};
+    for (int i = 0; i < m.SourceCount(); ++i) {
+        TDPResultSet* item = m.SourceRoot(i)->ResultSet();
+        names << item->GetName() << item->GetDelimitedName();
+    }
+    for (int i = 0; i < m.DestCount(); ++i) {
+        IKLR_Relation* r = m.DestRoot(i)->Relation();
+        names << r->GetName() << r->GetQualifiedName() << r->GetDelimitedName() << r->GetQualifiedDelimitedName();
+    }
+    auto lookups = [&] {
+        QStringList found;
+        for (const QString& n : names) {
+            TDPSourceRoot* s = m.FindSourceNode(n);
+            TDPDestRoot* d = m.FindDestNode(n);
+            found << n + QStringLiteral(" -> ") + QString::number(s ? m.IndexOfSource(s) : -1) + QLatin1Char('/') +
+                         QString::number(d ? m.IndexOfDest(d) : -1);
+        }
+        return found;
+    };
+    const QStringList scanned = lookups();
+    ASSERT_TRUE(scanned.contains(QStringLiteral("ITEMS -> 2/0"))) << "the first of the two tables answering ITEMS";
+    {
+        TDPLinkModel::TLookupScope scope(m);
+        EXPECT_EQ(lookups(), scanned);
+        // A restored table moves to the top: the first in the new order answers a shared name
+        m.MoveDest(1, 0);
+        EXPECT_TRUE(lookups().contains(QStringLiteral("ITEMS -> 2/0")));
+        EXPECT_EQ(m.FindDestNode(QStringLiteral("ITEMS"))->Relation()->GetQualifiedName(), QStringLiteral("dbo.ITEMS"));
+    }
+    EXPECT_EQ(m.FindDestNode(QStringLiteral("ITEMS"))->Relation()->GetQualifiedName(), QStringLiteral("dbo.ITEMS"));
+}

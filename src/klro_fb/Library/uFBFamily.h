@@ -14,6 +14,10 @@ class TFBCharacterSetList;
 class TFBCollation;
 class TFBLoadingGranteeImpl;
 class TFBRoleMember;
+struct TIBFTriggerTerms;
+class TFBIndex;
+class TFBTrigger;
+class TFBGenerator;
 class TFBField;
 class TFBPrimaryKeyConstraint;
 
@@ -94,6 +98,26 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     // Unique constraints (uIBFUniqueConstraint.h): the class named by the error of an unknown key
     // column
     static constexpr const char* UniqueConstraintClassName = "TFBUniqueConstraint";
+    // Triggers (uIBFTrigger.h): one trigger fires for any of insert, update and delete, CREATE
+    // writes no timing word for a timing of neither BEFORE nor AFTER, a script frames them with
+    // the program's terminator lines (cSetTerm, cTerm, cResetTerm), and with meoObjectDescription
+    // an extraction ends with "Comment for trigger": COMMENT ON TRIGGER from Firebird 3 on, the
+    // update of rdb$triggers before
+    static constexpr bool MultiActionTriggers = true;
+    static constexpr bool CreateTimingFromSet = true;
+    static TIBFTriggerTerms TriggerScriptTerms();
+    // The check before saving refuses a trigger without operations or without timing
+    static constexpr bool TriggerNeedsOperationsAndTiming = true;
+    static constexpr const char* TriggerFileRefusal = "File is not an Firebird trigger file.";
+    template <class T>
+    static void AddTriggerDescription(T& trigger, TDDLList* list, TMetadataExtractOptions options);
+    // Views (uIBFView.h): the one ALTER VIEW item of Firebird 3 is titled "Alter View"; with
+    // meoObjectDescription an extraction ends with "Comment for view" and one "Comment for view
+    // column" per described column: COMMENT ON VIEW / COMMENT ON COLUMN from Firebird 3 on, the
+    // updates of rdb$relations and rdb$relation_fields before
+    static constexpr bool ViewAlterTitleNamesView = false;
+    template <class V>
+    static void AddViewDescription(V& view, TDDLList* list, TMetadataExtractOptions options);
     // Tables (uIBFTable.h): RECREATE in a script, whose terminator ends the statement's last
     // line; the table types normal and external, and from Firebird 3 on global temporary ones
     // too; with meoObjectDescription the statements that give the table's and its columns'
@@ -107,6 +131,10 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static constexpr TIBFTableForms TableForms{true, true};
     static bool TableTypeAccepted(IKLR_Schema* schema, TKLR_TableType type);
     static void AddTableDescriptions(IKLR_BaseInterface* table, TDDLList* list, TMetadataExtractOptions options);
+    // Column specials (uIBFTableSpecials.h): the classes of the objects they stand for
+    using Index = TFBIndex;
+    using Trigger = TFBTrigger;
+    using Generator = TFBGenerator;
     // Foreign keys (uIBFReferentialConstraint.h): the ON DELETE and ON UPDATE rules always
     static bool ReferentialActions(IKLR_Schema*) { return true; }
 };

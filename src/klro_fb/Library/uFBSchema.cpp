@@ -10,8 +10,10 @@
 #include "uFBIndex.h"
 #include "uFBReferentialConstraint.h"
 #include "uFBRole.h"
+#include "uFBTrigger.h"
 #include "uFBTable.h"
 #include "uFBUniqueConstraint.h"
+#include "uFBView.h"
 #include "uIBFCharacterSetImpl.h"
 #include "uIBFFamilyImpl.h"
 #include "uIBFSchemaServices.h"
@@ -26,6 +28,8 @@ const TFBFamily::SchemaObjectTable& TFBFamily::SchemaObjectClasses() {
         {otSequence, &IBFMake<TFBGenerator, IKLR_SchemaObject>},
         {otRole, &IBFMake<TFBRole, IKLR_SchemaObject>},
         {otException, &IBFMake<TFBException, IKLR_SchemaObject>},
+        {otTrigger, &IBFMake<TFBTrigger, IKLR_SchemaObject>},
+        {otView, &IBFMake<TFBView, IKLR_SchemaObject>},
         {otTable, &IBFMake<TFBTable, IKLR_SchemaObject>},
     };
     return classes;

@@ -1,9 +1,14 @@
 #include "uFBTable.h"
 
 #include "uFBSchema.h"
+#include "uFBGenerator.h"
+#include "uFBIndex.h"
+#include "uFBTrigger.h"
 #include "uIBFTableImpl.h"
+#include "uIBFTableSpecialsImpl.h"
 
 template class TTableT<TFBRelation, TFBFamily>;
+template class TTableSpecialsT<TTableT<TFBRelation, TFBFamily>, TFBFamily>;
 
 bool TFBFamily::TableTypeAccepted(IKLR_Schema* schema, TKLR_TableType type) {
     return type == tabNormal || type == tabExternal || (type == tabGlobalTemporary && Firebird3Forms(schema));

@@ -14,6 +14,10 @@ class TIBSCharacterSetList;
 class TIBSCollation;
 class TIBSLoadingGranteeImpl;
 class TIBSRoleMember;
+struct TIBFTriggerTerms;
+class TIBSIndex;
+class TIBSTrigger;
+class TIBSGenerator;
 class TIBSField;
 class TIBSPrimaryKeyConstraint;
 
@@ -87,6 +91,22 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     // Unique constraints (uIBFUniqueConstraint.h): the class named by the error of an unknown key
     // column
     static constexpr const char* UniqueConstraintClassName = "TIBSUniqueConstraint";
+    // Triggers (uIBFTrigger.h): one event per trigger, CREATE writes AFTER for any timing but
+    // BEFORE, a script frames them with "SET TERM ^^ ;", "^^" and "SET TERM ; ^^", and an
+    // extraction ends with the descriptions of the module's scripts
+    static constexpr bool MultiActionTriggers = false;
+    static constexpr bool CreateTimingFromSet = false;
+    static TIBFTriggerTerms TriggerScriptTerms();
+    // The check before saving leaves a trigger without operations or timing alone
+    static constexpr bool TriggerNeedsOperationsAndTiming = false;
+    static constexpr const char* TriggerFileRefusal = "File is not an InterBase trigger file.";
+    template <class T>
+    static void AddTriggerDescription(T& trigger, TDDLList* list, TMetadataExtractOptions options);
+    // Views (uIBFView.h): ALTER VIEW (on Firebird servers) is titled with the view's name; an
+    // extraction ends with the descriptions of the module's scripts
+    static constexpr bool ViewAlterTitleNamesView = true;
+    template <class V>
+    static void AddViewDescription(V& view, TDDLList* list, TMetadataExtractOptions options);
     // Tables (uIBFTable.h): CREATE in every extraction, a script's terminator on a line of its
     // own; a global temporary table where the server has them (schema feature 8); with
     // meoObjectDescription (and not meoModified) Firebird servers get COMMENT ON statements for
@@ -100,6 +120,10 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static constexpr TIBFTableForms TableForms{false, false};
     static bool TableTypeAccepted(IKLR_Schema* schema, TKLR_TableType type);
     static void AddTableDescriptions(IKLR_BaseInterface* table, TDDLList* list, TMetadataExtractOptions options);
+    // Column specials (uIBFTableSpecials.h): the classes of the objects they stand for
+    using Index = TIBSIndex;
+    using Trigger = TIBSTrigger;
+    using Generator = TIBSGenerator;
     // Foreign keys (uIBFReferentialConstraint.h): the ON DELETE and ON UPDATE rules are written
     // where the schema has referential actions (feature 7)
     static bool ReferentialActions(IKLR_Schema* schema);
