@@ -6,7 +6,10 @@
 // its own (bench_klro_ib's list fetch), and every table's columns read by that schema with its
 // one catalogue query.
 //
-//   bench_navigator [env-file] [tables]
+//   bench_navigator [--firebird | --interbase] [env-file] [tables]
+// The module is the InterBase one unless --firebird asks for the Firebird module (the same
+// database, attached by the Firebird connection type); a folder the module does not list yet is
+// told and left out of the sums.
 // The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
 // build/test-servers.env). The database is made in KLR_TEST_FB_DBDIR and dropped at the end. The
 // connectivity library and the object module come from the build's bin folder.
@@ -64,6 +67,21 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("KELDARA_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
+    // The object module: its connection type and schema type
+    bool firebird = false;
+    std::vector<char*> args{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--firebird" || a == "--interbase")
+            firebird = a == "--firebird";
+        else
+            args.push_back(argv[i]);
+    }
+    argc = int(args.size());
+    argv = args.data();
+    const TKLR_ConnectionType connectionType = firebird ? ctFirebird : ctInterBase;
+    const TKLR_SchemaType schemaType = firebird ? stFirebird : stInterBase;
+    const char* moduleName = firebird ? "klro_fb" : "klro_ib";
     if (qEnvironmentVariableIsEmpty("KELDARA_PLUGIN_DIR"))
         qputenv("KELDARA_PLUGIN_DIR", QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath().toUtf8());
     QString envFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KLR_TEST_ENV_FILE");
@@ -82,8 +100,8 @@ int main(int argc, char** argv) {
                        &shape.Procedures})
             *v = int(*v * f);
     }
-    std::printf("bench_navigator (%s build): %d tables of %d columns, %d foreign keys, %d indices, %d triggers, %d procedures\n",
-                KLR_BENCH_BUILD_TYPE, shape.Tables, shape.ColumnsPerTable, shape.ForeignKeys, shape.Indices, shape.Triggers,
+    std::printf("bench_navigator (%s build, %s): %d tables of %d columns, %d foreign keys, %d indices, %d triggers, %d procedures\n",
+                KLR_BENCH_BUILD_TYPE, moduleName, shape.Tables, shape.ColumnsPerTable, shape.ForeignKeys, shape.Indices, shape.Triggers,
                 shape.Procedures);
     KScriptedPrompter prompter;  // the defaults answer
     const QString file = QDir(Env("KLR_TEST_FB_DBDIR")).filePath(QStringLiteral("bench_nav_%1.fdb").arg(getpid()));
@@ -100,6 +118,7 @@ int main(int argc, char** argv) {
             const char* Caption;
             std::function<TKLR_InterfaceList*(IKLR_Schema*)> Get;
             double Anchor = 0;
+            int AnchorItems = 0;  // what the schema alone listed
         };
         std::vector<TFolder> folders = {
             {"Tables", [](IKLR_Schema* s) { return s->GetTables(); }},
@@ -115,15 +134,20 @@ int main(int argc, char** argv) {
         double anchorColumns = 0;
         int anchorColumnCount = 0;
         {
-            std::unique_ptr<TKLR_Connection> c = klrfbtest::NewServerConnection(ctInterBase, file);
+            std::unique_ptr<TKLR_Connection> c = klrfbtest::NewServerConnection(connectionType, file);
             c->Connect();
-            IKLR_Schema* schema = KLR_GetSchema(stInterBase);
-            if (!schema) throw Exception(QStringLiteral("the InterBase object module is not loaded"));
+            IKLR_Schema* schema = KLR_GetSchema(schemaType);
+            if (!schema) throw Exception(QStringLiteral("the object module %1 is not loaded").arg(QLatin1String(moduleName)));
             schema->SetConnection(c.get());
             for (TFolder& f : folders) {
                 const double t0 = Now();
-                f.Get(schema)->Count();
-                f.Anchor = Now() - t0;
+                try {
+                    f.AnchorItems = f.Get(schema)->Count();
+                    f.Anchor = Now() - t0;
+                } catch (const Exception& e) {
+                    f.Anchor = -1;
+                    std::printf("  %-44s not listed by %s: %s\n", f.Caption, moduleName, qPrintable(e.Message()));
+                }
             }
             // Every table's columns with the schema's one catalogue query
             const double c0 = Now();
@@ -143,7 +167,7 @@ int main(int argc, char** argv) {
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("bench"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
         entry.SetOption(QStringLiteral("REGOPTION.PRELOADOBJECTS"), QStringLiteral("0"));
-        std::unique_ptr<TKLR_Connection> c = klrfbtest::NewServerConnection(ctInterBase, file);
+        std::unique_ptr<TKLR_Connection> c = klrfbtest::NewServerConnection(connectionType, file);
         c->Connect();
         const double n0 = Now();
         TfrmDatabaseNavigator* n = TfrmDatabaseNavigator::Create(nullptr, &entry, c.release());
@@ -159,19 +183,34 @@ int main(int argc, char** argv) {
         std::printf("  %-44s %8.3f s  (window with its session %.3f s)\n", "fill the root (FillTree, shown)", fill, created);
         TNavTreeModel* m = n->TreeModel();
         TNavTreeNode* root = m->Root(0);
-        double treeLists = 0, anchorLists = 0;
+        // A ratio only over the folders the schema alone listed too: a schema whose lists are not
+        // fetched yet (empty where the tree has nodes) is no anchor
+        double treeLists = 0, treeAnchored = 0, anchorLists = 0;
+        int anchored = 0;
         for (TFolder& f : folders) {
             TNavTreeNode* node = n->ChildByCaption(root, QLatin1String(f.Caption));
-            if (!node) continue;
+            if (!node || f.Anchor < 0) continue;
             const double t0 = Now();
             n->ExpandNode(node);
             QCoreApplication::processEvents();
             const double t = Now() - t0;
             treeLists += t;
-            anchorLists += f.Anchor;
+            if (f.AnchorItems == 0 && node->ChildCount() > 0) {
+                std::printf("  expand %-37s %8.3f s  %9s   (%d nodes; the schema alone listed none)\n", f.Caption, t, "-", node->ChildCount());
+                continue;
+            }
+            if (f.AnchorItems > 0) {  // empty on both sides: no measure of either
+                treeAnchored += t;
+                anchorLists += f.Anchor;
+                ++anchored;
+            }
             std::printf("  expand %-37s %8.3f s  %8.3f s  (%d nodes)\n", f.Caption, t, f.Anchor, node->ChildCount());
         }
-        std::printf("  %-44s %8.3f s  %8.3f s  x%.2f\n", "every folder", treeLists, anchorLists, anchorLists > 0 ? treeLists / anchorLists : 0.0);
+        if (anchored > 0 && anchorLists > 0)
+            std::printf("  %-44s %8.3f s  %8.3f s  x%.2f  (over the listed folders with an anchor, %.3f s)\n", "every folder", treeLists, anchorLists,
+                        treeAnchored / anchorLists, treeAnchored);
+        else
+            std::printf("  %-44s %8.3f s  %9s   (no anchor)\n", "every folder", treeLists, "-");
         // Every table with its fields; collapsed again so that the view lays out one branch at a time
         TNavTreeNode* tables = n->ChildByCaption(root, QStringLiteral("Tables"));
         int fieldNodes = 0;
@@ -200,8 +239,12 @@ int main(int argc, char** argv) {
         std::printf("  %-44s %8.3f s\n", "  of which the tables' children", tablePart);
         std::printf("  %-44s %8.3f s\n", "  of which the fields (columns read)", fieldsPart);
         std::printf("  %-44s %8.3f s\n", "  of which expanding, laying out, painting", viewPart);
-        std::printf("  %-44s %8.3f s  %8.3f s  x%.2f  (%d field nodes, %d columns)\n", "every table's \"Fields\"", everyTable, anchorColumns,
-                    anchorColumns > 0 ? everyTable / anchorColumns : 0.0, fieldNodes, anchorColumnCount);
+        if (anchorColumnCount > 0 || fieldNodes == 0)
+            std::printf("  %-44s %8.3f s  %8.3f s  x%.2f  (%d field nodes, %d columns)\n", "every table's \"Fields\"", everyTable, anchorColumns,
+                        anchorColumns > 0 ? everyTable / anchorColumns : 0.0, fieldNodes, anchorColumnCount);
+        else
+            std::printf("  %-44s %8.3f s  %9s   (%d field nodes; the schema alone read no columns)\n", "every table's \"Fields\"", everyTable, "-",
+                        fieldNodes);
         std::printf("  %-44s %8.1f us\n", "per field node", fieldNodes ? everyTable * 1e6 / fieldNodes : 0.0);
         delete n;
         while (JobQueue()->HasTasks()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

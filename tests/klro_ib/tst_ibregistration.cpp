@@ -340,106 +340,11 @@ TEST_F(RegisteredDatabaseFile, AnEntryReadBeforeItsServerLoadedIsBoundWhenTheSer
 
 using IBRegistration = RegistrationTest;
 
-TEST_F(IBRegistration, HintsOfServerAndDatabase) {
-    struct Case {
-        int protocol;
-        TIBArchitecture architecture;
-        const char* protocolName;
-        const char* architectureName;
-    } cases[] = {{0, ibaSuperServer, "(local)", "SuperServer"},
-                 {1, ibaClassicServer, "NetBEUI", "Classic"},
-                 {2, ibaSuperServer, "TCP/IP", "SuperServer"},
-                 {3, ibaSuperServer, "Novell SPX", "SuperServer"},
-                 {7, ibaSuperServer, "", "SuperServer"}};
-    int n = 0;
-    for (const Case& c : cases) {
-        TIBServerRegistration* s = Server(QStringLiteral("host%1").arg(n++), QStringLiteral("A"), c.protocol, c.architecture);
-        EXPECT_EQ(s->GetHintProps()->Lines(),
-                  (QStringList{QStringLiteral("Server=") + s->Host, QStringLiteral("Alias=A"), QStringLiteral("User=SYSDBA"),
-                               QStringLiteral("Protocol=") + QLatin1String(c.protocolName),
-                               QStringLiteral("Architecture=") + QLatin1String(c.architectureName)}))
-            << c.protocol;
-    }
-    TDatabaseRegistration d;
-    d.Alias = QStringLiteral("Al");
-    d.SetDBFile(QStringLiteral("/f.fdb"));
-    d.UserName = QStringLiteral("U");
-    d.Role = QStringLiteral("R");
-    d.SetCharset(QStringLiteral("UTF8"));
-    d.SQLDialect = 1;
-    EXPECT_EQ(d.GetHintProps()->Lines(),
-              (QStringList{QStringLiteral("Alias=Al"), QStringLiteral("Database=/f.fdb"), QStringLiteral("Username=U"),
-                           QStringLiteral("Role=R"), QStringLiteral("Characterset=UTF8"), QStringLiteral("SQL Dialect=1")}));
-    d.SetCharset(QStringLiteral("WIN1250"));
-    EXPECT_TRUE(d.GetHintProps()->Lines().contains(QStringLiteral("Characterset=WIN1250"))) << "the hint is made again";
-}
+TEST_F(IBRegistration, HintsOfServerAndDatabase) { ServerAndDatabaseHintsCase(); }
 
-TEST_F(IBRegistration, ExtendedAttributesByNameInAnyCase) {
-    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"), 0);
-    TDatabaseRegistration d(s);
-    d.SetDBFile(QStringLiteral("/x.fdb"));
-    d.Role = QStringLiteral("RL");
-    d.SetCharset(QStringLiteral("UTF8"));
-    const struct {
-        const char* name;
-        const char* value;
-    } reads[] = {{"role", "RL"}, {"DBFile", "/x.fdb"}, {"charset", "UTF8"}, {"protocol", "0"}, {"dialect", "3"}, {"other", ""}};
-    for (const auto& r : reads) EXPECT_EQ(d.GetExtAttribute(QLatin1String(r.name)), QLatin1String(r.value)) << r.name;
-    d.SetExtAttribute(QStringLiteral("DIALECT"), QStringLiteral("one"));
-    EXPECT_EQ(d.SQLDialect, 3) << "not a number: the dialect stays";
-    d.SetExtAttribute(QStringLiteral("dialect"), QStringLiteral("1"));
-    d.SetExtAttribute(QStringLiteral("dbfile"), QStringLiteral("/y.fdb"));
-    d.SetExtAttribute(QStringLiteral("Role"), QStringLiteral("R2"));
-    d.SetExtAttribute(QStringLiteral("CHARSET"), QStringLiteral("NONE"));
-    EXPECT_EQ(d.SQLDialect, 1);
-    EXPECT_EQ(d.GetFullDatabaseName(), QStringLiteral("/y.fdb"));
-    EXPECT_EQ(d.Role, QStringLiteral("R2"));
-    EXPECT_EQ(d.GetCharset(), QStringLiteral("NONE"));
-}
+TEST_F(IBRegistration, ExtendedAttributesByNameInAnyCase) { ExtendedAttributesCase(); }
 
-TEST_F(IBRegistration, NodeRecordsOfFoldersDatabasesAndServerAdministration) {
-    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
-    Database(s, QStringLiteral("zz"), QStringLiteral("/z.fdb"), 1);
-    Database(s, QStringLiteral("Keldara Sample"), QStringLiteral("/k.fdb"), 3);
-    TTree::Node* server = tree.AddServer(s);
-    TdmodServer* dm = dmodServer();
-    tree.Expand(server);
-    ASSERT_EQ(tree.Captions(server), (QStringList{QStringLiteral("Databases"), QStringLiteral("Backup"), QStringLiteral("Restore"),
-                                                  QStringLiteral("User Manager"), QStringLiteral("Server Administration")}));
-    const struct {
-        int image;
-        QAction* action;
-        int children;
-    } folders[] = {{3, dm->aDBRegister, 2}, {46, dm->aServerBackupProjects, 0}, {47, dm->aServerRestoreProjects, 0},
-                   {198, dm->aServerUserManager, 0}, {210, nullptr, 2}};
-    for (int i = 0; i < 5; ++i) {
-        TEMNode& data = server->Children[size_t(i)]->Data;
-        EXPECT_EQ(data.ImageIndex, folders[i].image) << i;
-        EXPECT_EQ(data.DefaultAction, folders[i].action) << i;
-        EXPECT_EQ(data.Ref3, dm->pmServer) << i;
-        EXPECT_EQ(s->GetNodeChildCount(server->Children[size_t(i)].get()), folders[i].children) << i;
-    }
-    EXPECT_EQ(s->GetNodeChildCount(server), 0) << "only folders answer";
-    TTree::Node* dbs = server->Children[0].get();
-    tree.Expand(dbs);
-    ASSERT_EQ(dbs->Children.size(), 2u);
-    const TEMNode& db = dbs->Children[0]->Data;
-    EXPECT_EQ(db.Text1, QStringLiteral("zz"));
-    EXPECT_EQ(db.Text2, QStringLiteral("Dialect 1"));
-    EXPECT_EQ(db.ImageIndex, -1);
-    EXPECT_EQ(db.NodeKind, emnkDatabase);
-    EXPECT_EQ(db.DefaultAction, dm->aDBConnect);
-    EXPECT_EQ(db.Ref3, dm->pmDatabase);
-    EXPECT_EQ(static_cast<TKLR_AvailableDatabaseConnection*>(db.Ref1)->GetName(), QStringLiteral("zz"));
-    EXPECT_EQ(dbs->Children[1]->Data.Text2, QStringLiteral("Dialect 3"));
-    TTree::Node* admin = server->Children[4].get();
-    tree.Expand(admin);
-    ASSERT_EQ(tree.Captions(admin), (QStringList{QStringLiteral("Server Log"), QStringLiteral("Connections")}));
-    EXPECT_EQ(admin->Children[0]->Data.ImageIndex, 199);
-    EXPECT_EQ(admin->Children[0]->Data.DefaultAction, dm->aServerLog);
-    EXPECT_EQ(admin->Children[1]->Data.ImageIndex, 226);
-    EXPECT_EQ(admin->Children[1]->Data.DefaultAction, dm->aServerConnections);
-}
+TEST_F(IBRegistration, NodeRecordsOfFoldersDatabasesAndServerAdministration) { FolderNodesCase(); }
 
 TEST_F(IBRegistration, AddingBeforeTheFolderWasExpandedChangesNoNodeAndTheFolderListsItLater) {
     TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
@@ -501,42 +406,15 @@ TEST_F(IBRegistration, AClassicServerWithoutSecurityDatabaseCannotListUsersAndIs
 }
 
 TEST_F(IBRegistration, DatabaseObjectsAndSessionNavigatorNodes) {
-    TIBDatabase db;
-    EXPECT_TRUE(db.SupportsObjectType(otDataFile));
-    EXPECT_TRUE(db.SupportsObjectType(otShadowFile));
-    EXPECT_FALSE(db.SupportsObjectType(otTable));
-    EXPECT_EQ(ErrorOf([&db] { db.CreateDatabaseObject(otTable); }),
-              QStringLiteral("Object type not handled in TIBDatabase.CreateDatabaseObject"));
-    std::unique_ptr<IKLR_DatabaseObject> shadow(db.CreateDatabaseObject(otShadowFile));
-    ASSERT_NE(dynamic_cast<TIBSShadowFile*>(shadow.get()), nullptr);
-    EXPECT_EQ(shadow->GetDatabase(), &db);
-    EXPECT_TRUE(dynamic_cast<TIBSFile*>(shadow.get())->IsNew());
-
+    DatabaseObjectsCase();
     TDatabaseRegistration reg;
-    reg.Alias = QStringLiteral("Sess");
-    IPtr<TIBDatabaseSession> session(new TIBDatabaseSession(nullptr, nullptr, &reg));
-    reg.Alias = QStringLiteral("later");
-    EXPECT_EQ(session->GetName(), QStringLiteral("Sess")) << "the name is taken when the session is made";
-    for (int kind : {0, 1, 5, 10, 20, 30, 40})
-        EXPECT_EQ(session->GetSupportsDBNavRootNode(kind), kind == 1 || kind == 10 || kind == 20 || kind == 30) << kind;
-    EXPECT_EQ(session->GetDBNavChildCount(1, 0), 6);
+    IPtr<TIBDatabaseSession> session = SessionCase(reg);
     EXPECT_EQ(session->GetDBNavChildCount(1, 1), 4);
     TNavNode node;
     int states = 0;
     session->InitDBNavNode(1, 0, 1, node, states);
     EXPECT_EQ(node.Caption, QStringLiteral("Activity"));
     EXPECT_EQ(node.ImageIndex, 166);
-    const char* admin[] = {"Database Properties", "Database Statistics", "Backup Database",
-                           "Perform Sweep", "Shutdown Database", "Restart Database"};
-    const int images[] = {205, 204, 46, 167, 171, 170};
-    for (int i = 0; i < 6; ++i) {
-        states = TIBDatabaseSession::HasChildrenState;
-        session->InitDBNavNode(2, 0, i, node, states);
-        EXPECT_EQ(node.Caption, QLatin1String(admin[i]));
-        EXPECT_EQ(node.ImageIndex, images[i]);
-        EXPECT_NE(node.Action, nullptr);
-        EXPECT_EQ(states & TIBDatabaseSession::HasChildrenState, 0) << "level 2 has no children";
-    }
     session->InitDBNavNode(2, 1, 3, node, states);
     EXPECT_EQ(node.Caption, QStringLiteral("Memory Usage"));
     EXPECT_EQ(node.ImageIndex, 176);
@@ -546,107 +424,11 @@ TEST_F(IBRegistration, DatabaseObjectsAndSessionNavigatorNodes) {
 
 using IBNodeActions = RegistrationTest;
 
-TEST_F(IBNodeActions, TheServerMenusDefaultItemIsTheFocusedNodesDefaultAction) {
-    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
-    TTree::Node* server = tree.AddServer(s);
-    tree.Expand(server);
-    tree.Expand(server->Children[4].get());
-    manager->SetAsCurrentServer(s);
-    TdmodServer* dm = dmodServer();
-    const struct {
-        TTree::Node* node;
-        QAction* expected;
-        bool inSubmenu;
-    } cases[] = {{server->Children[0].get(), dm->aDBRegister, false},
-                 {server->Children[1].get(), dm->aServerBackupProjects, true},
-                 {server->Children[4]->Children[1].get(), dm->aServerConnections, true},
-                 {server, dm->miRegistrationProperties, false},
-                 {server->Children[4].get(), dm->miRegistrationProperties, false}};
-    for (const auto& c : cases) {
-        tree.Focused = c.node;
-        dm->ApplyServerPopupDefault();
-        QAction* topDefault = dm->pmServer->defaultAction();
-        QAction* subDefault = nullptr;
-        for (QAction* item : dm->pmServer->actions())
-            if (item->menu() && item->menu()->defaultAction()) subDefault = item->menu()->defaultAction();
-        if (c.inSubmenu) {
-            EXPECT_EQ(subDefault, c.expected) << c.node->Data.Text1.toStdString();
-            EXPECT_EQ(topDefault, nullptr);
-        } else {
-            EXPECT_EQ(topDefault, c.expected) << c.node->Data.Text1.toStdString();
-            EXPECT_EQ(subDefault, nullptr);
-        }
-    }
-    EXPECT_EQ(dm->pmDatabase->defaultAction(), dm->aDBConnect);
-}
+TEST_F(IBNodeActions, TheServerMenusDefaultItemIsTheFocusedNodesDefaultAction) { ServerMenuDefaultCase(); }
 
-TEST_F(IBNodeActions, ConnectLogsInOnceAndShowsConnectAsOnAConnectedDatabase) {
-    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
-    s->RegisteredDatabases();
-    TDatabaseRegistration* d = Database(s, QStringLiteral("D"), QStringLiteral("/d.fdb"));
-    d->Role = QStringLiteral("READER");
-    TTree::Node* server = tree.AddServer(s);
-    tree.Focused = tree.Child(tree.Child(server, 0), 0);
-    manager->SetAsCurrentServer(s);
-    QStringList logins;
-    s->OnDatabaseLogin = [&](TKLR_ServerRegistration*, TKLR_AvailableDatabaseConnection* db, const QString& user,
-                             const QString& password, const QString& role) {
-        logins << db->GetName() + QLatin1Char('|') + user + QLatin1Char('|') + password + QLatin1Char('|') + role;
-    };
-    TdmodServer* dm = dmodServer();
-    dm->aDBConnect->trigger();
-    EXPECT_EQ(logins, QStringList{QStringLiteral("D|||")}) << "the registered login";
-    EXPECT_EQ(prompter.Count(), 0);
-    d->SetIsConnected(true);
-    prompter.SetHandler([](const KPromptRequest& r) {
-        KPromptAnswer a;
-        a.result = r.kind == KPromptRequest::Dialog ? mrCancel : mrOk;
-        return a;
-    });
-    dm->aDBConnect->trigger();
-    ASSERT_EQ(prompter.Count(), 1);
-    EXPECT_EQ(prompter.Requests()[0].kind, KPromptRequest::Dialog);
-    EXPECT_EQ(prompter.Requests()[0].dialogClass, QStringLiteral("TfrmIBSLogin"));
-    EXPECT_EQ(logins.size(), 1) << "cancelled: no second login";
-    // Nothing happens on a node that is not a registered database
-    d->SetIsConnected(false);
-    tree.Focused = server;
-    dm->aDBConnect->trigger();
-    EXPECT_EQ(logins.size(), 1);
-}
+TEST_F(IBNodeActions, ConnectLogsInOnceAndShowsConnectAsOnAConnectedDatabase) { ConnectCase(); }
 
-TEST_F(IBNodeActions, DropOfAConnectedDatabaseIsRefusedAndUnregisterAsksFirst) {
-    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
-    s->RegisteredDatabases();
-    TDatabaseRegistration* d = Database(s, QStringLiteral("Busy \"one\""), QStringLiteral("/busy.fdb"));
-    list->SaveList();
-    TTree::Node* server = tree.AddServer(s);
-    tree.Focused = tree.Child(tree.Child(server, 0), 0);
-    manager->SetAsCurrentServer(s);
-    d->SetIsConnected(true);
-    TdmodServer* dm = dmodServer();
-    dm->aDBDrop->trigger();
-    ASSERT_EQ(prompter.Count(), 1);
-    EXPECT_EQ(prompter.Requests()[0].text,
-              QStringLiteral("A database cannot be dropped if it has any open connections. Disconnect first."));
-    EXPECT_EQ(list->Count(), 1);
-    d->SetIsConnected(false);
-    prompter.Clear();
-    prompter.Push(mrNo);
-    dm->aDBDrop->trigger();
-    EXPECT_EQ(prompter.Requests()[0].text, QStringLiteral("Are you sure you want to drop database '/busy.fdb'?"));
-    EXPECT_EQ(list->Count(), 1) << "No leaves it";
-    prompter.Clear();
-    prompter.Push(mrCancel);
-    dm->aDBUnregister->trigger();
-    EXPECT_EQ(prompter.Requests()[0].text, QStringLiteral("Are you sure you want to un-register database \"Busy \"one\"\"?"));
-    EXPECT_EQ(list->Count(), 1);
-    prompter.Push(mrYes);
-    dm->aDBUnregister->trigger();
-    EXPECT_EQ(list->Count(), 0);
-    EXPECT_TRUE(tree.Child(server, 0)->Children.empty());
-    EXPECT_FALSE(ReadFile("ibdbs27.klr").contains("busy.fdb"));
-}
+TEST_F(IBNodeActions, DropOfAConnectedDatabaseIsRefusedAndUnregisterAsksFirst) { DropRefusedAndUnregisterCase(); }
 
 TEST_F(IBNodeActions, OneUserManagerPerServerAndEmptySlotsHideTheirActions) {
     TdmodServer* dm = dmodServer();

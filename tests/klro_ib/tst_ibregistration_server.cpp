@@ -1,18 +1,13 @@
 // The InterBase registrations on the Firebird 3 test server and its in-process engine: the
-// server version by the shipped table, the server users (security service and the Classic
-// path), connections with role and character set, data and shadow files, dropping a database
-// by its node action, and the sample's default action attaching in-process.
-#include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
-
+// server version by the shipped table, and the family's cases (KlrIBFamilyRegistrationServer.h):
+// the server users (security service and the Classic path), connections with role and character
+// set, data and shadow files, dropping a database by its node action, and the sample's default
+// action attaching in-process.
 #include "IBRegistrationSupport.h"
-#include "KlrFirebirdConnectionSupport.h"
+#include "KlrIBFamilyRegistrationServer.h"
 #include "uIBSFile.h"
+#include "uIBSUser.h"
 #include "uIBVersion.h"
-#include <QtGui/QAction>
-#include "uKLR_DB.h"
-#include "uKLR_Statement.h"
-#include "uMangle.h"
 
 KLR_FB_TEST_PROGRAM();
 
@@ -20,44 +15,17 @@ using namespace ibreg;
 
 namespace {
 
-QString Env(const char* name) { return klrtest::Env(name); }
+struct TIBServerModule : TIBModule {
+    using User = TIBSUser;
+    static constexpr const char* ScratchPrefix = "ib";
+};
 
-class IBRegistrationServer : public RegistrationTest {
+class IBRegistrationServer : public klrtest::TFamilyRegistrationServerTest<TIBServerModule> {
 protected:
     void SetUp() override {
-        KLR_REQUIRE_SERVER(klrtest::Server::Firebird);
         IBVersionTesting::UseFile(QString());
-        RegistrationTest::SetUp();
+        TFamilyRegistrationServerTest::SetUp();
     }
-    void TearDown() override {
-        for (const QString& f : m_drop) {
-            try {
-                auto c = klrfbtest::NewServerConnection(ctInterBase, f);
-                c->Connect();
-                c->DropDatabase();
-            } catch (const Exception&) {
-            }
-        }
-        RegistrationTest::TearDown();
-    }
-    // A scratch database on the test server, connected; dropped after the test
-    std::unique_ptr<TKLR_Connection> Scratch(const char* tag) {
-        const QString file = QDir(Env("KLR_TEST_FB_DBDIR"))
-                                 .filePath(QStringLiteral("ibreg_%1_%2.fdb").arg(QCoreApplication::applicationPid()).arg(QLatin1String(tag)));
-        QFile::remove(file);
-        auto c = klrfbtest::NewServerConnection(ctInterBase, file);
-        klrfbtest::CreateDatabaseAndConnect(c.get(), file);
-        m_drop << file;
-        return c;
-    }
-    // The test server as a registration
-    TIBServerRegistration* TestServer(TIBArchitecture architecture = ibaSuperServer, const QString& isc4 = QString()) {
-        auto* s = dynamic_cast<TIBServerRegistration*>(manager->CreateNewServerProject(
-            klrfbtest::ServerName(), QStringLiteral("Test server"), Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD"), QString(),
-            isc4, false, 2, architecture, ctInterBase));
-        return s;
-    }
-    QStringList m_drop;
 };
 
 }  // namespace
@@ -80,188 +48,12 @@ TEST_F(IBRegistrationServer, TheServerVersionComesFromTheShippedTableAndFailures
     EXPECT_EQ(dead->GetServerVersionText(), QString());
 }
 
-TEST_F(IBRegistrationServer, UsersComeThroughTheSecurityServiceAndTheClassicPath) {
-    auto c = Scratch("users");
-    const QString user = QStringLiteral("KLR_REG_%1").arg(QCoreApplication::applicationPid());
-    klrfbtest::Execute(c.get(), QStringLiteral("create user %1 password 'Pw-1' firstname 'Ann' middlename 'M' lastname 'Lee'").arg(user));
-    struct TDropUser {
-        TKLR_Connection* c;
-        QString user;
-        ~TDropUser() {
-            try {
-                klrfbtest::Execute(c, QStringLiteral("drop user ") + user);
-            } catch (const Exception&) {
-            }
-        }
-    } dropUser{c.get(), user};
-    TIBServerRegistration* s = TestServer();
-    TKLR_InterfaceList* users = s->GetServerUsers();
-    IKLR_User* found = nullptr;
-    for (int i = 0; i < users->Count(); ++i)
-        if (users->Get(i)->GetName() == user) found = dynamic_cast<IKLR_User*>(users->Get(i));
-    ASSERT_NE(found, nullptr);
-    EXPECT_EQ(found->GetFirstName(), QStringLiteral("Ann"));
-    EXPECT_EQ(found->GetMiddleName(), QStringLiteral("M"));
-    EXPECT_EQ(found->GetLastName(), QStringLiteral("Lee"));
+TEST_F(IBRegistrationServer, UsersComeThroughTheSecurityServiceAndTheClassicPath) { UsersCase(); }
 
-    // A Classic server reads the USERS table of its security database
-    klrfbtest::Execute(c.get(), QStringLiteral("create table USERS (USER_NAME varchar(31), FIRST_NAME varchar(32), LAST_NAME varchar(32), "
-                                 "MIDDLE_NAME varchar(32))"));
-    klrfbtest::Execute(c.get(), QString::fromUtf8("insert into USERS values ('CLASSIC_ONE', 'Zoë', 'O''Brien', 'Q')"));
-    auto classicAt = [&](const QString& isc4) {
-        std::unique_ptr<TIBServerRegistration> r(dynamic_cast<TIBServerRegistration*>(factory.GetServerRegistration()));
-        r->Host = QStringLiteral("localhost/") + Env("KLR_TEST_FB_PORT");
-        r->UserName = Env("KLR_TEST_FB_USER");
-        r->Password = Env("KLR_TEST_FB_PASSWORD");
-        r->Attributes.SetValue(QStringLiteral("ARCHITECTURE"), QStringLiteral("CLASSIC"));
-        r->Attributes.SetValue(QStringLiteral("ISC4"), isc4);
-        return r;
-    };
-    auto classic = classicAt(m_drop.last());
-    TKLR_InterfaceList* classicUsers = classic->GetServerUsers();
-    ASSERT_EQ(classicUsers->Count(), 1);
-    auto* one = dynamic_cast<IKLR_User*>(classicUsers->Get(0));
-    EXPECT_EQ(classicUsers->Get(0)->GetName(), QStringLiteral("CLASSIC_ONE"));
-    EXPECT_EQ(one->GetFirstName(), QString::fromUtf8("Zoë"));
-    EXPECT_EQ(one->GetLastName(), QStringLiteral("O'Brien"));
-    EXPECT_EQ(one->GetMiddleName(), QStringLiteral("Q"));
-    // A security database that is not there: the connection's error reaches the caller, no list stays
-    auto missing = classicAt(m_drop.last() + QStringLiteral(".missing"));
-    EXPECT_THROW(missing->GetServerUsers(), Exception);
-    EXPECT_EQ(missing->ServerUsersList(), nullptr);
-}
+TEST_F(IBRegistrationServer, GetConnectionConnectsWithRoleAndUTF8Text) { ConnectionCase(); }
 
-TEST_F(IBRegistrationServer, GetConnectionConnectsWithRoleAndUTF8Text) {
-    auto c = Scratch("role");
-    klrfbtest::Execute(c.get(), QStringLiteral("create role KLR_READER"));
-    klrfbtest::Execute(c.get(), QStringLiteral("grant KLR_READER to ") + Env("KLR_TEST_FB_USER"));
-    klrfbtest::Execute(c.get(), QStringLiteral("create table t (s varchar(40) character set utf8)"));
-    klrfbtest::Execute(c.get(), QString::fromUtf8("insert into t values ('Ünïcødé ''q''')"));
-    TIBServerRegistration* s = TestServer();
-    s->RegisteredDatabases();
-    TDatabaseRegistration* d = Database(s, QStringLiteral("Role"), m_drop.last());
-    d->UserName = Env("KLR_TEST_FB_USER");
-    d->Password = Env("KLR_TEST_FB_PASSWORD");
-    d->Role = QStringLiteral("KLR_READER");
-    d->SetCharset(QStringLiteral("UTF8"));
-    std::unique_ptr<TKLR_Connection> conn(d->GetConnection());
-    EXPECT_FALSE(conn->GetConnected()) << "returned unconnected";
-    EXPECT_EQ(conn->GetServerName(), klrfbtest::ServerName());
-    EXPECT_EQ(conn->GetProtocol(), QStringLiteral("2"));
-    EXPECT_EQ(conn->GetSQLDialect(), 3);
-    conn->Connect();
-    EXPECT_EQ(klrfbtest::FirstColumn(conn.get(), QStringLiteral("select current_role from rdb$database")).join(QLatin1Char(',')).toStdString(), "KLR_READER");
-    EXPECT_EQ(klrfbtest::FirstColumn(conn.get(), QStringLiteral("select s from t")), QStringList{QString::fromUtf8("Ünïcødé 'q'")});
-    conn->Disconnect();
-}
+TEST_F(IBRegistrationServer, DataAndShadowFilesOfADatabaseWithASecondaryFileAndAShadow) { FilesCase(); }
 
-TEST_F(IBRegistrationServer, DataAndShadowFilesOfADatabaseWithASecondaryFileAndAShadow) {
-    auto c = Scratch("files");
-    const QString secondary = m_drop.last() + QStringLiteral(".sec");
-    const QString shadow = m_drop.last() + QStringLiteral(".shd");
-    QFile::remove(secondary);
-    QFile::remove(shadow);
-    klrfbtest::Execute(c.get(), QStringLiteral("alter database add file '%1' starting at page 2000").arg(secondary));
-    klrfbtest::Execute(c.get(), QStringLiteral("create shadow 1 '%1'").arg(shadow));
-    TDatabaseRegistration reg;
-    reg.Alias = QStringLiteral("Files");
-    IPtr<TKLR_DatabaseSession> session = reg.CreateDatabaseSession(c.get());
-    IKLR_Database* db = session->GetDatabase();
-    TKLR_InterfaceList* data = db->GetDataFiles();
-    ASSERT_EQ(data->Count(), 2);
-    TIBSFile* primary = nullptr;
-    TIBSFile* second = nullptr;
-    for (int i = 0; i < data->Count(); ++i) {
-        auto* f = dynamic_cast<TIBSFile*>(data->Get(i));
-        ASSERT_NE(f, nullptr);
-        (f->GetFilename() == m_drop.last() ? primary : second) = f;
-    }
-    ASSERT_TRUE(primary && second) << "the primary file is named after the connection's database";
-    EXPECT_TRUE(primary->IsNew());
-    EXPECT_EQ(second->GetFilename().toStdString(), secondary.toStdString());
-    EXPECT_EQ(second->GetStartingPage(), 2000);
-    EXPECT_EQ(second->GetFileSequence(), 1);
-    EXPECT_TRUE(second->IsClean());
-    TKLR_InterfaceList* shadows = db->GetShadows();
-    ASSERT_EQ(shadows->Count(), 1);
-    auto* sh = dynamic_cast<TIBSShadowFile*>(shadows->Get(0));
-    ASSERT_NE(sh, nullptr);
-    EXPECT_EQ(sh->GetFilename(), shadow);
-    session->DeleteSession();
-    session.reset();
-    klrfbtest::Execute(c.get(), QStringLiteral("drop shadow 1"));
-    c->DropDatabase();
-    m_drop.removeLast();
-    QFile::remove(secondary);
-    QFile::remove(shadow);
-}
+TEST_F(IBRegistrationServer, DropByTheNodeActionRemovesTheFileAndTheRegistration) { DropCase(); }
 
-TEST_F(IBRegistrationServer, DropByTheNodeActionRemovesTheFileAndTheRegistration) {
-    auto c = Scratch("drop");
-    c->Disconnect();
-    const QString file = m_drop.last();
-    TIBServerRegistration* s = TestServer();
-    s->RegisteredDatabases();
-    TDatabaseRegistration* d = Database(s, QStringLiteral("Scratch"), file);
-    d->UserName = Env("KLR_TEST_FB_USER");
-    d->Password = Env("KLR_TEST_FB_PASSWORD");
-    list->SaveList();
-    TTree::Node* server = tree.AddServer(s);
-    tree.Focused = tree.Child(tree.Child(server, 0), 0);
-    manager->SetAsCurrentServer(s);
-    prompter.Push(mrYes);
-    dmodServer()->aDBDrop->trigger();
-    EXPECT_FALSE(QFile::exists(file));
-    EXPECT_EQ(list->Count(), 0);
-    EXPECT_FALSE(ReadFile("ibdbs27.klr").contains("Scratch"));
-    m_drop.removeLast();
-}
-
-TEST_F(IBRegistrationServer, TheSamplesDefaultActionAttachesInProcess) {
-    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
-    ASSERT_FALSE(isql.isEmpty()) << "isql-fb (firebird3.0-utils) is needed";
-    const QString file = home.File(QStringLiteral("sample it's.fdb"));
-    {
-        QProcess p;
-        p.start(isql, {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA")});
-        QString quoted = file;
-        p.write(QStringLiteral("create database '%1' user 'SYSDBA' default character set UTF8;\n")
-                    .arg(quoted.replace(QLatin1Char('\''), QLatin1String("''")))
-                    .toUtf8());
-        p.closeWriteChannel();
-        ASSERT_TRUE(p.waitForFinished(60000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-        QProcess s;
-        s.start(isql, {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"), QStringLiteral("UTF8"), QStringLiteral("-user"),
-                       QStringLiteral("SYSDBA"), QStringLiteral("-i"), QStringLiteral(KLR_SAMPLE_SCRIPT), file});
-        ASSERT_TRUE(s.waitForFinished(60000));
-        ASSERT_EQ(s.exitCode(), 0) << s.readAllStandardError().constData();
-    }
-    auto* local = dynamic_cast<TIBServerRegistration*>(manager->CreateNewServerProject(
-        QStringLiteral("(local)"), QStringLiteral("Local (embedded)"), QStringLiteral("SYSDBA"), QString(), QString(), QString(),
-        false, 0, ibaSuperServer, ctInterBase));
-    local->RegisteredDatabases();
-    TDatabaseRegistration* d = Database(local, QStringLiteral("Keldara Sample"), file);
-    d->SetCharset(QStringLiteral("UTF8"));
-    list->SaveList();
-    TTree::Node* server = tree.AddServer(local);
-    tree.Focused = tree.Child(tree.Child(server, 0), 0);
-    manager->SetAsCurrentServer(local);
-    QStringList seen;
-    local->OnDatabaseLogin = [&](TKLR_ServerRegistration*, TKLR_AvailableDatabaseConnection* db, const QString& user,
-                                 const QString& password, const QString&) {
-        EXPECT_TRUE(user.isEmpty() && password.isEmpty()) << "the registered login, no question";
-        std::unique_ptr<TKLR_Connection> conn(db->GetConnection());
-        conn->Connect();
-        seen << klrfbtest::FirstColumn(conn.get(), QStringLiteral("select mon$remote_protocol from mon$attachments where mon$attachment_id = current_connection"));
-        seen << klrfbtest::FirstColumn(conn.get(), QStringLiteral("select count(*) from customer"));
-        conn->Disconnect();
-    };
-    // The default action of the node is what a double click runs
-    ASSERT_TRUE(bool(tree.Focused->Data.DblClickAction));
-    tree.Focused->Data.DblClickAction();
-    ASSERT_EQ(seen.size(), 2);
-    EXPECT_EQ(seen[0], QStringLiteral("<null>")) << "attached in-process";
-    EXPECT_GT(seen[1].toInt(), 0);
-    EXPECT_EQ(prompter.Count(), 0);
-}
+TEST_F(IBRegistrationServer, TheSamplesDefaultActionAttachesInProcess) { SampleCase(); }

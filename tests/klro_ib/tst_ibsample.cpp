@@ -26,16 +26,7 @@ protected:
     }
     // Runs the program; answers its exit code, its output in `out`
     int Run(const QStringList& args, QString* out = nullptr) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KELDARA_HOME"), home.Path());
-        env.remove(QStringLiteral("KELDARA_PLUGIN_DIR"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(KLR_REGISTER_SAMPLE), args);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return klrtest::RunRegisterSample(QStringLiteral(KLR_REGISTER_SAMPLE), home.Path(), args, out);
     }
     // The InterBase registrations and databases as the module reads them back
     struct Seen {
@@ -72,8 +63,8 @@ protected:
 
 TEST_F(RegisterSample, TwoRunsRegisterOneServerAndOneDatabase) {
     QString out;
-    ASSERT_EQ(Run({sample}, &out), 0) << out.toStdString();
-    ASSERT_EQ(Run({sample}, &out), 0) << out.toStdString();
+    ASSERT_EQ(Run({QStringLiteral("--interbase"), sample}, &out), 0) << out.toStdString();
+    ASSERT_EQ(Run({QStringLiteral("--interbase"), sample}, &out), 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QLatin1String("is registered as \"Keldara Sample\""))) << out.toStdString();
     const Seen seen = Read();
     EXPECT_EQ(seen.Servers, QStringList{QStringLiteral("(local)|Local (embedded)|0")});
@@ -92,7 +83,7 @@ TEST_F(RegisterSample, ALocalServerRegisteredBeforeIsUsed) {
                                        QString(), QString(), false, 0, ibaSuperServer, ctInterBase);
     }
     QString out;
-    ASSERT_EQ(Run({sample}, &out), 0) << out.toStdString();
+    ASSERT_EQ(Run({QStringLiteral("--interbase"), sample}, &out), 0) << out.toStdString();
     const Seen seen = Read();
     EXPECT_EQ(seen.Servers, QStringList{QStringLiteral("(LOCAL)|Mine|0")});
     ASSERT_EQ(seen.Databases.size(), 1);

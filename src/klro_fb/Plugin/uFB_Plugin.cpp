@@ -1,10 +1,9 @@
 // The Firebird object module's entry points: its initialisation registers the Firebird schema
-// with the schema factory; its finalisation frees the server version table.
-#include "uFBSchema.h"
-#include "uFBVersion.h"
+// with the schema factory, makes the registered-database list and registers the GUI factory; its
+// finalisation undoes it and frees the server version table.
+#include "uFBGUIFactory.h"
 #include "uKLR_Interface.h"
-#include "uKLR_SchemaFactory.h"
 
-KLR_PLUGIN_EXPORT void KLR_InitializeModule() { RegisterSchemaClass(stFirebird, &FB_CreateSchema); }
+KLR_PLUGIN_EXPORT void KLR_InitializeModule() { FB_InitializeModule(); }
 
-KLR_PLUGIN_EXPORT void KLR_FinalizeModule() { klrfb::FreeVersionTable(); }
+KLR_PLUGIN_EXPORT void KLR_FinalizeModule() { FB_FinalizeModule(); }

@@ -33,6 +33,7 @@
 #include "dmIBSchema.h"
 #include "uIBDebugProcedure.h"
 #include "uIBDatabaseList.h"
+#include "uIBGUIKinds.h"
 #include "uIBSDatabase.h"
 #include "uIBServerRegistration.h"
 #include "uIBVersion.h"
@@ -43,103 +44,72 @@ namespace {
 
 TIBGUIFactory* g_factory = nullptr;
 
-[[noreturn]] void Raise(const char* text) { throw Exception(QString::fromLatin1(text)); }
-
-// Category 100: the editor pages. The pages of later parts answer nil until their row is added.
-QWidget* CreateEditorFrame(QWidget* owner, IKLR_Schema* schema, int identifier) {
-    switch (identifier) {
-    case GUIEditorPage::Statistics: return new TfrmIBStatisticsFrame(owner);
-    case GUIEditorPage::PlanAnalyser: return KLR_CreateForm<TfrmIBPlanalyzerFrame>(owner, schema);
+// The InterBase rows. The management monitors read over the connection of the schema they were
+// asked for; the backup and restore options pages are returned unfinished: their host sets the
+// server registration, then finishes them (AfterCreate).
+TIBFGUITable InterBaseTable() {
+    TIBFGUITable t;
+    t.FactoryName = QString::fromLatin1(kIBFamilyGUI.FactoryName);
+    namespace P = GUIEditorPage;
+    auto page = [&t](int id, TIBFGUITable::TFrameMaker make) { t.Frames.push_back({GUICategory::EditorPages, id, std::move(make)}); };
+    page(P::Statistics, [](QWidget* o, IKLR_Schema*) { return new TfrmIBStatisticsFrame(o); });
+    page(P::PlanAnalyser, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmIBPlanalyzerFrame>(o, s); });
     // The table pages
-    case GUIEditorPage::Table: return KLR_CreateForm<TfrmIBEditorTableFrame>(owner, schema);
-    case GUIEditorPage::TableOptions: return KLR_CreateForm<TfrmIBEditorTableOptionsFrame>(owner, schema);
-    case GUIEditorPage::Constraint: return KLR_CreateForm<TfrmIBEditorConstraintFrame>(owner, schema);
-    case GUIEditorPage::Index: return KLR_CreateForm<TfrmIBEditorIndexFrame>(owner, schema);
-    case GUIEditorPage::IndexList: return KLR_CreateForm<TfrmIBEditorIndexListFrame>(owner);
-    case GUIEditorPage::TriggerList: return KLR_CreateForm<TfrmIBEditorTriggerListFrame>(owner);
-    case GUIEditorPage::ConstraintList: return KLR_CreateForm<TfrmIBEditorConstraintListFrame>(owner);
-    case GUIEditorPage::View: return KLR_CreateForm<TfrmIBEditorViewFrame>(owner, schema);
-    case GUIEditorPage::Trigger: return KLR_CreateForm<TfrmIBEditorTriggerFrame>(owner, schema);
+    page(P::Table, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmIBEditorTableFrame>(o, s); });
+    page(P::TableOptions, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmIBEditorTableOptionsFrame>(o, s); });
+    page(P::Constraint, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmIBEditorConstraintFrame>(o, s); });
+    page(P::Index, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmIBEditorIndexFrame>(o, s); });
+    page(P::IndexList, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmIBEditorIndexListFrame>(o); });
+    page(P::TriggerList, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmIBEditorTriggerListFrame>(o); });
+    page(P::ConstraintList, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmIBEditorConstraintListFrame>(o); });
+    page(P::View, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmIBEditorViewFrame>(o, s); });
+    page(P::Trigger, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmIBEditorTriggerFrame>(o, s); });
     // The object pages
-    case GUIEditorPage::Procedure: return KLR_CreateForm<TfrmIBEditorProcedureFrame>(owner, schema);
-    case GUIEditorPage::Domain: return KLR_CreateForm<TfrmIBEditorDomainFrame>(owner, schema);
-    case GUIEditorPage::Exception: return KLR_CreateForm<TfrmIBEditorExceptionFrame>(owner, schema);
-    case GUIEditorPage::Sequence: return KLR_CreateForm<TfrmIBEditorGeneratorFrame>(owner, schema);
-    case GUIEditorPage::ExternalFunction: return KLR_CreateForm<TfrmIBEditorUDFFrame>(owner, schema);
-    case GUIEditorPage::Role: return KLR_CreateForm<TfrmIBEditorRoleFrame>(owner, schema);
-    case GUIEditorPage::User: return KLR_CreateForm<TfrmIBEditorDBUserFrame>(owner, schema);
+    page(P::Procedure, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmIBEditorProcedureFrame>(o, s); });
+    page(P::Domain, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmIBEditorDomainFrame>(o, s); });
+    page(P::Exception, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmIBEditorExceptionFrame>(o, s); });
+    page(P::Sequence, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmIBEditorGeneratorFrame>(o, s); });
+    page(P::ExternalFunction, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmIBEditorUDFFrame>(o, s); });
+    page(P::Role, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmIBEditorRoleFrame>(o, s); });
+    page(P::User, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmIBEditorDBUserFrame>(o, s); });
     // Pages InterBase does not have
-    case GUIEditorPage::ConstraintOptions:
-    case GUIEditorPage::IndexOptions:
-    case GUIEditorPage::TriggerOptions:
-    case GUIEditorPage::RolePrivileges:
-    case GUIEditorPage::UserPrivileges:
-    case GUIEditorPage::GroupPrivileges: return nullptr;
-    default: Raise("ComponentID not recognized in IB GUI Factory.CreateEditorFrame");
-    }
-}
-
-// Category 300: the management frames. The backup and restore options pages are returned
-// unfinished: their host sets the server registration, then finishes them (AfterCreate).
-QWidget* CreateManagementFrame(QWidget* owner, IKLR_Schema* schema, int identifier) {
-    // The monitors read over the connection of the schema they were asked for
-    TKLR_Connection* connection = schema ? schema->GetConnection() : nullptr;
-    switch (identifier) {
-    case GUIManagement::Connections: return KLR_CreateForm<TfrmIBManServerConnectionsFrame>(owner);
-    case GUIManagement::Monitoring1: return KLR_CreateForm<TfrmIBManagementConnectedUsersFrame>(owner, schema, connection);
-    case GUIManagement::Monitoring2: return KLR_CreateForm<TfrmIBManagementActiveStatementsFrame>(owner, schema, connection);
-    case GUIManagement::Monitoring3: return KLR_CreateForm<TfrmIBManagementPerformanceFrame>(owner, schema, connection);
-    case GUIManagement::Monitoring4: return KLR_CreateForm<TfrmIBManagementMemoryFrame>(owner, schema, connection);
-    case GUIManagement::BackupOptions: return new TfrmIBManagementBackupOptionsFrame(owner);
-    case GUIManagement::RestoreOptions: return new TfrmIBManagementRestoreOptionsFrame(owner);
-    default: Raise("ComponentID not recognized in IB GUI Factory.CreateManagementFrame");
-    }
-}
-
-// Category 400: the tool frames
-QWidget* CreateToolsFrame(QWidget* owner, IKLR_Schema* schema, int identifier) {
-    switch (identifier) {
-    case GUITools::DataPumpOptions: return KLR_CreateForm<TfrmIBDataPumpOptionsFrame>(owner, schema);
-    case GUITools::SUIDProcedures: return KLR_CreateForm<TfrmIBCreateSUIDProcsFrame>(owner, schema);
-    default: Raise("ComponentID not recognized in IB GUI Factory.CreateToolsFrame");
-    }
-}
-
-// Category 200: the login frame
-QWidget* CreateLoginFrame(QWidget* owner, int identifier) {
-    if (identifier == GUILogin::LoginFrame) return KLR_CreateForm<TfrmIBServerLoginFrame>(owner);
-    Raise("ComponentID not recognized in IB GUI Factory.CreateLoginFrame");
+    for (int id : {P::ConstraintOptions, P::IndexOptions, P::TriggerOptions, P::RolePrivileges, P::UserPrivileges, P::GroupPrivileges})
+        page(id, nullptr);
+    // The management frames
+    auto management = [&t](int id, TIBFGUITable::TFrameMaker make) { t.Frames.push_back({GUICategory::Management, id, std::move(make)}); };
+    auto connection = [](IKLR_Schema* s) { return s ? s->GetConnection() : nullptr; };
+    management(GUIManagement::Connections, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmIBManServerConnectionsFrame>(o); });
+    management(GUIManagement::Monitoring1, [connection](QWidget* o, IKLR_Schema* s) {
+        return KLR_CreateForm<TfrmIBManagementConnectedUsersFrame>(o, s, connection(s));
+    });
+    management(GUIManagement::Monitoring2, [connection](QWidget* o, IKLR_Schema* s) {
+        return KLR_CreateForm<TfrmIBManagementActiveStatementsFrame>(o, s, connection(s));
+    });
+    management(GUIManagement::Monitoring3, [connection](QWidget* o, IKLR_Schema* s) {
+        return KLR_CreateForm<TfrmIBManagementPerformanceFrame>(o, s, connection(s));
+    });
+    management(GUIManagement::Monitoring4, [connection](QWidget* o, IKLR_Schema* s) {
+        return KLR_CreateForm<TfrmIBManagementMemoryFrame>(o, s, connection(s));
+    });
+    management(GUIManagement::BackupOptions, [](QWidget* o, IKLR_Schema*) { return new TfrmIBManagementBackupOptionsFrame(o); });
+    management(GUIManagement::RestoreOptions, [](QWidget* o, IKLR_Schema*) { return new TfrmIBManagementRestoreOptionsFrame(o); });
+    // The tool frames
+    t.Frames.push_back({GUICategory::Tools, GUITools::DataPumpOptions,
+                        [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmIBDataPumpOptionsFrame>(o, s); }});
+    t.Frames.push_back({GUICategory::Tools, GUITools::SUIDProcedures,
+                        [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmIBCreateSUIDProcsFrame>(o, s); }});
+    // The login frame
+    t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame,
+                        [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmIBServerLoginFrame>(o); }});
+    // Code completion: a new object, which the completion front end keeps. The visual query
+    // builder's dialect is not offered here.
+    t.Functions.push_back({GUIFunctionality::CodeCompletion, [] { return static_cast<TObject*>(new TIBSQLInsight); }});
+    return t;
 }
 
 }  // namespace
 
-TObject* TIBGUIFactory::GetGUIFunctionality(int category, int identifier) {
-    if (category != GUICategory::Functionality) Raise("Category not recognized in IB GUI Factory");
-    // Code completion: a new object, which the completion front end keeps
-    if (identifier == GUIFunctionality::CodeCompletion) return new TIBSQLInsight;
-    Raise("ObjectID not recognized in IB GUI Factory");
-}
-
-QWidget* TIBGUIFactory::GetGUIComponent(QWidget* owner, IKLR_Schema* schema, int category, int identifier) {
-    switch (category) {
-    case GUICategory::EditorPages: return CreateEditorFrame(owner, schema, identifier);
-    case GUICategory::Management: return CreateManagementFrame(owner, schema, identifier);
-    case GUICategory::Tools: return CreateToolsFrame(owner, schema, identifier);
-    // The visual query builder's dialect is not offered here; nothing else is a component
-    case GUICategory::Functionality: return nullptr;
-    default: Raise("GUI Category not recognized in IB GUI Factory");
-    }
-}
-
-QWidget* TIBGUIFactory::GetGUIComponent(QWidget*, IKLR_Database*, int, int) { return nullptr; }
-
-QWidget* TIBGUIFactory::GetGUIComponent(QWidget* owner, int category, int identifier) {
-    switch (category) {
-    case GUICategory::Login: return CreateLoginFrame(owner, identifier);
-    case GUICategory::Management: return CreateManagementFrame(owner, nullptr, identifier);
-    default: Raise("GUI Category not recognized in IB GUI Factory");
-    }
-}
+TIBGUIFactory::TIBGUIFactory() : TIBFGUIFactory(InterBaseTable()) {}
 
 TDebugProcedure* TIBGUIFactory::GetDebugProcedure(IKLR_Schema*) {
     // A new procedure-language parser of the debugger, owned by the caller; the schema is not used

@@ -1,9 +1,10 @@
-// klr_register_sample FILE: registers a database file under the local InterBase server of the
-// Enterprise Manager, as "Keldara Sample" (dialect 3, UTF8, user SYSDBA, no password: the
-// in-process engine checks none). The server is the InterBase registration whose host is
-// "(local)"; when there is none, one is registered ("Local (embedded)", protocol 0, SuperServer).
-// A file already registered under that server is left as it is, so a second run changes nothing.
-// Works on the per-user folders (KELDARA_HOME moves them), with the module's own classes.
+// klr_register_sample [--firebird | --interbase] FILE: registers a database file under the local
+// Firebird (the default) or InterBase server of the Enterprise Manager, as "Keldara Sample"
+// (dialect 3, UTF8, user SYSDBA, no password: the in-process engine checks none). The server is
+// the module's registration whose host is "(local)"; when there is none, one is registered
+// ("Local (embedded)", protocol 0, SuperServer). A file already registered under that server is
+// left as it is, so a second run changes nothing; the other module's registrations stay as they
+// are. Works on the per-user folders (KELDARA_HOME moves them), with the modules' own classes.
 //
 // A console program: no widget, no display. Exit codes: 0 done, 1 failed, 2 usage.
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include <QtCore/QTimer>
 
 #include "KPrompter.h"
+#include "uFBGUIFactory.h"
+#include "uFBRegistration.h"
 #include "uIBDatabaseList.h"
 #include "uIBDatabaseRegistration.h"
 #include "uIBGUIFactory.h"
@@ -43,6 +46,25 @@ QString MessageOf(const std::exception& e) {
     return QString::fromLocal8Bit(e.what());
 }
 
+// The module's classes and names for the steps below
+struct TInterBaseSample {
+    using List = TDatabaseList;
+    using Server = TIBServerRegistration;
+    using Registration = TDatabaseRegistration;
+    static constexpr TKLR_ConnectionType Type = ctInterBase;
+    static List* TheList() { return DatabaseList(); }
+    static QString Name() { return QStringLiteral("InterBase"); }
+};
+struct TFirebirdSample {
+    using List = klrfb::TDatabaseList;
+    using Server = TFBServerRegistration;
+    using Registration = klrfb::TDatabaseRegistration;
+    static constexpr TKLR_ConnectionType Type = ctFirebird;
+    static List* TheList() { return klrfb::DatabaseList(); }
+    static QString Name() { return QStringLiteral("Firebird"); }
+};
+
+template <class M>
 int Run(const QString& file) {
     TServerProjectManager manager;
     {
@@ -57,27 +79,27 @@ int Run(const QString& file) {
         if (!done) loop.exec();
         manager.OnLoadingDone = nullptr;
     }
-    TDatabaseList* list = DatabaseList();
+    typename M::List* list = M::TheList();
     if (!list) throw Exception(QStringLiteral("The registered databases could not be read."));
     if (list->Unreadable()) throw Exception(list->ReadError());
 
     const QString local = QStringLiteral("(local)");
-    auto* server = dynamic_cast<TIBServerRegistration*>(manager.ServerByHostAndType(ctInterBase, local));
+    auto* server = dynamic_cast<typename M::Server*>(manager.ServerByHostAndType(M::Type, local));
     if (server) {
-        Print(stdout, QStringLiteral("klr_register_sample: the InterBase server %1 is registered as \"%2\"").arg(local, server->Alias));
+        Print(stdout, QStringLiteral("klr_register_sample: the %1 server %2 is registered as \"%3\"").arg(M::Name(), local, server->Alias));
     } else {
-        server = dynamic_cast<TIBServerRegistration*>(manager.CreateNewServerProject(
+        server = dynamic_cast<typename M::Server*>(manager.CreateNewServerProject(
             local, QStringLiteral("Local (embedded)"), QStringLiteral("SYSDBA"), QString(), QString(), QString(), false, 0,
-            ibaSuperServer, ctInterBase));
-        if (!server) throw Exception(QStringLiteral("The InterBase server could not be registered."));
-        Print(stdout, QStringLiteral("klr_register_sample: registered the InterBase server %1 as \"%2\"").arg(local, server->Alias));
+            ibaSuperServer, M::Type));
+        if (!server) throw Exception(QStringLiteral("The %1 server could not be registered.").arg(M::Name()));
+        Print(stdout, QStringLiteral("klr_register_sample: registered the %1 server %2 as \"%3\"").arg(M::Name(), local, server->Alias));
     }
-    for (TDatabaseRegistration* d : server->RegisteredDatabases())
+    for (typename M::Registration* d : server->RegisteredDatabases())
         if (QFileInfo(d->GetDBFile()) == QFileInfo(file)) {
             Print(stdout, QStringLiteral("klr_register_sample: \"%1\" is registered as \"%2\"").arg(file, d->Alias));
             return 0;
         }
-    auto* database = new TDatabaseRegistration(server);
+    auto* database = new typename M::Registration(server);
     database->Alias = QStringLiteral("Keldara Sample");
     database->SetDBFile(file);
     database->UserName = QStringLiteral("SYSDBA");
@@ -94,9 +116,13 @@ int Run(const QString& file) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+    bool firebird = true;
+    if (!args.isEmpty() && (args[0] == QLatin1String("--firebird") || args[0] == QLatin1String("--interbase"))) {
+        firebird = args.takeFirst() == QLatin1String("--firebird");
+    }
     if (args.size() != 1 || args[0].startsWith(QLatin1Char('-'))) {
-        Print(stderr, QStringLiteral("usage: klr_register_sample DATABASE-FILE"));
+        Print(stderr, QStringLiteral("usage: klr_register_sample [--firebird | --interbase] DATABASE-FILE"));
         return 2;
     }
     const QFileInfo info(args[0]);
@@ -107,12 +133,15 @@ int main(int argc, char** argv) {
     TConsolePrompter prompter;
     int result = 1;
     try {
+        // Both modules: the server project manager makes the registrations of either type
         IB_InitializeModule();
-        result = Run(info.absoluteFilePath());
+        FB_InitializeModule();
+        result = firebird ? Run<TFirebirdSample>(info.absoluteFilePath()) : Run<TInterBaseSample>(info.absoluteFilePath());
     } catch (const std::exception& e) {
         Print(stderr, QStringLiteral("klr_register_sample: ") + MessageOf(e));
         result = 1;
     }
+    FB_FinalizeModule();
     IB_FinalizeModule();
     return result;
 }

@@ -226,7 +226,7 @@ QString TMainRoad::RegisterSample(QString* error, const QString& extraSql) {
     }
     QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     if (!extraSql.isEmpty() && !RunIsql(file, extraSql + QStringLiteral("\ncommit;\n"), false, error)) return QString();
-    if (!RunProgram(BinFolder() + QStringLiteral("/klr_register_sample"), {file}, QByteArray(), error)) return QString();
+    if (!RunProgram(BinFolder() + QStringLiteral("/klr_register_sample"), {m_sampleModule, file}, QByteArray(), error)) return QString();
     return file;
 }
 

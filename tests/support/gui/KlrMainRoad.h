@@ -75,6 +75,9 @@ public:
     // with klr_register_sample; `extraSql` (isql statements) runs on the copy first. Answers the
     // file, empty with the failure in `error`
     QString RegisterSample(QString* error = nullptr, const QString& extraSql = QString());
+    // The module the sample is registered under: "--interbase" (the roads' default) or
+    // "--firebird" (what scripts/run passes)
+    void SetSampleModule(const QString& flag) { m_sampleModule = flag; }
 
     // ---- the program
     // Makes and shows the main window and waits for its first activation and the Enterprise
@@ -218,6 +221,7 @@ private:
     int m_picture = 0;
     QString m_nodeMiss;
     QString m_serverSample;
+    QString m_sampleModule = QStringLiteral("--interbase");
 };
 
 // A test on the main road: a road of its own, the program ended at the end

@@ -1,0 +1,477 @@
+// The bodies of the node actions' data module (uIBFNodeModule.h); included only by the module
+// unit that instantiates it, after the module's own class declarations.
+#pragma once
+
+#include <memory>
+
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QWidget>
+
+#include "KPrompter.h"
+#include "fEMBackup.h"
+#include "fEMRestore.h"
+#include "fIBSLogin.h"
+#include "uDSAMessage.h"
+#include "uGeneralGUI.h"
+#include "uIBFNodeModule.h"
+#include "uKLR_Connection.h"
+#include "uKLR_DisconnectDatabase.h"
+#include "uKLR_GUI.h"
+#include "uModuleManager.h"
+#include "uServerProjectManager.h"
+
+namespace ibf_nodemodule {
+
+inline const char* const kTarget = "KLRTarget";
+inline const char* const kServer = "KLRServer";
+
+// Every item of a menu and its submenus, at any depth
+inline void SetDefaults(QMenu* menu, QAction* wanted, bool& found) {
+    QAction* chosen = nullptr;
+    for (QAction* item : menu->actions()) {
+        if (item->menu()) SetDefaults(item->menu(), wanted, found);
+        if (wanted && item == wanted) chosen = item;
+    }
+    menu->setDefaultAction(chosen);
+    if (chosen) found = true;
+}
+
+}  // namespace ibf_nodemodule
+
+template <class K>
+QAction* TNodeModuleT<K>::Make(const QString& name, const QString& caption, int image) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    if (image >= 0) a->setProperty("ImageIndex", image);
+    return a;
+}
+
+template <class K>
+TNodeModuleT<K>::TNodeModuleT() {
+    const TIBFamilyGUI& values = K::Values();
+    setObjectName(QString::fromLatin1(values.ModuleName));
+    this->aDBRegister = Make(QStringLiteral("aDBRegister"), QStringLiteral("Register Database..."), 38);
+    this->aDBCreateNew = Make(QStringLiteral("aDBCreateNew"), QStringLiteral("Create New Database..."), 35);
+    this->aServerRegProperties = Make(QStringLiteral("aServerRegProperties"), QStringLiteral("Registration Properties..."), 207);
+    this->aServerUnregister = Make(QStringLiteral("aServerUnregister"), QStringLiteral("Unregister Server"), 192);
+    this->aServerLog = Make(QStringLiteral("aServerLog"), QStringLiteral("Server Log..."), 199);
+    this->aServerUserManager = Make(QStringLiteral("aServerUserManager"), QStringLiteral("User Manager..."), 198);
+    this->aServerConnections = Make(QStringLiteral("aServerConnections"), QStringLiteral("Connections..."), 226);
+    this->aServerBackupProjects = Make(QStringLiteral("aServerBackupProjects"), QStringLiteral("Backup Projects..."), 46);
+    this->aServerRestoreProjects = Make(QStringLiteral("aServerRestoreProjects"), QStringLiteral("Restore Projects..."), 47);
+
+    this->aDBConnect = Make(QStringLiteral("aDBConnect"), QStringLiteral("Connect"), 159);
+    this->aDBConnectAs = Make(QStringLiteral("aDBConnectAs"), QStringLiteral("Connect As..."), 159);
+    if (values.DisconnectAction) this->aDBDisconnect = Make(QStringLiteral("aDBDisconnect"), QStringLiteral("Disconnect"), -1);
+    this->aDBRegProperties = Make(QStringLiteral("aDBRegProperties"), QStringLiteral("Registration Properties..."), 200);
+    this->aDBUnregister = Make(QStringLiteral("aDBUnregister"), QStringLiteral("Unregister Database"), 68);
+    this->aDBProperties = Make(QStringLiteral("aDBProperties"), QStringLiteral("Database Properties..."), 205);
+    this->aDBSweep = Make(QStringLiteral("aDBSweep"), QStringLiteral("Database Sweep"), 206);
+    this->aDBStatistics = Make(QStringLiteral("aDBStatistics"), QStringLiteral("Database Statistics..."), 204);
+    this->aDBValidation = Make(QStringLiteral("aDBValidation"), QStringLiteral("Database Validation && Repair..."), 203);
+    this->aDBBackup = Make(QStringLiteral("aDBBackup"), QStringLiteral("Backup Database..."), 46);
+    this->aDBShutdown = Make(QStringLiteral("aDBShutdown"), QStringLiteral("Shutdown Database..."), 230);
+    this->aDBRestart = Make(QStringLiteral("aDBRestart"), QStringLiteral("Restart Database"), 231);
+    this->aDBDrop = Make(QStringLiteral("aDBDrop"), QStringLiteral("Drop Database"), 68);
+
+    this->aDBNavDBProperties = Make(QStringLiteral("aDBNavDBProperties"), QString(), -1);
+    this->aDBNavDBStats = Make(QStringLiteral("aDBNavDBStats"), QString(), -1);
+    this->aDBNavBackup = Make(QStringLiteral("aDBNavBackup"), QString(), -1);
+    this->aDBNavSweep = Make(QStringLiteral("aDBNavSweep"), QString(), 206);
+    this->aDBNavShutdown = Make(QStringLiteral("aDBNavShutdown"), QString(), -1);
+    this->aDBNavRestart = Make(QStringLiteral("aDBNavRestart"), QString(), -1);
+    if (values.ActivityFolder) {
+        this->aDBNavManConnectedUsers = Make(QStringLiteral("aDBNavManConnectedUsers"), QStringLiteral("Connections"), 169);
+        this->aDBNavManActiveStatements = Make(QStringLiteral("aDBNavManActiveStatements"), QStringLiteral("Statements"), 173);
+        this->aDBNavManPerformance = Make(QStringLiteral("aDBNavManPerformance"), QStringLiteral("Performance"), 172);
+        this->aDBNavManMemory = Make(QStringLiteral("aDBNavManMemory"), QStringLiteral("Memory Usage"), 176);
+    }
+
+    // The server popup menu
+    QMenu* pmServer = this->pmServer = new QMenu;
+    pmServer->setObjectName(QString::fromLatin1(values.ServerMenuName));
+    pmServer->addAction(this->aDBRegister);
+    pmServer->addAction(this->aDBCreateNew);
+    QMenu* admin = pmServer->addMenu(QStringLiteral("Administration && Maintenance"));
+    admin->setObjectName(QStringLiteral("miServerAdministration"));
+    admin->addAction(this->aServerBackupProjects);
+    admin->addAction(this->aServerRestoreProjects);
+    admin->addAction(this->aServerUserManager);
+    admin->addAction(this->aServerLog);
+    admin->addAction(this->aServerConnections);
+    pmServer->addSeparator();
+    pmServer->addAction(this->aServerUnregister);
+    pmServer->addAction(this->aServerRegProperties);
+    this->miRegistrationProperties = this->aServerRegProperties;
+    pmServer->addSeparator();
+    connect(pmServer, &QMenu::aboutToShow, this, [this] { ApplyServerPopupDefault(); });
+
+    // The database popup menu
+    QMenu* pmDatabase = this->pmDatabase = new QMenu;
+    pmDatabase->setObjectName(QString::fromLatin1(values.DatabaseMenuName));
+    pmDatabase->addAction(this->aDBConnect);
+    pmDatabase->setDefaultAction(this->aDBConnect);
+    pmDatabase->addAction(this->aDBConnectAs);
+    if (this->aDBDisconnect) {
+        pmDatabase->addAction(this->aDBDisconnect);
+        // A connected database offers Disconnect first; Connect As opens a further connection
+        connect(pmDatabase, &QMenu::aboutToShow, this, [this] {
+            Registration* d = FocusedDatabase(this->aDBConnect);
+            const bool connected = d && d->IsConnected();
+            this->aDBConnect->setVisible(!connected);
+            this->aDBDisconnect->setVisible(connected);
+            this->pmDatabase->setDefaultAction(connected ? this->aDBDisconnect : this->aDBConnect);
+        });
+    }
+    QMenu* dbAdmin = pmDatabase->addMenu(QStringLiteral("Administration && Maintenance"));
+    dbAdmin->setObjectName(QStringLiteral("miDatabaseAdministration"));
+    dbAdmin->addAction(this->aDBBackup);
+    dbAdmin->addSeparator();
+    dbAdmin->addAction(this->aDBProperties);
+    dbAdmin->addAction(this->aDBStatistics);
+    dbAdmin->addAction(this->aDBValidation);
+    dbAdmin->addAction(this->aDBSweep);
+    dbAdmin->addSeparator();
+    dbAdmin->addAction(this->aDBShutdown);
+    dbAdmin->addAction(this->aDBRestart);
+    dbAdmin->addSeparator();
+    dbAdmin->addAction(this->aDBDrop);
+    pmDatabase->addSeparator();
+    pmDatabase->addAction(this->aDBCreateNew);
+    pmDatabase->addAction(this->aDBUnregister);
+    pmDatabase->addAction(this->aDBRegProperties);
+
+    auto onServer = [this](QAction* a, std::function<void(Server*)> TSlots::*slot) {
+        connect(a, &QAction::triggered, this, [this, a, slot] {
+            if (Server* s = GetServer(a); s && this->Slots.*slot) (this->Slots.*slot)(s);
+        });
+    };
+    onServer(this->aDBRegister, &TSlots::RegisterDatabase);
+    onServer(this->aServerConnections, &TSlots::ServerConnections);
+    onServer(this->aServerBackupProjects, &TSlots::BackupProjects);
+    onServer(this->aServerRestoreProjects, &TSlots::RestoreProjects);
+    connect(this->aDBCreateNew, &QAction::triggered, this, [this] {
+        if (Server* s = GetServer(this->aDBCreateNew)) s->CreateNewDatabase();
+    });
+    connect(this->aServerRegProperties, &QAction::triggered, this, [this] {
+        if (TServerProjectManager* m = ServerProjectManager()) m->ShowServerProps(GetServer(this->aServerRegProperties));
+    });
+    connect(this->aServerUnregister, &QAction::triggered, this, [this] {
+        if (TServerProjectManager* m = ServerProjectManager()) m->UnregisterServer(GetServer(this->aServerUnregister));
+    });
+    connect(this->aServerLog, &QAction::triggered, this, [this] {
+        Server* s = GetServer(this->aServerLog);
+        if (!s || !this->Slots.ServerLog) return;
+        if (DSAIdentsMessageDlg(QStringLiteral("Are you sure you want to get the server log? This might take some time."),
+                                mtConfirmation, mbYesNoCancel, 0, QString::fromLatin1(K::Values().ServerLogDialogID)) == mrYes)
+            this->Slots.ServerLog(s);
+    });
+    connect(this->aServerUserManager, &QAction::triggered, this, [this] { UserManager(this->aServerUserManager); });
+
+    connect(this->aDBConnect, &QAction::triggered, this, [this] { Connect(this->aDBConnect); });
+    connect(this->aDBConnectAs, &QAction::triggered, this, [this] { ConnectAs(this->aDBConnectAs); });
+    if (this->aDBDisconnect)
+        connect(this->aDBDisconnect, &QAction::triggered, this, [this] {
+            if (Registration* d = FocusedDatabase(this->aDBDisconnect); d && KLR_DisconnectDatabase) KLR_DisconnectDatabase(d);
+        });
+    connect(this->aDBUnregister, &QAction::triggered, this, [this] { Unregister(this->aDBUnregister); });
+    connect(this->aDBDrop, &QAction::triggered, this, [this] { DropDatabase(this->aDBDrop); });
+    connect(this->aDBRegProperties, &QAction::triggered, this, [this] {
+        Registration* d = FocusedDatabase(this->aDBRegProperties);
+        if (!d || !this->Slots.RegistrationProperties) return;
+        if (this->Slots.RegistrationProperties(d)) {
+            d->ClearHintProps();
+            Server* s = GetServer(this->aDBRegProperties);
+            if (s && s->Tree)
+                if (void* node = s->Tree->GetFocusedNode()) {
+                    if (TEMNode* data = s->Tree->GetNodeData(node)) {
+                        const int index = s->Tree->GetIndex(node);
+                        s->InitDatabaseNode(index, *data);
+                    }
+                    s->Tree->Repaint();
+                }
+        }
+    });
+    auto onDatabase = [this](QAction* a, std::function<void(Registration*)> TSlots::*slot) {
+        connect(a, &QAction::triggered, this, [this, a, slot] {
+            if (Registration* d = FocusedDatabase(a); d && this->Slots.*slot) (this->Slots.*slot)(d);
+        });
+    };
+    onDatabase(this->aDBProperties, &TSlots::DatabaseProperties);
+    onDatabase(this->aDBSweep, &TSlots::DatabaseSweep);
+    onDatabase(this->aDBStatistics, &TSlots::DatabaseStatistics);
+    onDatabase(this->aDBValidation, &TSlots::DatabaseValidation);
+    onDatabase(this->aDBBackup, &TSlots::DatabaseBackup);
+    onDatabase(this->aDBShutdown, &TSlots::DatabaseShutdown);
+    onDatabase(this->aDBRestart, &TSlots::DatabaseRestart);
+    auto onNav = [this](QAction* a, std::function<void()> TSlots::*slot) {
+        connect(a, &QAction::triggered, this, [this, slot] {
+            if (this->Slots.*slot) (this->Slots.*slot)();
+        });
+    };
+    onNav(this->aDBNavDBProperties, &TSlots::NavDatabaseProperties);
+    onNav(this->aDBNavDBStats, &TSlots::NavDatabaseStatistics);
+    onNav(this->aDBNavBackup, &TSlots::NavBackup);
+    onNav(this->aDBNavSweep, &TSlots::NavSweep);
+    onNav(this->aDBNavShutdown, &TSlots::NavShutdown);
+    onNav(this->aDBNavRestart, &TSlots::NavRestart);
+    if (values.ActivityFolder) {
+        const std::pair<QAction*, int> monitors[] = {{this->aDBNavManConnectedUsers, 10},
+                                                     {this->aDBNavManActiveStatements, 20},
+                                                     {this->aDBNavManPerformance, 30},
+                                                     {this->aDBNavManMemory, 40}};
+        for (const auto& [action, frame] : monitors) {
+            const int id = frame;
+            connect(action, &QAction::triggered, this, [this, id] {
+                if (this->Slots.Monitor) this->Slots.Monitor(id);
+            });
+        }
+    }
+    // The framework's project windows, owned by the application
+    this->Slots.BackupProjects = [](Server* s) { KLR_ShowAsMDIChild(KLR_CreateForm<TfrmEMBackup>(nullptr, s)); };
+    this->Slots.RestoreProjects = [](Server* s) { KLR_ShowAsMDIChild(KLR_CreateForm<TfrmEMRestore>(nullptr, s)); };
+    this->Slots.OpenBackupProject = [](Server* s, TBackupProject* p) {
+        KLR_ShowAsMDIChild(KLR_CreateForm<TfrmEMBackup>(nullptr, p, s));
+    };
+    this->Slots.OpenRestoreProject = [](Server* s, TRestoreProject* p) {
+        KLR_ShowAsMDIChild(KLR_CreateForm<TfrmEMRestore>(nullptr, p, s));
+    };
+}
+
+template <class K>
+TNodeModuleT<K>::~TNodeModuleT() {
+    // Each window going takes itself out of the list: walk a copy
+    const std::vector<QPointer<QWidget>> owned = std::move(m_owned);
+    m_owned.clear();
+    for (const QPointer<QWidget>& w : owned) delete w.data();
+    delete this->pmServer;
+    delete this->pmDatabase;
+}
+
+template <class K>
+void TNodeModuleT<K>::SlotsChanged() {
+    const TSlots& s = this->Slots;
+    const std::pair<QAction*, bool> rows[] = {
+        {this->aDBRegister, bool(s.RegisterDatabase)},
+        {this->aDBCreateNew, bool(s.CreateDatabase)},
+        {this->aServerLog, bool(s.ServerLog)},
+        {this->aServerUserManager, bool(s.UserManager)},
+        {this->aServerConnections, bool(s.ServerConnections)},
+        {this->aServerBackupProjects, bool(s.BackupProjects)},
+        {this->aServerRestoreProjects, bool(s.RestoreProjects)},
+        {this->aDBRegProperties, bool(s.RegistrationProperties)},
+        {this->aDBProperties, bool(s.DatabaseProperties)},
+        {this->aDBSweep, bool(s.DatabaseSweep)},
+        {this->aDBStatistics, bool(s.DatabaseStatistics)},
+        {this->aDBValidation, bool(s.DatabaseValidation)},
+        {this->aDBBackup, bool(s.DatabaseBackup)},
+        {this->aDBShutdown, bool(s.DatabaseShutdown)},
+        {this->aDBRestart, bool(s.DatabaseRestart)},
+        {this->aDBNavDBProperties, bool(s.NavDatabaseProperties)},
+        {this->aDBNavDBStats, bool(s.NavDatabaseStatistics)},
+        {this->aDBNavBackup, bool(s.NavBackup)},
+        {this->aDBNavSweep, bool(s.NavSweep)},
+        {this->aDBNavShutdown, bool(s.NavShutdown)},
+        {this->aDBNavRestart, bool(s.NavRestart)},
+        {this->aDBNavManConnectedUsers, bool(s.Monitor)},
+        {this->aDBNavManActiveStatements, bool(s.Monitor)},
+        {this->aDBNavManPerformance, bool(s.Monitor)},
+        {this->aDBNavManMemory, bool(s.Monitor)},
+    };
+    for (const auto& [action, filled] : rows)
+        if (action) action->setVisible(filled);
+    // A submenu none of whose items shows goes too
+    for (QMenu* menu : {this->pmServer, this->pmDatabase})
+        for (QAction* item : menu->actions())
+            if (QMenu* sub = item->menu()) {
+                bool any = false;
+                for (QAction* a : sub->actions())
+                    if (!a->isSeparator() && a->isVisible()) any = true;
+                item->setVisible(any);
+            }
+}
+
+template <class K>
+QList<QAction*> TNodeModuleT<K>::ServerActions() const {
+    return {this->aDBRegister,        this->aDBCreateNew,         this->aServerRegProperties,
+            this->aServerUnregister,  this->aServerLog,           this->aServerUserManager,
+            this->aServerConnections, this->aServerBackupProjects, this->aServerRestoreProjects};
+}
+
+template <class K>
+QList<QAction*> TNodeModuleT<K>::DatabaseActions() const {
+    QList<QAction*> actions{this->aDBConnect,    this->aDBConnectAs,  this->aDBDisconnect, this->aDBRegProperties,
+                            this->aDBUnregister, this->aDBProperties, this->aDBSweep,      this->aDBStatistics,
+                            this->aDBValidation, this->aDBBackup,     this->aDBShutdown,   this->aDBRestart,
+                            this->aDBDrop};
+    actions.removeAll(nullptr);
+    return actions;
+}
+
+template <class K>
+QList<QAction*> TNodeModuleT<K>::NavigatorActions() const {
+    QList<QAction*> actions{this->aDBNavDBProperties,      this->aDBNavDBStats,
+                            this->aDBNavBackup,            this->aDBNavSweep,
+                            this->aDBNavShutdown,          this->aDBNavRestart,
+                            this->aDBNavManConnectedUsers, this->aDBNavManActiveStatements,
+                            this->aDBNavManPerformance,    this->aDBNavManMemory};
+    actions.removeAll(nullptr);
+    return actions;
+}
+
+template <class K>
+void TNodeModuleT<K>::SetTarget(QAction* action, Server* server) {
+    if (action) action->setProperty(ibf_nodemodule::kTarget, QVariant::fromValue<quintptr>(quintptr(server)));
+}
+
+template <class K>
+typename K::Server* TNodeModuleT<K>::GetServer(QAction* sender) const {
+    if (sender) {
+        const auto target = sender->property(ibf_nodemodule::kTarget).template value<quintptr>();
+        if (target) return reinterpret_cast<Server*>(target);
+    }
+    TServerProjectManager* m = ServerProjectManager();
+    return m ? dynamic_cast<Server*>(m->GetCurrentServer()) : nullptr;
+}
+
+template <class K>
+TKLR_AvailableDatabaseConnection* TNodeModuleT<K>::FocusedAnyDatabase(QAction* sender) const {
+    Server* s = GetServer(sender);
+    if (!s || !s->Tree) return nullptr;
+    void* node = s->Tree->GetFocusedNode();
+    TEMNode* data = node ? s->Tree->GetNodeData(node) : nullptr;
+    if (!data || data->NodeKind != emnkDatabase) return nullptr;
+    return static_cast<TKLR_AvailableDatabaseConnection*>(data->Ref1);
+}
+
+template <class K>
+typename K::Registration* TNodeModuleT<K>::FocusedDatabase(QAction* sender) const {
+    return dynamic_cast<Registration*>(FocusedAnyDatabase(sender));
+}
+
+template <class K>
+int TNodeModuleT<K>::SearchForComponentClass(const char* className, int start) const {
+    for (int i = std::max(start, 0); i < int(m_owned.size()); ++i)
+        if (m_owned[size_t(i)] && m_owned[size_t(i)]->inherits(className)) return i;
+    return -1;
+}
+
+template <class K>
+QWidget* TNodeModuleT<K>::Owned(int index) const {
+    return index >= 0 && index < int(m_owned.size()) ? m_owned[size_t(index)].data() : nullptr;
+}
+
+template <class K>
+void TNodeModuleT<K>::Own(QWidget* window, Server* server) {
+    window->setProperty(ibf_nodemodule::kServer, QVariant::fromValue<quintptr>(quintptr(server)));
+    connect(window, &QObject::destroyed, this,
+            [this] { std::erase_if(m_owned, [](const QPointer<QWidget>& w) { return w.isNull(); }); });
+    m_owned.emplace_back(window);
+}
+
+template <class K>
+void TNodeModuleT<K>::ApplyServerPopupDefault() {
+    Server* s = GetServer(nullptr);
+    QAction* wanted = nullptr;
+    if (s && s->Tree)
+        if (void* node = s->Tree->GetFocusedNode())
+            if (TEMNode* data = s->Tree->GetNodeData(node)) wanted = data->DefaultAction;
+    bool found = false;
+    ibf_nodemodule::SetDefaults(this->pmServer, wanted, found);
+    if (!found) this->pmServer->setDefaultAction(this->miRegistrationProperties);
+}
+
+template <class K>
+void TNodeModuleT<K>::Connect(QAction* sender) {
+    Registration* d = FocusedDatabase(sender);
+    if (!d) return;
+    // A password the secret store could not give is asked for, except where the in-process
+    // engine attaches (protocol 0), which checks none
+    Server* server = GetServer(sender);
+    const bool ask = d->PasswordUnknown && !(server && server->Protocol() == 0);
+    if (d->IsConnected() || ask) {
+        ConnectAs(sender);
+        return;
+    }
+    if (server) server->DatabaseLogin(d, QString(), QString(), QString());
+}
+
+template <class K>
+void TNodeModuleT<K>::ConnectAs(QAction* sender) {
+    Registration* d = FocusedDatabase(sender);
+    if (!d) return;
+    QString user = d->UserName, password = d->Password, role = d->Role;
+    // The login is tried while the dialog is open: a wrong password is told at once and typed anew
+    auto attempt = [d](const QString& u, const QString& p, const QString& r) -> QString {
+        try {
+            std::unique_ptr<TKLR_Connection> probe(d->GetConnection());
+            if (!probe) return QStringLiteral("The registered database answered no connection.");
+            if (!u.isEmpty()) probe->SetUserName(u);
+            if (!p.isEmpty()) probe->SetPassword(p);
+            if (!r.isEmpty()) probe->GetParams().SetValue(QStringLiteral("SQLROLE"), r);
+            probe->Connect();
+            probe->Disconnect();
+            return QString();
+        } catch (const Exception& e) {
+            return e.Message();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+    };
+    if (!TfrmIBSLogin::Execute(user, password, role, true, nullptr, attempt)) return;
+    if (Server* s = GetServer(sender)) s->DatabaseLogin(d, user, password, role);
+}
+
+template <class K>
+void TNodeModuleT<K>::Unregister(QAction* sender) {
+    Registration* d = FocusedDatabase(sender);
+    if (!d) return;
+    if (Prompter().MessageDlg(QStringLiteral("Are you sure you want to un-register database \"%1\"?").arg(d->Alias),
+                              mtConfirmation, mbYesNoCancel) != mrYes)
+        return;
+    if (Server* s = d->FamilyServer()) s->RemoveRegisteredDB(d);
+}
+
+template <class K>
+void TNodeModuleT<K>::DropDatabase(QAction* sender) {
+    TKLR_AvailableDatabaseConnection* d = FocusedAnyDatabase(sender);
+    if (!d) return;
+    if (d->IsConnected()) {
+        Prompter().MessageDlg(QStringLiteral("A database cannot be dropped if it has any open connections. Disconnect first."),
+                              mtError, mbOK);
+        return;
+    }
+    if (Prompter().MessageDlg(QStringLiteral("Are you sure you want to drop database '") + d->GetFullDatabaseName() +
+                                  QStringLiteral("'?"),
+                              mtConfirmation, mbYesNoCancel) != mrYes)
+        return;
+    const TScreenWaitScope wait;
+    std::unique_ptr<TKLR_Connection> connection(d->GetConnection());
+    connection->Connect();
+    connection->DropDatabase();
+    connection.reset();
+    d->DropDatabase();
+}
+
+template <class K>
+void TNodeModuleT<K>::UserManager(QAction* sender) {
+    Server* s = GetServer(sender);
+    if (!s || !this->Slots.UserManager) return;
+    if (!m_userManagerClass.isEmpty()) {
+        const QByteArray cls = m_userManagerClass.toLatin1();
+        for (int i = SearchForComponentClass(cls.constData(), 0); i >= 0; i = SearchForComponentClass(cls.constData(), i + 1)) {
+            QWidget* w = Owned(i);
+            if (w->property(ibf_nodemodule::kServer).template value<quintptr>() == quintptr(s)) {
+                w->show();
+                w->raise();
+                w->activateWindow();
+                return;
+            }
+        }
+    }
+    QWidget* window = this->Slots.UserManager(s, this);
+    if (!window) return;
+    m_userManagerClass = QString::fromLatin1(window->metaObject()->className());
+    Own(window, s);
+}

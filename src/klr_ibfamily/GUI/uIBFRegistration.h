@@ -1,0 +1,286 @@
+// The registered databases, the server registration, the session and the database files of the
+// InterBase family's administration side, as templates over a module's kinds record `K` (see
+// uIBFFamilyGUI.h). The module names are thin classes over them (klro_ib: TDatabaseList,
+// TDatabaseRegistration, TIBServerRegistration, TIBDatabaseSession, TIBDatabase; klro_fb the
+// same in namespace klrfb, TFBServerRegistration, TFbDatabaseSession, TFBDatabase). Bodies in
+// uIBFRegistrationImpl.h, included only by the module unit that instantiates them.
+//
+// TDatabaseListT: the module's list of registered databases and its file "EM/<current file>"
+// below the per-user data folder (the legacy file, whose entries name their server by host, is
+// read once when the current file is missing and deleted by the first save). The list owns its
+// entries, and also every entry removed during the run, so that tree nodes and sessions that
+// still point to one stay valid until the list goes (the module's end).
+//
+// Passwords: the file's PASSWORD field is always written empty; the password goes to the secret
+// store under "<secret prefix><server id>/<database file>/<alias>" (a save that changes alias or
+// file moves it, a removed entry loses it). A scrambled password of an older file is read and
+// moves to the store at the next save; where no keyring answers nothing is stored and the user is
+// asked at connect.
+//
+// A file that cannot be read leaves the list empty and unreadable: SaveList then raises and
+// never replaces that file. Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include "uIBFFamilyGUI.h"
+#include "uIBServices.h"
+#include "uKLR_DBSession.h"
+#include "uKLR_Database.h"
+#include "uKLR_GUI.h"
+#include "uProjectFile.h"
+
+class TRegisteredDatabaseFile;
+
+// The protocol's name for hints and combo boxes; empty outside 0 to 3
+QString IBProtocolName(int protocol);
+
+template <class K>
+class TDatabaseListT {
+public:
+    using Registration = typename K::Registration;
+
+    // Reads the file from `folder` (empty: "EM" below KPaths::DataDir()). Raises for an entry
+    // that cannot be read; a file that cannot be read at all only leaves the list unreadable.
+    explicit TDatabaseListT(const QString& folder = QString());
+    virtual ~TDatabaseListT();
+    TDatabaseListT(const TDatabaseListT&) = delete;
+    TDatabaseListT& operator=(const TDatabaseListT&) = delete;
+
+    int Count() const { return int(m_databases.size()); }
+    Registration* Get(int index) const;
+    const std::vector<Registration*>& Databases() const { return m_databases; }
+    const std::vector<Registration*>& Removed() const { return m_removed; }
+
+    // Appends (taking it over); the list is not sorted again
+    void AddRegisteredDatabase(Registration* database);
+    // Moves the entry to the removed list, where it stays valid until the list goes
+    void RemoveRegisteredDatabase(Registration* database);
+    // Every entry whose host equals the server's host (any case) moves to the removed list
+    // (nodes and sessions may still point to it); then the file is saved
+    void RemoveServerDatabases(TKLR_ServerRegistration* server);
+    // Writes the file; raises while the file is unreadable and when writing fails
+    void SaveList();
+
+    bool Unreadable() const;
+    QString ReadError() const;
+    QString FilePath() const;
+    QString LegacyFilePath() const;
+
+    // The secret-store key of an entry
+    static QString SecretKey(const QString& serverID, const QString& dbFile, const QString& alias);
+
+private:
+    void Read();
+
+    std::unique_ptr<TRegisteredDatabaseFile> m_file;
+    std::vector<Registration*> m_databases;
+    std::vector<Registration*> m_removed;
+    TProjectSecrets m_secrets;
+    QStringList m_removedSecrets;
+};
+
+// A registered database: the entry of the module's list and the database node of the Enterprise
+// Manager. It opens an unconnected connection to its database, makes the module's session for a
+// connection, and answers the generic attribute requests of server-neutral code. The password is
+// kept in plain in memory only; the list stores it in the secret store.
+template <class K>
+class TDatabaseRegistrationT : public TKLR_AvailableDatabaseConnection {
+public:
+    using Server = typename K::Server;
+
+    explicit TDatabaseRegistrationT(Server* serverRegistration = nullptr);
+
+    void FillDefaultRegistrationOptions() override;
+    // "Alias", "Database", "Username", "Role", "Characterset", "SQL Dialect"
+    void FillHintProps(KStringList& hintProps) override;
+    QString GetName() override { return Alias; }
+    QString GetFullDatabaseName() override { return m_dbFile; }
+    // "ROLE", "DBFILE", "CHARSET", "PROTOCOL" (the server's), "DIALECT"; any case; else empty
+    QString GetExtAttribute(const QString& name) override;
+    // "DIALECT" (a value that is no number keeps the dialect), "DBFILE", "ROLE", "CHARSET"; the
+    // hint properties are dropped in every case
+    void SetExtAttribute(const QString& name, const QString& value) override;
+    IPtr<TKLR_DatabaseSession> GetDatabaseSession(TKLR_Connection* connection) override;
+    // A new, unconnected connection of the server's connection type with this registration's
+    // user, password, host, dialect, file, protocol, character set and role; owned by the caller
+    TKLR_Connection* GetConnection() override;
+    // Removes this entry from its server (which saves the list and removes its nodes)
+    void DropDatabase() override;
+    // Saves the module's registered-database list
+    void Save() override;
+
+    // The bound server's host, else the host read from a legacy file
+    QString GetHost();
+    // The bound server's identifier, else the identifier read from the file
+    QString GetServerID();
+    // The bound server when it is one of this module
+    Server* FamilyServer() const;
+
+    QString GetDBFile() const { return m_dbFile; }
+    void SetDBFile(const QString& value);
+    QString GetCharset() const { return m_charset; }
+    void SetCharset(const QString& value);
+
+    QString Password;
+    QString UserName;
+    int SQLDialect = 3;
+    QString Alias;
+    QString ServerID;    // read from the file; used while no server is bound
+    QString Role;
+    QString LegacyHost;  // read from a legacy file; used while no server is bound
+
+    // The password could not be read (no keyring answered): Connect asks for it, unless the
+    // server is reached in-process (protocol 0)
+    bool PasswordUnknown = false;
+    // The entry's key in the secret store, as it was last read or written (empty: none yet)
+    QString StoredSecretKey;
+
+private:
+    QString m_dbFile;
+    QString m_charset;
+};
+
+// One registered server as the Enterprise Manager shows it: a node with five folders
+// (Databases, Backup, Restore, User Manager, Server Administration), its hint, its popup menu,
+// its registered databases and its server users. The server project manager owns it; the GUI
+// factory makes it.
+//
+// Attributes: "PROTOCOL" (0 "(local)", 1 "NetBEUI", 2 "TCP/IP", 3 "Novell SPX"; 2 when missing),
+// "ARCHITECTURE" ("CLASSIC" or "SUPER"), "ISC4" (the security database of a Classic server) and
+// "SYSDBAPASSWORD" (scrambled in memory; the manager keeps it in the secret store).
+//
+// The tree is reached through IKLR_EMTree only. The folder nodes it remembers are checked to be
+// in the tree before each use, since the tree may have dropped them. Main thread only.
+template <class K>
+class TServerRegistrationT : public TKLR_ServerRegistration {
+public:
+    using Registration = typename K::Registration;
+
+    TServerRegistrationT();
+    ~TServerRegistrationT() override;
+
+    // Server, Alias, User, Protocol, Architecture
+    void FillHintProps(KStringList& hintProps) override;
+    // Built by GetRegisteredDatabases on the first call
+    const std::vector<TKLR_AvailableDatabaseConnection*>& GetAvailableDatabases() override;
+    int GetChildNodeCount() override { return 5; }
+    QMenu* GetServerPopupMenu() override;
+    void CreateNewDatabase() override;
+    TKLR_AvailableDatabaseConnection* CreateAvailableDatabase() override;
+    void ProcessBackup(TBackupProject* project) override;
+    void ProcessRestore(TRestoreProject* project) override;
+    void BackupManagerProjectAdded(TBackupProject* project) override;
+    void RestoreManagerProjectAdded(TRestoreProject* project) override;
+    void TreeDestroyed() override;
+    void AfterRegistration() override;
+    void BeforeUnregister() override;
+    void InitServerChildNode(void* node, TEMNode& data) override;
+    int GetNodeChildCount(void* node) override;
+
+    // The databases of the module's list that belong to this server (by identifier, else by
+    // the legacy host), each bound to this server
+    void GetRegisteredDatabases();
+    // Only once the list was built: adds and binds the entry and, when the Databases folder's
+    // children are shown, a node for it (the folder sorted again)
+    void AddRegisteredDatabase(Registration* database);
+    // Out of this server's list and the module's list, the file saved, its nodes removed
+    void RemoveRegisteredDB(Registration* database);
+    const std::vector<Registration*>& RegisteredDatabases();
+
+    // The protocol number stored ("PROTOCOL", 2 when missing or not a number)
+    int Protocol() const;
+    bool IsClassic() const;
+
+    // The folder nodes remembered (nil when not made or gone)
+    void* DatabasesNode();
+    void* BackupNode();
+    void* RestoreNode();
+
+    // Fills the Databases folder's child at `index`
+    void InitDatabaseNode(int index, TEMNode& data);
+
+    // While set, the server users list is filled from here instead of through a service of its
+    // own: the user manager lends its attached service, so that the user logs in once
+    using TUsersSource = std::function<QList<TIBServerUser>()>;
+    void SetServerUsersSource(TUsersSource source) { m_usersSource = std::move(source); }
+
+protected:
+    // A SuperServer's users through the security service (a "not defined" refusal is shown and
+    // retried once with the service's login prompt); a Classic server's from the USERS table of
+    // its security database ("ISC4")
+    void DoGetServerUsers(TKLR_InterfaceList* list) override;
+
+private:
+    int NodeLevel(void* node) const;
+    bool InTree(void* node) const;
+    void* Checked(void*& node);
+    int BackupCount();
+    int RestoreCount();
+
+    std::vector<Registration*> m_databases;
+    bool m_databasesBuilt = false;
+    std::vector<TKLR_AvailableDatabaseConnection*> m_available;
+    void* m_databasesNode = nullptr;
+    void* m_backupNode = nullptr;
+    void* m_restoreNode = nullptr;
+    TUsersSource m_usersSource;
+};
+
+// The session of one opened database: one schema of the module, its database object and the
+// session's folders below the navigator's "Management & Maintenance" node.
+template <class K>
+class TDatabaseSessionT : public TKLR_DatabaseSession {
+public:
+    TDatabaseSessionT(TKLR_Connection* connection, IKLR_Server* server, typename K::Registration* database);
+
+    QString GetName() override { return m_name; }
+    // Kinds 1 (schema), 10 (security), 20 (storage) and 30 (management and maintenance)
+    bool GetSupportsDBNavRootNode(int kind) override;
+    // The session's folders below the management root node (kind 30). `level` 0 is the root
+    // node itself, 1 a folder (index 0 the maintenance folder, 1 "Activity" where the module
+    // has the monitors).
+    int GetDBNavChildCount(int level, int index);
+    // Fills a node of level 1 (index) or 2 (the folder's index and the node's index)
+    void InitDBNavNode(int level, int folderIndex, int index, TNavNode& node, int& initialStates);
+
+    // The navigator's own calls: the node is the management tree's level and index packed by
+    // the navigator (level * 1000 + index); anything else answers nothing
+    int GetDBNavChildNodeCount(QObject* tree, void* node) override;
+    void InitDBNavChildNode(QObject* tree, int nodeKind, TNavNode& node, int& initialStates) override;
+
+    // The has-children bit of the navigator's initial node states
+    static constexpr int HasChildrenState = 1;
+
+protected:
+    void DoGetSchemas() override;
+    IPtr<IKLR_Database> DoGetDatabase() override;
+    // The number of monitors in the "Activity" folder
+    virtual int ActivityCount() { return 4; }
+
+private:
+    QString m_name;
+};
+
+// The database-level object model: the data files and shadow files of RDB$FILES
+template <class K>
+class TDatabaseFilesT : public TKLR_Database {
+public:
+    bool SupportsObjectType(TKLR_ObjectType objectType) override;
+    IKLR_DatabaseObject* CreateDatabaseObject(TKLR_ObjectType objectType) override;
+
+    // The query both file lists read
+    static QString FilesSQL();
+
+protected:
+    void DoGetDataFiles() override;
+    void DoGetShadowFiles() override;
+
+private:
+    void ReadFiles(bool shadows);
+};

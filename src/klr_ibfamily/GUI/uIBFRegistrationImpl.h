@@ -1,0 +1,959 @@
+// The bodies of the registration templates (uIBFRegistration.h); included only by the module
+// unit that instantiates them, after the module's own class declarations.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+
+#include <QtCore/QCollator>
+#include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
+
+#include "KPaths.h"
+#include "KPrompter.h"
+#include "uBackupProject.h"
+#include "uGeneral.h"
+#include "uIBFRegistration.h"
+#include "uKLR_Connection.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_InterfaceList.h"
+#include "uKLR_Schema.h"
+#include "uKLR_SchemaFactory.h"
+#include "uKLR_Statement.h"
+#include "uMangle.h"
+#include "uRegisteredDatabaseFile.h"
+#include "uRestoreProject.h"
+#include "uServerProjectManager.h"
+#include "uSettings.h"
+#include "tvSettings.h"
+
+namespace ibf_registration {
+
+inline const QString& PasswordField() {
+    static const QString kPassword = QStringLiteral("PASSWORD");
+    return kPassword;
+}
+
+// The entry's name in messages: its database file followed by its alias in parentheses
+template <class R>
+QString EntryName(const R& d) {
+    return d.GetDBFile() + QStringLiteral("(") + d.Alias + QStringLiteral(")");
+}
+
+// "1" unless the program's settings say otherwise (a console program has none)
+inline QString UpperCaseDefault(const char* setting) {
+    if (!SettingsAssigned()) return QStringLiteral("1");
+    try {
+        return Settings().SettingByName(QString::fromLatin1(setting)).GetAsString();
+    } catch (const Exception&) {
+        return QStringLiteral("1");
+    }
+}
+
+// The folders of level 2 below a server: caption and image
+struct TFolder {
+    const char* Caption;
+    int Image;
+};
+inline constexpr TFolder kFolders[5] = {
+    {"Databases", 3}, {"Backup", 46}, {"Restore", 47}, {"User Manager", 198}, {"Server Administration", 210}};
+
+// The navigator's maintenance nodes: caption and image
+inline constexpr TFolder kMaintenance[6] = {{"Database Properties", 205}, {"Database Statistics", 204},
+                                            {"Backup Database", 46},      {"Perform Sweep", 167},
+                                            {"Shutdown Database", 171},   {"Restart Database", 170}};
+
+// Runs an action of the node actions as a double click does
+inline std::function<void()> Runs(QAction* action) {
+    return [action] {
+        if (action) action->trigger();
+    };
+}
+
+}  // namespace ibf_registration
+
+// ---- TDatabaseListT
+
+template <class K>
+QString TDatabaseListT<K>::SecretKey(const QString& serverID, const QString& dbFile, const QString& alias) {
+    return QString::fromLatin1(K::Values().SecretPrefix) + serverID + QLatin1Char('/') + dbFile + QLatin1Char('/') + alias;
+}
+
+template <class K>
+TDatabaseListT<K>::TDatabaseListT(const QString& folder)
+    : m_file(std::make_unique<TRegisteredDatabaseFile>(
+          folder.isEmpty() ? QDir(KPaths::DataDir()).filePath(QStringLiteral("EM")) : folder,
+          QString::fromLatin1(K::Values().CurrentFile), QString::fromLatin1(K::Values().LegacyFile))) {
+    Read();
+}
+
+template <class K>
+TDatabaseListT<K>::~TDatabaseListT() {
+    for (Registration* d : m_databases) delete d;
+    for (Registration* d : m_removed) delete d;
+}
+
+template <class K>
+typename K::Registration* TDatabaseListT<K>::Get(int index) const {
+    if (index < 0 || index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return m_databases[size_t(index)];
+}
+
+template <class K>
+bool TDatabaseListT<K>::Unreadable() const {
+    return m_file->Unreadable();
+}
+template <class K>
+QString TDatabaseListT<K>::ReadError() const {
+    return m_file->Error();
+}
+template <class K>
+QString TDatabaseListT<K>::FilePath() const {
+    return m_file->CurrentPath();
+}
+template <class K>
+QString TDatabaseListT<K>::LegacyFilePath() const {
+    return m_file->LegacyPath();
+}
+
+template <class K>
+void TDatabaseListT<K>::Read() {
+    using namespace ibf_registration;
+    const std::vector<TRegisteredDatabaseEntry> entries = m_file->Load();
+    const bool legacy = m_file->ReadLegacy();
+    TServerProjectManager* manager = ServerProjectManager();
+    for (const TRegisteredDatabaseEntry& entry : entries) {
+        auto d = std::make_unique<Registration>();
+        if (legacy) {
+            d->LegacyHost = entry.Value(QStringLiteral("HOST"));
+            if (manager) d->SetServerRegistration(manager->ServerByHostAndType(K::Values().ConnectionType, d->LegacyHost));
+        } else {
+            d->ServerID = entry.Value(QStringLiteral("SERVER"));
+            if (manager) d->SetServerRegistration(manager->ServerByID(d->ServerID));
+        }
+        d->SetDBFile(entry.Value(QStringLiteral("DB_FILE")));
+        d->Alias = entry.Value(QStringLiteral("ALIAS"));
+        d->UserName = entry.Value(QStringLiteral("USER"));
+        const QString scrambled = entry.Value(PasswordField());
+        if (!scrambled.isEmpty()) {
+            // An older file's scrambled password: it moves to the secret store at the next save
+            QByteArray bytes;
+            bool ok = true;
+            try {
+                bytes = HexToString(scrambled);
+            } catch (const Exception&) {
+                ok = false;
+            }
+            if (ok)
+                d->Password = TServerProjectManager::DoDecodePassword(bytes, false, EntryName(*d));
+            else
+                TServerProjectManager::ShowDecodeError(false, EntryName(*d));
+        } else if (!d->GetServerID().isEmpty()) {
+            const QString key = SecretKey(d->GetServerID(), d->GetDBFile(), d->Alias);
+            d->Password = m_secrets.Read(key);
+            d->StoredSecretKey = key;
+            d->PasswordUnknown = d->Password.isEmpty() && m_secrets.NoKeyring();
+        }
+        bool ok = false;
+        d->SQLDialect = entry.Value(QStringLiteral("SQL_DIALECT")).trimmed().toInt(&ok);
+        if (!ok) d->SQLDialect = 0;
+        d->SetCharset(entry.Value(QStringLiteral("CHARSET")));
+        d->Role = entry.Value(QStringLiteral("ROLE"));
+        for (int i = 0; i < entry.Options.Count(); ++i) {
+            const QString name = entry.Options.Names(i);
+            const QString value = entry.Options.ValueFromIndex(i);
+            KStringList& options = d->RegistrationOptions();
+            const int at = options.IndexOfName(name);
+            if (at >= 0)
+                options.Set(at, name + QLatin1Char('=') + value);
+            else
+                options.Add(name + QLatin1Char('=') + value);
+        }
+        m_databases.push_back(d.release());
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(m_databases.begin(), m_databases.end(),
+                     [&collator](Registration* a, Registration* b) { return collator.compare(a->Alias, b->Alias) < 0; });
+}
+
+template <class K>
+void TDatabaseListT<K>::AddRegisteredDatabase(Registration* database) {
+    if (database && std::find(m_databases.begin(), m_databases.end(), database) == m_databases.end())
+        m_databases.push_back(database);
+}
+
+template <class K>
+void TDatabaseListT<K>::RemoveRegisteredDatabase(Registration* database) {
+    const auto it = std::find(m_databases.begin(), m_databases.end(), database);
+    if (it == m_databases.end()) return;
+    m_databases.erase(it);
+    m_removed.push_back(database);
+    if (!database->StoredSecretKey.isEmpty()) m_removedSecrets << database->StoredSecretKey;
+}
+
+template <class K>
+void TDatabaseListT<K>::RemoveServerDatabases(TKLR_ServerRegistration* server) {
+    if (!server) return;
+    const std::vector<Registration*> all = m_databases;
+    for (Registration* d : all)
+        if (d->GetHost().compare(server->Host, Qt::CaseInsensitive) == 0) RemoveRegisteredDatabase(d);
+    SaveList();
+}
+
+template <class K>
+void TDatabaseListT<K>::SaveList() {
+    using namespace ibf_registration;
+    if (m_file->Unreadable())
+        throw EProjectFileError(QStringLiteral("The registered databases are not saved, since their file could not be read. ") +
+                                m_file->Error());
+    if (!m_file->CurrentExists()) {
+        // The entries of a legacy file are bound to their servers first
+        if (TServerProjectManager* manager = ServerProjectManager())
+            for (int i = 0; i < manager->GetProjectCount(); ++i) {
+                TKLR_ServerRegistration* s = manager->GetProject(i);
+                if (s->ServerType == K::Values().ConnectionType) s->GetAvailableDatabases();
+            }
+    }
+    std::vector<TRegisteredDatabaseEntry> entries;
+    std::vector<Registration*> written;
+    for (Registration* d : m_databases) {
+        const QString serverID = d->GetServerID();
+        if (serverID.isEmpty()) continue;
+        TRegisteredDatabaseEntry e;
+        e.Set(QStringLiteral("SERVER"), serverID);
+        e.Set(QStringLiteral("DB_FILE"), d->GetDBFile());
+        e.Set(QStringLiteral("ALIAS"), d->Alias);
+        e.Set(QStringLiteral("USER"), d->UserName);
+        e.Set(PasswordField(), QString());
+        e.Set(QStringLiteral("SQL_DIALECT"), QString::number(d->SQLDialect));
+        e.Set(QStringLiteral("CHARSET"), d->GetCharset());
+        e.Set(QStringLiteral("ROLE"), d->Role);
+        e.Options = d->RegistrationOptions();
+        entries.push_back(std::move(e));
+        written.push_back(d);
+    }
+    m_file->Save(entries, {PasswordField()});
+    // The passwords go to the secret store once the file holds the entries
+    bool stored = true;
+    QStringList keys;
+    for (Registration* d : written) {
+        const QString key = SecretKey(d->GetServerID(), d->GetDBFile(), d->Alias);
+        keys << key;
+        if (!d->StoredSecretKey.isEmpty() && d->StoredSecretKey != key && !keys.contains(d->StoredSecretKey))
+            m_removedSecrets << d->StoredSecretKey;  // alias or file changed: the secret moves
+        if (!m_secrets.Store(key, d->Password))
+            stored = false;
+        else
+            d->StoredSecretKey = key;
+    }
+    for (const QString& key : std::as_const(m_removedSecrets))
+        if (!keys.contains(key)) m_secrets.Remove(key);
+    m_removedSecrets.clear();
+    // The copy of the previous file keeps an older scrambled password only while the store has
+    // not taken it
+    if (stored) m_file->EmptyInBackup({PasswordField()});
+}
+
+// ---- TDatabaseRegistrationT
+
+template <class K>
+TDatabaseRegistrationT<K>::TDatabaseRegistrationT(Server* serverRegistration)
+    : TKLR_AvailableDatabaseConnection(serverRegistration) {
+    TDatabaseRegistrationT::FillDefaultRegistrationOptions();
+}
+
+template <class K>
+void TDatabaseRegistrationT<K>::FillDefaultRegistrationOptions() {
+    TKLR_AvailableDatabaseConnection::FillDefaultRegistrationOptions();
+    RegistrationOptions().SetValue(QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS"),
+                                   ibf_registration::UpperCaseDefault(K::Values().UpperCaseSetting));
+}
+
+template <class K>
+void TDatabaseRegistrationT<K>::FillHintProps(KStringList& hintProps) {
+    hintProps.Add(QStringLiteral("Alias=") + Alias);
+    hintProps.Add(QStringLiteral("Database=") + m_dbFile);
+    hintProps.Add(QStringLiteral("Username=") + UserName);
+    hintProps.Add(QStringLiteral("Role=") + Role);
+    hintProps.Add(QStringLiteral("Characterset=") + m_charset);
+    hintProps.Add(QStringLiteral("SQL Dialect=") + QString::number(SQLDialect));
+}
+
+template <class K>
+typename K::Server* TDatabaseRegistrationT<K>::FamilyServer() const {
+    return dynamic_cast<Server*>(GetServerRegistration());
+}
+
+template <class K>
+QString TDatabaseRegistrationT<K>::GetHost() {
+    if (TKLR_ServerRegistration* s = GetServerRegistration()) return s->Host;
+    return LegacyHost;
+}
+
+template <class K>
+QString TDatabaseRegistrationT<K>::GetServerID() {
+    if (TKLR_ServerRegistration* s = GetServerRegistration()) return s->ID;
+    return ServerID;
+}
+
+template <class K>
+void TDatabaseRegistrationT<K>::SetDBFile(const QString& value) {
+    m_dbFile = value;
+    ClearHintProps();
+}
+
+template <class K>
+void TDatabaseRegistrationT<K>::SetCharset(const QString& value) {
+    m_charset = value;
+    ClearHintProps();
+}
+
+template <class K>
+QString TDatabaseRegistrationT<K>::GetExtAttribute(const QString& name) {
+    const QString n = name.toUpper();
+    if (n == QLatin1String("ROLE")) return Role;
+    if (n == QLatin1String("DBFILE")) return m_dbFile;
+    if (n == QLatin1String("CHARSET")) return m_charset;
+    if (n == QLatin1String("PROTOCOL")) {
+        TKLR_ServerRegistration* s = GetServerRegistration();
+        return s ? s->Attributes.Values(QStringLiteral("PROTOCOL")) : QString();
+    }
+    if (n == QLatin1String("DIALECT")) return QString::number(SQLDialect);
+    return QString();
+}
+
+template <class K>
+void TDatabaseRegistrationT<K>::SetExtAttribute(const QString& name, const QString& value) {
+    TKLR_AvailableDatabaseConnection::SetExtAttribute(name, value);
+    const QString n = name.toUpper();
+    if (n == QLatin1String("DIALECT")) {
+        bool ok = false;
+        const int dialect = value.trimmed().toInt(&ok);
+        if (ok) SQLDialect = dialect;
+    } else if (n == QLatin1String("DBFILE")) {
+        m_dbFile = value;
+    } else if (n == QLatin1String("ROLE")) {
+        Role = value;
+    } else if (n == QLatin1String("CHARSET")) {
+        m_charset = value;
+    }
+    ClearHintProps();
+}
+
+template <class K>
+IPtr<TKLR_DatabaseSession> TDatabaseRegistrationT<K>::GetDatabaseSession(TKLR_Connection* connection) {
+    TKLR_ServerRegistration* s = GetServerRegistration();
+    return IPtr<TKLR_DatabaseSession>(new typename K::Session(connection, s ? static_cast<IKLR_Server*>(s) : nullptr,
+                                                             static_cast<typename K::Registration*>(this)));
+}
+
+template <class K>
+TKLR_Connection* TDatabaseRegistrationT<K>::GetConnection() {
+    TKLR_ServerRegistration* s = GetServerRegistration();
+    const TKLR_ConnectionType type = s ? s->ServerType : K::Values().ConnectionType;
+    TKLR_Connection* connection = KLR_GetConnection(type);
+    if (!connection) throw Exception(QString::fromLatin1(K::Values().NoConnectionText));
+    try {
+        connection->SetUserName(UserName);
+        connection->SetPassword(Password);
+        connection->SetServerName(GetHost());
+        connection->SetSQLDialect(SQLDialect);
+        connection->SetDatabaseName(m_dbFile);
+        connection->SetProtocol(s ? s->Attributes.Values(QStringLiteral("PROTOCOL")) : QString());
+        connection->GetParams().SetValue(QStringLiteral("CHARACTER_SET"), m_charset);
+        connection->GetParams().SetValue(QStringLiteral("SQLROLE"), Role);
+    } catch (...) {
+        delete connection;
+        throw;
+    }
+    return connection;
+}
+
+template <class K>
+void TDatabaseRegistrationT<K>::DropDatabase() {
+    TKLR_AvailableDatabaseConnection::DropDatabase();
+    if (Server* s = FamilyServer()) s->RemoveRegisteredDB(static_cast<typename K::Registration*>(this));
+}
+
+template <class K>
+void TDatabaseRegistrationT<K>::Save() {
+    if (auto* list = K::TheList()) list->SaveList();
+}
+
+// ---- TServerRegistrationT
+
+template <class K>
+TServerRegistrationT<K>::TServerRegistrationT() {
+    ServerType = K::Values().ConnectionType;
+}
+
+template <class K>
+TServerRegistrationT<K>::~TServerRegistrationT() {
+    // The databases stay in the module's list; none may point here any more
+    if (auto* list = K::TheList()) {
+        for (Registration* d : list->Databases())
+            if (d->GetServerRegistration() == this) {
+                d->ServerID = ID;
+                d->LegacyHost = Host;
+                d->SetServerRegistration(nullptr);
+            }
+        for (Registration* d : list->Removed())
+            if (d->GetServerRegistration() == this) d->SetServerRegistration(nullptr);
+    }
+}
+
+template <class K>
+int TServerRegistrationT<K>::Protocol() const {
+    bool ok = false;
+    const int p = Attributes.Values(QStringLiteral("PROTOCOL")).trimmed().toInt(&ok);
+    return ok ? p : 2;
+}
+
+template <class K>
+bool TServerRegistrationT<K>::IsClassic() const {
+    return Attributes.Values(QStringLiteral("ARCHITECTURE")) == QLatin1String("CLASSIC");
+}
+
+template <class K>
+void TServerRegistrationT<K>::FillHintProps(KStringList& hintProps) {
+    hintProps.Add(QStringLiteral("Server=") + Host);
+    hintProps.Add(QStringLiteral("Alias=") + Alias);
+    hintProps.Add(QStringLiteral("User=") + UserName);
+    hintProps.Add(QStringLiteral("Protocol=") + IBProtocolName(Protocol()));
+    hintProps.Add(QStringLiteral("Architecture=") + (IsClassic() ? QStringLiteral("Classic") : QStringLiteral("SuperServer")));
+}
+
+template <class K>
+void TServerRegistrationT<K>::GetRegisteredDatabases() {
+    m_databases.clear();
+    auto* list = K::TheList();
+    if (!list) return;
+    for (Registration* d : list->Databases()) {
+        bool mine = false;
+        TKLR_ServerRegistration* bound = d->GetServerRegistration();
+        const QString id = bound ? bound->ID : d->ServerID;
+        if (!id.isEmpty())
+            mine = id.compare(ID, Qt::CaseInsensitive) == 0;
+        else
+            mine = !d->LegacyHost.isEmpty() && d->LegacyHost.compare(Host, Qt::CaseInsensitive) == 0;
+        if (!mine) continue;
+        m_databases.push_back(d);
+        d->SetServerRegistration(this);
+    }
+}
+
+template <class K>
+const std::vector<typename K::Registration*>& TServerRegistrationT<K>::RegisteredDatabases() {
+    if (!m_databasesBuilt) {
+        GetRegisteredDatabases();
+        m_databasesBuilt = true;
+    }
+    return m_databases;
+}
+
+template <class K>
+const std::vector<TKLR_AvailableDatabaseConnection*>& TServerRegistrationT<K>::GetAvailableDatabases() {
+    const auto& databases = RegisteredDatabases();
+    m_available.assign(databases.begin(), databases.end());
+    return m_available;
+}
+
+template <class K>
+void TServerRegistrationT<K>::AddRegisteredDatabase(Registration* database) {
+    if (!database || !m_databasesBuilt) return;
+    if (std::find(m_databases.begin(), m_databases.end(), database) != m_databases.end()) return;
+    m_databases.push_back(database);
+    database->SetServerRegistration(this);
+    void* folder = DatabasesNode();
+    if (!folder || !Tree) return;
+    Tree->BeginUpdate();
+    try {
+        if (void* node = Tree->AddChild(folder)) {
+            TEMNode* data = Tree->GetNodeData(node);
+            InitDatabaseNode(int(m_databases.size()) - 1, *data);
+            Tree->SortChildren(folder);
+        }
+    } catch (...) {
+        Tree->EndUpdate();
+        throw;
+    }
+    Tree->EndUpdate();
+    Tree->Repaint();
+}
+
+template <class K>
+void TServerRegistrationT<K>::RemoveRegisteredDB(Registration* database) {
+    if (!database) return;
+    const auto it = std::find(m_databases.begin(), m_databases.end(), database);
+    if (it != m_databases.end()) m_databases.erase(it);
+    if (auto* list = K::TheList()) {
+        list->RemoveRegisteredDatabase(database);
+        list->SaveList();
+    }
+    RemoveFromTree(static_cast<TKLR_AvailableDatabaseConnection*>(database));
+}
+
+template <class K>
+void TServerRegistrationT<K>::DoGetServerUsers(TKLR_InterfaceList* list) {
+    using User = typename K::User;
+    const QString sysdba = Attributes.Values(QStringLiteral("SYSDBAPASSWORD"));
+    const QString decoded = sysdba.isEmpty() ? QString() : QString::fromUtf8(DecodePassword(sysdba.toLatin1()));
+    auto addUser = [list](const QString& name, const QString& first, const QString& middle, const QString& last) {
+        auto* user = new User;
+        user->Loading();
+        user->SetName(name);
+        user->SetFirstName(first);
+        user->SetMiddleName(middle);
+        user->SetLastName(last);
+        list->Add(static_cast<IKLR_User*>(user));
+        user->Loaded();
+    };
+    if (m_usersSource) {
+        for (const TIBServerUser& u : m_usersSource()) addUser(u.UserName, u.FirstName, u.MiddleName, u.LastName);
+        return;
+    }
+    if (!IsClassic()) {
+        TIBServiceLogin login;
+        login.ServerName = Host;
+        login.Protocol = Protocol();
+        // A SYSDBA password scrambled from the empty text counts as not given
+        login.UserName = decoded.isEmpty() ? UserName : QStringLiteral("SYSDBA");
+        login.Password = decoded.isEmpty() ? Password : decoded;
+        const QList<TIBServerUser> users =
+            IBFetchServerUsers(login, [](const QString& message) { Prompter().MessageDlg(message, mtError, mbOK); });
+        for (const TIBServerUser& u : users) addUser(u.UserName, u.FirstName, u.MiddleName, u.LastName);
+        return;
+    }
+    const QString isc4 = Attributes.Values(QStringLiteral("ISC4"));
+    if (isc4.isEmpty())
+        throw Exception(QStringLiteral("Unable to get user names from Classic server - no security database position entered."));
+    std::unique_ptr<TKLR_Connection> connection(KLR_GetConnection(ServerType));
+    if (!connection) throw Exception(QString::fromLatin1(K::Values().NoConnectionText));
+    connection->SetServerName(Host);
+    connection->SetDatabaseName(isc4);
+    connection->SetUserName(decoded.isEmpty() ? UserName : QStringLiteral("SYSDBA"));
+    connection->SetPassword(decoded.isEmpty() ? Password : decoded);
+    const QString protocol = Attributes.Values(QStringLiteral("PROTOCOL"));
+    connection->SetProtocol(protocol.isEmpty() ? QStringLiteral("2") : protocol);
+    connection->Connect();
+    std::unique_ptr<TKLR_Transaction> transaction(connection->NewTransaction());
+    std::unique_ptr<TKLR_Cursor> cursor(connection->NewCursor(QStringLiteral("ClassicUsers")));
+    cursor->SetTransaction(transaction.get());
+    transaction->StartTransaction();
+    try {
+        cursor->GetSQL().SetText(QStringLiteral("select USER_NAME, FIRST_NAME, LAST_NAME, MIDDLE_NAME from USERS"));
+        cursor->Open();
+        while (!cursor->GetEof()) {
+            addUser(cursor->GetFieldAsStringByName(QStringLiteral("USER_NAME")).trimmed(),
+                    cursor->GetFieldAsStringByName(QStringLiteral("FIRST_NAME")).trimmed(),
+                    cursor->GetFieldAsStringByName(QStringLiteral("MIDDLE_NAME")).trimmed(),
+                    cursor->GetFieldAsStringByName(QStringLiteral("LAST_NAME")).trimmed());
+            cursor->Next();
+        }
+        cursor->Close();
+        transaction->Commit();
+    } catch (...) {
+        try {
+            if (cursor->GetActive()) cursor->Close();
+            if (transaction->GetInTransaction()) transaction->Rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+    cursor.reset();
+    transaction.reset();
+    connection->Disconnect();
+}
+
+template <class K>
+QMenu* TServerRegistrationT<K>::GetServerPopupMenu() {
+    return K::NodeActions()->pmServer;
+}
+
+template <class K>
+void TServerRegistrationT<K>::CreateNewDatabase() {
+    auto* dm = K::NodeActions();
+    if (dm->Slots.CreateDatabase) dm->Slots.CreateDatabase(static_cast<typename K::Server*>(this));
+}
+
+template <class K>
+TKLR_AvailableDatabaseConnection* TServerRegistrationT<K>::CreateAvailableDatabase() {
+    return new Registration(static_cast<typename K::Server*>(this));
+}
+
+template <class K>
+void TServerRegistrationT<K>::ProcessBackup(TBackupProject* project) {
+    TKLR_ServerRegistration::ProcessBackup(project);
+    auto* dm = K::NodeActions();
+    if (dm->Slots.OpenBackupProject) dm->Slots.OpenBackupProject(static_cast<typename K::Server*>(this), project);
+}
+
+template <class K>
+void TServerRegistrationT<K>::ProcessRestore(TRestoreProject* project) {
+    TKLR_ServerRegistration::ProcessRestore(project);
+    auto* dm = K::NodeActions();
+    if (dm->Slots.OpenRestoreProject) dm->Slots.OpenRestoreProject(static_cast<typename K::Server*>(this), project);
+}
+
+template <class K>
+void TServerRegistrationT<K>::BackupManagerProjectAdded(TBackupProject* project) {
+    if (!project || project->ServerID().compare(ID, Qt::CaseInsensitive) != 0 || project->ConnectionType() != ServerType)
+        return;
+    void* folder = BackupNode();
+    if (!folder || !Tree) return;
+    Tree->BeginUpdate();
+    Tree->ReinitChildren(folder);
+    Tree->EndUpdate();
+}
+
+template <class K>
+void TServerRegistrationT<K>::RestoreManagerProjectAdded(TRestoreProject* project) {
+    if (!project || project->ServerID().compare(ID, Qt::CaseInsensitive) != 0 || project->ConnectionType() != ServerType)
+        return;
+    void* folder = RestoreNode();
+    if (!folder || !Tree) return;
+    Tree->BeginUpdate();
+    Tree->ReinitChildren(folder);
+    Tree->EndUpdate();
+}
+
+template <class K>
+void TServerRegistrationT<K>::TreeDestroyed() {
+    TKLR_ServerRegistration::TreeDestroyed();
+    m_databasesNode = m_backupNode = m_restoreNode = nullptr;
+}
+
+template <class K>
+void TServerRegistrationT<K>::AfterRegistration() {
+    TKLR_ServerRegistration::AfterRegistration();
+    if (Prompter().MessageDlg(QStringLiteral("Do you want to register a database at this server?"), mtConfirmation,
+                              mbYesNoCancel) != mrYes)
+        return;
+    auto* dm = K::NodeActions();
+    dm->SetTarget(dm->aDBRegister, static_cast<typename K::Server*>(this));
+    const auto clear = qScopeGuard([dm] { dm->SetTarget(dm->aDBRegister, nullptr); });
+    dm->aDBRegister->trigger();
+}
+
+template <class K>
+void TServerRegistrationT<K>::BeforeUnregister() {
+    TKLR_ServerRegistration::BeforeUnregister();
+    if (auto* list = K::TheList()) list->RemoveServerDatabases(this);
+    m_databases.clear();
+}
+
+template <class K>
+int TServerRegistrationT<K>::NodeLevel(void* node) const {
+    if (!Tree) return 0;
+    int level = 0;
+    for (void* p = Tree->GetParent(node); p; p = Tree->GetParent(p)) ++level;
+    return level;
+}
+
+template <class K>
+bool TServerRegistrationT<K>::InTree(void* node) const {
+    if (!Tree || !node) return false;
+    for (void* n = Tree->GetFirst(); n; n = Tree->GetNext(n, false))
+        if (n == node) return true;
+    return false;
+}
+
+template <class K>
+void* TServerRegistrationT<K>::Checked(void*& node) {
+    if (node && !InTree(node)) node = nullptr;
+    return node;
+}
+
+template <class K>
+void* TServerRegistrationT<K>::DatabasesNode() {
+    return Checked(m_databasesNode);
+}
+template <class K>
+void* TServerRegistrationT<K>::BackupNode() {
+    return Checked(m_backupNode);
+}
+template <class K>
+void* TServerRegistrationT<K>::RestoreNode() {
+    return Checked(m_restoreNode);
+}
+
+template <class K>
+int TServerRegistrationT<K>::BackupCount() {
+    TBackupProjectManager* m = AssignedBackupProjectManager();
+    return m ? int(m->ProjectsByServerID(ID, ServerType).size()) : 0;
+}
+
+template <class K>
+int TServerRegistrationT<K>::RestoreCount() {
+    TRestoreProjectManager* m = AssignedRestoreProjectManager();
+    return m ? int(m->ProjectsByServerID(ID, ServerType).size()) : 0;
+}
+
+template <class K>
+void TServerRegistrationT<K>::InitDatabaseNode(int index, TEMNode& data) {
+    const auto& databases = RegisteredDatabases();
+    if (index < 0 || index >= int(databases.size())) return;
+    Registration* d = databases[size_t(index)];
+    auto* dm = K::NodeActions();
+    data.Ref1 = static_cast<TKLR_AvailableDatabaseConnection*>(d);
+    data.Ref2 = this;
+    data.Ref3 = dm->pmDatabase;
+    data.Text1 = d->Alias;
+    data.Text2 = QStringLiteral("Dialect %1").arg(d->SQLDialect);
+    data.ImageIndex = -1;
+    data.NodeKind = emnkDatabase;
+    data.DefaultAction = dm->aDBConnect;
+    data.DblClickAction = ibf_registration::Runs(dm->aDBConnect);
+}
+
+template <class K>
+void TServerRegistrationT<K>::InitServerChildNode(void* node, TEMNode& data) {
+    using namespace ibf_registration;
+    if (!Tree) return;
+    auto* dm = K::NodeActions();
+    const int level = NodeLevel(node);
+    if (level == 2) {
+        const int index = Tree->GetIndex(node);
+        if (index < 0 || index >= 5) return;
+        data.Ref1 = nullptr;
+        data.Ref2 = this;
+        data.Ref3 = dm->pmServer;
+        data.Text1 = QLatin1String(kFolders[index].Caption);
+        data.ImageIndex = kFolders[index].Image;
+        QAction* defaults[5] = {dm->aDBRegister, dm->aServerBackupProjects, dm->aServerRestoreProjects,
+                                dm->aServerUserManager, nullptr};
+        data.DefaultAction = defaults[index];
+        data.DblClickAction = defaults[index] ? Runs(defaults[index]) : std::function<void()>();
+        if (index == 0) m_databasesNode = node;
+        if (index == 1) m_backupNode = node;
+        if (index == 2) m_restoreNode = node;
+        return;
+    }
+    if (level != 3) return;
+    void* folder = Tree->GetParent(node);
+    const int folderIndex = Tree->GetIndex(folder);
+    const int index = Tree->GetIndex(node);
+    switch (folderIndex) {
+    case 0: InitDatabaseNode(index, data); break;
+    case 1:
+    case 2: {
+        data.Ref2 = this;
+        data.ImageIndex = 208;
+        if (folderIndex == 1) {
+            if (TBackupProjectManager* m = AssignedBackupProjectManager()) {
+                const auto projects = m->ProjectsByServerID(ID, ServerType);
+                if (index >= 0 && index < int(projects.size())) {
+                    data.Ref1 = projects[size_t(index)];
+                    data.Text1 = projects[size_t(index)]->ProjectName();
+                }
+            }
+        } else if (TRestoreProjectManager* m = AssignedRestoreProjectManager()) {
+            const auto projects = m->ProjectsByServerID(ID, ServerType);
+            if (index >= 0 && index < int(projects.size())) {
+                data.Ref1 = projects[size_t(index)];
+                data.Text1 = projects[size_t(index)]->ProjectName();
+            }
+        }
+        break;
+    }
+    case 4:
+        data.Ref2 = this;
+        data.Ref3 = dm->pmServer;
+        if (index == 0) {
+            data.Text1 = QStringLiteral("Server Log");
+            data.ImageIndex = 199;
+            data.DefaultAction = dm->aServerLog;
+        } else if (index == 1) {
+            data.Text1 = QStringLiteral("Connections");
+            data.ImageIndex = 226;
+            data.DefaultAction = dm->aServerConnections;
+        }
+        if (data.DefaultAction) data.DblClickAction = Runs(data.DefaultAction);
+        break;
+    default: break;
+    }
+}
+
+template <class K>
+int TServerRegistrationT<K>::GetNodeChildCount(void* node) {
+    if (!Tree || NodeLevel(node) != 2) return 0;
+    switch (Tree->GetIndex(node)) {
+    case 0: return int(RegisteredDatabases().size());
+    case 1: return BackupCount();
+    case 2: return RestoreCount();
+    case 4: return 2;
+    default: return 0;
+    }
+}
+
+// ---- TDatabaseSessionT
+
+template <class K>
+TDatabaseSessionT<K>::TDatabaseSessionT(TKLR_Connection* connection, IKLR_Server* server, typename K::Registration* database)
+    : TKLR_DatabaseSession(connection, server), m_name(database ? database->Alias : QString()) {}
+
+template <class K>
+bool TDatabaseSessionT<K>::GetSupportsDBNavRootNode(int kind) {
+    return kind == 1 || kind == 10 || kind == 20 || kind == 30;
+}
+
+template <class K>
+int TDatabaseSessionT<K>::GetDBNavChildCount(int level, int index) {
+    if (level == 0) {
+        IKLR_Schema* schema = GetDefaultSchema();
+        IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
+        return options && options->SupportsGeneralFeature(feManagementItems) ? 2 : 1;
+    }
+    if (level == 1) {
+        if (index == 0) return 6;
+        if (index == 1) return K::Values().ActivityFolder ? ActivityCount() : 4;
+        return K::Values().ActivityFolder ? 0 : 10;
+    }
+    return 0;
+}
+
+template <class K>
+void TDatabaseSessionT<K>::InitDBNavNode(int level, int folderIndex, int index, TNavNode& node, int& initialStates) {
+    if (level == 1) {
+        InitNavNode(node);
+        if (index == 0) {
+            node.Caption = QString::fromUtf8(K::Values().MaintenanceCaption);
+            node.ImageIndex = 168;
+        } else if (index == 1 && K::Values().ActivityFolder) {
+            node.Caption = QStringLiteral("Activity");
+            node.ImageIndex = 166;
+        }
+        return;
+    }
+    if (level != 2) return;
+    auto* dm = K::NodeActions();
+    if (folderIndex == 0) {
+        if (index < 0 || index >= 6) return;
+        QAction* actions[] = {dm->aDBNavDBProperties, dm->aDBNavDBStats,  dm->aDBNavBackup,
+                              dm->aDBNavSweep,        dm->aDBNavShutdown, dm->aDBNavRestart};
+        node.Caption = QLatin1String(ibf_registration::kMaintenance[index].Caption);
+        node.ImageIndex = ibf_registration::kMaintenance[index].Image;
+        node.Action = actions[index];
+        node.IsAction = true;
+        node.NodeType = ntActionRelated;
+    } else if (folderIndex == 1 && K::Values().ActivityFolder) {
+        QAction* actions[] = {dm->aDBNavManConnectedUsers, dm->aDBNavManActiveStatements, dm->aDBNavManPerformance,
+                              dm->aDBNavManMemory};
+        if (index < 0 || index >= 4) return;
+        AssignAction(node, actions[index]);
+    }
+    initialStates &= ~HasChildrenState;
+}
+
+template <class K>
+int TDatabaseSessionT<K>::GetDBNavChildNodeCount(QObject*, void* node) {
+    const auto packed = int(reinterpret_cast<quintptr>(node));
+    return GetDBNavChildCount(packed / 1000, packed % 1000);
+}
+
+template <class K>
+void TDatabaseSessionT<K>::InitDBNavChildNode(QObject*, int nodeKind, TNavNode& node, int& initialStates) {
+    // nodeKind: level * 1000 + folder index * 100 + index
+    InitDBNavNode(nodeKind / 1000, (nodeKind % 1000) / 100, nodeKind % 100, node, initialStates);
+}
+
+template <class K>
+void TDatabaseSessionT<K>::DoGetSchemas() {
+    TKLR_DatabaseSession::DoGetSchemas();
+    IKLR_Schema* schema = KLR_GetSchema(K::Values().SchemaType);
+    schema->SetName(m_name);
+    m_schemas->Add(schema);
+}
+
+template <class K>
+IPtr<IKLR_Database> TDatabaseSessionT<K>::DoGetDatabase() {
+    return IPtr<IKLR_Database>(new typename K::Database);
+}
+
+// ---- TDatabaseFilesT
+
+template <class K>
+bool TDatabaseFilesT<K>::SupportsObjectType(TKLR_ObjectType objectType) {
+    return objectType == otDataFile || objectType == otShadowFile;
+}
+
+template <class K>
+IKLR_DatabaseObject* TDatabaseFilesT<K>::CreateDatabaseObject(TKLR_ObjectType objectType) {
+    typename K::File* file = nullptr;
+    if (objectType == otDataFile)
+        file = new typename K::File;
+    else if (objectType == otShadowFile)
+        file = new typename K::ShadowFile;
+    else
+        throw Exception(QStringLiteral("Object type not handled in %1.CreateDatabaseObject")
+                            .arg(QLatin1String(K::Values().DatabaseClassName)));
+    file->SetDatabase(this);
+    file->New();
+    return file;
+}
+
+template <class K>
+QString TDatabaseFilesT<K>::FilesSQL() {
+    return QStringLiteral(
+        "select rdb$file_name, \r\n"
+        "       rdb$file_start,\r\n"
+        "       rdb$file_sequence,\r\n"
+        "       rdb$file_length, rdb$shadow_number\r\n"
+        "from rdb$files\r\n"
+        "order by rdb$file_sequence");
+}
+
+template <class K>
+void TDatabaseFilesT<K>::DoGetDataFiles() {
+    TKLR_Database::DoGetDataFiles();
+    auto* primary = dynamic_cast<typename K::File*>(CreateDatabaseObject(otDataFile));
+    TKLR_Connection* connection = GetSession() ? GetSession()->GetConnection() : nullptr;
+    primary->SetFilename(connection ? connection->GetDatabaseName() : QString());
+    List(lkDataFiles)->Add(static_cast<IKLR_DataFile*>(primary));
+    ReadFiles(false);
+}
+
+template <class K>
+void TDatabaseFilesT<K>::DoGetShadowFiles() {
+    TKLR_Database::DoGetShadowFiles();
+    ReadFiles(true);
+}
+
+template <class K>
+void TDatabaseFilesT<K>::ReadFiles(bool shadows) {
+    using File = typename K::File;
+    using ShadowFile = typename K::ShadowFile;
+    TKLR_Cursor* q = GetQ();
+    try {
+        q->GetSQL().SetText(FilesSQL());
+        q->Open();
+        while (!q->GetEof()) {
+            const bool isShadow = !q->FieldIsNull(4) && q->GetFieldAsInteger(4) > 0;
+            if (isShadow == shadows) {
+                File* file = shadows ? new ShadowFile : new File;
+                file->SetDatabase(this);
+                file->Loading();
+                file->SetFilename(q->GetFieldAsString(0).trimmed());
+                file->SetFileSequence(q->GetFieldAsInteger(2));
+                file->SetStartingPage(q->GetFieldAsInteger(1));
+                file->SetFileLength(q->GetFieldAsInteger(3));
+                if (shadows)
+                    List(lkShadowFiles)->Add(static_cast<IKLR_ShadowFile*>(static_cast<ShadowFile*>(file)));
+                else
+                    List(lkDataFiles)->Add(static_cast<IKLR_DataFile*>(file));
+                file->Loaded();
+            }
+            q->Next();
+        }
+        CloseAndCommit();
+    } catch (...) {
+        try {
+            CloseAndRollback();
+        } catch (...) {
+        }
+        throw;
+    }
+}

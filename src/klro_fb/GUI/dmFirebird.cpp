@@ -1,0 +1,29 @@
+#include "dmFirebird.h"
+
+#include "uIBFNodeModuleImpl.h"
+
+template class TNodeModuleT<TFBGUIKinds>;
+
+namespace {
+
+TdmodFirebird* g_dm = nullptr;
+
+}  // namespace
+
+TdmodFirebird* dmodFirebird() {
+    if (!g_dm) {
+        g_dm = new TdmodFirebird;
+        AttachImageList(g_dm);
+    }
+    return g_dm;
+}
+
+TFBNodeActions* FBServerNodeActions() { return dmodFirebird(); }
+TFBNodeActions* TFBGUIKinds::NodeActions() { return dmodFirebird(); }
+
+void FreeDmodFirebird() {
+    delete g_dm;
+    g_dm = nullptr;
+}
+
+TdmodFirebird::TdmodFirebird() { SlotsChanged(); }

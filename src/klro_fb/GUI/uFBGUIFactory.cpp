@@ -1,0 +1,89 @@
+#include "uFBGUIFactory.h"
+
+#include "KPrompter.h"
+#include "dmFirebird.h"
+#include "uFBDebugProcedure.h"
+#include "uFBRegistration.h"
+#include "uFBSchema.h"
+#include "uFBVersion.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_SchemaFactory.h"
+
+namespace {
+
+TFBGUIFactory* g_factory = nullptr;
+
+// The Firebird rows. The pages come with their parts; until then their rows answer nil.
+TIBFGUITable FirebirdTable() {
+    TIBFGUITable t;
+    t.FactoryName = QString::fromLatin1(kFBFamilyGUI.FactoryName);
+    t.NoSchemaCategorySuffix = QStringLiteral(".GetComponent (2)");
+    t.DatabaseLevelRefused = true;
+    namespace P = GUIEditorPage;
+    // The editor pages; the option and privilege pages of other servers do not exist here
+    for (int id : {P::PlanAnalyser, P::Statistics, P::Constraint, P::Domain, P::Exception, P::Sequence, P::Index, P::Procedure,
+                   P::Table, P::TableOptions, P::IndexList, P::TriggerList, P::ConstraintList, P::View, P::Trigger,
+                   P::ExternalFunction, P::Role, P::ConstraintOptions, P::IndexOptions, P::TriggerOptions, P::RolePrivileges,
+                   P::UserPrivileges, P::GroupPrivileges})
+        t.Frames.push_back({GUICategory::EditorPages, id, nullptr});
+    // The server login page, made without a schema
+    t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame, nullptr});
+    // The management pages: server connections, backup and restore options (no monitors)
+    for (int id : {int(GUIManagement::Connections), int(GUIManagement::BackupOptions), int(GUIManagement::RestoreOptions)})
+        t.Frames.push_back({GUICategory::Management, id, nullptr});
+    // The tool pages
+    for (int id : {int(GUITools::DataPumpOptions), int(GUITools::SUIDProcedures)})
+        t.Frames.push_back({GUICategory::Tools, id, nullptr});
+    // The query builder's dialect
+    t.Frames.push_back({GUICategory::Functionality, GUIFunctionality::QueryBuilderDialect, nullptr});
+    // Code completion; no object renamer
+    t.Functions.push_back({GUIFunctionality::CodeCompletion, nullptr});
+    return t;
+}
+
+}  // namespace
+
+TFBGUIFactory::TFBGUIFactory() : TIBFGUIFactory(FirebirdTable()) {}
+
+TDebugProcedure* TFBGUIFactory::GetDebugProcedure(IKLR_Schema*) {
+    // A new procedure-language parser of the debugger, owned by the caller; the schema is not used
+    return TDebugProcedure::CreateProcedure<TDebugProcedureFb>().release();
+}
+
+TKLR_ServerRegistrationBase* TFBGUIFactory::GetServerRegistration() {
+    auto* registration = new TFBServerRegistration;
+    registration->AfterCreate();
+    return registration;
+}
+
+TFBGUIFactory* FBGUIFactory() { return g_factory; }
+
+void FB_InitializeModule() {
+    RegisterSchemaClass(stFirebird, &FB_CreateSchema);
+    if (!klrfb::DatabaseList()) {
+        klrfb::TDatabaseList* list = nullptr;
+        try {
+            list = new klrfb::TDatabaseList;
+        } catch (const Exception& e) {
+            Prompter().MessageDlg(e.Message(), mtError, mbOK);
+        }
+        if (list) {
+            klrfb::SetDatabaseList(list);
+            if (list->Unreadable()) Prompter().MessageDlg(list->ReadError(), mtError, mbOK);
+        }
+    }
+    if (!g_factory) g_factory = new TFBGUIFactory;
+    KLR_RegisterGUIFactory(stFirebird, g_factory);
+}
+
+void FB_FinalizeModule() {
+    if (g_factory) {
+        KLR_UnregisterGUIFactory(stFirebird, g_factory);
+        delete g_factory;
+        g_factory = nullptr;
+    }
+    FreeDmodFirebird();
+    delete klrfb::DatabaseList();
+    klrfb::SetDatabaseList(nullptr);
+    klrfb::FreeVersionTable();
+}

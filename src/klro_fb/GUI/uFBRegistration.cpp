@@ -1,0 +1,31 @@
+#include "uFBRegistration.h"
+
+#include "uFBFile.h"
+#include "uFBNodeActions.h"
+#include "uFBUser.h"
+#include "uIBFRegistrationImpl.h"
+
+template class TDatabaseListT<TFBGUIKinds>;
+template class TDatabaseRegistrationT<TFBGUIKinds>;
+template class TServerRegistrationT<TFBGUIKinds>;
+template class TDatabaseSessionT<TFBGUIKinds>;
+template class TDatabaseFilesT<TFBGUIKinds>;
+
+namespace klrfb {
+
+namespace {
+
+TDatabaseList* g_list = nullptr;
+
+}  // namespace
+
+TDatabaseList* DatabaseList() { return g_list; }
+void SetDatabaseList(TDatabaseList* list) { g_list = list; }
+
+TDatabaseList::~TDatabaseList() {
+    if (g_list == this) g_list = nullptr;
+}
+
+}  // namespace klrfb
+
+klrfb::TDatabaseList* TFBGUIKinds::TheList() { return klrfb::DatabaseList(); }

@@ -1,0 +1,42 @@
+// The Firebird module's registered databases (klrfb::TDatabaseList and its file
+// "EM/fbdbs27.klr", the older "fbdbs20.klr" read once), a registered database
+// (klrfb::TDatabaseRegistration), the server registration (TFBServerRegistration), the session of
+// an opened database (TFbDatabaseSession: one Firebird schema, the navigator's "Maintenance"
+// folder) and the database files (TFBDatabase). The family's templates (uIBFRegistration.h) hold
+// what they do; passwords go to the secret store under "registereddatabase/fbdbs27/...".
+#pragma once
+
+#include "uFBGUIKinds.h"
+#include "uIBFRegistration.h"
+
+namespace klrfb {
+
+class TDatabaseList : public TDatabaseListT<TFBGUIKinds> {
+public:
+    using TDatabaseListT::TDatabaseListT;
+    ~TDatabaseList() override;
+};
+
+// The module's list (made by the module's initialisation); nil before and after
+TDatabaseList* DatabaseList();
+void SetDatabaseList(TDatabaseList* list);
+
+class TDatabaseRegistration : public TDatabaseRegistrationT<TFBGUIKinds> {
+public:
+    explicit TDatabaseRegistration(TFBServerRegistration* serverRegistration = nullptr)
+        : TDatabaseRegistrationT(serverRegistration) {}
+
+    TFBServerRegistration* GetFBServer() const { return FamilyServer(); }
+};
+
+}  // namespace klrfb
+
+// No server version is asked: the Firebird schema reads its own on connect
+class TFBServerRegistration : public TServerRegistrationT<TFBGUIKinds> {};
+
+class TFbDatabaseSession : public TDatabaseSessionT<TFBGUIKinds> {
+public:
+    using TDatabaseSessionT::TDatabaseSessionT;
+};
+
+class TFBDatabase : public TDatabaseFilesT<TFBGUIKinds> {};
