@@ -208,6 +208,12 @@ QString TMySQLColumn::GetDatatypeStringFull() {
     if (!m_scale.isEmpty() && (m_datatype == dtDecimal || m_datatype == dtNumeric))
         return QStringLiteral("%1(%2, %3)").arg(name, m_length, m_scale);
     if (DT_LENGTH_EDITABLE.Contains(m_datatype) && !m_length.isEmpty()) return QStringLiteral("%1(%2)").arg(name, m_length);
+    // Newer servers take the length of a time type as its fractional seconds, not a display width:
+    // leaving it out would cut the stored values
+    if ((m_datatype == dtTime || m_datatype == dtDateTime || m_datatype == dtTimeStamp) && !m_length.isEmpty()) {
+        auto* my = MySchema(schema);
+        if (my && my->NewerThan51) return QStringLiteral("%1(%2)").arg(name, m_length);
+    }
     return name;
 }
 

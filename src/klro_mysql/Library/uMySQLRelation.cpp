@@ -71,8 +71,11 @@ void TMySQLRelation::ReadColumns() {
             const QString null = q->GetFieldAsStringByName(QStringLiteral("Null"));
             column->SetNotNULL(null != QLatin1String("YES") && null != QLatin1String("Y"));
             column->ParseTypeText(q->GetFieldAsStringByName(QStringLiteral("Type")));
-            if (!q->FieldIsNullByName(QStringLiteral("Default")))
-                column->SetDefault(q->GetFieldAsStringByName(QStringLiteral("Default")));
+            if (!q->FieldIsNullByName(QStringLiteral("Default"))) {
+                // An empty text is the default '' (no default is NULL): kept as its literal
+                const QString value = q->GetFieldAsStringByName(QStringLiteral("Default"));
+                column->SetDefault(value.isEmpty() ? QStringLiteral("''") : value);
+            }
             column->SetPrimaryKey(q->GetFieldAsStringByName(QStringLiteral("Key")) == QLatin1String("PRI"));
             const QString extra = q->GetFieldAsStringByName(QStringLiteral("Extra"));
             column->SetAutoInc(extra.toLower().contains(QLatin1String("auto_increment")));

@@ -154,9 +154,17 @@ void TMySQLSchema::FillRelation(TKLR_Cursor* q, const QStringList& sequences) {
         table->Loading();
         table->SetName(name);
         table->SetMyTableType(type);
-        const QString rowFormat = q->GetFieldAsStringByName(QStringLiteral("Row_format")).toLower();
+        // Newer servers report the format in use whether or not one was asked for; the one asked
+        // for stands in "Create_options"
+        const QString createOptions = q->GetFieldAsStringByName(QStringLiteral("Create_options"));
+        QString rowFormat = q->GetFieldAsStringByName(QStringLiteral("Row_format")).toLower();
+        if (NewerThan51) {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("(?:^|[\\s,])row_format=(\\w+)"), QRegularExpression::CaseInsensitiveOption).match(createOptions);
+            rowFormat = m.hasMatch() ? m.captured(1).toLower() : QString();
+        }
         table->SetRowFormat(rowFormat == QLatin1String("dynamic") ? rfDynamic : rowFormat == QLatin1String("fixed") ? rfFixed : rfDefault);
-        MySQLApplyCreateOptions(*table, q->GetFieldAsStringByName(QStringLiteral("Create_options")));
+        MySQLApplyCreateOptions(*table, createOptions);
         if (type == ttMerge) ReadMergeDetails(table);
         if (SupportsFeature(1)) {
             const QString collation = q->GetFieldAsStringByName(QStringLiteral("Collation"));
