@@ -1,6 +1,7 @@
 #include "uMySQLRelation.h"
 
 #include "uKLR_Connection.h"
+#include "uKLR_DDLList.h"
 #include "uKLR_MessageList.h"
 #include "uKLR_Statement.h"
 #include "uMySQLColumn.h"
@@ -226,4 +227,19 @@ TMessageList* TMySQLRelation::SaveMessages() {
         if (TMessageList* m = column->SaveMessages()) AddMessages(*m);
     }
     return Messages();
+}
+
+void TMySQLRelation::SearchNameAndColumns(TSearchResults& results, const QString& text, TFindOptions options) {
+    results.Clear();
+    if (options.Contains(foNoName)) return;
+    const bool cs = options.Contains(foCaseSensitive);
+    const auto norm = [&](const QString& s) { return cs ? s : s.toUpper(); };
+    const QString needle = norm(text);
+    const QString name = norm(GetName());
+    if (options.Contains(foPartialMatch) ? name.contains(needle) : name == needle) results.AddResult(this, srName, nullptr, -1, GetName());
+    TKLR_InterfaceList* columns = GetColumns();
+    for (int i = 0; i < columns->Count(); ++i) {
+        IKLR_BaseInterface* c = columns->Get(i);
+        if (norm(c->GetName()).contains(needle)) results.AddResult(c, srField, this, -1, c->GetName());
+    }
 }

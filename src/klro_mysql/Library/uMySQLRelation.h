@@ -10,6 +10,7 @@
 #include "uMySQLObject.h"
 
 class TMySQLColumn;
+class TSearchResults;
 
 class TMySQLRelation : public TMySQLDBObject, public virtual IKLR_Relation, public virtual IKLR_ListListener {
 public:
@@ -38,6 +39,9 @@ public:
     TMySQLColumn* ColumnByName(const QString& name);
 
 protected:
+    // Empties `results` and adds the hits of the name and the columns' names (unless foNoName):
+    // upper-cased unless foCaseSensitive, the relation's name contained (foPartialMatch) or equal
+    void SearchNameAndColumns(TSearchResults& results, const QString& text, TFindOptions options);
     // Keeps a column taken out of the list until the relation goes
     void KeepObsolete(TObject* column);
     // Drops the column list with its columns (read again on the next request)

@@ -254,19 +254,6 @@ TDDLList* TMySQLTable::ExtractDDL(TMetadataExtractOptions options) {
 
 TSearchResults* TMySQLTable::Search(const QString& text, TFindOptions options) {
     if (!m_searchResults) m_searchResults = std::make_unique<TSearchResults>();
-    m_searchResults->Clear();
-    const bool cs = options.Contains(foCaseSensitive);
-    const QString needle = cs ? text : text.toUpper();
-    const auto norm = [&](const QString& s) { return cs ? s : s.toUpper(); };
-    if (!options.Contains(foNoName)) {
-        const QString name = norm(GetName());
-        if (options.Contains(foPartialMatch) ? name.contains(needle) : name == needle)
-            m_searchResults->AddResult(this, srName, nullptr, -1, GetName());
-        TKLR_InterfaceList* columns = GetColumns();
-        for (int i = 0; i < columns->Count(); ++i) {
-            IKLR_BaseInterface* c = columns->Get(i);
-            if (norm(c->GetName()).contains(needle)) m_searchResults->AddResult(c, srField, this, -1, c->GetName());
-        }
-    }
+    SearchNameAndColumns(*m_searchResults, text, options);
     return m_searchResults.get();
 }

@@ -78,20 +78,10 @@ TDDLList* TMySQLView::ExtractDDL(TMetadataExtractOptions options) {
 
 TSearchResults* TMySQLView::Search(const QString& text, TFindOptions options) {
     if (!m_searchResults) m_searchResults = std::make_unique<TSearchResults>();
-    m_searchResults->Clear();
+    SearchNameAndColumns(*m_searchResults, text, options);
     const bool cs = options.Contains(foCaseSensitive);
     const auto norm = [&](const QString& s) { return cs ? s : s.toUpper(); };
     const QString needle = norm(text);
-    if (!options.Contains(foNoName)) {
-        const QString name = norm(GetName());
-        if (options.Contains(foPartialMatch) ? name.contains(needle) : name == needle)
-            m_searchResults->AddResult(this, srName, nullptr, -1, GetName());
-        TKLR_InterfaceList* columns = GetColumns();
-        for (int i = 0; i < columns->Count(); ++i) {
-            IKLR_BaseInterface* c = columns->Get(i);
-            if (norm(c->GetName()).contains(needle)) m_searchResults->AddResult(c, srField, this, -1, c->GetName());
-        }
-    }
     for (int i = 0; i < m_source.Count(); ++i)
         if (norm(m_source[i]).contains(needle)) m_searchResults->AddResult(this, srSource, nullptr, i + 1, m_source[i]);
     return m_searchResults.get();
