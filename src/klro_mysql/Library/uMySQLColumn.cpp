@@ -194,7 +194,7 @@ void TMySQLColumn::ParseTypeText(const QString& typeText) {
     }
     SetUnsigned(lower.contains(QLatin1String("unsigned")));
     SetZeroFill(lower.contains(QLatin1String("zerofill")));
-    SetBinary(base != QLatin1String("varbinary") && lower.contains(QLatin1String("binary")));
+    SetBinary(lower.contains(QLatin1String("binary")));
 }
 
 QString TMySQLColumn::GetDatatypeStringFull() {
