@@ -111,6 +111,8 @@ void TMySQLColumn::SetDefault(const QString& value) { KLR_MY_SET(m_default, valu
 void TMySQLColumn::SetCollation(const QString& value) { KLR_MY_SET(m_collation, value) }
 void TMySQLColumn::SetOnUpdate(const QString& value) { KLR_MY_SET(m_onUpdate, value) }
 
+#undef KLR_MY_SET
+
 void TMySQLColumn::SetAutoInc(bool value) {
     if (m_autoInc == value) return;
     m_autoInc = value;

@@ -13,7 +13,7 @@ const std::array<const char*, 3> MY_ROW_FORMAT_STR = {"default", "dynamic", "fix
 const std::array<const char*, 3> MY_INSERT_METHOD_STR = {"NO", "FIRST", "LAST"};
 
 namespace {
-const QString kCRLF = QStringLiteral("\r\n");
+const QString kTableLineBreak = QStringLiteral("\r\n");
 
 QString Backquoted(const QString& name) { return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`'); }
 
@@ -48,6 +48,8 @@ void TMySQLTable::SetPackKeys(bool value) { KLR_MY_SET(m_packKeys, value) }
 void TMySQLTable::SetRowFormat(TMyRowFormat value) { KLR_MY_SET(m_rowFormat, value) }
 void TMySQLTable::SetDelayKeyWrite(bool value) { KLR_MY_SET(m_delayKeyWrite, value) }
 void TMySQLTable::SetDefaultCollation(const QString& value) { KLR_MY_SET(m_defaultCollation, value) }
+
+#undef KLR_MY_SET
 
 void TMySQLTable::SetMergeTables(const KStringList& value) {
     if (value.Text() == m_mergeTables.Text()) return;
@@ -135,34 +137,34 @@ QString TMySQLTable::GetTableOptions() {
     if (m_tableType == ttMerge) {
         QStringList sources;
         for (const QString& s : m_mergeTables) sources << Delimited(s);
-        text += kCRLF + QStringLiteral("  UNION=(") + sources.join(QLatin1String(", ")) + QStringLiteral(") INSERT_METHOD=") +
+        text += kTableLineBreak + QStringLiteral("  UNION=(") + sources.join(QLatin1String(", ")) + QStringLiteral(") INSERT_METHOD=") +
                 QString::fromLatin1(MY_INSERT_METHOD_STR[m_insertMethod]);
     }
     return text;
 }
 
 QString TMySQLTable::GetCreateTableSQL(bool withPrimaryKey) {
-    QString sql = QStringLiteral("CREATE TABLE ") + GetDelimitedName() + QStringLiteral(" (") + kCRLF;
+    QString sql = QStringLiteral("CREATE TABLE ") + GetDelimitedName() + QStringLiteral(" (") + kTableLineBreak;
     TKLR_InterfaceList* columns = GetColumns();
     QStringList keys;
     for (int i = 0; i < columns->Count(); ++i) {
         auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i));
         sql += QStringLiteral("  ") + column->GetCreateSQL();
-        if (i < columns->Count() - 1) sql += QLatin1Char(',') + kCRLF;
+        if (i < columns->Count() - 1) sql += QLatin1Char(',') + kTableLineBreak;
         if (column->GetPrimaryKey()) keys << Delimited(column->GetName());
     }
     if (withPrimaryKey && !keys.isEmpty()) {
-        sql += QStringLiteral(", ") + kCRLF + QStringLiteral("  PRIMARY KEY (") + kCRLF + QStringLiteral("      ") +
-               keys.join(QStringLiteral(", ") + kCRLF + QStringLiteral("      ")) + kCRLF + QStringLiteral("  )");
+        sql += QStringLiteral(", ") + kTableLineBreak + QStringLiteral("  PRIMARY KEY (") + kTableLineBreak + QStringLiteral("      ") +
+               keys.join(QStringLiteral(", ") + kTableLineBreak + QStringLiteral("      ")) + kTableLineBreak + QStringLiteral("  )");
     }
-    return sql + kCRLF + QStringLiteral(") ") + GetTableOptions();
+    return sql + kTableLineBreak + QStringLiteral(") ") + GetTableOptions();
 }
 
 QString TMySQLTable::GetAlterSQL() {
-    QString sql = QStringLiteral("ALTER TABLE ") + GetDelimitedName() + kCRLF;
-    const QString joiner = QStringLiteral(", ") + kCRLF;
+    QString sql = QStringLiteral("ALTER TABLE ") + GetDelimitedName() + kTableLineBreak;
+    const QString joiner = QStringLiteral(", ") + kTableLineBreak;
     const auto addGroup = [&](const QStringList& items) {
-        if (!items.isEmpty()) sql += items.join(joiner) + QLatin1Char(',') + kCRLF;
+        if (!items.isEmpty()) sql += items.join(joiner) + QLatin1Char(',') + kTableLineBreak;
     };
     QStringList drops, changes, adds, keys;
     for (int i = 0; m_deletedColumns && i < m_deletedColumns->Count(); ++i)
@@ -242,7 +244,7 @@ TMessageList* TMySQLTable::SaveMessages() {
 
 TDDLList* TMySQLTable::ExtractDDL(TMetadataExtractOptions options) {
     TMySQLRelation::ExtractDDL(options);
-    const QString terminator = options.Contains(meoScript) ? QStringLiteral(";") + kCRLF : QString();
+    const QString terminator = options.Contains(meoScript) ? QStringLiteral(";") + kTableLineBreak : QString();
     if (options.Contains(meoModified)) {
         AddDDLItem(GetAlterSQL() + terminator, QStringLiteral("Alter Table"));
     } else {

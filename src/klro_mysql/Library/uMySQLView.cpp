@@ -5,7 +5,7 @@
 #include "uKLR_DDLList.h"
 
 namespace {
-const QString kCRLF = QStringLiteral("\r\n");
+const QString kViewLineBreak = QStringLiteral("\r\n");
 }
 
 QString MySQLViewSourceFromCreate(const QString& createText, const QString& delimitedName) {
@@ -30,19 +30,19 @@ void TMySQLView::SetViewSource(const KStringList& lines) {
 
 QString TMySQLView::GetColumnClause() {
     TKLR_InterfaceList* columns = GetColumns();
-    if (columns->Count() == 0) return QStringLiteral(" AS") + kCRLF;
+    if (columns->Count() == 0) return QStringLiteral(" AS") + kViewLineBreak;
     IKLR_Schema* schema = GetSchema();
-    QString text = QLatin1Char('(') + kCRLF;
+    QString text = QLatin1Char('(') + kViewLineBreak;
     for (int i = 0; i < columns->Count(); ++i) {
         const QString name = columns->Get(i)->GetName();
         const QString delimited = schema ? schema->GetObjectDelimitedName(name, false) : MySQLDelimitedName(name);
-        text += QLatin1Char(' ') + delimited + (i < columns->Count() - 1 ? QStringLiteral(",") : QString()) + kCRLF;
+        text += QLatin1Char(' ') + delimited + (i < columns->Count() - 1 ? QStringLiteral(",") : QString()) + kViewLineBreak;
     }
-    return text + QStringLiteral(") AS") + kCRLF;
+    return text + QStringLiteral(") AS") + kViewLineBreak;
 }
 
 QString TMySQLView::Statement(const QString& head) {
-    return head + GetDelimitedName() + kCRLF + GetColumnClause() + m_source.Text().trimmed();
+    return head + GetDelimitedName() + kViewLineBreak + GetColumnClause() + m_source.Text().trimmed();
 }
 
 void TMySQLView::Loaded() {
@@ -70,7 +70,7 @@ void TMySQLView::ModifyFromChangedCopy(IKLR_BaseInterface* copyIntf) {
 
 TDDLList* TMySQLView::ExtractDDL(TMetadataExtractOptions options) {
     TMySQLRelation::ExtractDDL(options);
-    const QString terminator = options.Contains(meoScript) ? QStringLiteral(";") + kCRLF : QString();
+    const QString terminator = options.Contains(meoScript) ? QStringLiteral(";") + kViewLineBreak : QString();
     if (options.Contains(meoModified)) AddDDLItem(GetAlterSQL() + terminator, QStringLiteral("Alter View"));
     else AddDDLItem(GetCreateSQL() + terminator, QStringLiteral("Create View"));
     return GetDDL();
