@@ -1,6 +1,7 @@
 // The MySQL object module's own interfaces, for the program parts that work with a MySQL schema
 // without linking the module (its pages, the schema migration): the server's version class, its
-// default character set and the collations of a character set.
+// default character set and the collations of a character set; the MySQL side of columns and
+// tables (IKLR_MyColumn, IKLR_MyTable) with the table options.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,15 @@
 #include <QtCore/QString>
 
 #include "uKLR_DBInterfaces.h"
+#include "uKLR_Set.h"
+#include "uKLR_StringList.h"
+
+// The storage engines the MySQL module knows, the row formats and the insert methods of merge
+// tables
+enum TMyTableType : uint8_t { ttUnknown, ttBerkeleyDB, ttInnoDB, ttMyISAM, ttMerge, ttHeap, ttISAM, ttCSV, ttArchive };
+using TMyTableTypes = KSet<TMyTableType>;
+enum TMyRowFormat : uint8_t { rfDefault, rfDynamic, rfFixed };
+enum TMyMergeInsertMethod : uint8_t { misNo, misFirst, misLast };
 
 // The version classes of MySQL servers, oldest first (compared by order). A server newer than
 // 5.1 counts as v51x; the schema keeps a second flag for those (IKLR_MySchema::GetNewerThan51).
@@ -43,4 +53,53 @@ public:
     // The name of the character set the collation belongs to
     virtual QString GetCharacterSet() = 0;
     virtual void SetCharacterSet(const QString& value) = 0;
+};
+
+// A MySQL column's own attributes beside IKLR_Column
+class IKLR_MyColumn : public virtual IKLR_BaseInterface {
+public:
+    static constexpr TGUID IID = KLR_GUID("{5C0F3B9E-2D41-4C8A-9E7B-6A1D3F8C2B47}");
+    virtual bool GetUnsigned() = 0;
+    virtual void SetUnsigned(bool value) = 0;
+    virtual bool GetZeroFill() = 0;
+    virtual void SetZeroFill(bool value) = 0;
+    virtual bool GetBinary() = 0;
+    virtual void SetBinary(bool value) = 0;
+    virtual QString GetCharacterSet() = 0;
+    virtual void SetCharacterSet(const QString& value) = 0;
+    virtual QString GetCollation() = 0;
+    virtual void SetCollation(const QString& value) = 0;
+    // The data type given by its name (the schema's names first)
+    virtual void SetFieldTypeString(const QString& typeName) = 0;
+    // The name at the last load; ALTER TABLE names the column by it
+    virtual QString GetOldName() = 0;
+};
+
+// A MySQL table's options beside IKLR_Table; every setter marks the table changed only when the
+// value differs
+class IKLR_MyTable : public virtual IKLR_BaseInterface {
+public:
+    static constexpr TGUID IID = KLR_GUID("{A7E2C4D1-8B3F-4E6A-9C05-1F7D2B8E4A63}");
+    virtual TMyTableType GetMyTableType() = 0;
+    virtual void SetMyTableType(TMyTableType value) = 0;
+    virtual KStringList* GetMergeTables() = 0;
+    virtual void SetMergeTables(const KStringList& value) = 0;
+    virtual TMyMergeInsertMethod GetMergeInsertMethod() = 0;
+    virtual void SetMergeInsertMethod(TMyMergeInsertMethod value) = 0;
+    virtual int GetMaxRows() = 0;
+    virtual void SetMaxRows(int value) = 0;
+    virtual int GetMinRows() = 0;
+    virtual void SetMinRows(int value) = 0;
+    virtual bool GetChecksum() = 0;
+    virtual void SetChecksum(bool value) = 0;
+    virtual bool GetPackKeys() = 0;
+    virtual void SetPackKeys(bool value) = 0;
+    virtual TMyRowFormat GetRowFormat() = 0;
+    virtual void SetRowFormat(TMyRowFormat value) = 0;
+    virtual bool GetDelayKeyWrite() = 0;
+    virtual void SetDelayKeyWrite(bool value) = 0;
+    virtual QString GetDefaultCharacterSet() = 0;
+    virtual void SetDefaultCharacterSet(const QString& value) = 0;
+    virtual QString GetDefaultCollation() = 0;
+    virtual void SetDefaultCollation(const QString& value) = 0;
 };

@@ -1,5 +1,9 @@
 #include "uMySQLSchema.h"
 
+#include "uMySQLColumn.h"
+#include "uMySQLTable.h"
+#include "uMySQLView.h"
+
 #include "uKLR_Connection.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
@@ -85,12 +89,17 @@ void TMySQLSchema::Clear() {
 }
 
 const std::vector<std::pair<TKLR_ObjectType, TMySQLSchema::TSchemaObjectMaker>>& TMySQLSchema::SchemaObjectClasses() {
-    static const std::vector<std::pair<TKLR_ObjectType, TSchemaObjectMaker>> classes = {};
+    static const std::vector<std::pair<TKLR_ObjectType, TSchemaObjectMaker>> classes = {
+        {otTable, [] { return static_cast<IKLR_SchemaObject*>(new TMySQLTable()); }},
+        {otView, [] { return static_cast<IKLR_SchemaObject*>(new TMySQLView()); }},
+    };
     return classes;
 }
 
 const std::vector<std::pair<TKLR_ObjectType, TMySQLSchema::TObjectMaker>>& TMySQLSchema::ObjectClasses() {
-    static const std::vector<std::pair<TKLR_ObjectType, TObjectMaker>> classes = {};
+    static const std::vector<std::pair<TKLR_ObjectType, TObjectMaker>> classes = {
+        {otColumn, [] { return static_cast<IKLR_BaseInterface*>(static_cast<IKLR_Column*>(new TMySQLColumn())); }},
+    };
     return classes;
 }
 
@@ -184,6 +193,16 @@ void TMySQLSchema::AfterSetConnection() {
         const QString value = q->GetFieldAsStringByName(QStringLiteral("Value"));
         LowerCaseTableNames = value == QLatin1String("ON") || value == QLatin1String("1");
     });
+    // The variable came with 5.6: older servers give a NOT NULL TIMESTAMP its implicit default
+    ExplicitDefaultsForTimestamp = false;
+    if (NewerThan51) {
+        first = true;
+        ForEachRow(QStringLiteral("SHOW VARIABLES LIKE 'explicit_defaults_for_timestamp'"), [&](TKLR_Cursor* q) {
+            if (!std::exchange(first, false)) return;
+            const QString value = q->GetFieldAsStringByName(QStringLiteral("Value"));
+            ExplicitDefaultsForTimestamp = value.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0 || value == QLatin1String("1");
+        });
+    }
     ReadTableTypes();
     CloseAndCommit();
 }

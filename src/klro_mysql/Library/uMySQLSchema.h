@@ -87,6 +87,8 @@ public:
     TMyVersion Version = klrmy::vUnknown;
     bool NewerThan51 = false;
     bool LowerCaseTableNames = false;
+    // explicit_defaults_for_timestamp is on: a NOT NULL TIMESTAMP gets no implicit default
+    bool ExplicitDefaultsForTimestamp = false;
     TMyTableTypes AvailableTableTypes;
 
     // IKLR_Schema
@@ -148,6 +150,9 @@ public:
 
 protected:
     void AfterSetConnection() override;
+    void DoGetRelations() override;
+    void DoLoadTable(const QString& name) override;
+    void DoLoadView(const QString& name) override;
     void DoGetCharactersets() override;
     void DoGetCollations() override;
 
@@ -156,10 +161,26 @@ private:
     // the cursor afterwards, also when a row or the server raises
     void ForEachRow(const QString& sql, const std::function<void(TKLR_Cursor*)>& row);
     void ReadTableTypes();
+    // The tables and views of "show table status" (all, or those LIKE the name), then the
+    // sources of the views read
+    void ReadRelations(const QString& likeName);
+    // One row of "show table status"; the names of sequences are skipped
+    void FillRelation(TKLR_Cursor* q, const QStringList& sequences);
+    void ReadMergeDetails(class TMySQLTable* table);
+    void ReadViewSource(class TMySQLView* view);
 
     QString m_characterSet;
     std::vector<TObject*> m_obsoleteObjects;
 };
+
+class TMySQLTable;
+// The options of "Create_options" into the table: name=value pairs separated by blanks or commas
+void MySQLApplyCreateOptions(TMySQLTable& table, const QString& createOptions);
+// The insert method and source tables of a merge table from its SHOW CREATE TABLE text; raises
+// "Unhandled merge insert method: ..." for a method it does not know
+void MySQLApplyMergeDetails(TMySQLTable& table, const QString& createTable);
+// The name as a LIKE pattern that matches only itself, as a string literal
+QString MySQLLikeLiteral(const QString& name);
 
 // The schema factory's creator for stMySQL
 IKLR_Schema* MY_CreateSchema();

@@ -6,10 +6,7 @@
 
 #include <QtCore/QString>
 
-#include "uKLR_Set.h"
-
-enum TMyTableType : uint8_t { ttUnknown, ttBerkeleyDB, ttInnoDB, ttMyISAM, ttMerge, ttHeap, ttISAM, ttCSV, ttArchive };
-using TMyTableTypes = KSet<TMyTableType>;
+#include "uKLR_MyInterfaces.h"
 
 // The table type of an engine name as "show table status" and "SHOW ENGINES" give it, in any
 // case: MYISAM, ISAM, HEAP and MEMORY, MRG_MYISAM, INNODB, CSV, ARCHIVE, BDB and BERKELEYDB;

@@ -1,0 +1,245 @@
+#include "uMySQLRelation.h"
+
+#include "uKLR_Connection.h"
+#include "uKLR_DDLList.h"
+#include "uKLR_MessageList.h"
+#include "uKLR_Statement.h"
+#include "uMySQLColumn.h"
+#include "uMySQLSchema.h"
+
+namespace {
+IKLR_ListListener* Listener(IKLR_Schema* schema) { return schema ? dynamic_cast<IKLR_ListListener*>(schema) : nullptr; }
+}  // namespace
+
+TMySQLRelation::TMySQLRelation() = default;
+
+TMySQLRelation::~TMySQLRelation() {
+    if (m_columns && GetSchema()) m_columns->UnRegisterListener(Listener(GetSchema()));
+    DropColumns();
+    m_triggers.reset();
+}
+
+void TMySQLRelation::DropColumns() {
+    if (!m_columns) return;
+    TKLR_InterfaceList* list = m_columns.release();
+    DestroyListAndItems(list);
+}
+
+TKLR_InterfaceList* TMySQLRelation::ColumnList() {
+    if (!m_columns) m_columns = std::make_unique<TKLR_InterfaceList>(otColumn);
+    return m_columns.get();
+}
+
+TMySQLColumn* TMySQLRelation::ColumnByName(const QString& name) {
+    TKLR_InterfaceList* columns = GetColumns();
+    IKLR_BaseInterface* found = columns->ByName(name, QString(), false);
+    return found ? dynamic_cast<TMySQLColumn*>(found->GetImplementor()) : nullptr;
+}
+
+void TMySQLRelation::KeepObsolete(TObject* column) { m_obsolete.emplace_back(column); }
+
+TKLR_InterfaceList* TMySQLRelation::GetColumns() {
+    if (!m_columns) {
+        ColumnList();
+        if (!IsNew() && GetSchema() && GetSchema()->GetConnection()) {
+            try {
+                ReadColumns();
+            } catch (...) {
+                DropColumns();
+                throw;
+            }
+        }
+    }
+    return m_columns.get();
+}
+
+void TMySQLRelation::ReadColumns() {
+    IKLR_Schema* schema = GetSchema();
+    IKLR_SchemaOptions* options = schema->GetSchemaOptions();
+    const bool feature1 = options && options->SupportsFeature(1);
+    auto* my = dynamic_cast<TMySQLSchema*>(schema->GetImplementor());
+    TKLR_Cursor* q = Getq();
+    q->GetSQL().Clear();
+    q->GetSQL().Add((feature1 ? QStringLiteral("SHOW FULL COLUMNS FROM ") : QStringLiteral("SHOW COLUMNS FROM ")) +
+                    schema->GetObjectDelimitedName(GetName(), NameIsLowerCase()));
+    q->Open();
+    try {
+        while (!q->GetEof()) {
+            auto column = std::make_unique<TMySQLColumn>();
+            column->Loading();
+            column->SetRelation(this);
+            column->SetName(q->GetFieldAsStringByName(QStringLiteral("Field")));
+            const QString null = q->GetFieldAsStringByName(QStringLiteral("Null"));
+            column->SetNotNULL(null != QLatin1String("YES") && null != QLatin1String("Y"));
+            column->ParseTypeText(q->GetFieldAsStringByName(QStringLiteral("Type")));
+            if (!q->FieldIsNullByName(QStringLiteral("Default"))) {
+                // An empty text is the default '' (no default is NULL): kept as its literal
+                const QString value = q->GetFieldAsStringByName(QStringLiteral("Default"));
+                column->SetDefault(value.isEmpty() ? QStringLiteral("''") : value);
+            }
+            column->SetPrimaryKey(q->GetFieldAsStringByName(QStringLiteral("Key")) == QLatin1String("PRI"));
+            const QString extra = q->GetFieldAsStringByName(QStringLiteral("Extra"));
+            column->SetAutoInc(extra.toLower().contains(QLatin1String("auto_increment")));
+            // "on update current_timestamp()" stays with the column, so that a CHANGE keeps it
+            const int onUpdate = extra.indexOf(QLatin1String("on update "), 0, Qt::CaseInsensitive);
+            if (onUpdate >= 0) {
+                QString clause = extra.mid(onUpdate).trimmed();
+                const int blank = clause.indexOf(QLatin1Char(' '), 10);
+                if (blank > 0) clause = clause.left(blank);
+                column->SetOnUpdate(clause.toUpper());
+            }
+            if (feature1 && !q->FieldIsNullByName(QStringLiteral("Collation"))) {
+                const QString collation = q->GetFieldAsStringByName(QStringLiteral("Collation"));
+                if (collation != QLatin1String("NULL")) {
+                    column->SetCollation(collation);
+                    QString charset;
+                    if (my) {
+                        IKLR_BaseInterface* c = my->GetCollations()->ByName(collation, QString(), false);
+                        auto* mc = c ? dynamic_cast<IKLR_MyCollation*>(c) : nullptr;
+                        if (mc) charset = mc->GetCharacterSet();
+                    }
+                    if (charset.isEmpty()) charset = collation.section(QLatin1Char('_'), 0, 0);
+                    column->SetCharacterSet(charset);
+                    column->SetCollation(collation);
+                    // utf8mb3 is the server's newer name of utf8
+                    if (charset.compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0 ||
+                        charset.compare(QLatin1String("utf8mb3"), Qt::CaseInsensitive) == 0) {
+                        if (column->GetDatatype() == dtChar) column->SetDatatype(dtNChar);
+                        else if (column->GetDatatype() == dtVarChar) column->SetDatatype(dtNVarChar);
+                    }
+                }
+            }
+            column->Loaded();
+            m_columns->Add(column.release());
+            q->Next();
+        }
+    } catch (...) {
+        q->Close();
+        throw;
+    }
+    q->Close();
+    m_columns->RegisterListener(Listener(schema));
+}
+
+void TMySQLRelation::AddColumn(IKLR_Column* column) {
+    TKLR_InterfaceList* columns = GetColumns();
+    if (columns->IIndexOf(column) >= 0) return;
+    if (!column->GetName().isEmpty() && columns->ByName(column->GetName(), QString(), false)) {
+        Changed();
+        return;
+    }
+    columns->Add(column);
+    Changed();
+}
+
+void TMySQLRelation::RemoveColumn(IKLR_Column* column) {
+    TKLR_InterfaceList* columns = GetColumns();
+    IKLR_BaseInterface* found = columns->ByName(column->GetName(), QString(), false);
+    if (found) {
+        TObject* object = found->GetImplementor();
+        columns->DeleteItem(found);
+        delete object;
+    }
+    Changed();
+}
+
+TKLR_InterfaceList* TMySQLRelation::GetTriggers() {
+    if (!m_triggers) {
+        m_triggers = std::make_unique<TKLR_InterfaceList>(otTrigger);
+        if (IKLR_Schema* schema = GetSchema(); schema && !IsNew()) {
+            TKLR_InterfaceList* all = schema->GetTriggers();
+            for (int i = 0; all && i < all->Count(); ++i) {
+                auto* trigger = dynamic_cast<IKLR_Trigger*>(all->Get(i));
+                if (trigger && trigger->GetRelationName() == GetName()) AddTrigger(trigger);
+            }
+        }
+    }
+    return m_triggers.get();
+}
+
+void TMySQLRelation::AddTrigger(IKLR_Trigger* trigger) {
+    TKLR_InterfaceList* triggers = GetTriggers();
+    if (!triggers->ByName(trigger->GetName(), QString(), false)) triggers->Add(trigger);
+}
+
+void TMySQLRelation::RemoveTrigger(IKLR_Trigger* trigger) {
+    GetTriggers()->DeleteItemBySearchName(trigger->GetSearchName());
+    Changed();
+}
+
+void TMySQLRelation::SetSchema(IKLR_Schema* schema) {
+    if (m_columns && GetSchema()) m_columns->UnRegisterListener(Listener(GetSchema()));
+    TMySQLDBObject::SetSchema(schema);
+    if (m_columns && schema) m_columns->RegisterListener(Listener(schema));
+}
+
+IKLR_BaseInterface* TMySQLRelation::Copy() {
+    IKLR_BaseInterface* copyIntf = TMySQLDBObject::Copy();
+    auto* copy = dynamic_cast<TMySQLRelation*>(copyIntf->GetImplementor());
+    copy->Loading();
+    Loading();
+    TKLR_InterfaceList* columns = GetColumns();
+    TKLR_InterfaceList* target = copy->ColumnList();
+    for (int i = 0; i < columns->Count(); ++i) {
+        auto* c = dynamic_cast<IKLR_Column*>(columns->Get(i)->Copy());
+        c->SetRelation(copy);
+        target->Add(c);
+    }
+    Loaded();
+    if (copy->GetSchema()) target->RegisterListener(Listener(copy->GetSchema()));
+    copy->Loaded();
+    return copyIntf;
+}
+
+void TMySQLRelation::ModifyFromChangedCopy(IKLR_BaseInterface* copyIntf) {
+    TMySQLDBObject::ModifyFromChangedCopy(copyIntf);
+    auto* copy = dynamic_cast<TMySQLRelation*>(copyIntf->GetImplementor());
+    if (!copy || !m_columns || !copy->m_columns) return;
+    Loading();
+    TKLR_InterfaceList* theirs = copy->m_columns.get();
+    for (int i = 0; i < theirs->Count(); ++i) {
+        IKLR_BaseInterface* c = theirs->Get(i);
+        if (IKLR_BaseInterface* mine = m_columns->ByName(c->GetName(), QString(), false)) {
+            mine->ModifyFromChangedCopy(c);
+        } else {
+            auto* added = dynamic_cast<IKLR_Column*>(c->Copy());
+            added->SetRelation(this);
+            m_columns->Add(added);
+        }
+    }
+    for (int i = m_columns->Count() - 1; i >= 0; --i) {
+        IKLR_BaseInterface* mine = m_columns->Get(i);
+        if (!theirs->ByName(mine->GetName(), QString(), false)) {
+            TObject* object = mine->GetImplementor();
+            m_columns->Delete(i);
+            KeepObsolete(object);
+        }
+    }
+    Loaded();
+}
+
+TMessageList* TMySQLRelation::SaveMessages() {
+    TMySQLDBObject::SaveMessages();
+    TKLR_InterfaceList* columns = GetColumns();
+    for (int i = 0; i < columns->Count(); ++i) {
+        auto* column = dynamic_cast<TMySQLColumn*>(columns->Get(i)->GetImplementor());
+        if (!column) continue;
+        if (TMessageList* m = column->SaveMessages()) AddMessages(*m);
+    }
+    return Messages();
+}
+
+void TMySQLRelation::SearchNameAndColumns(TSearchResults& results, const QString& text, TFindOptions options) {
+    results.Clear();
+    if (options.Contains(foNoName)) return;
+    const bool cs = options.Contains(foCaseSensitive);
+    const auto norm = [&](const QString& s) { return cs ? s : s.toUpper(); };
+    const QString needle = norm(text);
+    const QString name = norm(GetName());
+    if (options.Contains(foPartialMatch) ? name.contains(needle) : name == needle) results.AddResult(this, srName, nullptr, -1, GetName());
+    TKLR_InterfaceList* columns = GetColumns();
+    for (int i = 0; i < columns->Count(); ++i) {
+        IKLR_BaseInterface* c = columns->Get(i);
+        if (norm(c->GetName()).contains(needle)) results.AddResult(c, srField, this, -1, c->GetName());
+    }
+}

@@ -1,0 +1,58 @@
+// TMySQLRelation: what MySQL tables and views share. It owns the relation's columns, read from
+// the server on first request ("SHOW FULL COLUMNS"), keeps references to its triggers, and
+// carries the columns through the editor's copy-and-take-over cycle.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "uKLR_InterfaceList.h"
+#include "uMySQLObject.h"
+
+class TMySQLColumn;
+class TSearchResults;
+
+class TMySQLRelation : public TMySQLDBObject, public virtual IKLR_Relation, public virtual IKLR_ListListener {
+public:
+    TMySQLRelation();
+    ~TMySQLRelation() override;
+
+    // IKLR_Relation
+    bool GetSystemRelation() override { return false; }
+    void SetSystemRelation(bool) override {}
+    TKLR_InterfaceList* GetColumns() override;
+    TKLR_InterfaceList* GetTriggers() override;
+    void AddColumn(IKLR_Column* column) override;
+    void RemoveColumn(IKLR_Column* column) override;
+    void AddTrigger(IKLR_Trigger* trigger) override;
+    void RemoveTrigger(IKLR_Trigger* trigger) override;
+    void ListEvent(IKLR_ListEvent*) override {}
+
+    void SetSchema(IKLR_Schema* schema) override;
+    IKLR_BaseInterface* Copy() override;
+    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
+    TMessageList* SaveMessages() override;
+
+    // Whether the columns have been read (or made, for a new relation)
+    bool ColumnsBuilt() const { return bool(m_columns); }
+    // The column of that name, nullptr when none
+    TMySQLColumn* ColumnByName(const QString& name);
+
+protected:
+    // Empties `results` and adds the hits of the name and the columns' names (unless foNoName):
+    // upper-cased unless foCaseSensitive, the relation's name contained (foPartialMatch) or equal
+    void SearchNameAndColumns(TSearchResults& results, const QString& text, TFindOptions options);
+    // Keeps a column taken out of the list until the relation goes
+    void KeepObsolete(TObject* column);
+    // Drops the column list with its columns (read again on the next request)
+    void DropColumns();
+    // The column list, made empty when there is none yet, without reading
+    TKLR_InterfaceList* ColumnList();
+
+private:
+    void ReadColumns();
+
+    std::vector<std::unique_ptr<TObject>> m_obsolete;
+    std::unique_ptr<TKLR_InterfaceList> m_columns;
+    std::unique_ptr<TKLR_InterfaceList> m_triggers;
+};

@@ -1,0 +1,209 @@
+// The tables and views of the catalogue: "show table status" read into table and view objects,
+// the options and merge details of tables, the sources of views.
+#include <memory>
+
+#include <QtCore/QRegularExpression>
+
+#include "uKLR_Connection.h"
+#include "uKLR_InterfaceList.h"
+#include "uKLR_Statement.h"
+#include "uMySQLSchema.h"
+#include "uMySQLTable.h"
+#include "uMySQLTokenizer.h"
+#include "uMySQLView.h"
+
+using namespace klrmy;
+
+namespace {
+
+// The name inside a backquoted or double-quoted token, a doubled delimiter standing for one
+QString Dequoted(const QString& token) {
+    if (token.size() >= 2 && (token.front() == QLatin1Char('`') || token.front() == QLatin1Char('"')) && token.back() == token.front()) {
+        const QChar q = token.front();
+        return token.mid(1, token.size() - 2).replace(QString(2, q), QString(q));
+    }
+    return token;
+}
+
+std::vector<QString> CodeTokens(const QString& text) {
+    std::unique_ptr<TMySQLTokenizer> tokenizer = TTokenizer::Create<TMySQLTokenizer>(text);
+    std::vector<QString> tokens;
+    for (;;) {
+        // The end token stays the tokenizer's
+        TToken* next = tokenizer->GetNextToken();
+        if (next->IsEndOfInput()) break;
+        std::unique_ptr<TToken> t(next);
+        if (t->GetTokenType() == TokenTypes::White || t->GetTokenType() == TokenTypes::Comment) continue;
+        tokens.push_back(t->GetValue());
+    }
+    return tokens;
+}
+
+}  // namespace
+
+void MySQLApplyCreateOptions(TMySQLTable& table, const QString& createOptions) {
+    // Older servers separate the pairs with commas, newer ones with blanks
+    const QStringList pairs = createOptions.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+    for (const QString& pair : pairs) {
+        const int eq = pair.indexOf(QLatin1Char('='));
+        if (eq < 0) continue;
+        const QString name = pair.left(eq).trimmed().toLower();
+        bool ok = false;
+        const int value = pair.mid(eq + 1).trimmed().toInt(&ok);
+        if (name == QLatin1String("min_rows")) table.SetMinRows(ok ? value : 0);
+        else if (name == QLatin1String("max_rows")) table.SetMaxRows(ok ? value : 0);
+        else if (name == QLatin1String("pack_keys")) table.SetPackKeys(ok && value == 1);
+        else if (name == QLatin1String("checksum")) table.SetChecksum(ok && value == 1);
+        else if (name == QLatin1String("delay_key_write")) table.SetDelayKeyWrite(ok && value == 1);
+    }
+}
+
+void MySQLApplyMergeDetails(TMySQLTable& table, const QString& createTable) {
+    const std::vector<QString> t = CodeTokens(createTable);
+    const auto upper = [&](size_t i) { return i < t.size() ? t[i].toUpper() : QString(); };
+    size_t i = 0;
+    KStringList sources;
+    for (;;) {
+        while (i < t.size() && upper(i) != QLatin1String("ENGINE")) ++i;
+        if (i >= t.size()) break;
+        ++i;
+        while (i < t.size() && upper(i) != QLatin1String("INSERT_METHOD") && upper(i) != QLatin1String("UNION")) ++i;
+        QString method = QStringLiteral("NO");
+        if (upper(i) == QLatin1String("INSERT_METHOD")) {
+            method = upper(i + 2);
+            i += 3;
+        }
+        if (method == QLatin1String("NO")) table.SetMergeInsertMethod(misNo);
+        else if (method == QLatin1String("FIRST")) table.SetMergeInsertMethod(misFirst);
+        else if (method == QLatin1String("LAST")) table.SetMergeInsertMethod(misLast);
+        else throw Exception(QStringLiteral("Unhandled merge insert method: %1").arg(method));
+        if (upper(i) != QLatin1String("UNION")) continue;
+        i += 3;
+        while (i < t.size() && t[i] != QLatin1String(")")) {
+            sources.Add(Dequoted(t[i]));
+            ++i;
+            if (i < t.size() && t[i] == QLatin1String(",")) ++i;
+        }
+        break;
+    }
+    table.SetMergeTables(sources);
+}
+
+QString MySQLLikeLiteral(const QString& name) {
+    QString pattern;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('%')) pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    return MySQLStringLiteral(pattern);
+}
+
+void TMySQLSchema::DoGetRelations() { ReadRelations(QString()); }
+
+void TMySQLSchema::DoLoadTable(const QString& name) { ReadRelations(name); }
+
+void TMySQLSchema::DoLoadView(const QString& name) { ReadRelations(name); }
+
+void TMySQLSchema::ReadRelations(const QString& likeName) {
+    GetCollations();
+    const QString like = likeName.isEmpty() ? QString() : QStringLiteral(" LIKE ") + MySQLLikeLiteral(likeName);
+    // Sequences are listed as InnoDB tables by "show table status"; "show full tables" tells them
+    QStringList sequences;
+    if (NewerThan51) {
+        ForEachRow(QStringLiteral("show full tables") + like, [&](TKLR_Cursor* q) {
+            if (q->GetFieldAsStringByName(QStringLiteral("Table_type")) == QLatin1String("SEQUENCE"))
+                sequences << q->GetFieldAsStringByName(q->GetFieldName(0));
+        });
+    }
+    const bool wasFetching = GetSchemaIsFetching();
+    StartFetching();
+    try {
+        ForEachRow(QStringLiteral("show table status") + like, [&](TKLR_Cursor* q) { FillRelation(q, sequences); });
+    } catch (...) {
+        if (!wasFetching) EndFetching();
+        throw;
+    }
+    if (!wasFetching) EndFetching();
+    TKLR_InterfaceList* views = GetViews();
+    for (int i = 0; i < views->Count(); ++i) {
+        auto* view = dynamic_cast<TMySQLView*>(views->Get(i)->GetImplementor());
+        if (view && (likeName.isEmpty() || view->GetName() == likeName)) ReadViewSource(view);
+    }
+}
+
+void TMySQLSchema::FillRelation(TKLR_Cursor* q, const QStringList& sequences) {
+    const QString name = q->GetFieldAsStringByName(QStringLiteral("Name"));
+    const QString engineColumn = q->FieldExists(QStringLiteral("Type")) ? QStringLiteral("Type") : QStringLiteral("Engine");
+    if (q->FieldIsNullByName(engineColumn)) {
+        if (GetViews()->ByName(name, QString(), false)) return;
+        IKLR_SchemaObject* view = CreateSchemaObject(otView);
+        view->Loading();
+        view->SetName(name);
+        view->Loaded();
+        GetViews()->Add(view);
+        if (!GetRelations()->BySearchName(view->GetSearchName(), false)) GetRelations()->Add(view);
+        return;
+    }
+    const TMyTableType type = MyTableTypeFromEngine(q->GetFieldAsStringByName(engineColumn));
+    if (type == ttUnknown || sequences.contains(name)) return;
+    IKLR_BaseInterface* found = GetTables()->ByName(name, QString(), false);
+    TMySQLTable* table = found ? dynamic_cast<TMySQLTable*>(found->GetImplementor()) : nullptr;
+    if (!table) {
+        std::unique_ptr<IKLR_SchemaObject> made(CreateSchemaObject(otTable));
+        table = dynamic_cast<TMySQLTable*>(made->GetImplementor());
+        table->Loading();
+        table->SetName(name);
+        table->SetMyTableType(type);
+        // Newer servers report the format in use whether or not one was asked for; the one asked
+        // for stands in "Create_options"
+        const QString createOptions = q->GetFieldAsStringByName(QStringLiteral("Create_options"));
+        QString rowFormat = q->GetFieldAsStringByName(QStringLiteral("Row_format")).toLower();
+        if (NewerThan51) {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("(?:^|[\\s,])row_format=(\\w+)"), QRegularExpression::CaseInsensitiveOption).match(createOptions);
+            rowFormat = m.hasMatch() ? m.captured(1).toLower() : QString();
+        }
+        table->SetRowFormat(rowFormat == QLatin1String("dynamic") ? rfDynamic : rowFormat == QLatin1String("fixed") ? rfFixed : rfDefault);
+        MySQLApplyCreateOptions(*table, createOptions);
+        if (type == ttMerge) ReadMergeDetails(table);
+        if (SupportsFeature(1)) {
+            const QString collation = q->GetFieldAsStringByName(QStringLiteral("Collation"));
+            IKLR_BaseInterface* c = GetCollations()->ByName(collation, QString(), false);
+            if (auto* mc = c ? dynamic_cast<IKLR_MyCollation*>(c) : nullptr) table->SetDefaultCharacterSet(mc->GetCharacterSet());
+            table->SetDefaultCollation(collation);
+        }
+        table->Loaded();
+        made.release();
+        GetTables()->Add(table);
+        if (!GetRelations()->BySearchName(table->GetSearchName(), false)) GetRelations()->Add(table);
+    }
+    table->Loading();
+    table->Loaded();
+}
+
+void TMySQLSchema::ReadMergeDetails(TMySQLTable* table) {
+    std::unique_ptr<TKLR_Cursor> q(GetConnection()->NewCursor(QStringLiteral("get merge table details")));
+    q->GetSQL().Add(QStringLiteral("SHOW CREATE TABLE `") + QString(table->GetName()).replace(QLatin1Char('`'), QLatin1String("``")) +
+                    QLatin1Char('`'));
+    q->Open();
+    QString ddl;
+    try {
+        if (!q->GetEof()) ddl = q->GetFieldAsStringByName(q->GetFieldName(1));
+    } catch (...) {
+        q->Close();
+        throw;
+    }
+    q->Close();
+    MySQLApplyMergeDetails(*table, ddl);
+}
+
+void TMySQLSchema::ReadViewSource(TMySQLView* view) {
+    const QString delimited = GetObjectDelimitedName(view->GetName(), false);
+    QString create;
+    ForEachRow(QStringLiteral("SHOW CREATE VIEW ") + delimited, [&](TKLR_Cursor* q) { create = q->GetFieldAsStringByName(q->GetFieldName(1)); });
+    KStringList source;
+    source.SetText(MySQLViewSourceFromCreate(create, delimited));
+    view->Loading();
+    view->SetViewSource(source);
+    view->Loaded();
+}

@@ -1,0 +1,261 @@
+#include "uMySQLTable.h"
+
+#include "uKLR_DBExceptions.h"
+#include "uKLR_DDLList.h"
+#include "uKLR_MessageList.h"
+#include "uMySQLColumn.h"
+#include "uMySQLSchema.h"
+
+using namespace klrmy;
+
+const std::array<const char*, 9> MY_TABLE_TYPE_STR = {"", "BDB", "InnoDB", "MyISAM", "MERGE", "HEAP", "ISAM", "CSV", "ARCHIVE"};
+const std::array<const char*, 3> MY_ROW_FORMAT_STR = {"default", "dynamic", "fixed"};
+const std::array<const char*, 3> MY_INSERT_METHOD_STR = {"NO", "FIRST", "LAST"};
+
+namespace {
+const QString kTableLineBreak = QStringLiteral("\r\n");
+
+QString Backquoted(const QString& name) { return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`'); }
+
+TMySQLColumn* AsColumn(IKLR_BaseInterface* item) { return item ? dynamic_cast<TMySQLColumn*>(item->GetImplementor()) : nullptr; }
+}  // namespace
+
+TMySQLTable::TMySQLTable() = default;
+
+TMySQLTable::~TMySQLTable() {
+    if (m_deletedColumns) {
+        TKLR_InterfaceList* list = m_deletedColumns.release();
+        DestroyListAndItems(list);
+    }
+}
+
+QString TMySQLTable::Delimited(const QString& name) {
+    IKLR_Schema* schema = GetSchema();
+    return schema ? schema->GetObjectDelimitedName(name, false) : MySQLDelimitedName(name);
+}
+
+#define KLR_MY_SET(field, value) \
+    if (field == value) return;  \
+    field = value;               \
+    Changed();
+
+void TMySQLTable::SetMyTableType(TMyTableType value) { KLR_MY_SET(m_tableType, value) }
+void TMySQLTable::SetMergeInsertMethod(TMyMergeInsertMethod value) { KLR_MY_SET(m_insertMethod, value) }
+void TMySQLTable::SetMaxRows(int value) { KLR_MY_SET(m_maxRows, value) }
+void TMySQLTable::SetMinRows(int value) { KLR_MY_SET(m_minRows, value) }
+void TMySQLTable::SetChecksum(bool value) { KLR_MY_SET(m_checksum, value) }
+void TMySQLTable::SetPackKeys(bool value) { KLR_MY_SET(m_packKeys, value) }
+void TMySQLTable::SetRowFormat(TMyRowFormat value) { KLR_MY_SET(m_rowFormat, value) }
+void TMySQLTable::SetDelayKeyWrite(bool value) { KLR_MY_SET(m_delayKeyWrite, value) }
+void TMySQLTable::SetDefaultCollation(const QString& value) { KLR_MY_SET(m_defaultCollation, value) }
+
+#undef KLR_MY_SET
+
+void TMySQLTable::SetMergeTables(const KStringList& value) {
+    if (value.Text() == m_mergeTables.Text()) return;
+    m_mergeTables.Assign(value);
+    Changed();
+}
+
+void TMySQLTable::SetDefaultCharacterSet(const QString& value) {
+    if (m_defaultCharacterSet != value) {
+        m_defaultCharacterSet = value;
+        Changed();
+    }
+    if (!m_defaultCollation.startsWith(value, Qt::CaseInsensitive) || value.isEmpty()) m_defaultCollation.clear();
+}
+
+void TMySQLTable::SetTableType(TKLR_TableType value) {
+    if (value != tabNormal) throw EAttributeCannotBeModified(QStringLiteral("Table Type"), GetName());
+}
+
+TKLR_InterfaceList* TMySQLTable::GetIndices() {
+    if (!m_indices) m_indices = std::make_unique<TKLR_InterfaceList>(otIndex);
+    return m_indices.get();
+}
+
+TKLR_InterfaceList* TMySQLTable::GetForeignKeyConstraints() {
+    if (!m_foreignKeys) m_foreignKeys = std::make_unique<TKLR_InterfaceList>(otConstraint);
+    return m_foreignKeys.get();
+}
+
+TKLR_InterfaceList* TMySQLTable::GetConstraints() {
+    if (!m_constraints) m_constraints = std::make_unique<TKLR_InterfaceList>(otConstraint);
+    return m_constraints.get();
+}
+
+void TMySQLTable::AddIndex(IKLR_Index* index) {
+    if (!GetIndices()->ByName(index->GetName(), QString(), false)) m_indices->Add(index);
+}
+
+void TMySQLTable::RemoveIndex(IKLR_Index* index) { GetIndices()->DeleteItemBySearchName(index->GetSearchName()); }
+
+void TMySQLTable::AddConstraint(IKLR_Constraint* constraint) {
+    if (constraint->GetConstraintType() == ctForeignKeyConstraint &&
+        !GetForeignKeyConstraints()->BySearchName(constraint->GetSearchName(), false))
+        m_foreignKeys->Add(constraint);
+    if (!GetConstraints()->BySearchName(constraint->GetSearchName(), false)) m_constraints->Add(constraint);
+}
+
+void TMySQLTable::RemoveConstraint(IKLR_Constraint* constraint) {
+    if (m_constraints) m_constraints->DeleteItemBySearchName(constraint->GetSearchName());
+    if (m_foreignKeys) m_foreignKeys->DeleteItemBySearchName(constraint->GetSearchName());
+}
+
+void TMySQLTable::RemoveColumn(IKLR_Column* column) {
+    TKLR_InterfaceList* columns = GetColumns();
+    IKLR_BaseInterface* found = columns->ByName(column->GetName(), QString(), false);
+    if (!found) found = column;
+    const int at = columns->IIndexOf(found);
+    if (at >= 0) {
+        TObject* object = found->GetImplementor();
+        columns->Delete(at);
+        if (found->IsNew()) {
+            KeepObsolete(object);
+        } else {
+            if (!m_deletedColumns) m_deletedColumns = std::make_unique<TKLR_InterfaceList>(otColumn);
+            m_deletedColumns->Add(found);
+        }
+    }
+    Changed();
+}
+
+QString TMySQLTable::GetTableOptions() {
+    auto* my = GetSchema() ? dynamic_cast<TMySQLSchema*>(GetSchema()->GetImplementor()) : nullptr;
+    const bool engine = my && my->Version >= v50x;
+    QString text = (engine ? QStringLiteral("ENGINE=") : QStringLiteral("TYPE=")) + QString::fromLatin1(MY_TABLE_TYPE_STR[m_tableType]);
+    if (m_checksum) text += QStringLiteral(" CHECKSUM=1");
+    if (m_minRows > 0) text += QStringLiteral(" MIN_ROWS=") + QString::number(m_minRows);
+    if (m_maxRows > 0) text += QStringLiteral(" MAX_ROWS=") + QString::number(m_maxRows);
+    if (m_packKeys) text += QStringLiteral(" PACK_KEYS=1");
+    if (m_delayKeyWrite) text += QStringLiteral(" DELAY_KEY_WRITE=1");
+    if (m_rowFormat != rfDefault) text += QStringLiteral(" ROW_FORMAT=") + QString::fromLatin1(MY_ROW_FORMAT_STR[m_rowFormat]);
+    if (!m_defaultCharacterSet.isEmpty()) {
+        text += QStringLiteral(" DEFAULT CHARACTER SET ") + m_defaultCharacterSet;
+        if (!m_defaultCollation.isEmpty()) text += QStringLiteral(" COLLATE ") + m_defaultCollation;
+    }
+    if (m_tableType == ttMerge) {
+        QStringList sources;
+        for (const QString& s : m_mergeTables) sources << Delimited(s);
+        text += kTableLineBreak + QStringLiteral("  UNION=(") + sources.join(QLatin1String(", ")) + QStringLiteral(") INSERT_METHOD=") +
+                QString::fromLatin1(MY_INSERT_METHOD_STR[m_insertMethod]);
+    }
+    return text;
+}
+
+QString TMySQLTable::GetCreateTableSQL(bool withPrimaryKey) {
+    QString sql = QStringLiteral("CREATE TABLE ") + GetDelimitedName() + QStringLiteral(" (") + kTableLineBreak;
+    TKLR_InterfaceList* columns = GetColumns();
+    QStringList keys;
+    for (int i = 0; i < columns->Count(); ++i) {
+        auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i));
+        sql += QStringLiteral("  ") + column->GetCreateSQL();
+        if (i < columns->Count() - 1) sql += QLatin1Char(',') + kTableLineBreak;
+        if (column->GetPrimaryKey()) keys << Delimited(column->GetName());
+    }
+    if (withPrimaryKey && !keys.isEmpty()) {
+        sql += QStringLiteral(", ") + kTableLineBreak + QStringLiteral("  PRIMARY KEY (") + kTableLineBreak + QStringLiteral("      ") +
+               keys.join(QStringLiteral(", ") + kTableLineBreak + QStringLiteral("      ")) + kTableLineBreak + QStringLiteral("  )");
+    }
+    return sql + kTableLineBreak + QStringLiteral(") ") + GetTableOptions();
+}
+
+QString TMySQLTable::GetAlterSQL() {
+    QString sql = QStringLiteral("ALTER TABLE ") + GetDelimitedName() + kTableLineBreak;
+    const QString joiner = QStringLiteral(", ") + kTableLineBreak;
+    const auto addGroup = [&](const QStringList& items) {
+        if (!items.isEmpty()) sql += items.join(joiner) + QLatin1Char(',') + kTableLineBreak;
+    };
+    QStringList drops, changes, adds, keys;
+    for (int i = 0; m_deletedColumns && i < m_deletedColumns->Count(); ++i)
+        if (TMySQLColumn* c = AsColumn(m_deletedColumns->Get(i))) drops << QStringLiteral("  DROP ") + Backquoted(c->GetOldName());
+    TKLR_InterfaceList* columns = GetColumns();
+    for (int i = 0; i < columns->Count(); ++i) {
+        TMySQLColumn* c = AsColumn(columns->Get(i));
+        if (!c) continue;
+        if (c->IsNew()) adds << QStringLiteral("  ADD ") + c->GetCreateSQL();
+        else if (c->IsChanged()) changes << QStringLiteral("  ") + c->GetAlterSQL();
+        if (c->GetPrimaryKey()) keys << Delimited(c->GetName());
+    }
+    addGroup(drops);
+    addGroup(changes);
+    addGroup(adds);
+    // A key is added only to a table of the server that has none: with its key columns read
+    // from the server, ADD PRIMARY KEY would be refused as a second key
+    bool serverKey = false;
+    for (int i = 0; i < columns->Count(); ++i)
+        if (TMySQLColumn* c = AsColumn(columns->Get(i)); c && !c->IsNew() && c->GetOldPrimaryKey()) serverKey = true;
+    for (int i = 0; m_deletedColumns && i < m_deletedColumns->Count(); ++i)
+        if (TMySQLColumn* c = AsColumn(m_deletedColumns->Get(i)); c && c->GetOldPrimaryKey()) serverKey = true;
+    if (!IsNew() && GetPrimaryKey() == nullptr && !keys.isEmpty() && !serverKey)
+        addGroup({QStringLiteral("  ADD PRIMARY KEY  (") + keys.join(QLatin1String(", ")) + QLatin1Char(')')});
+    return sql + QStringLiteral("  ") + GetTableOptions();
+}
+
+void TMySQLTable::AssignOptions(const TMySQLTable& o) {
+    m_tableType = o.m_tableType;
+    m_mergeTables.Assign(o.m_mergeTables);
+    m_insertMethod = o.m_insertMethod;
+    m_delayKeyWrite = o.m_delayKeyWrite;
+    m_packKeys = o.m_packKeys;
+    m_checksum = o.m_checksum;
+    m_maxRows = o.m_maxRows;
+    m_minRows = o.m_minRows;
+    m_rowFormat = o.m_rowFormat;
+    m_defaultCharacterSet = o.m_defaultCharacterSet;
+    m_defaultCollation = o.m_defaultCollation;
+}
+
+void TMySQLTable::Loaded() {
+    TMySQLRelation::Loaded();
+    // After a save nothing remains to drop
+    if (m_deletedColumns) {
+        TKLR_InterfaceList* list = m_deletedColumns.release();
+        DestroyListAndItems(list);
+    }
+}
+
+IKLR_BaseInterface* TMySQLTable::Copy() {
+    IKLR_BaseInterface* copyIntf = TMySQLRelation::Copy();
+    auto* copy = dynamic_cast<TMySQLTable*>(copyIntf->GetImplementor());
+    copy->Loading();
+    copy->AssignOptions(*this);
+    copy->Loaded();
+    return copyIntf;
+}
+
+void TMySQLTable::ModifyFromChangedCopy(IKLR_BaseInterface* copyIntf) {
+    Loading();
+    TMySQLRelation::ModifyFromChangedCopy(copyIntf);
+    if (auto* copy = dynamic_cast<TMySQLTable*>(copyIntf->GetImplementor())) AssignOptions(*copy);
+    Loaded();
+}
+
+TMessageList* TMySQLTable::SaveMessages() {
+    TMySQLRelation::SaveMessages();
+    if (m_tableType == ttUnknown) AddMessage(mlError, QStringLiteral("Table has no \"table type\" assigned."));
+    if (m_tableType == ttISAM)
+        AddMessage(mlWarning, QStringLiteral("The \"ISAM\" table type will probably disappear in MySQL 4.1 - consider using the "
+                                             "\"MyISAM\" type."));
+    if (m_tableType == ttMerge && m_mergeTables.IsEmpty())
+        AddMessage(mlError, QStringLiteral("Tables of type \"Merge\" need to have merge sources assigned."));
+    return Messages();
+}
+
+TDDLList* TMySQLTable::ExtractDDL(TMetadataExtractOptions options) {
+    TMySQLRelation::ExtractDDL(options);
+    const QString terminator = options.Contains(meoScript) ? QStringLiteral(";") + kTableLineBreak : QString();
+    if (options.Contains(meoModified)) {
+        AddDDLItem(GetAlterSQL() + terminator, QStringLiteral("Alter Table"));
+    } else {
+        const bool withKey = !options.Contains(meoScript) || options.Contains(meoPrimaryKeyConstraint);
+        AddDDLItem(GetCreateTableSQL(withKey) + terminator, QStringLiteral("Create Table"));
+    }
+    return GetDDL();
+}
+
+TSearchResults* TMySQLTable::Search(const QString& text, TFindOptions options) {
+    if (!m_searchResults) m_searchResults = std::make_unique<TSearchResults>();
+    SearchNameAndColumns(*m_searchResults, text, options);
+    return m_searchResults.get();
+}

@@ -1,0 +1,111 @@
+// TMySQLTable: a MySQL base table, a relation with the table options (engine, row format, row
+// counts, checksum, pack keys, delay key write, default character set and collation, merge
+// sources and insert method), and the two statements the table editor runs: CREATE TABLE for a
+// new table and one ALTER TABLE computed from an edited copy (drops, changes, additions, the
+// primary key, then the options, always restated).
+//
+// The table's primary-key object comes from the key constraints; without one the columns'
+// primary-key flags make the key clause.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "uKLR_MyInterfaces.h"
+#include "uMySQLRelation.h"
+
+class TSearchResults;
+
+extern const std::array<const char*, 9> MY_TABLE_TYPE_STR;
+extern const std::array<const char*, 3> MY_ROW_FORMAT_STR;
+extern const std::array<const char*, 3> MY_INSERT_METHOD_STR;
+
+class TMySQLTable : public TMySQLRelation,
+                    public virtual IKLR_Table,
+                    public virtual IKLR_MyTable,
+                    public virtual IKLR_Dropable,
+                    public virtual IKLR_Searchable {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TMySQLTable)
+    TMySQLTable();
+    ~TMySQLTable() override;
+
+    TKLR_ObjectType GetObjectType() override { return otTable; }
+    QString GetExtendedText() override { return QString::fromLatin1(MY_TABLE_TYPE_STR[m_tableType]); }
+    void Loaded() override;
+    IKLR_BaseInterface* Copy() override;
+    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
+    TMessageList* SaveMessages() override;
+    QString GetCreateSQL() override { return GetCreateTableSQL(true); }
+    TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
+    void RemoveColumn(IKLR_Column* column) override;
+
+    QString GetCreateTableSQL(bool withPrimaryKey);
+    QString GetAlterSQL();
+    QString GetTableOptions();
+    int DeletedColumnCount() const { return m_deletedColumns ? m_deletedColumns->Count() : 0; }
+
+    // IKLR_Table
+    TKLR_TableType GetTableType() override { return tabNormal; }
+    void SetTableType(TKLR_TableType value) override;
+    TKLR_TempOnCommitBehaviour GetTempOnCommitBehaviour() override { return tcbDefault; }
+    void SetTempOnCommitBehaviour(TKLR_TempOnCommitBehaviour) override {}
+    TKLR_InterfaceList* GetIndices() override;
+    TKLR_InterfaceList* GetConstraints() override;
+    TKLR_InterfaceList* GetCheckConstraints() override { return nullptr; }
+    TKLR_InterfaceList* GetUniqueConstraints() override { return nullptr; }
+    TKLR_InterfaceList* GetForeignKeyConstraints() override;
+    IKLR_PrimaryKeyConstraint* GetPrimaryKey() override { return nullptr; }
+    QString GetPrimaryKeyName() override { return QString(); }
+    void SetPrimaryKeyName(const QString&) override {}
+    bool GetPasswordProtected() override { return false; }
+    void AddIndex(IKLR_Index* index) override;
+    void RemoveIndex(IKLR_Index* index) override;
+    void AddConstraint(IKLR_Constraint* constraint) override;
+    void RemoveConstraint(IKLR_Constraint* constraint) override;
+
+    // IKLR_Dropable
+    QString GetDropSQL() override { return QStringLiteral("DROP TABLE ") + GetDelimitedName(); }
+    bool GetCanDrop() override { return true; }
+
+    // IKLR_Searchable
+    TSearchResults* Search(const QString& text, TFindOptions options) override;
+
+    // IKLR_MyTable
+    TMyTableType GetMyTableType() override { return m_tableType; }
+    void SetMyTableType(TMyTableType value) override;
+    KStringList* GetMergeTables() override { return &m_mergeTables; }
+    void SetMergeTables(const KStringList& value) override;
+    TMyMergeInsertMethod GetMergeInsertMethod() override { return m_insertMethod; }
+    void SetMergeInsertMethod(TMyMergeInsertMethod value) override;
+    int GetMaxRows() override { return m_maxRows; }
+    void SetMaxRows(int value) override;
+    int GetMinRows() override { return m_minRows; }
+    void SetMinRows(int value) override;
+    bool GetChecksum() override { return m_checksum; }
+    void SetChecksum(bool value) override;
+    bool GetPackKeys() override { return m_packKeys; }
+    void SetPackKeys(bool value) override;
+    TMyRowFormat GetRowFormat() override { return m_rowFormat; }
+    void SetRowFormat(TMyRowFormat value) override;
+    bool GetDelayKeyWrite() override { return m_delayKeyWrite; }
+    void SetDelayKeyWrite(bool value) override;
+    QString GetDefaultCharacterSet() override { return m_defaultCharacterSet; }
+    void SetDefaultCharacterSet(const QString& value) override;
+    QString GetDefaultCollation() override { return m_defaultCollation; }
+    void SetDefaultCollation(const QString& value) override;
+
+private:
+    void AssignOptions(const TMySQLTable& other);
+    QString Delimited(const QString& name);
+
+    bool m_delayKeyWrite = false, m_packKeys = false, m_checksum = false;
+    TMyRowFormat m_rowFormat = rfDefault;
+    int m_maxRows = 0, m_minRows = 0;
+    TMyTableType m_tableType = ttUnknown;
+    KStringList m_mergeTables;
+    TMyMergeInsertMethod m_insertMethod = misNo;
+    std::unique_ptr<TKLR_InterfaceList> m_indices, m_foreignKeys, m_constraints, m_deletedColumns;
+    QString m_defaultCharacterSet, m_defaultCollation;
+    std::unique_ptr<TSearchResults> m_searchResults;
+};

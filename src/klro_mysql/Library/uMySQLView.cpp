@@ -1,0 +1,88 @@
+#include "uMySQLView.h"
+
+#include <QtCore/QRegularExpression>
+
+#include "uKLR_DDLList.h"
+
+namespace {
+const QString kViewLineBreak = QStringLiteral("\r\n");
+}
+
+QString MySQLViewSourceFromCreate(const QString& createText, const QString& delimitedName) {
+    // The server writes the name backquoted, maybe after the database's: start after it
+    int from = 0;
+    const QString quoted = QLatin1Char('`') + QString(delimitedName).remove(QRegularExpression(QStringLiteral("^`|`$"))) + QLatin1Char('`');
+    const int at = createText.indexOf(quoted);
+    if (at >= 0) from = at + quoted.size();
+    const int as = createText.indexOf(QLatin1String("AS "), from);
+    if (as < 0) return createText.trimmed();
+    return createText.mid(as + 3).trimmed();
+}
+
+TMySQLView::TMySQLView() = default;
+TMySQLView::~TMySQLView() = default;
+
+void TMySQLView::SetViewSource(const KStringList& lines) {
+    if (lines.Text().trimmed() == m_source.Text().trimmed()) return;
+    m_source.Assign(lines);
+    Changed();
+}
+
+QString TMySQLView::GetColumnClause() {
+    TKLR_InterfaceList* columns = GetColumns();
+    if (columns->Count() == 0) return QStringLiteral(" AS") + kViewLineBreak;
+    IKLR_Schema* schema = GetSchema();
+    QString text = QLatin1Char('(') + kViewLineBreak;
+    for (int i = 0; i < columns->Count(); ++i) {
+        const QString name = columns->Get(i)->GetName();
+        const QString delimited = schema ? schema->GetObjectDelimitedName(name, false) : MySQLDelimitedName(name);
+        text += QLatin1Char(' ') + delimited + (i < columns->Count() - 1 ? QStringLiteral(",") : QString()) + kViewLineBreak;
+    }
+    return text + QStringLiteral(") AS") + kViewLineBreak;
+}
+
+QString TMySQLView::Statement(const QString& head) {
+    return head + GetDelimitedName() + kViewLineBreak + GetColumnClause() + m_source.Text().trimmed();
+}
+
+void TMySQLView::Loaded() {
+    // A view just created reads its columns from the server again
+    if (IsNew()) DropColumns();
+    TMySQLRelation::Loaded();
+}
+
+IKLR_BaseInterface* TMySQLView::Copy() {
+    IKLR_BaseInterface* copyIntf = TMySQLRelation::Copy();
+    auto* copy = dynamic_cast<TMySQLView*>(copyIntf->GetImplementor());
+    copy->Loading();
+    copy->m_source.Assign(m_source);
+    copy->Loaded();
+    return copyIntf;
+}
+
+void TMySQLView::ModifyFromChangedCopy(IKLR_BaseInterface* copyIntf) {
+    TMySQLRelation::ModifyFromChangedCopy(copyIntf);
+    auto* copy = dynamic_cast<TMySQLView*>(copyIntf->GetImplementor());
+    if (!copy) return;
+    SetViewSource(copy->m_source);
+    if (ColumnsBuilt() && copy->ColumnsBuilt()) GetColumns()->SortAsList(copy->GetColumns());
+}
+
+TDDLList* TMySQLView::ExtractDDL(TMetadataExtractOptions options) {
+    TMySQLRelation::ExtractDDL(options);
+    const QString terminator = options.Contains(meoScript) ? QStringLiteral(";") + kViewLineBreak : QString();
+    if (options.Contains(meoModified)) AddDDLItem(GetAlterSQL() + terminator, QStringLiteral("Alter View"));
+    else AddDDLItem(GetCreateSQL() + terminator, QStringLiteral("Create View"));
+    return GetDDL();
+}
+
+TSearchResults* TMySQLView::Search(const QString& text, TFindOptions options) {
+    if (!m_searchResults) m_searchResults = std::make_unique<TSearchResults>();
+    SearchNameAndColumns(*m_searchResults, text, options);
+    const bool cs = options.Contains(foCaseSensitive);
+    const auto norm = [&](const QString& s) { return cs ? s : s.toUpper(); };
+    const QString needle = norm(text);
+    for (int i = 0; i < m_source.Count(); ++i)
+        if (norm(m_source[i]).contains(needle)) m_searchResults->AddResult(this, srSource, nullptr, i + 1, m_source[i]);
+    return m_searchResults.get();
+}
