@@ -149,6 +149,17 @@ TEST(FBEmbeddedCatalogue, EveryListHoldsTheDatabasesObjects) {
     fbtest::OnEmbeddedDatabase(QStringLiteral("fbcat_lists.fdb"), [](TKLR_Connection* c, TFBSchema* db) { CheckLists(c, db); });
 }
 
+// A new database: every list empty but the server's own role and PUBLIC; its system tables are listed
+TEST_F(FBServerSchema, AnEmptyDatabaseHasEmptyLists) {
+    TKLR_Connection* c = NewDatabase(3);
+    TFBSchema* db = Connect(c);
+    for (TKLR_InterfaceList* l : {db->GetTables(), db->GetViews(), db->GetIndices(), db->GetDomains(), db->GetTriggers(),
+                                  db->GetSequences(), db->GetExceptions(), db->GetConstraints(), db->GetBLOBFilters()})
+        EXPECT_EQ(l->Count(), 0) << l->ObjectType();
+    EXPECT_GT(db->GetSystemTables()->Count(), 0);
+    EXPECT_EQ(Sorted(db->GetRoles(), NameOf), QStringLiteral("PUBLIC | RDB$ADMIN"));
+}
+
 // Objects made after the lists were read come in one by one, quotes and non-ASCII names
 // included; a reloaded index is the same object with what the server holds now
 TEST_F(FBServerSchema, SingleObjectsLoadAndAnIndexReloadKeepsItsIdentity) {
