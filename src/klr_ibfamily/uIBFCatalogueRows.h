@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "uIBFUtil.h"
+#include "uKLR_Connection.h"
 #include "uKLR_DBObjects.h"
 #include "uKLR_Statement.h"
 

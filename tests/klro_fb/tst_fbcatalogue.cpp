@@ -2,7 +2,9 @@
 // class; and rows to objects through the replay library.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
 
 #include "FBTestSupport.h"
 #include "KlrIBFamilyTestSupport.h"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QRegularExpression>
+#include <functional>
+#include <ostream>
 
 #include "FBServerSupport.h"
 #include "KlrFirebirdConnectionSupport.h"
