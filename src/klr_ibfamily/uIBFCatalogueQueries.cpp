@@ -79,6 +79,18 @@ QStringList ForeignKeys(const TIBFQueryContext&, const QString& single) {
 
 namespace {
 
+// The user indices' last lines: the name of a single index, then the order
+void IndexNameAndOrder(const TIBFQueryContext& c, const QString& single, QStringList& q) {
+    if (!single.isNull()) {
+        q << L(" and i.rdb$index_name = ") + IBSQuotedLiteral(single);
+        q << L(" order by i.rdb$index_name, idx.rdb$field_position");
+    } else if (c.ShowTableNameWithIndex) {
+        q << L(" order by i.rdb$relation_name, i.rdb$index_name, idx.rdb$field_position");
+    } else {
+        q << L(" order by i.rdb$index_name, idx.rdb$field_position");
+    }
+}
+
 // The Firebird module's index lines: an index without segments (an expression index) still has
 // its row, and the expression source is read
 QStringList FirebirdIndices(const TIBFQueryContext& c, const QString& single) {
@@ -93,14 +105,7 @@ QStringList FirebirdIndices(const TIBFQueryContext& c, const QString& single) {
       << (one ? L(" left outer join rdb$index_segments idx on idx.rdb$index_name = i.rdb$index_name")
               : L(" left outer join rdb$index_segments idx on idx.rdb$index_name = i.rdb$index_name "))
       << L("where (i.rdb$system_flag is null or i.rdb$system_flag = 0) and rc.rdb$constraint_type is null ");
-    if (one) {
-        q << L(" and i.rdb$index_name = ") + IBSQuotedLiteral(single);
-        q << L(" order by i.rdb$index_name, idx.rdb$field_position");
-    } else if (c.ShowTableNameWithIndex) {
-        q << L(" order by i.rdb$relation_name, i.rdb$index_name, idx.rdb$field_position");
-    } else {
-        q << L(" order by i.rdb$index_name, idx.rdb$field_position");
-    }
+    IndexNameAndOrder(c, single, q);
     return q;
 }
 
@@ -120,14 +125,7 @@ QStringList Indices(const TIBFQueryContext& c, const QString& single) {
     else
         q << L("where idx.rdb$index_name = i.rdb$index_name and i.rdb$system_flag is null and rc.rdb$constraint_type is "
                "null ");
-    if (!single.isNull()) {
-        q << L(" and i.rdb$index_name = ") + IBSQuotedLiteral(single);
-        q << L(" order by i.rdb$index_name, idx.rdb$field_position");
-    } else if (c.ShowTableNameWithIndex) {
-        q << L(" order by i.rdb$relation_name, i.rdb$index_name, idx.rdb$field_position");
-    } else {
-        q << L(" order by i.rdb$index_name, idx.rdb$field_position");
-    }
+    IndexNameAndOrder(c, single, q);
     return q;
 }
 
