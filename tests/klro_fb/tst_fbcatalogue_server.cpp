@@ -8,6 +8,7 @@
 
 #include "FBServerSupport.h"
 #include "KlrFirebirdConnectionSupport.h"
+#include "KlrIBCatalogueFixture.h"
 #include "KlrIBFamilyTestSupport.h"
 #include "uFBDomain.h"
 #include "uFBSchema.h"
@@ -149,6 +150,32 @@ TEST_F(FBServerSchema, EveryListHoldsTheDatabasesObjects) {
 
 TEST(FBEmbeddedCatalogue, EveryListHoldsTheDatabasesObjects) {
     fbtest::OnEmbeddedDatabase(QStringLiteral("fbcat_lists.fdb"), [](TKLR_Connection* c, TFBSchema* db) { CheckLists(c, db); });
+}
+
+// The InterBase module's catalogue fixture: every list loads; what the model cannot hold (the
+// package, the PSQL function, the ON CONNECT trigger, the identity generator) is left out, and
+// the multi-event trigger and the identity column's table are listed
+TEST_F(FBServerSchema, TheSharedCatalogueFixtureLoadsWhole) {
+    TKLR_Connection* c = NewDatabase(3);
+    klrfbtest::RunCatalogueFixture(c);
+    TFBSchema* db = Connect(c);
+    QStringList tables;
+    for (int i = 0; i < db->GetTables()->Count(); ++i) tables << db->GetTables()->Get(i)->GetName();
+    tables.sort();
+    QStringList expected = klrfbtest::FixtureTables();
+    expected.sort();
+    EXPECT_EQ(tables, expected);
+    EXPECT_EQ(Sorted(db->GetViews(), NameOf), QStringLiteral("V_ORDERS"));
+    EXPECT_EQ(Sorted(db->GetSequences(), NameOf), QStringLiteral("G_ORDERS"));
+    EXPECT_EQ(Sorted(db->GetExceptions(), NameOf), QStringLiteral("E_FAIL"));
+    const QString triggers = Sorted(db->GetTriggers(), NameOf);
+    EXPECT_TRUE(triggers.contains(QLatin1String("TR_ORDERS_MULTI"))) << triggers.toStdString();
+    EXPECT_FALSE(triggers.contains(QLatin1String("TR_ON_CONNECT"))) << triggers.toStdString();
+    EXPECT_TRUE(db->GetIndices()->BySearchName(klrfbtest::FixtureUmlautIndex(), false));
+    EXPECT_TRUE(db->GetDomains()->BySearchName(QString::fromUtf8("Dom \"Q\" Ä"), false));
+    EXPECT_GT(db->GetConstraints()->Count(), 0);
+    EXPECT_TRUE(db->GetRoles()->BySearchName(QStringLiteral("R_CLERK"), false));
+    EXPECT_EQ(db->GetBLOBFilters()->Count(), 0);
 }
 
 // A new database: every list empty but the server's own role and PUBLIC; its system tables are listed
