@@ -141,6 +141,11 @@ void CheckLists(TKLR_Connection* c, TFBSchema* db) {
     auto* pk = Supports<IKLR_UniqueConstraint>(db->GetPrimaryKeyConstraints()->BySearchName(QStringLiteral("PK_PARENT"), false));
     ASSERT_TRUE(pk);
     EXPECT_EQ(pk->GetColumnNames()->Lines(), QStringList{"ID"});
+
+    // The grantables: the tables and views (procedures come with their own list)
+    EXPECT_EQ(Sorted(db->GetGrantables(), NameOf),
+              QString::fromUtf8("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE | Child O'Hara | T_IDENT | T_PARENT | T_TEMP | V_ON_VIEW | "
+                                "V_PARENT | Ärger Über Öl"));
 }
 
 TEST_F(FBServerSchema, EveryListHoldsTheDatabasesObjects) {

@@ -119,6 +119,8 @@ protected:
     void DoGetSequences() override;
     void DoGetBLOBFilters() override;
     void DoGetRoles() override;
+    // Every table, view and stored procedure
+    void DoGetGrantables() override;
 
     // Single objects (uFBSchemaLists.cpp): nothing happens while the kind's list is unfetched
     void DoLoadRelation(const QString& name) override;

@@ -490,6 +490,12 @@ void TFBSchema::DoGetRoles() {
     });
 }
 
+void TFBSchema::DoGetGrantables() {
+    TKLR_InterfaceList* grantables = List(lkGrantables);
+    for (TKLR_InterfaceList* list : {GetTables(), GetViews(), GetStoredProcedures()})
+        for (int i = 0; i < list->Count(); ++i) grantables->Add(list->Get(i));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Single objects
 
