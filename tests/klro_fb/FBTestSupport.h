@@ -50,3 +50,23 @@ struct ReplayDatabase {
 };
 
 }  // namespace fbtest
+
+#include "uIBFCatalogueQueries.h"
+
+namespace fbtest {
+
+// Empty answers to the schema's catalogue list queries, for tests over the replay library whose
+// objects ask for a list on the way (a relation's columns for the domains, a generator for the
+// sequences) without being about it
+inline void AnswerEmptyLists(klrreplay::KReplay& replay, TFBSchema& db) {
+    const TIBFQueryContext c = db.QueryContext();
+    klrreplay::ResultSet none;
+    none.Columns = {{QStringLiteral("RDB$NAME"), ftString, 31, 0}};
+    for (const QStringList& lines :
+         {IBFQueries::Relations(c), IBFQueries::PrimaryKeys(c), IBFQueries::CheckConstraints(c),
+          IBFQueries::UniqueConstraints(c), IBFQueries::ForeignKeys(c), IBFQueries::Indices(c), IBFQueries::Triggers(c),
+          IBFQueries::Domains(c), IBFQueries::Exceptions(c), IBFQueries::Sequences(c), IBFQueries::Roles(c)})
+        replay.OnSql(lines.join(u'\n'), none);
+}
+
+}  // namespace fbtest

@@ -389,6 +389,7 @@ TEST(FBDebugEvaluation, NextValueForIsSentInParenthesesFromFirebird2) {
         db.replay->OnSql(QString::fromLatin1(c.sent) + QLatin1Char(' '), next);
         std::unique_ptr<TFBSchema, FreeSchema> schema(new TFBSchema);
         schema->SetConnection(db.connection.get());
+        fbtest::AnswerEmptyLists(*db.replay, *schema);
         ASSERT_EQ(schema->Version, c.version);
         std::unique_ptr<TDebugProcedureFb> proc(TDebugProcedure::CreateProcedure<TDebugProcedureFb>());
         proc->SetSchema(schema.get());

@@ -126,6 +126,7 @@ TEST(FBRelation, TheColumnQueryRowsBecomeColumns) {
     AnswerCharacterSets(*db.replay);
     std::unique_ptr<TFBSchema, FreeSchema> s(new TFBSchema);
     s->SetConnection(db.connection.get());
+    fbtest::AnswerEmptyLists(*db.replay, *s);
     ASSERT_EQ(s->Version, klrfb::v3);
 
     // A new relation reads nothing

@@ -548,6 +548,7 @@ TEST(FBView, ChangeScriptsByVersion) {
     db.replay->SetStrict(false);
     std::unique_ptr<TFBSchema, FreeSchema> s(new TFBSchema);
     s->SetConnection(db.connection.get());
+    fbtest::AnswerEmptyLists(*db.replay, *s);
     ASSERT_EQ(s->Version, klrfb::v2_5);
     db.replay->OnSql(UsersQuery(QStringLiteral("O''V")), ViewNames({"V1", "V3"}));
     db.replay->OnSql(UsersQuery(QStringLiteral("V1")), ViewNames({"V2"}));

@@ -21,10 +21,12 @@
 // operations share one metadata cursor and run one at a time.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "uFBFamily.h"
 #include "uFBVersion.h"
+#include "uIBFCatalogueQueries.h"
 #include "uIBFSchema.h"
 #include "uKLR_Schema.h"
 
@@ -89,10 +91,62 @@ public:
     // (the server refuses writes to its system tables); older servers the update of rdb$database
     QString GetDescriptionSQL(TMetadataExtractOptions options) override;
 
+    // The catalogue queries' context for this database: the Firebird lines, the relation type
+    // and the roles' system flag from v3 on, and the setting "FBShowTableNameWithIndex" (off
+    // while no settings store holds it)
+    TIBFQueryContext QueryContext() const;
+
+    // The row mappings that the list fetches and the single loads share; each reads the
+    // metadata cursor's current row (uFBSchemaLists.cpp)
+    void FillRelationProps(TKLR_Cursor* q);
+    void FillIndexProps(TKLR_Cursor* q);
+    void FillTriggerProps(TKLR_Cursor* q);
+    void FillExceptionProps(TKLR_Cursor* q);
+    void FillDomainProps(TKLR_Cursor* q);
+
 protected:
     void DoGetCollations() override;
 
+    // Catalogue lists (uFBSchemaLists.cpp)
+    void DoGetRelations() override;
+    void DoGetPrimaryKeyConstraints() override;
+    void DoGetConstraints() override;
+    void DoGetIndices() override;
+    void DoGetSystemIndices() override;
+    void DoGetTriggers() override;
+    void DoGetDomains() override;
+    void DoGetExceptions() override;
+    void DoGetSequences() override;
+    void DoGetBLOBFilters() override;
+    void DoGetRoles() override;
+    // Every table, view and stored procedure
+    void DoGetGrantables() override;
+
+    // Single objects (uFBSchemaLists.cpp): nothing happens while the kind's list is unfetched
+    void DoLoadRelation(const QString& name) override;
+    void DoLoadTable(const QString& name) override { DoLoadRelation(name); }
+    void DoLoadView(const QString& name) override { DoLoadRelation(name); }
+    void DoLoadIndex(const QString& name) override;
+    void DoLoadTrigger(const QString& name) override;
+    void DoLoadException(const QString& name) override;
+    void DoLoadDomain(const QString& name) override;
+    void DoLoadSequence(const QString& name) override;
+    // Unique and foreign-key constraints; a check or primary key is not read alone
+    void DoLoadConstraint(const QString& name, TKLR_ConstraintType constraintType) override;
+    void DoLoadBLOBFilter(const QString&) override {}
+    // The object keeps its identity: emptied (New) and refilled by the load hook
+    void DoReloadIndex(const QString& name, const QString& relationName) override;
+    void DoReloadConstraint(const QString& name, const QString& relationName, TKLR_ConstraintType constraintType) override;
+
 private:
+    // Runs one catalogue query on the metadata cursor, handing every row to `row`; committed at
+    // the end, rolled back and raised again on an error. Without a connection nothing runs.
+    void RunCatalogueQuery(const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row);
+    void FillUniqueProps(TKLR_Cursor* q);
+    void FillForeignKeyProps(TKLR_Cursor* q);
+    IKLR_Table* ListedTable(const QString& name);
+    bool IsSystemTableName(const QString& name);
+
     TFBCharacterSetList* m_characterSets = nullptr;
 };
 

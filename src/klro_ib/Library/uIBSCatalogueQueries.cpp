@@ -1,144 +1,47 @@
 #include "uIBSCatalogueQueries.h"
 
+#include "uIBFCatalogueQueries.h"
+
 namespace IBSQueries {
 
 namespace {
 
 QString L(const char* text) { return QString::fromLatin1(text); }
 
-// Puts `line` before the last line (the order line)
-QStringList BeforeOrder(QStringList lines, const QString& line) {
-    lines.insert(lines.size() - 1, line);
-    return lines;
+// The family's context for this classification
+TIBFQueryContext Family(const TIBSQueryContext& c) {
+    TIBFQueryContext f;
+    f.FieldPrecision = c.ODS >= ods10;
+    f.RelationFlags = c.ODS >= ods112;
+    f.ZeroSystemFlags = c.Firebird;
+    f.RoleSystemFlag = c.Firebird;
+    f.ShowTableNameWithIndex = c.ShowTableNameWithIndex;
+    return f;
 }
 
 }  // namespace
 
-QStringList Relations(const TIBSQueryContext& c, const QString& single) {
-    QStringList q;
-    q << L("select rc.rdb$constraint_name, rel.rdb$relation_name, rel.rdb$description, rel.rdb$external_file, "
-           "rel.rdb$system_flag, rel.rdb$view_source, rel.rdb$owner_name");
-    // The single relation reads the flags too: without them a temporary table would load as a
-    // normal one and its next DDL would make it permanent
-    if (c.ODS >= ods112) q << L(" , rel.rdb$flags, rel.rdb$relation_type ");
-    q << L("from rdb$relations rel")
-      << L("left outer join rdb$relation_constraints rc on (rc.rdb$relation_name = rel.rdb$relation_name and "
-           "rc.rdb$constraint_type = 'PRIMARY KEY')");
-    if (single.isNull()) q << L("order by rel.rdb$relation_name");
-    else q << L("where rel.rdb$relation_name = ") + IBSQuotedLiteral(single);
-    return q;
+QStringList Relations(const TIBSQueryContext& c, const QString& single) { return IBFQueries::Relations(Family(c), single); }
+QStringList PrimaryKeys(const TIBSQueryContext& c) { return IBFQueries::PrimaryKeys(Family(c)); }
+QStringList CheckConstraints(const TIBSQueryContext& c) { return IBFQueries::CheckConstraints(Family(c)); }
+QStringList UniqueConstraints(const TIBSQueryContext& c, const QString& single) {
+    return IBFQueries::UniqueConstraints(Family(c), single);
 }
-
-QStringList PrimaryKeys(const TIBSQueryContext&) {
-    return {L("select rc.rdb$constraint_name as constraint_name,"),
-            L("       rc.rdb$relation_name as relation_name,"),
-            L("       rc.rdb$index_name as index_name,"),
-            L("       ixs.rdb$field_name as prim_key_field"),
-            L("from rdb$relation_constraints rc, rdb$index_segments ixs"),
-            L("where rc.rdb$constraint_type = 'PRIMARY KEY'"),
-            L("and rc.rdb$index_name = ixs.rdb$index_name"),
-            L("order by rc.rdb$constraint_name, ixs.rdb$field_position")};
+QStringList ForeignKeys(const TIBSQueryContext& c, const QString& single) {
+    return IBFQueries::ForeignKeys(Family(c), single);
 }
-
-QStringList CheckConstraints(const TIBSQueryContext&) {
-    return {L("select rc.rdb$constraint_name as constraint_name,"),
-            L("       rc.rdb$relation_name as relation_name,"),
-            L("       cc.rdb$trigger_name as trigger_name,"),
-            L("       tr.rdb$trigger_source"),
-            L("from rdb$relation_constraints rc,"),
-            L("     rdb$check_constraints cc,"),
-            L("     rdb$triggers tr"),
-            L("where rc.rdb$constraint_type = 'CHECK'"),
-            L("  and rc.rdb$constraint_name = cc.rdb$constraint_name"),
-            L("  and tr.rdb$trigger_name = cc.rdb$trigger_name"),
-            L("order by rc.rdb$constraint_name")};
+QStringList Indices(const TIBSQueryContext& c, const QString& single) { return IBFQueries::Indices(Family(c), single); }
+QStringList SystemIndices(const TIBSQueryContext& c) { return IBFQueries::SystemIndices(Family(c)); }
+QStringList Triggers(const TIBSQueryContext& c, const QString& single) { return IBFQueries::Triggers(Family(c), single); }
+QStringList Domains(const TIBSQueryContext& c, const QString& single) { return IBFQueries::Domains(Family(c), single); }
+QStringList Exceptions(const TIBSQueryContext& c, const QString& single) {
+    return IBFQueries::Exceptions(Family(c), single);
 }
-
-QStringList UniqueConstraints(const TIBSQueryContext&, const QString& single) {
-    QStringList q{L("select rc.rdb$constraint_name, rc.rdb$relation_name, idx.rdb$field_name, idx.rdb$index_name  from "
-                    "rdb$relation_constraints rc, rdb$index_segments idx  where rc.rdb$constraint_type = 'UNIQUE' and "
-                    "rc.rdb$index_name = idx.rdb$index_name "),
-                  L("order by rc.rdb$constraint_name, rc.rdb$relation_name, idx.rdb$field_position")};
-    if (!single.isNull()) q = BeforeOrder(q, L(" and rc.rdb$constraint_name = ") + IBSQuotedLiteral(single));
-    return q;
+QStringList Sequences(const TIBSQueryContext& c, const QString& single) {
+    return IBFQueries::Sequences(Family(c), single);
 }
-
-QStringList ForeignKeys(const TIBSQueryContext&, const QString& single) {
-    QStringList q{L("select rc.rdb$constraint_name, rc.rdb$constraint_type, rc.rdb$relation_name, rc.rdb$index_name, "
-                    "idx.rdb$index_inactive,     idxs.rdb$field_name, ref.rdb$const_name_uq, ref.rdb$update_rule, "
-                    "ref.rdb$delete_rule from rdb$relation_constraints rc, rdb$ref_constraints ref, rdb$index_segments "
-                    "idxs, rdb$indices idx where rc.rdb$constraint_name = ref.rdb$constraint_name and "
-                    "idxs.rdb$index_name = rc.rdb$index_name and      idxs.rdb$index_name = idx.rdb$index_name "),
-                  L("order by idxs.rdb$field_position")};
-    if (!single.isNull()) q = BeforeOrder(q, L(" and rc.rdb$constraint_name = ") + IBSQuotedLiteral(single));
-    return q;
-}
-
-QStringList Indices(const TIBSQueryContext& c, const QString& single) {
-    QStringList q;
-    q << L("select idx.rdb$field_name, i.rdb$index_name, i.rdb$description, i.rdb$unique_flag, i.rdb$index_inactive, "
-           "i.rdb$relation_name")
-      << L(", i.rdb$index_type ")
-      << L("from rdb$indices i left outer join rdb$relation_constraints rc on i.rdb$index_name = rc.rdb$index_name,")
-      << L(" rdb$index_segments idx");
-    // Firebird keeps 0 as the system flag of every user index
-    if (c.Firebird)
-        q << L("where idx.rdb$index_name = i.rdb$index_name and coalesce(i.rdb$system_flag, 0) = 0 and "
-               "rc.rdb$constraint_type is null ");
-    else
-        q << L("where idx.rdb$index_name = i.rdb$index_name and i.rdb$system_flag is null and rc.rdb$constraint_type is "
-               "null ");
-    if (!single.isNull()) {
-        q << L(" and i.rdb$index_name = ") + IBSQuotedLiteral(single);
-        q << L(" order by i.rdb$index_name, idx.rdb$field_position");
-    } else if (c.ShowTableNameWithIndex) {
-        q << L(" order by i.rdb$relation_name, i.rdb$index_name, idx.rdb$field_position");
-    } else {
-        q << L(" order by i.rdb$index_name, idx.rdb$field_position");
-    }
-    return q;
-}
-
-QStringList SystemIndices(const TIBSQueryContext&) {
-    return {L("select idx.rdb$field_name, i.rdb$index_name, i.rdb$description, i.rdb$unique_flag, i.rdb$index_inactive, "
-              "i.rdb$relation_name, i.rdb$index_type "),
-            L(" from rdb$indices i join rdb$index_segments idx on idx.rdb$index_name = i.rdb$index_name "),
-            L(" left outer join rdb$relation_constraints rc on i.rdb$index_name = rc.rdb$index_name and "
-              "rc.rdb$constraint_type is not null "),
-            L(" order by i.rdb$index_name, idx.rdb$field_position ")};
-}
-
-QStringList Triggers(const TIBSQueryContext&, const QString& single) {
-    QStringList q{L("select rdb$trigger_name, rdb$trigger_type, rdb$trigger_sequence, rdb$description, "),
-                  L("       rdb$trigger_source, rdb$trigger_inactive, rdb$relation_name "),
-                  L("from rdb$triggers "),
-                  L("where (rdb$system_flag = 0 or rdb$system_flag is null) "),
-                  L("  and rdb$trigger_name not in "),
-                  L("     (select cc.rdb$trigger_name"),
-                  L("        from rdb$check_constraints cc,"),
-                  L("             rdb$relation_constraints rc"),
-                  L("       where rc.rdb$constraint_type <> 'NOT NULL'"),
-                  L("         and rc.rdb$constraint_name = cc.rdb$constraint_name)"),
-                  L(" and rdb$trigger_name not like 'CHECK%' "),
-                  L("order by rdb$trigger_name")};
-    if (!single.isNull()) q = BeforeOrder(q, L(" and rdb$trigger_name = ") + IBSQuotedLiteral(single));
-    return q;
-}
-
-QStringList Domains(const TIBSQueryContext& c, const QString& single) {
-    QStringList q;
-    q << L("select f.rdb$field_name, rdb$description, ")
-      << L("       rdb$field_scale, rdb$field_type, rdb$field_sub_type,")
-      << L("       rdb$field_length, rdb$null_flag, rdb$character_set_id, rdb$collation_id, rdb$character_length, ")
-      << L("       rdb$default_source, rdb$validation_source, rdb$segment_length, f.rdb$dimensions, fd.rdb$upper_bound, "
-           "fd.rdb$lower_bound");
-    if (c.ODS >= ods10) q << L(", f.rdb$field_precision");
-    q << L("from rdb$fields f left outer join rdb$field_dimensions fd on f.rdb$field_name = fd.rdb$field_name");
-    if (single.isNull()) q << L("where rdb$system_flag <> 1 and f.rdb$field_name not like 'RDB$%'");
-    else q << L("where f.rdb$field_name = ") + IBSQuotedLiteral(single);
-    q << L("order by f.rdb$field_name, fd.rdb$dimension");
-    return q;
-}
+QStringList BLOBFilters(const TIBSQueryContext& c) { return IBFQueries::BLOBFilters(Family(c)); }
+QStringList Roles(const TIBSQueryContext& c) { return IBFQueries::Roles(Family(c)); }
 
 namespace {
 
@@ -209,37 +112,6 @@ QStringList ExternalFunctions(const TIBSQueryContext& c, const QString& single) 
     }
     q << L("order by f.rdb$function_name, fa.rdb$argument_position");
     return q;
-}
-
-QStringList Exceptions(const TIBSQueryContext&, const QString& single) {
-    QStringList q{L("select rdb$description, rdb$exception_name, "), L("       rdb$exception_number,"),
-                  L("       rdb$message"), L("from rdb$exceptions")};
-    if (single.isNull()) q << L("order by rdb$exception_name");
-    else q << L("where rdb$exception_name = ") + IBSQuotedLiteral(single);
-    return q;
-}
-
-QStringList Sequences(const TIBSQueryContext& c, const QString& single) {
-    // Firebird keeps 0 for user generators and 6 for those of identity columns
-    QString q = c.Firebird ? L("select rdb$generator_name from rdb$generators where coalesce(rdb$system_flag, 0) = 0")
-                           : L("select rdb$generator_name from rdb$generators where rdb$system_flag is null");
-    if (!single.isNull()) q += L(" and rdb$generator_name = ") + IBSQuotedLiteral(single);
-    return {q};
-}
-
-QStringList BLOBFilters(const TIBSQueryContext&) {
-    return {L("select rdb$function_name, rdb$description, rdb$module_name, "),
-            L("       rdb$entrypoint, rdb$input_sub_type, rdb$output_sub_type, rdb$system_flag "),
-            L("  from rdb$filters order by 1")};
-}
-
-QStringList Roles(const TIBSQueryContext& c) {
-    if (c.Firebird)
-        return {L("select up.rdb$user, up.rdb$relation_name, r.rdb$owner_name, r.rdb$role_name, r.rdb$system_flag from "
-                  "rdb$user_privileges up "),
-                L("right outer join rdb$roles r on (r.rdb$role_name = up.rdb$relation_name and up.rdb$privilege = 'M')")};
-    return {L("select up.rdb$user, up.rdb$relation_name, r.rdb$owner_name, r.rdb$role_name from rdb$user_privileges up "),
-            L("right outer join rdb$roles r on (r.rdb$role_name = up.rdb$relation_name and up.rdb$privilege = 'M')")};
 }
 
 QStringList Users(const TIBSQueryContext&) {

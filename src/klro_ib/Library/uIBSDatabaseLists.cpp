@@ -22,44 +22,19 @@
 #include "uIBSUniqueConstraint.h"
 #include "uIBSUser.h"
 #include "uIBSView.h"
+#include "uIBFCatalogueRows.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Statement.h"
 #include "uSettings.h"
 
 namespace {
 
-int Field(TKLR_Cursor* q, const char* name) { return q->GetFieldIndex(QLatin1String(name)); }
-bool IsNull(TKLR_Cursor* q, const char* name) { return q->FieldIsNull(Field(q, name)); }
-// A CHAR column without its trailing blanks; empty for NULL
-QString Name(TKLR_Cursor* q, const char* name) {
-    const int i = Field(q, name);
-    return q->FieldIsNull(i) ? QString() : IBSTrimmedField(q, i);
-}
-// A text or BLOB column as it stands; empty for NULL
-QString Text(TKLR_Cursor* q, const char* name) {
-    const int i = Field(q, name);
-    return q->FieldIsNull(i) ? QString() : q->GetFieldAsString(i);
-}
-// An integer column; 0 for NULL
-int Int(TKLR_Cursor* q, const char* name) {
-    const int i = Field(q, name);
-    return q->FieldIsNull(i) ? 0 : q->GetFieldAsInteger(i);
-}
-
-void Describe(IKLR_BaseInterface* object, const QString& text) {
-    if (auto* d = Supports<IKLR_Describable>(object)) d->SetDescription(text);
-}
-
-// The default source without leading blanks and without its first DEFAULT keyword and the one
-// character after it
-QString StrippedDefault(QString source) {
-    qsizetype n = 0;
-    while (n < source.size() && source.at(n).isSpace()) ++n;
-    source.remove(0, n);
-    const qsizetype at = source.indexOf(QLatin1String("DEFAULT"), 0, Qt::CaseInsensitive);
-    if (at >= 0) source.remove(at, 8);
-    return source;
-}
+using IBFRow::Describe;
+using IBFRow::Int;
+using IBFRow::IsNull;
+using IBFRow::Name;
+using IBFRow::StrippedDefault;
+using IBFRow::Text;
 
 }  // namespace
 
@@ -126,25 +101,7 @@ TIBSQueryContext TIBSDatabase::QueryContext() const {
 }
 
 void TIBSDatabase::RunCatalogueQuery(const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row) {
-    // A schema without a connection has no catalogue to read: its lists stay empty
-    if (!GetConnection()) return;
-    TKLR_Cursor* q = Getq();
-    try {
-        q->GetSQL().Clear();
-        for (const QString& line : lines) q->GetSQL().Add(line);
-        q->Open();
-        while (!q->GetEof()) {
-            row(q);
-            if (!q->GetEof()) q->Next();
-        }
-        CloseAndCommit();
-    } catch (...) {
-        try {
-            CloseAndRollback();
-        } catch (...) {
-        }
-        throw;
-    }
+    IBFRow::RunCatalogueQuery(this, lines, row);
 }
 
 IKLR_Table* TIBSDatabase::ListedTable(const QString& name) {
