@@ -51,7 +51,8 @@ void CreateObjects(TKLR_InterfaceList* resultList, TMigrationMessageList& messag
     auto progress = [&](const QString& text) {
         if (callback) callback(nullptr, text, counter, total);
     };
-    auto sqlText = [&] { return statement->GetSQL().Text(); };
+    // The text of the statement run last (empty before the first)
+    auto sqlText = [&] { return statement->GetSQL().Lines().join(QLatin1Char('\n')); };
     try {
         for (const TCreatePass& pass : PASSES) {
             for (int i = 0; i < total; ++i) {

@@ -12,7 +12,10 @@ TFakeTable::~TFakeTable() {
     if (m_pk) FreeObject(m_pk->GetImplementor());
 }
 
-QString TFakeTable::GetPrimaryKeyName() { return m_pk ? m_pk->GetName() : QString(); }
+QString TFakeTable::GetPrimaryKeyName() {
+    if (m_pkNameSet) return m_pkName;
+    return m_pk ? m_pk->GetName() : QString();
+}
 
 void TFakeTable::AddConstraint(IKLR_Constraint* c) {
     ++AddConstraintCalls;
