@@ -1,6 +1,6 @@
 // What every benchmark needs to find the test servers and to time itself: the variables
 // scripts/test-servers writes (KLR_TEST_*), read from the process environment first and then from
-// the env file, and a steady clock in seconds.
+// the env file, a steady clock in seconds and the peak memory.
 #pragma once
 
 #include <chrono>
@@ -35,6 +35,15 @@ inline void ReadEnvFile(const QString& path) {
         if (v.size() >= 2 && v.startsWith(u'\'') && v.endsWith(u'\'')) v = v.mid(1, v.size() - 2);
         EnvFileValues()[line.left(eq)] = v;
     }
+}
+
+// The process's peak resident memory in kB (VmHWM), -1 when it cannot be read
+inline long PeakKB() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
 inline double Now() {

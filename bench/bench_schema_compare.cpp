@@ -30,6 +30,7 @@ namespace {
 
 using klrbench::Env;
 using klrbench::Now;
+using klrbench::PeakKB;
 
 void RunStatements(TKLR_Connection* c, const QStringList& statements) {
     std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, true));
@@ -41,14 +42,6 @@ void RunStatements(TKLR_Connection* c, const QStringList& statements) {
         st->Execute();
     }
     tr->Commit();
-}
-
-long PeakKB() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
 }
 
 struct TSide {
