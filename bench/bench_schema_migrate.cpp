@@ -72,26 +72,10 @@ void Load(IKLR_DatabaseSession* session, TKLR_InterfaceList& selection) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("KELDARA_PLUGIN_DIR"))
-        qputenv("KELDARA_PLUGIN_DIR", QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath().toUtf8());
-    QString envFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KLR_TEST_ENV_FILE");
-    if (envFile.isEmpty()) envFile = QStringLiteral("build/test-servers.env");
-    klrbench::ReadEnvFile(envFile);
-    qputenv("KLR_TEST_ENV_FILE", envFile.toUtf8());
+    if (!klrbench::StartFirebirdBench(argc, argv, "bench_schema_migrate")) return 1;
     for (const char* name : {"KLR_TEST_FB_HOST", "KLR_TEST_FB_PORT", "KLR_TEST_FB_USER", "KLR_TEST_FB_PASSWORD", "KLR_TEST_FB_DBDIR"})
         if (qEnvironmentVariableIsEmpty(name)) qputenv(name, Env(name).toUtf8());
-    if (Env("KLR_TEST_FB_PORT").isEmpty()) {
-        std::fprintf(stderr, "bench_schema_migrate: no Firebird test server (env file %s)\n", qPrintable(envFile));
-        return 1;
-    }
-    klrbench::TIBBenchShape shape;
-    if (argc > 2) {
-        const double f = std::atof(argv[2]) / shape.Tables;
-        shape.Tables = std::atoi(argv[2]);
-        for (int* v : {&shape.ForeignKeys, &shape.CheckConstraints, &shape.UniqueConstraints, &shape.Indices, &shape.Triggers,
-                       &shape.Procedures})
-            *v = int(*v * f);
-    }
+    const klrbench::TIBBenchShape shape = klrbench::IBBenchShapeFor(argc > 2 ? std::atoi(argv[2]) : klrbench::TIBBenchShape().Tables);
     std::printf("bench_schema_migrate (%s build): %d tables of %d columns, %d foreign keys, %d checks, %d uniques, "
                 "%d indices, %d triggers, %d procedures\n",
                 KLR_BENCH_BUILD_TYPE, shape.Tables, shape.ColumnsPerTable, shape.ForeignKeys, shape.CheckConstraints,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CompareFixture.h"
 #include "FakeModule.h"
 #include "tvSettings.h"
 #include "uObjectTemplates.h"
@@ -56,20 +57,13 @@ struct MigrationFixture : ::testing::Test {
         return o;
     }
     static TFakeColumn* AddColumn(TFakeTable* t, const QString& name, TKLR_Datatype type = dtInt32) {
-        auto* c = new TFakeColumn;
-        c->SetName(name);
-        c->Datatype = type;
-        c->SetRelation(t);
-        t->AddColumn(c);
-        return c;
+        return cmptest::CompareFixture::AddColumn(t, name, type);
     }
+    // A primary key the table owns, on its relation
     static TFakePrimaryKey* SetPrimaryKey(TFakeTable* t, const QString& name, const QStringList& columns) {
-        auto* pk = new TFakePrimaryKey;
-        pk->SetName(name);
-        pk->SetColumnNames(KStringList(columns));
+        TFakePrimaryKey* pk = cmptest::CompareFixture::SetPrimaryKey(t, name, columns);
         pk->SetRelation(t);
         pk->SetRelationName(t->GetName());
-        t->AddConstraint(pk);
         return pk;
     }
     // An index, constraint or trigger of a table (freed with the fixture)

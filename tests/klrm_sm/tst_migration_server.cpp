@@ -5,11 +5,10 @@
 // same run with the target reached through a relay that is cut part way.
 #include <gtest/gtest.h>
 
-#include "IBServerSupport.h"
 #include "KlrIBCatalogueFixture.h"
-#include "KlrIBSessionSupport.h"
 #include "KlrIsqlSupport.h"
 #include "KlrTcpRelay.h"
+#include "SmServerSupport.h"
 #include "uIBSDatabase.h"
 #include "uSchemaMigrationGeneral.h"
 
@@ -23,33 +22,12 @@ std::string Joined(const QStringList& l) { return l.join(QLatin1Char('\n')).toSt
 const TKLR_ObjectType kKinds[] = {otDomain,          otTable,    otView,      otIndex,      otTrigger,
                                   otStoredProcedure, otSequence, otException, otConstraint, otStoredFunction, otRole};
 
-class MigrationServer : public ibserver::ServerDatabase {
+class MigrationServer : public smtest::TwoServerDatabases {
 protected:
-    void SetUp() override {
-        ServerDatabase::SetUp();
-        if (IsSkipped()) return;
-        file2 = file;
-        file2.replace(QStringLiteral(".fdb"), QStringLiteral("_target.fdb"));
-        QFile::remove(file2);
-        conn2 = klrfbtest::NewServerConnection(ctInterBase, file2);
-        klrfbtest::CreateDatabaseAndConnect(conn2.get(), file2);
-    }
+    MigrationServer() : TwoServerDatabases("_target") {}
     void TearDown() override {
         DestroyListAndItems(results);
-        sessions.clear();
-        if (conn2) {
-            try {
-                if (!conn2->GetConnected()) conn2->Connect();
-                conn2->DropDatabase();
-            } catch (const Exception& e) {
-                ADD_FAILURE() << "the target database stays behind: " << e.Message().toStdString();
-            }
-        }
-        ServerDatabase::TearDown();
-    }
-    IKLR_Schema* Open(TKLR_Connection* c) {
-        sessions.emplace_back();
-        return klrfbtest::TIBSchemaSession::Open(sessions.back(), c);
+        TwoServerDatabases::TearDown();
     }
     // Every object of the migrated kinds of the source, migrated into the target schema
     void Migrate(IKLR_Schema* source, IKLR_Schema* target) {
@@ -83,9 +61,6 @@ protected:
         return out;
     }
 
-    QString file2;
-    std::unique_ptr<TKLR_Connection> conn2;
-    std::vector<IPtr<klrfbtest::TIBSchemaSession>> sessions;
     TDefaultSchemaMigrator migrator;
     TKLR_InterfaceList* results = new TKLR_InterfaceList(otUnknown);
     TMigrationMessageList messages;
