@@ -20,6 +20,7 @@
 
 #include "BenchEnv.h"
 #include "IBBenchDatabase.h"
+#include "IBBenchServer.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrIBSessionSupport.h"
 #include "uIBSDatabase.h"
@@ -30,19 +31,8 @@ namespace {
 
 using klrbench::Env;
 using klrbench::Now;
+using klrbench::RunStatements;
 using klrbench::PeakKB;
-
-void RunStatements(TKLR_Connection* c, const QStringList& statements) {
-    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, true));
-    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
-    st->SetTransaction(tr.get());
-    tr->StartTransaction();
-    for (const QString& sql : statements) {
-        st->GetSQL().SetText(sql);
-        st->Execute();
-    }
-    tr->Commit();
-}
 
 struct TSide {
     std::unique_ptr<TKLR_Connection> Connection;
@@ -159,14 +149,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_schema_compare: %s\n", qPrintable(e.Message()));
         rc = 1;
     }
-    for (int side = 0; side < 2; ++side) {
-        try {
-            if (!makers[side]) continue;
-            if (!makers[side]->GetConnected()) makers[side]->Connect();
-            makers[side]->DropDatabase();
-        } catch (const Exception& e) {
-            std::fprintf(stderr, "bench_schema_compare: %s stays behind: %s\n", qPrintable(files[side]), qPrintable(e.Message()));
-        }
-    }
+    klrbench::DropBenchDatabases(makers, files, 2, "bench_schema_compare");
     return rc;
 }

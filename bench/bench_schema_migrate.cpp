@@ -21,6 +21,7 @@
 
 #include "BenchEnv.h"
 #include "IBBenchDatabase.h"
+#include "IBBenchServer.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrIBSessionSupport.h"
 #include "KlrIsqlSupport.h"
@@ -32,21 +33,10 @@ namespace {
 
 using klrbench::Env;
 using klrbench::Now;
+using klrbench::RunStatements;
 
 const TKLR_ObjectType kKinds[] = {otDomain, otTable, otView, otIndex, otTrigger, otStoredProcedure,
                                   otSequence, otException, otConstraint};
-
-void RunStatements(TKLR_Connection* c, const QStringList& statements) {
-    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, true));
-    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
-    st->SetTransaction(tr.get());
-    tr->StartTransaction();
-    for (const QString& sql : statements) {
-        st->GetSQL().SetText(sql);
-        st->Execute();
-    }
-    tr->Commit();
-}
 
 // Every object of the migrated kinds with its parts (a table's key goes with its table)
 void Load(IKLR_DatabaseSession* session, TKLR_InterfaceList& selection) {
@@ -172,14 +162,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_schema_migrate: %s\n", qPrintable(e.Message()));
         rc = 1;
     }
-    for (int i = 0; i < 3; ++i) {
-        try {
-            if (!conns[i]) continue;
-            if (!conns[i]->GetConnected()) conns[i]->Connect();
-            conns[i]->DropDatabase();
-        } catch (const Exception& e) {
-            std::fprintf(stderr, "bench_schema_migrate: %s stays behind: %s\n", qPrintable(files[i]), qPrintable(e.Message()));
-        }
-    }
+    klrbench::DropBenchDatabases(conns, files, 3, "bench_schema_migrate");
     return rc;
 }

@@ -45,7 +45,35 @@ QString TMigrationMessages::Detail(int i) const {
 
 // ---- TCustomSchemaMigrator
 
-TCustomSchemaMigrator::TCustomSchemaMigrator() : Messages(&m_firstMessages) { m_firstMessages.resize(1); }
+struct TCustomSchemaMigrator::TMigratedIndex {
+    struct TKind {
+        int Indexed = 0;  // entries of the kind's list taken in so far
+        std::unordered_set<QString> SearchNames;
+        std::unordered_map<QString, IKLR_BaseInterface*> FirstByName;
+    };
+    std::array<TKind, KLR_OBJECT_TYPE_COUNT> Kinds;
+
+    // Takes in what the list holds beyond what was indexed (entries added by others too)
+    TKind& Of(TKLR_ObjectType type, TKLR_InterfaceList* list) {
+        TKind& k = Kinds[type];
+        if (!list) return k;
+        if (list->Count() < k.Indexed) k = TKind{};
+        for (; k.Indexed < list->Count(); ++k.Indexed) {
+            IKLR_BaseInterface* o = list->Get(k.Indexed);
+            if (!o) continue;
+            k.SearchNames.insert(KLR_ItemSearchName(o));
+            k.FirstByName.try_emplace(o->GetName(), o);
+        }
+        return k;
+    }
+};
+
+TCustomSchemaMigrator::TCustomSchemaMigrator()
+    : Messages(&m_firstMessages), m_migrated(std::make_unique<TMigratedIndex>()) {
+    m_firstMessages.resize(1);
+}
+
+TCustomSchemaMigrator::TMigratedIndex& TCustomSchemaMigrator::Migrated() { return *m_migrated; }
 
 TCustomSchemaMigrator::~TCustomSchemaMigrator() {
     // The message lists belong to the callers of the runs
@@ -91,15 +119,21 @@ void TCustomSchemaMigrator::ObjectMigrated(IKLR_BaseInterface* object) {
     const TKLR_ObjectType type = GetObjectType(object);
     TKLR_InterfaceList*& list = MigratedObjects[type];
     if (!list) list = new TKLR_InterfaceList(type);
-    if (!list->BySearchName(KLR_ItemSearchName(object), false)) list->Add(object);
+    TMigratedIndex::TKind& kind = Migrated().Of(type, list);
+    if (!kind.SearchNames.count(KLR_ItemSearchName(object))) {
+        list->Add(object);
+        Migrated().Of(type, list);
+    }
     DoCallback(QStringLiteral("Object \"%1\" converted...").arg(object->GetName()));
 }
 
 bool TCustomSchemaMigrator::IsObjectMigrated(IKLR_BaseInterface* object) {
-    TKLR_InterfaceList* list = MigratedObjects[GetObjectType(object)];
+    const TKLR_ObjectType type = GetObjectType(object);
+    TKLR_InterfaceList* list = MigratedObjects[type];
     if (!list) return false;
-    IKLR_BaseInterface* found = list->ByName(object->GetName(), QString(), false);
-    return found && found->GetImplementor() == object->GetImplementor();
+    const TMigratedIndex::TKind& kind = Migrated().Of(type, list);
+    const auto found = kind.FirstByName.find(object->GetName());
+    return found != kind.FirstByName.end() && found->second->GetImplementor() == object->GetImplementor();
 }
 
 // ---- TDefaultSchemaMigrator: hooks and services
@@ -146,13 +180,73 @@ bool TDefaultSchemaMigrator::SchemaTypesIBFb() {
     return ibfb(SourceSchema) && ibfb(TargetSchema);
 }
 
+// The result list's entries by kind and name. Entries are taken in as they are appended; the
+// entries made by the rule that runs may still change their names (the rules name objects after
+// adding them, hooks may rename them), so those are looked at again before every lookup.
+struct TDefaultSchemaMigrator::TResultIndex {
+    TKLR_InterfaceList* List = nullptr;
+    std::vector<IKLR_BaseInterface*> Items;
+    std::vector<QString> Names;  // as registered
+    std::unordered_map<QString, std::vector<int>> ByKey;
+    int Stable = 0;  // entries before this keep their names
+
+    static QString Key(TKLR_ObjectType type, const QString& name) { return QChar(char16_t(type + 1)) + name; }
+    void Reset(TKLR_InterfaceList* list) {
+        List = list;
+        Items.clear();
+        Names.clear();
+        ByKey.clear();
+        Stable = 0;
+    }
+    void Register(int i) { ByKey[Key(Items[size_t(i)]->GetObjectType(), Names[size_t(i)])].push_back(i); }
+    void Unregister(int i) {
+        const auto it = ByKey.find(Key(Items[size_t(i)]->GetObjectType(), Names[size_t(i)]));
+        if (it == ByKey.end()) return;
+        std::erase(it->second, i);
+        if (it->second.empty()) ByKey.erase(it);
+    }
+    void Sync(TKLR_InterfaceList* list) {
+        if (list != List || (list && list->Count() < int(Items.size()))) Reset(list);
+        if (!List) return;
+        for (int i = int(Items.size()); i < List->Count(); ++i) {
+            IKLR_BaseInterface* item = List->Get(i);
+            Items.push_back(item);
+            Names.push_back(item ? item->GetName() : QString());
+            if (item) Register(i);
+        }
+        for (int i = Stable; i < int(Items.size()); ++i) {
+            IKLR_BaseInterface* item = Items[size_t(i)];
+            if (!item) continue;
+            QString name = item->GetName();
+            if (name == Names[size_t(i)]) continue;
+            Unregister(i);
+            Names[size_t(i)] = std::move(name);
+            Register(i);
+        }
+    }
+    // The first entry of the kind with the name, other than `except`
+    IKLR_BaseInterface* Find(TKLR_ObjectType type, const QString& name, IKLR_BaseInterface* except = nullptr) {
+        const auto it = ByKey.find(Key(type, name));
+        if (it == ByKey.end()) return nullptr;
+        int first = -1;
+        for (int i : it->second) {
+            IKLR_BaseInterface* item = Items[size_t(i)];
+            if ((first < 0 || i < first) && item->GetName() == name &&
+                (!except || item->GetImplementor() != except->GetImplementor()))
+                first = i;
+        }
+        return first < 0 ? nullptr : Items[size_t(first)];
+    }
+};
+
+TDefaultSchemaMigrator::TDefaultSchemaMigrator() : m_results(std::make_unique<TResultIndex>()) {}
+
+TDefaultSchemaMigrator::~TDefaultSchemaMigrator() = default;
+
 IKLR_BaseInterface* TDefaultSchemaMigrator::FindResultItem(TKLR_ObjectType objectType, const QString& name) {
     if (!ResultList) return nullptr;
-    for (int i = 0; i < ResultList->Count(); ++i) {
-        IKLR_BaseInterface* item = ResultList->Get(i);
-        if (item && item->GetObjectType() == objectType && item->GetName() == name) return item;
-    }
-    return nullptr;
+    m_results->Sync(ResultList);
+    return m_results->Find(objectType, name);
 }
 
 namespace {
@@ -180,15 +274,11 @@ void TDefaultSchemaMigrator::AddToResultList(int index, IKLR_BaseInterface* obje
 
 void TDefaultSchemaMigrator::RenameIfTaken(int index, IKLR_BaseInterface* object) {
     const QString name = object->GetName();
-    for (int i = 0; i < ResultList->Count(); ++i) {
-        IKLR_BaseInterface* item = ResultList->Get(i);
-        if (!item || item->GetImplementor() == object->GetImplementor()) continue;
-        if (item->GetObjectType() != object->GetObjectType() || item->GetName() != name) continue;
-        const QString renamed = FreeName(*this, object->GetObjectType(), name);
-        object->SetName(renamed);
-        AddMessage(index, mlWarning, QStringLiteral("Renamed object to \"%1\".").arg(renamed));
-        return;
-    }
+    m_results->Sync(ResultList);
+    if (!m_results->Find(object->GetObjectType(), name, object)) return;
+    const QString renamed = FreeName(*this, object->GetObjectType(), name);
+    object->SetName(renamed);
+    AddMessage(index, mlWarning, QStringLiteral("Renamed object to \"%1\".").arg(renamed));
 }
 
 bool TDefaultSchemaMigrator::HasAdditionalOption(const QString& name) {
@@ -293,9 +383,16 @@ void TDefaultSchemaMigrator::MigrateSchema(IKLR_Schema* sourceSchema, IKLR_Schem
     } runEnd{this};
 
     const int count = objectsToMigrate->Count();
+    m_results->Reset(resultList);
+    // The entries of the rules that ran before keep their names
+    auto nextRule = [this] {
+        m_results->Sync(ResultList);
+        m_results->Stable = int(m_results->Items.size());
+    };
     // Pass 1: rules and default objects
     for (int i = 0; i < count; ++i) {
         IKLR_BaseInterface* o = objectsToMigrate->Get(i);
+        nextRule();
         switch (GetObjectType(o)) {
         case otRule: MigrateRule(i, Supports<IKLR_Rule>(o)); break;
         case otDefault: MigrateDefault(i, Supports<IKLR_Default>(o)); break;
@@ -306,6 +403,7 @@ void TDefaultSchemaMigrator::MigrateSchema(IKLR_Schema* sourceSchema, IKLR_Schem
     // Pass 2: external functions and domains
     for (int i = 0; i < count; ++i) {
         IKLR_BaseInterface* o = objectsToMigrate->Get(i);
+        nextRule();
         switch (GetObjectType(o)) {
         case otExternalFunction: MigrateExternalFunction(i, Supports<IKLR_ExternalFunction>(o)); break;
         case otDomain: MigrateDomain(i, Supports<IKLR_Domain>(o)); break;
@@ -316,6 +414,7 @@ void TDefaultSchemaMigrator::MigrateSchema(IKLR_Schema* sourceSchema, IKLR_Schem
     // Pass 3: everything else
     for (int i = 0; i < count; ++i) {
         IKLR_BaseInterface* o = objectsToMigrate->Get(i);
+        nextRule();
         switch (GetObjectType(o)) {
         case otSequence: MigrateSequence(i, Supports<IKLR_Sequence>(o)); break;
         case otTable: MigrateTable(i, Supports<IKLR_Table>(o)); break;

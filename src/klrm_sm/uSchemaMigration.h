@@ -20,6 +20,8 @@
 #pragma once
 
 #include <array>
+#include <unordered_map>
+#include <unordered_set>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -123,11 +125,17 @@ public:
 
 private:
     TMigrationMessageList m_firstMessages;
+    // The recorded objects of each kind by search name and by name (the lists stay what
+    // callers read; these keep the lookups from walking them)
+    struct TMigratedIndex;
+    std::unique_ptr<TMigratedIndex> m_migrated;
+    TMigratedIndex& Migrated();
 };
 
 class TDefaultSchemaMigrator : public TCustomSchemaMigrator {
 public:
-    TDefaultSchemaMigrator() = default;
+    TDefaultSchemaMigrator();
+    ~TDefaultSchemaMigrator() override;
 
     TKLR_InterfaceList* ResultList = nullptr;  // the caller's, not owned
     TMigrationOptions Options;
@@ -200,6 +208,9 @@ public:
     struct TKindEntry;
 
 private:
+    // The result list's entries by kind and name, kept up to date with the names the rules give
+    struct TResultIndex;
+    std::unique_ptr<TResultIndex> m_results;
     static const TKindEntry& Kind(TKLR_ObjectType kind);
     bool TargetSupports(TKLR_ObjectType kind);
     QString NewName(int index, const QString& sourceName);

@@ -286,3 +286,25 @@ TEST_F(MigrationFixture, ObjectsMigratedWithTheirTableAreSkippedByTheDriverAndIn
     EXPECT_EQ(Result<IKLR_Index>(2)->GetRelation(), Result<IKLR_Relation>(1));
     EXPECT_EQ(Result<IKLR_Index>(0)->GetRelation(), nullptr);
 }
+
+namespace {
+// A migrator whose table hook renames the tables it makes
+class TRenamingMigrator : public TDefaultSchemaMigrator {
+public:
+    void DoMigrateTable(int, IKLR_Table* source, IKLR_Table* target) override {
+        if (source->GetName() == QLatin1String("A")) target->SetName(QStringLiteral("B"));
+    }
+};
+}  // namespace
+
+// A name a hook gives is the name later rules see in the result list
+TEST_F(MigrationFixture, ANameGivenByAHookCountsForTheObjectsMigratedLater) {
+    migrator = std::make_unique<TRenamingMigrator>();
+    auto* a = Make<TFakeTable>("A");
+    auto* b = Make<TFakeTable>("B");
+    auto* ix = MakePart<TFakeIndex>(b, "IX");
+    Run({a, b, ix});
+    EXPECT_EQ(Joined(Results()), "2 B @0\n2 B_1 @1\n5 IX @2");
+    EXPECT_EQ(Joined(Messages(1)), "1 Renamed object to \"B_1\".\n0 Migrated table \"B\"");
+    EXPECT_EQ(Result<IKLR_Index>(2)->GetRelation(), Result<IKLR_Relation>(0)) << "the first table of that name";
+}

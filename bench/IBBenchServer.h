@@ -1,0 +1,41 @@
+// What the benchmarks that build IBBenchDatabase.h's catalogue on the Firebird test server
+// share: running a phase's statements in one transaction, and dropping their databases at the
+// end (a database that cannot be dropped is reported, not raised).
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+#include <QtCore/QStringList>
+
+#include "uKLR_DB.h"
+
+namespace klrbench {
+
+inline void RunStatements(TKLR_Connection* c, const QStringList& statements) {
+    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, true));
+    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
+    st->SetTransaction(tr.get());
+    tr->StartTransaction();
+    for (const QString& sql : statements) {
+        st->GetSQL().SetText(sql);
+        st->Execute();
+    }
+    tr->Commit();
+}
+
+// Drops the database of each connection (nil entries are skipped), connecting first when needed
+inline void DropBenchDatabases(std::unique_ptr<TKLR_Connection>* connections, const QString* files, int count,
+                               const char* name) {
+    for (int i = 0; i < count; ++i) {
+        try {
+            if (!connections[i]) continue;
+            if (!connections[i]->GetConnected()) connections[i]->Connect();
+            connections[i]->DropDatabase();
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "%s: %s stays behind: %s\n", name, qPrintable(files[i]), qPrintable(e.Message()));
+        }
+    }
+}
+
+}  // namespace klrbench
