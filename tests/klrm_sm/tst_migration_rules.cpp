@@ -192,9 +192,10 @@ TEST_F(MigrationFixture, ATableTypeTheTargetRefusesLeavesAPermanentTable) {
         DestroyItems(results);
         Run({t});
         EXPECT_EQ(Messages(0).size(), type == tabNormal ? 1 : 2) << Joined(Messages(0));
-        if (type != tabNormal)
+        if (type != tabNormal) {
             EXPECT_EQ(Messages(0)[0].toStdString(),
                       "1 Non-normal table types (eg: temporary) not supported, table changed to permanent table.");
+        }
     }
     Refused().clear();
     auto* t = Make<TFakeTable>("T");
@@ -445,13 +446,16 @@ TEST_F(MigrationFixture, AMultidirectionalIndexTakesItsFirstColumnsOrderWhereThe
         Run({ix});
         auto* made = Impl<TFakeIndex>(results->Get(0));
         EXPECT_EQ(made->SortOrder, c.targetHasThem ? soMultiDirectional : c.first);
-        if (c.targetHasThem) EXPECT_EQ(made->ColumnOrders, std::vector<TIndexSortOrder>({soDescending, soAscending}));
+        if (c.targetHasThem) {
+            EXPECT_EQ(made->ColumnOrders, std::vector<TIndexSortOrder>({soDescending, soAscending}));
+        }
         const QStringList m = Messages(0);
         EXPECT_EQ(m.size(), c.warning ? 2 : 1) << Joined(m);
-        if (c.warning)
+        if (c.warning) {
             EXPECT_EQ(m[0], QStringLiteral("1 Target datasource doesn't support multidirectional indices, index \"IX\" "
                                            "defaulted to first column sort-order %1")
                                 .arg(QLatin1String(c.warning)));
+        }
     }
 }
 
