@@ -1,13 +1,17 @@
 // What the benchmarks that build IBBenchDatabase.h's catalogue on the Firebird test server
-// share: running a phase's statements in one transaction, and dropping their databases at the
-// end (a database that cannot be dropped is reported, not raised).
+// share: a new empty database, running a phase's statements in one transaction, the catalogue
+// built phase by phase, and dropping their databases at the end (a database that cannot be
+// dropped is reported, not raised).
 #pragma once
 
 #include <cstdio>
 #include <memory>
 
+#include <QtCore/QFile>
 #include <QtCore/QStringList>
 
+#include "IBBenchDatabase.h"
+#include "KlrFirebirdConnectionSupport.h"
 #include "uKLR_DB.h"
 
 namespace klrbench {
@@ -22,6 +26,19 @@ inline void RunStatements(TKLR_Connection* c, const QStringList& statements) {
         st->Execute();
     }
     tr->Commit();
+}
+
+// A connection to a new empty database in file (a file left by an earlier run goes first)
+inline std::unique_ptr<TKLR_Connection> NewBenchDatabase(const QString& file) {
+    QFile::remove(file);
+    std::unique_ptr<TKLR_Connection> c = klrfbtest::NewServerConnection(ctInterBase, file);
+    klrfbtest::CreateDatabaseAndConnect(c.get(), file);
+    return c;
+}
+
+// Builds the catalogue of shape in the database of c, one transaction a phase
+inline void BuildBenchCatalogue(TKLR_Connection* c, const TIBBenchShape& shape) {
+    for (const TIBBenchPhase& phase : IBBenchDatabasePhases(shape)) RunStatements(c, phase.Statements);
 }
 
 // Drops the database of each connection (nil entries are skipped), connecting first when needed

@@ -92,12 +92,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<TKLR_Connection> makers[2];
     try {
         for (int side = 0; side < 2; ++side) {
-            QFile::remove(files[side]);
-            makers[side] = klrfbtest::NewServerConnection(ctInterBase, files[side]);
-            klrfbtest::CreateDatabaseAndConnect(makers[side].get(), files[side]);
+            makers[side] = klrbench::NewBenchDatabase(files[side]);
             const double t0 = Now();
-            for (const klrbench::TIBBenchPhase& phase : klrbench::IBBenchDatabasePhases(shape))
-                RunStatements(makers[side].get(), phase.Statements);
+            klrbench::BuildBenchCatalogue(makers[side].get(), shape);
             std::printf("  database %d generated in %.2f s\n", side + 1, Now() - t0);
         }
         QStringList differences;

@@ -33,7 +33,6 @@ namespace {
 
 using klrbench::Env;
 using klrbench::Now;
-using klrbench::RunStatements;
 
 const TKLR_ObjectType kKinds[] = {otDomain, otTable, otView, otIndex, otTrigger, otStoredProcedure,
                                   otSequence, otException, otConstraint};
@@ -77,14 +76,9 @@ int main(int argc, char** argv) {
     int rc = 0;
     std::unique_ptr<TKLR_Connection> conns[3];
     try {
-        for (int i = 0; i < 3; ++i) {
-            QFile::remove(files[i]);
-            conns[i] = klrfbtest::NewServerConnection(ctInterBase, files[i]);
-            klrfbtest::CreateDatabaseAndConnect(conns[i].get(), files[i]);
-        }
+        for (int i = 0; i < 3; ++i) conns[i] = klrbench::NewBenchDatabase(files[i]);
         double t0 = Now();
-        for (const klrbench::TIBBenchPhase& phase : klrbench::IBBenchDatabasePhases(shape))
-            RunStatements(conns[0].get(), phase.Statements);
+        klrbench::BuildBenchCatalogue(conns[0].get(), shape);
         std::printf("  source database generated in %.2f s\n", Now() - t0);
 
         IPtr<klrfbtest::TIBSchemaSession> sourceSession, targetSession;

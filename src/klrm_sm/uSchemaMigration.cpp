@@ -389,39 +389,38 @@ void TDefaultSchemaMigrator::MigrateSchema(IKLR_Schema* sourceSchema, IKLR_Schem
         m_results->Sync(ResultList);
         m_results->Stable = int(m_results->Items.size());
     };
+    // One walk over the list per pass; a pass answers whether it migrated the object
+    auto pass = [&](auto&& migrate) {
+        for (int i = 0; i < count; ++i) {
+            nextRule();
+            if (migrate(i, objectsToMigrate->Get(i))) ++ProcessedCount;
+        }
+    };
     // Pass 1: rules and default objects
-    for (int i = 0; i < count; ++i) {
-        IKLR_BaseInterface* o = objectsToMigrate->Get(i);
-        nextRule();
+    pass([this](int i, IKLR_BaseInterface* o) {
         switch (GetObjectType(o)) {
-        case otRule: MigrateRule(i, Supports<IKLR_Rule>(o)); break;
-        case otDefault: MigrateDefault(i, Supports<IKLR_Default>(o)); break;
-        default: continue;
+        case otRule: MigrateRule(i, Supports<IKLR_Rule>(o)); return true;
+        case otDefault: MigrateDefault(i, Supports<IKLR_Default>(o)); return true;
+        default: return false;
         }
-        ++ProcessedCount;
-    }
+    });
     // Pass 2: external functions and domains
-    for (int i = 0; i < count; ++i) {
-        IKLR_BaseInterface* o = objectsToMigrate->Get(i);
-        nextRule();
+    pass([this](int i, IKLR_BaseInterface* o) {
         switch (GetObjectType(o)) {
-        case otExternalFunction: MigrateExternalFunction(i, Supports<IKLR_ExternalFunction>(o)); break;
-        case otDomain: MigrateDomain(i, Supports<IKLR_Domain>(o)); break;
-        default: continue;
+        case otExternalFunction: MigrateExternalFunction(i, Supports<IKLR_ExternalFunction>(o)); return true;
+        case otDomain: MigrateDomain(i, Supports<IKLR_Domain>(o)); return true;
+        default: return false;
         }
-        ++ProcessedCount;
-    }
+    });
     // Pass 3: everything else
-    for (int i = 0; i < count; ++i) {
-        IKLR_BaseInterface* o = objectsToMigrate->Get(i);
-        nextRule();
+    pass([this](int i, IKLR_BaseInterface* o) {
         switch (GetObjectType(o)) {
-        case otSequence: MigrateSequence(i, Supports<IKLR_Sequence>(o)); break;
-        case otTable: MigrateTable(i, Supports<IKLR_Table>(o)); break;
-        case otView: MigrateView(i, Supports<IKLR_View>(o)); break;
-        case otException: MigrateException(i, Supports<IKLR_Exception>(o)); break;
+        case otSequence: MigrateSequence(i, Supports<IKLR_Sequence>(o)); return true;
+        case otTable: MigrateTable(i, Supports<IKLR_Table>(o)); return true;
+        case otView: MigrateView(i, Supports<IKLR_View>(o)); return true;
+        case otException: MigrateException(i, Supports<IKLR_Exception>(o)); return true;
         case otConstraint: {
-            if (IsObjectMigrated(o)) continue;
+            if (IsObjectMigrated(o)) return false;
             auto* c = Supports<IKLR_Constraint>(o);
             IKLR_SchemaOptions* to = OptionsOf(TargetSchema);
             if (to && to->SupportsConstraintType(c->GetConstraintType())) MigrateConstraint(i, c);
@@ -429,24 +428,23 @@ void TDefaultSchemaMigrator::MigrateSchema(IKLR_Schema* sourceSchema, IKLR_Schem
                 AddMessage(i, mlError,
                            QStringLiteral("Constraint type for constraint \"%1\" not supported in target datasource.")
                                .arg(c->GetName()));
-            break;
+            return true;
         }
         case otIndex:
-            if (IsObjectMigrated(o)) continue;
+            if (IsObjectMigrated(o)) return false;
             MigrateIndex(i, Supports<IKLR_Index>(o));
-            break;
-        case otStoredProcedure: MigrateStoredProcedure(i, Supports<IKLR_StoredProcedure>(o)); break;
-        case otStoredFunction: MigrateStoredFunction(i, Supports<IKLR_StoredFunction>(o)); break;
-        case otStoredModule: MigrateStoredModule(i, Supports<IKLR_StoredModule>(o)); break;
+            return true;
+        case otStoredProcedure: MigrateStoredProcedure(i, Supports<IKLR_StoredProcedure>(o)); return true;
+        case otStoredFunction: MigrateStoredFunction(i, Supports<IKLR_StoredFunction>(o)); return true;
+        case otStoredModule: MigrateStoredModule(i, Supports<IKLR_StoredModule>(o)); return true;
         case otTrigger:
-            if (IsObjectMigrated(o)) continue;
+            if (IsObjectMigrated(o)) return false;
             MigrateTrigger(i, Supports<IKLR_Trigger>(o));
-            break;
-        case otAlias: MigrateAlias(i, Supports<IKLR_Alias>(o)); break;
-        default: continue;
+            return true;
+        case otAlias: MigrateAlias(i, Supports<IKLR_Alias>(o)); return true;
+        default: return false;
         }
-        ++ProcessedCount;
-    }
+    });
     DoCallback(QStringLiteral("Finished migrating objects and collecting DDL"));
     objIndexToMessageMap = ObjIndexToMessageMap;
 }
@@ -544,31 +542,19 @@ void TDefaultSchemaMigrator::MigrateTable(int index, IKLR_Table* source) {
         const TKLR_Datatype mapped = MapDatatype(index, column->GetDatatype(), column->GetSubtype(), false);
         if (column->GetDatatype() == dtEnum && column->GetEnumValues() && !to->SupportsDatatype(dtEnum) &&
             to->SupportsConstraintType(ctCheckConstraint)) {
-            auto* newColumn = Supports<IKLR_Column>(factory->CreateObject(otColumn));
-            KLR_ASSERT(newColumn != nullptr, UNIT, "The target factory made no column");
-            TNewObject columnGuard(newColumn);
-            newColumn->SetRelation(table);
             auto* check = Supports<IKLR_CheckConstraint>(factory->CreateConstraintObject(ctCheckConstraint));
             KLR_ASSERT(check != nullptr, UNIT, "The target factory made no check constraint");
             TNewObject checkGuard(check);
             check->SetRelation(table);
             check->SetRelationName(table->GetName());
-            MigrateEnumColumn(index, column, newColumn, check);
-            table->AddColumn(newColumn);
-            columnGuard.Release();
+            AddMigratedColumn(index, column, table, check);
             AddToResultList(index, checkGuard.Release());
             AddMessage(index, mlWarning,
                        QStringLiteral("Datatype \"%1\" for column \"%2\" will be mapped to VARCHAR and a CHECK CONSTRAINT "
                                       "will be created.")
                            .arg(column->GetDatatypeStringFull(), column->GetName()));
         } else if (mapped != dtUnknown && to->SupportsDatatype(mapped)) {
-            auto* newColumn = Supports<IKLR_Column>(factory->CreateObject(otColumn));
-            KLR_ASSERT(newColumn != nullptr, UNIT, "The target factory made no column");
-            TNewObject columnGuard(newColumn);
-            newColumn->SetRelation(table);
-            MigrateColumn(index, column, newColumn);
-            table->AddColumn(newColumn);
-            columnGuard.Release();
+            AddMigratedColumn(index, column, table);
         } else {
             AddMessage(index, mlError,
                        QStringLiteral("Unable to map datatype \"%1\" for column \"%2\" or datatype not supported - column "
@@ -753,12 +739,23 @@ void TDefaultSchemaMigrator::MigrateDomain(int index, IKLR_Domain* source) {
     });
 }
 
+void TDefaultSchemaMigrator::AddMigratedColumn(int index, IKLR_Column* source, IKLR_Relation* relation,
+                                               IKLR_CheckConstraint* check) {
+    auto* column = Supports<IKLR_Column>(TargetSchema->GetSchemaObjectFactory()->CreateObject(otColumn));
+    KLR_ASSERT(column != nullptr, UNIT, "The target factory made no column");
+    TNewObject guard(column);
+    column->SetRelation(relation);
+    if (check) MigrateEnumColumn(index, source, column, check);
+    else MigrateColumn(index, source, column);
+    relation->AddColumn(column);
+    guard.Release();
+}
+
 void TDefaultSchemaMigrator::MigrateView(int index, IKLR_View* source) {
     MigrateCommon(index, source, Kind(otView), [&](IKLR_SchemaObject* made) {
         auto* target = Supports<IKLR_View>(made);
         KLR_ASSERT(target != nullptr, UNIT, "The target factory made no view");
         target->SetViewSource(source->GetViewSource() ? *source->GetViewSource() : KStringList());
-        IKLR_SchemaObjectFactory* factory = TargetSchema->GetSchemaObjectFactory();
         TKLR_InterfaceList* columns = source->GetColumns();
         for (int i = 0; columns && i < columns->Count(); ++i) {
             auto* column = Supports<IKLR_Column>(columns->Get(i));
@@ -768,13 +765,7 @@ void TDefaultSchemaMigrator::MigrateView(int index, IKLR_View* source) {
                            QStringLiteral("Unable to map datatype for column \"%1\" - column not migrated.").arg(column->GetName()));
                 continue;
             }
-            auto* newColumn = Supports<IKLR_Column>(factory->CreateObject(otColumn));
-            KLR_ASSERT(newColumn != nullptr, UNIT, "The target factory made no column");
-            TNewObject guard(newColumn);
-            newColumn->SetRelation(target);
-            MigrateColumn(index, column, newColumn);
-            target->AddColumn(newColumn);
-            guard.Release();
+            AddMigratedColumn(index, column, target);
         }
         DoMigrateView(index, source, target);
     });

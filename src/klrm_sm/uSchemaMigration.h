@@ -190,6 +190,8 @@ public:
     virtual void MigrateStoredModule(int index, IKLR_StoredModule* source);
 
     bool SchemaTypesEqual();
+    // A new target column migrated from source (an enumeration into check) and added to relation
+    void AddMigratedColumn(int index, IKLR_Column* source, IKLR_Relation* relation, IKLR_CheckConstraint* check = nullptr);
     // Source and target are both InterBase or Firebird
     bool SchemaTypesIBFb();
     // The first result entry of the kind with exactly this name

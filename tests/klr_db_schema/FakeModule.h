@@ -61,7 +61,38 @@ private:
     TSearchResults m_results;
 };
 
-class TFakeColumn : public TFakeObject, public virtual IKLR_Column, public virtual IKLR_FieldSpecials {
+// The data type attributes a column, a domain and a routine parameter share
+template <class I>
+class TFakeSized : public virtual I {
+public:
+    TKLR_Datatype GetDatatype() override { return Datatype; }
+    void SetDatatype(TKLR_Datatype v) override { Datatype = v; }
+    QString GetLength() override { return Length; }
+    void SetLength(const QString& v) override { Length = v; }
+    QString GetScale() override { return Scale; }
+    void SetScale(const QString& v) override { Scale = v; }
+    QString GetPrecision() override { return Precision; }
+    void SetPrecision(const QString& v) override { Precision = v; }
+    // What a typed catalog object declares (an INTEGER)
+    TKLR_Datatype Datatype = dtInt32;
+    QString TypeText = QStringLiteral("INTEGER"), Length, Scale, Precision;
+};
+
+// ... and those a column and a domain share besides (taking NULL by default)
+template <class I>
+class TFakeTyped : public TFakeSized<I> {
+public:
+    QString GetSubtype() override { return Subtype; }
+    void SetSubtype(const QString& v) override { Subtype = v; }
+    bool GetNotNULL() override { return NotNull; }
+    void SetNotNULL(bool v) override { NotNull = v; }
+    QString GetDefault() override { return Default; }
+    void SetDefault(const QString& v) override { Default = v; }
+    QString Subtype, Default;
+    bool NotNull = false;
+};
+
+class TFakeColumn : public TFakeObject, public TFakeTyped<IKLR_Column>, public virtual IKLR_FieldSpecials {
 public:
     KLR_DECLARE_NEW_INSTANCE(TFakeColumn)
     TKLR_ObjectType GetObjectType() override { return otColumn; }
@@ -76,20 +107,6 @@ public:
     QString GetCreateSQL() override { return GetName() + QStringLiteral(" INTEGER"); }
     QString GetAlterSQL() override { return QString(); }
     QString GetDatatypeStringFull() override { return TypeText; }
-    TKLR_Datatype GetDatatype() override { return Datatype; }
-    void SetDatatype(TKLR_Datatype v) override { Datatype = v; }
-    QString GetSubtype() override { return Subtype; }
-    void SetSubtype(const QString& v) override { Subtype = v; }
-    bool GetNotNULL() override { return NotNull; }
-    void SetNotNULL(bool v) override { NotNull = v; }
-    QString GetLength() override { return Length; }
-    void SetLength(const QString& v) override { Length = v; }
-    QString GetScale() override { return Scale; }
-    void SetScale(const QString& v) override { Scale = v; }
-    QString GetPrecision() override { return Precision; }
-    void SetPrecision(const QString& v) override { Precision = v; }
-    QString GetDefault() override { return Default; }
-    void SetDefault(const QString& v) override { Default = v; }
     QString GetDefaultValue() override { return DefaultValue; }
     bool GetPrimaryKey() override { return PrimaryKey; }
     void SetPrimaryKey(bool v) override { PrimaryKey = v; }
@@ -109,12 +126,8 @@ public:
     QString GetOriFieldName() override { return QString(); }
     void SetOriFieldName(const QString&) override {}
     TIBSFieldSpecials Specials;
-    // What a typed catalog column declares (an INTEGER that takes NULL by default)
-    TKLR_Datatype Datatype = dtInt32;
-    bool NotNull = false;
-    QString Length, Scale, Precision, Default, ComputedBy, DomainName;
+    QString ComputedBy, DomainName, DefaultValue;
     bool AutoInc = false, PrimaryKey = false;
-    QString TypeText = QStringLiteral("INTEGER"), Subtype, DefaultValue;
     IKLR_Domain* Domain = nullptr;  // not owned
 
 private:
@@ -607,32 +620,16 @@ private:
 };
 
 // Kinds of the servers the catalog does not hold (tests make them directly)
-class TFakeDomain : public TFakeObject, public virtual IKLR_Domain {
+class TFakeDomain : public TFakeObject, public TFakeTyped<IKLR_Domain> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TFakeDomain)
     TKLR_ObjectType GetObjectType() override { return otDomain; }
     bool GetIsCharacterType() override { return false; }
     QString GetDataTypeStringFull() override { return TypeText; }
-    TKLR_Datatype GetDatatype() override { return Datatype; }
-    void SetDatatype(TKLR_Datatype v) override { Datatype = v; }
-    QString GetSubtype() override { return Subtype; }
-    void SetSubtype(const QString& v) override { Subtype = v; }
-    bool GetNotNULL() override { return NotNull; }
-    void SetNotNULL(bool v) override { NotNull = v; }
-    QString GetLength() override { return Length; }
-    void SetLength(const QString& v) override { Length = v; }
-    QString GetScale() override { return Scale; }
-    void SetScale(const QString& v) override { Scale = v; }
-    QString GetPrecision() override { return Precision; }
-    void SetPrecision(const QString& v) override { Precision = v; }
-    QString GetDefault() override { return Default; }
-    void SetDefault(const QString& v) override { Default = v; }
     QString GetDefaultValue() override { return DefaultValue.isEmpty() ? Default : DefaultValue; }
     QString GetCheckConstraint() override { return Check; }
     void SetCheckConstraint(const QString& v) override { Check = v; }
-    TKLR_Datatype Datatype = dtInt32;
-    QString TypeText = QStringLiteral("INTEGER"), Default, Check, Subtype, Length, Scale, Precision, DefaultValue;
-    bool NotNull = false;
+    QString Check, DefaultValue;
 };
 
 class TFakeExternalFunction : public TFakeObject, public virtual IKLR_ExternalFunction {
@@ -686,12 +683,10 @@ public:
     TKLR_ObjectType RefType = otTable;
 };
 
-class TFakeParameter : public TFakeObject, public virtual IKLR_RoutineParameter {
+class TFakeParameter : public TFakeObject, public TFakeSized<IKLR_RoutineParameter> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TFakeParameter)
     TKLR_ObjectType GetObjectType() override { return otRoutineParameter; }
-    TKLR_Datatype GetDatatype() override { return Datatype; }
-    void SetDatatype(TKLR_Datatype v) override { Datatype = v; }
     QString GetDatatypeString() override { return TypeText; }
     void SetDatatypeString(const QString& v) override { TypeText = v; }
     QString GetDatatypeStringFull() override { return TypeText; }
@@ -699,19 +694,12 @@ public:
     void SetRoutine(IKLR_Routine* v) override { Routine = v; }
     void SetParameterType(TKLR_RoutineParamType v) override { Type = v; }
     TKLR_RoutineParamType GetParameterType() override { return Type; }
-    QString GetLength() override { return Length; }
-    void SetLength(const QString& v) override { Length = v; }
-    QString GetScale() override { return Scale; }
-    void SetScale(const QString& v) override { Scale = v; }
-    QString GetPrecision() override { return Precision; }
-    void SetPrecision(const QString& v) override { Precision = v; }
     QString GetParamDefault() override { return ParamDefault; }
     void SetParamDefault(const QString& v) override { ParamDefault = v; }
     IKLR_Domain* GetDomain() override { return Domain; }
     void SetDomain(IKLR_Domain* v) override { Domain = v; }
-    QString TypeText = QStringLiteral("INTEGER"), Length, Scale, Precision, ParamDefault;
+    QString ParamDefault;
     TKLR_RoutineParamType Type = rptIn;
-    TKLR_Datatype Datatype = dtInt32;
     IKLR_Routine* Routine = nullptr;
     IKLR_Domain* Domain = nullptr;  // not owned
 };
