@@ -2,8 +2,9 @@
 // IBBenchDatabase.h) on the Firebird test server, both sides on that database through the
 // InterBase page: connecting each side, auto-mapping every table, building the project, saving
 // it, and loading it into a new window (reconnecting both sides and restoring 1,000 transfers),
-// each timed beside the anchor: the InterBase schema's own read of every table's columns on a
-// fresh session. Offscreen; the database is dropped at the end.
+// each timed beside the anchor: the InterBase schema's own read of every table's columns with
+// one catalogue query on a fresh session (and, for comparison, its read of one query per table).
+// Offscreen; the database is dropped at the end.
 //
 //   bench_datapump_window [env-file] [tables]
 #include <QtCore/QDir>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 #include "BenchEnv.h"
 #include "IBBenchDatabase.h"
@@ -111,22 +113,32 @@ int main(int argc, char** argv) {
         }
         c->Disconnect();
 
-        // The anchor: a fresh session's schema reads every table's columns
+        // The anchor: a fresh session's schema reads every table's columns with one catalogue
+        // query; beside it the read of one query per table that the window made before
         double anchor = 0;
-        {
+        auto columnRead = [&](bool oneQuery) {
             auto* w = KLR_CreateForm<TfrmDatapump>(nullptr, nullptr);
             Fill(w->DestSide());
             w->ToggleConnect(w->DestSide(), ctInterBase);
-            const double t0 = Now();
             TKLR_InterfaceList* tables = w->DestSchema()->GetTables();
+            const double t0 = Now();
+            if (oneQuery) {
+                std::vector<IKLR_Relation*> relations;
+                for (int i = 0; i < tables->Count(); ++i) relations.push_back(Supports<IKLR_Relation>(tables->Get(i)));
+                KLR_ReadColumnsOf(relations);
+            }
             int columns = 0;
             for (int i = 0; i < tables->Count(); ++i)
                 if (auto* r = Supports<IKLR_Relation>(tables->Get(i))) columns += r->GetColumns()->Count();
-            anchor = Now() - t0;
-            std::printf("  anchor: the schema reads %d columns of %d tables in %.3f s\n", columns, tables->Count(), anchor);
+            const double s = Now() - t0;
+            std::printf("  %s: the schema reads %d columns of %d tables in %.3f s\n",
+                        oneQuery ? "anchor, one catalogue query" : "one query per table", columns, tables->Count(), s);
             w->close();
             delete w;
-        }
+            return s;
+        };
+        anchor = columnRead(true);
+        const double perTable = columnRead(false);
         auto line = [&](const char* what, double s) { std::printf("  %-44s %8.3f s  (%5.2f x anchor)\n", what, s, s / anchor); };
 
         auto* w = KLR_CreateForm<TfrmDatapump>(nullptr, nullptr);
@@ -140,7 +152,10 @@ int main(int argc, char** argv) {
         line("connect the destination (1 node per table)", Now() - t0);
         t0 = Now();
         w->aAutoMapExecute();
-        line("auto-map every table (both sides' columns)", Now() - t0);
+        const double autoMap = Now() - t0;
+        line("auto-map every table (both sides' columns)", autoMap);
+        std::printf("    two sessions read their columns: %.2f x the two anchor reads; one query per table took %.2f x anchor\n",
+                    autoMap / (2 * anchor), perTable / anchor);
         t0 = Now();
         TDataPumpProject* p = w->BuildProject();
         line("BuildProject", Now() - t0);

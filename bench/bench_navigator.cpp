@@ -3,7 +3,8 @@
 // offscreen: the times to fill the root, to expand each folder of the schema (the first
 // expansion reads its list from the server) and to expand every table with its "Fields", each
 // printed beside the anchor, the same list fetched by the InterBase schema alone on a connection of
-// its own (bench_klro_ib's list fetch), and every table's columns read the same way.
+// its own (bench_klro_ib's list fetch), and every table's columns read by that schema with its
+// one catalogue query.
 //
 //   bench_navigator [env-file] [tables]
 // The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
@@ -30,6 +31,7 @@
 #include "fDatabaseNavigator.h"
 #include "uJobQueue.h"
 #include "uKLR_DB.h"
+#include "uKLR_InterfaceList.h"
 #include "uKLR_SchemaFactory.h"
 #include "uModuleManager.h"
 #include "uNavTreeView.h"
@@ -123,10 +125,14 @@ int main(int argc, char** argv) {
                 f.Get(schema)->Count();
                 f.Anchor = Now() - t0;
             }
+            // Every table's columns with the schema's one catalogue query
             const double c0 = Now();
             TKLR_InterfaceList* tables = schema->GetTables();
-            for (int i = 0; i < tables->Count(); ++i)
-                if (auto* r = Supports<IKLR_Relation>(tables->Get(i))) anchorColumnCount += r->GetColumns()->Count();
+            std::vector<IKLR_Relation*> relations;
+            for (int i = 0; i < tables->Count(); ++i) relations.push_back(Supports<IKLR_Relation>(tables->Get(i)));
+            KLR_ReadColumnsOf(relations);
+            for (IKLR_Relation* r : relations)
+                if (r) anchorColumnCount += r->GetColumns()->Count();
             anchorColumns = Now() - c0;
             FreeObject(schema->GetImplementor());
             c->Disconnect();

@@ -3,7 +3,8 @@
 // servers' own prepare of the same texts, in one run: the corpus on the Firebird 3 test server,
 // the 200-source statement on a private embedded Firebird database (in a child process of its
 // own, so that whatever the engine does with it stays there), and both on the MariaDB test server
-// through the client library's prepared statements.
+// through the client library's prepared statements. The diagram (offscreen) builds its boxes, links
+// and grid from the 200-source text, and one box moved and one field checked are timed beside them.
 //   bench_vqb [env file] [repeats, default 1000]
 #include <unistd.h>
 
@@ -12,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -25,6 +26,7 @@
 #include "uKLR_Statement.h"
 #include "uMY_Client.h"
 #include "uMY_Library.h"
+#include "uVQBDiagram.h"
 #include "uVQBGenerator.h"
 #include "uVQBParser.h"
 #include "uVQBSyntaxProvider.h"
@@ -181,6 +183,33 @@ void Builder(const char* server, const TVQBSyntaxProvider& d, const QString& big
     Line("generate 200-source statement", repeats, Time(repeats, [&] { g.Generate(model, d); }));
     Line("parse corpus (7 statements)", repeats, Time(repeats, [&] { for (const QString& s : corpus) parser.Parse(s); }));
     Line("generate corpus (7 statements)", repeats, Time(repeats, [&] { for (const TVQBSelect& m : models) g.Generate(m, d); }));
+
+    // The diagram over the same statement: text to model, boxes, links and grid; then a box moved
+    // and a field checked, each a change of the model that regenerates the text and the view
+    const int views = std::max(1, repeats / 200);
+    double built = 0;
+    for (int i = 0; i < views; ++i) {
+        TVQBDiagram diagram;
+        diagram.SetSyntaxProvider(&d);
+        const double t0 = Now();
+        diagram.SetSQL(big);
+        built += Now() - t0;
+        if (diagram.MainPage()->Canvas()->Boxes().size() != model.Sources.size() || diagram.MainPage()->Canvas()->Links().size() < 199)
+            std::printf("  diagram: not all boxes and links were built\n");
+    }
+    Line("diagram: 200-source statement set as text (view built)", views, built);
+    TVQBDiagram diagram;
+    diagram.SetSyntaxProvider(&d);
+    diagram.SetSQL(big);
+    TVQBQueryPage* page = diagram.MainPage();
+    const int edits = std::max(2, repeats / 50);
+    int step = 0;
+    Line("diagram: one box moved (model, text, view)", edits, Time(edits, [&] {
+        TVQBSourceBox* box = page->Canvas()->BoxOf(100);
+        box->SetClientRect(box->ClientRect.Offset(++step % 2 ? 30 : -30, 10));
+        page->StoreGeometry();
+    }));
+    Line("diagram: one field checked (model, text, view)", edits, Time(edits, [&] { page->ToggleField(100, 2); }));
 }
 
 // Runs EmbeddedPrepare in a child process (a crash or a hang of the engine ends only the child)
@@ -204,7 +233,8 @@ void Embedded(int repeats) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     if (argc == 4 && QByteArray(argv[1]) == "--embedded-prepare") {
         std::setvbuf(stdout, nullptr, _IONBF, 0);
         return EmbeddedPrepare(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));

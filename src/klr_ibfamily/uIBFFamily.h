@@ -11,6 +11,13 @@
 #include "uIBFSchemaServices.h"
 #include "uIBFUtil.h"
 
+// How a module writes a table's create statement (uIBFTable.h): RECREATE in a script, and the
+// terminator on the statement's last line instead of a line of its own
+struct TIBFTableForms {
+    bool RecreateInScript;
+    bool TerminatorOnLastLine;
+};
+
 template <TKLR_SchemaType ST, class S, class D>
 struct TFamilyT {
     static constexpr TKLR_SchemaType SchemaType = ST;

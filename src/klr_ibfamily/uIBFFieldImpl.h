@@ -418,13 +418,7 @@ TDDLList* TFieldT<FD, Fam, C>::GetAlterDefaultSQL() {
     }
     this->AddDDL(QStringLiteral("Create temporary domain"),
            QStringLiteral("CREATE DOMAIN KLR$$$TEMP_DOMAIN %1 %2;").arg(this->GetDataTypeStringFull(), this->GetDefaultSQLString()));
-    this->AddDDL(QStringLiteral("Copy temporary domain DEFAULT value"),
-           QStringLiteral("update rdb$relation_fields set\r\n"
-                          "  rdb$default_source = (select rdb$default_source from rdb$fields where rdb$field_name = 'KLR$$$TEMP_DOMAIN'),\r\n"
-                          "  rdb$default_value = (select rdb$default_value from rdb$fields where rdb$field_name = 'KLR$$$TEMP_DOMAIN')\r\n"
-                          " where rdb$relation_name = %1\r\n"
-                          "  and rdb$field_name = %2;")
-               .arg(relation, column));
+    this->AddDDL(QStringLiteral("Copy temporary domain DEFAULT value"), Fam::TempDomainDefaultCopySQL(relation, column));
     this->AddDDL(QStringLiteral("Drop temporary domain"), QStringLiteral("DROP DOMAIN KLR$$$TEMP_DOMAIN;"));
     return &m_ddl;
 }
@@ -443,14 +437,7 @@ TDDLList* TFieldT<FD, Fam, C>::GetAlterComputedBySQL() {
     this->AddDDL(QStringLiteral("Create temporary \"computed by\" column"),
            QStringLiteral("ALTER TABLE %1 ADD KLR$$TEMP COMPUTED BY %2;").arg(this->RelationDelimitedName(), expression));
     this->AddDDL(QStringLiteral("Copy temporary BLR and SOURCE to current column"),
-           QStringLiteral("update rdb$fields set\r\n"
-                          "  RDB$COMPUTED_BLR = (select f.RDB$COMPUTED_BLR from rdb$fields f, rdb$relation_fields rf\r\n"
-                          "    where f.rdb$field_name = rf.rdb$field_source and rf.rdb$relation_name = %1 and rf.rdb$field_name = 'KLR$$TEMP'),\r\n"
-                          "  RDB$COMPUTED_SOURCE = (select f.RDB$COMPUTED_SOURCE from rdb$fields f, rdb$relation_fields rf\r\n"
-                          "    where f.rdb$field_name = rf.rdb$field_source and rf.rdb$relation_name = %1 and rf.rdb$field_name = 'KLR$$TEMP')\r\n"
-                          " where rdb$field_name = (select rdb$field_source from rdb$relation_fields\r\n"
-                          "    where rdb$relation_name = %1 and rdb$field_name = %2);")
-               .arg(relation, IBSStringLiteral(this->CatalogueName())));
+                 Fam::TempColumnComputedCopySQL(relation, IBSStringLiteral(this->CatalogueName())));
     this->AddDDL(QStringLiteral("Drop temporary column"), QStringLiteral("ALTER TABLE %1 DROP KLR$$TEMP;").arg(this->RelationDelimitedName()));
     return &m_ddl;
 }

@@ -1,6 +1,7 @@
 // What the family's tables and views share (TRelationT over a module's grantable base, its
 // family record and its column list class). It owns the column list, read lazily from the
-// catalogue with one query per relation (an array column's dimensions fold into one column),
+// catalogue with one query per relation, or for many relations at once with one query of the
+// schema's (ReadColumnsOf; an array column's dimensions fold into one column),
 // gathers its triggers from the schema's trigger list and follows that list's events, keeps the
 // description and the system-relation flag, searches its name and columns, and copies and takes
 // back its column list for the editors' alter scripts. The subclasses write the CREATE and ALTER
@@ -18,17 +19,33 @@
 // sub type, precision).
 #pragma once
 
+#include <QtCore/QHash>
+
 #include <memory>
+#include <vector>
 
 #include "uIBFField.h"
 #include "uKLR_InterfaceList.h"
+
+// A family relation whose columns the schema may read in one query with other relations' (the
+// schema's ReadColumnsOf). Within one module only: no interface identifier.
+class TIBFColumnReader {
+public:
+    virtual ~TIBFColumnReader() = default;
+    // Not read yet, and not new
+    virtual bool NeedsColumns() = 0;
+    // Reads the columns of the relations given that are of this one's class and need theirs,
+    // with one catalogue query
+    virtual void ReadColumnsWith(const std::vector<TIBFColumnReader*>& relations, bool batch) = 0;
+};
 
 template <class Base, class Fam, class L>
 class TRelationT : public Base,
                      public virtual IKLR_Relation,
                      public virtual IKLR_Searchable,
                      public virtual IKLR_ListListener,
-                     public virtual IKLR_Describable {
+                     public virtual IKLR_Describable,
+                     public TIBFColumnReader {
 public:
     TRelationT() = default;
     // Frees the search results, leaves the schema's listeners, destroys the columns, frees the
@@ -69,9 +86,26 @@ public:
     L* FieldList() { return static_cast<L*>(GetColumns()); }
     TKLR_InterfaceList* GetObsoleteObjects();
 
+    // TIBFColumnReader
+    bool NeedsColumns() override { return !m_columns && !this->IsNew(); }
+    void ReadColumnsWith(const std::vector<TIBFColumnReader*>& relations, bool batch) override;
+
 private:
+    // What every row of one read looks up: the schema, its character sets, whether the query has
+    // the precision
+    template <class Schema, class CharacterSets>
+    struct TReadContext {
+        Schema* ib;
+        CharacterSets* characterSets;
+        bool ods10;
+        // Character set and collation names by (character set id << 32 | collation id)
+        mutable QHash<qint64, std::pair<QString, QString>> names;
+    };
     L* NewColumnList(IKLR_Relation* owner);
     void ReadColumns();
+    // One row of the column query: a new column, or a further dimension of the last array column
+    template <class Context>
+    void AddColumnRow(TKLR_Cursor* q, const Context& ctx);
 
     TKLR_InterfaceList* m_obsoleteObjects = nullptr;
     bool m_systemRelation = false;

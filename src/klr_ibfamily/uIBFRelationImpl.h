@@ -2,6 +2,9 @@
 // instantiate them.
 #pragma once
 
+#include <type_traits>
+#include <utility>
+
 #include "uIBFCharacterSet.h"
 #include "uIBFCollation.h"
 #include "uIBFRelation.h"
@@ -104,13 +107,33 @@ TKLR_InterfaceList* TRelationT<Base, Fam, L>::GetColumns() {
 
 template <class Base, class Fam, class L>
 void TRelationT<Base, Fam, L>::ReadColumns() {
-    auto* ib = Fam::AsSchema(this->GetSchema());
-    KLR_ASSERT(ib, Fam::RelationUnit, QStringLiteral("Relation %1 has no schema.").arg(this->GetName()));
+    std::vector<TIBFColumnReader*> one{this};
+    ReadColumnsWith(one, false);
+}
+
+template <class Base, class Fam, class L>
+void TRelationT<Base, Fam, L>::ReadColumnsWith(const std::vector<TIBFColumnReader*>& relations, bool batch) {
+    std::vector<TRelationT*> pending;
+    for (TIBFColumnReader* r : relations)
+        if (auto* relation = dynamic_cast<TRelationT*>(r); relation && (!batch || relation->NeedsColumns()))
+            pending.push_back(relation);
+    if (pending.empty()) return;
+    auto* ib = Fam::AsSchema(pending.front()->GetSchema());
+    KLR_ASSERT(ib, Fam::RelationUnit, QStringLiteral("Relation %1 has no schema.").arg(pending.front()->GetName()));
     // The lists the rows are looked up in share the metadata cursor: read them first
     auto* characterSets = ib->CharacterSetList();
+    TReadContext<std::remove_pointer_t<decltype(ib)>, std::remove_pointer_t<decltype(characterSets)>> ctx{
+        ib, characterSets, Fam::FieldPrecisionInCatalogue(ib), {}};
     ib->GetCollations();
     ib->GetDomains();
-    const bool ods10 = Fam::FieldPrecisionInCatalogue(ib);
+    // One relation asks for its own rows; a batch reads every relation's rows at once and
+    // keeps those of the relations asked for
+    const bool single = pending.size() == 1;
+    QHash<QString, TRelationT*> byName;
+    for (TRelationT* r : pending) {
+        if (!r->m_columns) r->m_columns = r->NewColumnList(r);
+        if (!single) byName.insert(r->GetName(), r);
+    }
 
     TKLR_Cursor* q = ib->MetadataCursor();
     try {
@@ -122,84 +145,121 @@ void TRelationT<Base, Fam, L>::ReadColumns() {
         sql.Add(QStringLiteral("       f.rdb$field_length, f.rdb$character_length, rf.rdb$field_source, rdb$segment_length,"));
         sql.Add(QStringLiteral("       f.rdb$character_set_id, rf.rdb$collation_id as field_collation, f.rdb$collation_id as domain_collation, "));
         sql.Add(QStringLiteral("       f.rdb$dimensions, fd.rdb$upper_bound, fd.rdb$lower_bound"));
-        if (ods10) sql.Add(QStringLiteral(", f.rdb$field_precision"));
+        if (ctx.ods10) sql.Add(QStringLiteral(", f.rdb$field_precision"));
+        const int relationField = ctx.ods10 ? 21 : 20;
+        if (!single) sql.Add(QStringLiteral(", rf.rdb$relation_name"));
         // The relation's fields lead the join: led by the outer join, the server reads every
         // domain of the database for each relation
         sql.Add(QStringLiteral("from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "));
         sql.Add(QStringLiteral("     left outer join rdb$field_dimensions fd on f.rdb$field_name = fd.rdb$field_name "));
-        sql.Add(QStringLiteral("where rf.rdb$relation_name = ") + IBSQuotedLiteral(this->GetName()));
-        sql.Add(QStringLiteral("order by rf.rdb$field_position, fd.rdb$dimension"));
+        if (single) {
+            sql.Add(QStringLiteral("where rf.rdb$relation_name = ") + IBSQuotedLiteral(pending.front()->GetName()));
+            sql.Add(QStringLiteral("order by rf.rdb$field_position, fd.rdb$dimension"));
+        } else {
+            sql.Add(QStringLiteral("order by rf.rdb$relation_name, rf.rdb$field_position, fd.rdb$dimension"));
+        }
         q->Open();
-        auto integer = [&](int i) { return q->FieldIsNull(i) ? 0 : q->GetFieldAsInteger(i); };
-        auto text = [&](int i) { return q->FieldIsNull(i) ? QString() : q->GetFieldAsString(i); };
+        TRelationT* current = single ? pending.front() : nullptr;
+        QString currentName;
         while (!q->GetEof()) {
-            const QString name = IBSTrimmedField(q, 0);
-            if (typename L::Column* existing = m_columns->ByName(name)) {
-                // A further dimension of an array column
-                existing->AddArrayDimension(integer(19), integer(18));
-                q->Next();
-                continue;
+            if (!single) {
+                const QString relationName = IBSTrimmedField(q, relationField);
+                if (relationName != currentName) {
+                    currentName = relationName;
+                    current = byName.value(relationName);
+                }
             }
-            auto* field = new typename L::Field;
-            typename L::Column* c = field;
-            c->SetRelation(this);
-            c->Loading();
-            field->SetDescription(text(3));
-            c->SetName(name);
-            c->SetDomainName(IBSTrimmedField(q, 12));
-            c->SetNotNULL(c->GetNotNULL() ? true : integer(4) == 1);
-            c->SetDatatype(Fam::CatalogueDatatype(ib, integer(1), integer(2), ods10 && !q->FieldIsNull(20) ? integer(20) : -1));
-            c->SetScale(QString::number(-integer(7)));
-            c->SetComputedBy(text(8));
-            if (c->GetIsCharacterColumn() && !c->GetIsComputed() && !text(11).isEmpty()) c->SetLength(text(11));
-            else c->SetLength(text(10));
-            if (c->GetDatatype() == dtBLOB) c->SetLength(integer(13) >= 1 ? QString::number(integer(13)) : QString());
-            c->SetSubtype(QString::number(integer(2)));
-            c->SetPosition(integer(9));
-            if (ods10) c->SetPrecision(QString::number(integer(20)));
-            if (integer(17) >= 1) c->AddArrayDimension(integer(19), integer(18));
-            if (!q->FieldIsNull(14)) {
-                const int characterSetID = integer(14);
-                if (IKLR_Characterset* cs = characterSets->CharacterSetByID(characterSetID)) c->SetCharacterSet(cs->GetName());
-                c->SetCharacterSetID(characterSetID);
-                const int collationID = !q->FieldIsNull(15) ? integer(15) : integer(16);
-                if (IKLR_IBCollation* collation = ib->Collation(characterSetID, collationID))
-                    c->SetCollation(collation->GetName());
-                else
-                    c->SetCollation(QStringLiteral("[Unknown Collation (ID: %1) - perhaps not installed?]").arg(collationID));
-                c->SetCollationID(collationID);
-            }
-            // The column's own default where it has one that differs from its user domain's
-            const bool fieldDefaultNull = q->FieldIsNull(5);
-            const QString fieldDefault = text(5);
-            const QString domainDefault = text(6);
-            bool chosenNull;
-            QString chosen;
-            if (!c->GetDomainName().isEmpty() && !fieldDefault.isEmpty() && fieldDefault != domainDefault) {
-                chosen = fieldDefault;
-                chosenNull = fieldDefaultNull;
-            } else if (c->GetDomainName().isEmpty() && !fieldDefault.isEmpty()) {
-                chosen = fieldDefault;
-                chosenNull = fieldDefaultNull;
-            } else {
-                chosen = domainDefault;
-                chosenNull = q->FieldIsNull(6);
-            }
-            const QString value = ibf_relation_detail::DefaultText(chosen);
-            c->SetDefault(value.isEmpty() && !chosenNull ? QStringLiteral("''") : value);
-            c->Loaded();
-            m_columns->Add(field);
+            if (current) current->AddColumnRow(q, ctx);
             q->Next();
         }
-        if (IKLR_ListListener* l = ibf_relation_detail::AsListener(this->GetSchema())) m_columns->RegisterListener(l);
+        for (TRelationT* r : pending)
+            if (IKLR_ListListener* l = ibf_relation_detail::AsListener(r->GetSchema())) r->m_columns->RegisterListener(l);
         ib->MetadataCloseAndCommit();
     } catch (...) {
+        // A batch that failed leaves its relations unread, so that each reads again when asked
+        if (!single)
+            for (TRelationT* r : pending) {
+                TKLR_InterfaceList* columns = std::exchange(r->m_columns, nullptr);
+                DestroyListAndItems(columns);
+            }
         try {
             ib->MetadataCloseAndRollback();
         } catch (...) {
         }
         throw;
     }
+}
+
+template <class Base, class Fam, class L>
+template <class Context>
+void TRelationT<Base, Fam, L>::AddColumnRow(TKLR_Cursor* q, const Context& ctx) {
+    auto* ib = ctx.ib;
+    auto* characterSets = ctx.characterSets;
+    const bool ods10 = ctx.ods10;
+    auto integer = [&](int i) { return q->FieldIsNull(i) ? 0 : q->GetFieldAsInteger(i); };
+    auto text = [&](int i) { return q->FieldIsNull(i) ? QString() : q->GetFieldAsString(i); };
+    const QString name = IBSTrimmedField(q, 0);
+    if (typename L::Column* existing = m_columns->ByName(name)) {
+        // A further dimension of an array column
+        existing->AddArrayDimension(integer(19), integer(18));
+        return;
+    }
+    auto* field = new typename L::Field;
+    typename L::Column* c = field;
+    c->SetRelation(this);
+    c->Loading();
+    field->SetDescription(text(3));
+    c->SetName(name);
+    c->SetDomainName(IBSTrimmedField(q, 12));
+    c->SetNotNULL(c->GetNotNULL() ? true : integer(4) == 1);
+    c->SetDatatype(Fam::CatalogueDatatype(ib, integer(1), integer(2), ods10 && !q->FieldIsNull(20) ? integer(20) : -1));
+    c->SetScale(QString::number(-integer(7)));
+    c->SetComputedBy(text(8));
+    if (c->GetIsCharacterColumn() && !c->GetIsComputed() && !text(11).isEmpty()) c->SetLength(text(11));
+    else c->SetLength(text(10));
+    if (c->GetDatatype() == dtBLOB) c->SetLength(integer(13) >= 1 ? QString::number(integer(13)) : QString());
+    c->SetSubtype(QString::number(integer(2)));
+    c->SetPosition(integer(9));
+    if (ods10) c->SetPrecision(QString::number(integer(20)));
+    if (integer(17) >= 1) c->AddArrayDimension(integer(19), integer(18));
+    if (!q->FieldIsNull(14)) {
+        const int characterSetID = integer(14);
+        const int collationID = !q->FieldIsNull(15) ? integer(15) : integer(16);
+        // The names of each character set and collation, looked up once per read
+        const qint64 key = (qint64(characterSetID) << 32) | quint32(collationID);
+        auto known = ctx.names.constFind(key);
+        if (known == ctx.names.constEnd()) {
+            std::pair<QString, QString> names;
+            if (IKLR_Characterset* cs = characterSets->CharacterSetByID(characterSetID)) names.first = cs->GetName();
+            if (IKLR_IBCollation* collation = ib->Collation(characterSetID, collationID)) names.second = collation->GetName();
+            else names.second = QStringLiteral("[Unknown Collation (ID: %1) - perhaps not installed?]").arg(collationID);
+            known = ctx.names.insert(key, names);
+        }
+        if (!known->first.isNull()) c->SetCharacterSet(known->first);
+        c->SetCharacterSetID(characterSetID);
+        c->SetCollation(known->second);
+        c->SetCollationID(collationID);
+    }
+    // The column's own default where it has one that differs from its user domain's
+    const bool fieldDefaultNull = q->FieldIsNull(5);
+    const QString fieldDefault = text(5);
+    const QString domainDefault = text(6);
+    bool chosenNull;
+    QString chosen;
+    if (!c->GetDomainName().isEmpty() && !fieldDefault.isEmpty() && fieldDefault != domainDefault) {
+        chosen = fieldDefault;
+        chosenNull = fieldDefaultNull;
+    } else if (c->GetDomainName().isEmpty() && !fieldDefault.isEmpty()) {
+        chosen = fieldDefault;
+        chosenNull = fieldDefaultNull;
+    } else {
+        chosen = domainDefault;
+        chosenNull = q->FieldIsNull(6);
+    }
+    const QString value = ibf_relation_detail::DefaultText(chosen);
+    c->SetDefault(value.isEmpty() && !chosenNull ? QStringLiteral("''") : value);
+    c->Loaded();
+    m_columns->Add(field);
 }
 
 template <class Base, class Fam, class L>

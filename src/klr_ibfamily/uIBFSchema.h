@@ -2,14 +2,15 @@
 // are their own object factory, options object and description holder; they answer the kind
 // names, the delimited-name rule, the drop text and the options every server of the family gives
 // alike (uIBFSchemaServices.h); the tests whether a list was fetched; the metadata cursor for the
-// catalogue reading of the module's objects; and the database's own row (default character set
-// and description), read when the connection is set. A template over the generic schema and the
+// catalogue reading of the module's objects; the columns of many relations in one query; and the
+// database's own row (default character set and description), read when the connection is set. A template over the generic schema and the
 // family record; each schema overrides what its servers change. The schema runs on the thread
 // that uses it and keeps no locks.
 #pragma once
 
 #include <QtCore/QString>
 
+#include "uIBFRelation.h"
 #include "uIBFSchemaServices.h"
 #include "uIBFUtil.h"
 #include "uKLR_Connection.h"
@@ -20,7 +21,8 @@ template <class Base, class Fam>
 class TSchemaT : public Base,
                  public virtual IKLR_SchemaObjectFactory,
                  public virtual IKLR_SchemaOptions,
-                 public virtual IKLR_Describable {
+                 public virtual IKLR_Describable,
+                 public virtual IKLR_ColumnBatchReader {
 public:
     // IKLR_Schema
     IKLR_Schema* GetCurrentSchema() override { return this; }
@@ -70,6 +72,22 @@ public:
     // IKLR_Describable: the database's description, read on connect (setting it writes nothing)
     QString GetDescription() override { return m_description; }
     void SetDescription(const QString& value) override { m_description = value; }
+
+    // IKLR_ColumnBatchReader: this schema's relations that have not read their columns yet, with
+    // one query
+    void ReadColumnsOf(const std::vector<IKLR_Relation*>& relations) override {
+        std::vector<TIBFColumnReader*> batch;
+        for (IKLR_Relation* r : relations) {
+            IKLR_Schema* schema = r ? r->GetSchema() : nullptr;
+            if (!schema || schema->GetImplementor() != this->GetImplementor()) continue;
+            if (auto* reader = dynamic_cast<TIBFColumnReader*>(r); reader && reader->NeedsColumns()) batch.push_back(reader);
+        }
+        if (!batch.empty()) batch.front()->ReadColumnsWith(batch, true);
+    }
+    bool ColumnsUnread(IKLR_Relation* relation) override {
+        auto* reader = dynamic_cast<TIBFColumnReader*>(relation);
+        return reader && reader->NeedsColumns();
+    }
 
     // The metadata cursor and its transaction, for the catalogue reading of the module's objects
     // (one query at a time)

@@ -80,6 +80,9 @@ public:
     virtual void EndTran(bool commit) = 0;
 
     virtual std::unique_ptr<KOdbcBackendStatement> NewStatement() = 0;
+
+    // Whether the driver offers the function (SQLGetFunctions with an SQL_API_* number)
+    virtual bool GetFunctions(uint16_t functionId) = 0;
 };
 
 class KOdbcBackend {

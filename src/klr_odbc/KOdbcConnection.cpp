@@ -131,6 +131,10 @@ uint32_t KOdbcConnection::GetInfoInteger(uint16_t infoType) {
     Need();
     return m_conn->GetInfoInteger(infoType);
 }
+bool KOdbcConnection::GetFunctions(uint16_t functionId) {
+    Need();
+    return m_conn->GetFunctions(functionId);
+}
 QString KOdbcConnection::Version() { return Connected() ? m_conn->GetInfoString(SQL_DBMS_VER) : QString(); }
 QString KOdbcConnection::DbmsName() { return Connected() ? m_conn->GetInfoString(SQL_DBMS_NAME) : QString(); }
 QString KOdbcConnection::DriverManagerVersion() { return m_backend->DriverManagerVersion(); }

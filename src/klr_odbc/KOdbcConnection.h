@@ -51,6 +51,8 @@ public:
     QString GetInfoString(uint16_t infoType);
     int GetInfoSmallint(uint16_t infoType);
     uint32_t GetInfoInteger(uint16_t infoType);
+    // Whether the driver offers the function (an SQL_API_* number)
+    bool GetFunctions(uint16_t functionId);
     // SQL_DBMS_VER of the data source
     QString Version();
     QString DbmsName();

@@ -767,6 +767,12 @@ public:
         m_check(SQLGetInfo(SQLHDBC(m_dbc.Get()), infoType, &v, sizeof v, nullptr), m_dbc, "SQLGetInfo");
         return v;
     }
+    bool GetFunctions(uint16_t functionId) override {
+        SQLUSMALLINT supported = SQL_FALSE;
+        Need();
+        m_check(SQLGetFunctions(SQLHDBC(m_dbc.Get()), functionId, &supported), m_dbc, "SQLGetFunctions");
+        return supported == SQL_TRUE;
+    }
     void SetAutoCommit(bool on) override {
         Need();
         m_check(SQLSetConnectAttr(SQLHDBC(m_dbc.Get()), SQL_ATTR_AUTOCOMMIT,

@@ -121,6 +121,16 @@ public:
 
     // `base`: the spaces every line of the text starts with
     QString Query(const TVQBSelect& q, const TVQBFormat& f, int base = 0) const;
+    QString ExprText(const TVQBExpression& e) const {
+        TWriter w(0, 0);
+        Expr(e, w, false);
+        return w.Text();
+    }
+    QString CondText(const TVQBCondition& c) const {
+        TWriter w(0, 0);
+        Cond(c, TVQBConditionFormat{nlNone, 0}, 0, 0, w, false);
+        return w.Text();
+    }
 
 private:
     QString Kw(const QString& w) const { return G.FormatKeyword(w); }
@@ -400,6 +410,34 @@ void TVQBGenerator::LoadFromSettings() {
 
 QString TVQBGenerator::Generate(const TVQBSelect& select, const TVQBSyntaxProvider& syntax) const {
     return TGen(*this, syntax).Query(select, MainQueryFormat);
+}
+
+namespace {
+
+// The generator with its nested queries on one line too
+TVQBGenerator OneLine(const TVQBGenerator& g) {
+    TVQBGenerator one = g;
+    one.RightMargin = 0;
+    for (TVQBFormat* f : {&one.ExpressionsSubQueryFormat, &one.FromSubQueryFormat}) {
+        f->IndentGlobal = 0;
+        f->MainPartsFromNewLine = f->NewLineAfterPartKeywords = f->SelectNewLineAfterItems = f->FromNewLineAfterItems = false;
+        f->FromNewLineAfterJoin = f->GroupByNewLineAfterItems = false;
+        f->WhereFormat.NewLineAfter = f->HavingFormat.NewLineAfter = nlNone;
+    }
+    return one;
+}
+
+}  // namespace
+
+QString TVQBGenerator::GenerateExpression(const TVQBExpression& expression, const TVQBSyntaxProvider& syntax) const {
+    const TVQBGenerator one = OneLine(*this);
+    return TGen(one, syntax).ExprText(expression);
+}
+
+QString TVQBGenerator::GenerateCondition(const TVQBCondition& condition, const TVQBSyntaxProvider& syntax) const {
+    if (condition.IsEmpty()) return QString();
+    const TVQBGenerator one = OneLine(*this);
+    return TGen(one, syntax).CondText(condition);
 }
 
 QString TVQBGenerator::FormatKeyword(const QString& words) const {

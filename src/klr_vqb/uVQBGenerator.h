@@ -50,6 +50,10 @@ public:
     // an outer join without a link, ...)
     QString Generate(const TVQBSelect& select, const TVQBSyntaxProvider& syntax) const;
 
+    // One expression or condition on one line (as a grid cell shows it)
+    QString GenerateExpression(const TVQBExpression& expression, const TVQBSyntaxProvider& syntax) const;
+    QString GenerateCondition(const TVQBCondition& condition, const TVQBSyntaxProvider& syntax) const;
+
     // A keyword (or several words) in the keyword format
     QString FormatKeyword(const QString& words) const;
 };

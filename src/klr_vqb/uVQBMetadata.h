@@ -26,6 +26,7 @@ public:
     QString SchemaPrefix;  // empty where the server has one schema
     QString Name;
     QStringList Fields;
+    QStringList KeyFields;  // the primary key's columns, where the provider knows them
     std::vector<TVQBMetadataRelation> Relations;
     const void* Reference = nullptr;  // the caller's own object; never dereferenced here
     bool FieldsLoaded = false;

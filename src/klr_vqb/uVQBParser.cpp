@@ -309,6 +309,17 @@ private:
             if (IsSym(")", I - 1)) --depth;
         }
         if (e.Tokens.empty()) Unexpected();
+        // An operator needs its right operand ("a +", "= "): the text is cut short
+        const TVQBToken& last = e.Tokens.back();
+        static const QStringList binary = {"+", "-", "/", "||", "=", "<", ">", "<=", ">=", "<>", "!=", "^=", "!<", "!>", "*"};
+        if (last.Kind == TVQBTokenKind::Symbol && binary.contains(last.Text)) {
+            const TVQBToken* before = e.Tokens.size() > 1 ? &e.Tokens[e.Tokens.size() - 2] : nullptr;
+            // "*" alone, "t.*" and "(*" are all the columns, not a product
+            const bool star = last.Text == QLatin1String("*") &&
+                              (!before || (before->Kind == TVQBTokenKind::Symbol && (before->Text == QLatin1String(".") || before->Text == QLatin1String("(") ||
+                                                                                      before->Text == QLatin1String(","))));
+            if (!star) Fail(QStringLiteral("An operator without its right operand"), At(I - 1));
+        }
         // Written before an AND it would take that AND
         if (between) Fail(QStringLiteral("BETWEEN without its AND"), At(betweenAt));
         return e;
@@ -711,4 +722,61 @@ private:
 TVQBSelect TVQBParser::Parse(const QString& text) const {
     TParser p(m_syntax, text);
     return p.Statement();
+}
+
+namespace {
+
+// Parses `head` + "\n" + piece + "\n" + `tail` and gives the positions of errors in the piece
+TVQBSelect ParsePiece(const TVQBParser& parser, const QString& head, const QString& piece, const QString& tail) {
+    try {
+        return parser.Parse(head + QLatin1Char('\n') + piece + QLatin1Char('\n') + tail);
+    } catch (const EVQBParseError& e) {
+        const QStringList lines = piece.split(QLatin1Char('\n'));
+        if (e.Line >= 2 && e.Line <= lines.size() + 1) {
+            // a token running past the piece (an unterminated string) is shown as far as the piece goes
+            QString rest = lines.mid(e.Line - 2).join(QLatin1Char('\n')).mid(e.Column - 1);
+            const QString token = e.Token.size() > rest.size() && e.Token.startsWith(rest) ? rest : e.Token;
+            throw EVQBParseError(e.Message(), token, e.Line - 1, e.Column);
+        }
+        // in the words around the piece: the piece ends too early
+        throw EVQBParseError(e.Message(), QString(), int(lines.size()), int(lines.back().size()) + 1);
+    }
+}
+
+[[noreturn]] void PieceError(const QString& message, const QString& piece) {
+    const QStringList lines = piece.split(QLatin1Char('\n'));
+    throw EVQBParseError(message, QString(), int(lines.size()), int(lines.back().size()) + 1);
+}
+
+bool OnlyColumns(const TVQBSelect& q) {
+    return !q.Distinct && q.Where.IsEmpty() && q.GroupBy.empty() && q.Having.IsEmpty() && q.OrderBy.empty() && q.Limit < 0 &&
+           q.Offset == 0 && q.Sources.size() == 1 && q.Links.empty();
+}
+
+}  // namespace
+
+TVQBSelectItem TVQBParser::ParseItem(const QString& text) const {
+    const TVQBSelect q = ParsePiece(*this, QStringLiteral("SELECT"), text, QStringLiteral("FROM D"));
+    if (!OnlyColumns(q) || q.Items.size() != 1) PieceError(QStringLiteral("One expression is expected"), text);
+    return q.Items.front();
+}
+
+std::vector<TVQBExpression> TVQBParser::ParseExpressionList(const QString& text) const {
+    std::vector<TVQBExpression> out;
+    if (text.trimmed().isEmpty()) return out;
+    const TVQBSelect q = ParsePiece(*this, QStringLiteral("SELECT"), text, QStringLiteral("FROM D"));
+    if (!OnlyColumns(q) || q.Items.empty()) PieceError(QStringLiteral("A list of expressions is expected"), text);
+    for (const TVQBSelectItem& i : q.Items) {
+        if (!i.Alias.isEmpty() || !i.Aggregate.isEmpty()) PieceError(QStringLiteral("A list of expressions is expected"), text);
+        out.push_back(i.Expression);
+    }
+    return out;
+}
+
+TVQBCondition TVQBParser::ParseCondition(const QString& text) const {
+    const TVQBSelect q = ParsePiece(*this, QStringLiteral("SELECT 1 FROM D WHERE"), text, QString());
+    TVQBSelect bare = q;
+    bare.Where = TVQBCondition();
+    if (!OnlyColumns(bare) || q.Where.IsEmpty()) PieceError(QStringLiteral("A condition is expected"), text);
+    return q.Where;
 }

@@ -31,6 +31,13 @@ public:
     // The query gets the parsed model (one change signal); on an error it is left untouched
     void Parse(const QString& text, TVQBQuery& query) const { query.SetSelect(Parse(text)); }
 
+    // Pieces of a statement as the grids and popups edit them; errors give the line and column in
+    // the piece. One select item (an aggregate call fills Aggregate); a comma-separated list of
+    // expressions (a procedure's arguments; empty text gives none); a condition.
+    TVQBSelectItem ParseItem(const QString& text) const;
+    std::vector<TVQBExpression> ParseExpressionList(const QString& text) const;
+    TVQBCondition ParseCondition(const QString& text) const;
+
 private:
     const TVQBSyntaxProvider& m_syntax;
 };

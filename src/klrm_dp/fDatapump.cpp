@@ -25,6 +25,8 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <optional>
+
 #include "KPrompter.h"
 #include "KRegistry.h"
 #include "fEditSQLSimple.h"
@@ -763,6 +765,10 @@ void TfrmDatapump::aAutoMapExecute() {
         }
     } refresh{self};
     try {
+        // Both sides' tables read their columns at once, not one query per table
+        m_links.ReadAllColumns();
+        // Each source finds its table by name through an index of the tables' names
+        std::optional<TDPLinkModel::TAutoMapScope> matching(std::in_place, m_links);
         for (int i = 0; i < m_links.SourceCount(); ++i) {
             if (TfrmWaitAMoment::CancelRequested() || !self) break;
             // Every source's columns are built first (a custom source runs its query)
@@ -770,6 +776,7 @@ void TfrmDatapump::aAutoMapExecute() {
             m_links.AutoMapSource(m_links.SourceRoot(i));
             TfrmWaitAMoment::ProgressTick();
         }
+        if (!self) matching->Abandon();
     } catch (const std::exception& e) {
         // A custom source whose query fails: its error, with the wait window gone first
         TfrmWaitAMoment::HideForm();

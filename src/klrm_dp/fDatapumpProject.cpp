@@ -17,6 +17,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
+#include <optional>
+
 #include "KPrompter.h"
 #include "fIBSOptionsFrame.h"
 #include "fMessage.h"
@@ -342,7 +344,23 @@ void TfrmDatapump::LoadProjectFile(const QString& fileName) {
     TfrmWaitAMoment::EnableCancel();
     QPointer<TfrmDatapump> self(this);
     QStringList notRestored;
-    for (auto it = p.Transfers.rbegin(); it != p.Transfers.rend(); ++it) {
+    // Names looked up in an index while the transfers are restored (until the trees are filled)
+    std::optional<TDPLinkModel::TLookupScope> lookups(std::in_place, m_links);
+    // The tables of the transfers read their columns at once, not one query per table
+    bool readFailed = false;
+    try {
+        std::vector<TDPSourceRoot*> sources;
+        std::vector<TDPDestRoot*> dest;
+        for (const auto& t : p.Transfers) {
+            if (!t->SrcTable.isEmpty()) sources.push_back(m_links.FindSourceNode(t->SrcTable));
+            dest.push_back(m_links.FindDestNode(t->DestTable));
+        }
+        m_links.ReadColumnsOf(sources, dest);
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(MessageOf(e), mtError, mbOK, this);
+        readFailed = true;
+    }
+    for (auto it = p.Transfers.rbegin(); !readFailed && it != p.Transfers.rend(); ++it) {
         if (TfrmWaitAMoment::CancelRequested() || !self) break;
         TfrmWaitAMoment::ProgressTick();
         const TDataPumpTransfer& t = **it;
@@ -355,7 +373,11 @@ void TfrmDatapump::LoadProjectFile(const QString& fileName) {
         }
         if (!restored) notRestored.prepend((t.SrcTable.isEmpty() ? t.SrcName : t.SrcTable) + QStringLiteral(" -> ") + t.DestTable);
     }
-    if (!self) return;
+    if (!self) {
+        lookups->Abandon();
+        return;
+    }
+    lookups.reset();
     FillDestTree();
     RefreshTrees();
     for (int i = 0; i < m_dest.tree->topLevelItemCount(); ++i)

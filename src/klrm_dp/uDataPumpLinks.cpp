@@ -34,7 +34,13 @@ void ClearDestRecord(TDestNode& node) {
 
 }  // namespace
 
-IKLR_Relation* TDPDestRoot::Relation() const { return Supports<IKLR_Relation>(Data.DestObject.get()); }
+IKLR_Relation* TDPDestRoot::Relation() const {
+    if (!m_relationFound) {
+        m_relation = Supports<IKLR_Relation>(Data.DestObject.get());
+        m_relationFound = true;
+    }
+    return m_relation;
+}
 
 IKLR_Column* TDPDestRoot::ColumnAt(int index) const {
     return Supports<IKLR_Column>(Children.at(size_t(index)).DestObject.get());
@@ -63,14 +69,40 @@ QString TDPLinkModel::StripOwner(const QString& name) {
     return dot < 0 ? name : name.mid(dot + 1);
 }
 
-bool TDPLinkModel::CompareNames(const QString& a, const QString& b) const {
-    QString x = a, y = b;
-    if (MatchNoWeirdCharacters) {
-        x = GetCompareName(x);
-        y = GetCompareName(y);
+bool TDPLinkModel::CompareNames(const QString& a, const QString& b) const { return MatchKey(a) == MatchKey(b); }
+
+QString TDPLinkModel::MatchKey(const QString& name) const {
+    QString key = MatchNoWeirdCharacters ? GetCompareName(name) : name;
+    return MatchCaseInsensitive ? FoldAscii(key) : key;
+}
+
+TDPLinkModel::TAutoMapScope::TAutoMapScope(TDPLinkModel& model) : m_model(&model) {
+    auto index = std::make_unique<TMatchIndex>();
+    for (size_t i = 0; i < model.m_dest.size(); ++i) {
+        IKLR_Relation* relation = model.m_dest[i]->Relation();
+        if (!relation) continue;
+        index->Names[model.MatchKey(relation->GetName())].push_back(int(i));
+        index->QualifiedNames[model.MatchKey(relation->GetQualifiedName())].push_back(int(i));
     }
-    if (MatchCaseInsensitive) return FoldAscii(x) == FoldAscii(y);
-    return x == y;
+    model.m_matchIndex = std::move(index);
+}
+
+TDPLinkModel::TAutoMapScope::~TAutoMapScope() {
+    if (m_model) m_model->m_matchIndex.reset();
+}
+
+TDPDestRoot* TDPLinkModel::IndexedMatch(const QString& name) const {
+    // The first table in tree order that the name, or the name without its owner, matches
+    int best = -1;
+    auto take = [&](const QHash<QString, std::vector<int>>& hash, const QString& key) {
+        auto it = hash.constFind(key);
+        if (it != hash.constEnd() && !it->empty() && (best < 0 || it->front() < best)) best = it->front();
+    };
+    const QString key = MatchKey(name);
+    take(m_matchIndex->Names, key);
+    take(m_matchIndex->QualifiedNames, key);
+    take(m_matchIndex->Names, MatchKey(StripOwner(name)));
+    return best < 0 ? nullptr : m_dest[size_t(best)].get();
 }
 
 TDPSourceRoot* TDPLinkModel::AddSource(std::unique_ptr<TDPResultSet> item) {
@@ -151,6 +183,25 @@ void TDPLinkModel::InitDestChildren(TDPDestRoot* root) {
     }
 }
 
+void TDPLinkModel::ReadColumnsOf(const std::vector<TDPSourceRoot*>& sources, const std::vector<TDPDestRoot*>& dest) {
+    std::vector<IKLR_Relation*> relations;
+    relations.reserve(sources.size() + dest.size());
+    for (TDPSourceRoot* root : sources)
+        if (root && !root->ChildrenMade)
+            if (auto* item = dynamic_cast<TDPRelationResultset*>(root->ResultSet())) relations.push_back(item->GetRelation());
+    for (TDPDestRoot* root : dest)
+        if (root && !root->ChildrenMade) relations.push_back(root->Relation());
+    KLR_ReadColumnsOf(relations);
+}
+
+void TDPLinkModel::ReadAllColumns() {
+    std::vector<TDPSourceRoot*> sources;
+    for (auto& root : m_sources) sources.push_back(root.get());
+    std::vector<TDPDestRoot*> dest;
+    for (auto& root : m_dest) dest.push_back(root.get());
+    ReadColumnsOf(sources, dest);
+}
+
 void TDPLinkModel::MoveDest(int from, int to) {
     if (from < 0 || from >= DestCount() || to < 0 || to >= DestCount() || from == to) return;
     auto node = std::move(m_dest[size_t(from)]);
@@ -190,13 +241,17 @@ TDPDestRoot* TDPLinkModel::AutoMapSource(TDPSourceRoot* root) {
     TDPResultSet* item = root->ResultSet();
     const QString name = item->GetName();
     TDPDestRoot* match = nullptr;
-    for (auto& t : m_dest) {
-        IKLR_Relation* relation = t->Relation();
-        if (!relation) continue;
-        if (CompareNames(name, relation->GetName()) || CompareNames(name, relation->GetQualifiedName()) ||
-            CompareNames(StripOwner(name), relation->GetName())) {
-            match = t.get();
-            break;
+    if (m_matchIndex) {
+        match = IndexedMatch(name);
+    } else {
+        for (auto& t : m_dest) {
+            IKLR_Relation* relation = t->Relation();
+            if (!relation) continue;
+            if (CompareNames(name, relation->GetName()) || CompareNames(name, relation->GetQualifiedName()) ||
+                CompareNames(StripOwner(name), relation->GetName())) {
+                match = t.get();
+                break;
+            }
         }
     }
     if (!match) return nullptr;
@@ -325,7 +380,53 @@ void TDPLinkModel::BuildTransfers(TDataPumpProject& project) const {
     }
 }
 
+TDPLinkModel::TLookupScope::TLookupScope(TDPLinkModel& model) : m_model(&model) {
+    auto index = std::make_unique<TNameIndex>();
+    auto add = [](auto& hash, const QString& name, auto* root) {
+        auto& roots = hash[name];
+        if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+    };
+    for (const auto& r : model.m_sources) {
+        TDPResultSet* item = r->ResultSet();
+        const QString n = item->GetName();
+        add(index->Sources, n, r.get());
+        add(index->Sources, item->GetDelimitedName(), r.get());
+        add(index->Sources, StripOwner(n), r.get());
+    }
+    for (const auto& t : model.m_dest) {
+        IKLR_Relation* r = t->Relation();
+        if (!r) continue;
+        for (const QString& n : {r->GetQualifiedName(), r->GetName(), r->GetDelimitedName(), StripOwner(r->GetName()),
+                                 r->GetQualifiedDelimitedName()})
+            add(index->Dest, n, t.get());
+    }
+    model.m_index = std::move(index);
+}
+
+TDPLinkModel::TLookupScope::~TLookupScope() {
+    if (m_model) m_model->m_index.reset();
+}
+
 TDPSourceRoot* TDPLinkModel::FindSourceNode(const QString& name) const {
+    if (m_index) {
+        // One root of that name: it; several: the first in the tree's order, as the scan finds it
+        auto it = m_index->Sources.constFind(name);
+        if (it == m_index->Sources.constEnd()) return nullptr;
+        if (it->size() == 1) return it->front();
+    }
+    return ScanSourceNode(name);
+}
+
+TDPDestRoot* TDPLinkModel::FindDestNode(const QString& name) const {
+    if (m_index) {
+        auto it = m_index->Dest.constFind(name);
+        if (it == m_index->Dest.constEnd()) return nullptr;
+        if (it->size() == 1) return it->front();
+    }
+    return ScanDestNode(name);
+}
+
+TDPSourceRoot* TDPLinkModel::ScanSourceNode(const QString& name) const {
     for (const auto& r : m_sources) {
         TDPResultSet* item = r->ResultSet();
         const QString n = item->GetName();
@@ -340,7 +441,7 @@ TDPSourceRoot* TDPLinkModel::FindSQLSource(const QString& name) const {
     return nullptr;
 }
 
-TDPDestRoot* TDPLinkModel::FindDestNode(const QString& name) const {
+TDPDestRoot* TDPLinkModel::ScanDestNode(const QString& name) const {
     for (const auto& t : m_dest) {
         IKLR_Relation* r = t->Relation();
         if (!r) continue;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 
 #include "uDataPumpObjects.h"
@@ -55,8 +56,13 @@ struct TDPDestRoot {
     TDestNode Data;
     std::vector<TDestNode> Children;
     bool ChildrenMade = false;
+    // The table of Data.DestObject (set when the node is made), found once
     IKLR_Relation* Relation() const;
     IKLR_Column* ColumnAt(int index) const;
+
+private:
+    mutable IKLR_Relation* m_relation = nullptr;
+    mutable bool m_relationFound = false;
 };
 
 class TDPLinkModel {
@@ -97,6 +103,12 @@ public:
     void InitDestChildren(TDPDestRoot* root);
     // Moves a table node to the position (the run order of the transfers)
     void MoveDest(int from, int to);
+    // Before making the column nodes of many roots: their tables' columns read with one query
+    // per schema where the schema can (the others read theirs one by one when asked). Roots with
+    // their nodes made and custom sources are skipped.
+    void ReadColumnsOf(const std::vector<TDPSourceRoot*>& sources, const std::vector<TDPDestRoot*>& dest);
+    // Every root of both sides
+    void ReadAllColumns();
 
     // Automatic mapping of one source: the first table matching its name takes it, with every
     // column node; its columns link the first uncomputed destination column of the same name.
@@ -126,6 +138,21 @@ public:
 
     // Lookups of a loaded project's names (exact comparisons)
     TDPSourceRoot* FindSourceNode(const QString& name) const;
+    // While a scope lives, FindSourceNode and FindDestNode look the names up in an index made
+    // once, not by building every root's names again for each lookup (a project of a thousand
+    // transfers). Roots must not be added or removed meanwhile; moving them is fine.
+    class TLookupScope {
+    public:
+        explicit TLookupScope(TDPLinkModel& model);
+        ~TLookupScope();
+        TLookupScope(const TLookupScope&) = delete;
+        TLookupScope& operator=(const TLookupScope&) = delete;
+        // The model went away (its window closed while the scope lived): the end touches nothing
+        void Abandon() { m_model = nullptr; }
+
+    private:
+        TDPLinkModel* m_model;
+    };
     // A custom SQL source by its name
     TDPSourceRoot* FindSQLSource(const QString& name) const;
     TDPDestRoot* FindDestNode(const QString& name) const;
@@ -134,6 +161,22 @@ public:
     // Restores one transfer's links (found tables move to the top); false when its source or
     // its table is not found
     bool RestoreTransfer(const TDataPumpTransfer& transfer);
+    // While a scope lives, AutoMapSource finds a source's table through the tables' compare
+    // names made once, not by comparing the source with every table (an auto-map of a thousand
+    // tables). The tables must not be added, removed or moved meanwhile, nor the match options
+    // changed.
+    class TAutoMapScope {
+    public:
+        explicit TAutoMapScope(TDPLinkModel& model);
+        ~TAutoMapScope();
+        TAutoMapScope(const TAutoMapScope&) = delete;
+        TAutoMapScope& operator=(const TAutoMapScope&) = delete;
+        // The model went away meanwhile: the end touches nothing
+        void Abandon() { m_model = nullptr; }
+
+    private:
+        TDPLinkModel* m_model;
+    };
 
 private:
     // Links the column node to the source column, clearing the same column's other link in the
@@ -141,7 +184,27 @@ private:
     void LinkColumn(TDPDestRoot* table, int columnIndex, TDPResultsetColumn* column);
     void LinkTable(TDPDestRoot* table, TDPSourceRoot* root, bool keepForeignColumns);
 
+    TDPSourceRoot* ScanSourceNode(const QString& name) const;
+    TDPDestRoot* ScanDestNode(const QString& name) const;
+
     std::vector<std::unique_ptr<TDPSourceRoot>> m_sources;
     std::vector<std::unique_ptr<TDPResultSet>> m_items;
     std::vector<std::unique_ptr<TDPDestRoot>> m_dest;
+    // Every name a root answers to, with the roots answering to it (TLookupScope)
+    struct TNameIndex {
+        QHash<QString, std::vector<TDPSourceRoot*>> Sources;
+        QHash<QString, std::vector<TDPDestRoot*>> Dest;
+    };
+    std::unique_ptr<TNameIndex> m_index;
+    // The tables by the compare form of their names and of their qualified names, each with the
+    // positions of the tables answering to it, in tree order (TAutoMapScope)
+    struct TMatchIndex {
+        QHash<QString, std::vector<int>> Names;
+        QHash<QString, std::vector<int>> QualifiedNames;
+    };
+    std::unique_ptr<TMatchIndex> m_matchIndex;
+    // What CompareNames compares: the name without removed characters and case as the options say
+    QString MatchKey(const QString& name) const;
+    TDPDestRoot* IndexedMatch(const QString& name) const;
+
 };

@@ -575,6 +575,39 @@ TEST_F(NavigatorTreeTest, AKilledAttachmentRaisesOnExpansionAndCollapsesTheBranc
     EXPECT_TRUE(domains->MayHaveChildren());
 }
 
+TEST_F(NavigatorTreeTest, TheFirstFieldsOpenedReadTheColumnsOfEveryTableInTheFolderAtOnce) {
+    auto db = MakeDatabase(QStringLiteral("navcols"));
+    TfrmDatabaseNavigator* n = OpenOn(*db);
+    TNavTreeNode* tables = Path(n, {QStringLiteral("Tables")});
+    ASSERT_NE(tables, nullptr);
+    n->ExpandNode(tables);
+    ASSERT_NE(Path(n, {QStringLiteral("Tables"), QStringLiteral("DEPT"), QStringLiteral("Fields"), QStringLiteral("NAME")}), nullptr);
+    // Every other table of the folder has its columns now, though none of its nodes was opened
+    int others = 0;
+    for (int i = 0; i < tables->ChildCount(); ++i) {
+        auto* relation = Supports<IKLR_Relation>(tables->Child(i)->Data.SchemaObject);
+        ASSERT_NE(relation, nullptr);
+        auto* reader = Supports<IKLR_ColumnBatchReader>(relation->GetSchema());
+        ASSERT_NE(reader, nullptr);
+        EXPECT_FALSE(reader->ColumnsUnread(relation)) << relation->GetName().toStdString();
+        ++others;
+    }
+    EXPECT_GE(others, 5);
+    // So their fields open with the attachment gone
+    {
+        std::unique_ptr<TKLR_Connection> second = db->Connect();
+        Run(second.get(), QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION;"));
+    }
+    TNavTreeNode* nokey = Path(n, {QStringLiteral("Tables"), QStringLiteral("NOKEY"), QStringLiteral("Fields")});
+    ASSERT_NE(nokey, nullptr);
+    n->ExpandNode(nokey);
+    EXPECT_EQ(Captions(nokey), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    TNavTreeNode* apples = Path(n, {QStringLiteral("Tables"), QString::fromUtf8("Äpfel"), QStringLiteral("Fields")});
+    ASSERT_NE(apples, nullptr);
+    n->ExpandNode(apples);
+    EXPECT_EQ(Captions(apples), QStringList{QStringLiteral("ID")});
+}
+
 namespace {
 
 // A session with a management branch of two folders, the first with one action node: the node

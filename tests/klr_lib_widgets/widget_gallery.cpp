@@ -1,4 +1,5 @@
-// Shows the login dialog, the message window and the wait window one after another on the
+// Shows the login dialog, the message window, the wait window and the query builder's diagram
+// (three joined tables, a LEFT link, checked fields, criteria with an Or column) one after another on the
 // display it is started on and saves what the screen shows of each as a PNG in the folder given
 // as the first argument. Meant for a look under Xvfb:
 //   xvfb-run -s "-screen 0 1024x768x24" build/bin/klr_widget_gallery /tmp/gallery
@@ -9,6 +10,8 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QVBoxLayout>
 
 #include <cstdio>
 
@@ -16,6 +19,8 @@
 #include "fIBSLogin.h"
 #include "fMessage.h"
 #include "fWaitAMoment.h"
+#include "VQBTestMetadata.h"
+#include "uVQBDiagram.h"
 
 namespace {
 
@@ -70,6 +75,35 @@ int main(int argc, char** argv) {
         if (TfrmWaitAMoment* w = TfrmWaitAMoment::Instance()) ok &= Snap(w, dir + QStringLiteral("/wait.png"));
         else ok = false;
         TfrmWaitAMoment::HideForm();
+    }
+    {
+        TacFirebirdSyntaxProvider syntax(svFirebird2);
+        vqbtest::TTestMetadataProvider provider(vqbtest::ShopObjects(), syntax);
+        TVQBMetadataContainer container;
+        container.Refresh(provider);
+        QWidget host;
+        host.setWindowTitle(QStringLiteral("Query builder diagram"));
+        host.resize(1000, 720);
+        auto* lay = new QVBoxLayout(&host);
+        auto* diagram = new TVQBDiagram(&host);
+        lay->addWidget(diagram);
+        diagram->SetSyntaxProvider(&syntax);
+        diagram->SetMetadata(&container, &provider);
+        diagram->DropObjects({container.Find(QStringLiteral("CUSTOMERS"))}, QPoint(20, 20));
+        diagram->DropObjects({container.Find(QStringLiteral("ORDERS"))}, QPoint(300, 60));
+        diagram->DropObjects({container.Find(QStringLiteral("Order Lines"))}, QPoint(580, 30));
+        TVQBQueryPage* page = diagram->MainPage();
+        page->SetJoinType(0, 1, TVQBJoinType::Left);
+        page->ToggleField(0, 2);  // NAME
+        page->ToggleField(0, 3);  // CITY
+        page->ToggleField(1, 3);  // TOTAL
+        page->ToggleField(2, 3);  // Größe
+        page->EditCell(1, TVQBColumnsGrid::colCriteria, QStringLiteral("= 'Oslo'"), false);
+        page->EditCell(2, TVQBColumnsGrid::colCriteria, QStringLiteral("> 100"), false);
+        page->EditCell(0, TVQBColumnsGrid::colCriteria + 1, QStringLiteral("like 'A%'"), false);
+        page->EditCell(0, TVQBColumnsGrid::colSortType, QStringLiteral("Ascending"), false);
+        std::printf("%s\n", qPrintable(diagram->SQL()));
+        ok &= Snap(&host, dir + QStringLiteral("/vqb_diagram.png"));
     }
     return ok ? 0 : 1;
 }

@@ -3,6 +3,8 @@
 // where the statement sorts). Firebird 3 with the InterBase and Firebird dialects, on the shared
 // catalogue fixture; MariaDB with the MySQL dialect, on the same tables in a server of the test's
 // own.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
@@ -13,6 +15,9 @@
 #include "KlrIBCatalogueFixture.h"
 #include "KlrScratchMariaDB.h"
 #include "VQBCases.h"
+#include "VQBTestMetadata.h"
+#include "uVQBDiagramEdits.h"
+#include "uVQBGridRows.h"
 #include "uVQBGenerator.h"
 #include "uVQBParser.h"
 
@@ -89,6 +94,139 @@ void RoundTrip(TKLR_Connection* c, const TServerStatement& s, const char* dialec
     EXPECT_EQ(TVQBParser(*d).Parse(again).Dump(), model.Dump()) << again.toStdString();
 }
 
+
+// ---- statements built the diagram's way: sources dropped (with their foreign-key links), links
+// drawn, join types chosen, fields checked and the columns pane's cells typed; each beside the
+// same statement typed by hand
+
+// The fixture's tables as the window's metadata provider gives them
+std::vector<vqbtest::TTestObject> FixtureObjects() {
+    return {
+        {TVQBSourceKind::Table, {}, "CUSTOMER", {"ID", "REGION", "NAME"}, {"ID", "REGION"}, {}},
+        {TVQBSourceKind::Table, {}, "ORDERS", {"ID", "CUST_ID", "CUST_REGION", "AMOUNT", "NOTE", "PARENT_ID"}, {"ID"},
+         {{{"CUST_ID", "CUST_REGION"}, "CUSTOMER", {"ID", "REGION"}}, {{"PARENT_ID"}, "ORDERS", {"ID"}}}},
+        {TVQBSourceKind::Table, {}, QString::fromUtf8("Größe \"Q\""), {QString::fromUtf8("Näme"), "Wert"}, {QString::fromUtf8("Näme")}, {}},
+    };
+}
+
+class TDiagramBuild {
+public:
+    explicit TDiagramBuild(const TVQBSyntaxProvider& s) : S(s), P(FixtureObjects(), s) { C.Refresh(P); }
+    int Drop(const QString& name) {
+        const int i = VQBAddSource(Q, *C.Find(name), QPoint(20 * int(Q.Sources.size()), 20));
+        for (const TVQBLink& l : C.LinksFor(Q, i, P)) VQBAddLink(Q, l);
+        return i;
+    }
+    void Check(int source, const QString& field) { VQBSetFieldShown(Q, source, field, true); }
+    // A cell of the pane, as the grid hands a typed text on
+    void Cell(int row, int column, const QString& text) {
+        std::vector<TVQBGridRow> rows = TVQBGridRows::FromSelect(Q);
+        if (row == int(rows.size())) {
+            rows.emplace_back();
+            rows.back().Shown = true;
+        }
+        TVQBGridRow& r = rows[size_t(row)];
+        const TVQBParser parser(S);
+        if (column < 0) TVQBGridRows::SetExpression(r, parser.ParseItem(text));  // the expression
+        else TVQBGridRows::SetCell(r, column, text, parser, G, S);
+        TVQBGridRows::ToSelect(rows, Q);
+    }
+    void Edit(const std::function<void(std::vector<TVQBGridRow>&)>& f) {
+        std::vector<TVQBGridRow> rows = TVQBGridRows::FromSelect(Q);
+        f(rows);
+        TVQBGridRows::ToSelect(rows, Q);
+    }
+    QString Text() const { return G.Generate(Q, S); }
+
+    const TVQBSyntaxProvider& S;
+    vqbtest::TTestMetadataProvider P;
+    TVQBMetadataContainer C;
+    TVQBGenerator G;
+    TVQBSelect Q;
+};
+
+// The built statements and the typed ones (`q` quotes a name the dialect's way)
+std::vector<std::pair<QString, QString>> DiagramStatements(const TVQBSyntaxProvider& s, const std::function<QString(const char*)>& q) {
+    std::vector<std::pair<QString, QString>> out;
+    {
+        // customers with their orders, those without kept; sorted in the pane
+        TDiagramBuild b(s);
+        b.Drop("CUSTOMER");
+        b.Drop("ORDERS");
+        b.Check(0, "NAME");
+        b.Check(1, "AMOUNT");
+        VQBSetJoinType(b.Q, 0, 1, TVQBJoinType::Left);
+        b.Edit([](std::vector<TVQBGridRow>& r) {
+            TVQBGridRows::SetSort(r, 1, TVQBSortType::Descending);
+            TVQBGridRows::SetSort(r, 0, TVQBSortType::Ascending);
+            TVQBGridRows::SetSortOrder(r, 0, 1);
+        });
+        out.emplace_back(b.Text(), "select c.NAME, o.AMOUNT from CUSTOMER c left join ORDERS o on o.CUST_ID = c.ID and o.CUST_REGION = c.REGION "
+                                   "order by c.NAME, o.AMOUNT desc");
+    }
+    {
+        // the table twice over its self-reference, criteria with an Or column
+        TDiagramBuild b(s);
+        b.Drop("ORDERS");
+        b.Drop("ORDERS");
+        b.Check(0, "ID");
+        b.Check(1, "ID");
+        b.Check(1, "NOTE");
+        b.Cell(0, 0, ">= 10");
+        b.Cell(2, 1, "= 'n2'");
+        out.emplace_back(b.Text(), "select p.ID, c.ID, c.NOTE from ORDERS p join ORDERS c on p.ID = c.PARENT_ID where p.ID >= 10 or c.NOTE = 'n2'");
+    }
+    {
+        // a link drawn by hand, grouping and an aggregate row with its HAVING criteria
+        TDiagramBuild b(s);
+        b.Drop("ORDERS");
+        b.Drop("CUSTOMER");
+        VQBRemoveLinks(b.Q, 0, 1);
+        VQBAddLink(b.Q, TVQBLink{0, "CUST_ID", 1, "ID"});
+        b.Check(1, "REGION");
+        b.Cell(1, -1, "count(ORDERS.ID)");
+        b.Cell(2, -1, "ORDERS.AMOUNT");
+        b.Edit([](std::vector<TVQBGridRow>& r) {
+            r[0].Grouped = true;
+            r[2].Shown = false;
+        });
+        b.Cell(1, 0, "> 1");
+        b.Cell(2, 0, "> 10");
+        out.emplace_back(b.Text(), "select c.REGION, count(o.ID) from ORDERS o join CUSTOMER c on o.CUST_ID = c.ID where o.AMOUNT > 10 "
+                                   "group by c.REGION having count(o.ID) > 1");
+    }
+    {
+        // quotes and non-ASCII letters in names, a criteria row of a field not shown
+        TDiagramBuild b(s);
+        b.Drop(QString::fromUtf8("Größe \"Q\""));
+        b.Check(0, QString::fromUtf8("Näme"));
+        b.Cell(1, -1, QStringLiteral("%1.%2").arg(q("Größe \"Q\""), q("Wert")));
+        b.Edit([](std::vector<TVQBGridRow>& r) { r[1].Shown = false; });
+        b.Cell(1, 0, "<> 'y'");
+        out.emplace_back(b.Text(), QStringLiteral("select %1 from %2 where %3 <> 'y'").arg(q("Näme"), q("Größe \"Q\""), q("Wert")));
+    }
+    return out;
+}
+
+void BuiltAndTypedGiveTheSameRows(TKLR_Connection* c, const TVQBSyntaxProvider& s, const std::function<QString(const char*)>& q) {
+    for (const auto& [built, typed] : DiagramStatements(s, q)) {
+        QStringList a, b;
+        try {
+            a = Rows(c, built);
+            b = Rows(c, typed);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << built.toStdString() << "\n" << typed.toStdString() << ": " << e.what();
+            continue;
+        }
+        if (!built.contains(QLatin1String("ORDER BY"))) {
+            a.sort();
+            b.sort();
+        }
+        EXPECT_FALSE(b.isEmpty()) << typed.toStdString();
+        EXPECT_EQ(a, b) << built.toStdString() << "\n" << typed.toStdString();
+    }
+}
+
 const char* kFirebirdSetup[] = {
     "insert into CUSTOMER (ID, REGION, NAME) values (1, 'EU', 'Anna')",
     "insert into CUSTOMER (ID, REGION, NAME) values (2, 'EU', 'Bob')",
@@ -161,6 +299,13 @@ TEST_F(VQBFirebird, TypedAndRegeneratedStatementsGiveTheSameRows) {
     }
 }
 
+TEST_F(VQBFirebird, StatementsBuiltInTheDiagramGiveTheRowsOfTheTypedOnes) {
+    TacFirebirdSyntaxProvider s(svFirebird2);
+    BuiltAndTypedGiveTheSameRows(conn.get(), s, [](const char* n) {
+        return QLatin1Char('"') + QString::fromUtf8(n).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+    });
+}
+
 const char* kMariaDBSetup[] = {
     "create table CUSTOMER (ID int not null, REGION char(2) not null, NAME varchar(40), primary key (ID, REGION)) engine=InnoDB",
     "create table ORDERS (ID int not null primary key, CUST_ID int, CUST_REGION char(2), AMOUNT int, NOTE varchar(20), PARENT_ID int) engine=InnoDB",
@@ -228,6 +373,13 @@ TEST_F(VQBMariaDB, TypedAndRegeneratedStatementsGiveTheSameRows) {
         RoundTrip(conn.get(), s, "MySQL", g);
         RoundTrip(conn.get(), s, "MySQL", firstUpper);
     }
+}
+
+TEST_F(VQBMariaDB, StatementsBuiltInTheDiagramGiveTheRowsOfTheTypedOnes) {
+    TacMYSQLSyntaxProvider s;
+    BuiltAndTypedGiveTheSameRows(conn.get(), s, [](const char* n) {
+        return QLatin1Char('`') + QString::fromUtf8(n).replace(QLatin1String("`"), QLatin1String("``")) + QLatin1Char('`');
+    });
 }
 
 }  // namespace

@@ -298,6 +298,47 @@ TEST_F(OdbcFake, CatalogFunctionsOpenLikeResults) {
     EXPECT_TRUE(fake.Log().contains("catalog 0 ,,%,TABLE"));
 }
 
+TEST_F(OdbcFake, CatalogRepliesPerArgumentListInformationFailuresAndFunctions) {
+    const QList<KOdbcColumn> cols{Col("TABLE_CAT", SQL_VARCHAR), Col("TABLE_SCHEM", SQL_VARCHAR), Col("TABLE_NAME", SQL_VARCHAR)};
+    fake.OnCatalog(KOdbcCatalog::PrimaryKeys, {cols, {{QVariant(), QVariant(), "any"}}, -1});
+    fake.OnCatalog(KOdbcCatalog::PrimaryKeys, {"", "", "t"}, KOdbcFakeBackend::Result{cols, {{QVariant(), QVariant(), "t"}}, -1});
+    KOdbcFakeBackend::Reply refused;
+    refused.Error = {{"HYC00", 0, "Optional feature not implemented"}};
+    fake.OnCatalog(KOdbcCatalog::PrimaryKeys, {"", "", "refused"}, refused);
+    KOdbcFakeBackend::Reply cut;
+    cut.Results = {KOdbcFakeBackend::Result{cols, {{QVariant(), QVariant(), "a"}, {QVariant(), QVariant(), "b"}}, -1}};
+    cut.Error = {{"08S01", 0, "Communication link failure"}};
+    cut.ErrorAfterRows = 1;
+    fake.OnCatalog(KOdbcCatalog::PrimaryKeys, {"", "", "cut"}, cut);
+    fake.FailInfo(SQL_IDENTIFIER_QUOTE_CHAR, {{"HY096", 0, "Invalid information type"}});
+    fake.SetFunction(SQL_API_SQLPRIMARYKEYS, false);
+    conn.Connect();
+    KOdbcQuery q(&conn);
+    QList<QVariant> row;
+    // null and empty arguments are one, trailing ones count as absent
+    q.OpenCatalog(KOdbcCatalog::PrimaryKeys, {QString(), QString(), "t"});
+    ASSERT_TRUE(q.FetchRow(row));
+    EXPECT_EQ(row[2].toString(), "t");
+    q.OpenCatalog(KOdbcCatalog::PrimaryKeys, {QString(), QString(), "other"});
+    ASSERT_TRUE(q.FetchRow(row));
+    EXPECT_EQ(row[2].toString(), "any");  // the function's reply for every other list
+    EXPECT_THROW(q.OpenCatalog(KOdbcCatalog::PrimaryKeys, {QString(), QString(), "refused"}), EOdbcError);
+    q.OpenCatalog(KOdbcCatalog::PrimaryKeys, {"", "", "cut", ""});
+    ASSERT_TRUE(q.FetchRow(row));
+    EXPECT_EQ(row[2].toString(), "a");
+    try {
+        q.FetchRow(row);
+        ADD_FAILURE() << "the second row came";
+    } catch (const EOdbcError& e) {
+        EXPECT_EQ(e.State(), "08S01");
+    }
+    q.Close();
+    EXPECT_THROW(conn.GetInfoString(SQL_IDENTIFIER_QUOTE_CHAR), EOdbcError);
+    EXPECT_FALSE(conn.GetFunctions(SQL_API_SQLPRIMARYKEYS));
+    EXPECT_TRUE(conn.GetFunctions(SQL_API_SQLSTATISTICS));
+    EXPECT_TRUE(fake.Log().contains("getfunctions 65"));
+}
+
 TEST(OdbcParamValues, ConvertTextToTheParameterType) {
     EXPECT_EQ(ConvertParamValue("42", ftInteger), QVariant(42));
     EXPECT_EQ(ConvertParamValue(" 42 ", ftLargeint), QVariant(qint64(42)));

@@ -253,4 +253,14 @@ TEST_F(OdbcSqlite, AdoConnectionTakesTheStringAsGiven) {
     EXPECT_FALSE(a.Connected());
 }
 
+TEST_F(OdbcSqlite, DriverTellsWhichCatalogFunctionsItOffers) {
+    KOdbcConnection c;
+    ConnectDsn(c);
+    EXPECT_TRUE(c.GetFunctions(SQL_API_SQLPRIMARYKEYS));
+    EXPECT_TRUE(c.GetFunctions(SQL_API_SQLSTATISTICS));
+    EXPECT_TRUE(c.GetFunctions(SQL_API_SQLFOREIGNKEYS));
+    c.Disconnect();
+    EXPECT_THROW(c.GetFunctions(SQL_API_SQLPRIMARYKEYS), EOdbcError);
+}
+
 }  // namespace

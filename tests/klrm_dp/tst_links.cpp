@@ -256,3 +256,80 @@ TEST_F(DataPumpLinks, RestoredTransfersGiveTheSameLinksWithTheTablesOnTopInTrans
     missing.DestTable = QStringLiteral("ITEMS");
     EXPECT_FALSE(restored.RestoreTransfer(missing));
 }
+
+TEST_F(DataPumpLinks, IndexedLookupsOfALoadFindWhatTheScanFindsAlsoAfterTheTablesMove) {
+    Src(srcDb.Table(QStringLiteral("dbo.Kunden"), {"Nr"}));
+    Src(srcDb.Table(QStringLiteral("Kunden"), {"Nr"}));
+    Src(srcDb.Table(QStringLiteral("ITEMS"), {"ID"}));
+    Dest(destDb.Table(QStringLiteral("ITEMS"), {"ID"}));
+    Dest(destDb.Table(QStringLiteral("dbo.ITEMS"), {"ID"}));
+    Dest(destDb.Table(QStringLiteral("sales.Kunden \"Ä\""), {"Nr"}));
+    Dest(destDb.Table(QStringLiteral("FIRST"), {"X"}));
+    // Every name any root answers to, some answered by two roots, and names none answers to
+    QStringList names{QStringLiteral("NOSUCH"), QString(), QStringLiteral("items")};
+    for (int i = 0; i < m.SourceCount(); ++i) {
+        TDPResultSet* item = m.SourceRoot(i)->ResultSet();
+        names << item->GetName() << item->GetDelimitedName();
+    }
+    for (int i = 0; i < m.DestCount(); ++i) {
+        IKLR_Relation* r = m.DestRoot(i)->Relation();
+        names << r->GetName() << r->GetQualifiedName() << r->GetDelimitedName() << r->GetQualifiedDelimitedName();
+    }
+    auto lookups = [&] {
+        QStringList found;
+        for (const QString& n : names) {
+            TDPSourceRoot* s = m.FindSourceNode(n);
+            TDPDestRoot* d = m.FindDestNode(n);
+            found << n + QStringLiteral(" -> ") + QString::number(s ? m.IndexOfSource(s) : -1) + QLatin1Char('/') +
+                         QString::number(d ? m.IndexOfDest(d) : -1);
+        }
+        return found;
+    };
+    const QStringList scanned = lookups();
+    ASSERT_TRUE(scanned.contains(QStringLiteral("ITEMS -> 2/0"))) << "the first of the two tables answering ITEMS";
+    {
+        TDPLinkModel::TLookupScope scope(m);
+        EXPECT_EQ(lookups(), scanned);
+        // A restored table moves to the top: the first in the new order answers a shared name
+        m.MoveDest(1, 0);
+        EXPECT_TRUE(lookups().contains(QStringLiteral("ITEMS -> 2/0")));
+        EXPECT_EQ(m.FindDestNode(QStringLiteral("ITEMS"))->Relation()->GetQualifiedName(), QStringLiteral("dbo.ITEMS"));
+    }
+    EXPECT_EQ(m.FindDestNode(QStringLiteral("ITEMS"))->Relation()->GetQualifiedName(), QStringLiteral("dbo.ITEMS"));
+}
+
+TEST_F(DataPumpLinks, AnIndexedAutoMapFindsTheTableTheComparisonWithEveryTableFinds) {
+    const char* sources[] = {"dbo.Customers", "Customers", "ORDER_ITEM", "sales.order item", "Order-Item", "o.p.q",
+                             "\xC3\x84pfel", "nowhere", "__", "DBO.CUSTOMERS", "p.q"};
+    const char* tables[] = {"Order Item", "Customers", "dbo.Customers", "ORDERITEM", "sales.ORDER_ITEM",
+                            "\xC3\xA4pfel", "#", "o.p.q", "x.p.q", "q"};
+    for (const bool caseInsensitive : {false, true})
+        for (const bool removeCharacters : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "case insensitive " << caseInsensitive << ", characters removed " << removeCharacters);
+            FDatabase s, d;
+            TDPLinkModel model;
+            model.MatchCaseInsensitive = caseInsensitive;
+            model.MatchNoWeirdCharacters = removeCharacters;
+            for (const char* t : tables) model.AddDestTable(d.Table(QString::fromUtf8(t), {"ID"}));
+            std::vector<TDPSourceRoot*> roots;
+            for (const char* n : sources)
+                roots.push_back(model.AddSource(std::make_unique<TDPRelationResultset>(s.Table(QString::fromUtf8(n), {"ID"}))));
+            // What every source would match, asked without and then with the index
+            std::vector<TDPDestRoot*> scanned;
+            for (TDPSourceRoot* r : roots) {
+                TDPDestRoot* match = nullptr;
+                for (int i = 0; i < model.DestCount() && !match; ++i) {
+                    IKLR_Relation* rel = model.DestRoot(i)->Relation();
+                    const QString name = r->ResultSet()->GetName();
+                    if (model.CompareNames(name, rel->GetName()) || model.CompareNames(name, rel->GetQualifiedName()) ||
+                        model.CompareNames(TDPLinkModel::StripOwner(name), rel->GetName()))
+                        match = model.DestRoot(i);
+                }
+                scanned.push_back(match);
+            }
+            EXPECT_NE(std::count(scanned.begin(), scanned.end(), nullptr), std::ptrdiff_t(scanned.size())) << "some sources match";
+            TDPLinkModel::TAutoMapScope scope(model);
+            for (size_t i = 0; i < roots.size(); ++i)
+                EXPECT_EQ(model.AutoMapSource(roots[i]), scanned[i]) << sources[i];
+        }
+}

@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "uKLR_DB.h"
+#include "uKLR_DDLList.h"
 
 namespace fbtest {
 
@@ -78,5 +80,31 @@ protected:
     std::vector<std::unique_ptr<TKLR_Connection>> connections;
     std::vector<SchemaPtr> schemas;
 };
+
+// An embedded database in a temporary folder of the test's own, a schema connected to it handed
+// to `run`, then the database dropped
+inline void OnEmbeddedDatabase(const QString& fileName, const std::function<void(TKLR_Connection*, TFBSchema*)>& run) {
+    klrfb::VersionTable().UseFile(QString());
+    klrtest::TempDir dir;
+    const QString file = dir.File(fileName);
+    std::unique_ptr<TKLR_Connection> c = klrfbtest::NewEmbeddedDatabase(ctFirebird, file);
+    {
+        SchemaPtr s(new TFBSchema);
+        s->SetConnection(c.get());
+        run(c.get(), s.get());
+    }
+    c->DropDatabase();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+// Each statement of the list in a transaction of its own, in turn (a trailing ";" left out)
+inline void RunAll(TKLR_Connection* c, TDDLList* list) {
+    for (int i = 0; i < list->Count(); ++i) {
+        SCOPED_TRACE(list->Get(i)->SQL.toStdString());
+        QString sql = list->Get(i)->SQL.trimmed();
+        if (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
+        klrfbtest::Execute(c, sql);
+    }
+}
 
 }  // namespace fbtest

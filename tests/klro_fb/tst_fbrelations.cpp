@@ -5,6 +5,7 @@
 #include "FBObjectsSupport.h"
 #include "FBTypesSupport.h"
 #include "uFBCheckConstraint.h"
+#include "uFBReferentialConstraint.h"
 #include "uFBRelation.h"
 #include "uFBUniqueConstraint.h"
 
@@ -446,7 +447,10 @@ TEST(FBConstraint, CreateAndDropTextsOfEachKind) {
     auto lost = Made<TFBUniqueConstraint>(s.get(), ctUniqueConstraint, *r, QStringLiteral("UQ_LOST"));
     lost->SetColumnNames(unknown);
     EXPECT_EQ(Raised([&] { lost->GetColumns(); }), QStringLiteral("Field name not found in TFBUniqueConstraint.GetColumns: NOPE"));
-    EXPECT_TRUE(Raised([&] { s->CreateConstraintObject(ctForeignKeyConstraint); }).contains(QLatin1String("Constraint type not support")));
+    std::unique_ptr<TFBReferentialConstraint> foreign(
+        dynamic_cast<TFBReferentialConstraint*>(s->CreateConstraintObject(ctForeignKeyConstraint)->GetImplementor()));
+    ASSERT_NE(foreign, nullptr);
+    EXPECT_EQ(foreign->GetConstraintType(), ctForeignKeyConstraint);
 }
 
 TEST(FBConstraint, NamesOf31CharactersPassAnd32AreRefused) {

@@ -5,6 +5,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
@@ -636,6 +637,23 @@ TEST_F(IBStatisticsTest, AReadErrorIsTheRunsErrorNotAResult) {
     EXPECT_TRUE(w->memText->toPlainText().isEmpty()) << "no statistics shown as complete";
     EXPECT_FALSE(w->Working());
     EXPECT_TRUE(fake.Log.Calls.contains(QStringLiteral("Statistics.Detach")));
+}
+
+TEST_F(IBStatisticsTest, AWindowDestroyedWhileItReadsCancelsTheServersWorkAndTouchesItsServiceNoMore) {
+    const QString text = StatsText();
+    fake[TIBServiceKind::Statistics].Output = {text.left(200), text.mid(200, 200), text.mid(400)};
+    auto* w = new TfrmIBDatabaseStatistics(nullptr, Db());
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    qsizetype callsAtTheEnd = -1;
+    // Between two chunks, as when the program ends with the window still reading
+    QTimer::singleShot(0, [&] {
+        delete w;
+        callsAtTheEnd = fake.Log.Calls.size();
+    });
+    w->GetStatistics();
+    ASSERT_GE(callsAtTheEnd, 0) << "the window went during the read";
+    EXPECT_TRUE(fake.Log.Calls.contains(QStringLiteral("Statistics.Cancel"))) << fake.Log.Text().toStdString();
+    EXPECT_EQ(fake.Log.Calls.size(), callsAtTheEnd) << "nothing reached the freed service: " << fake.Log.Text().toStdString();
 }
 
 TEST_F(IBStatisticsTest, FilesTruncatedForeignAndUnreadable) {

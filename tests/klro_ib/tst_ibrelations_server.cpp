@@ -2,6 +2,8 @@
 // server over TCP: every generated statement runs, and the catalogue reads back what they did.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "IBRelationsSupport.h"
 #include "IBServerSupport.h"
 #include "IBTestSupport.h"
@@ -210,6 +212,95 @@ TEST_F(IBRelationsServer, TheColumnQueryReadsAFixtureTable) {
     EXPECT_EQ(fresh.GetColumns()->Count(), 0);
     fresh.Loaded();
     EXPECT_EQ(fresh.GetColumns()->Count(), 12);
+}
+
+namespace {
+
+// Everything a column read from the catalogue answers, one line per column
+QStringList ColumnLines(IKLR_Relation* relation) {
+    QStringList lines;
+    TKLR_InterfaceList* columns = relation->GetColumns();
+    for (int i = 0; columns && i < columns->Count(); ++i) {
+        auto* c = Supports<IKLR_IBColumn>(columns->Get(i));
+        if (!c) {
+            lines << QStringLiteral("not a column");
+            continue;
+        }
+        lines << QStringList{c->GetName(), QString::number(int(c->GetDatatype())), c->GetSubtype(), c->GetLength(), c->GetScale(),
+                             c->GetPrecision(), c->GetDefault(), c->GetDomainName(), c->GetCharacterSet(), c->GetCollation(),
+                             c->GetArrayDefinition(), c->GetComputedBy(), QString::number(c->GetPosition()),
+                             QString::number(c->GetNotNULL()), dynamic_cast<TIBSField*>(c)->GetDescription(),
+                             QString::number(c->IsClean())}
+                     .join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+std::vector<IKLR_Relation*> Relations(IKLR_Schema* schema) {
+    std::vector<IKLR_Relation*> relations;
+    for (TKLR_InterfaceList* list : {schema->GetTables(), schema->GetViews()})
+        for (int i = 0; i < list->Count(); ++i) relations.push_back(Supports<IKLR_Relation>(list->Get(i)));
+    return relations;
+}
+
+bool Unread(IKLR_Relation* relation) {
+    auto* reader = dynamic_cast<TIBFColumnReader*>(relation);
+    return reader && reader->NeedsColumns();
+}
+
+}  // namespace
+
+TEST_F(IBRelationsServer, TheColumnsOfManyRelationsComeFromOneReadAsEachWouldReadThemAlone) {
+    Run(QStringLiteral("create domain D_INT as integer default 7"));
+    Run(QStringLiteral("create table FIX (GRID integer[1:3, 0:2], V20 varchar(20), C5 char(5) character set ISO8859_1 collate DE_DE, "
+                       "MEMO blob sub_type text segment size 80, N numeric(9,2) default 0, DOM D_INT, DOM_OWN D_INT default 9, "
+                       "E varchar(5) default '', COMP computed by (V20 || 'x'))"));
+    Run(QStringLiteral("comment on column FIX.V20 is 'twenty'"));
+    Run(QString::fromUtf8("create table \"Tab \"\"ü\"\"\" (\"Spalte \"\"é\"\"\" varchar(10) character set UTF8 not null, "
+                          "\"GRID\" integer[2])"));
+    Run(QStringLiteral("create table ONE (A integer)"));
+    Run(QStringLiteral("create view V_FIX (V, N2) as select V20, N * 2 from FIX"));
+
+    // Each relation alone, through a schema of its own
+    std::map<QString, QStringList> alone;
+    {
+        TIBSDatabase other;
+        other.SetConnection(conn.get());
+        for (IKLR_Relation* r : Relations(&other)) alone[r->GetName()] = ColumnLines(r);
+    }
+    ASSERT_EQ(alone.size(), 4u);
+    ASSERT_EQ(alone[QStringLiteral("FIX")].size(), 9);
+
+    TIBSDatabase second;
+    second.SetConnection(conn.get());
+    std::vector<IKLR_Relation*> relations = Relations(schema.get());
+    IKLR_Relation* one = nullptr;
+    for (IKLR_Relation* r : relations)
+        if (r->GetName() == QStringLiteral("ONE")) one = r;
+    ASSERT_NE(one, nullptr);
+    // One read already: its columns stay the objects they are
+    IKLR_BaseInterface* held = Supports<IKLR_BaseInterface>(one->GetColumns()->Get(0));
+    // A new relation has nothing to read; another schema's relation is that schema's business
+    IPtr<IKLR_SchemaObject> fresh(schema->GetSchemaObjectFactory()->CreateSchemaObject(otTable));
+    fresh->SetName(QStringLiteral("FIX"));
+    IKLR_Relation* foreign = Relations(&second).front();
+    std::vector<IKLR_Relation*> asked = relations;
+    asked.push_back(Supports<IKLR_Relation>(fresh.get()));
+    asked.push_back(nullptr);
+    KLR_ReadColumnsOf(asked);
+    Supports<IKLR_ColumnBatchReader>(schema.get())->ReadColumnsOf({foreign});
+
+    // Every column is there with the connection gone: nothing is read one by one any more
+    conn->Disconnect();
+    for (IKLR_Relation* r : relations) EXPECT_EQ(ColumnLines(r), alone[r->GetName()]) << r->GetName().toStdString();
+    EXPECT_EQ(Supports<IKLR_BaseInterface>(one->GetColumns()->Get(0)), held);
+    EXPECT_EQ(Supports<IKLR_Relation>(fresh.get())->GetColumns()->Count(), 0);
+    EXPECT_TRUE(Unread(foreign));
+
+    // A read that fails raises and leaves its relations to read again later
+    std::vector<IKLR_Relation*> pair = Relations(&second);
+    EXPECT_THROW(KLR_ReadColumnsOf(pair), std::exception);
+    for (IKLR_Relation* r : pair) EXPECT_TRUE(Unread(r)) << r->GetName().toStdString();
 }
 
 TEST_F(IBRelationsServer, GrantsOfATableAndPrivilegesOfAUser) {

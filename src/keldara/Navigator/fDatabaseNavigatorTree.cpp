@@ -7,6 +7,8 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QSplitter>
 
+#include <vector>
+
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
 #include "uGeneralGUI.h"
@@ -23,6 +25,7 @@
 #include "uKLR_DBSession.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_GUI.h"
+#include "uKLR_InterfaceList.h"
 #include "uKLR_ObjectImages.h"
 #include "uNavTreeView.h"
 #include "uObjectEditorSlots.h"
@@ -691,6 +694,25 @@ int TfrmDatabaseNavigator::CountChildren(TNavTreeNode* node) {
     return 0;
 }
 
+namespace {
+
+// The first "Fields" opened in a folder of relations reads the columns of the whole folder with
+// one catalogue query, where the schema can: the next table's fields are then there at once,
+// instead of one query per table
+void ReadColumnsWithSiblings(TNavTreeNode* fields, IKLR_Relation* relation) {
+    auto* reader = Supports<IKLR_ColumnBatchReader>(relation->GetSchema());
+    if (!reader || !reader->ColumnsUnread(relation)) return;
+    TNavTreeNode* owner = fields->Parent();
+    TNavTreeNode* folder = owner ? owner->Parent() : nullptr;
+    TKLR_InterfaceList* list = folder && !folder->Data.SchemaObject ? folder->Data.List : nullptr;
+    std::vector<IKLR_Relation*> relations{relation};
+    for (int i = 0; list && i < list->Count(); ++i)
+        if (auto* r = Supports<IKLR_Relation>(list->Get(i)); r && r != relation) relations.push_back(r);
+    KLR_ReadColumnsOf(relations);
+}
+
+}  // namespace
+
 void TfrmDatabaseNavigator::AssignFolderList(TNavTreeNode* node) {
     if (!node || node->Data.SchemaObject) return;
     TScreenWaitScope cursor;
@@ -708,7 +730,10 @@ void TfrmDatabaseNavigator::AssignFolderList(TNavTreeNode* node) {
     const bool separate = TreeSettingOn("NavSeperateConstraintNodes", true);
     // 1. - 3.
     if (r.Caption == kFields) {
-        if (relation) r.List = relation->GetColumns();
+        if (relation) {
+            ReadColumnsWithSiblings(node, relation);
+            r.List = relation->GetColumns();
+        }
         return;
     }
     if (r.Caption == kDependingObjects || r.Caption == kDependsOn) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QtCore/QString>
 
@@ -540,6 +541,18 @@ public:
     virtual void RemoveColumn(IKLR_Column* column) = 0;
     virtual void AddTrigger(IKLR_Trigger* trigger) = 0;
     virtual void RemoveTrigger(IKLR_Trigger* trigger) = 0;
+};
+
+// A schema that reads the columns of many relations with one catalogue query, for callers
+// about to ask many relations for theirs (the data pump's auto-map, a project's load). Relations
+// that have their columns, new ones and other schemas' are left as they are; the others answer
+// GetColumns from that read afterwards. A failed read raises and leaves them unread.
+class IKLR_ColumnBatchReader : public virtual IInterface {
+public:
+    static constexpr TGUID IID = KLR_GUID("{8974E2AB-485D-4A1F-AF06-CB7FE70B2DAC}");
+    virtual void ReadColumnsOf(const std::vector<IKLR_Relation*>& relations) = 0;
+    // Whether this schema's relation has not read its columns yet (false for a new one)
+    virtual bool ColumnsUnread(IKLR_Relation* relation) = 0;
 };
 
 class IKLR_Table : public virtual IKLR_Relation {
@@ -1082,6 +1095,7 @@ public:
     X(IKLR_Rule) \
     X(IKLR_Library) \
     X(IKLR_Relation) \
+    X(IKLR_ColumnBatchReader) \
     X(IKLR_Table) \
     X(IKLR_View) \
     X(IKLR_Domain) \

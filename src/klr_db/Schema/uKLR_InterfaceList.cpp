@@ -3,7 +3,9 @@
 #include <QtCore/QCollator>
 #include <QtCore/QLocale>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "uKLR_DBExceptions.h"
 
@@ -407,6 +409,19 @@ void DestroyListAndItems(TKLR_InterfaceList*& list) {
 
 void DestroyItems(TKLR_InterfaceList* list) {
     if (list) list->DestroyItems();
+}
+
+void KLR_ReadColumnsOf(const std::vector<IKLR_Relation*>& relations) {
+    // Grouped by schema, in the order the schemas first appear
+    std::vector<std::pair<IKLR_ColumnBatchReader*, std::vector<IKLR_Relation*>>> groups;
+    for (IKLR_Relation* r : relations) {
+        auto* reader = r ? Supports<IKLR_ColumnBatchReader>(r->GetSchema()) : nullptr;
+        if (!reader) continue;
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == reader; });
+        if (it == groups.end()) it = groups.insert(groups.end(), {reader, {}});
+        it->second.push_back(r);
+    }
+    for (auto& [reader, list] : groups) reader->ReadColumnsOf(list);
 }
 
 bool ListHoldsType(const TKLR_InterfaceList* list, TKLR_ObjectType objectType) {

@@ -141,6 +141,11 @@ bool ListHoldsType(const TKLR_InterfaceList* list, TKLR_ObjectType objectType);
 bool ListHoldsItemsOfTypes(const TKLR_InterfaceList* list, TKLR_ObjectTypes objectTypes,
                            TKLR_ConstraintTypes constraintTypes);
 
+// Before asking many relations for their columns: each schema that can (IKLR_ColumnBatchReader)
+// reads those of its relations given with one query; the others read theirs when asked. Null
+// entries are skipped. A failed read raises.
+void KLR_ReadColumnsOf(const std::vector<IKLR_Relation*>& relations);
+
 // Lookups over a plain interface list. The search name comes from IKLR_SchemaObject, else
 // IKLR_DatabaseObject, else the name. With ignoreCase the case of ASCII letters does not count;
 // without it the comparison is the locale-aware exact one.

@@ -40,6 +40,19 @@ public:
     void Catalog(KOdbcCatalog f, const QStringList& args) override {
         Reset();
         m_b->Record(QStringLiteral("catalog"), QString::number(int(f)) + QLatin1Char(' ') + args.join(QLatin1Char(',')));
+        KOdbcFakeBackend::Reply byArgs;
+        if (m_b->FindCatalog(f, args, byArgs)) {
+            if (!byArgs.Error.isEmpty() && byArgs.ErrorAfterRows < 0)
+                throw EOdbcError(QStringLiteral("catalog function"), byArgs.Error);
+            m_results = byArgs.Results.isEmpty() ? QList<KOdbcFakeBackend::Result>{KOdbcFakeBackend::Result{}}
+                                                 : byArgs.Results;
+            if (!byArgs.Error.isEmpty()) {
+                m_fetchError = byArgs.Error;
+                m_fetchErrorAfter = byArgs.ErrorAfterRows;
+            }
+            m_pos = 0;
+            return;
+        }
         KOdbcFakeBackend::Result r;
         m_b->FindCatalog(f, r);
         m_results = {r};
@@ -50,6 +63,8 @@ public:
     bool Fetch() override {
         if (!Current()) return false;
         m_b->Record(QStringLiteral("fetch"), QString::number(m_row + 1));
+        if (!m_fetchError.isEmpty() && m_pos == 0 && m_row + 1 >= m_fetchErrorAfter)
+            throw EOdbcError(QStringLiteral("SQLFetch"), m_fetchError);
         if (m_row + 1 >= Current()->Rows.size()) return false;
         ++m_row;
         return true;
@@ -80,6 +95,8 @@ private:
         return m_pos >= 0 && m_pos < m_results.size() ? &m_results[m_pos] : nullptr;
     }
     void Reset() {
+        m_fetchError.clear();
+        m_fetchErrorAfter = -1;
         m_outputs.clear();
         m_results.clear();
         m_pos = -1;
@@ -111,6 +128,8 @@ private:
     QString m_sql;
     QList<KOdbcFakeBackend::Result> m_results;
     QList<QVariant> m_outputs;
+    KOdbcDiagList m_fetchError;
+    int m_fetchErrorAfter = -1;
     int m_pos = -1;
     int m_row = -1;
 };
@@ -141,15 +160,22 @@ public:
     bool Connected() const override { return m_connected; }
     QString GetInfoString(uint16_t t) override {
         m_b->Record(QStringLiteral("getinfo"), QString::number(t));
+        m_b->CheckInfo(t);
         return m_b->Info(t).toString();
     }
     int GetInfoSmallint(uint16_t t) override {
         m_b->Record(QStringLiteral("getinfo"), QString::number(t));
+        m_b->CheckInfo(t);
         return m_b->Info(t).toInt();
     }
     uint32_t GetInfoInteger(uint16_t t) override {
         m_b->Record(QStringLiteral("getinfo"), QString::number(t));
+        m_b->CheckInfo(t);
         return m_b->Info(t).toUInt();
+    }
+    bool GetFunctions(uint16_t functionId) override {
+        m_b->Record(QStringLiteral("getfunctions"), QString::number(functionId));
+        return m_b->Function(functionId);
     }
     void SetAutoCommit(bool on) override {
         m_b->Record(QStringLiteral("autocommit"), on ? QStringLiteral("on") : QStringLiteral("off"));
@@ -182,6 +208,47 @@ void KOdbcFakeBackend::OnSql(const QString& sql, const Reply& reply) {
 void KOdbcFakeBackend::OnCatalog(KOdbcCatalog f, const Result& result) {
     std::lock_guard<std::mutex> g(m_mutex);
     m_catalog.insert(int(f), result);
+}
+namespace {
+QString CatalogKey(KOdbcCatalog f, QStringList args) {
+    // null and empty arguments are one; trailing ones count as absent
+    for (QString& x : args)
+        if (x.isNull()) x = QLatin1String("");
+    while (!args.isEmpty() && args.last().isEmpty()) args.removeLast();
+    return QString::number(int(f)) + QLatin1Char('\x1f') + args.join(QLatin1Char('\x1f'));
+}
+}  // namespace
+
+void KOdbcFakeBackend::OnCatalog(KOdbcCatalog f, const QStringList& args, const Reply& reply) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_catalogByArgs.insert(CatalogKey(f, args), reply);
+}
+void KOdbcFakeBackend::FailInfo(uint16_t infoType, const KOdbcDiagList& error) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_infoErrors.insert(infoType, error);
+}
+void KOdbcFakeBackend::CheckInfo(uint16_t infoType) const {
+    KOdbcDiagList error;
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        error = m_infoErrors.value(infoType);
+    }
+    if (!error.isEmpty()) throw EOdbcError(QStringLiteral("SQLGetInfo"), error);
+}
+void KOdbcFakeBackend::SetFunction(uint16_t functionId, bool offered) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_functions.insert(functionId, offered);
+}
+bool KOdbcFakeBackend::Function(uint16_t functionId) const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_functions.value(functionId, true);
+}
+bool KOdbcFakeBackend::FindCatalog(KOdbcCatalog f, const QStringList& args, Reply& out) const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    auto it = m_catalogByArgs.constFind(CatalogKey(f, args));
+    if (it == m_catalogByArgs.constEnd()) return false;
+    out = *it;
+    return true;
 }
 void KOdbcFakeBackend::SetInfo(uint16_t t, const QVariant& value) {
     std::lock_guard<std::mutex> g(m_mutex);

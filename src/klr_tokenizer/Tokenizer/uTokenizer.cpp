@@ -196,6 +196,12 @@ TToken* TWordFactory::GetNextToken(TTokenStream& stream, unsigned char lead, int
     if (pair.on && pair.start == lead) {
         m_tokenType = QStringLiteral("IDENT");
         const void* hit = p < n ? std::memchr(d + p, pair.end, size_t(n - p)) : nullptr;
+        // a doubled end character stays inside the identifier where the dialect says so
+        while (hit && m_doubledEndChars) {
+            const qsizetype after = static_cast<const char*>(hit) - d + 1;
+            if (after >= n || static_cast<unsigned char>(d[after]) != pair.end) break;
+            hit = after + 1 < n ? std::memchr(d + after + 1, pair.end, size_t(n - after - 1)) : nullptr;
+        }
         if (hit) {
             stream.SetPosition(static_cast<const char*>(hit) - d + 1);
             return MakeToken(stream, start, m_tokenType, column, line);
@@ -294,6 +300,21 @@ TToken* TQuotedFactory::GetNextToken(TTokenStream& stream, unsigned char lead, i
     const char* d = stream.Data();
     const qsizetype n = stream.Size();
     qsizetype p = stream.Position();
+    while (m_backslashEscapes && p < n) {
+        const unsigned char c = static_cast<unsigned char>(d[p]);
+        if (c == '\\') {
+            p = std::min<qsizetype>(p + 2, n);  // the escaped character belongs to the literal
+            continue;
+        }
+        ++p;
+        if (c != lead) continue;
+        if (p < n && static_cast<unsigned char>(d[p]) == lead) {
+            ++p;  // a doubled quote stays in the value and the literal goes on
+            continue;
+        }
+        stream.SetPosition(p);
+        return MakeToken(stream, start, QStringLiteral("QUOTED"), column, line);
+    }
     for (;;) {
         const void* hit = p < n ? std::memchr(d + p, lead, size_t(n - p)) : nullptr;
         if (!hit) {

@@ -184,6 +184,8 @@ public:
     void SetAllowedFirstChars(int first, int last, bool on);
     // A delimited identifier runs from `start` to the next `end`, both included
     void SetIdentifierStartEndChars(unsigned char start, unsigned char end);
+    // On: an end character written twice stands for itself in the identifier (off by default)
+    void SetDoubledEndCharsInIdentifier(bool on) { m_doubledEndChars = on; }
 
 protected:
     QString m_tokenType;  // the type of the token being read
@@ -197,6 +199,7 @@ private:
     std::array<bool, 256> m_wordChars{};
     std::array<bool, 256> m_firstChars{};
     std::array<TIdentifierPair, 256> m_identifierPairs{};
+    bool m_doubledEndChars = false;
 };
 
 class TSymbolFactory : public TTokenFactory, public virtual ISymbolTokenFactory {
@@ -225,6 +228,10 @@ public:
     using TTokenFactory::TTokenFactory;
     TToken* GetNextToken(TTokenStream& stream, unsigned char lead, int& column, int& line,
                          TTokenizer* tokenizer) override;
+    // On: a backslash in the literal takes the next character as it stands (off by default)
+    void SetBackslashEscapes(bool on) { m_backslashEscapes = on; }
+private:
+    bool m_backslashEscapes = false;
 };
 
 // Base of the comment factories

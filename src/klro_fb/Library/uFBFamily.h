@@ -14,6 +14,12 @@ class TFBCharacterSetList;
 class TFBCollation;
 class TFBLoadingGranteeImpl;
 class TFBRoleMember;
+struct TIBFTriggerTerms;
+class TFBIndex;
+class TFBTrigger;
+class TFBGenerator;
+class TFBField;
+class TFBPrimaryKeyConstraint;
 
 struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static const SchemaObjectTable& SchemaObjectClasses();
@@ -82,11 +88,55 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     // Columns (uIBFField.h): the DEFAULT clause of a column's CREATE TABLE line and of ALTER
     // TABLE ... SET; empty and domain defaults never reach it
     static QString ColumnDefaultClause(TKLR_Datatype datatype, const QString& value);
+    // Before Firebird 3, where defaults and COMPUTED BY sources change through the catalogue: the
+    // update that copies the temporary domain's default, and the temporary column's computed
+    // source, onto the column (relation and column given as literals)
+    static QString TempDomainDefaultCopySQL(const QString& relation, const QString& column);
+    static QString TempColumnComputedCopySQL(const QString& relation, const QString& column);
     // Constraint names (uIBFConstraint.h): at most 31 characters
     static constexpr int ConstraintNameLimit = 31;
     // Unique constraints (uIBFUniqueConstraint.h): the class named by the error of an unknown key
     // column
     static constexpr const char* UniqueConstraintClassName = "TFBUniqueConstraint";
+    // Triggers (uIBFTrigger.h): one trigger fires for any of insert, update and delete, CREATE
+    // writes no timing word for a timing of neither BEFORE nor AFTER, a script frames them with
+    // the program's terminator lines (cSetTerm, cTerm, cResetTerm), and with meoObjectDescription
+    // an extraction ends with "Comment for trigger": COMMENT ON TRIGGER from Firebird 3 on, the
+    // update of rdb$triggers before
+    static constexpr bool MultiActionTriggers = true;
+    static constexpr bool CreateTimingFromSet = true;
+    static TIBFTriggerTerms TriggerScriptTerms();
+    // The check before saving refuses a trigger without operations or without timing
+    static constexpr bool TriggerNeedsOperationsAndTiming = true;
+    static constexpr const char* TriggerFileRefusal = "File is not an Firebird trigger file.";
+    template <class T>
+    static void AddTriggerDescription(T& trigger, TDDLList* list, TMetadataExtractOptions options);
+    // Views (uIBFView.h): the one ALTER VIEW item of Firebird 3 is titled "Alter View"; with
+    // meoObjectDescription an extraction ends with "Comment for view" and one "Comment for view
+    // column" per described column: COMMENT ON VIEW / COMMENT ON COLUMN from Firebird 3 on, the
+    // updates of rdb$relations and rdb$relation_fields before
+    static constexpr bool ViewAlterTitleNamesView = false;
+    template <class V>
+    static void AddViewDescription(V& view, TDDLList* list, TMetadataExtractOptions options);
+    // Tables (uIBFTable.h): RECREATE in a script, whose terminator ends the statement's last
+    // line; the table types normal and external, and from Firebird 3 on global temporary ones
+    // too; with meoObjectDescription the statements that give the table's and its columns'
+    // descriptions ("Comment for table", "Comment for view column"): COMMENT ON from Firebird 3
+    // on, the updates of rdb$relations and rdb$relation_fields before
+    using Field = TFBField;
+    using PrimaryKey = TFBPrimaryKeyConstraint;
+    static constexpr const char* TableClassName = "TFBTable";
+    static constexpr const char* TableUnit = "uFBTable";
+    static constexpr const char* TableTypeAttribute = "Table Type";
+    static constexpr TIBFTableForms TableForms{true, true};
+    static bool TableTypeAccepted(IKLR_Schema* schema, TKLR_TableType type);
+    static void AddTableDescriptions(IKLR_BaseInterface* table, TDDLList* list, TMetadataExtractOptions options);
+    // Column specials (uIBFTableSpecials.h): the classes of the objects they stand for
+    using Index = TFBIndex;
+    using Trigger = TFBTrigger;
+    using Generator = TFBGenerator;
+    // Foreign keys (uIBFReferentialConstraint.h): the ON DELETE and ON UPDATE rules always
+    static bool ReferentialActions(IKLR_Schema*) { return true; }
 };
 
 extern template struct TFamilyT<stFirebird, TFBSchema, TFBDependency>;

@@ -8,8 +8,12 @@
 #include "uFBException.h"
 #include "uFBGenerator.h"
 #include "uFBIndex.h"
+#include "uFBReferentialConstraint.h"
 #include "uFBRole.h"
+#include "uFBTrigger.h"
+#include "uFBTable.h"
 #include "uFBUniqueConstraint.h"
+#include "uFBView.h"
 #include "uIBFCharacterSetImpl.h"
 #include "uIBFFamilyImpl.h"
 #include "uIBFSchemaServices.h"
@@ -24,6 +28,9 @@ const TFBFamily::SchemaObjectTable& TFBFamily::SchemaObjectClasses() {
         {otSequence, &IBFMake<TFBGenerator, IKLR_SchemaObject>},
         {otRole, &IBFMake<TFBRole, IKLR_SchemaObject>},
         {otException, &IBFMake<TFBException, IKLR_SchemaObject>},
+        {otTrigger, &IBFMake<TFBTrigger, IKLR_SchemaObject>},
+        {otView, &IBFMake<TFBView, IKLR_SchemaObject>},
+        {otTable, &IBFMake<TFBTable, IKLR_SchemaObject>},
     };
     return classes;
 }
@@ -36,6 +43,7 @@ const TFBFamily::ConstraintTable& TFBFamily::ConstraintClasses() {
         {ctCheckConstraint, &IBFMake<TFBCheckConstraint, IKLR_Constraint>},
         {ctUniqueConstraint, &IBFMake<TFBUniqueConstraint, IKLR_Constraint>},
         {ctPrimaryKeyConstraint, &IBFMake<TFBPrimaryKeyConstraint, IKLR_Constraint>},
+        {ctForeignKeyConstraint, &IBFMake<TFBReferentialConstraint, IKLR_Constraint>},
     };
     return classes;
 }

@@ -14,6 +14,12 @@ class TIBSCharacterSetList;
 class TIBSCollation;
 class TIBSLoadingGranteeImpl;
 class TIBSRoleMember;
+struct TIBFTriggerTerms;
+class TIBSIndex;
+class TIBSTrigger;
+class TIBSGenerator;
+class TIBSField;
+class TIBSPrimaryKeyConstraint;
 
 struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static const SchemaObjectTable& SchemaObjectClasses();
@@ -75,11 +81,52 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     // Columns (uIBFField.h): the DEFAULT clause of a column's CREATE TABLE line and of ALTER
     // TABLE ... SET; empty and domain defaults never reach it
     static QString ColumnDefaultClause(TKLR_Datatype datatype, const QString& value);
+    // Where defaults and COMPUTED BY sources change through the catalogue: the update that copies
+    // the temporary domain's default, and the temporary column's computed source, onto the
+    // column (relation and column given as literals)
+    static QString TempDomainDefaultCopySQL(const QString& relation, const QString& column);
+    static QString TempColumnComputedCopySQL(const QString& relation, const QString& column);
     // Constraint names (uIBFConstraint.h): no limit of its own
     static constexpr int ConstraintNameLimit = 0;
     // Unique constraints (uIBFUniqueConstraint.h): the class named by the error of an unknown key
     // column
     static constexpr const char* UniqueConstraintClassName = "TIBSUniqueConstraint";
+    // Triggers (uIBFTrigger.h): one event per trigger, CREATE writes AFTER for any timing but
+    // BEFORE, a script frames them with "SET TERM ^^ ;", "^^" and "SET TERM ; ^^", and an
+    // extraction ends with the descriptions of the module's scripts
+    static constexpr bool MultiActionTriggers = false;
+    static constexpr bool CreateTimingFromSet = false;
+    static TIBFTriggerTerms TriggerScriptTerms();
+    // The check before saving leaves a trigger without operations or timing alone
+    static constexpr bool TriggerNeedsOperationsAndTiming = false;
+    static constexpr const char* TriggerFileRefusal = "File is not an InterBase trigger file.";
+    template <class T>
+    static void AddTriggerDescription(T& trigger, TDDLList* list, TMetadataExtractOptions options);
+    // Views (uIBFView.h): ALTER VIEW (on Firebird servers) is titled with the view's name; an
+    // extraction ends with the descriptions of the module's scripts
+    static constexpr bool ViewAlterTitleNamesView = true;
+    template <class V>
+    static void AddViewDescription(V& view, TDDLList* list, TMetadataExtractOptions options);
+    // Tables (uIBFTable.h): CREATE in every extraction, a script's terminator on a line of its
+    // own; a global temporary table where the server has them (schema feature 8); with
+    // meoObjectDescription (and not meoModified) Firebird servers get COMMENT ON statements for
+    // the table and its columns, InterBase servers none (they keep descriptions to the
+    // catalogue)
+    using Field = TIBSField;
+    using PrimaryKey = TIBSPrimaryKeyConstraint;
+    static constexpr const char* TableClassName = "TIBSTable";
+    static constexpr const char* TableUnit = "uIBSTable";
+    static constexpr const char* TableTypeAttribute = "Temporary";
+    static constexpr TIBFTableForms TableForms{false, false};
+    static bool TableTypeAccepted(IKLR_Schema* schema, TKLR_TableType type);
+    static void AddTableDescriptions(IKLR_BaseInterface* table, TDDLList* list, TMetadataExtractOptions options);
+    // Column specials (uIBFTableSpecials.h): the classes of the objects they stand for
+    using Index = TIBSIndex;
+    using Trigger = TIBSTrigger;
+    using Generator = TIBSGenerator;
+    // Foreign keys (uIBFReferentialConstraint.h): the ON DELETE and ON UPDATE rules are written
+    // where the schema has referential actions (feature 7)
+    static bool ReferentialActions(IKLR_Schema* schema);
 };
 
 extern template struct TFamilyT<stInterBase, TIBSDatabase, TIBSDependency>;

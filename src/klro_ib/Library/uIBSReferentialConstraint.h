@@ -1,72 +1,16 @@
-// TIBSReferentialConstraint: a FOREIGN KEY constraint of an InterBase table: its referring
-// columns, the referenced table and the primary key or unique constraint it refers to, and the
-// update and delete rules (written from server version 5 on, which knows referential actions).
-// The unit also converts the rules to and from their SQL words.
-//
-// Names that cannot be resolved (a referring column the table lacks, a referenced constraint the
-// schema does not know) are left out of the column lists rather than giving empty entries.
+// TIBSReferentialConstraint: a FOREIGN KEY constraint of an InterBase table, the family's
+// TReferentialConstraintT (uIBFReferentialConstraint.h: referring columns, the referenced table
+// and constraint, the update and delete rules, written from server version 5 on, which knows
+// referential actions) over TIBSConstraint. The rule conversions GetReferentialRuleFromString and
+// GetStringFromReferentialRule come with it.
 #pragma once
 
+#include "uIBFReferentialConstraint.h"
 #include "uIBSConstraint.h"
 
-// "RESTRICT" and "NO ACTION" (any case, untrimmed) are rrRestricted, "CASCADE", "SET NULL",
-// "SET DEFAULT" the others; any other text raises "(GetReferentialRuleFromString): unknown rule: "
-TKLR_ReferentialRule GetReferentialRuleFromString(const QString& text);
-// rrRestricted is written NO ACTION; rrUnknown raises "(GetStringFromReferentialRule): unknown rule."
-QString GetStringFromReferentialRule(TKLR_ReferentialRule rule);
-
-class TIBSReferentialConstraint : public TIBSConstraint, public virtual IKLR_ForeignKeyConstraint {
+class TIBSReferentialConstraint : public TReferentialConstraintT<TIBSConstraint, TIBFamily> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TIBSReferentialConstraint)
-    TIBSReferentialConstraint() = default;
-    ~TIBSReferentialConstraint() override;
-
-    void Loaded() override;
-    // Empties both name lists and drops the resolved columns
-    void New() override;
-    QString GetExtendedText() override { return m_referringColumnNames.Lines().join(QStringLiteral(", ")); }
-    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
-    IKLR_BaseInterface* Copy() override;
-    TMessageList* SaveMessages() override;
-    TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
-    TKLR_ConstraintType GetConstraintType() override { return ctForeignKeyConstraint; }
-    TSearchResults* Search(const QString& text, TFindOptions options) override;
-
-    // IKLR_ForeignKeyConstraint
-    QString GetIndexName() override { return m_indexName; }
-    void SetIndexName(const QString& value) override { m_indexName = value; }
-    KStringList* GetReferringColumnNames() override { return &m_referringColumnNames; }
-    void SetReferringColumnNames(const KStringList& names) override { m_referringColumnNames.Assign(names); }
-    KStringList* GetReferredColumnNames() override { return &m_referredColumnNames; }
-    void SetReferredColumnNames(const KStringList& names) override { m_referredColumnNames.Assign(names); }
-    // The columns of the referenced constraint (an empty list when the schema does not know it)
-    TKLR_InterfaceList* GetReferredColumns() override;
-    // The table's columns for the referring names; raises without a table
-    TKLR_InterfaceList* GetReferringColumns() override;
-    QString GetRefRelationSchemaName() override;
-    void SetRefRelationSchemaName(const QString& value) override;
-    QString GetRefRelationName() override { return m_refRelationName; }
-    void SetRefRelationName(const QString& value) override;
-    QString GetRefConstraintName() override { return m_refConstraintName; }
-    void SetRefConstraintName(const QString& value) override;
-    TKLR_ReferentialRule GetUpdateRule() override { return m_updateRule; }
-    void SetUpdateRule(TKLR_ReferentialRule value) override;
-    TKLR_ReferentialRule GetDeleteRule() override { return m_deleteRule; }
-    void SetDeleteRule(TKLR_ReferentialRule value) override;
-    void AddColumn(IKLR_Column* column) override;
-    void RemoveColumn(IKLR_Column* column) override;
-
-private:
-    IKLR_UniqueConstraint* ReferencedConstraint();
-    void DiscardColumns() { delete std::exchange(m_referringColumns, nullptr); }
-
-    TKLR_ReferentialRule m_updateRule = rrRestricted;
-    TKLR_ReferentialRule m_deleteRule = rrRestricted;
-    QString m_refConstraintName;
-    QString m_refRelationName;
-    TKLR_InterfaceList* m_referringColumns = nullptr;
-    KStringList m_referringColumnNames;
-    KStringList m_referredColumnNames;
-    QString m_indexName;
-    TKLR_InterfaceList m_noColumns{otColumn};
 };
+
+extern template class TReferentialConstraintT<TIBSConstraint, TIBFamily>;

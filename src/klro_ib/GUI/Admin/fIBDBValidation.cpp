@@ -138,7 +138,15 @@ TfrmIBDBValidation::TfrmIBDBValidation(QWidget* owner, TDatabaseRegistration* da
     setButtonText(QWizard::NextButton, QStringLiteral("Next"));
 }
 
-TfrmIBDBValidation::~TfrmIBDBValidation() = default;
+TfrmIBDBValidation::~TfrmIBDBValidation() {
+    // Gone while the validation ran: the server's work ends with the window
+    if (m_running && m_service) {
+        try {
+            m_service->CancelServerWork();
+        } catch (const std::exception&) {
+        }
+    }
+}
 
 int TfrmIBDBValidation::Execute(QWidget* owner, TDatabaseRegistration* database) {
     KModalDialog<TfrmIBDBValidation> wizard(new TfrmIBDBValidation(owner, database));

@@ -193,7 +193,15 @@ TfrmIBDatabaseStatistics::TfrmIBDatabaseStatistics(QWidget* owner, TDatabaseRegi
     AfterConstruction();
 }
 
-TfrmIBDatabaseStatistics::~TfrmIBDatabaseStatistics() = default;
+TfrmIBDatabaseStatistics::~TfrmIBDatabaseStatistics() {
+    // Gone while the statistics were read: the server's work ends with the window
+    if (m_working && m_service) {
+        try {
+            m_service->CancelServerWork();
+        } catch (const std::exception&) {
+        }
+    }
+}
 
 void TfrmIBDatabaseStatistics::closeEvent(QCloseEvent* e) {
     if (m_working) {
@@ -250,7 +258,7 @@ void TfrmIBDatabaseStatistics::GetStatistics() {
         } catch (...) {
             failure = std::current_exception();
         }
-        if (m_service) m_service->Detach();
+        if (self && m_service) m_service->Detach();
     }
     if (!self) return;
     memText->verticalScrollBar()->setValue(memText->verticalScrollBar()->maximum());

@@ -47,7 +47,17 @@ TfrmIBProcessBackup::TfrmIBProcessBackup(QWidget* owner, const TRestoreProject& 
     AfterConstruction();
 }
 
-TfrmIBProcessBackup::~TfrmIBProcessBackup() = default;
+TfrmIBProcessBackup::~TfrmIBProcessBackup() {
+    // Gone while the backup or restore ran: the server's work ends with the window
+    TIBControlAndQueryService* service = m_mode == pmBackup ? static_cast<TIBControlAndQueryService*>(m_backup.get())
+                                                            : static_cast<TIBControlAndQueryService*>(m_restore.get());
+    if (m_running && service) {
+        try {
+            service->CancelServerWork();
+        } catch (const std::exception&) {
+        }
+    }
+}
 
 void TfrmIBProcessBackup::Build() {
     setObjectName(QStringLiteral("frmIBProcessBackup"));

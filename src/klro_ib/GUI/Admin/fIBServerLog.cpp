@@ -78,7 +78,15 @@ TfrmIBServerLog::TfrmIBServerLog(QWidget* owner, TIBServerRegistration* server) 
     AfterConstruction();
 }
 
-TfrmIBServerLog::~TfrmIBServerLog() = default;
+TfrmIBServerLog::~TfrmIBServerLog() {
+    // Gone while the log was read: the reading ends with the window
+    if (m_loading && m_service) {
+        try {
+            m_service->CancelServerWork();
+        } catch (const std::exception&) {
+        }
+    }
+}
 
 void TfrmIBServerLog::closeEvent(QCloseEvent* e) {
     if (m_loading) {

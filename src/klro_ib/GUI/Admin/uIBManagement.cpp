@@ -24,13 +24,9 @@ namespace {
 void Between(TIBControlService& service, const TIBCancelCheck& cancelled, const QPointer<QObject>& alive,
              bool watchAlive) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (watchAlive && alive.isNull()) {
-        try {
-            service.CancelServerWork();
-        } catch (const Exception&) {
-        }
-        throw EIBRunCancelled(cIBCancelledText);
-    }
+    // The window went while its service ran: the service may have gone with it (the window's
+    // end cancels the server's work), so it is not touched again
+    if (watchAlive && alive.isNull()) throw EIBRunCancelled(cIBCancelledText);
     if (cancelled && cancelled()) {
         try {
             service.CancelServerWork();

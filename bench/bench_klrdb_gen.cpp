@@ -1,0 +1,206 @@
+// Reads the catalogue of a database of many tables (10 columns, a primary key, an index and a
+// foreign key each) through the ODBC schema: tables, then every table's columns, indices and
+// foreign keys. In the same run it reads the same catalogue calls in a bare KOdbcQuery loop and,
+// for MariaDB, runs mariadb-dump --no-data on the database; it prints seconds, catalog calls and
+// peak memory of each. The MariaDB database is made on the test server and dropped again.
+//
+//   KLR_TEST_ENV_FILE=build/test-servers.env bench_klrdb_gen [tables]      (1000 tables by default)
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <map>
+#include <cstdlib>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+
+#include "BenchEnv.h"
+#include "KOdbcConnection.h"
+#include "KOdbcQuery.h"
+#include "uKLR_ODBC.h"
+#include "uKLR_ODBCSchema.h"
+
+namespace {
+
+long StatusKb(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+void Exec(KOdbcConnection& c, const QString& sql) {
+    KOdbcQuery q(&c);
+    q.SetParamCheck(false);
+    q.SetSQLText(sql);
+    q.ExecSQL();
+}
+
+QString TableDDL(int i) {
+    QString cols = QStringLiteral("id INTEGER NOT NULL PRIMARY KEY, ref_id INTEGER");
+    for (int c = 3; c <= 10; ++c) cols += QStringLiteral(", c%1 VARCHAR(40)").arg(c);
+    const QString ref = i == 0 ? QStringLiteral("t0000") : QStringLiteral("t%1").arg(i - 1, 4, 10, QLatin1Char('0'));
+    return QStringLiteral("CREATE TABLE t%1 (%2, FOREIGN KEY (ref_id) REFERENCES %3 (id))")
+        .arg(i, 4, 10, QLatin1Char('0'))
+        .arg(cols, ref);
+}
+
+void MakeTables(KOdbcConnection& c, int tables, bool oneTransaction) {
+    if (oneTransaction) Exec(c, QStringLiteral("BEGIN"));
+    for (int i = 0; i < tables; ++i) {
+        Exec(c, TableDDL(i));
+        Exec(c, QStringLiteral("CREATE INDEX ix_t%1 ON t%1 (c3)").arg(i, 4, 10, QLatin1Char('0')));
+    }
+    if (oneTransaction) Exec(c, QStringLiteral("COMMIT"));
+}
+
+struct Figures {
+    double Seconds = 0;
+    std::map<int, double> PerFunction;  // seconds per catalog function (bare loop)
+    long Calls = 0;
+    long PeakGrowthKb = 0;
+    long Items = 0;  // columns + indices + keys seen
+};
+
+// The schema: tables, then per table columns, indices, foreign keys
+Figures ThroughSchema(TKLR_ODBCConnection& conn) {
+    Figures f;
+    const long before = StatusKb("VmRSS:");
+    const double t0 = klrbench::Now();
+    TODBCSchema schema;
+    schema.SetConnection(&conn);
+    TKLR_InterfaceList* tables = schema.GetTables();
+    for (int i = 0; i < tables->Count(); ++i) {
+        auto* t = Supports<IKLR_Table>(tables->Get(i));
+        f.Items += t->GetColumns()->Count() + t->GetIndices()->Count() + t->GetForeignKeyConstraints()->Count();
+    }
+    f.Seconds = klrbench::Now() - t0;
+    // one table list, and per table its key, columns, statistics and foreign keys
+    f.Calls = 1 + 4L * tables->Count();
+    f.PeakGrowthKb = StatusKb("VmRSS:") - before;  // the schema with every list read, still alive
+    return f;
+}
+
+// The same catalog calls, rows read and dropped
+Figures BareLoop(KOdbcConnection& conn, const QString& catalog) {
+    Figures f;
+    const long before = StatusKb("VmRSS:");
+    const double t0 = klrbench::Now();
+    KOdbcQuery q(&conn);
+    QList<QVariant> row;
+    QStringList names;
+    q.OpenCatalog(KOdbcCatalog::Tables, {catalog, QString(), QString(), QStringLiteral("TABLE,VIEW")});
+    while (q.FetchRow(row)) names << row.value(2).toString();
+    q.Close();
+    ++f.Calls;
+    for (const QString& n : names) {
+        const QList<std::pair<KOdbcCatalog, QStringList>> calls = {
+            {KOdbcCatalog::PrimaryKeys, {catalog, QString(), n}},
+            {KOdbcCatalog::Columns, {catalog, QString(), n, QString()}},
+            {KOdbcCatalog::Statistics, {catalog, QString(), n}},
+            {KOdbcCatalog::ForeignKeys, {QString(), QString(), QString(), catalog, QString(), n}}};
+        for (const auto& [fn, args] : calls) {
+            const double c0 = klrbench::Now();
+            q.OpenCatalog(fn, args);
+            while (q.FetchRow(row)) ++f.Items;
+            q.Close();
+            f.PerFunction[int(fn)] += klrbench::Now() - c0;
+            ++f.Calls;
+        }
+    }
+    f.Seconds = klrbench::Now() - t0;
+    f.PeakGrowthKb = StatusKb("VmRSS:") - before;
+    return f;
+}
+
+void Print(const char* source, const char* what, const Figures& f) {
+    std::printf("%-8s %-28s %8.3f s  %6ld calls  %8ld KB resident growth  (%ld rows or objects)\n", source, what,
+                f.Seconds, f.Calls, f.PeakGrowthKb, f.Items);
+    static const char* const names[] = {"SQLTables", "SQLColumns", "SQLPrimaryKeys", "SQLForeignKeys", "SQLStatistics"};
+    for (const auto& [fn, seconds] : f.PerFunction)
+        std::printf("%-8s   %-26s %8.3f s\n", "", fn < 5 ? names[fn] : "other", seconds);
+}
+
+void Run(const char* source, const QString& connectionString, const QString& catalog) {
+    TKLR_ODBCConnection conn;
+    conn.Odbc().SetConnectionString(connectionString);
+    conn.Connect();
+    Print(source, "bare KOdbcQuery loop", BareLoop(conn.Odbc(), catalog));
+    Print(source, "schema (tables, columns,", ThroughSchema(conn));
+    std::printf("%-8s %-28s\n", "", "  indices, foreign keys)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int tables = argc > 1 ? std::atoi(argv[1]) : 1000;
+    QString envFile = qEnvironmentVariable("KLR_TEST_ENV_FILE");
+    if (envFile.isEmpty()) envFile = QStringLiteral("build/test-servers.env");
+    klrbench::ReadEnvFile(envFile);
+    const QString sys = klrbench::Env("ODBCSYSINI");
+    if (!sys.isEmpty()) qputenv("ODBCSYSINI", sys.toUtf8());
+    std::printf("bench_klrdb_gen (%s build): %d tables of 10 columns, a key, an index and a foreign key\n",
+                KLR_BENCH_BUILD_TYPE, tables);
+    std::printf("anchor: the schema costs one catalog call per table and list beyond the bare loop's "
+                "rows; mariadb-dump --no-data shows what a server-side tool takes\n");
+
+    // SQLite: a file of the run's own
+    QTemporaryDir dir;
+    const QString sqlite = QStringLiteral("Driver={SQLite3};Database=%1").arg(dir.filePath("bench.sqlite"));
+    {
+        KOdbcConnection c;
+        c.SetConnectionString(sqlite);
+        c.Connect();
+        MakeTables(c, tables, true);
+    }
+    Run("SQLite", sqlite, QString());
+
+    // MariaDB: a database on the test server
+    const QString host = klrbench::Env("KLR_TEST_MYSQL_HOST"), port = klrbench::Env("KLR_TEST_MYSQL_PORT");
+    const QString user = klrbench::Env("KLR_TEST_MYSQL_USER"), password = klrbench::Env("KLR_TEST_MYSQL_PASSWORD");
+    if (host.isEmpty()) {
+        std::printf("MariaDB: no test server (KLR_TEST_MYSQL_HOST unset)\n");
+        return 0;
+    }
+    const QString db = QStringLiteral("klrtest_bench_gen_%1").arg(QCoreApplication::applicationPid());
+    auto conn = [&](const QString& database) {
+        return QStringLiteral("Driver={MariaDB Unicode};Server=%1;Port=%2;Database=%3;Uid=%4;Pwd={%5}")
+            .arg(host, port, database, user, password);
+    };
+    KOdbcConnection admin;
+    admin.SetConnectionString(conn(QString()));
+    admin.Connect();
+    Exec(admin, QStringLiteral("CREATE DATABASE `%1`").arg(db));
+    Exec(admin, QStringLiteral("USE `%1`").arg(db));
+    const double made = klrbench::Now();
+    MakeTables(admin, tables, false);
+    std::printf("MariaDB  (fixture made in %.1f s)\n", klrbench::Now() - made);
+    Run("MariaDB", conn(db), db);
+
+    // mariadb-dump --no-data, the password handed over in its environment
+    QProcess dump;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), password);
+    dump.setProcessEnvironment(env);
+    dump.setStandardOutputFile(QProcess::nullDevice());
+    const double d0 = klrbench::Now();
+    dump.start(QStringLiteral("mariadb-dump"), {QStringLiteral("--no-data"), QStringLiteral("-h"), host,
+                                                QStringLiteral("-P"), port, QStringLiteral("-u"), user, db});
+    const bool ran = dump.waitForStarted(30000) && dump.waitForFinished(600000);
+    const double dumpSeconds = klrbench::Now() - d0;
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    if (ran && dump.exitCode() == 0)
+        std::printf("%-8s %-28s %8.3f s  %6s        %8ld KB peak (its own process)\n", "MariaDB",
+                    "mariadb-dump --no-data", dumpSeconds, "-", long(children.ru_maxrss));
+    else
+        std::printf("MariaDB  mariadb-dump did not run: %s\n", qPrintable(dump.errorString()));
+    Exec(admin, QStringLiteral("DROP DATABASE `%1`").arg(db));
+    std::printf("process peak memory (VmHWM): %ld KB\n", StatusKb("VmHWM:"));
+    return 0;
+}

@@ -1,0 +1,22 @@
+#include "uIBFReferentialConstraint.h"
+
+#include "uKLR_Exceptions.h"
+
+TKLR_ReferentialRule GetReferentialRuleFromString(const QString& text) {
+    const QString u = text.toUpper();
+    if (u == QLatin1String("RESTRICT") || u == QLatin1String("NO ACTION")) return rrRestricted;
+    if (u == QLatin1String("CASCADE")) return rrCascade;
+    if (u == QLatin1String("SET NULL")) return rrSetNULL;
+    if (u == QLatin1String("SET DEFAULT")) return rrSetDefault;
+    throw Exception(QStringLiteral("(GetReferentialRuleFromString): unknown rule: ") + text);
+}
+
+QString GetStringFromReferentialRule(TKLR_ReferentialRule rule) {
+    switch (rule) {
+    case rrRestricted: return QStringLiteral("NO ACTION");
+    case rrCascade: return QStringLiteral("CASCADE");
+    case rrSetNULL: return QStringLiteral("SET NULL");
+    case rrSetDefault: return QStringLiteral("SET DEFAULT");
+    default: throw Exception(QStringLiteral("(GetStringFromReferentialRule): unknown rule."));
+    }
+}

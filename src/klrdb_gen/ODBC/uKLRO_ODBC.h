@@ -1,0 +1,5 @@
+// Registers the ODBC schema with the schema factory; called once from the module's
+// initialisation
+#pragma once
+
+void KLR_RegisterODBCSchema();

@@ -1,0 +1,14 @@
+// The ODBC family of the generic schema objects: its record for the shared object classes
+// (uKLR_GenObject.h). Objects raise the database layer's not-supported error, are delimited by
+// their schema and read their columns through TODBCSchema.
+#pragma once
+
+#include "uKLR_GenObject.h"
+
+struct TODBCFamily {
+    [[noreturn]] static void NotSupported() { RaiseNotSupported(); }
+    // The whole name quoted by the schema's data source (the objects carry no owner)
+    static QString DelimitedName(IKLR_Schema* schema, const QString& name);
+    static void LoadColumns(IKLR_Schema* owner, IKLR_Relation* relation, TKLR_InterfaceList* columns);
+    static IKLR_PrimaryKeyConstraint* NewPrimaryKey();
+};

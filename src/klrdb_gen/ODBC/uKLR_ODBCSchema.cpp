@@ -1,0 +1,491 @@
+#include "uKLR_ODBCSchema.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <map>
+
+#include "uKLR_Connection.h"
+
+const char* const TODBCSchema::kOperationNotSupported = "Operation not supported";
+
+namespace {
+
+QString Text(const QList<QVariant>& row, int column) { return row.value(column - 1).toString(); }
+QVariant Value(const QList<QVariant>& row, int column) { return row.value(column - 1); }
+
+// The statement's error says the link to the data source is gone
+bool LinkGone(const EOdbcError& e, KOdbcConnection* odbc) {
+    for (const KOdbcDiag& d : e.Records())
+        if (d.State.startsWith(QLatin1String("08"))) return true;
+    return !odbc || !odbc->Connected();
+}
+
+}  // namespace
+
+// ---- the family's hooks ----
+
+QString TODBCFamily::DelimitedName(IKLR_Schema* schema, const QString& name) {
+    if (!schema) return name;
+    if (auto* odbc = dynamic_cast<TODBCSchema*>(schema->GetImplementor())) return odbc->QuoteName(name);
+    return schema->GetObjectDelimitedName(name, false);
+}
+
+void TODBCFamily::LoadColumns(IKLR_Schema* owner, IKLR_Relation* relation, TKLR_InterfaceList* columns) {
+    if (auto* odbc = dynamic_cast<TODBCSchema*>(owner ? owner->GetImplementor() : nullptr))
+        odbc->LoadColumns(relation, columns);
+}
+
+IKLR_PrimaryKeyConstraint* TODBCFamily::NewPrimaryKey() { return new TODBCPrimaryKeyConstraint(); }
+
+// ---- schema ----
+
+TODBCSchema::TODBCSchema() = default;
+
+TODBCSchema::~TODBCSchema() {
+    Clear();
+    m_query.reset();
+}
+
+void TODBCSchema::NotSupportedHere() { throw EKLR(QString::fromLatin1(kOperationNotSupported)); }
+
+IKLR_Schema* ODBC_CreateSchema() { return new TODBCSchema(); }
+
+void TODBCSchema::SetConnection(TKLR_Connection* value) {
+    if (value && (value->GetConnectionType() != ctODBC || !value->GetNativeConnection()))
+        throw EIntfCastError(QStringLiteral("The ODBC schema reads ODBC data sources only; the connection given is "
+                                            "of another kind"));
+    Clear();
+    m_connection = value;
+    m_query.reset();
+    m_kind.reset();
+    m_quote.reset();
+    m_catalog.reset();
+    m_hasPrimaryKeys.reset();
+    if (!value) return;
+    m_query = std::make_unique<KOdbcQuery>(static_cast<KOdbcConnection*>(value->GetNativeConnection()));
+    if (m_query->Connection()->Connected()) GetODBCSchemaType();
+}
+
+KOdbcConnection& TODBCSchema::Odbc() {
+    if (!m_query || !m_query->Connection()) throw EKLR(QStringLiteral("The ODBC schema has no connection"));
+    return *m_query->Connection();
+}
+
+TODBCSchemaType TODBCSchema::GetODBCSchemaType() {
+    if (m_kind) return *m_kind;
+    if (!m_query || !m_query->Connection() || !m_query->Connection()->Connected()) return ostUnknown;
+    TODBCSchemaType kind = ostUnknown;
+    try {
+        const QString dbms = m_query->Connection()->GetInfoString(SQL_DBMS_NAME);
+        if (dbms == QLatin1String("Oracle")) kind = ostOracle;
+        else if (dbms == QLatin1String("Microsoft SQL Server")) kind = ostMSSQL;
+        else if (dbms == QLatin1String("ACCESS")) kind = ostAccess;
+    } catch (const EOdbcError&) {
+        // a driver that does not tell its DBMS is of no known kind
+    }
+    m_kind = kind;
+    return kind;
+}
+
+TKLR_Datatype TODBCSchema::SqlTypeToDatatype(int sqlType) {
+    switch (sqlType) {
+    case SQL_CHAR: return dtChar;
+    case SQL_NUMERIC: return dtNumeric;
+    case SQL_DECIMAL: return dtDecimal;
+    case SQL_INTEGER: return dtInt32;
+    case SQL_SMALLINT: return dtInt16;
+    case SQL_FLOAT: case SQL_REAL: return dtFloat32;
+    case SQL_DOUBLE: return dtDouble;
+    case 9: case 11: case SQL_TYPE_TIMESTAMP: return dtDateTime;
+    case SQL_VARCHAR: return dtVarChar;
+    case SQL_TYPE_DATE: return dtDate;
+    case SQL_TYPE_TIME: return dtTime;
+    case SQL_GUID: return dtGUID;
+    case SQL_WLONGVARCHAR: return dtNText;
+    case SQL_WVARCHAR: return dtNVarChar;
+    case SQL_WCHAR: return dtNChar;
+    case SQL_BIT: return dtBit;
+    case SQL_TINYINT: return dtInt8;
+    case SQL_BIGINT: return dtInt64;
+    case SQL_LONGVARBINARY: case SQL_VARBINARY: case SQL_BINARY: return dtBLOB;
+    case SQL_LONGVARCHAR: return dtText;
+    default: return dtUnknown;
+    }
+}
+
+TKLR_ReferentialRule TODBCSchema::FKRuleToType(int rule) {
+    switch (rule) {
+    case SQL_CASCADE: return rrCascade;
+    case SQL_SET_NULL: return rrSetNULL;
+    case SQL_SET_DEFAULT: return rrSetDefault;
+    default: return rrRestricted;
+    }
+}
+
+// ---- catalogue reading ----
+
+QString TODBCSchema::CatalogArg() {
+    if (m_catalog) return *m_catalog;
+    QString catalog;
+    try {
+        if (Odbc().GetInfoString(SQL_CATALOG_NAME) == QLatin1String("Y")) {
+            catalog = Odbc().GetInfoString(SQL_DATABASE_NAME);
+            if (catalog.isEmpty()) catalog = QString();  // none current: every catalog
+        }
+    } catch (const EOdbcError& e) {
+        if (LinkGone(e, m_query->Connection())) throw;
+    }
+    m_catalog = catalog;
+    return catalog;
+}
+
+bool TODBCSchema::ReadCatalog(KOdbcCatalog function, const QStringList& args, const TRowHandler& onRow) {
+    if (!m_query || !m_query->Connection()) Odbc();  // raises: no connection
+    KOdbcQuery& q = *m_query;
+    try {
+        q.OpenCatalog(function, args);
+        QList<QVariant> row;
+        while (q.FetchRow(row)) onRow(row);
+        q.Close();
+        return true;
+    } catch (const EOdbcError& e) {
+        try {
+            q.Close();
+        } catch (const EOdbcError&) {
+        }
+        if (LinkGone(e, q.Connection())) {
+            // the driver's records stay, after a line that says what was going on
+            KOdbcDiagList records = e.Records();
+            const QString state = e.State().isEmpty() ? QStringLiteral("08S01") : e.State();
+            records.prepend({state, 0, QStringLiteral("The connection to the data source was lost while its catalogue "
+                                                      "was read")});
+            if (e.Records().isEmpty()) records.append({state, 0, e.Message()});
+            throw EOdbcError(QStringLiteral("catalog function"), records);
+        }
+        return false;
+    }
+}
+
+void TODBCSchema::LoadRelations() {
+    if (m_relations) return;
+    struct Found {
+        QString Name;
+        bool Table;
+    };
+    std::vector<Found> found;
+    ReadCatalog(KOdbcCatalog::Tables, {CatalogArg(), QString(), QString(), QStringLiteral("TABLE,VIEW")},
+                [&](const QList<QVariant>& row) {
+                    const QString type = Text(row, 4).trimmed().toUpper();
+                    if (type == QLatin1String("TABLE")) found.push_back({Text(row, 3), true});
+                    else if (type == QLatin1String("VIEW")) found.push_back({Text(row, 3), false});
+                });
+    auto* relations = new TKLR_InterfaceList(otRelation);
+    auto* tables = new TKLR_InterfaceList(otTable);
+    auto* views = new TKLR_InterfaceList(otView);
+    try {
+        for (const Found& f : found) {
+            TODBCRelation* r = f.Table ? static_cast<TODBCRelation*>(new TODBCTable(this)) : new TODBCView(this);
+            relations->Add(r);
+            r->Loading();
+            r->SetSchema(this);
+            r->SetName(f.Name);
+            if (f.Table) ReadPrimaryKey(static_cast<TODBCTable*>(r));
+            r->Loaded();
+            (f.Table ? tables : views)->Add(r);
+        }
+    } catch (...) {
+        delete tables;
+        delete views;
+        klrgen::FreeListWithItems(relations);
+        throw;
+    }
+    relations->Sort();
+    tables->Sort();
+    views->Sort();
+    m_relations = relations;
+    m_tables = tables;
+    m_views = views;
+}
+
+void TODBCSchema::ReadPrimaryKey(TODBCTable* table) {
+    struct Part {
+        int Seq;
+        QString Column;
+    };
+    std::vector<Part> parts;
+    QString name;
+    const bool read = ReadCatalog(KOdbcCatalog::PrimaryKeys, {CatalogArg(), QString(), table->GetName()},
+                                  [&](const QList<QVariant>& row) {
+                                      parts.push_back({Value(row, 5).toInt(), Text(row, 4)});
+                                      name = Text(row, 6);
+                                  });
+    if (!read) return;  // no key known
+    std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.Seq < b.Seq; });
+    KStringList columns;
+    for (const Part& p : parts) columns.Add(p.Column);
+    table->SetPrimaryKeyInfo(name, columns);
+}
+
+void TODBCSchema::LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* columns) {
+    if (!m_query) return;
+    const QString table = relation->GetName();
+    auto* odbcTable = dynamic_cast<TODBCTable*>(relation->GetImplementor());
+    if (odbcTable && !m_hasPrimaryKeys) {
+        try {
+            m_hasPrimaryKeys = Odbc().GetFunctions(SQL_API_SQLPRIMARYKEYS);
+        } catch (const EOdbcError& e) {
+            if (LinkGone(e, m_query->Connection())) throw;
+            m_hasPrimaryKeys = false;
+        }
+    }
+    const bool markKeys = odbcTable && m_hasPrimaryKeys.value_or(false);
+    const bool trimDefault = SupportsFeature(1);
+    // The table name is a search pattern for the driver: rows of other tables it matches are
+    // not this table's
+    ReadCatalog(KOdbcCatalog::Columns, {CatalogArg(), QString(), table, QString()}, [&](const QList<QVariant>& row) {
+        if (Text(row, 3) != table) return;
+        auto* c = new TODBCColumn();
+        c->Loading();
+        c->SetRelation(relation);
+        c->SetName(Text(row, 4));
+        c->SetDatatype(SqlTypeToDatatype(Value(row, 5).toInt()));
+        const QVariant nullable = Value(row, 11);
+        c->SetNotNULL(!nullable.isNull() && nullable.toInt() == SQL_NO_NULLS);
+        c->SetLength(Text(row, 7));
+        c->SetPrecision(Text(row, 7));
+        c->SetScale(Text(row, 9));
+        QString def = Text(row, 13);
+        if (trimDefault && def.size() > 2) def = def.mid(1, def.size() - 2);
+        c->SetDefault(def);
+        if (markKeys) {
+            const KStringList& key = odbcTable->PrimaryKeyColumns();
+            for (int i = 0; i < key.Count(); ++i)
+                if (key[i] == c->GetName()) c->SetPrimaryKey(true);
+        }
+        c->Loaded();
+        columns->Add(c);
+    });
+}
+
+void TODBCSchema::LoadIndices() {
+    if (m_indices) return;
+    TKLR_InterfaceList* tables = GetTables();
+    auto* indices = new TKLR_InterfaceList(otIndex);
+    std::vector<std::pair<TODBCTable*, TODBCSchemaIndex*>> handOver;
+    try {
+        for (int t = 0; t < tables->Count(); ++t) {
+            auto* table = static_cast<TODBCTable*>(tables->GetObject(t));
+            const QString keyName = table->GetPrimaryKeyName();
+            // index names are unique per table only
+            std::map<QString, TODBCSchemaIndex*> own;
+            ReadCatalog(KOdbcCatalog::Statistics, {CatalogArg(), QString(), table->GetName()},
+                        [&](const QList<QVariant>& row) {
+                            const int type = Value(row, 7).toInt();
+                            const QVariant nonUnique = Value(row, 4);
+                            const bool unique = !nonUnique.isNull() && nonUnique.toInt() == 0;
+                            const QString name = Text(row, 6);
+                            if (type == SQL_TABLE_STAT || name == keyName || (type == SQL_INDEX_CLUSTERED && unique))
+                                return;
+                            TODBCSchemaIndex*& index = own[name];
+                            if (!index) {
+                                index = new TODBCSchemaIndex();
+                                indices->Add(index);
+                                index->Loading();
+                                index->SetSchema(this);
+                                index->SetName(name);
+                                index->SetRelation(table);
+                                index->SetUnique(unique);
+                                index->Loaded();
+                                handOver.emplace_back(table, index);
+                            }
+                            index->Loading();
+                            const int position = index->GetColumnNames()->Add(Text(row, 9));
+                            // an order the driver does not report is ascending
+                            const bool descending =
+                                Text(row, 10).startsWith(QLatin1Char('D'), Qt::CaseInsensitive);
+                            index->SetColumnSortOrder(position, descending ? soDescending : soAscending);
+                            index->Loaded();
+                        });
+        }
+    } catch (...) {
+        klrgen::FreeListWithItems(indices);
+        throw;
+    }
+    m_indices = indices;
+    for (auto& [table, index] : handOver) table->AddIndex(index);
+}
+
+void TODBCSchema::LoadForeignKeys() {
+    if (m_foreignKeys) return;
+    TKLR_InterfaceList* tables = GetTables();
+    TKLR_InterfaceList* relations = GetRelations();
+    auto* keys = new TKLR_InterfaceList(otConstraint);
+    std::vector<std::pair<TODBCTable*, TODBCForeignKeyConstraint*>> handOver;
+    try {
+        for (int t = 0; t < tables->Count(); ++t) {
+            auto* table = static_cast<TODBCTable*>(tables->GetObject(t));
+            std::map<QString, TODBCForeignKeyConstraint*> named;
+            TODBCForeignKeyConstraint* unnamed = nullptr;
+            int unnamedCount = 0;
+            auto make = [&](const QString& name, const QList<QVariant>& row) {
+                auto* key = new TODBCForeignKeyConstraint();
+                keys->Add(key);
+                key->Loading();
+                key->SetSchema(this);
+                key->SetName(name);
+                key->SetRelationName(Text(row, 7));
+                key->SetRelation(Supports<IKLR_Relation>(relations->ByName(Text(row, 7), QString(), false)));
+                key->SetRefRelationName(Text(row, 3));
+                key->SetDeleteRule(FKRuleToType(Value(row, 11).toInt()));
+                key->SetUpdateRule(FKRuleToType(Value(row, 10).toInt()));
+                key->Loaded();
+                handOver.emplace_back(table, key);
+                return key;
+            };
+            ReadCatalog(KOdbcCatalog::ForeignKeys,
+                        {QString(), QString(), QString(), CatalogArg(), QString(), table->GetName()},
+                        [&](const QList<QVariant>& row) {
+                            const QString name = Text(row, 12);
+                            TODBCForeignKeyConstraint* key = nullptr;
+                            if (name.isEmpty()) {
+                                // a key the driver names not: each starts at its first column
+                                if (!unnamed || Value(row, 9).toInt() <= 1)
+                                    unnamed = make(QStringLiteral("FK_%1_%2").arg(table->GetName()).arg(++unnamedCount),
+                                                   row);
+                                key = unnamed;
+                            } else {
+                                TODBCForeignKeyConstraint*& k = named[name];
+                                if (!k) k = make(name, row);
+                                key = k;
+                            }
+                            key->GetReferredColumnNames()->Add(Text(row, 4));
+                            key->GetReferringColumnNames()->Add(Text(row, 8));
+                        });
+        }
+    } catch (...) {
+        klrgen::FreeListWithItems(keys);
+        throw;
+    }
+    m_foreignKeys = keys;
+    m_constraints = new TKLR_InterfaceList(otConstraint);
+    for (int i = 0; i < keys->Count(); ++i) m_constraints->Add(keys->Get(i));
+    for (auto& [table, key] : handOver) table->AddConstraint(key);
+}
+
+// ---- lists ----
+
+TKLR_InterfaceList* TODBCSchema::GetRelations() {
+    LoadRelations();
+    return m_relations;
+}
+TKLR_InterfaceList* TODBCSchema::GetTables() {
+    LoadRelations();
+    return m_tables;
+}
+TKLR_InterfaceList* TODBCSchema::GetViews() {
+    LoadRelations();
+    return m_views;
+}
+TKLR_InterfaceList* TODBCSchema::GetIndices() {
+    LoadIndices();
+    return m_indices;
+}
+TKLR_InterfaceList* TODBCSchema::GetConstraints() {
+    LoadForeignKeys();
+    return m_constraints;
+}
+TKLR_InterfaceList* TODBCSchema::GetForeignKeyConstraints() {
+    LoadForeignKeys();
+    return m_foreignKeys;
+}
+TKLR_InterfaceList* TODBCSchema::GetSequences() {
+    if (!m_sequences) m_sequences = new TKLR_InterfaceList(otSequence);
+    return m_sequences;
+}
+
+TKLR_InterfaceList* TODBCSchema::GetObjectList(TKLR_ObjectType objectType) {
+    switch (objectType) {
+    case otTable: return GetTables();
+    case otView: case otRelation: return GetViews();
+    case otIndex: return GetIndices();
+    case otConstraint: return GetConstraints();
+    default: return GetSequences();
+    }
+}
+
+IKLR_BaseInterface* TODBCSchema::ObjectByName(TKLR_ObjectType objectType, const QString& name) {
+    if (objectType != otTable || !m_tables) return nullptr;
+    return m_tables->ByName(name, QString(), true);
+}
+
+void TODBCSchema::Clear() {
+    // what the driver told is asked again too
+    m_catalog.reset();
+    m_hasPrimaryKeys.reset();
+    klrgen::FreeListWithItems(m_indices);
+    delete m_constraints;
+    m_constraints = nullptr;
+    klrgen::FreeListWithItems(m_foreignKeys);
+    delete m_tables;
+    m_tables = nullptr;
+    delete m_views;
+    m_views = nullptr;
+    klrgen::FreeListWithItems(m_relations);
+    delete m_sequences;
+    m_sequences = nullptr;
+}
+
+// ---- names and options ----
+
+std::optional<QString> TODBCSchema::QuoteChar() {
+    if (m_quote) return *m_quote;
+    if (!m_query || !m_query->Connection() || !m_query->Connection()->Connected()) return std::nullopt;
+    std::optional<QString> quote;
+    try {
+        const QString q = m_query->Connection()->GetInfoString(SQL_IDENTIFIER_QUOTE_CHAR);
+        // a blank answer means the driver quotes no identifiers
+        if (!q.trimmed().isEmpty()) quote = q;
+    } catch (const EOdbcError&) {
+    }
+    m_quote = quote;
+    return quote;
+}
+
+QString TODBCSchema::QuoteName(const QString& name) {
+    const std::optional<QString> q = QuoteChar();
+    if (!q) return name;
+    QString inner = name;
+    inner.replace(*q, *q + *q);
+    return *q + inner + *q;
+}
+
+QString TODBCSchema::GetObjectDelimitedName(const QString& name, bool) {
+    const int dot = int(name.indexOf(QLatin1Char('.')));
+    if (dot < 0) return QuoteName(name);
+    return QuoteName(name.left(dot)) + QLatin1Char('.') + GetObjectDelimitedName(name.mid(dot + 1), false);
+}
+
+QString TODBCSchema::GetOption(const QString& name) {
+    if (name == QLatin1String("SO_OBJ_DELIMITER")) return QuoteChar().value_or(QString());
+    return QString();
+}
+
+QString TODBCSchema::ObjectTypeToString(TKLR_ObjectType objectType, bool plural) {
+    return ::ObjectTypeToString(objectType, nullptr, plural);
+}
+
+bool TODBCSchema::SupportsFeature(int feature) { return feature == 1 && GetODBCSchemaType() == ostMSSQL; }
+
+bool TODBCSchema::SupportsObjectType(TKLR_ObjectType objectType) {
+    return objectType == otTable || objectType == otView || objectType == otIndex || objectType == otConstraint;
+}
+
+int TODBCSchema::GetMaxIdentifierLength(TKLR_ObjectType) {
+    try {
+        return Odbc().GetInfoSmallint(SQL_MAX_TABLE_NAME_LEN);
+    } catch (const Exception&) {
+        return 0;
+    }
+}

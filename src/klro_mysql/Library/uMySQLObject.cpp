@@ -1,0 +1,123 @@
+#include "uMySQLObject.h"
+
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_DBInterfaces.h"
+#include "uKLR_Statement.h"
+#include "uSQLKeywords.h"
+
+const TSQLTextDialect& MySQLTextDialect() {
+    static const TSQLTextDialect dialect{QStringLiteral("#@"), true, true};
+    return dialect;
+}
+
+bool StartsWithNonDelimitedSpecial(const QString& name) {
+    if (name.isEmpty()) return true;
+    const QChar c = name.at(0);
+    return c == QLatin1Char('#') || c == QLatin1Char('@') || c == QLatin1Char('_');
+}
+
+bool MySQLHasExtraOrdinaryCharacters(const QString& name) { return HasExtraOrdinaryCharacters(name, MySQLTextDialect()); }
+
+QString MySQLDelimitedName(const QString& name) {
+    if ((StartsWithAlpha(name) || StartsWithNonDelimitedSpecial(name)) && !MySQLHasExtraOrdinaryCharacters(name) &&
+        !IsReservedKeyword(stMySQL, name))
+        return name;
+    QString inner = name;
+    inner.replace(QLatin1Char('`'), QLatin1String("``"));
+    return QLatin1Char('`') + inner + QLatin1Char('`');
+}
+
+QString MySQLStringLiteral(const QString& text) {
+    QString inner;
+    inner.reserve(text.size() + 2);
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('\'')) inner += QLatin1Char('\\');
+        inner += c;
+    }
+    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}
+
+TKLR_RoutineSQLIndication GetSQLDataAccess(const QString& text) {
+    const QString u = text.toUpper();
+    if (u == QLatin1String("CONTAINS_SQL")) return rsqlContainsSQL;
+    if (u == QLatin1String("READS_SQL_DATA")) return rsqlReadsSQL;
+    if (u == QLatin1String("MODIFIES_SQL_DATA")) return rsqlWritesSQL;
+    return rsqlNoSQL;
+}
+
+TKLR_RoutineSQLSecurity GetSQLSecurity(const QString& text) {
+    return text.compare(QLatin1String("INVOKER"), Qt::CaseInsensitive) == 0 ? rsecInvoker : rsecDefiner;
+}
+
+const std::array<const char*, 4> SQLINDICATOR_STR = {"NO SQL", "CONTAINS SQL", "READS SQL DATA", "MODIFIES SQL DATA"};
+const std::array<const char*, 3> SQLSECURITY_STR = {"SQL SECURITY DEFINER", "SQL SECURITY DEFINER", "SQL SECURITY INVOKER"};
+
+namespace {
+
+QString Named(const char* text, const QString& name) { return QString::fromLatin1(text).arg(name); }
+
+// The reserved-word error and the keyword warning
+void AddKeywordMessages(TKLR_BaseObject& object, const QString& name) {
+    if (IsReservedKeyword(stMySQL, name))
+        object.AddMessage(mlError, Named("Name \"%1\" is a reserved keyword. You must use another name.", name));
+    else if (IsSQLKeyword(name))
+        object.AddMessage(mlWarning, Named("Name \"%1\" is an SQL92/99 keyword. Consider using another name.", name));
+}
+
+// The warnings for names that will be written in backquotes
+void AddDelimitingMessages(TKLR_BaseObject& object, const QString& name) {
+    if (!StartsWithAlpha(name) && !StartsWithNonDelimitedSpecial(name)) {
+        object.AddMessage(mlWarning, Named("Name \"%1\" doesn't start with an alphabetic character - this will result in a "
+                                           "delimited identifier. Consider using another name.",
+                                           name));
+        return;
+    }
+    if (MySQLHasExtraOrdinaryCharacters(name))
+        object.AddMessage(mlWarning, Named("Name \"%1\" contains special characters - this will result in a delimited "
+                                           "identifier. Consider using another name.",
+                                           name));
+}
+
+}  // namespace
+
+TMessageList* TMySQLObject::SaveMessages() {
+    TKLR_BaseObject::SaveMessages();
+    const QString name = GetName();
+    if (name.isEmpty() || !IsNew()) return Messages();
+    AddKeywordMessages(*this, name);
+    AddDelimitingMessages(*this, name);
+    return Messages();
+}
+
+TMessageList* TMySQLSchemaObject::SaveMessages() {
+    TKLR_SchemaObject::SaveMessages();
+    QString name = GetName();
+    if (name.isEmpty() || !IsNew() || Supports<IKLR_Constraint>(static_cast<IKLR_SchemaObject*>(this))) return Messages();
+    AddKeywordMessages(*this, name);
+    const TKLR_ObjectType kind = GetObjectType();
+    if ((kind == otTable || kind == otView) && name != name.toLower()) {
+        IKLR_Schema* schema = GetSchema();
+        IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
+        if (options && options->SupportsFeature(6)) {
+            name = name.toLower();
+            SetName(name);
+            AddMessage(mlMessage, Named("Name \"%1\" changed to lowercase according to server settings.", name));
+        } else {
+            AddMessage(mlWarning, Named("Name \"%1\" will result in a case sensitive table name on some platforms.", name));
+        }
+    }
+    AddDelimitingMessages(*this, name);
+    return Messages();
+}
+
+TMySQLDBObject::TMySQLDBObject() = default;
+
+TMySQLDBObject::~TMySQLDBObject() = default;
+
+TKLR_Cursor* TMySQLDBObject::Getq() {
+    if (!m_q) {
+        IKLR_Schema* schema = GetCurrentSchema();
+        m_q.reset(KLR_GetCursor(schema ? schema->GetConnection() : nullptr, QString()));
+    }
+    return m_q.get();
+}

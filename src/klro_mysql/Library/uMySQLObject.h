@@ -1,0 +1,75 @@
+// The bases of the MySQL module's objects and what they share: the name checks run before an
+// object is saved, the mapping of the catalogue's routine attributes, and their texts.
+//
+//   TMySQLObject        objects not bound to the schema directly (columns, routine parameters)
+//   TMySQLSchemaObject  schema objects without a cursor of their own (indices, UDFs)
+//   TMySQLDBObject      schema objects that read further catalogue data themselves (relations,
+//                       constraints, triggers, routines): they own a cursor on the schema's
+//                       connection, made on first use and never the schema's metadata cursor
+//
+// Names: a plain MySQL name starts with an ASCII letter, "#", "@" or "_" and holds only those,
+// "$" and digits; any other name (and a reserved word) is written in backquotes, a backquote
+// inside doubled (TMySQLSchema::GetObjectDelimitedName). Names carried as string values are
+// written as MySQL string literals (MySQLStringLiteral).
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <QtCore/QString>
+
+#include "uKLR_DBObjectsImpl.h"
+#include "uSQLText.h"
+
+class TKLR_Cursor;
+
+// The MySQL form of the shared SQL text helpers: "#" and "@" are plain name characters, "#"
+// starts a line comment and a backslash escapes inside quoted text
+const TSQLTextDialect& MySQLTextDialect();
+
+// True for an empty name, else whether it starts with "#", "@" or "_"
+bool StartsWithNonDelimitedSpecial(const QString& name);
+// True when a character of the name lies outside "#", "$", digits, "@", ASCII letters and "_"
+bool MySQLHasExtraOrdinaryCharacters(const QString& name);
+// The name as it may stand in a statement: unchanged when it starts with a letter, "#", "@" or
+// "_", has only plain characters and is no reserved MySQL word; else in backquotes with every
+// backquote inside doubled
+QString MySQLDelimitedName(const QString& name);
+// The text as a MySQL string literal: between single quotes, every backslash and single quote
+// inside escaped by a backslash
+QString MySQLStringLiteral(const QString& text);
+
+// The catalogue's routine attribute texts (any case) as the server-neutral values: CONTAINS_SQL,
+// READS_SQL_DATA and MODIFIES_SQL_DATA, anything else (NO_SQL among them) no SQL; INVOKER, and
+// DEFINER for anything else
+TKLR_RoutineSQLIndication GetSQLDataAccess(const QString& text);
+TKLR_RoutineSQLSecurity GetSQLSecurity(const QString& text);
+
+// The clauses of the routine attributes, indexed by the server-neutral values
+extern const std::array<const char*, 4> SQLINDICATOR_STR;
+extern const std::array<const char*, 3> SQLSECURITY_STR;
+
+class TMySQLObject : public TKLR_BaseObject {
+public:
+    // The base's check, then for a new object: the reserved-word error, the keyword warning and
+    // the warnings for names that will need backquotes
+    TMessageList* SaveMessages() override;
+};
+
+class TMySQLSchemaObject : public TKLR_SchemaObject {
+public:
+    // As TMySQLObject's, constraints excepted; a new table or view whose name has upper-case
+    // letters is lowered where the server stores table names in lower case, else warned about
+    TMessageList* SaveMessages() override;
+};
+
+class TMySQLDBObject : public TMySQLSchemaObject {
+public:
+    TMySQLDBObject();
+    ~TMySQLDBObject() override;
+    // The object's own cursor, made on the connection of its schema on first use
+    TKLR_Cursor* Getq();
+
+private:
+    std::unique_ptr<TKLR_Cursor> m_q;
+};

@@ -1,0 +1,165 @@
+// TMySQLSchema: one MySQL database behind one connection, the object through which the program
+// sees its catalogue. Over the generic schema (TKLR_Schema: lazily fetched lists, the metadata
+// cursor and transaction, listeners, search) it supplies what is MySQL's own: the server's
+// version class, default character set, table-name case rule and storage engines, read once
+// when the connection is set; the character sets and collations; the object factory; the
+// identifier quoting; and the schema services (uMySQLSchemaOptions.cpp): the feature, object
+// kind, data type, privilege and default answers, kind names and the catalogue name queries.
+//
+// The schema is its own object factory (IKLR_SchemaObjectFactory) and options object
+// (IKLR_SchemaOptions). The module registers a creator for stMySQL with the schema factory. The
+// factory makes the kinds whose classes the module has (SchemaObjectClasses); every other kind
+// raises the factory's message.
+//
+// Servers newer than 5.1 (5.5 up to MariaDB 11) count as v51x, the newest class the module's
+// statements know, and set NewerThan51, which selects the statements such servers need: their
+// storage engines come from SHOW ENGINES, since they have no have_... variables.
+//
+// Threads: a schema runs on the thread that uses it and keeps no locks of its own; its catalogue
+// operations share one metadata cursor and run one at a time.
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "uKLR_MyInterfaces.h"
+#include "uKLR_Schema.h"
+#include "uMySQLObject.h"
+#include "uMySQLTableTypes.h"
+
+// The version class of a server version text, and whether the server is newer than 5.1.
+// MariaDB's replication prefix "5.5.5-" is dropped first; "4.0.", "4.1.", "5.0.", "5.1." give
+// their classes; any later version v51x with the flag; anything else (3.23, empty) vUnknown.
+struct TMyVersionInfo {
+    TMyVersion Version = klrmy::vUnknown;
+    bool NewerThan51 = false;
+};
+TMyVersionInfo GetMyVersionInfo(const QString& versionText);
+TMyVersion GetVersionFromVersionString(const QString& versionText);
+
+// A routine's parameter text split into one item per parameter: commas inside one level of
+// parentheses do not split; items keep their blanks; a blank last item is dropped
+class TParamStringList : public KStringList {
+public:
+    void SetParamsString(const QString& text);
+};
+
+class TMySQLCharacterSet : public TKLR_BaseObject, public virtual IKLR_Characterset, public virtual IKLR_MyCharacterSet {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TMySQLCharacterSet)
+    IKLR_Schema* GetCurrentSchema() override { return m_schema; }
+    void SetSchema(IKLR_Schema* schema) { m_schema = schema; }
+    QString GetDefaultCollation() override { return m_defaultCollation; }
+    void SetDefaultCollation(const QString& value) override { m_defaultCollation = value; }
+    QString GetDescription() override { return m_description; }
+    void SetDescription(const QString& value) override { m_description = value; }
+
+private:
+    IKLR_Schema* m_schema = nullptr;
+    QString m_description, m_defaultCollation;
+};
+
+class TMySQLCollation : public TKLR_BaseObject, public virtual IKLR_Collation, public virtual IKLR_MyCollation {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TMySQLCollation)
+    IKLR_Schema* GetCurrentSchema() override { return m_schema; }
+    void SetSchema(IKLR_Schema* schema) { m_schema = schema; }
+    QString GetCharacterSet() override { return m_characterSet; }
+    void SetCharacterSet(const QString& value) override { m_characterSet = value; }
+
+private:
+    IKLR_Schema* m_schema = nullptr;
+    QString m_characterSet;
+};
+
+class TMySQLSchema : public TKLR_Schema,
+                     public virtual IKLR_MySchema,
+                     public virtual IKLR_SchemaObjectFactory,
+                     public virtual IKLR_SchemaOptions {
+public:
+    TMySQLSchema();
+    ~TMySQLSchema() override;
+    // Frees the obsolete objects after the base has released its lists
+    void BeforeDestruction() override;
+
+    // The server facts, read when the connection is set
+    TMyVersion Version = klrmy::vUnknown;
+    bool NewerThan51 = false;
+    bool LowerCaseTableNames = false;
+    TMyTableTypes AvailableTableTypes;
+
+    // IKLR_Schema
+    IKLR_Schema* GetCurrentSchema() override { return this; }
+    IKLR_SchemaObjectFactory* GetSchemaObjectFactory() override { return this; }
+    IKLR_SchemaOptions* GetSchemaOptions() override { return this; }
+    TKLR_SchemaType GetSchemaType() override { return stMySQL; }
+    // Stops listening to the primary keys before the base frees the lists
+    void Clear() override;
+    QString GetObjectDelimitedName(const QString& name, bool nameIsLowerCase) override;
+    QString ObjectTypeToString(TKLR_ObjectType objectType, bool plural) override;
+    // The server's names of one kind; raises for a kind the module has no query for
+    void GetObjectNames(TKLR_ObjectType objectType, KStringList& names) override;
+
+    // IKLR_MySchema
+    TKLR_InterfaceList* CollationsByCharacterSet(const QString& characterSet) override;
+    TMyVersion GetVersion() override { return Version; }
+    QString GetCharacterSet() override { return m_characterSet; }
+    bool GetNewerThan51() override { return NewerThan51; }
+
+    // IKLR_SchemaObjectFactory (also answers GetSchema and SetSchema of IKLR_SchemaOptions)
+    IKLR_Schema* GetSchema() override { return this; }
+    void SetSchema(IKLR_Schema*) override {}
+    IKLR_SchemaObject* CreateSchemaObject(TKLR_ObjectType objectType) override;
+    IKLR_BaseInterface* CreateObject(TKLR_ObjectType objectType) override;
+    IKLR_Constraint* CreateConstraintObject(TKLR_ConstraintType constraintType) override;
+
+    // IKLR_SchemaOptions
+    bool SupportsFeature(int feature) override;
+    bool SupportsGeneralFeature(TKLR_Feature feature) override;
+    bool SupportsGeneralFeatureForObjectType(TKLR_ObjectType objectType, TKLR_Feature feature) override;
+    bool SupportsObjectType(TKLR_ObjectType objectType) override;
+    bool SupportsConstraintType(TKLR_ConstraintType constraintType) override;
+    bool SupportsDatatype(TKLR_Datatype datatype) override;
+    bool SupportsObjectAsGrantable(TKLR_ObjectType objectType) override;
+    bool CanSearchObjectType(TKLR_ObjectType objectType) override;
+    QString DatatypeSQL(TKLR_Datatype datatype) override;
+    QString DatatypeString(TKLR_Datatype datatype) override;
+    TKLR_Datatype StringToDatatype(const QString& text) override;
+    std::unique_ptr<KStringList> GetDatatypeList(TKLR_DatatypeListOptions options) override;
+    std::unique_ptr<KStringList> GetDefaultList(TKLR_DefaultListOptions options) override;
+    TPrivileges GetSupportedPrivileges() override;
+    QString GetOption(const QString& name) override;
+    void GetBuildInFunctions(KStringList& list) override;
+    int GetMaxIdentifierLength(TKLR_ObjectType objectType) override { return 64; }
+    bool IsKeyword(TKLR_KeywordType, const QString&) override { return false; }
+
+    // The classes the factories make, one row per kind; each object class's issue adds its row
+    using TSchemaObjectMaker = std::function<IKLR_SchemaObject*()>;
+    using TObjectMaker = std::function<IKLR_BaseInterface*()>;
+    using TConstraintMaker = std::function<IKLR_Constraint*()>;
+    static const std::vector<std::pair<TKLR_ObjectType, TSchemaObjectMaker>>& SchemaObjectClasses();
+    static const std::vector<std::pair<TKLR_ObjectType, TObjectMaker>>& ObjectClasses();
+    static const std::vector<std::pair<TKLR_ConstraintType, TConstraintMaker>>& ConstraintClasses();
+
+    // Keeps an object taken out of a list alive until the schema ends (the schema frees it)
+    void KeepObsoleteObject(TObject* object);
+    int ObsoleteObjectCount() const { return int(m_obsoleteObjects.size()); }
+
+protected:
+    void AfterSetConnection() override;
+    void DoGetCharactersets() override;
+    void DoGetCollations() override;
+
+private:
+    // Runs one catalogue statement on the metadata cursor and hands each row to `row`; closes
+    // the cursor afterwards, also when a row or the server raises
+    void ForEachRow(const QString& sql, const std::function<void(TKLR_Cursor*)>& row);
+    void ReadTableTypes();
+
+    QString m_characterSet;
+    std::vector<TObject*> m_obsoleteObjects;
+};
+
+// The schema factory's creator for stMySQL
+IKLR_Schema* MY_CreateSchema();

@@ -1,0 +1,205 @@
+// The ODBC schema from the plug-in over the real drivers: SQLite (a file of the test's own) and
+// MariaDB (scratch databases on the test server), one fixture on both.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "OdbcSources.h"
+
+using namespace gentest;
+
+namespace {
+
+using Quoter = std::function<QString(const QString&)>;
+
+const QString kNonAscii = QStringLiteral("Größe");
+
+// The fixture in the source's own quoting
+QStringList FixtureDDL(const Quoter& q, const QString& longName) {
+    return {
+        QStringLiteral("CREATE TABLE kinds (kind VARCHAR(20) NOT NULL PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE parent (id INTEGER NOT NULL PRIMARY KEY, code VARCHAR(20) NOT NULL, title TEXT, "
+                       "CONSTRAINT uq_code UNIQUE (code))"),
+        QStringLiteral("CREATE TABLE %1 (order_id INTEGER NOT NULL, line INTEGER NOT NULL, parent_id INTEGER, "
+                       "kind VARCHAR(20), amount DECIMAL(10,2) DEFAULT 0, PRIMARY KEY (order_id, line), "
+                       "CONSTRAINT fk_parent FOREIGN KEY (parent_id) REFERENCES parent (id) ON DELETE CASCADE, "
+                       "CONSTRAINT fk_kind FOREIGN KEY (kind) REFERENCES kinds (kind))")
+            .arg(q("order items")),
+        QStringLiteral("CREATE INDEX ix_amount ON %1 (amount DESC, line)").arg(q("order items")),
+        QStringLiteral("CREATE TABLE %1 (%2 INTEGER, n BIGINT)").arg(q("q\"uote"), q(kNonAscii)),
+        QStringLiteral("CREATE TABLE %1 (x INTEGER)").arg(q(longName)),
+        // the table name as a search pattern matches a_b; its columns are not a_b's
+        QStringLiteral("CREATE TABLE a_b (mine INTEGER)"),
+        QStringLiteral("CREATE TABLE axb (theirs INTEGER)"),
+        QStringLiteral("CREATE VIEW v_parent AS SELECT id, code FROM parent"),
+    };
+}
+
+// What differs between the two drivers
+struct Expect {
+    QString quote;
+    QString keyName;
+    QString codeType, titleType;
+    TIndexSortOrder amountOrder;
+    QString longName;
+};
+
+QString Column(IKLR_Relation* r, const QString& name) {
+    auto* c = Item<IKLR_Column>(r->GetColumns(), name);
+    return c ? c->GetDatatypeStringFull() : QStringLiteral("(none)");
+}
+
+IKLR_ForeignKeyConstraint* KeyByColumn(IKLR_Table* t, const QString& column) {
+    TKLR_InterfaceList* keys = t->GetForeignKeyConstraints();
+    for (int i = 0; i < keys->Count(); ++i) {
+        auto* k = Supports<IKLR_ForeignKeyConstraint>(keys->Get(i));
+        if (Lines(k->GetReferringColumnNames()) == QStringList{column}) return k;
+    }
+    return nullptr;
+}
+
+void CheckFixture(IKLR_Schema* s, const Expect& e) {
+    EXPECT_EQ(Names(s->GetTables()), QStringList({"a_b", "axb", "kinds", e.longName, "order items", "parent", "q\"uote"}));
+    EXPECT_EQ(Names(s->GetViews()), QStringList({"v_parent"}));
+    EXPECT_EQ(s->GetRelations()->Count(), 8);
+    EXPECT_EQ(s->GetStoredProcedures(), nullptr);
+
+    auto* parent = Item<IKLR_Table>(s->GetTables(), "parent");
+    auto* items = Item<IKLR_Table>(s->GetTables(), "order items");
+    auto* quoted = Item<IKLR_Table>(s->GetTables(), "q\"uote");
+    ASSERT_TRUE(parent && items && quoted);
+
+    // columns and their types as each driver reports them
+    EXPECT_EQ(Names(parent->GetColumns()), QStringList({"id", "code", "title"}));
+    EXPECT_EQ(Column(parent, "id"), "Integer");
+    EXPECT_EQ(Column(parent, "code"), e.codeType);
+    EXPECT_EQ(Column(parent, "title"), e.titleType);
+    EXPECT_EQ(Column(quoted, "n"), "BigInt(19)");
+    EXPECT_EQ(Names(quoted->GetColumns()), QStringList({kNonAscii, "n"}));
+    EXPECT_EQ(Names(Item<IKLR_Table>(s->GetTables(), "a_b")->GetColumns()), QStringList({"mine"}));
+    EXPECT_TRUE(Item<IKLR_Column>(parent->GetColumns(), "code")->GetNotNULL());
+    EXPECT_FALSE(Item<IKLR_Column>(parent->GetColumns(), "title")->GetNotNULL());
+    EXPECT_EQ(Names(Item<IKLR_View>(s->GetViews(), "v_parent")->GetColumns()), QStringList({"id", "code"}));
+
+    // primary keys
+    EXPECT_EQ(items->GetPrimaryKeyName(), e.keyName);
+    ASSERT_NE(items->GetPrimaryKey(), nullptr);
+    EXPECT_EQ(Lines(items->GetPrimaryKey()->GetColumnNames()), QStringList({"order_id", "line"}));
+    EXPECT_TRUE(Item<IKLR_Column>(items->GetColumns(), "line")->GetPrimaryKey());
+    EXPECT_FALSE(Item<IKLR_Column>(items->GetColumns(), "amount")->GetPrimaryKey());
+    EXPECT_EQ(quoted->GetPrimaryKey(), nullptr);
+    EXPECT_EQ(quoted->GetPrimaryKeyName(), QString());
+
+    // indices: the key's own is not listed under the key's name; the unique key is
+    auto* amount = Item<IKLR_Index>(items->GetIndices(), "ix_amount");
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(Lines(amount->GetColumnNames()), QStringList({"amount", "line"}));
+    EXPECT_EQ(amount->GetSortOrder(), e.amountOrder);
+    EXPECT_FALSE(amount->GetUnique());
+    EXPECT_EQ(amount->GetRelation(), static_cast<IKLR_Relation*>(items));
+    if (!e.keyName.isEmpty()) EXPECT_EQ(Item<IKLR_Index>(items->GetIndices(), e.keyName), nullptr);
+    bool uniqueCode = false;
+    for (int i = 0; i < parent->GetIndices()->Count(); ++i) {
+        auto* x = Supports<IKLR_Index>(parent->GetIndices()->Get(i));
+        uniqueCode |= x->GetUnique() && Lines(x->GetColumnNames()) == QStringList{"code"};
+    }
+    EXPECT_TRUE(uniqueCode);
+
+    // foreign keys, one cascading
+    EXPECT_EQ(items->GetForeignKeyConstraints()->Count(), 2);
+    auto* toParent = KeyByColumn(items, "parent_id");
+    auto* toKinds = KeyByColumn(items, "kind");
+    ASSERT_TRUE(toParent && toKinds);
+    EXPECT_EQ(toParent->GetRefRelationName(), "parent");
+    EXPECT_EQ(Lines(toParent->GetReferredColumnNames()), QStringList({"id"}));
+    EXPECT_EQ(toParent->GetDeleteRule(), rrCascade);
+    EXPECT_EQ(toParent->GetUpdateRule(), rrRestricted);
+    EXPECT_EQ(toKinds->GetRefRelationName(), "kinds");
+    EXPECT_EQ(toKinds->GetDeleteRule(), rrRestricted);
+    EXPECT_NE(toParent->GetName(), toKinds->GetName());
+    EXPECT_EQ(s->GetForeignKeyConstraints()->Count(), 2);
+    EXPECT_EQ(parent->GetForeignKeyConstraints()->Count(), 0);
+
+    // names in the driver's quotes
+    EXPECT_EQ(s->GetSchemaOptions()->GetOption("SO_OBJ_DELIMITER"), e.quote);
+    const QString q = e.quote;
+    EXPECT_EQ(quoted->GetDelimitedName(), q + "q\"" + (q == "\"" ? "\"" : "") + "uote" + q);
+    EXPECT_EQ(items->GetDelimitedName(), q + "order items" + q);
+    EXPECT_EQ(s->GetObjectDelimitedName("own.tab", false), q + "own" + q + "." + q + "tab" + q);
+
+    // Clear, and a second read agrees with the first
+    const QStringList first = Dump(s);
+    s->Clear();
+    EXPECT_EQ(Dump(s), first);
+}
+
+QString DoubleQuoted(const QString& n) { return QStringLiteral("\"%1\"").arg(QString(n).replace("\"", "\"\"")); }
+QString BackQuoted(const QString& n) { return QStringLiteral("`%1`").arg(QString(n).replace("`", "``")); }
+
+TEST(OdbcSchemaServers, SqliteFixture) {
+    KLR_REQUIRE_SERVER(klrtest::Server::OdbcSqlite);
+    UseTestDrivers();
+    klrtest::TempDir dir;
+    const QString cs = QStringLiteral("Driver={SQLite3};Database=%1").arg(dir.File("gen.sqlite"));
+    const QString longName(200, QLatin1Char('l'));
+    {
+        KOdbcConnection c;
+        c.SetConnectionString(cs);
+        c.Connect();
+        for (const QString& sql : FixtureDDL(DoubleQuoted, longName)) Exec(c, sql);
+    }
+    OpenSchema o(cs);
+    ASSERT_EQ(o.Schema->GetSchemaType(), stODBC);
+    // SQLite reports every index column ascending
+    CheckFixture(o.Schema, {"\"", QString(), "VarChar(20)", "Text", soAscending, longName});
+    // an unnamed key is named after its table and number
+    QStringList names = Names(o.Schema->GetForeignKeyConstraints());
+    names.sort();
+    EXPECT_EQ(names, QStringList({"FK_order items_1", "FK_order items_2"}));
+}
+
+TEST(OdbcSchemaServers, MariaDbFixture) {
+    KLR_REQUIRE_SERVER(klrtest::Server::OdbcMariaDB);
+    UseTestDrivers();
+    ScratchDatabase db("fixture");
+    ScratchDatabase elsewhere("elsewhere");
+    const QString longName(64, QLatin1Char('l'));
+    for (const QString& sql : FixtureDDL(BackQuoted, longName)) db.Run(sql);
+    // a same-named table with other columns in another database, and one only there
+    elsewhere.Run("CREATE TABLE parent (id INTEGER NOT NULL PRIMARY KEY, not_mine INTEGER)");
+    elsewhere.Run("CREATE TABLE only_elsewhere (x INTEGER)");
+    // index names are the table's own: two tables have one of the same name
+    db.Run("CREATE INDEX ix_same ON a_b (mine)");
+    db.Run("CREATE INDEX ix_same ON axb (theirs)");
+    OpenSchema o(MariaDbString(db.Name()));
+    CheckFixture(o.Schema, {"`", "PRIMARY", "NVarChar(20)", "NText", soMultiDirectional, longName});
+    QStringList names = Names(o.Schema->GetForeignKeyConstraints());
+    names.sort();
+    EXPECT_EQ(names, QStringList({"fk_kind", "fk_parent"}));
+    EXPECT_EQ(Column(Item<IKLR_Table>(o.Schema->GetTables(), "order items"), "amount"), "Decimal(10, 2)");
+    for (const auto& [table, column] : {std::pair<QString, QString>{"a_b", "mine"}, {"axb", "theirs"}}) {
+        auto* same = Item<IKLR_Index>(Item<IKLR_Table>(o.Schema->GetTables(), table)->GetIndices(), "ix_same");
+        ASSERT_NE(same, nullptr) << table.toStdString();
+        EXPECT_EQ(Lines(same->GetColumnNames()), QStringList({column}));
+        EXPECT_EQ(same->GetRelationName(), table);
+    }
+}
+
+TEST(OdbcSchemaServers, EmptyDatabases) {
+    KLR_REQUIRE_SERVER(klrtest::Server::OdbcSqlite);
+    KLR_REQUIRE_SERVER(klrtest::Server::OdbcMariaDB);
+    UseTestDrivers();
+    klrtest::TempDir dir;
+    ScratchDatabase db("empty");
+    for (const QString& cs : {QStringLiteral("Driver={SQLite3};Database=%1").arg(dir.File("empty.sqlite")),
+                              MariaDbString(db.Name())}) {
+        OpenSchema o(cs);
+        EXPECT_EQ(o.Schema->GetRelations()->Count(), 0);
+        EXPECT_EQ(o.Schema->GetTables()->Count(), 0);
+        EXPECT_EQ(o.Schema->GetViews()->Count(), 0);
+        EXPECT_EQ(o.Schema->GetIndices()->Count(), 0);
+        EXPECT_EQ(o.Schema->GetConstraints()->Count(), 0);
+    }
+}
+
+}  // namespace

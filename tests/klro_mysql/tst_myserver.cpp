@@ -1,0 +1,152 @@
+// The MySQL schema made by the schema factory from the loaded plug-in, on a database of the
+// test's own on the MariaDB test server: version class, server variables, storage engines,
+// character sets and collations, and the catalogue's names of each kind.
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+
+#include <memory>
+
+#include "KlrMariaDBConnectionSupport.h"
+#include "KlrTestSupport.h"
+#include "uKLR_Connection.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_DBInterfaces.h"
+#include "uKLR_DBObjects.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_InterfaceList.h"
+#include "uKLR_MyInterfaces.h"
+#include "uKLR_Schema.h"
+#include "uKLR_SchemaFactory.h"
+#include "uKLR_Statement.h"
+
+namespace {
+
+using klrtest::Server;
+
+QString Backquoted(const QString& name) { return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`'); }
+
+QStringList Sorted(KStringList& names) {
+    QStringList l = names.Lines();
+    l.sort();
+    return l;
+}
+
+struct FreeSchema {
+    void operator()(IKLR_Schema* s) const { FreeObject(s->GetImplementor()); }
+};
+
+// A database of the test's own, named after the process and holding a quote, so that it reaches
+// the server's catalogue queries as an escaped literal; dropped after the test
+class MySQLServerSchema : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KLR_REQUIRE_SERVER(Server::MariaDB);
+        db = QStringLiteral("klrtest_klromy_%1_%2_it's").arg(QCoreApplication::applicationPid()).arg(++s_count);
+        admin = klrmytest::NewServerConnection(QString());
+        admin->Connect();
+        admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + Backquoted(db));
+        admin->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + Backquoted(db) + QStringLiteral(" CHARACTER SET utf8mb4"));
+        connection = klrmytest::NewServerConnection(db);
+        connection->Connect();
+    }
+    void TearDown() override {
+        schema.reset();
+        connection.reset();
+        if (admin) {
+            try {
+                admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + Backquoted(db));
+            } catch (const Exception& e) {
+                ADD_FAILURE() << "the test database stays behind: " << e.Message().toStdString();
+            }
+        }
+    }
+    // The schema the factory makes from the plug-in, given the test's connection
+    IKLR_Schema* Schema() {
+        schema.reset(KLR_GetSchema(stMySQL));
+        schema->SetConnection(connection.get());
+        return schema.get();
+    }
+    void Exec(const QString& sql) { connection->ExecuteDirect(sql); }
+    QStringList Names(TKLR_ObjectType kind) {
+        auto* base = dynamic_cast<TKLR_Schema*>(schema->GetImplementor());
+        KStringList names;
+        base->GetObjectNames(kind, names);
+        return Sorted(names);
+    }
+
+    static inline int s_count = 0;
+    QString db;
+    std::unique_ptr<TKLR_Connection> admin, connection;
+    std::unique_ptr<IKLR_Schema, FreeSchema> schema;
+};
+
+}  // namespace
+
+TEST_F(MySQLServerSchema, ReadsVersionVariablesAndEngines) {
+    IKLR_Schema* s = Schema();
+    auto* my = Supports<IKLR_MySchema>(s);
+    ASSERT_NE(my, nullptr);
+    EXPECT_TRUE(connection->GetServerVersion().contains(QStringLiteral("MariaDB"))) << connection->GetServerVersion().toStdString();
+    EXPECT_EQ(my->GetVersion(), klrmy::v51x);
+    EXPECT_TRUE(my->GetNewerThan51());
+    EXPECT_EQ(s->GetName(), db);
+    EXPECT_EQ(my->GetCharacterSet(), QStringLiteral("utf8mb4"));
+    IKLR_SchemaOptions* options = s->GetSchemaOptions();
+    for (int feature : {1, 2, 9}) EXPECT_TRUE(options->SupportsFeature(feature)) << feature;
+    EXPECT_TRUE(options->SupportsFeature(3)) << "InnoDB from SHOW ENGINES";
+    EXPECT_FALSE(options->SupportsFeature(8)) << "ARCHIVE is not loaded here";
+    EXPECT_FALSE(options->SupportsFeature(4));
+    // The server stores table names as given (lower_case_table_names 0)
+    EXPECT_FALSE(options->SupportsFeature(6));
+    EXPECT_TRUE(options->SupportsObjectType(otTrigger));
+    EXPECT_TRUE(options->SupportsDatatype(dtBit));
+}
+
+TEST_F(MySQLServerSchema, ReadsCharacterSetsAndCollations) {
+    IKLR_Schema* s = Schema();
+    auto* my = Supports<IKLR_MySchema>(s);
+    TKLR_InterfaceList* sets = s->GetCharactersets();
+    ASSERT_NE(sets, nullptr);
+    IKLR_BaseInterface* utf8mb4 = sets->ByName(QStringLiteral("utf8mb4"), QString(), false);
+    ASSERT_NE(utf8mb4, nullptr);
+    EXPECT_EQ(Supports<IKLR_Characterset>(utf8mb4)->GetDefaultCollation(), QStringLiteral("utf8mb4_general_ci"));
+    EXPECT_FALSE(Supports<IKLR_MyCharacterSet>(utf8mb4)->GetDescription().isEmpty());
+    EXPECT_TRUE(utf8mb4->IsClean());
+
+    std::unique_ptr<TKLR_InterfaceList> collations(my->CollationsByCharacterSet(QStringLiteral("utf8mb4")));
+    ASSERT_GT(collations->Count(), 1);
+    bool sawDefault = false;
+    for (int i = 0; i < collations->Count(); ++i) {
+        IKLR_BaseInterface* c = collations->Get(i);
+        EXPECT_EQ(Supports<IKLR_MyCollation>(c)->GetCharacterSet(), QStringLiteral("utf8mb4"));
+        if (c->GetName() == QLatin1String("utf8mb4_general_ci")) {
+            sawDefault = true;
+            EXPECT_EQ(c->GetID(), 45);
+        }
+    }
+    EXPECT_TRUE(sawDefault);
+    std::unique_ptr<TKLR_InterfaceList> none(my->CollationsByCharacterSet(QStringLiteral("UTF8MB4")));
+    EXPECT_EQ(none->Count(), 0);
+    EXPECT_GT(s->GetCollations()->Count(), collations->Count());
+}
+
+TEST_F(MySQLServerSchema, ListsTheNamesOfEachKind) {
+    const QString odd = QStringLiteral("we`ird ü t");
+    Exec(QStringLiteral("CREATE TABLE plain_t (id INT PRIMARY KEY, v INT, KEY ix_v (v)) ENGINE=InnoDB"));
+    Exec(QStringLiteral("CREATE TABLE ") + Backquoted(odd) + QStringLiteral(" (id INT)"));
+    Exec(QStringLiteral("CREATE VIEW v_one AS SELECT id FROM plain_t"));
+    Exec(QStringLiteral("CREATE SEQUENCE seq_one"));
+    Exec(QStringLiteral("CREATE TRIGGER trg_one BEFORE INSERT ON plain_t FOR EACH ROW SET NEW.v = 1"));
+    Exec(QStringLiteral("CREATE PROCEDURE proc_one() BEGIN END"));
+    Exec(QStringLiteral("CREATE FUNCTION func_one() RETURNS INT RETURN 1"));
+    Schema();
+    EXPECT_EQ(Names(otTable), (QStringList{QStringLiteral("plain_t"), odd}));
+    EXPECT_EQ(Names(otView), QStringList{QStringLiteral("v_one")});
+    EXPECT_EQ(Names(otTrigger), QStringList{QStringLiteral("trg_one")});
+    EXPECT_EQ(Names(otStoredProcedure), QStringList{QStringLiteral("proc_one")});
+    EXPECT_EQ(Names(otStoredFunction), QStringList{QStringLiteral("func_one")});
+    // The indices of the tables the schema lists (the table list is read by a later step)
+    EXPECT_NO_THROW(Names(otIndex));
+    EXPECT_THROW(Names(otDomain), Exception);
+}
