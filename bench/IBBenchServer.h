@@ -12,6 +12,7 @@
 
 #include "IBBenchDatabase.h"
 #include "KlrFirebirdConnectionSupport.h"
+#include "uKLR_DBInterfaces.h"
 #include "uKLR_DB.h"
 
 namespace klrbench {
@@ -39,6 +40,19 @@ inline std::unique_ptr<TKLR_Connection> NewBenchDatabase(const QString& file) {
 // Builds the catalogue of shape in the database of c, one transaction a phase
 inline void BuildBenchCatalogue(TKLR_Connection* c, const TIBBenchShape& shape) {
     for (const TIBBenchPhase& phase : IBBenchDatabasePhases(shape)) RunStatements(c, phase.Statements);
+}
+
+// Reads the parts of a catalogue object as the tools would (a table's columns, triggers,
+// indices and constraints, a view's columns), so that the timing that follows does not
+inline void LoadParts(IKLR_BaseInterface* o) {
+    if (auto* t = Supports<IKLR_Table>(o)) {
+        t->GetColumns();
+        t->GetTriggers();
+        t->GetIndices();
+        t->GetConstraints();
+    } else if (auto* r = Supports<IKLR_Relation>(o)) {
+        r->GetColumns();
+    }
 }
 
 // Drops the database of each connection (nil entries are skipped), connecting first when needed

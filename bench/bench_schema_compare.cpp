@@ -51,14 +51,7 @@ int Load(TSide& side, const QString& file, TKLR_InterfaceList* selection) {
         IInterfaceList all = side.Session->GetAllObjects(TKLR_ObjectType(k));
         for (int i = 0; i < all->Count(); ++i) {
             auto* o = Supports<IKLR_BaseInterface>(all->Get(i));
-            if (auto* t = Supports<IKLR_Table>(o)) {
-                t->GetColumns();
-                t->GetTriggers();
-                t->GetIndices();
-                t->GetConstraints();
-            } else if (auto* r = Supports<IKLR_Relation>(o)) {
-                r->GetColumns();
-            }
+            klrbench::LoadParts(o);
             if (selection) selection->Add(o);
             ++count;
         }

@@ -44,14 +44,7 @@ void Load(IKLR_DatabaseSession* session, TKLR_InterfaceList& selection) {
         for (int i = 0; i < all->Count(); ++i) {
             auto* o = Supports<IKLR_BaseInterface>(all->Get(i));
             if (Supports<IKLR_PrimaryKeyConstraint>(o)) continue;
-            if (auto* t = Supports<IKLR_Table>(o)) {
-                t->GetColumns();
-                t->GetTriggers();
-                t->GetIndices();
-                t->GetConstraints();
-            } else if (auto* r = Supports<IKLR_Relation>(o)) {
-                r->GetColumns();
-            }
+            klrbench::LoadParts(o);
             selection.Add(o);
         }
     }
