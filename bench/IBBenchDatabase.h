@@ -30,6 +30,17 @@ struct TIBBenchPhase {
     QStringList Statements;
 };
 
+// The default shape scaled to `tables` tables (every count in proportion)
+inline TIBBenchShape IBBenchShapeFor(int tables) {
+    TIBBenchShape shape;
+    const double f = double(tables) / shape.Tables;
+    shape.Tables = tables;
+    for (int* v : {&shape.ForeignKeys, &shape.CheckConstraints, &shape.UniqueConstraints, &shape.Indices, &shape.Triggers,
+                   &shape.Procedures})
+        *v = int(*v * f);
+    return shape;
+}
+
 inline QString IBBenchTable(int i) { return QStringLiteral("BT_%1").arg(i, 4, 10, QLatin1Char('0')); }
 
 inline std::vector<TIBBenchPhase> IBBenchDatabasePhases(const TIBBenchShape& s = TIBBenchShape()) {

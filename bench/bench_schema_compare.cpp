@@ -20,6 +20,7 @@
 
 #include "BenchEnv.h"
 #include "IBBenchDatabase.h"
+#include "IBBenchServer.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrIBSessionSupport.h"
 #include "uIBSDatabase.h"
@@ -30,26 +31,8 @@ namespace {
 
 using klrbench::Env;
 using klrbench::Now;
-
-void RunStatements(TKLR_Connection* c, const QStringList& statements) {
-    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, true));
-    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
-    st->SetTransaction(tr.get());
-    tr->StartTransaction();
-    for (const QString& sql : statements) {
-        st->GetSQL().SetText(sql);
-        st->Execute();
-    }
-    tr->Commit();
-}
-
-long PeakKB() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
+using klrbench::RunStatements;
+using klrbench::PeakKB;
 
 struct TSide {
     std::unique_ptr<TKLR_Connection> Connection;
@@ -68,14 +51,7 @@ int Load(TSide& side, const QString& file, TKLR_InterfaceList* selection) {
         IInterfaceList all = side.Session->GetAllObjects(TKLR_ObjectType(k));
         for (int i = 0; i < all->Count(); ++i) {
             auto* o = Supports<IKLR_BaseInterface>(all->Get(i));
-            if (auto* t = Supports<IKLR_Table>(o)) {
-                t->GetColumns();
-                t->GetTriggers();
-                t->GetIndices();
-                t->GetConstraints();
-            } else if (auto* r = Supports<IKLR_Relation>(o)) {
-                r->GetColumns();
-            }
+            klrbench::LoadParts(o);
             if (selection) selection->Add(o);
             ++count;
         }
@@ -95,24 +71,8 @@ void CountMessages(const TCompareObjectState* s, int& states, int& messages) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("KELDARA_PLUGIN_DIR"))
-        qputenv("KELDARA_PLUGIN_DIR", QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath().toUtf8());
-    QString envFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KLR_TEST_ENV_FILE");
-    if (envFile.isEmpty()) envFile = QStringLiteral("build/test-servers.env");
-    klrbench::ReadEnvFile(envFile);
-    qputenv("KLR_TEST_ENV_FILE", envFile.toUtf8());
-    if (Env("KLR_TEST_FB_PORT").isEmpty()) {
-        std::fprintf(stderr, "bench_schema_compare: no Firebird test server (env file %s)\n", qPrintable(envFile));
-        return 1;
-    }
-    klrbench::TIBBenchShape shape;
-    if (argc > 2) {
-        const double f = std::atof(argv[2]) / shape.Tables;
-        shape.Tables = std::atoi(argv[2]);
-        for (int* v : {&shape.ForeignKeys, &shape.CheckConstraints, &shape.UniqueConstraints, &shape.Indices, &shape.Triggers,
-                       &shape.Procedures})
-            *v = int(*v * f);
-    }
+    if (!klrbench::StartFirebirdBench(argc, argv, "bench_schema_compare")) return 1;
+    const klrbench::TIBBenchShape shape = klrbench::IBBenchShapeFor(argc > 2 ? std::atoi(argv[2]) : klrbench::TIBBenchShape().Tables);
     const int changed = std::min(100, shape.Tables);
     std::printf("bench_schema_compare (%s build): %d tables of %d columns, %d foreign keys, %d checks, %d uniques, "
                 "%d indices, %d triggers, %d procedures; %d tables changed in the destination\n",
@@ -125,12 +85,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<TKLR_Connection> makers[2];
     try {
         for (int side = 0; side < 2; ++side) {
-            QFile::remove(files[side]);
-            makers[side] = klrfbtest::NewServerConnection(ctInterBase, files[side]);
-            klrfbtest::CreateDatabaseAndConnect(makers[side].get(), files[side]);
+            makers[side] = klrbench::NewBenchDatabase(files[side]);
             const double t0 = Now();
-            for (const klrbench::TIBBenchPhase& phase : klrbench::IBBenchDatabasePhases(shape))
-                RunStatements(makers[side].get(), phase.Statements);
+            klrbench::BuildBenchCatalogue(makers[side].get(), shape);
             std::printf("  database %d generated in %.2f s\n", side + 1, Now() - t0);
         }
         QStringList differences;
@@ -182,14 +139,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_schema_compare: %s\n", qPrintable(e.Message()));
         rc = 1;
     }
-    for (int side = 0; side < 2; ++side) {
-        try {
-            if (!makers[side]) continue;
-            if (!makers[side]->GetConnected()) makers[side]->Connect();
-            makers[side]->DropDatabase();
-        } catch (const Exception& e) {
-            std::fprintf(stderr, "bench_schema_compare: %s stays behind: %s\n", qPrintable(files[side]), qPrintable(e.Message()));
-        }
-    }
+    klrbench::DropBenchDatabases(makers, files, 2, "bench_schema_compare");
     return rc;
 }

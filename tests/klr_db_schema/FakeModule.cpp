@@ -12,7 +12,10 @@ TFakeTable::~TFakeTable() {
     if (m_pk) FreeObject(m_pk->GetImplementor());
 }
 
-QString TFakeTable::GetPrimaryKeyName() { return m_pk ? m_pk->GetName() : QString(); }
+QString TFakeTable::GetPrimaryKeyName() {
+    if (m_pkNameSet) return m_pkName;
+    return m_pk ? m_pk->GetName() : QString();
+}
 
 void TFakeTable::AddConstraint(IKLR_Constraint* c) {
     ++AddConstraintCalls;
@@ -242,6 +245,103 @@ void TFakeSchema::GetObjectNames(TKLR_ObjectType type, KStringList& names) {
         break;
     default: break;
     }
+}
+
+}  // namespace fake
+
+namespace fake {
+
+TFakeProcedure::~TFakeProcedure() {
+    for (IKLR_RoutineParameter* p : Added) FreeObject(p->GetImplementor());
+}
+
+IKLR_RoutineParameter* TFakeProcedure::CreateParameter(TKLR_RoutineParamType type) {
+    auto* p = new TFakeParameter;
+    p->Type = type;
+    return p;
+}
+
+void TFakeProcedure::AddParameter(IKLR_RoutineParameter* p) {
+    Added.push_back(p);
+    (p->GetParameterType() == rptIn ? Inputs : Outputs).push_back(p);
+}
+
+IKLR_RoutineParameter* TFakeFunction::CreateParameter(TKLR_RoutineParamType type) {
+    auto* p = new TFakeParameter;
+    p->Type = type;
+    return p;
+}
+
+QString TFakeSchema::GetObjectDelimitedName(const QString& name, bool) {
+    if (!DelimitNames) return name;
+    bool plain = !name.isEmpty() && name[0] >= QLatin1Char('A') && name[0] <= QLatin1Char('Z');
+    for (QChar c : name)
+        if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+              c == QLatin1Char('_') || c == QLatin1Char('$')))
+            plain = false;
+    if (plain) return name;
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+namespace {
+TFakeObject* NewOfKind(TKLR_ObjectType type) {
+    switch (type) {
+    case otTable: return new TFakeTable;
+    case otView: return new TFakeView;
+    case otIndex: return new TFakeIndex;
+    case otDomain: return new TFakeDomain;
+    case otTrigger: return new TFakeTrigger;
+    case otStoredProcedure: return new TFakeProcedure;
+    case otStoredFunction: return new TFakeFunction;
+    case otSequence: return new TFakeSequence;
+    case otException: return new TFakeException;
+    case otDefault: return new TFakeDefault;
+    case otRule: return new TFakeRule;
+    case otAlias: return new TFakeAlias;
+    case otStoredModule: return new TFakeStoredModule;
+    case otExternalFunction: return new TFakeExternalFunction;
+    case otRole: return new TFakeRole;
+    default: return nullptr;
+    }
+}
+}  // namespace
+
+IKLR_SchemaObject* TFakeFactory::CreateSchemaObject(TKLR_ObjectType type) {
+    if (NoObjects.Contains(type)) return nullptr;
+    TFakeObject* o = NewOfKind(type);
+    if (!o) return nullptr;
+    ++Made;
+    o->SetSchema(Schema);
+    o->SetOwnerName(Owner);
+    o->New();
+    return o;
+}
+
+IKLR_BaseInterface* TFakeFactory::CreateObject(TKLR_ObjectType type) {
+    if (type != otColumn || NoObjects.Contains(type)) return nullptr;
+    ++Made;
+    auto* c = new TFakeColumn;
+    c->SetSchema(Schema);
+    return c;
+}
+
+IKLR_Constraint* TFakeFactory::CreateConstraintObject(TKLR_ConstraintType type) {
+    if (NoObjects.Contains(otConstraint)) return nullptr;
+    TFakeConstraint* k = nullptr;
+    switch (type) {
+    case ctCheckConstraint: k = new TFakeCheck; break;
+    case ctUniqueConstraint: k = new TFakeUnique; break;
+    case ctPrimaryKeyConstraint: k = new TFakePrimaryKey; break;
+    case ctForeignKeyConstraint: k = new TFakeForeignKey; break;
+    default: return nullptr;
+    }
+    ++Made;
+    k->SetSchema(Schema);
+    k->SetOwnerName(Owner);
+    k->New();
+    return k;
 }
 
 }  // namespace fake

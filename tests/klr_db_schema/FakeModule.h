@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "uKLR_DBExceptions.h"
 #include "uKLR_Schema.h"
 
 namespace fake {
@@ -18,11 +19,30 @@ namespace fake {
 // Objects alive, to show that every object is freed exactly once
 inline int& Alive() { static int n = 0; return n; }
 
+// Attributes a fake target server refuses: their setters raise EAttributeCannotBeModified, as
+// a module's objects do for what their server lacks (none unless a test names them)
+inline std::set<QString>& Refused() { static std::set<QString> s; return s; }
+inline void RefuseIfAsked(const char* attribute, const QString& objectName) {
+    if (Refused().count(QLatin1String(attribute))) throw EAttributeCannotBeModified(QLatin1String(attribute), objectName);
+}
+
 class TFakeObject : public TKLR_SchemaObject {
 public:
     TFakeObject() { ++Alive(); }
     ~TFakeObject() override { --Alive(); }
     QString GetCreateSQL() override { return QStringLiteral("CREATE ") + GetName(); }
+    // What ExtractDDL answers: HeaderDDL with meoProcedureHeader, else DDL (nothing unless a
+    // test sets them); with FailDDL set it raises that message. Every call's options are kept.
+    QStringList DDL, HeaderDDL;
+    QString FailDDL;
+    std::vector<TMetadataExtractOptions> ExtractCalls;
+    TDDLList* ExtractDDL(TMetadataExtractOptions options) override {
+        ExtractCalls.push_back(options);
+        TDDLList* list = TKLR_SchemaObject::ExtractDDL(options);
+        if (!FailDDL.isEmpty()) throw Exception(FailDDL);
+        for (const QString& sql : options.Contains(meoProcedureHeader) ? HeaderDDL : DDL) AddDDLItem(sql, GetName());
+        return list;
+    }
 };
 
 class TFakeSearchable : public TFakeObject, public virtual IKLR_Searchable {
@@ -41,43 +61,63 @@ private:
     TSearchResults m_results;
 };
 
-class TFakeColumn : public TFakeObject, public virtual IKLR_Column, public virtual IKLR_FieldSpecials {
+// The data type attributes a column, a domain and a routine parameter share
+template <class I>
+class TFakeSized : public virtual I {
 public:
-    KLR_DECLARE_NEW_INSTANCE(TFakeColumn)
-    TKLR_ObjectType GetObjectType() override { return otColumn; }
-    IKLR_Relation* GetRelation() override { return m_relation; }
-    void SetRelation(IKLR_Relation* v) override { m_relation = v; }
-    IKLR_Domain* GetDomain() override { return nullptr; }
-    void SetDomain(IKLR_Domain*) override {}
-    QString GetDomainName() override { return DomainName; }
-    void SetDomainName(const QString& v) override { DomainName = v; }
-    bool GetIsRawDatatype() override { return true; }
-    bool GetIsCharacterColumn() override { return false; }
-    QString GetCreateSQL() override { return GetName() + QStringLiteral(" INTEGER"); }
-    QString GetAlterSQL() override { return QString(); }
-    QString GetDatatypeStringFull() override { return QStringLiteral("INTEGER"); }
     TKLR_Datatype GetDatatype() override { return Datatype; }
     void SetDatatype(TKLR_Datatype v) override { Datatype = v; }
-    QString GetSubtype() override { return QString(); }
-    void SetSubtype(const QString&) override {}
-    bool GetNotNULL() override { return NotNull; }
-    void SetNotNULL(bool v) override { NotNull = v; }
     QString GetLength() override { return Length; }
     void SetLength(const QString& v) override { Length = v; }
     QString GetScale() override { return Scale; }
     void SetScale(const QString& v) override { Scale = v; }
     QString GetPrecision() override { return Precision; }
     void SetPrecision(const QString& v) override { Precision = v; }
+    // What a typed catalog object declares (an INTEGER)
+    TKLR_Datatype Datatype = dtInt32;
+    QString TypeText = QStringLiteral("INTEGER"), Length, Scale, Precision;
+};
+
+// ... and those a column and a domain share besides (taking NULL by default)
+template <class I>
+class TFakeTyped : public TFakeSized<I> {
+public:
+    QString GetSubtype() override { return Subtype; }
+    void SetSubtype(const QString& v) override { Subtype = v; }
+    bool GetNotNULL() override { return NotNull; }
+    void SetNotNULL(bool v) override { NotNull = v; }
     QString GetDefault() override { return Default; }
     void SetDefault(const QString& v) override { Default = v; }
-    QString GetDefaultValue() override { return QString(); }
+    QString Subtype, Default;
+    bool NotNull = false;
+};
+
+class TFakeColumn : public TFakeObject, public TFakeTyped<IKLR_Column>, public virtual IKLR_FieldSpecials {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeColumn)
+    TKLR_ObjectType GetObjectType() override { return otColumn; }
+    IKLR_Relation* GetRelation() override { return m_relation; }
+    void SetRelation(IKLR_Relation* v) override { m_relation = v; }
+    IKLR_Domain* GetDomain() override { return Domain; }
+    void SetDomain(IKLR_Domain* v) override { Domain = v; }
+    QString GetDomainName() override { return DomainName; }
+    void SetDomainName(const QString& v) override { DomainName = v; }
+    bool GetIsRawDatatype() override { return true; }
+    bool GetIsCharacterColumn() override { return false; }
+    QString GetCreateSQL() override { return GetName() + QStringLiteral(" INTEGER"); }
+    QString GetAlterSQL() override { return QString(); }
+    QString GetDatatypeStringFull() override { return TypeText; }
+    QString GetDefaultValue() override { return DefaultValue; }
     bool GetPrimaryKey() override { return PrimaryKey; }
     void SetPrimaryKey(bool v) override { PrimaryKey = v; }
     QString GetComputedBy() override { return ComputedBy; }
     void SetComputedBy(const QString& v) override { ComputedBy = v; }
     bool GetIsComputed() override { return !ComputedBy.isEmpty(); }
     bool GetAutoInc() override { return AutoInc; }
-    void SetAutoInc(bool v) override { AutoInc = v; }
+    void SetAutoInc(bool v) override {
+        RefuseIfAsked("AutoInc", GetName());
+        AutoInc = v;
+    }
     KStringList* GetEnumValues() override { return &m_enum; }
     void SetEnumValues(const KStringList& v) override { m_enum = v; }
     TIBSFieldSpecials GetFieldSpecials() override { return Specials; }
@@ -86,11 +126,9 @@ public:
     QString GetOriFieldName() override { return QString(); }
     void SetOriFieldName(const QString&) override {}
     TIBSFieldSpecials Specials;
-    // What a typed catalog column declares (an INTEGER that takes NULL by default)
-    TKLR_Datatype Datatype = dtInt32;
-    bool NotNull = false;
-    QString Length, Scale, Precision, Default, ComputedBy, DomainName;
+    QString ComputedBy, DomainName, DefaultValue;
     bool AutoInc = false, PrimaryKey = false;
+    IKLR_Domain* Domain = nullptr;  // not owned
 
 private:
     IKLR_Relation* m_relation = nullptr;
@@ -149,7 +187,10 @@ public:
     ~TFakeTable() override;
     TKLR_ObjectType GetObjectType() override { return otTable; }
     TKLR_TableType GetTableType() override { return TableType; }
-    void SetTableType(TKLR_TableType v) override { TableType = v; }
+    void SetTableType(TKLR_TableType v) override {
+        RefuseIfAsked("TableType", GetName());
+        TableType = v;
+    }
     TKLR_TempOnCommitBehaviour GetTempOnCommitBehaviour() override { return OnCommit; }
     void SetTempOnCommitBehaviour(TKLR_TempOnCommitBehaviour v) override { OnCommit = v; }
     TKLR_TableType TableType = tabNormal;
@@ -161,7 +202,10 @@ public:
     TKLR_InterfaceList* GetForeignKeyConstraints() override { return m_foreignKeys; }
     IKLR_PrimaryKeyConstraint* GetPrimaryKey() override { return m_pk; }
     QString GetPrimaryKeyName() override;
-    void SetPrimaryKeyName(const QString&) override {}
+    void SetPrimaryKeyName(const QString& v) override {
+        m_pkName = v;
+        m_pkNameSet = true;
+    }
     bool GetPasswordProtected() override { return false; }
     void AddIndex(IKLR_Index* i) override {
         if (m_indices->IIndexOf(i) < 0) m_indices->Add(i);
@@ -174,6 +218,8 @@ public:
 private:
     TKLR_InterfaceList *m_indices, *m_constraints, *m_checks, *m_uniques, *m_foreignKeys;
     IKLR_PrimaryKeyConstraint* m_pk = nullptr;
+    QString m_pkName;  // a name given by SetPrimaryKeyName replaces the key's own
+    bool m_pkNameSet = false;
 };
 
 class TFakeView : public TFakeRelationBase, public virtual IKLR_View {
@@ -215,8 +261,15 @@ public:
     void SetSortOrder(TIndexSortOrder v) override { SortOrder = v; }
     bool GetFullTextIndex() override { return FullText; }
     void SetFullTextIndex(bool v) override { FullText = v; }
-    TIndexSortOrder GetColumnSortOrder(int) override { return soAscending; }
-    void SetColumnSortOrder(int, TIndexSortOrder) override {}
+    TIndexSortOrder GetColumnSortOrder(int i) override {
+        return i >= 0 && size_t(i) < ColumnOrders.size() ? ColumnOrders[size_t(i)] : soAscending;
+    }
+    void SetColumnSortOrder(int i, TIndexSortOrder v) override {
+        if (i < 0) return;
+        if (ColumnOrders.size() <= size_t(i)) ColumnOrders.resize(size_t(i) + 1, soAscending);
+        ColumnOrders[size_t(i)] = v;
+    }
+    std::vector<TIndexSortOrder> ColumnOrders;  // ascending where none is given
     QString GetExpression() override { return Expression; }
     void SetExpression(const QString& v) override { Expression = v; }
     bool IsExpressionIndex() override { return !Expression.isEmpty(); }
@@ -274,7 +327,8 @@ public:
     TKLR_ConstraintType GetConstraintType() override { return ctUniqueConstraint; }
     QString GetIndexName() override { return QString(); }
     void SetIndexName(const QString&) override {}
-    TKLR_InterfaceList* GetColumns() override { return nullptr; }
+    // The key's columns (not owned: the table owns them)
+    TKLR_InterfaceList* GetColumns() override { return &m_columns; }
     KStringList* GetColumnNames() override { return &m_names; }
     void SetColumnNames(const KStringList& v) override { m_names = v; }
     void AddColumn(IKLR_Column*) override {}
@@ -282,6 +336,7 @@ public:
 
 private:
     KStringList m_names;
+    TKLR_InterfaceList m_columns{otColumn};
 };
 
 class TFakePrimaryKey : public TFakeUnique, public virtual IKLR_PrimaryKeyConstraint {
@@ -302,17 +357,24 @@ public:
     void SetReferredColumnNames(const KStringList& v) override { m_b = v; }
     TKLR_InterfaceList* GetReferredColumns() override { return nullptr; }
     TKLR_InterfaceList* GetReferringColumns() override { return nullptr; }
-    QString GetRefRelationSchemaName() override { return QString(); }
-    void SetRefRelationSchemaName(const QString&) override {}
+    QString GetRefRelationSchemaName() override { return RefOwner; }
+    void SetRefRelationSchemaName(const QString& v) override { RefOwner = v; }
     QString GetRefRelationName() override { return m_ref; }
     void SetRefRelationName(const QString& v) override { m_ref = v; }
-    QString GetRefConstraintName() override { return QString(); }
-    void SetRefConstraintName(const QString&) override {}
+    QString GetRefConstraintName() override { return RefConstraint; }
+    void SetRefConstraintName(const QString& v) override { RefConstraint = v; }
     TKLR_ReferentialRule GetUpdateRule() override { return UpdateRule; }
-    void SetUpdateRule(TKLR_ReferentialRule v) override { UpdateRule = v; }
+    void SetUpdateRule(TKLR_ReferentialRule v) override {
+        RefuseIfAsked("UpdateRule", GetName());
+        UpdateRule = v;
+    }
     TKLR_ReferentialRule GetDeleteRule() override { return DeleteRule; }
-    void SetDeleteRule(TKLR_ReferentialRule v) override { DeleteRule = v; }
+    void SetDeleteRule(TKLR_ReferentialRule v) override {
+        RefuseIfAsked("DeleteRule", GetName());
+        DeleteRule = v;
+    }
     TKLR_ReferentialRule UpdateRule = rrRestricted, DeleteRule = rrRestricted;
+    QString RefOwner, RefConstraint;
     void AddColumn(IKLR_Column*) override {}
     void RemoveColumn(IKLR_Column*) override {}
 
@@ -334,17 +396,29 @@ public:
     QString GetSource() override { return Source; }
     void SetSource(const QString& v) override { Source = v; }
     QString GetWhenCondition() override { return When; }
-    void SetWhenCondition(const QString& v) override { When = v; }
+    void SetWhenCondition(const QString& v) override {
+        RefuseIfAsked("WhenCondition", GetName());
+        When = v;
+    }
     QString GetRefOldAs() override { return OldAs; }
-    void SetRefOldAs(const QString& v) override { OldAs = v; }
+    void SetRefOldAs(const QString& v) override {
+        RefuseIfAsked("References", GetName());
+        OldAs = v;
+    }
     QString GetRefNewAs() override { return NewAs; }
-    void SetRefNewAs(const QString& v) override { NewAs = v; }
+    void SetRefNewAs(const QString& v) override {
+        RefuseIfAsked("References", GetName());
+        NewAs = v;
+    }
     bool Active = true;
     QString When, OldAs, NewAs;
     TKLR_TriggerFireTiming Timing{tftBefore};
     TKLR_TriggerFireOperations Operations{tfoInsert};
     KStringList* GetForUpdateOfColumns() override { return &m_cols; }
-    void SetForUpdateOfColumns(const KStringList& v) override { m_cols = v; }
+    void SetForUpdateOfColumns(const KStringList& v) override {
+        RefuseIfAsked("ForUpdateOfColumns", GetName());
+        m_cols = v;
+    }
     TKLR_TriggerFireTiming GetFireTiming() override { return Timing; }
     void SetFireTiming(TKLR_TriggerFireTiming v) override { Timing = v; }
     TKLR_TriggerFireOperations GetFireOperations() override { return Operations; }
@@ -361,15 +435,17 @@ private:
 class TFakeProcedure : public TFakeSearchable, public virtual IKLR_StoredProcedure {
 public:
     KLR_DECLARE_NEW_INSTANCE(TFakeProcedure)
+    ~TFakeProcedure() override;
     TKLR_ObjectType GetObjectType() override { return otStoredProcedure; }
     TKLR_RoutineSQLIndication GetSQLIndication() override { return rsqlWritesSQL; }
-    void SetSQLIndication(TKLR_RoutineSQLIndication) override {}
+    void SetSQLIndication(TKLR_RoutineSQLIndication) override { RefuseIfAsked("SQLIndication", GetName()); }
     TKLR_RoutineSQLSecurity GetSQLSecurity() override { return rsecInvoker; }
     void SetSQLSecurity(TKLR_RoutineSQLSecurity) override {}
     bool GetDeterministic() override { return false; }
-    void SetDeterministic(bool) override {}
-    IKLR_RoutineParameter* CreateParameter(TKLR_RoutineParamType) override { return nullptr; }
-    void AddParameter(IKLR_RoutineParameter*) override {}
+    void SetDeterministic(bool) override { RefuseIfAsked("Deterministic", GetName()); }
+    // A new parameter; AddParameter appends it to its direction's list, and the procedure owns it
+    IKLR_RoutineParameter* CreateParameter(TKLR_RoutineParamType type) override;
+    void AddParameter(IKLR_RoutineParameter* p) override;
     void RemoveParameter(IKLR_RoutineParameter*) override {}
     IKLR_RoutineParameter* ParamByName(const QString&, TKLR_RoutineParamType) override { return nullptr; }
     KStringList* GetProcedureSource() override { return &m_lines; }
@@ -383,8 +459,10 @@ public:
     }
     IKLR_RoutineParameter* GetInputParameter(int i) override { return Inputs.at(size_t(i)); }
     IKLR_RoutineParameter* GetOutputParameter(int i) override { return Outputs.at(size_t(i)); }
-    // Parameters of the procedure (not owned: the test that makes them frees them)
+    // Parameters of the procedure (not owned: the test that makes them frees them, except the
+    // ones added through AddParameter)
     std::vector<IKLR_RoutineParameter*> Inputs, Outputs;
+    std::vector<IKLR_RoutineParameter*> Added;
     bool GetIsSelectable() override { return false; }
     QString GetSource() override { return Source; }
     void MoveParameter(const QString&, TKLR_Direction) override {}
@@ -449,7 +527,8 @@ public:
     bool SupportsGeneralFeatureForObjectType(TKLR_ObjectType, TKLR_Feature) override { return false; }
     bool SupportsObjectType(TKLR_ObjectType t) override { return !UnsupportedTypes.Contains(t); }
     bool SupportsConstraintType(TKLR_ConstraintType t) override { return !UnsupportedConstraints.Contains(t); }
-    bool SupportsDatatype(TKLR_Datatype) override { return true; }
+    bool SupportsDatatype(TKLR_Datatype t) override { return !UnsupportedDatatypes.Contains(t); }
+    TKLR_Datatypes UnsupportedDatatypes;
     bool SupportsObjectAsGrantable(TKLR_ObjectType t) override { return Grantable.Contains(t); }
     bool CanSearchObjectType(TKLR_ObjectType t) override { return Searchable.Contains(t); }
     QString DatatypeSQL(TKLR_Datatype) override { return QString(); }
@@ -503,6 +582,10 @@ public:
     // What a test makes the schema: its object factory (not owned) and its server type
     IKLR_SchemaObjectFactory* Factory = nullptr;
     TKLR_SchemaType Type = static_cast<TKLR_SchemaType>(3);
+    // With DelimitNames, names other than upper-case letters, digits, "_" and "$" (starting with
+    // a letter) are delimited in double quotes, as a server with case-sensitive names does
+    bool DelimitNames = false;
+    QString GetObjectDelimitedName(const QString& name, bool) override;
     void GetObjectNames(TKLR_ObjectType type, KStringList& names) override;
 
     TCatalog Catalog;
@@ -537,32 +620,25 @@ private:
 };
 
 // Kinds of the servers the catalog does not hold (tests make them directly)
-class TFakeDomain : public TFakeObject, public virtual IKLR_Domain {
+class TFakeDomain : public TFakeObject, public TFakeTyped<IKLR_Domain> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TFakeDomain)
     TKLR_ObjectType GetObjectType() override { return otDomain; }
     bool GetIsCharacterType() override { return false; }
     QString GetDataTypeStringFull() override { return TypeText; }
-    TKLR_Datatype GetDatatype() override { return Datatype; }
-    void SetDatatype(TKLR_Datatype v) override { Datatype = v; }
-    QString GetSubtype() override { return QString(); }
-    void SetSubtype(const QString&) override {}
-    bool GetNotNULL() override { return NotNull; }
-    void SetNotNULL(bool v) override { NotNull = v; }
-    QString GetLength() override { return QString(); }
-    void SetLength(const QString&) override {}
-    QString GetScale() override { return QString(); }
-    void SetScale(const QString&) override {}
-    QString GetPrecision() override { return QString(); }
-    void SetPrecision(const QString&) override {}
-    QString GetDefault() override { return Default; }
-    void SetDefault(const QString& v) override { Default = v; }
-    QString GetDefaultValue() override { return Default; }
+    QString GetDefaultValue() override { return DefaultValue.isEmpty() ? Default : DefaultValue; }
     QString GetCheckConstraint() override { return Check; }
     void SetCheckConstraint(const QString& v) override { Check = v; }
-    TKLR_Datatype Datatype = dtInt32;
-    QString TypeText = QStringLiteral("INTEGER"), Default, Check;
-    bool NotNull = false;
+    QString Check, DefaultValue;
+};
+
+class TFakeExternalFunction : public TFakeObject, public virtual IKLR_ExternalFunction {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TFakeExternalFunction)
+    TKLR_ObjectType GetObjectType() override { return otExternalFunction; }
+    QString GetFunctionDef(bool) override { return QString(); }
+    QString GetDLLName() override { return DLLName; }
+    QString DLLName;
 };
 
 class TFakeException : public TFakeObject, public virtual IKLR_Exception {
@@ -607,45 +683,53 @@ public:
     TKLR_ObjectType RefType = otTable;
 };
 
-class TFakeParameter : public TFakeObject, public virtual IKLR_RoutineParameter {
+class TFakeParameter : public TFakeObject, public TFakeSized<IKLR_RoutineParameter> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TFakeParameter)
     TKLR_ObjectType GetObjectType() override { return otRoutineParameter; }
-    TKLR_Datatype GetDatatype() override { return dtInt32; }
-    void SetDatatype(TKLR_Datatype) override {}
     QString GetDatatypeString() override { return TypeText; }
     void SetDatatypeString(const QString& v) override { TypeText = v; }
     QString GetDatatypeStringFull() override { return TypeText; }
-    IKLR_Routine* GetRoutine() override { return nullptr; }
-    void SetRoutine(IKLR_Routine*) override {}
+    IKLR_Routine* GetRoutine() override { return Routine; }
+    void SetRoutine(IKLR_Routine* v) override { Routine = v; }
     void SetParameterType(TKLR_RoutineParamType v) override { Type = v; }
     TKLR_RoutineParamType GetParameterType() override { return Type; }
-    QString GetLength() override { return Length; }
-    void SetLength(const QString& v) override { Length = v; }
-    QString GetScale() override { return QString(); }
-    void SetScale(const QString&) override {}
-    QString GetPrecision() override { return QString(); }
-    void SetPrecision(const QString&) override {}
-    QString GetParamDefault() override { return QString(); }
-    void SetParamDefault(const QString&) override {}
-    IKLR_Domain* GetDomain() override { return nullptr; }
-    void SetDomain(IKLR_Domain*) override {}
-    QString TypeText = QStringLiteral("INTEGER"), Length;
+    QString GetParamDefault() override { return ParamDefault; }
+    void SetParamDefault(const QString& v) override { ParamDefault = v; }
+    IKLR_Domain* GetDomain() override { return Domain; }
+    void SetDomain(IKLR_Domain* v) override { Domain = v; }
+    QString ParamDefault;
     TKLR_RoutineParamType Type = rptIn;
+    IKLR_Routine* Routine = nullptr;
+    IKLR_Domain* Domain = nullptr;  // not owned
 };
 
 class TFakeFunction : public TFakeObject, public virtual IKLR_StoredFunction {
 public:
     KLR_DECLARE_NEW_INSTANCE(TFakeFunction)
+    ~TFakeFunction() override {
+        for (IKLR_RoutineParameter* p : Added) FreeObject(p->GetImplementor());
+    }
     TKLR_ObjectType GetObjectType() override { return otStoredFunction; }
     TKLR_RoutineSQLIndication GetSQLIndication() override { return Indication; }
-    void SetSQLIndication(TKLR_RoutineSQLIndication v) override { Indication = v; }
+    void SetSQLIndication(TKLR_RoutineSQLIndication v) override {
+        RefuseIfAsked("SQLIndication", GetName());
+        Indication = v;
+    }
     TKLR_RoutineSQLSecurity GetSQLSecurity() override { return rsecInvoker; }
     void SetSQLSecurity(TKLR_RoutineSQLSecurity) override {}
     bool GetDeterministic() override { return Deterministic; }
-    void SetDeterministic(bool v) override { Deterministic = v; }
-    IKLR_RoutineParameter* CreateParameter(TKLR_RoutineParamType) override { return nullptr; }
-    void AddParameter(IKLR_RoutineParameter*) override {}
+    void SetDeterministic(bool v) override {
+        RefuseIfAsked("Deterministic", GetName());
+        Deterministic = v;
+    }
+    IKLR_RoutineParameter* CreateParameter(TKLR_RoutineParamType type) override;
+    // Appends to the inputs, or makes the result; the function owns what it was given
+    void AddParameter(IKLR_RoutineParameter* p) override {
+        Added.push_back(p);
+        if (p->GetParameterType() == rptResult) Result = p;
+        else Inputs.push_back(p);
+    }
     void RemoveParameter(IKLR_RoutineParameter*) override {}
     IKLR_RoutineParameter* ParamByName(const QString&, TKLR_RoutineParamType) override { return nullptr; }
     KStringList* GetFunctionSource() override { return &Lines; }
@@ -653,13 +737,18 @@ public:
     QString GetFunctionDef(bool) override { return QString(); }
     int GetInputCount() override { return int(Inputs.size()); }
     IKLR_RoutineParameter* GetInputParameter(int i) override { return Inputs.at(size_t(i)); }
-    IKLR_RoutineParameter* GetResult() override { return nullptr; }
+    IKLR_RoutineParameter* GetResult() override { return Result; }
     TKLR_FunctionNullCallBehaviour GetNullCallBehaviour() override { return NullCall; }
-    void SetNullCallBehaviour(TKLR_FunctionNullCallBehaviour v) override { NullCall = v; }
+    void SetNullCallBehaviour(TKLR_FunctionNullCallBehaviour v) override {
+        RefuseIfAsked("NullCallBehaviour", GetName());
+        NullCall = v;
+    }
     bool GetIsSelectable() override { return false; }
     void MoveParameter(const QString&, TKLR_Direction) override {}
     KStringList Lines;
-    std::vector<IKLR_RoutineParameter*> Inputs;  // not owned
+    std::vector<IKLR_RoutineParameter*> Inputs;  // not owned, except those in Added
+    IKLR_RoutineParameter* Result = nullptr;
+    std::vector<IKLR_RoutineParameter*> Added;
     TKLR_RoutineSQLIndication Indication = rsqlWritesSQL;
     bool Deterministic = false;
     TKLR_FunctionNullCallBehaviour NullCall = fncbCalledOnNullInput;
@@ -708,6 +797,22 @@ public:
     bool HasHeader = true, HasBody = true;
     TFakeModuleHeader* Header = new TFakeModuleHeader;
     TFakeModuleBody* Body = new TFakeModuleBody;
+};
+
+// The object factory of a fake target schema: new objects of every fake kind, bound to the
+// schema, with the factory's owner name; kinds in NoObjects (and kinds without a fake class)
+// give nil. Objects made are counted.
+class TFakeFactory : public TNonCountedObject, public virtual IKLR_SchemaObjectFactory {
+public:
+    IKLR_Schema* Schema = nullptr;
+    QString Owner;
+    TKLR_ObjectTypes NoObjects;
+    int Made = 0;
+    IKLR_Schema* GetSchema() override { return Schema; }
+    void SetSchema(IKLR_Schema* v) override { Schema = v; }
+    IKLR_SchemaObject* CreateSchemaObject(TKLR_ObjectType type) override;
+    IKLR_BaseInterface* CreateObject(TKLR_ObjectType type) override;
+    IKLR_Constraint* CreateConstraintObject(TKLR_ConstraintType type) override;
 };
 
 // The database session of fake schemas: every object of a kind, of all its schemas, as the

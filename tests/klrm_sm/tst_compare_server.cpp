@@ -4,9 +4,8 @@
 // database against the fixture.
 #include <gtest/gtest.h>
 
-#include "IBServerSupport.h"
 #include "KlrIBCatalogueFixture.h"
-#include "KlrIBSessionSupport.h"
+#include "SmServerSupport.h"
 #include "uIBSDatabase.h"
 #include "uSchemaCompare.h"
 
@@ -15,29 +14,12 @@ KLR_FB_TEST_PROGRAM();
 namespace {
 
 // The second database of a test: made beside the first, dropped after it
-class CompareServer : public ibserver::ServerDatabase {
+class CompareServer : public smtest::TwoServerDatabases {
 protected:
-    void SetUp() override {
-        ServerDatabase::SetUp();
-        if (IsSkipped()) return;
-        file2 = file;
-        file2.replace(QStringLiteral(".fdb"), QStringLiteral("_dest.fdb"));
-        QFile::remove(file2);
-        conn2 = klrfbtest::NewServerConnection(ctInterBase, file2);
-        klrfbtest::CreateDatabaseAndConnect(conn2.get(), file2);
-    }
+    CompareServer() : TwoServerDatabases("_dest") {}
     void TearDown() override {
         FreeCompareResults(results);
-        sessions.clear();
-        if (conn2) {
-            try {
-                if (!conn2->GetConnected()) conn2->Connect();
-                conn2->DropDatabase();
-            } catch (const Exception& e) {
-                ADD_FAILURE() << "the second test database stays behind: " << e.Message().toStdString();
-            }
-        }
-        ServerDatabase::TearDown();
+        TwoServerDatabases::TearDown();
     }
     // A statement on either database (the helpers run on `conn`)
     void RunOn(TKLR_Connection* c, const QString& sql) {
@@ -48,11 +30,6 @@ protected:
             ~TSwap() { if (on) std::swap(f->conn, f->conn2); }
         } swap(this, c != conn.get());
         Run(sql);
-    }
-    // A session over a connection, as the compare windows open one
-    IKLR_Schema* Open(TKLR_Connection* c) {
-        sessions.emplace_back();
-        return klrfbtest::TIBSchemaSession::Open(sessions.back(), c);
     }
     // Compares every object of the compared kinds of the source database
     void Compare(IKLR_Schema* source, IKLR_Schema* dest, TCompareOptions options) {
@@ -91,9 +68,6 @@ protected:
         return out;
     }
 
-    QString file2;
-    std::unique_ptr<TKLR_Connection> conn2;
-    std::vector<IPtr<klrfbtest::TIBSchemaSession>> sessions;
     TCompareStateList results;
 };
 

@@ -1,0 +1,154 @@
+// The schema migration of a large InterBase/Firebird catalogue (IBBenchDatabase.h: 1,000 tables
+// of 10 columns with primary keys, foreign keys, CHECK and UNIQUE constraints, indices, triggers
+// and procedures) into an empty database: the catalogue load of every object of the migrated
+// kinds, MigrateSchema of all of them with the table copy options, and CreateObjects into the
+// empty database, one transaction per object. Beside them the anchor: the server's own tool,
+// isql-fb -x of the source and isql-fb -i running that script into another empty database.
+// Times, objects, messages and the peak memory in one run.
+//
+//   bench_schema_migrate [env-file] [tables]
+// The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
+// build/test-servers.env). The databases are made in KLR_TEST_FB_DBDIR and dropped at the end.
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include "BenchEnv.h"
+#include "IBBenchDatabase.h"
+#include "IBBenchServer.h"
+#include "KlrFirebirdConnectionSupport.h"
+#include "KlrIBSessionSupport.h"
+#include "KlrIsqlSupport.h"
+#include "uIBSDatabase.h"
+#include "uKLR_DB.h"
+#include "uSchemaMigrationGeneral.h"
+
+namespace {
+
+using klrbench::Env;
+using klrbench::Now;
+
+const TKLR_ObjectType kKinds[] = {otDomain, otTable, otView, otIndex, otTrigger, otStoredProcedure,
+                                  otSequence, otException, otConstraint};
+
+// Every object of the migrated kinds with its parts (a table's key goes with its table)
+void Load(IKLR_DatabaseSession* session, TKLR_InterfaceList& selection) {
+    for (TKLR_ObjectType k : kKinds) {
+        IInterfaceList all = session->GetAllObjects(k);
+        for (int i = 0; i < all->Count(); ++i) {
+            auto* o = Supports<IKLR_BaseInterface>(all->Get(i));
+            if (Supports<IKLR_PrimaryKeyConstraint>(o)) continue;
+            klrbench::LoadParts(o);
+            selection.Add(o);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (!klrbench::StartFirebirdBench(argc, argv, "bench_schema_migrate")) return 1;
+    for (const char* name : {"KLR_TEST_FB_HOST", "KLR_TEST_FB_PORT", "KLR_TEST_FB_USER", "KLR_TEST_FB_PASSWORD", "KLR_TEST_FB_DBDIR"})
+        if (qEnvironmentVariableIsEmpty(name)) qputenv(name, Env(name).toUtf8());
+    const klrbench::TIBBenchShape shape = klrbench::IBBenchShapeFor(argc > 2 ? std::atoi(argv[2]) : klrbench::TIBBenchShape().Tables);
+    std::printf("bench_schema_migrate (%s build): %d tables of %d columns, %d foreign keys, %d checks, %d uniques, "
+                "%d indices, %d triggers, %d procedures\n",
+                KLR_BENCH_BUILD_TYPE, shape.Tables, shape.ColumnsPerTable, shape.ForeignKeys, shape.CheckConstraints,
+                shape.UniqueConstraints, shape.Indices, shape.Triggers, shape.Procedures);
+    const QString dir = Env("KLR_TEST_FB_DBDIR");
+    const QString files[] = {QDir(dir).filePath(QStringLiteral("bench_mig_%1_src.fdb").arg(getpid())),
+                             QDir(dir).filePath(QStringLiteral("bench_mig_%1_dst.fdb").arg(getpid())),
+                             QDir(dir).filePath(QStringLiteral("bench_mig_%1_isql.fdb").arg(getpid()))};
+    int rc = 0;
+    std::unique_ptr<TKLR_Connection> conns[3];
+    try {
+        for (int i = 0; i < 3; ++i) conns[i] = klrbench::NewBenchDatabase(files[i]);
+        double t0 = Now();
+        klrbench::BuildBenchCatalogue(conns[0].get(), shape);
+        std::printf("  source database generated in %.2f s\n", Now() - t0);
+
+        IPtr<klrfbtest::TIBSchemaSession> sourceSession, targetSession;
+        IKLR_Schema* source = klrfbtest::TIBSchemaSession::Open(sourceSession, conns[0].get());
+        IKLR_Schema* target = klrfbtest::TIBSchemaSession::Open(targetSession, conns[1].get());
+        TKLR_InterfaceList selection(otUnknown);
+        t0 = Now();
+        Load(sourceSession.get(), selection);
+        const double load = Now() - t0;
+
+        TKLR_InterfaceList* results = new TKLR_InterfaceList(otUnknown);
+        TMigrationMessageList messages;
+        TObjIndexToMessageMap map;
+        double migrate = 0, create = 0;
+        int errors = 0, lines = 0, made = 0;
+        {
+            TDefaultSchemaMigrator migrator;
+            t0 = Now();
+            migrator.MigrateSchema(source, target, &selection, results,
+                                   {moTableCopyConstraints, moTableCopyIndices, moTableCopyTriggers, moSequenceCopyValue},
+                                   nullptr, nullptr, map, messages);
+            migrate = Now() - t0;
+            made = results->Count();
+            t0 = Now();
+            CreateObjects(results, messages, conns[1].get(), map, nullptr);
+            create = Now() - t0;
+        }
+        for (const auto& m : messages)
+            for (int i = 0; m && i < m->Count(); ++i) {
+                ++lines;
+                if (m->Level(i) == mlError) {
+                    if (errors < 3) std::fprintf(stderr, "  error: %s\n", qPrintable(m->Strings(i)));
+                    ++errors;
+                }
+            }
+        DestroyListAndItems(results);
+
+        // The anchor: the server's own extraction and a run of its script
+        t0 = Now();
+        const klrfbtest::TIsqlResult extract = klrfbtest::IsqlExtract(files[0]);
+        const double isqlExtract = Now() - t0;
+        double isqlRun = -1;
+        if (extract.Finished && extract.ExitCode == 0) {
+            QTemporaryDir tmp;
+            QFile script(tmp.filePath(QStringLiteral("source.sql")));
+            if (script.open(QIODevice::WriteOnly)) {
+                script.write(extract.Output.toUtf8());
+                script.close();
+                conns[2]->Disconnect();
+                t0 = Now();
+                const klrfbtest::TIsqlResult run = klrfbtest::IsqlRunScript(files[2], script.fileName());
+                isqlRun = Now() - t0;
+                if (!run.Finished || run.ExitCode != 0) {
+                    std::fprintf(stderr, "  isql-fb -i failed: %s\n", qPrintable(run.Output.left(400)));
+                    isqlRun = -1;
+                }
+                conns[2]->Connect();
+            }
+        } else {
+            std::fprintf(stderr, "  isql-fb -x failed: %s\n", qPrintable(extract.Output.left(400)));
+        }
+
+        std::printf("  catalogue load               %8.2f s  (%d objects)\n", load, selection.Count());
+        std::printf("  MigrateSchema                %8.2f s  (%d new objects, %d messages)\n", migrate, made, lines);
+        std::printf("  CreateObjects                %8.2f s  (%d errors)\n", create, errors);
+        std::printf("  migration in all             %8.2f s\n", load + migrate + create);
+        std::printf("  anchor: isql-fb -x           %8.2f s\n", isqlExtract);
+        std::printf("  anchor: isql-fb -i           %8.2f s\n", isqlRun);
+        std::printf("  anchor in all                %8.2f s\n", isqlExtract + isqlRun);
+        std::printf("  peak memory %ld MB\n", klrbench::PeakKB() / 1024);
+        if (errors) rc = 2;
+        sourceSession = nullptr;
+        targetSession = nullptr;
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "bench_schema_migrate: %s\n", qPrintable(e.Message()));
+        rc = 1;
+    }
+    klrbench::DropBenchDatabases(conns, files, 3, "bench_schema_migrate");
+    return rc;
+}

@@ -1,0 +1,142 @@
+#include "uSchemaMigrationGeneral.h"
+
+#include <memory>
+
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_Connection.h"
+#include "uKLR_DBExceptions.h"
+#include "uKLR_DBObjects.h"
+#include "uKLR_Statement.h"
+
+void AddMessage(TMigrationMessageList& messages, int index, TMessageLevel level, const QString& text,
+                const QString& detail) {
+    if (index < 0 || size_t(index) >= messages.size())
+        throw EListError(QStringLiteral("Message index out of bounds (%1)").arg(index));
+    std::unique_ptr<TMigrationMessages>& entry = messages[size_t(index)];
+    if (!entry) entry = std::make_unique<TMigrationMessages>();
+    entry->Add(level, detail.isEmpty() ? text : text + QLatin1Char('|') + detail);
+}
+
+namespace {
+
+enum TPass : uint8_t { pHeader, pOther };
+
+// The passes in order: kind and whether it is the procedure header pass
+struct TCreatePass {
+    TKLR_ObjectType Kind;
+    TPass Pass;
+};
+const TCreatePass PASSES[] = {
+    {otExternalFunction, pOther}, {otDefault, pOther},    {otRule, pOther},   {otSequence, pOther},
+    {otException, pOther},        {otStoredProcedure, pHeader}, {otStoredFunction, pOther},
+    {otDomain, pOther},           {otTable, pOther},      {otConstraint, pOther}, {otIndex, pOther},
+    {otView, pOther},             {otTrigger, pOther},    {otRole, pOther},   {otStoredProcedure, pOther},
+};
+
+const QString CRLF = QStringLiteral("\n\r");
+
+// Thrown to end the run after the target connection was lost
+struct TConnectionLost {};
+
+}  // namespace
+
+void CreateObjects(TKLR_InterfaceList* resultList, TMigrationMessageList& messages, TKLR_Connection* connection,
+                   const TObjIndexToMessageMap& objIndexToMessageMap, const TMigrationCallback& callback) {
+    std::unique_ptr<TKLR_Statement> statement(KLR_GetStatement(connection));
+    statement->SetParamCheck(false);
+    std::unique_ptr<TKLR_Transaction> transaction(KLR_GetTransaction(connection, false));
+    statement->SetTransaction(transaction.get());
+    const int total = resultList ? resultList->Count() : 0;
+    int counter = 0;
+    auto progress = [&](const QString& text) {
+        if (callback) callback(nullptr, text, counter, total);
+    };
+    // The text of the statement run last (empty before the first)
+    auto sqlText = [&] { return statement->GetSQL().Lines().join(QLatin1Char('\n')); };
+    try {
+        for (const TCreatePass& pass : PASSES) {
+            for (int i = 0; i < total; ++i) {
+                IKLR_BaseInterface* object = resultList->Get(i);
+                if (!object || object->GetObjectType() != pass.Kind) continue;
+                const int messageIndex = objIndexToMessageMap.at(size_t(i));
+                const QString name = object->GetName();
+                ++counter;
+                TMetadataExtractOptions options{meoObjectDescription, meoPrimaryKeyConstraint, meoVolatile};
+                options += pass.Pass == pHeader ? meoProcedureHeader : meoProcedureBody;
+                TDDLList* ddl = nullptr;
+                try {
+                    auto* extractable = Supports<IKLR_DDLExtractable>(object);
+                    if (!extractable) throw Exception(QStringLiteral("Object does not support IKLR_DDLExtractable"));
+                    ddl = extractable->ExtractDDL(options);
+                } catch (const std::exception& e) {
+                    progress(QStringLiteral("Error while getting DDL for object \"%1\"...").arg(name));
+                    AddMessage(messages, messageIndex, mlError,
+                               QStringLiteral("Error while getting DDL for object (%1)").arg(name),
+                               sqlText() + CRLF + QString::fromUtf8(e.what()));
+                    continue;
+                }
+                if (!ddl || ddl->Count() == 0) continue;
+                bool failed = false;
+                try {
+                    transaction->StartTransaction();
+                } catch (const std::exception& e) {
+                    progress(QStringLiteral("Error while creating object \"%1\"...").arg(name));
+                    const bool lost = !connection->GetConnected();
+                    AddMessage(messages, messageIndex, mlError,
+                               lost ? QStringLiteral("Connection to the target database lost.")
+                                    : QStringLiteral("Error while trying to create object (%1)").arg(name),
+                               sqlText() + CRLF + QString::fromUtf8(e.what()));
+                    if (lost) throw TConnectionLost{};
+                    continue;
+                }
+                for (int d = 0; d < ddl->Count(); ++d) {
+                    statement->GetSQL().SetText(ddl->Get(d)->SQL);
+                    try {
+                        statement->Execute();
+                    } catch (const std::exception& e) {
+                        const QString error = QString::fromUtf8(e.what());
+                        progress(QStringLiteral("Error while creating object \"%1\"...").arg(name));
+                        if (!connection->GetConnected()) {
+                            AddMessage(messages, messageIndex, mlError,
+                                       QStringLiteral("Connection to the target database lost."),
+                                       sqlText() + CRLF + error);
+                            throw TConnectionLost{};
+                        }
+                        AddMessage(messages, messageIndex, mlError,
+                                   QStringLiteral("Error while trying to create object (%1)").arg(name),
+                                   sqlText() + CRLF + error);
+                        failed = true;
+                    }
+                }
+                try {
+                    transaction->Commit();
+                    if (!failed) {
+                        AddMessage(messages, messageIndex, mlMessage,
+                                   QStringLiteral("Successfully created object (%1) in target database.").arg(name));
+                        progress(QStringLiteral("Successfully created object \"%1\"...").arg(name));
+                    }
+                } catch (const std::exception& e) {
+                    progress(QStringLiteral("Error while creating object \"%1\"...").arg(name));
+                    try {
+                        transaction->Rollback();
+                    } catch (const std::exception&) {
+                    }
+                    if (!connection->GetConnected()) {
+                        AddMessage(messages, messageIndex, mlError, QStringLiteral("Connection to the target database lost."),
+                                   sqlText() + CRLF + QString::fromUtf8(e.what()));
+                        throw TConnectionLost{};
+                    }
+                    AddMessage(messages, messageIndex, mlError,
+                               QStringLiteral("Error while trying to create object (%1)").arg(name),
+                               sqlText() + CRLF + QString::fromUtf8(e.what()));
+                }
+            }
+        }
+    } catch (const TConnectionLost&) {
+        // The transaction of the object being created goes with the connection
+        try {
+            if (transaction->GetInTransaction()) transaction->Rollback();
+        } catch (const std::exception&) {
+        }
+    }
+}

@@ -1,0 +1,229 @@
+// A migration between two databases of the test's own on the Firebird test server: the source
+// built from the catalogue fixture and read through the InterBase object module, migrated with
+// the base migrator into an empty database, whose objects are then created there. Firebird's own
+// extraction of both databases must agree except for what a migration does not carry. Then the
+// same run with the target reached through a relay that is cut part way.
+#include <gtest/gtest.h>
+
+#include "KlrIBCatalogueFixture.h"
+#include "KlrIsqlSupport.h"
+#include "KlrTcpRelay.h"
+#include "SmServerSupport.h"
+#include "uIBSDatabase.h"
+#include "uSchemaMigrationGeneral.h"
+
+KLR_FB_TEST_PROGRAM();
+
+namespace {
+
+std::string Joined(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
+
+// The kinds read from the source and handed to the migrator
+const TKLR_ObjectType kKinds[] = {otDomain,          otTable,    otView,      otIndex,      otTrigger,
+                                  otStoredProcedure, otSequence, otException, otConstraint, otStoredFunction, otRole};
+
+class MigrationServer : public smtest::TwoServerDatabases {
+protected:
+    MigrationServer() : TwoServerDatabases("_target") {}
+    void TearDown() override {
+        DestroyListAndItems(results);
+        TwoServerDatabases::TearDown();
+    }
+    // Every object of the migrated kinds of the source, migrated into the target schema
+    void Migrate(IKLR_Schema* source, IKLR_Schema* target) {
+        TKLR_InterfaceList list(otUnknown);
+        for (TKLR_ObjectType k : kKinds) {
+            IInterfaceList all = source->GetSession()->GetAllObjects(k);
+            for (int i = 0; i < all->Count(); ++i) {
+                // The key goes with its table
+                if (Supports<IKLR_PrimaryKeyConstraint>(all->Get(i))) continue;
+                list.Add(Supports<IKLR_BaseInterface>(all->Get(i)));
+            }
+        }
+        objectCount = list.Count();
+        migrator.MigrateSchema(source, target, &list, results,
+                               {moTableCopyConstraints, moTableCopyIndices, moTableCopyTriggers, moSequenceCopyValue},
+                               nullptr, nullptr, map, messages);
+    }
+    // "level text" of every message that is not a plain one
+    QStringList Problems() const {
+        QStringList out;
+        for (const auto& m : messages)
+            for (int i = 0; m && i < m->Count(); ++i)
+                if (m->Level(i) != mlMessage) out << QString::number(int(m->Level(i))) + QLatin1Char(' ') + m->Strings(i);
+        return out;
+    }
+    QStringList MessagesMatching(const QString& text) const {
+        QStringList out;
+        for (const auto& m : messages)
+            for (int i = 0; m && i < m->Count(); ++i)
+                if (m->Strings(i).contains(text)) out << m->Strings(i);
+        return out;
+    }
+
+    TDefaultSchemaMigrator migrator;
+    TKLR_InterfaceList* results = new TKLR_InterfaceList(otUnknown);
+    TMigrationMessageList messages;
+    TObjIndexToMessageMap map;
+    int objectCount = 0;
+};
+
+// The statements of an extract, one per entry, without comments, commits and terminator
+// changes, with blanks collapsed and letters in lower case (stored texts keep the case and line
+// breaks they were written with)
+QStringList Statements(const QStringList& lines) {
+    QStringList out;
+    QString current;
+    auto flush = [&] {
+        QString n = current.simplified().toLower();
+        n.replace(QStringLiteral("( "), QStringLiteral("("));
+        n.replace(QStringLiteral(" )"), QStringLiteral(")"));
+        if (!n.isEmpty()) out << n;
+        current.clear();
+    };
+    QChar terminator = QLatin1Char(';');
+    for (const QString& line : lines) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1String("SET TERM "))) terminator = t.at(9);
+        if (current.isEmpty()) {
+            if (t.isEmpty() || t.startsWith(QLatin1String("/*"))) continue;
+            bool skip = false;
+            for (const char* p : {"COMMIT WORK", "SET TERM", "SET AUTODDL", "SET SQL DIALECT", "CREATE DATABASE"})
+                skip = skip || t.startsWith(QLatin1String(p));
+            if (skip) continue;
+        }
+        current += QLatin1Char(' ') + t;
+        if (t.endsWith(terminator)) flush();
+    }
+    flush();
+    return out;
+}
+
+// Statements of `a` that `b` lacks
+QStringList Missing(const QStringList& a, const QStringList& b) {
+    QStringList out;
+    for (const QString& s : a)
+        if (!b.contains(s)) out << s;
+    return out;
+}
+
+// Each statement starts with one of the prefixes, and each prefix starts one of them
+void ExpectExactly(const QStringList& statements, const std::vector<std::pair<const char*, const char*>>& known,
+                   const char* side) {
+    SCOPED_TRACE(side);
+    std::vector<bool> used(known.size());
+    for (const QString& s : statements) {
+        bool found = false;
+        for (size_t i = 0; i < known.size() && !found; ++i)
+            if (s.startsWith(QString::fromUtf8(known[i].first))) found = used[i] = true;
+        EXPECT_TRUE(found) << "unexpected: " << s.toStdString();
+    }
+    for (size_t i = 0; i < known.size(); ++i)
+        EXPECT_TRUE(used[i]) << "no longer differs: " << known[i].first << " (" << known[i].second << ")";
+}
+
+}  // namespace
+
+TEST_F(MigrationServer, TheFixtureMigratedIntoAnEmptyDatabaseExtractsAlike) {
+    klrfbtest::RunCatalogueFixture(conn.get());
+    // Names with quotes, letters beyond ASCII and of the longest length
+    const QString longName = QStringLiteral("KLR_MIG_THIRTY_ONE_CHARACTERS_X");
+    ASSERT_EQ(longName.size(), 31);
+    Run(QStringLiteral("create table %1 (A integer not null, \"B \"\"q\"\" ß\" varchar(5) default 'x', "
+                       "constraint PK_%2 primary key (A))")
+            .arg(longName, longName.left(28)));
+    Run(QStringLiteral("create sequence G_VALUE"));
+    Run(QStringLiteral("set generator G_VALUE to 41"));
+    IKLR_Schema* source = Open(conn.get());
+    IKLR_Schema* target = Open(conn2.get());
+    Migrate(source, target);
+    // Names the target delimits as the source does are reported, nothing else
+    QStringList warnings = Problems();
+    for (const QString& w : warnings) EXPECT_TRUE(w.endsWith(QLatin1String("has become a delimited identifier."))) << w.toStdString();
+    EXPECT_EQ(warnings.size(), 7) << Joined(warnings);
+    const int made = results->Count();
+    EXPECT_GT(made, 30);
+    QStringList progress;
+    CreateObjects(results, messages, conn2.get(), map,
+                  [&](TCustomSchemaMigrator* sender, const QString& msg, int current, int max) {
+                      EXPECT_EQ(sender, nullptr);
+                      EXPECT_EQ(max, made);
+                      progress << QStringLiteral("%1 %2").arg(current).arg(msg);
+                  });
+    EXPECT_EQ(Joined(Problems()), Joined(warnings)) << "every object created";
+    EXPECT_EQ(MessagesMatching(QStringLiteral("Successfully created object (")).size(), made + 2)
+        << "procedures count twice";
+    EXPECT_EQ(progress.size(), made + 2);
+
+    const QStringList want = Statements(klrfbtest::IsqlExtractLines(file));
+    const QStringList got = Statements(klrfbtest::IsqlExtractLines(file2));
+    ASSERT_GT(want.size(), 40);
+    // What the source holds that a migration with the base migrator does not carry
+    ExpectExactly(Missing(want, got),
+                  {{"declare external function f3", "the base migrator copies no attributes of external functions"},
+                   {"declare external function f_null", "the same"},
+                   {"create domain d_array as integer[3, 0:4];", "array bounds are no common attribute of domains"},
+                   {"create table t_ident (id integer generated by default as identity", "the module has no identity columns"},
+                   {"create trigger \"tr größe\" for \"größe \"\"q\"\"\" inactive after delete position 1", "trigger positions are no common attribute"},
+                   {"create trigger tr_orders_bi for orders active before insert position 5", "the same"},
+                   {"create or alter function f_psql", "functions of PSQL are unknown to the module"},
+                   {"alter function f_psql", "the same"},
+                   {"create package pkg", "packages are unknown to the module"},
+                   {"create package body pkg", "the same"},
+                   {"create trigger tr_on_connect", "database triggers are unknown to the module"},
+                   {"create trigger tr_orders_multi", "the module does not list triggers of several events"},
+                   {"create index ix_my_rdb", "the module does not list this index"},
+                   {"create role r_clerk", "roles are not migrated"},
+                   {"grant r_clerk to klr_member", "grants are not migrated"},
+                   {"alter table item_ref add constraint fk_item_ref", "comes back with its rules written out (below)"},
+                   {"alter table orders add constraint fk_orders_customer", "the same"},
+                   {"alter table orders add constraint fk_orders_parent", "the same"},
+                   {"create table orders (", "comes back with the domain's default on its column (below)"}},
+                  "source only");
+    // What the target holds in place of those
+    ExpectExactly(Missing(got, want),
+                  {{"create domain d_array as integer;", "without its bounds"},
+                   {"create table t_ident (id integer not null,", "without identity"},
+                   {"create trigger \"tr größe\" for \"größe \"\"q\"\"\" inactive after delete position 0", "at position 0"},
+                   {"create trigger tr_orders_bi for orders active before insert position 0", "at position 0"},
+                   {"alter table item_ref add constraint fk_item_ref foreign key (r1, r2, r3) references item_key (k1, k2, k3) on update cascade on delete no action;",
+                    "the module writes the default rule as NO ACTION, which the server treats as RESTRICT"},
+                   {"alter table orders add constraint fk_orders_customer foreign key (cust_id, cust_region) references customer (id, region) on update no action on delete cascade;", "the same"},
+                   {"alter table orders add constraint fk_orders_parent foreign key (parent_id) references orders (id) on update no action on delete no action;", "the same"},
+                   {"create table orders (id integer not null, cust_id integer, cust_region char(2), amount d_default default 0,",
+                    "the module reads a domain's default as the column's own"}},
+                  "target only");
+    // The sequence's value comes with it
+    std::swap(conn, conn2);
+    EXPECT_EQ(Value(QStringLiteral("select gen_id(G_VALUE, 0) from rdb$database")), QStringLiteral("41"));
+    std::swap(conn, conn2);
+}
+
+// The target's connection cut after the tenth object: one error on the object being created,
+// the run ended there, nothing recorded for the objects after it
+TEST_F(MigrationServer, ATargetConnectionLostMidRunEndsTheRunWithOneError) {
+    klrfbtest::RunCatalogueFixture(conn.get());
+    IKLR_Schema* source = Open(conn.get());
+    IKLR_Schema* target = Open(conn2.get());
+    Migrate(source, target);
+    ASSERT_GT(results->Count(), 15);
+    const auto success = [&] { return MessagesMatching(QStringLiteral("Successfully created object (")).size(); };
+    klrtest::KTcpRelay relay("127.0.0.1", klrtest::Env("KLR_TEST_FB_PORT").toInt());
+    std::unique_ptr<TKLR_Connection> cut = klrfbtest::NewServerConnection(ctInterBase, file2);
+    cut->SetServerName(QStringLiteral("127.0.0.1/%1").arg(relay.Port()));
+    cut->Connect();
+    int calls = 0;
+    CreateObjects(results, messages, cut.get(), map, [&](TCustomSchemaMigrator*, const QString& msg, int, int) {
+        ++calls;
+        if (msg.startsWith(QLatin1String("Successfully created object")) && success() == 10) relay.Cut();
+    });
+    EXPECT_EQ(success(), 10);
+    const QStringList lost = MessagesMatching(QStringLiteral("Connection to the target database lost."));
+    ASSERT_EQ(lost.size(), 1) << Joined(Problems());
+    QStringList errors;
+    for (const QString& p : Problems())
+        if (p.startsWith(QLatin1String("2 "))) errors << p;
+    EXPECT_EQ(errors.size(), 1) << Joined(errors);
+    EXPECT_EQ(calls, 11) << "ten objects and the failed one";
+    EXPECT_FALSE(cut->GetConnected());
+}
