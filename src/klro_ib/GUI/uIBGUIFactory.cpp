@@ -30,6 +30,7 @@
 #include "fIBEditorTableFrame.h"
 #include "fIBEditorTableOptionsFrame.h"
 #include "uIBSQLInsight.h"
+#include "uVQBSyntaxProvider.h"
 #include "dmIBSchema.h"
 #include "uIBDebugProcedure.h"
 #include "uIBDatabaseList.h"
@@ -117,6 +118,8 @@ TObject* TIBGUIFactory::GetGUIFunctionality(int category, int identifier) {
     if (category != GUICategory::Functionality) Raise("Category not recognized in IB GUI Factory");
     // Code completion: a new object, which the completion front end keeps
     if (identifier == GUIFunctionality::CodeCompletion) return new TIBSQLInsight;
+    // The query builder's dialect: a new object, which the builder window keeps
+    if (identifier == GUIFunctionality::QueryBuilderDialect) return new TacIBSyntaxProvider;
     Raise("ObjectID not recognized in IB GUI Factory");
 }
 
@@ -125,7 +128,7 @@ QWidget* TIBGUIFactory::GetGUIComponent(QWidget* owner, IKLR_Schema* schema, int
     case GUICategory::EditorPages: return CreateEditorFrame(owner, schema, identifier);
     case GUICategory::Management: return CreateManagementFrame(owner, schema, identifier);
     case GUICategory::Tools: return CreateToolsFrame(owner, schema, identifier);
-    // The visual query builder's dialect is not offered here; nothing else is a component
+    // The query builder's dialect is an object (GetGUIFunctionality); nothing here is a component
     case GUICategory::Functionality: return nullptr;
     default: Raise("GUI Category not recognized in IB GUI Factory");
     }
