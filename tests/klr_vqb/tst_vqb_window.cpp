@@ -21,6 +21,7 @@
 #include "KlrFirebirdTestSupport.h"
 #include "KlrGuiTestSupport.h"
 #include "KlrIBSessionSupport.h"
+#include "KRegistry.h"
 #include "fTipDialog.h"
 #include "fVQB.h"
 #include "tvSettings.h"
@@ -300,6 +301,86 @@ TEST_F(VQBWindow, TheModulesDialectOrSQL92WhenItFails) {
     factory->Make = []() -> TObject* { return nullptr; };
     Open();
     EXPECT_FALSE(form->Dialect());
+}
+
+// The program's settings a test changes: the first-time tip and two formatting keys
+class VQBWindowSettings : public VQBWindow {
+protected:
+    void SetUp() override {
+        VQBWindow::SetUp();
+        if (IsSkipped()) return;
+        registry = KRegistryStore::InMemory();
+        settings = std::make_unique<TtvSettings>();
+        settings->SetRegistryStore(registry);
+        settings->Declare({SettingKey("Root", 0, 1), SettingValue("VQBFirstTimeExecute", 1, 2, "1"),
+                           SettingValue("VQBKeywordCase", 1, 3, "1"), SettingValue("VQBGeneralStartPartsFromNewLines1", 1, 4, "1")});
+        SetSettings(settings.get());
+    }
+    void TearDown() override {
+        VQBWindow::TearDown();
+        SetSettings(nullptr);
+        settings.reset();
+    }
+    void Set(const char* name, const QString& value) { settings->SettingByName(QLatin1String(name)).SetAsString(value); }
+    std::shared_ptr<KRegistryStore> registry;
+    std::unique_ptr<TtvSettings> settings;
+};
+
+TEST_F(VQBWindowSettings, FormattingKeysShapeTheText) {
+    Set("VQBFirstTimeExecute", QStringLiteral("0"));
+    struct Row {
+        const char* Key;
+        const char* Value;
+        const char* Text;
+    };
+    const Row rows[] = {
+        {"VQBKeywordCase", "1", "SELECT\n  ID\nFROM\n  ORDERS"},
+        {"VQBKeywordCase", "2", "select\n  ID\nfrom\n  ORDERS"},
+        {"VQBGeneralStartPartsFromNewLines1", "0", "select\n  ID from\n  ORDERS"},
+    };
+    for (const Row& r : rows) {
+        Set(r.Key, QString::fromUtf8(r.Value));
+        Open(QStringLiteral("select ID from ORDERS"));
+        EXPECT_EQ(form->memSQL->text(), QString::fromUtf8(r.Text)) << r.Key << "=" << r.Value;
+    }
+}
+
+TEST_F(VQBWindowSettings, TheTipIsShownOnceAndNotAfterTheWindowClosed) {
+    klrtest::TStrictPrompter prompter;
+    int tips = 0;
+    prompter.SetHandler([&](const KPromptRequest& r) {
+        KPromptAnswer a;
+        auto* tip = qobject_cast<TfrmTipDialog*>(r.dialog);
+        EXPECT_TRUE(tip) << r.text.toStdString();
+        if (tip) {
+            ++tips;
+            EXPECT_EQ(tip->HelpContextValue(), 6120);
+            EXPECT_EQ(tip->lblHeading->text(), QStringLiteral("Visual Query Builder"));
+            EXPECT_EQ(tip->lblTip->text().count(QStringLiteral("\n\n")), 2);
+            EXPECT_TRUE(tip->lblTip->text().startsWith(QStringLiteral("Congratulations! You just opened the \"Visual Query Builder\", ")));
+        }
+        a.result = mrOk;
+        return a;
+    });
+    // Closed before the wait is over: nothing is shown, the setting stays
+    Open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->TipScheduled(); }, kWait));
+    form.reset();
+    QTest::qWait(0);
+    EXPECT_EQ(tips, 0);
+    EXPECT_TRUE(settings->SettingByName(QStringLiteral("VQBFirstTimeExecute")).AsBoolean());
+    // Shown once, then cleared
+    Open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tips == 1; }, kWait));
+    EXPECT_FALSE(settings->SettingByName(QStringLiteral("VQBFirstTimeExecute")).AsBoolean());
+    Open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_FALSE(form->TipScheduled());
+    EXPECT_EQ(tips, 1);
+    prompter.SetHandler(nullptr);
 }
 
 }  // namespace
