@@ -3,6 +3,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QDrag>
+#include <QtGui/QDropEvent>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
@@ -147,7 +148,7 @@ TfrmVQB::~TfrmVQB() {
 
 void TfrmVQB::BuildControls() {
     setWindowTitle(QStringLiteral("Visual Query Builder"));
-    resize(1100, 760);
+    resize(1000, 680);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
 
@@ -228,6 +229,8 @@ void TfrmVQB::BuildControls() {
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(btnHelp, &QPushButton::clicked, this, [] { CallHelp(kTipHelpContext); });
 
+    // A drop of tree nodes on the diagram clears the tree's selection once the diagram took it
+    acQB->MainPage()->Canvas()->installEventFilter(this);
     connect(acQB, &TVQBDiagram::SQLUpdated, this, &TfrmVQB::SQLUpdated);
     connect(acQB, &TVQBDiagram::SQLError, this, &TfrmVQB::SQLError);
 }
@@ -268,8 +271,8 @@ void TfrmVQB::Prepare(const QString& sql) {
 }
 
 void TfrmVQB::SQLUpdated(const QString& sql) {
-    if (UpdatingFromText) return;
-    memSQL->setText(sql);
+    // Also while a typed text is being read: the editor then shows it as the builder writes it
+    if (memSQL->text() != sql) memSQL->setText(sql);
 }
 
 void TfrmVQB::memSQLExit() {
@@ -304,6 +307,9 @@ bool TfrmVQB::eventFilter(QObject* watched, QEvent* e) {
         // Leaving the window for a popup or a message box is not leaving the editor
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) memSQLExit();
     }
+    if (e->type() == QEvent::Drop && watched == acQB->MainPage()->Canvas() &&
+        qobject_cast<const TMetadataDragObject*>(static_cast<QDropEvent*>(e)->mimeData()))
+        QMetaObject::invokeMethod(tvMetadataObjects, &QTreeWidget::clearSelection, Qt::QueuedConnection);
     return TfrmIBSForm::eventFilter(watched, e);
 }
 

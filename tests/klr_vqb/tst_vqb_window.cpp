@@ -157,6 +157,8 @@ protected:
         QDropEvent drop(QPointF(at), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(canvas, &drop);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Model().Sources.size() == before + size_t(names.size()); }, kWait));
+        // The tree's selection goes once the diagram took the drop
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->tvMetadataObjects->selectedItems().isEmpty(); }, kWait));
     }
     QString Links() const {
         QStringList out;
@@ -224,6 +226,9 @@ TEST_F(VQBWindow, TextAndDiagramInStepAndAParseErrorSelectedAtItsPlace) {
     form->memSQLExit();
     ASSERT_EQ(Model().Sources.size(), 1u);
     EXPECT_EQ(Model().Sources[0].Name, QStringList{QStringLiteral("Order Lines")});
+    // The editor shows the text as the builder writes it
+    EXPECT_EQ(form->memSQL->text(), form->acQB->SQL());
+    EXPECT_TRUE(form->memSQL->text().startsWith(QStringLiteral("SELECT\n"))) << form->memSQL->text().toStdString();
     // A text that does not parse: the message, the token selected on line 3, the text kept
     const QString bad = QStringLiteral("select ID\nfrom CUSTOMERS\nwhere ID >= order by ID");
     prompter.Push(mrOk);
