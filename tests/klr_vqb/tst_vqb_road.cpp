@@ -1,5 +1,5 @@
 // The query builder on the main road: the sample opened from the Enterprise Manager, the SQL
-// editor opened from the Editors menu, its "Visual Query Builder" on the typed text. The builder
+// editor opened from the main window's toolbar, its "Visual Query Builder" on the typed text. The builder
 // shows the sample's tables with the InterBase module's dialect, takes two more tables dropped from
 // its tree with their links, runs the statement, and "Accept" puts the text into the editor,
 // which runs it with the same rows.
@@ -18,6 +18,7 @@
 #include "uEditSQLThreads.h"
 #include "uKLR_DataSetModel.h"
 #include "uSyntaxEditor.h"
+#include "VQBDropSupport.h"
 #include "uVQBDiagram.h"
 #include "uVQBSyntaxProvider.h"
 
@@ -27,12 +28,9 @@ namespace {
 
 class RoadVQBTest : public MainRoadTest {
 protected:
+    // A new SQL editor from the main window's toolbar
     TfrmEditSQL* OpenEditor() {
-        QMenuBar* bar = road.Main()->mmMenu;
-        const QRect at = bar->actionGeometry(road.Main()->miEditors->menuAction());
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at.center());
-        if (!road.WaitFor([&] { return road.Main()->miEditors->isVisible(); }, 5000)) return nullptr;
-        if (!road.Choose(road.Main()->miEditors, QStringLiteral("SQL Editor..."))) return nullptr;
+        if (!road.PressToolButton(QStringLiteral("btnSQL"))) return nullptr;
         if (!road.WaitFor([&] { return !road.MdiWindowsOf<TfrmEditSQL>().isEmpty(); }, 10000)) return nullptr;
         TfrmEditSQL* w = road.MdiWindowsOf<TfrmEditSQL>().value(0);
         road.WaitFor([w] { return w->isVisible(); }, 5000);
@@ -54,10 +52,7 @@ protected:
 TEST_F(RoadVQBTest, BuiltFromTheSQLEditorRunAndAcceptedIntoIt) {
     QString error;
     ASSERT_NE(road.StartOnSample(&error), nullptr) << qPrintable(error);
-    if (road.Main()->width() < 1200) {
-        road.Main()->resize(1400, 900);
-        road.Settle(50);
-    }
+    // The editor closes at the end without saving
     road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
         if (r.kind == KPromptRequest::Dialog || !(r.buttons & mbNo)) return false;
         a.result = mrNo;
@@ -93,12 +88,7 @@ TEST_F(RoadVQBTest, BuiltFromTheSQLEditorRunAndAcceptedIntoIt) {
         TMetadataDragObject payload(w->tvMetadataObjects->SelectedObjects());
         QWidget* canvas = w->acQB->MainPage()->Canvas();
         const QPoint at(260, 40);
-        QDragEnterEvent enter(at, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &move);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &drop);
+        VQBSendDrop(canvas, payload, at);
         if (!road.WaitFor([&] { return model().Sources.size() == 3; }, 20000)) {
             ADD_FAILURE() << "the drop added nothing";
             return true;

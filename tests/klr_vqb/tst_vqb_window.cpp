@@ -29,6 +29,7 @@
 #include "uKLR_GUIFactoryIDs.h"
 #include "uSettings.h"
 #include "uSyntaxEditor.h"
+#include "VQBDropSupport.h"
 #include "uVQBDiagram.h"
 #include "uVQBSyntaxProvider.h"
 
@@ -150,12 +151,7 @@ protected:
         TMetadataDragObject payload(form->tvMetadataObjects->SelectedObjects());
         ASSERT_EQ(payload.Objects.size(), size_t(names.size()));
         QWidget* canvas = form->acQB->MainPage()->Canvas();
-        QDragEnterEvent enter(at, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &move);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &drop);
+        VQBSendDrop(canvas, payload, at);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Model().Sources.size() == before + size_t(names.size()); }, kWait));
         // The tree's selection goes once the diagram took the drop
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->tvMetadataObjects->selectedItems().isEmpty(); }, kWait));
