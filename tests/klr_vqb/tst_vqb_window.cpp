@@ -21,6 +21,7 @@
 #include "KlrFirebirdTestSupport.h"
 #include "KlrGuiTestSupport.h"
 #include "KlrIBSessionSupport.h"
+#include "KlrTcpRelay.h"
 #include "KRegistry.h"
 #include "fTipDialog.h"
 #include "fVQB.h"
@@ -302,6 +303,48 @@ TEST_F(VQBWindow, TheModulesDialectOrSQL92WhenItFails) {
     factory->Make = []() -> TObject* { return nullptr; };
     Open();
     EXPECT_FALSE(form->Dialect());
+}
+
+TEST_F(VQBWindow, TheServerGoneRunReportsOneErrorAndAcceptStillReturnsTheText) {
+    klrtest::KTcpRelay relay("127.0.0.1", Env("KLR_TEST_FB_PORT").toInt());
+    std::unique_ptr<TKLR_Connection> far = klrfbtest::NewServerConnection(ctInterBase, file);
+    far->SetServerName(QStringLiteral("127.0.0.1/%1").arg(relay.Port()));
+    far->GetParams().SetValue(QStringLiteral("CHARACTER_SET"), QStringLiteral("UTF8"));
+    far->Connect();
+    IPtr<TVQBSession> farSession;
+    TVQBSession::Open(farSession, far.get());
+    klrtest::TStrictPrompter prompter;
+    QString sql = QStringLiteral("select c.NAME from CUSTOMERS c");
+    QStringList messages;
+    QString typed;
+    prompter.SetHandler([&](const KPromptRequest& r) {
+        KPromptAnswer a;
+        a.result = mrOk;
+        auto* w = qobject_cast<TfrmVQB*>(r.dialog);
+        if (!w) {
+            messages << r.text;
+            return a;
+        }
+        EXPECT_EQ(w->acQB->Query().Select().Sources.size(), 1u);
+        relay.Cut();
+        w->btnRun->trigger();
+        EXPECT_FALSE(w->btnRun->isChecked());
+        EXPECT_EQ(w->pnlStack->currentWidget(), w->pnlVQB);
+        typed = w->memSQL->text();
+        return a;
+    });
+    EXPECT_TRUE(TfrmVQB::ClassExecute(farSession.get(), sql));
+    prompter.SetHandler(nullptr);
+    EXPECT_EQ(messages.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(sql, typed);
+    EXPECT_TRUE(sql.contains(QStringLiteral("CUSTOMERS"))) << sql.toStdString();
+    farSession = nullptr;
+    try {
+        far->Disconnect();
+    } catch (const std::exception&) {
+        // the attachment went with the relay
+    }
+    far.reset();
 }
 
 // The program's settings a test changes: the first-time tip and two formatting keys
