@@ -130,6 +130,8 @@ TfrmVQB::TfrmVQB(QWidget* owner, IKLR_DatabaseSession* session)
 
 TfrmVQB::~TfrmVQB() {
     // FormDestroy: nothing the statement did is kept
+    memSQL->removeEventFilter(this);
+    acQB->MainPage()->Canvas()->removeEventFilter(this);
     if (m_tipTimer) m_tipTimer->stop();
     if (dsResults) dsResults->SetDataSet(nullptr);
     try {

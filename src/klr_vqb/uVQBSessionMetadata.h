@@ -3,6 +3,7 @@
 // preparing it, never running it) and the foreign keys of a table both ways.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "uVQBMetadata.h"
