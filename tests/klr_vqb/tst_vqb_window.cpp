@@ -23,6 +23,11 @@
 #include "KlrIBSessionSupport.h"
 #include "KlrTcpRelay.h"
 #include "KRegistry.h"
+#include "Editors/fEditRoutine.h"
+#include "Editors/fEditTrigger.h"
+#include "Editors/fEditView.h"
+#include "Tools/uQueryBuilderSeams.h"
+#include "fEditSQL.h"
 #include "fTipDialog.h"
 #include "fVQB.h"
 #include "tvSettings.h"
@@ -345,6 +350,41 @@ TEST_F(VQBWindow, TheServerGoneRunReportsOneErrorAndAcceptStillReturnsTheText) {
         // the attachment went with the relay
     }
     far.reset();
+}
+
+TEST_F(VQBWindow, TheEditorsSeamsOpenTheBuilderOnTheirSession) {
+    KLR_InstallQueryBuilder();
+    klrtest::TStrictPrompter prompter;
+    QStringList parsed;
+    prompter.SetHandler([&](const KPromptRequest& r) {
+        KPromptAnswer a;
+        auto* w = qobject_cast<TfrmVQB*>(r.dialog);
+        EXPECT_TRUE(w) << r.text.toStdString();
+        if (!w) return a;
+        const TVQBSelect& s = w->acQB->Query().Select();
+        parsed << (s.Sources.empty() ? QString() : s.Sources[0].Name.join(QLatin1Char('.')));
+        a.result = mrOk;
+        return a;
+    });
+    ASSERT_EQ(schema->GetSession(), static_cast<IKLR_DatabaseSession*>(session.get()));
+    const std::vector<std::pair<const char*, std::function<bool(QString&)>>> seams = {
+        {"SQL editor", [&](QString& t) { return TfrmEditSQL::Seams().VisualQueryBuilder(schema, t); }},
+        {"view editor", [&](QString& t) { return TfrmEditView::Seams().QueryBuilder(schema, t); }},
+        {"trigger editor", [&](QString& t) { return TfrmEditTrigger::QueryBuilderSlot()(schema, t); }},
+        {"routine editor", [&](QString& t) {
+             QString built;
+             const bool ok = TfrmEditRoutine::Seams().VisualQueryBuilder(nullptr, session.get(), t, built);
+             t = built;
+             return ok;
+         }},
+    };
+    for (const auto& [name, open] : seams) {
+        QString text = QStringLiteral("select ID from ORDERS");
+        EXPECT_TRUE(open(text)) << name;
+        EXPECT_TRUE(text.contains(QStringLiteral("ORDERS"))) << name << ": " << text.toStdString();
+    }
+    EXPECT_EQ(parsed, QStringList(4, QStringLiteral("ORDERS")));
+    prompter.SetHandler(nullptr);
 }
 
 // The program's settings a test changes: the first-time tip and two formatting keys
