@@ -15,6 +15,7 @@
 #include "Tools/uDuplicateObjects.h"
 #include "Tools/uExportDataWrapper.h"
 #include "Tools/uMetadataTools.h"
+#include "Tools/uQueryBuilderSeams.h"
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
 #include "fMain.h"
@@ -79,6 +80,7 @@ void KLR_InstallProgramParts() {
     KLR_InstallPrintSelection();
     KLR_InstallDuplicateObjects();
     KLR_InstallProcedureDebugger();
+    KLR_InstallQueryBuilder();
 }
 
 int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {

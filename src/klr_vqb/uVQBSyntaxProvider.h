@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include "uKLR_Object.h"
 #include "uKLR_Types.h"
 #include "uTokenizer.h"
 
@@ -40,7 +41,8 @@ struct TVQBDialectRow {
 bool VQBIsClauseWord(const QString& upper);
 bool VQBIsOperatorWord(const QString& upper);
 
-class TVQBSyntaxProvider {
+// A TObject so that a server module can hand its dialect out through its GUI factory
+class TVQBSyntaxProvider : public TObject {
 public:
     TVQBSyntaxProvider();
     virtual ~TVQBSyntaxProvider();

@@ -30,6 +30,7 @@
 #include "fIBEditorTableFrame.h"
 #include "fIBEditorTableOptionsFrame.h"
 #include "uIBSQLInsight.h"
+#include "uVQBSyntaxProvider.h"
 #include "dmIBSchema.h"
 #include "uIBDebugProcedure.h"
 #include "uIBDatabaseList.h"
@@ -101,9 +102,10 @@ TIBFGUITable InterBaseTable() {
     // The login frame
     t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame,
                         [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmIBServerLoginFrame>(o); }});
-    // Code completion: a new object, which the completion front end keeps. The visual query
-    // builder's dialect is not offered here.
+    // Code completion: a new object, which the completion front end keeps
     t.Functions.push_back({GUIFunctionality::CodeCompletion, [] { return static_cast<TObject*>(new TIBSQLInsight); }});
+    // The query builder's dialect: a new object, which the builder window keeps
+    t.Functions.push_back({GUIFunctionality::QueryBuilderDialect, [] { return static_cast<TObject*>(new TacIBSyntaxProvider); }});
     return t;
 }
 

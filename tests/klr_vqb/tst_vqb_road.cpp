@@ -1,0 +1,130 @@
+// The query builder on the main road: the sample opened from the Enterprise Manager, the SQL
+// editor opened from the main window's toolbar, its "Visual Query Builder" on the typed text. The builder
+// shows the sample's tables with the InterBase module's dialect, takes two more tables dropped from
+// its tree with their links, runs the statement, and "Accept" puts the text into the editor,
+// which runs it with the same rows.
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+
+#include "KlrMainRoad.h"
+#include "fDatabaseNavigator.h"
+#include "fEditSQL.h"
+#include "fMain.h"
+#include "fVQB.h"
+#include "uEditSQLThreads.h"
+#include "uKLR_DataSetModel.h"
+#include "uSyntaxEditor.h"
+#include "VQBDropSupport.h"
+#include "uVQBDiagram.h"
+#include "uVQBSyntaxProvider.h"
+
+using klrroad::MainRoadTest;
+
+namespace {
+
+class RoadVQBTest : public MainRoadTest {
+protected:
+    // A new SQL editor from the main window's toolbar
+    TfrmEditSQL* OpenEditor() {
+        if (!road.PressToolButton(QStringLiteral("btnSQL"))) return nullptr;
+        if (!road.WaitFor([&] { return !road.MdiWindowsOf<TfrmEditSQL>().isEmpty(); }, 10000)) return nullptr;
+        TfrmEditSQL* w = road.MdiWindowsOf<TfrmEditSQL>().value(0);
+        road.WaitFor([w] { return w->isVisible(); }, 5000);
+        return w;
+    }
+    static QStringList Rows(KDataSetModel* m) {
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < m->columnCount(); ++c) row << m->data(m->index(r, c)).toString();
+            out << row.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(RoadVQBTest, BuiltFromTheSQLEditorRunAndAcceptedIntoIt) {
+    QString error;
+    ASSERT_NE(road.StartOnSample(&error), nullptr) << qPrintable(error);
+    // The editor closes at the end without saving
+    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog || !(r.buttons & mbNo)) return false;
+        a.result = mrNo;
+        return true;
+    });
+    TfrmEditSQL* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->memSingle->setText(QStringLiteral("select c.NAME from CUSTOMER c"));
+    editor->memSingle->FlushTextChanged();
+
+    QStringList builderRows;
+    QString builtText;
+    bool seen = false;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        auto* w = qobject_cast<TfrmVQB*>(r.dialog);
+        if (!w) return false;
+        seen = true;
+        a.result = mrCancel;
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Visual Query Builder"));
+        // The module's dialect and the sample's tables
+        EXPECT_TRUE(dynamic_cast<const TacIBSyntaxProvider*>(w->Dialect()));
+        const auto model = [w]() -> const TVQBSelect& { return w->acQB->Query().Select(); };
+        EXPECT_EQ(model().Sources.size(), 1u);
+        // Two tables dragged from the tree onto the diagram
+        w->tvMetadataObjects->clearSelection();
+        for (const char* n : {"ORDERS", "ORDER_LINE"}) {
+            const auto found = w->tvMetadataObjects->findItems(QString::fromLatin1(n), Qt::MatchExactly | Qt::MatchRecursive);
+            EXPECT_EQ(found.size(), 1) << n;
+            if (found.size() == 1) found.first()->setSelected(true);
+        }
+        TMetadataDragObject payload(w->tvMetadataObjects->SelectedObjects());
+        QWidget* canvas = w->acQB->MainPage()->Canvas();
+        const QPoint at(260, 40);
+        VQBSendDrop(canvas, payload, at);
+        if (!road.WaitFor([&] { return model().Sources.size() == 3; }, 20000)) {
+            ADD_FAILURE() << "the drop added nothing";
+            return true;
+        }
+        EXPECT_EQ(model().Links.size(), 2u);
+        // A criterion typed into the text, handed to the diagram when the editor is left
+        QString text = w->memSQL->text();
+        text += QStringLiteral("\nwhere ORDER_LINE.QUANTITY > 0");
+        w->memSQL->setText(text);
+        w->memSQLExit();
+        EXPECT_TRUE(w->LastError().isEmpty()) << qPrintable(w->LastError());
+        EXPECT_EQ(model().Sources.size(), 3u);
+        road.Picture(QStringLiteral("builder"));
+        // Run shows the rows
+        road.ClickWidget(w->tbVQB->widgetForAction(w->btnRun));
+        EXPECT_TRUE(w->btnRun->isChecked()) << qPrintable(w->LastError());
+        road.WaitFor([&] { return w->dsResults->rowCount() > 0; }, 20000);
+        builderRows = Rows(w->dsResults);
+        EXPECT_FALSE(builderRows.isEmpty());
+        road.Picture(QStringLiteral("results"));
+        road.ClickWidget(w->tbVQB->widgetForAction(w->btnRun));
+        EXPECT_EQ(w->pnlStack->currentWidget(), w->pnlVQB);
+        builtText = w->memSQL->text();
+        road.ClickWidget(w->btnAccept);
+        a.result = w->result();
+        return true;
+    });
+    editor->aVisualQueryBuilder->trigger();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(editor->memSingle->text(), builtText);
+    EXPECT_TRUE(builtText.contains(QStringLiteral("ORDER_LINE"))) << qPrintable(builtText);
+    // The editor runs the text with the same rows
+    editor->memSingle->FlushTextChanged();
+    editor->aRun->trigger();
+    ASSERT_TRUE(road.WaitFor([&] { return !editor->Running(); }, 30000));
+    ASSERT_FALSE(editor->MessageShownAsError()) << qPrintable(editor->MessageText());
+    road.WaitFor([&] { return editor->ResultModel()->rowCount() >= builderRows.size(); }, 20000);
+    EXPECT_EQ(Rows(editor->ResultModel()), builderRows);
+}
