@@ -8,7 +8,8 @@
 
 #include "KOdbcTypes.h"
 
-// The error says the link to the data source is gone (SQLSTATE class 08)
+// The error says the link to the data source is gone (SQLSTATE class 08, or a driver's own code
+// for a network failure)
 bool KOdbcLinkLost(const EOdbcError& e);
 // The error raised for a link lost while a catalogue was read: the driver's records follow a line
 // that says what was going on

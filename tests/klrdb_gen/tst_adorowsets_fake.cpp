@@ -8,6 +8,7 @@
 
 #include "GenSchemaSupport.h"
 #include "KAdo.h"
+#include "KOdbcCatalogRules.h"
 #include "uKLR_ADO.h"
 #include "uKLR_ADOSchema.h"
 #include "uKLR_DataSet.h"
@@ -174,6 +175,27 @@ TEST_F(AdoRowsetsFake, ForeignKeysGiveRuleTextsAndTheOdbcSchemasNamesForUnnamedK
     s->SetConnection(&odbc);
     QStringList names = Names(s->GetForeignKeyConstraints());
     EXPECT_EQ(names, QStringList({"fk_named", "FK_t_1", "FK_t_2"}));
+}
+
+TEST(CatalogRules, ErrorsThatMeanTheLinkIsGone) {
+    struct Case {
+        const char* state;
+        int native;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"08S01", 2013, true}, {"08003", 0, true},  {"08001", 0, true},   {"HY000", 5014, true},
+        {"HY000", 5013, true}, {"HY000", 2006, true}, {"HY000", 2055, true}, {"HY000", 1146, false},
+        {"HY000", 0, false},   {"42S02", 2013, false}, {"HYC00", 0, false},  {"IM001", 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KOdbcLinkLost(EOdbcError("call", {{c.state, c.native, "text"}})), c.lost) << c.state << " " << c.native;
+    EXPECT_FALSE(KOdbcLinkLost(EOdbcError("no records")));
+    // the error raised for it keeps the driver's records after its own line
+    const EOdbcError raised = KOdbcCatalogLinkLostError(EOdbcError("call", {{"HY000", 5014, "Write error"}}));
+    ASSERT_EQ(raised.Records().size(), 2);
+    EXPECT_EQ(raised.Records()[1].Message, "Write error");
+    EXPECT_TRUE(raised.Message().startsWith("The connection to the data source was lost while its catalogue was read"));
 }
 
 }  // namespace
