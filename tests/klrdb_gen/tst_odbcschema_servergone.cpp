@@ -18,6 +18,17 @@ QString ScratchString(const klrtest::ScratchMariaDB& m) {
         .arg(m.Database(), m.User(), m.Password());
 }
 
+// Tables t1..t3, each with a key and an index ix_v<n>
+void MakeThreeTables(const klrtest::ScratchMariaDB& scratch) {
+    KOdbcConnection admin;
+    admin.SetConnectionString(ScratchString(scratch));
+    admin.Connect();
+    for (int i = 1; i <= 3; ++i) {
+        Exec(admin, QStringLiteral("CREATE TABLE t%1 (id INTEGER NOT NULL PRIMARY KEY, v INTEGER)").arg(i));
+        Exec(admin, QStringLiteral("CREATE INDEX ix_v%1 ON t%1 (v)").arg(i));
+    }
+}
+
 TEST(OdbcSchemaServerGone, KilledBetweenRelationsAndIndices) {
     KLR_REQUIRE_SERVER(klrtest::Server::OdbcMariaDB);
     UseTestDrivers();
@@ -26,15 +37,7 @@ TEST(OdbcSchemaServerGone, KilledBetweenRelationsAndIndices) {
         if (klrtest::InCI()) FAIL() << "no scratch MariaDB server: " << scratch.Error().toStdString();
         GTEST_SKIP() << "no scratch MariaDB server: " << scratch.Error().toStdString();
     }
-    {
-        KOdbcConnection admin;
-        admin.SetConnectionString(ScratchString(scratch));
-        admin.Connect();
-        for (int i = 1; i <= 3; ++i) {
-            Exec(admin, QStringLiteral("CREATE TABLE t%1 (id INTEGER NOT NULL PRIMARY KEY, v INTEGER)").arg(i));
-            Exec(admin, QStringLiteral("CREATE INDEX ix_v%1 ON t%1 (v)").arg(i));
-        }
-    }
+    MakeThreeTables(scratch);
     OpenSchema o(ScratchString(scratch));
     ASSERT_EQ(Names(o.Schema->GetTables()), QStringList({"t1", "t2", "t3"}));
     auto* t1 = Item<IKLR_Table>(o.Schema->GetTables(), "t1");
@@ -65,15 +68,7 @@ TEST(AdoSchemaServerGone, KilledBetweenRelationsAndIndices) {
         if (klrtest::InCI()) FAIL() << "no scratch MariaDB server: " << scratch.Error().toStdString();
         GTEST_SKIP() << "no scratch MariaDB server: " << scratch.Error().toStdString();
     }
-    {
-        KOdbcConnection admin;
-        admin.SetConnectionString(ScratchString(scratch));
-        admin.Connect();
-        for (int i = 1; i <= 3; ++i) {
-            Exec(admin, QStringLiteral("CREATE TABLE t%1 (id INTEGER NOT NULL PRIMARY KEY, v INTEGER)").arg(i));
-            Exec(admin, QStringLiteral("CREATE INDEX ix_v%1 ON t%1 (v)").arg(i));
-        }
-    }
+    MakeThreeTables(scratch);
     TKLR_ADOConnection connection;
     connection.SetDatabaseName(QStringLiteral("Provider=MSDASQL;") + ScratchString(scratch));
     connection.Connect();

@@ -119,42 +119,17 @@ TKLR_ReferentialRule TADOSchema::FKRuleToType(const QString& rule) {
 
 void TADOSchema::LoadRelations() {
     if (m_relations) return;
-    struct Found {
-        QString Name, Owner;
-        bool Table;
-    };
-    std::vector<Found> found;
+    std::vector<TFoundRelation> found;
     {
         std::unique_ptr<KDataSet> ds = Open(KAdoSchemaKind::Tables);
         for (; !ds->Eof(); ds->Next()) {
             const QString type = Text(*ds, "TABLE_TYPE");
-            if (type == QLatin1String("TABLE")) found.push_back({Text(*ds, "TABLE_NAME"), Text(*ds, "TABLE_SCHEMA"), true});
-            else if (type == QLatin1String("VIEW"))
-                found.push_back({Text(*ds, "TABLE_NAME"), Text(*ds, "TABLE_SCHEMA"), false});
+            if (type == QLatin1String("TABLE") || type == QLatin1String("VIEW"))
+                found.push_back({Text(*ds, "TABLE_NAME"), Text(*ds, "TABLE_SCHEMA"), type == QLatin1String("TABLE")});
         }
     }
-    auto* relations = new TKLR_InterfaceList(otRelation);
-    auto* tables = new TKLR_InterfaceList(otTable);
-    auto* views = new TKLR_InterfaceList(otView);
-    try {
-        for (const Found& f : found) {
-            TADORelation* r = f.Table ? static_cast<TADORelation*>(new TADOSchemaTable(this)) : new TADOSchemaView(this);
-            relations->Add(r);
-            r->Loading();
-            r->SetSchema(this);
-            r->SetName(f.Name);
-            r->SetOwnerName(f.Owner);
-            r->Loaded();
-            if (f.Table) ReadPrimaryKey(static_cast<TADOSchemaTable*>(r), nullptr);
-            (f.Table ? tables : views)->Add(r);
-        }
-    } catch (...) {
-        delete tables;
-        delete views;
-        klrgen::FreeListWithItems(relations);
-        throw;
-    }
-    SetRelationLists(relations, tables, views);
+    ReadRelationLists<TADORelation, TADOSchemaTable, TADOSchemaView>(
+        found, [this](TADOSchemaTable* t) { ReadPrimaryKey(t, nullptr); });
 }
 
 void TADOSchema::ReadPrimaryKey(TADOSchemaTable* table, TKLR_InterfaceList* columns) {

@@ -5,7 +5,9 @@
 // and the answers that differ.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "uKLR_DBObjects.h"
 #include "uKLR_GenObject.h"
@@ -169,6 +171,40 @@ protected:
     virtual void LoadRelations() = 0;
     virtual void LoadIndices() = 0;
     virtual void LoadForeignKeys() = 0;
+
+    // A relation as the catalogue lists it
+    struct TFoundRelation {
+        QString Name, Owner;
+        bool Table = false;
+    };
+    // Makes the family's tables and views of what the catalogue listed, each read as it is made
+    // (`readKey` reads a table's primary key once it is loaded), and publishes the lists sorted;
+    // an error raised on the way publishes nothing
+    template <class Relation, class Table, class View>
+    void ReadRelationLists(const std::vector<TFoundRelation>& found, const std::function<void(Table*)>& readKey) {
+        auto* relations = new TKLR_InterfaceList(otRelation);
+        auto* tables = new TKLR_InterfaceList(otTable);
+        auto* views = new TKLR_InterfaceList(otView);
+        try {
+            for (const TFoundRelation& f : found) {
+                Relation* r = f.Table ? static_cast<Relation*>(new Table(this)) : new View(this);
+                relations->Add(r);
+                r->Loading();
+                r->SetSchema(this);
+                r->SetName(f.Name);
+                r->SetOwnerName(f.Owner);
+                r->Loaded();
+                if (f.Table) readKey(static_cast<Table*>(r));
+                (f.Table ? tables : views)->Add(r);
+            }
+        } catch (...) {
+            delete tables;
+            delete views;
+            FreeListWithItems(relations);
+            throw;
+        }
+        SetRelationLists(relations, tables, views);
+    }
 
     // Publishes what a loader read
     void SetRelationLists(TKLR_InterfaceList* relations, TKLR_InterfaceList* tables, TKLR_InterfaceList* views) {

@@ -155,38 +155,14 @@ bool TODBCSchema::ReadCatalog(KOdbcCatalog function, const QStringList& args, co
 
 void TODBCSchema::LoadRelations() {
     if (m_relations) return;
-    struct Found {
-        QString Name;
-        bool Table;
-    };
-    std::vector<Found> found;
+    std::vector<TFoundRelation> found;
     ReadCatalog(KOdbcCatalog::Tables, {CatalogArg(), QString(), QString(), QStringLiteral("TABLE,VIEW")},
                 [&](const QList<QVariant>& row) {
                     const QString type = Text(row, 4).trimmed().toUpper();
-                    if (type == QLatin1String("TABLE")) found.push_back({Text(row, 3), true});
-                    else if (type == QLatin1String("VIEW")) found.push_back({Text(row, 3), false});
+                    if (type == QLatin1String("TABLE")) found.push_back({Text(row, 3), QString(), true});
+                    else if (type == QLatin1String("VIEW")) found.push_back({Text(row, 3), QString(), false});
                 });
-    auto* relations = new TKLR_InterfaceList(otRelation);
-    auto* tables = new TKLR_InterfaceList(otTable);
-    auto* views = new TKLR_InterfaceList(otView);
-    try {
-        for (const Found& f : found) {
-            TODBCRelation* r = f.Table ? static_cast<TODBCRelation*>(new TODBCTable(this)) : new TODBCView(this);
-            relations->Add(r);
-            r->Loading();
-            r->SetSchema(this);
-            r->SetName(f.Name);
-            if (f.Table) ReadPrimaryKey(static_cast<TODBCTable*>(r));
-            r->Loaded();
-            (f.Table ? tables : views)->Add(r);
-        }
-    } catch (...) {
-        delete tables;
-        delete views;
-        klrgen::FreeListWithItems(relations);
-        throw;
-    }
-    SetRelationLists(relations, tables, views);
+    ReadRelationLists<TODBCRelation, TODBCTable, TODBCView>(found, [this](TODBCTable* t) { ReadPrimaryKey(t); });
 }
 
 void TODBCSchema::ReadPrimaryKey(TODBCTable* table) {
