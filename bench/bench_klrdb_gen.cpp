@@ -1,6 +1,7 @@
 // Reads the catalogue of a database of many tables (10 columns, a primary key, an index and a
-// foreign key each) through the ODBC schema: tables, then every table's columns, indices and
-// foreign keys. In the same run it reads the same catalogue calls in a bare KOdbcQuery loop and,
+// foreign key each) through the ODBC schema and through the ADO schema (the ADO connection's
+// schema rowsets over the same driver): tables, then every table's columns, indices and foreign
+// keys. In the same run it reads the same catalogue calls in a bare KOdbcQuery loop and,
 // for MariaDB, runs mariadb-dump --no-data on the database; it prints seconds, catalog calls and
 // peak memory of each. The MariaDB database is made on the test server and dropped again.
 //
@@ -20,6 +21,8 @@
 #include "BenchEnv.h"
 #include "KOdbcConnection.h"
 #include "KOdbcQuery.h"
+#include "uKLR_ADO.h"
+#include "uKLR_ADOSchema.h"
 #include "uKLR_ODBC.h"
 #include "uKLR_ODBCSchema.h"
 
@@ -85,6 +88,26 @@ Figures ThroughSchema(TKLR_ODBCConnection& conn) {
     return f;
 }
 
+// The ADO schema over the same source: the rowsets are built from the same catalog calls
+Figures ThroughAdoSchema(TKLR_ADOConnection& conn) {
+    Figures f;
+    const long before = StatusKb("VmRSS:");
+    const double t0 = klrbench::Now();
+    TADOSchema schema;
+    schema.SetConnection(&conn);
+    TKLR_InterfaceList* tables = schema.GetTables();
+    for (int i = 0; i < tables->Count(); ++i) {
+        auto* t = Supports<IKLR_Table>(tables->Get(i));
+        f.Items += t->GetColumns()->Count() + t->GetIndices()->Count() + t->GetForeignKeyConstraints()->Count();
+    }
+    f.Seconds = klrbench::Now() - t0;
+    // TABLES: one table list; per table two PRIMARY_KEYS and one COLUMNS rowset; INDEXES: a table
+    // list, per table its statistics and key; FOREIGN_KEYS: a table list, per table its keys
+    f.Calls = 3 + 6L * tables->Count();
+    f.PeakGrowthKb = StatusKb("VmRSS:") - before;
+    return f;
+}
+
 // The same catalog calls, rows read and dropped
 Figures BareLoop(KOdbcConnection& conn, const QString& catalog) {
     Figures f;
@@ -132,6 +155,10 @@ void Run(const char* source, const QString& connectionString, const QString& cat
     Print(source, "bare KOdbcQuery loop", BareLoop(conn.Odbc(), catalog));
     Print(source, "schema (tables, columns,", ThroughSchema(conn));
     std::printf("%-8s %-28s\n", "", "  indices, foreign keys)");
+    TKLR_ADOConnection ado;
+    ado.SetDatabaseName(QStringLiteral("Provider=MSDASQL;") + connectionString);
+    ado.Connect();
+    Print(source, "ADO schema (same lists)", ThroughAdoSchema(ado));
 }
 
 }  // namespace

@@ -4,13 +4,14 @@
 // a string without a provider is an ODBC connection string and is used as given.
 #pragma once
 
+#include "KAdoSchema.h"
 #include "KOdbcConnection.h"
 #include "KOdbcQuery.h"
 
-class KAdoConnection {
+class KAdoConnection : public KAdoSchemaSource {
 public:
     explicit KAdoConnection(KOdbcBackend* backend = nullptr);
-    ~KAdoConnection();
+    ~KAdoConnection() override;
 
     QString ConnectionString() const { return m_connectionString; }
     void SetConnectionString(const QString& s) { m_connectionString = s; }
@@ -20,7 +21,13 @@ public:
 
     void Open();
     void Close();
-    bool Connected() const { return m_odbc.Connected(); }
+    bool Connected() const override { return m_odbc.Connected(); }
+
+    // Schema rowsets (KAdoSchema.h) built from the connection's catalog calls the way the OLE DB
+    // provider for ODBC builds them: SQL types as DBTYPE codes (long character types with maximum
+    // length 0), INDEXES and FOREIGN_KEYS of every table by one call per table, the index serving
+    // the primary key marked by its columns, unnamed foreign keys named as KUnnamedForeignKeys does
+    std::unique_ptr<KDataSet> OpenSchema(KAdoSchemaKind kind, const QList<QVariant>& restrictions) override;
 
     // Events, as an ADO connection fires them: after BeginTrans, CommitTrans and RollbackTrans
     // succeeded, and before each SQL text is sent (the last through the ODBC connection's hook)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include <QtCore/QCoreApplication>
@@ -91,6 +92,34 @@ struct OpenSchema {
         Connection.reset();
     }
 };
+
+using Quoter = std::function<QString(const QString&)>;
+
+inline const QString kNonAscii = QStringLiteral("Größe");
+
+// The fixture in the source's own quoting
+inline QStringList FixtureDDL(const Quoter& q, const QString& longName) {
+    return {
+        QStringLiteral("CREATE TABLE kinds (kind VARCHAR(20) NOT NULL PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE parent (id INTEGER NOT NULL PRIMARY KEY, code VARCHAR(20) NOT NULL, title TEXT, "
+                       "CONSTRAINT uq_code UNIQUE (code))"),
+        QStringLiteral("CREATE TABLE %1 (order_id INTEGER NOT NULL, line INTEGER NOT NULL, parent_id INTEGER, "
+                       "kind VARCHAR(20), amount DECIMAL(10,2) DEFAULT 0, PRIMARY KEY (order_id, line), "
+                       "CONSTRAINT fk_parent FOREIGN KEY (parent_id) REFERENCES parent (id) ON DELETE CASCADE, "
+                       "CONSTRAINT fk_kind FOREIGN KEY (kind) REFERENCES kinds (kind))")
+            .arg(q("order items")),
+        QStringLiteral("CREATE INDEX ix_amount ON %1 (amount DESC, line)").arg(q("order items")),
+        QStringLiteral("CREATE TABLE %1 (%2 INTEGER, n BIGINT)").arg(q("q\"uote"), q(kNonAscii)),
+        QStringLiteral("CREATE TABLE %1 (x INTEGER)").arg(q(longName)),
+        // the table name as a search pattern matches a_b; its columns are not a_b's
+        QStringLiteral("CREATE TABLE a_b (mine INTEGER)"),
+        QStringLiteral("CREATE TABLE axb (theirs INTEGER)"),
+        QStringLiteral("CREATE VIEW v_parent AS SELECT id, code FROM parent"),
+    };
+}
+
+inline QString DoubleQuoted(const QString& n) { return QStringLiteral("\"%1\"").arg(QString(n).replace("\"", "\"\"")); }
+inline QString BackQuoted(const QString& n) { return QStringLiteral("`%1`").arg(QString(n).replace("`", "``")); }
 
 // Everything the schema read, one line per object, for comparing two reads
 inline QStringList Dump(IKLR_Schema* s) {

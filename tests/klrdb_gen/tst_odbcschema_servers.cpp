@@ -10,31 +10,6 @@ using namespace gentest;
 
 namespace {
 
-using Quoter = std::function<QString(const QString&)>;
-
-const QString kNonAscii = QStringLiteral("Größe");
-
-// The fixture in the source's own quoting
-QStringList FixtureDDL(const Quoter& q, const QString& longName) {
-    return {
-        QStringLiteral("CREATE TABLE kinds (kind VARCHAR(20) NOT NULL PRIMARY KEY)"),
-        QStringLiteral("CREATE TABLE parent (id INTEGER NOT NULL PRIMARY KEY, code VARCHAR(20) NOT NULL, title TEXT, "
-                       "CONSTRAINT uq_code UNIQUE (code))"),
-        QStringLiteral("CREATE TABLE %1 (order_id INTEGER NOT NULL, line INTEGER NOT NULL, parent_id INTEGER, "
-                       "kind VARCHAR(20), amount DECIMAL(10,2) DEFAULT 0, PRIMARY KEY (order_id, line), "
-                       "CONSTRAINT fk_parent FOREIGN KEY (parent_id) REFERENCES parent (id) ON DELETE CASCADE, "
-                       "CONSTRAINT fk_kind FOREIGN KEY (kind) REFERENCES kinds (kind))")
-            .arg(q("order items")),
-        QStringLiteral("CREATE INDEX ix_amount ON %1 (amount DESC, line)").arg(q("order items")),
-        QStringLiteral("CREATE TABLE %1 (%2 INTEGER, n BIGINT)").arg(q("q\"uote"), q(kNonAscii)),
-        QStringLiteral("CREATE TABLE %1 (x INTEGER)").arg(q(longName)),
-        // the table name as a search pattern matches a_b; its columns are not a_b's
-        QStringLiteral("CREATE TABLE a_b (mine INTEGER)"),
-        QStringLiteral("CREATE TABLE axb (theirs INTEGER)"),
-        QStringLiteral("CREATE VIEW v_parent AS SELECT id, code FROM parent"),
-    };
-}
-
 // What differs between the two drivers
 struct Expect {
     QString quote;
@@ -133,8 +108,6 @@ void CheckFixture(IKLR_Schema* s, const Expect& e) {
     EXPECT_EQ(Dump(s), first);
 }
 
-QString DoubleQuoted(const QString& n) { return QStringLiteral("\"%1\"").arg(QString(n).replace("\"", "\"\"")); }
-QString BackQuoted(const QString& n) { return QStringLiteral("`%1`").arg(QString(n).replace("`", "``")); }
 
 TEST(OdbcSchemaServers, SqliteFixture) {
     KLR_REQUIRE_SERVER(klrtest::Server::OdbcSqlite);

@@ -8,7 +8,7 @@
 #include "uKLR_Connection.h"
 #include "uKLR_Statement.h"
 
-class TKLR_ADOConnection : public TKLR_Connection {
+class TKLR_ADOConnection : public TKLR_Connection, public KAdoSchemaSource {
 public:
     TKLR_ADOConnection();
     ~TKLR_ADOConnection() override;
@@ -39,6 +39,12 @@ public:
     void CreateDatabase() override;
 
     KAdoConnection& Ado() { return m_conn; }
+
+    // Schema rowsets: the ADO connection's
+    std::unique_ptr<KDataSet> OpenSchema(KAdoSchemaKind kind, const QList<QVariant>& restrictions) override {
+        return m_conn.OpenSchema(kind, restrictions);
+    }
+    bool Connected() const override { return m_conn.Connected(); }
 
 private:
     KAdoConnection m_conn;

@@ -6,9 +6,8 @@
 #include <algorithm>
 #include <map>
 
+#include "KOdbcCatalogRules.h"
 #include "uKLR_Connection.h"
-
-const char* const TODBCSchema::kOperationNotSupported = "Operation not supported";
 
 namespace {
 
@@ -16,11 +15,7 @@ QString Text(const QList<QVariant>& row, int column) { return row.value(column -
 QVariant Value(const QList<QVariant>& row, int column) { return row.value(column - 1); }
 
 // The statement's error says the link to the data source is gone
-bool LinkGone(const EOdbcError& e, KOdbcConnection* odbc) {
-    for (const KOdbcDiag& d : e.Records())
-        if (d.State.startsWith(QLatin1String("08"))) return true;
-    return !odbc || !odbc->Connected();
-}
+bool LinkGone(const EOdbcError& e, KOdbcConnection* odbc) { return KOdbcLinkLost(e) || !odbc || !odbc->Connected(); }
 
 }  // namespace
 
@@ -47,8 +42,6 @@ TODBCSchema::~TODBCSchema() {
     Clear();
     m_query.reset();
 }
-
-void TODBCSchema::NotSupportedHere() { throw EKLR(QString::fromLatin1(kOperationNotSupported)); }
 
 IKLR_Schema* ODBC_CreateSchema() { return new TODBCSchema(); }
 
@@ -155,58 +148,21 @@ bool TODBCSchema::ReadCatalog(KOdbcCatalog function, const QStringList& args, co
             q.Close();
         } catch (const EOdbcError&) {
         }
-        if (LinkGone(e, q.Connection())) {
-            // the driver's records stay, after a line that says what was going on
-            KOdbcDiagList records = e.Records();
-            const QString state = e.State().isEmpty() ? QStringLiteral("08S01") : e.State();
-            records.prepend({state, 0, QStringLiteral("The connection to the data source was lost while its catalogue "
-                                                      "was read")});
-            if (e.Records().isEmpty()) records.append({state, 0, e.Message()});
-            throw EOdbcError(QStringLiteral("catalog function"), records);
-        }
+        if (LinkGone(e, q.Connection())) throw KOdbcCatalogLinkLostError(e);
         return false;
     }
 }
 
 void TODBCSchema::LoadRelations() {
     if (m_relations) return;
-    struct Found {
-        QString Name;
-        bool Table;
-    };
-    std::vector<Found> found;
+    std::vector<TFoundRelation> found;
     ReadCatalog(KOdbcCatalog::Tables, {CatalogArg(), QString(), QString(), QStringLiteral("TABLE,VIEW")},
                 [&](const QList<QVariant>& row) {
                     const QString type = Text(row, 4).trimmed().toUpper();
-                    if (type == QLatin1String("TABLE")) found.push_back({Text(row, 3), true});
-                    else if (type == QLatin1String("VIEW")) found.push_back({Text(row, 3), false});
+                    if (type == QLatin1String("TABLE")) found.push_back({Text(row, 3), QString(), true});
+                    else if (type == QLatin1String("VIEW")) found.push_back({Text(row, 3), QString(), false});
                 });
-    auto* relations = new TKLR_InterfaceList(otRelation);
-    auto* tables = new TKLR_InterfaceList(otTable);
-    auto* views = new TKLR_InterfaceList(otView);
-    try {
-        for (const Found& f : found) {
-            TODBCRelation* r = f.Table ? static_cast<TODBCRelation*>(new TODBCTable(this)) : new TODBCView(this);
-            relations->Add(r);
-            r->Loading();
-            r->SetSchema(this);
-            r->SetName(f.Name);
-            if (f.Table) ReadPrimaryKey(static_cast<TODBCTable*>(r));
-            r->Loaded();
-            (f.Table ? tables : views)->Add(r);
-        }
-    } catch (...) {
-        delete tables;
-        delete views;
-        klrgen::FreeListWithItems(relations);
-        throw;
-    }
-    relations->Sort();
-    tables->Sort();
-    views->Sort();
-    m_relations = relations;
-    m_tables = tables;
-    m_views = views;
+    ReadRelationLists<TODBCRelation, TODBCTable, TODBCView>(found, [this](TODBCTable* t) { ReadPrimaryKey(t); });
 }
 
 void TODBCSchema::ReadPrimaryKey(TODBCTable* table) {
@@ -328,7 +284,7 @@ void TODBCSchema::LoadForeignKeys() {
             auto* table = static_cast<TODBCTable*>(tables->GetObject(t));
             std::map<QString, TODBCForeignKeyConstraint*> named;
             TODBCForeignKeyConstraint* unnamed = nullptr;
-            int unnamedCount = 0;
+            KUnnamedForeignKeys unnamedNames(table->GetName());
             auto make = [&](const QString& name, const QList<QVariant>& row) {
                 auto* key = new TODBCForeignKeyConstraint();
                 keys->Add(key);
@@ -351,9 +307,8 @@ void TODBCSchema::LoadForeignKeys() {
                             TODBCForeignKeyConstraint* key = nullptr;
                             if (name.isEmpty()) {
                                 // a key the driver names not: each starts at its first column
-                                if (!unnamed || Value(row, 9).toInt() <= 1)
-                                    unnamed = make(QStringLiteral("FK_%1_%2").arg(table->GetName()).arg(++unnamedCount),
-                                                   row);
+                                const QString generated = unnamedNames.NameFor(Value(row, 9).toInt());
+                                if (unnamedNames.Started()) unnamed = make(generated, row);
                                 key = unnamed;
                             } else {
                                 TODBCForeignKeyConstraint*& k = named[name];
@@ -368,73 +323,15 @@ void TODBCSchema::LoadForeignKeys() {
         klrgen::FreeListWithItems(keys);
         throw;
     }
-    m_foreignKeys = keys;
-    m_constraints = new TKLR_InterfaceList(otConstraint);
-    for (int i = 0; i < keys->Count(); ++i) m_constraints->Add(keys->Get(i));
+    SetForeignKeyLists(keys);
     for (auto& [table, key] : handOver) table->AddConstraint(key);
-}
-
-// ---- lists ----
-
-TKLR_InterfaceList* TODBCSchema::GetRelations() {
-    LoadRelations();
-    return m_relations;
-}
-TKLR_InterfaceList* TODBCSchema::GetTables() {
-    LoadRelations();
-    return m_tables;
-}
-TKLR_InterfaceList* TODBCSchema::GetViews() {
-    LoadRelations();
-    return m_views;
-}
-TKLR_InterfaceList* TODBCSchema::GetIndices() {
-    LoadIndices();
-    return m_indices;
-}
-TKLR_InterfaceList* TODBCSchema::GetConstraints() {
-    LoadForeignKeys();
-    return m_constraints;
-}
-TKLR_InterfaceList* TODBCSchema::GetForeignKeyConstraints() {
-    LoadForeignKeys();
-    return m_foreignKeys;
-}
-TKLR_InterfaceList* TODBCSchema::GetSequences() {
-    if (!m_sequences) m_sequences = new TKLR_InterfaceList(otSequence);
-    return m_sequences;
-}
-
-TKLR_InterfaceList* TODBCSchema::GetObjectList(TKLR_ObjectType objectType) {
-    switch (objectType) {
-    case otTable: return GetTables();
-    case otView: case otRelation: return GetViews();
-    case otIndex: return GetIndices();
-    case otConstraint: return GetConstraints();
-    default: return GetSequences();
-    }
-}
-
-IKLR_BaseInterface* TODBCSchema::ObjectByName(TKLR_ObjectType objectType, const QString& name) {
-    if (objectType != otTable || !m_tables) return nullptr;
-    return m_tables->ByName(name, QString(), true);
 }
 
 void TODBCSchema::Clear() {
     // what the driver told is asked again too
     m_catalog.reset();
     m_hasPrimaryKeys.reset();
-    klrgen::FreeListWithItems(m_indices);
-    delete m_constraints;
-    m_constraints = nullptr;
-    klrgen::FreeListWithItems(m_foreignKeys);
-    delete m_tables;
-    m_tables = nullptr;
-    delete m_views;
-    m_views = nullptr;
-    klrgen::FreeListWithItems(m_relations);
-    delete m_sequences;
-    m_sequences = nullptr;
+    TSchemaT::Clear();
 }
 
 // ---- names and options ----
@@ -472,15 +369,7 @@ QString TODBCSchema::GetOption(const QString& name) {
     return QString();
 }
 
-QString TODBCSchema::ObjectTypeToString(TKLR_ObjectType objectType, bool plural) {
-    return ::ObjectTypeToString(objectType, nullptr, plural);
-}
-
 bool TODBCSchema::SupportsFeature(int feature) { return feature == 1 && GetODBCSchemaType() == ostMSSQL; }
-
-bool TODBCSchema::SupportsObjectType(TKLR_ObjectType objectType) {
-    return objectType == otTable || objectType == otView || objectType == otIndex || objectType == otConstraint;
-}
 
 int TODBCSchema::GetMaxIdentifierLength(TKLR_ObjectType) {
     try {

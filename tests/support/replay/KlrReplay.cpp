@@ -23,6 +23,7 @@ std::shared_ptr<KReplay> g_installed[KLR_CONNECTION_TYPE_COUNT];
 
 template <TKLR_ConnectionType T>
 TKLR_Connection* CreateConnection() {
+    if constexpr (T == ctADO) return new TKLR_ReplayADOConnection(KReplay::Current(T));
     return new TKLR_ReplayConnection(T, KReplay::Current(T));
 }
 TKLR_Transaction* CreateTransaction() { return new TKLR_ReplayTransaction(); }

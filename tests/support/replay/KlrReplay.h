@@ -30,6 +30,15 @@
 // in double quotes. Values: NULL, numbers, true, false, 'text' (quotes doubled inside), x'0aff'
 // (bytes); dates and times as 'yyyy-mm-dd', 'hh:mm:ss' and 'yyyy-mm-dd hh:mm:ss'.
 //
+// Schema rowsets of an ADO connection (connection type ctADO) are entries too:
+//     > OPENSCHEMA INDEXES              the rowset kind: TABLES, COLUMNS, PRIMARY_KEYS, INDEXES,
+//                                       FOREIGN_KEYS; recorded as the call kind "openschema"
+//     params: NULL, NULL, 'T'           optional: only for these restrictions, in the caller's order
+//     columns: TABLE_NAME widestring, INDEX_NAME widestring, "UNIQUE" boolean
+//     row: 'T', 'ix_t', true
+//     error: [08S01] link gone          after the rows (if any): fetching past them fails with this
+//                                       SQLSTATE (HY000 without one); class 08 disconnects
+//
 // Texts are compared with runs of white space taken as one blank, ends trimmed, case kept. A
 // statement recorded more than once answers with its replies in turn; the last one then stays.
 #pragma once

@@ -1,6 +1,9 @@
 #include "KlrReplayConnectivity.h"
 
 #include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
+
+#include <functional>
 
 #include "uKLR_DBEvents.h"
 #include "uKLR_GenFields.h"
@@ -23,8 +26,14 @@ public:
         }
         return defs;
     }
+    // Called when the rows have run out (a reply that fails after its rows raises here)
+    std::function<void()> AtEnd;
+
     bool FetchRow(KRowBuilder& row) override {
-        if (m_next >= m_rs.Rows.size()) return false;
+        if (m_next >= m_rs.Rows.size()) {
+            if (AtEnd) AtEnd();
+            return false;
+        }
         const QList<QVariant>& values = m_rs.Rows[m_next++];
         for (int i = 0; i < values.size(); ++i) {
             if (!values[i].isValid() || values[i].isNull())
@@ -86,6 +95,37 @@ void TKLR_ReplayConnection::PerformSQL(const QString& keyword, const QString& sq
         e.SetMessage(r.Errors.join(QLatin1Char('\n')));
         throw e;
     }
+}
+
+// ---- schema rowsets of the ADO connection ----
+
+TKLR_ReplayADOConnection::TKLR_ReplayADOConnection(std::shared_ptr<KReplay> replay)
+    : TKLR_ReplayConnection(ctADO, std::move(replay)) {}
+
+std::unique_ptr<KDataSet> TKLR_ReplayADOConnection::OpenSchema(KAdoSchemaKind kind, const QList<QVariant>& restrictions) {
+    QList<QPair<QString, QVariant>> params;
+    for (int i = 0; i < restrictions.size(); ++i) params << qMakePair(QString::number(i + 1), restrictions[i]);
+    const Reply r = Replay().Answer(QStringLiteral("openschema"), QStringLiteral("OPENSCHEMA ") + KAdoSchemaKindName(kind), params);
+    KOdbcDiagList records;
+    for (const QString& line : r.Errors) {
+        static const QRegularExpression stated(QStringLiteral("^\\[([0-9A-Z]{5})\\]\\s*(.*)$"));
+        const QRegularExpressionMatch m = stated.match(line);
+        records.append(m.hasMatch() ? KOdbcDiag{m.captured(1), 0, m.captured(2)} : KOdbcDiag{QStringLiteral("HY000"), 0, line});
+    }
+    auto fail = [this, records] {
+        for (const KOdbcDiag& d : records)
+            if (d.State.startsWith(QLatin1String("08"))) m_adoConnected = false;
+        throw EOdbcError(QStringLiteral("OpenSchema"), records);
+    };
+    if (!records.isEmpty() && r.Results.isEmpty()) fail();
+    auto source = std::make_unique<ReplayRowSource>(r.Results.value(0));
+    if (!records.isEmpty()) source->AtEnd = fail;
+    auto ds = std::make_unique<KDataSet>();
+    // one row at a time, so that a reply failing after its rows fails where the reader is
+    ds->SetUniDirectional(true);
+    ds->SetRowSource(std::move(source));
+    ds->Open();
+    return ds;
 }
 
 // ---- transaction ----

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "KAdoSchema.h"
 #include "KOdbcQuery.h"
 #include "KlrReplay.h"
 #include "uKLR_Connection.h"
@@ -52,6 +53,27 @@ private:
     QString m_password, m_user, m_server, m_protocol, m_database;
     int32_t m_dialect = 3;
     bool m_connected = false;
+};
+
+// The connection of type ctADO also answers schema rowsets (KAdoSchemaSource): OpenSchema(kind,
+// restrictions) is the call "openschema" of the text "OPENSCHEMA <kind>" (TABLES, COLUMNS,
+// PRIMARY_KEYS, INDEXES, FOREIGN_KEYS) with the restrictions as its parameter values, answered by
+// the entry's first result set. An error reply raises EOdbcError after the entry's rows (none: at
+// once); a line "[08S01] text" gives that SQLSTATE, and a state of class 08 leaves the connection
+// not connected, as a lost link does.
+class TKLR_ReplayADOConnection : public TKLR_ReplayConnection, public KAdoSchemaSource {
+public:
+    explicit TKLR_ReplayADOConnection(std::shared_ptr<KReplay> replay);
+
+    std::unique_ptr<KDataSet> OpenSchema(KAdoSchemaKind kind, const QList<QVariant>& restrictions) override;
+    bool Connected() const override { return m_adoConnected && const_cast<TKLR_ReplayADOConnection*>(this)->GetConnected(); }
+    void Connect() override {
+        m_adoConnected = true;
+        TKLR_ReplayConnection::Connect();
+    }
+
+private:
+    bool m_adoConnected = true;
 };
 
 class TKLR_ReplayTransaction : public TKLR_Transaction {
