@@ -281,7 +281,11 @@ TEST_F(IBRelationsServer, TheColumnsOfManyRelationsComeFromOneReadAsEachWouldRea
     // One read already: its columns stay the objects they are
     IKLR_BaseInterface* held = Supports<IKLR_BaseInterface>(one->GetColumns()->Get(0));
     // A new relation has nothing to read; another schema's relation is that schema's business
-    IPtr<IKLR_SchemaObject> fresh(schema->GetSchemaObjectFactory()->CreateSchemaObject(otTable));
+    // The factory's objects are the caller's to free
+    struct TFree {
+        void operator()(IKLR_SchemaObject* o) const { FreeObject(o->GetImplementor()); }
+    };
+    std::unique_ptr<IKLR_SchemaObject, TFree> fresh(schema->GetSchemaObjectFactory()->CreateSchemaObject(otTable));
     fresh->SetName(QStringLiteral("FIX"));
     IKLR_Relation* foreign = Relations(&second).front();
     std::vector<IKLR_Relation*> asked = relations;
