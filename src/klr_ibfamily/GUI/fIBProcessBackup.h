@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "fIBSForm.h"
+#include "uIBFAdminTarget.h"
 #include "uServiceProject.h"
 
 class QLabel;
@@ -63,6 +64,8 @@ public:
     QSize sizeHint() const override { return {680, 440}; }
 
 protected:
+    TfrmIBProcessBackup(QWidget* owner, const TIBBackupProject& project, TIBFSubclassed);
+    TfrmIBProcessBackup(QWidget* owner, const TRestoreProject& project, TIBFSubclassed);
     void closeEvent(QCloseEvent* e) override;
 
 private:

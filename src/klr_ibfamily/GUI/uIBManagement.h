@@ -1,4 +1,4 @@
-// The administration of InterBase databases and servers through the service components: how a
+// The administration of the family's databases and servers through the service components: how a
 // service is prepared from a registration, the backup and restore runs built from projects, the
 // read loops that the windows run on the main thread, and the actions that need no window (sweep,
 // restart). The administration windows stand on it; what opens them (the data module's slots and
@@ -19,15 +19,15 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
+#include "uIBFAdminTarget.h"
 #include "uIBServices.h"
 #include "uIBX_Services.h"
 #include "uKLR_Exceptions.h"
 
 class QObject;
-class TDatabaseRegistration;
 class TIBBackupProject;
-class TIBServerRegistration;
 class TKLR_DatabaseSession;
+class TKLR_ServerRegistration;
 class TRestoreProject;
 
 // A run the user stopped: the windows end it as a failure with this message
@@ -41,14 +41,25 @@ extern const QString cIBCancelledText;
 // login prompt, and the parameters cleared and given "user_name=" and "password="
 void IBPrepareService(TIBCustomService& service, const TIBServiceLogin& login);
 // The registered database's host, its server's "PROTOCOL" (2 when missing), user and password
-TIBServiceLogin IBDatabaseServiceLogin(TDatabaseRegistration* database);
+TIBServiceLogin IBDatabaseServiceLogin(const TIBFDatabaseTarget& database);
 // The same, but "PROTOCOL" read as an integer without a default: an empty or non-numeric value
 // raises EConvertError
-TIBServiceLogin IBDatabaseServiceLoginStrict(TDatabaseRegistration* database);
+TIBServiceLogin IBDatabaseServiceLoginStrict(const TIBFDatabaseTarget& database);
 // The server's host, "PROTOCOL" (2 when missing), user and password
-TIBServiceLogin IBServerServiceLogin(TIBServerRegistration* server);
+TIBServiceLogin IBServerServiceLogin(TKLR_ServerRegistration* server);
 // A protocol combo's position (0 "(local)" .. 3 "Novell SPX") for a registration's "PROTOCOL"
-int IBProtocolIndex(TIBServerRegistration* server);
+// number (2 outside 0 to 3)
+int IBProtocolIndex(int protocol);
+
+// The same for a module's registrations
+template <IBFDatabaseRegistration R>
+TIBServiceLogin IBDatabaseServiceLogin(R* database) {
+    return IBDatabaseServiceLogin(IBFDatabaseTargetOf(database));
+}
+template <IBFDatabaseRegistration R>
+TIBServiceLogin IBDatabaseServiceLoginStrict(R* database) {
+    return IBDatabaseServiceLoginStrict(IBFDatabaseTargetOf(database));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Backup and restore runs
@@ -88,11 +99,20 @@ void IBWaitWhileRunning(TIBControlService& service, int sleepMs, const QPointer<
 // Actions of the database and server nodes
 // Asks, sweeps and waits until the server's sweep has ended, then shows its error or
 // "Database sweep completed!"
-void SweepDatabase(TDatabaseRegistration* database);
+void SweepDatabase(const TIBFDatabaseTarget& database);
 void SweepDatabase(TKLR_DatabaseSession* session);
 // Brings the database online and shows "The database has been restarted and is ready for
 // public use."; the failure of the operation is shown as an error
-void BringDatabaseOnline(TDatabaseRegistration* database);
+void BringDatabaseOnline(const TIBFDatabaseTarget& database);
+// The same for a module's registrations; nothing for nil
+template <IBFDatabaseRegistration R>
+void SweepDatabase(R* database) {
+    if (database) SweepDatabase(IBFDatabaseTargetOf(database));
+}
+template <IBFDatabaseRegistration R>
+void BringDatabaseOnline(R* database) {
+    if (database) BringDatabaseOnline(IBFDatabaseTargetOf(database));
+}
 
 // The default file name of a saved server log: "yyyymmdd", the host and ".log". The host is
 // made safe for a file name first: every character but letters, digits, "-", "_" and "." becomes

@@ -16,8 +16,8 @@
 #include "uDSAMessage.h"
 #include "uGeneralGUI.h"
 #include "uIBManagement.h"
-#include "uIBSUser.h"
-#include "uIBServerRegistration.h"
+#include "uIBFAdminTarget.h"
+#include "uKLR_GUI.h"
 #include "uKLR_InterfaceList.h"
 #include "uMangle.h"
 
@@ -27,8 +27,13 @@ IKLR_User* UserAt(TKLR_InterfaceList* list, int i) { return dynamic_cast<IKLR_Us
 
 }  // namespace
 
-TfrmIBUserManagement::TfrmIBUserManagement(QWidget* owner, TIBServerRegistration* server)
-    : TfrmIBSForm(owner), m_server(server) {
+TfrmIBUserManagement::TfrmIBUserManagement(QWidget* owner, TKLR_ServerRegistration* server)
+    : TfrmIBUserManagement(owner, server, false) {
+    AfterConstruction();
+}
+
+TfrmIBUserManagement::TfrmIBUserManagement(QWidget* owner, TKLR_ServerRegistration* server, bool classicGuard)
+    : TfrmIBSForm(owner), m_server(server), m_facts(dynamic_cast<TIBFServerFacts*>(server)), m_classicGuard(classicGuard) {
     setObjectName(QStringLiteral("frmIBUserManagement"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window);
@@ -79,7 +84,6 @@ TfrmIBUserManagement::TfrmIBUserManagement(QWidget* owner, TIBServerRegistration
             Prompter().MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK, this);
         }
     });
-    AfterConstruction();
 }
 
 TfrmIBUserManagement::~TfrmIBUserManagement() {
@@ -129,7 +133,7 @@ void TfrmIBUserManagement::Activate() {
         }
     }
     // The list comes through this attached service, not through a second login
-    m_server->SetServerUsersSource([this] {
+    if (m_facts) m_facts->SetServerUsersSource([this] {
         m_service->DisplayUsers();
         QList<TIBServerUser> users;
         for (int i = 0; i < m_service->GetUserInfoCount(); ++i) {
@@ -139,9 +143,11 @@ void TfrmIBUserManagement::Activate() {
         return users;
     });
     struct TEndSource {
-        TIBServerRegistration* s;
-        ~TEndSource() { s->SetServerUsersSource({}); }
-    } endSource{m_server};
+        TIBFServerFacts* s;
+        ~TEndSource() {
+            if (s) s->SetServerUsersSource({});
+        }
+    } endSource{m_facts};
     GetUsers();
 }
 
@@ -192,6 +198,11 @@ void TfrmIBUserManagement::SetRunning(bool running) {
     }
 }
 
+void TfrmIBUserManagement::CheckArchitecture() const {
+    if (m_classicGuard && m_server->Attributes.Values(QStringLiteral("ARCHITECTURE")) == QLatin1String("CLASSIC"))
+        throw Exception(QStringLiteral("Cannot add/delete/modify users when using the \"Classic\" server architecture."));
+}
+
 void TfrmIBUserManagement::RunAction(int action, const TUserInfo& user, const QString& password) {
     if (m_running) throw Exception(QStringLiteral("The server is still working on the last change."));
     if (!m_service->GetActive()) {
@@ -236,6 +247,7 @@ void TfrmIBUserManagement::EndRun() {
 
 void TfrmIBUserManagement::NewUser() {
     if (m_running) return;
+    CheckArchitecture();
     TUserInfo user;
     QString password;
     // The server's answer comes while the dialog is open: a refusal keeps it, and what was typed
@@ -243,14 +255,8 @@ void TfrmIBUserManagement::NewUser() {
             user, password, true,
             [this](const TUserInfo& u, const QString& p) { RunAction(IBX::ActionAddUser, u, p); }, this))
         return;
-    auto* u = new TIBSUser;
-    u->New();
-    u->SetName(user.UserName);
-    u->SetFirstName(user.FirstName);
-    u->SetLastName(user.LastName);
-    u->SetMiddleName(user.MiddleName);
-    u->Loaded();
-    m_server->GetServerUsers()->Add(static_cast<IKLR_User*>(u));
+    if (m_facts)
+        m_server->GetServerUsers()->Add(m_facts->NewServerUser({user.UserName, user.FirstName, user.MiddleName, user.LastName}));
     GetUsers();
     SelectUser(user.UserName);
     lvUsers->setFocus();
@@ -260,6 +266,7 @@ void TfrmIBUserManagement::EditUser() {
     if (m_running) return;
     const QString name = SelectedUser();
     if (name.isEmpty()) return;
+    CheckArchitecture();
     TKLR_InterfaceList* users = m_server->GetServerUsers();
     IKLR_User* target = nullptr;
     for (int i = 0; users && i < users->Count(); ++i)
@@ -298,6 +305,7 @@ void TfrmIBUserManagement::DeleteUser() {
     if (m_running) return;
     const QString name = SelectedUser();
     if (name.isEmpty()) return;
+    CheckArchitecture();
     if (name.toUpper() == QLatin1String("SYSDBA")) {
         Prompter().MessageDlg(QStringLiteral("Cannot delete the SYSDBA user!"), mtError, mbOK, this);
         return;

@@ -13,7 +13,6 @@
 
 #include "KPrompter.h"
 #include "uGeneralGUI.h"
-#include "uIBDatabaseRegistration.h"
 #include "uIBManagement.h"
 
 namespace {
@@ -49,7 +48,7 @@ QPlainTextEdit* Report(QWizardPage* page) {
 
 }  // namespace
 
-TfrmIBDBValidation::TfrmIBDBValidation(QWidget* owner, TDatabaseRegistration* database) : QWizard(owner) {
+TfrmIBDBValidation::TfrmIBDBValidation(QWidget* owner, const TIBFDatabaseTarget& database) : QWizard(owner) {
     setObjectName(QStringLiteral("frmIBDBValidation"));
     setWindowTitle(QStringLiteral("Database Validation & Repair Wizard"));
     setWizardStyle(QWizard::ModernStyle);
@@ -114,11 +113,11 @@ TfrmIBDBValidation::TfrmIBDBValidation(QWidget* owner, TDatabaseRegistration* da
     repReport->setFinalPage(true);
     setPage(pgRepairReport, repReport);
 
-    edUserName->setText(database->UserName);
-    edPassword->setText(database->Password);
-    edServer->setText(database->GetHost());
-    cbProtocol->setCurrentIndex(IBProtocolIndex(database->GetIBServer()));
-    edDatabase->setText(database->GetDBFile());
+    edUserName->setText(database.UserName);
+    edPassword->setText(database.Password);
+    edServer->setText(database.Host);
+    cbProtocol->setCurrentIndex(IBProtocolIndex(database.ServerProtocol));
+    edDatabase->setText(database.DBFile);
     m_service = IBNewService<TIBValidationService>();
 
     connect(this, &QWizard::currentIdChanged, this, [this](int id) {
@@ -148,7 +147,7 @@ TfrmIBDBValidation::~TfrmIBDBValidation() {
     }
 }
 
-int TfrmIBDBValidation::Execute(QWidget* owner, TDatabaseRegistration* database) {
+int TfrmIBDBValidation::Execute(QWidget* owner, const TIBFDatabaseTarget& database) {
     KModalDialog<TfrmIBDBValidation> wizard(new TfrmIBDBValidation(owner, database));
     return Prompter().ExecDialog(*wizard);
 }

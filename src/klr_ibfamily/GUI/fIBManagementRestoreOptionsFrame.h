@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "fIBSBackupRestoreFrame.h"
+#include "uIBFAdminTarget.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
-class TDatabaseRegistration;
 class TRestoreProject;
 
 class TfrmIBManagementRestoreOptionsFrame : public TfrmIBSBackupRestoreFrame {
@@ -73,5 +73,5 @@ private:
     bool m_showing = false;
     QString m_databaseFilter;
     QString m_backupFilter;
-    std::vector<TDatabaseRegistration*> m_databases;
+    QList<TIBFDatabaseTarget> m_databases;
 };

@@ -21,7 +21,6 @@
 
 #include "KPrompter.h"
 #include "uGeneralGUI.h"
-#include "uIBDatabaseRegistration.h"
 #include "uIBManagement.h"
 #include "uIBStatsParser.h"
 
@@ -92,14 +91,20 @@ TIBStatSort IBIndexColumnSort(int column) {
     return TIBStatSort::Integer;
 }
 
-TfrmIBDatabaseStatistics::TfrmIBDatabaseStatistics(QWidget* owner, TDatabaseRegistration* database)
+TfrmIBDatabaseStatistics::TfrmIBDatabaseStatistics(QWidget* owner, const TIBFDatabaseTarget& database)
+    : TfrmIBDatabaseStatistics(owner, database, false) {
+    AfterConstruction();
+}
+
+TfrmIBDatabaseStatistics::TfrmIBDatabaseStatistics(QWidget* owner, const TIBFDatabaseTarget& database, bool strictFill)
     : TfrmIBSForm(owner), m_parser(std::make_unique<TIBStatsParser>()) {
+    m_parser->SetStrictFill(strictFill);
     setObjectName(QStringLiteral("frmIBDatabaseStatistics"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window);
     resize(820, 560);
     setWindowTitle(QStringLiteral("Database Statistics") +
-                   QStringLiteral(" - \"%1\" (%2:%3)").arg(database->Alias, database->GetHost(), database->GetDBFile()));
+                   QStringLiteral(" - \"%1\" (%2:%3)").arg(database.Alias, database.Host, database.DBFile));
     auto* layout = new QVBoxLayout(this);
     tbMain = new QToolBar(this);
     actGetStatistics = tbMain->addAction(QStringLiteral("Get Statistics for Database"));
@@ -159,7 +164,7 @@ TfrmIBDatabaseStatistics::TfrmIBDatabaseStatistics(QWidget* owner, TDatabaseRegi
     // The service
     m_service = IBNewService<TIBStatisticalService>();
     IBPrepareService(*m_service, IBDatabaseServiceLogin(database));
-    m_service->SetDatabaseName(database->GetDBFile());
+    m_service->SetDatabaseName(database.DBFile);
 
     connect(actGetStatistics, &QAction::triggered, this, [this] {
         try {
@@ -190,7 +195,6 @@ TfrmIBDatabaseStatistics::TfrmIBDatabaseStatistics(QWidget* owner, TDatabaseRegi
     connect(grdTables->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { SortTables(c); });
     connect(grdIndices->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { SortIndices(c); });
     connect(grdTables, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { ShowIndicesOfRow(row + 1); });
-    AfterConstruction();
 }
 
 TfrmIBDatabaseStatistics::~TfrmIBDatabaseStatistics() {

@@ -13,9 +13,7 @@
 
 #include "KPrompter.h"
 #include "uGeneralGUI.h"
-#include "uIBDatabaseRegistration.h"
 #include "uIBManagement.h"
-#include "uIBServerRegistration.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Statement.h"
@@ -37,7 +35,13 @@ QString IBDescriptionSQL(bool firebird, const QString& description) {
     return QStringLiteral("COMMENT ON DATABASE IS '") + literal + u'\'';
 }
 
-TfrmIBDBProperties::TfrmIBDBProperties(QWidget* owner, TDatabaseRegistration* database, TKLR_Connection* connection)
+TfrmIBDBProperties::TfrmIBDBProperties(QWidget* owner, const TIBFDatabaseTarget& database, TKLR_Connection* connection)
+    : TfrmIBDBProperties(owner, database, connection, TIBFSubclassed{}) {
+    AfterConstruction();
+}
+
+TfrmIBDBProperties::TfrmIBDBProperties(QWidget* owner, const TIBFDatabaseTarget& database, TKLR_Connection* connection,
+                                       TIBFSubclassed)
     : TfrmIBSPropertySheet(owner), m_database(database), m_connection(connection) {
     setObjectName(QStringLiteral("frmIBDBProperties"));
     setWindowTitle(QStringLiteral("Database Properties"));
@@ -106,12 +110,11 @@ TfrmIBDBProperties::TfrmIBDBProperties(QWidget* owner, TDatabaseRegistration* da
             Prompter().MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK, this);
         }
     });
-    AfterConstruction();
 }
 
 TfrmIBDBProperties::~TfrmIBDBProperties() = default;
 
-void TfrmIBDBProperties::ClassExecute(QWidget* owner, TDatabaseRegistration* database, TKLR_Connection* connection) {
+void TfrmIBDBProperties::ClassExecute(QWidget* owner, const TIBFDatabaseTarget& database, TKLR_Connection* connection) {
     KModalDialog<TfrmIBDBProperties> dialog(new TfrmIBDBProperties(owner, database, connection));
     dialog->GetProperties();
     Prompter().ExecDialog(*dialog);
@@ -120,12 +123,12 @@ void TfrmIBDBProperties::ClassExecute(QWidget* owner, TDatabaseRegistration* dat
 void TfrmIBDBProperties::GetProperties() {
     const TScreenWaitScope wait;
     if (!m_connection) {
-        m_own.reset(KLR_GetConnection(ctInterBase));
-        m_own->SetServerName(m_database->GetHost());
-        m_own->SetUserName(m_database->UserName);
-        m_own->SetDatabaseName(m_database->GetDBFile());
-        m_own->SetPassword(m_database->Password);
-        m_own->SetProtocol(m_database->GetExtAttribute(QStringLiteral("PROTOCOL")));
+        m_own.reset(KLR_GetConnection(m_database.ConnectionType));
+        m_own->SetServerName(m_database.Host);
+        m_own->SetUserName(m_database.UserName);
+        m_own->SetDatabaseName(m_database.DBFile);
+        m_own->SetPassword(m_database.Password);
+        m_own->SetProtocol(m_database.ServerProtocolText);
         m_own->Connect();
         m_connection = m_own.get();
     }
@@ -192,7 +195,7 @@ void TfrmIBDBProperties::ApplyChanges() {
     if (!PageBuffersChanged && !DialectChanged && !SweepChanged && !ForcedWritesChanged && !ReadOnlyChanged) return;
     std::unique_ptr<TIBConfigService> service = IBNewService<TIBConfigService>();
     IBPrepareService(*service, IBDatabaseServiceLogin(m_database));
-    service->SetDatabaseName(m_database->GetDBFile());
+    service->SetDatabaseName(m_database.DBFile);
     service->SetActive(true);
     try {
         bool switchedOff = false;

@@ -1,4 +1,5 @@
-// The user manager of one InterBase server (TfrmIBUserManagement): lists the users of the
+// The user manager of one server of the family (TfrmIBUserManagement; the Firebird module's
+// TfrmFBUserManagement also refuses changes on a "Classic" server): lists the users of the
 // server's user manager from the registration's cached list and adds, modifies and deletes them
 // through the security service, which stays attached while the window is open. The list and the
 // cached list change only after the server has finished an action without error. Main thread
@@ -12,13 +13,14 @@
 class QAction;
 class QTreeWidget;
 class TIBSecurityService;
-class TIBServerRegistration;
+class TIBFServerFacts;
+class TKLR_ServerRegistration;
 struct TUserInfo;
 
 class TfrmIBUserManagement : public TfrmIBSForm {
     Q_OBJECT
 public:
-    TfrmIBUserManagement(QWidget* owner, TIBServerRegistration* server);
+    TfrmIBUserManagement(QWidget* owner, TKLR_ServerRegistration* server);
     ~TfrmIBUserManagement() override;
 
     // What the first activation does: attaches the service and fills the list
@@ -42,17 +44,24 @@ public:
     QTreeWidget* lvUsers;
 
 protected:
+    // Builds the window and leaves the end of its creation to the module's subclass; with
+    // `classicGuard` every change on a server whose "ARCHITECTURE" is "CLASSIC" is refused
+    TfrmIBUserManagement(QWidget* owner, TKLR_ServerRegistration* server, bool classicGuard);
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void UpdateActions();
+    // Raises the refusal of a change on a "Classic" server, where the window refuses them
+    void CheckArchitecture() const;
     // Runs one action and waits until the server has finished it, with the window's actions
     // and list disabled; raises EIBRunCancelled when the window was destroyed meanwhile
     void RunAction(int action, const TUserInfo& user, const QString& password);
     void SetRunning(bool running);
     void EndRun();
 
-    TIBServerRegistration* m_server;
+    TKLR_ServerRegistration* m_server;
+    TIBFServerFacts* m_facts;
+    bool m_classicGuard;
     std::unique_ptr<TIBSecurityService> m_service;
     bool m_activated = false;
     bool m_running = false;

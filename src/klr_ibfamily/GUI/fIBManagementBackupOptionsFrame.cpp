@@ -18,8 +18,8 @@
 #include "KPrompter.h"
 #include "tvSettings.h"
 #include "uBackupProject.h"
-#include "uIBDatabaseRegistration.h"
-#include "uIBServerRegistration.h"
+#include "uIBFAdminTarget.h"
+#include "uIBFRegistration.h"
 #include "uSettings.h"
 
 QString IBFileFilter(const QString& caption, const QString& patterns) {
@@ -161,14 +161,15 @@ void TfrmIBManagementBackupOptionsFrame::AfterCreate() {
                                     IBSettingText(QStringLiteral("FFDatabaseFiles"), QStringLiteral("*.gdb;*.fdb;*.ib;*.dat;*.fb")));
     m_backupFilter = IBFileFilter(QStringLiteral("Backup Files"),
                                   IBSettingText(QStringLiteral("FFBackupFiles"), QStringLiteral("*.gbk;*.bak;*.ibk;*.fbk")));
-    if (auto* s = dynamic_cast<TIBServerRegistration*>(Registration())) {
+    TKLR_ServerRegistration* s = Registration();
+    if (auto* facts = dynamic_cast<TIBFServerFacts*>(Registration()); s && facts) {
         {
             const QScopedValueRollback<bool> showingScope(m_showing, true);
             cbDatabase->clear();
-            for (TDatabaseRegistration* d : s->RegisteredDatabases()) cbDatabase->addItem(d->GetDBFile());
+            for (const TIBFDatabaseTarget& d : facts->DatabaseTargets()) cbDatabase->addItem(d.DBFile);
         }
         edServer->setText(s->Alias);
-        edProtocol->setText(IBProtocolName(s->Protocol()));
+        edProtocol->setText(IBProtocolName(facts->Protocol()));
     }
 }
 

@@ -1,4 +1,5 @@
-// The statistics window of one registered database (TfrmIBDatabaseStatistics): fetches the text
+// The statistics window of one registered database (TfrmIBDatabaseStatistics; the Firebird
+// module's TfrmFBDatabaseStatistics reads fill bands strictly): fetches the text
 // of the statistics service, shows it, and shows the tables and indices that the statistics
 // parser finds in it in two grids sorted by a click on a heading. It also analyses a statistics
 // text file and saves the text. While it works, "Cancel" ends the service's work and the run
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "fIBSForm.h"
+#include "uIBFAdminTarget.h"
 
 class QAction;
 class QPlainTextEdit;
@@ -15,7 +17,6 @@ class QRadioButton;
 class QTabWidget;
 class QTableWidget;
 class QToolBar;
-class TDatabaseRegistration;
 class TIBStatisticalService;
 class TIBStatsParser;
 
@@ -31,7 +32,9 @@ TIBStatSort IBIndexColumnSort(int column);
 class TfrmIBDatabaseStatistics : public TfrmIBSForm {
     Q_OBJECT
 public:
-    TfrmIBDatabaseStatistics(QWidget* owner, TDatabaseRegistration* database);
+    template <IBFDatabaseRegistration R>
+    TfrmIBDatabaseStatistics(QWidget* owner, R* database) : TfrmIBDatabaseStatistics(owner, IBFDatabaseTargetOf(database)) {}
+    TfrmIBDatabaseStatistics(QWidget* owner, const TIBFDatabaseTarget& database);
     ~TfrmIBDatabaseStatistics() override;
 
     // The service options of the chosen radio button
@@ -70,6 +73,9 @@ public:
     QTableWidget* grdIndices;
 
 protected:
+    // Builds the window and leaves the end of its creation (AfterConstruction) to the module's
+    // subclass; `strictFill` is the parser's rule for fill bands
+    TfrmIBDatabaseStatistics(QWidget* owner, const TIBFDatabaseTarget& database, bool strictFill);
     void closeEvent(QCloseEvent* e) override;
 
 private:

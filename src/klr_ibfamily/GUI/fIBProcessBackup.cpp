@@ -21,7 +21,18 @@
 #include "uIBManagement.h"
 #include "uRestoreProject.h"
 
-TfrmIBProcessBackup::TfrmIBProcessBackup(QWidget* owner, const TIBBackupProject& project) : TfrmIBSForm(owner) {
+TfrmIBProcessBackup::TfrmIBProcessBackup(QWidget* owner, const TIBBackupProject& project)
+    : TfrmIBProcessBackup(owner, project, TIBFSubclassed{}) {
+    AfterConstruction();
+}
+
+TfrmIBProcessBackup::TfrmIBProcessBackup(QWidget* owner, const TRestoreProject& project)
+    : TfrmIBProcessBackup(owner, project, TIBFSubclassed{}) {
+    AfterConstruction();
+}
+
+TfrmIBProcessBackup::TfrmIBProcessBackup(QWidget* owner, const TIBBackupProject& project, TIBFSubclassed)
+    : TfrmIBSForm(owner) {
     m_mode = pmBackup;
     Build();
     setWindowTitle(QStringLiteral("Backing up..."));
@@ -31,10 +42,10 @@ TfrmIBProcessBackup::TfrmIBProcessBackup(QWidget* owner, const TIBBackupProject&
     m_sourceFile = project.Database();
     if (project.GetFileCount() > 0) m_madeFile = project.GetFile(0)->FileName();
     if (m_output == voFile || m_output == voScreenAndFile) m_outputFile = IBRunOutputFileName(m_madeFile);
-    AfterConstruction();
 }
 
-TfrmIBProcessBackup::TfrmIBProcessBackup(QWidget* owner, const TRestoreProject& project) : TfrmIBSForm(owner) {
+TfrmIBProcessBackup::TfrmIBProcessBackup(QWidget* owner, const TRestoreProject& project, TIBFSubclassed)
+    : TfrmIBSForm(owner) {
     m_mode = pmRestore;
     Build();
     setWindowTitle(QStringLiteral("Restoring..."));
@@ -44,7 +55,6 @@ TfrmIBProcessBackup::TfrmIBProcessBackup(QWidget* owner, const TRestoreProject& 
     m_madeFile = project.Database();
     if (!project.BackupFiles().isEmpty()) m_sourceFile = project.BackupFiles().first();
     if (m_output == voFile || m_output == voScreenAndFile) m_outputFile = IBRunOutputFileName(m_madeFile);
-    AfterConstruction();
 }
 
 TfrmIBProcessBackup::~TfrmIBProcessBackup() {

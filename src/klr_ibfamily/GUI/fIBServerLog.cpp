@@ -17,10 +17,17 @@
 #include "KPrompter.h"
 #include "uGeneralGUI.h"
 #include "uIBManagement.h"
-#include "uIBServerRegistration.h"
+#include "uIBFAdminTarget.h"
+#include "uKLR_GUI.h"
 #include "uSyntaxEditor.h"
 
-TfrmIBServerLog::TfrmIBServerLog(QWidget* owner, TIBServerRegistration* server) : TfrmIBSForm(owner), m_server(server) {
+TfrmIBServerLog::TfrmIBServerLog(QWidget* owner, TKLR_ServerRegistration* server)
+    : TfrmIBServerLog(owner, server, TIBFSubclassed{}) {
+    AfterConstruction();
+}
+
+TfrmIBServerLog::TfrmIBServerLog(QWidget* owner, TKLR_ServerRegistration* server, TIBFSubclassed)
+    : TfrmIBSForm(owner), m_server(server) {
     setObjectName(QStringLiteral("frmIBServerLog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window);
@@ -75,7 +82,6 @@ TfrmIBServerLog::TfrmIBServerLog(QWidget* owner, TIBServerRegistration* server) 
             Prompter().MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK, this);
         }
     });
-    AfterConstruction();
 }
 
 TfrmIBServerLog::~TfrmIBServerLog() {

@@ -10,8 +10,7 @@
 #include "uBackupProject.h"
 #include "uDSAMessage.h"
 #include "uGeneralGUI.h"
-#include "uIBDatabaseRegistration.h"
-#include "uIBServerRegistration.h"
+#include "uKLR_GUI.h"
 #include "uKLR_Connection.h"
 #include "uKLR_DBSession.h"
 #include "uRestoreProject.h"
@@ -58,36 +57,32 @@ void IBPrepareService(TIBCustomService& service, const TIBServiceLogin& login) {
     service.Params().Add(QStringLiteral("password=") + login.Password);
 }
 
-TIBServiceLogin IBDatabaseServiceLogin(TDatabaseRegistration* database) {
+TIBServiceLogin IBDatabaseServiceLogin(const TIBFDatabaseTarget& database) {
     TIBServiceLogin login;
-    login.ServerName = database->GetHost();
-    TIBServerRegistration* server = database->GetIBServer();
-    login.Protocol = server ? server->Protocol() : 2;
-    login.UserName = database->UserName;
-    login.Password = database->Password;
+    login.ServerName = database.Host;
+    login.Protocol = database.HasServer ? database.ServerProtocol : 2;
+    login.UserName = database.UserName;
+    login.Password = database.Password;
     return login;
 }
 
-TIBServiceLogin IBDatabaseServiceLoginStrict(TDatabaseRegistration* database) {
+TIBServiceLogin IBDatabaseServiceLoginStrict(const TIBFDatabaseTarget& database) {
     TIBServiceLogin login = IBDatabaseServiceLogin(database);
-    TIBServerRegistration* server = database->GetIBServer();
-    login.Protocol = StrictInt(server ? server->Attributes.Values(QStringLiteral("PROTOCOL")) : QString());
+    login.Protocol = StrictInt(database.ServerProtocolText);
     return login;
 }
 
-TIBServiceLogin IBServerServiceLogin(TIBServerRegistration* server) {
+TIBServiceLogin IBServerServiceLogin(TKLR_ServerRegistration* server) {
     TIBServiceLogin login;
     login.ServerName = server->Host;
-    login.Protocol = server->Protocol();
+    auto* facts = dynamic_cast<TIBFServerFacts*>(server);
+    login.Protocol = facts ? facts->Protocol() : 2;
     login.UserName = server->UserName;
     login.Password = server->Password;
     return login;
 }
 
-int IBProtocolIndex(TIBServerRegistration* server) {
-    const int p = server ? server->Protocol() : 2;
-    return p >= 0 && p <= 3 ? p : 2;
-}
+int IBProtocolIndex(int protocol) { return protocol >= 0 && protocol <= 3 ? protocol : 2; }
 
 // ---------------------------------------------------------------------------------------------
 
@@ -224,10 +219,7 @@ void Sweep(const TIBServiceLogin& login, const QString& file) {
 
 }  // namespace
 
-void SweepDatabase(TDatabaseRegistration* database) {
-    if (!database) return;
-    Sweep(IBDatabaseServiceLoginStrict(database), database->GetDBFile());
-}
+void SweepDatabase(const TIBFDatabaseTarget& database) { Sweep(IBDatabaseServiceLoginStrict(database), database.DBFile); }
 
 void SweepDatabase(TKLR_DatabaseSession* session) {
     if (!session || !session->GetConnection()) return;
@@ -240,12 +232,11 @@ void SweepDatabase(TKLR_DatabaseSession* session) {
     Sweep(login, c->GetDatabaseName());
 }
 
-void BringDatabaseOnline(TDatabaseRegistration* database) {
-    if (!database) return;
+void BringDatabaseOnline(const TIBFDatabaseTarget& database) {
     const TIBServiceLogin login = IBDatabaseServiceLoginStrict(database);
     std::unique_ptr<TIBConfigService> service = IBNewService<TIBConfigService>();
     IBPrepareService(*service, login);
-    service->SetDatabaseName(database->GetDBFile());
+    service->SetDatabaseName(database.DBFile);
     const TScreenWaitScope wait;
     service->SetActive(true);
     try {

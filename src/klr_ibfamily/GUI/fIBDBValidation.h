@@ -10,11 +10,12 @@
 
 #include <QtWidgets/QWizard>
 
+#include "uIBFAdminTarget.h"
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class TDatabaseRegistration;
 class TIBValidationService;
 
 class TfrmIBDBValidation : public QWizard {
@@ -23,10 +24,16 @@ public:
     enum TPage { pgWelcome, pgAuthentication, pgValidationOptions, pgValidationReport, pgRepairOptions, pgRepairReport };
     enum TMode { vmValidation, vmRepair };
 
-    TfrmIBDBValidation(QWidget* owner, TDatabaseRegistration* database);
+    TfrmIBDBValidation(QWidget* owner, const TIBFDatabaseTarget& database);
+    template <IBFDatabaseRegistration R>
+    TfrmIBDBValidation(QWidget* owner, R* database) : TfrmIBDBValidation(owner, IBFDatabaseTargetOf(database)) {}
     ~TfrmIBDBValidation() override;
 
-    static int Execute(QWidget* owner, TDatabaseRegistration* database);
+    static int Execute(QWidget* owner, const TIBFDatabaseTarget& database);
+    template <IBFDatabaseRegistration R>
+    static int Execute(QWidget* owner, R* database) {
+        return Execute(owner, IBFDatabaseTargetOf(database));
+    }
 
     TMode Mode() const { return m_mode; }
     // The option sets of the two runs as the ticked boxes give them

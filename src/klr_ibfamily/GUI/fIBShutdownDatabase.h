@@ -5,11 +5,11 @@
 #pragma once
 
 #include "fIBSNew.h"
+#include "uIBFAdminTarget.h"
 
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
-class TDatabaseRegistration;
 
 // The timeout in whole seconds of a timeout in minutes (rounded to the nearest second)
 int IBShutdownSeconds(double minutes);
@@ -19,9 +19,17 @@ class TfrmIBShutdownDatabase : public TfrmIBSNew {
 public:
     explicit TfrmIBShutdownDatabase(QWidget* owner = nullptr);
 
-    static void ClassExecute(TDatabaseRegistration* database);
+    static void ClassExecute(const TIBFDatabaseTarget& database);
+    template <IBFDatabaseRegistration R>
+    static void ClassExecute(R* database) {
+        ClassExecute(IBFDatabaseTargetOf(database));
+    }
     // Fills the fields from the database and shows the dialog modally
-    int Execute(TDatabaseRegistration* database);
+    int Execute(const TIBFDatabaseTarget& database);
+    template <IBFDatabaseRegistration R>
+    int Execute(R* database) {
+        return Execute(IBFDatabaseTargetOf(database));
+    }
     // What OK does: true when the database was shut down (the message was shown)
     bool DoShutdown();
     // The service mode of the chosen shutdown type
@@ -34,4 +42,7 @@ public:
     QLineEdit* edDatabase;
     QComboBox* cbShutdownType;
     QDoubleSpinBox* seTimeout;
+
+protected:
+    TfrmIBShutdownDatabase(QWidget* owner, TIBFSubclassed);
 };

@@ -7,17 +7,18 @@
 #include <memory>
 
 #include "fIBSForm.h"
+#include "uIBFAdminTarget.h"
 
 class QAction;
 class QStatusBar;
 class QsciScintilla;
 class TIBLogService;
-class TIBServerRegistration;
+class TKLR_ServerRegistration;
 
 class TfrmIBServerLog : public TfrmIBSForm {
     Q_OBJECT
 public:
-    TfrmIBServerLog(QWidget* owner, TIBServerRegistration* server);
+    TfrmIBServerLog(QWidget* owner, TKLR_ServerRegistration* server);
     ~TfrmIBServerLog() override;
 
     // What the first activation does; a failure reaches the caller, the memo stays empty
@@ -39,10 +40,12 @@ public:
     QStatusBar* sbMain;
 
 protected:
+    // Builds the window and leaves the end of its creation to the module's subclass
+    TfrmIBServerLog(QWidget* owner, TKLR_ServerRegistration* server, TIBFSubclassed);
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    TIBServerRegistration* m_server;
+    TKLR_ServerRegistration* m_server;
     std::unique_ptr<TIBLogService> m_service;
     bool m_loaded = false;
     bool m_loading = false;

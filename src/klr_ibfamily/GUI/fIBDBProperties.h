@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "fIBSNew.h"
+#include "uIBFAdminTarget.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,7 +16,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
 class QTabWidget;
-class TDatabaseRegistration;
 class TKLR_Connection;
 
 // The statement that stores a database description: COMMENT ON DATABASE with the text as a
@@ -26,12 +26,19 @@ QString IBDescriptionSQL(bool firebird, const QString& description);
 class TfrmIBDBProperties : public TfrmIBSPropertySheet {
     Q_OBJECT
 public:
-    TfrmIBDBProperties(QWidget* owner, TDatabaseRegistration* database, TKLR_Connection* connection);
+    template <IBFDatabaseRegistration R>
+    TfrmIBDBProperties(QWidget* owner, R* database, TKLR_Connection* connection)
+        : TfrmIBDBProperties(owner, IBFDatabaseTargetOf(database), connection) {}
+    TfrmIBDBProperties(QWidget* owner, const TIBFDatabaseTarget& database, TKLR_Connection* connection);
     ~TfrmIBDBProperties() override;
 
     // Loads the properties (errors reach the caller, and no dialog shows), shows the dialog
     // modally and applies the changes on OK
-    static void ClassExecute(QWidget* owner, TDatabaseRegistration* database, TKLR_Connection* connection);
+    static void ClassExecute(QWidget* owner, const TIBFDatabaseTarget& database, TKLR_Connection* connection);
+    template <IBFDatabaseRegistration R>
+    static void ClassExecute(QWidget* owner, R* database, TKLR_Connection* connection) {
+        ClassExecute(owner, IBFDatabaseTargetOf(database), connection);
+    }
 
     void GetProperties();
     // What OK does; errors reach the caller
@@ -59,8 +66,11 @@ public:
     QCheckBox* chkNoReserve;
     QPlainTextEdit* memDescription;
 
+protected:
+    TfrmIBDBProperties(QWidget* owner, const TIBFDatabaseTarget& database, TKLR_Connection* connection, TIBFSubclassed);
+
 private:
-    TDatabaseRegistration* m_database;
+    TIBFDatabaseTarget m_database;
     TKLR_Connection* m_connection;
     std::unique_ptr<TKLR_Connection> m_own;
     bool m_readOnlyAtLoad = false;

@@ -17,8 +17,7 @@
 #include "KPrompter.h"
 #include "fIBManagementBackupOptionsFrame.h"
 #include "uBackupProject.h"
-#include "uIBDatabaseRegistration.h"
-#include "uIBServerRegistration.h"
+#include "uIBFRegistration.h"
 #include "uRestoreProject.h"
 
 namespace {
@@ -179,14 +178,15 @@ void TfrmIBManagementRestoreOptionsFrame::AfterCreate() {
                                     IBSettingText(QStringLiteral("FFDatabaseFiles"), QStringLiteral("*.gdb;*.fdb;*.ib;*.dat;*.fb")));
     m_backupFilter = IBFileFilter(QStringLiteral("Backup Files"),
                                   IBSettingText(QStringLiteral("FFBackupFiles"), QStringLiteral("*.gbk;*.bak;*.ibk;*.fbk")));
-    auto* s = dynamic_cast<TIBServerRegistration*>(Registration());
-    if (!s) return;
+    TKLR_ServerRegistration* s = Registration();
+    auto* facts = dynamic_cast<TIBFServerFacts*>(Registration());
+    if (!s || !facts) return;
     const QScopedValueRollback<bool> showingScope(m_showing, true);
     cbDatabase->clear();
-    m_databases = s->RegisteredDatabases();
-    for (TDatabaseRegistration* d : m_databases) cbDatabase->addItem(d->GetDBFile());
+    m_databases = facts->DatabaseTargets();
+    for (const TIBFDatabaseTarget& d : std::as_const(m_databases)) cbDatabase->addItem(d.DBFile);
     edServer->setText(s->Alias);
-    edProtocol->setText(IBProtocolName(s->Protocol()));
+    edProtocol->setText(IBProtocolName(facts->Protocol()));
     cbBackupProject->clear();
     TBackupProjectManager& manager = BackupProjectManager();
     for (int i = 0; i < manager.GetProjectCount(); ++i) {
@@ -194,7 +194,7 @@ void TfrmIBManagementRestoreOptionsFrame::AfterCreate() {
         if (p->ServerID().compare(s->ID, Qt::CaseInsensitive) == 0 && p->ConnectionType() == s->ServerType)
             cbBackupProject->addItem(p->ProjectName());
     }
-    if (s->GetServerVersion() < v75) {
+    if (!facts->OffersLargestPageSize()) {
         const int i = cbPageSize->findText(QStringLiteral("16384"));
         if (i >= 0) cbPageSize->removeItem(i);
     }
@@ -217,11 +217,11 @@ void TfrmIBManagementRestoreOptionsFrame::SetDatabaseText(const QString& text) {
     TRestoreProject* p = Project();
     if (!p) return;
     p->SetDatabase(text);
-    for (TDatabaseRegistration* d : m_databases)
-        if (d->GetDBFile() == text) {
+    for (const TIBFDatabaseTarget& d : std::as_const(m_databases))
+        if (d.DBFile == text) {
             // The fields write through in turn
-            edUserName->setText(d->UserName);
-            edPassword->setText(d->Password);
+            edUserName->setText(d.UserName);
+            edPassword->setText(d.Password);
             break;
         }
 }

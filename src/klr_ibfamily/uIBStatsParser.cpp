@@ -36,11 +36,12 @@ void CutValues(TStatValues& values, QString line, std::initializer_list<TCut> cu
 
 bool Indented(const QString& line) { return !line.isEmpty() && (line.at(0) == u'\t' || line.at(0) == u' '); }
 
-int FillCount(const QString& line) {
+int FillCount(const QString& line, bool strict) {
     const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0) return 0;
+    const QString text = eq < 0 ? QString() : line.mid(eq + 1).trimmed();
     bool ok = false;
-    const int n = line.mid(eq + 1).trimmed().toInt(&ok);
+    const int n = text.toInt(&ok);
+    if (!ok && strict) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     return ok ? n : 0;
 }
 
@@ -240,7 +241,7 @@ void TIBStatsParser::Parse() {
                     NewIndex(t);
                     place = tstIndexInfo;
                 } else if (indented) {
-                    if (m_table) m_table->Fill.Add(FillCount(line));
+                    if (m_table) m_table->Fill.Add(FillCount(line, m_strictFill));
                 } else {
                     NewTable(t);
                     place = tstTableInfo;
@@ -260,7 +261,7 @@ void TIBStatsParser::Parse() {
                     NewIndex(t);
                     place = tstIndexInfo;
                 } else if (indented) {
-                    if (m_index) m_index->Fill.Add(FillCount(line));
+                    if (m_index) m_index->Fill.Add(FillCount(line, m_strictFill));
                 } else {
                     NewTable(t);
                     place = tstTableInfo;

@@ -12,12 +12,15 @@
 
 #include "KPrompter.h"
 #include "uGeneralGUI.h"
-#include "uIBDatabaseRegistration.h"
 #include "uIBManagement.h"
 
 int IBShutdownSeconds(double minutes) { return int(std::lround(minutes * 60.0)); }
 
-TfrmIBShutdownDatabase::TfrmIBShutdownDatabase(QWidget* owner) : TfrmIBSNew(owner) {
+TfrmIBShutdownDatabase::TfrmIBShutdownDatabase(QWidget* owner) : TfrmIBShutdownDatabase(owner, TIBFSubclassed{}) {
+    AfterConstruction();
+}
+
+TfrmIBShutdownDatabase::TfrmIBShutdownDatabase(QWidget* owner, TIBFSubclassed) : TfrmIBSNew(owner) {
     setObjectName(QStringLiteral("frmIBShutdownDatabase"));
     setWindowTitle(QStringLiteral("Shutdown Database"));
     lblTitle->setText(QStringLiteral("Shutdown Database"));
@@ -50,20 +53,19 @@ TfrmIBShutdownDatabase::TfrmIBShutdownDatabase(QWidget* owner) : TfrmIBSNew(owne
     connect(btnOK, &QPushButton::clicked, this, [this] {
         if (DoShutdown()) accept();
     });
-    AfterConstruction();
 }
 
-void TfrmIBShutdownDatabase::ClassExecute(TDatabaseRegistration* database) {
+void TfrmIBShutdownDatabase::ClassExecute(const TIBFDatabaseTarget& database) {
     KModalDialog<TfrmIBShutdownDatabase> dialog(new TfrmIBShutdownDatabase(nullptr));
     dialog->Execute(database);
 }
 
-int TfrmIBShutdownDatabase::Execute(TDatabaseRegistration* database) {
-    edUserName->setText(database->UserName);
-    edPassword->setText(database->Password);
-    edServer->setText(database->GetHost());
-    cbProtocol->setCurrentIndex(IBProtocolIndex(database->GetIBServer()));
-    edDatabase->setText(database->GetDBFile());
+int TfrmIBShutdownDatabase::Execute(const TIBFDatabaseTarget& database) {
+    edUserName->setText(database.UserName);
+    edPassword->setText(database.Password);
+    edServer->setText(database.Host);
+    cbProtocol->setCurrentIndex(IBProtocolIndex(database.ServerProtocol));
+    edDatabase->setText(database.DBFile);
     cbShutdownType->setCurrentIndex(2);
     seTimeout->setValue(0);
     return Prompter().ExecDialog(*this);

@@ -69,8 +69,13 @@ public:
 
     void SetLinesToParse(const QStringList& lines) { m_lines = lines; }
     // Clears the tables and indices and reads the lines once. The header values stay: a page
-    // size read earlier is kept until a new header page replaces it. Never throws on any text.
+    // size read earlier is kept until a new header page replaces it. Never throws on any text,
+    // unless fill bands are read strictly.
     void Parse();
+    // Strictly read, a fill band that is no integer ends the parse with EConvertError (the
+    // Firebird module's rule); otherwise it counts 0 (the InterBase module's)
+    void SetStrictFill(bool strict) { m_strictFill = strict; }
+    bool StrictFill() const { return m_strictFill; }
     void ClearData();
     // Page size times the page count, as decimal text; "?" while no page size is known
     QString CalcTableSize(const QString& pages) const;
@@ -92,4 +97,5 @@ private:
     TStatValues m_header;
     TStatTable* m_table = nullptr;
     TStatIndex* m_index = nullptr;
+    bool m_strictFill = false;
 };
