@@ -36,7 +36,9 @@ namespace {
 // Upper-cases what is typed
 }  // namespace
 
-TfrmIBNewUser::TfrmIBNewUser(QWidget* owner) : TfrmIBSNew(owner) {
+TfrmIBNewUser::TfrmIBNewUser(QWidget* owner) : TfrmIBNewUser(owner, TIBFSubclassed{}) { AfterConstruction(); }
+
+TfrmIBNewUser::TfrmIBNewUser(QWidget* owner, TIBFSubclassed) : TfrmIBSNew(owner) {
     setObjectName(QStringLiteral("frmIBNewUser"));
     setWindowTitle(QStringLiteral("User Properties"));
     lblTitle->setText(QStringLiteral("New User"));
@@ -68,7 +70,6 @@ TfrmIBNewUser::TfrmIBNewUser(QWidget* owner) : TfrmIBSNew(owner) {
     body->addWidget(optional);
     disconnect(btnOK, nullptr, nullptr, nullptr);
     connect(btnOK, &QPushButton::clicked, this, [this] { CheckAndAccept(); });
-    AfterConstruction();
 }
 
 void TfrmIBNewUser::Fill(const TUserInfo& user, bool isNew) {
@@ -135,7 +136,11 @@ void TfrmIBNewUser::Collect(TUserInfo& user, QString& password) const {
 }
 
 bool TfrmIBNewUser::Execute(TUserInfo& user, QString& password, bool isNew, const TApply& apply, QWidget* owner) {
-    KModalDialog<TfrmIBNewUser> dialog(new TfrmIBNewUser(owner));
+    return RunDialog(new TfrmIBNewUser(owner), user, password, isNew, apply);
+}
+
+bool TfrmIBNewUser::RunDialog(TfrmIBNewUser* made, TUserInfo& user, QString& password, bool isNew, const TApply& apply) {
+    KModalDialog<TfrmIBNewUser> dialog(made);
     dialog->Fill(user, isNew);
     dialog->SetApply(apply);
     if (Prompter().ExecDialog(*dialog) != mrOk || !dialog) return false;

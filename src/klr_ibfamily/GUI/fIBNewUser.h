@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "fIBSNew.h"
+#include "uIBFAdminTarget.h"
 #include "uIBX_Services.h"
 
 class QLineEdit;
@@ -42,6 +43,11 @@ public:
     QLineEdit* edFirstName;
     QLineEdit* edMiddleName;
     QLineEdit* edLastName;
+
+protected:
+    TfrmIBNewUser(QWidget* owner, TIBFSubclassed);
+    // Shows a made dialog (taken over) as Execute does
+    static bool RunDialog(TfrmIBNewUser* made, TUserInfo& user, QString& password, bool isNew, const TApply& apply);
 
 private:
     TApply m_apply;

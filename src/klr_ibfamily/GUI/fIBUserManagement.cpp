@@ -179,6 +179,11 @@ void TfrmIBUserManagement::SelectUser(const QString& name) {
     UpdateActions();
 }
 
+bool TfrmIBUserManagement::ExecuteUserDialog(TUserInfo& user, QString& password, bool isNew,
+                                             const std::function<void(const TUserInfo&, const QString&)>& apply) {
+    return TfrmIBNewUser::Execute(user, password, isNew, apply, this);
+}
+
 void TfrmIBUserManagement::UpdateActions() {
     const QString name = SelectedUser();
     actEditUser->setEnabled(!name.isEmpty());
@@ -251,9 +256,8 @@ void TfrmIBUserManagement::NewUser() {
     TUserInfo user;
     QString password;
     // The server's answer comes while the dialog is open: a refusal keeps it, and what was typed
-    if (!TfrmIBNewUser::Execute(
-            user, password, true,
-            [this](const TUserInfo& u, const QString& p) { RunAction(IBX::ActionAddUser, u, p); }, this))
+    if (!ExecuteUserDialog(user, password, true,
+                           [this](const TUserInfo& u, const QString& p) { RunAction(IBX::ActionAddUser, u, p); }))
         return;
     if (m_facts)
         m_server->GetServerUsers()->Add(m_facts->NewServerUser({user.UserName, user.FirstName, user.MiddleName, user.LastName}));
@@ -279,9 +283,8 @@ void TfrmIBUserManagement::EditUser() {
         user.LastName = target->GetLastName();
     }
     QString password = cIBPasswordPlaceholder;
-    if (!TfrmIBNewUser::Execute(
-            user, password, false,
-            [this](const TUserInfo& u, const QString& p) { RunAction(IBX::ActionModifyUser, u, p); }, this))
+    if (!ExecuteUserDialog(user, password, false,
+                           [this](const TUserInfo& u, const QString& p) { RunAction(IBX::ActionModifyUser, u, p); }))
         return;
     if (user.UserName.toUpper() == QLatin1String("SYSDBA") && password != cIBPasswordPlaceholder &&
         m_service->Params().Values(QStringLiteral("user_name")).toUpper() == QLatin1String("SYSDBA")) {

@@ -6,6 +6,7 @@
 // only.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "fIBSForm.h"
@@ -48,6 +49,9 @@ protected:
     // `classicGuard` every change on a server whose "ARCHITECTURE" is "CLASSIC" is refused
     TfrmIBUserManagement(QWidget* owner, TKLR_ServerRegistration* server, bool classicGuard);
     void closeEvent(QCloseEvent* e) override;
+    // The user dialog of the module (TfrmIBNewUser::Execute's contract)
+    virtual bool ExecuteUserDialog(TUserInfo& user, QString& password, bool isNew,
+                                   const std::function<void(const TUserInfo&, const QString&)>& apply);
 
 private:
     void UpdateActions();

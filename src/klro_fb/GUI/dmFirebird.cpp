@@ -1,5 +1,6 @@
 #include "dmFirebird.h"
 
+#include "uFBAdminSlots.h"
 #include "uIBFNodeModuleImpl.h"
 
 template class TNodeModuleT<TFBGUIKinds>;
@@ -26,4 +27,9 @@ void FreeDmodFirebird() {
     g_dm = nullptr;
 }
 
-TdmodFirebird::TdmodFirebird() { SlotsChanged(); }
+TdmodFirebird::TdmodFirebird() {
+    // The administration windows (backup and restore runs, statistics, properties, validation,
+    // shutdown, sweep and restart, users, server log)
+    FBInstallAdminSlots(Slots);
+    SlotsChanged();
+}

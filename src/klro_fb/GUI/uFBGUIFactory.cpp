@@ -2,6 +2,7 @@
 
 #include "KPrompter.h"
 #include "dmFirebird.h"
+#include "fFBManagementOptionsFrames.h"
 #include "uFBDebugProcedure.h"
 #include "uFBRegistration.h"
 #include "uFBSchema.h"
@@ -29,8 +30,11 @@ TIBFGUITable FirebirdTable() {
     // The server login page, made without a schema
     t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame, nullptr});
     // The management pages: server connections, backup and restore options (no monitors)
-    for (int id : {int(GUIManagement::Connections), int(GUIManagement::BackupOptions), int(GUIManagement::RestoreOptions)})
-        t.Frames.push_back({GUICategory::Management, id, nullptr});
+    t.Frames.push_back({GUICategory::Management, GUIManagement::Connections, nullptr});
+    t.Frames.push_back({GUICategory::Management, GUIManagement::BackupOptions,
+                        [](QWidget* o, IKLR_Schema*) { return new TfrmFBManagementBackupOptionsFrame(o); }});
+    t.Frames.push_back({GUICategory::Management, GUIManagement::RestoreOptions,
+                        [](QWidget* o, IKLR_Schema*) { return new TfrmFBManagementRestoreOptionsFrame(o); }});
     // The tool pages
     for (int id : {int(GUITools::DataPumpOptions), int(GUITools::SUIDProcedures)})
         t.Frames.push_back({GUICategory::Tools, id, nullptr});
