@@ -253,7 +253,7 @@ void TfrmIBManagementRestoreOptionsFrame::ShowDetails() {
         edUserName->setText(p->Username());
         edPassword->setText(p->Password());
         const int page = cbPageSize->findText(p->PageSize());
-        cbPageSize->setCurrentIndex(page >= 0 ? page : cbPageSize->count() - 1);
+        cbPageSize->setCurrentIndex(page >= 0 || m_noneWhenUnlisted ? page : cbPageSize->count() - 1);
         chkOverwrite->setChecked(p->OverWrite());
         chkCommitEachTable->setChecked(p->CommitAfterEachTable());
         chkCreateShadows->setChecked(p->CreateShadowFiles());

@@ -63,6 +63,9 @@ public:
     QPushButton* btnDeleteDBFile;
 
 protected:
+    // A project's page size the list does not hold: no entry shown (else the largest listed)
+    bool m_noneWhenUnlisted = false;
+
     void AfterCreate() override;
 
 private:

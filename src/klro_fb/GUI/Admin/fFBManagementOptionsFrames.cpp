@@ -8,4 +8,5 @@ TfrmFBManagementBackupOptionsFrame::TfrmFBManagementBackupOptionsFrame(QWidget* 
 TfrmFBManagementRestoreOptionsFrame::TfrmFBManagementRestoreOptionsFrame(QWidget* owner)
     : TfrmIBManagementRestoreOptionsFrame(owner) {
     setObjectName(QStringLiteral("frmFBManagementRestoreOptionsFrame"));
+    m_noneWhenUnlisted = true;
 }

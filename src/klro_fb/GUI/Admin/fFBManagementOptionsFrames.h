@@ -1,6 +1,7 @@
 // The Firebird module's backup and restore option pages (GUI factory 300/500 and 300/505): the
 // family's pages (fIBManagementBackupOptionsFrame.h, fIBManagementRestoreOptionsFrame.h) under
-// the module's names. A Firebird server always offers every page size, "1024" to "16384".
+// the module's names. A Firebird server always offers every page size, "1024" to "16384", and a
+// project's size that is not among them shows none.
 #pragma once
 
 #include "fIBManagementBackupOptionsFrame.h"
