@@ -34,11 +34,7 @@ class FBAdminTest : public AdminTest {
 protected:
     void SetUp() override {
         AdminTest::SetUp();
-        TfrmIBSBackupRestoreFrame::SetProjectClassifier([](TObject* o) {
-            if (dynamic_cast<TBackupProject*>(o)) return fmBackup;
-            if (dynamic_cast<TRestoreProject*>(o)) return fmRestore;
-            return fmUnknown;
-        });
+        ClassifyServiceProjects();
     }
     klrfb::TDatabaseRegistration* Db(const QString& protocol = QStringLiteral("2")) {
         ++servers;
@@ -56,12 +52,6 @@ protected:
     int servers = 0;
     TFakeServices fake;
 };
-
-const TStart* LastStart(const TLog& log, const QString& call = QStringLiteral("start")) {
-    for (auto it = log.Starts.rbegin(); it != log.Starts.rend(); ++it)
-        if (it->Call == call) return &*it;
-    return nullptr;
-}
 
 }  // namespace
 

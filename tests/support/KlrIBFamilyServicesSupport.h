@@ -16,7 +16,13 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
+#include <QtWidgets/QLineEdit>
+
 #include "KlrIBFamilyRegistrationSupport.h"
+#include "fIBNewUser.h"
+#include "fIBSBackupRestoreFrame.h"
+#include "uBackupProject.h"
+#include "uRestoreProject.h"
 #include "KPrompter.h"
 #include "tvLFactory.h"
 #include "tvSettings.h"
@@ -250,6 +256,45 @@ bool WaitFor(F condition, int ms = 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// The last start (or action) of the given call
+inline const TStart* LastStart(const TLog& log, const QString& call = QStringLiteral("start")) {
+    for (auto it = log.Starts.rbegin(); it != log.Starts.rend(); ++it)
+        if (it->Call == call) return &*it;
+    return nullptr;
+}
+
+// Lets the backup and restore pages tell the two kinds of project apart, as the framework's
+// windows do
+inline void ClassifyServiceProjects() {
+    TfrmIBSBackupRestoreFrame::SetProjectClassifier([](TObject* o) {
+        if (dynamic_cast<TBackupProject*>(o)) return fmBackup;
+        if (dynamic_cast<TRestoreProject*>(o)) return fmRestore;
+        return fmUnknown;
+    });
+}
+
+// Answers the user dialog of any module (a TfrmIBNewUser): fills name (when it may change),
+// password, first and last name and presses OK; other questions take their default
+inline void AnswerUserDialog(KScriptedPrompter& prompter, const QString& name, const QString& password,
+                             const QString& first = QStringLiteral("Anna"), const QString& last = QStringLiteral("Örn")) {
+    prompter.SetHandler([name, password, first, last](const KPromptRequest& r) {
+        KPromptAnswer a;
+        a.result = r.defaultResult;
+        if (r.kind == KPromptRequest::Dialog) {
+            a.result = mrCancel;
+            if (auto* d = qobject_cast<TfrmIBNewUser*>(r.dialog)) {
+                if (!d->edUserName->isReadOnly()) d->edUserName->setText(name);
+                d->edPassword->setText(password);
+                d->edConfirm->setText(password);
+                d->edFirstName->setText(first);
+                d->edLastName->setText(last);
+                if (d->CheckAndAccept()) a.result = mrOk;
+            }
+        }
+        return a;
+    });
 }
 
 // A module's registration test (`Reg`) with the widget tests' language, settings and prompter
