@@ -188,6 +188,27 @@ TEST_F(FBAdminTest, StatisticsCaptionTextAndAFillBandThatIsNoIntegerStopsTheAnal
     EXPECT_EQ(lenient.Tables()[0]->Fill.Counts[4], 0);
 }
 
+TEST_F(FBAdminTest, ARecordedFirebird3TextFillsEveryTableAndIndexValue) {
+    std::unique_ptr<TfrmFBDatabaseStatistics> w(new TfrmFBDatabaseStatistics(nullptr, Db()));
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->AnalyzeFile(QStringLiteral(KLR_FB_STATISTICS_TEXT));
+    ASSERT_EQ(w->grdTables->rowCount(), 2);
+    for (int r = 0; r < w->grdTables->rowCount(); ++r) {
+        for (int c = 0; c < w->grdTables->columnCount(); ++c)
+            EXPECT_FALSE(w->grdTables->item(r, c)->text().trimmed().isEmpty()) << "table row " << r << " column " << c;
+        EXPECT_NE(w->grdTables->item(r, 2)->text(), QStringLiteral("?")) << "the size from the header's page size";
+        w->ShowIndicesOfRow(r + 1);
+        for (int i = 0; i < w->grdIndices->rowCount(); ++i)
+            for (int c = 0; c < w->grdIndices->columnCount(); ++c)
+                EXPECT_FALSE(w->grdIndices->item(i, c)->text().trimmed().isEmpty()) << "index " << i << " column " << c;
+    }
+    // "Slots" and "Depth" come from Firebird 3's own lines
+    EXPECT_EQ(w->grdTables->item(0, 3)->text().trimmed(), QStringLiteral("1"));
+    w->ShowIndicesOfRow(1);
+    ASSERT_GT(w->grdIndices->rowCount(), 0);
+    EXPECT_EQ(w->grdIndices->item(0, 1)->text().trimmed(), QStringLiteral("1"));
+}
+
 // ---- properties, shutdown, sweep, restart, validation, log -------------------------------------------
 
 TEST_F(FBAdminTest, SweepAndRestartReadTheProtocolStrictlyAndWaitForTheServer) {

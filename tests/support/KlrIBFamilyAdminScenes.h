@@ -1,5 +1,8 @@
-// The gallery's scenes of the administration windows: each window filled as after a run, on
-// service components that play a script instead of asking a server.
+// The gallery's scenes of a family module's administration windows: each window filled as after
+// a run, on service components that play a script instead of asking a server. The module's record
+// `M` names its Server, Registration, BackupProject, its windows (ProcessBackup,
+// RestoreOptionsFrame, DatabaseStatistics, DBProperties, DBValidation, UserManagement, NewUser,
+// ServerLog) and the recorded statistics text (StatisticsFile).
 #pragma once
 
 #include <QtCore/QFile>
@@ -22,9 +25,7 @@
 #include "fIBServerLog.h"
 #include "fIBUserManagement.h"
 #include "uBackupProject.h"
-#include "uIBDatabaseRegistration.h"
 #include "uIBManagement.h"
-#include "uIBServerRegistration.h"
 #include "uRestoreProject.h"
 
 namespace ibgallery {
@@ -67,7 +68,8 @@ inline QString FileText(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-inline bool AdminScenes(const QString& dir, const QString& scene, const std::function<bool(QWidget*, const QString&)>& snap) {
+template <class M>
+bool AdminScenes(const QString& dir, const QString& scene, const std::function<bool(QWidget*, const QString&)>& snap) {
     KScriptedPrompter prompter;
     prompter.SetHandler([](const KPromptRequest& r) {
         KPromptAnswer a;
@@ -89,7 +91,7 @@ inline bool AdminScenes(const QString& dir, const QString& scene, const std::fun
         QStringLiteral("gbak:    1 records written"),
         QStringLiteral("gbak:writing indexes"),
         QStringLiteral("gbak:closing file, committing, and finishing. 2269184 bytes written")};
-    const QString statistics = FileText(QStringLiteral(KLR_IB_TEST_DATA "/fb3_statistics.txt"));
+    const QString statistics = FileText(QString::fromUtf8(M::StatisticsFile));
     QStringList logLines;
     for (int i = 0; i < 40; ++i)
         logLines << QStringLiteral("klrhost\tThu Dec 17 %1:%2:11 2026\n\tINET/inet_error: read errno = 104, client host = "
@@ -114,22 +116,22 @@ inline bool AdminScenes(const QString& dir, const QString& scene, const std::fun
     });
     auto wanted = [&](const char* name) { return scene.isEmpty() || scene == QLatin1String(name); };
     bool ok = true;
-    TIBServerRegistration server;
+    typename M::Server server;
     server.Alias = QStringLiteral("Local Firebird");
     server.Host = QStringLiteral("127.0.0.1/3050");
     server.UserName = QStringLiteral("SYSDBA");
-    TDatabaseRegistration database(&server);
+    typename M::Registration database(&server);
     database.Alias = QStringLiteral("Employee");
     database.SetDBFile(QStringLiteral("/data/employee.fdb"));
     database.UserName = QStringLiteral("SYSDBA");
 
     if (wanted("backup_run")) {
-        TIBBackupProject p;
+        typename M::BackupProject p;
         p.SetHostname(server.Host);
         p.SetProtocol(2);
         p.SetDatabase(database.GetDBFile());
         p.AddFile(QStringLiteral("/backup/employee.fbk"), QString());
-        std::unique_ptr<TfrmIBProcessBackup> w(new TfrmIBProcessBackup(nullptr, p));
+        std::unique_ptr<typename M::ProcessBackup> w(new typename M::ProcessBackup(nullptr, p));
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->resize(720, 420);
         w->DoActivate();
@@ -148,7 +150,7 @@ inline bool AdminScenes(const QString& dir, const QString& scene, const std::fun
         p.AddFile(QStringLiteral("/backup/employee_2.fbk"));
         p.AddDBFile(QStringLiteral("/data/employee_restored.gd1"), QString(), QStringLiteral("20000"));
         p.SetPageSize(QStringLiteral("8192"));
-        std::unique_ptr<TfrmIBManagementRestoreOptionsFrame> f(KLR_CreateForm<TfrmIBManagementRestoreOptionsFrame>());
+        std::unique_ptr<typename M::RestoreOptionsFrame> f(KLR_CreateForm<typename M::RestoreOptionsFrame>());
         f->AttachProject(&p);
         f->EnableGUI();
         f->ShowDetails();
@@ -157,14 +159,14 @@ inline bool AdminScenes(const QString& dir, const QString& scene, const std::fun
         f->AttachProject(nullptr);
     }
     if (wanted("statistics")) {
-        std::unique_ptr<TfrmIBDatabaseStatistics> w(new TfrmIBDatabaseStatistics(nullptr, &database));
+        std::unique_ptr<typename M::DatabaseStatistics> w(new typename M::DatabaseStatistics(nullptr, &database));
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->GetStatistics();
         w->pcStatistics->setCurrentIndex(1);
         ok &= snap(w.get(), dir + QStringLiteral("/statistics_analyzed.png"));
     }
     if (wanted("properties")) {
-        std::unique_ptr<TfrmIBDBProperties> d(new TfrmIBDBProperties(nullptr, &database, nullptr));
+        std::unique_ptr<typename M::DBProperties> d(new typename M::DBProperties(nullptr, &database, nullptr));
         d->edVersion->setText(QStringLiteral("LI-V3.0.11.33637 Firebird 3.0"));
         d->edDatabase->setText(database.GetDBFile());
         d->edPageSize->setText(QStringLiteral("8192"));
@@ -179,23 +181,23 @@ inline bool AdminScenes(const QString& dir, const QString& scene, const std::fun
         ok &= snap(d.get(), dir + QStringLiteral("/properties.png"));
     }
     if (wanted("validation")) {
-        std::unique_ptr<TfrmIBDBValidation> w(new TfrmIBDBValidation(nullptr, &database));
+        std::unique_ptr<typename M::DBValidation> w(new typename M::DBValidation(nullptr, &database));
         w->show();
         for (int i = 0; i < 3; ++i) w->next();
         ok &= snap(w.get(), dir + QStringLiteral("/validation_report.png"));
     }
     if (wanted("users")) {
-        std::unique_ptr<TfrmIBUserManagement> w(new TfrmIBUserManagement(nullptr, &server));
+        std::unique_ptr<typename M::UserManagement> w(new typename M::UserManagement(nullptr, &server));
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->Activate();
         w->SelectUser(QStringLiteral("ANNA"));
         ok &= snap(w.get(), dir + QStringLiteral("/user_manager.png"));
-        std::unique_ptr<TfrmIBNewUser> d(new TfrmIBNewUser);
+        std::unique_ptr<typename M::NewUser> d(new typename M::NewUser);
         d->Fill(users[1], false);
         ok &= snap(d.get(), dir + QStringLiteral("/user_dialog.png"));
     }
     if (wanted("server_log")) {
-        std::unique_ptr<TfrmIBServerLog> w(new TfrmIBServerLog(nullptr, &server));
+        std::unique_ptr<typename M::ServerLog> w(new typename M::ServerLog(nullptr, &server));
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->Activate();
         ok &= snap(w.get(), dir + QStringLiteral("/server_log.png"));
