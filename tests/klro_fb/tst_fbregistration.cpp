@@ -237,8 +237,9 @@ TEST_F(FBNodeActions, TheMenusTheirDefaultsAndTheActionsWithoutWindows) {
     for (QAction* a : {dm->aServerBackupProjects, dm->aServerRestoreProjects, dm->aDBConnect, dm->aDBConnectAs, dm->aDBDrop,
                        dm->aDBUnregister, dm->aServerUnregister, dm->aServerRegProperties})
         EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
-    for (QAction* a : {dm->aDBRegister, dm->aDBCreateNew, dm->aServerLog, dm->aServerUserManager, dm->aServerConnections,
-                       dm->aDBRegProperties, dm->aDBStatistics, dm->aDBNavSweep})
+    for (QAction* a : {dm->aServerLog, dm->aServerUserManager, dm->aDBStatistics, dm->aDBNavSweep})
+        EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString() << ": the administration windows are installed";
+    for (QAction* a : {dm->aDBRegister, dm->aDBCreateNew, dm->aServerConnections, dm->aDBRegProperties})
         EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString() << ": its window is not there yet";
 
     ServerMenuDefaultCase();
@@ -248,7 +249,9 @@ TEST_F(FBNodeActions, ConnectLogsInOnceAndShowsConnectAsOnAConnectedDatabase) { 
 
 TEST_F(FBNodeActions, OneUserManagerPerServerWhenItsSlotIsFilled) {
     TdmodFirebird* dm = dmodFirebird();
-    EXPECT_FALSE(dm->aServerUserManager->isVisible()) << "no user manager window yet";
+    dm->Slots.UserManager = nullptr;
+    dm->SlotsChanged();
+    EXPECT_FALSE(dm->aServerUserManager->isVisible()) << "an empty slot hides its action";
     int made = 0;
     dm->Slots.UserManager = [&made](TFBServerRegistration*, QObject*) {
         ++made;
@@ -278,17 +281,18 @@ TEST_F(FBGUIFactoryTest, EveryCategoryAndIdentifier) {
     QWidget owner;
     IKLR_Schema* schema = reinterpret_cast<IKLR_Schema*>(&owner);  // never looked at by a nil row
     const QString none = QStringLiteral("<nil>");
+    const QString object = QStringLiteral("<object>");
     auto schemaRow = [&](int category, int id) {
         QString r = none;
         const QString e = ErrorOf([&] {
-            if (f.GetGUIComponent(&owner, schema, category, id)) r = QStringLiteral("<object>");
+            if (f.GetGUIComponent(&owner, schema, category, id)) r = object;
         });
         return e == QLatin1String("<no error>") ? r : e;
     };
     auto plainRow = [&](int category, int id) {
         QString r = none;
         const QString e = ErrorOf([&] {
-            if (f.GetGUIComponent(&owner, category, id)) r = QStringLiteral("<object>");
+            if (f.GetGUIComponent(&owner, category, id)) r = object;
         });
         return e == QLatin1String("<no error>") ? r : e;
     };
@@ -305,7 +309,7 @@ TEST_F(FBGUIFactoryTest, EveryCategoryAndIdentifier) {
         {100, 75, none}, {100, 76, none}, {100, 77, none}, {100, 80, none}, {100, 90, none}, {100, 91, none},
         {100, 100, none}, {100, 110, none}, {100, 111, none}, {100, 121, none}, {100, 151, none},
         {100, 12, editor}, {100, 120, editor}, {100, 65, editor}, {100, 0, editor},
-        {300, 15, none}, {300, 500, none}, {300, 505, none},
+        {300, 15, none}, {300, 500, object}, {300, 505, object},
         {300, 10, management}, {300, 20, management}, {300, 16, management},
         {400, 100, none}, {400, 110, none}, {400, 1, tools},
         {500, 20, none}, {500, 1, none}, {500, 999, none},
@@ -318,7 +322,7 @@ TEST_F(FBGUIFactoryTest, EveryCategoryAndIdentifier) {
         QString expected;
     } plain[] = {
         {200, 10, none}, {200, 11, QStringLiteral("ComponentID not recognized in FB GUI Factory.CreateLoginFrame")},
-        {300, 15, none}, {300, 500, none}, {300, 505, none}, {300, 10, management},
+        {300, 15, none}, {300, 500, object}, {300, 505, object}, {300, 10, management},
         {100, 10, QStringLiteral("GUI Category not recognized in FB GUI Factory.GetComponent (2)")},
         {400, 100, QStringLiteral("GUI Category not recognized in FB GUI Factory.GetComponent (2)")},
     };
