@@ -6,6 +6,7 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
@@ -52,6 +53,11 @@ protected:
 TEST_F(RoadVQBTest, BuiltFromTheSQLEditorRunAndAcceptedIntoIt) {
     QString error;
     ASSERT_NE(road.StartOnSample(&error), nullptr) << qPrintable(error);
+    // A desktop's room for the main window (the offscreen screen is smaller than any desktop)
+    if (road.Main()->width() < 1200) {
+        road.Main()->resize(1400, 900);
+        road.Settle(50);
+    }
     // The editor closes at the end without saving
     road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
         if (r.kind == KPromptRequest::Dialog || !(r.buttons & mbNo)) return false;
@@ -116,7 +122,19 @@ TEST_F(RoadVQBTest, BuiltFromTheSQLEditorRunAndAcceptedIntoIt) {
         a.result = w->result();
         return true;
     });
-    editor->aVisualQueryBuilder->trigger();
+    // The builder is opened from its button on the editor's toolbar
+    QWidget* builderButton = editor->tbSQLMain->widgetForAction(editor->aVisualQueryBuilder);
+    ASSERT_NE(builderButton, nullptr);
+    if (!builderButton->isVisible()) {
+        // On a small screen the window is too narrow for its toolbar: the user maximizes it
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget())) {
+            sub->showMaximized();
+            road.WaitFor([builderButton] { return builderButton->isVisible(); }, 5000);
+        }
+    }
+    ASSERT_TRUE(builderButton->isVisible()) << "editor " << editor->width() << " wide";
+    ASSERT_TRUE(builderButton->isEnabled());
+    road.ClickWidget(builderButton);
     ASSERT_TRUE(seen);
     EXPECT_EQ(editor->memSingle->text(), builtText);
     EXPECT_TRUE(builtText.contains(QStringLiteral("ORDER_LINE"))) << qPrintable(builtText);
