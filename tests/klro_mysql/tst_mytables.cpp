@@ -510,7 +510,9 @@ TEST(MySQLReplayedCatalogue, TablesAndViewsOfTheStatusRows) {
         "> SHOW CREATE TABLE `mrg`\ncolumns: Table string(64), \"Create Table\" memo\n"
         "row: 'mrg', 'CREATE TABLE `mrg` (`a` int(11)) ENGINE=MRG_MyISAM INSERT_METHOD=FIRST UNION=(`opts`,`a``b`)'\n"
         "> SHOW CREATE VIEW `HAS VIEW`\ncolumns: View string(64), \"Create View\" memo\n"
-        "row: 'HAS VIEW', 'CREATE ALGORITHM=UNDEFINED VIEW `HAS VIEW` AS select 1 AS `x`'\n");
+        "row: 'HAS VIEW', 'CREATE ALGORITHM=UNDEFINED VIEW `HAS VIEW` AS select 1 AS `x`'\n"
+        "> show index from mrg\ncolumns: Table string(64), Key_name string(64), Column_name string(64)\n"
+        "> show index from opts\ncolumns: Table string(64), Key_name string(64), Column_name string(64)\n");
     ReplayedCatalogue server(QStringLiteral("5.0.45"), status);
     TMySQLSchema* s = server.schema.get();
     ASSERT_EQ(s->GetTables()->Count(), 2);
@@ -538,7 +540,8 @@ TEST(MySQLReplayedCatalogue, TablesAndViewsOfTheStatusRows) {
     // The engine column of 4.0 servers is "Type"
     ReplayedCatalogue old(QStringLiteral("4.0.27"),
                           QStringLiteral("> show table status\ncolumns: Name string(64), Type string(64), Row_format string(10), "
-                                         "Create_options string(255)\nrow: 'old_t', 'ISAM', 'Dynamic', 'max_rows=5'\n"));
+                                         "Create_options string(255)\nrow: 'old_t', 'ISAM', 'Dynamic', 'max_rows=5'\n"
+                                         "> show index from old_t\ncolumns: Table string(64), Key_name string(64), Column_name string(64)\n"));
     ASSERT_NE(old.Table("old_t"), nullptr);
     EXPECT_EQ(old.Table("old_t")->GetMyTableType(), ttISAM);
     EXPECT_EQ(old.Table("old_t")->GetMaxRows(), 5);
@@ -551,7 +554,8 @@ TEST(MySQLReplayedCatalogue, LoadingOneTableMatchesItsNameOnly) {
                                             "Create_options string(255), Collation string(64)\n"
                                             "> show table status LIKE 'm\\\\_\\'s'\ncolumns: Name string(64), Engine string(64), "
                                             "Row_format string(10), Create_options string(255), Collation string(64)\n"
-                                            "row: 'm_''s', 'InnoDB', 'Compact', '', 'latin1_swedish_ci'\n"));
+                                            "row: 'm_''s', 'InnoDB', 'Compact', '', 'latin1_swedish_ci'\n"
+                                            "> show index from `m_'s`\ncolumns: Table string(64), Key_name string(64), Column_name string(64)\n"));
     ASSERT_EQ(server.schema->GetTables()->Count(), 0);
     server.schema->LoadSchemaObject(QStringLiteral("m_'s"), otTable);
     ASSERT_NE(server.Table("m_'s"), nullptr);
