@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "KlrReplay.h"
+#include "MyReplayedCatalogue.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DDLList.h"
@@ -460,44 +461,6 @@ TEST(MySQLViews, StatementsSourcesAndSearch) {
     EXPECT_EQ(MySQLViewSourceFromCreate(QStringLiteral("CREATE VIEW `w` AS select 2"), QStringLiteral("w")), QStringLiteral("select 2"));
 }
 
-namespace {
-
-// A replayed server of that version: the connection's variables, then the scenario given
-struct ReplayedCatalogue {
-    std::shared_ptr<klrreplay::KReplay> replay;
-    std::unique_ptr<TKLR_Connection> connection;
-    std::unique_ptr<TMySQLSchema, FreeObj> schema;
-
-    ReplayedCatalogue(const QString& version, const QString& scenario) {
-        replay = klrreplay::KReplay::Install(ctMySQL);
-        replay->SetServerVersion(version);
-        replay->LoadText(QStringLiteral("> SHOW VARIABLES LIKE 'Lower_case_table_names'\ncolumns: Variable_name string(64), Value string(64)\n"
-                                        "row: 'lower_case_table_names', '0'\n"
-                                        "> SHOW VARIABLES LIKE 'have_%'\ncolumns: Variable_name string(64), Value string(64)\n"
-                                        "> SHOW VARIABLES LIKE 'character_set_database'\ncolumns: Variable_name string(64), Value string(64)\n"
-                                        "row: 'character_set_database', 'latin1'\n"
-                                        "> SHOW COLLATION\ncolumns: Collation string(64), Charset string(64), Id largeint\n"
-                                        "row: 'latin1_swedish_ci', 'latin1', 8\nrow: 'utf8_general_ci', 'utf8', 33\n"
-                                        "> SHOW CHARACTER SET\ncolumns: Charset string(64), Description string(64), "
-                                        "\"Default collation\" string(64)\nrow: 'latin1', 'West European', 'latin1_swedish_ci'\n") +
-                         scenario);
-        connection.reset(KLR_GetConnection(ctMySQL));
-        connection->SetDatabaseName(QStringLiteral("shop"));
-        connection->Connect();
-        schema.reset(new TMySQLSchema);
-        schema->SetConnection(connection.get());
-    }
-    ~ReplayedCatalogue() {
-        schema.reset();
-        connection.reset();
-    }
-    TMySQLTable* Table(const char* name) {
-        IKLR_BaseInterface* t = schema->GetTables()->ByName(QString::fromUtf8(name), QString(), false);
-        return t ? dynamic_cast<TMySQLTable*>(t->GetImplementor()) : nullptr;
-    }
-};
-
-}  // namespace
 
 TEST(MySQLReplayedCatalogue, TablesAndViewsOfTheStatusRows) {
     const QString status = QStringLiteral(
