@@ -187,8 +187,9 @@ private:
     void ReadMergeDetails(class TMySQLTable* table);
     void ReadViewSource(class TMySQLView* view);
     QString ShowIndexSQL(const QString& tableName);
-    // One row of "show index from": the index made (or found) and the row's column added
-    void FillIndex(TKLR_Cursor* q);
+    // One row of "show index from": the index made (or found) and the row's column added; `asked`
+    // is the table the statement named, when known
+    void FillIndex(TKLR_Cursor* q, class TMySQLTable* asked);
     // The table and object parts of a load key "TABLE~NAME"; without a "~" the hook's assertion
     void SplitObjectKey(const QString& key, const char* hook, const char* form, QString& tableName, QString& objectName);
     // The name of the key of the table over exactly these columns: the primary key, else a

@@ -38,15 +38,18 @@ void TMySQLSchema::DoGetIndices() {
     TKLR_Schema::DoGetIndices();
     TKLR_InterfaceList* tables = GetTables();
     for (int i = 0; i < tables->Count(); ++i) {
+        auto* table = KeysImplementor<TMySQLTable>(tables->Get(i));
         ForEachRow(ShowIndexSQL(tables->Get(i)->GetName()), [&](TKLR_Cursor* q) {
-            if (q->GetFieldAsStringByName(QStringLiteral("Key_name")) != QLatin1String("PRIMARY")) FillIndex(q);
+            if (q->GetFieldAsStringByName(QStringLiteral("Key_name")) != QLatin1String("PRIMARY")) FillIndex(q, table);
         });
     }
 }
 
-void TMySQLSchema::FillIndex(TKLR_Cursor* q) {
+void TMySQLSchema::FillIndex(TKLR_Cursor* q, TMySQLTable* asked) {
     const QString tableName = q->GetFieldAsStringByName(QStringLiteral("Table"));
-    auto* table = KeysImplementor<TMySQLTable>(GetTables()->ByName(tableName, QString(), false));
+    // The rows name the table asked for: the lookup in the table list is for any other name
+    TMySQLTable* table = asked && asked->GetName() == tableName ? asked : nullptr;
+    if (!table) table = KeysImplementor<TMySQLTable>(GetTables()->ByName(tableName, QString(), false));
     if (!table) throw Exception(QStringLiteral("Table \"%1\" not found.").arg(tableName));
     const QString name = q->GetFieldAsStringByName(QStringLiteral("Key_name"));
     IKLR_BaseInterface* listed = table->GetIndices()->ByName(name, QString(), false);
@@ -112,7 +115,7 @@ void TMySQLSchema::DoLoadIndex(const QString& name) {
     QString tableName, indexName;
     SplitObjectKey(name, "DoLoadIndex", "TABLENAME~INDEXNAME", tableName, indexName);
     ForEachRow(ShowIndexSQL(tableName), [&](TKLR_Cursor* q) {
-        if (q->GetFieldAsStringByName(QStringLiteral("Key_name")) == indexName) FillIndex(q);
+        if (q->GetFieldAsStringByName(QStringLiteral("Key_name")) == indexName) FillIndex(q, nullptr);
     });
 }
 
