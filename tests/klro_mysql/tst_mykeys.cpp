@@ -510,6 +510,15 @@ struct ReplayedKeys : ReplayedCatalogue {
                       CreateTableRow(kZurichOrder, QStringLiteral("CREATE TABLE `Zürich order` (\n  `id` int(11) NOT NULL\n)")));
         replay->OnSql(QStringLiteral("SHOW CREATE TABLE my"), CreateTableRow(QStringLiteral("my"), QStringLiteral("CREATE TABLE `my` (\n  `txt` text\n)")));
     }
+    // The server answers `sql` from now on with `reply` (the replay answers a statement with its
+    // replies in turn: the one answered last is passed over once)
+    void AnswerFromNowOn(const QString& sql, const klrreplay::Reply& reply) {
+        replay->OnSql(sql, reply);
+        try {
+            connection->ExecuteDirect(sql);
+        } catch (const Exception&) {
+        }
+    }
     klrreplay::ResultSet Peeked(const QString& sql) { return replay->Peek(sql, {}).Results.value(0); }
     static klrreplay::ResultSet Columns(const QStringList& names) {
         klrreplay::ResultSet r;
@@ -627,4 +636,62 @@ TEST(MySQLReplayedKeys, RefreshOfTheIndexListAndTheLoadHooks) {
     };
     EXPECT_TRUE(RaisedMessage([&] { static_cast<Exposed*>(s)->DoLoadConstraint(QStringLiteral("child"), ctForeignKeyConstraint); })
                     .startsWith(QStringLiteral("TMySQLSchema.DoLoadConstraint: name must be in TABLENAME~CONSTRAINTNAME format.")));
+}
+
+TEST(MySQLReplayedKeys, SavedForeignKeysTakeTheNameTheServerGave) {
+    ReplayedKeys server;
+    TMySQLSchema* s = server.schema.get();
+    ASSERT_EQ(s->GetForeignKeyConstraints()->Count(), 5);
+    TMySQLTable* child = server.Table("child");
+    const auto newKey = [&](const QString& name, const QString& column, TKLR_ReferentialRule onDelete) {
+        Owned<TMySQLForeignKeyConstraint> fk(dynamic_cast<TMySQLForeignKeyConstraint*>(
+            s->CreateConstraintObject(ctForeignKeyConstraint)->GetImplementor()));
+        fk->SetName(name);
+        fk->SetRelation(child);
+        fk->GetReferringColumnNames()->Add(column);
+        fk->SetRefRelationName(QStringLiteral("parent"));
+        fk->GetReferredColumnNames()->Add(QStringLiteral("id"));
+        fk->SetDeleteRule(onDelete);
+        return fk;
+    };
+    // The definition after the save: the new key as the server named it, and one whose name
+    // another key of the schema holds already
+    const QString definition = QStringLiteral(
+        "CREATE TABLE `child` (\n"
+        "  CONSTRAINT `fk_pk` FOREIGN KEY (`pid`) REFERENCES `parent` (`id`) ON DELETE CASCADE,\n"
+        "  CONSTRAINT `child_ibfk_1` FOREIGN KEY (`x`) REFERENCES `parent` (`id`) ON DELETE NO ACTION ON UPDATE NO ACTION,\n"
+        "  CONSTRAINT `fk_z` FOREIGN KEY (`y`) REFERENCES `parent` (`id`) ON DELETE SET NULL\n) ENGINE=InnoDB");
+    server.AnswerFromNowOn(QStringLiteral("SHOW CREATE TABLE child"), {{CreateTableRow(QStringLiteral("child"), definition)}});
+    Owned<TMySQLForeignKeyConstraint> unnamed = newKey(QString(), QStringLiteral("x"), rrRestricted);
+    unnamed->Loaded();
+    EXPECT_EQ(unnamed->GetName(), QStringLiteral("child_ibfk_1"));
+    // The rules must match too: the line with SET NULL is no match for a key with CASCADE
+    Owned<TMySQLForeignKeyConstraint> otherRule = newKey(QStringLiteral("mine"), QStringLiteral("y"), rrCascade);
+    otherRule->Loaded();
+    EXPECT_EQ(otherRule->GetName(), QStringLiteral("mine"));
+    // fk_z is the name of another key of the schema: the key keeps its own
+    Owned<TMySQLForeignKeyConstraint> taken = newKey(QStringLiteral("mine"), QStringLiteral("y"), rrSetNULL);
+    taken->Loaded();
+    EXPECT_EQ(taken->GetName(), QStringLiteral("mine"));
+
+    // A changed key renamed by the server: the schema's entry of its name is renamed first
+    auto* listed = dynamic_cast<TMySQLForeignKeyConstraint*>(s->GetForeignKeyConstraints()->ByName(QStringLiteral("fk`uq"), QString(), false)->GetImplementor());
+    Owned<TMySQLForeignKeyConstraint> copy(dynamic_cast<TMySQLForeignKeyConstraint*>(listed->Copy()->GetImplementor()));
+    copy->SetDeleteRule(rrCascade);
+    ASSERT_TRUE(copy->IsChanged());
+    server.AnswerFromNowOn(QStringLiteral("SHOW CREATE TABLE child"),
+                           {{CreateTableRow(QStringLiteral("child"), QStringLiteral("CREATE TABLE `child` (\n  CONSTRAINT `fk_renamed` FOREIGN KEY (`p code`) "
+                                                                                    "REFERENCES `parent` (`code`) ON DELETE CASCADE ON UPDATE CASCADE\n)"))}});
+    copy->Loaded();
+    EXPECT_EQ(copy->GetName(), QStringLiteral("fk_renamed"));
+    EXPECT_EQ(listed->GetName(), QStringLiteral("fk_renamed"));
+    EXPECT_TRUE(listed->IsClean());
+
+    // A definition that cannot be read leaves the name as it was, and raises nothing
+    klrreplay::Reply failing;
+    failing.Errors << QStringLiteral("Table 'shop.child' doesn't exist");
+    server.AnswerFromNowOn(QStringLiteral("SHOW CREATE TABLE child"), failing);
+    Owned<TMySQLForeignKeyConstraint> unread = newKey(QStringLiteral("kept"), QStringLiteral("x"), rrRestricted);
+    EXPECT_NO_THROW(unread->Loaded());
+    EXPECT_EQ(unread->GetName(), QStringLiteral("kept"));
 }
