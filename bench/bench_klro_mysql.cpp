@@ -29,6 +29,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 
+#include "BenchCatalogue.h"
 #include "BenchEnv.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DDLList.h"
@@ -183,37 +184,19 @@ int main(int argc, char** argv) {
         };
         std::unique_ptr<TMySQLSchema, void (*)(TMySQLSchema*)> schema(new TMySQLSchema, [](TMySQLSchema* s) { FreeObject(s); });
         schema->SetConnection(c.get());
-        struct Fetch {
-            const char* name;
-            std::function<TKLR_InterfaceList*()> get;
-        };
-        const std::vector<Fetch> fetches = {
+        const std::vector<klrbench::TListFetch> fetches = {
             {"tables, views and primary keys", [&] { return schema->GetRelations(); }},
             {"indices", [&] { return schema->GetIndices(); }},
             {"constraints", [&] { return schema->GetConstraints(); }},
             {"triggers", [&] { return schema->GetTriggers(); }},
             {"procedures", [&] { return schema->GetStoredProcedures(); }},
         };
-        const double l0 = Now();
-        const int before = sent;
-        for (const Fetch& f : fetches) {
-            const int p = sent;
-            const double t0 = Now();
-            TKLR_InterfaceList* list = f.get();
-            std::printf("  list %-32s %6d objects in %7.3f s, %d statement(s)\n", f.name, list->Count(), Now() - t0, sent - p);
-        }
-        const double lists = Now() - l0;
-        const int listStatements = sent - before;
+        const klrbench::TTimed fetched = klrbench::RunListFetches(fetches, sent);
+        const double lists = fetched.Seconds;
+        const int listStatements = fetched.Statements;
 
-        const double c0 = Now();
-        const int beforeColumns = sent;
-        int columns = 0;
         TKLR_InterfaceList* tables = schema->GetTables();
-        for (int i = 0; i < tables->Count(); ++i)
-            if (auto* r = Supports<IKLR_Relation>(tables->Get(i))) columns += r->GetColumns()->Count();
-        const double columnTime = Now() - c0;
-        std::printf("  columns of every table: %d columns of %d tables in %.2f s, %d statements\n", columns, tables->Count(), columnTime,
-                    sent - beforeColumns);
+        const double columnTime = klrbench::ReadEveryTablesColumns(tables, sent).Seconds;
 
         // Every list's statements, then the server tool's script
         const QString ours = dir.filePath(QStringLiteral("ours.sql"));
@@ -248,18 +231,15 @@ int main(int argc, char** argv) {
         std::printf("  ratio (lists + columns + ExtractDDL) / mariadb-dump --no-data: %.2f\n", (extract + lists + columnTime) / dump);
 
         const TCounts a = CountOurs(ReadText(ours)), b = CountDump(ReadText(theirs));
-        std::printf("  created by the scripts   ours  mariadb-dump\n");
-        struct Row {
-            const char* what;
-            int ours, theirs;
-        };
-        for (const Row& r : {Row{"tables", a.Tables, b.Tables}, Row{"primary keys", a.PrimaryKeys, b.PrimaryKeys},
-                             Row{"unique keys", a.UniqueKeys, b.UniqueKeys}, Row{"other indices", a.Indices, b.Indices},
-                             Row{"foreign keys", a.ForeignKeys, b.ForeignKeys}, Row{"views", a.Views, b.Views},
-                             Row{"triggers", a.Triggers, b.Triggers}, Row{"procedures", a.Procedures, b.Procedures}}) {
-            std::printf("    %-20s %6d %12d%s\n", r.what, r.ours, r.theirs, r.ours == r.theirs ? "" : "   MISMATCH");
-            if (r.ours != r.theirs) rc = 1;
-        }
+        if (!klrbench::PrintCountRows("mariadb-dump", {{"tables", a.Tables, b.Tables},
+                                                        {"primary keys", a.PrimaryKeys, b.PrimaryKeys},
+                                                        {"unique keys", a.UniqueKeys, b.UniqueKeys},
+                                                        {"other indices", a.Indices, b.Indices},
+                                                        {"foreign keys", a.ForeignKeys, b.ForeignKeys},
+                                                        {"views", a.Views, b.Views},
+                                                        {"triggers", a.Triggers, b.Triggers},
+                                                        {"procedures", a.Procedures, b.Procedures}}))
+            rc = 1;
     } catch (const Exception& e) {
         std::fprintf(stderr, "bench_klro_mysql: %s\n", qPrintable(e.Message()));
         rc = 1;

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "KlrMariaDBConnectionSupport.h"
+#include "MyServerDatabases.h"
 #include "KlrScratchMariaDB.h"
 #include "KlrTestSupport.h"
 #include "uKLR_Connection.h"
@@ -29,23 +30,12 @@ namespace {
 
 using klrtest::Server;
 
-QString KeyQuoted(const QString& name) { return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`'); }
-
-struct FreeKeysSchema {
-    void operator()(IKLR_Schema* s) const { FreeObject(s->GetImplementor()); }
-};
+QString KeyQuoted(const QString& name) { return KMyServerDatabases::Quoted(name); }
 
 const QString kZurichOrder = QStringLiteral("Zürich order");
 const QString kChild = QStringLiteral("child` x");
 
-QString ShowCreateTable(TKLR_Connection* c, const QString& table) {
-    std::unique_ptr<TKLR_Cursor> q(c->NewCursor());
-    q->GetSQL().Add(QStringLiteral("SHOW CREATE TABLE ") + KeyQuoted(table));
-    q->Open();
-    const QString text = q->GetFieldAsStringByName(QStringLiteral("Create Table"));
-    q->Close();
-    return text;
-}
+QString ShowCreateTable(TKLR_Connection* c, const QString& table) { return KMyServerDatabases::ShowCreate(c, table); }
 
 QStringList Sorted(QStringList names) {
     names.sort();
@@ -61,50 +51,14 @@ QStringList Names(TKLR_InterfaceList* list) {
 
 // Three databases of the test's own: the fixture in the first, the statements the module writes
 // run into the second, the parent of the cross-database foreign key in the third
-class MySQLServerKeys : public ::testing::Test {
+class MySQLServerKeys : public KMyServerDatabases {
 protected:
+    MySQLServerKeys() : KMyServerDatabases("klrtest_klromyk", {QStringLiteral("_a"), QStringLiteral("_b"), QStringLiteral("_ö")}) {}
     void SetUp() override {
-        KLR_REQUIRE_SERVER(Server::MariaDB);
-        const QString base = QStringLiteral("klrtest_klromyk_%1_%2").arg(QCoreApplication::applicationPid()).arg(++s_count);
-        db = base + QStringLiteral("_a");
-        db2 = base + QStringLiteral("_b");
-        other = base + QStringLiteral("_ö");
-        admin = klrmytest::NewServerConnection(QString());
-        admin->Connect();
-        for (const QString& d : {db, db2, other}) {
-            admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + KeyQuoted(d));
-            admin->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + KeyQuoted(d) + QStringLiteral(" CHARACTER SET utf8mb4"));
-        }
-        connection = klrmytest::NewServerConnection(db);
-        connection->Connect();
-        second = klrmytest::NewServerConnection(db2);
-        second->Connect();
+        KMyServerDatabases::SetUp();
+        other = databases.value(2);
     }
-    void TearDown() override {
-        schema.reset();
-        connection.reset();
-        second.reset();
-        if (!admin) return;
-        for (const QString& d : {db, db2, other}) {
-            try {
-                admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + KeyQuoted(d));
-            } catch (const Exception& e) {
-                ADD_FAILURE() << "a test database stays behind: " << e.Message().toStdString();
-            }
-        }
-    }
-    IKLR_Schema* NewSchema() {
-        schema.reset(KLR_GetSchema(stMySQL));
-        schema->SetConnection(connection.get());
-        return schema.get();
-    }
-    void Exec(const QString& sql) { connection->ExecuteDirect(sql); }
-    IKLR_Table* Table(const QString& name) { return Supports<IKLR_Table>(schema->GetTables()->ByName(name, QString(), false)); }
-
-    static inline int s_count = 0;
-    QString db, db2, other;
-    std::unique_ptr<TKLR_Connection> admin, connection, second;
-    std::unique_ptr<IKLR_Schema, FreeKeysSchema> schema;
+    QString other;
 };
 
 // The rules are stated as the module writes them: RESTRICT, the server's default, is never
@@ -270,7 +224,7 @@ TEST(MySQLServerKeysGone, ServerKilledWhileTheConstraintFetchWalksTheTables) {
                                         "ENGINE=InnoDB")
                              .arg(QLatin1String(name)));
     TKillOnFirstForeignKey killer(server);
-    std::unique_ptr<IKLR_Schema, FreeKeysSchema> s(KLR_GetSchema(stMySQL));
+    std::unique_ptr<IKLR_Schema, KMyServerDatabases::FreeSchema> s(KLR_GetSchema(stMySQL));
     s->SetConnection(c.get());
     // Heard by the constraint list of every later fetch too
     s->GetConstraints()->RegisterListener(&killer);
