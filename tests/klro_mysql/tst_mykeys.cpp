@@ -148,7 +148,9 @@ TEST(MySQLIndices, CreateStatementsOfEachKind) {
             index->SetSpatial(c.spatial);
             for (const auto& [column, length] : c.prefixes) index->SetColumnPrefixLength(column, length);
             index->Loaded();
-            if (columnObjects) ASSERT_EQ(index->GetColumns()->Count(), c.columns.size());
+            if (columnObjects) {
+                ASSERT_EQ(index->GetColumns()->Count(), c.columns.size());
+            }
             EXPECT_EQ(index->GetCreateSQL(), c.expected) << (columnObjects ? "from the column objects" : "from the names");
         }
     }

@@ -114,7 +114,9 @@ void TMySQLTable::FreePrimaryKey() {
     TMySQLPrimaryKeyConstraint* key = std::exchange(m_primaryKey, nullptr);
     if (!key) return;
     key->UnregisterObjectListener(this);
-    if (m_constraints) m_constraints->DeleteItemBySearchName(key->GetSearchName());
+    // By identity: the other constraints listed may be gone already when the schema clears
+    if (m_constraints)
+        if (const int at = m_constraints->IndexOfObject(key); at >= 0) m_constraints->Delete(at);
     FreeObject(key);
 }
 
