@@ -697,3 +697,24 @@ TEST(MySQLReplayedKeys, SavedForeignKeysTakeTheNameTheServerGave) {
     EXPECT_NO_THROW(unread->Loaded());
     EXPECT_EQ(unread->GetName(), QStringLiteral("kept"));
 }
+
+TEST(MySQLReplayedKeys, AnIndexRowOfATableNotListedFailsTheFetchAndFreesTheList) {
+    ReplayedCatalogue server(QStringLiteral("5.0.45"),
+                             QStringLiteral("> show table status\ncolumns: Name string(64), Engine string(64), Row_format string(10), "
+                                            "Create_options string(255), Collation string(64)\n"
+                                            "row: 'a', 'InnoDB', 'Compact', '', 'latin1_swedish_ci'\n"));
+    const QVariant null;
+    // The keys' read sees the table as it is, the indices' read a row of a table not listed
+    server.replay->OnSql(QStringLiteral("show index from a"), IndexRows({}));
+    server.replay->OnSql(QStringLiteral("show index from a"),
+                         IndexRows({{QStringLiteral("ghost"), 1, QStringLiteral("ix"), QStringLiteral("id"), QStringLiteral("A"), null, QStringLiteral("BTREE")}}));
+    server.replay->OnSql(QStringLiteral("show index from a"),
+                         IndexRows({{QStringLiteral("a"), 1, QStringLiteral("ix"), QStringLiteral("id"), QStringLiteral("A"), null, QStringLiteral("BTREE")}}));
+    TMySQLSchema* s = server.schema.get();
+    ASSERT_EQ(s->GetTables()->Count(), 1);
+    EXPECT_EQ(RaisedMessage([&] { s->GetIndices(); }), QStringLiteral("Table \"ghost\" not found."));
+    EXPECT_EQ(s->List(TKLR_Schema::lkIndices), nullptr);
+    // The next request reads the list again, whole
+    ASSERT_EQ(s->GetIndices()->Count(), 1);
+    EXPECT_EQ(server.Table("a")->GetIndices()->Count(), 1);
+}
