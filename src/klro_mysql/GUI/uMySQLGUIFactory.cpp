@@ -19,7 +19,7 @@ TGUIFactoryTable MySQLTable() {
     t.FactoryName = QStringLiteral("MySQL GUI Factory");
     t.DatabaseLevelRefused = true;
     // Management frames are made without a schema only
-    t.SchemaCategories = {GUICategory::EditorPages, GUICategory::Tools};
+    t.SchemaCategories = {GUICategory::EditorPages, GUICategory::Login, GUICategory::Tools};
     t.FunctionCategoryRefusal = [](int category) { return QStringLiteral("Unknown category ID: %1").arg(category); };
     t.FunctionIdentifierRefusal = [](int identifier) { return QStringLiteral("Unknown ObjectID: %1").arg(identifier); };
     namespace P = GUIEditorPage;
