@@ -3,6 +3,7 @@
 // read from the test's folder, and the Enterprise Manager tree of the family tests.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QtCore/QDir>
@@ -16,6 +17,8 @@
 #include "KSecretStore.h"
 #include "KlrIBFamilyRegistrationSupport.h"
 #include "KlrTestSupport.h"
+#include "uKLR_DBEvents.h"
+#include "uKLR_Exceptions.h"
 #include "uKLR_GUIFactory.h"
 #include "uKLR_SchemaFactory.h"
 #include "uMySQLGUIFactory.h"
@@ -24,6 +27,18 @@
 #include "uServerProjectManager.h"
 
 namespace myreg {
+
+// The messages of what the call raised, the database layer's messages joined; "<no error>"
+inline QString ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EKLR_DatabaseException& e) {
+        return e.Messages().Lines().join(QLatin1Char('\n'));
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<no error>");
+}
 
 class MySQLRegistrationFixture : public ::testing::Test {
 protected:
@@ -43,18 +58,10 @@ protected:
         SetSecretStore(nullptr);
     }
 
-    QString EMFolder() const { return QDir(KPaths::DataDir()).filePath(QStringLiteral("EM")); }
-    QString FilePath(const char* name) const { return QDir(EMFolder()).filePath(QLatin1String(name)); }
-    void WriteFile(const char* name, const QByteArray& text) {
-        QDir().mkpath(EMFolder());
-        QFile f(FilePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    }
-    QByteArray ReadFile(const char* name) const {
-        QFile f(FilePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    QString EMFolder() const { return klrtest::EMFolderPath(); }
+    QString FilePath(const char* name) const { return klrtest::EMFilePath(name); }
+    void WriteFile(const char* name, const QByteArray& text) { klrtest::WriteEMFile(name, text); }
+    QByteArray ReadFile(const char* name) const { return klrtest::ReadEMFile(name); }
     TDatabaseRegistrationList* LoadList() {
         SetDBRegList(nullptr);
         list.reset();

@@ -22,19 +22,9 @@ namespace {
 
 using klrtest::RaisedBy;
 using klrtest::TEMTree;
+using myreg::ErrorOf;
 using myreg::MySQLRegistrationFixture;
 
-// The messages of what the call raised, the database layer's messages joined
-QString ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EKLR_DatabaseException& e) {
-        return e.Messages().Lines().join(QLatin1Char('\n'));
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 struct FreeSchema {
     void operator()(IKLR_Schema* s) const { FreeObject(s->GetImplementor()); }

@@ -26,21 +26,12 @@ namespace {
 
 using klrtest::Server;
 using klrtest::TEMTree;
+using myreg::ErrorOf;
 
 QString Backquoted(const QString& name) {
     return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`');
 }
 
-QString ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EKLR_DatabaseException& e) {
-        return e.Messages().Lines().join(QLatin1Char('\n'));
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 // The first value of a one-row query on the connection
 QString Value(TKLR_Connection* c, const QString& sql) {

@@ -174,7 +174,6 @@ public:
     TKLR_AvailableDatabaseConnection* CreateAvailableDatabase() override;
     void ProcessBackup(TBackupProject* project) override;
     void ProcessRestore(TRestoreProject* project) override;
-    void BackupManagerProjectAdded(TBackupProject* project) override;
     void RestoreManagerProjectAdded(TRestoreProject* project) override;
     void TreeDestroyed() override;
     void AfterRegistration() override;

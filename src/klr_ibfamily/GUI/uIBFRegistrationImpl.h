@@ -575,17 +575,6 @@ void TServerRegistrationT<K>::ProcessRestore(TRestoreProject* project) {
 }
 
 template <class K>
-void TServerRegistrationT<K>::BackupManagerProjectAdded(TBackupProject* project) {
-    if (!project || project->ServerID().compare(ID, Qt::CaseInsensitive) != 0 || project->ConnectionType() != ServerType)
-        return;
-    void* folder = BackupNode();
-    if (!folder || !Tree) return;
-    Tree->BeginUpdate();
-    Tree->ReinitChildren(folder);
-    Tree->EndUpdate();
-}
-
-template <class K>
 void TServerRegistrationT<K>::RestoreManagerProjectAdded(TRestoreProject* project) {
     if (!project || project->ServerID().compare(ID, Qt::CaseInsensitive) != 0 || project->ConnectionType() != ServerType)
         return;
@@ -673,19 +662,11 @@ void TServerRegistrationT<K>::InitServerChildNode(void* node, TEMNode& data) {
     const int index = Tree->GetIndex(node);
     switch (folderIndex) {
     case 0: InitDatabaseNode(index, data); break;
-    case 1:
+    case 1: InitBackupProjectNode(index, data); break;
     case 2: {
         data.Ref2 = this;
         data.ImageIndex = 208;
-        if (folderIndex == 1) {
-            if (TBackupProjectManager* m = AssignedBackupProjectManager()) {
-                const auto projects = m->ProjectsByServerID(ID, ServerType);
-                if (index >= 0 && index < int(projects.size())) {
-                    data.Ref1 = projects[size_t(index)];
-                    data.Text1 = projects[size_t(index)]->ProjectName();
-                }
-            }
-        } else if (TRestoreProjectManager* m = AssignedRestoreProjectManager()) {
+        if (TRestoreProjectManager* m = AssignedRestoreProjectManager()) {
             const auto projects = m->ProjectsByServerID(ID, ServerType);
             if (index >= 0 && index < int(projects.size())) {
                 data.Ref1 = projects[size_t(index)];

@@ -162,7 +162,9 @@ public:
     virtual TKLR_AvailableDatabaseConnection* CreateAvailableDatabase();
     virtual void ProcessBackup(TBackupProject* project) {}
     virtual void ProcessRestore(TRestoreProject* project) {}
-    virtual void BackupManagerProjectAdded(TBackupProject* project) {}
+    // A project of this server (by identifier, any case, and server type) shows up in the
+    // remembered Backup folder: its children are made again
+    virtual void BackupManagerProjectAdded(TBackupProject* project);
     virtual void RestoreManagerProjectAdded(TRestoreProject* project) {}
     // Forgets the tree and the folder nodes remembered in it
     virtual void TreeDestroyed();
@@ -195,6 +197,8 @@ protected:
     void* Checked(void*& node) const;
     // The backup projects of this server (by identifier and server type)
     int BackupCount() const;
+    // Fills the Backup folder's child at `index`: the project, its name and the image of a project
+    void InitBackupProjectNode(int index, TEMNode& data);
 
 private:
     void* m_databasesNode = nullptr;

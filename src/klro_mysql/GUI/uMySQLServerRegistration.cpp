@@ -472,16 +472,6 @@ void TMySQLServerRegistration::AddToOldObjects(TObject* object) {
     if (object) m_oldObjects.emplace_back(object);
 }
 
-void TMySQLServerRegistration::BackupManagerProjectAdded(TBackupProject* project) {
-    if (!project || project->ServerID().compare(ID, Qt::CaseInsensitive) != 0 || project->ConnectionType() != ServerType)
-        return;
-    void* folder = BackupNode();
-    if (!folder || !Tree) return;
-    Tree->BeginUpdate();
-    Tree->ReinitChildren(folder);
-    Tree->EndUpdate();
-}
-
 void TMySQLServerRegistration::InitDatabaseNode(int index, TEMNode& data) {
     if (!m_databases || index < 0 || index >= int(m_databases->size())) return;
     TAvailableDatabase* d = (*m_databases)[size_t(index)].get();
@@ -512,17 +502,7 @@ void TMySQLServerRegistration::InitServerChildNode(void* node, TEMNode& data) {
         GetAvailableDatabases();
         InitDatabaseNode(index, data);
         break;
-    case 1:
-        data.Ref2 = this;
-        data.ImageIndex = 208;
-        if (TBackupProjectManager* m = AssignedBackupProjectManager()) {
-            const auto projects = m->ProjectsByServerID(ID, ServerType);
-            if (index >= 0 && index < int(projects.size())) {
-                data.Ref1 = projects[size_t(index)];
-                data.Text1 = projects[size_t(index)]->ProjectName();
-            }
-        }
-        break;
+    case 1: InitBackupProjectNode(index, data); break;
     case 2:
         if (index < 0 || index >= 2) return;
         data.Ref2 = this;

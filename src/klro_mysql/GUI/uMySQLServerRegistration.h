@@ -153,7 +153,6 @@ public:
     bool Equals(TKLR_ServerRegistration* other) override;
     // The create-database dialog is not part of the module yet: nothing happens
     void CreateNewDatabase() override {}
-    void BackupManagerProjectAdded(TBackupProject* project) override;
     void InitServerChildNode(void* node, TEMNode& data) override;
     int GetNodeChildCount(void* node) override;
 
