@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QRegularExpression>
 
 #include <atomic>
 #include <chrono>
@@ -167,6 +168,40 @@ TEST_F(MySQLServerRegistrationTest, AServerGoneWhileTheListIsReadGivesTheErrorAn
     // The server back (here: reached directly), the next expansion lists the databases
     s->Attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
     EXPECT_NE(s->DatabaseByName(db), nullptr);
+}
+
+// What the module needs of the connectivity library, point by point
+TEST_F(MySQLServerRegistrationTest, TheConnectivityLibraryDoesWhatTheModuleNeeds) {
+    TMySQLServerRegistration* s = TestServer(QStringLiteral("T"));
+    // Parameters: host, login and the port from the attributes; the version text and its copy
+    std::unique_ptr<TKLR_Connection> c(s->GetServerConnection());
+    EXPECT_EQ(c->GetServerName(), klrtest::Env("KLR_TEST_MYSQL_HOST"));
+    EXPECT_EQ(c->GetParams().Values(QStringLiteral("PORT")), klrtest::Env("KLR_TEST_MYSQL_PORT"));
+    EXPECT_FALSE(c->GetConnected());
+    // A cursor on a connection never connected connects it first
+    c->SetDatabaseName(db);
+    EXPECT_EQ(Value(c.get(), QStringLiteral("SELECT DATABASE()")), db);
+    EXPECT_TRUE(c->GetConnected());
+    const QString version = c->GetServerVersion();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+")).match(version).hasMatch()) << version.toStdString();
+    EXPECT_EQ(c->GetConnectionInfo().Values(QStringLiteral("SERVER_VERSION")), version);
+    EXPECT_EQ(GetVersionFromVersionString(version), klrmy::v51x);
+    // SHOW statements give their columns under the server's names
+    {
+        std::unique_ptr<TKLR_Cursor> q(c->NewCursor(QStringLiteral("test")));
+        q->GetSQL().SetText(QStringLiteral("SHOW DATABASES"));
+        q->Open();
+        EXPECT_TRUE(q->FieldExists(QStringLiteral("Database")));
+        EXPECT_FALSE(q->FieldExists(QStringLiteral("Create_view_priv")));
+        q->Close();
+    }
+    // A server error is the database layer's exception with the server's message
+    EXPECT_TRUE(ErrorOf([&] { c->ExecuteDirect(QStringLiteral("SELECT * FROM klr_no_such_table")); })
+                    .contains(QStringLiteral("klr_no_such_table")));
+    // DropDatabase drops the connected database
+    c->DropDatabase();
+    EXPECT_TRUE(Value(admin.get(), QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = '") + db +
+                      QLatin1Char('\'')) == QLatin1String("0"));
 }
 
 // The users of a server with an account that may read `mysql.*`: the run's administrator
