@@ -383,6 +383,32 @@ TEST_F(MySQLReplayedRegistration, FoldersDatabasesAndAdministrationNodes) {
     EXPECT_EQ(tree.OpenUpdates, 0);
 }
 
+TEST_F(MySQLReplayedRegistration, ALegacyEntryShowsUnderTheServerOfItsHostAndIsSavedWithItsIdentifier) {
+    QFile::remove(FilePath("mydbs27.klr"));  // made empty by the first start
+    WriteFile("mydbs20.klr", QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?>\n<DATABASES>\n"
+                                        "<DATABASE HOST=\"DB1\" DATABASE=\"old one\" USER=\"u\" PASSWORD=\"\"/>\n"
+                                        "<DATABASE HOST=\"db1\" DATABASE=\"aliased\" USER=\"u\" PASSWORD=\"\" HOST_ALIAS=\"not this one\"/>\n"
+                                        "</DATABASES>\n"));
+    LoadList();
+    ASSERT_EQ(list->Count(), 2);
+    replay->LoadText(ShowDatabases({"shop"}));
+    TMySQLServerRegistration* s = Server(QStringLiteral("db1"), QStringLiteral("S"));
+    TEMTree::Node* dbs = tree.Child(tree.AddServer(s), 0);
+    tree.Expand(dbs);
+    EXPECT_EQ(tree.Captions(dbs), (QStringList{QStringLiteral("shop"), QStringLiteral("old one")}))
+        << "the entry of another alias is not this server's";
+    list->SaveList();
+    EXPECT_FALSE(QFile::exists(FilePath("mydbs20.klr")));
+    LoadList();
+    bool found = false;
+    for (int i = 0; i < list->Count(); ++i)
+        if (list->Get(i)->Database == QLatin1String("old one")) {
+            found = true;
+            EXPECT_EQ(list->Get(i)->ServerID, s->ID);
+        }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(MySQLReplayedRegistration, ARemovedDatabaseOutlivesItsTreeNodeAndEntryWhileASessionHoldsIt) {
     replay->LoadText(ShowDatabases({"shop", "keep"}));
     TMySQLServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));

@@ -7,6 +7,7 @@
 // password stays unknown and the user is asked at connect. Main thread only.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include <QtCore/QString>
