@@ -149,8 +149,9 @@ TEST_F(MySQLServerRegistrationTest, AServerGoneWhileTheListIsReadGivesTheErrorAn
     ASSERT_GT(before, 0);
     klrtest::KTcpRelay relay(klrtest::Env("KLR_TEST_MYSQL_HOST").toStdString(), klrtest::Env("KLR_TEST_MYSQL_PORT").toInt());
     TMySQLServerRegistration* s = TestServer(QStringLiteral("T"), klrtest::Env("KLR_TEST_MYSQL_PASSWORD"), QString::number(relay.Port()));
-    // The server's answer crawls; the link goes once the answer to the list has begun
-    relay.Slow(1, 3);
+    // The server's answer crawls (a byte each 10 ms: the rest of the list takes more than a second
+    // after the cut is due); the link goes once the answer to the list has begun
+    relay.Slow(1, 10);
     std::atomic<bool> done{false};
     std::thread cutter([&] {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
