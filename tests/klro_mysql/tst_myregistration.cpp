@@ -379,7 +379,8 @@ TEST_F(MySQLReplayedRegistration, FoldersDatabasesAndAdministrationNodes) {
     s->AddDatabase(added);
     EXPECT_EQ(added->GetServerRegistration(), s);
     EXPECT_EQ(tree.Captions(dbs).first(), QStringLiteral("aardvark"));
-    EXPECT_EQ(s->GetAvailableDatabases().size(), 5u);
+    s->AddDatabase(added);
+    EXPECT_EQ(s->GetAvailableDatabases().size(), 5u) << "added once";
     EXPECT_EQ(tree.OpenUpdates, 0);
 }
 

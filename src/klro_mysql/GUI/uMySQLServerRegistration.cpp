@@ -431,6 +431,8 @@ TAvailableDatabase* TMySQLServerRegistration::DatabaseByName(const QString& name
 
 void TMySQLServerRegistration::AddDatabase(TAvailableDatabase* database) {
     if (!database) return;
+    if (m_databases && std::any_of(m_databases->begin(), m_databases->end(), [database](const auto& d) { return d.get() == database; }))
+        return;
     std::unique_ptr<TAvailableDatabase> owned(database);
     if (!m_databases) {
         // The list is not built: the database reaches it when it is
