@@ -3,7 +3,6 @@
 
 #include <QtCore/QUuid>
 
-#include "uBackupProject.h"
 #include "uKLR_DBSession.h"
 #include "uKLR_Exceptions.h"
 
@@ -136,32 +135,6 @@ bool TKLR_ServerRegistration::InTree(void* node) const {
 void* TKLR_ServerRegistration::Checked(void*& node) const {
     if (node && !InTree(node)) node = nullptr;
     return node;
-}
-
-int TKLR_ServerRegistration::BackupCount() const {
-    TBackupProjectManager* m = AssignedBackupProjectManager();
-    return m ? int(m->ProjectsByServerID(ID, ServerType).size()) : 0;
-}
-
-void TKLR_ServerRegistration::BackupManagerProjectAdded(TBackupProject* project) {
-    if (!project || project->ServerID().compare(ID, Qt::CaseInsensitive) != 0 || project->ConnectionType() != ServerType)
-        return;
-    void* folder = BackupNode();
-    if (!folder || !Tree) return;
-    Tree->BeginUpdate();
-    Tree->ReinitChildren(folder);
-    Tree->EndUpdate();
-}
-
-void TKLR_ServerRegistration::InitBackupProjectNode(int index, TEMNode& data) {
-    data.Ref2 = this;
-    data.ImageIndex = 208;
-    TBackupProjectManager* m = AssignedBackupProjectManager();
-    if (!m) return;
-    const auto projects = m->ProjectsByServerID(ID, ServerType);
-    if (index < 0 || index >= int(projects.size())) return;
-    data.Ref1 = projects[size_t(index)];
-    data.Text1 = projects[size_t(index)]->ProjectName();
 }
 
 bool TKLR_ServerRegistration::Equals(TKLR_ServerRegistration* other) {
