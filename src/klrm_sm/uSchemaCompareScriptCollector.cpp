@@ -21,6 +21,7 @@ constexpr TKLR_ObjectTypes ROUTINES{otStoredProcedure, otStoredFunction, otStore
 constexpr TCompareActions DROP{caDropInDest};
 constexpr TCompareActions CREATE{caCreateInDest};
 constexpr TCompareActions MODIFY{caModifyDest, caMergeWithDest};
+constexpr TCompareActions ALL_ACTIONS = TCompareActions::Range(caNone, caMergeWithDest);
 
 struct TPass {
     TCompareActions Actions;
@@ -301,7 +302,7 @@ void TSchemaCompareScriptCollector::DoKind(TCompareObjectState* state, TKLR_Obje
     switch (state->Action) {
     case caCreateInDest:
         MigrateObjectToDestination(state);
-        if (kind == otTable || kind == otView) SubObjects(state, kind == otTable);
+        if (kind == otTable || kind == otView) SubObjects(state, kind == otTable, ALL_ACTIONS);
         break;
     case caDropInDest:
         ExtractDropDDL(state->DestObject.get());
@@ -332,12 +333,13 @@ void TSchemaCompareScriptCollector::DoStoredModule(TCompareObjectState* state) {
 void TSchemaCompareScriptCollector::DoDefault(TCompareObjectState* state) { DoKind(state, otDefault); }
 void TSchemaCompareScriptCollector::DoRule(TCompareObjectState* state) { DoKind(state, otRule); }
 
-// A table's triggers, indices and constraints (a view's triggers) right after the table's own
-// statements, each by its own action
-void TSchemaCompareScriptCollector::SubObjects(TCompareObjectState* state, bool table) {
+// A table's triggers, indices and constraints (a view's triggers) whose action is in `actions`,
+// each by its own action
+void TSchemaCompareScriptCollector::SubObjects(TCompareObjectState* state, bool table, TCompareActions actions) {
     auto walk = [&](TCompareSubStates& subs, TKLR_ObjectType kind) {
         for (int i = 0; i < subs.Length(); ++i)
-            if (TCompareObjectState* sub = subs[i]; sub && (sub->SourceObject || sub->DestObject)) DoKind(sub, kind);
+            if (TCompareObjectState* sub = subs[i]; sub && (sub->SourceObject || sub->DestObject) && actions.Contains(sub->Action))
+                DoKind(sub, kind);
     };
     if (Options.Contains(coTableIncludeTriggers)) walk(state->Triggers, otTrigger);
     if (!table) return;
@@ -399,12 +401,15 @@ IKLR_BaseInterface* TSchemaCompareScriptCollector::CopyOf(TCompareObjectState* s
 
 void TSchemaCompareScriptCollector::Modify(TCompareObjectState* state, const TKindRule& rule) {
     KLR_ASSERT(state->SourceObject, UNIT, "No source object to change the destination by");
+    // A table's parts to drop go first: a column they depend on may be dropped by the change,
+    // and the server drops them with it or refuses to drop the column
+    if (rule.Kind == otTable) SubObjects(state, true, DROP);
     IKLR_BaseInterface* copy = CopyOf(state);
     rule.Apply(*this, state, state->SourceObject.get(), copy);
     auto* extractable = Supports<IKLR_DDLExtractable>(copy);
     KLR_ASSERT(extractable != nullptr, UNIT, "A changed copy gives no DDL");
     ExtractModifiedDDL(state, extractable);
-    if (rule.Kind == otTable) SubObjects(state, true);
+    if (rule.Kind == otTable) SubObjects(state, true, ALL_ACTIONS - caDropInDest);
 }
 
 void TSchemaCompareScriptCollector::AppendCommentBlock(TCompareObjectState* state) {

@@ -111,7 +111,7 @@ private:
     static const TKindRule* RuleOf(TKLR_ObjectType kind);
     void DoKind(TCompareObjectState* state, TKLR_ObjectType kind);
     void Modify(TCompareObjectState* state, const TKindRule& rule);
-    void SubObjects(TCompareObjectState* state, bool table);
+    void SubObjects(TCompareObjectState* state, bool table, TCompareActions actions);
     void AppendCommentBlock(TCompareObjectState* state);
     // The changed copy of the state's destination object, kept with the collector
     IKLR_BaseInterface* CopyOf(TCompareObjectState* state);

@@ -452,3 +452,23 @@ TEST_F(Collector, APassNeedsATargetAndAFailingAttributeEndsTheCollection) {
     factory.NoObjects = {otColumn};
     EXPECT_THROW(Collect(), EAssertionFailed);
 }
+
+// A column the change drops may carry a key of the table that is to be dropped too: the key's
+// drop comes before the change, the parts made or changed after it
+TEST_F(Collector, AChangedTablesPartsToDropGoBeforeTheChangeAndTheOthersAfter) {
+    auto* source = Make<TFakeTable>(true, "ORDERS");
+    auto* dest = Make<TFakeTable>(false, "ORDERS", {"ALTER TABLE ORDERS DROP PARENT_ID;"});
+    TCompareObjectState* s = State(source, dest, caModifyDest);
+    Sub(s->Columns, nullptr, AddColumn(dest, "PARENT_ID"), csExistsInDestOnly);
+    auto* index = Make<TFakeIndex>(true, "IX_NEW");
+    index->SetRelationName("ORDERS");
+    Sub(s->Indices, index, nullptr, csExistsInSourceOnly, caCreateInDest);
+    Sub(s->Constraints, nullptr, Make<TFakeForeignKey>(false, "FK_PARENT"), csExistsInDestOnly, caDropInDest);
+    EXPECT_EQ(Joined(Collect({coTableIncludeIndices, coTableIncludeConstraints})), R"s(/* DROP FK_PARENT */
+DROP FK_PARENT;
+
+ALTER TABLE ORDERS DROP PARENT_ID;
+
+CREATE IX_NEW;
+)s");
+}
