@@ -46,7 +46,9 @@ protected:
     T* Make(bool source, const QString& name, const QStringList& copyDDL = {}) {
         auto* o = new T;
         o->SetName(name);
-        o->SetSchema(source ? src : dst);
+        IKLR_Schema* schema = src;  // not a conditional of the two: the sanitizer build casts it wrongly
+        if (!source) schema = dst;
+        o->SetSchema(schema);
         o->CopyDDL = copyDDL;
         owned.push_back(o);
         return o;
