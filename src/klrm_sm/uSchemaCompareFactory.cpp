@@ -59,16 +59,12 @@ std::unique_ptr<TAbstractScriptCollector> TSchemaCompareFactory::GetScriptCollec
 }
 
 void TSchemaCompareFactory::LoadComparePackage(TKLR_SchemaType source, TKLR_SchemaType dest) {
-    if (void* handle = LoadSmPackage(QLatin1String(COMPARE_PACKAGE_NAMES.at(source).at(dest))))
-        PackageHandles[source][dest] = handle;
+    LoadSmPackageOf(PackageHandles, source, dest);
 }
 
 void TSchemaCompareFactory::UnloadComparePackage(TKLR_SchemaType source, TKLR_SchemaType dest) {
-    void*& handle = PackageHandles.at(source).at(dest);
-    if (!handle) return;
-    FinalizeSmPackage(handle);
-    handle = nullptr;
     // No entry may keep a class of a plug-in that was let go, whoever registered it
+    if (!UnloadSmPackageOf(PackageHandles, source, dest)) return;
     ComparerClasses = {};
     CollectorClasses = {};
 }

@@ -69,6 +69,18 @@ void FinalizeSmPackage(void* handle) {
     }
 }
 
+void LoadSmPackageOf(TSmPairTable<void*>& handles, TKLR_SchemaType source, TKLR_SchemaType target) {
+    if (void* handle = LoadSmPackage(QLatin1String(SM_PLUGIN_NAMES.at(source).at(target)))) handles[source][target] = handle;
+}
+
+bool UnloadSmPackageOf(TSmPairTable<void*>& handles, TKLR_SchemaType source, TKLR_SchemaType target) {
+    void*& handle = handles.at(source).at(target);
+    if (!handle) return false;
+    FinalizeSmPackage(handle);
+    handle = nullptr;
+    return true;
+}
+
 TKLR_SchemaType SmSchemaTypeOf(IKLR_Schema* schema, const char* what) {
     if (!schema) throw EAssertionFailed(QStringLiteral("No %1 schema").arg(QLatin1String(what)));
     const TKLR_SchemaType type = schema->GetSchemaType();
@@ -106,17 +118,12 @@ std::unique_ptr<TCustomSchemaMigrator> TSchemaMigratorFactory::GetSchemaMigrator
 }
 
 void TSchemaMigratorFactory::LoadMigratorPackage(TKLR_SchemaType source, TKLR_SchemaType target) {
-    if (void* handle = LoadSmPackage(QLatin1String(MIGRATOR_PACKAGE_NAMES.at(source).at(target))))
-        PackageHandles[source][target] = handle;
+    LoadSmPackageOf(PackageHandles, source, target);
 }
 
 void TSchemaMigratorFactory::UnloadMigratorPackage(TKLR_SchemaType source, TKLR_SchemaType target) {
-    void*& handle = PackageHandles.at(source).at(target);
-    if (!handle) return;
-    FinalizeSmPackage(handle);
-    handle = nullptr;
     // No entry may keep a class of a plug-in that was let go, whoever registered it
-    MigratorClasses = {};
+    if (UnloadSmPackageOf(PackageHandles, source, target)) MigratorClasses = {};
 }
 
 void TSchemaMigratorFactory::RemovePackage(IKLR_Schema* sourceSchema, IKLR_Schema* targetSchema) {

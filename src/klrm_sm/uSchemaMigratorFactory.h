@@ -40,6 +40,10 @@ void* LoadSmPackage(const QString& name);
 // Runs the finalisation of a file LoadSmPackage opened (the file stays mapped); a failing
 // finalisation is logged
 void FinalizeSmPackage(void* handle);
+// A registry's handles: loads the pair's plug-in, keeping the handle when it loaded
+void LoadSmPackageOf(TSmPairTable<void*>& handles, TKLR_SchemaType source, TKLR_SchemaType target);
+// Finalises the pair's plug-in and forgets its handle; false when none was loaded
+bool UnloadSmPackageOf(TSmPairTable<void*>& handles, TKLR_SchemaType source, TKLR_SchemaType target);
 
 // A migrator class: makes a new migrator of that class, owned by the caller
 using TSchemaMigratorClass = TCustomSchemaMigrator* (*)();

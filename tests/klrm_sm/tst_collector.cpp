@@ -3,11 +3,8 @@
 // names that could close a comment.
 #include <gtest/gtest.h>
 
-#include "FakeModule.h"
-#include "tvSettings.h"
-#include "uObjectTemplates.h"
+#include "MigrationFixture.h"
 #include "uSchemaCompareScriptCollector.h"
-#include "uSettings.h"
 
 namespace {
 
@@ -15,52 +12,30 @@ using namespace fake;
 
 std::string Joined(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
 
-class Collector : public ::testing::Test {
+// Two fake schemas of one server type, the destination's factory making objects whose script
+// extraction names them, and the base migrator for the pairs used, so that no plug-in is looked for
+class Collector : public migtest::MigrationFixture {
 protected:
     Collector() {
-        store.Declare(ObjectTemplateSettings(1000));
-        SetSettings(&store);
         src->Type = dst->Type = stOracle;
-        factory.Schema = dst;
         factory.ScriptByName = true;
-        dst->Factory = &factory;
-        // The base migrator for the pairs used here, so that no plug-in is looked for
         for (TKLR_SchemaType to : {stOracle, stMSSQL})
             SchemaMigratorFactory().RegisterSchemaMigrator(SCHEMA_TYPES_ALL, to, NewSchemaMigrator<TDefaultSchemaMigrator>);
     }
     ~Collector() override {
         collector.reset();
         FreeCompareResults(states);
-        for (auto it = owned.rbegin(); it != owned.rend(); ++it) FreeObject(*it);
-        FreeObject(src);
-        FreeObject(dst);
         for (TKLR_SchemaType to : {stOracle, stMSSQL}) SchemaMigratorFactory().RegisterSchemaMigrator(SCHEMA_TYPES_ALL, to, nullptr);
-        SetSettings(nullptr);
-        Refused().clear();
         EXPECT_EQ(TCompareObjectState::InstanceCount(), statesBefore) << "every state freed";
-        EXPECT_EQ(Alive(), aliveBefore) << "every object freed";
     }
     // An object of the source (true) or destination side; `copyDDL`: what a changed copy of it
     // answers
     template <class T>
     T* Make(bool source, const QString& name, const QStringList& copyDDL = {}) {
-        auto* o = new T;
-        o->SetName(name);
-        IKLR_Schema* schema = src;  // not a conditional of the two: the sanitizer build casts it wrongly
-        if (!source) schema = dst;
-        o->SetSchema(schema);
+        T* o = MigrationFixture::Make<T>(name);
+        if (!source) o->SetSchema(dst);
         o->CopyDDL = copyDDL;
-        owned.push_back(o);
         return o;
-    }
-    static TFakeColumn* AddColumn(TFakeTable* t, const QString& name, TKLR_Datatype type = dtInt32) {
-        auto* c = new TFakeColumn;
-        c->SetName(name);
-        c->Datatype = type;
-        c->SetRelation(t);
-        c->SetSchema(t->GetSchema());
-        t->AddColumn(c);
-        return c;
     }
     static TCompareObjectState* NewState(IKLR_BaseInterface* source, IKLR_BaseInterface* dest, TCompareState cs,
                                          TCompareAction action) {
@@ -95,12 +70,6 @@ protected:
     }
 
     const int statesBefore = TCompareObjectState::InstanceCount();
-    const int aliveBefore = Alive();
-    TtvSettings store;
-    TFakeSchema* src = new TFakeSchema;
-    TFakeSchema* dst = new TFakeSchema;
-    TFakeFactory factory;
-    std::vector<TObject*> owned;
     TCompareStateList states;
     KStringList script;
     std::unique_ptr<TSchemaCompareScriptCollector> collector;
