@@ -290,3 +290,18 @@ TEST_F(Registries, ASetOfSourcesTouchesOnlyItsMembersAndNilUnregisters) {
     compare.RegisterFactories(stMSSQL, stFirebird, nullptr, nullptr);
     EXPECT_EQ(RegisteredCompareClasses(), 0);
 }
+
+// Letting a plug-in go never unmaps its file: a collector of its class freed afterwards (a
+// window that outlives the request) still runs its code
+TEST_F(Registries, AnObjectOfAPluginClassOutlivesTheRemovalOfItsPackage) {
+    IKLR_Schema* fb = Schema(stFirebird);
+    TCompareStateList states;
+    std::unique_ptr<TAbstractScriptCollector> collector = SchemaCompareFactory().GetScriptCollector(states, fb, fb, {});
+    SchemaCompareFactory().RemovePackage(fb, fb);
+    EXPECT_EQ(RegisteredCompareClasses(), 0);
+    EXPECT_EQ(OwnerOf(collector.get()), "klrsm_fb") << "its code is still there";
+    KStringList script;
+    collector->CollectScripts(&script);
+    collector.reset();
+    EXPECT_EQ(Calls(), "klrsm_fb init, klrsm_fb migrator, klrsm_fb collector, klrsm_fb fini");
+}
