@@ -195,7 +195,7 @@ TEST_F(Registries, PluginsThatCannotServeGiveTheBaseClassesAndSayWhy) {
         {stFirebird, stMSSQL, "klrsm_mssql.so", "cannot open shared object file", ""},
         {stFirebird, stOracle, "klrsm_orcl.so", "no KLR_InitializeModule export", ""},
         {stFirebird, stMySQL, "klrsm_mysql.so", "failed to initialise: the stand-in refuses to start", "klrsm_mysql init"},
-        {stFirebird, stNexusDB, "klrsm_nxdb.so", "klrsm_nxdb.so", ""},
+        {stFirebird, stNexusDB, "klrsm_nxdb.so", "invalid ELF header", ""},
         {stODBC, stMimerSQL, "tomim.so", "cannot open shared object file", ""},
         {stInterBase, stMimerSQL, nullptr, nullptr, ""},  // no plug-in in the table: nothing tried
     };
