@@ -4,6 +4,7 @@
 #include "dmFirebird.h"
 #include "uFBDebugProcedure.h"
 #include "uFBRegistration.h"
+#include "uFBSQLServices.h"
 #include "uFBSchema.h"
 #include "uFBVersion.h"
 #include "uKLR_Exceptions.h"
@@ -38,6 +39,7 @@ TIBFGUITable FirebirdTable() {
     t.Frames.push_back({GUICategory::Functionality, GUIFunctionality::QueryBuilderDialect, nullptr});
     // Code completion; no object renamer
     t.Functions.push_back({GUIFunctionality::CodeCompletion, nullptr});
+    FB_FillSQLServiceRows(t);
     return t;
 }
 

@@ -180,7 +180,10 @@ QPlainTextEdit* Memo(const char* name, QWidget* parent) {
 }  // namespace
 
 TfrmIBPlanalyzerFrame::TfrmIBPlanalyzerFrame(QWidget* owner, IKLR_Schema* schema)
-    : TfrmIBSPlanalyzerFrame(owner), m_schema(schema), m_parser(std::make_unique<TPlanParser>()),
+    : TfrmIBPlanalyzerFrame(owner, schema, std::make_unique<TPlanParser>()) {}
+
+TfrmIBPlanalyzerFrame::TfrmIBPlanalyzerFrame(QWidget* owner, IKLR_Schema* schema, std::unique_ptr<TIBFPlanParser> parser)
+    : TfrmIBSPlanalyzerFrame(owner), m_schema(schema), m_parser(std::move(parser)),
       m_images(std::make_unique<TImageList>()) {
     setObjectName(QStringLiteral("frmIBPlanalyzerFrame"));
     for (int i = 0; i < 9; ++i) m_images->Add(PlanPicture(i));
