@@ -13,6 +13,7 @@
 #include "WidgetFixture.h"
 #include "fFBPlanalyzerFrame.h"
 #include "fFBStatisticsFrame.h"
+#include "fFBToolPages.h"
 #include "uCustomVisualDesignItem.h"
 #include "uFBGUIFactory.h"
 #include "uFBPlanParser.h"
@@ -292,8 +293,11 @@ TEST_F(FBSQLPages, FactoryRowsOfTheSQLServices) {
     EXPECT_EQ(plan->parentWidget(), &owner);
     QWidget* statistics = f.GetGUIComponent(&owner, schema.get(), GUICategory::EditorPages, GUIEditorPage::Statistics);
     EXPECT_NE(dynamic_cast<TfrmFBStatisticsFrame*>(statistics), nullptr);
-    delete plan;
-    delete statistics;
+    QWidget* pump = f.GetGUIComponent(&owner, schema.get(), GUICategory::Tools, GUITools::DataPumpOptions);
+    EXPECT_NE(dynamic_cast<TfrmFBDataPumpOptionsFrame*>(pump), nullptr);
+    QWidget* suid = f.GetGUIComponent(&owner, schema.get(), GUICategory::Tools, GUITools::SUIDProcedures);
+    EXPECT_NE(dynamic_cast<TfrmFBCreateSUIDProcsFrame*>(suid), nullptr);
+    for (QWidget* w : {plan, statistics, pump, suid}) delete w;
     // Code completion: a new object each time, which the caller frees
     std::unique_ptr<TObject> a(f.GetGUIFunctionality(GUICategory::Functionality, GUIFunctionality::CodeCompletion));
     std::unique_ptr<TObject> b(f.GetGUIFunctionality(GUICategory::Functionality, GUIFunctionality::CodeCompletion));

@@ -2,6 +2,7 @@
 
 #include "fFBPlanalyzerFrame.h"
 #include "fFBStatisticsFrame.h"
+#include "fFBToolPages.h"
 #include "uFBSQLInsight.h"
 #include "uFBSchema.h"
 #include "uKLR_GUIFactoryIDs.h"
@@ -51,6 +52,10 @@ void FB_FillSQLServiceRows(TIBFGUITable& table) {
     SetFrame(table, GUICategory::EditorPages, P::PlanAnalyser,
              [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmFBPlanalyzerFrame>(o, s); });
     SetFrame(table, GUICategory::EditorPages, P::Statistics, [](QWidget* o, IKLR_Schema*) { return new TfrmFBStatisticsFrame(o); });
+    SetFrame(table, GUICategory::Tools, GUITools::DataPumpOptions,
+             [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmFBDataPumpOptionsFrame>(o, s); });
+    SetFrame(table, GUICategory::Tools, GUITools::SUIDProcedures,
+             [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmFBCreateSUIDProcsFrame>(o, s); });
     // Code completion and the query builder's dialect: new objects, which the asking window keeps
     SetFunction(table, GUIFunctionality::CodeCompletion, [] { return static_cast<TObject*>(new TFbSQLInsight); });
     SetFunction(table, GUIFunctionality::QueryBuilderDialect,

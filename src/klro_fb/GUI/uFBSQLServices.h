@@ -1,6 +1,7 @@
 // The Firebird GUI factory's rows of the SQL editing services: the query plan page (100/1), the
-// statement statistics page (100/2), code completion (500/10) and the query builder's dialect
-// (500/20, GetGUIFunctionality). FB_FillSQLServiceRows gives the factory table's rows of these
+// statement statistics page (100/2), the data pump options page (400/100), the procedure
+// generator (400/110), code completion (500/10) and the query builder's dialect (500/20,
+// GetGUIFunctionality). FB_FillSQLServiceRows gives the factory table's rows of these
 // kinds their makers; rows the table does not list are added.
 //
 // The query builder asks for its dialect without a schema; the provider's version is read from
