@@ -1,6 +1,7 @@
 #include "uFBGUIFactory.h"
 
 #include "KPrompter.h"
+#include "dmFbSchemaPrint.h"
 #include "dmFirebird.h"
 #include "uFBDebugProcedure.h"
 #include "uFBRegistration.h"
@@ -76,6 +77,8 @@ void FB_InitializeModule() {
     }
     if (!g_factory) g_factory = new TFBGUIFactory;
     KLR_RegisterGUIFactory(stFirebird, g_factory);
+    // The data of the printed schema reports
+    FB_CreateSchemaReportData();
 }
 
 void FB_FinalizeModule() {
@@ -84,6 +87,7 @@ void FB_FinalizeModule() {
         delete g_factory;
         g_factory = nullptr;
     }
+    FB_FreeSchemaReportData();
     FreeDmodFirebird();
     delete klrfb::DatabaseList();
     klrfb::SetDatabaseList(nullptr);
