@@ -10,6 +10,8 @@
 #include <QtWidgets/QLineEdit>
 
 #include "FakeModule.h"
+#include "dmFbSchemaPrint.h"
+#include "dmIBSchema.h"
 #include "WidgetFixture.h"
 #include "fFBPlanalyzerFrame.h"
 #include "fFBStatisticsFrame.h"
@@ -24,6 +26,8 @@
 #include "uKLR_GUIFactoryIDs.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_SchemaFactory.h"
+#include "uPrinting.h"
+#include "uReportPipeline.h"
 #include "uVisualDesignBox.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -54,6 +58,16 @@ class TSelectable : public fake::TFakeProcedure {
 public:
     bool GetIsSelectable() override { return true; }
     QString GetProcedureDef(bool) override { return QStringLiteral("RETURNS (ORDER_COUNT_OF_THE_CUSTOMER INTEGER, TOTAL INTEGER)"); }
+};
+
+// A described object of a fake kind
+template <class Base>
+class TDescribed : public Base, public virtual IKLR_Describable {
+public:
+    QString Description;
+    QString GetDescription() override { return Description; }
+    void SetDescription(const QString& value) override { Description = value; }
+    QString GetDescriptionSQL(TMetadataExtractOptions) override { return QString(); }
 };
 
 class FBInsight : public ::testing::Test {
@@ -237,6 +251,75 @@ TEST_F(FBInsight, AParameterInsertsItsNameWithTheColon) {
                                      ->GetColumns()->Get(0);
     QString columnText = QStringLiteral("~AMOUNT~|INTEGER");
     EXPECT_FALSE(insight.InsertHint(columnText, column));
+}
+
+// ---- the report data ---------------------------------------------------------------------------
+
+TEST_F(FBInsight, ReportDataOfProceduresAndTheirParameters) {
+    // Two inputs and three outputs, described; the Firebird data prints no parameter description
+    auto* p = new TDescribed<fake::TFakeProcedure>;
+    p->SetName(QStringLiteral("P_MIX"));
+    p->SetDescription(QStringLiteral("  mixes  "));
+    for (const auto& [name, type, kind] : {std::tuple{"A", "INTEGER", rptIn}, std::tuple{"B", "VARCHAR(5)", rptIn},
+                                          std::tuple{"X", "BIGINT", rptOut}, std::tuple{"Y", "DATE", rptOut},
+                                          std::tuple{"Z", "BOOLEAN", rptOut}}) {
+        auto* param = new TDescribed<fake::TFakeParameter>;
+        param->Type = kind;
+        param->SetName(QLatin1String(name));
+        param->TypeText = QLatin1String(type);
+        param->SetDescription(QStringLiteral("described"));
+        p->AddParameter(param);
+    }
+    schema.GetStoredProcedures()->Add(p);
+    TKLR_InterfaceList procedures(otStoredProcedure);
+    procedures.Add(p);
+    procedures.Add(procedure);
+    PRINT_ClearItems();
+    PRINT_Items[otStoredProcedure] = &procedures;
+    auto rows = [](TReportPipeline& pipe, const QStringList& fields) {
+        QStringList out;
+        for (int i = 0; i < pipe.RecordCount(); ++i) {
+            pipe.MoveTo(i);
+            QStringList cells;
+            for (const QString& f : fields) cells << pipe.GetFieldText(f);
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    {
+        TdmodFbSchemaPrint fb;
+        EXPECT_EQ(fb.ppProcedures.UserName(), QStringLiteral("Firebird_Procedures"));
+        EXPECT_EQ(fb.ppProcedureParameters.UserName(), QStringLiteral("Firebird_Procedure_Parameters"));
+        EXPECT_EQ(KLR_FindReportPipeline(QStringLiteral("Firebird_Relation_Columns")), &fb.ppRelationColumns);
+        fb.ppProcedures.Open();
+        ASSERT_EQ(fb.ppProcedures.RecordCount(), 2);
+        EXPECT_EQ(fb.ppProcedures.GetFieldText("Description"), QStringLiteral("mixes"));
+        fb.ppProcedureParameters.Open();
+        EXPECT_EQ(rows(fb.ppProcedureParameters, {"Name", "ProcedureName", "Datatype", "Type", "Characterset", "Description"}),
+                  (QStringList{"A|P_MIX|INTEGER|IN|NOT IMPLEMENTED|", "B|P_MIX|VARCHAR(5)|IN|NOT IMPLEMENTED|",
+                               "X|P_MIX|BIGINT|OUT|NOT IMPLEMENTED|", "Y|P_MIX|DATE|OUT|NOT IMPLEMENTED|",
+                               "Z|P_MIX|BOOLEAN|OUT|NOT IMPLEMENTED|"}));
+        EXPECT_FALSE(fb.ppProcedureParameters.GetFieldValue(QStringLiteral("Description")).isValid());
+        // The next procedure: the parameters pipeline is closed and counts again when opened
+        fb.ppProcedures.MoveTo(1);
+        fb.ppProcedureParameters.Open();
+        EXPECT_EQ(rows(fb.ppProcedureParameters, {"Name", "Type"}), (QStringList{"P_CUST|IN", "P_DONE|OUT"}));
+        // Nothing printed of a kind: no records and no value; an unknown field: no value
+        fb.ppTriggers.Open();
+        EXPECT_EQ(fb.ppTriggers.RecordCount(), 0);
+        EXPECT_FALSE(fb.ppTriggers.GetFieldValue(QStringLiteral("Name")).isValid());
+        EXPECT_FALSE(fb.ppProcedures.GetFieldValue(QStringLiteral("Bogus")).isValid());
+    }
+    // The InterBase data keeps its parameter descriptions, under its own names
+    {
+        TdmodIBSchema ib;
+        EXPECT_EQ(ib.ppProcedures.UserName(), QStringLiteral("InterBase_Procedures"));
+        ib.ppProcedures.Open();
+        ib.ppProcedureParameters.Open();
+        EXPECT_EQ(ib.ppProcedureParameters.GetFieldText("Description"), QStringLiteral("described"));
+    }
+    EXPECT_EQ(KLR_FindReportPipeline(QStringLiteral("Firebird_Procedures")), nullptr);
+    PRINT_ClearItems();
 }
 
 // ---- the plan view and the factory's rows ------------------------------------------------------

@@ -11,6 +11,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableWidget>
+#include <QtPrintSupport/QPrintDialog>
+#include <QtPrintSupport/QPrinter>
 
 #include <memory>
 
@@ -27,6 +29,12 @@
 #include "uKLR_AccessObjects.h"
 #include "uKLR_DDLList.h"
 #include "uObjectTemplates.h"
+#include "uPrinting.h"
+#include "uReport.h"
+#include "uReportArchive.h"
+#include "uReportPipeline.h"
+#include "dmFbSchemaPrint.h"
+#include "uKLR_InterfaceList.h"
 #include "uVisualDesignBox.h"
 
 KLR_FB_TEST_PROGRAM();
@@ -188,6 +196,146 @@ TEST_P(FBToolsServer, ThePlanViewDrawsARealJoinNested) {
     for (TCustomVisualDesignItem* item : frame->VBox->Items())
         if (auto* g = dynamic_cast<TSGraphicVisualDesignItem*>(item); g && g->Caption == QLatin1String("C"))
             EXPECT_TRUE(g->GetHintText()->join(u'|').contains(QStringLiteral("PK_CUSTOMER (ID, REGION)"))) << g->GetHintText()->join(u'|').toStdString();
+}
+
+TEST_P(FBToolsServer, ReportDataOfEachPipelineOverTheServersObjects) {
+    for (const char* sql : {
+             "create domain D_WIN varchar(10) character set WIN1252",
+             "create trigger TR_ORDERS_UD for ORDERS active before update or delete position 3 as begin end",
+             "create exception E_QUOTE 'say \"hi\"'",
+             "create sequence G_NEG",
+             "alter sequence G_NEG restart with -5",
+             "create sequence G_BIG",
+             "alter sequence G_BIG restart with 5000000000",
+         })
+        klrfbtest::Execute(conn.get(), QString::fromUtf8(sql));
+    schema.reset(new TFBSchema);
+    schema->SetConnection(conn.get());
+    TdmodFbSchemaPrint data;
+    PRINT_ClearItems();
+    auto byName = [](TKLR_InterfaceList* list, const char* name) {
+        IKLR_BaseInterface* o = list ? list->ByName(QString::fromUtf8(name), QString(), false) : nullptr;
+        EXPECT_NE(o, nullptr) << name;
+        return o;
+    };
+    TKLR_InterfaceList relations(otRelation), domains(otDomain), triggers(otTrigger), exceptions(otException), generators(otSequence);
+    relations.Add(byName(schema->GetTables(), "ORDERS"));
+    relations.Add(byName(schema->GetViews(), "V_ORDERS"));
+    domains.Add(byName(schema->GetDomains(), "D_WIN"));
+    domains.Add(byName(schema->GetDomains(), "D_DEFAULT"));
+    triggers.Add(byName(schema->GetTriggers(), "TR_ORDERS_UD"));
+    exceptions.Add(byName(schema->GetExceptions(), "E_QUOTE"));
+    generators.Add(byName(schema->GetSequences(), "G_NEG"));
+    generators.Add(byName(schema->GetSequences(), "G_BIG"));
+    PRINT_Items[otRelation] = &relations;
+    PRINT_Items[otDomain] = &domains;
+    PRINT_Items[otTrigger] = &triggers;
+    PRINT_Items[otException] = &exceptions;
+    PRINT_Items[otSequence] = &generators;
+    auto rows = [](TReportPipeline& p, const QStringList& fields) {
+        QStringList out;
+        for (int i = 0; i < p.RecordCount(); ++i) {
+            p.MoveTo(i);
+            QStringList cells;
+            for (const QString& f : fields) cells << p.GetFieldText(f);
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    // A WIN1252 domain without a collation of its own (the schema reports the character set's
+    // default collation, which then follows); a numeric domain prints its type alone
+    data.ppDomains.Open();
+    const QStringList domainRows = rows(data.ppDomains, {"Name", "Datatype", "Characterset", "Collation", "Default", "NotNull"});
+    ASSERT_EQ(domainRows.size(), 2);
+    EXPECT_TRUE(domainRows[0].startsWith(QStringLiteral("D_WIN|VarChar(10), WIN1252"))) << domainRows[0].toStdString();
+    EXPECT_TRUE(domainRows[0].endsWith(QStringLiteral("||||False"))) << domainRows[0].toStdString();
+    EXPECT_EQ(domainRows[1], QStringLiteral("D_DEFAULT|Integer|||0|False"));
+    // The table: the server's own domains print empty
+    data.ppRelations.Open();
+    EXPECT_EQ(data.ppRelations.GetFieldText("Name"), QStringLiteral("ORDERS"));
+    EXPECT_TRUE(data.ppRelations.GetFieldText("ViewSource").isEmpty());
+    EXPECT_EQ(rows(data.ppRelationColumns, {"RelationName", "Name", "Domain", "NotNull", "IsPrimaryKeyColumn"}),
+              (QStringList{"ORDERS|ID||True|True", "ORDERS|CUST_ID||False|False", "ORDERS|CUST_REGION||False|False",
+                           "ORDERS|AMOUNT|D_DEFAULT|False|False", "ORDERS|NOTE|D_PLAIN|False|False", "ORDERS|PARENT_ID||False|False"}));
+    QStringList relationTriggers = rows(data.ppRelationTriggers, {"Name", "Timing", "Type", "Position"});
+    relationTriggers.sort();
+    // Insert or update prints INSERT; update or delete prints UPDATE
+    EXPECT_EQ(relationTriggers, (QStringList{"TR_ORDERS_BI|BEFORE|INSERT|5", "TR_ORDERS_MULTI|BEFORE|INSERT|2", "TR_ORDERS_UD|BEFORE|UPDATE|3"}));
+    QStringList relationIndices = rows(data.ppRelationIndices, {"Name", "ColumnList", "Unique", "Active", "Sort"});
+    relationIndices.sort();
+    EXPECT_EQ(relationIndices, (QStringList{"IX_ORDERS_AMOUNT|AMOUNT|False|True|ASC", "IX_ORDERS_NOTE|NOTE|True|True|ASC"}));
+    // The view: its source, its columns and no index records
+    data.ppRelations.MoveTo(1);
+    EXPECT_EQ(data.ppRelations.GetFieldText("Name"), QStringLiteral("V_ORDERS"));
+    EXPECT_FALSE(data.ppRelations.GetFieldText("ViewSource").isEmpty());
+    EXPECT_EQ(data.ppRelationColumns.RecordCount(), 3);
+    EXPECT_EQ(data.ppRelationIndices.RecordCount(), 0);
+    EXPECT_FALSE(data.ppRelationIndices.GetFieldValue(QStringLiteral("Name")).isValid());
+    data.ppTriggers.Open();
+    EXPECT_EQ(rows(data.ppTriggers, {"Name", "RelationName", "Timing", "Type", "Active"}), QStringList{"TR_ORDERS_UD|ORDERS|BEFORE|UPDATE|True"});
+    data.ppExceptions.Open();
+    EXPECT_EQ(data.ppExceptions.GetFieldText("ExceptionText"), QStringLiteral("\"say \"hi\"\""));
+    EXPECT_TRUE(data.ppExceptions.GetFieldText("DDL").startsWith(QStringLiteral("CREATE EXCEPTION E_QUOTE"))) << data.ppExceptions.GetFieldText("DDL").toStdString();
+    data.ppGenerators.Open();
+    EXPECT_EQ(rows(data.ppGenerators, {"Name", "CurrentValue"}), (QStringList{"G_NEG|-5", "G_BIG|5000000000"}));
+    data.ppRelations.Close();
+    PRINT_ClearItems();
+
+    // The relations report through the built template: each table's columns, triggers and
+    // indices, printed to PDF through the print dialog and to an archive whose texts are read
+    const QString shipped = PRINT_ReportFileName(stFirebird, otRelation);
+    ASSERT_TRUE(shipped.endsWith(QStringLiteral("/fb_relations.rtm"))) << shipped.toStdString();
+    ASSERT_TRUE(QFile::exists(shipped)) << shipped.toStdString();
+    klrtest::TempDir out;
+    const QString pdf = out.File(QStringLiteral("relations.pdf"));
+    int printDialogs = 0;
+    prompter.SetHandler([&](const KPromptRequest& r) {
+        KPromptAnswer a;
+        a.result = mrOk;
+        if (auto* print = qobject_cast<QPrintDialog*>(r.dialog)) {
+            ++printDialogs;
+            print->printer()->setOutputFileName(pdf);
+        }
+        return a;
+    });
+    TKLR_InterfaceList tables(otTable);
+    tables.Add(byName(schema->GetTables(), "ORDERS"));
+    tables.Add(byName(schema->GetTables(), "CUSTOMER"));
+    TKLR_ObjectLists lists{};
+    lists[otTable] = &tables;
+    {
+        TKLR_Report report;
+        PRINT_Selection(&report, schema.get(), lists, KStringList(), pmPrint);
+    }
+    EXPECT_EQ(printDialogs, 1);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_GE(file.readAll().count(QByteArrayLiteral("/Type /Page\n")), 1);
+    {
+        TKLR_Report report;
+        report.DeviceType = QStringLiteral("ArchiveFile");
+        report.AllowPrintToArchive = true;
+        report.ArchiveFileName = out.File(QStringLiteral("relations.raf"));
+        PRINT_PrintList(&report, schema.get(), &tables);
+        QStringList texts;
+        for (const TReportPage& page : KLR_ReadReportArchive(report.ArchiveFileName))
+            for (const TReportPageItem& item : page.Items) texts << item.Text;
+        for (const char* t : {"CUSTOMER", "ORDERS", "CUST_REGION", "PARENT_ID", "TR_ORDERS_BI", "TR_ORDERS_UD", "IX_ORDERS_AMOUNT",
+                              "IX_CUSTOMER_NAME_DESC", "NAME, REGION"})
+            EXPECT_TRUE(texts.contains(QLatin1String(t))) << t;
+    }
+    // An empty selection prints nothing and raises nothing
+    TKLR_InterfaceList none(otTable);
+    TKLR_ObjectLists empty{};
+    empty[otTable] = &none;
+    printDialogs = 0;
+    {
+        TKLR_Report report;
+        EXPECT_NO_THROW(PRINT_Selection(&report, schema.get(), empty, KStringList(), pmPrint));
+    }
+    EXPECT_EQ(printDialogs, 0);
+    EXPECT_EQ(tables.Count(), 2);
+    PRINT_ClearItems();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FBToolsServer, fbtest::kEngines, fbtest::EngineName);
