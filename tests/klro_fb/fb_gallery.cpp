@@ -20,10 +20,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "FBPlanSamples.h"
 #include "KGuardedApplication.h"
 #include "KRegistry.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrIBCatalogueFixture.h"
+#include "KlrIBFamilyInsightSupport.h"
 #include "KlrTestSupport.h"
 #include "fFBPlanalyzerFrame.h"
 #include "fFBToolPages.h"
@@ -86,17 +88,7 @@ protected:
 };
 
 bool PlanScene(TKLR_Connection* c, IKLR_Schema* schema, const QString& dir) {
-    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, true));
-    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
-    st->SetTransaction(tr.get());
-    st->GetSQL().SetText(QStringLiteral(
-        "select O.ID, C.NAME, P.NOTE from ORDERS O join CUSTOMER C on C.ID = O.CUST_ID and C.REGION = O.CUST_REGION "
-        "join ORDERS P on P.ID = O.PARENT_ID where O.AMOUNT > 5 "
-        "plan join (O order PK_ORDERS index (IX_ORDERS_AMOUNT), C index (PK_CUSTOMER), P index (PK_ORDERS)) order by O.ID"));
-    tr->StartTransaction();
-    st->Prepare();
-    const QString plan = st->GetPlan();
-    tr->Commit();
+    const QString plan = klrtest::PreparedPlan(c, QLatin1String(kThreeTableJoinWithPlan));
     std::unique_ptr<TfrmFBPlanalyzerFrame> f(KLR_CreateForm<TfrmFBPlanalyzerFrame>(nullptr, schema));
     f->resize(900, 360);
     f->show();

@@ -10,6 +10,7 @@
 #include <QtWidgets/QLineEdit>
 
 #include "FakeModule.h"
+#include "KlrIBFamilyInsightSupport.h"
 #include "dmFbSchemaPrint.h"
 #include "dmIBSchema.h"
 #include "WidgetFixture.h"
@@ -28,17 +29,12 @@
 #include "uKLR_SchemaFactory.h"
 #include "uPrinting.h"
 #include "uReportPipeline.h"
+#include "KlrReportPipelineSupport.h"
 #include "uVisualDesignBox.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-class TTestDatabase : public TKLR_Database {
-public:
-    IKLR_Schema* Schema = nullptr;
-    IKLR_Schema* GetDefaultSchema() override { return Schema; }
-};
 
 // The schema's options report sequences (feature 12) when the test says so
 class TSequenceOptions : public fake::TFakeOptions {
@@ -101,33 +97,14 @@ protected:
         }
         database.Schema = &schema;
     }
-    struct TResult {
-        QStringList Items;
-        QString PreFilter;
-        TKLR_StatementType Type = stUnknown;
-    };
+    using TResult = klrtest::TInsightResult;
     TResult Complete(const QString& text, IKLR_BaseInterface* object = nullptr) {
-        QStringList lines = text.split(u'\n');
-        QPoint caret(1, 1);
-        for (int l = 0; l < lines.size(); ++l)
-            if (int c = int(lines[l].indexOf(u'|')); c >= 0) {
-                lines[l].remove(c, 1);
-                caret = QPoint(c + 1, l + 1);
-            }
-        insight.CaretPos = QPoint(caret.x() - 1, caret.y() - 1);
-        TSQLInsightItems items;
-        bool allow = true, list = true;
-        TResult r;
-        QPoint filterPos;
-        insight.DoGetCodeInsightItems(&database, lines, items, caret, allow, list, r.PreFilter, filterPos, object);
-        r.Items = items.Texts();
-        r.Type = insight.StatementType;
-        return r;
+        return klrtest::CompleteAtBar(insight, &database, text, object);
     }
     IKLR_BaseInterface* Trigger() { return schema.GetTriggers()->ByName(QStringLiteral("TR_ORDERS"), QString(), false); }
 
     TFirebirdFakeSchema schema;
-    TTestDatabase database;
+    klrtest::TSchemaDatabase database;
     TFbSQLInsight insight;
     IKLR_StoredProcedure* procedure = nullptr;
 };
@@ -276,16 +253,7 @@ TEST_F(FBInsight, ReportDataOfProceduresAndTheirParameters) {
     procedures.Add(procedure);
     PRINT_ClearItems();
     PRINT_Items[otStoredProcedure] = &procedures;
-    auto rows = [](TReportPipeline& pipe, const QStringList& fields) {
-        QStringList out;
-        for (int i = 0; i < pipe.RecordCount(); ++i) {
-            pipe.MoveTo(i);
-            QStringList cells;
-            for (const QString& f : fields) cells << pipe.GetFieldText(f);
-            out << cells.join(u'|');
-        }
-        return out;
-    };
+    const auto rows = &klrtest::PipelineRows;
     {
         TdmodFbSchemaPrint fb;
         EXPECT_EQ(fb.ppProcedures.UserName(), QStringLiteral("Firebird_Procedures"));

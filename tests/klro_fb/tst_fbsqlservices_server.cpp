@@ -12,6 +12,7 @@
 #include "FBServerSupport.h"
 #include "KlrFirebirdTestSupport.h"
 #include "KlrIBCatalogueFixture.h"
+#include "KlrIBFamilyInsightSupport.h"
 #include "KlrIBFamilyPlanSupport.h"
 #include "uFBPlanParser.h"
 #include "uFBSQLInsight.h"
@@ -25,12 +26,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-class TTestDatabase : public TKLR_Database {
-public:
-    IKLR_Schema* Schema = nullptr;
-    IKLR_Schema* GetDefaultSchema() override { return Schema; }
-};
-
 class FBSQLServicesServer : public fbtest::FBServerSchema, public ::testing::WithParamInterface<fbtest::Engine> {
 protected:
     void SetUp() override {
@@ -42,33 +37,8 @@ protected:
         database.Schema = schema;
     }
     // The plan the server gives for the prepared statement
-    QString PlanOf(const QString& sql) {
-        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn, true));
-        std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(conn));
-        st->SetTransaction(tr.get());
-        st->GetSQL().SetText(sql);
-        tr->StartTransaction();
-        st->Prepare();
-        const QString plan = st->GetPlan();
-        tr->Commit();
-        return plan;
-    }
-    QStringList Complete(const QString& text) {
-        QStringList lines = text.split(u'\n');
-        QPoint caret(1, 1);
-        for (int l = 0; l < lines.size(); ++l)
-            if (int c = int(lines[l].indexOf(u'|')); c >= 0) {
-                lines[l].remove(c, 1);
-                caret = QPoint(c + 1, l + 1);
-            }
-        insight.CaretPos = QPoint(caret.x() - 1, caret.y() - 1);
-        TSQLInsightItems items;
-        bool allow = true, list = true;
-        QString preFilter;
-        QPoint filterPos;
-        insight.DoGetCodeInsightItems(&database, lines, items, caret, allow, list, preFilter, filterPos, nullptr);
-        return items.Texts();
-    }
+    QString PlanOf(const QString& sql) { return klrtest::PreparedPlan(conn, sql); }
+    QStringList Complete(const QString& text) { return klrtest::CompleteAtBar(insight, &database, text).Items; }
     // Every table read of the tree, with its access and its nested reads: "[T]O(<IX>,[T]I(<X>))"
     static QStringList Reads(const TPlanNode* node) {
         QStringList out;
@@ -84,7 +54,7 @@ protected:
 
     TKLR_Connection* conn = nullptr;
     TFBSchema* schema = nullptr;
-    TTestDatabase database;
+    klrtest::TSchemaDatabase database;
     TFbSQLInsight insight;
 };
 

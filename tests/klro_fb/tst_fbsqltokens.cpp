@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "KlrIBFamilyPlanSupport.h"
+#include "KlrTokenDump.h"
 #include "uFBPlanParser.h"
 #include "uFBTokenizer.h"
 #include "uIBPlanParser.h"
@@ -14,22 +15,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-// TYPE:value per token, white space left out, "|" between tokens
-template <class Tokenizer>
-QString Tokens(const QString& text) {
-    auto t = TTokenizer::Create<Tokenizer>(text);
-    QStringList out;
-    for (;;) {
-        std::unique_ptr<TToken> tok(t->GetNextToken());
-        if (tok->IsEndOfInput()) {
-            tok.release();
-            break;
-        }
-        if (tok->GetTokenType() == TokenTypes::White) continue;
-        out << tok->GetTokenType() + u':' + tok->GetValue();
-    }
-    return out.join(u'|');
-}
+using klrtest::TokenDump;
 
 TEST(FBTokenizer, ColonWordsAndQuotedNamesBesideTheInterBaseRules) {
     const struct {
@@ -49,9 +35,9 @@ TEST(FBTokenizer, ColonWordsAndQuotedNamesBesideTheInterBaseRules) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const QString text = QString::fromUtf8(c.text);
-        EXPECT_EQ(Tokens<TFbSQLTokenizer>(text), QString::fromUtf8(c.firebird));
+        EXPECT_EQ(TokenDump<TFbSQLTokenizer>(text), QString::fromUtf8(c.firebird));
         if (!c.interbase || *c.interbase)
-            EXPECT_EQ(Tokens<TIBSQLTokenizer>(text), QString::fromUtf8(c.interbase ? c.interbase : c.firebird));
+            EXPECT_EQ(TokenDump<TIBSQLTokenizer>(text), QString::fromUtf8(c.interbase ? c.interbase : c.firebird));
     }
 }
 
@@ -67,14 +53,8 @@ struct TTwinCase {
     QString Message;
 };
 
-const QString kNotFound = QStringLiteral(
-    "TPlanParser.ParsePlanItem: Unrecognized PLAN syntax -- \"NATURAL\", \"INDEX\" or \"ORDER\" not found after alias: ");
-
-QString ManyTables(int n) {
-    QStringList t;
-    for (int i = 0; i < n; ++i) t << QStringLiteral("T%1 NATURAL").arg(i);
-    return QStringLiteral("PLAN JOIN (%1)").arg(t.join(QStringLiteral(", ")));
-}
+const QString& kNotFound = klrtest::kPlanAccessNotFound;
+using klrtest::ManyTablesPlan;
 
 std::vector<TTwinCase> TwinCases() {
     const QString budget = PlanParserExcessiveRecursionText();
@@ -113,8 +93,8 @@ std::vector<TTwinCase> TwinCases() {
          "TPlanParser.ParseTableSpecifier: Unknown token \""},
         // A truncated combined read ends by the budget, never by reading past the text
         {"UnclosedNestedIndexList", "PLAN (T ORDER IX1 INDEX (IX2", QString(), QString(), ",IX1,IX2", Budget, budget},
-        {"ManyTablesWithinTheBudget", ManyTables(194), QString(), QString(), "", Ok, ""},
-        {"The200thStepRaises", ManyTables(195), QString(), QString(), "", Budget, budget},
+        {"ManyTablesWithinTheBudget", ManyTablesPlan(194), QString(), QString(), "", Ok, ""},
+        {"The200thStepRaises", ManyTablesPlan(195), QString(), QString(), "", Budget, budget},
     };
 }
 

@@ -16,10 +16,12 @@
 
 #include <memory>
 
+#include "FBPlanSamples.h"
 #include "FBServerSupport.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrFirebirdTestSupport.h"
 #include "KlrIBCatalogueFixture.h"
+#include "KlrIBFamilyInsightSupport.h"
 #include "KlrTestSupport.h"
 #include "WidgetFixture.h"
 #include "fFBPlanalyzerFrame.h"
@@ -33,6 +35,7 @@
 #include "uReport.h"
 #include "uReportArchive.h"
 #include "uReportPipeline.h"
+#include "KlrReportPipelineSupport.h"
 #include "dmFbSchemaPrint.h"
 #include "uKLR_InterfaceList.h"
 #include "uVisualDesignBox.h"
@@ -171,18 +174,7 @@ TEST_P(FBToolsServer, EveryGeneratedScriptCompilesAndRuns) {
 TEST_P(FBToolsServer, ThePlanViewDrawsARealJoinNested) {
     std::unique_ptr<TfrmFBPlanalyzerFrame> frame(KLR_CreateForm<TfrmFBPlanalyzerFrame>(nullptr, schema.get()));
     frame->resize(800, 400);
-    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), true));
-    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(conn.get()));
-    st->SetTransaction(tr.get());
-    st->GetSQL().SetText(QStringLiteral(
-        "select O.ID, C.NAME, P.NOTE from ORDERS O join CUSTOMER C on C.ID = O.CUST_ID and C.REGION = O.CUST_REGION "
-        "join ORDERS P on P.ID = O.PARENT_ID where O.AMOUNT > 5 "
-        // the statement's own plan, so that the ORDER read with its index list is the server's answer
-        "plan join (O order PK_ORDERS index (IX_ORDERS_AMOUNT), C index (PK_CUSTOMER), P index (PK_ORDERS)) order by O.ID"));
-    tr->StartTransaction();
-    st->Prepare();
-    const QString plan = st->GetPlan();
-    tr->Commit();
+    const QString plan = klrtest::PreparedPlan(conn.get(), QLatin1String(kThreeTableJoinWithPlan));
     SCOPED_TRACE(plan.toStdString());
     ASSERT_NO_THROW(frame->AnalyzePlan(plan));
     // One box per table read of the three, and for O's ORDER read its nested INDEX read
@@ -232,16 +224,7 @@ TEST_P(FBToolsServer, ReportDataOfEachPipelineOverTheServersObjects) {
     PRINT_Items[otTrigger] = &triggers;
     PRINT_Items[otException] = &exceptions;
     PRINT_Items[otSequence] = &generators;
-    auto rows = [](TReportPipeline& p, const QStringList& fields) {
-        QStringList out;
-        for (int i = 0; i < p.RecordCount(); ++i) {
-            p.MoveTo(i);
-            QStringList cells;
-            for (const QString& f : fields) cells << p.GetFieldText(f);
-            out << cells.join(u'|');
-        }
-        return out;
-    };
+    const auto rows = &klrtest::PipelineRows;
     // A WIN1252 domain without a collation of its own (the schema reports the character set's
     // default collation, which then follows); a numeric domain prints its type alone
     data.ppDomains.Open();

@@ -25,14 +25,8 @@ struct TPlanCase {
     QString Message;
 };
 
-const QString kNotFound = QStringLiteral(
-    "TPlanParser.ParsePlanItem: Unrecognized PLAN syntax -- \"NATURAL\", \"INDEX\" or \"ORDER\" not found after alias: ");
-
-QString ManyTables(int n) {
-    QStringList t;
-    for (int i = 0; i < n; ++i) t << QStringLiteral("T%1 NATURAL").arg(i);
-    return QStringLiteral("PLAN JOIN (%1)").arg(t.join(QStringLiteral(", ")));
-}
+const QString& kNotFound = klrtest::kPlanAccessNotFound;
+using klrtest::ManyTablesPlan;
 
 std::vector<TPlanCase> Cases() {
     const QString budget = PlanParserExcessiveRecursionText();
@@ -76,8 +70,8 @@ std::vector<TPlanCase> Cases() {
          Ok, ""},
         {"LineBreakBeforeAccessWordStaysInName", "PLAN (B\r\nNATURAL)", "E([B\r]N)", "", Ok, ""},
         {"TableNamedLikeAWordIsNoWord", "PLAN (ANATURAL NATURALLY)", "E()", "", Syntax, kNotFound + "ANATURAL NATURALLY)"},
-        {"ManyTablesWithinTheBudget", ManyTables(194), QString(), "", Ok, ""},
-        {"The200thStepRaises", ManyTables(195), QString(), "", Budget, budget},
+        {"ManyTablesWithinTheBudget", ManyTablesPlan(194), QString(), "", Ok, ""},
+        {"The200thStepRaises", ManyTablesPlan(195), QString(), "", Budget, budget},
         // Firebird 3
         {"HashAtTheTop", "PLAN HASH (I NATURAL, O NATURAL)", "E(HASH#0([I]N,[ O]N))", "", Ok, ""},
         {"HashInsideJoin", "PLAN JOIN (HASH (I NATURAL, O NATURAL), P INDEX (RDB$PRIMARY2))",

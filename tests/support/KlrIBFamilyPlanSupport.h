@@ -1,5 +1,6 @@
 // What the PLAN parser's tests of both family modules share: a compact picture of a plan tree and
-// the check that every node's level and parent agree with the list that holds it.
+// the check that every node's level and parent agree with the list that holds it; the syntax
+// message for a table read without its access word; a plan joining n tables.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -42,6 +43,18 @@ inline void ExpectPlanLevels(const TPlanNode* node) {
         EXPECT_EQ(kid->Level, node->Level + 1);
         ExpectPlanLevels(kid);
     }
+}
+
+// The start of the message for a table read without NATURAL, INDEX or ORDER; the rest of the
+// text follows it
+inline const QString kPlanAccessNotFound = QStringLiteral(
+    "TPlanParser.ParsePlanItem: Unrecognized PLAN syntax -- \"NATURAL\", \"INDEX\" or \"ORDER\" not found after alias: ");
+
+// PLAN JOIN (T0 NATURAL, ..., Tn-1 NATURAL)
+inline QString ManyTablesPlan(int n) {
+    QStringList t;
+    for (int i = 0; i < n; ++i) t << QStringLiteral("T%1 NATURAL").arg(i);
+    return QStringLiteral("PLAN JOIN (%1)").arg(t.join(QStringLiteral(", ")));
 }
 
 }  // namespace klrtest
