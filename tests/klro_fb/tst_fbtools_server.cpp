@@ -1,8 +1,8 @@
 // The Firebird module's pages on the catalogue fixture, against the Firebird test server over TCP
 // and the embedded engine: the procedure generator's every script compiles and runs (a new
 // generator with a quote and non-ASCII letters filling the key, insert-or-update on an existing
-// key, the quoted non-ASCII table), and the plan view draws a real three-table join with its ORDER
-// and INDEX reads nested.
+// key, the quoted non-ASCII table), the plan view draws a real three-table join with its ORDER
+// and INDEX reads nested, and the statistics page shows the rows each run read and changed.
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
@@ -25,10 +25,13 @@
 #include "KlrTestSupport.h"
 #include "WidgetFixture.h"
 #include "fFBPlanalyzerFrame.h"
+#include "fFBStatisticsFrame.h"
 #include "fFBToolPages.h"
 #include "uCustomVisualDesignItem.h"
 #include "uFBSchema.h"
 #include "uKLR_AccessObjects.h"
+#include "uKLR_ConnectivityNames.h"
+#include "uKLR_DB.h"
 #include "uKLR_DDLList.h"
 #include "uObjectTemplates.h"
 #include "uPrinting.h"
@@ -188,6 +191,54 @@ TEST_P(FBToolsServer, ThePlanViewDrawsARealJoinNested) {
     for (TCustomVisualDesignItem* item : frame->VBox->Items())
         if (auto* g = dynamic_cast<TSGraphicVisualDesignItem*>(item); g && g->Caption == QLatin1String("C"))
             EXPECT_TRUE(g->GetHintText()->join(u'|').contains(QStringLiteral("PK_CUSTOMER (ID, REGION)"))) << g->GetHintText()->join(u'|').toStdString();
+}
+
+// The statistics page fed by the server: a block that inserts, updates and deletes through the
+// primary key, then a natural read of what is left; each run's text replaces the grid
+TEST_P(FBToolsServer, TheStatisticsPageShowsEachRunsRowsPerTable) {
+    std::unique_ptr<TfrmFBStatisticsFrame> frame(KLR_CreateForm<TfrmFBStatisticsFrame>());
+    // "Non-Indexed|Indexed|Updates|Deletes|Inserts" of the table's row, "" when it has none
+    auto rowOf = [&](const QString& table) {
+        for (int r = 0; r < frame->grdTableStats->rowCount(); ++r) {
+            if (frame->grdTableStats->item(r, 0)->text() != table) continue;
+            QStringList cells;
+            for (int c = 1; c < 6; ++c) {
+                const QTableWidgetItem* i = frame->grdTableStats->item(r, c);
+                cells << (i ? i->text() : QString());
+            }
+            return cells.join(u'|');
+        }
+        return QString();
+    };
+    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(conn.get()));
+    st->SetProperty(QString::fromLatin1(klr_names::STATISTICS), QStringLiteral("1"));
+    st->GetSQL().SetText(QStringLiteral("execute block as begin "
+                                        "insert into ORDERS (ID, AMOUNT, NOTE) values (1, 1, 'a'); "
+                                        "insert into ORDERS (ID, AMOUNT, NOTE) values (2, 2, 'b'); "
+                                        "insert into ORDERS (ID, AMOUNT, NOTE) values (3, 3, 'c'); "
+                                        "update ORDERS set AMOUNT = 7 where ID = 2; "
+                                        "delete from ORDERS where ID = 3; end"));
+    ASSERT_NO_THROW(st->Execute());
+    const QString changed = st->Statistics();
+    SCOPED_TRACE(changed.toStdString());
+    frame->ShowStatistics(changed);
+    const QStringList cells = rowOf(QStringLiteral("ORDERS")).split(u'|');
+    ASSERT_EQ(cells.size(), 5);
+    EXPECT_EQ(cells.mid(2), (QStringList{"1", "1", "3"}));
+    // the update and the delete found their rows through the key
+    EXPECT_GE(cells[1].toInt(), 2);
+
+    std::unique_ptr<TKLR_Cursor> cur(KLR_GetCursor(conn.get()));
+    cur->SetProperty(QString::fromLatin1(klr_names::STATISTICS), QStringLiteral("1"));
+    cur->GetSQL().SetText(QStringLiteral("select ID from ORDERS"));
+    cur->Open();
+    int fetched = 0;
+    for (; !cur->GetEof(); cur->Next()) ++fetched;
+    EXPECT_EQ(fetched, 2);
+    frame->ShowStatistics(cur->Statistics());
+    cur->Close();
+    EXPECT_EQ(rowOf(QStringLiteral("ORDERS")), QStringLiteral("2||||"));
+    EXPECT_EQ(frame->grdTableStats->rowCount(), 1);
 }
 
 TEST_P(FBToolsServer, ReportDataOfEachPipelineOverTheServersObjects) {
