@@ -22,6 +22,7 @@
 #include "KlrFirebirdTestSupport.h"
 #include "KlrIBCatalogueFixture.h"
 #include "KlrIBFamilyInsightSupport.h"
+#include "KlrIBFamilyStatisticsSupport.h"
 #include "KlrTestSupport.h"
 #include "WidgetFixture.h"
 #include "fFBPlanalyzerFrame.h"
@@ -197,19 +198,7 @@ TEST_P(FBToolsServer, ThePlanViewDrawsARealJoinNested) {
 // primary key, then a natural read of what is left; each run's text replaces the grid
 TEST_P(FBToolsServer, TheStatisticsPageShowsEachRunsRowsPerTable) {
     std::unique_ptr<TfrmFBStatisticsFrame> frame(KLR_CreateForm<TfrmFBStatisticsFrame>());
-    // "Non-Indexed|Indexed|Updates|Deletes|Inserts" of the table's row, "" when it has none
-    auto rowOf = [&](const QString& table) {
-        for (int r = 0; r < frame->grdTableStats->rowCount(); ++r) {
-            if (frame->grdTableStats->item(r, 0)->text() != table) continue;
-            QStringList cells;
-            for (int c = 1; c < 6; ++c) {
-                const QTableWidgetItem* i = frame->grdTableStats->item(r, c);
-                cells << (i ? i->text() : QString());
-            }
-            return cells.join(u'|');
-        }
-        return QString();
-    };
+    auto rowOf = [&](const QString& table) { return klrtest::StatisticsRow(*frame, table); };
     std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(conn.get()));
     st->SetProperty(QString::fromLatin1(klr_names::STATISTICS), QStringLiteral("1"));
     st->GetSQL().SetText(QStringLiteral("execute block as begin "
