@@ -1,9 +1,11 @@
 #include "uFBGUIFactory.h"
 
 #include "KPrompter.h"
+#include "dmFbSchemaPrint.h"
 #include "dmFirebird.h"
 #include "uFBDebugProcedure.h"
 #include "uFBRegistration.h"
+#include "uFBSQLServices.h"
 #include "uFBSchema.h"
 #include "uFBVersion.h"
 #include "uKLR_Exceptions.h"
@@ -38,6 +40,7 @@ TGUIFactoryTable FirebirdTable() {
     t.Frames.push_back({GUICategory::Functionality, GUIFunctionality::QueryBuilderDialect, nullptr});
     // Code completion; no object renamer
     t.Functions.push_back({GUIFunctionality::CodeCompletion, nullptr});
+    FB_FillSQLServiceRows(t);
     return t;
 }
 
@@ -74,6 +77,8 @@ void FB_InitializeModule() {
     }
     if (!g_factory) g_factory = new TFBGUIFactory;
     KLR_RegisterGUIFactory(stFirebird, g_factory);
+    // The data of the printed schema reports
+    FB_CreateSchemaReportData();
 }
 
 void FB_FinalizeModule() {
@@ -82,6 +87,7 @@ void FB_FinalizeModule() {
         delete g_factory;
         g_factory = nullptr;
     }
+    FB_FreeSchemaReportData();
     FreeDmodFirebird();
     delete klrfb::DatabaseList();
     klrfb::SetDatabaseList(nullptr);

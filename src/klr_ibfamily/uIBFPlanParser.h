@@ -7,11 +7,17 @@
 // against a fixed budget (MaxRecursionDepth), which bounds both the recursion and the loops that
 // make no progress on malformed input. On an error the nodes made so far stay in the tree.
 //
-// Besides the older servers' forms it reads Firebird 3's: "HASH (" as a join beside "JOIN", a
-// table read "T ORDER X INDEX (Y, ...)" (an ORDER index followed by an index list, all under the
-// same table), and "SORT (T NATURAL)" with a single pair of parentheses.
+// Besides the older servers' forms it reads Firebird 3's: "HASH (" as a join beside "JOIN", the
+// combined table reads "T ORDER X INDEX (Y, ...)" and "T INDEX (Y, ...) ORDER X", and
+// "SORT (T NATURAL)" with a single pair of parentheses. The combined reads have two shapes, chosen
+// by the module: flat (the InterBase module: every index under the one table read) or nested (the
+// Firebird module: the first access under the table read, the second as a table read of the same
+// name nested inside it, with its own indices).
 //
-// Headless: no widget code, so that the fuzz target compiles only this unit.
+// The InterBase module's parser is TPlanParser (uIBPlanParser.h), the Firebird module's
+// klrfb::TPlanParser (uFBPlanParser.h); both are this class with their shape.
+//
+// Headless: no widget code, so that the fuzz targets compile only this unit.
 #pragma once
 
 #include <cstdint>
@@ -102,12 +108,17 @@ QString PlanParserExcessiveRecursionText();
 // Every carriage return and line feed becomes a blank when `toBlank` is set, else it is removed
 QString StripCRLF(const QString& text, bool toBlank);
 
-class TPlanParser {
+// The shape of a combined table read ("T ORDER X INDEX (Y)", "T INDEX (Y) ORDER X")
+enum class TPlanCombinedForm : uint8_t { Flat, Nested };
+
+class TIBFPlanParser {
 public:
-    TPlanParser();
-    ~TPlanParser();
-    TPlanParser(const TPlanParser&) = delete;
-    TPlanParser& operator=(const TPlanParser&) = delete;
+    explicit TIBFPlanParser(TPlanCombinedForm combined);
+    virtual ~TIBFPlanParser();
+    TIBFPlanParser(const TIBFPlanParser&) = delete;
+    TIBFPlanParser& operator=(const TIBFPlanParser&) = delete;
+
+    TPlanCombinedForm CombinedForm() const { return m_combined; }
 
     int32_t MaxRecursionDepth = 200;
     QString PlanText;
@@ -138,6 +149,14 @@ private:
     void AddIndexUsed(const QString& name);
     // Index list entries from `text` (just after the "(") under `table`, up to and without ")"
     QString ParseIndexEntries(TPlanNode* table, const QString& text);
+    // One index name (quoted or not) at the start of `text` as an index node under `table`;
+    // answers the text behind it
+    QString ParseOrderIndex(TPlanNode* table, const QString& text);
+    // The table read that takes the second access of a combined read: the read itself (flat) or
+    // a new read of the same name inside it (nested)
+    TPlanNode* CombinedRead(TPlanTableSpecifier* table, TPlanTableAccessType access);
+
+    TPlanCombinedForm m_combined;
 
     QStringList m_searchWords;
     int32_t m_steps = 0;

@@ -2,7 +2,8 @@
 // insert-or-update procedures, the insert procedure's generator option (a generator fills the
 // key when it is empty and its value may be returned as "O$" + key name), and the script that
 // creates a new generator before the procedures. Every name is written delimited where the
-// dialect needs it.
+// dialect needs it. Shared by the family's modules: the Firebird module's page
+// (TfrmFBCreateSUIDProcsFrame) is this page under its own name.
 #pragma once
 
 #include "fIBSCreateSUIDFrame.h"

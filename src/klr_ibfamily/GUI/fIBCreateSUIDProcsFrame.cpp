@@ -10,7 +10,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableWidget>
 
-#include "uIBSField.h"
+#include "uIBFField.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_DBObjects.h"
 #include "uKLR_DDLList.h"
@@ -33,7 +33,7 @@ public:
 };
 
 bool Offered(IKLR_Column* column) {
-    auto* ib = Supports<IKLR_IBColumn>(column);
+    auto* ib = Supports<TIBFColumnMethods>(column);
     return !ib || ib->GetArrayDefinition().isEmpty();
 }
 

@@ -1,6 +1,7 @@
 #include "fIBPlanalyzerFrame.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QList>
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -180,7 +181,10 @@ QPlainTextEdit* Memo(const char* name, QWidget* parent) {
 }  // namespace
 
 TfrmIBPlanalyzerFrame::TfrmIBPlanalyzerFrame(QWidget* owner, IKLR_Schema* schema)
-    : TfrmIBSPlanalyzerFrame(owner), m_schema(schema), m_parser(std::make_unique<TPlanParser>()),
+    : TfrmIBPlanalyzerFrame(owner, schema, std::make_unique<TPlanParser>()) {}
+
+TfrmIBPlanalyzerFrame::TfrmIBPlanalyzerFrame(QWidget* owner, IKLR_Schema* schema, std::unique_ptr<TIBFPlanParser> parser)
+    : TfrmIBSPlanalyzerFrame(owner), m_schema(schema), m_parser(std::move(parser)),
       m_images(std::make_unique<TImageList>()) {
     setObjectName(QStringLiteral("frmIBPlanalyzerFrame"));
     for (int i = 0; i < 9; ++i) m_images->Add(PlanPicture(i));
@@ -355,11 +359,23 @@ void TfrmIBPlanalyzerFrame::AddStraightArrow(int level, int row) {
     VBox->AddItem(arrow);
 }
 
+namespace {
+
+// The children drawn as boxes: every child but the index nodes of a table read, which its hint
+// lists (a nested table read of the Firebird parser's combined reads is drawn)
+QList<TPlanNode*> DrawnChildren(TPlanNode* parent) {
+    QList<TPlanNode*> drawn;
+    for (int i = 0; i < parent->Nodes.GetCount(); ++i)
+        if (TPlanNode* child = parent->Nodes.GetItem(i); !dynamic_cast<TPlanTableIndex*>(child)) drawn << child;
+    return drawn;
+}
+
+}  // namespace
+
 void TfrmIBPlanalyzerFrame::DrawChildren(TPlanNode* parent, int parentRow) {
-    // The index nodes of a table read are shown in its hint, never as boxes
-    if (dynamic_cast<TPlanTableSpecifier*>(parent)) return;
-    for (int i = 0; i < parent->Nodes.GetCount(); ++i) {
-        TPlanNode* child = parent->Nodes.GetItem(i);
+    const QList<TPlanNode*> children = DrawnChildren(parent);
+    for (int i = 0; i < children.size(); ++i) {
+        TPlanNode* child = children.at(i);
         if (i > 0) {
             const int left = parent->Level * 70 + 61;
             auto* elbow = TCustomVisualDesignItem::Create<TSArrowLineVisualDesignItem>(VBox, left, parentRow * 50 + 26);
@@ -371,7 +387,7 @@ void TfrmIBPlanalyzerFrame::DrawChildren(TPlanNode* parent, int parentRow) {
         }
         AddNodeBox(child, m_row);
         if (child->Level > m_maxLevel) m_maxLevel = child->Level;
-        if (child->Nodes.GetCount() > 0 && !dynamic_cast<TPlanTableIndex*>(child->Nodes.GetItem(0))) {
+        if (!DrawnChildren(child).isEmpty()) {
             AddStraightArrow(child->Level, m_row);
             DrawChildren(child, m_row);
         }

@@ -4,6 +4,9 @@
 // the schema knows them) in the panel on the right.
 //
 // The canvas items point at the parser's nodes, so the canvas is cleared before each parse.
+//
+// Shared by the family's modules: the InterBase module's page reads plans with its flat parser
+// (TPlanParser); the Firebird module's page (TfrmFBPlanalyzerFrame) hands its own parser in.
 #pragma once
 
 #include <memory>
@@ -47,7 +50,7 @@ public:
     void DisplayPlan();
     void ShowPlanNodeDetails(TPlanNode* node);
 
-    TPlanParser* Parser() const { return m_parser.get(); }
+    TIBFPlanParser* Parser() const { return m_parser.get(); }
     // The index of that exact name among the schema's indices, then its system indices
     IKLR_Index* FindIndex(const QString& name) const;
     // "NAME (COL1, COL2)", or the name alone when the schema does not know the index
@@ -69,6 +72,8 @@ public:
     TImageList* ImageList() const { return m_images.get(); }
 
 protected:
+    // The page over a module's own parser, which it owns
+    TfrmIBPlanalyzerFrame(QWidget* owner, IKLR_Schema* schema, std::unique_ptr<TIBFPlanParser> parser);
     // The canvas keeps at least the scroll box's size
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -80,7 +85,7 @@ private:
     void DrawChildren(TPlanNode* parent, int parentRow);
 
     IPtr<IKLR_Schema> m_schema;
-    std::unique_ptr<TPlanParser> m_parser;
+    std::unique_ptr<TIBFPlanParser> m_parser;
     std::unique_ptr<TImageList> m_images;
     int m_row = 0;
     int m_maxLevel = 0;

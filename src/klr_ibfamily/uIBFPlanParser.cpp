@@ -1,4 +1,4 @@
-#include "uIBPlanParser.h"
+#include "uIBFPlanParser.h"
 
 #include <algorithm>
 
@@ -114,17 +114,18 @@ QString StripCRLF(const QString& text, bool toBlank) {
     return r;
 }
 
-TPlanParser::TPlanParser() : m_root(std::make_unique<TPlanStatementNode>(nullptr)) {}
+TIBFPlanParser::TIBFPlanParser(TPlanCombinedForm combined)
+    : m_root(std::make_unique<TPlanStatementNode>(nullptr)), m_combined(combined) {}
 
-TPlanParser::~TPlanParser() = default;
+TIBFPlanParser::~TIBFPlanParser() = default;
 
-void TPlanParser::DecRecursionDepth() {
+void TIBFPlanParser::DecRecursionDepth() {
     if (--m_steps <= 0) throw EPlanParserExcessiveRecursionError(PlanParserExcessiveRecursionText());
 }
 
-void TPlanParser::AddIndexUsed(const QString& name) { InsertSorted(m_indicesUsed, name); }
+void TIBFPlanParser::AddIndexUsed(const QString& name) { InsertSorted(m_indicesUsed, name); }
 
-QString TPlanParser::FindToken(const QStringList& words, const QString& text, int& position) {
+QString TIBFPlanParser::FindToken(const QStringList& words, const QString& text, int& position) {
     m_searchWords.clear();
     for (const QString& w : words)
         if (!w.isEmpty()) InsertSorted(m_searchWords, w);
@@ -173,7 +174,7 @@ QString TPlanParser::FindToken(const QStringList& words, const QString& text, in
     return QString();
 }
 
-void TPlanParser::ParsePlan() {
+void TIBFPlanParser::ParsePlan() {
     m_steps = MaxRecursionDepth;
     m_indicesUsed.clear();
     m_root->Nodes.Clear();
@@ -193,7 +194,7 @@ void TPlanParser::ParsePlan() {
     }
 }
 
-QString TPlanParser::ParsePlanExpression(TPlanNode* node, const QString& text) {
+QString TIBFPlanParser::ParsePlanExpression(TPlanNode* node, const QString& text) {
     DecRecursionDepth();
     int pos = -1;
     QString word = FindToken({kJoin, kSort, kMerge, kParen, kHash}, text, pos);
@@ -221,7 +222,7 @@ QString TPlanParser::ParsePlanExpression(TPlanNode* node, const QString& text) {
     return rest;
 }
 
-QString TPlanParser::ParsePlanJoin(TPlanNode* node, const QString& joinWord, const QString& text) {
+QString TIBFPlanParser::ParsePlanJoin(TPlanNode* node, const QString& joinWord, const QString& text) {
     DecRecursionDepth();
     auto* join = new TPlanJoinTypeNode(node);
     node->Nodes.Add(join);
@@ -237,7 +238,7 @@ QString TPlanParser::ParsePlanJoin(TPlanNode* node, const QString& joinWord, con
     return ParsePlanExpression(join, text);
 }
 
-QString TPlanParser::ParsePlanItem(TPlanNode* node, const QString& text) {
+QString TIBFPlanParser::ParsePlanItem(TPlanNode* node, const QString& text) {
     DecRecursionDepth();
     if (At(text, 1) != u'(')
         throw EPlanParserError(QStringLiteral("TPlanParser.ParsePlanItem: Plan expression must be in parentheses."));
@@ -247,7 +248,7 @@ QString TPlanParser::ParsePlanItem(TPlanNode* node, const QString& text) {
     return rest;
 }
 
-QString TPlanParser::ParseTableSpecifier(TPlanNode* node, const QString& text) {
+QString TIBFPlanParser::ParseTableSpecifier(TPlanNode* node, const QString& text) {
     DecRecursionDepth();
     const int start = At(text, 1) == u',' ? 2 : 1;
     QString name;
@@ -279,45 +280,65 @@ QString TPlanParser::ParseTableSpecifier(TPlanNode* node, const QString& text) {
     if (word == kIndex) {
         table->AccessType = ptatIndex;
         const int open = int(text.indexOf(u'(', pos - 1));
-        return ParseIndexEntries(table, open < 0 ? QString() : From(text, open + 2));
+        const QString rest = ParseIndexEntries(table, open < 0 ? QString() : From(text, open + 2));
+        if (m_combined == TPlanCombinedForm::Flat) return rest;
+        // "T INDEX (Y, ...) ORDER X": the ORDER index in a read of its own inside this one
+        const QString trimmed = TrimControls(rest);
+        if (trimmed.left(5).compare(kOrder, Qt::CaseInsensitive) != 0) return trimmed;
+        return TrimControls(ParseOrderIndex(CombinedRead(table, ptatOrder), TrimControls(trimmed.mid(5))));
     }
     if (word == kOrder) {
         table->AccessType = ptatOrder;
-        int p = pos;
-        if (At(text, p) == u' ') ++p;
-        QString index;
-        QString rest;
-        if (At(text, p) == u'"') {
-            const int close = int(text.indexOf(u'"', p));
-            index = close < 0 ? From(text, p + 1) : text.mid(p, close - p);
-            rest = close < 0 ? QString() : From(text, close + 2);
-        } else {
-            int q = p;
-            while (IsNameChar(At(text, q))) ++q;
-            index = Copy(text, p, q - p);
-            rest = From(text, q);
-        }
-        auto* idx = new TPlanTableIndex(table);
-        table->Nodes.Add(idx);
-        idx->Text = index;
-        AddIndexUsed(index);
-        // Firebird 3: "T ORDER X INDEX (Y, ...)", the index list read under the same table
+        const QString rest = ParseOrderIndex(table, At(text, pos) == u' ' ? From(text, pos + 1) : From(text, pos));
+        // Firebird 3: "T ORDER X INDEX (Y, ...)", the index list read with the same table
         int r = 0;
         auto skipBlanks = [&] {
             while (r < rest.size() && (rest.at(r) == u' ' || rest.at(r) == u'\r' || rest.at(r) == u'\n')) ++r;
         };
         skipBlanks();
-        if (rest.mid(r, 5) == kIndex) {
+        if (rest.mid(r, 5).compare(kIndex, m_combined == TPlanCombinedForm::Flat ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0) {
             r += 5;
             skipBlanks();
-            if (r < rest.size() && rest.at(r) == u'(') return ParseIndexEntries(table, rest.mid(r + 1));
+            if (r < rest.size() && rest.at(r) == u'(') {
+                const QString after = ParseIndexEntries(CombinedRead(table, ptatIndex), rest.mid(r + 1));
+                return m_combined == TPlanCombinedForm::Flat ? after : TrimControls(after);
+            }
         }
-        return rest;
+        return m_combined == TPlanCombinedForm::Flat ? rest : TrimControls(rest);
     }
     throw EPlanParserError(QStringLiteral("TPlanParser.ParseTableSpecifier: Unknown token \"") + word);
 }
 
-QString TPlanParser::ParseIndexEntries(TPlanNode* table, const QString& text) {
+QString TIBFPlanParser::ParseOrderIndex(TPlanNode* table, const QString& text) {
+    QString index;
+    QString rest;
+    if (At(text, 1) == u'"') {
+        const int close = int(text.indexOf(u'"', 1));
+        index = close < 0 ? From(text, 2) : text.mid(1, close - 1);
+        rest = close < 0 ? QString() : From(text, close + 2);
+    } else {
+        int q = 1;
+        while (IsNameChar(At(text, q))) ++q;
+        index = Copy(text, 1, q - 1);
+        rest = From(text, q);
+    }
+    auto* idx = new TPlanTableIndex(table);
+    table->Nodes.Add(idx);
+    idx->Text = index;
+    AddIndexUsed(index);
+    return rest;
+}
+
+TPlanNode* TIBFPlanParser::CombinedRead(TPlanTableSpecifier* table, TPlanTableAccessType access) {
+    if (m_combined == TPlanCombinedForm::Flat) return table;
+    auto* nested = new TPlanTableSpecifier(table);
+    table->Nodes.Add(nested);
+    nested->Text = table->Text;
+    nested->AccessType = access;
+    return nested;
+}
+
+QString TIBFPlanParser::ParseIndexEntries(TPlanNode* table, const QString& text) {
     QString rest = text;
     do {
         rest = ParseIndexList(table, rest);
@@ -325,7 +346,7 @@ QString TPlanParser::ParseIndexEntries(TPlanNode* table, const QString& text) {
     return rest.mid(1);
 }
 
-QString TPlanParser::ParseIndexList(TPlanNode* node, const QString& text) {
+QString TIBFPlanParser::ParseIndexList(TPlanNode* node, const QString& text) {
     DecRecursionDepth();
     const int start = At(text, 1) == u',' ? 2 : 1;
     int q = start;
