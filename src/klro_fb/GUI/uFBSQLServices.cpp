@@ -10,8 +10,8 @@
 
 namespace {
 
-void SetFrame(TIBFGUITable& table, int category, int identifier, TIBFGUITable::TFrameMaker make) {
-    for (TIBFGUITable::TFrameRow& row : table.Frames)
+void SetFrame(TGUIFactoryTable& table, int category, int identifier, TGUIFactoryTable::TFrameMaker make) {
+    for (TGUIFactoryTable::TFrameRow& row : table.Frames)
         if (row.Category == category && row.Identifier == identifier) {
             row.Make = std::move(make);
             return;
@@ -19,8 +19,8 @@ void SetFrame(TIBFGUITable& table, int category, int identifier, TIBFGUITable::T
     table.Frames.push_back({category, identifier, std::move(make)});
 }
 
-void SetFunction(TIBFGUITable& table, int identifier, TIBFGUITable::TObjectMaker make) {
-    for (TIBFGUITable::TObjectRow& row : table.Functions)
+void SetFunction(TGUIFactoryTable& table, int identifier, TGUIFactoryTable::TObjectMaker make) {
+    for (TGUIFactoryTable::TObjectRow& row : table.Functions)
         if (row.Identifier == identifier) {
             row.Make = std::move(make);
             return;
@@ -47,7 +47,7 @@ TacFirebirdSyntaxProvider* FBNewQueryBuilderDialect(IKLR_Schema* schema) {
     return new TacFirebirdSyntaxProvider(FBQueryBuilderVersion(fb ? fb->Version : klrfb::vUnknown));
 }
 
-void FB_FillSQLServiceRows(TIBFGUITable& table) {
+void FB_FillSQLServiceRows(TGUIFactoryTable& table) {
     namespace P = GUIEditorPage;
     SetFrame(table, GUICategory::EditorPages, P::PlanAnalyser,
              [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmFBPlanalyzerFrame>(o, s); });

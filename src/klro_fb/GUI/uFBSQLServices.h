@@ -9,10 +9,10 @@
 #pragma once
 
 #include "uFBVersion.h"
-#include "uIBFGUIFactory.h"
+#include "uKLR_TableGUIFactory.h"
 #include "uVQBSyntaxProvider.h"
 
-void FB_FillSQLServiceRows(TIBFGUITable& table);
+void FB_FillSQLServiceRows(TGUIFactoryTable& table);
 
 // The query builder's dialect version for a server version: v1 svFirebird1; v1_5 and unknown
 // svFirebird1_5; v2 and newer svFirebird2
