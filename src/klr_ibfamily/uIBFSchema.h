@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include "uIBFRelation.h"
 #include "uIBFSchemaServices.h"
@@ -111,7 +112,41 @@ public:
     bool GetRolesFetched() const { return this->List(Base::lkRoles) != nullptr; }
     bool GetBLOBFiltersFetched() const { return this->List(Base::lkBLOBFilters) != nullptr; }
 
+    // The row mappings of the catalogue lists, shared by the list fetches and the single loads
+    // (uIBFSchemaListsImpl.h); each reads the metadata cursor's current row. Rows of what the
+    // model cannot hold (database and DDL triggers, expression indices where the server has
+    // none, several events in one trigger where the module has no such triggers) are skipped.
+    void FillRelationProps(TKLR_Cursor* q);
+    void FillIndexProps(TKLR_Cursor* q);
+    void FillTriggerProps(TKLR_Cursor* q);
+    void FillExceptionProps(TKLR_Cursor* q);
+    void FillDomainProps(TKLR_Cursor* q);
+
 protected:
+    // The lists' name lookups and additions; a schema that indexes its lists during a fetch
+    // overrides both. By default the list's own search and Add.
+    virtual IKLR_BaseInterface* FindListed(TKLR_InterfaceList* list, const QString& name) {
+        return list ? list->BySearchName(name, false) : nullptr;
+    }
+    virtual void AddListed(TKLR_InterfaceList* list, IKLR_BaseInterface* item) { list->Add(item); }
+    IKLR_Table* ListedTable(const QString& name);
+    bool IsSystemTableName(const QString& name);
+    void FillUniqueProps(TKLR_Cursor* q);
+    void FillForeignKeyProps(TKLR_Cursor* q);
+    void FillSequenceProps(TKLR_Cursor* q);
+
+    // The list fetches over the module's query lines (uIBFSchemaListsImpl.h), with the hooks'
+    // messages: primary keys; check, unique and foreign-key constraints after the primary keys;
+    // system indices; BLOB filters; and the roles, PUBLIC first, then the catalogue's where
+    // `readCatalogue` (the server has roles)
+    void FetchPrimaryKeys(const QStringList& lines);
+    void FetchConstraints(const QStringList& checks, const QStringList& uniques, const QStringList& foreignKeys);
+    void FetchSystemIndices(const QStringList& lines);
+    void FetchBLOBFilters(const QStringList& lines);
+    void FetchRoles(const QStringList& lines, bool readCatalogue);
+    // Every table, view and stored procedure
+    void DoGetGrantables() override;
+
     // The inherited registration, then the default character set of rdb$database becomes the
     // schema's and its description the schema's description (empty when null); closed with a
     // commit, or on an error with a rollback and the error raised again

@@ -22,6 +22,15 @@ class TFBGenerator;
 class TFBProcedureParameter;
 class TFBField;
 class TFBPrimaryKeyConstraint;
+class TFBTable;
+class TFBView;
+class TFBUniqueConstraint;
+class TFBReferentialConstraint;
+class TFBCheckConstraint;
+class TFBDomain;
+class TFBException;
+class TFBBLOBFilter;
+class TFBRole;
 
 struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static const SchemaObjectTable& SchemaObjectClasses();
@@ -159,6 +168,18 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     using Index = TFBIndex;
     using Trigger = TFBTrigger;
     using Generator = TFBGenerator;
+    // Catalogue lists (uIBFSchemaListsImpl.h): the classes the rows become, and the timing and
+    // events of a trigger by its catalogue type number
+    using Table = TFBTable;
+    using View = TFBView;
+    using UniqueConstraint = TFBUniqueConstraint;
+    using ReferentialConstraint = TFBReferentialConstraint;
+    using CheckConstraint = TFBCheckConstraint;
+    using Domain = TFBDomain;
+    using SchemaException = TFBException;
+    using BLOBFilter = TFBBLOBFilter;
+    using Role = TFBRole;
+    static void CatalogueTriggerType(int typeNumber, TKLR_TriggerFireTiming& timing, TKLR_TriggerFireOperations& operations);
     // Foreign keys (uIBFReferentialConstraint.h): the ON DELETE and ON UPDATE rules always
     static bool ReferentialActions(IKLR_Schema*) { return true; }
 };

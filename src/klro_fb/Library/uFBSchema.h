@@ -96,13 +96,8 @@ public:
     // while no settings store holds it)
     TIBFQueryContext QueryContext() const;
 
-    // The row mappings that the list fetches and the single loads share; each reads the
-    // metadata cursor's current row (uFBSchemaLists.cpp)
-    void FillRelationProps(TKLR_Cursor* q);
-    void FillIndexProps(TKLR_Cursor* q);
-    void FillTriggerProps(TKLR_Cursor* q);
-    void FillExceptionProps(TKLR_Cursor* q);
-    void FillDomainProps(TKLR_Cursor* q);
+    // The row mappings that the list fetches and the single loads share are the family schema's
+    // (FillRelationProps, FillIndexProps, FillTriggerProps, FillExceptionProps, FillDomainProps)
 
 protected:
     void DoGetCollations() override;
@@ -119,8 +114,6 @@ protected:
     void DoGetSequences() override;
     void DoGetBLOBFilters() override;
     void DoGetRoles() override;
-    // Every table, view and stored procedure
-    void DoGetGrantables() override;
 
     // Single objects (uFBSchemaLists.cpp): nothing happens while the kind's list is unfetched
     void DoLoadRelation(const QString& name) override;
@@ -142,10 +135,6 @@ private:
     // Runs one catalogue query on the metadata cursor, handing every row to `row`; committed at
     // the end, rolled back and raised again on an error. Without a connection nothing runs.
     void RunCatalogueQuery(const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row);
-    void FillUniqueProps(TKLR_Cursor* q);
-    void FillForeignKeyProps(TKLR_Cursor* q);
-    IKLR_Table* ListedTable(const QString& name);
-    bool IsSystemTableName(const QString& name);
 
     TFBCharacterSetList* m_characterSets = nullptr;
 };

@@ -106,13 +106,9 @@ public:
     void ListEvent(IKLR_ListEvent* event) override;
 
     // The row mappings that the list fetches and the single loads share; each reads the
-    // metadata cursor's current row (uIBSDatabaseLists.cpp)
-    void FillRelationProps(TKLR_Cursor* q);
-    void FillIndexProps(TKLR_Cursor* q);
-    void FillTriggerProps(TKLR_Cursor* q);
-    void FillDomainProps(TKLR_Cursor* q);
+    // metadata cursor's current row (the relations, indices, triggers, domains and exceptions are
+    // the family schema's, uIBFSchemaListsImpl.h)
     void FillUDFProps(TKLR_Cursor* q);
-    void FillExceptionProps(TKLR_Cursor* q);
 
 protected:
     void DoGetCollations() override;
@@ -132,7 +128,6 @@ protected:
     void DoGetBLOBFilters() override;
     void DoGetRoles() override;
     void DoGetUsers() override;
-    void DoGetGrantables() override;
     void DoGetGrantees() override;
     void DoGetRoleMembers() override;
 
@@ -159,6 +154,9 @@ protected:
     // (it may move the cursor on itself), then close and commit; on an exception close, roll
     // back and raise it again. Without a connection nothing is read.
     void RunCatalogueQuery(const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row);
+    // The family's list lookups go through the fetch's name index (Find, AddTo)
+    IKLR_BaseInterface* FindListed(TKLR_InterfaceList* list, const QString& name) override;
+    void AddListed(TKLR_InterfaceList* list, IKLR_BaseInterface* item) override;
 
 private:
     friend class TIBSFetchScope;
@@ -168,10 +166,6 @@ private:
     IKLR_BaseInterface* Find(TKLR_InterfaceList* list, const QString& name);
     void AddTo(TKLR_InterfaceList* list, IKLR_BaseInterface* item);
     void FreeServerUserCopies();
-    IKLR_Table* ListedTable(const QString& name);
-    bool IsSystemTableName(const QString& name);
-    void FillUniqueProps(TKLR_Cursor* q);
-    void FillForeignKeyProps(TKLR_Cursor* q);
     TIBSProcedureParameter* NewProcedureParameter(TIBSProcedure* procedure, TKLR_Cursor* q);
     // A copy of a server user bound to this schema, kept with the copies
     IKLR_BaseInterface* ServerUserCopy(IKLR_BaseInterface* serverUser);

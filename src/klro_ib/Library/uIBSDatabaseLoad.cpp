@@ -39,14 +39,7 @@ void TIBSDatabase::DoLoadDomain(const QString& name) {
 
 void TIBSDatabase::DoLoadSequence(const QString& name) {
     if (!GetSequencesFetched()) return;
-    TKLR_InterfaceList* sequences = List(lkSequences);
-    RunCatalogueQuery(IBSQueries::Sequences(QueryContext(), name), [&](TKLR_Cursor* q) {
-        IKLR_SchemaObject* g = CreateSchemaObject(otSequence);
-        g->Loading();
-        g->SetName(IBSTrimmedField(q, 0));
-        g->Loaded();
-        sequences->Add(g);
-    });
+    RunCatalogueQuery(IBSQueries::Sequences(QueryContext(), name), [this](TKLR_Cursor* q) { FillSequenceProps(q); });
 }
 
 void TIBSDatabase::DoLoadStoredProcedure(const QString& name) {

@@ -21,6 +21,15 @@ class TIBSTrigger;
 class TIBSGenerator;
 class TIBSField;
 class TIBSPrimaryKeyConstraint;
+class TIBSTable;
+class TIBSView;
+class TIBSUniqueConstraint;
+class TIBSReferentialConstraint;
+class TIBSCheckConstraint;
+class TIBSDomain;
+class TIBSException;
+class TIBSBLOBFilter;
+class TIBSRole;
 
 struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static const SchemaObjectTable& SchemaObjectClasses();
@@ -143,6 +152,18 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     using Index = TIBSIndex;
     using Trigger = TIBSTrigger;
     using Generator = TIBSGenerator;
+    // Catalogue lists (uIBFSchemaListsImpl.h): the classes the rows become, and the timing and
+    // events of a trigger by its catalogue type number
+    using Table = TIBSTable;
+    using View = TIBSView;
+    using UniqueConstraint = TIBSUniqueConstraint;
+    using ReferentialConstraint = TIBSReferentialConstraint;
+    using CheckConstraint = TIBSCheckConstraint;
+    using Domain = TIBSDomain;
+    using SchemaException = TIBSException;
+    using BLOBFilter = TIBSBLOBFilter;
+    using Role = TIBSRole;
+    static void CatalogueTriggerType(int typeNumber, TKLR_TriggerFireTiming& timing, TKLR_TriggerFireOperations& operations);
     // Foreign keys (uIBFReferentialConstraint.h): the ON DELETE and ON UPDATE rules are written
     // where the schema has referential actions (feature 7)
     static bool ReferentialActions(IKLR_Schema* schema);
