@@ -121,6 +121,11 @@ public:
     void FillTriggerProps(TKLR_Cursor* q);
     void FillExceptionProps(TKLR_Cursor* q);
     void FillDomainProps(TKLR_Cursor* q);
+    // One row per parameter: the procedure found by name or made (one a reload has reset takes
+    // its name and description again), then its source and the row's parameter, if any
+    void FillProcedureProps(TKLR_Cursor* q);
+    // One row per argument: the function found by name or made, then the row's argument
+    void FillUDFProps(TKLR_Cursor* q);
 
 protected:
     // The lists' name lookups and additions; a schema that indexes its lists during a fetch

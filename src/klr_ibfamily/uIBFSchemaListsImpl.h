@@ -10,6 +10,8 @@
 //   query selects them.
 #pragma once
 
+#include <memory>
+
 #include "uIBFCatalogueRows.h"
 #include "uIBFSchema.h"
 
@@ -398,6 +400,101 @@ void TSchemaT<Base, Fam>::FillDomainProps(TKLR_Cursor* q) {
     domain->Loaded();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Procedures and external functions
+
+template <class Base, class Fam>
+void TSchemaT<Base, Fam>::FillProcedureProps(TKLR_Cursor* q) {
+    using namespace IBFRow;
+    using IBFListsDetail::HasField;
+    using IBFListsDetail::Implementor;
+    using Procedure = typename Fam::Procedure;
+    using Parameter = typename Fam::ProcedureParameter;
+    auto* schema = static_cast<typename Fam::Schema*>(this);
+    TKLR_InterfaceList* procedures = this->List(Base::lkStoredProcedures);
+    const QString name = Name(q, "rdb$procedure_name");
+    auto* procedure = Implementor<Procedure>(FindListed(procedures, name));
+    if (!procedure || procedure->IsNew()) {
+        const bool found = procedure != nullptr;
+        if (!found) procedure = Implementor<Procedure>(CreateSchemaObject(otStoredProcedure));
+        procedure->Loading();
+        procedure->SetName(name);
+        // The list reads the owner, a single load does not
+        if (HasField(q, "rdb$owner_name")) procedure->SetOwnerName(Name(q, "rdb$owner_name"));
+        procedure->SetDescription(Text(q, "rdb$description"));
+        if (!found) AddListed(procedures, procedure);
+    }
+    procedure->Loading();
+    procedure->GetProcedureSource()->SetText(Text(q, "rdb$procedure_source"));
+    if (!IsNull(q, "rdb$parameter_name")) {
+        auto p = std::make_unique<Parameter>(procedure);
+        p->Loading();
+        p->SetRoutine(procedure);
+        p->SetName(Name(q, "rdb$parameter_name"));
+        p->SetParameterNumber(Int(q, "rdb$parameter_number"));
+        p->SetParameterType(Int(q, "rdb$parameter_type") == 0 ? rptIn : rptOut);
+        if (!IsNull(q, "rdb$character_set_id")) {
+            const int id = Int(q, "rdb$character_set_id");
+            if (IKLR_Characterset* cs = schema->CharacterSetList()->CharacterSetByID(id)) p->SetCharacterSet(cs->GetName());
+            p->SetCharacterSetID(id);
+        }
+        p->SetTypeInformation(Int(q, "rdb$field_type"), Int(q, "rdb$field_sub_type"),
+                              HasField(q, "rdb$field_precision") ? Int(q, "rdb$field_precision") : 0, -Int(q, "rdb$field_scale"));
+        const TKLR_Datatype type = p->GetDatatype();
+        const char* length = (type == dtChar || type == dtVarChar) ? "rdb$character_length"
+                             : type == dtBLOB                      ? "rdb$segment_length"
+                                                                   : "rdb$field_length";
+        p->SetFieldLength(Int(q, length));
+        if constexpr (Fam::ParameterDefaults) {
+            if (Fam::ParameterDefaultsSupported(this) && HasField(q, "rdb$default_source") && !IsNull(q, "rdb$default_source"))
+                p->SetParamDefault(ParameterDefault(Text(q, "rdb$default_source")));
+        }
+        p->Loaded();
+        procedure->AddParameter(p.release());
+    }
+    procedure->Loaded();
+}
+
+template <class Base, class Fam>
+void TSchemaT<Base, Fam>::FillUDFProps(TKLR_Cursor* q) {
+    using namespace IBFRow;
+    using IBFListsDetail::HasField;
+    using IBFListsDetail::Implementor;
+    using Function = typename Fam::UDF;
+    TKLR_InterfaceList* functions = this->List(Base::lkExternalFunctions);
+    const QString name = Name(q, "rdb$function_name");
+    auto* udf = Implementor<Function>(FindListed(functions, name));
+    if (!udf) {
+        udf = new Function;
+        udf->Loading();
+        udf->SetSchema(this);
+        udf->SetName(name);
+        udf->SetModuleName(Name(q, "rdb$module_name"));
+        udf->SetEntryPoint(Name(q, "rdb$entrypoint"));
+        udf->SetReturnArgumentPosition(Int(q, "rdb$return_argument"));
+        if constexpr (Fam::UDFSystemFlag) udf->SetSystemUDF(Int(q, "rdb$system_flag") == 1);
+        AddListed(functions, udf);
+    }
+    udf->Loading();
+    auto argument = std::make_unique<typename Fam::UDFArgument>(udf, Int(q, "rdb$mechanism"));
+    argument->Loading();
+    argument->Position = Int(q, "rdb$argument_position");
+    argument->SetCharacterSetID(Int(q, "rdb$character_set_id"));
+    argument->SetArgumentScale(-Int(q, "rdb$field_scale"));
+    const bool precise = HasField(q, "rdb$field_precision");
+    const int precision = !precise || IsNull(q, "rdb$field_precision") ? -1 : Int(q, "rdb$field_precision");
+    const TKLR_Datatype type = Fam::CatalogueDatatype(this, Int(q, "rdb$field_type"), Int(q, "rdb$field_sub_type"), precision);
+    const bool characters = type == dtChar || type == dtVarChar || type == dtCString;
+    argument->SetArgumentLength(characters && HasField(q, "rdb$character_length") && !IsNull(q, "rdb$character_length")
+                                    ? Int(q, "rdb$character_length")
+                                    : Int(q, "rdb$field_length"));
+    argument->SetArgumentType(type);
+    if (precise) argument->SetPrecision(Text(q, "rdb$field_precision"));
+    argument->Loaded();
+    udf->AddArgument(argument.release());
+    udf->Loaded();
+}
+
 template <class Base, class Fam>
 void TSchemaT<Base, Fam>::FillExceptionProps(TKLR_Cursor* q) {
     using namespace IBFRow;
@@ -489,6 +586,8 @@ void TSchemaT<Base, Fam>::DoGetGrantables() {
     template void TSchemaT<BASE, FAM>::FillUniqueProps(TKLR_Cursor*);                                               \
     template void TSchemaT<BASE, FAM>::FillForeignKeyProps(TKLR_Cursor*);                                           \
     template void TSchemaT<BASE, FAM>::FillSequenceProps(TKLR_Cursor*);                                             \
+    template void TSchemaT<BASE, FAM>::FillProcedureProps(TKLR_Cursor*);                                            \
+    template void TSchemaT<BASE, FAM>::FillUDFProps(TKLR_Cursor*);                                                  \
     template void TSchemaT<BASE, FAM>::FetchPrimaryKeys(const QStringList&);                                        \
     template void TSchemaT<BASE, FAM>::FetchConstraints(const QStringList&, const QStringList&, const QStringList&); \
     template void TSchemaT<BASE, FAM>::FetchSystemIndices(const QStringList&);                                      \

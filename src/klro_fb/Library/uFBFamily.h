@@ -31,6 +31,9 @@ class TFBDomain;
 class TFBException;
 class TFBBLOBFilter;
 class TFBRole;
+class TFBProcedure;
+class TFBUDF;
+class TFBUDFArgument;
 
 struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static const SchemaObjectTable& SchemaObjectClasses();
@@ -179,6 +182,12 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     using SchemaException = TFBException;
     using BLOBFilter = TFBBLOBFilter;
     using Role = TFBRole;
+    using Procedure = TFBProcedure;
+    using ProcedureParameter = TFBProcedureParameter;
+    using UDF = TFBUDF;
+    using UDFArgument = TFBUDFArgument;
+    // A function's system flag makes it a system function (no statement, never dropped)
+    static constexpr bool UDFSystemFlag = true;
     static void CatalogueTriggerType(int typeNumber, TKLR_TriggerFireTiming& timing, TKLR_TriggerFireOperations& operations);
     // Foreign keys (uIBFReferentialConstraint.h): the ON DELETE and ON UPDATE rules always
     static bool ReferentialActions(IKLR_Schema*) { return true; }

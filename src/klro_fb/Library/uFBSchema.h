@@ -112,6 +112,8 @@ protected:
     void DoGetDomains() override;
     void DoGetExceptions() override;
     void DoGetSequences() override;
+    void DoGetStoredProcedures() override;
+    void DoGetExternalFunctions() override;
     void DoGetBLOBFilters() override;
     void DoGetRoles() override;
 
@@ -124,10 +126,13 @@ protected:
     void DoLoadException(const QString& name) override;
     void DoLoadDomain(const QString& name) override;
     void DoLoadSequence(const QString& name) override;
+    void DoLoadStoredProcedure(const QString& name) override;
+    void DoLoadExternalFunction(const QString& name) override;
     // Unique and foreign-key constraints; a check or primary key is not read alone
     void DoLoadConstraint(const QString& name, TKLR_ConstraintType constraintType) override;
     void DoLoadBLOBFilter(const QString&) override {}
     // The object keeps its identity: emptied (New) and refilled by the load hook
+    void DoReloadStoredProcedure(const QString& name) override;
     void DoReloadIndex(const QString& name, const QString& relationName) override;
     void DoReloadConstraint(const QString& name, const QString& relationName, TKLR_ConstraintType constraintType) override;
 

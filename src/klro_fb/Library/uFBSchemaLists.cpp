@@ -13,11 +13,14 @@
 #include "uFBFieldDef.h"
 #include "uFBGenerator.h"
 #include "uFBIndex.h"
+#include "uFBProcedure.h"
+#include "uFBProcedureParameter.h"
 #include "uFBReferentialConstraint.h"
 #include "uFBRole.h"
 #include "uFBSchema.h"
 #include "uFBTable.h"
 #include "uFBTrigger.h"
+#include "uFBUDF.h"
 #include "uFBUniqueConstraint.h"
 #include "uFBView.h"
 #include "uIBFUtil.h"
@@ -36,6 +39,10 @@ TIBFQueryContext TFBSchema::QueryContext() const {
     // own role RDB$ADMIN with system flag 1
     c.RelationType = Version >= klrfb::v3;
     c.RoleSystemFlag = Version >= klrfb::v3;
+    // Firebird 3 keeps packaged routines and PSQL functions beside the classic ones; from
+    // Firebird 2 on a parameter has a default of its own
+    c.PackagedRoutines = Version >= klrfb::v3;
+    c.ParameterDefaultSource = Version >= klrfb::v2;
     if (SettingsAssigned()) {
         try {
             c.ShowTableNameWithIndex = Settings().GetSettingByName(QStringLiteral("FBShowTableNameWithIndex")).GetAsBoolean();
@@ -99,6 +106,17 @@ void TFBSchema::DoGetSequences() {
     RunCatalogueQuery(IBFQueries::Sequences(QueryContext()), [this](TKLR_Cursor* q) { FillSequenceProps(q); });
 }
 
+void TFBSchema::DoGetStoredProcedures() {
+    TKLR_Schema::DoGetStoredProcedures();
+    if (!GetConnection()) return;
+    CharacterSetList();
+    RunCatalogueQuery(IBFQueries::StoredProcedures(QueryContext()), [this](TKLR_Cursor* q) { FillProcedureProps(q); });
+}
+
+void TFBSchema::DoGetExternalFunctions() {
+    RunCatalogueQuery(IBFQueries::ExternalFunctions(QueryContext()), [this](TKLR_Cursor* q) { FillUDFProps(q); });
+}
+
 void TFBSchema::DoGetBLOBFilters() { FetchBLOBFilters(IBFQueries::BLOBFilters(QueryContext())); }
 
 void TFBSchema::DoGetRoles() { FetchRoles(IBFQueries::Roles(QueryContext()), true); }
@@ -134,6 +152,25 @@ void TFBSchema::DoLoadDomain(const QString& name) {
 void TFBSchema::DoLoadSequence(const QString& name) {
     if (!GetSequencesFetched()) return;
     RunCatalogueQuery(IBFQueries::Sequences(QueryContext(), name), [this](TKLR_Cursor* q) { FillSequenceProps(q); });
+}
+
+void TFBSchema::DoLoadStoredProcedure(const QString& name) {
+    if (!GetProceduresFetched()) return;
+    RunCatalogueQuery(IBFQueries::StoredProcedure(QueryContext(), name), [this](TKLR_Cursor* q) { FillProcedureProps(q); });
+}
+
+void TFBSchema::DoLoadExternalFunction(const QString& name) {
+    if (!GetUDFsFetched()) return;
+    RunCatalogueQuery(IBFQueries::ExternalFunctions(QueryContext(), name), [this](TKLR_Cursor* q) { FillUDFProps(q); });
+}
+
+void TFBSchema::DoReloadStoredProcedure(const QString& name) {
+    TKLR_Schema::DoReloadStoredProcedure(name);
+    TKLR_InterfaceList* procedures = List(lkStoredProcedures);
+    IKLR_BaseInterface* procedure = procedures ? procedures->BySearchName(name, false) : nullptr;
+    if (!procedure) return;
+    procedure->New();
+    DoLoadStoredProcedure(name);
 }
 
 void TFBSchema::DoLoadConstraint(const QString& name, TKLR_ConstraintType constraintType) {

@@ -105,10 +105,8 @@ public:
     // the server users become grantees); every other event goes to the base
     void ListEvent(IKLR_ListEvent* event) override;
 
-    // The row mappings that the list fetches and the single loads share; each reads the
-    // metadata cursor's current row (the relations, indices, triggers, domains and exceptions are
-    // the family schema's, uIBFSchemaListsImpl.h)
-    void FillUDFProps(TKLR_Cursor* q);
+    // The row mappings that the list fetches and the single loads share are the family schema's
+    // (uIBFSchemaListsImpl.h)
 
 protected:
     void DoGetCollations() override;
@@ -166,7 +164,6 @@ private:
     IKLR_BaseInterface* Find(TKLR_InterfaceList* list, const QString& name);
     void AddTo(TKLR_InterfaceList* list, IKLR_BaseInterface* item);
     void FreeServerUserCopies();
-    TIBSProcedureParameter* NewProcedureParameter(TIBSProcedure* procedure, TKLR_Cursor* q);
     // A copy of a server user bound to this schema, kept with the copies
     IKLR_BaseInterface* ServerUserCopy(IKLR_BaseInterface* serverUser);
 

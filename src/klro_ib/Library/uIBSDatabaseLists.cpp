@@ -165,85 +165,10 @@ void TIBSDatabase::DoGetDomains() {
 // ---------------------------------------------------------------------------------------------
 // Routines, exceptions, generators, filters
 
-TIBSProcedureParameter* TIBSDatabase::NewProcedureParameter(TIBSProcedure* procedure, TKLR_Cursor* q) {
-    auto p = std::make_unique<TIBSProcedureParameter>(procedure);
-    p->Loading();
-    p->SetRoutine(procedure);
-    p->SetName(Name(q, "rdb$parameter_name"));
-    p->SetParameterNumber(Int(q, "rdb$parameter_number"));
-    p->SetParameterType(Int(q, "rdb$parameter_type") == 0 ? rptIn : rptOut);
-    if (!IsNull(q, "rdb$character_set_id")) {
-        const int id = Int(q, "rdb$character_set_id");
-        if (IKLR_Characterset* cs = CharacterSetList()->CharacterSetByID(id)) p->SetCharacterSet(cs->GetName());
-        p->SetCharacterSetID(id);
-    }
-    p->SetTypeInformation(Int(q, "rdb$field_type"), Int(q, "rdb$field_sub_type"),
-                          ODS >= ods10 ? Int(q, "rdb$field_precision") : 0, -Int(q, "rdb$field_scale"));
-    const TKLR_Datatype type = p->GetDatatype();
-    const char* length = (type == dtChar || type == dtVarChar) ? "rdb$character_length"
-                         : type == dtBLOB                      ? "rdb$segment_length"
-                                                               : "rdb$field_length";
-    p->SetFieldLength(Int(q, length));
-    p->Loaded();
-    return p.release();
-}
-
 void TIBSDatabase::DoGetStoredProcedures() {
     TIBSFetchScope scope(this);
     CharacterSetList();
-    TKLR_InterfaceList* procedures = List(lkStoredProcedures);
-    RunCatalogueQuery(IBSQueries::StoredProcedures(QueryContext()), [&](TKLR_Cursor* q) {
-        const QString name = Name(q, "rdb$procedure_name");
-        IKLR_BaseInterface* listed = Find(procedures, name);
-        auto* procedure = dynamic_cast<TIBSProcedure*>(listed ? listed->GetImplementor() : nullptr);
-        if (!procedure) {
-            procedure = new TIBSProcedure;
-            procedure->Loading();
-            procedure->SetSchema(this);
-            procedure->SetName(name);
-            procedure->SetOwnerName(Name(q, "rdb$owner_name"));
-            procedure->SetDescription(Text(q, "rdb$description"));
-            procedure->GetProcedureSource()->SetText(Text(q, "rdb$procedure_source"));
-            AddTo(procedures, procedure);
-        }
-        procedure->Loading();
-        if (!IsNull(q, "rdb$parameter_name")) procedure->AddParameter(NewProcedureParameter(procedure, q));
-        procedure->Loaded();
-    });
-}
-
-void TIBSDatabase::FillUDFProps(TKLR_Cursor* q) {
-    TKLR_InterfaceList* functions = List(lkExternalFunctions);
-    const QString name = Name(q, "rdb$function_name");
-    IKLR_BaseInterface* listed = Find(functions, name);
-    auto* udf = dynamic_cast<TIBSUDF*>(listed ? listed->GetImplementor() : nullptr);
-    if (!udf) {
-        udf = new TIBSUDF;
-        udf->Loading();
-        udf->SetSchema(this);
-        udf->SetName(name);
-        udf->SetModuleName(Name(q, "rdb$module_name"));
-        udf->SetEntryPoint(Name(q, "rdb$entrypoint"));
-        udf->SetReturnArgumentPosition(Int(q, "rdb$return_argument"));
-        AddTo(functions, udf);
-    }
-    udf->Loading();
-    auto argument = std::make_unique<TIBSUDFArgument>(udf, Int(q, "rdb$mechanism"));
-    argument->Loading();
-    argument->Position = Int(q, "rdb$argument_position");
-    argument->SetCharacterSetID(Int(q, "rdb$character_set_id"));
-    argument->SetArgumentScale(-Int(q, "rdb$field_scale"));
-    const TKLR_Datatype type = IntToDataType(this, Int(q, "rdb$field_type"), Int(q, "rdb$field_sub_type"));
-    const bool characters = type == dtChar || type == dtVarChar || type == dtCString;
-    argument->SetArgumentLength(characters && q->FieldExists(QStringLiteral("rdb$character_length")) &&
-                                        !IsNull(q, "rdb$character_length")
-                                    ? Int(q, "rdb$character_length")
-                                    : Int(q, "rdb$field_length"));
-    argument->SetArgumentType(type);
-    if (ODS >= ods10) argument->SetPrecision(Text(q, "rdb$field_precision"));
-    argument->Loaded();
-    udf->AddArgument(argument.release());
-    udf->Loaded();
+    RunCatalogueQuery(IBSQueries::StoredProcedures(QueryContext()), [this](TKLR_Cursor* q) { FillProcedureProps(q); });
 }
 
 void TIBSDatabase::DoGetExternalFunctions() {

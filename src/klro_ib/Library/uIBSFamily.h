@@ -30,6 +30,10 @@ class TIBSDomain;
 class TIBSException;
 class TIBSBLOBFilter;
 class TIBSRole;
+class TIBSProcedure;
+class TIBSUDF;
+class TIBSUDFArgument;
+class TIBSProcedureParameter;
 
 struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static const SchemaObjectTable& SchemaObjectClasses();
@@ -163,6 +167,12 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     using SchemaException = TIBSException;
     using BLOBFilter = TIBSBLOBFilter;
     using Role = TIBSRole;
+    using Procedure = TIBSProcedure;
+    using ProcedureParameter = TIBSProcedureParameter;
+    using UDF = TIBSUDF;
+    using UDFArgument = TIBSUDFArgument;
+    // A function's system flag makes it a system function (no statement, never dropped)
+    static constexpr bool UDFSystemFlag = false;
     static void CatalogueTriggerType(int typeNumber, TKLR_TriggerFireTiming& timing, TKLR_TriggerFireOperations& operations);
     // Foreign keys (uIBFReferentialConstraint.h): the ON DELETE and ON UPDATE rules are written
     // where the schema has referential actions (feature 7)
