@@ -11,6 +11,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <vector>
+
 #include "uIBFRelation.h"
 #include "uIBFSchemaServices.h"
 #include "uIBFUtil.h"
@@ -127,6 +129,11 @@ public:
     // One row per argument: the function found by name or made, then the row's argument
     void FillUDFProps(TKLR_Cursor* q);
 
+    // Events of the server users' list keep the grantees and role members in step: an added user
+    // becomes a grantee as a copy bound to this schema and a role member, a removed one leaves
+    // both; every other event goes to the base
+    void ListEvent(IKLR_ListEvent* event) override;
+
 protected:
     // The lists' name lookups and additions; a schema that indexes its lists during a fetch
     // overrides both. By default the list's own search and Add.
@@ -151,6 +158,14 @@ protected:
     void FetchRoles(const QStringList& lines, bool readCatalogue);
     // Every table, view and stored procedure
     void DoGetGrantables() override;
+    // Every role, view, stored procedure and trigger, then the database's users where it has them
+    // (otUser), otherwise a copy of every server user bound to this schema
+    void DoGetGrantees() override;
+    // The database's users where it has them, otherwise the server users, one per name
+    void DoGetRoleMembers() override;
+    // Frees the server users copied into this schema as grantees (the module's Clear and
+    // destructor call it)
+    void FreeServerUserCopies();
 
     // The inherited registration, then the default character set of rdb$database becomes the
     // schema's and its description the schema's description (empty when null); closed with a
@@ -170,4 +185,10 @@ protected:
     }
 
     QString m_description;
+
+private:
+    // A copy of a server user bound to this schema, kept with the copies
+    IKLR_BaseInterface* ServerUserCopy(IKLR_BaseInterface* serverUser);
+    // The server users copied into this schema as grantees (owned)
+    std::vector<TObject*> m_serverUserCopies;
 };

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "uIBFCatalogueRows.h"
 #include "uIBFSchema.h"
@@ -510,7 +511,9 @@ void TSchemaT<Base, Fam>::FillExceptionProps(TKLR_Cursor* q) {
 
 template <class Base, class Fam>
 void TSchemaT<Base, Fam>::FillSequenceProps(TKLR_Cursor* q) {
-    IKLR_SchemaObject* g = CreateSchemaObject(otSequence);
+    // Not the factory's: a generator marked new has no value on the server to read
+    auto* g = new typename Fam::Generator;
+    g->SetSchema(this);
     g->Loading();
     g->SetName(IBFRow::Name(q, "rdb$generator_name"));
     g->Loaded();
@@ -574,6 +577,115 @@ void TSchemaT<Base, Fam>::DoGetGrantables() {
         for (int i = 0; i < list->Count(); ++i) grantables->Add(list->Get(i));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Grantees and role members
+
+template <class Base, class Fam>
+void TSchemaT<Base, Fam>::FreeServerUserCopies() {
+    for (TObject* o : std::exchange(m_serverUserCopies, {})) FreeObject(o);
+}
+
+template <class Base, class Fam>
+IKLR_BaseInterface* TSchemaT<Base, Fam>::ServerUserCopy(IKLR_BaseInterface* serverUser) {
+    IKLR_BaseInterface* copy = serverUser->Copy();
+    if (!copy) return nullptr;
+    if (auto* user = dynamic_cast<typename Fam::User*>(copy->GetImplementor())) user->SetSchema(this);
+    m_serverUserCopies.push_back(copy->GetImplementor());
+    return copy;
+}
+
+template <class Base, class Fam>
+void TSchemaT<Base, Fam>::DoGetGrantees() {
+    TInterfaceList* grantees = this->m_grantees.get();
+    for (TKLR_InterfaceList* list : {this->GetRoles(), this->GetViews(), this->GetStoredProcedures(), this->GetTriggers()})
+        for (int i = 0; i < list->Count(); ++i)
+            if (auto* g = Supports<IKLR_Grantee>(list->Get(i))) grantees->Add(g);
+    if (this->SupportsObjectType(otUser)) {
+        TKLR_InterfaceList* users = this->GetUsers();
+        for (int i = 0; i < users->Count(); ++i)
+            if (auto* g = Supports<IKLR_Grantee>(users->Get(i))) grantees->Add(g);
+        return;
+    }
+    TKLR_InterfaceList* serverUsers = this->GetServerUsers();
+    if (!serverUsers) return;
+    for (int i = 0; i < serverUsers->Count(); ++i) {
+        IKLR_BaseInterface* copy = ServerUserCopy(serverUsers->Get(i));
+        auto* g = Supports<IKLR_Grantee>(copy);
+        if (!g) throw Exception(QString::fromLatin1(Fam::GranteesInternalError));
+        grantees->Add(g);
+    }
+}
+
+namespace IBFListsDetail {
+inline bool HoldsMemberNamed(TInterfaceList* list, const QString& name) {
+    for (int i = 0; i < list->Count(); ++i)
+        if (auto* m = Supports<IKLR_RoleMember>(list->Get(i)); m && m->GetName() == name) return true;
+    return false;
+}
+}  // namespace IBFListsDetail
+
+template <class Base, class Fam>
+void TSchemaT<Base, Fam>::DoGetRoleMembers() {
+    TInterfaceList* members = this->m_roleMembers.get();
+    if (this->SupportsObjectType(otUser)) {
+        TKLR_InterfaceList* users = this->GetUsers();
+        for (int i = 0; i < users->Count(); ++i)
+            if (auto* m = Supports<IKLR_RoleMember>(users->Get(i))) members->Add(m);
+        return;
+    }
+    TKLR_InterfaceList* serverUsers = this->GetServerUsers();
+    if (!serverUsers) return;
+    for (int i = 0; i < serverUsers->Count(); ++i)
+        if (auto* m = Supports<IKLR_RoleMember>(serverUsers->Get(i));
+            m && !IBFListsDetail::HoldsMemberNamed(members, m->GetName()))
+            members->Add(m);
+}
+
+template <class Base, class Fam>
+void TSchemaT<Base, Fam>::ListEvent(IKLR_ListEvent* event) {
+    TKLR_InterfaceList* sender = event ? event->GetSender() : nullptr;
+    if (!sender || sender->ObjectType() != otServerUser) {
+        Base::ListEvent(event);
+        return;
+    }
+    IKLR_BaseInterface* item = event->GetItem();
+    const TKLR_ListEventType type = event->GetEventType();
+    if (type == leBeforeDestroy) {
+        // The base forgets the list it listened to
+        Base::ListEvent(event);
+        return;
+    }
+    if (!item) return;
+    const QString name = item->GetName();
+    if (this->m_grantees) {
+        if (type == leItemAdded) {
+            IKLR_BaseInterface* copy = ServerUserCopy(item);
+            if (auto* g = Supports<IKLR_Grantee>(copy)) {
+                this->m_grantees->Add(g);
+                this->FireListItemEvent(sender, copy, leItemAdded);
+            }
+        } else if (type == leItemRemoved) {
+            this->FireListItemEvent(sender, item, leItemRemoved);
+            for (int i = this->m_grantees->Count() - 1; i >= 0; --i)
+                if (auto* g = Supports<IKLR_Grantee>(this->m_grantees->Get(i));
+                    g && g->GetGranteeType() == gtServerUser && g->GetName() == name)
+                    this->m_grantees->Remove(this->m_grantees->Get(i));
+        }
+    }
+    // A removed user leaves the role members: the list only points at the server's users, and
+    // the removed one is freed with its list entry
+    if (this->m_roleMembers) {
+        if (type == leItemAdded) {
+            if (auto* m = Supports<IKLR_RoleMember>(item); m && !IBFListsDetail::HoldsMemberNamed(this->m_roleMembers.get(), name))
+                this->m_roleMembers->Add(m);
+        } else if (type == leItemRemoved) {
+            for (int i = this->m_roleMembers->Count() - 1; i >= 0; --i)
+                if (auto* m = Supports<IKLR_RoleMember>(this->m_roleMembers->Get(i)); m && m->GetName() == name)
+                    this->m_roleMembers->Remove(this->m_roleMembers->Get(i));
+        }
+    }
+}
+
 // The members a module's lists unit instantiates for its schema
 #define KLR_IBF_INSTANTIATE_SCHEMA_LISTS(BASE, FAM)                                                                \
     template IKLR_Table* TSchemaT<BASE, FAM>::ListedTable(const QString&);                                          \
@@ -593,4 +705,9 @@ void TSchemaT<Base, Fam>::DoGetGrantables() {
     template void TSchemaT<BASE, FAM>::FetchSystemIndices(const QStringList&);                                      \
     template void TSchemaT<BASE, FAM>::FetchBLOBFilters(const QStringList&);                                        \
     template void TSchemaT<BASE, FAM>::FetchRoles(const QStringList&, bool);                                        \
-    template void TSchemaT<BASE, FAM>::DoGetGrantables();
+    template void TSchemaT<BASE, FAM>::DoGetGrantables();                                                           \
+    template void TSchemaT<BASE, FAM>::DoGetGrantees();                                                             \
+    template void TSchemaT<BASE, FAM>::DoGetRoleMembers();                                                          \
+    template void TSchemaT<BASE, FAM>::FreeServerUserCopies();                                                      \
+    template IKLR_BaseInterface* TSchemaT<BASE, FAM>::ServerUserCopy(IKLR_BaseInterface*);                          \
+    template void TSchemaT<BASE, FAM>::ListEvent(IKLR_ListEvent*);

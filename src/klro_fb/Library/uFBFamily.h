@@ -31,6 +31,7 @@ class TFBDomain;
 class TFBException;
 class TFBBLOBFilter;
 class TFBRole;
+class TFBUser;
 class TFBProcedure;
 class TFBUDF;
 class TFBUDFArgument;
@@ -182,6 +183,10 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     using SchemaException = TFBException;
     using BLOBFilter = TFBBLOBFilter;
     using Role = TFBRole;
+    // Grantees (uIBFSchemaListsImpl.h): the class of a server user's copy, and the text raised
+    // for a copy that is no grantee
+    using User = TFBUser;
+    static constexpr const char* GranteesInternalError = "Internal Error in TFBDatabase.DoGetGrantees";
     using Procedure = TFBProcedure;
     using ProcedureParameter = TFBProcedureParameter;
     using UDF = TFBUDF;

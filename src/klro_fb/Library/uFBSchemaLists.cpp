@@ -22,6 +22,7 @@
 #include "uFBTrigger.h"
 #include "uFBUDF.h"
 #include "uFBUniqueConstraint.h"
+#include "uFBUser.h"
 #include "uFBView.h"
 #include "uIBFUtil.h"
 #include "uIBFCatalogueRows.h"

@@ -101,9 +101,6 @@ public:
     // "IBShowTableNameWithIndex" (off while no settings store holds it)
     TIBSQueryContext QueryContext() const;
 
-    // Events of the server users' list keep the grantees and role members in step (copies of
-    // the server users become grantees); every other event goes to the base
-    void ListEvent(IKLR_ListEvent* event) override;
 
     // The row mappings that the list fetches and the single loads share are the family schema's
     // (uIBFSchemaListsImpl.h)
@@ -126,8 +123,6 @@ protected:
     void DoGetBLOBFilters() override;
     void DoGetRoles() override;
     void DoGetUsers() override;
-    void DoGetGrantees() override;
-    void DoGetRoleMembers() override;
 
     // Single objects (uIBSDatabaseLoad.cpp); each does nothing before its list was fetched
     void DoLoadRelation(const QString& name) override;
@@ -163,15 +158,10 @@ private:
     // the outermost fetch ends. Outside a fetch both answer as the lists do.
     IKLR_BaseInterface* Find(TKLR_InterfaceList* list, const QString& name);
     void AddTo(TKLR_InterfaceList* list, IKLR_BaseInterface* item);
-    void FreeServerUserCopies();
-    // A copy of a server user bound to this schema, kept with the copies
-    IKLR_BaseInterface* ServerUserCopy(IKLR_BaseInterface* serverUser);
 
     TIBSCharacterSetList* m_characterSets = nullptr;
     int m_fetchDepth = 0;
     std::unordered_map<const TKLR_InterfaceList*, QHash<QString, IKLR_BaseInterface*>> m_nameIndex;
-    // The server users copied into this schema as grantees (owned)
-    std::vector<TObject*> m_serverUserCopies;
 };
 
 // The schema factory's creator for stInterBase

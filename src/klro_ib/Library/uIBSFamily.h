@@ -30,6 +30,7 @@ class TIBSDomain;
 class TIBSException;
 class TIBSBLOBFilter;
 class TIBSRole;
+class TIBSUser;
 class TIBSProcedure;
 class TIBSUDF;
 class TIBSUDFArgument;
@@ -167,6 +168,10 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     using SchemaException = TIBSException;
     using BLOBFilter = TIBSBLOBFilter;
     using Role = TIBSRole;
+    // Grantees (uIBFSchemaListsImpl.h): the class of a server user's copy, and the text raised
+    // for a copy that is no grantee
+    using User = TIBSUser;
+    static constexpr const char* GranteesInternalError = "Internal Error in TIBSDatabase.DoGetGrantees";
     using Procedure = TIBSProcedure;
     using ProcedureParameter = TIBSProcedureParameter;
     using UDF = TIBSUDF;
