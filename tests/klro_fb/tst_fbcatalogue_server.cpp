@@ -11,6 +11,7 @@
 #include "KlrFBCatalogueFixture.h"
 #include "KlrIBCatalogueFixture.h"
 #include "KlrIBFamilyCatalogueSupport.h"
+#include "KlrIsqlSupport.h"
 #include "KlrIBFamilyTestSupport.h"
 #include "uFBDomain.h"
 #include "uFBProcedure.h"
@@ -295,6 +296,58 @@ TEST_F(FBServerSchema, ANameOf32BytesIsRefusedWithTheServersError) {
         }
     }
     EXPECT_EQ(db->GetTables()->Count(), 1);
+}
+
+// The server's extract of a database with what depends on the file and the server's own names
+// (INTEG_n, RDB$n, RDB$PRIMARYn, RDB$FOREIGNn) made alike
+QString NormalisedExtract(const QString& file) {
+    QStringList lines = klrfbtest::IsqlExtractLines(file);
+    lines.removeIf([](const QString& l) { return l.startsWith(QLatin1String("CREATE DATABASE")); });
+    static const QRegularExpression generated(QStringLiteral("\\b(INTEG_|RDB\\$PRIMARY|RDB\\$FOREIGN|RDB\\$)\\d+\\b"));
+    return lines.join(u'\n').replace(generated, QStringLiteral("\\1n"));
+}
+
+// The whole extracted script of the fixture (descriptions and grants included, every procedure's
+// header before any body) run into a second, empty database of the same dialect and character
+// set gives a copy that the server's own extract cannot tell from the original; the generator
+// values agree. The fixture's objects the model does not hold are left out of the original.
+TEST_F(FBServerSchema, TheExtractedScriptMakesACopyTheServersExtractCannotTellApart) {
+    if (klrfbtest::IsqlPath().isEmpty()) GTEST_SKIP() << "isql-fb is not installed";
+    TKLR_Connection* c = NewDatabase(3);
+    static const QRegularExpression unheld(QStringLiteral("package|F_PSQL|on connect|identity"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    // The stored texts in the forms the model writes them (the DEFAULT word, a default without
+    // "=", a trigger's AS on a line of its own), so that the extracts compare what was read
+    const auto inModelForms = [](QString sql) {
+        return sql.replace(QLatin1String(" default "), QLatin1String(" DEFAULT "))
+            .replace(QLatin1String(" = 5"), QLatin1String(" DEFAULT 5"))
+            .replace(QLatin1String(" as begin"), QLatin1String(" AS\nbegin"));
+    };
+    for (const QString& sql : klrfbtest::FBCatalogueFixtureStatements())
+        if (!sql.contains(unheld)) klrfbtest::Execute(c, inModelForms(sql));
+    TFBSchema* db = Connect(c);
+    // A generator's value goes into the script once it has been read
+    for (int i = 0; i < db->GetSequences()->Count(); ++i) Supports<IKLR_Sequence>(db->GetSequences()->Get(i))->GetCurrentValue();
+    const QString script =
+        klrfbtest::ExtractAll(db, {meoScript, meoGrants, meoObjectDescription, meoViewDependenciesTracking, meoSetGenerator});
+    ASSERT_FALSE(script.isEmpty());
+    TKLR_Connection* copy = NewDatabase(3);
+    try {
+        klrfbtest::RunScriptParts(copy, script);
+    } catch (const Exception& e) {
+        FAIL() << e.Message().toStdString() << "\n" << script.toStdString();
+    }
+    const auto value = [](TKLR_Connection* on) {
+        std::unique_ptr<TFBSchema, void (*)(TFBSchema*)> s(new TFBSchema, [](TFBSchema* x) { FreeObject(x); });
+        s->SetConnection(on);
+        auto* g = Supports<IKLR_Sequence>(s->GetSequences()->BySearchName(QStringLiteral("G_ONE"), false));
+        return g ? g->GetCurrentValue() : -1;
+    };
+    EXPECT_EQ(value(copy), value(c));
+    EXPECT_EQ(value(c), 42);
+    const QString original = NormalisedExtract(c->GetDatabaseName()), again = NormalisedExtract(copy->GetDatabaseName());
+    EXPECT_TRUE(original.contains(QLatin1String("GRANT SELECT ON V_PARENT TO PUBLIC"))) << original.toStdString();
+    EXPECT_EQ(again.toStdString(), original.toStdString()) << script.toStdString();
 }
 
 // A new database: every list empty but the server's own role and PUBLIC; its system tables are listed

@@ -74,7 +74,7 @@ inline QStringList FBCatalogueFixtureStatements() {
                        "module_name 'ib_udf'"),
         QStringLiteral("declare external function ADDDAY timestamp, integer returns timestamp entry_point 'addDay' "
                        "module_name 'fbudf'"),
-        QStringLiteral("create procedure P_CALLEE (A integer = 5, B varchar(10) default 'it''s', C D_FLAG default true) returns (R integer) "
+        QStringLiteral("create procedure P_CALLEE (A integer = 5, B varchar(10) default 'it''s', C boolean default true) returns (R integer) "
                        "as begin R = A; suspend; end"),
         QStringLiteral("create procedure P_CALLER returns (R integer) as begin for select R from P_CALLEE(1) into :R do "
                        "suspend; end"),
