@@ -12,6 +12,7 @@
 #include "KlrIBCatalogueFixture.h"
 #include "KlrIBFamilyCatalogueSupport.h"
 #include "KlrIsqlSupport.h"
+#include "KlrTcpRelay.h"
 #include "KlrIBFamilyTestSupport.h"
 #include "uFBDomain.h"
 #include "uFBProcedure.h"
@@ -418,6 +419,55 @@ TEST_F(FBServerSchema, AListReadOnAnEndedAttachmentRaisesAndTheNextLoadsWhole) {
     c->Connect();
     db->SetConnection(c);
     EXPECT_EQ(Sorted(db->GetTables(), NameOf), QStringLiteral("T_A | T_B"));
+}
+
+// The connection is cut (a relay closes both ends) as the relations or the procedures query
+// goes to the server: the getter raises the server's error, no half list stays, and after
+// reconnecting the next request loads whole
+TEST_F(FBServerSchema, AConnectionCutDuringAFetchRaisesAndTheNextLoadsWhole) {
+    TKLR_Connection* c = NewDatabase(3);
+    klrfbtest::Execute(c, QStringLiteral("create table T_A (ID integer)"));
+    klrfbtest::Execute(c, QStringLiteral("create table T_B (ID integer)"));
+    klrfbtest::Execute(c, QStringLiteral("create procedure P_A (X integer) as begin end"));
+    klrfbtest::Execute(c, QStringLiteral("create procedure P_B as begin end"));
+    struct Case {
+        const char* query;  // a text of the query at whose sending the connection is cut
+        std::function<TKLR_InterfaceList*(TFBSchema*)> get;
+        std::function<bool(TFBSchema*)> fetched;
+        QString whole;
+    };
+    const Case cases[] = {
+        {"from rdb$relations", [](TFBSchema* s) { return s->GetTables(); }, [](TFBSchema* s) { return s->GetTablesFetched(); },
+         QStringLiteral("T_A | T_B")},
+        {"from rdb$procedures", [](TFBSchema* s) { return s->GetStoredProcedures(); },
+         [](TFBSchema* s) { return s->GetProceduresFetched(); }, QStringLiteral("P_A | P_B")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.query);
+        klrtest::KTcpRelay relay("127.0.0.1", klrtest::Env("KLR_TEST_FB_PORT").toInt());
+        std::unique_ptr<TKLR_Connection> viaRelay = klrfbtest::NewServerConnection(ctFirebird, c->GetDatabaseName());
+        viaRelay->SetServerName(QStringLiteral("127.0.0.1/%1").arg(relay.Port()));
+        viaRelay->Connect();
+        TFBSchema* db = Connect(viaRelay.get());
+        std::unique_ptr<TKLR_SQLMonitor> monitor(KLR_GetSQLMonitor(ctFirebird));
+        monitor->OnOutputItem = [&](TKLR_SQLMonitor*, const QString& text) {
+            if (text.contains(QLatin1String(k.query))) relay.Cut();
+        };
+        const QString error = klrtest::Raised([&] { k.get(db); });
+        monitor.reset();
+        EXPECT_NE(error, QStringLiteral("(nothing raised)"));
+        EXPECT_FALSE(k.fetched(db)) << "no half list";
+        try {
+            viaRelay->Disconnect();
+        } catch (const Exception&) {
+        }
+        viaRelay->SetServerName(klrfbtest::ServerName());
+        viaRelay->Connect();
+        db->SetConnection(viaRelay.get());
+        EXPECT_EQ(Sorted(k.get(db), NameOf), k.whole);
+        schemas.pop_back();
+        viaRelay->Disconnect();
+    }
 }
 
 }  // namespace
