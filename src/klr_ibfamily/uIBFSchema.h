@@ -8,9 +8,11 @@
 // that uses it and keeps no locks.
 #pragma once
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <unordered_map>
 #include <vector>
 
 #include "uIBFRelation.h"
@@ -135,12 +137,25 @@ public:
     void ListEvent(IKLR_ListEvent* event) override;
 
 protected:
-    // The lists' name lookups and additions; a schema that indexes its lists during a fetch
-    // overrides both. By default the list's own search and Add.
-    virtual IKLR_BaseInterface* FindListed(TKLR_InterfaceList* list, const QString& name) {
-        return list ? list->BySearchName(name, false) : nullptr;
-    }
-    virtual void AddListed(TKLR_InterfaceList* list, IKLR_BaseInterface* item) { list->Add(item); }
+    // The name index of the lists of one fetch, from its start to its end (nested fetches share
+    // it): each list fetch hook holds one for its run
+    class TFetchScope {
+    public:
+        explicit TFetchScope(TSchemaT* schema) : m_schema(schema) { ++m_schema->m_fetchDepth; }
+        ~TFetchScope() {
+            if (--m_schema->m_fetchDepth == 0) m_schema->m_nameIndex.clear();
+        }
+        TFetchScope(const TFetchScope&) = delete;
+        TFetchScope& operator=(const TFetchScope&) = delete;
+
+    private:
+        TSchemaT* m_schema;
+    };
+    // While a list fetch runs, the lists it reads and builds are looked up by name through an
+    // index of their own (the lists themselves search item by item); outside a fetch both answer
+    // as the lists do
+    IKLR_BaseInterface* FindListed(TKLR_InterfaceList* list, const QString& name);
+    void AddListed(TKLR_InterfaceList* list, IKLR_BaseInterface* item);
     IKLR_Table* ListedTable(const QString& name);
     bool IsSystemTableName(const QString& name);
     void FillUniqueProps(TKLR_Cursor* q);
@@ -191,4 +206,6 @@ private:
     IKLR_BaseInterface* ServerUserCopy(IKLR_BaseInterface* serverUser);
     // The server users copied into this schema as grantees (owned)
     std::vector<TObject*> m_serverUserCopies;
+    int m_fetchDepth = 0;
+    std::unordered_map<const TKLR_InterfaceList*, QHash<QString, IKLR_BaseInterface*>> m_nameIndex;
 };

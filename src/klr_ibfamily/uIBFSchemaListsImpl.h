@@ -14,7 +14,12 @@
 #include <utility>
 
 #include "uIBFCatalogueRows.h"
+#include "uIBFCharacterSet.h"
+#include "uIBFCollation.h"
+#include "uIBFReferentialConstraint.h"
 #include "uIBFSchema.h"
+#include "uKLR_DBInterfaces.h"
+#include "uKLR_Object.h"
 
 namespace IBFListsDetail {
 template <class T>
@@ -23,6 +28,40 @@ T* Implementor(IKLR_BaseInterface* item) {
 }
 inline bool HasField(TKLR_Cursor* q, const char* name) { return q->FieldExists(QLatin1String(name)); }
 }  // namespace IBFListsDetail
+
+namespace IBFListsDetail {
+inline QString SearchNameOf(IKLR_BaseInterface* item) {
+    auto* so = Supports<IKLR_SchemaObject>(item);
+    return so ? so->GetSearchName() : item->GetName();
+}
+}  // namespace IBFListsDetail
+
+template <class Base, class Fam>
+IKLR_BaseInterface* TSchemaT<Base, Fam>::FindListed(TKLR_InterfaceList* list, const QString& name) {
+    if (!list) return nullptr;
+    if (m_fetchDepth == 0) return list->BySearchName(name, false);
+    auto it = m_nameIndex.find(list);
+    if (it == m_nameIndex.end()) {
+        QHash<QString, IKLR_BaseInterface*> index;
+        index.reserve(list->Count());
+        // The first of a name wins, as in the list's own search
+        for (int i = list->Count() - 1; i >= 0; --i)
+            if (IKLR_BaseInterface* item = list->Get(i)) index.insert(IBFListsDetail::SearchNameOf(item), item);
+        it = m_nameIndex.emplace(list, std::move(index)).first;
+    }
+    return it->second.value(name, nullptr);
+}
+
+template <class Base, class Fam>
+void TSchemaT<Base, Fam>::AddListed(TKLR_InterfaceList* list, IKLR_BaseInterface* item) {
+    list->Add(item);
+    if (m_fetchDepth == 0) return;
+    auto it = m_nameIndex.find(list);
+    if (it != m_nameIndex.end()) {
+        const QString name = IBFListsDetail::SearchNameOf(item);
+        if (!it->second.contains(name)) it->second.insert(name, item);
+    }
+}
 
 template <class Base, class Fam>
 IKLR_Table* TSchemaT<Base, Fam>::ListedTable(const QString& name) {
@@ -688,6 +727,8 @@ void TSchemaT<Base, Fam>::ListEvent(IKLR_ListEvent* event) {
 
 // The members a module's lists unit instantiates for its schema
 #define KLR_IBF_INSTANTIATE_SCHEMA_LISTS(BASE, FAM)                                                                \
+    template IKLR_BaseInterface* TSchemaT<BASE, FAM>::FindListed(TKLR_InterfaceList*, const QString&);              \
+    template void TSchemaT<BASE, FAM>::AddListed(TKLR_InterfaceList*, IKLR_BaseInterface*);                         \
     template IKLR_Table* TSchemaT<BASE, FAM>::ListedTable(const QString&);                                          \
     template bool TSchemaT<BASE, FAM>::IsSystemTableName(const QString&);                                           \
     template void TSchemaT<BASE, FAM>::FillRelationProps(TKLR_Cursor*);                                             \

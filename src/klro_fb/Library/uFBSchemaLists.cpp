@@ -64,25 +64,35 @@ void TFBFamily::CatalogueTriggerType(int typeNumber, TKLR_TriggerFireTiming& tim
 KLR_IBF_INSTANTIATE_SCHEMA_LISTS(TKLR_Schema, TFBFamily)
 
 void TFBSchema::DoGetRelations() {
+    TFetchScope scope(this);
     TKLR_Schema::DoGetRelations();
     RunCatalogueQuery(IBFQueries::Relations(QueryContext()), [this](TKLR_Cursor* q) { FillRelationProps(q); });
 }
 
-void TFBSchema::DoGetPrimaryKeyConstraints() { FetchPrimaryKeys(IBFQueries::PrimaryKeys(QueryContext())); }
+void TFBSchema::DoGetPrimaryKeyConstraints() {
+    TFetchScope scope(this);
+    FetchPrimaryKeys(IBFQueries::PrimaryKeys(QueryContext()));
+}
 
 void TFBSchema::DoGetConstraints() {
+    TFetchScope scope(this);
     const TIBFQueryContext c = QueryContext();
     FetchConstraints(IBFQueries::CheckConstraints(c), IBFQueries::UniqueConstraints(c), IBFQueries::ForeignKeys(c));
 }
 
 void TFBSchema::DoGetIndices() {
+    TFetchScope scope(this);
     if (!GetTables()) throw Exception(QStringLiteral("No tables loaded."));
     RunCatalogueQuery(IBFQueries::Indices(QueryContext()), [this](TKLR_Cursor* q) { FillIndexProps(q); });
 }
 
-void TFBSchema::DoGetSystemIndices() { FetchSystemIndices(IBFQueries::SystemIndices(QueryContext())); }
+void TFBSchema::DoGetSystemIndices() {
+    TFetchScope scope(this);
+    FetchSystemIndices(IBFQueries::SystemIndices(QueryContext()));
+}
 
 void TFBSchema::DoGetTriggers() {
+    TFetchScope scope(this);
     GetTables();
     RunCatalogueQuery(IBFQueries::Triggers(QueryContext()), [this](TKLR_Cursor* q) { FillTriggerProps(q); });
 }
@@ -96,6 +106,7 @@ void TFBSchema::DoGetDomains() {
     } catch (const Exception&) {
         throw Exception(QStringLiteral("TFBDatabase.GetDomains: error while getting domains."));
     }
+    TFetchScope scope(this);
     RunCatalogueQuery(IBFQueries::Domains(QueryContext()), [this](TKLR_Cursor* q) { FillDomainProps(q); });
 }
 
@@ -108,6 +119,7 @@ void TFBSchema::DoGetSequences() {
 }
 
 void TFBSchema::DoGetStoredProcedures() {
+    TFetchScope scope(this);
     TKLR_Schema::DoGetStoredProcedures();
     if (!GetConnection()) return;
     CharacterSetList();
@@ -115,12 +127,16 @@ void TFBSchema::DoGetStoredProcedures() {
 }
 
 void TFBSchema::DoGetExternalFunctions() {
+    TFetchScope scope(this);
     RunCatalogueQuery(IBFQueries::ExternalFunctions(QueryContext()), [this](TKLR_Cursor* q) { FillUDFProps(q); });
 }
 
 void TFBSchema::DoGetBLOBFilters() { FetchBLOBFilters(IBFQueries::BLOBFilters(QueryContext())); }
 
-void TFBSchema::DoGetRoles() { FetchRoles(IBFQueries::Roles(QueryContext()), true); }
+void TFBSchema::DoGetRoles() {
+    TFetchScope scope(this);
+    FetchRoles(IBFQueries::Roles(QueryContext()), true);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Single objects

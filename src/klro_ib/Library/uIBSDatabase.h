@@ -147,21 +147,9 @@ protected:
     // (it may move the cursor on itself), then close and commit; on an exception close, roll
     // back and raise it again. Without a connection nothing is read.
     void RunCatalogueQuery(const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row);
-    // The family's list lookups go through the fetch's name index (Find, AddTo)
-    IKLR_BaseInterface* FindListed(TKLR_InterfaceList* list, const QString& name) override;
-    void AddListed(TKLR_InterfaceList* list, IKLR_BaseInterface* item) override;
 
 private:
-    friend class TIBSFetchScope;
-    // While a list fetch runs, the lists it reads and builds are looked up by name through an
-    // index of their own (the lists themselves search item by item); the index is dropped when
-    // the outermost fetch ends. Outside a fetch both answer as the lists do.
-    IKLR_BaseInterface* Find(TKLR_InterfaceList* list, const QString& name);
-    void AddTo(TKLR_InterfaceList* list, IKLR_BaseInterface* item);
-
     TIBSCharacterSetList* m_characterSets = nullptr;
-    int m_fetchDepth = 0;
-    std::unordered_map<const TKLR_InterfaceList*, QHash<QString, IKLR_BaseInterface*>> m_nameIndex;
 };
 
 // The schema factory's creator for stInterBase

@@ -42,52 +42,6 @@ using IBFRow::Text;
 // ---------------------------------------------------------------------------------------------
 // The common pattern
 
-// The name index of the lists of one fetch, from its start to its end (nested fetches share it)
-class TIBSFetchScope {
-public:
-    explicit TIBSFetchScope(TIBSDatabase* schema) : m_schema(schema) { ++m_schema->m_fetchDepth; }
-    ~TIBSFetchScope() {
-        if (--m_schema->m_fetchDepth == 0) m_schema->m_nameIndex.clear();
-    }
-    TIBSFetchScope(const TIBSFetchScope&) = delete;
-    TIBSFetchScope& operator=(const TIBSFetchScope&) = delete;
-
-private:
-    TIBSDatabase* m_schema;
-};
-
-namespace {
-QString SearchNameOf(IKLR_BaseInterface* item) {
-    auto* so = Supports<IKLR_SchemaObject>(item);
-    return so ? so->GetSearchName() : item->GetName();
-}
-}  // namespace
-
-IKLR_BaseInterface* TIBSDatabase::Find(TKLR_InterfaceList* list, const QString& name) {
-    if (!list) return nullptr;
-    if (m_fetchDepth == 0) return list->BySearchName(name, false);
-    auto it = m_nameIndex.find(list);
-    if (it == m_nameIndex.end()) {
-        QHash<QString, IKLR_BaseInterface*> index;
-        index.reserve(list->Count());
-        // The first of a name wins, as in the list's own search
-        for (int i = list->Count() - 1; i >= 0; --i)
-            if (IKLR_BaseInterface* item = list->Get(i)) index.insert(SearchNameOf(item), item);
-        it = m_nameIndex.emplace(list, std::move(index)).first;
-    }
-    return it->second.value(name, nullptr);
-}
-
-void TIBSDatabase::AddTo(TKLR_InterfaceList* list, IKLR_BaseInterface* item) {
-    list->Add(item);
-    if (m_fetchDepth == 0) return;
-    auto it = m_nameIndex.find(list);
-    if (it != m_nameIndex.end()) {
-        const QString name = SearchNameOf(item);
-        if (!it->second.contains(name)) it->second.insert(name, item);
-    }
-}
-
 TIBSQueryContext TIBSDatabase::QueryContext() const {
     TIBSQueryContext c;
     c.ODS = ODS;
@@ -105,10 +59,6 @@ void TIBSDatabase::RunCatalogueQuery(const QStringList& lines, const std::functi
     IBFRow::RunCatalogueQuery(this, lines, row);
 }
 
-IKLR_BaseInterface* TIBSDatabase::FindListed(TKLR_InterfaceList* list, const QString& name) { return Find(list, name); }
-
-void TIBSDatabase::AddListed(TKLR_InterfaceList* list, IKLR_BaseInterface* item) { AddTo(list, item); }
-
 void TIBFamily::CatalogueTriggerType(int typeNumber, TKLR_TriggerFireTiming& timing, TKLR_TriggerFireOperations& operations) {
     GetTriggerType(typeNumber, timing, operations);
 }
@@ -119,34 +69,34 @@ KLR_IBF_INSTANTIATE_SCHEMA_LISTS(TKLR_Schema, TIBFamily)
 // Relations, keys, constraints, indices, triggers, domains (the rows are the family's)
 
 void TIBSDatabase::DoGetRelations() {
-    TIBSFetchScope scope(this);
+    TFetchScope scope(this);
     RunCatalogueQuery(IBSQueries::Relations(QueryContext()), [this](TKLR_Cursor* q) { FillRelationProps(q); });
 }
 
 void TIBSDatabase::DoGetPrimaryKeyConstraints() {
-    TIBSFetchScope scope(this);
+    TFetchScope scope(this);
     FetchPrimaryKeys(IBSQueries::PrimaryKeys(QueryContext()));
 }
 
 void TIBSDatabase::DoGetConstraints() {
-    TIBSFetchScope scope(this);
+    TFetchScope scope(this);
     const TIBSQueryContext c = QueryContext();
     FetchConstraints(IBSQueries::CheckConstraints(c), IBSQueries::UniqueConstraints(c), IBSQueries::ForeignKeys(c));
 }
 
 void TIBSDatabase::DoGetIndices() {
-    TIBSFetchScope scope(this);
+    TFetchScope scope(this);
     if (!GetTables()) throw Exception(QStringLiteral("No tables loaded."));
     RunCatalogueQuery(IBSQueries::Indices(QueryContext()), [this](TKLR_Cursor* q) { FillIndexProps(q); });
 }
 
 void TIBSDatabase::DoGetSystemIndices() {
-    TIBSFetchScope scope(this);
+    TFetchScope scope(this);
     FetchSystemIndices(IBSQueries::SystemIndices(QueryContext()));
 }
 
 void TIBSDatabase::DoGetTriggers() {
-    TIBSFetchScope scope(this);
+    TFetchScope scope(this);
     GetTables();
     RunCatalogueQuery(IBSQueries::Triggers(QueryContext()), [this](TKLR_Cursor* q) { FillTriggerProps(q); });
 }
@@ -158,7 +108,7 @@ void TIBSDatabase::DoGetDomains() {
     } catch (const Exception&) {
         throw Exception(QStringLiteral("TIBSDatabase.GetDomains: error while getting domains."));
     }
-    TIBSFetchScope scope(this);
+    TFetchScope scope(this);
     RunCatalogueQuery(IBSQueries::Domains(QueryContext()), [this](TKLR_Cursor* q) { FillDomainProps(q); });
 }
 
@@ -166,13 +116,13 @@ void TIBSDatabase::DoGetDomains() {
 // Routines, exceptions, generators, filters
 
 void TIBSDatabase::DoGetStoredProcedures() {
-    TIBSFetchScope scope(this);
+    TFetchScope scope(this);
     CharacterSetList();
     RunCatalogueQuery(IBSQueries::StoredProcedures(QueryContext()), [this](TKLR_Cursor* q) { FillProcedureProps(q); });
 }
 
 void TIBSDatabase::DoGetExternalFunctions() {
-    TIBSFetchScope scope(this);
+    TFetchScope scope(this);
     RunCatalogueQuery(IBSQueries::ExternalFunctions(QueryContext()), [this](TKLR_Cursor* q) { FillUDFProps(q); });
 }
 
@@ -190,7 +140,7 @@ void TIBSDatabase::DoGetBLOBFilters() { FetchBLOBFilters(IBSQueries::BLOBFilters
 // Roles, users, grantables, grantees, role members
 
 void TIBSDatabase::DoGetRoles() {
-    TIBSFetchScope scope(this);
+    TFetchScope scope(this);
     FetchRoles(IBSQueries::Roles(QueryContext()), SupportsFeature(6));
 }
 
