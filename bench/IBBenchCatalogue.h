@@ -33,6 +33,7 @@
 
 #include "BenchEnv.h"
 #include "IBBenchDatabase.h"
+#include "IBBenchServer.h"
 #include "uExtractMetadata.h"
 #include "uFB_Library.h"
 #include "uKLR_DB.h"
@@ -157,15 +158,7 @@ inline int RunCatalogueBench(const char* program, TKLR_ConnectionType type, cons
         const double g0 = Now();
         for (const klrbench::TIBBenchPhase& phase : klrbench::IBBenchDatabasePhases(shape)) {
             const double p0 = Now();
-            std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c.get(), true));
-            std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c.get()));
-            st->SetTransaction(tr.get());
-            tr->StartTransaction();
-            for (const QString& sql : phase.Statements) {
-                st->GetSQL().SetText(sql);
-                st->Execute();
-            }
-            tr->Commit();
+            klrbench::RunStatements(c.get(), phase.Statements);
             std::printf("  generated %-24s %6d statements in %6.2f s\n", qPrintable(phase.Name), int(phase.Statements.size()),
                         Now() - p0);
         }
