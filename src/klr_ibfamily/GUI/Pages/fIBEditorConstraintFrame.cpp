@@ -20,8 +20,7 @@
 #include "uGeneral.h"
 #include "uIBColumnTransferTrees.h"
 #include "uIBColumnTreeModel.h"
-#include "uIBSDatabase.h"
-#include "uIBSReferentialConstraint.h"
+#include "uIBFReferentialConstraint.h"
 #include "uKLR_ColorNames.h"
 #include "uKLR_DBExceptions.h"
 #include "uKLR_GUI.h"
@@ -199,9 +198,11 @@ TfrmIBEditorConstraintFrame::TfrmIBEditorConstraintFrame(QWidget* owner, IKLR_Sc
             auto* u = Supports<IKLR_UniqueConstraint>(m_constraint);
             if (!u) return false;
             if (!c->GetNotNULL()) {
-                Prompter().MessageDlg(QStringLiteral("Nullable columns cannot be used in a primary or unique constraint."),
-                                      mtInformation, mbOK, this);
-                return false;
+                const QString refusal = NullableRefusal(m_constraint->GetConstraintType() == ctPrimaryKeyConstraint);
+                if (!refusal.isEmpty()) {
+                    Prompter().MessageDlg(refusal, mtInformation, mbOK, this);
+                    return false;
+                }
             }
             u->AddColumn(c);
             return true;
@@ -253,8 +254,7 @@ void TfrmIBEditorConstraintFrame::AfterCreate() {
         if (fore.isValid()) p.setColor(QPalette::Text, fore);
         tree->setPalette(p);
     }
-    TIBSDatabase* ib = schema ? AsIBSchema(schema) : nullptr;
-    pnlRefRules->setVisible(ib && ib->SupportsFeature(kFeatureReferentialRules));
+    pnlRefRules->setVisible(ReferentialRulesShown());
     ClearAll();
 }
 
@@ -344,6 +344,16 @@ void TfrmIBEditorConstraintFrame::LoadCheck() {
     pcConstraintType->setCurrentWidget(tsCheckConstraint);
 }
 
+QString TfrmIBEditorConstraintFrame::NullableRefusal(bool) const {
+    return QStringLiteral("Nullable columns cannot be used in a primary or unique constraint.");
+}
+
+bool TfrmIBEditorConstraintFrame::ReferentialRulesShown() const {
+    IKLR_Schema* schema = GetSchema();
+    IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
+    return options && options->SupportsFeature(kFeatureReferentialRules);
+}
+
 void TfrmIBEditorConstraintFrame::LoadUnique() {
     auto* u = Supports<IKLR_UniqueConstraint>(m_constraint);
     if (!u) throw EIntfCastError(QStringLiteral("Object is not a IKLR_UniqueConstraint"));
@@ -359,6 +369,10 @@ void TfrmIBEditorConstraintFrame::LoadUnique() {
                 for (int k = 0; own && k < own->Count() && !in; ++k) in = SameObject(own->Get(k), c);
                 (in ? chosen : available).push_back(c);
             }
+    // a nullable column is grey where it could not be added
+    const bool grey = !NullableRefusal(m_constraint->GetConstraintType() == ctPrimaryKeyConstraint).isEmpty();
+    UniqueTrees->AvailableModel->SetGreyNullable(grey);
+    UniqueTrees->ChosenModel->SetGreyNullable(grey);
     UniqueTrees->AvailableModel->SetColumns(available);
     UniqueTrees->ChosenModel->SetColumns(chosen);
     pcConstraintType->setCurrentWidget(tsUniqueConstraint);
