@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -30,6 +32,7 @@
 #include "uFBTableAccess.h"
 #include "uFBTrigger.h"
 #include "uFBUniqueConstraint.h"
+#include "uIBColumnGridView.h"
 #include "uIBColumnTransferTrees.h"
 #include "uIBColumnTreeModel.h"
 #include "uIBEditorMasks.h"
@@ -176,7 +179,6 @@ TEST_F(FBPages, TheNameMaskHoldsThirtyOneCharactersAndFollowsTheUpperCaseOptionW
 }
 
 TEST_F(FBPages, CellsOfNewAndLoadedTablesFollowTheColumnRules) {
-    auto s = Schema(klrfb::v3);
     struct Case {
         bool existing;
         int row;
@@ -204,6 +206,8 @@ TEST_F(FBPages, CellsOfNewAndLoadedTablesFollowTheColumnRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
+        // a schema of its own: a loaded table's primary key joins the schema's constraints
+        auto s = Schema(klrfb::v3);
         auto t = MakeTable(s.get(), c.existing);
         auto page = TablePage(s.get());
         Show(page.get(), t.get());
@@ -330,6 +334,45 @@ TEST_F(FBPages, ColumnsDraggedInAreCopiedFromFirebirdTablesAndRefusedFromAnInter
     EXPECT_EQ(prompter.Requests()[0].text, "The source is not of the same database type.");
     EXPECT_EQ(prompter.Requests()[0].type, mtError);
     EXPECT_EQ(target->GetColumns()->Count(), 8);
+    page->AttachObject(nullptr);
+}
+
+TEST_F(FBPages, RowsOfAnObjectListDroppedOnTheGridBecomeColumnsAndOtherObjectsAreLeftOut) {
+    auto s = Schema(klrfb::v3);
+    auto target = MakeTable(s.get(), false, QStringLiteral("TARGET"));
+    auto source = MakeTable(s.get(), true, QStringLiteral("SOURCE"));
+    auto page = TablePage(s.get());
+    Show(page.get(), target.get());
+    page->resize(900, 400);
+    page->show();
+    QWidget* viewport = page->tsgTable->viewport();
+    auto drop = [&](TEditorDragMimeData* payload) {
+        const QPoint at(20, 20);
+        QDragEnterEvent enter(at, Qt::CopyAction, payload, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        const bool accepted = enter.isAccepted();
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, payload, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &dropped);
+        return accepted;
+    };
+    // The describe pane's rows: the captions and beside them the objects, a table among them
+    auto* rows = new TEditorDragMimeData;
+    rows->SourceTag = KLR_DRAGSOURCE_OBJECTLIST;
+    rows->Captions = {QStringLiteral("K"), QStringLiteral("SOURCE"), QStringLiteral("V")};
+    rows->Objects = {Col(source.get(), 2), static_cast<IKLR_Relation*>(source.get()), Col(source.get(), 0)};
+    EXPECT_TRUE(drop(rows));
+    EXPECT_EQ(ColumnNames(target.get()), (QStringList{"V", "B", "K", "X", "K", "V"}));
+    EXPECT_TRUE(Col(target.get(), 4)->GetNotNULL());
+    EXPECT_EQ(Col(target.get(), 5)->GetLength(), "20");
+    // Captions alone carry nothing a grid can take
+    auto* names = new TEditorDragMimeData;
+    names->SourceTag = KLR_DRAGSOURCE_OBJECTLIST;
+    names->Captions = {QStringLiteral("K")};
+    EXPECT_FALSE(drop(names));
+    EXPECT_EQ(target->GetColumns()->Count(), 6);
+    EXPECT_EQ(prompter.Count(), 0);
+    delete rows;
+    delete names;
     page->AttachObject(nullptr);
 }
 

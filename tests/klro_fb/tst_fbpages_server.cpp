@@ -169,7 +169,6 @@ TEST_P(FBPagesServer, ATableTypedIntoTheGridIsCreatedReadBackAlteredAndDropped) 
     klrfbtest::Execute(conn, QStringLiteral("insert into \"Pg \"\"T\"\" \u00fc\" (ID, NAME) values (1, null)"));
     page->AttachObject(nullptr);
     options->AttachObject(nullptr);
-    table.reset();
 
     // Read back from the catalogue and altered on the page: the long column widened, NAME made
     // NOT NULL with a fill value for the row that has none
@@ -285,7 +284,9 @@ TEST_P(FBPagesServer, TheTypeDropDownListsDatatypesThenTheFixtureDomainsInSevenC
     EXPECT_TRUE(domains.contains(QStringLiteral("D_DEFAULT")));
     EXPECT_TRUE(domains.contains(QStringLiteral("Dom \"Q\" \u00c4")));
     for (int i = separator + 1; i < int(rows.Rows.size()); ++i)
-        if (rows.Rows[i].value(0) == QLatin1String("D_DEFAULT")) EXPECT_EQ(rows.Rows[i].value(3), "0");
+        if (rows.Rows[i].value(0) == QLatin1String("D_DEFAULT")) {
+            EXPECT_EQ(rows.Rows[i].value(3), "0");
+        }
     // The collations of a column's character set
     int current = -2;
     const TIBDropDownRows collations = page->DropDownRows(4, colCollation, &current);  // NOTE D_PLAIN

@@ -571,17 +571,31 @@ void TfrmIBFEditorTableFrame::DropNavigatorNode(const TDragNavNode& node) {
         if (!AddColumnFrom(c)) break;
 }
 
+void TfrmIBFEditorTableFrame::DropObjects(const std::vector<IKLR_BaseInterface*>& objects) {
+    for (IKLR_BaseInterface* o : objects) {
+        auto* c = Supports<IKLR_Column>(o);
+        if (c && o->GetObjectType() == otColumn && !AddColumnFrom(c)) break;
+    }
+}
+
+bool TfrmIBFEditorTableFrame::TakesDrop(const TEditorDragMimeData* payload) {
+    if (!payload) return false;
+    if (payload->SourceTag == KLR_DRAGSOURCE_NAVIGATOR) return payload->HasNode;
+    return payload->SourceTag == KLR_DRAGSOURCE_OBJECTLIST && !payload->Objects.empty();
+}
+
 void TfrmIBFEditorTableFrame::dragEnterEvent(QDragEnterEvent* event) {
     const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(event->mimeData());
-    if (m_table && payload && payload->SourceTag == KLR_DRAGSOURCE_NAVIGATOR && payload->HasNode) event->acceptProposedAction();
+    if (m_table && TakesDrop(payload)) event->acceptProposedAction();
     else event->ignore();
 }
 
 void TfrmIBFEditorTableFrame::dropEvent(QDropEvent* event) {
     const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(event->mimeData());
-    if (!m_table || !payload || payload->SourceTag != KLR_DRAGSOURCE_NAVIGATOR || !payload->HasNode) return;
+    if (!m_table || !TakesDrop(payload)) return;
     event->acceptProposedAction();
-    DropNavigatorNode(payload->Node);
+    if (payload->SourceTag == KLR_DRAGSOURCE_NAVIGATOR) DropNavigatorNode(payload->Node);
+    else DropObjects(payload->Objects);
 }
 
 bool TfrmIBFEditorTableFrame::eventFilter(QObject* watched, QEvent* event) {

@@ -10,7 +10,8 @@
 // "editor.table.dropfield" for a column already on the server), move up and down, duplicate
 // (TfrmDuplicateField), column specials (TfrmFieldSpecials), the computed-by dialog, and the
 // description panel's toggle (kept in "TableEditorShowColumnDescription"). Columns dragged from
-// the navigator's tree become new columns (DropNavigatorNode). The toolbar (GetToolbar) is the
+// the navigator's tree (DropNavigatorNode) or from an object list such as the describe pane's rows
+// (DropObjects) become new columns. The toolbar (GetToolbar) is the
 // editor window's to dock.
 //
 // The table is attached, never owned; the window attaches nullptr before it lets the table go.
@@ -37,6 +38,7 @@ class TIBFColumnMethods;
 class TIBFTableAccess;
 class TIBFTableColumnModel;
 class TIBTableGridDelegate;
+class TEditorDragMimeData;
 struct TDragNavNode;
 struct TIBDropDownRows;
 
@@ -80,6 +82,9 @@ public:
     // A node dragged from the navigator's tree: a column folder's columns, a table's or view's
     // columns, or one column, each as a new column at the end
     void DropNavigatorNode(const TDragNavNode& node);
+    // The rows of an object list (the describe pane's): each column among them as a new column, in
+    // order, until one is refused
+    void DropObjects(const std::vector<IKLR_BaseInterface*>& objects);
     // One dragged column as a new column; false (after the error) when it is of another server type
     bool AddColumnFrom(IKLR_Column* source);
 
@@ -110,6 +115,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A drag from the navigator's tree with a node, or from an object list with objects
+    static bool TakesDrop(const TEditorDragMimeData* payload);
     void EndEdit();
     void ShowNewLastRow();
     void Repaint();

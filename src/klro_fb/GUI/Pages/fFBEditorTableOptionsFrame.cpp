@@ -8,7 +8,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "uFBTable.h"
-#include "uKLR_DBExceptions.h"
+#include "uIBFTableOptions.h"
 
 TfrmFBEditorTableOptionsFrame::TfrmFBEditorTableOptionsFrame(QWidget* owner, IKLR_Schema* schema) : TfrmIBSEditorFrame(owner, schema) {
     setObjectName(QStringLiteral("frmFBEditorTableOptionsFrame"));
@@ -22,7 +22,7 @@ TfrmFBEditorTableOptionsFrame::TfrmFBEditorTableOptionsFrame(QWidget* owner, IKL
     edPKName->setObjectName(QStringLiteral("edPKName"));
     edPKName->setMaxLength(31);
     edPKName->setEnabled(false);
-    SetFileNameWritable(false);
+    IBFSetFileNameWritable(edExternalFilename, false, QPalette::Button);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(cbExternalFile);
@@ -42,12 +42,7 @@ TfrmFBEditorTableOptionsFrame::TfrmFBEditorTableOptionsFrame(QWidget* owner, IKL
 }
 
 void TfrmFBEditorTableOptionsFrame::AttachObject(IKLR_BaseInterface* object) {
-    TFBTable* table = nullptr;
-    if (object) {
-        table = dynamic_cast<TFBTable*>(object->GetImplementor());
-        if (!table) throw EIntfCastError(QStringLiteral("Interface not supported"));
-    }
-    m_table = table;
+    m_table = IBFAttachedTable<TFBTable>(object);
 }
 
 void TfrmFBEditorTableOptionsFrame::ObjectToGUI() {
@@ -56,7 +51,7 @@ void TfrmFBEditorTableOptionsFrame::ObjectToGUI() {
     const QString file = m_table->GetExternalFile();
     cbExternalFile->setChecked(!file.isEmpty());
     edExternalFilename->setText(file);
-    SetFileNameWritable(!file.isEmpty());
+    IBFSetFileNameWritable(edExternalFilename, !file.isEmpty(), QPalette::Button);
     edPKName->setText(m_table->GetPrimaryKeyName());
 }
 
@@ -70,26 +65,8 @@ void TfrmFBEditorTableOptionsFrame::SetGUIEnabled(bool enabled) {
 
 bool TfrmFBEditorTableOptionsFrame::eventFilter(QObject* watched, QEvent* event) {
     // A read-only check box shows its state but takes no click or key
-    if (m_externalReadOnly && watched == cbExternalFile) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            return true;
-        default:
-            break;
-        }
-    }
+    if (m_externalReadOnly && watched == cbExternalFile && IBFIsButtonInput(event)) return true;
     return TfrmIBSEditorFrame::eventFilter(watched, event);
-}
-
-void TfrmFBEditorTableOptionsFrame::SetFileNameWritable(bool writable) {
-    edExternalFilename->setReadOnly(!writable);
-    QPalette p = edExternalFilename->palette();
-    p.setColor(QPalette::Base, writable ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
-    edExternalFilename->setPalette(p);
 }
 
 void TfrmFBEditorTableOptionsFrame::ExternalClicked(bool on) {
@@ -99,7 +76,7 @@ void TfrmFBEditorTableOptionsFrame::ExternalClicked(bool on) {
         cbExternalFile->setChecked(m_table && !m_table->GetExternalFile().isEmpty());
         return;
     }
-    SetFileNameWritable(on);
+    IBFSetFileNameWritable(edExternalFilename, on, QPalette::Button);
     // emptying the edit clears the table's external file through the edit's change
     if (!on) edExternalFilename->clear();
 }

@@ -35,7 +35,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void SetFileNameWritable(bool writable);
     void ExternalClicked(bool on);
 
     TFBTable* m_table = nullptr;

@@ -1,0 +1,25 @@
+#include "uIBFTableOptions.h"
+
+#include <QtCore/QEvent>
+#include <QtWidgets/QLineEdit>
+
+void IBFSetFileNameWritable(QLineEdit* edit, bool writable, QPalette::ColorRole grey) {
+    edit->setReadOnly(!writable);
+    const QPalette page = edit->parentWidget() ? edit->parentWidget()->palette() : edit->palette();
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, writable ? page.color(QPalette::Base) : page.color(grey));
+    edit->setPalette(p);
+}
+
+bool IBFIsButtonInput(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return true;
+    default:
+        return false;
+    }
+}
