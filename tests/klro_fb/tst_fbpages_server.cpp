@@ -7,7 +7,9 @@
 
 #include <QtCore/QBuffer>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QTreeView>
 
 #include "FBServerSupport.h"
@@ -23,6 +25,7 @@
 #include "tvSettings.h"
 #include "uFBField.h"
 #include "uFBIndex.h"
+#include "uFBReferentialConstraint.h"
 #include "uFBTable.h"
 #include "uFBUniqueConstraint.h"
 #include "uFormRegistry.h"
@@ -261,6 +264,68 @@ TEST_P(FBPagesServer, AUniqueConstraintTakesANullableColumnAndAnExpressionIndexI
               "(upper(NAME))");
     const QString plan = Plan(QStringLiteral("select ID from CUSTOMER where upper(NAME) = 'A'"));
     EXPECT_TRUE(plan.contains(QStringLiteral("INDEX (\"IX \"\"upper\"\" ") ) || plan.contains(indexName)) << plan.toStdString();
+    page->AttachSubObject(nullptr);
+    page->AttachObject(nullptr);
+}
+
+TEST_P(FBPagesServer, ANewForeignKeyIsNamedAfterTheChosenTableCreatedAndADroppedTableLeavesTheList) {
+    TFBTable* itemRef = Item<TFBTable>(schema->GetTables(), QStringLiteral("ITEM_REF"));
+    ASSERT_NE(itemRef, nullptr);
+    auto fk = std::make_unique<TFBReferentialConstraint>();
+    fk->SetSchema(schema);
+    fk->New();
+    fk->SetName(QStringLiteral("FK_%REFTAB%_NEW"));
+    fk->SetRelation(itemRef);
+    std::unique_ptr<TfrmFBEditorConstraintFrame> page(KLR_CreateForm<TfrmFBEditorConstraintFrame>(nullptr, schema));
+    page->AttachObject(itemRef);
+    page->AttachSubObject(fk.get());
+    page->ObjectToGUI();
+    ASSERT_TRUE(page->cbRefTables->isEnabled());
+    ASSERT_GE(page->cbRefTables->findText("ITEM_KEY"), 0);
+    page->ChooseRefTable(page->cbRefTables->findText("ITEM_KEY"));
+    EXPECT_EQ(fk->GetName(), "FK_ITEM_KEY_NEW");
+    EXPECT_EQ(fk->GetRefConstraintName(), "PK_ITEM_KEY");
+    QStringList referred;
+    for (int i = 0; i < page->lbRefferedFields->count(); ++i) referred << page->lbRefferedFields->item(i)->text();
+    EXPECT_EQ(referred, (QStringList{"K1", "K2", "K3"}));
+    for (const char* field : {"R1", "R2", "R3"}) {
+        const auto found = page->lbRefAvail->findItems(QLatin1String(field), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << field;
+        page->lbRefAvail->setCurrentItem(found.first());
+        page->AddRefField();
+    }
+    EXPECT_EQ(fk->GetReferringColumnNames()->Lines(), (QStringList{"R1", "R2", "R3"}));
+    RunAll(conn, fk->ExtractDDL({}));
+    EXPECT_EQ(Rows(QStringLiteral("select trim(s.rdb$field_name) from rdb$relation_constraints c join rdb$index_segments s on "
+                                  "s.rdb$index_name = c.rdb$index_name where c.rdb$constraint_name = 'FK_ITEM_KEY_NEW' "
+                                  "order by s.rdb$field_position")),
+              (QStringList{"R1", "R2", "R3"}));
+    EXPECT_EQ(Value(QStringLiteral("select trim(rdb$const_name_uq) from rdb$ref_constraints where rdb$constraint_name = "
+                                   "'FK_ITEM_KEY_NEW'")),
+              "PK_ITEM_KEY");
+
+    // A table added to the schema is offered; dropped while chosen, it leaves the list and takes
+    // its constraints and fields with it, so that nothing on the page points at the freed table
+    const QString added = QStringLiteral("Ref \"T\" \u00e4");
+    auto* table = new TFBTable;
+    table->SetSchema(schema);
+    table->New();
+    table->SetName(added);
+    table->Loaded();
+    schema->AddSchemaObject(table);
+    ASSERT_GE(page->cbRefTables->findText(added), 0);
+    page->ChooseRefTable(page->cbRefTables->findText(added));
+    EXPECT_EQ(page->cbRefTables->currentText(), added);
+    const int before = page->cbRefTables->count();
+    schema->GetTables()->DestroyItemBySearchName(added);
+    schema->GetTables()->FreePending();
+    EXPECT_EQ(page->cbRefTables->count(), before - 1);
+    EXPECT_EQ(page->cbRefTables->findText(added), -1);
+    EXPECT_EQ(page->cbRefTables->currentIndex(), -1);
+    EXPECT_EQ(page->cbRefConstraints->count(), 0);
+    EXPECT_EQ(page->lbRefferedFields->count(), 0);
+    page->ChooseRefTable(page->cbRefTables->currentIndex());
+    page->ChooseRefConstraint(page->cbRefConstraints->currentIndex());
     page->AttachSubObject(nullptr);
     page->AttachObject(nullptr);
 }

@@ -27,6 +27,7 @@
 #include "uKLR_InterfaceList.h"
 #include "uKLR_ObjectImages.h"
 #include "uKLR_StringList.h"
+#include "uIBFTableOptions.h"
 #include "uModuleManager.h"
 #include "uObjectTemplates.h"
 #include "uSettings.h"
@@ -37,15 +38,6 @@ namespace {
 // InterBase feature 7: referential actions of foreign keys (InterBase 5 or later)
 constexpr int kFeatureReferentialRules = 7;
 constexpr int kObjectRole = Qt::UserRole + 1;
-
-QString SettingText(const char* name, const QString& fallback) {
-    if (!SettingsAssigned()) return fallback;
-    try {
-        return Settings().GetSettingByName(QString::fromLatin1(name)).GetAsString();
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
 
 QVariant ObjectData(IKLR_BaseInterface* object) { return QVariant::fromValue(static_cast<void*>(object)); }
 
@@ -245,9 +237,9 @@ void TfrmIBEditorConstraintFrame::AfterCreate() {
         // Completion over the schema's objects; drops from the navigator come with the memo
         SyntaxEditorBindInsight(memCheckConstraint, [this]() { return GetSchema(); });
     }
-    const QColor back = KLR_ColorToQColor(KLR_StringToColor(SettingText("NavColor1", QStringLiteral("clWindow")), KLRColor::clWindow));
+    const QColor back = KLR_ColorToQColor(KLR_StringToColor(IBFSettingText("NavColor1", QStringLiteral("clWindow")), KLRColor::clWindow));
     const QColor fore =
-        KLR_ColorToQColor(KLR_StringToColor(SettingText("NavColor2", QStringLiteral("clWindowText")), KLRColor::clWindowText));
+        KLR_ColorToQColor(KLR_StringToColor(IBFSettingText("NavColor2", QStringLiteral("clWindowText")), KLRColor::clWindowText));
     for (QTreeView* tree : {UniqueTrees->Available, UniqueTrees->Chosen}) {
         QPalette p = tree->palette();
         if (back.isValid()) p.setColor(QPalette::Base, back);

@@ -29,6 +29,7 @@
 #include "uIBFCharacterSet.h"
 #include "uIBFField.h"
 #include "uIBFTableAccess.h"
+#include "uIBFTableOptions.h"
 #include "uIBFTableColumnModel.h"
 #include "uIBTableDropDowns.h"
 #include "uIBTableGridDelegate.h"
@@ -49,16 +50,6 @@ namespace {
 constexpr int kFrozenColumns = 4;
 constexpr int kRowHeight = 17;
 
-// A setting's text, or `fallback` when there is no store or no such setting
-QString SettingText(const char* name, const QString& fallback) {
-    if (!SettingsAssigned()) return fallback;
-    try {
-        return Settings().GetSettingByName(QString::fromLatin1(name)).GetAsString();
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
-
 void StoreSetting(const char* name, const QString& value) {
     if (!SettingsAssigned()) return;
     try {
@@ -68,7 +59,7 @@ void StoreSetting(const char* name, const QString& value) {
 }
 
 QColor SettingColour(const char* name, const char* fallback) {
-    const int colour = KLR_StringToColor(SettingText(name, QString::fromLatin1(fallback)),
+    const int colour = KLR_StringToColor(IBFSettingText(name, QString::fromLatin1(fallback)),
                                          KLR_StringToColor(QString::fromLatin1(fallback), KLRColor::clWhite));
     return KLR_ColorToQColor(colour);
 }
@@ -237,7 +228,7 @@ void TfrmIBFEditorTableFrame::AfterCreate() {
         for (const auto& [a, image] : icons)
             if (image < images->Count()) a->setIcon(images->Icon(image));
     }
-    if (SettingText("TableEditorShowColumnDescription", QStringLiteral("1")) == QLatin1String("0"))
+    if (IBFSettingText("TableEditorShowColumnDescription", QStringLiteral("1")) == QLatin1String("0"))
         aToggleDescription->trigger();
     m_delegate->SetRowColours(SettingColour("TableEditorColorGrid1", "$00FFFFFF"),
                               SettingColour("TableEditorColorGrid2", "$00E0FFFF"));

@@ -3,6 +3,9 @@
 #include <QtCore/QEvent>
 #include <QtWidgets/QLineEdit>
 
+#include "tvSettings.h"
+#include "uSettings.h"
+
 void IBFSetFileNameWritable(QLineEdit* edit, bool writable, QPalette::ColorRole grey) {
     edit->setReadOnly(!writable);
     const QPalette page = edit->parentWidget() ? edit->parentWidget()->palette() : edit->palette();
@@ -21,5 +24,14 @@ bool IBFIsButtonInput(const QEvent* event) {
         return true;
     default:
         return false;
+    }
+}
+
+QString IBFSettingText(const char* name, const QString& fallback) {
+    if (!SettingsAssigned()) return fallback;
+    try {
+        return Settings().GetSettingByName(QString::fromLatin1(name)).GetAsString();
+    } catch (const std::exception&) {
+        return fallback;
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
-// What the table options pages of the family modules share: the table behind the attached
-// object, the look of the external file edit, and the clicks and keys that a read-only kind
-// button must not take.
+// What the table pages of the family modules share: the table behind the attached object, the
+// look of the external file edit, the clicks and keys that a read-only kind button must not
+// take, and the settings that the pages read.
 
+#include <QtCore/QString>
 #include <QtGui/QPalette>
 
 #include "uKLR_DBExceptions.h"
@@ -26,3 +27,5 @@ T* IBFAttachedTable(IKLR_BaseInterface* object) {
 void IBFSetFileNameWritable(QLineEdit* edit, bool writable, QPalette::ColorRole grey);
 // A mouse click or key that changes a button
 bool IBFIsButtonInput(const QEvent* event);
+// A setting's text, or `fallback` when there is no settings store or no such setting
+QString IBFSettingText(const char* name, const QString& fallback);
