@@ -28,6 +28,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 
+#include "BenchCatalogue.h"
 #include "BenchEnv.h"
 #include "IBBenchDatabase.h"
 #include "uExtractMetadata.h"
@@ -168,11 +169,7 @@ int main(int argc, char** argv) {
         };
         std::unique_ptr<TIBSDatabase> schema(new TIBSDatabase);
         schema->SetConnection(c.get());
-        struct Fetch {
-            const char* name;
-            std::function<TKLR_InterfaceList*()> get;
-        };
-        const std::vector<Fetch> fetches = {
+        const std::vector<klrbench::TListFetch> fetches = {
             {"relations and primary keys", [&] { return schema->GetRelations(); }},
             {"constraints", [&] { return schema->GetConstraints(); }},
             {"indices", [&] { return schema->GetIndices(); }},
@@ -185,26 +182,12 @@ int main(int argc, char** argv) {
             {"generators", [&] { return schema->GetSequences(); }},
             {"roles", [&] { return schema->GetRoles(); }},
         };
-        const double l0 = Now();
-        const int before = prepared;
-        for (const Fetch& f : fetches) {
-            const int p = prepared;
-            const double t0 = Now();
-            TKLR_InterfaceList* list = f.get();
-            std::printf("  list %-28s %6d objects in %7.3f s, %d statement(s)\n", f.name, list->Count(), Now() - t0, prepared - p);
-        }
-        const double lists = Now() - l0;
-        const int listStatements = prepared - before;
+        const klrbench::TTimed fetched = klrbench::RunListFetches(fetches, prepared);
+        const double lists = fetched.Seconds;
+        const int listStatements = fetched.Statements;
 
-        const double c0 = Now();
-        int columns = 0;
-        const int beforeColumns = prepared;
         TKLR_InterfaceList* tables = schema->GetTables();
-        for (int i = 0; i < tables->Count(); ++i)
-            if (auto* r = Supports<IKLR_Relation>(tables->Get(i))) columns += r->GetColumns()->Count();
-        const double columnTime = Now() - c0;
-        std::printf("  columns of every table: %d columns of %d tables in %.2f s, %d statements\n", columns, tables->Count(),
-                    columnTime, prepared - beforeColumns);
+        const double columnTime = klrbench::ReadEveryTablesColumns(tables, prepared).Seconds;
 
         // The whole script of the lists, and the server tool's
         const QString ours = dir.filePath(QStringLiteral("ours.sql"));
@@ -239,16 +222,9 @@ int main(int argc, char** argv) {
         std::printf("  ratio (lists + columns + ExtractDDL) / isql-fb -x: %.2f\n", (extract + lists + columnTime) / isql);
 
         const TCounts a = Count(ReadText(ours)), b = Count(ReadText(theirs));
-        std::printf("  created by the scripts   ours  isql-fb -x\n");
-        struct Row {
-            const char* what;
-            int ours, theirs;
-        };
-        for (const Row& r : {Row{"tables", a.Tables, b.Tables}, Row{"indices", a.Indices, b.Indices},
-                             Row{"triggers", a.Triggers, b.Triggers}, Row{"procedures", a.Procedures, b.Procedures}}) {
-            std::printf("    %-20s %6d %10d%s\n", r.what, r.ours, r.theirs, r.ours == r.theirs ? "" : "   MISMATCH");
-            if (r.ours != r.theirs) rc = 1;
-        }
+        if (!klrbench::PrintCountRows("isql-fb -x", {{"tables", a.Tables, b.Tables}, {"indices", a.Indices, b.Indices},
+                                                      {"triggers", a.Triggers, b.Triggers}, {"procedures", a.Procedures, b.Procedures}}))
+            rc = 1;
         c->Connect();
     } catch (const Exception& e) {
         std::fprintf(stderr, "bench_klro_ib: %s\n", qPrintable(e.Message()));

@@ -15,8 +15,8 @@ namespace {
 TFBGUIFactory* g_factory = nullptr;
 
 // The Firebird rows. The pages come with their parts; until then their rows answer nil.
-TIBFGUITable FirebirdTable() {
-    TIBFGUITable t;
+TGUIFactoryTable FirebirdTable() {
+    TGUIFactoryTable t;
     t.FactoryName = QString::fromLatin1(kFBFamilyGUI.FactoryName);
     t.NoSchemaCategorySuffix = QStringLiteral(".GetComponent (2)");
     t.DatabaseLevelRefused = true;
@@ -45,7 +45,7 @@ TIBFGUITable FirebirdTable() {
 
 }  // namespace
 
-TFBGUIFactory::TFBGUIFactory() : TIBFGUIFactory(FirebirdTable()) {}
+TFBGUIFactory::TFBGUIFactory() : TTableGUIFactory(FirebirdTable()) {}
 
 TDebugProcedure* TFBGUIFactory::GetDebugProcedure(IKLR_Schema*) {
     // A new procedure-language parser of the debugger, owned by the caller; the schema is not used

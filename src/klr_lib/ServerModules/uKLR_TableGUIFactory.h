@@ -1,17 +1,20 @@
-// The table-driven core of the family modules' GUI factories (TIBFGUIFactory): each module gives
+// The table-driven core of the object modules' GUI factories (TTableGUIFactory): each module gives
 // its rows (category, identifier, maker) and its texts; the core answers a listed row by its maker
 // (an empty maker answers nil: a page of the row's kind that the module does not have, or one
 // not built yet) and refuses anything else with the module's texts ("ComponentID not recognized
-// in <factory>.CreateEditorFrame" ...), as the general Exception. The module's thin class adds the
-// debugger's parser and the server registration.
+// in <factory>.CreateEditorFrame" ...), as the general Exception. The module's thin class adds
+// what only it has (the debugger's parser, the server registration).
 #pragma once
 
 #include <functional>
 #include <vector>
 
-#include "uKLR_GUIFactory.h"
+#include <QtCore/QString>
 
-struct TIBFGUITable {
+#include "uKLR_GUIFactory.h"
+#include "uKLR_GUIFactoryIDs.h"
+
+struct TGUIFactoryTable {
     // A frame for the owner and the schema (nil when asked without one)
     using TFrameMaker = std::function<QWidget*(QWidget* owner, IKLR_Schema* schema)>;
     using TObjectMaker = std::function<TObject*()>;
@@ -35,22 +38,29 @@ struct TIBFGUITable {
     QString NoSchemaCategorySuffix;
     // Whether the database-level request is refused ("Abstract error"); else it answers nil
     bool DatabaseLevelRefused = false;
+    // The categories asked with a schema besides 500 (any other is refused)
+    std::vector<int> SchemaCategories{GUICategory::EditorPages, GUICategory::Management, GUICategory::Tools};
+    // The refusals of GetGUIFunctionality for an unknown category and an unknown identifier, given
+    // the number asked; empty: "Category not recognized in <factory>", "ObjectID not recognized in
+    // <factory>"
+    std::function<QString(int category)> FunctionCategoryRefusal;
+    std::function<QString(int identifier)> FunctionIdentifierRefusal;
 };
 
-class TIBFGUIFactory : public TSchemaGUIFactory {
+class TTableGUIFactory : public TSchemaGUIFactory {
 public:
-    explicit TIBFGUIFactory(TIBFGUITable table) : m_table(std::move(table)) {}
+    explicit TTableGUIFactory(TGUIFactoryTable table) : m_table(std::move(table)) {}
 
     TObject* GetGUIFunctionality(int category, int identifier) override;
     QWidget* GetGUIComponent(QWidget* owner, IKLR_Schema* schema, int category, int identifier) override;
     QWidget* GetGUIComponent(QWidget* owner, IKLR_Database* database, int category, int identifier) override;
     QWidget* GetGUIComponent(QWidget* owner, int category, int identifier) override;
 
-    const TIBFGUITable& Table() const { return m_table; }
+    const TGUIFactoryTable& Table() const { return m_table; }
 
 private:
-    const TIBFGUITable::TFrameRow* Find(int category, int identifier) const;
+    const TGUIFactoryTable::TFrameRow* Find(int category, int identifier) const;
     [[noreturn]] void Refuse(const QString& text) const;
 
-    TIBFGUITable m_table;
+    TGUIFactoryTable m_table;
 };
