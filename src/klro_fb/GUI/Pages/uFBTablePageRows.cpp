@@ -5,14 +5,14 @@
 #include "fFBEditorSubObjectListFrames.h"
 #include "fFBEditorTableFrame.h"
 #include "fFBEditorTableOptionsFrame.h"
-#include "uIBFGUIFactory.h"
 #include "fIBSForm.h"
+#include "uKLR_TableGUIFactory.h"
 #include "uModuleManager.h"
 
-void FBAddTablePageRows(TIBFGUITable& table) {
+void FBAddTablePageRows(TGUIFactoryTable& table) {
     namespace P = GUIEditorPage;
-    auto set = [&table](int id, TIBFGUITable::TFrameMaker make) {
-        for (TIBFGUITable::TFrameRow& row : table.Frames)
+    auto set = [&table](int id, TGUIFactoryTable::TFrameMaker make) {
+        for (TGUIFactoryTable::TFrameRow& row : table.Frames)
             if (row.Category == GUICategory::EditorPages && row.Identifier == id) row.Make = make;
     };
     set(P::Table, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmFBEditorTableFrame>(o, s); });
