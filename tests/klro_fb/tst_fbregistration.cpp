@@ -235,10 +235,10 @@ TEST_F(FBNodeActions, TheMenusTheirDefaultsAndTheActionsWithoutWindows) {
     EXPECT_EQ(dm->DatabaseActions().size(), 12);
     EXPECT_EQ(dm->pmDatabase->defaultAction(), dm->aDBConnect);
     for (QAction* a : {dm->aServerBackupProjects, dm->aServerRestoreProjects, dm->aDBConnect, dm->aDBConnectAs, dm->aDBDrop,
-                       dm->aDBUnregister, dm->aServerUnregister, dm->aServerRegProperties})
+                       dm->aDBUnregister, dm->aServerUnregister, dm->aServerRegProperties, dm->aDBRegister, dm->aDBRegProperties})
         EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
-    for (QAction* a : {dm->aDBRegister, dm->aDBCreateNew, dm->aServerLog, dm->aServerUserManager, dm->aServerConnections,
-                       dm->aDBRegProperties, dm->aDBStatistics, dm->aDBNavSweep})
+    for (QAction* a : {dm->aDBCreateNew, dm->aServerLog, dm->aServerUserManager, dm->aServerConnections, dm->aDBStatistics,
+                       dm->aDBNavSweep})
         EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString() << ": its window is not there yet";
 
     ServerMenuDefaultCase();
@@ -317,7 +317,7 @@ TEST_F(FBGUIFactoryTest, EveryCategoryAndIdentifier) {
         int category, id;
         QString expected;
     } plain[] = {
-        {200, 10, none}, {200, 11, QStringLiteral("ComponentID not recognized in FB GUI Factory.CreateLoginFrame")},
+        {200, 10, QStringLiteral("<object>")}, {200, 11, QStringLiteral("ComponentID not recognized in FB GUI Factory.CreateLoginFrame")},
         {300, 15, none}, {300, 500, none}, {300, 505, none}, {300, 10, management},
         {100, 10, QStringLiteral("GUI Category not recognized in FB GUI Factory.GetComponent (2)")},
         {400, 100, QStringLiteral("GUI Category not recognized in FB GUI Factory.GetComponent (2)")},

@@ -485,7 +485,7 @@ TEST_F(IBRegisterWizard, AnEmptyDatabaseAsksToRegisterAnywayAndNoKeepsTheWizardO
     EXPECT_TRUE(QFile::exists(FilePath("ibdbs27.klr"))) << "the list was saved";
 }
 
-TEST_F(IBRegisterWizard, PropertiesFinishAtOnceSavesAndAnUnknownCharsetIsStoredEmpty) {
+TEST_F(IBRegisterWizard, PropertiesFinishAtOnceSavesAndAnUnknownCharsetIsKept) {
     TIBServerRegistration* s = Server(QStringLiteral("srv"), QStringLiteral("Srv"));
     TDatabaseRegistration* d = Database(s, QStringLiteral("Shop"), QStringLiteral("/db/shop.fdb"), 1);
     d->SetCharset(QStringLiteral("KLINGON"));
@@ -499,12 +499,12 @@ TEST_F(IBRegisterWizard, PropertiesFinishAtOnceSavesAndAnUnknownCharsetIsStoredE
         EXPECT_EQ(w->edAlias->text(), QStringLiteral("Shop"));
         EXPECT_EQ(w->edRole->text(), QStringLiteral("READER"));
         EXPECT_EQ(w->cbDialect->currentText(), QStringLiteral("1"));
-        EXPECT_EQ(w->cbCharset->currentIndex(), -1) << "a set the list does not hold shows nothing";
+        EXPECT_EQ(w->cbCharset->currentText(), QStringLiteral("KLINGON")) << "a set the list does not hold is an item of its own";
         EXPECT_EQ(w->OptionsFrame()->cbFontCharset->currentText(), QStringLiteral("VIETNAMESE_CHARSET"));
         return Finish(dlg);
     };
     ASSERT_TRUE(TfrmIBRegisterDB::ShowRegisteredProperties(s, d));
-    EXPECT_EQ(d->GetCharset(), QString());
+    EXPECT_EQ(d->GetCharset(), QStringLiteral("KLINGON")) << "Finish keeps it";
     EXPECT_EQ(d->RegistrationOptions().Values(QStringLiteral("REGOPTION.CHARSET")), QStringLiteral("VIETNAMESE_CHARSET"));
     EXPECT_TRUE(ReadFile("ibdbs27.klr").contains("Shop")) << "the list was saved";
 }

@@ -1,5 +1,6 @@
 #include "dmFirebird.h"
 
+#include "fFBRegisterDB.h"
 #include "uIBFNodeModuleImpl.h"
 
 template class TNodeModuleT<TFBGUIKinds>;
@@ -26,4 +27,11 @@ void FreeDmodFirebird() {
     g_dm = nullptr;
 }
 
-TdmodFirebird::TdmodFirebird() { SlotsChanged(); }
+TdmodFirebird::TdmodFirebird() {
+    // The register-database wizard and the registration's properties
+    Slots.RegisterDatabase = [](TFBServerRegistration* s) { TfrmFBRegisterDB::RegisterDatabase(s); };
+    Slots.RegistrationProperties = [](klrfb::TDatabaseRegistration* d) {
+        return TfrmFBRegisterDB::ShowRegisteredProperties(d->GetFBServer(), d);
+    };
+    SlotsChanged();
+}

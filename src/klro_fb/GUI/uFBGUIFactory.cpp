@@ -2,6 +2,8 @@
 
 #include "KPrompter.h"
 #include "dmFirebird.h"
+#include "fFBServerLoginFrame.h"
+#include "fIBSForm.h"
 #include "uFBDebugProcedure.h"
 #include "uFBRegistration.h"
 #include "uFBSchema.h"
@@ -27,7 +29,7 @@ TIBFGUITable FirebirdTable() {
                    P::UserPrivileges, P::GroupPrivileges})
         t.Frames.push_back({GUICategory::EditorPages, id, nullptr});
     // The server login page, made without a schema
-    t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame, nullptr});
+    t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmFBServerLoginFrame>(o); }});
     // The management pages: server connections, backup and restore options (no monitors)
     for (int id : {int(GUIManagement::Connections), int(GUIManagement::BackupOptions), int(GUIManagement::RestoreOptions)})
         t.Frames.push_back({GUICategory::Management, id, nullptr});

@@ -56,21 +56,6 @@ QLabel* Bullets(QWidget* parent, const QStringList& lines) {
     return label;
 }
 
-void FillCharsets(QComboBox* combo, const QStringList& items) {
-    auto* model = new QStandardItemModel(0, 2, combo);
-    for (const QString& item : items)
-        model->appendRow({new QStandardItem(IBCharsetName(item)), new QStandardItem(IBCharsetNote(item))});
-    auto* view = new QTreeView(combo);
-    view->setHeaderHidden(true);
-    view->setRootIsDecorated(false);
-    view->setItemsExpandable(false);
-    combo->setModel(model);
-    combo->setView(view);
-    combo->setModelColumn(0);
-    view->setColumnWidth(0, 130);
-    view->setMinimumWidth(220);
-}
-
 }  // namespace
 
 TfrmIBCreateDatabase::TfrmIBCreateDatabase(QWidget* owner, TIBServerRegistration* server)
@@ -273,7 +258,7 @@ void TfrmIBCreateDatabase::ApplyOffer() {
     cbPageSize->addItems(m_offer.PageSizes);
     cbPageSize->setCurrentIndex(cbPageSize->findText(QStringLiteral("8192")));
     cbPageSize->blockSignals(false);
-    FillCharsets(cbCharset, IBCharsetItemsFor({m_offer.WithIB71Charsets, m_offer.FirebirdCharsets}));
+    IBFillCharsetCombo(cbCharset, IBCharsetItemsFor({m_offer.WithIB71Charsets, m_offer.FirebirdCharsets}));
     cbCharset->setCurrentIndex(IBCharsetIndex(IBCharsetItemsFor({m_offer.WithIB71Charsets, m_offer.FirebirdCharsets}),
                                               QStringLiteral("NONE")));
     lblAdminOption->setVisible(m_offer.ShowAdminOption);

@@ -1,0 +1,153 @@
+// The Firebird administration windows on the Firebird 3 test server and its in-process engine:
+// a good and a wrong login through the server login page, registering a database with a good and
+// a wrong path, and the default character set of a UTF8 and a WIN1258 database.
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+
+#include "FBAdminSupport.h"
+#include "KlrFirebirdConnectionSupport.h"
+#include "fFBRegisterDB.h"
+#include "fFBServerLoginFrame.h"
+#include "fIBSForm.h"
+#include "uServerProjectManager.h"
+
+KLR_FB_TEST_PROGRAM();
+
+using namespace fbadmin;
+
+namespace {
+
+QString Env(const char* name) { return klrtest::Env(name); }
+
+class FBAdminServer : public AdminTest {
+protected:
+    void SetUp() override {
+        KLR_REQUIRE_SERVER(klrtest::Server::Firebird);
+        AdminTest::SetUp();
+    }
+    void TearDown() override {
+        for (const QString& f : m_drop) {
+            try {
+                auto c = klrfbtest::NewServerConnection(ctFirebird, f);
+                c->Connect();
+                c->DropDatabase();
+            } catch (const Exception&) {
+            }
+            QFile::remove(f);
+        }
+        AdminTest::TearDown();
+    }
+    QString File(const QString& tag) const {
+        return QDir(Env("KLR_TEST_FB_DBDIR"))
+            .filePath(QStringLiteral("fbadmin_%1_%2.fdb").arg(QCoreApplication::applicationPid()).arg(tag));
+    }
+    // A scratch database on the server with its default character set; dropped after the test
+    QString Scratch(const QString& tag, const QString& charset) {
+        const QString file = File(tag);
+        QFile::remove(file);
+        auto c = klrfbtest::NewServerConnection(ctFirebird, file);
+        KStringList params;
+        params.Add(klrfbtest::CreateDatabaseSql(file) + QStringLiteral(" default character set ") + charset);
+        c->SetParams(params);
+        c->CreateDatabase();
+        c->SetParams(KStringList());
+        m_drop << file;
+        if (c->GetConnected()) c->Disconnect();
+        return file;
+    }
+    TFBServerRegistration* TestServer() {
+        return dynamic_cast<TFBServerRegistration*>(manager->CreateNewServerProject(
+            klrfbtest::ServerName(), QStringLiteral("Test server"), Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD"), QString(),
+            QString(), true, 2, ibaSuperServer, ctFirebird));
+    }
+    QStringList m_drop;
+};
+
+}  // namespace
+
+TEST_F(FBAdminServer, AGoodAndAWrongLoginThroughThePage) {
+    std::unique_ptr<TfrmFBServerLoginFrame> f(KLR_CreateForm<TfrmFBServerLoginFrame>());
+    f->edServer->setEditText(klrfbtest::ServerName());
+    f->edUserName->setText(Env("KLR_TEST_FB_USER"));
+    f->edPassword->setText(Env("KLR_TEST_FB_PASSWORD"));
+    EXPECT_TRUE(f->TestLogin());
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
+
+    const QString wrong = QStringLiteral("wrong-%1").arg(QCoreApplication::applicationPid());
+    f->edPassword->setText(wrong);
+    answers = {mrNo};
+    EXPECT_FALSE(f->TestLogin()) << "No ends it";
+    EXPECT_TRUE(Shown(QStringLiteral("MESSAGE: "))) << "the server's error in the message window";
+    EXPECT_TRUE(Shown(QStringLiteral("Failed to connect - register anyway?")));
+    EXPECT_FALSE(Shown(wrong)) << "no password in what is shown";
+    EXPECT_EQ(f->cbArchitecture->currentIndex(), 0);
+}
+
+TEST_F(FBAdminServer, RegisteringWithAGoodAndAWrongPathAndTheDefaultCharsets) {
+    const QString utf8 = Scratch(QStringLiteral("utf8"), QStringLiteral("UTF8"));
+    const QString win1258 = Scratch(QStringLiteral("win1258"), QStringLiteral("WIN1258"));
+    TFBServerRegistration* s = TestServer();
+    ASSERT_TRUE(s);
+    for (const auto& [file, charset] : {std::pair{utf8, QStringLiteral("UTF8")}, std::pair{win1258, QStringLiteral("WIN1258")}}) {
+        SCOPED_TRACE(charset.toStdString());
+        shown.clear();
+        onDialog = [&](QDialog* d) {
+            auto* w = qobject_cast<TfrmFBRegisterDB*>(d);
+            w->edDatabase->setText(file);
+            w->DatabaseExit();
+            w->cbCharset->setCurrentIndex(w->cbCharset->findText(QStringLiteral("ASCII")));
+            w->GetDefaultCharset();
+            EXPECT_EQ(w->cbCharset->currentText(), charset);
+            return Finish(d);
+        };
+        klrfb::TDatabaseRegistration* d = TfrmFBRegisterDB::RegisterDatabase(s);
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(shown.isEmpty()) << "the connection test passed: " << shown.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(d->GetCharset(), charset);
+        EXPECT_EQ(d->Alias, QFileInfo(file).fileName());
+    }
+    EXPECT_EQ(list->Count(), 2);
+
+    // A path where no database is: the question; No keeps the wizard open, Cancel then leaves
+    answers = {mrNo};
+    onDialog = [&](QDialog* dlg) {
+        auto* w = qobject_cast<TfrmFBRegisterDB*>(dlg);
+        w->edDatabase->setText(File(QStringLiteral("missing")));
+        w->setResult(-1);
+        w->done(QDialog::Accepted);
+        EXPECT_EQ(w->result(), -1);
+        w->done(QDialog::Rejected);
+        return w->result();
+    };
+    EXPECT_EQ(TfrmFBRegisterDB::RegisterDatabase(s), nullptr);
+    EXPECT_TRUE(Shown(QStringLiteral("Error while testing connection: \n\r")));
+    EXPECT_TRUE(Shown(QStringLiteral("Register anyway?")));
+    EXPECT_FALSE(Shown(Env("KLR_TEST_FB_PASSWORD"))) << "no password in the question";
+    EXPECT_EQ(list->Count(), 2);
+}
+
+TEST_F(FBAdminServer, RegisteringADatabaseOfTheInProcessEngine) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("embedded \u00fc.fdb"));
+    klrfbtest::NewEmbeddedDatabase(ctFirebird, file)->Disconnect();
+    TFBServerRegistration* s = dynamic_cast<TFBServerRegistration*>(manager->CreateNewServerProject(
+        QStringLiteral("(local)"), QStringLiteral("Local"), QStringLiteral("SYSDBA"), QString(), QString(), QString(), true, 0,
+        ibaSuperServer, ctFirebird));
+    ASSERT_TRUE(s);
+    onDialog = [&](QDialog* d) {
+        auto* w = qobject_cast<TfrmFBRegisterDB*>(d);
+        w->edDatabase->setText(file);
+        w->DatabaseExit();
+        w->GetDefaultCharset();
+        EXPECT_EQ(w->cbCharset->currentText(), QStringLiteral("UTF8"));
+        return Finish(d);
+    };
+    klrfb::TDatabaseRegistration* d = TfrmFBRegisterDB::RegisterDatabase(s);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(d->Alias, QStringLiteral("embedded \u00fc.fdb"));
+    EXPECT_EQ(d->GetCharset(), QStringLiteral("UTF8"));
+}
