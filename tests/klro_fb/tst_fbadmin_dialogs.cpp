@@ -1,13 +1,16 @@
 // The Firebird administration windows offscreen: the character-set items, the server login page
-// from the module's GUI factory, and the register wizard with its options page, with the
-// scripted prompter.
+// from the module's GUI factory, the register wizard with its options page and the create wizard
+// with its statement, with the scripted prompter.
 #include <QtCore/QFile>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QWizardPage>
 
 #include "FBAdminSupport.h"
+#include "fFBCreateDatabase.h"
 #include "fFBDBRegAddOptionsFrame.h"
 #include "fFBRegisterDB.h"
 #include "fFBServerLoginFrame.h"
@@ -274,4 +277,149 @@ TEST_F(FBRegisterWizard, CancelAfterGetDefaultCharsetLeavesTheRegistrationAsItWa
     EXPECT_TRUE(Shown(QStringLiteral("MESSAGE: ")));
     EXPECT_EQ(d->Alias, QStringLiteral("Shop"));
     EXPECT_EQ(d->GetCharset(), QStringLiteral("WIN1252"));
+}
+
+// ---------------------------------------------------------------- the create wizard
+
+namespace {
+
+class FBCreateWizard : public AdminTest {};
+
+}  // namespace
+
+TEST_F(FBCreateWizard, TheStatementOfEachCaseThroughTheWizardsFields) {
+    struct Case {
+        const char* name;
+        const char* host;
+        int protocol;
+        const char* file;
+        const char* pageSize;
+        const char* length;
+        const char* charset;
+        bool unlimited;
+        const char* secondary;  // a grid row, or nullptr
+        const char* statement;
+    };
+    const Case cases[] = {
+        {"tcp", "srv", 2, "C:\\db\\x.fdb", "8192", "512000", "NONE", false, nullptr,
+         "CREATE DATABASE 'srv:C:\\db\\x.fdb' USER 'SYSDBA' PASSWORD 'pw' PAGE_SIZE 8192 SET NAMES 'UTF8' LENGTH 512000 PAGES "
+         "DEFAULT CHARACTER SET NONE"},
+        {"netbeui", "srv", 1, "C:\\db\\x.fdb", "4096", "", "UTF8", false, nullptr,
+         "CREATE DATABASE '\\\\srv\\C:\\db\\x.fdb' USER 'SYSDBA' PASSWORD 'pw' PAGE_SIZE 4096 SET NAMES 'UTF8' "
+         "DEFAULT CHARACTER SET UTF8"},
+        {"(local) has no prefix even with a host", "srv", 0, "/db/x.fdb", "16384", "100", "WIN1258", false, nullptr,
+         "CREATE DATABASE '/db/x.fdb' USER 'SYSDBA' PASSWORD 'pw' PAGE_SIZE 16384 SET NAMES 'UTF8' LENGTH 100 PAGES "
+         "DEFAULT CHARACTER SET WIN1258"},
+        {"unlimited drops the lengths and the files", "srv", 2, "/db/x.fdb", "8192", "512000", "NONE", true, "/db/x.fb1",
+         "CREATE DATABASE 'srv:/db/x.fdb' USER 'SYSDBA' PASSWORD 'pw' PAGE_SIZE 8192 SET NAMES 'UTF8' DEFAULT CHARACTER SET NONE"},
+        {"a secondary file", "srv", 2, "/db/x.fdb", "8192", "1000", "NONE", false, "/db/x.fb1",
+         "CREATE DATABASE 'srv:/db/x.fdb' USER 'SYSDBA' PASSWORD 'pw' PAGE_SIZE 8192 SET NAMES 'UTF8' LENGTH 1000 PAGES "
+         "DEFAULT CHARACTER SET NONE FILE '/db/x.fb1' STARTING AT PAGE 1001 LENGTH 1000 PAGES"},
+        {"the blank item writes no clause", "srv", 2, "/db/x.fdb", "8192", "", " ", false, nullptr,
+         "CREATE DATABASE 'srv:/db/x.fdb' USER 'SYSDBA' PASSWORD 'pw' PAGE_SIZE 8192 SET NAMES 'UTF8'"},
+        {"quotes and non-ASCII letters", "srv", 2, "/db/o'hara \u00fc.fdb", "8192", "", "NONE", false, "/db/o'hara \u00fc.fb1",
+         "CREATE DATABASE 'srv:/db/o''hara \u00fc.fdb' USER 'SYSDBA' PASSWORD 'pw' PAGE_SIZE 8192 SET NAMES 'UTF8' "
+         "DEFAULT CHARACTER SET NONE FILE '/db/o''hara \u00fc.fb1'"},
+    };
+    TFBServerRegistration* s = Server(QStringLiteral("srv"), QStringLiteral("Srv"), 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The server's protocol, shown (and not to be changed) on the master page
+        s->Attributes.SetValue(QStringLiteral("PROTOCOL"), QString::number(c.protocol));
+        TfrmFBCreateDatabase w(nullptr, s);
+        EXPECT_EQ(w.cbProtocol->currentIndex(), c.protocol);
+        EXPECT_FALSE(w.cbProtocol->isEnabled());
+        EXPECT_EQ(w.edServer->text().toStdString(), c.host);
+        w.edPrimaryFile->setText(QString::fromUtf8(c.file));
+        w.cbPageSize->setCurrentIndex(w.cbPageSize->findText(QString::fromLatin1(c.pageSize)));
+        w.edLength->setText(QString::fromLatin1(c.length));
+        w.cbCharset->setCurrentIndex(w.cbCharset->findText(QString::fromLatin1(c.charset)));
+        ASSERT_GE(w.cbCharset->currentIndex(), 0);
+        w.chkUnlimited->setChecked(c.unlimited);
+        if (c.secondary) {
+            w.chkUnlimited->setChecked(false);
+            w.grdFiles->setItem(0, 0, new QTableWidgetItem(QString::fromUtf8(c.secondary)));
+            if (!*c.length) {
+                w.grdFiles->item(0, 1)->setText(QString());
+                w.grdFiles->item(0, 2)->setText(QString());
+            }
+            w.chkUnlimited->setChecked(c.unlimited);
+        }
+        EXPECT_EQ(IBBuildCreateDatabaseSQL(w.Spec()).toStdString(), QString::fromUtf8(c.statement).toStdString());
+    }
+}
+
+TEST_F(FBCreateWizard, OpensWithoutVersionAdjustmentsAndFollowsItsFieldRules) {
+    TFBServerRegistration* s = Server(QStringLiteral("srv"), QStringLiteral("Srv"), 2);
+    TfrmFBCreateDatabase w(nullptr, s);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Create New Database"));
+    EXPECT_EQ(w.property("HelpContext").toInt(), 2025);
+    QStringList sizes;
+    for (int i = 0; i < w.cbPageSize->count(); ++i) sizes << w.cbPageSize->itemText(i);
+    EXPECT_EQ(sizes, (QStringList{QStringLiteral("1024"), QStringLiteral("2048"), QStringLiteral("4096"), QStringLiteral("8192"),
+                                  QStringLiteral("16384")}));
+    EXPECT_EQ(w.cbPageSize->currentText(), QStringLiteral("8192"));
+    EXPECT_EQ(w.edLength->text(), QStringLiteral("512000"));
+    EXPECT_EQ(w.lblSize->text(), QStringLiteral("4000Mb"));
+    EXPECT_EQ(w.cbCharset->currentText(), QStringLiteral("NONE"));
+    EXPECT_EQ(w.cbCharset->count(), FBCharsetItems().size() + 1);
+    EXPECT_EQ(w.cbCharset->itemText(w.cbCharset->count() - 1), QStringLiteral(" ")) << "the last item is a blank";
+    EXPECT_TRUE(w.chkAdminOption->isHidden()) << "no administrator option";
+    EXPECT_FALSE(w.chkUnlimited->isHidden());
+    EXPECT_EQ(w.chkUnlimited->text(), QStringLiteral("Unlimited length (needs 64bit IO support!!)"));
+    EXPECT_FALSE(w.chkUnlimited->isChecked());
+    EXPECT_TRUE(w.chkConnect->isChecked());
+    EXPECT_EQ(w.chkConnect->text(), QStringLiteral("Connect to database after creation"));
+    EXPECT_TRUE(qobject_cast<TfrmFBDBRegAddOptionsFrame*>(w.OptionsFrame()));
+
+    // The sizes of a length in pages at a page size
+    const struct {
+        const char* length;
+        const char* pageSize;
+        const char* shown;
+    } sizeCases[] = {{"1", "1024", "1Kb"}, {"1076", "1024", "1Mb"}, {"1050", "1024", "1050Kb"}, {"512000", "8192", "4000Mb"}, {"x", "8192", "error"}};
+    for (const auto& c : sizeCases) {
+        w.cbPageSize->setCurrentIndex(w.cbPageSize->findText(QString::fromLatin1(c.pageSize)));
+        w.edLength->setText(QString::fromLatin1(c.length));
+        EXPECT_EQ(w.lblSize->text().toStdString(), c.shown) << c.length << " x " << c.pageSize;
+    }
+    w.edLength->setText(QStringLiteral("1000"));
+
+    // ".fdb" on leaving a name with a folder; none without one
+    const struct {
+        const char* typed;
+        const char* after;
+    } names[] = {{"data\\x", "data\\x.fdb"}, {"x", "x"}, {"/db/x.gdb", "/db/x.gdb"}};
+    for (const auto& n : names) {
+        w.edAlias->clear();
+        w.edPrimaryFile->setText(QString::fromLatin1(n.typed));
+        w.PrimaryFileExit();
+        EXPECT_EQ(w.edPrimaryFile->text().toStdString(), n.after);
+        EXPECT_FALSE(w.edAlias->text().isEmpty()) << "an empty alias takes the file name";
+    }
+    // A secondary file of a primary without extension: ".fb" and the row number
+    w.edPrimaryFile->setText(QStringLiteral("/db/shop"));
+    w.FileNameCellLeft(0);
+    ASSERT_TRUE(w.grdFiles->item(0, 0));
+    EXPECT_EQ(w.grdFiles->item(0, 0)->text(), QStringLiteral("/db/shop.fb1"));
+    EXPECT_EQ(w.grdFiles->item(0, 1)->text(), QStringLiteral("1001"));
+    w.FileNameCellLeft(1);
+    EXPECT_EQ(w.grdFiles->item(1, 0)->text(), QStringLiteral("/db/shop.fb2"));
+    EXPECT_EQ(w.grdFiles->item(1, 1)->text(), QStringLiteral("2001"));
+
+    w.chkUnlimited->setChecked(true);
+    EXPECT_FALSE(w.edLength->isEnabled());
+    EXPECT_FALSE(w.pageFiles->isEnabled());
+    w.chkUnlimited->setChecked(false);
+    EXPECT_TRUE(w.edLength->isEnabled());
+    EXPECT_TRUE(w.pageFiles->isEnabled());
+}
+
+TEST_F(FBCreateWizard, TheDialectSettingAndTheUpperCaseSettingAreTheFirebirdOnes) {
+    Settings().SettingByName(QStringLiteral("FBDefaultDialect")).SetAsString(QStringLiteral("1"));
+    Settings().SettingByName(QStringLiteral("FBUseUpperCaseByDefault")).SetAsString(QStringLiteral("0"));
+    TfrmFBCreateDatabase w(nullptr, Server(QStringLiteral("srv"), QStringLiteral("Srv"), 2));
+    EXPECT_EQ(w.cbDialect->currentText(), QStringLiteral("1"));
+    EXPECT_FALSE(w.OptionsFrame()->chkUpperCase->isChecked());
+    EXPECT_EQ(w.OptionsFrame()->cbFontCharset->currentText(), QStringLiteral("DEFAULT_CHARSET"));
 }

@@ -1,16 +1,21 @@
 // The Firebird administration windows on the Firebird 3 test server and its in-process engine:
 // a good and a wrong login through the server login page, registering a database with a good and
-// a wrong path, and the default character set of a UTF8 and a WIN1258 database.
+// a wrong path, the default character set of a UTF8 and a WIN1258 database, and creating a
+// database over two files (a blank and a non-ASCII letter in its name) and a failed creation.
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTableWidget>
 
 #include "FBAdminSupport.h"
 #include "KlrFirebirdConnectionSupport.h"
+#include "fFBCreateDatabase.h"
 #include "fFBRegisterDB.h"
 #include "fFBServerLoginFrame.h"
 #include "fIBSForm.h"
+#include "uKLR_DB.h"
 #include "uServerProjectManager.h"
 
 KLR_FB_TEST_PROGRAM();
@@ -150,4 +155,69 @@ TEST_F(FBAdminServer, RegisteringADatabaseOfTheInProcessEngine) {
     EXPECT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(d->Alias, QStringLiteral("embedded \u00fc.fdb"));
     EXPECT_EQ(d->GetCharset(), QStringLiteral("UTF8"));
+}
+
+TEST_F(FBAdminServer, ADatabaseOverTwoFilesIsCreatedReadBackRegisteredAndConnected) {
+    TFBServerRegistration* s = TestServer();
+    ASSERT_TRUE(s);
+    std::unique_ptr<TKLR_SQLMonitor> monitor(KLR_GetSQLMonitor(ctFirebird));
+    QStringList items;
+    if (monitor) monitor->OnOutputItem = [&](TKLR_SQLMonitor*, const QString& item) { items << item; };
+    int logins = 0;
+    s->OnDatabaseLogin = [&](TKLR_ServerRegistration*, TKLR_AvailableDatabaseConnection*, const QString&, const QString&,
+                             const QString&) { ++logins; };
+    const QString primary = File(QStringLiteral("two files \u00fc"));
+    const QString secondary = primary.left(primary.size() - 4) + QStringLiteral(".fb1");
+    QFile::remove(primary);
+    QFile::remove(secondary);
+    m_drop << primary;
+    TfrmFBCreateDatabase w(nullptr, s);
+    w.edPrimaryFile->setText(primary);
+    w.PrimaryFileExit();
+    w.cbPageSize->setCurrentIndex(w.cbPageSize->findText(QStringLiteral("16384")));
+    w.edLength->setText(QStringLiteral("400"));
+    w.grdFiles->setItem(0, 0, new QTableWidgetItem(secondary));
+    EXPECT_EQ(w.grdFiles->item(0, 1)->text(), QStringLiteral("401"));
+    w.cbCharset->setCurrentIndex(w.cbCharset->findText(QStringLiteral("UTF8")));
+    w.setResult(-1);
+    w.done(QDialog::Accepted);
+    ASSERT_EQ(w.result(), int(QDialog::Accepted)) << shown.join(QStringLiteral(" | ")).toStdString();
+    klrfb::TDatabaseRegistration* d = w.Created();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->GetDBFile(), primary) << "registered without the prefix";
+    EXPECT_EQ(d->GetCharset(), QStringLiteral("UTF8"));
+    EXPECT_EQ(d->Alias, QFileInfo(primary).fileName());
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_EQ(s->RegisteredDatabases().size(), 1u);
+    EXPECT_EQ(logins, 1) << "connected after creation";
+    for (const QString& item : items) EXPECT_FALSE(item.contains(Env("KLR_TEST_FB_PASSWORD"))) << item.toStdString();
+
+    // Read back through its registration: page size, character set and the second file
+    std::unique_ptr<TKLR_Connection> c(d->GetConnection());
+    c->Connect();
+    EXPECT_EQ(klrfbtest::FirstColumn(c.get(), QStringLiteral("select mon$page_size from mon$database")),
+              QStringList{QStringLiteral("16384")});
+    EXPECT_EQ(klrfbtest::FirstColumn(c.get(), QStringLiteral("select trim(rdb$character_set_name) from rdb$database")),
+              QStringList{QStringLiteral("UTF8")});
+    EXPECT_EQ(klrfbtest::FirstColumn(c.get(), QStringLiteral("select trim(rdb$file_name) from rdb$files")), QStringList{secondary})
+        << "the non-ASCII letter of the secondary name kept";
+    c->DropDatabase();
+    EXPECT_FALSE(QFile::exists(secondary));
+}
+
+TEST_F(FBAdminServer, AFailedCreationShowsTheServersErrorAndNoPassword) {
+    TFBServerRegistration* s = TestServer();
+    ASSERT_TRUE(s);
+    TfrmFBCreateDatabase w(nullptr, s);
+    w.edPrimaryFile->setText(QStringLiteral("/no-such-folder-%1/x.fdb").arg(QCoreApplication::applicationPid()));
+    w.setResult(-1);
+    w.done(QDialog::Accepted);
+    EXPECT_EQ(w.result(), -1) << "the wizard stays open";
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QLatin1String("no-such-folder"))) << shown[0].toStdString();
+    EXPECT_FALSE(shown[0].contains(Env("KLR_TEST_FB_PASSWORD")));
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_EQ(w.Created(), nullptr);
+    EXPECT_EQ(w.edPrimaryFile->text(), QStringLiteral("/no-such-folder-%1/x.fdb").arg(QCoreApplication::applicationPid()))
+        << "the values stay for another attempt";
 }

@@ -235,9 +235,9 @@ TEST_F(FBNodeActions, TheMenusTheirDefaultsAndTheActionsWithoutWindows) {
     EXPECT_EQ(dm->DatabaseActions().size(), 12);
     EXPECT_EQ(dm->pmDatabase->defaultAction(), dm->aDBConnect);
     for (QAction* a : {dm->aServerBackupProjects, dm->aServerRestoreProjects, dm->aDBConnect, dm->aDBConnectAs, dm->aDBDrop,
-                       dm->aDBUnregister, dm->aServerUnregister, dm->aServerRegProperties, dm->aDBRegister, dm->aDBRegProperties})
+                       dm->aDBUnregister, dm->aServerUnregister, dm->aServerRegProperties, dm->aDBRegister, dm->aDBRegProperties, dm->aDBCreateNew})
         EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
-    for (QAction* a : {dm->aDBCreateNew, dm->aServerLog, dm->aServerUserManager, dm->aServerConnections, dm->aDBStatistics,
+    for (QAction* a : {dm->aServerLog, dm->aServerUserManager, dm->aServerConnections, dm->aDBStatistics,
                        dm->aDBNavSweep})
         EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString() << ": its window is not there yet";
 

@@ -1,12 +1,15 @@
 // The class operations of the modules' register-database wizards, as templates over a module's
 // kinds record `K` (uIBFFamilyGUI.h) and its wizard class `W` (a TfrmIBFRegisterDB made with
 // (owner, registration, server)): the reference to a registration of the module, a new
-// registration through the wizard, and the wizard on an existing one. Main thread only.
+// registration through the wizard, the wizard on an existing one, and the registration of a
+// database the create-database wizard made. Main thread only.
 #pragma once
 
 #include <memory>
 
 #include "KPrompter.h"
+#include "fIBFCreateDatabase.h"
+#include "fIBFDBRegAddOptionsFrame.h"
 #include "fIBFRegisterDB.h"
 #include "uKLR_Exceptions.h"
 
@@ -74,4 +77,31 @@ bool IBFShowRegisteredProperties(typename K::Server* server, typename K::Registr
     if (!IBFWizardFinished(wizard)) return false;
     if (auto* list = K::TheList()) list->SaveList();
     return true;
+}
+
+// The create-database wizard's registration of a new database (TIBFCreateDatabaseFamily::Register):
+// a registration of the module with the values and the options page's settings, appended to the
+// module's list (`created` set then), the list saved, and added to the server
+template <class K>
+void IBFRegisterCreatedDatabase(TKLR_ServerRegistration* server, const TIBFCreatedDatabase& values,
+                                TfrmIBFDBRegAddOptionsFrame* options, TKLR_AvailableDatabaseConnection*& created) {
+    using Registration = typename K::Registration;
+    auto* familyServer = dynamic_cast<typename K::Server*>(server);
+    auto d = std::make_unique<Registration>(familyServer);
+    d->SetDBFile(values.DBFile);
+    d->UserName = values.UserName;
+    d->Password = values.Password;
+    d->SQLDialect = values.Dialect;
+    d->SetCharset(values.Charset);
+    d->Alias = values.Alias;
+    options->Attach(d.get());
+    options->SetAttributes();
+    options->Attach(nullptr);
+    auto* list = K::TheList();
+    if (!list) throw Exception(QStringLiteral("The registered-database list is not loaded."));
+    Registration* registered = d.release();
+    list->AddRegisteredDatabase(registered);
+    created = registered;
+    list->SaveList();
+    if (familyServer) familyServer->AddRegisteredDatabase(registered);
 }

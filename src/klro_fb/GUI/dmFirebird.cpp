@@ -1,5 +1,6 @@
 #include "dmFirebird.h"
 
+#include "fFBCreateDatabase.h"
 #include "fFBRegisterDB.h"
 #include "uIBFNodeModuleImpl.h"
 
@@ -28,8 +29,9 @@ void FreeDmodFirebird() {
 }
 
 TdmodFirebird::TdmodFirebird() {
-    // The register-database wizard and the registration's properties
+    // The register- and create-database wizards and the registration's properties
     Slots.RegisterDatabase = [](TFBServerRegistration* s) { TfrmFBRegisterDB::RegisterDatabase(s); };
+    Slots.CreateDatabase = [](TFBServerRegistration* s) { TfrmFBCreateDatabase::Execute(s); };
     Slots.RegistrationProperties = [](klrfb::TDatabaseRegistration* d) {
         return TfrmFBRegisterDB::ShowRegisteredProperties(d->GetFBServer(), d);
     };
