@@ -1,17 +1,24 @@
 // The Firebird administration windows offscreen: the character-set items, the server login page
 // from the module's GUI factory, the register wizard with its options page and the create wizard
-// with its statement, with the scripted prompter.
+// with its statement, and the server connections window on answers of the test's own, with the
+// scripted prompter.
+#include <map>
+
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWizardPage>
 
 #include "FBAdminSupport.h"
 #include "fFBCreateDatabase.h"
 #include "fFBDBRegAddOptionsFrame.h"
+#include "fFBManServerConnectionsFrame.h"
+#include "fFBManagementForm.h"
 #include "fFBRegisterDB.h"
 #include "fFBServerLoginFrame.h"
 #include "uFBCharsetItems.h"
@@ -422,4 +429,88 @@ TEST_F(FBCreateWizard, TheDialectSettingAndTheUpperCaseSettingAreTheFirebirdOnes
     EXPECT_EQ(w.cbDialect->currentText(), QStringLiteral("1"));
     EXPECT_FALSE(w.OptionsFrame()->chkUpperCase->isChecked());
     EXPECT_EQ(w.OptionsFrame()->cbFontCharset->currentText(), QStringLiteral("DEFAULT_CHARSET"));
+}
+
+// ---------------------------------------------------------------- the server connections window
+
+TEST(FBConnectedUsers, TheUsersFromTheSecondLineOn) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* own;
+        QStringList users;
+    } cases[] = {
+        {"empty", "", "SYSDBA", {}},
+        {"one line", "SYSDBA", "SYSDBA", {}},
+        {"two users and the reader", "3\nANN\nBOB\nSYSDBA", "sysdba", {QStringLiteral("ANN"), QStringLiteral("BOB")}},
+        {"the reader once only", "x\r\nSYSDBA\r\nSYSDBA\r\n", "SYSDBA", {QStringLiteral("SYSDBA")}},
+        {"blank lines dropped", "x\n\n J\u00dcRGEN \n", "SYSDBA", {QStringLiteral("J\u00dcRGEN")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IBConnectedUsers(QString::fromUtf8(c.text), QString::fromLatin1(c.own)), c.users) << c.name;
+}
+
+namespace {
+
+class FBConnections : public AdminTest {
+protected:
+    void TearDown() override {
+        TfrmIBFManServerConnectionsFrame::SetReaders({}, {});
+        AdminTest::TearDown();
+    }
+    void Serve(const QStringList& databases, std::map<QString, QStringList> users) {
+        m_users = std::move(users);
+        TfrmIBFManServerConnectionsFrame::SetReaders(
+            [databases](const TIBServiceLogin&) {
+                TIBServerDatabaseInfo info;
+                info.Databases = int(databases.size());
+                info.DatabaseNames = databases;
+                return info;
+            },
+            [this](TKLR_ServerRegistration*, const QString& db) {
+                const auto it = m_users.find(db);
+                if (it == m_users.end()) throw Exception(QStringLiteral("no access"));
+                return it->second;
+            });
+    }
+    static QStringList Roots(QTreeWidget* t) {
+        QStringList r;
+        for (int i = 0; i < t->topLevelItemCount(); ++i)
+            r << t->topLevelItem(i)->text(0) + QLatin1Char(' ') +
+                     t->topLevelItem(i)->data(0, TfrmIBFManServerConnectionsFrame::StaticTextRole).toString();
+        return r;
+    }
+    std::map<QString, QStringList> m_users;
+};
+
+}  // namespace
+
+TEST_F(FBConnections, TwoUsersOfOneDatabaseInTheWindowAroundTheFactoryFrame) {
+    TFBServerRegistration* s = Server(QStringLiteral("srv"), QStringLiteral("Srv"));
+    Serve({QStringLiteral("/db/shop.fdb"), QStringLiteral("/db/shop.fdb"), QStringLiteral("/db/Gr\u00fcn.fdb"),
+           QStringLiteral("/db/locked.fdb")},
+          {{QStringLiteral("/db/shop.fdb"), {QStringLiteral("ANN"), QStringLiteral("BOB")}},
+           {QStringLiteral("/db/Gr\u00fcn.fdb"), {QStringLiteral("ANN")}}});
+    std::unique_ptr<QWidget> made(KLR_GetGUIComponent(nullptr, ctFirebird, GUICategory::Management, GUIManagement::Connections));
+    EXPECT_TRUE(qobject_cast<TfrmFBManServerConnectionsFrame*>(made.get())) << "300/15 of the Firebird factory";
+
+    auto* w = KLR_CreateForm<TfrmFBManagementForm>(nullptr, nullptr, int(GUIManagement::Connections), s);
+    QPointer<TfrmFBManagementForm> alive(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Server Connections [Srv]"));
+    EXPECT_EQ(w->GetServerType(), ctFirebird);
+    w->Start();
+    auto* f = qobject_cast<TfrmFBManServerConnectionsFrame*>(w->Frame());
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->ServerRegistration(), s) << "given the server before it starts";
+    EXPECT_EQ(f->ServiceLogin().ServerName, QStringLiteral("srv"));
+    EXPECT_EQ(f->edDatabases->text(), QStringLiteral("3"));
+    EXPECT_EQ(f->edUsers->text(), QStringLiteral("3"));
+    EXPECT_EQ(Roots(f->vtPerDatabase), (QStringList{QStringLiteral("/db/Gr\u00fcn.fdb (1 user)"), QStringLiteral("/db/locked.fdb (0 users)"),
+                                                    QStringLiteral("/db/shop.fdb (2 users)")}));
+    EXPECT_EQ(Roots(f->vtPerUser), (QStringList{QStringLiteral("ANN (2 databases)"), QStringLiteral("BOB (1 database)")}));
+    ASSERT_EQ(f->vtPerUser->topLevelItem(1)->childCount(), 1);
+    EXPECT_EQ(f->vtPerUser->topLevelItem(1)->child(0)->text(0), QStringLiteral("/db/shop.fdb"));
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete alive.data();
 }

@@ -1,17 +1,24 @@
 // The Firebird administration windows on the Firebird 3 test server and its in-process engine:
 // a good and a wrong login through the server login page, registering a database with a good and
 // a wrong path, the default character set of a UTF8 and a WIN1258 database, and creating a
-// database over two files (a blank and a non-ASCII letter in its name) and a failed creation.
+// database over two files (a blank and a non-ASCII letter in its name) and a failed creation, and
+// the server connections window over two attachments, refreshed, and with the server cut away.
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTreeWidget>
 
 #include "FBAdminSupport.h"
 #include "KlrFirebirdConnectionSupport.h"
+#include "KlrTcpRelay.h"
 #include "fFBCreateDatabase.h"
+#include "fFBManServerConnectionsFrame.h"
+#include "fFBManagementForm.h"
 #include "fFBRegisterDB.h"
 #include "fFBServerLoginFrame.h"
 #include "fIBSForm.h"
@@ -33,6 +40,8 @@ protected:
         AdminTest::SetUp();
     }
     void TearDown() override {
+        TfrmIBFManServerConnectionsFrame::SetReaders({}, {});
+        m_open.clear();
         for (const QString& f : m_drop) {
             try {
                 auto c = klrfbtest::NewServerConnection(ctFirebird, f);
@@ -67,7 +76,28 @@ protected:
             klrfbtest::ServerName(), QStringLiteral("Test server"), Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD"), QString(),
             QString(), true, 2, ibaSuperServer, ctFirebird));
     }
+    // A connection to a scratch database of this test, kept open until the test ends
+    void Attach(const QString& file) {
+        auto c = klrfbtest::NewServerConnection(ctFirebird, file);
+        c->Connect();
+        m_open.push_back(std::move(c));
+    }
+    // The window reads the users of this test's own databases only: the server is shared with
+    // tests running at the same time, and an attachment to a database another test is dropping
+    // would keep it in use
+    void ReadOwnDatabasesOnly() {
+        const QStringList own = m_drop;
+        TfrmIBFManServerConnectionsFrame::SetReaders({}, [own](TKLR_ServerRegistration* server, const QString& database) {
+            return own.contains(database) ? TfrmFBManServerConnectionsFrame::ReadConnectedUsers(server, database) : QStringList();
+        });
+    }
+    static QTreeWidgetItem* Root(QTreeWidget* t, const QString& text) {
+        for (int i = 0; i < t->topLevelItemCount(); ++i)
+            if (t->topLevelItem(i)->text(0) == text) return t->topLevelItem(i);
+        return nullptr;
+    }
     QStringList m_drop;
+    std::vector<std::unique_ptr<TKLR_Connection>> m_open;
 };
 
 }  // namespace
@@ -220,4 +250,84 @@ TEST_F(FBAdminServer, AFailedCreationShowsTheServersErrorAndNoPassword) {
     EXPECT_EQ(w.Created(), nullptr);
     EXPECT_EQ(w.edPrimaryFile->text(), QStringLiteral("/no-such-folder-%1/x.fdb").arg(QCoreApplication::applicationPid()))
         << "the values stay for another attempt";
+}
+
+TEST_F(FBAdminServer, TheConnectionsWindowOverTwoAttachmentsOfOneDatabaseAndASecondDatabase) {
+    const QString one = Scratch(QStringLiteral("conn1"), QStringLiteral("NONE"));
+    const QString two = Scratch(QStringLiteral("conn2"), QStringLiteral("NONE"));
+    Attach(one);
+    Attach(one);
+    Attach(two);
+    ReadOwnDatabasesOnly();
+    TFBServerRegistration* s = TestServer();
+    ASSERT_TRUE(s);
+    qint64 now = 1000000;
+    auto* w = KLR_CreateForm<TfrmFBManagementForm>(nullptr, nullptr, int(GUIManagement::Connections), s);
+    QPointer<TfrmFBManagementForm> alive(w);
+    const auto free = qScopeGuard([&] { delete alive.data(); });
+    w->SetClock([&now] { return now; });
+    w->Start();
+    auto* f = qobject_cast<TfrmFBManServerConnectionsFrame*>(w->Frame());
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_GE(f->edDatabases->text().toInt(), 2);
+    QTreeWidgetItem* first = Root(f->vtPerDatabase, one);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->data(0, TfrmIBFManServerConnectionsFrame::StaticTextRole).toString(), QStringLiteral("(2 users)"));
+    ASSERT_EQ(first->childCount(), 2);
+    EXPECT_EQ(first->child(0)->text(0), Env("KLR_TEST_FB_USER").toUpper());
+    QTreeWidgetItem* second = Root(f->vtPerDatabase, two);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->data(0, TfrmIBFManServerConnectionsFrame::StaticTextRole).toString(), QStringLiteral("(1 user)"));
+    QTreeWidgetItem* user = Root(f->vtPerUser, Env("KLR_TEST_FB_USER").toUpper());
+    ASSERT_TRUE(user);
+    QStringList children;
+    for (int i = 0; i < user->childCount(); ++i) children << user->child(i)->text(0);
+    EXPECT_TRUE(children.contains(one) && children.contains(two)) << children.join(QStringLiteral(", ")).toStdString();
+
+    // The window's own refresh keeps an expanded node expanded
+    second->setExpanded(true);
+    now += 31 * 1000;
+    EXPECT_TRUE(w->RefreshThread()->Check());
+    ASSERT_TRUE(Root(f->vtPerDatabase, two));
+    EXPECT_TRUE(Root(f->vtPerDatabase, two)->isExpanded());
+    EXPECT_FALSE(Root(f->vtPerDatabase, one)->isExpanded());
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(FBAdminServer, TheServerCutDuringARefreshShowsOneErrorAndEndsTheAutomaticRefresh) {
+    const QString one = Scratch(QStringLiteral("cut"), QStringLiteral("NONE"));
+    Attach(one);
+    ReadOwnDatabasesOnly();
+    klrtest::KTcpRelay relay("127.0.0.1", Env("KLR_TEST_FB_PORT").toInt());
+    TFBServerRegistration* s = dynamic_cast<TFBServerRegistration*>(manager->CreateNewServerProject(
+        QStringLiteral("127.0.0.1/%1").arg(relay.Port()), QStringLiteral("Relay"), Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD"),
+        QString(), QString(), true, 2, ibaSuperServer, ctFirebird));
+    ASSERT_TRUE(s);
+    qint64 now = 1000000;
+    auto* w = KLR_CreateForm<TfrmFBManagementForm>(nullptr, nullptr, int(GUIManagement::Connections), s);
+    QPointer<TfrmFBManagementForm> alive(w);
+    const auto free = qScopeGuard([&] { delete alive.data(); });
+    w->SetClock([&now] { return now; });
+    w->Start();
+    auto* f = qobject_cast<TfrmFBManServerConnectionsFrame*>(w->Frame());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(Root(f->vtPerDatabase, one)) << "read through the relay";
+
+    relay.Cut();
+    now += 31 * 1000;
+    EXPECT_TRUE(w->RefreshThread() && w->RefreshThread()->Check());
+    ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(shown[0].contains(Env("KLR_TEST_FB_PASSWORD")));
+    now += 31 * 1000;
+    EXPECT_TRUE(!w->RefreshThread() || !w->RefreshThread()->Check()) << "no further refresh";
+    EXPECT_EQ(shown.size(), 1) << "one error";
+    // The window stays usable: its controls answer, and it closes
+    ASSERT_TRUE(alive);
+    w->edRefresh->setValue(5);
+    EXPECT_EQ(w->edRefresh->value(), 5);
+    f->pcMain->setCurrentIndex(1);
+    EXPECT_EQ(f->pcMain->currentIndex(), 1);
+    EXPECT_TRUE(w->close());
 }

@@ -1,6 +1,7 @@
 #include "dmFirebird.h"
 
 #include "fFBCreateDatabase.h"
+#include "fFBManagementForm.h"
 #include "fFBRegisterDB.h"
 #include "uIBFNodeModuleImpl.h"
 
@@ -35,5 +36,7 @@ TdmodFirebird::TdmodFirebird() {
     Slots.RegistrationProperties = [](klrfb::TDatabaseRegistration* d) {
         return TfrmFBRegisterDB::ShowRegisteredProperties(d->GetFBServer(), d);
     };
+    // The server connections window
+    Slots.ServerConnections = [](TFBServerRegistration* s) { TfrmFBManagementForm::ShowServerConnections(s); };
     SlotsChanged();
 }
