@@ -53,8 +53,6 @@ TEST(FBCharsetItems, TheFirebirdSetsWithTheVersionThatBroughtThem) {
 
 // ---------------------------------------------------------------- the server login page
 
-namespace {
-
 class FBLoginFrame : public AdminTest {
 protected:
     void TearDown() override {
@@ -67,58 +65,27 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(FBLoginFrame, TheFactoryPageTestsTheLoginByItsRules) {
-    struct Case {
-        const char* name;
-        const char* host;
-        int protocol;
-        const char* error;  // what the login raises; nullptr: it succeeds
-        std::deque<int> answers;
-        bool result, tested;
-        const char* hostAfter;
-        const char* serverName;
-        int architectureAfter;
-    };
-    const Case cases[] = {
-        {"named host, local protocol, No", "srv", 0, nullptr, {mrNo}, false, false, "srv", "", 0},
-        {"(local) host, local protocol: no question", "(local)", 0, nullptr, {}, true, true, "(local)", "", 0},
-        {"empty host over TCP/IP", "", 2, nullptr, {}, true, true, "(local)", "", 0},
-        {"a named host", "srv/3050", 2, nullptr, {}, true, true, "srv/3050", "srv/3050", 0},
-        {"services api in lower case, Yes", "srv", 2, "feature is not supported: services api", {mrYes}, true, true, "srv", "srv", 1},
-        {"wrong password, No", "srv", 2, "Your user name and password are not defined.", {mrNo}, false, true, "srv", "srv", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        shown.clear();
-        answers = c.answers;
-        bool tested = false;
-        TfrmIBFServerLoginFrame::SetLoginTester([&](const TIBServiceLogin& login) {
-            tested = true;
-            EXPECT_EQ(login.Password, QStringLiteral("pw"));
-            if (c.error) throw Exception(QString::fromLatin1(c.error));
-        });
+    {
         auto f = Frame();
         ASSERT_TRUE(f);
         EXPECT_EQ(f->cbProtocol->currentText(), QStringLiteral("TCP/IP")) << "the page's start";
         EXPECT_EQ(f->cbArchitecture->currentText(), QStringLiteral("SuperServer"));
-        f->edServer->setEditText(QString::fromLatin1(c.host));
-        f->cbProtocol->setCurrentIndex(c.protocol);
-        f->edPassword->setText(QStringLiteral("pw"));
-        EXPECT_EQ(f->TestLogin(), c.result);
-        EXPECT_EQ(tested, c.tested);
-        EXPECT_EQ(f->edServer->currentText().toStdString(), c.hostAfter);
-        if (c.tested) EXPECT_EQ(f->LastLogin().ServerName.toStdString(), c.serverName);
-        EXPECT_EQ(f->cbArchitecture->currentIndex(), c.architectureAfter);
-        if (c.protocol == 0 && c.host[0] && QLatin1String(c.host) != QLatin1String("(local)"))
-            EXPECT_TRUE(Shown(QStringLiteral("Cannot register a local server by name. Continue registering as local-protocol server?")));
-        if (c.error) {
-            EXPECT_EQ(Shown(QStringLiteral("It seems you are using the so-called \"Classic\" architecture")),
-                      QString::fromLatin1(c.error).toUpper().contains(QLatin1String("SERVICES API")));
-            EXPECT_TRUE(Shown(QStringLiteral("Failed to connect - register anyway?")));
-        }
     }
+    const char* const failed = "Failed to connect - register anyway?";
+    LoginCases(
+        {
+            {"named host, local protocol, No", "srv", 0, nullptr, {mrNo}, false, false, "srv", "", 0,
+             "Cannot register a local server by name. Continue registering as local-protocol server?"},
+            {"(local) host, local protocol: no question", "(local)", 0, nullptr, {}, true, true, "(local)", "", 0, nullptr},
+            {"empty host over TCP/IP", "", 2, nullptr, {}, true, true, "(local)", "", 0, nullptr},
+            {"a named host", "srv/3050", 2, nullptr, {}, true, true, "srv/3050", "srv/3050", 0, nullptr},
+            {"services api in lower case, Yes", "srv", 2, "feature is not supported: services api", {mrYes}, true, true, "srv", "srv", 1,
+             failed},
+            {"wrong password, No", "srv", 2, "Your user name and password are not defined.", {mrNo}, false, true, "srv", "srv", 0,
+             failed},
+        },
+        [this] { return Frame(); });
 }
 
 TEST_F(FBLoginFrame, CreatesAFirebirdServerAndKeepsQuotesAndNonAsciiTexts) {
@@ -158,11 +125,7 @@ TEST_F(FBLoginFrame, CreatesAFirebirdServerAndKeepsQuotesAndNonAsciiTexts) {
 
 // ---------------------------------------------------------------- the register wizard
 
-namespace {
-
 class FBRegisterWizard : public AdminTest {};
-
-}  // namespace
 
 TEST_F(FBRegisterWizard, ANewRegistrationTakesTheServersLoginAndTheFirebirdDialectSetting) {
     Settings().SettingByName(QStringLiteral("FBDefaultDialect")).SetAsString(QStringLiteral("1"));
@@ -288,11 +251,7 @@ TEST_F(FBRegisterWizard, CancelAfterGetDefaultCharsetLeavesTheRegistrationAsItWa
 
 // ---------------------------------------------------------------- the create wizard
 
-namespace {
-
 class FBCreateWizard : public AdminTest {};
-
-}  // namespace
 
 TEST_F(FBCreateWizard, TheStatementOfEachCaseThroughTheWizardsFields) {
     struct Case {
@@ -450,47 +409,14 @@ TEST(FBConnectedUsers, TheUsersFromTheSecondLineOn) {
         EXPECT_EQ(IBConnectedUsers(QString::fromUtf8(c.text), QString::fromLatin1(c.own)), c.users) << c.name;
 }
 
-namespace {
-
-class FBConnections : public AdminTest {
-protected:
-    void TearDown() override {
-        TfrmIBFManServerConnectionsFrame::SetReaders({}, {});
-        AdminTest::TearDown();
-    }
-    void Serve(const QStringList& databases, std::map<QString, QStringList> users) {
-        m_users = std::move(users);
-        TfrmIBFManServerConnectionsFrame::SetReaders(
-            [databases](const TIBServiceLogin&) {
-                TIBServerDatabaseInfo info;
-                info.Databases = int(databases.size());
-                info.DatabaseNames = databases;
-                return info;
-            },
-            [this](TKLR_ServerRegistration*, const QString& db) {
-                const auto it = m_users.find(db);
-                if (it == m_users.end()) throw Exception(QStringLiteral("no access"));
-                return it->second;
-            });
-    }
-    static QStringList Roots(QTreeWidget* t) {
-        QStringList r;
-        for (int i = 0; i < t->topLevelItemCount(); ++i)
-            r << t->topLevelItem(i)->text(0) + QLatin1Char(' ') +
-                     t->topLevelItem(i)->data(0, TfrmIBFManServerConnectionsFrame::StaticTextRole).toString();
-        return r;
-    }
-    std::map<QString, QStringList> m_users;
-};
-
-}  // namespace
+using FBConnections = klrtest::TFamilyConnectionsTest<fbreg::TFBModule>;
 
 TEST_F(FBConnections, TwoUsersOfOneDatabaseInTheWindowAroundTheFactoryFrame) {
     TFBServerRegistration* s = Server(QStringLiteral("srv"), QStringLiteral("Srv"));
     Serve({QStringLiteral("/db/shop.fdb"), QStringLiteral("/db/shop.fdb"), QStringLiteral("/db/Gr\u00fcn.fdb"),
            QStringLiteral("/db/locked.fdb")},
-          {{QStringLiteral("/db/shop.fdb"), {QStringLiteral("ANN"), QStringLiteral("BOB")}},
-           {QStringLiteral("/db/Gr\u00fcn.fdb"), {QStringLiteral("ANN")}}});
+          3, {{QStringLiteral("/db/shop.fdb"), {QStringLiteral("ANN"), QStringLiteral("BOB")}},
+              {QStringLiteral("/db/Gr\u00fcn.fdb"), {QStringLiteral("ANN")}}});
     std::unique_ptr<QWidget> made(KLR_GetGUIComponent(nullptr, ctFirebird, GUICategory::Management, GUIManagement::Connections));
     EXPECT_TRUE(qobject_cast<TfrmFBManServerConnectionsFrame*>(made.get())) << "300/15 of the Firebird factory";
 

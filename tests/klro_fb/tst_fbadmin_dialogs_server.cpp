@@ -14,7 +14,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include "FBAdminSupport.h"
-#include "KlrFirebirdConnectionSupport.h"
+#include "KlrIBFamilyAdminServer.h"
 #include "KlrTcpRelay.h"
 #include "fFBCreateDatabase.h"
 #include "fFBManServerConnectionsFrame.h"
@@ -29,138 +29,44 @@ KLR_FB_TEST_PROGRAM();
 
 using namespace fbadmin;
 
-namespace {
+namespace fbadmin_server {
 
 QString Env(const char* name) { return klrtest::Env(name); }
 
-class FBAdminServer : public AdminTest {
-protected:
-    void SetUp() override {
-        KLR_REQUIRE_SERVER(klrtest::Server::Firebird);
-        AdminTest::SetUp();
-    }
-    void TearDown() override {
-        TfrmIBFManServerConnectionsFrame::SetReaders({}, {});
-        m_open.clear();
-        for (const QString& f : m_drop) {
-            try {
-                auto c = klrfbtest::NewServerConnection(ctFirebird, f);
-                c->Connect();
-                c->DropDatabase();
-            } catch (const Exception&) {
-            }
-            QFile::remove(f);
-        }
-        AdminTest::TearDown();
-    }
-    QString File(const QString& tag) const {
-        return QDir(Env("KLR_TEST_FB_DBDIR"))
-            .filePath(QStringLiteral("fbadmin_%1_%2.fdb").arg(QCoreApplication::applicationPid()).arg(tag));
-    }
-    // A scratch database on the server with its default character set; dropped after the test
-    QString Scratch(const QString& tag, const QString& charset) {
-        const QString file = File(tag);
-        QFile::remove(file);
-        auto c = klrfbtest::NewServerConnection(ctFirebird, file);
-        KStringList params;
-        params.Add(klrfbtest::CreateDatabaseSql(file) + QStringLiteral(" default character set ") + charset);
-        c->SetParams(params);
-        c->CreateDatabase();
-        c->SetParams(KStringList());
-        m_drop << file;
-        if (c->GetConnected()) c->Disconnect();
-        return file;
-    }
-    TFBServerRegistration* TestServer() {
-        return dynamic_cast<TFBServerRegistration*>(manager->CreateNewServerProject(
-            klrfbtest::ServerName(), QStringLiteral("Test server"), Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD"), QString(),
-            QString(), true, 2, ibaSuperServer, ctFirebird));
-    }
-    // A connection to a scratch database of this test, kept open until the test ends
-    void Attach(const QString& file) {
-        auto c = klrfbtest::NewServerConnection(ctFirebird, file);
-        c->Connect();
-        m_open.push_back(std::move(c));
-    }
-    // The window reads the users of this test's own databases only: the server is shared with
-    // tests running at the same time, and an attachment to a database another test is dropping
-    // would keep it in use
-    void ReadOwnDatabasesOnly() {
-        const QStringList own = m_drop;
-        TfrmIBFManServerConnectionsFrame::SetReaders({}, [own](TKLR_ServerRegistration* server, const QString& database) {
-            return own.contains(database) ? TfrmFBManServerConnectionsFrame::ReadConnectedUsers(server, database) : QStringList();
-        });
-    }
-    static QTreeWidgetItem* Root(QTreeWidget* t, const QString& text) {
-        for (int i = 0; i < t->topLevelItemCount(); ++i)
-            if (t->topLevelItem(i)->text(0) == text) return t->topLevelItem(i);
-        return nullptr;
-    }
-    QStringList m_drop;
-    std::vector<std::unique_ptr<TKLR_Connection>> m_open;
+struct TFBAdminModule : fbreg::TFBModule {
+    using LoginFrame = TfrmFBServerLoginFrame;
+    using RegisterWizard = TfrmFBRegisterDB;
+    using CreateWizard = TfrmFBCreateDatabase;
+    static constexpr const char* ScratchPrefix = "fbadmin";
 };
 
-}  // namespace
+class FBAdminServer : public klrtest::TFamilyAdminServerTest<TFBAdminModule> {
+protected:
+    void TearDown() override {
+        delete window.data();
+        TFamilyAdminServerTest::TearDown();
+    }
+    // The server connections window on s, started, its refresh on the test's clock
+    TfrmFBManagementForm* OpenConnections(TFBServerRegistration* s) {
+        auto* w = KLR_CreateForm<TfrmFBManagementForm>(nullptr, nullptr, int(GUIManagement::Connections), s);
+        window = w;
+        w->SetClock([this] { return now; });
+        w->Start();
+        return w;
+    }
 
-TEST_F(FBAdminServer, AGoodAndAWrongLoginThroughThePage) {
-    std::unique_ptr<TfrmFBServerLoginFrame> f(KLR_CreateForm<TfrmFBServerLoginFrame>());
-    f->edServer->setEditText(klrfbtest::ServerName());
-    f->edUserName->setText(Env("KLR_TEST_FB_USER"));
-    f->edPassword->setText(Env("KLR_TEST_FB_PASSWORD"));
-    EXPECT_TRUE(f->TestLogin());
-    EXPECT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
+    qint64 now = 1000000;
+    QPointer<TfrmFBManagementForm> window;
+};
 
-    const QString wrong = QStringLiteral("wrong-%1").arg(QCoreApplication::applicationPid());
-    f->edPassword->setText(wrong);
-    answers = {mrNo};
-    EXPECT_FALSE(f->TestLogin()) << "No ends it";
-    EXPECT_TRUE(Shown(QStringLiteral("MESSAGE: "))) << "the server's error in the message window";
-    EXPECT_TRUE(Shown(QStringLiteral("Failed to connect - register anyway?")));
-    EXPECT_FALSE(Shown(wrong)) << "no password in what is shown";
-    EXPECT_EQ(f->cbArchitecture->currentIndex(), 0);
-}
+}  // namespace fbadmin_server
+
+using namespace fbadmin_server;
+
+TEST_F(FBAdminServer, AGoodAndAWrongLoginThroughThePage) { LoginCase(); }
 
 TEST_F(FBAdminServer, RegisteringWithAGoodAndAWrongPathAndTheDefaultCharsets) {
-    const QString utf8 = Scratch(QStringLiteral("utf8"), QStringLiteral("UTF8"));
-    const QString win1258 = Scratch(QStringLiteral("win1258"), QStringLiteral("WIN1258"));
-    TFBServerRegistration* s = TestServer();
-    ASSERT_TRUE(s);
-    for (const auto& [file, charset] : {std::pair{utf8, QStringLiteral("UTF8")}, std::pair{win1258, QStringLiteral("WIN1258")}}) {
-        SCOPED_TRACE(charset.toStdString());
-        shown.clear();
-        onDialog = [&](QDialog* d) {
-            auto* w = qobject_cast<TfrmFBRegisterDB*>(d);
-            w->edDatabase->setText(file);
-            w->DatabaseExit();
-            w->cbCharset->setCurrentIndex(w->cbCharset->findText(QStringLiteral("ASCII")));
-            w->GetDefaultCharset();
-            EXPECT_EQ(w->cbCharset->currentText(), charset);
-            return Finish(d);
-        };
-        klrfb::TDatabaseRegistration* d = TfrmFBRegisterDB::RegisterDatabase(s);
-        ASSERT_TRUE(d);
-        EXPECT_TRUE(shown.isEmpty()) << "the connection test passed: " << shown.join(QStringLiteral(" | ")).toStdString();
-        EXPECT_EQ(d->GetCharset(), charset);
-        EXPECT_EQ(d->Alias, QFileInfo(file).fileName());
-    }
-    EXPECT_EQ(list->Count(), 2);
-
-    // A path where no database is: the question; No keeps the wizard open, Cancel then leaves
-    answers = {mrNo};
-    onDialog = [&](QDialog* dlg) {
-        auto* w = qobject_cast<TfrmFBRegisterDB*>(dlg);
-        w->edDatabase->setText(File(QStringLiteral("missing")));
-        w->setResult(-1);
-        w->done(QDialog::Accepted);
-        EXPECT_EQ(w->result(), -1);
-        w->done(QDialog::Rejected);
-        return w->result();
-    };
-    EXPECT_EQ(TfrmFBRegisterDB::RegisterDatabase(s), nullptr);
-    EXPECT_TRUE(Shown(QStringLiteral("Error while testing connection: \n\r")));
-    EXPECT_TRUE(Shown(QStringLiteral("Register anyway?")));
-    EXPECT_FALSE(Shown(Env("KLR_TEST_FB_PASSWORD"))) << "no password in the question";
-    EXPECT_EQ(list->Count(), 2);
+    RegisterCase({QStringLiteral("UTF8"), QStringLiteral("WIN1258")});
 }
 
 TEST_F(FBAdminServer, RegisteringADatabaseOfTheInProcessEngine) {
@@ -235,38 +141,17 @@ TEST_F(FBAdminServer, ADatabaseOverTwoFilesIsCreatedReadBackRegisteredAndConnect
     EXPECT_FALSE(QFile::exists(secondary));
 }
 
-TEST_F(FBAdminServer, AFailedCreationShowsTheServersErrorAndNoPassword) {
-    TFBServerRegistration* s = TestServer();
-    ASSERT_TRUE(s);
-    TfrmFBCreateDatabase w(nullptr, s);
-    w.edPrimaryFile->setText(QStringLiteral("/no-such-folder-%1/x.fdb").arg(QCoreApplication::applicationPid()));
-    w.setResult(-1);
-    w.done(QDialog::Accepted);
-    EXPECT_EQ(w.result(), -1) << "the wizard stays open";
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QLatin1String("no-such-folder"))) << shown[0].toStdString();
-    EXPECT_FALSE(shown[0].contains(Env("KLR_TEST_FB_PASSWORD")));
-    EXPECT_EQ(list->Count(), 0);
-    EXPECT_EQ(w.Created(), nullptr);
-    EXPECT_EQ(w.edPrimaryFile->text(), QStringLiteral("/no-such-folder-%1/x.fdb").arg(QCoreApplication::applicationPid()))
-        << "the values stay for another attempt";
-}
+TEST_F(FBAdminServer, AFailedCreationShowsTheServersErrorAndNoPassword) { FailedCreationCase(); }
 
 TEST_F(FBAdminServer, TheConnectionsWindowOverTwoAttachmentsOfOneDatabaseAndASecondDatabase) {
-    const QString one = Scratch(QStringLiteral("conn1"), QStringLiteral("NONE"));
-    const QString two = Scratch(QStringLiteral("conn2"), QStringLiteral("NONE"));
+    const QString one = Scratch(QStringLiteral("conn1")), two = Scratch(QStringLiteral("conn2"));
     Attach(one);
     Attach(one);
     Attach(two);
-    ReadOwnDatabasesOnly();
+    ReadOwnDatabasesOnly<TfrmFBManServerConnectionsFrame>();
     TFBServerRegistration* s = TestServer();
     ASSERT_TRUE(s);
-    qint64 now = 1000000;
-    auto* w = KLR_CreateForm<TfrmFBManagementForm>(nullptr, nullptr, int(GUIManagement::Connections), s);
-    QPointer<TfrmFBManagementForm> alive(w);
-    const auto free = qScopeGuard([&] { delete alive.data(); });
-    w->SetClock([&now] { return now; });
-    w->Start();
+    auto* w = OpenConnections(s);
     auto* f = qobject_cast<TfrmFBManServerConnectionsFrame*>(w->Frame());
     ASSERT_TRUE(f);
     EXPECT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
@@ -296,20 +181,13 @@ TEST_F(FBAdminServer, TheConnectionsWindowOverTwoAttachmentsOfOneDatabaseAndASec
 }
 
 TEST_F(FBAdminServer, TheServerCutDuringARefreshShowsOneErrorAndEndsTheAutomaticRefresh) {
-    const QString one = Scratch(QStringLiteral("cut"), QStringLiteral("NONE"));
+    const QString one = Scratch(QStringLiteral("cut"));
     Attach(one);
-    ReadOwnDatabasesOnly();
+    ReadOwnDatabasesOnly<TfrmFBManServerConnectionsFrame>();
     klrtest::KTcpRelay relay("127.0.0.1", Env("KLR_TEST_FB_PORT").toInt());
-    TFBServerRegistration* s = dynamic_cast<TFBServerRegistration*>(manager->CreateNewServerProject(
-        QStringLiteral("127.0.0.1/%1").arg(relay.Port()), QStringLiteral("Relay"), Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD"),
-        QString(), QString(), true, 2, ibaSuperServer, ctFirebird));
+    TFBServerRegistration* s = TestServer(QStringLiteral("127.0.0.1/%1").arg(relay.Port()));
     ASSERT_TRUE(s);
-    qint64 now = 1000000;
-    auto* w = KLR_CreateForm<TfrmFBManagementForm>(nullptr, nullptr, int(GUIManagement::Connections), s);
-    QPointer<TfrmFBManagementForm> alive(w);
-    const auto free = qScopeGuard([&] { delete alive.data(); });
-    w->SetClock([&now] { return now; });
-    w->Start();
+    auto* w = OpenConnections(s);
     auto* f = qobject_cast<TfrmFBManServerConnectionsFrame*>(w->Frame());
     ASSERT_TRUE(f);
     ASSERT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
@@ -324,7 +202,7 @@ TEST_F(FBAdminServer, TheServerCutDuringARefreshShowsOneErrorAndEndsTheAutomatic
     EXPECT_TRUE(!w->RefreshThread() || !w->RefreshThread()->Check()) << "no further refresh";
     EXPECT_EQ(shown.size(), 1) << "one error";
     // The window stays usable: its controls answer, and it closes
-    ASSERT_TRUE(alive);
+    ASSERT_TRUE(window);
     w->edRefresh->setValue(5);
     EXPECT_EQ(w->edRefresh->value(), 5);
     f->pcMain->setCurrentIndex(1);

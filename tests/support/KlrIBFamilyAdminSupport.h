@@ -2,17 +2,24 @@
 // record of KlrIBFamilyRegistrationSupport.h): the registration fixture with a language factory,
 // a settings store holding the settings these windows read, and a prompter script that answers
 // questions in order, records every text shown (the message window's rows too) and hands the
-// module's own dialogs to the test.
+// module's own dialogs to the test, and the server login page's table of login cases;
+// TFamilyConnectionsTest adds the connections window's answers.
 #pragma once
 
 #include <deque>
 #include <functional>
+#include <map>
 
 #include <QtCore/QBuffer>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTreeWidget>
 
 #include "KlrIBFamilyRegistrationSupport.h"
 #include "KPrompter.h"
+#include "fIBFManServerConnectionsFrame.h"
+#include "fIBFServerLoginFrame.h"
 #include "fMessage.h"
 #include "tvLFactory.h"
 #include "tvSettings.h"
@@ -86,6 +93,66 @@ protected:
         return false;
     }
 
+    // One login the page tests: what is typed, what the tester raises (nullptr: it logs in), the
+    // answers given, and what the page then says, asks and holds
+    struct TLoginCase {
+        const char* name;
+        const char* host;
+        int protocol;
+        const char* error;
+        std::deque<int> answers;
+        bool result;
+        bool tested;
+        const char* hostAfter;
+        const char* serverName;
+        int architectureAfter;
+        const char* question;
+    };
+    // Runs each case on a fresh page of make(), with the login tester in place of the server
+    template <class MakeFrame>
+    void LoginCases(std::initializer_list<TLoginCase> cases, MakeFrame make) {
+        for (const TLoginCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            shown.clear();
+            answers = c.answers;
+            bool tested = false;
+            QString testedPassword;
+            TfrmIBFServerLoginFrame::SetLoginTester([&](const TIBServiceLogin& login) {
+                tested = true;
+                testedPassword = login.Password;
+                if (c.error) throw Exception(QString::fromLatin1(c.error));
+            });
+            auto f = make();
+            ASSERT_TRUE(f);
+            f->edServer->setEditText(QString::fromLatin1(c.host));
+            f->cbProtocol->setCurrentIndex(c.protocol);
+            f->edPassword->setText(QStringLiteral("pw"));
+            EXPECT_EQ(f->TestLogin(), c.result);
+            EXPECT_EQ(tested, c.tested);
+            EXPECT_EQ(f->edServer->currentText().toStdString(), c.hostAfter);
+            if (c.tested) {
+                EXPECT_EQ(f->LastLogin().ServerName.toStdString(), c.serverName);
+                EXPECT_EQ(f->LastLogin().Protocol, c.protocol);
+                EXPECT_EQ(f->LastLogin().UserName, QStringLiteral("SYSDBA"));
+                EXPECT_EQ(testedPassword, QStringLiteral("pw"));
+                EXPECT_EQ(f->LastLogin().Password, QString()) << "no copy kept";
+            }
+            EXPECT_EQ(f->cbArchitecture->currentIndex(), c.architectureAfter);
+            if (c.question) {
+                EXPECT_TRUE(Shown(QString::fromLatin1(c.question)));
+            }
+            if (c.error) {
+                const bool classic = QString::fromLatin1(c.error).toUpper().contains(QLatin1String("SERVICES API"));
+                EXPECT_EQ(Shown(QStringLiteral("It seems you are using the so-called \"Classic\" architecture")), classic);
+                EXPECT_TRUE(Shown(QString::fromLatin1(c.error)));
+            }
+            if (c.protocol == 0 && c.result) {
+                EXPECT_EQ(f->edAlias->text(), QStringLiteral("(local)"));
+            }
+        }
+        TfrmIBFServerLoginFrame::SetLoginTester({});
+    }
+
     std::shared_ptr<KRegistryStore> registry;
     std::unique_ptr<TtvSettings> settings;
     std::unique_ptr<TtvLanguageFactory> language;
@@ -93,6 +160,47 @@ protected:
     std::function<int(QDialog*)> onDialog;
     QStringList shown;
     QString fileAnswer, lastFilter;
+};
+
+// The server connections window on answers of the test's own: the databases the services manager
+// reports and the users read for each (a database missing from `users` cannot be read)
+template <class M>
+class TFamilyConnectionsTest : public TFamilyAdminTest<M> {
+protected:
+    void TearDown() override {
+        TfrmIBFManServerConnectionsFrame::SetReaders({}, {});
+        TFamilyAdminTest<M>::TearDown();
+    }
+    void Serve(const QStringList& databases, int attachments, std::map<QString, QStringList> users) {
+        m_users = std::move(users);
+        TfrmIBFManServerConnectionsFrame::SetReaders(
+            [databases, attachments](const TIBServiceLogin&) {
+                TIBServerDatabaseInfo info;
+                info.Databases = int(databases.size());
+                info.Attachments = attachments;
+                info.DatabaseNames = databases;
+                return info;
+            },
+            [this](TKLR_ServerRegistration*, const QString& db) {
+                const auto it = m_users.find(db);
+                if (it == m_users.end()) throw Exception(QStringLiteral("no access"));
+                return it->second;
+            });
+    }
+    // The root nodes with their count texts, and a root's children
+    static QStringList Roots(QTreeWidget* t) {
+        QStringList r;
+        for (int i = 0; i < t->topLevelItemCount(); ++i)
+            r << t->topLevelItem(i)->text(0) + QLatin1Char(' ') +
+                     t->topLevelItem(i)->data(0, TfrmIBFManServerConnectionsFrame::StaticTextRole).toString();
+        return r;
+    }
+    static QStringList Children(QTreeWidget* t, int root) {
+        QStringList r;
+        for (int i = 0; i < t->topLevelItem(root)->childCount(); ++i) r << t->topLevelItem(root)->child(i)->text(0);
+        return r;
+    }
+    std::map<QString, QStringList> m_users;
 };
 
 }  // namespace klrtest

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtGui/QStandardItemModel>
@@ -12,6 +14,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProxyStyle>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
@@ -43,6 +46,25 @@ QString FileNamePart(const QString& path) {
     return path.mid(cut + 1);
 }
 
+// The application's style, with drop-downs that open as a list below their box (whose length
+// follows maxVisibleItems) rather than over it; one for the run, freed with the application
+class TListPopupStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override {
+        if (hint == QStyle::SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+QStyle* ListPopupStyle() {
+    static QPointer<TListPopupStyle> style;
+    if (!style) {
+        style = new TListPopupStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
 }  // namespace
 
 void IBFillCharsetCombo(QComboBox* combo, const QStringList& items) {
@@ -56,6 +78,9 @@ void IBFillCharsetCombo(QComboBox* combo, const QStringList& items) {
     view->setAllColumnsShowFocus(true);
     combo->setModel(model);
     combo->setView(view);
+    // A list of some fifty sets scrolls below the box instead of covering the page
+    combo->setStyle(ListPopupStyle());
+    combo->setMaxVisibleItems(16);
     combo->setModelColumn(0);
     view->header()->setStretchLastSection(true);
     view->setColumnWidth(0, 130);
