@@ -17,6 +17,7 @@
 #include "uIBAdminServices.h"
 #include "uIBFFamilyGUI.h"
 #include "uIBServerConnections.h"
+#include "uKLR_GUI.h"
 
 class QLabel;
 class QLineEdit;
@@ -24,8 +25,6 @@ class QTabWidget;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TKLR_AvailableDatabaseConnection;
-class TKLR_ServerRegistration;
 
 // The module's values of its connections frame
 struct TIBFConnectionsFamily {
