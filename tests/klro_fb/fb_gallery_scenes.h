@@ -1,4 +1,4 @@
-// The scenes of the Firebird module's gallery (fb_gallery.cpp), one function per group of
+// The scenes of the Firebird module's gallery (fb_admin_gallery.cpp), one function per group of
 // windows; each saves its pictures into `dir`, `scene` picking one by name (empty: all)
 #pragma once
 

@@ -1,5 +1,5 @@
 // The gallery scenes of a family module's administration windows (klro_ib_gallery and
-// klro_fb_gallery), on answers of the scene's own, so no server is needed: the login page inside
+// klro_fb_admin_gallery), on answers of the scene's own, so no server is needed: the login page inside
 // the server registration wizard, the register wizard's login page with the character-set list
 // open, the create wizard's master-file, secondary-file and settings pages, and the server
 // connections window on both of its pages.

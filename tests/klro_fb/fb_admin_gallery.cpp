@@ -1,7 +1,7 @@
-// Puts the Firebird module's windows on the display it is started on and saves what the screen
-// shows of each as a PNG in the folder given as the first argument; a second argument picks one
-// scene by name. Meant for a look under Xvfb:
-//   xvfb-run -a -s "-screen 0 1280x800x24" build/bin/klro_fb_gallery /tmp/fb_gallery [scene]
+// Puts the Firebird module's administration windows on the display it is started on and saves
+// what the screen shows of each as a PNG in the folder given as the first argument; a second
+// argument picks one scene by name (fb_gallery_scenes.h). Meant for a look under Xvfb:
+//   xvfb-run -a -s "-screen 0 1280x800x24" build/bin/klro_fb_admin_gallery /tmp/fb_admin_gallery [scene]
 #include <QtCore/QDir>
 
 #include "KGuardedApplication.h"
