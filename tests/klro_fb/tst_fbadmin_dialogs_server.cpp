@@ -14,7 +14,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include "FBAdminSupport.h"
-#include "KlrIBFamilyAdminServer.h"
+#include "KlrIBFamilyDialogServer.h"
 #include "KlrTcpRelay.h"
 #include "fFBCreateDatabase.h"
 #include "fFBManServerConnectionsFrame.h"
@@ -40,11 +40,11 @@ struct TFBAdminModule : fbreg::TFBModule {
     static constexpr const char* ScratchPrefix = "fbadmin";
 };
 
-class FBAdminServer : public klrtest::TFamilyAdminServerTest<TFBAdminModule> {
+class FBAdminServer : public klrtest::TFamilyDialogServerTest<TFBAdminModule> {
 protected:
     void TearDown() override {
         delete window.data();
-        TFamilyAdminServerTest::TearDown();
+        TFamilyDialogServerTest::TearDown();
     }
     // The server connections window on s, started, its refresh on the test's clock
     TfrmFBManagementForm* OpenConnections(TFBServerRegistration* s) {

@@ -1,8 +1,8 @@
 // The gallery's scenes of the InterBase administration windows: the family's scenes
-// (KlrIBFamilyGalleryAdmin.h) over the InterBase module's classes.
+// (KlrIBFamilyGalleryDialogs.h) over the InterBase module's classes.
 #include "ib_gallery_admin.h"
 
-#include "KlrIBFamilyGalleryAdmin.h"
+#include "KlrIBFamilyGalleryDialogs.h"
 #include "fIBCreateDatabase.h"
 #include "fIBManagementForm.h"
 #include "fIBRegisterDB.h"
@@ -35,5 +35,5 @@ struct TIBGalleryModule {
 }  // namespace
 
 bool IBGalleryAdminScenes(const QString& dir, const QString& scene, const TIBGallerySnap& snap) {
-    return klrgallery::FamilyAdminScenes<TIBGalleryModule>(dir, QString(), scene, snap);
+    return klrgallery::FamilyDialogScenes<TIBGalleryModule>(dir, QString(), scene, snap);
 }

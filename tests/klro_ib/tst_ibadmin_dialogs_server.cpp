@@ -12,7 +12,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include "IBAdminSupport.h"
-#include "KlrIBFamilyAdminServer.h"
+#include "KlrIBFamilyDialogServer.h"
 #include "fIBCreateDatabase.h"
 #include "fIBManServerConnectionsFrame.h"
 #include "fIBRegisterDB.h"
@@ -39,11 +39,11 @@ struct TIBAdminModule : ibreg::TIBModule {
     static constexpr const char* ScratchPrefix = "ibadmin";
 };
 
-class IBAdminServer : public klrtest::TFamilyAdminServerTest<TIBAdminModule> {
+class IBAdminServer : public klrtest::TFamilyDialogServerTest<TIBAdminModule> {
 protected:
     void SetUp() override {
         IBVersionTesting::UseFile(QString());
-        TFamilyAdminServerTest::SetUp();
+        TFamilyDialogServerTest::SetUp();
     }
 };
 

@@ -1,10 +1,10 @@
 // The gallery's scenes of the Firebird administration windows: the family's scenes
-// (KlrIBFamilyGalleryAdmin.h) over the Firebird module's classes.
-#include "KlrIBFamilyGalleryAdmin.h"
+// (KlrIBFamilyGalleryDialogs.h) over the Firebird module's classes.
+#include "KlrIBFamilyGalleryDialogs.h"
 #include "fFBCreateDatabase.h"
 #include "fFBManagementForm.h"
 #include "fFBRegisterDB.h"
-#include "fb_gallery_scenes.h"
+#include "fb_dialogs_gallery_scenes.h"
 #include "uFBGUIFactory.h"
 #include "uFBRegistration.h"
 #include "uFBSchema.h"
@@ -29,6 +29,6 @@ struct TFBGalleryModule {
 
 }  // namespace
 
-bool FBGalleryAdminScenes(const QString& dir, const QString& scene, const klrgallery::TSnap& snap) {
-    return klrgallery::FamilyAdminScenes<TFBGalleryModule>(dir, QStringLiteral("fb_"), scene, snap);
+bool FBGalleryDialogScenes(const QString& dir, const QString& scene, const klrgallery::TSnap& snap) {
+    return klrgallery::FamilyDialogScenes<TFBGalleryModule>(dir, QStringLiteral("fb_"), scene, snap);
 }

@@ -1,5 +1,5 @@
 // The gallery scenes of a family module's administration windows (klro_ib_gallery and
-// klro_fb_admin_gallery), on answers of the scene's own, so no server is needed: the login page inside
+// klro_fb_dialogs_gallery), on answers of the scene's own, so no server is needed: the login page inside
 // the server registration wizard, the register wizard's login page with the character-set list
 // open, the create wizard's master-file, secondary-file and settings pages, and the server
 // connections window on both of its pages.
@@ -39,7 +39,7 @@ namespace klrgallery {
 // ("server_login", "register_login", "create_master", "create_files", "create_settings",
 // "connections_database", "connections_user"), empty: all
 template <class M>
-bool FamilyAdminScenes(const QString& dir, const QString& prefix, const QString& scene, const TSnap& snap) {
+bool FamilyDialogScenes(const QString& dir, const QString& prefix, const QString& scene, const TSnap& snap) {
     auto wanted = [&](const char* name) { return scene.isEmpty() || scene == QLatin1String(name); };
     auto file = [&](const char* name) { return dir + QLatin1Char('/') + prefix + QLatin1String(name) + QStringLiteral(".png"); };
     bool ok = true;

@@ -1,5 +1,5 @@
 // What the family modules' administration window tests on the Firebird 3 test server share
-// (TFamilyAdminServerTest over a module record): scratch databases of the test's own, dropped
+// (TFamilyDialogServerTest over a module record): scratch databases of the test's own, dropped
 // after it, the test server registered with the module, and the cases both modules answer alike:
 // a good and a wrong login through the server login page, registering with a good and a wrong
 // path and the default character sets, a failed creation, and the connections window's readers
@@ -29,7 +29,7 @@
 namespace klrtest {
 
 template <class M>
-class TFamilyAdminServerTest : public TFamilyAdminTest<M> {
+class TFamilyDialogServerTest : public TFamilyAdminTest<M> {
 protected:
     using Base = TFamilyAdminTest<M>;
 
