@@ -1,8 +1,9 @@
-// One code completion request of the InterBase module at the end of a 5,000-line script, over
-// the schema of a Firebird database of 1,000 tables (IBBenchDatabase.h), beside the time the SQL
-// tokenizer alone takes for the same text (the figure bench_tokenizer measures). The editor pops
-// the list up after 500 ms, so a request should stay well below that.
-//   bench_ib_insight [env file] [tables]
+// One code completion request of the InterBase module (or, with "fb", of the Firebird module) at
+// the end of a 5,000-line script, over the schema of a Firebird database of 1,000 tables
+// (IBBenchDatabase.h), beside the time the module's SQL tokenizer alone takes for the same text
+// (the figure bench_tokenizer measures). The editor pops the list up after 500 ms, so a request
+// should stay well below that.
+//   bench_ib_insight [env file] [tables] [ib|fb]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,9 @@
 #include "BenchEnv.h"
 #include "IBBenchDatabase.h"
 #include "KlrFirebirdConnectionSupport.h"
+#include "uFBSQLInsight.h"
+#include "uFBSchema.h"
+#include "uFBTokenizer.h"
 #include "uIBSDatabase.h"
 #include "uIBSQLInsight.h"
 #include "uIBTokenizer.h"
@@ -88,15 +92,18 @@ int main(int argc, char** argv) {
     }
     klrbench::TIBBenchShape shape;
     if (argc > 2) shape.Tables = std::atoi(argv[2]);
+    const bool firebird = argc > 3 && qstrcmp(argv[3], "fb") == 0;
     shape.Triggers = shape.Procedures = 0;
     const QString file = QDir(Env("KLR_TEST_FB_DBDIR")).filePath(QStringLiteral("bench_insight_%1.fdb").arg(getpid()));
     QFile::remove(file);
     int rc = 0;
-    auto conn = klrfbtest::NewServerConnection(ctInterBase, file);
+    auto conn = klrfbtest::NewServerConnection(firebird ? ctFirebird : ctInterBase, file);
     try {
         klrfbtest::CreateDatabaseAndConnect(conn.get(), file);
         RunPhases(conn.get(), shape);
-        std::unique_ptr<TIBSDatabase, void (*)(TIBSDatabase*)> schema(new TIBSDatabase, [](TIBSDatabase* s) { FreeObject(s); });
+        std::unique_ptr<TKLR_Schema, void (*)(TKLR_Schema*)> schema(
+            firebird ? static_cast<TKLR_Schema*>(new TFBSchema) : static_cast<TKLR_Schema*>(new TIBSDatabase),
+            [](TKLR_Schema* s) { FreeObject(s); });
         schema->SetConnection(conn.get());
         TBenchDatabase database;
         database.Schema = schema.get();
@@ -108,11 +115,14 @@ int main(int argc, char** argv) {
         double tokenize = 1e9;
         for (int i = 0; i < 5; ++i) {
             const double t0 = Now();
-            auto t = TTokenizer::Create<TIBSQLTokenizer>(text);
+            std::unique_ptr<TTokenizer> t = firebird ? std::unique_ptr<TTokenizer>(TTokenizer::Create<TFbSQLTokenizer>(text))
+                                                     : std::unique_ptr<TTokenizer>(TTokenizer::Create<TIBSQLTokenizer>(text));
             TTokenString tokens(*t, {tsoSkipWhitespace, tsoSkipComment});
             tokenize = std::min(tokenize, Now() - t0);
         }
-        TIBSQLInsight insight;
+        std::unique_ptr<TIBFSQLInsight> module =
+            firebird ? std::unique_ptr<TIBFSQLInsight>(new TFbSQLInsight) : std::unique_ptr<TIBFSQLInsight>(new TIBSQLInsight);
+        TIBFSQLInsight& insight = *module;
         auto request = [&](int& count) {
             insight.CaretPos = QPoint(caret.x() - 1, caret.y() - 1);
             TSQLInsightItems items;
@@ -128,8 +138,8 @@ int main(int argc, char** argv) {
         const double first = request(count);  // reads the relations and the two tables' columns
         double warm = 1e9;
         for (int i = 0; i < 5; ++i) warm = std::min(warm, request(count));
-        std::printf("bench_ib_insight (%s build): %d lines, %lld characters, %d tables\n", KLR_BENCH_BUILD_TYPE, int(lines.size()),
-                    (long long)text.size(), shape.Tables);
+        std::printf("bench_ib_insight (%s build, %s module): %d lines, %lld characters, %d tables\n", KLR_BENCH_BUILD_TYPE,
+                    firebird ? "Firebird" : "InterBase", int(lines.size()), (long long)text.size(), shape.Tables);
         std::printf("  completion request, first (lists read)  %8.1f ms\n", first * 1000);
         std::printf("  completion request, warm                %8.1f ms   (%d items)\n", warm * 1000, count);
         std::printf("  anchor: tokenizing the same text        %8.1f ms\n", tokenize * 1000);

@@ -4,7 +4,9 @@
 // and a column widened in the other 50. It prints the two catalogue loads (every object of the
 // compared kinds with its columns, triggers, indices and constraints), then the Compare of every
 // source object with the reverse lookup and all sub-object options, the states and messages it
-// made, and the peak memory, in one run.
+// made; then the compare the other way round (the changed database to the first), the script
+// CollectScripts makes of it and that script's run on the first database with isql-fb -i, beside
+// isql-fb -x of each database, with the script's lines and the peak memory, in one run.
 //
 //   bench_schema_compare [env-file] [tables]
 // The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
@@ -17,15 +19,18 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 
 #include "BenchEnv.h"
 #include "IBBenchDatabase.h"
 #include "IBBenchServer.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrIBSessionSupport.h"
+#include "KlrIsqlSupport.h"
 #include "uIBSDatabase.h"
 #include "uKLR_DB.h"
-#include "uSchemaCompare.h"
+#include "uKLR_StringList.h"
+#include "uSchemaCompareFactory.h"
 
 namespace {
 
@@ -98,12 +103,12 @@ int main(int argc, char** argv) {
         for (auto& m : makers) m->Disconnect();
 
         TSide source, dest;
-        TKLR_InterfaceList selection(otUnknown);
+        TKLR_InterfaceList selection(otUnknown), destSelection(otUnknown);
         double t0 = Now();
         const int sourceObjects = Load(source, files[0], &selection);
         const double sourceLoad = Now() - t0;
         t0 = Now();
-        const int destObjects = Load(dest, files[1], nullptr);
+        const int destObjects = Load(dest, files[1], &destSelection);
         const double destLoad = Now() - t0;
         std::printf("  source catalogue load       %8.2f s  (%d objects)\n", sourceLoad, sourceObjects);
         std::printf("  destination catalogue load  %8.2f s  (%d objects)\n", destLoad, destObjects);
@@ -131,10 +136,60 @@ int main(int argc, char** argv) {
             rc = 2;
         }
         FreeCompareResults(results);
+
+        // The changed database compared to the first, through the registries; its differences
+        // taken as they are (modified, not merged), and the script that makes the first like it
+        t0 = Now();
+        {
+            std::unique_ptr<TCustomSchemaComparer> comparer = SchemaCompareFactory().GetSchemaComparer(dest.Schema, source.Schema);
+            comparer->Compare(dest.Schema, source.Schema, &destSelection, options, nullptr,
+                              TCustomSchemaComparer::HandledObjectTypes(), results);
+        }
+        SchemaCompareFactory().RemovePackage(dest.Schema, source.Schema);
+        const double compareBack = Now() - t0;
+        for (int i = 0; i < results.Length(); ++i)
+            if (results[i]->Action == caMergeWithDest) results[i]->Action = caModifyDest;
+        KStringList script;
+        t0 = Now();
+        {
+            std::unique_ptr<TAbstractScriptCollector> collector =
+                SchemaCompareFactory().GetScriptCollector(results, dest.Schema, source.Schema, options);
+            collector->CollectScripts(&script);
+        }
+        SchemaCompareFactory().RemovePackage(dest.Schema, source.Schema);
+        const double collect = Now() - t0;
+        FreeCompareResults(results);
         for (TSide* s : {&source, &dest}) {
             s->Session = nullptr;
             s->Connection->Disconnect();
         }
+        std::printf("  Compare the other way round %8.2f s\n", compareBack);
+        std::printf("  CollectScripts              %8.2f s  (%d script lines)\n", collect, script.Count());
+
+        // The script's run on the first database, and the server's own extraction of each
+        double run = -1;
+        QTemporaryDir tmp;
+        QFile file(tmp.filePath(QStringLiteral("compare.sql")));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(script.Lines().join(QLatin1Char('\n')).toUtf8() + "\n");
+            file.close();
+            t0 = Now();
+            const klrfbtest::TIsqlResult r = klrfbtest::IsqlRunScript(files[0], file.fileName());
+            run = Now() - t0;
+            if (!r.Finished || r.ExitCode != 0) {
+                std::fprintf(stderr, "bench_schema_compare: the script failed: %s\n", qPrintable(r.Output.left(400)));
+                rc = 2;
+            }
+        }
+        std::printf("  isql-fb -i of the script on the first database %8.2f s\n", run);
+        for (int side = 0; side < 2; ++side) {
+            t0 = Now();
+            const klrfbtest::TIsqlResult x = klrfbtest::IsqlExtract(files[side]);
+            std::printf("  isql-fb -x of database %d     %8.2f s  (%lld lines)\n", side + 1, Now() - t0,
+                        static_cast<long long>(x.Output.count(QLatin1Char('\n'))));
+            if (!x.Finished || x.ExitCode != 0) rc = 2;
+        }
+        std::printf("  peak memory %ld MB\n", PeakKB() / 1024);
     } catch (const Exception& e) {
         std::fprintf(stderr, "bench_schema_compare: %s\n", qPrintable(e.Message()));
         rc = 1;

@@ -5,6 +5,8 @@
 // own, so that whatever the engine does with it stays there), and both on the MariaDB test server
 // through the client library's prepared statements. The diagram (offscreen) builds its boxes, links
 // and grid from the 200-source text, and one box moved and one field checked are timed beside them.
+// Where the InterBase module is built, the window's metadata over a 1,000-table catalogue follows
+// (bench_vqb_window.cpp).
 //   bench_vqb [env file] [repeats, default 1000]
 #include <unistd.h>
 
@@ -232,6 +234,10 @@ void Embedded(int repeats) {
 
 }  // namespace
 
+#ifdef KLR_BENCH_VQB_WINDOW
+int VQBWindowMetadata();
+#endif
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -309,6 +315,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_vqb: %s\n", e.what());
         result = 1;
     }
+#ifdef KLR_BENCH_VQB_WINDOW
+    if (VQBWindowMetadata() != 0) result = 1;
+#endif
     try {
         if (fb && fb->GetConnected()) fb->DropDatabase();
         if (my && my->GetConnected()) my->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + myDb);

@@ -204,4 +204,102 @@ QStringList Roles(const TIBFQueryContext& c) {
             L("right outer join rdb$roles r on (r.rdb$role_name = up.rdb$relation_name and up.rdb$privilege = 'M')")};
 }
 
+namespace {
+
+// The parameter columns and joins the procedure list and the single procedure share; `list` adds
+// the owner column of the list
+void ProcedureBody(const TIBFQueryContext& c, QStringList& q, bool list) {
+    q << L("select p.rdb$procedure_name, p.rdb$description, ");
+    if (list) q << L("       p.rdb$procedure_id, p.rdb$owner_name, ");
+    else q << L("       p.rdb$procedure_id,");
+    q << L("       p.rdb$procedure_source,")
+      << L("       pp.rdb$parameter_name, pp.rdb$parameter_type, pp.rdb$parameter_number, f.rdb$character_set_id, ");
+    if (c.FirebirdLines) {
+        if (list)
+            q << L("       f.rdb$field_type, f.rdb$field_sub_type, f.rdb$segment_length, f.rdb$field_length, "
+                   "f.rdb$character_length, f.rdb$field_scale, f.rdb$field_precision, ");
+        else
+            q << L("       f.rdb$field_type, f.rdb$field_sub_type, f.rdb$segment_length, f.rdb$field_length, "
+                   "f.rdb$character_length,  f.rdb$field_scale ")
+              << L(", f.rdb$field_precision, ");
+        // The field's default is the domain's for a domain-based parameter and NULL for a typed
+        // one: the parameter keeps its own
+        q << (c.ParameterDefaultSource ? L("       pp.rdb$default_source ") : L("       f.rdb$default_source "));
+    } else {
+        if (list)
+            q << L("       f.rdb$field_type, f.rdb$field_sub_type, f.rdb$segment_length, f.rdb$field_length, "
+                   "f.rdb$character_length,  f.rdb$field_scale ");
+        else
+            q << L("       f.rdb$field_type, f.rdb$field_sub_type, f.rdb$segment_length, f.rdb$field_length, "
+                   "f.rdb$character_length, f.rdb$field_scale ");
+        if (c.FieldPrecision) q << L(", f.rdb$field_precision");
+    }
+    q << L("from rdb$procedures p left outer join rdb$procedure_parameters pp on p.rdb$procedure_name = "
+           "pp.rdb$procedure_name ");
+    // A packaged procedure of the same name would lend its parameters to a top-level one
+    if (c.PackagedRoutines) q << L(" and pp.rdb$package_name is null ");
+    q << L("left outer join rdb$fields f on pp.rdb$field_source = f.rdb$field_name ");
+}
+
+}  // namespace
+
+QStringList StoredProcedures(const TIBFQueryContext& c) {
+    QStringList q;
+    ProcedureBody(c, q, true);
+    q << L("where (p.rdb$system_flag = 0 or p.rdb$system_flag is null)");
+    if (c.PackagedRoutines) q << L(" and p.rdb$package_name is null ");
+    q << L("order by p.rdb$procedure_name, pp.rdb$parameter_number");
+    return q;
+}
+
+QStringList StoredProcedure(const TIBFQueryContext& c, const QString& name) {
+    QStringList q;
+    ProcedureBody(c, q, false);
+    q << L("where p.rdb$procedure_name = ") + IBSQuotedLiteral(name) + QLatin1Char(' ')
+      << L("and (p.rdb$system_flag = 0 or p.rdb$system_flag is null)");
+    if (c.PackagedRoutines) q << L(" and p.rdb$package_name is null ");
+    q << L("order by p.rdb$procedure_name, pp.rdb$parameter_number");
+    return q;
+}
+
+QStringList ExternalFunctions(const TIBFQueryContext& c, const QString& single) {
+    QStringList q;
+    if (c.FirebirdLines) {
+        q << (single.isNull() ? L("select f.rdb$system_flag, f.rdb$function_name, f.rdb$module_name, f.rdb$entrypoint, "
+                                  "f.rdb$return_argument,f.rdb$system_flag, ")
+                              : L("select f.rdb$system_flag, f.rdb$function_name, f.rdb$module_name, f.rdb$entrypoint, "
+                                  "f.rdb$return_argument, f.rdb$system_flag, "))
+          << L("fa.rdb$argument_position, fa.rdb$mechanism, fa.rdb$field_sub_type, fa.rdb$field_type, fa.rdb$field_scale,");
+        if (single.isNull()) q << L("fa.rdb$field_length, fa.rdb$character_set_id, fa.rdb$field_precision");
+        else q << L("fa.rdb$field_length, fa.rdb$character_set_id") << L(", fa.rdb$field_precision");
+    } else {
+        q << L("select f.rdb$system_flag, f.rdb$function_name, f.rdb$module_name, f.rdb$entrypoint, f.rdb$return_argument,")
+          << L("fa.rdb$argument_position, fa.rdb$mechanism, fa.rdb$field_sub_type, fa.rdb$field_type, fa.rdb$field_scale,")
+          << L("fa.rdb$field_length, fa.rdb$character_set_id");
+        if (c.FieldPrecision) q << L(", fa.rdb$field_precision");
+    }
+    // Firebird keeps the byte length of a character argument, which is the character length
+    // only in a one-byte character set: without the character length a UTF8 CSTRING(20) would
+    // come back as CSTRING(80)
+    if (c.PackagedRoutines) q << L(", fa.rdb$character_length");
+    q << L("from rdb$functions f join rdb$function_arguments fa on f.rdb$function_name = fa.rdb$function_name ");
+    if (c.PackagedRoutines) {
+        // External functions only: PSQL and packaged functions have no module, and arguments
+        // without a type
+        q << L(" and fa.rdb$package_name is null ");
+        if (c.FirebirdLines)
+            q << L("where f.rdb$legacy_flag = 1 and f.rdb$package_name is null ");
+        else
+            // and only those whose every argument is passed in a way the model knows
+            q << L("where f.rdb$legacy_flag = 1 and f.rdb$package_name is null and not exists (select 1 from "
+                   "rdb$function_arguments x where x.rdb$function_name = f.rdb$function_name and x.rdb$package_name is "
+                   "null and coalesce(x.rdb$mechanism, 0) not in (0, 1, 2, 3, -1)) ");
+        if (!single.isNull()) q << L(" and f.rdb$function_name = ") + IBSQuotedLiteral(single);
+    } else if (!single.isNull()) {
+        q << L(" where f.rdb$function_name = ") + IBSQuotedLiteral(single);
+    }
+    q << L("order by f.rdb$function_name, fa.rdb$argument_position");
+    return q;
+}
+
 }  // namespace IBFQueries

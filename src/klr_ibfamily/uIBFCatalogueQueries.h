@@ -28,6 +28,13 @@ struct TIBFQueryContext {
     bool RoleSystemFlag = false;
     // The setting that orders indices by their table first
     bool ShowTableNameWithIndex = false;
+    // The catalogue has packages and PSQL functions (Firebird 3 and newer): procedures and their
+    // parameters, and the external functions, are only those outside a package, the functions
+    // only the external (legacy) ones, and a character argument's length is read in characters
+    bool PackagedRoutines = false;
+    // A procedure parameter's default is its own (rdb$procedure_parameters, Firebird 2 and newer),
+    // not the default of the parameter's field
+    bool ParameterDefaultSource = false;
 };
 
 namespace IBFQueries {
@@ -48,5 +55,11 @@ QStringList Exceptions(const TIBFQueryContext& c, const QString& single = QStrin
 QStringList Sequences(const TIBFQueryContext& c, const QString& single = QString());
 QStringList BLOBFilters(const TIBFQueryContext& c);
 QStringList Roles(const TIBFQueryContext& c);
+// Procedures with one row per parameter (one with NULL parameter columns for a procedure without
+// parameters); `StoredProcedure` names one
+QStringList StoredProcedures(const TIBFQueryContext& c);
+QStringList StoredProcedure(const TIBFQueryContext& c, const QString& name);
+// External functions with one row per argument; `single` names one
+QStringList ExternalFunctions(const TIBFQueryContext& c, const QString& single = QString());
 
 }  // namespace IBFQueries

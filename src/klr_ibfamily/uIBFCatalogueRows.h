@@ -47,6 +47,18 @@ inline QString StrippedDefault(QString source) {
     return source;
 }
 
+// A procedure parameter's stored default as its value: without leading blanks and without the
+// leading "=" or DEFAULT word the server keeps ("= 5", "DEFAULT 'x'"); a DEFAULT inside the value
+// stays
+inline QString ParameterDefault(const QString& source) {
+    QString text = source.trimmed();
+    if (text.startsWith(QLatin1Char('='))) return text.mid(1).trimmed();
+    static const QLatin1String word("DEFAULT");
+    if (text.startsWith(word, Qt::CaseInsensitive) && (text.size() == word.size() || text.at(word.size()).isSpace()))
+        return text.mid(word.size()).trimmed();
+    return text;
+}
+
 // Runs one query on the schema's metadata cursor (its lines added one by one), handing every row
 // to `row`, then closes and commits; on an error closes, rolls back and raises it again. A schema
 // without a connection has no catalogue to read: nothing runs.

@@ -8,7 +8,12 @@
 // that uses it and keeps no locks.
 #pragma once
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <unordered_map>
+#include <vector>
 
 #include "uIBFRelation.h"
 #include "uIBFSchemaServices.h"
@@ -111,7 +116,72 @@ public:
     bool GetRolesFetched() const { return this->List(Base::lkRoles) != nullptr; }
     bool GetBLOBFiltersFetched() const { return this->List(Base::lkBLOBFilters) != nullptr; }
 
+    // The row mappings of the catalogue lists, shared by the list fetches and the single loads
+    // (uIBFSchemaListsImpl.h); each reads the metadata cursor's current row. Rows of what the
+    // model cannot hold (database and DDL triggers, expression indices where the server has
+    // none, several events in one trigger where the module has no such triggers) are skipped.
+    void FillRelationProps(TKLR_Cursor* q);
+    void FillIndexProps(TKLR_Cursor* q);
+    void FillTriggerProps(TKLR_Cursor* q);
+    void FillExceptionProps(TKLR_Cursor* q);
+    void FillDomainProps(TKLR_Cursor* q);
+    // One row per parameter: the procedure found by name or made (one a reload has reset takes
+    // its name and description again), then its source and the row's parameter, if any
+    void FillProcedureProps(TKLR_Cursor* q);
+    // One row per argument: the function found by name or made, then the row's argument
+    void FillUDFProps(TKLR_Cursor* q);
+
+    // Events of the server users' list keep the grantees and role members in step: an added user
+    // becomes a grantee as a copy bound to this schema and a role member, a removed one leaves
+    // both; every other event goes to the base
+    void ListEvent(IKLR_ListEvent* event) override;
+
 protected:
+    // The name index of the lists of one fetch, from its start to its end (nested fetches share
+    // it): each list fetch hook holds one for its run
+    class TFetchScope {
+    public:
+        explicit TFetchScope(TSchemaT* schema) : m_schema(schema) { ++m_schema->m_fetchDepth; }
+        ~TFetchScope() {
+            if (--m_schema->m_fetchDepth == 0) m_schema->m_nameIndex.clear();
+        }
+        TFetchScope(const TFetchScope&) = delete;
+        TFetchScope& operator=(const TFetchScope&) = delete;
+
+    private:
+        TSchemaT* m_schema;
+    };
+    // While a list fetch runs, the lists it reads and builds are looked up by name through an
+    // index of their own (the lists themselves search item by item); outside a fetch both answer
+    // as the lists do
+    IKLR_BaseInterface* FindListed(TKLR_InterfaceList* list, const QString& name);
+    void AddListed(TKLR_InterfaceList* list, IKLR_BaseInterface* item);
+    IKLR_Table* ListedTable(const QString& name);
+    bool IsSystemTableName(const QString& name);
+    void FillUniqueProps(TKLR_Cursor* q);
+    void FillForeignKeyProps(TKLR_Cursor* q);
+    void FillSequenceProps(TKLR_Cursor* q);
+
+    // The list fetches over the module's query lines (uIBFSchemaListsImpl.h), with the hooks'
+    // messages: primary keys; check, unique and foreign-key constraints after the primary keys;
+    // system indices; BLOB filters; and the roles, PUBLIC first, then the catalogue's where
+    // `readCatalogue` (the server has roles)
+    void FetchPrimaryKeys(const QStringList& lines);
+    void FetchConstraints(const QStringList& checks, const QStringList& uniques, const QStringList& foreignKeys);
+    void FetchSystemIndices(const QStringList& lines);
+    void FetchBLOBFilters(const QStringList& lines);
+    void FetchRoles(const QStringList& lines, bool readCatalogue);
+    // Every table, view and stored procedure
+    void DoGetGrantables() override;
+    // Every role, view, stored procedure and trigger, then the database's users where it has them
+    // (otUser), otherwise a copy of every server user bound to this schema
+    void DoGetGrantees() override;
+    // The database's users where it has them, otherwise the server users, one per name
+    void DoGetRoleMembers() override;
+    // Frees the server users copied into this schema as grantees (the module's Clear and
+    // destructor call it)
+    void FreeServerUserCopies();
+
     // The inherited registration, then the default character set of rdb$database becomes the
     // schema's and its description the schema's description (empty when null); closed with a
     // commit, or on an error with a rollback and the error raised again
@@ -130,4 +200,12 @@ protected:
     }
 
     QString m_description;
+
+private:
+    // A copy of a server user bound to this schema, kept with the copies
+    IKLR_BaseInterface* ServerUserCopy(IKLR_BaseInterface* serverUser);
+    // The server users copied into this schema as grantees (owned)
+    std::vector<TObject*> m_serverUserCopies;
+    int m_fetchDepth = 0;
+    std::unordered_map<const TKLR_InterfaceList*, QHash<QString, IKLR_BaseInterface*>> m_nameIndex;
 };

@@ -501,8 +501,12 @@ void TTableT<R, Fam>::AddAlterStatements(TMetadataExtractOptions options) {
     auto* columns = this->FieldList();
     const QString term = script ? QStringLiteral(";") : QString();
     const bool firebird = FirebirdForms();
+    // A column's statements come without their terminator in Firebird's forms; a script needs it
     auto moveItems = [&](TDDLList* from) {
-        for (int i = 0; i < from->Count(); ++i) this->AddDDLItem(from->Get(i)->SQL, from->Get(i)->Title);
+        for (int i = 0; i < from->Count(); ++i) {
+            const QString& sql = from->Get(i)->SQL;
+            this->AddDDLItem(script && !sql.trimmed().endsWith(QLatin1Char(';')) ? sql + term : sql, from->Get(i)->Title);
+        }
         from->FreeItems();
     };
     auto fieldAt = [&](int i) { return ibf_table_detail::AsField<Field>(columns->Get(i)); };

@@ -213,6 +213,11 @@ void TfrmVQB::BuildControls() {
     tsgResults->setEditTriggers(QAbstractItemView::NoEditTriggers);  // browse mode
     dsResults = new KDataSetModel(nullptr, this);
     tsgResults->setModel(dsResults);
+    tsgResults->horizontalHeader()->setResizeContentsPrecision(100);
+    // Columns as wide as the first rows show, also when those rows arrive after the open
+    connect(dsResults, &QAbstractItemModel::rowsInserted, tsgResults, [this](const QModelIndex&, int first, int) {
+        if (first < 100) tsgResults->resizeColumnsToContents();
+    });
     resultsLayout->addWidget(tsgResults);
     pnlStack->addWidget(pnlQueryResults);
 
@@ -334,6 +339,7 @@ void TfrmVQB::btnRunClick(bool down) {
             if (!ResultTransaction->GetInTransaction()) ResultTransaction->StartTransaction();
             ResultDataset->Open();
             dsResults->SetDataSet(ResultDataset->GetDataSet());
+            tsgResults->resizeColumnsToContents();
         } catch (...) {
             dsResults->SetDataSet(nullptr);
             pnlStack->setCurrentWidget(pnlVQB);

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include <QtCore/QScopedValueRollback>
+
 #include "uKLR_DBDatatypeStrings.h"
 #include "uKLR_DBExceptions.h"
 #include "uKLR_DBObjects.h"
@@ -373,14 +375,11 @@ void TDefaultSchemaMigrator::MigrateSchema(IKLR_Schema* sourceSchema, IKLR_Schem
     TargetSchema = targetSchema;
     AdditionalOptions = std::move(additionalOptions);
     Options = options;
-    ObjectsToMigrate = objectsToMigrate;
     Callback = callback;
     ProcessedCount = 0;
     // The caller's list is not kept beyond the run, also when a rule raises
-    struct TRunEnd {
-        TCustomSchemaMigrator* m;
-        ~TRunEnd() { m->ObjectsToMigrate = nullptr; }
-    } runEnd{this};
+    ObjectsToMigrate = nullptr;
+    const QScopedValueRollback<TKLR_InterfaceList*> listOfTheRun(ObjectsToMigrate, objectsToMigrate);
 
     const int count = objectsToMigrate->Count();
     m_results->Reset(resultList);

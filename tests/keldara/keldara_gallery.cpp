@@ -374,6 +374,8 @@ bool SQLCatalogScene(const QString& dir, const std::function<bool(QWidget*, cons
 bool ServerOutputScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_sqleditor.cpp
 bool SQLEditorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_vqb.cpp
+bool VQBScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_sqlscript.cpp
 bool SQLScriptScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 bool ExportScenes(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
@@ -511,6 +513,8 @@ int main(int argc, char** argv) {
          [](const QString& d) { return SQLEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("sqlscript"),
          [](const QString& d) { return SQLScriptScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("vqb"),
+         [](const QString& d) { return VQBScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
 #ifdef KLR_GALLERY_BLOB
         {QStringLiteral("blobeditor"),

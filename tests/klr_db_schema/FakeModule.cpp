@@ -315,6 +315,7 @@ IKLR_SchemaObject* TFakeFactory::CreateSchemaObject(TKLR_ObjectType type) {
     ++Made;
     o->SetSchema(Schema);
     o->SetOwnerName(Owner);
+    o->ScriptByName = ScriptByName;
     o->New();
     return o;
 }
@@ -324,6 +325,7 @@ IKLR_BaseInterface* TFakeFactory::CreateObject(TKLR_ObjectType type) {
     ++Made;
     auto* c = new TFakeColumn;
     c->SetSchema(Schema);
+    c->New();
     return c;
 }
 
@@ -340,6 +342,7 @@ IKLR_Constraint* TFakeFactory::CreateConstraintObject(TKLR_ConstraintType type) 
     ++Made;
     k->SetSchema(Schema);
     k->SetOwnerName(Owner);
+    k->ScriptByName = ScriptByName;
     k->New();
     return k;
 }

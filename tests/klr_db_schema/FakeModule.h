@@ -26,21 +26,32 @@ inline void RefuseIfAsked(const char* attribute, const QString& objectName) {
     if (Refused().count(QLatin1String(attribute))) throw EAttributeCannotBeModified(QLatin1String(attribute), objectName);
 }
 
-class TFakeObject : public TKLR_SchemaObject {
+class TFakeObject : public TKLR_SchemaObject, public virtual IKLR_Dropable {
 public:
     TFakeObject() { ++Alive(); }
     ~TFakeObject() override { --Alive(); }
     QString GetCreateSQL() override { return QStringLiteral("CREATE ") + GetName(); }
+    QString GetDropSQL() override { return QStringLiteral("DROP ") + GetName(); }
+    bool GetCanDrop() override { return true; }
+    // What the DDL of a changed copy of the object answers (its DDL)
+    QStringList CopyDDL;
+    IKLR_BaseInterface* Copy() override {
+        IKLR_BaseInterface* c = TKLR_SchemaObject::Copy();
+        if (auto* f = dynamic_cast<TFakeObject*>(c->GetImplementor())) f->DDL = CopyDDL;
+        return c;
+    }
     // What ExtractDDL answers: HeaderDDL with meoProcedureHeader, else DDL (nothing unless a
     // test sets them); with FailDDL set it raises that message. Every call's options are kept.
     QStringList DDL, HeaderDDL;
     QString FailDDL;
+    bool ScriptByName = false;  // a script extraction also answers "CREATE <name>;"
     std::vector<TMetadataExtractOptions> ExtractCalls;
     TDDLList* ExtractDDL(TMetadataExtractOptions options) override {
         ExtractCalls.push_back(options);
         TDDLList* list = TKLR_SchemaObject::ExtractDDL(options);
         if (!FailDDL.isEmpty()) throw Exception(FailDDL);
         for (const QString& sql : options.Contains(meoProcedureHeader) ? HeaderDDL : DDL) AddDDLItem(sql, GetName());
+        if (ScriptByName && options.Contains(meoScript)) AddDDLItem(QStringLiteral("CREATE %1;").arg(GetName()), GetName());
         return list;
     }
 };
@@ -147,13 +158,21 @@ public:
     ~TFakeRelationBase() override {
         delete m_triggers;
         DestroyListAndItems(m_columns);
+        DestroyListAndItems(m_removed);
     }
     bool GetSystemRelation() override { return m_system; }
     void SetSystemRelation(bool v) override { m_system = v; }
     TKLR_InterfaceList* GetColumns() override { return m_columns; }
     TKLR_InterfaceList* GetTriggers() override { return m_triggers; }
     void AddColumn(IKLR_Column* c) override { m_columns->Add(c); }
-    void RemoveColumn(IKLR_Column* c) override { m_columns->DeleteItem(c); }
+    // A copy keeps the columns removed from it until it goes (they are its own copies), as a
+    // module keeps them for its change; elsewhere the caller owns what it removes
+    void RemoveColumn(IKLR_Column* c) override {
+        if (m_columns->IIndexOf(c) < 0) return;
+        m_columns->DeleteItem(c);
+        if (m_keepsRemoved) m_removed->Add(c);
+    }
+    TKLR_InterfaceList* RemovedColumns() { return m_removed; }
     void AddTrigger(IKLR_Trigger* t) override {
         if (m_triggers->IIndexOf(t) < 0) m_triggers->Add(t);
     }
@@ -162,6 +181,7 @@ public:
     IKLR_BaseInterface* Copy() override {
         IKLR_BaseInterface* c = TFakeSearchable::Copy();
         auto* r = dynamic_cast<TFakeRelationBase*>(c->GetImplementor());
+        if (r) r->m_keepsRemoved = true;
         if (r && r->m_columns->Count() == 0)
             for (int i = 0; i < m_columns->Count(); ++i)
                 if (auto* column = Supports<IKLR_Column>(m_columns->Get(i)->Copy())) {
@@ -175,6 +195,8 @@ private:
     bool m_system = false;
     TKLR_InterfaceList* m_triggers;
     TKLR_InterfaceList* m_columns;
+    TKLR_InterfaceList* m_removed = new TKLR_InterfaceList(otColumn);
+    bool m_keepsRemoved = false;
 };
 
 class TFakeTable : public TFakeRelationBase, public virtual IKLR_Table {
@@ -253,7 +275,14 @@ public:
     void SetRelation(IKLR_Relation* v) override { m_relation = v; }
     bool GetUnique() override { return Unique; }
     void SetUnique(bool v) override { Unique = v; }
-    TKLR_InterfaceList* GetColumns() override { return nullptr; }
+    // The relation's columns of the index's names (not owned), as a module finds them
+    TKLR_InterfaceList* GetColumns() override {
+        m_columns.Clear();
+        TKLR_InterfaceList* all = m_relation ? m_relation->GetColumns() : nullptr;
+        for (const QString& n : m_names)
+            if (IKLR_BaseInterface* c = all ? all->ByName(n, QString(), false) : nullptr) m_columns.Add(c);
+        return &m_columns;
+    }
     KStringList* GetColumnNames() override { return &m_names; }
     void SetColumnNames(const KStringList& v) override { m_names = v; }
     QString GetColumnList() override { return m_names.Lines().join(QStringLiteral(", ")); }
@@ -276,12 +305,18 @@ public:
     bool Unique = false, FullText = false;
     TIndexSortOrder SortOrder = soAscending;
     QString Expression;
-    void AddColumn(IKLR_BaseInterface*) override {}
-    void RemoveColumn(IKLR_BaseInterface*) override {}
+    void AddColumn(IKLR_BaseInterface* c) override {
+        RefuseIfAsked("IndexColumns", GetName());
+        m_names.Add(c->GetName());
+    }
+    void RemoveColumn(IKLR_BaseInterface* c) override {
+        if (const int i = int(m_names.Lines().indexOf(c->GetName())); i >= 0) m_names.Delete(i);
+    }
     IKLR_BaseInterface* Copy() override {
         IKLR_BaseInterface* c = TFakeObject::Copy();
         auto* i = static_cast<TFakeIndex*>(c->GetImplementor());
         i->Loading();
+        i->m_names = m_names;
         i->m_active = m_active;
         i->m_relationName = m_relationName;
         i->m_relation = m_relation;
@@ -298,6 +333,7 @@ private:
     QString m_relationName;
     IKLR_Relation* m_relation = nullptr;
     KStringList m_names;
+    TKLR_InterfaceList m_columns{otColumn};
 };
 
 class TFakeConstraint : public TFakeSearchable, public virtual IKLR_Constraint {
@@ -446,8 +482,23 @@ public:
     // A new parameter; AddParameter appends it to its direction's list, and the procedure owns it
     IKLR_RoutineParameter* CreateParameter(TKLR_RoutineParamType type) override;
     void AddParameter(IKLR_RoutineParameter* p) override;
-    void RemoveParameter(IKLR_RoutineParameter*) override {}
-    IKLR_RoutineParameter* ParamByName(const QString&, TKLR_RoutineParamType) override { return nullptr; }
+    // Takes the parameter out of its list (one the procedure owns stays owned)
+    void RemoveParameter(IKLR_RoutineParameter* p) override {
+        for (auto* list : {&Inputs, &Outputs}) std::erase(*list, p);
+    }
+    IKLR_RoutineParameter* ParamByName(const QString& name, TKLR_RoutineParamType type) override {
+        for (IKLR_RoutineParameter* p : type == rptIn ? Inputs : Outputs)
+            if (p->GetName() == name) return p;
+        return nullptr;
+    }
+    // A copy lists the same parameters (not owned by it)
+    IKLR_BaseInterface* Copy() override {
+        IKLR_BaseInterface* c = TFakeSearchable::Copy();
+        auto* p = static_cast<TFakeProcedure*>(c->GetImplementor());
+        p->Inputs = Inputs;
+        p->Outputs = Outputs;
+        return c;
+    }
     KStringList* GetProcedureSource() override { return &m_lines; }
     void SetProcedureSource(const KStringList& v) override { m_lines = v; }
     QString GetProcedureDef(bool withName) override { return withName ? GetName() : QString(); }
@@ -808,6 +859,7 @@ public:
     QString Owner;
     TKLR_ObjectTypes NoObjects;
     int Made = 0;
+    bool ScriptByName = false;  // given to every object made
     IKLR_Schema* GetSchema() override { return Schema; }
     void SetSchema(IKLR_Schema* v) override { Schema = v; }
     IKLR_SchemaObject* CreateSchemaObject(TKLR_ObjectType type) override;

@@ -6,9 +6,13 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeView>
+#include <Qsci/qsciscintilla.h>
 
 #include "KlrMainRoad.h"
 #include "fDatabaseNavigator.h"
@@ -52,6 +56,11 @@ protected:
 TEST_F(RoadVQBTest, BuiltFromTheSQLEditorRunAndAcceptedIntoIt) {
     QString error;
     ASSERT_NE(road.StartOnSample(&error), nullptr) << qPrintable(error);
+    // A desktop's room for the main window (the offscreen screen is smaller than any desktop)
+    if (road.Main()->width() < 1200) {
+        road.Main()->resize(1400, 900);
+        road.Settle(50);
+    }
     // The editor closes at the end without saving
     road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
         if (r.kind == KPromptRequest::Dialog || !(r.buttons & mbNo)) return false;
@@ -116,7 +125,19 @@ TEST_F(RoadVQBTest, BuiltFromTheSQLEditorRunAndAcceptedIntoIt) {
         a.result = w->result();
         return true;
     });
-    editor->aVisualQueryBuilder->trigger();
+    // The builder is opened from its button on the editor's toolbar
+    QWidget* builderButton = editor->tbSQLMain->widgetForAction(editor->aVisualQueryBuilder);
+    ASSERT_NE(builderButton, nullptr);
+    if (!builderButton->isVisible()) {
+        // On a small screen the window is too narrow for its toolbar: the user maximizes it
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget())) {
+            sub->showMaximized();
+            road.WaitFor([builderButton] { return builderButton->isVisible(); }, 5000);
+        }
+    }
+    ASSERT_TRUE(builderButton->isVisible()) << "editor " << editor->width() << " wide";
+    ASSERT_TRUE(builderButton->isEnabled());
+    road.ClickWidget(builderButton);
     ASSERT_TRUE(seen);
     EXPECT_EQ(editor->memSingle->text(), builtText);
     EXPECT_TRUE(builtText.contains(QStringLiteral("ORDER_LINE"))) << qPrintable(builtText);
@@ -128,3 +149,121 @@ TEST_F(RoadVQBTest, BuiltFromTheSQLEditorRunAndAcceptedIntoIt) {
     road.WaitFor([&] { return editor->ResultModel()->rowCount() >= builderRows.size(); }, 20000);
     EXPECT_EQ(Rows(editor->ResultModel()), builderRows);
 }
+
+namespace {
+
+// The builder from the object editors of the program: a view's source, and the statement selected
+// in a trigger's or a procedure's body, each opened from the editor's own toolbar button
+struct TEditorCase {
+    const char* Folder;
+    const char* Object;
+    const char* Memo;
+    bool WholeSource;  // a view hands its whole source; the others their selection
+};
+
+const TEditorCase kEditorCases[] = {
+    {"Views", "ORDER_TOTAL", "memView", true},
+    {"Triggers", "CUSTOMER_BI", "memTrigger", false},
+    {"Procedures", "CUSTOMER_ORDERS", "memProcedure", false},
+};
+
+class RoadVQBEditorsTest : public klrroad::SampleRoadTest {
+protected:
+    void SetUp() override {
+        klrroad::SampleRoadTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (road.Main()->width() < 1200) {
+            road.Main()->resize(1400, 900);
+            road.Settle(50);
+        }
+        // Closing an editor keeps nothing
+        road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
+            if (r.kind == KPromptRequest::Dialog || !(r.buttons & mbNo)) return false;
+            a.result = mrNo;
+            return true;
+        });
+    }
+    // The visible toolbar button of the editor's query builder action
+    QToolButton* BuilderButton(QWidget* editor) {
+        for (QToolButton* b : editor->findChildren<QToolButton*>())
+            if (b->defaultAction() && b->defaultAction()->objectName() == QLatin1String("aVisualQueryBuilder") && b->isVisible())
+                return b;
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_P(RoadVQBEditorsTest, TheViewTriggerAndProcedureEditorsOpenItOnTheirTextAndTakeTheBuiltText) {
+    const QString typed = QStringLiteral("select c.NAME from CUSTOMER c");
+    for (const TEditorCase& k : kEditorCases) {
+        SCOPED_TRACE(k.Object);
+        const QModelIndex node = SchemaNode({QString::fromLatin1(k.Folder), QString::fromLatin1(k.Object)});
+        ASSERT_TRUE(node.isValid()) << qPrintable(road.NodeMiss());
+        road.DoubleClick(tree, node);
+        QsciScintilla* memo = nullptr;
+        QWidget* editor = nullptr;
+        ASSERT_TRUE(road.WaitFor(
+            [&] {
+                for (QWidget* w : road.MdiWindowsOf<QWidget>()) {
+                    auto* m = w->findChild<QsciScintilla*>(QString::fromLatin1(k.Memo));
+                    if (m && m->isVisible() && w->windowTitle().contains(QString::fromLatin1(k.Object), Qt::CaseInsensitive)) {
+                        memo = m;
+                        editor = w;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            15000))
+            << "no editor shows " << k.Memo;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget())) sub->showMaximized();
+        ASSERT_TRUE(road.WaitFor([&] { return BuilderButton(editor) && BuilderButton(editor)->isEnabled(); }, 10000))
+            << "no enabled query builder button";
+        // What the builder is opened on
+        QString handed;
+        if (k.WholeSource) {
+            handed = memo->text();
+        } else {
+            memo->append(QLatin1Char('\n') + typed);
+            const int line = memo->lines() - 1;
+            memo->setSelection(line, 0, line, int(typed.size()));
+            ASSERT_EQ(memo->selectedText(), typed);
+            handed = typed;
+        }
+        const QString before = memo->text();
+        bool seen = false;
+        QString builtText;
+        road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+            auto* w = qobject_cast<TfrmVQB*>(r.dialog);
+            if (!w) return false;
+            seen = true;
+            a.result = mrCancel;
+            w->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+            EXPECT_TRUE(dynamic_cast<const TacIBSyntaxProvider*>(w->Dialect()));
+            // The text it was handed is parsed into the diagram
+            EXPECT_GE(w->acQB->Query().Select().Sources.size(), 1u) << qPrintable(w->memSQL->text());
+            EXPECT_TRUE(w->memSQL->text().contains(k.WholeSource ? QStringLiteral("ORDER") : QStringLiteral("CUSTOMER"),
+                                                   Qt::CaseInsensitive))
+                << qPrintable(w->memSQL->text());
+            builtText = w->memSQL->text();
+            road.ClickWidget(w->btnAccept);
+            a.result = w->result();
+            return true;
+        });
+        road.ClickWidget(BuilderButton(editor));
+        ASSERT_TRUE(seen) << "the builder did not open";
+        ASSERT_FALSE(builtText.isEmpty());
+        if (k.WholeSource) {
+            EXPECT_EQ(memo->text(), builtText);
+        } else {
+            // The selection is replaced by the built text; the rest of the source stays
+            EXPECT_TRUE(memo->text().contains(builtText)) << qPrintable(memo->text());
+            EXPECT_TRUE(memo->text().startsWith(before.left(before.size() - typed.size())));
+        }
+        road.Picture(QStringLiteral("builder-from-") + QString::fromLatin1(k.Folder).toLower());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, RoadVQBEditorsTest, ::testing::Values(klrroad::TWhere::Server), klrroad::WhereName);

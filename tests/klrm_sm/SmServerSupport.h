@@ -4,8 +4,11 @@
 // migration windows open them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "IBServerSupport.h"
 #include "KlrIBSessionSupport.h"
+#include "uSchemaCompare.h"
 
 namespace smtest {
 
@@ -38,6 +41,90 @@ protected:
         sessions.emplace_back();
         return klrfbtest::TIBSchemaSession::Open(sessions.back(), c);
     }
+    // A statement on either database (the helpers run on `conn`)
+    void RunOn(TKLR_Connection* c, const QString& sql) {
+        const bool other = c != conn.get();
+        if (other) std::swap(conn, conn2);
+        try {
+            Run(sql);
+        } catch (...) {
+            if (other) std::swap(conn, conn2);
+            throw;
+        }
+        if (other) std::swap(conn, conn2);
+    }
+    // The table with the longest name and a column named with quotes and non-ASCII letters
+    // that KnownChanges alters, made in both databases
+    static QString LongName() { return QStringLiteral("KLR_CMP_THIRTY_ONE_CHARACTERS_X"); }
+    void MakeLongNamedTables() {
+        for (TKLR_Connection* c : {conn.get(), conn2.get()})
+            RunOn(c, QStringLiteral("create table %1 (A integer, \"B \"\"q\"\" ß\" varchar(5))").arg(LongName()));
+    }
+    // Changes of one of two databases built from the catalogue fixture: an object of each kind
+    // added, dropped or altered, a column and a constraint added and dropped
+    static QStringList KnownChanges() {
+        const QString longName = LongName();
+        return {
+            QStringLiteral("create table T_ADDED (A integer)"),
+            QStringLiteral("drop table MY_RDB$TABLE"),
+            QStringLiteral("alter table CUSTOMER add EMAIL varchar(60)"),
+            QStringLiteral("alter table ORDERS drop constraint FK_ORDERS_PARENT"),
+            QStringLiteral("alter table ORDERS drop PARENT_ID"),
+            QStringLiteral("alter table %1 alter \"B \"\"q\"\" ß\" type varchar(12)").arg(longName),
+            QStringLiteral("alter table %1 alter A set not null").arg(longName),
+            QStringLiteral("alter table ORDERS alter CUST_ID set default 7"),
+            QStringLiteral("alter index IX_INACTIVE active"),
+            QStringLiteral("alter table CUSTOMER drop constraint CK_CUSTOMER_ID"),
+            QStringLiteral("alter table CUSTOMER add constraint CK_CUSTOMER_ID check (ID > 1)"),
+            QStringLiteral("alter table ITEM_REF drop constraint FK_ITEM_REF"),
+            QStringLiteral("alter table ITEM_REF add constraint FK_ITEM_REF foreign key (R1, R2, R3) references ITEM_KEY (K1, K2, K3) on update set null"),
+            QStringLiteral("alter trigger TR_ORDERS_BI as begin new.ID = gen_id(G_ORDERS, 2); end"),
+            QStringLiteral("alter procedure P_NONE as begin exit; end"),
+            QStringLiteral("alter view V_ORDERS (ID, AMOUNT, CUSTOMER_NAME) as select o.ID, o.AMOUNT, c.NAME from ORDERS o "
+                           "join CUSTOMER c on c.ID = o.CUST_ID and c.REGION = o.CUST_REGION where o.ID > 0"),
+            QStringLiteral("alter sequence G_ORDERS restart with 10"),
+            QStringLiteral("alter exception E_FAIL 'Failed again'"),
+            QString::fromUtf8("alter domain \"Dom \"\"Q\"\" Ä\" drop constraint"),
+            QString::fromUtf8("alter domain \"Dom \"\"Q\"\" Ä\" add check (value <> 'x')"),
+        };
+    }
+    // Every object of the compared kinds of the source database, compared with `comparer`
+    static void CompareAll(TCustomSchemaComparer& comparer, IKLR_Schema* source, IKLR_Schema* dest,
+                           TCompareOptions options, TCompareStateList& results) {
+        FreeCompareResults(results);
+        TKLR_InterfaceList list(otUnknown);
+        for (int k = 0; k < KLR_OBJECT_TYPE_COUNT; ++k) {
+            if (!TCustomSchemaComparer::HandledObjectTypes().Contains(TKLR_ObjectType(k))) continue;
+            IInterfaceList all = source->GetSession()->GetAllObjects(TKLR_ObjectType(k));
+            for (int i = 0; i < all->Count(); ++i) list.Add(Supports<IKLR_BaseInterface>(all->Get(i)));
+        }
+        comparer.Compare(source, dest, &list, options, comparer.Callback, TCustomSchemaComparer::HandledObjectTypes(), results);
+    }
+
+    static QString StateLine(const char* prefix, TCompareObjectState* s) {
+        if (!s->SourceObject && !s->DestObject) return QString();
+        IKLR_BaseInterface* o = s->SourceObject ? s->SourceObject.get() : s->DestObject.get();
+        QString line = QStringLiteral("%1%2 %3 %4").arg(QLatin1String(prefix)).arg(int(o->GetObjectType())).arg(o->GetName()).arg(int(s->CompareState));
+        for (int i = 0; i < s->Messages.Count(); ++i)
+            line += QStringLiteral(" | %1 (%2)").arg(s->Messages.Strings(i)).arg(int(s->Messages.Level(i)));
+        return line;
+    }
+    // One line per state and per sub-state that is not equal: kind, name, state and messages
+    // (parameters of procedures carry objects only, no state of their own)
+    static QStringList DifferencesOf(const TCompareStateList& results) {
+        QStringList out;
+        for (int i = 0; i < results.Length(); ++i) {
+            TCompareObjectState* s = results[i];
+            if (s->CompareState != csExistsInBothButEqual) out << StateLine("", s);
+            for (const TCompareSubStates* a : {&s->Columns, &s->Triggers, &s->Indices, &s->Constraints})
+                for (int j = 0; j < a->Length(); ++j)
+                    if (TCompareObjectState* sub = a->Get(j); sub && (sub->SourceObject || sub->DestObject) &&
+                                                               sub->GetObjectType() != otRoutineParameter &&
+                                                               sub->CompareState != csExistsInBothButEqual)
+                        out << StateLine("  ", sub);
+        }
+        return out;
+    }
 
     QString file2;
     std::unique_ptr<TKLR_Connection> conn2;
@@ -46,5 +133,28 @@ protected:
 private:
     QString m_suffix;
 };
+
+// Statements of `a` that `b` lacks
+inline QStringList Missing(const QStringList& a, const QStringList& b) {
+    QStringList out;
+    for (const QString& s : a)
+        if (!b.contains(s)) out << s;
+    return out;
+}
+
+// Each statement starts with one of the prefixes, and each prefix starts one of them
+inline void ExpectExactly(const QStringList& statements, const std::vector<std::pair<const char*, const char*>>& known,
+                   const char* side) {
+    SCOPED_TRACE(side);
+    std::vector<bool> used(known.size());
+    for (const QString& s : statements) {
+        bool found = false;
+        for (size_t i = 0; i < known.size() && !found; ++i)
+            if (s.startsWith(QString::fromUtf8(known[i].first))) found = used[i] = true;
+        EXPECT_TRUE(found) << "unexpected: " << s.toStdString();
+    }
+    for (size_t i = 0; i < known.size(); ++i)
+        EXPECT_TRUE(used[i]) << "no longer differs: " << known[i].first << " (" << known[i].second << ")";
+}
 
 }  // namespace smtest

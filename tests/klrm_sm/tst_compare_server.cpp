@@ -21,52 +21,12 @@ protected:
         FreeCompareResults(results);
         TwoServerDatabases::TearDown();
     }
-    // A statement on either database (the helpers run on `conn`)
-    void RunOn(TKLR_Connection* c, const QString& sql) {
-        struct TSwap {
-            CompareServer* f;
-            bool on;
-            TSwap(CompareServer* f, bool on) : f(f), on(on) { if (on) std::swap(f->conn, f->conn2); }
-            ~TSwap() { if (on) std::swap(f->conn, f->conn2); }
-        } swap(this, c != conn.get());
-        Run(sql);
-    }
     // Compares every object of the compared kinds of the source database
     void Compare(IKLR_Schema* source, IKLR_Schema* dest, TCompareOptions options) {
-        FreeCompareResults(results);
-        TKLR_InterfaceList list(otUnknown);
-        for (int k = 0; k < KLR_OBJECT_TYPE_COUNT; ++k) {
-            if (!TCustomSchemaComparer::HandledObjectTypes().Contains(TKLR_ObjectType(k))) continue;
-            IInterfaceList all = source->GetSession()->GetAllObjects(TKLR_ObjectType(k));
-            for (int i = 0; i < all->Count(); ++i) list.Add(Supports<IKLR_BaseInterface>(all->Get(i)));
-        }
         TDefaultSchemaComparer comparer;
-        comparer.Compare(source, dest, &list, options, nullptr, TCustomSchemaComparer::HandledObjectTypes(), results);
+        CompareAll(comparer, source, dest, options, results);
     }
-    static QString Line(const char* prefix, TCompareObjectState* s) {
-        if (!s->SourceObject && !s->DestObject) return QString();
-        IKLR_BaseInterface* o = s->SourceObject ? s->SourceObject.get() : s->DestObject.get();
-        QString line = QStringLiteral("%1%2 %3 %4").arg(QLatin1String(prefix)).arg(int(o->GetObjectType())).arg(o->GetName()).arg(int(s->CompareState));
-        for (int i = 0; i < s->Messages.Count(); ++i)
-            line += QStringLiteral(" | %1 (%2)").arg(s->Messages.Strings(i)).arg(int(s->Messages.Level(i)));
-        return line;
-    }
-    // One line per state and per sub-state that is not equal: kind, name, state and messages
-    // (parameters of procedures carry objects only, no state of their own)
-    QStringList Differences() {
-        QStringList out;
-        for (int i = 0; i < results.Length(); ++i) {
-            TCompareObjectState* s = results[i];
-            if (s->CompareState != csExistsInBothButEqual) out << Line("", s);
-            for (const TCompareSubStates* a : {&s->Columns, &s->Triggers, &s->Indices, &s->Constraints})
-                for (int j = 0; j < a->Length(); ++j)
-                    if (TCompareObjectState* sub = a->Get(j); sub && (sub->SourceObject || sub->DestObject) &&
-                                                               sub->GetObjectType() != otRoutineParameter &&
-                                                               sub->CompareState != csExistsInBothButEqual)
-                        out << Line("  ", sub);
-        }
-        return out;
-    }
+    QStringList Differences() { return DifferencesOf(results); }
 
     TCompareStateList results;
 };
@@ -87,33 +47,9 @@ TEST_F(CompareServer, EqualDatabasesCompareEqual) {
 TEST_F(CompareServer, KnownChangesGiveTheirStatesAndMessages) {
     klrfbtest::RunCatalogueFixture(conn.get());
     klrfbtest::RunCatalogueFixture(conn2.get());
-    const QString longName = QStringLiteral("KLR_CMP_THIRTY_ONE_CHARACTERS_X");
-    ASSERT_EQ(longName.size(), 31);
-    for (TKLR_Connection* c : {conn.get(), conn2.get()})
-        RunOn(c, QStringLiteral("create table %1 (A integer, \"B \"\"q\"\" ß\" varchar(5))").arg(longName));
-    const QStringList changes = {
-        QStringLiteral("create table T_ADDED (A integer)"),
-        QStringLiteral("drop table MY_RDB$TABLE"),
-        QStringLiteral("alter table CUSTOMER add EMAIL varchar(60)"),
-        QStringLiteral("alter table ORDERS drop constraint FK_ORDERS_PARENT"),
-        QStringLiteral("alter table ORDERS drop PARENT_ID"),
-        QStringLiteral("alter table %1 alter \"B \"\"q\"\" ß\" type varchar(12)").arg(longName),
-        QStringLiteral("alter table %1 alter A set not null").arg(longName),
-        QStringLiteral("alter table ORDERS alter CUST_ID set default 7"),
-        QStringLiteral("alter index IX_INACTIVE active"),
-        QStringLiteral("alter table CUSTOMER drop constraint CK_CUSTOMER_ID"),
-        QStringLiteral("alter table CUSTOMER add constraint CK_CUSTOMER_ID check (ID > 1)"),
-        QStringLiteral("alter table ITEM_REF drop constraint FK_ITEM_REF"),
-        QStringLiteral("alter table ITEM_REF add constraint FK_ITEM_REF foreign key (R1, R2, R3) references ITEM_KEY (K1, K2, K3) on update set null"),
-        QStringLiteral("alter trigger TR_ORDERS_BI as begin new.ID = gen_id(G_ORDERS, 2); end"),
-        QStringLiteral("alter procedure P_NONE as begin exit; end"),
-        QStringLiteral("alter view V_ORDERS (ID, AMOUNT, CUSTOMER_NAME) as select o.ID, o.AMOUNT, c.NAME from ORDERS o "
-                       "join CUSTOMER c on c.ID = o.CUST_ID and c.REGION = o.CUST_REGION where o.ID > 0"),
-        QStringLiteral("alter sequence G_ORDERS restart with 10"),
-        QStringLiteral("alter exception E_FAIL 'Failed again'"),
-        QString::fromUtf8("alter domain \"Dom \"\"Q\"\" Ä\" drop constraint"),
-        QString::fromUtf8("alter domain \"Dom \"\"Q\"\" Ä\" add check (value <> 'x')"),
-    };
+    ASSERT_EQ(LongName().size(), 31);
+    MakeLongNamedTables();
+    const QStringList changes = KnownChanges();
     for (const QString& sql : changes) {
         SCOPED_TRACE(sql.toStdString());
         RunOn(conn2.get(), sql);
@@ -169,7 +105,7 @@ TEST_F(CompareServer, AnEmptyDatabaseAgainstTheFixture) {
     Compare(Open(conn.get()), Open(conn2.get()), AllParts + coReverseLookup);
     ASSERT_GT(results.Length(), 20);
     for (int i = 0; i < results.Length(); ++i) {
-        SCOPED_TRACE(Line("", results[i]).toStdString());
+        SCOPED_TRACE(StateLine("", results[i]).toStdString());
         EXPECT_EQ(results[i]->CompareState, csExistsInSourceOnly);
         EXPECT_EQ(results[i]->Action, caCreateInDest);
         EXPECT_EQ(results[i]->Messages.Count(), 1);

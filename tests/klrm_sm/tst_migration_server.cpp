@@ -68,60 +68,6 @@ protected:
     int objectCount = 0;
 };
 
-// The statements of an extract, one per entry, without comments, commits and terminator
-// changes, with blanks collapsed and letters in lower case (stored texts keep the case and line
-// breaks they were written with)
-QStringList Statements(const QStringList& lines) {
-    QStringList out;
-    QString current;
-    auto flush = [&] {
-        QString n = current.simplified().toLower();
-        n.replace(QStringLiteral("( "), QStringLiteral("("));
-        n.replace(QStringLiteral(" )"), QStringLiteral(")"));
-        if (!n.isEmpty()) out << n;
-        current.clear();
-    };
-    QChar terminator = QLatin1Char(';');
-    for (const QString& line : lines) {
-        const QString t = line.trimmed();
-        if (t.startsWith(QLatin1String("SET TERM "))) terminator = t.at(9);
-        if (current.isEmpty()) {
-            if (t.isEmpty() || t.startsWith(QLatin1String("/*"))) continue;
-            bool skip = false;
-            for (const char* p : {"COMMIT WORK", "SET TERM", "SET AUTODDL", "SET SQL DIALECT", "CREATE DATABASE"})
-                skip = skip || t.startsWith(QLatin1String(p));
-            if (skip) continue;
-        }
-        current += QLatin1Char(' ') + t;
-        if (t.endsWith(terminator)) flush();
-    }
-    flush();
-    return out;
-}
-
-// Statements of `a` that `b` lacks
-QStringList Missing(const QStringList& a, const QStringList& b) {
-    QStringList out;
-    for (const QString& s : a)
-        if (!b.contains(s)) out << s;
-    return out;
-}
-
-// Each statement starts with one of the prefixes, and each prefix starts one of them
-void ExpectExactly(const QStringList& statements, const std::vector<std::pair<const char*, const char*>>& known,
-                   const char* side) {
-    SCOPED_TRACE(side);
-    std::vector<bool> used(known.size());
-    for (const QString& s : statements) {
-        bool found = false;
-        for (size_t i = 0; i < known.size() && !found; ++i)
-            if (s.startsWith(QString::fromUtf8(known[i].first))) found = used[i] = true;
-        EXPECT_TRUE(found) << "unexpected: " << s.toStdString();
-    }
-    for (size_t i = 0; i < known.size(); ++i)
-        EXPECT_TRUE(used[i]) << "no longer differs: " << known[i].first << " (" << known[i].second << ")";
-}
-
 }  // namespace
 
 TEST_F(MigrationServer, TheFixtureMigratedIntoAnEmptyDatabaseExtractsAlike) {
@@ -155,11 +101,11 @@ TEST_F(MigrationServer, TheFixtureMigratedIntoAnEmptyDatabaseExtractsAlike) {
         << "procedures count twice";
     EXPECT_EQ(progress.size(), made + 2);
 
-    const QStringList want = Statements(klrfbtest::IsqlExtractLines(file));
-    const QStringList got = Statements(klrfbtest::IsqlExtractLines(file2));
+    const QStringList want = klrfbtest::IsqlStatements(klrfbtest::IsqlExtractLines(file));
+    const QStringList got = klrfbtest::IsqlStatements(klrfbtest::IsqlExtractLines(file2));
     ASSERT_GT(want.size(), 40);
     // What the source holds that a migration with the base migrator does not carry
-    ExpectExactly(Missing(want, got),
+    smtest::ExpectExactly(smtest::Missing(want, got),
                   {{"declare external function f3", "the base migrator copies no attributes of external functions"},
                    {"declare external function f_null", "the same"},
                    {"create domain d_array as integer[3, 0:4];", "array bounds are no common attribute of domains"},
@@ -181,7 +127,7 @@ TEST_F(MigrationServer, TheFixtureMigratedIntoAnEmptyDatabaseExtractsAlike) {
                    {"create table orders (", "comes back with the domain's default on its column (below)"}},
                   "source only");
     // What the target holds in place of those
-    ExpectExactly(Missing(got, want),
+    smtest::ExpectExactly(smtest::Missing(got, want),
                   {{"create domain d_array as integer;", "without its bounds"},
                    {"create table t_ident (id integer not null,", "without identity"},
                    {"create trigger \"tr größe\" for \"größe \"\"q\"\"\" inactive after delete position 0", "at position 0"},

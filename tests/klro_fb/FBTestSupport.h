@@ -65,7 +65,8 @@ inline void AnswerEmptyLists(klrreplay::KReplay& replay, TFBSchema& db) {
     for (const QStringList& lines :
          {IBFQueries::Relations(c), IBFQueries::PrimaryKeys(c), IBFQueries::CheckConstraints(c),
           IBFQueries::UniqueConstraints(c), IBFQueries::ForeignKeys(c), IBFQueries::Indices(c), IBFQueries::Triggers(c),
-          IBFQueries::Domains(c), IBFQueries::Exceptions(c), IBFQueries::Sequences(c), IBFQueries::Roles(c)})
+          IBFQueries::Domains(c), IBFQueries::Exceptions(c), IBFQueries::Sequences(c), IBFQueries::Roles(c),
+          IBFQueries::StoredProcedures(c), IBFQueries::ExternalFunctions(c)})
         replay.OnSql(lines.join(u'\n'), none);
 }
 

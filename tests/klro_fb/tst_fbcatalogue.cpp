@@ -10,7 +10,9 @@
 #include "KlrIBFamilyTestSupport.h"
 #include "KlrReplay.h"
 #include "uFBDomain.h"
+#include "uFBProcedure.h"
 #include "uFBSchema.h"
+#include "uFBUDF.h"
 #include "uIBFCatalogueQueries.h"
 #include "uKLR_DB.h"
 #include "uKLR_DBObjects.h"
@@ -162,6 +164,20 @@ struct CatalogueReplay {
         On(IBFQueries::PrimaryKeys(db->QueryContext()),
            Rows({S("constraint_name"), S("relation_name"), S("index_name"), S("prim_key_field")}, {}));
     }
+    // The character sets NONE (0) and UTF8 (4), with the collations UNICODE_CI (3) and UTF8 (0)
+    void CharacterSets() {
+        klrreplay::ResultSet cs = Rows({S("RDB$CHARACTER_SET_NAME"), {QStringLiteral("RDB$CHARACTER_SET_ID"), ftSmallint, 0, 0},
+                                        S("RDB$DEFAULT_COLLATE_NAME")},
+                                       {{QStringLiteral("NONE"), 0, QStringLiteral("NONE")}, {QStringLiteral("UTF8"), 4, QStringLiteral("UTF8")}});
+        rdb.replay->OnSql(QStringLiteral("select rdb$character_set_name, rdb$character_set_id, rdb$default_collate_name from "
+                                           "rdb$character_sets order by rdb$character_set_name"),
+                            cs);
+        rdb.replay->OnSql(QStringLiteral("select rdb$character_set_id, rdb$collation_id, rdb$collation_name from rdb$collations "
+                                           "order by rdb$collation_name"),
+                            Rows({{QStringLiteral("RDB$CHARACTER_SET_ID"), ftSmallint, 0, 0},
+                                  {QStringLiteral("RDB$COLLATION_ID"), ftSmallint, 0, 0}, S("RDB$COLLATION_NAME")},
+                                 {{4, 3, QStringLiteral("UNICODE_CI")}, {4, 0, QStringLiteral("UTF8")}}));
+    }
     ~CatalogueReplay() { db.reset(); }
     void On(const QStringList& lines, const klrreplay::ResultSet& rs) { rdb.replay->OnSql(Lines(lines), rs); }
 };
@@ -289,17 +305,7 @@ TEST(FBCatalogueLists, IndicesByVersionAndAReloadKeepsTheIndex) {
 TEST(FBCatalogueLists, DomainsWithDimensionsAndUnknownCollations) {
     CatalogueReplay r;
     TFBSchema* db = r.db.get();
-    klrreplay::ResultSet cs = Rows({S("RDB$CHARACTER_SET_NAME"), {QStringLiteral("RDB$CHARACTER_SET_ID"), ftSmallint, 0, 0},
-                                    S("RDB$DEFAULT_COLLATE_NAME")},
-                                   {{QStringLiteral("NONE"), 0, QStringLiteral("NONE")}, {QStringLiteral("UTF8"), 4, QStringLiteral("UTF8")}});
-    r.rdb.replay->OnSql(QStringLiteral("select rdb$character_set_name, rdb$character_set_id, rdb$default_collate_name from "
-                                       "rdb$character_sets order by rdb$character_set_name"),
-                        cs);
-    r.rdb.replay->OnSql(QStringLiteral("select rdb$character_set_id, rdb$collation_id, rdb$collation_name from rdb$collations "
-                                       "order by rdb$collation_name"),
-                        Rows({{QStringLiteral("RDB$CHARACTER_SET_ID"), ftSmallint, 0, 0},
-                              {QStringLiteral("RDB$COLLATION_ID"), ftSmallint, 0, 0}, S("RDB$COLLATION_NAME")},
-                             {{4, 3, QStringLiteral("UNICODE_CI")}, {4, 0, QStringLiteral("UTF8")}}));
+    r.CharacterSets();
     const QList<klrreplay::Column> columns{
         S("rdb$field_name"),        M("rdb$description"),      I("rdb$field_scale"),     I("rdb$field_type"),
         I("rdb$field_sub_type"),    I("rdb$field_length"),     I("rdb$null_flag"),       I("rdb$character_set_id"),
@@ -332,6 +338,147 @@ TEST(FBCatalogueLists, DomainsWithDimensionsAndUnknownCollations) {
     db->LoadSchemaObject(quoted, otDomain);
     EXPECT_TRUE(db->GetDomains()->BySearchName(quoted, false));
     EXPECT_TRUE(r.rdb.replay->Statements().last().contains(QLatin1String("where f.rdb$field_name = 'D''Q'")));
+}
+
+// The routine queries: v1_5 and v2_5 send the classic lines (v2_5 with the parameter's own
+// default), v3 leaves packaged procedures, packaged parameters and PSQL functions out and reads
+// a character argument's length in characters
+TEST(FBCatalogueQueries, RoutineLinesFollowTheVersionClass) {
+    TFBSchema v15, v25, v3;
+    Classified(v15, klrfb::v1_5);
+    Classified(v25, klrfb::v2_5);
+    Classified(v3, klrfb::v3);
+    const auto procedures = [](const QString& defaults, const QString& packagedParameters, const QString& packaged) {
+        return QStringLiteral(
+                   "select p.rdb$procedure_name, p.rdb$description, \n"
+                   "       p.rdb$procedure_id, p.rdb$owner_name, \n"
+                   "       p.rdb$procedure_source,\n"
+                   "       pp.rdb$parameter_name, pp.rdb$parameter_type, pp.rdb$parameter_number, f.rdb$character_set_id, \n"
+                   "       f.rdb$field_type, f.rdb$field_sub_type, f.rdb$segment_length, f.rdb$field_length, "
+                   "f.rdb$character_length, f.rdb$field_scale, f.rdb$field_precision, \n") +
+               defaults +
+               QStringLiteral(
+                   "\nfrom rdb$procedures p left outer join rdb$procedure_parameters pp on p.rdb$procedure_name = "
+                   "pp.rdb$procedure_name \n") +
+               packagedParameters +
+               QStringLiteral(
+                   "left outer join rdb$fields f on pp.rdb$field_source = f.rdb$field_name \n"
+                   "where (p.rdb$system_flag = 0 or p.rdb$system_flag is null)\n") +
+               packaged + QStringLiteral("order by p.rdb$procedure_name, pp.rdb$parameter_number");
+    };
+    EXPECT_EQ(Lines(IBFQueries::StoredProcedures(v15.QueryContext())),
+              procedures(QStringLiteral("       f.rdb$default_source "), QString(), QString()));
+    EXPECT_EQ(Lines(IBFQueries::StoredProcedures(v25.QueryContext())),
+              procedures(QStringLiteral("       pp.rdb$default_source "), QString(), QString()));
+    EXPECT_EQ(Lines(IBFQueries::StoredProcedures(v3.QueryContext())),
+              procedures(QStringLiteral("       pp.rdb$default_source "), QStringLiteral(" and pp.rdb$package_name is null \n"),
+                         QStringLiteral(" and p.rdb$package_name is null \n")));
+    const QStringList single = IBFQueries::StoredProcedure(v3.QueryContext(), QStringLiteral("P'1"));
+    EXPECT_EQ(single.at(1), QStringLiteral("       p.rdb$procedure_id,"));
+    EXPECT_EQ(single.at(5), QStringLiteral(", f.rdb$field_precision, "));
+    EXPECT_TRUE(single.contains(QStringLiteral("where p.rdb$procedure_name = 'P''1' ")));
+    EXPECT_TRUE(single.contains(QStringLiteral(" and p.rdb$package_name is null ")));
+
+    const QString functions = QStringLiteral(
+        "select f.rdb$system_flag, f.rdb$function_name, f.rdb$module_name, f.rdb$entrypoint, "
+        "f.rdb$return_argument,f.rdb$system_flag, \n"
+        "fa.rdb$argument_position, fa.rdb$mechanism, fa.rdb$field_sub_type, fa.rdb$field_type, fa.rdb$field_scale,\n"
+        "fa.rdb$field_length, fa.rdb$character_set_id, fa.rdb$field_precision\n");
+    const QString from = QStringLiteral("from rdb$functions f join rdb$function_arguments fa on f.rdb$function_name = fa.rdb$function_name \n");
+    const QString order = QStringLiteral("order by f.rdb$function_name, fa.rdb$argument_position");
+    EXPECT_EQ(Lines(IBFQueries::ExternalFunctions(v25.QueryContext())), functions + from + order);
+    EXPECT_EQ(Lines(IBFQueries::ExternalFunctions(v3.QueryContext())),
+              functions + QStringLiteral(", fa.rdb$character_length\n") + from +
+                  QStringLiteral(" and fa.rdb$package_name is null \n"
+                                 "where f.rdb$legacy_flag = 1 and f.rdb$package_name is null \n") +
+                  order);
+    EXPECT_EQ(IBFQueries::ExternalFunctions(v25.QueryContext(), QStringLiteral("F'1")).at(5),
+              QStringLiteral(" where f.rdb$function_name = 'F''1'"));
+    EXPECT_TRUE(IBFQueries::ExternalFunctions(v3.QueryContext(), QStringLiteral("F'1"))
+                    .contains(QStringLiteral(" and f.rdb$function_name = 'F''1'")));
+}
+
+QList<klrreplay::Column> ProcedureColumns() {
+    return {S("rdb$procedure_name"),   M("rdb$description"),     I("rdb$procedure_id"),   S("rdb$owner_name"),
+            M("rdb$procedure_source"), S("rdb$parameter_name"),  I("rdb$parameter_type"), I("rdb$parameter_number"),
+            I("rdb$character_set_id"), I("rdb$field_type"),      I("rdb$field_sub_type"), I("rdb$segment_length"),
+            I("rdb$field_length"),     I("rdb$character_length"), I("rdb$field_scale"),   I("rdb$field_precision"),
+            M("rdb$default_source")};
+}
+
+// A procedure without parameters (one row of NULL parameter columns) and one whose parameters
+// keep their own defaults without the leading "=" or DEFAULT; a reloaded procedure is the same
+// object with exactly its new parameters
+TEST(FBCatalogueLists, ProceduresFromTheirRowsAndAReloadKeepsTheProcedure) {
+    CatalogueReplay r;
+    TFBSchema* db = r.db.get();
+    r.CharacterSets();
+    const QVariant none;
+    r.On(IBFQueries::StoredProcedures(db->QueryContext()),
+         Rows(ProcedureColumns(),
+              {{QStringLiteral("P_BARE"), kNull, 1, QStringLiteral("SYSDBA"), QStringLiteral("begin end"), none, none, none,
+                none, none, none, none, none, none, none, none, none},
+               {QStringLiteral("P_ARGS"), QStringLiteral("with args"), 2, QStringLiteral("JOE"), QStringLiteral("begin suspend; end"),
+                QStringLiteral("A"), 0, 0, kNull, 8, 0, 0, 4, kNull, 0, 0, QStringLiteral("= 5")},
+               {QStringLiteral("P_ARGS"), QStringLiteral("with args"), 2, QStringLiteral("JOE"), QStringLiteral("begin suspend; end"),
+                QStringLiteral("B"), 0, 1, kNull, 37, 0, 0, 10, 10, 0, kNull, QStringLiteral("DEFAULT 'no default'")},
+               {QStringLiteral("P_ARGS"), QStringLiteral("with args"), 2, QStringLiteral("JOE"), QStringLiteral("begin suspend; end"),
+                QStringLiteral("R"), 1, 0, kNull, 8, 0, 0, 4, kNull, 0, 0, kNull}}));
+    ASSERT_EQ(db->GetStoredProcedures()->Count(), 2);
+    const auto parameterCount = [](TFBProcedure* p) { return p->GetInputParams()->Count() + p->GetOutputParams()->Count(); };
+    auto* bare = dynamic_cast<TFBProcedure*>(db->GetStoredProcedures()->BySearchName(QStringLiteral("P_BARE"), false)->GetImplementor());
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(parameterCount(bare), 0);
+    IKLR_BaseInterface* listed = db->GetStoredProcedures()->BySearchName(QStringLiteral("P_ARGS"), false);
+    auto* args = dynamic_cast<TFBProcedure*>(listed->GetImplementor());
+    ASSERT_TRUE(args);
+    EXPECT_EQ(args->GetOwnerName(), QStringLiteral("JOE"));
+    ASSERT_EQ(parameterCount(args), 3);
+    IKLR_RoutineParameter* a = args->ParamByName(QStringLiteral("A"), rptIn);
+    IKLR_RoutineParameter* b = args->ParamByName(QStringLiteral("B"), rptIn);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->GetParamDefault(), QStringLiteral("5"));
+    EXPECT_EQ(b->GetParamDefault(), QStringLiteral("'no default'"));
+    EXPECT_EQ(b->GetDatatype(), dtVarChar);
+    EXPECT_TRUE(args->ParamByName(QStringLiteral("R"), rptOut));
+
+    r.On(IBFQueries::StoredProcedure(db->QueryContext(), QStringLiteral("P_ARGS")),
+         Rows(ProcedureColumns(), {{QStringLiteral("P_ARGS"), kNull, 2, kNull, QStringLiteral("begin end"), QStringLiteral("C"), 0, 0,
+                                    kNull, 8, 0, 0, 4, kNull, 0, 0, kNull}}));
+    db->ReloadSchemaObject(Supports<IKLR_SchemaObject>(listed));
+    EXPECT_EQ(db->GetStoredProcedures()->BySearchName(QStringLiteral("P_ARGS"), false), listed) << "the same object";
+    ASSERT_EQ(parameterCount(args), 1);
+    EXPECT_TRUE(args->ParamByName(QStringLiteral("C"), rptIn));
+    EXPECT_EQ(args->GetProcedureSource()->Text().trimmed(), QStringLiteral("begin end"));
+}
+
+// One function per name with one argument per row; a system function is marked; a character
+// argument takes its length in characters where the row has it
+TEST(FBCatalogueLists, ExternalFunctionsFromTheirRows) {
+    CatalogueReplay r;
+    TFBSchema* db = r.db.get();
+    r.On(IBFQueries::ExternalFunctions(db->QueryContext()),
+         Rows({I("rdb$system_flag"), S("rdb$function_name"), S("rdb$module_name"), S("rdb$entrypoint"),
+               I("rdb$return_argument"), I("rdb$argument_position"), I("rdb$mechanism"), I("rdb$field_sub_type"),
+               I("rdb$field_type"), I("rdb$field_scale"), I("rdb$field_length"), I("rdb$character_set_id"),
+               I("rdb$field_precision"), I("rdb$character_length")},
+              {{0, QStringLiteral("STRLEN"), QStringLiteral("ib_udf"), QStringLiteral("IB_UDF_strlen"), 0, 0, 0, 0, 8, 0, 4, kNull, 0, kNull},
+               {0, QStringLiteral("STRLEN"), QStringLiteral("ib_udf"), QStringLiteral("IB_UDF_strlen"), 0, 1, 1, 0, 40, 0, 128, 4, kNull, 32},
+               {1, QStringLiteral("SYS_F"), QStringLiteral("sys"), QStringLiteral("sys_f"), 0, 0, 0, 0, 8, 0, 4, kNull, 0, kNull}}));
+    ASSERT_EQ(db->GetExternalFunctions()->Count(), 2);
+    auto* strlen = Supports<IKLR_FbExternalFunction>(db->GetExternalFunctions()->BySearchName(QStringLiteral("STRLEN"), false));
+    ASSERT_TRUE(strlen);
+    auto* udf = dynamic_cast<TFBUDF*>(strlen->GetImplementor());
+    ASSERT_TRUE(udf);
+    ASSERT_TRUE(udf->GetReturnArgument());
+    EXPECT_EQ(udf->GetReturnArgument()->GetArgumentType(), dtInt32);
+    ASSERT_EQ(udf->GetInputArguments().size(), 1u);
+    EXPECT_EQ(udf->GetInputArguments().front()->GetArgumentType(), dtCString);
+    EXPECT_EQ(udf->GetInputArguments().front()->GetArgumentLength(), 32);
+    EXPECT_FALSE(udf->GetSystemUDF());
+    auto* system = dynamic_cast<TFBUDF*>(db->GetExternalFunctions()->BySearchName(QStringLiteral("SYS_F"), false)->GetImplementor());
+    ASSERT_TRUE(system);
+    EXPECT_TRUE(system->GetSystemUDF());
 }
 
 }  // namespace

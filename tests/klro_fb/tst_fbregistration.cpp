@@ -299,15 +299,17 @@ TEST_F(FBGUIFactoryTest, EveryCategoryAndIdentifier) {
         int category, id;
         QString expected;
     } rows[] = {
-        // Pages the module does not have (and every page not built yet) answer nil
-        {100, 1, none}, {100, 2, none}, {100, 10, none}, {100, 11, none}, {100, 20, none}, {100, 30, none},
+        // Pages the module does not have (and every page not built yet) answer nil; the plan and
+        // statistics pages (100/1, 100/2) and the tool pages (400/100, 400/110) are made over a
+        // real schema in tst_fbsqlservices.cpp
+        {100, 10, none}, {100, 11, none}, {100, 20, none}, {100, 30, none},
         {100, 40, none}, {100, 50, none}, {100, 51, none}, {100, 60, none}, {100, 70, none}, {100, 71, none},
         {100, 75, none}, {100, 76, none}, {100, 77, none}, {100, 80, none}, {100, 90, none}, {100, 91, none},
         {100, 100, none}, {100, 110, none}, {100, 111, none}, {100, 121, none}, {100, 151, none},
         {100, 12, editor}, {100, 120, editor}, {100, 65, editor}, {100, 0, editor},
         {300, 15, QStringLiteral("<object>")}, {300, 500, none}, {300, 505, none},
         {300, 10, management}, {300, 20, management}, {300, 16, management},
-        {400, 100, none}, {400, 110, none}, {400, 1, tools},
+        {400, 1, tools},
         {500, 20, none}, {500, 1, none}, {500, 999, none},
         {200, 10, QStringLiteral("GUI Category not recognized in FB GUI Factory")},
         {0, 0, QStringLiteral("GUI Category not recognized in FB GUI Factory")},

@@ -286,6 +286,14 @@ TEST(FBProcedure, DescriptionsByVersion) {
         EXPECT_EQ(list->Get(1)->SQL,
                   v3 ? QStringLiteral("COMMENT ON PROCEDURE \"O'P\" IS 'Bob''s list';")
                      : QStringLiteral("update rdb$procedures set rdb$description = 'Bob''s list' where rdb$procedure_name = 'O''P';"));
+        // In a script's header section the item stands inside the SET TERM frame of the headers
+        {
+            ScriptTerminator terminator;
+            TDDLList* headers = p->ExtractDDL({meoObjectDescription, meoProcedureHeader, meoScript});
+            ASSERT_EQ(Titles(headers).last(), QStringLiteral("Comment for stored procedure"));
+            EXPECT_TRUE(headers->Get(headers->Count() - 1)->SQL.endsWith(QLatin1String("'^^")))
+                << headers->Get(headers->Count() - 1)->SQL.toStdString();
+        }
         p->SetDescription(QStringLiteral("  "));
         EXPECT_EQ(p->ExtractDDL({meoObjectDescription})->Count(), 1);
     }

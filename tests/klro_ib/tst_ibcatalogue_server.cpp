@@ -12,6 +12,7 @@
 #include "IBServerSupport.h"
 #include "IBTestSupport.h"
 #include "KlrIBCatalogueFixture.h"
+#include "KlrIBFamilyCatalogueSupport.h"
 #include "tvSettings.h"
 #include "uExtractMetadata.h"
 #include "uIBSCheckConstraint.h"
@@ -365,27 +366,7 @@ TEST_F(IBCatalogueServer, NoListFetchSendsAStatementPerObject) {
 // ---------------------------------------------------------------------------------------------
 // Users of the server as grantees and role members
 
-// A server registration that holds its users in a list of its own
-class TFakeServer : public virtual IKLR_Server, public TInterfacedObject {
-public:
-    TFakeServer() : users(otServerUser) {}
-    ~TFakeServer() override { users.DestroyItems(); }
-    TKLR_InterfaceList* GetServerUsers() override { return &users; }
-    TKLR_InterfaceList* GetServerRoles() override { return nullptr; }
-    TKLR_Connection* GetServerConnection() override { return nullptr; }
-    void Connect() override {}
-    void Disconnect() override {}
-    bool SupportsFeature(int) override { return false; }
-    TIBSUser* AddUser(const QString& name) {
-        auto* u = new TIBSUser;
-        u->Loading();
-        u->SetName(name);
-        u->Loaded();
-        users.Add(u);
-        return u;
-    }
-    TKLR_InterfaceList users;
-};
+using TFakeServer = klrfbtest::TFakeServerT<TIBSUser>;
 
 TEST_F(IBCatalogueServer, ServerUsersBecomeGranteesAndRoleMembersAlsoWhenAddedLater) {
     IPtr<TFakeServer> server(new TFakeServer);
@@ -619,36 +600,8 @@ TEST_F(IBCatalogueServer, DependenciesOnTheFixtureFoldConstraintsAndFollowViewsA
 // ---------------------------------------------------------------------------------------------
 // A round trip through the DDL of the lists
 
-// Runs an extracted script in the database of `c`
-void RunScript(TKLR_Connection* c, const QString& text) {
-    // Each part up to a "SET TERM ; ^^" runs as a script of its own, which starts at the default
-    // terminator (the script object's splitter steps a wrong width past the statement that sets
-    // a shorter terminator)
-    for (const QString& part : text.split("SET TERM ; ^^")) {
-        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, true));
-        std::unique_ptr<TKLR_Script> script(KLR_GetScript(c));
-        script->SetTransaction(tr.get());
-        script->GetScript().SetText(part);
-        tr->StartTransaction();
-        script->Execute();
-        if (tr->GetInTransaction()) tr->Commit();
-    }
-}
-
-QString ExtractAll(IKLR_Schema* schema) {
-    cTerm = "^^";
-    cSetTerm = "SET TERM ^^ ;";
-    cResetTerm = "SET TERM ; ^^";
-    TMetadataSelection selection;
-    InitLists(selection);
-    for (TKLR_ObjectType t : {otDomain, otTable, otView, otIndex, otTrigger, otStoredProcedure, otExternalFunction,
-                              otException, otSequence, otRole})
-        AddObjectsToExtract(schema->GetObjectList(t), selection);
-    AddObjectsToExtract(schema->GetConstraints(), selection);
-    std::unique_ptr<KStringList> script = ExtractDDL(schema, {meoScript}, selection, nullptr, true);
-    FreeLists(selection);
-    return script->Text();
-}
+using klrfbtest::ExtractAll;
+using klrfbtest::RunScriptParts;
 
 TEST_F(IBCatalogueServer, TheDDLOfEveryListRebuildsTheFixtureInASecondDatabase) {
     const QString first = ExtractAll(schema.get());
@@ -661,7 +614,7 @@ TEST_F(IBCatalogueServer, TheDDLOfEveryListRebuildsTheFixtureInASecondDatabase) 
     klrfbtest::CreateDatabaseAndConnect(second.get(), file2);
     QString again;
     try {
-        RunScript(second.get(), first);
+        RunScriptParts(second.get(), first);
         ibtypes::SchemaPtr schema2(new TIBSDatabase);
         schema2->SetConnection(second.get());
         again = ExtractAll(schema2.get());
@@ -698,7 +651,7 @@ class IBExtractRoundTrip : public ibserver::ServerDatabase {};
 // over several lines and with trailing blanks, a view) exactly as the original: Firebird's own
 // extract of both agrees line for line
 TEST_F(IBExtractRoundTrip, GrantOptionsAndStoredTextsComeBackAsTheCatalogueHoldsThem) {
-    RunScript(conn.get(), QStringLiteral(
+    RunScriptParts(conn.get(), QStringLiteral(
         "create domain D_QTY integer DEFAULT  1 check (value > 0\n   and value < 1000 );\n"
         "create table T_ORDERS (ID integer not null, QTY D_QTY, PRICE numeric(9,2) DEFAULT 0.5 ,\n"
         "  TOTAL computed by (QTY\n    * PRICE),\n"
@@ -737,7 +690,7 @@ TEST_F(IBExtractRoundTrip, GrantOptionsAndStoredTextsComeBackAsTheCatalogueHolds
     auto second = klrfbtest::NewServerConnection(ctInterBase, file2);
     klrfbtest::CreateDatabaseAndConnect(second.get(), file2);
     try {
-        RunScript(second.get(), text);
+        RunScriptParts(second.get(), text);
     } catch (const Exception& e) {
         ADD_FAILURE() << e.Message().toStdString() << "\n" << text.toStdString();
     }

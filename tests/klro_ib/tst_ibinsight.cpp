@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeModule.h"
+#include "KlrIBFamilyInsightSupport.h"
 #include "uIBSQLInsight.h"
 #include "uKLR_Database.h"
 #include "uKLR_InterfaceList.h"
@@ -11,12 +12,6 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-class TTestDatabase : public TKLR_Database {
-public:
-    IKLR_Schema* Schema = nullptr;
-    IKLR_Schema* GetDefaultSchema() override { return Schema; }
-};
 
 class TSelectable : public fake::TFakeProcedure {
 public:
@@ -44,32 +39,13 @@ protected:
         schema.GetStoredProcedures()->Add(selectable);
         database.Schema = &schema;
     }
-    struct TResult {
-        QStringList Items;
-        QString PreFilter;
-        TKLR_StatementType Type = stUnknown;
-    };
-    TResult Complete(QString text, IKLR_BaseInterface* object = nullptr) {
-        QStringList lines = text.split(u'\n');
-        QPoint caret(1, 1);
-        for (int l = 0; l < lines.size(); ++l)
-            if (int c = lines[l].indexOf(u'|'); c >= 0) {
-                lines[l].remove(c, 1);
-                caret = QPoint(c + 1, l + 1);
-            }
-        insight.CaretPos = QPoint(caret.x() - 1, caret.y() - 1);
-        TSQLInsightItems items;
-        bool allow = true, list = true;
-        TResult r;
-        QPoint filterPos;
-        insight.DoGetCodeInsightItems(&database, lines, items, caret, allow, list, r.PreFilter, filterPos, object);
-        r.Items = items.Texts();
-        r.Type = insight.StatementType;
-        return r;
+    using TResult = klrtest::TInsightResult;
+    TResult Complete(const QString& text, IKLR_BaseInterface* object = nullptr) {
+        return klrtest::CompleteAtBar(insight, &database, text, object);
     }
 
     fake::TFakeSchema schema;
-    TTestDatabase database;
+    klrtest::TSchemaDatabase database;
     TIBSQLInsight insight;
 };
 

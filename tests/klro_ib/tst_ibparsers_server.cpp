@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "KlrFirebirdConnectionSupport.h"
+#include "KlrIBFamilyInsightSupport.h"
 #include "KlrTestSupport.h"
 #include "uIBPlanParser.h"
 #include "uIBStatsParser.h"
@@ -60,17 +61,7 @@ protected:
         st->Execute();
         tr->Commit();
     }
-    QString PlanOf(const QString& sql) {
-        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), true));
-        std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(conn.get()));
-        st->SetTransaction(tr.get());
-        st->GetSQL().SetText(sql);
-        tr->StartTransaction();
-        st->Prepare();
-        const QString plan = st->GetPlan();
-        tr->Commit();
-        return plan;
-    }
+    QString PlanOf(const QString& sql) { return klrtest::PreparedPlan(conn.get(), sql); }
     QString file;
     std::unique_ptr<TKLR_Connection> conn;
 };

@@ -4,45 +4,15 @@
 
 #include <functional>
 
+#include "KlrIBFamilyPlanSupport.h"
 #include "uIBPlanParser.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
-// A compact picture of a subtree: E(...) a clause, WORD#type(...) a join, [name]N|I|O(...) a
-// table read with its indices <name>
-QString Dump(const TPlanNode* node) {
-    QStringList kids;
-    for (int i = 0; i < node->Nodes.GetCount(); ++i) kids << Dump(node->Nodes.GetItem(i));
-    const QString inner = kids.join(u',');
-    if (dynamic_cast<const TPlanExpressionNode*>(node)) return QStringLiteral("E(%1)").arg(inner);
-    if (auto* j = dynamic_cast<const TPlanJoinTypeNode*>(node))
-        return QStringLiteral("%1#%2(%3)").arg(j->Text).arg(int(j->JoinType)).arg(inner);
-    if (auto* t = dynamic_cast<const TPlanTableSpecifier*>(node)) {
-        const char* access = t->AccessType == ptatNatural ? "N" : t->AccessType == ptatIndex ? "I" : "O";
-        return QStringLiteral("[%1]%2").arg(t->Text, QLatin1String(access)) +
-               (inner.isEmpty() ? QString() : QStringLiteral("(%1)").arg(inner));
-    }
-    if (dynamic_cast<const TPlanTableIndex*>(node)) return QStringLiteral("<%1>").arg(node->Text);
-    return QStringLiteral("?(%1)").arg(inner);
-}
-
-QString DumpRoot(const TPlanParser& p) {
-    QStringList clauses;
-    for (int i = 0; i < p.GetRootNode()->Nodes.GetCount(); ++i) clauses << Dump(p.GetRootNode()->Nodes.GetItem(i));
-    return clauses.join(u';');
-}
-
-// Every node's level is its parent's plus one and its Parent is the node that lists it
-void ExpectLevels(const TPlanNode* node) {
-    for (int i = 0; i < node->Nodes.GetCount(); ++i) {
-        const TPlanNode* kid = node->Nodes.GetItem(i);
-        EXPECT_EQ(kid->Parent, node);
-        EXPECT_EQ(kid->Level, node->Level + 1);
-        ExpectLevels(kid);
-    }
-}
+using klrtest::ExpectPlanLevels;
+using klrtest::PlanDumpRoot;
 
 enum TOutcome { Ok, Syntax, Budget };
 
@@ -55,14 +25,8 @@ struct TPlanCase {
     QString Message;
 };
 
-const QString kNotFound = QStringLiteral(
-    "TPlanParser.ParsePlanItem: Unrecognized PLAN syntax -- \"NATURAL\", \"INDEX\" or \"ORDER\" not found after alias: ");
-
-QString ManyTables(int n) {
-    QStringList t;
-    for (int i = 0; i < n; ++i) t << QStringLiteral("T%1 NATURAL").arg(i);
-    return QStringLiteral("PLAN JOIN (%1)").arg(t.join(QStringLiteral(", ")));
-}
+const QString& kNotFound = klrtest::kPlanAccessNotFound;
+using klrtest::ManyTablesPlan;
 
 std::vector<TPlanCase> Cases() {
     const QString budget = PlanParserExcessiveRecursionText();
@@ -106,8 +70,8 @@ std::vector<TPlanCase> Cases() {
          Ok, ""},
         {"LineBreakBeforeAccessWordStaysInName", "PLAN (B\r\nNATURAL)", "E([B\r]N)", "", Ok, ""},
         {"TableNamedLikeAWordIsNoWord", "PLAN (ANATURAL NATURALLY)", "E()", "", Syntax, kNotFound + "ANATURAL NATURALLY)"},
-        {"ManyTablesWithinTheBudget", ManyTables(194), QString(), "", Ok, ""},
-        {"The200thStepRaises", ManyTables(195), QString(), "", Budget, budget},
+        {"ManyTablesWithinTheBudget", ManyTablesPlan(194), QString(), "", Ok, ""},
+        {"The200thStepRaises", ManyTablesPlan(195), QString(), "", Budget, budget},
         // Firebird 3
         {"HashAtTheTop", "PLAN HASH (I NATURAL, O NATURAL)", "E(HASH#0([I]N,[ O]N))", "", Ok, ""},
         {"HashInsideJoin", "PLAN JOIN (HASH (I NATURAL, O NATURAL), P INDEX (RDB$PRIMARY2))",
@@ -143,12 +107,12 @@ TEST_P(PlanCases, GiveTheirTreeIndicesAndMessage) {
     EXPECT_EQ(outcome, c.Outcome);
     EXPECT_EQ(message, c.Message);
     if (!c.Tree.isNull() || c.Plan.isEmpty()) {
-        EXPECT_EQ(DumpRoot(p), c.Tree);
+        EXPECT_EQ(PlanDumpRoot(p), c.Tree);
     }
     EXPECT_EQ(p.GetIndicesUsed().join(u','), c.Indices);
     EXPECT_EQ(p.GetRootNode()->Level, 0);
     EXPECT_EQ(p.GetRootNode()->Text, QStringLiteral("select 1"));
-    ExpectLevels(p.GetRootNode());
+    ExpectPlanLevels(p.GetRootNode());
 }
 
 INSTANTIATE_TEST_SUITE_P(IBPlanParser, PlanCases, ::testing::ValuesIn(Cases()),
@@ -160,11 +124,11 @@ TEST(IBPlanParser, TheExampleTakesNineSteps) {
     p.PlanText = QStringLiteral("PLAN JOIN (A NATURAL, B INDEX (X, Y))");
     p.MaxRecursionDepth = 10;
     EXPECT_NO_THROW(p.ParsePlan());
-    EXPECT_EQ(DumpRoot(p), QStringLiteral("E(JOIN#0([A]N,[ B]I(<X>,<Y>)))"));
+    EXPECT_EQ(PlanDumpRoot(p), QStringLiteral("E(JOIN#0([A]N,[ B]I(<X>,<Y>)))"));
     p.MaxRecursionDepth = 9;
     EXPECT_THROW(p.ParsePlan(), EPlanParserExcessiveRecursionError);
     // The ninth step was the second index
-    EXPECT_EQ(DumpRoot(p), QStringLiteral("E(JOIN#0([A]N,[ B]I(<X>)))"));
+    EXPECT_EQ(PlanDumpRoot(p), QStringLiteral("E(JOIN#0([A]N,[ B]I(<X>)))"));
 }
 
 TEST(IBPlanParser, ClauseTextsTurnLineBreaksIntoBlanks) {
@@ -181,12 +145,12 @@ TEST(IBPlanParser, ANewRunStartsCleanAfterAnError) {
     p.PlanText = QStringLiteral("PLAN JOIN (A INDEX (X), B FOO)");
     EXPECT_THROW(p.ParsePlan(), EPlanParserError);
     // What was built before the error stays
-    EXPECT_EQ(DumpRoot(p), QStringLiteral("E(JOIN#0([A]I(<X>)))"));
+    EXPECT_EQ(PlanDumpRoot(p), QStringLiteral("E(JOIN#0([A]I(<X>)))"));
     EXPECT_EQ(p.GetIndicesUsed(), QStringList{QStringLiteral("X")});
     p.PlanText = QStringLiteral("PLAN (T NATURAL)");
     p.StatementText.clear();
     ASSERT_NO_THROW(p.ParsePlan());
-    EXPECT_EQ(DumpRoot(p), QStringLiteral("E([T]N)"));
+    EXPECT_EQ(PlanDumpRoot(p), QStringLiteral("E([T]N)"));
     EXPECT_TRUE(p.GetIndicesUsed().isEmpty());
     EXPECT_TRUE(p.GetRootNode()->Text.isEmpty());
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "KlrFirebirdConnectionSupport.h"
+#include "KlrIBFamilyStatisticsSupport.h"
 #include "KlrTestSupport.h"
 #include "WidgetFixture.h"
 #include "fIBStatisticsFrame.h"
@@ -59,18 +60,7 @@ protected:
         return c->GetFieldAsInteger(0);
     }
     // The grid row of a table: "cell|cell|..." after the name, or "" when it has no row
-    QString RowOf(const QString& table) const {
-        for (int r = 0; r < frame->grdTableStats->rowCount(); ++r) {
-            if (frame->grdTableStats->item(r, 0)->text() != table) continue;
-            QStringList cells;
-            for (int c = 1; c < 6; ++c) {
-                const QTableWidgetItem* i = frame->grdTableStats->item(r, c);
-                cells << (i ? i->text() : QString());
-            }
-            return cells.join(u'|');
-        }
-        return QString();
-    }
+    QString RowOf(const QString& table) const { return klrtest::StatisticsRow(*frame, table); }
     QString file;
     std::unique_ptr<TKLR_Connection> conn;
     std::unique_ptr<TfrmIBStatisticsFrame> frame;

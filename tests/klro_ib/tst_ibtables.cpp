@@ -199,6 +199,30 @@ TEST(IBSTableAlter, ATableChangedInEveryWayInTheOrderOfEachServer) {
     }
 }
 
+// Firebird's own forms of a column's change come from the column without a terminator; the
+// table's script gives each its own
+TEST(IBSTableAlter, FirebirdColumnChangesOfAScriptEndWithTheTerminator) {
+    auto s = Schema(v75, d3, ods112, true);
+    auto t = ExistingTable(s.get(), {QStringLiteral("A"), QStringLiteral("B")});
+    auto col = [&](const char* n) { return dynamic_cast<TIBSField*>(t->FieldList()->ByName(QLatin1String(n))->GetImplementor()); };
+    for (const char* n : {"A", "B"}) {
+        col(n)->Loading();
+        col(n)->SetRelation(t.get());
+        col(n)->Loaded();
+    }
+    col("A")->SetDefault(QStringLiteral("7"));
+    col("B")->SetNotNULL(true);
+    for (bool script : {true, false}) {
+        SCOPED_TRACE(script);
+        TMetadataExtractOptions options{meoModified};
+        if (script) options += meoScript;
+        const QStringList statements = Statements(t->ExtractDDL(options));
+        const QString end = script ? QStringLiteral(";") : QString();
+        EXPECT_TRUE(statements.contains(QStringLiteral("ALTER TABLE T ALTER A SET DEFAULT 7") + end)) << statements.join('\n').toStdString();
+        EXPECT_TRUE(statements.contains(QStringLiteral("ALTER TABLE T ALTER B SET NOT NULL") + end)) << statements.join('\n').toStdString();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Primary key, validation
 

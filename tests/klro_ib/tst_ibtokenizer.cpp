@@ -4,28 +4,14 @@
 
 #include <memory>
 
+#include "KlrTokenDump.h"
 #include "uIBTokenizer.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
-// TYPE:value per token, white space left out, "|" between tokens
-QString Tokens(const QString& text, QByteArray* joined = nullptr) {
-    auto t = TTokenizer::Create<TIBSQLTokenizer>(text);
-    QStringList out;
-    for (;;) {
-        std::unique_ptr<TToken> tok(t->GetNextToken());
-        if (tok->IsEndOfInput()) {
-            tok.release();
-            break;
-        }
-        if (joined) *joined += tok->GetValueBytes();
-        if (tok->GetTokenType() == TokenTypes::White) continue;
-        out << tok->GetTokenType() + u':' + tok->GetValue();
-    }
-    return out.join(u'|');
-}
+QString Tokens(const QString& text, QByteArray* joined = nullptr) { return klrtest::TokenDump<TIBSQLTokenizer>(text, joined); }
 
 struct TTokCase {
     const char* Text;

@@ -19,6 +19,8 @@
 
 #include "IBTypesSupport.h"
 #include "KlrFirebirdConnectionSupport.h"
+#include "KlrIBFamilyInsightSupport.h"
+#include "KlrReportPipelineSupport.h"
 #include "KlrTestSupport.h"
 #include "WidgetFixture.h"
 #include "fIBCreateSUIDProcsFrame.h"
@@ -46,13 +48,6 @@ namespace {
 
 using klrtest::Env;
 using klrtest::Server;
-
-// The editor's database: only its default schema is asked for
-class TTestDatabase : public TKLR_Database {
-public:
-    IKLR_Schema* Schema = nullptr;
-    IKLR_Schema* GetDefaultSchema() override { return Schema; }
-};
 
 class IBToolsServer : public WidgetTest {
 protected:
@@ -117,17 +112,7 @@ protected:
         if (tr->GetInTransaction()) tr->Commit();
         return v;
     }
-    QString PlanOf(const QString& sql) {
-        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), true));
-        std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(conn.get()));
-        st->SetTransaction(tr.get());
-        st->GetSQL().SetText(sql);
-        tr->StartTransaction();
-        st->Prepare();
-        const QString plan = st->GetPlan();
-        tr->Commit();
-        return plan;
-    }
+    QString PlanOf(const QString& sql) { return klrtest::PreparedPlan(conn.get(), sql); }
     IKLR_Relation* Table(const QString& name) {
         return Supports<IKLR_Relation>(schema->GetTables()->ByName(name, QString(), false));
     }
@@ -160,30 +145,18 @@ protected:
         f->rbDontUseGeneratorClick();
     }
     // The items for a text with the caret at its "|"
-    QStringList Complete(QString text, IKLR_BaseInterface* object = nullptr, QString* preFilter = nullptr,
+    QStringList Complete(const QString& text, IKLR_BaseInterface* object = nullptr, QString* preFilter = nullptr,
                          TKLR_StatementType* type = nullptr) {
-        QStringList lines = text.split(u'\n');
-        QPoint caret;
-        for (int l = 0; l < lines.size(); ++l)
-            if (int c = lines[l].indexOf(u'|'); c >= 0) {
-                lines[l].remove(c, 1);
-                caret = QPoint(c + 1, l + 1);
-            }
-        insight.CaretPos = QPoint(caret.x() - 1, caret.y() - 1);
-        TSQLInsightItems items;
-        bool allow = true, list = true;
-        QString filter;
-        QPoint filterPos;
-        insight.DoGetCodeInsightItems(&database, lines, items, caret, allow, list, filter, filterPos, object);
-        if (preFilter) *preFilter = filter;
-        if (type) *type = insight.StatementType;
-        return items.Texts();
+        const klrtest::TInsightResult r = klrtest::CompleteAtBar(insight, &database, text, object);
+        if (preFilter) *preFilter = r.PreFilter;
+        if (type) *type = r.Type;
+        return r.Items;
     }
 
     QString file;
     std::unique_ptr<TKLR_Connection> conn;
     ibtypes::SchemaPtr schema;
-    TTestDatabase database;
+    klrtest::TSchemaDatabase database;
     TIBSQLInsight insight;
 };
 
@@ -421,16 +394,7 @@ TEST_F(IBToolsServer, ReportDataOfEachPipeline) {
     PRINT_Items[otDomain] = &domains;
     PRINT_Items[otException] = &exceptions;
     PRINT_Items[otStoredProcedure] = &procedures;
-    auto rows = [](TReportPipeline& p, const QStringList& fields) {
-        QStringList out;
-        for (int i = 0; i < p.RecordCount(); ++i) {
-            p.MoveTo(i);
-            QStringList cells;
-            for (const QString& f : fields) cells << p.GetFieldText(f);
-            out << cells.join(u'|');
-        }
-        return out;
-    };
+    const auto rows = &klrtest::PipelineRows;
     data.ppDomains.Open();
     EXPECT_EQ(rows(data.ppDomains, {"Name", "Datatype", "Characterset", "CheckConstraint", "NotNull"}),
               (QStringList{"D_NAME|VarChar(20), ISO8859_1, DE_DE||value <> ''|True",

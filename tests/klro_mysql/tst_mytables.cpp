@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "KlrReplay.h"
+#include "MyReplayedCatalogue.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DDLList.h"
@@ -460,44 +461,6 @@ TEST(MySQLViews, StatementsSourcesAndSearch) {
     EXPECT_EQ(MySQLViewSourceFromCreate(QStringLiteral("CREATE VIEW `w` AS select 2"), QStringLiteral("w")), QStringLiteral("select 2"));
 }
 
-namespace {
-
-// A replayed server of that version: the connection's variables, then the scenario given
-struct ReplayedCatalogue {
-    std::shared_ptr<klrreplay::KReplay> replay;
-    std::unique_ptr<TKLR_Connection> connection;
-    std::unique_ptr<TMySQLSchema, FreeObj> schema;
-
-    ReplayedCatalogue(const QString& version, const QString& scenario) {
-        replay = klrreplay::KReplay::Install(ctMySQL);
-        replay->SetServerVersion(version);
-        replay->LoadText(QStringLiteral("> SHOW VARIABLES LIKE 'Lower_case_table_names'\ncolumns: Variable_name string(64), Value string(64)\n"
-                                        "row: 'lower_case_table_names', '0'\n"
-                                        "> SHOW VARIABLES LIKE 'have_%'\ncolumns: Variable_name string(64), Value string(64)\n"
-                                        "> SHOW VARIABLES LIKE 'character_set_database'\ncolumns: Variable_name string(64), Value string(64)\n"
-                                        "row: 'character_set_database', 'latin1'\n"
-                                        "> SHOW COLLATION\ncolumns: Collation string(64), Charset string(64), Id largeint\n"
-                                        "row: 'latin1_swedish_ci', 'latin1', 8\nrow: 'utf8_general_ci', 'utf8', 33\n"
-                                        "> SHOW CHARACTER SET\ncolumns: Charset string(64), Description string(64), "
-                                        "\"Default collation\" string(64)\nrow: 'latin1', 'West European', 'latin1_swedish_ci'\n") +
-                         scenario);
-        connection.reset(KLR_GetConnection(ctMySQL));
-        connection->SetDatabaseName(QStringLiteral("shop"));
-        connection->Connect();
-        schema.reset(new TMySQLSchema);
-        schema->SetConnection(connection.get());
-    }
-    ~ReplayedCatalogue() {
-        schema.reset();
-        connection.reset();
-    }
-    TMySQLTable* Table(const char* name) {
-        IKLR_BaseInterface* t = schema->GetTables()->ByName(QString::fromUtf8(name), QString(), false);
-        return t ? dynamic_cast<TMySQLTable*>(t->GetImplementor()) : nullptr;
-    }
-};
-
-}  // namespace
 
 TEST(MySQLReplayedCatalogue, TablesAndViewsOfTheStatusRows) {
     const QString status = QStringLiteral(
@@ -510,7 +473,9 @@ TEST(MySQLReplayedCatalogue, TablesAndViewsOfTheStatusRows) {
         "> SHOW CREATE TABLE `mrg`\ncolumns: Table string(64), \"Create Table\" memo\n"
         "row: 'mrg', 'CREATE TABLE `mrg` (`a` int(11)) ENGINE=MRG_MyISAM INSERT_METHOD=FIRST UNION=(`opts`,`a``b`)'\n"
         "> SHOW CREATE VIEW `HAS VIEW`\ncolumns: View string(64), \"Create View\" memo\n"
-        "row: 'HAS VIEW', 'CREATE ALGORITHM=UNDEFINED VIEW `HAS VIEW` AS select 1 AS `x`'\n");
+        "row: 'HAS VIEW', 'CREATE ALGORITHM=UNDEFINED VIEW `HAS VIEW` AS select 1 AS `x`'\n"
+        "> show index from mrg\ncolumns: Table string(64), Key_name string(64), Column_name string(64)\n"
+        "> show index from opts\ncolumns: Table string(64), Key_name string(64), Column_name string(64)\n");
     ReplayedCatalogue server(QStringLiteral("5.0.45"), status);
     TMySQLSchema* s = server.schema.get();
     ASSERT_EQ(s->GetTables()->Count(), 2);
@@ -538,7 +503,8 @@ TEST(MySQLReplayedCatalogue, TablesAndViewsOfTheStatusRows) {
     // The engine column of 4.0 servers is "Type"
     ReplayedCatalogue old(QStringLiteral("4.0.27"),
                           QStringLiteral("> show table status\ncolumns: Name string(64), Type string(64), Row_format string(10), "
-                                         "Create_options string(255)\nrow: 'old_t', 'ISAM', 'Dynamic', 'max_rows=5'\n"));
+                                         "Create_options string(255)\nrow: 'old_t', 'ISAM', 'Dynamic', 'max_rows=5'\n"
+                                         "> show index from old_t\ncolumns: Table string(64), Key_name string(64), Column_name string(64)\n"));
     ASSERT_NE(old.Table("old_t"), nullptr);
     EXPECT_EQ(old.Table("old_t")->GetMyTableType(), ttISAM);
     EXPECT_EQ(old.Table("old_t")->GetMaxRows(), 5);
@@ -551,7 +517,8 @@ TEST(MySQLReplayedCatalogue, LoadingOneTableMatchesItsNameOnly) {
                                             "Create_options string(255), Collation string(64)\n"
                                             "> show table status LIKE 'm\\\\_\\'s'\ncolumns: Name string(64), Engine string(64), "
                                             "Row_format string(10), Create_options string(255), Collation string(64)\n"
-                                            "row: 'm_''s', 'InnoDB', 'Compact', '', 'latin1_swedish_ci'\n"));
+                                            "row: 'm_''s', 'InnoDB', 'Compact', '', 'latin1_swedish_ci'\n"
+                                            "> show index from `m_'s`\ncolumns: Table string(64), Key_name string(64), Column_name string(64)\n"));
     ASSERT_EQ(server.schema->GetTables()->Count(), 0);
     server.schema->LoadSchemaObject(QStringLiteral("m_'s"), otTable);
     ASSERT_NE(server.Table("m_'s"), nullptr);

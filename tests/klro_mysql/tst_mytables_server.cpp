@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "KlrMariaDBConnectionSupport.h"
+#include "MyServerDatabases.h"
 #include "KlrTestSupport.h"
 #include "uKLR_Connection.h"
 #include "uKLR_DBInterfaces.h"
@@ -26,11 +27,6 @@ namespace {
 
 using klrtest::Server;
 
-QString Quoted(const QString& name) { return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`'); }
-
-struct FreeTablesSchema {
-    void operator()(IKLR_Schema* s) const { FreeObject(s->GetImplementor()); }
-};
 struct FreeBase {
     void operator()(IKLR_BaseInterface* o) const { FreeObject(o->GetImplementor()); }
 };
@@ -41,67 +37,15 @@ const QString kLong = QString(64, QLatin1Char('l'));
 
 // Two databases of the test's own: the fixture tables in the first, the statements the module
 // writes run into the second; both dropped afterwards
-class MySQLServerTables : public ::testing::Test {
+class MySQLServerTables : public KMyServerDatabases {
 protected:
-    void SetUp() override {
-        KLR_REQUIRE_SERVER(Server::MariaDB);
-        const QString base = QStringLiteral("klrtest_klromyt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++s_count);
-        db = base + QStringLiteral("_a");
-        db2 = base + QStringLiteral("_b");
-        admin = klrmytest::NewServerConnection(QString());
-        admin->Connect();
-        for (const QString& d : {db, db2}) {
-            admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + Quoted(d));
-            admin->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + Quoted(d) + QStringLiteral(" CHARACTER SET utf8mb4"));
-        }
-        connection = klrmytest::NewServerConnection(db);
-        connection->Connect();
-        second = klrmytest::NewServerConnection(db2);
-        second->Connect();
-    }
-    void TearDown() override {
-        schema.reset();
-        connection.reset();
-        second.reset();
-        if (!admin) return;
-        for (const QString& d : {db, db2}) {
-            try {
-                admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + Quoted(d));
-            } catch (const Exception& e) {
-                ADD_FAILURE() << "a test database stays behind: " << e.Message().toStdString();
-            }
-        }
-    }
-    IKLR_Schema* NewSchema() {
-        schema.reset(KLR_GetSchema(stMySQL));
-        schema->SetConnection(connection.get());
-        return schema.get();
-    }
-    void Exec(const QString& sql) { connection->ExecuteDirect(sql); }
-    // Column 1 of the first row of SHOW CREATE TABLE, on the connection given
-    static QString ShowCreate(TKLR_Connection* c, const QString& table) {
-        std::unique_ptr<TKLR_Cursor> q(c->NewCursor());
-        q->GetSQL().Add(QStringLiteral("SHOW CREATE TABLE ") + Quoted(table));
-        q->Open();
-        const QString text = q->GetFieldAsStringByName(q->GetFieldName(1));
-        q->Close();
-        return text;
-    }
+    MySQLServerTables() : KMyServerDatabases("klrtest_klromyt", {QStringLiteral("_a"), QStringLiteral("_b")}) {}
     static QStringList ColumnNames(IKLR_Relation* r) {
         QStringList names;
         TKLR_InterfaceList* columns = r->GetColumns();
         for (int i = 0; i < columns->Count(); ++i) names << columns->Get(i)->GetName();
         return names;
     }
-    IKLR_Table* Table(const QString& name) {
-        IKLR_BaseInterface* t = schema->GetTables()->ByName(name, QString(), false);
-        return t ? Supports<IKLR_Table>(t) : nullptr;
-    }
-
-    static inline int s_count = 0;
-    QString db, db2;
-    std::unique_ptr<TKLR_Connection> admin, connection, second;
-    std::unique_ptr<IKLR_Schema, FreeTablesSchema> schema;
 };
 
 }  // namespace

@@ -32,6 +32,21 @@
 
 namespace klrtest {
 
+// The per-user "EM" folder of the registered-database files, and one file of it ("<missing>"
+// when it cannot be read)
+inline QString EMFolderPath() { return QDir(KPaths::DataDir()).filePath(QStringLiteral("EM")); }
+inline QString EMFilePath(const char* name) { return QDir(EMFolderPath()).filePath(QLatin1String(name)); }
+inline void WriteEMFile(const char* name, const QByteArray& text) {
+    QDir().mkpath(EMFolderPath());
+    QFile f(EMFilePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+inline QByteArray ReadEMFile(const char* name) {
+    QFile f(EMFilePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 // A tree of nodes with parents, filled through the server registrations
 class TEMTree : public IKLR_EMTree {
 public:
@@ -196,18 +211,10 @@ protected:
         SetSecretStore(nullptr);
     }
 
-    QString EMFolder() const { return QDir(KPaths::DataDir()).filePath(QStringLiteral("EM")); }
-    QString FilePath(const char* name) const { return QDir(EMFolder()).filePath(QLatin1String(name)); }
-    void WriteFile(const char* name, const QByteArray& text) {
-        QDir().mkpath(EMFolder());
-        QFile f(FilePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    }
-    QByteArray ReadFile(const char* name) const {
-        QFile f(FilePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    QString EMFolder() const { return EMFolderPath(); }
+    QString FilePath(const char* name) const { return EMFilePath(name); }
+    void WriteFile(const char* name, const QByteArray& text) { WriteEMFile(name, text); }
+    QByteArray ReadFile(const char* name) const { return ReadEMFile(name); }
     // The module's list read from the test's folder
     typename M::List* LoadList() {
         list.reset();

@@ -51,4 +51,32 @@ TIsqlResult IsqlRunScript(const QString& file, const QString& script) {
                     QStringLiteral("-i"), script, ServerPrefix() + file});
 }
 
+QStringList IsqlStatements(const QStringList& lines) {
+    QStringList out;
+    QString current;
+    auto flush = [&] {
+        QString n = current.simplified().toLower();
+        n.replace(QStringLiteral("( "), QStringLiteral("("));
+        n.replace(QStringLiteral(" )"), QStringLiteral(")"));
+        if (!n.isEmpty()) out << n;
+        current.clear();
+    };
+    QChar terminator = QLatin1Char(';');
+    for (const QString& line : lines) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1String("SET TERM "))) terminator = t.at(9);
+        if (current.isEmpty()) {
+            if (t.isEmpty() || t.startsWith(QLatin1String("/*"))) continue;
+            bool skip = false;
+            for (const char* p : {"COMMIT WORK", "SET TERM", "SET AUTODDL", "SET SQL DIALECT", "CREATE DATABASE"})
+                skip = skip || t.startsWith(QLatin1String(p));
+            if (skip) continue;
+        }
+        current += QLatin1Char(' ') + t;
+        if (t.endsWith(terminator)) flush();
+    }
+    flush();
+    return out;
+}
+
 }  // namespace klrfbtest

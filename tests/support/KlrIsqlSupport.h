@@ -22,5 +22,9 @@ TIsqlResult IsqlExtract(const QString& file);
 QStringList IsqlExtractLines(const QString& file);
 // "isql-fb -q -bail -i script" on a database file on the test server
 TIsqlResult IsqlRunScript(const QString& file, const QString& script);
+// The statements of an extract, one per entry, without comments, commits and terminator
+// changes, with blanks collapsed and letters in lower case (stored texts keep the case and line
+// breaks they were written with)
+QStringList IsqlStatements(const QStringList& lines);
 
 }  // namespace klrfbtest

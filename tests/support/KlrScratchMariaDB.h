@@ -36,6 +36,8 @@ public:
     // A database the user may use, made at Start
     QString Database() const { return QStringLiteral("klrscratch"); }
     QString Error() const { return m_error; }
+    // Runs statements as the server's root (over its socket); false with Error() set on failure
+    bool Execute(const QByteArray& sql) { return RunClient(sql); }
 
 private:
     bool RunClient(const QByteArray& sql);

@@ -655,8 +655,11 @@ void TfrmEditRoutine::aSaveToFileAsExecute() {
 void TfrmEditRoutine::aVisualQueryBuilderExecute() {
     if (!CurrentObject() || !Seams().VisualQueryBuilder) return;
     QString selected;
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(EditorFrame()->GetSourceMemo()))
-        selected = memo->textCursor().selectedText();
+    QWidget* source = EditorFrame()->GetSourceMemo();
+    if (auto* memo = qobject_cast<QsciScintilla*>(source))
+        selected = memo->selectedText();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(source))
+        selected = plain->textCursor().selectedText();
     QString built;
     if (Seams().VisualQueryBuilder(this, Schema()->GetSession(), selected, built)) EditorFrame()->InsertSQLBuilderText(built);
 }

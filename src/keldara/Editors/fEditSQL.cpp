@@ -702,7 +702,7 @@ QWidget* TfrmEditSQL::BuildSinglePage() {
     tbSQLMain->setObjectName(QStringLiteral("tbSQLMain"));
     for (QAction* a : {aNew, aOpen, aSave}) tbSQLMain->addAction(a);
     tbSQLMain->addSeparator();
-    for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aCancel}) tbSQLMain->addAction(a);
+    for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aCancel, aVisualQueryBuilder}) tbSQLMain->addAction(a);
     tbSQLMain->addSeparator();
     tbSQLMain->addAction(aCreateSnippet);
     cbFetchAll = new QCheckBox(QStringLiteral("Fetch All"), tbSQLMain);

@@ -33,7 +33,7 @@
 #include "uKLR_DBSession.h"
 #include "uKLR_Database.h"
 #include "uKLR_GUI.h"
-#include "uProjectFile.h"
+#include "uRegisteredDatabaseSecrets.h"
 
 class TRegisteredDatabaseFile;
 
@@ -81,8 +81,7 @@ private:
     std::unique_ptr<TRegisteredDatabaseFile> m_file;
     std::vector<Registration*> m_databases;
     std::vector<Registration*> m_removed;
-    TProjectSecrets m_secrets;
-    QStringList m_removedSecrets;
+    TRegisteredDatabaseSecrets m_secrets;
 };
 
 // A registered database: the entry of the module's list and the database node of the Enterprise
@@ -175,7 +174,6 @@ public:
     TKLR_AvailableDatabaseConnection* CreateAvailableDatabase() override;
     void ProcessBackup(TBackupProject* project) override;
     void ProcessRestore(TRestoreProject* project) override;
-    void BackupManagerProjectAdded(TBackupProject* project) override;
     void RestoreManagerProjectAdded(TRestoreProject* project) override;
     void TreeDestroyed() override;
     void AfterRegistration() override;
@@ -197,10 +195,9 @@ public:
     int Protocol() const;
     bool IsClassic() const;
 
-    // The folder nodes remembered (nil when not made or gone)
-    void* DatabasesNode();
-    void* BackupNode();
-    void* RestoreNode();
+    // The Restore folder node remembered (nil when not made or gone); the Databases and Backup
+    // folders are remembered by the base
+    void* RestoreNode() { return Checked(m_restoreNode); }
 
     // Fills the Databases folder's child at `index`
     void InitDatabaseNode(int index, TEMNode& data);
@@ -217,17 +214,11 @@ protected:
     void DoGetServerUsers(TKLR_InterfaceList* list) override;
 
 private:
-    int NodeLevel(void* node) const;
-    bool InTree(void* node) const;
-    void* Checked(void*& node);
-    int BackupCount();
     int RestoreCount();
 
     std::vector<Registration*> m_databases;
     bool m_databasesBuilt = false;
     std::vector<TKLR_AvailableDatabaseConnection*> m_available;
-    void* m_databasesNode = nullptr;
-    void* m_backupNode = nullptr;
     void* m_restoreNode = nullptr;
     TUsersSource m_usersSource;
 };

@@ -78,14 +78,15 @@ inline std::function<void()> Runs(QAction* action) {
 
 template <class K>
 QString TDatabaseListT<K>::SecretKey(const QString& serverID, const QString& dbFile, const QString& alias) {
-    return QString::fromLatin1(K::Values().SecretPrefix) + serverID + QLatin1Char('/') + dbFile + QLatin1Char('/') + alias;
+    return TRegisteredDatabaseSecrets(QString::fromLatin1(K::Values().SecretPrefix)).Key({serverID, dbFile, alias});
 }
 
 template <class K>
 TDatabaseListT<K>::TDatabaseListT(const QString& folder)
     : m_file(std::make_unique<TRegisteredDatabaseFile>(
           folder.isEmpty() ? QDir(KPaths::DataDir()).filePath(QStringLiteral("EM")) : folder,
-          QString::fromLatin1(K::Values().CurrentFile), QString::fromLatin1(K::Values().LegacyFile))) {
+          QString::fromLatin1(K::Values().CurrentFile), QString::fromLatin1(K::Values().LegacyFile))),
+      m_secrets(QString::fromLatin1(K::Values().SecretPrefix)) {
     Read();
 }
 
@@ -136,26 +137,12 @@ void TDatabaseListT<K>::Read() {
         d->SetDBFile(entry.Value(QStringLiteral("DB_FILE")));
         d->Alias = entry.Value(QStringLiteral("ALIAS"));
         d->UserName = entry.Value(QStringLiteral("USER"));
-        const QString scrambled = entry.Value(PasswordField());
-        if (!scrambled.isEmpty()) {
-            // An older file's scrambled password: it moves to the secret store at the next save
-            QByteArray bytes;
-            bool ok = true;
-            try {
-                bytes = HexToString(scrambled);
-            } catch (const Exception&) {
-                ok = false;
-            }
-            if (ok)
-                d->Password = TServerProjectManager::DoDecodePassword(bytes, false, EntryName(*d));
-            else
-                TServerProjectManager::ShowDecodeError(false, EntryName(*d));
-        } else if (!d->GetServerID().isEmpty()) {
-            const QString key = SecretKey(d->GetServerID(), d->GetDBFile(), d->Alias);
-            d->Password = m_secrets.Read(key);
-            d->StoredSecretKey = key;
-            d->PasswordUnknown = d->Password.isEmpty() && m_secrets.NoKeyring();
-        }
+        // An older file's scrambled password moves to the secret store at the next save
+        const QString key = d->GetServerID().isEmpty() ? QString() : SecretKey(d->GetServerID(), d->GetDBFile(), d->Alias);
+        const auto password = m_secrets.Read(entry.Value(PasswordField()), key, EntryName(*d));
+        d->Password = password.Password;
+        d->StoredSecretKey = password.StoredKey;
+        d->PasswordUnknown = password.Unknown;
         bool ok = false;
         d->SQLDialect = entry.Value(QStringLiteral("SQL_DIALECT")).trimmed().toInt(&ok);
         if (!ok) d->SQLDialect = 0;
@@ -191,7 +178,7 @@ void TDatabaseListT<K>::RemoveRegisteredDatabase(Registration* database) {
     if (it == m_databases.end()) return;
     m_databases.erase(it);
     m_removed.push_back(database);
-    if (!database->StoredSecretKey.isEmpty()) m_removedSecrets << database->StoredSecretKey;
+    m_secrets.Forget(database->StoredSecretKey);
 }
 
 template <class K>
@@ -237,21 +224,10 @@ void TDatabaseListT<K>::SaveList() {
     }
     m_file->Save(entries, {PasswordField()});
     // The passwords go to the secret store once the file holds the entries
-    bool stored = true;
-    QStringList keys;
-    for (Registration* d : written) {
-        const QString key = SecretKey(d->GetServerID(), d->GetDBFile(), d->Alias);
-        keys << key;
-        if (!d->StoredSecretKey.isEmpty() && d->StoredSecretKey != key && !keys.contains(d->StoredSecretKey))
-            m_removedSecrets << d->StoredSecretKey;  // alias or file changed: the secret moves
-        if (!m_secrets.Store(key, d->Password))
-            stored = false;
-        else
-            d->StoredSecretKey = key;
-    }
-    for (const QString& key : std::as_const(m_removedSecrets))
-        if (!keys.contains(key)) m_secrets.Remove(key);
-    m_removedSecrets.clear();
+    std::vector<TRegisteredDatabaseSecrets::TWrittenEntry> secrets;
+    for (Registration* d : written)
+        secrets.push_back({SecretKey(d->GetServerID(), d->GetDBFile(), d->Alias), d->Password, &d->StoredSecretKey});
+    const bool stored = m_secrets.Save(secrets);
     // The copy of the previous file keeps an older scrambled password only while the store has
     // not taken it
     if (stored) m_file->EmptyInBackup({PasswordField()});
@@ -599,17 +575,6 @@ void TServerRegistrationT<K>::ProcessRestore(TRestoreProject* project) {
 }
 
 template <class K>
-void TServerRegistrationT<K>::BackupManagerProjectAdded(TBackupProject* project) {
-    if (!project || project->ServerID().compare(ID, Qt::CaseInsensitive) != 0 || project->ConnectionType() != ServerType)
-        return;
-    void* folder = BackupNode();
-    if (!folder || !Tree) return;
-    Tree->BeginUpdate();
-    Tree->ReinitChildren(folder);
-    Tree->EndUpdate();
-}
-
-template <class K>
 void TServerRegistrationT<K>::RestoreManagerProjectAdded(TRestoreProject* project) {
     if (!project || project->ServerID().compare(ID, Qt::CaseInsensitive) != 0 || project->ConnectionType() != ServerType)
         return;
@@ -623,7 +588,7 @@ void TServerRegistrationT<K>::RestoreManagerProjectAdded(TRestoreProject* projec
 template <class K>
 void TServerRegistrationT<K>::TreeDestroyed() {
     TKLR_ServerRegistration::TreeDestroyed();
-    m_databasesNode = m_backupNode = m_restoreNode = nullptr;
+    m_restoreNode = nullptr;
 }
 
 template <class K>
@@ -643,47 +608,6 @@ void TServerRegistrationT<K>::BeforeUnregister() {
     TKLR_ServerRegistration::BeforeUnregister();
     if (auto* list = K::TheList()) list->RemoveServerDatabases(this);
     m_databases.clear();
-}
-
-template <class K>
-int TServerRegistrationT<K>::NodeLevel(void* node) const {
-    if (!Tree) return 0;
-    int level = 0;
-    for (void* p = Tree->GetParent(node); p; p = Tree->GetParent(p)) ++level;
-    return level;
-}
-
-template <class K>
-bool TServerRegistrationT<K>::InTree(void* node) const {
-    if (!Tree || !node) return false;
-    for (void* n = Tree->GetFirst(); n; n = Tree->GetNext(n, false))
-        if (n == node) return true;
-    return false;
-}
-
-template <class K>
-void* TServerRegistrationT<K>::Checked(void*& node) {
-    if (node && !InTree(node)) node = nullptr;
-    return node;
-}
-
-template <class K>
-void* TServerRegistrationT<K>::DatabasesNode() {
-    return Checked(m_databasesNode);
-}
-template <class K>
-void* TServerRegistrationT<K>::BackupNode() {
-    return Checked(m_backupNode);
-}
-template <class K>
-void* TServerRegistrationT<K>::RestoreNode() {
-    return Checked(m_restoreNode);
-}
-
-template <class K>
-int TServerRegistrationT<K>::BackupCount() {
-    TBackupProjectManager* m = AssignedBackupProjectManager();
-    return m ? int(m->ProjectsByServerID(ID, ServerType).size()) : 0;
 }
 
 template <class K>
@@ -727,8 +651,8 @@ void TServerRegistrationT<K>::InitServerChildNode(void* node, TEMNode& data) {
                                 dm->aServerUserManager, nullptr};
         data.DefaultAction = defaults[index];
         data.DblClickAction = defaults[index] ? Runs(defaults[index]) : std::function<void()>();
-        if (index == 0) m_databasesNode = node;
-        if (index == 1) m_backupNode = node;
+        if (index == 0) SetDatabasesNode(node);
+        if (index == 1) SetBackupNode(node);
         if (index == 2) m_restoreNode = node;
         return;
     }
@@ -738,19 +662,11 @@ void TServerRegistrationT<K>::InitServerChildNode(void* node, TEMNode& data) {
     const int index = Tree->GetIndex(node);
     switch (folderIndex) {
     case 0: InitDatabaseNode(index, data); break;
-    case 1:
+    case 1: InitBackupProjectNode(index, data); break;
     case 2: {
         data.Ref2 = this;
         data.ImageIndex = 208;
-        if (folderIndex == 1) {
-            if (TBackupProjectManager* m = AssignedBackupProjectManager()) {
-                const auto projects = m->ProjectsByServerID(ID, ServerType);
-                if (index >= 0 && index < int(projects.size())) {
-                    data.Ref1 = projects[size_t(index)];
-                    data.Text1 = projects[size_t(index)]->ProjectName();
-                }
-            }
-        } else if (TRestoreProjectManager* m = AssignedRestoreProjectManager()) {
+        if (TRestoreProjectManager* m = AssignedRestoreProjectManager()) {
             const auto projects = m->ProjectsByServerID(ID, ServerType);
             if (index >= 0 && index < int(projects.size())) {
                 data.Ref1 = projects[size_t(index)];

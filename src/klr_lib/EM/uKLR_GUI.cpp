@@ -113,6 +113,30 @@ void TKLR_ServerRegistration::InitServerChildNode(void*, TEMNode&) {
 }
 int TKLR_ServerRegistration::GetNodeChildCount(void*) { KLR_ABSTRACT(TKLR_ServerRegistration, GetNodeChildCount); }
 
+void TKLR_ServerRegistration::TreeDestroyed() {
+    Tree = nullptr;
+    m_databasesNode = m_backupNode = nullptr;
+}
+
+int TKLR_ServerRegistration::NodeLevel(void* node) const {
+    if (!Tree) return 0;
+    int level = 0;
+    for (void* p = Tree->GetParent(node); p; p = Tree->GetParent(p)) ++level;
+    return level;
+}
+
+bool TKLR_ServerRegistration::InTree(void* node) const {
+    if (!Tree || !node) return false;
+    for (void* n = Tree->GetFirst(); n; n = Tree->GetNext(n, false))
+        if (n == node) return true;
+    return false;
+}
+
+void* TKLR_ServerRegistration::Checked(void*& node) const {
+    if (node && !InTree(node)) node = nullptr;
+    return node;
+}
+
 bool TKLR_ServerRegistration::Equals(TKLR_ServerRegistration* other) {
     return other && other->ServerType == ServerType && other->Host.compare(Host, Qt::CaseInsensitive) == 0;
 }

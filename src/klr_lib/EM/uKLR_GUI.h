@@ -162,9 +162,12 @@ public:
     virtual TKLR_AvailableDatabaseConnection* CreateAvailableDatabase();
     virtual void ProcessBackup(TBackupProject* project) {}
     virtual void ProcessRestore(TRestoreProject* project) {}
-    virtual void BackupManagerProjectAdded(TBackupProject* project) {}
+    // A project of this server (by identifier, any case, and server type) shows up in the
+    // remembered Backup folder: its children are made again
+    virtual void BackupManagerProjectAdded(TBackupProject* project);
     virtual void RestoreManagerProjectAdded(TRestoreProject* project) {}
-    virtual void TreeDestroyed() { Tree = nullptr; }
+    // Forgets the tree and the folder nodes remembered in it
+    virtual void TreeDestroyed();
     virtual void AfterRegistration() {}
     virtual void BeforeUnregister() {}
     virtual void InitServerChildNode(void* node, TEMNode& data);
@@ -174,11 +177,32 @@ public:
     TKLR_InterfaceList* ServerUsersList() const { return m_serverUsers; }
     TKLR_InterfaceList* ServerRolesList() const { return m_serverRoles; }
 
+    // The "Databases" and "Backup" folder nodes below this server, as the module's
+    // InitServerChildNode remembered them; nil when not made yet or no longer in the tree (the
+    // tree may drop a node without telling)
+    void* DatabasesNode() { return Checked(m_databasesNode); }
+    void* BackupNode() { return Checked(m_backupNode); }
+
 protected:
     virtual void DoGetServerUsers(TKLR_InterfaceList* list) {}
     virtual void DoGetServerRoles(TKLR_InterfaceList* list) {}
 
+    void SetDatabasesNode(void* node) { m_databasesNode = node; }
+    void SetBackupNode(void* node) { m_backupNode = node; }
+    // The node's depth in the tree (0 for a top node; 0 without a tree)
+    int NodeLevel(void* node) const;
+    // Whether the node is still in the tree
+    bool InTree(void* node) const;
+    // The remembered node, cleared first when it left the tree
+    void* Checked(void*& node) const;
+    // The backup projects of this server (by identifier and server type)
+    int BackupCount() const;
+    // Fills the Backup folder's child at `index`: the project, its name and the image of a project
+    void InitBackupProjectNode(int index, TEMNode& data);
+
 private:
+    void* m_databasesNode = nullptr;
+    void* m_backupNode = nullptr;
     TKLR_InterfaceList* FillList(TKLR_InterfaceList*& list, TKLR_ObjectType type, bool users);
     KStringList* m_hintProps = nullptr;
     TKLR_InterfaceList* m_serverUsers = nullptr;

@@ -1,6 +1,7 @@
 #include "uKLR_DBSession.h"
 
 #include "uKLR_Connection.h"
+#include "uKLR_Database.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_SchemaFactory.h"
 
@@ -125,11 +126,23 @@ void AddFactorySchema(TKLR_InterfaceList* list, TKLR_SchemaType type, TKLR_Conne
     }
     list->Add(schema);
 }
+
+// The database of a generic data source: no database-level kinds, its objects the schema's
+class TGenericSourceDatabase : public TKLR_Database {
+public:
+    bool SupportsObjectType(TKLR_ObjectType) override { return false; }
+    IKLR_DatabaseObject* CreateDatabaseObject(TKLR_ObjectType) override { return nullptr; }
+};
+
 }  // namespace
 
 void TADODatabaseSession::DoGetSchemas() { AddFactorySchema(m_schemas, stADO, GetConnection()); }
 
+IPtr<IKLR_Database> TADODatabaseSession::DoGetDatabase() { return IPtr<IKLR_Database>(new TGenericSourceDatabase); }
+
 void TODBCDatabaseSession::DoGetSchemas() { AddFactorySchema(m_schemas, stODBC, GetConnection()); }
+
+IPtr<IKLR_Database> TODBCDatabaseSession::DoGetDatabase() { return IPtr<IKLR_Database>(new TGenericSourceDatabase); }
 
 IKLR_GUIDatabaseSession* KLR_GetCurrentSession() {
     IKLR_Schema* schema = KLR_GetCurrentSchema();

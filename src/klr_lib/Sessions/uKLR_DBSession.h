@@ -107,13 +107,15 @@ private:
 };
 
 // One schema of the schema factory's ADO kind for the connection. Made without a server; its
-// registration options stay an empty list.
+// registration options stay an empty list. Its database has no database-level kinds of its own
+// and lists the objects of the one schema.
 class TADODatabaseSession : public TKLR_DatabaseSession {
 public:
     explicit TADODatabaseSession(TKLR_Connection* connection) : TKLR_DatabaseSession(connection, nullptr) {}
 
 protected:
     void DoGetSchemas() override;
+    IPtr<IKLR_Database> DoGetDatabase() override;
 };
 
 // One schema of the schema factory's ODBC kind for the connection, as above
@@ -123,6 +125,7 @@ public:
 
 protected:
     void DoGetSchemas() override;
+    IPtr<IKLR_Database> DoGetDatabase() override;
 };
 
 // The session of the current schema of the user interface; nil when there is none

@@ -1,12 +1,14 @@
 #include "uFBGUIFactory.h"
 
 #include "KPrompter.h"
+#include "dmFbSchemaPrint.h"
 #include "dmFirebird.h"
 #include "fFBManServerConnectionsFrame.h"
 #include "fFBServerLoginFrame.h"
 #include "fIBSForm.h"
 #include "uFBDebugProcedure.h"
 #include "uFBRegistration.h"
+#include "uFBSQLServices.h"
 #include "uFBSchema.h"
 #include "uFBVersion.h"
 #include "uKLR_Exceptions.h"
@@ -17,8 +19,8 @@ namespace {
 TFBGUIFactory* g_factory = nullptr;
 
 // The Firebird rows. The pages come with their parts; until then their rows answer nil.
-TIBFGUITable FirebirdTable() {
-    TIBFGUITable t;
+TGUIFactoryTable FirebirdTable() {
+    TGUIFactoryTable t;
     t.FactoryName = QString::fromLatin1(kFBFamilyGUI.FactoryName);
     t.NoSchemaCategorySuffix = QStringLiteral(".GetComponent (2)");
     t.DatabaseLevelRefused = true;
@@ -43,12 +45,13 @@ TIBFGUITable FirebirdTable() {
     t.Frames.push_back({GUICategory::Functionality, GUIFunctionality::QueryBuilderDialect, nullptr});
     // Code completion; no object renamer
     t.Functions.push_back({GUIFunctionality::CodeCompletion, nullptr});
+    FB_FillSQLServiceRows(t);
     return t;
 }
 
 }  // namespace
 
-TFBGUIFactory::TFBGUIFactory() : TIBFGUIFactory(FirebirdTable()) {}
+TFBGUIFactory::TFBGUIFactory() : TTableGUIFactory(FirebirdTable()) {}
 
 TDebugProcedure* TFBGUIFactory::GetDebugProcedure(IKLR_Schema*) {
     // A new procedure-language parser of the debugger, owned by the caller; the schema is not used
@@ -79,6 +82,8 @@ void FB_InitializeModule() {
     }
     if (!g_factory) g_factory = new TFBGUIFactory;
     KLR_RegisterGUIFactory(stFirebird, g_factory);
+    // The data of the printed schema reports
+    FB_CreateSchemaReportData();
 }
 
 void FB_FinalizeModule() {
@@ -87,6 +92,7 @@ void FB_FinalizeModule() {
         delete g_factory;
         g_factory = nullptr;
     }
+    FB_FreeSchemaReportData();
     FreeDmodFirebird();
     delete klrfb::DatabaseList();
     klrfb::SetDatabaseList(nullptr);

@@ -9,9 +9,9 @@
 // list and the server version table.
 #pragma once
 
-#include "uIBFGUIFactory.h"
+#include "uKLR_TableGUIFactory.h"
 
-class TFBGUIFactory : public TIBFGUIFactory {
+class TFBGUIFactory : public TTableGUIFactory {
 public:
     TFBGUIFactory();
 

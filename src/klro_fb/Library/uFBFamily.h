@@ -22,6 +22,19 @@ class TFBGenerator;
 class TFBProcedureParameter;
 class TFBField;
 class TFBPrimaryKeyConstraint;
+class TFBTable;
+class TFBView;
+class TFBUniqueConstraint;
+class TFBReferentialConstraint;
+class TFBCheckConstraint;
+class TFBDomain;
+class TFBException;
+class TFBBLOBFilter;
+class TFBRole;
+class TFBUser;
+class TFBProcedure;
+class TFBUDF;
+class TFBUDFArgument;
 
 struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static const SchemaObjectTable& SchemaObjectClasses();
@@ -159,6 +172,28 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     using Index = TFBIndex;
     using Trigger = TFBTrigger;
     using Generator = TFBGenerator;
+    // Catalogue lists (uIBFSchemaListsImpl.h): the classes the rows become, and the timing and
+    // events of a trigger by its catalogue type number
+    using Table = TFBTable;
+    using View = TFBView;
+    using UniqueConstraint = TFBUniqueConstraint;
+    using ReferentialConstraint = TFBReferentialConstraint;
+    using CheckConstraint = TFBCheckConstraint;
+    using Domain = TFBDomain;
+    using SchemaException = TFBException;
+    using BLOBFilter = TFBBLOBFilter;
+    using Role = TFBRole;
+    // Grantees (uIBFSchemaListsImpl.h): the class of a server user's copy, and the text raised
+    // for a copy that is no grantee
+    using User = TFBUser;
+    static constexpr const char* GranteesInternalError = "Internal Error in TFBDatabase.DoGetGrantees";
+    using Procedure = TFBProcedure;
+    using ProcedureParameter = TFBProcedureParameter;
+    using UDF = TFBUDF;
+    using UDFArgument = TFBUDFArgument;
+    // A function's system flag makes it a system function (no statement, never dropped)
+    static constexpr bool UDFSystemFlag = true;
+    static void CatalogueTriggerType(int typeNumber, TKLR_TriggerFireTiming& timing, TKLR_TriggerFireOperations& operations);
     // Foreign keys (uIBFReferentialConstraint.h): the ON DELETE and ON UPDATE rules always
     static bool ReferentialActions(IKLR_Schema*) { return true; }
 };

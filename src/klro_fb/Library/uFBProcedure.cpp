@@ -20,11 +20,14 @@ void TFBFamily::AddProcedureDescription(P& procedure, TDDLList* list, TMetadataE
     const QString description = procedure.GetDescription();
     if (!options.Contains(meoObjectDescription) || description.trimmed().isEmpty()) return;
     const QString literal = IBSStringLiteral(description);
-    // The item follows the switch back to ";" in a script
+    // The item follows the switch back to ";" in a script, but in a script's header section it
+    // stands inside the frame of the headers and ends with its terminator
+    const bool framed = options.Contains(meoScript) && options.Contains(meoProcedureHeader) && !options.Contains(meoModified);
+    const QString end = framed ? cTerm : QStringLiteral(";");
     const QString sql = Firebird3Forms(procedure.GetSchema())
-                            ? QStringLiteral("COMMENT ON PROCEDURE %1 IS %2;").arg(procedure.GetDelimitedName(), literal)
-                            : QStringLiteral("update rdb$procedures set rdb$description = %1 where rdb$procedure_name = %2;")
-                                  .arg(literal, IBSQuotedLiteral(procedure.GetName()));
+                            ? QStringLiteral("COMMENT ON PROCEDURE %1 IS %2").arg(procedure.GetDelimitedName(), literal) + end
+                            : QStringLiteral("update rdb$procedures set rdb$description = %1 where rdb$procedure_name = %2")
+                                  .arg(literal, IBSQuotedLiteral(procedure.GetName())) + end;
     list->Add(new TDDLItem(QStringLiteral("Comment for stored procedure"), sql));
 }
 

@@ -70,12 +70,14 @@ bool TFBFamily::Firebird3Forms(IKLR_BaseInterface* schema) {
 TFBSchema::TFBSchema() = default;
 
 TFBSchema::~TFBSchema() {
+    FreeServerUserCopies();
     TKLR_InterfaceList* cs = std::exchange(m_characterSets, nullptr);
     DestroyListAndItems(cs);
 }
 
 void TFBSchema::Clear() {
     TKLR_Schema::Clear();
+    FreeServerUserCopies();
     TKLR_InterfaceList* cs = std::exchange(m_characterSets, nullptr);
     DestroyListAndItems(cs);
 }

@@ -96,13 +96,8 @@ public:
     // while no settings store holds it)
     TIBFQueryContext QueryContext() const;
 
-    // The row mappings that the list fetches and the single loads share; each reads the
-    // metadata cursor's current row (uFBSchemaLists.cpp)
-    void FillRelationProps(TKLR_Cursor* q);
-    void FillIndexProps(TKLR_Cursor* q);
-    void FillTriggerProps(TKLR_Cursor* q);
-    void FillExceptionProps(TKLR_Cursor* q);
-    void FillDomainProps(TKLR_Cursor* q);
+    // The row mappings that the list fetches and the single loads share are the family schema's
+    // (FillRelationProps, FillIndexProps, FillTriggerProps, FillExceptionProps, FillDomainProps)
 
 protected:
     void DoGetCollations() override;
@@ -117,10 +112,10 @@ protected:
     void DoGetDomains() override;
     void DoGetExceptions() override;
     void DoGetSequences() override;
+    void DoGetStoredProcedures() override;
+    void DoGetExternalFunctions() override;
     void DoGetBLOBFilters() override;
     void DoGetRoles() override;
-    // Every table, view and stored procedure
-    void DoGetGrantables() override;
 
     // Single objects (uFBSchemaLists.cpp): nothing happens while the kind's list is unfetched
     void DoLoadRelation(const QString& name) override;
@@ -131,10 +126,13 @@ protected:
     void DoLoadException(const QString& name) override;
     void DoLoadDomain(const QString& name) override;
     void DoLoadSequence(const QString& name) override;
+    void DoLoadStoredProcedure(const QString& name) override;
+    void DoLoadExternalFunction(const QString& name) override;
     // Unique and foreign-key constraints; a check or primary key is not read alone
     void DoLoadConstraint(const QString& name, TKLR_ConstraintType constraintType) override;
     void DoLoadBLOBFilter(const QString&) override {}
     // The object keeps its identity: emptied (New) and refilled by the load hook
+    void DoReloadStoredProcedure(const QString& name) override;
     void DoReloadIndex(const QString& name, const QString& relationName) override;
     void DoReloadConstraint(const QString& name, const QString& relationName, TKLR_ConstraintType constraintType) override;
 
@@ -142,10 +140,6 @@ private:
     // Runs one catalogue query on the metadata cursor, handing every row to `row`; committed at
     // the end, rolled back and raised again on an error. Without a connection nothing runs.
     void RunCatalogueQuery(const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row);
-    void FillUniqueProps(TKLR_Cursor* q);
-    void FillForeignKeyProps(TKLR_Cursor* q);
-    IKLR_Table* ListedTable(const QString& name);
-    bool IsSystemTableName(const QString& name);
 
     TFBCharacterSetList* m_characterSets = nullptr;
 };

@@ -48,11 +48,11 @@ TIBGUIFactory* g_factory = nullptr;
 // The InterBase rows. The management monitors read over the connection of the schema they were
 // asked for; the backup and restore options pages are returned unfinished: their host sets the
 // server registration, then finishes them (AfterCreate).
-TIBFGUITable InterBaseTable() {
-    TIBFGUITable t;
+TGUIFactoryTable InterBaseTable() {
+    TGUIFactoryTable t;
     t.FactoryName = QString::fromLatin1(kIBFamilyGUI.FactoryName);
     namespace P = GUIEditorPage;
-    auto page = [&t](int id, TIBFGUITable::TFrameMaker make) { t.Frames.push_back({GUICategory::EditorPages, id, std::move(make)}); };
+    auto page = [&t](int id, TGUIFactoryTable::TFrameMaker make) { t.Frames.push_back({GUICategory::EditorPages, id, std::move(make)}); };
     page(P::Statistics, [](QWidget* o, IKLR_Schema*) { return new TfrmIBStatisticsFrame(o); });
     page(P::PlanAnalyser, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmIBPlanalyzerFrame>(o, s); });
     // The table pages
@@ -77,7 +77,7 @@ TIBFGUITable InterBaseTable() {
     for (int id : {P::ConstraintOptions, P::IndexOptions, P::TriggerOptions, P::RolePrivileges, P::UserPrivileges, P::GroupPrivileges})
         page(id, nullptr);
     // The management frames
-    auto management = [&t](int id, TIBFGUITable::TFrameMaker make) { t.Frames.push_back({GUICategory::Management, id, std::move(make)}); };
+    auto management = [&t](int id, TGUIFactoryTable::TFrameMaker make) { t.Frames.push_back({GUICategory::Management, id, std::move(make)}); };
     auto connection = [](IKLR_Schema* s) { return s ? s->GetConnection() : nullptr; };
     management(GUIManagement::Connections, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmIBManServerConnectionsFrame>(o); });
     management(GUIManagement::Monitoring1, [connection](QWidget* o, IKLR_Schema* s) {
@@ -111,7 +111,7 @@ TIBFGUITable InterBaseTable() {
 
 }  // namespace
 
-TIBGUIFactory::TIBGUIFactory() : TIBFGUIFactory(InterBaseTable()) {}
+TIBGUIFactory::TIBGUIFactory() : TTableGUIFactory(InterBaseTable()) {}
 
 TDebugProcedure* TIBGUIFactory::GetDebugProcedure(IKLR_Schema*) {
     // A new procedure-language parser of the debugger, owned by the caller; the schema is not used

@@ -1,5 +1,5 @@
 // The InterBase module's GUI factory (TIBGUIFactory): the family's table-driven factory
-// (uIBFGUIFactory.h) with every InterBase-specific frame and object that server-neutral code asks
+// (uKLR_TableGUIFactory.h) with every InterBase-specific frame and object that server-neutral code asks
 // for by category and identifier (the identifiers of uKLR_GUIFactoryIDs.h), the debugger's parser
 // and the server registration. Frames are parented to the owner passed in; everything else
 // belongs to the caller. The database-level request answers nil.
@@ -8,9 +8,9 @@
 // schema class and this factory for the InterBase types; its end (IB_FinalizeModule) undoes it.
 #pragma once
 
-#include "uIBFGUIFactory.h"
+#include "uKLR_TableGUIFactory.h"
 
-class TIBGUIFactory : public TIBFGUIFactory {
+class TIBGUIFactory : public TTableGUIFactory {
 public:
     TIBGUIFactory();
 

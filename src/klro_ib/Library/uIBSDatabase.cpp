@@ -90,10 +90,6 @@ TIBSDatabase::~TIBSDatabase() {
     DestroyListAndItems(cs);
 }
 
-void TIBSDatabase::FreeServerUserCopies() {
-    for (TObject* o : std::exchange(m_serverUserCopies, {})) FreeObject(o);
-}
-
 void TIBSDatabase::Clear() {
     TKLR_Schema::Clear();
     FreeServerUserCopies();

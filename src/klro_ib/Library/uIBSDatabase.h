@@ -101,18 +101,9 @@ public:
     // "IBShowTableNameWithIndex" (off while no settings store holds it)
     TIBSQueryContext QueryContext() const;
 
-    // Events of the server users' list keep the grantees and role members in step (copies of
-    // the server users become grantees); every other event goes to the base
-    void ListEvent(IKLR_ListEvent* event) override;
 
-    // The row mappings that the list fetches and the single loads share; each reads the
-    // metadata cursor's current row (uIBSDatabaseLists.cpp)
-    void FillRelationProps(TKLR_Cursor* q);
-    void FillIndexProps(TKLR_Cursor* q);
-    void FillTriggerProps(TKLR_Cursor* q);
-    void FillDomainProps(TKLR_Cursor* q);
-    void FillUDFProps(TKLR_Cursor* q);
-    void FillExceptionProps(TKLR_Cursor* q);
+    // The row mappings that the list fetches and the single loads share are the family schema's
+    // (uIBFSchemaListsImpl.h)
 
 protected:
     void DoGetCollations() override;
@@ -132,9 +123,6 @@ protected:
     void DoGetBLOBFilters() override;
     void DoGetRoles() override;
     void DoGetUsers() override;
-    void DoGetGrantables() override;
-    void DoGetGrantees() override;
-    void DoGetRoleMembers() override;
 
     // Single objects (uIBSDatabaseLoad.cpp); each does nothing before its list was fetched
     void DoLoadRelation(const QString& name) override;
@@ -161,26 +149,7 @@ protected:
     void RunCatalogueQuery(const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row);
 
 private:
-    friend class TIBSFetchScope;
-    // While a list fetch runs, the lists it reads and builds are looked up by name through an
-    // index of their own (the lists themselves search item by item); the index is dropped when
-    // the outermost fetch ends. Outside a fetch both answer as the lists do.
-    IKLR_BaseInterface* Find(TKLR_InterfaceList* list, const QString& name);
-    void AddTo(TKLR_InterfaceList* list, IKLR_BaseInterface* item);
-    void FreeServerUserCopies();
-    IKLR_Table* ListedTable(const QString& name);
-    bool IsSystemTableName(const QString& name);
-    void FillUniqueProps(TKLR_Cursor* q);
-    void FillForeignKeyProps(TKLR_Cursor* q);
-    TIBSProcedureParameter* NewProcedureParameter(TIBSProcedure* procedure, TKLR_Cursor* q);
-    // A copy of a server user bound to this schema, kept with the copies
-    IKLR_BaseInterface* ServerUserCopy(IKLR_BaseInterface* serverUser);
-
     TIBSCharacterSetList* m_characterSets = nullptr;
-    int m_fetchDepth = 0;
-    std::unordered_map<const TKLR_InterfaceList*, QHash<QString, IKLR_BaseInterface*>> m_nameIndex;
-    // The server users copied into this schema as grantees (owned)
-    std::vector<TObject*> m_serverUserCopies;
 };
 
 // The schema factory's creator for stInterBase

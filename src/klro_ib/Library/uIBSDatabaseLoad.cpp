@@ -39,41 +39,12 @@ void TIBSDatabase::DoLoadDomain(const QString& name) {
 
 void TIBSDatabase::DoLoadSequence(const QString& name) {
     if (!GetSequencesFetched()) return;
-    TKLR_InterfaceList* sequences = List(lkSequences);
-    RunCatalogueQuery(IBSQueries::Sequences(QueryContext(), name), [&](TKLR_Cursor* q) {
-        IKLR_SchemaObject* g = CreateSchemaObject(otSequence);
-        g->Loading();
-        g->SetName(IBSTrimmedField(q, 0));
-        g->Loaded();
-        sequences->Add(g);
-    });
+    RunCatalogueQuery(IBSQueries::Sequences(QueryContext(), name), [this](TKLR_Cursor* q) { FillSequenceProps(q); });
 }
 
 void TIBSDatabase::DoLoadStoredProcedure(const QString& name) {
     if (!GetProceduresFetched()) return;
-    TKLR_InterfaceList* procedures = List(lkStoredProcedures);
-    RunCatalogueQuery(IBSQueries::StoredProcedure(QueryContext(), name), [&](TKLR_Cursor* q) {
-        const int nameField = q->GetFieldIndex(QStringLiteral("rdb$procedure_name"));
-        const QString procedureName = IBSTrimmedField(q, nameField);
-        IKLR_BaseInterface* listed = procedures->BySearchName(procedureName, false);
-        auto* procedure = dynamic_cast<TIBSProcedure*>(listed ? listed->GetImplementor() : nullptr);
-        // One a reload has reset (New) takes its description again, as a new one
-        if (!procedure || procedure->IsNew()) {
-            const bool found = procedure != nullptr;
-            if (!found) procedure = dynamic_cast<TIBSProcedure*>(CreateSchemaObject(otStoredProcedure)->GetImplementor());
-            procedure->Loading();
-            procedure->SetName(procedureName);
-            const int description = q->GetFieldIndex(QStringLiteral("rdb$description"));
-            procedure->SetDescription(q->FieldIsNull(description) ? QString() : q->GetFieldAsString(description));
-            if (!found) procedures->Add(procedure);
-        }
-        procedure->Loading();
-        const int source = q->GetFieldIndex(QStringLiteral("rdb$procedure_source"));
-        procedure->GetProcedureSource()->SetText(q->FieldIsNull(source) ? QString() : q->GetFieldAsString(source));
-        if (!q->FieldIsNull(q->GetFieldIndex(QStringLiteral("rdb$parameter_name"))))
-            procedure->AddParameter(NewProcedureParameter(procedure, q));
-        procedure->Loaded();
-    });
+    RunCatalogueQuery(IBSQueries::StoredProcedure(QueryContext(), name), [this](TKLR_Cursor* q) { FillProcedureProps(q); });
 }
 
 void TIBSDatabase::DoLoadConstraint(const QString& name, TKLR_ConstraintType constraintType) {

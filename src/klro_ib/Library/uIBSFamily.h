@@ -21,6 +21,20 @@ class TIBSTrigger;
 class TIBSGenerator;
 class TIBSField;
 class TIBSPrimaryKeyConstraint;
+class TIBSTable;
+class TIBSView;
+class TIBSUniqueConstraint;
+class TIBSReferentialConstraint;
+class TIBSCheckConstraint;
+class TIBSDomain;
+class TIBSException;
+class TIBSBLOBFilter;
+class TIBSRole;
+class TIBSUser;
+class TIBSProcedure;
+class TIBSUDF;
+class TIBSUDFArgument;
+class TIBSProcedureParameter;
 
 struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static const SchemaObjectTable& SchemaObjectClasses();
@@ -143,6 +157,28 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     using Index = TIBSIndex;
     using Trigger = TIBSTrigger;
     using Generator = TIBSGenerator;
+    // Catalogue lists (uIBFSchemaListsImpl.h): the classes the rows become, and the timing and
+    // events of a trigger by its catalogue type number
+    using Table = TIBSTable;
+    using View = TIBSView;
+    using UniqueConstraint = TIBSUniqueConstraint;
+    using ReferentialConstraint = TIBSReferentialConstraint;
+    using CheckConstraint = TIBSCheckConstraint;
+    using Domain = TIBSDomain;
+    using SchemaException = TIBSException;
+    using BLOBFilter = TIBSBLOBFilter;
+    using Role = TIBSRole;
+    // Grantees (uIBFSchemaListsImpl.h): the class of a server user's copy, and the text raised
+    // for a copy that is no grantee
+    using User = TIBSUser;
+    static constexpr const char* GranteesInternalError = "Internal Error in TIBSDatabase.DoGetGrantees";
+    using Procedure = TIBSProcedure;
+    using ProcedureParameter = TIBSProcedureParameter;
+    using UDF = TIBSUDF;
+    using UDFArgument = TIBSUDFArgument;
+    // A function's system flag makes it a system function (no statement, never dropped)
+    static constexpr bool UDFSystemFlag = false;
+    static void CatalogueTriggerType(int typeNumber, TKLR_TriggerFireTiming& timing, TKLR_TriggerFireOperations& operations);
     // Foreign keys (uIBFReferentialConstraint.h): the ON DELETE and ON UPDATE rules are written
     // where the schema has referential actions (feature 7)
     static bool ReferentialActions(IKLR_Schema* schema);

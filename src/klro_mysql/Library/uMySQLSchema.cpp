@@ -1,6 +1,9 @@
 #include "uMySQLSchema.h"
 
 #include "uMySQLColumn.h"
+#include "uMySQLFKConstraint.h"
+#include "uMySQLIndex.h"
+#include "uMySQLPKConstraint.h"
 #include "uMySQLTable.h"
 #include "uMySQLView.h"
 
@@ -92,6 +95,7 @@ const std::vector<std::pair<TKLR_ObjectType, TMySQLSchema::TSchemaObjectMaker>>&
     static const std::vector<std::pair<TKLR_ObjectType, TSchemaObjectMaker>> classes = {
         {otTable, [] { return static_cast<IKLR_SchemaObject*>(new TMySQLTable()); }},
         {otView, [] { return static_cast<IKLR_SchemaObject*>(new TMySQLView()); }},
+        {otIndex, [] { return static_cast<IKLR_SchemaObject*>(new TMySQLIndex()); }},
     };
     return classes;
 }
@@ -104,7 +108,10 @@ const std::vector<std::pair<TKLR_ObjectType, TMySQLSchema::TObjectMaker>>& TMySQ
 }
 
 const std::vector<std::pair<TKLR_ConstraintType, TMySQLSchema::TConstraintMaker>>& TMySQLSchema::ConstraintClasses() {
-    static const std::vector<std::pair<TKLR_ConstraintType, TConstraintMaker>> classes = {};
+    static const std::vector<std::pair<TKLR_ConstraintType, TConstraintMaker>> classes = {
+        {ctPrimaryKeyConstraint, [] { return static_cast<IKLR_Constraint*>(new TMySQLPrimaryKeyConstraint()); }},
+        {ctForeignKeyConstraint, [] { return static_cast<IKLR_Constraint*>(new TMySQLForeignKeyConstraint()); }},
+    };
     return classes;
 }
 

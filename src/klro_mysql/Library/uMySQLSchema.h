@@ -155,6 +155,24 @@ protected:
     void DoLoadView(const QString& name) override;
     void DoGetCharactersets() override;
     void DoGetCollations() override;
+    // The keys (uMySQLSchemaKeys.cpp)
+    void DoGetIndices() override;
+    void DoGetPrimaryKeyConstraints() override;
+    void DoGetConstraints() override;
+    // "TABLENAME~INDEXNAME": the index's rows of "show index from" through the index filler
+    void DoLoadIndex(const QString& name) override;
+    // "TABLENAME~CONSTRAINTNAME" is checked; constraints come only with the whole fetch
+    void DoLoadConstraint(const QString& name, TKLR_ConstraintType constraintType) override;
+    // The index is put back to new (its columns cleared) and loaded again
+    void DoReloadIndex(const QString& name, const QString& relationName) override;
+    void DoReloadConstraint(const QString& name, const QString& relationName, TKLR_ConstraintType constraintType) override;
+
+public:
+    // Indices: indices the server no longer has go to the obsolete objects, those it has that
+    // the list lacks are loaded; every other kind is the base's refresh
+    void RefreshObjectList(TKLR_ObjectType objectType) override;
+
+protected:
 
 private:
     // Runs one catalogue statement on the metadata cursor and hands each row to `row`; closes
@@ -168,6 +186,15 @@ private:
     void FillRelation(TKLR_Cursor* q, const QStringList& sequences);
     void ReadMergeDetails(class TMySQLTable* table);
     void ReadViewSource(class TMySQLView* view);
+    QString ShowIndexSQL(const QString& tableName);
+    // One row of "show index from": the index made (or found) and the row's column added; `asked`
+    // is the table the statement named, when known
+    void FillIndex(TKLR_Cursor* q, class TMySQLTable* asked);
+    // The table and object parts of a load key "TABLE~NAME"; without a "~" the hook's assertion
+    void SplitObjectKey(const QString& key, const char* hook, const char* form, QString& tableName, QString& objectName);
+    // The name of the key of the table over exactly these columns: the primary key, else a
+    // unique index; empty when there is none
+    QString ReferredKeyName(const QString& tableName, const QStringList& columns);
 
     QString m_characterSet;
     std::vector<TObject*> m_obsoleteObjects;

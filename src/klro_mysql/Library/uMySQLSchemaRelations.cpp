@@ -14,32 +14,6 @@
 
 using namespace klrmy;
 
-namespace {
-
-// The name inside a backquoted or double-quoted token, a doubled delimiter standing for one
-QString Dequoted(const QString& token) {
-    if (token.size() >= 2 && (token.front() == QLatin1Char('`') || token.front() == QLatin1Char('"')) && token.back() == token.front()) {
-        const QChar q = token.front();
-        return token.mid(1, token.size() - 2).replace(QString(2, q), QString(q));
-    }
-    return token;
-}
-
-std::vector<QString> CodeTokens(const QString& text) {
-    std::unique_ptr<TMySQLTokenizer> tokenizer = TTokenizer::Create<TMySQLTokenizer>(text);
-    std::vector<QString> tokens;
-    for (;;) {
-        // The end token stays the tokenizer's
-        TToken* next = tokenizer->GetNextToken();
-        if (next->IsEndOfInput()) break;
-        std::unique_ptr<TToken> t(next);
-        if (t->GetTokenType() == TokenTypes::White || t->GetTokenType() == TokenTypes::Comment) continue;
-        tokens.push_back(t->GetValue());
-    }
-    return tokens;
-}
-
-}  // namespace
 
 void MySQLApplyCreateOptions(TMySQLTable& table, const QString& createOptions) {
     // Older servers separate the pairs with commas, newer ones with blanks
@@ -59,8 +33,8 @@ void MySQLApplyCreateOptions(TMySQLTable& table, const QString& createOptions) {
 }
 
 void MySQLApplyMergeDetails(TMySQLTable& table, const QString& createTable) {
-    const std::vector<QString> t = CodeTokens(createTable);
-    const auto upper = [&](size_t i) { return i < t.size() ? t[i].toUpper() : QString(); };
+    const std::vector<TMyCodeToken> t = MySQLCodeTokens(createTable);
+    const auto upper = [&](size_t i) { return i < t.size() && !t[i].Ident ? t[i].Value.toUpper() : QString(); };
     size_t i = 0;
     KStringList sources;
     for (;;) {
@@ -79,10 +53,10 @@ void MySQLApplyMergeDetails(TMySQLTable& table, const QString& createTable) {
         else throw Exception(QStringLiteral("Unhandled merge insert method: %1").arg(method));
         if (upper(i) != QLatin1String("UNION")) continue;
         i += 3;
-        while (i < t.size() && t[i] != QLatin1String(")")) {
-            sources.Add(Dequoted(t[i]));
+        while (i < t.size() && !t[i].Is(QLatin1String(")"))) {
+            sources.Add(t[i].Value);
             ++i;
-            if (i < t.size() && t[i] == QLatin1String(",")) ++i;
+            if (i < t.size() && t[i].Is(QLatin1String(","))) ++i;
         }
         break;
     }

@@ -3,7 +3,9 @@
 #include "uKLR_DBExceptions.h"
 #include "uKLR_DDLList.h"
 #include "uKLR_MessageList.h"
+#include "uKLR_DBEvents.h"
 #include "uMySQLColumn.h"
+#include "uMySQLPKConstraint.h"
 #include "uMySQLSchema.h"
 
 using namespace klrmy;
@@ -23,6 +25,8 @@ TMySQLColumn* AsColumn(IKLR_BaseInterface* item) { return item ? dynamic_cast<TM
 TMySQLTable::TMySQLTable() = default;
 
 TMySQLTable::~TMySQLTable() {
+    // The key goes while the table is whole: its going is heard by the schema
+    FreePrimaryKey();
     if (m_deletedColumns) {
         TKLR_InterfaceList* list = m_deletedColumns.release();
         DestroyListAndItems(list);
@@ -69,32 +73,90 @@ void TMySQLTable::SetTableType(TKLR_TableType value) {
     if (value != tabNormal) throw EAttributeCannotBeModified(QStringLiteral("Table Type"), GetName());
 }
 
+bool TMySQLTable::ListsFromSchema() { return GetSchema() && !IsNew() && !IsCopy(); }
+
 TKLR_InterfaceList* TMySQLTable::GetIndices() {
-    if (!m_indices) m_indices = std::make_unique<TKLR_InterfaceList>(otIndex);
+    if (m_indices) return m_indices.get();
+    m_indices = std::make_unique<TKLR_InterfaceList>(otIndex);
+    if (!ListsFromSchema()) return m_indices.get();
+    // The schema's fill adds this table's indices itself; a table read later finds them here
+    TKLR_InterfaceList* all = GetSchema()->GetIndices();
+    for (int i = 0; all && i < all->Count(); ++i)
+        if (auto* index = Supports<IKLR_Index>(all->Get(i)); index && index->GetRelationName() == GetName()) AddIndex(index);
     return m_indices.get();
 }
 
 TKLR_InterfaceList* TMySQLTable::GetForeignKeyConstraints() {
-    if (!m_foreignKeys) m_foreignKeys = std::make_unique<TKLR_InterfaceList>(otConstraint);
+    if (m_foreignKeys) return m_foreignKeys.get();
+    m_foreignKeys = std::make_unique<TKLR_InterfaceList>(otConstraint);
+    if (!ListsFromSchema()) return m_foreignKeys.get();
+    TKLR_InterfaceList* all = GetSchema()->GetForeignKeyConstraints();
+    for (int i = 0; all && i < all->Count(); ++i)
+        if (auto* fk = Supports<IKLR_Constraint>(all->Get(i)); fk && fk->GetRelationName() == GetName()) AddConstraint(fk);
     return m_foreignKeys.get();
 }
 
 TKLR_InterfaceList* TMySQLTable::GetConstraints() {
-    if (!m_constraints) m_constraints = std::make_unique<TKLR_InterfaceList>(otConstraint);
+    if (m_constraints) return m_constraints.get();
+    m_constraints = std::make_unique<TKLR_InterfaceList>(otConstraint);
+    if (IKLR_PrimaryKeyConstraint* key = GetPrimaryKey()) m_constraints->Add(key);
+    TKLR_InterfaceList* foreignKeys = GetForeignKeyConstraints();
+    for (int i = 0; i < foreignKeys->Count(); ++i)
+        if (!m_constraints->BySearchName(KLR_ItemSearchName(foreignKeys->Get(i)), false)) m_constraints->Add(foreignKeys->Get(i));
     return m_constraints.get();
 }
 
+IKLR_PrimaryKeyConstraint* TMySQLTable::GetPrimaryKey() { return m_primaryKey; }
+
+QString TMySQLTable::GetPrimaryKeyName() { return m_primaryKey ? m_primaryKey->GetName() : m_primaryKeyName; }
+
+void TMySQLTable::FreePrimaryKey() {
+    TMySQLPrimaryKeyConstraint* key = std::exchange(m_primaryKey, nullptr);
+    if (!key) return;
+    key->UnregisterObjectListener(this);
+    // By identity: the other constraints listed may be gone already when the schema clears
+    if (m_constraints)
+        if (const int at = m_constraints->IndexOfObject(key); at >= 0) m_constraints->Delete(at);
+    FreeObject(key);
+}
+
+void TMySQLTable::AdoptPrimaryKey(TMySQLPrimaryKeyConstraint* key) {
+    if (key == m_primaryKey) return;
+    FreePrimaryKey();
+    m_primaryKey = key;
+    if (!key) return;
+    key->RegisterObjectListener(this);
+    m_primaryKeyName = key->GetName();
+    if (m_constraints && !m_constraints->BySearchName(key->GetSearchName(), false)) m_constraints->Add(key);
+}
+
+void TMySQLTable::ObjectEvent(IKLR_ObjectEvent* event) {
+    if (!event || !m_primaryKey || event->GetSender()->GetImplementor() != m_primaryKey) return;
+    if (event->GetEventType() == oeBeforeDestroy || event->GetEventType() == oeDelete) {
+        m_primaryKey->UnregisterObjectListener(this);
+        m_primaryKey = nullptr;
+    }
+}
+
 void TMySQLTable::AddIndex(IKLR_Index* index) {
-    if (!GetIndices()->ByName(index->GetName(), QString(), false)) m_indices->Add(index);
+    if (!index) return;
+    if (!m_indices) m_indices = std::make_unique<TKLR_InterfaceList>(otIndex);
+    if (!m_indices->ByName(index->GetName(), QString(), false)) m_indices->Add(index);
 }
 
 void TMySQLTable::RemoveIndex(IKLR_Index* index) { GetIndices()->DeleteItemBySearchName(index->GetSearchName()); }
 
 void TMySQLTable::AddConstraint(IKLR_Constraint* constraint) {
-    if (constraint->GetConstraintType() == ctForeignKeyConstraint &&
-        !GetForeignKeyConstraints()->BySearchName(constraint->GetSearchName(), false))
+    if (!constraint) return;
+    // The lists are made here without reading, so that the schema's fill can add to them
+    if (!m_foreignKeys) m_foreignKeys = std::make_unique<TKLR_InterfaceList>(otConstraint);
+    if (!m_constraints) {
+        m_constraints = std::make_unique<TKLR_InterfaceList>(otConstraint);
+        if (m_primaryKey) m_constraints->Add(m_primaryKey);
+    }
+    if (constraint->GetConstraintType() == ctForeignKeyConstraint && !m_foreignKeys->BySearchName(constraint->GetSearchName(), false))
         m_foreignKeys->Add(constraint);
-    if (!GetConstraints()->BySearchName(constraint->GetSearchName(), false)) m_constraints->Add(constraint);
+    if (!m_constraints->BySearchName(constraint->GetSearchName(), false)) m_constraints->Add(constraint);
 }
 
 void TMySQLTable::RemoveConstraint(IKLR_Constraint* constraint) {

@@ -4,8 +4,10 @@
 // new table and one ALTER TABLE computed from an edited copy (drops, changes, additions, the
 // primary key, then the options, always restated).
 //
-// The table's primary-key object comes from the key constraints; without one the columns'
-// primary-key flags make the key clause.
+// The table owns its primary-key object, which the schema's key fetch hands it; its indices and
+// foreign keys are those of the schema's lists, gathered on first request (the schema fetches
+// its lists then). An editing copy and a new table start without any. Without a key object the
+// columns' primary-key flags make the key clause.
 #pragma once
 
 #include <array>
@@ -15,6 +17,7 @@
 #include "uMySQLRelation.h"
 
 class TSearchResults;
+class TMySQLPrimaryKeyConstraint;
 
 extern const std::array<const char*, 9> MY_TABLE_TYPE_STR;
 extern const std::array<const char*, 3> MY_ROW_FORMAT_STR;
@@ -24,7 +27,8 @@ class TMySQLTable : public TMySQLRelation,
                     public virtual IKLR_Table,
                     public virtual IKLR_MyTable,
                     public virtual IKLR_Dropable,
-                    public virtual IKLR_Searchable {
+                    public virtual IKLR_Searchable,
+                    public virtual IKLR_ObjectListener {
 public:
     KLR_DECLARE_NEW_INSTANCE(TMySQLTable)
     TMySQLTable();
@@ -55,14 +59,19 @@ public:
     TKLR_InterfaceList* GetCheckConstraints() override { return nullptr; }
     TKLR_InterfaceList* GetUniqueConstraints() override { return nullptr; }
     TKLR_InterfaceList* GetForeignKeyConstraints() override;
-    IKLR_PrimaryKeyConstraint* GetPrimaryKey() override { return nullptr; }
-    QString GetPrimaryKeyName() override { return QString(); }
-    void SetPrimaryKeyName(const QString&) override {}
+    IKLR_PrimaryKeyConstraint* GetPrimaryKey() override;
+    QString GetPrimaryKeyName() override;
+    void SetPrimaryKeyName(const QString& value) override { m_primaryKeyName = value; }
     bool GetPasswordProtected() override { return false; }
     void AddIndex(IKLR_Index* index) override;
     void RemoveIndex(IKLR_Index* index) override;
     void AddConstraint(IKLR_Constraint* constraint) override;
     void RemoveConstraint(IKLR_Constraint* constraint) override;
+
+    // Takes the key over as the table's own (a key it owned before is freed)
+    void AdoptPrimaryKey(TMySQLPrimaryKeyConstraint* key);
+    // The key going or deleted leaves the table without one
+    void ObjectEvent(IKLR_ObjectEvent* event) override;
 
     // IKLR_Dropable
     QString GetDropSQL() override { return QStringLiteral("DROP TABLE ") + GetDelimitedName(); }
@@ -97,6 +106,9 @@ public:
 
 private:
     void AssignOptions(const TMySQLTable& other);
+    // Whether the table takes its indices and constraints from its schema's lists
+    bool ListsFromSchema();
+    void FreePrimaryKey();
     QString Delimited(const QString& name);
 
     bool m_delayKeyWrite = false, m_packKeys = false, m_checksum = false;
@@ -108,4 +120,6 @@ private:
     std::unique_ptr<TKLR_InterfaceList> m_indices, m_foreignKeys, m_constraints, m_deletedColumns;
     QString m_defaultCharacterSet, m_defaultCollation;
     std::unique_ptr<TSearchResults> m_searchResults;
+    TMySQLPrimaryKeyConstraint* m_primaryKey = nullptr;  // owned
+    QString m_primaryKeyName;
 };

@@ -7,6 +7,8 @@
 // search of the SQL text helpers. Its word factory is a TMyWordFactory (uMySQLTokenizer.cpp).
 #pragma once
 
+#include <vector>
+
 #include "uSQLTokenizer.h"
 
 class TMySQLTokenizer : public TSQLTokenizer {
@@ -18,3 +20,16 @@ public:
 protected:
     void Construct() override;
 };
+
+// One token of MySQL code as the catalogue readers walk it: a name (an IDENT token) carries the
+// name itself, its delimiters removed and a doubled delimiter standing for one
+struct TMyCodeToken {
+    QString Value;
+    bool Ident = false;
+    // The value is `word` in any case, and no name
+    bool Is(QLatin1String word) const { return !Ident && Value.compare(word, Qt::CaseInsensitive) == 0; }
+};
+// The tokens of the text without white space and comments
+std::vector<TMyCodeToken> MySQLCodeTokens(const QString& text);
+// The name inside a backquoted or double-quoted token; any other text unchanged
+QString MySQLDequoted(const QString& token);

@@ -1,9 +1,9 @@
 // The MySQL object module's entry points: its initialisation registers the MySQL schema with the
-// schema factory; it holds nothing that its finalisation would have to free.
+// schema factory, makes the registered-database list and registers the GUI factory; its
+// finalisation undoes that.
 #include "uKLR_Interface.h"
-#include "uKLR_SchemaFactory.h"
-#include "uMySQLSchema.h"
+#include "uMySQLGUIFactory.h"
 
-KLR_PLUGIN_EXPORT void KLR_InitializeModule() { RegisterSchemaClass(stMySQL, &MY_CreateSchema); }
+KLR_PLUGIN_EXPORT void KLR_InitializeModule() { MY_InitializeModule(); }
 
-KLR_PLUGIN_EXPORT void KLR_FinalizeModule() {}
+KLR_PLUGIN_EXPORT void KLR_FinalizeModule() { MY_FinalizeModule(); }

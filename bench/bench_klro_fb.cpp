@@ -1,0 +1,12 @@
+// The Firebird schema's catalogue lists on the 1,000-table database of the Firebird test server,
+// beside isql-fb -x of the same database (IBBenchCatalogue.h).
+//
+//   bench_klro_fb [env-file] [tables] [folder]
+#include "IBBenchCatalogue.h"
+#include "uFBSchema.h"
+
+int main(int argc, char** argv) {
+    // The application's folder leads to the shipped server version table
+    QCoreApplication app(argc, argv);
+    return klrbench::RunCatalogueBench("bench_klro_fb", ctFirebird, [] { return new TFBSchema; }, argc, argv);
+}

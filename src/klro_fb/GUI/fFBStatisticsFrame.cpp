@@ -1,0 +1,5 @@
+#include "fFBStatisticsFrame.h"
+
+TfrmFBStatisticsFrame::TfrmFBStatisticsFrame(QWidget* owner) : TfrmIBStatisticsFrame(owner) {
+    setObjectName(QStringLiteral("frmFBStatisticsFrame"));
+}

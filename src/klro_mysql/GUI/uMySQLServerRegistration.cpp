@@ -1,0 +1,617 @@
+#include "uMySQLServerRegistration.h"
+
+#include <algorithm>
+
+#include <QtCore/QDir>
+
+#include "KPaths.h"
+#include "uBackupProject.h"
+#include "uKLR_Connection.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_InterfaceList.h"
+#include "uKLR_Schema.h"
+#include "uKLR_SchemaFactory.h"
+#include "uKLR_Statement.h"
+#include "uMySQLDatabase.h"
+#include "uMySQLSchema.h"
+#include "uMySQLServerUser.h"
+#include "uRegisteredDatabaseFile.h"
+#include "uServerProjectManager.h"
+#include "uSettings.h"
+#include "tvSettings.h"
+
+namespace {
+
+TDatabaseRegistrationList* g_list = nullptr;
+
+const QString kPassword = QStringLiteral("PASSWORD");
+
+bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The setting "MyDefaultTableType", "2" (MyISAM) where the program has no settings
+QString DefaultTableType() {
+    if (!SettingsAssigned()) return QStringLiteral("2");
+    try {
+        const QString value = Settings().SettingByName(QStringLiteral("MyDefaultTableType")).GetAsString();
+        return value.isEmpty() ? QStringLiteral("2") : value;
+    } catch (const Exception&) {
+        return QStringLiteral("2");
+    }
+}
+
+// The folders below the server node: caption and image
+struct TMyFolder {
+    const char* Caption;
+    int Image;
+};
+constexpr TMyFolder kMyFolders[4] = {{"Databases", 3}, {"Backup", 46}, {"Server Administration", 210}, {"User Manager", 198}};
+constexpr TMyFolder kMyAdministration[2] = {{"Processes", 226}, {"Properties & Status", 225}};
+
+// The privilege columns of the `user` table; from "Create_view_priv" on they exist on 5.0 and later
+struct TMyPrivilegeColumn {
+    const char* Column;
+    TMyServerUserPrivilege Privilege;
+};
+constexpr TMyPrivilegeColumn kPrivilegeColumns[] = {
+    {"Select_priv", mupSelect},
+    {"Insert_priv", mupInsert},
+    {"Update_priv", mupUpdate},
+    {"Delete_priv", mupDelete},
+    {"Create_priv", mupCreate},
+    {"Drop_priv", mupDrop},
+    {"Reload_priv", mupReload},
+    {"Shutdown_priv", mupShutdown},
+    {"Process_priv", mupProcess},
+    {"File_priv", mupFile},
+    {"References_priv", mupReferences},
+    {"Index_priv", mupIndex},
+    {"Alter_priv", mupAlter},
+    {"Show_db_priv", mupShowDatabases},
+    {"Super_priv", mupSuper},
+    {"Create_tmp_table_priv", mupCreateTemporaryTables},
+    {"Lock_tables_priv", mupLockTables},
+    {"Execute_priv", mupExecute},
+    {"Repl_slave_priv", mupReplicationSlave},
+    {"Repl_client_priv", mupReplicationClient},
+    {"Create_view_priv", mupCreateView},
+    {"Show_view_priv", mupShowView},
+    {"Create_routine_priv", mupCreateRoutine},
+    {"Alter_routine_priv", mupAlterRoutine},
+    {"Create_user_priv", mupCreateUser},
+};
+constexpr int kFirstViewColumn = 20;
+
+}  // namespace
+
+TDatabaseRegistrationList* DBRegList() { return g_list; }
+void SetDBRegList(TDatabaseRegistrationList* list) { g_list = list; }
+
+// ---- TAvailableDatabase
+
+TAvailableDatabase::TAvailableDatabase(TMySQLServerRegistration* serverRegistration)
+    : TKLR_AvailableDatabaseConnection(serverRegistration) {
+    TAvailableDatabase::FillDefaultRegistrationOptions();
+}
+
+void TAvailableDatabase::FillDefaultRegistrationOptions() {
+    TKLR_AvailableDatabaseConnection::FillDefaultRegistrationOptions();
+    RegistrationOptions().SetValue(QStringLiteral("REGOPTION.MYSQL.DEFAULT_TABLETYPE"), DefaultTableType());
+}
+
+void TAvailableDatabase::FillHintProps(KStringList& hintProps) {
+    hintProps.Add(QStringLiteral("Header=") + DatabaseName);
+    hintProps.Add(QStringLiteral("Username=") + UserName);
+}
+
+TMySQLServerRegistration* TAvailableDatabase::MySQLServer() const {
+    return dynamic_cast<TMySQLServerRegistration*>(GetServerRegistration());
+}
+
+QString TAvailableDatabase::GetHost() const {
+    if (TKLR_ServerRegistration* s = GetServerRegistration()) return s->Host;
+    return Host;
+}
+
+QString TAvailableDatabase::GetServerID() const {
+    if (TKLR_ServerRegistration* s = GetServerRegistration()) return s->ID;
+    return QString();
+}
+
+IPtr<TKLR_DatabaseSession> TAvailableDatabase::GetDatabaseSession(TKLR_Connection* connection) {
+    TKLR_ServerRegistration* s = GetServerRegistration();
+    return IPtr<TKLR_DatabaseSession>(new TMySQLDatabaseSession(connection, this, s ? static_cast<IKLR_Server*>(s) : nullptr));
+}
+
+TKLR_Connection* TAvailableDatabase::GetConnection() {
+    TKLR_ServerRegistration* s = GetServerRegistration();
+    TKLR_Connection* connection = KLR_GetConnection(s ? s->ServerType : ctMySQL);
+    if (!connection) throw Exception(QStringLiteral("No connection of the MySQL connection type is available."));
+    try {
+        connection->SetUserName(UserName);
+        connection->SetPassword(Password);
+        connection->SetServerName(GetHost());
+        connection->SetDatabaseName(DatabaseName);
+        if (s) connection->GetParams().Assign(s->Attributes);
+    } catch (...) {
+        delete connection;
+        throw;
+    }
+    return connection;
+}
+
+void TAvailableDatabase::DropDatabase() {
+    TKLR_AvailableDatabaseConnection::DropDatabase();
+    if (TMySQLServerRegistration* s = MySQLServer()) s->RemoveDatabase(this);
+}
+
+void TAvailableDatabase::Save() {
+    if (TDatabaseRegistrationList* list = DBRegList()) list->SaveList();
+}
+
+// ---- TDatabaseRegistrationList
+
+QString TDatabaseRegistrationList::SecretKey(const QString& serverID, const QString& database) {
+    return TRegisteredDatabaseSecrets(QStringLiteral("registereddatabase/mydbs27/")).Key({serverID, database});
+}
+
+TDatabaseRegistrationList::TDatabaseRegistrationList(const QString& folder)
+    : m_file(std::make_unique<TRegisteredDatabaseFile>(
+          folder.isEmpty() ? QDir(KPaths::DataDir()).filePath(QStringLiteral("EM")) : folder,
+          QStringLiteral("mydbs27.klr"), QStringLiteral("mydbs20.klr"))),
+      m_secrets(QStringLiteral("registereddatabase/mydbs27/")) {
+    Read();
+}
+
+TDatabaseRegistrationList::~TDatabaseRegistrationList() = default;
+
+TRegOptions* TDatabaseRegistrationList::Get(int index) const {
+    if (index < 0 || index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return m_entries[size_t(index)].get();
+}
+
+bool TDatabaseRegistrationList::Unreadable() const { return m_file->Unreadable() || !m_entryError.isEmpty(); }
+QString TDatabaseRegistrationList::ReadError() const { return m_file->Unreadable() ? m_file->Error() : m_entryError; }
+QString TDatabaseRegistrationList::FilePath() const { return m_file->CurrentPath(); }
+QString TDatabaseRegistrationList::LegacyFilePath() const { return m_file->LegacyPath(); }
+
+void TDatabaseRegistrationList::Read() {
+    const std::vector<TRegisteredDatabaseEntry> entries = m_file->Load();
+    const bool legacy = m_file->ReadLegacy();
+    const QString serverField = legacy ? QStringLiteral("HOST") : QStringLiteral("SERVER");
+    const QString path = legacy ? m_file->LegacyPath() : m_file->CurrentPath();
+    std::vector<std::unique_ptr<TRegOptions>> read;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TRegisteredDatabaseEntry& entry = entries[i];
+        // An entry that names no server or no database could not be written back as it is:
+        // the file is left as it stands
+        for (const QString& field : {serverField, QStringLiteral("DATABASE")})
+            if (!entry.Has(field)) {
+                m_entryError = QStringLiteral("The entry %1 of the file \"%2\" has no %3 attribute; the file is left unchanged.")
+                                   .arg(i + 1)
+                                   .arg(path, field);
+                return;
+            }
+        auto e = std::make_unique<TRegOptions>();
+        if (legacy)
+            e->Host = entry.Value(serverField);
+        else
+            e->ServerID = entry.Value(serverField);
+        e->Database = entry.Value(QStringLiteral("DATABASE"));
+        e->User = entry.Value(QStringLiteral("USER"));
+        e->HostAlias = entry.Value(QStringLiteral("HOST_ALIAS"));
+        const QString key = e->ServerID.isEmpty() ? QString() : SecretKey(e->ServerID, e->Database);
+        const auto password = m_secrets.Read(entry.Value(kPassword), key, e->Database);
+        e->Password = password.Password;
+        e->StoredSecretKey = password.StoredKey;
+        e->PasswordUnknown = password.Unknown;
+        e->Options = entry.Options;
+        read.push_back(std::move(e));
+    }
+    m_entries = std::move(read);
+}
+
+bool TDatabaseRegistrationList::Matches(const TRegOptions& entry, TAvailableDatabase* database) const {
+    TKLR_ServerRegistration* server = database->GetServerRegistration();
+    if (!entry.ServerID.isEmpty()) return entry.ServerID == database->GetServerID() && entry.Database == database->DatabaseName;
+    return SameText(entry.Host, database->GetHost()) && SameText(entry.Database, database->DatabaseName) &&
+           (entry.HostAlias.isEmpty() || (server && SameText(entry.HostAlias, server->Alias)));
+}
+
+TRegOptions* TDatabaseRegistrationList::GetRegOptions(TAvailableDatabase* database) {
+    for (const auto& e : m_entries)
+        if (Matches(*e, database)) return e.get();
+    auto e = std::make_unique<TRegOptions>();
+    TKLR_ServerRegistration* server = database->GetServerRegistration();
+    e->Host = database->GetHost();
+    e->HostAlias = server ? server->Alias : QString();
+    e->ServerID = database->GetServerID();
+    e->Database = database->DatabaseName;
+    e->User = database->UserName;
+    e->Password = database->Password;
+    e->Options = database->RegistrationOptions();
+    m_entries.push_back(std::move(e));
+    return m_entries.back().get();
+}
+
+void TDatabaseRegistrationList::GetRegistrationOptions(TAvailableDatabase* database) {
+    database->RegistrationOptions() = GetRegOptions(database)->Options;
+}
+
+void TDatabaseRegistrationList::SetRegistrationOptions(TAvailableDatabase* database) {
+    TRegOptions* e = GetRegOptions(database);
+    e->User = database->UserName;
+    e->Password = database->Password;
+    e->PasswordUnknown = false;
+    e->Options = database->RegistrationOptions();
+    if (e->HostAlias.isEmpty())
+        if (TKLR_ServerRegistration* server = database->GetServerRegistration()) e->HostAlias = server->Alias;
+}
+
+void TDatabaseRegistrationList::AddRegisteredDatabaseOptions(TAvailableDatabase* database) { GetRegOptions(database); }
+
+void TDatabaseRegistrationList::RemoveDatabase(TAvailableDatabase* database) {
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (Matches(**it, database)) {
+            m_secrets.Forget((*it)->StoredSecretKey);
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    SaveList();
+}
+
+void TDatabaseRegistrationList::GetAdditionalRegisteredDatabases(TMySQLServerRegistration* server) {
+    if (!server) return;
+    for (const auto& e : m_entries) {
+        const bool mine = !e->ServerID.isEmpty()
+                              ? e->ServerID == server->ID
+                              : SameText(e->Host, server->Host) && (e->HostAlias.isEmpty() || SameText(e->HostAlias, server->Alias));
+        if (!mine || server->DatabaseByName(e->Database)) continue;
+        auto* d = new TRegisteredDatabase(server);
+        d->DatabaseName = e->Database;
+        d->UserName = e->User;
+        d->Password = e->Password;
+        d->RegistrationOptions() = e->Options;
+        server->AddDatabase(d);
+    }
+}
+
+void TDatabaseRegistrationList::SaveList() {
+    if (Unreadable())
+        throw EProjectFileError(QStringLiteral("The registered databases are not saved, since their file could not be read. ") +
+                                ReadError());
+    TServerProjectManager* manager = ServerProjectManager();
+    std::vector<TRegisteredDatabaseEntry> entries;
+    std::vector<TRegisteredDatabaseSecrets::TWrittenEntry> secrets;
+    for (const auto& e : m_entries) {
+        // A legacy entry belongs to the first MySQL server of its host
+        if (e->ServerID.isEmpty() && manager)
+            if (TKLR_ServerRegistration* s = manager->ServerByHostAndType(ctMySQL, e->Host)) e->ServerID = s->ID;
+        if (e->ServerID.isEmpty()) continue;
+        TRegisteredDatabaseEntry f;
+        f.Set(QStringLiteral("SERVER"), e->ServerID);
+        f.Set(QStringLiteral("DATABASE"), e->Database);
+        f.Set(QStringLiteral("USER"), e->User);
+        f.Set(kPassword, QString());
+        if (!e->HostAlias.isEmpty()) f.Set(QStringLiteral("HOST_ALIAS"), e->HostAlias);
+        f.Options = e->Options;
+        entries.push_back(std::move(f));
+        // A password nobody could tell (no keyring) is not written over
+        if (!e->PasswordUnknown) secrets.push_back({SecretKey(e->ServerID, e->Database), e->Password, &e->StoredSecretKey});
+    }
+    m_file->Save(entries, {kPassword});
+    if (m_secrets.Save(secrets)) m_file->EmptyInBackup({kPassword});
+}
+
+// ---- TMySQLServerRegistration
+
+TMySQLServerRegistration::TMySQLServerRegistration() { ServerType = ctMySQL; }
+
+TMySQLServerRegistration::~TMySQLServerRegistration() {
+    m_connection.reset();
+    m_databases.reset();
+    m_oldObjects.clear();
+}
+
+void TMySQLServerRegistration::FillHintProps(KStringList& hintProps) {
+    hintProps.Add(QStringLiteral("Hostname=") + Host);
+    hintProps.Add(QStringLiteral("Alias=") + Alias);
+    hintProps.Add(QStringLiteral("Port=") + Attributes.Values(QStringLiteral("PORT")));
+    hintProps.Add(QStringLiteral("User=") + UserName);
+}
+
+TKLR_Connection* TMySQLServerRegistration::GetServerConnection() {
+    TKLR_Connection* connection = KLR_GetConnection(ctMySQL);
+    if (!connection) throw Exception(QStringLiteral("No connection of the MySQL connection type is available."));
+    try {
+        connection->SetServerName(Host);
+        connection->SetUserName(UserName);
+        connection->SetPassword(Password);
+        connection->GetParams().Assign(Attributes);
+    } catch (...) {
+        delete connection;
+        throw;
+    }
+    return connection;
+}
+
+bool TMySQLServerRegistration::Equals(TKLR_ServerRegistration* other) {
+    return TKLR_ServerRegistration::Equals(other) &&
+           other->Attributes.Values(QStringLiteral("PORT")) == Attributes.Values(QStringLiteral("PORT"));
+}
+
+void TMySQLServerRegistration::ConnectToServer() {
+    m_connection.reset(GetServerConnection());
+    try {
+        m_connection->Connect();
+        if (m_version == klrmy::vUnknown) {
+            const TMyVersionInfo info = GetMyVersionInfo(m_connection->GetServerVersion());
+            m_version = info.Version;
+            m_newerThan51 = info.NewerThan51;
+        }
+        if (m_version >= klrmy::v41x) {
+            // utf8 is three bytes a letter: a server that knows the four-byte form gets it
+            try {
+                m_connection->ExecuteDirect(m_newerThan51 ? QStringLiteral("SET NAMES 'utf8mb4'") : QStringLiteral("SET NAMES 'utf8'"));
+            } catch (const std::exception&) {
+                // the server's own character set stays
+            }
+        }
+    } catch (...) {
+        DisconnectFromServer();
+        throw;
+    }
+}
+
+void TMySQLServerRegistration::DisconnectFromServer() {
+    if (!m_connection) return;
+    std::unique_ptr<TKLR_Connection> connection = std::move(m_connection);
+    if (connection->GetConnected()) connection->Disconnect();
+}
+
+TMyVersion TMySQLServerRegistration::GetServerVersion() {
+    if (m_version == klrmy::vUnknown) {
+        ConnectToServer();
+        DisconnectFromServer();
+    }
+    return m_version;
+}
+
+void TMySQLServerRegistration::ReadDatabases() {
+    m_databases = std::make_unique<std::vector<std::unique_ptr<TAvailableDatabase>>>();
+    try {
+        ConnectToServer();
+        try {
+            std::unique_ptr<TKLR_Cursor> q(m_connection->NewCursor(QStringLiteral("server databases")));
+            q->GetSQL().SetText(QStringLiteral("SHOW DATABASES"));
+            q->Open();
+            try {
+                while (!q->GetEof()) {
+                    auto d = std::make_unique<TAvailableDatabase>(this);
+                    d->DatabaseName = q->GetFieldAsStringByName(QStringLiteral("Database"));
+                    d->UserName = UserName;
+                    d->Password = Password;
+                    if (TDatabaseRegistrationList* list = DBRegList()) list->GetRegistrationOptions(d.get());
+                    m_databases->push_back(std::move(d));
+                    q->Next();
+                }
+            } catch (...) {
+                q->Close();
+                throw;
+            }
+            q->Close();
+            if (TDatabaseRegistrationList* list = DBRegList()) list->GetAdditionalRegisteredDatabases(this);
+        } catch (...) {
+            DisconnectFromServer();
+            throw;
+        }
+        DisconnectFromServer();
+    } catch (...) {
+        // Nothing read: the next request asks the server again
+        if (m_databases->empty()) m_databases.reset();
+        throw;
+    }
+}
+
+const std::vector<TKLR_AvailableDatabaseConnection*>& TMySQLServerRegistration::GetAvailableDatabases() {
+    if (!m_databases) ReadDatabases();
+    m_available.clear();
+    for (const auto& d : *m_databases) m_available.push_back(d.get());
+    return m_available;
+}
+
+TAvailableDatabase* TMySQLServerRegistration::DatabaseByName(const QString& name) {
+    GetAvailableDatabases();
+    for (const auto& d : *m_databases)
+        if (SameText(d->DatabaseName, name)) return d.get();
+    return nullptr;
+}
+
+void TMySQLServerRegistration::AddDatabase(TAvailableDatabase* database) {
+    if (!database) return;
+    if (m_databases && std::any_of(m_databases->begin(), m_databases->end(), [database](const auto& d) { return d.get() == database; }))
+        return;
+    std::unique_ptr<TAvailableDatabase> owned(database);
+    if (!m_databases) {
+        // The list is not built: the database reaches it when it is
+        AddToOldObjects(owned.release());
+        return;
+    }
+    database->SetServerRegistration(this);
+    m_databases->push_back(std::move(owned));
+    void* folder = DatabasesNode();
+    if (!folder || !Tree) return;
+    Tree->BeginUpdate();
+    try {
+        if (void* node = Tree->AddChild(folder)) {
+            InitDatabaseNode(int(m_databases->size()) - 1, *Tree->GetNodeData(node));
+            Tree->SortChildren(folder);
+        }
+    } catch (...) {
+        Tree->EndUpdate();
+        throw;
+    }
+    Tree->EndUpdate();
+}
+
+void TMySQLServerRegistration::RemoveDatabase(TKLR_AvailableDatabaseConnection* database) {
+    auto* d = dynamic_cast<TAvailableDatabase*>(database);
+    if (!d) throw Exception(QStringLiteral("RemoveDatabase expects a MySQL database."));
+    if (m_databases) {
+        const auto it = std::find_if(m_databases->begin(), m_databases->end(), [d](const auto& p) { return p.get() == d; });
+        if (it != m_databases->end()) {
+            m_oldObjects.emplace_back(it->release());
+            m_databases->erase(it);
+        }
+    }
+    RemoveFromTree(static_cast<TKLR_AvailableDatabaseConnection*>(d));
+    if (TDatabaseRegistrationList* list = DBRegList()) list->RemoveDatabase(d);
+}
+
+void TMySQLServerRegistration::AddToOldObjects(TObject* object) {
+    if (object) m_oldObjects.emplace_back(object);
+}
+
+void TMySQLServerRegistration::InitDatabaseNode(int index, TEMNode& data) {
+    if (!m_databases || index < 0 || index >= int(m_databases->size())) return;
+    TAvailableDatabase* d = (*m_databases)[size_t(index)].get();
+    data.Ref1 = static_cast<TKLR_AvailableDatabaseConnection*>(d);
+    data.Ref2 = this;
+    data.Text1 = d->DatabaseName;
+    data.ImageIndex = -1;
+    data.NodeKind = emnkDatabase;
+}
+
+void TMySQLServerRegistration::InitServerChildNode(void* node, TEMNode& data) {
+    if (!Tree) return;
+    const int level = NodeLevel(node);
+    const int index = Tree->GetIndex(node);
+    if (level == 2) {
+        if (index < 0 || index >= 4) return;
+        InitEMNode(data);
+        data.Ref2 = this;
+        data.Text1 = QLatin1String(kMyFolders[index].Caption);
+        data.ImageIndex = kMyFolders[index].Image;
+        if (index == 0) SetDatabasesNode(node);
+        if (index == 1) SetBackupNode(node);
+        return;
+    }
+    if (level != 3) return;
+    switch (Tree->GetIndex(Tree->GetParent(node))) {
+    case 0:
+        GetAvailableDatabases();
+        InitDatabaseNode(index, data);
+        break;
+    case 1: InitBackupProjectNode(index, data); break;
+    case 2:
+        if (index < 0 || index >= 2) return;
+        data.Ref2 = this;
+        data.Text1 = QLatin1String(kMyAdministration[index].Caption);
+        data.ImageIndex = kMyAdministration[index].Image;
+        break;
+    default: break;
+    }
+}
+
+int TMySQLServerRegistration::GetNodeChildCount(void* node) {
+    if (!Tree || NodeLevel(node) != 2) return 0;
+    switch (Tree->GetIndex(node)) {
+    case 0: return int(GetAvailableDatabases().size());
+    case 1: return BackupCount();
+    case 2: return 2;
+    default: return 0;
+    }
+}
+
+void TMySQLServerRegistration::DoGetServerUsers(TKLR_InterfaceList* list) {
+    TKLR_ServerRegistration::DoGetServerUsers(list);
+    ConnectToServer();
+    try {
+        m_connection->ExecuteDirect(QStringLiteral("use `mysql`"));
+        std::unique_ptr<TKLR_Cursor> q(m_connection->NewCursor(QStringLiteral("server users")));
+        q->GetSQL().Add(QStringLiteral("select * "));
+        q->GetSQL().Add(QStringLiteral("from user "));
+        q->GetSQL().Add(QStringLiteral("order by Host, User "));
+        q->Open();
+        try {
+            const bool fiveColumns = q->FieldExists(QStringLiteral("Create_view_priv"));
+            // A role (MariaDB lists them in the same view) is no user
+            const bool roles = q->FieldExists(QStringLiteral("is_role"));
+            const int columns = fiveColumns ? int(std::size(kPrivilegeColumns)) : kFirstViewColumn;
+            while (!q->GetEof()) {
+                if (roles && q->GetFieldAsBooleanByName(QStringLiteral("is_role"))) {
+                    q->Next();
+                    continue;
+                }
+                auto* user = new TMySQLServerUser;
+                list->Add(static_cast<IKLR_User*>(user));
+                user->Loading();
+                user->Server = this;
+                user->SetName(q->GetFieldAsStringByName(QStringLiteral("User")));
+                user->Host = q->GetFieldAsStringByName(QStringLiteral("Host"));
+                user->SetPassword(q->GetFieldAsStringByName(QStringLiteral("password")));
+                user->WithGrantOption = q->GetFieldAsBooleanByName(QStringLiteral("Grant_priv"));
+                user->MaxQuestions = q->GetFieldAsIntegerByName(QStringLiteral("max_questions"));
+                user->MaxUpdates = q->GetFieldAsIntegerByName(QStringLiteral("max_updates"));
+                user->MaxConnections = q->GetFieldAsIntegerByName(QStringLiteral("max_connections"));
+                for (int i = 0; i < columns; ++i)
+                    if (q->GetFieldAsBooleanByName(QLatin1String(kPrivilegeColumns[i].Column)))
+                        user->Privileges |= kPrivilegeColumns[i].Privilege;
+                user->Loaded();
+                q->Next();
+            }
+        } catch (...) {
+            q->Close();
+            throw;
+        }
+        q->Close();
+    } catch (...) {
+        DisconnectFromServer();
+        throw;
+    }
+    DisconnectFromServer();
+}
+
+// ---- TMySQLDatabaseSession
+
+TMySQLDatabaseSession::TMySQLDatabaseSession(TKLR_Connection* connection, TAvailableDatabase* database, IKLR_Server* server)
+    : TKLR_DatabaseSession(connection, server), m_availableDatabase(database) {}
+
+QString TMySQLDatabaseSession::GetName() { return m_availableDatabase ? m_availableDatabase->DatabaseName : QString(); }
+
+int TMySQLDatabaseSession::GetDBNavChildNodeCount(QObject*, void* node) {
+    const auto packed = int(reinterpret_cast<quintptr>(node));
+    const int level = packed / 1000;
+    const int index = packed % 1000;
+    if (level == 0) return 1;
+    if (level == 1 && index == 0) return 3;
+    return 0;
+}
+
+void TMySQLDatabaseSession::InitDBNavChildNode(QObject*, int nodeKind, TNavNode& node, int& initialStates) {
+    const int level = nodeKind / 1000;
+    const int index = nodeKind % 100;
+    if (level == 1 && index == 0) {
+        InitNavNode(node);
+        node.Caption = QStringLiteral("Maintenance");
+        node.ImageIndex = 168;
+        initialStates |= HasChildrenState;
+        return;
+    }
+    if (level != 2 || (nodeKind % 1000) / 100 != 0 || index < 0 || index >= 3) return;
+    // Backup, table analysis and table check: the module's actions, none while it has no node
+    // actions
+    AssignAction(node, nullptr);
+    initialStates &= ~HasChildrenState;
+}
+
+void TMySQLDatabaseSession::DoGetSchemas() {
+    TKLR_DatabaseSession::DoGetSchemas();
+    IKLR_Schema* schema = KLR_GetSchema(stMySQL);
+    schema->SetName(GetName());
+    m_schemas->Add(schema);
+}
+
+IPtr<IKLR_Database> TMySQLDatabaseSession::DoGetDatabase() { return IPtr<IKLR_Database>(new TMySQLDatabase); }

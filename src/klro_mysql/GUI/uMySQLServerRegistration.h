@@ -1,0 +1,223 @@
+// A registered MySQL server as the Enterprise Manager shows it, the databases under it, the
+// module's file of registered databases and the session the navigator opens for one database.
+//
+// TMySQLServerRegistration: the server's hint, its connection (made for one operation and freed
+// after it: nothing keeps the server connected), its version, its databases (what SHOW DATABASES
+// lists plus the databases registered by hand that the server does not list), the four folders
+// below the server node and the server users read from the `mysql` database. Databases removed
+// from the tree live on until the registration goes, since open windows and sessions may still
+// point to them. "PORT" in the attributes names the server's port; two registrations of one host
+// on different ports are different servers.
+//
+// TDatabaseRegistrationList (the module's DBRegList): the entries of "EM/mydbs27.klr" below the
+// per-user data folder (the older "mydbs20.klr", whose entries name their server by host, is read
+// when the current file is missing and deleted by the first save). The file's PASSWORD is written
+// empty; the password is kept in the secret store under "registereddatabase/mydbs27/<server
+// identifier>/<database>". A file that cannot be read, or an entry without its server or database,
+// leaves the list empty and unreadable: saving then raises and never replaces the file.
+//
+// Main thread only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QtCore/QString>
+
+#include "uKLR_DBSession.h"
+#include "uKLR_GUI.h"
+#include "uKLR_MyInterfaces.h"
+#include "uKLR_StringList.h"
+#include "uRegisteredDatabaseSecrets.h"
+
+class TMySQLServerRegistration;
+class TRegisteredDatabaseFile;
+
+// One database of a MySQL server
+class TAvailableDatabase : public TKLR_AvailableDatabaseConnection {
+public:
+    explicit TAvailableDatabase(TMySQLServerRegistration* serverRegistration = nullptr);
+
+    // "REGOPTION.MYSQL.DEFAULT_TABLETYPE" from the setting "MyDefaultTableType" ("2" without one)
+    void FillDefaultRegistrationOptions() override;
+    // "Header" = the database name, "Username"
+    void FillHintProps(KStringList& hintProps) override;
+    QString GetName() override { return DatabaseName; }
+    QString GetFullDatabaseName() override { return DatabaseName; }
+    IPtr<TKLR_DatabaseSession> GetDatabaseSession(TKLR_Connection* connection) override;
+    // A new, unconnected connection to this database (the server's host and attributes, this
+    // database's user and password); owned by the caller
+    TKLR_Connection* GetConnection() override;
+    // Out of its server's list, the tree and the registration file (which is saved)
+    void DropDatabase() override;
+    void Save() override;
+
+    // The server's host; without a server the database's own
+    QString GetHost() const;
+    // The server's identifier; empty without a server
+    QString GetServerID() const;
+    TMySQLServerRegistration* MySQLServer() const;
+
+    QString DatabaseName;
+    QString Host;  // used only while the database has no server
+    QString UserName;
+    QString Password;  // in memory only
+};
+
+// A database registered by hand that the server did not list
+class TRegisteredDatabase : public TAvailableDatabase {
+public:
+    using TAvailableDatabase::TAvailableDatabase;
+};
+
+// One entry of the registration file
+struct TRegOptions {
+    QString Host;      // a legacy entry's host, or that of a database whose server has no identifier
+    QString ServerID;
+    QString HostAlias;
+    QString Database;
+    QString User;
+    QString Password;  // in memory only
+    KStringList Options;
+    QString StoredSecretKey;  // the key the password was last read from or written to
+    bool PasswordUnknown = false;  // no keyring answered: asked at connect
+};
+
+class TDatabaseRegistrationList {
+public:
+    // Reads the file from `folder` (empty: "EM" below KPaths::DataDir()); never raises for the
+    // file (see Unreadable)
+    explicit TDatabaseRegistrationList(const QString& folder = QString());
+    ~TDatabaseRegistrationList();
+    TDatabaseRegistrationList(const TDatabaseRegistrationList&) = delete;
+    TDatabaseRegistrationList& operator=(const TDatabaseRegistrationList&) = delete;
+
+    // The entry of a database: the first whose server identifier and name equal the database's
+    // exactly, or a legacy entry of the database's host and name (any case) whose alias is empty
+    // or the server's; appended from the database when none matches. Never nil.
+    TRegOptions* GetRegOptions(TAvailableDatabase* database);
+    // The entry's options into the database
+    void GetRegistrationOptions(TAvailableDatabase* database);
+    // The database's user, password and options into its entry (and the server's alias when the
+    // entry has none); does not save
+    void SetRegistrationOptions(TAvailableDatabase* database);
+    void AddRegisteredDatabaseOptions(TAvailableDatabase* database);
+    // Removes the database's entries and saves
+    void RemoveDatabase(TAvailableDatabase* database);
+    // Appends a TRegisteredDatabase for each entry of the server that the server's list lacks
+    void GetAdditionalRegisteredDatabases(TMySQLServerRegistration* server);
+    // Legacy entries get the identifier of the first MySQL server of their host; entries still
+    // without one are not written. Raises while the file is unreadable and when writing fails.
+    void SaveList();
+
+    int Count() const { return int(m_entries.size()); }
+    TRegOptions* Get(int index) const;
+
+    bool Unreadable() const;
+    QString ReadError() const;
+    QString FilePath() const;
+    QString LegacyFilePath() const;
+
+    static QString SecretKey(const QString& serverID, const QString& database);
+
+private:
+    void Read();
+    bool Matches(const TRegOptions& entry, TAvailableDatabase* database) const;
+
+    std::unique_ptr<TRegisteredDatabaseFile> m_file;
+    std::vector<std::unique_ptr<TRegOptions>> m_entries;
+    TRegisteredDatabaseSecrets m_secrets;
+    QString m_entryError;
+};
+
+// The module's list (made by the module's initialisation); nil before and after
+TDatabaseRegistrationList* DBRegList();
+void SetDBRegList(TDatabaseRegistrationList* list);
+
+class TMySQLServerRegistration : public TKLR_ServerRegistration {
+public:
+    TMySQLServerRegistration();
+    ~TMySQLServerRegistration() override;
+
+    // "Hostname", "Alias", "Port", "User"
+    void FillHintProps(KStringList& hintProps) override;
+    // Built on the first call (see ReadDatabases); later calls answer it unchanged
+    const std::vector<TKLR_AvailableDatabaseConnection*>& GetAvailableDatabases() override;
+    int GetChildNodeCount() override { return 4; }
+    // The node actions' server menu; nil while the module has none
+    QMenu* GetServerPopupMenu() override { return nullptr; }
+    // A new, unconnected connection to the server: host, user, password, and the attributes as
+    // its parameters ("PORT"); owned by the caller
+    TKLR_Connection* GetServerConnection() override;
+    // The base's test and the same "PORT" text
+    bool Equals(TKLR_ServerRegistration* other) override;
+    // The create-database dialog is not part of the module yet: nothing happens
+    void CreateNewDatabase() override {}
+    void InitServerChildNode(void* node, TEMNode& data) override;
+    int GetNodeChildCount(void* node) override;
+
+    // The registration's own server connection, between the two calls only. ConnectToServer reads
+    // the version on first use and sets the connection's character set; a failure disconnects
+    // and passes the error on.
+    void ConnectToServer();
+    void DisconnectFromServer();
+    TKLR_Connection* ServerConnection() const { return m_connection.get(); }
+
+    // Connects once to learn it; vUnknown while unknown
+    TMyVersion GetServerVersion();
+    bool NewerThan51() const { return m_newerThan51; }
+
+    // Only once the list was built: appends and binds the database (taking it over) and, when the
+    // Databases folder's children are shown, adds its node (the folder sorted again)
+    void AddDatabase(TAvailableDatabase* database);
+    // Out of the list, the tree and the registration file; kept alive among the old objects
+    void RemoveDatabase(TKLR_AvailableDatabaseConnection* database);
+    // The first database of that name regardless of case (may connect to build the list)
+    TAvailableDatabase* DatabaseByName(const QString& name);
+    // Takes the object over until the registration goes
+    void AddToOldObjects(TObject* object);
+    int OldObjectCount() const { return int(m_oldObjects.size()); }
+    // The list when it was built; nil before
+    const std::vector<std::unique_ptr<TAvailableDatabase>>* DatabaseList() const { return m_databases.get(); }
+
+protected:
+    void DoGetServerUsers(TKLR_InterfaceList* list) override;
+
+private:
+    void ReadDatabases();
+    void InitDatabaseNode(int index, TEMNode& data);
+
+    std::unique_ptr<std::vector<std::unique_ptr<TAvailableDatabase>>> m_databases;
+    std::vector<TKLR_AvailableDatabaseConnection*> m_available;
+    std::unique_ptr<TKLR_Connection> m_connection;
+    std::vector<std::unique_ptr<TObject>> m_oldObjects;
+    TMyVersion m_version = klrmy::vUnknown;
+    bool m_newerThan51 = false;
+};
+
+// The session of one MySQL database: one MySQL schema named after the database, the database
+// object, and the "Maintenance" folder below the navigator's management root node
+class TMySQLDatabaseSession : public TKLR_DatabaseSession {
+public:
+    TMySQLDatabaseSession(TKLR_Connection* connection, TAvailableDatabase* database, IKLR_Server* server);
+
+    QString GetName() override;
+    // The schema (1) and the management root (30)
+    bool GetSupportsDBNavRootNode(int kind) override { return kind == 1 || kind == 30; }
+    // The navigator packs a management node as level * 1000 + index: the root has one folder,
+    // the folder three actions
+    int GetDBNavChildNodeCount(QObject* tree, void* node) override;
+    // nodeKind: level * 1000 + folder index * 100 + index
+    void InitDBNavChildNode(QObject* tree, int nodeKind, TNavNode& node, int& initialStates) override;
+
+    TAvailableDatabase* Database() const { return m_availableDatabase; }
+
+    static constexpr int HasChildrenState = 1;
+
+protected:
+    void DoGetSchemas() override;
+    IPtr<IKLR_Database> DoGetDatabase() override;
+
+private:
+    TAvailableDatabase* m_availableDatabase;
+};

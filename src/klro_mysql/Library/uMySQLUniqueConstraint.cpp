@@ -1,0 +1,78 @@
+#include "uMySQLUniqueConstraint.h"
+
+#include "uKLR_DDLList.h"
+#include "uKLR_Exceptions.h"
+
+namespace {
+const char* const kUniqueUnit = "uMySQLUniqueConstraint";
+}  // namespace
+
+TMySQLUniqueConstraint::TMySQLUniqueConstraint() = default;
+
+TMySQLUniqueConstraint::~TMySQLUniqueConstraint() = default;
+
+QString TMySQLUniqueConstraint::GetDropSQL() { KLR_ABSTRACT(TMySQLUniqueConstraint, GetDropSQL); }
+
+TKLR_InterfaceList* TMySQLUniqueConstraint::GetColumns() {
+    if (m_columns) return m_columns.get();
+    KLR_ASSERT(GetRelation(), kUniqueUnit, QStringLiteral("Constraint %1 has no table assigned.").arg(GetName()));
+    m_columns = std::make_unique<TKLR_InterfaceList>(otColumn);
+    auto* table = Supports<IKLR_Table>(GetRelation());
+    TKLR_InterfaceList* tableColumns = table ? table->GetColumns() : nullptr;
+    for (const QString& name : m_columnNames) {
+        IKLR_BaseInterface* column = tableColumns ? tableColumns->ByName(name, QString(), false) : nullptr;
+        if (!column) throw Exception(QStringLiteral("Field name not found in TMySQLUniqueConstraint.GetColumns: ") + name);
+        m_columns->Add(column);
+    }
+    return m_columns.get();
+}
+
+void TMySQLUniqueConstraint::AddColumn(IKLR_Column* column) {
+    if (!column) return;
+    if (!m_columnNames.Lines().contains(column->GetName())) {
+        m_columnNames.Add(column->GetName());
+        Changed();
+    }
+    TKLR_InterfaceList* columns = GetColumns();
+    if (!columns->BySearchName(KLR_ItemSearchName(column), false)) columns->Add(column);
+}
+
+void TMySQLUniqueConstraint::RemoveColumn(IKLR_Column* column) {
+    if (!column) return;
+    const QString name = column->GetName();
+    if (m_columnNames.Lines().contains(name)) {
+        m_columnNames.Lines().removeAll(name);
+        Changed();
+    }
+    if (m_columns)
+        if (IKLR_BaseInterface* listed = m_columns->ByName(name, QString(), false)) m_columns->DeleteItem(listed);
+}
+
+QStringList TMySQLUniqueConstraint::DelimitedColumns() {
+    QStringList columns;
+    if (m_columns) {
+        for (int i = 0; i < m_columns->Count(); ++i) columns << m_columns->Get(i)->GetDelimitedName();
+    } else {
+        for (const QString& name : m_columnNames) columns << SchemaDelimited(name);
+    }
+    return columns;
+}
+
+IKLR_BaseInterface* TMySQLUniqueConstraint::Copy() {
+    IKLR_BaseInterface* copyIntf = TMySQLConstraint::Copy();
+    auto* copy = dynamic_cast<TMySQLUniqueConstraint*>(copyIntf->GetImplementor());
+    copy->Loading();
+    copy->m_columnNames.Assign(m_columnNames);
+    copy->SetRelation(GetRelation());
+    copy->Loaded();
+    return copyIntf;
+}
+
+TSearchResults* TMySQLUniqueConstraint::Search(const QString& text, TFindOptions options) {
+    TSearchResults* results = TMySQLConstraint::Search(text, options);
+    if (options.Contains(foNoName)) return results;
+    if (Matches(GetName(), text, options)) results->AddResult(this, srName, nullptr, -1, GetName());
+    for (const QString& name : m_columnNames)
+        if (Matches(name, text, options)) results->AddResult(this, srField, nullptr, -1, name);
+    return results;
+}

@@ -1,0 +1,43 @@
+// TMySQLUniqueConstraint: a key of a MySQL table over columns. MySQL keeps every key as an index,
+// and the module makes index objects of its unique keys: this class is the common base of the
+// primary key, holding the key's column names and, looked up in the table on first use, their
+// column objects. It writes no statement of its own.
+#pragma once
+
+#include <memory>
+
+#include "uKLR_InterfaceList.h"
+#include "uMySQLConstraint.h"
+
+class TMySQLUniqueConstraint : public TMySQLConstraint, public virtual IKLR_UniqueConstraint {
+public:
+    TMySQLUniqueConstraint();
+    ~TMySQLUniqueConstraint() override;
+
+    IKLR_BaseInterface* Copy() override;
+    TKLR_ConstraintType GetConstraintType() override { return ctUniqueConstraint; }
+    QString GetDropSQL() override;  // abstract here
+    // Unless foNoName: the name (srName), then each column name (srField)
+    TSearchResults* Search(const QString& text, TFindOptions options) override;
+
+    // IKLR_UniqueConstraint; the index name is stored and answered empty
+    QString GetIndexName() override { return QString(); }
+    void SetIndexName(const QString& value) override { m_indexName = value; }
+    // Needs the table; a column name the table lacks raises (the columns found so far stay)
+    TKLR_InterfaceList* GetColumns() override;
+    KStringList* GetColumnNames() override { return &m_columnNames; }
+    void SetColumnNames(const KStringList& names) override { m_columnNames.Assign(names); }
+    void AddColumn(IKLR_Column* column) override;
+    void RemoveColumn(IKLR_Column* column) override;
+
+protected:
+    // The key's columns for a statement: "(a, b)" from the column objects once built, else
+    // from the names
+    QStringList DelimitedColumns();
+    void DropColumnObjects() { m_columns.reset(); }
+
+private:
+    QString m_indexName;
+    KStringList m_columnNames;
+    std::unique_ptr<TKLR_InterfaceList> m_columns;
+};

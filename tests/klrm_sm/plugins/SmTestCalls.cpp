@@ -1,0 +1,6 @@
+#include "SmTestCalls.h"
+
+QStringList& SmTestCalls() {
+    static QStringList calls;
+    return calls;
+}
