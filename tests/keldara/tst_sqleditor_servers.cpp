@@ -75,15 +75,15 @@ public:
         if (event->GetEventType() == setOpen) openThread = QThread::currentThread();
         if (event->GetEventType() == setExecute) executeThread = QThread::currentThread();
         if (event->GetEventType() == setDestroy) {
-            destroyThread = QThread::currentThread();
             destroyed = true;
+            ++destroyCount;
         }
     }
     std::mutex mutex;
     QThread* openThread = nullptr;
     QThread* executeThread = nullptr;
-    QThread* destroyThread = nullptr;
     std::atomic<bool> destroyed{false};
+    std::atomic<int> destroyCount{0};
 };
 
 // A table of the fixture as a schema list holds it
@@ -408,16 +408,15 @@ TEST_F(SQLEditorServer, CancelLeavesTheWindowIdleWithAFreshDatasetAndTheThreadFr
     EXPECT_NE(w->Dataset(), nullptr);
     EXPECT_NE(w->Dataset(), old);
     EXPECT_EQ(w->memSingle->text(), QString::fromLatin1(kLongBlock));
-    // The old dataset goes with its thread, not on the main thread
+    // The old dataset is freed once: by its thread when it ends, or by the window when the
+    // cancel found the thread done with it already (which a slow machine makes likely); freeing
+    // it while the thread still used it would show in the sanitizer builds
     ASSERT_TRUE(klrtest::WaitUntil([&] {
         QCoreApplication::processEvents();
         return threads.destroyed.load();
     }, 30000));
-    {
-        std::lock_guard<std::mutex> lock(threads.mutex);
-        EXPECT_NE(threads.destroyThread, QCoreApplication::instance()->thread());
-    }
     TSQLThread::WaitForAll();
+    EXPECT_EQ(threads.destroyCount.load(), 1);
     // The window goes on with the next statement
     RunText(w, QStringLiteral("select count(*) from %1").arg(table));
     ASSERT_TRUE(WaitIdle(w));

@@ -146,8 +146,12 @@ TEST_F(RoadVQBTest, BuiltFromTheSQLEditorRunAndAcceptedIntoIt) {
     editor->aRun->trigger();
     ASSERT_TRUE(road.WaitFor([&] { return !editor->Running(); }, 30000));
     ASSERT_FALSE(editor->MessageShownAsError()) << qPrintable(editor->MessageText());
+    // The same rows; the statement has no order, so they are compared as a set of rows
     road.WaitFor([&] { return editor->ResultModel()->rowCount() >= builderRows.size(); }, 20000);
-    EXPECT_EQ(Rows(editor->ResultModel()), builderRows);
+    QStringList editorRows = Rows(editor->ResultModel());
+    editorRows.sort();
+    builderRows.sort();
+    EXPECT_EQ(editorRows, builderRows);
 }
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QtCore/QString>
 
 class QWidget;
-class TIBSField;
+class TIBFColumnMethods;
 
-void IBWriteColumnNotNull(TIBSField* column, bool value, QWidget* parent = nullptr);
-void IBWriteColumnDefault(TIBSField* column, const QString& value, QWidget* parent = nullptr);
+void IBWriteColumnNotNull(TIBFColumnMethods* column, bool value, QWidget* parent = nullptr);
+void IBWriteColumnDefault(TIBFColumnMethods* column, const QString& value, QWidget* parent = nullptr);

@@ -8,7 +8,7 @@
 #include "KPrompter.h"
 #include "tvLFormLanguage.h"
 #include "uDSAMessage.h"
-#include "uIBSTrigger.h"
+#include "uIBFTrigger.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_GUI.h"
@@ -41,7 +41,9 @@ QString FormatS(QString text, const QStringList& args) {
 
 QString Yes(bool on) { return on ? QStringLiteral("Y") : QString(); }
 
-const TIBSubObjectListKind& IndexKind() {
+}  // namespace
+
+const TIBSubObjectListKind& IBFIndexListKind() {
     static const TIBSubObjectListKind kind{
         "vtIndices",
         "text.objecttype.Index",
@@ -61,9 +63,12 @@ const TIBSubObjectListKind& IndexKind() {
     return kind;
 }
 
-// The first timing and the first operation present, each in the order given; either is left
-// out when the trigger has none
-QString TriggerTypeText(IKLR_BaseInterface* item) {
+namespace {
+
+// The first timing present, then the first operation present or, with `allOperations`, every
+// operation present joined by "/", each in the order given; either is left out when the trigger
+// has none
+QString TriggerTypeText(IKLR_BaseInterface* item, bool allOperations) {
     auto* t = Supports<IKLR_Trigger>(item);
     if (!t) return QString();
     const TKLR_TriggerFireTiming timing = t->GetFireTiming();
@@ -72,14 +77,15 @@ QString TriggerTypeText(IKLR_BaseInterface* item) {
     if (timing.Contains(tftBefore)) text = QStringLiteral("Before ");
     else if (timing.Contains(tftAfter)) text = QStringLiteral("After ");
     else if (timing.Contains(tftInsteadOf)) text = QStringLiteral("Instead Of ");
-    if (operations.Contains(tfoInsert)) text += QStringLiteral("Insert");
-    else if (operations.Contains(tfoUpdate)) text += QStringLiteral("Update");
-    else if (operations.Contains(tfoDelete)) text += QStringLiteral("Delete");
-    return text;
+    QStringList present;
+    for (const auto& [operation, word] : {std::pair{tfoInsert, "Insert"}, std::pair{tfoUpdate, "Update"}, std::pair{tfoDelete, "Delete"}})
+        if (operations.Contains(operation)) present << QLatin1String(word);
+    if (!allOperations && present.size() > 1) present = present.mid(0, 1);
+    return text + present.join(QLatin1Char('/'));
 }
 
-const TIBSubObjectListKind& TriggerKind() {
-    static const TIBSubObjectListKind kind{
+TIBSubObjectListKind MakeTriggerKind(bool allOperations) {
+    return TIBSubObjectListKind{
         "vtTriggers",
         "text.objecttype.trigger",
         "editor.trigger.cancelnew",
@@ -89,12 +95,11 @@ const TIBSubObjectListKind& TriggerKind() {
             {"Active", 45, true, [](IKLR_BaseInterface* i) { auto* x = Supports<IKLR_Trigger>(i); return Yes(x && x->GetActive()); }},
             {"Position", 60, true,
              [](IKLR_BaseInterface* i) {
-                 auto* x = Supports<IKLR_IBTrigger>(i);
+                 auto* x = dynamic_cast<TIBFTriggerMethods*>(i->GetImplementor());
                  return x ? QString::number(x->GetPosition()) : QString();
              }},
-            {"Type", 316, false, TriggerTypeText},
+            {"Type", 316, false, [allOperations](IKLR_BaseInterface* i) { return TriggerTypeText(i, allOperations); }},
         }};
-    return kind;
 }
 
 QString ConstraintTypeText(IKLR_BaseInterface* item) {
@@ -115,7 +120,15 @@ QString ConstraintColumnsText(IKLR_BaseInterface* item) {
     return QStringLiteral("N/A");
 }
 
-const TIBSubObjectListKind& ConstraintKind() {
+}  // namespace
+
+const TIBSubObjectListKind& IBFTriggerListKind(bool allOperations) {
+    static const TIBSubObjectListKind first = MakeTriggerKind(false);
+    static const TIBSubObjectListKind all = MakeTriggerKind(true);
+    return allOperations ? all : first;
+}
+
+const TIBSubObjectListKind& IBFConstraintListKind() {
     static const TIBSubObjectListKind kind{"vtConstraints",
                                            "text.objecttype.constraint",
                                            "editor.constraint.cancelnew",
@@ -127,8 +140,6 @@ const TIBSubObjectListKind& ConstraintKind() {
                                            }};
     return kind;
 }
-
-}  // namespace
 
 TIBSubObjectListPage::TIBSubObjectListPage(QWidget* owner, const TIBSubObjectListKind& kind)
     : TfrmIBSSubObjectListFrame(owner), m_kind(kind), m_tree(new QTreeWidget(this)) {
@@ -269,15 +280,15 @@ void TIBSubObjectListPage::DeleteItem(IKLR_BaseInterface* object) {
     }
 }
 
-TfrmIBEditorIndexListFrame::TfrmIBEditorIndexListFrame(QWidget* owner) : TIBSubObjectListPage(owner, IndexKind()) {
+TfrmIBEditorIndexListFrame::TfrmIBEditorIndexListFrame(QWidget* owner) : TIBSubObjectListPage(owner, IBFIndexListKind()) {
     setObjectName(QStringLiteral("frmIBEditorIndexListFrame"));
 }
 
-TfrmIBEditorTriggerListFrame::TfrmIBEditorTriggerListFrame(QWidget* owner) : TIBSubObjectListPage(owner, TriggerKind()) {
+TfrmIBEditorTriggerListFrame::TfrmIBEditorTriggerListFrame(QWidget* owner) : TIBSubObjectListPage(owner, IBFTriggerListKind(false)) {
     setObjectName(QStringLiteral("frmIBEditorTriggerListFrame"));
 }
 
 TfrmIBEditorConstraintListFrame::TfrmIBEditorConstraintListFrame(QWidget* owner)
-    : TIBSubObjectListPage(owner, ConstraintKind()) {
+    : TIBSubObjectListPage(owner, IBFConstraintListKind()) {
     setObjectName(QStringLiteral("frmIBEditorConstraintListFrame"));
 }

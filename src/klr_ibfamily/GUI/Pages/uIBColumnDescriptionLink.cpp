@@ -3,10 +3,10 @@
 #include <QtCore/QScopedValueRollback>
 #include <QtWidgets/QPlainTextEdit>
 
-#include "uIBSField.h"
-#include "uIBTableColumnModel.h"
+#include "uIBFField.h"
+#include "uIBFTableColumnModel.h"
 
-TIBColumnDescriptionLink::TIBColumnDescriptionLink(QPlainTextEdit* memo, TIBTableColumnModel* model, QObject* parent)
+TIBColumnDescriptionLink::TIBColumnDescriptionLink(QPlainTextEdit* memo, TIBFTableColumnModel* model, QObject* parent)
     : QObject(parent), m_memo(memo), m_model(model) {
     connect(memo, &QPlainTextEdit::textChanged, this, &TIBColumnDescriptionLink::TextChanged);
 }
@@ -15,7 +15,7 @@ void TIBColumnDescriptionLink::SetCurrentRow(int modelRow) {
     m_row = modelRow;
     if (!m_memo || !m_model)
         return;
-    if (TIBSField* column = m_model->ColumnAt(modelRow)) {
+    if (auto* column = Supports<IKLR_Describable>(m_model->ColumnAt(modelRow))) {
         // the memo may hold the focus while the row changes (a move command from the keyboard)
         const QScopedValueRollback<bool> loadingScope(m_loading, true);
         m_memo->setPlainText(column->GetDescription());
@@ -25,6 +25,6 @@ void TIBColumnDescriptionLink::SetCurrentRow(int modelRow) {
 void TIBColumnDescriptionLink::TextChanged() {
     if (m_loading || !m_memo || !m_model || !m_memo->hasFocus())
         return;
-    if (TIBSField* column = m_model->ColumnAt(m_row))
+    if (auto* column = Supports<IKLR_Describable>(m_model->ColumnAt(m_row)))
         column->SetDescription(m_memo->toPlainText());
 }

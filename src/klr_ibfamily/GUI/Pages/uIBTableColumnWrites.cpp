@@ -1,10 +1,10 @@
 #include "uIBTableColumnWrites.h"
 
 #include "KPrompter.h"
-#include "uIBSField.h"
+#include "uIBFField.h"
 #include "uIBTableGridRules.h"
 
-void IBWriteColumnNotNull(TIBSField* column, bool value, QWidget* parent) {
+void IBWriteColumnNotNull(TIBFColumnMethods* column, bool value, QWidget* parent) {
     // only a change says anything: writing back the flag the column has is silent
     if (value != column->GetNotNULL() && !column->IsNew()) {
         if (column->GetNotNULL()) {
@@ -21,11 +21,11 @@ void IBWriteColumnNotNull(TIBSField* column, bool value, QWidget* parent) {
     column->SetNotNULL(value);
 }
 
-void IBWriteColumnDefault(TIBSField* column, const QString& value, QWidget* parent) {
+void IBWriteColumnDefault(TIBFColumnMethods* column, const QString& value, QWidget* parent) {
     column->SetDefault(value);
     if (column->GetIsRawDatatype() || !column->GetDefault().isEmpty())
         return;
-    TIBSFieldDef* domain = AsIBSFieldDef(column->GetDomain());
+    IKLR_Domain* domain = column->GetDomain();
     if (domain && !domain->GetDefaultValue().isEmpty()) {
         column->SetDefault(domain->GetDefaultValue());
         Prompter().MessageDlg(QString(IBDomainDefaultRestored).replace(QStringLiteral("%s"), column->GetDefault()),

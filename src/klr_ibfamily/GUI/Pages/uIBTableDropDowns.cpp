@@ -1,9 +1,8 @@
 #include "uIBTableDropDowns.h"
 
-#include "uIBSDomain.h"
 #include "uIBTableGridRules.h"
 
-TIBDropDownRows IBColumnTypeRows(const QStringList& datatypes, const std::vector<TIBSDomain*>& domains) {
+TIBDropDownRows IBFColumnTypeRows(const QStringList& datatypes, const std::vector<TIBDomainCells>& domains) {
     TIBDropDownRows out;
     const int columns = domains.empty() ? 1 : 7;
     auto row = [&](QStringList cells) {
@@ -19,9 +18,8 @@ TIBDropDownRows IBColumnTypeRows(const QStringList& datatypes, const std::vector
     out.Widths = {182, 112, 50, 64, 68, 68, 182};
     out.CheckColumns = {2};
     row({IBTypeSeparator});
-    for (TIBSDomain* d : domains)
-        row({d->GetName(), d->GetDataTypeDescription(), d->GetNotNULL() ? "1" : "0", d->GetDefaultValue(),
-             d->GetCharacterSet(), d->GetCollation(), d->GetDescription()});
+    for (const TIBDomainCells& d : domains)
+        row({d.Name, d.Type, d.NotNull ? "1" : "0", d.Default, d.CharacterSet, d.Collation, d.Description});
     return out;
 }
 

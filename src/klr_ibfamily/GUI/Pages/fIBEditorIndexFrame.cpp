@@ -9,6 +9,8 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
@@ -51,6 +53,21 @@ TfrmIBEditorIndexFrame::TfrmIBEditorIndexFrame(QWidget* owner, IKLR_Schema* sche
     lists->addWidget(Trees->Buttons, 1, 1);
     lists->addWidget(Trees->Chosen, 1, 2);
     layout->addLayout(lists, 1);
+    pnlExpressionIndex = new QWidget(this);
+    pnlExpressionIndex->setObjectName(QStringLiteral("pnlExpressionIndex"));
+    cbExpressionIndex = new QCheckBox(QStringLiteral("Expression based index?"), pnlExpressionIndex);
+    cbExpressionIndex->setObjectName(QStringLiteral("cbExpressionIndex"));
+    edExpression = new QLineEdit(pnlExpressionIndex);
+    edExpression->setObjectName(QStringLiteral("edExpression"));
+    edExpression->setEnabled(false);
+    auto* expression = new QGridLayout(pnlExpressionIndex);
+    expression->setContentsMargins(0, 0, 0, 0);
+    expression->addWidget(cbExpressionIndex, 0, 0, 1, 2);
+    expression->addWidget(new QLabel(QStringLiteral("Expression"), pnlExpressionIndex), 1, 0);
+    expression->addWidget(edExpression, 1, 1);
+    expression->setColumnMinimumWidth(0, 68);
+    layout->addWidget(pnlExpressionIndex);
+    pnlExpressionIndex->hide();
 
     Trees->SetOperations(
         [this](IKLR_Column* c) {
@@ -72,6 +89,42 @@ TfrmIBEditorIndexFrame::TfrmIBEditorIndexFrame(QWidget* owner, IKLR_Schema* sche
     connect(cbSortOrder, &QComboBox::activated, this, [this](int item) {
         if (m_index && !m_loading) m_index->SetSortOrder(item == 0 ? soAscending : soDescending);
     });
+    connect(cbExpressionIndex, &QCheckBox::clicked, this, &TfrmIBEditorIndexFrame::ExpressionClicked);
+    connect(edExpression, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (m_index && !m_loading && cbExpressionIndex->isChecked()) m_index->SetExpression(text);
+    });
+}
+
+void TfrmIBEditorIndexFrame::AfterCreate() {
+    TfrmIBSEditorFrame::AfterCreate();
+    pnlExpressionIndex->setVisible(ExpressionIndices());
+}
+
+bool TfrmIBEditorIndexFrame::ExpressionIndices() const {
+    IKLR_Schema* schema = GetSchema();
+    IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
+    return options && options->SupportsGeneralFeature(feExpressionIndices);
+}
+
+void TfrmIBEditorIndexFrame::ExpressionClicked(bool on) {
+    if (!m_index || m_loading) return;
+    if (on) {
+        Trees->RemoveAll();
+        m_index->SetExpression(edExpression->text());
+    } else {
+        m_index->SetExpression(QString());
+        const QScopedValueRollback<bool> loadingScope(m_loading, true);
+        edExpression->clear();
+    }
+    SetExpressionState(m_enabled);
+}
+
+void TfrmIBEditorIndexFrame::SetExpressionState(bool enabled) {
+    const bool expression = cbExpressionIndex->isChecked();
+    edExpression->setEnabled(enabled && expression);
+    for (QWidget* button : {static_cast<QWidget*>(Trees->BtnAdd), static_cast<QWidget*>(Trees->BtnRemove),
+                            static_cast<QWidget*>(Trees->BtnRemoveAll)})
+        button->setEnabled(enabled && !expression);
 }
 
 void TfrmIBEditorIndexFrame::AttachObject(IKLR_BaseInterface* object) {
@@ -110,6 +163,16 @@ void TfrmIBEditorIndexFrame::ObjectToGUI() {
     cbActive->setChecked(m_index->GetActive());
     cbUnique->setChecked(m_index->GetUnique());
     cbUnique->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    cbSortOrder->setCurrentIndex(m_index->GetSortOrder() == soDescending ? 1 : 0);
+    if (ExpressionIndices() && m_index->IsExpressionIndex()) {
+        edExpression->setText(m_index->GetExpression());
+        cbExpressionIndex->setChecked(true);
+        SetExpressionState(m_enabled);
+        return;
+    }
+    edExpression->clear();
+    cbExpressionIndex->setChecked(false);
+    SetExpressionState(m_enabled);
     // The index's columns in index order, each taken out of the available tree; one that the
     // table no longer offers leaves the index
     std::vector<IKLR_Column*> chosen;
@@ -132,7 +195,10 @@ void TfrmIBEditorIndexFrame::ObjectToGUI() {
 }
 
 void TfrmIBEditorIndexFrame::SetGUIEnabled(bool enabled) {
+    m_enabled = enabled;
     Trees->SetEnabled(enabled);
+    cbExpressionIndex->setEnabled(enabled);
+    SetExpressionState(enabled);
     cbSortOrder->setEnabled(enabled);
     cbActive->setEnabled(enabled);
     cbUnique->setEnabled(enabled);

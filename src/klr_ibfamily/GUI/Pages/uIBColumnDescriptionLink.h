@@ -8,12 +8,12 @@
 #include <QtCore/QPointer>
 
 class QPlainTextEdit;
-class TIBTableColumnModel;
+class TIBFTableColumnModel;
 
 class TIBColumnDescriptionLink : public QObject {
     Q_OBJECT
 public:
-    TIBColumnDescriptionLink(QPlainTextEdit* memo, TIBTableColumnModel* model, QObject* parent = nullptr);
+    TIBColumnDescriptionLink(QPlainTextEdit* memo, TIBFTableColumnModel* model, QObject* parent = nullptr);
     // The grid's current model row (-1 for none)
     void SetCurrentRow(int modelRow);
     int CurrentRow() const { return m_row; }
@@ -22,7 +22,7 @@ private:
     void TextChanged();
 
     QPointer<QPlainTextEdit> m_memo;
-    QPointer<TIBTableColumnModel> m_model;
+    QPointer<TIBFTableColumnModel> m_model;
     int m_row = -1;
     bool m_loading = false;
 };

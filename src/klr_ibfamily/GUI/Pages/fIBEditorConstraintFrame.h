@@ -1,5 +1,6 @@
 #pragma once
-// TfrmIBEditorConstraintFrame: the page that edits one constraint of an InterBase table, on the
+// TfrmIBEditorConstraintFrame: the page that edits one constraint of a table of the family
+// modules (the InterBase page; the Firebird page derives from it with its own rules), on the
 // sheet of its kind: the condition of a check constraint, the columns of a unique or primary key
 // constraint, or the referring columns, referred table, referred constraint and rules of a
 // foreign key. It is attached to the table (AttachObject), then to the constraint
@@ -78,6 +79,11 @@ public:
 
 protected:
     void AfterCreate() override;
+    // The message refusing a nullable column for a primary key or a unique constraint; empty
+    // when such a column may be added. InterBase refuses one for both kinds.
+    virtual QString NullableRefusal(bool primaryKey) const;
+    // Whether the foreign key sheet offers the delete and update rules (InterBase feature 7)
+    virtual bool ReferentialRulesShown() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -20,14 +20,14 @@
 #include "uGeneral.h"
 #include "uIBColumnTransferTrees.h"
 #include "uIBColumnTreeModel.h"
-#include "uIBSDatabase.h"
-#include "uIBSReferentialConstraint.h"
+#include "uIBFReferentialConstraint.h"
 #include "uKLR_ColorNames.h"
 #include "uKLR_DBExceptions.h"
 #include "uKLR_GUI.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_ObjectImages.h"
 #include "uKLR_StringList.h"
+#include "uIBFTableOptions.h"
 #include "uModuleManager.h"
 #include "uObjectTemplates.h"
 #include "uSettings.h"
@@ -38,15 +38,6 @@ namespace {
 // InterBase feature 7: referential actions of foreign keys (InterBase 5 or later)
 constexpr int kFeatureReferentialRules = 7;
 constexpr int kObjectRole = Qt::UserRole + 1;
-
-QString SettingText(const char* name, const QString& fallback) {
-    if (!SettingsAssigned()) return fallback;
-    try {
-        return Settings().GetSettingByName(QString::fromLatin1(name)).GetAsString();
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
 
 QVariant ObjectData(IKLR_BaseInterface* object) { return QVariant::fromValue(static_cast<void*>(object)); }
 
@@ -199,9 +190,11 @@ TfrmIBEditorConstraintFrame::TfrmIBEditorConstraintFrame(QWidget* owner, IKLR_Sc
             auto* u = Supports<IKLR_UniqueConstraint>(m_constraint);
             if (!u) return false;
             if (!c->GetNotNULL()) {
-                Prompter().MessageDlg(QStringLiteral("Nullable columns cannot be used in a primary or unique constraint."),
-                                      mtInformation, mbOK, this);
-                return false;
+                const QString refusal = NullableRefusal(m_constraint->GetConstraintType() == ctPrimaryKeyConstraint);
+                if (!refusal.isEmpty()) {
+                    Prompter().MessageDlg(refusal, mtInformation, mbOK, this);
+                    return false;
+                }
             }
             u->AddColumn(c);
             return true;
@@ -244,17 +237,16 @@ void TfrmIBEditorConstraintFrame::AfterCreate() {
         // Completion over the schema's objects; drops from the navigator come with the memo
         SyntaxEditorBindInsight(memCheckConstraint, [this]() { return GetSchema(); });
     }
-    const QColor back = KLR_ColorToQColor(KLR_StringToColor(SettingText("NavColor1", QStringLiteral("clWindow")), KLRColor::clWindow));
+    const QColor back = KLR_ColorToQColor(KLR_StringToColor(IBFSettingText("NavColor1", QStringLiteral("clWindow")), KLRColor::clWindow));
     const QColor fore =
-        KLR_ColorToQColor(KLR_StringToColor(SettingText("NavColor2", QStringLiteral("clWindowText")), KLRColor::clWindowText));
+        KLR_ColorToQColor(KLR_StringToColor(IBFSettingText("NavColor2", QStringLiteral("clWindowText")), KLRColor::clWindowText));
     for (QTreeView* tree : {UniqueTrees->Available, UniqueTrees->Chosen}) {
         QPalette p = tree->palette();
         if (back.isValid()) p.setColor(QPalette::Base, back);
         if (fore.isValid()) p.setColor(QPalette::Text, fore);
         tree->setPalette(p);
     }
-    TIBSDatabase* ib = schema ? AsIBSchema(schema) : nullptr;
-    pnlRefRules->setVisible(ib && ib->SupportsFeature(kFeatureReferentialRules));
+    pnlRefRules->setVisible(ReferentialRulesShown());
     ClearAll();
 }
 
@@ -344,6 +336,16 @@ void TfrmIBEditorConstraintFrame::LoadCheck() {
     pcConstraintType->setCurrentWidget(tsCheckConstraint);
 }
 
+QString TfrmIBEditorConstraintFrame::NullableRefusal(bool) const {
+    return QStringLiteral("Nullable columns cannot be used in a primary or unique constraint.");
+}
+
+bool TfrmIBEditorConstraintFrame::ReferentialRulesShown() const {
+    IKLR_Schema* schema = GetSchema();
+    IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
+    return options && options->SupportsFeature(kFeatureReferentialRules);
+}
+
 void TfrmIBEditorConstraintFrame::LoadUnique() {
     auto* u = Supports<IKLR_UniqueConstraint>(m_constraint);
     if (!u) throw EIntfCastError(QStringLiteral("Object is not a IKLR_UniqueConstraint"));
@@ -359,6 +361,10 @@ void TfrmIBEditorConstraintFrame::LoadUnique() {
                 for (int k = 0; own && k < own->Count() && !in; ++k) in = SameObject(own->Get(k), c);
                 (in ? chosen : available).push_back(c);
             }
+    // a nullable column is grey where it could not be added
+    const bool grey = !NullableRefusal(m_constraint->GetConstraintType() == ctPrimaryKeyConstraint).isEmpty();
+    UniqueTrees->AvailableModel->SetGreyNullable(grey);
+    UniqueTrees->ChosenModel->SetGreyNullable(grey);
     UniqueTrees->AvailableModel->SetColumns(available);
     UniqueTrees->ChosenModel->SetColumns(chosen);
     pcConstraintType->setCurrentWidget(tsUniqueConstraint);

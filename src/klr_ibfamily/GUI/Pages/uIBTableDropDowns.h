@@ -8,7 +8,6 @@
 
 #include <QtCore/QStringList>
 
-class TIBSDomain;
 
 struct TIBDropDownRows {
     QStringList Headings;        // empty for a one-column list
@@ -19,9 +18,20 @@ struct TIBDropDownRows {
     QString CellText(int row) const { return row >= 0 && row < int(Rows.size()) ? Rows[row].value(0) : QString(); }
 };
 
+// What the type list shows of one domain
+struct TIBDomainCells {
+    QString Name;
+    QString Type;
+    bool NotNull = false;
+    QString Default;
+    QString CharacterSet;
+    QString Collation;
+    QString Description;
+};
+
 // "Column Type": the datatypes in the order given; with domains, "----------" and then per domain
 // its name, type text, NOT NULL, default, character set, collation and description.
-TIBDropDownRows IBColumnTypeRows(const QStringList& datatypes, const std::vector<TIBSDomain*>& domains);
+TIBDropDownRows IBFColumnTypeRows(const QStringList& datatypes, const std::vector<TIBDomainCells>& domains);
 // "Subtype": "0" "Binary" and "1" "Text".
 TIBDropDownRows IBSubtypeRows();
 // The row of `collations` equal to `current` without regard to case, or -1.

@@ -1,7 +1,8 @@
 #pragma once
-// The list pages of the table editor's indices, triggers and constraints tabs for InterBase
-// tables: TfrmIBEditorIndexListFrame, TfrmIBEditorTriggerListFrame and
-// TfrmIBEditorConstraintListFrame. Each shows the items of a list
+// The list pages of the table editor's indices, triggers and constraints tabs of the family
+// modules: TIBSubObjectListPage over one kind of list, and the InterBase pages
+// TfrmIBEditorIndexListFrame, TfrmIBEditorTriggerListFrame and TfrmIBEditorConstraintListFrame
+// (the Firebird module names its own over the same kinds). Each shows the items of a list
 // that the editor window owns (its working copies), one tree row per item, bold when the item is
 // new or changed and struck out when it is marked for deletion. Dropping a new item asks the
 // cancel-creation question and destroys that very item in the window's list at once (another
@@ -37,6 +38,12 @@ struct TIBSubObjectListKind {
     const char* DropDialog;       // "editor.index.drop"
     std::vector<TIBSubObjectListColumn> Columns;
 };
+
+// The three kinds. The trigger list's type text names the first timing and then the first
+// operation or, with `allOperations`, every operation joined by "/" ("Before Insert/Update")
+const TIBSubObjectListKind& IBFIndexListKind();
+const TIBSubObjectListKind& IBFTriggerListKind(bool allOperations);
+const TIBSubObjectListKind& IBFConstraintListKind();
 
 class TIBSubObjectListPage : public TfrmIBSSubObjectListFrame {
     Q_OBJECT
