@@ -3,6 +3,9 @@
 #include "KPrompter.h"
 #include "dmFbSchemaPrint.h"
 #include "dmFirebird.h"
+#include "fFBManServerConnectionsFrame.h"
+#include "fFBServerLoginFrame.h"
+#include "fIBSForm.h"
 #include "uFBDebugProcedure.h"
 #include "uFBRegistration.h"
 #include "uFBSQLServices.h"
@@ -31,9 +34,11 @@ TGUIFactoryTable FirebirdTable() {
         t.Frames.push_back({GUICategory::EditorPages, id, nullptr});
     FBAddTablePageRows(t);
     // The server login page, made without a schema
-    t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame, nullptr});
+    t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmFBServerLoginFrame>(o); }});
     // The management pages: server connections, backup and restore options (no monitors)
-    for (int id : {int(GUIManagement::Connections), int(GUIManagement::BackupOptions), int(GUIManagement::RestoreOptions)})
+    t.Frames.push_back({GUICategory::Management, GUIManagement::Connections,
+                        [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmFBManServerConnectionsFrame>(o); }});
+    for (int id : {int(GUIManagement::BackupOptions), int(GUIManagement::RestoreOptions)})
         t.Frames.push_back({GUICategory::Management, id, nullptr});
     // The tool pages
     for (int id : {int(GUITools::DataPumpOptions), int(GUITools::SUIDProcedures)})
