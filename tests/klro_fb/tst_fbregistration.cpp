@@ -235,12 +235,11 @@ TEST_F(FBNodeActions, TheMenusTheirDefaultsAndTheActionsWithoutWindows) {
     EXPECT_EQ(dm->DatabaseActions().size(), 12);
     EXPECT_EQ(dm->pmDatabase->defaultAction(), dm->aDBConnect);
     for (QAction* a : {dm->aServerBackupProjects, dm->aServerRestoreProjects, dm->aDBConnect, dm->aDBConnectAs, dm->aDBDrop,
-                       dm->aDBUnregister, dm->aServerUnregister, dm->aServerRegProperties})
+                       dm->aDBUnregister, dm->aServerUnregister, dm->aServerRegProperties, dm->aDBRegister, dm->aDBRegProperties, dm->aDBCreateNew,
+                       dm->aServerConnections})
         EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
     for (QAction* a : {dm->aServerLog, dm->aServerUserManager, dm->aDBStatistics, dm->aDBNavSweep})
         EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString() << ": the administration windows are installed";
-    for (QAction* a : {dm->aDBRegister, dm->aDBCreateNew, dm->aServerConnections, dm->aDBRegProperties})
-        EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString() << ": its window is not there yet";
 
     ServerMenuDefaultCase();
 }
@@ -311,7 +310,7 @@ TEST_F(FBGUIFactoryTest, EveryCategoryAndIdentifier) {
         {100, 80, none}, {100, 90, none}, {100, 91, none},
         {100, 100, none}, {100, 110, none}, {100, 111, none}, {100, 121, none}, {100, 151, none},
         {100, 12, editor}, {100, 120, editor}, {100, 65, editor}, {100, 0, editor},
-        {300, 15, none}, {300, 500, object}, {300, 505, object},
+        {300, 15, object}, {300, 500, object}, {300, 505, object},
         {300, 10, management}, {300, 20, management}, {300, 16, management},
         {400, 1, tools},
         {500, 20, none}, {500, 1, none}, {500, 999, none},
@@ -323,8 +322,8 @@ TEST_F(FBGUIFactoryTest, EveryCategoryAndIdentifier) {
         int category, id;
         QString expected;
     } plain[] = {
-        {200, 10, none}, {200, 11, QStringLiteral("ComponentID not recognized in FB GUI Factory.CreateLoginFrame")},
-        {300, 15, none}, {300, 500, object}, {300, 505, object}, {300, 10, management},
+        {200, 10, object}, {200, 11, QStringLiteral("ComponentID not recognized in FB GUI Factory.CreateLoginFrame")},
+        {300, 15, object}, {300, 500, object}, {300, 505, object}, {300, 10, management},
         {100, 10, QStringLiteral("GUI Category not recognized in FB GUI Factory.GetComponent (2)")},
         {400, 100, QStringLiteral("GUI Category not recognized in FB GUI Factory.GetComponent (2)")},
     };

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "KGuardedApplication.h"
+#include "KlrGallerySupport.h"
 #include "KRegistry.h"
 #include "fIBStatisticsFrame.h"
 #ifdef KLR_IB_GALLERY_ADMIN
@@ -53,40 +54,15 @@ struct TIBAdminScenes {
 };
 #endif
 
-void Settle(int ms = 300) {
-    QTimer t;
-    t.setSingleShot(true);
-    t.start(ms);
-    while (t.isActive()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool Snap(QWidget* w, const QString& file) {
-    w->move(40, 40);
-    w->show();
-    w->raise();
-    Settle();
-    const QRect r = w->frameGeometry();
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
-    const bool ok = shot.save(file);
-    std::printf("%s %s (%dx%d)\n", ok ? "saved" : "FAILED", qPrintable(file), r.width(), r.height());
-    w->hide();
-    return ok;
-}
-
 }  // namespace
+
+using klrgallery::Snap;
 
 int main(int argc, char** argv) {
     KGuardedApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);
-    auto registry = KRegistryStore::InMemory();
-    KLR_SetFormRegistryStore(registry);
-    TtvLanguageFactory factory;
-    factory.SetLanguages({QStringLiteral("EN=eng.lng ")});
-    factory.SetCurrentLanguage(QStringLiteral("EN"));
-    factory.SetOnLoadLanguageData([](TtvLanguageFactory*, const QString&, std::unique_ptr<QIODevice>& s) {
-        s.reset(new QBuffer);
-    });
+    const klrgallery::TGround ground;
     bool ok = true;
     const QString scene = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (scene.isEmpty() || scene == QLatin1String("statistics_frame")) {
@@ -113,6 +89,5 @@ int main(int argc, char** argv) {
 #ifdef KLR_IB_GALLERY_PAGES
     ok &= IBGalleryPageScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
 #endif
-    KLR_SetFormRegistryStore(nullptr);
     return ok ? 0 : 1;
 }

@@ -3,7 +3,10 @@
 #include "KPrompter.h"
 #include "dmFbSchemaPrint.h"
 #include "dmFirebird.h"
+#include "fFBManServerConnectionsFrame.h"
 #include "fFBManagementOptionsFrames.h"
+#include "fFBServerLoginFrame.h"
+#include "fIBSForm.h"
 #include "uFBDebugProcedure.h"
 #include "uFBRegistration.h"
 #include "uFBSQLServices.h"
@@ -32,9 +35,10 @@ TGUIFactoryTable FirebirdTable() {
         t.Frames.push_back({GUICategory::EditorPages, id, nullptr});
     FBAddTablePageRows(t);
     // The server login page, made without a schema
-    t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame, nullptr});
+    t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmFBServerLoginFrame>(o); }});
     // The management pages: server connections, backup and restore options (no monitors)
-    t.Frames.push_back({GUICategory::Management, GUIManagement::Connections, nullptr});
+    t.Frames.push_back({GUICategory::Management, GUIManagement::Connections,
+                        [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmFBManServerConnectionsFrame>(o); }});
     t.Frames.push_back({GUICategory::Management, GUIManagement::BackupOptions,
                         [](QWidget* o, IKLR_Schema*) { return new TfrmFBManagementBackupOptionsFrame(o); }});
     t.Frames.push_back({GUICategory::Management, GUIManagement::RestoreOptions,

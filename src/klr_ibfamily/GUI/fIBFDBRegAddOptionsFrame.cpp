@@ -1,4 +1,4 @@
-#include "fIBDBRegAddOptionsFrame.h"
+#include "fIBFDBRegAddOptionsFrame.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -10,10 +10,9 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
-#include "tvSettings.h"
+#include "uIBAdminSettings.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_GUI.h"
-#include "uSettings.h"
 
 namespace {
 
@@ -28,15 +27,6 @@ int IntOf(const QString& text, int fallback) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     return ok ? v : fallback;
-}
-
-int UpperCaseDefault() {
-    if (!SettingsAssigned()) return 1;
-    try {
-        return Settings().SettingByName(QStringLiteral("IBUseUpperCaseByDefault")).GetAsInteger();
-    } catch (const Exception&) {
-        return 1;
-    }
 }
 
 // The stored file name without its quotes: a quoted text loses the enclosing quotes and gets its
@@ -54,7 +44,7 @@ QString Flag(const QCheckBox* box) { return box->isChecked() ? QStringLiteral("1
 
 }  // namespace
 
-const QStringList& TfrmIBDBRegAddOptionsFrame::FontCharsets() {
+const QStringList& TfrmIBFDBRegAddOptionsFrame::FontCharsets() {
     static const QStringList items = {
         QStringLiteral("ANSI_CHARSET"),    QStringLiteral("DEFAULT_CHARSET"),    QStringLiteral("SYMBOL_CHARSET"),
         QStringLiteral("MAC_CHARSET"),     QStringLiteral("SHIFTJIS_CHARSET"),   QStringLiteral("HANGEUL_CHARSET"),
@@ -65,7 +55,8 @@ const QStringList& TfrmIBDBRegAddOptionsFrame::FontCharsets() {
     return items;
 }
 
-TfrmIBDBRegAddOptionsFrame::TfrmIBDBRegAddOptionsFrame(QWidget* owner) : TfrmIBSFrame(owner) {
+TfrmIBFDBRegAddOptionsFrame::TfrmIBFDBRegAddOptionsFrame(QWidget* owner, const char* upperCaseSetting)
+    : TfrmIBSFrame(owner), m_upperCaseSetting(upperCaseSetting) {
     setObjectName(QStringLiteral("frmIBDBRegAddOptionsFrame"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -107,10 +98,10 @@ TfrmIBDBRegAddOptionsFrame::TfrmIBDBRegAddOptionsFrame(QWidget* owner) : TfrmIBS
     fileRow->addWidget(btnLogFile);
     l->addRow(tr("Filename:"), fileRow);
     pcOptions->addTab(logs, tr("Log Files"));
-    connect(btnLogFile, &QToolButton::clicked, this, &TfrmIBDBRegAddOptionsFrame::BrowseLogFile);
+    connect(btnLogFile, &QToolButton::clicked, this, &TfrmIBFDBRegAddOptionsFrame::BrowseLogFile);
 }
 
-void TfrmIBDBRegAddOptionsFrame::BrowseLogFile() {
+void TfrmIBFDBRegAddOptionsFrame::BrowseLogFile() {
     const QString chosen = Prompter().GetSaveFileName(
         tr("Log File"), edLogFile->text(),
         QStringLiteral("All SQL & Script Files (*.sql, *.ddl, *.dml)|*.sql;*.ddl;*.dml|SQL Files (*.sql)|*.sql|DDL Files "
@@ -119,12 +110,12 @@ void TfrmIBDBRegAddOptionsFrame::BrowseLogFile() {
     if (!chosen.isEmpty()) edLogFile->setText(chosen);
 }
 
-void TfrmIBDBRegAddOptionsFrame::Attach(TKLR_AvailableDatabaseConnection* database) {
+void TfrmIBFDBRegAddOptionsFrame::Attach(TKLR_AvailableDatabaseConnection* database) {
     pcOptions->setCurrentIndex(0);
     m_database = database;
 }
 
-void TfrmIBDBRegAddOptionsFrame::GetAttributes() {
+void TfrmIBFDBRegAddOptionsFrame::GetAttributes() {
     if (!m_database) return;
     const KStringList& o = m_database->RegistrationOptions();
     QString charset = o.Values(kCharset);
@@ -136,14 +127,14 @@ void TfrmIBDBRegAddOptionsFrame::GetAttributes() {
         index = cbFontCharset->count() - 1;
     }
     cbFontCharset->setCurrentIndex(index);
-    chkUpperCase->setChecked(IntOf(o.Values(kUpper), UpperCaseDefault()) != 0);
+    chkUpperCase->setChecked(IntOf(o.Values(kUpper), IBSettingInt(m_upperCaseSetting, 1)) != 0);
     chkPreload->setChecked(IntOf(o.Values(kPreload), 0) != 0);
     chkTimestamp->setChecked(IntOf(o.Values(kTimestamp), 0) != 0);
     chkLogDDL->setChecked(IntOf(o.Values(kDDL), 0) != 0);
     edLogFile->setText(UnquotedFileName(o.Values(kFile)));
 }
 
-void TfrmIBDBRegAddOptionsFrame::SetAttributes() {
+void TfrmIBFDBRegAddOptionsFrame::SetAttributes() {
     if (!m_database) return;
     KStringList& o = m_database->RegistrationOptions();
     const QString charset = cbFontCharset->currentIndex() < 0 ? QStringLiteral("DEFAULT_CHARSET") : cbFontCharset->currentText();
@@ -162,7 +153,7 @@ void TfrmIBDBRegAddOptionsFrame::SetAttributes() {
     }
 }
 
-QStringList TfrmIBDBRegAddOptionsFrame::TestOptions() const {
+QStringList TfrmIBFDBRegAddOptionsFrame::TestOptions() const {
     QStringList messages;
     if (chkLogDDL->isChecked() && edLogFile->text().isEmpty())
         messages << tr("Cannot automatically log metadata changes without a log file.");

@@ -1,4 +1,4 @@
-// The services-manager calls of the server login page and the server connections window, kept
+// The services-manager calls of the family's server login page and server connections window, kept
 // apart so the service components' types stay out of the windows' headers: a login test and the
 // server's list of databases with attachments. Both raise what the service raises (EIBError);
 // the service is detached again in every case.

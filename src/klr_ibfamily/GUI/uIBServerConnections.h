@@ -1,8 +1,9 @@
-// What the server connections window shows, apart from its widgets: one record per database the
+// What the family's server connections window shows, apart from its widgets: one record per database the
 // server reports (TProcessInfo: the name and the users attached to it), the per-database index
 // (name -> its record, one entry per name) and the per-user index (user -> the records of the
 // databases the user is attached to), the count texts and the order of both trees.
-// The model owns its records and the index's lists. Headless; main thread only.
+// The model owns its records and the index's lists; IBConnectedUsers reads a database's users
+// from the connection's "CONNECTED_USERS" text. Headless; main thread only.
 #pragma once
 
 #include <map>
@@ -50,3 +51,7 @@ private:
     std::map<QString, TProcessInfo*, TIBNameLess> m_perDatabase;
     std::map<QString, std::vector<TProcessInfo*>, TIBNameLess> m_perUser;
 };
+
+// The users of a "CONNECTED_USERS" text (one name per line, the first line skipped), blank lines
+// dropped and the reading attachment's own user (`ownUser`, once) left out
+QStringList IBConnectedUsers(const QString& text, const QString& ownUser);

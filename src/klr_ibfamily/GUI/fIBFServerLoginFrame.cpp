@@ -1,4 +1,4 @@
-#include "fIBServerLoginFrame.h"
+#include "fIBFServerLoginFrame.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -11,7 +11,8 @@
 #include "fMessage.h"
 #include "uGeneralGUI.h"
 #include "uIBAdminServices.h"
-#include "uIBServerRegistration.h"
+#include "uIBFRegistration.h"
+#include "uKLR_GUI.h"
 #include "uKLR_Exceptions.h"
 #include "uMangle.h"
 #include "uServerList.h"
@@ -21,8 +22,8 @@ namespace {
 
 const QString kLocal = QStringLiteral("(local)");
 
-TfrmIBServerLoginFrame::TLoginTester& Tester() {
-    static TfrmIBServerLoginFrame::TLoginTester tester;
+TfrmIBFServerLoginFrame::TLoginTester& Tester() {
+    static TfrmIBFServerLoginFrame::TLoginTester tester;
     return tester;
 }
 
@@ -41,9 +42,10 @@ void SetReadOnlyLook(QLineEdit* edit, bool readOnly) {
 
 }  // namespace
 
-void TfrmIBServerLoginFrame::SetLoginTester(TLoginTester tester) { Tester() = std::move(tester); }
+void TfrmIBFServerLoginFrame::SetLoginTester(TLoginTester tester) { Tester() = std::move(tester); }
 
-TfrmIBServerLoginFrame::TfrmIBServerLoginFrame(QWidget* owner) : TfrmIBSLoginFrame(owner) {
+TfrmIBFServerLoginFrame::TfrmIBFServerLoginFrame(QWidget* owner, const TIBFamilyGUI& family)
+    : TfrmIBSLoginFrame(owner), m_family(family) {
     setObjectName(QStringLiteral("frmIBServerLoginFrame"));
     auto* form = new QFormLayout(this);
     form->setContentsMargins(12, 12, 12, 12);
@@ -95,19 +97,19 @@ TfrmIBServerLoginFrame::TfrmIBServerLoginFrame(QWidget* owner) : TfrmIBSLoginFra
     form->addRow(tr("Security Database:"), edSecDatabase);
 
     connect(cbArchitecture, &QComboBox::currentIndexChanged, this, [this] { ArchitectureChanged(); });
-    connect(edPassword, &QLineEdit::textChanged, this, &TfrmIBServerLoginFrame::PasswordChanged);
-    connect(edServer->lineEdit(), &QLineEdit::editingFinished, this, &TfrmIBServerLoginFrame::ServerExit);
+    connect(edPassword, &QLineEdit::textChanged, this, &TfrmIBFServerLoginFrame::PasswordChanged);
+    connect(edServer->lineEdit(), &QLineEdit::editingFinished, this, &TfrmIBFServerLoginFrame::ServerExit);
     ArchitectureChanged();
 }
 
-TfrmIBServerLoginFrame::~TfrmIBServerLoginFrame() {
+TfrmIBFServerLoginFrame::~TfrmIBFServerLoginFrame() {
     if (m_thread) {
         m_thread->ForceTerminate();
         m_thread = nullptr;
     }
 }
 
-void TfrmIBServerLoginFrame::AfterCreate() {
+void TfrmIBFServerLoginFrame::AfterCreate() {
     TfrmIBSLoginFrame::AfterCreate();
     cbArchitecture->setCurrentIndex(0);
     cbProtocol->setCurrentIndex(2);
@@ -115,21 +117,17 @@ void TfrmIBServerLoginFrame::AfterCreate() {
     m_thread = GetServerNamesThread(-1, edServer, false, [this] { m_thread = nullptr; });
 }
 
-TIBServerRegistration* TfrmIBServerLoginFrame::IBRegistration() const {
-    return dynamic_cast<TIBServerRegistration*>(Registration);
-}
+void TfrmIBFServerLoginFrame::ArchitectureChanged() { SetReadOnlyLook(edSecDatabase, cbArchitecture->currentIndex() != 1); }
 
-void TfrmIBServerLoginFrame::ArchitectureChanged() { SetReadOnlyLook(edSecDatabase, cbArchitecture->currentIndex() != 1); }
-
-void TfrmIBServerLoginFrame::PasswordChanged(const QString& text) {
+void TfrmIBFServerLoginFrame::PasswordChanged(const QString& text) {
     if (edUserName->text().compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0) edSysdbaPassword->setText(text);
 }
 
-void TfrmIBServerLoginFrame::ServerExit() {
+void TfrmIBFServerLoginFrame::ServerExit() {
     if (edAlias->text().isEmpty()) edAlias->setText(edServer->currentText());
 }
 
-void TfrmIBServerLoginFrame::ShowData() {
+void TfrmIBFServerLoginFrame::ShowData() {
     TKLR_ServerRegistration* r = Registration;
     if (!r) return;
     edServer->setEditText(r->Host);
@@ -150,7 +148,7 @@ void TfrmIBServerLoginFrame::ShowData() {
     edSecDatabase->setText(r->Attributes.Values(QStringLiteral("ISC4")));
 }
 
-void TfrmIBServerLoginFrame::ModifyProject() {
+void TfrmIBFServerLoginFrame::ModifyProject() {
     TKLR_ServerRegistration* r = Registration;
     if (!r) return;
     r->Host = edServer->currentText();
@@ -165,17 +163,18 @@ void TfrmIBServerLoginFrame::ModifyProject() {
     r->Attributes.SetValue(QStringLiteral("ISC4"), edSecDatabase->text());
 }
 
-void TfrmIBServerLoginFrame::CreateProject() {
+void TfrmIBFServerLoginFrame::CreateProject() {
     TServerProjectManager* m = ServerProjectManager();
     if (!m) throw Exception(QStringLiteral("No server project manager."));
     Registration = m->CreateNewServerProject(edServer->currentText(), edAlias->text(), edUserName->text(), edPassword->text(),
-                                             edSysdbaPassword->text(), edSecDatabase->text(), false,
+                                             edSysdbaPassword->text(), edSecDatabase->text(),
+                                             m_family.SchemaType == stFirebird,
                                              std::max(cbProtocol->currentIndex(), 0),
                                              cbArchitecture->currentIndex() == 1 ? ibaClassicServer : ibaSuperServer,
-                                             ctInterBase);
+                                             m_family.ConnectionType);
 }
 
-bool TfrmIBServerLoginFrame::TestLogin() {
+bool TfrmIBFServerLoginFrame::TestLogin() {
     // 1. a named host cannot be reached by the local protocol
     if (cbProtocol->currentIndex() == 0) {
         const QString host = edServer->currentText();

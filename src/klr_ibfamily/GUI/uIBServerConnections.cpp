@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QtCore/QRegularExpression>
+
 void TIBServerConnections::Clear() {
     m_perDatabase.clear();
     m_perUser.clear();
@@ -51,4 +53,19 @@ QString TIBServerConnections::UserCountText(int count) {
 
 QString TIBServerConnections::DatabaseCountText(int count) {
     return count == 1 ? QStringLiteral("(1 database)") : QStringLiteral("(%1 databases)").arg(count);
+}
+
+QStringList IBConnectedUsers(const QString& text, const QString& ownUser) {
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (!lines.isEmpty()) lines.removeFirst();
+    QStringList users;
+    for (const QString& l : lines)
+        if (!l.trimmed().isEmpty()) users << l.trimmed();
+    // The attachment made to read them is not the server's
+    const qsizetype own = users.indexOf(ownUser.toUpper());
+    if (own >= 0)
+        users.removeAt(own);
+    else if (const qsizetype any = users.indexOf(ownUser); any >= 0)
+        users.removeAt(any);
+    return users;
 }
