@@ -172,17 +172,7 @@ void TMySQLRoutine::RoutineSaveMessages(const char* noSource, const std::vector<
 
 void TMySQLRoutine::SearchNameAndSource(const QString& text, TFindOptions options) {
     if (!m_searchResults) m_searchResults = std::make_unique<TSearchResults>();
-    m_searchResults->Clear();
-    const bool cs = options.Contains(foCaseSensitive);
-    const auto norm = [&](const QString& s) { return cs ? s : s.toUpper(); };
-    const QString needle = norm(text);
-    if (!options.Contains(foNoName)) {
-        const QString name = norm(GetName());
-        if (options.Contains(foPartialMatch) ? name.contains(needle) : name == needle)
-            m_searchResults->AddResult(this, srName, nullptr, -1, GetName());
-    }
-    for (int i = 0; i < m_source.Count(); ++i)
-        if (norm(m_source[i]).contains(needle)) m_searchResults->AddResult(this, srSource, nullptr, i + 1, m_source[i]);
+    MySQLSearchNameAndLines(*m_searchResults, this, m_source, text, options, 1);
 }
 
 void TMySQLRoutine::SearchParameters(const QString& text, TFindOptions options, const std::vector<IKLR_RoutineParameter*>& parameters) {
