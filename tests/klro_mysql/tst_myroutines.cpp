@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "KlrTestSupport.h"
+#include "MyReplayedCatalogue.h"
 #include "tvXMLParser.h"
 #include "uKLR_DBExceptions.h"
 #include "uKLR_DDLList.h"
@@ -505,4 +506,90 @@ TEST(DDLRunWithRecovery, AFailurePutsBackWhatRanBeforeItLastFirst) {
         else EXPECT_TRUE(error.isEmpty());
         list.FreeItems();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The catalogue fetch on a replayed server
+
+namespace {
+const char* const kProcColumns =
+    "columns: db string(64), name string(64), type string(20), specific_name string(64), language string(8), "
+    "sql_data_access string(20), is_deterministic string(3), security_type string(10), param_list blob, returns blob, "
+    "body blob, definer string(64), created string(20), modified string(20), sql_mode string(64), comment blob\n";
+QString ProcSelect(const char* kind, const char* tail = "order by name") {
+    return QStringLiteral("> select db, name, type, specific_name, language, sql_data_access, is_deterministic, security_type, "
+                          "param_list, returns, body, definer, created, modified, sql_mode, comment from mysql.proc where type = '%1' "
+                          "and upper(db) = upper('shop') %2\n")
+        .arg(QLatin1String(kind), QLatin1String(tail));
+}
+}  // namespace
+
+TEST(MySQLReplayedRoutines, MySQLProcRowsWithTheirBinaryColumnsReadAsUTF8) {
+    // "body", "param_list", "returns" and "comment" are binary: their bytes are UTF-8 text
+    const QString functionRow =
+        "row: 'shop', 'f', 'FUNCTION', 'f', 'SQL', 'CONTAINS SQL', 'YES', 'DEFINER', x'6120696e74', x'696e742831312920756e7369676e6564', "
+        "x'52455455524e2061202b2031', 'u@h', '', '', '', x''\n";
+    const QString scenario =
+        ProcSelect("PROCEDURE") + QLatin1String(kProcColumns) +
+        "row: 'shop', 'p', 'PROCEDURE', 'p', 'SQL', 'READS_SQL_DATA', 'NO', 'INVOKER', "
+        "x'494e206120696e742831302920756e7369676e65642c204f5554206073207860207661726368617228313029204348415253455420757466386d6234', "
+        "x'', x'424547494e2053454c45435420275ac3bc72696368273b20454e44', 'u@h', '', '', '', x'5ac3bc72696368'\n" +
+        ProcSelect("FUNCTION") + QLatin1String(kProcColumns) + functionRow + ProcSelect("FUNCTION", "and name = 'f'") +
+        QLatin1String(kProcColumns) + functionRow;
+    ReplayedCatalogue r(QStringLiteral("5.0.45"), scenario);
+    auto* p = dynamic_cast<TMySQLStoredProcedure*>(r.schema->GetStoredProcedures()->ByName(QStringLiteral("p"), QString(), false)->GetImplementor());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetSource(), QStringLiteral("BEGIN SELECT 'Zürich'; END\r\n"));
+    EXPECT_EQ(p->GetDescription(), QStringLiteral("Zürich"));
+    EXPECT_EQ(p->GetSQLIndication(), rsqlReadsSQL);
+    EXPECT_EQ(p->GetSQLSecurity(), rsecInvoker);
+    EXPECT_FALSE(p->GetDeterministic());
+    ASSERT_EQ(p->GetParamCount(), 2);
+    EXPECT_EQ(p->GetParameter(1)->GetName(), QStringLiteral("s x"));
+    EXPECT_EQ(p->GetParameter(1)->GetParameterType(), rptOut);
+    EXPECT_TRUE(p->GetCreateSQL().startsWith(QStringLiteral("CREATE PROCEDURE p(a Integer unsigned, OUT `s x` VarChar(10) CHARSET utf8mb4)")))
+        << p->GetCreateSQL().toStdString();
+    EXPECT_TRUE(p->IsClean()) << "read, not changed";
+
+    auto* f = dynamic_cast<TMySQLStoredFunction*>(r.schema->GetStoredFunctions()->ByName(QStringLiteral("f"), QString(), false)->GetImplementor());
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->GetDeterministic());
+    EXPECT_EQ(f->GetSQLIndication(), rsqlContainsSQL) << "the form with a blank maps like the underscore form";
+    EXPECT_EQ(f->GetCreateSQL(), QStringLiteral("CREATE FUNCTION f(a Integer)") + CRLF + "  RETURNS Integer unsigned" + CRLF +
+                                     "  DETERMINISTIC" + CRLF + "RETURN a + 1");
+
+    // A reload frees the parameters and reads them again
+    r.schema->ReloadSchemaObject(f);
+    EXPECT_EQ(f->GetInputCount(), 1);
+}
+
+TEST(MySQLReplayedRoutines, AnAccountWithoutTheRightOnMySQLProcReadsInformationSchema) {
+    const QString denied = QStringLiteral("error: SELECT command denied to user 'u'@'h' for table `mysql`.`proc`\n");
+    const QString scenario =
+        ProcSelect("PROCEDURE") + denied +
+        "> select specific_name, ordinal_position, parameter_mode, parameter_name, dtd_identifier from information_schema.parameters "
+        "where routine_type = 'PROCEDURE' and upper(specific_schema) = upper('shop') order by specific_name, ordinal_position\n"
+        "columns: specific_name string(64), ordinal_position integer, parameter_mode string(5), parameter_name string(64), dtd_identifier string(64)\n"
+        "row: 'mine', 1, 'INOUT', 'n x', 'decimal(10,2)'\n"
+        "row: 'mine', 2, 'IN', 'a', 'int(10) unsigned'\n"
+        "> select routine_name, sql_data_access, is_deterministic, security_type, routine_definition, routine_comment from "
+        "information_schema.routines where routine_type = 'PROCEDURE' and upper(routine_schema) = upper('shop') order by routine_name\n"
+        "columns: routine_name string(64), sql_data_access string(20), is_deterministic string(3), security_type string(10), "
+        "routine_definition string(200), routine_comment string(64)\n"
+        "row: 'mine', 'MODIFIES SQL DATA', 'NO', 'DEFINER', 'BEGIN SET `n x` = `n x` + a; END', 'c'\n"
+        "row: 'theirs', 'CONTAINS SQL', 'NO', 'DEFINER', NULL, ''\n"
+        "> select name, ret, dl, type from mysql.func order by name\n"
+        "error: SELECT command denied to user 'u'@'h' for table `mysql`.`func`\n";
+    ReplayedCatalogue r(QStringLiteral("5.0.45"), scenario);
+    TKLR_InterfaceList* procedures = r.schema->GetStoredProcedures();
+    ASSERT_EQ(procedures->Count(), 2);
+    auto* mine = dynamic_cast<TMySQLStoredProcedure*>(procedures->ByName(QStringLiteral("mine"), QString(), false)->GetImplementor());
+    EXPECT_EQ(mine->GetCreateSQL(), QStringLiteral("CREATE PROCEDURE mine(INOUT `n x` Decimal(10, 2), a Integer unsigned)") + CRLF +
+                                        "  MODIFIES SQL DATA" + CRLF + "  COMMENT 'c'" + CRLF + "BEGIN SET `n x` = `n x` + a; END");
+    EXPECT_FALSE(mine->GetSourceHidden());
+    auto* theirs = dynamic_cast<TMySQLStoredProcedure*>(procedures->ByName(QStringLiteral("theirs"), QString(), false)->GetImplementor());
+    EXPECT_TRUE(theirs->GetSourceHidden()) << "another definer's body is not shown";
+    EXPECT_TRUE(Texts(theirs->SaveMessages()).join(QLatin1Char('\n')).contains(QLatin1String("not visible to this user")));
+    EXPECT_TRUE(theirs->LoadedCreateSQL().isEmpty()) << "nothing to put back";
+    EXPECT_EQ(r.schema->GetExternalFunctions()->Count(), 0) << "mysql.func refused: no user-defined functions, and no error";
 }

@@ -105,6 +105,8 @@ TEST_F(MySQLServerRoutines, EveryTriggerAndRoutineIsReadAndCreatedAgainAlike) {
         << p->GetParameter(0)->GetDatatypeStringFull().toStdString();
     EXPECT_TRUE(p->GetSource().contains(QStringLiteral("SET s = 'Zürich';")));
     EXPECT_EQ(Supports<IKLR_Describable>(p)->GetDescription(), QStringLiteral("it's p"));
+    EXPECT_EQ(p->GetSQLIndication(), rsqlContainsSQL) << "information_schema's \"CONTAINS SQL\"";
+    EXPECT_FALSE(Supports<IKLR_DDLExtractable>(p)->ExtractDDL({})->Get(0)->SQL.contains(QLatin1String("NO SQL")));
 
     auto* f = Named<IKLR_StoredFunction>(s->GetStoredFunctions(), QStringLiteral("f_twice"));
     ASSERT_NE(f, nullptr);

@@ -40,7 +40,8 @@ QString MySQLStringLiteral(const QString& text) {
 }
 
 TKLR_RoutineSQLIndication GetSQLDataAccess(const QString& text) {
-    const QString u = text.toUpper();
+    // information_schema writes the words apart ("CONTAINS SQL"), mysql.proc with underscores
+    const QString u = text.trimmed().toUpper().replace(QLatin1Char(' '), QLatin1Char('_'));
     if (u == QLatin1String("CONTAINS_SQL")) return rsqlContainsSQL;
     if (u == QLatin1String("READS_SQL_DATA")) return rsqlReadsSQL;
     if (u == QLatin1String("MODIFIES_SQL_DATA")) return rsqlWritesSQL;

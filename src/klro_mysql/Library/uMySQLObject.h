@@ -39,7 +39,8 @@ QString MySQLDelimitedName(const QString& name);
 // inside escaped by a backslash
 QString MySQLStringLiteral(const QString& text);
 
-// The catalogue's routine attribute texts (any case) as the server-neutral values: CONTAINS_SQL,
+// The catalogue's routine attribute texts (any case, words joined by underscores or blanks) as
+// the server-neutral values: CONTAINS_SQL,
 // READS_SQL_DATA and MODIFIES_SQL_DATA, anything else (NO_SQL among them) no SQL; INVOKER, and
 // DEFINER for anything else
 TKLR_RoutineSQLIndication GetSQLDataAccess(const QString& text);
