@@ -567,11 +567,14 @@ TEST(MySQLReplayedRoutines, AnAccountWithoutTheRightOnMySQLProcReadsInformationS
     const QString denied = QStringLiteral("error: SELECT command denied to user 'u'@'h' for table `mysql`.`proc`\n");
     const QString scenario =
         ProcSelect("PROCEDURE") + denied +
-        "> select specific_name, ordinal_position, parameter_mode, parameter_name, dtd_identifier from information_schema.parameters "
-        "where routine_type = 'PROCEDURE' and upper(specific_schema) = upper('shop') order by specific_name, ordinal_position\n"
-        "columns: specific_name string(64), ordinal_position integer, parameter_mode string(5), parameter_name string(64), dtd_identifier string(64)\n"
-        "row: 'mine', 1, 'INOUT', 'n x', 'decimal(10,2)'\n"
-        "row: 'mine', 2, 'IN', 'a', 'int(10) unsigned'\n"
+        "> select specific_name, ordinal_position, parameter_mode, parameter_name, dtd_identifier, character_set_name from "
+        "information_schema.parameters where routine_type = 'PROCEDURE' and upper(specific_schema) = upper('shop') "
+        "order by specific_name, ordinal_position\n"
+        "columns: specific_name string(64), ordinal_position integer, parameter_mode string(5), parameter_name string(64), "
+        "dtd_identifier string(64), character_set_name string(32)\n"
+        "row: 'mine', 1, 'INOUT', 'n x', 'decimal(10,2)', NULL\n"
+        "row: 'mine', 2, 'IN', 'a', 'int(10) unsigned', NULL\n"
+        "row: 'mine', 3, 'OUT', 's', 'varchar(10)', 'utf8mb4'\n"
         "> select routine_name, sql_data_access, is_deterministic, security_type, routine_definition, routine_comment from "
         "information_schema.routines where routine_type = 'PROCEDURE' and upper(routine_schema) = upper('shop') order by routine_name\n"
         "columns: routine_name string(64), sql_data_access string(20), is_deterministic string(3), security_type string(10), "
@@ -584,7 +587,7 @@ TEST(MySQLReplayedRoutines, AnAccountWithoutTheRightOnMySQLProcReadsInformationS
     TKLR_InterfaceList* procedures = r.schema->GetStoredProcedures();
     ASSERT_EQ(procedures->Count(), 2);
     auto* mine = dynamic_cast<TMySQLStoredProcedure*>(procedures->ByName(QStringLiteral("mine"), QString(), false)->GetImplementor());
-    EXPECT_EQ(mine->GetCreateSQL(), QStringLiteral("CREATE PROCEDURE mine(INOUT `n x` Decimal(10, 2), a Integer unsigned)") + CRLF +
+    EXPECT_EQ(mine->GetCreateSQL(), QStringLiteral("CREATE PROCEDURE mine(INOUT `n x` Decimal(10, 2), a Integer unsigned, OUT s VarChar(10) CHARSET utf8mb4)") + CRLF +
                                         "  MODIFIES SQL DATA" + CRLF + "  COMMENT 'c'" + CRLF + "BEGIN SET `n x` = `n x` + a; END");
     EXPECT_FALSE(mine->GetSourceHidden());
     auto* theirs = dynamic_cast<TMySQLStoredProcedure*>(procedures->ByName(QStringLiteral("theirs"), QString(), false)->GetImplementor());

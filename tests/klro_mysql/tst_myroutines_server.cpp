@@ -4,14 +4,17 @@
 // table (a table the module does not list), procedures and functions with IN, OUT and INOUT
 // parameters, types with UNSIGNED and a character set, and comments. Every object's statement
 // is run into a second database and read back alike; a changed procedure and a changed trigger
-// whose new text does not compile are back on the server afterwards.
+// whose new text does not compile are back on the server afterwards. With the administrator
+// account the routines come from mysql.proc and give the same statements.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "MyServerDatabases.h"
 #include "uKLR_DDLList.h"
+#include "uKLR_MessageList.h"
 
 namespace {
 
@@ -199,4 +202,56 @@ TEST_F(MySQLServerRoutines, ChangedObjectsWhoseNewTextFailsAreBackOnTheServer) {
     Supports<IKLR_StoredProcedure>(copy.get())->SetProcedureSource(good);
     EXPECT_EQ(save(copy.get()), QString());
     EXPECT_TRUE(CallAll(connection.get()).startsWith(QStringLiteral("Genève")));
+}
+
+// The administrator may read mysql.proc, whose body and parameter columns are binary: the same
+// routines read that way give the same statements as through information_schema (but for the
+// case of type words, which information_schema writes in lower case). A routine the
+// administrator made is listed to the test account without its body, and its save is refused.
+TEST_F(MySQLServerRoutines, ThroughMySQLProcTheSameAndAnotherDefinersRoutineIsRefused) {
+    if (klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER").isEmpty()) GTEST_SKIP() << "no administrator account in the test servers' settings";
+    const auto administrator = [](const QString& database) {
+        std::unique_ptr<TKLR_Connection> c = klrmytest::NewServerConnection(database);
+        c->SetUserName(klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER"));
+        c->SetPassword(klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD"));
+        c->Connect();
+        return c;
+    };
+    std::unique_ptr<TKLR_Connection> a = administrator(db), a2 = administrator(db2);
+    std::unique_ptr<IKLR_Schema, FreeSchema> viaProc(KLR_GetSchema(stMySQL));
+    viaProc->SetConnection(a.get());
+    auto* p = Named<IKLR_StoredProcedure>(viaProc->GetStoredProcedures(), QStringLiteral("p_all"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->GetSource().contains(QStringLiteral("SET s = 'Zürich';"))) << p->GetSource().toStdString();
+    EXPECT_EQ(Supports<IKLR_Describable>(p)->GetDescription(), QStringLiteral("it's p"));
+    ASSERT_EQ(p->GetParamCount(), 3);
+    EXPECT_EQ(p->GetParameter(2)->GetName(), QStringLiteral("n x"));
+    EXPECT_TRUE(p->GetParameter(0)->GetDatatypeStringFull().contains(QLatin1String("unsigned"), Qt::CaseInsensitive));
+    const QMap<QString, QString> throughProc = Statements(viaProc.get());
+    const QMap<QString, QString> throughInformationSchema = Statements(NewSchema());
+    for (auto it = throughProc.begin(); it != throughProc.end(); ++it)
+        EXPECT_EQ(it.value().toLower(), throughInformationSchema.value(it.key()).toLower()) << "mysql.proc and information_schema agree: " << it.value().toStdString()
+                                                                       << "\n---\n" << throughInformationSchema.value(it.key()).toStdString();
+
+    // Into the second database and read back
+    for (auto it = throughProc.begin(); it != throughProc.end(); ++it) ASSERT_NO_THROW(a2->ExecuteDirect(it.value())) << it.value().toStdString();
+    std::unique_ptr<IKLR_Schema, FreeSchema> copy(KLR_GetSchema(stMySQL));
+    copy->SetConnection(a2.get());
+    EXPECT_EQ(Statements(copy.get()), throughProc);
+    EXPECT_EQ(CallAll(a2.get()), QStringLiteral("Zürich 3.50"));
+    copy.reset();
+    viaProc.reset();
+
+    a->ExecuteDirect(QStringLiteral("CREATE PROCEDURE p_theirs() SELECT 1"));
+    IKLR_Schema* mine = NewSchema();
+    auto* theirs = Named<IKLR_SchemaObject>(mine->GetStoredProcedures(), QStringLiteral("p_theirs"));
+    ASSERT_NE(theirs, nullptr) << "listed without its body";
+    EXPECT_TRUE(Supports<IKLR_StoredProcedure>(theirs)->GetSource().trimmed().isEmpty());
+    TMessageList* messages = theirs->SaveMessages();
+    QStringList texts;
+    for (int i = 0; messages && i < messages->Count(); ++i) texts << messages->Strings(i);
+    EXPECT_TRUE(texts.join(QLatin1Char('\n')).contains(QLatin1String("not visible to this user"))) << texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Value(a.get(), QStringLiteral("SELECT COUNT(*) FROM information_schema.routines WHERE routine_schema = '") + db +
+                                 QStringLiteral("' AND routine_name = 'p_theirs'")),
+              QStringLiteral("1"));
 }

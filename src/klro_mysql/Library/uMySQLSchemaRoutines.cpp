@@ -113,14 +113,18 @@ void TMySQLSchema::ReadRoutinesFromInformationSchema(TKLR_ObjectType kind, const
     // The parameters first, by routine and position
     std::map<QString, std::vector<std::pair<int, QString>>> parameters;
     std::map<QString, QString> results;
-    ForEachRow(QStringLiteral("select specific_name, ordinal_position, parameter_mode, parameter_name, dtd_identifier from "
-                              "information_schema.parameters where routine_type = '") +
+    ForEachRow(QStringLiteral("select specific_name, ordinal_position, parameter_mode, parameter_name, dtd_identifier, "
+                              "character_set_name from information_schema.parameters where routine_type = '") +
                    KindWord(kind) + QStringLiteral("' and upper(specific_schema) = upper(") + schemaName + QLatin1Char(')') + nameCondition +
                    QStringLiteral(" order by specific_name, ordinal_position"),
                [&](TKLR_Cursor* q) {
                    const QString routine = q->GetFieldAsStringByName(QStringLiteral("specific_name"));
                    const int position = q->GetFieldAsIntegerByName(QStringLiteral("ordinal_position"));
-                   const QString type = q->GetFieldAsStringByName(QStringLiteral("dtd_identifier"));
+                   QString type = q->GetFieldAsStringByName(QStringLiteral("dtd_identifier"));
+                   // The type text leaves the character set out: it is the one the parameter has
+                   const QString charset = q->GetFieldAsStringByName(QStringLiteral("character_set_name"));
+                   if (!charset.isEmpty() && !type.contains(QLatin1String("charset"), Qt::CaseInsensitive))
+                       type += QStringLiteral(" CHARSET ") + charset;
                    if (position == 0) {
                        results[routine] = type;
                        return;
