@@ -84,6 +84,9 @@ QFrame* NewPanel(QWidget* parent, const char* name) {
 TfrmDDLCompareFrame* NewDDLView(QFrame* parent) {
     auto* view = KLR_CreateForm<TfrmDDLCompareFrame>(parent);
     parent->layout()->addWidget(view);
+    // both sides get the same width
+    view->Splitter12->setStretchFactor(0, 1);
+    view->Splitter12->setStretchFactor(1, 1);
     return view;
 }
 
@@ -251,6 +254,7 @@ void TfrmSchemaCompareResult::BuildControls() {
     tvCompareResults->setContextMenuPolicy(Qt::CustomContextMenu);
     tvCompareResults->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tvCompareResults->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    tvCompareResults->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     tvCompareResults->header()->setStretchLastSection(false);
     connect(tvCompareResults, &QTreeWidget::currentItemChanged, this, [this] { FocusChanged(); });
 
@@ -323,8 +327,9 @@ void TfrmSchemaCompareResult::BuildControls() {
                                 lvConstraintsSrc, lvConstraintsDest, lvConstraintMessages, &pnlConstraintDDL, nullptr);
     pcTableResult->addTab(tsConstraints, QStringLiteral("Constraints"));
     stkDetails->addWidget(pnlResultsDetailsTable);
-    splResults->setStretchFactor(0, 1);
-    splResults->setStretchFactor(1, 2);
+    splResults->setStretchFactor(0, 2);
+    splResults->setStretchFactor(1, 3);
+    splResults->setSizes({280, 420});
     resize(900, 700);
 }
 

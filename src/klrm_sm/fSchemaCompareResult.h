@@ -19,6 +19,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "fIBSForm.h"
 #include "uKLR_Interface.h"

@@ -390,6 +390,8 @@ bool CommandsScene(const QString& dir, const std::function<bool(QWidget*, const 
 bool DataPumpScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
                    const std::function<TfrmMain*()>& shownMain);
 #endif
+// keldara_gallery_compare.cpp
+bool CompareResultScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_tdg.cpp
 bool TestDataGeneratorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 
@@ -525,6 +527,10 @@ int main(int argc, char** argv) {
 #ifdef KLR_GALLERY_DATAGRID
         {QStringLiteral("datagrid"),
          [](const QString& d) { return DataGridScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_COMPARE
+        {QStringLiteral("compare"),
+         [](const QString& d) { return CompareResultScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
 #ifdef KLR_GALLERY_TDG
         {QStringLiteral("tdg"),
