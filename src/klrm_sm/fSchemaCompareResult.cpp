@@ -210,18 +210,20 @@ void TfrmSchemaCompareResult::BuildControls() {
         });
     }
     mnuFilter->addSeparator();
-    auto addFlag = [this](const char* text) {
+    auto addFlag = [this](const char* name, const char* text) {
         QAction* a = mnuFilter->addAction(QString::fromUtf8(text));
+        a->setObjectName(QLatin1String(name));
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this] { FilterClicked(); });
         return a;
     };
-    miHideIdentical = addFlag("Hide Identical Items");
-    miHideBoth = addFlag("Hide \"available in both\" Items");
-    miHideSourceOnly = addFlag("Hide \"source only\" Items");
-    miHideDestOnly = addFlag("Hide \"destination only\" Items");
+    miHideIdentical = addFlag("miHideIdentical", "Hide Identical Items");
+    miHideBoth = addFlag("miHideBoth", "Hide \"available in both\" Items");
+    miHideSourceOnly = addFlag("miHideSourceOnly", "Hide \"source only\" Items");
+    miHideDestOnly = addFlag("miHideDestOnly", "Hide \"destination only\" Items");
     mnuFilter->addSeparator();
     miClearFilters = mnuFilter->addAction(QStringLiteral("Clear All Filters"));
+    miClearFilters->setObjectName(QStringLiteral("miClearFilters"));
     connect(miClearFilters, &QAction::triggered, this, [this] { ClearFilters(); });
     btnFilter = new QToolButton(toolbar);
     btnFilter->setObjectName(QStringLiteral("btnFilter"));
