@@ -391,7 +391,8 @@ bool DataPumpScene(const QString& dir, const std::function<bool(QWidget*, const 
                    const std::function<TfrmMain*()>& shownMain);
 #endif
 // keldara_gallery_compare.cpp
-bool CompareResultScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+bool CompareResultScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save,
+                        const std::function<TfrmMain*(const QRect&)>& shownMain);
 // keldara_gallery_tdg.cpp
 bool TestDataGeneratorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 
@@ -530,7 +531,9 @@ int main(int argc, char** argv) {
 #endif
 #ifdef KLR_GALLERY_COMPARE
         {QStringLiteral("compare"),
-         [](const QString& d) { return CompareResultScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+         [](const QString& d) {
+             return CompareResultScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }, ShownMain);
+         }},
 #endif
 #ifdef KLR_GALLERY_TDG
         {QStringLiteral("tdg"),

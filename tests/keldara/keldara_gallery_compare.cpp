@@ -35,7 +35,8 @@ void Pause(int ms) {
 
 }  // namespace
 
-bool CompareResultScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save) {
+bool CompareResultScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save,
+                        const std::function<TfrmMain*(const QRect&)>& shownMain) {
     if (!klrtest::ServerAvailable(klrtest::Server::Firebird)) {
         std::printf("FAILED compare: the Firebird test server is not up\n");
         return false;
@@ -54,12 +55,7 @@ bool CompareResultScene(const QString& dir, const std::function<bool(QWidget*, c
             a.result = (r.buttons & mbYes) ? mrYes : mrOk;
             return a;
         });
-        auto* main = new TfrmMain;
-        main->setGeometry(20, 20, 1280, 860);
-        bool activated = false;
-        QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });
-        main->show();
-        while (!activated) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        TfrmMain* main = shownMain(QRect(20, 20, 1280, 860));
         try {
             klrtest::TFirebirdFixtureDatabase source(QStringLiteral("gallery_cmp_src"));
             klrtest::TFirebirdFixtureDatabase destination(QStringLiteral("gallery_cmp_dst"));
