@@ -10,6 +10,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
@@ -372,6 +373,20 @@ TEST_F(ResultWindow, ClosingFreesTheStatesAndBothSessionsUnlessTheSourceIsKept) 
         }
         srcSession.Connection = dstSession.Connection = nullptr;
     }
+}
+
+TEST_F(ResultWindow, TheHeightsOfTheDetailsAndTheirListsComeBackInTheNextWindow) {
+    MakeFiveStates();
+    Open();
+    window->resize(900, 700);
+    window->splResults->setSizes({150, 500});
+    window->splColumns->setSizes({380, 90});
+    const QList<int> results = window->splResults->sizes(), columns = window->splColumns->sizes();
+    delete window.data();
+    Open();
+    window->resize(900, 700);
+    EXPECT_EQ(window->splResults->sizes(), results);
+    EXPECT_EQ(window->splColumns->sizes(), columns);
 }
 
 }  // namespace
