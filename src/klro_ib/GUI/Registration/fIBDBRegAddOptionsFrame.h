@@ -1,44 +1,14 @@
-// The registration options page of a registered InterBase database (TfrmIBDBRegAddOptionsFrame),
-// embedded by the register-database and create-database wizards: the font character set, upper
-// case identifiers, preloading, and the metadata log ("General" and "Log Files"). The options
-// live in the registration's option list ("REGOPTION.*"); a font character set this list does
-// not know is kept as it stands. Main thread only.
+// The InterBase module's registration options page (TfrmIBDBRegAddOptionsFrame): the family's
+// page (fIBFDBRegAddOptionsFrame.h) with the upper-case option of a new registration from the
+// setting "IBUseUpperCaseByDefault". Main thread only.
 #pragma once
 
-#include "fIBSFrame.h"
+#include "fIBFDBRegAddOptionsFrame.h"
+#include "uIBGUIKinds.h"
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QTabWidget;
-class QToolButton;
-class TKLR_AvailableDatabaseConnection;
-
-class TfrmIBDBRegAddOptionsFrame : public TfrmIBSFrame {
+class TfrmIBDBRegAddOptionsFrame : public TfrmIBFDBRegAddOptionsFrame {
     Q_OBJECT
 public:
-    explicit TfrmIBDBRegAddOptionsFrame(QWidget* owner = nullptr);
-
-    // Shows the "General" page and keeps the database (not owned)
-    void Attach(TKLR_AvailableDatabaseConnection* database);
-    TKLR_AvailableDatabaseConnection* Database() const { return m_database; }
-    void GetAttributes();
-    void SetAttributes();
-    // What keeps the settings from being saved; empty when nothing does
-    QStringList TestOptions() const;
-
-    static const QStringList& FontCharsets();
-
-    QTabWidget* pcOptions;
-    QComboBox* cbFontCharset;
-    QCheckBox* chkUpperCase;
-    QCheckBox* chkPreload;
-    QCheckBox* chkTimestamp;
-    QCheckBox* chkLogDDL;
-    QLineEdit* edLogFile;
-    QToolButton* btnLogFile;
-
-private:
-    void BrowseLogFile();
-    TKLR_AvailableDatabaseConnection* m_database = nullptr;
+    explicit TfrmIBDBRegAddOptionsFrame(QWidget* owner = nullptr)
+        : TfrmIBFDBRegAddOptionsFrame(owner, kIBFamilyGUI.UpperCaseSetting) {}
 };
