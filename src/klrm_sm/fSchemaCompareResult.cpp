@@ -116,17 +116,23 @@ TfrmSchemaCompareResult::TfrmSchemaCompareResult(QWidget* owner, IKLR_DatabaseSe
       m_keepSourceConnection(keepSourceConnection) {
     setObjectName(QStringLiteral("frmSchemaCompareResult"));
     setWindowTitle(QStringLiteral("Schema Compare Results"));
-    BuildControls();
-    for (size_t i = 0; i < COMPARE_KIND_FILTERS.size(); ++i) {
-        const TCompareKindFilter& entry = COMPARE_KIND_FILTERS[i];
-        miHideKinds[i]->setVisible(CompareKindFilterVisible(entry, SourceSchema(), DestSchema()));
-        miHideKinds[i]->setText(CompareKindFilterCaption(entry, SourceSchema()));
+    try {
+        BuildControls();
+        for (size_t i = 0; i < COMPARE_KIND_FILTERS.size(); ++i) {
+            const TCompareKindFilter& entry = COMPARE_KIND_FILTERS[i];
+            miHideKinds[i]->setVisible(CompareKindFilterVisible(entry, SourceSchema(), DestSchema()));
+            miHideKinds[i]->setText(CompareKindFilterCaption(entry, SourceSchema()));
+        }
+        DCPropStore()->AddProp(QStringLiteral("splResults.State"));
+        DCPropStore()->AddProp(QStringLiteral("splColumns.State"));
+        DCPropStore()->AddProp(QStringLiteral("splTriggers.State"));
+        FillTree();
+        stkDetails->setCurrentWidget(pnlCompareDetailsNoObjectSelect);
+    } catch (...) {
+        // what was handed over is the window's from the call on, also when it cannot be made
+        ReleaseOwned();
+        throw;
     }
-    DCPropStore()->AddProp(QStringLiteral("splResults.State"));
-    DCPropStore()->AddProp(QStringLiteral("splColumns.State"));
-    DCPropStore()->AddProp(QStringLiteral("splTriggers.State"));
-    FillTree();
-    stkDetails->setCurrentWidget(pnlCompareDetailsNoObjectSelect);
 }
 
 TfrmSchemaCompareResult* TfrmSchemaCompareResult::Open(QWidget* owner, IKLR_DatabaseSession* sourceSession,
@@ -152,6 +158,10 @@ TfrmSchemaCompareResult::~TfrmSchemaCompareResult() {
             tab.Dest->clear();
         }
     }
+    ReleaseOwned();
+}
+
+void TfrmSchemaCompareResult::ReleaseOwned() {
     m_rows.ClearFilters();
     FreeCompareResults(m_states);
     if (m_destSession) {

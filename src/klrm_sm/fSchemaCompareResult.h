@@ -50,8 +50,9 @@ public:
     ~TfrmSchemaCompareResult() override;
 
     // Makes the window, registers it with the navigator window `owner` (when given) and shows it
-    // as an MDI child; freed when closed. The states and sessions belong to it from the call on,
-    // also when the creation fails (it then frees them and passes the error on).
+    // as an MDI child; freed when closed. The states, sessions and connections belong to the
+    // window from the constructor's call on, also when the creation fails (they are freed then
+    // and the error passes on).
     static TfrmSchemaCompareResult* Open(QWidget* owner, IKLR_DatabaseSession* sourceSession,
                                          IKLR_DatabaseSession* destSession, TCompareOptions options,
                                          const TCompareStateList& states, bool keepSourceConnection);
@@ -145,6 +146,8 @@ private:
         TfrmDDLCompareFrame* DDL;  // none for the columns
     };
     void BuildControls();
+    // Frees the states, the sessions and the connections the window owns; once
+    void ReleaseOwned();
     QWidget* BuildSubTab(TCompareSubList list, const QStringList& headers, QTreeWidget*& src, QTreeWidget*& dest,
                          QTreeWidget*& messages, QFrame** ddlPanel, QSplitter** splitter);
     void FillTree();

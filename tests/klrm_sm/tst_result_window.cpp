@@ -375,6 +375,20 @@ TEST_F(ResultWindow, ClosingFreesTheStatesAndBothSessionsUnlessTheSourceIsKept) 
     }
 }
 
+TEST_F(ResultWindow, AWindowThatCannotBeMadeStillFreesWhatWasHandedToIt) {
+    MakeFiveStates();
+    bool dstFreed = false;
+    dstSession.Connection = new TNotedConnection(&dstFreed);
+    const int before = TCompareObjectState::InstanceCount();
+    factory.reset();  // the DDL views cannot be made without a language
+    EXPECT_THROW(Open(), std::exception);
+    EXPECT_EQ(TCompareObjectState::InstanceCount(), before - 5);
+    EXPECT_EQ(dstSession.Deleted, 1);
+    EXPECT_EQ(srcSession.Deleted, 1);
+    EXPECT_TRUE(dstFreed);
+    dstSession.Connection = nullptr;
+}
+
 TEST_F(ResultWindow, TheHeightsOfTheDetailsAndTheirListsComeBackInTheNextWindow) {
     MakeFiveStates();
     Open();
