@@ -529,12 +529,6 @@ int main(int argc, char** argv) {
         {QStringLiteral("datagrid"),
          [](const QString& d) { return DataGridScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
-#ifdef KLR_GALLERY_COMPARE
-        {QStringLiteral("compare"),
-         [](const QString& d) {
-             return CompareResultScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }, ShownMain);
-         }},
-#endif
 #ifdef KLR_GALLERY_TDG
         {QStringLiteral("tdg"),
          [](const QString& d) { return TestDataGeneratorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
@@ -572,6 +566,13 @@ int main(int argc, char** argv) {
         // Like the table editor's: its test page factory keeps the InterBase module loaded
         {QStringLiteral("procedureeditor"),
          [](const QString& d) { return ProcedureEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_COMPARE
+        // Also last: after it a fresh load of the InterBase module registers nothing
+        {QStringLiteral("compare"),
+         [](const QString& d) {
+             return CompareResultScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }, ShownMain);
+         }},
 #endif
     };
     // The whole gallery runs each scene in a process of its own: a scene can leave modules loaded

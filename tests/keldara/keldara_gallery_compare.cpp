@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "KPrompter.h"
+#include "GalleryModuleScope.h"
 #include "KlrFirebirdFixture.h"
 #include "KlrGuiTestSupport.h"
 #include "KlrIBSessionSupport.h"
@@ -41,20 +41,9 @@ bool CompareResultScene(const QString& dir, const std::function<bool(QWidget*, c
         std::printf("FAILED compare: the Firebird test server is not up\n");
         return false;
     }
-    KLR_InstallDatabaseNavigator();
-    // the connectivity library and object module come from the program's folder
-    const QByteArray modules = qgetenv("KELDARA_PLUGIN_DIR");
-    qputenv("KELDARA_PLUGIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
-    RegisterSchemaClass(stInterBase, nullptr);
-    KPrompter* before = &Prompter();
     bool ok = false;
     {
-        KScriptedPrompter yes;
-        yes.SetHandler([](const KPromptRequest& r) {
-            KPromptAnswer a;
-            a.result = (r.buttons & mbYes) ? mrYes : mrOk;
-            return a;
-        });
+        TGalleryModuleScope modules;
         TfrmMain* main = shownMain(QRect(20, 20, 1280, 860));
         try {
             klrtest::TFirebirdFixtureDatabase source(QStringLiteral("gallery_cmp_src"));
@@ -115,7 +104,5 @@ bool CompareResultScene(const QString& dir, const std::function<bool(QWidget*, c
         MM_UnloadModules();
         delete main;
     }
-    SetPrompter(before);
-    qputenv("KELDARA_PLUGIN_DIR", modules);
     return ok;
 }
