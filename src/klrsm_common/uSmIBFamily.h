@@ -294,7 +294,7 @@ public:
         auto check = [&](bool same, const char* message) {
             if (same) return;
             equal = false;
-            AddColumnMessage(parentIndex, index, QLatin1String(message), mlMessage);
+            AddSubMessage(parentIndex, index, QLatin1String(message), &TCustomSchemaComparer::AddColumnMessage);
         };
         check(from->GetPosition() == to->GetPosition(), "Position is different.");
         CompareCharacterSet(from, to, [&](bool same, const char* message) { check(same, message); });
@@ -322,7 +322,7 @@ public:
         auto* from = Supports<typename S::Trigger>(source);
         auto* to = Supports<typename D::Trigger>(dest);
         if (!from || !to || from->GetPosition() == to->GetPosition()) return equal;
-        AddTriggerMessage(parentIndex, index, QStringLiteral("Position is different."), mlMessage);
+        AddSubMessage(parentIndex, index, QStringLiteral("Position is different."), &TCustomSchemaComparer::AddTriggerMessage);
         return false;
     }
 
@@ -330,6 +330,13 @@ protected:
     bool SameFamily() {
         if constexpr (SmCrossFamily<S, D>) return true;
         else return SchemaTypesEqual();
+    }
+    // A column or trigger compared on its own reports to its state, one of a table to the table's
+    // sub-state
+    void AddSubMessage(int parentIndex, int index, const QString& message,
+                       void (TCustomSchemaComparer::*add)(int, int, const QString&, TMessageLevel)) {
+        if (parentIndex < 0) AddMessage(index, message, mlMessage);
+        else (this->*add)(parentIndex, index, message, mlMessage);
     }
     template <class From, class To, class Check>
     static void CompareCharacterSet(From* from, To* to, Check check) {
