@@ -28,7 +28,8 @@ const TMigrationOptions kOptions{moTableCopyConstraints, moTableCopyIndices, moT
 // The tables of the fixture that hold rows, parents first
 const QStringList& RowTables() {
     static const QStringList tables{QStringLiteral("CUSTOMER"), QStringLiteral("ORDERS"), QStringLiteral("ITEM_KEY"), QStringLiteral("ITEM_REF"),
-                                    klrfbtest::FixtureUmlautTable(), QStringLiteral("MY_RDB$TABLE")};
+                                    klrfbtest::FixtureUmlautTable(), QStringLiteral("MY_RDB$TABLE"),
+                                    QStringLiteral("KLR_IBSM_THIRTY_ONE_CHARACTERSX")};
     return tables;
 }
 
@@ -63,6 +64,10 @@ protected:
                  "insert into ITEM_REF (ID, R1, R2, R3) values (2, null, null, null)",
                  "insert into \"Gr\u00f6\u00dfe \"\"Q\"\"\" (\"N\u00e4me\", \"Wert\") values ('\u00c4 \"x\"', '\u00df''s')",
                  "insert into MY_RDB$TABLE (A) values (null)",
+                 // the longest name, a column named with quotes, a blank and a letter beyond ASCII
+                 "create table KLR_IBSM_THIRTY_ONE_CHARACTERSX (A integer not null, \"B \"\"q\"\" \u00df\" varchar(5) "
+                 "default 'x', constraint PK_KLR_IBSM_THIRTY_ONE primary key (A))",
+                 "insert into KLR_IBSM_THIRTY_ONE_CHARACTERSX values (1, '\u00e4\u00f6')",
              })
             Run(QString::fromUtf8(sql));
     }
@@ -81,6 +86,7 @@ protected:
 }  // namespace
 
 TEST_F(IBRoundTrip, TheFixtureWithItsRowsComesBackAlikeThroughThePlugin) {
+    ASSERT_EQ(QStringLiteral("KLR_IBSM_THIRTY_ONE_CHARACTERSX").size(), 31);
     MakeSource();
     source = Open(conn.get());
     target = Open(conn2.get());
@@ -159,5 +165,56 @@ TEST_F(IBRoundTrip, TheFixtureWithItsRowsComesBackAlikeThroughThePlugin) {
         "target only");
     // Only the names that InterBase delimits as the source does are reported
     for (const QString& w : warnings) EXPECT_TRUE(w.endsWith(QLatin1String("has become a delimited identifier."))) << w.toStdString();
-    EXPECT_EQ(warnings.size(), 6) << Joined(warnings);
+    EXPECT_EQ(warnings.size(), 7) << Joined(warnings);
+}
+
+// An object the InterBase module does not make (an alias, of the fake module) after the
+// fixture's objects: the run ends with the module's error, and what was migrated before it stays
+// with the caller, its messages included
+TEST_F(IBRoundTrip, AnObjectTheModuleDoesNotKnowEndsTheRunWithAClearErrorAndKeepsTheRest) {
+    klrfbtest::RunCatalogueFixture(conn.get());
+    source = Open(conn.get());
+    target = Open(conn2.get());
+    auto alias = std::make_unique<fake::TFakeAlias>();
+    alias->SetName(QStringLiteral("ALIAS_UNKNOWN"));
+    QString error;
+    try {
+        trip->Migrate(source, target, kKinds, kOptions, {alias.get()});
+    } catch (const Exception& e) {
+        error = e.Message();
+    }
+    EXPECT_TRUE(error.startsWith(QLatin1String("Object type not supported"))) << error.toStdString();
+    EXPECT_GT(trip->Results->Count(), 20);
+    EXPECT_GT(trip->MessagesContaining(QStringLiteral("Migrated ")).size(), 20) << Joined(trip->MessagesAt({mlMessage}));
+    // What was made before is still created
+    trip->Create(conn2.get());
+    EXPECT_EQ(trip->MessagesAt({mlError}), QStringList{}) << Joined(trip->MessagesAt({mlError}));
+}
+
+// The target's connection cut after the tenth object: one error, the run ended there, the
+// messages of the migration kept
+TEST_F(IBRoundTrip, ATargetConnectionCutDuringCreationEndsTheRunWithOneError) {
+    MakeSource();
+    source = Open(conn.get());
+    target = Open(conn2.get());
+    trip->Migrate(source, target, kKinds, kOptions);
+    ASSERT_GT(trip->Results->Count(), 15);
+    const QStringList before = trip->MessagesAt({mlWarning});
+    const auto success = [&] { return trip->MessagesContaining(QStringLiteral("Successfully created object (")).size(); };
+    klrtest::KTcpRelay relay("127.0.0.1", klrtest::Env("KLR_TEST_FB_PORT").toInt());
+    std::unique_ptr<TKLR_Connection> cut = klrfbtest::NewServerConnection(ctInterBase, file2);
+    cut->SetServerName(QStringLiteral("127.0.0.1/%1").arg(relay.Port()));
+    cut->Connect();
+    int calls = 0;
+    trip->Create(cut.get(), [&](TCustomSchemaMigrator*, const QString& msg, int, int) {
+        ++calls;
+        if (msg.startsWith(QLatin1String("Successfully created object")) && success() == 10) relay.Cut();
+    });
+    EXPECT_EQ(success(), 10);
+    EXPECT_EQ(trip->MessagesContaining(QStringLiteral("Connection to the target database lost.")).size(), 1)
+        << Joined(trip->MessagesAt({mlWarning, mlError}));
+    EXPECT_EQ(trip->MessagesAt({mlError}).size(), 1) << Joined(trip->MessagesAt({mlError}));
+    EXPECT_EQ(calls, 11) << "ten objects and the failed one";
+    EXPECT_EQ(Joined(trip->MessagesAt({mlWarning})), Joined(before)) << "the migration's messages kept";
+    EXPECT_FALSE(cut->GetConnected());
 }
