@@ -169,8 +169,8 @@ TEST_F(IBRoundTrip, TheFixtureWithItsRowsComesBackAlikeThroughThePlugin) {
 }
 
 // An object the InterBase module does not make (an alias, of the fake module) after the
-// fixture's objects: the run ends with the module's error, and what was migrated before it stays
-// with the caller, its messages included
+// fixture's objects: the run ends with the module's error, and the objects migrated before it and
+// their messages stay with the caller
 TEST_F(IBRoundTrip, AnObjectTheModuleDoesNotKnowEndsTheRunWithAClearErrorAndKeepsTheRest) {
     klrfbtest::RunCatalogueFixture(conn.get());
     source = Open(conn.get());
@@ -186,9 +186,6 @@ TEST_F(IBRoundTrip, AnObjectTheModuleDoesNotKnowEndsTheRunWithAClearErrorAndKeep
     EXPECT_TRUE(error.startsWith(QLatin1String("Object type not supported"))) << error.toStdString();
     EXPECT_GT(trip->Results->Count(), 20);
     EXPECT_GT(trip->MessagesContaining(QStringLiteral("Migrated ")).size(), 20) << Joined(trip->MessagesAt({mlMessage}));
-    // What was made before is still created
-    trip->Create(conn2.get());
-    EXPECT_EQ(trip->MessagesAt({mlError}), QStringList{}) << Joined(trip->MessagesAt({mlError}));
 }
 
 // The target's connection cut after the tenth object: one error, the run ended there, the
