@@ -115,7 +115,7 @@ TEST_F(IBRoundTrip, TheFixtureWithItsRowsComesBackAlikeThroughThePlugin) {
         IKLR_Schema* b = klrfbtest::TIBSchemaSession::Open(s2, conn2.get());
         std::unique_ptr<TCustomSchemaComparer> comparer = SchemaCompareFactory().GetSchemaComparer(a, b);
         TCompareStateList states;
-        klrsmtest::CompareAll(*comparer, a, b,
+        CompareAll(*comparer, a, b,
                               {coUseDatatypeMapping, coTableIncludeTriggers, coTableIncludeIndices, coTableIncludeConstraints},
                               states);
         const QStringList differences = DifferencesOf(states);

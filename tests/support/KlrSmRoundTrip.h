@@ -1,8 +1,9 @@
 // The road of a schema migration test between two databases on a test server: the objects of a
 // source schema migrated by the registry's migrator for the pair (its plug-in loaded from the
 // program folder) and created in the target, the rows of the tables moved by the data pump
-// engine (one transfer per table), the two catalogues compared by a comparer, and the rows of
-// each table read back from both sides. Header only; for programs that link klrm_sm and klrt_dp.
+// engine (one transfer per table), and the rows of each table read back from both sides (the
+// catalogues are compared by smtest::TwoServerDatabases::CompareAll). Header only; for programs
+// that link klrm_sm and klrt_dp.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include "uDataPumpEngine.h"
 #include "uKLR_DB.h"
 #include "uKLR_Statement.h"
-#include "uSchemaCompare.h"
 #include "uSchemaMigrationGeneral.h"
 #include "uSchemaMigratorFactory.h"
 
@@ -134,19 +134,6 @@ inline QStringList SortedRows(TKLR_Connection* connection, const QString& sql) {
     if (tr->GetInTransaction()) tr->Commit();
     rows.sort();
     return rows;
-}
-
-// Every object of the kinds the comparer handles that the source's session lists, compared
-inline void CompareAll(TCustomSchemaComparer& comparer, IKLR_Schema* source, IKLR_Schema* dest, TCompareOptions options,
-                       TCompareStateList& results) {
-    FreeCompareResults(results);
-    TKLR_InterfaceList list(otUnknown);
-    for (int k = 0; k < KLR_OBJECT_TYPE_COUNT; ++k) {
-        if (!TCustomSchemaComparer::HandledObjectTypes().Contains(TKLR_ObjectType(k))) continue;
-        IInterfaceList all = source->GetSession()->GetAllObjects(TKLR_ObjectType(k));
-        for (int i = 0; i < all->Count(); ++i) list.Add(Supports<IKLR_BaseInterface>(all->Get(i)));
-    }
-    comparer.Compare(source, dest, &list, options, comparer.Callback, TCustomSchemaComparer::HandledObjectTypes(), results);
 }
 
 }  // namespace klrsmtest
