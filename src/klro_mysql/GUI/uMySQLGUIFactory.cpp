@@ -1,6 +1,8 @@
 #include "uMySQLGUIFactory.h"
 
 #include "KPrompter.h"
+#include "dmMySQL.h"
+#include "fMySQLServerLoginFrame.h"
 #include "uKLR_DBSession.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_MyInterfaces.h"
@@ -30,7 +32,8 @@ TGUIFactoryTable MySQLTable() {
                    P::TableOptions, P::IndexList, P::TriggerList, P::ConstraintList, P::View, P::Trigger, P::ExternalFunction})
         t.Frames.push_back({GUICategory::EditorPages, id, nullptr});
     // The server login page, made without a schema
-    t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame, nullptr});
+    t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame,
+                        [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmMySQLServerLoginFrame>(o); }});
     // The server processes and the backup options
     for (int id : {int(GUIManagement::Connections), int(GUIManagement::BackupOptions)})
         t.Frames.push_back({GUICategory::Management, id, nullptr});
@@ -96,6 +99,7 @@ void MY_FinalizeModule() {
         delete g_factory;
         g_factory = nullptr;
     }
+    FreeDmodMySQL();
     delete DBRegList();
     SetDBRegList(nullptr);
 }

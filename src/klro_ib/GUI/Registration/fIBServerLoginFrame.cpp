@@ -2,7 +2,6 @@
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
@@ -14,7 +13,7 @@
 #include "uIBServerRegistration.h"
 #include "uKLR_Exceptions.h"
 #include "uMangle.h"
-#include "uServerList.h"
+#include "uServerHostBox.h"
 #include "uServerProjectManager.h"
 
 namespace {
@@ -48,21 +47,14 @@ TfrmIBServerLoginFrame::TfrmIBServerLoginFrame(QWidget* owner) : TfrmIBSLoginFra
     auto* form = new QFormLayout(this);
     form->setContentsMargins(12, 12, 12, 12);
 
-    edServer = new QComboBox(this);
-    edServer->setObjectName(QStringLiteral("edServer"));
-    edServer->setEditable(true);
-    btnBrowse = new QToolButton(this);
-    btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
-    btnBrowse->setText(QStringLiteral("..."));
-    btnBrowse->setToolTip(tr("Browse for server"));
-    btnBrowse->hide();  // no network computer browser on this platform
-    auto* hostRow = new QHBoxLayout;
-    hostRow->addWidget(edServer, 1);
-    hostRow->addWidget(btnBrowse);
-    form->addRow(tr("Host:"), hostRow);
+    m_host = new TServerHostBox(this);
+    edServer = m_host->Edit();
+    btnBrowse = m_host->BrowseButton();
+    form->addRow(tr("Host:"), m_host->Row());
 
     edAlias = new QLineEdit(this);
     edAlias->setObjectName(QStringLiteral("edAlias"));
+    m_host->SetAliasBox(edAlias);
     form->addRow(tr("Alias:"), edAlias);
 
     cbProtocol = new QComboBox(this);
@@ -96,23 +88,17 @@ TfrmIBServerLoginFrame::TfrmIBServerLoginFrame(QWidget* owner) : TfrmIBSLoginFra
 
     connect(cbArchitecture, &QComboBox::currentIndexChanged, this, [this] { ArchitectureChanged(); });
     connect(edPassword, &QLineEdit::textChanged, this, &TfrmIBServerLoginFrame::PasswordChanged);
-    connect(edServer->lineEdit(), &QLineEdit::editingFinished, this, &TfrmIBServerLoginFrame::ServerExit);
     ArchitectureChanged();
 }
 
-TfrmIBServerLoginFrame::~TfrmIBServerLoginFrame() {
-    if (m_thread) {
-        m_thread->ForceTerminate();
-        m_thread = nullptr;
-    }
-}
+// The host box stops its lookup when it goes
+TfrmIBServerLoginFrame::~TfrmIBServerLoginFrame() = default;
 
 void TfrmIBServerLoginFrame::AfterCreate() {
     TfrmIBSLoginFrame::AfterCreate();
     cbArchitecture->setCurrentIndex(0);
     cbProtocol->setCurrentIndex(2);
-    // All server types, not the SQL Server browse
-    m_thread = GetServerNamesThread(-1, edServer, false, [this] { m_thread = nullptr; });
+    m_host->StartLookup();
 }
 
 TIBServerRegistration* TfrmIBServerLoginFrame::IBRegistration() const {
@@ -125,9 +111,7 @@ void TfrmIBServerLoginFrame::PasswordChanged(const QString& text) {
     if (edUserName->text().compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0) edSysdbaPassword->setText(text);
 }
 
-void TfrmIBServerLoginFrame::ServerExit() {
-    if (edAlias->text().isEmpty()) edAlias->setText(edServer->currentText());
-}
+void TfrmIBServerLoginFrame::ServerExit() { m_host->HostLeft(); }
 
 void TfrmIBServerLoginFrame::ShowData() {
     TKLR_ServerRegistration* r = Registration;

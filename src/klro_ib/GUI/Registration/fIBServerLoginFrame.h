@@ -4,9 +4,8 @@
 // changes the server registration.
 //
 // The login test goes through a replaceable tester (tests put in one that raises what a server
-// would); the default attaches the server-properties service. The host list's browse thread is
-// stopped at once when the frame goes. There is no network computer browser on this platform:
-// the browse button is hidden. Main thread only.
+// would); the default attaches the server-properties service. The host box (TServerHostBox) holds
+// the server-name lookup and the alias rule. Main thread only.
 #pragma once
 
 #include <functional>
@@ -18,7 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
-class TGetServerListBaseThread;
+class TServerHostBox;
 class TIBServerRegistration;
 
 class TfrmIBServerLoginFrame : public TfrmIBSLoginFrame {
@@ -60,6 +59,6 @@ private:
     void ArchitectureChanged();
     void PasswordChanged(const QString& text);
 
-    TGetServerListBaseThread* m_thread = nullptr;
+    TServerHostBox* m_host;
     TIBServiceLogin m_lastLogin;
 };
