@@ -79,6 +79,7 @@ TEST_F(MainRoadTest, TheMySQLServerIsRegisteredByItsLoginPageAndADatabaseOpensBy
         edUserName->setText(klrtest::Env("KLR_TEST_MYSQL_USER"));
         edPassword->setText(password);
         EXPECT_NE(edPassword->displayText(), password) << "the password is masked";
+        road.Settle(200);
         road.Picture(QStringLiteral("mysql-login-page"));
         wizard->button(QWizard::FinishButton)->click();
         a.result = wizard->result();
@@ -107,6 +108,26 @@ TEST_F(MainRoadTest, TheMySQLServerIsRegisteredByItsLoginPageAndADatabaseOpensBy
     EXPECT_EQ(popup->defaultAction()->text(), QStringLiteral("Registration Properties..."));
     const QStringList items = TMainRoad::Items(popup);
     EXPECT_TRUE(items.contains(QStringLiteral("Administration & Maintenance"))) << qPrintable(items.join(", "));
+    // Its sub-menus opened as the pointer opens them
+    QMenu* flush = nullptr;
+    for (QAction* a : popup->actions())
+        if (a->menu() && a->menu()->objectName() == QLatin1String("miServerAdministration")) {
+            popup->setActiveAction(a);
+            QMenu* admin = a->menu();
+            admin->popup(popup->mapToGlobal(popup->actionGeometry(a).topRight()));
+            for (QAction* b : admin->actions())
+                if (b->menu() && b->menu()->objectName() == QLatin1String("miFlush")) {
+                    admin->setActiveAction(b);
+                    flush = b->menu();
+                    flush->popup(admin->mapToGlobal(admin->actionGeometry(b).topRight()));
+                }
+        }
+    ASSERT_NE(flush, nullptr);
+    EXPECT_EQ(TMainRoad::Items(flush),
+              (QStringList{QStringLiteral("DES Keys"), QStringLiteral("Hosts"), QStringLiteral("Logs"), QStringLiteral("Privileges"),
+                           QStringLiteral("Query Cache"), QStringLiteral("Status"), QStringLiteral("Tables"),
+                           QStringLiteral("Tables With Read Lock"), QStringLiteral("User Resources")}));
+    road.Picture(QStringLiteral("server-popup-flush"));
     road.CloseMenus();
 
     ASSERT_TRUE(road.Expand(em, server));
