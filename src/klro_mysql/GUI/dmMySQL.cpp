@@ -13,13 +13,22 @@
 namespace {
 
 TdmodMySQL* g_dmod = nullptr;
+std::function<void(TdmodMySQL*)> g_slots;
 
 }  // namespace
 
 TdmodMySQL* dmodMySQL() {
-    if (!g_dmod) g_dmod = new TdmodMySQL;
+    if (!g_dmod) {
+        g_dmod = new TdmodMySQL;
+        if (g_slots) {
+            g_slots(g_dmod);
+            g_dmod->SlotsChanged();
+        }
+    }
     return g_dmod;
 }
+
+void SetDmodMySQLSlots(std::function<void(TdmodMySQL*)> filler) { g_slots = std::move(filler); }
 
 void FreeDmodMySQL() {
     delete g_dmod;

@@ -96,3 +96,6 @@ private:
 TdmodMySQL* dmodMySQL();
 // At module unload
 void FreeDmodMySQL();
+// What fills the slots of the data module when dmodMySQL makes it (the module's start sets the
+// dialogs); may be set on any thread before the first use
+void SetDmodMySQLSlots(std::function<void(TdmodMySQL*)> filler);

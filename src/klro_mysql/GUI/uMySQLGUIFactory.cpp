@@ -2,6 +2,8 @@
 
 #include "KPrompter.h"
 #include "dmMySQL.h"
+#include "fMySQLDBRegProperties.h"
+#include "fMySQLRegisterDB.h"
 #include "fMySQLServerLoginFrame.h"
 #include "uKLR_DBSession.h"
 #include "uKLR_Exceptions.h"
@@ -89,6 +91,15 @@ void MY_InitializeModule() {
         SetDBRegList(list);
         if (list->Unreadable()) Prompter().MessageDlg(list->ReadError(), mtError, mbOK);
     }
+    // The node actions' dialogs, given to the data module when it is made (on the main thread, at
+    // first use)
+    SetDmodMySQLSlots([](TdmodMySQL* dm) {
+    dm->Slots.RegisterDatabase = [](TMySQLServerRegistration* s) { TfrmMySQLRegisterDB::RegisterDatabase(s); };
+    dm->Slots.RegisteredProperties = [](TRegisteredDatabase* d) {
+        return TfrmMySQLRegisterDB::ShowRegisteredProperties(d->MySQLServer(), d);
+    };
+    dm->Slots.DatabaseOptions = [](TAvailableDatabase* d) { return TfrmMySQLDBRegProperties::ClassExecute(nullptr, d); };
+    });
     if (!g_factory) g_factory = new TMySQLGUIFactory;
     KLR_RegisterGUIFactory(stMySQL, g_factory);
 }
@@ -100,6 +111,7 @@ void MY_FinalizeModule() {
         g_factory = nullptr;
     }
     FreeDmodMySQL();
+    SetDmodMySQLSlots({});
     delete DBRegList();
     SetDBRegList(nullptr);
 }

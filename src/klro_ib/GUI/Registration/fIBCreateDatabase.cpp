@@ -21,6 +21,7 @@
 #include "KPrompter.h"
 #include "fIBDBRegAddOptionsFrame.h"
 #include "fIBRegisterDB.h"
+#include "uWizardPicture.h"
 #include "fIBSForm.h"
 #include "uGeneralGUI.h"
 #include "uIBAdminSettings.h"
@@ -102,7 +103,7 @@ void TfrmIBCreateDatabase::Build() {
     setButtonText(QWizard::CancelButton, tr("Cancel"));
     setButtonText(QWizard::HelpButton, tr("Help"));
     setProperty("HelpContext", 2025);
-    setPixmap(QWizard::WatermarkPixmap, IBWizardPicture(QStringLiteral("KLR_WIZ_CREATEDB")));
+    setPixmap(QWizard::WatermarkPixmap, KLR_WizardPicture(QStringLiteral("KLR_WIZ_CREATEDB")));
     connect(this, &QWizard::helpRequested, this, [] { CallHelp(0); });
     const QString title = tr("Create New Database Wizard");
 

@@ -81,7 +81,3 @@ private:
     TIBServerRegistration* m_server;
     TfrmIBDBRegAddOptionsFrame* m_options;
 };
-
-// The wizards' pictures: the resource, or one drawn here
-class QPixmap;
-QPixmap IBWizardPicture(const QString& resourceName);
