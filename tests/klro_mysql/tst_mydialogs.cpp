@@ -1,15 +1,26 @@
-// The MySQL module's server login page and node actions, headless: the page's boxes, the alias
-// rule and the registration it makes or changes; the data module's menus, the default item of
-// each node kind, the slots hiding their actions, the flush words, and the database actions
-// (connect, options, unregister, drop) on nodes of the family tests' tree.
+// The MySQL module's server login page, node actions and options, headless: the page's boxes, the
+// alias rule and the registration it makes or changes; the data module's menus, the default item
+// of each node kind, the slots hiding their actions, the flush words, and the database actions
+// (connect, options, unregister, drop) on nodes of the family tests' tree; the option keys, the
+// options dialog and the register-database wizard's Finish checks in edit mode.
 #include <QtGui/QAction>
 #include <QtGui/QIntValidator>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QWizardPage>
+
+#include <deque>
 
 #include "MySQLRegistrationSupport.h"
 #include "dmMySQL.h"
+#include "fMessage.h"
+#include "fMySQLDBRegProperties.h"
+#include "fMySQLRegisterDB.h"
 #include "fMySQLServerLoginFrame.h"
 #include "uMySQLServerMaintenance.h"
 #include "uServerNodeActions.h"
@@ -385,4 +396,201 @@ TEST_F(MySQLNodeActionsTest, OptionsGoToTheRightDialogAndAreSavedOnlyWhenConfirm
     tree.Focused = tree.Child(serverNode, 0);
     dm->aDBRegProperties->trigger();
     EXPECT_EQ(registered + options, 3) << "nothing for a folder";
+}
+
+// ---- the development options
+
+class MySQLOptionsTest : public MySQLRegistrationFixture {
+protected:
+    // What the prompter was shown: message texts and the rows of message windows
+    QStringList Shown() const {
+        QStringList r;
+        for (const auto& a : prompter.Requests())
+            if (!a.text.isEmpty()) r << a.text;
+        r.append(messages);
+        return r;
+    }
+    // Answers dialogs with `run` and records the rows of message windows
+    void Handle(std::function<int(QDialog*)> run) {
+        prompter.SetHandler([this, run](const KPromptRequest& r) {
+            KPromptAnswer a;
+            a.result = r.defaultResult;
+            if (r.kind != KPromptRequest::Dialog) {
+                if (!answers.empty()) {
+                    a.result = answers.front();
+                    answers.pop_front();
+                }
+                return a;
+            }
+            if (auto* m = qobject_cast<TfrmMessage*>(r.dialog)) {
+                messages << m->RowsText();
+                a.result = mrOk;
+                return a;
+            }
+            a.result = run ? run(r.dialog) : int(mrCancel);
+            return a;
+        });
+    }
+    std::deque<int> answers;
+    QStringList messages;
+};
+
+TEST_F(MySQLOptionsTest, TheOptionKeysAreReadAndWrittenBack) {
+    const struct {
+        QString charset, preload, tabletype, timestamp, ddl, file;
+        // read
+        QString shownCharset;
+        bool shownPreload;
+        QString shownType;
+        bool shownTimestamp, shownDDL;
+        QString shownFile;
+        // written back unchanged
+        QString writtenCharset, writtenType, writtenFile;
+    } cases[] = {
+        {QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("DEFAULT_CHARSET"), false,
+         QStringLiteral("MyISAM"), false, false, QString(), QStringLiteral("DEFAULT_CHARSET"), QStringLiteral("2"), QString()},
+        {QStringLiteral("GREEK_CHARSET"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+         QStringLiteral("'/tmp/it''s ü.ddl'"), QStringLiteral("GREEK_CHARSET"), true, QStringLiteral("InnoDB"), true, true,
+         QStringLiteral("/tmp/it's ü.ddl"), QStringLiteral("GREEK_CHARSET"), QStringLiteral("1"), QStringLiteral("'/tmp/it''s ü.ddl'")},
+        {QStringLiteral("NO_SUCH_CHARSET"), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("0"),
+         QStringLiteral("'plain.sql'"), QString(), false, QStringLiteral("MyISAM"), false, false, QStringLiteral("plain.sql"),
+         QStringLiteral("DEFAULT_CHARSET"), QStringLiteral("2"), QStringLiteral("'plain.sql'")},
+        {QStringLiteral("OEM_CHARSET"), QStringLiteral("2"), QStringLiteral("9"), QString(), QString(), QStringLiteral("'  '"),
+         QStringLiteral("OEM_CHARSET"), true, QString(), false, false, QStringLiteral("  "), QStringLiteral("OEM_CHARSET"),
+         QStringLiteral("-1"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.charset.toStdString() + " / " + c.file.toStdString());
+        TAvailableDatabase d(nullptr);
+        KStringList& o = d.RegistrationOptions();
+        const std::pair<const char*, QString> stored[] = {
+            {"REGOPTION.CHARSET", c.charset},         {"REGOPTION.PRELOADOBJECTS", c.preload},
+            {"REGOPTION.MYSQL.DEFAULT_TABLETYPE", c.tabletype}, {"REGOPTION.LOG.INCLUDETIMESTAMP", c.timestamp},
+            {"REGOPTION.LOG.DDLCHANGES", c.ddl},      {"REGOPTION.LOG.DDLFILENAME", c.file}};
+        for (const auto& [key, value] : stored) o.SetValue(QLatin1String(key), value);
+        std::unique_ptr<TfrmMySQLDBRegPropertiesFrame> f(KLR_CreateForm<TfrmMySQLDBRegPropertiesFrame>(nullptr));
+        f->pcOptions->setCurrentIndex(1);
+        f->Attach(&d);
+        EXPECT_EQ(f->pcOptions->currentIndex(), 0) << "Attach shows General";
+        f->GetAttributes();
+        EXPECT_EQ(f->cbFontCharset->currentText(), c.shownCharset);
+        EXPECT_EQ(f->chkPreload->isChecked(), c.shownPreload);
+        EXPECT_EQ(f->cbMyTabletype->currentText(), c.shownType);
+        EXPECT_EQ(f->chkTimestamp->isChecked(), c.shownTimestamp);
+        EXPECT_EQ(f->chkLogDDL->isChecked(), c.shownDDL);
+        EXPECT_EQ(f->edLogFile->text(), c.shownFile);
+        f->SetAttributes();
+        EXPECT_EQ(o.Values(QStringLiteral("REGOPTION.CHARSET")), c.writtenCharset);
+        EXPECT_EQ(o.Values(QStringLiteral("REGOPTION.PRELOADOBJECTS")), c.shownPreload ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(o.Values(QStringLiteral("REGOPTION.MYSQL.DEFAULT_TABLETYPE")), c.writtenType);
+        EXPECT_EQ(o.Values(QStringLiteral("REGOPTION.LOG.INCLUDETIMESTAMP")), c.shownTimestamp ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(o.Values(QStringLiteral("REGOPTION.LOG.DDLCHANGES")), c.shownDDL ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(o.Values(QStringLiteral("REGOPTION.LOG.DDLFILENAME")), c.writtenFile);
+        if (c.writtenFile.isEmpty()) EXPECT_LT(o.IndexOfName(QStringLiteral("REGOPTION.LOG.DDLFILENAME")), 0) << "removed";
+    }
+    std::unique_ptr<TfrmMySQLDBRegPropertiesFrame> f(KLR_CreateForm<TfrmMySQLDBRegPropertiesFrame>(nullptr));
+    EXPECT_EQ(TfrmMySQLDBRegPropertiesFrame::TableTypes(),
+              (QStringList{QStringLiteral("Berkeley DB"), QStringLiteral("InnoDB"), QStringLiteral("MyISAM"), QStringLiteral("Merge"),
+                           QStringLiteral("Heap"), QStringLiteral("ISAM")}));
+    EXPECT_EQ(f->cbFontCharset->count(), 18);
+    EXPECT_EQ(f->pcOptions->tabText(0), QStringLiteral("General"));
+    EXPECT_EQ(f->pcOptions->tabText(1), QStringLiteral("Log Files"));
+}
+
+TEST_F(MySQLOptionsTest, ALogOfMetadataChangesNeedsAFile) {
+    std::unique_ptr<TfrmMySQLDBRegPropertiesFrame> f(KLR_CreateForm<TfrmMySQLDBRegPropertiesFrame>(nullptr));
+    const struct {
+        bool ddl;
+        QString file;
+        bool problem;
+    } cases[] = {{true, QString(), true}, {true, QStringLiteral("x.ddl"), false}, {false, QString(), false}};
+    for (const auto& c : cases) {
+        f->chkLogDDL->setChecked(c.ddl);
+        f->edLogFile->setText(c.file);
+        const QStringList problems = f->TestOptions();
+        EXPECT_EQ(problems, c.problem ? QStringList{QStringLiteral("Cannot automatically log metadata changes without a log file.")}
+                                      : QStringList())
+            << c.ddl << c.file.toStdString();
+    }
+}
+
+TEST_F(MySQLOptionsTest, TheOptionsDialogWritesOnOKOnlyAndDoesNotCheckTheLog) {
+    TAvailableDatabase d(nullptr);
+    d.RegistrationOptions().SetValue(QStringLiteral("REGOPTION.CHARSET"), QStringLiteral("ANSI_CHARSET"));
+    for (int button : {int(mrCancel), int(mrOk)}) {
+        QString title, subtitle;
+        Handle([&](QDialog* dialog) {
+            auto* sheet = qobject_cast<TfrmMySQLDBRegProperties*>(dialog);
+            if (!sheet) return int(mrCancel);
+            title = sheet->lblTitle->text();
+            subtitle = sheet->lblSubTitle->text();
+            EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Database Development Options"));
+            EXPECT_EQ(sheet->property("HelpContext").toInt(), 402010);
+            EXPECT_EQ(sheet->Frame()->cbFontCharset->currentText(), QStringLiteral("ANSI_CHARSET"));
+            sheet->Frame()->cbFontCharset->setCurrentText(QStringLiteral("THAI_CHARSET"));
+            sheet->Frame()->chkLogDDL->setChecked(true);  // without a file: OK still closes
+            (button == mrOk ? sheet->btnOK : sheet->btnCancel)->click();
+            return sheet->result();
+        });
+        EXPECT_EQ(TfrmMySQLDBRegProperties::ClassExecute(nullptr, &d), button == mrOk);
+        EXPECT_EQ(title, QStringLiteral("Database Development Options"));
+        EXPECT_EQ(subtitle, QStringLiteral("Development options to use with Keldara"));
+        EXPECT_EQ(d.RegistrationOptions().Values(QStringLiteral("REGOPTION.CHARSET")),
+                  button == mrOk ? QStringLiteral("THAI_CHARSET") : QStringLiteral("ANSI_CHARSET"));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    }
+}
+
+TEST_F(MySQLOptionsTest, EditingARegistrationOpensOnTheLoginPageAndFinishChecksTheNameAndTheLog) {
+    TMySQLServerRegistration* s = Server(QStringLiteral("db.example"), QStringLiteral("Shop"));
+    TRegisteredDatabase d(s);
+    d.DatabaseName = QStringLiteral("mine");
+    d.UserName = QStringLiteral("u");
+    d.Password = QStringLiteral("p'w");
+    bool checked = false;
+    Handle([&](QDialog* dialog) {
+        auto* w = qobject_cast<TfrmMySQLRegisterDB*>(dialog);
+        if (!w) return int(mrCancel);
+        checked = true;
+        EXPECT_TRUE(w->EditMode());
+        EXPECT_EQ(w->currentId(), int(TfrmMySQLRegisterDB::LoginPageId));
+        EXPECT_TRUE(w->pageLogin->isFinalPage()) << "Finish on the login page";
+        EXPECT_TRUE(w->visitedIds().size() <= 1) << "no page to go back to";
+        EXPECT_FALSE(w->edDatabase->isEnabled());
+        EXPECT_EQ(w->edDatabase->text(), QStringLiteral("mine"));
+        EXPECT_EQ(w->edUserName->text(), QStringLiteral("u"));
+        EXPECT_EQ(w->edPassword->text(), QStringLiteral("p'w"));
+        EXPECT_EQ(w->edPassword->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(w->btnTest->toolTip(), QStringLiteral("Test Connection"));
+        // An empty name asks to register anyway (Yes); the log without a file then keeps it open
+        w->edDatabase->clear();
+        w->OptionsFrame()->chkLogDDL->setChecked(true);
+        w->OptionsFrame()->edLogFile->clear();
+        answers = {mrYes};
+        w->accept();
+        EXPECT_EQ(w->result(), int(QDialog::Rejected)) << "stays open";
+        // The name fixed, the log given a file: a failing connection test answered No keeps it open
+        w->edDatabase->setText(QStringLiteral("mine"));
+        w->OptionsFrame()->edLogFile->setText(QStringLiteral("it's.ddl"));
+        answers = {mrNo};
+        w->accept();
+        EXPECT_EQ(w->result(), int(QDialog::Rejected));
+        answers = {mrYes};
+        w->accept();
+        return w->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(mrCancel);
+    });
+    EXPECT_TRUE(TfrmMySQLRegisterDB::ShowRegisteredProperties(s, &d));
+    EXPECT_TRUE(checked);
+    const QStringList shown = Shown();
+    ASSERT_GE(shown.size(), 4);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Error while testing connection: \n\r\"Database\" cannot be empty.\n\r\n\rRegister anyway?")))
+        << shown[0].toStdString();
+    EXPECT_TRUE(messages.join('\n').contains(QStringLiteral("Cannot save settings:"))) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages.join('\n').contains(QStringLiteral("Cannot automatically log metadata changes without a log file.")));
+    for (const QString& text : shown) EXPECT_FALSE(text.contains(QStringLiteral("p'w"))) << "no password shown";
+    // Saved: the entry has the options
+    ASSERT_EQ(LoadList()->Count(), 1);
+    EXPECT_EQ(list->Get(0)->Options.Values(QStringLiteral("REGOPTION.LOG.DDLFILENAME")), QStringLiteral("'it''s.ddl'"));
+    EXPECT_EQ(list->Get(0)->Password, QStringLiteral("p'w")) << "from the secret store";
+    EXPECT_FALSE(ReadFile("mydbs27.klr").contains("p'w")) << "never in the file";
 }
