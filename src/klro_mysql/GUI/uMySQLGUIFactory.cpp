@@ -2,6 +2,7 @@
 
 #include "KPrompter.h"
 #include "dmMySQL.h"
+#include "fMySQLCreateDatabase.h"
 #include "fMySQLDBRegProperties.h"
 #include "fMySQLRegisterDB.h"
 #include "fMySQLServerLoginFrame.h"
@@ -95,6 +96,7 @@ void MY_InitializeModule() {
     // first use)
     SetDmodMySQLSlots([](TdmodMySQL* dm) {
     dm->Slots.RegisterDatabase = [](TMySQLServerRegistration* s) { TfrmMySQLRegisterDB::RegisterDatabase(s); };
+    dm->Slots.CreateDatabase = [](TMySQLServerRegistration* s) { return TfrmMySQLCreateDatabase::Execute(s); };
     dm->Slots.RegisteredProperties = [](TRegisteredDatabase* d) {
         return TfrmMySQLRegisterDB::ShowRegisteredProperties(d->MySQLServer(), d);
     };
