@@ -2,14 +2,17 @@
 // of the bin folder; the MariaDB test server registered through the Enterprise Manager's "Register
 // Server" wizard and its MySQL page (the login tested against the server), the server's popup
 // menu with its "Flush" sub-menu, and the test's own database opened into a database navigator by
-// its popup menu's default item, with the navigator's "Maintenance" folder.
+// its popup menu's default item, with the navigator's "Maintenance" folder; on the way the
+// create- and register-database wizards and the options dialog, each opened by its menu item.
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeView>
+#include <QtWidgets/QWizard>
 
 #include <memory>
 
@@ -136,6 +139,72 @@ TEST_F(MainRoadTest, TheMySQLServerIsRegisteredByItsLoginPageAndADatabaseOpensBy
     ASSERT_TRUE(road.Expand(em, databases));
     const QModelIndex mine = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db});
     ASSERT_TRUE(mine.isValid()) << qPrintable(road.NodeMiss());
+
+    // The wizards and the options dialog, each opened by its menu item and left with Cancel
+    QStringList opened;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        QDialog* d = r.kind == KPromptRequest::Dialog ? r.dialog : nullptr;
+        if (!d) return false;
+        if (d->inherits("TfrmMySQLCreateDatabase")) {
+            auto* wizard = qobject_cast<QWizard*>(d);
+            wizard->show();
+            wizard->next();
+            auto* charsets = wizard->findChild<QComboBox*>(QStringLiteral("cbDefCharacterSet"));
+            auto* collations = wizard->findChild<QComboBox*>(QStringLiteral("cbDefCollation"));
+            auto* name = wizard->findChild<QLineEdit*>(QStringLiteral("edDBName"));
+            if (!charsets || !collations || !name) return true;
+            charsets->setCurrentText(QStringLiteral("latin1"));
+            name->setText(QStringLiteral("klrtest_new db"));
+            EXPECT_GT(collations->count(), 1);
+            road.WaitFor([wizard] { return wizard->currentPage() && wizard->currentPage()->isVisible(); });
+            road.Settle(200);
+            road.Picture(QStringLiteral("create-database-latin1"));
+            opened << QStringLiteral("create");
+        } else if (d->inherits("TfrmMySQLRegisterDB")) {
+            auto* wizard = qobject_cast<QWizard*>(d);
+            wizard->show();
+            wizard->next();
+            auto* name = wizard->findChild<QLineEdit*>(QStringLiteral("edDatabase"));
+            auto* user = wizard->findChild<QLineEdit*>(QStringLiteral("edUserName"));
+            if (!name || !user) return true;
+            EXPECT_EQ(user->text(), klrtest::Env("KLR_TEST_MYSQL_USER"));
+            name->setText(QStringLiteral("klrtest_other"));
+            road.Settle(200);
+            road.Picture(QStringLiteral("register-database-login"));
+            opened << QStringLiteral("register");
+        } else if (d->inherits("TfrmMySQLDBRegProperties")) {
+            d->show();
+            auto* tabs = d->findChild<QTabWidget*>(QStringLiteral("pcOptions"));
+            if (!tabs) return true;
+            road.Settle(200);
+            road.Picture(QStringLiteral("options-general"));
+            tabs->setCurrentIndex(1);
+            road.Settle(200);
+            road.Picture(QStringLiteral("options-log-files"));
+            opened << QStringLiteral("options");
+        } else {
+            return false;
+        }
+        d->hide();
+        a.result = mrCancel;
+        return true;
+    });
+    popup = road.RightClick(em, databases);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->defaultAction(), nullptr);
+    EXPECT_EQ(popup->defaultAction()->text(), QStringLiteral("Create New Database...")) << "what a double-click on Databases does";
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Create New Database...")));
+    popup = road.RightClick(em, databases);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Register Additional Database...")));
+    popup = road.RightClick(em, mine);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Options...")));
+    ASSERT_TRUE(road.WaitFor([&] { return opened.size() == 3; }));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("create"), QStringLiteral("register"), QStringLiteral("options")}));
+    EXPECT_EQ(TMainRoad::Children(em, databases).count(QStringLiteral("klrtest_other")), 0) << "cancelled: nothing registered";
+    road.ClearShown();
+
     popup = road.RightClick(em, mine);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->objectName(), QStringLiteral("pmMySQLDatabase"));

@@ -50,6 +50,7 @@ TfrmMySQLDBRegProperties::TfrmMySQLDBRegProperties(QWidget* owner, TAvailableDat
     lblTitle->setText(tr("Database Development Options"));
     lblSubTitle->setText(tr("Development options to use with Keldara"));
     setProperty("HelpContext", 402010);
+    resize(460, 380);
     auto* body = new QVBoxLayout(pnlBody);
     m_frame = KLR_CreateForm<TfrmMySQLDBRegPropertiesFrame>(pnlBody);
     body->addWidget(m_frame);
