@@ -17,7 +17,7 @@
 #include "uKLR_Statement.h"
 #include "uMySQLObject.h"
 #include "uMySQLServerRegistration.h"
-#include "uWizardPicture.h"
+#include "uDatabaseWizard.h"
 
 namespace {
 
@@ -50,16 +50,7 @@ TfrmMySQLCreateDatabase::TfrmMySQLCreateDatabase(QWidget* owner, TMySQLServerReg
     : QWizard(owner), m_registration(registration) {
     setObjectName(QStringLiteral("frmMySQLCreateDatabase"));
     setWindowTitle(tr("Create New Database"));
-    setWizardStyle(QWizard::ModernStyle);
-    setOption(QWizard::HaveHelpButton, true);
-    setButtonText(QWizard::BackButton, tr("< Back"));
-    setButtonText(QWizard::NextButton, tr("Next >"));
-    setButtonText(QWizard::FinishButton, tr("Finish"));
-    setButtonText(QWizard::CancelButton, tr("Cancel"));
-    setButtonText(QWizard::HelpButton, tr("Help"));
-    setProperty("HelpContext", 2025);
-    setPixmap(QWizard::WatermarkPixmap, KLR_WizardPicture(QStringLiteral("KLR_WIZ_CREATEDB")));
-    connect(this, &QWizard::helpRequested, this, [this] { CallHelp(property("HelpContext").toInt()); });
+    KLR_SetupDatabaseWizard(this, tr("Finish"), 2025, QStringLiteral("KLR_WIZ_CREATEDB"));
 
     pageWelcome = new QWizardPage(this);
     pageWelcome->setObjectName(QStringLiteral("pageWelcome"));

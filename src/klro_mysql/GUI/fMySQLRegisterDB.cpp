@@ -18,7 +18,7 @@
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Exceptions.h"
 #include "uMySQLServerRegistration.h"
-#include "uWizardPicture.h"
+#include "uDatabaseWizard.h"
 
 namespace {
 
@@ -46,16 +46,7 @@ TfrmMySQLRegisterDB::TfrmMySQLRegisterDB(QWidget* owner, TMySQLServerRegistratio
     : QWizard(owner), m_registration(registration), m_database(database) {
     setObjectName(QStringLiteral("frmMySQLRegisterDB"));
     setWindowTitle(tr("Register Database"));
-    setWizardStyle(QWizard::ModernStyle);
-    setOption(QWizard::HaveHelpButton, true);
-    setButtonText(QWizard::BackButton, tr("< Back"));
-    setButtonText(QWizard::NextButton, tr("Next >"));
-    setButtonText(QWizard::FinishButton, tr("Finish"));
-    setButtonText(QWizard::CancelButton, tr("Cancel"));
-    setButtonText(QWizard::HelpButton, tr("Help"));
-    setProperty("HelpContext", 102010);
-    setPixmap(QWizard::WatermarkPixmap, KLR_WizardPicture(QStringLiteral("KLR_WIZ_REGISTERDB")));
-    connect(this, &QWizard::helpRequested, this, [] { CallHelp(0); });
+    KLR_SetupDatabaseWizard(this, tr("Finish"), 102010, QStringLiteral("KLR_WIZ_REGISTERDB"));
 
     pageWelcome = new QWizardPage(this);
     pageWelcome->setObjectName(QStringLiteral("pageWelcome"));

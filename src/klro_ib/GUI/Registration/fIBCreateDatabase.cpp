@@ -21,7 +21,7 @@
 #include "KPrompter.h"
 #include "fIBDBRegAddOptionsFrame.h"
 #include "fIBRegisterDB.h"
-#include "uWizardPicture.h"
+#include "uDatabaseWizard.h"
 #include "fIBSForm.h"
 #include "uGeneralGUI.h"
 #include "uIBAdminSettings.h"
@@ -95,16 +95,7 @@ TfrmIBCreateDatabase::~TfrmIBCreateDatabase() = default;
 void TfrmIBCreateDatabase::Build() {
     setObjectName(QStringLiteral("frmIBCreateDatabase"));
     setWindowTitle(tr("Create New Database"));
-    setWizardStyle(QWizard::ModernStyle);
-    setOption(QWizard::HaveHelpButton, true);
-    setButtonText(QWizard::BackButton, tr("< Back"));
-    setButtonText(QWizard::NextButton, tr("Next >"));
-    setButtonText(QWizard::FinishButton, tr("Finish"));
-    setButtonText(QWizard::CancelButton, tr("Cancel"));
-    setButtonText(QWizard::HelpButton, tr("Help"));
-    setProperty("HelpContext", 2025);
-    setPixmap(QWizard::WatermarkPixmap, KLR_WizardPicture(QStringLiteral("KLR_WIZ_CREATEDB")));
-    connect(this, &QWizard::helpRequested, this, [] { CallHelp(0); });
+    KLR_SetupDatabaseWizard(this, tr("Finish"), 2025, QStringLiteral("KLR_WIZ_CREATEDB"));
     const QString title = tr("Create New Database Wizard");
 
     // 1.

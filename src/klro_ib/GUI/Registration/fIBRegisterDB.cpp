@@ -29,7 +29,7 @@
 #include "uKLR_Connection.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_Statement.h"
-#include "uWizardPicture.h"
+#include "uDatabaseWizard.h"
 
 namespace {
 
@@ -73,16 +73,7 @@ TfrmIBRegisterDB::TfrmIBRegisterDB(QWidget* owner, TDatabaseRegistration* databa
     : QWizard(owner), m_database(database), m_server(server) {
     setObjectName(QStringLiteral("frmIBRegisterDB"));
     setWindowTitle(tr("Register Database"));
-    setWizardStyle(QWizard::ModernStyle);
-    setOption(QWizard::HaveHelpButton, true);
-    setButtonText(QWizard::BackButton, tr("< Back"));
-    setButtonText(QWizard::NextButton, tr("Next >"));
-    setButtonText(QWizard::FinishButton, tr("OK"));
-    setButtonText(QWizard::CancelButton, tr("Cancel"));
-    setButtonText(QWizard::HelpButton, tr("Help"));
-    setProperty("HelpContext", 102010);
-    setPixmap(QWizard::WatermarkPixmap, KLR_WizardPicture(QStringLiteral("KLR_WIZ_REGISTERDB")));
-    connect(this, &QWizard::helpRequested, this, [] { CallHelp(0); });
+    KLR_SetupDatabaseWizard(this, tr("OK"), 102010, QStringLiteral("KLR_WIZ_REGISTERDB"));
 
     pageWelcome = new QWizardPage(this);
     pageWelcome->setObjectName(QStringLiteral("pageWelcome"));

@@ -1,9 +1,11 @@
-#include "uWizardPicture.h"
+#include "uDatabaseWizard.h"
 
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QWizard>
 
+#include "uGeneralGUI.h"
 #include "uResources.h"
 
 QPixmap KLR_WizardPicture(const QString& resourceName) {
@@ -34,4 +36,17 @@ QPixmap KLR_WizardPicture(const QString& resourceName) {
     }
     p.end();
     return drawn;
+}
+
+void KLR_SetupDatabaseWizard(QWizard* wizard, const QString& finishText, int helpContext, const QString& pictureName) {
+    wizard->setWizardStyle(QWizard::ModernStyle);
+    wizard->setOption(QWizard::HaveHelpButton, true);
+    wizard->setButtonText(QWizard::BackButton, QWizard::tr("< Back"));
+    wizard->setButtonText(QWizard::NextButton, QWizard::tr("Next >"));
+    wizard->setButtonText(QWizard::FinishButton, finishText);
+    wizard->setButtonText(QWizard::CancelButton, QWizard::tr("Cancel"));
+    wizard->setButtonText(QWizard::HelpButton, QWizard::tr("Help"));
+    wizard->setProperty("HelpContext", helpContext);
+    wizard->setPixmap(QWizard::WatermarkPixmap, KLR_WizardPicture(pictureName));
+    QObject::connect(wizard, &QWizard::helpRequested, wizard, [] { CallHelp(0); });
 }
