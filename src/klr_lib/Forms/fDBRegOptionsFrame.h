@@ -6,6 +6,8 @@
 // name is stored in single quotes with a quote inside doubled. Main thread only.
 #pragma once
 
+#include <QtCore/QStringList>
+
 #include "fIBSFrame.h"
 
 class QCheckBox;

@@ -4,8 +4,10 @@
 #include <QtWidgets/QMenu>
 
 #include "KPrompter.h"
+#include "fEMBackup.h"
 #include "uGeneralGUI.h"
 #include "uKLR_GUI.h"
+#include "uModuleManager.h"
 #include "uMySQLServerRegistration.h"
 #include "uServerNodeActions.h"
 #include "uServerProjectManager.h"
@@ -129,7 +131,8 @@ TdmodMySQL::TdmodMySQL() {
         if (TServerProjectManager* m = ServerProjectManager()) m->UnregisterServer(GetServer(aServerUnregister));
     });
     connect(aServerBackupProjects, &QAction::triggered, this, [this] {
-        if (TMySQLServerRegistration* s = GetServer(aServerBackupProjects)) s->ProcessBackup(nullptr);
+        // The framework's backup project window, owned by the application
+        if (TMySQLServerRegistration* s = GetServer(aServerBackupProjects)) KLR_ShowAsMDIChild(KLR_CreateForm<TfrmEMBackup>(nullptr, s));
     });
     connect(aDBConnect, &QAction::triggered, this, [this] { Connect(aDBConnect); });
     connect(aDBDrop, &QAction::triggered, this, [this] { DropDatabase(aDBDrop); });

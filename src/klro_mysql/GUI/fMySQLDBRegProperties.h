@@ -5,6 +5,8 @@
 // module's list is the caller's. Main thread only.
 #pragma once
 
+#include <QtCore/QStringList>
+
 #include "fDBRegOptionsFrame.h"
 #include "fIBSNew.h"
 

@@ -69,8 +69,6 @@ void TfrmMySQLServerLoginFrame::AfterCreate() {
 
 void TfrmMySQLServerLoginFrame::ServerExit() { m_host->HostLeft(); }
 
-bool TfrmMySQLServerLoginFrame::LookupRunning() const { return m_host->LookupRunning(); }
-
 void TfrmMySQLServerLoginFrame::ShowData() {
     TKLR_ServerRegistration* r = Registration;
     if (!r) return;

@@ -27,7 +27,6 @@ public:
 
     // The host box was left: an empty alias takes the host
     void ServerExit();
-    bool LookupRunning() const;
 
     QComboBox* edServer;
     QToolButton* btnBrowse;
