@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 
 #include "FakeModule.h"
+#include "uKLR_PluginLoader.h"
 #include "uSchemaCompareFactory.h"
 #include "uSchemaCompareScriptCollector.h"
 #include "uSchemaMigratorFactory.h"
@@ -16,7 +17,11 @@ namespace {
 
 using namespace fake;
 
-QString BinDir() { return qEnvironmentVariable("KLR_TEST_BIN_DIR"); }
+// The program folder (the test's environment names it; else where the plug-in loader looks)
+QString BinDir() {
+    const QString dir = qEnvironmentVariable("KLR_TEST_BIN_DIR");
+    return dir.isEmpty() ? KLR_PluginFolder() : dir;
+}
 
 class IBPlugin : public ::testing::Test {
 protected:
