@@ -1,5 +1,7 @@
 #include "uSmCommon.h"
 
+#include <algorithm>
+
 #include "uKLR_DBDatatypeStrings.h"
 #include "uKLR_DBObjects.h"
 #include "uKLR_InterfaceList.h"

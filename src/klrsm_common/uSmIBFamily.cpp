@@ -1,5 +1,7 @@
 #include "uSmIBFamily.h"
 
+#include <algorithm>
+
 #include "uKLR_DBObjects.h"
 
 namespace {

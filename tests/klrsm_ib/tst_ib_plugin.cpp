@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 
 #include "FakeModule.h"
 #include "uKLR_PluginLoader.h"

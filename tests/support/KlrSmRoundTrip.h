@@ -11,6 +11,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
