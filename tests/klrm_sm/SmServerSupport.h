@@ -1,7 +1,9 @@
 // Two databases of a test's own on the Firebird test server: the first with its connection from
 // ibserver::ServerDatabase, the second made beside it (its name ends in `suffix`) and dropped
 // after it, and sessions of the InterBase object module over either, as the compare and
-// migration windows open them.
+// migration windows open them. The registries serve the InterBase pair with the module's base
+// classes while a test runs, whatever plug-in the program folder holds for it (the plug-in's own
+// tests unset them).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include "KlrIsqlSupport.h"
 #include "KlrIBSessionSupport.h"
 #include "uSchemaCompare.h"
+#include "uSchemaCompareFactory.h"
+#include "uSchemaCompareScriptCollector.h"
 
 namespace smtest {
 
@@ -23,6 +27,7 @@ protected:
     void SetUp() override {
         ServerDatabase::SetUp();
         if (IsSkipped()) return;
+        BaseClassesServeThePair(true);
         file2 = file;
         file2.replace(QStringLiteral(".fdb"), m_suffix + QStringLiteral(".fdb"));
         QFile::remove(file2);
@@ -39,7 +44,15 @@ protected:
                 ADD_FAILURE() << "the second test database stays behind: " << e.Message().toStdString();
             }
         }
+        BaseClassesServeThePair(false);
         ServerDatabase::TearDown();
+    }
+    // The base migrator, comparer and collector for (InterBase, InterBase), or nil
+    static void BaseClassesServeThePair(bool on) {
+        SchemaMigratorFactory().RegisterSchemaMigrator(stInterBase, stInterBase,
+                                                       on ? NewSchemaMigrator<TDefaultSchemaMigrator> : nullptr);
+        SchemaCompareFactory().RegisterFactories(stInterBase, stInterBase, on ? NewSchemaComparer<TDefaultSchemaComparer> : nullptr,
+                                                 on ? NewScriptCollector<TSchemaCompareScriptCollector> : nullptr);
     }
     // A session over a connection; its schema
     IKLR_Schema* Open(TKLR_Connection* c) {
