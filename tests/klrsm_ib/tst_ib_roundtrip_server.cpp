@@ -6,12 +6,18 @@
 // and a target connection cut part way.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <QtCore/QFileInfo>
+
 #include "FakeModule.h"
 #include "KlrIBCatalogueFixture.h"
 #include "KlrIsqlSupport.h"
 #include "KlrSmRoundTrip.h"
 #include "KlrTcpRelay.h"
 #include "SmServerSupport.h"
+#include "uKLR_DBSession.h"
+#include "uKLR_SchemaFactory.h"
 #include "uSchemaCompareFactory.h"
 
 KLR_FB_TEST_PROGRAM();
@@ -33,6 +39,30 @@ const QStringList& RowTables() {
     return tables;
 }
 
+// A database session whose one schema the schema factory makes from the InterBase module's file
+// (klro_ib.so in the program folder), so that every object the plug-in casts is that file's
+class TModuleSession : public TKLR_DatabaseSession {
+public:
+    explicit TModuleSession(TKLR_Connection* connection) : TKLR_DatabaseSession(connection, nullptr) {}
+    QString GetName() override { return QStringLiteral("ib module"); }
+    void InitDBNavChildNode(QObject*, int, TNavNode&, int&) override {}
+
+protected:
+    void DoGetSchemas() override {
+        TKLR_DatabaseSession::DoGetSchemas();
+        IKLR_Schema* schema = KLR_GetSchema(stInterBase);
+        schema->SetName(GetName());
+        m_schemas->Add(schema);
+    }
+};
+
+// The file an object's code comes from
+QString FileOf(IKLR_BaseInterface* object) {
+    Dl_info info{};
+    void* vtable = *reinterpret_cast<void**>(object->GetImplementor());
+    return dladdr(vtable, &info) && info.dli_fname ? QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName() : QString();
+}
+
 class IBRoundTrip : public smtest::TwoServerDatabases {
 protected:
     IBRoundTrip() : TwoServerDatabases("_ibsm") {}
@@ -46,7 +76,16 @@ protected:
     }
     void TearDown() override {
         trip.reset();
+        moduleSessions.clear();
         TwoServerDatabases::TearDown();
+    }
+    // A schema of the module's file over the connection
+    IKLR_Schema* OpenModule(TKLR_Connection* c) {
+        moduleSessions.emplace_back(new TModuleSession(c));
+        IKLR_Schema* schema = moduleSessions.back()->GetDefaultSchema();
+        schema->SetConnection(c);
+        schema->SetDBVersionString(c->GetServerVersion());
+        return schema;
     }
     // The fixture with rows: NULLs, text beyond ASCII with quotes, the integer bounds
     void MakeSource() {
@@ -80,6 +119,7 @@ protected:
 
     IKLR_Schema* source = nullptr;
     IKLR_Schema* target = nullptr;
+    std::vector<IPtr<TModuleSession>> moduleSessions;
     std::unique_ptr<klrsmtest::TRoundTrip> trip = std::make_unique<klrsmtest::TRoundTrip>();
 };
 
@@ -88,10 +128,12 @@ protected:
 TEST_F(IBRoundTrip, TheFixtureWithItsRowsComesBackAlikeThroughThePlugin) {
     ASSERT_EQ(QStringLiteral("KLR_IBSM_THIRTY_ONE_CHARACTERSX").size(), 31);
     MakeSource();
-    source = Open(conn.get());
-    target = Open(conn2.get());
+    source = OpenModule(conn.get());
+    target = OpenModule(conn2.get());
+    ASSERT_EQ(FileOf(source), QStringLiteral("klro_ib.so"));
     trip->Migrate(source, target, kKinds, kOptions);
-    // The plug-in served the pair: the external function's declaration came with it
+    ASSERT_GT(trip->Results->Count(), 0);
+    EXPECT_EQ(FileOf(trip->Results->Get(0)), QStringLiteral("klro_ib.so"));
     EXPECT_NE(trip->Migrator->MapDatatype(-1, dtInt64, QString(), false), dtInt64) << "klrsm_ib.so served the pair";
     const QStringList warnings = trip->MessagesAt({mlWarning, mlError});
     trip->Create(conn2.get());
@@ -110,9 +152,8 @@ TEST_F(IBRoundTrip, TheFixtureWithItsRowsComesBackAlikeThroughThePlugin) {
 
     // The catalogues as the plug-in's comparer sees them: nothing differs
     {
-        IPtr<klrfbtest::TIBSchemaSession> s1, s2;
-        IKLR_Schema* a = klrfbtest::TIBSchemaSession::Open(s1, conn.get());
-        IKLR_Schema* b = klrfbtest::TIBSchemaSession::Open(s2, conn2.get());
+        IKLR_Schema* a = OpenModule(conn.get());
+        IKLR_Schema* b = OpenModule(conn2.get());
         std::unique_ptr<TCustomSchemaComparer> comparer = SchemaCompareFactory().GetSchemaComparer(a, b);
         TCompareStateList states;
         CompareAll(*comparer, a, b,
