@@ -1,9 +1,7 @@
 // Two databases of a test's own on the Firebird test server: the first with its connection from
 // ibserver::ServerDatabase, the second made beside it (its name ends in `suffix`) and dropped
 // after it, and sessions of the InterBase object module over either, as the compare and
-// migration windows open them. The registries serve the InterBase pair with the module's base
-// classes while a test runs, whatever plug-in the program folder holds for it (the plug-in's own
-// tests unset them).
+// migration windows open them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,8 +14,6 @@
 #include "KlrIsqlSupport.h"
 #include "KlrIBSessionSupport.h"
 #include "uSchemaCompare.h"
-#include "uSchemaCompareFactory.h"
-#include "uSchemaCompareScriptCollector.h"
 
 namespace smtest {
 
@@ -27,7 +23,6 @@ protected:
     void SetUp() override {
         ServerDatabase::SetUp();
         if (IsSkipped()) return;
-        BaseClassesServeThePair(true);
         file2 = file;
         file2.replace(QStringLiteral(".fdb"), m_suffix + QStringLiteral(".fdb"));
         QFile::remove(file2);
@@ -44,15 +39,7 @@ protected:
                 ADD_FAILURE() << "the second test database stays behind: " << e.Message().toStdString();
             }
         }
-        BaseClassesServeThePair(false);
         ServerDatabase::TearDown();
-    }
-    // The base migrator, comparer and collector for (InterBase, InterBase), or nil
-    static void BaseClassesServeThePair(bool on) {
-        SchemaMigratorFactory().RegisterSchemaMigrator(stInterBase, stInterBase,
-                                                       on ? NewSchemaMigrator<TDefaultSchemaMigrator> : nullptr);
-        SchemaCompareFactory().RegisterFactories(stInterBase, stInterBase, on ? NewSchemaComparer<TDefaultSchemaComparer> : nullptr,
-                                                 on ? NewScriptCollector<TSchemaCompareScriptCollector> : nullptr);
     }
     // A session over a connection; its schema
     IKLR_Schema* Open(TKLR_Connection* c) {
