@@ -9,6 +9,7 @@
 #include <QtCore/QFile>
 
 #include "FakeModule.h"
+#include "KlrSmRegistries.h"
 #include "uKLR_PluginLoader.h"
 #include "uSchemaCompareFactory.h"
 #include "uSchemaCompareScriptCollector.h"
@@ -31,16 +32,7 @@ protected:
         Reset();
         for (TFakeSchema* s : schemas) FreeObject(s);
     }
-    static void Reset() {
-        for (int s = 0; s < SM_SCHEMA_TYPE_COUNT; ++s)
-            for (int d = 0; d < SM_SCHEMA_TYPE_COUNT; ++d) {
-                SchemaMigratorFactory().UnloadMigratorPackage(TKLR_SchemaType(s), TKLR_SchemaType(d));
-                SchemaCompareFactory().UnloadComparePackage(TKLR_SchemaType(s), TKLR_SchemaType(d));
-            }
-        SchemaMigratorFactory().MigratorClasses = {};
-        SchemaCompareFactory().ComparerClasses = {};
-        SchemaCompareFactory().CollectorClasses = {};
-    }
+    static void Reset() { klrsmtest::ResetSmRegistries(); }
     TFakeSchema* Schema(TKLR_SchemaType type) {
         auto* s = new TFakeSchema;
         s->Type = type;

@@ -13,6 +13,7 @@
 #include "FakeModule.h"
 #include "KlrIBCatalogueFixture.h"
 #include "KlrIsqlSupport.h"
+#include "KlrSmRegistries.h"
 #include "KlrSmRoundTrip.h"
 #include "KlrTcpRelay.h"
 #include "SmServerSupport.h"
@@ -70,9 +71,7 @@ protected:
         TwoServerDatabases::SetUp();
         if (IsSkipped()) return;
         // Every pair is served by what the program folder holds
-        SchemaMigratorFactory().MigratorClasses = {};
-        SchemaCompareFactory().ComparerClasses = {};
-        SchemaCompareFactory().CollectorClasses = {};
+        klrsmtest::ResetSmRegistries();
     }
     void TearDown() override {
         trip.reset();
