@@ -10,6 +10,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 
+#include "NavTreePath.h"
 #include "ShellFixture.h"
 #include "fDatabaseNavigator.h"
 #include "uJobQueue.h"
@@ -56,31 +57,14 @@ protected:
         return n;
     }
     // The node at a path of captions from the first root, expanding on the way
-    static TNavTreeNode* Path(TfrmDatabaseNavigator* n, const QStringList& captions) {
-        TNavTreeNode* node = n->TreeModel()->Root(0);
-        for (const QString& caption : captions) {
-            n->ExpandNode(node);
-            TNavTreeNode* next = n->ChildByCaption(node, caption);
-            if (!next) {
-                ADD_FAILURE() << "no node " << caption.toStdString() << " below " << node->Data.Caption.toStdString()
-                              << " (children: " << Captions(node).join(QStringLiteral(", ")).toStdString() << ")";
-                return nullptr;
-            }
-            node = next;
-        }
-        return node;
-    }
+    static TNavTreeNode* Path(TfrmDatabaseNavigator* n, const QStringList& captions) { return navtest::NodeAtPath(n, captions); }
     // The children of the node, expanded first
     static QStringList Children(TfrmDatabaseNavigator* n, TNavTreeNode* node) {
         if (!node) return {};
         n->ExpandNode(node);
         return Captions(node);
     }
-    static QStringList Captions(TNavTreeNode* node) {
-        QStringList out;
-        for (int i = 0; node && i < node->ChildCount(); ++i) out << node->Child(i)->Data.Caption;
-        return out;
-    }
+    static QStringList Captions(TNavTreeNode* node) { return navtest::ChildCaptions(node); }
     // The children as "caption: static text" lines
     static QStringList Texts(TfrmDatabaseNavigator* n, TNavTreeNode* node) {
         QStringList out;

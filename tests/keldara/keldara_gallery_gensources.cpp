@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "DockPanel.h"
+#include "KlrFirebirdConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "fDatabaseNavigator.h"
 #include "fMain.h"
@@ -21,21 +22,10 @@
 #include "uKLR_Connection.h"
 #include "uKLR_DataSourceDatabase.h"
 #include "uKLR_SchemaFactory.h"
-#include "uKLR_Statement.h"
 #include "uModuleManager.h"
 #include "uNavTreeView.h"
 
 namespace {
-
-void GenGalleryExec(TKLR_Connection* c, const QString& sql) {
-    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, false));
-    std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(c));
-    s->SetTransaction(t.get());
-    t->StartTransaction();
-    s->GetSQL().SetText(sql);
-    s->Execute();
-    t->Commit();
-}
 
 // The shop's tables in the source's own quotes
 QStringList GenGalleryDDL(const QString& q) {
@@ -133,7 +123,7 @@ bool GenericSourcesScene(const QString& dir, const std::function<bool(QWidget*, 
         {
             std::unique_ptr<TKLR_Connection> c(sqlite.GetConnection());
             c->Connect();
-            for (const QString& ddl : GenGalleryDDL(QStringLiteral("\""))) GenGalleryExec(c.get(), ddl);
+            for (const QString& ddl : GenGalleryDDL(QStringLiteral("\""))) klrfbtest::Execute(c.get(), ddl);
         }
         ok = ShowSource(main, &sqlite, dir + QStringLiteral("/gennav_sqlite.png"), save) && ok;
 
@@ -149,21 +139,21 @@ bool GenericSourcesScene(const QString& dir, const std::function<bool(QWidget*, 
             TKLR_DataSourceDatabase admin(ctADO, server);
             std::unique_ptr<TKLR_Connection> a(admin.GetConnection());
             a->Connect();
-            GenGalleryExec(a.get(), QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(database));
-            GenGalleryExec(a.get(), QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(database));
+            klrfbtest::Execute(a.get(), QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(database));
+            klrfbtest::Execute(a.get(), QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(database));
             try {
                 TKLR_DataSourceDatabase maria(ctADO, server + QStringLiteral(";Database=") + database);
                 {
                     std::unique_ptr<TKLR_Connection> c(maria.GetConnection());
                     c->Connect();
-                    for (const QString& ddl : GenGalleryDDL(QStringLiteral("`"))) GenGalleryExec(c.get(), ddl);
+                    for (const QString& ddl : GenGalleryDDL(QStringLiteral("`"))) klrfbtest::Execute(c.get(), ddl);
                 }
                 ok = ShowSource(main, &maria, dir + QStringLiteral("/gennav_ado.png"), save) && ok;
             } catch (...) {
-                GenGalleryExec(a.get(), QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(database));
+                klrfbtest::Execute(a.get(), QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(database));
                 throw;
             }
-            GenGalleryExec(a.get(), QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(database));
+            klrfbtest::Execute(a.get(), QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(database));
         }
     } catch (const std::exception& e) {
         std::printf("FAILED gennav: %s\n", e.what());

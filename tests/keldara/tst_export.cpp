@@ -63,6 +63,32 @@ void WaitForTheReleasedSource() {
     KLR_DrainJobQueue();
 }
 
+// The multi-table wizard driven to an INSERT script of every row of every table the data source
+// lists (their names noted in `listed`)
+std::function<int(QDialog*)> InsertScriptRun(const QString& dsn, const QString& script, QStringList* listed = nullptr) {
+    return [=](QDialog* d) {
+        auto* w = qobject_cast<TfrmExportDataMultiple*>(d);
+        w->restart();
+        w->next();
+        w->ReloadDataSources();
+        w->cbDataSource->setCurrentIndex(w->cbDataSource->findText(dsn));
+        w->next();
+        for (int i = 0; i < w->lvTables->count(); ++i) {
+            if (listed) *listed << w->lvTables->item(i)->text();
+            w->lvTables->item(i)->setCheckState(Qt::Checked);
+        }
+        w->next();
+        w->rbFormat[xfInsert]->setChecked(true);
+        w->next();
+        w->rbFilename->setChecked(true);
+        w->edFilename->setText(script);
+        w->next();
+        w->next();
+        w->rbAll->setChecked(true);
+        return int(mrOk);
+    };
+}
+
 }  // namespace
 
 TEST(ExportTexts, TheElapsedTimeReadsInMinutesOnlyFromOneMinuteOn) {
@@ -573,24 +599,7 @@ TEST_F(ExportWizard, AnInsertScriptFromAnOdbcSourceIsWrittenAndTheSourceFreedOnT
         return static_cast<IKLR_Schema*>(s);
     });
     const QString script = dir.File("odbc.sql");
-    OnDialog = [&](QDialog* d) {
-        auto* w = qobject_cast<TfrmExportDataMultiple*>(d);
-        w->restart();
-        w->next();
-        w->ReloadDataSources();
-        w->cbDataSource->setCurrentIndex(w->cbDataSource->findText(db->DsnName));
-        w->next();
-        for (int i = 0; i < w->lvTables->count(); ++i) w->lvTables->item(i)->setCheckState(Qt::Checked);
-        w->next();
-        w->rbFormat[xfInsert]->setChecked(true);
-        w->next();
-        w->rbFilename->setChecked(true);
-        w->edFilename->setText(script);
-        w->next();
-        w->next();
-        w->rbAll->setChecked(true);
-        return mrOk;
-    };
+    OnDialog = InsertScriptRun(db->DsnName, script);
     CreateInsertScriptFromODBC();
     const QString text = QString::fromUtf8(ReadAll(script));
     EXPECT_TRUE(text.contains("INSERT INTO PEOPLE")) << text.toStdString();
@@ -604,27 +613,7 @@ TEST_F(ExportWizard, AnInsertScriptFromAnOdbcSourceThroughTheGenericSchemaOfTheP
     // No schema class registered here: the ODBC session's schema comes from the plug-in
     const QString script = dir.File("generic.sql");
     QStringList listed;
-    OnDialog = [&](QDialog* d) {
-        auto* w = qobject_cast<TfrmExportDataMultiple*>(d);
-        w->restart();
-        w->next();
-        w->ReloadDataSources();
-        w->cbDataSource->setCurrentIndex(w->cbDataSource->findText(db->DsnName));
-        w->next();
-        for (int i = 0; i < w->lvTables->count(); ++i) {
-            listed << w->lvTables->item(i)->text();
-            w->lvTables->item(i)->setCheckState(Qt::Checked);
-        }
-        w->next();
-        w->rbFormat[xfInsert]->setChecked(true);
-        w->next();
-        w->rbFilename->setChecked(true);
-        w->edFilename->setText(script);
-        w->next();
-        w->next();
-        w->rbAll->setChecked(true);
-        return mrOk;
-    };
+    OnDialog = InsertScriptRun(db->DsnName, script, &listed);
     CreateInsertScriptFromODBC();
     listed.sort();
     EXPECT_EQ(listed, QStringList({"PEOPLE", "a/b"}));
