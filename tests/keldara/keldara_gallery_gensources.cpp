@@ -79,7 +79,8 @@ bool ShowSource(TfrmMain* main, TKLR_DataSourceDatabase* entry, const QString& f
     const bool ok = save(main, file);
     delete navigator;
     while (JobQueue()->HasTasks()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::processEvents();
+    // its dock goes with it (deleted later, which no event loop of the scene's does by itself)
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ok;
 }
 

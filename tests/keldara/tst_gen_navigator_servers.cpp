@@ -75,9 +75,11 @@ TEST_F(GenNavigatorServers, TheSqliteDataSourceShowsItsTablesKeysIndicesAndForei
     // The table with the blank: its columns with their types, the key's columns marked
     const QStringList items{"Tables", "order items"};
     TNavTreeNode* fields = Path(n, items + QStringList{"Fields"});
-    // (the driver reports its own type for the decimal column; the default is what it shows)
+    // The types and defaults as the driver reports them: sqlite3odbc names the default of a column
+    // declared without one "NULL", and gives the decimal column a type of its own
     const QStringList fieldTexts = Texts(n, fields);
-    EXPECT_EQ(fieldTexts.mid(0, 4), (QStringList{"order_id: Integer", "line: Integer", "parent_id: Integer", "kind: VarChar(20)"}));
+    EXPECT_EQ(fieldTexts.mid(0, 4), (QStringList{"order_id: Integer = NULL", "line: Integer = NULL", "parent_id: Integer = NULL",
+                                                 "kind: VarChar(20) = NULL"}));
     ASSERT_EQ(fieldTexts.size(), 5);
     EXPECT_TRUE(fieldTexts[4].startsWith(QStringLiteral("amount: ")) && fieldTexts[4].endsWith(QStringLiteral(" = 0")))
         << fieldTexts[4].toStdString();
@@ -108,7 +110,7 @@ TEST_F(GenNavigatorServers, TheSqliteDataSourceShowsItsTablesKeysIndicesAndForei
     referred.sort();
     EXPECT_EQ(referred, (QStringList{"kinds (kind)", "parent (id)"}));
     // Names with quotes and non-ASCII letters are shown whole
-    EXPECT_EQ(Texts(n, Path(n, {"Tables", "q\"uote", "Fields"})), (QStringList{kNonAscii + ": Integer", "n: BigInt(19)"}));
+    EXPECT_EQ(Texts(n, Path(n, {"Tables", "q\"uote", "Fields"})), (QStringList{kNonAscii + ": Integer = NULL", "n: BigInt(19) = NULL"}));
     EXPECT_EQ(Children(n, Path(n, {"Views", "v_parent", "Fields"})), (QStringList{"id", "code"}));
 
     // A table made from outside appears after Refresh, the open folders open again

@@ -72,7 +72,7 @@ protected:
     SchemaPtr schema;
 };
 
-TEST_F(OdbcSchemaFake, DefaultsLoseTheOuterParenthesesOnMicrosoftSqlServerOnlyAndTheWordNullIsNone) {
+TEST_F(OdbcSchemaFake, DefaultsLoseTheOuterParenthesesOnMicrosoftSqlServerOnly) {
     struct Case {
         const char* dbms;
         const char* reported;
@@ -85,10 +85,6 @@ TEST_F(OdbcSchemaFake, DefaultsLoseTheOuterParenthesesOnMicrosoftSqlServerOnlyAn
         {"Microsoft SQL Server", "(", "("},
         {"SomeDBMS", "((0))", "((0))"},
         {"Oracle", "((0))", "((0))"},
-        // the word NULL stands for no default; a quoted 'NULL' is a text
-        {"SQLite", "NULL", ""},
-        {"SomeDBMS", "null", ""},
-        {"SomeDBMS", "'NULL'", "'NULL'"},
     };
     for (const Case& c : cases) {
         schema.reset();

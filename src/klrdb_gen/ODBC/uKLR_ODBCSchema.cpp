@@ -213,8 +213,6 @@ void TODBCSchema::LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* colum
         c->SetPrecision(Text(row, 7));
         c->SetScale(Text(row, 9));
         QString def = Text(row, 13);
-        // The catalogue's unquoted word NULL is the default of a column declared without one
-        if (def.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) def.clear();
         if (trimDefault && def.size() > 2) def = def.mid(1, def.size() - 2);
         c->SetDefault(def);
         if (markKeys) {
