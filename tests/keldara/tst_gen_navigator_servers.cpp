@@ -4,7 +4,9 @@
 // scratch MariaDB server killed under an open navigator.
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QTabBar>
 
 #include "GenNavigatorSupport.h"
 #include "KlrScratchMariaDB.h"
@@ -34,11 +36,16 @@ protected:
         ConnectivityFactory()->RegisterInProcess(KLR_ADOEntryPoints());
         ConnectivityFactory()->RegisterInProcess(KLR_ODBCEntryPoints());
     }
-    // Every text the main window shows of its windows: captions, the window menu, the window bar
+    // Every text the main window shows of its windows: captions, the window menu, the window
+    // list, the window bar and the tabs
     QStringList WindowTexts() {
         QStringList texts;
-        for (QWidget* w : QApplication::allWidgets()) texts << w->windowTitle();
+        for (QWidget* w : QApplication::allWidgets()) texts << w->windowTitle() << w->toolTip();
         for (QAction* a : main->findChildren<QAction*>()) texts << a->text() << a->toolTip();
+        for (QComboBox* c : main->findChildren<QComboBox*>())
+            for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
+        for (QTabBar* t : main->findChildren<QTabBar*>())
+            for (int i = 0; i < t->count(); ++i) texts << t->tabText(i) << t->tabToolTip(i);
         return texts;
     }
 };
@@ -145,7 +152,9 @@ TEST_F(GenNavigatorServers, AnAdoStringWithItsPasswordShowsTheTreeAndNowhereTheP
     TfrmDatabaseNavigator* n = Open(entry, c.release());
     EXPECT_TRUE(n->windowTitle().contains(db.Name())) << n->windowTitle().toStdString();
     TfrmMain::ProcessMessages();
-    for (const QString& text : WindowTexts()) EXPECT_FALSE(text.contains(password)) << text.toStdString();
+    const QStringList texts = WindowTexts();
+    EXPECT_GE(texts.filter(db.Name()).size(), 2) << "the caption and the window list name the source";
+    for (const QString& text : texts) EXPECT_FALSE(text.contains(password)) << text.toStdString();
     EXPECT_FALSE(entry->GetName().contains(password));
 
     EXPECT_EQ(Children(n, n->TreeModel()->Root(0)), (QStringList{"Tables", "Views", "Indices", "Constraints"}));
