@@ -141,10 +141,12 @@ int RunSqlite(int tables) {
     std::printf("  %-44s %8.3f s  %8.3f s  x%.2f  (%d table nodes)\n", "first fill (window, root, Tables)", firstFill, anchorTables,
                 anchorTables > 0 ? firstFill / anchorTables : 0.0, folder->ChildCount());
     int nodes = 0;
+    double buildPart = 0;
     const double e0 = Now();
     for (int i = 0; i < folder->ChildCount(); ++i) {
         TNavTreeNode* table = folder->Child(i);
-        n->ExpandNode(table);
+        const double b0 = Now();
+        m->BuildChildren(table);
         for (const char* caption : {"Fields", "Indices"})
             if (TNavTreeNode* f = n->ChildByCaption(table, QLatin1String(caption))) {
                 m->BuildChildren(f);
@@ -157,12 +159,18 @@ int RunSqlite(int tables) {
                 nodes += fks->ChildCount();
             }
         }
+        buildPart += Now() - b0;
+        // Shown as the user sees it, laid out and painted
+        n->ExpandNode(table);
         QCoreApplication::processEvents();
         n->CollapseNode(table);
     }
     const double everyTable = Now() - e0;
     std::printf("  %-44s %8.3f s  %8.3f s  x%.2f  (%d nodes, %d objects)\n", "every table's fields, indices, foreign keys", everyTable,
                 anchorLists, anchorLists > 0 ? everyTable / anchorLists : 0.0, nodes, anchorItems);
+    std::printf("  %-44s %8.3f s  %8.3f s  x%.2f\n", "  of which the nodes built (lists read)", buildPart, anchorLists,
+                anchorLists > 0 ? buildPart / anchorLists : 0.0);
+    std::printf("  %-44s %8.3f s\n", "  of which expanding, laying out, painting", everyTable - buildPart);
     delete n;
     while (JobQueue()->HasTasks()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return 0;
