@@ -334,6 +334,8 @@ bool GrantManagerScene(const QString& dir, const std::function<bool(QWidget*, co
 bool NavigatorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_navtree.cpp
 bool NavigatorTreeScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_gensources.cpp
+bool GenericSourcesScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_navcommands.cpp
 bool NavigatorCommandsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_searchdup.cpp
@@ -483,6 +485,8 @@ int main(int argc, char** argv) {
          [](const QString& d) { return GrantManagerScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("navtree"),
          [](const QString& d) { return NavigatorTreeScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("gennav"),
+         [](const QString& d) { return GenericSourcesScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
 #ifdef KLR_GALLERY_NAVIGATOR
         {QStringLiteral("navcommands"),
