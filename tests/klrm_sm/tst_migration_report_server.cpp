@@ -13,6 +13,7 @@
 #include "SmServerSupport.h"
 #include "fSchemaMigrationOptionsFrame.h"
 #include "fSchemaMigrationReport.h"
+#include "uObjectTemplates.h"
 #include "uSchemaMigrationGeneral.h"
 
 KLR_FB_TEST_PROGRAM();
@@ -26,6 +27,7 @@ const TKLR_ObjectType kKinds[] = {otDomain,          otTable,    otView,      ot
 
 // The widget surroundings of the report tests, beside the server fixture
 struct ReportSurroundings : rpttest::ReportTest {
+    using rpttest::ReportTest::settings;
     void TestBody() override {}
     void Up() { SetUp(); }
     void Down() { TearDown(); }
@@ -36,6 +38,9 @@ protected:
     ReportServer() : TwoServerDatabases("_rpt") {}
     void SetUp() override {
         surroundings.Up();
+        // The naming settings the migrator reads
+        surroundings.settings->Declare(ObjectTemplateSettings(1000));
+        surroundings.settings->Declare({SettingKey("TableEditor", 0, 3000), SettingValue("AutomaticPKNaming", 3000, 3001, "0")});
         TwoServerDatabases::SetUp();
     }
     void TearDown() override {
@@ -116,8 +121,9 @@ TEST_F(ReportServer, AMigrationIntoFirebirdIsListedWithItsMessagesAndTheFailingO
         const QStringList lines = Lines(node);
         if (!lines.filter(QRegularExpression(QStringLiteral("^Migrated "))).isEmpty()) {
             ++migrated;
-            if (name != QLatin1String("E_FAIL"))
+            if (name != QLatin1String("E_FAIL")) {
                 EXPECT_FALSE(lines.filter(QStringLiteral("Successfully created object (")).isEmpty()) << lines.join('\n').toStdString();
+            }
         }
     }
     EXPECT_EQ(listed.size(), names.size());
