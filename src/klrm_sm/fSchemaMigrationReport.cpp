@@ -1,5 +1,6 @@
 #include "fSchemaMigrationReport.h"
 
+#include <QtCore/QMetaObject>
 #include <QtGui/QAction>
 #include <QtGui/QPalette>
 #include <QtWidgets/QComboBox>
@@ -154,6 +155,10 @@ TfrmSchemaMigrationReport* TfrmSchemaMigrationReport::ShowReport(QWidget* owner,
                                                                  TKLR_InterfaceList* objects,
                                                                  const TMigrationMessageList& messages) {
     auto* w = KLR_CreateForm<TfrmSchemaMigrationReport>(owner, images, objects, messages);
+    // The sub-window takes the window from its owner: a navigator that owns it closes it when
+    // it closes itself
+    if (owner && owner->metaObject()->indexOfMethod("InsertOwnedWindow(QWidget*)") >= 0)
+        QMetaObject::invokeMethod(owner, "InsertOwnedWindow", Qt::DirectConnection, Q_ARG(QWidget*, w));
     KLR_ShowAsMDIChild(w);
     return w;
 }

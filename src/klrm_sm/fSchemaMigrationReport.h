@@ -9,7 +9,7 @@
 // Ownership: the window copies the objects' names and messages when it is made, so the caller
 // may free its objects list and message lists right after the constructor. It is an MDI child
 // of the main window (ShowReport places it through KLR_ShowAsMDIChild) and frees itself when it
-// is closed. Errors of printing go through TfrmMessage (the prompter). Main thread only.
+// is closed; a database navigator given as its owner closes it when the navigator closes. Errors of printing go through TfrmMessage (the prompter). Main thread only.
 #pragma once
 
 #include <memory>
