@@ -4,6 +4,8 @@
 // the main window that the navigator owns; the user narrows it to the errors with the keyboard,
 // clicks the failing statement, prints the report to an archive file with the toolbar button,
 // and closing the navigator closes the report.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
@@ -19,8 +21,7 @@
 #include "fSchemaMigrationReport.h"
 #include "uKLR_GUI.h"
 #include "uMainMdiArea.h"
-#include "uPrinting.h"
-#include "uReport.h"
+#include "uReportArchive.h"
 #include "uSchemaMigrationGeneral.h"
 #include "uSchemaMigrationReportModel.h"
 
