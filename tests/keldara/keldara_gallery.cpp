@@ -400,6 +400,11 @@ bool TestDataGeneratorScene(const QString& dir, const std::function<bool(QWidget
 
 bool PreferencesScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
                       const std::function<TfrmMain*()>& shownMain);
+#ifdef KLR_GALLERY_MIGRATIONREPORT
+// keldara_gallery_migrationreport.cpp
+bool MigrationReportScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save,
+                          const std::function<TfrmMain*(const QRect&)>& shownMain);
+#endif
 
 // `road <folder>`: the main-road tests run on this display, each saving the whole main window at
 // every step into the folder (the road's program beside this one, with the modules of this folder)
@@ -514,6 +519,12 @@ int main(int argc, char** argv) {
 #ifdef KLR_GALLERY_DATAPUMP
         {QStringLiteral("datapump"),
          [](const QString& d) { return DataPumpScene(d, Save, [] { return ShownMain(QRect(20, 20, 1240, 840)); }); }},
+#endif
+#ifdef KLR_GALLERY_MIGRATIONREPORT
+        {QStringLiteral("migrationreport"),
+         [](const QString& d) {
+             return MigrationReportScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }, ShownMain);
+         }},
 #endif
 #ifdef KLR_GALLERY_SQLEDITOR
         {QStringLiteral("sqleditor"),
