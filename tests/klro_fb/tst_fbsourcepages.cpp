@@ -20,10 +20,12 @@
 
 #include "FBRoutinesSupport.h"
 #include "WidgetFixture.h"
+#include "fFBEditorDomainFrame.h"
 #include "fFBEditorExceptionFrame.h"
 #include "fFBEditorProcedureFrame.h"
 #include "fFBEditorRoleFrame.h"
 #include "fFBEditorTriggerFrame.h"
+#include "fFBEditorUDFFrame.h"
 #include "fFBEditorViewFrame.h"
 #include "fFBInsertVariables.h"
 #include "tvSettings.h"
@@ -120,7 +122,10 @@ protected:
 // The factory's rows
 
 TEST_F(FBSourcePages, TheFactoryMakesTheFirebirdPages) {
-    auto s = Schema();
+    // (the domain page lists the schema's character sets when it is made)
+    CharsetReplay replay;
+    std::unique_ptr<TFBSchema, void (*)(TFBSchema*)> s(new TFBSchema, [](TFBSchema* x) { FreeObject(x); });
+    s->SetConnection(replay.connection.get());
     namespace P = GUIEditorPage;
     const struct {
         int id;
@@ -133,6 +138,8 @@ TEST_F(FBSourcePages, TheFactoryMakesTheFirebirdPages) {
         {P::Exception, "frmFBEditorExceptionFrame", [](QWidget* w) { return dynamic_cast<TfrmFBEditorExceptionFrame*>(w); }},
         {P::Sequence, "frmFBEditorGeneratorFrame", [](QWidget* w) { return dynamic_cast<TfrmFBEditorGeneratorFrame*>(w); }},
         {P::Role, "frmFBEditorRoleFrame", [](QWidget* w) { return dynamic_cast<TfrmFBEditorRoleFrame*>(w); }},
+        {P::Domain, "frmFBEditorDomainFrame", [](QWidget* w) { return dynamic_cast<TfrmFBEditorDomainFrame*>(w); }},
+        {P::ExternalFunction, "frmFBEditorUDFFrame", [](QWidget* w) { return dynamic_cast<TfrmFBEditorUDFFrame*>(w); }},
     };
     TFBGUIFactory factory;
     for (const auto& r : rows) {

@@ -1,9 +1,11 @@
 #include "uFBSourcePageRows.h"
 
+#include "fFBEditorDomainFrame.h"
 #include "fFBEditorExceptionFrame.h"
 #include "fFBEditorProcedureFrame.h"
 #include "fFBEditorRoleFrame.h"
 #include "fFBEditorTriggerFrame.h"
+#include "fFBEditorUDFFrame.h"
 #include "fFBEditorViewFrame.h"
 #include "fIBSForm.h"
 #include "uKLR_TableGUIFactory.h"
@@ -21,4 +23,6 @@ void FBAddSourcePageRows(TGUIFactoryTable& table) {
     set(P::Exception, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmFBEditorExceptionFrame>(o, s); });
     set(P::Sequence, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmFBEditorGeneratorFrame>(o, s); });
     set(P::Role, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmFBEditorRoleFrame>(o, s); });
+    set(P::Domain, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmFBEditorDomainFrame>(o, s); });
+    set(P::ExternalFunction, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmFBEditorUDFFrame>(o, s); });
 }
