@@ -301,7 +301,9 @@ TEST_F(IBMigrator, MoneyAndBigIntegerDomainsGetTheirSizes) {
         auto* d = Result<IKLR_Domain>(i);
         const Case& c = cases[i];
         const std::string what = d->GetName().toStdString();
-        if (!c.subtype.isEmpty()) EXPECT_EQ(d->GetSubtype(), c.subtype) << what;
+        if (!c.subtype.isEmpty()) {
+            EXPECT_EQ(d->GetSubtype(), c.subtype) << what;
+        }
         EXPECT_EQ(d->GetLength(), c.length) << what;
         EXPECT_EQ(d->GetPrecision(), c.precision) << what;
         EXPECT_EQ(d->GetScale(), c.scale) << what;
