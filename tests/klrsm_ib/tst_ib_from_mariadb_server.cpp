@@ -53,20 +53,7 @@ protected:
         }
         KMyServerDatabases::TearDown();
     }
-    void FbRun(const QString& sql) {
-        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(fb.get(), false));
-        std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(fb.get()));
-        st->SetTransaction(tr.get());
-        tr->StartTransaction();
-        st->GetSQL().SetText(sql);
-        try {
-            st->Execute();
-        } catch (...) {
-            tr->Rollback();
-            throw;
-        }
-        tr->Commit();
-    }
+    void FbRun(const QString& sql) { klrfbtest::Execute(fb.get(), sql); }
 
     TtvSettings store;
     QString file;
