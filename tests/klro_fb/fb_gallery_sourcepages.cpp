@@ -1,5 +1,5 @@
 // Puts the Firebird procedure, trigger, view, domain and external function pages on the display
-// it is started on, over the catalogue fixture in a scratch database on the Firebird test server
+// it is started on, over the catalogue fixture in a scratch database of the embedded engine
 // (dropped at the end), and saves what the screen shows of each as a PNG in the folder given as
 // the first argument: the procedure page in grid mode (with the "Default" column) and in full-text
 // mode, the trigger page of a trigger fired before insert or update, the view page, the domain
@@ -140,10 +140,6 @@ int main(int argc, char** argv) {
     KGuardedApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);
-    if (!klrtest::ServerAvailable(klrtest::Server::Firebird)) {
-        std::fprintf(stderr, "no Firebird test server: no scenes\n");
-        return 1;
-    }
     auto registry = KRegistryStore::InMemory();
     KLR_SetFormRegistryStore(registry);
     TtvLanguageFactory factory;
@@ -162,11 +158,11 @@ int main(int argc, char** argv) {
     SetSettings(&settings);
     klrfb::VersionTable().UseFile(QString());
     bool ok = false;
-    const QString file =
-        QDir(klrtest::Env("KLR_TEST_FB_DBDIR")).filePath(QStringLiteral("fb_gallery_source_%1.fdb").arg(QCoreApplication::applicationPid()));
-    auto conn = klrfbtest::NewServerConnection(ctFirebird, file);
+    // On the embedded engine, in a folder of the program's own
+    klrtest::TempDir folder;
+    std::unique_ptr<TKLR_Connection> conn;
     try {
-        klrfbtest::CreateDatabaseAndConnect(conn.get(), file);
+        conn = klrfbtest::NewEmbeddedDatabase(ctFirebird, folder.File(QStringLiteral("fb_gallery_source.fdb")));
         klrfbtest::RunCatalogueFixture(conn.get());
         klrfbtest::Execute(conn.get(), QStringLiteral("create procedure P_DEFAULTS (A integer, B varchar(20) default 'it''s', C numeric(9, 2) default 1.5)\n"
                                                       "returns (R varchar(40)) as\nbegin\n  /* \u00e9t\u00e9 */\n  R = B || A;\n  suspend;\nend"));
@@ -181,7 +177,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the scenes failed: %s\n", e.what());
         try {
-            if (conn->GetConnected()) conn->DropDatabase();
+            if (conn && conn->GetConnected()) conn->DropDatabase();
         } catch (...) {
         }
     }

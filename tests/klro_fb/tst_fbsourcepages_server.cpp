@@ -205,6 +205,33 @@ TEST_P(FBSourcePagesServer, AProcedureEditedInFullTextModeKeepsCommentsAndString
     page->AttachObject(nullptr);
 }
 
+TEST_P(FBSourcePagesServer, ANumericParameterReadBackShowsItsPrecisionAndScaleInTheGridAndTheHeader) {
+    klrfbtest::Execute(conn, QStringLiteral("create procedure P_NUM (D decimal(18, 4), C numeric(9, 2) default 1.5) returns (R numeric(9, 2)) as\n"
+                                            "begin\n  R = C;\n  suspend;\nend"));
+    auto* p = Item<TFBProcedure>(schema->GetStoredProcedures(), QStringLiteral("P_NUM"));
+    ASSERT_NE(p, nullptr);
+    SetGrids(true);
+    auto page = Show<TfrmFBEditorProcedureFrame>(p);
+    TIBFProcParamModel* in = page->InputModel;
+    ASSERT_EQ(in->rowCount(), 2);
+    const struct {
+        int row;
+        const char* length;
+        const char* scale;
+    } cases[] = {{0, "18", "4"}, {1, "9", "2"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(in->index(c.row, TIBFProcParamModel::colLength).data().toString(), QLatin1String(c.length)) << c.row;
+        EXPECT_EQ(in->index(c.row, TIBFProcParamModel::colScale).data().toString(), QLatin1String(c.scale)) << c.row;
+    }
+    EXPECT_EQ(page->OutputModel->index(0, TIBFProcParamModel::colLength).data().toString(), QStringLiteral("9"));
+    page->AttachObject(nullptr);
+    // the header line of full-text mode
+    const QString signature = p->GetProcedureDef(false);
+    EXPECT_TRUE(signature.contains(QStringLiteral("(9,2)"))) << signature.toStdString();
+    EXPECT_FALSE(signature.contains(QStringLiteral("(2,9)"))) << signature.toStdString();
+    EXPECT_TRUE(p->IsClean());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Trigger, view
 
