@@ -12,6 +12,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QToolBar>
 
 #include "KGuardedApplication.h"
 #include "KRegistry.h"
@@ -64,6 +66,19 @@ void Show(QWidget* w, int width, int height) {
     Settle(100);
 }
 
+// A window holding the page, its tool bar docked above it as the editor windows dock it; the
+// window owns the page
+std::unique_ptr<QMainWindow> Host(TfrmIBSEditorFrame* page) {
+    auto window = std::make_unique<QMainWindow>();
+    window->setCentralWidget(page);
+    if (QToolBar* toolbar = page->GetToolbar()) {
+        toolbar->setParent(window.get());
+        window->addToolBar(Qt::TopToolBarArea, toolbar);
+        toolbar->show();
+    }
+    return window;
+}
+
 template <class T>
 T* Item(TKLR_InterfaceList* list, const QString& name) {
     IKLR_BaseInterface* o = list ? list->BySearchName(name, false) : nullptr;
@@ -76,12 +91,13 @@ bool Scenes(TFBSchema* schema, const QString& dir) {
         Settings().SettingByName(QStringLiteral("FBProcEditorUseGrids")).SetAsBoolean(grids);
         auto* p = Item<TFBProcedure>(schema->GetStoredProcedures(), QStringLiteral("P_DEFAULTS"));
         if (!p) return false;
-        std::unique_ptr<TfrmFBEditorProcedureFrame> page(KLR_CreateForm<TfrmFBEditorProcedureFrame>(nullptr, schema));
+        auto* page = KLR_CreateForm<TfrmFBEditorProcedureFrame>(nullptr, schema);
+        auto window = Host(page);
         page->AttachObject(p);
         page->ObjectToGUI();
         page->EnableGUI();
-        Show(page.get(), 900, 520);
-        ok &= Snap(page.get(), dir + (grids ? QStringLiteral("/fb_procedure_grids.png") : QStringLiteral("/fb_procedure_fulltext.png")));
+        Show(window.get(), 900, 520);
+        ok &= Snap(window.get(), dir + (grids ? QStringLiteral("/fb_procedure_grids.png") : QStringLiteral("/fb_procedure_fulltext.png")));
         page->AttachObject(nullptr);
     }
     {
@@ -101,12 +117,13 @@ bool Scenes(TFBSchema* schema, const QString& dir) {
     {
         auto* v = Item<TFBView>(schema->GetViews(), QStringLiteral("V_ORDERS"));
         if (!v) return false;
-        std::unique_ptr<TfrmFBEditorViewFrame> page(KLR_CreateForm<TfrmFBEditorViewFrame>(nullptr, schema));
+        auto* page = KLR_CreateForm<TfrmFBEditorViewFrame>(nullptr, schema);
+        auto window = Host(page);
         page->AttachObject(v);
         page->ObjectToGUI();
         page->EnableGUI();
-        Show(page.get(), 900, 460);
-        ok &= Snap(page.get(), dir + QStringLiteral("/fb_view_page.png"));
+        Show(window.get(), 900, 460);
+        ok &= Snap(window.get(), dir + QStringLiteral("/fb_view_page.png"));
         page->AttachObject(nullptr);
     }
     {

@@ -241,6 +241,7 @@ TfrmIBFEditorProcedureFrame::TfrmIBFEditorProcedureFrame(QWidget* owner, IKLR_Sc
     aGridOnOff->setCheckable(true);
     aGridOnOff->setChecked(true);
     pnlToolbar->addAction(aGridOnOff);
+    pnlToolbar->hide();  // shown where the window docks it
     addAction(aGridOnOff);
 
     pmEditor = new QMenu(this);

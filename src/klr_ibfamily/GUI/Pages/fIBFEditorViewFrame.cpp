@@ -221,6 +221,7 @@ TfrmIBFEditorViewFrame::TfrmIBFEditorViewFrame(QWidget* owner, IKLR_Schema* sche
 
     tbarButtons = new QToolBar(this);
     tbarButtons->setObjectName(QStringLiteral("tbarButtons"));
+    tbarButtons->hide();  // shown where the window docks it
     auto action = [&](const char* name, const char* text, const char* hint, QKeySequence key) {
         auto* a = new QAction(QString::fromUtf8(text), this);
         a->setObjectName(QLatin1String(name));
