@@ -15,7 +15,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableView>
 
-#include "FBServerSupport.h"
+#include "FBPagesServerSupport.h"
 #include "KPrompter.h"
 #include "KRegistry.h"
 #include "KlrFirebirdTestSupport.h"
@@ -78,39 +78,12 @@ void Pick(QComboBox* box, const QString& text) {
     emit box->activated(i);
 }
 
-class FBSourcePagesServer : public FBServerSchema, public ::testing::WithParamInterface<Engine> {
+class FBSourcePagesServer : public FBPagesServerTest {
 protected:
-    void SetUp() override {
-        FBServerSchema::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        conn = NewDatabaseOn(GetParam());
-        klrfbtest::RunCatalogueFixture(conn);
-        schema = Connect(conn);
-        registry = KRegistryStore::InMemory();
-        KLR_SetFormRegistryStore(registry);
-        settings = std::make_unique<TtvSettings>();
-        settings->SetRegistryStore(registry);
-        settings->Declare(ObjectTemplateSettings(1000));
-        settings->Declare({SettingKey("ProcedureEditor", 0, 3000), SettingValue("FBProcEditorUseGrids", 3000, 3001, "1"),
-                           SettingValue("ProcEditorShowDomains", 3000, 3002, "0"),
-                           SettingKey("ViewEditor", 0, 3640), SettingValue("ViewEditorShowColumnDescription", 3640, 3641, "1")});
-        SetSettings(settings.get());
-        factory = std::make_unique<TtvLanguageFactory>();
-        factory->SetLanguages({QStringLiteral("EN=eng.lng ")});
-        factory->SetCurrentLanguage(QStringLiteral("EN"));
-        factory->SetOnLoadLanguageData([](TtvLanguageFactory*, const QString&, std::unique_ptr<QIODevice>& s) { s.reset(new QBuffer); });
-    }
-    void TearDown() override {
-        factory.reset();
-        FBServerSchema::TearDown();
-        SetSettings(nullptr);
-        settings.reset();
-        KLR_SetFormRegistryStore(nullptr);
-    }
-    QStringList Rows(const QString& sql) { return klrfbtest::FirstColumn(conn, sql); }
-    QString Value(const QString& sql) {
-        const QStringList r = Rows(sql);
-        return r.isEmpty() ? QStringLiteral("<none>") : r.first();
+    void DeclarePageSettings(TtvSettings& store) override {
+        store.Declare({SettingKey("ProcedureEditor", 0, 3000), SettingValue("FBProcEditorUseGrids", 3000, 3001, "1"),
+                       SettingValue("ProcEditorShowDomains", 3000, 3002, "0"),
+                       SettingKey("ViewEditor", 0, 3640), SettingValue("ViewEditorShowColumnDescription", 3640, 3641, "1")});
     }
     // A schema of its own over the same database, to read back what the statements did
     TFBSchema* Fresh() { return Connect(conn); }
@@ -124,13 +97,6 @@ protected:
         return page;
     }
     void SetGrids(bool on) { Settings().SettingByName(QStringLiteral("FBProcEditorUseGrids")).SetAsBoolean(on); }
-
-    TKLR_Connection* conn = nullptr;
-    TFBSchema* schema = nullptr;
-    std::shared_ptr<KRegistryStore> registry;
-    std::unique_ptr<TtvSettings> settings;
-    std::unique_ptr<TtvLanguageFactory> factory;
-    KScriptedPrompter prompter;
 };
 
 // ---------------------------------------------------------------------------------------------
