@@ -12,6 +12,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableView>
 
@@ -20,9 +21,11 @@
 #include "KRegistry.h"
 #include "KlrFirebirdTestSupport.h"
 #include "KlrIBCatalogueFixture.h"
+#include "KlrIBFamilyCatalogueSupport.h"
 #include "fFBEditorDomainFrame.h"
 #include "fFBEditorExceptionFrame.h"
 #include "fFBEditorProcedureFrame.h"
+#include "fFBEditorRoleFrame.h"
 #include "fFBEditorTriggerFrame.h"
 #include "fFBEditorUDFFrame.h"
 #include "fFBEditorViewFrame.h"
@@ -32,8 +35,10 @@
 #include "uFBException.h"
 #include "uFBGenerator.h"
 #include "uFBProcedure.h"
+#include "uFBRole.h"
 #include "uFBTable.h"
 #include "uFBTrigger.h"
+#include "uFBUser.h"
 #include "uFBUDF.h"
 #include "uFBView.h"
 #include "uFormRegistry.h"
@@ -356,6 +361,39 @@ TEST_P(FBSourcePagesServer, AnExceptionOf78CharactersWithAQuoteAndAGeneratorAt50
     RunAll(conn, g->ExtractDDL({meoModified}));
     EXPECT_EQ(Value(QStringLiteral("select gen_id(G_ORDERS, 0) from rdb$database")), QStringLiteral("5000000000"));
     generator->AttachObject(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Role
+
+TEST_P(FBSourcePagesServer, ARoleGivenThreeMoreMembersOnThePage) {
+    // The server's users as the registration lists them (the users need not exist for a grant)
+    IPtr<klrfbtest::TFakeServerT<TFBUser>> server(new klrfbtest::TFakeServerT<TFBUser>);
+    const QStringList users{QStringLiteral("ANN"), QStringLiteral("BJ\u00d6RN"), QStringLiteral("O'NEIL X")};
+    for (const QString& u : users) server->AddUser(u);
+    schema->SetServer(server.get());
+    auto* role = Item<TFBRole>(schema->GetRoles(), QStringLiteral("R_CLERK"));
+    ASSERT_NE(role, nullptr);
+    {
+        auto page = Show<TfrmFBEditorRoleFrame>(role);
+        ASSERT_TRUE(page->btnAdd->isEnabled());
+        for (int i = 0; i < page->lbUsers->count(); ++i)
+            if (users.contains(page->lbUsers->item(i)->text())) page->lbUsers->item(i)->setSelected(true);
+        page->btnAdd->click();
+        QStringList members;
+        for (int i = 0; i < page->lbMembers->count(); ++i) members << page->lbMembers->item(i)->text();
+        // with the fixture's member
+        EXPECT_EQ(members, (QStringList{"ANN", "BJ\u00d6RN", "KLR_MEMBER", "O'NEIL X"}));
+        RunAll(conn, role->ExtractDDL({meoModified}));
+        page->AttachObject(nullptr);
+    }
+    QStringList granted = Rows(QStringLiteral("select trim(rdb$user) from rdb$user_privileges where rdb$relation_name = 'R_CLERK' "
+                                              "and rdb$privilege = 'M' order by rdb$user"));
+    EXPECT_EQ(granted, (QStringList{"ANN", "BJ\u00d6RN", "KLR_MEMBER", "O'NEIL X"}));
+    // The schema listens to the registration's users: it goes first
+    schema->Clear();
+    schemas.clear();
+    schema = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FBSourcePagesServer, kEngines, EngineName);
