@@ -204,6 +204,31 @@ TEST_P(FBSourcePagesServer, ANumericParameterReadBackShowsItsPrecisionAndScaleIn
     EXPECT_TRUE(p->IsClean());
 }
 
+TEST_P(FBSourcePagesServer, ABodyEditedInFullTextModeKeepsTheParametersDefaultsAndCharacterSets) {
+    klrfbtest::Execute(conn, QStringLiteral("create procedure P_KEEP (A integer, B varchar(10) character set ISO8859_1 default 'it''s')\n"
+                                            "returns (R varchar(40)) as\nbegin\n  R = B || A;\n  suspend;\nend"));
+    SetGrids(false);
+    auto* p = Item<TFBProcedure>(schema->GetStoredProcedures(), QStringLiteral("P_KEEP"));
+    ASSERT_NE(p, nullptr);
+    auto page = Show<TfrmFBEditorProcedureFrame>(p);
+    ASSERT_TRUE(p->IsClean());
+    // Only the body changes
+    const int last = page->memProcedure->lines() - 1;
+    int line = 0;
+    while (line <= last && !page->memProcedure->text(line).contains(QStringLiteral("R = B || A;"))) ++line;
+    ASSERT_LE(line, last);
+    page->memProcedure->setSelection(line, 0, line, int(page->memProcedure->text(line).size()));
+    page->memProcedure->replaceSelectedText(QStringLiteral("  R = B || (A + 1);\r\n"));
+    page->BeforeSave();
+    RunAll(conn, p->ExtractDDL({meoModified}));
+    page->AttachObject(nullptr);
+    EXPECT_EQ(Value(QStringLiteral("select R from P_KEEP(1)")), QStringLiteral("it's2")) << "the default is kept";
+    EXPECT_EQ(Value(QStringLiteral("select trim(c.rdb$character_set_name) from rdb$procedure_parameters pp join rdb$fields f on "
+                                   "f.rdb$field_name = pp.rdb$field_source join rdb$character_sets c on c.rdb$character_set_id = "
+                                   "f.rdb$character_set_id where pp.rdb$procedure_name = 'P_KEEP' and pp.rdb$parameter_name = 'B'")),
+              QStringLiteral("ISO8859_1"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Trigger, view
 
