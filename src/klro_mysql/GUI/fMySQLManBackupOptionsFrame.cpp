@@ -28,7 +28,7 @@ QListWidget* NewTableList(QWidget* owner, const QString& name) {
     auto* list = new QListWidget(owner);
     list->setObjectName(name);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setSortingEnabled(true);
+    // Sorted as the transfer lists keep their entries, so rows and entries stay at one index
     return list;
 }
 
