@@ -1,6 +1,7 @@
 // The MySQL table maintenance windows and the table backup, headless: the backup statements of old
 // and new servers for awkward names and folders, the check and analysis windows over a replayed
 // catalogue, and the backup window's run over a replayed server.
+#include <algorithm>
 #include <memory>
 
 #include <QtWidgets/QApplication>

@@ -139,6 +139,9 @@ TEST_F(MainRoadTest, TheMaintenanceNodesOpenTheCheckAnalysisAndBackupWindows) {
         road.ClickWidget(add);
         road.Settle(200);
         road.Picture(QStringLiteral("backup-options-page"));
+        // The dialog is a window of its own: its picture beside the main window's
+        if (const QString pictures = qEnvironmentVariable("KLR_ROAD_PICTURES"); !pictures.isEmpty())
+            d->grab().save(QDir(pictures).filePath(QStringLiteral("MainRoadTest.TheMaintenanceNodesOpen-quick-backup-dialog.png")));
         d->hide();
         a.result = mrOk;
         return true;

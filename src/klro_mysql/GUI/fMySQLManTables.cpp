@@ -1,5 +1,7 @@
 #include "fMySQLManTables.h"
 
+#include <algorithm>
+
 #include <QtGui/QFont>
 #include <QtGui/QColor>
 #include <QtWidgets/QHeaderView>

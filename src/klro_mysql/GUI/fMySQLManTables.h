@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <QtCore/QAbstractTableModel>
+#include <QtCore/QSize>
+#include <QtCore/QString>
 
 #include "fIBSConnectionForm.h"
 #include "uKLR_MyInterfaces.h"

@@ -83,15 +83,8 @@ QString MyDumpfileStatement(const QString& table, const QString& createText, con
 void BackupDatabase(TAvailableDatabase* database) {
     if (!database) return;
     TMySQLServerRegistration* server = database->MySQLServer();
-    TBackupProjectManager& manager = BackupProjectManager();
-    TBackupProject* found = nullptr;
-    for (int i = 0; i < manager.GetProjectCount(); ++i) {
-        TBackupProject* p = manager.GetBackupProject(i);
-        if (p->Database().compare(database->DatabaseName, Qt::CaseInsensitive) == 0 &&
-            p->ServerID().compare(database->GetServerID(), Qt::CaseInsensitive) == 0 && server &&
-            p->ConnectionType() == server->ServerType)
-            found = p;
-    }
+    TBackupProject* found =
+        server ? BackupProjectManager().LastProjectOfDatabase(database->DatabaseName, database->GetServerID(), server->ServerType) : nullptr;
     TBackupProject* project = TfrmEMQuickBackup::ClassExecute(database, found);
     if (!project) return;
     // A project made for this run only goes once the window took its copy
