@@ -56,6 +56,8 @@ TfrmMySQLProcessBackup::TfrmMySQLProcessBackup(QWidget* owner, const TMySQLBacku
         throw Exception(QStringLiteral("The backup project \"%1\" names no backup folder.").arg(project.ProjectName()));
     setObjectName(QStringLiteral("frmMySQLProcessBackup"));
     setWindowTitle(QStringLiteral("Backing up..."));
+    // The statements run one after the other on the main thread: there is nothing to cancel
+    btnCancel->hide();
     m_project.reset(static_cast<TMySQLBackupProject*>(project.Clone()));
     AfterConstruction();
 }
