@@ -96,6 +96,9 @@ TEST_F(MainRoadTest, TheMaintenanceNodesOpenTheCheckAnalysisAndBackupWindows) {
         << qPrintable(road.ShownTexts().join('\n'));
     EXPECT_TRUE(road.ShownInMainWindow(check));
     EXPECT_EQ(check->windowTitle(), QStringLiteral("Check & Repair Tables [") + db + u']');
+    // The window bar's button shows the "&" (doubled for the tab, which would take it for a mnemonic)
+    EXPECT_TRUE(road.WindowBarCaptions().contains(QStringLiteral("Check && Repair Tables [") + db + u']'))
+        << qPrintable(road.WindowBarCaptions().join(QStringLiteral(", ")));
     auto* rows = check->findChild<QTreeView*>(QStringLiteral("treeTables"));
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(TMainRoad::Children(rows, QModelIndex()), (QStringList{QStringLiteral("a b"), QStringLiteral("orders"), QStringLiteral("Zürich")}));
