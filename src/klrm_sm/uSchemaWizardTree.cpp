@@ -225,7 +225,7 @@ void TSchemaWizardTreeModel::SetAllChecked(bool checked) {
     for (int i = 0; i < int(m_nodes.size()); ++i) SetChecked(index(i, 0), checked ? Qt::Checked : Qt::Unchecked);
 }
 
-void TSchemaWizardTreeModel::GetMigrationObjects(TMigrationSelection& lists) {
+void TSchemaWizardTreeModel::GetMigrationObjects(TMetadataSelection& lists) {
     InitLists(lists);
     InitAll();
     for (const auto& t : m_nodes)

@@ -58,7 +58,7 @@ public:
     void SetChecked(const QModelIndex& index, Qt::CheckState state);
     Qt::CheckState CheckState(const QModelIndex& index) const;
     // Every ticked object (also below a mixed type node) into its type's list
-    void GetMigrationObjects(TMigrationSelection& lists);
+    void GetMigrationObjects(TMetadataSelection& lists);
     // The type node of a type (invalid when not offered)
     QModelIndex TypeIndex(TKLR_ObjectType type) const;
     IKLR_BaseInterface* ObjectAt(const QModelIndex& index) const;
