@@ -1,5 +1,7 @@
 #include "fSchemaMigratorWizard.h"
 
+#include <algorithm>
+
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
@@ -132,21 +134,32 @@ void TfrmSchemaMigratorWizard::SetRunButtons(bool enabled) {
 
 void TfrmSchemaMigratorWizard::WriteScript(TKLR_InterfaceList* resultList, KStringList& lines) {
     const TMetadataExtractOptions options{meoSetGenerator, meoObjectDescription, meoScript, meoPrimaryKeyConstraint, meoVolatile};
-    for (int pass = 1; pass <= 3; ++pass) {
-        for (int i = 0; i < resultList->Count(); ++i) {
-            IKLR_BaseInterface* object = resultList->Get(i);
-            const TKLR_ObjectType type = object->GetObjectType();
-            const bool first = type == otDefault || type == otRule;
-            const bool last = IsForeignKey(object);
-            if ((pass == 1 && !first) || (pass == 2 && (first || last)) || (pass == 3 && !last)) continue;
-            auto* extractable = Supports<IKLR_DDLExtractable>(object);
-            if (!extractable)
-                throw EAssertionFailed(QStringLiteral("Object \"%1\" doesn't support the IKLR_DDLExtractable interface (pass %2).")
-                                           .arg(object->GetName())
-                                           .arg(pass));
-            // the list is the object's own
-            AddDDLList(lines, extractable->ExtractDDL(options), true);
-        }
+    // Pass 1: defaults and rules; pass 2: the others, kinds in the order they are created in (a
+    // trigger uses a sequence, a view its tables), the list's order within a kind; pass 3: the
+    // foreign keys
+    std::vector<int> positions;
+    for (int i = 0; i < resultList->Count(); ++i) positions.push_back(i);
+    auto passOf = [resultList](int i) {
+        IKLR_BaseInterface* object = resultList->Get(i);
+        const TKLR_ObjectType type = object->GetObjectType();
+        if (type == otDefault || type == otRule) return 1;
+        return IsForeignKey(object) ? 3 : 2;
+    };
+    std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+        const int pa = passOf(a), pb = passOf(b);
+        if (pa != pb) return pa < pb;
+        if (pa != 2) return false;
+        return CreateObjectsRank(resultList->Get(a)->GetObjectType()) < CreateObjectsRank(resultList->Get(b)->GetObjectType());
+    });
+    for (int i : positions) {
+        IKLR_BaseInterface* object = resultList->Get(i);
+        auto* extractable = Supports<IKLR_DDLExtractable>(object);
+        if (!extractable)
+            throw EAssertionFailed(QStringLiteral("Object \"%1\" doesn't support the IKLR_DDLExtractable interface (pass %2).")
+                                       .arg(object->GetName())
+                                       .arg(passOf(i)));
+        // the list is the object's own
+        AddDDLList(lines, extractable->ExtractDDL(options), true);
     }
 }
 
