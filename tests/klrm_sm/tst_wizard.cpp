@@ -455,7 +455,11 @@ TEST_F(MigrationWizardTest, TheOptionsPageResetsTheCaseRuleOnEveryEntryForDiffer
 // The default run only writes the script: defaults and rules first, foreign keys last; nothing
 // is run in the target; the report lists each migrated object
 TEST_F(MigrationWizardTest, TheDefaultRunWritesTheScriptInPassOrderAndRunsNothing) {
-    Make<TFakeTable>(QStringLiteral("ORDERS"));
+    auto* orders = Make<TFakeTable>(QStringLiteral("ORDERS"));
+    // listed before the sequence it uses
+    auto* trigger = Make<TFakeTrigger>(QStringLiteral("TR_ORDERS"));
+    trigger->SetRelation(orders);
+    trigger->SetRelationName(QStringLiteral("ORDERS"));
     auto* fk = Make<TFakeForeignKey>(QStringLiteral("FK_ORDERS"));
     fk->SetRelationName(QStringLiteral("ORDERS"));
     fk->SetRefRelationName(QStringLiteral("ORDERS"));
@@ -484,9 +488,12 @@ TEST_F(MigrationWizardTest, TheDefaultRunWritesTheScriptInPassOrderAndRunsNothin
     EXPECT_LT(at("DF_ZERO"), at("ORDERS"));
     EXPECT_LT(at("RL_POSITIVE"), at("ORDERS"));
     EXPECT_LT(at("GEN_ORDERS"), at("FK_ORDERS"));
+    ASSERT_GE(at("TR_ORDERS"), 0) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_LT(at("GEN_ORDERS"), at("TR_ORDERS")) << "a trigger comes after the sequences it may use";
+    EXPECT_LT(at("ORDERS"), at("TR_ORDERS"));
     EXPECT_LT(at("ORDERS"), at("FK_ORDERS"));
     EXPECT_EQ(lines.value(at("ORDERS") + 1), QString()) << "an empty line after each statement";
-    EXPECT_EQ(ReportTypes().size(), 5);
+    EXPECT_EQ(ReportTypes().size(), 6);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(wizard.isNull()) << "a run ends the wizard";
     KLR_DrainJobQueue();
