@@ -77,27 +77,10 @@ public:
     int GetImageNr() override { return 149; }
 
     // One side's controls and state; the controls are those of the side's connection pages
-    struct TSide {
+    struct TSide : TConnectionPageControls {
         bool Source = true;
         TfrmConnectionPages* Pages = nullptr;
-        QComboBox* cbConnectionType = nullptr;
-        QStackedWidget* pcConnection = nullptr;
         QTreeWidget* tree = nullptr;
-        using TIBPage = TfrmConnectionPages::TIBPage;
-        using TServerPage = TfrmConnectionPages::TServerPage;
-        // InterBase (0) and Firebird (1) pages
-        TIBPage IB[2];
-        // MS SQL Server (2), MySQL (3), Oracle (4), NexusDB (5)
-        TServerPage Server[4];
-        QComboBox* cbODBCDSN = nullptr;
-        QLineEdit* edODBCUsername = nullptr;
-        QLineEdit* edODBCPassword = nullptr;
-        QToolButton* btnEditDSN = nullptr;
-        QToolButton* btnConnectODBC = nullptr;
-        QComboBox* edADOConnection = nullptr;
-        QToolButton* btnADOConnectString = nullptr;
-        QComboBox* cbADODelimiter = nullptr;
-        QToolButton* btnConnectADO = nullptr;
         // A connection string's password, kept apart from the history and the file
         QString ADOPassword;
 

@@ -99,19 +99,7 @@ QWidget* TfrmDatapump::BuildSidePanel(TSide& side) {
     };
     pages->OnConnectClick = [this, &side](TKLR_ConnectionType type) { ConnectClick(side, type); };
     l->addWidget(pages);
-    side.cbConnectionType = pages->cbConnectionType;
-    side.pcConnection = pages->pcConnection;
-    for (int p = 0; p < 2; ++p) side.IB[p] = pages->IB[p];
-    for (int p = 0; p < 4; ++p) side.Server[p] = pages->Server[p];
-    side.cbODBCDSN = pages->cbODBCDSN;
-    side.edODBCUsername = pages->edODBCUsername;
-    side.edODBCPassword = pages->edODBCPassword;
-    side.btnEditDSN = pages->btnEditDSN;
-    side.btnConnectODBC = pages->btnConnectODBC;
-    side.edADOConnection = pages->edADOConnection;
-    side.btnADOConnectString = pages->btnADOConnectString;
-    side.cbADODelimiter = pages->cbADODelimiter;
-    side.btnConnectADO = pages->btnConnectADO;
+    static_cast<TConnectionPageControls&>(side) = *pages;
 
     side.tree = MakeTree(src);
     l->addWidget(side.tree, 1);

@@ -84,9 +84,9 @@ void TfrmSchemaWizardBase::BuildPages(const TWizardTexts& texts) {
     m_texts = texts;
     setWindowTitle(texts.Caption);
     setModal(true);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    wizard = new TSchemaWizard(this, Qt::Widget);
+    wizard = new TSchemaWizard(this);
+    // a dialog is a window of its own unless told otherwise: this one is a part of the form
+    wizard->setWindowFlags(Qt::Widget);
     wizard->CanEnd = [this] { return !m_running; };
     wizard->setObjectName(QStringLiteral("wizard"));
     wizard->setWizardStyle(QWizard::ModernStyle);
@@ -98,7 +98,9 @@ void TfrmSchemaWizardBase::BuildPages(const TWizardTexts& texts) {
     wizard->setButtonText(QWizard::CancelButton, QStringLiteral("Cancel"));
     wizard->setButtonText(QWizard::HelpButton, QStringLiteral("Help"));
     setProperty("HelpContext", texts.HelpContext);
-    l->addWidget(wizard);
+    // a dialog stays hidden until shown, also inside a window; it fills the window (see
+    // FitWizard), whatever its own centring and sizing do
+    wizard->show();
 
     const char* names[6] = {"wizWelcome", "page1_SourceDB", "page2_DestDB", "page3_SchemaObjects", "page4_RegOptions", "page5_Progress"};
     for (int i = 0; i < 6; ++i) {
@@ -180,7 +182,12 @@ void TfrmSchemaWizardBase::BuildPages(const TWizardTexts& texts) {
     Page[pgProgress]->setFinalPage(true);
     for (int i = 0; i < 6; ++i) wizard->setPage(i, Page[i]);
     wizard->setStartId(pgWelcome);
-    connect(wizard, &QWizard::currentIdChanged, this, [this](int id) { PageEntered(id); });
+    connect(wizard, &QWizard::currentIdChanged, this, [this](int id) {
+        FitWizard();
+        PageEntered(id);
+    });
+    resize(wizard->sizeHint().expandedTo(QSize(640, 480)));
+    FitWizard();
     connect(wizard, &QWizard::helpRequested, this, [this] { CallHelp(m_texts.HelpContext); });
     connect(wizard, &QWizard::finished, this, [this](int r) {
         // the wizard's own Cancel and the finish of a run both end the window
@@ -199,6 +206,20 @@ void TfrmSchemaWizardBase::FormCreate() {
 }
 
 void TfrmSchemaWizardBase::PageEntered(int) {}
+
+void TfrmSchemaWizardBase::FitWizard() {
+    if (wizard) wizard->setGeometry(rect());
+}
+
+void TfrmSchemaWizardBase::resizeEvent(QResizeEvent* event) {
+    TfrmIBSForm::resizeEvent(event);
+    FitWizard();
+}
+
+void TfrmSchemaWizardBase::showEvent(QShowEvent* event) {
+    TfrmIBSForm::showEvent(event);
+    FitWizard();
+}
 
 void TfrmSchemaWizardBase::LoadHistory() {
     if (m_texts.ADOHistoryKey.isEmpty()) return;

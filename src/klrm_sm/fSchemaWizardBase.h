@@ -103,6 +103,8 @@ protected:
     void BuildPages(const TWizardTexts& texts);
     void FormCreate() override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // The runs of a wizard mark themselves so that the window cannot close under them
     void SetRunning(bool running) { m_running = running; }
     // Entering a page (both ways)
@@ -120,6 +122,7 @@ protected:
     TPageConnection TakeTargetConnection();
 
 private:
+    void FitWizard();
     void LoadHistory();
     void SaveHistory();
     void CreatePageConnection(TfrmConnectionPages* pages, TPageConnection& into);

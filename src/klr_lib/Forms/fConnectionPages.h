@@ -60,24 +60,9 @@ struct TPageConnection {
     ~TPageConnection();
 };
 
-class TfrmConnectionPages : public QWidget {
-    Q_OBJECT
-public:
-    struct TOptions {
-        bool Source = true;
-        TConnectionPagesLayout Layout = TConnectionPagesLayout::DataPump;
-        // A toggle "Connect/Disconnect" button on each page
-        bool ConnectButtons = false;
-        // The ADO page's "Syntax used" list
-        bool ADODelimiter = false;
-        // Registered databases and servers listed again whenever a list drops down
-        bool RefreshOnDropDown = false;
-        // The image of a registered database in the "Registered" lists
-        int DatabaseImage = 197;
-        // Server lists sorted by name (else in the order of the registrations)
-        bool SortedServers = false;
-    };
-
+// The controls of a frame's pages (nil where a layout or an option leaves a control out); the
+// data pump's sides hold the same pointers
+struct TConnectionPageControls {
     // InterBase (0) and Firebird (1) pages
     struct TIBPage {
         QComboBox* cbProject = nullptr;
@@ -98,6 +83,42 @@ public:
         QComboBox* cbDatabase = nullptr;
         QToolButton* btnConnect = nullptr;
     };
+
+    QComboBox* cbConnectionType = nullptr;
+    QStackedWidget* pcConnection = nullptr;
+    TIBPage IB[2];
+    TServerPage Server[4];
+    QComboBox* cbODBCDSN = nullptr;
+    QLineEdit* edODBCUsername = nullptr;
+    QLineEdit* edODBCPassword = nullptr;
+    QToolButton* btnEditDSN = nullptr;
+    QToolButton* btnConnectODBC = nullptr;
+    QComboBox* edADOConnection = nullptr;
+    QToolButton* btnADOConnectString = nullptr;
+    QComboBox* cbADODelimiter = nullptr;
+    QToolButton* btnConnectADO = nullptr;
+};
+
+class TfrmConnectionPages : public QWidget, public TConnectionPageControls {
+    Q_OBJECT
+public:
+    struct TOptions {
+        bool Source = true;
+        TConnectionPagesLayout Layout = TConnectionPagesLayout::DataPump;
+        // A toggle "Connect/Disconnect" button on each page
+        bool ConnectButtons = false;
+        // The ADO page's "Syntax used" list
+        bool ADODelimiter = false;
+        // Registered databases and servers listed again whenever a list drops down
+        bool RefreshOnDropDown = false;
+        // The image of a registered database in the "Registered" lists
+        int DatabaseImage = 197;
+        // Server lists sorted by name (else in the order of the registrations)
+        bool SortedServers = false;
+    };
+
+    using TIBPage = TConnectionPageControls::TIBPage;
+    using TServerPage = TConnectionPageControls::TServerPage;
 
     TfrmConnectionPages(const TOptions& options, QWidget* parent = nullptr);
     ~TfrmConnectionPages() override;
@@ -156,20 +177,6 @@ public:
 
     QList<QToolButton*> ConnectButtons() const;
     QToolButton* ConnectButton(TKLR_ConnectionType type) const;
-
-    QComboBox* cbConnectionType = nullptr;
-    QStackedWidget* pcConnection = nullptr;
-    TIBPage IB[2];
-    TServerPage Server[4];
-    QComboBox* cbODBCDSN = nullptr;
-    QLineEdit* edODBCUsername = nullptr;
-    QLineEdit* edODBCPassword = nullptr;
-    QToolButton* btnEditDSN = nullptr;
-    QToolButton* btnConnectODBC = nullptr;
-    QComboBox* edADOConnection = nullptr;
-    QToolButton* btnADOConnectString = nullptr;
-    QComboBox* cbADODelimiter = nullptr;
-    QToolButton* btnConnectADO = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
