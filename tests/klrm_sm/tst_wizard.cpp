@@ -636,3 +636,18 @@ TEST_F(MigrationWizardTest, ARunThatFailsBeforeItsReportOpensItWithTheError) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(wizard.isNull());
 }
+
+// The connect-string history is stored without passwords and comes back so
+TEST_F(MigrationWizardTest, TheStoredADOHistoryHoldsNoPassword) {
+    TfrmSchemaMigratorWizard* w = NewWizard(nullptr);
+    w->SourcePages->AddADOHistory(QStringLiteral("Provider=MSDASQL;UID=u;PWD=s3cret;DSN=x"));
+    w->close();
+    QCoreApplication::processEvents();
+    KRegistry reg(KLR_FormRegistryStore());
+    ASSERT_TRUE(reg.OpenKeyReadOnly(QLatin1Char('\\') + KLR_FormsRegistryKey() + QStringLiteral("\\History\\SchemaMigration.SrcADOConnection")));
+    const QString stored = reg.ReadString(QStringLiteral("0"));
+    EXPECT_TRUE(stored.contains(QStringLiteral("DSN=x"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("s3cret"))) << stored.toStdString();
+    TfrmSchemaMigratorWizard* again = NewWizard(nullptr);
+    EXPECT_EQ(again->SourcePages->ADOHistory(), QStringList({stored}));
+}
