@@ -5,12 +5,16 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
 
 #include "KlrIBCatalogueFixture.h"
 #include "KlrIsqlSupport.h"
+#include "KlrTcpRelay.h"
 #include "SmServerSupport.h"
 #include "WizardFixture.h"
 #include "fSchemaMigrationOptionsFrame.h"
@@ -62,10 +66,11 @@ protected:
         TwoServerDatabases::TearDown();
         surroundings.Down();
     }
-    static void FillPage(TfrmConnectionPages* pages, const QString& file, const QString& password) {
+    static void FillPage(TfrmConnectionPages* pages, const QString& file, const QString& password,
+                         const QString& server = klrfbtest::ServerName()) {
         ASSERT_TRUE(pages->SelectType(ctInterBase));
         auto& p = pages->IB[0];
-        p.cbServer->setEditText(klrfbtest::ServerName());
+        p.cbServer->setEditText(server);
         p.cbProtocol->setCurrentIndex(2);
         p.edDB->setText(file);
         p.edUsername->setText(klrtest::Env("KLR_TEST_FB_USER"));
@@ -73,13 +78,13 @@ protected:
         p.cbDialect->setCurrentText(QStringLiteral("3"));
     }
     // Through both pages to the objects page, every object ticked
-    void ToObjects() {
+    void ToObjects(const QString& targetServer = klrfbtest::ServerName()) {
         wizard = KLR_CreateForm<TfrmSchemaMigratorWizard>(nullptr, nullptr, nullptr);
         wizard->show();
         wizard->wizard->next();
         FillPage(wizard->SourcePages, file, klrtest::Env("KLR_TEST_FB_PASSWORD"));
         wizard->wizard->next();
-        FillPage(wizard->DestPages, file2, klrtest::Env("KLR_TEST_FB_PASSWORD"));
+        FillPage(wizard->DestPages, file2, klrtest::Env("KLR_TEST_FB_PASSWORD"), targetServer);
         wizard->wizard->next();
         ASSERT_EQ(wizard->wizard->currentId(), int(TfrmSchemaWizardBase::pgObjects)) << Joined(surroundings.errors);
         wizard->btnSelectAll->click();
@@ -181,4 +186,39 @@ TEST_F(WizardServer, AWrongPasswordKeepsTheTargetPageWithOneError) {
     wizard->DestPages->IB[0].edPassword->setText(klrtest::Env("KLR_TEST_FB_PASSWORD"));
     wizard->wizard->next();
     EXPECT_EQ(wizard->wizard->currentId(), int(TfrmSchemaWizardBase::pgObjects)) << Joined(surroundings.errors);
+}
+
+// The target server gone part way: the run ends with one error in the report, nothing is lost
+TEST_F(WizardServer, ATargetGoneMidRunEndsWithOneErrorInTheReport) {
+    klrfbtest::RunCatalogueFixture(conn.get());
+    conn2->Disconnect();
+    klrtest::KTcpRelay relay("127.0.0.1", klrtest::Env("KLR_TEST_FB_PORT").toInt());
+    ToObjects(QStringLiteral("127.0.0.1/%1").arg(relay.Port()));
+    wizard->cbDontCreateObjects->setChecked(false);
+    wizard->cbShowScript->setChecked(false);
+    // cut once ten objects are created, seen from inside the run's progress
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (wizard && wizard->lblAction->text().startsWith(QLatin1String("Successfully created object")) &&
+            wizard->progress->value() >= 10)
+            relay.Cut();
+    });
+    watch.start();
+    Migrate();
+    watch.stop();
+    EXPECT_EQ(surroundings.errors, QStringList()) << "the run reports it, no message box";
+    ASSERT_FALSE(report.isNull());
+    QStringList lost;
+    const QAbstractItemModel& m = *report->Model();
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& p) {
+        for (int i = 0; i < m.rowCount(p); ++i) {
+            const QModelIndex x = m.index(i, 0, p);
+            if (x.data().toString().contains(QLatin1String("Connection to the target database lost."))) lost << x.data().toString();
+            walk(x);
+        }
+    };
+    walk(QModelIndex());
+    EXPECT_EQ(lost.size(), 1) << Joined(lost);
+    EXPECT_TRUE(wizard.isNull()) << "the run ends the wizard";
 }
