@@ -11,6 +11,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QtCore/QPointer>
