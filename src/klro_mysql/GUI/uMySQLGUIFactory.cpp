@@ -1,9 +1,13 @@
 #include "uMySQLGUIFactory.h"
 
+#include "KGuardedApplication.h"
 #include "KPrompter.h"
 #include "dmMySQL.h"
 #include "fMySQLCreateDatabase.h"
 #include "fMySQLDBRegProperties.h"
+#include "fMySQLManServerProcesses.h"
+#include "fMySQLManServerProcessesFrame.h"
+#include "fMySQLManServerProperties.h"
 #include "fMySQLRegisterDB.h"
 #include "fMySQLServerLoginFrame.h"
 #include "uKLR_DBSession.h"
@@ -38,8 +42,10 @@ TGUIFactoryTable MySQLTable() {
     t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame,
                         [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmMySQLServerLoginFrame>(o); }});
     // The server processes and the backup options
-    for (int id : {int(GUIManagement::Connections), int(GUIManagement::BackupOptions)})
-        t.Frames.push_back({GUICategory::Management, id, nullptr});
+    t.Frames.push_back({GUICategory::Management, int(GUIManagement::Connections), [](QWidget* o, IKLR_Schema*) {
+                            return KLR_CreateForm<TfrmMySQLManServerProcessesFrame>(o);
+                        }});
+    t.Frames.push_back({GUICategory::Management, int(GUIManagement::BackupOptions), nullptr});
     // No data pump options page; the procedure generator
     for (int id : {int(GUITools::DataPumpOptions), int(GUITools::SUIDProcedures)})
         t.Frames.push_back({GUICategory::Tools, id, nullptr});
@@ -58,6 +64,15 @@ TGUIFactoryTable MySQLTable() {
                                return static_cast<TObject*>(TMySQLGUIFactory::GetVQBSyntaxProvider(schema));
                            }});
     return t;
+}
+
+// A server window that cannot be made (the server refuses the login) shows why
+void OpenServerWindow(const std::function<void()>& open) {
+    try {
+        open();
+    } catch (const std::exception& e) {
+        KLR_ShowException(e);
+    }
 }
 
 }  // namespace
@@ -101,6 +116,8 @@ void MY_InitializeModule() {
         return TfrmMySQLRegisterDB::ShowRegisteredProperties(d->MySQLServer(), d);
     };
     dm->Slots.DatabaseOptions = [](TAvailableDatabase* d) { return TfrmMySQLDBRegProperties::ClassExecute(nullptr, d); };
+    dm->Slots.ServerProcesses = [](TMySQLServerRegistration* s) { OpenServerWindow([s] { TfrmMySQLManServerProcesses::Open(nullptr, s); }); };
+    dm->Slots.ServerProperties = [](TMySQLServerRegistration* s) { OpenServerWindow([s] { TfrmMySQLManServerProperties::Open(nullptr, s); }); };
     });
     if (!g_factory) g_factory = new TMySQLGUIFactory;
     KLR_RegisterGUIFactory(stMySQL, g_factory);
