@@ -115,7 +115,6 @@ int Order(T a, T b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-constexpr int ProcessRole = Qt::UserRole + 1;  // the process's index in the list of all, or -1 for a group row
 
 // A row that sorts by the frame's rules
 class TProcessRow : public QTreeWidgetItem {
@@ -349,6 +348,8 @@ void TfrmMySQLManServerProcessesFrame::Refresh() {
     // 3.
     TKLR_Cursor* q = m_cursor.get();
     try {
+        // opening the cursor would connect it too; a library that does not gets it here
+        if (!m_serverConnection->GetConnected()) m_serverConnection->Connect();
         q->Open();
         auto text = [q](const char* name) {
             const QString field = QLatin1String(name);
@@ -389,6 +390,7 @@ void TfrmMySQLManServerProcessesFrame::Fill(TProcessTree kind, const std::vector
     auto processRow = [&](const TProcessInfo* p) {
         auto* row = new TProcessRow(kind, p, ProcessRowTexts(kind, *p));
         row->setIcon(0, image(p->ImageIndex()));
+        row->setData(0, ImageIndexRole, p->ImageIndex());
         if (kind == ptAll) row->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
         return row;
     };
@@ -405,6 +407,7 @@ void TfrmMySQLManServerProcessesFrame::Fill(TProcessTree kind, const std::vector
         for (const TProcessList::TGroup& g : m_processes.Groups(grouping)) {
             auto* group = new TProcessRow(kind, nullptr, {g.Key});
             group->setIcon(0, image(groupImage));
+            group->setData(0, ImageIndexRole, groupImage);
             tree->addTopLevelItem(group);
             const bool sameGroup = g.Key.compare(chosen.Key, Qt::CaseInsensitive) == 0;
             if (chosen.Group && sameGroup) current = group;

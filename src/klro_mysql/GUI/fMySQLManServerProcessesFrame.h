@@ -98,6 +98,9 @@ public:
     void SetServerRegistration(TMySQLServerRegistration* registration) { m_registration = registration; }
     TMySQLServerRegistration* ServerRegistration() const { return m_registration; }
 
+    // A row's image index in the standard image list (column 0)
+    static constexpr int ImageIndexRole = Qt::UserRole + 2;
+
     // Reads the process list and rebuilds the trees; a failure passes on with the trees showing
     // what was read before it
     void Refresh() override;

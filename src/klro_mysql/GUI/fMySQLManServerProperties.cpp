@@ -392,7 +392,7 @@ void TfrmMySQLManServerProperties::GetServerProperties() {
     });
     // 4. and 5.
     AddRow(grdInfo, QStringLiteral("Queries Per Second (AVG)"), QString::number(MyQueriesPerSecond(questions, uptime)));
-    AddRow(grdInfo, QStringLiteral("Server Version"), m_connection->GetConnectionInfo().Values(QStringLiteral("SERVER_VERSION")));
+    AddRow(grdInfo, QStringLiteral("Server Version"), ServerVersionText());
     // 6. the status counters
     Pass(QStringLiteral("SHOW STATUS"), [this] { m_status.Clear(); }, [this](TKLR_Cursor* q) {
         const QString name = q->GetFieldAsString(0), value = q->GetFieldAsString(1);
@@ -410,10 +410,15 @@ void TfrmMySQLManServerProperties::GetServerProperties() {
     for (TMySortedTree* grid : {grdInfo, grdStatusAll, grdVariablesAll}) grid->Resort();
 }
 
+QString TfrmMySQLManServerProperties::ServerVersionText() const {
+    // What the connectivity library put into the information list when it connected; a library
+    // that fills no list answers the version itself
+    const QString text = m_connection->GetConnectionInfo().Values(QStringLiteral("SERVER_VERSION"));
+    return text.isEmpty() ? m_connection->GetServerVersion() : text;
+}
+
 void TfrmMySQLManServerProperties::InnoDBPass() {
-    QString versionText = m_connection->GetConnectionInfo().Values(QStringLiteral("SERVER_VERSION"));
-    if (versionText.isEmpty()) versionText = m_connection->GetServerVersion();
-    QString statement;
+    const QString versionText = ServerVersionText();
     QString text;
     bool read = false;
     if (GetMyVersionInfo(versionText).NewerThan51) {

@@ -111,6 +111,7 @@ private:
     // `opened` runs once the statement is open.
     void Pass(const QString& sql, const std::function<void()>& opened, const std::function<void(TKLR_Cursor*)>& row);
     void InnoDBPass();
+    QString ServerVersionText() const;
     void AddRow(TMySortedTree* grid, const QString& name, const QString& value);
 
     TMySQLServerRegistration* m_registration;
