@@ -1,14 +1,16 @@
 // What the tests of the MySQL server processes and server properties windows share: the
-// registration fixture, a prompter that answers the
+// registration fixture (also on the replay server), a prompter that answers the
 // questions in turn and keeps the error messages shown, and lookups of rows in the windows'
 // trees and grids.
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <ostream>
 
 #include <QtWidgets/QTreeWidget>
 
+#include "KlrReplay.h"
 #include "MySQLRegistrationSupport.h"
 #include "fMessage.h"
 
@@ -68,6 +70,27 @@ protected:
 
     std::deque<int> answers;
     QStringList asked, shown;
+};
+
+// The same with the replay server standing in for MariaDB 10.11 (unknown statements succeed
+// without a result), and the window of the test freed before the fixture ends
+inline constexpr const char* kReplayedVersion = "10.11.19-MariaDB-0+deb12u1";
+
+template <class TWindow>
+class ReplayedMonitorFixture : public MonitorFixture {
+protected:
+    void SetUp() override {
+        MonitorFixture::SetUp();
+        replay = klrreplay::KReplay::Install(ctMySQL);
+        replay->SetServerVersion(QLatin1String(kReplayedVersion));
+        replay->SetStrict(false);
+    }
+    void TearDown() override {
+        window.reset();
+        MonitorFixture::TearDown();
+    }
+    std::shared_ptr<klrreplay::KReplay> replay;
+    std::unique_ptr<TWindow> window;
 };
 
 }  // namespace mymonitor

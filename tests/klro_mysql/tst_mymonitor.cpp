@@ -51,7 +51,7 @@ QString RecordedInnoDBText() {
     return text;
 }
 
-constexpr const char* kVersion = "10.11.19-MariaDB-0+deb12u1";
+constexpr const char* kVersion = mymonitor::kReplayedVersion;
 
 // ---- the process list
 
@@ -92,6 +92,9 @@ TEST(MySQLProcessList, GroupsHostsWithoutTheirPortsUsersWithoutCaseAndThreadsWit
     EXPECT_EQ(ProcessRowTexts(ptPerDatabase, *list.All()[2])[0], QStringLiteral("13"));
     EXPECT_EQ(ProcessRowTexts(ptPerUser, *list.All()[3]),
               (QStringList{"14", "Lager ü", "10.1.4.17:40018", "Sleep", "0", "", ""}));
+    // Thread ids beyond 32 bits stay whole: the kill statement names the thread by it
+    list.Add(Process(4294967301LL, "web", "dbhost", "shop"));
+    EXPECT_EQ(ProcessRowTexts(ptAll, *list.All().back())[0], QStringLiteral("4294967301"));
     list.Clear();
     EXPECT_TRUE(list.All().empty());
     EXPECT_TRUE(list.Groups(TProcessList::gUser).empty());
@@ -110,6 +113,8 @@ TEST(MySQLProcessList, SortRulesPerTreeAndColumn) {
     const auto a = Process(9, "anna", "client1:1050", "shop", "Query", "7", "select b");
     const auto b = Process(10, "Anna", "client1:1051", "Shop", "query", "abc", "select a");
     const auto c = Process(100, "bert", "client2", "lager", "Sleep", "12", "");
+    c->State = QStringLiteral("Updating");
+    b->State = QStringLiteral("sending data");
     const struct {
         TProcessTree tree;
         int column;
@@ -127,15 +132,31 @@ TEST(MySQLProcessList, SortRulesPerTreeAndColumn) {
         {ptAll, 4, *a, *c, -1, "Query before Sleep"},
         {ptAll, 5, *a, *c, -1, "Time as a number: 7 before 12"},
         {ptAll, 5, *b, *a, -1, "a Time that is no number counts as 0"},
+        {ptAll, 6, *b, *c, -1, "states without case"},
+        {ptAll, 6, *a, *b, -1, "no state first"},
         {ptAll, 7, *a, *b, 0, "Info is not compared"},
         {ptPerHost, 0, *a, *b, 0, "the port column of the host tree compares equal"},
         {ptPerHost, 1, *c, *a, 1, "the host tree's ID column as a number"},
+        {ptPerHost, 2, *a, *c, -1, "the host tree's User"},
+        {ptPerHost, 3, *c, *a, -1, "its Database"},
+        {ptPerHost, 4, *a, *b, 0, "its Command without case"},
+        {ptPerHost, 5, *a, *c, -1, "its Time as a number"},
+        {ptPerHost, 6, *b, *c, -1, "its State"},
         {ptPerHost, 7, *b, *a, -1, "grouped trees compare Info as text"},
+        {ptPerDatabase, 2, *a, *c, -1, "the database tree's Host"},
+        {ptPerDatabase, 3, *a, *c, -1, "its Command"},
+        {ptPerDatabase, 4, *c, *a, 1, "its Time"},
+        {ptPerDatabase, 5, *b, *c, -1, "its State"},
+        {ptPerDatabase, 6, *b, *a, -1, "its Info"},
         {ptPerDatabase, 0, *b, *c, -1, "the database tree's first column is the Id"},
         {ptPerDatabase, 1, *a, *b, 0, "User"},
         {ptPerUser, 0, *c, *a, 1, "the user tree's first column is the Id"},
         {ptPerUser, 1, *c, *a, -1, "Database: lager before shop"},
+        {ptPerUser, 2, *c, *a, 1, "the user tree's Host"},
+        {ptPerUser, 3, *b, *a, 0, "its Command"},
         {ptPerUser, 4, *b, *c, -1, "Time in the user tree"},
+        {ptPerUser, 5, *c, *b, 1, "its State"},
+        {ptPerUser, 6, *a, *c, 1, "its Info"},
     };
     for (const auto& k : cases) {
         const int got = CompareProcessRows(k.tree, k.column, k.x, k.y);
@@ -150,18 +171,8 @@ TEST(MySQLProcessList, SortRulesPerTreeAndColumn) {
 
 // ---- the processes window on a replayed server
 
-class MySQLProcessesWindowTest : public mymonitor::MonitorFixture {
+class MySQLProcessesWindowTest : public mymonitor::ReplayedMonitorFixture<TfrmMySQLManServerProcesses> {
 protected:
-    void SetUp() override {
-        MonitorFixture::SetUp();
-        replay = klrreplay::KReplay::Install(ctMySQL);
-        replay->SetServerVersion(QLatin1String(kVersion));
-        replay->SetStrict(false);
-    }
-    void TearDown() override {
-        window.reset();
-        MonitorFixture::TearDown();
-    }
     // The window on the replayed server, started: its first refresh ran
     TfrmMySQLManServerProcessesFrame* Open() {
         window.reset(KLR_CreateForm<TfrmMySQLManServerProcesses>(nullptr, Server(QStringLiteral("db1"), QStringLiteral("Shop"))));
@@ -182,8 +193,6 @@ protected:
         });
     }
 
-    std::shared_ptr<klrreplay::KReplay> replay;
-    std::unique_ptr<TfrmMySQLManServerProcesses> window;
     qint64 now = 1000000;
 };
 
@@ -450,18 +459,8 @@ TEST(MySQLServerProperties, InnoDBFiguresFromTheStatusText) {
     for (const auto& c : cases) EXPECT_EQ(MyInnoDBFigures(QString::fromUtf8(c.text)), c.figures) << c.text;
 }
 
-class MySQLPropertiesWindowTest : public mymonitor::MonitorFixture {
+class MySQLPropertiesWindowTest : public mymonitor::ReplayedMonitorFixture<TfrmMySQLManServerProperties> {
 protected:
-    void SetUp() override {
-        MonitorFixture::SetUp();
-        replay = klrreplay::KReplay::Install(ctMySQL);
-        replay->SetServerVersion(QLatin1String(kVersion));
-        replay->SetStrict(false);
-    }
-    void TearDown() override {
-        window.reset();
-        MonitorFixture::TearDown();
-    }
     void Record(const TPairs& status = RecordedStatus(), bool innoDB = true) {
         replay->OnSql(QStringLiteral("SHOW STATUS"), NameValue(QStringLiteral("Variable_name"), status));
         replay->OnSql(QStringLiteral("SHOW VARIABLES"), NameValue(QStringLiteral("Variable_name"), RecordedVariables()));
@@ -478,9 +477,6 @@ protected:
         tree->setCurrentItem(node);
         return Pairs(grid);
     }
-
-    std::shared_ptr<klrreplay::KReplay> replay;
-    std::unique_ptr<TfrmMySQLManServerProperties> window;
 
 private:
     int m_opened = 0;

@@ -31,16 +31,8 @@
 
 namespace {
 
+using klrmytest::FirstValue;
 using myreg::ErrorOf;
-
-QString FirstValue(TKLR_Connection* c, const QString& sql) {
-    std::unique_ptr<TKLR_Cursor> q(c->NewCursor(QStringLiteral("test")));
-    q->GetSQL().SetText(sql);
-    q->Open();
-    const QString v = q->GetEof() ? QString() : q->GetFieldAsString(0);
-    q->Close();
-    return v;
-}
 
 class MySQLMonitorServerTest : public mymonitor::MonitorFixture {
 protected:
