@@ -308,13 +308,16 @@ TEST_F(MySQLProcessesWindowTest, KillAsksKillsTheIdAndRefreshesAndARefusedKillIs
         EXPECT_EQ(replay->Statements().join(QLatin1Char('|')), QLatin1String(c.statements)) << c.answer;
         EXPECT_EQ(f->ProcessOf(f->treeProcesses->currentItem())->Id, id.toLongLong()) << "the chosen process stays chosen";
     }
-    // The question is Yes, No and Cancel
-    // A thread that ended meanwhile: the server's error, and no refresh
+    // A thread that ended meanwhile: the server's error, and no refresh; the button shows it
     f->treeProcesses->setCurrentItem(f->treeProcesses->topLevelItem(3));
     replay->ClearLog();
     answers = {mrYes};
     EXPECT_EQ(ErrorOf([&] { f->KillProcess(); }), QStringLiteral("Unknown thread id: 14"));
     EXPECT_EQ(replay->Statements(), QStringList{QStringLiteral("kill 14")});
+    answers = {mrYes};
+    f->btnKillProcess->trigger();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Unknown thread id: 14"))) << shown[0].toStdString();
 }
 
 TEST_F(MySQLProcessesWindowTest, ExpandedGroupsStayExpandedByTheirPositionAcrossARefresh) {
@@ -678,16 +681,21 @@ TEST_F(MySQLPropertiesWindowTest, EveryFlushItemRunsOnTheWindowsConnectionThenRe
         const auto task = TMyFlushTask(i);
         EXPECT_EQ(w->pmFlush->actions()[i]->text(), MyFlushCaption(task));
         replay->ClearLog();
-        const QString error = ErrorOf([&] { w->miFlush[i]->trigger(); });
+        shown.clear();
+        w->miFlush[i]->trigger();
         const QStringList calls = replay->CallLines();
         ASSERT_FALSE(calls.isEmpty());
         EXPECT_EQ(calls[0], QStringLiteral("execute: FLUSH ") + MyFlushText(task)) << "on the window's connection: no connect first";
         if (task == ftHosts) {
-            EXPECT_EQ(error, QStringLiteral("Access denied; you need the RELOAD privilege"));
+            // The server's refusal is shown, and the window is not refreshed
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].contains(QStringLiteral("RELOAD privilege"))) << shown[0].toStdString();
             EXPECT_EQ(calls.size(), 1) << "not refreshed";
+            EXPECT_EQ(ErrorOf([&] { w->DoFlush(task); }), QStringLiteral("Access denied; you need the RELOAD privilege"))
+                << "to its caller the refusal is the error";
             continue;
         }
-        EXPECT_EQ(error, QStringLiteral("<no error>"));
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
         // The refresh after it: a new connection (a read lock goes with the old one)
         ASSERT_GE(calls.size(), 4);
         EXPECT_EQ(calls.mid(1, 3), (QStringList{"disconnect", "connect", "open: SHOW STATUS"})) << MyFlushText(task).toStdString();

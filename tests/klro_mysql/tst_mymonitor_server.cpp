@@ -203,11 +203,13 @@ TEST_F(MySQLMonitorServerTest, EveryFlushItemOfTheDropDownRunsOnTheWindowsConnec
                                      QStringLiteral("User Resources")}));
     for (int i = 0; i < kMyFlushTaskCount; ++i) {
         w->grdStatusAll->clear();
-        // DES_KEY_FILE and QUERY CACHE may be gone from newer servers: their refusal comes back as
-        // the error, and the window is not refreshed then
-        const QString error = ErrorOf([&] { w->miFlush[i]->trigger(); });
-        if (error != QLatin1String("<no error>")) {
-            EXPECT_TRUE(i == ftDESKeys || i == ftQueryCache) << MyFlushText(TMyFlushTask(i)).toStdString() << ": " << error.toStdString();
+        shown.clear();
+        // DES_KEY_FILE and QUERY CACHE may be gone from newer servers: their refusal is shown, never
+        // taken for success, and the window is not refreshed then
+        w->miFlush[i]->trigger();
+        if (!shown.isEmpty()) {
+            EXPECT_TRUE(i == ftDESKeys || i == ftQueryCache) << MyFlushText(TMyFlushTask(i)).toStdString() << ": "
+                                                             << shown.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(w->grdStatusAll->topLevelItemCount(), 0) << "not refreshed";
         } else {
             EXPECT_GT(w->grdStatusAll->topLevelItemCount(), 0) << "refreshed after " << MyFlushText(TMyFlushTask(i)).toStdString();

@@ -11,6 +11,7 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include "KGuardedApplication.h"
 #include "KPrompter.h"
 #include "uGeneralGUI.h"
 #include "uKLR_Connection.h"
@@ -235,12 +236,15 @@ TfrmMySQLManServerProcessesFrame::TfrmMySQLManServerProcessesFrame(QWidget* owne
     pmProcesses->setObjectName(QStringLiteral("pmProcesses"));
     miKillProcess = pmProcesses->addAction(tr("Kill Process"));
     miKillProcess->setObjectName(QStringLiteral("miKillProcess"));
+    // The handlers show their errors: the server's refusal of a kill, a refresh that fails
     connect(btnRefresh, &QAction::triggered, this, [this] {
-        TManagementBusyGuard guard = Busy();
-        Refresh();
+        KLR_RunShowingErrors([this] {
+            TManagementBusyGuard guard = Busy();
+            Refresh();
+        });
     });
-    connect(btnKillProcess, &QAction::triggered, this, [this] { KillProcess(); });
-    connect(miKillProcess, &QAction::triggered, this, [this] { KillProcess(); });
+    connect(btnKillProcess, &QAction::triggered, this, [this] { KLR_RunShowingErrors([this] { KillProcess(); }); });
+    connect(miKillProcess, &QAction::triggered, this, [this] { KLR_RunShowingErrors([this] { KillProcess(); }); });
 }
 
 TfrmMySQLManServerProcessesFrame::~TfrmMySQLManServerProcessesFrame() {

@@ -16,6 +16,7 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include "KGuardedApplication.h"
 #include "uGeneralGUI.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
@@ -234,7 +235,7 @@ TfrmMySQLManServerProperties::TfrmMySQLManServerProperties(QWidget* owner, TMySQ
         const auto task = TMyFlushTask(i);
         miFlush[i] = pmFlush->addAction(MyFlushCaption(task));
         miFlush[i]->setObjectName(QLatin1String(kHandlers[i]));
-        connect(miFlush[i], &QAction::triggered, this, [this, task] { DoFlush(task); });
+        connect(miFlush[i], &QAction::triggered, this, [this, task] { KLR_RunShowingErrors([this, task] { DoFlush(task); }); });
     }
     btnFlush = new QToolButton(tbMain);
     btnFlush->setObjectName(QStringLiteral("btnFlush"));
@@ -244,7 +245,8 @@ TfrmMySQLManServerProperties::TfrmMySQLManServerProperties(QWidget* owner, TMySQ
     btnFlush->setToolButtonStyle(Qt::ToolButtonTextOnly);
     tbMain->addWidget(btnFlush);
     layout->addWidget(tbMain);
-    connect(btnRefresh, &QAction::triggered, this, [this] { DoRefresh(); });
+    // The handlers show their errors: a flush the server refuses, a reconnect that fails
+    connect(btnRefresh, &QAction::triggered, this, [this] { KLR_RunShowingErrors([this] { DoRefresh(); }); });
 
     pcServerProps = new QTabWidget(this);
     pcServerProps->setObjectName(QStringLiteral("pcServerProps"));

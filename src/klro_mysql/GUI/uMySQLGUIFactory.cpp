@@ -66,15 +66,6 @@ TGUIFactoryTable MySQLTable() {
     return t;
 }
 
-// A server window that cannot be made (the server refuses the login) shows why
-void OpenServerWindow(const std::function<void()>& open) {
-    try {
-        open();
-    } catch (const std::exception& e) {
-        KLR_ShowException(e);
-    }
-}
-
 }  // namespace
 
 TMySQLGUIFactory::TMySQLGUIFactory() : TTableGUIFactory(MySQLTable()) {}
@@ -116,8 +107,9 @@ void MY_InitializeModule() {
         return TfrmMySQLRegisterDB::ShowRegisteredProperties(d->MySQLServer(), d);
     };
     dm->Slots.DatabaseOptions = [](TAvailableDatabase* d) { return TfrmMySQLDBRegProperties::ClassExecute(nullptr, d); };
-    dm->Slots.ServerProcesses = [](TMySQLServerRegistration* s) { OpenServerWindow([s] { TfrmMySQLManServerProcesses::Open(nullptr, s); }); };
-    dm->Slots.ServerProperties = [](TMySQLServerRegistration* s) { OpenServerWindow([s] { TfrmMySQLManServerProperties::Open(nullptr, s); }); };
+    // A server window that cannot be made (the server refuses the login) shows why
+    dm->Slots.ServerProcesses = [](TMySQLServerRegistration* s) { KLR_RunShowingErrors([s] { TfrmMySQLManServerProcesses::Open(nullptr, s); }); };
+    dm->Slots.ServerProperties = [](TMySQLServerRegistration* s) { KLR_RunShowingErrors([s] { TfrmMySQLManServerProperties::Open(nullptr, s); }); };
     });
     if (!g_factory) g_factory = new TMySQLGUIFactory;
     KLR_RegisterGUIFactory(stMySQL, g_factory);
