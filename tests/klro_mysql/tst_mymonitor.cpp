@@ -13,6 +13,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
@@ -280,6 +281,22 @@ TEST_F(MySQLProcessesWindowTest, TheStatementOfTheChosenProcessAndKillOnlyForAPr
     hosts->setCurrentItem(Child(hosts, 1, 1));
     EXPECT_EQ(f->memStatement->text(), QStringLiteral("update LAGER set MENGE = MENGE - 1"));
     EXPECT_TRUE(f->btnKillProcess->isEnabled());
+
+    // The popup with "Kill Process" opens over a row only, and chooses that row
+    window->resize(820, 520);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
+    QTreeWidget* all = f->treeProcesses;
+    f->pcServerProcesses->setCurrentIndex(0);
+    const QRect last = all->visualItemRect(all->topLevelItem(all->topLevelItemCount() - 1));
+    emit all->customContextMenuRequested(QPoint(last.center().x(), last.bottom() + 40));
+    EXPECT_FALSE(f->pmProcesses->isVisible()) << "below the rows";
+    emit all->customContextMenuRequested(all->visualItemRect(all->topLevelItem(3)).center());
+    EXPECT_TRUE(f->pmProcesses->isVisible());
+    EXPECT_EQ(f->pmProcesses->actions(), QList<QAction*>{f->miKillProcess});
+    EXPECT_EQ(all->currentItem(), all->topLevelItem(3));
+    EXPECT_TRUE(f->miKillProcess->isEnabled());
+    f->pmProcesses->hide();
 }
 
 TEST_F(MySQLProcessesWindowTest, KillAsksKillsTheIdAndRefreshesAndARefusedKillIsPassedOn) {
