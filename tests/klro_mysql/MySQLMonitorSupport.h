@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -32,6 +33,7 @@ protected:
                 return a;
             }
             asked << r.text;
+            if (onAsk) onAsk();
             a.result = answers.empty() ? mrCancel : answers.front();
             if (!answers.empty()) answers.pop_front();
             return a;
@@ -39,6 +41,7 @@ protected:
     }
     void TearDown() override {
         prompter.SetHandler({});
+        onAsk = {};
         MySQLRegistrationFixture::TearDown();
     }
 
@@ -69,6 +72,8 @@ protected:
     }
 
     std::deque<int> answers;
+    // Runs while a question is up, before it is answered
+    std::function<void()> onAsk;
     QStringList asked, shown;
 };
 

@@ -337,6 +337,20 @@ TEST_F(MySQLProcessesWindowTest, KillAsksKillsTheIdAndRefreshesAndARefusedKillIs
     EXPECT_TRUE(shown[0].contains(QStringLiteral("Unknown thread id: 14"))) << shown[0].toStdString();
 }
 
+TEST_F(MySQLProcessesWindowTest, AWindowClosedWhileTheKillQuestionIsUpKillsNothing) {
+    replay->OnSql(QStringLiteral("show full processlist"), First());
+    TfrmMySQLManServerProcessesFrame* f = Open();
+    ASSERT_NE(f, nullptr);
+    f->treeProcesses->setCurrentItem(f->treeProcesses->topLevelItem(2));
+    replay->ClearLog();
+    answers = {mrYes};
+    onAsk = [this] { window.reset(); };
+    f->KillProcess();
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(replay->Statements(), QStringList()) << "no kill, no refresh";
+    EXPECT_EQ(replay->CallLines(), QStringList{QStringLiteral("disconnect")}) << "the frame's connection went with the window";
+}
+
 TEST_F(MySQLProcessesWindowTest, ExpandedGroupsStayExpandedByTheirPositionAcrossARefresh) {
     replay->OnSql(QStringLiteral("show full processlist"), First());
     // The second read: the groups come in another order and one more at the end
