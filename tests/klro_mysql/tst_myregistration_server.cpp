@@ -36,14 +36,7 @@ QString Backquoted(const QString& name) {
 
 
 // The first value of a one-row query on the connection
-QString Value(TKLR_Connection* c, const QString& sql) {
-    std::unique_ptr<TKLR_Cursor> q(c->NewCursor(QStringLiteral("test")));
-    q->GetSQL().SetText(sql);
-    q->Open();
-    const QString v = q->GetEof() ? QString() : q->GetFieldAsString(0);
-    q->Close();
-    return v;
-}
+QString Value(TKLR_Connection* c, const QString& sql) { return klrmytest::FirstValue(c, sql); }
 
 // A database of the test's own on the test server (dropped after), and registrations of the
 // test server with the run's login

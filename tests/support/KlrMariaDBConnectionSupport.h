@@ -9,6 +9,7 @@
 #include "KlrTestSupport.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
+#include "uKLR_Statement.h"
 
 namespace klrmytest {
 
@@ -21,6 +22,16 @@ inline std::unique_ptr<TKLR_Connection> NewServerConnection(const QString& datab
     c->SetDatabaseName(database);
     c->GetParams().SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
     return c;
+}
+
+// The first field of the first row of a query, as text; empty without a row
+inline QString FirstValue(TKLR_Connection* c, const QString& sql) {
+    std::unique_ptr<TKLR_Cursor> q(c->NewCursor(QStringLiteral("test")));
+    q->GetSQL().SetText(sql);
+    q->Open();
+    const QString v = q->GetEof() ? QString() : q->GetFieldAsString(0);
+    q->Close();
+    return v;
 }
 
 }  // namespace klrmytest

@@ -1,5 +1,7 @@
 #include "KGuardedApplication.h"
 
+#include <stdexcept>
+
 #include <QtCore/QDebug>
 
 #include "fMessage.h"
@@ -22,6 +24,18 @@ void KLR_ShowException(const std::exception& e) {
         qWarning("The error could not be shown: %s", e.what());
     }
     g_showing = false;
+}
+
+bool KLR_RunShowingErrors(const std::function<void()>& handler) {
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& e) {
+        KLR_ShowException(e);
+    } catch (...) {
+        KLR_ShowException(std::runtime_error("Unknown error"));
+    }
+    return false;
 }
 
 KGuardedApplication::KGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}

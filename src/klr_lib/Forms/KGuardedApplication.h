@@ -3,6 +3,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 
 #include <QtWidgets/QApplication>
 
@@ -21,3 +22,7 @@ private:
 // Shows an exception in the message window (main thread); while one is being shown a further
 // one is only logged, so a failing repaint cannot stack windows
 void KLR_ShowException(const std::exception& e);
+// Runs a handler that Qt calls (a triggered action, a clicked button): an exception it raises is
+// shown as KLR_ShowException shows it and goes no further, since unwinding through Qt's own frames
+// would leave what they hold behind. Answers whether the handler ran through.
+bool KLR_RunShowingErrors(const std::function<void()>& handler);

@@ -1,10 +1,14 @@
 #include "uMySQLGUIFactory.h"
 
+#include "KGuardedApplication.h"
 #include "KPrompter.h"
 #include "dmMySQL.h"
 #include "fMySQLCreateDatabase.h"
 #include "fMySQLDBRegProperties.h"
 #include "fMySQLManBackupOptionsFrame.h"
+#include "fMySQLManServerProcesses.h"
+#include "fMySQLManServerProcessesFrame.h"
+#include "fMySQLManServerProperties.h"
 #include "fMySQLRegisterDB.h"
 #include "fMySQLServerLoginFrame.h"
 #include "uKLR_DBSession.h"
@@ -39,10 +43,10 @@ TGUIFactoryTable MySQLTable() {
     // The server login page, made without a schema
     t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame,
                         [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmMySQLServerLoginFrame>(o); }});
-    // The server processes
-    for (int id : {int(GUIManagement::Connections)})
-        t.Frames.push_back({GUICategory::Management, id, nullptr});
-    // The backup options page
+    // The server processes and the backup options page
+    t.Frames.push_back({GUICategory::Management, int(GUIManagement::Connections), [](QWidget* o, IKLR_Schema*) {
+                            return KLR_CreateForm<TfrmMySQLManServerProcessesFrame>(o);
+                        }});
     t.Frames.push_back({GUICategory::Management, int(GUIManagement::BackupOptions),
                         [](QWidget* o, IKLR_Schema*) { return new TfrmMySQLManBackupOptionsFrame(o); }});
     // No data pump options page; the procedure generator
@@ -107,6 +111,9 @@ void MY_InitializeModule() {
     };
     dm->Slots.DatabaseOptions = [](TAvailableDatabase* d) { return TfrmMySQLDBRegProperties::ClassExecute(nullptr, d); };
     MY_InstallMaintenanceSlots(dm);
+    // A server window that cannot be made (the server refuses the login) shows why
+    dm->Slots.ServerProcesses = [](TMySQLServerRegistration* s) { KLR_RunShowingErrors([s] { TfrmMySQLManServerProcesses::Open(nullptr, s); }); };
+    dm->Slots.ServerProperties = [](TMySQLServerRegistration* s) { KLR_RunShowingErrors([s] { TfrmMySQLManServerProperties::Open(nullptr, s); }); };
     });
     if (!g_factory) g_factory = new TMySQLGUIFactory;
     KLR_RegisterGUIFactory(stMySQL, g_factory);

@@ -227,9 +227,8 @@ void TMySQLSchema::ReadTableTypes() {
         // These servers have no have_... variables for their engines
         AvailableTableTypes = TMyTableTypes();
         ForEachRow(QStringLiteral("SHOW ENGINES"), [&](TKLR_Cursor* q) {
-            const QString support = q->GetFieldAsStringByName(QStringLiteral("Support")).toUpper();
-            if (support != QLatin1String("YES") && support != QLatin1String("DEFAULT")) return;
-            const TMyTableType type = MyTableTypeFromEngine(q->GetFieldAsStringByName(QStringLiteral("Engine")));
+            const TMyTableType type = MyAvailableEngine(q->GetFieldAsStringByName(QStringLiteral("Engine")),
+                                                        q->GetFieldAsStringByName(QStringLiteral("Support")));
             if (type != ttUnknown) AvailableTableTypes.Include(type);
         });
         return;

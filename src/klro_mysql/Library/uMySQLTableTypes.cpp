@@ -12,3 +12,9 @@ TMyTableType MyTableTypeFromEngine(const QString& engine) {
     if (u == QLatin1String("BDB") || u == QLatin1String("BERKELEYDB")) return ttBerkeleyDB;
     return ttUnknown;
 }
+
+TMyTableType MyAvailableEngine(const QString& engine, const QString& support) {
+    const QString u = support.toUpper();
+    if (u != QLatin1String("YES") && u != QLatin1String("DEFAULT")) return ttUnknown;
+    return MyTableTypeFromEngine(engine);
+}

@@ -12,3 +12,6 @@
 // case: MYISAM, ISAM, HEAP and MEMORY, MRG_MYISAM, INNODB, CSV, ARCHIVE, BDB and BERKELEYDB;
 // ttUnknown for any other
 TMyTableType MyTableTypeFromEngine(const QString& engine);
+// The table type of a row of "SHOW ENGINES" when the server offers the engine (its support is
+// YES or DEFAULT, in any case); ttUnknown when it does not or the engine is not known
+TMyTableType MyAvailableEngine(const QString& engine, const QString& support);

@@ -1,0 +1,139 @@
+// Puts the MySQL module's windows on the display it is started on and saves what the screen
+// shows of each as a PNG in the folder given as the first argument; a second argument picks one
+// scene by name. The windows talk to a replayed server with results recorded on the servers here.
+// Meant for a look under Xvfb:
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/klro_mysql_gallery /tmp/mysql_gallery [scene]
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "KGuardedApplication.h"
+#include "KSecretStore.h"
+#include "KlrGallerySupport.h"
+#include "KlrReplay.h"
+#include "MyMonitorRecordings.h"
+#include "fMySQLManServerProcesses.h"
+#include "fMySQLManServerProcessesFrame.h"
+#include "fMySQLManServerProperties.h"
+#include "uKLR_GUI.h"
+#include "uKLR_GUIFactory.h"
+#include "uKLR_SchemaFactory.h"
+#include "uMainImages.h"
+#include "uModuleManager.h"
+#include "uMySQLGUIFactory.h"
+#include "uMySQLSchema.h"
+#include "uMySQLSortedTree.h"
+#include "uMySQLServerRegistration.h"
+
+namespace {
+
+using klrgallery::Snap;
+
+// The threads of a busy shop server
+mymonitor::ResultSet Threads() {
+    return mymonitor::ProcessList({
+        {1041, "kasse", "buero-nord:50112", "shop", "Query", "2", "Sending data",
+         "select a.ARTIKEL_NR, a.BEZEICHNUNG, p.PREIS\nfrom ARTIKEL a join PREIS p on p.ARTIKEL_NR = a.ARTIKEL_NR\n"
+         "where p.GUELTIG_AB <= current_date"},
+        {1042, "kasse", "buero-nord:50113", "shop", "Sleep", "41", "", nullptr},
+        {1050, "jörg", "lager-pc", "lager", "Query", "0", "Updating", "update LAGER set MENGE = MENGE - 1 where ARTIKEL_NR = 4711"},
+        {1063, "web", "webfarm-2:40018", "shop", "Query", "7", "Creating sort index",
+         "select * from BESTELLUNG order by DATUM desc limit 50"},
+        {1064, "web", "webfarm-2:40022", nullptr, "Sleep", "300", "", nullptr},
+        {1071, "backup", "nas", nullptr, "Binlog Dump", "86011", "Master has sent all binlog to slave", nullptr},
+        {1077, "root", "localhost", "mysql", "Query", "0", "starting", "show full processlist"},
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Settings and files in a home of the gallery's own, never the user's
+    QTemporaryDir home;
+    qputenv("KELDARA_HOME", home.path().toLocal8Bit());
+    KGuardedApplication app(argc, argv);
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const QString scene = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    QDir().mkpath(dir);
+    auto wanted = [&](const char* name) { return scene.isEmpty() || scene == QLatin1String(name); };
+    const klrgallery::TGround ground;
+    SetSecretStore(std::make_shared<TMemorySecretStore>());
+    TImageList images;
+    FillMainImages(images);
+    KLR_SetStdImageList(&images);
+    TMySQLGUIFactory factory;
+    RegisterSchemaClass(stMySQL, &MY_CreateSchema);
+    KLR_RegisterGUIFactory(stMySQL, &factory);
+    auto replay = klrreplay::KReplay::Install(ctMySQL);
+    replay->SetServerVersion(QStringLiteral("10.11.19-MariaDB-0+deb12u1"));
+    replay->SetStrict(false);
+    replay->OnSql(QStringLiteral("show full processlist"), Threads());
+    replay->OnSql(QStringLiteral("SHOW STATUS"), mymonitor::NameValue(QStringLiteral("Variable_name"), mymonitor::RecordedStatus()));
+    replay->OnSql(QStringLiteral("SHOW VARIABLES"), mymonitor::NameValue(QStringLiteral("Variable_name"), mymonitor::RecordedVariables()));
+    replay->OnSql(QStringLiteral("SHOW ENGINES"), mymonitor::Engines(true));
+    replay->OnSql(QStringLiteral("SHOW ENGINE INNODB STATUS"),
+                  mymonitor::EngineStatus(mymonitor::RecordedInnoDBText(QStringLiteral(KLR_MYSQL_TESTS_DIR))));
+    std::unique_ptr<TMySQLServerRegistration> server(static_cast<TMySQLServerRegistration*>(factory.GetServerRegistration()));
+    server->Alias = QStringLiteral("Shop server");
+    server->Host = QStringLiteral("db1");
+    server->UserName = QStringLiteral("root");
+    server->Attributes.SetValue(QStringLiteral("PORT"), QStringLiteral("3306"));
+
+    bool ok = true;
+    try {
+        auto processes = [&](const char* name, const std::function<void(TfrmMySQLManServerProcessesFrame*)>& prepare) {
+            if (!wanted(name)) return;
+            std::unique_ptr<TfrmMySQLManServerProcesses> w(KLR_CreateForm<TfrmMySQLManServerProcesses>(nullptr, server.get()));
+            w->Start();
+            w->cbPaused->setChecked(true);
+            w->resize(980, 560);
+            TfrmMySQLManServerProcessesFrame* f = w->ProcessesFrame();
+            prepare(f);
+            for (int t = ptAll; t <= ptPerUser; ++t)
+                for (int c = 0; c < 7; ++c) f->Tree(TProcessTree(t))->resizeColumnToContents(c);
+            ok &= Snap(w.get(), dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+        };
+        processes("mysql_processes_all", [](TfrmMySQLManServerProcessesFrame* f) {
+            f->treeProcesses->setCurrentItem(f->treeProcesses->topLevelItem(0));
+        });
+        processes("mysql_processes_workstation", [](TfrmMySQLManServerProcessesFrame* f) {
+            f->pcServerProcesses->setCurrentIndex(1);
+            QTreeWidget* hosts = f->treeProcessesPerWorkstation;
+            hosts->topLevelItem(2)->setExpanded(true);
+            hosts->setCurrentItem(hosts->topLevelItem(2)->child(0));
+        });
+        auto properties = [&](const char* name, const std::function<void(TfrmMySQLManServerProperties*)>& prepare) {
+            if (!wanted(name)) return;
+            std::unique_ptr<TfrmMySQLManServerProperties> w(KLR_CreateForm<TfrmMySQLManServerProperties>(nullptr, server.get()));
+            w->GetServerProperties();
+            w->resize(760, 520);
+            prepare(w.get());
+            ok &= Snap(w.get(), dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+        };
+        properties("mysql_properties_info", [](TfrmMySQLManServerProperties*) {});
+        properties("mysql_properties_status_innodb", [](TfrmMySQLManServerProperties* w) {
+            w->pcServerProps->setCurrentIndex(1);
+            w->tvStatusVariables->setCurrentItem(w->StatusNode(QStringLiteral("Performance"), QStringLiteral("InnoDB")));
+        });
+        properties("mysql_properties_variables_charsets", [](TfrmMySQLManServerProperties* w) {
+            w->pcServerProps->setCurrentIndex(2);
+            w->tvSysGrouped->setCurrentItem(w->VariableNode(QStringLiteral("SQL"), QStringLiteral("Charsets")));
+        });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "MySQL scenes failed: %s\n", e.what());
+        ok = false;
+    }
+    server.reset();
+    KLR_UnregisterGUIFactory(stMySQL, &factory);
+    KLR_SetStdImageList(nullptr);
+    SetSecretStore(nullptr);
+    return ok ? 0 : 1;
+}
