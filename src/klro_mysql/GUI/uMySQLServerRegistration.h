@@ -28,6 +28,7 @@
 #include "uKLR_GUI.h"
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_StringList.h"
+#include "uMySQLServerUser.h"
 #include "uRegisteredDatabaseSecrets.h"
 
 class TMySQLServerRegistration;
@@ -134,7 +135,7 @@ private:
 TDatabaseRegistrationList* DBRegList();
 void SetDBRegList(TDatabaseRegistrationList* list);
 
-class TMySQLServerRegistration : public TKLR_ServerRegistration {
+class TMySQLServerRegistration : public TKLR_ServerRegistration, public TMyAccountServer {
 public:
     TMySQLServerRegistration();
     ~TMySQLServerRegistration() override;
@@ -149,6 +150,8 @@ public:
     // A new, unconnected connection to the server: host, user, password, and the attributes as
     // its parameters ("PORT"); owned by the caller
     TKLR_Connection* GetServerConnection() override;
+    // The names of the databases of GetAvailableDatabases
+    QStringList GetDatabaseNames() override;
     // The base's test and the same "PORT" text
     bool Equals(TKLR_ServerRegistration* other) override;
     // The node actions' create-database slot; nothing while it is empty
@@ -164,8 +167,13 @@ public:
     TKLR_Connection* ServerConnection() const { return m_connection.get(); }
 
     // Connects once to learn it; vUnknown while unknown
-    TMyVersion GetServerVersion();
-    bool NewerThan51() const { return m_newerThan51; }
+    TMyVersion GetServerVersion() override;
+    bool NewerThan51() const override { return m_newerThan51; }
+
+    // Reads the accounts again into the user list made before (nothing when there is none):
+    // the listed accounts leave it (kept among the old objects) and the server's come in, each
+    // with its list event. A server that does not answer raises and leaves the list unchanged.
+    void ReloadServerUsers();
 
     // Only once the list was built: appends and binds the database (taking it over) and, when the
     // Databases folder's children are shown, adds its node (the folder sorted again)
@@ -184,6 +192,8 @@ protected:
     void DoGetServerUsers(TKLR_InterfaceList* list) override;
 
 private:
+    // The accounts of the server's user table, roles left out, appended to the list
+    void ReadServerUsers(TKLR_InterfaceList* list);
     void ReadDatabases();
     void InitDatabaseNode(int index, TEMNode& data);
 

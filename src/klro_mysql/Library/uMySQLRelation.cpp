@@ -5,6 +5,7 @@
 #include "uKLR_MessageList.h"
 #include "uKLR_Statement.h"
 #include "uMySQLColumn.h"
+#include "uMySQLGrantable.h"
 #include "uMySQLSchema.h"
 
 namespace {
@@ -17,6 +18,17 @@ TMySQLRelation::~TMySQLRelation() {
     if (m_columns && GetSchema()) m_columns->UnRegisterListener(Listener(GetSchema()));
     DropColumns();
     m_triggers.reset();
+    m_grantable.reset();
+}
+
+IInterface* TMySQLRelation::QueryInterfaceObject(const TGUID& iid) {
+    if (iid == IKLR_Grantable::IID) return GetGrantable();
+    return this;
+}
+
+IKLR_Grantable* TMySQLRelation::GetGrantable() {
+    if (!m_grantable) m_grantable = std::make_unique<TMySQLGrantableImpl>(GetSchema(), GetName(), GetObjectType());
+    return m_grantable.get();
 }
 
 void TMySQLRelation::DropColumns() {
