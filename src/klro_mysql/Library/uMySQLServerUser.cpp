@@ -179,7 +179,8 @@ void TMySQLServerUser::LoadPrivilegesForDB(TDBPrivileges& record) {
                 TMyServerUserPrivileges privileges;
                 for (int i = 0; i < int(std::size(kDBColumns)); ++i) {
                     if (i >= kFirstDB5Column && !five) break;
-                    if (q->GetFieldAsBooleanByName(QLatin1String(kDBColumns[i].Column))) privileges += kDBColumns[i].Privilege;
+                    const QString column = QLatin1String(kDBColumns[i].Column);
+                    if (q->FieldExists(column) && q->GetFieldAsBooleanByName(column)) privileges += kDBColumns[i].Privilege;
                 }
                 record.Privileges = privileges;
                 record.WithGrantOption = q->GetFieldAsBooleanByName(QStringLiteral("Grant_priv"));
