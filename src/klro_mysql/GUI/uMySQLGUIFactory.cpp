@@ -4,12 +4,14 @@
 #include "dmMySQL.h"
 #include "fMySQLCreateDatabase.h"
 #include "fMySQLDBRegProperties.h"
+#include "fMySQLUserManager.h"
 #include "fMySQLRegisterDB.h"
 #include "fMySQLServerLoginFrame.h"
 #include "uKLR_DBSession.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_SchemaFactory.h"
+#include "uModuleManager.h"
 #include "uMySQLSchema.h"
 #include "uMySQLServerRegistration.h"
 #include "uVQBSyntaxProvider.h"
@@ -101,6 +103,9 @@ void MY_InitializeModule() {
         return TfrmMySQLRegisterDB::ShowRegisteredProperties(d->MySQLServer(), d);
     };
     dm->Slots.DatabaseOptions = [](TAvailableDatabase* d) { return TfrmMySQLDBRegProperties::ClassExecute(nullptr, d); };
+    dm->Slots.UserManager = [](TMySQLServerRegistration* s) {
+        KLR_ShowAsMDIChild(KLR_CreateForm<TfrmMySQLUserManager>(nullptr, s));
+    };
     });
     if (!g_factory) g_factory = new TMySQLGUIFactory;
     KLR_RegisterGUIFactory(stMySQL, g_factory);
