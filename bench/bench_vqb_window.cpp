@@ -13,6 +13,7 @@
 #include "BenchEnv.h"
 #include "IBBenchServer.h"
 #include "KlrIBSessionSupport.h"
+#include "VQBTestSupport.h"
 #include "fVQB.h"
 #include "uKLR_Database.h"
 #include "uSyntaxEditor.h"
@@ -123,12 +124,7 @@ int VQBWindowMetadata() {
         QWidget* canvas = form->acQB->MainPage()->Canvas();
         const QPoint at(30, 40);
         t0 = Now();
-        QDragEnterEvent enter(at, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &move);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &drop);
+        VQBSendDrop(canvas, payload, at);
         const bool dropped = WaitFor([&] { return form->acQB->Query().Select().Sources.size() >= payload.Objects.size(); }, 600);
         const double dropTime = Now() - t0;
         Row("window: fifty tables dropped at once", dropTime,

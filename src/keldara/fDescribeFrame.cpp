@@ -60,6 +60,7 @@ class TDescribeList : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
     std::function<QStringList()> Captions;
+    std::function<std::vector<IKLR_BaseInterface*>()> Objects;
 
 protected:
     void startDrag(Qt::DropActions) override {
@@ -68,6 +69,7 @@ protected:
         auto* payload = new TEditorDragMimeData;
         payload->SourceTag = KLR_DRAGSOURCE_OBJECTLIST;
         payload->Captions = captions;
+        if (Objects) payload->Objects = Objects();
         auto* drag = new QDrag(this);
         drag->setMimeData(payload);
         drag->exec(Qt::CopyAction, Qt::CopyAction);
@@ -112,6 +114,7 @@ TfrmDescribeFrame::TfrmDescribeFrame(QWidget* owner) : TDockableFrame(owner) {
     auto* splitter = new QSplitter(Qt::Vertical, this);
     auto* list = new TDescribeList(splitter);
     list->Captions = [this] { return SelectedCaptions(); };
+    list->Objects = [this] { return SelectedObjects(); };
     lvColumns = list;
     lvColumns->setObjectName(QStringLiteral("lvColumns"));
     lvColumns->setColumnCount(4);
@@ -665,6 +668,14 @@ QStringList TfrmDescribeFrame::SelectedCaptions() const {
     for (int i = 0; i < lvColumns->topLevelItemCount(); ++i)
         if (QTreeWidgetItem* item = lvColumns->topLevelItem(i); item->isSelected()) captions << item->text(0);
     return captions;
+}
+
+std::vector<IKLR_BaseInterface*> TfrmDescribeFrame::SelectedObjects() const {
+    std::vector<IKLR_BaseInterface*> objects;
+    for (int i = 0; i < lvColumns->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* item = lvColumns->topLevelItem(i); item->isSelected())
+            if (auto* o = reinterpret_cast<IKLR_BaseInterface*>(item->data(0, kRowObjectRole).value<quintptr>())) objects.push_back(o);
+    return objects;
 }
 
 void TfrmDescribeFrame::UpdatePopup() {

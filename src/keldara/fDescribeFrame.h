@@ -66,6 +66,8 @@ public:
     void QuickBrowse();
     // The text a drag of the selected rows carries: their captions
     QStringList SelectedCaptions() const;
+    // The objects of the selected rows (columns or parameters), in the same order
+    std::vector<IKLR_BaseInterface*> SelectedObjects() const;
 
     // What tests and the gallery look at
     int ObjectCount() const { return int(m_objects.size()); }

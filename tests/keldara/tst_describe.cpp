@@ -222,6 +222,12 @@ TEST_F(Describe, RowsDraggedIntoAnEditorInsertTheirJoinedCaptions) {
     Pane()->lvColumns->topLevelItem(0)->setSelected(true);
     Pane()->lvColumns->topLevelItem(2)->setSelected(true);
     EXPECT_EQ(Pane()->SelectedCaptions(), (QStringList{QStringLiteral("ID"), QStringLiteral("ZIP")}));
+    // beside the captions, the rows' columns for the grids that take columns
+    const std::vector<IKLR_BaseInterface*> objects = Pane()->SelectedObjects();
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]->GetName(), QStringLiteral("ID"));
+    EXPECT_EQ(objects[1]->GetName(), QStringLiteral("ZIP"));
+    EXPECT_EQ(objects[1]->GetObjectType(), otColumn);
     TEditorDragMimeData payload;
     payload.SourceTag = KLR_DRAGSOURCE_OBJECTLIST;
     payload.Captions = Pane()->SelectedCaptions();

@@ -66,17 +66,9 @@ protected:
         QString error;
         navigator = road.StartOnSample(&error, ExtraSql());
         ASSERT_NE(navigator, nullptr) << qPrintable(error);
-        // A desktop's room for the main window (the offscreen screen is smaller than any desktop)
-        if (road.Main()->width() < 1200) {
-            road.Main()->resize(1400, 900);
-            road.Settle(50);
-        }
+        road.DesktopRoom();
         // Closing keeps nothing: no to saving, no to committing
-        road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
-            if (r.kind == KPromptRequest::Dialog || !(r.buttons & mbNo)) return false;
-            a.result = mrNo;
-            return true;
-        });
+        road.KeepNothing();
     }
     // Editors, SQL Editor... from the main window's menu, as a user chooses it
     TfrmEditSQL* OpenEditor() {

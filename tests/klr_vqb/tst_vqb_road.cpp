@@ -22,7 +22,7 @@
 #include "uEditSQLThreads.h"
 #include "uKLR_DataSetModel.h"
 #include "uSyntaxEditor.h"
-#include "VQBDropSupport.h"
+#include "VQBTestSupport.h"
 #include "uVQBDiagram.h"
 #include "uVQBSyntaxProvider.h"
 
@@ -40,15 +40,6 @@ protected:
         road.WaitFor([w] { return w->isVisible(); }, 5000);
         return w;
     }
-    static QStringList Rows(KDataSetModel* m) {
-        QStringList out;
-        for (int r = 0; r < m->rowCount(); ++r) {
-            QStringList row;
-            for (int c = 0; c < m->columnCount(); ++c) row << m->data(m->index(r, c)).toString();
-            out << row.join(QLatin1Char('|'));
-        }
-        return out;
-    }
 };
 
 }  // namespace
@@ -56,17 +47,9 @@ protected:
 TEST_F(RoadVQBTest, BuiltFromTheSQLEditorRunAndAcceptedIntoIt) {
     QString error;
     ASSERT_NE(road.StartOnSample(&error), nullptr) << qPrintable(error);
-    // A desktop's room for the main window (the offscreen screen is smaller than any desktop)
-    if (road.Main()->width() < 1200) {
-        road.Main()->resize(1400, 900);
-        road.Settle(50);
-    }
+    road.DesktopRoom();
     // The editor closes at the end without saving
-    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
-        if (r.kind == KPromptRequest::Dialog || !(r.buttons & mbNo)) return false;
-        a.result = mrNo;
-        return true;
-    });
+    road.KeepNothing();
     TfrmEditSQL* editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
     editor->memSingle->setText(QStringLiteral("select c.NAME from CUSTOMER c"));
@@ -115,7 +98,7 @@ TEST_F(RoadVQBTest, BuiltFromTheSQLEditorRunAndAcceptedIntoIt) {
         road.ClickWidget(w->tbVQB->widgetForAction(w->btnRun));
         EXPECT_TRUE(w->btnRun->isChecked()) << qPrintable(w->LastError());
         road.WaitFor([&] { return w->dsResults->rowCount() > 0; }, 20000);
-        builderRows = Rows(w->dsResults);
+        builderRows = VQBRows(w->dsResults);
         EXPECT_FALSE(builderRows.isEmpty());
         road.Picture(QStringLiteral("results"));
         road.ClickWidget(w->tbVQB->widgetForAction(w->btnRun));
@@ -148,7 +131,7 @@ TEST_F(RoadVQBTest, BuiltFromTheSQLEditorRunAndAcceptedIntoIt) {
     ASSERT_FALSE(editor->MessageShownAsError()) << qPrintable(editor->MessageText());
     // The same rows; the statement has no order, so they are compared as a set of rows
     road.WaitFor([&] { return editor->ResultModel()->rowCount() >= builderRows.size(); }, 20000);
-    QStringList editorRows = Rows(editor->ResultModel());
+    QStringList editorRows = VQBRows(editor->ResultModel());
     editorRows.sort();
     builderRows.sort();
     EXPECT_EQ(editorRows, builderRows);
@@ -176,16 +159,9 @@ protected:
     void SetUp() override {
         klrroad::SampleRoadTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        if (road.Main()->width() < 1200) {
-            road.Main()->resize(1400, 900);
-            road.Settle(50);
-        }
+        road.DesktopRoom();
         // Closing an editor keeps nothing
-        road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
-            if (r.kind == KPromptRequest::Dialog || !(r.buttons & mbNo)) return false;
-            a.result = mrNo;
-            return true;
-        });
+        road.KeepNothing();
     }
     // The visible toolbar button of the editor's query builder action
     QToolButton* BuilderButton(QWidget* editor) {

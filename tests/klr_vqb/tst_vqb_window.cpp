@@ -35,7 +35,7 @@
 #include "uKLR_GUIFactoryIDs.h"
 #include "uSettings.h"
 #include "uSyntaxEditor.h"
-#include "VQBDropSupport.h"
+#include "VQBTestSupport.h"
 #include "uVQBDiagram.h"
 #include "uVQBSyntaxProvider.h"
 
@@ -162,15 +162,7 @@ protected:
         // The tree's selection goes once the diagram took the drop
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->tvMetadataObjects->selectedItems().isEmpty(); }, kWait));
     }
-    QString Links() const {
-        QStringList out;
-        const TVQBSelect& s = Model();
-        for (const TVQBLink& l : s.Links)
-            out << s.Sources[size_t(l.LeftSource)].Name.join(QLatin1Char('.')) + QLatin1Char('.') + l.LeftColumn + QStringLiteral("=") +
-                       s.Sources[size_t(l.RightSource)].Name.join(QLatin1Char('.')) + QLatin1Char('.') + l.RightColumn;
-        out.sort();
-        return out.join(QStringLiteral("; "));
-    }
+    QString Links() const { return VQBLinks(Model()); }
 
     QString file;
     std::unique_ptr<TKLR_Connection> conn;

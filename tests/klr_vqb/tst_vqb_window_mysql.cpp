@@ -10,7 +10,7 @@
 
 #include "KlrGuiTestSupport.h"
 #include "MyServerDatabases.h"
-#include "VQBDropSupport.h"
+#include "VQBTestSupport.h"
 #include "fVQB.h"
 #include "uKLR_DataSetModel.h"
 #include "uKLR_GUIFactory.h"
@@ -47,16 +47,6 @@ protected:
     IPtr<TKLR_DatabaseSession> session;
     std::unique_ptr<TfrmVQB> form;
 };
-
-QStringList Rows(KDataSetModel* m) {
-    QStringList out;
-    for (int r = 0; r < m->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < m->columnCount(); ++c) row << m->data(m->index(r, c)).toString();
-        out << row.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -102,7 +92,7 @@ TEST_F(VQBWindowMySQL, QuotedNamesJoinedByTheirKeyInTheModulesDialectAndRun) {
     form->btnRun->trigger();
     ASSERT_TRUE(form->btnRun->isChecked()) << form->LastError().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->dsResults->rowCount() == 2; }, kWait));
-    EXPECT_EQ(Rows(form->dsResults), (QStringList{QStringLiteral("Anna|3"), QStringLiteral("Zo\u00eb|5")}));
+    EXPECT_EQ(VQBRows(form->dsResults), (QStringList{QStringLiteral("Anna|3"), QStringLiteral("Zo\u00eb|5")}));
     form->btnRun->trigger();
     EXPECT_EQ(form->pnlStack->currentWidget(), form->pnlVQB);
 }

@@ -10,7 +10,7 @@
 
 #include "KlrGuiTestSupport.h"
 #include "OdbcSources.h"
-#include "VQBDropSupport.h"
+#include "VQBTestSupport.h"
 #include "fVQB.h"
 #include "uKLR_DataSetModel.h"
 #include "uSyntaxEditor.h"
@@ -21,16 +21,6 @@ using namespace gentest;
 namespace {
 
 constexpr int kWait = 30000;
-
-QStringList Rows(KDataSetModel* m) {
-    QStringList out;
-    for (int r = 0; r < m->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < m->columnCount(); ++c) row << m->data(m->index(r, c)).toString();
-        out << row.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -84,7 +74,7 @@ TEST(VQBWindowOdbc, MariaDbTablesJoinedByTheirKeyAndRunThroughTheOdbcSchema) {
     form->btnRun->trigger();
     ASSERT_TRUE(form->btnRun->isChecked()) << form->LastError().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->dsResults->rowCount() == 2; }, kWait));
-    EXPECT_EQ(Rows(form->dsResults), (QStringList{QStringLiteral("Anna|100"), QStringLiteral("Zo\u00eb|70")}));
+    EXPECT_EQ(VQBRows(form->dsResults), (QStringList{QStringLiteral("Anna|100"), QStringLiteral("Zo\u00eb|70")}));
     form->btnRun->trigger();
     EXPECT_EQ(form->pnlStack->currentWidget(), form->pnlVQB);
     form.reset();

@@ -11,7 +11,7 @@
 #include "FakeModule.h"
 #include "KlrGuiTestSupport.h"
 #include "KlrInterfaceStubs.h"
-#include "VQBDropSupport.h"
+#include "VQBTestSupport.h"
 #include "fVQB.h"
 #include "uSyntaxEditor.h"
 #include "uVQBDiagram.h"
@@ -85,15 +85,7 @@ protected:
         out.sort();
         return out;
     }
-    QString Links() const {
-        QStringList out;
-        const TVQBSelect& s = Model();
-        for (const TVQBLink& l : s.Links)
-            out << s.Sources[size_t(l.LeftSource)].Name.join(QLatin1Char('.')) + QLatin1Char('.') + l.LeftColumn + QStringLiteral("=") +
-                       s.Sources[size_t(l.RightSource)].Name.join(QLatin1Char('.')) + QLatin1Char('.') + l.RightColumn;
-        out.sort();
-        return out.join(QStringLiteral("; "));
-    }
+    QString Links() const { return VQBLinks(Model()); }
 
     fake::TFakeSchema dbo, sales;
     TTwoSchemaSession session;

@@ -24,6 +24,7 @@
 #include "KGuardedApplication.h"
 #include "KRegistry.h"
 #include "KlrFirebirdConnectionSupport.h"
+#include "KlrGallerySupport.h"
 #include "KlrIBCatalogueFixture.h"
 #include "KlrIBFamilyInsightSupport.h"
 #include "KlrTestSupport.h"
@@ -49,25 +50,8 @@
 
 namespace {
 
-void Settle(int ms = 300) {
-    QTimer t;
-    t.setSingleShot(true);
-    t.start(ms);
-    while (t.isActive()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// What the screen shows of the widget's frame (with a pop-up list that stands inside it)
-bool Snap(QWidget* w, const QString& file) {
-    w->move(40, 40);
-    w->show();
-    w->raise();
-    Settle();
-    const QRect r = w->frameGeometry();
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
-    const bool ok = shot.save(file);
-    std::printf("%s %s (%dx%d)\n", ok ? "saved" : "FAILED", qPrintable(file), shot.width(), shot.height());
-    return ok;
-}
+using klrgallery::Settle;
+using klrgallery::Snap;
 
 // A session of one Firebird schema over the connection, so that the completion front end finds
 // the database of the schema it is given

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "KGuardedApplication.h"
+#include "KlrGallerySupport.h"
 #include "KRegistry.h"
 #include "fIBStatisticsFrame.h"
 #ifdef KLR_IB_GALLERY_ADMIN
@@ -26,7 +27,9 @@
 #include "tvLFactory.h"
 #include "uFormRegistry.h"
 #ifdef KLR_IB_GALLERY_ADMIN
-#include "IBAdminScenes.h"
+#include "KlrIBFamilyAdminScenes.h"
+#include "uIBDatabaseRegistration.h"
+#include "uIBServerRegistration.h"
 #endif
 #ifdef KLR_IB_GALLERY_PAGES
 #include "ib_gallery_pages.h"
@@ -34,40 +37,32 @@
 
 namespace {
 
-void Settle(int ms = 300) {
-    QTimer t;
-    t.setSingleShot(true);
-    t.start(ms);
-    while (t.isActive()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool Snap(QWidget* w, const QString& file) {
-    w->move(40, 40);
-    w->show();
-    w->raise();
-    Settle();
-    const QRect r = w->frameGeometry();
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
-    const bool ok = shot.save(file);
-    std::printf("%s %s (%dx%d)\n", ok ? "saved" : "FAILED", qPrintable(file), r.width(), r.height());
-    w->hide();
-    return ok;
-}
+#ifdef KLR_IB_GALLERY_ADMIN
+struct TIBAdminScenes {
+    using Server = TIBServerRegistration;
+    using Registration = TDatabaseRegistration;
+    using BackupProject = TIBBackupProject;
+    using ProcessBackup = TfrmIBProcessBackup;
+    using RestoreOptionsFrame = TfrmIBManagementRestoreOptionsFrame;
+    using DatabaseStatistics = TfrmIBDatabaseStatistics;
+    using DBProperties = TfrmIBDBProperties;
+    using DBValidation = TfrmIBDBValidation;
+    using UserManagement = TfrmIBUserManagement;
+    using NewUser = TfrmIBNewUser;
+    using ServerLog = TfrmIBServerLog;
+    static constexpr const char* StatisticsFile = KLR_IB_TEST_DATA "/fb3_statistics.txt";
+};
+#endif
 
 }  // namespace
+
+using klrgallery::Snap;
 
 int main(int argc, char** argv) {
     KGuardedApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);
-    auto registry = KRegistryStore::InMemory();
-    KLR_SetFormRegistryStore(registry);
-    TtvLanguageFactory factory;
-    factory.SetLanguages({QStringLiteral("EN=eng.lng ")});
-    factory.SetCurrentLanguage(QStringLiteral("EN"));
-    factory.SetOnLoadLanguageData([](TtvLanguageFactory*, const QString&, std::unique_ptr<QIODevice>& s) {
-        s.reset(new QBuffer);
-    });
+    const klrgallery::TGround ground;
     bool ok = true;
     const QString scene = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (scene.isEmpty() || scene == QLatin1String("statistics_frame")) {
@@ -89,11 +84,10 @@ int main(int argc, char** argv) {
 #ifdef KLR_IB_GALLERY_TABLEPAGES
     ok &= IBGalleryTablePageScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
 #endif
-    ok &= ibgallery::AdminScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
+    ok &= ibgallery::AdminScenes<TIBAdminScenes>(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
 #endif
 #ifdef KLR_IB_GALLERY_PAGES
     ok &= IBGalleryPageScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
 #endif
-    KLR_SetFormRegistryStore(nullptr);
     return ok ? 0 : 1;
 }

@@ -310,70 +310,20 @@ protected:
 };
 
 TEST_F(IBLoginFrame, TestLoginCases) {
-    struct Case {
-        const char* name;
-        const char* host;
-        int protocol;
-        const char* error;  // what the login raises; nullptr: it succeeds
-        std::deque<int> answers;
-        bool result;
-        bool tested;
-        const char* hostAfter;
-        const char* serverName;
-        int architectureAfter;
-        const char* question;
-    };
-    const Case cases[] = {
-        {"named host, local protocol, No", "db1", 0, nullptr, {mrNo}, false, false, "db1", "", 0,
-         "Cannot register a local server by name. Continue registering as local-protocol server?"},
-        {"named host, local protocol, Yes", "db1", 0, nullptr, {mrYes}, true, true, "(local)", "", 0, nullptr},
-        {"empty host over TCP/IP", "", 2, nullptr, {}, true, true, "(local)", "", 0, nullptr},
-        {"a named host", "db1/3050", 2, nullptr, {}, true, true, "db1/3050", "db1/3050", 0, nullptr},
-        {"no service interface, Yes", "db1", 2, "Feature is not supported: services api", {mrYes}, true, true, "db1", "db1", 1,
-         "Failed to connect - register anyway?"},
-        {"no service interface, Cancel", "db1", 2, "SERVICES API unavailable", {mrCancel}, false, true, "db1", "db1", 0, nullptr},
-        {"wrong password, Yes", "db1", 2, "Your user name and password are not defined.", {mrYes}, true, true, "db1", "db1", 0,
-         "Failed to connect - register anyway?"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        shown.clear();
-        answers = c.answers;
-        bool tested = false;
-        QString testedPassword;
-        TfrmIBServerLoginFrame::SetLoginTester([&](const TIBServiceLogin& login) {
-            tested = true;
-            testedPassword = login.Password;
-            if (c.error) throw Exception(QString::fromLatin1(c.error));
-        });
-        auto f = Frame();
-        ASSERT_TRUE(f);
-        f->edServer->setEditText(QString::fromLatin1(c.host));
-        f->cbProtocol->setCurrentIndex(c.protocol);
-        f->edPassword->setText(QStringLiteral("pw"));
-        EXPECT_EQ(f->TestLogin(), c.result);
-        EXPECT_EQ(tested, c.tested);
-        EXPECT_EQ(f->edServer->currentText().toStdString(), c.hostAfter);
-        if (c.tested) {
-            EXPECT_EQ(f->LastLogin().ServerName.toStdString(), c.serverName);
-            EXPECT_EQ(f->LastLogin().Protocol, c.protocol);
-            EXPECT_EQ(f->LastLogin().UserName, QStringLiteral("SYSDBA"));
-            EXPECT_EQ(testedPassword, QStringLiteral("pw"));
-            EXPECT_EQ(f->LastLogin().Password, QString()) << "no copy kept";
-        }
-        EXPECT_EQ(f->cbArchitecture->currentIndex(), c.architectureAfter);
-        if (c.question) {
-            EXPECT_TRUE(Shown(QString::fromLatin1(c.question)));
-        }
-        if (c.error) {
-            const bool classic = QString::fromLatin1(c.error).toUpper().contains(QLatin1String("SERVICES API"));
-            EXPECT_EQ(Shown(QStringLiteral("It seems you are using the so-called \"Classic\" architecture")), classic);
-            EXPECT_TRUE(Shown(QString::fromLatin1(c.error)));
-        }
-        if (c.protocol == 0 && c.result) {
-            EXPECT_EQ(f->edAlias->text(), QStringLiteral("(local)"));
-        }
-    }
+    LoginCases(
+        {
+            {"named host, local protocol, No", "db1", 0, nullptr, {mrNo}, false, false, "db1", "", 0,
+             "Cannot register a local server by name. Continue registering as local-protocol server?"},
+            {"named host, local protocol, Yes", "db1", 0, nullptr, {mrYes}, true, true, "(local)", "", 0, nullptr},
+            {"empty host over TCP/IP", "", 2, nullptr, {}, true, true, "(local)", "", 0, nullptr},
+            {"a named host", "db1/3050", 2, nullptr, {}, true, true, "db1/3050", "db1/3050", 0, nullptr},
+            {"no service interface, Yes", "db1", 2, "Feature is not supported: services api", {mrYes}, true, true, "db1", "db1", 1,
+             "Failed to connect - register anyway?"},
+            {"no service interface, Cancel", "db1", 2, "SERVICES API unavailable", {mrCancel}, false, true, "db1", "db1", 0, nullptr},
+            {"wrong password, Yes", "db1", 2, "Your user name and password are not defined.", {mrYes}, true, true, "db1", "db1", 0,
+             "Failed to connect - register anyway?"},
+        },
+        [this] { return Frame(); });
 }
 
 TEST_F(IBLoginFrame, AClassicAnswerIsSavedAsClassicAndTheFieldsFollowTheirRules) {
@@ -485,7 +435,7 @@ TEST_F(IBRegisterWizard, AnEmptyDatabaseAsksToRegisterAnywayAndNoKeepsTheWizardO
     EXPECT_TRUE(QFile::exists(FilePath("ibdbs27.klr"))) << "the list was saved";
 }
 
-TEST_F(IBRegisterWizard, PropertiesFinishAtOnceSavesAndAnUnknownCharsetIsStoredEmpty) {
+TEST_F(IBRegisterWizard, PropertiesFinishAtOnceSavesAndAnUnknownCharsetIsKept) {
     TIBServerRegistration* s = Server(QStringLiteral("srv"), QStringLiteral("Srv"));
     TDatabaseRegistration* d = Database(s, QStringLiteral("Shop"), QStringLiteral("/db/shop.fdb"), 1);
     d->SetCharset(QStringLiteral("KLINGON"));
@@ -499,12 +449,12 @@ TEST_F(IBRegisterWizard, PropertiesFinishAtOnceSavesAndAnUnknownCharsetIsStoredE
         EXPECT_EQ(w->edAlias->text(), QStringLiteral("Shop"));
         EXPECT_EQ(w->edRole->text(), QStringLiteral("READER"));
         EXPECT_EQ(w->cbDialect->currentText(), QStringLiteral("1"));
-        EXPECT_EQ(w->cbCharset->currentIndex(), -1) << "a set the list does not hold shows nothing";
+        EXPECT_EQ(w->cbCharset->currentText(), QStringLiteral("KLINGON")) << "a set the list does not hold is an item of its own";
         EXPECT_EQ(w->OptionsFrame()->cbFontCharset->currentText(), QStringLiteral("VIETNAMESE_CHARSET"));
         return Finish(dlg);
     };
     ASSERT_TRUE(TfrmIBRegisterDB::ShowRegisteredProperties(s, d));
-    EXPECT_EQ(d->GetCharset(), QString());
+    EXPECT_EQ(d->GetCharset(), QStringLiteral("KLINGON")) << "Finish keeps it";
     EXPECT_EQ(d->RegistrationOptions().Values(QStringLiteral("REGOPTION.CHARSET")), QStringLiteral("VIETNAMESE_CHARSET"));
     EXPECT_TRUE(ReadFile("ibdbs27.klr").contains("Shop")) << "the list was saved";
 }
@@ -594,42 +544,7 @@ TEST_F(IBRegisterWizard, OptionsRoundTripThroughTheRegistration) {
 
 // ---------------------------------------------------------------- the connections frame
 
-class IBConnections : public AdminTest {
-protected:
-    void TearDown() override {
-        TfrmIBManServerConnectionsFrame::SetReaders({}, {});
-        AdminTest::TearDown();
-    }
-    void Serve(const QStringList& databases, int attachments, std::map<QString, QStringList> users) {
-        m_users = std::move(users);
-        TfrmIBManServerConnectionsFrame::SetReaders(
-            [databases, attachments](const TIBServiceLogin&) {
-                TIBServerDatabaseInfo info;
-                info.Databases = int(databases.size());
-                info.Attachments = attachments;
-                info.DatabaseNames = databases;
-                return info;
-            },
-            [this](TIBServerRegistration*, const QString& db) {
-                const auto it = m_users.find(db);
-                if (it == m_users.end()) throw Exception(QStringLiteral("no access"));
-                return it->second;
-            });
-    }
-    static QStringList Roots(QTreeWidget* t) {
-        QStringList r;
-        for (int i = 0; i < t->topLevelItemCount(); ++i)
-            r << t->topLevelItem(i)->text(0) + QLatin1Char(' ') +
-                     t->topLevelItem(i)->data(0, TfrmIBManServerConnectionsFrame::StaticTextRole).toString();
-        return r;
-    }
-    static QStringList Children(QTreeWidget* t, int root) {
-        QStringList r;
-        for (int i = 0; i < t->topLevelItem(root)->childCount(); ++i) r << t->topLevelItem(root)->child(i)->text(0);
-        return r;
-    }
-    std::map<QString, QStringList> m_users;
-};
+using IBConnections = klrtest::TFamilyConnectionsTest<ibreg::TIBModule>;
 
 TEST_F(IBConnections, CountersTreesCountTextsAndSorting) {
     TIBServerRegistration* s = Server(QStringLiteral("srv"), QStringLiteral("Srv"));

@@ -222,6 +222,8 @@ QToolBar* KLR_DockPageToolbar(TfrmIBSEditorForm* form, TfrmIBSEditorFrame* page)
     toolbar->setObjectName(QStringLiteral("tbAdditionalButtons"));
     toolbar->setMovable(true);
     inner->addToolBar(Qt::TopToolBarArea, toolbar);
+    // a page keeps its tool bar hidden until a window docks it
+    toolbar->show();
     return toolbar;
 }
 

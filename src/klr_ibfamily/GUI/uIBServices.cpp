@@ -1,5 +1,7 @@
 #include "uIBServices.h"
 
+#include "uIBAdminServices.h"
+
 #include <memory>
 #include <utility>
 
@@ -33,6 +35,11 @@ void Prepare(TIBCustomService& service, const TIBServiceLogin& login) {
     service.Params().Add(QStringLiteral("user_name=") + login.UserName);
     service.Params().Add(QStringLiteral("password=") + login.Password);
 }
+
+struct TDetach {
+    TIBCustomService& service;
+    ~TDetach() { service.Detach(); }
+};
 
 }  // namespace
 
@@ -106,4 +113,24 @@ QList<TIBServerUser> IBFetchServerUsers(const TIBServiceLogin& login,
     }
     service.SetActive(false);
     return users;
+}
+
+void IBTestServiceLogin(const TIBServiceLogin& login) {
+    TIBServerProperties service;
+    Prepare(service, login);
+    TDetach detach{service};
+    service.Attach();
+}
+
+TIBServerDatabaseInfo IBFetchServerDatabaseInfo(const TIBServiceLogin& login) {
+    TIBServerProperties service;
+    Prepare(service, login);
+    TDetach detach{service};
+    service.Attach();
+    service.FetchDatabaseInfo();
+    TIBServerDatabaseInfo info;
+    info.Attachments = service.DatabaseInfo().NoOfAttachments;
+    info.Databases = service.DatabaseInfo().NoOfDatabases;
+    info.DatabaseNames = service.DatabaseInfo().DbName;
+    return info;
 }

@@ -14,6 +14,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <vector>
+
 class IKLR_BaseInterface;
 class TCatalogItem;
 class TKLR_InterfaceList;
@@ -52,8 +54,10 @@ public:
     // -126: the focused node; HasNode false when none is focused
     bool HasNode = false;
     TDragNavNode Node;
-    // -125: the captions of the selected items, first to last
+    // -125: the captions of the selected items, first to last, and beside them the items' objects
+    // (not owned; the list's owner keeps them alive while the drag runs)
     QStringList Captions;
+    std::vector<IKLR_BaseInterface*> Objects;
 };
 
 // The payload of a drag, nil when it carries none

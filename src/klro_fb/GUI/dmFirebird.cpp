@@ -1,5 +1,9 @@
 #include "dmFirebird.h"
 
+#include "fFBCreateDatabase.h"
+#include "fFBManagementForm.h"
+#include "fFBRegisterDB.h"
+#include "uFBAdminSlots.h"
 #include "uIBFNodeModuleImpl.h"
 
 template class TNodeModuleT<TFBGUIKinds>;
@@ -26,4 +30,17 @@ void FreeDmodFirebird() {
     g_dm = nullptr;
 }
 
-TdmodFirebird::TdmodFirebird() { SlotsChanged(); }
+TdmodFirebird::TdmodFirebird() {
+    // The register- and create-database wizards and the registration's properties
+    Slots.RegisterDatabase = [](TFBServerRegistration* s) { TfrmFBRegisterDB::RegisterDatabase(s); };
+    Slots.CreateDatabase = [](TFBServerRegistration* s) { TfrmFBCreateDatabase::Execute(s); };
+    Slots.RegistrationProperties = [](klrfb::TDatabaseRegistration* d) {
+        return TfrmFBRegisterDB::ShowRegisteredProperties(d->GetFBServer(), d);
+    };
+    // The server connections window
+    Slots.ServerConnections = [](TFBServerRegistration* s) { TfrmFBManagementForm::ShowServerConnections(s); };
+    // The administration windows (backup and restore runs, statistics, properties, validation,
+    // shutdown, sweep and restart, users, server log)
+    FBInstallAdminSlots(Slots);
+    SlotsChanged();
+}

@@ -3,10 +3,15 @@
 #include "KPrompter.h"
 #include "dmFbSchemaPrint.h"
 #include "dmFirebird.h"
+#include "fFBManServerConnectionsFrame.h"
+#include "fFBManagementOptionsFrames.h"
+#include "fFBServerLoginFrame.h"
+#include "fIBSForm.h"
 #include "uFBDebugProcedure.h"
 #include "uFBRegistration.h"
 #include "uFBSQLServices.h"
 #include "uFBSchema.h"
+#include "uFBTablePageRows.h"
 #include "uFBVersion.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_SchemaFactory.h"
@@ -28,11 +33,16 @@ TGUIFactoryTable FirebirdTable() {
                    P::ExternalFunction, P::Role, P::ConstraintOptions, P::IndexOptions, P::TriggerOptions, P::RolePrivileges,
                    P::UserPrivileges, P::GroupPrivileges})
         t.Frames.push_back({GUICategory::EditorPages, id, nullptr});
+    FBAddTablePageRows(t);
     // The server login page, made without a schema
-    t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame, nullptr});
+    t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmFBServerLoginFrame>(o); }});
     // The management pages: server connections, backup and restore options (no monitors)
-    for (int id : {int(GUIManagement::Connections), int(GUIManagement::BackupOptions), int(GUIManagement::RestoreOptions)})
-        t.Frames.push_back({GUICategory::Management, id, nullptr});
+    t.Frames.push_back({GUICategory::Management, GUIManagement::Connections,
+                        [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmFBManServerConnectionsFrame>(o); }});
+    t.Frames.push_back({GUICategory::Management, GUIManagement::BackupOptions,
+                        [](QWidget* o, IKLR_Schema*) { return new TfrmFBManagementBackupOptionsFrame(o); }});
+    t.Frames.push_back({GUICategory::Management, GUIManagement::RestoreOptions,
+                        [](QWidget* o, IKLR_Schema*) { return new TfrmFBManagementRestoreOptionsFrame(o); }});
     // The tool pages
     for (int id : {int(GUITools::DataPumpOptions), int(GUITools::SUIDProcedures)})
         t.Frames.push_back({GUICategory::Tools, id, nullptr});

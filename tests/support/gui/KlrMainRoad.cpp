@@ -447,6 +447,21 @@ bool TMainRoad::Exit() {
 
 void TMainRoad::Respond(TResponder responder) { m_responders.push_back(std::move(responder)); }
 
+void TMainRoad::KeepNothing() {
+    Respond([](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog || !(r.buttons & mbNo)) return false;
+        a.result = mrNo;
+        return true;
+    });
+}
+
+void TMainRoad::DesktopRoom() {
+    if (Main() && Main()->width() < 1200) {
+        Main()->resize(1400, 900);
+        Settle(50);
+    }
+}
+
 void TMainRoad::AnswerMessage(const QString& containing, int result) {
     auto used = std::make_shared<bool>(false);
     Respond([containing, result, used](const KPromptRequest& r, KPromptAnswer& a) {

@@ -130,6 +130,10 @@ public:
     void Respond(TResponder responder);
     // Answers the next message whose text contains `containing` with `result` (once)
     void AnswerMessage(const QString& containing, int result);
+    // Every question with a No answers No: closing windows keeps nothing (no saving, no commit)
+    void KeepNothing();
+    // A desktop's room for the main window, where the offscreen screen is smaller than any desktop
+    void DesktopRoom();
     const std::vector<TShown>& Shown() const { return m_shown; }
     QStringList ShownTexts() const;
     void ClearShown() { m_shown.clear(); }

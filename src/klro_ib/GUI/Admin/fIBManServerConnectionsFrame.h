@@ -1,78 +1,20 @@
-// The server connections frame (TfrmIBManServerConnectionsFrame, GUI factory management frame
-// 300/15): the databases a server has open and the users attached to them, in two trees,
-// grouped per database and per user, with the number of databases and attachments above.
-//
-// A refresh asks the server's services manager for its databases (TIBServerProperties) and
-// reads each database's users over a connection of its own: the last registered database of
-// that file with a password, else SYSDBA with the server's SYSDBA password, else the server's
-// login. A database whose users cannot be read counts 0 users. Expanded nodes stay expanded.
-// Both reads can be replaced (tests). Refreshed by the window's timer on the main thread.
+// The InterBase server connections frame (TfrmIBManServerConnectionsFrame, GUI factory management
+// frame 300/15): the family's frame (fIBFManServerConnectionsFrame.h) reading users over
+// InterBase connections with the logins of the module's registered databases. Main thread only.
 #pragma once
 
-#include <functional>
-#include <set>
+#include "fIBFManServerConnectionsFrame.h"
 
-#include "fIBSManagementForm.h"
-#include "uIBAdminServices.h"
-#include "uIBServerConnections.h"
-
-class QLabel;
-class QLineEdit;
-class QTabWidget;
-class QToolBar;
-class QTreeWidget;
-class QTreeWidgetItem;
 class TIBServerRegistration;
 
-class TfrmIBManServerConnectionsFrame : public TfrmIBSManagementFrame {
+class TfrmIBManServerConnectionsFrame : public TfrmIBFManServerConnectionsFrame {
     Q_OBJECT
 public:
     explicit TfrmIBManServerConnectionsFrame(QWidget* owner = nullptr);
-    ~TfrmIBManServerConnectionsFrame() override;
 
-    void Refresh() override;
-    void BeforeStart() override;
-    QToolBar* GetToolbar() override { return tbMain; }
-
-    void SetServerRegistration(TIBServerRegistration* server) { m_server = server; }
-    TIBServerRegistration* ServerRegistration() const { return m_server; }
-    // The service login the frame uses (set by BeforeStart)
-    const TIBServiceLogin& ServiceLogin() const { return m_login; }
-
-    // The server's databases with attachments
-    using TInfoReader = std::function<TIBServerDatabaseInfo(const TIBServiceLogin&)>;
     // The users attached to one database (raises when they cannot be read)
     using TUsersReader = std::function<QStringList(TIBServerRegistration* server, const QString& database)>;
     static void SetReaders(TInfoReader info, TUsersReader users);
     // The default users reader
     static QStringList ReadConnectedUsers(TIBServerRegistration* server, const QString& database);
-
-    const TIBServerConnections& Model() const { return m_model; }
-    bool DatabaseSortAscending() const { return m_ascending; }
-    // What a click on the per-database tree's header does
-    void DatabaseHeaderClicked(int section);
-
-    QLineEdit* edDatabases;
-    QLineEdit* edUsers;
-    QTabWidget* pcMain;
-    QTreeWidget* vtPerDatabase;
-    QTreeWidget* vtPerUser;
-    QToolBar* tbMain;
-
-    // The static text role of a root node (drawn beside its name)
-    static constexpr int StaticTextRole = 0x0100 + 60;
-
-protected:
-    void AfterCreate() override;
-
-private:
-    void FillTrees();
-    void FillPerDatabase(const std::set<QString>& expanded);
-    void FillPerUser(const std::set<QString>& expanded);
-
-    TIBServerRegistration* m_server = nullptr;
-    TIBServiceLogin m_login;
-    TIBServerConnections m_model;
-    bool m_ascending = true;
-    int m_sortColumn = 0;
 };

@@ -12,6 +12,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "uIBSDatabase.h"
+#include "uIBFTableOptions.h"
 #include "uIBSTable.h"
 #include "uKLR_DBExceptions.h"
 
@@ -89,12 +90,7 @@ TfrmIBEditorTableOptionsFrame::TfrmIBEditorTableOptionsFrame(QWidget* owner, IKL
 }
 
 void TfrmIBEditorTableOptionsFrame::AttachObject(IKLR_BaseInterface* object) {
-    TIBSTable* table = nullptr;
-    if (object) {
-        table = dynamic_cast<TIBSTable*>(object->GetImplementor());
-        if (!table) throw EIntfCastError(QStringLiteral("Interface not supported"));
-    }
-    m_table = table;
+    m_table = IBFAttachedTable<TIBSTable>(object);
 }
 
 void TfrmIBEditorTableOptionsFrame::ObjectToGUI() {
@@ -139,18 +135,9 @@ void TfrmIBEditorTableOptionsFrame::SetKindReadOnly(bool readOnly) {
 
 bool TfrmIBEditorTableOptionsFrame::eventFilter(QObject* watched, QEvent* event) {
     // Read-only radio buttons show their state but take no click or key
-    if (m_kindReadOnly && (watched == cbTableNormal || watched == cbExternalFile || watched == cbTemporaryTable)) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            return true;
-        default:
-            break;
-        }
-    }
+    if (m_kindReadOnly && (watched == cbTableNormal || watched == cbExternalFile || watched == cbTemporaryTable) &&
+        IBFIsButtonInput(event))
+        return true;
     return TfrmIBSEditorFrame::eventFilter(watched, event);
 }
 
@@ -164,10 +151,7 @@ void TfrmIBEditorTableOptionsFrame::ShowKind() {
 }
 
 void TfrmIBEditorTableOptionsFrame::SetFileNameWritable(bool writable) {
-    edExternalFilename->setReadOnly(!writable);
-    QPalette p = edExternalFilename->palette();
-    p.setColor(QPalette::Base, writable ? palette().color(QPalette::Base) : palette().color(QPalette::Window));
-    edExternalFilename->setPalette(p);
+    IBFSetFileNameWritable(edExternalFilename, writable, QPalette::Window);
 }
 
 void TfrmIBEditorTableOptionsFrame::ExternalClicked() {

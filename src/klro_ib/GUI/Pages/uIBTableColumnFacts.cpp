@@ -1,30 +1,36 @@
 #include "uIBTableColumnFacts.h"
 
+#include "uIBFTableAccessImpl.h"
+#include "uIBSCharacterSet.h"
 #include "uIBSDatabase.h"
+#include "uIBSDomain.h"
 #include "uIBSField.h"
 #include "uIBSTable.h"
 
+namespace {
+
+struct TIBTablePageKinds {
+    using Table = TIBSTable;
+    using Field = TIBSField;
+    using Domain = TIBSDomain;
+    using Schema = TIBSDatabase;
+    static TIBSDatabase* AsSchema(IKLR_BaseInterface* schema) { return AsIBSchema(schema); }
+    // InterBase 6 on keeps a column order that ALTER TABLE can change
+    static bool ColumnsMovable(TIBSDatabase* schema) { return schema->Version >= v6; }
+    static TIBNameMaskInputs NameMaskInputs(TIBSDatabase* schema, bool upperCaseOption) {
+        return IBNameMaskInputsOf(schema, upperCaseOption);
+    }
+};
+
+}  // namespace
+
+const TIBFTableAccess& IBTableAccess() {
+    static const TIBFTableAccessT<TIBTablePageKinds> access;
+    return access;
+}
+
 TIBColumnFacts IBColumnFactsOf(TIBSTable* table, TIBSField* column, TIBSDatabase* schema) {
-    TIBColumnFacts f;
-    f.SystemTable = table && table->GetSystemRelation();
-    f.TableNew = !table || table->IsNew();
-    f.TableHasPrimaryKey = table && table->GetPrimaryKey() != nullptr;
-    f.ColumnNew = column->IsNew();
-    f.Computed = column->GetIsComputed();
-    f.RawDatatype = column->GetIsRawDatatype();
-    f.Blob = column->GetDatatype() == dtBLOB;
-    f.LengthEditable = column->GetLengthEditable();
-    f.ScaleEditable = column->GetScaleEditable();
-    f.ArrayEditable = column->GetArrayEditable();
-    f.CharacterSetPossible = column->GetCharacterSetPossible();
-    f.CollationPossible = column->GetCollationPossible();
-    f.HasArrayDefinition = !column->GetArrayDefinition().isEmpty();
-    f.InPrimaryKey = column->GetPrimaryKey();
-    f.NotNull = column->GetNotNULL();
-    f.DomainNotNull = column->GetDomainNotNull();
-    f.HasDefault = !column->GetDefault().isEmpty();
-    f.ServerIB6OrLater = schema && schema->Version >= v6;
-    return f;
+    return IBFColumnFactsOf<TIBTablePageKinds>(table, column, schema);
 }
 
 TIBNameMaskInputs IBNameMaskInputsOf(TIBSDatabase* schema, bool upperCaseOption) {
@@ -36,4 +42,10 @@ TIBNameMaskInputs IBNameMaskInputsOf(TIBSDatabase* schema, bool upperCaseOption)
     in.LongIdentifiers = schema->SupportsFeature(1);
     in.Firebird = schema->ServerIsFirebird;
     return in;
+}
+
+TIBDropDownRows IBColumnTypeRows(const QStringList& datatypes, const std::vector<TIBSDomain*>& domains) {
+    std::vector<TIBDomainCells> cells;
+    for (TIBSDomain* d : domains) cells.push_back(IBFDomainCellsOf(d));
+    return IBFColumnTypeRows(datatypes, cells);
 }

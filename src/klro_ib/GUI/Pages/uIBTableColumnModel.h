@@ -1,71 +1,17 @@
 #pragma once
-// TIBTableColumnModel: the table page's column grid as an item model over one InterBase table.
-//
-// One model row per column of the table; the model keeps no cell values but reads each from the
-// column object whenever the view asks (so a column changed by the object model, a command of
-// the page or another page shows at once), and writes every accepted edit straight into the
-// column through its setter. A setter that refuses a value raises out of setData; the model
-// does not catch it, the column keeps its value and the message reaches the user.
-//
-// The model columns are the grid's 15 columns in order (model column c is grid column c + 1,
-// see IBTableGrid::Column). Which cells may be edited follows uIBTableGridRules on the facts of
-// uIBTableColumnFacts; "Not NULL" and "Default" go through uIBTableColumnWrites, which may ask
-// the user (the page's window is their parent). The name order changes only which row shows which column: data row r
-// (1-based, the r-th column of the table) appears at the model row that DisplayRowOf says.
-//
-// The table is not owned; the page attaches it and detaches it (nullptr) before it goes away.
-// Main thread only.
+// TIBTableColumnModel: the table page's column grid over one InterBase table: the shared model
+// (TIBFTableColumnModel) over the InterBase table access, answering the module's own classes.
 
-#include <vector>
-
-#include <QtCore/QAbstractTableModel>
-
-#include "uIBTableGridRules.h"
+#include "uIBFTableColumnModel.h"
 
 class TIBSField;
 class TIBSTable;
-class QWidget;
 
-class TIBTableColumnModel : public QAbstractTableModel {
-    Q_OBJECT
+class TIBTableColumnModel : public TIBFTableColumnModel {
 public:
     explicit TIBTableColumnModel(QObject* parent = nullptr);
 
-    // Shows the table's columns in table order (AttachObject)
     void AttachTable(TIBSTable* table);
-    TIBSTable* Table() const { return m_table; }
-    // The window over which the NOT NULL and default writes ask their questions
-    void SetDialogParent(QWidget* parent) { m_dialogParent = parent; }
-    // Takes the row count from the table's column list again and repaints (ObjectToGUI and the
-    // column commands); the name order is kept, over the new rows
-    void Reload();
-
-    TIBNameOrder NameOrder() const { return m_order; }
-    void SetNameOrder(TIBNameOrder order);
-    // The 1-based data row that a model row shows, and back; -1 for no such row
-    int DataRowOf(int modelRow) const;
-    int ModelRowOf(int dataRow) const;
-    // The column object that a model row shows, or nullptr
+    TIBSTable* Table() const;
     TIBSField* ColumnAt(int modelRow) const;
-    // The facts that decide a row's cells
-    TIBColumnFacts FactsAt(int modelRow) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Writes the value into the column (text columns take Qt::EditRole, the check boxes
-    // Qt::CheckStateRole). The type separator "----------" changes nothing. Raises what the
-    // column's setter raises.
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-
-private:
-    void BuildOrder();
-    int TableColumnCount() const;
-
-    TIBSTable* m_table = nullptr;
-    QWidget* m_dialogParent = nullptr;
-    TIBNameOrder m_order = TIBNameOrder::Table;
-    std::vector<int> m_rows;  // model row -> data row
 };

@@ -1,20 +1,14 @@
-// The registration options page of a registered InterBase database (TfrmIBDBRegAddOptionsFrame),
-// embedded by the register-database and create-database wizards: the common development options
-// (TfrmDBRegOptionsFrame) with upper case identifiers on the "General" tab. A font character set
-// the list does not know is kept as it stands. Main thread only.
+// The InterBase module's registration options page (TfrmIBDBRegAddOptionsFrame): the family's
+// page (fIBFDBRegAddOptionsFrame.h) with the upper-case option of a new registration from the
+// setting "IBUseUpperCaseByDefault". Main thread only.
 #pragma once
 
-#include "fDBRegOptionsFrame.h"
+#include "fIBFDBRegAddOptionsFrame.h"
+#include "uIBGUIKinds.h"
 
-class QCheckBox;
-
-class TfrmIBDBRegAddOptionsFrame : public TfrmDBRegOptionsFrame {
+class TfrmIBDBRegAddOptionsFrame : public TfrmIBFDBRegAddOptionsFrame {
     Q_OBJECT
 public:
-    explicit TfrmIBDBRegAddOptionsFrame(QWidget* owner = nullptr);
-
-    void GetAttributes() override;
-    void SetAttributes() override;
-
-    QCheckBox* chkUpperCase;
+    explicit TfrmIBDBRegAddOptionsFrame(QWidget* owner = nullptr)
+        : TfrmIBFDBRegAddOptionsFrame(owner, kIBFamilyGUI.UpperCaseSetting) {}
 };

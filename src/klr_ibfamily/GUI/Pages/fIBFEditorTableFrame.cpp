@@ -1,0 +1,604 @@
+#include "fIBFEditorTableFrame.h"
+
+#include <memory>
+
+#include <QtGui/QAction>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "KPrompter.h"
+#include "fColumnAutoObjects.h"
+#include "fDuplicateField.h"
+#include "fEditComputedBy.h"
+#include "tvSettings.h"
+#include "uDSAMessage.h"
+#include "uEditorDropTexts.h"
+#include "uIBColumnDescriptionLink.h"
+#include "uIBColumnGridView.h"
+#include "uIBEditorMasks.h"
+#include "uIBFCharacterSet.h"
+#include "uIBFField.h"
+#include "uIBFTableAccess.h"
+#include "uIBFTableOptions.h"
+#include "uIBFTableColumnModel.h"
+#include "uIBTableDropDowns.h"
+#include "uIBTableGridDelegate.h"
+#include "uIBTableGridRules.h"
+#include "uKLR_ColorNames.h"
+#include "uKLR_DBExceptions.h"
+#include "uKLR_DBSession.h"
+#include "uKLR_GUI.h"
+#include "uKLR_InterfaceList.h"
+#include "uKLR_StringList.h"
+#include "uModuleManager.h"
+#include "uSettings.h"
+
+using namespace IBTableGrid;
+
+namespace {
+
+constexpr int kFrozenColumns = 4;
+constexpr int kRowHeight = 17;
+
+void StoreSetting(const char* name, const QString& value) {
+    if (!SettingsAssigned()) return;
+    try {
+        Settings().GetSettingByName(QString::fromLatin1(name)).SetAsString(value);
+    } catch (const std::exception&) {
+    }
+}
+
+QColor SettingColour(const char* name, const char* fallback) {
+    const int colour = KLR_StringToColor(IBFSettingText(name, QString::fromLatin1(fallback)),
+                                         KLR_StringToColor(QString::fromLatin1(fallback), KLRColor::clWhite));
+    return KLR_ColorToQColor(colour);
+}
+
+bool RegistrationUpperCase(IKLR_Schema* schema) {
+    if (!schema) return false;
+    if (auto* session = Supports<IKLR_GUIDatabaseSession>(schema->GetSession()))
+        if (KStringList* options = session->GetRegistrationOptions())
+            return options->Values(QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS")) == QLatin1String("1");
+    return false;
+}
+
+}  // namespace
+
+TfrmIBFEditorTableFrame::TfrmIBFEditorTableFrame(QWidget* owner, IKLR_Schema* schema, TIBFTableColumnModel* model)
+    : TfrmIBSEditorFrame(owner, schema), m_model(model), m_delegate(new TIBTableGridDelegate(this)) {
+    m_model->setParent(this);
+    setObjectName(QStringLiteral("frmIBEditorTableFrame"));
+    m_model->SetDialogParent(this);
+
+    // The grid: the frozen columns in a view of their own beside the scrolling ones
+    auto* grid = new QWidget(this);
+    auto* gridLayout = new QHBoxLayout(grid);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(0);
+    tsgFixed = new TIBColumnGridView(grid);
+    tsgFixed->setObjectName(QStringLiteral("tsgFixed"));
+    tsgTable = new TIBColumnGridView(grid);
+    tsgTable->setObjectName(QStringLiteral("tsgTable"));
+    for (TIBColumnGridView* view : {tsgFixed, tsgTable}) {
+        view->setModel(m_model);
+        view->setItemDelegate(m_delegate);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->verticalHeader()->hide();
+        view->verticalHeader()->setMinimumSectionSize(kRowHeight);
+        view->verticalHeader()->setDefaultSectionSize(kRowHeight);
+        view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        view->setContextMenuPolicy(Qt::ActionsContextMenu);
+        view->viewport()->setAcceptDrops(true);
+        view->viewport()->installEventFilter(this);
+        view->OnComputedByDoubleClick = [this](const QModelIndex& index) { EditComputedBy(index.row()); };
+    }
+    tsgTable->setSelectionModel(tsgFixed->selectionModel());
+    for (int c = 0; c < IBTableGrid::ColumnCount; ++c) {
+        tsgFixed->setColumnHidden(c, c >= kFrozenColumns);
+        tsgTable->setColumnHidden(c, c < kFrozenColumns || c + 1 == colUnique);
+    }
+    const int widths[IBTableGrid::ColumnCount] = {19, 9, 150, 120, 50, 40, 60, 55, 55, 45, 90, 90, 90, 40, 150};
+    for (int c = 0; c < IBTableGrid::ColumnCount; ++c) {
+        tsgFixed->setColumnWidth(c, widths[c]);
+        tsgTable->setColumnWidth(c, widths[c]);
+    }
+    tsgFixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tsgFixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tsgFixed->setFixedWidth(widths[0] + widths[1] + widths[2] + widths[3] + 2);
+    tsgFixed->horizontalHeader()->setSectionsClickable(true);
+    tsgFixed->horizontalHeader()->setSortIndicatorShown(false);
+    connect(tsgFixed->verticalScrollBar(), &QScrollBar::valueChanged, tsgTable->verticalScrollBar(), &QScrollBar::setValue);
+    connect(tsgTable->verticalScrollBar(), &QScrollBar::valueChanged, tsgFixed->verticalScrollBar(), &QScrollBar::setValue);
+    connect(tsgFixed->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section + 1 == colName) CycleNameOrder();
+    });
+    gridLayout->addWidget(tsgFixed);
+    gridLayout->addWidget(tsgTable, 1);
+
+    // The description panel below a splitter
+    pnlColumnDescription = new QWidget(this);
+    pnlColumnDescription->setObjectName(QStringLiteral("pnlColumnDescription"));
+    auto* descriptionLayout = new QVBoxLayout(pnlColumnDescription);
+    descriptionLayout->setContentsMargins(0, 0, 0, 0);
+    descriptionLayout->setSpacing(1);
+    lblColumnDescription = new QLabel(QStringLiteral(" Column Description"), pnlColumnDescription);
+    lblColumnDescription->setObjectName(QStringLiteral("lblColumnDescription"));
+    memFieldDescription = new QPlainTextEdit(pnlColumnDescription);
+    memFieldDescription->setObjectName(QStringLiteral("memFieldDescription"));
+    memFieldDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    descriptionLayout->addWidget(lblColumnDescription);
+    descriptionLayout->addWidget(memFieldDescription, 1);
+    splitColumnDescription = new QSplitter(Qt::Vertical, this);
+    splitColumnDescription->setObjectName(QStringLiteral("splitColumnDescription"));
+    splitColumnDescription->addWidget(grid);
+    splitColumnDescription->addWidget(pnlColumnDescription);
+    splitColumnDescription->setStretchFactor(0, 1);
+    splitColumnDescription->setSizes({400, 62});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitColumnDescription);
+
+    m_description = new TIBColumnDescriptionLink(memFieldDescription, m_model, this);
+    connect(tsgFixed->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { m_description->SetCurrentRow(current.isValid() ? current.row() : -1); });
+
+    // The actions, the toolbar and the popup menu
+    auto action = [this](const char* name, const QString& caption, const QString& hint) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QLatin1String(name));
+        a->setToolTip(hint);
+        a->setEnabled(false);
+        return a;
+    };
+    aAddColumn = action("aAddColumn", QStringLiteral("Add Column"), QStringLiteral("Add Column"));
+    aAddColumn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    aDelColumn = action("aDelColumn", QStringLiteral("Delete Column"), QStringLiteral("Delete Column"));
+    aDelColumn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    aColumnUp = action("aColumnUp", QString(), QStringLiteral("Move Column Up"));
+    aColumnDown = action("aColumnDown", QString(), QStringLiteral("Move Column Down"));
+    aColumnDuplicate = action("aColumnDuplicate", QStringLiteral("Duplicate Column"), QStringLiteral("Duplicate Column..."));
+    aFieldSpecials = action("aFieldSpecials", QStringLiteral("Column Specials..."), QStringLiteral("Column Specials..."));
+    aFieldSpecials->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(aAddColumn, &QAction::triggered, this, &TfrmIBFEditorTableFrame::AddColumn);
+    connect(aDelColumn, &QAction::triggered, this, &TfrmIBFEditorTableFrame::DeleteColumn);
+    connect(aColumnUp, &QAction::triggered, this, &TfrmIBFEditorTableFrame::MoveColumnUp);
+    connect(aColumnDown, &QAction::triggered, this, &TfrmIBFEditorTableFrame::MoveColumnDown);
+    connect(aColumnDuplicate, &QAction::triggered, this, &TfrmIBFEditorTableFrame::DuplicateColumn);
+    connect(aFieldSpecials, &QAction::triggered, this, &TfrmIBFEditorTableFrame::ColumnSpecials);
+    for (QAction* a : {aAddColumn, aDelColumn, aColumnUp, aColumnDown, aColumnDuplicate, aFieldSpecials}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
+
+    pnlToolbar = new QToolBar(QStringLiteral("Columns"), this);
+    pnlToolbar->setObjectName(QStringLiteral("pnlToolbar"));
+    pnlToolbar->setIconSize(QSize(16, 16));
+    pnlToolbar->addAction(aAddColumn);
+    pnlToolbar->addAction(aDelColumn);
+    pnlToolbar->addSeparator();
+    pnlToolbar->addAction(aColumnUp);
+    pnlToolbar->addAction(aColumnDown);
+    pnlToolbar->addSeparator();
+    pnlToolbar->addAction(aFieldSpecials);
+    pnlToolbar->addAction(aColumnDuplicate);
+    pnlToolbar->addSeparator();
+    aToggleDescription = new QAction(this);
+    aToggleDescription->setObjectName(QStringLiteral("aToggleDescription"));
+    aToggleDescription->setToolTip(QStringLiteral("Toggle Column Description"));
+    aToggleDescription->setCheckable(true);
+    aToggleDescription->setChecked(true);
+    connect(aToggleDescription, &QAction::toggled, this, &TfrmIBFEditorTableFrame::ShowDescription);
+    pnlToolbar->addAction(aToggleDescription);
+    btnColumnDescription = qobject_cast<QToolButton*>(pnlToolbar->widgetForAction(aToggleDescription));
+    if (btnColumnDescription) btnColumnDescription->setObjectName(QStringLiteral("btnColumnDescription"));
+    pnlToolbar->hide();  // shown where the window docks it
+
+    auto* separator1 = new QAction(this);
+    separator1->setSeparator(true);
+    for (TIBColumnGridView* view : {tsgFixed, tsgTable})
+        view->addActions({aAddColumn, aDelColumn, separator1, aFieldSpecials, aColumnDuplicate});
+
+    m_delegate->SetDropDownSource([this](const QModelIndex& index, int* current) {
+        return DropDownRows(index.row(), index.column() + 1, current);
+    });
+    m_delegate->SetComputedByButton([this](const QModelIndex& index) { return EditComputedBy(index.row()); });
+}
+
+TfrmIBFEditorTableFrame::~TfrmIBFEditorTableFrame() { m_model->AttachTable(nullptr); }
+
+void TfrmIBFEditorTableFrame::AfterCreate() {
+    TfrmIBSEditorFrame::AfterCreate();
+    m_model->AttachTable(nullptr);
+    if (TImageList* images = KLR_StdImgList()) {
+        const std::pair<QAction*, int> icons[] = {{aAddColumn, 117},       {aDelColumn, 118},     {aColumnUp, 115},
+                                                  {aColumnDown, 116},      {aColumnDuplicate, 134}, {aFieldSpecials, 146},
+                                                  {aToggleDescription, 144}};
+        for (const auto& [a, image] : icons)
+            if (image < images->Count()) a->setIcon(images->Icon(image));
+    }
+    if (IBFSettingText("TableEditorShowColumnDescription", QStringLiteral("1")) == QLatin1String("0"))
+        aToggleDescription->trigger();
+    m_delegate->SetRowColours(SettingColour("TableEditorColorGrid1", "$00FFFFFF"),
+                              SettingColour("TableEditorColorGrid2", "$00E0FFFF"));
+    const QColor selected = SettingColour("TableEditorColorGrid3", "clNavy");
+    for (TIBColumnGridView* view : {tsgFixed, tsgTable}) {
+        QPalette p = view->palette();
+        p.setColor(QPalette::Highlight, selected);
+        p.setColor(QPalette::Inactive, QPalette::Highlight, selected);
+        p.setColor(QPalette::HighlightedText, Qt::white);
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::white);
+        view->setPalette(p);
+    }
+    aColumnUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
+    aColumnDown->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
+    if (GetSchema())
+        m_delegate->SetNameMask(IBChooseNameMask(Access().NameMaskInputs(GetSchema(), RegistrationUpperCase(GetSchema()))));
+    SetGridEnabled(false);
+}
+
+const TIBFTableAccess& TfrmIBFEditorTableFrame::Access() const { return m_model->Access(); }
+
+void TfrmIBFEditorTableFrame::AttachObject(IKLR_BaseInterface* object) {
+    EndEdit();
+    IKLR_Table* table = nullptr;
+    if (object) {
+        table = Supports<IKLR_Table>(object);
+        if (!table || !Access().OwnTable(object)) throw EIntfCastError(QStringLiteral("Interface not supported"));
+    }
+    m_table = table;
+    m_model->AttachTable(table);
+    tsgFixed->horizontalHeader()->setSortIndicatorShown(false);
+    m_description->SetCurrentRow(-1);
+    if (!table || table->GetColumns()->Count() == 0) {
+        SetGridEnabled(false);
+        DisableGUI();
+    }
+}
+
+void TfrmIBFEditorTableFrame::ObjectToGUI() {
+    if (!m_table) return;
+    m_model->Reload();
+    SetGridEnabled(true);
+    Repaint();
+}
+
+void TfrmIBFEditorTableFrame::SetGUIEnabled(bool enabled) {
+    for (QAction* a : {aAddColumn, aDelColumn, aColumnDuplicate, aFieldSpecials}) a->setEnabled(enabled);
+    const bool movable = Access().ColumnsMovable(GetSchema());
+    aColumnUp->setEnabled(enabled && movable);
+    aColumnDown->setEnabled(enabled && movable);
+}
+
+void TfrmIBFEditorTableFrame::SetGridEnabled(bool enabled) {
+    tsgFixed->setEnabled(enabled);
+    tsgTable->setEnabled(enabled);
+}
+
+void TfrmIBFEditorTableFrame::BeforeSave() { EndEdit(); }
+
+QToolBar* TfrmIBFEditorTableFrame::GetToolbar() { return pnlToolbar; }
+
+void TfrmIBFEditorTableFrame::EndEdit() {
+    tsgFixed->EndEdit();
+    tsgTable->EndEdit();
+}
+
+void TfrmIBFEditorTableFrame::Repaint() {
+    tsgFixed->viewport()->update();
+    tsgTable->viewport()->update();
+}
+
+int TfrmIBFEditorTableFrame::CurrentRow() const {
+    const QModelIndex current = tsgFixed->selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void TfrmIBFEditorTableFrame::SetCurrentRow(int modelRow, int gridColumn) {
+    if (modelRow < 0 || modelRow >= m_model->rowCount()) {
+        tsgFixed->selectionModel()->clearCurrentIndex();
+        return;
+    }
+    const QModelIndex index = m_model->index(modelRow, gridColumn - 1);
+    tsgFixed->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    TIBColumnGridView* view = gridColumn <= kFrozenColumns ? tsgFixed : tsgTable;
+    view->scrollTo(index);
+}
+
+TIBFColumnMethods* TfrmIBFEditorTableFrame::CurrentColumn() const { return m_model->ColumnAt(CurrentRow()); }
+
+// ---------------------------------------------------------------------------------------------
+// Drop-downs
+
+TIBDropDownRows TfrmIBFEditorTableFrame::DropDownRows(int modelRow, int gridColumn, int* currentRow) const {
+    if (currentRow) *currentRow = -1;
+    TIBDropDownRows rows;
+    IKLR_Schema* schema = GetSchema();
+    TIBFColumnMethods* column = m_model->ColumnAt(modelRow);
+    if (!schema || !column) return rows;
+    IKLR_SchemaOptions* options = schema->GetSchemaOptions();
+    auto oneColumn = [&rows](const QStringList& texts) {
+        for (const QString& t : texts) rows.Rows.push_back({t});
+    };
+    switch (gridColumn) {
+    case colType: {
+        QStringList datatypes;
+        if (auto list = options ? options->GetDatatypeList({dloColumnTypes}) : nullptr) datatypes = list->Lines();
+        return IBFColumnTypeRows(datatypes, Access().DomainCells(schema));
+    }
+    case colSubtype:
+        return IBSubtypeRows();
+    case colDefault:
+        if (auto list = options ? options->GetDefaultList({dfloColumnDefaults}) : nullptr) oneColumn(list->Lines());
+        return rows;
+    case colCharacterSet:
+        if (TKLR_InterfaceList* sets = schema->GetCharactersets())
+            for (int i = 0; i < sets->Count(); ++i) rows.Rows.push_back({sets->Get(i)->GetName()});
+        return rows;
+    case colCollation: {
+        TIBFCharacterSetList* sets = Access().CharacterSets(schema);
+        std::unique_ptr<TKLR_InterfaceList> collations(sets ? sets->CollationsByCharacterSet(column->GetCharacterSet()) : nullptr);
+        QStringList names;
+        if (collations)
+            for (int i = 0; i < collations->Count(); ++i) names << collations->Get(i)->GetName();
+        oneColumn(names);
+        if (currentRow) *currentRow = IBCurrentCollationRow(names, column->GetCollation());
+        return rows;
+    }
+    default:
+        return rows;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The commands
+
+TIBFColumnMethods* TfrmIBFEditorTableFrame::NewColumn() {
+    TIBFColumnMethods* column = Access().NewColumn();
+    column->New();
+    column->SetRelation(m_table);
+    m_table->AddColumn(column);
+    m_model->Reload();
+    column->SetPosition(Access().HighestPosition(m_table) + 1);
+    return column;
+}
+
+void TfrmIBFEditorTableFrame::ShowNewLastRow() {
+    SetGridEnabled(true);
+    const int dataRow = m_model->rowCount();
+    const int row = m_model->ModelRowOf(dataRow);
+    SetCurrentRow(row >= 0 ? row : m_model->rowCount() - 1, colName);
+    if (isVisible()) tsgFixed->setFocus();
+}
+
+void TfrmIBFEditorTableFrame::AddColumn() {
+    if (!m_table) return;
+    EndEdit();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            tabs->setCurrentIndex(0);
+            break;
+        }
+    NewColumn();
+    ShowNewLastRow();
+}
+
+void TfrmIBFEditorTableFrame::DeleteColumn() {
+    if (!m_table || m_model->rowCount() > m_table->GetColumns()->Count()) return;
+    TIBFColumnMethods* column = CurrentColumn();
+    if (!column) return;
+    if (m_table->GetColumns()->Count() == 1) {
+        Prompter().MessageDlg(QStringLiteral("Last column can't be deleted."), mtInformation, mbOK, this);
+        return;
+    }
+    if (column->GetPrimaryKey()) {
+        Prompter().MessageDlg(QStringLiteral("Can't delete Primary Key field - drop the Primary Key first."), mtInformation,
+                              mbOK, this);
+        return;
+    }
+    EndEdit();
+    if (!column->IsNew()) {
+        const QString question = QStringLiteral("Column \"%1\" isn't new! Are you sure you want to delete it?").arg(column->GetName());
+        if (DSAIdentsMessageDlg(question, mtWarning, mbYes | mbNo, 0, QStringLiteral("editor.table.dropfield"), mrYes, this) !=
+            mrYes)
+            return;
+    }
+    const int row = CurrentRow();
+    m_table->RemoveColumn(column);
+    m_model->Reload();
+    SetGridEnabled(m_model->rowCount() > 0);
+    SetCurrentRow(std::min(row, m_model->rowCount() - 1));
+    m_description->SetCurrentRow(CurrentRow());
+    Repaint();
+}
+
+void TfrmIBFEditorTableFrame::MoveColumnUp() { MoveColumn(true); }
+void TfrmIBFEditorTableFrame::MoveColumnDown() { MoveColumn(false); }
+
+void TfrmIBFEditorTableFrame::MoveColumn(bool up) {
+    if (!m_table) return;
+    EndEdit();
+    const int modelRow = CurrentRow();
+    const int dataRow = m_model->DataRowOf(modelRow);
+    if (dataRow < 1) return;
+    const int index = dataRow - 1;
+    if (up ? index <= 0 : index >= m_model->rowCount() - 1) return;
+    Access().MoveColumn(m_table, index, up);
+    m_model->Reload();
+    const int target = m_model->ModelRowOf(up ? dataRow - 1 : dataRow + 1);
+    const QModelIndex current = tsgFixed->selectionModel()->currentIndex();
+    SetCurrentRow(target, current.isValid() ? current.column() + 1 : colName);
+    Repaint();
+}
+
+void TfrmIBFEditorTableFrame::DuplicateColumn() {
+    if (!m_table || m_model->rowCount() > m_table->GetColumns()->Count()) return;
+    TIBFColumnMethods* column = CurrentColumn();
+    if (!column) return;
+    EndEdit();
+    IKLR_BaseInterface* copyItem = column->Copy();
+    TIBFColumnMethods* copy = Access().OwnColumn(copyItem);
+    if (!copy) return;
+    copy->New();
+    if (!TfrmDuplicateField::ClassExecute(column, copy)) {
+        FreeObject(copy->GetImplementor());
+        Repaint();
+        return;
+    }
+    copy->SetRelation(m_table);
+    m_table->AddColumn(copy);
+    m_model->Reload();
+    copy->SetPosition(Access().HighestPosition(m_table) + 1);
+    ShowNewLastRow();
+    Repaint();
+}
+
+void TfrmIBFEditorTableFrame::ColumnSpecials() {
+    if (!m_table || m_model->rowCount() > m_table->GetColumns()->Count()) return;
+    TIBFColumnMethods* column = CurrentColumn();
+    if (!column || column->GetIsComputed()) return;
+    TfrmFieldSpecials::ClassExecute(column);
+    Repaint();
+}
+
+bool TfrmIBFEditorTableFrame::EditComputedBy(int modelRow) {
+    TIBFColumnMethods* column = m_model->ColumnAt(modelRow);
+    if (!column || !column->GetIsRawDatatype() || !(column->IsNew() || column->GetIsComputed())) return false;
+    KModalDialog<TfrmEditComputedBy> dialog(KLR_CreateForm<TfrmEditComputedBy>(this));
+    const bool fresh = column->IsNew() && column->GetComputedBy().isEmpty();
+    dialog->SetComputedByText(fresh ? QStringLiteral("(  )") : column->GetComputedBy());
+    if (fresh) {
+        QTextCursor caret = dialog->memText->textCursor();
+        caret.setPosition(2);
+        dialog->memText->setTextCursor(caret);
+    }
+    bool changed = false;
+    if (Prompter().ExecDialog(*dialog) == mrOk && dialog) {
+        const QString text = dialog->ComputedByText();
+        if (text != QLatin1String("(  )") && text != column->GetComputedBy()) {
+            column->SetComputedBy(text);
+            changed = true;
+        }
+    }
+    Repaint();
+    return changed;
+}
+
+void TfrmIBFEditorTableFrame::ShowDescription(bool shown) {
+    pnlColumnDescription->setVisible(shown);
+    if (splitColumnDescription->handle(1)) splitColumnDescription->handle(1)->setVisible(shown);
+    StoreSetting("TableEditorShowColumnDescription", shown ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TfrmIBFEditorTableFrame::CycleNameOrder() {
+    EndEdit();
+    TIBFColumnMethods* current = CurrentColumn();
+    const TIBNameOrder next = IBNextNameOrder(m_model->NameOrder());
+    m_model->SetNameOrder(next);
+    QHeaderView* header = tsgFixed->horizontalHeader();
+    header->setSortIndicatorShown(next != TIBNameOrder::Table);
+    header->setSortIndicator(colName - 1, next == TIBNameOrder::Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    for (int r = 0; current && r < m_model->rowCount(); ++r)
+        if (m_model->ColumnAt(r) == current) SetCurrentRow(r);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Columns dragged from the navigator
+
+bool TfrmIBFEditorTableFrame::AddColumnFrom(IKLR_Column* source) {
+    if (!m_table || !source) return false;
+    IKLR_Relation* sourceRelation = source->GetRelation();
+    IKLR_Schema* sourceSchema = sourceRelation ? sourceRelation->GetSchema() : nullptr;
+    IKLR_Schema* ownSchema = m_table->GetSchema() ? m_table->GetSchema() : GetSchema();
+    if (!sourceSchema || !ownSchema || sourceSchema->GetSchemaType() != ownSchema->GetSchemaType()) {
+        Prompter().MessageDlg(QStringLiteral("The source is not of the same database type."), mtError, mbOK, this);
+        return false;
+    }
+    TIBFColumnMethods* column = NewColumn();
+    auto* ibSource = dynamic_cast<TIBFColumnMethods*>(source->GetImplementor());
+    column->SetDatatype(source->GetDatatype());
+    column->SetSubtype(source->GetSubtype());
+    column->SetName(source->GetName());
+    column->SetLength(source->GetLength());
+    column->SetScale(source->GetScale());
+    if (sourceSchema->GetSession() == ownSchema->GetSession() && !source->GetDomainName().isEmpty())
+        column->SetDomainName(source->GetDomainName());
+    column->SetNotNULL(source->GetNotNULL());
+    column->SetDefault(source->GetDefault());
+    if (ibSource) {
+        column->SetCharacterSet(ibSource->GetCharacterSet());
+        column->SetCollation(ibSource->GetCollation());
+    }
+    column->SetComputedBy(source->GetComputedBy());
+    m_model->Reload();
+    ShowNewLastRow();
+    return true;
+}
+
+void TfrmIBFEditorTableFrame::DropNavigatorNode(const TDragNavNode& node) {
+    std::vector<IKLR_Column*> columns;
+    if (node.Objects && node.Objects->ObjectType() == otColumn) {
+        for (int i = 0; i < node.Objects->Count(); ++i)
+            if (auto* c = Supports<IKLR_Column>(node.Objects->Get(i))) columns.push_back(c);
+    } else if (auto* relation = Supports<IKLR_Relation>(node.Object)) {
+        if (TKLR_InterfaceList* list = relation->GetColumns())
+            for (int i = 0; i < list->Count(); ++i)
+                if (auto* c = Supports<IKLR_Column>(list->Get(i))) columns.push_back(c);
+    } else if (auto* c = Supports<IKLR_Column>(node.Object)) {
+        columns.push_back(c);
+    }
+    for (IKLR_Column* c : columns)
+        if (!AddColumnFrom(c)) break;
+}
+
+void TfrmIBFEditorTableFrame::DropObjects(const std::vector<IKLR_BaseInterface*>& objects) {
+    for (IKLR_BaseInterface* o : objects) {
+        auto* c = Supports<IKLR_Column>(o);
+        if (c && o->GetObjectType() == otColumn && !AddColumnFrom(c)) break;
+    }
+}
+
+bool TfrmIBFEditorTableFrame::TakesDrop(const TEditorDragMimeData* payload) {
+    if (!payload) return false;
+    if (payload->SourceTag == KLR_DRAGSOURCE_NAVIGATOR) return payload->HasNode;
+    return payload->SourceTag == KLR_DRAGSOURCE_OBJECTLIST && !payload->Objects.empty();
+}
+
+void TfrmIBFEditorTableFrame::dragEnterEvent(QDragEnterEvent* event) {
+    const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(event->mimeData());
+    if (m_table && TakesDrop(payload)) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void TfrmIBFEditorTableFrame::dropEvent(QDropEvent* event) {
+    const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(event->mimeData());
+    if (!m_table || !TakesDrop(payload)) return;
+    event->acceptProposedAction();
+    if (payload->SourceTag == KLR_DRAGSOURCE_NAVIGATOR) DropNavigatorNode(payload->Node);
+    else DropObjects(payload->Objects);
+}
+
+bool TfrmIBFEditorTableFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tsgFixed->viewport() || watched == tsgTable->viewport()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            dragEnterEvent(static_cast<QDragEnterEvent*>(event));
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            dropEvent(static_cast<QDropEvent*>(event));
+            return true;
+        }
+    }
+    return TfrmIBSEditorFrame::eventFilter(watched, event);
+}
