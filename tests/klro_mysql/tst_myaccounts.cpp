@@ -578,7 +578,19 @@ TEST(MySQLGrantees, TheSchemaListsRelationsAndAGranteePerAccount) {
         "> show table status\n"
         "columns: Name string(64), Engine string(64), Row_format string(10), Create_options string(255), Collation string(64)\n"
         "row: 'orders', 'MyISAM', 'Fixed', '', 'latin1_swedish_ci'\n"
-        "> show index from orders\ncolumns: Table string(64), Key_name string(64), Column_name string(64)\n"));
+        "> show index from orders\ncolumns: Table string(64), Key_name string(64), Column_name string(64)\n"
+        "> select db, name, type, specific_name, language, sql_data_access, is_deterministic, security_type, param_list, returns, "
+        "body, definer, created, modified, sql_mode, comment from mysql.proc where type = 'PROCEDURE' and upper(db) = upper('shop') "
+        "order by name\n"
+        "columns: db string(64), name string(64), type string(10), specific_name string(64), language string(8), "
+        "sql_data_access string(20), is_deterministic string(3), security_type string(10), param_list memo, returns memo, "
+        "body memo, definer string(80), created datetime, modified datetime, sql_mode string(80), comment string(80)\n"
+        "row: 'shop', 'p', 'PROCEDURE', 'p', 'SQL', 'CONTAINS_SQL', 'NO', 'DEFINER', '', '', 'begin end', 'root@%', "
+        "'2026-01-01 00:00:00', '2026-01-01 00:00:00', '', ''\n"
+        "> select db, name, type, specific_name, language, sql_data_access, is_deterministic, security_type, param_list, returns, "
+        "body, definer, created, modified, sql_mode, comment from mysql.proc where type = 'FUNCTION' and upper(db) = upper('shop') "
+        "order by name\n"
+        "columns: db string(64), name string(64)\n"));
     cat.schema->SetName(QStringLiteral("shop"));
     FakeServer server;
     FakeAccountServer accounts;
@@ -588,7 +600,7 @@ TEST(MySQLGrantees, TheSchemaListsRelationsAndAGranteePerAccount) {
     server.users.Add(bob.get());
     cat.schema->SetServer(&server);
     TKLR_InterfaceList* grantables = cat.schema->GetGrantables();
-    ASSERT_EQ(grantables->Count(), 1);
+    ASSERT_EQ(grantables->Count(), 2) << "the table and the procedure";
     for (int i = 0; i < grantables->Count(); ++i) {
         auto* g = Supports<IKLR_Grantable>(grantables->Get(i));
         ASSERT_NE(g, nullptr) << "tables and views answer IKLR_Grantable";

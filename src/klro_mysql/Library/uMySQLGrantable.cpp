@@ -74,3 +74,11 @@ KStringList* TMySQLGrantableImpl::GetGrantStatements() {
         if (KStringList* lines = g->GetGrantStatements(stAll, m_name)) m_statements->AddStrings(*lines);
     return m_statements.get();
 }
+
+TMySQLGrantableHolder::TMySQLGrantableHolder() = default;
+TMySQLGrantableHolder::~TMySQLGrantableHolder() = default;
+
+IKLR_Grantable* TMySQLGrantableHolder::Get(IKLR_Schema* schema, const QString& name, TKLR_ObjectType objectType) {
+    if (!m_grantable) m_grantable = std::make_unique<TMySQLGrantableImpl>(schema, name, objectType);
+    return m_grantable.get();
+}

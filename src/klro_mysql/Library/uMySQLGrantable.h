@@ -41,3 +41,16 @@ private:
     bool m_granteesRead = false;
     std::unique_ptr<KStringList> m_statements;
 };
+
+// What an object that answers IKLR_Grantable keeps: its grantable, made on the first request
+class TMySQLGrantableHolder {
+public:
+    TMySQLGrantableHolder();
+    ~TMySQLGrantableHolder();
+    TMySQLGrantableHolder(const TMySQLGrantableHolder&) = delete;
+    TMySQLGrantableHolder& operator=(const TMySQLGrantableHolder&) = delete;
+    IKLR_Grantable* Get(IKLR_Schema* schema, const QString& name, TKLR_ObjectType objectType);
+
+private:
+    std::unique_ptr<TMySQLGrantableImpl> m_grantable;
+};

@@ -5,7 +5,6 @@
 #include "uKLR_MessageList.h"
 #include "uKLR_Statement.h"
 #include "uMySQLColumn.h"
-#include "uMySQLGrantable.h"
 #include "uMySQLSchema.h"
 
 namespace {
@@ -18,7 +17,6 @@ TMySQLRelation::~TMySQLRelation() {
     if (m_columns && GetSchema()) m_columns->UnRegisterListener(Listener(GetSchema()));
     DropColumns();
     m_triggers.reset();
-    m_grantable.reset();
 }
 
 IInterface* TMySQLRelation::QueryInterfaceObject(const TGUID& iid) {
@@ -26,10 +24,7 @@ IInterface* TMySQLRelation::QueryInterfaceObject(const TGUID& iid) {
     return this;
 }
 
-IKLR_Grantable* TMySQLRelation::GetGrantable() {
-    if (!m_grantable) m_grantable = std::make_unique<TMySQLGrantableImpl>(GetSchema(), GetName(), GetObjectType());
-    return m_grantable.get();
-}
+IKLR_Grantable* TMySQLRelation::GetGrantable() { return m_grantable.Get(GetSchema(), GetName(), GetObjectType()); }
 
 void TMySQLRelation::DropColumns() {
     if (!m_columns) return;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "uKLR_InterfaceList.h"
+#include "uMySQLGrantable.h"
 #include "uMySQLObject.h"
 
 class TMySQLColumn;
-class TMySQLGrantableImpl;
 class TSearchResults;
 
 class TMySQLRelation : public TMySQLDBObject, public virtual IKLR_Relation, public virtual IKLR_ListListener {
@@ -61,5 +61,5 @@ private:
     std::vector<std::unique_ptr<TObject>> m_obsolete;
     std::unique_ptr<TKLR_InterfaceList> m_columns;
     std::unique_ptr<TKLR_InterfaceList> m_triggers;
-    std::unique_ptr<TMySQLGrantableImpl> m_grantable;
+    TMySQLGrantableHolder m_grantable;
 };
