@@ -1,5 +1,6 @@
 #include "fMySQLNewUser.h"
 
+#include <algorithm>
 #include <climits>
 
 #include <QtCore/QAbstractTableModel>
@@ -141,11 +142,13 @@ TfrmMySQLNewUser::TfrmMySQLNewUser(QWidget* owner, TMySQLServerUser* user, TMySQ
     edHostname->setMaxLength(newer ? 255 : 60);
     edPassword = new QLineEdit(authentication);
     edPassword->setObjectName(QStringLiteral("edPassword"));
-    edPassword->setMaxLength(16);
+    // The placeholder of an unchanged password must fit whole, or it would read as a new one
+    const int passwordLength = std::max(16, int(qstrlen(EmptyPassword)));
+    edPassword->setMaxLength(passwordLength);
     edPassword->setEchoMode(QLineEdit::Password);
     edPasswordConfirm = new QLineEdit(authentication);
     edPasswordConfirm->setObjectName(QStringLiteral("edPasswordConfirm"));
-    edPasswordConfirm->setMaxLength(16);
+    edPasswordConfirm->setMaxLength(passwordLength);
     edPasswordConfirm->setEchoMode(QLineEdit::Password);
     authForm->addRow(QStringLiteral("Username"), edUsername);
     authForm->addRow(QStringLiteral("Host"), edHostname);
@@ -457,9 +460,9 @@ bool TfrmMySQLNewUser::DoModifyUser() {
     return true;
 }
 
-void TfrmMySQLNewUser::accept() {
-    const bool saved = m_user && (m_user->IsNew() ? DoCreateNewUser() : DoModifyUser());
-    if (saved) TfrmIBSNew::accept();
+void TfrmMySQLNewUser::done(int result) {
+    if (result == mrOk && !(m_user && (m_user->IsNew() ? DoCreateNewUser() : DoModifyUser()))) return;
+    TfrmIBSNew::done(result);
 }
 
 bool TfrmMySQLNewUser::AddNewUser(TMySQLServerRegistration* registration, QWidget* owner) {

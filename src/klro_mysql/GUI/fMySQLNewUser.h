@@ -64,7 +64,8 @@ public:
     // The dialog failed to save and the user list could not be read again then
     bool UserListStale() const { return m_userListStale; }
 
-    void accept() override;
+    // OK (mrOk) saves first and closes only when that worked
+    void done(int result) override;
 
     QTabWidget* pcPrivileges;
     QLineEdit* edUsername;

@@ -197,6 +197,14 @@ TfrmMySQLUserManager::TfrmMySQLUserManager(QWidget* owner, TMySQLServerRegistrat
     } catch (const std::exception&) {
         // the window opens with what was read
     }
+    // A failure that left the list unread: read it again when the window comes back
+    KLR_OnActivation(this, [this] {
+        if (!m_registration || !m_registration->ServerUsersStale()) return;
+        try {
+            m_registration->ReloadServerUsers();
+        } catch (const std::exception&) {
+        }
+    });
     resize(900, 420);
 }
 

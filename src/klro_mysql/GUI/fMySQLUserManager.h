@@ -6,8 +6,9 @@
 // after a confirmation the user can switch off ("editor.mysql.users.drop"); Extract DDL writes
 // the create scripts of the selected accounts into one new script editor, passwords masked.
 //
-// A failure of a drop reads the user list again before the error is shown. The window frees
-// itself when closed. Main thread only.
+// A failure of a drop reads the user list again before the error is shown; when that read fails
+// too, the window reads it on its next activation. The window frees itself when closed. Main
+// thread only.
 #pragma once
 
 #include "fIBSForm.h"

@@ -610,8 +610,10 @@ void TMySQLServerRegistration::ReloadServerUsers() {
         ReadServerUsers(&fresh);
     } catch (...) {
         for (int i = 0; i < fresh.Count(); ++i) FreeObject(fresh.Get(i)->GetImplementor());
+        m_serverUsersStale = true;
         throw;
     }
+    m_serverUsersStale = false;
     fresh.Sort();
     while (list->Count() > 0) {
         IKLR_BaseInterface* old = list->Get(list->Count() - 1);

@@ -172,8 +172,10 @@ public:
 
     // Reads the accounts again into the user list made before (nothing when there is none):
     // the listed accounts leave it (kept among the old objects) and the server's come in, each
-    // with its list event. A server that does not answer raises and leaves the list unchanged.
+    // with its list event. A server that does not answer raises and leaves the list unchanged,
+    // marked stale until a later read succeeds.
     void ReloadServerUsers();
+    bool ServerUsersStale() const { return m_serverUsersStale; }
 
     // Only once the list was built: appends and binds the database (taking it over) and, when the
     // Databases folder's children are shown, adds its node (the folder sorted again)
@@ -203,6 +205,7 @@ private:
     std::vector<std::unique_ptr<TObject>> m_oldObjects;
     TMyVersion m_version = klrmy::vUnknown;
     bool m_newerThan51 = false;
+    bool m_serverUsersStale = false;
 };
 
 // The session of one MySQL database: one MySQL schema named after the database, the database
