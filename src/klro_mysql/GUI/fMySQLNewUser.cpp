@@ -26,6 +26,7 @@
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_PasswordMask.h"
+#include "uMySQLObject.h"
 #include "uMySQLServerMaintenance.h"
 #include "uMySQLServerRegistration.h"
 
@@ -402,7 +403,11 @@ bool TfrmMySQLNewUser::RunStatements(TDDLList* ddl) {
     }
     QString shown = MaskPasswordLiterals(failed, true);
     const QString password = m_user->GetPassword();
-    if (!password.isEmpty() && password != QLatin1String(EmptyPassword)) shown.replace(password, QStringLiteral("********"));
+    // Servers quote the statement near the error: the password as sent (escaped) and as typed
+    if (!password.isEmpty() && password != QLatin1String(EmptyPassword)) {
+        const QString escaped = MySQLStringLiteral(password).mid(1).chopped(1);
+        shown.replace(escaped, QStringLiteral("********")).replace(password, QStringLiteral("********"));
+    }
     Prompter().MessageDlg(shown, mtError, mbOK, this);
     return false;
 }
