@@ -181,6 +181,7 @@ TfrmMySQLNewUser::TfrmMySQLNewUser(QWidget* owner, TMySQLServerUser* user, TMySQ
     int at = 0;
     for (const TPrivilegeBox& b : kBoxes) {
         auto* box = new QCheckBox(QLatin1String(b.Caption), globalPage);
+        box->setObjectName(QStringLiteral("cb") + QString::fromLatin1(b.Caption).remove(QLatin1Char(' ')));
         cbGlobal[b.Privilege] = box;
         globalGrid->addWidget(box, at % 9, at / 9);
         ++at;
@@ -206,6 +207,7 @@ TfrmMySQLNewUser::TfrmMySQLNewUser(QWidget* owner, TMySQLServerUser* user, TMySQ
     auto* dbBoxes = new QGridLayout;
     for (int i = 0; i < kDBBoxCount; ++i) {
         auto* box = new QCheckBox(QLatin1String(kBoxes[i].Caption), dbPage);
+        box->setObjectName(QStringLiteral("cbDB") + QString::fromLatin1(kBoxes[i].Caption).remove(QLatin1Char(' ')));
         cbDB[kBoxes[i].Privilege] = box;
         dbBoxes->addWidget(box, i % 4, i / 4);
         connect(box, &QCheckBox::clicked, this, [this, box] { DBPrvSelectClick(box); });
