@@ -4,6 +4,7 @@
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/klro_mysql_gallery /tmp/my_gallery [scene]
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
