@@ -438,7 +438,9 @@ TEST_F(MySQLAccountsServerTest, AServerGoneBetweenTwoStatementsOfASave) {
     scratch.Kill();
     ASSERT_TRUE(scratch.Restart()) << scratch.Error().toStdString();
     reg->Attributes.SetValue(QStringLiteral("PORT"), QString::number(scratch.Port()));
-    // Shown again, the manager reads the list the failure left unread
+    // Shown again, the manager reads the list the failure left unread (unpainted: the test looks
+    // at its model, and painting a window this size fills on Qt's GUI thread pool)
+    manager->setUpdatesEnabled(false);
     manager->show();
     QDeadlineTimer deadline(60000);
     while (RowOf(*manager, user) < 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
