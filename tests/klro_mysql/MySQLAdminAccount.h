@@ -43,6 +43,12 @@ struct TAdminAccount {
         ASSERT_TRUE(Run(QStringLiteral("CREATE USER 'klr_admin'@'127.0.0.1' IDENTIFIED BY 'admin pw \\'x\\'';"
                                        "GRANT ALL PRIVILEGES ON *.* TO 'klr_admin'@'127.0.0.1' WITH GRANT OPTION;")))
             << scratch->Error().toStdString();
+        shared = klrmytest::NewServerConnection(QString());
+        shared->SetServerName(host);
+        shared->GetParams().SetValue(QStringLiteral("PORT"), port);
+        shared->SetUserName(user);
+        shared->SetPassword(password);
+        shared->Connect();
     }
     // Statements split at ";", run as the scratch server's root or on the administrator's connection
     bool Run(const QString& sql) {

@@ -475,13 +475,14 @@ TEST_F(MySQLReplayedRegistration, UsersComeWithTheirPrivilegesAndRolesAreLeftOut
     };
     TMySQLServerUser* admin = user(QStringLiteral("admin"));
     ASSERT_NE(admin, nullptr);
-    EXPECT_EQ(admin->Host, QStringLiteral("localhost"));
-    EXPECT_TRUE(admin->WithGrantOption);
-    EXPECT_EQ(admin->MaxQuestions, 1);
-    EXPECT_EQ(admin->MaxUpdates, 2);
-    EXPECT_EQ(admin->MaxConnections, 3);
-    EXPECT_EQ(admin->Privileges, TMyServerUserPrivileges(mupReplicationClient * 2 - 1)) << "the twenty older privileges only";
-    EXPECT_EQ(user(QStringLiteral("reader"))->Privileges, TMyServerUserPrivileges(mupSelect));
+    EXPECT_EQ(admin->GetHost(), QStringLiteral("localhost"));
+    EXPECT_TRUE(admin->GetWithGrantOption());
+    EXPECT_EQ(admin->GetMaxQueriesPerHour(), 1);
+    EXPECT_EQ(admin->GetMaxUpdatesPerHour(), 2);
+    EXPECT_EQ(admin->GetMaxConnectionsPerHour(), 3);
+    EXPECT_EQ(admin->Privileges(), TMyServerUserPrivileges::Range(mupSelect, mupSuper))
+        << "the twenty older privileges only";
+    EXPECT_EQ(user(QStringLiteral("reader"))->Privileges(), TMyServerUserPrivileges{mupSelect});
     EXPECT_FALSE(admin->IsChanged());
     EXPECT_EQ(s->ServerConnection(), nullptr);
 
@@ -507,7 +508,7 @@ TEST_F(MySQLReplayedRegistration, UsersComeWithTheirPrivilegesAndRolesAreLeftOut
     auto* maker = dynamic_cast<TMySQLServerUser*>(newerUsers->Get(0)->GetImplementor());
     ASSERT_NE(maker, nullptr);
     EXPECT_EQ(maker->GetName(), QStringLiteral("maker"));
-    EXPECT_EQ(maker->Privileges, TMyServerUserPrivileges(mupCreateView | mupCreateRoutine | mupCreateUser));
+    EXPECT_EQ(maker->Privileges(), (TMyServerUserPrivileges{mupCreateView, mupCreateRoutine, mupCreateUser}));
 }
 
 // ---- the database session

@@ -241,16 +241,16 @@ TEST_F(MySQLServerUsersTest, UsersComeWithTheirPrivilegeSetsAndNoRoleRow) {
         ASSERT_NE(u, nullptr);
         EXPECT_NE(u->GetName(), role) << "a role is no user";
         if (u->GetName() == reader) readerUser = u;
-        if (u->GetName() == user && u->Host == QLatin1String("127.0.0.1")) adminUser = u;
+        if (u->GetName() == user && u->GetHost() == QLatin1String("127.0.0.1")) adminUser = u;
     }
     ASSERT_NE(readerUser, nullptr);
     ASSERT_NE(adminUser, nullptr);
-    EXPECT_EQ(readerUser->Host, QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(readerUser->Privileges, TMyServerUserPrivileges(mupSelect | mupCreateView));
-    EXPECT_FALSE(readerUser->WithGrantOption);
-    EXPECT_TRUE(adminUser->WithGrantOption);
-    EXPECT_EQ(adminUser->Privileges & (mupSuper | mupCreateUser | mupAlterRoutine | mupShutdown),
-              TMyServerUserPrivileges(mupSuper | mupCreateUser | mupAlterRoutine | mupShutdown));
+    EXPECT_EQ(readerUser->GetHost(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(readerUser->Privileges(), (TMyServerUserPrivileges{mupSelect, mupCreateView}));
+    EXPECT_FALSE(readerUser->GetWithGrantOption());
+    EXPECT_TRUE(adminUser->GetWithGrantOption());
+    const TMyServerUserPrivileges some{mupSuper, mupCreateUser, mupAlterRoutine, mupShutdown};
+    EXPECT_EQ(adminUser->Privileges() * some, some);
     EXPECT_EQ(s->ServerConnection(), nullptr);
 }
 

@@ -55,6 +55,31 @@ public:
     virtual void SetCharacterSet(const QString& value) = 0;
 };
 
+// A server account (user name and host) with its global privileges, quotas and grant option
+// and its privileges per database. Privilege sets are bit sets by the module's privilege
+// ordinals. The global setters mark the account changed when the value differs; the database
+// ones change the database's record (read from the server on first use) without a mark.
+class IKLR_MyUser : public virtual IKLR_BaseInterface {
+public:
+    static constexpr TGUID IID = KLR_GUID("{0E5A7C39-6B2D-4F18-A4C3-93D1E7B5F260}");
+    virtual int GetMaxQueriesPerHour() = 0;
+    virtual void SetMaxQueriesPerHour(int value) = 0;
+    virtual int GetMaxUpdatesPerHour() = 0;
+    virtual void SetMaxUpdatesPerHour(int value) = 0;
+    virtual int GetMaxConnectionsPerHour() = 0;
+    virtual void SetMaxConnectionsPerHour(int value) = 0;
+    virtual uint64_t GetPrivileges() = 0;
+    virtual void SetPrivileges(uint64_t value) = 0;
+    virtual bool GetWithGrantOption() = 0;
+    virtual void SetWithGrantOption(bool value) = 0;
+    virtual uint64_t GetDBPrivileges(const QString& database) = 0;
+    virtual void SetDBPrivileges(const QString& database, uint64_t value) = 0;
+    virtual bool GetDBWithGrantOption(const QString& database) = 0;
+    virtual void SetDBWithGrantOption(const QString& database, bool value) = 0;
+    virtual QString GetHost() = 0;
+    virtual void SetHost(const QString& value) = 0;
+};
+
 // A MySQL column's own attributes beside IKLR_Column
 class IKLR_MyColumn : public virtual IKLR_BaseInterface {
 public:

@@ -265,13 +265,13 @@ std::unique_ptr<KStringList> ExtractDDL(IKLR_Schema* schema, TMetadataExtractOpt
     return TExtractor(schema, options, selection, callback, foreignKeysLast).Run();
 }
 
-void AddDDLList(KStringList& lines, const TDDLList* list, bool addBlankLine) {
+void AddDDLList(KStringList& lines, const TDDLList* list, bool addBlankLine, bool displayTexts) {
     if (!list) return;
     for (int i = 0; i < list->Count(); ++i) {
         const TDDLItem* item = list->Get(i);
         if (!item) continue;
         KStringList statement;
-        statement.SetText(item->SQL.trimmed());
+        statement.SetText((displayTexts && !item->DisplaySQL.isEmpty() ? item->DisplaySQL : item->SQL).trimmed());
         lines.AddStrings(statement);
         if (addBlankLine) lines.Add(QString());
     }

@@ -42,8 +42,10 @@ std::unique_ptr<KStringList> ExtractDDL(IKLR_Schema* schema, TMetadataExtractOpt
                                         bool foreignKeysLast);
 
 // Appends every statement of the list, trimmed and split into lines, optionally each followed by
-// an empty line. The list is neither changed nor freed.
-void AddDDLList(KStringList& lines, const TDDLList* list, bool addBlankLine);
+// an empty line. The list is neither changed nor freed. With `displayTexts` an item's display
+// text stands for its statement where it has one (a password masked), for scripts that are
+// shown rather than run.
+void AddDDLList(KStringList& lines, const TDDLList* list, bool addBlankLine, bool displayTexts = false);
 
 void InitLists(TMetadataSelection& selection);
 // Frees every list (not the objects) and clears the entries

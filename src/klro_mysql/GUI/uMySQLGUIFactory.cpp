@@ -11,11 +11,13 @@
 #include "fMySQLManServerProperties.h"
 #include "fMySQLRegisterDB.h"
 #include "fMySQLServerLoginFrame.h"
+#include "fMySQLUserManager.h"
 #include "uKLR_DBSession.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_SchemaFactory.h"
 #include "uMySQLManagement.h"
+#include "uModuleManager.h"
 #include "uMySQLSchema.h"
 #include "uMySQLServerRegistration.h"
 #include "uVQBSyntaxProvider.h"
@@ -114,6 +116,9 @@ void MY_InitializeModule() {
     // A server window that cannot be made (the server refuses the login) shows why
     dm->Slots.ServerProcesses = [](TMySQLServerRegistration* s) { KLR_RunShowingErrors([s] { TfrmMySQLManServerProcesses::Open(nullptr, s); }); };
     dm->Slots.ServerProperties = [](TMySQLServerRegistration* s) { KLR_RunShowingErrors([s] { TfrmMySQLManServerProperties::Open(nullptr, s); }); };
+    dm->Slots.UserManager = [](TMySQLServerRegistration* s) {
+        KLR_ShowAsMDIChild(KLR_CreateForm<TfrmMySQLUserManager>(nullptr, s));
+    };
     });
     if (!g_factory) g_factory = new TMySQLGUIFactory;
     KLR_RegisterGUIFactory(stMySQL, g_factory);

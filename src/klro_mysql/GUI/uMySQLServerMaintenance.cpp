@@ -1,9 +1,12 @@
 #include "uMySQLServerMaintenance.h"
 
+#include <functional>
 #include <memory>
 
 #include "uKLR_Connection.h"
+#include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Exceptions.h"
+#include "uKLR_Statement.h"
 #include "uMySQLServerRegistration.h"
 
 namespace {
@@ -38,22 +41,43 @@ void MySQL_Flush(TKLR_Connection* connection, TMyFlushTask task) {
     connection->ExecuteDirect(statement);
 }
 
-void MySQL_Flush(TKLR_ServerRegistration* registration, TMyFlushTask task) {
+namespace {
+
+// Runs `work` on a new server connection of the registration and disconnects it afterwards, also
+// when the work fails; a failing disconnect after work done changes nothing of it
+void OnServerConnection(TKLR_ServerRegistration* registration, const char* caller,
+                        const std::function<void(TKLR_Connection*)>& work) {
     auto* server = dynamic_cast<TMySQLServerRegistration*>(registration);
-    if (!server) throw Exception(QStringLiteral("MySQL_Flush expects a MySQL server registration."));
+    if (!server) throw Exception(QStringLiteral("%1 expects a MySQL server registration.").arg(QLatin1String(caller)));
     std::unique_ptr<TKLR_Connection> connection(server->GetServerConnection());
-    try {
-        MySQL_Flush(connection.get(), task);
-    } catch (...) {
+    const auto disconnect = [&] {
         try {
             if (connection->GetConnected()) connection->Disconnect();
         } catch (const std::exception&) {
         }
+    };
+    try {
+        work(connection.get());
+    } catch (...) {
+        disconnect();
         throw;
     }
-    try {
-        if (connection->GetConnected()) connection->Disconnect();
-    } catch (const std::exception&) {
-        // the flush ran; a failing disconnect changes nothing of it
-    }
+    disconnect();
+}
+
+}  // namespace
+
+void MySQL_Flush(TKLR_ServerRegistration* registration, TMyFlushTask task) {
+    OnServerConnection(registration, "MySQL_Flush", [task](TKLR_Connection* c) { MySQL_Flush(c, task); });
+}
+
+void MySQL_RunStatements(TKLR_ServerRegistration* registration, const QStringList& statements) {
+    OnServerConnection(registration, "MySQL_RunStatements", [&](TKLR_Connection* c) {
+        c->Connect();
+        std::unique_ptr<TKLR_Statement> statement(KLR_GetStatement(c));
+        for (const QString& sql : statements) {
+            statement->GetSQL().SetText(sql);
+            statement->Execute();
+        }
+    });
 }

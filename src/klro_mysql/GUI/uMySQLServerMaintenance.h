@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 class TKLR_Connection;
 class TKLR_ServerRegistration;
@@ -31,3 +32,8 @@ void MySQL_Flush(TKLR_Connection* connection, TMyFlushTask task);
 // The same on a new server connection of the registration (which must be a MySQL server),
 // disconnected and freed afterwards, also when the flush fails
 void MySQL_Flush(TKLR_ServerRegistration* registration, TMyFlushTask task);
+
+// Runs the statements in order, each through one statement object, on a new server connection of
+// the registration, disconnected and freed afterwards; the first refused statement raises (those
+// before it stay done)
+void MySQL_RunStatements(TKLR_ServerRegistration* registration, const QStringList& statements);

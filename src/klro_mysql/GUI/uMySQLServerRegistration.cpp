@@ -550,6 +550,10 @@ int TMySQLServerRegistration::GetNodeChildCount(void* node) {
 
 void TMySQLServerRegistration::DoGetServerUsers(TKLR_InterfaceList* list) {
     TKLR_ServerRegistration::DoGetServerUsers(list);
+    ReadServerUsers(list);
+}
+
+void TMySQLServerRegistration::ReadServerUsers(TKLR_InterfaceList* list) {
     ConnectToServer();
     try {
         m_connection->ExecuteDirect(QStringLiteral("use `mysql`"));
@@ -568,20 +572,22 @@ void TMySQLServerRegistration::DoGetServerUsers(TKLR_InterfaceList* list) {
                     q->Next();
                     continue;
                 }
-                auto* user = new TMySQLServerUser;
+                auto* user = new TMySQLServerUser(this);
                 list->Add(static_cast<IKLR_User*>(user));
                 user->Loading();
-                user->Server = this;
+                user->SetServer(this);
                 user->SetName(q->GetFieldAsStringByName(QStringLiteral("User")));
-                user->Host = q->GetFieldAsStringByName(QStringLiteral("Host"));
+                user->SetHost(q->GetFieldAsStringByName(QStringLiteral("Host")));
                 user->SetPassword(q->GetFieldAsStringByName(QStringLiteral("password")));
-                user->WithGrantOption = q->GetFieldAsBooleanByName(QStringLiteral("Grant_priv"));
-                user->MaxQuestions = q->GetFieldAsIntegerByName(QStringLiteral("max_questions"));
-                user->MaxUpdates = q->GetFieldAsIntegerByName(QStringLiteral("max_updates"));
-                user->MaxConnections = q->GetFieldAsIntegerByName(QStringLiteral("max_connections"));
+                user->SetWithGrantOption(q->GetFieldAsBooleanByName(QStringLiteral("Grant_priv")));
+                user->SetMaxQueriesPerHour(q->GetFieldAsIntegerByName(QStringLiteral("max_questions")));
+                user->SetMaxUpdatesPerHour(q->GetFieldAsIntegerByName(QStringLiteral("max_updates")));
+                user->SetMaxConnectionsPerHour(q->GetFieldAsIntegerByName(QStringLiteral("max_connections")));
+                TMyServerUserPrivileges privileges;
                 for (int i = 0; i < columns; ++i)
                     if (q->GetFieldAsBooleanByName(QLatin1String(kPrivilegeColumns[i].Column)))
-                        user->Privileges |= kPrivilegeColumns[i].Privilege;
+                        privileges += kPrivilegeColumns[i].Privilege;
+                user->SetPrivilegeSet(privileges);
                 user->Loaded();
                 q->Next();
             }
@@ -595,6 +601,35 @@ void TMySQLServerRegistration::DoGetServerUsers(TKLR_InterfaceList* list) {
         throw;
     }
     DisconnectFromServer();
+}
+
+void TMySQLServerRegistration::ReloadServerUsers() {
+    TKLR_InterfaceList* list = ServerUsersList();
+    if (!list) return;
+    // Read first: a server that does not answer leaves the list as it was
+    TKLR_InterfaceList fresh(otServerUser);
+    try {
+        ReadServerUsers(&fresh);
+    } catch (...) {
+        for (int i = 0; i < fresh.Count(); ++i) FreeObject(fresh.Get(i)->GetImplementor());
+        m_serverUsersStale = true;
+        throw;
+    }
+    m_serverUsersStale = false;
+    fresh.Sort();
+    while (list->Count() > 0) {
+        IKLR_BaseInterface* old = list->Get(list->Count() - 1);
+        list->DeleteItem(old);
+        AddToOldObjects(old->GetImplementor());
+    }
+    for (int i = 0; i < fresh.Count(); ++i) list->Add(fresh.Get(i));
+    fresh.Clear();
+}
+
+QStringList TMySQLServerRegistration::GetDatabaseNames() {
+    QStringList names;
+    for (TKLR_AvailableDatabaseConnection* d : GetAvailableDatabases()) names << d->GetName();
+    return names;
 }
 
 // ---- TMySQLDatabaseSession

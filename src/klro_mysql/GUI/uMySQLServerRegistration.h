@@ -28,6 +28,7 @@
 #include "uKLR_GUI.h"
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_StringList.h"
+#include "uMySQLServerUser.h"
 #include "uRegisteredDatabaseSecrets.h"
 
 class TMySQLServerRegistration;
@@ -134,7 +135,7 @@ private:
 TDatabaseRegistrationList* DBRegList();
 void SetDBRegList(TDatabaseRegistrationList* list);
 
-class TMySQLServerRegistration : public TKLR_ServerRegistration {
+class TMySQLServerRegistration : public TKLR_ServerRegistration, public TMyAccountServer {
 public:
     TMySQLServerRegistration();
     ~TMySQLServerRegistration() override;
@@ -151,6 +152,8 @@ public:
     TKLR_Connection* GetServerConnection() override;
     // Opens the backup window for a MySQL project
     void ProcessBackup(TBackupProject* project) override;
+    // The names of the databases of GetAvailableDatabases
+    QStringList GetDatabaseNames() override;
     // The base's test and the same "PORT" text
     bool Equals(TKLR_ServerRegistration* other) override;
     // The node actions' create-database slot; nothing while it is empty
@@ -166,8 +169,15 @@ public:
     TKLR_Connection* ServerConnection() const { return m_connection.get(); }
 
     // Connects once to learn it; vUnknown while unknown
-    TMyVersion GetServerVersion();
-    bool NewerThan51() const { return m_newerThan51; }
+    TMyVersion GetServerVersion() override;
+    bool NewerThan51() const override { return m_newerThan51; }
+
+    // Reads the accounts again into the user list made before (nothing when there is none):
+    // the listed accounts leave it (kept among the old objects) and the server's come in, each
+    // with its list event. A server that does not answer raises and leaves the list unchanged,
+    // marked stale until a later read succeeds.
+    void ReloadServerUsers();
+    bool ServerUsersStale() const { return m_serverUsersStale; }
 
     // Only once the list was built: appends and binds the database (taking it over) and, when the
     // Databases folder's children are shown, adds its node (the folder sorted again)
@@ -186,6 +196,8 @@ protected:
     void DoGetServerUsers(TKLR_InterfaceList* list) override;
 
 private:
+    // The accounts of the server's user table, roles left out, appended to the list
+    void ReadServerUsers(TKLR_InterfaceList* list);
     void ReadDatabases();
     void InitDatabaseNode(int index, TEMNode& data);
 
@@ -195,6 +207,7 @@ private:
     std::vector<std::unique_ptr<TObject>> m_oldObjects;
     TMyVersion m_version = klrmy::vUnknown;
     bool m_newerThan51 = false;
+    bool m_serverUsersStale = false;
 };
 
 // The session of one MySQL database: one MySQL schema named after the database, the database

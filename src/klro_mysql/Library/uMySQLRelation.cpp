@@ -19,6 +19,13 @@ TMySQLRelation::~TMySQLRelation() {
     m_triggers.reset();
 }
 
+IInterface* TMySQLRelation::QueryInterfaceObject(const TGUID& iid) {
+    if (iid == IKLR_Grantable::IID) return GetGrantable();
+    return this;
+}
+
+IKLR_Grantable* TMySQLRelation::GetGrantable() { return m_grantable.Get(GetSchema(), GetName(), GetObjectType()); }
+
 void TMySQLRelation::DropColumns() {
     if (!m_columns) return;
     TKLR_InterfaceList* list = m_columns.release();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "uKLR_InterfaceList.h"
+#include "uMySQLGrantable.h"
 #include "uMySQLObject.h"
 
 class TMySQLColumn;
@@ -16,6 +17,11 @@ class TMySQLRelation : public TMySQLDBObject, public virtual IKLR_Relation, publ
 public:
     TMySQLRelation();
     ~TMySQLRelation() override;
+
+    // IKLR_Grantable is answered by the relation's grantable object
+    IInterface* QueryInterfaceObject(const TGUID& iid) override;
+    // Made on first request with the schema, name and kind; freed with the relation
+    IKLR_Grantable* GetGrantable();
 
     // IKLR_Relation
     bool GetSystemRelation() override { return false; }
@@ -55,4 +61,5 @@ private:
     std::vector<std::unique_ptr<TObject>> m_obsolete;
     std::unique_ptr<TKLR_InterfaceList> m_columns;
     std::unique_ptr<TKLR_InterfaceList> m_triggers;
+    TMySQLGrantableHolder m_grantable;
 };

@@ -30,6 +30,11 @@ QString MySQLParameterClause(const std::vector<IKLR_RoutineParameter*>& paramete
 TMySQLRoutine::TMySQLRoutine() = default;
 TMySQLRoutine::~TMySQLRoutine() = default;
 
+IInterface* TMySQLRoutine::QueryInterfaceObject(const TGUID& iid) {
+    if (iid == IKLR_Grantable::IID) return GetGrantable();
+    return this;
+}
+
 void TMySQLRoutine::SetSQLIndication(TKLR_RoutineSQLIndication value) {
     if (value == m_sqlIndication) return;
     m_sqlIndication = value;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "uKLR_MyInterfaces.h"
+#include "uMySQLGrantable.h"
 #include "uMySQLObject.h"
 
 class TMySQLRoutineParameter;
@@ -25,6 +26,10 @@ class TMySQLRoutine : public TMySQLDBObject,
 public:
     TMySQLRoutine();
     ~TMySQLRoutine() override;
+
+    // IKLR_Grantable is answered by the routine's grantable object, made on first request
+    IInterface* QueryInterfaceObject(const TGUID& iid) override;
+    IKLR_Grantable* GetGrantable() { return m_grantable.Get(GetSchema(), GetName(), GetObjectType()); }
 
     // IKLR_Routine (the parameter operations are each kind's own)
     TKLR_RoutineSQLIndication GetSQLIndication() override { return m_sqlIndication; }
@@ -107,6 +112,7 @@ private:
     QString m_loadedCreateSQL;
     std::vector<std::unique_ptr<TMySQLRoutineParameter>> m_parameters;
     std::unique_ptr<TSearchResults> m_searchResults;
+    TMySQLGrantableHolder m_grantable;
 };
 
 // The delimited name, a blank and the full type of each parameter, joined by ", "; with

@@ -81,6 +81,8 @@ TMySQLSchema::~TMySQLSchema() {
 void TMySQLSchema::BeforeDestruction() {
     TKLR_Schema::BeforeDestruction();
     for (TObject* o : std::exchange(m_obsoleteObjects, {})) FreeObject(o);
+    // Kept past a Clear: windows may still hold the grantees they answered
+    m_serverUserCopies.clear();
 }
 
 void TMySQLSchema::KeepObsoleteObject(TObject* object) {

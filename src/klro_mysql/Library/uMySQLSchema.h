@@ -20,6 +20,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -155,6 +156,10 @@ protected:
     void DoLoadView(const QString& name) override;
     void DoGetCharactersets() override;
     void DoGetCollations() override;
+    // The object privileges (uMySQLSchemaGrants.cpp): the relations, procedures and functions;
+    // the server's accounts, each through a copy bound to this schema, which the schema keeps
+    void DoGetGrantables() override;
+    void DoGetGrantees() override;
     // The keys (uMySQLSchemaKeys.cpp)
     void DoGetIndices() override;
     void DoGetPrimaryKeyConstraints() override;
@@ -188,6 +193,8 @@ public:
 protected:
 
 private:
+    // The accounts' copies that answer the grantees
+    std::vector<std::unique_ptr<TObject>> m_serverUserCopies;
     // Runs one catalogue statement on the metadata cursor and hands each row to `row`; closes
     // the cursor afterwards, also when a row or the server raises
     void ForEachRow(const QString& sql, const std::function<void(TKLR_Cursor*)>& row);
