@@ -328,7 +328,7 @@ bool TMainRoad::TestServerAvailable(QString* why) {
 
 QString TMainRoad::TestServerCaption() { return QStringLiteral("Road FB3 %1").arg(QCoreApplication::applicationPid()); }
 
-bool TMainRoad::RegisterTestServer(QString* error) {
+bool TMainRoad::RegisterTestServer(QString* error, TKLR_ConnectionType type) {
     TServerProjectManager* m = ServerProjectManager();
     if (!m_main || !m) {
         if (error) *error = QStringLiteral("the program is not started");
@@ -336,7 +336,7 @@ bool TMainRoad::RegisterTestServer(QString* error) {
     }
     TKLR_ServerRegistration* s = m->CreateNewServerProject(klrfbtest::ServerName(), TestServerCaption(), klrtest::Env("KLR_TEST_FB_USER"),
                                                            klrtest::Env("KLR_TEST_FB_PASSWORD"), QString(), QString(), false, 2,
-                                                           ibaSuperServer, ctInterBase);
+                                                           ibaSuperServer, type);
     if (!s) {
         if (error) *error = QStringLiteral("the test server was not registered");
         return false;
@@ -353,7 +353,7 @@ bool TMainRoad::RegisterDatabase(const QString& serverCaption, const QString& fi
                                  const QString& password) {
     auto done = std::make_shared<bool>(false);
     Respond([=](const KPromptRequest& r, KPromptAnswer& a) {
-        if (*done || r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmIBRegisterDB")) return false;
+        if (*done || r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmIBFRegisterDB")) return false;
         auto set = [&](const char* name, const QString& text) {
             if (auto* e = r.dialog->findChild<QLineEdit*>(QLatin1String(name))) e->setText(text);
         };

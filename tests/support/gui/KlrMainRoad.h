@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include "KPrompter.h"
+#include "uKLR_Types.h"
 
 class QAbstractItemView;
 class QMenu;
@@ -113,8 +114,9 @@ public:
     // The caption of the test server's registration, this road's own
     static QString TestServerCaption();
     // Registers the test server as the register-server wizard leaves it (the host, the login,
-    // TCP/IP); the program must be started. False with the reason in `error`
-    bool RegisterTestServer(QString* error = nullptr);
+    // TCP/IP) under the module of `type` (ctInterBase or ctFirebird); the program must be
+    // started. False with the reason in `error`
+    bool RegisterTestServer(QString* error = nullptr, TKLR_ConnectionType type = ctInterBase);
     // Registers a database of a registered server through the server's popup "Register
     // Database..." wizard, filled in as a user fills it; true once the Enterprise Manager lists it
     bool RegisterDatabase(const QString& serverCaption, const QString& file, const QString& alias, const QString& user,

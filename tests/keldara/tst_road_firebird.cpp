@@ -1,0 +1,349 @@
+// The Firebird module on the main road: the real main window with the modules of the bin folder,
+// a user's way from the registration of a server to the administration of its databases, once on
+// the Firebird 3 test server over TCP and once on the in-process engine of the sample's "Local
+// (embedded)" server. A catalogue fixture (every object kind the module lists, and what it does
+// not know: a package, a PSQL function, a database trigger) lives in a file whose name has a blank
+// and non-ASCII letters; it is registered through the server's popup, connected, its navigator
+// walked folder by folder, queried in the SQL editor, and every administration item of the
+// popups and of the "Maintenance" folder is chosen. Every question is answered through the
+// prompter.
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QRandomGenerator>
+#include <QtGui/QAction>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QWizard>
+
+#include "KlrFBCatalogueFixture.h"
+#include "KlrFirebirdConnectionSupport.h"
+#include "KlrFirebirdTestSupport.h"
+#include "KlrMainRoad.h"
+#include "KlrTestSupport.h"
+#include "fDatabaseNavigator.h"
+#include "fMain.h"
+#include "uEMTreeModel.h"
+#include "uKLR_GUI.h"
+#include "uServerProjectManager.h"
+
+KLR_FB_TEST_PROGRAM();
+
+namespace {
+
+using klrroad::TMainRoad;
+using klrroad::TWhere;
+using klrtest::Env;
+
+const QString kAdmin = QStringLiteral("Administration & Maintenance");
+
+class FirebirdRoad : public klrroad::RoadWhereTest {
+protected:
+    QStringList m_drop;
+
+    QString User() const { return OnServer() ? Env("KLR_TEST_FB_USER") : QStringLiteral("SYSDBA"); }
+    QString Password() const { return OnServer() ? Env("KLR_TEST_FB_PASSWORD") : QString(); }
+    QString ServerCaption() const { return OnServer() ? TMainRoad::TestServerCaption() : QStringLiteral("Local (embedded)"); }
+
+    // The sample of a first run under Firebird, the program started, and on the server road the
+    // test server registered beside it as a Firebird server
+    void StartProgram() {
+        road.SetSampleModule(QStringLiteral("--firebird"));
+        QString error;
+        ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
+        ASSERT_NE(road.Start(), nullptr);
+        if (OnServer()) {
+            ASSERT_TRUE(road.RegisterTestServer(&error, ctFirebird)) << qPrintable(error);
+        }
+    }
+    void TearDown() override {
+        road.Exit();
+        for (const QString& f : m_drop) {
+            try {
+                auto c = Connection(f);
+                c->Connect();
+                c->DropDatabase();
+            } catch (const std::exception&) {
+            }
+            QFile::remove(f);
+        }
+    }
+
+    // A file of this process's own, with a blank and non-ASCII letters in its name
+    QString File(const QString& tag) {
+        const QString folder = OnServer() ? Env("KLR_TEST_FB_DBDIR") : road.Home();
+        return QDir(folder).filePath(QString::fromUtf8("Road Größe %1 %2 %3.fdb")
+                                         .arg(QCoreApplication::applicationPid())
+                                         .arg(tag)
+                                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    }
+    std::unique_ptr<TKLR_Connection> Connection(const QString& file) const {
+        if (OnServer()) return klrfbtest::NewServerConnection(ctFirebird, file);
+        std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctFirebird));
+        c->SetServerName(QString());
+        c->SetProtocol(QStringLiteral("0"));
+        c->SetUserName(QStringLiteral("SYSDBA"));
+        c->SetDatabaseName(file);
+        c->SetSQLDialect(3);
+        return c;
+    }
+    // A new database with the statements run on it, dropped at the end
+    QString MakeDatabase(const QString& tag, const QStringList& statements) {
+        const QString file = File(tag);
+        auto c = Connection(file);
+        KStringList params;
+        params.Add(OnServer() ? klrfbtest::CreateDatabaseSql(file)
+                              : QStringLiteral("create database '%1' user 'SYSDBA' default character set UTF8").arg(file));
+        c->SetParams(params);
+        c->CreateDatabase();
+        c->SetParams(KStringList());
+        c->Connect();
+        m_drop << file;
+        for (const QString& sql : statements) klrfbtest::Execute(c.get(), sql);
+        c->Disconnect();
+        return file;
+    }
+
+    QTreeView* Em() { return road.EnterpriseManagerTree(); }
+    QStringList DatabasePath(const QString& alias) const {
+        return {QStringLiteral("Servers"), ServerCaption(), QStringLiteral("Databases"), alias};
+    }
+    QMenu* Popup(const QStringList& path) {
+        const QModelIndex node = road.Node(Em(), path);
+        return node.isValid() ? road.RightClick(Em(), node) : nullptr;
+    }
+    bool Register(const QString& file, const QString& alias) { return road.RegisterDatabase(ServerCaption(), file, alias, User(), Password()); }
+    // Connect from the database's popup: the navigator of that database
+    TfrmDatabaseNavigator* Connect(const QString& alias) {
+        road.ShowEnterpriseManager();
+        QMenu* popup = Popup(DatabasePath(alias));
+        if (!popup || !road.Choose(popup, QStringLiteral("Connect"))) return nullptr;
+        TfrmDatabaseNavigator* found = nullptr;
+        road.WaitFor([&] {
+            found = road.Navigator();
+            return found && road.NavigatorTree() && road.NavigatorTree()->model()->rowCount() > 0;
+        });
+        return found;
+    }
+    QString Shown() const { return road.ShownTexts().join(u'\n'); }
+};
+
+// ---- register, connect, the navigator's sections and every object kind --------------------------
+
+TEST_P(FirebirdRoad, AFixtureIsRegisteredConnectedAndEveryFolderOfItsNavigatorIsRead) {
+    StartProgram();
+    const QString file = MakeDatabase(QStringLiteral("objects"), klrfbtest::FBCatalogueFixtureStatements());
+    const QString alias = QString::fromUtf8("Road Größe \"Q\" %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    const QModelIndex node = road.Node(Em(), DatabasePath(alias));
+    ASSERT_TRUE(node.isValid());
+    EXPECT_EQ(node.data(TEMTreeModel::SecondTextRole).toString(), QStringLiteral("Dialect 3"));
+
+    road.ClearShown();
+    TfrmDatabaseNavigator* navigator = Connect(alias);
+    ASSERT_NE(navigator, nullptr) << qPrintable(Shown());
+    EXPECT_TRUE(road.ShownInMainWindow(navigator));
+    QTreeView* tree = road.NavigatorTree();
+    const QStringList top = TMainRoad::Children(tree, QModelIndex());
+    ASSERT_EQ(top.size(), 4) << qPrintable(top.join(u','));
+    EXPECT_TRUE(top[0].startsWith(QStringLiteral("Schema: ") + alias)) << qPrintable(top[0]);
+    EXPECT_EQ(top.mid(1), (QStringList{QStringLiteral("Security"), QStringLiteral("Storage"), QStringLiteral("Management & Maintenance")}));
+    EXPECT_FALSE(top.contains(QStringLiteral("Database Objects")));
+
+    // Storage: the primary file
+    const QModelIndex storage = road.Node(tree, {QStringLiteral("Storage")});
+    ASSERT_TRUE(road.Expand(tree, storage));
+    road.WaitFor([&] { return !TMainRoad::Children(tree, storage).isEmpty(); }, 10000);
+    const QStringList storageRows = TMainRoad::Children(tree, storage);
+    EXPECT_FALSE(storageRows.isEmpty());
+
+    // Every folder of the schema and of Security opened, every object in it selected; what the
+    // module does not know (the package, the PSQL function, the database trigger) is no error
+    const QModelIndex schema = road.Node(tree, {top[0]});
+    ASSERT_TRUE(road.Expand(tree, schema));
+    QStringList folders;
+    QMap<QString, QStringList> listed;
+    for (const QModelIndex& root : {schema, road.Node(tree, {QStringLiteral("Security")})}) {
+        road.Expand(tree, root);
+        for (int i = 0; i < tree->model()->rowCount(root); ++i) {
+            const QModelIndex folder = tree->model()->index(i, 0, root);
+            const QString caption = folder.data().toString();
+            folders << caption;
+            if (!tree->model()->hasChildren(folder)) continue;
+            road.Expand(tree, folder);
+            road.WaitFor([&] { return tree->model()->rowCount(folder) > 0; }, 5000);
+            for (int j = 0; j < tree->model()->rowCount(folder); ++j) {
+                const QModelIndex item = tree->model()->index(j, 0, folder);
+                listed[caption] << item.data().toString();
+                road.Click(tree, item);
+            }
+        }
+    }
+    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(Shown());
+    auto has = [&](const QString& folderStart, const QString& name) {
+        for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+            if (it.key().startsWith(folderStart))
+                for (const QString& row : it.value())
+                    if (row == name || row.startsWith(name + u' ') || row.startsWith(name + u'(')) return true;
+        return false;
+    };
+    const QString dump = [&] {
+        QStringList out;
+        for (auto it = listed.cbegin(); it != listed.cend(); ++it) out << it.key() + QStringLiteral(": ") + it.value().join(u',');
+        return out.join(u'\n');
+    }();
+    EXPECT_TRUE(has(QStringLiteral("Tables"), QStringLiteral("T_PARENT"))) << qPrintable(dump);
+    EXPECT_TRUE(has(QStringLiteral("Tables"), klrfbtest::FixtureUmlautTable())) << qPrintable(dump);
+    EXPECT_TRUE(has(QStringLiteral("Tables"), klrfbtest::Fixture31Ascii())) << qPrintable(dump);
+    EXPECT_TRUE(has(QStringLiteral("Views"), QStringLiteral("V_PARENT"))) << qPrintable(dump);
+    road.Picture(QStringLiteral("fb-navigator-objects"));
+
+    // A table with its columns, indices, constraints and triggers
+    const QModelIndex table = road.Node(tree, {top[0], QStringLiteral("Tables"), QStringLiteral("T_PARENT")});
+    ASSERT_TRUE(table.isValid()) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(road.Expand(tree, table));
+    road.WaitFor([&] { return tree->model()->rowCount(table) > 0; }, 5000);
+    const QStringList parts = TMainRoad::Children(tree, table);
+    EXPECT_FALSE(parts.isEmpty());
+    for (int j = 0; j < tree->model()->rowCount(table); ++j) {
+        const QModelIndex part = tree->model()->index(j, 0, table);
+        if (tree->model()->hasChildren(part)) road.Expand(tree, part);
+    }
+    road.Picture(QStringLiteral("fb-navigator-table"));
+    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(Shown());
+    qInfo("folders: %s\nparts: %s\nstorage: %s\n%s", qPrintable(folders.join(u',')), qPrintable(parts.join(u',')),
+          qPrintable(storageRows.join(u',')), qPrintable(dump));
+}
+
+// ---- every administration item of the popups and of the "Maintenance" folder --------------------
+
+// What a chosen item did: the windows it opened in the MDI area, or what it asked
+struct TOutcome {
+    QStringList windows;
+    QStringList asked;
+    QString Text() const { return windows.join(u',') + QStringLiteral(" | ") + asked.join(QStringLiteral(" / ")); }
+};
+
+// An item of a popup or a node of "Maintenance", and the window it opens or the beginning of
+// what it asks (a dialog by its class)
+struct TItemCase {
+    QString item;
+    QString expected;
+    bool serverOnly = false;
+};
+
+TEST_P(FirebirdRoad, EveryAdministrationItemOpensItsWindowOrAsksItsQuestion) {
+    StartProgram();
+    const QString file = MakeDatabase(QStringLiteral("admin"), {QStringLiteral("create table T (ID integer not null primary key)")});
+    const QString alias = QString::fromUtf8("Road Verwaltung ä %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    // Dialogs are cancelled and questions answered No (nothing runs that changes the database),
+    // but for leaving the program at the end
+    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.text.contains(QLatin1String("quit"), Qt::CaseInsensitive) || r.text.contains(QLatin1String("disconnect"), Qt::CaseInsensitive))
+            return false;
+        if (r.kind == KPromptRequest::Dialog) {
+            a.result = mrCancel;
+            return true;
+        }
+        if (r.buttons & mbNo) {
+            a.result = mrNo;
+            return true;
+        }
+        return false;
+    });
+    auto run = [&](const std::function<bool()>& choose) {
+        TOutcome o;
+        const QList<QWidget*> before = road.MdiWindows();
+        road.ClearShown();
+        if (!choose()) {
+            o.asked << QStringLiteral("<not chosen>");
+            return o;
+        }
+        road.WaitFor([&] { return road.MdiWindows().size() > before.size() || !road.Shown().empty(); }, 10000);
+        road.Settle(100);
+        for (QWidget* w : road.MdiWindows())
+            if (!before.contains(w)) o.windows << QString::fromLatin1(w->metaObject()->className());
+        for (const klrroad::TShown& s : road.Shown()) o.asked << (s.DialogClass.isEmpty() ? s.Text : s.DialogClass);
+        for (QWidget* w : road.MdiWindows())
+            if (!before.contains(w)) road.CloseMdiWindow(w);
+        road.Settle(100);
+        return o;
+    };
+    auto check = [&](const TItemCase& c, const TOutcome& o) {
+        SCOPED_TRACE(qPrintable(c.item));
+        ASSERT_EQ(o.windows.size() + o.asked.size(), 1) << qPrintable(o.Text());
+        EXPECT_TRUE((o.windows + o.asked).constFirst().startsWith(c.expected)) << qPrintable(o.Text());
+    };
+    const TItemCase serverItems[] = {
+        {QStringLiteral("Backup Projects..."), QStringLiteral("TfrmEMBackup")},
+        {QStringLiteral("Restore Projects..."), QStringLiteral("TfrmEMRestore")},
+        // The in-process engine would open the security database the running server holds
+        {QStringLiteral("User Manager..."), QStringLiteral("TfrmFBUserManagement"), true},
+        {QStringLiteral("Server Log..."), QStringLiteral("Are you sure you want to get the server log?")},
+        {QStringLiteral("Connections..."), QStringLiteral("TfrmFBManagementForm")},
+    };
+    for (const TItemCase& c : serverItems) {
+        if (c.serverOnly && !OnServer()) continue;
+        check(c, run([&] {
+            QMenu* popup = Popup({QStringLiteral("Servers"), ServerCaption()});
+            return popup && road.Choose(popup, kAdmin + u'|' + c.item);
+        }));
+    }
+    const TItemCase databaseItems[] = {
+        {QStringLiteral("Backup Database..."), QStringLiteral("TfrmEMQuickBackup")},
+        {QStringLiteral("Database Properties..."), QStringLiteral("TfrmFBDBProperties")},
+        {QStringLiteral("Database Statistics..."), QStringLiteral("TfrmFBDatabaseStatistics")},
+        {QStringLiteral("Database Validation & Repair..."), QStringLiteral("TfrmFBDBValidation")},
+        {QStringLiteral("Database Sweep"), QStringLiteral("Perform a database sweep?")},
+        {QStringLiteral("Shutdown Database..."), QStringLiteral("TfrmFBShutdownDatabase")},
+        // The server's own answer for a database that is not shut down
+        {QStringLiteral("Restart Database"), QStringLiteral("Target shutdown mode is invalid for database")},
+        {QStringLiteral("Drop Database"), QStringLiteral("Are you sure you want to drop database '") + file + QStringLiteral("'?")},
+    };
+    for (const TItemCase& c : databaseItems)
+        check(c, run([&] {
+            QMenu* popup = Popup(DatabasePath(alias));
+            return popup && road.Choose(popup, kAdmin + u'|' + c.item);
+        }));
+
+    // The navigator's "Maintenance" nodes, each by a double click
+    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
+    QTreeView* tree = road.NavigatorTree();
+    const QModelIndex maintenance = road.Node(tree, {QStringLiteral("Management & Maintenance"), QStringLiteral("Maintenance")});
+    ASSERT_TRUE(maintenance.isValid()) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(road.Expand(tree, maintenance));
+    const TItemCase nodes[] = {
+        {QStringLiteral("Database Properties"), QStringLiteral("TfrmFBDBProperties")},
+        {QStringLiteral("Database Statistics"), QStringLiteral("TfrmFBDatabaseStatistics")},
+        {QStringLiteral("Backup Database"), QStringLiteral("TfrmEMQuickBackup")},
+        {QStringLiteral("Perform Sweep"), QStringLiteral("Perform a database sweep?")},
+        {QStringLiteral("Shutdown Database"), QStringLiteral("TfrmFBShutdownDatabase")},
+        {QStringLiteral("Restart Database"), QStringLiteral("Target shutdown mode is invalid for database")},
+    };
+    QStringList captions;
+    for (const TItemCase& c : nodes) captions << c.item;
+    ASSERT_EQ(TMainRoad::Children(tree, maintenance), captions);
+    for (const TItemCase& c : nodes)
+        check(c, run([&] {
+            const QModelIndex n = road.Node(tree, {QStringLiteral("Management & Maintenance"), QStringLiteral("Maintenance"), c.item});
+            if (!n.isValid()) return false;
+            // The node made current first: the tree picks its first node once its schema is read
+            if (!road.WaitFor([&] {
+                    road.Click(tree, n);
+                    return tree->currentIndex() == n;
+                }))
+                return false;
+            road.DoubleClick(tree, n);
+            return true;
+        }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, FirebirdRoad, klrroad::BothWheres(), klrroad::WhereName);
+
+}  // namespace
