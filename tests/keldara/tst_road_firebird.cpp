@@ -27,10 +27,14 @@
 #include "KlrMainRoad.h"
 #include "KlrTestSupport.h"
 #include "fDatabaseNavigator.h"
+#include "fEditSQL.h"
+#include "fIBSFrame.h"
 #include "fMain.h"
 #include "uEMTreeModel.h"
 #include "uKLR_GUI.h"
+#include "uKLR_DataSetModel.h"
 #include "uServerProjectManager.h"
+#include "uSyntaxEditor.h"
 
 KLR_FB_TEST_PROGRAM();
 
@@ -62,7 +66,8 @@ protected:
         }
     }
     void TearDown() override {
-        road.Exit();
+        // The program's attachments end with it
+        road.Leave();
         for (const QString& f : m_drop) {
             try {
                 auto c = Connection(f);
@@ -242,11 +247,8 @@ TEST_P(FirebirdRoad, EveryAdministrationItemOpensItsWindowOrAsksItsQuestion) {
     const QString file = MakeDatabase(QStringLiteral("admin"), {QStringLiteral("create table T (ID integer not null primary key)")});
     const QString alias = QString::fromUtf8("Road Verwaltung ä %1").arg(QCoreApplication::applicationPid());
     ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
-    // Dialogs are cancelled and questions answered No (nothing runs that changes the database),
-    // but for leaving the program at the end
+    // Dialogs are cancelled and questions answered No: nothing runs that changes the database
     road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
-        if (r.text.contains(QLatin1String("quit"), Qt::CaseInsensitive) || r.text.contains(QLatin1String("disconnect"), Qt::CaseInsensitive))
-            return false;
         if (r.kind == KPromptRequest::Dialog) {
             a.result = mrCancel;
             return true;
@@ -342,6 +344,88 @@ TEST_P(FirebirdRoad, EveryAdministrationItemOpensItsWindowOrAsksItsQuestion) {
             road.DoubleClick(tree, n);
             return true;
         }));
+}
+
+// ---- the SQL editor ------------------------------------------------------------------------------
+
+TEST_P(FirebirdRoad, TheSQLEditorRunsAJoinShowsItsPlanAndStatisticsCompletesColumnsAndRunsAScript) {
+    StartProgram();
+    const QString file = MakeDatabase(
+        QStringLiteral("sql"),
+        {QString::fromUtf8("create table \"Kunde Ä\" (ID integer not null primary key, NAME varchar(40))"),
+         QStringLiteral("create table AUFTRAG (ID integer not null primary key, KUNDE_ID integer, BETRAG numeric(9, 2))"),
+         QString::fromUtf8("insert into \"Kunde Ä\" values (1, 'Jürgen')"), QString::fromUtf8("insert into \"Kunde Ä\" values (2, 'Zoë')"),
+         QStringLiteral("insert into AUFTRAG values (10, 1, 12.50)"), QStringLiteral("insert into AUFTRAG values (11, 1, 7.25)"),
+         QStringLiteral("insert into AUFTRAG values (12, 2, 100.00)")});
+    const QString alias = QStringLiteral("Road SQL %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
+    road.DesktopRoom();
+    road.KeepNothing();
+    TfrmEditSQL* w = road.OpenSQLEditor();
+    ASSERT_NE(w, nullptr) << qPrintable(road.WindowBarCaptions().join(QStringLiteral(", ")));
+    EXPECT_TRUE(road.ShownInMdiArea(w));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
+    road.Settle(50);
+    auto idle = [&] { return road.WaitFor([&] { return !w->Running(); }, 30000); };
+
+    // A join: its rows, the plan page of the module and the statistics page
+    w->memSingle->setText(QString::fromUtf8("select A.NAME, B.BETRAG from \"Kunde Ä\" A join AUFTRAG B on B.KUNDE_ID = A.ID order by B.ID"));
+    w->memSingle->FlushTextChanged();
+    ASSERT_TRUE(road.PressToolButton(w, w->aRun->objectName()));
+    ASSERT_TRUE(idle());
+    ASSERT_FALSE(w->MessageShownAsError()) << qPrintable(w->MessageText());
+    QStringList rows;
+    for (int r = 0; r < w->ResultModel()->rowCount(); ++r)
+        rows << w->ResultModel()->index(r, 0).data().toString() + u':' + w->ResultModel()->index(r, 1).data().toString();
+    EXPECT_EQ(rows, (QStringList{QString::fromUtf8("Jürgen:12.50"), QString::fromUtf8("Jürgen:7.25"), QString::fromUtf8("Zoë:100.00")}));
+    road.Picture(QStringLiteral("fb-sql-rows"));
+    EXPECT_TRUE(w->ShownPlan().contains(QLatin1String("JOIN"))) << qPrintable(w->ShownPlan());
+    ASSERT_NE(w->PlanAnalyzerFrame(), nullptr);
+    EXPECT_TRUE(w->PlanAnalyzerFrame()->inherits("TfrmFBPlanalyzerFrame")) << w->PlanAnalyzerFrame()->metaObject()->className();
+    w->SelectBottomTab(TfrmEditSQL::btPlan);
+    road.Settle(50);
+    EXPECT_TRUE(road.ShownInMainWindow(w->PlanAnalyzerFrame()));
+    road.Picture(QStringLiteral("fb-sql-plan"));
+    ASSERT_NE(w->StatisticsFrame(), nullptr);
+    w->SelectBottomTab(TfrmEditSQL::btStatistics);
+    road.Settle(50);
+    EXPECT_TRUE(road.ShownInMainWindow(w->StatisticsFrame()));
+
+    // Completion after "A." offers the alias's columns
+    w->memSingle->setText(QStringLiteral("select  from AUFTRAG A"));
+    w->memSingle->FlushTextChanged();
+    w->memSingle->setFocus(Qt::MouseFocusReason);
+    w->memSingle->setCursorPosition(0, 7);
+    road.Type(w->memSingle, QStringLiteral("A."));
+    ASSERT_TRUE(road.WaitFor([&] { return w->memSingle->IsCompletionListShown(); }, 10000));
+    const QString offered = w->memSingle->ShownItems().Texts().join(u',');
+    for (const char* column : {"ID", "KUNDE_ID", "BETRAG"})
+        EXPECT_TRUE(w->memSingle->ShownItems().Texts().filter(QLatin1String(column)).size() > 0) << column << ": " << qPrintable(offered);
+    w->memSingle->CloseCompletion();
+
+    // A script with SET TERM makes a procedure, which then runs
+    w->pcSQL->setCurrentWidget(w->tsScript);
+    w->memScript->setText(QStringLiteral("set term ^ ;\n"
+                                         "create procedure P_SUMME (K integer) returns (S numeric(15, 2)) as\n"
+                                         "begin\n"
+                                         "  select sum(BETRAG) from AUFTRAG where KUNDE_ID = :K into :S;\n"
+                                         "  suspend;\n"
+                                         "end^\n"
+                                         "set term ; ^\n"
+                                         "commit;\n"));
+    w->memScript->FlushTextChanged();
+    road.ClearShown();
+    ASSERT_TRUE(road.PressToolButton(w, w->aRun->objectName()));
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(Shown());
+    w->pcSQL->setCurrentWidget(w->tsSingleSQL);
+    w->memSingle->setText(QStringLiteral("select S from P_SUMME(1)"));
+    w->memSingle->FlushTextChanged();
+    ASSERT_TRUE(road.PressToolButton(w, w->aRun->objectName()));
+    ASSERT_TRUE(idle());
+    ASSERT_FALSE(w->MessageShownAsError()) << qPrintable(w->MessageText());
+    EXPECT_EQ(w->ResultModel()->index(0, 0).data().toString(), QStringLiteral("19.75"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Road, FirebirdRoad, klrroad::BothWheres(), klrroad::WhereName);

@@ -33,6 +33,7 @@
 #include "KlrFirebirdTestSupport.h"
 #include "KlrTestSupport.h"
 #include "fDatabaseNavigator.h"
+#include "fEditSQL.h"
 #include "fMain.h"
 #include "fMessage.h"
 #include "tvTipOfTheDay.h"
@@ -181,21 +182,7 @@ TMainRoad::TMainRoad() : m_home(std::make_unique<klrtest::TempDir>(true)) {
 }
 
 TMainRoad::~TMainRoad() {
-    if (m_main) {
-        // The program ends and keeps nothing: Yes to quitting and disconnecting, No to every
-        // save or commit on the way out
-        Respond([](const KPromptRequest& r, KPromptAnswer& a) {
-            if (r.kind != KPromptRequest::Message && r.kind != KPromptRequest::Confirmation) return false;
-            const bool leave = r.text.contains(QLatin1String("quit"), Qt::CaseInsensitive) ||
-                               r.text.contains(QLatin1String("disconnect"), Qt::CaseInsensitive);
-            a.result = (r.buttons & mbYes) && leave ? mrYes : (r.buttons & mbNo) ? mrNo : r.defaultResult;
-            return true;
-        });
-        if (!Exit()) {
-            if (ModuleManager()) MM_UnloadModules();
-            delete m_main.data();
-        }
-    }
+    Leave();
     TfrmMain::ProcessMessages();
     if (!m_serverSample.isEmpty()) {
         // Nothing holds it now: the program's attachments ended with it
@@ -426,6 +413,23 @@ void TMainRoad::CloseTip() {
         }
     tip->close();
     Settle();
+}
+
+void TMainRoad::Leave() {
+    if (!m_main) return;
+    // The program ends and keeps nothing: Yes to quitting and disconnecting, No to every save or
+    // commit on the way out
+    Respond([](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Message && r.kind != KPromptRequest::Confirmation) return false;
+        const bool leave = r.text.contains(QLatin1String("quit"), Qt::CaseInsensitive) ||
+                           r.text.contains(QLatin1String("disconnect"), Qt::CaseInsensitive);
+        a.result = (r.buttons & mbYes) && leave ? mrYes : (r.buttons & mbNo) ? mrNo : r.defaultResult;
+        return true;
+    });
+    if (!Exit()) {
+        if (ModuleManager()) MM_UnloadModules();
+        delete m_main.data();
+    }
 }
 
 bool TMainRoad::Exit() {
@@ -733,6 +737,19 @@ bool TMainRoad::PressToolButton(QWidget* within, const QString& name) {
         return true;
     }
     return false;
+}
+
+TfrmEditSQL* TMainRoad::OpenSQLEditor() {
+    if (!m_main) return nullptr;
+    QMenuBar* bar = m_main->mmMenu;
+    const QRect at = bar->actionGeometry(m_main->miEditors->menuAction());
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at.center());
+    if (!WaitFor([&] { return m_main->miEditors->isVisible(); }, 5000)) return nullptr;
+    if (!Choose(m_main->miEditors, QStringLiteral("SQL Editor..."))) return nullptr;
+    if (!WaitFor([&] { return !MdiWindowsOf<TfrmEditSQL>().isEmpty(); }, 10000)) return nullptr;
+    TfrmEditSQL* w = MdiWindowsOf<TfrmEditSQL>().value(0);
+    WaitFor([w] { return w->isVisible(); }, 5000);
+    return w;
 }
 
 void TMainRoad::CloseMdiWindow(QWidget* window) {
