@@ -14,6 +14,7 @@
 #include <QtCore/QRandomGenerator>
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiSubWindow>
@@ -56,12 +57,12 @@ protected:
 
     // The sample of a first run under Firebird, the program started, and on the server road the
     // test server registered beside it as a Firebird server
-    void StartProgram() {
+    void StartProgram(bool registerServer = true) {
         road.SetSampleModule(QStringLiteral("--firebird"));
         QString error;
         ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
         ASSERT_NE(road.Start(), nullptr);
-        if (OnServer()) {
+        if (OnServer() && registerServer) {
             ASSERT_TRUE(road.RegisterTestServer(&error, ctFirebird)) << qPrintable(error);
         }
     }
@@ -119,6 +120,8 @@ protected:
         return {QStringLiteral("Servers"), ServerCaption(), QStringLiteral("Databases"), alias};
     }
     QMenu* Popup(const QStringList& path) {
+        road.CloseMenus();
+        road.ShowEnterpriseManager();
         const QModelIndex node = road.Node(Em(), path);
         return node.isValid() ? road.RightClick(Em(), node) : nullptr;
     }
@@ -136,6 +139,13 @@ protected:
         return found;
     }
     QString Shown() const { return road.ShownTexts().join(u'\n'); }
+    // The messages and questions shown, without the dialogs the test drove
+    QStringList Messages() const {
+        QStringList texts;
+        for (const klrroad::TShown& s : road.Shown())
+            if (s.Kind != KPromptRequest::Dialog || s.DialogClass == QLatin1String("TfrmMessage")) texts << s.Text;
+        return texts;
+    }
 };
 
 // ---- register, connect, the navigator's sections and every object kind --------------------------
@@ -189,7 +199,7 @@ TEST_P(FirebirdRoad, AFixtureIsRegisteredConnectedAndEveryFolderOfItsNavigatorIs
             }
         }
     }
-    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(Shown());
+    EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
     auto has = [&](const QString& folderStart, const QString& name) {
         for (auto it = listed.cbegin(); it != listed.cend(); ++it)
             if (it.key().startsWith(folderStart))
@@ -220,9 +230,136 @@ TEST_P(FirebirdRoad, AFixtureIsRegisteredConnectedAndEveryFolderOfItsNavigatorIs
         if (tree->model()->hasChildren(part)) road.Expand(tree, part);
     }
     road.Picture(QStringLiteral("fb-navigator-table"));
-    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(Shown());
+    EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
     qInfo("folders: %s\nparts: %s\nstorage: %s\n%s", qPrintable(folders.join(u',')), qPrintable(parts.join(u',')),
           qPrintable(storageRows.join(u',')), qPrintable(dump));
+}
+
+// ---- the server registered through its wizard; a database created and dropped --------------------
+
+TEST_P(FirebirdRoad, TheServerIsRegisteredThroughTheFirebirdLoginPageOnlyWithItsRightPassword) {
+    if (!OnServer()) GTEST_SKIP() << "the embedded server is registered by the first run";
+    StartProgram(false);
+    const QString caption = QString::fromUtf8("Road FB Anmeldung ö %1").arg(QCoreApplication::applicationPid());
+    struct TSeen {
+        QString frameClass;
+        bool stayedOpen = false;
+    } seen;
+    // The wizard filled in as a user fills it: the Firebird type, the host, the login
+    auto fill = [&](const QString& password) {
+        return [&, password](const KPromptRequest& r, KPromptAnswer& a) {
+            auto* wizard = qobject_cast<QWizard*>(r.dialog);
+            if (r.kind != KPromptRequest::Dialog || !wizard || !wizard->inherits("TfrmServerLogin")) return false;
+            auto* types = wizard->findChild<QComboBox*>();
+            const int firebird = types ? types->findText(QStringLiteral("Firebird"), Qt::MatchStartsWith) : -1;
+            if (firebird < 0) return false;
+            wizard->show();
+            types->setCurrentIndex(firebird);
+            road.ClickWidget(wizard->button(QWizard::NextButton));
+            auto* frame = wizard->findChild<QWidget*>(QStringLiteral("frmFBServerLoginFrame"));
+            seen.frameClass = frame ? QString::fromLatin1(frame->metaObject()->className()) : QString();
+            if (!frame) return false;
+            auto* host = frame->findChild<QComboBox*>(QStringLiteral("edServer"));
+            auto* alias = frame->findChild<QLineEdit*>(QStringLiteral("edAlias"));
+            auto* protocol = frame->findChild<QComboBox*>(QStringLiteral("cbProtocol"));
+            auto* user = frame->findChild<QLineEdit*>(QStringLiteral("edUserName"));
+            auto* pw = frame->findChild<QLineEdit*>(QStringLiteral("edPassword"));
+            if (!host || !alias || !protocol || !user || !pw) return false;
+            host->setEditText(klrfbtest::ServerName());
+            alias->setText(caption);
+            protocol->setCurrentIndex(2);
+            user->setText(Env("KLR_TEST_FB_USER"));
+            pw->setText(password);
+            road.Picture(QStringLiteral("fb-server-login"));
+            road.ClickWidget(wizard->button(QWizard::FinishButton));
+            seen.stayedOpen = wizard->isVisible() && wizard->result() != QDialog::Accepted;
+            if (seen.stayedOpen) wizard->reject();
+            a.result = wizard->result() == QDialog::Accepted ? mrOk : mrCancel;
+            wizard->hide();
+            return true;
+        };
+    };
+    auto registerServer = [&] {
+        QMenu* popup = Popup({QStringLiteral("Servers")});
+        return popup && road.Choose(popup, QStringLiteral("Register Server..."));
+    };
+    // A wrong password: the server's refusal, "register anyway?" answered No, nothing registered
+    road.Respond(fill(QStringLiteral("wrong-") + Env("KLR_TEST_FB_PASSWORD")));
+    road.AnswerMessage(QStringLiteral("register anyway"), mrNo);
+    ASSERT_TRUE(registerServer());
+    ASSERT_TRUE(road.WaitFor([&] { return !seen.frameClass.isEmpty(); }, 10000)) << qPrintable(Shown());
+    EXPECT_EQ(seen.frameClass, QStringLiteral("TfrmFBServerLoginFrame"));
+    EXPECT_TRUE(seen.stayedOpen);
+    EXPECT_EQ(road.ShownTexts().filter(QStringLiteral("register anyway")).size(), 1) << qPrintable(Shown());
+    EXPECT_FALSE(road.Node(Em(), {QStringLiteral("Servers"), caption}).isValid());
+
+    // The right one: registered, the offer of a database declined, its five nodes
+    road.ClearShown();
+    seen = {};
+    road.Respond(fill(Env("KLR_TEST_FB_PASSWORD")));
+    road.AnswerMessage(QStringLiteral("Do you want to register a database at this server?"), mrNo);
+    ASSERT_TRUE(registerServer());
+    ASSERT_TRUE(road.WaitFor([&] { return road.Node(Em(), {QStringLiteral("Servers"), caption}).isValid(); }, 10000))
+        << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    EXPECT_FALSE(seen.stayedOpen);
+    EXPECT_TRUE(road.ShownTexts().filter(QStringLiteral("register anyway")).isEmpty()) << qPrintable(Shown());
+    const QModelIndex server = road.Node(Em(), {QStringLiteral("Servers"), caption});
+    EXPECT_EQ(server.data(TEMTreeModel::SecondTextRole).toString(), QStringLiteral("Firebird"));
+    EXPECT_EQ(TMainRoad::Children(Em(), server),
+              (QStringList{QStringLiteral("Databases"), QStringLiteral("Backup"), QStringLiteral("Restore"), QStringLiteral("User Manager"),
+                           QStringLiteral("Server Administration")}));
+}
+
+TEST_P(FirebirdRoad, ADatabaseIsCreatedRegisteredConnectedAndDropped) {
+    StartProgram();
+    const QString file = File(QStringLiteral("created"));
+    m_drop << file;
+    const QString alias = QString::fromUtf8("Road neu Ä %1").arg(QCoreApplication::applicationPid());
+    bool asked = false;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmIBFCreateDatabase")) return false;
+        asked = true;
+        auto set = [&](const char* name, const QString& text) {
+            if (auto* e = r.dialog->findChild<QLineEdit*>(QLatin1String(name))) e->setText(text);
+        };
+        set("edPrimaryFile", file);
+        set("edAlias", alias);
+        set("edUserName", User());
+        set("edPassword", Password());
+        if (auto* connect = r.dialog->findChild<QCheckBox*>(QStringLiteral("chkConnect"))) connect->setChecked(false);
+        r.dialog->done(QDialog::Accepted);
+        a.result = r.dialog->result() == QDialog::Accepted ? mrOk : mrCancel;
+        return true;
+    });
+    QMenu* popup = Popup({QStringLiteral("Servers"), ServerCaption()});
+    ASSERT_TRUE(popup && road.Choose(popup, QStringLiteral("Create New Database...")));
+    ASSERT_TRUE(road.WaitFor([&] { return asked; }, 10000));
+    ASSERT_TRUE(road.WaitFor([&] { return road.Node(Em(), DatabasePath(alias)).isValid(); }, 10000))
+        << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    EXPECT_EQ(road.Node(Em(), DatabasePath(alias)).data(TEMTreeModel::SecondTextRole).toString(), QStringLiteral("Dialect 3"));
+    ASSERT_TRUE(QFile::exists(file)) << qPrintable(file);
+    EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
+
+    // Connected, then dropped: refused while connected, dropped after the question once not
+    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
+    road.ClearShown();
+    popup = Popup(DatabasePath(alias));
+    ASSERT_TRUE(popup && road.Choose(popup, kAdmin + QStringLiteral("|Drop Database")));
+    ASSERT_TRUE(road.WaitFor([&] { return !road.Shown().empty(); }, 10000));
+    EXPECT_TRUE(road.ShownTexts().filter(QStringLiteral("Disconnect first")).size() == 1) << qPrintable(Shown());
+    EXPECT_TRUE(QFile::exists(file));
+    // Disconnected by the navigator's own toolbar button
+    road.AnswerMessage(QStringLiteral("disconnect"), mrYes);
+    ASSERT_TRUE(road.PressToolButton(road.Navigator(), QStringLiteral("aDisconnect")));
+    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() == nullptr; }, 10000));
+    road.ClearShown();
+    road.AnswerMessage(QStringLiteral("Are you sure you want to drop database"), mrYes);
+    popup = Popup(DatabasePath(alias));
+    ASSERT_NE(popup, nullptr) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(road.Choose(popup, kAdmin + QStringLiteral("|Drop Database"))) << qPrintable(TMainRoad::Items(popup).join(u','));
+    ASSERT_TRUE(road.WaitFor([&] { return !QFile::exists(file); }, 20000)) << qPrintable(Shown());
+    EXPECT_TRUE(road.WaitFor([&] { return !road.Node(Em(), DatabasePath(alias)).isValid(); }, 5000));
+    EXPECT_EQ(Messages().size(), 1) << qPrintable(Shown());
 }
 
 // ---- every administration item of the popups and of the "Maintenance" folder --------------------
@@ -418,7 +555,7 @@ TEST_P(FirebirdRoad, TheSQLEditorRunsAJoinShowsItsPlanAndStatisticsCompletesColu
     road.ClearShown();
     ASSERT_TRUE(road.PressToolButton(w, w->aRun->objectName()));
     ASSERT_TRUE(idle());
-    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(Shown());
+    EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
     w->pcSQL->setCurrentWidget(w->tsSingleSQL);
     w->memSingle->setText(QStringLiteral("select S from P_SUMME(1)"));
     w->memSingle->FlushTextChanged();

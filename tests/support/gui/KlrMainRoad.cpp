@@ -580,6 +580,15 @@ QModelIndex TMainRoad::Node(QTreeView* view, const QStringList& path) {
 
 // ---- gestures -----------------------------------------------------------------------------------
 
+namespace {
+// Where a user points at an item: the middle of the part of it the viewport shows (a narrow dock
+// shows only the beginning of a long caption)
+QPoint ItemPoint(QAbstractItemView* view, const QModelIndex& index) {
+    const QRect shown = view->visualRect(index).intersected(view->viewport()->rect());
+    return shown.isEmpty() ? view->visualRect(index).center() : shown.center();
+}
+}  // namespace
+
 bool TMainRoad::Expand(QTreeView* view, const QModelIndex& index) {
     if (!view || !index.isValid()) return false;
     if (view->isExpanded(index)) return true;
@@ -597,7 +606,7 @@ void TMainRoad::Click(QAbstractItemView* view, const QModelIndex& index) {
     if (!view || !index.isValid()) return;
     view->scrollTo(index);
     Settle(20);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, ItemPoint(view, index));
     Settle(20);
 }
 
@@ -607,7 +616,7 @@ void TMainRoad::DoubleClick(QAbstractItemView* view, const QModelIndex& index) {
     // tree may move the node away from under the pointer before the second
     view->scrollTo(index);
     Settle(20);
-    const QPoint at = view->visualRect(index).center();
+    const QPoint at = ItemPoint(view, index);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QCoreApplication::processEvents();
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -647,7 +656,7 @@ QMenu* TMainRoad::RightClick(QAbstractItemView* view, const QModelIndex& index) 
     // The click may have changed what is around the tree (a description shown below it)
     view->scrollTo(index);
     Settle(20);
-    return RightClick(view->viewport(), view->visualRect(index).center());
+    return RightClick(view->viewport(), ItemPoint(view, index));
 }
 
 QList<QMenu*> TMainRoad::OpenPopups() {
