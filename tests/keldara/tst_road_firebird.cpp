@@ -565,6 +565,122 @@ TEST_P(FirebirdRoad, TheSQLEditorRunsAJoinShowsItsPlanAndStatisticsCompletesColu
     EXPECT_EQ(w->ResultModel()->index(0, 0).data().toString(), QStringLiteral("19.75"));
 }
 
+// ---- the sample of a first run -------------------------------------------------------------------
+
+// The sample as scripts/run registers it (under Firebird) over an earlier registration of the
+// same file under InterBase: both open in-process
+TEST_F(FirebirdRoad, TheSampleOpensUnderTheFirebirdEmbeddedServerAndItsEarlierInterBaseRegistrationStays) {
+    QString error;
+    road.SetSampleModule(QStringLiteral("--interbase"));
+    ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
+    road.SetSampleModule(QStringLiteral("--firebird"));
+    ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
+    ASSERT_NE(road.Start(), nullptr);
+    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
+        if (!r.text.contains(QLatin1String("disconnect"), Qt::CaseInsensitive)) return false;
+        a.result = mrYes;
+        return true;
+    });
+    // The two "Local (embedded)" servers, told apart by their module
+    const QModelIndex root = road.Node(Em(), {QStringLiteral("Servers")});
+    QMap<QString, QModelIndex> byModule;
+    for (int i = 0; i < Em()->model()->rowCount(root); ++i) {
+        const QModelIndex server = Em()->model()->index(i, 0, root);
+        if (server.data().toString() != QLatin1String("Local (embedded)")) continue;
+        const QString module = server.data(TEMTreeModel::SecondTextRole).toString();
+        byModule[module == QLatin1String("Firebird") ? module : QStringLiteral("InterBase")] = server;
+    }
+    ASSERT_EQ(byModule.keys(), (QStringList{QStringLiteral("Firebird"), QStringLiteral("InterBase")}));
+    road.Picture(QStringLiteral("fb-sample-servers"));
+    for (const QString& module : {QStringLiteral("Firebird"), QStringLiteral("InterBase")}) {
+        SCOPED_TRACE(qPrintable(module));
+        road.ClearShown();
+        const QModelIndex server = byModule.value(module);
+        ASSERT_TRUE(road.Expand(Em(), server));
+        const QModelIndex databases = TMainRoad::Child(Em(), server, QStringLiteral("Databases"));
+        ASSERT_TRUE(road.Expand(Em(), databases));
+        const QModelIndex sample = TMainRoad::Child(Em(), databases, QStringLiteral("Keldara Sample"));
+        ASSERT_TRUE(sample.isValid()) << qPrintable(TMainRoad::Children(Em(), databases).join(u','));
+        road.DoubleClick(Em(), sample);
+        ASSERT_TRUE(road.WaitFor([&] { return road.NavigatorTree() && road.NavigatorTree()->model()->rowCount() > 0; }))
+            << qPrintable(Shown());
+        QTreeView* tree = road.NavigatorTree();
+        const QStringList top = TMainRoad::Children(tree, QModelIndex());
+        ASSERT_FALSE(top.isEmpty());
+        EXPECT_TRUE(top.first().startsWith(QStringLiteral("Schema: Keldara Sample"))) << qPrintable(top.join(u','));
+        const QModelIndex tables = road.Node(tree, {top.first(), QStringLiteral("Tables")});
+        ASSERT_TRUE(road.Expand(tree, tables));
+        EXPECT_TRUE(TMainRoad::Child(tree, tables, QStringLiteral("CUSTOMER")).isValid()) << qPrintable(TMainRoad::Children(tree, tables).join(u','));
+        if (module == QLatin1String("Firebird")) EXPECT_FALSE(top.contains(QStringLiteral("Database Objects"))) << qPrintable(top.join(u','));
+        EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
+        if (module == QLatin1String("Firebird")) road.Picture(QStringLiteral("fb-sample-navigator"));
+        ASSERT_TRUE(road.PressToolButton(road.Navigator(), QStringLiteral("aDisconnect")));
+        ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() == nullptr; }, 10000));
+    }
+}
+
+// ---- bad input along the road ---------------------------------------------------------------------
+
+// A damaged registration file at the start: told once, left as it is, the servers still listed
+TEST_F(FirebirdRoad, ADamagedRegistrationFileIsToldOnceAndLeftAsItIs) {
+    road.SetSampleModule(QStringLiteral("--firebird"));
+    QString error;
+    ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
+    QDirIterator it(road.Home(), {QStringLiteral("fbdbs27.klr")}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(it.hasNext()) << "the sample's registration";
+    const QString list = it.next();
+    const QByteArray damaged = QByteArrayLiteral("<?xml version=\"1.0\" standalone=\"yes\"?>\n<DATABASES>\n        <DATABASE SERVER=\"{x\" ALIAS=\"K\xc3\xa4");
+    {
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(damaged);
+    }
+    ASSERT_NE(road.Start(), nullptr);
+    road.WaitFor([&] { return !Messages().isEmpty(); }, 5000);
+    road.Settle(200);
+    EXPECT_EQ(Messages().size(), 1) << qPrintable(Shown());
+    const QModelIndex server = road.Node(Em(), {QStringLiteral("Servers"), QStringLiteral("Local (embedded)")});
+    ASSERT_TRUE(server.isValid()) << qPrintable(road.NodeMiss());
+    EXPECT_EQ(server.data(TEMTreeModel::SecondTextRole).toString(), QStringLiteral("Firebird"));
+    EXPECT_TRUE(road.Expand(Em(), server));
+    road.Leave();
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), damaged) << "the file is left for the user to mend";
+}
+
+// An empty database: every folder opens empty, nothing is told
+TEST_P(FirebirdRoad, EveryFolderOfAnEmptyDatabaseOpensEmptyWithoutAMessage) {
+    StartProgram();
+    const QString file = MakeDatabase(QStringLiteral("empty"), {});
+    const QString alias = QStringLiteral("Road leer %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    road.ClearShown();
+    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
+    QTreeView* tree = road.NavigatorTree();
+    const QModelIndex schema = tree->model()->index(0, 0);
+    ASSERT_TRUE(road.Expand(tree, schema));
+    QStringList filled;
+    for (int i = 0; i < tree->model()->rowCount(schema); ++i) {
+        const QModelIndex folder = tree->model()->index(i, 0, schema);
+        const QString caption = folder.data().toString();
+        if (caption == QLatin1String("System Tables") || caption == QLatin1String("Roles")) continue;  // the server's own
+        road.Click(tree, folder);
+        if (tree->model()->hasChildren(folder)) road.Expand(tree, folder);
+        road.Settle(50);
+        // A folder of folders (the constraints by kind): each of them empty
+        for (int j = 0; j < tree->model()->rowCount(folder); ++j) {
+            const QModelIndex row = tree->model()->index(j, 0, folder);
+            if (tree->model()->hasChildren(row)) road.Expand(tree, row);
+            road.Settle(20);
+            if (!tree->model()->hasChildren(row) && caption != QLatin1String("Constraints")) filled << caption + u':' + row.data().toString();
+            if (tree->model()->rowCount(row) > 0) filled << row.data().toString() + u':' + TMainRoad::Children(tree, row).join(u',');
+        }
+    }
+    EXPECT_TRUE(filled.isEmpty()) << qPrintable(filled.join(u'\n'));
+    EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
+}
+
 INSTANTIATE_TEST_SUITE_P(Road, FirebirdRoad, klrroad::BothWheres(), klrroad::WhereName);
 
 }  // namespace
