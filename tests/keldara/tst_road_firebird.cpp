@@ -235,6 +235,67 @@ TEST_P(FirebirdRoad, AFixtureIsRegisteredConnectedAndEveryFolderOfItsNavigatorIs
           qPrintable(storageRows.join(u',')), qPrintable(dump));
 }
 
+// ---- one editor per kind, opened from the navigator ------------------------------------------------
+
+TEST_P(FirebirdRoad, EveryObjectKindOpensItsEditorFromTheNavigator) {
+    StartProgram();
+    const QString file = MakeDatabase(QStringLiteral("editors"), klrfbtest::FBCatalogueFixtureStatements());
+    const QString alias = QStringLiteral("Road editors %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
+    road.DesktopRoom();
+    road.KeepNothing();
+    QTreeView* tree = road.NavigatorTree();
+    const QString schema = TMainRoad::Children(tree, QModelIndex()).value(0);
+    // A folder and an object of it: a name with a double quote and non-ASCII letters where the
+    // fixture has one
+    const struct {
+        QStringList path;
+        QString object;
+    } kinds[] = {
+        {{schema, QStringLiteral("Tables")}, klrfbtest::FixtureUmlautTable()},
+        {{schema, QStringLiteral("Indices")}, klrfbtest::FixtureUmlautIndex()},
+        {{schema, QStringLiteral("Constraints"), QStringLiteral("Primary Keys")}, QString()},
+        {{schema, QStringLiteral("Constraints"), QStringLiteral("Foreign Key Constraints")}, QString()},
+    };
+    QStringList report;
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(qPrintable(k.path.join(u'/')));
+        QModelIndex node = road.Node(tree, k.path);
+        // The first object of the folder where none is named
+        if (k.object.isEmpty() && node.isValid() && road.Expand(tree, node)) node = tree->model()->index(0, 0, node);
+        else if (!k.object.isEmpty()) node = road.Node(tree, k.path + QStringList{k.object});
+        if (!node.isValid()) {
+            ADD_FAILURE() << qPrintable(road.NodeMiss());
+            continue;
+        }
+        const QList<QWidget*> before = road.MdiWindows();
+        road.ClearShown();
+        if (!road.WaitFor([&] {
+                road.Click(tree, node);
+                return tree->currentIndex() == node;
+            }))
+            continue;
+        road.DoubleClick(tree, node);
+        road.WaitFor([&] { return road.MdiWindows().size() > before.size() || !Messages().isEmpty(); }, 10000);
+        road.Settle(100);
+        QWidget* opened = nullptr;
+        for (QWidget* w : road.MdiWindows())
+            if (!before.contains(w)) opened = w;
+        report << k.path.constLast() + u' ' + node.data().toString() + QStringLiteral(": ") + (opened ? QString::fromLatin1(opened->metaObject()->className()) + u' ' + opened->windowTitle() : QStringLiteral("-")) +
+                      QStringLiteral(" | ") + Messages().join(QStringLiteral(" / "));
+        EXPECT_NE(opened, nullptr) << qPrintable(Shown());
+        EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
+        if (opened) {
+            EXPECT_TRUE(road.ShownInMdiArea(opened));
+            EXPECT_TRUE(opened->windowTitle().contains(node.data().toString())) << qPrintable(opened->windowTitle());
+            road.CloseMdiWindow(opened);
+            road.WaitFor([&] { return !road.MdiWindows().contains(opened); }, 5000);
+        }
+    }
+    qInfo("%s", qPrintable(report.join(u'\n')));
+}
+
 // ---- the server registered through its wizard; a database created and dropped --------------------
 
 TEST_P(FirebirdRoad, TheServerIsRegisteredThroughTheFirebirdLoginPageOnlyWithItsRightPassword) {
