@@ -12,6 +12,7 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
@@ -19,6 +20,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QWizard>
 
@@ -26,9 +29,11 @@
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrFirebirdTestSupport.h"
 #include "KlrMainRoad.h"
+#include "KlrTcpRelay.h"
 #include "KlrTestSupport.h"
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
+#include "fIBDatabaseStatistics.h"
 #include "fIBSFrame.h"
 #include "fMain.h"
 #include "uEMTreeModel.h"
@@ -70,12 +75,19 @@ protected:
         // The program's attachments end with it
         road.Leave();
         for (const QString& f : m_drop) {
-            try {
-                auto c = Connection(f);
-                c->Connect();
-                c->DropDatabase();
-            } catch (const std::exception&) {
-            }
+            // A service the server still runs for a client that was cut holds the file a while
+            road.WaitFor(
+                [&] {
+                    try {
+                        auto c = Connection(f);
+                        c->Connect();
+                        c->DropDatabase();
+                        return true;
+                    } catch (const std::exception& e) {
+                        return !QFile::exists(f) || !QString::fromUtf8(e.what()).contains(QLatin1String("in use"));
+                    }
+                },
+                60000);
             QFile::remove(f);
         }
     }
@@ -740,6 +752,100 @@ TEST_P(FirebirdRoad, EveryFolderOfAnEmptyDatabaseOpensEmptyWithoutAMessage) {
     }
     EXPECT_TRUE(filled.isEmpty()) << qPrintable(filled.join(u'\n'));
     EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
+}
+
+// The server cut by the network (a relay between the program and the server): while a folder is
+// read, and during a statistics run; one error each, the windows usable, nothing half saved
+TEST_P(FirebirdRoad, TheServerCutWhileAFolderIsReadOrStatisticsRunIsOneErrorEach) {
+    if (!OnServer()) GTEST_SKIP() << "the embedded engine has no network to cut";
+    StartProgram(false);
+    QStringList table;
+    for (int i = 0; i < 40; ++i) table << QStringLiteral("create table T_%1 (ID integer not null primary key, S varchar(100))").arg(i);
+    table << QStringLiteral("execute block as declare i integer = 0; begin while (i < 3000) do begin "
+                            "insert into T_0 values (:i, lpad('x', 90, 'y')); i = i + 1; end end");
+    const QString file = MakeDatabase(QStringLiteral("cut"), table);
+    auto relay = std::make_unique<klrtest::KTcpRelay>("127.0.0.1", Env("KLR_TEST_FB_PORT").toInt());
+    const QString caption = QStringLiteral("Road FB cut %1").arg(QCoreApplication::applicationPid());
+    TKLR_ServerRegistration* server = ServerProjectManager()->CreateNewServerProject(
+        QStringLiteral("127.0.0.1/%1").arg(relay->Port()), caption, User(), Password(), QString(), QString(), false, 2, ibaSuperServer,
+        ctFirebird);
+    ASSERT_NE(server, nullptr);
+    server->Password = Password();
+    const QString alias = QStringLiteral("Road cut %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(road.RegisterDatabase(caption, file, alias, User(), Password())) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    QDirIterator it(road.Home(), {QStringLiteral("fbdbs27.klr")}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(it.hasNext());
+    const QString list = it.next();
+    auto saved = [&list] {
+        QFile f(list);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = saved();
+    const QStringList path{QStringLiteral("Servers"), caption, QStringLiteral("Databases"), alias};
+
+    // Connected, then the network cut before the tables are read
+    road.ShowEnterpriseManager();
+    QMenu* popup = Popup(path);
+    ASSERT_TRUE(popup && road.Choose(popup, QStringLiteral("Connect")));
+    ASSERT_TRUE(road.WaitFor([&] { return road.NavigatorTree() && road.NavigatorTree()->model()->rowCount() > 0; })) << qPrintable(Shown());
+    QTreeView* tree = road.NavigatorTree();
+    const QString schema = TMainRoad::Children(tree, QModelIndex()).value(0);
+    const QModelIndex tables = road.Node(tree, {schema, QStringLiteral("Tables")});
+    ASSERT_TRUE(tables.isValid()) << qPrintable(road.NodeMiss());
+    road.ClearShown();
+    relay->Cut();
+    road.Expand(tree, tables);
+    ASSERT_TRUE(road.WaitFor([&] { return !Messages().isEmpty(); }, 30000));
+    road.Settle(300);
+    EXPECT_EQ(Messages().size(), 1) << qPrintable(Shown());
+    EXPECT_FALSE(tree->isExpanded(tables));
+    // Selecting it asks nothing more; expanding it again tries again and tells once more
+    road.Click(tree, tables);
+    road.Settle(300);
+    EXPECT_EQ(Messages().size(), 1) << qPrintable(Shown());
+    road.Expand(tree, tables);
+    EXPECT_TRUE(road.WaitFor([&] { return Messages().size() > 1; }, 30000));
+    road.Settle(300);
+    EXPECT_EQ(Messages().size(), 2) << qPrintable(Shown());
+    // The navigator and the Enterprise Manager answer still
+    ASSERT_NE(road.Navigator(), nullptr);
+    road.Click(tree, road.Node(tree, {schema}));
+    EXPECT_TRUE(road.ShownInMainWindow(road.Navigator()));
+    road.CloseMenus();
+    ASSERT_TRUE(road.PressToolButton(road.Navigator(), QStringLiteral("aDisconnect")));
+    road.WaitFor([&] { return road.Navigator() == nullptr; }, 10000);
+    EXPECT_EQ(road.Navigator(), nullptr);
+
+    // Statistics over a new relay, slowed so that the run is under way when it is cut
+    relay = std::make_unique<klrtest::KTcpRelay>("127.0.0.1", Env("KLR_TEST_FB_PORT").toInt());
+    server->Host = QStringLiteral("127.0.0.1/%1").arg(relay->Port());
+    relay->Slow(64, 30);
+    road.ClearShown();
+    popup = Popup(path);
+    ASSERT_TRUE(popup && road.Choose(popup, kAdmin + QStringLiteral("|Database Statistics...")));
+    QWidget* window = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] {
+        for (QWidget* w : road.MdiWindows())
+            if (w->inherits("TfrmIBDatabaseStatistics")) window = w;
+        return window != nullptr;
+    }));
+    auto* statistics = static_cast<TfrmIBDatabaseStatistics*>(window);
+    statistics->rbSystemTables->setChecked(true);
+    QTimer cut;
+    QObject::connect(&cut, &QTimer::timeout, [&] {
+        if (relay->ServerBytes() > 4000) relay->Cut();
+    });
+    cut.start(10);
+    road.ClickWidget(statistics->tbMain->widgetForAction(statistics->actGetStatistics));
+    ASSERT_TRUE(road.WaitFor([&] { return !Messages().isEmpty() && !statistics->Working(); }, 120000)) << qPrintable(Shown());
+    cut.stop();
+    road.Settle(200);
+    EXPECT_EQ(Messages().size(), 1) << qPrintable(Shown());
+    EXPECT_EQ(statistics->grdTables->rowCount(), 0) << "no result from a text that did not end";
+    EXPECT_TRUE(road.ShownInMdiArea(statistics));
+    EXPECT_TRUE(statistics->actGetStatistics->isEnabled());
+    road.CloseMdiWindow(statistics);
+    EXPECT_EQ(saved(), before) << "nothing of the cut runs is saved";
 }
 
 INSTANTIATE_TEST_SUITE_P(Road, FirebirdRoad, klrroad::BothWheres(), klrroad::WhereName);
