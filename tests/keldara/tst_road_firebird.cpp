@@ -300,6 +300,7 @@ TEST_P(FirebirdRoad, EveryObjectKindOpensItsEditorFromTheNavigator) {
         EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
         if (opened) {
             EXPECT_TRUE(road.ShownInMdiArea(opened));
+            road.Picture(QStringLiteral("fb-editor-") + k.path.constLast().section(u' ', 0, 0).toLower());
             EXPECT_TRUE(opened->windowTitle().contains(node.data().toString())) << qPrintable(opened->windowTitle());
             road.CloseMdiWindow(opened);
             road.WaitFor([&] { return !road.MdiWindows().contains(opened); }, 5000);
@@ -480,7 +481,13 @@ TEST_P(FirebirdRoad, EveryAdministrationItemOpensItsWindowOrAsksItsQuestion) {
         road.WaitFor([&] { return road.MdiWindows().size() > before.size() || !road.Shown().empty(); }, 10000);
         road.Settle(100);
         for (QWidget* w : road.MdiWindows())
-            if (!before.contains(w)) o.windows << QString::fromLatin1(w->metaObject()->className());
+            if (!before.contains(w)) {
+                o.windows << QString::fromLatin1(w->metaObject()->className());
+                if (w->inherits("TfrmIBUserManagement")) {
+                    road.Settle(500);
+                    road.Picture(QStringLiteral("fb-user-manager"));
+                }
+            }
         for (const klrroad::TShown& s : road.Shown()) o.asked << (s.DialogClass.isEmpty() ? s.Text : s.DialogClass);
         for (QWidget* w : road.MdiWindows())
             if (!before.contains(w)) road.CloseMdiWindow(w);
@@ -500,6 +507,20 @@ TEST_P(FirebirdRoad, EveryAdministrationItemOpensItsWindowOrAsksItsQuestion) {
         {QStringLiteral("Server Log..."), QStringLiteral("Are you sure you want to get the server log?")},
         {QStringLiteral("Connections..."), QStringLiteral("TfrmFBManagementForm")},
     };
+    {
+        // The server's popup with its "Administration & Maintenance" open
+        QMenu* popup = Popup({QStringLiteral("Servers"), ServerCaption()});
+        ASSERT_NE(popup, nullptr);
+        QMenu* admin = popup->findChild<QMenu*>(QStringLiteral("miServerAdministration"));
+        ASSERT_NE(admin, nullptr);
+        popup->setActiveAction(admin->menuAction());
+        road.WaitFor([admin] { return admin->isVisible(); }, 5000);
+        EXPECT_EQ(TMainRoad::Items(admin), (QStringList{QStringLiteral("Backup Projects..."), QStringLiteral("Restore Projects..."),
+                                                        QStringLiteral("User Manager..."), QStringLiteral("Server Log..."),
+                                                        QStringLiteral("Connections...")}));
+        road.Picture(QStringLiteral("fb-server-popup"));
+        road.CloseMenus();
+    }
     for (const TItemCase& c : serverItems) {
         if (c.serverOnly && !OnServer()) continue;
         check(c, run([&] {
