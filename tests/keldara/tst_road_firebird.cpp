@@ -55,6 +55,7 @@ const QString kAdmin = QStringLiteral("Administration & Maintenance");
 class FirebirdRoad : public klrroad::RoadWhereTest {
 protected:
     QStringList m_drop;
+    QStringList m_files;
 
     QString User() const { return OnServer() ? Env("KLR_TEST_FB_USER") : QStringLiteral("SYSDBA"); }
     QString Password() const { return OnServer() ? Env("KLR_TEST_FB_PASSWORD") : QString(); }
@@ -90,6 +91,7 @@ protected:
                 60000);
             QFile::remove(f);
         }
+        for (const QString& f : m_files) QFile::remove(f);
     }
 
     // A file of this process's own, with a blank and non-ASCII letters in its name
@@ -575,6 +577,37 @@ TEST_P(FirebirdRoad, EveryAdministrationItemOpensItsWindowOrAsksItsQuestion) {
             road.DoubleClick(tree, n);
             return true;
         }));
+}
+
+// A backup from the database's popup: the quick backup's question answered, the run shown in the
+// main window until it ends, the backup file where the quick backup puts it
+TEST_P(FirebirdRoad, TheDatabaseIsBackedUpFromItsPopupAndTheRunIsShown) {
+    StartProgram();
+    const QString file = MakeDatabase(QStringLiteral("backup"), {QStringLiteral("create table T (ID integer not null primary key)"),
+                                                                  QStringLiteral("insert into T values (1)")});
+    const QString backup = file.left(file.lastIndexOf(u'.')) + QStringLiteral(".bak");
+    m_files << backup << backup + QStringLiteral(".log");
+    const QString alias = QStringLiteral("Road backup %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmEMQuickBackup")) return false;
+        a.result = mrOk;
+        return true;
+    });
+    road.AnswerMessage(QStringLiteral("Start running backup?"), mrYes);
+    road.ClearShown();
+    QMenu* popup = Popup(DatabasePath(alias));
+    ASSERT_TRUE(popup && road.Choose(popup, kAdmin + QStringLiteral("|Backup Database...")));
+    ASSERT_TRUE(road.WaitFor([&] { return !road.ShownTexts().filter(QStringLiteral("Backup finished.")).isEmpty(); }, 120000))
+        << qPrintable(Shown());
+    QWidget* run = nullptr;
+    for (QWidget* w : road.MdiWindows())
+        if (w->inherits("TfrmIBProcessBackup")) run = w;
+    ASSERT_NE(run, nullptr) << "the run's window";
+    EXPECT_TRUE(road.ShownInMdiArea(run, false));
+    road.Picture(QStringLiteral("fb-backup-run"));
+    EXPECT_TRUE(QFile::exists(backup)) << qPrintable(backup);
+    EXPECT_TRUE(road.ShownTexts().filter(QStringLiteral("ERROR")).isEmpty()) << qPrintable(Shown());
 }
 
 // ---- the SQL editor ------------------------------------------------------------------------------
