@@ -103,26 +103,18 @@ protected:
                                          .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
     }
     std::unique_ptr<TKLR_Connection> Connection(const QString& file) const {
-        if (OnServer()) return klrfbtest::NewServerConnection(ctFirebird, file);
-        std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctFirebird));
-        c->SetServerName(QString());
-        c->SetProtocol(QStringLiteral("0"));
-        c->SetUserName(QStringLiteral("SYSDBA"));
-        c->SetDatabaseName(file);
-        c->SetSQLDialect(3);
-        return c;
+        return OnServer() ? klrfbtest::NewServerConnection(ctFirebird, file) : klrfbtest::NewEmbeddedConnection(ctFirebird, file);
     }
     // A new database with the statements run on it, dropped at the end
     QString MakeDatabase(const QString& tag, const QStringList& statements) {
         const QString file = File(tag);
-        auto c = Connection(file);
-        KStringList params;
-        params.Add(OnServer() ? klrfbtest::CreateDatabaseSql(file)
-                              : QStringLiteral("create database '%1' user 'SYSDBA' default character set UTF8").arg(file));
-        c->SetParams(params);
-        c->CreateDatabase();
-        c->SetParams(KStringList());
-        c->Connect();
+        std::unique_ptr<TKLR_Connection> c;
+        if (OnServer()) {
+            c = Connection(file);
+            klrfbtest::CreateDatabaseAndConnect(c.get(), file);
+        } else {
+            c = klrfbtest::NewEmbeddedDatabase(ctFirebird, file);
+        }
         m_drop << file;
         for (const QString& sql : statements) klrfbtest::Execute(c.get(), sql);
         c->Disconnect();
