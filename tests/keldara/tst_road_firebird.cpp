@@ -258,14 +258,26 @@ TEST_P(FirebirdRoad, EveryObjectKindOpensItsEditorFromTheNavigator) {
     const struct {
         QStringList path;
         QString object;
+        bool serverOnly = false;
     } kinds[] = {
         {{schema, QStringLiteral("Tables")}, klrfbtest::FixtureUmlautTable()},
         {{schema, QStringLiteral("Indices")}, klrfbtest::FixtureUmlautIndex()},
         {{schema, QStringLiteral("Constraints"), QStringLiteral("Primary Keys")}, QString()},
         {{schema, QStringLiteral("Constraints"), QStringLiteral("Foreign Key Constraints")}, QString()},
+        {{schema, QStringLiteral("Views")}, QStringLiteral("V_PARENT")},
+        {{schema, QStringLiteral("Procedures")}, QStringLiteral("P_CALLER")},
+        {{schema, QStringLiteral("Triggers")}, klrfbtest::FixtureUmlautTrigger()},
+        {{schema, QStringLiteral("Domains")}, QStringLiteral("D_NAME")},
+        {{schema, QStringLiteral("Generators")}, QStringLiteral("G_ONE")},
+        {{schema, QStringLiteral("Exceptions")}, QStringLiteral("E_QUOTE")},
+        {{schema, QStringLiteral("UDFs")}, QStringLiteral("STRLEN")},
+        // The role editor lists the server's users: the in-process engine would open the security
+        // database the running server holds
+        {{QStringLiteral("Security"), QStringLiteral("Roles")}, QStringLiteral("R_READER"), true},
     };
     QStringList report;
     for (const auto& k : kinds) {
+        if (k.serverOnly && !OnServer()) continue;
         SCOPED_TRACE(qPrintable(k.path.join(u'/')));
         QModelIndex node = road.Node(tree, k.path);
         // The first object of the folder where none is named
