@@ -27,7 +27,9 @@ TMainWindowBar::TMainWindowBar(QMdiArea* area, QWidget* parent)
 
 QString TMainWindowBar::ButtonCaption(const QString& windowCaption) {
     const int colon = windowCaption.indexOf(QLatin1Char(':'));
-    return colon < 0 ? windowCaption : windowCaption.mid(colon + 1).trimmed();
+    QString caption = colon < 0 ? windowCaption : windowCaption.mid(colon + 1).trimmed();
+    // A tab takes "&" for its mnemonic: a caption's own "&" is doubled to show as it stands
+    return caption.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
 QList<QWidget*> TMainWindowBar::Windows() const {

@@ -17,7 +17,7 @@ class TMainWindowBar : public QTabBar {
 public:
     TMainWindowBar(QMdiArea* area, QWidget* parent = nullptr);
 
-    // The caption rule of the buttons
+    // The caption rule of the buttons (the text after the first colon, "&" doubled for the tab)
     static QString ButtonCaption(const QString& windowCaption);
 
     // The windows of the buttons, in their order (gone ones left out)

@@ -447,29 +447,8 @@ void TfrmDatapump::FormCreate() {
         side->btnEditDSN->setIcon(StdIcon(158));
     }
     LoadHistory();
-    QList<TKLR_ServerTypeItem> types;
-    try {
-        KLR_GetAvailableServerTypeStrings(types, true);
-    } catch (const std::exception&) {
-        // no object module installed: only the data-source entries
-        types = {{QStringLiteral("ODBC"), ctODBC}, {QStringLiteral("ADO"), ctADO}};
-    }
     for (TSide* side : {&m_src, &m_dest}) {
-        QSignalBlocker b(side->cbConnectionType);
-        side->cbConnectionType->clear();
-        for (const TKLR_ServerTypeItem& t : types) {
-            QIcon icon;
-            if (m_images) {
-                try {
-                    const int image = GetServertypeImage(KLR_ConnectionTypeToSchemaType(t.ConnectionType));
-                    if (image >= 0 && image < m_images->Count()) icon = m_images->Icon(image);
-                } catch (...) {
-                }
-            }
-            side->cbConnectionType->addItem(icon, t.Text, int(t.ConnectionType));
-        }
-        side->cbConnectionType->setCurrentIndex(side->cbConnectionType->count() ? 0 : -1);
-        side->pcConnection->setCurrentIndex(0);
+        side->Pages->FillConnectionTypes(m_images);
         ConnectionTypeChanged(*side);
     }
     pcDatapump->setCurrentWidget(tsTableLinks);
@@ -486,15 +465,6 @@ bool TfrmDatapump::eventFilter(QObject* watched, QEvent* event) {
     if (watched == pcDatapump->tabBar() && m_transferring &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress || event->type() == QEvent::Wheel))
         return true;
-    if (event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (QToolButton* b = qobject_cast<QToolButton*>(watched->property("klrConnectButton").value<QObject*>())) {
-                b->click();
-                return true;
-            }
-        }
-    }
     return TfrmIBSForm::eventFilter(watched, event);
 }
 
@@ -521,14 +491,13 @@ void TfrmDatapump::LoadHistory() {
     if (!reg.OpenKeyReadOnly(key)) return;
     for (TSide* side : {&m_src, &m_dest}) {
         const QString prefix = side->Source ? QStringLiteral("Src") : QStringLiteral("Dest");
-        QSignalBlocker b(side->edADOConnection);
+        QStringList entries;
         for (int i = 0;; ++i) {
             const QString name = prefix + QString::number(i);
             if (!reg.ValueExists(name)) break;
-            // Never a password in the history, also from an older file
-            side->edADOConnection->addItem(KLR_StripConnectionStringPasswords(reg.ReadString(name)));
+            entries << reg.ReadString(name);
         }
-        side->edADOConnection->setCurrentIndex(-1);
+        side->Pages->SetADOHistory(entries);
     }
 }
 
@@ -539,8 +508,8 @@ void TfrmDatapump::SaveHistory() {
     if (!reg.OpenKey(key, true)) return;
     for (TSide* side : {&m_src, &m_dest}) {
         const QString prefix = side->Source ? QStringLiteral("Src") : QStringLiteral("Dest");
-        for (int i = 0; i < side->edADOConnection->count(); ++i)
-            reg.WriteString(prefix + QString::number(i), KLR_StripConnectionStringPasswords(side->edADOConnection->itemText(i)));
+        const QStringList entries = side->Pages->ADOHistory();
+        for (int i = 0; i < entries.size(); ++i) reg.WriteString(prefix + QString::number(i), entries[i]);
     }
 }
 

@@ -22,6 +22,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 
+#include "fConnectionPages.h"
 #include "fIBSForm.h"
 #include "uDataPumpEngine.h"
 #include "uDataPumpLinks.h"
@@ -75,41 +76,11 @@ public:
     QString OpenWindowText() override;
     int GetImageNr() override { return 149; }
 
-    // One side's controls and state
-    struct TSide {
+    // One side's controls and state; the controls are those of the side's connection pages
+    struct TSide : TConnectionPageControls {
         bool Source = true;
-        QComboBox* cbConnectionType = nullptr;
-        QStackedWidget* pcConnection = nullptr;
+        TfrmConnectionPages* Pages = nullptr;
         QTreeWidget* tree = nullptr;
-        // InterBase (0) and Firebird (1) pages
-        struct TIBPage {
-            QComboBox* cbProject = nullptr;
-            QComboBox* cbServer = nullptr;
-            QComboBox* cbProtocol = nullptr;
-            QLineEdit* edDB = nullptr;
-            QLineEdit* edUsername = nullptr;
-            QLineEdit* edPassword = nullptr;
-            QLineEdit* edRole = nullptr;
-            QComboBox* cbDialect = nullptr;
-            QComboBox* cbCharset = nullptr;
-            QToolButton* btnConnect = nullptr;
-        } IB[2];
-        // MS SQL Server (2), MySQL (3), Oracle (4), NexusDB (5)
-        struct TServerPage {
-            TKLR_ConnectionType Type = ctUndefined;
-            QComboBox* cbServer = nullptr;
-            QComboBox* cbDatabase = nullptr;
-            QToolButton* btnConnect = nullptr;
-        } Server[4];
-        QComboBox* cbODBCDSN = nullptr;
-        QLineEdit* edODBCUsername = nullptr;
-        QLineEdit* edODBCPassword = nullptr;
-        QToolButton* btnEditDSN = nullptr;
-        QToolButton* btnConnectODBC = nullptr;
-        QComboBox* edADOConnection = nullptr;
-        QToolButton* btnADOConnectString = nullptr;
-        QComboBox* cbADODelimiter = nullptr;
-        QToolButton* btnConnectADO = nullptr;
         // A connection string's password, kept apart from the history and the file
         QString ADOPassword;
 

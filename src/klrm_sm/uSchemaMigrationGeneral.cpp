@@ -1,5 +1,6 @@
 #include "uSchemaMigrationGeneral.h"
 
+#include <iterator>
 #include <memory>
 
 #include "uKLR_ConnectivityFactory.h"
@@ -39,6 +40,12 @@ const QString CRLF = QStringLiteral("\n\r");
 struct TConnectionLost {};
 
 }  // namespace
+
+int CreateObjectsRank(TKLR_ObjectType kind) {
+    for (int i = 0; i < int(std::size(PASSES)); ++i)
+        if (PASSES[i].Kind == kind) return i;
+    return int(std::size(PASSES));
+}
 
 void CreateObjects(TKLR_InterfaceList* resultList, TMigrationMessageList& messages, TKLR_Connection* connection,
                    const TObjIndexToMessageMap& objIndexToMessageMap, const TMigrationCallback& callback) {

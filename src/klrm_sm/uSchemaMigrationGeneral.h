@@ -20,3 +20,7 @@ void AddMessage(TMigrationMessageList& messages, int index, TMessageLevel level,
 // so far and the size of the result list.
 void CreateObjects(TKLR_InterfaceList* resultList, TMigrationMessageList& messages, TKLR_Connection* connection,
                    const TObjIndexToMessageMap& objIndexToMessageMap, const TMigrationCallback& callback);
+
+// The place of a kind in the order CreateObjects creates objects in (a procedure by its header);
+// kinds it does not create come last
+int CreateObjectsRank(TKLR_ObjectType kind);

@@ -401,6 +401,9 @@ bool TestDataGeneratorScene(const QString& dir, const std::function<bool(QWidget
 bool PreferencesScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
                       const std::function<TfrmMain*()>& shownMain);
 #ifdef KLR_GALLERY_MIGRATIONREPORT
+// keldara_gallery_migrationwizard.cpp
+bool MigrationWizardScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save,
+                          const std::function<TfrmMain*(const QRect&)>& shownMain);
 // keldara_gallery_migrationreport.cpp
 bool MigrationReportScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save,
                           const std::function<TfrmMain*(const QRect&)>& shownMain);
@@ -523,6 +526,10 @@ int main(int argc, char** argv) {
          [](const QString& d) { return DataPumpScene(d, Save, [] { return ShownMain(QRect(20, 20, 1240, 840)); }); }},
 #endif
 #ifdef KLR_GALLERY_MIGRATIONREPORT
+        {QStringLiteral("migrationwizard"),
+         [](const QString& d) {
+             return MigrationWizardScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }, ShownMain);
+         }},
         {QStringLiteral("migrationreport"),
          [](const QString& d) {
              return MigrationReportScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }, ShownMain);

@@ -631,6 +631,7 @@ TEST_F(MainCommands, WindowBarButtonsShowTheCaptionAfterTheFirstColonTrimmed) {
         {"SQL Editor: local:a.fdb:1", "local:a.fdb:1"},
         {"No colon here", "No colon here"},
         {"Trailing:", ""},
+        {"Check & Repair Tables [db]", "Check && Repair Tables [db]"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(TMainWindowBar::ButtonCaption(QString::fromUtf8(c.Caption)), QString::fromUtf8(c.Button)) << c.Caption;

@@ -59,10 +59,10 @@ TEST(MySQLGUIFactory, EveryCategoryAndIdentifierAnswersItsRowOrItsMessage) {
         {true, 400, 120, QStringLiteral("ComponentID not recognized in MySQL GUI Factory.CreateToolsFrame")},
         {true, 500, 20, none},   {true, 500, 21, none},
         {true, 600, 1, category},
-        // Without a schema: login and management only
+        // Without a schema: login and management only (the backup options page is made)
         {false, 200, 10, QStringLiteral("<frame>")},
         {false, 200, 1, QStringLiteral("ComponentID not recognized in MySQL GUI Factory.CreateLoginFrame")},
-        {false, 300, 15, none},  {false, 300, 500, none},
+        {false, 300, 15, none},  {false, 300, 500, QStringLiteral("<frame>")},
         {false, 300, 505, QStringLiteral("ComponentID not recognized in MySQL GUI Factory.CreateManagementFrame")},
         {false, 100, 70, category}, {false, 400, 110, category}, {false, 500, 20, category},
     };

@@ -32,9 +32,9 @@ TfrmIBProcessBackup::TfrmIBProcessBackup(QWidget* owner, const TRestoreProject& 
 }
 
 TfrmIBProcessBackup::TfrmIBProcessBackup(QWidget* owner, const TIBBackupProject& project, TIBFSubclassed)
-    : TfrmIBSForm(owner) {
+    : TfrmRunOutputForm(owner) {
     m_mode = pmBackup;
-    Build();
+    setObjectName(QStringLiteral("frmIBProcessBackup"));
     setWindowTitle(QStringLiteral("Backing up..."));
     m_backup = IBNewService<TIBBackupService>();
     IBBuildBackupRun(project, *m_backup);
@@ -45,9 +45,9 @@ TfrmIBProcessBackup::TfrmIBProcessBackup(QWidget* owner, const TIBBackupProject&
 }
 
 TfrmIBProcessBackup::TfrmIBProcessBackup(QWidget* owner, const TRestoreProject& project, TIBFSubclassed)
-    : TfrmIBSForm(owner) {
+    : TfrmRunOutputForm(owner) {
     m_mode = pmRestore;
-    Build();
+    setObjectName(QStringLiteral("frmIBProcessBackup"));
     setWindowTitle(QStringLiteral("Restoring..."));
     m_restore = IBNewService<TIBRestoreService>();
     IBBuildRestoreRun(project, *m_restore);
@@ -61,7 +61,7 @@ TfrmIBProcessBackup::~TfrmIBProcessBackup() {
     // Gone while the backup or restore ran: the server's work ends with the window
     TIBControlAndQueryService* service = m_mode == pmBackup ? static_cast<TIBControlAndQueryService*>(m_backup.get())
                                                             : static_cast<TIBControlAndQueryService*>(m_restore.get());
-    if (m_running && service) {
+    if (Running() && service) {
         try {
             service->CancelServerWork();
         } catch (const std::exception&) {
@@ -69,65 +69,8 @@ TfrmIBProcessBackup::~TfrmIBProcessBackup() {
     }
 }
 
-void TfrmIBProcessBackup::Build() {
-    setObjectName(QStringLiteral("frmIBProcessBackup"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window);
-    resize(640, 420);
-    auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    lblAnimation = new QLabel(this);
-    lblAnimation->setObjectName(QStringLiteral("lblAnimation"));
-    pbBusy = new QProgressBar(this);
-    pbBusy->setObjectName(QStringLiteral("pbBusy"));
-    pbBusy->setRange(0, 0);
-    pbBusy->setTextVisible(false);
-    pbBusy->setMaximumHeight(14);
-    pbBusy->hide();
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setEnabled(false);
-    btnCancel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    lblAnimation->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    top->addWidget(lblAnimation);
-    top->addWidget(pbBusy, 1);
-    top->addWidget(btnCancel);
-    layout->addLayout(top);
-    memOutput = new QPlainTextEdit(this);
-    memOutput->setObjectName(QStringLiteral("memOutput"));
-    memOutput->setReadOnly(true);
-    memOutput->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memOutput->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    layout->addWidget(memOutput, 1);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { Cancel(); });
-    KLR_OnActivation(this, [this] { DoActivate(); });
-}
-
-void TfrmIBProcessBackup::closeEvent(QCloseEvent* e) {
-    if (m_running) {
-        e->ignore();
-        return;
-    }
-    TfrmIBSForm::closeEvent(e);
-}
-
-void TfrmIBProcessBackup::Append(const QString& line) {
-    memOutput->appendPlainText(line);
-    // The last line centred in view
-    memOutput->centerCursor();
-}
-
-void TfrmIBProcessBackup::DoActivate() {
-    if (m_running || m_inActivate) return;
-    if ((m_mode == pmBackup && m_backupDone) || (m_mode == pmRestore && m_restoreDone)) return;
-    const int answer = [this] {
-        const QScopedValueRollback<bool> activating(m_inActivate, true);
-        return DSAIdentsMessageDlg(
-            m_mode == pmBackup ? QStringLiteral("Start running backup?") : QStringLiteral("Start running restore?"),
-            mtConfirmation, mbYesNoCancel, 0, QStringLiteral("em.backuprestore.start"), mrYes, this);
-    }();
-    if (answer != mrYes) return;
-    Run();
+QString TfrmIBProcessBackup::StartQuestion() const {
+    return m_mode == pmBackup ? QStringLiteral("Start running backup?") : QStringLiteral("Start running restore?");
 }
 
 QString TfrmIBProcessBackup::Outcome() const {
@@ -146,9 +89,7 @@ void TfrmIBProcessBackup::Run() {
     TIBControlAndQueryService* service = m_mode == pmBackup ? static_cast<TIBControlAndQueryService*>(m_backup.get())
                                                             : static_cast<TIBControlAndQueryService*>(m_restore.get());
     const bool toScreen = m_output == voScreen || m_output == voScreenAndFile;
-    lblAnimation->setText(m_mode == pmBackup ? QStringLiteral("Backing up") : QStringLiteral("Restoring"));
-    memOutput->setFocus();
-    m_cancel = false;
+    BeginRun(m_mode == pmBackup ? QStringLiteral("Backing up") : QStringLiteral("Restoring"), true);
     bool finished = false;
     QFile output;
     try {
@@ -163,9 +104,6 @@ void TfrmIBProcessBackup::Run() {
                        .arg(m_sourceFile, m_madeFile) +
                    (m_outputFile.isEmpty() ? QString() : QStringLiteral("; the output goes to ") + m_outputFile));
         service->Attach();
-        pbBusy->show();
-        btnCancel->setEnabled(true);
-        m_running = true;
         service->ServiceStart();
         IBReadLines(
             *service,
@@ -177,7 +115,7 @@ void TfrmIBProcessBackup::Run() {
                     output.flush();
                 }
             },
-            [this] { return m_cancel; }, QPointer<QObject>(this));
+            [this] { return CancelRequested(); }, QPointer<QObject>(this));
         service->Detach();
         finished = true;
     } catch (const std::exception& e) {
@@ -189,12 +127,7 @@ void TfrmIBProcessBackup::Run() {
     }
     if (!self) return;
     output.close();
-    memOutput->verticalScrollBar()->setValue(memOutput->verticalScrollBar()->maximum());
-    pbBusy->hide();
-    btnCancel->setEnabled(false);
-    lblAnimation->clear();
-    (m_mode == pmBackup ? m_backupDone : m_restoreDone) = true;
-    m_running = false;
+    EndRun();
     if (!finished) return;
     const QString outcome = Outcome();
     Append(outcome);

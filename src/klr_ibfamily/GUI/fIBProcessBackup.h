@@ -16,20 +16,16 @@
 
 #include <memory>
 
-#include "fIBSForm.h"
+#include "fRunOutputForm.h"
 #include "uIBFAdminTarget.h"
 #include "uServiceProject.h"
 
-class QLabel;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
 class TIBBackupProject;
 class TIBBackupService;
 class TIBRestoreService;
 class TRestoreProject;
 
-class TfrmIBProcessBackup : public TfrmIBSForm {
+class TfrmIBProcessBackup : public TfrmRunOutputForm {
     Q_OBJECT
 public:
     enum TMode { pmBackup, pmRestore };
@@ -39,14 +35,8 @@ public:
     ~TfrmIBProcessBackup() override;
 
     TMode Mode() const { return m_mode; }
-    bool Running() const { return m_running; }
-    bool BackupDone() const { return m_backupDone; }
-    bool RestoreDone() const { return m_restoreDone; }
-
-    // What an activation does: asks and runs, unless a run goes on or the mode's run was done
-    void DoActivate();
-    // Asks the running service to stop
-    void Cancel() { m_cancel = true; }
+    bool BackupDone() const { return m_mode == pmBackup && Done(); }
+    bool RestoreDone() const { return m_mode == pmRestore && Done(); }
 
     // Where the lines go besides the memo (empty: no file)
     const QString& OutputFileName() const { return m_outputFile; }
@@ -55,23 +45,13 @@ public:
     TIBBackupService* BackupService() const { return m_backup.get(); }
     TIBRestoreService* RestoreService() const { return m_restore.get(); }
 
-    QPlainTextEdit* memOutput;
-    QProgressBar* pbBusy;  // in place of the animation: moves while the service runs
-    QLabel* lblAnimation;
-    QPushButton* btnCancel;
-
-    // Room for the service's lines: the work area sizes a new child window by its hint
-    QSize sizeHint() const override { return {680, 440}; }
-
 protected:
     TfrmIBProcessBackup(QWidget* owner, const TIBBackupProject& project, TIBFSubclassed);
     TfrmIBProcessBackup(QWidget* owner, const TRestoreProject& project, TIBFSubclassed);
-    void closeEvent(QCloseEvent* e) override;
+    QString StartQuestion() const override;
+    void Run() override;
 
 private:
-    void Build();
-    void Append(const QString& line);
-    void Run();
     QString Outcome() const;
 
     TVerboseOutput m_output = voScreen;
@@ -80,11 +60,6 @@ private:
     QString m_outputFile;  // the output file, for "File" and "Screen and File"
 
     TMode m_mode = pmBackup;
-    bool m_running = false;
-    bool m_inActivate = false;
-    bool m_backupDone = false;
-    bool m_restoreDone = false;
-    bool m_cancel = false;
     std::unique_ptr<TIBBackupService> m_backup;
     std::unique_ptr<TIBRestoreService> m_restore;
 };

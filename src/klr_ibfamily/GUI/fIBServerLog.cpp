@@ -1,5 +1,7 @@
 #include "fIBServerLog.h"
 
+#include <utility>
+
 #include <QtCore/QDir>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
@@ -124,15 +126,23 @@ void TfrmIBServerLog::Activate() {
             int count = 0;
             memLog->setReadOnly(false);
             memLog->clear();
+            // The memo takes the lines 200 at a time: appending each one on its own costs more than
+            // reading it once the log has some thousand lines
+            QString batch;
             IBReadLines(
                 *m_service,
-                [this, &count](QString line) {
+                [this, &count, &batch](QString line) {
                     while (line.endsWith(u'\n') || line.endsWith(u'\r')) line.chop(1);
-                    memLog->append(line + u'\n');
+                    batch += line;
+                    batch += u'\n';
                     ++count;
-                    if (count % 200 == 0) sbMain->showMessage(QStringLiteral("%1 lines read...").arg(count));
+                    if (count % 200 == 0) {
+                        memLog->append(std::exchange(batch, QString()));
+                        sbMain->showMessage(QStringLiteral("%1 lines read...").arg(count));
+                    }
                 },
                 [this] { return m_cancel; }, QPointer<QObject>(this));
+            if (!batch.isEmpty()) memLog->append(batch);
             memLog->setReadOnly(true);
             m_service->SetActive(false);
             const int last = qMax(0, memLog->lines() - 1);

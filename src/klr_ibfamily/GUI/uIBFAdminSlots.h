@@ -32,15 +32,8 @@ template <class W>
 void IBFBackupDatabase(typename W::Registration* database) {
     if (!database) return;
     auto* server = database->FamilyServer();
-    TBackupProjectManager& manager = BackupProjectManager();
-    TBackupProject* found = nullptr;
-    for (int i = 0; i < manager.GetProjectCount(); ++i) {
-        TBackupProject* p = manager.GetBackupProject(i);
-        if (p->Database().compare(database->GetDBFile(), Qt::CaseInsensitive) == 0 &&
-            p->ServerID().compare(database->GetServerID(), Qt::CaseInsensitive) == 0 && server &&
-            p->ConnectionType() == server->ServerType)
-            found = p;
-    }
+    TBackupProject* found =
+        server ? BackupProjectManager().LastProjectOfDatabase(database->GetDBFile(), database->GetServerID(), server->ServerType) : nullptr;
     TBackupProject* project = TfrmEMQuickBackup::ClassExecute(database, found);
     if (!project) return;
     std::unique_ptr<TBackupProject> made(project == found ? nullptr : project);

@@ -4,12 +4,14 @@
 #include "dmMySQL.h"
 #include "fMySQLCreateDatabase.h"
 #include "fMySQLDBRegProperties.h"
+#include "fMySQLManBackupOptionsFrame.h"
 #include "fMySQLRegisterDB.h"
 #include "fMySQLServerLoginFrame.h"
 #include "uKLR_DBSession.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_SchemaFactory.h"
+#include "uMySQLManagement.h"
 #include "uMySQLSchema.h"
 #include "uMySQLServerRegistration.h"
 #include "uVQBSyntaxProvider.h"
@@ -37,9 +39,12 @@ TGUIFactoryTable MySQLTable() {
     // The server login page, made without a schema
     t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame,
                         [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmMySQLServerLoginFrame>(o); }});
-    // The server processes and the backup options
-    for (int id : {int(GUIManagement::Connections), int(GUIManagement::BackupOptions)})
+    // The server processes
+    for (int id : {int(GUIManagement::Connections)})
         t.Frames.push_back({GUICategory::Management, id, nullptr});
+    // The backup options page
+    t.Frames.push_back({GUICategory::Management, int(GUIManagement::BackupOptions),
+                        [](QWidget* o, IKLR_Schema*) { return new TfrmMySQLManBackupOptionsFrame(o); }});
     // No data pump options page; the procedure generator
     for (int id : {int(GUITools::DataPumpOptions), int(GUITools::SUIDProcedures)})
         t.Frames.push_back({GUICategory::Tools, id, nullptr});
@@ -101,6 +106,7 @@ void MY_InitializeModule() {
         return TfrmMySQLRegisterDB::ShowRegisteredProperties(d->MySQLServer(), d);
     };
     dm->Slots.DatabaseOptions = [](TAvailableDatabase* d) { return TfrmMySQLDBRegProperties::ClassExecute(nullptr, d); };
+    MY_InstallMaintenanceSlots(dm);
     });
     if (!g_factory) g_factory = new TMySQLGUIFactory;
     KLR_RegisterGUIFactory(stMySQL, g_factory);

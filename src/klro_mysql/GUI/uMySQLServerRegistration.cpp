@@ -6,6 +6,7 @@
 
 #include "KPaths.h"
 #include "dmMySQL.h"
+#include "fMySQLProcessBackup.h"
 #include "uBackupProject.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
@@ -16,6 +17,7 @@
 #include "uKLR_Statement.h"
 #include "uMySQLDatabase.h"
 #include "uMySQLSchema.h"
+#include "uModuleManager.h"
 #include "uMySQLServerUser.h"
 #include "uRegisteredDatabaseFile.h"
 #include "uServerNodeActions.h"
@@ -637,3 +639,8 @@ void TMySQLDatabaseSession::DoGetSchemas() {
 }
 
 IPtr<IKLR_Database> TMySQLDatabaseSession::DoGetDatabase() { return IPtr<IKLR_Database>(new TMySQLDatabase); }
+
+void TMySQLServerRegistration::ProcessBackup(TBackupProject* project) {
+    TKLR_ServerRegistration::ProcessBackup(project);
+    if (auto* my = dynamic_cast<TMySQLBackupProject*>(project)) KLR_ShowAsMDIChild(new TfrmMySQLProcessBackup(nullptr, *my));
+}

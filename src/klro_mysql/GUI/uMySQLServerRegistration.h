@@ -149,6 +149,8 @@ public:
     // A new, unconnected connection to the server: host, user, password, and the attributes as
     // its parameters ("PORT"); owned by the caller
     TKLR_Connection* GetServerConnection() override;
+    // Opens the backup window for a MySQL project
+    void ProcessBackup(TBackupProject* project) override;
     // The base's test and the same "PORT" text
     bool Equals(TKLR_ServerRegistration* other) override;
     // The node actions' create-database slot; nothing while it is empty

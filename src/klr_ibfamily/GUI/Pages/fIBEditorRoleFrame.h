@@ -19,7 +19,8 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class TIBTransferLists;
+class TTransferLists;
+using TIBTransferLists = TTransferLists;
 
 class TfrmIBEditorRoleFrame : public TfrmIBSEditorFrame {
     Q_OBJECT

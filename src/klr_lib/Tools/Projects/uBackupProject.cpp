@@ -328,6 +328,18 @@ int TBackupProjectManager::IndexOfProject(const QString& projectName, const QStr
     return -1;
 }
 
+TBackupProject* TBackupProjectManager::LastProjectOfDatabase(const QString& database, const QString& serverID,
+                                                             TKLR_ConnectionType connectionType) {
+    TBackupProject* found = nullptr;
+    for (int i = 0; i < GetProjectCount(); ++i) {
+        TBackupProject* p = GetBackupProject(i);
+        if (p->Database().compare(database, Qt::CaseInsensitive) == 0 && p->ServerID().compare(serverID, Qt::CaseInsensitive) == 0 &&
+            p->ConnectionType() == connectionType)
+            found = p;
+    }
+    return found;
+}
+
 std::vector<TBackupProject*> TBackupProjectManager::ProjectsByServerID(const QString& serverID,
                                                                        TKLR_ConnectionType connectionType) {
     KLR_ASSERT(!serverID.isEmpty(), kUnit, "ProjectsByServerID without a server ID");

@@ -172,6 +172,9 @@ public:
     void ModifyProject(TBackupProject* project);
     // The last project with that name and server ID (regardless of case) and connection type
     int IndexOfProject(const QString& projectName, const QString& serverID, TKLR_ConnectionType connectionType);
+    // The last project of that database and server ID (both regardless of case) and connection
+    // type, the quick backup's stored project; nil when none
+    TBackupProject* LastProjectOfDatabase(const QString& database, const QString& serverID, TKLR_ConnectionType connectionType);
     // The projects stay the manager's
     std::vector<TBackupProject*> ProjectsByServerID(const QString& serverID, TKLR_ConnectionType connectionType);
 

@@ -1,0 +1,250 @@
+#include "fSchemaMigratorWizard.h"
+
+#include <algorithm>
+
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QVBoxLayout>
+
+#include "KPrompter.h"
+#include "fSchemaMigrationOptionsFrame.h"
+#include "fSchemaMigrationReport.h"
+#include "uDCPropStore.h"
+#include "uExtractMetadata.h"
+#include "uGeneralGUI.h"
+#include "uJobQueue.h"
+#include "uKLR_Connection.h"
+#include "uKLR_DBInterfaces.h"
+#include "uKLR_DDLList.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_InterfaceList.h"
+#include "uSchemaMigrationGeneral.h"
+#include "uSchemaMigratorFactory.h"
+#include "uSchemaWizardTree.h"
+
+namespace {
+
+// What the release task frees last: the disconnected target connection with the registration
+// objects it was made from
+class TReleasedConnection : public TObject {
+public:
+    explicit TReleasedConnection(TPageConnection c) : Connection(std::move(c)) {}
+    TPageConnection Connection;
+};
+
+QString MessageOf(const std::exception& e) {
+    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+bool IsForeignKey(IKLR_BaseInterface* object) {
+    auto* c = Supports<IKLR_Constraint>(object);
+    return c && c->GetConstraintType() == ctForeignKeyConstraint;
+}
+
+}  // namespace
+
+TfrmSchemaMigratorWizard::TfrmSchemaMigratorWizard(QWidget* owner, TImageList* images, IKLR_DatabaseSession* sourceSession)
+    : TfrmSchemaWizardBase(owner, images, sourceSession) {
+    setObjectName(QStringLiteral("frmSchemaMigratorWizard"));
+    TWizardTexts texts;
+    texts.Caption = QStringLiteral("Database Migration Wizard");
+    texts.WelcomeLines = {QStringLiteral("Select or use a source datasource."), QStringLiteral("Select a target datasource."),
+                          QStringLiteral("Select the objects to migrate."), QStringLiteral("Migrate the selected objects.")};
+    texts.Watermark = QStringLiteral("KLR_WIZ_MIGRATE");
+    texts.HelpContext = HELP_CONTEXT;
+    texts.ADOHistoryKey = QStringLiteral("SchemaMigration.SrcADOConnection");
+    texts.ObjectsSubtitle = QStringLiteral("Select objects to migrate");
+    texts.OptionsSubtitle = QStringLiteral("Change migration options");
+    BuildPages(texts);
+    // remembered between runs; "don't create" is not
+    DCPropStore()->AddProp(QStringLiteral("cbShowScript.checked"));
+}
+
+TfrmSchemaMigratorWizard::~TfrmSchemaMigratorWizard() = default;
+
+void TfrmSchemaMigratorWizard::BuildOptionsPage(QWizardPage* page) {
+    auto* v = new QVBoxLayout(page);
+    pnlRegOptions = new QWidget(page);
+    pnlRegOptions->setObjectName(QStringLiteral("pnlRegOptions"));
+    auto* l = new QVBoxLayout(pnlRegOptions);
+    l->setContentsMargins(0, 0, 0, 0);
+    OptionsFrame = new TfrmSchemaMigrationOptionsFrame(pnlRegOptions);
+    l->addWidget(OptionsFrame);
+    v->addWidget(pnlRegOptions);
+}
+
+void TfrmSchemaMigratorWizard::BuildProgressPage(QWizardPage* page) {
+    auto* v = new QVBoxLayout(page);
+    auto* box = new QGroupBox(QStringLiteral("Current action"), page);
+    auto* bl = new QVBoxLayout(box);
+    lblAction = new QLabel(box);
+    lblAction->setObjectName(QStringLiteral("lblAction"));
+    bl->addWidget(lblAction);
+    progress = new QProgressBar(box);
+    progress->setObjectName(QStringLiteral("progress"));
+    progress->setRange(0, 1);
+    progress->setValue(0);
+    bl->addWidget(progress);
+    v->addWidget(box);
+    cbDontCreateObjects = new QCheckBox(QStringLiteral("Don't create objects, but only convert to script"), page);
+    cbDontCreateObjects->setObjectName(QStringLiteral("cbDontCreateObjects"));
+    cbDontCreateObjects->setChecked(true);
+    v->addWidget(cbDontCreateObjects);
+    cbShowScript = new QCheckBox(QStringLiteral("Show script after creating objects?"), page);
+    cbShowScript->setObjectName(QStringLiteral("cbShowScript"));
+    cbShowScript->setChecked(true);
+    v->addWidget(cbShowScript);
+    v->addStretch(1);
+}
+
+void TfrmSchemaMigratorWizard::PageEntered(int id) {
+    if (id == pgOptions) page4_RegOptionsEnterPage();
+}
+
+void TfrmSchemaMigratorWizard::page4_RegOptionsEnterPage() {
+    IKLR_Schema* source = SourceSchema();
+    IKLR_Schema* target = GetDestSchema();
+    if (source && target && source->GetSchemaType() != target->GetSchemaType()) {
+        TMigrationOptions options;
+        options.Include(target->GetSchemaType() == stMySQL ? moLowerCaseName : moUpperCaseName);
+        OptionsFrame->SetOptions(options);
+    }
+    OptionsFrame->DoShowHeadersAndDefaults(target);
+}
+
+void TfrmSchemaMigratorWizard::MigrationCallback(TCustomSchemaMigrator* sender, const QString& message, int current, int max) {
+    progress->setMaximum(max);
+    progress->setValue(current);
+    lblAction->setText(message);
+    // the object being worked on, for an error that ends the run
+    if (sender) m_currentObject = current;
+    else if (m_indexMap && current >= 0 && current < int(m_indexMap->size())) m_currentObject = (*m_indexMap)[size_t(current)];
+    QCoreApplication::processEvents();
+}
+
+void TfrmSchemaMigratorWizard::SetRunButtons(bool enabled) {
+    for (QWizard::WizardButton b : {QWizard::BackButton, QWizard::FinishButton, QWizard::CancelButton})
+        if (QAbstractButton* button = wizard->button(b)) button->setEnabled(enabled);
+}
+
+void TfrmSchemaMigratorWizard::WriteScript(TKLR_InterfaceList* resultList, KStringList& lines) {
+    const TMetadataExtractOptions options{meoSetGenerator, meoObjectDescription, meoScript, meoPrimaryKeyConstraint, meoVolatile};
+    // Pass 1: defaults and rules; pass 2: the others, kinds in the order they are created in (a
+    // trigger uses a sequence, a view its tables), the list's order within a kind; pass 3: the
+    // foreign keys
+    std::vector<int> positions;
+    for (int i = 0; i < resultList->Count(); ++i) positions.push_back(i);
+    auto passOf = [resultList](int i) {
+        IKLR_BaseInterface* object = resultList->Get(i);
+        const TKLR_ObjectType type = object->GetObjectType();
+        if (type == otDefault || type == otRule) return 1;
+        return IsForeignKey(object) ? 3 : 2;
+    };
+    std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+        const int pa = passOf(a), pb = passOf(b);
+        if (pa != pb) return pa < pb;
+        if (pa != 2) return false;
+        return CreateObjectsRank(resultList->Get(a)->GetObjectType()) < CreateObjectsRank(resultList->Get(b)->GetObjectType());
+    });
+    for (int i : positions) {
+        IKLR_BaseInterface* object = resultList->Get(i);
+        auto* extractable = Supports<IKLR_DDLExtractable>(object);
+        if (!extractable)
+            throw EAssertionFailed(QStringLiteral("Object \"%1\" doesn't support the IKLR_DDLExtractable interface (pass %2).")
+                                       .arg(object->GetName())
+                                       .arg(passOf(i)));
+        // the list is the object's own
+        AddDDLList(lines, extractable->ExtractDDL(options), true);
+    }
+}
+
+bool TfrmSchemaMigratorWizard::FinishClick() {
+    wizardFinishButtonClick();
+    return true;
+}
+
+void TfrmSchemaMigratorWizard::wizardFinishButtonClick() {
+    SetRunning(true);
+    SetRunButtons(false);
+    m_report = nullptr;
+    m_currentObject = -1;
+    IKLR_Schema* source = SourceSchema();
+    IKLR_Schema* target = GetDestSchema();
+    TMigrationSelection lists{};
+    auto objects = std::make_unique<TKLR_InterfaceList>(otUnknown);
+    auto* resultList = new TKLR_InterfaceList(otUnknown);
+    TObjIndexToMessageMap indexMap;
+    TMigrationMessageList messages;
+    std::unique_ptr<TCustomSchemaMigrator> migrator;
+    QString failure;
+    const TMigrationCallback callback = [this](TCustomSchemaMigrator* sender, const QString& msg, int current, int max) {
+        MigrationCallback(sender, msg, current, max);
+    };
+    try {
+        Tree()->GetMigrationObjects(lists);
+        for (TKLR_InterfaceList* list : lists)
+            for (int i = 0; list && i < list->Count(); ++i) objects->Add(list->Get(i));
+        messages.resize(size_t(objects->Count()));
+        TScreenWaitScope cursor;
+        migrator = SchemaMigratorFactory().GetSchemaMigrator(source, target);
+        migrator->MigrateSchema(source, target, objects.get(), resultList, OptionsFrame->GetMigrationOptions(),
+                                OptionsFrame->GetAdditionalOptions(), callback, indexMap, messages);
+        if (!cbDontCreateObjects->isChecked()) {
+            m_indexMap = &indexMap;
+            CreateObjects(resultList, messages, TargetConnection(), indexMap, callback);
+            m_indexMap = nullptr;
+        }
+        m_report = TfrmSchemaMigrationReport::ShowReport(parentWidget(), Images(), objects.get(), messages);
+        QCoreApplication::processEvents();
+        if (cbShowScript->isChecked()) {
+            if (!METADATA_GetScriptStringsForSchema) throw Exception(QStringLiteral("No script editor can be opened."));
+            KStringList* lines = METADATA_GetScriptStringsForSchema(target->GetSchemaType());
+            if (lines) WriteScript(resultList, *lines);
+        }
+    } catch (const std::exception& e) {
+        failure = MessageOf(e);
+    } catch (...) {
+        failure = QStringLiteral("The migration failed.");
+    }
+    m_indexMap = nullptr;
+    // A run that failed before its report keeps what it collected: the report opens with it and
+    // the failure as an error of the object being worked on
+    if (!failure.isEmpty() && !m_report) {
+        try {
+            if (messages.size() < size_t(objects->Count())) messages.resize(size_t(objects->Count()));
+            const int at = m_currentObject >= 0 && m_currentObject < objects->Count() ? m_currentObject : objects->Count() - 1;
+            if (at >= 0) AddMessage(messages, at, mlError, failure);
+            m_report = TfrmSchemaMigrationReport::ShowReport(parentWidget(), Images(), objects.get(), messages);
+        } catch (...) {
+            // the message box below still names the failure
+        }
+    }
+    // Clean-up, also after a failure
+    migrator.reset();
+    try {
+        SchemaMigratorFactory().RemovePackage(source, target);
+    } catch (...) {
+    }
+    objects.reset();
+    FreeLists(lists);
+    Tree()->Clear();
+    QCoreApplication::processEvents();
+    TPageConnection released = TakeTargetConnection();
+    if (released.Connection) {
+        try {
+            if (released.Connection->GetConnected()) released.Connection->Disconnect();
+        } catch (...) {
+            // a target that is gone: nothing to disconnect
+        }
+    }
+    SetRunButtons(true);
+    KLR_QueueTask<TDestroySessionTask>(resultList, TargetSession(), std::make_unique<TReleasedConnection>(std::move(released)));
+    ForgetTarget();
+    SetRunning(false);
+    if (!failure.isEmpty()) Prompter().MessageDlg(failure, mtError, mbOK, this);
+}

@@ -1,0 +1,64 @@
+// TfrmSchemaMigratorWizard: the "Database Migration Wizard". The user picks a source (or is given
+// one), a target of a server type with an object module, ticks the objects to migrate, sets the
+// migration options and presses "Migrate!": the migrator builds new target objects, which are
+// created in the target unless only a script is wanted, the migration report opens, and the DDL
+// of the new objects can go into a new script editor. The run ends the wizard; the new objects,
+// the target session and its connection go to a release task on the job queue.
+//
+// Threads: main thread only; the run lets window messages through (progress), the window
+// cannot close meanwhile.
+#pragma once
+
+#include <QtCore/QPointer>
+
+#include "fSchemaMigrationReport.h"
+#include "fSchemaWizardBase.h"
+#include "uSchemaMigration.h"
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class KStringList;
+class TfrmSchemaMigrationOptionsFrame;
+class TKLR_InterfaceList;
+
+class TfrmSchemaMigratorWizard : public TfrmSchemaWizardBase {
+    Q_OBJECT
+public:
+    static constexpr int HELP_CONTEXT = 6100;
+
+    TfrmSchemaMigratorWizard(QWidget* owner, TImageList* images, IKLR_DatabaseSession* sourceSession);
+    ~TfrmSchemaMigratorWizard() override;
+
+    void MigrationCallback(TCustomSchemaMigrator* sender, const QString& message, int current, int max);
+    void page4_RegOptionsEnterPage();
+    // The run (the finish button)
+    void wizardFinishButtonClick();
+    // The DDL of the new objects into the lines: defaults and rules, the others, foreign keys
+    static void WriteScript(TKLR_InterfaceList* resultList, KStringList& lines);
+
+    // The report the last run opened (nil before a run; the window frees itself)
+    TfrmSchemaMigrationReport* Report() const { return m_report.data(); }
+
+    TfrmSchemaMigrationOptionsFrame* OptionsFrame = nullptr;
+    QWidget* pnlRegOptions = nullptr;
+    QLabel* lblAction = nullptr;
+    QProgressBar* progress = nullptr;
+    QCheckBox* cbDontCreateObjects = nullptr;
+    QCheckBox* cbShowScript = nullptr;
+
+protected:
+    void PageEntered(int id) override;
+    void BuildOptionsPage(QWizardPage* page) override;
+    void BuildProgressPage(QWizardPage* page) override;
+    bool FinishClick() override;
+
+private:
+    void SetRunButtons(bool enabled);
+
+    QPointer<TfrmSchemaMigrationReport> m_report;
+    // The source object the run works on, for an error that ends it
+    int m_currentObject = -1;
+    const TObjIndexToMessageMap* m_indexMap = nullptr;
+    bool m_creating = false;
+};

@@ -1,0 +1,169 @@
+// The MySQL maintenance windows on the main road: the real main window with the modules of the bin
+// folder, the MariaDB test server registered with its administrator (the backup writes files on
+// the server), the test's own database opened into a navigator, and its "Maintenance" nodes: the
+// check window with a check of every table, the analysis window, and the quick backup of two
+// tables into a folder of the test's own through the backup options page and the backup window.
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTreeView>
+
+#include <memory>
+
+#include "KlrMainRoad.h"
+#include "KlrMariaDBConnectionSupport.h"
+#include "KlrTestSupport.h"
+#include "fDatabaseNavigator.h"
+#include "fMain.h"
+#include "uKLR_Connection.h"
+#include "uKLR_GUI.h"
+#include "uServerProjectManager.h"
+
+using klrroad::MainRoadTest;
+using klrroad::TMainRoad;
+
+namespace {
+
+QWidget* MdiWindowNamed(TMainRoad& road, const QString& name) {
+    for (QWidget* w : road.MdiWindows())
+        if (w->objectName() == name) return w;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(MainRoadTest, TheMaintenanceNodesOpenTheCheckAnalysisAndBackupWindows) {
+    KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
+    if (klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER").isEmpty()) GTEST_SKIP() << "the backup needs the test servers' administrator";
+    const QString db = QStringLiteral("klrtest_maint_road_%1").arg(QCoreApplication::applicationPid());
+    std::unique_ptr<TKLR_Connection> admin = klrmytest::NewServerConnection(QString());
+    admin->SetUserName(klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER"));
+    admin->SetPassword(klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD"));
+    admin->Connect();
+    struct Drop {
+        TKLR_Connection* c;
+        QString name;
+        ~Drop() {
+            try {
+                c->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS `") + name + QLatin1Char('`'));
+            } catch (...) {
+            }
+        }
+    } drop{admin.get(), db};
+    admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS `") + db + QLatin1Char('`'));
+    admin->ExecuteDirect(QStringLiteral("CREATE DATABASE `") + db + QStringLiteral("` CHARACTER SET utf8mb4"));
+    for (const char* sql : {"CREATE TABLE `a b` (id INT, t VARCHAR(20)) ENGINE=MyISAM", "CREATE TABLE orders (id INT) ENGINE=MyISAM",
+                            "CREATE TABLE `Zürich` (id INT) ENGINE=InnoDB", "INSERT INTO `a b` VALUES (1, 'it''s'), (2, 'Zürich')"})
+        admin->ExecuteDirect(QStringLiteral("USE `") + db + QStringLiteral("`; ") + QString::fromUtf8(sql));
+
+    ASSERT_NE(road.Start(), nullptr);
+    road.DesktopRoom();
+    const QString caption = QStringLiteral("MariaDB maintenance %1").arg(QCoreApplication::applicationPid());
+    KStringList attributes;
+    attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
+    TKLR_ServerRegistration* registration = ServerProjectManager()->CreateNewServerProject(
+        klrtest::Env("KLR_TEST_MYSQL_HOST"), caption, klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER"),
+        klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD"), ctMySQL, attributes);
+    ASSERT_NE(registration, nullptr);
+    ServerProjectManager()->AfterServerRegistration(registration);
+
+    QTreeView* em = road.EnterpriseManagerTree();
+    ASSERT_NE(em, nullptr);
+    const QModelIndex mine = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db});
+    ASSERT_TRUE(mine.isValid()) << qPrintable(road.NodeMiss());
+    QMenu* popup = road.RightClick(em, mine);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Connect")));
+    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr; })) << qPrintable(road.ShownTexts().join('\n'));
+    QTreeView* tree = road.NavigatorTree();
+    ASSERT_NE(tree, nullptr);
+    const QModelIndex maintenance = road.Node(tree, {QStringLiteral("Management & Maintenance"), QStringLiteral("Maintenance")});
+    ASSERT_TRUE(maintenance.isValid()) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(road.Expand(tree, maintenance));
+    road.ClearShown();
+
+    // The check window: a check of every table, answered Yes to "check all"
+    road.DoubleClick(tree, TMainRoad::Child(tree, maintenance, QStringLiteral("Check & Repair Tables")));
+    QWidget* check = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] { return (check = MdiWindowNamed(road, QStringLiteral("frmMySQLManTableCheck"))) != nullptr; }))
+        << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_TRUE(road.ShownInMainWindow(check));
+    EXPECT_EQ(check->windowTitle(), QStringLiteral("Check & Repair Tables [") + db + u']');
+    // The window bar's button shows the "&" (doubled for the tab, which would take it for a mnemonic)
+    EXPECT_TRUE(road.WindowBarCaptions().contains(QStringLiteral("Check && Repair Tables [") + db + u']'))
+        << qPrintable(road.WindowBarCaptions().join(QStringLiteral(", ")));
+    auto* rows = check->findChild<QTreeView*>(QStringLiteral("treeTables"));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(TMainRoad::Children(rows, QModelIndex()), (QStringList{QStringLiteral("a b"), QStringLiteral("orders"), QStringLiteral("Zürich")}));
+    road.AnswerMessage(QStringLiteral("No tables selected"), mrYes);
+    ASSERT_TRUE(road.PressToolButton(check, QStringLiteral("aCheckTables")));
+    ASSERT_TRUE(road.WaitFor([&] { return rows->model()->index(0, 3).data().toString() == QStringLiteral("OK"); }));
+    EXPECT_EQ(rows->model()->index(2, 1).data().toString(), QStringLiteral("check"));
+    road.Settle(200);
+    road.Picture(QStringLiteral("check-window"));
+
+    // The analysis window: the MyISAM tables, analysed as it opens
+    road.DoubleClick(tree, TMainRoad::Child(tree, maintenance, QStringLiteral("Analyze & Optimize Tables")));
+    QWidget* analysis = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] { return (analysis = MdiWindowNamed(road, QStringLiteral("frmMySQLManTableAnalysis"))) != nullptr; }));
+    EXPECT_TRUE(road.ShownInMainWindow(analysis));
+    auto* analysed = analysis->findChild<QTreeView*>(QStringLiteral("treeTables"));
+    ASSERT_NE(analysed, nullptr);
+    EXPECT_EQ(TMainRoad::Children(analysed, QModelIndex()), (QStringList{db + QStringLiteral(".a b"), db + QStringLiteral(".orders")}));
+    road.Settle(200);
+    road.Picture(QStringLiteral("analysis-window"));
+
+    // The quick backup: two tables into a folder of the test's own
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777));
+    bool pageSeen = false;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        QDialog* d = r.kind == KPromptRequest::Dialog ? r.dialog : nullptr;
+        if (!d || !d->inherits("TfrmEMQuickBackup")) return false;
+        d->show();
+        QWidget* page = d->findChild<QWidget*>(QStringLiteral("frmMySQLManBackupOptionsFrame"));
+        auto* edFolder = page ? page->findChild<QLineEdit*>(QStringLiteral("edBackupFolder")) : nullptr;
+        auto* left = page ? page->findChild<QListWidget*>(QStringLiteral("lbLeft")) : nullptr;
+        auto* add = page ? page->findChild<QAbstractButton*>(QStringLiteral("btnAdd")) : nullptr;
+        if (!edFolder || !left || !add) return true;
+        pageSeen = true;
+        EXPECT_TRUE(road.WaitFor([page] { return page->isVisible(); }));
+        edFolder->setFocus();
+        road.Type(edFolder, folder.path());
+        for (int i = 0; i < left->count(); ++i) left->item(i)->setSelected(left->item(i)->text() != QStringLiteral("Zürich"));
+        road.ClickWidget(add);
+        road.Settle(200);
+        road.Picture(QStringLiteral("backup-options-page"));
+        // The dialog is a window of its own: its picture beside the main window's
+        if (const QString pictures = qEnvironmentVariable("KLR_ROAD_PICTURES"); !pictures.isEmpty())
+            d->grab().save(QDir(pictures).filePath(QStringLiteral("MainRoadTest.TheMaintenanceNodesOpen-quick-backup-dialog.png")));
+        d->hide();
+        a.result = mrOk;
+        return true;
+    });
+    road.AnswerMessage(QStringLiteral("Start running backup?"), mrYes);
+    road.AnswerMessage(QStringLiteral("Backup finished."), mrOk);
+    road.DoubleClick(tree, TMainRoad::Child(tree, maintenance, QStringLiteral("Backup Database")));
+    ASSERT_TRUE(road.WaitFor([&] { return pageSeen; })) << qPrintable(road.ShownTexts().join('\n'));
+    QWidget* backup = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] { return (backup = MdiWindowNamed(road, QStringLiteral("frmMySQLProcessBackup"))) != nullptr; }));
+    EXPECT_TRUE(road.ShownInMainWindow(backup));
+    auto* output = backup->findChild<QPlainTextEdit*>(QStringLiteral("memOutput"));
+    ASSERT_NE(output, nullptr);
+    ASSERT_TRUE(road.WaitFor([&] { return output->toPlainText().endsWith(QStringLiteral("Finished!")); }))
+        << qPrintable(output->toPlainText() + u'\n' + road.ShownTexts().join('\n'));
+    EXPECT_TRUE(road.ShownTexts().contains(QStringLiteral("Backup finished.")));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("a@0020b.sql"), QStringLiteral("a@0020b.txt"), QStringLiteral("orders.sql"), QStringLiteral("orders.txt")}));
+    road.Settle(200);
+    road.Picture(QStringLiteral("backup-window"));
+    road.KeepNothing();
+}
