@@ -409,16 +409,18 @@ bool MigrationReportScene(const QString& dir, const std::function<bool(QWidget*,
                           const std::function<TfrmMain*(const QRect&)>& shownMain);
 #endif
 
-// `road <folder>`: the main-road tests run on this display, each saving the whole main window at
-// every step into the folder (the road's program beside this one, with the modules of this folder)
+// `road <folder> [test filter] [road program]`: the main-road tests run on this display, each
+// saving the whole main window at every step into the folder (the road's program beside this one,
+// keldara_road_tests unless named, with the modules of this folder)
 int RoadPictures(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: keldara_gallery road <folder> [test filter]\n");
+        std::fprintf(stderr, "usage: keldara_gallery road <folder> [test filter] [road program]\n");
         return 2;
     }
     const QString bin = QCoreApplication::applicationDirPath();
+    const QString program = args.size() > 4 ? args[4] : QStringLiteral("keldara_road_tests");
     QDir().mkpath(args[2]);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KLR_ROAD_PICTURES"), QDir(args[2]).absolutePath());
@@ -432,13 +434,13 @@ int RoadPictures(int argc, char** argv) {
         QProcess road;
         road.setProcessEnvironment(env);
         road.setProcessChannelMode(out ? QProcess::SeparateChannels : QProcess::ForwardedChannels);
-        road.start(bin + QStringLiteral("/keldara_road_tests"), roadArgs);
+        road.start(bin + u'/' + program, roadArgs);
         if (!road.waitForFinished(-1) || road.exitStatus() != QProcess::NormalExit) return -1;
         if (out) *out = road.readAllStandardOutput();
         return road.exitCode();
     };
     QStringList listArgs{QStringLiteral("--gtest_list_tests")};
-    if (args.size() > 3) listArgs << QStringLiteral("--gtest_filter=") + args[3];
+    if (args.size() > 3 && !args[3].isEmpty()) listArgs << QStringLiteral("--gtest_filter=") + args[3];
     QByteArray listed;
     if (run(listArgs, &listed) != 0) return 1;
     QStringList tests;

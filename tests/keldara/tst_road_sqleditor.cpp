@@ -71,17 +71,7 @@ protected:
         road.KeepNothing();
     }
     // Editors, SQL Editor... from the main window's menu, as a user chooses it
-    TfrmEditSQL* OpenEditor() {
-        QMenuBar* bar = road.Main()->mmMenu;
-        const QRect at = bar->actionGeometry(road.Main()->miEditors->menuAction());
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at.center());
-        if (!road.WaitFor([&] { return road.Main()->miEditors->isVisible(); }, 5000)) return nullptr;
-        if (!road.Choose(road.Main()->miEditors, QStringLiteral("SQL Editor..."))) return nullptr;
-        if (!road.WaitFor([&] { return !road.MdiWindowsOf<TfrmEditSQL>().isEmpty(); }, 10000)) return nullptr;
-        TfrmEditSQL* w = road.MdiWindowsOf<TfrmEditSQL>().value(0);
-        road.WaitFor([w] { return w->isVisible(); }, 5000);
-        return w;
-    }
+    TfrmEditSQL* OpenEditor() { return road.OpenSQLEditor(); }
     // A click on the editor's own toolbar button of an action
     bool Press(TfrmEditSQL* w, QAction* action) {
         QWidget* button = w->tbSQLMain->widgetForAction(action);

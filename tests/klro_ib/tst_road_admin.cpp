@@ -122,14 +122,7 @@ protected:
         return f;
     }
     std::unique_ptr<TKLR_Connection> Connection(const QString& file) const {
-        if (OnServer()) return klrfbtest::NewServerConnection(ctInterBase, file);
-        std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctInterBase));
-        c->SetServerName(QString());
-        c->SetProtocol(QStringLiteral("0"));
-        c->SetUserName(QStringLiteral("SYSDBA"));
-        c->SetDatabaseName(file);
-        c->SetSQLDialect(3);
-        return c;
+        return OnServer() ? klrfbtest::NewServerConnection(ctInterBase, file) : klrfbtest::NewEmbeddedConnection(ctInterBase, file);
     }
     // A scratch database with `rows` rows in "Öl Tab", a mixed-case quoted name
     QString Scratch(const QString& tag, int rows) {

@@ -38,6 +38,18 @@ inline void CreateDatabaseAndConnect(TKLR_Connection* c, const QString& file) {
     c->Connect();
 }
 
+// A connection of the given library to a database file of the embedded engine (the local
+// protocol, no server), with SYSDBA and dialect 3, not yet connected
+inline std::unique_ptr<TKLR_Connection> NewEmbeddedConnection(TKLR_ConnectionType type, const QString& file) {
+    std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(type));
+    c->SetServerName(QString());
+    c->SetProtocol(QStringLiteral("0"));
+    c->SetUserName(QStringLiteral("SYSDBA"));
+    c->SetDatabaseName(file);
+    c->SetSQLDialect(3);
+    return c;
+}
+
 // A connection of the given library to a new database file of the embedded engine (in-process,
 // no server), with SYSDBA, dialect 3 and UTF8, connected
 inline std::unique_ptr<TKLR_Connection> NewEmbeddedDatabase(TKLR_ConnectionType type, const QString& file) {

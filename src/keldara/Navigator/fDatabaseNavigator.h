@@ -29,6 +29,9 @@
 #include <memory>
 #include <vector>
 
+#include <QtCore/QList>
+#include <QtCore/QPersistentModelIndex>
+
 #include "fNavigator.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_Object.h"
@@ -471,6 +474,8 @@ private:
     std::vector<IKLR_Schema*> m_listenedSchemas;
     IKLR_Database* m_listenedDatabase = nullptr;
     bool m_inClose = false;
+    // Nodes whose failed expansion is being told: the view asks again before the collapse
+    QList<QPersistentModelIndex> m_expandFailures;
     bool m_dockFilterInstalled = false;
 
     // The tree's state (fDatabaseNavigatorTree.cpp)

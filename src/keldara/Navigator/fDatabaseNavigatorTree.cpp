@@ -990,10 +990,14 @@ void TfrmDatabaseNavigator::CollapseNode(TNavTreeNode* node) {
 void TfrmDatabaseNavigator::ExpandFailed(TNavTreeNode* node, const std::exception& error) {
     // The view expands the node after its fetch: the collapse waits for that
     const QPersistentModelIndex at = m_treeModel->IndexOf(node);
+    // The view fetches again while it lays out the expansion: one failed expansion, one message
+    if (m_expandFailures.contains(at)) return;
+    m_expandFailures.append(at);
     // The message waits too: no dialog runs inside the view's expansion
     QTimer::singleShot(0, this, [this, at, text = QString::fromUtf8(error.what())] {
         if (at.isValid()) tvstDatabase->collapse(at);
         TfrmMessage::Execute(text, mlError);
+        m_expandFailures.removeAll(at);
     });
 }
 

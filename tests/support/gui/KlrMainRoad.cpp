@@ -33,6 +33,7 @@
 #include "KlrFirebirdTestSupport.h"
 #include "KlrTestSupport.h"
 #include "fDatabaseNavigator.h"
+#include "fEditSQL.h"
 #include "fMain.h"
 #include "fMessage.h"
 #include "tvTipOfTheDay.h"
@@ -181,21 +182,7 @@ TMainRoad::TMainRoad() : m_home(std::make_unique<klrtest::TempDir>(true)) {
 }
 
 TMainRoad::~TMainRoad() {
-    if (m_main) {
-        // The program ends and keeps nothing: Yes to quitting and disconnecting, No to every
-        // save or commit on the way out
-        Respond([](const KPromptRequest& r, KPromptAnswer& a) {
-            if (r.kind != KPromptRequest::Message && r.kind != KPromptRequest::Confirmation) return false;
-            const bool leave = r.text.contains(QLatin1String("quit"), Qt::CaseInsensitive) ||
-                               r.text.contains(QLatin1String("disconnect"), Qt::CaseInsensitive);
-            a.result = (r.buttons & mbYes) && leave ? mrYes : (r.buttons & mbNo) ? mrNo : r.defaultResult;
-            return true;
-        });
-        if (!Exit()) {
-            if (ModuleManager()) MM_UnloadModules();
-            delete m_main.data();
-        }
-    }
+    Leave();
     TfrmMain::ProcessMessages();
     if (!m_serverSample.isEmpty()) {
         // Nothing holds it now: the program's attachments ended with it
@@ -328,7 +315,7 @@ bool TMainRoad::TestServerAvailable(QString* why) {
 
 QString TMainRoad::TestServerCaption() { return QStringLiteral("Road FB3 %1").arg(QCoreApplication::applicationPid()); }
 
-bool TMainRoad::RegisterTestServer(QString* error) {
+bool TMainRoad::RegisterTestServer(QString* error, TKLR_ConnectionType type) {
     TServerProjectManager* m = ServerProjectManager();
     if (!m_main || !m) {
         if (error) *error = QStringLiteral("the program is not started");
@@ -336,7 +323,7 @@ bool TMainRoad::RegisterTestServer(QString* error) {
     }
     TKLR_ServerRegistration* s = m->CreateNewServerProject(klrfbtest::ServerName(), TestServerCaption(), klrtest::Env("KLR_TEST_FB_USER"),
                                                            klrtest::Env("KLR_TEST_FB_PASSWORD"), QString(), QString(), false, 2,
-                                                           ibaSuperServer, ctInterBase);
+                                                           ibaSuperServer, type);
     if (!s) {
         if (error) *error = QStringLiteral("the test server was not registered");
         return false;
@@ -353,7 +340,7 @@ bool TMainRoad::RegisterDatabase(const QString& serverCaption, const QString& fi
                                  const QString& password) {
     auto done = std::make_shared<bool>(false);
     Respond([=](const KPromptRequest& r, KPromptAnswer& a) {
-        if (*done || r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmIBRegisterDB")) return false;
+        if (*done || r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmIBFRegisterDB")) return false;
         auto set = [&](const char* name, const QString& text) {
             if (auto* e = r.dialog->findChild<QLineEdit*>(QLatin1String(name))) e->setText(text);
         };
@@ -426,6 +413,23 @@ void TMainRoad::CloseTip() {
         }
     tip->close();
     Settle();
+}
+
+void TMainRoad::Leave() {
+    if (!m_main) return;
+    // The program ends and keeps nothing: Yes to quitting and disconnecting, No to every save or
+    // commit on the way out
+    Respond([](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Message && r.kind != KPromptRequest::Confirmation) return false;
+        const bool leave = r.text.contains(QLatin1String("quit"), Qt::CaseInsensitive) ||
+                           r.text.contains(QLatin1String("disconnect"), Qt::CaseInsensitive);
+        a.result = (r.buttons & mbYes) && leave ? mrYes : (r.buttons & mbNo) ? mrNo : r.defaultResult;
+        return true;
+    });
+    if (!Exit()) {
+        if (ModuleManager()) MM_UnloadModules();
+        delete m_main.data();
+    }
 }
 
 bool TMainRoad::Exit() {
@@ -576,6 +580,15 @@ QModelIndex TMainRoad::Node(QTreeView* view, const QStringList& path) {
 
 // ---- gestures -----------------------------------------------------------------------------------
 
+namespace {
+// Where a user points at an item: the middle of the part of it the viewport shows (a narrow dock
+// shows only the beginning of a long caption)
+QPoint ItemPoint(QAbstractItemView* view, const QModelIndex& index) {
+    const QRect shown = view->visualRect(index).intersected(view->viewport()->rect());
+    return shown.isEmpty() ? view->visualRect(index).center() : shown.center();
+}
+}  // namespace
+
 bool TMainRoad::Expand(QTreeView* view, const QModelIndex& index) {
     if (!view || !index.isValid()) return false;
     if (view->isExpanded(index)) return true;
@@ -593,7 +606,7 @@ void TMainRoad::Click(QAbstractItemView* view, const QModelIndex& index) {
     if (!view || !index.isValid()) return;
     view->scrollTo(index);
     Settle(20);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, ItemPoint(view, index));
     Settle(20);
 }
 
@@ -603,7 +616,7 @@ void TMainRoad::DoubleClick(QAbstractItemView* view, const QModelIndex& index) {
     // tree may move the node away from under the pointer before the second
     view->scrollTo(index);
     Settle(20);
-    const QPoint at = view->visualRect(index).center();
+    const QPoint at = ItemPoint(view, index);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QCoreApplication::processEvents();
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -643,7 +656,7 @@ QMenu* TMainRoad::RightClick(QAbstractItemView* view, const QModelIndex& index) 
     // The click may have changed what is around the tree (a description shown below it)
     view->scrollTo(index);
     Settle(20);
-    return RightClick(view->viewport(), view->visualRect(index).center());
+    return RightClick(view->viewport(), ItemPoint(view, index));
 }
 
 QList<QMenu*> TMainRoad::OpenPopups() {
@@ -733,6 +746,19 @@ bool TMainRoad::PressToolButton(QWidget* within, const QString& name) {
         return true;
     }
     return false;
+}
+
+TfrmEditSQL* TMainRoad::OpenSQLEditor() {
+    if (!m_main) return nullptr;
+    QMenuBar* bar = m_main->mmMenu;
+    const QRect at = bar->actionGeometry(m_main->miEditors->menuAction());
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at.center());
+    if (!WaitFor([&] { return m_main->miEditors->isVisible(); }, 5000)) return nullptr;
+    if (!Choose(m_main->miEditors, QStringLiteral("SQL Editor..."))) return nullptr;
+    if (!WaitFor([&] { return !MdiWindowsOf<TfrmEditSQL>().isEmpty(); }, 10000)) return nullptr;
+    TfrmEditSQL* w = MdiWindowsOf<TfrmEditSQL>().value(0);
+    WaitFor([w] { return w->isVisible(); }, 5000);
+    return w;
 }
 
 void TMainRoad::CloseMdiWindow(QWidget* window) {

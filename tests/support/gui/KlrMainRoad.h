@@ -32,12 +32,14 @@
 #include <gtest/gtest.h>
 
 #include "KPrompter.h"
+#include "uKLR_Types.h"
 
 class QAbstractItemView;
 class QMenu;
 class QModelIndex;
 class QTreeView;
 class QWidget;
+class TfrmEditSQL;
 class TfrmMain;
 class TfrmDatabaseNavigator;
 class TTerminationSignals;
@@ -89,6 +91,9 @@ public:
     bool PaintedBeforeTip() const { return m_paintedBeforeTip; }
     // Closes the main window as File, Exit does and waits until it is gone; false when it stayed
     bool Exit();
+    // Ends the program keeping nothing, whatever the test's responders answer: Yes to quitting
+    // and disconnecting, No to every save or commit; the main window is freed also when it stays
+    void Leave();
 
     // The common first steps: the sample registered (with `extraSql`), the program started, the
     // sample opened from the Enterprise Manager by a double click; the navigator, nil on failure
@@ -113,8 +118,9 @@ public:
     // The caption of the test server's registration, this road's own
     static QString TestServerCaption();
     // Registers the test server as the register-server wizard leaves it (the host, the login,
-    // TCP/IP); the program must be started. False with the reason in `error`
-    bool RegisterTestServer(QString* error = nullptr);
+    // TCP/IP) under the module of `type` (ctInterBase or ctFirebird); the program must be
+    // started. False with the reason in `error`
+    bool RegisterTestServer(QString* error = nullptr, TKLR_ConnectionType type = ctInterBase);
     // Registers a database of a registered server through the server's popup "Register
     // Database..." wizard, filled in as a user fills it; true once the Enterprise Manager lists it
     bool RegisterDatabase(const QString& serverCaption, const QString& file, const QString& alias, const QString& user,
@@ -177,6 +183,9 @@ public:
     bool PressToolButton(const QString& name);
     // The same within one window (an editor's or the navigator's toolbars)
     bool PressToolButton(QWidget* within, const QString& name);
+    // Editors, SQL Editor... from the main window's menu, as a user chooses it: the editor on the
+    // current database, shown; nil when it did not open
+    TfrmEditSQL* OpenSQLEditor();
     // Closes an MDI window by its sub-window's close, as its title bar button does
     void CloseMdiWindow(QWidget* window);
     // Clicks a button or any widget at its centre

@@ -1,0 +1,911 @@
+// The Firebird module on the main road: the real main window with the modules of the bin folder,
+// a user's way from the registration of a server to the administration of its databases, once on
+// the Firebird 3 test server over TCP and once on the in-process engine of the sample's "Local
+// (embedded)" server. A catalogue fixture (every object kind the module lists, and what it does
+// not know: a package, a PSQL function, a database trigger) lives in a file whose name has a blank
+// and non-ASCII letters; it is registered through the server's popup, connected, its navigator
+// walked folder by folder, queried in the SQL editor, and every administration item of the
+// popups and of the "Maintenance" folder is chosen. Every question is answered through the
+// prompter.
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QWizard>
+
+#include "KlrFBCatalogueFixture.h"
+#include "KlrFirebirdConnectionSupport.h"
+#include "KlrFirebirdTestSupport.h"
+#include "KlrMainRoad.h"
+#include "KlrTcpRelay.h"
+#include "KlrTestSupport.h"
+#include "fDatabaseNavigator.h"
+#include "fEditSQL.h"
+#include "fIBDatabaseStatistics.h"
+#include "fIBSFrame.h"
+#include "fMain.h"
+#include "uEMTreeModel.h"
+#include "uKLR_GUI.h"
+#include "uKLR_DataSetModel.h"
+#include "uServerProjectManager.h"
+#include "uSyntaxEditor.h"
+
+KLR_FB_TEST_PROGRAM();
+
+namespace {
+
+using klrroad::TMainRoad;
+using klrroad::TWhere;
+using klrtest::Env;
+
+const QString kAdmin = QStringLiteral("Administration & Maintenance");
+
+class FirebirdRoad : public klrroad::RoadWhereTest {
+protected:
+    QStringList m_drop;
+    QStringList m_files;
+
+    QString User() const { return OnServer() ? Env("KLR_TEST_FB_USER") : QStringLiteral("SYSDBA"); }
+    QString Password() const { return OnServer() ? Env("KLR_TEST_FB_PASSWORD") : QString(); }
+    QString ServerCaption() const { return OnServer() ? TMainRoad::TestServerCaption() : QStringLiteral("Local (embedded)"); }
+
+    // The sample of a first run under Firebird, the program started, and on the server road the
+    // test server registered beside it as a Firebird server
+    void StartProgram(bool registerServer = true) {
+        road.SetSampleModule(QStringLiteral("--firebird"));
+        QString error;
+        ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
+        ASSERT_NE(road.Start(), nullptr);
+        if (OnServer() && registerServer) {
+            ASSERT_TRUE(road.RegisterTestServer(&error, ctFirebird)) << qPrintable(error);
+        }
+    }
+    void TearDown() override {
+        // The program's attachments end with it
+        road.Leave();
+        for (const QString& f : m_drop) {
+            // A service the server still runs for a client that was cut holds the file a while
+            road.WaitFor(
+                [&] {
+                    try {
+                        auto c = Connection(f);
+                        c->Connect();
+                        c->DropDatabase();
+                        return true;
+                    } catch (const std::exception& e) {
+                        return !QFile::exists(f) || !QString::fromUtf8(e.what()).contains(QLatin1String("in use"));
+                    }
+                },
+                60000);
+            QFile::remove(f);
+        }
+        for (const QString& f : m_files) QFile::remove(f);
+    }
+
+    // A file of this process's own, with a blank and non-ASCII letters in its name
+    QString File(const QString& tag) {
+        const QString folder = OnServer() ? Env("KLR_TEST_FB_DBDIR") : road.Home();
+        return QDir(folder).filePath(QString::fromUtf8("Road Größe %1 %2 %3.fdb")
+                                         .arg(QCoreApplication::applicationPid())
+                                         .arg(tag)
+                                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    }
+    std::unique_ptr<TKLR_Connection> Connection(const QString& file) const {
+        return OnServer() ? klrfbtest::NewServerConnection(ctFirebird, file) : klrfbtest::NewEmbeddedConnection(ctFirebird, file);
+    }
+    // A new database with the statements run on it, dropped at the end
+    QString MakeDatabase(const QString& tag, const QStringList& statements) {
+        const QString file = File(tag);
+        std::unique_ptr<TKLR_Connection> c;
+        if (OnServer()) {
+            c = Connection(file);
+            klrfbtest::CreateDatabaseAndConnect(c.get(), file);
+        } else {
+            c = klrfbtest::NewEmbeddedDatabase(ctFirebird, file);
+        }
+        m_drop << file;
+        for (const QString& sql : statements) klrfbtest::Execute(c.get(), sql);
+        c->Disconnect();
+        return file;
+    }
+
+    QTreeView* Em() { return road.EnterpriseManagerTree(); }
+    QStringList DatabasePath(const QString& alias) const {
+        return {QStringLiteral("Servers"), ServerCaption(), QStringLiteral("Databases"), alias};
+    }
+    QMenu* Popup(const QStringList& path) {
+        road.CloseMenus();
+        road.ShowEnterpriseManager();
+        const QModelIndex node = road.Node(Em(), path);
+        return node.isValid() ? road.RightClick(Em(), node) : nullptr;
+    }
+    bool Register(const QString& file, const QString& alias) { return road.RegisterDatabase(ServerCaption(), file, alias, User(), Password()); }
+    // Connect from the database's popup: the navigator of that database
+    TfrmDatabaseNavigator* Connect(const QString& alias) {
+        road.ShowEnterpriseManager();
+        QMenu* popup = Popup(DatabasePath(alias));
+        if (!popup || !road.Choose(popup, QStringLiteral("Connect"))) return nullptr;
+        TfrmDatabaseNavigator* found = nullptr;
+        road.WaitFor([&] {
+            found = road.Navigator();
+            return found && road.NavigatorTree() && road.NavigatorTree()->model()->rowCount() > 0;
+        });
+        return found;
+    }
+    QString Shown() const { return road.ShownTexts().join(u'\n'); }
+    // The messages and questions shown, without the dialogs the test drove
+    QStringList Messages() const {
+        QStringList texts;
+        for (const klrroad::TShown& s : road.Shown())
+            if (s.Kind != KPromptRequest::Dialog || s.DialogClass == QLatin1String("TfrmMessage")) texts << s.Text;
+        return texts;
+    }
+};
+
+// ---- register, connect, the navigator's sections and every object kind --------------------------
+
+TEST_P(FirebirdRoad, AFixtureIsRegisteredConnectedAndEveryFolderOfItsNavigatorIsRead) {
+    StartProgram();
+    const QString file = MakeDatabase(QStringLiteral("objects"), klrfbtest::FBCatalogueFixtureStatements());
+    const QString alias = QString::fromUtf8("Road Größe \"Q\" %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    const QModelIndex node = road.Node(Em(), DatabasePath(alias));
+    ASSERT_TRUE(node.isValid());
+    EXPECT_EQ(node.data(TEMTreeModel::SecondTextRole).toString(), QStringLiteral("Dialect 3"));
+
+    road.ClearShown();
+    TfrmDatabaseNavigator* navigator = Connect(alias);
+    ASSERT_NE(navigator, nullptr) << qPrintable(Shown());
+    EXPECT_TRUE(road.ShownInMainWindow(navigator));
+    QTreeView* tree = road.NavigatorTree();
+    const QStringList top = TMainRoad::Children(tree, QModelIndex());
+    ASSERT_EQ(top.size(), 4) << qPrintable(top.join(u','));
+    EXPECT_TRUE(top[0].startsWith(QStringLiteral("Schema: ") + alias)) << qPrintable(top[0]);
+    EXPECT_EQ(top.mid(1), (QStringList{QStringLiteral("Security"), QStringLiteral("Storage"), QStringLiteral("Management & Maintenance")}));
+    EXPECT_FALSE(top.contains(QStringLiteral("Database Objects")));
+
+    // Storage: the primary file
+    const QModelIndex storage = road.Node(tree, {QStringLiteral("Storage")});
+    ASSERT_TRUE(road.Expand(tree, storage));
+    road.WaitFor([&] { return !TMainRoad::Children(tree, storage).isEmpty(); }, 10000);
+    const QStringList storageRows = TMainRoad::Children(tree, storage);
+    EXPECT_FALSE(storageRows.isEmpty());
+
+    // Every folder of the schema and of Security opened, every object in it selected; what the
+    // module does not know (the package, the PSQL function, the database trigger) is no error
+    const QModelIndex schema = road.Node(tree, {top[0]});
+    ASSERT_TRUE(road.Expand(tree, schema));
+    QStringList folders;
+    QMap<QString, QStringList> listed;
+    for (const QModelIndex& root : {schema, road.Node(tree, {QStringLiteral("Security")})}) {
+        road.Expand(tree, root);
+        for (int i = 0; i < tree->model()->rowCount(root); ++i) {
+            const QModelIndex folder = tree->model()->index(i, 0, root);
+            const QString caption = folder.data().toString();
+            folders << caption;
+            if (!tree->model()->hasChildren(folder)) continue;
+            road.Expand(tree, folder);
+            road.WaitFor([&] { return tree->model()->rowCount(folder) > 0; }, 5000);
+            for (int j = 0; j < tree->model()->rowCount(folder); ++j) {
+                const QModelIndex item = tree->model()->index(j, 0, folder);
+                listed[caption] << item.data().toString();
+                road.Click(tree, item);
+            }
+        }
+    }
+    EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
+    auto has = [&](const QString& folderStart, const QString& name) {
+        for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+            if (it.key().startsWith(folderStart))
+                for (const QString& row : it.value())
+                    if (row == name || row.startsWith(name + u' ') || row.startsWith(name + u'(')) return true;
+        return false;
+    };
+    const QString dump = [&] {
+        QStringList out;
+        for (auto it = listed.cbegin(); it != listed.cend(); ++it) out << it.key() + QStringLiteral(": ") + it.value().join(u',');
+        return out.join(u'\n');
+    }();
+    EXPECT_TRUE(has(QStringLiteral("Tables"), QStringLiteral("T_PARENT"))) << qPrintable(dump);
+    EXPECT_TRUE(has(QStringLiteral("Tables"), klrfbtest::FixtureUmlautTable())) << qPrintable(dump);
+    EXPECT_TRUE(has(QStringLiteral("Tables"), klrfbtest::Fixture31Ascii())) << qPrintable(dump);
+    EXPECT_TRUE(has(QStringLiteral("Views"), QStringLiteral("V_PARENT"))) << qPrintable(dump);
+    road.Picture(QStringLiteral("fb-navigator-objects"));
+
+    // A table with its columns, indices, constraints and triggers
+    const QModelIndex table = road.Node(tree, {top[0], QStringLiteral("Tables"), QStringLiteral("T_PARENT")});
+    ASSERT_TRUE(table.isValid()) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(road.Expand(tree, table));
+    road.WaitFor([&] { return tree->model()->rowCount(table) > 0; }, 5000);
+    const QStringList parts = TMainRoad::Children(tree, table);
+    EXPECT_FALSE(parts.isEmpty());
+    for (int j = 0; j < tree->model()->rowCount(table); ++j) {
+        const QModelIndex part = tree->model()->index(j, 0, table);
+        if (tree->model()->hasChildren(part)) road.Expand(tree, part);
+    }
+    road.Picture(QStringLiteral("fb-navigator-table"));
+    EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
+    qInfo("folders: %s\nparts: %s\nstorage: %s\n%s", qPrintable(folders.join(u',')), qPrintable(parts.join(u',')),
+          qPrintable(storageRows.join(u',')), qPrintable(dump));
+}
+
+// ---- one editor per kind, opened from the navigator ------------------------------------------------
+
+TEST_P(FirebirdRoad, EveryObjectKindOpensItsEditorFromTheNavigator) {
+    StartProgram();
+    const QString file = MakeDatabase(QStringLiteral("editors"), klrfbtest::FBCatalogueFixtureStatements());
+    const QString alias = QStringLiteral("Road editors %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
+    road.DesktopRoom();
+    road.KeepNothing();
+    QTreeView* tree = road.NavigatorTree();
+    const QString schema = TMainRoad::Children(tree, QModelIndex()).value(0);
+    // A folder and an object of it: a name with a double quote and non-ASCII letters where the
+    // fixture has one
+    const struct {
+        QStringList path;
+        QString object;
+        bool serverOnly = false;
+    } kinds[] = {
+        {{schema, QStringLiteral("Tables")}, klrfbtest::FixtureUmlautTable()},
+        {{schema, QStringLiteral("Indices")}, klrfbtest::FixtureUmlautIndex()},
+        {{schema, QStringLiteral("Constraints"), QStringLiteral("Primary Keys")}, QString()},
+        {{schema, QStringLiteral("Constraints"), QStringLiteral("Foreign Key Constraints")}, QString()},
+        {{schema, QStringLiteral("Views")}, QStringLiteral("V_PARENT")},
+        {{schema, QStringLiteral("Procedures")}, QStringLiteral("P_CALLER")},
+        {{schema, QStringLiteral("Triggers")}, klrfbtest::FixtureUmlautTrigger()},
+        {{schema, QStringLiteral("Domains")}, QStringLiteral("D_NAME")},
+        {{schema, QStringLiteral("Generators")}, QStringLiteral("G_ONE")},
+        {{schema, QStringLiteral("Exceptions")}, QStringLiteral("E_QUOTE")},
+        {{schema, QStringLiteral("UDFs")}, QStringLiteral("STRLEN")},
+        // The role editor lists the server's users: the in-process engine would open the security
+        // database the running server holds
+        {{QStringLiteral("Security"), QStringLiteral("Roles")}, QStringLiteral("R_READER"), true},
+    };
+    QStringList report;
+    for (const auto& k : kinds) {
+        if (k.serverOnly && !OnServer()) continue;
+        SCOPED_TRACE(qPrintable(k.path.join(u'/')));
+        QModelIndex node = road.Node(tree, k.path);
+        // The first object of the folder where none is named
+        if (k.object.isEmpty() && node.isValid() && road.Expand(tree, node)) node = tree->model()->index(0, 0, node);
+        else if (!k.object.isEmpty()) node = road.Node(tree, k.path + QStringList{k.object});
+        if (!node.isValid()) {
+            ADD_FAILURE() << qPrintable(road.NodeMiss());
+            continue;
+        }
+        const QList<QWidget*> before = road.MdiWindows();
+        road.ClearShown();
+        if (!road.WaitFor([&] {
+                road.Click(tree, node);
+                return tree->currentIndex() == node;
+            }))
+            continue;
+        road.DoubleClick(tree, node);
+        road.WaitFor([&] { return road.MdiWindows().size() > before.size() || !Messages().isEmpty(); }, 10000);
+        road.Settle(100);
+        QWidget* opened = nullptr;
+        for (QWidget* w : road.MdiWindows())
+            if (!before.contains(w)) opened = w;
+        report << k.path.constLast() + u' ' + node.data().toString() + QStringLiteral(": ") + (opened ? QString::fromLatin1(opened->metaObject()->className()) + u' ' + opened->windowTitle() : QStringLiteral("-")) +
+                      QStringLiteral(" | ") + Messages().join(QStringLiteral(" / "));
+        EXPECT_NE(opened, nullptr) << qPrintable(Shown());
+        EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
+        if (opened) {
+            EXPECT_TRUE(road.ShownInMdiArea(opened));
+            road.Picture(QStringLiteral("fb-editor-") + k.path.constLast().section(u' ', 0, 0).toLower());
+            EXPECT_TRUE(opened->windowTitle().contains(node.data().toString())) << qPrintable(opened->windowTitle());
+            road.CloseMdiWindow(opened);
+            road.WaitFor([&] { return !road.MdiWindows().contains(opened); }, 5000);
+        }
+    }
+    qInfo("%s", qPrintable(report.join(u'\n')));
+}
+
+// ---- the server registered through its wizard; a database created and dropped --------------------
+
+TEST_P(FirebirdRoad, TheServerIsRegisteredThroughTheFirebirdLoginPageOnlyWithItsRightPassword) {
+    if (!OnServer()) GTEST_SKIP() << "the embedded server is registered by the first run";
+    StartProgram(false);
+    const QString caption = QString::fromUtf8("Road FB Anmeldung ö %1").arg(QCoreApplication::applicationPid());
+    struct TSeen {
+        QString frameClass;
+        bool stayedOpen = false;
+    } seen;
+    // The wizard filled in as a user fills it: the Firebird type, the host, the login
+    auto fill = [&](const QString& password) {
+        return [&, password](const KPromptRequest& r, KPromptAnswer& a) {
+            auto* wizard = qobject_cast<QWizard*>(r.dialog);
+            if (r.kind != KPromptRequest::Dialog || !wizard || !wizard->inherits("TfrmServerLogin")) return false;
+            auto* types = wizard->findChild<QComboBox*>();
+            const int firebird = types ? types->findText(QStringLiteral("Firebird"), Qt::MatchStartsWith) : -1;
+            if (firebird < 0) return false;
+            wizard->show();
+            types->setCurrentIndex(firebird);
+            road.ClickWidget(wizard->button(QWizard::NextButton));
+            auto* frame = wizard->findChild<QWidget*>(QStringLiteral("frmFBServerLoginFrame"));
+            seen.frameClass = frame ? QString::fromLatin1(frame->metaObject()->className()) : QString();
+            if (!frame) return false;
+            auto* host = frame->findChild<QComboBox*>(QStringLiteral("edServer"));
+            auto* alias = frame->findChild<QLineEdit*>(QStringLiteral("edAlias"));
+            auto* protocol = frame->findChild<QComboBox*>(QStringLiteral("cbProtocol"));
+            auto* user = frame->findChild<QLineEdit*>(QStringLiteral("edUserName"));
+            auto* pw = frame->findChild<QLineEdit*>(QStringLiteral("edPassword"));
+            if (!host || !alias || !protocol || !user || !pw) return false;
+            host->setEditText(klrfbtest::ServerName());
+            alias->setText(caption);
+            protocol->setCurrentIndex(2);
+            user->setText(Env("KLR_TEST_FB_USER"));
+            pw->setText(password);
+            road.Picture(QStringLiteral("fb-server-login"));
+            road.ClickWidget(wizard->button(QWizard::FinishButton));
+            seen.stayedOpen = wizard->isVisible() && wizard->result() != QDialog::Accepted;
+            if (seen.stayedOpen) wizard->reject();
+            a.result = wizard->result() == QDialog::Accepted ? mrOk : mrCancel;
+            wizard->hide();
+            return true;
+        };
+    };
+    auto registerServer = [&] {
+        QMenu* popup = Popup({QStringLiteral("Servers")});
+        return popup && road.Choose(popup, QStringLiteral("Register Server..."));
+    };
+    // A wrong password: the server's refusal, "register anyway?" answered No, nothing registered
+    road.Respond(fill(QStringLiteral("wrong-") + Env("KLR_TEST_FB_PASSWORD")));
+    road.AnswerMessage(QStringLiteral("register anyway"), mrNo);
+    ASSERT_TRUE(registerServer());
+    ASSERT_TRUE(road.WaitFor([&] { return !seen.frameClass.isEmpty(); }, 10000)) << qPrintable(Shown());
+    EXPECT_EQ(seen.frameClass, QStringLiteral("TfrmFBServerLoginFrame"));
+    EXPECT_TRUE(seen.stayedOpen);
+    EXPECT_EQ(road.ShownTexts().filter(QStringLiteral("register anyway")).size(), 1) << qPrintable(Shown());
+    EXPECT_FALSE(road.Node(Em(), {QStringLiteral("Servers"), caption}).isValid());
+
+    // The right one: registered, the offer of a database declined, its five nodes
+    road.ClearShown();
+    seen = {};
+    road.Respond(fill(Env("KLR_TEST_FB_PASSWORD")));
+    road.AnswerMessage(QStringLiteral("Do you want to register a database at this server?"), mrNo);
+    ASSERT_TRUE(registerServer());
+    ASSERT_TRUE(road.WaitFor([&] { return road.Node(Em(), {QStringLiteral("Servers"), caption}).isValid(); }, 10000))
+        << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    EXPECT_FALSE(seen.stayedOpen);
+    EXPECT_TRUE(road.ShownTexts().filter(QStringLiteral("register anyway")).isEmpty()) << qPrintable(Shown());
+    const QModelIndex server = road.Node(Em(), {QStringLiteral("Servers"), caption});
+    EXPECT_EQ(server.data(TEMTreeModel::SecondTextRole).toString(), QStringLiteral("Firebird"));
+    EXPECT_EQ(TMainRoad::Children(Em(), server),
+              (QStringList{QStringLiteral("Databases"), QStringLiteral("Backup"), QStringLiteral("Restore"), QStringLiteral("User Manager"),
+                           QStringLiteral("Server Administration")}));
+}
+
+TEST_P(FirebirdRoad, ADatabaseIsCreatedRegisteredConnectedAndDropped) {
+    StartProgram();
+    const QString file = File(QStringLiteral("created"));
+    m_drop << file;
+    const QString alias = QString::fromUtf8("Road neu Ä %1").arg(QCoreApplication::applicationPid());
+    bool asked = false;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmIBFCreateDatabase")) return false;
+        asked = true;
+        auto set = [&](const char* name, const QString& text) {
+            if (auto* e = r.dialog->findChild<QLineEdit*>(QLatin1String(name))) e->setText(text);
+        };
+        set("edPrimaryFile", file);
+        set("edAlias", alias);
+        set("edUserName", User());
+        set("edPassword", Password());
+        if (auto* connect = r.dialog->findChild<QCheckBox*>(QStringLiteral("chkConnect"))) connect->setChecked(false);
+        r.dialog->done(QDialog::Accepted);
+        a.result = r.dialog->result() == QDialog::Accepted ? mrOk : mrCancel;
+        return true;
+    });
+    QMenu* popup = Popup({QStringLiteral("Servers"), ServerCaption()});
+    ASSERT_TRUE(popup && road.Choose(popup, QStringLiteral("Create New Database...")));
+    ASSERT_TRUE(road.WaitFor([&] { return asked; }, 10000));
+    ASSERT_TRUE(road.WaitFor([&] { return road.Node(Em(), DatabasePath(alias)).isValid(); }, 10000))
+        << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    EXPECT_EQ(road.Node(Em(), DatabasePath(alias)).data(TEMTreeModel::SecondTextRole).toString(), QStringLiteral("Dialect 3"));
+    ASSERT_TRUE(QFile::exists(file)) << qPrintable(file);
+    EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
+
+    // Connected, then dropped: refused while connected, dropped after the question once not
+    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
+    road.ClearShown();
+    popup = Popup(DatabasePath(alias));
+    ASSERT_TRUE(popup && road.Choose(popup, kAdmin + QStringLiteral("|Drop Database")));
+    ASSERT_TRUE(road.WaitFor([&] { return !road.Shown().empty(); }, 10000));
+    EXPECT_TRUE(road.ShownTexts().filter(QStringLiteral("Disconnect first")).size() == 1) << qPrintable(Shown());
+    EXPECT_TRUE(QFile::exists(file));
+    // Disconnected by the navigator's own toolbar button
+    road.AnswerMessage(QStringLiteral("disconnect"), mrYes);
+    ASSERT_TRUE(road.PressToolButton(road.Navigator(), QStringLiteral("aDisconnect")));
+    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() == nullptr; }, 10000));
+    road.ClearShown();
+    road.AnswerMessage(QStringLiteral("Are you sure you want to drop database"), mrYes);
+    popup = Popup(DatabasePath(alias));
+    ASSERT_NE(popup, nullptr) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(road.Choose(popup, kAdmin + QStringLiteral("|Drop Database"))) << qPrintable(TMainRoad::Items(popup).join(u','));
+    ASSERT_TRUE(road.WaitFor([&] { return !QFile::exists(file); }, 20000)) << qPrintable(Shown());
+    EXPECT_TRUE(road.WaitFor([&] { return !road.Node(Em(), DatabasePath(alias)).isValid(); }, 5000));
+    EXPECT_EQ(Messages().size(), 1) << qPrintable(Shown());
+}
+
+// ---- every administration item of the popups and of the "Maintenance" folder --------------------
+
+// What a chosen item did: the windows it opened in the MDI area, or what it asked
+struct TOutcome {
+    QStringList windows;
+    QStringList asked;
+    QString Text() const { return windows.join(u',') + QStringLiteral(" | ") + asked.join(QStringLiteral(" / ")); }
+};
+
+// An item of a popup or a node of "Maintenance", and the window it opens or the beginning of
+// what it asks (a dialog by its class)
+struct TItemCase {
+    QString item;
+    QString expected;
+    bool serverOnly = false;
+};
+
+TEST_P(FirebirdRoad, EveryAdministrationItemOpensItsWindowOrAsksItsQuestion) {
+    StartProgram();
+    const QString file = MakeDatabase(QStringLiteral("admin"), {QStringLiteral("create table T (ID integer not null primary key)")});
+    const QString alias = QString::fromUtf8("Road Verwaltung ä %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    // Dialogs are cancelled and questions answered No: nothing runs that changes the database
+    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog) {
+            a.result = mrCancel;
+            return true;
+        }
+        if (r.buttons & mbNo) {
+            a.result = mrNo;
+            return true;
+        }
+        return false;
+    });
+    auto run = [&](const std::function<bool()>& choose) {
+        TOutcome o;
+        const QList<QWidget*> before = road.MdiWindows();
+        road.ClearShown();
+        if (!choose()) {
+            o.asked << QStringLiteral("<not chosen>");
+            return o;
+        }
+        road.WaitFor([&] { return road.MdiWindows().size() > before.size() || !road.Shown().empty(); }, 10000);
+        road.Settle(100);
+        for (QWidget* w : road.MdiWindows())
+            if (!before.contains(w)) {
+                o.windows << QString::fromLatin1(w->metaObject()->className());
+                if (w->inherits("TfrmIBUserManagement")) {
+                    road.Settle(500);
+                    road.Picture(QStringLiteral("fb-user-manager"));
+                }
+            }
+        for (const klrroad::TShown& s : road.Shown()) o.asked << (s.DialogClass.isEmpty() ? s.Text : s.DialogClass);
+        for (QWidget* w : road.MdiWindows())
+            if (!before.contains(w)) road.CloseMdiWindow(w);
+        road.Settle(100);
+        return o;
+    };
+    auto check = [&](const TItemCase& c, const TOutcome& o) {
+        SCOPED_TRACE(qPrintable(c.item));
+        ASSERT_EQ(o.windows.size() + o.asked.size(), 1) << qPrintable(o.Text());
+        EXPECT_TRUE((o.windows + o.asked).constFirst().startsWith(c.expected)) << qPrintable(o.Text());
+    };
+    const TItemCase serverItems[] = {
+        {QStringLiteral("Backup Projects..."), QStringLiteral("TfrmEMBackup")},
+        {QStringLiteral("Restore Projects..."), QStringLiteral("TfrmEMRestore")},
+        // The in-process engine would open the security database the running server holds
+        {QStringLiteral("User Manager..."), QStringLiteral("TfrmFBUserManagement"), true},
+        {QStringLiteral("Server Log..."), QStringLiteral("Are you sure you want to get the server log?")},
+        {QStringLiteral("Connections..."), QStringLiteral("TfrmFBManagementForm")},
+    };
+    {
+        // The server's popup with its "Administration & Maintenance" open
+        QMenu* popup = Popup({QStringLiteral("Servers"), ServerCaption()});
+        ASSERT_NE(popup, nullptr);
+        QMenu* admin = popup->findChild<QMenu*>(QStringLiteral("miServerAdministration"));
+        ASSERT_NE(admin, nullptr);
+        popup->setActiveAction(admin->menuAction());
+        road.WaitFor([admin] { return admin->isVisible(); }, 5000);
+        EXPECT_EQ(TMainRoad::Items(admin), (QStringList{QStringLiteral("Backup Projects..."), QStringLiteral("Restore Projects..."),
+                                                        QStringLiteral("User Manager..."), QStringLiteral("Server Log..."),
+                                                        QStringLiteral("Connections...")}));
+        road.Picture(QStringLiteral("fb-server-popup"));
+        road.CloseMenus();
+    }
+    for (const TItemCase& c : serverItems) {
+        if (c.serverOnly && !OnServer()) continue;
+        check(c, run([&] {
+            QMenu* popup = Popup({QStringLiteral("Servers"), ServerCaption()});
+            return popup && road.Choose(popup, kAdmin + u'|' + c.item);
+        }));
+    }
+    const TItemCase databaseItems[] = {
+        {QStringLiteral("Backup Database..."), QStringLiteral("TfrmEMQuickBackup")},
+        {QStringLiteral("Database Properties..."), QStringLiteral("TfrmFBDBProperties")},
+        {QStringLiteral("Database Statistics..."), QStringLiteral("TfrmFBDatabaseStatistics")},
+        {QStringLiteral("Database Validation & Repair..."), QStringLiteral("TfrmFBDBValidation")},
+        {QStringLiteral("Database Sweep"), QStringLiteral("Perform a database sweep?")},
+        {QStringLiteral("Shutdown Database..."), QStringLiteral("TfrmFBShutdownDatabase")},
+        // The server's own answer for a database that is not shut down
+        {QStringLiteral("Restart Database"), QStringLiteral("Target shutdown mode is invalid for database")},
+        {QStringLiteral("Drop Database"), QStringLiteral("Are you sure you want to drop database '") + file + QStringLiteral("'?")},
+    };
+    for (const TItemCase& c : databaseItems)
+        check(c, run([&] {
+            QMenu* popup = Popup(DatabasePath(alias));
+            return popup && road.Choose(popup, kAdmin + u'|' + c.item);
+        }));
+
+    // The navigator's "Maintenance" nodes, each by a double click
+    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
+    QTreeView* tree = road.NavigatorTree();
+    const QModelIndex maintenance = road.Node(tree, {QStringLiteral("Management & Maintenance"), QStringLiteral("Maintenance")});
+    ASSERT_TRUE(maintenance.isValid()) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(road.Expand(tree, maintenance));
+    const TItemCase nodes[] = {
+        {QStringLiteral("Database Properties"), QStringLiteral("TfrmFBDBProperties")},
+        {QStringLiteral("Database Statistics"), QStringLiteral("TfrmFBDatabaseStatistics")},
+        {QStringLiteral("Backup Database"), QStringLiteral("TfrmEMQuickBackup")},
+        {QStringLiteral("Perform Sweep"), QStringLiteral("Perform a database sweep?")},
+        {QStringLiteral("Shutdown Database"), QStringLiteral("TfrmFBShutdownDatabase")},
+        {QStringLiteral("Restart Database"), QStringLiteral("Target shutdown mode is invalid for database")},
+    };
+    QStringList captions;
+    for (const TItemCase& c : nodes) captions << c.item;
+    ASSERT_EQ(TMainRoad::Children(tree, maintenance), captions);
+    for (const TItemCase& c : nodes)
+        check(c, run([&] {
+            const QModelIndex n = road.Node(tree, {QStringLiteral("Management & Maintenance"), QStringLiteral("Maintenance"), c.item});
+            if (!n.isValid()) return false;
+            // The node made current first: the tree picks its first node once its schema is read
+            if (!road.WaitFor([&] {
+                    road.Click(tree, n);
+                    return tree->currentIndex() == n;
+                }))
+                return false;
+            road.DoubleClick(tree, n);
+            return true;
+        }));
+}
+
+// A backup from the database's popup: the quick backup's question answered, the run shown in the
+// main window until it ends, the backup file where the quick backup puts it
+TEST_P(FirebirdRoad, TheDatabaseIsBackedUpFromItsPopupAndTheRunIsShown) {
+    StartProgram();
+    const QString file = MakeDatabase(QStringLiteral("backup"), {QStringLiteral("create table T (ID integer not null primary key)"),
+                                                                  QStringLiteral("insert into T values (1)")});
+    const QString backup = file.left(file.lastIndexOf(u'.')) + QStringLiteral(".bak");
+    m_files << backup << backup + QStringLiteral(".log");
+    const QString alias = QStringLiteral("Road backup %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmEMQuickBackup")) return false;
+        a.result = mrOk;
+        return true;
+    });
+    road.AnswerMessage(QStringLiteral("Start running backup?"), mrYes);
+    road.ClearShown();
+    QMenu* popup = Popup(DatabasePath(alias));
+    ASSERT_TRUE(popup && road.Choose(popup, kAdmin + QStringLiteral("|Backup Database...")));
+    ASSERT_TRUE(road.WaitFor([&] { return !road.ShownTexts().filter(QStringLiteral("Backup finished.")).isEmpty(); }, 120000))
+        << qPrintable(Shown());
+    QWidget* run = nullptr;
+    for (QWidget* w : road.MdiWindows())
+        if (w->inherits("TfrmIBProcessBackup")) run = w;
+    ASSERT_NE(run, nullptr) << "the run's window";
+    EXPECT_TRUE(road.ShownInMdiArea(run, false));
+    road.Picture(QStringLiteral("fb-backup-run"));
+    EXPECT_TRUE(QFile::exists(backup)) << qPrintable(backup);
+    EXPECT_TRUE(road.ShownTexts().filter(QStringLiteral("ERROR")).isEmpty()) << qPrintable(Shown());
+}
+
+// ---- the SQL editor ------------------------------------------------------------------------------
+
+TEST_P(FirebirdRoad, TheSQLEditorRunsAJoinShowsItsPlanAndStatisticsCompletesColumnsAndRunsAScript) {
+    StartProgram();
+    const QString file = MakeDatabase(
+        QStringLiteral("sql"),
+        {QString::fromUtf8("create table \"Kunde Ä\" (ID integer not null primary key, NAME varchar(40))"),
+         QStringLiteral("create table AUFTRAG (ID integer not null primary key, KUNDE_ID integer, BETRAG numeric(9, 2))"),
+         QString::fromUtf8("insert into \"Kunde Ä\" values (1, 'Jürgen')"), QString::fromUtf8("insert into \"Kunde Ä\" values (2, 'Zoë')"),
+         QStringLiteral("insert into AUFTRAG values (10, 1, 12.50)"), QStringLiteral("insert into AUFTRAG values (11, 1, 7.25)"),
+         QStringLiteral("insert into AUFTRAG values (12, 2, 100.00)")});
+    const QString alias = QStringLiteral("Road SQL %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
+    road.DesktopRoom();
+    road.KeepNothing();
+    TfrmEditSQL* w = road.OpenSQLEditor();
+    ASSERT_NE(w, nullptr) << qPrintable(road.WindowBarCaptions().join(QStringLiteral(", ")));
+    EXPECT_TRUE(road.ShownInMdiArea(w));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
+    road.Settle(50);
+    auto idle = [&] { return road.WaitFor([&] { return !w->Running(); }, 30000); };
+
+    // A join: its rows, the plan page of the module and the statistics page
+    w->memSingle->setText(QString::fromUtf8("select A.NAME, B.BETRAG from \"Kunde Ä\" A join AUFTRAG B on B.KUNDE_ID = A.ID order by B.ID"));
+    w->memSingle->FlushTextChanged();
+    ASSERT_TRUE(road.PressToolButton(w, w->aRun->objectName()));
+    ASSERT_TRUE(idle());
+    ASSERT_FALSE(w->MessageShownAsError()) << qPrintable(w->MessageText());
+    QStringList rows;
+    for (int r = 0; r < w->ResultModel()->rowCount(); ++r)
+        rows << w->ResultModel()->index(r, 0).data().toString() + u':' + w->ResultModel()->index(r, 1).data().toString();
+    EXPECT_EQ(rows, (QStringList{QString::fromUtf8("Jürgen:12.50"), QString::fromUtf8("Jürgen:7.25"), QString::fromUtf8("Zoë:100.00")}));
+    road.Picture(QStringLiteral("fb-sql-rows"));
+    EXPECT_TRUE(w->ShownPlan().contains(QLatin1String("JOIN"))) << qPrintable(w->ShownPlan());
+    ASSERT_NE(w->PlanAnalyzerFrame(), nullptr);
+    EXPECT_TRUE(w->PlanAnalyzerFrame()->inherits("TfrmFBPlanalyzerFrame")) << w->PlanAnalyzerFrame()->metaObject()->className();
+    w->SelectBottomTab(TfrmEditSQL::btPlan);
+    road.Settle(50);
+    EXPECT_TRUE(road.ShownInMainWindow(w->PlanAnalyzerFrame()));
+    road.Picture(QStringLiteral("fb-sql-plan"));
+    ASSERT_NE(w->StatisticsFrame(), nullptr);
+    w->SelectBottomTab(TfrmEditSQL::btStatistics);
+    road.Settle(50);
+    EXPECT_TRUE(road.ShownInMainWindow(w->StatisticsFrame()));
+
+    // Completion after "A." offers the alias's columns
+    w->memSingle->setText(QStringLiteral("select  from AUFTRAG A"));
+    w->memSingle->FlushTextChanged();
+    w->memSingle->setFocus(Qt::MouseFocusReason);
+    w->memSingle->setCursorPosition(0, 7);
+    road.Type(w->memSingle, QStringLiteral("A."));
+    ASSERT_TRUE(road.WaitFor([&] { return w->memSingle->IsCompletionListShown(); }, 10000));
+    const QString offered = w->memSingle->ShownItems().Texts().join(u',');
+    for (const char* column : {"ID", "KUNDE_ID", "BETRAG"})
+        EXPECT_TRUE(w->memSingle->ShownItems().Texts().filter(QLatin1String(column)).size() > 0) << column << ": " << qPrintable(offered);
+    w->memSingle->CloseCompletion();
+
+    // A script with SET TERM makes a procedure, which then runs
+    w->pcSQL->setCurrentWidget(w->tsScript);
+    w->memScript->setText(QStringLiteral("set term ^ ;\n"
+                                         "create procedure P_SUMME (K integer) returns (S numeric(15, 2)) as\n"
+                                         "begin\n"
+                                         "  select sum(BETRAG) from AUFTRAG where KUNDE_ID = :K into :S;\n"
+                                         "  suspend;\n"
+                                         "end^\n"
+                                         "set term ; ^\n"
+                                         "commit;\n"));
+    w->memScript->FlushTextChanged();
+    road.ClearShown();
+    ASSERT_TRUE(road.PressToolButton(w, w->aRun->objectName()));
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
+    w->pcSQL->setCurrentWidget(w->tsSingleSQL);
+    w->memSingle->setText(QStringLiteral("select S from P_SUMME(1)"));
+    w->memSingle->FlushTextChanged();
+    ASSERT_TRUE(road.PressToolButton(w, w->aRun->objectName()));
+    ASSERT_TRUE(idle());
+    ASSERT_FALSE(w->MessageShownAsError()) << qPrintable(w->MessageText());
+    EXPECT_EQ(w->ResultModel()->index(0, 0).data().toString(), QStringLiteral("19.75"));
+}
+
+// ---- the sample of a first run -------------------------------------------------------------------
+
+// The sample as scripts/run registers it (under Firebird) over an earlier registration of the
+// same file under InterBase: both open in-process
+TEST_F(FirebirdRoad, TheSampleOpensUnderTheFirebirdEmbeddedServerAndItsEarlierInterBaseRegistrationStays) {
+    QString error;
+    road.SetSampleModule(QStringLiteral("--interbase"));
+    ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
+    road.SetSampleModule(QStringLiteral("--firebird"));
+    ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
+    ASSERT_NE(road.Start(), nullptr);
+    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
+        if (!r.text.contains(QLatin1String("disconnect"), Qt::CaseInsensitive)) return false;
+        a.result = mrYes;
+        return true;
+    });
+    // The two "Local (embedded)" servers, told apart by their module
+    const QModelIndex root = road.Node(Em(), {QStringLiteral("Servers")});
+    QMap<QString, QModelIndex> byModule;
+    for (int i = 0; i < Em()->model()->rowCount(root); ++i) {
+        const QModelIndex server = Em()->model()->index(i, 0, root);
+        if (server.data().toString() != QLatin1String("Local (embedded)")) continue;
+        const QString module = server.data(TEMTreeModel::SecondTextRole).toString();
+        byModule[module == QLatin1String("Firebird") ? module : QStringLiteral("InterBase")] = server;
+    }
+    ASSERT_EQ(byModule.keys(), (QStringList{QStringLiteral("Firebird"), QStringLiteral("InterBase")}));
+    road.Picture(QStringLiteral("fb-sample-servers"));
+    for (const QString& module : {QStringLiteral("Firebird"), QStringLiteral("InterBase")}) {
+        SCOPED_TRACE(qPrintable(module));
+        road.ClearShown();
+        const QModelIndex server = byModule.value(module);
+        ASSERT_TRUE(road.Expand(Em(), server));
+        const QModelIndex databases = TMainRoad::Child(Em(), server, QStringLiteral("Databases"));
+        ASSERT_TRUE(road.Expand(Em(), databases));
+        const QModelIndex sample = TMainRoad::Child(Em(), databases, QStringLiteral("Keldara Sample"));
+        ASSERT_TRUE(sample.isValid()) << qPrintable(TMainRoad::Children(Em(), databases).join(u','));
+        road.DoubleClick(Em(), sample);
+        ASSERT_TRUE(road.WaitFor([&] { return road.NavigatorTree() && road.NavigatorTree()->model()->rowCount() > 0; }))
+            << qPrintable(Shown());
+        QTreeView* tree = road.NavigatorTree();
+        const QStringList top = TMainRoad::Children(tree, QModelIndex());
+        ASSERT_FALSE(top.isEmpty());
+        EXPECT_TRUE(top.first().startsWith(QStringLiteral("Schema: Keldara Sample"))) << qPrintable(top.join(u','));
+        const QModelIndex tables = road.Node(tree, {top.first(), QStringLiteral("Tables")});
+        ASSERT_TRUE(road.Expand(tree, tables));
+        EXPECT_TRUE(TMainRoad::Child(tree, tables, QStringLiteral("CUSTOMER")).isValid()) << qPrintable(TMainRoad::Children(tree, tables).join(u','));
+        if (module == QLatin1String("Firebird")) EXPECT_FALSE(top.contains(QStringLiteral("Database Objects"))) << qPrintable(top.join(u','));
+        EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
+        if (module == QLatin1String("Firebird")) road.Picture(QStringLiteral("fb-sample-navigator"));
+        ASSERT_TRUE(road.PressToolButton(road.Navigator(), QStringLiteral("aDisconnect")));
+        ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() == nullptr; }, 10000));
+    }
+}
+
+// ---- bad input along the road ---------------------------------------------------------------------
+
+// A damaged registration file at the start: told once, left as it is, the servers still listed
+TEST_F(FirebirdRoad, ADamagedRegistrationFileIsToldOnceAndLeftAsItIs) {
+    road.SetSampleModule(QStringLiteral("--firebird"));
+    QString error;
+    ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
+    QDirIterator it(road.Home(), {QStringLiteral("fbdbs27.klr")}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(it.hasNext()) << "the sample's registration";
+    const QString list = it.next();
+    const QByteArray damaged = QByteArrayLiteral("<?xml version=\"1.0\" standalone=\"yes\"?>\n<DATABASES>\n        <DATABASE SERVER=\"{x\" ALIAS=\"K\xc3\xa4");
+    {
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(damaged);
+    }
+    ASSERT_NE(road.Start(), nullptr);
+    road.WaitFor([&] { return !Messages().isEmpty(); }, 5000);
+    road.Settle(200);
+    EXPECT_EQ(Messages().size(), 1) << qPrintable(Shown());
+    const QModelIndex server = road.Node(Em(), {QStringLiteral("Servers"), QStringLiteral("Local (embedded)")});
+    ASSERT_TRUE(server.isValid()) << qPrintable(road.NodeMiss());
+    EXPECT_EQ(server.data(TEMTreeModel::SecondTextRole).toString(), QStringLiteral("Firebird"));
+    EXPECT_TRUE(road.Expand(Em(), server));
+    road.Leave();
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), damaged) << "the file is left for the user to mend";
+}
+
+// An empty database: every folder opens empty, nothing is told
+TEST_P(FirebirdRoad, EveryFolderOfAnEmptyDatabaseOpensEmptyWithoutAMessage) {
+    StartProgram();
+    const QString file = MakeDatabase(QStringLiteral("empty"), {});
+    const QString alias = QStringLiteral("Road leer %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    road.ClearShown();
+    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
+    QTreeView* tree = road.NavigatorTree();
+    const QModelIndex schema = tree->model()->index(0, 0);
+    ASSERT_TRUE(road.Expand(tree, schema));
+    QStringList filled;
+    for (int i = 0; i < tree->model()->rowCount(schema); ++i) {
+        const QModelIndex folder = tree->model()->index(i, 0, schema);
+        const QString caption = folder.data().toString();
+        if (caption == QLatin1String("System Tables") || caption == QLatin1String("Roles")) continue;  // the server's own
+        road.Click(tree, folder);
+        if (tree->model()->hasChildren(folder)) road.Expand(tree, folder);
+        road.Settle(50);
+        // A folder of folders (the constraints by kind): each of them empty
+        for (int j = 0; j < tree->model()->rowCount(folder); ++j) {
+            const QModelIndex row = tree->model()->index(j, 0, folder);
+            if (tree->model()->hasChildren(row)) road.Expand(tree, row);
+            road.Settle(20);
+            if (!tree->model()->hasChildren(row) && caption != QLatin1String("Constraints")) filled << caption + u':' + row.data().toString();
+            if (tree->model()->rowCount(row) > 0) filled << row.data().toString() + u':' + TMainRoad::Children(tree, row).join(u',');
+        }
+    }
+    EXPECT_TRUE(filled.isEmpty()) << qPrintable(filled.join(u'\n'));
+    EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
+}
+
+// The server cut by the network (a relay between the program and the server): while a folder is
+// read, and during a statistics run; one error each, the windows usable, nothing half saved
+TEST_P(FirebirdRoad, TheServerCutWhileAFolderIsReadOrStatisticsRunIsOneErrorEach) {
+    if (!OnServer()) GTEST_SKIP() << "the embedded engine has no network to cut";
+    StartProgram(false);
+    QStringList table;
+    for (int i = 0; i < 40; ++i) table << QStringLiteral("create table T_%1 (ID integer not null primary key, S varchar(100))").arg(i);
+    table << QStringLiteral("execute block as declare i integer = 0; begin while (i < 3000) do begin "
+                            "insert into T_0 values (:i, lpad('x', 90, 'y')); i = i + 1; end end");
+    const QString file = MakeDatabase(QStringLiteral("cut"), table);
+    auto relay = std::make_unique<klrtest::KTcpRelay>("127.0.0.1", Env("KLR_TEST_FB_PORT").toInt());
+    const QString caption = QStringLiteral("Road FB cut %1").arg(QCoreApplication::applicationPid());
+    TKLR_ServerRegistration* server = ServerProjectManager()->CreateNewServerProject(
+        QStringLiteral("127.0.0.1/%1").arg(relay->Port()), caption, User(), Password(), QString(), QString(), false, 2, ibaSuperServer,
+        ctFirebird);
+    ASSERT_NE(server, nullptr);
+    server->Password = Password();
+    const QString alias = QStringLiteral("Road cut %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(road.RegisterDatabase(caption, file, alias, User(), Password())) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    QDirIterator it(road.Home(), {QStringLiteral("fbdbs27.klr")}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(it.hasNext());
+    const QString list = it.next();
+    auto saved = [&list] {
+        QFile f(list);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = saved();
+    const QStringList path{QStringLiteral("Servers"), caption, QStringLiteral("Databases"), alias};
+
+    // Connected, then the network cut before the tables are read
+    road.ShowEnterpriseManager();
+    QMenu* popup = Popup(path);
+    ASSERT_TRUE(popup && road.Choose(popup, QStringLiteral("Connect")));
+    ASSERT_TRUE(road.WaitFor([&] { return road.NavigatorTree() && road.NavigatorTree()->model()->rowCount() > 0; })) << qPrintable(Shown());
+    QTreeView* tree = road.NavigatorTree();
+    const QString schema = TMainRoad::Children(tree, QModelIndex()).value(0);
+    const QModelIndex tables = road.Node(tree, {schema, QStringLiteral("Tables")});
+    ASSERT_TRUE(tables.isValid()) << qPrintable(road.NodeMiss());
+    road.ClearShown();
+    relay->Cut();
+    road.Expand(tree, tables);
+    ASSERT_TRUE(road.WaitFor([&] { return !Messages().isEmpty(); }, 30000));
+    road.Settle(300);
+    EXPECT_EQ(Messages().size(), 1) << qPrintable(Shown());
+    EXPECT_FALSE(tree->isExpanded(tables));
+    // Selecting it asks nothing more; expanding it again tries again and tells once more
+    road.Click(tree, tables);
+    road.Settle(300);
+    EXPECT_EQ(Messages().size(), 1) << qPrintable(Shown());
+    road.Expand(tree, tables);
+    EXPECT_TRUE(road.WaitFor([&] { return Messages().size() > 1; }, 30000));
+    road.Settle(300);
+    EXPECT_EQ(Messages().size(), 2) << qPrintable(Shown());
+    // The navigator and the Enterprise Manager answer still
+    ASSERT_NE(road.Navigator(), nullptr);
+    road.Click(tree, road.Node(tree, {schema}));
+    EXPECT_TRUE(road.ShownInMainWindow(road.Navigator()));
+    road.CloseMenus();
+    ASSERT_TRUE(road.PressToolButton(road.Navigator(), QStringLiteral("aDisconnect")));
+    road.WaitFor([&] { return road.Navigator() == nullptr; }, 10000);
+    EXPECT_EQ(road.Navigator(), nullptr);
+
+    // Statistics over a new relay, slowed so that the run is under way when it is cut
+    relay = std::make_unique<klrtest::KTcpRelay>("127.0.0.1", Env("KLR_TEST_FB_PORT").toInt());
+    server->Host = QStringLiteral("127.0.0.1/%1").arg(relay->Port());
+    relay->Slow(64, 30);
+    road.ClearShown();
+    popup = Popup(path);
+    ASSERT_TRUE(popup && road.Choose(popup, kAdmin + QStringLiteral("|Database Statistics...")));
+    QWidget* window = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] {
+        for (QWidget* w : road.MdiWindows())
+            if (w->inherits("TfrmIBDatabaseStatistics")) window = w;
+        return window != nullptr;
+    }));
+    auto* statistics = static_cast<TfrmIBDatabaseStatistics*>(window);
+    statistics->rbSystemTables->setChecked(true);
+    QTimer cut;
+    QObject::connect(&cut, &QTimer::timeout, [&] {
+        if (relay->ServerBytes() > 4000) relay->Cut();
+    });
+    cut.start(10);
+    road.ClickWidget(statistics->tbMain->widgetForAction(statistics->actGetStatistics));
+    ASSERT_TRUE(road.WaitFor([&] { return !Messages().isEmpty() && !statistics->Working(); }, 120000)) << qPrintable(Shown());
+    cut.stop();
+    road.Settle(200);
+    EXPECT_EQ(Messages().size(), 1) << qPrintable(Shown());
+    EXPECT_EQ(statistics->grdTables->rowCount(), 0) << "no result from a text that did not end";
+    EXPECT_TRUE(road.ShownInMdiArea(statistics));
+    EXPECT_TRUE(statistics->actGetStatistics->isEnabled());
+    road.CloseMdiWindow(statistics);
+    EXPECT_EQ(saved(), before) << "nothing of the cut runs is saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, FirebirdRoad, klrroad::BothWheres(), klrroad::WhereName);
+
+}  // namespace
