@@ -7,6 +7,7 @@
 #include "uKLR_SchemaFactory.h"
 #include "uMySQLSchema.h"
 #include "uMySQLServerRegistration.h"
+#include "uMySQLTablePageRows.h"
 #include "uVQBSyntaxProvider.h"
 
 namespace {
@@ -51,6 +52,8 @@ TGUIFactoryTable MySQLTable() {
                                }
                                return static_cast<TObject*>(TMySQLGUIFactory::GetVQBSyntaxProvider(schema));
                            }});
+    // The table editor's column and options pages
+    MyAddTablePageRows(t);
     return t;
 }
 

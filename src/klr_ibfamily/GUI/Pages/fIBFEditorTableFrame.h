@@ -33,14 +33,17 @@ class QPlainTextEdit;
 class QSplitter;
 class QToolButton;
 class TIBColumnDescriptionLink;
-class TIBColumnGridView;
+class TColumnGridView;
+class TFrozenColumnGrid;
+using TIBColumnGridView = TColumnGridView;
 class TIBFColumnMethods;
 class TIBFTableAccess;
 class TIBFTableColumnModel;
 class TIBTableGridDelegate;
 class TEditorDragMimeData;
 struct TDragNavNode;
-struct TIBDropDownRows;
+struct TDropDownRows;
+using TIBDropDownRows = TDropDownRows;
 
 class TfrmIBFEditorTableFrame : public TfrmIBSEditorFrame {
     Q_OBJECT
@@ -128,4 +131,5 @@ private:
     TIBFTableColumnModel* m_model;
     TIBTableGridDelegate* m_delegate;
     TIBColumnDescriptionLink* m_description = nullptr;
+    TFrozenColumnGrid* m_grid = nullptr;
 };
