@@ -1,10 +1,11 @@
 // The backup window's read loop against the server's own tool on the Firebird test server: a
-// verbose backup of one database (a 500,000-row table with an index) through TfrmIBProcessBackup
-// (lines read on the main thread, each appended to the memo, events processed between reads),
-// side by side with gbak -se -v through the services manager on the same database. Prints
-// seconds and the ratio.
+// verbose backup of one database (a 500,000-row table with an index) through the module's
+// process window (TfrmIBProcessBackup, or the Firebird module's TfrmFBProcessBackup: lines read
+// on the main thread, each appended to the memo, events processed between reads), side by side
+// with gbak -se -v through the services manager on the same database. Prints seconds and the
+// ratio.
 //
-//   bench_ib_backupwindow [env-file] [rows] [runs]
+//   bench_ib_backupwindow [env-file] [rows] [runs] [ib|fb]
 // The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
 // build/test-servers.env). Everything is made in KLR_TEST_FB_DBDIR and removed at the end; gbak
 // gets the login through ISC_USER and ISC_PASSWORD, never on its command line. Runs offscreen.
@@ -27,6 +28,7 @@
 #include "BenchEnv.h"
 #include "KPrompter.h"
 #include "KRegistry.h"
+#include "fFBProcessBackup.h"
 #include "fIBProcessBackup.h"
 #include "tvLFactory.h"
 #include "uBackupProject.h"
@@ -99,9 +101,10 @@ double RunGbak(const QStringList& args) {
 }
 
 // Seconds of the window's run, and the lines it showed; a failed run gives its last lines in `failure`
+template <class Window, class Project>
 double WindowBackup(const QString& db, const QString& fbk, int& lines, QString& failure) {
     QFile::remove(fbk);
-    TIBBackupProject p;
+    Project p;
     p.SetHostname(Server());
     p.SetProtocol(2);
     p.SetUsername(Env("KLR_TEST_FB_USER"));
@@ -109,7 +112,7 @@ double WindowBackup(const QString& db, const QString& fbk, int& lines, QString& 
     p.SetDatabase(db);
     p.SetVerboseOutput(voScreen);
     p.AddFile(fbk, QString());
-    std::unique_ptr<TfrmIBProcessBackup> w(new TfrmIBProcessBackup(nullptr, p));
+    std::unique_ptr<TfrmIBProcessBackup> w(new Window(nullptr, p));
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     const double t0 = Now();
     w->DoActivate();
@@ -119,7 +122,6 @@ double WindowBackup(const QString& db, const QString& fbk, int& lines, QString& 
     failure.clear();
     if (shown.filter(QStringLiteral("ERROR: ")).isEmpty()) return t;
     failure = shown.mid(std::max<qsizetype>(0, shown.size() - 3)).join(QStringLiteral(" | "));
-    return t;
     return t;
 }
 
@@ -133,6 +135,8 @@ int main(int argc, char** argv) {
     ReadEnvFile(envFile);
     const int rows = argc > 2 ? std::atoi(argv[2]) : 500000;
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const bool firebird = argc > 4 && QByteArray(argv[4]) == "fb";
+    const char* module = firebird ? "Firebird" : "InterBase";
     if (Env("KLR_TEST_FB_PORT").isEmpty()) {
         std::fprintf(stderr, "bench_ib_backupwindow: no Firebird test server (env file %s)\n", qPrintable(envFile));
         return 1;
@@ -149,7 +153,8 @@ int main(int argc, char** argv) {
         a.result = r.defaultResult;
         return a;
     });
-    std::printf("bench_ib_backupwindow (%s build): %d rows, best of %d runs\n", KLR_BENCH_BUILD_TYPE, rows, runs);
+    std::printf("bench_ib_backupwindow (%s build): %s module's window, %d rows, best of %d runs\n", KLR_BENCH_BUILD_TYPE,
+                module, rows, runs);
     const QDir dir(Env("KLR_TEST_FB_DBDIR"));
     const QString tag = QString::number(getpid());
     auto path = [&](const char* stem) { return dir.filePath(QStringLiteral("bench_ibbw_%1_%2").arg(tag, QLatin1String(stem))); };
@@ -178,7 +183,8 @@ int main(int argc, char** argv) {
         int lines = 0;
         for (int run = 0; run < runs; ++run) {
             QString failure;
-            window = std::min(window, WindowBackup(db, ours, lines, failure));
+            window = std::min(window, firebird ? WindowBackup<TfrmFBProcessBackup, TFbBackupProject>(db, ours, lines, failure)
+                                               : WindowBackup<TfrmIBProcessBackup, TIBBackupProject>(db, ours, lines, failure));
             if (!failure.isEmpty())
                 throw std::runtime_error("the window's backup failed; its last lines: " + failure.toStdString());
             QFile::remove(theirs);

@@ -188,6 +188,10 @@ void FillMainImages(TImageList& images) {
     icons[159] = Database(QColor(60, 170, 80), QStringLiteral(">"));
     // A user attached to a database (the server connections window)
     icons[37] = Badge(QColor(90, 40, 140), QStringLiteral("U"));
+    // The states of a schema compare: only in the source, different, only in the destination
+    icons[242] = Badge(QColor(20, 130, 40), QStringLiteral("+"));
+    icons[243] = Badge(QColor(210, 150, 0), QStringLiteral("~"));
+    icons[244] = Badge(QColor(130, 0, 0), QStringLiteral("-"));
     const struct {
         TKLR_SchemaType Type;
         QColor Color;

@@ -10,6 +10,7 @@
 #include "uKLR_Exceptions.h"
 #include "uSQLText.h"
 #include "tvXMLParser.h"
+#include "uSourceFile.h"
 
 namespace ibfproc {
 
@@ -483,11 +484,9 @@ void TProcedureT<Base, Fam, Param, ParamList, Iface>::LoadFromXMLFile(const QStr
     TtvXMLFile file;
     file.LoadFromFile(fileName);
     const Exception notOurs(QString::fromLatin1(Fam::ProcedureFileMessage));
-    TtvXMLNode* top = file.NodeByTagname(QStringLiteral("STORED_PROCEDURE"));
     // Every part is checked before anything changes
-    if (!top || !top->AttributeByName(QStringLiteral("SCHEMA_TYPE")) ||
-        top->AttributeByName(QStringLiteral("SCHEMA_TYPE"))->GetAsInteger() != int(Fam::SchemaType))
-        throw notOurs;
+    TtvXMLNode* top = KLR_SourceFileElement(file, QStringLiteral("STORED_PROCEDURE"), int(Fam::SchemaType));
+    if (!top) throw notOurs;
     TtvXMLNode* params = top->NodeByTagname(QStringLiteral("PARAMETERS"));
     if (!ibfproc::HasAttributes(top, {"NAME", "SOURCE"}) || !params) throw notOurs;
     for (int i = 0; i < params->GetNodeCount(); ++i)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tvXMLParser.h"
+#include "uSourceFile.h"
 #include "uIBFConstraint.h"
 #include "uIBFFieldDef.h"
 #include "uIBFTrigger.h"
@@ -388,10 +389,8 @@ void TTriggerT<B, Fam, I>::LoadFromXMLFile(const QString& fileName) {
     TtvXMLFile file;
     file.LoadFromFile(fileName);
     const Exception notOurs(QString::fromLatin1(Fam::TriggerFileRefusal));
-    TtvXMLNode* top = file.NodeByTagname(QStringLiteral("TRIGGER"));
-    if (!top || !top->AttributeByName(QStringLiteral("SCHEMA_TYPE")) ||
-        top->AttributeByName(QStringLiteral("SCHEMA_TYPE"))->GetAsInteger() != int(Fam::SchemaType))
-        throw notOurs;
+    TtvXMLNode* top = KLR_SourceFileElement(file, QStringLiteral("TRIGGER"), int(Fam::SchemaType));
+    if (!top) throw notOurs;
     // Every attribute is checked before anything changes
     for (const char* name : {"NAME", "SOURCE", "ACTIVE", "POSITION", "TIMING", "OPERATION"})
         if (!top->AttributeByName(QString::fromLatin1(name))) throw notOurs;

@@ -28,6 +28,7 @@ struct TScript {
     QString Drop;                // its drop statement
     QString DescriptionSQL;      // empty: nothing to run
     QStringList Display;         // display texts of the items by index (empty entries: none)
+    QStringList Recovery;        // recovery statements of the items by index (empty entries: none)
 };
 
 // The scripted part, over a schema object base or a database object base
@@ -64,6 +65,7 @@ public:
         for (int i = 0; i < statements.size(); ++i) {
             auto* item = new TDDLItem(QStringLiteral("Statement %1").arg(i + 1), Fill(statements[i]));
             item->DisplaySQL = Script.Display.value(i);
+            item->RecoverySQL = Fill(Script.Recovery.value(i));
             list->Add(item);
         }
         return list;

@@ -390,6 +390,9 @@ bool CommandsScene(const QString& dir, const std::function<bool(QWidget*, const 
 bool DataPumpScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
                    const std::function<TfrmMain*()>& shownMain);
 #endif
+// keldara_gallery_compare.cpp
+bool CompareResultScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save,
+                        const std::function<TfrmMain*(const QRect&)>& shownMain);
 // keldara_gallery_tdg.cpp
 bool TestDataGeneratorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 
@@ -563,6 +566,13 @@ int main(int argc, char** argv) {
         // Like the table editor's: its test page factory keeps the InterBase module loaded
         {QStringLiteral("procedureeditor"),
          [](const QString& d) { return ProcedureEditorScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_COMPARE
+        // Also last: after it a fresh load of the InterBase module registers nothing
+        {QStringLiteral("compare"),
+         [](const QString& d) {
+             return CompareResultScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }, ShownMain);
+         }},
 #endif
     };
     // The whole gallery runs each scene in a process of its own: a scene can leave modules loaded

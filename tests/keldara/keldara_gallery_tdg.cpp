@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "GalleryModuleScope.h"
 #include "KPrompter.h"
 #include "KlrFirebirdFixture.h"
 #include "fDatabaseNavigator.h"
@@ -77,20 +78,9 @@ bool TestDataGeneratorScene(const QString& dir, const std::function<bool(QWidget
         std::printf("FAILED tdg: the Firebird test server is not up\n");
         return false;
     }
-    KLR_InstallDatabaseNavigator();
-    const QByteArray modules = qgetenv("KELDARA_PLUGIN_DIR");
-    qputenv("KELDARA_PLUGIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
-    RegisterSchemaClass(stInterBase, nullptr);
-    // every question of the scene answered Yes
-    KPrompter* before = &Prompter();
     bool ok = false;
     {
-        KScriptedPrompter yes;
-        yes.SetHandler([](const KPromptRequest& r) {
-            KPromptAnswer a;
-            a.result = (r.buttons & mbYes) ? mrYes : mrOk;
-            return a;
-        });
+        TGalleryModuleScope modules;
         auto* main = new TfrmMain;
         main->setGeometry(20, 20, 1180, 780);
         bool activated = false;
@@ -165,7 +155,5 @@ bool TestDataGeneratorScene(const QString& dir, const std::function<bool(QWidget
         MM_UnloadModules();
         delete main;
     }
-    SetPrompter(before);
-    qputenv("KELDARA_PLUGIN_DIR", modules);
     return ok;
 }

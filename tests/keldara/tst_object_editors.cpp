@@ -456,6 +456,32 @@ TEST_F(ObjectEditors, ARefusedStatementInTheMiddleCommitsNothingAndKeepsTheWindo
     EXPECT_FALSE(e->CurrentObject()->IsChanged());
 }
 
+// Servers that commit each DDL statement at once: the statements already run are undone by
+// their recovery statements, last first, and the first error is the one shown
+TEST_F(ObjectEditors, AStatementRefusedAfterDropsRunsTheRecoveryOfThoseRunLastFirst) {
+    TScript script = Script({}, {QStringLiteral("DROP ONE"), QStringLiteral("DROP TWO"), QStringLiteral("CREATE ONE"), QStringLiteral("CREATE TWO")});
+    script.Recovery = {QStringLiteral("RESTORE ONE"), QStringLiteral("RESTORE TWO")};
+    edtest::Listed<edtest::TScriptedException>(schema, QStringLiteral("E_ONE"), script);
+    klrreplay::Reply refused;
+    refused.Errors = {QStringLiteral("syntax error in CREATE ONE")};
+    replay->OnSql(QStringLiteral("CREATE ONE"), refused);
+    klrreplay::Reply restoreRefused;
+    restoreRefused.Errors = {QStringLiteral("restore refused")};
+    replay->OnSql(QStringLiteral("RESTORE TWO"), restoreRefused);
+    TfrmEditException* e = OpenExceptions(Supports<IKLR_SchemaObject>(schema->GetExceptions()->Get(0)));
+    static_cast<edtest::TScriptedException*>(e->CurrentObject()->GetImplementor())->SetMessage(QStringLiteral("x"));
+    replay->ClearLog();
+    prompter.Push(Answer(mrYes));  // alter
+    prompter.Push(Answer(mrOk));   // the messages window with the server's error
+    e->aSaveObject->trigger();
+    // A refused recovery statement does not stop the ones before it
+    EXPECT_EQ(Executed(), (QStringList{QStringLiteral("DROP ONE"), QStringLiteral("DROP TWO"), QStringLiteral("CREATE ONE"),
+                                       QStringLiteral("RESTORE TWO"), QStringLiteral("RESTORE ONE"), QStringLiteral("rollback")}));
+    EXPECT_EQ(Dialogs(), QStringList{QStringLiteral("TfrmMessage")});
+    EXPECT_TRUE(e->CurrentObject()->IsChanged());
+    EXPECT_TRUE(Recorded().isEmpty());
+}
+
 TEST_F(ObjectEditors, SavingAnUnchangedObjectRunsNothingAndABlankDescriptionStatementRunsNothing) {
     auto* listed = edtest::Listed<edtest::TScriptedException>(schema, QStringLiteral("E_ONE"), Script({}, {QStringLiteral("ALTER E_ONE")}));
     TfrmEditException* e = OpenExceptions(listed);

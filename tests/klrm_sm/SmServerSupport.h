@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
 #include "IBServerSupport.h"
+#include "KlrIBCatalogueFixture.h"
+#include "KlrIsqlSupport.h"
 #include "KlrIBSessionSupport.h"
 #include "uSchemaCompare.h"
 
@@ -156,5 +161,82 @@ inline void ExpectExactly(const QStringList& statements, const std::vector<std::
     for (size_t i = 0; i < known.size(); ++i)
         EXPECT_TRUE(used[i]) << "no longer differs: " << known[i].first << " (" << known[i].second << ")";
 }
+
+
+inline std::string Joined(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
+
+inline const TCompareOptions Options{coReverseLookup, coTableIncludeTriggers, coTableIncludeIndices, coTableIncludeConstraints};
+
+// A domain of both databases, no column's, whose NOT NULL the InterBase module cannot change
+inline const char* const kNotNullDomain = "D_FLAG";
+
+// Two databases built from the catalogue fixture, one with the known changes, and the road of a
+// compare script between them: run with isql-fb, then the server's extracts compared
+class RoundTripDatabases : public TwoServerDatabases {
+protected:
+    explicit RoundTripDatabases(const char* suffix) : TwoServerDatabases(suffix) {}
+    // The newer database (conn) has the known changes and a NOT NULL domain; the older
+    // (conn2) is the fixture as it was. Without `widen` the column that one change widens stays
+    // as it was: the server cannot narrow it back.
+    void MakeNewerAndOlder(bool widen) {
+        klrfbtest::RunCatalogueFixture(conn.get());
+        klrfbtest::RunCatalogueFixture(conn2.get());
+        MakeLongNamedTables();
+        for (TKLR_Connection* c : {conn.get(), conn2.get()})
+            RunOn(c, QStringLiteral("create domain %1 smallint").arg(QLatin1String(kNotNullDomain)));
+        for (QString sql : KnownChanges()) {
+            // The script sets a sequence's value; a restart would change its start value too
+            if (sql.startsWith(QLatin1String("alter sequence"))) sql = QStringLiteral("set generator G_ORDERS to 10");
+            if (!widen && sql.contains(QLatin1String(" type varchar(12)"))) continue;
+            SCOPED_TRACE(sql.toStdString());
+            RunOn(conn.get(), sql);
+        }
+        RunOn(conn.get(), QStringLiteral("alter domain %1 set not null").arg(QLatin1String(kNotNullDomain)));
+    }
+    // Runs a script with isql-fb on a database of the test
+    void RunScript(const QString& database, const QStringList& script) {
+        ASSERT_TRUE(scratch.isValid());
+        const QString path = scratch.filePath(QStringLiteral("script_%1.sql").arg(++scripts));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(script.join(QLatin1Char('\n')).toUtf8() + "\n");
+        f.close();
+        const klrfbtest::TIsqlResult r = klrfbtest::IsqlRunScript(database, path);
+        ASSERT_TRUE(r.Finished) << r.Output.toStdString();
+        EXPECT_EQ(r.ExitCode, 0) << r.Output.toStdString() << "\n--- script:\n" << Joined(script);
+    }
+    using TKnown = std::vector<std::pair<const char*, const char*>>;
+    // After the script run on `to`, the server's extracts of both agree but for the domain's
+    // NOT NULL, the keys made again (the module writes their default RESTRICT rules as NO
+    // ACTION) and what the lists give on either side
+    void ExpectExtractsAlike(const QString& from, const QString& to, const TKnown& fromOnly, const TKnown& toOnly) {
+        const QStringList a = klrfbtest::IsqlStatements(klrfbtest::IsqlExtractLines(from));
+        const QStringList b = klrfbtest::IsqlStatements(klrfbtest::IsqlExtractLines(to));
+        ASSERT_GT(a.size(), 40);
+        TKnown common{{"create domain d_flag as smallint", "the module cannot change a domain's NOT NULL"},
+                      {"alter table item_ref add constraint fk_item_ref foreign key", "made again"}};
+        TKnown x = common, y = common;
+        x.insert(x.end(), fromOnly.begin(), fromOnly.end());
+        y.insert(y.end(), toOnly.begin(), toOnly.end());
+        ExpectExactly(Missing(a, b), x, "the script's source only");
+        ExpectExactly(Missing(b, a), y, "the script's target only");
+        for (const QString& line : Missing(b, a))
+            if (line.startsWith(QLatin1String("alter table "))) {
+                EXPECT_TRUE(line.endsWith(QLatin1String(" on delete no action;"))) << line.toStdString();
+            }
+    }
+    // The comment block of the refused NOT NULL
+    static void ExpectTheDomainsRefusal(const QStringList& script) {
+        const int header = int(script.indexOf(QStringLiteral("/* Domain \"%1\"").arg(QLatin1String(kNotNullDomain))));
+        ASSERT_GE(header, 0) << Joined(script);
+        ASSERT_LT(header + 2, script.size());
+        EXPECT_EQ(script[header + 1], QStringLiteral("Cannot change attribute \"nullable\"."));
+        EXPECT_EQ(script[header + 2], QStringLiteral("*/"));
+    }
+
+
+    QTemporaryDir scratch;
+    int scripts = 0;
+};
 
 }  // namespace smtest

@@ -19,37 +19,16 @@ KLR_FB_TEST_PROGRAM();
 
 namespace {
 
-std::string Joined(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
+using smtest::Joined;
+using smtest::Options;
+using smtest::kNotNullDomain;
 
-const TCompareOptions Options{coReverseLookup, coTableIncludeTriggers, coTableIncludeIndices, coTableIncludeConstraints};
-
-// A domain of both databases, no column's, whose NOT NULL the InterBase module cannot change
-const char* const kNotNullDomain = "D_FLAG";
-
-class CollectorServer : public smtest::TwoServerDatabases {
+class CollectorServer : public smtest::RoundTripDatabases {
 protected:
-    CollectorServer() : TwoServerDatabases("_older") {}
+    CollectorServer() : RoundTripDatabases("_older") {}
     void TearDown() override {
         FreeCompareResults(results);
-        TwoServerDatabases::TearDown();
-    }
-    // The newer database (conn) has the known changes and a NOT NULL domain; the older
-    // (conn2) is the fixture as it was. Without `widen` the column that one change widens stays
-    // as it was: the server cannot narrow it back.
-    void MakeNewerAndOlder(bool widen) {
-        klrfbtest::RunCatalogueFixture(conn.get());
-        klrfbtest::RunCatalogueFixture(conn2.get());
-        MakeLongNamedTables();
-        for (TKLR_Connection* c : {conn.get(), conn2.get()})
-            RunOn(c, QStringLiteral("create domain %1 smallint").arg(QLatin1String(kNotNullDomain)));
-        for (QString sql : KnownChanges()) {
-            // The script sets a sequence's value; a restart would change its start value too
-            if (sql.startsWith(QLatin1String("alter sequence"))) sql = QStringLiteral("set generator G_ORDERS to 10");
-            if (!widen && sql.contains(QLatin1String(" type varchar(12)"))) continue;
-            SCOPED_TRACE(sql.toStdString());
-            RunOn(conn.get(), sql);
-        }
-        RunOn(conn.get(), QStringLiteral("alter domain %1 set not null").arg(QLatin1String(kNotNullDomain)));
+        RoundTripDatabases::TearDown();
     }
     // Compares source to dest through the registries (destination-only objects dropped) and
     // collects the script
@@ -77,38 +56,6 @@ protected:
         SchemaCompareFactory().RemovePackage(source, dest);
         return script.Lines();
     }
-    // Runs a script with isql-fb on a database of the test
-    void RunScript(const QString& database, const QStringList& script) {
-        ASSERT_TRUE(scratch.isValid());
-        const QString path = scratch.filePath(QStringLiteral("script_%1.sql").arg(++scripts));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(script.join(QLatin1Char('\n')).toUtf8() + "\n");
-        f.close();
-        const klrfbtest::TIsqlResult r = klrfbtest::IsqlRunScript(database, path);
-        ASSERT_TRUE(r.Finished) << r.Output.toStdString();
-        EXPECT_EQ(r.ExitCode, 0) << r.Output.toStdString() << "\n--- script:\n" << Joined(script);
-    }
-    using TKnown = std::vector<std::pair<const char*, const char*>>;
-    // After the script run on `to`, the server's extracts of both agree but for the domain's
-    // NOT NULL, the keys made again (the module writes their default RESTRICT rules as NO
-    // ACTION) and what the lists give on either side
-    void ExpectExtractsAlike(const QString& from, const QString& to, const TKnown& fromOnly, const TKnown& toOnly) {
-        const QStringList a = klrfbtest::IsqlStatements(klrfbtest::IsqlExtractLines(from));
-        const QStringList b = klrfbtest::IsqlStatements(klrfbtest::IsqlExtractLines(to));
-        ASSERT_GT(a.size(), 40);
-        TKnown common{{"create domain d_flag as smallint", "the module cannot change a domain's NOT NULL"},
-                      {"alter table item_ref add constraint fk_item_ref foreign key", "made again"}};
-        TKnown x = common, y = common;
-        x.insert(x.end(), fromOnly.begin(), fromOnly.end());
-        y.insert(y.end(), toOnly.begin(), toOnly.end());
-        smtest::ExpectExactly(smtest::Missing(a, b), x, "the script's source only");
-        smtest::ExpectExactly(smtest::Missing(b, a), y, "the script's target only");
-        for (const QString& line : smtest::Missing(b, a))
-            if (line.startsWith(QLatin1String("alter table "))) {
-                EXPECT_TRUE(line.endsWith(QLatin1String(" on delete no action;"))) << line.toStdString();
-            }
-    }
     // A second compare of fresh sessions: only the domain differs
     void ExpectOnlyTheDomainDiffers(TKLR_Connection* source, TKLR_Connection* dest) {
         TDefaultSchemaComparer comparer;
@@ -118,18 +65,7 @@ protected:
         EXPECT_TRUE(lines[0].startsWith(QStringLiteral("%1 %2 3").arg(int(otDomain)).arg(QLatin1String(kNotNullDomain))))
             << lines[0].toStdString();
     }
-    // The comment block of the refused NOT NULL
-    static void ExpectTheDomainsRefusal(const QStringList& script) {
-        const int header = int(script.indexOf(QStringLiteral("/* Domain \"%1\"").arg(QLatin1String(kNotNullDomain))));
-        ASSERT_GE(header, 0) << Joined(script);
-        ASSERT_LT(header + 2, script.size());
-        EXPECT_EQ(script[header + 1], QStringLiteral("Cannot change attribute \"nullable\"."));
-        EXPECT_EQ(script[header + 2], QStringLiteral("*/"));
-    }
-
     TCompareStateList results;
-    QTemporaryDir scratch;
-    int scripts = 0;
 };
 
 }  // namespace

@@ -239,7 +239,7 @@ TEST_F(FBNodeActions, TheMenusTheirDefaultsAndTheActionsWithoutWindows) {
                        dm->aServerConnections})
         EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
     for (QAction* a : {dm->aServerLog, dm->aServerUserManager, dm->aDBStatistics, dm->aDBNavSweep})
-        EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString() << ": its window is not there yet";
+        EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString() << ": the administration windows are installed";
 
     ServerMenuDefaultCase();
 }
@@ -248,7 +248,9 @@ TEST_F(FBNodeActions, ConnectLogsInOnceAndShowsConnectAsOnAConnectedDatabase) { 
 
 TEST_F(FBNodeActions, OneUserManagerPerServerWhenItsSlotIsFilled) {
     TdmodFirebird* dm = dmodFirebird();
-    EXPECT_FALSE(dm->aServerUserManager->isVisible()) << "no user manager window yet";
+    dm->Slots.UserManager = nullptr;
+    dm->SlotsChanged();
+    EXPECT_FALSE(dm->aServerUserManager->isVisible()) << "an empty slot hides its action";
     int made = 0;
     dm->Slots.UserManager = [&made](TFBServerRegistration*, QObject*) {
         ++made;
@@ -278,17 +280,18 @@ TEST_F(FBGUIFactoryTest, EveryCategoryAndIdentifier) {
     QWidget owner;
     IKLR_Schema* schema = reinterpret_cast<IKLR_Schema*>(&owner);  // never looked at by a nil row
     const QString none = QStringLiteral("<nil>");
+    const QString object = QStringLiteral("<object>");
     auto schemaRow = [&](int category, int id) {
         QString r = none;
         const QString e = ErrorOf([&] {
-            if (f.GetGUIComponent(&owner, schema, category, id)) r = QStringLiteral("<object>");
+            if (f.GetGUIComponent(&owner, schema, category, id)) r = object;
         });
         return e == QLatin1String("<no error>") ? r : e;
     };
     auto plainRow = [&](int category, int id) {
         QString r = none;
         const QString e = ErrorOf([&] {
-            if (f.GetGUIComponent(&owner, category, id)) r = QStringLiteral("<object>");
+            if (f.GetGUIComponent(&owner, category, id)) r = object;
         });
         return e == QLatin1String("<no error>") ? r : e;
     };
@@ -307,7 +310,7 @@ TEST_F(FBGUIFactoryTest, EveryCategoryAndIdentifier) {
         {100, 80, none}, {100, 90, none}, {100, 91, none},
         {100, 100, none}, {100, 110, none}, {100, 111, none}, {100, 121, none}, {100, 151, none},
         {100, 12, editor}, {100, 120, editor}, {100, 65, editor}, {100, 0, editor},
-        {300, 15, QStringLiteral("<object>")}, {300, 500, none}, {300, 505, none},
+        {300, 15, object}, {300, 500, object}, {300, 505, object},
         {300, 10, management}, {300, 20, management}, {300, 16, management},
         {400, 1, tools},
         {500, 20, none}, {500, 1, none}, {500, 999, none},
@@ -319,8 +322,8 @@ TEST_F(FBGUIFactoryTest, EveryCategoryAndIdentifier) {
         int category, id;
         QString expected;
     } plain[] = {
-        {200, 10, QStringLiteral("<object>")}, {200, 11, QStringLiteral("ComponentID not recognized in FB GUI Factory.CreateLoginFrame")},
-        {300, 15, QStringLiteral("<object>")}, {300, 500, none}, {300, 505, none}, {300, 10, management},
+        {200, 10, object}, {200, 11, QStringLiteral("ComponentID not recognized in FB GUI Factory.CreateLoginFrame")},
+        {300, 15, object}, {300, 500, object}, {300, 505, object}, {300, 10, management},
         {100, 10, QStringLiteral("GUI Category not recognized in FB GUI Factory.GetComponent (2)")},
         {400, 100, QStringLiteral("GUI Category not recognized in FB GUI Factory.GetComponent (2)")},
     };

@@ -27,11 +27,34 @@
 #include "tvLFactory.h"
 #include "uFormRegistry.h"
 #ifdef KLR_IB_GALLERY_ADMIN
-#include "IBAdminScenes.h"
+#include "KlrIBFamilyAdminScenes.h"
+#include "uIBDatabaseRegistration.h"
+#include "uIBServerRegistration.h"
 #endif
 #ifdef KLR_IB_GALLERY_PAGES
 #include "ib_gallery_pages.h"
 #endif
+
+namespace {
+
+#ifdef KLR_IB_GALLERY_ADMIN
+struct TIBAdminScenes {
+    using Server = TIBServerRegistration;
+    using Registration = TDatabaseRegistration;
+    using BackupProject = TIBBackupProject;
+    using ProcessBackup = TfrmIBProcessBackup;
+    using RestoreOptionsFrame = TfrmIBManagementRestoreOptionsFrame;
+    using DatabaseStatistics = TfrmIBDatabaseStatistics;
+    using DBProperties = TfrmIBDBProperties;
+    using DBValidation = TfrmIBDBValidation;
+    using UserManagement = TfrmIBUserManagement;
+    using NewUser = TfrmIBNewUser;
+    using ServerLog = TfrmIBServerLog;
+    static constexpr const char* StatisticsFile = KLR_IB_TEST_DATA "/fb3_statistics.txt";
+};
+#endif
+
+}  // namespace
 
 using klrgallery::Snap;
 
@@ -61,7 +84,7 @@ int main(int argc, char** argv) {
 #ifdef KLR_IB_GALLERY_TABLEPAGES
     ok &= IBGalleryTablePageScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
 #endif
-    ok &= ibgallery::AdminScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
+    ok &= ibgallery::AdminScenes<TIBAdminScenes>(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });
 #endif
 #ifdef KLR_IB_GALLERY_PAGES
     ok &= IBGalleryPageScenes(dir, scene, [](QWidget* w, const QString& file) { return Snap(w, file); });

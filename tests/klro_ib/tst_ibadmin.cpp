@@ -70,12 +70,6 @@ std::unique_ptr<TRestoreProject> RestoreProject() {
     return p;
 }
 
-const TStart* LastStart(const TLog& log, const QString& call = QStringLiteral("start")) {
-    for (auto it = log.Starts.rbegin(); it != log.Starts.rend(); ++it)
-        if (it->Call == call) return &*it;
-    return nullptr;
-}
-
 }  // namespace
 
 // ---- run builders ----------------------------------------------------------------------------
@@ -417,11 +411,7 @@ class IBOptionFramesTest : public AdminTest {
 protected:
     void SetUp() override {
         AdminTest::SetUp();
-        TfrmIBSBackupRestoreFrame::SetProjectClassifier([](TObject* o) {
-            if (dynamic_cast<TBackupProject*>(o)) return fmBackup;
-            if (dynamic_cast<TRestoreProject*>(o)) return fmRestore;
-            return fmUnknown;
-        });
+        ClassifyServiceProjects();
     }
 };
 
@@ -876,24 +866,7 @@ class IBUserManagerTest : public AdminTest {
 protected:
     TFakeServices fake;
     // Answers the user dialog: fills its fields and presses OK
-    void AnswerUserDialog(const QString& name, const QString& password) {
-        prompter.SetHandler([name, password](const KPromptRequest& r) {
-            KPromptAnswer a;
-            a.result = r.defaultResult;
-            if (r.kind == KPromptRequest::Dialog) {
-                a.result = mrCancel;
-                if (auto* d = qobject_cast<TfrmIBNewUser*>(r.dialog)) {
-                    if (!d->edUserName->isReadOnly()) d->edUserName->setText(name);
-                    d->edPassword->setText(password);
-                    d->edConfirm->setText(password);
-                    d->edFirstName->setText(QStringLiteral("Anna"));
-                    d->edLastName->setText(QStringLiteral("Örn"));
-                    if (d->CheckAndAccept()) a.result = mrOk;
-                }
-            }
-            return a;
-        });
-    }
+    void AnswerUserDialog(const QString& name, const QString& password) { ibservices::AnswerUserDialog(prompter, name, password); }
     QStringList Rows(TfrmIBUserManagement* w) {
         QStringList r;
         for (int i = 0; i < w->lvUsers->topLevelItemCount(); ++i) r << w->lvUsers->topLevelItem(i)->text(0);

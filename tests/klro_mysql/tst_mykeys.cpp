@@ -718,3 +718,36 @@ TEST(MySQLReplayedKeys, AnIndexRowOfATableNotListedFailsTheFetchAndFreesTheList)
     ASSERT_EQ(s->GetIndices()->Count(), 1);
     EXPECT_EQ(server.Table("a")->GetIndices()->Count(), 1);
 }
+
+// A changed index or foreign key is dropped first; the drop carries the statement that creates
+// the one copied again, for when the new one fails on the server
+TEST(MySQLKeyRecovery, TheDropOfAChangedCopyCarriesTheOriginal) {
+    KeysFixture f;
+    Owned<TMySQLIndex> index = f.Index(QStringLiteral("i"), {QStringLiteral("a")});
+    const QString indexAsLoaded = index->GetCreateSQL();
+    Owned<TObject> indexCopyObject(index->Copy()->GetImplementor());
+    auto* indexCopy = dynamic_cast<TMySQLIndex*>(indexCopyObject.get());
+    indexCopy->SetUnique(true);
+    TDDLList* ddl = indexCopy->ExtractDDL({meoModified});
+    ASSERT_EQ(ddl->Count(), 2);
+    EXPECT_EQ(ddl->Get(0)->RecoverySQL, indexAsLoaded);
+    EXPECT_NE(ddl->Get(1)->SQL, indexAsLoaded);
+    EXPECT_TRUE(ddl->Get(1)->RecoverySQL.isEmpty());
+
+    Owned<TMySQLForeignKeyConstraint> fk =
+        f.ForeignKey(QStringLiteral("fk"), {QStringLiteral("a")}, QStringLiteral("parent"), {QStringLiteral("x")}, rrCascade, rrCascade);
+    const QString fkAsLoaded = fk->GetCreateSQL();
+    Owned<TObject> fkCopyObject(fk->Copy()->GetImplementor());
+    auto* fkCopy = dynamic_cast<TMySQLForeignKeyConstraint*>(fkCopyObject.get());
+    fkCopy->SetDeleteRule(rrSetNULL);
+    ddl = fkCopy->ExtractDDL({meoModified});
+    ASSERT_EQ(ddl->Count(), 2);
+    EXPECT_EQ(ddl->Get(0)->RecoverySQL, fkAsLoaded);
+    EXPECT_TRUE(ddl->Get(1)->SQL.contains(QLatin1String("SET NULL")));
+
+    // A new key has nothing to put back
+    Owned<TMySQLIndex> fresh(new TMySQLIndex);
+    fresh->New();
+    Owned<TObject> freshCopy(fresh->Copy()->GetImplementor());
+    EXPECT_TRUE(dynamic_cast<TMySQLIndex*>(freshCopy.get())->ExtractDDL({})->Get(0)->RecoverySQL.isEmpty());
+}

@@ -1012,10 +1012,10 @@ void TfrmEditTable::btnSaveClick() {
 
 void TfrmEditTable::ExecuteList(TDDLList* list) {
     if (!list) return;
-    for (int i = 0; i < list->Count(); ++i) {
-        KLR_SetStatementText(m_actionStatement.get(), list->Get(i)->SQL);
+    DDLRunWithRecovery(*list, [this](const QString& sql) {
+        KLR_SetStatementText(m_actionStatement.get(), sql);
         m_actionStatement->Execute();
-    }
+    });
 }
 
 void TfrmEditTable::DropMarkedSubObjects() {

@@ -519,12 +519,13 @@ void SetStatementText(TKLR_Statement* statement, const QString& sql) {
 
 void TfrmObjectEditorBase::ExecuteList(TDDLList* list) {
     if (!list) return;
-    for (int i = 0; i < list->Count(); ++i) {
-        QString sql = list->Get(i)->SQL;
+    // A failed statement puts back what the ones before it dropped
+    DDLRunWithRecovery(*list, [this](const QString& text) {
+        QString sql = text;
         AdjustDDLText(sql);
         SetStatementText(m_statement.get(), sql);
         m_statement->Execute();
-    }
+    });
 }
 
 void TfrmObjectEditorBase::RunDescription(IKLR_BaseInterface* object) {

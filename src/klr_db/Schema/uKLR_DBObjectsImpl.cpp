@@ -173,8 +173,10 @@ TDDLList* TKLR_SchemaObject::ExtractDDL(TMetadataExtractOptions) {
     return ddl;
 }
 
-void TKLR_SchemaObject::AddDDLItem(const QString& sql, const QString& title) {
-    GetDDL()->Add(new TDDLItem(title, sql));
+void TKLR_SchemaObject::AddDDLItem(const QString& sql, const QString& title, const QString& recoverySQL) {
+    auto* item = new TDDLItem(title, sql);
+    item->RecoverySQL = recoverySQL;
+    GetDDL()->Add(item);
 }
 
 // TKLR_DatabaseObject
@@ -234,8 +236,10 @@ TDDLList* TKLR_DatabaseObject::ExtractDDL(TMetadataExtractOptions) {
     return ddl;
 }
 
-void TKLR_DatabaseObject::AddDDLItem(const QString& sql, const QString& title) {
-    GetDDL()->Add(new TDDLItem(title, sql));
+void TKLR_DatabaseObject::AddDDLItem(const QString& sql, const QString& title, const QString& recoverySQL) {
+    auto* item = new TDDLItem(title, sql);
+    item->RecoverySQL = recoverySQL;
+    GetDDL()->Add(item);
 }
 
 // TKLR_InterfacedBaseObject

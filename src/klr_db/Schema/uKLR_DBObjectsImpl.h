@@ -136,7 +136,7 @@ public:
     // call the base first, then append with AddDDLItem
     TDDLList* GetDDL() override;
     TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
-    void AddDDLItem(const QString& sql, const QString& title);
+    void AddDDLItem(const QString& sql, const QString& title, const QString& recoverySQL = QString());
 
 private:
     IKLR_Schema* m_schema = nullptr;
@@ -177,7 +177,7 @@ public:
     // IKLR_DDLExtractable: the object's own list, emptied (items freed) by ExtractDDL
     TDDLList* GetDDL() override;
     TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
-    void AddDDLItem(const QString& sql, const QString& title);
+    void AddDDLItem(const QString& sql, const QString& title, const QString& recoverySQL = QString());
 
 private:
     IKLR_Schema* DefaultSchema() const;

@@ -130,3 +130,21 @@ void TSearchResults::Clear() {
     m_items.clear();
     m_objectCount = 0;
 }
+
+void DDLRunWithRecovery(const TDDLList& list, const std::function<void(const QString& sql)>& run) {
+    int i = 0;
+    try {
+        for (; i < list.Count(); ++i) run(list.Get(i)->SQL);
+    } catch (...) {
+        for (int k = i - 1; k >= 0; --k) {
+            const QString& recovery = list.Get(k)->RecoverySQL;
+            if (recovery.trimmed().isEmpty()) continue;
+            try {
+                run(recovery);
+            } catch (...) {
+                // the first error is the one to report
+            }
+        }
+        throw;
+    }
+}

@@ -3,6 +3,7 @@
 // event a schema object sends to its object listeners.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,9 @@ public:
     // What editors and previews show in place of SQL (a password literal masked); empty when it
     // equals SQL. Only SQL runs.
     QString DisplaySQL;
+    // What puts the server back as it was before this statement ran, when a later statement of
+    // the list fails (a drop carries the dropped object's create statement); empty for none
+    QString RecoverySQL;
 };
 
 // Holds TDDLItems in execution order. It does not free its items by itself: its owner does
@@ -40,6 +44,11 @@ public:
 private:
     std::vector<TDDLItem*> m_items;
 };
+
+// Runs the statements in order through `run`. When one fails, the recovery statements of the
+// items already run are run, last first (their own failures are passed over), and then the
+// first error is raised again: DDL that the server commits at once is undone this way.
+void DDLRunWithRecovery(const TDDLList& list, const std::function<void(const QString& sql)>& run);
 
 // Nothing: `strings` is emptied. Otherwise each item's trimmed SQL is appended line by line,
 // and with `blankLine` one empty line after the last item.

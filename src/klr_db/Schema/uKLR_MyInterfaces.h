@@ -103,3 +103,35 @@ public:
     virtual QString GetDefaultCollation() = 0;
     virtual void SetDefaultCollation(const QString& value) = 0;
 };
+
+// The kinds of a user-defined function of the server
+namespace klrmy {
+enum TMyUDFType : uint8_t { utUnknown, utFunction, utAggregate };
+}  // namespace klrmy
+using klrmy::TMyUDFType;
+
+// A parameter of a MySQL routine (no operations beyond IKLR_RoutineParameter)
+class IKLR_MyRoutineParameter : public virtual IKLR_BaseInterface {
+public:
+    static constexpr TGUID IID = KLR_GUID("{14FDEE6F-981D-42F2-9248-C307DAD19B9E}");
+};
+
+// A MySQL stored procedure's language: always SQL
+class IKLR_MyStoredProcedure : public virtual IKLR_BaseInterface {
+public:
+    static constexpr TGUID IID = KLR_GUID("{9667646F-C663-4628-96AF-3A8A98770808}");
+    virtual QString GetLanguage() = 0;
+    virtual void SetLanguage(const QString& value) = 0;
+};
+
+// A user-defined function of a shared library on the server; every setter marks the function
+// changed only when the value differs
+class IKLR_MyUDF : public virtual IKLR_BaseInterface {
+public:
+    static constexpr TGUID IID = KLR_GUID("{CC60760C-CA14-4507-A9D0-223195968862}");
+    virtual void SetDLLName(const QString& value) = 0;
+    virtual TKLR_Datatype GetReturnType() = 0;
+    virtual void SetReturnType(TKLR_Datatype value) = 0;
+    virtual TMyUDFType GetUDFType() = 0;
+    virtual void SetUDFType(TMyUDFType value) = 0;
+};

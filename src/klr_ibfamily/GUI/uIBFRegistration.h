@@ -28,6 +28,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include "uIBFAdminTarget.h"
 #include "uIBFFamilyGUI.h"
 #include "uIBServices.h"
 #include "uKLR_DBSession.h"
@@ -91,6 +92,7 @@ private:
 template <class K>
 class TDatabaseRegistrationT : public TKLR_AvailableDatabaseConnection {
 public:
+    using Kinds = K;
     using Server = typename K::Server;
 
     explicit TDatabaseRegistrationT(Server* serverRegistration = nullptr);
@@ -157,7 +159,7 @@ private:
 // The tree is reached through IKLR_EMTree only. The folder nodes it remembers are checked to be
 // in the tree before each use, since the tree may have dropped them. Main thread only.
 template <class K>
-class TServerRegistrationT : public TKLR_ServerRegistration {
+class TServerRegistrationT : public TKLR_ServerRegistration, public TIBFServerFacts {
 public:
     using Registration = typename K::Registration;
 
@@ -192,8 +194,12 @@ public:
     const std::vector<Registration*>& RegisteredDatabases();
 
     // The protocol number stored ("PROTOCOL", 2 when missing or not a number)
-    int Protocol() const;
-    bool IsClassic() const;
+    int Protocol() const override;
+    bool IsClassic() const override;
+    // The registered databases as the administration windows see them
+    QList<TIBFDatabaseTarget> DatabaseTargets() override;
+    // A new user of the module's user class
+    IKLR_User* NewServerUser(const TIBServerUser& user) override;
 
     // The Restore folder node remembered (nil when not made or gone); the Databases and Backup
     // folders are remembered by the base
@@ -205,7 +211,7 @@ public:
     // While set, the server users list is filled from here instead of through a service of its
     // own: the user manager lends its attached service, so that the user logs in once
     using TUsersSource = std::function<QList<TIBServerUser>()>;
-    void SetServerUsersSource(TUsersSource source) { m_usersSource = std::move(source); }
+    void SetServerUsersSource(TUsersSource source) override { m_usersSource = std::move(source); }
 
 protected:
     // A SuperServer's users through the security service (a "not defined" refusal is shown and

@@ -389,6 +389,25 @@ int TServerRegistrationT<K>::Protocol() const {
 }
 
 template <class K>
+QList<TIBFDatabaseTarget> TServerRegistrationT<K>::DatabaseTargets() {
+    QList<TIBFDatabaseTarget> targets;
+    for (Registration* d : RegisteredDatabases()) targets.append(IBFDatabaseTargetOf(d));
+    return targets;
+}
+
+template <class K>
+IKLR_User* TServerRegistrationT<K>::NewServerUser(const TIBServerUser& user) {
+    auto* u = new typename K::User;
+    u->New();
+    u->SetName(user.UserName);
+    u->SetFirstName(user.FirstName);
+    u->SetLastName(user.LastName);
+    u->SetMiddleName(user.MiddleName);
+    u->Loaded();
+    return static_cast<IKLR_User*>(u);
+}
+
+template <class K>
 bool TServerRegistrationT<K>::IsClassic() const {
     return Attributes.Values(QStringLiteral("ARCHITECTURE")) == QLatin1String("CLASSIC");
 }

@@ -3,6 +3,7 @@
 #include "fFBCreateDatabase.h"
 #include "fFBManagementForm.h"
 #include "fFBRegisterDB.h"
+#include "uFBAdminSlots.h"
 #include "uIBFNodeModuleImpl.h"
 
 template class TNodeModuleT<TFBGUIKinds>;
@@ -38,5 +39,8 @@ TdmodFirebird::TdmodFirebird() {
     };
     // The server connections window
     Slots.ServerConnections = [](TFBServerRegistration* s) { TfrmFBManagementForm::ShowServerConnections(s); };
+    // The administration windows (backup and restore runs, statistics, properties, validation,
+    // shutdown, sweep and restart, users, server log)
+    FBInstallAdminSlots(Slots);
     SlotsChanged();
 }

@@ -4,6 +4,7 @@
 #include "dmFbSchemaPrint.h"
 #include "dmFirebird.h"
 #include "fFBManServerConnectionsFrame.h"
+#include "fFBManagementOptionsFrames.h"
 #include "fFBServerLoginFrame.h"
 #include "fIBSForm.h"
 #include "uFBDebugProcedure.h"
@@ -38,8 +39,10 @@ TGUIFactoryTable FirebirdTable() {
     // The management pages: server connections, backup and restore options (no monitors)
     t.Frames.push_back({GUICategory::Management, GUIManagement::Connections,
                         [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmFBManServerConnectionsFrame>(o); }});
-    for (int id : {int(GUIManagement::BackupOptions), int(GUIManagement::RestoreOptions)})
-        t.Frames.push_back({GUICategory::Management, id, nullptr});
+    t.Frames.push_back({GUICategory::Management, GUIManagement::BackupOptions,
+                        [](QWidget* o, IKLR_Schema*) { return new TfrmFBManagementBackupOptionsFrame(o); }});
+    t.Frames.push_back({GUICategory::Management, GUIManagement::RestoreOptions,
+                        [](QWidget* o, IKLR_Schema*) { return new TfrmFBManagementRestoreOptionsFrame(o); }});
     // The tool pages
     for (int id : {int(GUITools::DataPumpOptions), int(GUITools::SUIDProcedures)})
         t.Frames.push_back({GUICategory::Tools, id, nullptr});

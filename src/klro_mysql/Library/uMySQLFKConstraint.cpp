@@ -165,7 +165,8 @@ TDDLList* TMySQLForeignKeyConstraint::ExtractDDL(TMetadataExtractOptions options
     if (IsMarkedForDeletion()) {
         AddDDLItem(GetDropSQL() + terminator, QStringLiteral("Drop Constraint"));
     } else {
-        if (options.Contains(meoModified)) AddDDLItem(GetDropSQL() + terminator, QStringLiteral("Drop Constraint"));
+        // Should the new key fail, the one copied is created again
+        if (options.Contains(meoModified)) AddDDLItem(GetDropSQL() + terminator, QStringLiteral("Drop Constraint"), m_originalCreateSQL);
         AddDDLItem(sql + terminator, QStringLiteral("Create Constraint"));
     }
     return GetDDL();
@@ -193,6 +194,7 @@ IKLR_BaseInterface* TMySQLForeignKeyConstraint::Copy() {
     copy->SetRelation(GetRelation());
     copy->m_referringNames.Assign(m_referringNames);
     copy->m_referredNames.Assign(m_referredNames);
+    if (!IsNew()) copy->m_originalCreateSQL = GetCreateSQL();
     copy->Loaded();
     return copyIntf;
 }

@@ -76,6 +76,8 @@ public:
     void SetRefDatabaseName(const QString& value) { m_refDatabaseName = value; }
 
 private:
+    // A copy's: the create statement of the key it was copied from, which puts it back
+    QString m_originalCreateSQL;
     void SetRule(TKLR_ReferentialRule& rule, TKLR_ReferentialRule value, const char* attribute);
     // The parent as it stands in a statement: "db.table" for a parent of another database
     QString ReferencedTableText();

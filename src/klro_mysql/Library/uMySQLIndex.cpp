@@ -133,7 +133,9 @@ TDDLList* TMySQLIndex::ExtractDDL(TMetadataExtractOptions options) {
     } else if (!options.Contains(meoModified)) {
         AddDDLItem(GetCreateSQL() + terminator, QStringLiteral("Create Index"));
     } else if (IsChanged()) {
-        AddDDLItem(GetDropSQL() + terminator, QStringLiteral("Drop Index"));
+        // The server commits the drop at once: should the new index fail, the one copied is
+        // created again
+        AddDDLItem(GetDropSQL() + terminator, QStringLiteral("Drop Index"), m_originalCreateSQL);
         AddDDLItem(GetCreateSQL() + terminator, QStringLiteral("Create Index"));
     }
     return GetDDL();
@@ -171,6 +173,7 @@ IKLR_BaseInterface* TMySQLIndex::Copy() {
     copy->m_relationName = m_relationName;
     copy->m_columnNames.Assign(m_columnNames);
     copy->m_prefixLengths = m_prefixLengths;
+    if (!IsNew()) copy->m_originalCreateSQL = GetCreateSQL();
     Loading();
     Loaded();
     copy->Loaded();

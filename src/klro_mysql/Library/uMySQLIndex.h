@@ -90,6 +90,8 @@ private:
     bool m_spatial = false;
     QString m_relationName;
     IKLR_Relation* m_relation = nullptr;  // not counted
+    // A copy's: the create statement of the index it was copied from, which puts it back
+    QString m_originalCreateSQL;
     TIndexSortOrder m_sortOrder = soNone;
     KStringList m_columnNames;
     QMap<QString, int> m_prefixLengths;

@@ -1,5 +1,7 @@
 #include "uMySQLObject.h"
 
+#include "uKLR_DDLList.h"
+
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_Statement.h"
@@ -38,7 +40,8 @@ QString MySQLStringLiteral(const QString& text) {
 }
 
 TKLR_RoutineSQLIndication GetSQLDataAccess(const QString& text) {
-    const QString u = text.toUpper();
+    // information_schema writes the words apart ("CONTAINS SQL"), mysql.proc with underscores
+    const QString u = text.trimmed().toUpper().replace(QLatin1Char(' '), QLatin1Char('_'));
     if (u == QLatin1String("CONTAINS_SQL")) return rsqlContainsSQL;
     if (u == QLatin1String("READS_SQL_DATA")) return rsqlReadsSQL;
     if (u == QLatin1String("MODIFIES_SQL_DATA")) return rsqlWritesSQL;
@@ -120,4 +123,19 @@ TKLR_Cursor* TMySQLDBObject::Getq() {
         m_q.reset(KLR_GetCursor(schema ? schema->GetConnection() : nullptr, QString()));
     }
     return m_q.get();
+}
+
+void MySQLSearchNameAndLines(TSearchResults& results, IKLR_BaseInterface* object, const KStringList& lines, const QString& text,
+                             TFindOptions options, int lineOffset) {
+    results.Clear();
+    const bool cs = options.Contains(foCaseSensitive);
+    const auto norm = [&](const QString& s) { return cs ? s : s.toUpper(); };
+    const QString needle = norm(text);
+    if (!options.Contains(foNoName)) {
+        const QString name = norm(object->GetName());
+        if (options.Contains(foPartialMatch) ? name.contains(needle) : name == needle)
+            results.AddResult(object, srName, nullptr, -1, object->GetName());
+    }
+    for (int i = 0; i < lines.Count(); ++i)
+        if (norm(lines[i]).contains(needle)) results.AddResult(object, srSource, nullptr, i + lineOffset, lines[i]);
 }

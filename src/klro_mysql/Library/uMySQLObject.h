@@ -39,7 +39,8 @@ QString MySQLDelimitedName(const QString& name);
 // inside escaped by a backslash
 QString MySQLStringLiteral(const QString& text);
 
-// The catalogue's routine attribute texts (any case) as the server-neutral values: CONTAINS_SQL,
+// The catalogue's routine attribute texts (any case, words joined by underscores or blanks) as
+// the server-neutral values: CONTAINS_SQL,
 // READS_SQL_DATA and MODIFIES_SQL_DATA, anything else (NO_SQL among them) no SQL; INVOKER, and
 // DEFINER for anything else
 TKLR_RoutineSQLIndication GetSQLDataAccess(const QString& text);
@@ -48,6 +49,14 @@ TKLR_RoutineSQLSecurity GetSQLSecurity(const QString& text);
 // The clauses of the routine attributes, indexed by the server-neutral values
 extern const std::array<const char*, 4> SQLINDICATOR_STR;
 extern const std::array<const char*, 3> SQLSECURITY_STR;
+
+class TSearchResults;
+// The search of a schema object with a body: unless foNoName, the name (containment with
+// foPartialMatch, else equality) as srName; then every line holding the text as srSource, at
+// its index plus `lineOffset` (where the line stands in the object's create statement); the
+// texts in upper case unless foCaseSensitive. The results are cleared first.
+void MySQLSearchNameAndLines(TSearchResults& results, IKLR_BaseInterface* object, const KStringList& lines, const QString& text,
+                             TFindOptions options, int lineOffset);
 
 class TMySQLObject : public TKLR_BaseObject {
 public:

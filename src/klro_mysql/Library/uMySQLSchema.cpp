@@ -1,3 +1,7 @@
+#include "uMySQLStoredFunction.h"
+#include "uMySQLStoredProcedure.h"
+#include "uMySQLTrigger.h"
+#include "uMySQLUDF.h"
 #include "uMySQLSchema.h"
 
 #include "uMySQLColumn.h"
@@ -96,6 +100,10 @@ const std::vector<std::pair<TKLR_ObjectType, TMySQLSchema::TSchemaObjectMaker>>&
         {otTable, [] { return static_cast<IKLR_SchemaObject*>(new TMySQLTable()); }},
         {otView, [] { return static_cast<IKLR_SchemaObject*>(new TMySQLView()); }},
         {otIndex, [] { return static_cast<IKLR_SchemaObject*>(new TMySQLIndex()); }},
+        {otTrigger, [] { return static_cast<IKLR_SchemaObject*>(new TMySQLTrigger()); }},
+        {otStoredProcedure, [] { return static_cast<IKLR_SchemaObject*>(static_cast<IKLR_StoredProcedure*>(new TMySQLStoredProcedure())); }},
+        {otStoredFunction, [] { return static_cast<IKLR_SchemaObject*>(static_cast<IKLR_StoredFunction*>(new TMySQLStoredFunction())); }},
+        {otExternalFunction, [] { return static_cast<IKLR_SchemaObject*>(static_cast<IKLR_ExternalFunction*>(new TMySQLUDF())); }},
     };
     return classes;
 }

@@ -167,6 +167,19 @@ protected:
     void DoReloadIndex(const QString& name, const QString& relationName) override;
     void DoReloadConstraint(const QString& name, const QString& relationName, TKLR_ConstraintType constraintType) override;
 
+    // Triggers, routines and user-defined functions (uMySQLSchemaRoutines.cpp)
+    void DoGetTriggers() override;
+    void DoLoadTrigger(const QString& name) override;
+    void DoGetStoredProcedures() override;
+    void DoGetStoredFunctions() override;
+    void DoLoadStoredProcedure(const QString& name) override;
+    void DoLoadStoredFunction(const QString& name) override;
+    // The routine is put back to new (its parameters freed) and loaded again
+    void DoReloadStoredProcedure(const QString& name) override;
+    void DoReloadStoredFunction(const QString& name) override;
+    // An account without the right on mysql.func gets an empty list
+    void DoGetExternalFunctions() override;
+
 public:
     // Indices: indices the server no longer has go to the obsolete objects, those it has that
     // the list lacks are loaded; every other kind is the base's refresh
@@ -195,6 +208,18 @@ private:
     // The name of the key of the table over exactly these columns: the primary key, else a
     // unique index; empty when there is none
     QString ReferredKeyName(const QString& tableName, const QStringList& columns);
+
+    // The routines of one kind (all, or the one named) from mysql.proc, else from
+    // information_schema when the account may not read mysql.proc
+    void ReadRoutines(TKLR_ObjectType kind, const QString& name);
+    void ReadRoutinesFromInformationSchema(TKLR_ObjectType kind, const QString& name);
+    QString RoutineSelect(TKLR_ObjectType kind);
+    // The routine of that name made (or found) and filled between Loading and Loaded
+    void FillRoutine(TKLR_InterfaceList* list, TKLR_ObjectType kind, const QString& name,
+                     const std::function<void(class TMySQLRoutine*)>& fill);
+    QString TriggerSelect();
+    // One row of information_schema.triggers; a trigger on a relation not listed is passed over
+    void FillTrigger(TKLR_Cursor* q);
 
     QString m_characterSet;
     std::vector<TObject*> m_obsoleteObjects;

@@ -14,6 +14,8 @@ public:
     TVersion GetServerVersion();
     // The version text the server gave (empty until asked, or after a failure)
     QString GetServerVersionText() const { return m_versionText; }
+    // Pages of 16384 bytes from InterBase 7.5 on
+    bool OffersLargestPageSize() override { return GetServerVersion() >= v75; }
 
 private:
     TVersion m_version = vUnknown;

@@ -1,0 +1,184 @@
+#include "uMySQLRoutine.h"
+
+#include "tvXMLParser.h"
+#include "uKLR_DDLList.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_MessageList.h"
+#include "uMySQLRoutineParameter.h"
+#include "uSourceFile.h"
+
+namespace {
+const QString kRoutineCRLF = QStringLiteral("\r\n");
+// The schema type a MySQL source file names
+constexpr int kMySQLSourceFileType = 6;
+}  // namespace
+
+QString MySQLParameterClause(const std::vector<IKLR_RoutineParameter*>& parameters, IKLR_Schema* schema, bool directions) {
+    QStringList items;
+    for (IKLR_RoutineParameter* p : parameters) {
+        QString item;
+        if (directions && p->GetParameterType() != rptIn)
+            item = QString::fromLatin1(PARAMETERTYPE_STR[p->GetParameterType()]) + QLatin1Char(' ');
+        const QString name = p->GetName();
+        item += (schema ? schema->GetObjectDelimitedName(name, false) : MySQLDelimitedName(name)) + QLatin1Char(' ') +
+                p->GetDatatypeStringFull();
+        items << item;
+    }
+    return items.join(QStringLiteral(", "));
+}
+
+TMySQLRoutine::TMySQLRoutine() = default;
+TMySQLRoutine::~TMySQLRoutine() = default;
+
+void TMySQLRoutine::SetSQLIndication(TKLR_RoutineSQLIndication value) {
+    if (value == m_sqlIndication) return;
+    m_sqlIndication = value;
+    Changed();
+}
+
+void TMySQLRoutine::SetSQLSecurity(TKLR_RoutineSQLSecurity value) {
+    if (value == m_sqlSecurity) return;
+    m_sqlSecurity = value;
+    Changed();
+}
+
+void TMySQLRoutine::SetDeterministic(bool value) {
+    if (value == m_deterministic) return;
+    m_deterministic = value;
+    Changed();
+}
+
+void TMySQLRoutine::SetDescription(const QString& value) {
+    const QString text = value.trimmed();
+    if (text == m_comment) return;
+    m_comment = text;
+    Changed();
+}
+
+void TMySQLRoutine::SetSourceLines(const KStringList& lines) {
+    if (lines.Text().trimmed() == m_source.Text().trimmed()) return;
+    m_source.Assign(lines);
+    Changed();
+}
+
+QString TMySQLRoutine::GetCharacteristicsSQL(bool forceComment) {
+    QString text;
+    if (m_deterministic) text += QStringLiteral("  DETERMINISTIC") + kRoutineCRLF;
+    if (m_sqlIndication != rsqlContainsSQL) text += QStringLiteral("  ") + QString::fromLatin1(SQLINDICATOR_STR[m_sqlIndication]) + kRoutineCRLF;
+    if (m_sqlSecurity == rsecInvoker) text += QStringLiteral("  ") + QString::fromLatin1(SQLSECURITY_STR[m_sqlSecurity]) + kRoutineCRLF;
+    if (!m_comment.isEmpty() || forceComment)
+        text += QStringLiteral("  COMMENT '") + QString(m_comment).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'') + kRoutineCRLF;
+    return text;
+}
+
+QString TMySQLRoutine::GetDescriptionSQL(TMetadataExtractOptions) {
+    return QStringLiteral("ALTER ") + KindWord() + QLatin1Char(' ') + GetDelimitedName() + GetCharacteristicsSQL(true);
+}
+
+QString TMySQLRoutine::GetDropSQL() { return QStringLiteral("DROP ") + KindWord() + QStringLiteral(" IF EXISTS ") + GetQualifiedDelimitedName(); }
+
+TDDLList* TMySQLRoutine::ExtractDDL(TMetadataExtractOptions options) {
+    TMySQLDBObject::ExtractDDL(options);
+    const QString terminator = options.Contains(meoScript) ? kRoutineCRLF + QStringLiteral("/") + kRoutineCRLF : QString();
+    const QString title = TitleWord();
+    if (options.Contains(meoProcedureHeader)) return GetDDL();
+    if (options.Contains(meoProcedureBody)) {
+        AddDDLItem(CreateStatement() + terminator, QStringLiteral("Create ") + title);
+    } else if (options.Contains(meoModified)) {
+        // The server commits the drop at once: should the new text fail, the routine as it was
+        // loaded is created again
+        AddDDLItem(GetDropSQL() + terminator, QStringLiteral("Drop ") + title, LoadedCreateSQL());
+        AddDDLItem(CreateStatement() + terminator, QStringLiteral("Re-create ") + title);
+    } else {
+        AddDDLItem(CreateStatement() + terminator, QStringLiteral("Create ") + title);
+    }
+    return GetDDL();
+}
+
+void TMySQLRoutine::Loaded() {
+    TMySQLDBObject::Loaded();
+    RememberLoadedCreateSQL();
+}
+
+void TMySQLRoutine::RememberLoadedCreateSQL() {
+    // Nothing to put back for a body this user cannot read
+    m_loadedCreateSQL = m_sourceHidden ? QString() : CreateStatement();
+}
+
+void TMySQLRoutine::ModifyFromChangedCopy(IKLR_BaseInterface* copyIntf) {
+    TMySQLDBObject::ModifyFromChangedCopy(copyIntf);
+    auto* copy = dynamic_cast<TMySQLRoutine*>(copyIntf ? copyIntf->GetImplementor() : nullptr);
+    if (!copy) return;
+    m_deterministic = copy->m_deterministic;
+    m_sqlIndication = copy->m_sqlIndication;
+    m_sqlSecurity = copy->m_sqlSecurity;
+    m_source.Assign(copy->m_source);
+    m_comment = copy->m_comment;
+    m_sourceHidden = copy->m_sourceHidden;
+}
+
+void TMySQLRoutine::CopyRoutineTo(TMySQLRoutine* copy) {
+    copy->m_source.Assign(m_source);
+    copy->m_sqlIndication = m_sqlIndication;
+    copy->m_deterministic = m_deterministic;
+    copy->m_sqlSecurity = m_sqlSecurity;
+    copy->m_sourceHidden = m_sourceHidden;
+}
+
+void TMySQLRoutine::SaveToXMLFile(const QString& fileName) {
+    TtvXMLFile file;
+    TtvXMLNode* top = file.AddNode(FileElement());
+    top->AddAttribute(QStringLiteral("NAME"), GetName());
+    top->AddAttribute(QStringLiteral("SCHEMA_TYPE"), QString::number(kMySQLSourceFileType));
+    top->AddAttribute(QStringLiteral("SOURCE"), m_source.Text());
+    file.SaveToFile(fileName);
+}
+
+void TMySQLRoutine::LoadFromXMLFile(const QString& fileName) {
+    TtvXMLFile file;
+    file.LoadFromFile(fileName);
+    TtvXMLNode* top = KLR_SourceFileElement(file, FileElement(), kMySQLSourceFileType);
+    if (!top) throw Exception(FileRefusal());
+    const auto text = [&](const char* name) {
+        TtvXMLAttribute* a = top->AttributeByName(QString::fromLatin1(name));
+        return a ? a->GetAsString() : QString();
+    };
+    SetName(text("NAME"));
+    m_source.SetText(text("SOURCE"));
+}
+
+TMySQLRoutineParameter* TMySQLRoutine::MakeParameter(TKLR_RoutineParamType direction) {
+    auto parameter = std::make_unique<TMySQLRoutineParameter>(direction);
+    parameter->SetRoutine(this);
+    m_parameters.push_back(std::move(parameter));
+    return m_parameters.back().get();
+}
+
+void TMySQLRoutine::AdoptParameter(TMySQLRoutineParameter* parameter) {
+    parameter->SetRoutine(this);
+    m_parameters.emplace_back(parameter);
+}
+
+void TMySQLRoutine::FreeParameters() { m_parameters.clear(); }
+
+void TMySQLRoutine::RoutineSaveMessages(const char* noSource, const std::vector<TMySQLRoutineParameter*>& parameters) {
+    TMySQLDBObject::SaveMessages();
+    if (m_source.Text().trimmed().isEmpty()) AddMessage(mlError, QString::fromLatin1(noSource));
+    if (m_sourceHidden)
+        AddMessage(mlError, QStringLiteral("The body of %1 \"%2\" is not visible to this user: saving it would replace it with an empty one.")
+                                .arg(KindWord().toLower(), GetName()));
+    for (TMySQLRoutineParameter* p : parameters) AddMessages(*p->SaveMessages());
+}
+
+void TMySQLRoutine::SearchNameAndSource(const QString& text, TFindOptions options) {
+    if (!m_searchResults) m_searchResults = std::make_unique<TSearchResults>();
+    MySQLSearchNameAndLines(*m_searchResults, this, m_source, text, options, 1);
+}
+
+void TMySQLRoutine::SearchParameters(const QString& text, TFindOptions options, const std::vector<IKLR_RoutineParameter*>& parameters) {
+    if (options.Contains(foNoName)) return;
+    const bool cs = options.Contains(foCaseSensitive);
+    const auto norm = [&](const QString& s) { return cs ? s : s.toUpper(); };
+    for (IKLR_RoutineParameter* p : parameters)
+        if (norm(p->GetName()).contains(norm(text))) m_searchResults->AddResult(p, srParameter, this, -1, p->GetName());
+}

@@ -1,0 +1,114 @@
+// TMySQLRoutine: what MySQL's stored procedures and functions share: the body, the comment, the
+// characteristics (deterministic, SQL data access, SQL security), the parameters they own, the
+// drop statement, the search and the source file. TMySQLStoredProcedure and TMySQLStoredFunction
+// (their own units) add the parameter lists and statements of their kind.
+//
+// A routine owns every parameter made for it (CreateParameter) from birth to its next New or
+// its end; the parameter lists only point at them, so an in-out parameter that stands in two
+// lists is freed once.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "uKLR_MyInterfaces.h"
+#include "uMySQLObject.h"
+
+class TMySQLRoutineParameter;
+class TSearchResults;
+
+class TMySQLRoutine : public TMySQLDBObject,
+                      public virtual IKLR_Routine,
+                      public virtual IKLR_Describable,
+                      public virtual IKLR_Dropable,
+                      public virtual IKLR_Searchable {
+public:
+    TMySQLRoutine();
+    ~TMySQLRoutine() override;
+
+    // IKLR_Routine (the parameter operations are each kind's own)
+    TKLR_RoutineSQLIndication GetSQLIndication() override { return m_sqlIndication; }
+    void SetSQLIndication(TKLR_RoutineSQLIndication value) override;
+    TKLR_RoutineSQLSecurity GetSQLSecurity() override { return m_sqlSecurity; }
+    void SetSQLSecurity(TKLR_RoutineSQLSecurity value) override;
+    bool GetDeterministic() override { return m_deterministic; }
+    void SetDeterministic(bool value) override;
+
+    // IKLR_Describable: the comment
+    QString GetDescription() override { return m_comment; }
+    void SetDescription(const QString& value) override;
+    // "ALTER PROCEDURE name" (or FUNCTION) and the characteristics, the comment always written
+    QString GetDescriptionSQL(TMetadataExtractOptions options) override;
+
+    // IKLR_Dropable: DROP ... IF EXISTS with the qualified name
+    QString GetDropSQL() override;
+    bool GetCanDrop() override { return true; }
+
+    QString GetCreateSQL() override { return CreateStatement(); }
+    // Nothing with meoProcedureHeader; the create statement with meoProcedureBody; drop and
+    // create again with meoModified (the drop carries the old create statement to put the routine
+    // back when the new one fails); else the create statement
+    TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
+    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
+    // Remembers the create statement as loaded, the one that puts the routine back
+    void Loaded() override;
+    const QString& LoadedCreateSQL() const { return m_loadedCreateSQL; }
+
+    // The source file: NAME, SCHEMA_TYPE and SOURCE of one element of the kind's name
+    void SaveToXMLFile(const QString& fileName) override;
+    void LoadFromXMLFile(const QString& fileName) override;
+
+    // Takes over a parameter made elsewhere (a parameter's copy) and binds it to this routine
+    void AdoptParameter(TMySQLRoutineParameter* parameter);
+
+    // The body, one line per item
+    KStringList& Source() { return m_source; }
+    // The body's lines joined with CR LF after each
+    QString SourceText() const { return m_source.Text(); }
+    // The characteristics, one line each ending in CR LF; the comment when it is not empty or
+    // `forceComment`
+    QString GetCharacteristicsSQL(bool forceComment);
+
+    // The catalogue shows no body (another definer's routine read through information_schema):
+    // saving it would drop it and create an empty one, so it is refused
+    bool GetSourceHidden() const { return m_sourceHidden; }
+    void SetSourceHidden(bool value) { m_sourceHidden = value; }
+
+protected:
+    // The kind's word ("PROCEDURE", "FUNCTION"), source file element and its refusal
+    virtual QString KindWord() const = 0;
+    virtual QString TitleWord() const = 0;
+    virtual QString FileElement() const = 0;
+    virtual QString FileRefusal() const = 0;
+    virtual QString CreateStatement() = 0;
+
+    void SetSourceLines(const KStringList& lines);
+    void RememberLoadedCreateSQL();
+    // The parameter made, owned by this routine and bound to it
+    TMySQLRoutineParameter* MakeParameter(TKLR_RoutineParamType direction);
+    // Frees every parameter the routine made
+    void FreeParameters();
+    // The checks both kinds share, after the base's: the body, then the parameters' own
+    void RoutineSaveMessages(const char* noSource, const std::vector<TMySQLRoutineParameter*>& parameters);
+    // The name and the body lines; the parameters are each kind's
+    void SearchNameAndSource(const QString& text, TFindOptions options);
+    void SearchParameters(const QString& text, TFindOptions options, const std::vector<IKLR_RoutineParameter*>& parameters);
+    void CopyRoutineTo(TMySQLRoutine* copy);
+    TSearchResults* Results() { return m_searchResults.get(); }
+
+    TKLR_RoutineSQLIndication m_sqlIndication = rsqlContainsSQL;
+    TKLR_RoutineSQLSecurity m_sqlSecurity = rsecDefiner;
+    bool m_deterministic = false;
+
+private:
+    KStringList m_source;
+    QString m_comment;
+    bool m_sourceHidden = false;
+    QString m_loadedCreateSQL;
+    std::vector<std::unique_ptr<TMySQLRoutineParameter>> m_parameters;
+    std::unique_ptr<TSearchResults> m_searchResults;
+};
+
+// The delimited name, a blank and the full type of each parameter, joined by ", "; with
+// `directions` each but an IN one after its direction word
+QString MySQLParameterClause(const std::vector<IKLR_RoutineParameter*>& parameters, IKLR_Schema* schema, bool directions);

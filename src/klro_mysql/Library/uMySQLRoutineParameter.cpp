@@ -1,0 +1,186 @@
+#include "uMySQLRoutineParameter.h"
+
+#include "uKLR_DBDatatypeStrings.h"
+#include "uKLR_DBObjects.h"
+#include "uKLR_MessageList.h"
+#include "uMySQLColumn.h"
+
+const std::array<const char*, 4> PARAMETERTYPE_STR = {"IN", "OUT", "INOUT", "RESULT"};
+
+TKLR_RoutineParamType MySQLRoutineParamType(const QString& text) {
+    if (text.compare(QLatin1String("OUT"), Qt::CaseInsensitive) == 0) return rptOut;
+    if (text.compare(QLatin1String("INOUT"), Qt::CaseInsensitive) == 0) return rptInOut;
+    if (text.compare(QLatin1String("RESULT"), Qt::CaseInsensitive) == 0) return rptResult;
+    return rptIn;
+}
+
+void TMySQLRoutineParameter::Changed() {
+    TMySQLObject::Changed();
+    if (m_routine) m_routine->Changed();
+}
+
+IKLR_Schema* TMySQLRoutineParameter::GetCurrentSchema() { return m_routine ? m_routine->GetCurrentSchema() : nullptr; }
+
+QString TMySQLRoutineParameter::GetName() {
+    const QString name = TMySQLObject::GetName();
+    if (m_direction == rptResult && name.trimmed().isEmpty()) return QStringLiteral("RETURN_VALUE");
+    return name;
+}
+
+void TMySQLRoutineParameter::SetDatatype(TKLR_Datatype value) {
+    if (value == m_datatype) return;
+    m_datatype = value;
+    Changed();
+}
+
+QString TMySQLRoutineParameter::GetDatatypeString() { return KLR_DatatypeToString(m_datatype, GetCurrentSchema(), 0); }
+
+void TMySQLRoutineParameter::SetDatatypeString(const QString& value) { SetDatatype(KLR_StringToDataType(value, GetCurrentSchema())); }
+
+QString TMySQLRoutineParameter::GetDatatypeStringFull() {
+    // A type the module has no value for is written as it was read
+    const QString type = m_datatype == dtUnknown && !m_rawType.isEmpty() ? m_rawType : GetDatatypeString();
+    const QString length = GetLength();
+    QString text;
+    if (!m_scale.isEmpty() && (m_datatype == dtDecimal || m_datatype == dtNumeric))
+        text = QStringLiteral("%1(%2, %3)").arg(type, length, m_scale);
+    else if (!length.isEmpty())
+        text = QStringLiteral("%1(%2)").arg(type, length);
+    else
+        text = type;
+    if (m_typeSuffix.isEmpty()) return text;
+    // A value list follows the type directly, a word after a blank
+    return m_typeSuffix.startsWith(QLatin1Char('(')) ? text + m_typeSuffix : text + QLatin1Char(' ') + m_typeSuffix;
+}
+
+void TMySQLRoutineParameter::SetParameterType(TKLR_RoutineParamType value) {
+    if (value == m_direction) return;
+    m_direction = value;
+    Changed();
+}
+
+QString TMySQLRoutineParameter::GetLength() { return MyCol_LengthEditable(m_datatype) ? m_length : QString(); }
+
+namespace {
+void Store(TMySQLRoutineParameter* p, QString& field, const QString& value) {
+    if (field == value) return;
+    field = value;
+    p->Changed();
+}
+}  // namespace
+
+void TMySQLRoutineParameter::SetLength(const QString& value) { Store(this, m_length, value); }
+void TMySQLRoutineParameter::SetScale(const QString& value) { Store(this, m_scale, value); }
+void TMySQLRoutineParameter::SetPrecision(const QString& value) { Store(this, m_precision, value); }
+void TMySQLRoutineParameter::SetParamDefault(const QString& value) { Store(this, m_default, value); }
+void TMySQLRoutineParameter::SetTypeSuffix(const QString& value) { Store(this, m_typeSuffix, value); }
+
+IKLR_BaseInterface* TMySQLRoutineParameter::Copy() {
+    IKLR_BaseInterface* copyIntf = TMySQLObject::Copy();
+    auto* copy = dynamic_cast<TMySQLRoutineParameter*>(copyIntf->GetImplementor());
+    copy->m_datatype = m_datatype;
+    copy->m_length = m_length;
+    copy->m_scale = m_scale;
+    copy->m_precision = m_precision;
+    copy->m_default = m_default;
+    copy->m_direction = m_direction;
+    copy->m_domain = m_domain;
+    copy->m_typeSuffix = m_typeSuffix;
+    copy->m_rawType = m_rawType;
+    return copyIntf;
+}
+
+TMessageList* TMySQLRoutineParameter::SaveMessages() {
+    TMySQLObject::SaveMessages();
+    const QString opening = QStringLiteral("Parameter \"") + GetName() + QLatin1Char('"');
+    if (m_datatype == dtUnknown) {
+        AddMessage(mlError, opening + QStringLiteral(" has no datatype specified."));
+    } else if (IsPlainCharacterDatatype(m_datatype)) {
+        bool whole = false;
+        m_length.toInt(&whole);
+        if (m_length.isEmpty() || !whole) AddMessage(mlError, opening + QStringLiteral(" has no (valid) length specified."));
+    }
+    return Messages();
+}
+
+void ParseParamType(TMySQLRoutineParameter* parameter, const QString& text, bool isResult) {
+    QString rest = text.trimmed();
+    IKLR_Routine* routine = parameter->GetRoutine();
+    if (isResult) {
+        parameter->SetParameterType(rptResult);
+    } else if (routine && routine->GetObjectType() == otStoredProcedure) {
+        const auto startsWith = [&](const char* word) { return rest.startsWith(QLatin1String(word), Qt::CaseInsensitive); };
+        if (startsWith("INOUT ")) {
+            parameter->SetParameterType(rptInOut);
+            rest.remove(0, 6);
+        } else if (startsWith("OUT ")) {
+            parameter->SetParameterType(rptOut);
+            rest.remove(0, 4);
+        } else {
+            parameter->SetParameterType(rptIn);
+            if (startsWith("IN ")) rest.remove(0, 3);
+        }
+    }
+    rest = rest.trimmed();
+    // A return type has no name: in "char(10) charset utf8" the first word is the type
+    if (!isResult) {
+        QString name;
+        if (rest.startsWith(QLatin1Char('`'))) {
+            // A quoted name may hold blanks; a doubled backquote stands for one
+            int i = 1;
+            for (; i < rest.size(); ++i) {
+                if (rest[i] != QLatin1Char('`')) {
+                    name += rest[i];
+                } else if (i + 1 < rest.size() && rest[i + 1] == QLatin1Char('`')) {
+                    name += QLatin1Char('`');
+                    ++i;
+                } else {
+                    break;
+                }
+            }
+            rest.remove(0, i + 1);
+        } else {
+            const int blank = rest.indexOf(QLatin1Char(' '));
+            if (blank >= 0) name = rest.left(blank);
+            if (blank >= 0) rest.remove(0, blank);
+        }
+        parameter->SetName(name);
+        rest = rest.trimmed();
+    }
+
+    // The type name and its parentheses are read in lower case; what follows them is kept as
+    // it stands (the values of a set keep their case)
+    QString typeName, parenthesis, suffix;
+    const int open = rest.indexOf(QLatin1Char('('));
+    const int space = rest.indexOf(QLatin1Char(' '));
+    if (open >= 0) {
+        typeName = rest.left(open).trimmed();
+        const int close = rest.indexOf(QLatin1Char(')'), open);
+        parenthesis = close < 0 ? rest.mid(open) : rest.mid(open, close - open + 1);
+        suffix = close < 0 ? QString() : rest.mid(close + 1).trimmed();
+    } else if (space < 0) {
+        typeName = rest;
+    } else {
+        typeName = rest.left(space).trimmed();
+        suffix = rest.mid(space).trimmed();
+    }
+    const TKLR_Datatype type = KLR_StringToDataType(typeName.toLower(), parameter->GetCurrentSchema());
+    parameter->SetDatatype(type);
+    parameter->SetRawType(type == dtUnknown ? typeName : QString());
+    if (type == dtSet || type == dtEnum) {
+        // The value list is written back as it was read
+        const int at = rest.indexOf(QLatin1Char('('));
+        parameter->SetTypeSuffix(at < 0 ? QString() : rest.mid(at).trimmed());
+        return;
+    }
+    parameter->SetTypeSuffix(suffix);
+    if (parenthesis.isEmpty()) return;
+    const QString inside = parenthesis.mid(1, parenthesis.endsWith(QLatin1Char(')')) ? parenthesis.size() - 2 : -1);
+    const int comma = inside.indexOf(QLatin1Char(','));
+    if ((type == dtDecimal || type == dtNumeric || type == dtFloat32 || type == dtDouble) && comma >= 0) {
+        parameter->SetLength(inside.left(comma).trimmed());
+        parameter->SetScale(inside.mid(comma + 1).trimmed());
+    } else {
+        parameter->SetLength(inside.trimmed());
+    }
+}

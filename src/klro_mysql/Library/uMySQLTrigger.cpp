@@ -1,0 +1,215 @@
+#include "uMySQLTrigger.h"
+
+#include "tvXMLParser.h"
+#include "uKLR_DBExceptions.h"
+#include "uKLR_DDLList.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_InterfaceList.h"
+#include "uKLR_MessageList.h"
+#include "uSourceFile.h"
+
+namespace {
+const QString kTriggerCRLF = QStringLiteral("\r\n");
+constexpr int kTriggerFileSchemaType = 6;
+}  // namespace
+
+TMySQLTrigger::TMySQLTrigger() = default;
+TMySQLTrigger::~TMySQLTrigger() = default;
+
+QString TMySQLTrigger::GetExtendedText() {
+    QString text = m_timing.Contains(tftBefore) ? QStringLiteral("Before ") : QStringLiteral("After ");
+    QStringList operations;
+    if (m_operations.Contains(tfoInsert)) operations << QStringLiteral("Insert");
+    if (m_operations.Contains(tfoDelete)) operations << QStringLiteral("Delete");
+    if (m_operations.Contains(tfoUpdate)) operations << QStringLiteral("Update");
+    return text + operations.join(QLatin1Char('/'));
+}
+
+void TMySQLTrigger::SetActive(bool value) {
+    if (IsLoading() || IsNew()) m_activeAsLoaded = value;
+    if (value == m_active) return;
+    m_active = value;
+    Changed();
+}
+
+void TMySQLTrigger::SetRelationName(const QString& value) {
+    if (value == m_relationName) return;
+    m_relationName = value;
+    Changed();
+}
+
+void TMySQLTrigger::SetRelation(IKLR_Relation* value) {
+    m_relation = value;
+    if (value) m_relationName = value->GetName();
+}
+
+void TMySQLTrigger::SetSource(const QString& value) {
+    if (value == m_source.Text()) return;
+    m_source.SetText(value.trimmed());
+    Changed();
+}
+
+void TMySQLTrigger::SetWhenCondition(const QString& value) {
+    if (!value.trimmed().isEmpty()) throw EAttributeCannotBeModified(QStringLiteral("When Condition"), GetName());
+}
+
+void TMySQLTrigger::SetRefOldAs(const QString& value) {
+    if (!value.isEmpty() && value.toUpper() != QLatin1String("OLD")) throw EAttributeCannotBeModified(QStringLiteral("Old Ref"), GetName());
+}
+
+void TMySQLTrigger::SetRefNewAs(const QString& value) {
+    if (!value.isEmpty() && value.toUpper() != QLatin1String("NEW")) throw EAttributeCannotBeModified(QStringLiteral("New Ref"), GetName());
+}
+
+void TMySQLTrigger::SetForUpdateOfColumns(const KStringList& columns) {
+    if (columns.Count() > 0) throw EAttributeCannotBeModified(QStringLiteral("For Update Of Columns"), GetName());
+}
+
+void TMySQLTrigger::SetFireTiming(TKLR_TriggerFireTiming value) {
+    if (value == m_timing) return;
+    m_timing = value;
+    Changed();
+}
+
+void TMySQLTrigger::SetFireOperations(TKLR_TriggerFireOperations value) {
+    if (value == m_operations) return;
+    m_operations = value;
+    Changed();
+}
+
+void TMySQLTrigger::SetFireType(TKLR_TriggerFireType value) {
+    if (value != tftRow) throw EAttributeCannotBeModified(QStringLiteral("Fire Type"), GetName());
+}
+
+QString TMySQLTrigger::GetCreateSQL() {
+    QString when;
+    if (m_timing.Contains(tftBefore)) when = QStringLiteral("BEFORE ");
+    else if (m_timing.Contains(tftAfter)) when = QStringLiteral("AFTER ");
+    else throw Exception(QStringLiteral("Unknown timing"));
+    if (m_operations.Contains(tfoInsert)) when += QStringLiteral("INSERT");
+    else if (m_operations.Contains(tfoDelete)) when += QStringLiteral("DELETE");
+    else if (m_operations.Contains(tfoUpdate)) when += QStringLiteral("UPDATE");
+    IKLR_Schema* schema = GetSchema();
+    const QString relation = schema ? schema->GetObjectDelimitedName(m_relationName, false) : MySQLDelimitedName(m_relationName);
+    return QStringLiteral("CREATE TRIGGER ") + GetDelimitedName() + kTriggerCRLF + QStringLiteral("  ") + when + kTriggerCRLF +
+           QStringLiteral("  ON ") + relation + QStringLiteral(" FOR EACH ROW") + kTriggerCRLF + m_source.Text().trimmed();
+}
+
+void TMySQLTrigger::Loaded() {
+    TMySQLDBObject::Loaded();
+    m_activeAsLoaded = m_active;
+    // A trigger without a timing has no statement to put back
+    try {
+        m_loadedCreateSQL = GetCreateSQL();
+    } catch (const Exception&) {
+        m_loadedCreateSQL.clear();
+    }
+}
+
+TDDLList* TMySQLTrigger::ExtractDDL(TMetadataExtractOptions options) {
+    TMySQLDBObject::ExtractDDL(options);
+    const QString terminator = options.Contains(meoScript) ? kTriggerCRLF + QStringLiteral("/") + kTriggerCRLF : QString();
+    if (IsMarkedForDeletion()) {
+        AddDDLItem(GetDropSQL() + terminator, QStringLiteral("Drop Trigger"));
+    } else if (options.Contains(meoModified)) {
+        AddDDLItem(QStringLiteral("DROP TRIGGER ") + GetDelimitedName() + terminator, QStringLiteral("Drop Trigger"), m_loadedCreateSQL);
+        AddDDLItem(GetCreateSQL() + terminator, QStringLiteral("Recreate Trigger"));
+    } else {
+        AddDDLItem(GetCreateSQL() + terminator, QStringLiteral("Create Trigger"));
+    }
+    return GetDDL();
+}
+
+TMessageList* TMySQLTrigger::SaveMessages() {
+    TMySQLDBObject::SaveMessages();
+    if (m_operations.IsEmpty()) AddMessage(mlError, QStringLiteral("No trigger operation selected."));
+    if (m_timing.IsEmpty()) AddMessage(mlError, QStringLiteral("No trigger fire-timing selected."));
+    if (m_source.Text().trimmed().isEmpty()) AddMessage(mlError, QStringLiteral("No trigger source specified."));
+    IKLR_Schema* schema = GetSchema();
+    TKLR_InterfaceList* triggers = schema ? schema->GetTriggers() : nullptr;
+    for (int i = 0; triggers && i < triggers->Count(); ++i) {
+        auto* other = dynamic_cast<IKLR_Trigger*>(triggers->Get(i));
+        if (!other || other->GetRelationName() != m_relationName) continue;
+        if (other->GetFireTiming() == m_timing && other->GetFireOperations() == m_operations && other->GetName() != GetName())
+            AddMessage(mlError, QStringLiteral("This trigger has the same timing and operations as trigger \"%1\".").arg(other->GetName()));
+        if (IsNew() && other->GetName() == GetName())
+            AddMessage(mlError, QStringLiteral("A trigger with name \"%1\" already exists.").arg(GetName()));
+    }
+    return Messages();
+}
+
+TSearchResults* TMySQLTrigger::Search(const QString& text, TFindOptions options) {
+    if (!m_searchResults) m_searchResults = std::make_unique<TSearchResults>();
+    // The body starts on the fourth line of the create statement
+    MySQLSearchNameAndLines(*m_searchResults, this, m_source, text, options, 3);
+    return m_searchResults.get();
+}
+
+IKLR_BaseInterface* TMySQLTrigger::Copy() {
+    IKLR_BaseInterface* copyIntf = TMySQLDBObject::Copy();
+    auto* copy = dynamic_cast<TMySQLTrigger*>(copyIntf->GetImplementor());
+    copy->Loading();
+    copy->m_active = m_active;
+    copy->m_relationName = m_relationName;
+    copy->m_timing = m_timing;
+    copy->m_operations = m_operations;
+    copy->m_relation = m_relation;
+    copy->m_source.Assign(m_source);
+    Loading();
+    Loaded();
+    copy->Loaded();
+    return copyIntf;
+}
+
+void TMySQLTrigger::ModifyFromChangedCopy(IKLR_BaseInterface* copyIntf) {
+    TMySQLDBObject::ModifyFromChangedCopy(copyIntf);
+    auto* copy = dynamic_cast<TMySQLTrigger*>(copyIntf ? copyIntf->GetImplementor() : nullptr);
+    if (!copy) return;
+    m_source.Assign(copy->m_source);
+    m_operations = copy->m_operations;
+    m_timing = copy->m_timing;
+    m_active = copy->m_active;
+}
+
+void TMySQLTrigger::SaveToXMLFile(const QString& fileName) {
+    TtvXMLFile file;
+    TtvXMLNode* top = file.AddNode(QStringLiteral("TRIGGER"));
+    top->AddAttribute(QStringLiteral("SCHEMA_TYPE"), QString::number(kTriggerFileSchemaType));
+    top->AddAttribute(QStringLiteral("NAME"), GetName());
+    QString timing, operations;
+    if (m_timing.Contains(tftBefore)) timing += QLatin1Char('B');
+    if (m_timing.Contains(tftAfter)) timing += QLatin1Char('A');
+    if (m_timing.Contains(tftInsteadOf)) timing += QLatin1Char('I');
+    if (m_operations.Contains(tfoUpdate)) operations += QLatin1Char('U');
+    if (m_operations.Contains(tfoInsert)) operations += QLatin1Char('I');
+    if (m_operations.Contains(tfoDelete)) operations += QLatin1Char('D');
+    top->AddAttribute(QStringLiteral("TIMING"), timing);
+    top->AddAttribute(QStringLiteral("OPERATION"), operations);
+    top->AddAttribute(QStringLiteral("SOURCE"), GetSource());
+    file.SaveToFile(fileName);
+}
+
+void TMySQLTrigger::LoadFromXMLFile(const QString& fileName) {
+    TtvXMLFile file;
+    file.LoadFromFile(fileName);
+    TtvXMLNode* top = KLR_SourceFileElement(file, QStringLiteral("TRIGGER"), kTriggerFileSchemaType);
+    if (!top) throw Exception(QStringLiteral("File is not a MySQL trigger file."));
+    // A missing attribute reads as an empty text
+    const auto text = [&](const char* name) {
+        TtvXMLAttribute* a = top->AttributeByName(QString::fromLatin1(name));
+        return a ? a->GetAsString() : QString();
+    };
+    SetName(text("NAME"));
+    SetSource(text("SOURCE"));
+    const QString timing = text("TIMING"), operations = text("OPERATION");
+    TKLR_TriggerFireTiming t;
+    if (timing.contains(QLatin1Char('B'))) t.Include(tftBefore);
+    if (timing.contains(QLatin1Char('A'))) t.Include(tftAfter);
+    if (timing.contains(QLatin1Char('I'))) t.Include(tftInsteadOf);
+    TKLR_TriggerFireOperations o;
+    if (operations.contains(QLatin1Char('I'))) o.Include(tfoInsert);
+    if (operations.contains(QLatin1Char('U'))) o.Include(tfoUpdate);
+    if (operations.contains(QLatin1Char('D'))) o.Include(tfoDelete);
+    m_timing = t;
+    m_operations = o;
+}
