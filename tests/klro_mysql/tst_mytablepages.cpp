@@ -11,6 +11,7 @@
 #include <QtGui/QDropEvent>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -397,6 +398,10 @@ TEST_F(MyTablePages, DropDownsListTheTypesTheValuesTheCharacterSetsAndTheRowsCol
     EXPECT_EQ(Entries(collations), (QStringList{"utf8mb4_general_ci", "utf8mb4_unicode_ci", "utf8mb4_bin"}));
     EXPECT_EQ(current, 1);  // the column's collation, found without regard to case
     EXPECT_EQ(collations.VisibleRows, 14);
+    // Rows without given widths open as wide as their longest name
+    TMultiColumnCombo box;
+    box.SetRows(collations);
+    EXPECT_GE(box.view()->minimumWidth(), box.view()->fontMetrics().horizontalAdvance(QStringLiteral("utf8mb4_unicode_ci")));
     // Another character set, other collations; none of them current
     ASSERT_TRUE(Set(page.get(), 0, colCharacterSet, "latin1"));
     EXPECT_EQ(Entries(page->DropDownRows(0, colCollation, &current)), (QStringList{"latin1_swedish_ci"}));

@@ -60,6 +60,12 @@ void TMultiColumnCombo::SetRows(const TDropDownRows& rows) {
         m_view->setColumnWidth(c, rows.Widths[c]);
         width += rows.Widths[c];
     }
+    if (rows.Widths.empty()) {
+        // Without widths given, each column as wide as its longest entry, so that no name is cut
+        m_view->resizeColumnsToContents();
+        for (int c = 0; c < columns; ++c)
+            width += m_view->columnWidth(c);
+    }
     if (width > 0)
         m_view->setMinimumWidth(width + 4);
     if (rows.VisibleRows > 0)
