@@ -1,6 +1,8 @@
 #include "uColumnGrid.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QDragMoveEvent>
+#include <QtGui/QDropEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -10,6 +12,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 
+#include "uEditorDropTexts.h"
 #include "uEditorMasks.h"
 #include "uKLR_ColorNames.h"
 #include "uMultiColumnCombo.h"
@@ -313,4 +316,25 @@ void TFrozenColumnGrid::SetCurrentCell(int row, int gridColumn) {
     const QModelIndex index = m_model->index(row, gridColumn - 1);
     m_fixed->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ViewOf(gridColumn)->scrollTo(index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Columns dragged onto a grid
+
+bool KLR_ColumnGridDragEvent(QEvent* event, bool attached, const std::function<void(const std::vector<IKLR_Column*>&)>& drop) {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (attached && EDITORDRAGDROP_TakesColumns(EDITORDRAGDROP_Payload(drag->mimeData()))) drag->acceptProposedAction();
+        else drag->ignore();
+        return true;
+    }
+    if (event->type() != QEvent::Drop) return false;
+    auto* dropped = static_cast<QDropEvent*>(event);
+    const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(dropped->mimeData());
+    if (!attached || !EDITORDRAGDROP_TakesColumns(payload)) return true;
+    dropped->acceptProposedAction();
+    if (drop)
+        drop(payload->SourceTag == KLR_DRAGSOURCE_NAVIGATOR ? EDITORDRAGDROP_NodeColumns(payload->Node)
+                                                            : EDITORDRAGDROP_ObjectColumns(payload->Objects));
+    return true;
 }

@@ -23,6 +23,8 @@
 //   leading columns and the scrolling rest, 17-pixel rows, one row selected at a time.
 // - TGridRowColours / KLR_ReadGridRowColours: the settings "TableEditorColorGrid1" to
 //   "TableEditorColorGrid3" as colours (odd rows, even rows, the selection).
+// - KLR_ColumnGridDragEvent: the drags a page's grid takes, columns from the navigator's tree or
+//   an object list.
 //
 // Main thread only.
 
@@ -37,7 +39,9 @@
 
 #include "uDropDownRows.h"
 
+class IKLR_Column;
 class QAbstractItemView;
+class QEvent;
 
 struct TGridRowColours {
     QColor Odd;
@@ -48,6 +52,10 @@ struct TGridRowColours {
 TGridRowColours KLR_ReadGridRowColours();
 // Gives the view's selection the colour, with white text, also while the view has no focus
 void KLR_ApplySelectionColour(QAbstractItemView* view, const QColor& colour);
+// A drag event over a page's grid: a drag that brings columns is accepted while the page has a
+// table (`attached`), others are refused; a drop of columns hands them, in their order, to
+// `drop`. True for a drag enter, move or drop event (handled), false for any other event.
+bool KLR_ColumnGridDragEvent(QEvent* event, bool attached, const std::function<void(const std::vector<IKLR_Column*>&)>& drop);
 
 class TColumnGridModel : public QAbstractTableModel {
     Q_OBJECT

@@ -496,32 +496,19 @@ void TfrmIBFEditorTableFrame::DropObjects(const std::vector<IKLR_BaseInterface*>
         if (!AddColumnFrom(c)) break;
 }
 
-bool TfrmIBFEditorTableFrame::TakesDrop(const TEditorDragMimeData* payload) { return EDITORDRAGDROP_TakesColumns(payload); }
-
-void TfrmIBFEditorTableFrame::dragEnterEvent(QDragEnterEvent* event) {
-    const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(event->mimeData());
-    if (m_table && TakesDrop(payload)) event->acceptProposedAction();
-    else event->ignore();
+bool TfrmIBFEditorTableFrame::DragEvent(QEvent* event) {
+    // The first column refused ends the drop
+    return KLR_ColumnGridDragEvent(event, m_table != nullptr, [this](const std::vector<IKLR_Column*>& columns) {
+        for (IKLR_Column* c : columns)
+            if (!AddColumnFrom(c)) break;
+    });
 }
 
-void TfrmIBFEditorTableFrame::dropEvent(QDropEvent* event) {
-    const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(event->mimeData());
-    if (!m_table || !TakesDrop(payload)) return;
-    event->acceptProposedAction();
-    if (payload->SourceTag == KLR_DRAGSOURCE_NAVIGATOR) DropNavigatorNode(payload->Node);
-    else DropObjects(payload->Objects);
-}
+void TfrmIBFEditorTableFrame::dragEnterEvent(QDragEnterEvent* event) { DragEvent(event); }
+
+void TfrmIBFEditorTableFrame::dropEvent(QDropEvent* event) { DragEvent(event); }
 
 bool TfrmIBFEditorTableFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == tsgFixed->viewport() || watched == tsgTable->viewport()) {
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            dragEnterEvent(static_cast<QDragEnterEvent*>(event));
-            return true;
-        }
-        if (event->type() == QEvent::Drop) {
-            dropEvent(static_cast<QDropEvent*>(event));
-            return true;
-        }
-    }
+    if ((watched == tsgFixed->viewport() || watched == tsgTable->viewport()) && DragEvent(event)) return true;
     return TfrmIBSEditorFrame::eventFilter(watched, event);
 }

@@ -40,7 +40,6 @@ class TIBFColumnMethods;
 class TIBFTableAccess;
 class TIBFTableColumnModel;
 class TIBTableGridDelegate;
-class TEditorDragMimeData;
 struct TDragNavNode;
 struct TDropDownRows;
 using TIBDropDownRows = TDropDownRows;
@@ -118,8 +117,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A drag from the navigator's tree with a node, or from an object list with objects
-    static bool TakesDrop(const TEditorDragMimeData* payload);
+    // A drag over the page or its grid's viewports; true when it was one
+    bool DragEvent(QEvent* event);
     void EndEdit();
     void ShowNewLastRow();
     void Repaint();

@@ -400,29 +400,18 @@ void TfrmMySQLEditorTableFrame::DropObjects(const std::vector<IKLR_BaseInterface
     for (IKLR_Column* c : EDITORDRAGDROP_ObjectColumns(objects)) AddColumnFrom(c);
 }
 
-void TfrmMySQLEditorTableFrame::dragEnterEvent(QDragEnterEvent* event) {
-    if (m_table && EDITORDRAGDROP_TakesColumns(EDITORDRAGDROP_Payload(event->mimeData()))) event->acceptProposedAction();
-    else event->ignore();
+bool TfrmMySQLEditorTableFrame::DragEvent(QEvent* event) {
+    // Every column dropped is tried; one refused leaves the others coming
+    return KLR_ColumnGridDragEvent(event, m_table != nullptr, [this](const std::vector<IKLR_Column*>& columns) {
+        for (IKLR_Column* c : columns) AddColumnFrom(c);
+    });
 }
 
-void TfrmMySQLEditorTableFrame::dropEvent(QDropEvent* event) {
-    const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(event->mimeData());
-    if (!m_table || !EDITORDRAGDROP_TakesColumns(payload)) return;
-    event->acceptProposedAction();
-    if (payload->SourceTag == KLR_DRAGSOURCE_NAVIGATOR) DropNavigatorNode(payload->Node);
-    else DropObjects(payload->Objects);
-}
+void TfrmMySQLEditorTableFrame::dragEnterEvent(QDragEnterEvent* event) { DragEvent(event); }
+
+void TfrmMySQLEditorTableFrame::dropEvent(QDropEvent* event) { DragEvent(event); }
 
 bool TfrmMySQLEditorTableFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == tsgFixed->viewport() || watched == tsgTable->viewport()) {
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            dragEnterEvent(static_cast<QDragEnterEvent*>(event));
-            return true;
-        }
-        if (event->type() == QEvent::Drop) {
-            dropEvent(static_cast<QDropEvent*>(event));
-            return true;
-        }
-    }
+    if ((watched == tsgFixed->viewport() || watched == tsgTable->viewport()) && DragEvent(event)) return true;
     return TfrmIBSEditorFrame::eventFilter(watched, event);
 }

@@ -99,6 +99,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A drag over the page or its grid's viewports; true when it was one
+    bool DragEvent(QEvent* event);
     IKLR_Table* Relation() const;
     void EndEdit();
     void ShowNewLastRow();
