@@ -36,6 +36,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include "KLocalZone.h"
 #include "BenchBareInsert.h"
 #include "BenchFbBareLoop.h"
 #include "KlrEximSchema.h"
@@ -144,6 +145,8 @@ void Line(const char* what, double seconds, long rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // as the programs do at their start
+    KLR_ReadLocalZoneOnce();
     QCoreApplication app(argc, argv);
     QString envFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KLR_TEST_ENV_FILE");
     if (envFile.isEmpty()) envFile = QStringLiteral("build/test-servers.env");

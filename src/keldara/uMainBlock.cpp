@@ -8,6 +8,7 @@
 #include <QtCore/QSocketNotifier>
 #include <QtWidgets/QApplication>
 
+#include "KLocalZone.h"
 #include "KGuardedApplication.h"
 #include "Debugger/fDebugProcedure.h"
 #include "Editors/uObjectEditors.h"
@@ -84,6 +85,7 @@ void KLR_InstallProgramParts() {
 }
 
 int KLR_RunMainBlock(int argc, char** argv, const TMainBlockHooks& hooks) {
+    KLR_ReadLocalZoneOnce();
     KGuardedApplication app(argc, argv);
     KLR_InstallProgramParts();
     // 1. the splash window

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QDateTime>
+#include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTimeZone>
 
+#include "KLocalZone.h"
 #include "uGeneral.h"
 #include "uKLR_Exceptions.h"
 
@@ -263,4 +268,39 @@ TEST(General, CommandLineSwitches) {
     }
     // back to the program's own arguments (the test runner's): none of the switches
     EXPECT_FALSE(SingleLineCommentsKept());
+}
+
+// The local zone named for the C library once per run is the zone the program had without it:
+// Qt's system zone and the local offsets of winter and summer days stay what they were
+TEST(LocalZone, NamingTheZoneFileKeepsTheSystemZoneAndAUsersTZ) {
+    const QByteArray saved = qgetenv("TZ");
+    const bool hadTZ = qEnvironmentVariableIsSet("TZ");
+    const auto restore = qScopeGuard([&] {
+        if (hadTZ)
+            qputenv("TZ", saved);
+        else
+            qunsetenv("TZ");
+    });
+
+    qputenv("TZ", "Europe/Berlin");
+    EXPECT_FALSE(KLR_ReadLocalZoneOnce());
+    EXPECT_EQ(qgetenv("TZ"), QByteArray("Europe/Berlin"));
+
+    qunsetenv("TZ");
+    if (!QFileInfo::exists(QStringLiteral("/etc/localtime"))) GTEST_SKIP() << "no /etc/localtime here";
+    const QByteArray zoneBefore = QTimeZone::systemTimeZoneId();
+    const QDateTime winter = QDateTime::fromSecsSinceEpoch(1704067200);  // 2024-01-01 00:00 UTC
+    const QDateTime summer = QDateTime::fromSecsSinceEpoch(1719792000);  // 2024-07-01 00:00 UTC
+    const int winterBefore = winter.toLocalTime().offsetFromUtc();
+    const int summerBefore = summer.toLocalTime().offsetFromUtc();
+    const int localBefore = QDateTime(QDate(2024, 7, 1), QTime(12, 30)).offsetFromUtc();
+
+    EXPECT_TRUE(KLR_ReadLocalZoneOnce());
+    EXPECT_EQ(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+    EXPECT_EQ(QTimeZone::systemTimeZoneId(), zoneBefore);
+    EXPECT_EQ(winter.toLocalTime().offsetFromUtc(), winterBefore);
+    EXPECT_EQ(summer.toLocalTime().offsetFromUtc(), summerBefore);
+    EXPECT_EQ(QDateTime(QDate(2024, 7, 1), QTime(12, 30)).offsetFromUtc(), localBefore);
+    // Set once: a second call leaves it
+    EXPECT_FALSE(KLR_ReadLocalZoneOnce());
 }

@@ -1,11 +1,13 @@
 // What the MySQL registration tests share: a home folder, registry and secret store of the test's
 // own, the MySQL schema class and GUI factory registered, the module's registered-database list
-// read from the test's folder, and the Enterprise Manager tree of the family tests.
+// read from the test's folder, the Enterprise Manager tree of the family tests, and what the
+// module's frames need to be made (a form registry and a language).
 #pragma once
 
 #include <functional>
 #include <memory>
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
@@ -20,7 +22,10 @@
 #include "uKLR_DBEvents.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_GUIFactory.h"
+#include "tvLFactory.h"
+#include "uFormRegistry.h"
 #include "uKLR_SchemaFactory.h"
+#include "dmMySQL.h"
 #include "uMySQLGUIFactory.h"
 #include "uMySQLSchema.h"
 #include "uMySQLServerRegistration.h"
@@ -40,6 +45,21 @@ inline QString ErrorOf(const std::function<void()>& f) {
     return QStringLiteral("<no error>");
 }
 
+// What the module's frames and dialogs need to be made: a form registry (their layout) and a
+// language
+struct TFormEnvironment {
+    TFormEnvironment() {
+        KLR_SetFormRegistryStore(KRegistryStore::InMemory());
+        language.SetLanguages({QStringLiteral("EN=eng.lng ")});
+        language.SetCurrentLanguage(QStringLiteral("EN"));
+        language.SetOnLoadLanguageData([](TtvLanguageFactory*, const QString&, std::unique_ptr<QIODevice>& s) { s.reset(new QBuffer); });
+    }
+    ~TFormEnvironment() { KLR_SetFormRegistryStore(nullptr); }
+    TFormEnvironment(const TFormEnvironment&) = delete;
+    TFormEnvironment& operator=(const TFormEnvironment&) = delete;
+    TtvLanguageFactory language;
+};
+
 class MySQLRegistrationFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,10 +68,13 @@ protected:
         manager = std::make_unique<TServerProjectManager>(KRegistryStore::InMemory());
         RegisterSchemaClass(stMySQL, &MY_CreateSchema);
         KLR_RegisterGUIFactory(stMySQL, &factory);
+        forms = std::make_unique<TFormEnvironment>();
         LoadList();
     }
     void TearDown() override {
         KLR_UnregisterGUIFactory(stMySQL, &factory);
+        FreeDmodMySQL();
+        forms.reset();
         manager.reset();
         list.reset();
         SetDBRegList(nullptr);
@@ -85,6 +108,7 @@ protected:
     std::unique_ptr<TDatabaseRegistrationList> list;
     TMySQLGUIFactory factory;
     klrtest::TEMTree tree;
+    std::unique_ptr<TFormEnvironment> forms;
 };
 
 }  // namespace myreg

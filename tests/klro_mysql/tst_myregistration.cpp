@@ -33,6 +33,7 @@ struct FreeSchema {
 // ---- the GUI factory
 
 TEST(MySQLGUIFactory, EveryCategoryAndIdentifierAnswersItsRowOrItsMessage) {
+    const myreg::TFormEnvironment forms;
     TMySQLGUIFactory factory;
     std::unique_ptr<IKLR_Schema, FreeSchema> schema(MY_CreateSchema());
     QWidget owner;
@@ -51,7 +52,7 @@ TEST(MySQLGUIFactory, EveryCategoryAndIdentifierAnswersItsRowOrItsMessage) {
         {true, 100, 70, none},   {true, 100, 71, none},   {true, 100, 75, none},  {true, 100, 76, none},
         {true, 100, 77, none},   {true, 100, 80, none},   {true, 100, 90, none},  {true, 100, 100, none},
         {true, 100, 20, editor}, {true, 100, 40, editor}, {true, 100, 120, editor},
-        {true, 200, 10, none},
+        {true, 200, 10, QStringLiteral("<frame>")},
         {true, 200, 11, QStringLiteral("ComponentID not recognized in MySQL GUI Factory.CreateLoginFrame")},
         {true, 300, 15, category},
         {true, 400, 100, none},  {true, 400, 110, none},
@@ -59,7 +60,7 @@ TEST(MySQLGUIFactory, EveryCategoryAndIdentifierAnswersItsRowOrItsMessage) {
         {true, 500, 20, none},   {true, 500, 21, none},
         {true, 600, 1, category},
         // Without a schema: login and management only
-        {false, 200, 10, none},
+        {false, 200, 10, QStringLiteral("<frame>")},
         {false, 200, 1, QStringLiteral("ComponentID not recognized in MySQL GUI Factory.CreateLoginFrame")},
         {false, 300, 15, none},  {false, 300, 500, none},
         {false, 300, 505, QStringLiteral("ComponentID not recognized in MySQL GUI Factory.CreateManagementFrame")},

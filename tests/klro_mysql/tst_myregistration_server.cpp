@@ -15,6 +15,7 @@
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrScratchMariaDB.h"
 #include "KlrTcpRelay.h"
+#include "MySQLAdminAccount.h"
 #include "MySQLRegistrationSupport.h"
 #include "uKLR_Connection.h"
 #include "uKLR_DBEvents.h"
@@ -212,30 +213,12 @@ protected:
     void SetUp() override {
         MySQLRegistrationFixture::SetUp();
         tag = QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(++s_count);
-        if (!klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER").isEmpty()) {
-            KLR_REQUIRE_SERVER(Server::MariaDB);
-            host = klrtest::Env("KLR_TEST_MYSQL_HOST");
-            port = klrtest::Env("KLR_TEST_MYSQL_PORT");
-            user = klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER");
-            password = klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD");
-            shared = klrmytest::NewServerConnection(QString());
-            shared->SetUserName(user);
-            shared->SetPassword(password);
-            shared->Connect();
-        } else {
-            scratch = std::make_unique<klrtest::ScratchMariaDB>();
-            if (!scratch->Start()) {
-                if (klrtest::InCI()) FAIL() << "no scratch MariaDB server: " << scratch->Error().toStdString();
-                GTEST_SKIP() << "no scratch MariaDB server: " << scratch->Error().toStdString();
-            }
-            host = scratch->Host();
-            port = QString::number(scratch->Port());
-            user = QStringLiteral("klr_admin");
-            password = QStringLiteral("admin pw 'x'");
-            ASSERT_TRUE(Run(QStringLiteral("CREATE USER 'klr_admin'@'127.0.0.1' IDENTIFIED BY 'admin pw \\'x\\'';"
-                                           "GRANT ALL PRIVILEGES ON *.* TO 'klr_admin'@'127.0.0.1' WITH GRANT OPTION;")))
-                << scratch->Error().toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(account.Open());
+        if (IsSkipped()) return;
+        host = account.host;
+        port = account.port;
+        user = account.user;
+        password = account.password;
         reader = QStringLiteral("klrtest_reader_") + tag;
         role = QStringLiteral("klrtest_role_") + tag;
         ASSERT_TRUE(Run(QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY 'r';"
@@ -245,20 +228,14 @@ protected:
     }
     void TearDown() override {
         if (!reader.isEmpty()) Run(QStringLiteral("DROP USER IF EXISTS '%1'@'127.0.0.1'; DROP ROLE IF EXISTS %2;").arg(reader, role));
-        shared.reset();
-        scratch.reset();
+        account.Close();
         MySQLRegistrationFixture::TearDown();
     }
-    bool Run(const QString& sql) {
-        if (scratch) return scratch->Execute(sql.toUtf8());
-        for (const QString& statement : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts)) shared->ExecuteDirect(statement);
-        return true;
-    }
+    bool Run(const QString& sql) { return account.Run(sql); }
 
     static inline int s_count = 0;
     QString tag, host, port, user, password, reader, role;
-    std::unique_ptr<klrtest::ScratchMariaDB> scratch;
-    std::unique_ptr<TKLR_Connection> shared;
+    myreg::TAdminAccount account;
 };
 
 TEST_F(MySQLServerUsersTest, UsersComeWithTheirPrivilegeSetsAndNoRoleRow) {

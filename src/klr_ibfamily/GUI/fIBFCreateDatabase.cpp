@@ -22,6 +22,7 @@
 #include "fIBFDBRegAddOptionsFrame.h"
 #include "fIBFRegisterDB.h"
 #include "fIBSForm.h"
+#include "uDatabaseWizard.h"
 #include "uGeneralGUI.h"
 #include "uIBAdminSettings.h"
 #include "uIBCharsetItems.h"
@@ -69,16 +70,7 @@ TfrmIBFCreateDatabase::~TfrmIBFCreateDatabase() = default;
 void TfrmIBFCreateDatabase::Build() {
     setObjectName(QStringLiteral("frmIBCreateDatabase"));
     setWindowTitle(tr("Create New Database"));
-    setWizardStyle(QWizard::ModernStyle);
-    setOption(QWizard::HaveHelpButton, true);
-    setButtonText(QWizard::BackButton, tr("< Back"));
-    setButtonText(QWizard::NextButton, tr("Next >"));
-    setButtonText(QWizard::FinishButton, tr("Finish"));
-    setButtonText(QWizard::CancelButton, tr("Cancel"));
-    setButtonText(QWizard::HelpButton, tr("Help"));
-    setProperty("HelpContext", 2025);
-    setPixmap(QWizard::WatermarkPixmap, IBWizardPicture(QStringLiteral("KLR_WIZ_CREATEDB")));
-    connect(this, &QWizard::helpRequested, this, [] { CallHelp(0); });
+    KLR_SetupDatabaseWizard(this, tr("Finish"), 2025, QStringLiteral("KLR_WIZ_CREATEDB"));
     const QString title = tr("Create New Database Wizard");
 
     // 1.

@@ -5,8 +5,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
-#include <QtGui/QLinearGradient>
-#include <QtGui/QPainter>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -24,6 +22,7 @@
 #include "fIBFDBRegAddOptionsFrame.h"
 #include "fIBSForm.h"
 #include "fMessage.h"
+#include "uDatabaseWizard.h"
 #include "uGeneralGUI.h"
 #include "uIBAdminSettings.h"
 #include "uIBCharsetItems.h"
@@ -32,7 +31,6 @@
 #include "uKLR_Connection.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_Statement.h"
-#include "uResources.h"
 
 namespace {
 
@@ -107,51 +105,12 @@ void IBSelectCharset(QComboBox* combo, const QString& name) {
 
 QString IBChosenCharset(const QComboBox* combo) { return combo->currentIndex() >= 0 ? combo->currentText() : QString(); }
 
-QPixmap IBWizardPicture(const QString& resourceName) {
-    const QPixmap stored(KLR_ResourcePath(resourceName));
-    if (!stored.isNull()) return stored;
-    // A database drum over a dark gradient
-    QPixmap drawn(164, 314);
-    QPainter p(&drawn);
-    QLinearGradient g(0, 0, 0, 314);
-    g.setColorAt(0, QColor(0x8A, 0x1C, 0x1C));
-    g.setColorAt(1, QColor(0x33, 0x0A, 0x0A));
-    p.fillRect(drawn.rect(), g);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x20, 0x08, 0x08), 1.5));
-    for (int i = 2; i >= 0; --i) {
-        const QRectF body(37, 110 + i * 34, 90, 40);
-        p.setBrush(QColor(0xE8, 0xD8, 0xB0));
-        p.drawRect(body.adjusted(0, 0, 0, -10));
-        p.drawEllipse(QRectF(body.left(), body.bottom() - 20, body.width(), 20));
-        p.drawEllipse(QRectF(body.left(), body.top() - 10, body.width(), 20));
-    }
-    if (resourceName.contains(QLatin1String("CREATE"))) {
-        p.setBrush(QColor(0xF0, 0xC0, 0x30));
-        p.drawEllipse(QRectF(100, 80, 40, 40));
-        p.setPen(QPen(QColor(0x20, 0x08, 0x08), 4));
-        p.drawLine(QPointF(120, 88), QPointF(120, 112));
-        p.drawLine(QPointF(108, 100), QPointF(132, 100));
-    }
-    p.end();
-    return drawn;
-}
-
 TfrmIBFRegisterDB::TfrmIBFRegisterDB(QWidget* owner, const TIBFRegisterDBFamily& family, TIBFDatabaseRef database,
                                      TKLR_ServerRegistration* server)
     : QWizard(owner), m_family(family), m_database(std::move(database)), m_server(server) {
     setObjectName(QStringLiteral("frmIBRegisterDB"));
     setWindowTitle(tr("Register Database"));
-    setWizardStyle(QWizard::ModernStyle);
-    setOption(QWizard::HaveHelpButton, true);
-    setButtonText(QWizard::BackButton, tr("< Back"));
-    setButtonText(QWizard::NextButton, tr("Next >"));
-    setButtonText(QWizard::FinishButton, tr("OK"));
-    setButtonText(QWizard::CancelButton, tr("Cancel"));
-    setButtonText(QWizard::HelpButton, tr("Help"));
-    setProperty("HelpContext", family.HelpContext);
-    setPixmap(QWizard::WatermarkPixmap, IBWizardPicture(QStringLiteral("KLR_WIZ_REGISTERDB")));
-    connect(this, &QWizard::helpRequested, this, [] { CallHelp(0); });
+    KLR_SetupDatabaseWizard(this, tr("OK"), family.HelpContext, QStringLiteral("KLR_WIZ_REGISTERDB"));
 
     pageWelcome = new QWizardPage(this);
     pageWelcome->setObjectName(QStringLiteral("pageWelcome"));

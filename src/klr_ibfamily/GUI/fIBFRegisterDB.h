@@ -21,7 +21,6 @@
 
 class QComboBox;
 class QLineEdit;
-class QPixmap;
 class QToolButton;
 class QWizardPage;
 class TKLR_AvailableDatabaseConnection;
@@ -107,9 +106,6 @@ private:
     TKLR_ServerRegistration* m_server;
     TfrmIBFDBRegAddOptionsFrame* m_options;
 };
-
-// The wizards' pictures: the resource, or one drawn here
-QPixmap IBWizardPicture(const QString& resourceName);
 
 // The character-set drop-down of the wizards: name and note in two columns, no item chosen
 void IBFillCharsetCombo(QComboBox* combo, const QStringList& items);

@@ -2,7 +2,6 @@
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
@@ -15,7 +14,7 @@
 #include "uKLR_GUI.h"
 #include "uKLR_Exceptions.h"
 #include "uMangle.h"
-#include "uServerList.h"
+#include "uServerHostBox.h"
 #include "uServerProjectManager.h"
 
 namespace {
@@ -50,21 +49,14 @@ TfrmIBFServerLoginFrame::TfrmIBFServerLoginFrame(QWidget* owner, const TIBFamily
     auto* form = new QFormLayout(this);
     form->setContentsMargins(12, 12, 12, 12);
 
-    edServer = new QComboBox(this);
-    edServer->setObjectName(QStringLiteral("edServer"));
-    edServer->setEditable(true);
-    btnBrowse = new QToolButton(this);
-    btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
-    btnBrowse->setText(QStringLiteral("..."));
-    btnBrowse->setToolTip(tr("Browse for server"));
-    btnBrowse->hide();  // no network computer browser on this platform
-    auto* hostRow = new QHBoxLayout;
-    hostRow->addWidget(edServer, 1);
-    hostRow->addWidget(btnBrowse);
-    form->addRow(tr("Host:"), hostRow);
+    m_host = new TServerHostBox(this);
+    edServer = m_host->Edit();
+    btnBrowse = m_host->BrowseButton();
+    form->addRow(tr("Host:"), m_host->Row());
 
     edAlias = new QLineEdit(this);
     edAlias->setObjectName(QStringLiteral("edAlias"));
+    m_host->SetAliasBox(edAlias);
     form->addRow(tr("Alias:"), edAlias);
 
     cbProtocol = new QComboBox(this);
@@ -98,23 +90,17 @@ TfrmIBFServerLoginFrame::TfrmIBFServerLoginFrame(QWidget* owner, const TIBFamily
 
     connect(cbArchitecture, &QComboBox::currentIndexChanged, this, [this] { ArchitectureChanged(); });
     connect(edPassword, &QLineEdit::textChanged, this, &TfrmIBFServerLoginFrame::PasswordChanged);
-    connect(edServer->lineEdit(), &QLineEdit::editingFinished, this, &TfrmIBFServerLoginFrame::ServerExit);
     ArchitectureChanged();
 }
 
-TfrmIBFServerLoginFrame::~TfrmIBFServerLoginFrame() {
-    if (m_thread) {
-        m_thread->ForceTerminate();
-        m_thread = nullptr;
-    }
-}
+// The host box stops its lookup when it goes
+TfrmIBFServerLoginFrame::~TfrmIBFServerLoginFrame() = default;
 
 void TfrmIBFServerLoginFrame::AfterCreate() {
     TfrmIBSLoginFrame::AfterCreate();
     cbArchitecture->setCurrentIndex(0);
     cbProtocol->setCurrentIndex(2);
-    // All server types, not the SQL Server browse
-    m_thread = GetServerNamesThread(-1, edServer, false, [this] { m_thread = nullptr; });
+    m_host->StartLookup();
 }
 
 void TfrmIBFServerLoginFrame::ArchitectureChanged() { SetReadOnlyLook(edSecDatabase, cbArchitecture->currentIndex() != 1); }
@@ -123,9 +109,7 @@ void TfrmIBFServerLoginFrame::PasswordChanged(const QString& text) {
     if (edUserName->text().compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0) edSysdbaPassword->setText(text);
 }
 
-void TfrmIBFServerLoginFrame::ServerExit() {
-    if (edAlias->text().isEmpty()) edAlias->setText(edServer->currentText());
-}
+void TfrmIBFServerLoginFrame::ServerExit() { m_host->HostLeft(); }
 
 void TfrmIBFServerLoginFrame::ShowData() {
     TKLR_ServerRegistration* r = Registration;

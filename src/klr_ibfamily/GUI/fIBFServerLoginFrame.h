@@ -20,7 +20,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
-class TGetServerListBaseThread;
+class TServerHostBox;
 
 class TfrmIBFServerLoginFrame : public TfrmIBSLoginFrame {
     Q_OBJECT
@@ -60,7 +60,7 @@ private:
     void ArchitectureChanged();
     void PasswordChanged(const QString& text);
 
-    TGetServerListBaseThread* m_thread = nullptr;
+    TServerHostBox* m_host;
     TIBServiceLogin m_lastLogin;
     const TIBFamilyGUI& m_family;
 };

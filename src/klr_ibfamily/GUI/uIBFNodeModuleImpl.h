@@ -19,23 +19,12 @@
 #include "uKLR_DisconnectDatabase.h"
 #include "uKLR_GUI.h"
 #include "uModuleManager.h"
+#include "uServerNodeActions.h"
 #include "uServerProjectManager.h"
 
 namespace ibf_nodemodule {
 
-inline const char* const kTarget = "KLRTarget";
 inline const char* const kServer = "KLRServer";
-
-// Every item of a menu and its submenus, at any depth
-inline void SetDefaults(QMenu* menu, QAction* wanted, bool& found) {
-    QAction* chosen = nullptr;
-    for (QAction* item : menu->actions()) {
-        if (item->menu()) SetDefaults(item->menu(), wanted, found);
-        if (wanted && item == wanted) chosen = item;
-    }
-    menu->setDefaultAction(chosen);
-    if (chosen) found = true;
-}
 
 }  // namespace ibf_nodemodule
 
@@ -282,14 +271,8 @@ void TNodeModuleT<K>::SlotsChanged() {
     for (const auto& [action, filled] : rows)
         if (action) action->setVisible(filled);
     // A submenu none of whose items shows goes too
-    for (QMenu* menu : {this->pmServer, this->pmDatabase})
-        for (QAction* item : menu->actions())
-            if (QMenu* sub = item->menu()) {
-                bool any = false;
-                for (QAction* a : sub->actions())
-                    if (!a->isSeparator() && a->isVisible()) any = true;
-                item->setVisible(any);
-            }
+    KLR_HideEmptySubmenus(this->pmServer);
+    KLR_HideEmptySubmenus(this->pmDatabase);
 }
 
 template <class K>
@@ -322,27 +305,17 @@ QList<QAction*> TNodeModuleT<K>::NavigatorActions() const {
 
 template <class K>
 void TNodeModuleT<K>::SetTarget(QAction* action, Server* server) {
-    if (action) action->setProperty(ibf_nodemodule::kTarget, QVariant::fromValue<quintptr>(quintptr(server)));
+    KLR_SetActionTarget(action, server);
 }
 
 template <class K>
 typename K::Server* TNodeModuleT<K>::GetServer(QAction* sender) const {
-    if (sender) {
-        const auto target = sender->property(ibf_nodemodule::kTarget).template value<quintptr>();
-        if (target) return reinterpret_cast<Server*>(target);
-    }
-    TServerProjectManager* m = ServerProjectManager();
-    return m ? dynamic_cast<Server*>(m->GetCurrentServer()) : nullptr;
+    return dynamic_cast<Server*>(KLR_ActionServer(sender));
 }
 
 template <class K>
 TKLR_AvailableDatabaseConnection* TNodeModuleT<K>::FocusedAnyDatabase(QAction* sender) const {
-    Server* s = GetServer(sender);
-    if (!s || !s->Tree) return nullptr;
-    void* node = s->Tree->GetFocusedNode();
-    TEMNode* data = node ? s->Tree->GetNodeData(node) : nullptr;
-    if (!data || data->NodeKind != emnkDatabase) return nullptr;
-    return static_cast<TKLR_AvailableDatabaseConnection*>(data->Ref1);
+    return KLR_FocusedDatabase(GetServer(sender));
 }
 
 template <class K>
@@ -372,14 +345,7 @@ void TNodeModuleT<K>::Own(QWidget* window, Server* server) {
 
 template <class K>
 void TNodeModuleT<K>::ApplyServerPopupDefault() {
-    Server* s = GetServer(nullptr);
-    QAction* wanted = nullptr;
-    if (s && s->Tree)
-        if (void* node = s->Tree->GetFocusedNode())
-            if (TEMNode* data = s->Tree->GetNodeData(node)) wanted = data->DefaultAction;
-    bool found = false;
-    ibf_nodemodule::SetDefaults(this->pmServer, wanted, found);
-    if (!found) this->pmServer->setDefaultAction(this->miRegistrationProperties);
+    KLR_ApplyPopupDefault(this->pmServer, GetServer(nullptr), this->miRegistrationProperties);
 }
 
 template <class K>
@@ -435,23 +401,7 @@ void TNodeModuleT<K>::Unregister(QAction* sender) {
 
 template <class K>
 void TNodeModuleT<K>::DropDatabase(QAction* sender) {
-    TKLR_AvailableDatabaseConnection* d = FocusedAnyDatabase(sender);
-    if (!d) return;
-    if (d->IsConnected()) {
-        Prompter().MessageDlg(QStringLiteral("A database cannot be dropped if it has any open connections. Disconnect first."),
-                              mtError, mbOK);
-        return;
-    }
-    if (Prompter().MessageDlg(QStringLiteral("Are you sure you want to drop database '") + d->GetFullDatabaseName() +
-                                  QStringLiteral("'?"),
-                              mtConfirmation, mbYesNoCancel) != mrYes)
-        return;
-    const TScreenWaitScope wait;
-    std::unique_ptr<TKLR_Connection> connection(d->GetConnection());
-    connection->Connect();
-    connection->DropDatabase();
-    connection.reset();
-    d->DropDatabase();
+    KLR_DropDatabase(FocusedAnyDatabase(sender));
 }
 
 template <class K>

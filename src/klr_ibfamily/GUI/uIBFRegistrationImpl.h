@@ -25,6 +25,7 @@
 #include "uMangle.h"
 #include "uRegisteredDatabaseFile.h"
 #include "uRestoreProject.h"
+#include "uServerNodeActions.h"
 #include "uServerProjectManager.h"
 #include "uSettings.h"
 #include "tvSettings.h"
@@ -66,11 +67,7 @@ inline constexpr TFolder kMaintenance[6] = {{"Database Properties", 205}, {"Data
                                             {"Shutdown Database", 171},   {"Restart Database", 170}};
 
 // Runs an action of the node actions as a double click does
-inline std::function<void()> Runs(QAction* action) {
-    return [action] {
-        if (action) action->trigger();
-    };
-}
+inline std::function<void()> Runs(QAction* action) { return KLR_RunsAction(action); }
 
 }  // namespace ibf_registration
 

@@ -1,6 +1,11 @@
 #include "uMySQLGUIFactory.h"
 
 #include "KPrompter.h"
+#include "dmMySQL.h"
+#include "fMySQLCreateDatabase.h"
+#include "fMySQLDBRegProperties.h"
+#include "fMySQLRegisterDB.h"
+#include "fMySQLServerLoginFrame.h"
 #include "uKLR_DBSession.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_MyInterfaces.h"
@@ -31,7 +36,8 @@ TGUIFactoryTable MySQLTable() {
                    P::TableOptions, P::IndexList, P::TriggerList, P::ConstraintList, P::View, P::Trigger, P::ExternalFunction})
         t.Frames.push_back({GUICategory::EditorPages, id, nullptr});
     // The server login page, made without a schema
-    t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame, nullptr});
+    t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame,
+                        [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmMySQLServerLoginFrame>(o); }});
     // The server processes and the backup options
     for (int id : {int(GUIManagement::Connections), int(GUIManagement::BackupOptions)})
         t.Frames.push_back({GUICategory::Management, id, nullptr});
@@ -89,6 +95,16 @@ void MY_InitializeModule() {
         SetDBRegList(list);
         if (list->Unreadable()) Prompter().MessageDlg(list->ReadError(), mtError, mbOK);
     }
+    // The node actions' dialogs, given to the data module when it is made (on the main thread, at
+    // first use)
+    SetDmodMySQLSlots([](TdmodMySQL* dm) {
+    dm->Slots.RegisterDatabase = [](TMySQLServerRegistration* s) { TfrmMySQLRegisterDB::RegisterDatabase(s); };
+    dm->Slots.CreateDatabase = [](TMySQLServerRegistration* s) { return TfrmMySQLCreateDatabase::Execute(s); };
+    dm->Slots.RegisteredProperties = [](TRegisteredDatabase* d) {
+        return TfrmMySQLRegisterDB::ShowRegisteredProperties(d->MySQLServer(), d);
+    };
+    dm->Slots.DatabaseOptions = [](TAvailableDatabase* d) { return TfrmMySQLDBRegProperties::ClassExecute(nullptr, d); };
+    });
     if (!g_factory) g_factory = new TMySQLGUIFactory;
     KLR_RegisterGUIFactory(stMySQL, g_factory);
 }
@@ -99,6 +115,8 @@ void MY_FinalizeModule() {
         delete g_factory;
         g_factory = nullptr;
     }
+    FreeDmodMySQL();
+    SetDmodMySQLSlots({});
     delete DBRegList();
     SetDBRegList(nullptr);
 }

@@ -5,6 +5,7 @@
 #include <QtCore/QDir>
 
 #include "KPaths.h"
+#include "dmMySQL.h"
 #include "uBackupProject.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
@@ -17,6 +18,7 @@
 #include "uMySQLSchema.h"
 #include "uMySQLServerUser.h"
 #include "uRegisteredDatabaseFile.h"
+#include "uServerNodeActions.h"
 #include "uServerProjectManager.h"
 #include "uSettings.h"
 #include "tvSettings.h"
@@ -337,6 +339,13 @@ TKLR_Connection* TMySQLServerRegistration::GetServerConnection() {
     return connection;
 }
 
+QMenu* TMySQLServerRegistration::GetServerPopupMenu() { return dmodMySQL()->pmMySQLServer; }
+
+void TMySQLServerRegistration::CreateNewDatabase() {
+    TdmodMySQL* dm = dmodMySQL();
+    if (dm->Slots.CreateDatabase) dm->Slots.CreateDatabase(this);
+}
+
 bool TMySQLServerRegistration::Equals(TKLR_ServerRegistration* other) {
     return TKLR_ServerRegistration::Equals(other) &&
            other->Attributes.Values(QStringLiteral("PORT")) == Attributes.Values(QStringLiteral("PORT"));
@@ -482,6 +491,10 @@ void TMySQLServerRegistration::InitDatabaseNode(int index, TEMNode& data) {
     data.Text1 = d->DatabaseName;
     data.ImageIndex = -1;
     data.NodeKind = emnkDatabase;
+    TdmodMySQL* dm = dmodMySQL();
+    data.Ref3 = dm->pmMySQLDatabase;
+    data.DefaultAction = dm->aDBConnect;
+    data.DblClickAction = KLR_RunsAction(dm->aDBConnect);
 }
 
 void TMySQLServerRegistration::InitServerChildNode(void* node, TEMNode& data) {
@@ -494,6 +507,11 @@ void TMySQLServerRegistration::InitServerChildNode(void* node, TEMNode& data) {
         data.Ref2 = this;
         data.Text1 = QLatin1String(kMyFolders[index].Caption);
         data.ImageIndex = kMyFolders[index].Image;
+        TdmodMySQL* dm = dmodMySQL();
+        data.Ref3 = dm->pmMySQLServer;
+        QAction* const defaults[4] = {dm->aDBCreateNew, dm->aServerBackupProjects, nullptr, dm->aServerUserManager};
+        data.DefaultAction = defaults[index];
+        data.DblClickAction = KLR_RunsAction(defaults[index]);
         if (index == 0) SetDatabasesNode(node);
         if (index == 1) SetBackupNode(node);
         return;
@@ -510,6 +528,9 @@ void TMySQLServerRegistration::InitServerChildNode(void* node, TEMNode& data) {
         data.Ref2 = this;
         data.Text1 = QLatin1String(kMyAdministration[index].Caption);
         data.ImageIndex = kMyAdministration[index].Image;
+        data.Ref3 = dmodMySQL()->pmMySQLServer;
+        data.DefaultAction = index == 0 ? dmodMySQL()->aServerProcesses : dmodMySQL()->aServerProperties;
+        data.DblClickAction = KLR_RunsAction(data.DefaultAction);
         break;
     default: break;
     }
@@ -601,9 +622,10 @@ void TMySQLDatabaseSession::InitDBNavChildNode(QObject*, int nodeKind, TNavNode&
         return;
     }
     if (level != 2 || (nodeKind % 1000) / 100 != 0 || index < 0 || index >= 3) return;
-    // Backup, table analysis and table check: the module's actions, none while it has no node
-    // actions
-    AssignAction(node, nullptr);
+    // Backup, table analysis and table check: the module's actions
+    TdmodMySQL* dm = dmodMySQL();
+    QAction* const actions[3] = {dm->aDBNavBackup, dm->aDBNavTableAnalysis, dm->aDBNavTableCheck};
+    AssignAction(node, actions[index]);
     initialStates &= ~HasChildrenState;
 }
 

@@ -144,15 +144,15 @@ public:
     // Built on the first call (see ReadDatabases); later calls answer it unchanged
     const std::vector<TKLR_AvailableDatabaseConnection*>& GetAvailableDatabases() override;
     int GetChildNodeCount() override { return 4; }
-    // The node actions' server menu; nil while the module has none
-    QMenu* GetServerPopupMenu() override { return nullptr; }
+    // The node actions' server menu
+    QMenu* GetServerPopupMenu() override;
     // A new, unconnected connection to the server: host, user, password, and the attributes as
     // its parameters ("PORT"); owned by the caller
     TKLR_Connection* GetServerConnection() override;
     // The base's test and the same "PORT" text
     bool Equals(TKLR_ServerRegistration* other) override;
-    // The create-database dialog is not part of the module yet: nothing happens
-    void CreateNewDatabase() override {}
+    // The node actions' create-database slot; nothing while it is empty
+    void CreateNewDatabase() override;
     void InitServerChildNode(void* node, TEMNode& data) override;
     int GetNodeChildCount(void* node) override;
 

@@ -24,6 +24,10 @@ QString MySQLDelimitedName(const QString& name) {
     if ((StartsWithAlpha(name) || StartsWithNonDelimitedSpecial(name)) && !MySQLHasExtraOrdinaryCharacters(name) &&
         !IsReservedKeyword(stMySQL, name))
         return name;
+    return MySQLBackquotedName(name);
+}
+
+QString MySQLBackquotedName(const QString& name) {
     QString inner = name;
     inner.replace(QLatin1Char('`'), QLatin1String("``"));
     return QLatin1Char('`') + inner + QLatin1Char('`');

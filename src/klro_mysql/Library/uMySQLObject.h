@@ -35,6 +35,8 @@ bool MySQLHasExtraOrdinaryCharacters(const QString& name);
 // "_", has only plain characters and is no reserved MySQL word; else in backquotes with every
 // backquote inside doubled
 QString MySQLDelimitedName(const QString& name);
+// The name always in backquotes, every backquote inside doubled (for names as the user typed them)
+QString MySQLBackquotedName(const QString& name);
 // The text as a MySQL string literal: between single quotes, every backslash and single quote
 // inside escaped by a backslash
 QString MySQLStringLiteral(const QString& text);

@@ -5,6 +5,7 @@
 #include "uKLR_MessageList.h"
 #include "uKLR_DBEvents.h"
 #include "uMySQLColumn.h"
+#include "uMySQLObject.h"
 #include "uMySQLPKConstraint.h"
 #include "uMySQLSchema.h"
 
@@ -16,8 +17,6 @@ const std::array<const char*, 3> MY_INSERT_METHOD_STR = {"NO", "FIRST", "LAST"};
 
 namespace {
 const QString kTableLineBreak = QStringLiteral("\r\n");
-
-QString Backquoted(const QString& name) { return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`'); }
 
 TMySQLColumn* AsColumn(IKLR_BaseInterface* item) { return item ? dynamic_cast<TMySQLColumn*>(item->GetImplementor()) : nullptr; }
 }  // namespace
@@ -230,7 +229,7 @@ QString TMySQLTable::GetAlterSQL() {
     };
     QStringList drops, changes, adds, keys;
     for (int i = 0; m_deletedColumns && i < m_deletedColumns->Count(); ++i)
-        if (TMySQLColumn* c = AsColumn(m_deletedColumns->Get(i))) drops << QStringLiteral("  DROP ") + Backquoted(c->GetOldName());
+        if (TMySQLColumn* c = AsColumn(m_deletedColumns->Get(i))) drops << QStringLiteral("  DROP ") + MySQLBackquotedName(c->GetOldName());
     TKLR_InterfaceList* columns = GetColumns();
     for (int i = 0; i < columns->Count(); ++i) {
         TMySQLColumn* c = AsColumn(columns->Get(i));

@@ -1,0 +1,45 @@
+// The host box of a server login page: an editable drop-down filled by the server-name lookup
+// thread, its browse button (hint "Browse for server"; there is no network computer browser on
+// this platform, so it stays hidden) and the alias rule: leaving the box with an empty alias
+// copies the host into it. The lookup still running when the box goes is stopped. Main thread
+// only.
+#pragma once
+
+#include <QtCore/QObject>
+
+class QComboBox;
+class QHBoxLayout;
+class QLineEdit;
+class QToolButton;
+class QWidget;
+class TGetServerListBaseThread;
+
+class TServerHostBox : public QObject {
+    Q_OBJECT
+public:
+    // The widgets are children of `page`
+    explicit TServerHostBox(QWidget* page);
+    ~TServerHostBox() override;
+    TServerHostBox(const TServerHostBox&) = delete;
+    TServerHostBox& operator=(const TServerHostBox&) = delete;
+
+    // Starts the lookup of all server types (once; a running one is left)
+    void StartLookup();
+    bool LookupRunning() const { return m_thread != nullptr; }
+    // The page's alias box, which the rule fills
+    void SetAliasBox(QLineEdit* alias) { m_alias = alias; }
+    // The host box was left: an empty alias takes the host
+    void HostLeft();
+
+    QComboBox* Edit() const { return m_edit; }
+    QToolButton* BrowseButton() const { return m_browse; }
+    // The box and its button in one row, for the page's layout
+    QHBoxLayout* Row() const { return m_row; }
+
+private:
+    QComboBox* m_edit;
+    QToolButton* m_browse;
+    QHBoxLayout* m_row;
+    QLineEdit* m_alias = nullptr;
+    TGetServerListBaseThread* m_thread = nullptr;
+};

@@ -1,0 +1,98 @@
+#include "uServerNodeActions.h"
+
+#include <memory>
+
+#include <QtCore/QVariant>
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+
+#include "KPrompter.h"
+#include "uGeneralGUI.h"
+#include "uKLR_Connection.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_GUI.h"
+#include "uServerProjectManager.h"
+
+namespace {
+
+const char* const kTarget = "KLRTarget";
+
+void SetDefaults(QMenu* menu, QAction* wanted, bool& found) {
+    QAction* chosen = nullptr;
+    for (QAction* item : menu->actions()) {
+        if (item->menu()) SetDefaults(item->menu(), wanted, found);
+        if (wanted && item == wanted) chosen = item;
+    }
+    menu->setDefaultAction(chosen);
+    if (chosen) found = true;
+}
+
+}  // namespace
+
+void KLR_SetActionTarget(QAction* action, TKLR_ServerRegistration* server) {
+    if (action) action->setProperty(kTarget, QVariant::fromValue<quintptr>(quintptr(server)));
+}
+
+TKLR_ServerRegistration* KLR_ActionServer(QAction* sender) {
+    if (sender)
+        if (const auto target = sender->property(kTarget).value<quintptr>()) return reinterpret_cast<TKLR_ServerRegistration*>(target);
+    TServerProjectManager* m = ServerProjectManager();
+    return m ? m->GetCurrentServer() : nullptr;
+}
+
+TKLR_AvailableDatabaseConnection* KLR_FocusedDatabase(TKLR_ServerRegistration* server) {
+    if (!server || !server->Tree) return nullptr;
+    void* node = server->Tree->GetFocusedNode();
+    TEMNode* data = node ? server->Tree->GetNodeData(node) : nullptr;
+    if (!data || data->NodeKind != emnkDatabase) return nullptr;
+    return static_cast<TKLR_AvailableDatabaseConnection*>(data->Ref1);
+}
+
+std::function<void()> KLR_RunsAction(QAction* action) {
+    if (!action) return {};
+    return [action] { action->trigger(); };
+}
+
+void KLR_ApplyPopupDefault(QMenu* menu, TKLR_ServerRegistration* server, QAction* fallback) {
+    if (!menu) return;
+    QAction* wanted = nullptr;
+    if (server && server->Tree)
+        if (void* node = server->Tree->GetFocusedNode())
+            if (TEMNode* data = server->Tree->GetNodeData(node)) wanted = data->DefaultAction;
+    bool found = false;
+    SetDefaults(menu, wanted, found);
+    if (!found) menu->setDefaultAction(fallback);
+}
+
+void KLR_HideEmptySubmenus(QMenu* menu) {
+    if (!menu) return;
+    for (QAction* item : menu->actions())
+        if (QMenu* sub = item->menu()) {
+            KLR_HideEmptySubmenus(sub);
+            bool any = false;
+            for (QAction* a : sub->actions())
+                if (!a->isSeparator() && a->isVisible()) any = true;
+            item->setVisible(any);
+        }
+}
+
+bool KLR_DropDatabase(TKLR_AvailableDatabaseConnection* database) {
+    if (!database) return false;
+    if (database->IsConnected()) {
+        Prompter().MessageDlg(QStringLiteral("A database cannot be dropped if it has any open connections. Disconnect first."),
+                              mtError, mbOK);
+        return false;
+    }
+    if (Prompter().MessageDlg(QStringLiteral("Are you sure you want to drop database '") + database->GetFullDatabaseName() +
+                                  QStringLiteral("'?"),
+                              mtConfirmation, mbYesNoCancel) != mrYes)
+        return false;
+    const TScreenWaitScope wait;
+    std::unique_ptr<TKLR_Connection> connection(database->GetConnection());
+    if (!connection) throw Exception(QStringLiteral("The database answered no connection."));
+    connection->Connect();
+    connection->DropDatabase();
+    connection.reset();
+    database->DropDatabase();
+    return true;
+}

@@ -1,0 +1,259 @@
+#include "dmMySQL.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+
+#include "KPrompter.h"
+#include "fEMBackup.h"
+#include "uGeneralGUI.h"
+#include "uKLR_GUI.h"
+#include "uModuleManager.h"
+#include "uMySQLServerRegistration.h"
+#include "uServerNodeActions.h"
+#include "uServerProjectManager.h"
+
+namespace {
+
+TdmodMySQL* g_dmod = nullptr;
+std::function<void(TdmodMySQL*)> g_slots;
+
+}  // namespace
+
+TdmodMySQL* dmodMySQL() {
+    if (!g_dmod) {
+        g_dmod = new TdmodMySQL;
+        if (g_slots) {
+            g_slots(g_dmod);
+            g_dmod->SlotsChanged();
+        }
+    }
+    return g_dmod;
+}
+
+void SetDmodMySQLSlots(std::function<void(TdmodMySQL*)> filler) { g_slots = std::move(filler); }
+
+void FreeDmodMySQL() {
+    delete g_dmod;
+    g_dmod = nullptr;
+}
+
+QAction* TdmodMySQL::Make(const QString& name, const QString& caption, int image, const QString& hint) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    a->setProperty("ImageIndex", image);
+    if (!hint.isEmpty()) {
+        a->setToolTip(hint);
+        a->setStatusTip(hint);
+    }
+    return a;
+}
+
+TdmodMySQL::TdmodMySQL() {
+    setObjectName(QStringLiteral("dmodMySQL"));
+    aDBCreateNew = Make(QStringLiteral("aDBCreateNew"), QStringLiteral("Create New Database..."), 35);
+    aServerRegProperties = Make(QStringLiteral("aServerRegProperties"), QStringLiteral("Registration Properties..."), 207);
+    aServerUnregister = Make(QStringLiteral("aServerUnregister"), QStringLiteral("Unregister Server"), 192);
+    aServerUserManager = Make(QStringLiteral("aServerUserManager"), QStringLiteral("User Manager..."), 198);
+    aServerBackupProjects = Make(QStringLiteral("aServerBackupProjects"), QString(), 46);
+    aDBConnect = Make(QStringLiteral("aDBConnect"), QStringLiteral("Connect"), 159);
+    aDBBackup = Make(QStringLiteral("aDBBackup"), QStringLiteral("Backup Database..."), 46);
+    aDBDrop = Make(QStringLiteral("aDBDrop"), QStringLiteral("Drop Database"), 68);
+    aServerProperties = Make(QStringLiteral("aServerProperties"), QStringLiteral("Server Properties and Status..."), 225);
+    aServerProcesses = Make(QStringLiteral("aServerProcesses"), QStringLiteral("Server Processes..."), 226);
+    aDBRegProperties = Make(QStringLiteral("aDBRegProperties"), QStringLiteral("Options..."), 200);
+    aDBRegisterAdditionalDatabase = Make(QStringLiteral("aDBRegisterAdditionalDatabase"), QStringLiteral("Register Additional Database..."), 38,
+                                         QStringLiteral("Register an additional database on this server"));
+    aDBUnregisterDatabase = Make(QStringLiteral("aDBUnregisterDatabase"), QStringLiteral("Unregister Database"), 68,
+                                 QStringLiteral("Unregister Database"));
+    aDBNavTableAnalysis = Make(QStringLiteral("aDBNavTableAnalysis"), QStringLiteral("Analyze & Optimize Tables"), 233);
+    aDBNavTableCheck = Make(QStringLiteral("aDBNavTableCheck"), QStringLiteral("Check & Repair Tables"), 238);
+    aDBNavBackup = Make(QStringLiteral("aDBNavBackup"), QStringLiteral("Backup Database"), 46);
+
+    // The server popup menu
+    pmMySQLServer = new QMenu;
+    pmMySQLServer->setObjectName(QStringLiteral("pmMySQLServer"));
+    pmMySQLServer->addAction(aDBCreateNew);
+    pmMySQLServer->addAction(aDBRegisterAdditionalDatabase);
+    QMenu* admin = pmMySQLServer->addMenu(QStringLiteral("Administration && Maintenance"));
+    admin->setObjectName(QStringLiteral("miServerAdministration"));
+    admin->addAction(aServerUserManager);
+    admin->addAction(aServerProcesses);
+    admin->addAction(aServerProperties);
+    QMenu* flush = admin->addMenu(QStringLiteral("Flush"));
+    flush->setObjectName(QStringLiteral("miFlush"));
+    for (int i = 0; i < kMyFlushTaskCount; ++i) {
+        const auto task = TMyFlushTask(i);
+        miFlush[i] = flush->addAction(MyFlushCaption(task));
+        miFlush[i]->setObjectName(QStringLiteral("miFlush") + MyFlushCaption(task).remove(QLatin1Char(' ')));
+        connect(miFlush[i], &QAction::triggered, this, [this, task] { Flush(task); });
+    }
+    pmMySQLServer->addSeparator();
+    pmMySQLServer->addAction(aServerUnregister);
+    pmMySQLServer->addAction(aServerRegProperties);
+    connect(pmMySQLServer, &QMenu::aboutToShow, this, &TdmodMySQL::ServerPopup);
+
+    // The database popup menu
+    pmMySQLDatabase = new QMenu;
+    pmMySQLDatabase->setObjectName(QStringLiteral("pmMySQLDatabase"));
+    pmMySQLDatabase->addAction(aDBConnect);
+    pmMySQLDatabase->setDefaultAction(aDBConnect);
+    QMenu* dbAdmin = pmMySQLDatabase->addMenu(QStringLiteral("Administration && Maintenance"));
+    dbAdmin->setObjectName(QStringLiteral("miDatabaseAdministration"));
+    dbAdmin->addAction(aDBBackup);
+    dbAdmin->addSeparator();
+    dbAdmin->addAction(aDBDrop);
+    pmMySQLDatabase->addSeparator();
+    pmMySQLDatabase->addAction(aDBCreateNew);
+    pmMySQLDatabase->addAction(aDBUnregisterDatabase);
+    pmMySQLDatabase->addAction(aDBRegProperties);
+    connect(pmMySQLDatabase, &QMenu::aboutToShow, this, &TdmodMySQL::DatabasePopup);
+
+    auto onServer = [this](QAction* a, std::function<void(TMySQLServerRegistration*)> TSlots::*slot) {
+        connect(a, &QAction::triggered, this, [this, a, slot] {
+            const TScreenWaitScope wait;
+            if (TMySQLServerRegistration* s = GetServer(a); s && Slots.*slot) (Slots.*slot)(s);
+        });
+    };
+    onServer(aServerUserManager, &TSlots::UserManager);
+    onServer(aServerProcesses, &TSlots::ServerProcesses);
+    onServer(aServerProperties, &TSlots::ServerProperties);
+    connect(aDBRegisterAdditionalDatabase, &QAction::triggered, this, [this] {
+        if (TMySQLServerRegistration* s = GetServer(aDBRegisterAdditionalDatabase); s && Slots.RegisterDatabase)
+            Slots.RegisterDatabase(s);
+    });
+    connect(aDBCreateNew, &QAction::triggered, this, [this] {
+        if (TMySQLServerRegistration* s = GetServer(aDBCreateNew)) s->CreateNewDatabase();
+    });
+    connect(aServerRegProperties, &QAction::triggered, this, [this] {
+        if (TServerProjectManager* m = ServerProjectManager()) m->ShowServerProps(GetServer(aServerRegProperties));
+    });
+    connect(aServerUnregister, &QAction::triggered, this, [this] {
+        if (TServerProjectManager* m = ServerProjectManager()) m->UnregisterServer(GetServer(aServerUnregister));
+    });
+    connect(aServerBackupProjects, &QAction::triggered, this, [this] {
+        // The framework's backup project window, owned by the application
+        if (TMySQLServerRegistration* s = GetServer(aServerBackupProjects)) KLR_ShowAsMDIChild(KLR_CreateForm<TfrmEMBackup>(nullptr, s));
+    });
+    connect(aDBConnect, &QAction::triggered, this, [this] { Connect(aDBConnect); });
+    connect(aDBDrop, &QAction::triggered, this, [this] { DropDatabase(aDBDrop); });
+    connect(aDBRegProperties, &QAction::triggered, this, [this] { DatabaseOptions(aDBRegProperties); });
+    connect(aDBUnregisterDatabase, &QAction::triggered, this, [this] { UnregisterDatabase(aDBUnregisterDatabase); });
+    connect(aDBBackup, &QAction::triggered, this, [this] {
+        if (TAvailableDatabase* d = FocusedDatabase(aDBBackup); d && Slots.DatabaseBackup) Slots.DatabaseBackup(d);
+    });
+    auto onNav = [this](QAction* a, std::function<void()> TSlots::*slot) {
+        connect(a, &QAction::triggered, this, [this, slot] {
+            const TScreenWaitScope wait;
+            if (Slots.*slot) (Slots.*slot)();
+        });
+    };
+    onNav(aDBNavTableAnalysis, &TSlots::NavTableAnalysis);
+    onNav(aDBNavTableCheck, &TSlots::NavTableCheck);
+    onNav(aDBNavBackup, &TSlots::NavBackup);
+    SlotsChanged();
+}
+
+TdmodMySQL::~TdmodMySQL() {
+    delete pmMySQLServer;
+    delete pmMySQLDatabase;
+}
+
+void TdmodMySQL::SlotsChanged() {
+    const std::pair<QAction*, bool> rows[] = {
+        {aDBRegisterAdditionalDatabase, bool(Slots.RegisterDatabase)},
+        {aDBCreateNew, bool(Slots.CreateDatabase)},
+        {aDBRegProperties, bool(Slots.RegisteredProperties) || bool(Slots.DatabaseOptions)},
+        {aServerUserManager, bool(Slots.UserManager)},
+        {aServerProcesses, bool(Slots.ServerProcesses)},
+        {aServerProperties, bool(Slots.ServerProperties)},
+        {aDBBackup, bool(Slots.DatabaseBackup)},
+        {aDBNavTableAnalysis, bool(Slots.NavTableAnalysis)},
+        {aDBNavTableCheck, bool(Slots.NavTableCheck)},
+        {aDBNavBackup, bool(Slots.NavBackup)},
+    };
+    for (const auto& [action, filled] : rows) action->setVisible(filled);
+    KLR_HideEmptySubmenus(pmMySQLServer);
+    KLR_HideEmptySubmenus(pmMySQLDatabase);
+}
+
+TMySQLServerRegistration* TdmodMySQL::GetServer(QAction* sender) {
+    return dynamic_cast<TMySQLServerRegistration*>(KLR_ActionServer(sender));
+}
+
+TAvailableDatabase* TdmodMySQL::FocusedDatabase(QAction* sender) {
+    return dynamic_cast<TAvailableDatabase*>(KLR_FocusedDatabase(GetServer(sender)));
+}
+
+void TdmodMySQL::ServerPopup() { KLR_ApplyPopupDefault(pmMySQLServer, GetServer(nullptr), aServerRegProperties); }
+
+void TdmodMySQL::DatabasePopup() {
+    TMySQLServerRegistration* s = GetServer(nullptr);
+    if (!s || !s->Tree) return;
+    void* node = s->Tree->GetFocusedNode();
+    TEMNode* data = node ? s->Tree->GetNodeData(node) : nullptr;
+    if (!data) return;
+    TAvailableDatabase* d = data->NodeKind == emnkDatabase ? dynamic_cast<TAvailableDatabase*>(
+                                                                 static_cast<TKLR_AvailableDatabaseConnection*>(data->Ref1))
+                                                           : nullptr;
+    aDBUnregisterDatabase->setEnabled(dynamic_cast<TRegisteredDatabase*>(d) != nullptr);
+}
+
+void TdmodMySQL::Connect(QAction* sender) {
+    TAvailableDatabase* d = FocusedDatabase(sender);
+    if (!d || d->IsConnected()) return;
+    if (TMySQLServerRegistration* s = GetServer(sender)) s->DatabaseLogin(d, QString(), QString(), QString());
+}
+
+void TdmodMySQL::DropDatabase(QAction* sender) { KLR_DropDatabase(FocusedDatabase(sender)); }
+
+void TdmodMySQL::ReinitFocused(QAction* sender) {
+    TMySQLServerRegistration* s = GetServer(sender);
+    if (!s || !s->Tree) return;
+    void* node = s->Tree->GetFocusedNode();
+    TEMNode* data = node ? s->Tree->GetNodeData(node) : nullptr;
+    if (!data) return;
+    // The caption is the database's name, which the options do not change; the hint and the
+    // children are made again
+    if (data->NodeKind == emnkDatabase && data->Ref1) static_cast<TKLR_AvailableDatabaseConnection*>(data->Ref1)->ClearHintProps();
+    s->Tree->ReinitChildren(node);
+    s->Tree->Repaint();
+}
+
+void TdmodMySQL::DatabaseOptions(QAction* sender) {
+    TAvailableDatabase* d = FocusedDatabase(sender);
+    if (!d) return;
+    if (auto* registered = dynamic_cast<TRegisteredDatabase*>(d)) {
+        if (Slots.RegisteredProperties && Slots.RegisteredProperties(registered)) ReinitFocused(sender);
+        return;
+    }
+    if (!Slots.DatabaseOptions) return;
+    bool confirmed = false;
+    try {
+        confirmed = Slots.DatabaseOptions(d);
+        if (confirmed)
+            if (TDatabaseRegistrationList* list = DBRegList()) {
+                list->SetRegistrationOptions(d);
+                list->SaveList();
+            }
+    } catch (...) {
+        ReinitFocused(sender);
+        throw;
+    }
+    ReinitFocused(sender);
+}
+
+void TdmodMySQL::UnregisterDatabase(QAction* sender) {
+    auto* d = dynamic_cast<TRegisteredDatabase*>(FocusedDatabase(sender));
+    if (!d) return;
+    if (Prompter().MessageDlg(QStringLiteral("Are you sure you want to un-register database \"%1\"?").arg(d->DatabaseName),
+                              mtConfirmation, mbYesNoCancel) != mrYes)
+        return;
+    if (TMySQLServerRegistration* s = d->MySQLServer()) s->RemoveDatabase(d);
+}
+
+void TdmodMySQL::Flush(TMyFlushTask task) {
+    TMySQLServerRegistration* s = GetServer(nullptr);
+    if (!s) return;
+    const TScreenWaitScope wait;
+    MySQL_Flush(s, task);
+}

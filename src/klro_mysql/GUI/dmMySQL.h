@@ -1,0 +1,101 @@
+// The MySQL module's node actions (TdmodMySQL, one per loaded module, made by dmodMySQL on first
+// use): the actions of the Enterprise Manager's server and database nodes, the actions behind
+// the navigator's "Maintenance" nodes, the server popup menu (also that of the server's four
+// folders and the administration nodes) and the database popup menu.
+//
+// An action works on the server set as its target (KLR_SetActionTarget), else on the current
+// server; a database action on the database of the focused node of that server's tree. Actions
+// that open the module's dialogs and management windows call a slot (Slots), which the parts
+// owning those windows fill; an action whose slot is empty is hidden (SlotsChanged). Main thread
+// only.
+#pragma once
+
+#include <functional>
+
+#include <QtCore/QObject>
+
+#include "uMySQLServerMaintenance.h"
+
+class QAction;
+class QMenu;
+class TAvailableDatabase;
+class TMySQLServerRegistration;
+class TRegisteredDatabase;
+
+class TdmodMySQL : public QObject {
+    Q_OBJECT
+public:
+    TdmodMySQL();
+    ~TdmodMySQL() override;
+
+    struct TSlots {
+        // The register-database wizard for the server
+        std::function<void(TMySQLServerRegistration*)> RegisterDatabase;
+        // The create-database wizard for the server; answers its modal result
+        std::function<int(TMySQLServerRegistration*)> CreateDatabase;
+        // Edits a database registered by hand; true when confirmed (the wizard saves)
+        std::function<bool(TRegisteredDatabase*)> RegisteredProperties;
+        // The options dialog of a database; true when confirmed (the caller saves)
+        std::function<bool(TAvailableDatabase*)> DatabaseOptions;
+        // The management windows of the server
+        std::function<void(TMySQLServerRegistration*)> UserManager, ServerProcesses, ServerProperties;
+        // The quick backup of a database
+        std::function<void(TAvailableDatabase*)> DatabaseBackup;
+        // The navigator's: on the current session
+        std::function<void()> NavTableAnalysis, NavTableCheck, NavBackup;
+    } Slots;
+    // Shows the actions whose slot is filled and hides the others (and empty sub-menus)
+    void SlotsChanged();
+
+    // The server of the action (its target, else the current server) when it is a MySQL server
+    static TMySQLServerRegistration* GetServer(QAction* sender);
+    // The MySQL database of the focused node of the action's server's tree; nil for any other node
+    static TAvailableDatabase* FocusedDatabase(QAction* sender);
+
+    // Run before the menus show (the popup events); reachable for tests
+    void ServerPopup();
+    void DatabasePopup();
+
+    // The handlers, reachable for tests
+    void Connect(QAction* sender);
+    void DropDatabase(QAction* sender);
+    void DatabaseOptions(QAction* sender);
+    void UnregisterDatabase(QAction* sender);
+    void Flush(TMyFlushTask task);
+
+    // Enterprise Manager
+    QAction* aDBCreateNew;
+    QAction* aServerRegProperties;
+    QAction* aServerUnregister;
+    QAction* aServerUserManager;
+    QAction* aServerBackupProjects;
+    QAction* aDBConnect;
+    QAction* aDBBackup;
+    QAction* aDBDrop;
+    QAction* aServerProperties;
+    QAction* aServerProcesses;
+    QAction* aDBRegProperties;
+    QAction* aDBRegisterAdditionalDatabase;
+    QAction* aDBUnregisterDatabase;
+    // Navigator
+    QAction* aDBNavTableAnalysis;
+    QAction* aDBNavTableCheck;
+    QAction* aDBNavBackup;
+    // The "Flush" items, in task order
+    QAction* miFlush[kMyFlushTaskCount];
+
+    QMenu* pmMySQLServer;
+    QMenu* pmMySQLDatabase;
+
+private:
+    QAction* Make(const QString& name, const QString& caption, int image, const QString& hint = QString());
+    void ReinitFocused(QAction* sender);
+};
+
+// The module's data module, made on first use; nil after FreeDmodMySQL
+TdmodMySQL* dmodMySQL();
+// At module unload
+void FreeDmodMySQL();
+// What fills the slots of the data module when dmodMySQL makes it (the module's start sets the
+// dialogs); may be set on any thread before the first use
+void SetDmodMySQLSlots(std::function<void(TdmodMySQL*)> filler);
