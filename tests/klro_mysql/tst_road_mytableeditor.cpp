@@ -112,11 +112,10 @@ TEST_F(MainRoadTest, AMySQLTableIsMadeInTheTableEditorOnItsFieldsPageAndSaved) {
     road.Type(editor->cbTables, QStringLiteral("road_t"));
     road.Settle(50);
 
-    // The first column's name typed into its cell
+    // A column's name typed into its cell, whose editor a double click opens
     auto typeName = [&](int row, const QString& name) {
         const QModelIndex cell = model->index(row, 2);
-        grid->setCurrentIndex(cell);
-        road.Key(grid, Qt::Key_F2);
+        road.DoubleClick(grid, cell);
         ASSERT_TRUE(road.WaitFor([&] { return grid->indexWidget(cell) != nullptr; }, 5000));
         QWidget* edit = grid->indexWidget(cell);
         if (auto* line = qobject_cast<QLineEdit*>(edit)) line->selectAll();
@@ -131,6 +130,7 @@ TEST_F(MainRoadTest, AMySQLTableIsMadeInTheTableEditorOnItsFieldsPageAndSaved) {
     // A column added by the page's toolbar button
     ASSERT_TRUE(road.PressToolButton(editor, QStringLiteral("aAddColumn")));
     ASSERT_TRUE(road.WaitFor([&] { return model->rowCount() == 2; }, 5000));
+    ASSERT_EQ(grid->currentIndex().row(), 1);
     typeName(1, QStringLiteral("kind"));
     ASSERT_TRUE(model->setData(model->index(1, 3), QStringLiteral("Enum")));
 
@@ -156,7 +156,6 @@ TEST_F(MainRoadTest, AMySQLTableIsMadeInTheTableEditorOnItsFieldsPageAndSaved) {
     QTest::mouseDClick(scrolling->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     ASSERT_TRUE(road.WaitFor([&] { return !caption.isEmpty(); }, 5000)) << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
     EXPECT_EQ(caption, "Edit values for column \"kind\"");
-    road.Respond({});
     EXPECT_EQ(scrolling->model()->index(1, 12).data().toString(), "\"a,b\",it's,Zürich");
     road.Picture(QStringLiteral("mysql-table-editor"));
 
@@ -196,7 +195,6 @@ TEST_F(MainRoadTest, AMySQLTableIsMadeInTheTableEditorOnItsFieldsPageAndSaved) {
         },
         10000))
         << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
-    road.Respond({});
     EXPECT_TRUE(created.contains(QStringLiteral("`kind` enum('a,b','it''s','Zürich')"))) << qPrintable(created);
     EXPECT_TRUE(created.contains(QStringLiteral("`id` int(11)"))) << qPrintable(created);
     road.KeepNothing();
