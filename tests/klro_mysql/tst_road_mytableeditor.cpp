@@ -23,6 +23,7 @@
 #include "Editors/fEditTable.h"
 #include "Editors/uShowObjectEditor.h"
 #include "KlrMainRoad.h"
+#include "MySQLRoadDatabase.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "fMain.h"
@@ -67,20 +68,7 @@ TEST_F(MainRoadTest, AMySQLTableIsMadeInTheTableEditorOnItsFieldsPageAndSaved) {
     KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
     const QString db = QStringLiteral("klrtest_myroadtab_%1").arg(QCoreApplication::applicationPid());
     ASSERT_NE(road.Start(), nullptr);
-    std::unique_ptr<TKLR_Connection> admin = klrmytest::NewServerConnection(QString());
-    admin->Connect();
-    admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS `") + db + QLatin1Char('`'));
-    admin->ExecuteDirect(QStringLiteral("CREATE DATABASE `") + db + QStringLiteral("` CHARACTER SET utf8mb4"));
-    struct Drop {
-        TKLR_Connection* c;
-        QString name;
-        ~Drop() {
-            try {
-                c->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS `") + name + QLatin1Char('`'));
-            } catch (...) {
-            }
-        }
-    } drop{admin.get(), db};
+    const KMySQLRoadDatabase scratch(db, QStringLiteral("CHARACTER SET utf8mb4"));
 
     std::unique_ptr<TKLR_Connection> connection = klrmytest::NewServerConnection(db);
     connection->Connect();
@@ -187,7 +175,7 @@ TEST_F(MainRoadTest, AMySQLTableIsMadeInTheTableEditorOnItsFieldsPageAndSaved) {
     ASSERT_TRUE(road.WaitFor(
         [&] {
             try {
-                created = ShowCreate(admin.get(), QStringLiteral("`") + db + QStringLiteral("`.road_t"));
+                created = ShowCreate(scratch.admin.get(), QStringLiteral("`") + db + QStringLiteral("`.road_t"));
             } catch (const Exception&) {
                 return false;
             }

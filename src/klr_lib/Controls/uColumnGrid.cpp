@@ -11,6 +11,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QToolBar>
 
 #include "uEditorDropTexts.h"
 #include "uEditorMasks.h"
@@ -283,6 +284,19 @@ void TFrozenColumnGrid::EndEdit() {
     m_scrolling->EndEdit();
 }
 
+void TFrozenColumnGrid::SetPopupActions(const std::vector<QAction*>& actions) {
+    QList<QAction*> items;
+    for (QAction* a : actions) {
+        if (!a) {
+            a = new QAction(this);
+            a->setSeparator(true);
+        }
+        items << a;
+    }
+    for (TColumnGridView* view : {m_fixed, m_scrolling})
+        view->addActions(items);
+}
+
 void TFrozenColumnGrid::Repaint() {
     m_fixed->viewport()->update();
     m_scrolling->viewport()->update();
@@ -337,4 +351,28 @@ bool KLR_ColumnGridDragEvent(QEvent* event, bool attached, const std::function<v
         drop(payload->SourceTag == KLR_DRAGSOURCE_NAVIGATOR ? EDITORDRAGDROP_NodeColumns(payload->Node)
                                                             : EDITORDRAGDROP_ObjectColumns(payload->Objects));
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pages' commands
+
+QAction* KLR_NewColumnPageAction(QWidget* page, const char* name, const QString& caption, const QString& hint) {
+    auto* a = new QAction(caption, page);
+    a->setObjectName(QLatin1String(name));
+    a->setToolTip(hint);
+    a->setEnabled(false);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    return a;
+}
+
+QToolBar* KLR_NewColumnPageToolbar(QWidget* page, const std::vector<QAction*>& actions) {
+    auto* bar = new QToolBar(QStringLiteral("Columns"), page);
+    bar->setObjectName(QStringLiteral("pnlToolbar"));
+    bar->setIconSize(QSize(16, 16));
+    for (QAction* a : actions) {
+        if (a) bar->addAction(a);
+        else bar->addSeparator();
+    }
+    bar->hide();
+    return bar;
 }

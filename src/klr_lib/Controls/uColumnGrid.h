@@ -25,6 +25,8 @@
 //   "TableEditorColorGrid3" as colours (odd rows, even rows, the selection).
 // - KLR_ColumnGridDragEvent: the drags a page's grid takes, columns from the navigator's tree or
 //   an object list.
+// - KLR_NewColumnPageAction / KLR_NewColumnPageToolbar / TFrozenColumnGrid::SetPopupActions: the
+//   pages' commands, their toolbar and the grid's popup menu.
 //
 // Main thread only.
 
@@ -41,7 +43,9 @@
 
 class IKLR_Column;
 class QAbstractItemView;
+class QAction;
 class QEvent;
+class QToolBar;
 
 struct TGridRowColours {
     QColor Odd;
@@ -56,6 +60,12 @@ void KLR_ApplySelectionColour(QAbstractItemView* view, const QColor& colour);
 // table (`attached`), others are refused; a drop of columns hands them, in their order, to
 // `drop`. True for a drag enter, move or drop event (handled), false for any other event.
 bool KLR_ColumnGridDragEvent(QEvent* event, bool attached, const std::function<void(const std::vector<IKLR_Column*>&)>& drop);
+// A command of a table page, owned by the page: disabled until the page is enabled, its short-cut
+// working while the focus is within the page
+QAction* KLR_NewColumnPageAction(QWidget* page, const char* name, const QString& caption, const QString& hint);
+// The page's toolbar "pnlToolbar" with the commands in order (nullptr: a separator); hidden until
+// the editor window docks it
+QToolBar* KLR_NewColumnPageToolbar(QWidget* page, const std::vector<QAction*>& actions);
 
 class TColumnGridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -167,6 +177,8 @@ public:
     // The view that shows a grid column
     TColumnGridView* ViewOf(int gridColumn) const { return gridColumn <= m_frozen ? m_fixed : m_scrolling; }
 
+    // The popup menu of both views: the commands in order (nullptr: a separator)
+    void SetPopupActions(const std::vector<QAction*>& actions);
     void EndEdit();
     void Repaint();
     void SetGridEnabled(bool enabled);

@@ -125,11 +125,7 @@ TfrmIBFEditorTableFrame::TfrmIBFEditorTableFrame(QWidget* owner, IKLR_Schema* sc
 
     // The actions, the toolbar and the popup menu
     auto action = [this](const char* name, const QString& caption, const QString& hint) {
-        auto* a = new QAction(caption, this);
-        a->setObjectName(QLatin1String(name));
-        a->setToolTip(hint);
-        a->setEnabled(false);
-        return a;
+        return KLR_NewColumnPageAction(this, name, caption, hint);
     };
     aAddColumn = action("aAddColumn", QStringLiteral("Add Column"), QStringLiteral("Add Column"));
     aAddColumn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
@@ -146,23 +142,10 @@ TfrmIBFEditorTableFrame::TfrmIBFEditorTableFrame(QWidget* owner, IKLR_Schema* sc
     connect(aColumnDown, &QAction::triggered, this, &TfrmIBFEditorTableFrame::MoveColumnDown);
     connect(aColumnDuplicate, &QAction::triggered, this, &TfrmIBFEditorTableFrame::DuplicateColumn);
     connect(aFieldSpecials, &QAction::triggered, this, &TfrmIBFEditorTableFrame::ColumnSpecials);
-    for (QAction* a : {aAddColumn, aDelColumn, aColumnUp, aColumnDown, aColumnDuplicate, aFieldSpecials}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
+    addActions({aAddColumn, aDelColumn, aColumnUp, aColumnDown, aColumnDuplicate, aFieldSpecials});
 
-    pnlToolbar = new QToolBar(QStringLiteral("Columns"), this);
-    pnlToolbar->setObjectName(QStringLiteral("pnlToolbar"));
-    pnlToolbar->setIconSize(QSize(16, 16));
-    pnlToolbar->addAction(aAddColumn);
-    pnlToolbar->addAction(aDelColumn);
-    pnlToolbar->addSeparator();
-    pnlToolbar->addAction(aColumnUp);
-    pnlToolbar->addAction(aColumnDown);
-    pnlToolbar->addSeparator();
-    pnlToolbar->addAction(aFieldSpecials);
-    pnlToolbar->addAction(aColumnDuplicate);
-    pnlToolbar->addSeparator();
+    pnlToolbar = KLR_NewColumnPageToolbar(
+        this, {aAddColumn, aDelColumn, nullptr, aColumnUp, aColumnDown, nullptr, aFieldSpecials, aColumnDuplicate, nullptr});
     aToggleDescription = new QAction(this);
     aToggleDescription->setObjectName(QStringLiteral("aToggleDescription"));
     aToggleDescription->setToolTip(QStringLiteral("Toggle Column Description"));
@@ -172,12 +155,7 @@ TfrmIBFEditorTableFrame::TfrmIBFEditorTableFrame(QWidget* owner, IKLR_Schema* sc
     pnlToolbar->addAction(aToggleDescription);
     btnColumnDescription = qobject_cast<QToolButton*>(pnlToolbar->widgetForAction(aToggleDescription));
     if (btnColumnDescription) btnColumnDescription->setObjectName(QStringLiteral("btnColumnDescription"));
-    pnlToolbar->hide();  // shown where the window docks it
-
-    auto* separator1 = new QAction(this);
-    separator1->setSeparator(true);
-    for (TIBColumnGridView* view : {tsgFixed, tsgTable})
-        view->addActions({aAddColumn, aDelColumn, separator1, aFieldSpecials, aColumnDuplicate});
+    m_grid->SetPopupActions({aAddColumn, aDelColumn, nullptr, aFieldSpecials, aColumnDuplicate});
 
     m_delegate->SetDropDownSource([this](const QModelIndex& index, int* current) {
         return DropDownRows(index.row(), index.column() + 1, current);

@@ -79,11 +79,7 @@ TfrmMySQLEditorTableFrame::TfrmMySQLEditorTableFrame(QWidget* owner, IKLR_Schema
     });
 
     auto action = [this](const char* name, const QString& caption, const QString& hint) {
-        auto* a = new QAction(caption, this);
-        a->setObjectName(QLatin1String(name));
-        a->setToolTip(hint);
-        a->setEnabled(false);
-        return a;
+        return KLR_NewColumnPageAction(this, name, caption, hint);
     };
     aAddColumn = action("aAddColumn", QStringLiteral("Add Column"), QStringLiteral("Add Column"));
     aAddColumn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
@@ -93,29 +89,15 @@ TfrmMySQLEditorTableFrame::TfrmMySQLEditorTableFrame(QWidget* owner, IKLR_Schema
     aFieldSpecials = action("aFieldSpecials", QStringLiteral("Column Specials..."), QStringLiteral("Column Specials..."));
     aFieldSpecials->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     aFieldSpecials->setVisible(false);
+    // The two moves have no handler here and stand on no menu
     aColumnUp = action("aColumnUp", QString(), QStringLiteral("Move Column Up"));
     aColumnDown = action("aColumnDown", QString(), QStringLiteral("Move Column Down"));
     connect(aAddColumn, &QAction::triggered, this, &TfrmMySQLEditorTableFrame::AddColumn);
     connect(aDelColumn, &QAction::triggered, this, &TfrmMySQLEditorTableFrame::DeleteColumn);
     connect(aColumnDuplicate, &QAction::triggered, this, &TfrmMySQLEditorTableFrame::DuplicateColumn);
-    for (QAction* a : {aAddColumn, aDelColumn, aColumnDuplicate, aFieldSpecials}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
-
-    pnlToolbar = new QToolBar(QStringLiteral("Columns"), this);
-    pnlToolbar->setObjectName(QStringLiteral("pnlToolbar"));
-    pnlToolbar->setIconSize(QSize(16, 16));
-    pnlToolbar->addAction(aAddColumn);
-    pnlToolbar->addAction(aDelColumn);
-    pnlToolbar->addSeparator();
-    pnlToolbar->addAction(aColumnDuplicate);
-    pnlToolbar->hide();  // shown where the window docks it
-
-    auto* separator = new QAction(this);
-    separator->setSeparator(true);
-    for (TColumnGridView* view : {tsgFixed, tsgTable})
-        view->addActions({aAddColumn, aDelColumn, separator, aFieldSpecials, aColumnDuplicate});
+    addActions({aAddColumn, aDelColumn, aColumnDuplicate, aFieldSpecials});
+    pnlToolbar = KLR_NewColumnPageToolbar(this, {aAddColumn, aDelColumn, nullptr, aColumnDuplicate});
+    m_grid->SetPopupActions({aAddColumn, aDelColumn, nullptr, aFieldSpecials, aColumnDuplicate});
 
     m_delegate->SetDropDownSource([this](const QModelIndex& index, int* current) {
         return DropDownRows(index.row(), index.column() + 1, current);
