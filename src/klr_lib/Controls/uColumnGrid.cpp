@@ -297,6 +297,22 @@ void TFrozenColumnGrid::SetPopupActions(const std::vector<QAction*>& actions) {
         view->addActions(items);
 }
 
+void TFrozenColumnGrid::AcceptDrops(QObject* filter) {
+    for (TColumnGridView* view : {m_fixed, m_scrolling}) {
+        view->viewport()->setAcceptDrops(true);
+        view->viewport()->installEventFilter(filter);
+    }
+}
+
+void TFrozenColumnGrid::SetDoubleClickColumn(int gridColumn, const std::function<void(int row)>& open) {
+    for (TColumnGridView* view : {m_fixed, m_scrolling})
+        view->OnDoubleClick = [gridColumn, open](const QModelIndex& index) {
+            if (index.column() + 1 != gridColumn) return false;
+            open(index.row());
+            return true;
+        };
+}
+
 void TFrozenColumnGrid::Repaint() {
     m_fixed->viewport()->update();
     m_scrolling->viewport()->update();

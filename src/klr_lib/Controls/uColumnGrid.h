@@ -179,6 +179,11 @@ public:
 
     // The popup menu of both views: the commands in order (nullptr: a separator)
     void SetPopupActions(const std::vector<QAction*>& actions);
+    // Both views' viewports take drops, their events going through `filter` first
+    void AcceptDrops(QObject* filter);
+    // A double click on a cell of the grid column runs `open` with the cell's row in place of the
+    // cell's editor
+    void SetDoubleClickColumn(int gridColumn, const std::function<void(int row)>& open);
     void EndEdit();
     void Repaint();
     void SetGridEnabled(bool enabled);

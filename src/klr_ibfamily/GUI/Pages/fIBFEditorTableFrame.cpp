@@ -81,15 +81,8 @@ TfrmIBFEditorTableFrame::TfrmIBFEditorTableFrame(QWidget* owner, IKLR_Schema* sc
     m_grid->SetColumnShown(colUnique, false);
     tsgFixed = m_grid->Fixed();
     tsgTable = m_grid->Scrolling();
-    for (TIBColumnGridView* view : {tsgFixed, tsgTable}) {
-        view->viewport()->setAcceptDrops(true);
-        view->viewport()->installEventFilter(this);
-        view->OnDoubleClick = [this](const QModelIndex& index) {
-            if (index.column() + 1 != colComputedBy) return false;
-            EditComputedBy(index.row());
-            return true;
-        };
-    }
+    m_grid->AcceptDrops(this);
+    m_grid->SetDoubleClickColumn(colComputedBy, [this](int row) { EditComputedBy(row); });
     tsgFixed->horizontalHeader()->setSectionsClickable(true);
     tsgFixed->horizontalHeader()->setSortIndicatorShown(false);
     connect(tsgFixed->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {

@@ -40,15 +40,8 @@ TfrmMySQLEditorTableFrame::TfrmMySQLEditorTableFrame(QWidget* owner, IKLR_Schema
     m_grid->Setup(m_model, m_delegate, kFrozenColumns, {19, 9, 150, 120, 50, 40, 55, 45, 55, 90, 90, 120, 150});
     tsgFixed = m_grid->Fixed();
     tsgTable = m_grid->Scrolling();
-    for (TColumnGridView* view : {tsgFixed, tsgTable}) {
-        view->viewport()->setAcceptDrops(true);
-        view->viewport()->installEventFilter(this);
-        view->OnDoubleClick = [this](const QModelIndex& index) {
-            if (index.column() + 1 != colValues) return false;
-            EditValues(index.row());
-            return true;
-        };
-    }
+    m_grid->AcceptDrops(this);
+    m_grid->SetDoubleClickColumn(colValues, [this](int row) { EditValues(row); });
 
     gbColumnAttributes = new QGroupBox(QStringLiteral(" Column Attributes"), this);
     gbColumnAttributes->setObjectName(QStringLiteral("gbColumnAttributes"));
