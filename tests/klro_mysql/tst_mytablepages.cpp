@@ -315,6 +315,32 @@ TEST_F(MyTablePages, TheGridShowsEveryColumnWithItsTypeValuesAndCharacterSetCell
     EXPECT_THROW(emptyPage->AttachObject(static_cast<IKLR_Column*>(&loose)), EIntfCastError);
 }
 
+TEST_F(MyTablePages, DataRowsArePaintedInTheTwoColoursOfTheSettingsAndTheLeadingColumnsAreNot) {
+    Settings().GetSettingByName("TableEditorColorGrid1").SetAsString("$000000FF");
+    Settings().GetSettingByName("TableEditorColorGrid2").SetAsString("$0000FF00");
+    auto server = Server();
+    TMySQLSchema* s = server->schema.get();
+    auto t = NewTable(s);
+    for (const char* name : {"a", "b", "c"}) AddColumn(t.get(), name, "int(11)");
+    auto page = Page(s);
+    Show(page.get(), t.get());
+    page->resize(1200, 300);
+    page->show();
+    page->SetCurrentRow(-1);
+    // A point inside an empty cell, clear of its borders
+    auto pixel = [&](QTableView* view, int row, int column) {
+        const QRect cell = view->visualRect(page->Model()->index(row, column - 1));
+        return view->viewport()->grab().toImage().pixelColor(cell.right() - 3, cell.center().y());
+    };
+    EXPECT_EQ(pixel(page->tsgTable, 0, colDefault), QColor(Qt::red));
+    EXPECT_EQ(pixel(page->tsgTable, 1, colDefault), QColor(Qt::green));
+    EXPECT_EQ(pixel(page->tsgTable, 2, colDefault), QColor(Qt::red));
+    EXPECT_EQ(pixel(page->tsgFixed, 1, colName), QColor(Qt::green));
+    EXPECT_NE(pixel(page->tsgFixed, 0, colBlank), QColor(Qt::red));
+    EXPECT_NE(pixel(page->tsgFixed, 1, colBlank), QColor(Qt::green));
+    page->AttachObject(nullptr);
+}
+
 TEST_F(MyTablePages, CellsAreEditablePerDatatypeAndAStoredTableWithAKeyKeepsKeyAndAutoIncReadOnly) {
     auto server = Server();
     TMySQLSchema* s = server->schema.get();
