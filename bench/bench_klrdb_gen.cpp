@@ -19,6 +19,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include "BenchEnv.h"
+#include "BenchGenTables.h"
 #include "KOdbcConnection.h"
 #include "KOdbcQuery.h"
 #include "uKLR_ADO.h"
@@ -43,20 +44,11 @@ void Exec(KOdbcConnection& c, const QString& sql) {
     q.ExecSQL();
 }
 
-QString TableDDL(int i) {
-    QString cols = QStringLiteral("id INTEGER NOT NULL PRIMARY KEY, ref_id INTEGER");
-    for (int c = 3; c <= 10; ++c) cols += QStringLiteral(", c%1 VARCHAR(40)").arg(c);
-    const QString ref = i == 0 ? QStringLiteral("t0000") : QStringLiteral("t%1").arg(i - 1, 4, 10, QLatin1Char('0'));
-    return QStringLiteral("CREATE TABLE t%1 (%2, FOREIGN KEY (ref_id) REFERENCES %3 (id))")
-        .arg(i, 4, 10, QLatin1Char('0'))
-        .arg(cols, ref);
-}
-
 void MakeTables(KOdbcConnection& c, int tables, bool oneTransaction) {
     if (oneTransaction) Exec(c, QStringLiteral("BEGIN"));
     for (int i = 0; i < tables; ++i) {
-        Exec(c, TableDDL(i));
-        Exec(c, QStringLiteral("CREATE INDEX ix_t%1 ON t%1 (c3)").arg(i, 4, 10, QLatin1Char('0')));
+        Exec(c, klrbench::GenBenchTableDDL(i));
+        Exec(c, klrbench::GenBenchIndexDDL(i));
     }
     if (oneTransaction) Exec(c, QStringLiteral("COMMIT"));
 }

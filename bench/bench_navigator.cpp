@@ -10,6 +10,11 @@
 // The module is the InterBase one unless --firebird asks for the Firebird module (the same
 // database, attached by the Firebird connection type); a folder the module does not list yet is
 // told and left out of the sums.
+//   bench_navigator --sqlite [env-file] [tables]
+// The same tree over an ODBC data source on a SQLite file of the run's own (1,000 tables of
+// BenchGenTables.h by default), opened as a data source without registering it: the first fill
+// (the root and its "Tables") and every table's fields, indices and foreign keys, beside the ODBC
+// schema's own load of the same lists.
 // The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
 // build/test-servers.env). The database is made in KLR_TEST_FB_DBDIR and dropped at the end. The
 // connectivity library and the object module come from the build's bin folder.
@@ -27,12 +32,15 @@
 #include <QtWidgets/QApplication>
 
 #include "BenchEnv.h"
+#include "BenchGenTables.h"
 #include "IBBenchDatabase.h"
 #include "KPrompter.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrGuiTestSupport.h"
 #include "fDatabaseNavigator.h"
 #include "uJobQueue.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_DataSourceDatabase.h"
 #include "uKLR_DB.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_SchemaFactory.h"
@@ -60,6 +68,114 @@ void RunPhases(TKLR_Connection* c, const klrbench::TIBBenchShape& shape) {
     }
 }
 
+// The SQLite data source through ODBC: the schema's load alone, then the navigator's tree
+int RunSqlite(int tables) {
+    QTemporaryDir dir;
+    {
+        QFile ini(dir.filePath(QStringLiteral("odbc.ini")));
+        if (!ini.open(QIODevice::WriteOnly)) return 1;
+        ini.write(QStringLiteral("[bench_nav]\nDriver = SQLite3\nDatabase = %1\n\n").arg(dir.filePath(QStringLiteral("bench.sqlite"))).toUtf8());
+    }
+    qputenv("ODBCINI", dir.filePath(QStringLiteral("odbc.ini")).toUtf8());
+    if (!Env("ODBCSYSINI").isEmpty()) qputenv("ODBCSYSINI", Env("ODBCSYSINI").toUtf8());
+    ConnectivityFactory()->SetLibraryFile(ctODBC, QString::fromUtf8(qgetenv("KELDARA_PLUGIN_DIR")) + QStringLiteral("/klrc_gen.so"));
+    std::printf("bench_navigator (%s build, klrdb_gen over SQLite through ODBC): %d tables of 10 columns, a key, an index "
+                "and a foreign key each\n",
+                KLR_BENCH_BUILD_TYPE, tables);
+    KScriptedPrompter prompter;
+    TKLR_DataSourceDatabase entry(ctODBC, QStringLiteral("bench_nav"));
+    {
+        const double m0 = Now();
+        std::unique_ptr<TKLR_Connection> c(entry.GetConnection());
+        c->Connect();
+        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c.get(), false));
+        std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c.get()));
+        st->SetTransaction(tr.get());
+        tr->StartTransaction();
+        for (int i = 0; i < tables; ++i)
+            for (const QString& sql : {klrbench::GenBenchTableDDL(i), klrbench::GenBenchIndexDDL(i)}) {
+                st->GetSQL().SetText(sql);
+                st->Execute();
+            }
+        tr->Commit();
+        std::printf("  database made in %.2f s\n", Now() - m0);
+    }
+    // The anchor: the schema alone lists the tables, then reads every table's lists
+    double anchorTables = 0, anchorLists = 0;
+    int anchorItems = 0;
+    {
+        std::unique_ptr<TKLR_Connection> c(entry.GetConnection());
+        c->Connect();
+        IKLR_Schema* schema = KLR_GetSchema(stODBC);
+        if (!schema) throw Exception(QStringLiteral("the generic schema module klrdb_gen is not loaded"));
+        schema->SetConnection(c.get());
+        const double t0 = Now();
+        TKLR_InterfaceList* list = schema->GetTables();
+        const int count = list->Count();
+        anchorTables = Now() - t0;
+        const double l0 = Now();
+        for (int i = 0; i < count; ++i) {
+            auto* t = Supports<IKLR_Table>(list->Get(i));
+            anchorItems += t->GetColumns()->Count() + t->GetIndices()->Count() + t->GetForeignKeyConstraints()->Count();
+        }
+        anchorLists = Now() - l0;
+        FreeObject(schema->GetImplementor());
+        c->Disconnect();
+    }
+    // The tree
+    KLR_InstallDatabaseNavigator();
+    std::unique_ptr<TKLR_Connection> c(entry.GetConnection());
+    c->Connect();
+    const double n0 = Now();
+    TfrmDatabaseNavigator* n = TfrmDatabaseNavigator::Create(nullptr, &entry, c.release());
+    n->resize(360, 900);
+    n->show();
+    n->FillTree();
+    TNavTreeModel* m = n->TreeModel();
+    TNavTreeNode* folder = n->ChildByCaption(m->Root(0), QStringLiteral("Tables"));
+    if (!folder) throw Exception(QStringLiteral("the tree has no Tables folder"));
+    n->ExpandNode(folder);
+    QCoreApplication::processEvents();
+    const double firstFill = Now() - n0;
+    std::printf("  %-44s %9s   %9s\n", "", "tree", "anchor");
+    std::printf("  %-44s %8.3f s  %8.3f s  x%.2f  (%d table nodes)\n", "first fill (window, root, Tables)", firstFill, anchorTables,
+                anchorTables > 0 ? firstFill / anchorTables : 0.0, folder->ChildCount());
+    int nodes = 0;
+    double buildPart = 0;
+    const double e0 = Now();
+    for (int i = 0; i < folder->ChildCount(); ++i) {
+        TNavTreeNode* table = folder->Child(i);
+        const double b0 = Now();
+        m->BuildChildren(table);
+        for (const char* caption : {"Fields", "Indices"})
+            if (TNavTreeNode* f = n->ChildByCaption(table, QLatin1String(caption))) {
+                m->BuildChildren(f);
+                nodes += f->ChildCount();
+            }
+        if (TNavTreeNode* k = n->ChildByCaption(table, QStringLiteral("Constraints"))) {
+            m->BuildChildren(k);
+            if (TNavTreeNode* fks = n->ChildByCaption(k, QStringLiteral("Foreign Key Constraints"))) {
+                m->BuildChildren(fks);
+                nodes += fks->ChildCount();
+            }
+        }
+        buildPart += Now() - b0;
+        // Shown as the user sees it, laid out and painted
+        n->ExpandNode(table);
+        QCoreApplication::processEvents();
+        n->CollapseNode(table);
+    }
+    const double everyTable = Now() - e0;
+    std::printf("  %-44s %8.3f s  %8.3f s  x%.2f  (%d nodes, %d objects)\n", "every table's fields, indices, foreign keys", everyTable,
+                anchorLists, anchorLists > 0 ? everyTable / anchorLists : 0.0, nodes, anchorItems);
+    std::printf("  %-44s %8.3f s  %8.3f s  x%.2f\n", "  of which the nodes built (lists read)", buildPart, anchorLists,
+                anchorLists > 0 ? buildPart / anchorLists : 0.0);
+    std::printf("  %-44s %8.3f s\n", "  of which expanding, laying out, painting", everyTable - buildPart);
+    delete n;
+    while (JobQueue()->HasTasks()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,12 +184,14 @@ int main(int argc, char** argv) {
     qputenv("KELDARA_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
     // The object module: its connection type and schema type
-    bool firebird = false;
+    bool firebird = false, sqlite = false;
     std::vector<char*> args{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
         if (a == "--firebird" || a == "--interbase")
             firebird = a == "--firebird";
+        else if (a == "--sqlite")
+            sqlite = true;
         else
             args.push_back(argv[i]);
     }
@@ -88,6 +206,17 @@ int main(int argc, char** argv) {
     if (envFile.isEmpty()) envFile = QStringLiteral("build/test-servers.env");
     klrbench::ReadEnvFile(envFile);
     qputenv("KLR_TEST_ENV_FILE", envFile.toUtf8());
+    if (sqlite) {
+        int rc = 0;
+        try {
+            rc = RunSqlite(argc > 2 ? std::atoi(argv[2]) : 1000);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "bench_navigator: %s\n", e.what());
+            rc = 1;
+        }
+        MM_UnloadModules();
+        return rc;
+    }
     if (Env("KLR_TEST_FB_PORT").isEmpty()) {
         std::fprintf(stderr, "bench_navigator: no Firebird test server (env file %s)\n", qPrintable(envFile));
         return 1;

@@ -21,6 +21,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QString>
 
+#include "KLocalZone.h"
 #include "BenchEnv.h"
 #include "BenchTdgTables.h"
 #include "FakeModule.h"
@@ -46,6 +47,8 @@ QString g_file;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // as the programs do at their start
+    KLR_ReadLocalZoneOnce();
     QString envFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KLR_TEST_ENV_FILE");
     if (envFile.isEmpty()) envFile = QStringLiteral("build/test-servers.env");
     klrbench::ReadEnvFile(envFile);

@@ -28,6 +28,7 @@ set(KLR_SUITE_lifetime
   klr_lib_printing_tests         # the print calls' lists: the caller's, the schema's and their own
   klro_ib_registration_tests     # registered databases removed while nodes and sessions still hold them
   klrm_sm_collector_tests        # schema migration plug-ins loaded, finalised and loaded again; changed copies
+  klrm_sm_report_tests           # the migration report keeps its copies after the caller frees its messages
 )
 set(KLR_SUITE_tsan
   klr_db_connectivity_tests

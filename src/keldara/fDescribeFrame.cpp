@@ -213,7 +213,7 @@ void TfrmDescribeFrame::StopListeningToSchemas() {
     for (IKLR_Schema* schema : schemas) {
         schema->UnregisterObjectListener(this);
         // A schema keeps the listeners of a list it clears for the list made in its place
-        schema->UnregisterListListener(this);
+        KLR_StopListeningToSchemaLists(schema, this);
     }
 }
 
@@ -268,7 +268,7 @@ void TfrmDescribeFrame::DropSchema(IKLR_BaseInterface* sender) {
     // Everything shown may point into the schema's lists
     m_schemas.erase(std::remove(m_schemas.begin(), m_schemas.end(), schema), m_schemas.end());
     schema->UnregisterObjectListener(this);
-    schema->UnregisterListListener(this);
+    KLR_StopListeningToSchemaLists(schema, this);
     StopListeningToLists();
     StopListeningToSchemas();
     ClearObjects();

@@ -123,6 +123,21 @@ QIcon ServerGroup() {
     });
 }
 
+// A printer: a sheet fed into the body
+QIcon Printer() {
+    return Drawn([](QPainter& p) {
+        p.setPen(QColor(70, 70, 80));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4.5, 1.5, 7, 5));
+        p.setBrush(QColor(170, 175, 185));
+        p.drawRoundedRect(QRectF(1.5, 6, 13, 6), 1.2, 1.2);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4.5, 10, 7, 4.5));
+        p.setPen(QColor(40, 180, 60));
+        p.drawPoint(QPointF(12.5, 8));
+    });
+}
+
 // A folder, with a small mark of what it holds
 // A small table: a header row in the colour and three rows below
 QIcon Grid(const QColor& header) {
@@ -167,6 +182,9 @@ void FillMainImages(TImageList& images) {
     });
     icons[51] = Badge(QColor(40, 100, 200), QStringLiteral("i"));
     icons[52] = Badge(QColor(200, 30, 30), QStringLiteral("!"));
+    // The print command and a line that reports an error
+    icons[44] = Printer();
+    icons[179] = Badge(QColor(200, 30, 30), QStringLiteral("x"));
     icons[135] = Window();
     // The Enterprise Manager's commands and tree
     icons[35] = Database(QColor(240, 200, 60), QStringLiteral("+"));
@@ -254,6 +272,8 @@ void FillMainImages(TImageList& images) {
     icons[84] = Folder(QColor(90, 90, 160), QStringLiteral("D"));
     icons[74] = Folder(QColor(200, 30, 30), QStringLiteral("E"));
     icons[80] = Folder(QColor(60, 140, 60), QStringLiteral("C"));
+    icons[71] = Folder(QColor(220, 140, 20), QStringLiteral("I"));
+    icons[82] = Folder(QColor(170, 60, 110), QStringLiteral("G"));
     icons[96] = Drawn([](QPainter& p) {
         p.setPen(QPen(QColor(90, 90, 90), 1.2));
         for (int y : {4, 7, 10, 13}) p.drawLine(QPointF(3, y), QPointF(y == 13 ? 9 : 13, y));

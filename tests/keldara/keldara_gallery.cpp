@@ -334,6 +334,8 @@ bool GrantManagerScene(const QString& dir, const std::function<bool(QWidget*, co
 bool NavigatorScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_navtree.cpp
 bool NavigatorTreeScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+// keldara_gallery_gensources.cpp
+bool GenericSourcesScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_navcommands.cpp
 bool NavigatorCommandsScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
 // keldara_gallery_searchdup.cpp
@@ -398,6 +400,11 @@ bool TestDataGeneratorScene(const QString& dir, const std::function<bool(QWidget
 
 bool PreferencesScene(const QString& dir, const std::function<bool(QWidget*, const QString&, bool)>& save,
                       const std::function<TfrmMain*()>& shownMain);
+#ifdef KLR_GALLERY_MIGRATIONREPORT
+// keldara_gallery_migrationreport.cpp
+bool MigrationReportScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save,
+                          const std::function<TfrmMain*(const QRect&)>& shownMain);
+#endif
 
 // `road <folder>`: the main-road tests run on this display, each saving the whole main window at
 // every step into the folder (the road's program beside this one, with the modules of this folder)
@@ -483,6 +490,8 @@ int main(int argc, char** argv) {
          [](const QString& d) { return GrantManagerScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
         {QStringLiteral("navtree"),
          [](const QString& d) { return NavigatorTreeScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+        {QStringLiteral("gennav"),
+         [](const QString& d) { return GenericSourcesScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
 #ifdef KLR_GALLERY_NAVIGATOR
         {QStringLiteral("navcommands"),
@@ -510,6 +519,12 @@ int main(int argc, char** argv) {
 #ifdef KLR_GALLERY_DATAPUMP
         {QStringLiteral("datapump"),
          [](const QString& d) { return DataPumpScene(d, Save, [] { return ShownMain(QRect(20, 20, 1240, 840)); }); }},
+#endif
+#ifdef KLR_GALLERY_MIGRATIONREPORT
+        {QStringLiteral("migrationreport"),
+         [](const QString& d) {
+             return MigrationReportScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }, ShownMain);
+         }},
 #endif
 #ifdef KLR_GALLERY_SQLEDITOR
         {QStringLiteral("sqleditor"),

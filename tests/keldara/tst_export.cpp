@@ -55,6 +55,40 @@ protected:
     std::unique_ptr<SqliteDb> db;
 };
 
+// A released ODBC source is freed a second later through the queue's main-thread completion
+void WaitForTheReleasedSource() {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    KLR_DrainJobQueue();
+}
+
+// The multi-table wizard driven to an INSERT script of every row of every table the data source
+// lists (their names noted in `listed`)
+std::function<int(QDialog*)> InsertScriptRun(const QString& dsn, const QString& script, QStringList* listed = nullptr) {
+    return [=](QDialog* d) {
+        auto* w = qobject_cast<TfrmExportDataMultiple*>(d);
+        w->restart();
+        w->next();
+        w->ReloadDataSources();
+        w->cbDataSource->setCurrentIndex(w->cbDataSource->findText(dsn));
+        w->next();
+        for (int i = 0; i < w->lvTables->count(); ++i) {
+            if (listed) *listed << w->lvTables->item(i)->text();
+            w->lvTables->item(i)->setCheckState(Qt::Checked);
+        }
+        w->next();
+        w->rbFormat[xfInsert]->setChecked(true);
+        w->next();
+        w->rbFilename->setChecked(true);
+        w->edFilename->setText(script);
+        w->next();
+        w->next();
+        w->rbAll->setChecked(true);
+        return int(mrOk);
+    };
+}
+
 }  // namespace
 
 TEST(ExportTexts, TheElapsedTimeReadsInMinutesOnlyFromOneMinuteOn) {
@@ -507,10 +541,7 @@ TEST_F(ExportWizard, AWrongOdbcLoginKeepsTheOdbcPageAndAGoodOneListsTheSourcesTa
     // The wizard gone, the source is disconnected at once and freed a second later on this thread
     owned.reset();
     EXPECT_FALSE(odbc->GetConnected());
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 1300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    KLR_DrainJobQueue();
+    WaitForTheReleasedSource();
 }
 
 TEST_F(ExportWizard, TheSingleWizardWritesItsChoicesIntoTheExportObject) {
@@ -568,34 +599,31 @@ TEST_F(ExportWizard, AnInsertScriptFromAnOdbcSourceIsWrittenAndTheSourceFreedOnT
         return static_cast<IKLR_Schema*>(s);
     });
     const QString script = dir.File("odbc.sql");
-    OnDialog = [&](QDialog* d) {
-        auto* w = qobject_cast<TfrmExportDataMultiple*>(d);
-        w->restart();
-        w->next();
-        w->ReloadDataSources();
-        w->cbDataSource->setCurrentIndex(w->cbDataSource->findText(db->DsnName));
-        w->next();
-        for (int i = 0; i < w->lvTables->count(); ++i) w->lvTables->item(i)->setCheckState(Qt::Checked);
-        w->next();
-        w->rbFormat[xfInsert]->setChecked(true);
-        w->next();
-        w->rbFilename->setChecked(true);
-        w->edFilename->setText(script);
-        w->next();
-        w->next();
-        w->rbAll->setChecked(true);
-        return mrOk;
-    };
+    OnDialog = InsertScriptRun(db->DsnName, script);
     CreateInsertScriptFromODBC();
     const QString text = QString::fromUtf8(ReadAll(script));
     EXPECT_TRUE(text.contains("INSERT INTO PEOPLE")) << text.toStdString();
     EXPECT_TRUE(text.contains("INSERT INTO \"a/b\"(ID) VALUES (7);")) << text.toStdString();
     EXPECT_EQ(KLR_LastExportRun().Outcome, TExportOutcome::Finished);
     // The source goes a second after the wizard, through the queue's main-thread completion
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 1300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    KLR_DrainJobQueue();
+    WaitForTheReleasedSource();
+}
+
+TEST_F(ExportWizard, AnInsertScriptFromAnOdbcSourceThroughTheGenericSchemaOfThePlugIn) {
+    // No schema class registered here: the ODBC session's schema comes from the plug-in
+    const QString script = dir.File("generic.sql");
+    QStringList listed;
+    OnDialog = InsertScriptRun(db->DsnName, script, &listed);
+    CreateInsertScriptFromODBC();
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"PEOPLE", "a/b"}));
+    const QString text = QString::fromUtf8(ReadAll(script));
+    EXPECT_EQ(KLR_LastExportRun().Outcome, TExportOutcome::Finished);
+    EXPECT_EQ(ErrorsShown, 0) << Messages.join('\n').toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("INSERT INTO ")), 4) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("'Jürgen'"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("VALUES (7);")) << text.toStdString();
+    WaitForTheReleasedSource();
 }
 
 TEST_F(ExportWizard, TheRowsTargetFormatAndFolderChoicesAreRememberedBetweenRuns) {

@@ -13,6 +13,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QGroupBox>
 
+#include "NavTreePath.h"
 #include "NavigatorFixture.h"
 #include "fEditSQL.h"
 #include "tvSettings.h"
@@ -79,25 +80,8 @@ protected:
         return n;
     }
     // The node at a path of captions from the first root, expanding on the way
-    static TNavTreeNode* Path(TfrmDatabaseNavigator* n, const QStringList& captions) {
-        TNavTreeNode* node = n->TreeModel()->Root(0);
-        for (const QString& caption : captions) {
-            n->ExpandNode(node);
-            TNavTreeNode* next = n->ChildByCaption(node, caption);
-            if (!next) {
-                ADD_FAILURE() << "no node " << caption.toStdString() << " below " << node->Data.Caption.toStdString()
-                              << " (children: " << Captions(node).join(QStringLiteral(", ")).toStdString() << ")";
-                return nullptr;
-            }
-            node = next;
-        }
-        return node;
-    }
-    static QStringList Captions(TNavTreeNode* node) {
-        QStringList out;
-        for (int i = 0; node && i < node->ChildCount(); ++i) out << node->Child(i)->Data.Caption;
-        return out;
-    }
+    static TNavTreeNode* Path(TfrmDatabaseNavigator* n, const QStringList& captions) { return navtest::NodeAtPath(n, captions); }
+    static QStringList Captions(TNavTreeNode* node) { return navtest::ChildCaptions(node); }
     static void Run(TKLR_Connection* c, const QString& sql) { klrtest::RunScript(c, sql); }
     static void Focus(TfrmDatabaseNavigator* n, TNavTreeNode* node) { n->tvstDatabase->SetFocusedNode(node); }
 

@@ -40,6 +40,15 @@ inline QString MariaDbString(const QString& database) {
              klrtest::Env("KLR_TEST_MYSQL_USER"), klrtest::Env("KLR_TEST_MYSQL_PASSWORD"));
 }
 
+// The DSN-less string of a scratch server's database (klrtest::ScratchMariaDB)
+template <class Scratch>
+QString ScratchString(const Scratch& m) {
+    return QStringLiteral("Driver={MariaDB Unicode};Server=%1;Port=%2;Database=%3;Uid=%4;Pwd={%5}")
+        .arg(m.Host())
+        .arg(m.Port())
+        .arg(m.Database(), m.User(), m.Password());
+}
+
 // A database name no other test program or helper uses at the same time
 inline QString ScratchDatabaseName(const char* what) {
     static std::atomic<int> counter{0};

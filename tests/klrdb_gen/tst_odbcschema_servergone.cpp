@@ -11,13 +11,6 @@ using namespace gentest;
 
 namespace {
 
-QString ScratchString(const klrtest::ScratchMariaDB& m) {
-    return QStringLiteral("Driver={MariaDB Unicode};Server=%1;Port=%2;Database=%3;Uid=%4;Pwd={%5}")
-        .arg(m.Host())
-        .arg(m.Port())
-        .arg(m.Database(), m.User(), m.Password());
-}
-
 // Tables t1..t3, each with a key and an index ix_v<n>
 void MakeThreeTables(const klrtest::ScratchMariaDB& scratch) {
     KOdbcConnection admin;

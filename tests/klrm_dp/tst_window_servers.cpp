@@ -4,6 +4,7 @@
 // during a run, and the destination's attachment removed mid-run.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -19,7 +20,6 @@
 #include "DPWindowFixture.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrGuiTestSupport.h"
-#include "KlrOdbcInfoSchema.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uDataPumpProject.h"
 #include "uKLR_Connection.h"
@@ -471,11 +471,24 @@ TEST_F(DataPumpWindowServers, MariaDBThroughTheODBCPageIntoFirebirdAndLinkedTheO
     TMariaDatabase::Run(QStringLiteral("INSERT INTO `%1`.CUSTOMERS VALUES (1, 'O''Brien', 'Dublin', 'my'), (2, 'Zoë', 'Zürich', 'my'), "
                                        "(3, 'Ann', NULL, 'my'), (4, 'Bob', 'Oslo', 'my')").arg(maria.Name));
     TMariaDatabase::Run(QStringLiteral("INSERT INTO `%1`.`Kunden \"Ä\"` VALUES (7, 'Grüße \\\"quoted\\\"')").arg(maria.Name));
-    klrtest::InstallOdbcInfoSchema(maria.Name);
+    // A data source of the test's own on its database, for the generic schema lists the tables
+    // of the data source's database
+    klrtest::TempDir iniDir;
+    const QString dsn = maria.Name;
+    {
+        QFile ini(iniDir.File(QStringLiteral("odbc.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[%1]\nDriver = MariaDB Unicode\nServer = %2\nPort = %3\nDatabase = %1\nUser = %4\nOption = 3\n\n")
+                      .arg(dsn, Env("KLR_TEST_MYSQL_HOST"), Env("KLR_TEST_MYSQL_PORT"), Env("KLR_TEST_ODBC_MYSQL_USER"))
+                      .toUtf8());
+    }
+    const QByteArray sharedIni = qgetenv("ODBCINI");
+    qputenv("ODBCINI", iniDir.File(QStringLiteral("odbc.ini")).toUtf8());
+    const auto restoreIni = qScopeGuard([&] { qputenv("ODBCINI", sharedIni); });
     auto connectOdbc = [&](TfrmDatapump* w, TfrmDatapump::TSide& side) {
         SelectType(w, side, ctODBC);
         w->ODBCDropDown(side);
-        side.cbODBCDSN->setCurrentIndex(side.cbODBCDSN->findText(Env("KLR_TEST_ODBC_MYSQL_DSN")));
+        side.cbODBCDSN->setCurrentIndex(side.cbODBCDSN->findText(dsn));
         ASSERT_GE(side.cbODBCDSN->currentIndex(), 0) << "the data source is listed";
         side.edODBCUsername->setText(Env("KLR_TEST_ODBC_MYSQL_USER"));
         side.edODBCPassword->setText(Env("KLR_TEST_MYSQL_PASSWORD"));
@@ -493,10 +506,10 @@ TEST_F(DataPumpWindowServers, MariaDBThroughTheODBCPageIntoFirebirdAndLinkedTheO
     w->aAutoMapExecute();
     TDPDestRoot* customers = DestTable(w, QStringLiteral("CUSTOMERS"));
     ASSERT_TRUE(customers && customers->Data.SourceItem);
-    EXPECT_EQ(customers->Data.SourceItem->GetName(), maria.Name + QStringLiteral(".CUSTOMERS"));
+    EXPECT_EQ(customers->Data.SourceItem->GetName(), QStringLiteral("CUSTOMERS"));
     ASSERT_NE(DestTable(w, QStringLiteral("Kunden \"Ä\""))->Data.SourceItem, nullptr);
     w->Links().SetColumnConst(customers, ColumnIndex(customers, QStringLiteral("ORIGIN")), QStringLiteral("'odbc'"));
-    SourceTable(w, maria.Name + QStringLiteral(".CUSTOMERS"))->Data.Where = QStringLiteral("ID <> 3");
+    SourceTable(w, QStringLiteral("CUSTOMERS"))->Data.Where = QStringLiteral("ID <> 3");
     w->RunClick(false);
     ASSERT_TRUE(WaitFor([&] { return !w->Transferring(); }));
     EXPECT_EQ(w->SavedMessages().filter(QStringLiteral("Error")).size(), 0) << w->SavedMessages().join(QLatin1Char('\n')).toStdString();
@@ -510,7 +523,7 @@ TEST_F(DataPumpWindowServers, MariaDBThroughTheODBCPageIntoFirebirdAndLinkedTheO
     const QByteArray text = f.readAll();
     EXPECT_FALSE(text.contains(Env("KLR_TEST_MYSQL_PASSWORD").toUtf8()));
     EXPECT_FALSE(text.contains(Env("KLR_TEST_FB_PASSWORD").toUtf8()));
-    EXPECT_TRUE(text.contains(Env("KLR_TEST_ODBC_MYSQL_DSN").toUtf8()));
+    EXPECT_TRUE(text.contains(dsn.toUtf8()));
 
     // Firebird into MariaDB: the links and the statements' names (the ODBC library does not
     // type parameters yet, so rows cannot be inserted through it)
@@ -522,8 +535,8 @@ TEST_F(DataPumpWindowServers, MariaDBThroughTheODBCPageIntoFirebirdAndLinkedTheO
     r->BuildProject();
     QStringList tables;
     for (const auto& t : r->Project()->Transfers) tables << t->DestTable;
-    EXPECT_EQ(tables, QStringList({QStringLiteral("`%1`.`CUSTOMERS`").arg(maria.Name), QStringLiteral("`%1`.`Kunden \"Ä\"`").arg(maria.Name)}));
+    EXPECT_EQ(tables, QStringList({QStringLiteral("`CUSTOMERS`"), QStringLiteral("`Kunden \"Ä\"`")}));
     EXPECT_EQ(r->Project()->DestDBType, ctODBC);
-    EXPECT_EQ(r->Project()->DestParams.Values(QStringLiteral("DEST_CONNECT")), Env("KLR_TEST_ODBC_MYSQL_DSN"));
+    EXPECT_EQ(r->Project()->DestParams.Values(QStringLiteral("DEST_CONNECT")), dsn);
     EXPECT_EQ(r->Project()->DestPassword, Env("KLR_TEST_MYSQL_PASSWORD"));
 }

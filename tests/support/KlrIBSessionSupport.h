@@ -6,6 +6,7 @@
 
 #include "uIBSDatabase.h"
 #include "uKLR_DBSession.h"
+#include "uKLR_Database.h"
 
 namespace klrfbtest {
 
@@ -31,6 +32,8 @@ protected:
         schema->SetName(GetName());
         m_schemas->Add(schema);
     }
+    // A database with no owner names (the server's objects carry no owner in their names)
+    IPtr<IKLR_Database> DoGetDatabase() override { return IPtr<IKLR_Database>(new TKLR_Database); }
 };
 
 }  // namespace klrfbtest

@@ -22,6 +22,7 @@
 #include "fIBSEditorFrame.h"
 #include "fMessage.h"
 #include "fNavigator.h"
+#include "uKLR_DBObjects.h"
 #include "uDSAMessage.h"
 #include "uGeneral.h"
 #include "uGeneralGUI.h"
@@ -229,7 +230,7 @@ void TfrmEditRole::Unlisten() {
     if (!m_listening) return;
     m_listening = false;
     m_box->Unbind();
-    if (m_schema) m_schema->UnregisterListListener(this);
+    KLR_StopListeningToSchemaLists(m_schema, this);
 }
 
 bool TfrmEditRole::NamingNewRole() const { return m_box->Naming(); }

@@ -37,6 +37,7 @@
 #include "fNavigator.h"
 #include "fObjectEditorBase.h"
 #include "fWaitAMoment.h"
+#include "uKLR_DBObjects.h"
 #include "uAlgemeen.h"
 #include "uDSAMessage.h"
 #include "uExtractMetadata.h"
@@ -265,7 +266,7 @@ TfrmEditTable::~TfrmEditTable() {
     // The frames let go of the copies before these are freed
     try {
         if (m_listening) {
-            if (m_schema) m_schema->UnregisterListListener(this);
+            KLR_StopListeningToSchemaLists(m_schema, this);
             m_box->Unbind();
         }
     } catch (...) {
@@ -707,7 +708,7 @@ void TfrmEditTable::cbSchemaChange() {
 void TfrmEditTable::ChangeSchema(IKLR_Schema* schema) {
     ClearEditor();
     m_box->Unbind();
-    m_schema->UnregisterListListener(this);
+    KLR_StopListeningToSchemaLists(m_schema, this);
     m_schema = schema;
     m_box->Bind(m_schema->GetTables());
     m_box->StopNaming();
@@ -1343,7 +1344,7 @@ bool TfrmEditTable::CloseQuery() {
         }
     if (m_listening) {
         m_listening = false;
-        m_schema->UnregisterListListener(this);
+        KLR_StopListeningToSchemaLists(m_schema, this);
         m_box->Unbind();
     }
     return true;

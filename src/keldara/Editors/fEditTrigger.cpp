@@ -34,6 +34,7 @@
 #include "fMessage.h"
 #include "fNavigator.h"
 #include "fObjectEditorBase.h"
+#include "uKLR_DBObjects.h"
 #include "uDSAMessage.h"
 #include "uExtractMetadata.h"
 #include "uGeneral.h"
@@ -336,7 +337,7 @@ void TfrmEditTrigger::Listen(bool on) {
         if (m_relations) m_relations->UnRegisterListener(this);
         if (m_triggerList) m_triggerList->UnRegisterListener(this);
         // and from the lists the schema will create again
-        if (m_schema) m_schema->UnregisterListListener(this);
+        KLR_StopListeningToSchemaLists(m_schema, this);
     }
 }
 

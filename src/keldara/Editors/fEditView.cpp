@@ -33,6 +33,7 @@
 #include "fNavigator.h"
 #include "fObjectEditorBase.h"
 #include "fWaitAMoment.h"
+#include "uKLR_DBObjects.h"
 #include "uAlgemeen.h"
 #include "uDSAMessage.h"
 #include "uExtractMetadata.h"
@@ -272,7 +273,7 @@ void TfrmEditView::Unlisten() {
     if (!m_listening) return;
     m_listening = false;
     m_box->Unbind();
-    if (m_schema) m_schema->UnregisterListListener(this);
+    KLR_StopListeningToSchemaLists(m_schema, this);
 }
 
 bool TfrmEditView::NamingNewView() const { return m_box->Naming(); }

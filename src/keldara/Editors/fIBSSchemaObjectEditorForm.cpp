@@ -7,6 +7,7 @@
 #include <QtWidgets/QToolBar>
 
 #include "fMessage.h"
+#include "uKLR_DBObjects.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_Statement.h"
 #include "uKLR_ConnectivityFactory.h"
@@ -88,7 +89,7 @@ void TfrmIBSSchemaObjectEditorForm::HostRegisterListener() {
 }
 
 void TfrmIBSSchemaObjectEditorForm::HostUnregisterListener() {
-    if (m_schema) m_schema->UnregisterListListener(this);
+    KLR_StopListeningToSchemaLists(m_schema, this);
     if (ObjectList()) ObjectList()->UnRegisterListener(this);
 }
 

@@ -18,6 +18,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "uKLR_DBObjects.h"
 #include "Editors/fDDLFrame.h"
 #include "Editors/fDependencies.h"
 #include "Editors/uTableObjectEditorParts.h"
@@ -493,7 +494,7 @@ void KLR_ListenToTableObjects(IKLR_ListListener* listener, bool on, IKLR_Schema*
     if (tables) tables->UnRegisterListener(listener);
     if (objects) objects->UnRegisterListener(listener);
     objects = nullptr;
-    if (schema) schema->UnregisterListListener(listener);
+    KLR_StopListeningToSchemaLists(schema, listener);
 }
 
 // ---- the question and the contract ------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
+#include "uKLR_DBObjects.h"
 #include "uNavTreeView.h"
 #include "uGeneralGUI.h"
 #include <QtWidgets/QVBoxLayout>
@@ -359,13 +360,14 @@ void TfrmDatabaseNavigator::InitializeSession() {
     // 4. - 5. the menus by server, the kinds' captions
     AdjustMenusForServer();
     CaptionKindMenus();
-    // 6. the navigator listens to every schema and to the database
+    // 6. the navigator listens to every schema (a read-only one has no list events) and to the
+    // database
     IKLR_Database* database = m_databaseSession->GetDatabase();
     KLR_ASSERT(database != nullptr, kUnit, QStringLiteral("The database session has no database object"));
     for (int i = 0; i < schemas->Count(); ++i) {
         auto* schema = dynamic_cast<IKLR_Schema*>(schemas->Get(i));
         if (!schema) continue;
-        schema->RegisterListListener(this);
+        KLR_ListenToSchemaLists(schema, this);
         m_listenedSchemas.push_back(schema);
     }
     database->RegisterListListener(this);
@@ -517,6 +519,7 @@ TfrmEditSQL* TfrmDatabaseNavigator::GetSQLEditor() {
 }
 
 void TfrmDatabaseNavigator::ShowGrantManager() {
+    if (RefusedOnReadOnlySource()) return;
     if (m_grantManager) {
         KLR_ContainerOf(m_grantManager)->show();
         KLR_ContainerOf(m_grantManager)->raise();
@@ -532,10 +535,12 @@ void TfrmDatabaseNavigator::ShowGrantManager() {
 void TfrmDatabaseNavigator::ShowPrintSelection() { ShowPrintMetadata(); }
 
 void TfrmDatabaseNavigator::ShowExtractMetadata(IKLR_Schema* schema) {
+    if (RefusedOnReadOnlySource()) return;
     if (ToolSlots().ExtractMetadata) ToolSlots().ExtractMetadata(this, schema);
 }
 
 void TfrmDatabaseNavigator::ShowAutoIncWizard() {
+    if (RefusedOnReadOnlySource()) return;
     if (ToolSlots().AutoIncWizard) ToolSlots().AutoIncWizard(this, GetDefaultSchema());
 }
 
@@ -736,7 +741,7 @@ void TfrmDatabaseNavigator::ReleaseAll() {
     // 5. unregister what registered
     for (IKLR_Schema* schema : m_listenedSchemas) {
         try {
-            schema->UnregisterListListener(this);
+            KLR_StopListeningToSchemaLists(schema, this);
         } catch (...) {
         }
     }

@@ -122,6 +122,9 @@ public:
     void ShowAutoIncWizard();
     void ExportData();
     void ExportDataMultiple();
+    // Whether the session reads a generic data source: its objects are browsed only, nothing is
+    // made, changed, dropped, granted or extracted through it
+    bool ReadOnlySource();
     // Re-reads one list: database-level and storage kinds through the database, every other kind
     // through the active schema (which must be set)
     void RefreshObjectList(TKLR_ObjectType objectType);
@@ -415,6 +418,13 @@ protected:
     void ExpandFailed(TNavTreeNode* node, const std::exception& error) override;
 
 private:
+    // On a read-only source: one error naming the source, and true
+    bool RefusedOnReadOnlySource();
+    // Turns off the commands a read-only source cannot serve (after every choice of a node)
+    void DisableChangingCommands();
+    // Whether a read-only source still answers: its relations read afresh into a schema of its
+    // own, so the lists shown stay as they are when it does not (one error then, and false)
+    bool ReadOnlySourceAnswers();
     // The close: owned windows first; false (the window stays) when one of them stayed open
     bool FormClose();
     // The message of a refused close (queued, so the close is over when it shows)

@@ -29,6 +29,7 @@
 #include "uKLR_DB.h"
 #include "uKLR_DBObjects.h"
 #include "uKLR_DBSession.h"
+#include "uKLR_SchemaFactory.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_GUI.h"
 #include "uKLR_Statement.h"
@@ -438,11 +439,54 @@ void TfrmDatabaseNavigator::OpenDependencyEditor(IKLR_Dependency* dependency) {
     OpenEditor(editorType, a, false);
 }
 
+// ---- read-only sources --------------------------------------------------------------------------
+
+bool TfrmDatabaseNavigator::ReadOnlySource() {
+    for (IKLR_Schema* schema : m_listenedSchemas)
+        if (KLR_IsReadOnlySchema(schema)) return true;
+    return false;
+}
+
+bool TfrmDatabaseNavigator::RefusedOnReadOnlySource() {
+    if (!ReadOnlySource()) return false;
+    const QString name = m_databaseEntry ? m_databaseEntry->GetName() : QString();
+    Prompter().MessageDlg(Text("text.nav.read_only_source",
+                               QStringLiteral("\"%1\" is a read-only data source: its objects are browsed here, they "
+                                              "cannot be created, edited, dropped, granted or extracted."))
+                              .arg(name),
+                          mtError, mbOK, this);
+    return true;
+}
+
+void TfrmDatabaseNavigator::DisableChangingCommands() {
+    if (!ReadOnlySource()) return;
+    for (QAction* a : {aNewObject, aDuplicate, aRenameObject, aDrop, aEdit, aExtractDDL, aExtractDDLWithOptions, aCopyDDL,
+                       aExtractDatabaseDDL})
+        if (a) a->setEnabled(false);
+}
+
+bool TfrmDatabaseNavigator::ReadOnlySourceAnswers() {
+    IKLR_Schema* schema = m_activeSchema ? m_activeSchema : GetDefaultSchema();
+    if (!KLR_IsReadOnlySchema(schema)) return true;
+    IKLR_Schema* probe = KLR_GetSchema(schema->GetSchemaType());
+    if (!probe) return true;
+    try {
+        probe->SetConnection(m_connection.get());
+        probe->GetTables();
+    } catch (const std::exception& e) {
+        FreeObject(probe->GetImplementor());
+        TfrmMessage::Execute(e);
+        return false;
+    }
+    FreeObject(probe->GetImplementor());
+    return true;
+}
+
 // ---- new and duplicate ------------------------------------------------------------------------
 
 void TfrmDatabaseNavigator::aNewObjectExecute() {
     TNavTreeNode* node = tvstDatabase->FocusedNode();
-    if (!node) return;
+    if (!node || RefusedOnReadOnlySource()) return;
     SetActiveSchemaFromNode(node);
     AssignFolderList(node);
     IKLR_BaseInterface* object = node->Data.SchemaObject;
@@ -522,7 +566,7 @@ void TfrmDatabaseNavigator::aNewObjectExecute() {
 
 void TfrmDatabaseNavigator::aDuplicateExecute() {
     TNavTreeNode* node = tvstDatabase->FocusedNode();
-    if (!node) return;
+    if (!node || RefusedOnReadOnlySource()) return;
     auto* object = Supports<IKLR_SchemaObject>(node->Data.SchemaObject);
     if (!object) return;
     SetActiveSchemaFromNode(node);
@@ -552,7 +596,7 @@ void TfrmDatabaseNavigator::aDuplicateExecute() {
 
 void TfrmDatabaseNavigator::aDropItemExecute() {
     TNavTreeNode* node = tvstDatabase->FocusedNode();
-    if (!node) return;
+    if (!node || RefusedOnReadOnlySource()) return;
     // 1.
     m_focusAfterDrop = node->PrevSibling() ? node->PrevSibling() : node->Parent();
     // 2.
@@ -650,7 +694,7 @@ void TfrmDatabaseNavigator::aDropItemExecute() {
 
 void TfrmDatabaseNavigator::aRenameObjectExecute() {
     TNavTreeNode* node = tvstDatabase->FocusedNode();
-    if (!node) return;
+    if (!node || RefusedOnReadOnlySource()) return;
     auto* object = Supports<IKLR_SchemaObject>(node->Data.SchemaObject);
     if (!object) return;
     SetActiveSchemaFromNode(node);
@@ -719,6 +763,8 @@ void TfrmDatabaseNavigator::aRefreshFromDBExecute() {
         go = false;
     // 4.
     if (!go) return;
+    // A source gone away keeps what was read: nothing is cleared before it answered
+    if (!ReadOnlySourceAnswers()) return;
     // 5.
     TScreenWaitScope cursor;
     m_popupRelation = nullptr;
@@ -799,6 +845,11 @@ const std::vector<std::pair<const char*, TKLR_ObjectType>>& TfrmDatabaseNavigato
 }
 
 void TfrmDatabaseNavigator::RefreshListClick(TKLR_ObjectType objectType) {
+    // A read-only source re-reads its lists only as a whole
+    if (ReadOnlySource()) {
+        aRefreshFromDBExecute();
+        return;
+    }
     if (TNavTreeNode* node = tvstDatabase->FocusedNode()) SetActiveSchemaFromNode(node);
     if (!m_activeSchema) SetActiveSchema(GetDefaultSchema());
     RefreshObjectList(objectType);
@@ -813,10 +864,12 @@ void TfrmDatabaseNavigator::miGenericRefreshListClick(int tag) {
 void TfrmDatabaseNavigator::TBXItem11Click() { ShowExtractMetadata(nullptr); }
 
 void TfrmDatabaseNavigator::ShowExtractMetadataList(TKLR_InterfaceList* list) {
+    if (RefusedOnReadOnlySource()) return;
     if (CommandSlots().ExtractMetadataList) CommandSlots().ExtractMetadataList(this, list, m_activeSchema);
 }
 
 void TfrmDatabaseNavigator::aExtractDDLExecute(QAction* sender) {
+    if (RefusedOnReadOnlySource()) return;
     TNavTreeNode* node = tvstDatabase->FocusedNode();
     // 1.
     if (!node) {

@@ -557,6 +557,11 @@ void TfrmDatabaseNavigator::InitializeModulePopupMenus() {
 // ---- choosing and opening ---------------------------------------------------------------------
 
 QMenu* TfrmDatabaseNavigator::tvstDatabaseGetPopupMenu(TNavTreeNode* node) {
+    // Whichever menu is chosen, a read-only source keeps its changing commands off
+    struct TReadOnlyCommandsOff {
+        TfrmDatabaseNavigator* Navigator;
+        ~TReadOnlyCommandsOff() { Navigator->DisableChangingCommands(); }
+    } readOnlyOff{this};
     // 1.
     QMenu* result = pmForm;
     if (!node) return result;
@@ -669,6 +674,7 @@ void TfrmDatabaseNavigator::RunPopupHandler(QMenu* menu) {
     else if (name == QLatin1String("pmGeneric")) pmGenericPopup();
     else if (name == QLatin1String("pmGenerator")) pmGeneratorPopup();
     else if (menu == pmForm) pmFormPopup();
+    DisableChangingCommands();
 }
 
 void TfrmDatabaseNavigator::pmIndexPopup() {
@@ -817,6 +823,7 @@ void TfrmDatabaseNavigator::miEnableDisableAllIndicesClick() {
 // ---- new sub-objects of a relation ------------------------------------------------------------
 
 void TfrmDatabaseNavigator::NewSubObjectOfMenuRelation(TKLR_ObjectType type, bool tablesOnly) {
+    if (RefusedOnReadOnlySource()) return;
     TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
     auto relationOf = [tablesOnly](IKLR_BaseInterface* object) -> IKLR_Relation* {

@@ -70,6 +70,31 @@ const QString kUniqueConstraints = QStringLiteral("Unique Constraints");
 const QString kPrimaryKeys = QStringLiteral("Primary Keys");
 const QString kForeignKeyConstraints = QStringLiteral("Foreign Key Constraints");
 
+// A foreign key's column folder of a key that has its column names only (no column objects): the
+// names are its children
+constexpr int kColumnNamesFolder = 9001;
+
+// The relation's column of the name, where a key or index has column names only
+IKLR_BaseInterface* ColumnOf(IKLR_Relation* relation, const QString& name) {
+    TKLR_InterfaceList* columns = relation ? relation->GetColumns() : nullptr;
+    return columns ? columns->ByName(name, QString(), false) : nullptr;
+}
+
+// "[A DESC, B]" of an index that has its column names only
+QString IndexNamesText(IKLR_Index* index) {
+    const KStringList* names = index->GetColumnNames();
+    QStringList parts;
+    for (int i = 0; names && i < names->Count(); ++i)
+        parts << (*names)[i] + (index->GetColumnSortOrder(i) == soDescending ? QStringLiteral(" DESC") : QString());
+    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+const KStringList* ForeignKeyColumnNames(IKLR_BaseInterface* owner, bool referring) {
+    auto* fk = Supports<IKLR_ForeignKeyConstraint>(owner);
+    if (!fk) return nullptr;
+    return referring ? fk->GetReferringColumnNames() : fk->GetReferredColumnNames();
+}
+
 // The language texts of the routine folders and the foreign key's column folders
 QString NavText(const TfrmIBSForm* form, const char* key, const char* fallback) {
     const QString t = form ? form->LanguageText(QLatin1String(key)) : QString();
@@ -477,6 +502,24 @@ void TfrmDatabaseNavigator::InitPlainFolderChild(TNavTreeNode* node) {
         node->SetMayHaveChildren(false);
         return;
     }
+    if (parent->Data.Code == kColumnNamesFolder) {
+        const bool referring = parent->Index() == 0;
+        IKLR_BaseInterface* owner = FindOwnerObject(node);
+        const KStringList* names = ForeignKeyColumnNames(owner, referring);
+        const QString name = names && node->Index() < names->Count() ? (*names)[node->Index()] : QString();
+        IKLR_BaseInterface* column = nullptr;
+        if (auto* fk = Supports<IKLR_ForeignKeyConstraint>(owner)) {
+            IKLR_Relation* relation = fk->GetRelation();
+            if (!referring) {
+                IKLR_Schema* schema = fk->GetSchema();
+                relation = schema ? Supports<IKLR_Relation>(schema->GetTables()->ByName(fk->GetRefRelationName(), QString(), false)) : nullptr;
+            }
+            column = ColumnOf(relation, name);
+        }
+        InitObjectNode(r, name, 97, column);
+        node->SetMayHaveChildren(false);
+        return;
+    }
     if (parent->Data.Code == 17) {
         IKLR_BaseInterface* owner = FindOwnerObject(node);
         auto* table = Supports<IKLR_Table>(owner);
@@ -571,19 +614,30 @@ std::vector<TfrmDatabaseNavigator::TChildRecord> TfrmDatabaseNavigator::ObjectCh
     } else if (auto* index = Supports<IKLR_Index>(object)) {
         TScreenWaitScope cursor;
         if (!index->IsExpressionIndex()) {
-            if (TKLR_InterfaceList* cols = index->GetColumns()) {
+            TKLR_InterfaceList* cols = index->GetColumns();
+            if (cols && cols->Count() > 0) {
                 for (int i = 0; i < cols->Count(); ++i) {
                     IKLR_BaseInterface* c = cols->Get(i);
                     auto* e = Supports<IKLR_ExpressionColumn>(c);
                     objectNode(e ? e->GetExpression() : c->GetName(), KLR_GetObjectImage(c, active), c, false);
+                }
+            } else if (const KStringList* names = index->GetColumnNames()) {
+                // An index with its column names only: the relation's columns of those names
+                for (int i = 0; i < names->Count(); ++i) {
+                    IKLR_BaseInterface* c = ColumnOf(index->GetRelation(), (*names)[i]);
+                    objectNode((*names)[i], c ? KLR_GetObjectImage(c, active) : 97, c, false);
                 }
             }
         }
         if (IKLR_Relation* rel = index->GetRelation()) objectNode(rel->GetName(), 1, rel, true);
     } else if (auto* pk = Supports<IKLR_PrimaryKeyConstraint>(object)) {
         TScreenWaitScope cursor;
-        if (TKLR_InterfaceList* cols = pk->GetColumns())
+        TKLR_InterfaceList* cols = pk->GetColumns();
+        if (cols && cols->Count() > 0) {
             for (int i = 0; i < cols->Count(); ++i) objectNode(cols->Get(i)->GetName(), 98, cols->Get(i), false);
+        } else if (const KStringList* names = pk->GetColumnNames()) {
+            for (int i = 0; i < names->Count(); ++i) objectNode((*names)[i], 98, ColumnOf(pk->GetRelation(), (*names)[i]), false);
+        }
         if (Supports<IKLR_Table>(node->Parent() ? node->Parent()->Data.SchemaObject : nullptr))
             objectNode(object->GetName(), 109, object, false);
         if (IKLR_Relation* rel = pk->GetRelation()) objectNode(rel->GetName(), 1, rel, true);
@@ -593,10 +647,17 @@ std::vector<TfrmDatabaseNavigator::TChildRecord> TfrmDatabaseNavigator::ObjectCh
             for (int i = 0; i < cols->Count(); ++i) objectNode(cols->Get(i)->GetName(), KLR_GetObjectImage(cols->Get(i), active), cols->Get(i), false);
         if (IKLR_Relation* rel = uq->GetRelation()) objectNode(rel->GetName(), KLR_GetObjectImage(rel, active), rel, true);
     } else if (auto* fk = Supports<IKLR_ForeignKeyConstraint>(object)) {
-        folder(NavText(this, "text.nav.fk.referring_cols", "Referring Columns"), 85, 0, true, fk->GetReferringColumns());
+        // A key without column objects shows its column names
+        auto columnsFolder = [&](const QString& caption, TKLR_InterfaceList* list, const KStringList* names) {
+            if (list || !names) folder(caption, 85, 0, true, list);
+            else folder(caption, 85, kColumnNamesFolder, names->Count() > 0);
+        };
+        columnsFolder(NavText(this, "text.nav.fk.referring_cols", "Referring Columns"), fk->GetReferringColumns(),
+                      fk->GetReferringColumnNames());
         IKLR_Relation* rel = fk->GetRelation();
         objectNode(rel ? rel->GetDisplayName() : fk->GetRelationName(), 1, rel, rel != nullptr);
-        folder(NavText(this, "text.nav.fk.referred_cols", "Referred Columns"), 85, 0, true, fk->GetReferredColumns());
+        columnsFolder(NavText(this, "text.nav.fk.referred_cols", "Referred Columns"), fk->GetReferredColumns(),
+                      fk->GetReferredColumnNames());
         // The referenced table: in the schema the key names, else in the key's own schema
         IKLR_Schema* own = fk->GetSchema();
         IKLR_Schema* refSchema = own;
@@ -690,6 +751,11 @@ int TfrmDatabaseNavigator::CountChildren(TNavTreeNode* node) {
     if (r.Code == 17) {
         const bool table = Supports<IKLR_Table>(FindOwnerObject(node)) != nullptr;
         return int(table ? m_tableConstraintKinds.size() : m_schemaConstraintKinds.size());
+    }
+    if (r.Code == kColumnNamesFolder) {
+        const bool referring = node->Index() == 0;
+        const KStringList* names = ForeignKeyColumnNames(FindOwnerObject(node), referring);
+        return names ? names->Count() : 0;
     }
     return 0;
 }
@@ -874,7 +940,9 @@ QString TfrmDatabaseNavigator::StaticText(TNavTreeNode* node) {
     if (auto* sf = Supports<IKLR_StoredFunction>(o)) return TreeSettingOn("NavShowParameters", true) ? sf->GetFunctionDef(false) : o->GetExtendedText();
     if (auto* ix = Supports<IKLR_Index>(o)) {
         if (ix->IsExpressionIndex()) return QLatin1Char('[') + ix->GetExpression() + QLatin1Char(']');
-        return TreeSettingOn("NavShowIndexFields", true) ? QLatin1Char('[') + ix->GetColumnList() + QLatin1Char(']') : o->GetExtendedText();
+        if (!TreeSettingOn("NavShowIndexFields", true)) return o->GetExtendedText();
+        if (ix->GetColumnList().isEmpty() && ix->GetColumnNames() && ix->GetColumnNames()->Count() > 0) return IndexNamesText(ix);
+        return QLatin1Char('[') + ix->GetColumnList() + QLatin1Char(']');
     }
     if (auto* ef = Supports<IKLR_ExternalFunction>(o)) return TreeSettingOn("NavShowParameters", true) ? ef->GetFunctionDef(false) : o->GetExtendedText();
     if (TreeSettingOn("NavShowSystemIndices", true)) {
@@ -1092,6 +1160,7 @@ void TfrmDatabaseNavigator::tvstDatabaseChange(TNavTreeNode* node) {
         const QString kind = ObjectTypeToString(list->ObjectType(), GetActiveSchema(), count != 1);
         SetStatusText(QString::asprintf("%d %s", count, kind.toUtf8().constData()));
     }
+    DisableChangingCommands();
 }
 
 QMimeData* TfrmDatabaseNavigator::tvstDatabaseStartDrag(TNavTreeNode* node) {
@@ -1115,6 +1184,11 @@ void TfrmDatabaseNavigator::tvDatabaseDblClick(bool fromTree) {
     if (!node) return;
     // 1.
     SetActiveSchemaFromNode(node);
+    // A read-only source has no editors: a double click only opens the node, Edit says why
+    if (ReadOnlySource()) {
+        if (!fromTree) RefusedOnReadOnlySource();
+        return;
+    }
     // 2.
     if (!node->Data.SchemaObject && node->Data.Code == 17) {
         if (TreeSlots().EditConstraint)

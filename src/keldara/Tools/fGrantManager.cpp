@@ -195,7 +195,7 @@ TfrmGrantManager::TfrmGrantManager(TfrmDatabaseNavigator* navigator, TKLR_Connec
     setAttribute(Qt::WA_DeleteOnClose);
     BuildWindow();
     // 1. the list listener
-    m_schema->RegisterListListener(this);
+    KLR_ListenToSchemaLists(m_schema, this);
     // 2. the schema box, each item holding its schema
     {
         const QScopedValueRollback<bool> filling(m_filling, true);
@@ -241,7 +241,7 @@ TfrmGrantManager::~TfrmGrantManager() {
     }
     delete m_transaction;
     m_transaction = nullptr;
-    if (m_schema) m_schema->UnregisterListListener(this);
+    KLR_StopListeningToSchemaLists(m_schema, this);
     m_schema = nullptr;
 }
 
@@ -565,9 +565,9 @@ void TfrmGrantManager::ChangeSchema(int index) {
     auto* schema = index >= 0 ? static_cast<IKLR_Schema*>(cbSchema->itemData(index).value<void*>()) : nullptr;
     if (!schema || schema == m_schema) return;
     TScreenWaitScope cursor;
-    m_schema->UnregisterListListener(this);
+    KLR_StopListeningToSchemaLists(m_schema, this);
     m_schema = schema;
-    m_schema->RegisterListListener(this);
+    KLR_ListenToSchemaLists(m_schema, this);
     LoadGrantData();
     RepaintGrids();
 }

@@ -208,3 +208,20 @@ void SaveDescription(IKLR_Describable* object, IKLR_Schema* schema, TKLR_Transac
         throw;
     }
 }
+
+bool KLR_IsReadOnlySchema(IKLR_Schema* schema) {
+    if (!schema) return false;
+    const TKLR_SchemaType type = schema->GetSchemaType();
+    return type == stODBC || type == stADO;
+}
+
+bool KLR_ListenToSchemaLists(IKLR_Schema* schema, IKLR_ListListener* listener) {
+    if (!schema || KLR_IsReadOnlySchema(schema)) return false;
+    schema->RegisterListListener(listener);
+    return true;
+}
+
+void KLR_StopListeningToSchemaLists(IKLR_Schema* schema, IKLR_ListListener* listener) {
+    if (!schema || KLR_IsReadOnlySchema(schema)) return;
+    schema->UnregisterListListener(listener);
+}

@@ -53,6 +53,15 @@ void IFreeAndNil(I*& ref) {
 
 [[noreturn]] void RaiseNotSupported();
 
+// Whether the schema is read from a generic data source (an ODBC data source or an ADO
+// connection): nothing can be made, changed or dropped through it and its lists fire no events
+bool KLR_IsReadOnlySchema(IKLR_Schema* schema);
+// Registers the listener with the schema's lists; a read-only schema has no list events, so it
+// is only listened to in name (false answered, nothing registered)
+bool KLR_ListenToSchemaLists(IKLR_Schema* schema, IKLR_ListListener* listener);
+// Takes back a registration of KLR_ListenToSchemaLists; nothing for a read-only schema or none
+void KLR_StopListeningToSchemaLists(IKLR_Schema* schema, IKLR_ListListener* listener);
+
 // The first entry whose name equals `name` exactly, or nullptr
 IKLR_Grantee* GranteeByName(TInterfaceList* list, const QString& name);
 IKLR_RoleMember* RoleMemberByName(TInterfaceList* list, const QString& name);

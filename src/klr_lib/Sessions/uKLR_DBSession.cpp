@@ -1,6 +1,7 @@
 #include "uKLR_DBSession.h"
 
 #include "uKLR_Connection.h"
+#include "uKLR_DBEvents.h"
 #include "uKLR_Database.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_SchemaFactory.h"
@@ -136,13 +137,14 @@ public:
 
 }  // namespace
 
-void TADODatabaseSession::DoGetSchemas() { AddFactorySchema(m_schemas, stADO, GetConnection()); }
+QString TKLR_GenericSourceSession::GetName() {
+    TKLR_Connection* connection = GetConnection();
+    return connection ? KLR_StripConnectionStringPasswords(connection->GetDatabaseName()) : QString();
+}
 
-IPtr<IKLR_Database> TADODatabaseSession::DoGetDatabase() { return IPtr<IKLR_Database>(new TGenericSourceDatabase); }
+void TKLR_GenericSourceSession::DoGetSchemas() { AddFactorySchema(m_schemas, m_schemaType, GetConnection()); }
 
-void TODBCDatabaseSession::DoGetSchemas() { AddFactorySchema(m_schemas, stODBC, GetConnection()); }
-
-IPtr<IKLR_Database> TODBCDatabaseSession::DoGetDatabase() { return IPtr<IKLR_Database>(new TGenericSourceDatabase); }
+IPtr<IKLR_Database> TKLR_GenericSourceSession::DoGetDatabase() { return IPtr<IKLR_Database>(new TGenericSourceDatabase); }
 
 IKLR_GUIDatabaseSession* KLR_GetCurrentSession() {
     IKLR_Schema* schema = KLR_GetCurrentSchema();

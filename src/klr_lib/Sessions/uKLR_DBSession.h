@@ -106,26 +106,36 @@ private:
     TKLR_ServerRegistration* m_serverRegistration = nullptr;
 };
 
-// One schema of the schema factory's ADO kind for the connection. Made without a server; its
-// registration options stay an empty list. Its database has no database-level kinds of its own
-// and lists the objects of the one schema.
-class TADODatabaseSession : public TKLR_DatabaseSession {
+// The session of a generic data source: one schema of the schema factory's kind for the
+// connection, made without a server; its registration options stay an empty list. Its database
+// has no database-level kinds of its own and lists the objects of the one schema. The navigator
+// shows the schema's objects only (no security, storage or management root).
+class TKLR_GenericSourceSession : public TKLR_DatabaseSession {
 public:
-    explicit TADODatabaseSession(TKLR_Connection* connection) : TKLR_DatabaseSession(connection, nullptr) {}
+    // The data source's name as the connection has it, without any password it holds
+    QString GetName() override;
+    bool GetSupportsDBNavRootNode(int kind) override { return kind == 1; }
 
 protected:
+    TKLR_GenericSourceSession(TKLR_Connection* connection, TKLR_SchemaType schemaType)
+        : TKLR_DatabaseSession(connection, nullptr), m_schemaType(schemaType) {}
     void DoGetSchemas() override;
     IPtr<IKLR_Database> DoGetDatabase() override;
+
+private:
+    TKLR_SchemaType m_schemaType;
 };
 
-// One schema of the schema factory's ODBC kind for the connection, as above
-class TODBCDatabaseSession : public TKLR_DatabaseSession {
+// An ADO connection; its name is the connection string
+class TADODatabaseSession : public TKLR_GenericSourceSession {
 public:
-    explicit TODBCDatabaseSession(TKLR_Connection* connection) : TKLR_DatabaseSession(connection, nullptr) {}
+    explicit TADODatabaseSession(TKLR_Connection* connection) : TKLR_GenericSourceSession(connection, stADO) {}
+};
 
-protected:
-    void DoGetSchemas() override;
-    IPtr<IKLR_Database> DoGetDatabase() override;
+// An ODBC data source; its name is the data source's
+class TODBCDatabaseSession : public TKLR_GenericSourceSession {
+public:
+    explicit TODBCDatabaseSession(TKLR_Connection* connection) : TKLR_GenericSourceSession(connection, stODBC) {}
 };
 
 // The session of the current schema of the user interface; nil when there is none
