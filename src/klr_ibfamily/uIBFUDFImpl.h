@@ -52,8 +52,10 @@ IKLR_Schema* TUDFArgumentT<Fam>::OwnerSchema() const { return m_owner ? m_owner-
 
 template <class Fam>
 void TUDFArgumentT<Fam>::SetMechanism(TZNRUDFArgumentMechanism value) {
-    if (value == m_mechanism) return;
-    m_mechanism = m_datatype == dtBLOB ? amByISCDescriptor : value;
+    // the BLOB rule first: a BLOB argument left by another mechanism takes the ISC descriptor now
+    const TZNRUDFArgumentMechanism mechanism = m_datatype == dtBLOB ? amByISCDescriptor : value;
+    if (mechanism == m_mechanism) return;
+    m_mechanism = mechanism;
     this->Changed();
 }
 

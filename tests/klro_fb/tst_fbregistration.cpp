@@ -305,10 +305,8 @@ TEST_F(FBGUIFactoryTest, EveryCategoryAndIdentifier) {
         // Pages the module does not have (and every page not built yet) answer nil; the plan and
         // statistics pages (100/1, 100/2) and the tool pages (400/100, 400/110) are made over a
         // real schema in tst_fbsqlservices.cpp, the table editor's pages (10, 50, 70, 71, 75, 76,
-        // 77) in the page tests
-        {100, 11, none}, {100, 20, none}, {100, 30, none}, {100, 40, none}, {100, 51, none}, {100, 60, none},
-        {100, 80, none}, {100, 90, none}, {100, 91, none},
-        {100, 100, none}, {100, 110, none}, {100, 111, none}, {100, 121, none}, {100, 151, none},
+        // 77) and the source and object pages (20, 30, 40, 60, 80, 90, 100, 110) in the page tests
+        {100, 11, none}, {100, 51, none}, {100, 91, none}, {100, 111, none}, {100, 121, none}, {100, 151, none},
         {100, 12, editor}, {100, 120, editor}, {100, 65, editor}, {100, 0, editor},
         {300, 15, object}, {300, 500, object}, {300, 505, object},
         {300, 10, management}, {300, 20, management}, {300, 16, management},

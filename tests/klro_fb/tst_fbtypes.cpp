@@ -219,30 +219,6 @@ TEST(FBFieldDef, GuardedAttributesRaiseOnCleanDefinitionsOnly) {
 
 namespace {
 
-struct CharsetReplay : fbtest::ReplayDatabase {
-    CharsetReplay() : ReplayDatabase(QStringLiteral("LI-V3.0.11.33637 Firebird 3.0")) {
-        klrreplay::ResultSet cs;
-        cs.Columns = {{QStringLiteral("RDB$CHARACTER_SET_NAME"), ftString, 31, 0},
-                      {QStringLiteral("RDB$CHARACTER_SET_ID"), ftSmallint, 0, 0},
-                      {QStringLiteral("RDB$DEFAULT_COLLATE_NAME"), ftString, 31, 0}};
-        cs.Rows = {{QStringLiteral("ISO8859_1"), 21, QStringLiteral("ISO8859_1")},
-                   {QStringLiteral("NONE"), 0, QStringLiteral("NONE")},
-                   {QStringLiteral("UTF8"), 4, QStringLiteral("UTF8")}};
-        replay->OnSql(QStringLiteral("select rdb$character_set_name, rdb$character_set_id, rdb$default_collate_name from "
-                                     "rdb$character_sets order by rdb$character_set_name"),
-                      cs);
-        klrreplay::ResultSet co;
-        co.Columns = {{QStringLiteral("RDB$CHARACTER_SET_ID"), ftSmallint, 0, 0},
-                      {QStringLiteral("RDB$COLLATION_ID"), ftSmallint, 0, 0},
-                      {QStringLiteral("RDB$COLLATION_NAME"), ftString, 31, 0}};
-        co.Rows = {{21, 2, QStringLiteral("DE_DE")},     {21, 0, QStringLiteral("ISO8859_1")}, {4, 1, QStringLiteral("UCS_BASIC")},
-                   {4, 3, QStringLiteral("UNICODE_CI")}, {4, 0, QStringLiteral("UTF8")}};
-        replay->OnSql(QStringLiteral("select rdb$character_set_id, rdb$collation_id, rdb$collation_name from rdb$collations "
-                                     "order by rdb$collation_name"),
-                      co);
-    }
-};
-
 struct FreeSchema {
     void operator()(TFBSchema* s) const { FreeObject(s); }
 };

@@ -11,6 +11,7 @@
 #include "uFBRegistration.h"
 #include "uFBSQLServices.h"
 #include "uFBSchema.h"
+#include "uFBSourcePageRows.h"
 #include "uFBTablePageRows.h"
 #include "uFBVersion.h"
 #include "uKLR_Exceptions.h"
@@ -34,6 +35,7 @@ TGUIFactoryTable FirebirdTable() {
                    P::UserPrivileges, P::GroupPrivileges})
         t.Frames.push_back({GUICategory::EditorPages, id, nullptr});
     FBAddTablePageRows(t);
+    FBAddSourcePageRows(t);
     // The server login page, made without a schema
     t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmFBServerLoginFrame>(o); }});
     // The management pages: server connections, backup and restore options (no monitors)

@@ -1,4 +1,4 @@
-// The InterBase pages of the exception and generator editor windows.
+// The exception and generator pages of the InterBase family's editor windows (both modules).
 //
 // TfrmIBEditorExceptionFrame edits the message of one exception (IKLR_Exception): a memo of at
 // most 78 characters whose every change is written into the exception at once.

@@ -5,7 +5,7 @@
 
 #include "uIBEditorPage.h"
 #include "uIBEditorWidgets.h"
-#include "uIBSGenerator.h"
+#include "uIBFGenerator.h"
 #include "uKLR_DBInterfaces.h"
 
 namespace {
@@ -69,7 +69,7 @@ TfrmIBEditorGeneratorFrame::TfrmIBEditorGeneratorFrame(QWidget* owner, IKLR_Sche
 void TfrmIBEditorGeneratorFrame::AfterCreate() {
     TfrmIBSEditorFrame::AfterCreate();
     // Any 64-bit value but the marker of a value not read yet
-    seValue->SetRange(kIBSGeneratorUnread + 1, std::numeric_limits<int64_t>::max());
+    seValue->SetRange(kIBFGeneratorUnread + 1, std::numeric_limits<int64_t>::max());
 }
 
 void TfrmIBEditorGeneratorFrame::AttachObject(IKLR_BaseInterface* object) {

@@ -1,4 +1,4 @@
-#include "uIBSourcePage.h"
+#include "uSourceMemoLink.h"
 
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QLabel>
@@ -9,22 +9,22 @@
 #include "uEditorDragDrop.h"
 #include "uEditorDropTexts.h"
 #include "uGeneral.h"
-#include "uIBSObject.h"
+#include "uSQLText.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_InterfaceList.h"
 #include "uObjectTemplates.h"
 #include "uSQLInsight.h"
 #include "uSyntaxEditor.h"
 
-QString IBCaretText(int column, int line, int lineOffset) {
+QString SourceCaretText(int column, int line, int lineOffset) {
     return QString::asprintf("%3d: %3d", column, line + lineOffset);
 }
 
-QString IBDeclarationLine(const QString& name, const QString& datatype) {
+QString SourceDeclarationLine(const QString& name, const QString& datatype) {
     return QStringLiteral("DECLARE VARIABLE %1 %2;%3").arg(name, datatype, QStringLiteral("\r\n"));
 }
 
-QString IBInsertDeclarations(const QString& source, const QStringList& declarations) {
+QString SourceInsertDeclarations(const QString& source, const QStringList& declarations) {
     const QString text = declarations.join(QString()).trimmed();
     if (text.isEmpty()) return source;
     const int at = FindFirstNonCommentWord(source, QStringLiteral("BEGIN"));
@@ -32,7 +32,7 @@ QString IBInsertDeclarations(const QString& source, const QStringList& declarati
     return source.left(at - 1) + text + QStringLiteral("\r\n") + source.mid(at - 1);
 }
 
-void IBToggleComment(TSyntaxMemo* memo) {
+void SourceToggleComment(TSyntaxMemo* memo) {
     if (!memo->selectedText().trimmed().isEmpty()) {
         memo->replaceSelectedText(CommentString(memo->selectedText()));
         return;
@@ -44,14 +44,14 @@ void IBToggleComment(TSyntaxMemo* memo) {
     memo->replaceSelectedText(CommentString(memo->selectedText()));
 }
 
-void IBInsertBuilderText(TSyntaxMemo* memo, const QString& text) {
+void SourceInsertBuilderText(TSyntaxMemo* memo, const QString& text) {
     if (memo->hasSelectedText()) memo->replaceSelectedText(text);
     else memo->insert(text);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-TIBSourceMemoLink::TIBSourceMemoLink(TfrmIBSEditorFrame* page, TSyntaxMemo* memo, int lineOffset,
+TSourceMemoLink::TSourceMemoLink(TfrmIBSEditorFrame* page, TSyntaxMemo* memo, int lineOffset,
                                      std::function<IKLR_BaseInterface*()> object)
     : QObject(page), m_page(page), m_memo(memo), m_lineOffset(lineOffset), m_object(std::move(object)) {
     pmDragDrop = new QMenu(page);
@@ -61,10 +61,10 @@ TIBSourceMemoLink::TIBSourceMemoLink(TfrmIBSEditorFrame* page, TSyntaxMemo* memo
     QAction* colon = pmDragDrop->addAction(QStringLiteral("Insert as Names with Colon"));
     ChooseDropAction = [this, variables, names, colon](const QPoint& at) {
         QAction* chosen = pmDragDrop->exec(at);
-        if (chosen == variables) return TIBDropAction::Variables;
-        if (chosen == names) return TIBDropAction::Names;
-        if (chosen == colon) return TIBDropAction::NamesWithColon;
-        return TIBDropAction::None;
+        if (chosen == variables) return TSourceDropAction::Variables;
+        if (chosen == names) return TSourceDropAction::Names;
+        if (chosen == colon) return TSourceDropAction::NamesWithColon;
+        return TSourceDropAction::None;
     };
     DropColumns = [this](const QMimeData* data) { return DefaultDropColumns(data); };
     connect(memo, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { ShowCaret(); });
@@ -86,14 +86,14 @@ TIBSourceMemoLink::TIBSourceMemoLink(TfrmIBSEditorFrame* page, TSyntaxMemo* memo
     };
 }
 
-QString TIBSourceMemoLink::CaretText() const {
+QString TSourceMemoLink::CaretText() const {
     int line = 0, col = 0;
     if (!m_memoAlive) return QString();
     m_memo->getCursorPosition(&line, &col);
-    return IBCaretText(col, line, m_lineOffset);
+    return SourceCaretText(col, line, m_lineOffset);
 }
 
-void TIBSourceMemoLink::ShowCaret() {
+void TSourceMemoLink::ShowCaret() {
     if (!m_memoAlive) return;
     QStatusBar* bar = m_page->GetStatusBar();
     if (!bar) return;
@@ -101,14 +101,14 @@ void TIBSourceMemoLink::ShowCaret() {
     if (!panels.isEmpty()) panels.first()->setText(CaretText());
 }
 
-bool TIBSourceMemoLink::eventFilter(QObject* watched, QEvent* event) {
+bool TSourceMemoLink::eventFilter(QObject* watched, QEvent* event) {
     // Keys, clicks and scrolling: the caret text once the memo has handled them
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-    case QEvent::Wheel: QMetaObject::invokeMethod(this, &TIBSourceMemoLink::ShowCaret, Qt::QueuedConnection); break;
+    case QEvent::Wheel: QMetaObject::invokeMethod(this, &TSourceMemoLink::ShowCaret, Qt::QueuedConnection); break;
     default: break;
     }
     // only drag events ask the page (other events also come while the page is being destroyed)
@@ -127,21 +127,21 @@ bool TIBSourceMemoLink::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-bool TIBSourceMemoLink::HandleDrop(const QMimeData* data, const QPoint& at) {
+bool TSourceMemoLink::HandleDrop(const QMimeData* data, const QPoint& at) {
     if (!TakesDrops) return false;
     const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(data);
     if (!payload || (payload->SourceTag != KLR_DRAGSOURCE_OBJECTLIST && payload->SourceTag != KLR_DRAGSOURCE_NAVIGATOR))
         return false;
     switch (ChooseDropAction(m_memo->viewport()->mapToGlobal(at))) {
-    case TIBDropAction::Variables: InsertVariables(data); break;
-    case TIBDropAction::Names: EDITORDRAGDROP_HandleEditDragDrop(m_memo, data, at.x(), at.y()); break;
-    case TIBDropAction::NamesWithColon: EDITORDRAGDROP_HandleEditDragDrop(m_memo, data, at.x(), at.y(), QStringLiteral(":")); break;
-    case TIBDropAction::None: break;
+    case TSourceDropAction::Variables: InsertVariables(data); break;
+    case TSourceDropAction::Names: EDITORDRAGDROP_HandleEditDragDrop(m_memo, data, at.x(), at.y()); break;
+    case TSourceDropAction::NamesWithColon: EDITORDRAGDROP_HandleEditDragDrop(m_memo, data, at.x(), at.y(), QStringLiteral(":")); break;
+    case TSourceDropAction::None: break;
     }
     return true;
 }
 
-std::vector<TIBSourceMemoLink::TDropColumn> TIBSourceMemoLink::DefaultDropColumns(const QMimeData* data) const {
+std::vector<TSourceMemoLink::TDropColumn> TSourceMemoLink::DefaultDropColumns(const QMimeData* data) const {
     std::vector<TDropColumn> out;
     const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(data);
     if (!payload) return out;
@@ -170,10 +170,10 @@ std::vector<TIBSourceMemoLink::TDropColumn> TIBSourceMemoLink::DefaultDropColumn
     return out;
 }
 
-void TIBSourceMemoLink::InsertVariables(const QMimeData* data) {
+void TSourceMemoLink::InsertVariables(const QMimeData* data) {
     QStringList lines;
     for (const TDropColumn& c : DropColumns(data))
-        lines << IBDeclarationLine(GetNewCodeVariable(m_page->GetSchema(), c.Name), c.Datatype);
+        lines << SourceDeclarationLine(GetNewCodeVariable(m_page->GetSchema(), c.Name), c.Datatype);
     if (lines.isEmpty()) return;
-    m_memo->setText(IBInsertDeclarations(m_memo->text(), lines));
+    m_memo->setText(SourceInsertDeclarations(m_memo->text(), lines));
 }

@@ -1,0 +1,5 @@
+#include "fFBEditorRoleFrame.h"
+
+TfrmFBEditorRoleFrame::TfrmFBEditorRoleFrame(QWidget* owner, IKLR_Schema* schema) : TfrmIBEditorRoleFrame(owner, schema) {
+    setObjectName(QStringLiteral("frmFBEditorRoleFrame"));
+}
