@@ -13,7 +13,9 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
 
+#include "KPrompter.h"
 #include "uEditorDropTexts.h"
+#include "uKLR_DBInterfaces.h"
 #include "uEditorMasks.h"
 #include "uKLR_ColorNames.h"
 #include "uMultiColumnCombo.h"
@@ -367,6 +369,14 @@ bool KLR_ColumnGridDragEvent(QEvent* event, bool attached, const std::function<v
         drop(payload->SourceTag == KLR_DRAGSOURCE_NAVIGATOR ? EDITORDRAGDROP_NodeColumns(payload->Node)
                                                             : EDITORDRAGDROP_ObjectColumns(payload->Objects));
     return true;
+}
+
+bool KLR_DroppedColumnFits(IKLR_Column* source, IKLR_Schema* own, QWidget* parent) {
+    IKLR_Relation* relation = source ? source->GetRelation() : nullptr;
+    IKLR_Schema* schema = relation ? relation->GetSchema() : nullptr;
+    if (schema && own && schema->GetSchemaType() == own->GetSchemaType()) return true;
+    Prompter().MessageDlg(QStringLiteral("The source is not of the same database type."), mtError, mbOK, parent);
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -42,6 +42,7 @@
 #include "uDropDownRows.h"
 
 class IKLR_Column;
+class IKLR_Schema;
 class QAbstractItemView;
 class QAction;
 class QEvent;
@@ -60,6 +61,9 @@ void KLR_ApplySelectionColour(QAbstractItemView* view, const QColor& colour);
 // table (`attached`), others are refused; a drop of columns hands them, in their order, to
 // `drop`. True for a drag enter, move or drop event (handled), false for any other event.
 bool KLR_ColumnGridDragEvent(QEvent* event, bool attached, const std::function<void(const std::vector<IKLR_Column*>&)>& drop);
+// True when a dropped column comes from a relation of a schema of the same type as `own`;
+// otherwise the error "The source is not of the same database type." is shown over `parent`
+bool KLR_DroppedColumnFits(IKLR_Column* source, IKLR_Schema* own, QWidget* parent);
 // A command of a table page, owned by the page: disabled until the page is enabled, its short-cut
 // working while the focus is within the page
 QAction* KLR_NewColumnPageAction(QWidget* page, const char* name, const QString& caption, const QString& hint);

@@ -429,13 +429,9 @@ void TfrmIBFEditorTableFrame::CycleNameOrder() {
 
 bool TfrmIBFEditorTableFrame::AddColumnFrom(IKLR_Column* source) {
     if (!m_table || !source) return false;
-    IKLR_Relation* sourceRelation = source->GetRelation();
-    IKLR_Schema* sourceSchema = sourceRelation ? sourceRelation->GetSchema() : nullptr;
     IKLR_Schema* ownSchema = m_table->GetSchema() ? m_table->GetSchema() : GetSchema();
-    if (!sourceSchema || !ownSchema || sourceSchema->GetSchemaType() != ownSchema->GetSchemaType()) {
-        Prompter().MessageDlg(QStringLiteral("The source is not of the same database type."), mtError, mbOK, this);
-        return false;
-    }
+    if (!KLR_DroppedColumnFits(source, ownSchema, this)) return false;
+    IKLR_Schema* sourceSchema = source->GetRelation()->GetSchema();
     TIBFColumnMethods* column = NewColumn();
     auto* ibSource = dynamic_cast<TIBFColumnMethods*>(source->GetImplementor());
     column->SetDatatype(source->GetDatatype());

@@ -337,13 +337,7 @@ bool TfrmMySQLEditorTableFrame::EditValues(int row) {
 bool TfrmMySQLEditorTableFrame::AddColumnFrom(IKLR_Column* source) {
     IKLR_Table* table = Relation();
     if (!table || !source) return false;
-    IKLR_Relation* sourceRelation = source->GetRelation();
-    IKLR_Schema* sourceSchema = sourceRelation ? sourceRelation->GetSchema() : nullptr;
-    IKLR_Schema* ownSchema = table->GetSchema() ? table->GetSchema() : GetSchema();
-    if (!sourceSchema || !ownSchema || sourceSchema->GetSchemaType() != ownSchema->GetSchemaType()) {
-        Prompter().MessageDlg(QStringLiteral("The source is not of the same database type."), mtError, mbOK, this);
-        return false;
-    }
+    if (!KLR_DroppedColumnFits(source, table->GetSchema() ? table->GetSchema() : GetSchema(), this)) return false;
     IKLR_Column* column = NewColumn();
     if (!column) return false;
     column->SetDatatype(source->GetDatatype());
