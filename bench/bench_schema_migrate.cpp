@@ -2,9 +2,11 @@
 // of 10 columns with primary keys, foreign keys, CHECK and UNIQUE constraints, indices, triggers
 // and procedures) into an empty database: the catalogue load of every object of the migrated
 // kinds, MigrateSchema of all of them with the table copy options, and CreateObjects into the
-// empty database, one transaction per object. Beside them the anchor: the server's own tool,
-// isql-fb -x of the source and isql-fb -i running that script into another empty database.
-// Times, objects, messages and the peak memory in one run.
+// empty database, one transaction per object; then the same with the InterBase migration plug-in
+// (klrsm_ib, loaded by the migrator registry from the program folder) into another empty
+// database. Beside them the anchor: the server's own tool, isql-fb -x of the source and isql-fb -i
+// running that script into a third empty database. Times, objects, messages and the peak memory
+// in one run.
 //
 //   bench_schema_migrate [env-file] [tables]
 // The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
@@ -28,6 +30,7 @@
 #include "uIBSDatabase.h"
 #include "uKLR_DB.h"
 #include "uSchemaMigrationGeneral.h"
+#include "uSchemaMigratorFactory.h"
 
 namespace {
 
@@ -50,6 +53,50 @@ void Load(IKLR_DatabaseSession* session, TKLR_InterfaceList& selection) {
     }
 }
 
+// One migration of the selection into an empty database and the creation of its objects
+struct TMigrationRun {
+    double Migrate = 0, Create = 0;
+    int Made = 0, Errors = 0, Lines = 0;
+};
+
+TMigrationRun MigrateAndCreate(TCustomSchemaMigrator& migrator, IKLR_Schema* source, IKLR_Schema* target,
+                               TKLR_InterfaceList& selection, TKLR_Connection* targetConnection) {
+    TMigrationRun run;
+    TKLR_InterfaceList* results = new TKLR_InterfaceList(otUnknown);
+    TMigrationMessageList messages;
+    TObjIndexToMessageMap map;
+    try {
+        double t0 = Now();
+        migrator.MigrateSchema(source, target, &selection, results,
+                               {moTableCopyConstraints, moTableCopyIndices, moTableCopyTriggers, moSequenceCopyValue}, nullptr,
+                               nullptr, map, messages);
+        run.Migrate = Now() - t0;
+        run.Made = results->Count();
+        t0 = Now();
+        CreateObjects(results, messages, targetConnection, map, nullptr);
+        run.Create = Now() - t0;
+    } catch (...) {
+        DestroyListAndItems(results);
+        throw;
+    }
+    for (const auto& m : messages)
+        for (int i = 0; m && i < m->Count(); ++i) {
+            ++run.Lines;
+            if (m->Level(i) == mlError) {
+                if (run.Errors < 3) std::fprintf(stderr, "  error: %s\n", qPrintable(m->Strings(i)));
+                ++run.Errors;
+            }
+        }
+    DestroyListAndItems(results);
+    return run;
+}
+
+void PrintRun(const char* who, const TMigrationRun& run, double load) {
+    std::printf("  %-9s MigrateSchema      %8.2f s  (%d new objects, %d messages)\n", who, run.Migrate, run.Made, run.Lines);
+    std::printf("  %-9s CreateObjects      %8.2f s  (%d errors)\n", who, run.Create, run.Errors);
+    std::printf("  %-9s migration in all   %8.2f s\n", who, load + run.Migrate + run.Create);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,49 +112,37 @@ int main(int argc, char** argv) {
     const QString dir = Env("KLR_TEST_FB_DBDIR");
     const QString files[] = {QDir(dir).filePath(QStringLiteral("bench_mig_%1_src.fdb").arg(getpid())),
                              QDir(dir).filePath(QStringLiteral("bench_mig_%1_dst.fdb").arg(getpid())),
-                             QDir(dir).filePath(QStringLiteral("bench_mig_%1_isql.fdb").arg(getpid()))};
+                             QDir(dir).filePath(QStringLiteral("bench_mig_%1_isql.fdb").arg(getpid())),
+                             QDir(dir).filePath(QStringLiteral("bench_mig_%1_ib.fdb").arg(getpid()))};
     int rc = 0;
-    std::unique_ptr<TKLR_Connection> conns[3];
+    std::unique_ptr<TKLR_Connection> conns[4];
     try {
-        for (int i = 0; i < 3; ++i) conns[i] = klrbench::NewBenchDatabase(files[i]);
+        for (int i = 0; i < 4; ++i) conns[i] = klrbench::NewBenchDatabase(files[i]);
         double t0 = Now();
         klrbench::BuildBenchCatalogue(conns[0].get(), shape);
         std::printf("  source database generated in %.2f s\n", Now() - t0);
 
-        IPtr<klrfbtest::TIBSchemaSession> sourceSession, targetSession;
+        IPtr<klrfbtest::TIBSchemaSession> sourceSession, targetSession, pluginSession;
         IKLR_Schema* source = klrfbtest::TIBSchemaSession::Open(sourceSession, conns[0].get());
         IKLR_Schema* target = klrfbtest::TIBSchemaSession::Open(targetSession, conns[1].get());
+        IKLR_Schema* pluginTarget = klrfbtest::TIBSchemaSession::Open(pluginSession, conns[3].get());
         TKLR_InterfaceList selection(otUnknown);
         t0 = Now();
         Load(sourceSession.get(), selection);
         const double load = Now() - t0;
 
-        TKLR_InterfaceList* results = new TKLR_InterfaceList(otUnknown);
-        TMigrationMessageList messages;
-        TObjIndexToMessageMap map;
-        double migrate = 0, create = 0;
-        int errors = 0, lines = 0, made = 0;
+        TMigrationRun base, plugin;
         {
             TDefaultSchemaMigrator migrator;
-            t0 = Now();
-            migrator.MigrateSchema(source, target, &selection, results,
-                                   {moTableCopyConstraints, moTableCopyIndices, moTableCopyTriggers, moSequenceCopyValue},
-                                   nullptr, nullptr, map, messages);
-            migrate = Now() - t0;
-            made = results->Count();
-            t0 = Now();
-            CreateObjects(results, messages, conns[1].get(), map, nullptr);
-            create = Now() - t0;
+            base = MigrateAndCreate(migrator, source, target, selection, conns[1].get());
         }
-        for (const auto& m : messages)
-            for (int i = 0; m && i < m->Count(); ++i) {
-                ++lines;
-                if (m->Level(i) == mlError) {
-                    if (errors < 3) std::fprintf(stderr, "  error: %s\n", qPrintable(m->Strings(i)));
-                    ++errors;
-                }
-            }
-        DestroyListAndItems(results);
+        {
+            std::unique_ptr<TCustomSchemaMigrator> migrator = SchemaMigratorFactory().GetSchemaMigrator(source, pluginTarget);
+            if (migrator->MapDatatype(-1, dtInt64, QString(), false) == dtInt64)
+                std::fprintf(stderr, "  klrsm_ib was not loaded: the base migrator ran in its place\n");
+            plugin = MigrateAndCreate(*migrator, source, pluginTarget, selection, conns[3].get());
+        }
+        const int errors = base.Errors + plugin.Errors;
 
         // The anchor: the server's own extraction and a run of its script
         t0 = Now();
@@ -135,9 +170,8 @@ int main(int argc, char** argv) {
         }
 
         std::printf("  catalogue load               %8.2f s  (%d objects)\n", load, selection.Count());
-        std::printf("  MigrateSchema                %8.2f s  (%d new objects, %d messages)\n", migrate, made, lines);
-        std::printf("  CreateObjects                %8.2f s  (%d errors)\n", create, errors);
-        std::printf("  migration in all             %8.2f s\n", load + migrate + create);
+        PrintRun("base", base, load);
+        PrintRun("klrsm_ib", plugin, load);
         std::printf("  anchor: isql-fb -x           %8.2f s\n", isqlExtract);
         std::printf("  anchor: isql-fb -i           %8.2f s\n", isqlRun);
         std::printf("  anchor in all                %8.2f s\n", isqlExtract + isqlRun);
@@ -145,10 +179,11 @@ int main(int argc, char** argv) {
         if (errors) rc = 2;
         sourceSession = nullptr;
         targetSession = nullptr;
+        pluginSession = nullptr;
     } catch (const Exception& e) {
         std::fprintf(stderr, "bench_schema_migrate: %s\n", qPrintable(e.Message()));
         rc = 1;
     }
-    klrbench::DropBenchDatabases(conns, files, 3, "bench_schema_migrate");
+    klrbench::DropBenchDatabases(conns, files, 4, "bench_schema_migrate");
     return rc;
 }

@@ -29,6 +29,7 @@ set(KLR_SUITE_lifetime
   klro_ib_registration_tests     # registered databases removed while nodes and sessions still hold them
   klrm_sm_collector_tests        # schema migration plug-ins loaded, finalised and loaded again; changed copies
   klrm_sm_report_tests           # the migration report keeps its copies after the caller frees its messages
+  klrsm_ib_tests                 # the InterBase migration plug-in opened, registered, let go and loaded again
 )
 set(KLR_SUITE_tsan
   klr_db_connectivity_tests

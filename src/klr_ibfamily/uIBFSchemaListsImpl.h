@@ -478,8 +478,11 @@ void TSchemaT<Base, Fam>::FillProcedureProps(TKLR_Cursor* q) {
             if (IKLR_Characterset* cs = schema->CharacterSetList()->CharacterSetByID(id)) p->SetCharacterSet(cs->GetName());
             p->SetCharacterSetID(id);
         }
-        p->SetTypeInformation(Int(q, "rdb$field_type"), Int(q, "rdb$field_sub_type"),
-                              HasField(q, "rdb$field_precision") ? Int(q, "rdb$field_precision") : 0, -Int(q, "rdb$field_scale"));
+        // The family's order (precision, then scale): a module's parameter class may offer its
+        // own order under the same name
+        static_cast<typename Parameter::TProcedureParameterT*>(p.get())
+            ->SetTypeInformation(Int(q, "rdb$field_type"), Int(q, "rdb$field_sub_type"),
+                                 HasField(q, "rdb$field_precision") ? Int(q, "rdb$field_precision") : 0, -Int(q, "rdb$field_scale"));
         const TKLR_Datatype type = p->GetDatatype();
         const char* length = (type == dtChar || type == dtVarChar) ? "rdb$character_length"
                              : type == dtBLOB                      ? "rdb$segment_length"

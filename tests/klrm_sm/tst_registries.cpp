@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 
 #include "FakeModule.h"
+#include "KlrSmRegistries.h"
 #include "SmTestCalls.h"
 #include "uSchemaCompareFactory.h"
 #include "uSchemaCompareScriptCollector.h"
@@ -39,14 +40,7 @@ protected:
     }
     // Both registries as the module starts them (the files stay mapped)
     static void Reset() {
-        for (int s = 0; s < SM_SCHEMA_TYPE_COUNT; ++s)
-            for (int d = 0; d < SM_SCHEMA_TYPE_COUNT; ++d) {
-                SchemaMigratorFactory().UnloadMigratorPackage(TKLR_SchemaType(s), TKLR_SchemaType(d));
-                SchemaCompareFactory().UnloadComparePackage(TKLR_SchemaType(s), TKLR_SchemaType(d));
-            }
-        SchemaMigratorFactory().MigratorClasses = {};
-        SchemaCompareFactory().ComparerClasses = {};
-        SchemaCompareFactory().CollectorClasses = {};
+        klrsmtest::ResetSmRegistries();
         SmTestCalls().clear();
         Logged().clear();
     }

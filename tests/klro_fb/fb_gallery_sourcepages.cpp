@@ -1,5 +1,5 @@
 // Puts the Firebird procedure, trigger, view, domain and external function pages on the display
-// it is started on, over the catalogue fixture in a scratch database on the Firebird test server
+// it is started on, over the catalogue fixture in a scratch database of the embedded engine
 // (dropped at the end), and saves what the screen shows of each as a PNG in the folder given as
 // the first argument: the procedure page in grid mode (with the "Default" column) and in full-text
 // mode, the trigger page of a trigger fired before insert or update, the view page, the domain
@@ -12,7 +12,10 @@
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QToolBar>
 
+#include "FBGallerySupport.h"
 #include "KGuardedApplication.h"
 #include "KRegistry.h"
 #include "KlrFirebirdConnectionSupport.h"
@@ -39,35 +42,19 @@
 
 namespace {
 
-void Settle(int ms = 300) {
-    QTimer t;
-    t.setSingleShot(true);
-    t.start(ms);
-    while (t.isActive()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using namespace fbgallery;
 
-// The screen under the widget and the extra window (an open drop-down) when it shows
-bool Snap(QWidget* w, const QString& file, QWidget* extra = nullptr) {
-    Settle();
-    QRect r = w->frameGeometry();
-    if (extra && extra->isVisible()) r = r.united(extra->frameGeometry());
-    const bool ok = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file);
-    std::printf("%s %s (%dx%d)\n", ok ? "saved" : "FAILED", qPrintable(file), r.width(), r.height());
-    return ok;
-}
-
-void Show(QWidget* w, int width, int height) {
-    w->resize(width, height);
-    w->move(40, 40);
-    w->show();
-    w->raise();
-    Settle(100);
-}
-
-template <class T>
-T* Item(TKLR_InterfaceList* list, const QString& name) {
-    IKLR_BaseInterface* o = list ? list->BySearchName(name, false) : nullptr;
-    return o ? dynamic_cast<T*>(o->GetImplementor()) : nullptr;
+// A window holding the page, its tool bar docked above it as the editor windows dock it; the
+// window owns the page
+std::unique_ptr<QMainWindow> Host(TfrmIBSEditorFrame* page) {
+    auto window = std::make_unique<QMainWindow>();
+    window->setCentralWidget(page);
+    if (QToolBar* toolbar = page->GetToolbar()) {
+        toolbar->setParent(window.get());
+        window->addToolBar(Qt::TopToolBarArea, toolbar);
+        toolbar->show();
+    }
+    return window;
 }
 
 bool Scenes(TFBSchema* schema, const QString& dir) {
@@ -76,12 +63,13 @@ bool Scenes(TFBSchema* schema, const QString& dir) {
         Settings().SettingByName(QStringLiteral("FBProcEditorUseGrids")).SetAsBoolean(grids);
         auto* p = Item<TFBProcedure>(schema->GetStoredProcedures(), QStringLiteral("P_DEFAULTS"));
         if (!p) return false;
-        std::unique_ptr<TfrmFBEditorProcedureFrame> page(KLR_CreateForm<TfrmFBEditorProcedureFrame>(nullptr, schema));
+        auto* page = KLR_CreateForm<TfrmFBEditorProcedureFrame>(nullptr, schema);
+        auto window = Host(page);
         page->AttachObject(p);
         page->ObjectToGUI();
         page->EnableGUI();
-        Show(page.get(), 900, 520);
-        ok &= Snap(page.get(), dir + (grids ? QStringLiteral("/fb_procedure_grids.png") : QStringLiteral("/fb_procedure_fulltext.png")));
+        Show(window.get(), 900, 520);
+        ok &= Snap(window.get(), dir + (grids ? QStringLiteral("/fb_procedure_grids.png") : QStringLiteral("/fb_procedure_fulltext.png")));
         page->AttachObject(nullptr);
     }
     {
@@ -101,12 +89,13 @@ bool Scenes(TFBSchema* schema, const QString& dir) {
     {
         auto* v = Item<TFBView>(schema->GetViews(), QStringLiteral("V_ORDERS"));
         if (!v) return false;
-        std::unique_ptr<TfrmFBEditorViewFrame> page(KLR_CreateForm<TfrmFBEditorViewFrame>(nullptr, schema));
+        auto* page = KLR_CreateForm<TfrmFBEditorViewFrame>(nullptr, schema);
+        auto window = Host(page);
         page->AttachObject(v);
         page->ObjectToGUI();
         page->EnableGUI();
-        Show(page.get(), 900, 460);
-        ok &= Snap(page.get(), dir + QStringLiteral("/fb_view_page.png"));
+        Show(window.get(), 900, 460);
+        ok &= Snap(window.get(), dir + QStringLiteral("/fb_view_page.png"));
         page->AttachObject(nullptr);
     }
     {
@@ -140,10 +129,6 @@ int main(int argc, char** argv) {
     KGuardedApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);
-    if (!klrtest::ServerAvailable(klrtest::Server::Firebird)) {
-        std::fprintf(stderr, "no Firebird test server: no scenes\n");
-        return 1;
-    }
     auto registry = KRegistryStore::InMemory();
     KLR_SetFormRegistryStore(registry);
     TtvLanguageFactory factory;
@@ -162,11 +147,11 @@ int main(int argc, char** argv) {
     SetSettings(&settings);
     klrfb::VersionTable().UseFile(QString());
     bool ok = false;
-    const QString file =
-        QDir(klrtest::Env("KLR_TEST_FB_DBDIR")).filePath(QStringLiteral("fb_gallery_source_%1.fdb").arg(QCoreApplication::applicationPid()));
-    auto conn = klrfbtest::NewServerConnection(ctFirebird, file);
+    // On the embedded engine, in a folder of the program's own
+    klrtest::TempDir folder;
+    std::unique_ptr<TKLR_Connection> conn;
     try {
-        klrfbtest::CreateDatabaseAndConnect(conn.get(), file);
+        conn = klrfbtest::NewEmbeddedDatabase(ctFirebird, folder.File(QStringLiteral("fb_gallery_source.fdb")));
         klrfbtest::RunCatalogueFixture(conn.get());
         klrfbtest::Execute(conn.get(), QStringLiteral("create procedure P_DEFAULTS (A integer, B varchar(20) default 'it''s', C numeric(9, 2) default 1.5)\n"
                                                       "returns (R varchar(40)) as\nbegin\n  /* \u00e9t\u00e9 */\n  R = B || A;\n  suspend;\nend"));
@@ -181,7 +166,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the scenes failed: %s\n", e.what());
         try {
-            if (conn->GetConnected()) conn->DropDatabase();
+            if (conn && conn->GetConnected()) conn->DropDatabase();
         } catch (...) {
         }
     }

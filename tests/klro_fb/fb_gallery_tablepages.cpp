@@ -14,6 +14,7 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractItemView>
 
+#include "FBGallerySupport.h"
 #include "KGuardedApplication.h"
 #include "KRegistry.h"
 #include "KlrFirebirdConnectionSupport.h"
@@ -40,36 +41,7 @@
 
 namespace {
 
-void Settle(int ms = 300) {
-    QTimer t;
-    t.setSingleShot(true);
-    t.start(ms);
-    while (t.isActive()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// The screen under the widget and the extra window (an open drop-down) when it shows
-bool Snap(QWidget* w, const QString& file, QWidget* extra = nullptr) {
-    Settle();
-    QRect r = w->frameGeometry();
-    if (extra && extra->isVisible()) r = r.united(extra->frameGeometry());
-    const bool ok = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file);
-    std::printf("%s %s (%dx%d)\n", ok ? "saved" : "FAILED", qPrintable(file), r.width(), r.height());
-    return ok;
-}
-
-void Show(QWidget* w, int width, int height) {
-    w->resize(width, height);
-    w->move(40, 40);
-    w->show();
-    w->raise();
-    Settle(100);
-}
-
-template <class T>
-T* Item(TKLR_InterfaceList* list, const QString& name) {
-    IKLR_BaseInterface* o = list ? list->BySearchName(name, false) : nullptr;
-    return o ? dynamic_cast<T*>(o->GetImplementor()) : nullptr;
-}
+using namespace fbgallery;
 
 bool Scenes(TFBSchema* schema, const QString& dir) {
     bool ok = true;

@@ -12,7 +12,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QTreeView>
 
-#include "FBServerSupport.h"
+#include "FBPagesServerSupport.h"
 #include "KPrompter.h"
 #include "KRegistry.h"
 #include "KlrFirebirdTestSupport.h"
@@ -55,38 +55,11 @@ T* Item(TKLR_InterfaceList* list, const QString& name) {
     return o ? dynamic_cast<T*>(o->GetImplementor()) : nullptr;
 }
 
-class FBPagesServer : public FBServerSchema, public ::testing::WithParamInterface<Engine> {
+class FBPagesServer : public FBPagesServerTest {
 protected:
-    void SetUp() override {
-        FBServerSchema::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        conn = NewDatabaseOn(GetParam());
-        klrfbtest::RunCatalogueFixture(conn);
-        schema = Connect(conn);
-        registry = KRegistryStore::InMemory();
-        KLR_SetFormRegistryStore(registry);
-        settings = std::make_unique<TtvSettings>();
-        settings->SetRegistryStore(registry);
-        settings->Declare(ObjectTemplateSettings(1000));
-        settings->Declare({SettingKey("TableEditor", 0, 3000), SettingValue("AutomaticPKNaming", 3000, 3001, "1"),
-                           SettingValue("TableEditorShowColumnDescription", 3000, 3002, "1")});
-        SetSettings(settings.get());
-        factory = std::make_unique<TtvLanguageFactory>();
-        factory->SetLanguages({QStringLiteral("EN=eng.lng ")});
-        factory->SetCurrentLanguage(QStringLiteral("EN"));
-        factory->SetOnLoadLanguageData([](TtvLanguageFactory*, const QString&, std::unique_ptr<QIODevice>& s) { s.reset(new QBuffer); });
-    }
-    void TearDown() override {
-        factory.reset();
-        FBServerSchema::TearDown();
-        SetSettings(nullptr);
-        settings.reset();
-        KLR_SetFormRegistryStore(nullptr);
-    }
-    QStringList Rows(const QString& sql) { return klrfbtest::FirstColumn(conn, sql); }
-    QString Value(const QString& sql) {
-        const QStringList r = Rows(sql);
-        return r.isEmpty() ? QStringLiteral("<none>") : r.first();
+    void DeclarePageSettings(TtvSettings& store) override {
+        store.Declare({SettingKey("TableEditor", 0, 3000), SettingValue("AutomaticPKNaming", 3000, 3001, "1"),
+                       SettingValue("TableEditorShowColumnDescription", 3000, 3002, "1")});
     }
     // The server's plan of a query
     QString Plan(const QString& sql) {
@@ -111,12 +84,6 @@ protected:
         ASSERT_NE(Item<TFBTable>(schema->GetTables(), table), nullptr) << table.toStdString();
     }
 
-    TKLR_Connection* conn = nullptr;
-    TFBSchema* schema = nullptr;
-    std::shared_ptr<KRegistryStore> registry;
-    std::unique_ptr<TtvSettings> settings;
-    std::unique_ptr<TtvLanguageFactory> factory;
-    KScriptedPrompter prompter;
 };
 
 TEST_P(FBPagesServer, ATableTypedIntoTheGridIsCreatedReadBackAlteredAndDropped) {

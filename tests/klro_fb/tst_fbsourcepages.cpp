@@ -178,7 +178,7 @@ TEST_F(FBSourcePages, ProcedureFullTextModeShowsTheHeaderAndKeepsTheLoadedProced
     page->ObjectToGUI();
     const QStringList lines = MemoLines(page->memProcedure);
     EXPECT_EQ(lines.value(0), QStringLiteral("CREATE PROCEDURE P_ID"));
-    EXPECT_EQ(lines.value(1), loaded->GetProcedureDef(false).trimmed());
+    EXPECT_EQ(lines.value(1), loaded->GetParamsSQL(false).trimmed()) << "the parameters as the statement declares them";
     EXPECT_EQ(lines.value(2), QStringLiteral("AS"));
     EXPECT_TRUE(loaded->IsClean()) << "showing it is no change";
 

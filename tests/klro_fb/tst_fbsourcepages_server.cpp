@@ -12,17 +12,21 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableView>
 
-#include "FBServerSupport.h"
+#include "FBPagesServerSupport.h"
 #include "KPrompter.h"
 #include "KRegistry.h"
 #include "KlrFirebirdTestSupport.h"
 #include "KlrIBCatalogueFixture.h"
+#include "KlrIBFamilyCatalogueSupport.h"
 #include "fFBEditorDomainFrame.h"
 #include "fFBEditorExceptionFrame.h"
 #include "fFBEditorProcedureFrame.h"
+#include "fFBEditorRoleFrame.h"
 #include "fFBEditorTriggerFrame.h"
 #include "fFBEditorUDFFrame.h"
 #include "fFBEditorViewFrame.h"
@@ -32,8 +36,10 @@
 #include "uFBException.h"
 #include "uFBGenerator.h"
 #include "uFBProcedure.h"
+#include "uFBRole.h"
 #include "uFBTable.h"
 #include "uFBTrigger.h"
+#include "uFBUser.h"
 #include "uFBUDF.h"
 #include "uFBView.h"
 #include "uFormRegistry.h"
@@ -78,39 +84,12 @@ void Pick(QComboBox* box, const QString& text) {
     emit box->activated(i);
 }
 
-class FBSourcePagesServer : public FBServerSchema, public ::testing::WithParamInterface<Engine> {
+class FBSourcePagesServer : public FBPagesServerTest {
 protected:
-    void SetUp() override {
-        FBServerSchema::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        conn = NewDatabaseOn(GetParam());
-        klrfbtest::RunCatalogueFixture(conn);
-        schema = Connect(conn);
-        registry = KRegistryStore::InMemory();
-        KLR_SetFormRegistryStore(registry);
-        settings = std::make_unique<TtvSettings>();
-        settings->SetRegistryStore(registry);
-        settings->Declare(ObjectTemplateSettings(1000));
-        settings->Declare({SettingKey("ProcedureEditor", 0, 3000), SettingValue("FBProcEditorUseGrids", 3000, 3001, "1"),
-                           SettingValue("ProcEditorShowDomains", 3000, 3002, "0"),
-                           SettingKey("ViewEditor", 0, 3640), SettingValue("ViewEditorShowColumnDescription", 3640, 3641, "1")});
-        SetSettings(settings.get());
-        factory = std::make_unique<TtvLanguageFactory>();
-        factory->SetLanguages({QStringLiteral("EN=eng.lng ")});
-        factory->SetCurrentLanguage(QStringLiteral("EN"));
-        factory->SetOnLoadLanguageData([](TtvLanguageFactory*, const QString&, std::unique_ptr<QIODevice>& s) { s.reset(new QBuffer); });
-    }
-    void TearDown() override {
-        factory.reset();
-        FBServerSchema::TearDown();
-        SetSettings(nullptr);
-        settings.reset();
-        KLR_SetFormRegistryStore(nullptr);
-    }
-    QStringList Rows(const QString& sql) { return klrfbtest::FirstColumn(conn, sql); }
-    QString Value(const QString& sql) {
-        const QStringList r = Rows(sql);
-        return r.isEmpty() ? QStringLiteral("<none>") : r.first();
+    void DeclarePageSettings(TtvSettings& store) override {
+        store.Declare({SettingKey("ProcedureEditor", 0, 3000), SettingValue("FBProcEditorUseGrids", 3000, 3001, "1"),
+                       SettingValue("ProcEditorShowDomains", 3000, 3002, "0"),
+                       SettingKey("ViewEditor", 0, 3640), SettingValue("ViewEditorShowColumnDescription", 3640, 3641, "1")});
     }
     // A schema of its own over the same database, to read back what the statements did
     TFBSchema* Fresh() { return Connect(conn); }
@@ -124,13 +103,6 @@ protected:
         return page;
     }
     void SetGrids(bool on) { Settings().SettingByName(QStringLiteral("FBProcEditorUseGrids")).SetAsBoolean(on); }
-
-    TKLR_Connection* conn = nullptr;
-    TFBSchema* schema = nullptr;
-    std::shared_ptr<KRegistryStore> registry;
-    std::unique_ptr<TtvSettings> settings;
-    std::unique_ptr<TtvLanguageFactory> factory;
-    KScriptedPrompter prompter;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -203,6 +175,58 @@ TEST_P(FBSourcePagesServer, AProcedureEditedInFullTextModeKeepsCommentsAndString
     EXPECT_TRUE(source.contains(QStringLiteral("/* Gr\u00f6\u00dfe: create procedure here */"))) << source.toStdString();
     EXPECT_EQ(Value(QStringLiteral("select R_TEXT from P_NOTE(7, 'x')")), QStringLiteral("it's 7"));
     page->AttachObject(nullptr);
+}
+
+TEST_P(FBSourcePagesServer, ANumericParameterReadBackShowsItsPrecisionAndScaleInTheGridAndTheHeader) {
+    klrfbtest::Execute(conn, QStringLiteral("create procedure P_NUM (D decimal(18, 4), C numeric(9, 2) default 1.5) returns (R numeric(9, 2)) as\n"
+                                            "begin\n  R = C;\n  suspend;\nend"));
+    auto* p = Item<TFBProcedure>(schema->GetStoredProcedures(), QStringLiteral("P_NUM"));
+    ASSERT_NE(p, nullptr);
+    SetGrids(true);
+    auto page = Show<TfrmFBEditorProcedureFrame>(p);
+    TIBFProcParamModel* in = page->InputModel;
+    ASSERT_EQ(in->rowCount(), 2);
+    const struct {
+        int row;
+        const char* length;
+        const char* scale;
+    } cases[] = {{0, "18", "4"}, {1, "9", "2"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(in->index(c.row, TIBFProcParamModel::colLength).data().toString(), QLatin1String(c.length)) << c.row;
+        EXPECT_EQ(in->index(c.row, TIBFProcParamModel::colScale).data().toString(), QLatin1String(c.scale)) << c.row;
+    }
+    EXPECT_EQ(page->OutputModel->index(0, TIBFProcParamModel::colLength).data().toString(), QStringLiteral("9"));
+    page->AttachObject(nullptr);
+    // the header line of full-text mode
+    const QString signature = p->GetProcedureDef(false);
+    EXPECT_TRUE(signature.contains(QStringLiteral("(9,2)"))) << signature.toStdString();
+    EXPECT_FALSE(signature.contains(QStringLiteral("(2,9)"))) << signature.toStdString();
+    EXPECT_TRUE(p->IsClean());
+}
+
+TEST_P(FBSourcePagesServer, ABodyEditedInFullTextModeKeepsTheParametersDefaultsAndCharacterSets) {
+    klrfbtest::Execute(conn, QStringLiteral("create procedure P_KEEP (A integer, B varchar(10) character set ISO8859_1 default 'it''s')\n"
+                                            "returns (R varchar(40)) as\nbegin\n  R = B || A;\n  suspend;\nend"));
+    SetGrids(false);
+    auto* p = Item<TFBProcedure>(schema->GetStoredProcedures(), QStringLiteral("P_KEEP"));
+    ASSERT_NE(p, nullptr);
+    auto page = Show<TfrmFBEditorProcedureFrame>(p);
+    ASSERT_TRUE(p->IsClean());
+    // Only the body changes
+    const int last = page->memProcedure->lines() - 1;
+    int line = 0;
+    while (line <= last && !page->memProcedure->text(line).contains(QStringLiteral("R = B || A;"))) ++line;
+    ASSERT_LE(line, last);
+    page->memProcedure->setSelection(line, 0, line, int(page->memProcedure->text(line).size()));
+    page->memProcedure->replaceSelectedText(QStringLiteral("  R = B || (A + 1);\r\n"));
+    page->BeforeSave();
+    RunAll(conn, p->ExtractDDL({meoModified}));
+    page->AttachObject(nullptr);
+    EXPECT_EQ(Value(QStringLiteral("select R from P_KEEP(1)")), QStringLiteral("it's2")) << "the default is kept";
+    EXPECT_EQ(Value(QStringLiteral("select trim(c.rdb$character_set_name) from rdb$procedure_parameters pp join rdb$fields f on "
+                                   "f.rdb$field_name = pp.rdb$field_source join rdb$character_sets c on c.rdb$character_set_id = "
+                                   "f.rdb$character_set_id where pp.rdb$procedure_name = 'P_KEEP' and pp.rdb$parameter_name = 'B'")),
+              QStringLiteral("ISO8859_1"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -363,6 +387,39 @@ TEST_P(FBSourcePagesServer, AnExceptionOf78CharactersWithAQuoteAndAGeneratorAt50
     RunAll(conn, g->ExtractDDL({meoModified}));
     EXPECT_EQ(Value(QStringLiteral("select gen_id(G_ORDERS, 0) from rdb$database")), QStringLiteral("5000000000"));
     generator->AttachObject(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Role
+
+TEST_P(FBSourcePagesServer, ARoleGivenThreeMoreMembersOnThePage) {
+    // The server's users as the registration lists them (the users need not exist for a grant)
+    IPtr<klrfbtest::TFakeServerT<TFBUser>> server(new klrfbtest::TFakeServerT<TFBUser>);
+    const QStringList users{QStringLiteral("ANN"), QStringLiteral("BJ\u00d6RN"), QStringLiteral("O'NEIL X")};
+    for (const QString& u : users) server->AddUser(u);
+    schema->SetServer(server.get());
+    auto* role = Item<TFBRole>(schema->GetRoles(), QStringLiteral("R_CLERK"));
+    ASSERT_NE(role, nullptr);
+    {
+        auto page = Show<TfrmFBEditorRoleFrame>(role);
+        ASSERT_TRUE(page->btnAdd->isEnabled());
+        for (int i = 0; i < page->lbUsers->count(); ++i)
+            if (users.contains(page->lbUsers->item(i)->text())) page->lbUsers->item(i)->setSelected(true);
+        page->btnAdd->click();
+        QStringList members;
+        for (int i = 0; i < page->lbMembers->count(); ++i) members << page->lbMembers->item(i)->text();
+        // with the fixture's member
+        EXPECT_EQ(members, (QStringList{"ANN", "BJ\u00d6RN", "KLR_MEMBER", "O'NEIL X"}));
+        RunAll(conn, role->ExtractDDL({meoModified}));
+        page->AttachObject(nullptr);
+    }
+    QStringList granted = Rows(QStringLiteral("select trim(rdb$user) from rdb$user_privileges where rdb$relation_name = 'R_CLERK' "
+                                              "and rdb$privilege = 'M' order by rdb$user"));
+    EXPECT_EQ(granted, (QStringList{"ANN", "BJ\u00d6RN", "KLR_MEMBER", "O'NEIL X"}));
+    // The schema listens to the registration's users: it goes first
+    schema->Clear();
+    schemas.clear();
+    schema = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FBSourcePagesServer, kEngines, EngineName);

@@ -50,6 +50,8 @@ public:
     // The collation of that id among the collations of the character set of that id; nullptr
     // when there is none
     virtual IKLR_IBCollation* Collation(int characterSetID, int collationID) = 0;
+    // The SQL dialect of the connected database
+    virtual TDialect GetDialect() = 0;
 };
 
 class TIBSDatabase : public TSchemaT<TKLR_Schema, TIBFamily>, public virtual IKLR_IBSchema {
@@ -76,6 +78,7 @@ public:
     TKLR_InterfaceList* GetCharactersets() override;
     TIBSCharacterSetList* CharacterSetList();
     IKLR_IBCollation* Collation(int characterSetID, int collationID) override;
+    TDialect GetDialect() override { return Dialect; }
     void GetObjectImage(IKLR_BaseInterface* object, int& imageIndex) override;
     // The names of every object of a type; raises for a type the module has no query for
     void GetObjectNames(TKLR_ObjectType objectType, KStringList& names) override;

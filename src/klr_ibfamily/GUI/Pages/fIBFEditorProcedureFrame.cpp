@@ -33,6 +33,7 @@
 #include "uKLR_GUIFactory.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_StringList.h"
+#include "uIBFTableOptions.h"
 #include "uSettings.h"
 #include "uSyntaxEditor.h"
 
@@ -41,32 +42,6 @@ namespace {
 const QString kShowDomains = QStringLiteral("ProcEditorShowDomains");
 const QString kHeaderQuestion =
     QStringLiteral("The changes to the procedure header will be lost. Switch to the parameter grids?");
-
-bool BoolSetting(const QString& name, bool fallback) {
-    if (!SettingsAssigned()) return fallback;
-    try {
-        return Settings().SettingByName(name).AsBoolean();
-    } catch (const ETVSettingNotFound&) {
-        return fallback;
-    }
-}
-
-QString TextSetting(const QString& name, const QString& fallback) {
-    if (!SettingsAssigned()) return fallback;
-    try {
-        return Settings().SettingByName(name).AsString();
-    } catch (const ETVSettingNotFound&) {
-        return fallback;
-    }
-}
-
-void WriteBoolSetting(const QString& name, bool value) {
-    if (!SettingsAssigned()) return;
-    try {
-        Settings().SettingByName(name).SetAsBoolean(value);
-    } catch (const ETVSettingNotFound&) {
-    }
-}
 
 // The grids' editors: the name with the identifier mask, the type list (with domains), the
 // integer mask for length and scale, the character sets
@@ -241,6 +216,7 @@ TfrmIBFEditorProcedureFrame::TfrmIBFEditorProcedureFrame(QWidget* owner, IKLR_Sc
     aGridOnOff->setCheckable(true);
     aGridOnOff->setChecked(true);
     pnlToolbar->addAction(aGridOnOff);
+    pnlToolbar->hide();  // shown where the window docks it
     addAction(aGridOnOff);
 
     pmEditor = new QMenu(this);
@@ -277,7 +253,7 @@ TfrmIBFEditorProcedureFrame::TfrmIBFEditorProcedureFrame(QWidget* owner, IKLR_Sc
     }
 }
 
-TfrmIBFEditorProcedureFrame::~TfrmIBFEditorProcedureFrame() { WriteBoolSetting(m_values.UseGridsSetting, m_gridMode); }
+TfrmIBFEditorProcedureFrame::~TfrmIBFEditorProcedureFrame() { IBFWriteSettingBool(m_values.UseGridsSetting, m_gridMode); }
 
 void TfrmIBFEditorProcedureFrame::AfterCreate() {
     TfrmIBSEditorFrame::AfterCreate();
@@ -291,9 +267,9 @@ void TfrmIBFEditorProcedureFrame::AfterCreate() {
         upperCase = current->RegistrationOptions().Values(QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS")) == QLatin1String("1");
     const TIBNameMaskInputs inputs = m_access.NameMaskInputs(schema, upperCase);
     for (TIBFProcParamModel* m : {InputModel, OutputModel}) {
-        m->OddColor = KLR_ColorTextToQColor(TextSetting(QStringLiteral("TableEditorColorGrid1"), QStringLiteral("$00FFFFFF")),
+        m->OddColor = KLR_ColorTextToQColor(IBFSettingText(QStringLiteral("TableEditorColorGrid1"), QStringLiteral("$00FFFFFF")),
                                             QStringLiteral("$00FFFFFF"));
-        m->EvenColor = KLR_ColorTextToQColor(TextSetting(QStringLiteral("TableEditorColorGrid2"), QStringLiteral("$00E0FFFF")),
+        m->EvenColor = KLR_ColorTextToQColor(IBFSettingText(QStringLiteral("TableEditorColorGrid2"), QStringLiteral("$00E0FFFF")),
                                              QStringLiteral("$00E0FFFF"));
     }
     auto* delegate = new TProcParamDelegate(this, IBChooseNameMask(inputs));
@@ -303,7 +279,7 @@ void TfrmIBFEditorProcedureFrame::AfterCreate() {
     // The gutter shows the statement's line numbers
     memProcedure->setMarginType(0, QsciScintilla::TextMargin);
     memProcedure->setMarginWidth(0, QStringLiteral("00000"));
-    m_gridMode = BoolSetting(m_values.UseGridsSetting, true);
+    m_gridMode = IBFSettingBool(m_values.UseGridsSetting, true);
     pnlTop->setVisible(m_gridMode);
     aGridOnOff->setChecked(m_gridMode);
     if (InputModel->HasDefaultColumn()) grdInput->setColumnHidden(TIBFProcParamModel::colDefault, !DefaultColumnShown());
@@ -428,7 +404,7 @@ bool TfrmIBFEditorProcedureFrame::SetParamGridVisible(bool visible) {
     pnlTop->setVisible(visible);
     if (visible) splitTop->setSizes({100, std::max(100, splitTop->height() - 100)});
     aGridOnOff->setChecked(visible);
-    WriteBoolSetting(m_values.UseGridsSetting, visible);
+    IBFWriteSettingBool(m_values.UseGridsSetting, visible);
     if (m_procedure) ObjectToGUI();
     RefreshGutter();
     return m_gridMode;
@@ -444,7 +420,7 @@ QStringList TfrmIBFEditorProcedureFrame::ParameterTypes() const {
 
 std::vector<TIBFDomainRow> TfrmIBFEditorProcedureFrame::ShownDomainRows() const {
     IKLR_Schema* schema = GetSchema();
-    if (!schema || !BoolSetting(kShowDomains, true)) return {};
+    if (!schema || !IBFSettingBool(kShowDomains, true)) return {};
     return m_access.Domains(schema);
 }
 

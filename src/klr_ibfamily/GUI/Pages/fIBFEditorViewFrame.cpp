@@ -24,29 +24,13 @@
 #include "uKLR_GUI.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_StringList.h"
+#include "uIBFTableOptions.h"
 #include "uSettings.h"
 #include "uSyntaxEditor.h"
 
 namespace {
 
 const QString kShowDescription = QStringLiteral("ViewEditorShowColumnDescription");
-
-QString TextSetting(const QString& name, const QString& fallback) {
-    if (!SettingsAssigned()) return fallback;
-    try {
-        return Settings().SettingByName(name).AsString();
-    } catch (const ETVSettingNotFound&) {
-        return fallback;
-    }
-}
-
-void WriteIntSetting(const QString& name, int value) {
-    if (!SettingsAssigned()) return;
-    try {
-        Settings().SettingByName(name).SetAsInteger(value);
-    } catch (const ETVSettingNotFound&) {
-    }
-}
 
 // The name editor with the page's identifier mask
 class TViewColumnDelegate : public QStyledItemDelegate {
@@ -221,6 +205,7 @@ TfrmIBFEditorViewFrame::TfrmIBFEditorViewFrame(QWidget* owner, IKLR_Schema* sche
 
     tbarButtons = new QToolBar(this);
     tbarButtons->setObjectName(QStringLiteral("tbarButtons"));
+    tbarButtons->hide();  // shown where the window docks it
     auto action = [&](const char* name, const char* text, const char* hint, QKeySequence key) {
         auto* a = new QAction(QString::fromUtf8(text), this);
         a->setObjectName(QLatin1String(name));
@@ -259,15 +244,15 @@ TfrmIBFEditorViewFrame::~TfrmIBFEditorViewFrame() = default;
 void TfrmIBFEditorViewFrame::AfterCreate() {
     TfrmIBSEditorFrame::AfterCreate();
     ColumnModel->SetView(nullptr);
-    if (TextSetting(kShowDescription, QStringLiteral("1")).trimmed() == QLatin1String("0")) {
+    if (IBFSettingText(kShowDescription, QStringLiteral("1")).trimmed() == QLatin1String("0")) {
         btnColumnDescription->setChecked(false);
         SetDescriptionVisible(false);
     }
-    ColumnModel->OddColor = KLR_ColorTextToQColor(TextSetting(QStringLiteral("TableEditorColorGrid1"), QStringLiteral("$00FFFFFF")),
+    ColumnModel->OddColor = KLR_ColorTextToQColor(IBFSettingText(QStringLiteral("TableEditorColorGrid1"), QStringLiteral("$00FFFFFF")),
                                                   QStringLiteral("$00FFFFFF"));
-    ColumnModel->EvenColor = KLR_ColorTextToQColor(TextSetting(QStringLiteral("TableEditorColorGrid2"), QStringLiteral("$00E0FFFF")),
+    ColumnModel->EvenColor = KLR_ColorTextToQColor(IBFSettingText(QStringLiteral("TableEditorColorGrid2"), QStringLiteral("$00E0FFFF")),
                                                    QStringLiteral("$00E0FFFF"));
-    const QColor selected = KLR_ColorTextToQColor(TextSetting(QStringLiteral("TableEditorColorGrid3"), QStringLiteral("clNavy")),
+    const QColor selected = KLR_ColorTextToQColor(IBFSettingText(QStringLiteral("TableEditorColorGrid3"), QStringLiteral("clNavy")),
                                                   QStringLiteral("clNavy"));
     if (selected.isValid()) {
         QPalette p = tsgView->palette();
@@ -363,7 +348,7 @@ void TfrmIBFEditorViewFrame::SetDescriptionVisible(bool visible) {
     pnlColumnDescription->setVisible(visible);
     if (visible) splitDescription->addWidget(pnlColumnDescription);  // back at the bottom
     if (btnColumnDescription->isChecked() != visible) btnColumnDescription->setChecked(visible);
-    WriteIntSetting(kShowDescription, visible ? 1 : 0);
+    IBFWriteSettingInt(kShowDescription, visible ? 1 : 0);
 }
 
 bool TfrmIBFEditorViewFrame::MayRename(int row) {

@@ -156,7 +156,10 @@ QString TIBFProcedureAccessT<K>::FullText(IKLR_BaseInterface* procedure, const Q
     if (owner->IsNew()) {
         head << QStringLiteral("AS") << QStringLiteral("/* enter variables here */");
     } else {
-        const QString params = owner->GetProcedureDef(false).trimmed();
+        // The parameters as the statement declares them, with their character sets and
+        // defaults: the pane's text is what a full-text save writes (the hint signature would
+        // lose both)
+        const QString params = owner->GetParamsSQL(false).trimmed();
         if (!params.isEmpty()) head << params;
         head << QStringLiteral("AS");
     }

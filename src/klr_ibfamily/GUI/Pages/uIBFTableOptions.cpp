@@ -27,11 +27,38 @@ bool IBFIsButtonInput(const QEvent* event) {
     }
 }
 
-QString IBFSettingText(const char* name, const QString& fallback) {
+QString IBFSettingText(const char* name, const QString& fallback) { return IBFSettingText(QString::fromLatin1(name), fallback); }
+
+QString IBFSettingText(const QString& name, const QString& fallback) {
     if (!SettingsAssigned()) return fallback;
     try {
-        return Settings().GetSettingByName(QString::fromLatin1(name)).GetAsString();
+        return Settings().GetSettingByName(name).GetAsString();
     } catch (const std::exception&) {
         return fallback;
+    }
+}
+
+bool IBFSettingBool(const QString& name, bool fallback) {
+    if (!SettingsAssigned()) return fallback;
+    try {
+        return Settings().SettingByName(name).AsBoolean();
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
+void IBFWriteSettingBool(const QString& name, bool value) {
+    if (!SettingsAssigned()) return;
+    try {
+        Settings().SettingByName(name).SetAsBoolean(value);
+    } catch (const std::exception&) {
+    }
+}
+
+void IBFWriteSettingInt(const QString& name, int value) {
+    if (!SettingsAssigned()) return;
+    try {
+        Settings().SettingByName(name).SetAsInteger(value);
+    } catch (const std::exception&) {
     }
 }

@@ -27,5 +27,10 @@ T* IBFAttachedTable(IKLR_BaseInterface* object) {
 void IBFSetFileNameWritable(QLineEdit* edit, bool writable, QPalette::ColorRole grey);
 // A mouse click or key that changes a button
 bool IBFIsButtonInput(const QEvent* event);
-// A setting's text, or `fallback` when there is no settings store or no such setting
+// A setting's text (or Boolean value), or `fallback` when there is no settings store or no such
+// setting; the writes do nothing then
 QString IBFSettingText(const char* name, const QString& fallback);
+QString IBFSettingText(const QString& name, const QString& fallback);
+bool IBFSettingBool(const QString& name, bool fallback);
+void IBFWriteSettingBool(const QString& name, bool value);
+void IBFWriteSettingInt(const QString& name, int value);

@@ -1,0 +1,348 @@
+// The migration classes of the InterBase family targets (InterBase and Firebird), as one template
+// over a source and a target family record. A record names its module's interfaces and what the
+// target server makes of 64-bit integers, Booleans and the MySQL TIMESTAMP emulation:
+//
+//   struct TSomeRecord {
+//       static constexpr TKLR_SchemaType SchemaType = ...;
+//       using Column = ...;            // Position, CharacterSet, Collation, ArrayDefinition
+//       using Domain = ...;            // the same, SegmentLength, the module's Subtype
+//       using Trigger = ...;           // Position
+//       using ExternalFunction = ...;  // ModuleName, EntryPoint, ReturnArgumentPosition, the arguments
+//       using Table = ...;             // ExternalFile
+//       using Parameter = ...;         // ParameterNumber, CharacterSet
+//       static bool IsDialect1(IKLR_Schema* schema);  // a dialect-1 database
+//       static std::span<const TSmTypeRule> MigratorRules();
+//       // Int64 and Word32 become NUMERIC(18,0) whatever the target supports
+//       static constexpr bool Int64AlwaysNumeric = ...;
+//       // The TIMESTAMP emulation needs two triggers (one on insert, one on update)
+//       static bool TwoTimestampTriggers(IKLR_Schema* target);
+//   };
+//
+// The twins pass the same record twice; the InterBase-Firebird conversion passes two. Attributes
+// of the module objects are carried only between schemas of the family (the same schema type, or
+// the two records' types when they differ).
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include <QtCore/QString>
+
+#include "uKLR_DBExceptions.h"
+#include "uKLR_DBInterfaces.h"
+#include "uKLR_InterfaceList.h"
+#include "uSchemaCompare.h"
+#include "uSchemaCompareObjects.h"
+#include "uSchemaCompareScriptCollector.h"
+#include "uSchemaMigration.h"
+#include "uSmCommon.h"
+
+// The comparers' datatype map (both targets alike, no messages)
+std::span<const TSmTypeRule> SmIBFamilyComparerRules();
+// The family's defaults: Booleans as 1/0, the date functions of other servers as CURRENT_TIMESTAMP
+std::span<const TSmDefaultRule> SmIBFamilyDefaultRules();
+// The trigger body that sets the column to the current time
+QString SmIBFamilyTimestampBody(const QString& delimitedColumn);
+// The warning for a character set the target database lacks
+QString SmIBFamilyCharsetMessage(const QString& characterSet, const QString& targetDefault);
+// The name is one of the target schema's character sets
+bool SmHasCharacterset(IKLR_Schema* schema, const QString& name);
+
+// The sizes of a NUMERIC column after the family's clamping: precision at most 18 (a precision
+// that is no number counts as 18), the scale at most the precision, the length the precision
+void SmClampNumeric(QString& length, QString& precision, QString& scale);
+
+// Dialect-aware equality of two decimal columns across families (nullopt: the rule does not speak)
+std::optional<bool> SmIBFamilyDecimalsEqual(IKLR_Column* source, IKLR_Column* target, bool dialect1);
+
+template <class S, class D>
+constexpr bool SmCrossFamily = S::SchemaType != D::SchemaType;
+
+template <class S, class D = S>
+class TSmIBFamilyMigrator : public TDefaultSchemaMigrator {
+public:
+    TKLR_Datatype MapDatatype(int index, TKLR_Datatype datatype, const QString& subtype, bool addMessages) override {
+        QString message;
+        const TKLR_Datatype mapped =
+            SmMapDatatype(D::MigratorRules(), {SourceSchema, TargetSchema}, datatype, addMessages ? &message : nullptr);
+        if (!message.isEmpty()) AddMessage(index, mlWarning, message);
+        (void)subtype;
+        return mapped;
+    }
+
+    void ConvertDatatype(int index, TKLR_Datatype datatype, const QString& name, const QString& subtype,
+                         const QString& length, const QString& precision, const QString& scale, TKLR_ObjectType objectType,
+                         bool autoInc, TKLR_Datatype& newDatatype, QString& newSubtype, QString& newLength,
+                         QString& newPrecision, QString& newScale) override {
+        TDefaultSchemaMigrator::ConvertDatatype(index, datatype, name, subtype, length, precision, scale, objectType, autoInc,
+                                                newDatatype, newSubtype, newLength, newPrecision, newScale);
+        auto sizes = [&](const char* l, const char* p, const char* s) {
+            newLength = QLatin1String(l);
+            newPrecision = QLatin1String(p);
+            newScale = QLatin1String(s);
+        };
+        const bool bigAsNumeric = (datatype == dtInt64 || datatype == dtWord32) && Int64AsNumeric();
+        if (D::Int64AlwaysNumeric && bigAsNumeric) sizes("18", "18", "0");
+        if (datatype == dtMoney) sizes("18", "18", "4");
+        else if (datatype == dtSmallMoney) sizes("10", "10", "4");
+        else if (!D::Int64AlwaysNumeric && bigAsNumeric) sizes("18", "18", "0");
+        else if (datatype == dtSingleChar || datatype == dtNSingleChar) {
+            newDatatype = dtChar;
+            newLength = QStringLiteral("1");
+        } else if (datatype == dtTinyText && SourceIsMySQL()) {
+            newLength = QStringLiteral("255");
+        } else if (TKLR_Datatypes{dtTinyBLOB, dtMediumBLOB, dtLongBLOB, dtImage}.Contains(datatype)) {
+            newSubtype = QStringLiteral("0");
+        } else if (TextBlobTypes.Contains(datatype)) {
+            newSubtype = QStringLiteral("1");
+        }
+        if (newDatatype == dtDecimal || newDatatype == dtNumeric) SmClampNumeric(newLength, newPrecision, newScale);
+    }
+
+    QString MapDefault(int, TKLR_Datatype datatype, const QString& defaultText) override {
+        return SmMapDefault(SmIBFamilyDefaultRules(), datatype, defaultText);
+    }
+
+    void DoMigrateProcedureParameter(int index, IKLR_RoutineParameter* source, IKLR_RoutineParameter* target) override {
+        TDefaultSchemaMigrator::DoMigrateProcedureParameter(index, source, target);
+        if (source->GetDatatype() == dtTinyText && SourceIsMySQL()) target->SetLength(QStringLiteral("255"));
+        if (!SameFamily()) return;
+        auto* from = Supports<typename S::Parameter>(source);
+        auto* to = Supports<typename D::Parameter>(target);
+        if (!from || !to) return;
+        to->SetParameterNumber(from->GetParameterNumber());
+        to->SetCharacterSet(from->GetCharacterSet());
+    }
+
+    void DoMigrateExternalFunction(int index, IKLR_ExternalFunction* source, IKLR_ExternalFunction* target) override {
+        TDefaultSchemaMigrator::DoMigrateExternalFunction(index, source, target);
+        if (!SameFamily()) return;
+        auto* from = Supports<typename S::ExternalFunction>(source);
+        auto* to = Supports<typename D::ExternalFunction>(target);
+        if (!from || !to) return;
+        to->SetModuleName(from->GetModuleName());
+        to->SetEntryPoint(from->GetEntryPoint());
+        to->SetReturnArgumentPosition(from->GetReturnArgumentPosition());
+        for (auto* argument : from->GetInputArgumentList()) to->AdoptArgument(to->CopyArgument(argument));
+        if (auto* result = from->GetReturnArgumentObject()) to->AdoptArgument(to->CopyArgument(result));
+    }
+
+    void DoMigrateTable(int index, IKLR_Table* source, IKLR_Table* target) override {
+        TDefaultSchemaMigrator::DoMigrateTable(index, source, target);
+        if (!SameFamily()) return;
+        auto* from = Supports<typename S::Table>(source);
+        auto* to = Supports<typename D::Table>(target);
+        if (from && to) to->SetExternalFile(from->GetExternalFile());
+    }
+
+    void DoMigrateDomain(int index, IKLR_Domain* source, IKLR_Domain* target) override {
+        TDefaultSchemaMigrator::DoMigrateDomain(index, source, target);
+        const TKLR_Datatype datatype = source->GetDatatype();
+        // 1.
+        if (datatype == dtImage) target->SetSubtype(QStringLiteral("0"));
+        else if (datatype == dtText || datatype == dtNText) target->SetSubtype(QStringLiteral("1"));
+        // 2. and 3.
+        auto sizes = [&](const char* l, const char* p, const char* s) {
+            target->SetLength(QLatin1String(l));
+            target->SetPrecision(QLatin1String(p));
+            target->SetScale(QLatin1String(s));
+        };
+        if (datatype == dtMoney) sizes("18", "18", "4");
+        else if (datatype == dtSmallMoney) sizes("9", "9", "4");
+        else if ((datatype == dtInt64 || datatype == dtWord32) && Int64AsNumeric()) sizes("18", "18", "0");
+        // 4.
+        if (!SameFamily()) return;
+        auto* from = Supports<typename S::Domain>(source);
+        auto* to = Supports<typename D::Domain>(target);
+        if (!from || !to) return;
+        CopyCharacterSet(index, from, to);
+        to->SetArrayDefinition(from->GetArrayDefinition());
+        to->SetSegmentLength(from->GetSegmentLength());
+        to->SetSubtype(from->GetSubtype());
+    }
+
+    void DoMigrateTrigger(int index, IKLR_Trigger* source, IKLR_Trigger* target) override {
+        TDefaultSchemaMigrator::DoMigrateTrigger(index, source, target);
+        if (!SameFamily()) return;
+        auto* from = Supports<typename S::Trigger>(source);
+        auto* to = Supports<typename D::Trigger>(target);
+        if (from && to) to->SetPosition(from->GetPosition());
+        target->SetActive(source->GetActive());
+    }
+
+    void MigrateColumn(int index, IKLR_Column* source, IKLR_Column* target) override {
+        TDefaultSchemaMigrator::MigrateColumn(index, source, target);
+        // 1.
+        if (SourceIsMySQL() && source->GetDatatype() == dtTimeStamp)
+            SmAddTimestampTriggers(*this, index, target, D::TwoTimestampTriggers(TargetSchema), SmIBFamilyTimestampBody);
+        // 2.
+        if (!SameFamily()) return;
+        auto* from = Supports<typename S::Column>(source);
+        auto* to = Supports<typename D::Column>(target);
+        if (!from || !to) return;
+        CopyCharacterSet(index, from, to);
+        to->SetArrayDefinition(from->GetArrayDefinition());
+    }
+
+    void MigrateEnumColumn(int index, IKLR_Column* source, IKLR_Column* target, IKLR_CheckConstraint* check) override {
+        TDefaultSchemaMigrator::MigrateEnumColumn(index, source, target, check);
+        check->SetCheckSource(SmEnumCheckSource(target->GetDelimitedName(), *source->GetEnumValues(), !target->GetNotNULL()));
+    }
+
+    void MigrateIndex(int index, IKLR_Index* source) override {
+        const int before = ResultList ? ResultList->Count() : 0;
+        TDefaultSchemaMigrator::MigrateIndex(index, source);
+        // The base appends the index it made; nothing when it dropped the source index
+        if (!SameFamily() || !ResultList || ResultList->Count() == before) return;
+        if (auto* made = Supports<IKLR_Index>(ResultList->Get(ResultList->Count() - 1)))
+            made->SetSortOrder(source->GetSortOrder());
+    }
+
+protected:
+    bool SameFamily() {
+        if constexpr (SmCrossFamily<S, D>) return true;
+        else return SchemaTypesEqual();
+    }
+    bool SourceIsMySQL() { return SourceSchema && SourceSchema->GetSchemaType() == stMySQL; }
+    bool Int64AsNumeric() {
+        if (D::Int64AlwaysNumeric) return true;
+        IKLR_SchemaOptions* options = TargetSchema ? TargetSchema->GetSchemaOptions() : nullptr;
+        return !(options && options->SupportsDatatype(dtInt64));
+    }
+    // A character set the target lacks: the warning, and neither character set nor collation
+    template <class From, class To>
+    void CopyCharacterSet(int index, From* from, To* to) {
+        const QString characterSet = from->GetCharacterSet();
+        if (!characterSet.isEmpty() && !SmHasCharacterset(TargetSchema, characterSet)) {
+            AddMessage(index, mlWarning, SmIBFamilyCharsetMessage(characterSet, TargetSchema->GetDefaultCharacterset()));
+            return;
+        }
+        to->SetCharacterSet(characterSet);
+        to->SetCollation(from->GetCollation());
+    }
+};
+
+template <class S, class D = S>
+class TSmIBFamilyCollector : public TSchemaCompareScriptCollector {
+public:
+    using TSchemaCompareScriptCollector::TSchemaCompareScriptCollector;
+
+    void DoSetColumnAttributes(TCompareObjectState* state, IKLR_Column* source, IKLR_Column* dest) override {
+        TSchemaCompareScriptCollector::DoSetColumnAttributes(state, source, dest);
+        if (!SameFamily()) return;
+        auto* from = Supports<typename S::Column>(source);
+        auto* to = Supports<typename D::Column>(dest);
+        if (!from || !to) return;
+        Guarded(state, QStringLiteral("position"), QString(), [&] { to->SetPosition(from->GetPosition()); });
+        CopyCharacterSet(state, from, to);
+    }
+
+    void DoSetDomainAttributes(TCompareObjectState* state, IKLR_Domain* source, IKLR_Domain* dest) override {
+        TSchemaCompareScriptCollector::DoSetDomainAttributes(state, source, dest);
+        if (!SameFamily()) return;
+        auto* from = Supports<typename S::Domain>(source);
+        auto* to = Supports<typename D::Domain>(dest);
+        if (from && to) CopyCharacterSet(state, from, to);
+    }
+
+    void DoSetTriggerAttributes(TCompareObjectState* state, IKLR_Trigger* source, IKLR_Trigger* dest) override {
+        TSchemaCompareScriptCollector::DoSetTriggerAttributes(state, source, dest);
+        if (!SameFamily()) return;
+        auto* from = Supports<typename S::Trigger>(source);
+        auto* to = Supports<typename D::Trigger>(dest);
+        if (from && to) Guarded(state, QStringLiteral("position"), QString(), [&] { to->SetPosition(from->GetPosition()); });
+    }
+
+protected:
+    bool SameFamily() {
+        if constexpr (SmCrossFamily<S, D>) return true;
+        else return SchemaTypesEqual();
+    }
+    template <class From, class To>
+    void CopyCharacterSet(TCompareObjectState* state, From* from, To* to) {
+        Guarded(state, QStringLiteral("characterset"), QString(), [&] { to->SetCharacterSet(from->GetCharacterSet()); });
+        Guarded(state, QStringLiteral("collation"), QString(), [&] { to->SetCollation(from->GetCollation()); });
+        Guarded(state, QStringLiteral("array definition"), QString(),
+                [&] { to->SetArrayDefinition(from->GetArrayDefinition()); });
+    }
+};
+
+template <class S, class D = S>
+class TSmIBFamilyComparer : public TCustomSchemaComparer {
+public:
+    TKLR_Datatype MapDatatype(int, TKLR_Datatype datatype, const QString&, bool) override {
+        return SmMapDatatype(SmIBFamilyComparerRules(), {SourceSchema.get(), DestSchema.get()}, datatype);
+    }
+
+    bool ColumnsDatatypesAreEqual(IKLR_Column* source, IKLR_Column* dest) override {
+        const bool inherited = TCustomSchemaComparer::ColumnsDatatypesAreEqual(source, dest);
+        if (SameFamily()) return inherited;
+        const bool dialect1 = D::IsDialect1(DestSchema.get());
+        for (auto rule : {SmIBFamilyDecimalsEqual(source, dest, dialect1), SmScaleZeroAgainstInteger(source, dest),
+                          SmSingleCharAgainstChar(source, dest), SmMoneyAgainstNumeric(source, dest)})
+            if (rule) return *rule;
+        return inherited;
+    }
+
+    bool DoCompareColumn(int parentIndex, int index, IKLR_Column* source, IKLR_Column* dest, TCompareOptions options) override {
+        bool equal = TCustomSchemaComparer::DoCompareColumn(parentIndex, index, source, dest, options);
+        if (!SameFamily()) return equal;
+        auto* from = Supports<typename S::Column>(source);
+        auto* to = Supports<typename D::Column>(dest);
+        if (!from || !to) return equal;
+        auto check = [&](bool same, const char* message) {
+            if (same) return;
+            equal = false;
+            AddSubMessage(parentIndex, index, QLatin1String(message), &TCustomSchemaComparer::AddColumnMessage);
+        };
+        check(from->GetPosition() == to->GetPosition(), "Position is different.");
+        CompareCharacterSet(from, to, [&](bool same, const char* message) { check(same, message); });
+        return equal;
+    }
+
+    bool DoCompareDomain(int index, IKLR_Domain* source, IKLR_Domain* dest, TCompareOptions options) override {
+        bool equal = TCustomSchemaComparer::DoCompareDomain(index, source, dest, options);
+        if (!SameFamily()) return equal;
+        auto* from = Supports<typename S::Domain>(source);
+        auto* to = Supports<typename D::Domain>(dest);
+        if (!from || !to) return equal;
+        CompareCharacterSet(from, to, [&](bool same, const char* message) {
+            if (same) return;
+            equal = false;
+            AddMessage(index, QLatin1String(message), mlMessage);
+        });
+        return equal;
+    }
+
+    bool DoCompareTrigger(int parentIndex, int index, IKLR_Trigger* source, IKLR_Trigger* dest,
+                          TCompareOptions options) override {
+        bool equal = TCustomSchemaComparer::DoCompareTrigger(parentIndex, index, source, dest, options);
+        if (!SameFamily()) return equal;
+        auto* from = Supports<typename S::Trigger>(source);
+        auto* to = Supports<typename D::Trigger>(dest);
+        if (!from || !to || from->GetPosition() == to->GetPosition()) return equal;
+        AddSubMessage(parentIndex, index, QStringLiteral("Position is different."), &TCustomSchemaComparer::AddTriggerMessage);
+        return false;
+    }
+
+protected:
+    bool SameFamily() {
+        if constexpr (SmCrossFamily<S, D>) return true;
+        else return SchemaTypesEqual();
+    }
+    // A column or trigger compared on its own reports to its state, one of a table to the table's
+    // sub-state
+    void AddSubMessage(int parentIndex, int index, const QString& message,
+                       void (TCustomSchemaComparer::*add)(int, int, const QString&, TMessageLevel)) {
+        if (parentIndex < 0) AddMessage(index, message, mlMessage);
+        else (this->*add)(parentIndex, index, message, mlMessage);
+    }
+    template <class From, class To, class Check>
+    static void CompareCharacterSet(From* from, To* to, Check check) {
+        check(from->GetCharacterSet() == to->GetCharacterSet(), "Characterset is different.");
+        check(from->GetCollation() == to->GetCollation(), "Collation is different.");
+        check(from->GetArrayDefinition() == to->GetArrayDefinition(), "Array definition is different.");
+    }
+};
