@@ -46,10 +46,11 @@ TEST(MySQLGUIFactory, EveryCategoryAndIdentifierAnswersItsRowOrItsMessage) {
         QString answer;  // "<nil>" or the message
     } cases[] = {
         // Editor pages: the ones other servers have answer nil, the rest until their pages exist
+        // (the table's column and options pages, 70 and 71, are made by the table pages' test)
         {true, 100, 1, none},    {true, 100, 2, none},    {true, 100, 11, none},  {true, 100, 51, none},
         {true, 100, 91, none},   {true, 100, 111, none},  {true, 100, 121, none}, {true, 100, 151, none},
         {true, 100, 10, none},   {true, 100, 50, none},   {true, 100, 60, none},  {true, 100, 65, none},
-        {true, 100, 70, none},   {true, 100, 71, none},   {true, 100, 75, none},  {true, 100, 76, none},
+        {true, 100, 75, none},  {true, 100, 76, none},
         {true, 100, 77, none},   {true, 100, 80, none},   {true, 100, 90, none},  {true, 100, 100, none},
         {true, 100, 20, editor}, {true, 100, 40, editor}, {true, 100, 120, editor},
         {true, 200, 10, QStringLiteral("<frame>")},

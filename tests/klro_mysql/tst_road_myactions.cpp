@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "KlrMainRoad.h"
+#include "MySQLRoadDatabase.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "fDatabaseNavigator.h"
@@ -33,20 +34,7 @@ TEST_F(MainRoadTest, TheMySQLServerIsRegisteredByItsLoginPageAndADatabaseOpensBy
     KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
     const QString db = QStringLiteral("klrtest_mysqlactions_%1_1").arg(QCoreApplication::applicationPid());
     ASSERT_NE(road.Start(), nullptr);
-    std::unique_ptr<TKLR_Connection> admin = klrmytest::NewServerConnection(QString());
-    admin->Connect();
-    admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS `") + db + QLatin1Char('`'));
-    admin->ExecuteDirect(QStringLiteral("CREATE DATABASE `") + db + QLatin1Char('`'));
-    struct Drop {
-        TKLR_Connection* c;
-        QString name;
-        ~Drop() {
-            try {
-                c->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS `") + name + QLatin1Char('`'));
-            } catch (...) {
-            }
-        }
-    } drop{admin.get(), db};
+    const KMySQLRoadDatabase scratch(db);
 
     road.ClearShown();
     QTreeView* em = road.EnterpriseManagerTree();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "KlrMainRoad.h"
+#include "MySQLRoadDatabase.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "fMain.h"
@@ -22,22 +23,8 @@ using klrroad::TMainRoad;
 TEST_F(MainRoadTest, TheMySQLServerShowsItsFoldersDatabasesAndAdministration) {
     KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
     const QString db = QStringLiteral("klrtest_myroad_%1").arg(QCoreApplication::applicationPid());
-    std::unique_ptr<TKLR_Connection> admin;
     ASSERT_NE(road.Start(), nullptr);
-    admin = klrmytest::NewServerConnection(QString());
-    admin->Connect();
-    admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS `") + db + QLatin1Char('`'));
-    admin->ExecuteDirect(QStringLiteral("CREATE DATABASE `") + db + QLatin1Char('`'));
-    struct Drop {
-        TKLR_Connection* c;
-        QString name;
-        ~Drop() {
-            try {
-                c->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS `") + name + QLatin1Char('`'));
-            } catch (...) {
-            }
-        }
-    } drop{admin.get(), db};
+    const KMySQLRoadDatabase scratch(db);
 
     // An empty registry made the start offer to register a server
     road.ClearShown();

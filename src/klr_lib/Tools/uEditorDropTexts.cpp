@@ -116,3 +116,31 @@ bool EDITORDRAGDROP_DescribeDragFeedLine() {
         return true;  // the setting's default until the program declares it
     }
 }
+
+bool EDITORDRAGDROP_TakesColumns(const TEditorDragMimeData* payload) {
+    if (!payload) return false;
+    if (payload->SourceTag == KLR_DRAGSOURCE_NAVIGATOR) return payload->HasNode;
+    return payload->SourceTag == KLR_DRAGSOURCE_OBJECTLIST && !payload->Objects.empty();
+}
+
+std::vector<IKLR_Column*> EDITORDRAGDROP_NodeColumns(const TDragNavNode& node) {
+    std::vector<IKLR_Column*> columns;
+    if (node.Objects && node.Objects->ObjectType() == otColumn) {
+        for (int i = 0; i < node.Objects->Count(); ++i)
+            if (auto* c = Supports<IKLR_Column>(node.Objects->Get(i))) columns.push_back(c);
+    } else if (auto* relation = Supports<IKLR_Relation>(node.Object)) {
+        if (TKLR_InterfaceList* list = relation->GetColumns())
+            for (int i = 0; i < list->Count(); ++i)
+                if (auto* c = Supports<IKLR_Column>(list->Get(i))) columns.push_back(c);
+    } else if (auto* c = Supports<IKLR_Column>(node.Object)) {
+        columns.push_back(c);
+    }
+    return columns;
+}
+
+std::vector<IKLR_Column*> EDITORDRAGDROP_ObjectColumns(const std::vector<IKLR_BaseInterface*>& objects) {
+    std::vector<IKLR_Column*> columns;
+    for (IKLR_BaseInterface* o : objects)
+        if (auto* c = Supports<IKLR_Column>(o); c && o->GetObjectType() == otColumn) columns.push_back(c);
+    return columns;
+}

@@ -17,6 +17,7 @@
 #include <vector>
 
 class IKLR_BaseInterface;
+class IKLR_Column;
 class TCatalogItem;
 class TKLR_InterfaceList;
 
@@ -64,6 +65,15 @@ public:
 const TEditorDragMimeData* EDITORDRAGDROP_Payload(const QMimeData* data);
 // A drag is accepted when it carries a payload whose tag is below -1
 bool EDITORDRAGDROP_Accepts(const QMimeData* data);
+
+// What a drop brings to a table page's column grid. A payload brings columns from the
+// navigator's tree with a node, or from an object list with objects.
+bool EDITORDRAGDROP_TakesColumns(const TEditorDragMimeData* payload);
+// The columns of a navigator node: a column folder's columns, else a relation's columns, else
+// the node's column; in their order
+std::vector<IKLR_Column*> EDITORDRAGDROP_NodeColumns(const TDragNavNode& node);
+// The columns among an object list's objects (object type column), in their order
+std::vector<IKLR_Column*> EDITORDRAGDROP_ObjectColumns(const std::vector<IKLR_BaseInterface*>& objects);
 
 // The texts. `column` is the caret's column (the indentation), `lineBreak` the memo's line break.
 // A catalog item's lines, each ending in a line break, every line after the first indented; a

@@ -20,6 +20,7 @@
 #include "uModuleManager.h"
 #include "uMySQLSchema.h"
 #include "uMySQLServerRegistration.h"
+#include "uMySQLTablePageRows.h"
 #include "uVQBSyntaxProvider.h"
 
 namespace {
@@ -68,6 +69,8 @@ TGUIFactoryTable MySQLTable() {
                                }
                                return static_cast<TObject*>(TMySQLGUIFactory::GetVQBSyntaxProvider(schema));
                            }});
+    // The table editor's column and options pages
+    MyAddTablePageRows(t);
     return t;
 }
 

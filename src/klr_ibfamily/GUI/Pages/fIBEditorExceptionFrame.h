@@ -15,7 +15,8 @@
 class IKLR_Exception;
 class IKLR_Sequence;
 class QLabel;
-class TIBInt64Edit;
+class TInt64Edit;
+using TIBInt64Edit = TInt64Edit;
 class TIBLimitedMemo;
 
 class TfrmIBEditorExceptionFrame : public TfrmIBSEditorFrame {

@@ -24,6 +24,7 @@
 #include "uDSAMessage.h"
 #include "uEditorDropTexts.h"
 #include "uIBColumnDescriptionLink.h"
+#include "uColumnGrid.h"
 #include "uIBColumnGridView.h"
 #include "uIBEditorMasks.h"
 #include "uIBFCharacterSet.h"
@@ -48,7 +49,6 @@ using namespace IBTableGrid;
 namespace {
 
 constexpr int kFrozenColumns = 4;
-constexpr int kRowHeight = 17;
 
 void StoreSetting(const char* name, const QString& value) {
     if (!SettingsAssigned()) return;
@@ -56,12 +56,6 @@ void StoreSetting(const char* name, const QString& value) {
         Settings().GetSettingByName(QString::fromLatin1(name)).SetAsString(value);
     } catch (const std::exception&) {
     }
-}
-
-QColor SettingColour(const char* name, const char* fallback) {
-    const int colour = KLR_StringToColor(IBFSettingText(name, QString::fromLatin1(fallback)),
-                                         KLR_StringToColor(QString::fromLatin1(fallback), KLRColor::clWhite));
-    return KLR_ColorToQColor(colour);
 }
 
 bool RegistrationUpperCase(IKLR_Schema* schema) {
@@ -81,51 +75,19 @@ TfrmIBFEditorTableFrame::TfrmIBFEditorTableFrame(QWidget* owner, IKLR_Schema* sc
     m_model->SetDialogParent(this);
 
     // The grid: the frozen columns in a view of their own beside the scrolling ones
-    auto* grid = new QWidget(this);
-    auto* gridLayout = new QHBoxLayout(grid);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    gridLayout->setSpacing(0);
-    tsgFixed = new TIBColumnGridView(grid);
-    tsgFixed->setObjectName(QStringLiteral("tsgFixed"));
-    tsgTable = new TIBColumnGridView(grid);
-    tsgTable->setObjectName(QStringLiteral("tsgTable"));
-    for (TIBColumnGridView* view : {tsgFixed, tsgTable}) {
-        view->setModel(m_model);
-        view->setItemDelegate(m_delegate);
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setSelectionMode(QAbstractItemView::SingleSelection);
-        view->verticalHeader()->hide();
-        view->verticalHeader()->setMinimumSectionSize(kRowHeight);
-        view->verticalHeader()->setDefaultSectionSize(kRowHeight);
-        view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-        view->setContextMenuPolicy(Qt::ActionsContextMenu);
-        view->viewport()->setAcceptDrops(true);
-        view->viewport()->installEventFilter(this);
-        view->OnComputedByDoubleClick = [this](const QModelIndex& index) { EditComputedBy(index.row()); };
-    }
-    tsgTable->setSelectionModel(tsgFixed->selectionModel());
-    for (int c = 0; c < IBTableGrid::ColumnCount; ++c) {
-        tsgFixed->setColumnHidden(c, c >= kFrozenColumns);
-        tsgTable->setColumnHidden(c, c < kFrozenColumns || c + 1 == colUnique);
-    }
-    const int widths[IBTableGrid::ColumnCount] = {19, 9, 150, 120, 50, 40, 60, 55, 55, 45, 90, 90, 90, 40, 150};
-    for (int c = 0; c < IBTableGrid::ColumnCount; ++c) {
-        tsgFixed->setColumnWidth(c, widths[c]);
-        tsgTable->setColumnWidth(c, widths[c]);
-    }
-    tsgFixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tsgFixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tsgFixed->setFixedWidth(widths[0] + widths[1] + widths[2] + widths[3] + 2);
+    m_grid = new TFrozenColumnGrid(this);
+    auto* grid = m_grid;
+    m_grid->Setup(m_model, m_delegate, kFrozenColumns, {19, 9, 150, 120, 50, 40, 60, 55, 55, 45, 90, 90, 90, 40, 150});
+    m_grid->SetColumnShown(colUnique, false);
+    tsgFixed = m_grid->Fixed();
+    tsgTable = m_grid->Scrolling();
+    m_grid->AcceptDrops(this);
+    m_grid->SetDoubleClickColumn(colComputedBy, [this](int row) { EditComputedBy(row); });
     tsgFixed->horizontalHeader()->setSectionsClickable(true);
     tsgFixed->horizontalHeader()->setSortIndicatorShown(false);
-    connect(tsgFixed->verticalScrollBar(), &QScrollBar::valueChanged, tsgTable->verticalScrollBar(), &QScrollBar::setValue);
-    connect(tsgTable->verticalScrollBar(), &QScrollBar::valueChanged, tsgFixed->verticalScrollBar(), &QScrollBar::setValue);
     connect(tsgFixed->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (section + 1 == colName) CycleNameOrder();
     });
-    gridLayout->addWidget(tsgFixed);
-    gridLayout->addWidget(tsgTable, 1);
 
     // The description panel below a splitter
     pnlColumnDescription = new QWidget(this);
@@ -156,11 +118,7 @@ TfrmIBFEditorTableFrame::TfrmIBFEditorTableFrame(QWidget* owner, IKLR_Schema* sc
 
     // The actions, the toolbar and the popup menu
     auto action = [this](const char* name, const QString& caption, const QString& hint) {
-        auto* a = new QAction(caption, this);
-        a->setObjectName(QLatin1String(name));
-        a->setToolTip(hint);
-        a->setEnabled(false);
-        return a;
+        return KLR_NewColumnPageAction(this, name, caption, hint);
     };
     aAddColumn = action("aAddColumn", QStringLiteral("Add Column"), QStringLiteral("Add Column"));
     aAddColumn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
@@ -177,23 +135,10 @@ TfrmIBFEditorTableFrame::TfrmIBFEditorTableFrame(QWidget* owner, IKLR_Schema* sc
     connect(aColumnDown, &QAction::triggered, this, &TfrmIBFEditorTableFrame::MoveColumnDown);
     connect(aColumnDuplicate, &QAction::triggered, this, &TfrmIBFEditorTableFrame::DuplicateColumn);
     connect(aFieldSpecials, &QAction::triggered, this, &TfrmIBFEditorTableFrame::ColumnSpecials);
-    for (QAction* a : {aAddColumn, aDelColumn, aColumnUp, aColumnDown, aColumnDuplicate, aFieldSpecials}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
+    addActions({aAddColumn, aDelColumn, aColumnUp, aColumnDown, aColumnDuplicate, aFieldSpecials});
 
-    pnlToolbar = new QToolBar(QStringLiteral("Columns"), this);
-    pnlToolbar->setObjectName(QStringLiteral("pnlToolbar"));
-    pnlToolbar->setIconSize(QSize(16, 16));
-    pnlToolbar->addAction(aAddColumn);
-    pnlToolbar->addAction(aDelColumn);
-    pnlToolbar->addSeparator();
-    pnlToolbar->addAction(aColumnUp);
-    pnlToolbar->addAction(aColumnDown);
-    pnlToolbar->addSeparator();
-    pnlToolbar->addAction(aFieldSpecials);
-    pnlToolbar->addAction(aColumnDuplicate);
-    pnlToolbar->addSeparator();
+    pnlToolbar = KLR_NewColumnPageToolbar(
+        this, {aAddColumn, aDelColumn, nullptr, aColumnUp, aColumnDown, nullptr, aFieldSpecials, aColumnDuplicate, nullptr});
     aToggleDescription = new QAction(this);
     aToggleDescription->setObjectName(QStringLiteral("aToggleDescription"));
     aToggleDescription->setToolTip(QStringLiteral("Toggle Column Description"));
@@ -203,12 +148,7 @@ TfrmIBFEditorTableFrame::TfrmIBFEditorTableFrame(QWidget* owner, IKLR_Schema* sc
     pnlToolbar->addAction(aToggleDescription);
     btnColumnDescription = qobject_cast<QToolButton*>(pnlToolbar->widgetForAction(aToggleDescription));
     if (btnColumnDescription) btnColumnDescription->setObjectName(QStringLiteral("btnColumnDescription"));
-    pnlToolbar->hide();  // shown where the window docks it
-
-    auto* separator1 = new QAction(this);
-    separator1->setSeparator(true);
-    for (TIBColumnGridView* view : {tsgFixed, tsgTable})
-        view->addActions({aAddColumn, aDelColumn, separator1, aFieldSpecials, aColumnDuplicate});
+    m_grid->SetPopupActions({aAddColumn, aDelColumn, nullptr, aFieldSpecials, aColumnDuplicate});
 
     m_delegate->SetDropDownSource([this](const QModelIndex& index, int* current) {
         return DropDownRows(index.row(), index.column() + 1, current);
@@ -230,17 +170,9 @@ void TfrmIBFEditorTableFrame::AfterCreate() {
     }
     if (IBFSettingText("TableEditorShowColumnDescription", QStringLiteral("1")) == QLatin1String("0"))
         aToggleDescription->trigger();
-    m_delegate->SetRowColours(SettingColour("TableEditorColorGrid1", "$00FFFFFF"),
-                              SettingColour("TableEditorColorGrid2", "$00E0FFFF"));
-    const QColor selected = SettingColour("TableEditorColorGrid3", "clNavy");
-    for (TIBColumnGridView* view : {tsgFixed, tsgTable}) {
-        QPalette p = view->palette();
-        p.setColor(QPalette::Highlight, selected);
-        p.setColor(QPalette::Inactive, QPalette::Highlight, selected);
-        p.setColor(QPalette::HighlightedText, Qt::white);
-        p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::white);
-        view->setPalette(p);
-    }
+    const TGridRowColours colours = KLR_ReadGridRowColours();
+    m_delegate->SetRowColours(colours.Odd, colours.Even);
+    m_grid->SetSelectionColour(colours.Selected);
     aColumnUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
     aColumnDown->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
     if (GetSchema())
@@ -281,40 +213,19 @@ void TfrmIBFEditorTableFrame::SetGUIEnabled(bool enabled) {
     aColumnDown->setEnabled(enabled && movable);
 }
 
-void TfrmIBFEditorTableFrame::SetGridEnabled(bool enabled) {
-    tsgFixed->setEnabled(enabled);
-    tsgTable->setEnabled(enabled);
-}
+void TfrmIBFEditorTableFrame::SetGridEnabled(bool enabled) { m_grid->SetGridEnabled(enabled); }
 
 void TfrmIBFEditorTableFrame::BeforeSave() { EndEdit(); }
 
 QToolBar* TfrmIBFEditorTableFrame::GetToolbar() { return pnlToolbar; }
 
-void TfrmIBFEditorTableFrame::EndEdit() {
-    tsgFixed->EndEdit();
-    tsgTable->EndEdit();
-}
+void TfrmIBFEditorTableFrame::EndEdit() { m_grid->EndEdit(); }
 
-void TfrmIBFEditorTableFrame::Repaint() {
-    tsgFixed->viewport()->update();
-    tsgTable->viewport()->update();
-}
+void TfrmIBFEditorTableFrame::Repaint() { m_grid->Repaint(); }
 
-int TfrmIBFEditorTableFrame::CurrentRow() const {
-    const QModelIndex current = tsgFixed->selectionModel()->currentIndex();
-    return current.isValid() ? current.row() : -1;
-}
+int TfrmIBFEditorTableFrame::CurrentRow() const { return m_grid->CurrentRow(); }
 
-void TfrmIBFEditorTableFrame::SetCurrentRow(int modelRow, int gridColumn) {
-    if (modelRow < 0 || modelRow >= m_model->rowCount()) {
-        tsgFixed->selectionModel()->clearCurrentIndex();
-        return;
-    }
-    const QModelIndex index = m_model->index(modelRow, gridColumn - 1);
-    tsgFixed->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    TIBColumnGridView* view = gridColumn <= kFrozenColumns ? tsgFixed : tsgTable;
-    view->scrollTo(index);
-}
+void TfrmIBFEditorTableFrame::SetCurrentRow(int modelRow, int gridColumn) { m_grid->SetCurrentCell(modelRow, gridColumn); }
 
 TIBFColumnMethods* TfrmIBFEditorTableFrame::CurrentColumn() const { return m_model->ColumnAt(CurrentRow()); }
 
@@ -518,13 +429,9 @@ void TfrmIBFEditorTableFrame::CycleNameOrder() {
 
 bool TfrmIBFEditorTableFrame::AddColumnFrom(IKLR_Column* source) {
     if (!m_table || !source) return false;
-    IKLR_Relation* sourceRelation = source->GetRelation();
-    IKLR_Schema* sourceSchema = sourceRelation ? sourceRelation->GetSchema() : nullptr;
     IKLR_Schema* ownSchema = m_table->GetSchema() ? m_table->GetSchema() : GetSchema();
-    if (!sourceSchema || !ownSchema || sourceSchema->GetSchemaType() != ownSchema->GetSchemaType()) {
-        Prompter().MessageDlg(QStringLiteral("The source is not of the same database type."), mtError, mbOK, this);
-        return false;
-    }
+    if (!KLR_DroppedColumnFits(source, ownSchema, this)) return false;
+    IKLR_Schema* sourceSchema = source->GetRelation()->GetSchema();
     TIBFColumnMethods* column = NewColumn();
     auto* ibSource = dynamic_cast<TIBFColumnMethods*>(source->GetImplementor());
     column->SetDatatype(source->GetDatatype());
@@ -547,58 +454,28 @@ bool TfrmIBFEditorTableFrame::AddColumnFrom(IKLR_Column* source) {
 }
 
 void TfrmIBFEditorTableFrame::DropNavigatorNode(const TDragNavNode& node) {
-    std::vector<IKLR_Column*> columns;
-    if (node.Objects && node.Objects->ObjectType() == otColumn) {
-        for (int i = 0; i < node.Objects->Count(); ++i)
-            if (auto* c = Supports<IKLR_Column>(node.Objects->Get(i))) columns.push_back(c);
-    } else if (auto* relation = Supports<IKLR_Relation>(node.Object)) {
-        if (TKLR_InterfaceList* list = relation->GetColumns())
-            for (int i = 0; i < list->Count(); ++i)
-                if (auto* c = Supports<IKLR_Column>(list->Get(i))) columns.push_back(c);
-    } else if (auto* c = Supports<IKLR_Column>(node.Object)) {
-        columns.push_back(c);
-    }
-    for (IKLR_Column* c : columns)
+    for (IKLR_Column* c : EDITORDRAGDROP_NodeColumns(node))
         if (!AddColumnFrom(c)) break;
 }
 
 void TfrmIBFEditorTableFrame::DropObjects(const std::vector<IKLR_BaseInterface*>& objects) {
-    for (IKLR_BaseInterface* o : objects) {
-        auto* c = Supports<IKLR_Column>(o);
-        if (c && o->GetObjectType() == otColumn && !AddColumnFrom(c)) break;
-    }
+    for (IKLR_Column* c : EDITORDRAGDROP_ObjectColumns(objects))
+        if (!AddColumnFrom(c)) break;
 }
 
-bool TfrmIBFEditorTableFrame::TakesDrop(const TEditorDragMimeData* payload) {
-    if (!payload) return false;
-    if (payload->SourceTag == KLR_DRAGSOURCE_NAVIGATOR) return payload->HasNode;
-    return payload->SourceTag == KLR_DRAGSOURCE_OBJECTLIST && !payload->Objects.empty();
+bool TfrmIBFEditorTableFrame::DragEvent(QEvent* event) {
+    // The first column refused ends the drop
+    return KLR_ColumnGridDragEvent(event, m_table != nullptr, [this](const std::vector<IKLR_Column*>& columns) {
+        for (IKLR_Column* c : columns)
+            if (!AddColumnFrom(c)) break;
+    });
 }
 
-void TfrmIBFEditorTableFrame::dragEnterEvent(QDragEnterEvent* event) {
-    const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(event->mimeData());
-    if (m_table && TakesDrop(payload)) event->acceptProposedAction();
-    else event->ignore();
-}
+void TfrmIBFEditorTableFrame::dragEnterEvent(QDragEnterEvent* event) { DragEvent(event); }
 
-void TfrmIBFEditorTableFrame::dropEvent(QDropEvent* event) {
-    const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(event->mimeData());
-    if (!m_table || !TakesDrop(payload)) return;
-    event->acceptProposedAction();
-    if (payload->SourceTag == KLR_DRAGSOURCE_NAVIGATOR) DropNavigatorNode(payload->Node);
-    else DropObjects(payload->Objects);
-}
+void TfrmIBFEditorTableFrame::dropEvent(QDropEvent* event) { DragEvent(event); }
 
 bool TfrmIBFEditorTableFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == tsgFixed->viewport() || watched == tsgTable->viewport()) {
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            dragEnterEvent(static_cast<QDragEnterEvent*>(event));
-            return true;
-        }
-        if (event->type() == QEvent::Drop) {
-            dropEvent(static_cast<QDropEvent*>(event));
-            return true;
-        }
-    }
+    if ((watched == tsgFixed->viewport() || watched == tsgTable->viewport()) && DragEvent(event)) return true;
     return TfrmIBSEditorFrame::eventFilter(watched, event);
 }

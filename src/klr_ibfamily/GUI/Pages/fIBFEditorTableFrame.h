@@ -33,14 +33,16 @@ class QPlainTextEdit;
 class QSplitter;
 class QToolButton;
 class TIBColumnDescriptionLink;
-class TIBColumnGridView;
+class TColumnGridView;
+class TFrozenColumnGrid;
+using TIBColumnGridView = TColumnGridView;
 class TIBFColumnMethods;
 class TIBFTableAccess;
 class TIBFTableColumnModel;
 class TIBTableGridDelegate;
-class TEditorDragMimeData;
 struct TDragNavNode;
-struct TIBDropDownRows;
+struct TDropDownRows;
+using TIBDropDownRows = TDropDownRows;
 
 class TfrmIBFEditorTableFrame : public TfrmIBSEditorFrame {
     Q_OBJECT
@@ -115,8 +117,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A drag from the navigator's tree with a node, or from an object list with objects
-    static bool TakesDrop(const TEditorDragMimeData* payload);
+    // A drag over the page or its grid's viewports; true when it was one
+    bool DragEvent(QEvent* event);
     void EndEdit();
     void ShowNewLastRow();
     void Repaint();
@@ -128,4 +130,5 @@ private:
     TIBFTableColumnModel* m_model;
     TIBTableGridDelegate* m_delegate;
     TIBColumnDescriptionLink* m_description = nullptr;
+    TFrozenColumnGrid* m_grid = nullptr;
 };

@@ -1,9 +1,6 @@
 // Two small controls of the InterBase object pages.
 //
-// TIBInt64Edit is a right-aligned numeric edit for 64-bit integers: only an optional minus sign
-// and digits can be typed, and only values between its limits; refused typing beeps and leaves
-// the text as it was. An empty text or a lone "-" counts as 0. ValueChanged is sent for every
-// accepted change of the text, also when the program sets it.
+// TIBInt64Edit is the editor pages' 64-bit integer edit (TInt64Edit in klr_lib).
 //
 // TIBLimitedMemo is a plain-text memo that holds at most MaxLength characters: typing beyond it
 // is refused with a beep, and a pasted text is cut to what still fits.
@@ -17,30 +14,12 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 
+#include "uInt64Edit.h"
+
 class QKeyEvent;
 class QMimeData;
 
-class TIBInt64Edit : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit TIBInt64Edit(QWidget* parent = nullptr);
-
-    int64_t Value() const;
-    // Shows the value (clamped to the limits)
-    void SetValue(int64_t value);
-    int64_t Minimum() const { return m_min; }
-    int64_t Maximum() const { return m_max; }
-    void SetRange(int64_t minimum, int64_t maximum);
-    // Whether `text` is a value the edit takes (also the intermediate "" and "-")
-    bool Accepts(const QString& text) const;
-
-signals:
-    void ValueChanged(int64_t value);
-
-private:
-    int64_t m_min = std::numeric_limits<int32_t>::min();
-    int64_t m_max = std::numeric_limits<int32_t>::max();
-};
+using TIBInt64Edit = TInt64Edit;
 
 class TIBLimitedMemo : public QPlainTextEdit {
     Q_OBJECT

@@ -19,12 +19,10 @@ bool HasSpecials(TIBFColumnMethods* column) {
     return specials && specials->GetHasFieldSpecials();
 }
 
-bool IsCheckColumn(int column) { return column == colNotNull || column == colPrimaryKey || column == colUnique; }
-
 }  // namespace
 
 TIBFTableColumnModel::TIBFTableColumnModel(const TIBFTableAccess& access, QObject* parent)
-    : QAbstractTableModel(parent), m_access(access) {}
+    : TColumnGridModel(parent), m_access(access) {}
 
 void TIBFTableColumnModel::AttachTable(IKLR_Table* table) {
     beginResetModel();
@@ -85,41 +83,32 @@ TIBColumnFacts TIBFTableColumnModel::FactsAt(int modelRow) const {
     return m_access.Facts(m_table, column);
 }
 
-int TIBFTableColumnModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size());
+QString TIBFTableColumnModel::Heading(int gridColumn) const {
+    return gridColumn >= 1 && gridColumn <= IBTableGrid::ColumnCount ? QString::fromLatin1(kHeadings[gridColumn - 1]) : QString();
 }
 
-int TIBFTableColumnModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : IBTableGrid::ColumnCount; }
-
-QVariant TIBFTableColumnModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < IBTableGrid::ColumnCount)
-        return QString::fromLatin1(kHeadings[section]);
-    return QAbstractTableModel::headerData(section, orientation, role);
+bool TIBFTableColumnModel::IsCheckColumn(int column) const {
+    return column == colNotNull || column == colPrimaryKey || column == colUnique;
 }
 
-QVariant TIBFTableColumnModel::data(const QModelIndex& index, int role) const {
-    TIBFColumnMethods* f = index.isValid() ? ColumnAt(index.row()) : nullptr;
-    if (!f)
-        return {};
-    const int column = index.column() + 1;
-    if (IsCheckColumn(column)) {
-        if (role != Qt::CheckStateRole)
-            return {};
-        const bool on = column == colNotNull ? f->GetNotNULL() : column == colPrimaryKey && f->GetPrimaryKey();
-        return on ? Qt::Checked : Qt::Unchecked;
-    }
-    if (role == Qt::TextAlignmentRole) {
-        if (column == colNumber)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        if (column == colSpecials)
-            return int(Qt::AlignCenter);
-        return {};
-    }
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
-        return {};
+bool TIBFTableColumnModel::CellChecked(int row, int column) const {
+    TIBFColumnMethods* f = ColumnAt(row);
+    if (!f) return false;
+    return column == colNotNull ? f->GetNotNULL() : column == colPrimaryKey && f->GetPrimaryKey();
+}
+
+Qt::Alignment TIBFTableColumnModel::CellAlignment(int column) const {
+    if (column == colNumber) return Qt::AlignRight | Qt::AlignVCenter;
+    if (column == colSpecials) return Qt::AlignCenter;
+    return {};
+}
+
+QString TIBFTableColumnModel::CellText(int row, int column) const {
+    TIBFColumnMethods* f = ColumnAt(row);
+    if (!f) return {};
     switch (column) {
     case colNumber:
-        return QString::number(DataRowOf(index.row()));
+        return QString::number(DataRowOf(row));
     case colSpecials:
         return HasSpecials(f) ? QStringLiteral("*") : QStringLiteral(" ");
     case colName:
@@ -147,27 +136,12 @@ QVariant TIBFTableColumnModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-Qt::ItemFlags TIBFTableColumnModel::flags(const QModelIndex& index) const {
-    if (!index.isValid() || !ColumnAt(index.row()))
-        return Qt::NoItemFlags;
-    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const int column = index.column() + 1;
-    if (IBCellCanEdit(FactsAt(index.row()), column))
-        result |= IsCheckColumn(column) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
-    return result;
-}
+bool TIBFTableColumnModel::CellEditable(int row, int column) const { return IBCellCanEdit(FactsAt(row), column); }
 
-bool TIBFTableColumnModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    TIBFColumnMethods* f = index.isValid() ? ColumnAt(index.row()) : nullptr;
+bool TIBFTableColumnModel::WriteCell(int row, int column, const QString& text, bool on) {
+    TIBFColumnMethods* f = ColumnAt(row);
     if (!f)
         return false;
-    const int column = index.column() + 1;
-    if (IsCheckColumn(column) != (role == Qt::CheckStateRole))
-        return false;
-    if (!IsCheckColumn(column) && role != Qt::EditRole)
-        return false;
-    const QString text = value.toString();
-    const bool on = value.toInt() == Qt::Checked;
     switch (column) {
     case colName:
         f->SetName(text);
@@ -210,8 +184,5 @@ bool TIBFTableColumnModel::setData(const QModelIndex& index, const QVariant& val
     default:
         return false;
     }
-    // one change may move others (a key column becomes NOT NULL, a domain brings its type):
-    // the whole grid is repainted, as it is after every write
-    emit dataChanged(this->index(0, 0), this->index(rowCount() - 1, IBTableGrid::ColumnCount - 1));
     return true;
 }

@@ -8,7 +8,7 @@
 // column through its setter. A setter that refuses a value raises out of setData; the model
 // does not catch it, the column keeps its value and the message reaches the user.
 //
-// The model columns are the grid's 15 columns in order (model column c is grid column c + 1,
+// The model is a column grid model (uColumnGrid.h); its columns are the grid's 15 columns in order (model column c is grid column c + 1,
 // see IBTableGrid::Column). Which cells may be edited follows uIBTableGridRules on the facts of
 // uIBTableColumnFacts; "Not NULL" and "Default" go through uIBTableColumnWrites, which may ask
 // the user (the page's window is their parent). The name order changes only which row shows which column: data row r
@@ -19,7 +19,7 @@
 
 #include <vector>
 
-#include <QtCore/QAbstractTableModel>
+#include "uColumnGrid.h"
 
 #include "uIBTableGridRules.h"
 
@@ -28,7 +28,7 @@ class QWidget;
 class TIBFColumnMethods;
 class TIBFTableAccess;
 
-class TIBFTableColumnModel : public QAbstractTableModel {
+class TIBFTableColumnModel : public TColumnGridModel {
     Q_OBJECT
 public:
     TIBFTableColumnModel(const TIBFTableAccess& access, QObject* parent = nullptr);
@@ -54,15 +54,18 @@ public:
     // The facts that decide a row's cells
     TIBColumnFacts FactsAt(int modelRow) const;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Writes the value into the column (text columns take Qt::EditRole, the check boxes
-    // Qt::CheckStateRole). The type separator "----------" changes nothing. Raises what the
-    // column's setter raises.
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // The cell source (the grid's 15 columns)
+    int GridColumnCount() const override { return IBTableGrid::ColumnCount; }
+    QString Heading(int gridColumn) const override;
+    int GridRowCount() const override { return int(m_rows.size()); }
+    bool HasRow(int row) const override { return ColumnAt(row) != nullptr; }
+    bool IsCheckColumn(int gridColumn) const override;
+    QString CellText(int row, int gridColumn) const override;
+    bool CellChecked(int row, int gridColumn) const override;
+    Qt::Alignment CellAlignment(int gridColumn) const override;
+    bool CellEditable(int row, int gridColumn) const override;
+    // The type separator "----------" changes nothing. Raises what the column's setter raises.
+    bool WriteCell(int row, int gridColumn, const QString& text, bool checked) override;
 
 private:
     void BuildOrder();

@@ -1,29 +1,7 @@
 #pragma once
-// TIBMultiColumnCombo: the editor pages' drop-down of several columns: a QComboBox whose popup is
-// a QTableView with headings, fixed column widths and check-box columns, filled from the rows
-// that uIBTableDropDowns builds. Choosing a row puts its first column into the box; an editable
-// box also takes typed text. Main thread only.
-
-#include <QtWidgets/QComboBox>
+// The table pages' multi-column drop-down is the editor pages' TMultiColumnCombo of klr_lib.
 
 #include "uIBTableDropDowns.h"
+#include "uMultiColumnCombo.h"
 
-class QStandardItemModel;
-class QTableView;
-
-class TIBMultiColumnCombo : public QComboBox {
-    Q_OBJECT
-public:
-    explicit TIBMultiColumnCombo(QWidget* parent = nullptr);
-
-    // Replaces the rows (the box's text is kept when editable)
-    void SetRows(const TIBDropDownRows& rows);
-    // Makes `row` the current row and scrolls it into view; -1 clears the choice
-    void SetCurrentRow(int row);
-    QTableView* PopupView() const { return m_view; }
-    QStandardItemModel* RowModel() const { return m_model; }
-
-private:
-    QStandardItemModel* m_model;
-    QTableView* m_view;
-};
+using TIBMultiColumnCombo = TMultiColumnCombo;

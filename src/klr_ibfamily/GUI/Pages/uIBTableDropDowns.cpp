@@ -28,10 +28,3 @@ TIBDropDownRows IBSubtypeRows() {
     out.Rows = {{"0", "Binary"}, {"1", "Text"}};
     return out;
 }
-
-int IBCurrentCollationRow(const QStringList& collations, const QString& current) {
-    for (int i = 0; i < collations.size(); ++i)
-        if (collations[i].compare(current, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}

@@ -8,15 +8,9 @@
 
 #include <QtCore/QStringList>
 
+#include "uDropDownRows.h"
 
-struct TIBDropDownRows {
-    QStringList Headings;        // empty for a one-column list
-    std::vector<int> Widths;     // pixels, one per column; empty for a one-column list
-    std::vector<QStringList> Rows;
-    std::vector<int> CheckColumns;  // columns shown as check boxes ("1" ticked, "0" not)
-    // The text a chosen row puts into the cell: its first column
-    QString CellText(int row) const { return row >= 0 && row < int(Rows.size()) ? Rows[row].value(0) : QString(); }
-};
+using TIBDropDownRows = TDropDownRows;
 
 // What the type list shows of one domain
 struct TIBDomainCells {
@@ -35,4 +29,6 @@ TIBDropDownRows IBFColumnTypeRows(const QStringList& datatypes, const std::vecto
 // "Subtype": "0" "Binary" and "1" "Text".
 TIBDropDownRows IBSubtypeRows();
 // The row of `collations` equal to `current` without regard to case, or -1.
-int IBCurrentCollationRow(const QStringList& collations, const QString& current);
+inline int IBCurrentCollationRow(const QStringList& collations, const QString& current) {
+    return KLR_CurrentCollationRow(collations, current);
+}

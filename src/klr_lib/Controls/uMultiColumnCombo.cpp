@@ -1,13 +1,19 @@
-#include "uIBMultiColumnCombo.h"
+#include "uMultiColumnCombo.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTableView>
 
-TIBMultiColumnCombo::TIBMultiColumnCombo(QWidget* parent)
+int KLR_CurrentCollationRow(const QStringList& collations, const QString& current) {
+    for (int i = 0; i < collations.size(); ++i)
+        if (collations[i].compare(current, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+TMultiColumnCombo::TMultiColumnCombo(QWidget* parent)
     : QComboBox(parent), m_model(new QStandardItemModel(this)), m_view(new QTableView(this)) {
     setModel(m_model);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -21,7 +27,7 @@ TIBMultiColumnCombo::TIBMultiColumnCombo(QWidget* parent)
     setModelColumn(0);
 }
 
-void TIBMultiColumnCombo::SetRows(const TIBDropDownRows& rows) {
+void TMultiColumnCombo::SetRows(const TDropDownRows& rows) {
     const QString text = currentText();
     m_model->clear();
     int columns = 1;
@@ -54,15 +60,23 @@ void TIBMultiColumnCombo::SetRows(const TIBDropDownRows& rows) {
         m_view->setColumnWidth(c, rows.Widths[c]);
         width += rows.Widths[c];
     }
+    if (rows.Widths.empty()) {
+        // Without widths given, each column as wide as its longest entry, so that no name is cut
+        m_view->resizeColumnsToContents();
+        for (int c = 0; c < columns; ++c)
+            width += m_view->columnWidth(c);
+    }
     if (width > 0)
         m_view->setMinimumWidth(width + 4);
+    if (rows.VisibleRows > 0)
+        setMaxVisibleItems(rows.VisibleRows);
     if (isEditable())
         setEditText(text);
     else
         setCurrentIndex(-1);
 }
 
-void TIBMultiColumnCombo::SetCurrentRow(int row) {
+void TMultiColumnCombo::SetCurrentRow(int row) {
     setCurrentIndex(row);
     if (row >= 0)
         m_view->scrollTo(m_model->index(row, 0));
