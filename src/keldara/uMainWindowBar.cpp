@@ -79,8 +79,13 @@ void TMainWindowBar::Refresh() {
     if (!m_area) return;
     for (QMdiSubWindow* sub : m_area->subWindowList(QMdiArea::CreationOrder))
         if (sub->widget()) present << sub->widget();
-    for (const QPointer<QWidget>& w : std::as_const(m_registered))
-        if (w && !present.contains(w.data())) present << w.data();
+    for (const QPointer<QWidget>& w : std::as_const(m_registered)) {
+        if (!w || present.contains(w.data())) continue;
+        // A window in a sub-window the area no longer holds was closed: its deletion may still
+        // be pending, but its button goes now
+        if (qobject_cast<QMdiSubWindow*>(w->parentWidget())) continue;
+        present << w.data();
+    }
     for (const QPointer<QWidget>& w : std::as_const(m_windows))
         if (w && present.contains(w.data())) windows << w;
     for (QWidget* w : present) {

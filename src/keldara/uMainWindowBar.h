@@ -1,9 +1,11 @@
 // The window bar "Windows": one button (a tab) per window of the main window's MDI area, in the
 // order they were opened, plus windows a navigator owns that are no MDI children (registered by
-// RegisterWindow). A button's caption is the window caption after the first ":", trimmed, or the
-// whole caption when it has none; it follows caption changes. Clicking a button brings its
-// window forward; a right click remembers the window (PopupWindow) and asks for the popup.
-// Windows are held by guarded pointers: a window gone is never touched. Main thread only.
+// RegisterWindow). A registered window in a sub-window counts only while the area holds that
+// sub-window: one closed leaves at once, not when its deferred deletion runs. A button's caption
+// is the window caption after the first ":", trimmed, or the whole caption when it has none; it
+// follows caption changes. Clicking a button brings its window forward; a right click remembers
+// the window (PopupWindow) and asks for the popup. Windows are held by guarded pointers: a window
+// gone is never touched. Main thread only.
 #pragma once
 
 #include <QtCore/QList>

@@ -663,6 +663,57 @@ TEST_F(MainCommands, WindowBarButtonsShowTheCaptionAfterTheFirstColonTrimmed) {
     EXPECT_EQ(BarCaptions(), (QStringList{"COUNTRY"}));
 }
 
+// An editor a navigator owns is registered with the bar besides sitting in the MDI area (the
+// database navigator registers every window it owns). Closed by its sub-window's close button or
+// by its own "Close Editor", its button goes with the sub-window, before the window's deferred
+// deletion runs; a plain MDI child and a registered window outside the area keep theirs.
+TEST_F(MainCommands, AnEditorClosedByItsSubWindowOrItsOwnCloseLeavesTheWindowBarAtOnce) {
+    struct TCase {
+        const char* How;
+        void (*Close)(ClosingEditor*);
+    };
+    const TCase cases[] = {
+        {"the sub-window's close button", [](ClosingEditor* e) { qobject_cast<QMdiSubWindow*>(e->parentWidget())->close(); }},
+        {"the editor's Close Editor", [](ClosingEditor* e) { e->aCloseEditor->trigger(); }},
+    };
+    Editor(nullptr, QStringLiteral("SQL Editor: plain"));
+    auto floating = std::make_unique<QWidget>();
+    floating->setWindowTitle(QStringLiteral("Grant Manager: outside"));
+    m->RegisterWindowTemp(floating.get());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.How);
+        QList<QPointer<ClosingEditor>> editors;
+        for (int i = 1; i <= 3; ++i) {
+            ClosingEditor* e = Editor(nullptr, QStringLiteral("Table Editor: T%1").arg(i));
+            m->RegisterWindowTemp(e);
+            editors << e;
+        }
+        EXPECT_EQ(BarCaptions(), (QStringList{"plain", "outside", "T1", "T2", "T3"}));
+        // Closed from here (outside any event), the windows' deletion stays pending: the bar is
+        // read after the events but before any deferred deletion
+        const auto pendingCaptions = [this] {
+            QCoreApplication::processEvents();
+            QStringList r;
+            for (int i = 0; i < m->WindowBar->count(); ++i) r << m->WindowBar->tabText(i);
+            return r;
+        };
+        c.Close(editors[1]);
+        EXPECT_EQ(pendingCaptions(), (QStringList{"plain", "outside", "T1", "T3"}));
+        EXPECT_EQ(m->mdiArea->subWindowList().size(), 3);
+        EXPECT_FALSE(m->WindowBar->Windows().contains(editors[1].data()));
+        c.Close(editors[0]);
+        c.Close(editors[2]);
+        EXPECT_EQ(pendingCaptions(), (QStringList{"plain", "outside"}));
+        // ... and once they are gone nothing comes back
+        TfrmMain::ProcessMessages();
+        for (const QPointer<ClosingEditor>& e : editors) EXPECT_TRUE(e.isNull());
+        EXPECT_EQ(BarCaptions(), (QStringList{"plain", "outside"}));
+    }
+    m->UnRegisterWindow(floating.get());
+    const QStringList once{"Table Editor: T2", "Table Editor: T1", "Table Editor: T3"};
+    EXPECT_EQ(closed, once + once);
+}
+
 TEST_F(MainCommands, CloseAllForThisConnectionClosesThatSessionsWindowsLastFirstAlsoWhenOneClosesAnother) {
     Session& s1 = NewSession();
     Session& s2 = NewSession();

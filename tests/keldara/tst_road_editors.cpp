@@ -127,8 +127,14 @@ TEST_P(RoadEditorsTest, EveryKindOpensFromItsPopupsEditItem) {
         ASSERT_NE(popup, nullptr);
         ASSERT_TRUE(road.Choose(popup, QString::fromLatin1(k.EditItem))) << qPrintable(TMainRoad::Items(popup).join(QStringLiteral(", ")));
         ExpectOneShownEditor(k, "popup");
-        road.CloseMdiWindow(EditorsOf(road, k.EditorClass).value(0));
+        TfrmIBSEditorForm* editor = EditorsOf(road, k.EditorClass).value(0);
+        ASSERT_NE(editor, nullptr);
+        const QString button = TMainWindowBar::ButtonCaption(editor->windowTitle());
+        // Its sub-window's close takes its window-bar button with it, before the editor's
+        // deferred deletion runs
+        road.CloseMdiWindow(editor);
         EXPECT_TRUE(EditorsOf(road, k.EditorClass).isEmpty());
+        EXPECT_FALSE(road.WindowBarCaptions().contains(button)) << qPrintable(road.WindowBarCaptions().join(QStringLiteral(", ")));
     }
 }
 
