@@ -115,6 +115,7 @@ TEST_F(RoadBrowseDataSource, TheOdbcPageWithTheSqliteSourceOpensItsNavigatorWith
     EXPECT_TRUE(klrroad::TMainRoad::Child(tree, root, QStringLiteral("Tables")).isValid())
         << qPrintable(klrroad::TMainRoad::Children(tree, root).join(u','));
     road.Picture(QStringLiteral("browse-data-source"));
-    road.CloseMdiWindow(road.Navigator());
-    EXPECT_TRUE(road.WaitFor([&] { return road.Navigator() == nullptr; }));
+    // The program closes with the navigator open, its stand-in freed with it
+    road.AnswerMessage(QStringLiteral("Are you sure you want to quit"), mrYes);
+    EXPECT_TRUE(road.Exit()) << qPrintable(road.ShownTexts().join(u'\n'));
 }

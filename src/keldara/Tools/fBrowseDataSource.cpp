@@ -8,8 +8,8 @@
 
 #include "KPrompter.h"
 #include "fConnectionPages.h"
-#include "Navigator/fDatabaseNavigator.h"
-#include "fMain.h"
+#include "Base/uMainWindowServices.h"
+#include "Base/fNavigator.h"
 #include "uGeneralGUI.h"
 #include "uKLR_Connection.h"
 #include "uKLR_DataSourceDatabase.h"
@@ -98,11 +98,10 @@ void TfrmBrowseDataSource::Execute(QWidget* main) {
     if (!connection || !database) return;
     try {
         // The navigator owns the connection from here on; the stand-in lives as long as it does
-        TfrmDatabaseNavigator* n = TfrmDatabaseNavigator::Create(main, database.get(), connection.release());
+        TfrmNavigator* n = MainWindowServices().OpenNavigator(main, connection.release(), database.get(), nullptr);
+        if (!n) return;
         TKLR_DataSourceDatabase* entry = database.release();
         QObject::connect(n, &QObject::destroyed, [entry] { delete entry; });
-        if (auto* m = qobject_cast<TfrmMain*>(main)) m->AddMDIChild(n);
-        else n->show();
     } catch (const std::exception& e) {
         Prompter().MessageDlg(BrowseErrorText(e), mtError, mbOK, main);
     }
