@@ -152,6 +152,7 @@ public:
     QAction* aEditSurroundWithBrackets = nullptr;
     QAction* aToolsBLOBEditor = nullptr;
     QAction* aToolsScriptFromODBC = nullptr;
+    QAction* aToolsBrowseDataSource = nullptr;
     QAction* aMaintenanceBackupProjects = nullptr;
     QAction* aMaintenanceRestoreProjects = nullptr;
     QAction* aHelpContextHelp = nullptr;

@@ -1,6 +1,7 @@
 // What the main window's commands do
 #include "fMain.h"
 #include "Editors/uObjectEditorSlots.h"
+#include "Tools/fBrowseDataSource.h"
 
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -157,6 +158,7 @@ void TfrmMain::ConnectCommands() {
     on(aToolsScriptFromODBC, [] {
         if (CommandSlots().ScriptFromODBC) CommandSlots().ScriptFromODBC();
     });
+    on(aToolsBrowseDataSource, [this] { TfrmBrowseDataSource::Execute(this); });
     on(aToolsExportData, [this] {
         if (TfrmNavigator* n = GetActiveNavigator()) n->ExportData();
     });

@@ -235,6 +235,7 @@ void TfrmMain::CreateCommands() {
     aToolsExportData = act("aToolsExportData", tr("Export Table or View..."), miTools);
     aToolsExportMultiple = act("aToolsExportMultiple", tr("Export Multiple Tables or Views..."), miTools);
     aToolsScriptFromODBC = act("aToolsScriptFromODBC", tr("Create INSERT Script from ODBC..."), miTools);
+    aToolsBrowseDataSource = act("aToolsBrowseDataSource", tr("Browse Data Source..."), miTools);
     separator(miTools, nullptr);
     aToolsRecord = act("aToolsRecord", tr("Record Session Statements"), miTools);
     aToolsExtractDDL = act("aToolsExtractDDL", tr("Extract Metadata..."), miTools);
