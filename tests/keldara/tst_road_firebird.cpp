@@ -20,6 +20,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeView>
@@ -33,7 +34,6 @@
 #include "KlrTestSupport.h"
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
-#include "fIBDatabaseStatistics.h"
 #include "fIBSFrame.h"
 #include "fMain.h"
 #include "uEMTreeModel.h"
@@ -881,27 +881,45 @@ TEST_P(FirebirdRoad, TheServerCutWhileAFolderIsReadOrStatisticsRunIsOneErrorEach
     road.ClearShown();
     popup = Popup(path);
     ASSERT_TRUE(popup && road.Choose(popup, kAdmin + QStringLiteral("|Database Statistics...")));
-    QWidget* window = nullptr;
+    QWidget* statistics = nullptr;
     ASSERT_TRUE(road.WaitFor([&] {
         for (QWidget* w : road.MdiWindows())
-            if (w->inherits("TfrmIBDatabaseStatistics")) window = w;
-        return window != nullptr;
+            if (w->inherits("TfrmIBDatabaseStatistics")) statistics = w;
+        return statistics != nullptr;
     }));
-    auto* statistics = static_cast<TfrmIBDatabaseStatistics*>(window);
-    statistics->rbSystemTables->setChecked(true);
+    // The window is the plug-in's: its parts are found by what they show, never through its class
+    QRadioButton* systemTables = nullptr;
+    for (QRadioButton* rb : statistics->findChildren<QRadioButton*>())
+        if (rb->text() == QLatin1String("Get system and user tables and index information")) systemTables = rb;
+    QAction* getStatistics = nullptr;
+    QToolBar* toolbar = nullptr;
+    for (QToolBar* bar : statistics->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (a->text() == QLatin1String("Get Statistics for Database")) {
+                getStatistics = a;
+                toolbar = bar;
+            }
+    QTableWidget* tableGrid = nullptr;
+    for (QTableWidget* grid : statistics->findChildren<QTableWidget*>())
+        if (grid->columnCount() > 1 && grid->horizontalHeaderItem(0) && grid->horizontalHeaderItem(0)->text() == QLatin1String("Table") &&
+            grid->horizontalHeaderItem(1) && grid->horizontalHeaderItem(1)->text() == QLatin1String("Pages"))
+            tableGrid = grid;
+    ASSERT_TRUE(systemTables && getStatistics && toolbar && tableGrid);
+    systemTables->setChecked(true);
     QTimer cut;
     QObject::connect(&cut, &QTimer::timeout, [&] {
         if (relay->ServerBytes() > 4000) relay->Cut();
     });
     cut.start(10);
-    road.ClickWidget(statistics->tbMain->widgetForAction(statistics->actGetStatistics));
-    ASSERT_TRUE(road.WaitFor([&] { return !Messages().isEmpty() && !statistics->Working(); }, 120000)) << qPrintable(Shown());
+    road.ClickWidget(toolbar->widgetForAction(getStatistics));
+    // A run holds the action off until it has ended
+    ASSERT_TRUE(road.WaitFor([&] { return !Messages().isEmpty() && getStatistics->isEnabled(); }, 120000)) << qPrintable(Shown());
     cut.stop();
     road.Settle(200);
     EXPECT_EQ(Messages().size(), 1) << qPrintable(Shown());
-    EXPECT_EQ(statistics->grdTables->rowCount(), 0) << "no result from a text that did not end";
+    EXPECT_EQ(tableGrid->rowCount(), 0) << "no result from a text that did not end";
     EXPECT_TRUE(road.ShownInMdiArea(statistics));
-    EXPECT_TRUE(statistics->actGetStatistics->isEnabled());
+    EXPECT_TRUE(getStatistics->isEnabled());
     road.CloseMdiWindow(statistics);
     EXPECT_EQ(saved(), before) << "nothing of the cut runs is saved";
 }
