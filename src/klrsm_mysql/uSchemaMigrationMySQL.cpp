@@ -119,6 +119,12 @@ void TMySQLSchemaMigrator::ConvertDatatype(int index, TKLR_Datatype datatype, co
                    QStringLiteral("Datatype for Auto-Increment column \"%1\" changed to \"%2\".")
                        .arg(name, KLR_DatatypeToString(newDatatype, TargetSchema, 0)));
     }
+    // The InterBase family keeps a NUMERIC(18,s) in 64 bits: 19 digits, one more than DECIMAL(18,s)
+    const bool family = SourceSchema && (SourceSchema->GetSchemaType() == stInterBase || SourceSchema->GetSchemaType() == stFirebird);
+    if (family && (newDatatype == dtDecimal || newDatatype == dtNumeric) && SmInteger(precision) == 18) {
+        newPrecision = QStringLiteral("19");
+        if (SmInteger(newLength) == 18) newLength = newPrecision;
+    }
     // Long character columns
     if (IsCharType(datatype) && SmInteger(length) >= 256) {
         if (m_keyColumn && TargetTakesLongVarChar()) {
