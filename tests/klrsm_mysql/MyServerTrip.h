@@ -18,6 +18,7 @@
 #include "SmServerSupport.h"
 #include "uKLR_DBSession.h"
 #include "uKLR_SchemaFactory.h"
+#include "uSchemaCompareFactory.h"
 
 namespace mytrip {
 

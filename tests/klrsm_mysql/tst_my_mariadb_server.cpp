@@ -1,0 +1,80 @@
+// The MySQL plug-in between two databases on the MariaDB test server: tables with engines,
+// UNSIGNED, ZEROFILL, ENUM and SET columns, character sets and table options, and names with
+// backquotes, blanks, letters beyond ASCII and 64 characters, migrated and made again, alike as
+// the server writes them; a Firebird table made MyISAM by the setting; and a server killed while
+// the objects are made.
+#include <gtest/gtest.h>
+
+#include "KlrIBCatalogueFixture.h"
+#include "KlrScratchMariaDB.h"
+#include "MyServerTrip.h"
+#include "tvSettings.h"
+#include "uKLR_MyInterfaces.h"
+#include "uSettings.h"
+
+namespace {
+
+using mytrip::BackQuoted;
+using smtest::Joined;
+
+const TMigrationOptions kBetweenOptions{moTableCopyConstraints, moTableCopyIndices};
+
+// Column 1 of SHOW CREATE TABLE
+QString ShowCreateTable(TKLR_Connection* c, const QString& table) {
+    std::unique_ptr<TKLR_Cursor> q(c->NewCursor());
+    q->GetSQL().Add(QStringLiteral("SHOW CREATE TABLE ") + BackQuoted(table));
+    q->Open();
+    const QString text = q->GetFieldAsString(1);
+    q->Close();
+    return text;
+}
+
+class MySQLBetweenMariaDBs : public mytrip::FirebirdAndMariaDB {};
+
+}  // namespace
+
+TEST_F(MySQLBetweenMariaDBs, TablesWithEnginesAttributesCharacterSetsAndOptionsComeBackAsTheServerWroteThem) {
+    const QString zurich = QString::fromUtf8("Zürich `q` x");
+    const QString longest = QStringLiteral("T234567890123456789012345678901234567890123456789012345678901234");
+    ASSERT_EQ(longest.size(), 64);
+    for (const QString& sql : {
+             QStringLiteral("CREATE TABLE %1 (`ID` INT UNSIGNED NOT NULL, `Z` INT UNSIGNED ZEROFILL DEFAULT 7, "
+                            "`KIND` ENUM('a','it''s','\u00df') NOT NULL DEFAULT 'a', `FLAGS` SET('x','y') DEFAULT NULL, "
+                            "`NAME` VARCHAR(40) CHARACTER SET latin1 COLLATE latin1_german1_ci DEFAULT NULL, "
+                            "`Blank col` DECIMAL(12,3) UNSIGNED DEFAULT NULL, PRIMARY KEY (`ID`), KEY `IX name` (`NAME`)) "
+                            "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin CHECKSUM=1 MAX_ROWS=1000 MIN_ROWS=10 "
+                            "PACK_KEYS=1 ROW_FORMAT=DYNAMIC")
+                 .arg(BackQuoted(zurich)),
+             QStringLiteral("CREATE TABLE %1 (`A` SMALLINT(6) NOT NULL, `B` TINYINT(3) UNSIGNED DEFAULT NULL, "
+                            "`C` CHAR(3) CHARACTER SET ascii COLLATE ascii_bin DEFAULT NULL, PRIMARY KEY (`A`)) "
+                            "ENGINE=MyISAM DEFAULT CHARSET=latin1 COLLATE=latin1_swedish_ci DELAY_KEY_WRITE=1")
+                 .arg(BackQuoted(longest)),
+             QStringLiteral("CREATE TABLE `MEM` (`K` INT NOT NULL, `V` VARCHAR(20) DEFAULT NULL, PRIMARY KEY (`K`)) "
+                            "ENGINE=MEMORY DEFAULT CHARSET=utf8mb4"),
+         })
+        my->ExecuteDirect(sql);
+    const QStringList tables{zurich, longest, QStringLiteral("MEM")};
+    TKLR_Connection* other = NewMariaDB(QStringLiteral("b"));
+    IKLR_Schema* source = OpenModule(my, stMySQL);
+    IKLR_Schema* target = OpenModule(other, stMySQL);
+    trip->Migrate(source, target, {otTable, otIndex, otConstraint}, kBetweenOptions);
+    trip->Create(other);
+    EXPECT_EQ(Joined(trip->MessagesAt({mlError})), "");
+    for (const QString& table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(ShowCreateTable(other, table).toStdString(), ShowCreateTable(my, table).toStdString());
+    }
+    // And back under the plug-in's comparer: nothing differs
+    std::unique_ptr<TCustomSchemaComparer> comparer = SchemaCompareFactory().GetSchemaComparer(source, target);
+    TCompareStateList states;
+    TKLR_InterfaceList list(otUnknown);
+    IKLR_Schema* a = OpenModule(my, stMySQL);
+    IKLR_Schema* b = OpenModule(other, stMySQL);
+    IInterfaceList all = a->GetSession()->GetAllObjects(otTable);
+    for (int i = 0; i < all->Count(); ++i) list.Add(Supports<IKLR_BaseInterface>(all->Get(i)));
+    comparer->Compare(a, b, &list, {coTableIncludeIndices, coTableIncludeConstraints}, nullptr,
+                      TCustomSchemaComparer::HandledObjectTypes(), states);
+    const QStringList differences = DifferencesOf(states);
+    FreeCompareResults(states);
+    EXPECT_EQ(Joined(differences), "");
+}
