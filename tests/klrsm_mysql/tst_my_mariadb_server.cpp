@@ -78,3 +78,69 @@ TEST_F(MySQLBetweenMariaDBs, TablesWithEnginesAttributesCharacterSetsAndOptionsC
     FreeCompareResults(states);
     EXPECT_EQ(Joined(differences), "");
 }
+
+// Tables of another server made MyISAM by the setting: the server takes their foreign keys and
+// keeps none, and the migration names each of them
+TEST_F(MySQLBetweenMariaDBs, TheSettingMakesMyISAMTablesAndEachForeignKeyTheyDropIsNamed) {
+    TtvSettings store;
+    store.Declare({SettingValue("MyDefaultTableType", 0, 5100, "2")});
+    SetSettings(&store);
+    struct TRestore {
+        ~TRestore() { SetSettings(nullptr); }
+    } restore;
+    klrfbtest::RunCatalogueFixture(conn.get());
+    IKLR_Schema* source = OpenModule(conn.get(), stInterBase);
+    IKLR_Schema* target = OpenModule(my, stMySQL);
+    trip->Migrate(source, target, {otTable}, kBetweenOptions);
+    trip->Create(my);
+    for (const char* key : {"FK_ORDERS_CUSTOMER", "FK_ORDERS_PARENT", "FK_ITEM_REF"})
+        EXPECT_EQ(trip->MessagesContaining(QStringLiteral("Foreign key \"%1\" is not kept by the table type \"MyISAM\" of the table.")
+                                               .arg(QLatin1String(key)))
+                      .size(),
+                  1)
+            << key << "\n" << Joined(trip->MessagesAt({mlWarning}));
+    const QString schemaName = klrmytest::FirstValue(my, QStringLiteral("select database()"));
+    EXPECT_EQ(klrmytest::FirstValue(my, QStringLiteral("select group_concat(distinct engine) from information_schema.tables "
+                                                       "where table_schema = database()")),
+              QStringLiteral("MyISAM"));
+    EXPECT_EQ(klrmytest::FirstValue(my, QStringLiteral("select count(*) from information_schema.referential_constraints "
+                                                       "where constraint_schema = database()")),
+              QStringLiteral("0"))
+        << "the server dropped them without a word" << schemaName.toStdString();
+}
+
+// A scratch server killed after the fifth object it made: one error, the run ended there, the
+// migration's messages kept
+TEST_F(MySQLBetweenMariaDBs, AServerKilledDuringCreationEndsTheRunWithOneError) {
+    klrtest::ScratchMariaDB server;
+    if (!server.Start()) {
+        if (klrtest::InCI()) FAIL() << server.Error().toStdString();
+        GTEST_SKIP() << "no scratch MariaDB server: " << server.Error().toStdString();
+    }
+    klrfbtest::RunCatalogueFixture(conn.get());
+    std::unique_ptr<TKLR_Connection> scratch(KLR_GetConnection(ctMySQL));
+    scratch->SetServerName(server.Host());
+    scratch->SetUserName(server.User());
+    scratch->SetPassword(server.Password());
+    scratch->SetDatabaseName(server.Database());
+    scratch->GetParams().SetValue(QStringLiteral("PORT"), QString::number(server.Port()));
+    scratch->Connect();
+    IKLR_Schema* source = OpenModule(conn.get(), stInterBase);
+    IKLR_Schema* target = OpenModule(scratch.get(), stMySQL, {QStringLiteral("REGOPTION.MYSQL.DEFAULT_TABLETYPE=1")});
+    trip->Migrate(source, target, {otTable, otView}, kBetweenOptions);
+    ASSERT_GT(trip->Results->Count(), 8);
+    const QStringList before = trip->MessagesAt({mlWarning});
+    const int migrationErrors = int(trip->MessagesAt({mlError}).size());  // the check and unique constraints
+    const auto success = [&] { return trip->MessagesContaining(QStringLiteral("Successfully created object (")).size(); };
+    int calls = 0;
+    trip->Create(scratch.get(), [&](TCustomSchemaMigrator*, const QString& msg, int, int) {
+        ++calls;
+        if (msg.startsWith(QLatin1String("Successfully created object")) && success() == 5) server.Kill();
+    });
+    EXPECT_EQ(success(), 5);
+    EXPECT_EQ(trip->MessagesContaining(QStringLiteral("Connection to the target database lost.")).size(), 1)
+        << Joined(trip->MessagesAt({mlWarning, mlError}));
+    EXPECT_EQ(int(trip->MessagesAt({mlError}).size()), migrationErrors + 1) << Joined(trip->MessagesAt({mlError}));
+    EXPECT_EQ(calls, 6) << "five objects and the failed one";
+    EXPECT_EQ(Joined(trip->MessagesAt({mlWarning})), Joined(before)) << "the migration's messages kept";
+}
