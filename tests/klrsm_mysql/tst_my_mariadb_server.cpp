@@ -144,3 +144,24 @@ TEST_F(MySQLBetweenMariaDBs, AServerKilledDuringCreationEndsTheRunWithOneError) 
     EXPECT_EQ(calls, 6) << "five objects and the failed one";
     EXPECT_EQ(Joined(trip->MessagesAt({mlWarning})), Joined(before)) << "the migration's messages kept";
 }
+
+// Engine numbers 0 and 5 name BerkeleyDB and ISAM, which MariaDB lacks: the tables are made with
+// the server's default engine, with the warning; 7 names none
+TEST_F(MySQLBetweenMariaDBs, AnEngineTheServerLacksLeavesTheTablesToItsDefaultEngine) {
+    Run(QStringLiteral("create table KLR_ENGINE (ID integer not null, constraint PK_KLR_ENGINE primary key (ID))"));
+    for (const char* number : {"0", "5", "7"}) {
+        SCOPED_TRACE(number);
+        TKLR_Connection* c = NewMariaDB(QLatin1String(number));
+        IKLR_Schema* source = OpenModule(conn.get(), stInterBase);
+        IKLR_Schema* target = OpenModule(c, stMySQL, {QStringLiteral("REGOPTION.MYSQL.DEFAULT_TABLETYPE=") + QLatin1String(number)});
+        klrsmtest::TRoundTrip run;
+        run.Migrate(source, target, {otTable}, kBetweenOptions);
+        run.Create(c);
+        EXPECT_EQ(Joined(run.MessagesAt({mlError})), "");
+        EXPECT_EQ(run.MessagesContaining(QStringLiteral("not available in the target database")).size(), qstrcmp(number, "7") ? 1u : 0u)
+            << Joined(run.MessagesAt({mlWarning}));
+        EXPECT_EQ(klrmytest::FirstValue(c, QStringLiteral("select engine from information_schema.tables where table_schema = "
+                                                          "database() and table_name = 'KLR_ENGINE'")),
+                  QStringLiteral("InnoDB"));
+    }
+}
