@@ -177,14 +177,13 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
     IKLR_Schema* fb2 = OpenModule(conn2.get(), stInterBase);
     back->Migrate(fromMy, fb2, {otTable, otView, otIndex, otConstraint}, kOptions);
     back->Create(conn2.get());
-    // Every object is made but the view, whose select is in MariaDB's words, and the indices that
-    // MariaDB made for the foreign keys: Firebird makes its own under the keys' names
+    // Every object is made but the view, whose select is in MariaDB's words; the indices MariaDB
+    // made for the foreign keys stay behind (Firebird makes its own under the keys' names)
     QStringList backFailed;
     for (const QString& e : back->MessagesAt({mlError}))
         if (const QRegularExpressionMatch m = kFailed.match(e); m.hasMatch()) backFailed << m.captured(1);
-    backFailed.sort();
-    EXPECT_EQ(Joined(backFailed), "FK_ITEM_REF\nFK_ORDERS_CUSTOMER\nFK_ORDERS_PARENT\nV_ORDERS") << Joined(back->MessagesAt({mlError}));
-    EXPECT_EQ(back->MessagesContaining(QStringLiteral("already exists")).size(), 3);
+    EXPECT_EQ(Joined(backFailed), "V_ORDERS") << Joined(back->MessagesAt({mlError}));
+    EXPECT_EQ(Joined(back->MessagesAt({mlError})).find("already exists"), std::string::npos);
     // Compared with the first under the datatype mapping: only what the rules make differs
     IKLR_Schema* a = OpenModule(conn.get(), stInterBase);
     IKLR_Schema* b = OpenModule(conn2.get(), stInterBase);
