@@ -176,6 +176,31 @@ TEST_F(MyMigrator, ConvertsTheSizesStepByStep) {
     }
 }
 
+// The InterBase family keeps times to a ten-thousandth of a second: DATETIME(4) and TIME(4) on
+// servers that take a fraction, whole seconds before them; other servers' times are left alone
+TEST_F(MyMigrator, TimesOfTheInterBaseFamilyKeepTheirFractionWhereTheServerTakesOne) {
+    struct Case {
+        TKLR_SchemaType source;
+        TKLR_Datatype type;
+        TMyVersion version;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {stFirebird, dtDateTime, klrmy::v51x, "4"}, {stInterBase, dtTime, klrmy::v51x, "4"}, {stFirebird, dtDate, klrmy::v51x, ""},
+        {stFirebird, dtDateTime, klrmy::v50x, ""},  {stMSSQL, dtDateTime, klrmy::v51x, ""},
+    };
+    for (const Case& c : cases) {
+        from->Type = c.source;
+        to->Version = c.version;
+        TKLR_Datatype type = dtUnknown;
+        QString subtype, length, precision, scale;
+        migrator->ConvertDatatype(-1, c.type, QStringLiteral("T"), QString(), QString(), QString(), QString(), otColumn, false, type,
+                                  subtype, length, precision, scale);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(length, QLatin1String(c.expected)) << int(c.source) << " " << int(c.type) << " " << int(c.version);
+    }
+}
+
 // The InterBase family keeps NUMERIC(18,s) (and its BIGINT) in 64 bits: 19 digits, which
 // DECIMAL(18,s) cannot hold
 TEST_F(MyMigrator, ANumericOfPrecision18OfTheInterBaseFamilyGetsPrecision19) {

@@ -52,7 +52,7 @@ protected:
                  "CREATED timestamp default current_timestamp, LONGTEXT varchar(300), SMALL smallint, "
                  "constraint PK_KLR_MY_TYPES primary key (ID))",
                  "insert into KLR_MY_TYPES (ID, FLAG, MEMO, CREATED, LONGTEXT, SMALL) values (9223372036854775807, true, "
-                 "'Z\u00fcrich \"q\" it''s', '2024-02-29 13:14:15', 'x', -32768)",
+                 "'Z\u00fcrich \"q\" it''s', '2024-02-29 13:14:15.123', 'x', -32768)",
                  "insert into KLR_MY_TYPES (ID, FLAG, MEMO, CREATED, LONGTEXT, SMALL) values (-9223372036854775808, false, "
                  "null, null, null, 32767)",
                  // A key of 300 characters, which MariaDB takes as VARCHAR, and one of 1000, which
@@ -124,7 +124,7 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
                                                "`K2`, `K3`) ON DELETE NO ACTION ON UPDATE CASCADE"),
                                 QString::fromUtf8("CREATE TABLE `Größe \"Q\"`"), QString::fromUtf8("KEY `IX Größe \"Q\"` (`Wert`)"),
                                 QStringLiteral("CREATE TABLE `MY_RDB$TABLE`"),
-                                QStringLiteral("`FLAG` tinyint(4) DEFAULT NULL"), QStringLiteral("`MEMO` longtext"),
+                                QStringLiteral("`FLAG` tinyint(4) DEFAULT NULL"), QStringLiteral("`MEMO` longtext"), QStringLiteral("`CREATED` datetime(4) DEFAULT NULL"),
                                 QStringLiteral("`ID` decimal(19,0) NOT NULL"), QStringLiteral("`K` varchar(300) NOT NULL"),
                                 QStringLiteral("VIEW `V_ORDERS` AS select")})
         EXPECT_TRUE(dump.contains(part)) << part.toStdString() << "\n" << dump.toStdString();
@@ -162,9 +162,9 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
         const QStringList want = Rows(conn.get(), source, table, columns);
         QStringList got = Rows(my, readBack, table, columns);
         if (table == QLatin1String("KLR_MY_TYPES")) {
-            // Firebird writes its Booleans as words and its timestamps with fractions (the row's
-            // has none; MariaDB's DATETIME keeps whole seconds)
-            got.replaceInStrings(QRegularExpression(QStringLiteral("(\\d\\d:\\d\\d:\\d\\d)\\|")), QStringLiteral("\\1.000|"));
+            // Firebird writes its Booleans as words and three places of a timestamp's fraction,
+            // MariaDB the four of DATETIME(4)
+            got.replaceInStrings(QRegularExpression(QStringLiteral("(:\\d\\d\\.\\d\\d\\d)\\d\\|")), QStringLiteral("\\1|"));
             got.replaceInStrings(QRegularExpression(QStringLiteral("^(-?\\d+)\\|1\\|")), QStringLiteral("\\1|TRUE|"));
             got.replaceInStrings(QRegularExpression(QStringLiteral("^(-?\\d+)\\|0\\|")), QStringLiteral("\\1|FALSE|"));
         }
