@@ -241,3 +241,42 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
          {"3 V_ORDERS 0 | View not found in destination.", "MariaDB writes the view's select in its own words"}},
         "Firebird against Firebird by way of MariaDB");
 }
+
+// The same source read through the Firebird module (klro_fb.so): the tables, keys and rows come
+// across as through the InterBase module
+TEST_F(MySQLRoundTrip, TheFixtureReadThroughTheFirebirdModuleComesAcrossWithItsRows) {
+    MakeSource();
+    source = OpenModule(conn.get(), stFirebird);
+    target = OpenModule(my, stMySQL, {QStringLiteral("REGOPTION.MYSQL.DEFAULT_TABLETYPE=1")});
+    trip->Migrate(source, target, {otTable, otView, otIndex, otConstraint}, kOptions);
+    trip->Create(my);
+    QStringList failed;
+    static const QRegularExpression kFailed(QStringLiteral("^2 Error while trying to create object \\(([^)]*)\\)"));
+    for (const QString& e : trip->MessagesAt({mlError}))
+        if (const QRegularExpressionMatch m = kFailed.match(e); m.hasMatch()) failed << m.captured(1);
+    EXPECT_EQ(Joined(failed), "KLR_MY_TOOLONG") << Joined(trip->MessagesAt({mlError}));
+    const QString dump = mytrip::FirebirdAndMariaDB::Dump(myDatabases[0]);
+    for (const QString& part : {QStringLiteral("`FLAG` tinyint(4) DEFAULT NULL"), QStringLiteral("`MEMO` longtext"),
+                                QStringLiteral("`K` varchar(300) NOT NULL"),
+                                QStringLiteral("CONSTRAINT `FK_ORDERS_PARENT` FOREIGN KEY (`PARENT_ID`) REFERENCES `ORDERS` (`ID`)")})
+        EXPECT_TRUE(dump.contains(part)) << part.toStdString() << "\n" << dump.toStdString();
+    std::unique_ptr<TKLR_Connection> pump = klrmytest::NewServerConnection(myDatabases[0]);
+    pump->Connect();
+    pump->ExecuteDirect(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES')"));
+    QStringList log;
+    const QString fatal = klrsmtest::PumpTables(conn.get(), pump.get(), source, RowTables(), &log);
+    ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString() << "\n" << Joined(log);
+    IKLR_Schema* readBack = OpenModule(my, stMySQL);
+    for (const QString& table : RowTables()) {
+        SCOPED_TRACE(table.toStdString());
+        const QStringList columns = klrsmtest::ColumnNames(source, table);
+        const QStringList want = Rows(conn.get(), source, table, columns);
+        QStringList got = Rows(my, readBack, table, columns);
+        if (table == QLatin1String("KLR_MY_TYPES")) {
+            got.replaceInStrings(QRegularExpression(QStringLiteral("(:\\d\\d\\.\\d\\d\\d)\\d\\|")), QStringLiteral("\\1|"));
+            got.replaceInStrings(QRegularExpression(QStringLiteral("^(-?\\d+)\\|1\\|")), QStringLiteral("\\1|TRUE|"));
+            got.replaceInStrings(QRegularExpression(QStringLiteral("^(-?\\d+)\\|0\\|")), QStringLiteral("\\1|FALSE|"));
+        }
+        EXPECT_EQ(Joined(got), Joined(want)) << Joined(log);
+    }
+}
