@@ -274,6 +274,17 @@ void TDefaultSchemaMigrator::AddToResultList(int index, IKLR_BaseInterface* obje
     ObjIndexToMessageMap.back() = index;
 }
 
+void TDefaultSchemaMigrator::DropResultsFrom(int first) {
+    while (ResultList->Count() > first) {
+        const int last = ResultList->Count() - 1;
+        IKLR_BaseInterface* item = ResultList->Get(last);
+        ResultList->Delete(last);
+        if (item) FreeObject(item->GetImplementor());
+    }
+    ObjIndexToMessageMap.resize(size_t(ResultList->Count()));
+    m_results->Reset(ResultList);
+}
+
 void TDefaultSchemaMigrator::RenameIfTaken(int index, IKLR_BaseInterface* object) {
     const QString name = object->GetName();
     m_results->Sync(ResultList);
@@ -392,7 +403,18 @@ void TDefaultSchemaMigrator::MigrateSchema(IKLR_Schema* sourceSchema, IKLR_Schem
     auto pass = [&](auto&& migrate) {
         for (int i = 0; i < count; ++i) {
             nextRule();
-            if (migrate(i, objectsToMigrate->Get(i))) ++ProcessedCount;
+            const int resultsBefore = resultList->Count();
+            try {
+                if (migrate(i, objectsToMigrate->Get(i))) ++ProcessedCount;
+            } catch (const ENotSupported& e) {
+                if (!KLR_IsReadOnlySchema(sourceSchema)) throw;
+                DropResultsFrom(resultsBefore);
+                IKLR_BaseInterface* o = objectsToMigrate->Get(i);
+                AddMessage(i, mlError,
+                           QStringLiteral("Unable to read \"%1\" from the source datasource - object not migrated: %2")
+                               .arg(o ? o->GetName() : QString(), e.Message()));
+                ++ProcessedCount;
+            }
         }
     };
     // Pass 1: rules and default objects
@@ -529,6 +551,7 @@ void TDefaultSchemaMigrator::MigrateTable(int index, IKLR_Table* source) {
         guard.Release();
     }
     // 6. the columns
+    const int tableAt = ResultList->Count() - 1;
     const bool typesEqual = SchemaTypesEqual();
     IKLR_SchemaOptions* to = OptionsOf(TargetSchema);
     for (int i = 0; columns && i < columns->Count(); ++i) {
@@ -560,6 +583,15 @@ void TDefaultSchemaMigrator::MigrateTable(int index, IKLR_Table* source) {
                                       "not migrated.")
                            .arg(KLR_DatatypeToString(column->GetDatatype(), SourceSchema, 0), column->GetName()));
         }
+    }
+    // A table none of whose columns came over cannot be made in any target: it goes, its
+    // columns' errors stay
+    if (columns && columns->Count() > 0 && table->GetColumns()->Count() == 0) {
+        DropResultsFrom(tableAt);
+        AddMessage(index, mlError,
+                   QStringLiteral("None of the columns of table \"%1\" could be migrated - table not migrated.")
+                       .arg(source->GetName()));
+        return;
     }
     // 7. the primary key's columns
     if (pk) {

@@ -14,7 +14,10 @@
 // the array of the current run. The additional options pass to the migrator. A rule that fails
 // raises (an assertion error for a kind the target factory does not make, an empty enumeration
 // list, an error of the target objects outside the guarded attributes); the run ends there and
-// the messages recorded so far stay with the caller.
+// the messages recorded so far stay with the caller. One failure is not fatal: a source object of
+// a generic data source (ODBC, ADO) that raises "not supported" while its rule reads it (a view's
+// source, which such a source cannot tell) gets one error at its index, the target objects its
+// rule had made are dropped, and the run goes on with the next object.
 //
 // A migrator is used by one thread at a time; the callback is called synchronously.
 #pragma once
@@ -198,6 +201,8 @@ public:
     IKLR_BaseInterface* FindResultItem(TKLR_ObjectType objectType, const QString& name);
     // Appends the object (renamed Name_1, Name_2 ... when its kind already has its name)
     void AddToResultList(int index, IKLR_BaseInterface* object);
+    // Frees the result list's entries from `first` on (those of a rule that failed)
+    void DropResultsFrom(int first);
     bool HasAdditionalOption(const QString& name);
     // Raises an assertion error without additional options
     QString GetAdditionalOptionValue(const QString& name);

@@ -32,7 +32,7 @@ QString Key(const QString& owner, const QString& table, const QString& name) {
 
 // ---- the family's hooks ----
 
-void TADOFamily::NotSupported() { throw EKLR(QString::fromLatin1(klrgen::kOperationNotSupported)); }
+void TADOFamily::NotSupported() { throw ENotSupported(QString::fromLatin1(klrgen::kOperationNotSupported)); }
 
 void TADOFamily::LoadColumns(IKLR_Schema* owner, IKLR_Relation* relation, TKLR_InterfaceList* columns) {
     if (auto* ado = dynamic_cast<TADOSchema*>(owner ? owner->GetImplementor() : nullptr))
