@@ -394,6 +394,7 @@ void TDefaultSchemaMigrator::MigrateSchema(IKLR_Schema* sourceSchema, IKLR_Schem
 
     const int count = objectsToMigrate->Count();
     m_results->Reset(resultList);
+    m_keyNames.clear();
     // The entries of the rules that ran before keep their names
     auto nextRule = [this] {
         m_results->Sync(ResultList);
@@ -509,6 +510,18 @@ void TDefaultSchemaMigrator::DefaultOf(int index, IKLR_Column* source, IKLR_Colu
     target->SetDefault(MapDefault(index, source->GetDatatype(), boundDefault ? source->GetDefaultValue() : source->GetDefault()));
 }
 
+bool TDefaultSchemaMigrator::ServesForeignKey(IKLR_Table* table, IKLR_Index* ix) {
+    if (!Options.Contains(moTableCopyConstraints) || !TargetSupports(otConstraint) || !ix->GetColumnNames()) return false;
+    TKLR_InterfaceList* constraints = table->GetConstraints();
+    for (int i = 0; constraints && i < constraints->Count(); ++i) {
+        auto* key = Supports<IKLR_ForeignKeyConstraint>(constraints->Get(i));
+        if (key && key->GetName() == ix->GetName() && key->GetReferringColumnNames() &&
+            *key->GetReferringColumnNames() == *ix->GetColumnNames())
+            return true;
+    }
+    return false;
+}
+
 void TDefaultSchemaMigrator::MigrateTable(int index, IKLR_Table* source) {
     KLR_ASSERT(source != nullptr, UNIT, "No table to migrate");
     TKLR_InterfaceList* columns = source->GetColumns();
@@ -531,8 +544,18 @@ void TDefaultSchemaMigrator::MigrateTable(int index, IKLR_Table* source) {
     // 4. the primary key's name
     const QString pkName = source->GetPrimaryKeyName();
     if (!Options.Contains(moTableDefaultPKNaming)) {
-        if (pkName.toUpper() != QLatin1String("PRIMARYKEY")) table->SetPrimaryKeyName(NewName(index, pkName));
-        else table->SetPrimaryKeyName(QString());
+        if (pkName.toUpper() == QLatin1String("PRIMARYKEY")) {
+            table->SetPrimaryKeyName(QString());
+        } else if (!pkName.isEmpty() && m_keyNames.count(pkName.toUpper())) {
+            // A name every key of the source carries (MariaDB's PRIMARY, read through a generic
+            // data source) names one constraint only in a target: the target names the others
+            table->SetPrimaryKeyName(QString());
+            AddMessage(index, mlWarning,
+                       QStringLiteral("Primary key name \"%1\" already taken - the target names the key.").arg(pkName));
+        } else {
+            table->SetPrimaryKeyName(NewName(index, pkName));
+            if (!pkName.isEmpty()) m_keyNames.insert(pkName.toUpper());
+        }
     }
     IKLR_SchemaObjectFactory* factory = TargetSchema->GetSchemaObjectFactory();
     // 5. the primary key, which belongs to the table
@@ -630,7 +653,7 @@ void TDefaultSchemaMigrator::MigrateTable(int index, IKLR_Table* source) {
         if (TKLR_InterfaceList* indices = source->GetIndices())
             for (int i = 0; i < indices->Count(); ++i) {
                 auto* ix = Supports<IKLR_Index>(indices->Get(i));
-                if (!ix) continue;
+                if (!ix || ServesForeignKey(source, ix)) continue;
                 MigrateIndex(index, ix);
                 ObjectMigrated(ix);
             }

@@ -201,6 +201,10 @@ public:
     IKLR_BaseInterface* FindResultItem(TKLR_ObjectType objectType, const QString& name);
     // Appends the object (renamed Name_1, Name_2 ... when its kind already has its name)
     void AddToResultList(int index, IKLR_BaseInterface* object);
+    // The index is the one a foreign key of the table has, of its name and columns (some data
+    // sources list it among the indices): a target makes it with the key, so it is not copied
+    // with the table's indices while the keys are
+    bool ServesForeignKey(IKLR_Table* table, IKLR_Index* ix);
     // Frees the result list's entries from `first` on (those of a rule that failed)
     void DropResultsFrom(int first);
     bool HasAdditionalOption(const QString& name);
@@ -218,6 +222,8 @@ private:
     // The result list's entries by kind and name, kept up to date with the names the rules give
     struct TResultIndex;
     std::unique_ptr<TResultIndex> m_results;
+    // The primary-key names the run's tables took (upper case)
+    std::unordered_set<QString> m_keyNames;
     static const TKindEntry& Kind(TKLR_ObjectType kind);
     bool TargetSupports(TKLR_ObjectType kind);
     QString NewName(int index, const QString& sourceName);

@@ -19,6 +19,7 @@
 #include "KlrSmRegistries.h"
 #include "KlrSmRoundTrip.h"
 #include "OdbcSources.h"
+#include "uDataPumpProject.h"
 #include "tvSettings.h"
 #include "uObjectTemplates.h"
 #include "uSettings.h"
@@ -83,7 +84,11 @@ struct GenericSource {
     IKLR_Schema* Schema = nullptr;
     TKLR_Connection* Connection = nullptr;
 
-    GenericSource(Road road, const QString& connectionString) {
+    // How the data source takes names in statements (double quotes for SQLite; plain names for
+    // MariaDB, whose back quotes the data pump has no form for)
+    TDelimiterType Delimiter = dtDoubleQuotes;
+
+    GenericSource(Road road, const QString& connectionString, TDelimiterType delimiter = dtDoubleQuotes) : Delimiter(delimiter) {
         if (road == Road::Odbc) {
             Odbc = std::make_unique<OpenSchema>(connectionString);
             Schema = Odbc->Schema;
@@ -96,6 +101,7 @@ struct GenericSource {
     }
     // Every table, in the source's order
     QStringList Tables() const { return Names(Schema->GetTables()); }
+    QString Quoted(const QString& name) const { return Delimiter == dtDoubleQuotes ? DoubleQuoted(name) : name; }
 };
 
 // An empty database on the Firebird test server, dropped at the end
@@ -190,10 +196,11 @@ inline QStringList Canonical(const QStringList& rows) {
                 continue;
             }
             while (c.endsWith(QLatin1Char(' '))) c.chop(1);
-            if (c == QLatin1String("True")) c = QStringLiteral("1");
-            if (c == QLatin1String("False")) c = QStringLiteral("0");
+            if (c.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) c = QStringLiteral("1");
+            if (c.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) c = QStringLiteral("0");
             QRegularExpressionMatch m = stamp.match(c);
             if (m.hasMatch()) c = m.captured(1);
+            if (c.endsWith(QLatin1String(" 00:00:00")) && c.size() == 19) c.chop(9);  // a date read as a date-time
             m = fraction.match(c);
             if (m.hasMatch()) c = m.captured(2).isEmpty() ? m.captured(1) : m.captured(1) + QLatin1Char('.') + m.captured(2);
         }

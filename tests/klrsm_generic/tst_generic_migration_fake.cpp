@@ -46,7 +46,7 @@ protected:
     void RunGeneric(const QList<IKLR_BaseInterface*>& objects) {
         TKLR_InterfaceList list(otUnknown);
         for (IKLR_BaseInterface* o : objects) list.Add(o);
-        migrator->MigrateSchema(source.get(), dst, &list, results, {}, nullptr,
+        migrator->MigrateSchema(source.get(), dst, &list, results, {moTableCopyIndices, moTableCopyConstraints}, nullptr,
                                 [this](TCustomSchemaMigrator*, const QString& msg, int current, int max) {
                                     progress.push_back(QStringLiteral("%1/%2 %3").arg(current).arg(max).arg(msg));
                                 },
@@ -98,6 +98,39 @@ TEST_F(GenericMigrationFake, ATableWithoutAColumnThatMapsGetsItsColumnsErrorsAnd
     EXPECT_EQ(Messages(1).size(), 2) << migtest::Joined(Messages(1));
     EXPECT_EQ(Messages(1).last(), "0 Migrated table \"fine\"");
     EXPECT_EQ(Results(), QStringList{QStringLiteral("%1 fine @1").arg(int(otTable))});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GenericMigrationFake, AKeyNameEveryTableCarriesNamesOneKeyAndAForeignKeysOwnIndexStaysWithTheKey) {
+    // MariaDB through ODBC: every primary key is called PRIMARY, and the index a foreign key needs
+    // is listed under the key's name
+    Relations({TableRow("child", "TABLE"), TableRow("parent", "TABLE")});
+    fake.OnCatalog(KOdbcCatalog::PrimaryKeys, {"", "", "child"}, Rows(6, {KeyRow("child", "id", 1, "PRIMARY")}));
+    fake.OnCatalog(KOdbcCatalog::PrimaryKeys, {"", "", "parent"}, Rows(6, {KeyRow("parent", "id", 1, "PRIMARY")}));
+    Columns("child", {ColumnRow("child", "id", SQL_INTEGER, 10, 0, SQL_NO_NULLS), ColumnRow("child", "parent_id", SQL_INTEGER)});
+    Columns("parent", {ColumnRow("parent", "id", SQL_INTEGER, 10, 0, SQL_NO_NULLS)});
+    fake.OnCatalog(KOdbcCatalog::Statistics, {"", "", "child"},
+                   Rows(13, {StatRow("child", 0, "PRIMARY", SQL_INDEX_OTHER, "id", "A"),
+                             StatRow("child", 1, "fk_child_parent", SQL_INDEX_OTHER, "parent_id", "A"),
+                             StatRow("child", 1, "ix_other", SQL_INDEX_OTHER, "parent_id", "D")}));
+    fake.OnCatalog(KOdbcCatalog::ForeignKeys, {"", "", "", "", "", "child"},
+                   Rows(14, {ForeignKeyRow("parent", "id", "child", "parent_id", 1, SQL_RESTRICT, SQL_CASCADE, "fk_child_parent")}));
+    source->GetIndices();
+    source->GetConstraints();
+    RunGeneric({Relation("child"), Relation("parent")});
+
+    EXPECT_EQ(Messages(1).value(0), "1 Primary key name \"PRIMARY\" already taken - the target names the key.")
+        << migtest::Joined(Messages(1));
+    ASSERT_EQ(results->Count(), 4) << migtest::Joined(Results());
+    EXPECT_EQ(Result<IKLR_Table>(0)->GetPrimaryKeyName(), "PRIMARY");
+    EXPECT_EQ(Result<IKLR_Table>(3)->GetPrimaryKeyName(), "");
+    // the child's own index comes, the key's index goes with the key
+    EXPECT_EQ(Results(), (QStringList{QStringLiteral("%1 child @0").arg(int(otTable)), QStringLiteral("%1 ix_other @0").arg(int(otIndex)),
+                                      QStringLiteral("%1 fk_child_parent @0").arg(int(otConstraint)),
+                                      QStringLiteral("%1 parent @1").arg(int(otTable))}));
 }
 
 }  // namespace

@@ -264,9 +264,18 @@ private:
         TKLR_InterfaceList* si = s->GetIndices();
         for (int i = 0; si && i < si->Count(); ++i) {
             auto* x = Supports<IKLR_Index>(si->Get(i));
+            // the index a foreign key has (of its name and columns) is made with the key
+            if (x && ServesKey(s, x)) continue;
             if (x && !got.contains(IndexText(x)))
                 out << QStringLiteral("%1: index %2 %3 not in the target (%4)").arg(table, x->GetName(), IndexText(x), got.join(QStringLiteral("; ")));
         }
+    }
+    static bool ServesKey(IKLR_Table* t, IKLR_Index* x) {
+        TKLR_InterfaceList* cs = t->GetConstraints();
+        for (int i = 0; cs && i < cs->Count(); ++i)
+            if (auto* k = Supports<IKLR_ForeignKeyConstraint>(cs->Get(i)))
+                if (k->GetName() == x->GetName() && Names(k->GetReferringColumnNames()) == Names(x->GetColumnNames())) return true;
+        return false;
     }
     static QString KeyText(IKLR_ForeignKeyConstraint* k) {
         return QStringLiteral("(%1) -> %2 (%3) update %4 delete %5")
