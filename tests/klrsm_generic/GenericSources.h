@@ -210,4 +210,15 @@ inline QStringList Canonical(const QStringList& rows) {
     return out;
 }
 
+// A target's metadata after the ADO run against the ODBC run's, with the differences the
+// provider's rowsets make (each ODBC text replaced by the ADO run's; an empty one removed)
+inline void CompareExtracts(const QString& odbc, const QString& ado, const QList<QPair<QString, QString>>& differences) {
+    QString expected = odbc;
+    for (const auto& d : differences) {
+        ASSERT_TRUE(expected.contains(d.first)) << "the ODBC run shows no text: " << d.first.toStdString() << "\n" << odbc.toStdString();
+        expected.replace(d.first, d.second);
+    }
+    EXPECT_EQ(ado.toStdString(), expected.toStdString());
+}
+
 }  // namespace gstest

@@ -156,6 +156,9 @@ inline QStringList SortedRows(TKLR_Connection* connection, const QString& sql) {
 struct TCatalogueCheck {
     // Source type to target type; a source type missing here is a difference
     std::map<TKLR_Datatype, TKLR_Datatype> Types;
+    // A target's rule by more than the type (a length that changes the type): the column's target
+    // type where the rule decides, else dtUnknown and the table decides
+    std::function<TKLR_Datatype(IKLR_Column*)> TypeRule = [](IKLR_Column*) { return dtUnknown; };
     // A default as the target reads it back, for comparing with the source's (by default trimmed,
     // without a leading "DEFAULT ")
     std::function<QString(const QString&)> TargetDefault = [](const QString& d) {
@@ -219,11 +222,13 @@ private:
                 continue;
             }
             const auto mapped = Types.find(a->GetDatatype());
-            if (mapped == Types.end()) {
+            const TKLR_Datatype ruled = TypeRule(a);
+            const TKLR_Datatype type = ruled != dtUnknown ? ruled : mapped != Types.end() ? mapped->second : dtUnknown;
+            if (type == dtUnknown) {
                 out << where + QStringLiteral(": no mapping for %1").arg(KLR_DatatypeToString(a->GetDatatype(), nullptr, 0));
-            } else if (mapped->second != b->GetDatatype()) {
+            } else if (type != b->GetDatatype()) {
                 out << where + QStringLiteral(": type %1, expected %2")
-                                   .arg(KLR_DatatypeToString(b->GetDatatype(), nullptr, 0), KLR_DatatypeToString(mapped->second, nullptr, 0));
+                                   .arg(KLR_DatatypeToString(b->GetDatatype(), nullptr, 0), KLR_DatatypeToString(type, nullptr, 0));
             } else if (IsPlainCharacterDatatype(b->GetDatatype()) && IsPlainCharacterDatatype(a->GetDatatype()) &&
                        a->GetLength() != b->GetLength()) {
                 out << where + QStringLiteral(": length %1, expected %2").arg(b->GetLength(), a->GetLength());
