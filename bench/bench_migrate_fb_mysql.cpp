@@ -20,6 +20,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QMutex>
+#include <QtCore/QTemporaryDir>
 
 #include "BenchEnv.h"
 #include "IBBenchDatabase.h"
@@ -27,7 +28,10 @@
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrIBSessionSupport.h"
 #include "KlrMariaDBConnectionSupport.h"
+#include "KOdbcConnection.h"
+#include "KOdbcQuery.h"
 #include "uDataPumpEngine.h"
+#include "uKLR_ODBC.h"
 #include "uKLR_DB.h"
 #include "uKLR_DBSession.h"
 #include "uKLR_SchemaFactory.h"
@@ -119,6 +123,121 @@ long CountRows(TKLR_Connection* c, const klrbench::TIBBenchShape& shape, const Q
 void Phase(const char* name, double seconds, const QString& extra = QString()) {
     std::printf("  %-34s %8.2f s   peak %5ld MB   %s\n", name, seconds, klrbench::PeakKB() / 1024, qPrintable(extra));
     std::fflush(stdout);
+}
+
+// The SQLite file of the third figure
+void BuildSqliteSource(const QString& odbcString, int tables) {
+    KOdbcConnection c;
+    c.SetConnectionString(odbcString);
+    c.Connect();
+    auto run = [&c](const QString& sql) {
+        KOdbcQuery q(&c);
+        q.SetParamCheck(false);
+        q.SetSQLText(sql);
+        q.ExecSQL();
+    };
+    run(QStringLiteral("BEGIN"));
+    for (int t = 1; t <= tables; ++t) {
+        const QString fk = t > 1 ? QStringLiteral(", prev INTEGER REFERENCES t%1 (id)").arg(t - 1) : QString();
+        run(QStringLiteral("CREATE TABLE t%1 (id INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL DEFAULT 'n', "
+                           "amount DECIMAL(12,2) DEFAULT 0, born DATE, note TEXT%2)")
+                .arg(t)
+                .arg(fk));
+        run(QStringLiteral("CREATE INDEX ix_t%1_name ON t%1 (name DESC)").arg(t));
+    }
+    run(QStringLiteral("COMMIT"));
+}
+
+// An ODBC schema on the SQLite file, every table with its columns, indices and keys read
+struct TSqliteSchema {
+    std::unique_ptr<TKLR_ODBCConnection> Connection = std::make_unique<TKLR_ODBCConnection>();
+    IPtr<IKLR_DatabaseSession> Session;
+    IKLR_Schema* Schema = nullptr;
+
+    explicit TSqliteSchema(const QString& odbcString) {
+        Connection->Odbc().SetConnectionString(odbcString);
+        Connection->Connect();
+        Session = IPtr<IKLR_DatabaseSession>(new TODBCDatabaseSession(Connection.get()));
+        Schema = Session->GetDefaultSchema();
+    }
+    ~TSqliteSchema() {
+        Session = IPtr<IKLR_DatabaseSession>();
+        Connection.reset();
+    }
+    // The load: tables, their columns, indices and foreign keys; answers the tables in a list
+    void Load(TKLR_InterfaceList& selection) {
+        TKLR_InterfaceList* tables = Schema->GetTables();
+        for (int i = 0; i < tables->Count(); ++i) {
+            Supports<IKLR_Table>(tables->Get(i))->GetColumns();
+            selection.Add(tables->Get(i));
+        }
+        Schema->GetIndices();
+        Schema->GetConstraints();
+    }
+};
+
+// The third figure; answers whether it ran clean
+bool SqliteIntoFirebird(int tables) {
+    if (Env("KLR_TEST_ODBC_SQLITE_DSN").isEmpty()) {
+        std::fprintf(stderr, "bench_migrate_fb_mysql: no SQLite data source, no third figure\n");
+        return false;
+    }
+    for (const char* name : {"ODBCSYSINI", "ODBCINI"})
+        if (qEnvironmentVariableIsEmpty(name) && !Env(name).isEmpty()) qputenv(name, Env(name).toUtf8());
+    QTemporaryDir dir;
+    const QString odbcString = QStringLiteral("DSN=%1;Database=%2").arg(Env("KLR_TEST_ODBC_SQLITE_DSN"), dir.filePath(QStringLiteral("bench.sqlite")));
+    std::printf("third: %d SQLite tables through ODBC (DSN %s) into Firebird 3 by klrsm_ib\n", tables,
+                qPrintable(Env("KLR_TEST_ODBC_SQLITE_DSN")));
+    double t0 = Now();
+    BuildSqliteSource(odbcString, tables);
+    Phase("SQLite source generated (not timed)", Now() - t0);
+    {
+        // The anchor: the schema load alone
+        TSqliteSchema alone(odbcString);
+        TKLR_InterfaceList selection(otUnknown);
+        t0 = Now();
+        alone.Load(selection);
+        Phase("anchor: the schema load alone", Now() - t0, QStringLiteral("%1 tables").arg(selection.Count()));
+    }
+    const QString file = QDir(Env("KLR_TEST_FB_DBDIR")).filePath(QStringLiteral("bench_sqfb_%1.fdb").arg(getpid()));
+    std::unique_ptr<TKLR_Connection> fb[1];
+    bool clean = true;
+    try {
+        fb[0] = klrbench::NewBenchDatabase(file);
+        TSqliteSchema source(odbcString);
+        IPtr<klrfbtest::TIBSchemaSession> targetSession;
+        IKLR_Schema* target = klrfbtest::TIBSchemaSession::Open(targetSession, fb[0].get());
+        const double start = Now();
+        TKLR_InterfaceList selection(otUnknown);
+        t0 = Now();
+        source.Load(selection);
+        Phase("schema load", Now() - t0, QStringLiteral("%1 tables").arg(selection.Count()));
+        std::unique_ptr<TCustomSchemaMigrator> migrator = SchemaMigratorFactory().GetSchemaMigrator(source.Schema, target);
+        TKLR_InterfaceList* results = new TKLR_InterfaceList(otUnknown);
+        TMigrationMessageList messages;
+        TObjIndexToMessageMap map;
+        t0 = Now();
+        migrator->MigrateSchema(source.Schema, target, &selection, results, {moTableCopyConstraints, moTableCopyIndices}, nullptr,
+                                nullptr, map, messages);
+        Phase("MigrateSchema", Now() - t0, QStringLiteral("%1 new objects").arg(results->Count()));
+        t0 = Now();
+        CreateObjects(results, messages, fb[0].get(), map, nullptr);
+        int errors = 0;
+        for (const auto& m : messages)
+            for (int i = 0; m && i < m->Count(); ++i)
+                if (m->Level(i) == mlError && errors++ < 3) std::fprintf(stderr, "  error: %s\n", qPrintable(m->Strings(i).left(300)));
+        Phase("CreateObjects", Now() - t0, QStringLiteral("%1 errors").arg(errors));
+        Phase("SQLite into Firebird 3 in all", Now() - start);
+        DestroyListAndItems(results);
+        migrator.reset();
+        targetSession = nullptr;
+        clean = errors == 0;
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "bench_migrate_fb_mysql: %s\n", qPrintable(e.Message()));
+        clean = false;
+    }
+    klrbench::DropBenchDatabases(fb, &file, 1, "bench_migrate_fb_mysql");
+    return clean;
 }
 
 }  // namespace
@@ -253,5 +372,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_migrate_fb_mysql: the MariaDB database stays behind: %s\n", qPrintable(e.Message()));
     }
     klrbench::DropBenchDatabases(fb, &file, 1, "bench_migrate_fb_mysql");
+    if (!SqliteIntoFirebird(shape.Tables) && rc == 0) rc = 2;
     return rc;
 }

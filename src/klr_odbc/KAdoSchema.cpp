@@ -131,6 +131,19 @@ public:
         return *m_catalog;
     }
 
+    // The driver is the SQLite one, whose columns are read by their declaration
+    bool SQLite() {
+        if (!m_sqlite) {
+            try {
+                m_sqlite = KOdbcIsSQLite(m_odbc.GetInfoString(SQL_DBMS_NAME));
+            } catch (const EOdbcError& e) {
+                if (KOdbcLinkLost(e) || !m_odbc.Connected()) throw;
+                m_sqlite = false;
+            }
+        }
+        return *m_sqlite;
+    }
+
     struct TableRef {
         QString Catalog, Schema, Name;
     };
@@ -168,6 +181,7 @@ public:
 private:
     KOdbcConnection& m_odbc;
     std::optional<QString> m_catalog;
+    std::optional<bool> m_sqlite;
 };
 
 }  // namespace
@@ -191,21 +205,24 @@ std::unique_ptr<KDataSet> KAdoConnection::OpenSchema(KAdoSchemaKind kind, const 
                    {"CHARACTER_MAXIMUM_LENGTH", ftInteger}, {"NUMERIC_PRECISION", ftInteger},
                    {"NUMERIC_SCALE", ftInteger}, {"DESCRIPTION", ftWideString}});
         int ordinal = 0;
+        const bool sqlite = reader.SQLite();
         // the catalog function takes names as patterns; the rowset's restrictions are exact
         reader.Read(KOdbcCatalog::Columns, {reader.Catalog(r, 0), Arg(r, 1), Arg(r, 2), Arg(r, 3)},
                     [&](const TRow& row) {
                         if (!Matches(r, 1, TextAt(row, 2)) || !Matches(r, 2, TextAt(row, 3)) ||
                             !Matches(r, 3, TextAt(row, 4)))
                             return;
-                        const int sqlType = At(row, 5).toInt();
+                        KOdbcColumnType type{At(row, 5).toInt(), At(row, 7), At(row, 9)};
+                        if (sqlite) type = KOdbcSQLiteColumnType(TextAt(row, 6), type);
+                        const int sqlType = type.SqlType;
                         const int dbType = KAdoDbTypeOfSqlType(sqlType);
-                        const QVariant size = At(row, 7);
+                        const QVariant size = type.Size;
                         QVariant charLength, precision, scale;
                         if (sqlType == SQL_LONGVARCHAR || sqlType == SQL_WLONGVARCHAR) charLength = 0;  // a memo
                         else if (dbType == 129 || dbType == 130 || dbType == 128) charLength = size;
                         else if (IsNumericDbType(dbType)) {
                             precision = size;
-                            scale = At(row, 9);
+                            scale = type.Digits;
                         }
                         const QVariant nullable = At(row, 11);
                         const QVariant def = At(row, 13);

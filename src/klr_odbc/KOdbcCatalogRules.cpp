@@ -1,5 +1,10 @@
 #include "KOdbcCatalogRules.h"
 
+#include <sql.h>
+#include <sqlext.h>
+
+#include <QtCore/QRegularExpression>
+
 bool KOdbcLinkLost(const EOdbcError& e) {
     for (const KOdbcDiag& d : e.Records()) {
         if (d.State.startsWith(QLatin1String("08"))) return true;
@@ -25,4 +30,43 @@ QString KUnnamedForeignKeys::NameFor(int keySeq) {
     m_started = m_count == 0 || keySeq <= 1;
     if (m_started) ++m_count;
     return QStringLiteral("FK_%1_%2").arg(m_table).arg(m_count);
+}
+
+bool KOdbcIsSQLite(const QString& dbmsName) { return dbmsName == QLatin1String("SQLite"); }
+
+KOdbcColumnType KOdbcSQLiteColumnType(const QString& typeName, const KOdbcColumnType& reported) {
+    static const QRegularExpression declaration(
+        QStringLiteral(R"(^\s*([a-z][a-z ]*?)\s*\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const struct {
+        const char* Name;
+        int SqlType;
+        bool Scaled;
+    } known[] = {
+        {"decimal", SQL_DECIMAL, true},       {"numeric", SQL_NUMERIC, true},
+        {"char", SQL_CHAR, false},            {"character", SQL_CHAR, false},
+        {"varchar", SQL_VARCHAR, false},      {"character varying", SQL_VARCHAR, false},
+    };
+    const QRegularExpressionMatch m = declaration.match(typeName);
+    if (m.hasMatch()) {
+        const QString name = m.captured(1).simplified().toLower();
+        for (const auto& k : known) {
+            if (name != QLatin1String(k.Name)) continue;
+            // a length takes no scale; a character type given two numbers is no declaration of its kind
+            if (!k.Scaled && m.hasCaptured(3)) break;
+            KOdbcColumnType t;
+            t.SqlType = k.SqlType;
+            t.Size = m.captured(2).toInt();
+            t.Digits = m.hasCaptured(3) ? m.captured(3).toInt() : 0;
+            return t;
+        }
+    }
+    const bool character = reported.SqlType == SQL_CHAR || reported.SqlType == SQL_VARCHAR ||
+                           reported.SqlType == SQL_WCHAR || reported.SqlType == SQL_WVARCHAR;
+    if (character && !reported.Size.isNull() && reported.Size.toInt() == 0) {
+        KOdbcColumnType t = reported;
+        t.SqlType = reported.SqlType == SQL_WCHAR || reported.SqlType == SQL_WVARCHAR ? SQL_WLONGVARCHAR : SQL_LONGVARCHAR;
+        return t;
+    }
+    return reported;
 }

@@ -1,10 +1,11 @@
 // Rules every reader of a driver's catalogue follows alike (the ODBC schema, and the ADO
 // connection's schema rowsets built from the same catalog calls): when an error means the link to
-// the data source is gone, the error it raises then, and the names a foreign key the driver
-// leaves unnamed is given.
+// the data source is gone, the error it raises then, the names a foreign key the driver leaves
+// unnamed is given, and how a column the SQLite driver reports is read.
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 
 #include "KOdbcTypes.h"
 
@@ -30,3 +31,22 @@ private:
     int m_count = 0;
     bool m_started = false;
 };
+
+// What a catalogue row tells of a column's type: DATA_TYPE, COLUMN_SIZE and DECIMAL_DIGITS
+struct KOdbcColumnType {
+    int SqlType = 0;
+    QVariant Size;
+    QVariant Digits;
+};
+
+// The data source's SQL_DBMS_NAME is the SQLite driver's
+bool KOdbcIsSQLite(const QString& dbmsName);
+
+// A column as the SQLite driver reports it, read by its declaration: the driver gives decimal(10,2)
+// as SQL_VARCHAR of size 2, numeric(18,4) as SQL_DOUBLE and varchar(300) as SQL_LONGVARCHAR, while
+// TYPE_NAME keeps the declaration. A TYPE_NAME of decimal, numeric, char (character) or varchar
+// (character varying) with "(n)" or "(p,s)" decides the type, the size (length or precision) and
+// the digits (scale, 0 for "(n)"). Any other name, and these without a size, keep what the driver
+// reported, except that a character type of size 0 (a declaration without a size: SQLite keeps
+// text of any length there) is read as SQL_LONGVARCHAR.
+KOdbcColumnType KOdbcSQLiteColumnType(const QString& typeName, const KOdbcColumnType& reported);

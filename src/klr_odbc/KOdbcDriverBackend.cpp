@@ -246,6 +246,22 @@ public:
         const QString tn = c.TypeName.toLower();
         if ((type == SQL_BINARY || type == SQL_VARBINARY) && (tn.contains(QLatin1String("blob")) || tn == QLatin1String("image")))
             c.SqlType = SQL_LONGVARBINARY;
+        // An unsigned integer column (MariaDB's INT UNSIGNED) is read as the next wider type, so
+        // that its upper half does not come back negative; an unsigned BIGINT as a 20-digit number
+        if (type == SQL_SMALLINT || type == SQL_INTEGER || type == SQL_BIGINT) {
+            SQLLEN isUnsigned = SQL_FALSE;
+            if (SQL_SUCCEEDED(SQLColAttribute(SQLHSTMT(m_h.Get()), SQLUSMALLINT(index + 1), SQL_DESC_UNSIGNED, nullptr, 0,
+                                              nullptr, &isUnsigned)) &&
+                isUnsigned == SQL_TRUE) {
+                if (type == SQL_SMALLINT) c.SqlType = SQL_INTEGER;
+                else if (type == SQL_INTEGER) c.SqlType = SQL_BIGINT;
+                else {
+                    c.SqlType = SQL_DECIMAL;
+                    c.Size = 20;
+                    c.Decimals = 0;
+                }
+            }
+        }
         return c;
     }
     bool Fetch() override { return m_check(SQLFetch(SQLHSTMT(m_h.Get())), m_h, "SQLFetch"); }

@@ -274,6 +274,17 @@ void TDefaultSchemaMigrator::AddToResultList(int index, IKLR_BaseInterface* obje
     ObjIndexToMessageMap.back() = index;
 }
 
+void TDefaultSchemaMigrator::DropResultsFrom(int first) {
+    while (ResultList->Count() > first) {
+        const int last = ResultList->Count() - 1;
+        IKLR_BaseInterface* item = ResultList->Get(last);
+        ResultList->Delete(last);
+        if (item) FreeObject(item->GetImplementor());
+    }
+    ObjIndexToMessageMap.resize(size_t(ResultList->Count()));
+    m_results->Reset(ResultList);
+}
+
 void TDefaultSchemaMigrator::RenameIfTaken(int index, IKLR_BaseInterface* object) {
     const QString name = object->GetName();
     m_results->Sync(ResultList);
@@ -383,6 +394,7 @@ void TDefaultSchemaMigrator::MigrateSchema(IKLR_Schema* sourceSchema, IKLR_Schem
 
     const int count = objectsToMigrate->Count();
     m_results->Reset(resultList);
+    m_keyNames.clear();
     // The entries of the rules that ran before keep their names
     auto nextRule = [this] {
         m_results->Sync(ResultList);
@@ -392,7 +404,18 @@ void TDefaultSchemaMigrator::MigrateSchema(IKLR_Schema* sourceSchema, IKLR_Schem
     auto pass = [&](auto&& migrate) {
         for (int i = 0; i < count; ++i) {
             nextRule();
-            if (migrate(i, objectsToMigrate->Get(i))) ++ProcessedCount;
+            const int resultsBefore = resultList->Count();
+            try {
+                if (migrate(i, objectsToMigrate->Get(i))) ++ProcessedCount;
+            } catch (const ENotSupported& e) {
+                if (!KLR_IsReadOnlySchema(sourceSchema)) throw;
+                DropResultsFrom(resultsBefore);
+                IKLR_BaseInterface* o = objectsToMigrate->Get(i);
+                AddMessage(i, mlError,
+                           QStringLiteral("Unable to read \"%1\" from the source datasource - object not migrated: %2")
+                               .arg(o ? o->GetName() : QString(), e.Message()));
+                ++ProcessedCount;
+            }
         }
     };
     // Pass 1: rules and default objects
@@ -487,6 +510,18 @@ void TDefaultSchemaMigrator::DefaultOf(int index, IKLR_Column* source, IKLR_Colu
     target->SetDefault(MapDefault(index, source->GetDatatype(), boundDefault ? source->GetDefaultValue() : source->GetDefault()));
 }
 
+bool TDefaultSchemaMigrator::ServesForeignKey(IKLR_Table* table, IKLR_Index* ix) {
+    if (!Options.Contains(moTableCopyConstraints) || !TargetSupports(otConstraint) || !ix->GetColumnNames()) return false;
+    TKLR_InterfaceList* constraints = table->GetConstraints();
+    for (int i = 0; constraints && i < constraints->Count(); ++i) {
+        auto* key = Supports<IKLR_ForeignKeyConstraint>(constraints->Get(i));
+        if (key && key->GetName() == ix->GetName() && key->GetReferringColumnNames() &&
+            *key->GetReferringColumnNames() == *ix->GetColumnNames())
+            return true;
+    }
+    return false;
+}
+
 void TDefaultSchemaMigrator::MigrateTable(int index, IKLR_Table* source) {
     KLR_ASSERT(source != nullptr, UNIT, "No table to migrate");
     TKLR_InterfaceList* columns = source->GetColumns();
@@ -509,8 +544,18 @@ void TDefaultSchemaMigrator::MigrateTable(int index, IKLR_Table* source) {
     // 4. the primary key's name
     const QString pkName = source->GetPrimaryKeyName();
     if (!Options.Contains(moTableDefaultPKNaming)) {
-        if (pkName.toUpper() != QLatin1String("PRIMARYKEY")) table->SetPrimaryKeyName(NewName(index, pkName));
-        else table->SetPrimaryKeyName(QString());
+        if (pkName.toUpper() == QLatin1String("PRIMARYKEY")) {
+            table->SetPrimaryKeyName(QString());
+        } else if (!pkName.isEmpty() && m_keyNames.count(pkName.toUpper())) {
+            // A name every key of the source carries (MariaDB's PRIMARY, read through a generic
+            // data source) names one constraint only in a target: the target names the others
+            table->SetPrimaryKeyName(QString());
+            AddMessage(index, mlWarning,
+                       QStringLiteral("Primary key name \"%1\" already taken - the target names the key.").arg(pkName));
+        } else {
+            table->SetPrimaryKeyName(NewName(index, pkName));
+            if (!pkName.isEmpty()) m_keyNames.insert(pkName.toUpper());
+        }
     }
     IKLR_SchemaObjectFactory* factory = TargetSchema->GetSchemaObjectFactory();
     // 5. the primary key, which belongs to the table
@@ -529,6 +574,7 @@ void TDefaultSchemaMigrator::MigrateTable(int index, IKLR_Table* source) {
         guard.Release();
     }
     // 6. the columns
+    const int tableAt = ResultList->Count() - 1;
     const bool typesEqual = SchemaTypesEqual();
     IKLR_SchemaOptions* to = OptionsOf(TargetSchema);
     for (int i = 0; columns && i < columns->Count(); ++i) {
@@ -560,6 +606,15 @@ void TDefaultSchemaMigrator::MigrateTable(int index, IKLR_Table* source) {
                                       "not migrated.")
                            .arg(KLR_DatatypeToString(column->GetDatatype(), SourceSchema, 0), column->GetName()));
         }
+    }
+    // A table none of whose columns came over cannot be made in any target: it goes, its
+    // columns' errors stay
+    if (columns && columns->Count() > 0 && table->GetColumns()->Count() == 0) {
+        DropResultsFrom(tableAt);
+        AddMessage(index, mlError,
+                   QStringLiteral("None of the columns of table \"%1\" could be migrated - table not migrated.")
+                       .arg(source->GetName()));
+        return;
     }
     // 7. the primary key's columns
     if (pk) {
@@ -598,7 +653,7 @@ void TDefaultSchemaMigrator::MigrateTable(int index, IKLR_Table* source) {
         if (TKLR_InterfaceList* indices = source->GetIndices())
             for (int i = 0; i < indices->Count(); ++i) {
                 auto* ix = Supports<IKLR_Index>(indices->Get(i));
-                if (!ix) continue;
+                if (!ix || ServesForeignKey(source, ix)) continue;
                 MigrateIndex(index, ix);
                 ObjectMigrated(ix);
             }

@@ -14,7 +14,10 @@
 // the array of the current run. The additional options pass to the migrator. A rule that fails
 // raises (an assertion error for a kind the target factory does not make, an empty enumeration
 // list, an error of the target objects outside the guarded attributes); the run ends there and
-// the messages recorded so far stay with the caller.
+// the messages recorded so far stay with the caller. One failure is not fatal: a source object of
+// a generic data source (ODBC, ADO) that raises "not supported" while its rule reads it (a view's
+// source, which such a source cannot tell) gets one error at its index, the target objects its
+// rule had made are dropped, and the run goes on with the next object.
 //
 // A migrator is used by one thread at a time; the callback is called synchronously.
 #pragma once
@@ -198,6 +201,12 @@ public:
     IKLR_BaseInterface* FindResultItem(TKLR_ObjectType objectType, const QString& name);
     // Appends the object (renamed Name_1, Name_2 ... when its kind already has its name)
     void AddToResultList(int index, IKLR_BaseInterface* object);
+    // The index is the one a foreign key of the table has, of its name and columns (some data
+    // sources list it among the indices): a target makes it with the key, so it is not copied
+    // with the table's indices while the keys are
+    bool ServesForeignKey(IKLR_Table* table, IKLR_Index* ix);
+    // Frees the result list's entries from `first` on (those of a rule that failed)
+    void DropResultsFrom(int first);
     bool HasAdditionalOption(const QString& name);
     // Raises an assertion error without additional options
     QString GetAdditionalOptionValue(const QString& name);
@@ -213,6 +222,8 @@ private:
     // The result list's entries by kind and name, kept up to date with the names the rules give
     struct TResultIndex;
     std::unique_ptr<TResultIndex> m_results;
+    // The primary-key names the run's tables took (upper case)
+    std::unordered_set<QString> m_keyNames;
     static const TKindEntry& Kind(TKLR_ObjectType kind);
     bool TargetSupports(TKLR_ObjectType kind);
     QString NewName(int index, const QString& sourceName);

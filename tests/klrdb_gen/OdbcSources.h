@@ -16,6 +16,7 @@
 #include "KOdbcQuery.h"
 #include "KlrTestSupport.h"
 #include "uKLR_DBSession.h"
+#include "uKLR_ADO.h"
 #include "uKLR_ODBC.h"
 
 namespace gentest {
@@ -97,6 +98,24 @@ struct OpenSchema {
         Schema = Session->GetDefaultSchema();
     }
     ~OpenSchema() {
+        Session = IPtr<IKLR_DatabaseSession>();
+        Connection.reset();
+    }
+};
+
+// A connection through the connectivity library's ADO class and its session's schema
+struct AdoSchemaOn {
+    std::unique_ptr<TKLR_ADOConnection> Connection = std::make_unique<TKLR_ADOConnection>();
+    IPtr<IKLR_DatabaseSession> Session;
+    IKLR_Schema* Schema = nullptr;
+
+    explicit AdoSchemaOn(const QString& connectionString) {
+        Connection->SetDatabaseName(connectionString);
+        Connection->Connect();
+        Session = IPtr<IKLR_DatabaseSession>(new TADODatabaseSession(Connection.get()));
+        Schema = Session->GetDefaultSchema();
+    }
+    ~AdoSchemaOn() {
         Session = IPtr<IKLR_DatabaseSession>();
         Connection.reset();
     }

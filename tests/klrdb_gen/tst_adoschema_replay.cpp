@@ -83,7 +83,7 @@ TEST_F(AdoSchemaReplay, RelationsAndColumnsFollowTheRowsetRules) {
         {"notes", dtText, "", "", "", false, false},       // a VarChar memo
         {"remark", dtText, "", "", "", false, false},      // a wide memo
         {"visits", dtInt64, "0", "", "", false, false},    // no precision reported
-        {"credit", dtNumeric, "0", "12", "2", true, false},
+        {"credit", dtNumeric, "12", "12", "2", true, false},  // an exact number's length is its precision
         {"born", dtDateTime, "", "", "", false, false},
     };
     TKLR_InterfaceList* cols = customers->GetColumns();

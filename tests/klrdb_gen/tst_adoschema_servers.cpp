@@ -13,24 +13,6 @@ using namespace gentest;
 
 namespace {
 
-// A connection through the connectivity library's ADO class and its session's schema
-struct AdoSchemaOn {
-    std::unique_ptr<TKLR_ADOConnection> Connection = std::make_unique<TKLR_ADOConnection>();
-    IPtr<IKLR_DatabaseSession> Session;
-    IKLR_Schema* Schema = nullptr;
-
-    explicit AdoSchemaOn(const QString& connectionString) {
-        Connection->SetDatabaseName(connectionString);
-        Connection->Connect();
-        Session = IPtr<IKLR_DatabaseSession>(new TADODatabaseSession(Connection.get()));
-        Schema = Session->GetDefaultSchema();
-    }
-    ~AdoSchemaOn() {
-        Session = IPtr<IKLR_DatabaseSession>();
-        Connection.reset();
-    }
-};
-
 // What a schema read, one line per object, in the terms both schemas share
 QStringList Comparable(IKLR_Schema* s) {
     QStringList out;
@@ -116,7 +98,9 @@ TEST(AdoSchemaServers, SqliteThroughTheOdbcProviderReadsAsTheOdbcSchema) {
                        {"  kinds.kind VarChar(20) len=20 prec=20 scale= not null key",
                         "  kinds.kind VarChar(20) len=20 prec= scale= not null key"},
                        {"  order items.kind VarChar(20) len=20 prec=20 scale=", "  order items.kind VarChar(20) len=20 prec= scale="},
-                       {"  order items.amount VarChar(2) len=2 prec=2 scale=", "  order items.amount VarChar(2) len=2 prec= scale="},
+                       // the declared decimal is the provider's numeric
+                       {"  order items.amount Decimal(10, 2) len=10 prec=10 scale=2",
+                        "  order items.amount Numeric(10, 2) len=10 prec=10 scale=2"},
                        {"  parent.code VarChar(20) len=20 prec=20 scale= not null",
                         "  parent.code VarChar(20) len=20 prec= scale= not null"},
                        {"  parent.title Text len= prec=0 scale=", "  parent.title Text len= prec= scale="},
@@ -155,9 +139,9 @@ TEST(AdoSchemaServers, MariaDbThroughTheOdbcProviderReadsAsTheOdbcSchema) {
                         "  parent.code NVarChar(20) len=20 prec= scale= not null"},
                        {"  v_parent.code NVarChar(20) len=20 prec=20 scale= not null",
                         "  v_parent.code NVarChar(20) len=20 prec= scale= not null"},
-                       // DECIMAL comes as the provider's numeric type, whose length is not kept
+                       // DECIMAL comes as the provider's numeric type
                        {"  order items.amount Decimal(10, 2) len=10 prec=10 scale=2",
-                        "  order items.amount Numeric(0, 2) len=0 prec=10 scale=2"},
+                        "  order items.amount Numeric(10, 2) len=10 prec=10 scale=2"},
                        // a long character type is a memo: Text
                        {"  parent.title NText len= prec=65535 scale=", "  parent.title Text len= prec= scale="},
                        // the length is kept for character columns only

@@ -6,6 +6,9 @@
 KLR_EXCEPTION_CLASS(EKLR, Exception);
 KLR_EXCEPTION_CLASS(EUnsupportedDatabaseEngine, EKLR);
 KLR_EXCEPTION_CLASS(EAttributeException, EKLR);
+// An operation an object or schema does not offer (RaiseNotSupported; the objects of a generic
+// data source, which are read only)
+KLR_EXCEPTION_CLASS(ENotSupported, EKLR);
 // An object that does not answer the interface it is taken as
 KLR_EXCEPTION_CLASS(EIntfCastError, Exception);
 

@@ -156,7 +156,7 @@ QString ObjectTypeToString(TKLR_ObjectType objectType, IKLR_Schema* schema, bool
     return QString::fromLatin1(plural ? OBJECT_TYPE_NAMES[size_t(i)].Plural : OBJECT_TYPE_NAMES[size_t(i)].Singular);
 }
 
-void RaiseNotSupported() { throw EKLR(QStringLiteral("Current implementation doesn't support this feature")); }
+void RaiseNotSupported() { throw ENotSupported(QStringLiteral("Current implementation doesn't support this feature")); }
 
 template <class I>
 static I* MemberByName(TInterfaceList* list, const QString& name) {

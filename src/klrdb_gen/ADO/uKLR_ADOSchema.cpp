@@ -32,7 +32,7 @@ QString Key(const QString& owner, const QString& table, const QString& name) {
 
 // ---- the family's hooks ----
 
-void TADOFamily::NotSupported() { throw EKLR(QString::fromLatin1(klrgen::kOperationNotSupported)); }
+void TADOFamily::NotSupported() { throw ENotSupported(QString::fromLatin1(klrgen::kOperationNotSupported)); }
 
 void TADOFamily::LoadColumns(IKLR_Schema* owner, IKLR_Relation* relation, TKLR_InterfaceList* columns) {
     if (auto* ado = dynamic_cast<TADOSchema*>(owner ? owner->GetImplementor() : nullptr))
@@ -178,7 +178,10 @@ void TADOSchema::LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* column
         // a character column without a maximum length is a memo
         if (IsCharacterDatatype(type) && length == QLatin1String("0")) type = dtText;
         c->SetDatatype(type);
-        c->SetLength(IsCharacterDatatype(type) ? length : QStringLiteral("0"));
+        // An exact number's length is its precision, as the datatype's text reads it (DECIMAL(10, 2),
+        // not DECIMAL(0, 2)); other types but characters have none
+        const bool exact = type == dtDecimal || type == dtNumeric;
+        c->SetLength(IsCharacterDatatype(type) ? length : exact ? Text(*ds, "NUMERIC_PRECISION") : QStringLiteral("0"));
         c->SetAutoInc(false);
         c->SetNotNULL(!Flag(*ds, "IS_NULLABLE"));
         c->SetPrecision(Text(*ds, "NUMERIC_PRECISION"));

@@ -165,7 +165,7 @@ public:
     bool IsKeyword(TKLR_KeywordType, const QString&) override { return false; }
 
 protected:
-    [[noreturn]] static void NotSupportedHere() { throw EKLR(QString::fromLatin1(kOperationNotSupported)); }
+    [[noreturn]] static void NotSupportedHere() { throw ENotSupported(QString::fromLatin1(kOperationNotSupported)); }
 
     // The family's readers; each publishes its lists whole or raises and publishes nothing
     virtual void LoadRelations() = 0;

@@ -3,6 +3,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <QtCore/QRegularExpression>
+
 #include <algorithm>
 #include <map>
 
@@ -75,6 +77,7 @@ TODBCSchemaType TODBCSchema::GetODBCSchemaType() {
         if (dbms == QLatin1String("Oracle")) kind = ostOracle;
         else if (dbms == QLatin1String("Microsoft SQL Server")) kind = ostMSSQL;
         else if (dbms == QLatin1String("ACCESS")) kind = ostAccess;
+        else if (KOdbcIsSQLite(dbms)) kind = ostSQLite;
     } catch (const EOdbcError&) {
         // a driver that does not tell its DBMS is of no known kind
     }
@@ -115,6 +118,20 @@ TKLR_ReferentialRule TODBCSchema::FKRuleToType(int rule) {
     case SQL_SET_DEFAULT: return rrSetDefault;
     default: return rrRestricted;
     }
+}
+
+QString TODBCSchema::ReadDefault(const QString& reported, TODBCSchemaType kind, TKLR_Datatype datatype) {
+    QString def = reported;
+    if (kind == ostMSSQL && def.size() > 2) def = def.mid(1, def.size() - 2);
+    const QString bare = def.trimmed();
+    if (bare.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) return QString();
+    if (kind != ostSQLite || bare.isEmpty() || !IsCharacterDatatype(datatype)) return def;
+    static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
+    const bool keyword = bare.startsWith(QLatin1String("CURRENT_"), Qt::CaseInsensitive);
+    const bool expression = bare.startsWith(QLatin1Char('(')) && bare.endsWith(QLatin1Char(')'));
+    if (number.match(bare).hasMatch() || keyword || expression) return def;
+    // the driver gives the literal as it stands between its quotes, inner quotes still doubled
+    return QLatin1Char('\'') + def + QLatin1Char('\'');
 }
 
 // ---- catalogue reading ----
@@ -197,7 +214,7 @@ void TODBCSchema::LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* colum
         }
     }
     const bool markKeys = odbcTable && m_hasPrimaryKeys.value_or(false);
-    const bool trimDefault = SupportsFeature(1);
+    const TODBCSchemaType kind = GetODBCSchemaType();
     // The table name is a search pattern for the driver: rows of other tables it matches are
     // not this table's
     ReadCatalog(KOdbcCatalog::Columns, {CatalogArg(), QString(), table, QString()}, [&](const QList<QVariant>& row) {
@@ -206,15 +223,16 @@ void TODBCSchema::LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* colum
         c->Loading();
         c->SetRelation(relation);
         c->SetName(Text(row, 4));
-        c->SetDatatype(SqlTypeToDatatype(Value(row, 5).toInt()));
+        KOdbcColumnType type{Value(row, 5).toInt(), Value(row, 7), Value(row, 9)};
+        if (kind == ostSQLite) type = KOdbcSQLiteColumnType(Text(row, 6), type);
+        const TKLR_Datatype datatype = SqlTypeToDatatype(type.SqlType);
+        c->SetDatatype(datatype);
         const QVariant nullable = Value(row, 11);
         c->SetNotNULL(!nullable.isNull() && nullable.toInt() == SQL_NO_NULLS);
-        c->SetLength(Text(row, 7));
-        c->SetPrecision(Text(row, 7));
-        c->SetScale(Text(row, 9));
-        QString def = Text(row, 13);
-        if (trimDefault && def.size() > 2) def = def.mid(1, def.size() - 2);
-        c->SetDefault(def);
+        c->SetLength(type.Size.toString());
+        c->SetPrecision(type.Size.toString());
+        c->SetScale(type.Digits.toString());
+        c->SetDefault(ReadDefault(Text(row, 13), kind, datatype));
         if (markKeys) {
             const KStringList& key = odbcTable->PrimaryKeyColumns();
             for (int i = 0; i < key.Count(); ++i)

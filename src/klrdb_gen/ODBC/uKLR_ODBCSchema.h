@@ -18,8 +18,9 @@
 #include "uKLR_ODBCIndex.h"
 #include "uKLR_ODBCRelations.h"
 
-// The kind of data source, from its SQL_DBMS_NAME
-enum TODBCSchemaType : uint8_t { ostUnknown, ostMSSQL, ostOracle, ostAccess };
+// The kind of data source, from its SQL_DBMS_NAME (ostSQLite: the SQLite driver, whose catalogue
+// is read by its own rules, see LoadColumns)
+enum TODBCSchemaType : uint8_t { ostUnknown, ostMSSQL, ostOracle, ostAccess, ostSQLite };
 
 class TODBCSchema : public klrgen::TSchemaT<TODBCFamily> {
 public:
@@ -34,7 +35,14 @@ public:
     // The name between the driver's identifier quotes, quotes in it doubled; unchanged when the
     // driver tells no quote character
     QString QuoteName(const QString& name);
-    // Reads a relation's columns (the family's LoadColumns)
+    // A column's default as the catalogue gives it, read for the kind of data source: a default
+    // that Microsoft SQL Server wraps in parentheses loses the outer pair (when longer than 2
+    // characters); the text NULL, which drivers give for a column without a default, is none; on
+    // SQLite, whose driver drops a text literal's outer quotes, a character column's default that
+    // is not a number, a CURRENT_ keyword or a parenthesised expression gets them back
+    static QString ReadDefault(const QString& reported, TODBCSchemaType kind, TKLR_Datatype datatype);
+    // Reads a relation's columns (the family's LoadColumns); on SQLite the declared type decides
+    // (KOdbcSQLiteColumnType)
     void LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* columns);
 
     // Takes the connection's KOdbcConnection; a connection of another kind is refused
