@@ -14,7 +14,10 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -31,6 +34,8 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWizard>
+
+#include <Qsci/qsciscintilla.h>
 
 #include "KlrFBCatalogueFixture.h"
 #include "KlrFirebirdConnectionSupport.h"
@@ -378,6 +383,248 @@ TEST_P(FirebirdRoad, EveryObjectKindOpensItsEditorFromTheNavigator) {
         }
     }
     qInfo("%s", qPrintable(report.join(u'\n')));
+}
+
+// ---- a change saved for each kind, and a new object of each kind -------------------------------
+
+namespace {
+
+// The editor's pages: the tab widget that has the DDL page
+QTabWidget* EditorPages(QWidget* editor) {
+    for (QTabWidget* t : editor->findChildren<QTabWidget*>())
+        for (int i = 0; i < t->count(); ++i)
+            if (Caption(t->tabText(i)) == QLatin1String("DDL")) return t;
+    return nullptr;
+}
+
+// A click on a page's tab; false when it did not come forward
+bool ShowPage(TMainRoad& road, QTabWidget* pages, const QString& caption) {
+    int at = -1;
+    for (int i = 0; pages && i < pages->count(); ++i)
+        if (Caption(pages->tabText(i)) == caption && pages->isTabVisible(i)) at = i;
+    if (at < 0) return false;
+    road.ClickWidget(pages->tabBar());  // focus leaves the page's edits
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, Qt::NoModifier, pages->tabBar()->tabRect(at).center());
+    road.Settle(50);
+    return pages->currentIndex() == at;
+}
+
+// The text of the visible memos of the current page
+QString ShownText(QTabWidget* pages) {
+    QStringList texts;
+    for (QsciScintilla* memo : pages->currentWidget()->findChildren<QsciScintilla*>())
+        if (memo->isVisible()) texts << memo->text();
+    return texts.join(u'\n');
+}
+
+// The action of the editor's toolbar that saves the object: "Save", or "Create/Alter ..."
+QString SaveAction(QWidget* editor) {
+    for (QToolBar* bar : editor->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (a->isVisible() && (a->text() == QLatin1String("Save") || a->text().startsWith(QLatin1String("Create/Alter"))))
+                return a->objectName();
+    return QString();
+}
+
+QString Literal(QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+}  // namespace
+
+// One change to an object of each kind but tables (a description with a quote and non-ASCII
+// letters; a generator's value): typed on its page, shown on the DDL page, saved after the
+// question, and read back from the server's catalogue. External functions and roles have no
+// description in their editors; a role's members are saved by its page's own tests
+TEST_P(FirebirdRoad, AChangeToEachKindIsShownInItsDDLSavedAndReadBackFromTheCatalogue) {
+    StartProgram();
+    const QString file = MakeDatabase(QStringLiteral("saves"), klrfbtest::FBCatalogueFixtureStatements());
+    const QString alias = QStringLiteral("Road saves %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
+    road.DesktopRoom();
+    road.KeepNothing();
+    QTreeView* tree = road.NavigatorTree();
+    const QString schema = TMainRoad::Children(tree, QModelIndex()).value(0);
+    const QString text = QString::fromUtf8("Geprüft: it's «Öl» \"bis\" heute");
+    const QString described = QStringLiteral("select rdb$description from %1 where %2 = %3");
+    const struct {
+        QStringList folder;
+        QString object;
+        QString readBack;  // %3: the object's name as a literal
+    } cases[] = {
+        {{schema, QStringLiteral("Views")}, QStringLiteral("V_PARENT"), described.arg(QStringLiteral("rdb$relations"), QStringLiteral("rdb$relation_name"))},
+        {{schema, QStringLiteral("Procedures")}, QStringLiteral("P_CALLER"),
+         described.arg(QStringLiteral("rdb$procedures"), QStringLiteral("rdb$package_name is null and rdb$procedure_name"))},
+        {{schema, QStringLiteral("Triggers")}, klrfbtest::FixtureUmlautTrigger(), described.arg(QStringLiteral("rdb$triggers"), QStringLiteral("rdb$trigger_name"))},
+        {{schema, QStringLiteral("Domains")}, QStringLiteral("D_NAME"), described.arg(QStringLiteral("rdb$fields"), QStringLiteral("rdb$field_name"))},
+        {{schema, QStringLiteral("Exceptions")}, QStringLiteral("E_QUOTE"), described.arg(QStringLiteral("rdb$exceptions"), QStringLiteral("rdb$exception_name"))},
+        {{schema, QStringLiteral("Indices")}, klrfbtest::FixtureUmlautIndex(), described.arg(QStringLiteral("rdb$indices"), QStringLiteral("rdb$index_name"))},
+        {{schema, QStringLiteral("Generators")}, QStringLiteral("G_ONE"), QStringLiteral("select gen_id(G_ONE, 0) from rdb$database")},
+    };
+    QStringList asked;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog || !(r.text.startsWith(QLatin1String("Alter")) || r.text.startsWith(QLatin1String("Re-create"))))
+            return false;
+        asked << r.text;
+        a.result = mrYes;
+        return true;
+    });
+    auto catalogue = [&](const QString& sql) {
+        auto c = Connection(file);
+        c->Connect();
+        const QStringList rows = klrfbtest::FirstColumn(c.get(), sql);
+        c->Disconnect();
+        return rows;
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(qPrintable(k.folder.constLast() + u' ' + k.object));
+        const bool generator = k.folder.constLast() == QLatin1String("Generators");
+        const QModelIndex node = road.Node(tree, k.folder + QStringList{k.object});
+        ASSERT_TRUE(node.isValid()) << qPrintable(road.NodeMiss());
+        const QList<QWidget*> before = road.MdiWindows();
+        road.Click(tree, node);
+        road.DoubleClick(tree, node);
+        QWidget* editor = nullptr;
+        ASSERT_TRUE(road.WaitFor([&] {
+            for (QWidget* w : road.MdiWindows())
+                if (!before.contains(w)) editor = w;
+            return editor != nullptr;
+        }, 10000)) << qPrintable(Shown());
+        QTabWidget* pages = EditorPages(editor);
+        ASSERT_NE(pages, nullptr) << "no DDL page";
+        if (generator) {
+            auto* value = pages->widget(0)->findChild<QLineEdit*>();
+            ASSERT_TRUE(value && value->isVisible());
+            EXPECT_EQ(value->text(), QStringLiteral("42"));
+            road.ClickWidget(value);
+            value->selectAll();
+            road.Type(value, QStringLiteral("1000"));
+        } else {
+            ASSERT_TRUE(ShowPage(road, pages, QStringLiteral("Description")));
+            QPlainTextEdit* memo = nullptr;
+            for (QPlainTextEdit* m : pages->currentWidget()->findChildren<QPlainTextEdit*>())
+                if (m->isVisible() && !m->isReadOnly()) memo = m;
+            ASSERT_NE(memo, nullptr);
+            road.ClickWidget(memo);
+            memo->selectAll();
+            road.Type(memo, text);
+            ASSERT_EQ(memo->toPlainText(), text);
+        }
+        // The DDL page says what the save runs
+        ASSERT_TRUE(ShowPage(road, pages, QStringLiteral("DDL")));
+        const QString ddl = ShownText(pages);
+        EXPECT_TRUE(ddl.contains(generator ? QStringLiteral("1000") : Literal(text))) << qPrintable(ddl);
+        if (k.folder.constLast() == QLatin1String("Procedures")) road.Picture(QStringLiteral("fb-procedure-ddl"));
+        // Saved after the question, nothing else told
+        asked.clear();
+        road.ClearShown();
+        ASSERT_TRUE(road.PressToolButton(editor, SaveAction(editor)));
+        EXPECT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); }, 10000)) << qPrintable(Shown());
+        road.Settle(100);
+        EXPECT_EQ(road.ShownTexts().join(u'\n').toStdString(), asked.join(u'\n').toStdString());
+        road.CloseMdiWindow(editor);
+        road.WaitFor([&] { return !road.MdiWindows().contains(editor); }, 5000);
+        // Read back from the catalogue
+        EXPECT_EQ(catalogue(QString(k.readBack).replace(QStringLiteral("%3"), Literal(k.object))),
+                  QStringList(generator ? QStringLiteral("1000") : text));
+    }
+}
+
+// A new object of each kind made in its editor, saved, found in the catalogue and dropped; its
+// name with a double quote, a blank and non-ASCII letters, or 31 characters
+TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
+    StartProgram();
+    const QString file = MakeDatabase(QStringLiteral("new"), klrfbtest::FBCatalogueFixtureStatements());
+    const QString alias = QStringLiteral("Road new %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
+    road.DesktopRoom();
+    road.KeepNothing();
+    QTreeView* tree = road.NavigatorTree();
+    const QString schema = TMainRoad::Children(tree, QModelIndex()).value(0);
+    const struct {
+        QStringList folder;
+        QString existing;  // an object whose editor makes the new one
+        QString name;
+        QString found;     // %1: the new name as a literal
+        bool serverOnly = false;
+    } cases[] = {
+        {{schema, QStringLiteral("Generators")}, QStringLiteral("G_ONE"), QString::fromUtf8("ZÄHLER \"NEU\""),
+         QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = %1")},
+        {{schema, QStringLiteral("Exceptions")}, QStringLiteral("E_QUOTE"), QStringLiteral("E_ABCDEFGHIJKLMNOPQRSTUVWXYZ012"),
+         QStringLiteral("select count(*) from rdb$exceptions where rdb$exception_name = %1")},
+        {{QStringLiteral("Security"), QStringLiteral("Roles")}, QStringLiteral("R_READER"), QString::fromUtf8("ROLLE \"Ö\" 1"),
+         QStringLiteral("select count(*) from rdb$roles where rdb$role_name = %1"), true},
+    };
+    QStringList asked;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog || !(r.text.startsWith(QLatin1String("Create new")) || r.text.startsWith(QLatin1String("Drop"))))
+            return false;
+        asked << r.text;
+        a.result = mrYes;
+        return true;
+    });
+    auto count = [&](const QString& sql, const QString& name) {
+        auto c = Connection(file);
+        c->Connect();
+        const QStringList rows = klrfbtest::FirstColumn(c.get(), QString(sql).arg(Literal(name)));
+        c->Disconnect();
+        return rows.value(0);
+    };
+    for (const auto& k : cases) {
+        if (k.serverOnly && !OnServer()) continue;
+        SCOPED_TRACE(qPrintable(k.folder.constLast() + u' ' + k.name));
+        const QModelIndex node = road.Node(tree, k.folder + QStringList{k.existing});
+        ASSERT_TRUE(node.isValid()) << qPrintable(road.NodeMiss());
+        const QList<QWidget*> before = road.MdiWindows();
+        road.Click(tree, node);
+        road.DoubleClick(tree, node);
+        QWidget* editor = nullptr;
+        ASSERT_TRUE(road.WaitFor([&] {
+            for (QWidget* w : road.MdiWindows())
+                if (!before.contains(w)) editor = w;
+            return editor != nullptr;
+        }, 10000)) << qPrintable(Shown());
+        // New, the name typed into the object box
+        // (the role editor's actions and box are its own)
+        auto press = [&](const char* object, const char* role) {
+            return road.PressToolButton(editor, QLatin1String(object)) || road.PressToolButton(editor, QLatin1String(role));
+        };
+        ASSERT_TRUE(press("aNewObject", "aNewRole"));
+        auto* objects = editor->findChild<QComboBox*>(QStringLiteral("cbObjects"));
+        if (!objects) objects = editor->findChild<QComboBox*>(QStringLiteral("cbRoles"));
+        ASSERT_TRUE(objects && objects->isEditable() && objects->lineEdit());
+        road.ClickWidget(objects);
+        objects->lineEdit()->selectAll();
+        road.Type(objects->lineEdit(), k.name);
+        if (auto* message = editor->findChild<QPlainTextEdit*>(QStringLiteral("memMessage"))) {
+            road.ClickWidget(message);
+            road.Type(message, QString::fromUtf8("Zu spät: it's over"));
+        }
+        QTabWidget* pages = EditorPages(editor);
+        ASSERT_NE(pages, nullptr);
+        ASSERT_TRUE(ShowPage(road, pages, QStringLiteral("DDL")));
+        const QString ddl = ShownText(pages);
+        EXPECT_TRUE(ddl.contains(QString(k.name).replace(u'"', QStringLiteral("\"\"")))) << qPrintable(ddl);
+        asked.clear();
+        road.ClearShown();
+        ASSERT_TRUE(press("aSaveObject", "aSaveRole"));
+        EXPECT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); }, 10000)) << qPrintable(Shown());
+        road.Settle(100);
+        // Besides the question, only the warning that the name will be delimited
+        for (const QString& t : road.ShownTexts())
+            if (!asked.contains(t)) EXPECT_TRUE(t.contains(QLatin1String("this will result in a delimited identifier"))) << qPrintable(t);
+        EXPECT_EQ(count(k.found, k.name), QStringLiteral("1")) << qPrintable(ddl);
+        // Dropped from the same editor after its question
+        asked.clear();
+        road.ClearShown();
+        ASSERT_TRUE(press("aDropObject", "aDropRole"));
+        EXPECT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); }, 10000)) << qPrintable(Shown());
+        road.Settle(100);
+        EXPECT_EQ(road.ShownTexts().join(u'\n').toStdString(), asked.join(u'\n').toStdString());
+        EXPECT_EQ(count(k.found, k.name), QStringLiteral("0"));
+        if (road.MdiWindows().contains(editor)) road.CloseMdiWindow(editor);
+        road.WaitFor([&] { return !road.MdiWindows().contains(editor); }, 5000);
+    }
 }
 
 // ---- the server registered through its wizard; a database created and dropped --------------------
