@@ -234,6 +234,8 @@ TEST_P(FirebirdRoad, AFixtureIsRegisteredConnectedAndEveryFolderOfItsNavigatorIs
     const QModelIndex node = road.Node(Em(), DatabasePath(alias));
     ASSERT_TRUE(node.isValid());
     EXPECT_EQ(node.data(TEMTreeModel::SecondTextRole).toString(), QStringLiteral("Dialect 3"));
+    Em()->setCurrentIndex(node);
+    road.Picture(QStringLiteral("fb-servers"));
 
     road.ClearShown();
     TfrmDatabaseNavigator* navigator = Connect(alias);
@@ -977,9 +979,9 @@ TEST_P(FirebirdRoad, TheDatabaseIsBackedUpFromItsPopupAndTheRunIsShown) {
 
 // ---- the maintenance actions run -----------------------------------------------------------------
 
-// Sweep, validation, shutdown and restart from the database's popup, each run on a scratch
-// database of the test's own and its outcome read from the server
-TEST_P(FirebirdRoad, SweepValidationShutdownAndRestartRunOnTheDatabase) {
+// Sweep, validation, statistics, shutdown and restart from the database's popup, each run on a
+// scratch database of the test's own and its outcome read from the server
+TEST_P(FirebirdRoad, SweepValidationStatisticsShutdownAndRestartRunOnTheDatabase) {
     StartProgram();
     const QString file = MakeDatabase(
         QStringLiteral("maintenance"),
@@ -1035,6 +1037,32 @@ TEST_P(FirebirdRoad, SweepValidationShutdownAndRestartRunOnTheDatabase) {
     road.Settle(100);
     EXPECT_EQ(report, QStringLiteral("No errors found."));
     EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
+
+    // Statistics: the window's run fills the tables' grid
+    road.ClearShown();
+    ASSERT_TRUE(choose(QStringLiteral("Database Statistics...")));
+    QWidget* statistics = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] {
+        for (QWidget* w : road.MdiWindows())
+            if (w->inherits("TfrmIBDatabaseStatistics")) statistics = w;
+        return statistics != nullptr;
+    })) << qPrintable(Shown());
+    QWidget* getStatistics = ToolButton(statistics, QStringLiteral("Get Statistics for Database"));
+    QTableWidget* tables = nullptr;
+    for (QTableWidget* grid : statistics->findChildren<QTableWidget*>())
+        if (grid->columnCount() > 1 && grid->horizontalHeaderItem(0) && grid->horizontalHeaderItem(0)->text() == QLatin1String("Table"))
+            tables = grid;
+    ASSERT_TRUE(getStatistics && tables);
+    road.ClickWidget(getStatistics);
+    ASSERT_TRUE(road.WaitFor([&] { return tables->rowCount() > 0 && getStatistics->isEnabled(); }, 60000)) << qPrintable(Shown());
+    QStringList listed;
+    for (int i = 0; i < tables->rowCount(); ++i) listed << (tables->item(i, 0) ? tables->item(i, 0)->text() : QString());
+    EXPECT_TRUE(listed.contains(QStringLiteral("T"))) << qPrintable(listed.join(u','));
+    EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
+    road.Settle(100);
+    road.Picture(QStringLiteral("fb-statistics"));
+    road.CloseMdiWindow(statistics);
+    road.WaitFor([&] { return !road.MdiWindows().contains(statistics); }, 5000);
 
     // Shutdown: forced at once; the server's mode says so
     road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
