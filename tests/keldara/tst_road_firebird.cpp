@@ -14,9 +14,7 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
-#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -34,8 +32,6 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWizard>
-
-#include <Qsci/qsciscintilla.h>
 
 #include "KlrFBCatalogueFixture.h"
 #include "KlrFirebirdConnectionSupport.h"
@@ -214,6 +210,24 @@ protected:
         });
         return found;
     }
+    // A double click on a navigator node once it is current: the MDI window that opened, nil when
+    // none came (or a message did)
+    QWidget* OpenFromNavigator(QTreeView* tree, const QModelIndex& node) {
+        const QList<QWidget*> before = road.MdiWindows();
+        if (!road.WaitFor([&] {
+                road.Click(tree, node);
+                return tree->currentIndex() == node;
+            }))
+            return nullptr;
+        road.DoubleClick(tree, node);
+        QWidget* opened = nullptr;
+        road.WaitFor([&] {
+            for (QWidget* w : road.MdiWindows())
+                if (!before.contains(w)) opened = w;
+            return opened != nullptr || !Messages().isEmpty();
+        }, 10000);
+        return opened;
+    }
     QString Shown() const { return road.ShownTexts().join(u'\n'); }
     // The messages and questions shown, without the dialogs the test drove
     QStringList Messages() const {
@@ -359,19 +373,9 @@ TEST_P(FirebirdRoad, EveryObjectKindOpensItsEditorFromTheNavigator) {
             ADD_FAILURE() << qPrintable(road.NodeMiss());
             continue;
         }
-        const QList<QWidget*> before = road.MdiWindows();
         road.ClearShown();
-        if (!road.WaitFor([&] {
-                road.Click(tree, node);
-                return tree->currentIndex() == node;
-            }))
-            continue;
-        road.DoubleClick(tree, node);
-        road.WaitFor([&] { return road.MdiWindows().size() > before.size() || !Messages().isEmpty(); }, 10000);
+        QWidget* opened = OpenFromNavigator(tree, node);
         road.Settle(100);
-        QWidget* opened = nullptr;
-        for (QWidget* w : road.MdiWindows())
-            if (!before.contains(w)) opened = w;
         report << k.path.constLast() + u' ' + node.data().toString() + QStringLiteral(": ") + (opened ? QString::fromLatin1(opened->metaObject()->className()) + u' ' + opened->windowTitle() : QStringLiteral("-")) +
                       QStringLiteral(" | ") + Messages().join(QStringLiteral(" / "));
         EXPECT_NE(opened, nullptr) << qPrintable(Shown());
@@ -390,43 +394,6 @@ TEST_P(FirebirdRoad, EveryObjectKindOpensItsEditorFromTheNavigator) {
 // ---- a change saved for each kind, and a new object of each kind -------------------------------
 
 namespace {
-
-// The editor's pages: the tab widget that has the DDL page
-QTabWidget* EditorPages(QWidget* editor) {
-    for (QTabWidget* t : editor->findChildren<QTabWidget*>())
-        for (int i = 0; i < t->count(); ++i)
-            if (Caption(t->tabText(i)) == QLatin1String("DDL")) return t;
-    return nullptr;
-}
-
-// A click on a page's tab; false when it did not come forward
-bool ShowPage(TMainRoad& road, QTabWidget* pages, const QString& caption) {
-    int at = -1;
-    for (int i = 0; pages && i < pages->count(); ++i)
-        if (Caption(pages->tabText(i)) == caption && pages->isTabVisible(i)) at = i;
-    if (at < 0) return false;
-    road.ClickWidget(pages->tabBar());  // focus leaves the page's edits
-    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, Qt::NoModifier, pages->tabBar()->tabRect(at).center());
-    road.Settle(50);
-    return pages->currentIndex() == at;
-}
-
-// The text of the visible memos of the current page
-QString ShownText(QTabWidget* pages) {
-    QStringList texts;
-    for (QsciScintilla* memo : pages->currentWidget()->findChildren<QsciScintilla*>())
-        if (memo->isVisible()) texts << memo->text();
-    return texts.join(u'\n');
-}
-
-// The action of the editor's toolbar that saves the object: "Save", or "Create/Alter ..."
-QString SaveAction(QWidget* editor) {
-    for (QToolBar* bar : editor->findChildren<QToolBar*>())
-        for (QAction* a : bar->actions())
-            if (a->isVisible() && (a->text() == QLatin1String("Save") || a->text().startsWith(QLatin1String("Create/Alter"))))
-                return a->objectName();
-    return QString();
-}
 
 QString Literal(QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; }
 
@@ -482,16 +449,9 @@ TEST_P(FirebirdRoad, AChangeToEachKindIsShownInItsDDLSavedAndReadBackFromTheCata
         const bool generator = k.folder.constLast() == QLatin1String("Generators");
         const QModelIndex node = road.Node(tree, k.folder + QStringList{k.object});
         ASSERT_TRUE(node.isValid()) << qPrintable(road.NodeMiss());
-        const QList<QWidget*> before = road.MdiWindows();
-        road.Click(tree, node);
-        road.DoubleClick(tree, node);
-        QWidget* editor = nullptr;
-        ASSERT_TRUE(road.WaitFor([&] {
-            for (QWidget* w : road.MdiWindows())
-                if (!before.contains(w)) editor = w;
-            return editor != nullptr;
-        }, 10000)) << qPrintable(Shown());
-        QTabWidget* pages = EditorPages(editor);
+        QWidget* editor = OpenFromNavigator(tree, node);
+        ASSERT_NE(editor, nullptr) << qPrintable(Shown());
+        QTabWidget* pages = TMainRoad::EditorPages(editor);
         ASSERT_NE(pages, nullptr) << "no DDL page";
         if (generator) {
             auto* value = pages->widget(0)->findChild<QLineEdit*>();
@@ -501,7 +461,7 @@ TEST_P(FirebirdRoad, AChangeToEachKindIsShownInItsDDLSavedAndReadBackFromTheCata
             value->selectAll();
             road.Type(value, QStringLiteral("1000"));
         } else {
-            ASSERT_TRUE(ShowPage(road, pages, QStringLiteral("Description")));
+            ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("Description")));
             QPlainTextEdit* memo = nullptr;
             for (QPlainTextEdit* m : pages->currentWidget()->findChildren<QPlainTextEdit*>())
                 if (m->isVisible() && !m->isReadOnly()) memo = m;
@@ -512,14 +472,14 @@ TEST_P(FirebirdRoad, AChangeToEachKindIsShownInItsDDLSavedAndReadBackFromTheCata
             ASSERT_EQ(memo->toPlainText(), text);
         }
         // The DDL page says what the save runs
-        ASSERT_TRUE(ShowPage(road, pages, QStringLiteral("DDL")));
-        const QString ddl = ShownText(pages);
+        ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("DDL")));
+        const QString ddl = TMainRoad::ShownMemoText(pages);
         EXPECT_TRUE(ddl.contains(generator ? QStringLiteral("1000") : Literal(text))) << qPrintable(ddl);
         if (k.folder.constLast() == QLatin1String("Procedures")) road.Picture(QStringLiteral("fb-procedure-ddl"));
         // Saved after the question, nothing else told
         asked.clear();
         road.ClearShown();
-        ASSERT_TRUE(road.PressToolButton(editor, SaveAction(editor)));
+        ASSERT_TRUE(road.PressToolButton(editor, TMainRoad::SaveAction(editor)));
         EXPECT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); }, 10000)) << qPrintable(Shown());
         road.Settle(100);
         EXPECT_EQ(road.ShownTexts().join(u'\n').toStdString(), asked.join(u'\n').toStdString());
@@ -577,15 +537,8 @@ TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
         SCOPED_TRACE(qPrintable(k.folder.constLast() + u' ' + k.name));
         const QModelIndex node = road.Node(tree, k.folder + QStringList{k.existing});
         ASSERT_TRUE(node.isValid()) << qPrintable(road.NodeMiss());
-        const QList<QWidget*> before = road.MdiWindows();
-        road.Click(tree, node);
-        road.DoubleClick(tree, node);
-        QWidget* editor = nullptr;
-        ASSERT_TRUE(road.WaitFor([&] {
-            for (QWidget* w : road.MdiWindows())
-                if (!before.contains(w)) editor = w;
-            return editor != nullptr;
-        }, 10000)) << qPrintable(Shown());
+        QWidget* editor = OpenFromNavigator(tree, node);
+        ASSERT_NE(editor, nullptr) << qPrintable(Shown());
         // New, the name typed into the object box
         // (the role editor's actions and box are its own)
         auto press = [&](const char* object, const char* role) {
@@ -602,10 +555,10 @@ TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
             road.ClickWidget(message);
             road.Type(message, QString::fromUtf8("Zu spät: it's over"));
         }
-        QTabWidget* pages = EditorPages(editor);
+        QTabWidget* pages = TMainRoad::EditorPages(editor);
         ASSERT_NE(pages, nullptr);
-        ASSERT_TRUE(ShowPage(road, pages, QStringLiteral("DDL")));
-        const QString ddl = ShownText(pages);
+        ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("DDL")));
+        const QString ddl = TMainRoad::ShownMemoText(pages);
         EXPECT_TRUE(ddl.contains(QString(k.name).replace(u'"', QStringLiteral("\"\"")))) << qPrintable(ddl);
         asked.clear();
         road.ClearShown();
