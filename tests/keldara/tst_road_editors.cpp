@@ -15,7 +15,6 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTreeView>
 
-#include <Qsci/qsciscintilla.h>
 
 #include "KlrMainRoad.h"
 #include "fDatabaseNavigator.h"
@@ -237,29 +236,13 @@ struct TPages {
     }
 };
 
-TPages PagesOf(QWidget* editor) {
-    for (QTabWidget* t : editor->findChildren<QTabWidget*>())
-        if (TPages{t}.Index(QStringLiteral("DDL")) >= 0) return {t};
-    return {};
-}
+TPages PagesOf(QWidget* editor) { return {TMainRoad::EditorPages(editor)}; }
 
 // A click on the page's tab; false when there is none or it did not come forward
-bool ShowPage(TMainRoad& road, const TPages& pages, const QString& caption) {
-    const int i = pages.Index(caption);
-    if (i < 0 || !pages.Tabs->isTabVisible(i)) return false;
-    road.ClickWidget(pages.Tabs->tabBar());  // focus leaves the page's edits
-    QTest::mouseClick(pages.Tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, pages.Tabs->tabBar()->tabRect(i).center());
-    road.Settle(50);
-    return pages.Tabs->currentIndex() == i;
-}
+bool ShowPage(TMainRoad& road, const TPages& pages, const QString& caption) { return road.ShowPage(pages.Tabs, caption); }
 
-// The text of the DDL page as shown
-QString ShownDDL(const TPages& pages) {
-    QStringList texts;
-    for (QsciScintilla* memo : pages.Tabs->widget(pages.Index(QStringLiteral("DDL")))->findChildren<QsciScintilla*>())
-        if (memo->isVisible()) texts << memo->text();
-    return texts.join(QLatin1Char('\n'));
-}
+// The text of the DDL page as shown (once it is the current page)
+QString ShownDDL(const TPages& pages) { return TMainRoad::ShownMemoText(pages.Tabs); }
 
 QPlainTextEdit* DescriptionMemo(const TPages& pages) {
     const int i = pages.Index(QStringLiteral("Description"));
@@ -267,15 +250,6 @@ QPlainTextEdit* DescriptionMemo(const TPages& pages) {
     for (QPlainTextEdit* memo : pages.Tabs->widget(i)->findChildren<QPlainTextEdit*>())
         if (memo->isVisible()) return memo;
     return nullptr;
-}
-
-// The action of the editor's toolbar that saves the object: "Save", or "Create/Alter ..."
-QString SaveAction(QWidget* editor) {
-    for (QToolBar* bar : editor->findChildren<QToolBar*>())
-        for (QAction* a : bar->actions())
-            if (a->isVisible() && (a->text() == QLatin1String("Save") || a->text().startsWith(QLatin1String("Create/Alter"))))
-                return a->objectName();
-    return QString();
 }
 
 std::string Joined(const QStringList& texts) { return texts.join(QStringLiteral(" | ")).toStdString(); }
@@ -351,7 +325,7 @@ TEST_P(RoadEditorsTest, AHarmlessChangeToEachKindShowsInItsDDLIsSavedAndTheNavig
         // Saved after the question, with nothing else asked or shown
         const int shown = int(road.Shown().size());
         asked.clear();
-        const QString save = SaveAction(editor);
+        const QString save = TMainRoad::SaveAction(editor);
         ASSERT_FALSE(save.isEmpty());
         ASSERT_TRUE(road.PressToolButton(editor, save));
         EXPECT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); }, 5000)) << qPrintable(road.ShownTexts().mid(shown).join(QLatin1Char('\n')));

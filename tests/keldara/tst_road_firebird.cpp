@@ -15,15 +15,22 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeView>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWizard>
 
 #include "KlrFBCatalogueFixture.h"
@@ -33,6 +40,8 @@
 #include "KlrTcpRelay.h"
 #include "KlrTestSupport.h"
 #include "fDatabaseNavigator.h"
+#include "fEMRestore.h"
+#include "fIBSBackupRestoreFrame.h"
 #include "fEditSQL.h"
 #include "fIBSFrame.h"
 #include "fMain.h"
@@ -52,10 +61,58 @@ using klrtest::Env;
 
 const QString kAdmin = QStringLiteral("Administration & Maintenance");
 
+// The windows of the module are the plug-in's: their parts are found by what they show
+
+// A caption as it reads, without its accelerator and colon
+QString Caption(QString text) { return text.remove(u'&').remove(u':').trimmed(); }
+
+// The field a label names: its buddy, or the widget beside it in its form or grid
+QWidget* Labelled(QWidget* within, const QString& caption) {
+    if (!within) return nullptr;
+    for (QLabel* label : within->findChildren<QLabel*>()) {
+        if (Caption(label->text()) != caption) continue;
+        if (label->buddy()) return label->buddy();
+        QWidget* parent = label->parentWidget();
+        QList<QLayout*> layouts = parent->findChildren<QLayout*>();
+        if (parent->layout()) layouts.prepend(parent->layout());
+        for (QLayout* layout : layouts) {
+            if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+                const int at = grid->indexOf(label);
+                if (at < 0) continue;
+                int row = 0, column = 0, rows = 0, columns = 0;
+                grid->getItemPosition(at, &row, &column, &rows, &columns);
+                if (QLayoutItem* next = grid->itemAtPosition(row, column + columns); next && next->widget()) return next->widget();
+            } else if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+                int row = -1;
+                QFormLayout::ItemRole role;
+                form->getWidgetPosition(label, &row, &role);
+                if (row >= 0 && form->itemAt(row, QFormLayout::FieldRole)) return form->itemAt(row, QFormLayout::FieldRole)->widget();
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The first visible button showing the caption
+QAbstractButton* Button(QWidget* within, const QString& caption) {
+    for (QAbstractButton* b : within->findChildren<QAbstractButton*>())
+        if (Caption(b->text()) == caption && b->isVisible()) return b;
+    return nullptr;
+}
+
+// The toolbar button of an action shown by its caption
+QWidget* ToolButton(QWidget* within, const QString& caption) {
+    for (QToolBar* bar : within->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (Caption(a->text()) == caption && bar->widgetForAction(a)) return bar->widgetForAction(a);
+    return nullptr;
+}
+
 class FirebirdRoad : public klrroad::RoadWhereTest {
 protected:
     QStringList m_drop;
     QStringList m_files;
+    QString m_user;
 
     QString User() const { return OnServer() ? Env("KLR_TEST_FB_USER") : QStringLiteral("SYSDBA"); }
     QString Password() const { return OnServer() ? Env("KLR_TEST_FB_PASSWORD") : QString(); }
@@ -75,6 +132,15 @@ protected:
     void TearDown() override {
         // The program's attachments end with it
         road.Leave();
+        if (!m_user.isEmpty()) {
+            // A user left behind by a test that stopped half-way
+            try {
+                auto c = klrfbtest::NewServerConnection(ctFirebird, Env("KLR_TEST_FB_DATABASE"));
+                c->Connect();
+                klrfbtest::Execute(c.get(), QStringLiteral("drop user ") + m_user);
+            } catch (const std::exception&) {
+            }
+        }
         for (const QString& f : m_drop) {
             // A service the server still runs for a client that was cut holds the file a while
             road.WaitFor(
@@ -144,6 +210,24 @@ protected:
         });
         return found;
     }
+    // A double click on a navigator node once it is current: the MDI window that opened, nil when
+    // none came (or a message did)
+    QWidget* OpenFromNavigator(QTreeView* tree, const QModelIndex& node) {
+        const QList<QWidget*> before = road.MdiWindows();
+        if (!road.WaitFor([&] {
+                road.Click(tree, node);
+                return tree->currentIndex() == node;
+            }))
+            return nullptr;
+        road.DoubleClick(tree, node);
+        QWidget* opened = nullptr;
+        road.WaitFor([&] {
+            for (QWidget* w : road.MdiWindows())
+                if (!before.contains(w)) opened = w;
+            return opened != nullptr || !Messages().isEmpty();
+        }, 10000);
+        return opened;
+    }
     QString Shown() const { return road.ShownTexts().join(u'\n'); }
     // The messages and questions shown, without the dialogs the test drove
     QStringList Messages() const {
@@ -164,6 +248,8 @@ TEST_P(FirebirdRoad, AFixtureIsRegisteredConnectedAndEveryFolderOfItsNavigatorIs
     const QModelIndex node = road.Node(Em(), DatabasePath(alias));
     ASSERT_TRUE(node.isValid());
     EXPECT_EQ(node.data(TEMTreeModel::SecondTextRole).toString(), QStringLiteral("Dialect 3"));
+    Em()->setCurrentIndex(node);
+    road.Picture(QStringLiteral("fb-servers"));
 
     road.ClearShown();
     TfrmDatabaseNavigator* navigator = Connect(alias);
@@ -287,19 +373,9 @@ TEST_P(FirebirdRoad, EveryObjectKindOpensItsEditorFromTheNavigator) {
             ADD_FAILURE() << qPrintable(road.NodeMiss());
             continue;
         }
-        const QList<QWidget*> before = road.MdiWindows();
         road.ClearShown();
-        if (!road.WaitFor([&] {
-                road.Click(tree, node);
-                return tree->currentIndex() == node;
-            }))
-            continue;
-        road.DoubleClick(tree, node);
-        road.WaitFor([&] { return road.MdiWindows().size() > before.size() || !Messages().isEmpty(); }, 10000);
+        QWidget* opened = OpenFromNavigator(tree, node);
         road.Settle(100);
-        QWidget* opened = nullptr;
-        for (QWidget* w : road.MdiWindows())
-            if (!before.contains(w)) opened = w;
         report << k.path.constLast() + u' ' + node.data().toString() + QStringLiteral(": ") + (opened ? QString::fromLatin1(opened->metaObject()->className()) + u' ' + opened->windowTitle() : QStringLiteral("-")) +
                       QStringLiteral(" | ") + Messages().join(QStringLiteral(" / "));
         EXPECT_NE(opened, nullptr) << qPrintable(Shown());
@@ -313,6 +389,197 @@ TEST_P(FirebirdRoad, EveryObjectKindOpensItsEditorFromTheNavigator) {
         }
     }
     qInfo("%s", qPrintable(report.join(u'\n')));
+}
+
+// ---- a change saved for each kind, and a new object of each kind -------------------------------
+
+namespace {
+
+QString Literal(QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+}  // namespace
+
+// One change to an object of each kind but tables (a description with a quote and non-ASCII
+// letters; a generator's value): typed on its page, shown on the DDL page, saved after the
+// question, and read back from the server's catalogue. External functions and roles have no
+// description in their editors; a role's members are saved by its page's own tests
+TEST_P(FirebirdRoad, AChangeToEachKindIsShownInItsDDLSavedAndReadBackFromTheCatalogue) {
+    StartProgram();
+    const QString file = MakeDatabase(QStringLiteral("saves"), klrfbtest::FBCatalogueFixtureStatements());
+    const QString alias = QStringLiteral("Road saves %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
+    road.DesktopRoom();
+    road.KeepNothing();
+    QTreeView* tree = road.NavigatorTree();
+    const QString schema = TMainRoad::Children(tree, QModelIndex()).value(0);
+    const QString text = QString::fromUtf8("Geprüft: it's «Öl» \"bis\" heute");
+    const QString described = QStringLiteral("select rdb$description from %1 where %2 = %3");
+    const struct {
+        QStringList folder;
+        QString object;
+        QString readBack;  // %3: the object's name as a literal
+    } cases[] = {
+        {{schema, QStringLiteral("Views")}, QStringLiteral("V_PARENT"), described.arg(QStringLiteral("rdb$relations"), QStringLiteral("rdb$relation_name"))},
+        {{schema, QStringLiteral("Procedures")}, QStringLiteral("P_CALLER"),
+         described.arg(QStringLiteral("rdb$procedures"), QStringLiteral("rdb$package_name is null and rdb$procedure_name"))},
+        {{schema, QStringLiteral("Triggers")}, klrfbtest::FixtureUmlautTrigger(), described.arg(QStringLiteral("rdb$triggers"), QStringLiteral("rdb$trigger_name"))},
+        {{schema, QStringLiteral("Domains")}, QStringLiteral("D_NAME"), described.arg(QStringLiteral("rdb$fields"), QStringLiteral("rdb$field_name"))},
+        {{schema, QStringLiteral("Exceptions")}, QStringLiteral("E_QUOTE"), described.arg(QStringLiteral("rdb$exceptions"), QStringLiteral("rdb$exception_name"))},
+        {{schema, QStringLiteral("Indices")}, klrfbtest::FixtureUmlautIndex(), described.arg(QStringLiteral("rdb$indices"), QStringLiteral("rdb$index_name"))},
+        {{schema, QStringLiteral("Generators")}, QStringLiteral("G_ONE"), QStringLiteral("select gen_id(G_ONE, 0) from rdb$database")},
+    };
+    QStringList asked;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog || !(r.text.startsWith(QLatin1String("Alter")) || r.text.startsWith(QLatin1String("Re-create"))))
+            return false;
+        asked << r.text;
+        a.result = mrYes;
+        return true;
+    });
+    auto catalogue = [&](const QString& sql) {
+        auto c = Connection(file);
+        c->Connect();
+        const QStringList rows = klrfbtest::FirstColumn(c.get(), sql);
+        c->Disconnect();
+        return rows;
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(qPrintable(k.folder.constLast() + u' ' + k.object));
+        const bool generator = k.folder.constLast() == QLatin1String("Generators");
+        const QModelIndex node = road.Node(tree, k.folder + QStringList{k.object});
+        ASSERT_TRUE(node.isValid()) << qPrintable(road.NodeMiss());
+        QWidget* editor = OpenFromNavigator(tree, node);
+        ASSERT_NE(editor, nullptr) << qPrintable(Shown());
+        QTabWidget* pages = TMainRoad::EditorPages(editor);
+        ASSERT_NE(pages, nullptr) << "no DDL page";
+        if (generator) {
+            auto* value = pages->widget(0)->findChild<QLineEdit*>();
+            ASSERT_TRUE(value && value->isVisible());
+            EXPECT_EQ(value->text(), QStringLiteral("42"));
+            road.ClickWidget(value);
+            value->selectAll();
+            road.Type(value, QStringLiteral("1000"));
+        } else {
+            ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("Description")));
+            QPlainTextEdit* memo = nullptr;
+            for (QPlainTextEdit* m : pages->currentWidget()->findChildren<QPlainTextEdit*>())
+                if (m->isVisible() && !m->isReadOnly()) memo = m;
+            ASSERT_NE(memo, nullptr);
+            road.ClickWidget(memo);
+            memo->selectAll();
+            road.Type(memo, text);
+            ASSERT_EQ(memo->toPlainText(), text);
+        }
+        // The DDL page says what the save runs
+        ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("DDL")));
+        const QString ddl = TMainRoad::ShownMemoText(pages);
+        EXPECT_TRUE(ddl.contains(generator ? QStringLiteral("1000") : Literal(text))) << qPrintable(ddl);
+        if (k.folder.constLast() == QLatin1String("Procedures")) road.Picture(QStringLiteral("fb-procedure-ddl"));
+        // Saved after the question, nothing else told
+        asked.clear();
+        road.ClearShown();
+        ASSERT_TRUE(road.PressToolButton(editor, TMainRoad::SaveAction(editor)));
+        EXPECT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); }, 10000)) << qPrintable(Shown());
+        road.Settle(100);
+        EXPECT_EQ(road.ShownTexts().join(u'\n').toStdString(), asked.join(u'\n').toStdString());
+        road.CloseMdiWindow(editor);
+        road.WaitFor([&] { return !road.MdiWindows().contains(editor); }, 5000);
+        // Read back from the catalogue
+        EXPECT_EQ(catalogue(QString(k.readBack).replace(QStringLiteral("%3"), Literal(k.object))),
+                  QStringList(generator ? QStringLiteral("1000") : text));
+    }
+}
+
+// A new object of each kind made in its editor, saved, found in the catalogue and dropped; its
+// name with a double quote, a blank and non-ASCII letters, or 31 characters
+TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
+    StartProgram();
+    const QString file = MakeDatabase(QStringLiteral("new"), klrfbtest::FBCatalogueFixtureStatements());
+    const QString alias = QStringLiteral("Road new %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
+    road.DesktopRoom();
+    road.KeepNothing();
+    QTreeView* tree = road.NavigatorTree();
+    const QString schema = TMainRoad::Children(tree, QModelIndex()).value(0);
+    const struct {
+        QStringList folder;
+        QString existing;  // an object whose editor makes the new one
+        QString name;
+        QString found;     // %1: the new name as a literal
+        bool serverOnly = false;
+    } cases[] = {
+        {{schema, QStringLiteral("Generators")}, QStringLiteral("G_ONE"), QString::fromUtf8("ZÄHLER \"NEU\""),
+         QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = %1")},
+        {{schema, QStringLiteral("Exceptions")}, QStringLiteral("E_QUOTE"), QStringLiteral("E_ABCDEFGHIJKLMNOPQRSTUVWXYZ012"),
+         QStringLiteral("select count(*) from rdb$exceptions where rdb$exception_name = %1")},
+        {{QStringLiteral("Security"), QStringLiteral("Roles")}, QStringLiteral("R_READER"), QString::fromUtf8("ROLLE \"Ö\" 1"),
+         QStringLiteral("select count(*) from rdb$roles where rdb$role_name = %1"), true},
+    };
+    QStringList asked;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog || !(r.text.startsWith(QLatin1String("Create new")) || r.text.startsWith(QLatin1String("Drop"))))
+            return false;
+        asked << r.text;
+        a.result = mrYes;
+        return true;
+    });
+    auto count = [&](const QString& sql, const QString& name) {
+        auto c = Connection(file);
+        c->Connect();
+        const QStringList rows = klrfbtest::FirstColumn(c.get(), QString(sql).arg(Literal(name)));
+        c->Disconnect();
+        return rows.value(0);
+    };
+    for (const auto& k : cases) {
+        if (k.serverOnly && !OnServer()) continue;
+        SCOPED_TRACE(qPrintable(k.folder.constLast() + u' ' + k.name));
+        const QModelIndex node = road.Node(tree, k.folder + QStringList{k.existing});
+        ASSERT_TRUE(node.isValid()) << qPrintable(road.NodeMiss());
+        QWidget* editor = OpenFromNavigator(tree, node);
+        ASSERT_NE(editor, nullptr) << qPrintable(Shown());
+        // New, the name typed into the object box
+        // (the role editor's actions and box are its own)
+        auto press = [&](const char* object, const char* role) {
+            return road.PressToolButton(editor, QLatin1String(object)) || road.PressToolButton(editor, QLatin1String(role));
+        };
+        ASSERT_TRUE(press("aNewObject", "aNewRole"));
+        auto* objects = editor->findChild<QComboBox*>(QStringLiteral("cbObjects"));
+        if (!objects) objects = editor->findChild<QComboBox*>(QStringLiteral("cbRoles"));
+        ASSERT_TRUE(objects && objects->isEditable() && objects->lineEdit());
+        road.ClickWidget(objects);
+        objects->lineEdit()->selectAll();
+        road.Type(objects->lineEdit(), k.name);
+        if (auto* message = editor->findChild<QPlainTextEdit*>(QStringLiteral("memMessage"))) {
+            road.ClickWidget(message);
+            road.Type(message, QString::fromUtf8("Zu spät: it's over"));
+        }
+        QTabWidget* pages = TMainRoad::EditorPages(editor);
+        ASSERT_NE(pages, nullptr);
+        ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("DDL")));
+        const QString ddl = TMainRoad::ShownMemoText(pages);
+        EXPECT_TRUE(ddl.contains(QString(k.name).replace(u'"', QStringLiteral("\"\"")))) << qPrintable(ddl);
+        asked.clear();
+        road.ClearShown();
+        ASSERT_TRUE(press("aSaveObject", "aSaveRole"));
+        EXPECT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); }, 10000)) << qPrintable(Shown());
+        road.Settle(100);
+        // Besides the question, only the warning that the name will be delimited
+        for (const QString& t : road.ShownTexts())
+            if (!asked.contains(t)) EXPECT_TRUE(t.contains(QLatin1String("this will result in a delimited identifier"))) << qPrintable(t);
+        EXPECT_EQ(count(k.found, k.name), QStringLiteral("1")) << qPrintable(ddl);
+        // Dropped from the same editor after its question
+        asked.clear();
+        road.ClearShown();
+        ASSERT_TRUE(press("aDropObject", "aDropRole"));
+        EXPECT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); }, 10000)) << qPrintable(Shown());
+        road.Settle(100);
+        EXPECT_EQ(road.ShownTexts().join(u'\n').toStdString(), asked.join(u'\n').toStdString());
+        EXPECT_EQ(count(k.found, k.name), QStringLiteral("0"));
+        if (road.MdiWindows().contains(editor)) road.CloseMdiWindow(editor);
+        road.WaitFor([&] { return !road.MdiWindows().contains(editor); }, 5000);
+    }
 }
 
 // ---- the server registered through its wizard; a database created and dropped --------------------
@@ -610,8 +877,327 @@ TEST_P(FirebirdRoad, TheDatabaseIsBackedUpFromItsPopupAndTheRunIsShown) {
     ASSERT_NE(run, nullptr) << "the run's window";
     EXPECT_TRUE(road.ShownInMdiArea(run, false));
     road.Picture(QStringLiteral("fb-backup-run"));
-    EXPECT_TRUE(QFile::exists(backup)) << qPrintable(backup);
+    EXPECT_TRUE(QFile::exists(backup) || OnServer()) << qPrintable(backup);
     EXPECT_TRUE(road.ShownTexts().filter(QStringLiteral("ERROR")).isEmpty()) << qPrintable(Shown());
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(run->parentWidget())) sub->close();
+    road.Settle(100);
+
+    // Restored into a new database through the server's restore projects: a new project filled
+    // in as a user fills it, then Run
+    const QString restored = File(QStringLiteral("restored"));
+    m_drop << restored;
+    road.ClearShown();
+    road.AnswerMessage(QStringLiteral("Start running restore?"), mrYes);
+    popup = Popup({QStringLiteral("Servers"), ServerCaption()});
+    ASSERT_TRUE(popup && road.Choose(popup, kAdmin + QStringLiteral("|Restore Projects...")));
+    TfrmEMRestore* restores = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] {
+        restores = road.MdiWindowsOf<TfrmEMRestore>().value(0);
+        return restores != nullptr;
+    })) << qPrintable(Shown());
+    EXPECT_TRUE(road.ShownInMdiArea(restores));
+    road.ClickWidget(restores->tbMain->widgetForAction(restores->aNew));
+    road.Type(restores->cbProjects, QString::fromUtf8("Rücksicherung %1").arg(QCoreApplication::applicationPid()));
+    QWidget* frame = restores->OptionsFrame();
+    ASSERT_NE(frame, nullptr);
+    auto* files = frame->findChild<QTableWidget*>(QStringLiteral("grdBackupFiles"));
+    QAbstractButton* addFile = files ? Button(files->parentWidget(), QStringLiteral("Add File")) : nullptr;
+    auto* database = qobject_cast<QComboBox*>(Labelled(frame, QStringLiteral("Database")));
+    auto* user = qobject_cast<QLineEdit*>(Labelled(frame, QStringLiteral("User Name")));
+    auto* password = qobject_cast<QLineEdit*>(Labelled(frame, QStringLiteral("Password")));
+    ASSERT_TRUE(files && addFile && database && user && password);
+    road.ClickWidget(addFile);
+    ASSERT_EQ(files->rowCount(), 1);
+    files->item(0, 0)->setText(backup);
+    road.ClickWidget(database);
+    database->lineEdit()->selectAll();
+    road.Type(database, restored);
+    road.ClickWidget(user);
+    user->selectAll();
+    road.Type(user, User());
+    if (!Password().isEmpty()) {
+        road.ClickWidget(password);
+        password->selectAll();
+        road.Type(password, Password());
+    }
+    road.ClickWidget(restores->tbMain->widgetForAction(restores->aRun));
+    ASSERT_TRUE(road.WaitFor([&] { return !road.ShownTexts().filter(QStringLiteral("Restore finished.")).isEmpty(); }, 120000))
+        << qPrintable(Shown());
+    EXPECT_TRUE(road.ShownTexts().filter(QStringLiteral("ERROR")).isEmpty()) << qPrintable(Shown());
+    auto c = Connection(restored);
+    c->Connect();
+    EXPECT_EQ(klrfbtest::FirstColumn(c.get(), QStringLiteral("select ID from T")), QStringList(QStringLiteral("1")));
+    c->Disconnect();
+}
+
+// ---- the maintenance actions run -----------------------------------------------------------------
+
+// Sweep, validation, statistics, shutdown and restart from the database's popup, each run on a
+// scratch database of the test's own and its outcome read from the server
+TEST_P(FirebirdRoad, SweepValidationStatisticsShutdownAndRestartRunOnTheDatabase) {
+    StartProgram();
+    const QString file = MakeDatabase(
+        QStringLiteral("maintenance"),
+        {QStringLiteral("create table T (ID integer not null primary key, S varchar(60))"),
+         QStringLiteral("execute block as declare i integer = 0; begin while (i < 500) do begin "
+                        "insert into T values (:i, lpad('x', 50, 'y')); i = i + 1; end end"),
+         QStringLiteral("create index T_S on T (S)")});
+    const QString alias = QString::fromUtf8("Road Wartung ß %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    auto choose = [&](const QString& item) {
+        QMenu* popup = Popup(DatabasePath(alias));
+        return popup && road.Choose(popup, kAdmin + u'|' + item);
+    };
+    auto told = [&](const QString& text) {
+        return road.WaitFor([&] { return !road.ShownTexts().filter(text).isEmpty(); }, 60000);
+    };
+    auto shutdownMode = [&] {
+        auto c = Connection(file);
+        c->Connect();
+        const QStringList mode = klrfbtest::FirstColumn(c.get(), QStringLiteral("select mon$shutdown_mode from mon$database"));
+        c->Disconnect();
+        return mode.value(0);
+    };
+
+    // The sweep: asked, run, and its end told
+    road.ClearShown();
+    road.AnswerMessage(QStringLiteral("Perform a database sweep?"), mrYes);
+    ASSERT_TRUE(choose(QStringLiteral("Database Sweep")));
+    ASSERT_TRUE(told(QStringLiteral("Database sweep completed!"))) << qPrintable(Shown());
+    EXPECT_EQ(Messages().size(), 2) << qPrintable(Shown());
+
+    // Validation: the wizard driven by its Next button onto the report, which finds nothing
+    QString report;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        auto* wizard = qobject_cast<QWizard*>(r.dialog);
+        if (r.kind != KPromptRequest::Dialog || !wizard || !wizard->inherits("TfrmIBDBValidation")) return false;
+        wizard->show();
+        for (int step = 0; step < 6 && wizard->isVisible(); ++step) {
+            road.ClickWidget(wizard->button(QWizard::NextButton));
+            road.Settle(20);
+            for (QPlainTextEdit* memo : wizard->currentPage()->findChildren<QPlainTextEdit*>())
+                if (!memo->toPlainText().isEmpty()) report = memo->toPlainText();
+            if (!report.isEmpty() && step < 5 && wizard->isVisible() && wizard->button(QWizard::NextButton)->text() == QLatin1String("Close"))
+                road.Picture(QStringLiteral("fb-validation-report"));
+        }
+        a.result = wizard->result() == QDialog::Accepted ? mrOk : mrCancel;
+        wizard->hide();
+        return true;
+    });
+    road.ClearShown();
+    ASSERT_TRUE(choose(QStringLiteral("Database Validation & Repair...")));
+    ASSERT_TRUE(road.WaitFor([&] { return !report.isEmpty(); }, 60000)) << qPrintable(Shown());
+    road.Settle(100);
+    EXPECT_EQ(report, QStringLiteral("No errors found."));
+    EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
+
+    // Statistics: the window's run fills the tables' grid
+    road.ClearShown();
+    ASSERT_TRUE(choose(QStringLiteral("Database Statistics...")));
+    QWidget* statistics = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] {
+        for (QWidget* w : road.MdiWindows())
+            if (w->inherits("TfrmIBDatabaseStatistics")) statistics = w;
+        return statistics != nullptr;
+    })) << qPrintable(Shown());
+    QWidget* getStatistics = ToolButton(statistics, QStringLiteral("Get Statistics for Database"));
+    QTableWidget* tables = nullptr;
+    for (QTableWidget* grid : statistics->findChildren<QTableWidget*>())
+        if (grid->columnCount() > 1 && grid->horizontalHeaderItem(0) && grid->horizontalHeaderItem(0)->text() == QLatin1String("Table"))
+            tables = grid;
+    ASSERT_TRUE(getStatistics && tables);
+    road.ClickWidget(getStatistics);
+    ASSERT_TRUE(road.WaitFor([&] { return tables->rowCount() > 0 && getStatistics->isEnabled(); }, 60000)) << qPrintable(Shown());
+    QStringList listed;
+    for (int i = 0; i < tables->rowCount(); ++i) listed << (tables->item(i, 0) ? tables->item(i, 0)->text() : QString());
+    EXPECT_TRUE(listed.contains(QStringLiteral("T"))) << qPrintable(listed.join(u','));
+    EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
+    road.Settle(100);
+    road.Picture(QStringLiteral("fb-statistics"));
+    road.CloseMdiWindow(statistics);
+    road.WaitFor([&] { return !road.MdiWindows().contains(statistics); }, 5000);
+
+    // Shutdown: forced at once; the server's mode says so
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmIBShutdownDatabase")) return false;
+        r.dialog->show();
+        auto* kind = qobject_cast<QComboBox*>(Labelled(r.dialog, QStringLiteral("Shutdown")));
+        QAbstractButton* ok = Button(r.dialog, QStringLiteral("OK"));
+        if (kind) kind->setCurrentIndex(kind->findText(QStringLiteral("Force shutdown after timeout")));
+        if (ok) road.ClickWidget(ok);
+        a.result = r.dialog->result() == QDialog::Accepted ? mrOk : mrCancel;
+        r.dialog->hide();
+        return true;
+    });
+    road.ClearShown();
+    ASSERT_TRUE(choose(QStringLiteral("Shutdown Database...")));
+    ASSERT_TRUE(told(QStringLiteral("The database has been shut down"))) << qPrintable(Shown());
+    EXPECT_NE(shutdownMode(), QStringLiteral("0"));
+
+    // Restart: online again
+    road.ClearShown();
+    ASSERT_TRUE(choose(QStringLiteral("Restart Database")));
+    ASSERT_TRUE(told(QStringLiteral("The database has been restarted and is ready for public use."))) << qPrintable(Shown());
+    EXPECT_EQ(Messages().size(), 1) << qPrintable(Shown());
+    EXPECT_EQ(shutdownMode(), QStringLiteral("0"));
+}
+
+// ---- a user added and dropped --------------------------------------------------------------------
+
+TEST_P(FirebirdRoad, TheUserManagerAddsAUserAndDropsIt) {
+    // The in-process engine would open the security database the running server holds
+    if (!OnServer()) GTEST_SKIP() << "the embedded engine shares the running server's security database";
+    StartProgram();
+    m_user = QStringLiteral("ROAD_FB_%1").arg(QCoreApplication::applicationPid());
+    QMenu* popup = Popup({QStringLiteral("Servers"), ServerCaption()});
+    ASSERT_TRUE(popup && road.Choose(popup, kAdmin + QStringLiteral("|User Manager...")));
+    QWidget* w = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] {
+        for (QWidget* m : road.MdiWindows())
+            if (m->inherits("TfrmIBUserManagement")) w = m;
+        return w != nullptr;
+    })) << qPrintable(Shown());
+    EXPECT_TRUE(road.ShownInMdiArea(w));
+    auto* list = w->findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    auto rows = [&] {
+        QStringList r;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) r << list->topLevelItem(i)->text(0);
+        return r;
+    };
+    ASSERT_TRUE(road.WaitFor([&] { return rows().contains(User(), Qt::CaseInsensitive); })) << qPrintable(Shown());
+    // "New User" filled in as a user types it, then OK
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmIBNewUser")) return false;
+        r.dialog->show();
+        const struct {
+            const char* label;
+            QString text;
+        } fields[] = {{"User name", m_user.toLower()},
+                      {"Password", QStringLiteral("Pw-1")},
+                      {"Confirm", QStringLiteral("Pw-1")},
+                      {"First Name", QString::fromUtf8("Zoë")},
+                      {"Last Name", QString::fromUtf8("Straße")}};
+        for (const auto& f : fields)
+            if (auto* edit = qobject_cast<QLineEdit*>(Labelled(r.dialog, QLatin1String(f.label)))) {
+                road.ClickWidget(edit);
+                road.Type(edit, f.text);
+            }
+        road.Picture(QStringLiteral("fb-new-user"));
+        if (QAbstractButton* ok = Button(r.dialog, QStringLiteral("OK"))) road.ClickWidget(ok);
+        a.result = r.dialog->result() == QDialog::Accepted ? mrOk : mrCancel;
+        r.dialog->hide();
+        return true;
+    });
+    road.ClearShown();
+    QWidget* newUser = ToolButton(w, QStringLiteral("New User"));
+    ASSERT_NE(newUser, nullptr);
+    road.ClickWidget(newUser);
+    ASSERT_TRUE(road.WaitFor([&] { return rows().contains(m_user); })) << qPrintable(rows().join(u',') + u'\n' + Shown());
+    EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
+    road.Settle(100);
+    road.Picture(QStringLiteral("fb-user-manager-new-user"));
+    // The server has it, with its names
+    auto onServer = [&] {
+        auto c = klrfbtest::NewServerConnection(ctFirebird, Env("KLR_TEST_FB_DATABASE"));
+        c->Connect();
+        const QStringList found = klrfbtest::FirstColumn(
+            c.get(), QStringLiteral("select trim(sec$user_name) || ':' || coalesce(sec$first_name, '') || ':' || coalesce(sec$last_name, '') "
+                                    "from sec$users where sec$user_name = '%1'")
+                         .arg(m_user));
+        c->Disconnect();
+        return found;
+    };
+    EXPECT_EQ(onServer(), QStringList(m_user + QString::fromUtf8(":Zoë:Straße")));
+
+    // Selected in the list and deleted after the question
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0) == m_user) road.Click(list, list->model()->index(i, 0));
+    ASSERT_NE(list->currentItem(), nullptr);
+    ASSERT_EQ(list->currentItem()->text(0), m_user);
+    road.ClearShown();
+    road.AnswerMessage(QStringLiteral("Are you sure you want to delete user"), mrYes);
+    QWidget* drop = ToolButton(w, QStringLiteral("Delete User"));
+    ASSERT_NE(drop, nullptr);
+    road.ClickWidget(drop);
+    ASSERT_TRUE(road.WaitFor([&] { return !rows().contains(m_user); })) << qPrintable(Shown());
+    EXPECT_EQ(road.ShownTexts().filter(QStringLiteral("Are you sure you want to delete user ") + m_user).size(), 1) << qPrintable(Shown());
+    EXPECT_TRUE(onServer().isEmpty());
+    m_user.clear();
+}
+
+// ---- two runs on one home ------------------------------------------------------------------------
+
+// The program run twice on the same home, as a user starts it again: the second run finds the
+// server and the database the first registered, opens them, and leaves the registrations as
+// they were
+TEST_P(FirebirdRoad, ASecondRunOnTheSameHomeFindsItsRegistrationsAndChangesNothing) {
+    StartProgram();
+    const QString file = MakeDatabase(QStringLiteral("twice"), {QStringLiteral("create table ZWEIMAL (ID integer not null primary key)")});
+    const QString alias = QString::fromUtf8("Road zweimal é %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    // What a run keeps of its registrations: the files of the Enterprise Manager's folder and
+    // the servers' keys of the registry (not the windows' places, which every exit writes)
+    auto kept = [&] {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(road.Home(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            const QString name = QDir(road.Home()).relativeFilePath(f);
+            QFile in(f);
+            if (!in.open(QIODevice::ReadOnly)) continue;
+            if (name.startsWith(QLatin1String("data/EM/"))) {
+                files.insert(name, in.readAll());
+            } else if (name.endsWith(QLatin1String("registry.kreg"))) {
+                // "K <path>" opens a key, its values follow
+                QByteArray servers;
+                bool inServers = false;
+                for (const QByteArray& line : in.readAll().split('\n')) {
+                    if (line.startsWith("K ")) inServers = line.contains("EnterpriseManager\\Servers281");
+                    if (inServers) servers += line + '\n';
+                }
+                files.insert(name, servers);
+            }
+        }
+        return files;
+    };
+    auto walk = [&](int run) {
+        SCOPED_TRACE(run);
+        road.ClearShown();
+        // Listed once each
+        const QModelIndex servers = road.Node(Em(), {QStringLiteral("Servers")});
+        EXPECT_EQ(TMainRoad::Children(Em(), servers).filter(ServerCaption()).size(), 1) << qPrintable(TMainRoad::Children(Em(), servers).join(u','));
+        const QModelIndex databases = road.Node(Em(), {QStringLiteral("Servers"), ServerCaption(), QStringLiteral("Databases")});
+        ASSERT_TRUE(databases.isValid()) << qPrintable(road.NodeMiss());
+        EXPECT_EQ(TMainRoad::Children(Em(), databases).filter(alias).size(), 1) << qPrintable(TMainRoad::Children(Em(), databases).join(u','));
+        // Opened, its table read
+        TfrmDatabaseNavigator* navigator = Connect(alias);
+        ASSERT_NE(navigator, nullptr) << qPrintable(Shown());
+        QTreeView* tree = road.NavigatorTree();
+        const QString schema = TMainRoad::Children(tree, QModelIndex()).value(0);
+        const QModelIndex tables = road.Node(tree, {schema, QStringLiteral("Tables")});
+        ASSERT_TRUE(road.Expand(tree, tables)) << qPrintable(road.NodeMiss());
+        road.WaitFor([&] { return tree->model()->rowCount(tables) > 0; }, 10000);
+        EXPECT_TRUE(TMainRoad::Child(tree, tables, QStringLiteral("ZWEIMAL")).isValid()) << qPrintable(TMainRoad::Children(tree, tables).join(u','));
+        EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Shown());
+    };
+    walk(1);
+    road.Leave();
+    const QMap<QString, QByteArray> first = kept();
+    ASSERT_TRUE(first.value(QStringLiteral("data/EM/fbdbs27.klr")).contains(alias.toUtf8())) << qPrintable(first.keys().join(u','));
+    if (OnServer()) EXPECT_TRUE(first.value(QStringLiteral("config/registry.kreg")).contains(ServerCaption().toUtf8())) << first.value(QStringLiteral("config/registry.kreg")).constData();
+
+    // The second run: the sample registered again as every start of scripts/run does, the
+    // program started on the same home
+    QString error;
+    ASSERT_FALSE(road.RegisterSample(&error).isEmpty()) << qPrintable(error);
+    ASSERT_NE(road.Start(), nullptr);
+    walk(2);
+    road.Leave();
+    const QMap<QString, QByteArray> second = kept();
+    EXPECT_EQ(second.keys(), first.keys());
+    for (auto it = first.cbegin(); it != first.cend(); ++it)
+        EXPECT_EQ(second.value(it.key()), it.value()) << qPrintable(it.key());
 }
 
 // ---- the SQL editor ------------------------------------------------------------------------------

@@ -4,12 +4,8 @@
 // Update" box ticked shows in the DDL, is saved after the question, and a new editor on the
 // trigger shows both operations; on the procedure page a comment typed into the body is saved and
 // shown again.
-#include <QtGui/QAction>
-#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
-#include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeView>
 
 #include <Qsci/qsciscintilla.h>
@@ -43,23 +39,12 @@ bool SaveAnsweringYes(TMainRoad& road, QWidget* editor, QString* asked) {
         a.result = mrYes;
         return true;
     });
-    QString save;
-    for (QToolBar* bar : editor->findChildren<QToolBar*>())
-        for (QAction* a : bar->actions())
-            if (save.isEmpty() && a->isVisible() && (a->text() == QLatin1String("Save") || a->text().startsWith(QLatin1String("Create/Alter"))))
-                save = a->objectName();
+    const QString save = TMainRoad::SaveAction(editor);
     const bool pressed = !save.isEmpty() && road.PressToolButton(editor, save);
     const bool answered = pressed && road.WaitFor([asked] { return !asked->isEmpty(); }, 5000);
     road.Settle(100);
     road.Respond({});
     return answered;
-}
-
-QTabWidget* PagesWithDDL(QWidget* editor) {
-    for (QTabWidget* t : editor->findChildren<QTabWidget*>())
-        for (int i = 0; i < t->count(); ++i)
-            if (t->tabText(i).remove(QLatin1Char('&')) == QLatin1String("DDL")) return t;
-    return nullptr;
 }
 
 }  // namespace
@@ -94,18 +79,10 @@ TEST_F(MainRoadTest, AFirebirdTriggerTickedOnUpdateOnItsPageIsSavedAndShownAgain
     road.Picture(QStringLiteral("fb-trigger-editor"));
 
     // The DDL page says what the save runs
-    QTabWidget* pages = PagesWithDDL(editor);
+    QTabWidget* pages = TMainRoad::EditorPages(editor);
     ASSERT_NE(pages, nullptr);
-    int ddlTab = -1;
-    for (int i = 0; i < pages->count(); ++i)
-        if (pages->tabText(i).remove(QLatin1Char('&')) == QLatin1String("DDL")) ddlTab = i;
-    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, Qt::NoModifier, pages->tabBar()->tabRect(ddlTab).center());
-    road.Settle(50);
-    ASSERT_EQ(pages->currentIndex(), ddlTab);
-    QStringList texts;
-    for (QsciScintilla* memo : pages->widget(ddlTab)->findChildren<QsciScintilla*>())
-        if (memo->isVisible()) texts << memo->text();
-    const QString ddl = texts.join(QLatin1Char('\n'));
+    ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("DDL")));
+    const QString ddl = TMainRoad::ShownMemoText(pages);
     EXPECT_TRUE(ddl.contains(QStringLiteral("BEFORE INSERT OR UPDATE"), Qt::CaseInsensitive)) << qPrintable(ddl);
 
     // Saved after the question

@@ -25,9 +25,12 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
+
+#include <Qsci/qsciscintilla.h>
 
 #include "KGuardedApplication.h"
 #include "KlrFirebirdTestSupport.h"
@@ -887,6 +890,44 @@ QStringList TMainRoad::WindowBarCaptions() const {
 }
 
 // ---- pictures -----------------------------------------------------------------------------------
+
+// ---- an object editor's parts ---------------------------------------------------------------------
+
+QString TMainRoad::SaveAction(QWidget* editor) {
+    if (!editor) return QString();
+    for (QToolBar* bar : editor->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (a->isVisible() && (a->text() == QLatin1String("Save") || a->text().startsWith(QLatin1String("Create/Alter"))))
+                return a->objectName();
+    return QString();
+}
+
+QTabWidget* TMainRoad::EditorPages(QWidget* editor) {
+    if (!editor) return nullptr;
+    for (QTabWidget* t : editor->findChildren<QTabWidget*>())
+        for (int i = 0; i < t->count(); ++i)
+            if (Plain(t->tabText(i)) == QLatin1String("DDL")) return t;
+    return nullptr;
+}
+
+bool TMainRoad::ShowPage(QTabWidget* pages, const QString& caption) {
+    int at = -1;
+    for (int i = 0; pages && i < pages->count(); ++i)
+        if (Plain(pages->tabText(i)) == caption && pages->isTabVisible(i)) at = i;
+    if (at < 0) return false;
+    ClickWidget(pages->tabBar());  // focus leaves the page's edits
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, Qt::NoModifier, pages->tabBar()->tabRect(at).center());
+    Settle(50);
+    return pages->currentIndex() == at;
+}
+
+QString TMainRoad::ShownMemoText(QTabWidget* pages) {
+    QStringList texts;
+    if (pages && pages->currentWidget())
+        for (QsciScintilla* memo : pages->currentWidget()->findChildren<QsciScintilla*>())
+            if (memo->isVisible()) texts << memo->text();
+    return texts.join(QLatin1Char('\n'));
+}
 
 void TMainRoad::Picture(const QString& name) {
     const QString folder = qEnvironmentVariable("KLR_ROAD_PICTURES");

@@ -37,6 +37,7 @@
 class QAbstractItemView;
 class QMenu;
 class QModelIndex;
+class QTabWidget;
 class QTreeView;
 class QWidget;
 class TfrmEditSQL;
@@ -214,6 +215,17 @@ public:
             if (auto* t = qobject_cast<T*>(w)) found.prepend(t);
         return found;
     }
+
+    // ---- an object editor's parts, as a user sees them
+    // The object name of the editor's toolbar action that saves: "Save", or "Create/Alter ...";
+    // empty when there is none
+    static QString SaveAction(QWidget* editor);
+    // The editor's pages: the tab widget that has a "DDL" page; nil when there is none
+    static QTabWidget* EditorPages(QWidget* editor);
+    // A click on the tab of a visible page of that caption; false when it did not come forward
+    bool ShowPage(QTabWidget* pages, const QString& caption);
+    // The text of the visible source memos of the current page
+    static QString ShownMemoText(QTabWidget* pages);
 
     // ---- pictures: the whole main window as <folder>/<test>-<nn>-<name>.png (KLR_ROAD_PICTURES)
     void Picture(const QString& name);
