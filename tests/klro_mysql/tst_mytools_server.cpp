@@ -173,6 +173,23 @@ TEST_F(MyToolsServer, TheFiveGeneratedProceduresRunOnTheServer) {
     EXPECT_EQ(rows, 2);
 }
 
+TEST_F(MyToolsServer, ProceduresNamedByTheTemplateForATableThatNeedsQuotesAreLoadedAfterTheRun) {
+    Exec(QStringLiteral("CREATE TABLE `my items` (`my id` INT NOT NULL PRIMARY KEY, what VARCHAR(20)) ENGINE=InnoDB"));
+    OpenSchema();
+    TMySQLTable* table = Stored(QStringLiteral("my items"));
+    ASSERT_TRUE(table);
+    std::unique_ptr<TfrmMySQLCreateSUIDProcsFrame> f(KLR_CreateForm<TfrmMySQLCreateSUIDProcsFrame>(nullptr, schema.get()));
+    f->SetRelation(static_cast<IKLR_Table*>(table));
+    TDDLList* script = f->GetScript();
+    ASSERT_EQ(script->Count(), 5);
+    for (int i = 0; i < script->Count(); ++i) Exec(script->Get(i)->SQL);
+    EXPECT_EQ(Column(QStringLiteral("SELECT ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE() ORDER BY 1")),
+              (QStringList{"my items_D", "my items_I", "my items_IU", "my items_S", "my items_U"}));
+    EXPECT_NO_THROW(f->SyncSchema());
+    for (const char* name : {"my items_S", "my items_U", "my items_I", "my items_D", "my items_IU"})
+        EXPECT_TRUE(schema->GetStoredProcedures()->ByName(QString::fromUtf8(name), QString(), false)) << name;
+}
+
 TEST_F(MyToolsServer, ATableRenamedToANameThatNeedsQuotesAndBack) {
     Exec(QStringLiteral("CREATE TABLE `my table` (id INT)"));
     Exec(QStringLiteral("CREATE TABLE other (id INT)"));
