@@ -1,10 +1,12 @@
 // The MySQL user's road through the real program on the MariaDB test server (the modules of the
 // bin folder, a temporary KELDARA_HOME): a server registered, a database of the test's own
 // connected from the Enterprise Manager, the navigator's folders, the SQL editor's script and
-// error, and the bad-input cases that need the program: an empty database, and objects the
-// module does not know (an Aria table, a sequence, uuid and inet6 columns, a view on an Aria
-// table). Each result is checked on the server with a connection of the test's own.
+// error, and the bad-input cases that need the program: an empty database, objects the module
+// does not know (an Aria table, a sequence, uuid and inet6 columns, a view on an Aria table), and
+// a damaged file of registered databases. Each result is checked on the server with a connection of the test's own.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QTreeView>
 
@@ -193,4 +195,37 @@ TEST_F(MySQLRoad, TheSQLEditorRunsAScriptWithAProcedureBodyAndShowsTheServersErr
     ASSERT_EQ(w->ResultModel()->rowCount(), 3);
     EXPECT_EQ(w->ResultModel()->index(2, 1).data().toString(), QString::fromUtf8("Zürich 3"));
     road.CloseMdiWindow(w);
+}
+
+// A damaged file of registered databases: the program starts, says so once, a database of the
+// server connects, and the file is never replaced
+class MySQLRoadDamagedFile : public MySQLRoad {
+protected:
+    void Check(const QByteArray& damaged) {
+        const QString folder = road.Home() + QStringLiteral("/data/EM");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/mydbs27.klr");
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(damaged);
+        }
+        QTreeView* tree = Connected({"CREATE TABLE t (id INT)"});
+        ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+        EXPECT_EQ(road.ShownTexts().filter(QStringLiteral("mydbs27.klr")).size(), 1) << qPrintable(road.ShownTexts().join('\n'));
+        EXPECT_EQ(Folder(tree, QStringLiteral("Tables")), QStringList{"t"});
+        road.Leave();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), damaged) << "the file is left as it was";
+    }
+    const QByteArray good = QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?>\n<DATABASES>\n"
+                                       "<DATABASE SERVER=\"{00000000-0000-0000-0000-000000000001}\" DATABASE=\"shop\" USER=\"u\"/>\n"
+                                       "</DATABASES>\n");
+};
+
+TEST_F(MySQLRoadDamagedFile, CutInTheMiddle) { Check(good.left(good.indexOf("shop"))); }
+
+TEST_F(MySQLRoadDamagedFile, AnEntryWithoutDatabase) {
+    Check("<DATABASES>\n<DATABASE SERVER=\"{00000000-0000-0000-0000-000000000001}\" USER=\"u\"/>\n</DATABASES>\n");
 }
