@@ -7,12 +7,16 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtGui/QAction>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QTreeView>
 
 #include <memory>
 
 #include "Editors/fEditSQL.h"
+#include "Tools/fGrantManager.h"
+#include "Tools/uGrantManagerRules.h"
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
@@ -44,7 +48,8 @@ protected:
     // The program started, the test server registered with the run's login, the database made
     // (with `sql` run in it) and connected from its popup in the Enterprise Manager; the tree of
     // the navigator, nil on failure
-    QTreeView* Connected(std::initializer_list<const char*> sql) {
+    QTreeView* Connected(std::initializer_list<const char*> sql, const QString& user = klrtest::Env("KLR_TEST_MYSQL_USER"),
+                         const QString& password = klrtest::Env("KLR_TEST_MYSQL_PASSWORD")) {
         scratch = std::make_unique<KMySQLRoadDatabase>(db, QStringLiteral("CHARACTER SET utf8mb4"));
         for (const char* s : sql) scratch->admin->ExecuteDirect(QStringLiteral("USE ") + scratch->Quoted() + QStringLiteral("; ") + QString::fromUtf8(s));
         check = klrmytest::NewServerConnection(db);
@@ -55,8 +60,7 @@ protected:
         KStringList attributes;
         attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
         TKLR_ServerRegistration* registration = ServerProjectManager()->CreateNewServerProject(
-            klrtest::Env("KLR_TEST_MYSQL_HOST"), caption, klrtest::Env("KLR_TEST_MYSQL_USER"), klrtest::Env("KLR_TEST_MYSQL_PASSWORD"),
-            ctMySQL, attributes);
+            klrtest::Env("KLR_TEST_MYSQL_HOST"), caption, user, password, ctMySQL, attributes);
         if (!registration) return nullptr;
         ServerProjectManager()->AfterServerRegistration(registration);
         QTreeView* em = road.EnterpriseManagerTree();
@@ -228,4 +232,79 @@ TEST_F(MySQLRoadDamagedFile, CutInTheMiddle) { Check(good.left(good.indexOf("sho
 
 TEST_F(MySQLRoadDamagedFile, AnEntryWithoutDatabase) {
     Check("<DATABASES>\n<DATABASE SERVER=\"{00000000-0000-0000-0000-000000000001}\" USER=\"u\"/>\n</DATABASES>\n");
+}
+
+// The grant manager from the Tools menu: SELECT on a table granted to an account, then revoked;
+// each checked with SHOW GRANTS on a connection of the test's own
+TEST_F(MySQLRoad, TheGrantManagerGrantsAndRevokesSelectOnATable) {
+    const QString adminUser = klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER");
+    if (adminUser.isEmpty()) GTEST_SKIP() << "granting needs the test servers' administrator";
+    const QString account = QStringLiteral("klr_road_g%1").arg(QCoreApplication::applicationPid());
+    QTreeView* tree = Connected({"CREATE TABLE t (id INT)", "CREATE TABLE `it's Zürich` (id INT)"}, adminUser,
+                                klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD"));
+    ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    std::unique_ptr<TKLR_Connection> admin = klrmytest::NewServerConnection(QString());
+    admin->SetUserName(adminUser);
+    admin->SetPassword(klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD"));
+    admin->Connect();
+    struct Drop {
+        TKLR_Connection* c;
+        QString account;
+        ~Drop() {
+            try {
+                c->ExecuteDirect(QStringLiteral("DROP USER IF EXISTS '") + account + QStringLiteral("'@'%'"));
+            } catch (...) {
+            }
+        }
+    } drop{admin.get(), account};
+    admin->ExecuteDirect(QStringLiteral("CREATE USER '") + account + QStringLiteral("'@'%' IDENTIFIED BY 'pw'"));
+    auto grants = [&] {
+        std::unique_ptr<TKLR_Cursor> q(admin->NewCursor(QStringLiteral("road")));
+        q->GetSQL().SetText(QStringLiteral("SHOW GRANTS FOR '") + account + QStringLiteral("'@'%'"));
+        q->Open();
+        QStringList out;
+        for (; !q->GetEof(); q->Next()) out << q->GetFieldAsString(0);
+        q->Close();
+        return out.join(u'\n');
+    };
+
+    // The navigator's schema read again, so its accounts include the new one
+    road.KeepNothing();
+    ASSERT_TRUE(road.Choose(road.Main()->miTools, QStringLiteral("Grant Manager...")))
+        << qPrintable(TMainRoad::Items(road.Main()->miTools).join(u','));
+    TfrmGrantManager* w = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] {
+        for (QWidget* m : road.MdiWindows())
+            if (auto* g = qobject_cast<TfrmGrantManager*>(m)) w = g;
+        return w != nullptr;
+    })) << qPrintable(road.WindowBarCaptions().join(", ") + u'\n' + road.ShownTexts().join('\n'));
+    EXPECT_TRUE(road.ShownInMainWindow(w));
+    QComboBox* grantees = w->m_pages[gpGrantsPerGrantee].Selector;
+    int at = -1;
+    for (int i = 0; i < grantees->count(); ++i)
+        if (grantees->itemText(i).contains(account)) at = i;
+    ASSERT_GE(at, 0) << "the account among the grantees";
+    w->SetGranteeSelection(at);
+    auto row = [&](const QString& object) {
+        const auto& list = w->FilteredGrantables();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i]->GetName() == object) return int(i);
+        return -1;
+    };
+    const int column = GrantRules::ColumnOfPrivilege(prSelect);
+    for (const QString& table : {QStringLiteral("t"), QStringLiteral("it's Zürich")}) {
+        ASSERT_GE(row(table), 0) << qPrintable(table);
+        w->ClickCell(gpGrantsPerGrantee, row(table), column);
+    }
+    road.Picture(QStringLiteral("mysql-grant-manager"));
+    ASSERT_TRUE(road.PressToolButton(w, QStringLiteral("aSave")));
+    ASSERT_TRUE(road.WaitFor([&] { return grants().contains(QStringLiteral("`it's Zürich`")); }))
+        << qPrintable(grants() + u'\n' + road.ShownTexts().join('\n'));
+    EXPECT_TRUE(grants().contains(QStringLiteral("GRANT SELECT ON `") + db + QStringLiteral("`.`t` TO")));
+    // Revoked again
+    w->ClickCell(gpGrantsPerGrantee, row(QStringLiteral("t")), column);
+    ASSERT_TRUE(road.PressToolButton(w, QStringLiteral("aSave")));
+    ASSERT_TRUE(road.WaitFor([&] { return !grants().contains(QStringLiteral("`.`t` TO")); })) << qPrintable(grants());
+    EXPECT_TRUE(grants().contains(QStringLiteral("`it's Zürich`")));
+    road.CloseMdiWindow(w);
 }
