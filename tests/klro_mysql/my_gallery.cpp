@@ -5,6 +5,8 @@
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/klro_mysql_gallery /tmp/mysql_gallery [scene]
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTabBar>
@@ -20,6 +22,7 @@
 #include "KlrGallerySupport.h"
 #include "KlrReplay.h"
 #include "MyMonitorRecordings.h"
+#include "dmMySchemaPrint.h"
 #include "fMySQLManServerProcesses.h"
 #include "fMySQLManServerProcessesFrame.h"
 #include "fMySQLManServerProperties.h"
@@ -32,6 +35,15 @@
 #include "uMySQLSchema.h"
 #include "uMySQLSortedTree.h"
 #include "uMySQLServerRegistration.h"
+#include "uMySQLColumn.h"
+#include "uMySQLIndex.h"
+#include "uMySQLPKConstraint.h"
+#include "uMySQLTable.h"
+#include "uMySQLTrigger.h"
+#include "uMySQLView.h"
+#include "uPrinting.h"
+#include "uReport.h"
+#include "uReportEngine.h"
 
 namespace {
 
@@ -51,6 +63,109 @@ mymonitor::ResultSet Threads() {
         {1071, "backup", "nas", nullptr, "Binlog Dump", "86011", "Master has sent all binlog to slave", nullptr},
         {1077, "root", "localhost", "mysql", "Query", "0", "starting", "show full processlist"},
     });
+}
+
+// The first page of the relations report of a small shop schema made in memory (a table with
+// an unsigned auto-increment key, an index and a trigger; a table with a name that needs quotes;
+// a view), painted at 100 dots per inch
+bool RelationsReport(const QString& file) {
+    std::unique_ptr<TMySQLSchema, void (*)(TObject*)> schema(new TMySQLSchema, FreeObject);
+    schema->Version = klrmy::v51x;
+    schema->SetName(QStringLiteral("shop"));
+    std::vector<std::unique_ptr<TObject, void (*)(TObject*)>> owned;
+    auto table = [&](const QString& name, std::initializer_list<std::tuple<const char*, const char*, bool, bool>> columns) {
+        auto* t = new TMySQLTable;
+        t->Loading();
+        t->GetColumns();
+        t->GetIndices();
+        t->GetTriggers();
+        t->SetSchema(schema.get());
+        t->SetName(name);
+        t->SetMyTableType(ttInnoDB);
+        KStringList keys;
+        for (const auto& [column, type, key, autoInc] : columns) {
+            auto* c = new TMySQLColumn;
+            c->Loading();
+            c->SetRelation(t);
+            c->SetName(QString::fromUtf8(column));
+            c->ParseTypeText(QString::fromUtf8(type));
+            c->SetPrimaryKey(key);
+            c->SetAutoInc(autoInc);
+            c->SetNotNULL(key);
+            c->Loaded();
+            t->AddColumn(c);
+            if (key) keys.Add(QString::fromUtf8(column));
+        }
+        if (keys.Count() > 0) {
+            auto* pk = new TMySQLPrimaryKeyConstraint;
+            pk->Loading();
+            pk->SetName(QStringLiteral("PRIMARY"));
+            pk->SetColumnNames(keys);
+            pk->Loaded();
+            t->AdoptPrimaryKey(pk);
+        }
+        t->Loaded();
+        return t;
+    };
+    TMySQLTable* orders = table(QStringLiteral("orders"), {{"id", "int(10) unsigned", true, true}, {"customer", "int(11)", false, false},
+                                                           {"placed", "datetime", false, false}, {"note", "varchar(200)", false, false}});
+    TMySQLTable* zurich = table(QStringLiteral("Zürich stores"), {{"store no", "smallint(5) unsigned zerofill", true, false},
+                                                                  {"name", "varchar(40)", false, false}});
+    auto* ix = new TMySQLIndex;
+    ix->Loading();
+    ix->SetSchema(schema.get());
+    ix->SetName(QStringLiteral("ix_orders_customer"));
+    ix->SetRelationName(QStringLiteral("orders"));
+    ix->SetColumnNames(KStringList(QStringList{"customer", "placed"}));
+    ix->SetSortOrder(soAscending);
+    ix->Loaded();
+    orders->AddIndex(ix);
+    auto* tr = new TMySQLTrigger;
+    tr->Loading();
+    tr->SetSchema(schema.get());
+    tr->SetName(QStringLiteral("tr_orders_placed"));
+    tr->SetRelationName(QStringLiteral("orders"));
+    tr->SetFireTiming({tftBefore});
+    tr->SetFireOperations({tfoInsert});
+    tr->SetSource(QStringLiteral("SET NEW.placed = NOW();"));
+    tr->Loaded();
+    orders->AddTrigger(tr);
+    auto* view = new TMySQLView;
+    view->Loading();
+    view->GetColumns();
+    view->GetTriggers();
+    view->SetSchema(schema.get());
+    view->SetName(QStringLiteral("v_open_orders"));
+    view->SetViewSource(KStringList(QStringList{"SELECT id, customer FROM orders WHERE note IS NULL"}));
+    view->Loaded();
+    TKLR_InterfaceList relations(otRelation);
+    relations.Add(static_cast<IKLR_Table*>(orders));
+    relations.Add(static_cast<IKLR_Table*>(zurich));
+    relations.Add(static_cast<IKLR_View*>(view));
+    TdmodMySchemaPrint data;
+    PRINT_Items[otRelation] = &relations;
+    bool saved = false;
+    {
+        TKLR_Report report;
+        report.LoadFromFile(QStringLiteral(KLR_MY_REPORT_DIR "/my_relations.rtm"));
+        const std::vector<TReportPage>& pages = report.PrepareReport();
+        if (!pages.empty()) {
+            QImage image(827, 1169, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            KLR_PaintReportPage(painter, pages.front(), QRectF(0, 0, image.width(), image.height()));
+            painter.end();
+            saved = image.save(file);
+        }
+        report.ClosePipelines();
+    }
+    PRINT_ClearItems();
+    FreeObject(view);
+    FreeObject(zurich);
+    FreeObject(orders);
+    FreeObject(tr);
+    FreeObject(ix);
+    return saved;
 }
 
 }  // namespace
@@ -127,6 +242,7 @@ int main(int argc, char** argv) {
             w->pcServerProps->setCurrentIndex(2);
             w->tvSysGrouped->setCurrentItem(w->VariableNode(QStringLiteral("SQL"), QStringLiteral("Charsets")));
         });
+        if (wanted("mysql_relations_report")) ok &= RelationsReport(dir + QStringLiteral("/mysql_relations_report.png"));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "MySQL scenes failed: %s\n", e.what());
         ok = false;

@@ -16,7 +16,7 @@
 #include <QtCore/QVariant>
 
 #include "uKLR_Types.h"
-#include "uReportPipeline.h"
+#include "uSchemaReportData.h"
 
 class IKLR_BaseInterface;
 class TKLR_InterfaceList;
@@ -29,7 +29,7 @@ struct TIBFReportRules {
     bool ParameterDescriptions = true;
 };
 
-class TIBFSchemaReportData {
+class TIBFSchemaReportData : public TSchemaReportData {
 public:
     explicit TIBFSchemaReportData(const TIBFReportRules& rules);
     virtual ~TIBFSchemaReportData();
@@ -51,16 +51,10 @@ public:
 
     // The lists the pipelines read (the print items', or the current schema's)
     TKLR_InterfaceList* DomainList() const { return m_domains; }
-    TKLR_InterfaceList* RelationList() const { return m_relations; }
 
 private:
     void Declare();
-    IKLR_BaseInterface* Current(TReportPipeline& pipeline, TKLR_InterfaceList* list) const;
-    IKLR_BaseInterface* CurrentRelation() const;
-    IKLR_BaseInterface* CurrentProcedure() const;
-    void Reopen(TReportPipeline& detail);
 
     TIBFReportRules m_rules;
     TKLR_InterfaceList* m_domains = nullptr;
-    TKLR_InterfaceList* m_relations = nullptr;
 };

@@ -32,6 +32,10 @@ public:
     }
 };
 
+// The parameters are named as their columns, and read with a colon
+QString AsParameter(const QString&, const QString& delimited) { return delimited; }
+QString AsColonParameter(const QString&, const QString& delimited) { return u':' + delimited; }
+
 bool Offered(IKLR_Column* column) {
     auto* ib = Supports<TIBFColumnMethods>(column);
     return !ib || ib->GetArrayDefinition().isEmpty();
@@ -81,39 +85,7 @@ bool TfrmIBCreateSUIDProcsFrame::AcceptColumnForUpdate(IKLR_Column* column) { re
 bool TfrmIBCreateSUIDProcsFrame::AcceptColumnForInsert(IKLR_Column* column) { return Offered(column); }
 bool TfrmIBCreateSUIDProcsFrame::AcceptColumnForInsertUpdate(IKLR_Column* column) { return Offered(column); }
 
-QString TfrmIBCreateSUIDProcsFrame::Name(const QString& text) {
-    IKLR_Schema* schema = GetSchema();
-    return schema ? schema->GetObjectDelimitedName(text, false) : text;
-}
-
-QList<std::pair<QString, QString>> TfrmIBCreateSUIDProcsFrame::Chosen(int kind) {
-    QList<std::pair<QString, QString>> result;
-    if (QTableWidget* grid = Grid(kind))
-        for (int row = 0; row < grid->rowCount(); ++row)
-            if (grid->item(row, 0) && grid->item(row, 0)->checkState() == Qt::Checked)
-                result.append({grid->item(row, 1)->text(), grid->item(row, 2) ? grid->item(row, 2)->text() : QString()});
-    return result;
-}
-
-IKLR_PrimaryKeyConstraint* TfrmIBCreateSUIDProcsFrame::PrimaryKey() {
-    auto* table = Supports<IKLR_Table>(GetRelation());
-    return table ? table->GetPrimaryKey() : nullptr;
-}
-
-QList<IKLR_Column*> TfrmIBCreateSUIDProcsFrame::KeyColumns() {
-    QList<IKLR_Column*> result;
-    IKLR_PrimaryKeyConstraint* key = PrimaryKey();
-    if (!key) return result;
-    TKLR_InterfaceList* columns = GetRelation()->GetColumns();
-    if (const KStringList* names = key->GetColumnNames(); names && names->Count() > 0 && columns) {
-        for (const QString& name : names->Lines())
-            if (auto* column = Supports<IKLR_Column>(columns->ByName(name, QString(), false))) result.append(column);
-    } else if (TKLR_InterfaceList* keyColumns = key->GetColumns()) {
-        for (int i = 0; i < keyColumns->Count(); ++i)
-            if (auto* column = Supports<IKLR_Column>(keyColumns->Get(i))) result.append(column);
-    }
-    return result;
-}
+QString TfrmIBCreateSUIDProcsFrame::Name(const QString& text) { return Delimited(text); }
 
 bool TfrmIBCreateSUIDProcsFrame::GeneratorUsed() {
     return rbUseGenerator->isChecked() && rbDontUseGenerator->isEnabled() && !KeyColumns().isEmpty();
@@ -129,7 +101,7 @@ bool TfrmIBCreateSUIDProcsFrame::GeneratorToCreate() {
 
 QString TfrmIBCreateSUIDProcsFrame::GetSelectSQL() {
     QString select, into, output;
-    for (const auto& [text, type] : Chosen(pkSelect)) {
+    for (const auto& [text, type] : CheckedRows(pkSelect)) {
         const QString name = Name(text);
         select += u',' + CRLF + QStringLiteral("    ") + name;
         into += u',' + CRLF + QStringLiteral("    :") + name;
@@ -147,31 +119,16 @@ QString TfrmIBCreateSUIDProcsFrame::GetSelectSQL() {
 }
 
 QString TfrmIBCreateSUIDProcsFrame::GetDeleteSQL() {
-    const QList<IKLR_Column*> keys = KeyColumns();
-    if (keys.isEmpty()) return kNoPrimaryKey;
-    QStringList parameters, condition;
-    for (IKLR_Column* key : keys) {
-        const QString name = key->GetDelimitedName();
-        parameters << name + u' ' + key->GetDatatypeStringFull();
-        condition << name + QStringLiteral(" = :") + name;
-    }
-    return QStringLiteral("CREATE PROCEDURE %1 ( %2 ) AS%3")
-               .arg(Name(GetProcName(pkDelete)), parameters.join(QStringLiteral(", ")), CRLF) +
+    if (KeyColumns().isEmpty()) return kNoPrimaryKey;
+    return QStringLiteral("CREATE PROCEDURE %1 ( %2 ) AS%3").arg(Name(GetProcName(pkDelete)), KeyParameters(QString(), AsParameter), CRLF) +
            QStringLiteral("BEGIN") + CRLF + QStringLiteral("  DELETE FROM ") + GetRelation()->GetDelimitedName() + CRLF +
-           QStringLiteral("  WHERE ") + condition.join(QStringLiteral(" AND ")) + u';' + CRLF + QStringLiteral("END");
+           QStringLiteral("  WHERE ") + KeyCondition(AsColonParameter) + u';' + CRLF + QStringLiteral("END");
 }
 
 QString TfrmIBCreateSUIDProcsFrame::GetUpdateSQL() {
-    const QList<IKLR_Column*> keys = KeyColumns();
-    if (keys.isEmpty()) return kNoPrimaryKey;
-    QString parameters, set;
-    QStringList condition;
-    for (int i = 0; i < keys.size(); ++i) {
-        const QString name = keys[i]->GetDelimitedName();
-        parameters += (i == 0 ? QStringLiteral("    ") : QStringLiteral(", ")) + name + u' ' + keys[i]->GetDatatypeStringFull();
-        condition << name + QStringLiteral(" = :") + name;
-    }
-    for (const auto& [text, type] : Chosen(pkUpdate)) {
+    if (KeyColumns().isEmpty()) return kNoPrimaryKey;
+    QString parameters = KeyParameters(QStringLiteral("    "), AsParameter), set;
+    for (const auto& [text, type] : CheckedRows(pkUpdate)) {
         const QString name = Name(text);
         set += u',' + CRLF + QStringLiteral("    ") + name + QStringLiteral(" = :") + name;
         parameters += u',' + CRLF + QStringLiteral("    ") + name + u' ' + type;
@@ -179,13 +136,13 @@ QString TfrmIBCreateSUIDProcsFrame::GetUpdateSQL() {
     if (!set.isEmpty()) set = set.mid(3);
     return QStringLiteral("CREATE PROCEDURE %1 (%2%3 ) AS%4BEGIN%5").arg(Name(GetProcName(pkUpdate)), CRLF, parameters, CRLF, CRLF) +
            QStringLiteral("  UPDATE ") + GetRelation()->GetDelimitedName() + QStringLiteral(" SET") + CRLF + set + CRLF +
-           QStringLiteral("  WHERE") + CRLF + QStringLiteral("    ") + condition.join(QStringLiteral(" AND ")) + u';' + CRLF +
+           QStringLiteral("  WHERE") + CRLF + QStringLiteral("    ") + KeyCondition(AsColonParameter) + u';' + CRLF +
            QStringLiteral("END");
 }
 
 QString TfrmIBCreateSUIDProcsFrame::GetInsertSQL() {
     QString columns, values, parameters;
-    const QList<std::pair<QString, QString>> chosen = Chosen(pkInsert);
+    const QList<std::pair<QString, QString>> chosen = CheckedRows(pkInsert);
     for (const auto& [text, type] : chosen) {
         const QString name = Name(text);
         columns += u',' + CRLF + QStringLiteral("    ") + name;
@@ -231,16 +188,13 @@ QString TfrmIBCreateSUIDProcsFrame::GetInsertSQL() {
 QString TfrmIBCreateSUIDProcsFrame::GetInsertUpdateSQL() {
     const QList<IKLR_Column*> keys = KeyColumns();
     if (keys.isEmpty()) return kNoPrimaryKey;
-    QString parameters, columns, values, set;
-    QStringList condition;
-    for (int i = 0; i < keys.size(); ++i) {
-        const QString name = keys[i]->GetDelimitedName();
-        parameters += (i == 0 ? QStringLiteral("    ") : QStringLiteral(", ")) + name + u' ' + keys[i]->GetDatatypeStringFull();
-        condition << name + QStringLiteral(" = :") + name;
+    QString parameters = KeyParameters(QStringLiteral("    "), AsParameter), columns, values, set;
+    for (IKLR_Column* key : keys) {
+        const QString name = key->GetDelimitedName();
         columns += u',' + CRLF + QStringLiteral("    ") + name;
         values += u',' + CRLF + QStringLiteral("    :") + name;
     }
-    for (const auto& [text, type] : Chosen(pkInsertUpdate)) {
+    for (const auto& [text, type] : CheckedRows(pkInsertUpdate)) {
         const QString name = Name(text);
         set += u',' + CRLF + QStringLiteral("      ") + name + QStringLiteral(" = :") + name;
         parameters += u',' + CRLF + QStringLiteral("    ") + name + u' ' + type;
@@ -258,7 +212,7 @@ QString TfrmIBCreateSUIDProcsFrame::GetInsertUpdateSQL() {
            QStringLiteral("  INSERT INTO ") + relation + QStringLiteral(" (") + CRLF + columns + u')' + CRLF +
            QStringLiteral("  VALUES (") + CRLF + values + QStringLiteral(");") + CRLF + QStringLiteral("  WHEN SQLCODE -803 DO") +
            CRLF + QStringLiteral("    UPDATE ") + relation + QStringLiteral(" SET") + CRLF + set + CRLF + QStringLiteral("    WHERE") +
-           CRLF + QStringLiteral("      ") + condition.join(QStringLiteral(" AND ")) + u';' + CRLF + QStringLiteral("END");
+           CRLF + QStringLiteral("      ") + KeyCondition(AsColonParameter) + u';' + CRLF + QStringLiteral("END");
 }
 
 TDDLList* TfrmIBCreateSUIDProcsFrame::GetScript() {
@@ -272,17 +226,7 @@ TDDLList* TfrmIBCreateSUIDProcsFrame::GetScript() {
             list->Add(new TDDLItem(QStringLiteral("Create Generator"), generator->GetCreateSQL()));
         }
     }
-    static const struct {
-        int kind;
-        const char* title;
-    } order[] = {{pkSelect, "Create SELECT Procedure ("},
-                 {pkUpdate, "Create UPDATE Procedure ("},
-                 {pkInsert, "Create INSERT Procedure ("},
-                 {pkDelete, "Create DELETE Procedure ("},
-                 {pkInsertUpdate, "Create INSERT/UPDATE Procedure ("}};
-    for (const auto& o : order)
-        if (ProcedureChecked(o.kind))
-            list->Add(new TDDLItem(QLatin1String(o.title) + GetProcName(o.kind) + u')', SourceFor(o.kind)));
+    AddProcedureItems(list);
     return list;
 }
 

@@ -11,7 +11,6 @@
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
-class IKLR_PrimaryKeyConstraint;
 
 class TfrmIBCreateSUIDProcsFrame : public TfrmIBSCreateSUIDFrame {
     Q_OBJECT
@@ -39,8 +38,6 @@ public:
     bool GeneratorUsed();
     // A generator of the typed name is missing from the schema and will be created
     bool GeneratorToCreate();
-    // The key columns of the table's primary key, in key order (empty without a key)
-    QList<IKLR_Column*> KeyColumns();
 
     QRadioButton* rbDontUseGenerator;
     QRadioButton* rbUseGenerator;
@@ -49,8 +46,5 @@ public:
 
 private:
     QString Name(const QString& text);
-    // The grid text and grid type of the chosen columns of a kind
-    QList<std::pair<QString, QString>> Chosen(int kind);
-    IKLR_PrimaryKeyConstraint* PrimaryKey();
     void UpdateGeneratorControls();
 };

@@ -271,3 +271,82 @@ void TfrmIBSCreateSUIDFrame::SyncSchema() {
     for (int kind : {pkSelect, pkUpdate, pkDelete, pkInsert, pkInsertUpdate})
         if (m_check[kind]->isChecked()) m_schema->LoadSchemaObject(GetProcName(kind), otStoredProcedure);
 }
+
+QString TfrmIBSCreateSUIDFrame::Delimited(const QString& name) const {
+    return m_schema ? m_schema->GetObjectDelimitedName(name, false) : name;
+}
+
+QList<IKLR_Column*> TfrmIBSCreateSUIDFrame::KeyColumns() const {
+    QList<IKLR_Column*> result;
+    auto* table = Supports<IKLR_Table>(m_relation);
+    IKLR_PrimaryKeyConstraint* key = table ? table->GetPrimaryKey() : nullptr;
+    if (!key) return result;
+    TKLR_InterfaceList* columns = m_relation->GetColumns();
+    if (const KStringList* names = key->GetColumnNames(); names && names->Count() > 0 && columns) {
+        for (const QString& name : names->Lines())
+            if (auto* column = Supports<IKLR_Column>(columns->ByName(name, QString(), false))) result.append(column);
+    } else if (TKLR_InterfaceList* keyColumns = key->GetColumns()) {
+        for (int i = 0; i < keyColumns->Count(); ++i)
+            if (auto* column = Supports<IKLR_Column>(keyColumns->Get(i))) result.append(column);
+    }
+    return result;
+}
+
+QList<std::pair<QString, QString>> TfrmIBSCreateSUIDFrame::CheckedRows(int kind) const {
+    QList<std::pair<QString, QString>> result;
+    if (QTableWidget* grid = m_grid[kind])
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (grid->item(row, 0) && grid->item(row, 0)->checkState() == Qt::Checked)
+                result.append({grid->item(row, 1)->text(), grid->item(row, 2) ? grid->item(row, 2)->text() : QString()});
+    return result;
+}
+
+QString TfrmIBSCreateSUIDFrame::KeyCondition(const TParameterRef& parameter) const {
+    QStringList condition;
+    for (IKLR_Column* key : KeyColumns()) {
+        const QString name = key->GetDelimitedName();
+        condition << name + QStringLiteral(" = ") + parameter(key->GetName(), name);
+    }
+    return condition.join(QStringLiteral(" AND "));
+}
+
+QString TfrmIBSCreateSUIDFrame::KeyParameters(const QString& first, const TParameterRef& parameter) const {
+    QString result;
+    bool isFirst = true;
+    for (IKLR_Column* key : KeyColumns()) {
+        result += (isFirst ? first : QStringLiteral(", ")) + parameter(key->GetName(), key->GetDelimitedName()) + u' ' +
+                  key->GetDatatypeStringFull();
+        isFirst = false;
+    }
+    return result;
+}
+
+QString TfrmIBSCreateSUIDFrame::PrefixedName(const QString& prefix, const QString& columnName) const {
+    return Delimited(prefix + columnName);
+}
+
+QString TfrmIBSCreateSUIDFrame::FreeColumnName(const QString& name) const {
+    TKLR_InterfaceList* columns = m_relation ? m_relation->GetColumns() : nullptr;
+    auto taken = [columns](const QString& candidate) {
+        if (columns)
+            for (int i = 0; i < columns->Count(); ++i)
+                if (IKLR_BaseInterface* c = columns->Get(i); c && c->GetName().compare(candidate, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    QString candidate = name;
+    for (int n = 1; taken(candidate); ++n) candidate = name + QString::number(n);
+    return candidate;
+}
+
+void TfrmIBSCreateSUIDFrame::AddProcedureItems(TDDLList* list) {
+    static const struct {
+        int kind;
+        const char* title;
+    } order[] = {{pkSelect, "Create SELECT Procedure ("},
+                 {pkUpdate, "Create UPDATE Procedure ("},
+                 {pkInsert, "Create INSERT Procedure ("},
+                 {pkDelete, "Create DELETE Procedure ("},
+                 {pkInsertUpdate, "Create INSERT/UPDATE Procedure ("}};
+    for (const auto& o : order)
+        if (ProcedureChecked(o.kind)) list->Add(new TDDLItem(QLatin1String(o.title) + GetProcName(o.kind) + u')', SourceFor(o.kind)));
+}

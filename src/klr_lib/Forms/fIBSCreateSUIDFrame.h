@@ -8,6 +8,9 @@
 // this order. The frame keeps the schema and the table without counting them.
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include <QtCore/QList>
 
 #include "fIBSFrame.h"
@@ -83,6 +86,29 @@ public:
     QTableWidget* Grid(int kind) const { return m_grid[kind]; }
     TSyntaxMemo* Memo(int kind) const { return m_memo[kind]; }
     QTabWidget* pcMain;
+
+    // What the modules' generators share. A name in the schema's delimited form:
+    QString Delimited(const QString& name) const;
+    // The columns of the table's primary key in key order (empty without a key)
+    QList<IKLR_Column*> KeyColumns() const;
+    // The column name and the grid's type text of each ticked row of a kind's grid
+    QList<std::pair<QString, QString>> CheckedRows(int kind) const;
+    // How a generator refers to the parameter of a column, given the column's plain name and its
+    // delimited one
+    using TParameterRef = std::function<QString(const QString& columnName, const QString& delimitedName)>;
+    // "K = <parameter of K>" for each key column K (its own delimited name), joined with " AND "
+    QString KeyCondition(const TParameterRef& parameter) const;
+    // The key columns as "<parameter of K> <type of K>", the first after `first`, each further one
+    // after ", "
+    QString KeyParameters(const QString& first, const TParameterRef& parameter) const;
+    // A name made from a prefix and a column's plain name, delimited as a whole ("PIN_my col" in
+    // the dialect's quotes), so the prefix never stands outside the quotes
+    QString PrefixedName(const QString& prefix, const QString& columnName) const;
+    // The name, or the first of name1, name2, ... that no column of the table bears (any case)
+    QString FreeColumnName(const QString& name) const;
+    // Appends one DDL item per ticked procedure in the order select, update, insert, delete,
+    // insert-or-update, titled "Create SELECT Procedure (<name>)" and so on
+    void AddProcedureItems(TDDLList* list);
 
     // For the subclasses
     KStringList* Strings() const { return m_strings; }

@@ -3,6 +3,7 @@
 #include "KGuardedApplication.h"
 #include "KPrompter.h"
 #include "dmMySQL.h"
+#include "dmMySchemaPrint.h"
 #include "fMySQLCreateDatabase.h"
 #include "fMySQLDBRegProperties.h"
 #include "fMySQLManBackupOptionsFrame.h"
@@ -21,6 +22,7 @@
 #include "uMySQLSchema.h"
 #include "uMySQLServerRegistration.h"
 #include "uMySQLTablePageRows.h"
+#include "uMySQLToolRows.h"
 #include "uVQBSyntaxProvider.h"
 
 namespace {
@@ -71,6 +73,7 @@ TGUIFactoryTable MySQLTable() {
                            }});
     // The table editor's column and options pages
     MyAddTablePageRows(t);
+    MyAddToolRows(t);
     return t;
 }
 
@@ -125,6 +128,7 @@ void MY_InitializeModule() {
     });
     if (!g_factory) g_factory = new TMySQLGUIFactory;
     KLR_RegisterGUIFactory(stMySQL, g_factory);
+    MY_CreateSchemaReportData();
 }
 
 void MY_FinalizeModule() {
@@ -133,6 +137,7 @@ void MY_FinalizeModule() {
         delete g_factory;
         g_factory = nullptr;
     }
+    MY_FreeSchemaReportData();
     FreeDmodMySQL();
     SetDmodMySQLSlots({});
     delete DBRegList();

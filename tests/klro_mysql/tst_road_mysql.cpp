@@ -1,0 +1,310 @@
+// The MySQL user's road through the real program on the MariaDB test server (the modules of the
+// bin folder, a temporary KELDARA_HOME): a server registered, a database of the test's own
+// connected from the Enterprise Manager, the navigator's folders, the SQL editor's script and
+// error, and the bad-input cases that need the program: an empty database, objects the module
+// does not know (an Aria table, a sequence, uuid and inet6 columns, a view on an Aria table), and
+// a damaged file of registered databases. Each result is checked on the server with a connection of the test's own.
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtGui/QAction>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QTreeView>
+
+#include <memory>
+
+#include "Editors/fEditSQL.h"
+#include "Tools/fGrantManager.h"
+#include "Tools/uGrantManagerRules.h"
+#include "KlrMainRoad.h"
+#include "KlrMariaDBConnectionSupport.h"
+#include "KlrTestSupport.h"
+#include "MySQLRoadDatabase.h"
+#include "fIBSFrame.h"
+#include "fMain.h"
+#include "uKLR_Connection.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_DataSetModel.h"
+#include "uKLR_StringList.h"
+#include "uServerProjectManager.h"
+#include "uSyntaxEditor.h"
+
+using klrroad::MainRoadTest;
+using klrroad::TMainRoad;
+
+namespace {
+
+const QStringList kFolders{"Tables", "Views", "Stored Procedures", "Stored Functions", "Indices", "Triggers", "Constraints",
+                           "User Definable Functions"};
+
+class MySQLRoad : public MainRoadTest {
+protected:
+    void SetUp() override {
+        MainRoadTest::SetUp();
+        KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
+        db = QStringLiteral("klrtest_myroad_%1_%2").arg(QCoreApplication::applicationPid()).arg(++s_count);
+    }
+    // The program started, the test server registered with the run's login, the database made
+    // (with `sql` run in it) and connected from its popup in the Enterprise Manager; the tree of
+    // the navigator, nil on failure
+    QTreeView* Connected(std::initializer_list<const char*> sql, const QString& user = klrtest::Env("KLR_TEST_MYSQL_USER"),
+                         const QString& password = klrtest::Env("KLR_TEST_MYSQL_PASSWORD")) {
+        scratch = std::make_unique<KMySQLRoadDatabase>(db, QStringLiteral("CHARACTER SET utf8mb4"));
+        for (const char* s : sql) scratch->admin->ExecuteDirect(QStringLiteral("USE ") + scratch->Quoted() + QStringLiteral("; ") + QString::fromUtf8(s));
+        check = klrmytest::NewServerConnection(db);
+        check->Connect();
+        if (!road.Start()) return nullptr;
+        road.DesktopRoom();
+        const QString caption = QStringLiteral("MariaDB road %1").arg(QCoreApplication::applicationPid());
+        KStringList attributes;
+        attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
+        TKLR_ServerRegistration* registration = ServerProjectManager()->CreateNewServerProject(
+            klrtest::Env("KLR_TEST_MYSQL_HOST"), caption, user, password, ctMySQL, attributes);
+        if (!registration) return nullptr;
+        ServerProjectManager()->AfterServerRegistration(registration);
+        QTreeView* em = road.EnterpriseManagerTree();
+        const QModelIndex mine = em ? road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db}) : QModelIndex();
+        if (!mine.isValid()) return nullptr;
+        QMenu* popup = road.RightClick(em, mine);
+        if (!popup || !road.Choose(popup, QStringLiteral("Connect"))) return nullptr;
+        if (!road.WaitFor([&] { return road.Navigator() != nullptr; })) return nullptr;
+        schemaNode = QStringLiteral("Schema: ") + db;
+        return road.NavigatorTree();
+    }
+    // The captions below a folder of the schema, expanded first
+    QStringList Folder(QTreeView* tree, const QString& folder) {
+        const QModelIndex node = road.Node(tree, {schemaNode, folder});
+        if (!node.isValid()) return {QStringLiteral("<no folder ") + folder + u'>'};
+        road.Expand(tree, node);
+        road.Settle(20);
+        return TMainRoad::Children(tree, road.Node(tree, {schemaNode, folder}));
+    }
+    // What the program showed as an error or a warning
+    QStringList Errors() {
+        QStringList out;
+        for (const QString& t : road.ShownTexts())
+            if (!t.isEmpty()) out << t;
+        return out;
+    }
+
+    static inline int s_count = 0;
+    QString db, schemaNode;
+    std::unique_ptr<KMySQLRoadDatabase> scratch;
+    std::unique_ptr<TKLR_Connection> check;
+};
+
+}  // namespace
+
+// An empty database: the navigator shows every folder of the module, each empty, and nothing
+// goes wrong
+TEST_F(MySQLRoad, AnEmptyDatabaseShowsEveryFolderEmpty) {
+    QTreeView* tree = Connected({});
+    ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    EXPECT_EQ(TMainRoad::Children(tree, QModelIndex()), (QStringList{schemaNode, QStringLiteral("Management & Maintenance")}));
+    EXPECT_EQ(TMainRoad::Children(tree, road.Node(tree, {schemaNode})), kFolders);
+    road.ClearShown();
+    for (const QString& folder : kFolders)
+        if (folder != QLatin1String("Constraints")) EXPECT_EQ(Folder(tree, folder), QStringList()) << qPrintable(folder);
+    // The constraints in their two folders, both empty
+    const QStringList kinds{"Foreign Key Constraints", "Primary Keys"};
+    EXPECT_EQ(Folder(tree, QStringLiteral("Constraints")), kinds);
+    for (const QString& kind : kinds) {
+        const QModelIndex node = road.Node(tree, {schemaNode, QStringLiteral("Constraints"), kind});
+        ASSERT_TRUE(node.isValid()) << qPrintable(road.NodeMiss());
+        road.Expand(tree, node);
+        road.Settle(20);
+        EXPECT_EQ(TMainRoad::Children(tree, road.Node(tree, {schemaNode, QStringLiteral("Constraints"), kind})), QStringList()) << qPrintable(kind);
+    }
+    const QModelIndex maintenance = road.Node(tree, {QStringLiteral("Management & Maintenance"), QStringLiteral("Maintenance")});
+    EXPECT_TRUE(maintenance.isValid()) << qPrintable(road.NodeMiss());
+    EXPECT_TRUE(Errors().isEmpty()) << qPrintable(Errors().join('\n'));
+}
+
+// Objects of kinds the module does not know: every list still reads; a table of an engine the
+// module does not know (Aria) and a sequence are not among the tables, the view on the Aria table
+// and the table with uuid and inet6 columns are shown
+TEST_F(MySQLRoad, ObjectsTheModuleDoesNotKnowLeaveEveryListWhole) {
+    QTreeView* tree = Connected({"CREATE TABLE aria_t (id INT PRIMARY KEY, t VARCHAR(10)) ENGINE=Aria",
+                                 "CREATE SEQUENCE seq_orders START WITH 100",
+                                 "CREATE TABLE net (id UUID NOT NULL PRIMARY KEY, addr INET6, KEY ix_addr (addr)) ENGINE=InnoDB",
+                                 "CREATE VIEW v_aria AS SELECT id FROM aria_t",
+                                 "CREATE TABLE plain (id INT) ENGINE=InnoDB"});
+    ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    road.ClearShown();
+    QStringList tables = Folder(tree, QStringLiteral("Tables"));
+    EXPECT_EQ(tables, (QStringList{"net", "plain"}));
+    EXPECT_EQ(Folder(tree, QStringLiteral("Views")), QStringList{"v_aria"});
+    const QStringList indices = Folder(tree, QStringLiteral("Indices"));
+    EXPECT_TRUE(indices.contains(QStringLiteral("net.ix_addr"))) << qPrintable(indices.join(", "));
+    for (const QString& folder : kFolders) Folder(tree, folder);
+    // The columns of the table with uuid and inet6 columns read as well
+    const QModelIndex net = road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("net")});
+    ASSERT_TRUE(net.isValid()) << qPrintable(road.NodeMiss());
+    road.Expand(tree, net);
+    road.Settle(50);
+    EXPECT_TRUE(Errors().isEmpty()) << qPrintable(Errors().join('\n'));
+    road.Picture(QStringLiteral("mysql-unknown-kinds"));
+}
+
+// The SQL editor: a script whose procedure body has statements of its own, the procedure then
+// called; a statement the server refuses shows the server's message
+TEST_F(MySQLRoad, TheSQLEditorRunsAScriptWithAProcedureBodyAndShowsTheServersError) {
+    QTreeView* tree = Connected({"CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(20))"});
+    ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    road.KeepNothing();
+    TfrmEditSQL* w = road.OpenSQLEditor();
+    ASSERT_NE(w, nullptr);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
+    auto idle = [&] { return road.WaitFor([&] { return !w->Running(); }, 30000); };
+
+    w->pcSQL->setCurrentWidget(w->tsScript);
+    w->memScript->setText(QString::fromUtf8("DELIMITER $$\n"
+                                            "CREATE PROCEDURE p_fill(IN n INT)\n"
+                                            "BEGIN\n"
+                                            "  DECLARE i INT DEFAULT 0;\n"
+                                            "  WHILE i < n DO\n"
+                                            "    SET i = i + 1;\n"
+                                            "    INSERT INTO t VALUES (i, CONCAT('Zürich ', i));\n"
+                                            "  END WHILE;\n"
+                                            "END$$\n"
+                                            "DELIMITER ;\n"
+                                            "CALL p_fill(3);\n"
+                                            "COMMIT;\n"));
+    w->memScript->FlushTextChanged();
+    road.ClearShown();
+    ASSERT_TRUE(road.PressToolButton(w, w->aRun->objectName()));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(klrmytest::FirstValue(check.get(), QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("3"))
+        << qPrintable(w->ScriptMessageText() + u'\n' + road.ShownTexts().join('\n'));
+    EXPECT_EQ(klrmytest::FirstValue(check.get(), QStringLiteral("SELECT name FROM t WHERE id = 2")), QString::fromUtf8("Zürich 2"));
+
+    // A statement the server refuses: its own message
+    w->pcSQL->setCurrentWidget(w->tsSingleSQL);
+    w->memSingle->setText(QStringLiteral("SELECT * FROM no_such_table"));
+    w->memSingle->FlushTextChanged();
+    road.ClearShown();
+    ASSERT_TRUE(road.PressToolButton(w, w->aRun->objectName()));
+    ASSERT_TRUE(idle());
+    const QString shown = w->MessageText() + u'\n' + road.ShownTexts().join('\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("no_such_table")) && shown.contains(QStringLiteral("doesn't exist"))) << qPrintable(shown);
+    road.Picture(QStringLiteral("mysql-sql-error"));
+
+    // A SELECT: its rows in the grid
+    w->memSingle->setText(QStringLiteral("SELECT id, name FROM t ORDER BY id"));
+    w->memSingle->FlushTextChanged();
+    ASSERT_TRUE(road.PressToolButton(w, w->aRun->objectName()));
+    ASSERT_TRUE(idle());
+    ASSERT_FALSE(w->MessageShownAsError()) << qPrintable(w->MessageText());
+    ASSERT_EQ(w->ResultModel()->rowCount(), 3);
+    EXPECT_EQ(w->ResultModel()->index(2, 1).data().toString(), QString::fromUtf8("Zürich 3"));
+    road.CloseMdiWindow(w);
+}
+
+// A damaged file of registered databases: the program starts, says so once, a database of the
+// server connects, and the file is never replaced
+class MySQLRoadDamagedFile : public MySQLRoad {
+protected:
+    void Check(const QByteArray& damaged) {
+        const QString folder = road.Home() + QStringLiteral("/data/EM");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/mydbs27.klr");
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(damaged);
+        }
+        QTreeView* tree = Connected({"CREATE TABLE t (id INT)"});
+        ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+        EXPECT_EQ(road.ShownTexts().filter(QStringLiteral("mydbs27.klr")).size(), 1) << qPrintable(road.ShownTexts().join('\n'));
+        EXPECT_EQ(Folder(tree, QStringLiteral("Tables")), QStringList{"t"});
+        road.Leave();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), damaged) << "the file is left as it was";
+    }
+    const QByteArray good = QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?>\n<DATABASES>\n"
+                                       "<DATABASE SERVER=\"{00000000-0000-0000-0000-000000000001}\" DATABASE=\"shop\" USER=\"u\"/>\n"
+                                       "</DATABASES>\n");
+};
+
+TEST_F(MySQLRoadDamagedFile, CutInTheMiddle) { Check(good.left(good.indexOf("shop"))); }
+
+TEST_F(MySQLRoadDamagedFile, AnEntryWithoutDatabase) {
+    Check("<DATABASES>\n<DATABASE SERVER=\"{00000000-0000-0000-0000-000000000001}\" USER=\"u\"/>\n</DATABASES>\n");
+}
+
+// The grant manager from the Tools menu: SELECT on a table granted to an account, then revoked;
+// each checked with SHOW GRANTS on a connection of the test's own
+TEST_F(MySQLRoad, TheGrantManagerGrantsAndRevokesSelectOnATable) {
+    const QString adminUser = klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER");
+    if (adminUser.isEmpty()) GTEST_SKIP() << "granting needs the test servers' administrator";
+    const QString account = QStringLiteral("klr_road_g%1").arg(QCoreApplication::applicationPid());
+    QTreeView* tree = Connected({"CREATE TABLE t (id INT)", "CREATE TABLE `it's Zürich` (id INT)"}, adminUser,
+                                klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD"));
+    ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    std::unique_ptr<TKLR_Connection> admin = klrmytest::NewServerConnection(QString());
+    admin->SetUserName(adminUser);
+    admin->SetPassword(klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD"));
+    admin->Connect();
+    struct Drop {
+        TKLR_Connection* c;
+        QString account;
+        ~Drop() {
+            try {
+                c->ExecuteDirect(QStringLiteral("DROP USER IF EXISTS '") + account + QStringLiteral("'@'%'"));
+            } catch (...) {
+            }
+        }
+    } drop{admin.get(), account};
+    admin->ExecuteDirect(QStringLiteral("CREATE USER '") + account + QStringLiteral("'@'%' IDENTIFIED BY 'pw'"));
+    auto grants = [&] {
+        std::unique_ptr<TKLR_Cursor> q(admin->NewCursor(QStringLiteral("road")));
+        q->GetSQL().SetText(QStringLiteral("SHOW GRANTS FOR '") + account + QStringLiteral("'@'%'"));
+        q->Open();
+        QStringList out;
+        for (; !q->GetEof(); q->Next()) out << q->GetFieldAsString(0);
+        q->Close();
+        return out.join(u'\n');
+    };
+
+    // The navigator's schema read again, so its accounts include the new one
+    road.KeepNothing();
+    ASSERT_TRUE(road.Choose(road.Main()->miTools, QStringLiteral("Grant Manager...")))
+        << qPrintable(TMainRoad::Items(road.Main()->miTools).join(u','));
+    TfrmGrantManager* w = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] {
+        for (QWidget* m : road.MdiWindows())
+            if (auto* g = qobject_cast<TfrmGrantManager*>(m)) w = g;
+        return w != nullptr;
+    })) << qPrintable(road.WindowBarCaptions().join(", ") + u'\n' + road.ShownTexts().join('\n'));
+    EXPECT_TRUE(road.ShownInMainWindow(w));
+    QComboBox* grantees = w->m_pages[gpGrantsPerGrantee].Selector;
+    int at = -1;
+    for (int i = 0; i < grantees->count(); ++i)
+        if (grantees->itemText(i).contains(account)) at = i;
+    ASSERT_GE(at, 0) << "the account among the grantees";
+    w->SetGranteeSelection(at);
+    auto row = [&](const QString& object) {
+        const auto& list = w->FilteredGrantables();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i]->GetName() == object) return int(i);
+        return -1;
+    };
+    const int column = GrantRules::ColumnOfPrivilege(prSelect);
+    for (const QString& table : {QStringLiteral("t"), QStringLiteral("it's Zürich")}) {
+        ASSERT_GE(row(table), 0) << qPrintable(table);
+        w->ClickCell(gpGrantsPerGrantee, row(table), column);
+    }
+    road.Picture(QStringLiteral("mysql-grant-manager"));
+    ASSERT_TRUE(road.PressToolButton(w, QStringLiteral("aSave")));
+    ASSERT_TRUE(road.WaitFor([&] { return grants().contains(QStringLiteral("`it's Zürich`")); }))
+        << qPrintable(grants() + u'\n' + road.ShownTexts().join('\n'));
+    EXPECT_TRUE(grants().contains(QStringLiteral("GRANT SELECT ON `") + db + QStringLiteral("`.`t` TO")));
+    // Revoked again
+    w->ClickCell(gpGrantsPerGrantee, row(QStringLiteral("t")), column);
+    ASSERT_TRUE(road.PressToolButton(w, QStringLiteral("aSave")));
+    ASSERT_TRUE(road.WaitFor([&] { return !grants().contains(QStringLiteral("`.`t` TO")); })) << qPrintable(grants());
+    EXPECT_TRUE(grants().contains(QStringLiteral("`it's Zürich`")));
+    road.CloseMdiWindow(w);
+}

@@ -1,0 +1,169 @@
+// The MySQL module's SQL tools on the main road: the real main window with the modules of the bin
+// folder, a MariaDB test server registered and a database of the test's own connected from the
+// Enterprise Manager. The SQL editor runs a join of three tables and its plan page is the
+// module's, with the rows EXPLAIN gives; the navigator's table popup opens the procedure
+// generator in the main window, whose insert procedure is made on the server; the navigator's
+// rename command renames "my table" to "Zürich orders" and back.
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QTreeWidget>
+
+#include <memory>
+
+#include "Editors/fEditSQL.h"
+#include "KlrMainRoad.h"
+#include "KlrMariaDBConnectionSupport.h"
+#include "KlrTestSupport.h"
+#include "MySQLRoadDatabase.h"
+#include "fIBSFrame.h"
+#include "fMain.h"
+#include "uKLR_DataSetModel.h"
+#include "uKLR_Connection.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_StringList.h"
+#include "uServerProjectManager.h"
+#include "uSyntaxEditor.h"
+
+using klrroad::MainRoadTest;
+using klrroad::TMainRoad;
+
+namespace {
+
+QStringList Column(TKLR_Connection* c, const QString& sql, int field) {
+    QStringList out;
+    std::unique_ptr<TKLR_Cursor> q(c->NewCursor(QStringLiteral("road")));
+    q->GetSQL().SetText(sql);
+    q->Open();
+    for (; !q->GetEof(); q->Next()) out << q->GetFieldAsString(field);
+    q->Close();
+    return out;
+}
+
+}  // namespace
+
+TEST_F(MainRoadTest, TheMySQLPlanPageTheProcedureGeneratorAndTheRenameCommand) {
+    KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
+    const QString db = QStringLiteral("klrtest_mytools_road_%1").arg(QCoreApplication::applicationPid());
+    const KMySQLRoadDatabase scratch(db, QStringLiteral("CHARACTER SET utf8mb4"));
+    for (const char* sql : {"CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(20)) ENGINE=InnoDB",
+                            "CREATE TABLE orders (id INT PRIMARY KEY, customer INT, KEY ix_customer (customer)) ENGINE=InnoDB",
+                            "CREATE TABLE items (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, `order` INT, what VARCHAR(20), "
+                            "KEY ix_order (`order`)) ENGINE=InnoDB",
+                            "CREATE TABLE `my table` (id INT)",
+                            "INSERT INTO customers VALUES (1, 'Zoë'), (2, 'Jürgen')", "INSERT INTO orders VALUES (10, 1), (11, 2)",
+                            "INSERT INTO items (`order`, what) VALUES (10, 'a'), (10, 'b'), (11, 'c')"})
+        scratch.admin->ExecuteDirect(QStringLiteral("USE ") + scratch.Quoted() + QStringLiteral("; ") + QString::fromUtf8(sql));
+    std::unique_ptr<TKLR_Connection> check = klrmytest::NewServerConnection(db);
+    check->Connect();
+
+    ASSERT_NE(road.Start(), nullptr);
+    road.DesktopRoom();
+    const QString caption = QStringLiteral("MariaDB tools %1").arg(QCoreApplication::applicationPid());
+    KStringList attributes;
+    attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
+    TKLR_ServerRegistration* registration = ServerProjectManager()->CreateNewServerProject(
+        klrtest::Env("KLR_TEST_MYSQL_HOST"), caption, klrtest::Env("KLR_TEST_MYSQL_USER"), klrtest::Env("KLR_TEST_MYSQL_PASSWORD"),
+        ctMySQL, attributes);
+    ASSERT_NE(registration, nullptr);
+    ServerProjectManager()->AfterServerRegistration(registration);
+    QTreeView* em = road.EnterpriseManagerTree();
+    ASSERT_NE(em, nullptr);
+    const QModelIndex mine = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db});
+    ASSERT_TRUE(mine.isValid()) << qPrintable(road.NodeMiss());
+    QMenu* popup = road.RightClick(em, mine);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Connect")));
+    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr; })) << qPrintable(road.ShownTexts().join('\n'));
+    QTreeView* tree = road.NavigatorTree();
+    ASSERT_NE(tree, nullptr);
+    const QString schemaNode = QStringLiteral("Schema: ") + db;
+
+    // ---- the SQL editor: a join of three tables and the module's plan page
+    road.KeepNothing();
+    TfrmEditSQL* w = road.OpenSQLEditor();
+    ASSERT_NE(w, nullptr) << qPrintable(road.WindowBarCaptions().join(QStringLiteral(", ")));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
+    const QString join = QStringLiteral("SELECT c.name, i.what FROM customers c JOIN orders o ON o.customer = c.id "
+                                        "JOIN items i ON i.`order` = o.id ORDER BY i.id");
+    w->memSingle->setText(join);
+    w->memSingle->FlushTextChanged();
+    ASSERT_TRUE(road.PressToolButton(w, w->aRun->objectName()));
+    ASSERT_TRUE(road.WaitFor([&] { return !w->Running(); }, 30000));
+    ASSERT_FALSE(w->MessageShownAsError()) << qPrintable(w->MessageText());
+    ASSERT_EQ(w->ResultModel()->rowCount(), 3);
+    ASSERT_NE(w->PlanAnalyzerFrame(), nullptr);
+    ASSERT_TRUE(w->PlanAnalyzerFrame()->inherits("TfrmMySQLPlanalyzerFrame")) << w->PlanAnalyzerFrame()->metaObject()->className();
+    w->SelectBottomTab(TfrmEditSQL::btPlan);
+    road.Settle(50);
+    EXPECT_TRUE(road.ShownInMainWindow(w->PlanAnalyzerFrame()));
+    auto* lvPlan = w->PlanAnalyzerFrame()->findChild<QTreeWidget*>(QStringLiteral("lvPlan"));
+    ASSERT_NE(lvPlan, nullptr);
+    const QStringList tables = Column(check.get(), QStringLiteral("EXPLAIN ") + join, 2);
+    QStringList shown;
+    for (int i = 0; i < lvPlan->topLevelItemCount(); ++i) shown << lvPlan->topLevelItem(i)->text(2);
+    EXPECT_EQ(shown, tables);
+    EXPECT_EQ(tables.size(), 3);
+    road.Picture(QStringLiteral("mysql-sql-plan"));
+    road.CloseMdiWindow(w);
+
+    // ---- the procedure generator from the table's popup
+    const QModelIndex items = road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("items")});
+    ASSERT_TRUE(items.isValid()) << qPrintable(road.NodeMiss());
+    road.Click(tree, items);
+    popup = road.RightClick(tree, items);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Create SUID Procedures..."))) << qPrintable(road.ShownTexts().join('\n'));
+    QWidget* generator = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] {
+        for (QWidget* m : road.MdiWindows())
+            if (QWidget* f = m->findChild<QWidget*>(QStringLiteral("frmMySQLCreateSUIDProcsFrame"))) generator = f;
+        return generator != nullptr;
+    })) << qPrintable(road.WindowBarCaptions().join(QStringLiteral(", ")));
+    EXPECT_TRUE(road.ShownInMainWindow(generator));
+    auto* ignore = generator->findChild<QCheckBox*>(QStringLiteral("cbInsertProcNoIdentityInsert"));
+    ASSERT_NE(ignore, nullptr);
+    road.ClickWidget(ignore);
+    ASSERT_TRUE(road.WaitFor([&] { return ignore->isChecked(); }));
+    auto* tabs = generator->findChild<QTabWidget*>(QStringLiteral("pcMain"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->currentIndex(), 2) << "the insert tab";
+    road.Settle(50);
+    road.Picture(QStringLiteral("mysql-suid-insert"));
+    road.KeepNothing();
+    road.CloseMdiWindow(generator->window() == road.Main() ? generator->parentWidget() : generator->window());
+
+    // ---- the rename command: to a name that needs quotes, and back
+    auto rename = [&](const QString& from, const QString& to) {
+        const QModelIndex node = road.Node(tree, {schemaNode, QStringLiteral("Tables"), from});
+        if (!node.isValid()) return false;
+        road.Click(tree, node);
+        QString asked;
+        road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+            if (r.kind != KPromptRequest::Dialog || !r.dialog || r.dialog->objectName() != QLatin1String("frmRenameObjectNewName"))
+                return false;
+            auto* edit = r.dialog->findChild<QLineEdit*>(QStringLiteral("edNewName"));
+            if (!edit) return false;
+            asked = edit->text();
+            edit->setText(to);
+            a.result = mrOk;
+            return true;
+        });
+        QMenu* menu = road.RightClick(tree, node);
+        if (!menu || !road.Choose(menu, QStringLiteral("Rename..."))) return false;
+        EXPECT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); })) << qPrintable(road.ShownTexts().join('\n'));
+        return road.WaitFor([&] { return Column(check.get(), QStringLiteral("SHOW TABLES"), 0).contains(to); });
+    };
+    ASSERT_TRUE(rename(QStringLiteral("my table"), QStringLiteral("Zürich orders"))) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    EXPECT_TRUE(road.WaitFor([&] { return road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("Zürich orders")}).isValid(); }))
+        << "the navigator follows";
+    ASSERT_TRUE(rename(QStringLiteral("Zürich orders"), QStringLiteral("my table"))) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    QStringList now = Column(check.get(), QStringLiteral("SHOW TABLES"), 0);
+    now.sort();
+    EXPECT_EQ(now, (QStringList{"customers", "items", "my table", "orders"}));
+}
