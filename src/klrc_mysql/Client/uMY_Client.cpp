@@ -983,14 +983,27 @@ int64_t KMY_PreparedStatement::ExecuteArray(const QVariant* values, int rows, in
         kinds[i] = ints ? KMY_ArrayKind::Int : doubles ? KMY_ArrayKind::Double : bytes ? KMY_ArrayKind::Bytes : KMY_ArrayKind::Text;
     }
     if (tooLong) {
-        // long values go in pieces, which only a single execution takes
+        // long values go in pieces, which only a single execution takes; a row refused part-way
+        // takes the rows before it back, as a failed array execution would
         int64_t affected = 0;
         std::vector<QVariant> row(n);
         std::vector<std::unique_ptr<KMY_Result>> results;
-        for (int r = 0; r < rows; ++r) {
-            for (unsigned i = 0; i < n; ++i) row[i] = at(r, i);
-            affected += Execute(row, results);
-            results.clear();
+        m_link->Exec(QStringLiteral("SAVEPOINT KLR_ARRAY_ROWS"));
+        try {
+            for (int r = 0; r < rows; ++r) {
+                for (unsigned i = 0; i < n; ++i) row[i] = at(r, i);
+                affected += Execute(row, results);
+                results.clear();
+            }
+        } catch (const EMY_Error&) {
+            if (m_link->Usable()) {
+                try {
+                    m_link->Exec(QStringLiteral("ROLLBACK TO SAVEPOINT KLR_ARRAY_ROWS"));
+                } catch (const EMY_Error&) {
+                    // the transaction is gone with the savepoint: the caller hears of it
+                }
+            }
+            throw;
         }
         return affected;
     }
