@@ -12,7 +12,9 @@
 // Prints seconds, rows per second, the ratios and the process's peak memory after each step; for
 // the KLX steps also the step's own peak above what the process held before it.
 //
-//   bench_exim [env-file] [rows] [klx-rows]
+//   bench_exim [env-file] [rows] [klx-rows] [sections]
+// `sections` is a comma-separated choice of mariadb (step 1 and MariaDB's half of step 5) and
+// firebird (steps 2 to 4 and Firebird's half of step 5); default both.
 // The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
 // build/test-servers.env). The library is klr_exim.so of the build's bin folder. The bench
 // tables live in the database klrtest_bench_exim and in a Firebird file in KLR_TEST_FB_DBDIR,
@@ -153,6 +155,8 @@ int main(int argc, char** argv) {
     ReadEnvFile(envFile);
     const int rows = argc > 2 ? std::atoi(argv[2]) : 1000000;
     const int klxRows = argc > 3 ? std::atoi(argv[3]) : 100000;
+    const QStringList sections = (argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("mariadb,firebird"))
+                                     .split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (Env("KLR_TEST_FB_PORT").isEmpty() || Env("KLR_TEST_MYSQL_PORT").isEmpty()) {
         std::fprintf(stderr, "bench_exim: the test servers are not up (env file %s)\n", qPrintable(envFile));
         return 1;
@@ -166,189 +170,193 @@ int main(int argc, char** argv) {
     QDir().mkpath(scratch);
     int result = 0;
     try {
-        // ------------------------------------------------------------------------ MariaDB
-        std::unique_ptr<TKLR_Connection> my(KLR_GetConnection(ctMySQL));
-        my->SetServerName(Env("KLR_TEST_MYSQL_HOST"));
-        my->SetUserName(Env("KLR_TEST_MYSQL_USER"));
-        my->SetPassword(Env("KLR_TEST_MYSQL_PASSWORD"));
-        my->GetParams().SetValue(QStringLiteral("PORT"), Env("KLR_TEST_MYSQL_PORT"));
-        my->Connect();
-        my->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + kDb);
-        my->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + kDb + QStringLiteral(" CHARACTER SET utf8mb4"));
-        // Clones of the connection (the import's) reach the bench database too
-        my->Disconnect();
-        my->SetDatabaseName(kDb);
-        my->Connect();
-        const QString bigDDL = QStringLiteral("(id integer not null primary key, name varchar(40), amount decimal(12,2), "
-                                              "created datetime, note varchar(20))");
-        for (const char* t : {"big", "back", "loaded", "bare"}) my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 ").arg(QLatin1String(t)) + bigDDL);
-        double t0 = Now();
-        my->ExecuteDirect(QStringLiteral("INSERT INTO big SELECT seq, CONCAT('name of row ', seq), seq / 100, "
-                                         "TIMESTAMP '2024-01-01 00:00:00' + INTERVAL seq SECOND, IF(seq %% 3 = 0, NULL, 'note') "
-                                         "FROM seq_1_to_%1").arg(rows).replace("%%", "%"));
-        std::printf("  MariaDB table filled in %.2f s\n", Now() - t0);
-
-        const QString myCsv = scratch + "/my.csv";
-        const double myExport = CsvExport(my.get(), "select id, name, amount, created, note from big", myCsv);
-        const QString outfile = scratch + "/outfile.csv";
-        const double outfileTime = RootClient(QStringLiteral("SELECT * INTO OUTFILE '%1' FIELDS TERMINATED BY ',' "
-                                                             "OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\r\\n' FROM big")
-                                                  .arg(outfile));
-        t0 = Now();
-        std::unique_ptr<TImportData> imp(CreateImportObject(my.get(), ifCSV));
-        imp->FileName = myCsv;
-        imp->Options.SetValue("TABLE", "back");
-        imp->Options.SetValue("COLCOUNT", "5");
         const char* cols[] = {"id", "name", "amount", "created", "note"};
-        for (int k = 0; k < 5; ++k) imp->Options.SetValue(QStringLiteral("COLMAP%1").arg(k), QLatin1String(cols[k]));
-        imp->ImportData();
-        const double myImport = Now() - t0;
-        if (imp->ImportedRows != rows || !imp->Errors.IsEmpty())
-            std::fprintf(stderr, "  CSV import: %lld rows imported, %d errors (first: %s)\n", (long long)imp->ImportedRows,
-                         imp->Errors.Count(), imp->Errors.IsEmpty() ? "" : qPrintable(imp->Errors[0]));
-        imp.reset();
-        const double loadTime = RootClient(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE loaded FIELDS TERMINATED BY ',' "
-                                                          "OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\r\\n'")
-                                               .arg(outfile));
-        double myBare = 0;
-        {
-            const klrbench::TTextRows values = klrbench::ReadTextRows(my.get(), "select id, name, amount, created, note from big");
-            myBare = klrbench::MyBareArrayInsert("insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)", values,
-                                                 kDb.toUtf8());
+        // ------------------------------------------------------------------------ MariaDB
+        if (sections.contains(QStringLiteral("mariadb"))) {
+            std::unique_ptr<TKLR_Connection> my(KLR_GetConnection(ctMySQL));
+            my->SetServerName(Env("KLR_TEST_MYSQL_HOST"));
+            my->SetUserName(Env("KLR_TEST_MYSQL_USER"));
+            my->SetPassword(Env("KLR_TEST_MYSQL_PASSWORD"));
+            my->GetParams().SetValue(QStringLiteral("PORT"), Env("KLR_TEST_MYSQL_PORT"));
+            my->Connect();
+            my->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + kDb);
+            my->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + kDb + QStringLiteral(" CHARACTER SET utf8mb4"));
+            // Clones of the connection (the import's) reach the bench database too
+            my->Disconnect();
+            my->SetDatabaseName(kDb);
+            my->Connect();
+            const QString bigDDL = QStringLiteral("(id integer not null primary key, name varchar(40), amount decimal(12,2), "
+                                                  "created datetime, note varchar(20))");
+            for (const char* t : {"big", "back", "loaded", "bare"}) my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 ").arg(QLatin1String(t)) + bigDDL);
+            double t0 = Now();
+            my->ExecuteDirect(QStringLiteral("INSERT INTO big SELECT seq, CONCAT('name of row ', seq), seq / 100, "
+                                             "TIMESTAMP '2024-01-01 00:00:00' + INTERVAL seq SECOND, IF(seq %% 3 = 0, NULL, 'note') "
+                                             "FROM seq_1_to_%1").arg(rows).replace("%%", "%"));
+            std::printf("  MariaDB table filled in %.2f s\n", Now() - t0);
+
+            const QString myCsv = scratch + "/my.csv";
+            const double myExport = CsvExport(my.get(), "select id, name, amount, created, note from big", myCsv);
+            const QString outfile = scratch + "/outfile.csv";
+            const double outfileTime = RootClient(QStringLiteral("SELECT * INTO OUTFILE '%1' FIELDS TERMINATED BY ',' "
+                                                                 "OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\r\\n' FROM big")
+                                                      .arg(outfile));
+            t0 = Now();
+            std::unique_ptr<TImportData> imp(CreateImportObject(my.get(), ifCSV));
+            imp->FileName = myCsv;
+            imp->Options.SetValue("TABLE", "back");
+            imp->Options.SetValue("COLCOUNT", "5");
+            for (int k = 0; k < 5; ++k) imp->Options.SetValue(QStringLiteral("COLMAP%1").arg(k), QLatin1String(cols[k]));
+            imp->ImportData();
+            const double myImport = Now() - t0;
+            if (imp->ImportedRows != rows || !imp->Errors.IsEmpty())
+                std::fprintf(stderr, "  CSV import: %lld rows imported, %d errors (first: %s)\n", (long long)imp->ImportedRows,
+                             imp->Errors.Count(), imp->Errors.IsEmpty() ? "" : qPrintable(imp->Errors[0]));
+            imp.reset();
+            const double loadTime = RootClient(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE loaded FIELDS TERMINATED BY ',' "
+                                                              "OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\r\\n'")
+                                                   .arg(outfile));
+            double myBare = 0;
+            {
+                const klrbench::TTextRows values = klrbench::ReadTextRows(my.get(), "select id, name, amount, created, note from big");
+                myBare = klrbench::MyBareArrayInsert("insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)", values,
+                                                     kDb.toUtf8());
+            }
+            std::printf("MariaDB, %d rows:\n", rows);
+            Line("CSV export (klr_exim)", myExport, rows);
+            Line("SELECT ... INTO OUTFILE (server)", outfileTime, rows);
+            Line("CSV import (klr_exim)", myImport, rows);
+            Line("LOAD DATA INFILE (server)", loadTime, rows);
+            Line("bare array-bound insert loop (values in memory)", myBare, rows);
+            std::printf("  ratios: export %.2f x INTO OUTFILE, import %.2f x LOAD DATA INFILE, import %.2f x the bare insert loop\n",
+                        outfileTime > 0 ? myExport / outfileTime : 0.0, loadTime > 0 ? myImport / loadTime : 0.0,
+                        myBare > 0 ? myImport / myBare : 0.0);
+            my->ExecuteDirect(QStringLiteral("DROP DATABASE ") + kDb);
         }
-        std::printf("MariaDB, %d rows:\n", rows);
-        Line("CSV export (klr_exim)", myExport, rows);
-        Line("SELECT ... INTO OUTFILE (server)", outfileTime, rows);
-        Line("CSV import (klr_exim)", myImport, rows);
-        Line("LOAD DATA INFILE (server)", loadTime, rows);
-        Line("bare array-bound insert loop (values in memory)", myBare, rows);
-        std::printf("  ratios: export %.2f x INTO OUTFILE, import %.2f x LOAD DATA INFILE, import %.2f x the bare insert loop\n",
-                    outfileTime > 0 ? myExport / outfileTime : 0.0, loadTime > 0 ? myImport / loadTime : 0.0,
-                    myBare > 0 ? myImport / myBare : 0.0);
-        my->ExecuteDirect(QStringLiteral("DROP DATABASE ") + kDb);
 
         // ----------------------------------------------------------------------- Firebird
-        const QString fbFile = scratch + "/bench_exim.fdb";
-        const QString attach = Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT") + QLatin1Char(':') + fbFile;
-        std::unique_ptr<TKLR_Connection> fb(KLR_GetConnection(ctFirebird));
-        fb->SetServerName(Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT"));
-        fb->SetProtocol(QStringLiteral("2"));
-        fb->SetUserName(Env("KLR_TEST_FB_USER"));
-        fb->SetPassword(Env("KLR_TEST_FB_PASSWORD"));
-        fb->SetDatabaseName(fbFile);
-        fb->SetSQLDialect(3);
-        KStringList params;
-        params.Add(QStringLiteral("create database '%1' user '%2' password '%3' page_size 16384 default character set UTF8")
-                       .arg(attach, Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD")));
-        fb->SetParams(params);
-        fb->CreateDatabase();
-        fb->SetParams(KStringList());
-        fb->Connect();
-        Exec(fb.get(), "create table big (id integer not null primary key, name varchar(40), amount numeric(12,2), "
-                       "created timestamp, note varchar(20))");
-        for (const char* t : {"back", "bare"})
-            Exec(fb.get(), QStringLiteral("create table %1 (id integer not null primary key, name varchar(40), amount numeric(12,2), "
-                                          "created timestamp, note varchar(20))").arg(QLatin1String(t)));
-        Exec(fb.get(), "create table klx (id integer not null primary key, name varchar(40), amount numeric(12,2), "
-                       "created timestamp, note varchar(20))");
-        t0 = Now();
-        Exec(fb.get(), QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
-                                      "insert into big values (:i, 'name of row ' || :i, :i / 100.0, "
-                                      "dateadd(:i second to timestamp '2024-01-01 00:00:00'), "
-                                      "iif(mod(:i, 3) = 0, null, 'note')); i = i + 1; end end").arg(rows));
-        std::printf("  Firebird table filled in %.2f s\n", Now() - t0);
-        const QString select = QStringLiteral("select id, name, amount, created, note from big");
-        const double fbExport = CsvExport(fb.get(), select, scratch + "/fb.csv");
-        int64_t check = 0;
-        t0 = Now();
-        const long bare = klrbench::BareLoop(attach.toUtf8(), Env("KLR_TEST_FB_USER").toUtf8(), Env("KLR_TEST_FB_PASSWORD").toUtf8(),
-                                             select.toUtf8(), &check);
-        const double bareTime = Now() - t0;
-        if (bare != rows) std::fprintf(stderr, "  the bare loop fetched %ld rows\n", bare);
-        t0 = Now();
-        {
-            std::unique_ptr<TImportData> fi(CreateImportObject(fb.get(), ifCSV));
-            fi->FileName = scratch + "/fb.csv";
-            fi->Options.SetValue("TABLE", "back");
-            fi->Options.SetValue("COLCOUNT", "5");
-            for (int k = 0; k < 5; ++k) fi->Options.SetValue(QStringLiteral("COLMAP%1").arg(k), QLatin1String(cols[k]));
-            fi->ImportData();
-            if (fi->ImportedRows != rows || !fi->Errors.IsEmpty())
-                std::fprintf(stderr, "  Firebird CSV import: %lld rows imported, %d errors (first: %s)\n", (long long)fi->ImportedRows,
-                             fi->Errors.Count(), fi->Errors.IsEmpty() ? "" : qPrintable(fi->Errors[0]));
-        }
-        const double fbImport = Now() - t0;
-        double fbBareInsert = 0;
-        {
-            const klrbench::TTextRows values = klrbench::ReadTextRows(fb.get(), select);
-            fbBareInsert = klrbench::FbBarePreparedInsert(attach.toUtf8(),
-                                                          "insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)", values);
-        }
-        std::printf("Firebird, %d rows:\n", rows);
-        Line("CSV export (klr_exim)", fbExport, rows);
-        Line("bare client loop (fetch only)", bareTime, rows);
-        Line("CSV import (klr_exim)", fbImport, rows);
-        Line("bare prepared-insert loop (values in memory)", fbBareInsert, rows);
-        std::printf("  ratios: export %.2f x the bare loop, import %.2f x the bare insert loop\n",
-                    bareTime > 0 ? fbExport / bareTime : 0.0, fbBareInsert > 0 ? fbImport / fbBareInsert : 0.0);
-        struct Format {
-            const char* name;
-            TExportFormat format;
-            int64_t maxRows;
-        } formats[] = {{"SQL INSERT script", xfInsert, 0}, {"dBASE", xfDBF, 0},   {"DIF", xfDIF, 0},
-                       {"XML data packet", xfXML, 0},     {"Excel", xfExcel, 65536}, {"Lotus", xfLotus123, 32768}};
-        std::printf("Firebird, the other formats:\n");
-        for (const Format& f : formats) {
-            const int64_t n = f.maxRows > 0 ? std::min<int64_t>(f.maxRows, rows) : rows;
-            const double seconds = FormatExport(fb.get(), select, scratch + "/fmt." + FileExtensions[f.format], f.format, f.maxRows);
-            char label[64];
-            std::snprintf(label, sizeof label, "%s, %lld rows (klr_exim)", f.name, (long long)n);
-            Line(label, seconds, long(n));
-            std::printf("    %.2f x the bare loop's time per row\n", bareTime > 0 ? (seconds / n) / (bareTime / rows) : 0.0);
-        }
+        if (sections.contains(QStringLiteral("firebird"))) {
+            const QString fbFile = scratch + "/bench_exim.fdb";
+            const QString attach = Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT") + QLatin1Char(':') + fbFile;
+            std::unique_ptr<TKLR_Connection> fb(KLR_GetConnection(ctFirebird));
+            fb->SetServerName(Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT"));
+            fb->SetProtocol(QStringLiteral("2"));
+            fb->SetUserName(Env("KLR_TEST_FB_USER"));
+            fb->SetPassword(Env("KLR_TEST_FB_PASSWORD"));
+            fb->SetDatabaseName(fbFile);
+            fb->SetSQLDialect(3);
+            KStringList params;
+            params.Add(QStringLiteral("create database '%1' user '%2' password '%3' page_size 16384 default character set UTF8")
+                           .arg(attach, Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD")));
+            fb->SetParams(params);
+            fb->CreateDatabase();
+            fb->SetParams(KStringList());
+            fb->Connect();
+            Exec(fb.get(), "create table big (id integer not null primary key, name varchar(40), amount numeric(12,2), "
+                           "created timestamp, note varchar(20))");
+            for (const char* t : {"back", "bare"})
+                Exec(fb.get(), QStringLiteral("create table %1 (id integer not null primary key, name varchar(40), amount numeric(12,2), "
+                                              "created timestamp, note varchar(20))").arg(QLatin1String(t)));
+            Exec(fb.get(), "create table klx (id integer not null primary key, name varchar(40), amount numeric(12,2), "
+                           "created timestamp, note varchar(20))");
+            double t0 = Now();
+            Exec(fb.get(), QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
+                                          "insert into big values (:i, 'name of row ' || :i, :i / 100.0, "
+                                          "dateadd(:i second to timestamp '2024-01-01 00:00:00'), "
+                                          "iif(mod(:i, 3) = 0, null, 'note')); i = i + 1; end end").arg(rows));
+            std::printf("  Firebird table filled in %.2f s\n", Now() - t0);
+            const QString select = QStringLiteral("select id, name, amount, created, note from big");
+            const double fbExport = CsvExport(fb.get(), select, scratch + "/fb.csv");
+            int64_t check = 0;
+            t0 = Now();
+            const long bare = klrbench::BareLoop(attach.toUtf8(), Env("KLR_TEST_FB_USER").toUtf8(), Env("KLR_TEST_FB_PASSWORD").toUtf8(),
+                                                 select.toUtf8(), &check);
+            const double bareTime = Now() - t0;
+            if (bare != rows) std::fprintf(stderr, "  the bare loop fetched %ld rows\n", bare);
+            t0 = Now();
+            {
+                std::unique_ptr<TImportData> fi(CreateImportObject(fb.get(), ifCSV));
+                fi->FileName = scratch + "/fb.csv";
+                fi->Options.SetValue("TABLE", "back");
+                fi->Options.SetValue("COLCOUNT", "5");
+                for (int k = 0; k < 5; ++k) fi->Options.SetValue(QStringLiteral("COLMAP%1").arg(k), QLatin1String(cols[k]));
+                fi->ImportData();
+                if (fi->ImportedRows != rows || !fi->Errors.IsEmpty())
+                    std::fprintf(stderr, "  Firebird CSV import: %lld rows imported, %d errors (first: %s)\n", (long long)fi->ImportedRows,
+                                 fi->Errors.Count(), fi->Errors.IsEmpty() ? "" : qPrintable(fi->Errors[0]));
+            }
+            const double fbImport = Now() - t0;
+            double fbBareInsert = 0;
+            {
+                const klrbench::TTextRows values = klrbench::ReadTextRows(fb.get(), select);
+                fbBareInsert = klrbench::FbBarePreparedInsert(attach.toUtf8(),
+                                                              "insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)", values);
+            }
+            std::printf("Firebird, %d rows:\n", rows);
+            Line("CSV export (klr_exim)", fbExport, rows);
+            Line("bare client loop (fetch only)", bareTime, rows);
+            Line("CSV import (klr_exim)", fbImport, rows);
+            Line("bare prepared-insert loop (values in memory)", fbBareInsert, rows);
+            std::printf("  ratios: export %.2f x the bare loop, import %.2f x the bare insert loop\n",
+                        bareTime > 0 ? fbExport / bareTime : 0.0, fbBareInsert > 0 ? fbImport / fbBareInsert : 0.0);
+            struct Format {
+                const char* name;
+                TExportFormat format;
+                int64_t maxRows;
+            } formats[] = {{"SQL INSERT script", xfInsert, 0}, {"dBASE", xfDBF, 0},   {"DIF", xfDIF, 0},
+                           {"XML data packet", xfXML, 0},     {"Excel", xfExcel, 65536}, {"Lotus", xfLotus123, 32768}};
+            std::printf("Firebird, the other formats:\n");
+            for (const Format& f : formats) {
+                const int64_t n = f.maxRows > 0 ? std::min<int64_t>(f.maxRows, rows) : rows;
+                const double seconds = FormatExport(fb.get(), select, scratch + "/fmt." + FileExtensions[f.format], f.format, f.maxRows);
+                char label[64];
+                std::snprintf(label, sizeof label, "%s, %lld rows (klr_exim)", f.name, (long long)n);
+                Line(label, seconds, long(n));
+                std::printf("    %.2f x the bare loop's time per row\n", bareTime > 0 ? (seconds / n) / (bareTime / rows) : 0.0);
+            }
 
-        // KLX: the first rows of the table in a table of their own, out and back in
-        Exec(fb.get(), QStringLiteral("insert into klx select first %1 * from big order by id").arg(klxRows));
-        // The KLX writer exports relations of a schema: the fake module's schema names the table
-        auto* schema = new klrtest::TEximSchema;
-        schema->Catalog.tables = {{"KLX", false, {}}};
-        const QString archive = scratch + "/bench.klx";
-        const long beforeExport = ResetPeak();
-        t0 = Now();
-        QString member;
-        {
-            std::unique_ptr<TExportData> e(CreateExportMultipleRelationObject(fb.get(), schema, xfKLX, emMultipleRelations));
-            e->Relations.Add("KLX");
-            e->OutputFilename = archive;
-            e->ExportData();
-            member = e->Relations[0].section('=', -1);
+            // KLX: the first rows of the table in a table of their own, out and back in
+            Exec(fb.get(), QStringLiteral("insert into klx select first %1 * from big order by id").arg(klxRows));
+            // The KLX writer exports relations of a schema: the fake module's schema names the table
+            auto* schema = new klrtest::TEximSchema;
+            schema->Catalog.tables = {{"KLX", false, {}}};
+            const QString archive = scratch + "/bench.klx";
+            const long beforeExport = ResetPeak();
+            t0 = Now();
+            QString member;
+            {
+                std::unique_ptr<TExportData> e(CreateExportMultipleRelationObject(fb.get(), schema, xfKLX, emMultipleRelations));
+                e->Relations.Add("KLX");
+                e->OutputFilename = archive;
+                e->ExportData();
+                member = e->Relations[0].section('=', -1);
+            }
+            const double klxExport = Now() - t0;
+            const long exportPeak = StatusMB("VmHWM");
+            FreeObject(schema);
+            Exec(fb.get(), "delete from klx");
+            const long beforeImport = ResetPeak();
+            t0 = Now();
+            std::unique_ptr<TImportData> ki(CreateImportObject(fb.get(), ifKLX));
+            ki->Options.SetValue("FILENAME", archive);
+            ki->Options.SetValue("FILES_TO_IMPORT_COUNT", "1");
+            ki->Options.SetValue("IMPORT_FILE0", member);
+            ki->ImportData();
+            const double klxImport = Now() - t0;
+            const long importPeak = StatusMB("VmHWM");
+            if (ki->ImportedRows != klxRows || !ki->Errors.IsEmpty())
+                std::fprintf(stderr, "  KLX import: %lld rows imported, %d errors\n", (long long)ki->ImportedRows, ki->Errors.Count());
+            ki.reset();
+            std::printf("KLX on Firebird, %d rows (archive %.1f MB):\n", klxRows, QFileInfo(archive).size() / 1048576.0);
+            Line("KLX export (klr_exim)", klxExport, klxRows);
+            Line("KLX import (klr_exim)", klxImport, klxRows);
+            std::printf("  %-46s peak %5ld MB: %ld MB above the %ld MB held before it\n", "KLX export, its own", exportPeak,
+                        exportPeak - beforeExport, beforeExport);
+            std::printf("  %-46s peak %5ld MB: %ld MB above the %ld MB held before it\n", "KLX import, its own", importPeak,
+                        importPeak - beforeImport, beforeImport);
+            std::printf("  ratio: KLX import %.2f x the bare insert loop's time per row\n",
+                        fbBareInsert > 0 ? (klxImport / klxRows) / (fbBareInsert / rows) : 0.0);
+            fb->DropDatabase();
         }
-        const double klxExport = Now() - t0;
-        const long exportPeak = StatusMB("VmHWM");
-        FreeObject(schema);
-        Exec(fb.get(), "delete from klx");
-        const long beforeImport = ResetPeak();
-        t0 = Now();
-        std::unique_ptr<TImportData> ki(CreateImportObject(fb.get(), ifKLX));
-        ki->Options.SetValue("FILENAME", archive);
-        ki->Options.SetValue("FILES_TO_IMPORT_COUNT", "1");
-        ki->Options.SetValue("IMPORT_FILE0", member);
-        ki->ImportData();
-        const double klxImport = Now() - t0;
-        const long importPeak = StatusMB("VmHWM");
-        if (ki->ImportedRows != klxRows || !ki->Errors.IsEmpty())
-            std::fprintf(stderr, "  KLX import: %lld rows imported, %d errors\n", (long long)ki->ImportedRows, ki->Errors.Count());
-        ki.reset();
-        std::printf("KLX on Firebird, %d rows (archive %.1f MB):\n", klxRows, QFileInfo(archive).size() / 1048576.0);
-        Line("KLX export (klr_exim)", klxExport, klxRows);
-        Line("KLX import (klr_exim)", klxImport, klxRows);
-        std::printf("  %-46s peak %5ld MB: %ld MB above the %ld MB held before it\n", "KLX export, its own", exportPeak,
-                    exportPeak - beforeExport, beforeExport);
-        std::printf("  %-46s peak %5ld MB: %ld MB above the %ld MB held before it\n", "KLX import, its own", importPeak,
-                    importPeak - beforeImport, beforeImport);
-        std::printf("  ratio: KLX import %.2f x the bare insert loop's time per row\n",
-                    fbBareInsert > 0 ? (klxImport / klxRows) / (fbBareInsert / rows) : 0.0);
-        fb->DropDatabase();
     } catch (const Exception& e) {
         std::fprintf(stderr, "bench_exim: %s\n", qPrintable(e.Message()));
         result = 1;

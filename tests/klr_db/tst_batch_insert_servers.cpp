@@ -342,6 +342,89 @@ TEST_P(BatchInsert, LargeValuesAndNullsGoInWithTheBlock) {
     EXPECT_EQ(db.Rows(), expected);
 }
 
+// MariaDB takes a failed block back whole, without a savepoint. A block holding a value too
+// large for one request goes row by row inside the library; a row refused there takes the
+// rows before it in the block back too, so that none of them is written twice
+TEST(BatchInsertMariaDB, ARowRefusedInABlockSentRowByRowLeavesEveryOtherRowOnce) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    constexpr int kRows = 12, kBad = 7;
+    Scratch db(Server::MariaDB);
+    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(db.conn.get(), false));
+    tr->SetAutoCommit(false);
+    std::vector<TKLR_RowError> errors;
+    TKLR_BatchInserter::TOptions options;
+    options.BlockRows = 8;
+    options.OnError = TKLR_RowErrorMode::LogAndContinue;
+    options.OnRowError = [&](const TKLR_RowError& e) { errors.push_back(e); };
+    auto writer = Writer(db, tr.get(), options);
+    for (int id = 1; id <= kRows; ++id) {
+        QVariant row[4];
+        Fill(row, id);
+        if (id == 3) row[3] = QByteArray(3 * 1024 * 1024, 'x');
+        if (id == kBad) row[0] = 2;
+        writer->AddRow(row);
+    }
+    writer->Commit();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Row, kBad);
+    QStringList expected;
+    for (int id = 1; id <= kRows; ++id)
+        if (id != kBad) expected << Expected(id);
+    expected[2] = QStringLiteral("3|%1|30|%2").arg(Name(3)).arg(3 * 1024 * 1024);
+    EXPECT_EQ(db.Rows(), expected);
+    EXPECT_EQ(writer->CommittedRows(), kRows - 1);
+}
+
+// A deadlock takes the writer's whole transaction back with the block: the run ends with the
+// server's error instead of sending the block's rows again one by one into a new transaction
+// as if the rows before the block were still there
+TEST(BatchInsertMariaDB, ADeadlockThatTakesTheTransactionBackEndsTheRun) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    Scratch db(Server::MariaDB);
+    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(db.conn.get(), false));
+    tr->SetAutoCommit(false);
+    TKLR_BatchInserter::TOptions options;
+    options.BlockRows = 4;
+    auto writer = Writer(db, tr.get(), options);
+    auto add = [&](int id) {
+        QVariant row[4];
+        Fill(row, id);
+        writer->AddRow(row);
+    };
+    for (int id = 1; id <= 4; ++id) add(id);
+    writer->Flush();
+    // A second session holds row 100 and many more, so the server picks the writer to take back
+    std::unique_ptr<TKLR_Connection> other(Scratch::NewMySQL(db.Table.section(QLatin1Char('.'), 0, 0)));
+    other->Connect();
+    std::unique_ptr<TKLR_Transaction> otherTr(KLR_GetTransaction(other.get(), false));
+    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(other.get()));
+    st->SetTransaction(otherTr.get());
+    otherTr->StartTransaction();
+    for (int id = 100; id < 150; ++id) {
+        st->GetSQL().SetText(QStringLiteral("insert into T (ID, NAME, QTY) values (%1, 'other', 0)").arg(id));
+        st->Execute();
+    }
+    // the writer's next block waits for row 100; the other session's row 1 waits for the writer
+    for (int id : {100, 5, 6, 7}) add(id);
+    st->GetSQL().SetText(QStringLiteral("insert into T (ID, NAME, QTY) values (1, 'other', 0)"));
+    st->Execute();
+    otherTr->Commit();
+    try {
+        writer->Flush();
+        ADD_FAILURE() << "the block after the deadlock was reported written";
+    } catch (const ERowError& e) {
+        ADD_FAILURE() << "a row was blamed: " << e.Message().toStdString();
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("Deadlock"), Qt::CaseInsensitive)) << e.what();
+    }
+    EXPECT_EQ(writer->CommittedRows(), 0);
+    EXPECT_FALSE(tr->GetInTransaction());
+    // nothing of the writer's: the other session's 51 rows alone
+    const QStringList rows = db.Rows();
+    EXPECT_EQ(rows.size(), 51);
+    for (const QString& r : rows) EXPECT_TRUE(r.contains(QLatin1String("|other|"))) << r.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, BatchInsert,
                          ::testing::Values(Server::Firebird, Server::MariaDB, Server::OdbcSqlite, Server::OdbcMariaDB),
                          [](const auto& info) {

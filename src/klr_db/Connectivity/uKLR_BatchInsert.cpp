@@ -146,6 +146,7 @@ void TKLR_BatchInserter::EnsurePrepared() {
         }
     }
     m_capacity = std::max(1, m_statement->GetBatchCapacity());
+    m_wholeBlocks = m_capacity > 1 && m_statement->GetBatchTakenBackWhole();
     m_prepared = true;
 }
 
@@ -259,7 +260,25 @@ void TKLR_BatchInserter::Savepoint(const char* verb) {
 void TKLR_BatchInserter::Send(const TKLR_RowBlock& block, const std::vector<int64_t>& tags, TOutcome& outcome) {
     const int rows = block.Rows();
     if (rows == 0) return;
-    if (m_capacity > 1 && rows > 1 && !m_noSavepoint) {
+    if (m_capacity > 1 && rows > 1 && m_wholeBlocks) {
+        // The library takes a failed block back itself: no savepoint, one request per block
+        try {
+            m_statement->ExecuteBatch(block, 0, rows);
+            outcome.Written = rows;
+            outcome.LastTag = tags[size_t(rows - 1)];
+            return;
+        } catch (const std::exception&) {
+            // A server gone, or a transaction it took back with the block: the rows before the
+            // block are not there any more, and no row is at fault
+            if (!m_connection->GetConnected() || !m_transaction->GetInTransaction()) {
+                outcome.Fatal = std::current_exception();
+                return;
+            }
+        } catch (...) {
+            outcome.Fatal = std::current_exception();
+            return;
+        }
+    } else if (m_capacity > 1 && rows > 1 && !m_noSavepoint) {
         try {
             try {
                 Savepoint("SAVEPOINT");

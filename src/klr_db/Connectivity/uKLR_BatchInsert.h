@@ -4,7 +4,10 @@
 // - a library that takes many rows in one request (GetBatchCapacity above 1: MariaDB's array
 //   binding, ODBC drivers with parameter arrays) gets a whole block at once, inside a
 //   savepoint, so that a block that fails can be taken back and sent again row by row to find
-//   the row at fault; a data source that refuses the savepoint gets its rows one by one;
+//   the row at fault; a data source that refuses the savepoint gets its rows one by one; a
+//   library whose failed block leaves none of its rows (GetBatchTakenBackWhole: MariaDB, one
+//   statement per block) needs no savepoint, and a failure that took the transaction back
+//   with it ends the run;
 // - every other library (Firebird, ODBC drivers without arrays) runs the one prepared statement
 //   per row inside the caller's transaction, a block's rows one after the other; a failing row there leaves the
 //   rows before it in place.
@@ -193,6 +196,8 @@ private:
     std::vector<int64_t> m_tags;
     int64_t m_blockBytes = 0;
     int m_capacity = 1;
+    // The library takes a failed block back whole (no savepoint needed)
+    bool m_wholeBlocks = false;
     // Set on the sending side when the data source refused the block's savepoint
     std::atomic<bool> m_noSavepoint{false};
     bool m_prepared = false;

@@ -104,9 +104,13 @@ public:
     // Runs the prepared statement once per row of rows [first, first + count) of the block,
     // each row's values in parameter order (an invalid QVariant is NULL). Raises at a row the
     // server refused; a library that sends the rows in one request leaves the effect on the
-    // other rows of the request open, so callers send blocks inside a savepoint. The default
-    // binds and executes row by row.
+    // other rows of the request open, so callers send blocks inside a savepoint, unless
+    // GetBatchTakenBackWhole answers true. The default binds and executes row by row.
     virtual void ExecuteBatch(const TKLR_RowBlock& rows, int first, int count);
+    // True where a block that fails leaves none of its rows in place (the server takes the one
+    // request back whole), so it needs no savepoint around it. Such a library ends its
+    // transaction (GetInTransaction false) when the failure took the whole transaction back.
+    virtual bool GetBatchTakenBackWhole() { return false; }
 
     // Listeners: each at most once, called first to last
     void RegisterListener(IKLR_StatementListener* listener);

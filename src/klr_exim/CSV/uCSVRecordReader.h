@@ -37,6 +37,9 @@ public:
 private:
     enum class TState { ValueStart, Bare, Quoted, QuoteSeen };
     void Scan(QStringView text);
+    // The next line of the input with its line break (none at the file's end), read through a
+    // buffer of the reader's own: one read of the device per many lines
+    QByteArrayView ReadLine();
 
     QIODevice* m_input;
     QChar m_delimiter;
@@ -44,4 +47,6 @@ private:
     int64_t m_line = 0;
     bool m_bomChecked = false;
     TState m_state = TState::ValueStart;
+    QByteArray m_buffer;
+    qsizetype m_at = 0;  // the next unread byte of m_buffer
 };

@@ -873,35 +873,40 @@ bool IsIntegral(int type) {
 }
 
 // `value` as `digits` decimal digits, zeros in front
-void AppendDigits(QByteArray& out, int value, int digits) {
-    char buf[8];
+void PutDigits(char* at, int value, int digits) {
     for (int k = digits - 1; k >= 0; --k) {
-        buf[k] = char('0' + value % 10);
+        at[k] = char('0' + value % 10);
         value /= 10;
     }
-    out.append(buf, digits);
 }
 
 // "yyyy-MM-dd" and "HH:mm:ss.zzz" written straight from the fields; false for a year the
 // four digits do not hold (the caller writes it as the date's own text)
 bool AppendDate(QByteArray& out, const QDate& d) {
-    if (!d.isValid() || d.year() < 1 || d.year() > 9999) return false;
-    AppendDigits(out, d.year(), 4);
-    out += '-';
-    AppendDigits(out, d.month(), 2);
-    out += '-';
-    AppendDigits(out, d.day(), 2);
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (!d.isValid() || year < 1 || year > 9999) return false;
+    char buf[10];
+    PutDigits(buf, year, 4);
+    buf[4] = '-';
+    PutDigits(buf + 5, month, 2);
+    buf[7] = '-';
+    PutDigits(buf + 8, day, 2);
+    out.append(buf, sizeof buf);
     return true;
 }
 
 void AppendTime(QByteArray& out, const QTime& t) {
-    AppendDigits(out, t.hour(), 2);
-    out += ':';
-    AppendDigits(out, t.minute(), 2);
-    out += ':';
-    AppendDigits(out, t.second(), 2);
-    out += '.';
-    AppendDigits(out, t.msec(), 3);
+    const int ms = t.msecsSinceStartOfDay();
+    char buf[12];
+    PutDigits(buf, ms / 3600000, 2);
+    buf[2] = ':';
+    PutDigits(buf + 3, ms / 60000 % 60, 2);
+    buf[5] = ':';
+    PutDigits(buf + 6, ms / 1000 % 60, 2);
+    buf[8] = '.';
+    PutDigits(buf + 9, ms % 1000, 3);
+    out.append(buf, sizeof buf);
 }
 
 // The text form a single execution sends for the value
@@ -978,14 +983,27 @@ int64_t KMY_PreparedStatement::ExecuteArray(const QVariant* values, int rows, in
         kinds[i] = ints ? KMY_ArrayKind::Int : doubles ? KMY_ArrayKind::Double : bytes ? KMY_ArrayKind::Bytes : KMY_ArrayKind::Text;
     }
     if (tooLong) {
-        // long values go in pieces, which only a single execution takes
+        // long values go in pieces, which only a single execution takes; a row refused part-way
+        // takes the rows before it back, as a failed array execution would
         int64_t affected = 0;
         std::vector<QVariant> row(n);
         std::vector<std::unique_ptr<KMY_Result>> results;
-        for (int r = 0; r < rows; ++r) {
-            for (unsigned i = 0; i < n; ++i) row[i] = at(r, i);
-            affected += Execute(row, results);
-            results.clear();
+        m_link->Exec(QStringLiteral("SAVEPOINT KLR_ARRAY_ROWS"));
+        try {
+            for (int r = 0; r < rows; ++r) {
+                for (unsigned i = 0; i < n; ++i) row[i] = at(r, i);
+                affected += Execute(row, results);
+                results.clear();
+            }
+        } catch (const EMY_Error&) {
+            if (m_link->Usable()) {
+                try {
+                    m_link->Exec(QStringLiteral("ROLLBACK TO SAVEPOINT KLR_ARRAY_ROWS"));
+                } catch (const EMY_Error&) {
+                    // the transaction is gone with the savepoint: the caller hears of it
+                }
+            }
+            throw;
         }
         return affected;
     }

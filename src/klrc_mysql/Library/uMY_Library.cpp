@@ -473,6 +473,25 @@ int64_t TMY_StatementImpl<Base>::Run(std::vector<std::unique_ptr<KMY_Result>>& r
     return affected;
 }
 
+namespace {
+
+// Whether the server ended the transaction with the statement that failed (a deadlock, a lock
+// wait with innodb_rollback_on_timeout): its own word where it keeps one, else by the error
+bool TransactionTakenBack(KMY_Link& link, unsigned error) {
+    try {
+        std::vector<std::unique_ptr<KMY_Result>> results;
+        link.Run("SELECT @@in_transaction", &results);
+        const char* const* data = nullptr;
+        const unsigned long* lengths = nullptr;
+        if (!results.empty() && results.front()->NextRow(data, lengths) && data[0]) return data[0][0] == '0';
+    } catch (const EMY_Error&) {
+        // a server without the variable
+    }
+    return error == 1213;  // ER_LOCK_DEADLOCK
+}
+
+}  // namespace
+
 template <class Base>
 int TMY_StatementImpl<Base>::GetBatchCapacity() {
     Parse();
@@ -508,6 +527,9 @@ void TMY_StatementImpl<Base>::ExecuteBatch(const TKLR_RowBlock& rows, int first,
     } catch (const EMY_Error& e) {
         m_running = false;
         if (this->GetCancelRequested() || IsCancelError(e)) throw EMY_Cancelled();
+        // The statement is taken back; a deadlock takes the transaction back with it, and the
+        // caller must not go on as if the rows before the block were still there
+        if (tr && link.Usable() && TransactionTakenBack(link, e.ErrorNumber)) c.TxNoteStatement(stRollbackTrans, tr);
         throw;
     }
     m_running = false;

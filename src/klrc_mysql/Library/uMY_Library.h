@@ -162,6 +162,8 @@ public:
     // parameters
     int GetBatchCapacity() override;
     void ExecuteBatch(const TKLR_RowBlock& rows, int first, int count) override;
+    // An array execution is one statement, which the server takes back whole when it fails
+    bool GetBatchTakenBackWhole() override { return GetBatchCapacity() > 1; }
 
 protected:
     TMY_Connection& Conn();

@@ -90,39 +90,45 @@ void FinalizeImportDLL() { Library().Release(TImportData::LiveCount()); }
 void TCSVStrings::SetCSVText(const QString& input) {
     // The line ends at a NUL character, as a C string would
     const qsizetype nul = input.indexOf(QChar(0));
-    const QString text = nul < 0 ? input : input.left(nul);
+    const QStringView text = nul < 0 ? QStringView(input) : QStringView(input).left(nul);
     const qsizetype n = text.size();
+    const QChar* d = text.data();
     // Control characters between values are skipped, the delimiter never (it may be a TAB)
     auto skip = [&](qsizetype& p) {
-        while (p < n && text.at(p).unicode() >= 1 && text.at(p).unicode() <= 31 && text.at(p) != Delimiter) ++p;
+        while (p < n && d[p].unicode() >= 1 && d[p].unicode() <= 31 && d[p] != Delimiter) ++p;
     };
     Clear();
     qsizetype p = 0;
     skip(p);
     while (p < n) {
-        QString value;
-        if (text.at(p) == QuoteChar) {
+        if (d[p] == QuoteChar) {
             ++p;
-            while (p < n) {
-                if (text.at(p) == QuoteChar) {
-                    if (p + 1 < n && text.at(p + 1) == QuoteChar) {
-                        value.append(QuoteChar);
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
+            // the runs between quotes in one piece each; a doubled quote stands for one
+            QString value;
+            for (;;) {
+                const qsizetype q = text.indexOf(QuoteChar, p);
+                if (q < 0) {
+                    value.append(d + p, n - p);
+                    p = n;
                     break;
                 }
-                value.append(text.at(p++));
+                value.append(d + p, q - p);
+                if (q + 1 < n && d[q + 1] == QuoteChar) {
+                    value.append(QuoteChar);
+                    p = q + 2;
+                    continue;
+                }
+                p = q + 1;
+                break;
             }
+            Add(value);
         } else {
             const qsizetype start = p;
-            while (p < n && text.at(p).unicode() >= 32 && text.at(p) != Delimiter) ++p;
-            value = text.mid(start, p - start);
+            while (p < n && d[p].unicode() >= 32 && d[p] != Delimiter) ++p;
+            Add(text.sliced(start, p - start).toString());
         }
-        Add(value);
         skip(p);
-        if (p < n && text.at(p) == Delimiter) {
+        if (p < n && d[p] == Delimiter) {
             if (p == n - 1) Add(QString());
             ++p;
             skip(p);
