@@ -38,7 +38,7 @@ TKLR_Datatype SmMapDatatype(std::span<const TSmTypeRule> rules, const TSmPair& p
 QString SmMapDefault(std::span<const TSmDefaultRule> rules, TKLR_Datatype datatype, const QString& defaultText) {
     const QString key = defaultText.trimmed().toUpper();
     for (const TSmDefaultRule& rule : rules)
-        if (rule.Types.Contains(datatype) && rule.Matches.contains(key)) return rule.Result;
+        if ((rule.Types.IsEmpty() || rule.Types.Contains(datatype)) && rule.Matches.contains(key)) return rule.Result;
     return defaultText;
 }
 

@@ -54,6 +54,7 @@ TKLR_Datatype SmMapDatatype(std::span<const TSmTypeRule> rules, const TSmPair& p
                             QString* message = nullptr);
 
 struct TSmDefaultRule {
+    // The datatypes the rule is for; none: every datatype
     TKLR_Datatypes Types;
     // Upper-case texts the source default is compared with (upper-cased, trimmed)
     QStringList Matches;

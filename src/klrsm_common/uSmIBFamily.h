@@ -12,6 +12,11 @@
 //       using Parameter = ...;         // ParameterNumber, CharacterSet
 //       static bool IsDialect1(IKLR_Schema* schema);  // a dialect-1 database
 //       static std::span<const TSmTypeRule> MigratorRules();
+//       // The comparer's rules before the family's (an empty table: none)
+//       static std::span<const TSmTypeRule> ComparerRules();
+//       // From the other family of two: the datatype map and the defaults the target refuses
+//       static std::span<const TSmTypeRule> SiblingRules();
+//       static std::span<const TSmDefaultRule> SiblingDefaults();
 //       // Int64 and Word32 become NUMERIC(18,0) whatever the target supports
 //       static constexpr bool Int64AlwaysNumeric = ...;
 //       // The TIMESTAMP emulation needs two triggers (one on insert, one on update)
@@ -19,8 +24,12 @@
 //   };
 //
 // The twins pass the same record twice; the InterBase-Firebird conversion passes two. Attributes
-// of the module objects are carried only between schemas of the family (the same schema type, or
-// the two records' types when they differ).
+// of the module objects are carried only between schemas of the family: the same schema type, or
+// with two records their pair (the migrator and the collector serve that pair alone; the
+// comparer asks it). With two records the migrator converts only what the families differ in: the
+// sibling rules of the target record, the sizes of NUMERIC(18,0) and money on a target that
+// keeps 64-bit integers as NUMERIC, and the external functions' arguments, made anew by the
+// target module and passed by value.
 #pragma once
 
 #include <algorithm>
@@ -65,8 +74,9 @@ class TSmIBFamilyMigrator : public TDefaultSchemaMigrator {
 public:
     TKLR_Datatype MapDatatype(int index, TKLR_Datatype datatype, const QString& subtype, bool addMessages) override {
         QString message;
+        const auto rules = SmCrossFamily<S, D> ? D::SiblingRules() : D::MigratorRules();
         const TKLR_Datatype mapped =
-            SmMapDatatype(D::MigratorRules(), {SourceSchema, TargetSchema}, datatype, addMessages ? &message : nullptr);
+            SmMapDatatype(rules, {SourceSchema, TargetSchema}, datatype, addMessages ? &message : nullptr);
         if (!message.isEmpty()) AddMessage(index, mlWarning, message);
         (void)subtype;
         return mapped;
@@ -78,6 +88,7 @@ public:
                          QString& newPrecision, QString& newScale) override {
         TDefaultSchemaMigrator::ConvertDatatype(index, datatype, name, subtype, length, precision, scale, objectType, autoInc,
                                                 newDatatype, newSubtype, newLength, newPrecision, newScale);
+        if constexpr (SmCrossFamily<S, D>) return;
         auto sizes = [&](const char* l, const char* p, const char* s) {
             newLength = QLatin1String(l);
             newPrecision = QLatin1String(p);
@@ -101,8 +112,15 @@ public:
         if (newDatatype == dtDecimal || newDatatype == dtNumeric) SmClampNumeric(newLength, newPrecision, newScale);
     }
 
-    QString MapDefault(int, TKLR_Datatype datatype, const QString& defaultText) override {
-        return SmMapDefault(SmIBFamilyDefaultRules(), datatype, defaultText);
+    QString MapDefault(int index, TKLR_Datatype datatype, const QString& defaultText) override {
+        if constexpr (SmCrossFamily<S, D>) {
+            const QString mapped = SmMapDefault(D::SiblingDefaults(), datatype, defaultText);
+            if (mapped != defaultText)
+                AddMessage(index, mlWarning, QStringLiteral("Default \"%1\" converted to '%2'.").arg(defaultText, mapped));
+            return mapped;
+        } else {
+            return SmMapDefault(SmIBFamilyDefaultRules(), datatype, defaultText);
+        }
     }
 
     void DoMigrateProcedureParameter(int index, IKLR_RoutineParameter* source, IKLR_RoutineParameter* target) override {
@@ -125,8 +143,8 @@ public:
         to->SetModuleName(from->GetModuleName());
         to->SetEntryPoint(from->GetEntryPoint());
         to->SetReturnArgumentPosition(from->GetReturnArgumentPosition());
-        for (auto* argument : from->GetInputArgumentList()) to->AdoptArgument(to->CopyArgument(argument));
-        if (auto* result = from->GetReturnArgumentObject()) to->AdoptArgument(to->CopyArgument(result));
+        for (auto* argument : from->GetInputArgumentList()) to->AdoptArgument(ArgumentOf(to, argument));
+        if (auto* result = from->GetReturnArgumentObject()) to->AdoptArgument(ArgumentOf(to, result));
     }
 
     void DoMigrateTable(int index, IKLR_Table* source, IKLR_Table* target) override {
@@ -174,6 +192,18 @@ public:
 
     void MigrateColumn(int index, IKLR_Column* source, IKLR_Column* target) override {
         TDefaultSchemaMigrator::MigrateColumn(index, source, target);
+        if constexpr (SmCrossFamily<S, D>) {
+            // The target keeps 64-bit integers and money as NUMERIC of these sizes
+            auto sizes = [&](const char* l, const char* p, const char* s) {
+                target->SetLength(QLatin1String(l));
+                target->SetPrecision(QLatin1String(p));
+                target->SetScale(QLatin1String(s));
+            };
+            const TKLR_Datatype datatype = source->GetDatatype();
+            if (D::Int64AlwaysNumeric && datatype == dtInt64) sizes("18", "18", "0");
+            else if (D::Int64AlwaysNumeric && datatype == dtMoney) sizes("18", "18", "4");
+            else if (D::Int64AlwaysNumeric && datatype == dtSmallMoney) sizes("9", "9", "4");
+        }
         // 1.
         if (SourceIsMySQL() && source->GetDatatype() == dtTimeStamp)
             SmAddTimestampTriggers(*this, index, target, D::TwoTimestampTriggers(TargetSchema), SmIBFamilyTimestampBody);
@@ -204,6 +234,25 @@ protected:
     bool SameFamily() {
         if constexpr (SmCrossFamily<S, D>) return true;
         else return SchemaTypesEqual();
+    }
+    // The argument of `to` for an argument of the source function: a copy within one module,
+    // else one the target module makes, passed by value, with the source's name, position, type,
+    // length, scale, character set and length text
+    template <class To, class From>
+    auto ArgumentOf(To* to, From* from) {
+        if constexpr (!SmCrossFamily<S, D>) {
+            return to->CopyArgument(from);
+        } else {
+            auto made = to->NewArgument(0);
+            made->SetArgumentName(from->GetArgumentName());
+            made->SetArgumentPosition(from->GetArgumentPosition());
+            made->SetArgumentDatatype(from->GetArgumentDatatype());
+            made->SetLength(from->GetLength());
+            made->SetScale(from->GetScale());
+            made->SetArgumentCharacterSetID(from->GetArgumentCharacterSetID());
+            made->SetLengthText(from->GetLengthText());
+            return made;
+        }
     }
     bool SourceIsMySQL() { return SourceSchema && SourceSchema->GetSchemaType() == stMySQL; }
     bool Int64AsNumeric() {
@@ -272,13 +321,19 @@ protected:
 template <class S, class D = S>
 class TSmIBFamilyComparer : public TCustomSchemaComparer {
 public:
-    TKLR_Datatype MapDatatype(int, TKLR_Datatype datatype, const QString&, bool) override {
-        return SmMapDatatype(SmIBFamilyComparerRules(), {SourceSchema.get(), DestSchema.get()}, datatype);
+    TKLR_Datatype MapDatatype(int index, TKLR_Datatype datatype, const QString& subtype, bool report) override {
+        if constexpr (SmCrossFamily<S, D>) {
+            return TCustomSchemaComparer::MapDatatype(index, datatype, subtype, report);
+        } else {
+            const TSmPair pair{SourceSchema.get(), DestSchema.get()};
+            const TKLR_Datatype own = SmMapDatatype(D::ComparerRules(), pair, datatype);
+            return own != datatype ? own : SmMapDatatype(SmIBFamilyComparerRules(), pair, datatype);
+        }
     }
 
     bool ColumnsDatatypesAreEqual(IKLR_Column* source, IKLR_Column* dest) override {
         const bool inherited = TCustomSchemaComparer::ColumnsDatatypesAreEqual(source, dest);
-        if (SameFamily()) return inherited;
+        if (SmCrossFamily<S, D> || SameFamily()) return inherited;
         const bool dialect1 = D::IsDialect1(DestSchema.get());
         for (auto rule : {SmIBFamilyDecimalsEqual(source, dest, dialect1), SmScaleZeroAgainstInteger(source, dest),
                           SmSingleCharAgainstChar(source, dest), SmMoneyAgainstNumeric(source, dest)})
@@ -327,11 +382,16 @@ public:
         return false;
     }
 
-protected:
-    bool SameFamily() {
-        if constexpr (SmCrossFamily<S, D>) return true;
+    // The pair the comparer is for: the two records' schema types (with one record, equal types)
+    bool PairHolds() {
+        if constexpr (SmCrossFamily<S, D>)
+            return SourceSchema && DestSchema && SourceSchema->GetSchemaType() == S::SchemaType &&
+                   DestSchema->GetSchemaType() == D::SchemaType;
         else return SchemaTypesEqual();
     }
+
+protected:
+    bool SameFamily() { return PairHolds(); }
     // A column or trigger compared on its own reports to its state, one of a table to the table's
     // sub-state
     void AddSubMessage(int parentIndex, int index, const QString& message,

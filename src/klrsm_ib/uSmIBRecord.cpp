@@ -20,3 +20,19 @@ std::span<const TSmTypeRule> TSmIBRecord::MigratorRules() {
     };
     return rules;
 }
+
+std::span<const TSmTypeRule> TSmIBRecord::SiblingRules() {
+    static constexpr TSmTypeRule rules[] = {
+        {{dtInt64}, smAlways, dtNumeric, "Datatype \"%1\" mapped to NUMERIC."},
+    };
+    return rules;
+}
+
+std::span<const TSmDefaultRule> TSmIBRecord::SiblingDefaults() {
+    static const TSmDefaultRule rules[] = {
+        {{},
+         {QStringLiteral("CURRENT_ROLE"), QStringLiteral("CURRENT_CONNECTION"), QStringLiteral("CURRENT_TRANSACTION")},
+         QString()},
+    };
+    return rules;
+}

@@ -117,6 +117,7 @@ struct TFBFamily : TFamilyT<stFirebird, TFBSchema, TFBDependency> {
     static constexpr bool UDFNullMechanism = true;
     static constexpr bool UDFPrecisionOnlyWithScale = true;
     static constexpr bool UDFArgumentLines = true;
+    static constexpr const char* UDFArgumentRefusal = "Not an argument of a Firebird external function.";
     // Relations (uIBFRelation.h): the column query reads rdb$field_precision from ODS 10 on; the
     // catalogue's type codes map by the module's table
     static constexpr const char* RelationUnit = "uFBRelation";

@@ -106,6 +106,7 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static constexpr bool UDFNullMechanism = false;
     static constexpr bool UDFPrecisionOnlyWithScale = false;
     static constexpr bool UDFArgumentLines = false;
+    static constexpr const char* UDFArgumentRefusal = "Not an argument of an InterBase external function.";
     // Relations (uIBFRelation.h): the column query reads rdb$field_precision from ODS 10 on; the
     // catalogue's type codes map by the module's table
     static constexpr const char* RelationUnit = "uIBSRelation";
