@@ -119,6 +119,9 @@ public:
                 AddMessage(index, mlWarning, QStringLiteral("Default \"%1\" converted to '%2'.").arg(defaultText, mapped));
             return mapped;
         } else {
+            // TRUE and FALSE stay where the column stays BOOLEAN
+            if (datatype == dtBoolean && SmMapDatatype(D::MigratorRules(), {SourceSchema, TargetSchema}, datatype) == dtBoolean)
+                return defaultText;
             return SmMapDefault(SmIBFamilyDefaultRules(), datatype, defaultText);
         }
     }

@@ -147,6 +147,30 @@ TEST_F(FBMigrator, ConvertsTheSizesStepByStepMoneyFirst) {
     }
 }
 
+TEST_F(FBMigrator, MapsTheDefaultsOfOtherServersAndKeepsThoseOfABooleanThatStays) {
+    struct Case {
+        TKLR_Datatype type;
+        QString from, to;
+        bool targetHasBoolean = true;
+    } cases[] = {
+        {dtBoolean, QStringLiteral("True"), QStringLiteral("True")},
+        {dtBoolean, QStringLiteral("FALSE"), QStringLiteral("FALSE")},
+        {dtBoolean, QStringLiteral("True"), QStringLiteral("1"), false},
+        {dtBoolean, QStringLiteral("false"), QStringLiteral("0"), false},
+        {dtDateTime, QStringLiteral("getdate()"), QStringLiteral("CURRENT_TIMESTAMP")},
+        {dtDate, QStringLiteral("LOCALTIMESTAMP"), QStringLiteral("CURRENT_TIMESTAMP")},
+        {dtDateTime, QStringLiteral("SysDate"), QStringLiteral("CURRENT_TIMESTAMP")},
+        {dtTimeStamp, QStringLiteral("current_timestamp()"), QStringLiteral("CURRENT_TIMESTAMP")},
+        {dtTime, QStringLiteral("GETDATE()"), QStringLiteral("GETDATE()")},
+        {dtVarChar, QStringLiteral("'True'"), QStringLiteral("'True'")},
+    };
+    for (const Case& c : cases) {
+        TargetLacks(c.targetHasBoolean ? TKLR_Datatypes{} : TKLR_Datatypes{dtBoolean});
+        EXPECT_EQ(migrator->MapDefault(0, c.type, c.from), c.to) << c.from.toStdString();
+    }
+    EXPECT_TRUE(OwnMessages().isEmpty());
+}
+
 TEST_F(FBMigrator, MoneyDomainsAndABooleanColumnGetTheirTypesAndSizes) {
     auto* money = Make<TFakeDomain>(QStringLiteral("D_MONEY"));
     money->Datatype = dtMoney;

@@ -167,7 +167,13 @@ TEST_F(IBMigrator, MapsTheDefaultsOfOtherServers) {
         {dtTime, QStringLiteral("GETDATE()"), QStringLiteral("GETDATE()")},
         {dtDateTime, QString(), QString()},
     };
+    // The Boolean texts become numbers where the column becomes SMALLINT
+    dst->Options().UnsupportedDatatypes = {dtBoolean};
     for (const Case& c : cases) EXPECT_EQ(migrator->MapDefault(0, c.type, c.from), c.to) << c.from.toStdString();
+    // and stay where it stays BOOLEAN
+    dst->Options().UnsupportedDatatypes = {};
+    EXPECT_EQ(migrator->MapDefault(0, dtBoolean, QStringLiteral("True")), QStringLiteral("True"));
+    EXPECT_EQ(migrator->MapDefault(0, dtBoolean, QStringLiteral("false")), QStringLiteral("false"));
     EXPECT_TRUE(OwnMessages().isEmpty());
 }
 

@@ -76,17 +76,21 @@ struct TRoundTrip {
     }
 };
 
-// The column names of a table of a schema, in order
-inline QStringList ColumnNames(IKLR_Schema* schema, const QString& table) {
+// The column names of a table of a schema, in order (without its computed columns when asked)
+inline QStringList ColumnNames(IKLR_Schema* schema, const QString& table, bool stored = false) {
     QStringList out;
     auto* t = Supports<IKLR_Table>(schema->ObjectByName(otTable, table));
     TKLR_InterfaceList* columns = t ? t->GetColumns() : nullptr;
-    for (int i = 0; columns && i < columns->Count(); ++i) out << columns->Get(i)->GetName();
+    for (int i = 0; columns && i < columns->Count(); ++i) {
+        auto* c = Supports<IKLR_Column>(columns->Get(i));
+        if (stored && c && c->GetIsComputed()) continue;
+        out << columns->Get(i)->GetName();
+    }
     return out;
 }
 
-// Moves the rows of the tables, in the given order, one transfer each with every column of the
-// source table, the names delimited as each side's server does; answers the engine's fatal error
+// Moves the rows of the tables, in the given order, one transfer each with every stored column
+// of the source table (a computed column takes no value), the names delimited as each side's server does; answers the engine's fatal error
 // (empty when none) and fills `log`
 inline QString PumpTables(TKLR_Connection* source, TKLR_Connection* target, IKLR_Schema* sourceSchema,
                           const QStringList& tables, QStringList* log = nullptr,
@@ -99,7 +103,7 @@ inline QString PumpTables(TKLR_Connection* source, TKLR_Connection* target, IKLR
         t->SrcTable = table;
         t->SrcName = table;
         t->DestTable = table;
-        for (const QString& c : ColumnNames(sourceSchema, table)) t->AddColumnMapping(c, c, false);
+        for (const QString& c : ColumnNames(sourceSchema, table, true)) t->AddColumnMapping(c, c, false);
     }
     auto engine = std::make_unique<TDataPumpEngine>();
     engine->SetFreeOnTerminate(false);

@@ -111,6 +111,9 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     // catalogue's type codes map by the module's table
     static constexpr const char* RelationUnit = "uIBSRelation";
     static bool FieldPrecisionInCatalogue(TIBSDatabase* schema);
+    // No identity columns: the auto-increment flag stays off
+    static constexpr bool IdentityColumnsKnown = false;
+    static bool IdentityInCatalogue(TIBSDatabase*) { return false; }
     static TKLR_Datatype CatalogueDatatype(IKLR_Schema* schema, int fieldType, int subType, int precision);
     // Columns (uIBFField.h): the DEFAULT clause of a column's CREATE TABLE line and of ALTER
     // TABLE ... SET; empty and domain defaults never reach it
