@@ -42,6 +42,7 @@
 #include "uKLR_DBExceptions.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_InterfaceList.h"
+#include "uKLR_MyInterfaces.h"
 #include "uSchemaCompare.h"
 #include "uSchemaCompareObjects.h"
 #include "uSchemaCompareScriptCollector.h"
@@ -207,6 +208,7 @@ public:
             else if (D::Int64AlwaysNumeric && datatype == dtMoney) sizes("18", "18", "4");
             else if (D::Int64AlwaysNumeric && datatype == dtSmallMoney) sizes("9", "9", "4");
         }
+        if (SourceIsMySQL()) WidenUnsigned(index, source, target);
         // 1.
         if (SourceIsMySQL() && source->GetDatatype() == dtTimeStamp)
             SmAddTimestampTriggers(*this, index, target, D::TwoTimestampTriggers(TargetSchema), SmIBFamilyTimestampBody);
@@ -258,6 +260,23 @@ protected:
         }
     }
     bool SourceIsMySQL() { return SourceSchema && SourceSchema->GetSchemaType() == stMySQL; }
+    // An unsigned MySQL integer holds values its signed type does not: it is converted as the
+    // unsigned type of its size (UNSIGNED INT as Word32, so BIGINT or NUMERIC(18,0))
+    void WidenUnsigned(int index, IKLR_Column* source, IKLR_Column* target) {
+        auto* my = Supports<IKLR_MyColumn>(source);
+        if (!my || !my->GetUnsigned()) return;
+        const TKLR_Datatype from = source->GetDatatype();
+        const TKLR_Datatype word = from == dtInt8 ? dtWord8 : from == dtInt16 ? dtWord16 : from == dtInt32 ? dtWord32 : from;
+        if (word == from || MapDatatype(-1, word, source->GetSubtype(), false) == target->GetDatatype()) return;
+        TKLR_Datatype datatype = dtUnknown;
+        QString subtype, length, precision, scale;
+        ConvertDatatype(index, word, source->GetName(), source->GetSubtype(), source->GetLength(), source->GetPrecision(),
+                        source->GetScale(), otColumn, source->GetAutoInc(), datatype, subtype, length, precision, scale);
+        target->SetDatatype(datatype);
+        target->SetLength(length);
+        target->SetPrecision(precision);
+        target->SetScale(scale);
+    }
     bool Int64AsNumeric() {
         if (D::Int64AlwaysNumeric) return true;
         IKLR_SchemaOptions* options = TargetSchema ? TargetSchema->GetSchemaOptions() : nullptr;

@@ -40,21 +40,6 @@ QStringList RowTables() {
             QStringLiteral("T_RULES"), klrfbtest::Fixture31Ascii()};
 }
 
-// A database session whose one schema the schema factory makes from the Firebird module's file
-class TModuleSession : public TKLR_DatabaseSession {
-public:
-    explicit TModuleSession(TKLR_Connection* connection) : TKLR_DatabaseSession(connection, nullptr) {}
-    QString GetName() override { return QStringLiteral("fb module"); }
-    void InitDBNavChildNode(QObject*, int, TNavNode&, int&) override {}
-
-protected:
-    void DoGetSchemas() override {
-        TKLR_DatabaseSession::DoGetSchemas();
-        IKLR_Schema* schema = KLR_GetSchema(stFirebird);
-        schema->SetName(GetName());
-        m_schemas->Add(schema);
-    }
-};
 
 QString FileOf(IKLR_BaseInterface* object) {
     Dl_info info{};
@@ -75,13 +60,7 @@ protected:
         moduleSessions.clear();
         TwoServerDatabases::TearDown();
     }
-    IKLR_Schema* OpenModule(TKLR_Connection* c) {
-        moduleSessions.emplace_back(new TModuleSession(c));
-        IKLR_Schema* schema = moduleSessions.back()->GetDefaultSchema();
-        schema->SetConnection(c);
-        schema->SetDBVersionString(c->GetServerVersion());
-        return schema;
-    }
+    IKLR_Schema* OpenModule(TKLR_Connection* c) { return klrsmtest::TModuleSession::Open(moduleSessions, c, stFirebird); }
     // The fixture with rows: NULLs, BOOLEANs, text beyond ASCII with quotes, identity values
     void MakeSource() {
         for (const QString& sql : klrfbtest::FBCatalogueFixtureStatements()) {
@@ -118,7 +97,7 @@ protected:
 
     IKLR_Schema* source = nullptr;
     IKLR_Schema* target = nullptr;
-    std::vector<IPtr<TModuleSession>> moduleSessions;
+    std::vector<IPtr<klrsmtest::TModuleSession>> moduleSessions;
     std::unique_ptr<klrsmtest::TRoundTrip> trip = std::make_unique<klrsmtest::TRoundTrip>();
 };
 
@@ -220,4 +199,32 @@ TEST_F(FBRoundTrip, TheFixtureWithItsRowsComesAcrossAlikeWithItsBooleansAndItsId
          {"create or alter procedure p_callee (a integer default 5", "the module writes DEFAULT for ="},
          {"alter procedure p_callee (a integer default 5", "the same"}},
         "target only");
+}
+
+// The target's connection cut after the tenth object: one error, the run ended there, the
+// messages of the migration kept
+TEST_F(FBRoundTrip, ATargetConnectionCutDuringCreationEndsTheRunWithOneError) {
+    MakeSource();
+    source = OpenModule(conn.get());
+    target = OpenModule(conn2.get());
+    trip->Migrate(source, target, kKinds, kOptions);
+    ASSERT_GT(trip->Results->Count(), 15);
+    const QStringList before = trip->MessagesAt({mlWarning});
+    const auto success = [&] { return trip->MessagesContaining(QStringLiteral("Successfully created object (")).size(); };
+    klrtest::KTcpRelay relay("127.0.0.1", klrtest::Env("KLR_TEST_FB_PORT").toInt());
+    std::unique_ptr<TKLR_Connection> cut = klrfbtest::NewServerConnection(ctInterBase, file2);
+    cut->SetServerName(QStringLiteral("127.0.0.1/%1").arg(relay.Port()));
+    cut->Connect();
+    int calls = 0;
+    trip->Create(cut.get(), [&](TCustomSchemaMigrator*, const QString& msg, int, int) {
+        ++calls;
+        if (msg.startsWith(QLatin1String("Successfully created object")) && success() == 10) relay.Cut();
+    });
+    EXPECT_EQ(success(), 10);
+    EXPECT_EQ(trip->MessagesContaining(QStringLiteral("Connection to the target database lost.")).size(), 1)
+        << Joined(trip->MessagesAt({mlWarning, mlError}));
+    EXPECT_EQ(trip->MessagesAt({mlError}).size(), 1) << Joined(trip->MessagesAt({mlError}));
+    EXPECT_EQ(calls, 11) << "ten objects and the failed one";
+    EXPECT_EQ(Joined(trip->MessagesAt({mlWarning})), Joined(before)) << "the migration's messages kept";
+    EXPECT_FALSE(cut->GetConnected());
 }

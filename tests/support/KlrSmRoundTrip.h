@@ -17,6 +17,8 @@
 
 #include "uDataPumpEngine.h"
 #include "uKLR_DB.h"
+#include "uKLR_DBSession.h"
+#include "uKLR_SchemaFactory.h"
 #include "uKLR_Statement.h"
 #include "uSchemaMigrationGeneral.h"
 #include "uSchemaMigratorFactory.h"
@@ -74,6 +76,35 @@ struct TRoundTrip {
                 if (m->Strings(i).contains(text)) out << m->Strings(i);
         return out;
     }
+};
+
+// A database session whose one schema the schema factory makes from the object module of a
+// schema type (its file in the program folder), so that every object a plug-in casts is that
+// file's
+class TModuleSession : public TKLR_DatabaseSession {
+public:
+    TModuleSession(TKLR_Connection* connection, TKLR_SchemaType type) : TKLR_DatabaseSession(connection, nullptr), m_type(type) {}
+    QString GetName() override { return QStringLiteral("module %1").arg(int(m_type)); }
+    void InitDBNavChildNode(QObject*, int, TNavNode&, int&) override {}
+    // A schema of the module over the connection, kept by `sessions`
+    static IKLR_Schema* Open(std::vector<IPtr<TModuleSession>>& sessions, TKLR_Connection* c, TKLR_SchemaType type) {
+        sessions.emplace_back(new TModuleSession(c, type));
+        IKLR_Schema* schema = sessions.back()->GetDefaultSchema();
+        schema->SetConnection(c);
+        schema->SetDBVersionString(c->GetServerVersion());
+        return schema;
+    }
+
+protected:
+    void DoGetSchemas() override {
+        TKLR_DatabaseSession::DoGetSchemas();
+        IKLR_Schema* schema = KLR_GetSchema(m_type);
+        schema->SetName(GetName());
+        m_schemas->Add(schema);
+    }
+
+private:
+    TKLR_SchemaType m_type;
 };
 
 // The column names of a table of a schema, in order (without its computed columns when asked)
