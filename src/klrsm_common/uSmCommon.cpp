@@ -128,3 +128,13 @@ void SmRegister(std::span<const TSmRegistration> table, bool on) {
                                                  on ? r.Collector : nullptr);
     }
 }
+
+void SmRegisterPairs(std::span<const TSmRegistration> table, bool on) {
+    for (const TSmRegistration& r : table)
+        for (int t = 0; t < KLR_SCHEMA_TYPE_COUNT; ++t) {
+            const auto source = TKLR_SchemaType(t);
+            if (!r.Sources.Contains(source)) continue;
+            SchemaMigratorFactory().RegisterSchemaMigrator(source, r.Target, on ? r.Migrator : nullptr);
+            SchemaCompareFactory().RegisterFactories(source, r.Target, on ? r.Comparer : nullptr, on ? r.Collector : nullptr);
+        }
+}

@@ -97,5 +97,8 @@ struct TSmRegistration {
     TScriptCollectorClass Collector;
 };
 
-// Registers every entry of the table (on) or nil for the same pairs (off)
+// Registers every entry of the table (on) or nil for the same pairs (off), by the overloads that
+// take a set of sources
 void SmRegister(std::span<const TSmRegistration> table, bool on);
+// The same by the single-pair overloads, for each source of an entry
+void SmRegisterPairs(std::span<const TSmRegistration> table, bool on);
