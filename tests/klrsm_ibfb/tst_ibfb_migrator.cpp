@@ -200,7 +200,8 @@ TEST_F(IBToFB, ABooleanColumnStaysOnFirebird3AndBecomesSmallintBefore) {
 }
 
 // The external function arguments on the modules' own classes: InterBase arguments by
-// descriptor arrive on Firebird by value, and Firebird's by reference with NULL on InterBase
+// descriptor arrive on Firebird, and Firebird's by reference with NULL on InterBase, as input
+// arguments by reference (neither server takes BY VALUE for one) and a return by value
 template <class From, class To, class Migrator, class FromSchema, class ToSchema>
 void ExpectArgumentsPassedByValue(FromSchema* fromSchema, ToSchema* toSchema, int mechanism) {
     auto source = std::make_unique<From>();
@@ -241,7 +242,7 @@ void ExpectArgumentsPassedByValue(FromSchema* fromSchema, ToSchema* toSchema, in
     for (size_t i = 0; i < made.size(); ++i) {
         ASSERT_NE(made[i], nullptr) << i;
         const Argument& a = arguments[i];
-        EXPECT_EQ(made[i]->GetMechanismCode(), 0) << a.name;
+        EXPECT_EQ(made[i]->GetMechanismCode(), i == 0 ? 0 : 1) << a.name;
         EXPECT_EQ(made[i]->GetArgumentName(), QLatin1String(a.name));
         EXPECT_EQ(made[i]->GetArgumentPosition(), int(i));
         EXPECT_EQ(made[i]->GetArgumentDatatype(), a.type) << a.name;
@@ -253,12 +254,31 @@ void ExpectArgumentsPassedByValue(FromSchema* fromSchema, ToSchema* toSchema, in
     EXPECT_EQ(target->GetInputArguments()[0]->GetOwner(), static_cast<IKLR_BaseInterface*>(target.get()));
 }
 
-TEST(IBFBExternalFunctions, ArgumentsByDescriptorArriveByValueWithTheirNamesTypesAndSizesEitherWay) {
+TEST(IBFBExternalFunctions, ArgumentsByDescriptorArriveWithAPassingBothDeclareAndTheirNamesTypesAndSizesEitherWay) {
     auto ib = ibtypes::Schema();
     auto fb = fbtypes::Schema();
     ExpectArgumentsPassedByValue<TIBSUDF, TFBUDF, TInterBaseToFirebirdSchemaMigrator>(ib.get(), fb.get(), 2);
     // Firebird's by reference with NULL, which InterBase does not know
     ExpectArgumentsPassedByValue<TFBUDF, TIBSUDF, TFirebirdToInterBaseSchemaMigrator>(fb.get(), ib.get(), 5);
+    // A return by reference with FREE_IT stays so
+    {
+        auto source = std::make_unique<TFBUDF>();
+        source->SetSchema(fb.get());
+        source->New();
+        source->SetReturnArgumentPosition(0);
+        auto r = source->NewArgument(-1);
+        r->SetArgumentPosition(0);
+        r->SetArgumentDatatype(dtCString);
+        r->SetLength(80);
+        source->AdoptArgument(std::move(r));
+        auto target = std::make_unique<TIBSUDF>();
+        target->SetSchema(ib.get());
+        target->New();
+        TFirebirdToInterBaseSchemaMigrator migrator;
+        migrator.DoMigrateExternalFunction(-1, source.get(), target.get());
+        ASSERT_NE(target->GetReturnArgumentObject(), nullptr);
+        EXPECT_EQ(target->GetReturnArgumentObject()->GetMechanismCode(), -1);
+    }
     auto udf = std::make_unique<TIBSUDF>();
     udf->SetSchema(ib.get());
     udf->New();
