@@ -13,6 +13,7 @@
 #include "KlrFBCatalogueFixture.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrIsqlSupport.h"
+#include "KlrSmCutSupport.h"
 #include "KlrSmRegistries.h"
 #include "KlrSmRoundTrip.h"
 #include "KlrTcpRelay.h"
@@ -209,22 +210,5 @@ TEST_F(FBRoundTrip, ATargetConnectionCutDuringCreationEndsTheRunWithOneError) {
     target = OpenModule(conn2.get());
     trip->Migrate(source, target, kKinds, kOptions);
     ASSERT_GT(trip->Results->Count(), 15);
-    const QStringList before = trip->MessagesAt({mlWarning});
-    const auto success = [&] { return trip->MessagesContaining(QStringLiteral("Successfully created object (")).size(); };
-    klrtest::KTcpRelay relay("127.0.0.1", klrtest::Env("KLR_TEST_FB_PORT").toInt());
-    std::unique_ptr<TKLR_Connection> cut = klrfbtest::NewServerConnection(ctInterBase, file2);
-    cut->SetServerName(QStringLiteral("127.0.0.1/%1").arg(relay.Port()));
-    cut->Connect();
-    int calls = 0;
-    trip->Create(cut.get(), [&](TCustomSchemaMigrator*, const QString& msg, int, int) {
-        ++calls;
-        if (msg.startsWith(QLatin1String("Successfully created object")) && success() == 10) relay.Cut();
-    });
-    EXPECT_EQ(success(), 10);
-    EXPECT_EQ(trip->MessagesContaining(QStringLiteral("Connection to the target database lost.")).size(), 1)
-        << Joined(trip->MessagesAt({mlWarning, mlError}));
-    EXPECT_EQ(trip->MessagesAt({mlError}).size(), 1) << Joined(trip->MessagesAt({mlError}));
-    EXPECT_EQ(calls, 11) << "ten objects and the failed one";
-    EXPECT_EQ(Joined(trip->MessagesAt({mlWarning})), Joined(before)) << "the migration's messages kept";
-    EXPECT_FALSE(cut->GetConnected());
+    klrsmtest::ExpectCutWhileCreating(*trip, file2, 10);
 }

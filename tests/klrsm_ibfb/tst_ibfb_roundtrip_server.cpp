@@ -12,6 +12,7 @@
 #include <typeinfo>
 
 #include "KlrIBCatalogueFixture.h"
+#include "KlrSmCutSupport.h"
 #include "KlrSmRegistries.h"
 #include "KlrSmRoundTrip.h"
 #include "KlrTcpRelay.h"
@@ -194,4 +195,14 @@ TEST_F(IBFBRoundTrip, TheFixtureGoesToTheFirebirdModuleAndBackWithItsRows) {
         SCOPED_TRACE(table.toStdString());
         EXPECT_EQ(Joined(Rows(conn3.get(), ib, table)), Joined(Rows(conn.get(), ib, table)));
     }
+}
+
+// The Firebird side's connection cut after the tenth object: one error, the run ended there
+TEST_F(IBFBRoundTrip, AFirebirdTargetCutDuringCreationEndsTheRunWithOneError) {
+    MakeSource();
+    trips.push_back(std::make_unique<klrsmtest::TRoundTrip>());
+    klrsmtest::TRoundTrip& trip = *trips.back();
+    trip.Migrate(OpenModule(conn.get(), stInterBase), OpenModule(conn2.get(), stFirebird), kKinds, kOptions);
+    ASSERT_GT(trip.Results->Count(), 15);
+    klrsmtest::ExpectCutWhileCreating(trip, file2, 10);
 }
