@@ -25,13 +25,19 @@ bool TSmPair::Holds(TSmCondition condition) const {
 
 TKLR_Datatype SmMapDatatype(std::span<const TSmTypeRule> rules, const TSmPair& pair, TKLR_Datatype datatype,
                             QString* message) {
+    return SmMapDatatype({rules}, pair, datatype, message);
+}
+
+TKLR_Datatype SmMapDatatype(std::initializer_list<std::span<const TSmTypeRule>> tables, const TSmPair& pair,
+                            TKLR_Datatype datatype, QString* message) {
     if (message) message->clear();
-    for (const TSmTypeRule& rule : rules) {
-        if (!rule.Sources.Contains(datatype) || !pair.Holds(rule.Condition)) continue;
-        if (message && rule.Message)
-            *message = QString::fromLatin1(rule.Message).arg(KLR_DatatypeToString(datatype, pair.Source, 0));
-        return rule.Target;
-    }
+    for (std::span<const TSmTypeRule> rules : tables)
+        for (const TSmTypeRule& rule : rules) {
+            if (!rule.Sources.Contains(datatype) || !pair.Holds(rule.Condition)) continue;
+            if (message && rule.Message)
+                *message = QString::fromLatin1(rule.Message).arg(KLR_DatatypeToString(datatype, pair.Source, 0));
+            return rule.Target;
+        }
     return datatype;
 }
 

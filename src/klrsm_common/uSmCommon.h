@@ -52,6 +52,9 @@ struct TSmPair {
 // `message` gets the rule's warning filled with the source type's display name, or stays empty
 TKLR_Datatype SmMapDatatype(std::span<const TSmTypeRule> rules, const TSmPair& pair, TKLR_Datatype datatype,
                             QString* message = nullptr);
+// The same over tables read in turn: the first rule that matches in any of them
+TKLR_Datatype SmMapDatatype(std::initializer_list<std::span<const TSmTypeRule>> tables, const TSmPair& pair,
+                            TKLR_Datatype datatype, QString* message = nullptr);
 
 struct TSmDefaultRule {
     // The datatypes the rule is for; none: every datatype

@@ -11,6 +11,7 @@
 //       using Table = ...;             // ExternalFile
 //       using Parameter = ...;         // ParameterNumber, CharacterSet
 //       static bool IsDialect1(IKLR_Schema* schema);  // a dialect-1 database
+//       // The migrator's rules before the family's (SmIBFamilyMigratorRules)
 //       static std::span<const TSmTypeRule> MigratorRules();
 //       // The comparer's rules before the family's (an empty table: none)
 //       static std::span<const TSmTypeRule> ComparerRules();
@@ -29,7 +30,7 @@
 // comparer asks it). With two records the migrator converts only what the families differ in: the
 // sibling rules of the target record, the sizes of NUMERIC(18,0) and money on a target that
 // keeps 64-bit integers as NUMERIC, and the external functions' arguments, made anew by the
-// target module and passed by value.
+// target module with a passing both families declare alike.
 #pragma once
 
 #include <algorithm>
@@ -49,6 +50,8 @@
 #include "uSchemaMigration.h"
 #include "uSmCommon.h"
 
+// The rules of the migrators' datatype map both targets share, read after the record's own
+std::span<const TSmTypeRule> SmIBFamilyMigratorRules();
 // The comparers' datatype map (both targets alike, no messages)
 std::span<const TSmTypeRule> SmIBFamilyComparerRules();
 // The family's defaults: Booleans as 1/0, the date functions of other servers as CURRENT_TIMESTAMP
@@ -75,9 +78,11 @@ class TSmIBFamilyMigrator : public TDefaultSchemaMigrator {
 public:
     TKLR_Datatype MapDatatype(int index, TKLR_Datatype datatype, const QString& subtype, bool addMessages) override {
         QString message;
-        const auto rules = SmCrossFamily<S, D> ? D::SiblingRules() : D::MigratorRules();
-        const TKLR_Datatype mapped =
-            SmMapDatatype(rules, {SourceSchema, TargetSchema}, datatype, addMessages ? &message : nullptr);
+        const TKLR_Datatype mapped = SmCrossFamily<S, D>
+                                         ? SmMapDatatype(D::SiblingRules(), {SourceSchema, TargetSchema}, datatype,
+                                                         addMessages ? &message : nullptr)
+                                         : SmMapDatatype({D::MigratorRules(), SmIBFamilyMigratorRules()}, {SourceSchema, TargetSchema},
+                                                         datatype, addMessages ? &message : nullptr);
         if (!message.isEmpty()) AddMessage(index, mlWarning, message);
         (void)subtype;
         return mapped;
@@ -121,7 +126,8 @@ public:
             return mapped;
         } else {
             // TRUE and FALSE stay where the column stays BOOLEAN
-            if (datatype == dtBoolean && SmMapDatatype(D::MigratorRules(), {SourceSchema, TargetSchema}, datatype) == dtBoolean)
+            if (datatype == dtBoolean &&
+                SmMapDatatype({D::MigratorRules(), SmIBFamilyMigratorRules()}, {SourceSchema, TargetSchema}, datatype) == dtBoolean)
                 return defaultText;
             return SmMapDefault(SmIBFamilyDefaultRules(), datatype, defaultText);
         }
@@ -147,8 +153,8 @@ public:
         to->SetModuleName(from->GetModuleName());
         to->SetEntryPoint(from->GetEntryPoint());
         to->SetReturnArgumentPosition(from->GetReturnArgumentPosition());
-        for (auto* argument : from->GetInputArgumentList()) to->AdoptArgument(ArgumentOf(to, argument));
-        if (auto* result = from->GetReturnArgumentObject()) to->AdoptArgument(ArgumentOf(to, result));
+        for (auto* argument : from->GetInputArgumentList()) to->AdoptArgument(ArgumentOf(to, argument, false));
+        if (auto* result = from->GetReturnArgumentObject()) to->AdoptArgument(ArgumentOf(to, result, true));
     }
 
     void DoMigrateTable(int index, IKLR_Table* source, IKLR_Table* target) override {
@@ -241,14 +247,18 @@ protected:
         else return SchemaTypesEqual();
     }
     // The argument of `to` for an argument of the source function: a copy within one module,
-    // else one the target module makes, passed by value, with the source's name, position, type,
-    // length, scale, character set and length text
+    // else one the target module makes with the source's name, position, type, length, scale,
+    // character set and length text. Its passing is the one both families declare alike: the
+    // return argument by value, unless the source returns by reference (with FREE_IT or not);
+    // input arguments by reference, since neither server takes BY VALUE for an input argument
     template <class To, class From>
-    auto ArgumentOf(To* to, From* from) {
+    auto ArgumentOf(To* to, From* from, bool isReturn) {
         if constexpr (!SmCrossFamily<S, D>) {
+            (void)isReturn;
             return to->CopyArgument(from);
         } else {
-            auto made = to->NewArgument(0);
+            const int code = from->GetMechanismCode();
+            auto made = to->NewArgument(!isReturn ? 1 : (code == 1 || code == -1) ? code : 0);
             made->SetArgumentName(from->GetArgumentName());
             made->SetArgumentPosition(from->GetArgumentPosition());
             made->SetArgumentDatatype(from->GetArgumentDatatype());
@@ -348,8 +358,7 @@ public:
             return TCustomSchemaComparer::MapDatatype(index, datatype, subtype, report);
         } else {
             const TSmPair pair{SourceSchema.get(), DestSchema.get()};
-            const TKLR_Datatype own = SmMapDatatype(D::ComparerRules(), pair, datatype);
-            return own != datatype ? own : SmMapDatatype(SmIBFamilyComparerRules(), pair, datatype);
+            return SmMapDatatype({D::ComparerRules(), SmIBFamilyComparerRules()}, pair, datatype);
         }
     }
 

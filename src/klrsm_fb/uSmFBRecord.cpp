@@ -8,16 +8,6 @@ std::span<const TSmTypeRule> TSmFBRecord::MigratorRules() {
         {{dtWord32}, smTargetInt64, dtInt64, "Datatype \"%1\" mapped to BIGINT."},
         {{dtBoolean}, smTargetBoolean, dtBoolean, nullptr},
         {{dtBoolean, dtInt8, dtWord8, dtYear}, smAlways, dtInt16, "Datatype \"%1\" mapped to SMALLINT."},
-        {{dtInt24, dtWord16}, smAlways, dtInt32, "Datatype \"%1\" mapped to INTEGER."},
-        {{dtExtended}, smAlways, dtDouble, "Datatype \"%1\" mapped to DOUBLE PRECISION."},
-        {{dtSmallDateTime}, smAlways, dtDateTime, nullptr},
-        {{dtNChar}, smAlways, dtChar, nullptr},
-        {{dtNVarChar, dtCString}, smAlways, dtVarChar, nullptr},
-        {{dtSingleChar, dtNSingleChar}, smAlways, dtChar, nullptr},
-        {{dtTinyBLOB, dtMediumBLOB, dtLongBLOB, dtBinary, dtVarBinary, dtImage, dtTinyText, dtText, dtMediumText,
-          dtLongText, dtNText},
-         smAlways, dtBLOB, "Datatype \"%1\" mapped to BLOB."},
-        {{dtMoney, dtSmallMoney}, smAlways, dtNumeric, "Datatype \"%1\" mapped to NUMERIC."},
     };
     return rules;
 }

@@ -23,8 +23,8 @@ struct TSmFBRecord {
     using Table = IKLR_FBTable;
     using Parameter = IKLR_FBProcedureParameter;
 
-    // The migrator's datatype map, first match wins: BIGINT where the target has it, BOOLEAN
-    // kept where the target has it (Firebird 3), SMALLINT otherwise
+    // The migrator's datatype rules before the family's, first match wins: BIGINT where the
+    // target has it, BOOLEAN kept where the target has it (Firebird 3), SMALLINT otherwise
     static std::span<const TSmTypeRule> MigratorRules();
     // The comparer's rules before the family's: a BOOLEAN compares as the SMALLINT it becomes
     // on a target without BOOLEAN

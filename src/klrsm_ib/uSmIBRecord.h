@@ -23,7 +23,7 @@ struct TSmIBRecord {
     using Table = IKLR_IBTable;
     using Parameter = IKLR_IBProcedureParameter;
 
-    // The migrator's datatype map, first match wins
+    // The migrator's datatype rules before the family's, first match wins
     static std::span<const TSmTypeRule> MigratorRules();
     static std::span<const TSmTypeRule> ComparerRules() { return {}; }
     // From a Firebird source: BIGINT becomes NUMERIC; the defaults InterBase lacks become none
