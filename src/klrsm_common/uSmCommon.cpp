@@ -19,6 +19,15 @@ bool TSmPair::Holds(TSmCondition condition) const {
     case smTargetNoInt64: return !supports(dtInt64);
     case smTargetBoolean: return supports(dtBoolean);
     case smTargetNoBoolean: return !supports(dtBoolean);
+    case smTargetNChar: return supports(dtNChar);
+    case smTargetNoNChar: return !supports(dtNChar);
+    case smTargetNoNVarChar: return !supports(dtNVarChar);
+    case smSourceTextBlob: {
+        const bool family = Source && (Source->GetSchemaType() == stInterBase || Source->GetSchemaType() == stFirebird);
+        const QString subtype = Subtype.trimmed();
+        return family &&
+               (subtype == QLatin1String("1") || subtype.compare(QLatin1String("TEXT"), Qt::CaseInsensitive) == 0);
+    }
     }
     return false;
 }

@@ -31,6 +31,10 @@ enum TSmCondition : uint8_t {
     smTargetNoInt64,     // the target does not support dtInt64
     smTargetBoolean,     // the target supports dtBoolean
     smTargetNoBoolean,   // the target does not support dtBoolean
+    smTargetNChar,       // the target supports dtNChar
+    smTargetNoNChar,     // the target does not support dtNChar
+    smTargetNoNVarChar,  // the target does not support dtNVarChar
+    smSourceTextBlob,    // an InterBase or Firebird source and the text subtype ("1" or TEXT)
 };
 
 struct TSmTypeRule {
@@ -45,6 +49,8 @@ struct TSmTypeRule {
 struct TSmPair {
     IKLR_Schema* Source = nullptr;
     IKLR_Schema* Target = nullptr;
+    // The source object's subtype text
+    QString Subtype = {};
     bool Holds(TSmCondition condition) const;
 };
 

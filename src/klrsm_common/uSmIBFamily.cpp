@@ -87,3 +87,11 @@ std::optional<bool> SmIBFamilyDecimalsEqual(IKLR_Column* source, IKLR_Column* ta
     if (dialect1 && from > 9 && to > 9 && from < 19) return true;
     return from == to;
 }
+
+bool SmIndexOfForeignKey(IKLR_Index* index) {
+    auto* table = Supports<IKLR_Table>(index->GetRelation());
+    TKLR_InterfaceList* keys = table ? table->GetForeignKeyConstraints() : nullptr;
+    for (int i = 0; keys && i < keys->Count(); ++i)
+        if (keys->Get(i)->GetName() == index->GetName()) return true;
+    return false;
+}

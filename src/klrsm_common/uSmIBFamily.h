@@ -67,6 +67,9 @@ bool SmHasCharacterset(IKLR_Schema* schema, const QString& name);
 // that is no number counts as 18), the scale at most the precision, the length the precision
 void SmClampNumeric(QString& length, QString& precision, QString& scale);
 
+// The index has the name of a foreign key of its table
+bool SmIndexOfForeignKey(IKLR_Index* index);
+
 // Dialect-aware equality of two decimal columns across families (nullopt: the rule does not speak)
 std::optional<bool> SmIBFamilyDecimalsEqual(IKLR_Column* source, IKLR_Column* target, bool dialect1);
 
@@ -233,6 +236,9 @@ public:
     }
 
     void MigrateIndex(int index, IKLR_Index* source) override {
+        // MariaDB and MySQL make an index for each foreign key, named as the key; the target makes
+        // its own under that name, so a copy of it would fail as a duplicate
+        if (SourceIsMySQL() && SmIndexOfForeignKey(source)) return;
         const int before = ResultList ? ResultList->Count() : 0;
         TDefaultSchemaMigrator::MigrateIndex(index, source);
         // The base appends the index it made; nothing when it dropped the source index

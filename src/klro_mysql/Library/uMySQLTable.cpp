@@ -184,7 +184,10 @@ void TMySQLTable::RemoveColumn(IKLR_Column* column) {
 QString TMySQLTable::GetTableOptions() {
     auto* my = GetSchema() ? dynamic_cast<TMySQLSchema*>(GetSchema()->GetImplementor()) : nullptr;
     const bool engine = my && my->Version >= v50x;
-    QString text = (engine ? QStringLiteral("ENGINE=") : QStringLiteral("TYPE=")) + QString::fromLatin1(MY_TABLE_TYPE_STR[m_tableType]);
+    // No engine chosen: none named, the server takes its default (an empty ENGINE= is refused)
+    QString text = m_tableType == ttUnknown ? QString()
+                                            : (engine ? QStringLiteral("ENGINE=") : QStringLiteral("TYPE=")) +
+                                                  QString::fromLatin1(MY_TABLE_TYPE_STR[m_tableType]);
     if (m_checksum) text += QStringLiteral(" CHECKSUM=1");
     if (m_minRows > 0) text += QStringLiteral(" MIN_ROWS=") + QString::number(m_minRows);
     if (m_maxRows > 0) text += QStringLiteral(" MAX_ROWS=") + QString::number(m_maxRows);
@@ -201,7 +204,7 @@ QString TMySQLTable::GetTableOptions() {
         text += kTableLineBreak + QStringLiteral("  UNION=(") + sources.join(QLatin1String(", ")) + QStringLiteral(") INSERT_METHOD=") +
                 QString::fromLatin1(MY_INSERT_METHOD_STR[m_insertMethod]);
     }
-    return text;
+    return text.startsWith(QLatin1Char(' ')) ? text.mid(1) : text;
 }
 
 QString TMySQLTable::GetCreateTableSQL(bool withPrimaryKey) {

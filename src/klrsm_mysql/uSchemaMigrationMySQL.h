@@ -1,0 +1,51 @@
+// The migrator towards MySQL (and MariaDB): maps the datatypes and defaults of every source to
+// MySQL, marks columns of unsigned source types UNSIGNED, turns long CHAR and VARCHAR columns into
+// TEXT (not those of a primary key, where the server takes the VARCHAR but no TEXT), widens the
+// NUMERIC(18,s) of the InterBase family (64 bits) to DECIMAL(19,s) and gives its times their
+// fraction (DATETIME(4), TIME(4)) where the server takes one, chooses the
+// storage engine of tables of other servers from the target registration's option or the setting
+// "MyDefaultTableType", and carries the MySQL attributes of columns, tables and user-defined
+// functions between two MySQL schemas.
+//
+// The datatype and default rules are rows of klrsm_common tables (SmMySQLTypeRules), which the
+// comparer reads too. The MySQL objects are reached through the interfaces of uKLR_MyInterfaces.h
+// only; the plug-in links no code of the MySQL module.
+#pragma once
+
+#include <span>
+
+#include "uKLR_MyInterfaces.h"
+#include "uSmCommon.h"
+
+// The datatype map towards MySQL, first match wins (with the migrator's warnings)
+std::span<const TSmTypeRule> SmMySQLTypeRules();
+// The name of a storage engine in the migrator's messages
+QString SmMySQLEngineName(TMyTableType type);
+// The target answers that the server offers the engine (MyISAM, Merge and Heap always)
+bool SmMySQLEngineAvailable(IKLR_Schema* target, TMyTableType type);
+// The engine keeps foreign keys (InnoDB, BerkeleyDB; ttUnknown: the server's default, InnoDB here)
+bool SmMySQLEngineKeepsForeignKeys(TMyTableType type);
+
+class TMySQLSchemaMigrator : public TDefaultSchemaMigrator {
+public:
+    TKLR_Datatype MapDatatype(int index, TKLR_Datatype datatype, const QString& subtype, bool addMessages) override;
+    void ConvertDatatype(int index, TKLR_Datatype datatype, const QString& name, const QString& subtype,
+                         const QString& length, const QString& precision, const QString& scale, TKLR_ObjectType objectType,
+                         bool autoInc, TKLR_Datatype& newDatatype, QString& newSubtype, QString& newLength,
+                         QString& newPrecision, QString& newScale) override;
+    QString MapDefault(int index, TKLR_Datatype datatype, const QString& defaultText) override;
+    void DoMigrateExternalFunction(int index, IKLR_ExternalFunction* source, IKLR_ExternalFunction* target) override;
+    void DoMigrateTable(int index, IKLR_Table* source, IKLR_Table* target) override;
+    void MigrateColumn(int index, IKLR_Column* source, IKLR_Column* target) override;
+
+    // The engine number of a table of another server: the target registration's option
+    // "REGOPTION.MYSQL.DEFAULT_TABLETYPE" read as an integer, the setting "MyDefaultTableType"
+    // when the option is missing or no number ("2" without settings)
+    int DefaultEngineNumber();
+    // The target server takes VARCHAR columns longer than 255 characters (5.0.3 and later)
+    bool TargetTakesLongVarChar();
+
+private:
+    // Set while the base migrates a column of the source table's primary key
+    bool m_keyColumn = false;
+};
