@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "FBFakes.h"
+#include "FamilyFixtures.h"
 #include "uSchemaCompareFB.h"
 #include "uSchemaCompareScriptCollectorFB.h"
 #include "uSchemaMigratorFactory.h"
@@ -13,60 +14,7 @@ namespace {
 
 using namespace fake;
 
-class FBCompare : public ::testing::Test {
-protected:
-    FBCompare() {
-        other->Type = stMSSQL;
-        comparer.SourceSchema = other;
-        comparer.DestSchema = fb;
-    }
-    ~FBCompare() override {
-        FreeCompareResults(comparer.States);
-        comparer.SourceSchema = nullptr;
-        comparer.DestSchema = nullptr;
-        for (auto it = owned.rbegin(); it != owned.rend(); ++it) FreeObject(*it);
-        FreeObject(other);
-        FreeObject(fb);
-        FreeObject(fb2);
-        Refused().clear();
-        EXPECT_EQ(Alive(), aliveBefore) << "every object freed";
-    }
-    template <class T = TFakeColumn>
-    T* Column(TKLR_Datatype type, const char* precision = "", const char* scale = "", const char* length = "") {
-        auto* c = new T;
-        c->SetName(QStringLiteral("C"));
-        c->Datatype = type;
-        c->Precision = QLatin1String(precision);
-        c->Scale = QLatin1String(scale);
-        c->Length = QLatin1String(length);
-        owned.push_back(c);
-        return c;
-    }
-    template <class T>
-    T* Object(const char* name) {
-        auto* o = new T;
-        o->SetName(QLatin1String(name));
-        owned.push_back(o);
-        return o;
-    }
-    TCompareObjectState* NewState() {
-        auto* s = new TCompareObjectState;
-        comparer.States.Append(s);
-        return s;
-    }
-    static QStringList Texts(const TMessageList& m) {
-        QStringList out;
-        for (int i = 0; i < m.Count(); ++i) out << m.Strings(i);
-        return out;
-    }
-
-    const int aliveBefore = Alive();
-    TFakeSchema* other = new TFakeSchema;
-    fbfake::TFBSchema* fb = new fbfake::TFBSchema;
-    fbfake::TFBSchema* fb2 = new fbfake::TFBSchema;
-    std::vector<TObject*> owned;
-    TFBSchemaComparer comparer;
-};
+class FBCompare : public famfake::CompareFixtureT<fbfake::TFBSchema, TFBSchemaComparer> {};
 
 TEST_F(FBCompare, MapsDatatypesWithoutMessagesByWhatTheTargetSupports) {
     struct Case {
@@ -92,7 +40,7 @@ TEST_F(FBCompare, MapsDatatypesWithoutMessagesByWhatTheTargetSupports) {
     };
     for (const Case& c : cases) {
         other->Type = c.source;
-        fb->Options().UnsupportedDatatypes = c.targetLacks;
+        family->Options().UnsupportedDatatypes = c.targetLacks;
         EXPECT_EQ(comparer.MapDatatype(0, c.from, QString(), true), c.to) << int(c.from) << " from " << int(c.source);
     }
     EXPECT_EQ(comparer.States.Length(), 0);
@@ -104,7 +52,7 @@ TEST_F(FBCompare, ColumnsOfAnotherFamilyAreEqualByTheFirebirdDialect) {
         bool equal;
     } cases[] = {{d1, true}, {d3, false}};
     for (const Case& c : cases) {
-        fb->Dialect = c.dialect;
+        family->Dialect = c.dialect;
         EXPECT_EQ(comparer.ColumnsDatatypesAreEqual(Column(dtNumeric, "15", "2"), Column(dtNumeric, "18", "2")), c.equal)
             << int(c.dialect);
     }
@@ -112,7 +60,7 @@ TEST_F(FBCompare, ColumnsOfAnotherFamilyAreEqualByTheFirebirdDialect) {
 }
 
 TEST_F(FBCompare, ColumnsDomainsAndTriggersOfTwoFirebirdSchemasCompareTheirModuleAttributes) {
-    comparer.SourceSchema = fb2;
+    comparer.SourceSchema = family2;
     auto* a = Column<fbfake::TFBColumn>(dtVarChar, "", "", "10");
     auto* b = Column<fbfake::TFBColumn>(dtVarChar, "", "", "10");
     a->Position = 1;
@@ -156,7 +104,7 @@ protected:
         SchemaMigratorFactory().RegisterSchemaMigrator(stFirebird, stFirebird, nullptr);
     }
     TCompareStateList states;
-    std::unique_ptr<TFBScriptCollector> collector = std::make_unique<TFBScriptCollector>(states, fb2, fb, TCompareOptions{});
+    std::unique_ptr<TFBScriptCollector> collector = std::make_unique<TFBScriptCollector>(states, family2, family, TCompareOptions{});
 };
 
 TEST_F(FBCollector, EachStepWithOneRefusedAttributeIsReportedAndTheNextStepStillRuns) {

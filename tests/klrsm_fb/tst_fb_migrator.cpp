@@ -7,6 +7,7 @@
 #include <QtCore/QRegularExpression>
 
 #include "FBFakes.h"
+#include "FamilyFixtures.h"
 #include "MigrationFixture.h"
 #include "uKLR_DBDatatypeStrings.h"
 #include "uSchemaMigrationFB.h"
@@ -264,52 +265,15 @@ TEST_F(FBMigrator, EnumerationColumnsGetTheirChecksWithTheNullCaseOnLinesOfTheir
 }
 
 // Two Firebird schemas of the fake module: the module attributes go across
-class FBToFB : public FBMigrator {
-protected:
-    FBToFB() {
-        migrator->SourceSchema = fbSrc;
-        migrator->TargetSchema = fbDst;
-        fbFactory.Schema = fbDst;
-        fbDst->Factory = &fbFactory;
-        fbDst->AddCharset(QStringLiteral("UTF8"));
-        fbDst->SetDefaultCharacterset(QStringLiteral("UTF8"));
-    }
-    ~FBToFB() override {
-        migrator.reset();
-        DestroyListAndItems(results);
-        results = new TKLR_InterfaceList(otUnknown);
-        FreeObject(fbSrc);
-        FreeObject(fbDst);
-    }
-    void RunFB(std::initializer_list<IKLR_BaseInterface*> objects) {
-        TKLR_InterfaceList list(otUnknown);
-        for (IKLR_BaseInterface* o : objects) list.Add(o);
-        migrator->MigrateSchema(fbSrc, fbDst, &list, results, {}, nullptr, nullptr, map, messages);
-    }
-    fbfake::TFBColumn* AddFBColumn(TFakeTable* t, const QString& name, TKLR_Datatype type, const QString& charset) {
-        auto* c = new fbfake::TFBColumn;
-        c->SetName(name);
-        c->Datatype = type;
-        c->Length = QStringLiteral("10");
-        c->CharacterSet = charset;
-        c->Collation = charset.isEmpty() ? QString() : charset + QStringLiteral("_C");
-        c->ArrayDefinition = QStringLiteral("[1:3]");
-        c->SetRelation(t);
-        t->AddColumn(c);
-        return c;
-    }
-    fbfake::TFBSchema* fbSrc = new fbfake::TFBSchema;
-    fbfake::TFBSchema* fbDst = new fbfake::TFBSchema;
-    fbfake::TFBFactory fbFactory;
-};
+class FBToFB : public famfake::SameFamilyT<FBMigrator, fbfake::TFBSchema, fbfake::TFBFactory, fbfake::TFBColumn> {};
 
 TEST_F(FBToFB, ColumnsCarryTheirCharactersetCollationAndArrayAndBooleansStay) {
     auto* t = Make<TFakeTable>(QStringLiteral("NOTES"));
-    t->SetSchema(fbSrc);
-    AddFBColumn(t, QStringLiteral("KNOWN"), dtVarChar, QStringLiteral("UTF8"));
-    AddFBColumn(t, QStringLiteral("OLD"), dtVarChar, QStringLiteral("WIN1252"));
-    AddFBColumn(t, QStringLiteral("FLAG"), dtBoolean, QString());
-    RunFB({t});
+    t->SetSchema(from);
+    AddModuleColumn(t, QStringLiteral("KNOWN"), dtVarChar, QStringLiteral("UTF8"));
+    AddModuleColumn(t, QStringLiteral("OLD"), dtVarChar, QStringLiteral("WIN1252"));
+    AddModuleColumn(t, QStringLiteral("FLAG"), dtBoolean, QString());
+    RunFamily({t});
     auto* table = Result<IKLR_Table>(0);
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->GetColumns()->Count(), 3);
@@ -330,7 +294,7 @@ TEST_F(FBToFB, ColumnsCarryTheirCharactersetCollationAndArrayAndBooleansStay) {
 
 TEST_F(FBToFB, DomainsCarryTheirModuleAttributesAndTriggersTheirPositionAndState) {
     auto* d = Make<fbfake::TFBDomain>(QStringLiteral("NAMES"));
-    d->SetSchema(fbSrc);
+    d->SetSchema(from);
     d->Datatype = dtBLOB;
     d->Subtype = QStringLiteral("1");
     d->CharacterSet = QStringLiteral("UTF8");
@@ -338,13 +302,13 @@ TEST_F(FBToFB, DomainsCarryTheirModuleAttributesAndTriggersTheirPositionAndState
     d->ArrayDefinition = QStringLiteral("[0:1]");
     d->SegmentLength = 512;
     auto* t = Make<TFakeTable>(QStringLiteral("T"));
-    t->SetSchema(fbSrc);
+    t->SetSchema(from);
     AddColumn(t, QStringLiteral("ID"));
     auto* trigger = MakePart<fbfake::TFBTrigger>(t, QStringLiteral("T_BI"));
-    trigger->SetSchema(fbSrc);
+    trigger->SetSchema(from);
     trigger->Position = 7;
     trigger->Active = false;
-    RunFB({d, trigger});
+    RunFamily({d, trigger});
     auto* domain = Supports<IKLR_FBDomain>(results->Get(0));
     ASSERT_NE(domain, nullptr) << migtest::Joined(Results());
     EXPECT_EQ(domain->GetCharacterSet(), QStringLiteral("UTF8"));
@@ -362,11 +326,11 @@ TEST_F(FBToFB, DomainsCarryTheirModuleAttributesAndTriggersTheirPositionAndState
 
 TEST_F(FBToFB, AnInterBaseFakeTargetTakesNoFirebirdAttributes) {
     // The same fake classes but the target an InterBase schema type: no module attributes
-    fbDst->Type = stInterBase;
+    to->Type = stInterBase;
     auto* t = Make<TFakeTable>(QStringLiteral("NOTES"));
-    t->SetSchema(fbSrc);
-    AddFBColumn(t, QStringLiteral("OLD"), dtVarChar, QStringLiteral("WIN1252"));
-    RunFB({t});
+    t->SetSchema(from);
+    AddModuleColumn(t, QStringLiteral("OLD"), dtVarChar, QStringLiteral("WIN1252"));
+    RunFamily({t});
     auto* old = Supports<IKLR_FBColumn>(Result<IKLR_Table>(0)->GetColumns()->Get(0));
     ASSERT_NE(old, nullptr);
     EXPECT_EQ(old->GetArrayDefinition(), QString());
