@@ -9,6 +9,7 @@
 #include "uFBProcedure.h"
 #include "uFBTable.h"
 #include "uFBUDF.h"
+#include "uSchemaMigrationFB.h"
 
 namespace {
 
@@ -68,6 +69,66 @@ TEST(FBModuleInterfaces, AnExternalFunctionMakesCopiesAndTakesOverArgumentsThrou
     EXPECT_EQ(target->GetFunctionDef(false), source->GetFunctionDef(false));
     EXPECT_NE(copied[0], from->GetInputArgumentList()[0]);
     EXPECT_EQ(target->GetInputArguments()[0]->GetOwner(), static_cast<IKLR_BaseInterface*>(target.get()));
+}
+
+// The Firebird migrator between two Firebird schemas on the module's own classes: a function's
+// arguments copied with their passing (by reference with NULL too), the table's external file,
+// the parameter's number and character set
+TEST(FBModuleInterfaces, TheMigratorCopiesArgumentsExternalFileAndParameterDetailsWithinTheFamily) {
+    auto from = fbtypes::Schema();
+    auto to = fbtypes::Schema();
+    TFirebirdSchemaMigrator migrator;
+    migrator.SourceSchema = from.get();
+    migrator.TargetSchema = to.get();
+
+    auto source = NewFunction(from.get());
+    source->SetReturnArgumentPosition(0);
+    source->SetModuleName(QStringLiteral("fbudf"));
+    source->SetEntryPoint(QStringLiteral("addDay"));
+    for (int code : {0, 5, 2}) {
+        auto a = source->NewArgument(code);
+        a->SetArgumentPosition(source->GetInputArgumentList().size() + (source->GetReturnArgumentObject() ? 1 : 0));
+        a->SetArgumentDatatype(dtInt32);
+        source->AdoptArgument(std::move(a));
+    }
+    auto target = NewFunction(to.get());
+    migrator.DoMigrateExternalFunction(-1, source.get(), target.get());
+    EXPECT_EQ(target->GetModuleName(), QStringLiteral("fbudf"));
+    EXPECT_EQ(target->GetEntryPoint(), QStringLiteral("addDay"));
+    // The return argument a new function has (by reference, position 0) and the three inputs
+    ASSERT_NE(target->GetReturnArgumentObject(), nullptr);
+    EXPECT_EQ(target->GetReturnArgumentObject()->GetMechanismCode(), 1);
+    ASSERT_EQ(target->GetInputArgumentList().size(), 3u);
+    EXPECT_EQ(target->GetInputArgumentList()[0]->GetMechanismCode(), 0);
+    EXPECT_EQ(target->GetInputArgumentList()[1]->GetMechanismCode(), 5);
+    EXPECT_EQ(target->GetInputArgumentList()[2]->GetMechanismCode(), 2);
+    EXPECT_EQ(target->GetFunctionDef(false), source->GetFunctionDef(false));
+
+    auto table = std::make_unique<TFBTable>();
+    table->SetSchema(from.get());
+    table->New();
+    table->SetExternalFile(QStringLiteral("/data/ext.dat"));
+    auto made = std::make_unique<TFBTable>();
+    made->SetSchema(to.get());
+    made->New();
+    migrator.DoMigrateTable(-1, table.get(), made.get());
+    EXPECT_EQ(made->GetExternalFile(), QStringLiteral("/data/ext.dat"));
+
+    auto procedure = std::make_unique<TFBProcedure>();
+    procedure->SetSchema(from.get());
+    procedure->New();
+    IKLR_RoutineParameter* p = procedure->CreateParameter(rptIn);
+    procedure->AddParameter(p);
+    Supports<IKLR_FBProcedureParameter>(p)->SetParameterNumber(2);
+    Supports<IKLR_FBProcedureParameter>(p)->SetCharacterSet(QStringLiteral("WIN1252"));
+    auto other = std::make_unique<TFBProcedure>();
+    other->SetSchema(to.get());
+    other->New();
+    IKLR_RoutineParameter* q = other->CreateParameter(rptIn);
+    other->AddParameter(q);
+    migrator.DoMigrateProcedureParameter(-1, p, q);
+    EXPECT_EQ(Supports<IKLR_FBProcedureParameter>(q)->GetParameterNumber(), 2);
+    EXPECT_EQ(Supports<IKLR_FBProcedureParameter>(q)->GetCharacterSet(), QStringLiteral("WIN1252"));
 }
 
 // An argument that is no Firebird argument is refused by the function and not copied
