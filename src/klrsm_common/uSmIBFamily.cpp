@@ -26,6 +26,20 @@ const TSmTypeRule kComparerRules[] = {
 
 std::span<const TSmTypeRule> SmIBFamilyComparerRules() { return kComparerRules; }
 
+std::span<const TSmTypeRule> SmIBFamilyMigratorRules() {
+    static constexpr TSmTypeRule rules[] = {
+        {{dtInt24, dtWord16}, smAlways, dtInt32, "Datatype \"%1\" mapped to INTEGER."},
+        {{dtExtended}, smAlways, dtDouble, "Datatype \"%1\" mapped to DOUBLE PRECISION."},
+        {{dtSmallDateTime}, smAlways, dtDateTime, nullptr},
+        {{dtNChar}, smAlways, dtChar, nullptr},
+        {{dtNVarChar, dtCString}, smAlways, dtVarChar, nullptr},
+        {{dtSingleChar, dtNSingleChar}, smAlways, dtChar, nullptr},
+        {kBlobTypes, smAlways, dtBLOB, "Datatype \"%1\" mapped to BLOB."},
+        {{dtMoney, dtSmallMoney}, smAlways, dtNumeric, "Datatype \"%1\" mapped to NUMERIC."},
+    };
+    return rules;
+}
+
 std::span<const TSmDefaultRule> SmIBFamilyDefaultRules() {
     static const TSmDefaultRule rules[] = {
         {{dtBoolean}, {QStringLiteral("TRUE")}, QStringLiteral("1")},
