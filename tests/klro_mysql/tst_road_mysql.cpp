@@ -7,26 +7,34 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QTreeView>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "Editors/fEditSQL.h"
 #include "Tools/fGrantManager.h"
 #include "Tools/uGrantManagerRules.h"
+#include "BenchMyDatabase.h"
 #include "KlrMainRoad.h"
+#include "KlrScratchMariaDB.h"
+#include "KlrTcpRelay.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "MySQLRoadDatabase.h"
+#include "fDatabaseNavigator.h"
 #include "fIBSFrame.h"
 #include "fMain.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DataSetModel.h"
 #include "uKLR_StringList.h"
+#include "uKLR_GUI.h"
 #include "uServerProjectManager.h"
 #include "uSyntaxEditor.h"
 
@@ -55,12 +63,15 @@ protected:
         check = klrmytest::NewServerConnection(db);
         check->Connect();
         if (!road.Start()) return nullptr;
+        return ConnectedTo(klrtest::Env("KLR_TEST_MYSQL_HOST"), klrtest::Env("KLR_TEST_MYSQL_PORT"), user, password);
+    }
+    // The started program's registration of a server and the connect of the test's database on it
+    QTreeView* ConnectedTo(const QString& host, const QString& port, const QString& user, const QString& password) {
         road.DesktopRoom();
-        const QString caption = QStringLiteral("MariaDB road %1").arg(QCoreApplication::applicationPid());
+        caption = QStringLiteral("MariaDB road %1").arg(QCoreApplication::applicationPid());
         KStringList attributes;
-        attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
-        TKLR_ServerRegistration* registration = ServerProjectManager()->CreateNewServerProject(
-            klrtest::Env("KLR_TEST_MYSQL_HOST"), caption, user, password, ctMySQL, attributes);
+        attributes.SetValue(QStringLiteral("PORT"), port);
+        registration = ServerProjectManager()->CreateNewServerProject(host, caption, user, password, ctMySQL, attributes);
         if (!registration) return nullptr;
         ServerProjectManager()->AfterServerRegistration(registration);
         QTreeView* em = road.EnterpriseManagerTree();
@@ -89,7 +100,8 @@ protected:
     }
 
     static inline int s_count = 0;
-    QString db, schemaNode;
+    QString db, schemaNode, caption;
+    TKLR_ServerRegistration* registration = nullptr;
     std::unique_ptr<KMySQLRoadDatabase> scratch;
     std::unique_ptr<TKLR_Connection> check;
 };
@@ -307,4 +319,80 @@ TEST_F(MySQLRoad, TheGrantManagerGrantsAndRevokesSelectOnATable) {
     ASSERT_TRUE(road.WaitFor([&] { return !grants().contains(QStringLiteral("`.`t` TO")); })) << qPrintable(grants());
     EXPECT_TRUE(grants().contains(QStringLiteral("`it's Zürich`")));
     road.CloseMdiWindow(w);
+}
+
+// A server gone mid-load: a scratch server with the benchmarks' database of 1,000 tables, reached
+// through a slowed relay, is killed while the navigator reads the indices. One error message, no
+// hang; after the server's restart a new connect loads every list
+TEST_F(MySQLRoad, AServerGoneMidLoadGivesOneErrorAndANewConnectLoadsEverything) {
+    klrtest::ScratchMariaDB server;
+    if (!server.Start()) {
+        if (klrtest::InCI()) FAIL() << "no scratch MariaDB server: " << server.Error().toStdString();
+        GTEST_SKIP() << "no scratch MariaDB server: " << server.Error().toStdString();
+    }
+    db = server.Database();
+    ASSERT_TRUE(server.Execute("USE klrscratch;\n" + klrbench::MyDatabaseStatements(1000).join(QStringLiteral(";\n")).toUtf8() + ";\n"))
+        << server.Error().toStdString();
+    auto relay = std::make_unique<klrtest::KTcpRelay>("127.0.0.1", int(server.Port()));
+    ASSERT_NE(road.Start(), nullptr);
+    QTreeView* tree = ConnectedTo(QStringLiteral("127.0.0.1"), QString::number(relay->Port()), server.User(), server.Password());
+    ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    road.ClearShown();
+
+    // The indices crawl through the relay; once a part of them has passed, the line goes dead as
+    // when the server dies (the relay closes both ends at once; the server process is killed
+    // on this thread afterwards, which owns it)
+    relay->Slow(256, 2);
+    const int64_t before = relay->ServerBytes();
+    std::atomic<bool> killed{false};
+    std::thread killer([&] {
+        while (relay->ServerBytes() < before + 64 * 1024) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        relay->Cut();
+        killed = true;
+    });
+    const QModelIndex indices = road.Node(tree, {schemaNode, QStringLiteral("Indices")});
+    ASSERT_TRUE(indices.isValid()) << qPrintable(road.NodeMiss());
+    road.Expand(tree, indices);
+    const bool ended = road.WaitFor([&] { return killed.load() && !road.ShownTexts().isEmpty(); }, 120000);
+    if (!killed) relay->Cut();
+    killer.join();
+    server.Kill();
+    ASSERT_TRUE(ended) << "no error after the server died";
+    road.Settle(200);
+    const QStringList errors = road.ShownTexts();
+    EXPECT_EQ(errors.size(), 1) << qPrintable(errors.join(QStringLiteral("\n---\n")));
+    road.Picture(QStringLiteral("mysql-server-gone"));
+
+    // The dead session stays open (its navigator shows the error) until the user disconnects it
+    // with the navigator's button
+    QPointer<TfrmDatabaseNavigator> dead = road.Navigator();
+    ASSERT_FALSE(dead.isNull());
+    road.KeepNothing();
+    road.AnswerMessage(QStringLiteral("Disconnect from this database?"), mrYes);
+    ASSERT_TRUE(road.PressToolButton(dead, QStringLiteral("aDisconnect")));
+    ASSERT_TRUE(road.WaitFor([&] { return dead.isNull() || !dead->isVisible(); })) << qPrintable(road.ShownTexts().join('\n'));
+
+    // Back: the server restarted, the registration on a new relay; a new connect from the
+    // Enterprise Manager reads every list
+    ASSERT_TRUE(server.Restart()) << server.Error().toStdString();
+    relay = std::make_unique<klrtest::KTcpRelay>("127.0.0.1", int(server.Port()));
+    registration->Attributes.SetValue(QStringLiteral("PORT"), QString::number(relay->Port()));
+    road.ClearShown();
+    ASSERT_TRUE(road.ShowEnterpriseManager());
+    QTreeView* em = road.EnterpriseManagerTree();
+    const QModelIndex mine = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db});
+    ASSERT_TRUE(mine.isValid()) << qPrintable(road.NodeMiss());
+    QMenu* popup = road.RightClick(em, mine);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Connect")));
+    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr && road.Navigator() != dead.data(); }))
+        << qPrintable(road.ShownTexts().join('\n'));
+    tree = road.NavigatorTree();
+    EXPECT_EQ(Folder(tree, QStringLiteral("Tables")).size(), 1000);
+    EXPECT_EQ(Folder(tree, QStringLiteral("Views")).size(), 10);
+    // three keys of each table and the index the server makes for each foreign key
+    EXPECT_EQ(Folder(tree, QStringLiteral("Indices")).size(), 3500);
+    EXPECT_EQ(Folder(tree, QStringLiteral("Triggers")).size(), 10);
+    EXPECT_EQ(Folder(tree, QStringLiteral("Stored Procedures")).size(), 10);
+    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join('\n'));
 }
