@@ -10,6 +10,8 @@
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QWizard>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QTreeView>
 
@@ -395,4 +397,88 @@ TEST_F(MySQLRoad, AServerGoneMidLoadGivesOneErrorAndANewConnectLoadsEverything) 
     EXPECT_EQ(Folder(tree, QStringLiteral("Triggers")).size(), 10);
     EXPECT_EQ(Folder(tree, QStringLiteral("Stored Procedures")).size(), 10);
     EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join('\n'));
+}
+
+// The end of the road: a database made with the create wizard (a name with a blank and a letter
+// outside ASCII) and dropped from its popup, then the server unregistered; the file of registered
+// databases holds neither afterwards, and never a password
+TEST_F(MySQLRoad, ADatabaseMadeByTheWizardIsDroppedAndTheRegistrationsGo) {
+    const QString adminUser = klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER");
+    if (adminUser.isEmpty()) GTEST_SKIP() << "making databases needs the test servers' administrator";
+    const QString adminPassword = klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD");
+    const QString made = QString::fromUtf8("klrtest_made %1 ü").arg(QCoreApplication::applicationPid());
+    std::unique_ptr<TKLR_Connection> admin = klrmytest::NewServerConnection(QString());
+    admin->SetUserName(adminUser);
+    admin->SetPassword(adminPassword);
+    admin->Connect();
+    struct Drop {
+        TKLR_Connection* c;
+        QString name;
+        ~Drop() {
+            try {
+                c->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS `") + name + u'`');
+            } catch (...) {
+            }
+        }
+    } drop{admin.get(), made};
+    auto exists = [&](const QString& name) {
+        return !klrmytest::FirstValue(admin.get(), QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '") +
+                                                       QString(name).replace(u'\'', QStringLiteral("''")) + u'\'')
+                    .isEmpty();
+    };
+    ASSERT_NE(road.Start(), nullptr);
+    road.DesktopRoom();
+    caption = QStringLiteral("MariaDB end %1").arg(QCoreApplication::applicationPid());
+    KStringList attributes;
+    attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
+    registration = ServerProjectManager()->CreateNewServerProject(klrtest::Env("KLR_TEST_MYSQL_HOST"), caption, adminUser, adminPassword,
+                                                                  ctMySQL, attributes);
+    ASSERT_NE(registration, nullptr);
+    ServerProjectManager()->AfterServerRegistration(registration);
+    QTreeView* em = road.EnterpriseManagerTree();
+    ASSERT_NE(em, nullptr);
+    const QStringList databasesPath{QStringLiteral("Servers"), caption, QStringLiteral("Databases")};
+
+    // The create wizard
+    bool created = false;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        auto* wizard = r.kind == KPromptRequest::Dialog ? qobject_cast<QWizard*>(r.dialog) : nullptr;
+        if (!wizard || !wizard->inherits("TfrmMySQLCreateDatabase")) return false;
+        wizard->show();
+        wizard->next();
+        auto* name = wizard->findChild<QLineEdit*>(QStringLiteral("edDBName"));
+        if (!name) return true;
+        name->setText(made);
+        wizard->button(QWizard::FinishButton)->click();
+        a.result = wizard->result();
+        created = a.result == QDialog::Accepted;
+        return true;
+    });
+    QMenu* popup = road.RightClick(em, road.Node(em, databasesPath));
+    ASSERT_NE(popup, nullptr) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Create New Database...")));
+    ASSERT_TRUE(road.WaitFor([&] { return created; })) << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_TRUE(exists(made));
+    ASSERT_TRUE(road.WaitFor([&] { return road.Node(em, QStringList(databasesPath) << made).isValid(); })) << qPrintable(road.NodeMiss());
+
+    // Dropped from its popup after the question
+    road.AnswerMessage(QStringLiteral("Are you sure you want to drop database"), mrYes);
+    popup = road.RightClick(em, road.Node(em, QStringList(databasesPath) << made));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Administration & Maintenance|Drop Database"))) << qPrintable(TMainRoad::Items(popup).join(u','));
+    ASSERT_TRUE(road.WaitFor([&] { return !exists(made); })) << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_TRUE(road.WaitFor([&] { return !road.Node(em, QStringList(databasesPath) << made).isValid(); })) << "the node goes";
+
+    // The server unregistered: its databases go from the file, which never held a password
+    road.AnswerMessage(QStringLiteral("nregister"), mrYes);
+    popup = road.RightClick(em, road.Node(em, {QStringLiteral("Servers"), caption}));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Unregister Server")));
+    ASSERT_TRUE(road.WaitFor([&] { return !road.Node(em, {QStringLiteral("Servers"), caption}).isValid(); }))
+        << qPrintable(road.ShownTexts().join('\n'));
+    road.Leave();
+    QFile file(road.Home() + QStringLiteral("/data/EM/mydbs27.klr"));
+    const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    EXPECT_FALSE(text.contains(made.toUtf8()));
+    EXPECT_FALSE(text.contains(adminPassword.toUtf8())) << "no password in the file";
 }
