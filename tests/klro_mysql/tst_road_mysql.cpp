@@ -400,8 +400,9 @@ TEST_F(MySQLRoad, AServerGoneMidLoadGivesOneErrorAndANewConnectLoadsEverything) 
 }
 
 // The end of the road: a database made with the create wizard (a name with a blank and a letter
-// outside ASCII) and dropped from its popup, then the server unregistered; the file of registered
-// databases holds neither afterwards, and never a password
+// outside ASCII) and dropped from its popup, a database registered with "Register Additional
+// Database..." and unregistered, then the server unregistered; the file of registered databases
+// holds none of them afterwards, and never a password
 TEST_F(MySQLRoad, ADatabaseMadeByTheWizardIsDroppedAndTheRegistrationsGo) {
     const QString adminUser = klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER");
     if (adminUser.isEmpty()) GTEST_SKIP() << "making databases needs the test servers' administrator";
@@ -469,6 +470,45 @@ TEST_F(MySQLRoad, ADatabaseMadeByTheWizardIsDroppedAndTheRegistrationsGo) {
     ASSERT_TRUE(road.WaitFor([&] { return !exists(made); })) << qPrintable(road.ShownTexts().join('\n'));
     EXPECT_TRUE(road.WaitFor([&] { return !road.Node(em, QStringList(databasesPath) << made).isValid(); })) << "the node goes";
 
+    // The test's own database registered with "Register Additional Database...": in the file
+    // without its password; then unregistered, and out of the file
+    scratch = std::make_unique<KMySQLRoadDatabase>(db);
+    const QString fileName = road.Home() + QStringLiteral("/data/EM/mydbs27.klr");
+    auto fileText = [&] {
+        QFile f(fileName);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    bool registered = false;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        auto* wizard = r.kind == KPromptRequest::Dialog ? qobject_cast<QWizard*>(r.dialog) : nullptr;
+        if (!wizard || !wizard->inherits("TfrmMySQLRegisterDB")) return false;
+        wizard->show();
+        wizard->next();
+        auto* name = wizard->findChild<QLineEdit*>(QStringLiteral("edDatabase"));
+        auto* password = wizard->findChild<QLineEdit*>(QStringLiteral("edPassword"));
+        if (!name || !password) return true;
+        name->setText(db);
+        password->setText(adminPassword);
+        // On to the last page (the options), then Finish
+        for (int i = 0; i < 5 && !wizard->button(QWizard::FinishButton)->isVisible(); ++i) wizard->next();
+        wizard->button(QWizard::FinishButton)->click();
+        a.result = wizard->result();
+        registered = a.result == QDialog::Accepted;
+        EXPECT_TRUE(registered) << "the wizard ended on page " << wizard->currentId();
+        return true;
+    });
+    popup = road.RightClick(em, road.Node(em, databasesPath));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Register Additional Database..."))) << qPrintable(TMainRoad::Items(popup).join(u','));
+    ASSERT_TRUE(road.WaitFor([&] { return registered && fileText().contains(db.toUtf8()); }))
+        << qPrintable(road.ShownTexts().join('\n') + u'\n' + QString::fromUtf8(fileText()));
+    EXPECT_FALSE(fileText().contains(adminPassword.toUtf8())) << "no password in the file";
+    road.AnswerMessage(QStringLiteral("un-register database"), mrYes);
+    popup = road.RightClick(em, road.Node(em, QStringList(databasesPath) << db));
+    ASSERT_NE(popup, nullptr) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Unregister Database"))) << qPrintable(TMainRoad::Items(popup).join(u','));
+    ASSERT_TRUE(road.WaitFor([&] { return !fileText().contains(db.toUtf8()); })) << qPrintable(QString::fromUtf8(fileText()));
+
     // The server unregistered: its databases go from the file, which never held a password
     road.AnswerMessage(QStringLiteral("nregister"), mrYes);
     popup = road.RightClick(em, road.Node(em, {QStringLiteral("Servers"), caption}));
@@ -477,8 +517,8 @@ TEST_F(MySQLRoad, ADatabaseMadeByTheWizardIsDroppedAndTheRegistrationsGo) {
     ASSERT_TRUE(road.WaitFor([&] { return !road.Node(em, {QStringLiteral("Servers"), caption}).isValid(); }))
         << qPrintable(road.ShownTexts().join('\n'));
     road.Leave();
-    QFile file(road.Home() + QStringLiteral("/data/EM/mydbs27.klr"));
-    const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QByteArray text = fileText();
     EXPECT_FALSE(text.contains(made.toUtf8()));
+    EXPECT_FALSE(text.contains(db.toUtf8()));
     EXPECT_FALSE(text.contains(adminPassword.toUtf8())) << "no password in the file";
 }
