@@ -13,6 +13,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWizard>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTreeView>
 
 #include <atomic>
@@ -461,6 +462,12 @@ TEST_F(MySQLRoad, ADatabaseMadeByTheWizardIsDroppedAndTheRegistrationsGo) {
     ASSERT_TRUE(road.WaitFor([&] { return created; })) << qPrintable(road.ShownTexts().join('\n'));
     EXPECT_TRUE(exists(made));
     ASSERT_TRUE(road.WaitFor([&] { return road.Node(em, QStringList(databasesPath) << made).isValid(); })) << qPrintable(road.NodeMiss());
+    // The server's node with its four folders, for a look
+    const QModelIndex serverNode = road.Node(em, {QStringLiteral("Servers"), caption});
+    road.Expand(em, serverNode);
+    EXPECT_EQ(TMainRoad::Children(em, serverNode), (QStringList{"Databases", "Backup", "Server Administration", "User Manager"}));
+    road.Expand(em, road.Node(em, databasesPath));
+    road.Picture(QStringLiteral("mysql-enterprise-manager"));
 
     // Dropped from its popup after the question
     road.AnswerMessage(QStringLiteral("Are you sure you want to drop database"), mrYes);
@@ -521,4 +528,38 @@ TEST_F(MySQLRoad, ADatabaseMadeByTheWizardIsDroppedAndTheRegistrationsGo) {
     EXPECT_FALSE(text.contains(made.toUtf8()));
     EXPECT_FALSE(text.contains(db.toUtf8()));
     EXPECT_FALSE(text.contains(adminPassword.toUtf8())) << "no password in the file";
+}
+
+// A table of five columns opened from the navigator by a double click: the table editor in the main
+// window with the module's fields page, one grid row per column
+TEST_F(MySQLRoad, ATableOfFiveColumnsOpensInTheTableEditor) {
+    QTreeView* tree = Connected({"CREATE TABLE customers (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, name VARCHAR(40) NOT NULL, "
+                                 "city VARCHAR(30) DEFAULT 'Zürich', born DATE, kind ENUM('a','b c','it''s')) ENGINE=InnoDB"});
+    ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    road.ClearShown();
+    const QModelIndex tables = road.Node(tree, {schemaNode, QStringLiteral("Tables")});
+    ASSERT_TRUE(road.Expand(tree, tables));
+    const QModelIndex customers = road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("customers")});
+    ASSERT_TRUE(customers.isValid()) << qPrintable(road.NodeMiss());
+    road.Click(tree, customers);
+    road.DoubleClick(tree, customers);
+    QWidget* page = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] {
+        for (QWidget* m : road.MdiWindows())
+            if (QWidget* p = m->findChild<QWidget*>(QStringLiteral("frmMySQLEditorTableFrame"))) page = p;
+        return page != nullptr;
+    })) << qPrintable(road.WindowBarCaptions().join(", ") + u'\n' + road.ShownTexts().join('\n'));
+    EXPECT_TRUE(road.ShownInMainWindow(page));
+    auto* grid = page->findChild<QTableView*>(QStringLiteral("tsgFixed"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(road.WaitFor([&] { return grid->model()->rowCount() == 5; })) << grid->model()->rowCount();
+    QStringList names;
+    for (int r = 0; r < 5; ++r) names << grid->model()->index(r, 2).data().toString();
+    EXPECT_EQ(names, (QStringList{"id", "name", "city", "born", "kind"}));
+    for (QWidget* m : road.MdiWindows())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(m->parentWidget()); sub && m->isAncestorOf(page)) sub->showMaximized();
+    road.Settle(100);
+    road.Picture(QStringLiteral("mysql-table-editor-five-columns"));
+    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join('\n'));
+    road.KeepNothing();
 }
