@@ -31,6 +31,7 @@
 
 #include "BenchCatalogue.h"
 #include "BenchEnv.h"
+#include "BenchMyDatabase.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DDLList.h"
 #include "uKLR_InterfaceList.h"
@@ -47,28 +48,6 @@ QString g_db;
 
 QString Quoted(const QString& name) { return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`'); }
 
-// The statements that make the database: tables in order, so that each parent is there first
-QStringList DatabaseStatements(int tables) {
-    QStringList out;
-    const auto name = [](int i) { return QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0')); };
-    for (int i = 0; i < tables; ++i) {
-        QString sql = QStringLiteral("CREATE TABLE %1 (id INT NOT NULL, code VARCHAR(20) NOT NULL, name VARCHAR(40), note TEXT, "
-                                     "parent_id INT, c5 INT, c6 INT, c7 DECIMAL(10,2), c8 DATE, c9 VARCHAR(10), PRIMARY KEY (id), "
-                                     "UNIQUE KEY %1_code (code), KEY %1_name (name, c5), KEY %1_note (note(10))")
-                          .arg(name(i));
-        if (i % 2 == 1)
-            sql += QStringLiteral(", CONSTRAINT %1_fk FOREIGN KEY (parent_id) REFERENCES %2 (id) ON DELETE CASCADE").arg(name(i), name(i - 1));
-        out << sql + QStringLiteral(") ENGINE=InnoDB");
-    }
-    for (int i = 0; i < 10 && i < tables; ++i) {
-        out << QStringLiteral("CREATE VIEW v%1 AS SELECT id, code, name FROM %2").arg(i).arg(name(i));
-        out << QStringLiteral("CREATE TRIGGER tr%1 BEFORE INSERT ON %2 FOR EACH ROW SET NEW.code = UPPER(NEW.code)").arg(i).arg(name(i));
-        out << QStringLiteral("CREATE PROCEDURE p%1(IN a INT) SELECT COUNT(*) FROM %2 WHERE id > a").arg(i).arg(name(i));
-    }
-    return out;
-}
-
-// mariadb-dump --no-data of the benchmark database written to `out`; the seconds, or -1
 double RunDump(const QString& out) {
     const double t0 = Now();
     const pid_t pid = fork();
@@ -172,7 +151,7 @@ int main(int argc, char** argv) {
         c->Connect();
 
         const double g0 = Now();
-        const QStringList statements = DatabaseStatements(tableCount);
+        const QStringList statements = klrbench::MyDatabaseStatements(tableCount);
         for (const QString& sql : statements) c->ExecuteDirect(sql);
         std::printf("  database generated: %d statements in %.2f s\n", int(statements.size()), Now() - g0);
 

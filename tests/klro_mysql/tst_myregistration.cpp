@@ -47,7 +47,7 @@ TEST(MySQLGUIFactory, EveryCategoryAndIdentifierAnswersItsRowOrItsMessage) {
     } cases[] = {
         // Editor pages: the ones other servers have answer nil, the rest until their pages exist
         // (the table's column and options pages, 70 and 71, are made by the table pages' test)
-        {true, 100, 1, none},    {true, 100, 2, none},    {true, 100, 11, none},  {true, 100, 51, none},
+        {true, 100, 1, QStringLiteral("<frame>")}, {true, 100, 2, none},    {true, 100, 11, none},  {true, 100, 51, none},
         {true, 100, 91, none},   {true, 100, 111, none},  {true, 100, 121, none}, {true, 100, 151, none},
         {true, 100, 10, none},   {true, 100, 50, none},   {true, 100, 60, none},  {true, 100, 65, none},
         {true, 100, 75, none},  {true, 100, 76, none},
@@ -56,7 +56,7 @@ TEST(MySQLGUIFactory, EveryCategoryAndIdentifierAnswersItsRowOrItsMessage) {
         {true, 200, 10, QStringLiteral("<frame>")},
         {true, 200, 11, QStringLiteral("ComponentID not recognized in MySQL GUI Factory.CreateLoginFrame")},
         {true, 300, 15, category},
-        {true, 400, 100, none},  {true, 400, 110, none},
+        {true, 400, 100, none},  {true, 400, 110, QStringLiteral("<frame>")},
         {true, 400, 120, QStringLiteral("ComponentID not recognized in MySQL GUI Factory.CreateToolsFrame")},
         {true, 500, 20, none},   {true, 500, 21, none},
         {true, 600, 1, category},
@@ -83,7 +83,9 @@ TEST(MySQLGUIFactory, EveryCategoryAndIdentifierAnswersItsRowOrItsMessage) {
 
 TEST(MySQLGUIFactory, FunctionalityObjectsAndTheirRefusals) {
     TMySQLGUIFactory factory;
-    EXPECT_EQ(factory.GetGUIFunctionality(500, 1), nullptr) << "no renamer yet";
+    // The renamer: a new object each time, which the caller frees
+    std::unique_ptr<TObject> renamer(factory.GetGUIFunctionality(500, 1));
+    EXPECT_NE(renamer, nullptr);
     EXPECT_EQ(factory.GetGUIFunctionality(500, 10), nullptr) << "no code completion yet";
     EXPECT_EQ(RaisedBy([&] { factory.GetGUIFunctionality(500, 7); }), QStringLiteral("Unknown ObjectID: 7"));
     EXPECT_EQ(RaisedBy([&] { factory.GetGUIFunctionality(100, 1); }), QStringLiteral("Unknown category ID: 100"));

@@ -7,26 +7,37 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QWizard>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTreeView>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "Editors/fEditSQL.h"
 #include "Tools/fGrantManager.h"
 #include "Tools/uGrantManagerRules.h"
+#include "BenchMyDatabase.h"
 #include "KlrMainRoad.h"
+#include "KlrScratchMariaDB.h"
+#include "KlrTcpRelay.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "MySQLRoadDatabase.h"
+#include "fDatabaseNavigator.h"
 #include "fIBSFrame.h"
 #include "fMain.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DataSetModel.h"
 #include "uKLR_StringList.h"
+#include "uKLR_GUI.h"
 #include "uServerProjectManager.h"
 #include "uSyntaxEditor.h"
 
@@ -55,12 +66,15 @@ protected:
         check = klrmytest::NewServerConnection(db);
         check->Connect();
         if (!road.Start()) return nullptr;
+        return ConnectedTo(klrtest::Env("KLR_TEST_MYSQL_HOST"), klrtest::Env("KLR_TEST_MYSQL_PORT"), user, password);
+    }
+    // The started program's registration of a server and the connect of the test's database on it
+    QTreeView* ConnectedTo(const QString& host, const QString& port, const QString& user, const QString& password) {
         road.DesktopRoom();
-        const QString caption = QStringLiteral("MariaDB road %1").arg(QCoreApplication::applicationPid());
+        caption = QStringLiteral("MariaDB road %1").arg(QCoreApplication::applicationPid());
         KStringList attributes;
-        attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
-        TKLR_ServerRegistration* registration = ServerProjectManager()->CreateNewServerProject(
-            klrtest::Env("KLR_TEST_MYSQL_HOST"), caption, user, password, ctMySQL, attributes);
+        attributes.SetValue(QStringLiteral("PORT"), port);
+        registration = ServerProjectManager()->CreateNewServerProject(host, caption, user, password, ctMySQL, attributes);
         if (!registration) return nullptr;
         ServerProjectManager()->AfterServerRegistration(registration);
         QTreeView* em = road.EnterpriseManagerTree();
@@ -89,7 +103,8 @@ protected:
     }
 
     static inline int s_count = 0;
-    QString db, schemaNode;
+    QString db, schemaNode, caption;
+    TKLR_ServerRegistration* registration = nullptr;
     std::unique_ptr<KMySQLRoadDatabase> scratch;
     std::unique_ptr<TKLR_Connection> check;
 };
@@ -307,4 +322,244 @@ TEST_F(MySQLRoad, TheGrantManagerGrantsAndRevokesSelectOnATable) {
     ASSERT_TRUE(road.WaitFor([&] { return !grants().contains(QStringLiteral("`.`t` TO")); })) << qPrintable(grants());
     EXPECT_TRUE(grants().contains(QStringLiteral("`it's Zürich`")));
     road.CloseMdiWindow(w);
+}
+
+// A server gone mid-load: a scratch server with the benchmarks' database of 1,000 tables, reached
+// through a slowed relay, is killed while the navigator reads the indices. One error message, no
+// hang; after the server's restart a new connect loads every list
+TEST_F(MySQLRoad, AServerGoneMidLoadGivesOneErrorAndANewConnectLoadsEverything) {
+    klrtest::ScratchMariaDB server;
+    if (!server.Start()) {
+        if (klrtest::InCI()) FAIL() << "no scratch MariaDB server: " << server.Error().toStdString();
+        GTEST_SKIP() << "no scratch MariaDB server: " << server.Error().toStdString();
+    }
+    db = server.Database();
+    ASSERT_TRUE(server.Execute("USE klrscratch;\n" + klrbench::MyDatabaseStatements(1000).join(QStringLiteral(";\n")).toUtf8() + ";\n"))
+        << server.Error().toStdString();
+    auto relay = std::make_unique<klrtest::KTcpRelay>("127.0.0.1", int(server.Port()));
+    ASSERT_NE(road.Start(), nullptr);
+    QTreeView* tree = ConnectedTo(QStringLiteral("127.0.0.1"), QString::number(relay->Port()), server.User(), server.Password());
+    ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    road.ClearShown();
+
+    // The indices crawl through the relay; once a part of them has passed, the line goes dead as
+    // when the server dies (the relay closes both ends at once; the server process is killed
+    // on this thread afterwards, which owns it)
+    relay->Slow(256, 2);
+    const int64_t before = relay->ServerBytes();
+    std::atomic<bool> killed{false};
+    std::thread killer([&] {
+        while (relay->ServerBytes() < before + 64 * 1024) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        relay->Cut();
+        killed = true;
+    });
+    const QModelIndex indices = road.Node(tree, {schemaNode, QStringLiteral("Indices")});
+    ASSERT_TRUE(indices.isValid()) << qPrintable(road.NodeMiss());
+    road.Expand(tree, indices);
+    const bool ended = road.WaitFor([&] { return killed.load() && !road.ShownTexts().isEmpty(); }, 120000);
+    if (!killed) relay->Cut();
+    killer.join();
+    server.Kill();
+    ASSERT_TRUE(ended) << "no error after the server died";
+    road.Settle(200);
+    const QStringList errors = road.ShownTexts();
+    EXPECT_EQ(errors.size(), 1) << qPrintable(errors.join(QStringLiteral("\n---\n")));
+    road.Picture(QStringLiteral("mysql-server-gone"));
+
+    // The dead session stays open (its navigator shows the error) until the user disconnects it
+    // with the navigator's button
+    QPointer<TfrmDatabaseNavigator> dead = road.Navigator();
+    ASSERT_FALSE(dead.isNull());
+    road.KeepNothing();
+    road.AnswerMessage(QStringLiteral("Disconnect from this database?"), mrYes);
+    ASSERT_TRUE(road.PressToolButton(dead, QStringLiteral("aDisconnect")));
+    ASSERT_TRUE(road.WaitFor([&] { return dead.isNull() || !dead->isVisible(); })) << qPrintable(road.ShownTexts().join('\n'));
+
+    // Back: the server restarted, the registration on a new relay; a new connect from the
+    // Enterprise Manager reads every list
+    ASSERT_TRUE(server.Restart()) << server.Error().toStdString();
+    relay = std::make_unique<klrtest::KTcpRelay>("127.0.0.1", int(server.Port()));
+    registration->Attributes.SetValue(QStringLiteral("PORT"), QString::number(relay->Port()));
+    road.ClearShown();
+    ASSERT_TRUE(road.ShowEnterpriseManager());
+    QTreeView* em = road.EnterpriseManagerTree();
+    const QModelIndex mine = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db});
+    ASSERT_TRUE(mine.isValid()) << qPrintable(road.NodeMiss());
+    QMenu* popup = road.RightClick(em, mine);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Connect")));
+    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr && road.Navigator() != dead.data(); }))
+        << qPrintable(road.ShownTexts().join('\n'));
+    tree = road.NavigatorTree();
+    EXPECT_EQ(Folder(tree, QStringLiteral("Tables")).size(), 1000);
+    EXPECT_EQ(Folder(tree, QStringLiteral("Views")).size(), 10);
+    // three keys of each table and the index the server makes for each foreign key
+    EXPECT_EQ(Folder(tree, QStringLiteral("Indices")).size(), 3500);
+    EXPECT_EQ(Folder(tree, QStringLiteral("Triggers")).size(), 10);
+    EXPECT_EQ(Folder(tree, QStringLiteral("Stored Procedures")).size(), 10);
+    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join('\n'));
+}
+
+// The end of the road: a database made with the create wizard (a name with a blank and a letter
+// outside ASCII) and dropped from its popup, a database registered with "Register Additional
+// Database..." and unregistered, then the server unregistered; the file of registered databases
+// holds none of them afterwards, and never a password
+TEST_F(MySQLRoad, ADatabaseMadeByTheWizardIsDroppedAndTheRegistrationsGo) {
+    const QString adminUser = klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER");
+    if (adminUser.isEmpty()) GTEST_SKIP() << "making databases needs the test servers' administrator";
+    const QString adminPassword = klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD");
+    const QString made = QString::fromUtf8("klrtest_made %1 ü").arg(QCoreApplication::applicationPid());
+    std::unique_ptr<TKLR_Connection> admin = klrmytest::NewServerConnection(QString());
+    admin->SetUserName(adminUser);
+    admin->SetPassword(adminPassword);
+    admin->Connect();
+    struct Drop {
+        TKLR_Connection* c;
+        QString name;
+        ~Drop() {
+            try {
+                c->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS `") + name + u'`');
+            } catch (...) {
+            }
+        }
+    } drop{admin.get(), made};
+    auto exists = [&](const QString& name) {
+        return !klrmytest::FirstValue(admin.get(), QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '") +
+                                                       QString(name).replace(u'\'', QStringLiteral("''")) + u'\'')
+                    .isEmpty();
+    };
+    ASSERT_NE(road.Start(), nullptr);
+    road.DesktopRoom();
+    caption = QStringLiteral("MariaDB end %1").arg(QCoreApplication::applicationPid());
+    KStringList attributes;
+    attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
+    registration = ServerProjectManager()->CreateNewServerProject(klrtest::Env("KLR_TEST_MYSQL_HOST"), caption, adminUser, adminPassword,
+                                                                  ctMySQL, attributes);
+    ASSERT_NE(registration, nullptr);
+    ServerProjectManager()->AfterServerRegistration(registration);
+    QTreeView* em = road.EnterpriseManagerTree();
+    ASSERT_NE(em, nullptr);
+    const QStringList databasesPath{QStringLiteral("Servers"), caption, QStringLiteral("Databases")};
+
+    // The create wizard
+    bool created = false;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        auto* wizard = r.kind == KPromptRequest::Dialog ? qobject_cast<QWizard*>(r.dialog) : nullptr;
+        if (!wizard || !wizard->inherits("TfrmMySQLCreateDatabase")) return false;
+        wizard->show();
+        wizard->next();
+        auto* name = wizard->findChild<QLineEdit*>(QStringLiteral("edDBName"));
+        if (!name) return true;
+        name->setText(made);
+        wizard->button(QWizard::FinishButton)->click();
+        a.result = wizard->result();
+        created = a.result == QDialog::Accepted;
+        return true;
+    });
+    QMenu* popup = road.RightClick(em, road.Node(em, databasesPath));
+    ASSERT_NE(popup, nullptr) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Create New Database...")));
+    ASSERT_TRUE(road.WaitFor([&] { return created; })) << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_TRUE(exists(made));
+    ASSERT_TRUE(road.WaitFor([&] { return road.Node(em, QStringList(databasesPath) << made).isValid(); })) << qPrintable(road.NodeMiss());
+    // The server's node with its four folders, for a look
+    const QModelIndex serverNode = road.Node(em, {QStringLiteral("Servers"), caption});
+    road.Expand(em, serverNode);
+    EXPECT_EQ(TMainRoad::Children(em, serverNode), (QStringList{"Databases", "Backup", "Server Administration", "User Manager"}));
+    road.Expand(em, road.Node(em, databasesPath));
+    road.Picture(QStringLiteral("mysql-enterprise-manager"));
+
+    // Dropped from its popup after the question
+    road.AnswerMessage(QStringLiteral("Are you sure you want to drop database"), mrYes);
+    popup = road.RightClick(em, road.Node(em, QStringList(databasesPath) << made));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Administration & Maintenance|Drop Database"))) << qPrintable(TMainRoad::Items(popup).join(u','));
+    ASSERT_TRUE(road.WaitFor([&] { return !exists(made); })) << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_TRUE(road.WaitFor([&] { return !road.Node(em, QStringList(databasesPath) << made).isValid(); })) << "the node goes";
+
+    // The test's own database registered with "Register Additional Database...": in the file
+    // without its password; then unregistered, and out of the file
+    scratch = std::make_unique<KMySQLRoadDatabase>(db);
+    const QString fileName = road.Home() + QStringLiteral("/data/EM/mydbs27.klr");
+    auto fileText = [&] {
+        QFile f(fileName);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    bool registered = false;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        auto* wizard = r.kind == KPromptRequest::Dialog ? qobject_cast<QWizard*>(r.dialog) : nullptr;
+        if (!wizard || !wizard->inherits("TfrmMySQLRegisterDB")) return false;
+        wizard->show();
+        wizard->next();
+        auto* name = wizard->findChild<QLineEdit*>(QStringLiteral("edDatabase"));
+        auto* password = wizard->findChild<QLineEdit*>(QStringLiteral("edPassword"));
+        if (!name || !password) return true;
+        name->setText(db);
+        password->setText(adminPassword);
+        // On to the last page (the options), then Finish
+        for (int i = 0; i < 5 && !wizard->button(QWizard::FinishButton)->isVisible(); ++i) wizard->next();
+        wizard->button(QWizard::FinishButton)->click();
+        a.result = wizard->result();
+        registered = a.result == QDialog::Accepted;
+        EXPECT_TRUE(registered) << "the wizard ended on page " << wizard->currentId();
+        return true;
+    });
+    popup = road.RightClick(em, road.Node(em, databasesPath));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Register Additional Database..."))) << qPrintable(TMainRoad::Items(popup).join(u','));
+    ASSERT_TRUE(road.WaitFor([&] { return registered && fileText().contains(db.toUtf8()); }))
+        << qPrintable(road.ShownTexts().join('\n') + u'\n' + QString::fromUtf8(fileText()));
+    EXPECT_FALSE(fileText().contains(adminPassword.toUtf8())) << "no password in the file";
+    road.AnswerMessage(QStringLiteral("un-register database"), mrYes);
+    popup = road.RightClick(em, road.Node(em, QStringList(databasesPath) << db));
+    ASSERT_NE(popup, nullptr) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Unregister Database"))) << qPrintable(TMainRoad::Items(popup).join(u','));
+    ASSERT_TRUE(road.WaitFor([&] { return !fileText().contains(db.toUtf8()); })) << qPrintable(QString::fromUtf8(fileText()));
+
+    // The server unregistered: its databases go from the file, which never held a password
+    road.AnswerMessage(QStringLiteral("nregister"), mrYes);
+    popup = road.RightClick(em, road.Node(em, {QStringLiteral("Servers"), caption}));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Unregister Server")));
+    ASSERT_TRUE(road.WaitFor([&] { return !road.Node(em, {QStringLiteral("Servers"), caption}).isValid(); }))
+        << qPrintable(road.ShownTexts().join('\n'));
+    road.Leave();
+    const QByteArray text = fileText();
+    EXPECT_FALSE(text.contains(made.toUtf8()));
+    EXPECT_FALSE(text.contains(db.toUtf8()));
+    EXPECT_FALSE(text.contains(adminPassword.toUtf8())) << "no password in the file";
+}
+
+// A table of five columns opened from the navigator by a double click: the table editor in the main
+// window with the module's fields page, one grid row per column
+TEST_F(MySQLRoad, ATableOfFiveColumnsOpensInTheTableEditor) {
+    QTreeView* tree = Connected({"CREATE TABLE customers (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, name VARCHAR(40) NOT NULL, "
+                                 "city VARCHAR(30) DEFAULT 'Zürich', born DATE, kind ENUM('a','b c','it''s')) ENGINE=InnoDB"});
+    ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    road.ClearShown();
+    const QModelIndex tables = road.Node(tree, {schemaNode, QStringLiteral("Tables")});
+    ASSERT_TRUE(road.Expand(tree, tables));
+    const QModelIndex customers = road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("customers")});
+    ASSERT_TRUE(customers.isValid()) << qPrintable(road.NodeMiss());
+    road.Click(tree, customers);
+    road.DoubleClick(tree, customers);
+    QWidget* page = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] {
+        for (QWidget* m : road.MdiWindows())
+            if (QWidget* p = m->findChild<QWidget*>(QStringLiteral("frmMySQLEditorTableFrame"))) page = p;
+        return page != nullptr;
+    })) << qPrintable(road.WindowBarCaptions().join(", ") + u'\n' + road.ShownTexts().join('\n'));
+    EXPECT_TRUE(road.ShownInMainWindow(page));
+    auto* grid = page->findChild<QTableView*>(QStringLiteral("tsgFixed"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(road.WaitFor([&] { return grid->model()->rowCount() == 5; })) << grid->model()->rowCount();
+    QStringList names;
+    for (int r = 0; r < 5; ++r) names << grid->model()->index(r, 2).data().toString();
+    EXPECT_EQ(names, (QStringList{"id", "name", "city", "born", "kind"}));
+    for (QWidget* m : road.MdiWindows())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(m->parentWidget()); sub && m->isAncestorOf(page)) sub->showMaximized();
+    road.Settle(100);
+    road.Picture(QStringLiteral("mysql-table-editor-five-columns"));
+    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join('\n'));
+    road.KeepNothing();
 }

@@ -57,8 +57,10 @@ bool ScratchMariaDB::RunClient(const QByteArray& sql) {
     if (!client.waitForStarted(10000)) return false;
     client.write(sql);  // the password goes through standard input, never the command line
     client.closeWriteChannel();
-    client.waitForFinished(30000);
-    if (client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0) {
+    // Until the client ends, however long the statements take: a client still running has not
+    // done its work (a time limit here once answered success for a half-made database)
+    client.waitForFinished(-1);
+    if (client.state() != QProcess::NotRunning || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0) {
         m_error = QStringLiteral("mariadb client failed: ") + QString::fromUtf8(client.readAllStandardError());
         return false;
     }
