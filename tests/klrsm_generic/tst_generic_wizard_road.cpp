@@ -1,7 +1,8 @@
 // The user's road from the main window: the migration wizard on its ODBC page from the test
 // servers' SQLite data source (klrtest-sqlite, here a private user DSN of that name pointing at
 // the test's own file) into an empty Firebird 3 database registered through the Enterprise
-// Manager, every table ticked, the objects created, and the report listing the mapping warnings.
+// Manager, every table ticked, the objects created, and the report listing the mapping warnings;
+// then the rows moved by the data pump window from the Tools menu, source on its ODBC page.
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
@@ -22,6 +23,7 @@
 #include "KOdbcConnection.h"
 #include "KOdbcQuery.h"
 #include "fConnectionPages.h"
+#include "fDatapump.h"
 #include "fMain.h"
 #include "fSchemaMigrationReport.h"
 #include "fSchemaMigratorWizard.h"
@@ -89,6 +91,7 @@ protected:
     void TearDown() override {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (qobject_cast<TfrmSchemaMigrationReport*>(top) || qobject_cast<TfrmSchemaMigratorWizard*>(top)) top->close();
+        TfrmMain::ProcessMessages();
         road.Exit();
         if (fb) {
             try {
@@ -213,5 +216,52 @@ TEST_F(GenericWizardRoad, TheOdbcPageFromTheSqliteSourceIntoARegisteredFirebirdD
     EXPECT_EQ(klrfbtest::FirstColumn(fb.get(), QStringLiteral("select trim(rdb$relation_name) from rdb$relations where "
                                                               "rdb$system_flag = 0 order by 1")),
               (QStringList{gstest::kFixtureCustomers, QStringLiteral("orders")}));
+    fb->Disconnect();
+    report->close();
+
+    // The rows: the data pump window from the Tools menu, the same data source into the database
+    const QStringList tools = TMainRoad::Items(road.Main()->miTools);
+    const QString pumpItem = tools.filter(QStringLiteral("Dudidoru")).value(0);
+    ASSERT_FALSE(pumpItem.isEmpty()) << qPrintable(tools.join(u','));
+    ASSERT_TRUE(road.Choose(road.Main()->miTools, pumpItem));
+    TfrmDatapump* pump = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] {
+        for (QWidget* top : QApplication::allWidgets())
+            if (top->inherits(TfrmDatapump::staticMetaObject.className()) && top->isVisible()) pump = static_cast<TfrmDatapump*>(top);
+        return pump != nullptr;
+    }));
+    EXPECT_TRUE(road.ShownInMainWindow(pump));
+    TfrmDatapump::TSide& from = pump->SourceSide();
+    from.cbConnectionType->setCurrentIndex(pump->IndexOfConnectionType(from.cbConnectionType, ctODBC));
+    pump->ConnectionTypeChanged(from);
+    pump->ODBCDropDown(from);
+    from.cbODBCDSN->setCurrentIndex(from.cbODBCDSN->findText(Env("KLR_TEST_ODBC_SQLITE_DSN")));
+    ASSERT_GE(from.cbODBCDSN->currentIndex(), 0);
+    pump->ConnectClick(from, ctODBC);
+    ASSERT_TRUE(from.Connection && from.Connection->GetConnected()) << qPrintable(road.ShownTexts().join(u'\n'));
+    TfrmDatapump::TSide& to = pump->DestSide();
+    to.cbConnectionType->setCurrentIndex(pump->IndexOfConnectionType(to.cbConnectionType, ctInterBase));
+    pump->ConnectionTypeChanged(to);
+    auto& ib = to.IB[0];
+    ib.cbServer->setEditText(Env("KLR_TEST_FB_HOST"));
+    ib.cbProtocol->setCurrentIndex(2);
+    ib.edDB->setText(target);
+    ib.edUsername->setText(Env("KLR_TEST_FB_USER"));
+    ib.edPassword->setText(Env("KLR_TEST_FB_PASSWORD"));
+    ib.cbDialect->setCurrentIndex(2);
+    if (ib.cbCharset->isEditable()) ib.cbCharset->setEditText(QStringLiteral("UTF8"));
+    else ib.cbCharset->setCurrentIndex(ib.cbCharset->findText(QStringLiteral("UNICODE_FSS")));
+    pump->ConnectClick(to, ctInterBase);
+    ASSERT_TRUE(to.Connection && to.Connection->GetConnected()) << qPrintable(road.ShownTexts().join(u'\n'));
+    pump->aAutoMapExecute();
+    road.Picture(QStringLiteral("generic-datapump-mapped"));
+    pump->RunClick(false);
+    ASSERT_TRUE(road.WaitFor([&] { return !pump->Transferring(); }, 120000));
+    EXPECT_EQ(pump->SavedMessages().filter(QStringLiteral("Error")).size(), 0) << qPrintable(pump->SavedMessages().join(u'\n'));
+    fb->Connect();
+    EXPECT_EQ(klrfbtest::FirstColumn(fb.get(), QStringLiteral("select \"id\" || ':' || \"name\" from \"kunden \"\"ä\"\"\" order by 1")),
+              (QStringList{QStringLiteral("1:Müller \"M\""), QStringLiteral("2:O'Brien")}));
+    EXPECT_EQ(klrfbtest::FirstColumn(fb.get(), QStringLiteral("select \"id\" || ':' || \"amount\" from \"orders\" order by 1")),
+              (QStringList{QStringLiteral("10:99.99"), QStringLiteral("11:0.01")}));
     fb->Disconnect();
 }
