@@ -172,6 +172,9 @@ struct TCatalogueCheck {
         if (t.size() < 2 || !t.startsWith(QLatin1Char('\'')) || !t.endsWith(QLatin1Char('\''))) return t;
         return t.mid(1, t.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
     }
+    // Whether index column orders are compared (a target module whose indices have no order
+    // makes every one ascending)
+    bool CompareOrders = true;
     // The default the source column should have in the target (by default as it stands)
     std::function<QString(IKLR_Column*)> ExpectedDefault = [](IKLR_Column* c) { return c->GetDefault().trimmed(); };
 
@@ -255,13 +258,13 @@ private:
         if (want != got) out << QStringLiteral("%1: primary key (%2), expected (%3)").arg(table, got.join(','), want.join(','));
     }
     // An index's columns with their orders and its uniqueness, as one text
-    static QString IndexText(IKLR_Index* x) {
+    QString IndexText(IKLR_Index* x) const {
         QStringList parts;
         for (int c = 0; c < x->GetColumnNames()->Count(); ++c)
-            parts << (*x->GetColumnNames())[c] + (x->GetColumnSortOrder(c) == soDescending ? QStringLiteral(" desc") : QString());
+            parts << (*x->GetColumnNames())[c] + (CompareOrders && x->GetColumnSortOrder(c) == soDescending ? QStringLiteral(" desc") : QString());
         return (x->GetUnique() ? QStringLiteral("unique ") : QString()) + QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
-    static void Indices(const QString& table, IKLR_Table* s, IKLR_Table* t, QStringList& out) {
+    void Indices(const QString& table, IKLR_Table* s, IKLR_Table* t, QStringList& out) const {
         QStringList got;
         TKLR_InterfaceList* ti = t->GetIndices();
         for (int i = 0; ti && i < ti->Count(); ++i)
