@@ -91,6 +91,32 @@ private:
     int m_characterSetID = 0;
 };
 
+// What a library outside the modules reaches of a procedure parameter beside
+// IKLR_RoutineParameter (the schema migration plug-ins); each module's parameter interface adds
+// its identity, TProcedureParameterAccessT answers it
+class TIBFProcedureParameterMethods : public virtual IKLR_RoutineParameter {
+public:
+    // The name of the procedure the parameter belongs to (empty without one)
+    virtual QString GetProcedureName() = 0;
+    virtual int GetParameterNumber() = 0;
+    virtual void SetParameterNumber(int value) = 0;
+    virtual QString GetCharacterSet() = 0;
+    virtual void SetCharacterSet(const QString& value) = 0;
+};
+
+template <class Parameter, class Iface>
+class TProcedureParameterAccessT : public Parameter, public virtual Iface {
+public:
+    using Parameter::Parameter;
+    using Parameter::GetCharacterSet;
+    using Parameter::GetParameterNumber;
+    QString GetProcedureName() override { return this->GetRoutine() ? this->GetRoutine()->GetName() : QString(); }
+    int GetParameterNumber() override { return Parameter::GetParameterNumber(); }
+    void SetParameterNumber(int value) override { Parameter::SetParameterNumber(value); }
+    QString GetCharacterSet() override { return Parameter::GetCharacterSet(); }
+    void SetCharacterSet(const QString& value) override { Parameter::SetCharacterSet(value); }
+};
+
 // The display text: [delimited name and a blank,] the datatype's name, "(length,scale)" for
 // NUMERIC and DECIMAL, "(length)" for CHAR and VARCHAR
 template <class P>

@@ -98,6 +98,8 @@ private:
         Schema* ib;
         CharacterSets* characterSets;
         bool ods10;
+        // rdb$identity_type is read (Firebird 3)
+        bool identity;
         // Character set and collation names by (character set id << 32 | collation id)
         mutable QHash<qint64, std::pair<QString, QString>> names;
     };

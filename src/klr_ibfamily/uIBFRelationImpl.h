@@ -123,7 +123,7 @@ void TRelationT<Base, Fam, L>::ReadColumnsWith(const std::vector<TIBFColumnReade
     // The lists the rows are looked up in share the metadata cursor: read them first
     auto* characterSets = ib->CharacterSetList();
     TReadContext<std::remove_pointer_t<decltype(ib)>, std::remove_pointer_t<decltype(characterSets)>> ctx{
-        ib, characterSets, Fam::FieldPrecisionInCatalogue(ib), {}};
+        ib, characterSets, Fam::FieldPrecisionInCatalogue(ib), Fam::IdentityInCatalogue(ib), {}};
     ib->GetCollations();
     ib->GetDomains();
     // One relation asks for its own rows; a batch reads every relation's rows at once and
@@ -146,7 +146,8 @@ void TRelationT<Base, Fam, L>::ReadColumnsWith(const std::vector<TIBFColumnReade
         sql.Add(QStringLiteral("       f.rdb$character_set_id, rf.rdb$collation_id as field_collation, f.rdb$collation_id as domain_collation, "));
         sql.Add(QStringLiteral("       f.rdb$dimensions, fd.rdb$upper_bound, fd.rdb$lower_bound"));
         if (ctx.ods10) sql.Add(QStringLiteral(", f.rdb$field_precision"));
-        const int relationField = ctx.ods10 ? 21 : 20;
+        if (ctx.identity) sql.Add(QStringLiteral(", rf.rdb$identity_type"));
+        const int relationField = (ctx.ods10 ? 21 : 20) + (ctx.identity ? 1 : 0);
         if (!single) sql.Add(QStringLiteral(", rf.rdb$relation_name"));
         // The relation's fields lead the join: led by the outer join, the server reads every
         // domain of the database for each relation
@@ -221,6 +222,8 @@ void TRelationT<Base, Fam, L>::AddColumnRow(TKLR_Cursor* q, const Context& ctx) 
     c->SetSubtype(QString::number(integer(2)));
     c->SetPosition(integer(9));
     if (ods10) c->SetPrecision(QString::number(integer(20)));
+    // An identity column (either kind) comes as the auto-increment flag
+    if (ctx.identity && !q->FieldIsNull(ods10 ? 21 : 20)) field->SetIdentity(true);
     if (integer(17) >= 1) c->AddArrayDimension(integer(19), integer(18));
     if (!q->FieldIsNull(14)) {
         const int characterSetID = integer(14);

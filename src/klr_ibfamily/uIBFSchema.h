@@ -22,6 +22,19 @@
 #include "uKLR_Schema.h"
 #include "uKLR_Statement.h"
 
+class IKLR_IBCollation;
+
+// What a library outside the modules reaches of a family schema beside IKLR_Schema; each
+// module's schema interface adds its identity
+class TIBFSchemaMethods : public virtual IKLR_Schema {
+public:
+    // The collation of that id among the collations of the character set of that id; nullptr
+    // when there is none
+    virtual IKLR_IBCollation* Collation(int characterSetID, int collationID) = 0;
+    // The SQL dialect of the connected database
+    virtual TDialect GetDialect() = 0;
+};
+
 template <class Base, class Fam>
 class TSchemaT : public Base,
                  public virtual IKLR_SchemaObjectFactory,

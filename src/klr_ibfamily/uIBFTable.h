@@ -137,3 +137,20 @@ private:
     IKLR_Schema* m_indexSchema = nullptr;  // the schema listened to for indices (not counted)
     bool m_ownsPrimaryKey = false;
 };
+
+// What a library outside the modules reaches of a table beside IKLR_Table (the schema migration
+// plug-ins); each module's table interface adds its identity, TTableAccessT answers it
+class TIBFTableMethods : public virtual IKLR_Table {
+public:
+    virtual QString GetExternalFile() = 0;
+    // Only while loading or on a new table; otherwise EAttributeCannotBeModified
+    virtual void SetExternalFile(const QString& value) = 0;
+};
+
+template <class Table, class Iface>
+class TTableAccessT : public Table, public virtual Iface {
+public:
+    using Table::GetExternalFile;
+    QString GetExternalFile() override { return Table::GetExternalFile(); }
+    void SetExternalFile(const QString& value) override { Table::SetExternalFile(value); }
+};

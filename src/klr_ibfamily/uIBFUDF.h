@@ -35,6 +35,20 @@ enum TZNRUDFArgumentMechanism : uint8_t {
     amByReferenceWithNULL
 };
 
+// The RDB$MECHANISM code of a passing (-1 by reference with FREE_IT)
+inline int IBFUDFMechanismCode(TZNRUDFArgumentMechanism mechanism) {
+    switch (mechanism) {
+    case amByValue: return 0;
+    case amByReference: return 1;
+    case amByReferenceFreeIt: return -1;
+    case amByDescriptor: return 2;
+    case amByISCDescriptor: return 3;
+    case amByScalarArrayDescriptor: return 4;
+    case amByReferenceWithNULL: return 5;
+    }
+    return 1;
+}
+
 template <class Fam>
 class TUDFArgumentT : public TStatedObject {
 public:
@@ -92,6 +106,77 @@ private:
     QString m_name;
 };
 
+// What a library outside the modules reaches of an argument (the schema migration plug-ins,
+// which see the modules through their interfaces only): one method set, each module's argument
+// interface adds its own identity. TUDFArgumentAccessT answers it over TUDFArgumentT.
+class TIBFUDFArgumentMethods {
+public:
+    virtual ~TIBFUDFArgumentMethods() = default;
+    virtual QString GetArgumentName() = 0;
+    virtual void SetArgumentName(const QString& value) = 0;
+    virtual int GetArgumentPosition() = 0;
+    virtual void SetArgumentPosition(int value) = 0;
+    virtual TKLR_Datatype GetArgumentDatatype() = 0;
+    virtual void SetArgumentDatatype(TKLR_Datatype value) = 0;
+    // The length text when set, else a fixed length per type, else the stored length
+    virtual int GetLength() = 0;
+    virtual void SetLength(int value) = 0;
+    virtual int GetScale() = 0;
+    virtual void SetScale(int value) = 0;
+    virtual int GetArgumentCharacterSetID() = 0;
+    virtual void SetArgumentCharacterSetID(int value) = 0;
+    virtual QString GetLengthText() = 0;
+    virtual void SetLengthText(const QString& value) = 0;
+    // The RDB$MECHANISM code the argument is passed by (0 by value ... 5 by reference with NULL)
+    virtual int GetMechanismCode() = 0;
+};
+
+template <class Fam, class Iface>
+class TUDFArgumentAccessT : public TUDFArgumentT<Fam>, public Iface {
+    using Arg = TUDFArgumentT<Fam>;
+
+public:
+    using AccessInterface = Iface;
+    using Arg::Arg;
+    TUDFArgumentAccessT(const TUDFArgumentAccessT& source) : Arg(source), Iface() {}
+
+    QString GetArgumentName() override { return Arg::GetName(); }
+    void SetArgumentName(const QString& value) override { Arg::SetName(value); }
+    int GetArgumentPosition() override { return Arg::Position; }
+    void SetArgumentPosition(int value) override { Arg::Position = value; }
+    TKLR_Datatype GetArgumentDatatype() override { return Arg::GetArgumentType(); }
+    void SetArgumentDatatype(TKLR_Datatype value) override { Arg::SetArgumentType(value); }
+    int GetLength() override { return Arg::GetArgumentLength(); }
+    void SetLength(int value) override { Arg::SetArgumentLength(value); }
+    int GetScale() override { return Arg::GetArgumentScale(); }
+    void SetScale(int value) override { Arg::SetArgumentScale(value); }
+    int GetArgumentCharacterSetID() override { return Arg::GetCharacterSetID(); }
+    void SetArgumentCharacterSetID(int value) override { Arg::SetCharacterSetID(value); }
+    QString GetLengthText() override { return Arg::GetPrecision(); }
+    void SetLengthText(const QString& value) override { Arg::SetPrecision(value); }
+    int GetMechanismCode() override { return IBFUDFMechanismCode(Arg::GetMechanism()); }
+};
+
+// What a library outside the modules reaches of an external function's arguments, through the
+// argument interface of its module
+template <class ArgIface>
+class TIBFUDFArgumentsMethods {
+public:
+    virtual ~TIBFUDFArgumentsMethods() = default;
+    // The input arguments in order
+    virtual std::vector<ArgIface*> GetInputArgumentList() = 0;
+    virtual ArgIface* GetReturnArgumentObject() = 0;
+    // A new argument of this function passed by the RDB$MECHANISM code (an unknown code raises
+    // "Unknown UDF argument mechanism: <code>"); the caller owns it until AdoptArgument
+    virtual std::unique_ptr<ArgIface> NewArgument(int mechanismCode) = 0;
+    // Takes the argument over (one made by NewArgument or CopyArgument of any function of the
+    // module); raises for an argument of another module
+    virtual void AdoptArgument(std::unique_ptr<ArgIface> argument) = 0;
+    // A copy of the type and passing of another function's argument of the module (neither name
+    // nor owner); nullptr for an argument of another module
+    virtual std::unique_ptr<ArgIface> CopyArgument(ArgIface* source) = 0;
+};
+
 // The methods of each module's interface that the other's lacks carry no `override` here
 #ifdef __clang__
 #pragma clang diagnostic push
@@ -134,6 +219,13 @@ public:
     void RemoveArgument(Arg* argument);
     const ArgumentList& GetInputArguments() { return m_inputs; }
     const ArgumentList& GetInputArguments() const { return m_inputs; }
+    // The arguments through the module's argument interface (TIBFUDFArgumentsMethods)
+    using ArgIface = typename Arg::AccessInterface;
+    std::vector<ArgIface*> GetInputArgumentList();
+    ArgIface* GetReturnArgumentObject() { return m_returnArgument.get(); }
+    std::unique_ptr<ArgIface> NewArgument(int mechanismCode);
+    void AdoptArgument(std::unique_ptr<ArgIface> argument);
+    std::unique_ptr<ArgIface> CopyArgument(ArgIface* source);
     // rdb$system_flag 1: shipped with the server
     bool GetSystemUDF() { return m_systemUDF; }
     void SetSystemUDF(bool value) { m_systemUDF = value; }

@@ -185,6 +185,34 @@ void TUDFT<Base, Fam, Arg, Iface>::AddArgument(Arg* argument) {
 }
 
 template <class Base, class Fam, class Arg, class Iface>
+auto TUDFT<Base, Fam, Arg, Iface>::GetInputArgumentList() -> std::vector<ArgIface*> {
+    std::vector<ArgIface*> out;
+    for (const auto& a : m_inputs) out.push_back(a.get());
+    return out;
+}
+
+template <class Base, class Fam, class Arg, class Iface>
+auto TUDFT<Base, Fam, Arg, Iface>::NewArgument(int mechanismCode) -> std::unique_ptr<ArgIface> {
+    return std::make_unique<Arg>(this, mechanismCode);
+}
+
+template <class Base, class Fam, class Arg, class Iface>
+void TUDFT<Base, Fam, Arg, Iface>::AdoptArgument(std::unique_ptr<ArgIface> argument) {
+    if (!argument) return;
+    auto* own = dynamic_cast<Arg*>(argument.get());
+    if (!own) throw Exception(QString::fromLatin1(Fam::UDFArgumentRefusal));
+    argument.release();
+    AddArgument(own);
+}
+
+template <class Base, class Fam, class Arg, class Iface>
+auto TUDFT<Base, Fam, Arg, Iface>::CopyArgument(ArgIface* source) -> std::unique_ptr<ArgIface> {
+    auto* from = dynamic_cast<Arg*>(source);
+    if (!from) return nullptr;
+    return std::make_unique<Arg>(*from);
+}
+
+template <class Base, class Fam, class Arg, class Iface>
 void TUDFT<Base, Fam, Arg, Iface>::RemoveArgument(Arg* argument) {
     for (auto it = m_inputs.begin(); it != m_inputs.end(); ++it)
         if (it->get() == argument) {

@@ -20,9 +20,11 @@ void AddMessage(TMigrationMessageList& messages, int index, TMessageLevel level,
 
 namespace {
 
-enum TPass : uint8_t { pHeader, pOther };
+// pHeader: the procedure headers; pKeys: the constraints but foreign keys, pForeignKeys: the
+// foreign keys, once every key they may refer to exists
+enum TPass : uint8_t { pHeader, pOther, pKeys, pForeignKeys };
 
-// The passes in order: kind and whether it is the procedure header pass
+// The passes in order: kind and which of its objects
 struct TCreatePass {
     TKLR_ObjectType Kind;
     TPass Pass;
@@ -30,7 +32,7 @@ struct TCreatePass {
 const TCreatePass PASSES[] = {
     {otExternalFunction, pOther}, {otDefault, pOther},    {otRule, pOther},   {otSequence, pOther},
     {otException, pOther},        {otStoredProcedure, pHeader}, {otStoredFunction, pOther},
-    {otDomain, pOther},           {otTable, pOther},      {otConstraint, pOther}, {otIndex, pOther},
+    {otDomain, pOther},           {otTable, pOther},      {otConstraint, pKeys}, {otConstraint, pForeignKeys}, {otIndex, pOther},
     {otView, pOther},             {otTrigger, pOther},    {otRole, pOther},   {otStoredProcedure, pOther},
 };
 
@@ -65,6 +67,11 @@ void CreateObjects(TKLR_InterfaceList* resultList, TMigrationMessageList& messag
             for (int i = 0; i < total; ++i) {
                 IKLR_BaseInterface* object = resultList->Get(i);
                 if (!object || object->GetObjectType() != pass.Kind) continue;
+                if (pass.Pass == pKeys || pass.Pass == pForeignKeys) {
+                    auto* constraint = Supports<IKLR_Constraint>(object);
+                    const bool foreign = constraint && constraint->GetConstraintType() == ctForeignKeyConstraint;
+                    if (foreign != (pass.Pass == pForeignKeys)) continue;
+                }
                 const int messageIndex = objIndexToMessageMap.at(size_t(i));
                 const QString name = object->GetName();
                 ++counter;

@@ -34,20 +34,26 @@ bool TSmPair::Holds(TSmCondition condition) const {
 
 TKLR_Datatype SmMapDatatype(std::span<const TSmTypeRule> rules, const TSmPair& pair, TKLR_Datatype datatype,
                             QString* message) {
+    return SmMapDatatype({rules}, pair, datatype, message);
+}
+
+TKLR_Datatype SmMapDatatype(std::initializer_list<std::span<const TSmTypeRule>> tables, const TSmPair& pair,
+                            TKLR_Datatype datatype, QString* message) {
     if (message) message->clear();
-    for (const TSmTypeRule& rule : rules) {
-        if (!rule.Sources.Contains(datatype) || !pair.Holds(rule.Condition)) continue;
-        if (message && rule.Message)
-            *message = QString::fromLatin1(rule.Message).arg(KLR_DatatypeToString(datatype, pair.Source, 0));
-        return rule.Target;
-    }
+    for (std::span<const TSmTypeRule> rules : tables)
+        for (const TSmTypeRule& rule : rules) {
+            if (!rule.Sources.Contains(datatype) || !pair.Holds(rule.Condition)) continue;
+            if (message && rule.Message)
+                *message = QString::fromLatin1(rule.Message).arg(KLR_DatatypeToString(datatype, pair.Source, 0));
+            return rule.Target;
+        }
     return datatype;
 }
 
 QString SmMapDefault(std::span<const TSmDefaultRule> rules, TKLR_Datatype datatype, const QString& defaultText) {
     const QString key = defaultText.trimmed().toUpper();
     for (const TSmDefaultRule& rule : rules)
-        if (rule.Types.Contains(datatype) && rule.Matches.contains(key)) return rule.Result;
+        if ((rule.Types.IsEmpty() || rule.Types.Contains(datatype)) && rule.Matches.contains(key)) return rule.Result;
     return defaultText;
 }
 
@@ -136,4 +142,14 @@ void SmRegister(std::span<const TSmRegistration> table, bool on) {
         SchemaCompareFactory().RegisterFactories(r.Sources, r.Target, on ? r.Comparer : nullptr,
                                                  on ? r.Collector : nullptr);
     }
+}
+
+void SmRegisterPairs(std::span<const TSmRegistration> table, bool on) {
+    for (const TSmRegistration& r : table)
+        for (int t = 0; t < KLR_SCHEMA_TYPE_COUNT; ++t) {
+            const auto source = TKLR_SchemaType(t);
+            if (!r.Sources.Contains(source)) continue;
+            SchemaMigratorFactory().RegisterSchemaMigrator(source, r.Target, on ? r.Migrator : nullptr);
+            SchemaCompareFactory().RegisterFactories(source, r.Target, on ? r.Comparer : nullptr, on ? r.Collector : nullptr);
+        }
 }

@@ -58,8 +58,12 @@ struct TSmPair {
 // `message` gets the rule's warning filled with the source type's display name, or stays empty
 TKLR_Datatype SmMapDatatype(std::span<const TSmTypeRule> rules, const TSmPair& pair, TKLR_Datatype datatype,
                             QString* message = nullptr);
+// The same over tables read in turn: the first rule that matches in any of them
+TKLR_Datatype SmMapDatatype(std::initializer_list<std::span<const TSmTypeRule>> tables, const TSmPair& pair,
+                            TKLR_Datatype datatype, QString* message = nullptr);
 
 struct TSmDefaultRule {
+    // The datatypes the rule is for; none: every datatype
     TKLR_Datatypes Types;
     // Upper-case texts the source default is compared with (upper-cased, trimmed)
     QStringList Matches;
@@ -102,5 +106,8 @@ struct TSmRegistration {
     TScriptCollectorClass Collector;
 };
 
-// Registers every entry of the table (on) or nil for the same pairs (off)
+// Registers every entry of the table (on) or nil for the same pairs (off), by the overloads that
+// take a set of sources
 void SmRegister(std::span<const TSmRegistration> table, bool on);
+// The same by the single-pair overloads, for each source of an entry
+void SmRegisterPairs(std::span<const TSmRegistration> table, bool on);

@@ -26,6 +26,20 @@ const TSmTypeRule kComparerRules[] = {
 
 std::span<const TSmTypeRule> SmIBFamilyComparerRules() { return kComparerRules; }
 
+std::span<const TSmTypeRule> SmIBFamilyMigratorRules() {
+    static constexpr TSmTypeRule rules[] = {
+        {{dtInt24, dtWord16}, smAlways, dtInt32, "Datatype \"%1\" mapped to INTEGER."},
+        {{dtExtended}, smAlways, dtDouble, "Datatype \"%1\" mapped to DOUBLE PRECISION."},
+        {{dtSmallDateTime}, smAlways, dtDateTime, nullptr},
+        {{dtNChar}, smAlways, dtChar, nullptr},
+        {{dtNVarChar, dtCString}, smAlways, dtVarChar, nullptr},
+        {{dtSingleChar, dtNSingleChar}, smAlways, dtChar, nullptr},
+        {kBlobTypes, smAlways, dtBLOB, "Datatype \"%1\" mapped to BLOB."},
+        {{dtMoney, dtSmallMoney}, smAlways, dtNumeric, "Datatype \"%1\" mapped to NUMERIC."},
+    };
+    return rules;
+}
+
 std::span<const TSmDefaultRule> SmIBFamilyDefaultRules() {
     static const TSmDefaultRule rules[] = {
         {{dtBoolean}, {QStringLiteral("TRUE")}, QStringLiteral("1")},
@@ -72,4 +86,12 @@ std::optional<bool> SmIBFamilyDecimalsEqual(IKLR_Column* source, IKLR_Column* ta
     const int to = SmInteger(target->GetPrecision());
     if (dialect1 && from > 9 && to > 9 && from < 19) return true;
     return from == to;
+}
+
+bool SmIndexOfForeignKey(IKLR_Index* index) {
+    auto* table = Supports<IKLR_Table>(index->GetRelation());
+    TKLR_InterfaceList* keys = table ? table->GetForeignKeyConstraints() : nullptr;
+    for (int i = 0; keys && i < keys->Count(); ++i)
+        if (keys->Get(i)->GetName() == index->GetName()) return true;
+    return false;
 }

@@ -11,7 +11,13 @@
 //       using Table = ...;             // ExternalFile
 //       using Parameter = ...;         // ParameterNumber, CharacterSet
 //       static bool IsDialect1(IKLR_Schema* schema);  // a dialect-1 database
+//       // The migrator's rules before the family's (SmIBFamilyMigratorRules)
 //       static std::span<const TSmTypeRule> MigratorRules();
+//       // The comparer's rules before the family's (an empty table: none)
+//       static std::span<const TSmTypeRule> ComparerRules();
+//       // From the other family of two: the datatype map and the defaults the target refuses
+//       static std::span<const TSmTypeRule> SiblingRules();
+//       static std::span<const TSmDefaultRule> SiblingDefaults();
 //       // Int64 and Word32 become NUMERIC(18,0) whatever the target supports
 //       static constexpr bool Int64AlwaysNumeric = ...;
 //       // The TIMESTAMP emulation needs two triggers (one on insert, one on update)
@@ -19,8 +25,12 @@
 //   };
 //
 // The twins pass the same record twice; the InterBase-Firebird conversion passes two. Attributes
-// of the module objects are carried only between schemas of the family (the same schema type, or
-// the two records' types when they differ).
+// of the module objects are carried only between schemas of the family: the same schema type, or
+// with two records their pair (the migrator and the collector serve that pair alone; the
+// comparer asks it). With two records the migrator converts only what the families differ in: the
+// sibling rules of the target record, the sizes of NUMERIC(18,0) and money on a target that
+// keeps 64-bit integers as NUMERIC, and the external functions' arguments, made anew by the
+// target module with a passing both families declare alike.
 #pragma once
 
 #include <algorithm>
@@ -33,12 +43,15 @@
 #include "uKLR_DBExceptions.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_InterfaceList.h"
+#include "uKLR_MyInterfaces.h"
 #include "uSchemaCompare.h"
 #include "uSchemaCompareObjects.h"
 #include "uSchemaCompareScriptCollector.h"
 #include "uSchemaMigration.h"
 #include "uSmCommon.h"
 
+// The rules of the migrators' datatype map both targets share, read after the record's own
+std::span<const TSmTypeRule> SmIBFamilyMigratorRules();
 // The comparers' datatype map (both targets alike, no messages)
 std::span<const TSmTypeRule> SmIBFamilyComparerRules();
 // The family's defaults: Booleans as 1/0, the date functions of other servers as CURRENT_TIMESTAMP
@@ -54,6 +67,9 @@ bool SmHasCharacterset(IKLR_Schema* schema, const QString& name);
 // that is no number counts as 18), the scale at most the precision, the length the precision
 void SmClampNumeric(QString& length, QString& precision, QString& scale);
 
+// The index has the name of a foreign key of its table
+bool SmIndexOfForeignKey(IKLR_Index* index);
+
 // Dialect-aware equality of two decimal columns across families (nullopt: the rule does not speak)
 std::optional<bool> SmIBFamilyDecimalsEqual(IKLR_Column* source, IKLR_Column* target, bool dialect1);
 
@@ -65,8 +81,11 @@ class TSmIBFamilyMigrator : public TDefaultSchemaMigrator {
 public:
     TKLR_Datatype MapDatatype(int index, TKLR_Datatype datatype, const QString& subtype, bool addMessages) override {
         QString message;
-        const TKLR_Datatype mapped =
-            SmMapDatatype(D::MigratorRules(), {SourceSchema, TargetSchema}, datatype, addMessages ? &message : nullptr);
+        const TKLR_Datatype mapped = SmCrossFamily<S, D>
+                                         ? SmMapDatatype(D::SiblingRules(), {SourceSchema, TargetSchema}, datatype,
+                                                         addMessages ? &message : nullptr)
+                                         : SmMapDatatype({D::MigratorRules(), SmIBFamilyMigratorRules()}, {SourceSchema, TargetSchema},
+                                                         datatype, addMessages ? &message : nullptr);
         if (!message.isEmpty()) AddMessage(index, mlWarning, message);
         (void)subtype;
         return mapped;
@@ -78,6 +97,7 @@ public:
                          QString& newPrecision, QString& newScale) override {
         TDefaultSchemaMigrator::ConvertDatatype(index, datatype, name, subtype, length, precision, scale, objectType, autoInc,
                                                 newDatatype, newSubtype, newLength, newPrecision, newScale);
+        if constexpr (SmCrossFamily<S, D>) return;
         auto sizes = [&](const char* l, const char* p, const char* s) {
             newLength = QLatin1String(l);
             newPrecision = QLatin1String(p);
@@ -101,8 +121,19 @@ public:
         if (newDatatype == dtDecimal || newDatatype == dtNumeric) SmClampNumeric(newLength, newPrecision, newScale);
     }
 
-    QString MapDefault(int, TKLR_Datatype datatype, const QString& defaultText) override {
-        return SmMapDefault(SmIBFamilyDefaultRules(), datatype, defaultText);
+    QString MapDefault(int index, TKLR_Datatype datatype, const QString& defaultText) override {
+        if constexpr (SmCrossFamily<S, D>) {
+            const QString mapped = SmMapDefault(D::SiblingDefaults(), datatype, defaultText);
+            if (mapped != defaultText)
+                AddMessage(index, mlWarning, QStringLiteral("Default \"%1\" converted to '%2'.").arg(defaultText, mapped));
+            return mapped;
+        } else {
+            // TRUE and FALSE stay where the column stays BOOLEAN
+            if (datatype == dtBoolean &&
+                SmMapDatatype({D::MigratorRules(), SmIBFamilyMigratorRules()}, {SourceSchema, TargetSchema}, datatype) == dtBoolean)
+                return defaultText;
+            return SmMapDefault(SmIBFamilyDefaultRules(), datatype, defaultText);
+        }
     }
 
     void DoMigrateProcedureParameter(int index, IKLR_RoutineParameter* source, IKLR_RoutineParameter* target) override {
@@ -125,8 +156,8 @@ public:
         to->SetModuleName(from->GetModuleName());
         to->SetEntryPoint(from->GetEntryPoint());
         to->SetReturnArgumentPosition(from->GetReturnArgumentPosition());
-        for (auto* argument : from->GetInputArgumentList()) to->AdoptArgument(to->CopyArgument(argument));
-        if (auto* result = from->GetReturnArgumentObject()) to->AdoptArgument(to->CopyArgument(result));
+        for (auto* argument : from->GetInputArgumentList()) to->AdoptArgument(ArgumentOf(to, argument, false));
+        if (auto* result = from->GetReturnArgumentObject()) to->AdoptArgument(ArgumentOf(to, result, true));
     }
 
     void DoMigrateTable(int index, IKLR_Table* source, IKLR_Table* target) override {
@@ -174,6 +205,19 @@ public:
 
     void MigrateColumn(int index, IKLR_Column* source, IKLR_Column* target) override {
         TDefaultSchemaMigrator::MigrateColumn(index, source, target);
+        if constexpr (SmCrossFamily<S, D>) {
+            // The target keeps 64-bit integers and money as NUMERIC of these sizes
+            auto sizes = [&](const char* l, const char* p, const char* s) {
+                target->SetLength(QLatin1String(l));
+                target->SetPrecision(QLatin1String(p));
+                target->SetScale(QLatin1String(s));
+            };
+            const TKLR_Datatype datatype = source->GetDatatype();
+            if (D::Int64AlwaysNumeric && datatype == dtInt64) sizes("18", "18", "0");
+            else if (D::Int64AlwaysNumeric && datatype == dtMoney) sizes("18", "18", "4");
+            else if (D::Int64AlwaysNumeric && datatype == dtSmallMoney) sizes("9", "9", "4");
+        }
+        if (SourceIsMySQL()) WidenUnsigned(index, source, target);
         // 1.
         if (SourceIsMySQL() && source->GetDatatype() == dtTimeStamp)
             SmAddTimestampTriggers(*this, index, target, D::TwoTimestampTriggers(TargetSchema), SmIBFamilyTimestampBody);
@@ -192,6 +236,9 @@ public:
     }
 
     void MigrateIndex(int index, IKLR_Index* source) override {
+        // MariaDB and MySQL make an index for each foreign key, named as the key; the target makes
+        // its own under that name, so a copy of it would fail as a duplicate
+        if (SourceIsMySQL() && SmIndexOfForeignKey(source)) return;
         const int before = ResultList ? ResultList->Count() : 0;
         TDefaultSchemaMigrator::MigrateIndex(index, source);
         // The base appends the index it made; nothing when it dropped the source index
@@ -205,7 +252,47 @@ protected:
         if constexpr (SmCrossFamily<S, D>) return true;
         else return SchemaTypesEqual();
     }
+    // The argument of `to` for an argument of the source function: a copy within one module,
+    // else one the target module makes with the source's name, position, type, length, scale,
+    // character set and length text. Its passing is the one both families declare alike: the
+    // return argument by value, unless the source returns by reference (with FREE_IT or not);
+    // input arguments by reference, since neither server takes BY VALUE for an input argument
+    template <class To, class From>
+    auto ArgumentOf(To* to, From* from, bool isReturn) {
+        if constexpr (!SmCrossFamily<S, D>) {
+            (void)isReturn;
+            return to->CopyArgument(from);
+        } else {
+            const int code = from->GetMechanismCode();
+            auto made = to->NewArgument(!isReturn ? 1 : (code == 1 || code == -1) ? code : 0);
+            made->SetArgumentName(from->GetArgumentName());
+            made->SetArgumentPosition(from->GetArgumentPosition());
+            made->SetArgumentDatatype(from->GetArgumentDatatype());
+            made->SetLength(from->GetLength());
+            made->SetScale(from->GetScale());
+            made->SetArgumentCharacterSetID(from->GetArgumentCharacterSetID());
+            made->SetLengthText(from->GetLengthText());
+            return made;
+        }
+    }
     bool SourceIsMySQL() { return SourceSchema && SourceSchema->GetSchemaType() == stMySQL; }
+    // An unsigned MySQL integer holds values its signed type does not: it is converted as the
+    // unsigned type of its size (UNSIGNED INT as Word32, so BIGINT or NUMERIC(18,0))
+    void WidenUnsigned(int index, IKLR_Column* source, IKLR_Column* target) {
+        auto* my = Supports<IKLR_MyColumn>(source);
+        if (!my || !my->GetUnsigned()) return;
+        const TKLR_Datatype from = source->GetDatatype();
+        const TKLR_Datatype word = from == dtInt8 ? dtWord8 : from == dtInt16 ? dtWord16 : from == dtInt32 ? dtWord32 : from;
+        if (word == from || MapDatatype(-1, word, source->GetSubtype(), false) == target->GetDatatype()) return;
+        TKLR_Datatype datatype = dtUnknown;
+        QString subtype, length, precision, scale;
+        ConvertDatatype(index, word, source->GetName(), source->GetSubtype(), source->GetLength(), source->GetPrecision(),
+                        source->GetScale(), otColumn, source->GetAutoInc(), datatype, subtype, length, precision, scale);
+        target->SetDatatype(datatype);
+        target->SetLength(length);
+        target->SetPrecision(precision);
+        target->SetScale(scale);
+    }
     bool Int64AsNumeric() {
         if (D::Int64AlwaysNumeric) return true;
         IKLR_SchemaOptions* options = TargetSchema ? TargetSchema->GetSchemaOptions() : nullptr;
@@ -272,13 +359,18 @@ protected:
 template <class S, class D = S>
 class TSmIBFamilyComparer : public TCustomSchemaComparer {
 public:
-    TKLR_Datatype MapDatatype(int, TKLR_Datatype datatype, const QString&, bool) override {
-        return SmMapDatatype(SmIBFamilyComparerRules(), {SourceSchema.get(), DestSchema.get()}, datatype);
+    TKLR_Datatype MapDatatype(int index, TKLR_Datatype datatype, const QString& subtype, bool report) override {
+        if constexpr (SmCrossFamily<S, D>) {
+            return TCustomSchemaComparer::MapDatatype(index, datatype, subtype, report);
+        } else {
+            const TSmPair pair{SourceSchema.get(), DestSchema.get()};
+            return SmMapDatatype({D::ComparerRules(), SmIBFamilyComparerRules()}, pair, datatype);
+        }
     }
 
     bool ColumnsDatatypesAreEqual(IKLR_Column* source, IKLR_Column* dest) override {
         const bool inherited = TCustomSchemaComparer::ColumnsDatatypesAreEqual(source, dest);
-        if (SameFamily()) return inherited;
+        if (SmCrossFamily<S, D> || SameFamily()) return inherited;
         const bool dialect1 = D::IsDialect1(DestSchema.get());
         for (auto rule : {SmIBFamilyDecimalsEqual(source, dest, dialect1), SmScaleZeroAgainstInteger(source, dest),
                           SmSingleCharAgainstChar(source, dest), SmMoneyAgainstNumeric(source, dest)})
@@ -327,11 +419,16 @@ public:
         return false;
     }
 
-protected:
-    bool SameFamily() {
-        if constexpr (SmCrossFamily<S, D>) return true;
+    // The pair the comparer is for: the two records' schema types (with one record, equal types)
+    bool PairHolds() {
+        if constexpr (SmCrossFamily<S, D>)
+            return SourceSchema && DestSchema && SourceSchema->GetSchemaType() == S::SchemaType &&
+                   DestSchema->GetSchemaType() == D::SchemaType;
         else return SchemaTypesEqual();
     }
+
+protected:
+    bool SameFamily() { return PairHolds(); }
     // A column or trigger compared on its own reports to its state, one of a table to the table's
     // sub-state
     void AddSubMessage(int parentIndex, int index, const QString& message,

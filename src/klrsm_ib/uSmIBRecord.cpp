@@ -7,16 +7,22 @@ std::span<const TSmTypeRule> TSmIBRecord::MigratorRules() {
         {{dtInt64, dtWord32}, smAlways, dtNumeric, "Datatype \"%1\" mapped to NUMERIC."},
         {{dtBoolean}, smTargetBoolean, dtBoolean, nullptr},
         {{dtBoolean, dtBit, dtInt8, dtWord8, dtYear}, smAlways, dtInt16, "Datatype \"%1\" mapped to SMALLINT."},
-        {{dtInt24, dtWord16}, smAlways, dtInt32, "Datatype \"%1\" mapped to INTEGER."},
-        {{dtExtended}, smAlways, dtDouble, "Datatype \"%1\" mapped to DOUBLE PRECISION."},
-        {{dtSmallDateTime}, smAlways, dtDateTime, nullptr},
-        {{dtNChar}, smAlways, dtChar, nullptr},
-        {{dtNVarChar, dtCString}, smAlways, dtVarChar, nullptr},
-        {{dtSingleChar, dtNSingleChar}, smAlways, dtChar, nullptr},
-        {{dtTinyBLOB, dtMediumBLOB, dtLongBLOB, dtBinary, dtVarBinary, dtImage, dtTinyText, dtText, dtMediumText,
-          dtLongText, dtNText},
-         smAlways, dtBLOB, "Datatype \"%1\" mapped to BLOB."},
-        {{dtMoney, dtSmallMoney}, smAlways, dtNumeric, "Datatype \"%1\" mapped to NUMERIC."},
+    };
+    return rules;
+}
+
+std::span<const TSmTypeRule> TSmIBRecord::SiblingRules() {
+    static constexpr TSmTypeRule rules[] = {
+        {{dtInt64}, smAlways, dtNumeric, "Datatype \"%1\" mapped to NUMERIC."},
+    };
+    return rules;
+}
+
+std::span<const TSmDefaultRule> TSmIBRecord::SiblingDefaults() {
+    static const TSmDefaultRule rules[] = {
+        {{},
+         {QStringLiteral("CURRENT_ROLE"), QStringLiteral("CURRENT_CONNECTION"), QStringLiteral("CURRENT_TRANSACTION")},
+         QString()},
     };
     return rules;
 }

@@ -23,8 +23,12 @@ struct TSmIBRecord {
     using Table = IKLR_IBTable;
     using Parameter = IKLR_IBProcedureParameter;
 
-    // The migrator's datatype map, first match wins
+    // The migrator's datatype rules before the family's, first match wins
     static std::span<const TSmTypeRule> MigratorRules();
+    static std::span<const TSmTypeRule> ComparerRules() { return {}; }
+    // From a Firebird source: BIGINT becomes NUMERIC; the defaults InterBase lacks become none
+    static std::span<const TSmTypeRule> SiblingRules();
+    static std::span<const TSmDefaultRule> SiblingDefaults();
     // InterBase keeps Int64 and Word32 as NUMERIC(18,0) whatever its dialect
     static constexpr bool Int64AlwaysNumeric = true;
     static bool TwoTimestampTriggers(IKLR_Schema*) { return true; }

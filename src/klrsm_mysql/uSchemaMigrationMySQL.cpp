@@ -125,6 +125,11 @@ void TMySQLSchemaMigrator::ConvertDatatype(int index, TKLR_Datatype datatype, co
         newPrecision = QStringLiteral("19");
         if (SmInteger(newLength) == 18) newLength = newPrecision;
     }
+    // The InterBase family keeps times to a ten-thousandth of a second; servers after 5.1 take the
+    // fraction as the length of DATETIME and TIME, and keep whole seconds without one
+    auto* my = TargetSchema ? Supports<IKLR_MySchema>(TargetSchema) : nullptr;
+    if (family && (newDatatype == dtDateTime || newDatatype == dtTime) && newLength.isEmpty() && my && my->GetNewerThan51())
+        newLength = QStringLiteral("4");
     // Long character columns
     if (IsCharType(datatype) && SmInteger(length) >= 256) {
         if (m_keyColumn && TargetTakesLongVarChar()) {

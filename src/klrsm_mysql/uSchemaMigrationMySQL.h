@@ -1,7 +1,8 @@
 // The migrator towards MySQL (and MariaDB): maps the datatypes and defaults of every source to
 // MySQL, marks columns of unsigned source types UNSIGNED, turns long CHAR and VARCHAR columns into
 // TEXT (not those of a primary key, where the server takes the VARCHAR but no TEXT), widens the
-// NUMERIC(18,s) of the InterBase family (64 bits) to DECIMAL(19,s), chooses the
+// NUMERIC(18,s) of the InterBase family (64 bits) to DECIMAL(19,s) and gives its times their
+// fraction (DATETIME(4), TIME(4)) where the server takes one, chooses the
 // storage engine of tables of other servers from the target registration's option or the setting
 // "MyDefaultTableType", and carries the MySQL attributes of columns, tables and user-defined
 // functions between two MySQL schemas.

@@ -7,6 +7,8 @@
 // the catalog's names, so the generic bookkeeping can be checked without a server.
 #pragma once
 
+#include <QtCore/QSet>
+
 #include <map>
 #include <set>
 #include <vector>
@@ -571,7 +573,9 @@ public:
     TKLR_ObjectTypes Grantable{otTable, otView, otStoredProcedure};
     IKLR_Schema* GetSchema() override { return Schema; }
     void SetSchema(IKLR_Schema* v) override { Schema = v; }
-    bool SupportsFeature(int) override { return false; }
+    bool SupportsFeature(int feature) override { return NumberedFeatures.contains(feature); }
+    // The numbered features (SupportsFeature) the options answer
+    QSet<int> NumberedFeatures;
     bool SupportsGeneralFeature(TKLR_Feature f) override {
         return f == feMultipleSchemas ? MultipleSchemas : Features.Contains(f);
     }

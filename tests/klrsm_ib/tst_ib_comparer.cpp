@@ -3,6 +3,7 @@
 // compared and copied between two InterBase schemas, and a refused attribute in the collector.
 #include <gtest/gtest.h>
 
+#include "FamilyFixtures.h"
 #include "IBFakes.h"
 #include "uSchemaCompareIB.h"
 #include "uSchemaCompareScriptCollectorIB.h"
@@ -12,53 +13,7 @@ namespace {
 
 using namespace fake;
 
-class IBCompare : public ::testing::Test {
-protected:
-    IBCompare() {
-        other->Type = stMSSQL;
-        comparer.SourceSchema = other;
-        comparer.DestSchema = ib;
-    }
-    ~IBCompare() override {
-        FreeCompareResults(comparer.States);
-        comparer.SourceSchema = nullptr;
-        comparer.DestSchema = nullptr;
-        for (auto it = owned.rbegin(); it != owned.rend(); ++it) FreeObject(*it);
-        FreeObject(other);
-        FreeObject(ib);
-        FreeObject(ib2);
-        Refused().clear();
-        EXPECT_EQ(Alive(), aliveBefore) << "every object freed";
-    }
-    template <class T = TFakeColumn>
-    T* Column(TKLR_Datatype type, const char* precision = "", const char* scale = "", const char* length = "") {
-        auto* c = new T;
-        c->SetName(QStringLiteral("C"));
-        c->Datatype = type;
-        c->Precision = QLatin1String(precision);
-        c->Scale = QLatin1String(scale);
-        c->Length = QLatin1String(length);
-        owned.push_back(c);
-        return c;
-    }
-    TCompareObjectState* NewState() {
-        auto* s = new TCompareObjectState;
-        comparer.States.Append(s);
-        return s;
-    }
-    static QStringList Texts(const TMessageList& m) {
-        QStringList out;
-        for (int i = 0; i < m.Count(); ++i) out << m.Strings(i);
-        return out;
-    }
-
-    const int aliveBefore = Alive();
-    TFakeSchema* other = new TFakeSchema;
-    ibfake::TIBSchema* ib = new ibfake::TIBSchema;
-    ibfake::TIBSchema* ib2 = new ibfake::TIBSchema;
-    std::vector<TObject*> owned;
-    TIBSchemaComparer comparer;
-};
+class IBCompare : public famfake::CompareFixtureT<ibfake::TIBSchema, TIBSchemaComparer> {};
 
 TEST_F(IBCompare, MapsDatatypesWithoutMessagesByWhatTheTargetSupports) {
     struct Case {
@@ -84,7 +39,7 @@ TEST_F(IBCompare, MapsDatatypesWithoutMessagesByWhatTheTargetSupports) {
     };
     for (const Case& c : cases) {
         other->Type = c.source;
-        ib->Options().UnsupportedDatatypes = c.targetHasInt64 ? TKLR_Datatypes{} : TKLR_Datatypes{dtInt64};
+        family->Options().UnsupportedDatatypes = c.targetHasInt64 ? TKLR_Datatypes{} : TKLR_Datatypes{dtInt64};
         EXPECT_EQ(comparer.MapDatatype(0, c.from, QString(), true), c.to) << int(c.from) << " from " << int(c.source);
     }
     EXPECT_EQ(comparer.States.Length(), 0);
@@ -121,20 +76,20 @@ TEST_F(IBCompare, ColumnsOfAnotherFamilyAreEqualByTheDialectAndTheSharedRules) {
         {"integer as bigint", dtInt32, "", "", dtInt64, "", "", "", d3, false},
     };
     for (const Case& c : cases) {
-        ib->Dialect = c.dialect;
+        family->Dialect = c.dialect;
         EXPECT_EQ(comparer.ColumnsDatatypesAreEqual(Column(c.from, c.fromPrecision, c.fromScale),
                                                     Column(c.to, c.toPrecision, c.toScale, c.toLength)),
                   c.equal)
             << c.what;
     }
     // Between two InterBase schemas the base answers alone
-    comparer.SourceSchema = ib2;
-    ib->Dialect = d1;
+    comparer.SourceSchema = family2;
+    family->Dialect = d1;
     EXPECT_FALSE(comparer.ColumnsDatatypesAreEqual(Column(dtNumeric, "15", "2"), Column(dtNumeric, "18", "2")));
 }
 
 TEST_F(IBCompare, ColumnsDomainsAndTriggersOfTwoInterBaseSchemasCompareTheirModuleAttributes) {
-    comparer.SourceSchema = ib2;
+    comparer.SourceSchema = family2;
     auto* a = Column<ibfake::TIBColumn>(dtVarChar, "", "", "10");
     auto* b = Column<ibfake::TIBColumn>(dtVarChar, "", "", "10");
     a->Position = 1;
@@ -193,7 +148,7 @@ protected:
         SchemaMigratorFactory().RegisterSchemaMigrator(stInterBase, stInterBase, nullptr);
     }
     TCompareStateList states;
-    std::unique_ptr<TIBScriptCollector> collector = std::make_unique<TIBScriptCollector>(states, ib2, ib, TCompareOptions{});
+    std::unique_ptr<TIBScriptCollector> collector = std::make_unique<TIBScriptCollector>(states, family2, family, TCompareOptions{});
 };
 
 TEST_F(IBCollector, ARefusedAttributeIsReportedAndTheNextStepStillRuns) {

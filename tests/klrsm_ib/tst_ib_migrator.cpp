@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "IBFakes.h"
+#include "FamilyFixtures.h"
 #include "MigrationFixture.h"
 #include "uKLR_DBDatatypeStrings.h"
 #include "uSchemaMigrationIB.h"
@@ -167,7 +168,13 @@ TEST_F(IBMigrator, MapsTheDefaultsOfOtherServers) {
         {dtTime, QStringLiteral("GETDATE()"), QStringLiteral("GETDATE()")},
         {dtDateTime, QString(), QString()},
     };
+    // The Boolean texts become numbers where the column becomes SMALLINT
+    dst->Options().UnsupportedDatatypes = {dtBoolean};
     for (const Case& c : cases) EXPECT_EQ(migrator->MapDefault(0, c.type, c.from), c.to) << c.from.toStdString();
+    // and stay where it stays BOOLEAN
+    dst->Options().UnsupportedDatatypes = {};
+    EXPECT_EQ(migrator->MapDefault(0, dtBoolean, QStringLiteral("True")), QStringLiteral("True"));
+    EXPECT_EQ(migrator->MapDefault(0, dtBoolean, QStringLiteral("false")), QStringLiteral("false"));
     EXPECT_TRUE(OwnMessages().isEmpty());
 }
 
@@ -311,51 +318,14 @@ TEST_F(IBMigrator, MoneyAndBigIntegerDomainsGetTheirSizes) {
 }
 
 // Two InterBase schemas of the fake module: the module attributes go across
-class IBToIB : public IBMigrator {
-protected:
-    IBToIB() {
-        migrator->SourceSchema = ibSrc;
-        migrator->TargetSchema = ibDst;
-        ibFactory.Schema = ibDst;
-        ibDst->Factory = &ibFactory;
-        ibDst->AddCharset(QStringLiteral("UTF8"));
-        ibDst->SetDefaultCharacterset(QStringLiteral("UTF8"));
-    }
-    ~IBToIB() override {
-        migrator.reset();
-        DestroyListAndItems(results);
-        results = new TKLR_InterfaceList(otUnknown);
-        FreeObject(ibSrc);
-        FreeObject(ibDst);
-    }
-    void RunIB(std::initializer_list<IKLR_BaseInterface*> objects) {
-        TKLR_InterfaceList list(otUnknown);
-        for (IKLR_BaseInterface* o : objects) list.Add(o);
-        migrator->MigrateSchema(ibSrc, ibDst, &list, results, {}, nullptr, nullptr, map, messages);
-    }
-    ibfake::TIBColumn* AddIBColumn(TFakeTable* t, const QString& name, const QString& charset) {
-        auto* c = new ibfake::TIBColumn;
-        c->SetName(name);
-        c->Datatype = dtVarChar;
-        c->Length = QStringLiteral("10");
-        c->CharacterSet = charset;
-        c->Collation = charset + QStringLiteral("_C");
-        c->ArrayDefinition = QStringLiteral("[1:3]");
-        c->SetRelation(t);
-        t->AddColumn(c);
-        return c;
-    }
-    ibfake::TIBSchema* ibSrc = new ibfake::TIBSchema;
-    ibfake::TIBSchema* ibDst = new ibfake::TIBSchema;
-    ibfake::TIBFactory ibFactory;
-};
+class IBToIB : public famfake::SameFamilyT<IBMigrator, ibfake::TIBSchema, ibfake::TIBFactory, ibfake::TIBColumn> {};
 
 TEST_F(IBToIB, ACharactersetTheTargetLacksIsLeftToTheDatabaseDefaultWithAWarning) {
     auto* t = Make<TFakeTable>(QStringLiteral("NOTES"));
-    t->SetSchema(ibSrc);
-    AddIBColumn(t, QStringLiteral("KNOWN"), QStringLiteral("UTF8"));
-    AddIBColumn(t, QStringLiteral("OLD"), QStringLiteral("WIN1252"));
-    RunIB({t});
+    t->SetSchema(from);
+    AddModuleColumn(t, QStringLiteral("KNOWN"), dtVarChar, QStringLiteral("UTF8"));
+    AddModuleColumn(t, QStringLiteral("OLD"), dtVarChar, QStringLiteral("WIN1252"));
+    RunFamily({t});
     auto* table = Result<IKLR_Table>(0);
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->GetColumns()->Count(), 2);
@@ -376,7 +346,7 @@ TEST_F(IBToIB, ACharactersetTheTargetLacksIsLeftToTheDatabaseDefaultWithAWarning
 
 TEST_F(IBToIB, DomainsCarryTheirModuleAttributesAndTriggersTheirPosition) {
     auto* d = Make<ibfake::TIBDomain>(QStringLiteral("NAMES"));
-    d->SetSchema(ibSrc);
+    d->SetSchema(from);
     d->Datatype = dtBLOB;
     d->Subtype = QStringLiteral("1");
     d->CharacterSet = QStringLiteral("NONE_HERE");
@@ -384,13 +354,13 @@ TEST_F(IBToIB, DomainsCarryTheirModuleAttributesAndTriggersTheirPosition) {
     d->ArrayDefinition = QStringLiteral("[0:1]");
     d->SegmentLength = 512;
     auto* t = Make<TFakeTable>(QStringLiteral("T"));
-    t->SetSchema(ibSrc);
+    t->SetSchema(from);
     AddColumn(t, QStringLiteral("ID"));
     auto* trigger = MakePart<ibfake::TIBTrigger>(t, QStringLiteral("T_BI"));
-    trigger->SetSchema(ibSrc);
+    trigger->SetSchema(from);
     trigger->Position = 7;
     trigger->Active = false;
-    RunIB({d, trigger});
+    RunFamily({d, trigger});
     auto* domain = Supports<IKLR_IBDomain>(results->Get(0));
     ASSERT_NE(domain, nullptr) << migtest::Joined(Results());
     EXPECT_EQ(domain->GetCharacterSet(), QString());

@@ -40,22 +40,6 @@ const QStringList& RowTables() {
     return tables;
 }
 
-// A database session whose one schema the schema factory makes from the InterBase module's file
-// (klro_ib.so in the program folder), so that every object the plug-in casts is that file's
-class TModuleSession : public TKLR_DatabaseSession {
-public:
-    explicit TModuleSession(TKLR_Connection* connection) : TKLR_DatabaseSession(connection, nullptr) {}
-    QString GetName() override { return QStringLiteral("ib module"); }
-    void InitDBNavChildNode(QObject*, int, TNavNode&, int&) override {}
-
-protected:
-    void DoGetSchemas() override {
-        TKLR_DatabaseSession::DoGetSchemas();
-        IKLR_Schema* schema = KLR_GetSchema(stInterBase);
-        schema->SetName(GetName());
-        m_schemas->Add(schema);
-    }
-};
 
 // The file an object's code comes from
 QString FileOf(IKLR_BaseInterface* object) {
@@ -79,13 +63,7 @@ protected:
         TwoServerDatabases::TearDown();
     }
     // A schema of the module's file over the connection
-    IKLR_Schema* OpenModule(TKLR_Connection* c) {
-        moduleSessions.emplace_back(new TModuleSession(c));
-        IKLR_Schema* schema = moduleSessions.back()->GetDefaultSchema();
-        schema->SetConnection(c);
-        schema->SetDBVersionString(c->GetServerVersion());
-        return schema;
-    }
+    IKLR_Schema* OpenModule(TKLR_Connection* c) { return klrsmtest::TModuleSession::Open(moduleSessions, c, stInterBase); }
     // The fixture with rows: NULLs, text beyond ASCII with quotes, the integer bounds
     void MakeSource() {
         klrfbtest::RunCatalogueFixture(conn.get());
@@ -118,7 +96,7 @@ protected:
 
     IKLR_Schema* source = nullptr;
     IKLR_Schema* target = nullptr;
-    std::vector<IPtr<TModuleSession>> moduleSessions;
+    std::vector<IPtr<klrsmtest::TModuleSession>> moduleSessions;
     std::unique_ptr<klrsmtest::TRoundTrip> trip = std::make_unique<klrsmtest::TRoundTrip>();
 };
 

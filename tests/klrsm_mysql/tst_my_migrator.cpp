@@ -176,6 +176,64 @@ TEST_F(MyMigrator, ConvertsTheSizesStepByStep) {
     }
 }
 
+// The InterBase family keeps times to a ten-thousandth of a second: DATETIME(4) and TIME(4) on
+// servers that take a fraction, whole seconds before them; other servers' times are left alone
+TEST_F(MyMigrator, TimesOfTheInterBaseFamilyKeepTheirFractionWhereTheServerTakesOne) {
+    struct Case {
+        TKLR_SchemaType source;
+        TKLR_Datatype type;
+        TMyVersion version;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {stFirebird, dtDateTime, klrmy::v51x, "4"}, {stInterBase, dtTime, klrmy::v51x, "4"}, {stFirebird, dtDate, klrmy::v51x, ""},
+        {stFirebird, dtDateTime, klrmy::v50x, ""},  {stMSSQL, dtDateTime, klrmy::v51x, ""},
+    };
+    for (const Case& c : cases) {
+        from->Type = c.source;
+        to->Version = c.version;
+        TKLR_Datatype type = dtUnknown;
+        QString subtype, length, precision, scale;
+        migrator->ConvertDatatype(-1, c.type, QStringLiteral("T"), QString(), QString(), QString(), QString(), otColumn, false, type,
+                                  subtype, length, precision, scale);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(length, QLatin1String(c.expected)) << int(c.source) << " " << int(c.type) << " " << int(c.version);
+    }
+}
+
+// The InterBase family keeps NUMERIC(18,s) (and its BIGINT) in 64 bits: 19 digits, which
+// DECIMAL(18,s) cannot hold
+TEST_F(MyMigrator, ANumericOfPrecision18OfTheInterBaseFamilyGetsPrecision19) {
+    struct Case {
+        TKLR_SchemaType source;
+        const char *precision, *scale;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {stFirebird, "18", "0", "19"}, {stInterBase, "18", "4", "19"}, {stFirebird, "15", "2", "15"}, {stMSSQL, "18", "0", "18"},
+    };
+    for (const Case& c : cases) {
+        from->Type = c.source;
+        ClearOwn();
+        TKLR_Datatype type = dtUnknown;
+        QString subtype, length, precision, scale;
+        migrator->ConvertDatatype(0, dtNumeric, QStringLiteral("N"), QString(), QLatin1String(c.precision), QLatin1String(c.precision),
+                                  QLatin1String(c.scale), otColumn, false, type, subtype, length, precision, scale);
+        EXPECT_EQ(type, dtNumeric);
+        EXPECT_EQ(precision, QLatin1String(c.expected)) << int(c.source) << c.precision;
+        EXPECT_EQ(length, QLatin1String(c.expected)) << int(c.source) << c.precision;
+        EXPECT_EQ(scale, QLatin1String(c.scale));
+    }
+    // The column gets the base's warning of a changed precision
+    from->Type = stFirebird;
+    auto* t = Make<TFakeTable>(QStringLiteral("T"));
+    TFakeColumn* n = AddColumn(t, QStringLiteral("N"), dtNumeric);
+    n->Precision = n->Length = QStringLiteral("18");
+    n->Scale = QStringLiteral("0");
+    Run({t});
+    EXPECT_TRUE(Messages(0).contains(QStringLiteral("1 Precision for column \"N\" has changed."))) << Joined(Messages(0));
+}
+
 TEST_F(MyMigrator, DefaultsOfTheSourceServerBecomeEmptyBooleansNumbersAndTheRestStays) {
     from->Type = stFirebird;
     from->Opt.ColumnDefaults = {QStringLiteral("CURRENT_TIMESTAMP"), QStringLiteral("current_user"), QStringLiteral("NULL")};

@@ -52,7 +52,7 @@ protected:
                  "CREATED timestamp default current_timestamp, LONGTEXT varchar(300), SMALL smallint, "
                  "constraint PK_KLR_MY_TYPES primary key (ID))",
                  "insert into KLR_MY_TYPES (ID, FLAG, MEMO, CREATED, LONGTEXT, SMALL) values (9223372036854775807, true, "
-                 "'Z\u00fcrich \"q\" it''s', '2024-02-29 13:14:15', 'x', -32768)",
+                 "'Z\u00fcrich \"q\" it''s', '2024-02-29 13:14:15.123', 'x', -32768)",
                  "insert into KLR_MY_TYPES (ID, FLAG, MEMO, CREATED, LONGTEXT, SMALL) values (-9223372036854775808, false, "
                  "null, null, null, 32767)",
                  // A key of 300 characters, which MariaDB takes as VARCHAR, and one of 1000, which
@@ -124,7 +124,7 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
                                                "`K2`, `K3`) ON DELETE NO ACTION ON UPDATE CASCADE"),
                                 QString::fromUtf8("CREATE TABLE `Größe \"Q\"`"), QString::fromUtf8("KEY `IX Größe \"Q\"` (`Wert`)"),
                                 QStringLiteral("CREATE TABLE `MY_RDB$TABLE`"),
-                                QStringLiteral("`FLAG` tinyint(4) DEFAULT NULL"), QStringLiteral("`MEMO` longtext"),
+                                QStringLiteral("`FLAG` tinyint(4) DEFAULT NULL"), QStringLiteral("`MEMO` longtext"), QStringLiteral("`CREATED` datetime(4) DEFAULT NULL"),
                                 QStringLiteral("`ID` decimal(19,0) NOT NULL"), QStringLiteral("`K` varchar(300) NOT NULL"),
                                 QStringLiteral("VIEW `V_ORDERS` AS select")})
         EXPECT_TRUE(dump.contains(part)) << part.toStdString() << "\n" << dump.toStdString();
@@ -162,9 +162,9 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
         const QStringList want = Rows(conn.get(), source, table, columns);
         QStringList got = Rows(my, readBack, table, columns);
         if (table == QLatin1String("KLR_MY_TYPES")) {
-            // Firebird writes its Booleans as words and its timestamps with fractions (the row's
-            // has none; MariaDB's DATETIME keeps whole seconds)
-            got.replaceInStrings(QRegularExpression(QStringLiteral("(\\d\\d:\\d\\d:\\d\\d)\\|")), QStringLiteral("\\1.000|"));
+            // Firebird writes its Booleans as words and three places of a timestamp's fraction,
+            // MariaDB the four of DATETIME(4)
+            got.replaceInStrings(QRegularExpression(QStringLiteral("(:\\d\\d\\.\\d\\d\\d)\\d\\|")), QStringLiteral("\\1|"));
             got.replaceInStrings(QRegularExpression(QStringLiteral("^(-?\\d+)\\|1\\|")), QStringLiteral("\\1|TRUE|"));
             got.replaceInStrings(QRegularExpression(QStringLiteral("^(-?\\d+)\\|0\\|")), QStringLiteral("\\1|FALSE|"));
         }
@@ -177,14 +177,13 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
     IKLR_Schema* fb2 = OpenModule(conn2.get(), stInterBase);
     back->Migrate(fromMy, fb2, {otTable, otView, otIndex, otConstraint}, kOptions);
     back->Create(conn2.get());
-    // Every object is made but the view, whose select is in MariaDB's words, and the indices that
-    // MariaDB made for the foreign keys: Firebird makes its own under the keys' names
+    // Every object is made but the view, whose select is in MariaDB's words; the indices MariaDB
+    // made for the foreign keys stay behind (Firebird makes its own under the keys' names)
     QStringList backFailed;
     for (const QString& e : back->MessagesAt({mlError}))
         if (const QRegularExpressionMatch m = kFailed.match(e); m.hasMatch()) backFailed << m.captured(1);
-    backFailed.sort();
-    EXPECT_EQ(Joined(backFailed), "FK_ITEM_REF\nFK_ORDERS_CUSTOMER\nFK_ORDERS_PARENT\nV_ORDERS") << Joined(back->MessagesAt({mlError}));
-    EXPECT_EQ(back->MessagesContaining(QStringLiteral("already exists")).size(), 3);
+    EXPECT_EQ(Joined(backFailed), "V_ORDERS") << Joined(back->MessagesAt({mlError}));
+    EXPECT_EQ(Joined(back->MessagesAt({mlError})).find("already exists"), std::string::npos);
     // Compared with the first under the datatype mapping: only what the rules make differs
     IKLR_Schema* a = OpenModule(conn.get(), stInterBase);
     IKLR_Schema* b = OpenModule(conn2.get(), stInterBase);
@@ -241,4 +240,43 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
          {"2 TMP_PRESERVE 3 | \"Temporary\" attribute is different.", "the same"},
          {"3 V_ORDERS 0 | View not found in destination.", "MariaDB writes the view's select in its own words"}},
         "Firebird against Firebird by way of MariaDB");
+}
+
+// The same source read through the Firebird module (klro_fb.so): the tables, keys and rows come
+// across as through the InterBase module
+TEST_F(MySQLRoundTrip, TheFixtureReadThroughTheFirebirdModuleComesAcrossWithItsRows) {
+    MakeSource();
+    source = OpenModule(conn.get(), stFirebird);
+    target = OpenModule(my, stMySQL, {QStringLiteral("REGOPTION.MYSQL.DEFAULT_TABLETYPE=1")});
+    trip->Migrate(source, target, {otTable, otView, otIndex, otConstraint}, kOptions);
+    trip->Create(my);
+    QStringList failed;
+    static const QRegularExpression kFailed(QStringLiteral("^2 Error while trying to create object \\(([^)]*)\\)"));
+    for (const QString& e : trip->MessagesAt({mlError}))
+        if (const QRegularExpressionMatch m = kFailed.match(e); m.hasMatch()) failed << m.captured(1);
+    EXPECT_EQ(Joined(failed), "KLR_MY_TOOLONG") << Joined(trip->MessagesAt({mlError}));
+    const QString dump = mytrip::FirebirdAndMariaDB::Dump(myDatabases[0]);
+    for (const QString& part : {QStringLiteral("`FLAG` tinyint(4) DEFAULT NULL"), QStringLiteral("`MEMO` longtext"),
+                                QStringLiteral("`K` varchar(300) NOT NULL"),
+                                QStringLiteral("CONSTRAINT `FK_ORDERS_PARENT` FOREIGN KEY (`PARENT_ID`) REFERENCES `ORDERS` (`ID`)")})
+        EXPECT_TRUE(dump.contains(part)) << part.toStdString() << "\n" << dump.toStdString();
+    std::unique_ptr<TKLR_Connection> pump = klrmytest::NewServerConnection(myDatabases[0]);
+    pump->Connect();
+    pump->ExecuteDirect(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES')"));
+    QStringList log;
+    const QString fatal = klrsmtest::PumpTables(conn.get(), pump.get(), source, RowTables(), &log);
+    ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString() << "\n" << Joined(log);
+    IKLR_Schema* readBack = OpenModule(my, stMySQL);
+    for (const QString& table : RowTables()) {
+        SCOPED_TRACE(table.toStdString());
+        const QStringList columns = klrsmtest::ColumnNames(source, table);
+        const QStringList want = Rows(conn.get(), source, table, columns);
+        QStringList got = Rows(my, readBack, table, columns);
+        if (table == QLatin1String("KLR_MY_TYPES")) {
+            got.replaceInStrings(QRegularExpression(QStringLiteral("(:\\d\\d\\.\\d\\d\\d)\\d\\|")), QStringLiteral("\\1|"));
+            got.replaceInStrings(QRegularExpression(QStringLiteral("^(-?\\d+)\\|1\\|")), QStringLiteral("\\1|TRUE|"));
+            got.replaceInStrings(QRegularExpression(QStringLiteral("^(-?\\d+)\\|0\\|")), QStringLiteral("\\1|FALSE|"));
+        }
+        EXPECT_EQ(Joined(got), Joined(want)) << Joined(log);
+    }
 }

@@ -22,6 +22,8 @@
 #include "uKLR_DB.h"
 #include "uKLR_DBDatatypeStrings.h"
 #include "uKLR_DBObjects.h"
+#include "uKLR_DBSession.h"
+#include "uKLR_SchemaFactory.h"
 #include "uKLR_Statement.h"
 #include "uSchemaMigrationGeneral.h"
 #include "uSchemaMigratorFactory.h"
@@ -86,17 +88,50 @@ struct TRoundTrip {
     }
 };
 
-// The column names of a table of a schema, in order
-inline QStringList ColumnNames(IKLR_Schema* schema, const QString& table) {
+// A database session whose one schema the schema factory makes from the object module of a
+// schema type (its file in the program folder), so that every object a plug-in casts is that
+// file's
+class TModuleSession : public TKLR_DatabaseSession {
+public:
+    TModuleSession(TKLR_Connection* connection, TKLR_SchemaType type) : TKLR_DatabaseSession(connection, nullptr), m_type(type) {}
+    QString GetName() override { return QStringLiteral("module %1").arg(int(m_type)); }
+    void InitDBNavChildNode(QObject*, int, TNavNode&, int&) override {}
+    // A schema of the module over the connection, kept by `sessions`
+    static IKLR_Schema* Open(std::vector<IPtr<TModuleSession>>& sessions, TKLR_Connection* c, TKLR_SchemaType type) {
+        sessions.emplace_back(new TModuleSession(c, type));
+        IKLR_Schema* schema = sessions.back()->GetDefaultSchema();
+        schema->SetConnection(c);
+        schema->SetDBVersionString(c->GetServerVersion());
+        return schema;
+    }
+
+protected:
+    void DoGetSchemas() override {
+        TKLR_DatabaseSession::DoGetSchemas();
+        IKLR_Schema* schema = KLR_GetSchema(m_type);
+        schema->SetName(GetName());
+        m_schemas->Add(schema);
+    }
+
+private:
+    TKLR_SchemaType m_type;
+};
+
+// The column names of a table of a schema, in order (without its computed columns when asked)
+inline QStringList ColumnNames(IKLR_Schema* schema, const QString& table, bool stored = false) {
     QStringList out;
     auto* t = Supports<IKLR_Table>(schema->ObjectByName(otTable, table));
     TKLR_InterfaceList* columns = t ? t->GetColumns() : nullptr;
-    for (int i = 0; columns && i < columns->Count(); ++i) out << columns->Get(i)->GetName();
+    for (int i = 0; columns && i < columns->Count(); ++i) {
+        auto* c = Supports<IKLR_Column>(columns->Get(i));
+        if (stored && c && c->GetIsComputed()) continue;
+        out << columns->Get(i)->GetName();
+    }
     return out;
 }
 
-// Moves the rows of the tables, in the given order, one transfer each with every column of the
-// source table, the names delimited as each side's server does; answers the engine's fatal error
+// Moves the rows of the tables, in the given order, one transfer each with every stored column
+// of the source table (a computed column takes no value), the names delimited as each side's server does; answers the engine's fatal error
 // (empty when none) and fills `log`
 inline QString PumpTables(TKLR_Connection* source, TKLR_Connection* target, IKLR_Schema* sourceSchema,
                           const QStringList& tables, QStringList* log = nullptr,
@@ -109,7 +144,7 @@ inline QString PumpTables(TKLR_Connection* source, TKLR_Connection* target, IKLR
         t->SrcTable = table;
         t->SrcName = table;
         t->DestTable = table;
-        for (const QString& c : ColumnNames(sourceSchema, table)) t->AddColumnMapping(c, c, false);
+        for (const QString& c : ColumnNames(sourceSchema, table, true)) t->AddColumnMapping(c, c, false);
     }
     auto engine = std::make_unique<TDataPumpEngine>();
     engine->SetFreeOnTerminate(false);

@@ -8,10 +8,18 @@
 #include "uFBObject.h"
 #include "uIBFProcedureParameter.h"
 
-class TFBProcedureParameter : public TProcedureParameterT<TFBObject, TFBFamily, TFBProcedureParameter> {
+// What another library reaches of a Firebird procedure parameter beside IKLR_RoutineParameter
+class IKLR_FBProcedureParameter : public virtual TIBFProcedureParameterMethods {
+public:
+    static constexpr TGUID IID = KLR_GUID("{2D6E8B1F-4C97-4A30-B5E8-93F0A7C21D56}");
+};
+
+class TFBProcedureParameter
+    : public TProcedureParameterAccessT<TProcedureParameterT<TFBObject, TFBFamily, TFBProcedureParameter>,
+                                        IKLR_FBProcedureParameter> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TFBProcedureParameter)
-    using TProcedureParameterT::TProcedureParameterT;
+    using TProcedureParameterAccessT::TProcedureParameterAccessT;
 
     // From the catalogue, in the order the Firebird readers have them: field type and sub type,
     // scale (positive, the negated rdb$field_scale), precision

@@ -6,6 +6,7 @@
 #include "uFBDependency.h"
 #include "uFBDomain.h"
 #include "uFBException.h"
+#include "uFBField.h"
 #include "uFBGenerator.h"
 #include "uFBIndex.h"
 #include "uFBProcedure.h"
@@ -41,6 +42,7 @@ const TFBFamily::SchemaObjectTable& TFBFamily::SchemaObjectClasses() {
 }
 const TFBFamily::ObjectTable& TFBFamily::ObjectClasses() {
     static const ObjectTable classes = {
+        {otColumn, &IBFMake<TFBField, IKLR_BaseInterface>},
         {otRoutineParameter, &IBFMake<TFBProcedureParameter, IKLR_BaseInterface>},
     };
     return classes;

@@ -34,12 +34,9 @@ class IKLR_IBCollation;
 class TFBCharacterSetList;
 
 // The Firebird schema as an interface (the character sets' collations join it with them)
-class IKLR_FBSchema : public virtual IKLR_Schema {
+class IKLR_FBSchema : public virtual TIBFSchemaMethods {
 public:
     static constexpr TGUID IID = KLR_GUID("{A3E5C1F2-6B0D-4E8A-9C71-2F4D8B6E0A53}");
-    // The collation of that id among the collations of the character set of that id; nullptr
-    // when there is none
-    virtual IKLR_IBCollation* Collation(int characterSetID, int collationID) = 0;
 };
 
 class TFBSchema : public TSchemaT<TKLR_Schema, TFBFamily>, public virtual IKLR_FBSchema {
@@ -64,6 +61,7 @@ public:
     TKLR_InterfaceList* GetCharactersets() override;
     TFBCharacterSetList* CharacterSetList();
     IKLR_IBCollation* Collation(int characterSetID, int collationID) override;
+    TDialect GetDialect() override { return Dialect; }
     // No database users of its own (server users are otServerUser): empty for otUser
     QString ObjectTypeToString(TKLR_ObjectType objectType, bool plural) override;
     void GetObjectImage(IKLR_BaseInterface* object, int& imageIndex) override;

@@ -13,7 +13,13 @@
 #include "uIBFTable.h"
 #include "uIBFTableSpecials.h"
 
-class TFBTable : public TTableSpecialsT<TTableT<TFBRelation, TFBFamily>, TFBFamily> {
+// What another library reaches of a Firebird table beside IKLR_Table
+class IKLR_FBTable : public virtual TIBFTableMethods {
+public:
+    static constexpr TGUID IID = KLR_GUID("{7A2F9C45-E813-4D6B-A0C2-5B94E1D7F368}");
+};
+
+class TFBTable : public TTableAccessT<TTableSpecialsT<TTableT<TFBRelation, TFBFamily>, TFBFamily>, IKLR_FBTable> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TFBTable)
 };

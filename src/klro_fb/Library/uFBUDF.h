@@ -4,8 +4,8 @@
 // statement has one input argument a line, with its mechanism. A system function has no declare
 // statement (GetCreateSQL answers an empty text) and cannot be dropped.
 //
-// IKLR_FbExternalFunction keeps its GUID and method order: the schema migration plug-ins call
-// it.
+// IKLR_FbExternalFunction keeps its GUID: the schema migration plug-ins call it, and reach the
+// arguments through IKLR_FBUDFArgument (the family's method set, as the InterBase module's).
 #pragma once
 
 #include <memory>
@@ -15,17 +15,25 @@
 #include "uFBFamily.h"
 #include "uIBFUDF.h"
 
-class TFBUDFArgument : public TUDFArgumentT<TFBFamily> {
+// What another library reaches of an argument of a Firebird external function
+class IKLR_FBUDFArgument : public TIBFUDFArgumentMethods {
 public:
-    using TUDFArgumentT::TUDFArgumentT;
-    explicit TFBUDFArgument(const TFBUDFArgument& source) : TUDFArgumentT(source) {}
+    static constexpr TGUID IID = KLR_GUID("{C41D7E93-2A58-4B06-9F3E-71B5D2A86C04}");
+};
+
+class TFBUDFArgument : public TUDFArgumentAccessT<TFBFamily, IKLR_FBUDFArgument> {
+public:
+    using TUDFArgumentAccessT::TUDFArgumentAccessT;
+    explicit TFBUDFArgument(const TFBUDFArgument& source) : TUDFArgumentAccessT(source) {}
 };
 
 extern template class TUDFArgumentT<TFBFamily>;
 
-class IKLR_FbExternalFunction : public virtual IKLR_ExternalFunction {
+class IKLR_FbExternalFunction : public virtual IKLR_ExternalFunction,
+                                public virtual TIBFUDFArgumentsMethods<IKLR_FBUDFArgument> {
 public:
     static constexpr TGUID IID = KLR_GUID("{667DEA6A-F35C-44BC-BE7A-B90C13629086}");
+    virtual QString GetModuleName() = 0;
     virtual void SetModuleName(const QString& value) = 0;
     virtual QString GetEntryPoint() = 0;
     virtual void SetEntryPoint(const QString& value) = 0;

@@ -44,14 +44,9 @@ class TIBSProcedure;
 class TIBSProcedureParameter;
 
 // The InterBase schema as an interface (the character sets' collations join it with them)
-class IKLR_IBSchema : public virtual IKLR_Schema {
+class IKLR_IBSchema : public virtual TIBFSchemaMethods {
 public:
     static constexpr TGUID IID = KLR_GUID("{6B790A76-5738-4436-8093-9BAC20FE0BA8}");
-    // The collation of that id among the collations of the character set of that id; nullptr
-    // when there is none
-    virtual IKLR_IBCollation* Collation(int characterSetID, int collationID) = 0;
-    // The SQL dialect of the connected database
-    virtual TDialect GetDialect() = 0;
 };
 
 class TIBSDatabase : public TSchemaT<TKLR_Schema, TIBFamily>, public virtual IKLR_IBSchema {

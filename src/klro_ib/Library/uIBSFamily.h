@@ -106,10 +106,14 @@ struct TIBFamily : TFamilyT<stInterBase, TIBSDatabase, TIBSDependency> {
     static constexpr bool UDFNullMechanism = false;
     static constexpr bool UDFPrecisionOnlyWithScale = false;
     static constexpr bool UDFArgumentLines = false;
+    static constexpr const char* UDFArgumentRefusal = "Not an argument of an InterBase external function.";
     // Relations (uIBFRelation.h): the column query reads rdb$field_precision from ODS 10 on; the
     // catalogue's type codes map by the module's table
     static constexpr const char* RelationUnit = "uIBSRelation";
     static bool FieldPrecisionInCatalogue(TIBSDatabase* schema);
+    // No identity columns: the auto-increment flag stays off
+    static constexpr bool IdentityColumnsKnown = false;
+    static bool IdentityInCatalogue(TIBSDatabase*) { return false; }
     static TKLR_Datatype CatalogueDatatype(IKLR_Schema* schema, int fieldType, int subType, int precision);
     // Columns (uIBFField.h): the DEFAULT clause of a column's CREATE TABLE line and of ALTER
     // TABLE ... SET; empty and domain defaults never reach it

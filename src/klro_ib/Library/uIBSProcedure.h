@@ -27,32 +27,18 @@
 class TIBSProcedureParameter;
 
 // What another library reaches of an InterBase procedure parameter beside IKLR_RoutineParameter
-class IKLR_IBProcedureParameter : public virtual IKLR_RoutineParameter {
+class IKLR_IBProcedureParameter : public virtual TIBFProcedureParameterMethods {
 public:
     static constexpr TGUID IID = KLR_GUID("{A41F6D02-7C3B-4E98-B5A1-0D8E92C7F346}");
-    // The name of the procedure the parameter belongs to (empty without one)
-    virtual QString GetProcedureName() = 0;
-    virtual int GetParameterNumber() = 0;
-    virtual void SetParameterNumber(int value) = 0;
-    virtual QString GetCharacterSet() = 0;
-    virtual void SetCharacterSet(const QString& value) = 0;
 };
 
 // The parameter (uIBFProcedureParameter.h); InterBase keeps no parameter defaults
-class TIBSProcedureParameter : public TProcedureParameterT<TIBSObject, TIBFamily, TIBSProcedureParameter>,
-                               public virtual IKLR_IBProcedureParameter {
-    using Base = TProcedureParameterT<TIBSObject, TIBFamily, TIBSProcedureParameter>;
-
+class TIBSProcedureParameter
+    : public TProcedureParameterAccessT<TProcedureParameterT<TIBSObject, TIBFamily, TIBSProcedureParameter>,
+                                        IKLR_IBProcedureParameter> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TIBSProcedureParameter)
-    using TProcedureParameterT::TProcedureParameterT;
-    using Base::GetCharacterSet;
-    using Base::GetParameterNumber;
-    QString GetProcedureName() override { return GetRoutine() ? GetRoutine()->GetName() : QString(); }
-    int GetParameterNumber() override { return Base::GetParameterNumber(); }
-    void SetParameterNumber(int value) override { Base::SetParameterNumber(value); }
-    QString GetCharacterSet() override { return Base::GetCharacterSet(); }
-    void SetCharacterSet(const QString& value) override { Base::SetCharacterSet(value); }
+    using TProcedureParameterAccessT::TProcedureParameterAccessT;
 };
 
 extern template class TProcedureParameterT<TIBSObject, TIBFamily, TIBSProcedureParameter>;
