@@ -207,6 +207,8 @@ struct TCatalogueCheck {
         if (t.size() < 2 || !t.startsWith(QLatin1Char('\'')) || !t.endsWith(QLatin1Char('\''))) return t;
         return t.mid(1, t.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
     }
+    // Source columns ("table.column") the test expects the migration to leave out, with its error
+    QStringList LeftOut;
     // Whether index column orders are compared (a target module whose indices have no order
     // makes every one ascending)
     bool CompareOrders = true;
@@ -249,12 +251,19 @@ private:
     void Columns(const QString& table, IKLR_Table* s, IKLR_Table* t, QStringList& out) const {
         TKLR_InterfaceList* sc = s->GetColumns();
         TKLR_InterfaceList* tc = t->GetColumns();
-        if (sc->Count() != tc->Count())
-            out << QStringLiteral("%1: %2 columns in the source, %3 in the target").arg(table).arg(sc->Count()).arg(tc->Count());
+        int expected = sc->Count();
+        for (const QString& c : LeftOut)
+            if (c.startsWith(table + QLatin1Char('.'))) --expected;
+        if (expected != tc->Count())
+            out << QStringLiteral("%1: %2 columns in the source, %3 in the target").arg(table).arg(expected).arg(tc->Count());
         for (int i = 0; i < sc->Count(); ++i) {
             auto* a = Supports<IKLR_Column>(sc->Get(i));
             auto* b = Supports<IKLR_Column>(tc->ByName(a->GetName(), QString(), false));
             const QString where = QStringLiteral("%1.%2").arg(table, a->GetName());
+            if (LeftOut.contains(where)) {
+                if (b) out << where + QStringLiteral(": in the target, expected left out");
+                continue;
+            }
             if (!b) {
                 out << where + QStringLiteral(": not in the target");
                 continue;
