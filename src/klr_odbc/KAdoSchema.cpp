@@ -272,8 +272,15 @@ std::unique_ptr<KDataSet> KAdoConnection::OpenSchema(KAdoSchemaKind kind, const 
                 for (const TRow& row : rows) columns << TextAt(row, 9);
                 // the index that serves the primary key has its columns in key order
                 const bool primary = unique && !key.isEmpty() && columns == key;
+                // the SQLite driver reports every column ascending; the database's catalogue tells
+                const std::optional<std::map<QString, bool>> orders =
+                    reader.SQLite() ? KOdbcSQLiteIndexOrders(&m_odbc, name) : std::nullopt;
                 for (const TRow& row : rows) {
-                    const bool descending = TextAt(row, 10).startsWith(QLatin1Char('D'), Qt::CaseInsensitive);
+                    bool descending = TextAt(row, 10).startsWith(QLatin1Char('D'), Qt::CaseInsensitive);
+                    if (orders) {
+                        const auto it = orders->find(TextAt(row, 9));
+                        if (it != orders->end()) descending = it->second;
+                    }
                     rs.Add({At(row, 1), At(row, 2), At(row, 3), name, primary, unique,
                             At(row, 7).toInt() == SQL_INDEX_CLUSTERED, At(row, 8), At(row, 9),
                             descending ? kAdoCollationDescending : kAdoCollationAscending});

@@ -5,6 +5,9 @@
 
 #include <QtCore/QRegularExpression>
 
+#include "KOdbcConnection.h"
+#include "KOdbcQuery.h"
+
 bool KOdbcLinkLost(const EOdbcError& e) {
     for (const KOdbcDiag& d : e.Records()) {
         if (d.State.startsWith(QLatin1String("08"))) return true;
@@ -69,4 +72,27 @@ KOdbcColumnType KOdbcSQLiteColumnType(const QString& typeName, const KOdbcColumn
         return t;
     }
     return reported;
+}
+
+std::optional<std::map<QString, bool>> KOdbcSQLiteIndexOrders(KOdbcConnection* connection, const QString& index) {
+    KOdbcQuery q(connection);
+    std::map<QString, bool> descending;
+    try {
+        q.SetParamCheck(false);
+        q.SetSQLText(QStringLiteral("PRAGMA index_xinfo(\"%1\")").arg(QString(index).replace(u'"', QLatin1String("\"\""))));
+        q.Open();
+        QList<QVariant> row;
+        // seqno, cid, name, desc, coll, key: the key columns with their order
+        while (q.FetchRow(row))
+            if (row.value(5).toInt() == 1) descending[row.value(2).toString()] = row.value(3).toInt() == 1;
+        q.Close();
+    } catch (const EOdbcError& e) {
+        try {
+            q.Close();
+        } catch (const EOdbcError&) {
+        }
+        if (KOdbcLinkLost(e) || !connection->Connected()) throw KOdbcCatalogLinkLostError(e);
+        return std::nullopt;
+    }
+    return descending;
 }

@@ -7,7 +7,12 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include <map>
+#include <optional>
+
 #include "KOdbcTypes.h"
+
+class KOdbcConnection;
 
 // The error says the link to the data source is gone (SQLSTATE class 08, or a driver's own code
 // for a network failure)
@@ -50,3 +55,8 @@ bool KOdbcIsSQLite(const QString& dbmsName);
 // reported, except that a character type of size 0 (a declaration without a size: SQLite keeps
 // text of any length there) is read as SQL_LONGVARCHAR.
 KOdbcColumnType KOdbcSQLiteColumnType(const QString& typeName, const KOdbcColumnType& reported);
+
+// The key columns of a SQLite index with whether each is descending, from the database's own
+// catalogue (PRAGMA index_xinfo; the driver reports every index column ascending). None when the
+// question is refused; a lost link raises KOdbcCatalogLinkLostError's error.
+std::optional<std::map<QString, bool>> KOdbcSQLiteIndexOrders(KOdbcConnection* connection, const QString& index);

@@ -123,8 +123,9 @@ TEST(OdbcSchemaServers, SqliteFixture) {
     }
     OpenSchema o(cs);
     ASSERT_EQ(o.Schema->GetSchemaType(), stODBC);
-    // SQLite reports every index column ascending
-    CheckFixture(o.Schema, {"\"", QString(), "VarChar(20)", "Text", soAscending, longName});
+    // the driver reports every index column ascending; the descending one is read from SQLite's
+    // own catalogue, as MariaDB tells it
+    CheckFixture(o.Schema, {"\"", QString(), "VarChar(20)", "Text", soMultiDirectional, longName});
     // an unnamed key is named after its table and number
     QStringList names = Names(o.Schema->GetForeignKeyConstraints());
     names.sort();

@@ -104,10 +104,11 @@ struct GenericSource {
     QString Quoted(const QString& name) const { return Delimiter == dtDoubleQuotes ? DoubleQuoted(name) : name; }
 };
 
-// An empty database on the Firebird test server, dropped at the end
+// An empty database on the Firebird test server, dropped at the end, read through the InterBase
+// module (linked) or, with stFirebird, the Firebird module of the program folder
 class FirebirdTarget {
 public:
-    FirebirdTarget() {
+    explicit FirebirdTarget(TKLR_SchemaType module = stInterBase) : m_module(module) {
         static int files = 0;
         m_file = QDir(klrtest::Env("KLR_TEST_FB_DBDIR"))
                      .filePath(QStringLiteral("klrsm_generic_%1_%2.fdb").arg(QCoreApplication::applicationPid()).arg(++files));
@@ -117,6 +118,7 @@ public:
     }
     ~FirebirdTarget() {
         m_sessions.clear();
+        m_moduleSessions.clear();
         try {
             if (!m_connection->GetConnected()) m_connection->Connect();
             m_connection->DropDatabase();
@@ -128,6 +130,7 @@ public:
     const QString& File() const { return m_file; }
     // A schema of the InterBase module on the database, read afresh on each call
     IKLR_Schema* NewSchema() {
+        if (m_module != stInterBase) return klrsmtest::TModuleSession::Open(m_moduleSessions, m_connection.get(), m_module);
         m_sessions.emplace_back();
         return klrfbtest::TIBSchemaSession::Open(m_sessions.back(), m_connection.get());
     }
@@ -149,6 +152,8 @@ private:
     QString m_file;
     std::unique_ptr<TKLR_Connection> m_connection;
     std::vector<IPtr<klrfbtest::TIBSchemaSession>> m_sessions;
+    std::vector<IPtr<klrsmtest::TModuleSession>> m_moduleSessions;
+    TKLR_SchemaType m_module;
 };
 
 // The settings the naming rules read

@@ -39,6 +39,7 @@ protected:
     }
     // The rows of each table on both sides, after the data pump moved them
     void PumpAndCompareRows(GenericSource& source, FirebirdTarget& target, const QStringList& tables) {
+        if (tables.isEmpty()) return;
         QStringList log;
         const QString fatal = klrsmtest::PumpTables(source.Connection, target.Connection(), source.Schema, tables, &log, source.Delimiter);
         ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString() << "\n" << smtest_Joined(log);
@@ -68,13 +69,14 @@ protected:
         GenericSource source(road, connectionString, delimiter);
         klrsmtest::TRoundTrip trip;
         const QStringList messages = MigrateAndCreate(source, target, trip);
-        EXPECT_EQ(smtest_Joined(trip.MessagesAt({mlError})), "");
+        EXPECT_EQ(smtest_Joined(trip.MessagesAt({mlError})), smtest_Joined(expectedErrors));
         if (check) EXPECT_EQ(smtest_Joined(check->Differences(source.Schema, target.NewSchema(), source.Tables())), "") << smtest_Joined(messages);
         PumpAndCompareRows(source, target, rowTables);
         return messages;
     }
 
     MigrationSettings settings;
+    QStringList expectedErrors;  // the errors a leg's run should give
 };
 
 }  // namespace
@@ -300,3 +302,34 @@ TEST_F(GenericIntoFirebird, ASourceServerKilledWhileColumnsAreReadEndsTheRunWith
     EXPECT_FALSE(target.Extract().contains(QLatin1String("CREATE TABLE")));
 }
 
+
+#ifdef KLR_HAVE_KLRSM_FB
+// Through the Firebird module (klro_fb) and its plug-in (klrsm_fb): BIGINT stays BIGINT; the
+// plug-in keeps a Bit (ODBC's SQL_BIT, SQLite's BOOLEAN) as it is and the module has no such type,
+// so that column is left out with an error (the InterBase plug-in makes it SMALLINT)
+TEST_F(GenericIntoFirebird, BothSourcesThroughOdbcIntoTheFirebirdModule) {
+    KLR_REQUIRE_SERVER(klrtest::Server::OdbcSqlite);
+    KLR_REQUIRE_SERVER(klrtest::Server::OdbcMariaDB);
+    UseTestDrivers();
+    {
+        SqliteSource sqlite;
+        sqlite.Run(SqliteFixture());
+        FirebirdTarget target(stFirebird);
+        klrsmtest::TCatalogueCheck check = SqliteCheck();
+        check.Types[dtInt64] = dtInt64;
+        check.LeftOut = {kFixtureCustomers + QStringLiteral(".active")};
+        expectedErrors = {QStringLiteral("2 Unable to map datatype \"Bit\" for column \"active\" or datatype not supported - column not migrated.")};
+        // (no rows: the customers' transfer would name the column left out)
+        const QStringList messages = Leg(Road::Odbc, sqlite.OdbcString(), dtDoubleQuotes, target, &check, {});
+        EXPECT_TRUE(smtest_Joined(messages).find("Migrated table \"orders\"") != std::string::npos) << smtest_Joined(messages);
+        expectedErrors.clear();
+    }
+    {
+        MariaSource maria("fbmodule");
+        maria.Run(MariaFixture());
+        FirebirdTarget target(stFirebird);
+        const klrsmtest::TCatalogueCheck check = MariaCheck();
+        Leg(Road::Odbc, maria.OdbcString(), dtNone, target, &check, {"parent", "child"});
+    }
+}
+#endif

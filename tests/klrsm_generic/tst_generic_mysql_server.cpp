@@ -100,6 +100,8 @@ TEST_F(GenericIntoMariaDB, TheSqliteSourceThroughOdbcComesWithItsCatalogueRowsAn
     check.Types = {{dtInt32, dtInt32}, {dtVarChar, dtVarChar}, {dtDecimal, dtDecimal}, {dtNumeric, dtDecimal},
                    {dtDouble, dtDouble}, {dtDate, dtDate}, {dtDateTime, dtDateTime}, {dtBit, dtInt8},
                    {dtInt64, dtInt64}, {dtText, dtText}, {dtBLOB, dtBLOB}, {dtChar, dtChar}};
+    // the module's indices have no column order: the descending index is made ascending
+    check.CompareOrders = false;
     check.TypeRule = [](IKLR_Column* c) { return c->GetDatatype() == dtVarChar && c->GetLength().toInt() > 255 ? dtText : dtUnknown; };
     check.ExpectedDefault = [](IKLR_Column* c) { return klrsmtest::TCatalogueCheck::Unquoted(c->GetDefault()); };
     check.TargetDefault = [](const QString& d) {

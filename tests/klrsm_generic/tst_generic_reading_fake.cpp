@@ -168,6 +168,33 @@ TEST_F(GenericReadingFake, OnSqliteATextDefaultGetsItsQuotesBack) {
     EXPECT_EQ(Column(columns, 0)->GetDefault(), "x");
 }
 
+TEST_F(GenericReadingFake, OnSqliteIndexOrdersComeFromTheDatabasesOwnCatalogue) {
+    // sqlite3odbc reports every index column ascending; PRAGMA index_xinfo tells the truth
+    for (const char* dbms : {"SQLite", "SomeDBMS"}) {
+        Read(dbms, {ColumnRow("t", "a", SQL_INTEGER), ColumnRow("t", "b", SQL_INTEGER)});
+        fake.OnCatalog(KOdbcCatalog::Statistics, {"", "", "t"},
+                       Rows(13, {StatRow("t", 1, "ix", SQL_INDEX_OTHER, "a", "A"), StatRow("t", 1, "ix", SQL_INDEX_OTHER, "b", "A")}));
+        KOdbcFakeBackend::Result pragma;
+        for (const char* c : {"seqno", "cid", "name", "desc", "coll", "key"}) pragma.Columns << KOdbcColumn{c, SQL_VARCHAR, 20, 0, true};
+        pragma.Rows = {{0, 0, "a", 1, "BINARY", 1}, {1, 1, "b", 0, "BINARY", 1}, {2, -1, QVariant(), 0, "BINARY", 0}};
+        fake.OnSql("PRAGMA index_xinfo(\"ix\")", pragma);
+        auto* ix = Item<IKLR_Index>(schema->GetIndices(), "ix");
+        ASSERT_NE(ix, nullptr) << dbms;
+        const bool sqlite = QString::fromLatin1(dbms) == QLatin1String("SQLite");
+        EXPECT_EQ(ix->GetColumnSortOrder(0), sqlite ? soDescending : soAscending) << dbms;
+        EXPECT_EQ(ix->GetColumnSortOrder(1), soAscending) << dbms;
+    }
+    // A catalogue that refuses the question leaves the driver's orders
+    Read("SQLite", {ColumnRow("t", "a", SQL_INTEGER)});
+    fake.OnCatalog(KOdbcCatalog::Statistics, {"", "", "t"}, Rows(13, {StatRow("t", 1, "iy", SQL_INDEX_OTHER, "a", "A")}));
+    KOdbcFakeBackend::Reply refused;
+    refused.Error = {{QStringLiteral("HY000"), 1, QStringLiteral("no such pragma")}};
+    fake.OnSql("PRAGMA index_xinfo(\"iy\")", refused);
+    auto* iy = Item<IKLR_Index>(schema->GetIndices(), "iy");
+    ASSERT_NE(iy, nullptr);
+    EXPECT_EQ(iy->GetColumnSortOrder(0), soAscending);
+}
+
 TEST_F(GenericReadingFake, TheAdoColumnsRowsetReadsSqliteDeclarationsToo) {
     fake.SetInfo(SQL_DBMS_NAME, "SQLite");
     KAdoConnection ado{&fake};

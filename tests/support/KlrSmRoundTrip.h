@@ -207,6 +207,11 @@ struct TCatalogueCheck {
         if (t.size() < 2 || !t.startsWith(QLatin1Char('\'')) || !t.endsWith(QLatin1Char('\''))) return t;
         return t.mid(1, t.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
     }
+    // Source columns ("table.column") the test expects the migration to leave out, with its error
+    QStringList LeftOut;
+    // Whether index column orders are compared (a target module whose indices have no order
+    // makes every one ascending)
+    bool CompareOrders = true;
     // The default the source column should have in the target (by default as it stands)
     std::function<QString(IKLR_Column*)> ExpectedDefault = [](IKLR_Column* c) { return c->GetDefault().trimmed(); };
 
@@ -246,12 +251,19 @@ private:
     void Columns(const QString& table, IKLR_Table* s, IKLR_Table* t, QStringList& out) const {
         TKLR_InterfaceList* sc = s->GetColumns();
         TKLR_InterfaceList* tc = t->GetColumns();
-        if (sc->Count() != tc->Count())
-            out << QStringLiteral("%1: %2 columns in the source, %3 in the target").arg(table).arg(sc->Count()).arg(tc->Count());
+        int expected = sc->Count();
+        for (const QString& c : LeftOut)
+            if (c.startsWith(table + QLatin1Char('.'))) --expected;
+        if (expected != tc->Count())
+            out << QStringLiteral("%1: %2 columns in the source, %3 in the target").arg(table).arg(expected).arg(tc->Count());
         for (int i = 0; i < sc->Count(); ++i) {
             auto* a = Supports<IKLR_Column>(sc->Get(i));
             auto* b = Supports<IKLR_Column>(tc->ByName(a->GetName(), QString(), false));
             const QString where = QStringLiteral("%1.%2").arg(table, a->GetName());
+            if (LeftOut.contains(where)) {
+                if (b) out << where + QStringLiteral(": in the target, expected left out");
+                continue;
+            }
             if (!b) {
                 out << where + QStringLiteral(": not in the target");
                 continue;
@@ -290,13 +302,13 @@ private:
         if (want != got) out << QStringLiteral("%1: primary key (%2), expected (%3)").arg(table, got.join(','), want.join(','));
     }
     // An index's columns with their orders and its uniqueness, as one text
-    static QString IndexText(IKLR_Index* x) {
+    QString IndexText(IKLR_Index* x) const {
         QStringList parts;
         for (int c = 0; c < x->GetColumnNames()->Count(); ++c)
-            parts << (*x->GetColumnNames())[c] + (x->GetColumnSortOrder(c) == soDescending ? QStringLiteral(" desc") : QString());
+            parts << (*x->GetColumnNames())[c] + (CompareOrders && x->GetColumnSortOrder(c) == soDescending ? QStringLiteral(" desc") : QString());
         return (x->GetUnique() ? QStringLiteral("unique ") : QString()) + QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
-    static void Indices(const QString& table, IKLR_Table* s, IKLR_Table* t, QStringList& out) {
+    void Indices(const QString& table, IKLR_Table* s, IKLR_Table* t, QStringList& out) const {
         QStringList got;
         TKLR_InterfaceList* ti = t->GetIndices();
         for (int i = 0; ti && i < ti->Count(); ++i)

@@ -287,8 +287,23 @@ void TODBCSchema::LoadIndices() {
         klrgen::FreeListWithItems(indices);
         throw;
     }
+    // The SQLite driver reports every index column ascending; the database's own catalogue tells
+    if (GetODBCSchemaType() == ostSQLite)
+        for (auto& [table, index] : handOver) ReadSQLiteOrders(index);
     m_indices = indices;
     for (auto& [table, index] : handOver) table->AddIndex(index);
+}
+
+void TODBCSchema::ReadSQLiteOrders(TODBCSchemaIndex* index) {
+    const std::optional<std::map<QString, bool>> descending = KOdbcSQLiteIndexOrders(m_query->Connection(), index->GetName());
+    if (!descending) return;  // the orders the driver gave stay
+    index->Loading();
+    const KStringList* names = index->GetColumnNames();
+    for (int i = 0; names && i < names->Count(); ++i) {
+        const auto it = descending->find((*names)[i]);
+        if (it != descending->end()) index->SetColumnSortOrder(i, it->second ? soDescending : soAscending);
+    }
+    index->Loaded();
 }
 
 void TODBCSchema::LoadForeignKeys() {

@@ -74,6 +74,8 @@ private:
     void LoadRelations() override;
     void ReadPrimaryKey(TODBCTable* table);
     void LoadIndices() override;
+    // An index's column orders from SQLite's own catalogue (KOdbcSQLiteIndexOrders)
+    void ReadSQLiteOrders(TODBCSchemaIndex* index);
     void LoadForeignKeys() override;
 
     std::unique_ptr<KOdbcQuery> m_query;
