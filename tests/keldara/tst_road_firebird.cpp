@@ -228,6 +228,19 @@ protected:
         }, 10000);
         return opened;
     }
+    // The program started, a catalogue fixture made, registered and connected, closing keeping
+    // nothing: its file and navigator tree
+    void OpenFixture(const QString& tag, QString* file, QTreeView** tree) {
+        StartProgram();
+        *file = MakeDatabase(tag, klrfbtest::FBCatalogueFixtureStatements());
+        const QString alias = QStringLiteral("Road %1 %2").arg(tag).arg(QCoreApplication::applicationPid());
+        ASSERT_TRUE(Register(*file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+        ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
+        road.DesktopRoom();
+        road.KeepNothing();
+        *tree = road.NavigatorTree();
+        ASSERT_NE(*tree, nullptr);
+    }
     QString Shown() const { return road.ShownTexts().join(u'\n'); }
     // The messages and questions shown, without the dialogs the test drove
     QStringList Messages() const {
@@ -330,14 +343,9 @@ TEST_P(FirebirdRoad, AFixtureIsRegisteredConnectedAndEveryFolderOfItsNavigatorIs
 // ---- one editor per kind, opened from the navigator ------------------------------------------------
 
 TEST_P(FirebirdRoad, EveryObjectKindOpensItsEditorFromTheNavigator) {
-    StartProgram();
-    const QString file = MakeDatabase(QStringLiteral("editors"), klrfbtest::FBCatalogueFixtureStatements());
-    const QString alias = QStringLiteral("Road editors %1").arg(QCoreApplication::applicationPid());
-    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
-    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
-    road.DesktopRoom();
-    road.KeepNothing();
-    QTreeView* tree = road.NavigatorTree();
+    QString file;
+    QTreeView* tree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenFixture(QStringLiteral("editors"), &file, &tree));
     const QString schema = TMainRoad::Children(tree, QModelIndex()).value(0);
     // A folder and an object of it: a name with a double quote and non-ASCII letters where the
     // fixture has one
@@ -404,14 +412,9 @@ QString Literal(QString text) { return u'\'' + text.replace(u'\'', QStringLitera
 // question, and read back from the server's catalogue. External functions and roles have no
 // description in their editors; a role's members are saved by its page's own tests
 TEST_P(FirebirdRoad, AChangeToEachKindIsShownInItsDDLSavedAndReadBackFromTheCatalogue) {
-    StartProgram();
-    const QString file = MakeDatabase(QStringLiteral("saves"), klrfbtest::FBCatalogueFixtureStatements());
-    const QString alias = QStringLiteral("Road saves %1").arg(QCoreApplication::applicationPid());
-    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
-    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
-    road.DesktopRoom();
-    road.KeepNothing();
-    QTreeView* tree = road.NavigatorTree();
+    QString file;
+    QTreeView* tree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenFixture(QStringLiteral("saves"), &file, &tree));
     const QString schema = TMainRoad::Children(tree, QModelIndex()).value(0);
     const QString text = QString::fromUtf8("Geprüft: it's «Öl» \"bis\" heute");
     const QString described = QStringLiteral("select rdb$description from %1 where %2 = %3");
@@ -430,13 +433,7 @@ TEST_P(FirebirdRoad, AChangeToEachKindIsShownInItsDDLSavedAndReadBackFromTheCata
         {{schema, QStringLiteral("Generators")}, QStringLiteral("G_ONE"), QStringLiteral("select gen_id(G_ONE, 0) from rdb$database")},
     };
     QStringList asked;
-    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
-        if (r.kind == KPromptRequest::Dialog || !(r.text.startsWith(QLatin1String("Alter")) || r.text.startsWith(QLatin1String("Re-create"))))
-            return false;
-        asked << r.text;
-        a.result = mrYes;
-        return true;
-    });
+    road.AnswerYes({QStringLiteral("Alter"), QStringLiteral("Re-create")}, &asked);
     auto catalogue = [&](const QString& sql) {
         auto c = Connection(file);
         c->Connect();
@@ -494,14 +491,9 @@ TEST_P(FirebirdRoad, AChangeToEachKindIsShownInItsDDLSavedAndReadBackFromTheCata
 // A new object of each kind made in its editor, saved, found in the catalogue and dropped; its
 // name with a double quote, a blank and non-ASCII letters, or 31 characters
 TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
-    StartProgram();
-    const QString file = MakeDatabase(QStringLiteral("new"), klrfbtest::FBCatalogueFixtureStatements());
-    const QString alias = QStringLiteral("Road new %1").arg(QCoreApplication::applicationPid());
-    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
-    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
-    road.DesktopRoom();
-    road.KeepNothing();
-    QTreeView* tree = road.NavigatorTree();
+    QString file;
+    QTreeView* tree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenFixture(QStringLiteral("new"), &file, &tree));
     const QString schema = TMainRoad::Children(tree, QModelIndex()).value(0);
     const struct {
         QStringList folder;
@@ -518,13 +510,7 @@ TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
          QStringLiteral("select count(*) from rdb$roles where rdb$role_name = %1"), true},
     };
     QStringList asked;
-    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
-        if (r.kind == KPromptRequest::Dialog || !(r.text.startsWith(QLatin1String("Create new")) || r.text.startsWith(QLatin1String("Drop"))))
-            return false;
-        asked << r.text;
-        a.result = mrYes;
-        return true;
-    });
+    road.AnswerYes({QStringLiteral("Create new"), QStringLiteral("Drop")}, &asked);
     auto count = [&](const QString& sql, const QString& name) {
         auto c = Connection(file);
         c->Connect();

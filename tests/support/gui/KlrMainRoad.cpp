@@ -454,6 +454,19 @@ bool TMainRoad::Exit() {
 
 void TMainRoad::Respond(TResponder responder) { m_responders.push_back(std::move(responder)); }
 
+void TMainRoad::AnswerYes(const QStringList& beginnings, QStringList* asked) {
+    Respond([beginnings, asked](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog) return false;
+        for (const QString& b : beginnings)
+            if (r.text.startsWith(b)) {
+                if (asked) *asked << r.text;
+                a.result = mrYes;
+                return true;
+            }
+        return false;
+    });
+}
+
 void TMainRoad::KeepNothing() {
     Respond([](const KPromptRequest& r, KPromptAnswer& a) {
         if (r.kind == KPromptRequest::Dialog || !(r.buttons & mbNo)) return false;

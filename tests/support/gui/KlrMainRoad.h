@@ -137,6 +137,8 @@ public:
     void Respond(TResponder responder);
     // Answers the next message whose text contains `containing` with `result` (once)
     void AnswerMessage(const QString& containing, int result);
+    // Answers Yes to every question that begins with one of the texts, and records it in `asked`
+    void AnswerYes(const QStringList& beginnings, QStringList* asked);
     // Every question with a No answers No: closing windows keeps nothing (no saving, no commit)
     void KeepNothing();
     // A desktop's room for the main window, where the offscreen screen is smaller than any desktop
