@@ -1152,7 +1152,13 @@ TEST_P(FirebirdRoad, ASecondRunOnTheSameHomeFindsItsRegistrationsAndChangesNothi
         road.ClearShown();
         // Listed once each
         const QModelIndex servers = road.Node(Em(), {QStringLiteral("Servers")});
-        EXPECT_EQ(TMainRoad::Children(Em(), servers).filter(ServerCaption()).size(), 1) << qPrintable(TMainRoad::Children(Em(), servers).join(u','));
+        int firebird = 0;
+        for (int i = 0; i < Em()->model()->rowCount(servers); ++i) {
+            const QModelIndex server = Em()->model()->index(i, 0, servers);
+            if (server.data().toString() == ServerCaption() && server.data(TEMTreeModel::SecondTextRole).toString() == QLatin1String("Firebird"))
+                ++firebird;
+        }
+        EXPECT_EQ(firebird, 1) << qPrintable(TMainRoad::Children(Em(), servers).join(u','));
         const QModelIndex databases = road.Node(Em(), {QStringLiteral("Servers"), ServerCaption(), QStringLiteral("Databases")});
         ASSERT_TRUE(databases.isValid()) << qPrintable(road.NodeMiss());
         EXPECT_EQ(TMainRoad::Children(Em(), databases).filter(alias).size(), 1) << qPrintable(TMainRoad::Children(Em(), databases).join(u','));

@@ -178,7 +178,11 @@ private:
 
 }  // namespace
 
-TMainRoad::TMainRoad() : m_home(std::make_unique<klrtest::TempDir>(true)) {
+TMainRoad::TMainRoad() : m_home(std::make_unique<klrtest::TempDir>(true)), m_keptHome(qEnvironmentVariable("KLR_ROAD_HOME")) {
+    if (!m_keptHome.isEmpty()) {
+        QDir().mkpath(m_keptHome);
+        qputenv("KELDARA_HOME", QFile::encodeName(m_keptHome));
+    }
     KLR_SetHelpViewer([](const QString&, int) {});  // the first run's welcome page stays closed
     SetCommandLineArguments({});
     m_prompter.SetHandler([this](const KPromptRequest& r) { return Answer(r); });
@@ -199,7 +203,7 @@ TMainRoad::~TMainRoad() {
     m_home.reset();
 }
 
-QString TMainRoad::Home() const { return m_home->Path(); }
+QString TMainRoad::Home() const { return m_keptHome.isEmpty() ? m_home->Path() : m_keptHome; }
 
 TfrmMain* TMainRoad::Main() const { return m_main.data(); }
 
