@@ -320,7 +320,11 @@ bool TMainRoad::TestServerAvailable(QString* why) {
     return false;
 }
 
-QString TMainRoad::TestServerCaption() { return QStringLiteral("Road FB3 %1").arg(QCoreApplication::applicationPid()); }
+QString TMainRoad::TestServerCaption() {
+    // On a kept home every run's road finds the same registration
+    if (!qEnvironmentVariableIsEmpty("KLR_ROAD_HOME")) return QStringLiteral("Road FB3");
+    return QStringLiteral("Road FB3 %1").arg(QCoreApplication::applicationPid());
+}
 
 bool TMainRoad::RegisterTestServer(QString* error, TKLR_ConnectionType type) {
     TServerProjectManager* m = ServerProjectManager();
@@ -328,9 +332,12 @@ bool TMainRoad::RegisterTestServer(QString* error, TKLR_ConnectionType type) {
         if (error) *error = QStringLiteral("the program is not started");
         return false;
     }
-    TKLR_ServerRegistration* s = m->CreateNewServerProject(klrfbtest::ServerName(), TestServerCaption(), klrtest::Env("KLR_TEST_FB_USER"),
-                                                           klrtest::Env("KLR_TEST_FB_PASSWORD"), QString(), QString(), false, 2,
-                                                           ibaSuperServer, type);
+    // A home kept from an earlier run holds the registration already: the road finds it there
+    TKLR_ServerRegistration* s = m->ServerByHostAndType(type, klrfbtest::ServerName());
+    if (s && s->Alias != TestServerCaption()) s = nullptr;
+    if (!s)
+        s = m->CreateNewServerProject(klrfbtest::ServerName(), TestServerCaption(), klrtest::Env("KLR_TEST_FB_USER"),
+                                      klrtest::Env("KLR_TEST_FB_PASSWORD"), QString(), QString(), false, 2, ibaSuperServer, type);
     if (!s) {
         if (error) *error = QStringLiteral("the test server was not registered");
         return false;
