@@ -506,6 +506,8 @@ TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
          QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = %1")},
         {{schema, QStringLiteral("Exceptions")}, QStringLiteral("E_QUOTE"), QStringLiteral("E_ABCDEFGHIJKLMNOPQRSTUVWXYZ012"),
          QStringLiteral("select count(*) from rdb$exceptions where rdb$exception_name = %1")},
+        {{schema, QStringLiteral("Views")}, QStringLiteral("V_PARENT"), QString::fromUtf8("SICHT ÄLTER"),
+         QStringLiteral("select count(*) from rdb$relations where rdb$view_blr is not null and rdb$relation_name = %1")},
         {{QStringLiteral("Security"), QStringLiteral("Roles")}, QStringLiteral("R_READER"), QString::fromUtf8("ROLLE \"Ö\" 1"),
          QStringLiteral("select count(*) from rdb$roles where rdb$role_name = %1"), true},
     };
@@ -526,13 +528,16 @@ TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
         QWidget* editor = OpenFromNavigator(tree, node);
         ASSERT_NE(editor, nullptr) << qPrintable(Shown());
         // New, the name typed into the object box
-        // (the role editor's actions and box are its own)
-        auto press = [&](const char* object, const char* role) {
-            return road.PressToolButton(editor, QLatin1String(object)) || road.PressToolButton(editor, QLatin1String(role));
+        // (the view's and the role's editors have actions and a box of their own)
+        auto press = [&](const QStringList& names) {
+            for (const QString& name : names)
+                if (road.PressToolButton(editor, name)) return true;
+            return false;
         };
-        ASSERT_TRUE(press("aNewObject", "aNewRole"));
-        auto* objects = editor->findChild<QComboBox*>(QStringLiteral("cbObjects"));
-        if (!objects) objects = editor->findChild<QComboBox*>(QStringLiteral("cbRoles"));
+        ASSERT_TRUE(press({QStringLiteral("aNewObject"), QStringLiteral("aNewRole"), QStringLiteral("aNew")}));
+        QComboBox* objects = nullptr;
+        for (const char* box : {"cbObjects", "cbRoles", "cbViews"})
+            if (!objects) objects = editor->findChild<QComboBox*>(QLatin1String(box));
         ASSERT_TRUE(objects && objects->isEditable() && objects->lineEdit());
         road.ClickWidget(objects);
         objects->lineEdit()->selectAll();
@@ -541,6 +546,12 @@ TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
             road.ClickWidget(message);
             road.Type(message, QString::fromUtf8("Zu spät: it's over"));
         }
+        if (auto* source = editor->findChild<QWidget*>(QStringLiteral("memView"))) {
+            // The view's select typed over what the new view's page holds
+            road.ClickWidget(source);
+            road.Key(source, Qt::Key_A, Qt::ControlModifier);
+            road.Type(source, QStringLiteral("select ID, NAME from T_PARENT"));
+        }
         QTabWidget* pages = TMainRoad::EditorPages(editor);
         ASSERT_NE(pages, nullptr);
         ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("DDL")));
@@ -548,7 +559,7 @@ TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
         EXPECT_TRUE(ddl.contains(QString(k.name).replace(u'"', QStringLiteral("\"\"")))) << qPrintable(ddl);
         asked.clear();
         road.ClearShown();
-        ASSERT_TRUE(press("aSaveObject", "aSaveRole"));
+        ASSERT_TRUE(press({QStringLiteral("aSaveObject"), QStringLiteral("aSaveRole"), QStringLiteral("aSave")}));
         EXPECT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); }, 10000)) << qPrintable(Shown());
         road.Settle(100);
         // Besides the question, only the warning that the name will be delimited
@@ -558,7 +569,7 @@ TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
         // Dropped from the same editor after its question
         asked.clear();
         road.ClearShown();
-        ASSERT_TRUE(press("aDropObject", "aDropRole"));
+        ASSERT_TRUE(press({QStringLiteral("aDropObject"), QStringLiteral("aDropRole"), QStringLiteral("aDrop")}));
         EXPECT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); }, 10000)) << qPrintable(Shown());
         road.Settle(100);
         EXPECT_EQ(road.ShownTexts().join(u'\n').toStdString(), asked.join(u'\n').toStdString());
