@@ -284,13 +284,7 @@ TEST_P(RoadEditorsTest, AHarmlessChangeToEachKindShowsInItsDDLIsSavedAndTheNavig
         {7, "Alter index IX_CUSTOMER_NAME?", "COMMENT ON INDEX IX_CUSTOMER_NAME IS '%1'"},
     };
     QStringList asked;
-    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
-        if (r.kind == KPromptRequest::Dialog || !(r.text.startsWith(QLatin1String("Alter")) || r.text.startsWith(QLatin1String("Re-create"))))
-            return false;
-        asked << r.text;
-        a.result = mrYes;
-        return true;
-    });
+    road.AnswerYes({QStringLiteral("Alter"), QStringLiteral("Re-create")}, &asked);
     for (const auto& c : cases) {
         const TKind& k = kKinds[c.Kind];
         SCOPED_TRACE(k.Object);

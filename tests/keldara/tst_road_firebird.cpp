@@ -228,6 +228,19 @@ protected:
         }, 10000);
         return opened;
     }
+    // The program started, a catalogue fixture made, registered and connected, closing keeping
+    // nothing: its file and navigator tree
+    void OpenFixture(const QString& tag, QString* file, QTreeView** tree) {
+        StartProgram();
+        *file = MakeDatabase(tag, klrfbtest::FBCatalogueFixtureStatements());
+        const QString alias = QStringLiteral("Road %1 %2").arg(tag).arg(QCoreApplication::applicationPid());
+        ASSERT_TRUE(Register(*file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+        ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
+        road.DesktopRoom();
+        road.KeepNothing();
+        *tree = road.NavigatorTree();
+        ASSERT_NE(*tree, nullptr);
+    }
     QString Shown() const { return road.ShownTexts().join(u'\n'); }
     // The messages and questions shown, without the dialogs the test drove
     QStringList Messages() const {
@@ -330,14 +343,9 @@ TEST_P(FirebirdRoad, AFixtureIsRegisteredConnectedAndEveryFolderOfItsNavigatorIs
 // ---- one editor per kind, opened from the navigator ------------------------------------------------
 
 TEST_P(FirebirdRoad, EveryObjectKindOpensItsEditorFromTheNavigator) {
-    StartProgram();
-    const QString file = MakeDatabase(QStringLiteral("editors"), klrfbtest::FBCatalogueFixtureStatements());
-    const QString alias = QStringLiteral("Road editors %1").arg(QCoreApplication::applicationPid());
-    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
-    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
-    road.DesktopRoom();
-    road.KeepNothing();
-    QTreeView* tree = road.NavigatorTree();
+    QString file;
+    QTreeView* tree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenFixture(QStringLiteral("editors"), &file, &tree));
     const QString schema = TMainRoad::Children(tree, QModelIndex()).value(0);
     // A folder and an object of it: a name with a double quote and non-ASCII letters where the
     // fixture has one
@@ -404,14 +412,9 @@ QString Literal(QString text) { return u'\'' + text.replace(u'\'', QStringLitera
 // question, and read back from the server's catalogue. External functions and roles have no
 // description in their editors; a role's members are saved by its page's own tests
 TEST_P(FirebirdRoad, AChangeToEachKindIsShownInItsDDLSavedAndReadBackFromTheCatalogue) {
-    StartProgram();
-    const QString file = MakeDatabase(QStringLiteral("saves"), klrfbtest::FBCatalogueFixtureStatements());
-    const QString alias = QStringLiteral("Road saves %1").arg(QCoreApplication::applicationPid());
-    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
-    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
-    road.DesktopRoom();
-    road.KeepNothing();
-    QTreeView* tree = road.NavigatorTree();
+    QString file;
+    QTreeView* tree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenFixture(QStringLiteral("saves"), &file, &tree));
     const QString schema = TMainRoad::Children(tree, QModelIndex()).value(0);
     const QString text = QString::fromUtf8("Geprüft: it's «Öl» \"bis\" heute");
     const QString described = QStringLiteral("select rdb$description from %1 where %2 = %3");
@@ -430,13 +433,7 @@ TEST_P(FirebirdRoad, AChangeToEachKindIsShownInItsDDLSavedAndReadBackFromTheCata
         {{schema, QStringLiteral("Generators")}, QStringLiteral("G_ONE"), QStringLiteral("select gen_id(G_ONE, 0) from rdb$database")},
     };
     QStringList asked;
-    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
-        if (r.kind == KPromptRequest::Dialog || !(r.text.startsWith(QLatin1String("Alter")) || r.text.startsWith(QLatin1String("Re-create"))))
-            return false;
-        asked << r.text;
-        a.result = mrYes;
-        return true;
-    });
+    road.AnswerYes({QStringLiteral("Alter"), QStringLiteral("Re-create")}, &asked);
     auto catalogue = [&](const QString& sql) {
         auto c = Connection(file);
         c->Connect();
@@ -494,14 +491,9 @@ TEST_P(FirebirdRoad, AChangeToEachKindIsShownInItsDDLSavedAndReadBackFromTheCata
 // A new object of each kind made in its editor, saved, found in the catalogue and dropped; its
 // name with a double quote, a blank and non-ASCII letters, or 31 characters
 TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
-    StartProgram();
-    const QString file = MakeDatabase(QStringLiteral("new"), klrfbtest::FBCatalogueFixtureStatements());
-    const QString alias = QStringLiteral("Road new %1").arg(QCoreApplication::applicationPid());
-    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
-    ASSERT_NE(Connect(alias), nullptr) << qPrintable(Shown());
-    road.DesktopRoom();
-    road.KeepNothing();
-    QTreeView* tree = road.NavigatorTree();
+    QString file;
+    QTreeView* tree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenFixture(QStringLiteral("new"), &file, &tree));
     const QString schema = TMainRoad::Children(tree, QModelIndex()).value(0);
     const struct {
         QStringList folder;
@@ -514,17 +506,13 @@ TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
          QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = %1")},
         {{schema, QStringLiteral("Exceptions")}, QStringLiteral("E_QUOTE"), QStringLiteral("E_ABCDEFGHIJKLMNOPQRSTUVWXYZ012"),
          QStringLiteral("select count(*) from rdb$exceptions where rdb$exception_name = %1")},
+        {{schema, QStringLiteral("Views")}, QStringLiteral("V_PARENT"), QString::fromUtf8("SICHT ÄLTER"),
+         QStringLiteral("select count(*) from rdb$relations where rdb$view_blr is not null and rdb$relation_name = %1")},
         {{QStringLiteral("Security"), QStringLiteral("Roles")}, QStringLiteral("R_READER"), QString::fromUtf8("ROLLE \"Ö\" 1"),
          QStringLiteral("select count(*) from rdb$roles where rdb$role_name = %1"), true},
     };
     QStringList asked;
-    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
-        if (r.kind == KPromptRequest::Dialog || !(r.text.startsWith(QLatin1String("Create new")) || r.text.startsWith(QLatin1String("Drop"))))
-            return false;
-        asked << r.text;
-        a.result = mrYes;
-        return true;
-    });
+    road.AnswerYes({QStringLiteral("Create new"), QStringLiteral("Drop")}, &asked);
     auto count = [&](const QString& sql, const QString& name) {
         auto c = Connection(file);
         c->Connect();
@@ -540,13 +528,16 @@ TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
         QWidget* editor = OpenFromNavigator(tree, node);
         ASSERT_NE(editor, nullptr) << qPrintable(Shown());
         // New, the name typed into the object box
-        // (the role editor's actions and box are its own)
-        auto press = [&](const char* object, const char* role) {
-            return road.PressToolButton(editor, QLatin1String(object)) || road.PressToolButton(editor, QLatin1String(role));
+        // (the view's and the role's editors have actions and a box of their own)
+        auto press = [&](const QStringList& names) {
+            for (const QString& name : names)
+                if (road.PressToolButton(editor, name)) return true;
+            return false;
         };
-        ASSERT_TRUE(press("aNewObject", "aNewRole"));
-        auto* objects = editor->findChild<QComboBox*>(QStringLiteral("cbObjects"));
-        if (!objects) objects = editor->findChild<QComboBox*>(QStringLiteral("cbRoles"));
+        ASSERT_TRUE(press({QStringLiteral("aNewObject"), QStringLiteral("aNewRole"), QStringLiteral("aNew")}));
+        QComboBox* objects = nullptr;
+        for (const char* box : {"cbObjects", "cbRoles", "cbViews"})
+            if (!objects) objects = editor->findChild<QComboBox*>(QLatin1String(box));
         ASSERT_TRUE(objects && objects->isEditable() && objects->lineEdit());
         road.ClickWidget(objects);
         objects->lineEdit()->selectAll();
@@ -555,6 +546,12 @@ TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
             road.ClickWidget(message);
             road.Type(message, QString::fromUtf8("Zu spät: it's over"));
         }
+        if (auto* source = editor->findChild<QWidget*>(QStringLiteral("memView"))) {
+            // The view's select typed over what the new view's page holds
+            road.ClickWidget(source);
+            road.Key(source, Qt::Key_A, Qt::ControlModifier);
+            road.Type(source, QStringLiteral("select ID, NAME from T_PARENT"));
+        }
         QTabWidget* pages = TMainRoad::EditorPages(editor);
         ASSERT_NE(pages, nullptr);
         ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("DDL")));
@@ -562,7 +559,7 @@ TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
         EXPECT_TRUE(ddl.contains(QString(k.name).replace(u'"', QStringLiteral("\"\"")))) << qPrintable(ddl);
         asked.clear();
         road.ClearShown();
-        ASSERT_TRUE(press("aSaveObject", "aSaveRole"));
+        ASSERT_TRUE(press({QStringLiteral("aSaveObject"), QStringLiteral("aSaveRole"), QStringLiteral("aSave")}));
         EXPECT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); }, 10000)) << qPrintable(Shown());
         road.Settle(100);
         // Besides the question, only the warning that the name will be delimited
@@ -572,7 +569,7 @@ TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
         // Dropped from the same editor after its question
         asked.clear();
         road.ClearShown();
-        ASSERT_TRUE(press("aDropObject", "aDropRole"));
+        ASSERT_TRUE(press({QStringLiteral("aDropObject"), QStringLiteral("aDropRole"), QStringLiteral("aDrop")}));
         EXPECT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); }, 10000)) << qPrintable(Shown());
         road.Settle(100);
         EXPECT_EQ(road.ShownTexts().join(u'\n').toStdString(), asked.join(u'\n').toStdString());
@@ -1166,7 +1163,13 @@ TEST_P(FirebirdRoad, ASecondRunOnTheSameHomeFindsItsRegistrationsAndChangesNothi
         road.ClearShown();
         // Listed once each
         const QModelIndex servers = road.Node(Em(), {QStringLiteral("Servers")});
-        EXPECT_EQ(TMainRoad::Children(Em(), servers).filter(ServerCaption()).size(), 1) << qPrintable(TMainRoad::Children(Em(), servers).join(u','));
+        int firebird = 0;
+        for (int i = 0; i < Em()->model()->rowCount(servers); ++i) {
+            const QModelIndex server = Em()->model()->index(i, 0, servers);
+            if (server.data().toString() == ServerCaption() && server.data(TEMTreeModel::SecondTextRole).toString() == QLatin1String("Firebird"))
+                ++firebird;
+        }
+        EXPECT_EQ(firebird, 1) << qPrintable(TMainRoad::Children(Em(), servers).join(u','));
         const QModelIndex databases = road.Node(Em(), {QStringLiteral("Servers"), ServerCaption(), QStringLiteral("Databases")});
         ASSERT_TRUE(databases.isValid()) << qPrintable(road.NodeMiss());
         EXPECT_EQ(TMainRoad::Children(Em(), databases).filter(alias).size(), 1) << qPrintable(TMainRoad::Children(Em(), databases).join(u','));

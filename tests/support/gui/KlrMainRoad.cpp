@@ -178,7 +178,11 @@ private:
 
 }  // namespace
 
-TMainRoad::TMainRoad() : m_home(std::make_unique<klrtest::TempDir>(true)) {
+TMainRoad::TMainRoad() : m_home(std::make_unique<klrtest::TempDir>(true)), m_keptHome(qEnvironmentVariable("KLR_ROAD_HOME")) {
+    if (!m_keptHome.isEmpty()) {
+        QDir().mkpath(m_keptHome);
+        qputenv("KELDARA_HOME", QFile::encodeName(m_keptHome));
+    }
     KLR_SetHelpViewer([](const QString&, int) {});  // the first run's welcome page stays closed
     SetCommandLineArguments({});
     m_prompter.SetHandler([this](const KPromptRequest& r) { return Answer(r); });
@@ -199,7 +203,7 @@ TMainRoad::~TMainRoad() {
     m_home.reset();
 }
 
-QString TMainRoad::Home() const { return m_home->Path(); }
+QString TMainRoad::Home() const { return m_keptHome.isEmpty() ? m_home->Path() : m_keptHome; }
 
 TfrmMain* TMainRoad::Main() const { return m_main.data(); }
 
@@ -316,7 +320,11 @@ bool TMainRoad::TestServerAvailable(QString* why) {
     return false;
 }
 
-QString TMainRoad::TestServerCaption() { return QStringLiteral("Road FB3 %1").arg(QCoreApplication::applicationPid()); }
+QString TMainRoad::TestServerCaption() {
+    // On a kept home every run's road finds the same registration
+    if (!qEnvironmentVariableIsEmpty("KLR_ROAD_HOME")) return QStringLiteral("Road FB3");
+    return QStringLiteral("Road FB3 %1").arg(QCoreApplication::applicationPid());
+}
 
 bool TMainRoad::RegisterTestServer(QString* error, TKLR_ConnectionType type) {
     TServerProjectManager* m = ServerProjectManager();
@@ -324,9 +332,12 @@ bool TMainRoad::RegisterTestServer(QString* error, TKLR_ConnectionType type) {
         if (error) *error = QStringLiteral("the program is not started");
         return false;
     }
-    TKLR_ServerRegistration* s = m->CreateNewServerProject(klrfbtest::ServerName(), TestServerCaption(), klrtest::Env("KLR_TEST_FB_USER"),
-                                                           klrtest::Env("KLR_TEST_FB_PASSWORD"), QString(), QString(), false, 2,
-                                                           ibaSuperServer, type);
+    // A home kept from an earlier run holds the registration already: the road finds it there
+    TKLR_ServerRegistration* s = m->ServerByHostAndType(type, klrfbtest::ServerName());
+    if (s && s->Alias != TestServerCaption()) s = nullptr;
+    if (!s)
+        s = m->CreateNewServerProject(klrfbtest::ServerName(), TestServerCaption(), klrtest::Env("KLR_TEST_FB_USER"),
+                                      klrtest::Env("KLR_TEST_FB_PASSWORD"), QString(), QString(), false, 2, ibaSuperServer, type);
     if (!s) {
         if (error) *error = QStringLiteral("the test server was not registered");
         return false;
@@ -453,6 +464,19 @@ bool TMainRoad::Exit() {
 // ---- the prompter -------------------------------------------------------------------------------
 
 void TMainRoad::Respond(TResponder responder) { m_responders.push_back(std::move(responder)); }
+
+void TMainRoad::AnswerYes(const QStringList& beginnings, QStringList* asked) {
+    Respond([beginnings, asked](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog) return false;
+        for (const QString& b : beginnings)
+            if (r.text.startsWith(b)) {
+                if (asked) *asked << r.text;
+                a.result = mrYes;
+                return true;
+            }
+        return false;
+    });
+}
 
 void TMainRoad::KeepNothing() {
     Respond([](const KPromptRequest& r, KPromptAnswer& a) {

@@ -16,6 +16,8 @@
 // visible inside the main window's MDI area with a non-empty geometry, active, with its caption;
 // the items of a popup; the messages shown. Picture() saves the whole main window as a PNG when
 // KLR_ROAD_PICTURES names a folder (what `keldara_gallery road <folder>` does under Xvfb).
+// KLR_ROAD_HOME names a home the road uses and keeps in place of its own (the same road run
+// twice on one home, as a user starts the program again).
 //
 // One road a process (the modules load once a process; ctest runs each test in its own, and
 // `keldara_gallery road` does the same); everything runs on the main thread, and waits spin the
@@ -137,6 +139,8 @@ public:
     void Respond(TResponder responder);
     // Answers the next message whose text contains `containing` with `result` (once)
     void AnswerMessage(const QString& containing, int result);
+    // Answers Yes to every question that begins with one of the texts, and records it in `asked`
+    void AnswerYes(const QStringList& beginnings, QStringList* asked);
     // Every question with a No answers No: closing windows keeps nothing (no saving, no commit)
     void KeepNothing();
     // A desktop's room for the main window, where the offscreen screen is smaller than any desktop
@@ -235,6 +239,8 @@ private:
     void CloseTip();
 
     std::unique_ptr<klrtest::TempDir> m_home;
+    // The home KLR_ROAD_HOME names, kept after the road (two runs on one home); empty: m_home
+    QString m_keptHome;
     KScriptedPrompter m_prompter;
     std::vector<TResponder> m_responders;
     std::vector<TShown> m_shown;
