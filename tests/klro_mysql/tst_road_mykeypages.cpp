@@ -105,18 +105,12 @@ protected:
         ASSERT_NE(t, nullptr) << table.toStdString();
         editor = KLR_Shown(TfrmEditTable::Create(road.Main(), schema.get(), nullptr, false, t));
         ASSERT_TRUE(road.WaitFor([&] { return editor && road.ShownInMdiArea(editor); }, 10000));
-        QTabWidget* tabs = TabsWith(editor, tab);
-        ASSERT_NE(tabs, nullptr) << tab.toStdString();
-        // The objects page first, when the tab lies on it
-        if (QWidget* objects = tabs->parentWidget())
-            for (QTabWidget* outer : editor->findChildren<QTabWidget*>())
-                if (outer != tabs && outer->indexOf(objects) < 0)
-                    for (int i = 0; i < outer->count(); ++i)
-                        if (outer->widget(i)->isAncestorOf(tabs)) {
-                            QTest::mouseClick(outer->tabBar(), Qt::LeftButton, Qt::NoModifier, outer->tabBar()->tabRect(i).center());
-                            road.Settle(50);
-                        }
-        const int at = TabIndex(tabs, tab);
+        // "Table Objects", then the tab of the objects' kind, clicked as a user does
+        ClickTab(editor->pcTable, editor->pcTable->indexOf(editor->tsObjects));
+        ClickTab(editor->pcTableObjects, TabIndex(editor->pcTableObjects, tab));
+    }
+    void ClickTab(QTabWidget* tabs, int at) {
+        ASSERT_GE(at, 0);
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(at).center());
         ASSERT_TRUE(road.WaitFor([&] { return tabs->currentIndex() == at; }, 5000));
         road.Settle(50);
@@ -255,7 +249,8 @@ TEST_F(MyKeyPagesRoad, KeysAndIndicesAreMadeOnThePagesOfTheTableEditorSavedAndRe
         const char* referring;
         const char* key;
         int onDelete;
-    } keys[] = {{"pid", "parent.PRIMARY", 1}, {"pcode", "uq_code", 0}};
+        const char* rename;  // both would be FK_child_parent
+    } keys[] = {{"pid", "parent.PRIMARY", 1, nullptr}, {"pcode", "uq_code", 0, "fk_code"}};
     for (const NewKey& k : keys) {
         editor->NewConstraint(ctForeignKeyConstraint);
         auto* page = Page("frmMySQLEditorConstraintFrame");
@@ -278,6 +273,15 @@ TEST_F(MyKeyPagesRoad, KeysAndIndicesAreMadeOnThePagesOfTheTableEditorSavedAndRe
         onDelete->setCurrentIndex(k.onDelete);
         emit onDelete->activated(k.onDelete);
         road.Settle(20);
+        if (k.rename) {
+            road.Respond([name = QString::fromLatin1(k.rename)](const KPromptRequest& r, KPromptAnswer& a) {
+                if (r.kind != KPromptRequest::Input) return false;
+                a.result = mrOk;
+                a.value = name;
+                return true;
+            });
+            editor->aConstraintRenameExecute();
+        }
     }
     road.Picture(QStringLiteral("mysql-foreign-key"));
     // The stored foreign key dropped: struck out among the new ones, drawn bold
@@ -293,10 +297,7 @@ TEST_F(MyKeyPagesRoad, KeysAndIndicesAreMadeOnThePagesOfTheTableEditorSavedAndRe
     EXPECT_TRUE(constraintList->topLevelItem(constraintList->topLevelItemCount() - 1)->font(0).bold());
     road.Picture(QStringLiteral("mysql-constraint-list"));
     // The stored index, on the indices tab of the same window: struck out in the list
-    QTabWidget* objects = TabsWith(editor, QStringLiteral("Indices"));
-    const int indicesTab = TabIndex(objects, QStringLiteral("Indices"));
-    QTest::mouseClick(objects->tabBar(), Qt::LeftButton, Qt::NoModifier, objects->tabBar()->tabRect(indicesTab).center());
-    ASSERT_TRUE(road.WaitFor([&] { return objects->currentIndex() == indicesTab; }, 5000));
+    ClickTab(editor->pcTableObjects, TabIndex(editor->pcTableObjects, QStringLiteral("Indices")));
     auto* childIndices = Page<QTreeWidget>("vtIndices");
     QTreeWidgetItem* oldRow = nullptr;
     for (int i = 0; i < childIndices->topLevelItemCount(); ++i)
@@ -322,9 +323,10 @@ TEST_F(MyKeyPagesRoad, KeysAndIndicesAreMadeOnThePagesOfTheTableEditorSavedAndRe
     EXPECT_TRUE(childDDL.contains(QStringLiteral("ON DELETE CASCADE"))) << qPrintable(childDDL);
     created = SaveAndRead(db, QStringLiteral("child"));
     EXPECT_TRUE(created.contains(QStringLiteral("FOREIGN KEY (`pid`) REFERENCES `parent` (`id`) ON DELETE CASCADE"))) << qPrintable(created);
-    EXPECT_TRUE(created.contains(QStringLiteral("FOREIGN KEY (`pcode`) REFERENCES `parent` (`code`)"))) << qPrintable(created);
+    EXPECT_TRUE(created.contains(QStringLiteral("CONSTRAINT `fk_code` FOREIGN KEY (`pcode`) REFERENCES `parent` (`code`)"))) << qPrintable(created);
     EXPECT_FALSE(created.contains(QStringLiteral("ix_old"))) << qPrintable(created);
-    EXPECT_FALSE(created.contains(QStringLiteral("fk_old"))) << qPrintable(created);
+    // (the index the server made for it stays)
+    EXPECT_FALSE(created.contains(QStringLiteral("CONSTRAINT `fk_old`"))) << qPrintable(created);
     EXPECT_TRUE(created.contains(QStringLiteral("KEY `ix_new` (`other`)"))) << qPrintable(created);
     // Gone from the list after the save
     bool listed = false;
