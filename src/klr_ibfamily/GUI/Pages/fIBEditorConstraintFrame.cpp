@@ -19,6 +19,7 @@
 #include "tvSettings.h"
 #include "uGeneral.h"
 #include "fForeignKeyPanel.h"
+#include "uEditorPageParts.h"
 #include "uIBColumnTransferTrees.h"
 #include "uIBColumnTreeModel.h"
 #include "uIBFReferentialConstraint.h"
@@ -39,20 +40,13 @@ namespace {
 // InterBase feature 7: referential actions of foreign keys (InterBase 5 or later)
 constexpr int kFeatureReferentialRules = 7;
 
-bool SameObject(IKLR_BaseInterface* a, IKLR_BaseInterface* b) {
-    return a && b && a->GetImplementor() == b->GetImplementor();
-}
 
 }  // namespace
 
 TfrmIBEditorConstraintFrame::TfrmIBEditorConstraintFrame(QWidget* owner, IKLR_Schema* schema)
     : TfrmIBSEditorFrame(owner, schema) {
     setObjectName(QStringLiteral("frmIBEditorConstraintFrame"));
-    pcConstraintType = new QStackedWidget(this);
-    pcConstraintType->setObjectName(QStringLiteral("pcConstraintType"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(pcConstraintType);
+    pcConstraintType = KLR_ConstraintPanels(this, tsNoConstraint);
 
     // Check condition
     tsCheckConstraint = new QWidget(pcConstraintType);
@@ -107,39 +101,14 @@ TfrmIBEditorConstraintFrame::TfrmIBEditorConstraintFrame(QWidget* owner, IKLR_Sc
     UniqueTrees->BtnRemoveAll->setObjectName(QStringLiteral("btnRemoveAll"));
     UniqueTrees->AvailableModel->SetGreyNullable(true);
     UniqueTrees->ChosenModel->SetGreyNullable(true);
-    auto* unique = new QGridLayout(tsUniqueConstraint);
-    unique->addWidget(new QLabel(QStringLiteral(" Available Columns"), tsUniqueConstraint), 0, 0);
-    unique->addWidget(new QLabel(QStringLiteral(" Constraint Columns"), tsUniqueConstraint), 0, 2);
-    unique->addWidget(UniqueTrees->Available, 1, 0);
-    unique->addWidget(UniqueTrees->Buttons, 1, 1);
-    unique->addWidget(UniqueTrees->Chosen, 1, 2);
-    UniqueTrees->SetOperations(
+    KLR_LayOutColumnTrees(tsUniqueConstraint, UniqueTrees, QStringLiteral(" Available Columns"), QStringLiteral(" Constraint Columns"));
+    KLR_SetKeyColumnMoves(
+        UniqueTrees, [this] { return m_constraint; },
         [this](IKLR_Column* c) {
-            auto* u = Supports<IKLR_UniqueConstraint>(m_constraint);
-            if (!u) return false;
-            if (!c->GetNotNULL()) {
-                const QString refusal = NullableRefusal(m_constraint->GetConstraintType() == ctPrimaryKeyConstraint);
-                if (!refusal.isEmpty()) {
-                    Prompter().MessageDlg(refusal, mtInformation, mbOK, this);
-                    return false;
-                }
-            }
-            u->AddColumn(c);
-            return true;
+            return c->GetNotNULL() ? QString() : NullableRefusal(m_constraint->GetConstraintType() == ctPrimaryKeyConstraint);
         },
-        [this](IKLR_Column* c) {
-            auto* u = Supports<IKLR_UniqueConstraint>(m_constraint);
-            if (!u) return false;
-            u->RemoveColumn(c);
-            return true;
-        });
+        this);
 
-    tsNoConstraint = new QWidget(pcConstraintType);
-    tsNoConstraint->setObjectName(QStringLiteral("tsNoConstraint"));
-    auto* none = new QVBoxLayout(tsNoConstraint);
-    auto* noneText = new QLabel(QStringLiteral("No Constraint Selected"), tsNoConstraint);
-    noneText->setAlignment(Qt::AlignCenter);
-    none->addWidget(noneText);
     for (QWidget* sheet : {tsCheckConstraint, tsRefConstraint, tsUniqueConstraint, tsNoConstraint})
         pcConstraintType->addWidget(sheet);
     pcConstraintType->setCurrentWidget(tsNoConstraint);
@@ -183,19 +152,14 @@ void TfrmIBEditorConstraintFrame::ClearAll() {
 }
 
 void TfrmIBEditorConstraintFrame::AttachObject(IKLR_BaseInterface* object) {
-    IKLR_Table* table = nullptr;
-    if (object && !(table = Supports<IKLR_Table>(object))) throw EIntfCastError(QStringLiteral("Interface not supported"));
-    m_table = table;
+    m_table = KLR_AttachedAs<IKLR_Table>(object);
     m_constraint = nullptr;
     ClearAll();
 }
 
 void TfrmIBEditorConstraintFrame::AttachSubObject(IKLR_BaseInterface* object) {
-    IKLR_Constraint* constraint = nullptr;
-    if (object && !(constraint = Supports<IKLR_Constraint>(object)))
-        throw EIntfCastError(QStringLiteral("Interface not supported"));
-    m_constraint = constraint;
-    if (!constraint) ClearAll();
+    m_constraint = KLR_AttachedAs<IKLR_Constraint>(object);
+    if (!m_constraint) ClearAll();
 }
 
 void TfrmIBEditorConstraintFrame::ObjectToGUI() {
@@ -255,24 +219,11 @@ bool TfrmIBEditorConstraintFrame::ReferentialRulesShown() const {
 void TfrmIBEditorConstraintFrame::LoadUnique() {
     auto* u = Supports<IKLR_UniqueConstraint>(m_constraint);
     if (!u) throw EIntfCastError(QStringLiteral("Object is not a IKLR_UniqueConstraint"));
-    UniqueTrees->Clear();
-    std::vector<IKLR_Column*> available, chosen;
-    TKLR_InterfaceList* own = u->GetColumns();
-    if (m_table)
-        if (TKLR_InterfaceList* columns = m_table->GetColumns())
-            for (int i = 0; i < columns->Count(); ++i) {
-                auto* c = Supports<IKLR_Column>(columns->Get(i));
-                if (!c || c->GetIsComputed()) continue;
-                bool in = false;
-                for (int k = 0; own && k < own->Count() && !in; ++k) in = SameObject(own->Get(k), c);
-                (in ? chosen : available).push_back(c);
-            }
     // a nullable column is grey where it could not be added
     const bool grey = !NullableRefusal(m_constraint->GetConstraintType() == ctPrimaryKeyConstraint).isEmpty();
     UniqueTrees->AvailableModel->SetGreyNullable(grey);
     UniqueTrees->ChosenModel->SetGreyNullable(grey);
-    UniqueTrees->AvailableModel->SetColumns(available);
-    UniqueTrees->ChosenModel->SetColumns(chosen);
+    KLR_ShowKeyColumns(UniqueTrees, m_table ? m_table->GetColumns() : nullptr, u);
     pcConstraintType->setCurrentWidget(tsUniqueConstraint);
 }
 

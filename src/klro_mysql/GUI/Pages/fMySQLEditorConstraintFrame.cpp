@@ -13,6 +13,7 @@
 #include "fForeignKeyPanel.h"
 #include "uColumnTransferTrees.h"
 #include "uColumnTreeModel.h"
+#include "uEditorPageParts.h"
 #include "uKLR_DBExceptions.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_DBObjects.h"
@@ -40,18 +41,7 @@ std::vector<IKLR_BaseInterface*> ReferableKeys(IKLR_Table* table) {
 TfrmMySQLEditorConstraintFrame::TfrmMySQLEditorConstraintFrame(QWidget* owner, IKLR_Schema* schema)
     : TfrmIBSEditorFrame(owner, schema) {
     setObjectName(QStringLiteral("frmMySQLEditorConstraintFrame"));
-    pcConstraintType = new QStackedWidget(this);
-    pcConstraintType->setObjectName(QStringLiteral("pcConstraintType"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(pcConstraintType);
-
-    tsNoConstraint = new QWidget(pcConstraintType);
-    tsNoConstraint->setObjectName(QStringLiteral("tsNoConstraint"));
-    auto* none = new QVBoxLayout(tsNoConstraint);
-    auto* noneText = new QLabel(QStringLiteral("No Constraint Selected"), tsNoConstraint);
-    noneText->setAlignment(Qt::AlignCenter);
-    none->addWidget(noneText);
+    pcConstraintType = KLR_ConstraintPanels(this, tsNoConstraint);
 
     // The primary key
     tsUniqueConstraint = new QWidget(pcConstraintType);
@@ -64,30 +54,9 @@ TfrmMySQLEditorConstraintFrame::TfrmMySQLEditorConstraintFrame(QWidget* owner, I
         model->SetTypeHeading(QStringLiteral("Column Type"));
         model->SetGreyed([this](IKLR_Column* c) { return !KeyColumnRefusal(c).isEmpty(); });
     }
-    auto* unique = new QGridLayout(tsUniqueConstraint);
-    unique->addWidget(new QLabel(QStringLiteral(" Available Columns"), tsUniqueConstraint), 0, 0);
-    unique->addWidget(new QLabel(QStringLiteral(" Constraint Columns"), tsUniqueConstraint), 0, 2);
-    unique->addWidget(KeyTrees->Available, 1, 0);
-    unique->addWidget(KeyTrees->Buttons, 1, 1);
-    unique->addWidget(KeyTrees->Chosen, 1, 2);
-    KeyTrees->SetOperations(
-        [this](IKLR_Column* c) {
-            auto* u = Supports<IKLR_UniqueConstraint>(m_constraint);
-            if (!u) return false;
-            const QString refusal = KeyColumnRefusal(c);
-            if (!refusal.isEmpty()) {
-                Prompter().MessageDlg(refusal, mtInformation, mbOK, this);
-                return false;
-            }
-            u->AddColumn(c);
-            return true;
-        },
-        [this](IKLR_Column* c) {
-            auto* u = Supports<IKLR_UniqueConstraint>(m_constraint);
-            if (!u) return false;
-            u->RemoveColumn(c);
-            return true;
-        });
+    KLR_LayOutColumnTrees(tsUniqueConstraint, KeyTrees, QStringLiteral(" Available Columns"), QStringLiteral(" Constraint Columns"));
+    KLR_SetKeyColumnMoves(
+        KeyTrees, [this] { return m_constraint; }, [this](IKLR_Column* c) { return KeyColumnRefusal(c); }, this);
 
     // The foreign key: InnoDB tables, their primary and unique keys, MySQL's three rules
     TForeignKeyPanelRules rules;
@@ -141,8 +110,7 @@ void TfrmMySQLEditorConstraintFrame::ClearAll() {
 }
 
 void TfrmMySQLEditorConstraintFrame::AttachObject(IKLR_BaseInterface* object) {
-    IKLR_Table* table = nullptr;
-    if (object && !(table = Supports<IKLR_Table>(object))) throw EIntfCastError(QStringLiteral("Interface not supported"));
+    IKLR_Table* table = KLR_AttachedAs<IKLR_Table>(object);
     if (m_columns) m_columns->Clear();
     m_table = table;
     m_constraint = nullptr;
@@ -153,11 +121,8 @@ void TfrmMySQLEditorConstraintFrame::AttachObject(IKLR_BaseInterface* object) {
 }
 
 void TfrmMySQLEditorConstraintFrame::AttachSubObject(IKLR_BaseInterface* object) {
-    IKLR_Constraint* constraint = nullptr;
-    if (object && !(constraint = Supports<IKLR_Constraint>(object)))
-        throw EIntfCastError(QStringLiteral("Interface not supported"));
-    m_constraint = constraint;
-    if (!constraint) ClearAll();
+    m_constraint = KLR_AttachedAs<IKLR_Constraint>(object);
+    if (!m_constraint) ClearAll();
 }
 
 void TfrmMySQLEditorConstraintFrame::ObjectToGUI() {
@@ -179,7 +144,6 @@ void TfrmMySQLEditorConstraintFrame::RefreshInfo() {
 void TfrmMySQLEditorConstraintFrame::GetUniqueConstraintInfo() {
     auto* u = Supports<IKLR_UniqueConstraint>(m_constraint);
     if (!u) throw EIntfCastError(QStringLiteral("Object is not a IKLR_UniqueConstraint"));
-    KeyTrees->Clear();
     // The working list again from the table's columns that are not computed
     if (m_columns) {
         m_columns->Clear();
@@ -187,16 +151,6 @@ void TfrmMySQLEditorConstraintFrame::GetUniqueConstraintInfo() {
             for (int i = 0; i < columns->Count(); ++i)
                 if (auto* c = Supports<IKLR_Column>(columns->Get(i)); c && !c->GetIsComputed()) m_columns->Add(columns->Get(i));
     }
-    std::vector<IKLR_Column*> available, chosen;
-    TKLR_InterfaceList* own = u->GetColumns();
-    for (int i = 0; m_columns && i < m_columns->Count(); ++i) {
-        auto* c = Supports<IKLR_Column>(m_columns->Get(i));
-        if (!c) continue;
-        bool in = false;
-        for (int k = 0; own && k < own->Count() && !in; ++k) in = own->Get(k)->GetImplementor() == c->GetImplementor();
-        (in ? chosen : available).push_back(c);
-    }
-    KeyTrees->AvailableModel->SetColumns(available);
-    KeyTrees->ChosenModel->SetColumns(chosen);
+    KLR_ShowKeyColumns(KeyTrees, m_columns.get(), u);
     pcConstraintType->setCurrentWidget(tsUniqueConstraint);
 }

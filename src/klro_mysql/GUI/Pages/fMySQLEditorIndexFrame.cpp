@@ -12,6 +12,7 @@
 
 #include "uColumnTransferTrees.h"
 #include "uColumnTreeModel.h"
+#include "uEditorPageParts.h"
 #include "uKLR_DBExceptions.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_InterfaceList.h"
@@ -38,13 +39,10 @@ TfrmMySQLEditorIndexFrame::TfrmMySQLEditorIndexFrame(QWidget* owner, IKLR_Schema
     top->addWidget(cbFullText);
     top->addStretch(1);
     layout->addLayout(top);
-    auto* lists = new QGridLayout;
-    lists->addWidget(new QLabel(QStringLiteral(" Available Columns"), this), 0, 0);
-    lists->addWidget(new QLabel(QStringLiteral(" Indexed Columns"), this), 0, 2);
-    lists->addWidget(Trees->Available, 1, 0);
-    lists->addWidget(Trees->Buttons, 1, 1);
-    lists->addWidget(Trees->Chosen, 1, 2);
-    layout->addLayout(lists, 1);
+    auto* lists = new QWidget(this);
+    KLR_LayOutColumnTrees(lists, Trees, QStringLiteral(" Available Columns"), QStringLiteral(" Indexed Columns"));
+    lists->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lists, 1);
 
     Trees->SetOperations(
         [this](IKLR_Column* c) {
@@ -101,8 +99,7 @@ void TfrmMySQLEditorIndexFrame::ShowAvailable() {
 }
 
 void TfrmMySQLEditorIndexFrame::AttachObject(IKLR_BaseInterface* object) {
-    IKLR_Table* table = nullptr;
-    if (object && !(table = Supports<IKLR_Table>(object))) throw EIntfCastError(QStringLiteral("Interface not supported"));
+    IKLR_Table* table = KLR_AttachedAs<IKLR_Table>(object);
     Trees->Clear();
     m_table = table;
     if (m_table) {
@@ -114,9 +111,7 @@ void TfrmMySQLEditorIndexFrame::AttachObject(IKLR_BaseInterface* object) {
 }
 
 void TfrmMySQLEditorIndexFrame::AttachSubObject(IKLR_BaseInterface* object) {
-    IKLR_Index* index = nullptr;
-    if (object && !(index = Supports<IKLR_Index>(object))) throw EIntfCastError(QStringLiteral("Interface not supported"));
-    m_index = index;
+    m_index = KLR_AttachedAs<IKLR_Index>(object);
     Trees->Clear();
     if (m_table) GetTableInfo();
 }
