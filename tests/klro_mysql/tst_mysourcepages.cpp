@@ -1,9 +1,23 @@
 // The MySQL source pages' declarations through the shared source-memo link: "Insert as
 // Variables" puts "DECLARE <name> <type>;" lines right after the body's first BEGIN, found as a
-// whole word outside comments and quoted text, and wraps a body without one in BEGIN ... END.
+// whole word outside comments and quoted text, and wraps a body without one in BEGIN ... END;
+// the trigger list page with its type texts and its drop questions, offscreen.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <QtCore/QFile>
+#include <QtWidgets/QTreeWidget>
+
+#include "WidgetFixture.h"
+#include "fMySQLEditorTriggerListFrame.h"
+#include "uKLR_GUIFactory.h"
+#include "uKLR_InterfaceList.h"
+#include "uModuleManager.h"
+#include "uMySQLGUIFactory.h"
+#include "uMySQLSchema.h"
 #include "uMySQLSourcePages.h"
+#include "uMySQLTrigger.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -43,4 +57,83 @@ TEST(MySQLSourceDeclarations, TheFamilysFormStaysBeforeTheFirstBegin) {
     const QStringList lines{SourceDeclarationLine(QStringLiteral("V"), QStringLiteral("INTEGER"))};
     EXPECT_EQ(lines[0], "DECLARE VARIABLE V INTEGER;\r\n");
     EXPECT_EQ(SourceInsertDeclarations(QStringLiteral("AS\r\nBEGIN\r\nEND"), lines), "AS\r\nDECLARE VARIABLE V INTEGER;\r\nBEGIN\r\nEND");
+}
+
+namespace {
+
+class MyTriggerList : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        QFile file(QStringLiteral(KLR_ENG_LNG));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << KLR_ENG_LNG;
+        Language(QString::fromUtf8(file.readAll()));
+    }
+    void TearDown() override {
+        working.DestroyItems();
+        WidgetTest::TearDown();
+    }
+    TMySQLTrigger* Trigger(const char* name, TKLR_TriggerFireTiming timing, TKLR_TriggerFireOperations operations, bool stored = true) {
+        auto* t = new TMySQLTrigger;
+        if (stored) t->Loading();
+        else t->New();
+        t->SetName(QString::fromLatin1(name));
+        t->SetFireTiming(timing);
+        t->SetFireOperations(operations);
+        if (stored) t->Loaded();
+        working.Add(static_cast<IKLR_Trigger*>(t));
+        return t;
+    }
+    TKLR_InterfaceList working{otTrigger};
+};
+
+}  // namespace
+
+TEST_F(MyTriggerList, RowsNameTheTimingAndTheOperationsAndDroppingAsksUnderTheTriggersIdentifiers) {
+    TMySQLGUIFactory factory;
+    auto* schema = new TMySQLSchema;
+    std::unique_ptr<QWidget> made(
+        factory.GetGUIComponent(nullptr, static_cast<IKLR_Schema*>(schema), GUICategory::EditorPages, GUIEditorPage::TriggerList));
+    FreeObject(schema);
+    auto* page = dynamic_cast<TfrmMySQLEditorTriggerListFrame*>(made.get());
+    ASSERT_NE(page, nullptr);
+    TMySQLTrigger* stored = Trigger("t_bi", {tftBefore}, {tfoInsert});
+    Trigger("t_all", {tftAfter}, {tfoUpdate, tfoDelete, tfoInsert});
+    page->AttachList(&working);
+    page->ObjectsToGUI();
+    TMySQLTrigger* fresh = Trigger("t_new", {tftAfter}, {tfoUpdate}, false);
+    page->NewItem(static_cast<IKLR_Trigger*>(fresh));
+    QTreeWidget* tree = page->vtTriggers();
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->headerItem()->text(0), "Trigger");
+    EXPECT_EQ(tree->headerItem()->text(1), "Type");
+    EXPECT_EQ(tree->topLevelItem(0)->text(1), "Before Insert");
+    EXPECT_EQ(tree->topLevelItem(1)->text(1), "After Insert/Delete/Update");
+    EXPECT_EQ(tree->topLevelItem(2)->text(1), "After Update");
+    EXPECT_TRUE(tree->topLevelItem(2)->font(0).bold());
+    // The new one: Yes cancels it at once
+    prompter.Push(mrYes);
+    page->DropSelectedItem();
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_EQ(prompter.Requests()[0].value, "editor.trigger.cancelnew");
+    EXPECT_EQ(prompter.Requests()[0].text, "Cancel the creation of the new trigger?");
+    EXPECT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(working.Count(), 2);
+    // A stored one: only struck out
+    page->FocusItem(static_cast<IKLR_Trigger*>(stored));
+    prompter.Clear();
+    prompter.Push(mrYes);
+    page->DropSelectedItem();
+    EXPECT_EQ(prompter.Requests()[0].value, "editor.trigger.drop");
+    EXPECT_EQ(prompter.Requests()[0].text, "Drop trigger t_bi?");
+    EXPECT_TRUE(stored->IsMarkedForDeletion());
+    EXPECT_TRUE(tree->topLevelItem(0)->font(0).strikeOut());
+    // Removing by name is exact
+    auto* other = new TMySQLTrigger;
+    other->SetName(QStringLiteral("T_BI"));
+    page->DeleteItem(static_cast<IKLR_Trigger*>(other));
+    EXPECT_EQ(tree->topLevelItemCount(), 2);
+    page->DeleteItem(static_cast<IKLR_Trigger*>(stored));
+    EXPECT_EQ(tree->topLevelItemCount(), 1);
+    FreeObject(other);
 }

@@ -42,6 +42,24 @@ QString SubObjectListText::QualifiedName(IKLR_BaseInterface* item) {
 
 QString SubObjectListText::Yes(bool on) { return on ? QStringLiteral("Y") : QString(); }
 
+QString SubObjectListText::TriggerType(IKLR_BaseInterface* item, bool allOperations, bool deleteBeforeUpdate) {
+    auto* t = Supports<IKLR_Trigger>(item);
+    if (!t) return QString();
+    const TKLR_TriggerFireTiming timing = t->GetFireTiming();
+    const TKLR_TriggerFireOperations operations = t->GetFireOperations();
+    QString text;
+    if (timing.Contains(tftBefore)) text = QStringLiteral("Before ");
+    else if (timing.Contains(tftAfter)) text = QStringLiteral("After ");
+    else if (timing.Contains(tftInsteadOf)) text = QStringLiteral("Instead Of ");
+    const std::pair<TKLR_TriggerFireOperation, const char*> updateFirst[] = {{tfoInsert, "Insert"}, {tfoUpdate, "Update"}, {tfoDelete, "Delete"}};
+    const std::pair<TKLR_TriggerFireOperation, const char*> deleteFirst[] = {{tfoInsert, "Insert"}, {tfoDelete, "Delete"}, {tfoUpdate, "Update"}};
+    QStringList present;
+    for (const auto& [operation, word] : deleteBeforeUpdate ? deleteFirst : updateFirst)
+        if (operations.Contains(operation)) present << QLatin1String(word);
+    if (!allOperations && present.size() > 1) present = present.mid(0, 1);
+    return text + present.join(QLatin1Char('/'));
+}
+
 QString SubObjectListText::ConstraintType(IKLR_BaseInterface* item) {
     auto* c = Supports<IKLR_Constraint>(item);
     switch (c ? c->GetConstraintType() : ctUnknown) {

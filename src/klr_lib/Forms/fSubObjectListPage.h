@@ -47,6 +47,10 @@ QString ConstraintType(IKLR_BaseInterface* item);
 // A key's column names joined by ", "; a foreign key's referring names, " -> " and the referred
 // names; "N/A" for any other constraint
 QString ConstraintColumns(IKLR_BaseInterface* item);
+// The first timing present ("Before ", "After ", "Instead Of "), then the first operation present
+// or, with `allOperations`, every operation present joined by "/", in the order insert, update,
+// delete or, with `deleteBeforeUpdate`, insert, delete, update
+QString TriggerType(IKLR_BaseInterface* item, bool allOperations, bool deleteBeforeUpdate);
 }  // namespace SubObjectListText
 
 class TSubObjectListPage : public TfrmIBSSubObjectListFrame {

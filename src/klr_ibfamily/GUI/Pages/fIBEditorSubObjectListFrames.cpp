@@ -36,25 +36,6 @@ const TIBSubObjectListKind& IBFIndexListKind() {
 
 namespace {
 
-// The first timing present, then the first operation present or, with `allOperations`, every
-// operation present joined by "/", each in the order given; either is left out when the trigger
-// has none
-QString TriggerTypeText(IKLR_BaseInterface* item, bool allOperations) {
-    auto* t = Supports<IKLR_Trigger>(item);
-    if (!t) return QString();
-    const TKLR_TriggerFireTiming timing = t->GetFireTiming();
-    const TKLR_TriggerFireOperations operations = t->GetFireOperations();
-    QString text;
-    if (timing.Contains(tftBefore)) text = QStringLiteral("Before ");
-    else if (timing.Contains(tftAfter)) text = QStringLiteral("After ");
-    else if (timing.Contains(tftInsteadOf)) text = QStringLiteral("Instead Of ");
-    QStringList present;
-    for (const auto& [operation, word] : {std::pair{tfoInsert, "Insert"}, std::pair{tfoUpdate, "Update"}, std::pair{tfoDelete, "Delete"}})
-        if (operations.Contains(operation)) present << QLatin1String(word);
-    if (!allOperations && present.size() > 1) present = present.mid(0, 1);
-    return text + present.join(QLatin1Char('/'));
-}
-
 TIBSubObjectListKind MakeTriggerKind(bool allOperations) {
     return TIBSubObjectListKind{
         "vtTriggers",
@@ -69,7 +50,7 @@ TIBSubObjectListKind MakeTriggerKind(bool allOperations) {
                  auto* x = dynamic_cast<TIBFTriggerMethods*>(i->GetImplementor());
                  return x ? QString::number(x->GetPosition()) : QString();
              }},
-            {"Type", 316, false, [allOperations](IKLR_BaseInterface* i) { return TriggerTypeText(i, allOperations); }},
+            {"Type", 316, false, [allOperations](IKLR_BaseInterface* i) { return SubObjectListText::TriggerType(i, allOperations, false); }},
         }};
 }
 

@@ -6,6 +6,7 @@
 #include "fMySQLEditorIndexFrame.h"
 #include "fMySQLEditorIndexListFrame.h"
 #include "fMySQLEditorTableFrame.h"
+#include "fMySQLEditorTriggerListFrame.h"
 #include "fMySQLEditorTableOptionsFrame.h"
 #include "uKLR_TableGUIFactory.h"
 #include "uModuleManager.h"
@@ -23,4 +24,5 @@ void MyAddTablePageRows(TGUIFactoryTable& table) {
     set(P::Index, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMySQLEditorIndexFrame>(o, s); });
     set(P::IndexList, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmMySQLEditorIndexListFrame>(o); });
     set(P::ConstraintList, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmMySQLEditorConstraintListFrame>(o); });
+    set(P::TriggerList, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmMySQLEditorTriggerListFrame>(o); });
 }
