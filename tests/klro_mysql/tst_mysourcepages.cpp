@@ -10,7 +10,11 @@
 #include <QtWidgets/QTreeWidget>
 
 #include "WidgetFixture.h"
+#include "fMySQLEditorTriggerFrame.h"
 #include "fMySQLEditorTriggerListFrame.h"
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QAbstractButton>
+#include "uSyntaxEditor.h"
 #include "uKLR_GUIFactory.h"
 #include "uKLR_InterfaceList.h"
 #include "uModuleManager.h"
@@ -136,4 +140,55 @@ TEST_F(MyTriggerList, RowsNameTheTimingAndTheOperationsAndDroppingAsksUnderTheTr
     page->DeleteItem(static_cast<IKLR_Trigger*>(stored));
     EXPECT_EQ(tree->topLevelItemCount(), 1);
     FreeObject(other);
+}
+
+TEST_F(MyTriggerList, TheTriggerPageShowsTimingAndOperationAndWritesOnlyTheUsersChoices) {
+    auto* schema = new TMySQLSchema;
+    std::unique_ptr<TfrmMySQLEditorTriggerFrame> page(KLR_CreateForm<TfrmMySQLEditorTriggerFrame>(nullptr, static_cast<IKLR_Schema*>(schema)));
+    EXPECT_EQ(page->GetLineOffset(), 2);
+    EXPECT_EQ(page->SourceLink()->Declarations.LineFormat, "DECLARE %1 %2;");
+    // Nothing attached: no choice, no text
+    page->AttachObject(nullptr);
+    EXPECT_EQ(page->TimingButtons->checkedId(), -1);
+    EXPECT_EQ(page->OperationButtons->checkedId(), -1);
+    EXPECT_TRUE(page->memTrigger->text().isEmpty());
+
+    // A new trigger without a timing: after, Insert, active
+    TMySQLTrigger* fresh = Trigger("t_new", {}, {}, false);
+    page->AttachSubObject(static_cast<IKLR_Trigger*>(fresh));
+    EXPECT_EQ(page->TimingButtons->checkedId(), 1);
+    EXPECT_EQ(page->OperationButtons->checkedId(), 0);
+    EXPECT_TRUE(fresh->GetFireTiming() == TKLR_TriggerFireTiming{tftAfter});
+    EXPECT_TRUE(fresh->GetFireOperations() == TKLR_TriggerFireOperations{tfoInsert});
+    EXPECT_TRUE(fresh->GetActive());
+
+    // Shown: both timings read "after", insert and update read "Insert"; nothing written back
+    TMySQLTrigger* stored = Trigger("t_old", {tftBefore, tftAfter}, {tfoInsert, tfoUpdate});
+    stored->Loading();
+    stored->SetSource(QStringLiteral("BEGIN SET NEW.a = 1; END"));
+    stored->Loaded();
+    page->AttachSubObject(static_cast<IKLR_Trigger*>(stored));
+    page->ObjectToGUI();
+    page->EnableGUI();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->TimingButtons->checkedId(), 1);
+    EXPECT_EQ(page->OperationButtons->checkedId(), 0);
+    EXPECT_EQ(page->memTrigger->text(), stored->GetSource());
+    EXPECT_FALSE(stored->IsChanged());
+    // The user's choices, each one set of the table
+    const struct {
+        int id;
+        TKLR_TriggerFireOperation op;
+    } ops[] = {{1, tfoDelete}, {2, tfoUpdate}, {0, tfoInsert}};
+    for (const auto& o : ops) {
+        page->OperationButtons->button(o.id)->click();
+        EXPECT_TRUE(stored->GetFireOperations() == TKLR_TriggerFireOperations{o.op}) << o.id;
+    }
+    page->TimingButtons->button(0)->click();
+    EXPECT_TRUE(stored->GetFireTiming() == TKLR_TriggerFireTiming{tftBefore});
+    page->memTrigger->setText(QStringLiteral("BEGIN END"));
+    page->memTrigger->FlushTextChanged();
+    EXPECT_EQ(stored->GetSource().trimmed(), "BEGIN END");
+    page.reset();
+    FreeObject(schema);
 }

@@ -1,6 +1,10 @@
 #include "uEditorPageParts.h"
 
+#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeView>
@@ -71,4 +75,28 @@ void KLR_ShowKeyColumns(TColumnTransferTrees* trees, TKLR_InterfaceList* tableCo
     }
     trees->AvailableModel->SetColumns(available);
     trees->ChosenModel->SetColumns(chosen);
+}
+
+QGroupBox* KLR_RadioGroup(QWidget* parent, const char* name, const char* title, const char* hint, QButtonGroup*& group,
+                          std::initializer_list<const char*> items) {
+    auto* box = new QGroupBox(QLatin1String(title), parent);
+    box->setObjectName(QLatin1String(name));
+    box->setToolTip(QLatin1String(hint));
+    auto* layout = new QHBoxLayout(box);
+    group = new QButtonGroup(box);
+    int id = 0;
+    for (const char* item : items) {
+        auto* button = new QRadioButton(QLatin1String(item), box);
+        group->addButton(button, id++);
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    return box;
+}
+
+void KLR_ClearChoice(QButtonGroup* group) {
+    // an exclusive group keeps one button checked unless told
+    group->setExclusive(false);
+    for (QAbstractButton* b : group->buttons()) b->setChecked(false);
+    group->setExclusive(true);
 }

@@ -7,6 +7,7 @@
 // Main thread only.
 
 #include <functional>
+#include <initializer_list>
 
 #include "uKLR_DBExceptions.h"
 #include "uKLR_Interface.h"
@@ -14,6 +15,8 @@
 class IKLR_Column;
 class IKLR_Constraint;
 class IKLR_UniqueConstraint;
+class QButtonGroup;
+class QGroupBox;
 class QStackedWidget;
 class TKLR_InterfaceList;
 class QWidget;
@@ -37,3 +40,8 @@ void KLR_SetKeyColumnMoves(TColumnTransferTrees* trees, std::function<IKLR_Const
 // The table's columns that are not computed, in table order: the key's on the chosen tree, the
 // others on the available one
 void KLR_ShowKeyColumns(TColumnTransferTrees* trees, TKLR_InterfaceList* tableColumns, IKLR_UniqueConstraint* key);
+// A titled group of radio buttons in a row, numbered from 0 in `group`
+QGroupBox* KLR_RadioGroup(QWidget* parent, const char* name, const char* title, const char* hint, QButtonGroup*& group,
+                          std::initializer_list<const char*> items);
+// No button of the group checked
+void KLR_ClearChoice(QButtonGroup* group);

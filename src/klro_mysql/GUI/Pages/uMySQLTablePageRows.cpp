@@ -6,6 +6,7 @@
 #include "fMySQLEditorIndexFrame.h"
 #include "fMySQLEditorIndexListFrame.h"
 #include "fMySQLEditorTableFrame.h"
+#include "fMySQLEditorTriggerFrame.h"
 #include "fMySQLEditorTriggerListFrame.h"
 #include "fMySQLEditorTableOptionsFrame.h"
 #include "uKLR_TableGUIFactory.h"
@@ -24,5 +25,6 @@ void MyAddTablePageRows(TGUIFactoryTable& table) {
     set(P::Index, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMySQLEditorIndexFrame>(o, s); });
     set(P::IndexList, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmMySQLEditorIndexListFrame>(o); });
     set(P::ConstraintList, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmMySQLEditorConstraintListFrame>(o); });
+    set(P::Trigger, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMySQLEditorTriggerFrame>(o, s); });
     set(P::TriggerList, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmMySQLEditorTriggerListFrame>(o); });
 }
