@@ -4,11 +4,15 @@
 // primary key added to a table without one, a unique index, a full-text index on a MyISAM table,
 // a prefix index on a TEXT column, a foreign key to a primary key with ON DELETE CASCADE and one
 // to a unique key; each shown on the DDL page, saved and read back from the server as made; a
-// stored index dropped, struck out in the list, gone after the save.
+// stored index dropped, struck out in the list, gone after the save; a trigger BEFORE UPDATE whose
+// body gets a column dropped on it as a declared variable.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
+#include <QtGui/QDropEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
@@ -28,6 +32,9 @@
 #include "KlrTestSupport.h"
 #include "MySQLRoadDatabase.h"
 #include "fMain.h"
+#include "uEditorDropTexts.h"
+#include "uSourceMemoLink.h"
+#include "uSyntaxEditor.h"
 #include "uKLR_Connection.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Schema.h"
@@ -297,6 +304,7 @@ TEST_F(MyKeyPagesRoad, KeysAndIndicesAreMadeOnThePagesOfTheTableEditorSavedAndRe
     EXPECT_TRUE(constraintList->topLevelItem(constraintList->topLevelItemCount() - 1)->font(0).bold());
     road.Picture(QStringLiteral("mysql-constraint-list"));
     // The stored index, on the indices tab of the same window: struck out in the list
+    ClickTab(editor->pcTable, editor->pcTable->indexOf(editor->tsObjects));
     ClickTab(editor->pcTableObjects, TabIndex(editor->pcTableObjects, QStringLiteral("Indices")));
     auto* childIndices = Page<QTreeWidget>("vtIndices");
     QTreeWidgetItem* oldRow = nullptr;
@@ -332,6 +340,66 @@ TEST_F(MyKeyPagesRoad, KeysAndIndicesAreMadeOnThePagesOfTheTableEditorSavedAndRe
     bool listed = false;
     for (int i = 0; i < childIndices->topLevelItemCount(); ++i) listed = listed || childIndices->topLevelItem(i)->text(0).endsWith(QLatin1String("ix_old"));
     EXPECT_FALSE(listed);
+
+    // A trigger on the child, BEFORE UPDATE, its body typed and a column dropped on it as a
+    // declared variable, saved and read back
+    const int triggersTab = TabIndex(editor->pcTableObjects, QStringLiteral("Triggers"));
+    ASSERT_GE(triggersTab, 0);
+    ASSERT_TRUE(editor->pcTableObjects->isTabVisible(triggersTab));
+    ASSERT_NE(editor->TriggerFrame(), nullptr);
+    ClickTab(editor->pcTable, editor->pcTable->indexOf(editor->tsObjects));
+    ClickTab(editor->pcTableObjects, triggersTab);
+    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Input) return false;
+        a.result = mrOk;
+        a.value = QStringLiteral("trg_child");
+        return true;
+    });
+    editor->aTriggerNewExecute();
+    auto* triggerPage = Page("frmMySQLEditorTriggerFrame");
+    ASSERT_NE(triggerPage, nullptr);
+    road.WaitFor([&] { return bool(road.ShownInMainWindow(triggerPage)); }, 5000);
+    ASSERT_TRUE(road.ShownInMainWindow(triggerPage)) << qPrintable(road.ShownTexts().join(QLatin1Char(10)));
+    auto* timing = triggerPage->findChild<QGroupBox*>(QStringLiteral("rgTiming"));
+    auto* operation = triggerPage->findChild<QGroupBox*>(QStringLiteral("rgOperation"));
+    auto* memo = triggerPage->findChild<TSyntaxMemo*>(QStringLiteral("memTrigger"));
+    auto* link = triggerPage->findChild<TSourceMemoLink*>();
+    ASSERT_TRUE(timing && operation && memo && link);
+    road.ClickWidget(timing->findChildren<QAbstractButton*>()[0]);    // before
+    road.ClickWidget(operation->findChildren<QAbstractButton*>()[2]); // Update
+    memo->setText(QStringLiteral("BEGIN\r\n  SET NEW.pcode = UPPER(NEW.pcode);\r\nEND"));
+    memo->FlushTextChanged();
+    auto* payload = new TEditorDragMimeData;
+    payload->SourceTag = KLR_DRAGSOURCE_OBJECTLIST;
+    IKLR_BaseInterface* other = editor->Table()->GetColumns()->ByName(QStringLiteral("other"), QString(), false);
+    ASSERT_NE(other, nullptr);
+    payload->Captions << QStringLiteral("other");
+    payload->Objects.push_back(other);
+    link->ChooseDropAction = [](const QPoint&) { return TSourceDropAction::Variables; };
+    const QPoint at(10, 10);
+    QDragEnterEvent enter(at, Qt::CopyAction, payload, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(memo->viewport(), &enter);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, payload, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(memo->viewport(), &dropped);
+    delete payload;
+    memo->FlushTextChanged();
+    EXPECT_TRUE(memo->text().startsWith(QStringLiteral("BEGIN\r\nDECLARE "))) << qPrintable(memo->text());
+    EXPECT_TRUE(memo->text().contains(QStringLiteral(" Integer;\r\n  SET NEW.pcode"), Qt::CaseInsensitive)) << qPrintable(memo->text());
+    road.Picture(QStringLiteral("mysql-trigger-page"));
+    const QString triggerDDL = DDL();
+    EXPECT_TRUE(triggerDDL.contains(QStringLiteral("BEFORE UPDATE"), Qt::CaseInsensitive)) << qPrintable(triggerDDL);
+    SaveAndRead(db, QStringLiteral("child"));
+    {
+        std::unique_ptr<TKLR_Cursor> q(connection->NewCursor());
+        q->GetSQL().Add(QStringLiteral("SELECT action_timing, event_manipulation, action_statement FROM information_schema.triggers "
+                                       "WHERE trigger_schema = '") + db + QStringLiteral("' AND trigger_name = 'trg_child'"));
+        q->Open();
+        ASSERT_FALSE(q->GetEof());
+        EXPECT_EQ(q->GetFieldAsString(0), "BEFORE");
+        EXPECT_EQ(q->GetFieldAsString(1), "UPDATE");
+        EXPECT_TRUE(q->GetFieldAsString(2).contains(QStringLiteral("DECLARE"))) << qPrintable(q->GetFieldAsString(2));
+        q->Close();
+    }
     road.CloseMdiWindow(editor);
     ASSERT_TRUE(road.WaitFor([&] { return editor.isNull(); }, 5000));
 }
