@@ -147,6 +147,8 @@ TEST_F(MyTriggerList, TheTriggerPageShowsTimingAndOperationAndWritesOnlyTheUsers
     std::unique_ptr<TfrmMySQLEditorTriggerFrame> page(KLR_CreateForm<TfrmMySQLEditorTriggerFrame>(nullptr, static_cast<IKLR_Schema*>(schema)));
     EXPECT_EQ(page->GetLineOffset(), 2);
     EXPECT_EQ(page->SourceLink()->Declarations.LineFormat, "DECLARE %1 %2;");
+    // The caret's line counted from 1 in the status bar
+    EXPECT_EQ(page->SourceLink()->CaretText(), "  0:   1");
     // Nothing attached: no choice, no text
     page->AttachObject(nullptr);
     EXPECT_EQ(page->TimingButtons->checkedId(), -1);

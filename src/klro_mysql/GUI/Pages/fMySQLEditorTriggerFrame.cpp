@@ -37,7 +37,8 @@ TfrmMySQLEditorTriggerFrame::TfrmMySQLEditorTriggerFrame(QWidget* owner, IKLR_Sc
     memTrigger = new TSyntaxMemo(this);
     memTrigger->setObjectName(QStringLiteral("memTrigger"));
     layout->addWidget(memTrigger, 1);
-    m_link = new TSourceMemoLink(this, memTrigger, 2, [this]() -> IKLR_BaseInterface* { return m_trigger; });
+    // the caret line counted from 1 (GetLineOffset is the editor window's for message lines)
+    m_link = new TSourceMemoLink(this, memTrigger, 1, [this]() -> IKLR_BaseInterface* { return m_trigger; });
     m_link->Declarations = MySQLSourceDeclarations();
 
     connect(TimingButtons, &QButtonGroup::idClicked, this, [this](int id) {
