@@ -11,6 +11,10 @@
 
 #include "WidgetFixture.h"
 #include "fMySQLEditorTriggerFrame.h"
+#include "fMySQLEditorUDFFrame.h"
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include "uMySQLUDF.h"
 #include "fMySQLEditorTriggerListFrame.h"
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QAbstractButton>
@@ -192,5 +196,42 @@ TEST_F(MyTriggerList, TheTriggerPageShowsTimingAndOperationAndWritesOnlyTheUsers
     page->memTrigger->FlushTextChanged();
     EXPECT_EQ(stored->GetSource().trimmed(), "BEGIN END");
     page.reset();
+    FreeObject(schema);
+}
+
+TEST_F(MyTriggerList, TheUDFPageShowsAndWritesLibraryReturnTypeAndKind) {
+    auto* schema = new TMySQLSchema;
+    std::unique_ptr<TfrmMySQLEditorUDFFrame> page(KLR_CreateForm<TfrmMySQLEditorUDFFrame>(nullptr, static_cast<IKLR_Schema*>(schema)));
+    // Nothing attached: empty and disabled
+    page->AttachObject(nullptr);
+    EXPECT_FALSE(page->edLibrary->isEnabled());
+    EXPECT_EQ(page->cbReturnType->currentIndex(), -1);
+    EXPECT_EQ(page->edLibrary->maxLength(), 253);
+    auto* udf = new TMySQLUDF;
+    udf->Loading();
+    udf->SetName(QStringLiteral("metaphon"));
+    udf->SetDLLName(QStringLiteral("udf_example.so"));
+    udf->SetReturnType(dtInt32);
+    udf->SetUDFType(klrmy::utAggregate);
+    udf->Loaded();
+    page->AttachObject(static_cast<IKLR_MyUDF*>(udf));
+    page->ObjectToGUI();
+    EXPECT_TRUE(page->edLibrary->isEnabled());
+    EXPECT_EQ(page->edLibrary->text(), "udf_example.so");
+    EXPECT_EQ(page->cbReturnType->currentText(), "Integer");
+    EXPECT_EQ(page->cbType->currentText(), "Aggregate Function");
+    EXPECT_FALSE(udf->IsChanged());
+    // The user's choices
+    page->cbReturnType->setCurrentIndex(1);
+    emit page->cbReturnType->activated(1);
+    EXPECT_EQ(udf->GetReturnType(), dtDouble);
+    page->cbType->setCurrentIndex(0);
+    emit page->cbType->activated(0);
+    EXPECT_EQ(udf->GetUDFType(), klrmy::utFunction);
+    page->edLibrary->setText(QStringLiteral("other.so"));
+    EXPECT_EQ(udf->GetDLLName(), "other.so");
+    EXPECT_TRUE(udf->GetCreateSQL().contains(QStringLiteral("RETURNS REAL"))) << udf->GetCreateSQL().toStdString();
+    page.reset();
+    FreeObject(udf);
     FreeObject(schema);
 }

@@ -8,6 +8,7 @@
 #include "fMySQLEditorTableFrame.h"
 #include "fMySQLEditorTriggerFrame.h"
 #include "fMySQLEditorTriggerListFrame.h"
+#include "fMySQLEditorUDFFrame.h"
 #include "fMySQLEditorTableOptionsFrame.h"
 #include "uKLR_TableGUIFactory.h"
 #include "uModuleManager.h"
@@ -26,5 +27,6 @@ void MyAddTablePageRows(TGUIFactoryTable& table) {
     set(P::IndexList, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmMySQLEditorIndexListFrame>(o); });
     set(P::ConstraintList, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmMySQLEditorConstraintListFrame>(o); });
     set(P::Trigger, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMySQLEditorTriggerFrame>(o, s); });
+    set(P::ExternalFunction, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMySQLEditorUDFFrame>(o, s); });
     set(P::TriggerList, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmMySQLEditorTriggerListFrame>(o); });
 }
