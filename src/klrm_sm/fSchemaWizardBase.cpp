@@ -2,6 +2,7 @@
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -82,6 +83,7 @@ IKLR_Schema* TfrmSchemaWizardBase::SourceSchema() const {
 
 void TfrmSchemaWizardBase::BuildPages(const TWizardTexts& texts) {
     m_texts = texts;
+    m_tree->LeftOutTypes = texts.LeftOutTypes;
     setWindowTitle(texts.Caption);
     setModal(true);
     wizard = new TSchemaWizard(this);
@@ -94,7 +96,7 @@ void TfrmSchemaWizardBase::BuildPages(const TWizardTexts& texts) {
     wizard->setOption(QWizard::NoBackButtonOnStartPage, false);
     wizard->setButtonText(QWizard::BackButton, QStringLiteral("< &Back"));
     wizard->setButtonText(QWizard::NextButton, QStringLiteral("&Next >"));
-    wizard->setButtonText(QWizard::FinishButton, QStringLiteral("Migrate!"));
+    wizard->setButtonText(QWizard::FinishButton, texts.FinishText);
     wizard->setButtonText(QWizard::CancelButton, QStringLiteral("Cancel"));
     wizard->setButtonText(QWizard::HelpButton, QStringLiteral("Help"));
     setProperty("HelpContext", texts.HelpContext);
@@ -128,6 +130,7 @@ void TfrmSchemaWizardBase::BuildPages(const TWizardTexts& texts) {
     o.DatabaseImage = 3;
     o.SortedServers = true;
     o.Source = true;
+    o.DataSourceTypes = texts.DataSourceSources;
     o.Layout = TConnectionPagesLayout::WizardSource;
     Page[pgSource]->setSubTitle(QStringLiteral("Select source database"));
     Page[pgSource]->setTitle(QStringLiteral("Source"));
@@ -314,6 +317,21 @@ TPageConnection TfrmSchemaWizardBase::TakeTargetConnection() {
     TPageConnection r = std::move(m_targetConnection);
     m_targetConnection = TPageConnection();
     return r;
+}
+
+void TfrmSchemaWizardBase::ForgetSource() {
+    if (!m_sourceGiven) m_sourceSession = nullptr;
+}
+
+TPageConnection TfrmSchemaWizardBase::TakeSourceConnection() {
+    TPageConnection r = std::move(m_sourceConnection);
+    m_sourceConnection = TPageConnection();
+    return r;
+}
+
+void TfrmSchemaWizardBase::SetRunButtons(bool enabled) {
+    for (QWizard::WizardButton b : {QWizard::BackButton, QWizard::FinishButton, QWizard::CancelButton})
+        if (QAbstractButton* button = wizard->button(b)) button->setEnabled(enabled);
 }
 
 void TfrmSchemaWizardBase::btnSelectAllClick() {

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWizard>
@@ -20,6 +21,8 @@
 #include "fConnectionPages.h"
 #include "fIBSForm.h"
 #include "uKLR_Interface.h"
+#include "uKLR_DBTypes.h"
+#include "uKLR_Object.h"
 
 class QLabel;
 class QPushButton;
@@ -50,6 +53,31 @@ public:
         if (CanEnd && !CanEnd()) return;
         QWizard::done(result);
     }
+};
+
+// What a page's connection was made from (its temporary registration and registered database),
+// kept for a window that took over the connection and its session, and freed with that window
+// (a child of it) after the window has let go of them
+class TPageConnectionKeeper : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // The connection itself is the taker's from now on
+    void Add(TPageConnection c) {
+        (void)c.Connection.release();
+        m_kept.push_back(std::move(c));
+    }
+
+private:
+    std::vector<TPageConnection> m_kept;
+};
+
+// What a release task frees last: a disconnected target connection with the registration
+// objects it was made from
+class TReleasedConnection : public TObject {
+public:
+    explicit TReleasedConnection(TPageConnection c) : Connection(std::move(c)) {}
+    TPageConnection Connection;
 };
 
 class TfrmSchemaWizardBase : public TfrmIBSForm {
@@ -100,6 +128,11 @@ protected:
         QString ADOHistoryKey;
         QString ObjectsSubtitle;
         QString OptionsSubtitle;
+        QString FinishText;
+        // The source's type combo offers ODBC and ADO
+        bool DataSourceSources = true;
+        // Types of the object table this wizard never offers
+        TKLR_ObjectTypes LeftOutTypes;
     };
     void BuildPages(const TWizardTexts& texts);
     void FormCreate() override;
@@ -121,6 +154,11 @@ protected:
     // the session from then on)
     void ForgetTarget();
     TPageConnection TakeTargetConnection();
+    // The same for the source (a given session's connection is the caller's: nothing to take)
+    void ForgetSource();
+    TPageConnection TakeSourceConnection();
+    // Back, finish and cancel during a run
+    void SetRunButtons(bool enabled);
 
 private:
     void FitWizard();

@@ -32,6 +32,15 @@ struct TCounts {
     int SessionsDeleted = 0;
     int SessionsFreed = 0;
     int Connections = 0;
+    int ConnectionsFreed = 0;
+};
+
+// A fake connection that counts its end
+class TCountedConnection : public klrfake::TFakeConnection {
+public:
+    TCountedConnection(TKLR_ConnectionType type, TCounts* counts) : TFakeConnection(type), Counts(counts) {}
+    ~TCountedConnection() override { ++Counts->ConnectionsFreed; }
+    TCounts* Counts;
 };
 
 // A module's session over a fake schema: every object of a kind from the fake session
@@ -73,7 +82,7 @@ public:
     QString GetFullDatabaseName() override { return QStringLiteral("/data/") + Name; }
     TKLR_Connection* GetConnection() override {
         ++Counts->Connections;
-        auto* c = new klrfake::TFakeConnection(ctMSSQL);
+        auto* c = new TCountedConnection(ctMSSQL, Counts);
         c->FailConnect = FailConnect;
         return c;
     }
