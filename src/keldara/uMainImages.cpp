@@ -210,6 +210,9 @@ void FillMainImages(TImageList& images) {
     icons[242] = Badge(QColor(20, 130, 40), QStringLiteral("+"));
     icons[243] = Badge(QColor(210, 150, 0), QStringLiteral("~"));
     icons[244] = Badge(QColor(130, 0, 0), QStringLiteral("-"));
+    // The schema compare and migration commands
+    icons[241] = Badge(QColor(210, 150, 0), QStringLiteral("="));
+    icons[220] = Badge(QColor(30, 100, 140), QStringLiteral(">"));
     const struct {
         TKLR_SchemaType Type;
         QColor Color;

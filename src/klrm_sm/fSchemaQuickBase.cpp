@@ -103,7 +103,7 @@ TfrmSchemaQuickBase::TfrmSchemaQuickBase(QWidget* owner, TImageList* images, IKL
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_objectType = FillQuickItems(lbItems, images, list, object);
-    resize(720, 480);
+    resize(780, 600);
 }
 
 TfrmSchemaQuickBase::~TfrmSchemaQuickBase() = default;

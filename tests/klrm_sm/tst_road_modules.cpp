@@ -103,7 +103,11 @@ TEST_F(RoadSchemaTools, TheToolsMenuTheButtonsAndATablesPopupOpenTheCompareAndMi
         auto* button = main->findChild<QToolButton*>(QLatin1String(name));
         ASSERT_NE(button, nullptr) << name;
         EXPECT_TRUE(button->isVisible()) << name;
-        EXPECT_TRUE(road.ShownInMainWindow(button)) << name;
+        // on the toolbar (which may put it behind its overflow button on a narrow screen)
+        auto* slot = main->findChild<QAction*>(QLatin1String(name) + QStringLiteral("Slot"));
+        ASSERT_NE(slot, nullptr) << name;
+        EXPECT_TRUE(slot->isVisible()) << name;
+        EXPECT_NE(button->defaultAction(), nullptr) << name;
     }
     // One klrm_sm.so, the plug-in folder's
     const QSet<QString> mapped = MappedSchemaModules();
