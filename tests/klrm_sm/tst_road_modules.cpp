@@ -4,6 +4,7 @@
 // show, klrm_sm.so was loaded once from the plug-in folder; a table's popup holds "Compare..."
 // and "Migrate..." after "Print..."; "Migrate..." opens the quick migration dialog on that
 // table, the Tools items open the wizards on their welcome pages.
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -11,7 +12,9 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QMenu>
@@ -19,9 +22,13 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QWizard>
 
+#include "KlrFirebirdConnectionSupport.h"
+#include "KlrIsqlSupport.h"
 #include "KlrMainRoad.h"
+#include "KlrTestSupport.h"
 #include "fDatabaseNavigator.h"
 #include "fMain.h"
+#include "uKLR_Exceptions.h"
 
 using klrroad::MainRoadTest;
 using klrroad::TMainRoad;
@@ -188,6 +195,146 @@ TEST_F(RoadSchemaTools, TheToolsMenuTheButtonsAndATablesPopupOpenTheCompareAndMi
         EXPECT_EQ(seen.WizardPage, 0) << w.Item;
     }
     TfrmMain::ProcessMessages();
+    road.AnswerMessage(QStringLiteral("Are you sure you want to quit"), mrYes);
+    EXPECT_TRUE(road.Exit()) << qPrintable(road.ShownTexts().join(u'\n'));
+}
+
+// ---------------------------------------------------------------------------------------------
+// On the Firebird 3 test server: the migration wizard from the Tools menu, the sample's copy
+// chosen on its source page and an empty database registered on the spot on its target page,
+// every object ticked and created; the report shows inside the main window and the target holds
+// the sample's tables. Then "Migrate..." on the procedures folder: the quick migration writes
+// the script only, into a script editor of the main window.
+
+namespace {
+
+QWidget* MdiWindowOfClass(const TMainRoad& road, const char* className) {
+    for (QWidget* w : road.MdiWindows())
+        if (w->inherits(className)) return w;
+    return nullptr;
+}
+
+// A registered database chosen on the InterBase page's "Registered" list of a side, its
+// password typed
+bool ChooseRegistered(QWidget* wizard, bool source, const QString& file) {
+    const QString side = source ? QStringLiteral("Source") : QStringLiteral("Dest");
+    const QString shortSide = source ? QStringLiteral("Src") : QStringLiteral("Dest");
+    auto* pages = wizard->findChild<QWidget*>(QStringLiteral("frm%1ConnectionPages").arg(side));
+    if (!pages) return false;
+    auto* types = pages->findChild<QComboBox*>(QStringLiteral("cb%1ConnectionType").arg(side));
+    if (!types) return false;
+    const int type = types->findData(int(ctInterBase));
+    if (type < 0) return false;
+    types->setCurrentIndex(type);
+    emit types->activated(type);
+    auto* combo = pages->findChild<QComboBox*>(QStringLiteral("cb%1IBProject").arg(side));
+    auto* password = pages->findChild<QLineEdit*>(QStringLiteral("ed%1Password").arg(shortSide));
+    if (!combo || !password) return false;
+    const int at = combo->findText(file, Qt::MatchContains);
+    if (at < 0) return false;
+    combo->setCurrentIndex(at);
+    emit combo->activated(at);
+    password->setText(klrtest::Env("KLR_TEST_FB_PASSWORD"));
+    return true;
+}
+
+}  // namespace
+
+class RoadSchemaToolsServer : public RoadSchemaTools {
+protected:
+    void SetUp() override {
+        if (!TMainRoad::TestServerAvailable(&why)) {
+            if (klrtest::InCI()) FAIL() << qPrintable(why);
+            GTEST_SKIP() << qPrintable(why);
+        }
+    }
+    void TearDown() override {
+        if (target) {
+            try {
+                if (!target->GetConnected()) target->Connect();
+                target->DropDatabase();
+            } catch (const Exception& e) {
+                ADD_FAILURE() << "the target database stays behind: " << e.Message().toStdString();
+            }
+        }
+    }
+    QString why;
+    QString targetFile;
+    std::unique_ptr<TKLR_Connection> target;
+};
+
+TEST_F(RoadSchemaToolsServer, TheMigrationWizardFromTheToolsMenuCreatesTheSampleInAnEmptyDatabase) {
+    QString error;
+    ASSERT_TRUE(road.StartWithSample(klrroad::TWhere::Server, &error)) << qPrintable(error);
+    road.DesktopRoom();
+    // An empty database on the server, registered as a user registers it
+    targetFile = QDir(klrtest::Env("KLR_TEST_FB_DBDIR"))
+                     .filePath(QStringLiteral("road_migration_target_%1.fdb").arg(QCoreApplication::applicationPid()));
+    QFile::remove(targetFile);
+    target = klrfbtest::NewServerConnection(ctInterBase, targetFile);
+    klrfbtest::CreateDatabaseAndConnect(target.get(), targetFile);
+    target->Disconnect();
+    const QString alias = QStringLiteral("Migration \"Target\" \u00fc");
+    ASSERT_TRUE(road.RegisterDatabase(TMainRoad::TestServerCaption(), targetFile, alias, klrtest::Env("KLR_TEST_FB_USER"),
+                                      klrtest::Env("KLR_TEST_FB_PASSWORD")))
+        << qPrintable(road.ShownTexts().join(u'\n'));
+    TfrmDatabaseNavigator* navigator = road.OpenDatabase(road.SamplePath(klrroad::TWhere::Server), &error);
+    ASSERT_NE(navigator, nullptr) << qPrintable(error);
+
+    // The wizard from the Tools menu, filled in and run as a user runs it
+    struct {
+        bool Seen = false, Chosen = false, SourceRead = false, BoxesCleared = false, Run = false;
+        int Page = -1;
+    } wiz;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (wiz.Seen || r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmSchemaMigratorWizard")) return false;
+        wiz.Seen = true;
+        QDialog* d = r.dialog;
+        d->show();
+        road.WaitFor([d] { return d->isVisible(); });
+        auto* w = d->findChild<QWizard*>(QStringLiteral("wizard"));
+        road.ClickWidget(w->button(QWizard::NextButton));
+        // the source: the sample's copy on the server, chosen by its registration
+        wiz.Chosen = ChooseRegistered(d, true, QStringLiteral("road_sample_"));
+        road.ClickWidget(w->button(QWizard::NextButton));
+        wiz.Chosen = ChooseRegistered(d, false, targetFile) && wiz.Chosen;
+        road.ClickWidget(w->button(QWizard::NextButton));
+        road.WaitFor([w] { return w->currentId() == 3; }, 30000);
+        wiz.Page = w->currentId();
+        wiz.SourceRead = wiz.Page == 3;
+        if (wiz.SourceRead) {
+            road.ClickWidget(d->findChild<QPushButton*>(QStringLiteral("btnSelectAll")));
+            road.Picture(QStringLiteral("migration-wizard-objects"));
+            road.ClickWidget(w->button(QWizard::NextButton));
+            road.ClickWidget(w->button(QWizard::NextButton));
+            auto* dontCreate = d->findChild<QCheckBox*>(QStringLiteral("cbDontCreateObjects"));
+            auto* showScript = d->findChild<QCheckBox*>(QStringLiteral("cbShowScript"));
+            // a click on each box's indicator
+            for (QCheckBox* box : {dontCreate, showScript})
+                if (box->isChecked()) QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+            wiz.BoxesCleared = !dontCreate->isChecked() && !showScript->isChecked();
+            road.ClickWidget(w->button(QWizard::FinishButton));
+            wiz.Run = true;
+        }
+        if (d->isVisible()) d->reject();
+        a.result = wiz.Run ? mrOk : mrCancel;
+        return true;
+    });
+    ASSERT_TRUE(road.Choose(road.Main()->miTools, QStringLiteral("Database Migrator...")));
+    ASSERT_TRUE(road.WaitFor([&] { return wiz.Seen; }));
+    EXPECT_TRUE(wiz.Chosen) << "both registrations chosen";
+    ASSERT_TRUE(wiz.SourceRead) << "page " << wiz.Page << ": " << qPrintable(road.ShownTexts().join(u'\n'));
+    ASSERT_TRUE(wiz.Run);
+    EXPECT_TRUE(wiz.BoxesCleared);
+    ASSERT_TRUE(road.WaitFor([&] { return MdiWindowOfClass(road, "TfrmSchemaMigrationReport") != nullptr; }, 30000))
+        << qPrintable(road.ShownTexts().join(u'\n'));
+    QWidget* report = MdiWindowOfClass(road, "TfrmSchemaMigrationReport");
+    EXPECT_TRUE(road.ShownInMdiArea(report));
+    road.Picture(QStringLiteral("migration-report"));
+    const QString extract = klrfbtest::IsqlExtractLines(targetFile).join(u'\n');
+    for (const char* table : {"CUSTOMER", "ORDERS", "ORDER_LINE", "PRODUCT"})
+        EXPECT_TRUE(extract.contains(QStringLiteral("CREATE TABLE %1 ").arg(QLatin1String(table)))) << table << "\n" << qPrintable(extract);
+    road.KeepNothing();
     road.AnswerMessage(QStringLiteral("Are you sure you want to quit"), mrYes);
     EXPECT_TRUE(road.Exit()) << qPrintable(road.ShownTexts().join(u'\n'));
 }
