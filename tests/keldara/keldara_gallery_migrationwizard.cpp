@@ -187,6 +187,7 @@ bool CompareWizardScene(const QString& dir, const std::function<bool(QWidget*, c
             // The tables but one: the tables' node is mixed
             TSchemaWizardTreeModel* m = w->Tree();
             const QModelIndex tables = m->TypeIndex(otTable);
+            m->fetchMore(tables);
             m->SetChecked(tables, Qt::Checked);
             m->SetChecked(m->index(1, 0, tables), Qt::Unchecked);
             if (m->CheckState(tables) != Qt::PartiallyChecked) {
