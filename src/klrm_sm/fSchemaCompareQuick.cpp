@@ -102,20 +102,8 @@ void TfrmSchemaCompareQuick::btnCompareClick() {
         QCoreApplication::processEvents();
     } catch (...) {
         // What this attempt made goes before the error reaches the user: a retry starts afresh
-        if (destination) {
-            try {
-                destination->DeleteSession();
-            } catch (...) {
-            }
-            destination = nullptr;
-        }
-        if (connection) {
-            try {
-                if (connection->GetConnected()) connection->Disconnect();
-            } catch (...) {
-            }
-            connection.reset();
-        }
+        DropQuickAttempt(destination, connection.get());
+        connection.reset();
         cleanUp();
         throw;
     }

@@ -1,10 +1,6 @@
 #include "fSchemaCompareWizard.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtWidgets/QGroupBox>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QProgressBar>
-#include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
 #include "fSchemaCompareOptionsFrame.h"
@@ -54,30 +50,12 @@ TfrmSchemaCompareWizard::TfrmSchemaCompareWizard(QWidget* owner, TImageList* ima
 TfrmSchemaCompareWizard::~TfrmSchemaCompareWizard() = default;
 
 void TfrmSchemaCompareWizard::BuildOptionsPage(QWizardPage* page) {
-    auto* v = new QVBoxLayout(page);
-    pnlRegOptions = new QWidget(page);
-    pnlRegOptions->setObjectName(QStringLiteral("pnlRegOptions"));
-    auto* l = new QVBoxLayout(pnlRegOptions);
-    l->setContentsMargins(0, 0, 0, 0);
-    OptionsFrame = new TfrmSchemaCompareOptionsFrame(pnlRegOptions);
-    l->addWidget(OptionsFrame);
-    v->addWidget(pnlRegOptions);
+    OptionsFrame = new TfrmSchemaCompareOptionsFrame;
+    BuildOptionsPanel(page, OptionsFrame);
 }
 
 void TfrmSchemaCompareWizard::BuildProgressPage(QWizardPage* page) {
-    auto* v = new QVBoxLayout(page);
-    auto* box = new QGroupBox(QStringLiteral("Current action"), page);
-    auto* bl = new QVBoxLayout(box);
-    lblAction = new QLabel(box);
-    lblAction->setObjectName(QStringLiteral("lblAction"));
-    bl->addWidget(lblAction);
-    progress = new QProgressBar(box);
-    progress->setObjectName(QStringLiteral("progress"));
-    progress->setRange(0, 1);
-    progress->setValue(0);
-    bl->addWidget(progress);
-    v->addWidget(box);
-    v->addStretch(1);
+    BuildProgressBox(page)->addStretch(1);
 }
 
 void TfrmSchemaCompareWizard::PageEntered(int id) {
@@ -97,10 +75,7 @@ void TfrmSchemaCompareWizard::page4_RegOptionsEnterPage() {
 }
 
 void TfrmSchemaCompareWizard::CompareCallback(TCustomSchemaComparer*, const QString& message, int current, int max) {
-    progress->setMaximum(max);
-    progress->setValue(current);
-    lblAction->setText(message);
-    QCoreApplication::processEvents();
+    ShowProgress(message, current, max);
 }
 
 void TfrmSchemaCompareWizard::GetCompareObjects(TCompareSelection& lists) {

@@ -14,8 +14,6 @@
 #include "fSchemaWizardBase.h"
 #include "uSchemaCompare.h"
 
-class QLabel;
-class QProgressBar;
 class TfrmSchemaCompareOptionsFrame;
 class TfrmSchemaCompareResult;
 
@@ -43,9 +41,6 @@ public:
     TfrmSchemaCompareResult* Result() const { return m_result.data(); }
 
     TfrmSchemaCompareOptionsFrame* OptionsFrame = nullptr;
-    QWidget* pnlRegOptions = nullptr;
-    QLabel* lblAction = nullptr;
-    QProgressBar* progress = nullptr;
 
 protected:
     void PageEntered(int id) override;

@@ -93,14 +93,7 @@ void TfrmSchemaMigrationQuick::CreateTargetSchemaAndConnection() {
         session = database->CreateDatabaseSession(connection.get());
         if (!session || !session->GetDefaultSchema()) throw Exception(QStringLiteral("The target database has no schema."));
     } catch (...) {
-        if (session) {
-            try {
-                session->DeleteSession();
-            } catch (...) {
-            }
-            session = nullptr;
-        }
-        QuietDisconnect(connection.get());
+        DropQuickAttempt(session, connection.get());
         throw;
     }
     m_targetConnection = std::move(connection);

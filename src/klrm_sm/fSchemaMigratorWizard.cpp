@@ -5,9 +5,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QGroupBox>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
@@ -61,29 +58,12 @@ TfrmSchemaMigratorWizard::TfrmSchemaMigratorWizard(QWidget* owner, TImageList* i
 TfrmSchemaMigratorWizard::~TfrmSchemaMigratorWizard() = default;
 
 void TfrmSchemaMigratorWizard::BuildOptionsPage(QWizardPage* page) {
-    auto* v = new QVBoxLayout(page);
-    pnlRegOptions = new QWidget(page);
-    pnlRegOptions->setObjectName(QStringLiteral("pnlRegOptions"));
-    auto* l = new QVBoxLayout(pnlRegOptions);
-    l->setContentsMargins(0, 0, 0, 0);
-    OptionsFrame = new TfrmSchemaMigrationOptionsFrame(pnlRegOptions);
-    l->addWidget(OptionsFrame);
-    v->addWidget(pnlRegOptions);
+    OptionsFrame = new TfrmSchemaMigrationOptionsFrame;
+    BuildOptionsPanel(page, OptionsFrame);
 }
 
 void TfrmSchemaMigratorWizard::BuildProgressPage(QWizardPage* page) {
-    auto* v = new QVBoxLayout(page);
-    auto* box = new QGroupBox(QStringLiteral("Current action"), page);
-    auto* bl = new QVBoxLayout(box);
-    lblAction = new QLabel(box);
-    lblAction->setObjectName(QStringLiteral("lblAction"));
-    bl->addWidget(lblAction);
-    progress = new QProgressBar(box);
-    progress->setObjectName(QStringLiteral("progress"));
-    progress->setRange(0, 1);
-    progress->setValue(0);
-    bl->addWidget(progress);
-    v->addWidget(box);
+    QVBoxLayout* v = BuildProgressBox(page);
     cbDontCreateObjects = new QCheckBox(QStringLiteral("Don't create objects, but only convert to script"), page);
     cbDontCreateObjects->setObjectName(QStringLiteral("cbDontCreateObjects"));
     cbDontCreateObjects->setChecked(true);
@@ -111,13 +91,10 @@ void TfrmSchemaMigratorWizard::page4_RegOptionsEnterPage() {
 }
 
 void TfrmSchemaMigratorWizard::MigrationCallback(TCustomSchemaMigrator* sender, const QString& message, int current, int max) {
-    progress->setMaximum(max);
-    progress->setValue(current);
-    lblAction->setText(message);
     // the object being worked on, for an error that ends the run
     if (sender) m_currentObject = current;
     else if (m_indexMap && current >= 0 && current < int(m_indexMap->size())) m_currentObject = (*m_indexMap)[size_t(current)];
-    QCoreApplication::processEvents();
+    ShowProgress(message, current, max);
 }
 
 void TfrmSchemaMigratorWizard::WriteScript(TKLR_InterfaceList* resultList, KStringList& lines) {

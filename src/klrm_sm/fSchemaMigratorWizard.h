@@ -16,8 +16,6 @@
 #include "uSchemaMigration.h"
 
 class QCheckBox;
-class QLabel;
-class QProgressBar;
 class KStringList;
 class TfrmSchemaMigrationOptionsFrame;
 class TKLR_InterfaceList;
@@ -48,9 +46,6 @@ public:
     TfrmSchemaMigrationReport* Report() const { return m_report.data(); }
 
     TfrmSchemaMigrationOptionsFrame* OptionsFrame = nullptr;
-    QWidget* pnlRegOptions = nullptr;
-    QLabel* lblAction = nullptr;
-    QProgressBar* progress = nullptr;
     QCheckBox* cbDontCreateObjects = nullptr;
     QCheckBox* cbShowScript = nullptr;
 

@@ -1,12 +1,15 @@
 #include "fSchemaWizardBase.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeView>
@@ -332,6 +335,40 @@ TPageConnection TfrmSchemaWizardBase::TakeSourceConnection() {
 void TfrmSchemaWizardBase::SetRunButtons(bool enabled) {
     for (QWizard::WizardButton b : {QWizard::BackButton, QWizard::FinishButton, QWizard::CancelButton})
         if (QAbstractButton* button = wizard->button(b)) button->setEnabled(enabled);
+}
+
+void TfrmSchemaWizardBase::BuildOptionsPanel(QWizardPage* page, QWidget* frame) {
+    auto* v = new QVBoxLayout(page);
+    pnlRegOptions = new QWidget(page);
+    pnlRegOptions->setObjectName(QStringLiteral("pnlRegOptions"));
+    auto* l = new QVBoxLayout(pnlRegOptions);
+    l->setContentsMargins(0, 0, 0, 0);
+    frame->setParent(pnlRegOptions);
+    l->addWidget(frame);
+    v->addWidget(pnlRegOptions);
+}
+
+QVBoxLayout* TfrmSchemaWizardBase::BuildProgressBox(QWizardPage* page) {
+    auto* v = new QVBoxLayout(page);
+    auto* box = new QGroupBox(QStringLiteral("Current action"), page);
+    auto* bl = new QVBoxLayout(box);
+    lblAction = new QLabel(box);
+    lblAction->setObjectName(QStringLiteral("lblAction"));
+    bl->addWidget(lblAction);
+    progress = new QProgressBar(box);
+    progress->setObjectName(QStringLiteral("progress"));
+    progress->setRange(0, 1);
+    progress->setValue(0);
+    bl->addWidget(progress);
+    v->addWidget(box);
+    return v;
+}
+
+void TfrmSchemaWizardBase::ShowProgress(const QString& message, int current, int max) {
+    progress->setMaximum(max);
+    progress->setValue(current);
+    lblAction->setText(message);
+    QCoreApplication::processEvents();
 }
 
 void TfrmSchemaWizardBase::btnSelectAllClick() {

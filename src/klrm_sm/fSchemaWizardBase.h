@@ -25,6 +25,8 @@
 #include "uKLR_Object.h"
 
 class QLabel;
+class QProgressBar;
+class QVBoxLayout;
 class QPushButton;
 class QTreeView;
 class IKLR_DatabaseSession;
@@ -115,6 +117,10 @@ public:
     QPushButton* btnSelectNone = nullptr;
     QLabel* lblWelcome = nullptr;
     QLabel* imgWatermark = nullptr;
+    // The options page's panel (holding the tool's options frame) and the progress page's parts
+    QWidget* pnlRegOptions = nullptr;
+    QLabel* lblAction = nullptr;
+    QProgressBar* progress = nullptr;
 
     void done(int result) override;
 
@@ -159,6 +165,12 @@ protected:
     TPageConnection TakeSourceConnection();
     // Back, finish and cancel during a run
     void SetRunButtons(bool enabled);
+    // The options page holding `frame` in pnlRegOptions
+    void BuildOptionsPanel(QWizardPage* page, QWidget* frame);
+    // The progress page's "Current action" box; answers the page's layout for what follows it
+    QVBoxLayout* BuildProgressBox(QWizardPage* page);
+    // A run's progress: the bar, the text, then pending window messages
+    void ShowProgress(const QString& message, int current, int max);
 
 private:
     void FitWizard();

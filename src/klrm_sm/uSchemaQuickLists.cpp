@@ -7,6 +7,7 @@
 
 #include "uGeneralGUI.h"
 #include "uImageConst.h"
+#include "uKLR_Connection.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_GUI.h"
 #include "uKLR_InterfaceList.h"
@@ -130,4 +131,20 @@ TKLR_ServerRegistration* QuickTargetServer(QComboBox* servers) {
 TKLR_AvailableDatabaseConnection* QuickTargetDatabase(QComboBox* databases) {
     if (databases->currentIndex() < 0) return nullptr;
     return static_cast<TKLR_AvailableDatabaseConnection*>(databases->currentData().value<void*>());
+}
+
+void DropQuickAttempt(IPtr<IKLR_DatabaseSession>& session, TKLR_Connection* connection) {
+    if (session) {
+        try {
+            session->DeleteSession();
+        } catch (...) {
+        }
+        session = nullptr;
+    }
+    if (connection) {
+        try {
+            if (connection->GetConnected()) connection->Disconnect();
+        } catch (...) {
+        }
+    }
 }

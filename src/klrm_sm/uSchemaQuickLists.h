@@ -9,8 +9,11 @@
 #include <memory>
 
 #include "uKLR_DBTypes.h"
+#include "uKLR_Interface.h"
 
 class IKLR_BaseInterface;
+class IKLR_DatabaseSession;
+class TKLR_Connection;
 class QComboBox;
 class QListWidget;
 class TImageList;
@@ -34,4 +37,7 @@ void FillQuickTargetServers(QComboBox* servers, TImageList* images);
 // The chosen server's registered databases (sorted by name); empty without a server
 void FillQuickTargetDatabases(QComboBox* servers, QComboBox* databases);
 TKLR_ServerRegistration* QuickTargetServer(QComboBox* servers);
+// What a failed attempt on the target made: the session deleted and dropped, the connection
+// disconnected (the caller frees it); errors of a target that is gone are of no interest here
+void DropQuickAttempt(IPtr<IKLR_DatabaseSession>& session, TKLR_Connection* connection);
 TKLR_AvailableDatabaseConnection* QuickTargetDatabase(QComboBox* databases);

@@ -10,12 +10,17 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "FakeModule.h"
 #include "KlrFakeConnectivity.h"
 #include "WidgetFixture.h"
 #include "fConnectionPages.h"
+#include "fSchemaMigrationReport.h"
+#include "fSchemaQuickBase.h"
+#include "uSchemaMigrationReportModel.h"
 #include "fMessage.h"
 #include "uKLR_DBSession.h"
 #include "uKLR_GUI.h"
@@ -184,6 +189,41 @@ protected:
         ASSERT_GE(d, 0) << database.toStdString();
         p.cbDatabase->setCurrentIndex(d);
     }
+    // Chooses a target server (by the start of its caption) and one of its databases in a quick
+    // dialog, as the user does
+    static void ChooseQuickTarget(TfrmSchemaQuickBase* q, const QString& server, const QString& database) {
+        const int s = q->cbTargetServer->findText(server, Qt::MatchStartsWith);
+        ASSERT_GE(s, 0) << server.toStdString();
+        q->cbTargetServer->setCurrentIndex(s);
+        const int d = q->cbTargetDatabase->findText(database);
+        ASSERT_GE(d, 0) << database.toStdString();
+        q->cbTargetDatabase->setCurrentIndex(d);
+    }
+    // The error lines a migration report shows
+    static QStringList ReportErrorLines(TfrmSchemaMigrationReport* report) {
+        QStringList r;
+        const QAbstractItemModel& m = *report->Model();
+        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& p) {
+            for (int i = 0; i < m.rowCount(p); ++i) {
+                const QModelIndex x = m.index(i, 0, p);
+                if (x.data(TSchemaMigrationReportModel::NodeKindRole).toInt() == TSchemaMigrationReportModel::nkMessage &&
+                    x.data(TSchemaMigrationReportModel::LevelRole).toInt() == int(mlError))
+                    r << x.data().toString();
+                walk(x);
+            }
+        };
+        walk(QModelIndex());
+        return r;
+    }
+};
+
+// The widget surroundings of the wizard tests beside a server fixture of another base
+struct WizardSurroundings : WizardFixture {
+    using WizardFixture::errors;
+    using WizardFixture::settings;
+    void TestBody() override {}
+    void Up() { SetUp(); }
+    void Down() { TearDown(); }
 };
 
 }  // namespace wiztest

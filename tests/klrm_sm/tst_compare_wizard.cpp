@@ -309,12 +309,7 @@ protected:
         return q;
     }
     void Choose(TfrmSchemaCompareQuick* q, const QString& server, const QString& database) {
-        const int s = q->cbTargetServer->findText(server, Qt::MatchStartsWith);
-        ASSERT_GE(s, 0) << server.toStdString();
-        q->cbTargetServer->setCurrentIndex(s);
-        const int d = q->cbTargetDatabase->findText(database);
-        ASSERT_GE(d, 0) << database.toStdString();
-        q->cbTargetDatabase->setCurrentIndex(d);
+        ChooseQuickTarget(q, server, database);
     }
     QStringList Items(TfrmSchemaCompareQuick* q) {
         QStringList r;

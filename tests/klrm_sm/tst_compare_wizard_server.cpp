@@ -27,13 +27,7 @@ namespace {
 
 using smtest::Joined;
 
-struct Surroundings : wiztest::WizardFixture {
-    using wiztest::WizardFixture::errors;
-    using wiztest::WizardFixture::settings;
-    void TestBody() override {}
-    void Up() { SetUp(); }
-    void Down() { TearDown(); }
-};
+using Surroundings = wiztest::WizardSurroundings;
 
 // The "create table" statements of an extract
 QStringList TableStatements(const QString& file) {

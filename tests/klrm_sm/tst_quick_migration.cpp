@@ -68,12 +68,7 @@ protected:
         return q;
     }
     void Choose(TfrmSchemaMigrationQuick* q, const QString& server, const QString& database) {
-        const int s = q->cbTargetServer->findText(server, Qt::MatchStartsWith);
-        ASSERT_GE(s, 0) << server.toStdString();
-        q->cbTargetServer->setCurrentIndex(s);
-        const int d = q->cbTargetDatabase->findText(database);
-        ASSERT_GE(d, 0) << database.toStdString();
-        q->cbTargetDatabase->setCurrentIndex(d);
+        ChooseQuickTarget(q, server, database);
     }
     void Migrate(TfrmSchemaMigrationQuick* q) {
         ASSERT_TRUE(q->btnMigrate->isEnabled());
@@ -87,22 +82,6 @@ protected:
         return r;
     }
     IKLR_BaseInterface* Table(const char* name) { return src->GetObjectList(otTable)->ByName(QLatin1String(name), QString(), false); }
-    QStringList ErrorLines(TfrmSchemaMigrationReport* report) {
-        QStringList r;
-        const QAbstractItemModel& m = *report->Model();
-        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& p) {
-            for (int i = 0; i < m.rowCount(p); ++i) {
-                const QModelIndex x = m.index(i, 0, p);
-                if (x.data(TSchemaMigrationReportModel::NodeKindRole).toInt() == TSchemaMigrationReportModel::nkMessage &&
-                    x.data(TSchemaMigrationReportModel::LevelRole).toInt() == int(mlError))
-                    r << x.data().toString();
-                walk(x);
-            }
-        };
-        walk(QModelIndex());
-        return r;
-    }
-
     TGivenSession given;
     TWizRegistration* target = nullptr;
     KStringList script;
@@ -234,7 +213,7 @@ TEST_F(QuickMigrationTest, AFailedRunOpensTheReportWithTheErrorAndTheDialogStays
     Migrate(q);
     ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
     ASSERT_NE(q->Report(), nullptr);
-    EXPECT_GE(ErrorLines(q->Report()).size(), 1) << "the failure is in the report";
+    EXPECT_GE(ReportErrorLines(q->Report()).size(), 1) << "the failure is in the report";
     EXPECT_TRUE(q->isVisible());
     EXPECT_TRUE(q->btnMigrate->isEnabled());
     EXPECT_TRUE(q->btnCancel->isEnabled());

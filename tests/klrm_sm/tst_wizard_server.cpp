@@ -31,14 +31,7 @@ namespace {
 
 std::string Joined(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
 
-// The widget surroundings of the wizard tests, beside the server fixture
-struct Surroundings : wiztest::WizardFixture {
-    using wiztest::WizardFixture::errors;
-    using wiztest::WizardFixture::settings;
-    void TestBody() override {}
-    void Up() { SetUp(); }
-    void Down() { TearDown(); }
-};
+using Surroundings = wiztest::WizardSurroundings;
 
 // The tables an extract creates
 QStringList Tables(const QStringList& statements) {
