@@ -9,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QMenuBar>
@@ -20,6 +21,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWizard>
 
 #include "KlrFirebirdConnectionSupport.h"
@@ -334,6 +336,64 @@ TEST_F(RoadSchemaToolsServer, TheMigrationWizardFromTheToolsMenuCreatesTheSample
     const QString extract = klrfbtest::IsqlExtractLines(targetFile).join(u'\n');
     for (const char* table : {"CUSTOMER", "ORDERS", "ORDER_LINE", "PRODUCT"})
         EXPECT_TRUE(extract.contains(QStringLiteral("CREATE TABLE %1 ").arg(QLatin1String(table)))) << table << "\n" << qPrintable(extract);
+    road.CloseMdiWindow(report);
+
+    // The target changed behind the program's back: "Compare..." on CUSTOMER in the navigator
+    // compares it with the target and the result window shows it different, inside the main window
+    QTemporaryDir scratch;
+    const QString changes = scratch.filePath(QStringLiteral("changes.sql"));
+    {
+        QFile f(changes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("alter table CUSTOMER add EXTRA_NOTE varchar(20);\ncreate index IX_CUSTOMER_EXTRA on CUSTOMER (EXTRA_NOTE);\ncommit;\n");
+    }
+    const klrfbtest::TIsqlResult changed = klrfbtest::IsqlRunScript(targetFile, changes);
+    ASSERT_EQ(changed.ExitCode, 0) << qPrintable(changed.Output);
+    QTreeView* tree = road.NavigatorTree();
+    ASSERT_NE(tree, nullptr);
+    const QModelIndex table = road.Node(tree, {QStringLiteral("Schema: Keldara Sample"), QStringLiteral("Tables"), QStringLiteral("CUSTOMER")});
+    ASSERT_TRUE(table.isValid()) << qPrintable(road.NodeMiss());
+    bool compared = false;
+    QStringList checked;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (compared || r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmSchemaCompareQuick")) return false;
+        compared = true;
+        QDialog* d = r.dialog;
+        d->show();
+        road.WaitFor([d] { return d->isVisible(); });
+        if (auto* list = d->findChild<QListWidget*>(QStringLiteral("lbItems")))
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->checkState() == Qt::Checked) checked << list->item(i)->text();
+        auto* servers = d->findChild<QComboBox*>(QStringLiteral("cbTargetServer"));
+        auto* databases = d->findChild<QComboBox*>(QStringLiteral("cbTargetDatabase"));
+        servers->setCurrentIndex(servers->findText(TMainRoad::TestServerCaption(), Qt::MatchStartsWith));
+        databases->setCurrentIndex(databases->findText(alias));
+        road.Picture(QStringLiteral("quick-compare-chosen"));
+        road.ClickWidget(d->findChild<QPushButton*>(QStringLiteral("btnCompare")));
+        a.result = d->result() == QDialog::Accepted ? mrOk : mrCancel;
+        if (d->isVisible()) d->reject();
+        return true;
+    });
+    QMenu* popup = road.RightClick(tree, table);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Compare...")));
+    ASSERT_TRUE(road.WaitFor([&] { return compared; }));
+    EXPECT_EQ(checked, QStringList({QStringLiteral("CUSTOMER")}));
+    ASSERT_TRUE(road.WaitFor([&] { return MdiWindowOfClass(road, "TfrmSchemaCompareResult") != nullptr; }, 30000))
+        << qPrintable(road.ShownTexts().join(u'\n'));
+    QPointer<QWidget> result = MdiWindowOfClass(road, "TfrmSchemaCompareResult");
+    EXPECT_TRUE(road.ShownInMdiArea(result));
+    auto* rows = result->findChild<QTreeWidget*>(QStringLiteral("tvCompareResults"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->topLevelItemCount(), 1);
+    EXPECT_EQ(rows->topLevelItem(0)->text(1), QStringLiteral("CUSTOMER"));
+    rows->setCurrentItem(rows->topLevelItem(0));
+    road.Picture(QStringLiteral("compare-result"));
+    // closed as its user closes it; the navigator keeps its session
+    road.CloseMdiWindow(result);
+    EXPECT_TRUE(road.WaitFor([&] { return result.isNull(); }, 20000));
+    EXPECT_NE(road.Navigator(), nullptr);
+
     road.KeepNothing();
     road.AnswerMessage(QStringLiteral("Are you sure you want to quit"), mrYes);
     EXPECT_TRUE(road.Exit()) << qPrintable(road.ShownTexts().join(u'\n'));
