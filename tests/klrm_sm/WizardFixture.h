@@ -221,6 +221,7 @@ protected:
 struct WizardSurroundings : WizardFixture {
     using WizardFixture::errors;
     using WizardFixture::settings;
+    using WizardFixture::ReportErrorLines;
     void TestBody() override {}
     void Up() { SetUp(); }
     void Down() { TearDown(); }
