@@ -24,6 +24,8 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWizard>
 
+#include <Qsci/qsciscintilla.h>
+
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrIsqlSupport.h"
 #include "KlrMainRoad.h"
@@ -83,9 +85,11 @@ protected:
                     seen->Items << list->item(i)->text();
                     if (list->item(i)->checkState() == Qt::Checked) seen->Checked << list->item(i)->text();
                 }
+            // a run closes and frees the window while the picture waits
+            QPointer<QDialog> alive(d);
             if (act) act(d);
             road.Picture(picture);
-            d->reject();
+            if (alive && alive->isVisible()) alive->reject();
             a.result = mrCancel;
             return true;
         });
@@ -173,6 +177,43 @@ TEST_F(RoadSchemaTools, TheToolsMenuTheButtonsAndATablesPopupOpenTheCompareAndMi
     ASSERT_TRUE(road.WaitFor([&] { return compare.Seen; }));
     EXPECT_TRUE(compare.Visible);
     EXPECT_EQ(compare.Checked, QStringList({QStringLiteral("CUSTOMER")}));
+
+    // "Migrate..." on the Procedures folder: the quick window lists them, none checked; all
+    // checked, the sample itself as the target, only the script: a script editor of the main
+    // window holds the procedures' DDL
+    const QModelIndex procedures = road.Node(tree, {QStringLiteral("Schema: Keldara Sample"), QStringLiteral("Procedures")});
+    ASSERT_TRUE(procedures.isValid()) << qPrintable(road.NodeMiss());
+    TSeen folder;
+    LookAt("TfrmSchemaMigrationQuick", &folder, QStringLiteral("quick-migration-procedures"), [&](QDialog* d) {
+        road.ClickWidget(d->findChild<QToolButton*>(QStringLiteral("btnSelectAll")));
+        auto* servers = d->findChild<QComboBox*>(QStringLiteral("cbTargetServer"));
+        auto* databases = d->findChild<QComboBox*>(QStringLiteral("cbTargetDatabase"));
+        servers->setCurrentIndex(servers->findText(QStringLiteral("Local (embedded)"), Qt::MatchStartsWith));
+        databases->setCurrentIndex(databases->findText(QStringLiteral("Keldara Sample")));
+        auto* dontCreate = d->findChild<QCheckBox*>(QStringLiteral("cbDontCreateObjects"));
+        if (!dontCreate->isChecked()) QTest::mouseClick(dontCreate, Qt::LeftButton, Qt::NoModifier, QPoint(8, dontCreate->height() / 2));
+        road.ClickWidget(d->findChild<QPushButton*>(QStringLiteral("btnMigrate")));
+    });
+    popup = road.RightClick(tree, procedures);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Migrate...")));
+    ASSERT_TRUE(road.WaitFor([&] { return folder.Seen; }));
+    EXPECT_TRUE(folder.Checked.isEmpty()) << "a folder checks none";
+    EXPECT_FALSE(folder.Items.isEmpty());
+    QString scriptText;
+    EXPECT_TRUE(road.WaitFor([&] {
+        for (QWidget* w : road.MdiWindows())
+            if (w->inherits("TfrmEditSQL"))
+                for (QsciScintilla* memo : w->findChildren<QsciScintilla*>())
+                    if (memo->text().contains(QLatin1String("CREATE PROCEDURE"))) {
+                        scriptText = memo->text();
+                        return true;
+                    }
+        return false;
+    }, 20000)) << qPrintable(road.ShownTexts().join(u'\n'));
+    for (const QString& name : folder.Items) EXPECT_TRUE(scriptText.contains(name)) << qPrintable(name);
+    road.Picture(QStringLiteral("quick-migration-script"));
+    road.KeepNothing();
 
     // The Tools menu as a user opens it, from the menu bar
     QMenuBar* bar = main->menuBar();
