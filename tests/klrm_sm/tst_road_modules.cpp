@@ -18,6 +18,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
@@ -292,18 +293,75 @@ protected:
         }
     }
     void TearDown() override {
-        if (target) {
+        for (auto* t : {&target, &target2}) {
+            if (!*t) continue;
             try {
-                if (!target->GetConnected()) target->Connect();
-                target->DropDatabase();
+                if (!(*t)->GetConnected()) (*t)->Connect();
+                (*t)->DropDatabase();
             } catch (const Exception& e) {
-                ADD_FAILURE() << "the target database stays behind: " << e.Message().toStdString();
+                ADD_FAILURE() << "a target database stays behind: " << e.Message().toStdString();
             }
         }
     }
+    // What the scripted migration wizard saw and did
+    struct TWizardRun {
+        bool Seen = false, SourceGiven = false, Chosen = false, SourceRead = false, BoxesCleared = false, Run = false;
+        int Page = -1;
+    };
+    // Answers the next migration wizard as a user fills it: the sample's copy as the source (unless
+    // given), `file` as the target, every object ticked, created, no script
+    void ScriptMigrationWizard(TWizardRun& wiz, const QString& file) {
+        road.Respond([this, &wiz, file](const KPromptRequest& r, KPromptAnswer& a) {
+            if (wiz.Seen || r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmSchemaMigratorWizard")) return false;
+            wiz.Seen = true;
+            QDialog* d = r.dialog;
+            d->show();
+            road.WaitFor([d] { return d->isVisible(); });
+            auto* w = d->findChild<QWizard*>(QStringLiteral("wizard"));
+            road.ClickWidget(w->button(QWizard::NextButton));
+            wiz.SourceGiven = w->currentId() == 2;
+            // the source: the sample's copy on the server, chosen by its registration
+            wiz.Chosen = true;
+            if (!wiz.SourceGiven) {
+                wiz.Chosen = ChooseRegistered(d, true, QStringLiteral("road_sample_"));
+                road.ClickWidget(w->button(QWizard::NextButton));
+            }
+            wiz.Chosen = ChooseRegistered(d, false, file) && wiz.Chosen;
+            road.ClickWidget(w->button(QWizard::NextButton));
+            road.WaitFor([w] { return w->currentId() == 3; }, 30000);
+            wiz.Page = w->currentId();
+            wiz.SourceRead = wiz.Page == 3;
+            if (wiz.SourceRead) {
+                road.ClickWidget(d->findChild<QPushButton*>(QStringLiteral("btnSelectAll")));
+                road.Picture(QStringLiteral("migration-wizard-objects"));
+                road.ClickWidget(w->button(QWizard::NextButton));
+                road.ClickWidget(w->button(QWizard::NextButton));
+                auto* dontCreate = d->findChild<QCheckBox*>(QStringLiteral("cbDontCreateObjects"));
+                auto* showScript = d->findChild<QCheckBox*>(QStringLiteral("cbShowScript"));
+                // a click on each box's indicator
+                for (QCheckBox* box : {dontCreate, showScript})
+                    if (box->isChecked()) QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+                wiz.BoxesCleared = !dontCreate->isChecked() && !showScript->isChecked();
+                road.ClickWidget(w->button(QWizard::FinishButton));
+                wiz.Run = true;
+            }
+            if (d->isVisible()) d->reject();
+            a.result = wiz.Run ? mrOk : mrCancel;
+            return true;
+        });
+    }
+    // An empty database on the test server, registered through the server's popup
+    bool MakeAndRegister(const QString& file, const QString& alias, std::unique_ptr<TKLR_Connection>& into) {
+        QFile::remove(file);
+        into = klrfbtest::NewServerConnection(ctInterBase, file);
+        klrfbtest::CreateDatabaseAndConnect(into.get(), file);
+        into->Disconnect();
+        return road.RegisterDatabase(TMainRoad::TestServerCaption(), file, alias, klrtest::Env("KLR_TEST_FB_USER"),
+                                     klrtest::Env("KLR_TEST_FB_PASSWORD"));
+    }
     QString why;
     QString targetFile;
-    std::unique_ptr<TKLR_Connection> target;
+    std::unique_ptr<TKLR_Connection> target, target2;
 };
 
 TEST_F(RoadSchemaToolsServer, TheMigrationWizardFromTheToolsMenuCreatesTheSampleInAnEmptyDatabase) {
@@ -313,56 +371,14 @@ TEST_F(RoadSchemaToolsServer, TheMigrationWizardFromTheToolsMenuCreatesTheSample
     // An empty database on the server, registered as a user registers it
     targetFile = QDir(klrtest::Env("KLR_TEST_FB_DBDIR"))
                      .filePath(QStringLiteral("road_migration_target_%1.fdb").arg(QCoreApplication::applicationPid()));
-    QFile::remove(targetFile);
-    target = klrfbtest::NewServerConnection(ctInterBase, targetFile);
-    klrfbtest::CreateDatabaseAndConnect(target.get(), targetFile);
-    target->Disconnect();
     const QString alias = QStringLiteral("Migration \"Target\" \u00fc");
-    ASSERT_TRUE(road.RegisterDatabase(TMainRoad::TestServerCaption(), targetFile, alias, klrtest::Env("KLR_TEST_FB_USER"),
-                                      klrtest::Env("KLR_TEST_FB_PASSWORD")))
-        << qPrintable(road.ShownTexts().join(u'\n'));
+    ASSERT_TRUE(MakeAndRegister(targetFile, alias, target)) << qPrintable(road.ShownTexts().join(u'\n'));
     TfrmDatabaseNavigator* navigator = road.OpenDatabase(road.SamplePath(klrroad::TWhere::Server), &error);
     ASSERT_NE(navigator, nullptr) << qPrintable(error);
 
     // The wizard from the Tools menu, filled in and run as a user runs it
-    struct {
-        bool Seen = false, Chosen = false, SourceRead = false, BoxesCleared = false, Run = false;
-        int Page = -1;
-    } wiz;
-    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
-        if (wiz.Seen || r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmSchemaMigratorWizard")) return false;
-        wiz.Seen = true;
-        QDialog* d = r.dialog;
-        d->show();
-        road.WaitFor([d] { return d->isVisible(); });
-        auto* w = d->findChild<QWizard*>(QStringLiteral("wizard"));
-        road.ClickWidget(w->button(QWizard::NextButton));
-        // the source: the sample's copy on the server, chosen by its registration
-        wiz.Chosen = ChooseRegistered(d, true, QStringLiteral("road_sample_"));
-        road.ClickWidget(w->button(QWizard::NextButton));
-        wiz.Chosen = ChooseRegistered(d, false, targetFile) && wiz.Chosen;
-        road.ClickWidget(w->button(QWizard::NextButton));
-        road.WaitFor([w] { return w->currentId() == 3; }, 30000);
-        wiz.Page = w->currentId();
-        wiz.SourceRead = wiz.Page == 3;
-        if (wiz.SourceRead) {
-            road.ClickWidget(d->findChild<QPushButton*>(QStringLiteral("btnSelectAll")));
-            road.Picture(QStringLiteral("migration-wizard-objects"));
-            road.ClickWidget(w->button(QWizard::NextButton));
-            road.ClickWidget(w->button(QWizard::NextButton));
-            auto* dontCreate = d->findChild<QCheckBox*>(QStringLiteral("cbDontCreateObjects"));
-            auto* showScript = d->findChild<QCheckBox*>(QStringLiteral("cbShowScript"));
-            // a click on each box's indicator
-            for (QCheckBox* box : {dontCreate, showScript})
-                if (box->isChecked()) QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
-            wiz.BoxesCleared = !dontCreate->isChecked() && !showScript->isChecked();
-            road.ClickWidget(w->button(QWizard::FinishButton));
-            wiz.Run = true;
-        }
-        if (d->isVisible()) d->reject();
-        a.result = wiz.Run ? mrOk : mrCancel;
-        return true;
-    });
+    TWizardRun wiz;
+    ScriptMigrationWizard(wiz, targetFile);
     ASSERT_TRUE(road.Choose(road.Main()->miTools, QStringLiteral("Database Migrator...")));
     ASSERT_TRUE(road.WaitFor([&] { return wiz.Seen; }));
     EXPECT_TRUE(wiz.Chosen) << "both registrations chosen";
@@ -434,6 +450,40 @@ TEST_F(RoadSchemaToolsServer, TheMigrationWizardFromTheToolsMenuCreatesTheSample
     road.CloseMdiWindow(result);
     EXPECT_TRUE(road.WaitFor([&] { return result.isNull(); }, 20000));
     EXPECT_NE(road.Navigator(), nullptr);
+
+    // "Migrate..." on the schema node: the wizard with the source skipped, into a second empty
+    // database registered on the spot
+    const QString secondFile = QDir(klrtest::Env("KLR_TEST_FB_DBDIR"))
+                                   .filePath(QStringLiteral("road_migration_second_%1.fdb").arg(QCoreApplication::applicationPid()));
+    road.ShowEnterpriseManager();
+    ASSERT_TRUE(MakeAndRegister(secondFile, QStringLiteral("Schema Target \u00f6"), target2)) << qPrintable(road.ShownTexts().join(u'\n'));
+    // back to the navigator's tab
+    for (QTabBar* tabs : road.Main()->findChildren<QTabBar*>()) {
+        if (!tabs->isVisible()) continue;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (!tabs->tabText(i).startsWith(QLatin1String("Ent")) && tabs->tabText(i).contains(QLatin1String("Keldara")))
+                QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
+    }
+    road.Settle(50);
+    tree = road.NavigatorTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(road.ShownInMainWindow(tree));
+    TWizardRun fromSchema;
+    ScriptMigrationWizard(fromSchema, secondFile);
+    const QModelIndex schemaNode = road.Node(tree, {QStringLiteral("Schema: Keldara Sample")});
+    ASSERT_TRUE(schemaNode.isValid()) << qPrintable(road.NodeMiss());
+    popup = road.RightClick(tree, schemaNode);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Migrate..."))) << qPrintable(TMainRoad::Items(popup).join(u','));
+    ASSERT_TRUE(road.WaitFor([&] { return fromSchema.Seen; }));
+    EXPECT_TRUE(fromSchema.SourceGiven) << "the source page is skipped";
+    EXPECT_TRUE(fromSchema.Chosen);
+    ASSERT_TRUE(fromSchema.Run) << "page " << fromSchema.Page << ": " << qPrintable(road.ShownTexts().join(u'\n'));
+    ASSERT_TRUE(road.WaitFor([&] { return MdiWindowOfClass(road, "TfrmSchemaMigrationReport") != nullptr; }, 30000));
+    const QString second = klrfbtest::IsqlExtractLines(secondFile).join(u'\n');
+    for (const char* table : {"CUSTOMER", "ORDERS", "ORDER_LINE", "PRODUCT"})
+        EXPECT_TRUE(second.contains(QStringLiteral("CREATE TABLE %1 ").arg(QLatin1String(table)))) << table;
+    EXPECT_NE(road.Navigator(), nullptr) << "the navigator keeps its session";
 
     road.KeepNothing();
     road.AnswerMessage(QStringLiteral("Are you sure you want to quit"), mrYes);
