@@ -4,8 +4,6 @@
 // password keeps the wizard on the target page.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QScopeGuard>
-
-#include <atomic>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -18,9 +16,8 @@
 #include "KlrIBCatalogueFixture.h"
 #include "KlrIsqlSupport.h"
 #include "KlrTcpRelay.h"
+#include "KlrOdbcMariaSource.h"
 #include "KlrTestSupport.h"
-#include "uKLR_DB.h"
-#include "uKLR_Statement.h"
 #include "SmServerSupport.h"
 #include "WizardFixture.h"
 #include "fSchemaMigrationOptionsFrame.h"
@@ -224,49 +221,6 @@ TEST_F(WizardServer, ATargetGoneMidRunEndsWithOneErrorInTheReport) {
     EXPECT_TRUE(wizard.isNull()) << "the run ends the wizard";
 }
 
-namespace {
-
-// A database of its own on the MariaDB test server, reached through the ODBC data source of the
-// test servers, with a data source of the test's own on it (the generic schema lists the tables
-// of its data source's database)
-class TMariaSource {
-public:
-    TMariaSource() {
-        static std::atomic<int> counter{0};
-        Name = QStringLiteral("klrtest_smw_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-        Run(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(Name));
-        QFile ini(iniDir.File(QStringLiteral("odbc.ini")));
-        if (ini.open(QIODevice::WriteOnly))
-            ini.write(QStringLiteral("[%1]\nDriver = MariaDB Unicode\nServer = %2\nPort = %3\nDatabase = %1\nUser = %4\nOption = 3\n\n")
-                          .arg(Name, klrtest::Env("KLR_TEST_MYSQL_HOST"), klrtest::Env("KLR_TEST_MYSQL_PORT"),
-                               klrtest::Env("KLR_TEST_ODBC_MYSQL_USER"))
-                          .toUtf8());
-    }
-    ~TMariaSource() {
-        try {
-            Run(QStringLiteral("DROP DATABASE `%1`").arg(Name));
-        } catch (...) {
-        }
-    }
-    static void Run(const QString& sql) {
-        std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctODBC));
-        c->SetDatabaseName(klrtest::Env("KLR_TEST_ODBC_MYSQL_DSN"));
-        c->SetUserName(klrtest::Env("KLR_TEST_ODBC_MYSQL_USER"));
-        c->SetPassword(klrtest::Env("KLR_TEST_MYSQL_PASSWORD"));
-        c->Connect();
-        std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c.get(), true));
-        std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c.get()));
-        st->SetTransaction(t.get());
-        st->GetSQL().SetText(sql);
-        t->StartTransaction();
-        st->Execute();
-        t->Commit();
-    }
-    QString Name;
-    klrtest::TempDir iniDir;
-};
-
-}  // namespace
 
 // MariaDB through the ODBC page into Firebird 3: names with blanks and quotes and non-ASCII
 // letters become Firebird tables with their columns, normalised as the options say; a 64-character
@@ -281,15 +235,17 @@ TEST_F(WizardServer, AMariaDBTableSetThroughTheODBCPageBecomesFirebirdTables) {
         if (!value.isEmpty()) qputenv(name, value.toUtf8());
     }
     klrtest::KeepOdbcInstallerLoaded();
-    TMariaSource maria;
+    klrtest::TOdbcMariaDatabase maria("klrtest_smw");
+    klrtest::TempDir iniDir;
+    const QString ownIni = maria.WriteDataSource(iniDir);
     const QString longName = QStringLiteral("t") + QString(63, QLatin1Char('x'));
     for (const QString& sql :
          {QStringLiteral("CREATE TABLE `%1`.CUSTOMERS (ID INT NOT NULL PRIMARY KEY, NAME VARCHAR(40), CITY VARCHAR(30))"),
           QString::fromUtf8("CREATE TABLE `%1`.`Order \"Lines\"` (`Line No` INT NOT NULL, `Größe` DECIMAL(9,2), PRIMARY KEY (`Line No`))"),
           QStringLiteral("CREATE TABLE `%1`.`%2` (A INT)").arg(QStringLiteral("%1"), longName)})
-        TMariaSource::Run(sql.arg(maria.Name));
+        maria.Run(sql.arg(maria.Name));
     const QByteArray sharedIni = qgetenv("ODBCINI");
-    qputenv("ODBCINI", maria.iniDir.File(QStringLiteral("odbc.ini")).toUtf8());
+    qputenv("ODBCINI", ownIni.toUtf8());
     const auto restoreIni = qScopeGuard([&] { qputenv("ODBCINI", sharedIni); });
     conn2->Disconnect();
 
