@@ -342,10 +342,13 @@ protected:
                 for (QCheckBox* box : {dontCreate, showScript})
                     if (box->isChecked()) QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
                 wiz.BoxesCleared = !dontCreate->isChecked() && !showScript->isChecked();
+                // the run ends and frees the wizard, maybe while the click's events still run
+                QPointer<QDialog> alive(d);
                 road.ClickWidget(w->button(QWizard::FinishButton));
                 wiz.Run = true;
+                if (!alive) d = nullptr;
             }
-            if (d->isVisible()) d->reject();
+            if (d && d->isVisible()) d->reject();
             a.result = wiz.Run ? mrOk : mrCancel;
             return true;
         });
@@ -426,9 +429,13 @@ TEST_F(RoadSchemaToolsServer, TheMigrationWizardFromTheToolsMenuCreatesTheSample
         servers->setCurrentIndex(servers->findText(TMainRoad::TestServerCaption(), Qt::MatchStartsWith));
         databases->setCurrentIndex(databases->findText(alias));
         road.Picture(QStringLiteral("quick-compare-chosen"));
+        // the compare closes and frees the dialog, maybe while the click's events still run
+        QPointer<QDialog> alive(d);
+        bool accepted = false;
+        QObject::connect(d, &QDialog::accepted, [&accepted] { accepted = true; });
         road.ClickWidget(d->findChild<QPushButton*>(QStringLiteral("btnCompare")));
-        a.result = d->result() == QDialog::Accepted ? mrOk : mrCancel;
-        if (d->isVisible()) d->reject();
+        a.result = accepted ? mrOk : mrCancel;
+        if (alive && alive->isVisible()) alive->reject();
         return true;
     });
     QMenu* popup = road.RightClick(tree, table);
