@@ -453,10 +453,7 @@ TEST_F(RoadSchemaToolsServer, TheMigrationWizardFromTheToolsMenuCreatesTheSample
     EXPECT_EQ(rows->topLevelItem(0)->text(1), QStringLiteral("CUSTOMER"));
     rows->setCurrentItem(rows->topLevelItem(0));
     road.Picture(QStringLiteral("compare-result"));
-    // closed as its user closes it; the navigator keeps its session
-    road.CloseMdiWindow(result);
-    EXPECT_TRUE(road.WaitFor([&] { return result.isNull(); }, 20000));
-    EXPECT_NE(road.Navigator(), nullptr);
+    // the result window stays open while the navigator goes on
 
     // "Migrate..." on the schema node: the wizard with the source skipped, into a second empty
     // database registered on the spot
@@ -491,6 +488,13 @@ TEST_F(RoadSchemaToolsServer, TheMigrationWizardFromTheToolsMenuCreatesTheSample
     for (const char* table : {"CUSTOMER", "ORDERS", "ORDER_LINE", "PRODUCT"})
         EXPECT_TRUE(second.contains(QStringLiteral("CREATE TABLE %1 ").arg(QLatin1String(table)))) << table;
     EXPECT_NE(road.Navigator(), nullptr) << "the navigator keeps its session";
+
+    // The navigator disconnected as its user disconnects it: its result window goes first
+    EXPECT_FALSE(result.isNull());
+    road.AnswerMessage(QStringLiteral("Disconnect"), mrYes);
+    ASSERT_TRUE(road.PressToolButton(road.Navigator(), QStringLiteral("aDisconnect")));
+    EXPECT_TRUE(road.WaitFor([&] { return result.isNull() && road.Navigator() == nullptr; }, 20000))
+        << qPrintable(road.ShownTexts().join(u'\n'));
 
     road.KeepNothing();
     road.AnswerMessage(QStringLiteral("Are you sure you want to quit"), mrYes);
