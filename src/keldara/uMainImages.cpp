@@ -210,6 +210,9 @@ void FillMainImages(TImageList& images) {
     icons[242] = Badge(QColor(20, 130, 40), QStringLiteral("+"));
     icons[243] = Badge(QColor(210, 150, 0), QStringLiteral("~"));
     icons[244] = Badge(QColor(130, 0, 0), QStringLiteral("-"));
+    // The schema compare and migration commands
+    icons[241] = Badge(QColor(210, 150, 0), QStringLiteral("="));
+    icons[220] = Badge(QColor(30, 100, 140), QStringLiteral(">"));
     const struct {
         TKLR_SchemaType Type;
         QColor Color;
@@ -274,6 +277,7 @@ void FillMainImages(TImageList& images) {
     icons[80] = Folder(QColor(60, 140, 60), QStringLiteral("C"));
     icons[71] = Folder(QColor(220, 140, 20), QStringLiteral("I"));
     icons[82] = Folder(QColor(170, 60, 110), QStringLiteral("G"));
+    icons[81] = Folder(QColor(100, 100, 100), QStringLiteral("B"));
     icons[96] = Drawn([](QPainter& p) {
         p.setPen(QPen(QColor(90, 90, 90), 1.2));
         for (int y : {4, 7, 10, 13}) p.drawLine(QPointF(3, y), QPointF(y == 13 ? 9 : 13, y));

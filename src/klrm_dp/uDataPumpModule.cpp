@@ -15,12 +15,6 @@ namespace {
 
 IPtr<IKLR_Module> g_module;
 
-QWidget* MainWindowOf(QObject* object) {
-    for (QObject* o = object; o; o = o->parent())
-        if (auto* w = qobject_cast<QWidget*>(o)) return w->window();
-    return nullptr;
-}
-
 }  // namespace
 
 void TDataPumpModule::AfterConstruction() { MM_RegisterModule(this); }
@@ -47,32 +41,13 @@ void TDataPumpModule::AcceptApplicationData(const TApplicationData& data) {
     if (data.ActionList) data.ActionList->Add(action);
     Action = action;
 
-    // The toolbar button, found by name below the main window (the action list's owner is a
-    // plain object: its parent chain or the menu leads to the window)
-    QWidget* main = nullptr;
-    if (data.ActionList) main = MainWindowOf(data.ActionList->Owner());
-    if (!main && data.MainMenu) main = data.MainMenu->window();
-    if (main)
+    // The toolbar button, found by name below the main window
+    if (QWidget* main = MM_MainWindowOf(data))
         if (auto* button = main->findChild<QToolButton*>(QStringLiteral("btnDatapump"))) {
             button->setVisible(true);
             button->setDefaultAction(action);
         }
-
-    if (QMenu* tools = MM_GetMenu(100)) {
-        QAction* before = nullptr;
-        for (QAction* a : tools->actions())
-            if (a->objectName() == QLatin1String("miBeforeImport")) before = a;
-        if (!before && tools->parent())
-            before = tools->parent()->findChild<QAction*>(QStringLiteral("miBeforeImport"));
-        // Without the anchor: above the separator after which external tools are appended, so
-        // that it stays the menu's last item of its own
-        for (QAction* a : tools->actions())
-            if (!before && a->objectName() == QLatin1String("miToolsLastItem")) before = a;
-        if (before && tools->actions().contains(before))
-            tools->insertAction(before, action);
-        else
-            tools->addAction(action);
-    }
+    MM_InsertToolsMenuAction(action);
 }
 
 void TDataPumpModule::DataPumpOnClick() {

@@ -141,7 +141,8 @@ TfrmSchemaCompareResult* TfrmSchemaCompareResult::Open(QWidget* owner, IKLR_Data
     auto* window = KLR_CreateForm<TfrmSchemaCompareResult>(nullptr, sourceSession, destSession, options, states,
                                                            keepSourceConnection);
     // the navigator owns it: it is closed before the navigator lets go of its session
-    if (owner) QMetaObject::invokeMethod(owner, "InsertOwnedWindow", Qt::DirectConnection, Q_ARG(QWidget*, window));
+    if (owner && owner->metaObject()->indexOfMethod("InsertOwnedWindow(QWidget*)") >= 0)
+        QMetaObject::invokeMethod(owner, "InsertOwnedWindow", Qt::DirectConnection, Q_ARG(QWidget*, window));
     window->setAttribute(Qt::WA_DeleteOnClose);
     KLR_ShowAsMDIChild(window);
     return window;

@@ -5,9 +5,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QGroupBox>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
@@ -27,14 +24,6 @@
 #include "uSchemaWizardTree.h"
 
 namespace {
-
-// What the release task frees last: the disconnected target connection with the registration
-// objects it was made from
-class TReleasedConnection : public TObject {
-public:
-    explicit TReleasedConnection(TPageConnection c) : Connection(std::move(c)) {}
-    TPageConnection Connection;
-};
 
 QString MessageOf(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
@@ -60,6 +49,7 @@ TfrmSchemaMigratorWizard::TfrmSchemaMigratorWizard(QWidget* owner, TImageList* i
     texts.ADOHistoryKey = QStringLiteral("SchemaMigration.SrcADOConnection");
     texts.ObjectsSubtitle = QStringLiteral("Select objects to migrate");
     texts.OptionsSubtitle = QStringLiteral("Change migration options");
+    texts.FinishText = QStringLiteral("Migrate!");
     BuildPages(texts);
     // remembered between runs; "don't create" is not
     DCPropStore()->AddProp(QStringLiteral("cbShowScript.checked"));
@@ -68,29 +58,12 @@ TfrmSchemaMigratorWizard::TfrmSchemaMigratorWizard(QWidget* owner, TImageList* i
 TfrmSchemaMigratorWizard::~TfrmSchemaMigratorWizard() = default;
 
 void TfrmSchemaMigratorWizard::BuildOptionsPage(QWizardPage* page) {
-    auto* v = new QVBoxLayout(page);
-    pnlRegOptions = new QWidget(page);
-    pnlRegOptions->setObjectName(QStringLiteral("pnlRegOptions"));
-    auto* l = new QVBoxLayout(pnlRegOptions);
-    l->setContentsMargins(0, 0, 0, 0);
-    OptionsFrame = new TfrmSchemaMigrationOptionsFrame(pnlRegOptions);
-    l->addWidget(OptionsFrame);
-    v->addWidget(pnlRegOptions);
+    OptionsFrame = new TfrmSchemaMigrationOptionsFrame;
+    BuildOptionsPanel(page, OptionsFrame);
 }
 
 void TfrmSchemaMigratorWizard::BuildProgressPage(QWizardPage* page) {
-    auto* v = new QVBoxLayout(page);
-    auto* box = new QGroupBox(QStringLiteral("Current action"), page);
-    auto* bl = new QVBoxLayout(box);
-    lblAction = new QLabel(box);
-    lblAction->setObjectName(QStringLiteral("lblAction"));
-    bl->addWidget(lblAction);
-    progress = new QProgressBar(box);
-    progress->setObjectName(QStringLiteral("progress"));
-    progress->setRange(0, 1);
-    progress->setValue(0);
-    bl->addWidget(progress);
-    v->addWidget(box);
+    QVBoxLayout* v = BuildProgressBox(page);
     cbDontCreateObjects = new QCheckBox(QStringLiteral("Don't create objects, but only convert to script"), page);
     cbDontCreateObjects->setObjectName(QStringLiteral("cbDontCreateObjects"));
     cbDontCreateObjects->setChecked(true);
@@ -118,18 +91,10 @@ void TfrmSchemaMigratorWizard::page4_RegOptionsEnterPage() {
 }
 
 void TfrmSchemaMigratorWizard::MigrationCallback(TCustomSchemaMigrator* sender, const QString& message, int current, int max) {
-    progress->setMaximum(max);
-    progress->setValue(current);
-    lblAction->setText(message);
     // the object being worked on, for an error that ends the run
     if (sender) m_currentObject = current;
     else if (m_indexMap && current >= 0 && current < int(m_indexMap->size())) m_currentObject = (*m_indexMap)[size_t(current)];
-    QCoreApplication::processEvents();
-}
-
-void TfrmSchemaMigratorWizard::SetRunButtons(bool enabled) {
-    for (QWizard::WizardButton b : {QWizard::BackButton, QWizard::FinishButton, QWizard::CancelButton})
-        if (QAbstractButton* button = wizard->button(b)) button->setEnabled(enabled);
+    ShowProgress(message, current, max);
 }
 
 void TfrmSchemaMigratorWizard::WriteScript(TKLR_InterfaceList* resultList, KStringList& lines) {
@@ -160,6 +125,25 @@ void TfrmSchemaMigratorWizard::WriteScript(TKLR_InterfaceList* resultList, KStri
                                        .arg(passOf(i)));
         // the list is the object's own
         AddDDLList(lines, extractable->ExtractDDL(options), true);
+    }
+}
+
+void TfrmSchemaMigratorWizard::ShowScript(IKLR_Schema* target, TKLR_InterfaceList* resultList) {
+    if (!METADATA_GetScriptStringsForSchema) throw Exception(QStringLiteral("No script editor can be opened."));
+    KStringList* lines = METADATA_GetScriptStringsForSchema(target->GetSchemaType());
+    if (lines) WriteScript(resultList, *lines);
+}
+
+TfrmSchemaMigrationReport* TfrmSchemaMigratorWizard::ShowFailureReport(QWidget* owner, TImageList* images, TKLR_InterfaceList* objects,
+                                                                        TMigrationMessageList& messages, int at, const QString& failure) {
+    try {
+        if (messages.size() < size_t(objects->Count())) messages.resize(size_t(objects->Count()));
+        if (at < 0 || at >= objects->Count()) at = objects->Count() - 1;
+        if (at >= 0) AddMessage(messages, at, mlError, failure);
+        return TfrmSchemaMigrationReport::ShowReport(owner, images, objects, messages);
+    } catch (...) {
+        // the caller's message box still names the failure
+        return nullptr;
     }
 }
 
@@ -201,11 +185,7 @@ void TfrmSchemaMigratorWizard::wizardFinishButtonClick() {
         }
         m_report = TfrmSchemaMigrationReport::ShowReport(parentWidget(), Images(), objects.get(), messages);
         QCoreApplication::processEvents();
-        if (cbShowScript->isChecked()) {
-            if (!METADATA_GetScriptStringsForSchema) throw Exception(QStringLiteral("No script editor can be opened."));
-            KStringList* lines = METADATA_GetScriptStringsForSchema(target->GetSchemaType());
-            if (lines) WriteScript(resultList, *lines);
-        }
+        if (cbShowScript->isChecked()) ShowScript(target, resultList);
     } catch (const std::exception& e) {
         failure = MessageOf(e);
     } catch (...) {
@@ -214,16 +194,8 @@ void TfrmSchemaMigratorWizard::wizardFinishButtonClick() {
     m_indexMap = nullptr;
     // A run that failed before its report keeps what it collected: the report opens with it and
     // the failure as an error of the object being worked on
-    if (!failure.isEmpty() && !m_report) {
-        try {
-            if (messages.size() < size_t(objects->Count())) messages.resize(size_t(objects->Count()));
-            const int at = m_currentObject >= 0 && m_currentObject < objects->Count() ? m_currentObject : objects->Count() - 1;
-            if (at >= 0) AddMessage(messages, at, mlError, failure);
-            m_report = TfrmSchemaMigrationReport::ShowReport(parentWidget(), Images(), objects.get(), messages);
-        } catch (...) {
-            // the message box below still names the failure
-        }
-    }
+    if (!failure.isEmpty() && !m_report)
+        m_report = ShowFailureReport(parentWidget(), Images(), objects.get(), messages, m_currentObject, failure);
     // Clean-up, also after a failure
     migrator.reset();
     try {

@@ -16,8 +16,6 @@
 #include "uSchemaMigration.h"
 
 class QCheckBox;
-class QLabel;
-class QProgressBar;
 class KStringList;
 class TfrmSchemaMigrationOptionsFrame;
 class TKLR_InterfaceList;
@@ -36,14 +34,18 @@ public:
     void wizardFinishButtonClick();
     // The DDL of the new objects into the lines: defaults and rules, the others, foreign keys
     static void WriteScript(TKLR_InterfaceList* resultList, KStringList& lines);
+    // The same into a new script editor for the target's type (the run's last step, shared with
+    // the quick migration)
+    static void ShowScript(IKLR_Schema* target, TKLR_InterfaceList* resultList);
+    // A run that failed before its report keeps what it collected: the report opens with it and
+    // the failure as an error of the object `at` (-1: the last); nil when it cannot be made
+    static TfrmSchemaMigrationReport* ShowFailureReport(QWidget* owner, TImageList* images, TKLR_InterfaceList* objects,
+                                                        TMigrationMessageList& messages, int at, const QString& failure);
 
     // The report the last run opened (nil before a run; the window frees itself)
     TfrmSchemaMigrationReport* Report() const { return m_report.data(); }
 
     TfrmSchemaMigrationOptionsFrame* OptionsFrame = nullptr;
-    QWidget* pnlRegOptions = nullptr;
-    QLabel* lblAction = nullptr;
-    QProgressBar* progress = nullptr;
     QCheckBox* cbDontCreateObjects = nullptr;
     QCheckBox* cbShowScript = nullptr;
 
@@ -54,8 +56,6 @@ protected:
     bool FinishClick() override;
 
 private:
-    void SetRunButtons(bool enabled);
-
     QPointer<TfrmSchemaMigrationReport> m_report;
     // The source object the run works on, for an error that ends it
     int m_currentObject = -1;

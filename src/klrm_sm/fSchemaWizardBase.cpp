@@ -1,11 +1,15 @@
 #include "fSchemaWizardBase.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeView>
@@ -82,6 +86,7 @@ IKLR_Schema* TfrmSchemaWizardBase::SourceSchema() const {
 
 void TfrmSchemaWizardBase::BuildPages(const TWizardTexts& texts) {
     m_texts = texts;
+    m_tree->LeftOutTypes = texts.LeftOutTypes;
     setWindowTitle(texts.Caption);
     setModal(true);
     wizard = new TSchemaWizard(this);
@@ -94,7 +99,7 @@ void TfrmSchemaWizardBase::BuildPages(const TWizardTexts& texts) {
     wizard->setOption(QWizard::NoBackButtonOnStartPage, false);
     wizard->setButtonText(QWizard::BackButton, QStringLiteral("< &Back"));
     wizard->setButtonText(QWizard::NextButton, QStringLiteral("&Next >"));
-    wizard->setButtonText(QWizard::FinishButton, QStringLiteral("Migrate!"));
+    wizard->setButtonText(QWizard::FinishButton, texts.FinishText);
     wizard->setButtonText(QWizard::CancelButton, QStringLiteral("Cancel"));
     wizard->setButtonText(QWizard::HelpButton, QStringLiteral("Help"));
     setProperty("HelpContext", texts.HelpContext);
@@ -128,6 +133,7 @@ void TfrmSchemaWizardBase::BuildPages(const TWizardTexts& texts) {
     o.DatabaseImage = 3;
     o.SortedServers = true;
     o.Source = true;
+    o.DataSourceTypes = texts.DataSourceSources;
     o.Layout = TConnectionPagesLayout::WizardSource;
     Page[pgSource]->setSubTitle(QStringLiteral("Select source database"));
     Page[pgSource]->setTitle(QStringLiteral("Source"));
@@ -314,6 +320,55 @@ TPageConnection TfrmSchemaWizardBase::TakeTargetConnection() {
     TPageConnection r = std::move(m_targetConnection);
     m_targetConnection = TPageConnection();
     return r;
+}
+
+void TfrmSchemaWizardBase::ForgetSource() {
+    if (!m_sourceGiven) m_sourceSession = nullptr;
+}
+
+TPageConnection TfrmSchemaWizardBase::TakeSourceConnection() {
+    TPageConnection r = std::move(m_sourceConnection);
+    m_sourceConnection = TPageConnection();
+    return r;
+}
+
+void TfrmSchemaWizardBase::SetRunButtons(bool enabled) {
+    for (QWizard::WizardButton b : {QWizard::BackButton, QWizard::FinishButton, QWizard::CancelButton})
+        if (QAbstractButton* button = wizard->button(b)) button->setEnabled(enabled);
+}
+
+void TfrmSchemaWizardBase::BuildOptionsPanel(QWizardPage* page, QWidget* frame) {
+    auto* v = new QVBoxLayout(page);
+    pnlRegOptions = new QWidget(page);
+    pnlRegOptions->setObjectName(QStringLiteral("pnlRegOptions"));
+    auto* l = new QVBoxLayout(pnlRegOptions);
+    l->setContentsMargins(0, 0, 0, 0);
+    frame->setParent(pnlRegOptions);
+    l->addWidget(frame);
+    v->addWidget(pnlRegOptions);
+}
+
+QVBoxLayout* TfrmSchemaWizardBase::BuildProgressBox(QWizardPage* page) {
+    auto* v = new QVBoxLayout(page);
+    auto* box = new QGroupBox(QStringLiteral("Current action"), page);
+    auto* bl = new QVBoxLayout(box);
+    lblAction = new QLabel(box);
+    lblAction->setObjectName(QStringLiteral("lblAction"));
+    bl->addWidget(lblAction);
+    progress = new QProgressBar(box);
+    progress->setObjectName(QStringLiteral("progress"));
+    progress->setRange(0, 1);
+    progress->setValue(0);
+    bl->addWidget(progress);
+    v->addWidget(box);
+    return v;
+}
+
+void TfrmSchemaWizardBase::ShowProgress(const QString& message, int current, int max) {
+    progress->setMaximum(max);
+    progress->setValue(current);
+    lblAction->setText(message);
+    QCoreApplication::processEvents();
 }
 
 void TfrmSchemaWizardBase::btnSelectAllClick() {

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWizard>
@@ -20,8 +21,12 @@
 #include "fConnectionPages.h"
 #include "fIBSForm.h"
 #include "uKLR_Interface.h"
+#include "uKLR_DBTypes.h"
+#include "uKLR_Object.h"
 
 class QLabel;
+class QProgressBar;
+class QVBoxLayout;
 class QPushButton;
 class QTreeView;
 class IKLR_DatabaseSession;
@@ -50,6 +55,31 @@ public:
         if (CanEnd && !CanEnd()) return;
         QWizard::done(result);
     }
+};
+
+// What a page's connection was made from (its temporary registration and registered database),
+// kept for a window that took over the connection and its session, and freed with that window
+// (a child of it) after the window has let go of them
+class TPageConnectionKeeper : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // The connection itself is the taker's from now on
+    void Add(TPageConnection c) {
+        (void)c.Connection.release();
+        m_kept.push_back(std::move(c));
+    }
+
+private:
+    std::vector<TPageConnection> m_kept;
+};
+
+// What a release task frees last: a disconnected target connection with the registration
+// objects it was made from
+class TReleasedConnection : public TObject {
+public:
+    explicit TReleasedConnection(TPageConnection c) : Connection(std::move(c)) {}
+    TPageConnection Connection;
 };
 
 class TfrmSchemaWizardBase : public TfrmIBSForm {
@@ -87,6 +117,10 @@ public:
     QPushButton* btnSelectNone = nullptr;
     QLabel* lblWelcome = nullptr;
     QLabel* imgWatermark = nullptr;
+    // The options page's panel (holding the tool's options frame) and the progress page's parts
+    QWidget* pnlRegOptions = nullptr;
+    QLabel* lblAction = nullptr;
+    QProgressBar* progress = nullptr;
 
     void done(int result) override;
 
@@ -100,6 +134,11 @@ protected:
         QString ADOHistoryKey;
         QString ObjectsSubtitle;
         QString OptionsSubtitle;
+        QString FinishText;
+        // The source's type combo offers ODBC and ADO
+        bool DataSourceSources = true;
+        // Types of the object table this wizard never offers
+        TKLR_ObjectTypes LeftOutTypes;
     };
     void BuildPages(const TWizardTexts& texts);
     void FormCreate() override;
@@ -121,6 +160,17 @@ protected:
     // the session from then on)
     void ForgetTarget();
     TPageConnection TakeTargetConnection();
+    // The same for the source (a given session's connection is the caller's: nothing to take)
+    void ForgetSource();
+    TPageConnection TakeSourceConnection();
+    // Back, finish and cancel during a run
+    void SetRunButtons(bool enabled);
+    // The options page holding `frame` in pnlRegOptions
+    void BuildOptionsPanel(QWizardPage* page, QWidget* frame);
+    // The progress page's "Current action" box; answers the page's layout for what follows it
+    QVBoxLayout* BuildProgressBox(QWizardPage* page);
+    // A run's progress: the bar, the text, then pending window messages
+    void ShowProgress(const QString& message, int current, int max);
 
 private:
     void FitWizard();

@@ -16,7 +16,7 @@ bool IBFamily(TKLR_SchemaType t) {
 
 }  // namespace
 
-std::vector<TKLR_ObjectType> SchemaWizardObjectTypes(IKLR_Schema* source, IKLR_Schema* target) {
+std::vector<TKLR_ObjectType> SchemaWizardObjectTypes(IKLR_Schema* source, IKLR_Schema* target, TKLR_ObjectTypes leftOut) {
     std::vector<TKLR_ObjectType> r;
     if (!source || !target) return r;
     const TKLR_SchemaType st = source->GetSchemaType();
@@ -48,7 +48,7 @@ std::vector<TKLR_ObjectType> SchemaWizardObjectTypes(IKLR_Schema* source, IKLR_S
         {otBLOBFilter, same || ibFamily},
     };
     for (const auto& e : table)
-        if (e.Condition && Supported(source, target, e.Type)) r.push_back(e.Type);
+        if (e.Condition && !leftOut.Contains(e.Type) && Supported(source, target, e.Type)) r.push_back(e.Type);
     return r;
 }
 
@@ -115,7 +115,7 @@ void TSchemaWizardTreeModel::Setup(IKLR_DatabaseSession* sourceSession, IKLR_Sch
     m_session = sourceSession;
     m_source = sourceSchema;
     m_target = targetSchema;
-    m_types = SchemaWizardObjectTypes(sourceSchema, targetSchema);
+    m_types = SchemaWizardObjectTypes(sourceSchema, targetSchema, LeftOutTypes);
     for (TKLR_ObjectType t : m_types) {
         auto node = std::make_unique<TTypeNode>();
         node->Type = t;
@@ -231,6 +231,21 @@ void TSchemaWizardTreeModel::GetMigrationObjects(TMetadataSelection& lists) {
     for (const auto& t : m_nodes)
         for (const auto& c : t->Children)
             if (c.Checked && c.Object) AddObjectToExtract(c.Object, lists);
+}
+
+int TSchemaWizardTreeModel::CountCheckedObjects() {
+    InitAll();
+    int n = 0;
+    for (const auto& t : m_nodes)
+        for (const auto& c : t->Children) n += c.Checked && c.Object ? 1 : 0;
+    return n;
+}
+
+TKLR_ObjectTypes TSchemaWizardTreeModel::CheckedOrMixedTypes() const {
+    TKLR_ObjectTypes r;
+    for (const auto& t : m_nodes)
+        if (TypeState(*t) != Qt::Unchecked) r.Include(t->Type);
+    return r;
 }
 
 QModelIndex TSchemaWizardTreeModel::TypeIndex(TKLR_ObjectType type) const {

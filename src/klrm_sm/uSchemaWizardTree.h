@@ -17,14 +17,17 @@
 
 #include "uExtractMetadata.h"
 #include "uKLR_DBObjects.h"
+#include "uKLR_DBTypes.h"
 #include "uKLR_IInterfaceList.h"
 
 class IKLR_BaseInterface;
 class IKLR_DatabaseSession;
 class IKLR_Schema;
 
-// The object types offered for a source and a target schema, in display order
-std::vector<TKLR_ObjectType> SchemaWizardObjectTypes(IKLR_Schema* source, IKLR_Schema* target);
+// The object types offered for a source and a target schema, in display order; a wizard may
+// leave some of the table's types out
+std::vector<TKLR_ObjectType> SchemaWizardObjectTypes(IKLR_Schema* source, IKLR_Schema* target,
+                                                     TKLR_ObjectTypes leftOut = TKLR_ObjectTypes());
 // The image (main image list) of a type node
 int SchemaWizardTypeImage(TKLR_ObjectType type);
 // The constraints of the source that are no primary keys and whose kind the target knows
@@ -45,6 +48,8 @@ public:
     // needed
     void Setup(IKLR_DatabaseSession* sourceSession, IKLR_Schema* sourceSchema, IKLR_Schema* targetSchema);
     void Clear();
+    // Types of the table the tree never offers (kept over Setup)
+    TKLR_ObjectTypes LeftOutTypes;
     const std::vector<TKLR_ObjectType>& ObjectTypes() const { return m_types; }
     // Called around the reading of a type's objects (the wait cursor)
     std::function<void(bool)> OnBusy;
@@ -59,6 +64,10 @@ public:
     Qt::CheckState CheckState(const QModelIndex& index) const;
     // Every ticked object (also below a mixed type node) into its type's list
     void GetMigrationObjects(TMetadataSelection& lists);
+    // The ticked objects (every type read first)
+    int CountCheckedObjects();
+    // The types whose node is ticked or mixed
+    TKLR_ObjectTypes CheckedOrMixedTypes() const;
     // The type node of a type (invalid when not offered)
     QModelIndex TypeIndex(TKLR_ObjectType type) const;
     IKLR_BaseInterface* ObjectAt(const QModelIndex& index) const;

@@ -404,6 +404,8 @@ bool PreferencesScene(const QString& dir, const std::function<bool(QWidget*, con
 // keldara_gallery_migrationwizard.cpp
 bool MigrationWizardScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save,
                           const std::function<TfrmMain*(const QRect&)>& shownMain);
+bool CompareWizardScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save,
+                        const std::function<TfrmMain*(const QRect&)>& shownMain);
 // keldara_gallery_migrationreport.cpp
 bool MigrationReportScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save,
                           const std::function<TfrmMain*(const QRect&)>& shownMain);
@@ -529,6 +531,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("migrationwizard"),
          [](const QString& d) {
              return MigrationWizardScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }, ShownMain);
+         }},
+        {QStringLiteral("comparewizard"),
+         [](const QString& d) {
+             return CompareWizardScene(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }, ShownMain);
          }},
         {QStringLiteral("migrationreport"),
          [](const QString& d) {

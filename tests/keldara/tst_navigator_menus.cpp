@@ -334,10 +334,14 @@ TEST_F(NavigatorMenusTest, EachNodeGetsItsMenuWithTheItemsItsServerOffers) {
 
 TEST_F(NavigatorMenusTest, HiddenItemsNeverShowAndTheMenusKeepTheirOrder) {
     TfrmDatabaseNavigator* n = OpenReplay(ctOracle);
+    // The navigator's own items: the entries of the tool modules loaded from the plug-in folder
+    // (the schema compare's and migration's) are theirs
     auto visibleCaptions = [](QMenu* m) {
         QStringList captions;
         for (QAction* a : m->actions())
             if (a->isVisible()) captions << (a->isSeparator() ? QStringLiteral("-") : QString(a->text()).remove(QLatin1Char('&')));
+        captions.removeAll(QStringLiteral("Compare..."));
+        captions.removeAll(QStringLiteral("Migrate..."));
         return captions;
     };
     // No renaming and no SUID procedures on this server: the fake schema offers neither

@@ -20,6 +20,7 @@
 #include "DPWindowFixture.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrGuiTestSupport.h"
+#include "KlrOdbcMariaSource.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uDataPumpProject.h"
 #include "uKLR_Connection.h"
@@ -405,62 +406,15 @@ TEST_F(DataPumpWindowServers, CustomSQLSourcesRunAreSavedAndComeBackByNameAndThe
 
 namespace {
 
-// A database of its own on the MariaDB test server, reached through the ODBC data source
-class TMariaDatabase {
+// A database of its own on the MariaDB test server, reached through the ODBC data source, with
+// the two tables of the test
+class TMariaDatabase : public klrtest::TOdbcMariaDatabase {
 public:
-    TMariaDatabase() {
-        static std::atomic<int> counter{0};
-        Name = QStringLiteral("klrtest_dpw_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-        Run(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(Name));
+    TMariaDatabase() : TOdbcMariaDatabase("klrtest_dpw") {
         for (const char* sql : {"CREATE TABLE `%1`.CUSTOMERS (ID INT NOT NULL PRIMARY KEY, NAME VARCHAR(40), CITY VARCHAR(30), ORIGIN VARCHAR(10))",
                                 "CREATE TABLE `%1`.`Kunden \"\u00c4\"` (`Nr` INT NOT NULL, `N\u00e4me` VARCHAR(40))"})
             Run(QString::fromUtf8(sql).arg(Name));
     }
-    ~TMariaDatabase() {
-        try {
-            Run(QStringLiteral("DROP DATABASE `%1`").arg(Name));
-        } catch (...) {
-        }
-    }
-    static std::unique_ptr<TKLR_Connection> Connect() {
-        std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctODBC));
-        c->SetDatabaseName(Env("KLR_TEST_ODBC_MYSQL_DSN"));
-        c->SetUserName(Env("KLR_TEST_ODBC_MYSQL_USER"));
-        c->SetPassword(Env("KLR_TEST_MYSQL_PASSWORD"));
-        c->Connect();
-        return c;
-    }
-    static void Run(const QString& sql) {
-        std::unique_ptr<TKLR_Connection> c = Connect();
-        std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c.get(), true));
-        std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c.get()));
-        st->SetTransaction(t.get());
-        st->GetSQL().SetText(sql);
-        t->StartTransaction();
-        st->Execute();
-        t->Commit();
-    }
-    QStringList Rows(const QString& sql) const {
-        std::unique_ptr<TKLR_Connection> c = Connect();
-        std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c.get(), true));
-        std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c.get()));
-        q->SetTransaction(t.get());
-        q->GetSQL().SetText(sql);
-        t->StartTransaction();
-        q->Open();
-        QStringList rows;
-        while (!q->GetEof()) {
-            QStringList cells;
-            for (int i = 0; i < q->GetFieldCount(); ++i)
-                cells << (q->FieldIsNull(i) ? QStringLiteral("<null>") : q->GetFieldAsString(i).trimmed());
-            rows << cells.join(QLatin1Char('|'));
-            q->Next();
-        }
-        q->Close();
-        t->Commit();
-        return rows;
-    }
-    QString Name;
 };
 
 }  // namespace
@@ -475,15 +429,9 @@ TEST_F(DataPumpWindowServers, MariaDBThroughTheODBCPageIntoFirebirdAndLinkedTheO
     // of the data source's database
     klrtest::TempDir iniDir;
     const QString dsn = maria.Name;
-    {
-        QFile ini(iniDir.File(QStringLiteral("odbc.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[%1]\nDriver = MariaDB Unicode\nServer = %2\nPort = %3\nDatabase = %1\nUser = %4\nOption = 3\n\n")
-                      .arg(dsn, Env("KLR_TEST_MYSQL_HOST"), Env("KLR_TEST_MYSQL_PORT"), Env("KLR_TEST_ODBC_MYSQL_USER"))
-                      .toUtf8());
-    }
+    const QString ownIni = maria.WriteDataSource(iniDir);
     const QByteArray sharedIni = qgetenv("ODBCINI");
-    qputenv("ODBCINI", iniDir.File(QStringLiteral("odbc.ini")).toUtf8());
+    qputenv("ODBCINI", ownIni.toUtf8());
     const auto restoreIni = qScopeGuard([&] { qputenv("ODBCINI", sharedIni); });
     auto connectOdbc = [&](TfrmDatapump* w, TfrmDatapump::TSide& side) {
         SelectType(w, side, ctODBC);

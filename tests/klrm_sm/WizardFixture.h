@@ -10,12 +10,17 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "FakeModule.h"
 #include "KlrFakeConnectivity.h"
 #include "WidgetFixture.h"
 #include "fConnectionPages.h"
+#include "fSchemaMigrationReport.h"
+#include "fSchemaQuickBase.h"
+#include "uSchemaMigrationReportModel.h"
 #include "fMessage.h"
 #include "uKLR_DBSession.h"
 #include "uKLR_GUI.h"
@@ -32,6 +37,15 @@ struct TCounts {
     int SessionsDeleted = 0;
     int SessionsFreed = 0;
     int Connections = 0;
+    int ConnectionsFreed = 0;
+};
+
+// A fake connection that counts its end
+class TCountedConnection : public klrfake::TFakeConnection {
+public:
+    TCountedConnection(TKLR_ConnectionType type, TCounts* counts) : TFakeConnection(type), Counts(counts) {}
+    ~TCountedConnection() override { ++Counts->ConnectionsFreed; }
+    TCounts* Counts;
 };
 
 // A module's session over a fake schema: every object of a kind from the fake session
@@ -73,7 +87,7 @@ public:
     QString GetFullDatabaseName() override { return QStringLiteral("/data/") + Name; }
     TKLR_Connection* GetConnection() override {
         ++Counts->Connections;
-        auto* c = new klrfake::TFakeConnection(ctMSSQL);
+        auto* c = new TCountedConnection(ctMSSQL, Counts);
         c->FailConnect = FailConnect;
         return c;
     }
@@ -175,6 +189,42 @@ protected:
         ASSERT_GE(d, 0) << database.toStdString();
         p.cbDatabase->setCurrentIndex(d);
     }
+    // Chooses a target server (by the start of its caption) and one of its databases in a quick
+    // dialog, as the user does
+    static void ChooseQuickTarget(TfrmSchemaQuickBase* q, const QString& server, const QString& database) {
+        const int s = q->cbTargetServer->findText(server, Qt::MatchStartsWith);
+        ASSERT_GE(s, 0) << server.toStdString();
+        q->cbTargetServer->setCurrentIndex(s);
+        const int d = q->cbTargetDatabase->findText(database);
+        ASSERT_GE(d, 0) << database.toStdString();
+        q->cbTargetDatabase->setCurrentIndex(d);
+    }
+    // The error lines a migration report shows
+    static QStringList ReportErrorLines(TfrmSchemaMigrationReport* report) {
+        QStringList r;
+        const QAbstractItemModel& m = *report->Model();
+        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& p) {
+            for (int i = 0; i < m.rowCount(p); ++i) {
+                const QModelIndex x = m.index(i, 0, p);
+                if (x.data(TSchemaMigrationReportModel::NodeKindRole).toInt() == TSchemaMigrationReportModel::nkMessage &&
+                    x.data(TSchemaMigrationReportModel::LevelRole).toInt() == int(mlError))
+                    r << x.data().toString();
+                walk(x);
+            }
+        };
+        walk(QModelIndex());
+        return r;
+    }
+};
+
+// The widget surroundings of the wizard tests beside a server fixture of another base
+struct WizardSurroundings : WizardFixture {
+    using WizardFixture::errors;
+    using WizardFixture::settings;
+    using WizardFixture::ReportErrorLines;
+    void TestBody() override {}
+    void Up() { SetUp(); }
+    void Down() { TearDown(); }
 };
 
 }  // namespace wiztest

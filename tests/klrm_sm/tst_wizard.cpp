@@ -614,24 +614,7 @@ TEST_F(MigrationWizardTest, ARunThatFailsBeforeItsReportOpensItWithTheError) {
     ASSERT_FALSE(report.isNull());
     windows << report.data();
     ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
-    int errorLines = 0;
-    for (const auto& item : report->Model()->AllItems()) (void)item;
-    const QStringList levels = [this] {
-        QStringList r;
-        const QAbstractItemModel& m = *report->Model();
-        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& p) {
-            for (int i = 0; i < m.rowCount(p); ++i) {
-                const QModelIndex x = m.index(i, 0, p);
-                if (x.data(TSchemaMigrationReportModel::NodeKindRole).toInt() == TSchemaMigrationReportModel::nkMessage &&
-                    x.data(TSchemaMigrationReportModel::LevelRole).toInt() == int(mlError))
-                    r << x.data().toString();
-                walk(x);
-            }
-        };
-        walk(QModelIndex());
-        return r;
-    }();
-    errorLines = int(levels.size());
+    const int errorLines = int(ReportErrorLines(report.data()).size());
     EXPECT_GE(errorLines, 1) << "the failure is in the report";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(wizard.isNull());

@@ -3,6 +3,7 @@
 // an empty database, created there or written as a script that isql-fb then runs; a wrong
 // password keeps the wizard on the target page.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -15,6 +16,8 @@
 #include "KlrIBCatalogueFixture.h"
 #include "KlrIsqlSupport.h"
 #include "KlrTcpRelay.h"
+#include "KlrOdbcMariaSource.h"
+#include "KlrTestSupport.h"
 #include "SmServerSupport.h"
 #include "WizardFixture.h"
 #include "fSchemaMigrationOptionsFrame.h"
@@ -31,14 +34,7 @@ namespace {
 
 std::string Joined(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
 
-// The widget surroundings of the wizard tests, beside the server fixture
-struct Surroundings : wiztest::WizardFixture {
-    using wiztest::WizardFixture::errors;
-    using wiztest::WizardFixture::settings;
-    void TestBody() override {}
-    void Up() { SetUp(); }
-    void Down() { TearDown(); }
-};
+using Surroundings = wiztest::WizardSurroundings;
 
 // The tables an extract creates
 QStringList Tables(const QStringList& statements) {
@@ -110,6 +106,8 @@ protected:
         report = wizard->Report();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    QStringList ReportErrors() { return report ? Surroundings::ReportErrorLines(report.data()) : QStringList(); }
 
     Surroundings surroundings;
     KStringList script;
@@ -221,4 +219,83 @@ TEST_F(WizardServer, ATargetGoneMidRunEndsWithOneErrorInTheReport) {
     walk(QModelIndex());
     EXPECT_EQ(lost.size(), 1) << Joined(lost);
     EXPECT_TRUE(wizard.isNull()) << "the run ends the wizard";
+}
+
+
+// MariaDB through the ODBC page into Firebird 3: names with blanks and quotes and non-ASCII
+// letters become Firebird tables with their columns, normalised as the options say; a 64-character
+// name (no option cuts table names) is one error of the report and the others are made
+TEST_F(WizardServer, AMariaDBTableSetThroughTheODBCPageBecomesFirebirdTables) {
+    if (!klrtest::ServerAvailable(klrtest::Server::OdbcMariaDB)) {
+        if (klrtest::InCI()) FAIL() << "the ODBC data source of the MariaDB test server is not set up";
+        GTEST_SKIP() << "the ODBC data source of the MariaDB test server is not set up";
+    }
+    for (const char* name : {"ODBCSYSINI"}) {
+        const QString value = klrtest::Env(name);
+        if (!value.isEmpty()) qputenv(name, value.toUtf8());
+    }
+    klrtest::KeepOdbcInstallerLoaded();
+    klrtest::TOdbcMariaDatabase maria("klrtest_smw");
+    klrtest::TempDir iniDir;
+    const QString ownIni = maria.WriteDataSource(iniDir);
+    const QString longName = QStringLiteral("t") + QString(63, QLatin1Char('x'));
+    for (const QString& sql :
+         {QStringLiteral("CREATE TABLE `%1`.CUSTOMERS (ID INT NOT NULL PRIMARY KEY, NAME VARCHAR(40), CITY VARCHAR(30))"),
+          QString::fromUtf8("CREATE TABLE `%1`.`Order \"Lines\"` (`Line No` INT NOT NULL, `Größe` DECIMAL(9,2), PRIMARY KEY (`Line No`))"),
+          QStringLiteral("CREATE TABLE `%1`.`%2` (A INT)").arg(QStringLiteral("%1"), longName)})
+        maria.Run(sql.arg(maria.Name));
+    const QByteArray sharedIni = qgetenv("ODBCINI");
+    qputenv("ODBCINI", ownIni.toUtf8());
+    const auto restoreIni = qScopeGuard([&] { qputenv("ODBCINI", sharedIni); });
+    conn2->Disconnect();
+
+    wizard = KLR_CreateForm<TfrmSchemaMigratorWizard>(nullptr, nullptr, nullptr);
+    wizard->show();
+    wizard->wizard->next();
+    TfrmConnectionPages* source = wizard->SourcePages;
+    ASSERT_TRUE(source->SelectType(ctODBC));
+    source->FillODBCDataSources();
+    source->cbODBCDSN->setCurrentIndex(source->cbODBCDSN->findText(maria.Name));
+    ASSERT_GE(source->cbODBCDSN->currentIndex(), 0) << "the data source is listed";
+    source->edODBCUsername->setText(klrtest::Env("KLR_TEST_ODBC_MYSQL_USER"));
+    source->edODBCPassword->setText(klrtest::Env("KLR_TEST_MYSQL_PASSWORD"));
+    wizard->wizard->next();
+    FillPage(wizard->DestPages, file2, klrtest::Env("KLR_TEST_FB_PASSWORD"));
+    wizard->wizard->next();
+    ASSERT_EQ(wizard->wizard->currentId(), int(TfrmSchemaWizardBase::pgObjects)) << Joined(surroundings.errors);
+    const QModelIndex tables = wizard->Tree()->TypeIndex(otTable);
+    ASSERT_TRUE(tables.isValid());
+    EXPECT_FALSE(wizard->Tree()->TypeIndex(otView).isValid()) << "no views from a data source";
+    wizard->Tree()->fetchMore(tables);
+    EXPECT_EQ(wizard->Tree()->rowCount(tables), 3);
+    wizard->Tree()->SetChecked(tables, Qt::Checked);
+    wizard->wizard->next();
+    // another type: the case rule for the target
+    EXPECT_TRUE(wizard->OptionsFrame->GetMigrationOptions().Contains(moUpperCaseName));
+    wizard->wizard->next();
+    wizard->cbDontCreateObjects->setChecked(false);
+    wizard->cbShowScript->setChecked(false);
+    Migrate();
+    EXPECT_EQ(surroundings.errors, QStringList());
+    ASSERT_FALSE(report.isNull());
+    // the options cut no table names: the 64-character table is refused by the server, named in
+    // the report, and the run goes on with the others
+    const QStringList reportErrors = ReportErrors();
+    ASSERT_EQ(reportErrors.size(), 1) << Joined(reportErrors);
+    EXPECT_TRUE(reportErrors[0].contains(longName.toUpper())) << reportErrors[0].toStdString();
+    KLR_DrainJobQueue();
+    // the columns as the server keeps them
+    conn2->Connect();
+    std::swap(conn, conn2);
+    const QStringList columns = Rows(QStringLiteral(
+        "select trim(rf.rdb$relation_name) || '.' || trim(rf.rdb$field_name) from rdb$relation_fields rf "
+        "join rdb$relations r on r.rdb$relation_name = rf.rdb$relation_name where coalesce(r.rdb$system_flag, 0) = 0 "
+        "order by 1"));
+    std::swap(conn, conn2);
+    EXPECT_TRUE(columns.contains(QStringLiteral("CUSTOMERS.CITY"))) << Joined(columns);
+    EXPECT_TRUE(columns.contains(QStringLiteral("CUSTOMERS.NAME"))) << Joined(columns);
+    EXPECT_EQ(columns.filter(QStringLiteral("LINE_NO")).size(), 1) << Joined(columns);
+    // blanks replaced, the rest upper case (a quote stays part of the name, "ß" becomes "SS")
+    EXPECT_TRUE(columns.contains(QString::fromUtf8("ORDER_\"LINES\".GRÖSSE"))) << Joined(columns);
+    EXPECT_EQ(columns.size(), 3 + 2) << Joined(columns);
 }

@@ -385,6 +385,7 @@ void TfrmConnectionPages::FillConnectionTypes(TImageList* images) {
     cbConnectionType->clear();
     for (const TKLR_ServerTypeItem& t : types) {
         if (GetPageIndex(t.ConnectionType) < 0) continue;  // never a target: ODBC and ADO
+        if (!m_options.DataSourceTypes && (t.ConnectionType == ctODBC || t.ConnectionType == ctADO)) continue;
         QIcon icon;
         if (images) {
             try {

@@ -115,6 +115,8 @@ public:
         int DatabaseImage = 197;
         // Server lists sorted by name (else in the order of the registrations)
         bool SortedServers = false;
+        // The ODBC and ADO entries in the type combo (a destination layout never offers them)
+        bool DataSourceTypes = true;
     };
 
     using TIBPage = TConnectionPageControls::TIBPage;

@@ -257,6 +257,30 @@ void MM_RegisterModule(IKLR_Module* module) { RequireManager()->RegisterModule(m
 void MM_UnloadModules() { RequireManager()->UnloadModules(); }
 QMenu* MM_GetMenu(int identifier) { return RequireManager()->GetMenu(identifier); }
 void MM_EnableConnectionModules(bool enable) { RequireManager()->EnableConnectionModules(enable); }
+
+void MM_InsertToolsMenuAction(QAction* action) {
+    QMenu* tools = MM_GetMenu(100);
+    if (!tools || !action) return;
+    QAction* before = nullptr;
+    for (QAction* a : tools->actions())
+        if (a->objectName() == QLatin1String("miBeforeImport")) before = a;
+    if (!before && tools->parent()) before = tools->parent()->findChild<QAction*>(QStringLiteral("miBeforeImport"));
+    // Without the anchor: above the separator after which external tools are appended, so that
+    // it stays the menu's last item of its own
+    for (QAction* a : tools->actions())
+        if (!before && a->objectName() == QLatin1String("miToolsLastItem")) before = a;
+    if (before && tools->actions().contains(before))
+        tools->insertAction(before, action);
+    else
+        tools->addAction(action);
+}
+
+QWidget* MM_MainWindowOf(const TApplicationData& data) {
+    if (data.ActionList)
+        for (QObject* o = data.ActionList->Owner(); o; o = o->parent())
+            if (auto* w = qobject_cast<QWidget*>(o)) return w->window();
+    return data.MainMenu ? data.MainMenu->window() : nullptr;
+}
 void MM_InitializeDBnavigatorPopupMenu(TKLR_SchemaType schemaType, TKLR_ObjectType objectType, QMenu* popupMenu,
                                        bool multipleSelection) {
     RequireManager()->InitializeDBnavigatorPopupMenu(schemaType, objectType, popupMenu, multipleSelection);

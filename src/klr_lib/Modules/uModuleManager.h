@@ -146,6 +146,12 @@ void MM_UnloadModules();
 // 100: the "miTools" menu of the window that owns the main menu; nil otherwise
 QMenu* MM_GetMenu(int identifier);
 void MM_EnableConnectionModules(bool enable);
+// Puts a tool's action into the Tools menu (MM_GetMenu 100) directly before its "miBeforeImport"
+// item; without it before the external-tools separator "miToolsLastItem", else at the end.
+// Nothing without a Tools menu.
+void MM_InsertToolsMenuAction(QAction* action);
+// The main window of the application data (the action list's owner leads to it, else the menu)
+QWidget* MM_MainWindowOf(const TApplicationData& data);
 void MM_InitializeDBnavigatorPopupMenu(TKLR_SchemaType schemaType, TKLR_ObjectType objectType, QMenu* popupMenu,
                                        bool multipleSelection);
 
