@@ -82,11 +82,11 @@ TEST_F(GenNavigatorServers, TheSqliteDataSourceShowsItsTablesKeysIndicesAndForei
     // The table with the blank: its columns with their types, the key's columns marked
     const QStringList items{"Tables", "order items"};
     TNavTreeNode* fields = Path(n, items + QStringList{"Fields"});
-    // The types and defaults as the driver reports them: sqlite3odbc names the default of a column
-    // declared without one "NULL", and gives the decimal column a type of its own
+    // The types and defaults: sqlite3odbc names the default of a column declared without one "NULL",
+    // which is read as no default, and the decimal column's declaration gives its type
     const QStringList fieldTexts = Texts(n, fields);
-    EXPECT_EQ(fieldTexts.mid(0, 4), (QStringList{"order_id: Integer = NULL", "line: Integer = NULL", "parent_id: Integer = NULL",
-                                                 "kind: VarChar(20) = NULL"}));
+    EXPECT_EQ(fieldTexts.mid(0, 4), (QStringList{"order_id: Integer", "line: Integer", "parent_id: Integer",
+                                                 "kind: VarChar(20)"}));
     ASSERT_EQ(fieldTexts.size(), 5);
     EXPECT_TRUE(fieldTexts[4].startsWith(QStringLiteral("amount: ")) && fieldTexts[4].endsWith(QStringLiteral(" = 0")))
         << fieldTexts[4].toStdString();
@@ -96,9 +96,9 @@ TEST_F(GenNavigatorServers, TheSqliteDataSourceShowsItsTablesKeysIndicesAndForei
     EXPECT_EQ(Image(n, fields->Child(2)), 97);
     EXPECT_TRUE(Supports<IKLR_Column>(fields->Child(0)->Data.SchemaObject)->GetNotNULL());
     EXPECT_FALSE(Supports<IKLR_Column>(fields->Child(2)->Data.SchemaObject)->GetNotNULL());
-    // Its index in the driver's sort orders (ascending throughout), besides the key's own
+    // Its index in its declared orders (read from SQLite's own catalogue), besides the key's own
     const QStringList indices = Texts(n, Path(n, items + QStringList{"Indices"}));
-    EXPECT_TRUE(indices.contains(QStringLiteral("ix_amount: [amount, line]"))) << indices.join(" | ").toStdString();
+    EXPECT_TRUE(indices.contains(QStringLiteral("ix_amount: [amount DESC, line]"))) << indices.join(" | ").toStdString();
     EXPECT_EQ(Children(n, Path(n, items + QStringList{"Indices", "ix_amount"})), (QStringList{"amount", "line", "order items"}));
     // The key and the foreign keys with the tables they refer to
     TNavTreeNode* key = Path(n, items + QStringList{"Primary Key"});
@@ -117,7 +117,7 @@ TEST_F(GenNavigatorServers, TheSqliteDataSourceShowsItsTablesKeysIndicesAndForei
     referred.sort();
     EXPECT_EQ(referred, (QStringList{"kinds (kind)", "parent (id)"}));
     // Names with quotes and non-ASCII letters are shown whole
-    EXPECT_EQ(Texts(n, Path(n, {"Tables", "q\"uote", "Fields"})), (QStringList{kNonAscii + ": Integer = NULL", "n: BigInt(19) = NULL"}));
+    EXPECT_EQ(Texts(n, Path(n, {"Tables", "q\"uote", "Fields"})), (QStringList{kNonAscii + ": Integer", "n: BigInt(19)"}));
     EXPECT_EQ(Children(n, Path(n, {"Views", "v_parent", "Fields"})), (QStringList{"id", "code"}));
 
     // A table made from outside appears after Refresh, the open folders open again
