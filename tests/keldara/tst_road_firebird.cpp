@@ -1200,7 +1200,7 @@ TEST_P(FirebirdRoad, ASecondRunOnTheSameHomeFindsItsRegistrationsAndChangesNothi
     const QMap<QString, QByteArray> second = kept();
     EXPECT_EQ(second.keys(), first.keys());
     for (auto it = first.cbegin(); it != first.cend(); ++it)
-        EXPECT_EQ(second.value(it.key()), it.value()) << qPrintable(it.key());
+        EXPECT_EQ(second.value(it.key()).toStdString(), it.value().toStdString()) << qPrintable(it.key());
 }
 
 // ---- the SQL editor ------------------------------------------------------------------------------

@@ -275,6 +275,13 @@ void TServerProjectManager::WriteRegistration(KRegistry& reg, TKLR_ServerRegistr
             const QString value = list.ValueFromIndex(i);
             if (attributes && HasSysdbaPassword(r->ServerType) && name == kSysdba) {
                 const QString plain = QString::fromUtf8(DecodePassword(value.toLatin1()));
+                if (plain.isEmpty()) {
+                    // An empty SYSDBA password is none: the secret is cleared and the value left out,
+                    // as a registration read back without one writes it
+                    PutSecret(SysdbaSecretKey(r->ID), QString());
+                    m_unreadSecrets.remove(SysdbaSecretKey(r->ID));
+                    continue;
+                }
                 if (PutSecret(SysdbaSecretKey(r->ID), plain)) {
                     m_unreadSecrets.remove(SysdbaSecretKey(r->ID));
                     written << name;
