@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopedValueRollback>
 
 #include "uKLR_DBDatatypeStrings.h"
@@ -173,6 +174,12 @@ void TDefaultSchemaMigrator::DoMigrateDescription(int index, IKLR_BaseInterface*
         return;
     }
     if (from && !from->GetDescription().trimmed().isEmpty()) to->SetDescription(from->GetDescription());
+}
+
+bool IsServerGeneratedName(const QString& name) {
+    static const QRegularExpression form(QStringLiteral("^(INTEG_|RDB\\$PRIMARY|RDB\\$FOREIGN)[0-9]+$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return form.match(name).hasMatch();
 }
 
 bool TDefaultSchemaMigrator::SchemaTypesEqual() { return SourceSchema->GetSchemaType() == TargetSchema->GetSchemaType(); }
@@ -489,7 +496,8 @@ void TDefaultSchemaMigrator::MigrateCommon(int index, IKLR_SchemaObject* source,
     }
     fill(target);
     if (kind.Description) DoMigrateDescription(index, source, target);
-    if (target->GetDelimitedName() != target->GetName())
+    // (a constraint left without a name is named by the target server)
+    if (!target->GetName().isEmpty() && target->GetDelimitedName() != target->GetName())
         AddMessage(index, mlWarning, QString::fromLatin1(kind.DelimitedWarning).arg(target->GetName()));
     ObjectMigrated(source);
     AddMessage(index, mlMessage, QString::fromLatin1(kind.FinalMessage).arg(source->GetName()));
