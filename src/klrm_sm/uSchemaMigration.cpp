@@ -350,6 +350,10 @@ QString TDefaultSchemaMigrator::NormalizeNameIfNeeded(int index, const QString& 
         for (QChar c : result)
             if (!IsDroppedCharacter(c)) kept += c;
         result = kept;
+        // and cut to the length the target takes
+        IKLR_SchemaOptions* to = OptionsOf(TargetSchema);
+        const int maxLength = to ? to->GetMaxIdentifierLength(objectType) : 0;
+        if (maxLength > 0 && result.size() > maxLength) result.truncate(maxLength);
     }
     if (Options.Contains(moConcatUnderScoreToReserved) && IsReservedKeyword(TargetSchema->GetSchemaType(), result))
         result += QLatin1Char('_');
