@@ -56,7 +56,7 @@ TDDLList* TCheckConstraintT<C>::ExtractDDL(TMetadataExtractOptions options) {
     const QString check = (asStored ? QLatin1Char(' ') + m_catalogueSource
                                     : QStringLiteral(" CHECK (\r\n") + m_checkSource + QStringLiteral("\r\n)")) +
                           this->Terminator(options);
-    const QString clause = this->HasServerName() && options.Contains(meoScript) ? QString() : QStringLiteral("CONSTRAINT ") + this->GetDelimitedName();
+    const QString clause = this->OmitsNameClause(options) ? QString() : QStringLiteral("CONSTRAINT ") + this->GetDelimitedName();
     this->AddItems(options, this->Lines({QStringLiteral("ALTER TABLE %1 ADD %2").arg(this->TableReference(), clause), check}),
              QStringLiteral("Drop Check Constraint"), QStringLiteral("Create Check Constraint"));
     return list;

@@ -7,7 +7,7 @@
 // The shared DDL conventions live here: the terminator (";" with meoScript), the table and
 // column references (objects delimit themselves, names go through the schema), statements of
 // several lines (each line ended by CR LF), the server-generated names (containing "INTEG_")
-// whose CONSTRAINT clause is left out, and the item order (a constraint marked for deletion
+// whose CONSTRAINT clause is left out in scripts (and always for a constraint without a name), and the item order (a constraint marked for deletion
 // gives only its drop; meoModified gives drop, then create).
 //
 // The relation is not counted: the table owns its constraints and outlives them.
@@ -58,6 +58,11 @@ protected:
     static QString Terminator(TMetadataExtractOptions options);
     // A name the server generated
     bool HasServerName() { return this->GetName().contains(QLatin1String("INTEG_")); }
+    // Whether the CONSTRAINT clause is left out: for a server-made name in a script, and for a
+    // constraint without a name (the server names it)
+    bool OmitsNameClause(TMetadataExtractOptions options) {
+        return this->GetName().isEmpty() || (HasServerName() && options.Contains(meoScript));
+    }
     QString SchemaDelimited(const QString& name);
     QString TableReference();
     // Column names through the schema, joined with ", "

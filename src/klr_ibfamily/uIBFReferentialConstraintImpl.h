@@ -125,7 +125,7 @@ template <class C, class Fam>
 TDDLList* TReferentialConstraintT<C, Fam>::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = C::ExtractDDL(options);
     const QString term = this->Terminator(options);
-    const QString clause = this->HasServerName() && options.Contains(meoScript) ? QString() : QStringLiteral("CONSTRAINT ") + this->GetDelimitedName();
+    const QString clause = this->OmitsNameClause(options) ? QString() : QStringLiteral("CONSTRAINT ") + this->GetDelimitedName();
     QStringList lines;
     lines << QStringLiteral("ALTER TABLE ") + this->TableReference() + QStringLiteral(" ADD ") + clause + QLatin1Char(' ');
     lines << QStringLiteral("  FOREIGN KEY (") + this->DelimitedNames(m_referringColumnNames) + QStringLiteral(") REFERENCES ") +

@@ -83,7 +83,7 @@ TMessageList* TUniqueConstraintT<C, Fam>::SaveMessages() {
 template <class C, class Fam>
 TDDLList* TUniqueConstraintT<C, Fam>::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = C::ExtractDDL(options);
-    const QString clause = this->HasServerName() ? QString() : QStringLiteral("CONSTRAINT ") + this->GetDelimitedName() + QLatin1Char(' ');
+    const QString clause = this->HasServerName() || this->GetName().isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + this->GetDelimitedName() + QLatin1Char(' ');
     const QString columns = this->GetRelation() && !options.Contains(meoVolatile) ? this->DelimitedColumns(this->GetColumns()) : this->DelimitedNames(m_columnNames);
     const QString sql = this->Lines({QStringLiteral("ALTER TABLE %1 ADD %2UNIQUE ").arg(this->TableReference(), clause),
                                QStringLiteral("  (") + columns + QLatin1Char(')') + this->Terminator(options)});
@@ -147,7 +147,7 @@ TDDLList* TPrimaryKeyConstraintT<U>::ExtractDDL(TMetadataExtractOptions options)
     TDDLList* list = U::ExtractDDL(options);
     // A primary key is replaced with its table, never dropped on its own
     list->FreeItems();
-    const QString clause = this->HasServerName() && options.Contains(meoScript) ? QString() : QStringLiteral(" CONSTRAINT ") + this->GetDelimitedName();
+    const QString clause = this->OmitsNameClause(options) ? QString() : QStringLiteral(" CONSTRAINT ") + this->GetDelimitedName();
     const QString columns = this->GetRelation() ? this->DelimitedColumns(this->GetColumns()) : this->DelimitedNames(*this->GetColumnNames());
     this->AddDDLItem(this->Lines({QStringLiteral("ALTER TABLE %1 ADD%2 PRIMARY KEY").arg(this->TableReference(), clause),
                       QStringLiteral("  (") + columns + QLatin1Char(')') + this->Terminator(options)}),

@@ -1,7 +1,11 @@
 // The base rules for tables and views: the table's own attributes, then its columns and, by
 // option, its triggers, indices and constraints, each part with a sub-state of its own. Parts are
-// paired by name within the two tables; destination-only parts are appended after the source's.
+// paired by name within the two tables (constraints the servers named themselves by what they
+// constrain); destination-only parts are appended after the source's.
+#include <set>
+
 #include "uSchemaCompare.h"
+#include "uSchemaMigration.h"
 
 namespace {
 
@@ -9,13 +13,16 @@ struct TPartRule {
     bool IgnoreCase = false;
     const char* NotInDest = nullptr;    // message on a missing part's sub-state (nil: none)
     const char* NotInSource = nullptr;  // message on an extra part's sub-state (nil: none)
-    std::function<bool(IKLR_BaseInterface*)> Skip;  // source parts left out (their slot stays empty)
+    std::function<bool(IKLR_BaseInterface*)> Skip;  // parts left out (a source part's slot stays empty)
+    // The destination part paired with a source part, given those paired so far (nil: by name)
+    std::function<IKLR_BaseInterface*(IKLR_BaseInterface*, TKLR_InterfaceList*, const std::set<IKLR_BaseInterface*>&)> Match;
     std::function<bool(int, IKLR_BaseInterface*, IKLR_BaseInterface*)> Equal;
 };
 
 // Pairs the parts and answers the number of different, missing and extra ones
 int CompareParts(TCompareSubStates& array, TKLR_InterfaceList* source, TKLR_InterfaceList* dest, const TPartRule& rule) {
     int differences = 0;
+    std::set<IKLR_BaseInterface*> paired;
     const int sourceCount = source ? source->Count() : 0;
     for (int i = 0; i < sourceCount; ++i) {
         IKLR_BaseInterface* part = source->Get(i);
@@ -23,7 +30,10 @@ int CompareParts(TCompareSubStates& array, TKLR_InterfaceList* source, TKLR_Inte
         sub->SourceObject = nullptr;
         sub->DestObject = nullptr;
         if (rule.Skip && rule.Skip(part)) continue;
-        IKLR_BaseInterface* match = dest ? dest->ByName(part->GetName(), QString(), rule.IgnoreCase) : nullptr;
+        IKLR_BaseInterface* match = !dest        ? nullptr
+                                    : rule.Match ? rule.Match(part, dest, paired)
+                                                 : dest->ByName(part->GetName(), QString(), rule.IgnoreCase);
+        if (match) paired.insert(match);
         sub->SourceObject = part;
         sub->DestObject = match;
         if (match) {
@@ -38,7 +48,8 @@ int CompareParts(TCompareSubStates& array, TKLR_InterfaceList* source, TKLR_Inte
     }
     for (int i = 0; dest && i < dest->Count(); ++i) {
         IKLR_BaseInterface* part = dest->Get(i);
-        if (source && source->ByName(part->GetName(), QString(), rule.IgnoreCase)) continue;
+        if (paired.count(part) || (rule.Skip && rule.Skip(part))) continue;
+        if (!rule.Match && source && source->ByName(part->GetName(), QString(), rule.IgnoreCase)) continue;
         auto* sub = new TCompareObjectState;
         array.Append(sub);
         sub->DestObject = part;
@@ -57,6 +68,35 @@ int PrimaryKeySize(IKLR_PrimaryKeyConstraint* pk) {
 QString PrimaryKeyColumns(IKLR_PrimaryKeyConstraint* pk) {
     KStringList* names = pk->GetColumnNames();
     return names ? names->Text() : QString();
+}
+
+QString UpperText(KStringList* lines) { return lines ? lines->Text().toUpper() : QString(); }
+
+// What a constraint constrains: its kind, columns, referred table and columns, condition
+QString ConstraintContent(IKLR_Constraint* c) {
+    QStringList parts{QString::number(int(c->GetConstraintType()))};
+    if (auto* unique = Supports<IKLR_UniqueConstraint>(c)) parts << UpperText(unique->GetColumnNames());
+    if (auto* fk = Supports<IKLR_ForeignKeyConstraint>(c))
+        parts << UpperText(fk->GetReferringColumnNames()) << fk->GetRefRelationName().toUpper()
+              << UpperText(fk->GetReferredColumnNames());
+    if (auto* check = Supports<IKLR_CheckConstraint>(c)) parts << TCustomSchemaComparer::TrimText(check->GetCheckSource());
+    return parts.join(QLatin1Char('|'));
+}
+
+// A constraint by name; one the source server named by a destination constraint the server
+// named too that constrains the same, not yet paired
+IKLR_BaseInterface* MatchConstraint(IKLR_BaseInterface* part, TKLR_InterfaceList* dest,
+                                    const std::set<IKLR_BaseInterface*>& paired, bool ignoreCase) {
+    auto* c = Supports<IKLR_Constraint>(part);
+    if (!c || !IsServerGeneratedName(part->GetName())) return dest->ByName(part->GetName(), QString(), ignoreCase);
+    const QString content = ConstraintContent(c);
+    for (int i = 0; i < dest->Count(); ++i) {
+        IKLR_BaseInterface* candidate = dest->Get(i);
+        auto* d = Supports<IKLR_Constraint>(candidate);
+        if (d && !paired.count(candidate) && IsServerGeneratedName(candidate->GetName()) && ConstraintContent(d) == content)
+            return candidate;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -78,7 +118,10 @@ bool TCustomSchemaComparer::DoCompareTable(int index, IKLR_Table* s, IKLR_Table*
         both) {
         // Constraint names of MySQL's primary keys are fixed by the server and say nothing
         const bool mySQL = SourceSchema->GetSchemaType() == stMySQL || DestSchema->GetSchemaType() == stMySQL;
-        check(mySQL || pkS->GetName() == pkD->GetName(), QStringLiteral("Primary Key Name is different."));
+        // and two names the servers made say as little
+        check(mySQL || pkS->GetName() == pkD->GetName() ||
+                  (IsServerGeneratedName(pkS->GetName()) && IsServerGeneratedName(pkD->GetName())),
+              QStringLiteral("Primary Key Name is different."));
     }
     check(s->GetTableType() == d->GetTableType(), QStringLiteral("\"Temporary\" attribute is different."));
     check(s->GetTempOnCommitBehaviour() == d->GetTempOnCommitBehaviour(),
@@ -121,6 +164,9 @@ bool TCustomSchemaComparer::DoCompareTable(int index, IKLR_Table* s, IKLR_Table*
         constraints.Skip = [](IKLR_BaseInterface* part) {
             auto* c = Supports<IKLR_Constraint>(part);
             return c && c->GetConstraintType() == ctPrimaryKeyConstraint;
+        };
+        constraints.Match = [&](IKLR_BaseInterface* part, TKLR_InterfaceList* dest, const std::set<IKLR_BaseInterface*>& paired) {
+            return MatchConstraint(part, dest, paired, constraints.IgnoreCase);
         };
         constraints.Equal = [&](int i, IKLR_BaseInterface* a, IKLR_BaseInterface* b) {
             auto *ca = Supports<IKLR_Constraint>(a), *cb = Supports<IKLR_Constraint>(b);

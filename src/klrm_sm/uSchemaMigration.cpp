@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopedValueRollback>
 
 #include "uKLR_DBDatatypeStrings.h"
@@ -173,6 +174,12 @@ void TDefaultSchemaMigrator::DoMigrateDescription(int index, IKLR_BaseInterface*
         return;
     }
     if (from && !from->GetDescription().trimmed().isEmpty()) to->SetDescription(from->GetDescription());
+}
+
+bool IsServerGeneratedName(const QString& name) {
+    static const QRegularExpression form(QStringLiteral("^(INTEG_|RDB\\$PRIMARY|RDB\\$FOREIGN)[0-9]+$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return form.match(name).hasMatch();
 }
 
 bool TDefaultSchemaMigrator::SchemaTypesEqual() { return SourceSchema->GetSchemaType() == TargetSchema->GetSchemaType(); }
@@ -343,6 +350,10 @@ QString TDefaultSchemaMigrator::NormalizeNameIfNeeded(int index, const QString& 
         for (QChar c : result)
             if (!IsDroppedCharacter(c)) kept += c;
         result = kept;
+        // and cut to the length the target takes
+        IKLR_SchemaOptions* to = OptionsOf(TargetSchema);
+        const int maxLength = to ? to->GetMaxIdentifierLength(objectType) : 0;
+        if (maxLength > 0 && result.size() > maxLength) result.truncate(maxLength);
     }
     if (Options.Contains(moConcatUnderScoreToReserved) && IsReservedKeyword(TargetSchema->GetSchemaType(), result))
         result += QLatin1Char('_');
@@ -489,7 +500,8 @@ void TDefaultSchemaMigrator::MigrateCommon(int index, IKLR_SchemaObject* source,
     }
     fill(target);
     if (kind.Description) DoMigrateDescription(index, source, target);
-    if (target->GetDelimitedName() != target->GetName())
+    // (a constraint left without a name is named by the target server)
+    if (!target->GetName().isEmpty() && target->GetDelimitedName() != target->GetName())
         AddMessage(index, mlWarning, QString::fromLatin1(kind.DelimitedWarning).arg(target->GetName()));
     ObjectMigrated(source);
     AddMessage(index, mlMessage, QString::fromLatin1(kind.FinalMessage).arg(source->GetName()));

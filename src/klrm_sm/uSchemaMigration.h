@@ -54,6 +54,11 @@ class TCustomSchemaMigrator;
 // and their total
 using TMigrationCallback = std::function<void(TCustomSchemaMigrator* sender, const QString& msg, int current, int max)>;
 
+// Whether a constraint's name is one the InterBase family's servers make for keys declared
+// without a name (INTEG_n, RDB$PRIMARYn, RDB$FOREIGNn): it says nothing of the key, another
+// database names the same key otherwise, and a target of the family makes such names itself.
+bool IsServerGeneratedName(const QString& name);
+
 // The messages of one source object: each line is the text, or the text, "|" and a detail,
 // with its TMessageLevel
 class TMigrationMessages : public TMessageList {

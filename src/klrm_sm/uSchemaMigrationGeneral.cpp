@@ -1,7 +1,11 @@
 #include "uSchemaMigrationGeneral.h"
 
+#include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Connection.h"
@@ -41,6 +45,47 @@ const QString CRLF = QStringLiteral("\n\r");
 // Thrown to end the run after the target connection was lost
 struct TConnectionLost {};
 
+bool IdentifierChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+
+// Whether `text` names `name` as a whole identifier (case-insensitive, plain or delimited)
+bool Names(const QString& text, const QString& name) {
+    if (name.isEmpty()) return false;
+    for (qsizetype at = text.indexOf(name, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(name, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + name.size();
+        if ((at == 0 || !IdentifierChar(text[at - 1])) && (end >= text.size() || !IdentifierChar(text[end]))) return true;
+    }
+    return false;
+}
+
+// The positions of the list's views, each after the views its source reads (list order
+// otherwise, and for views that read each other)
+std::vector<int> ViewsByDependencies(TKLR_InterfaceList* list, int total) {
+    std::vector<int> views;
+    std::vector<QString> names, sources;
+    for (int i = 0; i < total; ++i) {
+        IKLR_BaseInterface* object = list->Get(i);
+        if (!object || object->GetObjectType() != otView) continue;
+        views.push_back(i);
+        names.push_back(object->GetName());
+        auto* view = Supports<IKLR_View>(object);
+        KStringList* source = view ? view->GetViewSource() : nullptr;
+        sources.push_back(source ? source->Text() : QString());
+    }
+    std::vector<int> order;
+    std::vector<uint8_t> state(views.size(), 0);  // 0 not placed, 1 being placed, 2 placed
+    std::function<void(size_t)> place = [&](size_t v) {
+        if (state[v] != 0) return;
+        state[v] = 1;
+        for (size_t w = 0; w < views.size(); ++w)
+            if (w != v && state[w] == 0 && Names(sources[v], names[w])) place(w);
+        state[v] = 2;
+        order.push_back(views[v]);
+    };
+    for (size_t v = 0; v < views.size(); ++v) place(v);
+    return order;
+}
+
 }  // namespace
 
 int CreateObjectsRank(TKLR_ObjectType kind) {
@@ -63,8 +108,11 @@ void CreateObjects(TKLR_InterfaceList* resultList, TMigrationMessageList& messag
     // The text of the statement run last (empty before the first)
     auto sqlText = [&] { return statement->GetSQL().Lines().join(QLatin1Char('\n')); };
     try {
+        std::vector<int> inListOrder(size_t(std::max(total, 0)));
+        std::iota(inListOrder.begin(), inListOrder.end(), 0);
+        const std::vector<int> views = ViewsByDependencies(resultList, total);
         for (const TCreatePass& pass : PASSES) {
-            for (int i = 0; i < total; ++i) {
+            for (int i : pass.Kind == otView ? views : inListOrder) {
                 IKLR_BaseInterface* object = resultList->Get(i);
                 if (!object || object->GetObjectType() != pass.Kind) continue;
                 if (pass.Pass == pKeys || pass.Pass == pForeignKeys) {
@@ -73,7 +121,9 @@ void CreateObjects(TKLR_InterfaceList* resultList, TMigrationMessageList& messag
                     if (foreign != (pass.Pass == pForeignKeys)) continue;
                 }
                 const int messageIndex = objIndexToMessageMap.at(size_t(i));
-                const QString name = object->GetName();
+                QString name = object->GetName();
+                if (auto* constraint = Supports<IKLR_Constraint>(object); constraint && name.isEmpty())
+                    name = QStringLiteral("constraint on %1").arg(constraint->GetRelationName());  // the server names it
                 ++counter;
                 TMetadataExtractOptions options{meoObjectDescription, meoPrimaryKeyConstraint, meoVolatile};
                 options += pass.Pass == pHeader ? meoProcedureHeader : meoProcedureBody;

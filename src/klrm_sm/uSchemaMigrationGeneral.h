@@ -1,6 +1,7 @@
 // Creating the objects of a migration run in the target database: each object's DDL is run on
 // the target connection, one transaction per object, kinds in an order that lets later objects
-// refer to earlier ones (procedure headers first, their bodies last). Failures become error
+// refer to earlier ones (procedure headers first, their bodies last; a view after the views it
+// reads). Failures become error
 // messages of the source object the target object was made from; CreateObjects itself raises
 // only when it cannot make its statement or transaction, or for a message index outside the
 // array. A connection that is lost ends the run with one error on the object being created.

@@ -234,6 +234,10 @@ void TDefaultSchemaMigrator::MigrateConstraint(int index, IKLR_Constraint* sourc
         index, source, Kind(otConstraint),
         [&](IKLR_SchemaObject*) {
             IKLR_Constraint* target = made;
+            // A name the source server made is left to a target server that makes such names
+            // itself: its own numbering has given it to another key meanwhile
+            const TKLR_SchemaType to = TargetSchema->GetSchemaType();
+            if (IsServerGeneratedName(source->GetName()) && (to == stInterBase || to == stFirebird)) target->SetName(QString());
             if (IKLR_Relation* relation = ResultRelation(index, source->GetRelation(), source->GetRelationName()))
                 target->SetRelation(relation);
             target->SetRelationName(NewName(index, source->GetRelationName()));

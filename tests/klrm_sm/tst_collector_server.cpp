@@ -98,12 +98,12 @@ TEST_F(CollectorServer, AnEmptyDatabaseGetsEveryObjectTheModuleKnows) {
     RunScript(file2, script);
     TDefaultSchemaComparer comparer;
     CompareAll(comparer, Open(conn.get()), Open(conn2.get()), Options, results);
-    // A created table's key is named by the server, and array bounds are no common attribute
-    // of domains; nothing else differs
+    // A created table's key is named by the server (compared as the table's, never an extra
+    // constraint), and array bounds are no common attribute of domains; nothing else differs
     QStringList unexpected;
     int keys = 0;
     for (const QString& line : DifferencesOf(results)) {
-        if (line.contains(QLatin1String(" | Primary Key Name is different. (0) | Constraint differences: 1. (0)"))) ++keys;
+        if (line.endsWith(QLatin1String(" | Primary Key Name is different. (0)"))) ++keys;
         else if (!line.startsWith(QLatin1String("  14 INTEG_")) && line != QStringLiteral("6 D_ARRAY 3 | Datatype is different. (1)"))
             unexpected << line;
     }

@@ -120,6 +120,11 @@ TEST_F(CompareFixture, TableAttributesAndPrimaryKey) {
          [&](auto* s, auto* d) { SetPrimaryKey(s, QStringLiteral("PK_T"), idName); SetPrimaryKey(d, QStringLiteral("PK_T"), {QStringLiteral("id"), QStringLiteral("name")}); }, {}},
         {"key name", stFirebird, [&](auto* s, auto* d) { SetPrimaryKey(s, QStringLiteral("PK_T"), id); SetPrimaryKey(d, QStringLiteral("RDB$PRIMARY1"), id); },
          M({"Primary Key Name is different.|0"})},
+        // Names the servers made for keys declared without one say nothing of the key
+        {"server-made key names", stFirebird, [&](auto* s, auto* d) { SetPrimaryKey(s, QStringLiteral("INTEG_2"), id); SetPrimaryKey(d, QStringLiteral("INTEG_7"), id); }, {}},
+        {"server-made key names of two forms", stFirebird, [&](auto* s, auto* d) { SetPrimaryKey(s, QStringLiteral("RDB$PRIMARY1"), id); SetPrimaryKey(d, QStringLiteral("integ_12"), id); }, {}},
+        {"a server-made name against a given one", stFirebird, [&](auto* s, auto* d) { SetPrimaryKey(s, QStringLiteral("INTEG_2"), id); SetPrimaryKey(d, QStringLiteral("INTEG_2X"), id); },
+         M({"Primary Key Name is different.|0"})},
         {"key name against MySQL", stMySQL, [&](auto* s, auto* d) { SetPrimaryKey(s, QStringLiteral("PK_T"), id); SetPrimaryKey(d, QStringLiteral("PRIMARY"), id); }, {}},
     };
     for (const Case& c : cases) {
@@ -198,6 +203,59 @@ TEST_F(CompareFixture, TablePartsAreComparedOnlyWhenAskedFor) {
     EXPECT_EQ(t->Constraints[2]->CompareState, csExistsInBothButDifferent);
     EXPECT_TRUE(t->Constraints[2]->Messages.IsEmpty());
     EXPECT_EQ(Messages(t->Constraints[3]), M({"ON DELETE rule is different.|0"}));
+}
+
+// Constraints the servers named themselves pair by what they constrain, whatever their numbers;
+// a server-made name that happens to be the destination's name for another key pairs with
+// nothing by it. The destination's primary key is the table's (compared there), never an
+// extra constraint, whatever its name.
+TEST_F(CompareFixture, ConstraintsTheServersNamedPairByWhatTheyConstrain) {
+    auto* s = Make<TFakeTable>(true, QStringLiteral("T"));
+    auto* d = Make<TFakeTable>(false, QStringLiteral("T"));
+    SetPrimaryKey(s, QStringLiteral("INTEG_1"), {QStringLiteral("ID")});
+    SetPrimaryKey(d, QStringLiteral("INTEG_4"), {QStringLiteral("ID")});
+    auto fk = [this](TFakeTable* t, const char* name, const char* column) {
+        auto* k = MakePart<TFakeForeignKey>(QString::fromLatin1(name));
+        k->SetReferringColumnNames(KStringList(QStringList{QString::fromLatin1(column)}));
+        k->SetRefRelationName(QStringLiteral("T_PARENT"));
+        k->SetReferredColumnNames(KStringList(QStringList{QStringLiteral("CODE")}));
+        t->AddConstraint(k);
+        return k;
+    };
+    auto unique = [this](TFakeTable* t, const char* name, const char* column) {
+        auto* k = MakePart<TFakeUnique>(QString::fromLatin1(name));
+        k->SetColumnNames(KStringList(QStringList{QString::fromLatin1(column)}));
+        t->AddConstraint(k);
+        return k;
+    };
+    auto check = [this](TFakeTable* t, const char* name, const char* source) {
+        auto* k = MakePart<TFakeCheck>(QString::fromLatin1(name));
+        k->Source = QString::fromLatin1(source);
+        t->AddConstraint(k);
+        return k;
+    };
+    fk(s, "INTEG_9", "P1");
+    unique(s, "INTEG_5", "CODE");
+    check(s, "INTEG_6", "x > 0");
+    check(s, "CK_OWN", "y > 0");
+    auto* sGone = fk(s, "INTEG_8", "P3");
+    // The destination: the same keys numbered otherwise, INTEG_9 another key there, one extra
+    unique(d, "INTEG_9", "CODE");
+    auto* dP2 = fk(d, "INTEG_10", "P2");
+    auto* dFk = fk(d, "INTEG_11", "P1");
+    check(d, "INTEG_12", "\r\n  x > 0 ");
+    check(d, "CK_OWN", "y > 0");
+    Run({s}, {coTableIncludeConstraints});
+    TCompareObjectState* t = Only();
+    EXPECT_EQ(Messages(t), M({"Constraint differences: 2.|0"}));
+    ASSERT_EQ(t->Constraints.Length(), 7);
+    EXPECT_FALSE(t->Constraints[0]->SourceObject) << "the primary key";
+    EXPECT_EQ(t->Constraints[1]->DestObject, dFk);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(t->Constraints[i]->CompareState, csExistsInBothButEqual) << i;
+    EXPECT_EQ(t->Constraints[5]->SourceObject, sGone);
+    EXPECT_EQ(Messages(t->Constraints[5]), M({"Constraint not found in destination.|0"}));
+    EXPECT_EQ(t->Constraints[6]->DestObject, dP2);
+    EXPECT_EQ(Messages(t->Constraints[6]), M({"Constraint not found in source.|0"}));
 }
 
 TEST_F(CompareFixture, AMissingTableOffersItsPartsForCreation) {

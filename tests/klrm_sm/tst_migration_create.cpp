@@ -160,6 +160,31 @@ TEST_F(CreateFixture, KindsAreCreatedPassByPassWithProcedureHeadersFirstAndBodie
     EXPECT_EQ(progress.last().toStdString(), "15/16 Successfully created object \"P\"...");
 }
 
+// Views are created after the views they read, whatever their place in the list; views that
+// read no other view keep the list's order, and two that read each other end the search. A
+// name inside a longer word is no reference.
+TEST_F(CreateFixture, ViewsAreCreatedAfterTheViewsTheyRead) {
+    auto view = [&](const char* name, const char* source) {
+        KStringList text;
+        text.SetText(QString::fromLatin1(source));
+        Add<TFakeView>(QString::fromLatin1(name), {QString::fromLatin1(name)})->SetViewSource(text);
+    };
+    view("A_TOP", "select x from b_middle\njoin \"C_Base\" on 1 = 1");
+    view("B_MIDDLE", "select x from c_base where y in (select y from T_C_BASE_X)");
+    view("C_BASE", "select x from t");
+    view("D_ALONE", "select x from c_base_old");
+    view("E_LOOP", "select x from F_LOOP");
+    view("F_LOOP", "select x from E_LOOP");
+    Add<TFakeTable>("B_MIDDLE_T", {"TAB"});
+    Create();
+    QStringList expected;
+    for (const char* sql : {"TAB", "C_BASE", "B_MIDDLE", "A_TOP", "D_ALONE", "F_LOOP", "E_LOOP"})
+        expected << QStringLiteral("start") << QStringLiteral("exec ") + QLatin1String(sql) << QStringLiteral("commit");
+    EXPECT_EQ(LogText(Log()), LogText(expected));
+    EXPECT_EQ(LogText(Messages(0)), "0 Successfully created object (A_TOP) in target database.");
+    EXPECT_EQ(progress.size(), 7);
+}
+
 // The statements of one object share a transaction: a failing one is reported with its text,
 // the others are committed, and the object gets no success message
 TEST_F(CreateFixture, AFailingStatementIsReportedAndTheObjectsOtherStatementsAreCommitted) {

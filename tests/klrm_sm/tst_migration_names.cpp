@@ -42,6 +42,17 @@ TEST_F(MigrationFixture, NamesFollowTheCaseNormalisingAndReservedWordOptions) {
         {"dbo.Customers", {}, true, "Customers", nullptr},
         {"dbo.Customers", {}, false, "dbo.Customers", nullptr},
         {"dbo.Cust Omers", {moNormalizeName}, true, "CustOmers", "Changed name \"Cust Omers\" to \"CustOmers\""},
+        // Normalised names are cut to the target's length (31 here), after the characters dropped
+        {"T_ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789", {moNormalizeName}, false, "T_ABCDEFGHIJKLMNOPQRSTUVWXYZ_01",
+         "Changed name \"T_ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789\" to \"T_ABCDEFGHIJKLMNOPQRSTUVWXYZ_01\""},
+        {"T ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123", {moNormalizeName}, false, "TABCDEFGHIJKLMNOPQRSTUVWXYZ_012",
+         "Changed name \"T ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123\" to \"TABCDEFGHIJKLMNOPQRSTUVWXYZ_012\""},
+        {"T ABCDEFGHIJKLMNOPQRSTUVWXYZ_012", {moNormalizeName}, false, "TABCDEFGHIJKLMNOPQRSTUVWXYZ_012",
+         "Changed name \"T ABCDEFGHIJKLMNOPQRSTUVWXYZ_012\" to \"TABCDEFGHIJKLMNOPQRSTUVWXYZ_012\""},
+        {"\xc3\x84" "BCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789", {moNormalizeName}, false, "\xc3\x84" "BCDEFGHIJKLMNOPQRSTUVWXYZ_0123",
+         "Changed name \"\xc3\x84" "BCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789\" to \"\xc3\x84" "BCDEFGHIJKLMNOPQRSTUVWXYZ_0123\""},
+        // Without the option a long name goes as it is (the target's server decides)
+        {"T_ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789", {}, false, "T_ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

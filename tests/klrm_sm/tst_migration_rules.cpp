@@ -510,6 +510,29 @@ TEST_F(MigrationFixture, ConstraintsOfEveryKindAndTheTypesTheTargetLacks) {
     EXPECT_EQ(Joined(Results()), "2 Order Lines @1\n14 FK @1\n14 UQ @1");
 }
 
+// A name the source server made for a key declared without one is left to a target server of
+// the family, which makes such names itself (its numbering would have given it to another key
+// meanwhile); a target that makes none keeps it, and a given name is kept everywhere
+TEST_F(MigrationFixture, ConstraintNamesTheSourceServerMadeAreLeftToATargetThatMakesItsOwn) {
+    auto* t = Make<TFakeTable>("T");
+    auto* made = MakePart<TFakeForeignKey>(t, "INTEG_9");
+    made->SetRefRelationName(QStringLiteral("P"));
+    auto* check = MakePart<TFakeCheck>(t, "rdb$foreign3");
+    auto* given = MakePart<TFakeUnique>(t, "INTEG_9_OWN");
+    struct Case { TKLR_SchemaType target; const char* results; };
+    for (const Case& c : {Case{stFirebird, "14  @0\n14  @1\n14 INTEG_9_OWN @2"}, Case{stInterBase, "14  @0\n14  @1\n14 INTEG_9_OWN @2"},
+                          Case{stMySQL, "14 INTEG_9 @0\n14 rdb$foreign3 @1\n14 INTEG_9_OWN @2"}}) {
+        SCOPED_TRACE(int(c.target));
+        dst->Type = c.target;
+        DestroyItems(results);
+        migrator = std::make_unique<TDefaultSchemaMigrator>();
+        Run({made, check, given});
+        EXPECT_EQ(Joined(Results()), c.results);
+        EXPECT_EQ(Impl<TFakeForeignKey>(results->Get(0))->GetRefRelationName(), QStringLiteral("P"));
+        EXPECT_EQ(Joined(Messages(0)), "0 Migrated constaint \"INTEG_9\"") << "the message names the source's key";
+    }
+}
+
 TEST_F(MigrationFixture, TriggersKeepWhatTheTargetTakesAndReportTheRest) {
     auto* t = Make<TFakeTable>("T");
     auto* tr = MakePart<TFakeTrigger>(t, "TR");

@@ -450,25 +450,29 @@ TEST(IBSConstraints, ServerGeneratedNamesPerKind) {
         const char* kind;
         bool script;
         const char* firstLine;
+        const char* name = "INTEG_12";
     } cases[] = {
         {"unique", false, "ALTER TABLE T ADD UNIQUE "},          {"unique", true, "ALTER TABLE T ADD UNIQUE "},
         {"primary", false, "ALTER TABLE T ADD CONSTRAINT INTEG_12 PRIMARY KEY"}, {"primary", true, "ALTER TABLE T ADD PRIMARY KEY"},
         {"foreign", false, "ALTER TABLE T ADD CONSTRAINT INTEG_12 "}, {"foreign", true, "ALTER TABLE T ADD  "},
         {"check", false, "ALTER TABLE T ADD CONSTRAINT INTEG_12"},   {"check", true, "ALTER TABLE T ADD "},
+        // A constraint without a name (a migration leaves the name to the server): no clause
+        {"unique", false, "ALTER TABLE T ADD UNIQUE ", ""},  {"primary", false, "ALTER TABLE T ADD PRIMARY KEY", ""},
+        {"foreign", false, "ALTER TABLE T ADD  ", ""},       {"check", false, "ALTER TABLE T ADD ", ""},
     };
     for (const Case& c : cases) {
         std::unique_ptr<TIBSConstraint> k;
         const QString kind = QString::fromLatin1(c.kind);
         // Bound by name only: the table comes from the schema's quoting
-        if (kind == QLatin1String("unique")) k = Constraint<TIBSUniqueConstraint>(s, QStringLiteral("INTEG_12"), nullptr, QStringLiteral("T"), {"A"});
-        else if (kind == QLatin1String("primary")) k = Constraint<TIBSPrimaryKeyConstraint>(s, QStringLiteral("INTEG_12"), nullptr, QStringLiteral("T"), {"A"});
-        else if (kind == QLatin1String("foreign")) k = Constraint<TIBSReferentialConstraint>(s, QStringLiteral("INTEG_12"), nullptr, QStringLiteral("T"), {"A"});
-        else k = Constraint<TIBSCheckConstraint>(s, QStringLiteral("INTEG_12"), nullptr, QStringLiteral("T"));
+        if (kind == QLatin1String("unique")) k = Constraint<TIBSUniqueConstraint>(s, QString::fromLatin1(c.name), nullptr, QStringLiteral("T"), {"A"});
+        else if (kind == QLatin1String("primary")) k = Constraint<TIBSPrimaryKeyConstraint>(s, QString::fromLatin1(c.name), nullptr, QStringLiteral("T"), {"A"});
+        else if (kind == QLatin1String("foreign")) k = Constraint<TIBSReferentialConstraint>(s, QString::fromLatin1(c.name), nullptr, QStringLiteral("T"), {"A"});
+        else k = Constraint<TIBSCheckConstraint>(s, QString::fromLatin1(c.name), nullptr, QStringLiteral("T"));
         TMetadataExtractOptions options;
         if (c.script) options += meoScript;
         TDDLList* ddl = k->ExtractDDL(options);
         ASSERT_EQ(ddl->Count(), 1) << c.kind;
-        EXPECT_EQ(ddl->Get(0)->SQL.split(CRLF).first(), QString::fromLatin1(c.firstLine)) << c.kind << " script " << c.script;
+        EXPECT_EQ(ddl->Get(0)->SQL.split(CRLF).first(), QString::fromLatin1(c.firstLine)) << c.kind << " script " << c.script << " name " << c.name;
     }
 }
 

@@ -109,14 +109,16 @@ TEST_F(FBFromMariaDB, TablesComeWithTheirTriggerChecksDefaultsTypesNamesAndRows)
                       QStringLiteral("1 Precision for column \"AMOUNT\" has changed."),
                       cut.arg(QStringLiteral("we`ird name"), QStringLiteral("we`ird_name")),
                       QStringLiteral("1 Name for column \"col`q\" has become a delimited identifier."),
-                      QStringLiteral("1 Name for table \"we`ird_name\" has become a delimited identifier.")}));
+                      QStringLiteral("1 Name for table \"we`ird_name\" has become a delimited identifier."),
+                      cut.arg(longName, longName.left(31))}));
     trip->Create(fb.get());
-    // A name beyond the server's 31 characters is refused with the server's own words; the
-    // other tables are made
+    // A name beyond the server's 31 characters was cut by the normalisation (warned above): every
+    // table is made
     const QStringList errors = trip->MessagesAt({mlError});
-    ASSERT_EQ(errors.size(), 1) << Joined(errors);
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("2 Error while trying to create object (%1)").arg(longName))) << Joined(errors);
-    EXPECT_TRUE(errors[0].contains(QLatin1String("Name longer than database column size"))) << Joined(errors);
+    EXPECT_EQ(Joined(errors), "");
+    EXPECT_EQ(Joined(FbRows(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$RELATION_NAME "
+                                           "starting with 'T_L'"))),
+              longName.left(31).toStdString());
 
     // The columns as the server has them: relation.column, type, subtype, precision, scale,
     // character length, NOT NULL, default
@@ -136,7 +138,8 @@ TEST_F(FBFromMariaDB, TablesComeWithTheirTriggerChecksDefaultsTypesNamesAndRows)
                       QStringLiteral("KLR_TYPES.SIZE|37|0|<null>|0|1|1|DEFAULT 's'"),
                       QStringLiteral("KLR_TYPES.SMALL|8|0|0|0|<null>|<null>|<null>"),
                       QStringLiteral("KLR_TYPES.TINY|7|0|0|0|<null>|<null>|<null>"),
-                      QStringLiteral("we`ird_name.col`q|8|0|0|0|<null>|<null>|<null>")}));
+longName.left(31) + QStringLiteral(".A|8|0|0|0|<null>|<null>|<null>"),
+                                            QStringLiteral("we`ird_name.col`q|8|0|0|0|<null>|<null>|<null>")}));
     // One trigger before insert or update (type 17) where the server has multi-action triggers
     EXPECT_EQ(FbRows(QStringLiteral("select trim(RDB$TRIGGER_NAME), RDB$TRIGGER_TYPE from RDB$TRIGGERS where "
                                     "coalesce(RDB$SYSTEM_FLAG, 0) = 0")),

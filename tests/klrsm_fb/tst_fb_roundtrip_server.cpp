@@ -117,13 +117,11 @@ TEST_F(FBRoundTrip, TheFixtureWithItsRowsComesAcrossAlikeWithItsBooleansAndItsId
     for (const QString& w : warnings) EXPECT_TRUE(w.endsWith(QLatin1String("has become a delimited identifier."))) << w.toStdString();
     EXPECT_EQ(warnings.size(), 6) << Joined(warnings);
     trip->Create(conn2.get());
-    // Two objects the target refuses: a foreign key named by the source server, whose name the
-    // target server has given to a key of its own meanwhile, and a view on a view created after
-    // it by name
+    // Every object is made: the foreign key the source server named is named by the target
+    // server, the view on a view follows the view it reads
     QStringList errors;
     for (const QString& e : trip->MessagesAt({mlError})) errors << e.section(QLatin1Char('|'), 0, 0);
-    EXPECT_EQ(Joined(errors), Joined({QStringLiteral("2 Error while trying to create object (INTEG_9)"),
-                                      QStringLiteral("2 Error while trying to create object (V_ON_VIEW)")}));
+    EXPECT_EQ(Joined(errors), "");
 
     // BOOLEAN and the identity column as the target's catalogue has them
     EXPECT_EQ(Joined(klrsmtest::SortedRows(
@@ -156,14 +154,8 @@ TEST_F(FBRoundTrip, TheFixtureWithItsRowsComesAcrossAlikeWithItsBooleansAndItsId
         const QStringList differences = DifferencesOf(states);
         FreeCompareResults(states);
         comparer.reset();
-        // The keys the servers named themselves, and the two objects refused above
-        EXPECT_EQ(Joined(differences),
-                  Joined({QStringLiteral("2 Child O'Hara 3 | Primary Key Name is different. (0) | Constraint differences: 1. (0)"),
-                          QStringLiteral("  14 INTEG_2 1 | Constraint not found in source. (0)"),
-                          QStringLiteral("2 T_IDENT 3 | Primary Key Name is different. (0) | Constraint differences: 1. (0)"),
-                          QStringLiteral("  14 INTEG_4 1 | Constraint not found in source. (0)"),
-                          QStringLiteral("2 T_RULES 3 | Primary Key Name is different. (0) | Constraint differences: 1. (0)"),
-                          QStringLiteral("  14 INTEG_9 3"), QStringLiteral("3 V_ON_VIEW 0 | View not found in destination. (0)")}));
+        // The keys the servers named themselves pair by what they constrain
+        EXPECT_EQ(Joined(differences), "");
     }
 
     // The server's extracts of both
@@ -183,9 +175,6 @@ TEST_F(FBRoundTrip, TheFixtureWithItsRowsComesAcrossAlikeWithItsBooleansAndItsId
          {"create package pk1", "packages are unknown to the module"},
          {"create package body pk1", "the same"},
          {"create trigger t_connect", "database triggers are unknown to the module"},
-         {"alter table t_rules add foreign key (p1)", "refused by the target (above)"},
-         {"create view v_on_view", "the same"},
-         {"grant select on t_parent to view v_on_view", "the same"},
          {"create role r_reader", "roles are not migrated"},
          {"grant ", "grants are not migrated"}},
         "source only");

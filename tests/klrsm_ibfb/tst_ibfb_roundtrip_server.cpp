@@ -159,11 +159,9 @@ TEST_F(IBFBRoundTrip, TheFixtureGoesToTheFirebirdModuleAndBackWithItsRows) {
                                              "RDB$FUNCTION_ARGUMENTS where RDB$FUNCTION_NAME = 'F_DESC'");
     EXPECT_EQ(Joined(klrsmtest::SortedRows(conn2.get(), arguments)),
               Joined({QStringLiteral("0|0|8|4"), QStringLiteral("1|1|8|4"), QStringLiteral("2|1|37|160")}));
-    // The keys the servers named themselves, and the domain's check the base does not carry
+    // The domain's check the base does not carry (the keys the servers named themselves pair)
     EXPECT_EQ(Joined(Compare(conn.get(), stInterBase, conn2.get(), stFirebird)),
               Joined({QString::fromLatin1(typeid(TIBFBSchemaComparer).name()),
-                      QStringLiteral("2 T_FLAGS 3 | Primary Key Name is different. (0) | Constraint differences: 1. (0)"),
-                      QStringLiteral("  14 INTEG_11 1 | Constraint not found in source. (0)"),
                       QStringLiteral("6 Dom \"Q\" \u00c4 3 | CHECK clause is different. (1)")}));
     for (const QString& table : RowTables()) {
         SCOPED_TRACE(table.toStdString());
