@@ -586,12 +586,17 @@ void TfrmDatapump::ExpandSource(QTreeWidgetItem* node) {
         struct TEnd { ~TEnd() { ScreenNormalCursor(); } } end;
         m_links.InitSourceChildren(root);
     }
+    // made apart and added at once: a node in the tree makes the tree handle each change of it
+    QList<QTreeWidgetItem*> children;
+    children.reserve(qsizetype(root->Children.size()));
     for (size_t i = 0; i < root->Children.size(); ++i) {
-        auto* c = new QTreeWidgetItem(node);
+        auto* c = new QTreeWidgetItem;
         c->setData(0, kRootRole, QVariant::fromValue(quintptr(root)));
         c->setData(0, kChildRole, int(i));
         RefreshSourceNode(c);
+        children.append(c);
     }
+    node->addChildren(children);
     if (root->Children.empty()) node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
@@ -604,12 +609,17 @@ void TfrmDatapump::ExpandDest(QTreeWidgetItem* node) {
         struct TEnd { ~TEnd() { ScreenNormalCursor(); } } end;
         m_links.InitDestChildren(root);
     }
+    // made apart and added at once: a node in the tree makes the tree handle each change of it
+    QList<QTreeWidgetItem*> children;
+    children.reserve(qsizetype(root->Children.size()));
     for (size_t i = 0; i < root->Children.size(); ++i) {
-        auto* c = new QTreeWidgetItem(node);
+        auto* c = new QTreeWidgetItem;
         c->setData(0, kRootRole, QVariant::fromValue(quintptr(root)));
         c->setData(0, kChildRole, int(i));
         RefreshDestNode(c);
+        children.append(c);
     }
+    node->addChildren(children);
     if (root->Children.empty()) node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
