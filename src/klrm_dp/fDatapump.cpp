@@ -1,5 +1,7 @@
 #include "fDatapump.h"
 
+#include <QtCore/QScopedValueRollback>
+
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDrag>
@@ -189,8 +191,10 @@ QIcon StdIcon(int index) {
 
 // The node's icon, made once for its object: an object keeps its image, and every icon set
 // makes the tree handle a change of the node
+// A node not shown (under a collapsed table) gets its icon when the table is expanded.
 template <class F>
-void SetObjectIcon(QTreeWidgetItem* node, const void* object, F image) {
+void SetObjectIcon(QTreeWidgetItem* node, const void* object, F image, bool hidden = false) {
+    if (hidden) return;
     const quintptr key = quintptr(object);
     if (key && node->data(0, kIconObjectRole).value<quintptr>() == key) return;
     node->setIcon(0, StdIcon(image()));
@@ -589,12 +593,15 @@ void TfrmDatapump::ExpandSource(QTreeWidgetItem* node) {
     // made apart and added at once: a node in the tree makes the tree handle each change of it
     QList<QTreeWidgetItem*> children;
     children.reserve(qsizetype(root->Children.size()));
-    for (size_t i = 0; i < root->Children.size(); ++i) {
-        auto* c = new QTreeWidgetItem;
-        c->setData(0, kRootRole, QVariant::fromValue(quintptr(root)));
-        c->setData(0, kChildRole, int(i));
-        RefreshSourceNode(c);
-        children.append(c);
+    {
+        const QScopedValueRollback<bool> defer(m_iconsDeferred, !node->isExpanded());
+        for (size_t i = 0; i < root->Children.size(); ++i) {
+            auto* c = new QTreeWidgetItem;
+            c->setData(0, kRootRole, QVariant::fromValue(quintptr(root)));
+            c->setData(0, kChildRole, int(i));
+            RefreshSourceNode(c);
+            children.append(c);
+        }
     }
     node->addChildren(children);
     if (root->Children.empty()) node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
@@ -612,15 +619,31 @@ void TfrmDatapump::ExpandDest(QTreeWidgetItem* node) {
     // made apart and added at once: a node in the tree makes the tree handle each change of it
     QList<QTreeWidgetItem*> children;
     children.reserve(qsizetype(root->Children.size()));
-    for (size_t i = 0; i < root->Children.size(); ++i) {
-        auto* c = new QTreeWidgetItem;
-        c->setData(0, kRootRole, QVariant::fromValue(quintptr(root)));
-        c->setData(0, kChildRole, int(i));
-        RefreshDestNode(c);
-        children.append(c);
+    {
+        const QScopedValueRollback<bool> defer(m_iconsDeferred, !node->isExpanded());
+        for (size_t i = 0; i < root->Children.size(); ++i) {
+            auto* c = new QTreeWidgetItem;
+            c->setData(0, kRootRole, QVariant::fromValue(quintptr(root)));
+            c->setData(0, kChildRole, int(i));
+            RefreshDestNode(c);
+            children.append(c);
+        }
     }
     node->addChildren(children);
     if (root->Children.empty()) node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+bool TfrmDatapump::IconHidden(QTreeWidgetItem* node) const {
+    return m_iconsDeferred || (node->parent() && !node->parent()->isExpanded());
+}
+
+void TfrmDatapump::ShowChildIcons(QTreeWidgetItem* node, bool source) {
+    for (int k = 0; k < node->childCount(); ++k) {
+        QTreeWidgetItem* c = node->child(k);
+        if (c->data(0, kIconObjectRole).isValid()) continue;
+        if (source) RefreshSourceNode(c);
+        else RefreshDestNode(c);
+    }
 }
 
 void TfrmDatapump::RefreshSourceNode(QTreeWidgetItem* node) {
@@ -656,7 +679,8 @@ void TfrmDatapump::RefreshSourceNode(QTreeWidgetItem* node) {
     ClearUserCheckable(node);
     if (column->Column) {
         try {
-            SetObjectIcon(node, column->Column.get(), [&] { return KLR_GetObjectImage(column->Column.get(), m_src.Schema.get()); });
+            SetObjectIcon(node, column->Column.get(), [&] { return KLR_GetObjectImage(column->Column.get(), m_src.Schema.get()); },
+                          IconHidden(node));
         } catch (...) {}
     }
 }
@@ -691,7 +715,7 @@ void TfrmDatapump::RefreshDestNode(QTreeWidgetItem* node) {
     node->setData(0, kStaticColorRole, color);
     node->setData(0, kStaticColorRole + 1, color == second);
     try {
-        SetObjectIcon(node, object, [&] { return KLR_GetObjectImage(object, m_dest.Schema.get()); });
+        SetObjectIcon(node, object, [&] { return KLR_GetObjectImage(object, m_dest.Schema.get()); }, child >= 0 && IconHidden(node));
     } catch (...) {}
 }
 
@@ -1041,6 +1065,7 @@ QTreeWidget* TfrmDatapump::MakeTree(bool source) {
         connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) {
             try {
                 ExpandSource(node);
+                ShowChildIcons(node, true);
             } catch (const std::exception& e) {
                 Prompter().MessageDlg(DPExceptionText(e), mtError, mbOK, this);
             }
@@ -1052,7 +1077,10 @@ QTreeWidget* TfrmDatapump::MakeTree(bool source) {
             if (root && child < 0 && dynamic_cast<TDPSQLResultset*>(root->ResultSet())) miEditSQLClick();
         });
     } else {
-        connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { ExpandDest(node); });
+        connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) {
+            ExpandDest(node);
+            ShowChildIcons(node, false);
+        });
         connect(tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& p) { DestContextMenu(p); });
         connect(tree, &QTreeWidget::currentItemChanged, this, [this] { UpdateMoveActions(); });
     }
