@@ -590,20 +590,7 @@ void TfrmDatapump::ExpandSource(QTreeWidgetItem* node) {
         struct TEnd { ~TEnd() { ScreenNormalCursor(); } } end;
         m_links.InitSourceChildren(root);
     }
-    // made apart and added at once: a node in the tree makes the tree handle each change of it
-    QList<QTreeWidgetItem*> children;
-    children.reserve(qsizetype(root->Children.size()));
-    {
-        const QScopedValueRollback<bool> defer(m_iconsDeferred, !node->isExpanded());
-        for (size_t i = 0; i < root->Children.size(); ++i) {
-            auto* c = new QTreeWidgetItem;
-            c->setData(0, kRootRole, QVariant::fromValue(quintptr(root)));
-            c->setData(0, kChildRole, int(i));
-            RefreshSourceNode(c);
-            children.append(c);
-        }
-    }
-    node->addChildren(children);
+    AddChildNodes(node, quintptr(root), root->Children.size(), &TfrmDatapump::RefreshSourceNode);
     if (root->Children.empty()) node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
@@ -616,21 +603,25 @@ void TfrmDatapump::ExpandDest(QTreeWidgetItem* node) {
         struct TEnd { ~TEnd() { ScreenNormalCursor(); } } end;
         m_links.InitDestChildren(root);
     }
+    AddChildNodes(node, quintptr(root), root->Children.size(), &TfrmDatapump::RefreshDestNode);
+    if (root->Children.empty()) node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+void TfrmDatapump::AddChildNodes(QTreeWidgetItem* node, quintptr root, size_t count, void (TfrmDatapump::*refresh)(QTreeWidgetItem*)) {
     // made apart and added at once: a node in the tree makes the tree handle each change of it
     QList<QTreeWidgetItem*> children;
-    children.reserve(qsizetype(root->Children.size()));
+    children.reserve(qsizetype(count));
     {
         const QScopedValueRollback<bool> defer(m_iconsDeferred, !node->isExpanded());
-        for (size_t i = 0; i < root->Children.size(); ++i) {
+        for (size_t i = 0; i < count; ++i) {
             auto* c = new QTreeWidgetItem;
-            c->setData(0, kRootRole, QVariant::fromValue(quintptr(root)));
+            c->setData(0, kRootRole, QVariant::fromValue(root));
             c->setData(0, kChildRole, int(i));
-            RefreshDestNode(c);
+            (this->*refresh)(c);
             children.append(c);
         }
     }
     node->addChildren(children);
-    if (root->Children.empty()) node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
 bool TfrmDatapump::IconHidden(QTreeWidgetItem* node) const {
