@@ -1,5 +1,7 @@
 #include "fDatapump.h"
 
+#include <QtCore/QScopedValueRollback>
+
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDrag>
@@ -79,6 +81,8 @@ constexpr int kRootRole = Qt::UserRole + 1;   // TDPSourceRoot* / TDPDestRoot* (
 constexpr int kChildRole = Qt::UserRole + 2;  // the child's index, -1 on a root
 constexpr int kStaticTextRole = Qt::UserRole + 3;
 constexpr int kStaticColorRole = Qt::UserRole + 4;
+constexpr int kIconObjectRole = Qt::UserRole + 6;  // the object the node's icon was made for (quintptr)
+
 
 QString SettingText(const char* name, const char* fallback) {
     if (!SettingsAssigned()) return QString::fromLatin1(fallback);
@@ -183,6 +187,24 @@ QColor SecondTextColor() { return KLR_ColorTextToQColor(SettingText("NavColor3",
 QIcon StdIcon(int index) {
     TImageList* list = KLR_StdImgList();
     return list && index >= 0 && index < list->Count() ? list->Icon(index) : QIcon();
+}
+
+// The node's icon, made once for its object: an object keeps its image, and every icon set
+// makes the tree handle a change of the node
+// A node not shown (under a collapsed table) gets its icon when the table is expanded.
+template <class F>
+void SetObjectIcon(QTreeWidgetItem* node, const void* object, F image, bool hidden = false) {
+    if (hidden) return;
+    const quintptr key = quintptr(object);
+    if (key && node->data(0, kIconObjectRole).value<quintptr>() == key) return;
+    node->setIcon(0, StdIcon(image()));
+    node->setData(0, kIconObjectRole, QVariant::fromValue(key));
+}
+
+// Flags set only when they change, for the same reason
+void ClearUserCheckable(QTreeWidgetItem* node) {
+    const Qt::ItemFlags flags = node->flags() & ~Qt::ItemIsUserCheckable;
+    if (flags != node->flags()) node->setFlags(flags);
 }
 
 }  // namespace
@@ -568,12 +590,7 @@ void TfrmDatapump::ExpandSource(QTreeWidgetItem* node) {
         struct TEnd { ~TEnd() { ScreenNormalCursor(); } } end;
         m_links.InitSourceChildren(root);
     }
-    for (size_t i = 0; i < root->Children.size(); ++i) {
-        auto* c = new QTreeWidgetItem(node);
-        c->setData(0, kRootRole, QVariant::fromValue(quintptr(root)));
-        c->setData(0, kChildRole, int(i));
-        RefreshSourceNode(c);
-    }
+    AddChildNodes(node, quintptr(root), root->Children.size(), &TfrmDatapump::RefreshSourceNode);
     if (root->Children.empty()) node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
@@ -586,13 +603,38 @@ void TfrmDatapump::ExpandDest(QTreeWidgetItem* node) {
         struct TEnd { ~TEnd() { ScreenNormalCursor(); } } end;
         m_links.InitDestChildren(root);
     }
-    for (size_t i = 0; i < root->Children.size(); ++i) {
-        auto* c = new QTreeWidgetItem(node);
-        c->setData(0, kRootRole, QVariant::fromValue(quintptr(root)));
-        c->setData(0, kChildRole, int(i));
-        RefreshDestNode(c);
-    }
+    AddChildNodes(node, quintptr(root), root->Children.size(), &TfrmDatapump::RefreshDestNode);
     if (root->Children.empty()) node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+void TfrmDatapump::AddChildNodes(QTreeWidgetItem* node, quintptr root, size_t count, void (TfrmDatapump::*refresh)(QTreeWidgetItem*)) {
+    // made apart and added at once: a node in the tree makes the tree handle each change of it
+    QList<QTreeWidgetItem*> children;
+    children.reserve(qsizetype(count));
+    {
+        const QScopedValueRollback<bool> defer(m_iconsDeferred, !node->isExpanded());
+        for (size_t i = 0; i < count; ++i) {
+            auto* c = new QTreeWidgetItem;
+            c->setData(0, kRootRole, QVariant::fromValue(root));
+            c->setData(0, kChildRole, int(i));
+            (this->*refresh)(c);
+            children.append(c);
+        }
+    }
+    node->addChildren(children);
+}
+
+bool TfrmDatapump::IconHidden(QTreeWidgetItem* node) const {
+    return m_iconsDeferred || (node->parent() && !node->parent()->isExpanded());
+}
+
+void TfrmDatapump::ShowChildIcons(QTreeWidgetItem* node, bool source) {
+    for (int k = 0; k < node->childCount(); ++k) {
+        QTreeWidgetItem* c = node->child(k);
+        if (c->data(0, kIconObjectRole).isValid()) continue;
+        if (source) RefreshSourceNode(c);
+        else RefreshDestNode(c);
+    }
 }
 
 void TfrmDatapump::RefreshSourceNode(QTreeWidgetItem* node) {
@@ -610,22 +652,27 @@ void TfrmDatapump::RefreshSourceNode(QTreeWidgetItem* node) {
         const bool table = dynamic_cast<TDPRelationResultset*>(item) != nullptr;
         node->setData(0, kStaticColorRole, table && !extra.isEmpty() ? QColor(Qt::blue) : second);
         node->setData(0, kStaticColorRole + 1, !(table && !extra.isEmpty()));
-        int image = -1;
-        if (auto* r = dynamic_cast<TDPRelationResultset*>(item)) {
-            try { image = KLR_GetObjectImage(r->GetRelation(), m_src.Schema.get()); } catch (...) {}
-        } else {
-            image = 232;
-        }
-        node->setIcon(0, StdIcon(image));
+        SetObjectIcon(node, item, [&] {
+            int image = -1;
+            if (auto* r = dynamic_cast<TDPRelationResultset*>(item)) {
+                try { image = KLR_GetObjectImage(r->GetRelation(), m_src.Schema.get()); } catch (...) {}
+            } else {
+                image = 232;
+            }
+            return image;
+        });
         return;
     }
     auto* column = static_cast<TDPResultsetColumn*>(root->Children.at(size_t(child)).Item);
     node->setText(0, column->GetName());
     node->setText(1, column->GetDatatypeString());
     node->setCheckState(2, column->GetNotNull() ? Qt::Checked : Qt::Unchecked);
-    node->setFlags(node->flags() & ~Qt::ItemIsUserCheckable);
+    ClearUserCheckable(node);
     if (column->Column) {
-        try { node->setIcon(0, StdIcon(KLR_GetObjectImage(column->Column.get(), m_src.Schema.get()))); } catch (...) {}
+        try {
+            SetObjectIcon(node, column->Column.get(), [&] { return KLR_GetObjectImage(column->Column.get(), m_src.Schema.get()); },
+                          IconHidden(node));
+        } catch (...) {}
     }
 }
 
@@ -649,7 +696,7 @@ void TfrmDatapump::RefreshDestNode(QTreeWidgetItem* node) {
             if (type.isEmpty()) type = KLR_DatatypeString(c, 0);
             node->setText(1, type);
             node->setCheckState(2, c->GetNotNULL() ? Qt::Checked : Qt::Unchecked);
-            node->setFlags(node->flags() & ~Qt::ItemIsUserCheckable);
+            ClearUserCheckable(node);
         }
         if (data.SourceColumn) extra = data.SourceColumn->GetName();
         else if (!data.ConstExpr.isEmpty()) extra = QStringLiteral("CONST ") + data.ConstExpr;
@@ -658,12 +705,15 @@ void TfrmDatapump::RefreshDestNode(QTreeWidgetItem* node) {
     node->setData(0, kStaticTextRole, extra);
     node->setData(0, kStaticColorRole, color);
     node->setData(0, kStaticColorRole + 1, color == second);
-    try { node->setIcon(0, StdIcon(KLR_GetObjectImage(object, m_dest.Schema.get()))); } catch (...) {}
+    try {
+        SetObjectIcon(node, object, [&] { return KLR_GetObjectImage(object, m_dest.Schema.get()); }, child >= 0 && IconHidden(node));
+    } catch (...) {}
 }
 
 void TfrmDatapump::RefreshTrees() {
     // The order of the destination roots may have changed: put the nodes in the model's order
     QTreeWidget* tree = m_dest.tree;
+    QSet<QTreeWidgetItem*> made;
     if (tree->topLevelItemCount() == m_links.DestCount()) {
         QSignalBlocker b(tree);
         QTreeWidgetItem* current = tree->currentItem();
@@ -690,12 +740,15 @@ void TfrmDatapump::RefreshTrees() {
         for (QTreeWidgetItem* i : items) {
             if (i->childCount() == 0 && DestRootOf(i)->ChildrenMade && !DestRootOf(i)->Children.empty()) {
                 ExpandDest(i);
+                made.insert(i);
             }
         }
     }
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* node = tree->topLevelItem(i);
         RefreshDestNode(node);
+        // children just made show their state already
+        if (made.contains(node)) continue;
         for (int k = 0; k < node->childCount(); ++k) RefreshDestNode(node->child(k));
     }
     for (int i = 0; i < m_src.tree->topLevelItemCount(); ++i) {
@@ -1003,6 +1056,7 @@ QTreeWidget* TfrmDatapump::MakeTree(bool source) {
         connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) {
             try {
                 ExpandSource(node);
+                ShowChildIcons(node, true);
             } catch (const std::exception& e) {
                 Prompter().MessageDlg(DPExceptionText(e), mtError, mbOK, this);
             }
@@ -1014,7 +1068,10 @@ QTreeWidget* TfrmDatapump::MakeTree(bool source) {
             if (root && child < 0 && dynamic_cast<TDPSQLResultset*>(root->ResultSet())) miEditSQLClick();
         });
     } else {
-        connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { ExpandDest(node); });
+        connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) {
+            ExpandDest(node);
+            ShowChildIcons(node, false);
+        });
         connect(tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& p) { DestContextMenu(p); });
         connect(tree, &QTreeWidget::currentItemChanged, this, [this] { UpdateMoveActions(); });
     }

@@ -228,6 +228,11 @@ private:
     TDPDestRoot* DestRootOf(QTreeWidgetItem* node, int* childIndex = nullptr) const;
     void ExpandSource(QTreeWidgetItem* node);
     void ExpandDest(QTreeWidgetItem* node);
+    // The `count` column nodes of a table node, each filled by `refresh`
+    void AddChildNodes(QTreeWidgetItem* node, quintptr root, size_t count, void (TfrmDatapump::*refresh)(QTreeWidgetItem*));
+    // Column nodes under a collapsed table get their icons when it is expanded
+    bool IconHidden(QTreeWidgetItem* node) const;
+    void ShowChildIcons(QTreeWidgetItem* node, bool source);
     void SourceContextMenu(const QPoint& pos);
     void DestContextMenu(const QPoint& pos);
     void LoadHistory();
@@ -247,4 +252,6 @@ private:
     QStringList m_savedMessages;
     int m_lastPage = 0;
     bool m_closing = false;
+    // Set while the column nodes of a collapsed table are made
+    bool m_iconsDeferred = false;
 };

@@ -3,6 +3,7 @@
 // test registrations, a damaged project file, and the module in a test host.
 #include <QtCore/QFile>
 #include <QtGui/QAction>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -370,6 +371,41 @@ TEST_F(DataPumpWindowTest, MoveActionsFollowTheFocusedNodesSiblingsAndSetTheTran
     EXPECT_EQ(w->SourceConnection(), nullptr);
     EXPECT_FALSE(w->aAutoMap->isEnabled());
     for (int i = 0; i < w->Links().DestCount(); ++i) EXPECT_EQ(w->Links().DestRoot(i)->Data.SourceItem, nullptr);
+}
+
+// Auto-map makes every table's column nodes; those of a table not open get their icons when it
+// is opened, on both sides, and each then shows the same icon as a node made open
+TEST_F(DataPumpWindowTest, ColumnNodesOfAClosedTableGetTheirIconsWhenItIsOpened) {
+    // an image list of distinct icons in place of the program's
+    TImageList images;
+    for (int i = 0; i < 300; ++i) {
+        QPixmap pixel(1, 1);
+        pixel.fill(QColor::fromRgb(QRgb(0xff000000u | unsigned(i))));
+        images.Add(QIcon(pixel));
+    }
+    KLR_SetStdImageList(&images);
+    struct TRestore {
+        ~TRestore() { KLR_SetStdImageList(nullptr); }
+    } restore;
+    TfrmDatapump* w = NewWindow();
+    AttachStandIns(w, {"A", "B", "C"});
+    QTreeWidget* dest = w->DestSide().tree;
+    QTreeWidget* src = w->SourceSide().tree;
+    dest->topLevelItem(0)->setExpanded(true);
+    ASSERT_GT(dest->topLevelItem(0)->childCount(), 0);
+    const QIcon open = dest->topLevelItem(0)->child(0)->icon(0);
+    ASSERT_FALSE(open.isNull()) << "a column node made open has its icon";
+    w->aAutoMapExecute();
+    for (QTreeWidget* tree : {dest, src}) {
+        SCOPED_TRACE(tree == dest ? "destination" : "source");
+        QTreeWidgetItem* closed = tree->topLevelItem(2);
+        ASSERT_FALSE(closed->isExpanded());
+        ASSERT_GT(closed->childCount(), 0) << "auto-map makes the column nodes";
+        for (int k = 0; k < closed->childCount(); ++k) EXPECT_TRUE(closed->child(k)->icon(0).isNull());
+        closed->setExpanded(true);
+        for (int k = 0; k < closed->childCount(); ++k) EXPECT_FALSE(closed->child(k)->icon(0).isNull()) << k;
+    }
+    EXPECT_EQ(dest->topLevelItem(2)->child(0)->icon(0).cacheKey(), open.cacheKey());
 }
 
 TEST_F(DataPumpWindowTest, ALoadNamesWhatItCouldNotRestoreInOneMessage) {

@@ -938,13 +938,23 @@ void AppendText(const KMY_Codec& codec, const QVariant& v, QByteArray& out) {
     }
     case QMetaType::QString:
         if (codec.IsUtf8()) {
-            // straight into the column's buffer, no text of its own per value
+            // straight into the column's buffer, no text of its own per value; ASCII as it is
             const QString& text = *static_cast<const QString*>(v.constData());
-            QStringEncoder encoder(QStringConverter::Utf8);
             const qsizetype at = out.size();
-            out.resize(at + encoder.requiredSpace(text.size()));
-            char* end = encoder.appendToBuffer(out.data() + at, text);
-            out.resize(end - out.constData());
+            const qsizetype n = text.size();
+            const char16_t* u = reinterpret_cast<const char16_t*>(text.constData());
+            qsizetype k = 0;
+            while (k < n && u[k] < 0x80) ++k;
+            if (k == n) {
+                out.resize(at + n);
+                char* d = out.data() + at;
+                for (qsizetype i = 0; i < n; ++i) d[i] = char(u[i]);
+            } else {
+                QStringEncoder encoder(QStringConverter::Utf8);
+                out.resize(at + encoder.requiredSpace(n));
+                char* end = encoder.appendToBuffer(out.data() + at, text);
+                out.resize(end - out.constData());
+            }
         } else {
             out += codec.Encode(v.toString());
         }
@@ -976,8 +986,8 @@ int64_t KMY_PreparedStatement::ExecuteArray(const QVariant* values, int rows, in
             ints = ints && IsIntegral(t);
             doubles = doubles && (t == QMetaType::Double || t == QMetaType::Float);
             bytes = bytes || t == QMetaType::QByteArray;
-            if ((t == QMetaType::QByteArray && size_t(v.toByteArray().size()) > kLongDataChunk) ||
-                (t == QMetaType::QString && size_t(v.toString().size()) * 3 > kLongDataChunk))
+            if ((t == QMetaType::QByteArray && size_t(static_cast<const QByteArray*>(v.constData())->size()) > kLongDataChunk) ||
+                (t == QMetaType::QString && size_t(static_cast<const QString*>(v.constData())->size()) * 3 > kLongDataChunk))
                 tooLong = true;
         }
         kinds[i] = ints ? KMY_ArrayKind::Int : doubles ? KMY_ArrayKind::Double : bytes ? KMY_ArrayKind::Bytes : KMY_ArrayKind::Text;
