@@ -49,9 +49,13 @@ TEST(MySQLGUIFactory, EveryCategoryAndIdentifierAnswersItsRowOrItsMessage) {
         // (the table's column and options pages, 70 and 71, are made by the table pages' test)
         {true, 100, 1, QStringLiteral("<frame>")}, {true, 100, 2, none},    {true, 100, 11, none},  {true, 100, 51, none},
         {true, 100, 91, none},   {true, 100, 111, none},  {true, 100, 121, none}, {true, 100, 151, none},
-        {true, 100, 10, none},   {true, 100, 50, none},   {true, 100, 60, none},  {true, 100, 65, none},
-        {true, 100, 75, none},  {true, 100, 76, none},
-        {true, 100, 77, none},   {true, 100, 80, none},   {true, 100, 90, none},  {true, 100, 100, none},
+        // The key and index pages and the lists are made; the constraint page reads the schema's
+        // tables at once, which this schema without a connection cannot give
+        {true, 100, 10, QStringLiteral("Error while fetching metadata information for tables and/or views. \n\rError: \n\r"
+                                       "TKLR_Schema.Getq: the schema has no connection (uKLR_DBObjectsImpl)")},
+        {true, 100, 50, QStringLiteral("<frame>")}, {true, 100, 60, none},  {true, 100, 65, none},
+        {true, 100, 75, QStringLiteral("<frame>")}, {true, 100, 76, QStringLiteral("<frame>")},
+        {true, 100, 77, QStringLiteral("<frame>")}, {true, 100, 80, none},   {true, 100, 90, QStringLiteral("<frame>")},  {true, 100, 100, QStringLiteral("<frame>")},
         {true, 100, 20, editor}, {true, 100, 40, editor}, {true, 100, 120, editor},
         {true, 200, 10, QStringLiteral("<frame>")},
         {true, 200, 11, QStringLiteral("ComponentID not recognized in MySQL GUI Factory.CreateLoginFrame")},

@@ -21,15 +21,40 @@ QString SourceCaretText(int column, int line, int lineOffset) {
 }
 
 QString SourceDeclarationLine(const QString& name, const QString& datatype) {
-    return QStringLiteral("DECLARE VARIABLE %1 %2;%3").arg(name, datatype, QStringLiteral("\r\n"));
+    return SourceDeclarationLine(name, datatype, TSourceDeclarations{});
+}
+
+QString SourceDeclarationLine(const QString& name, const QString& datatype, const TSourceDeclarations& form) {
+    return form.LineFormat.arg(name, datatype) + QStringLiteral("\r\n");
 }
 
 QString SourceInsertDeclarations(const QString& source, const QStringList& declarations) {
-    const QString text = declarations.join(QString()).trimmed();
+    return SourceInsertDeclarations(source, declarations, TSourceDeclarations{});
+}
+
+QString SourceInsertDeclarations(const QString& source, const QStringList& declarations, const TSourceDeclarations& form) {
+    const QString collected = declarations.join(QString());
+    const QString text = collected.trimmed();
     if (text.isEmpty()) return source;
-    const int at = FindFirstNonCommentWord(source, QStringLiteral("BEGIN"));
-    if (at < 1) return text + QStringLiteral("\r\n") + source;
-    return source.left(at - 1) + text + QStringLiteral("\r\n") + source.mid(at - 1);
+    const QString crlf = QStringLiteral("\r\n");
+    int at = FindFirstNonCommentWord(source, QStringLiteral("BEGIN"), form.Dialect);
+    if (!form.AfterBegin) {
+        if (at < 1) return text + crlf + source;
+        return source.left(at - 1) + text + crlf + source.mid(at - 1);
+    }
+    QString body = source;
+    if (at < 1) {
+        body = QStringLiteral("BEGIN") + crlf + source + crlf + QStringLiteral("END");
+        at = 1;
+    }
+    const int after = at - 1 + 5;
+    if (after < body.size() && body.at(after) == QLatin1Char('\r')) {
+        // the lines without their last line break: the one after BEGIN follows them
+        QString lines = collected;
+        while (!lines.isEmpty() && lines.back().isSpace()) lines.chop(1);
+        return body.left(after) + crlf + lines + body.mid(after);
+    }
+    return body.left(after) + crlf + collected + body.mid(after);
 }
 
 void SourceToggleComment(TSyntaxMemo* memo) {
@@ -173,7 +198,7 @@ std::vector<TSourceMemoLink::TDropColumn> TSourceMemoLink::DefaultDropColumns(co
 void TSourceMemoLink::InsertVariables(const QMimeData* data) {
     QStringList lines;
     for (const TDropColumn& c : DropColumns(data))
-        lines << SourceDeclarationLine(GetNewCodeVariable(m_page->GetSchema(), c.Name), c.Datatype);
+        lines << SourceDeclarationLine(GetNewCodeVariable(m_page->GetSchema(), c.Name), c.Datatype, Declarations);
     if (lines.isEmpty()) return;
-    m_memo->setText(SourceInsertDeclarations(m_memo->text(), lines));
+    m_memo->setText(SourceInsertDeclarations(m_memo->text(), lines, Declarations));
 }

@@ -19,6 +19,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include "uSQLText.h"
+
 class IKLR_BaseInterface;
 class IKLR_Schema;
 class QMenu;
@@ -34,6 +36,21 @@ QString SourceCaretText(int column, int line, int lineOffset);
 QString SourceInsertDeclarations(const QString& source, const QStringList& declarations);
 // "DECLARE VARIABLE <name> <type>;" and a line break
 QString SourceDeclarationLine(const QString& name, const QString& datatype);
+
+// How a module's source pages declare variables dropped on them: the declaration's form (the
+// name and the datatype in the places of %1 and %2) and where the lines go. Before the first
+// BEGIN (the family's bodies), or right after it: there a body without BEGIN is first wrapped in
+// "BEGIN", CR LF, the text, CR LF, "END"; when a line break follows BEGIN the lines go after
+// BEGIN and a CR LF without their last line break, else after BEGIN and a CR LF whole, so that
+// what followed BEGIN starts the line after them. BEGIN counts only as a whole word outside
+// comments and quoted text of the dialect.
+struct TSourceDeclarations {
+    QString LineFormat = QStringLiteral("DECLARE VARIABLE %1 %2;");
+    bool AfterBegin = false;
+    TSQLTextDialect Dialect;
+};
+QString SourceDeclarationLine(const QString& name, const QString& datatype, const TSourceDeclarations& form);
+QString SourceInsertDeclarations(const QString& source, const QStringList& declarations, const TSourceDeclarations& form);
 // The selection (when it holds non-blank text) or the caret's line through CommentString
 void SourceToggleComment(TSyntaxMemo* memo);
 // The text in place of the selection, or at the caret
@@ -66,6 +83,8 @@ public:
     std::function<bool()> AcceptsDrags;
     // Off: every drop is left to the memo (names through the shared drop handler, no menu)
     bool TakesDrops = true;
+    // The declarations "Insert as Variables" writes
+    TSourceDeclarations Declarations;
     // Handles a drop at the point (viewport coordinates); false when it is left to the memo
     bool HandleDrop(const QMimeData* data, const QPoint& at);
 

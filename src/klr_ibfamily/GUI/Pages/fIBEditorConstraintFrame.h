@@ -6,10 +6,9 @@
 // foreign key. It is attached to the table (AttachObject), then to the constraint
 // (AttachSubObject); every control writes into the constraint at once.
 //
-// The referred-table list holds the schema's tables; the page listens to the schema's table
-// list: a table added is offered, a table removed (dropped) is taken out of the list at once,
-// and when it was the chosen referred table its constraints and fields go too, so that nothing
-// points at a freed table. When the list itself goes, the page clears itself. Nothing is owned.
+// The foreign key sheet is the shared TForeignKeyPanel, offering every table of the schema and
+// its unique and primary key constraints; it follows the schema's table list, and when the
+// attached table or the list itself goes, the page clears itself. Nothing is owned.
 // Main thread only.
 
 #include "fIBSEditorFrame.h"
@@ -26,10 +25,11 @@ class QListWidget;
 class QPushButton;
 class QStackedWidget;
 class QWidget;
-class TIBColumnTransferTrees;
+class TColumnTransferTrees;
+class TForeignKeyPanel;
 class TSyntaxMemo;
 
-class TfrmIBEditorConstraintFrame : public TfrmIBSEditorFrame, public TNonCountedObject, public virtual IKLR_ListListener {
+class TfrmIBEditorConstraintFrame : public TfrmIBSEditorFrame {
     Q_OBJECT
 public:
     TfrmIBEditorConstraintFrame(QWidget* owner, IKLR_Schema* schema);
@@ -46,9 +46,6 @@ public:
     // A check source still being typed into the constraint
     void BeforeSave() override;
     QToolBar* GetToolbar() override { return nullptr; }
-
-    // IKLR_ListListener: the schema's table list
-    void ListEvent(IKLR_ListEvent* event) override;
 
     IKLR_Constraint* Constraint() const { return m_constraint; }
     // The foreign key sheet's choices, as the user makes them
@@ -75,7 +72,8 @@ public:
     QWidget* pnlRefRules;
     QComboBox* cbOnDelete;
     QComboBox* cbOnUpdate;
-    TIBColumnTransferTrees* UniqueTrees;
+    TColumnTransferTrees* UniqueTrees;
+    TForeignKeyPanel* RefPanel;
 
 protected:
     void AfterCreate() override;
@@ -84,20 +82,14 @@ protected:
     virtual QString NullableRefusal(bool primaryKey) const;
     // Whether the foreign key sheet offers the delete and update rules (InterBase feature 7)
     virtual bool ReferentialRulesShown() const;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ClearAll();
     void LoadCheck();
     void LoadUnique();
     void LoadForeignKey();
-    void FillRefConstraints(IKLR_Table* table);
-    void ShowRefFields(IKLR_UniqueConstraint* constraint);
-    IKLR_Table* RefTableAt(int item) const;
-    void AddRefTable(IKLR_Table* table);
 
     IKLR_Table* m_table = nullptr;
     IKLR_Constraint* m_constraint = nullptr;
-    TKLR_InterfaceList* m_tableList = nullptr;
     bool m_loading = false;
 };

@@ -14,6 +14,7 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
+#include "uEditorPageParts.h"
 #include "uIBColumnTransferTrees.h"
 #include "uIBColumnTreeModel.h"
 #include "uKLR_DBExceptions.h"
@@ -46,13 +47,10 @@ TfrmIBEditorIndexFrame::TfrmIBEditorIndexFrame(QWidget* owner, IKLR_Schema* sche
     top->addWidget(cbSortOrder);
     top->addStretch(1);
     layout->addLayout(top);
-    auto* lists = new QGridLayout;
-    lists->addWidget(new QLabel(QStringLiteral(" Available Columns"), this), 0, 0);
-    lists->addWidget(new QLabel(QStringLiteral(" Indexed Columns"), this), 0, 2);
-    lists->addWidget(Trees->Available, 1, 0);
-    lists->addWidget(Trees->Buttons, 1, 1);
-    lists->addWidget(Trees->Chosen, 1, 2);
-    layout->addLayout(lists, 1);
+    auto* lists = new QWidget(this);
+    KLR_LayOutColumnTrees(lists, Trees, QStringLiteral(" Available Columns"), QStringLiteral(" Indexed Columns"));
+    lists->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lists, 1);
     pnlExpressionIndex = new QWidget(this);
     pnlExpressionIndex->setObjectName(QStringLiteral("pnlExpressionIndex"));
     cbExpressionIndex = new QCheckBox(QStringLiteral("Expression based index?"), pnlExpressionIndex);
@@ -128,8 +126,7 @@ void TfrmIBEditorIndexFrame::SetExpressionState(bool enabled) {
 }
 
 void TfrmIBEditorIndexFrame::AttachObject(IKLR_BaseInterface* object) {
-    IKLR_Table* table = nullptr;
-    if (object && !(table = Supports<IKLR_Table>(object))) throw EIntfCastError(QStringLiteral("Interface not supported"));
+    IKLR_Table* table = KLR_AttachedAs<IKLR_Table>(object);
     Trees->Clear();
     m_table = table;
     if (m_table) {
@@ -140,9 +137,7 @@ void TfrmIBEditorIndexFrame::AttachObject(IKLR_BaseInterface* object) {
 }
 
 void TfrmIBEditorIndexFrame::AttachSubObject(IKLR_BaseInterface* object) {
-    IKLR_Index* index = nullptr;
-    if (object && !(index = Supports<IKLR_Index>(object))) throw EIntfCastError(QStringLiteral("Interface not supported"));
-    m_index = index;
+    m_index = KLR_AttachedAs<IKLR_Index>(object);
     Trees->Clear();
     if (m_table) ReadTableColumns();
 }

@@ -17,7 +17,7 @@ class IKLR_Table;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class TIBColumnTransferTrees;
+class TColumnTransferTrees;
 
 class TfrmIBEditorIndexFrame : public TfrmIBSEditorFrame {
     Q_OBJECT
@@ -41,7 +41,7 @@ public:
     QCheckBox* cbActive;
     QCheckBox* cbUnique;
     QComboBox* cbSortOrder;
-    TIBColumnTransferTrees* Trees;
+    TColumnTransferTrees* Trees;
     QWidget* pnlExpressionIndex;
     QCheckBox* cbExpressionIndex;
     QLineEdit* edExpression;

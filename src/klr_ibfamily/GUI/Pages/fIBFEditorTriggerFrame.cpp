@@ -12,6 +12,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 
+#include "uEditorPageParts.h"
 #include "uIBEditorPage.h"
 #include "uIBFTrigger.h"
 #include "uKLR_DBInterfaces.h"
@@ -19,33 +20,6 @@
 #include "uSourceMemoLink.h"
 #include "uSyntaxEditor.h"
 
-namespace {
-
-QGroupBox* RadioGroup(QWidget* parent, const char* name, const char* title, const char* hint, QButtonGroup*& group,
-                      std::initializer_list<const char*> items) {
-    auto* box = new QGroupBox(QLatin1String(title), parent);
-    box->setObjectName(QLatin1String(name));
-    box->setToolTip(QLatin1String(hint));
-    auto* layout = new QHBoxLayout(box);
-    group = new QButtonGroup(box);
-    int id = 0;
-    for (const char* item : items) {
-        auto* button = new QRadioButton(QLatin1String(item), box);
-        group->addButton(button, id++);
-        layout->addWidget(button);
-    }
-    layout->addStretch(1);
-    return box;
-}
-
-// No button checked (an exclusive group needs to be told)
-void ClearChoice(QButtonGroup* group) {
-    group->setExclusive(false);
-    for (QAbstractButton* b : group->buttons()) b->setChecked(false);
-    group->setExclusive(true);
-}
-
-}  // namespace
 
 TfrmIBFEditorTriggerFrame::TfrmIBFEditorTriggerFrame(QWidget* owner, IKLR_Schema* schema) : TfrmIBSEditorFrame(owner, schema) {
     auto* layout = new QVBoxLayout(this);
@@ -59,8 +33,8 @@ TfrmIBFEditorTriggerFrame::TfrmIBFEditorTriggerFrame(QWidget* owner, IKLR_Schema
     sePosition->setObjectName(QStringLiteral("sePosition"));
     sePosition->setRange(0, 32767);
     top->addWidget(sePosition);
-    rgTiming = RadioGroup(this, "rgTiming", "Timing", "When does the trigger fire?", TimingButtons, {"before", "after"});
-    rgType = RadioGroup(this, "rgType", "Type", "For what statements does the trigger fire?", TypeButtons,
+    rgTiming = KLR_RadioGroup(this, "rgTiming", "Timing", "When does the trigger fire?", TimingButtons, {"before", "after"});
+    rgType = KLR_RadioGroup(this, "rgType", "Type", "For what statements does the trigger fire?", TypeButtons,
                         {"delete", "insert", "update"});
     gbMultiTriggers = new QGroupBox(QStringLiteral("Operation(s)"), this);
     gbMultiTriggers->setObjectName(QStringLiteral("gbMultiTriggers"));
@@ -130,8 +104,8 @@ void TfrmIBFEditorTriggerFrame::AttachSubObject(IKLR_BaseInterface* object) {
     m_trigger = AttachTrigger(object);
     if (!m_trigger) {
         QScopedValueRollback<bool> loading(m_loading, true);
-        ClearChoice(TimingButtons);
-        ClearChoice(TypeButtons);
+        KLR_ClearChoice(TimingButtons);
+        KLR_ClearChoice(TypeButtons);
         for (QCheckBox* b : {cbFireDelete, cbFireInsert, cbFireUpdate}) b->setChecked(false);
         sePosition->setValue(0);
         memTrigger->clear();

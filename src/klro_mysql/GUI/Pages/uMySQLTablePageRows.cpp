@@ -1,7 +1,14 @@
 #include "uMySQLTablePageRows.h"
 
 #include "fIBSForm.h"
+#include "fMySQLEditorConstraintFrame.h"
+#include "fMySQLEditorConstraintListFrame.h"
+#include "fMySQLEditorIndexFrame.h"
+#include "fMySQLEditorIndexListFrame.h"
 #include "fMySQLEditorTableFrame.h"
+#include "fMySQLEditorTriggerFrame.h"
+#include "fMySQLEditorTriggerListFrame.h"
+#include "fMySQLEditorUDFFrame.h"
 #include "fMySQLEditorTableOptionsFrame.h"
 #include "uKLR_TableGUIFactory.h"
 #include "uModuleManager.h"
@@ -14,4 +21,12 @@ void MyAddTablePageRows(TGUIFactoryTable& table) {
     };
     set(P::Table, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMySQLEditorTableFrame>(o, s); });
     set(P::TableOptions, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMySQLEditorTableOptionsFrame>(o, s); });
+    // The key and index pages and their lists (no index options page)
+    set(P::Constraint, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMySQLEditorConstraintFrame>(o, s); });
+    set(P::Index, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMySQLEditorIndexFrame>(o, s); });
+    set(P::IndexList, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmMySQLEditorIndexListFrame>(o); });
+    set(P::ConstraintList, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmMySQLEditorConstraintListFrame>(o); });
+    set(P::Trigger, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMySQLEditorTriggerFrame>(o, s); });
+    set(P::ExternalFunction, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMySQLEditorUDFFrame>(o, s); });
+    set(P::TriggerList, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmMySQLEditorTriggerListFrame>(o); });
 }

@@ -1,15 +1,17 @@
-#include "uIBColumnTreeModel.h"
+#include "uColumnTreeModel.h"
+
+#include <algorithm>
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
 
-#include "uIBEditorMasks.h"
+#include "uEditorMasks.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_InterfaceList.h"
 
-TIBColumnTreeModel::TIBColumnTreeModel(QObject* parent) : QAbstractTableModel(parent) {}
+TColumnTreeModel::TColumnTreeModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void TIBColumnTreeModel::SetColumns(TKLR_InterfaceList* columns) {
+void TColumnTreeModel::SetColumns(TKLR_InterfaceList* columns) {
     std::vector<IKLR_Column*> list;
     if (columns)
         for (int i = 0; i < columns->Count(); ++i)
@@ -18,27 +20,31 @@ void TIBColumnTreeModel::SetColumns(TKLR_InterfaceList* columns) {
     SetColumns(list);
 }
 
-void TIBColumnTreeModel::SetColumns(const std::vector<IKLR_Column*>& columns) {
+void TColumnTreeModel::SetColumns(const std::vector<IKLR_Column*>& columns) {
     beginResetModel();
     m_columns.clear();
     for (IKLR_Column* c : columns)
         if (c && !c->GetIsComputed())
             m_columns.push_back(c);
+    if (m_sorted)
+        std::stable_sort(m_columns.begin(), m_columns.end(), [](IKLR_Column* a, IKLR_Column* b) {
+            return QString::compare(a->GetName(), b->GetName(), Qt::CaseInsensitive) < 0;
+        });
     endResetModel();
 }
 
-IKLR_Column* TIBColumnTreeModel::ColumnAt(int row) const {
+IKLR_Column* TColumnTreeModel::ColumnAt(int row) const {
     return row >= 0 && row < int(m_columns.size()) ? m_columns[row] : nullptr;
 }
 
-int TIBColumnTreeModel::RowOf(IKLR_Column* column) const {
+int TColumnTreeModel::RowOf(IKLR_Column* column) const {
     for (int i = 0; i < int(m_columns.size()); ++i)
         if (m_columns[i] == column)
             return i;
     return -1;
 }
 
-IKLR_Column* TIBColumnTreeModel::TakeRow(int row) {
+IKLR_Column* TColumnTreeModel::TakeRow(int row) {
     IKLR_Column* c = ColumnAt(row);
     if (!c)
         return nullptr;
@@ -48,29 +54,36 @@ IKLR_Column* TIBColumnTreeModel::TakeRow(int row) {
     return c;
 }
 
-bool TIBColumnTreeModel::AppendColumn(IKLR_Column* column) {
+bool TColumnTreeModel::AppendColumn(IKLR_Column* column) {
     if (!column || column->GetIsComputed())
         return false;
-    const int row = int(m_columns.size());
+    int row = int(m_columns.size());
+    if (m_sorted)
+        row = int(std::upper_bound(m_columns.begin(), m_columns.end(), column,
+                                   [](IKLR_Column* a, IKLR_Column* b) {
+                                       return QString::compare(a->GetName(), b->GetName(), Qt::CaseInsensitive) < 0;
+                                   }) -
+                  m_columns.begin());
     beginInsertRows({}, row, row);
-    m_columns.push_back(column);
+    m_columns.insert(m_columns.begin() + row, column);
     endInsertRows();
     return true;
 }
 
-int TIBColumnTreeModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+int TColumnTreeModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
-int TIBColumnTreeModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int TColumnTreeModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
-QVariant TIBColumnTreeModel::data(const QModelIndex& index, int role) const {
+QVariant TColumnTreeModel::data(const QModelIndex& index, int role) const {
     IKLR_Column* c = index.isValid() ? ColumnAt(index.row()) : nullptr;
     if (!c)
         return {};
-    if (role == Qt::ForegroundRole && m_greyNullable && index.column() != colNotNull && !c->GetNotNULL())
+    if (role == Qt::ForegroundRole && index.column() != colNotNull &&
+        ((m_greyNullable && !c->GetNotNULL()) || (m_greyed && m_greyed(c))))
         return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
     switch (index.column()) {
     case colName:
-        return role == Qt::DisplayRole ? QVariant(c->GetName()) : QVariant();
+        return role == Qt::DisplayRole ? QVariant(m_nameText ? m_nameText(c) : c->GetName()) : QVariant();
     case colFieldType:
         return role == Qt::DisplayRole ? QVariant(c->GetDatatypeStringFull()) : QVariant();
     case colNotNull:
@@ -80,14 +93,14 @@ QVariant TIBColumnTreeModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant TIBColumnTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant TColumnTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case colName:
         return QStringLiteral("Name");
     case colFieldType:
-        return QStringLiteral("Field Type");
+        return m_typeHeading;
     case colNotNull:
         return QStringLiteral("Not NULL");
     default:
@@ -95,11 +108,11 @@ QVariant TIBColumnTreeModel::headerData(int section, Qt::Orientation orientation
     }
 }
 
-Qt::ItemFlags TIBColumnTreeModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags TColumnTreeModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void TIBNotNullDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void TNotNullDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QVariant state = index.data(Qt::CheckStateRole);
     if (!state.isValid()) {
         QStyledItemDelegate::paint(painter, option, index);
@@ -108,7 +121,7 @@ void TIBNotNullDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QStyle* style = option.widget ? option.widget->style() : QApplication::style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, option.widget);
     QStyleOptionButton box;
-    box.rect = IBCheckBoxRect(option.rect);
+    box.rect = KLR_CheckBoxRect(option.rect);
     box.state = QStyle::State_Enabled | (state.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
     style->drawControl(QStyle::CE_CheckBox, &box, painter, option.widget);
 }

@@ -1,4 +1,4 @@
-#include "uIBColumnTransferTrees.h"
+#include "uColumnTransferTrees.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QHeaderView>
@@ -6,19 +6,19 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
-#include "uIBColumnTreeModel.h"
+#include "uColumnTreeModel.h"
 
-TIBColumnTransferTrees::TIBColumnTransferTrees(QWidget* parent, const int (&widths)[3], const QString& buttonObject)
+TColumnTransferTrees::TColumnTransferTrees(QWidget* parent, const int (&widths)[3], const QString& buttonObject)
     : QObject(parent) {
-    auto makeTree = [&](TIBColumnTreeModel*& model) {
+    auto makeTree = [&](TColumnTreeModel*& model) {
         auto* tree = new QTreeView(parent);
-        model = new TIBColumnTreeModel(tree);
+        model = new TColumnTreeModel(tree);
         tree->setModel(model);
         tree->setRootIsDecorated(false);
         tree->setItemsExpandable(false);
         tree->setAllColumnsShowFocus(true);
         tree->setSelectionMode(QAbstractItemView::SingleSelection);
-        tree->setItemDelegateForColumn(TIBColumnTreeModel::colNotNull, new TIBNotNullDelegate(tree));
+        tree->setItemDelegateForColumn(TColumnTreeModel::colNotNull, new TNotNullDelegate(tree));
         for (int c = 0; c < 3; ++c) tree->setColumnWidth(c, widths[c]);
         tree->installEventFilter(this);
         connect(tree, &QTreeView::doubleClicked, this, [this, tree](const QModelIndex& index) {
@@ -44,25 +44,25 @@ TIBColumnTransferTrees::TIBColumnTransferTrees(QWidget* parent, const int (&widt
     BtnRemove = button("btnRemove", "<", QStringLiteral("Delete Field From %1").arg(buttonObject));
     BtnRemoveAll = button("btnClear", "<<", QStringLiteral("Delete All Fields From %1").arg(buttonObject));
     layout->addStretch(1);
-    connect(BtnAdd, &QPushButton::clicked, this, &TIBColumnTransferTrees::Add);
-    connect(BtnRemove, &QPushButton::clicked, this, &TIBColumnTransferTrees::Remove);
-    connect(BtnRemoveAll, &QPushButton::clicked, this, &TIBColumnTransferTrees::RemoveAll);
+    connect(BtnAdd, &QPushButton::clicked, this, &TColumnTransferTrees::Add);
+    connect(BtnRemove, &QPushButton::clicked, this, &TColumnTransferTrees::Remove);
+    connect(BtnRemoveAll, &QPushButton::clicked, this, &TColumnTransferTrees::RemoveAll);
 }
 
-void TIBColumnTransferTrees::SetOperations(Operation add, Operation remove) {
+void TColumnTransferTrees::SetOperations(Operation add, Operation remove) {
     m_add = std::move(add);
     m_remove = std::move(remove);
 }
 
-void TIBColumnTransferTrees::Clear() {
+void TColumnTransferTrees::Clear() {
     AvailableModel->Clear();
     ChosenModel->Clear();
 }
 
-bool TIBColumnTransferTrees::MoveRow(QTreeView* from, int row) {
+bool TColumnTransferTrees::MoveRow(QTreeView* from, int row) {
     const bool adding = from == Available;
-    TIBColumnTreeModel* source = adding ? AvailableModel : ChosenModel;
-    TIBColumnTreeModel* target = adding ? ChosenModel : AvailableModel;
+    TColumnTreeModel* source = adding ? AvailableModel : ChosenModel;
+    TColumnTreeModel* target = adding ? ChosenModel : AvailableModel;
     IKLR_Column* column = source->ColumnAt(row);
     if (!column) return false;
     const Operation& op = adding ? m_add : m_remove;
@@ -72,26 +72,26 @@ bool TIBColumnTransferTrees::MoveRow(QTreeView* from, int row) {
     return true;
 }
 
-void TIBColumnTransferTrees::Add() {
+void TColumnTransferTrees::Add() {
     const QModelIndex current = Available->currentIndex();
     if (current.isValid()) MoveRow(Available, current.row());
 }
 
-void TIBColumnTransferTrees::Remove() {
+void TColumnTransferTrees::Remove() {
     const QModelIndex current = Chosen->currentIndex();
     if (current.isValid()) MoveRow(Chosen, current.row());
 }
 
-void TIBColumnTransferTrees::RemoveAll() {
+void TColumnTransferTrees::RemoveAll() {
     for (int row = ChosenModel->rowCount() - 1; row >= 0; --row)
         if (!MoveRow(Chosen, row)) break;
 }
 
-void TIBColumnTransferTrees::SetEnabled(bool enabled) {
+void TColumnTransferTrees::SetEnabled(bool enabled) {
     for (QPushButton* b : {BtnAdd, BtnRemove, BtnRemoveAll}) b->setEnabled(enabled);
 }
 
-bool TIBColumnTransferTrees::eventFilter(QObject* watched, QEvent* event) {
+bool TColumnTransferTrees::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
