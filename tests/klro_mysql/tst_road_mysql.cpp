@@ -366,14 +366,11 @@ TEST_F(MySQLRoad, AServerGoneMidLoadGivesOneErrorAndANewConnectLoadsEverything) 
     EXPECT_EQ(errors.size(), 1) << qPrintable(errors.join(QStringLiteral("\n---\n")));
     road.Picture(QStringLiteral("mysql-server-gone"));
 
-    // The dead session stays open (its navigator shows the error) until the user disconnects it
-    // with the navigator's button
+    // The dead session still counts as connected; the user connects again without disconnecting
+    // first: the navigator whose link is gone closes unasked, a new one opens
     QPointer<TfrmDatabaseNavigator> dead = road.Navigator();
     ASSERT_FALSE(dead.isNull());
     road.KeepNothing();
-    road.AnswerMessage(QStringLiteral("Disconnect from this database?"), mrYes);
-    ASSERT_TRUE(road.PressToolButton(dead, QStringLiteral("aDisconnect")));
-    ASSERT_TRUE(road.WaitFor([&] { return dead.isNull() || !dead->isVisible(); })) << qPrintable(road.ShownTexts().join('\n'));
 
     // Back: the server restarted, the registration on a new relay; a new connect from the
     // Enterprise Manager reads every list
@@ -388,8 +385,9 @@ TEST_F(MySQLRoad, AServerGoneMidLoadGivesOneErrorAndANewConnectLoadsEverything) 
     QMenu* popup = road.RightClick(em, mine);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(road.Choose(popup, QStringLiteral("Connect")));
-    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr && road.Navigator() != dead.data(); }))
+    ASSERT_TRUE(road.WaitFor([&] { return dead.isNull() && road.Navigator() != nullptr; }))
         << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_EQ(mine.isValid() ? road.Navigator()->GetDatabaseEntry()->ConnectionCount() : -1, 1);
     tree = road.NavigatorTree();
     EXPECT_EQ(Folder(tree, QStringLiteral("Tables")).size(), 1000);
     EXPECT_EQ(Folder(tree, QStringLiteral("Views")).size(), 10);
@@ -398,6 +396,104 @@ TEST_F(MySQLRoad, AServerGoneMidLoadGivesOneErrorAndANewConnectLoadsEverything) 
     EXPECT_EQ(Folder(tree, QStringLiteral("Triggers")).size(), 10);
     EXPECT_EQ(Folder(tree, QStringLiteral("Stored Procedures")).size(), 10);
     EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join('\n'));
+}
+
+// A refused login while the navigator is open: the administrator changes the password of the
+// account the navigator is logged in with. The open session goes on (a refresh reads the
+// tables); once the administrator also ends the session, the next refresh shows the server's
+// error once, a new connect shows the server's refusal of the old password and opens nothing,
+// and with the password set back a connect finds every table, the registration unchanged
+TEST_F(MySQLRoad, ARefusedLoginShowsTheServersErrorAndLosesNothing) {
+    const QString adminUser = klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER");
+    if (adminUser.isEmpty()) GTEST_SKIP() << "changing a password needs the test servers' administrator";
+    const QString account = QStringLiteral("klr_road_p%1").arg(QCoreApplication::applicationPid());
+    std::unique_ptr<TKLR_Connection> admin = klrmytest::NewServerConnection(QString());
+    admin->SetUserName(adminUser);
+    admin->SetPassword(klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD"));
+    admin->Connect();
+    struct Drop {
+        TKLR_Connection* c;
+        QString account;
+        ~Drop() {
+            try {
+                c->ExecuteDirect(QStringLiteral("DROP USER IF EXISTS '") + account + QStringLiteral("'@'%'"));
+            } catch (...) {
+            }
+        }
+    } drop{admin.get(), account};
+    const QString quotedAccount = u'\'' + account + QStringLiteral("'@'%'");
+    admin->ExecuteDirect(QStringLiteral("CREATE USER ") + quotedAccount + QStringLiteral(" IDENTIFIED BY 'old pw'"));
+    admin->ExecuteDirect(QStringLiteral("GRANT ALL ON `") + db + QStringLiteral("`.* TO ") + quotedAccount);
+    QTreeView* tree = Connected({"CREATE TABLE t1 (id INT PRIMARY KEY)", "INSERT INTO t1 VALUES (1), (2)", "CREATE TABLE t2 (id INT)"},
+                                account, QStringLiteral("old pw"));
+    ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    const QString file = road.Home() + QStringLiteral("/data/EM/mydbs27.klr");
+    auto fileBytes = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = fileBytes();
+    auto query = [](TKLR_Connection* c, const QString& sql) {
+        std::unique_ptr<TKLR_Cursor> q(c->NewCursor(QStringLiteral("road")));
+        q->GetSQL().SetText(sql);
+        q->Open();
+        QStringList out;
+        for (; !q->GetEof(); q->Next()) out << q->GetFieldAsString(0);
+        q->Close();
+        return out;
+    };
+    EXPECT_EQ(Folder(tree, QStringLiteral("Tables")), (QStringList{"t1", "t2"}));
+    road.ClearShown();
+    road.KeepNothing();
+
+    // The password changed: the open session is the server's still
+    admin->ExecuteDirect(QStringLiteral("ALTER USER ") + quotedAccount + QStringLiteral(" IDENTIFIED BY 'new pw'"));
+    QPointer<TfrmDatabaseNavigator> first = road.Navigator();
+    ASSERT_TRUE(road.PressToolButton(first, QStringLiteral("aRefreshFromDatabase")));
+    road.Settle(100);
+    EXPECT_EQ(Folder(tree, QStringLiteral("Tables")), (QStringList{"t1", "t2"}));
+    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join('\n'));
+
+    // The session ended by the administrator: the next refresh shows the server's error once
+    const QStringList ids =
+        query(admin.get(), QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '") + account + u'\'');
+    ASSERT_FALSE(ids.isEmpty());
+    for (const QString& id : ids) admin->ExecuteDirect(QStringLiteral("KILL CONNECTION ") + id);
+    ASSERT_TRUE(road.PressToolButton(first, QStringLiteral("aRefreshFromDatabase")));
+    const QStringList afterEnd = Folder(tree, QStringLiteral("Tables"));
+    ASSERT_TRUE(road.WaitFor([&] { return !road.ShownTexts().isEmpty(); })) << "no error after the session was ended; tables "
+                                                                            << qPrintable(afterEnd.join(", "));
+    road.Settle(100);
+    EXPECT_EQ(road.ShownTexts().size(), 1) << qPrintable(road.ShownTexts().join("\n---\n"));
+    road.ClearShown();
+
+    // A new connect with the registration's old password: the server's refusal, shown; the dead
+    // navigator goes, none opens
+    QTreeView* em = nullptr;
+    ASSERT_TRUE(road.ShowEnterpriseManager());
+    em = road.EnterpriseManagerTree();
+    auto connect = [&] {
+        const QModelIndex mine = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db});
+        QMenu* popup = mine.isValid() ? road.RightClick(em, mine) : nullptr;
+        return popup && road.Choose(popup, QStringLiteral("Connect"));
+    };
+    ASSERT_TRUE(connect()) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(road.WaitFor([&] { return !road.ShownTexts().isEmpty(); })) << "no error for the refused login";
+    EXPECT_TRUE(road.ShownTexts().join('\n').contains(QStringLiteral("Access denied"))) << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_TRUE(road.WaitFor([&] { return first.isNull(); }));
+    EXPECT_EQ(road.Navigator(), nullptr);
+    EXPECT_EQ(fileBytes(), before);
+
+    // The password set back: the connect finds the tables and their rows
+    admin->ExecuteDirect(QStringLiteral("ALTER USER ") + quotedAccount + QStringLiteral(" IDENTIFIED BY 'old pw'"));
+    road.ClearShown();
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr; })) << qPrintable(road.ShownTexts().join('\n'));
+    tree = road.NavigatorTree();
+    EXPECT_EQ(Folder(tree, QStringLiteral("Tables")), (QStringList{"t1", "t2"}));
+    EXPECT_EQ(query(check.get(), QStringLiteral("SELECT COUNT(*) FROM t1")), QStringList{QStringLiteral("2")});
+    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_EQ(fileBytes(), before);
 }
 
 // The end of the road: a database made with the create wizard (a name with a blank and a letter
