@@ -151,6 +151,15 @@ TEST_F(MyTriggerList, TheTriggerPageShowsTimingAndOperationAndWritesOnlyTheUsers
     std::unique_ptr<TfrmMySQLEditorTriggerFrame> page(KLR_CreateForm<TfrmMySQLEditorTriggerFrame>(nullptr, static_cast<IKLR_Schema*>(schema)));
     EXPECT_EQ(page->GetLineOffset(), 2);
     EXPECT_EQ(page->SourceLink()->Declarations.LineFormat, "DECLARE %1 %2;");
+    // The template "select"
+    int selects = 0;
+    for (const TCodeTemplate& t : page->memTrigger->CodeTemplates()) selects += t.Name == QLatin1String("select");
+    EXPECT_EQ(selects, 1);
+    page->memTrigger->setText(QStringLiteral("select"));
+    page->memTrigger->setCursorPosition(0, 6);
+    EXPECT_TRUE(page->memTrigger->ExpandCodeTemplate());
+    EXPECT_EQ(page->memTrigger->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), "select *\nfrom ");
+    page->memTrigger->clear();
     // The caret's line counted from 1 in the status bar
     EXPECT_EQ(page->SourceLink()->CaretText(), "  0:   1");
     // Nothing attached: no choice, no text

@@ -40,6 +40,9 @@
 #include "uKLR_Schema.h"
 #include "uKLR_SchemaFactory.h"
 #include "uKLR_Statement.h"
+#include "uServerProjectManager.h"
+#include "uKLR_StringList.h"
+#include <QtWidgets/QMenu>
 
 using klrroad::MainRoadTest;
 using klrroad::TMainRoad;
@@ -402,4 +405,82 @@ TEST_F(MyKeyPagesRoad, KeysAndIndicesAreMadeOnThePagesOfTheTableEditorSavedAndRe
     }
     road.CloseMdiWindow(editor);
     ASSERT_TRUE(road.WaitFor([&] { return editor.isNull(); }, 5000));
+}
+
+// The table editor reached as a user reaches it: the server registered, its database connected
+// from the Enterprise Manager, the table double-clicked in the navigator; the stored foreign key to
+// a unique key shown on the constraint page with its referred table and key, which cannot change
+TEST_F(MainRoadTest, TheNavigatorOpensAMySQLTableWhoseStoredForeignKeyShowsItsUniqueKey) {
+    KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
+    const QString db = QStringLiteral("klrtest_myroadnav_%1").arg(QCoreApplication::applicationPid());
+    const KMySQLRoadDatabase scratch(db, QStringLiteral("CHARACTER SET utf8mb4"));
+    {
+        std::unique_ptr<TKLR_Connection> c = klrmytest::NewServerConnection(db);
+        c->Connect();
+        c->ExecuteDirect(QStringLiteral("CREATE TABLE parent (id INT NOT NULL PRIMARY KEY, code CHAR(4) NOT NULL, UNIQUE KEY uq_code (code)) ENGINE=InnoDB"));
+        c->ExecuteDirect(QStringLiteral("CREATE TABLE child (id INT NOT NULL PRIMARY KEY, pcode CHAR(4), "
+                                        "CONSTRAINT fk_code FOREIGN KEY (pcode) REFERENCES parent (code)) ENGINE=InnoDB"));
+    }
+    ASSERT_NE(road.Start(), nullptr);
+    road.DesktopRoom();
+    const QString caption = QStringLiteral("MariaDB keys %1").arg(QCoreApplication::applicationPid());
+    KStringList attributes;
+    attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
+    TKLR_ServerRegistration* registration = ServerProjectManager()->CreateNewServerProject(
+        klrtest::Env("KLR_TEST_MYSQL_HOST"), caption, klrtest::Env("KLR_TEST_MYSQL_USER"), klrtest::Env("KLR_TEST_MYSQL_PASSWORD"),
+        ctMySQL, attributes);
+    ASSERT_NE(registration, nullptr);
+    ServerProjectManager()->AfterServerRegistration(registration);
+    QTreeView* em = road.EnterpriseManagerTree();
+    ASSERT_NE(em, nullptr);
+    const QModelIndex mine = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db});
+    ASSERT_TRUE(mine.isValid()) << qPrintable(road.NodeMiss());
+    QMenu* popup = road.RightClick(em, mine);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Connect")));
+    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr; })) << qPrintable(road.ShownTexts().join('\n'));
+    QTreeView* tree = road.NavigatorTree();
+    ASSERT_NE(tree, nullptr);
+    const QModelIndex child = road.Node(tree, {QStringLiteral("Schema: ") + db, QStringLiteral("Tables"), QStringLiteral("child")});
+    ASSERT_TRUE(child.isValid()) << qPrintable(road.NodeMiss());
+    road.DoubleClick(tree, child);
+    TfrmEditTable* editor = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] {
+        const QList<TfrmEditTable*> editors = road.MdiWindowsOf<TfrmEditTable>();
+        editor = editors.isEmpty() ? nullptr : editors.front();
+        return editor != nullptr;
+    }, 10000)) << qPrintable(road.ShownTexts().join('\n'));
+    ASSERT_TRUE(road.ShownInMdiArea(editor));
+    // "Table Objects", "Constraints"
+    auto click = [&](QTabWidget* tabs, int at) {
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(at).center());
+        return road.WaitFor([&] { return tabs->currentIndex() == at; }, 5000);
+    };
+    ASSERT_TRUE(click(editor->pcTable, editor->pcTable->indexOf(editor->tsObjects)));
+    ASSERT_TRUE(click(editor->pcTableObjects, TabIndex(editor->pcTableObjects, QStringLiteral("Constraints"))));
+    auto* list = editor->findChild<QTreeWidget*>(QStringLiteral("vtConstraints"));
+    ASSERT_NE(list, nullptr);
+    QTreeWidgetItem* fk = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0).endsWith(QLatin1String("fk_code"))) fk = list->topLevelItem(i);
+    ASSERT_NE(fk, nullptr);
+    EXPECT_EQ(fk->text(1), "Foreign Key");
+    EXPECT_EQ(fk->text(2), "pcode -> code");
+    road.Click(list, list->indexFromItem(fk));
+    auto* page = editor->findChild<QWidget*>(QStringLiteral("frmMySQLEditorConstraintFrame"));
+    ASSERT_NE(page, nullptr);
+    auto* refTables = page->findChild<QComboBox*>(QStringLiteral("cbRefTables"));
+    auto* refKeys = page->findChild<QComboBox*>(QStringLiteral("cbRefConstraints"));
+    auto* refFields = page->findChild<QListWidget*>(QStringLiteral("lbRefferedFields"));
+    ASSERT_TRUE(refTables && refKeys && refFields);
+    ASSERT_TRUE(road.WaitFor([&] { return bool(road.ShownInMainWindow(refKeys)); }, 5000));
+    EXPECT_EQ(refTables->currentText(), "parent");
+    EXPECT_EQ(refKeys->currentText(), "uq_code");
+    ASSERT_EQ(refFields->count(), 1);
+    EXPECT_EQ(refFields->item(0)->text(), "code");
+    EXPECT_FALSE(refTables->isEnabled());
+    EXPECT_FALSE(refKeys->isEnabled());
+    road.Picture(QStringLiteral("mysql-stored-foreign-key"));
+    road.KeepNothing();
+    road.CloseMdiWindow(editor);
 }

@@ -1,5 +1,7 @@
 #include "fMySQLEditorTriggerFrame.h"
 
+#include <algorithm>
+
 #include <QtCore/QEvent>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QGroupBox>
@@ -54,6 +56,16 @@ TfrmMySQLEditorTriggerFrame::TfrmMySQLEditorTriggerFrame(QWidget* owner, IKLR_Sc
 void TfrmMySQLEditorTriggerFrame::AfterCreate() {
     TfrmIBSEditorFrame::AfterCreate();
     if (IKLR_Schema* schema = GetSchema()) GetEditorSettings(schema->GetSchemaType(), memTrigger);
+    // The page's template "select", beside the user's own unless they have one of that name
+    QList<TCodeTemplate> templates = memTrigger->CodeTemplates();
+    if (std::none_of(templates.begin(), templates.end(), [](const TCodeTemplate& t) { return t.Name == QLatin1String("select"); })) {
+        TCodeTemplate select;
+        select.Name = QStringLiteral("select");
+        select.Description = QStringLiteral("select * from");
+        select.Body = QStringLiteral("select *\r\nfrom ");
+        templates << select;
+        memTrigger->SetCodeTemplates(templates);
+    }
     if (QMenu* menu = KLR_GetGUIStandardPopupMenu(0)) {
         memTrigger->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(memTrigger, &QWidget::customContextMenuRequested, this,

@@ -5,7 +5,8 @@
 // trigger writes nothing back. A new trigger (not a copy) whose timing is still empty becomes
 // "after" "Insert" and active. The memo's services (caret text with the line offset 2, drops as
 // names or as "DECLARE <name> <type>;" lines after the body's first BEGIN, completion with the
-// trigger) come from the shared source-memo link. Main thread only.
+// trigger) come from the shared source-memo link; the memo's template "select" gives "select *"
+// and "from " with the caret at the end. Main thread only.
 
 #include "fIBSEditorFrame.h"
 
