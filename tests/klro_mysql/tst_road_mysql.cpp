@@ -15,6 +15,9 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTreeView>
+#include <QtWidgets/QTabWidget>
+
+#include <Qsci/qsciscintilla.h>
 
 #include <atomic>
 #include <memory>
@@ -396,6 +399,100 @@ TEST_F(MySQLRoad, AServerGoneMidLoadGivesOneErrorAndANewConnectLoadsEverything) 
     EXPECT_EQ(Folder(tree, QStringLiteral("Triggers")).size(), 10);
     EXPECT_EQ(Folder(tree, QStringLiteral("Stored Procedures")).size(), 10);
     EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join('\n'));
+}
+
+// Each kind of object opened from the navigator by a double click in its editor inside the main
+// window; the source kinds changed in their source memo, the change shown on the DDL page, saved
+// and read back from the server
+TEST_F(MySQLRoad, EachKindOpensInItsEditorAndASourceChangeIsSavedAndReadBack) {
+    QTreeView* tree = Connected({"CREATE TABLE t (id INT NOT NULL PRIMARY KEY, n INT, KEY ix_n (n)) ENGINE=InnoDB",
+                                 "CREATE TRIGGER tr_t BEFORE INSERT ON t FOR EACH ROW SET NEW.n = 1"});
+    ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    road.ClearShown();
+    // The save's question ("Alter trigger ...?") answered yes
+    QStringList asked;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog || !r.text.startsWith(QLatin1String("Alter"))) return false;
+        asked << r.text;
+        a.result = mrYes;
+        return true;
+    });
+    auto showCreate = [&](const QString& what, int column) {
+        std::unique_ptr<TKLR_Cursor> q(check->NewCursor(QStringLiteral("road")));
+        q->GetSQL().SetText(QStringLiteral("SHOW CREATE ") + what);
+        q->Open();
+        const QString text = q->GetEof() ? QString() : q->GetFieldAsString(column);
+        q->Close();
+        return text;
+    };
+    const struct {
+        const char* Folder;
+        const char* Node;
+        const char* EditorClass;
+        const char* From;  // the source's text replaced (none: opened only)
+        const char* To;
+        const char* Show;  // SHOW CREATE ... of the object, and the column of its text
+        int Column;
+    } kinds[] = {
+        {"Tables", "t", "TfrmEditTable", nullptr, nullptr, nullptr, 0},
+        {"Indices", "t.ix_n", "TfrmEditIndex", nullptr, nullptr, nullptr, 0},
+        {"Triggers", "tr_t", "TfrmEditTrigger", "NEW.n = 1", "NEW.n = 3", "TRIGGER tr_t", 2},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.Node);
+        Folder(tree, QString::fromLatin1(k.Folder));
+        const QModelIndex node = road.Node(tree, {schemaNode, QString::fromLatin1(k.Folder), QString::fromLatin1(k.Node)});
+        ASSERT_TRUE(node.isValid()) << qPrintable(road.NodeMiss());
+        const int before = int(road.MdiWindows().size());
+        road.DoubleClick(tree, node);
+        QWidget* editor = nullptr;
+        ASSERT_TRUE(road.WaitFor([&] {
+            for (QWidget* w : road.MdiWindows())
+                if (w->inherits(k.EditorClass)) editor = w;
+            return editor != nullptr;
+        }, 10000)) << "no " << k.EditorClass << "; windows " << road.MdiWindows().size() << " (before " << before << "); "
+                   << qPrintable(road.ShownTexts().join('\n'));
+        EXPECT_TRUE(road.ShownInMdiArea(editor));
+        EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join('\n'));
+        road.Picture(QStringLiteral("mysql-editor-") + QString::fromLatin1(k.Node));
+        if (k.From) {
+            // The first visible source memo holding the text, changed as a user types over it
+            QsciScintilla* memo = nullptr;
+            for (QsciScintilla* m : editor->findChildren<QsciScintilla*>())
+                if (m->isVisible() && !m->isReadOnly() && m->text().contains(QString::fromLatin1(k.From))) memo = m;
+            ASSERT_NE(memo, nullptr) << "no source memo with " << k.From;
+            const QString source = memo->text();
+            const int at = source.indexOf(QString::fromLatin1(k.From));
+            int line = 0, index = 0;
+            memo->lineIndexFromPosition(int(source.left(at).toUtf8().size()), &line, &index);
+            int endLine = 0, endIndex = 0;
+            memo->lineIndexFromPosition(int(source.left(at + int(qstrlen(k.From))).toUtf8().size()), &endLine, &endIndex);
+            memo->setFocus();
+            memo->setSelection(line, index, endLine, endIndex);
+            road.Type(memo, QString::fromLatin1(k.To));
+            ASSERT_TRUE(memo->text().contains(QString::fromLatin1(k.To))) << qPrintable(memo->text());
+            QTabWidget* pages = TMainRoad::EditorPages(editor);
+            ASSERT_NE(pages, nullptr);
+            ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("DDL")));
+            const QString ddl = TMainRoad::ShownMemoText(pages);
+            EXPECT_TRUE(ddl.contains(QString::fromLatin1(k.To))) << qPrintable(ddl);
+            const QString save = TMainRoad::SaveAction(editor);
+            ASSERT_FALSE(save.isEmpty());
+            road.ClearShown();
+            ASSERT_TRUE(road.PressToolButton(editor, save));
+            const QString show = QString::fromLatin1(k.Show);
+            ASSERT_TRUE(road.WaitFor([&] {
+                return showCreate(show, k.Column).contains(QString::fromLatin1(k.To));
+            }, 10000)) << qPrintable(showCreate(show, k.Column) + u'\n' + road.ShownTexts().join('\n') + QStringLiteral("\nasked: ") +
+                                     asked.join('\n'));
+            road.Picture(QStringLiteral("mysql-saved-") + QString::fromLatin1(k.Node));
+        }
+        // Unchanged or saved: closing asks nothing
+        road.CloseMdiWindow(editor);
+        road.Settle(50);
+        EXPECT_TRUE(road.ShownTexts().isEmpty() || (k.From && road.ShownTexts().size() == 1)) << qPrintable(road.ShownTexts().join('\n'));
+        road.ClearShown();
+    }
 }
 
 // A refused login while the navigator is open: the administrator changes the password of the
