@@ -22,6 +22,8 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "Editors/fEditSQL.h"
 #include "Tools/fGrantManager.h"
@@ -493,6 +495,104 @@ TEST_F(MySQLRoad, EachKindOpensInItsEditorAndASourceChangeIsSavedAndReadBack) {
         EXPECT_TRUE(road.ShownTexts().isEmpty() || (k.From && road.ShownTexts().size() == 1)) << qPrintable(road.ShownTexts().join('\n'));
         road.ClearShown();
     }
+}
+
+// Names that need quoting (a backquote, quotes, blanks, letters outside ASCII, a reserved word,
+// the longest allowed) on a table, its index and its trigger: each shown in the navigator and
+// opened in its editor; the trigger's source changed, saved and read back
+TEST_F(MySQLRoad, NamesThatNeedQuotingOpenInTheirEditorsAndATriggerChangeIsSaved) {
+    const QStringList names{QStringLiteral("back`quote"), QStringLiteral("it's"), QStringLiteral("say \"hi\""),
+                            QStringLiteral("two  blanks"), QStringLiteral("Zürich"), QStringLiteral("東京"),
+                            QStringLiteral("order"), QString(64, u'n')};
+    auto q = [](const QString& name) { return u'`' + QString(name).replace(u'`', QStringLiteral("``")) + u'`'; };
+    std::vector<QByteArray> sql;
+    for (int i = 0; i < names.size(); ++i) {
+        // the index and trigger names are the table's, which MySQL keeps apart by kind
+        const QString& n = names[i];
+        sql.push_back((QStringLiteral("CREATE TABLE ") + q(n) + QStringLiteral(" (id INT NOT NULL PRIMARY KEY, v INT, KEY ") + q(n) +
+                       QStringLiteral(" (v)) ENGINE=InnoDB"))
+                          .toUtf8());
+        sql.push_back((QStringLiteral("CREATE TRIGGER ") + q(n) + QStringLiteral(" BEFORE INSERT ON ") + q(n) +
+                       QStringLiteral(" FOR EACH ROW SET NEW.v = 1"))
+                          .toUtf8());
+    }
+    QTreeView* tree = Connected({});
+    ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    for (const QByteArray& s : sql) check->ExecuteDirect(QString::fromUtf8(s));
+    QStringList asked;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog || !r.text.startsWith(QLatin1String("Alter"))) return false;
+        asked << r.text;
+        a.result = mrYes;
+        return true;
+    });
+    ASSERT_TRUE(road.PressToolButton(road.Navigator(), QStringLiteral("aRefreshFromDatabase")));
+    road.Settle(100);
+    road.ClearShown();
+    const QStringList tables = Folder(tree, QStringLiteral("Tables"));
+    const QStringList triggers = Folder(tree, QStringLiteral("Triggers"));
+    const QStringList indices = Folder(tree, QStringLiteral("Indices"));
+    auto open = [&](const QString& folder, const QString& node, const char* editorClass) -> QWidget* {
+        const QModelIndex at = road.Node(tree, {schemaNode, folder, node});
+        if (!at.isValid()) {
+            ADD_FAILURE() << qPrintable(road.NodeMiss());
+            return nullptr;
+        }
+        road.DoubleClick(tree, at);
+        QWidget* editor = nullptr;
+        road.WaitFor([&] {
+            for (QWidget* w : road.MdiWindows())
+                if (w->inherits(editorClass)) editor = w;
+            return editor != nullptr;
+        }, 10000);
+        EXPECT_NE(editor, nullptr) << editorClass << ' ' << qPrintable(node + u'\n' + road.ShownTexts().join('\n'));
+        if (editor) EXPECT_TRUE(road.ShownInMdiArea(editor));
+        return editor;
+    };
+    for (const QString& n : names) {
+        SCOPED_TRACE(n.toStdString());
+        EXPECT_TRUE(tables.contains(n)) << qPrintable(tables.join(", "));
+        EXPECT_TRUE(triggers.contains(n)) << qPrintable(triggers.join(", "));
+        EXPECT_TRUE(indices.contains(n + u'.' + n)) << qPrintable(indices.join(", "));
+        for (const auto& [folder, node, cls] : {std::tuple{QStringLiteral("Tables"), n, "TfrmEditTable"},
+                                                std::tuple{QStringLiteral("Indices"), n + u'.' + n, "TfrmEditIndex"}}) {
+            QWidget* editor = open(folder, node, cls);
+            if (!editor) continue;
+            road.CloseMdiWindow(editor);
+            road.WaitFor([&] { return road.MdiWindows().isEmpty(); }, 5000);
+        }
+        QWidget* editor = open(QStringLiteral("Triggers"), n, "TfrmEditTrigger");
+        if (!editor) continue;
+        QsciScintilla* memo = nullptr;
+        for (QsciScintilla* m : editor->findChildren<QsciScintilla*>())
+            if (m->isVisible() && !m->isReadOnly() && m->text().contains(QStringLiteral("NEW.v = 1"))) memo = m;
+        ASSERT_NE(memo, nullptr);
+        const int at = memo->text().indexOf(QStringLiteral("NEW.v = 1"));
+        int line = 0, index = 0, endLine = 0, endIndex = 0;
+        memo->lineIndexFromPosition(int(memo->text().left(at).toUtf8().size()), &line, &index);
+        memo->lineIndexFromPosition(int(memo->text().left(at + 9).toUtf8().size()), &endLine, &endIndex);
+        memo->setFocus();
+        memo->setSelection(line, index, endLine, endIndex);
+        road.Type(memo, QStringLiteral("NEW.v = 7"));
+        road.ClearShown();
+        asked.clear();
+        ASSERT_TRUE(road.PressToolButton(editor, TMainRoad::SaveAction(editor)));
+        auto body = [&] {
+            std::unique_ptr<TKLR_Cursor> c(check->NewCursor(QStringLiteral("road")));
+            c->GetSQL().SetText(QStringLiteral("SELECT ACTION_STATEMENT FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = '") + db +
+                                QStringLiteral("' AND TRIGGER_NAME = '") + QString(n).replace(u'\'', QStringLiteral("''")) +
+                                u'\'');
+            c->Open();
+            const QString text = c->GetEof() ? QString() : c->GetFieldAsString(0);
+            c->Close();
+            return text;
+        };
+        EXPECT_TRUE(road.WaitFor([&] { return body().contains(QStringLiteral("NEW.v = 7")); }, 10000))
+            << qPrintable(body() + u'\n' + road.ShownTexts().join('\n') + QStringLiteral("\nasked: ") + asked.join('\n'));
+        road.CloseMdiWindow(editor);
+        road.WaitFor([&] { return road.MdiWindows().isEmpty(); }, 5000);
+    }
+    road.Picture(QStringLiteral("mysql-names-triggers"));
 }
 
 // A refused login while the navigator is open: the administrator changes the password of the
