@@ -595,6 +595,62 @@ TEST_F(MySQLRoad, NamesThatNeedQuotingOpenInTheirEditorsAndATriggerChangeIsSaved
     road.Picture(QStringLiteral("mysql-names-triggers"));
 }
 
+// A table renamed from its popup in the navigator ("Rename...", a name that needs quoting typed
+// into the dialog), then dropped with the table editor's "Drop Table": both checked on the server
+TEST_F(MySQLRoad, ATableIsRenamedFromTheNavigatorAndDroppedInItsEditor) {
+    QTreeView* tree = Connected({"CREATE TABLE parent (id INT NOT NULL PRIMARY KEY, code CHAR(4) NOT NULL, UNIQUE KEY uq_code (code)) ENGINE=InnoDB"});
+    ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    const QString newName = QStringLiteral("it's `Zürich` 東京");
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog && r.dialog && r.dialog->objectName() == QLatin1String("frmRenameObjectNewName")) {
+            auto* edit = r.dialog->findChild<QLineEdit*>(QStringLiteral("edNewName"));
+            if (!edit) return false;
+            edit->setText(newName);
+            a.result = mrOk;
+            return true;
+        }
+        if (r.kind == KPromptRequest::Dialog) return false;
+        a.result = (r.buttons & mbYes) ? mrYes : mrOk;
+        return true;
+    });
+    auto tables = [&] {
+        std::unique_ptr<TKLR_Cursor> c(check->NewCursor(QStringLiteral("road")));
+        c->GetSQL().SetText(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = '") + db +
+                            QStringLiteral("' ORDER BY 1"));
+        c->Open();
+        QStringList out;
+        for (; !c->GetEof(); c->Next()) out << c->GetFieldAsString(0);
+        c->Close();
+        return out;
+    };
+    Folder(tree, QStringLiteral("Tables"));
+    const QModelIndex parent = road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("parent")});
+    ASSERT_TRUE(parent.isValid()) << qPrintable(road.NodeMiss());
+    road.ClearShown();
+    QMenu* popup = road.RightClick(tree, parent);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Rename...")));
+    ASSERT_TRUE(road.WaitFor([&] { return tables() == QStringList{newName}; }, 10000))
+        << qPrintable(tables().join(", ") + u'\n' + road.ShownTexts().join('\n'));
+    ASSERT_TRUE(road.WaitFor([&] { return road.Node(tree, {schemaNode, QStringLiteral("Tables"), newName}).isValid(); }, 10000))
+        << qPrintable(Folder(tree, QStringLiteral("Tables")).join(", "));
+    const QModelIndex renamed = road.Node(tree, {schemaNode, QStringLiteral("Tables"), newName});
+    road.DoubleClick(tree, renamed);
+    QWidget* editor = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] {
+        for (QWidget* w : road.MdiWindows())
+            if (w->inherits("TfrmEditTable")) editor = w;
+        return editor != nullptr;
+    }, 10000)) << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_TRUE(road.ShownInMdiArea(editor));
+    ASSERT_TRUE(road.PressToolButton(editor, QStringLiteral("aDrop")));
+    ASSERT_TRUE(road.WaitFor([&] { return tables().isEmpty(); }, 10000)) << qPrintable(tables().join(", ") + u'\n' + road.ShownTexts().join('\n'));
+    // gone from the navigator's Tables as well
+    EXPECT_TRUE(road.WaitFor([&] {
+        return !TMainRoad::Children(tree, road.Node(tree, {schemaNode, QStringLiteral("Tables")})).contains(newName);
+    }, 10000)) << qPrintable(TMainRoad::Children(tree, road.Node(tree, {schemaNode, QStringLiteral("Tables")})).join(", "));
+}
+
 // A refused login while the navigator is open: the administrator changes the password of the
 // account the navigator is logged in with. The open session goes on (a refresh reads the
 // tables); once the administrator also ends the session, the next refresh shows the server's
