@@ -324,6 +324,7 @@ TfrmMain::~TfrmMain() {
     MM_AddMDIChild = nullptr;
     GetSessionAsComponent = nullptr;
     KLR_DisconnectDatabase = nullptr;
+    KLR_CloseLostSessions = nullptr;
     METADATA_GetScriptStrings = nullptr;
     METADATA_GetScriptStringsForSchema = nullptr;
     if (RecorderManager()) QObject::disconnect(RecorderManager()->Indicator(), nullptr, this, nullptr);
@@ -575,6 +576,23 @@ void TfrmMain::FormCreate() {
         for (const QPointer<TfrmNavigator>& n : navigators)
             if (auto* dn = qobject_cast<TfrmDatabaseNavigator*>(n.data()); dn && database && dn->GetDatabaseEntry() == database)
                 dn->RunOwnAction(QStringLiteral("aDisconnect"));
+    };
+    KLR_CloseLostSessions = [this](TKLR_AvailableDatabaseConnection* database) {
+        int live = 0;
+        const QList<QPointer<TfrmNavigator>> navigators = m_navigators;
+        for (const QPointer<TfrmNavigator>& n : navigators) {
+            auto* dn = qobject_cast<TfrmDatabaseNavigator*>(n.data());
+            if (!dn || !database || dn->GetDatabaseEntry() != database) continue;
+            TKLR_Connection* connection = dn->GetConnection();
+            bool connected = false;
+            try {
+                connected = connection && connection->GetConnected();
+            } catch (...) {
+            }
+            if (connected) ++live;
+            else if (!dn->ClosingByMainWindow()) dn->CloseNavigator();
+        }
+        return live;
     };
     // 30. the tool modules
     MM_InitializeApplicationData(mmMenu, ilImages.get(), alMain.get());

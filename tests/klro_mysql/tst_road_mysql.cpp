@@ -15,10 +15,15 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTreeView>
+#include <QtWidgets/QTabWidget>
+
+#include <Qsci/qsciscintilla.h>
 
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "Editors/fEditSQL.h"
 #include "Tools/fGrantManager.h"
@@ -366,14 +371,11 @@ TEST_F(MySQLRoad, AServerGoneMidLoadGivesOneErrorAndANewConnectLoadsEverything) 
     EXPECT_EQ(errors.size(), 1) << qPrintable(errors.join(QStringLiteral("\n---\n")));
     road.Picture(QStringLiteral("mysql-server-gone"));
 
-    // The dead session stays open (its navigator shows the error) until the user disconnects it
-    // with the navigator's button
+    // The dead session still counts as connected; the user connects again without disconnecting
+    // first: the navigator whose link is gone closes unasked, a new one opens
     QPointer<TfrmDatabaseNavigator> dead = road.Navigator();
     ASSERT_FALSE(dead.isNull());
     road.KeepNothing();
-    road.AnswerMessage(QStringLiteral("Disconnect from this database?"), mrYes);
-    ASSERT_TRUE(road.PressToolButton(dead, QStringLiteral("aDisconnect")));
-    ASSERT_TRUE(road.WaitFor([&] { return dead.isNull() || !dead->isVisible(); })) << qPrintable(road.ShownTexts().join('\n'));
 
     // Back: the server restarted, the registration on a new relay; a new connect from the
     // Enterprise Manager reads every list
@@ -388,8 +390,9 @@ TEST_F(MySQLRoad, AServerGoneMidLoadGivesOneErrorAndANewConnectLoadsEverything) 
     QMenu* popup = road.RightClick(em, mine);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(road.Choose(popup, QStringLiteral("Connect")));
-    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr && road.Navigator() != dead.data(); }))
+    ASSERT_TRUE(road.WaitFor([&] { return dead.isNull() && road.Navigator() != nullptr; }))
         << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_EQ(mine.isValid() ? road.Navigator()->GetDatabaseEntry()->ConnectionCount() : -1, 1);
     tree = road.NavigatorTree();
     EXPECT_EQ(Folder(tree, QStringLiteral("Tables")).size(), 1000);
     EXPECT_EQ(Folder(tree, QStringLiteral("Views")).size(), 10);
@@ -398,6 +401,352 @@ TEST_F(MySQLRoad, AServerGoneMidLoadGivesOneErrorAndANewConnectLoadsEverything) 
     EXPECT_EQ(Folder(tree, QStringLiteral("Triggers")).size(), 10);
     EXPECT_EQ(Folder(tree, QStringLiteral("Stored Procedures")).size(), 10);
     EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join('\n'));
+}
+
+// Each kind of object opened from the navigator by a double click in its editor inside the main
+// window; the source kinds changed in their source memo, the change shown on the DDL page, saved
+// and read back from the server
+TEST_F(MySQLRoad, EachKindOpensInItsEditorAndASourceChangeIsSavedAndReadBack) {
+    QTreeView* tree = Connected({"CREATE TABLE t (id INT NOT NULL PRIMARY KEY, n INT, KEY ix_n (n)) ENGINE=InnoDB",
+                                 "CREATE TRIGGER tr_t BEFORE INSERT ON t FOR EACH ROW SET NEW.n = 1"});
+    ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    road.ClearShown();
+    // The save's question ("Alter trigger ...?") answered yes
+    QStringList asked;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog || !r.text.startsWith(QLatin1String("Alter"))) return false;
+        asked << r.text;
+        a.result = mrYes;
+        return true;
+    });
+    auto showCreate = [&](const QString& what, int column) {
+        std::unique_ptr<TKLR_Cursor> q(check->NewCursor(QStringLiteral("road")));
+        q->GetSQL().SetText(QStringLiteral("SHOW CREATE ") + what);
+        q->Open();
+        const QString text = q->GetEof() ? QString() : q->GetFieldAsString(column);
+        q->Close();
+        return text;
+    };
+    const struct {
+        const char* Folder;
+        const char* Node;
+        const char* EditorClass;
+        const char* From;  // the source's text replaced (none: opened only)
+        const char* To;
+        const char* Show;  // SHOW CREATE ... of the object, and the column of its text
+        int Column;
+    } kinds[] = {
+        {"Tables", "t", "TfrmEditTable", nullptr, nullptr, nullptr, 0},
+        {"Indices", "t.ix_n", "TfrmEditIndex", nullptr, nullptr, nullptr, 0},
+        {"Triggers", "tr_t", "TfrmEditTrigger", "NEW.n = 1", "NEW.n = 3", "TRIGGER tr_t", 2},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.Node);
+        Folder(tree, QString::fromLatin1(k.Folder));
+        const QModelIndex node = road.Node(tree, {schemaNode, QString::fromLatin1(k.Folder), QString::fromLatin1(k.Node)});
+        ASSERT_TRUE(node.isValid()) << qPrintable(road.NodeMiss());
+        const int before = int(road.MdiWindows().size());
+        road.DoubleClick(tree, node);
+        QWidget* editor = nullptr;
+        ASSERT_TRUE(road.WaitFor([&] {
+            for (QWidget* w : road.MdiWindows())
+                if (w->inherits(k.EditorClass)) editor = w;
+            return editor != nullptr;
+        }, 10000)) << "no " << k.EditorClass << "; windows " << road.MdiWindows().size() << " (before " << before << "); "
+                   << qPrintable(road.ShownTexts().join('\n'));
+        EXPECT_TRUE(road.ShownInMdiArea(editor));
+        EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join('\n'));
+        road.Picture(QStringLiteral("mysql-editor-") + QString::fromLatin1(k.Node));
+        if (k.From) {
+            // The first visible source memo holding the text, changed as a user types over it
+            QsciScintilla* memo = nullptr;
+            for (QsciScintilla* m : editor->findChildren<QsciScintilla*>())
+                if (m->isVisible() && !m->isReadOnly() && m->text().contains(QString::fromLatin1(k.From))) memo = m;
+            ASSERT_NE(memo, nullptr) << "no source memo with " << k.From;
+            const QString source = memo->text();
+            const int at = source.indexOf(QString::fromLatin1(k.From));
+            int line = 0, index = 0;
+            memo->lineIndexFromPosition(int(source.left(at).toUtf8().size()), &line, &index);
+            int endLine = 0, endIndex = 0;
+            memo->lineIndexFromPosition(int(source.left(at + int(qstrlen(k.From))).toUtf8().size()), &endLine, &endIndex);
+            memo->setFocus();
+            memo->setSelection(line, index, endLine, endIndex);
+            road.Type(memo, QString::fromLatin1(k.To));
+            ASSERT_TRUE(memo->text().contains(QString::fromLatin1(k.To))) << qPrintable(memo->text());
+            QTabWidget* pages = TMainRoad::EditorPages(editor);
+            ASSERT_NE(pages, nullptr);
+            ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("DDL")));
+            const QString ddl = TMainRoad::ShownMemoText(pages);
+            EXPECT_TRUE(ddl.contains(QString::fromLatin1(k.To))) << qPrintable(ddl);
+            const QString save = TMainRoad::SaveAction(editor);
+            ASSERT_FALSE(save.isEmpty());
+            road.ClearShown();
+            ASSERT_TRUE(road.PressToolButton(editor, save));
+            const QString show = QString::fromLatin1(k.Show);
+            ASSERT_TRUE(road.WaitFor([&] {
+                return showCreate(show, k.Column).contains(QString::fromLatin1(k.To));
+            }, 10000)) << qPrintable(showCreate(show, k.Column) + u'\n' + road.ShownTexts().join('\n') + QStringLiteral("\nasked: ") +
+                                     asked.join('\n'));
+            road.Picture(QStringLiteral("mysql-saved-") + QString::fromLatin1(k.Node));
+        }
+        // Unchanged or saved: closing asks nothing
+        road.CloseMdiWindow(editor);
+        road.Settle(50);
+        EXPECT_TRUE(road.ShownTexts().isEmpty() || (k.From && road.ShownTexts().size() == 1)) << qPrintable(road.ShownTexts().join('\n'));
+        road.ClearShown();
+    }
+}
+
+// Names that need quoting (a backquote, quotes, blanks, letters outside ASCII, a reserved word,
+// the longest allowed) on a table, its index and its trigger: each shown in the navigator and
+// opened in its editor; the trigger's source changed, saved and read back
+TEST_F(MySQLRoad, NamesThatNeedQuotingOpenInTheirEditorsAndATriggerChangeIsSaved) {
+    const QStringList names{QStringLiteral("back`quote"), QStringLiteral("it's"), QStringLiteral("say \"hi\""),
+                            QStringLiteral("two  blanks"), QStringLiteral("Zürich"), QStringLiteral("東京"),
+                            QStringLiteral("order"), QString(64, u'n')};
+    auto q = [](const QString& name) { return u'`' + QString(name).replace(u'`', QStringLiteral("``")) + u'`'; };
+    std::vector<QByteArray> sql;
+    for (int i = 0; i < names.size(); ++i) {
+        // the index and trigger names are the table's, which MySQL keeps apart by kind
+        const QString& n = names[i];
+        sql.push_back((QStringLiteral("CREATE TABLE ") + q(n) + QStringLiteral(" (id INT NOT NULL PRIMARY KEY, v INT, KEY ") + q(n) +
+                       QStringLiteral(" (v)) ENGINE=InnoDB"))
+                          .toUtf8());
+        sql.push_back((QStringLiteral("CREATE TRIGGER ") + q(n) + QStringLiteral(" BEFORE INSERT ON ") + q(n) +
+                       QStringLiteral(" FOR EACH ROW SET NEW.v = 1"))
+                          .toUtf8());
+    }
+    QTreeView* tree = Connected({});
+    ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    for (const QByteArray& s : sql) check->ExecuteDirect(QString::fromUtf8(s));
+    QStringList asked;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog || !r.text.startsWith(QLatin1String("Alter"))) return false;
+        asked << r.text;
+        a.result = mrYes;
+        return true;
+    });
+    ASSERT_TRUE(road.PressToolButton(road.Navigator(), QStringLiteral("aRefreshFromDatabase")));
+    road.Settle(100);
+    road.ClearShown();
+    const QStringList tables = Folder(tree, QStringLiteral("Tables"));
+    const QStringList triggers = Folder(tree, QStringLiteral("Triggers"));
+    const QStringList indices = Folder(tree, QStringLiteral("Indices"));
+    auto open = [&](const QString& folder, const QString& node, const char* editorClass) -> QWidget* {
+        const QModelIndex at = road.Node(tree, {schemaNode, folder, node});
+        if (!at.isValid()) {
+            ADD_FAILURE() << qPrintable(road.NodeMiss());
+            return nullptr;
+        }
+        road.DoubleClick(tree, at);
+        QWidget* editor = nullptr;
+        road.WaitFor([&] {
+            for (QWidget* w : road.MdiWindows())
+                if (w->inherits(editorClass)) editor = w;
+            return editor != nullptr;
+        }, 10000);
+        EXPECT_NE(editor, nullptr) << editorClass << ' ' << qPrintable(node + u'\n' + road.ShownTexts().join('\n'));
+        if (editor) EXPECT_TRUE(road.ShownInMdiArea(editor));
+        return editor;
+    };
+    for (const QString& n : names) {
+        SCOPED_TRACE(n.toStdString());
+        EXPECT_TRUE(tables.contains(n)) << qPrintable(tables.join(", "));
+        EXPECT_TRUE(triggers.contains(n)) << qPrintable(triggers.join(", "));
+        EXPECT_TRUE(indices.contains(n + u'.' + n)) << qPrintable(indices.join(", "));
+        for (const auto& [folder, node, cls] : {std::tuple{QStringLiteral("Tables"), n, "TfrmEditTable"},
+                                                std::tuple{QStringLiteral("Indices"), n + u'.' + n, "TfrmEditIndex"}}) {
+            QWidget* editor = open(folder, node, cls);
+            if (!editor) continue;
+            road.CloseMdiWindow(editor);
+            road.WaitFor([&] { return road.MdiWindows().isEmpty(); }, 5000);
+        }
+        QWidget* editor = open(QStringLiteral("Triggers"), n, "TfrmEditTrigger");
+        if (!editor) continue;
+        QsciScintilla* memo = nullptr;
+        for (QsciScintilla* m : editor->findChildren<QsciScintilla*>())
+            if (m->isVisible() && !m->isReadOnly() && m->text().contains(QStringLiteral("NEW.v = 1"))) memo = m;
+        ASSERT_NE(memo, nullptr);
+        const int at = memo->text().indexOf(QStringLiteral("NEW.v = 1"));
+        int line = 0, index = 0, endLine = 0, endIndex = 0;
+        memo->lineIndexFromPosition(int(memo->text().left(at).toUtf8().size()), &line, &index);
+        memo->lineIndexFromPosition(int(memo->text().left(at + 9).toUtf8().size()), &endLine, &endIndex);
+        memo->setFocus();
+        memo->setSelection(line, index, endLine, endIndex);
+        road.Type(memo, QStringLiteral("NEW.v = 7"));
+        road.ClearShown();
+        asked.clear();
+        ASSERT_TRUE(road.PressToolButton(editor, TMainRoad::SaveAction(editor)));
+        auto body = [&] {
+            std::unique_ptr<TKLR_Cursor> c(check->NewCursor(QStringLiteral("road")));
+            c->GetSQL().SetText(QStringLiteral("SELECT ACTION_STATEMENT FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = '") + db +
+                                QStringLiteral("' AND TRIGGER_NAME = '") + QString(n).replace(u'\'', QStringLiteral("''")) +
+                                u'\'');
+            c->Open();
+            const QString text = c->GetEof() ? QString() : c->GetFieldAsString(0);
+            c->Close();
+            return text;
+        };
+        EXPECT_TRUE(road.WaitFor([&] { return body().contains(QStringLiteral("NEW.v = 7")); }, 10000))
+            << qPrintable(body() + u'\n' + road.ShownTexts().join('\n') + QStringLiteral("\nasked: ") + asked.join('\n'));
+        road.CloseMdiWindow(editor);
+        road.WaitFor([&] { return road.MdiWindows().isEmpty(); }, 5000);
+    }
+    road.Picture(QStringLiteral("mysql-names-triggers"));
+}
+
+// A table renamed from its popup in the navigator ("Rename...", a name that needs quoting typed
+// into the dialog), then dropped with the table editor's "Drop Table": both checked on the server
+TEST_F(MySQLRoad, ATableIsRenamedFromTheNavigatorAndDroppedInItsEditor) {
+    QTreeView* tree = Connected({"CREATE TABLE parent (id INT NOT NULL PRIMARY KEY, code CHAR(4) NOT NULL, UNIQUE KEY uq_code (code)) ENGINE=InnoDB"});
+    ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    const QString newName = QStringLiteral("it's `Zürich` 東京");
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog && r.dialog && r.dialog->objectName() == QLatin1String("frmRenameObjectNewName")) {
+            auto* edit = r.dialog->findChild<QLineEdit*>(QStringLiteral("edNewName"));
+            if (!edit) return false;
+            edit->setText(newName);
+            a.result = mrOk;
+            return true;
+        }
+        if (r.kind == KPromptRequest::Dialog) return false;
+        a.result = (r.buttons & mbYes) ? mrYes : mrOk;
+        return true;
+    });
+    auto tables = [&] {
+        std::unique_ptr<TKLR_Cursor> c(check->NewCursor(QStringLiteral("road")));
+        c->GetSQL().SetText(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = '") + db +
+                            QStringLiteral("' ORDER BY 1"));
+        c->Open();
+        QStringList out;
+        for (; !c->GetEof(); c->Next()) out << c->GetFieldAsString(0);
+        c->Close();
+        return out;
+    };
+    Folder(tree, QStringLiteral("Tables"));
+    const QModelIndex parent = road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("parent")});
+    ASSERT_TRUE(parent.isValid()) << qPrintable(road.NodeMiss());
+    road.ClearShown();
+    QMenu* popup = road.RightClick(tree, parent);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Rename...")));
+    ASSERT_TRUE(road.WaitFor([&] { return tables() == QStringList{newName}; }, 10000))
+        << qPrintable(tables().join(", ") + u'\n' + road.ShownTexts().join('\n'));
+    ASSERT_TRUE(road.WaitFor([&] { return road.Node(tree, {schemaNode, QStringLiteral("Tables"), newName}).isValid(); }, 10000))
+        << qPrintable(Folder(tree, QStringLiteral("Tables")).join(", "));
+    const QModelIndex renamed = road.Node(tree, {schemaNode, QStringLiteral("Tables"), newName});
+    road.DoubleClick(tree, renamed);
+    QWidget* editor = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] {
+        for (QWidget* w : road.MdiWindows())
+            if (w->inherits("TfrmEditTable")) editor = w;
+        return editor != nullptr;
+    }, 10000)) << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_TRUE(road.ShownInMdiArea(editor));
+    ASSERT_TRUE(road.PressToolButton(editor, QStringLiteral("aDrop")));
+    ASSERT_TRUE(road.WaitFor([&] { return tables().isEmpty(); }, 10000)) << qPrintable(tables().join(", ") + u'\n' + road.ShownTexts().join('\n'));
+    // gone from the navigator's Tables as well
+    EXPECT_TRUE(road.WaitFor([&] {
+        return !TMainRoad::Children(tree, road.Node(tree, {schemaNode, QStringLiteral("Tables")})).contains(newName);
+    }, 10000)) << qPrintable(TMainRoad::Children(tree, road.Node(tree, {schemaNode, QStringLiteral("Tables")})).join(", "));
+}
+
+// A refused login while the navigator is open: the administrator changes the password of the
+// account the navigator is logged in with. The open session goes on (a refresh reads the
+// tables); once the administrator also ends the session, the next refresh shows the server's
+// error once, a new connect shows the server's refusal of the old password and opens nothing,
+// and with the password set back a connect finds every table, the registration unchanged
+TEST_F(MySQLRoad, ARefusedLoginShowsTheServersErrorAndLosesNothing) {
+    const QString adminUser = klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER");
+    if (adminUser.isEmpty()) GTEST_SKIP() << "changing a password needs the test servers' administrator";
+    const QString account = QStringLiteral("klr_road_p%1").arg(QCoreApplication::applicationPid());
+    std::unique_ptr<TKLR_Connection> admin = klrmytest::NewServerConnection(QString());
+    admin->SetUserName(adminUser);
+    admin->SetPassword(klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD"));
+    admin->Connect();
+    struct Drop {
+        TKLR_Connection* c;
+        QString account;
+        ~Drop() {
+            try {
+                c->ExecuteDirect(QStringLiteral("DROP USER IF EXISTS '") + account + QStringLiteral("'@'%'"));
+            } catch (...) {
+            }
+        }
+    } drop{admin.get(), account};
+    const QString quotedAccount = u'\'' + account + QStringLiteral("'@'%'");
+    admin->ExecuteDirect(QStringLiteral("CREATE USER ") + quotedAccount + QStringLiteral(" IDENTIFIED BY 'old pw'"));
+    admin->ExecuteDirect(QStringLiteral("GRANT ALL ON `") + db + QStringLiteral("`.* TO ") + quotedAccount);
+    QTreeView* tree = Connected({"CREATE TABLE t1 (id INT PRIMARY KEY)", "INSERT INTO t1 VALUES (1), (2)", "CREATE TABLE t2 (id INT)"},
+                                account, QStringLiteral("old pw"));
+    ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    const QString file = road.Home() + QStringLiteral("/data/EM/mydbs27.klr");
+    auto fileBytes = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = fileBytes();
+    auto query = [](TKLR_Connection* c, const QString& sql) {
+        std::unique_ptr<TKLR_Cursor> q(c->NewCursor(QStringLiteral("road")));
+        q->GetSQL().SetText(sql);
+        q->Open();
+        QStringList out;
+        for (; !q->GetEof(); q->Next()) out << q->GetFieldAsString(0);
+        q->Close();
+        return out;
+    };
+    EXPECT_EQ(Folder(tree, QStringLiteral("Tables")), (QStringList{"t1", "t2"}));
+    road.ClearShown();
+    road.KeepNothing();
+
+    // The password changed: the open session is the server's still
+    admin->ExecuteDirect(QStringLiteral("ALTER USER ") + quotedAccount + QStringLiteral(" IDENTIFIED BY 'new pw'"));
+    QPointer<TfrmDatabaseNavigator> first = road.Navigator();
+    ASSERT_TRUE(road.PressToolButton(first, QStringLiteral("aRefreshFromDatabase")));
+    road.Settle(100);
+    EXPECT_EQ(Folder(tree, QStringLiteral("Tables")), (QStringList{"t1", "t2"}));
+    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join('\n'));
+
+    // The session ended by the administrator: the next refresh shows the server's error once
+    const QStringList ids =
+        query(admin.get(), QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '") + account + u'\'');
+    ASSERT_FALSE(ids.isEmpty());
+    for (const QString& id : ids) admin->ExecuteDirect(QStringLiteral("KILL CONNECTION ") + id);
+    ASSERT_TRUE(road.PressToolButton(first, QStringLiteral("aRefreshFromDatabase")));
+    const QStringList afterEnd = Folder(tree, QStringLiteral("Tables"));
+    ASSERT_TRUE(road.WaitFor([&] { return !road.ShownTexts().isEmpty(); })) << "no error after the session was ended; tables "
+                                                                            << qPrintable(afterEnd.join(", "));
+    road.Settle(100);
+    EXPECT_EQ(road.ShownTexts().size(), 1) << qPrintable(road.ShownTexts().join("\n---\n"));
+    road.ClearShown();
+
+    // A new connect with the registration's old password: the server's refusal, shown; the dead
+    // navigator goes, none opens
+    QTreeView* em = nullptr;
+    ASSERT_TRUE(road.ShowEnterpriseManager());
+    em = road.EnterpriseManagerTree();
+    auto connect = [&] {
+        const QModelIndex mine = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db});
+        QMenu* popup = mine.isValid() ? road.RightClick(em, mine) : nullptr;
+        return popup && road.Choose(popup, QStringLiteral("Connect"));
+    };
+    ASSERT_TRUE(connect()) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(road.WaitFor([&] { return !road.ShownTexts().isEmpty(); })) << "no error for the refused login";
+    EXPECT_TRUE(road.ShownTexts().join('\n').contains(QStringLiteral("Access denied"))) << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_TRUE(road.WaitFor([&] { return first.isNull(); }));
+    EXPECT_EQ(road.Navigator(), nullptr);
+    EXPECT_EQ(fileBytes(), before);
+
+    // The password set back: the connect finds the tables and their rows
+    admin->ExecuteDirect(QStringLiteral("ALTER USER ") + quotedAccount + QStringLiteral(" IDENTIFIED BY 'old pw'"));
+    road.ClearShown();
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr; })) << qPrintable(road.ShownTexts().join('\n'));
+    tree = road.NavigatorTree();
+    EXPECT_EQ(Folder(tree, QStringLiteral("Tables")), (QStringList{"t1", "t2"}));
+    EXPECT_EQ(query(check.get(), QStringLiteral("SELECT COUNT(*) FROM t1")), QStringList{QStringLiteral("2")});
+    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_EQ(fileBytes(), before);
 }
 
 // The end of the road: a database made with the create wizard (a name with a blank and a letter

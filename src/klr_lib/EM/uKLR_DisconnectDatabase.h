@@ -9,3 +9,10 @@ class TKLR_AvailableDatabaseConnection;
 
 using TDisconnectDatabase = std::function<void(TKLR_AvailableDatabaseConnection* database)>;
 extern TDisconnectDatabase KLR_DisconnectDatabase;
+
+// The Enterprise Manager's "Connect" of a database that still counts as connected: the main
+// program installs it; it closes, without asking, every navigator on the database whose
+// connection the server has dropped (a server gone, a link cut), and answers how many navigators
+// on the database are still connected. Main thread only.
+using TCloseLostSessions = std::function<int(TKLR_AvailableDatabaseConnection* database)>;
+extern TCloseLostSessions KLR_CloseLostSessions;

@@ -8,6 +8,7 @@
 
 TGetCurrentNavigatorForm GetSessionAsComponent;
 TDisconnectDatabase KLR_DisconnectDatabase;
+TCloseLostSessions KLR_CloseLostSessions;
 
 namespace {
 TImageList* g_stdImageList = nullptr;

@@ -6,6 +6,7 @@
 #include "KPrompter.h"
 #include "fEMBackup.h"
 #include "uGeneralGUI.h"
+#include "uKLR_DisconnectDatabase.h"
 #include "uKLR_GUI.h"
 #include "uModuleManager.h"
 #include "uMySQLServerRegistration.h"
@@ -200,7 +201,10 @@ void TdmodMySQL::DatabasePopup() {
 
 void TdmodMySQL::Connect(QAction* sender) {
     TAvailableDatabase* d = FocusedDatabase(sender);
-    if (!d || d->IsConnected()) return;
+    if (!d) return;
+    // A database whose every session the server dropped is connected again: the dead navigators
+    // go, a new one opens
+    if (d->IsConnected() && (!KLR_CloseLostSessions || KLR_CloseLostSessions(d) > 0)) return;
     if (TMySQLServerRegistration* s = GetServer(sender)) s->DatabaseLogin(d, QString(), QString(), QString());
 }
 
