@@ -7,7 +7,8 @@ std::span<const TSmTypeRule> TSmFBRecord::MigratorRules() {
         {{dtInt64, dtWord32}, smTargetNoInt64, dtNumeric, "Datatype \"%1\" mapped to NUMERIC."},
         {{dtWord32}, smTargetInt64, dtInt64, "Datatype \"%1\" mapped to BIGINT."},
         {{dtBoolean}, smTargetBoolean, dtBoolean, nullptr},
-        {{dtBoolean, dtInt8, dtWord8, dtYear}, smAlways, dtInt16, "Datatype \"%1\" mapped to SMALLINT."},
+        // the module has no BIT type: a Bit (ODBC's SQL_BIT) becomes SMALLINT, as on InterBase
+        {{dtBoolean, dtBit, dtInt8, dtWord8, dtYear}, smAlways, dtInt16, "Datatype \"%1\" mapped to SMALLINT."},
     };
     return rules;
 }

@@ -212,7 +212,7 @@ TEST_F(ConstraintSaveServers, ADropIsRecordedOnlyOnceCommitted) {
     EXPECT_TRUE(after[3].contains(QLatin1String("DROP CONSTRAINT CE55_UQ")));
 }
 
-TEST_F(ConstraintSaveServers, AwkwardNamesAreQuotedNeverSplicedAndABlankOneIsTheServersError) {
+TEST_F(ConstraintSaveServers, AwkwardNamesAreQuotedNeverSplicedAndABlankOneIsNamedByTheServer) {
     TConstraintSaver saver = Saver();
     const QString names[] = {QStringLiteral("CE55 \"Q\" X"), QStringLiteral("CE55 WITH BLANKS"), QStringLiteral("ce55_lower"),
                              QStringLiteral("CE55_\u00c4\u00d6"), QStringLiteral("CE55_ABCDEFGHIJKLMNOPQRSTUVWXY")};
@@ -227,17 +227,16 @@ TEST_F(ConstraintSaveServers, AwkwardNamesAreQuotedNeverSplicedAndABlankOneIsThe
                   QStringList{name});
         EXPECT_EQ(int(Recorded().size()), ++recorded);
     }
-    // A blank name: the server's error, the constraint still new, nothing recorded
+    // A blank name: the statement names no constraint and the server gives it its own name
     auto* blank = Make<IKLR_CheckConstraint>(ctCheckConstraint, QString());
     blank->SetCheckSource(QStringLiteral("B > 0"));
-    try {
-        saver.SaveNew(blank);
-        ADD_FAILURE() << "a blank name was accepted";
-    } catch (const std::exception& e) {
-        EXPECT_FALSE(QString::fromUtf8(e.what()).trimmed().isEmpty());
-    }
-    EXPECT_TRUE(blank->IsNew());
-    EXPECT_EQ(int(Recorded().size()), recorded);
+    saver.SaveNew(blank);
+    EXPECT_EQ(Column(second.get(), QStringLiteral("select count(distinct cc.rdb$constraint_name) from rdb$check_constraints cc "
+                                                  "join rdb$triggers t on t.rdb$trigger_name = cc.rdb$trigger_name "
+                                                  "where cc.rdb$constraint_name starting with 'INTEG_' "
+                                                  "and t.rdb$trigger_source containing 'B > 0'")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(int(Recorded().size()), ++recorded);
     EXPECT_FALSE(transaction->GetInTransaction());
 }
 

@@ -278,11 +278,9 @@ TEST_F(WizardServer, AMariaDBTableSetThroughTheODBCPageBecomesFirebirdTables) {
     Migrate();
     EXPECT_EQ(surroundings.errors, QStringList());
     ASSERT_FALSE(report.isNull());
-    // the options cut no table names: the 64-character table is refused by the server, named in
-    // the report, and the run goes on with the others
+    // the normalising option cuts the 64-character table's name to the server's 31 characters
     const QStringList reportErrors = ReportErrors();
-    ASSERT_EQ(reportErrors.size(), 1) << Joined(reportErrors);
-    EXPECT_TRUE(reportErrors[0].contains(longName.toUpper())) << reportErrors[0].toStdString();
+    EXPECT_TRUE(reportErrors.isEmpty()) << Joined(reportErrors);
     KLR_DrainJobQueue();
     // the columns as the server keeps them
     conn2->Connect();
@@ -297,5 +295,6 @@ TEST_F(WizardServer, AMariaDBTableSetThroughTheODBCPageBecomesFirebirdTables) {
     EXPECT_EQ(columns.filter(QStringLiteral("LINE_NO")).size(), 1) << Joined(columns);
     // blanks replaced, the rest upper case (a quote stays part of the name, "ß" becomes "SS")
     EXPECT_TRUE(columns.contains(QString::fromUtf8("ORDER_\"LINES\".GRÖSSE"))) << Joined(columns);
-    EXPECT_EQ(columns.size(), 3 + 2) << Joined(columns);
+    EXPECT_TRUE(columns.contains(longName.toUpper().left(31) + QStringLiteral(".A"))) << Joined(columns);
+    EXPECT_EQ(columns.size(), 3 + 2 + 1) << Joined(columns);
 }

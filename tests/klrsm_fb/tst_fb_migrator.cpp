@@ -57,7 +57,7 @@ TEST_F(FBMigrator, MapsEveryDatatypeOfItsTableWithTheWarningsOnlyWhenReporting) 
         // BOOLEAN stays where the target has it (Firebird 3)
         {stMSSQL, {dtBoolean}, dtBoolean, nullptr},
         {stMSSQL, {dtBoolean}, dtInt16, "SMALLINT.", {dtBoolean}},
-        {stMSSQL, {dtInt8, dtWord8, dtYear}, dtInt16, "SMALLINT."},
+        {stMSSQL, {dtBit, dtInt8, dtWord8, dtYear}, dtInt16, "SMALLINT."},
         {stMSSQL, {dtInt24, dtWord16}, dtInt32, "INTEGER."},
         {stMSSQL, {dtExtended}, dtDouble, "DOUBLE PRECISION."},
         {stMSSQL, {dtSmallDateTime}, dtDateTime, nullptr},
@@ -68,9 +68,9 @@ TEST_F(FBMigrator, MapsEveryDatatypeOfItsTableWithTheWarningsOnlyWhenReporting) 
          dtBLOB,
          "BLOB."},
         {stMSSQL, {dtMoney, dtSmallMoney}, dtNumeric, "NUMERIC."},
-        // No rule: unchanged, Bit included (InterBase's SMALLINT rule is not Firebird's)
+        // No rule: unchanged
         {stMSSQL,
-         {dtBit, dtInt16, dtInt32, dtFloat32, dtDouble, dtDate, dtTime, dtDateTime, dtChar, dtVarChar, dtBLOB, dtDecimal,
+         {dtInt16, dtInt32, dtFloat32, dtDouble, dtDate, dtTime, dtDateTime, dtChar, dtVarChar, dtBLOB, dtDecimal,
           dtNumeric, dtGUID},
          TKLR_Datatype(-1),
          nullptr},

@@ -304,9 +304,9 @@ TEST_F(GenericIntoFirebird, ASourceServerKilledWhileColumnsAreReadEndsTheRunWith
 
 
 #ifdef KLR_HAVE_KLRSM_FB
-// Through the Firebird module (klro_fb) and its plug-in (klrsm_fb): BIGINT stays BIGINT; the
-// plug-in keeps a Bit (ODBC's SQL_BIT, SQLite's BOOLEAN) as it is and the module has no such type,
-// so that column is left out with an error (the InterBase plug-in makes it SMALLINT)
+// Through the Firebird module (klro_fb) and its plug-in (klrsm_fb): BIGINT stays BIGINT; a Bit
+// (ODBC's SQL_BIT, SQLite's BOOLEAN), which the module has no type for, becomes SMALLINT as the
+// InterBase plug-in makes it
 TEST_F(GenericIntoFirebird, BothSourcesThroughOdbcIntoTheFirebirdModule) {
     KLR_REQUIRE_SERVER(klrtest::Server::OdbcSqlite);
     KLR_REQUIRE_SERVER(klrtest::Server::OdbcMariaDB);
@@ -317,12 +317,11 @@ TEST_F(GenericIntoFirebird, BothSourcesThroughOdbcIntoTheFirebirdModule) {
         FirebirdTarget target(stFirebird);
         klrsmtest::TCatalogueCheck check = SqliteCheck();
         check.Types[dtInt64] = dtInt64;
-        check.LeftOut = {kFixtureCustomers + QStringLiteral(".active")};
-        expectedErrors = {QStringLiteral("2 Unable to map datatype \"Bit\" for column \"active\" or datatype not supported - column not migrated.")};
-        // (no rows: the customers' transfer would name the column left out)
-        const QStringList messages = Leg(Road::Odbc, sqlite.OdbcString(), dtDoubleQuotes, target, &check, {});
+        const QStringList messages =
+            Leg(Road::Odbc, sqlite.OdbcString(), dtDoubleQuotes, target, &check, {kFixtureCustomers, QStringLiteral("orders")});
         EXPECT_TRUE(smtest_Joined(messages).find("Migrated table \"orders\"") != std::string::npos) << smtest_Joined(messages);
-        expectedErrors.clear();
+        EXPECT_TRUE(smtest_Joined(messages).find("Datatype \"Bit\" mapped to SMALLINT.") != std::string::npos)
+            << smtest_Joined(messages);
     }
     {
         MariaSource maria("fbmodule");

@@ -102,16 +102,14 @@ protected:
             }
         }
     }
-    // The wizard as the Tools menu's "Database Migrator..." opens it; without the schema migration
-    // tool module in this build, as its action does
+    // The wizard over the main window, as the Tools menu's "Database Migrator..." makes it. The
+    // item runs it modally through the prompter, which the migration tools' own road answers
+    // (klrm_sm_road_modules_tests); here it is shown without the modal loop, so that this road
+    // can go on to the data pump window afterwards
     TfrmSchemaMigratorWizard* OpenWizard() {
-        const QStringList tools = TMainRoad::Items(road.Main()->miTools);
-        if (tools.contains(QStringLiteral("Database Migrator..."))) {
-            road.Choose(road.Main()->miTools, QStringLiteral("Database Migrator..."));
-        } else {
-            auto* w = KLR_CreateForm<TfrmSchemaMigratorWizard>(road.Main(), KLR_StdImgList(), nullptr);
-            w->show();
-        }
+        EXPECT_TRUE(TMainRoad::Items(road.Main()->miTools).contains(QStringLiteral("Database Migrator...")));
+        auto* made = KLR_CreateForm<TfrmSchemaMigratorWizard>(road.Main(), KLR_StdImgList(), nullptr);
+        made->show();
         TfrmSchemaMigratorWizard* wizard = nullptr;
         road.WaitFor([&] {
             for (QWidget* top : QApplication::topLevelWidgets())
