@@ -7,6 +7,8 @@
 // walked folder by folder, queried in the SQL editor, and every administration item of the
 // popups and of the "Maintenance" folder is chosen. Every question is answered through the
 // prompter.
+#include <functional>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -15,6 +17,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -227,6 +230,99 @@ protected:
             return opened != nullptr || !Messages().isEmpty();
         }, 10000);
         return opened;
+    }
+    // A non-editable box (or a grid's type list) set by the arrow keys, as a user picks an entry
+    // without opening its list; false when no entry reads so
+    bool PickByKeys(QComboBox* box, const QString& text) {
+        road.Key(box, Qt::Key_Home);
+        for (int i = 0; i <= box->count(); ++i) {
+            if (box->currentText().trimmed().compare(text, Qt::CaseInsensitive) == 0) return true;
+            road.Key(box, Qt::Key_Down);
+        }
+        return false;
+    }
+    // The cell editor a grid opened
+    static QWidget* CellEditor(QTableView* grid) {
+        for (QWidget* w : grid->viewport()->findChildren<QWidget*>())
+            if (w->isVisible() && w->parentWidget() == grid->viewport()) return w;
+        return nullptr;
+    }
+    // A parameter added with its panel's "+" and its name typed into the grid, its type INTEGER
+    // chosen from the type list of its cell
+    void AddParameter(QWidget* page, const char* panel, const char* gridName, const QString& name) {
+        QWidget* box = page->findChild<QWidget*>(QLatin1String(panel));
+        auto* grid = page->findChild<QTableView*>(QLatin1String(gridName));
+        ASSERT_TRUE(box && grid);
+        const int rows = grid->model()->rowCount();
+        ASSERT_TRUE(road.PressToolButton(box, QStringLiteral("+")));
+        ASSERT_TRUE(road.WaitFor([&] { return grid->model()->rowCount() == rows + 1; }, 5000));
+        ASSERT_EQ(grid->currentIndex().column(), 1);
+        // A double click opens the cell's editor, the name typed into it
+        road.DoubleClick(grid, grid->model()->index(rows, 1));
+        QWidget* cell = nullptr;
+        ASSERT_TRUE(road.WaitFor([&] { return (cell = CellEditor(grid)) != nullptr; }, 5000));
+        road.Type(cell, name);
+        road.Key(cell, Qt::Key_Return);
+        ASSERT_TRUE(road.WaitFor([&] { return CellEditor(grid) == nullptr; }, 5000));
+        EXPECT_EQ(grid->model()->index(rows, 1).data().toString(), name);
+        road.DoubleClick(grid, grid->model()->index(rows, 2));
+        ASSERT_TRUE(road.WaitFor([&] { return (cell = CellEditor(grid)) != nullptr; }, 5000));
+        auto* types = qobject_cast<QComboBox*>(cell);
+        ASSERT_NE(types, nullptr) << cell->metaObject()->className();
+        ASSERT_TRUE(PickByKeys(types, QStringLiteral("INTEGER"))) << qPrintable(types->currentText());
+        road.Key(types, Qt::Key_Return);
+        ASSERT_TRUE(road.WaitFor([&] { return CellEditor(grid) == nullptr; }, 5000));
+        EXPECT_EQ(grid->model()->index(rows, 2).data().toString().toUpper(), QStringLiteral("INTEGER"));
+    }
+    // The new procedure's page: an input and an output parameter and a body that sets one from
+    // the other. The grids' cell editors are each their own grid's: no view is told of another's
+    void FillNewProcedure(QWidget* editor) {
+        QWidget* page = editor->findChild<QWidget*>(QStringLiteral("frmFBEditorProcedureFrame"));
+        ASSERT_TRUE(road.ShownInMainWindow(page));
+        static QStringList strayEditors;
+        strayEditors.clear();
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (text.contains(QLatin1String("called with an editor that does not belong to this view"))) strayEditors << text;
+            if (previous) previous(type, context, text);
+        });
+        AddParameter(page, "pnlInputParams", "grdInput", QStringLiteral("EIN"));
+        if (!HasFatalFailure()) AddParameter(page, "Panel2", "grdOutput", QStringLiteral("AUS"));
+        qInstallMessageHandler(previous);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(strayEditors.isEmpty()) << qPrintable(strayEditors.join(u'\n'));
+        auto* memo = page->findChild<QWidget*>(QStringLiteral("memProcedure"));
+        ASSERT_NE(memo, nullptr);
+        road.ClickWidget(memo);
+        road.Key(memo, Qt::Key_A, Qt::ControlModifier);
+        for (const char* line : {"BEGIN", "AUS = EIN + 1;", "SUSPEND;", "END"}) {
+            road.Type(memo, QLatin1String(line));
+            road.Key(memo, Qt::Key_Return);
+        }
+    }
+    // The new domain's page: INTEGER from the type list, a default typed
+    void FillNewDomain(QWidget* editor) {
+        auto* type = editor->findChild<QComboBox*>(QStringLiteral("cbDataType"));
+        auto* value = editor->findChild<QComboBox*>(QStringLiteral("cbDefault"));
+        ASSERT_TRUE(type && value && type->isVisible() && type->isEnabled());
+        // Tabbed to, not clicked: a click opens its list
+        type->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(PickByKeys(type, QStringLiteral("INTEGER"))) << qPrintable(type->currentText());
+        ASSERT_TRUE(value->isEnabled() && value->lineEdit());
+        road.ClickWidget(value->lineEdit());
+        road.Type(value->lineEdit(), QStringLiteral("7"));
+        EXPECT_EQ(value->currentText(), QStringLiteral("7"));
+    }
+    // The new index's page: NAME moved to the indexed columns by a double click
+    void FillNewIndex(QWidget* editor) {
+        auto* available = editor->findChild<QTreeView*>(QStringLiteral("lvLeft"));
+        auto* chosen = editor->findChild<QTreeView*>(QStringLiteral("lvRight"));
+        ASSERT_TRUE(available && chosen && available->isVisible());
+        const QModelIndex column = TMainRoad::Child(available, QModelIndex(), QStringLiteral("NAME"));
+        ASSERT_TRUE(column.isValid()) << qPrintable(TMainRoad::Children(available, QModelIndex()).join(u','));
+        road.DoubleClick(available, column);
+        ASSERT_TRUE(road.WaitFor([&] { return TMainRoad::Child(chosen, QModelIndex(), QStringLiteral("NAME")).isValid(); }, 5000))
+            << qPrintable(TMainRoad::Children(chosen, QModelIndex()).join(u','));
     }
     // The program started, a catalogue fixture made, registered and connected, closing keeping
     // nothing: its file and navigator tree
@@ -501,6 +597,8 @@ TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
         QString name;
         QString found;     // %1: the new name as a literal
         bool serverOnly = false;
+        // What a user fills in on the new object's page besides its name
+        std::function<void(QWidget* editor)> fill = {};
     } cases[] = {
         {{schema, QStringLiteral("Generators")}, QStringLiteral("G_ONE"), QString::fromUtf8("ZÄHLER \"NEU\""),
          QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = %1")},
@@ -510,9 +608,27 @@ TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
          QStringLiteral("select count(*) from rdb$relations where rdb$view_blr is not null and rdb$relation_name = %1")},
         {{QStringLiteral("Security"), QStringLiteral("Roles")}, QStringLiteral("R_READER"), QString::fromUtf8("ROLLE \"Ö\" 1"),
          QStringLiteral("select count(*) from rdb$roles where rdb$role_name = %1"), true},
+        // A procedure with an input and an output parameter typed into the grids and its body
+        {{schema, QStringLiteral("Procedures")}, QStringLiteral("P_CALLER"), QString::fromUtf8("PROZ \"Ä\" NEU"),
+         QStringLiteral("select count(*) from rdb$procedure_parameters where rdb$package_name is null and rdb$procedure_name = %1 "
+                        "and (rdb$parameter_type = 0 and rdb$parameter_name = 'EIN' or rdb$parameter_type = 1 and rdb$parameter_name = 'AUS') "
+                        "and exists (select 1 from rdb$procedures p where p.rdb$procedure_name = %1 and p.rdb$procedure_source containing 'AUS = EIN + 1')"),
+         false, [this](QWidget* editor) { FillNewProcedure(editor); }},
+        // A trigger on a fixture table: the table is the one of the trigger the editor opened on
+        {{schema, QStringLiteral("Triggers")}, QStringLiteral("T_PARENT_AD"), QStringLiteral("TRG_ABCDEFGHIJKLMNOPQRSTUVWXYZ0"),
+         QStringLiteral("select count(*) from rdb$triggers where rdb$relation_name = 'T_PARENT' and rdb$trigger_name = %1")},
+        // A domain with a type and a default
+        {{schema, QStringLiteral("Domains")}, QStringLiteral("D_NAME"), QString::fromUtf8("DOMÄNE \"GRÖSSE\""),
+         QStringLiteral("select count(*) from rdb$fields where rdb$field_type = 8 and upper(trim(rdb$default_source)) = 'DEFAULT 7' and rdb$field_name = %1"),
+         false, [this](QWidget* editor) { FillNewDomain(editor); }},
+        // An index on a fixture table, a column moved to the indexed ones by a double click
+        {{schema, QStringLiteral("Indices")}, QStringLiteral("IX_INACTIVE"), QString::fromUtf8("IX NEU ÜBER"),
+         QStringLiteral("select count(*) from rdb$index_segments s join rdb$indices i on i.rdb$index_name = s.rdb$index_name "
+                        "where i.rdb$relation_name = 'T_PARENT' and s.rdb$field_name = 'NAME' and i.rdb$index_name = %1"),
+         false, [this](QWidget* editor) { FillNewIndex(editor); }},
     };
     QStringList asked;
-    road.AnswerYes({QStringLiteral("Create new"), QStringLiteral("Drop")}, &asked);
+    road.AnswerYes({QStringLiteral("Create new"), QStringLiteral("Create the new"), QStringLiteral("Drop")}, &asked);
     auto count = [&](const QString& sql, const QString& name) {
         auto c = Connection(file);
         c->Connect();
@@ -536,7 +652,7 @@ TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
         };
         ASSERT_TRUE(press({QStringLiteral("aNewObject"), QStringLiteral("aNewRole"), QStringLiteral("aNew")}));
         QComboBox* objects = nullptr;
-        for (const char* box : {"cbObjects", "cbRoles", "cbViews"})
+        for (const char* box : {"cbObjects", "cbRoles", "cbViews", "cbTriggers", "cbIndices"})
             if (!objects) objects = editor->findChild<QComboBox*>(QLatin1String(box));
         ASSERT_TRUE(objects && objects->isEditable() && objects->lineEdit());
         road.ClickWidget(objects);
@@ -552,11 +668,18 @@ TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
             road.Key(source, Qt::Key_A, Qt::ControlModifier);
             road.Type(source, QStringLiteral("select ID, NAME from T_PARENT"));
         }
+        if (k.fill) {
+            ASSERT_NO_FATAL_FAILURE(k.fill(editor));
+        }
         QTabWidget* pages = TMainRoad::EditorPages(editor);
         ASSERT_NE(pages, nullptr);
         ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("DDL")));
         const QString ddl = TMainRoad::ShownMemoText(pages);
         EXPECT_TRUE(ddl.contains(QString(k.name).replace(u'"', QStringLiteral("\"\"")))) << qPrintable(ddl);
+        if (k.folder.constLast() == QLatin1String("Procedures")) {
+            ASSERT_TRUE(road.ShowPage(pages, pages->tabText(0).remove(u'&')));
+            road.Picture(QStringLiteral("fb-new-procedure"));
+        }
         asked.clear();
         road.ClearShown();
         ASSERT_TRUE(press({QStringLiteral("aSaveObject"), QStringLiteral("aSaveRole"), QStringLiteral("aSave")}));
@@ -565,7 +688,8 @@ TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
         // Besides the question, only the warning that the name will be delimited
         for (const QString& t : road.ShownTexts())
             if (!asked.contains(t)) EXPECT_TRUE(t.contains(QLatin1String("this will result in a delimited identifier"))) << qPrintable(t);
-        EXPECT_EQ(count(k.found, k.name), QStringLiteral("1")) << qPrintable(ddl);
+        EXPECT_EQ(count(k.found, k.name), k.folder.constLast() == QLatin1String("Procedures") ? QStringLiteral("2") : QStringLiteral("1"))
+            << qPrintable(ddl + u'\n' + Shown());
         // Dropped from the same editor after its question
         asked.clear();
         road.ClearShown();

@@ -96,9 +96,11 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         auto* params = static_cast<TIBFProcParamModel*>(model);
         if (auto* multi = dynamic_cast<TIBMultiColumnCombo*>(editor)) {
+            // The grid is reloaded once the cell editor is closed: a reset while the view commits
+            // would take the editor from the view before the delegate tells it to close it
             if (IBFApplyTypeRow(params->Access(), params->ParameterAt(index.row()), m_rows, multi->currentIndex(),
                                 m_page->ShownDomainRows(), m_page->GetSchema()))
-                params->Reload();
+                QMetaObject::invokeMethod(params, &TIBFProcParamModel::Reload, Qt::QueuedConnection);
         } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
             model->setData(index, box->currentText(), Qt::EditRole);
         } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
@@ -272,9 +274,10 @@ void TfrmIBFEditorProcedureFrame::AfterCreate() {
         m->EvenColor = KLR_ColorTextToQColor(IBFSettingText(QStringLiteral("TableEditorColorGrid2"), QStringLiteral("$00E0FFFF")),
                                              QStringLiteral("$00E0FFFF"));
     }
-    auto* delegate = new TProcParamDelegate(this, IBChooseNameMask(inputs));
-    grdInput->setItemDelegate(delegate);
-    grdOutput->setItemDelegate(delegate);
+    // A delegate each: a delegate tells every view it serves of an editor it commits or closes
+    const QString mask = IBChooseNameMask(inputs);
+    grdInput->setItemDelegate(new TProcParamDelegate(this, mask));
+    grdOutput->setItemDelegate(new TProcParamDelegate(this, mask));
     if (schema) GetEditorSettings(schema->GetSchemaType(), memProcedure);
     // The gutter shows the statement's line numbers
     memProcedure->setMarginType(0, QsciScintilla::TextMargin);
