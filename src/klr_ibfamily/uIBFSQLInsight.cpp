@@ -13,6 +13,7 @@ const QStringList kSelectListWords = {",", "SELECT", "(", "||"};
 const QStringList kConditionWords = {",", "WHERE", "BY", "(", "AND", "OR", "=", "<=", "<>", ">=", "<", ">"};
 const QStringList kJoinWords = {"ON", "AND", "OR", "=", "<=", "<>", ">=", "(", "<", ">"};
 const QStringList kClauseWords = {"WHERE", "GROUP", "ORDER", "HAVING"};
+const QString kIdentifierQuotes = QStringLiteral("\"");
 
 bool Is(const TToken* token, const QStringList& words) { return token && token->EqualToAny(words, false); }
 bool Is(const TToken* token, const char* word) { return token && token->EqualTo(QLatin1String(word), false); }
@@ -79,79 +80,10 @@ void TIBFSQLInsight::AddProcedureParameters(TRequest& r, IKLR_StoredProcedure* p
             r.Items->Add(QStringLiteral("~:") + p->GetName() + QStringLiteral("~|") + p->GetDatatypeStringFull(), p);
 }
 
-void TIBFSQLInsight::AliasScan(TRequest& r, int start) {
-    const TTokenString& t = *r.Tokens;
-    // A word that ends the FROM list is never an alias ("FROM T UNION SELECT ...")
-    const QStringList nextStops = {"LEFT", "RIGHT", "FULL", "OUTER", "INNER", "JOIN", ",", "WHERE", "ORDER", "GROUP", "HAVING", "ON", ";", "INTO", "UNION"};
-    QStringList commaStops = nextStops;
-    commaStops.removeAll(QStringLiteral("ON"));
-    const QStringList joinWords = {"LEFT", "RIGHT", "FULL", "OUTER", "INNER", "JOIN", "(", ")"};
-    const QStringList joinStops = {"LEFT", "RIGHT", "FULL", "OUTER", "INNER", "JOIN", ",", "WHERE", "ORDER", "GROUP", "HAVING", "(", ")", "ON", ";"};
-    const QStringList listEnd = {"WHERE", "ORDER", "HAVING", "GROUP", "UNION", ";", "INTO"};
-    KStringList* aliases = AliasList();
-    // The table at index i and its alias; answers the index of the last token consumed
-    auto entry = [&](int i, const QStringList& stops) {
-        const QString table = t[i]->GetValue();
-        QString alias = table;
-        if (i + 1 < t.Count() && !Is(t[i + 1], stops) && TokenCouldBeIdentifier(t[i + 1])) {
-            alias = t[i + 1]->GetValue();
-            ++i;
-        }
-        aliases->SetValue(alias, table);
-        return i;
-    };
-    int from = start;
-    while (from < t.Count()) {
-        int f = -1;
-        // The ";" the scan starts at is the end of the statement before
-        for (int i = from; i < t.Count(); ++i) {
-            if (Is(t[i], "FROM")) {
-                f = i;
-                break;
-            }
-            if (Is(t[i], ";") && i > from) break;
-        }
-        if (f < 0) return;
-        int i = f + 1;
-        int restart = -1;
-        while (i < t.Count()) {
-            if (Is(t[i], listEnd)) {
-                restart = i;
-                break;
-            }
-            i = entry(i, nextStops);
-            while (i + 2 < t.Count() && Is(t[i + 1], ",")) i = entry(i + 2, commaStops);
-            if (i + 1 < t.Count() && Is(t[i + 1], joinWords)) {
-                int j = i + 1;
-                while (j < t.Count() && Is(t[j], joinWords)) ++j;
-                if (j >= t.Count()) return;
-                i = entry(j, joinStops);
-            }
-            ++i;
-        }
-        // The scan starts again at the token that ended the list (a later FROM of a union or a
-        // subquery); a ";" ends the statement and the scan
-        if (restart < 0 || Is(t[restart], ";")) return;
-        from = restart;
-    }
-}
-
 void TIBFSQLInsight::ColumnList(TRequest& r) {
     TSQLInsightItems& items = *r.Items;
-    auto* trigger = Supports<IKLR_Trigger>(r.Object);
     auto* procedure = Supports<IKLR_StoredProcedure>(r.Object);
-    if (trigger) {
-        if (StartsWith(r.Caret, "OLD.") || StartsWith(r.Caret, "NEW."))
-            SetTokenToPreFilter(r.Caret, *r.PreFilter, *r.PreFilterPos, spmNormal);
-        if (IKLR_Relation* relation = trigger->GetRelation())
-            if (TKLR_InterfaceList* columns = relation->GetColumns())
-                for (int i = 0; i < columns->Count(); ++i)
-                    if (auto* c = Supports<IKLR_Column>(columns->Get(i))) {
-                        items.Add(QStringLiteral("~NEW.") + c->GetName() + QStringLiteral("~|") + c->GetDatatypeStringFull(), c);
-                        items.Add(QStringLiteral("~OLD.") + c->GetName() + QStringLiteral("~|") + c->GetDatatypeStringFull(), c);
-                    }
-        items.CustomSort(SQLInsightResultSort);
-    }
+    AddTriggerColumns(Supports<IKLR_Trigger>(r.Object), r.Caret, items, *r.PreFilter, *r.PreFilterPos);
     if (procedure) {
         if (StartsWith(r.Caret, ":")) SetTokenToPreFilter(r.Caret, *r.PreFilter, *r.PreFilterPos, spmNormal);
         AddDeclaredVariables(r, QStringLiteral(":"));
@@ -159,8 +91,7 @@ void TIBFSQLInsight::ColumnList(TRequest& r) {
         items.CustomSort(SQLInsightResultSort);
     }
 
-    KStringList* aliases = AliasList();
-    aliases->Clear();
+    AliasList()->Clear();
     // The scan reads the statement at the caret: in a routine from the nearest ";" or "BEGIN",
     // in a script from the nearest ";", so that another statement's tables are not offered
     int start = 0;
@@ -169,61 +100,22 @@ void TIBFSQLInsight::ColumnList(TRequest& r) {
             start = i;
             break;
         }
-    AliasScan(r, start);
-
-    TKLR_InterfaceList* relations = r.Schema ? r.Schema->GetRelations() : nullptr;
-    if (!relations) return;
-    QList<IKLR_Relation*> gathered;
-    for (int i = aliases->Count() - 1; i >= 0; --i)
-        if (auto* rel = Supports<IKLR_Relation>(relations->ByName(aliases->ValueFromIndex(i), QString(), true)))
-            if (!gathered.contains(rel)) gathered.append(rel);
-    if (gathered.isEmpty()) return;
+    ScanAliases(*r.Tokens, start, StandardAliasScanWords(), kIdentifierQuotes);
+    if (AliasList()->Count() == 0) return;
 
     const TTokenString& t = *r.Tokens;
     bool afterClause = false;
     for (const QString& w : kClauseWords) afterClause = afterClause || IsAfter(t, w, r.Index, kStopWords);
     bool beforeClause = !m_rules.ClauseBounds;
     for (const QString& w : kClauseWords) beforeClause = beforeClause || IsBefore(t, w, r.Index, kStopWords, true);
-    if (IsAfter(t, QStringLiteral("JOIN"), r.Index, kStopWords) && beforeClause && (Is(r.Caret, kJoinWords) || Is(r.Previous, kJoinWords)) &&
-        !afterClause) {
-        for (IKLR_Relation* rel : gathered) {
-            auto* table = Supports<IKLR_Table>(rel);
-            TKLR_InterfaceList* keys = table ? table->GetForeignKeyConstraints() : nullptr;
-            if (!keys) continue;
-            for (int k = 0; k < keys->Count(); ++k) {
-                auto* fk = Supports<IKLR_ForeignKeyConstraint>(keys->Get(k));
-                if (!fk) continue;
-                bool referencedGathered = false;
-                for (IKLR_Relation* other : gathered)
-                    referencedGathered = referencedGathered || other->GetName().compare(fk->GetRefRelationName(), Qt::CaseInsensitive) == 0;
-                if (!referencedGathered) continue;
-                const KStringList* referring = fk->GetReferringColumnNames();
-                items.Add(u'~' + QStringLiteral("%1 -> %2 ~| (%3)").arg(rel->GetName(), fk->GetRefRelationName(),
-                                                                         referring ? referring->Lines().join(u',') : QString()),
-                          fk);
-            }
-        }
-    }
-
-    for (int i = 0; i < aliases->Count(); ++i) {
-        auto* rel = Supports<IKLR_Relation>(relations->ByName(aliases->ValueFromIndex(i), QString(), true));
-        if (!rel) continue;
-        const QString alias = aliases->Names(i);
-        const QString prefix = aliases->Count() == 1 && alias == aliases->ValueFromIndex(i) ? QString() : alias;
-        if (TKLR_InterfaceList* columns = rel->GetColumns())
-            for (int c = 0; c < columns->Count(); ++c)
-                if (auto* column = Supports<IKLR_Column>(columns->Get(c)))
-                    items.Add(u'~' + (prefix.isEmpty() ? QString() : prefix + u'.') + column->GetName() + QStringLiteral("~|") +
-                                  column->GetDatatypeStringFull(),
-                              column);
-    }
-    items.CustomSort(SQLInsightResultSort);
+    const bool joins = IsAfter(t, QStringLiteral("JOIN"), r.Index, kStopWords) && beforeClause &&
+                       (Is(r.Caret, kJoinWords) || Is(r.Previous, kJoinWords)) && !afterClause;
+    // no relation of the list is known: the prefilter stays as it is
+    if (!AddAliasColumns(r.Schema, joins, items, kIdentifierQuotes)) return;
 
     QStringList previousWords = kSelectListWords + kConditionWords;
     previousWords << QStringLiteral("ON");
-    if (Is(r.Previous, previousWords) && !Is(r.Caret, {"SELECT", "WHERE", "BY", "AND", "OR"}) &&
-        r.Caret->GetTokenType() != TokenTypes::Symbol)
-        SetTokenToPreFilter(r.Caret, *r.PreFilter, *r.PreFilterPos, spmNormal);
+    SetColumnPreFilter(r.Caret, r.Previous, previousWords, *r.PreFilter, *r.PreFilterPos);
 }
 
 void TIBFSQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStringList& lines, TSQLInsightItems& items,
@@ -267,15 +159,8 @@ void TIBFSQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStrin
     auto* procedure = Supports<IKLR_StoredProcedure>(object);
     auto* trigger = Supports<IKLR_Trigger>(object);
     IKLR_Schema* schema = r.Schema;
-    auto addList = [&](TKLR_InterfaceList* list) {
-        if (!list) return;
-        for (int i = 0; i < list->Count(); ++i)
-            if (auto* o = Supports<IKLR_SchemaObject>(list->Get(i)))
-                items.Add(u'~' + o->GetQualifiedName() + u'~', o);
-    };
-    auto sortByText = [&] {
-        items.CustomSort([](const TSQLInsightItems& l, int i, int j) { return l.Strings(i).compare(l.Strings(j), Qt::CaseInsensitive); });
-    };
+    auto addList = [&](TKLR_InterfaceList* list) { AddObjectItems(list, items); };
+    auto sortByText = [&] { SortItemsByText(items); };
 
     // 1. Variables after INTO in a procedure
     if (procedure && after("INTO") && !after("INSERT") && (!m_rules.ClauseBounds || before("DO", true)) &&

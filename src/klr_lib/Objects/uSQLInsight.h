@@ -29,6 +29,8 @@ class IInterface;
 class IKLR_BaseInterface;
 class IKLR_Database;
 class IKLR_Schema;
+class IKLR_Trigger;
+class TKLR_InterfaceList;
 class TToken;
 class TTokenString;
 
@@ -114,6 +116,44 @@ public:
     // word; with `orEnd` also true when the end or a stop word was reached
     bool IsBefore(const TTokenString& tokens, const QString& word, int start, const QStringList& stopWords,
                   bool orEnd) const;
+
+    // The words of a dialect that end the parts of a FROM list while the alias list is read
+    struct TAliasScanWords {
+        // after a table name: no alias follows
+        QStringList NextStops;
+        // the same after a table that follows a ","
+        QStringList CommaStops;
+        // the words between two joined tables, and what ends the alias of the joined table
+        QStringList JoinWords;
+        QStringList JoinStops;
+        // the words that end the FROM list; the scan looks for the next FROM from there
+        QStringList ListEnd;
+    };
+    // The words common to the SQL dialects (";", INTO and UNION end a FROM list too)
+    static const TAliasScanWords& StandardAliasScanWords();
+    // The name inside one of the identifier quotes, a doubled quote standing for one; other
+    // texts unchanged
+    static QString DequoteIdentifier(const QString& text, const QString& quotes);
+
+    // Fills the alias list (alias=table, both without their identifier quotes) from the FROM
+    // lists from `start` on: every FROM up to the end of the statement, so the tables of
+    // subqueries and of a union's parts are read too
+    void ScanAliases(const TTokenString& tokens, int start, const TAliasScanWords& words, const QString& quotes);
+    // The column items of the alias list's relations, looked up in the schema: first, with
+    // `joins`, a join suggestion for each foreign key between two of them, then the columns,
+    // prefixed with the alias (without quotes) unless the list holds one table without alias.
+    // False when none of the list's tables is a relation of the schema
+    bool AddAliasColumns(IKLR_Schema* schema, bool joins, TSQLInsightItems& items, const QString& quotes);
+    // A trigger's columns as "NEW." and "OLD." items; a caret token so begun is the prefilter
+    void AddTriggerColumns(IKLR_Trigger* trigger, const TToken* caret, TSQLInsightItems& items, QString& preFilter,
+                           QPoint& preFilterPos);
+    // The caret token is the prefilter of a column list when the previous token opens a column
+    // place and the caret token is a name being typed
+    void SetColumnPreFilter(const TToken* caret, const TToken* previous, const QStringList& previousWords,
+                            QString& preFilter, QPoint& preFilterPos);
+    // "~" + qualified name + "~" for each schema object of the list
+    static void AddObjectItems(TKLR_InterfaceList* list, TSQLInsightItems& items);
+    static void SortItemsByText(TSQLInsightItems& items);
 
     // 0-based column and line of the caret, set by the front end
     QPoint CaretPos;

@@ -1,0 +1,202 @@
+#include "uMySQLSQLInsight.h"
+
+#include "uKLR_DBInterfaces.h"
+#include "uKLR_InterfaceList.h"
+#include "uMySQLTokenizer.h"
+#include "uTokenizer.h"
+
+namespace {
+
+// Every search back and forth stops at the end of the statement
+const QStringList kStopWords = {QStringLiteral(";")};
+const QString kQuotes = QStringLiteral("`\"");
+
+const QStringList kSelectListWords = {",", "SELECT", "(", "||", "+"};
+const QStringList kConditionWords = {",", "WHERE", "BY", "(", "AND", "OR", "=", "<=", "<>", ">=", "<", ">"};
+const QStringList kJoinWords = {"ON", "AND", "OR", "=", "<=", "<>", ">=", "(", "<", ">"};
+const QStringList kClauseWords = {"WHERE", "GROUP", "ORDER", "HAVING"};
+const QStringList kObjectKinds = {"PROCEDURE", "FUNCTION", "TABLE", "VIEW", "TRIGGER", "INDEX"};
+
+bool Is(const TToken* token, const QStringList& words) { return token && token->EqualToAny(words, false); }
+bool Is(const TToken* token, const char* word) { return token && token->EqualTo(QLatin1String(word), false); }
+bool StartsWith(const TToken* token, const char* prefix) {
+    return token && token->GetValue().startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+struct TMySQLInsight::TRequest {
+    IKLR_Schema* Schema = nullptr;
+    TTokenString* Tokens = nullptr;
+    TSQLInsightItems* Items = nullptr;
+    QString* PreFilter = nullptr;
+    QPoint* PreFilterPos = nullptr;
+    IKLR_BaseInterface* Object = nullptr;
+    int Index = -1;
+    const TToken* Caret = nullptr;
+    const TToken* Previous = nullptr;
+    bool Joins = false;
+};
+
+TMySQLInsight::TMySQLInsight() = default;
+TMySQLInsight::~TMySQLInsight() = default;
+
+TTokenString* TMySQLInsight::GetTokens(const QString& text) {
+    if (!m_tokenizer) m_tokenizer = TTokenizer::Create<TMySQLTokenizer>();
+    m_tokenizer->SetCurrentData(text);
+    return new TTokenString(*m_tokenizer, {tsoSkipWhitespace, tsoSkipComment});
+}
+
+QString TMySQLInsight::RemovePrefilterQuotes(const QString& text) {
+    // a doubled backquote inside the name stands for one
+    QString s = DequoteIdentifier(TSQLInsight::RemovePrefilterQuotes(text), QStringLiteral("`"));
+    if (s.startsWith(QLatin1Char('`'))) s.remove(0, 1);
+    return s;
+}
+
+bool TMySQLInsight::InsertHint(QString& text, IInterface* object) {
+    const bool inherited = TSQLInsight::InsertHint(text, object);
+    auto* procedure = Supports<IKLR_StoredProcedure>(object);
+    if (!procedure) return inherited;
+    text = procedure->GetDelimitedName();
+    if (StatementType == stDDL) return true;
+    bool input = false;
+    for (int i = 0; i < procedure->GetParamCount() && !input; ++i)
+        if (IKLR_RoutineParameter* p = procedure->GetParameter(i))
+            input = p->GetParameterType() == rptIn || p->GetParameterType() == rptInOut;
+    text += input ? QStringLiteral(" (") : QStringLiteral("()");
+    return true;
+}
+
+void TMySQLInsight::ColumnList(TRequest& r) {
+    TSQLInsightItems& items = *r.Items;
+    AddTriggerColumns(Supports<IKLR_Trigger>(r.Object), r.Caret, items, *r.PreFilter, *r.PreFilterPos);
+
+    AliasList()->Clear();
+    // The scan reads the statement at the caret, from the nearest ";" before it
+    int start = 0;
+    for (int i = r.Index; i >= 0; --i)
+        if (Is((*r.Tokens)[i], ";")) {
+            start = i;
+            break;
+        }
+    ScanAliases(*r.Tokens, start, StandardAliasScanWords(), kQuotes);
+    if (!AddAliasColumns(r.Schema, r.Joins, items, kQuotes)) return;
+
+    QStringList previousWords = kSelectListWords + kConditionWords;
+    previousWords << QStringLiteral("ON");
+    SetColumnPreFilter(r.Caret, r.Previous, previousWords, *r.PreFilter, *r.PreFilterPos);
+}
+
+void TMySQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStringList& lines, TSQLInsightItems& items,
+                                          QPoint caret, bool&, bool&, QString& preFilter, QPoint& preFilterPos,
+                                          IKLR_BaseInterface* object) {
+    std::unique_ptr<TTokenString> tokens(GetTokens(lines.join(u'\n')));
+    const TTokenString& t = *tokens;
+    auto holds = [&](const char* word) { return t.TokenIndexFor(QLatin1String(word), 0, false) >= 0; };
+    auto holdsInsertInto = [&] {
+        for (int i = t.TokenIndexFor(QStringLiteral("INSERT"), 0, false); i >= 0; i = t.TokenIndexFor(QStringLiteral("INSERT"), i + 1, false))
+            if (t.HoldsPhrase(i, {QStringLiteral("INSERT"), QStringLiteral("INTO")}, false)) return true;
+        return false;
+    };
+    StatementType = holds("SELECT")                                  ? stSelect
+                    : holds("DELETE")                                ? stDelete
+                    : holdsInsertInto()                             ? stInsert
+                    : holds("UPDATE")                                ? stUpdate
+                                                                     : stUnknown;
+    const int index = t.TokenIndexAtPos(caret);
+    if (index < 0) return;
+
+    TRequest r;
+    r.Schema = database ? database->GetDefaultSchema() : nullptr;
+    r.Tokens = tokens.get();
+    r.Items = &items;
+    r.PreFilter = &preFilter;
+    r.PreFilterPos = &preFilterPos;
+    r.Object = object;
+    r.Index = index;
+    r.Caret = t[index];
+    r.Previous = index > 0 ? t[index - 1] : nullptr;
+    const TToken* caretToken = r.Caret;
+    const TToken* previous = r.Previous;
+    const TToken* beforePrevious = index > 1 ? t[index - 2] : nullptr;
+    auto after = [&](const char* word) { return IsAfter(t, QLatin1String(word), index, kStopWords); };
+    auto afterAny = [&](const QStringList& words) {
+        for (const QString& w : words)
+            if (IsAfter(t, w, index, kStopWords)) return true;
+        return false;
+    };
+    auto beforeAny = [&](const QStringList& words, bool orEnd) {
+        for (const QString& w : words)
+            if (IsBefore(t, w, index, kStopWords, orEnd)) return true;
+        return false;
+    };
+    auto caretOrPrevious = [&](const QStringList& words) { return Is(caretToken, words) || Is(previous, words); };
+    auto distance = [&](const char* word) { return IsEqualAndHasDistanceFromCurrent(caretToken, {QLatin1String(word)}); };
+    auto preFilterCaret = [&] { SetTokenToPreFilter(caretToken, preFilter, preFilterPos, spmNormal); };
+    IKLR_Schema* schema = r.Schema;
+
+    const bool afterClause = afterAny(kClauseWords);
+    const bool inJoin = after("JOIN") && beforeAny(kClauseWords, true) && caretOrPrevious(kJoinWords);
+    r.Joins = inJoin && !afterClause;
+    // 1. The select list; 2. a condition, grouping or order; 3. a join condition; 4. a trigger's
+    // NEW. and OLD.
+    if (after("SELECT") && IsBefore(t, QStringLiteral("FROM"), index, kStopWords, false) && caretOrPrevious(kSelectListWords))
+        return ColumnList(r);
+    if (afterClause && caretOrPrevious(kConditionWords)) return ColumnList(r);
+    if (inJoin) return ColumnList(r);
+    if (Supports<IKLR_Trigger>(object) && (StartsWith(caretToken, "OLD.") || StartsWith(caretToken, "NEW."))) return ColumnList(r);
+
+    // 5. Tables and views after FROM or JOIN
+    if (after("FROM") && after("SELECT") && beforeAny(kClauseWords, true) &&
+        (Is(caretToken, ",") || distance("JOIN") || distance("FROM") || Is(previous, {",", "JOIN", "FROM"}))) {
+        if (Is(previous, {",", "JOIN", "FROM", "INTO"})) preFilterCaret();
+        if (schema) {
+            AddObjectItems(schema->GetRelations(), items);
+            if (TKLR_InterfaceList* procedures = schema->GetStoredProcedures())
+                for (int i = 0; i < procedures->Count(); ++i) {
+                    auto* p = Supports<IKLR_StoredProcedure>(procedures->Get(i));
+                    if (p && p->GetIsSelectable())
+                        items.Add(u'~' + p->GetQualifiedName() + u'~' + p->GetProcedureDef(false).left(40), p);
+                }
+        }
+        SortItemsByText(items);
+        return;
+    }
+    // 6. The table of INSERT, DELETE or UPDATE
+    if ((after("INSERT") && (distance("INTO") || Is(previous, "INTO"))) ||
+        (after("DELETE") && (distance("FROM") || Is(previous, "FROM"))) || distance("UPDATE") || Is(previous, "UPDATE")) {
+        if (Is(previous, {"INTO", "FROM", "UPDATE"})) preFilterCaret();
+        if (schema) AddObjectItems(schema->GetRelations(), items);
+        SortItemsByText(items);
+        return;
+    }
+    // 7. Procedures to call
+    if (distance("CALL") || Is(previous, "CALL")) {
+        if (Is(previous, "CALL")) preFilterCaret();
+        if (TKLR_InterfaceList* procedures = schema ? schema->GetStoredProcedures() : nullptr)
+            for (int i = 0; i < procedures->Count(); ++i)
+                if (auto* p = Supports<IKLR_StoredProcedure>(procedures->Get(i)))
+                    items.Add(u'~' + p->GetQualifiedName() + u'~' + p->GetProcedureDef(false).left(40), p);
+        return;
+    }
+    // 8. Objects of DROP and ALTER
+    const TToken* kind = nullptr;
+    if (Is(previous, {"DROP", "ALTER"}) && Is(caretToken, kObjectKinds) && HasDistanceFromCurrent(caretToken)) kind = caretToken;
+    else if (Is(beforePrevious, {"DROP", "ALTER"}) && Is(previous, kObjectKinds)) {
+        kind = previous;
+        preFilterCaret();
+    }
+    if (!kind) return;
+    if (schema) {
+        const QString k = kind->GetValueUpperCase();
+        TKLR_InterfaceList* list = k == QLatin1String("PROCEDURE") ? schema->GetStoredProcedures()
+                                   : k == QLatin1String("FUNCTION") ? schema->GetStoredFunctions()
+                                   : k == QLatin1String("TABLE")    ? schema->GetTables()
+                                   : k == QLatin1String("VIEW")     ? schema->GetViews()
+                                   : k == QLatin1String("TRIGGER")  ? schema->GetTriggers()
+                                                                    : schema->GetIndices();
+        AddObjectItems(list, items);
+    }
+    StatementType = stDDL;
+}
