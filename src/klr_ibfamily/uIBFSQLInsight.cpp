@@ -15,12 +15,6 @@ const QStringList kJoinWords = {"ON", "AND", "OR", "=", "<=", "<>", ">=", "(", "
 const QStringList kClauseWords = {"WHERE", "GROUP", "ORDER", "HAVING"};
 const QString kIdentifierQuotes = QStringLiteral("\"");
 
-bool Is(const TToken* token, const QStringList& words) { return token && token->EqualToAny(words, false); }
-bool Is(const TToken* token, const char* word) { return token && token->EqualTo(QLatin1String(word), false); }
-bool StartsWith(const TToken* token, const char* prefix) {
-    return token && token->GetValue().startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
-}
-
 }  // namespace
 
 struct TIBFSQLInsight::TRequest {
@@ -61,12 +55,12 @@ bool TIBFSQLInsight::InsertHint(QString& text, IInterface* object) {
 void TIBFSQLInsight::AddDeclaredVariables(TRequest& r, const QString& prefix) {
     const TTokenString& t = *r.Tokens;
     int i = 0;
-    while (i + 1 < t.Count() && Is(t[i], "DECLARE") && Is(t[i + 1], "VARIABLE")) {
+    while (i + 1 < t.Count() && TokenIs(t[i], "DECLARE") && TokenIs(t[i + 1], "VARIABLE")) {
         if (i + 3 >= t.Count()) break;
         const QString name = t[i + 2]->GetValue();
         QString type = t[i + 3]->GetValue();
         int j = i + 4;
-        while (j < t.Count() && !Is(t[j], ";")) type += t[j++]->GetValue();
+        while (j < t.Count() && !TokenIs(t[j], ";")) type += t[j++]->GetValue();
         if (j >= t.Count()) break;  // the declaration is not complete
         r.Items->Add(u'~' + prefix + name + QStringLiteral("~|") + type);
         i = j + 1;
@@ -85,7 +79,7 @@ void TIBFSQLInsight::ColumnList(TRequest& r) {
     auto* procedure = Supports<IKLR_StoredProcedure>(r.Object);
     AddTriggerColumns(Supports<IKLR_Trigger>(r.Object), r.Caret, items, *r.PreFilter, *r.PreFilterPos);
     if (procedure) {
-        if (StartsWith(r.Caret, ":")) SetTokenToPreFilter(r.Caret, *r.PreFilter, *r.PreFilterPos, spmNormal);
+        if (TokenStartsWith(r.Caret, ":")) SetTokenToPreFilter(r.Caret, *r.PreFilter, *r.PreFilterPos, spmNormal);
         AddDeclaredVariables(r, QStringLiteral(":"));
         AddProcedureParameters(r, procedure);
         items.CustomSort(SQLInsightResultSort);
@@ -96,7 +90,7 @@ void TIBFSQLInsight::ColumnList(TRequest& r) {
     // in a script from the nearest ";", so that another statement's tables are not offered
     int start = 0;
     for (int i = r.Index; i >= 0; --i)
-        if (Is((*r.Tokens)[i], ";") || (r.Object && Is((*r.Tokens)[i], "BEGIN"))) {
+        if (TokenIs((*r.Tokens)[i], ";") || (r.Object && TokenIs((*r.Tokens)[i], "BEGIN"))) {
             start = i;
             break;
         }
@@ -109,7 +103,7 @@ void TIBFSQLInsight::ColumnList(TRequest& r) {
     bool beforeClause = !m_rules.ClauseBounds;
     for (const QString& w : kClauseWords) beforeClause = beforeClause || IsBefore(t, w, r.Index, kStopWords, true);
     const bool joins = IsAfter(t, QStringLiteral("JOIN"), r.Index, kStopWords) && beforeClause &&
-                       (Is(r.Caret, kJoinWords) || Is(r.Previous, kJoinWords)) && !afterClause;
+                       (TokenIs(r.Caret, kJoinWords) || TokenIs(r.Previous, kJoinWords)) && !afterClause;
     // no relation of the list is known: the prefilter stays as it is
     if (!AddAliasColumns(r.Schema, joins, items, kIdentifierQuotes)) return;
 
@@ -125,10 +119,10 @@ void TIBFSQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStrin
     const TTokenString& t = *tokens;
     StatementType = stUnknown;
     if (t.Count() > 0) {
-        if (Is(t[0], "SELECT")) StatementType = stSelect;
-        else if (Is(t[0], "DELETE")) StatementType = stDelete;
-        else if (t.Count() > 1 && Is(t[0], "INSERT") && Is(t[1], "INTO")) StatementType = stInsert;
-        else if (Is(t[0], "UPDATE")) StatementType = stUpdate;
+        if (TokenIs(t[0], "SELECT")) StatementType = stSelect;
+        else if (TokenIs(t[0], "DELETE")) StatementType = stDelete;
+        else if (t.Count() > 1 && TokenIs(t[0], "INSERT") && TokenIs(t[1], "INTO")) StatementType = stInsert;
+        else if (TokenIs(t[0], "UPDATE")) StatementType = stUpdate;
     }
     const int index = t.TokenIndexAtPos(caret);
     if (index < 0) return;
@@ -153,7 +147,7 @@ void TIBFSQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStrin
             if (IsBefore(t, w, index, kStopWords, orEnd)) return true;
         return false;
     };
-    auto caretOrPrevious = [&](const QStringList& words) { return Is(caretToken, words) || Is(previous, words); };
+    auto caretOrPrevious = [&](const QStringList& words) { return TokenIs(caretToken, words) || TokenIs(previous, words); };
     auto distance = [&](const char* word) { return IsEqualAndHasDistanceFromCurrent(caretToken, {QLatin1String(word)}); };
     auto preFilterCaret = [&] { SetTokenToPreFilter(caretToken, preFilter, preFilterPos, spmNormal); };
     auto* procedure = Supports<IKLR_StoredProcedure>(object);
@@ -164,8 +158,8 @@ void TIBFSQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStrin
 
     // 1. Variables after INTO in a procedure
     if (procedure && after("INTO") && !after("INSERT") && (!m_rules.ClauseBounds || before("DO", true)) &&
-        (caretOrPrevious({",", "INTO"}) || StartsWith(caretToken, ":"))) {
-        if (Is(previous, {",", "INTO"})) preFilterCaret();
+        (caretOrPrevious({",", "INTO"}) || TokenStartsWith(caretToken, ":"))) {
+        if (TokenIs(previous, {",", "INTO"})) preFilterCaret();
         AddDeclaredVariables(r, QStringLiteral(":"));
         AddProcedureParameters(r, procedure);
         items.CustomSort(SQLInsightResultSort);
@@ -182,35 +176,26 @@ void TIBFSQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStrin
     // 4. Columns in a join condition
     if (after("JOIN") && (!m_rules.ClauseBounds || beforeAny(kClauseWords, true)) && caretOrPrevious(kJoinWords)) return ColumnList(r);
     // 5. Trigger columns
-    if (trigger && (StartsWith(caretToken, "OLD.") || StartsWith(caretToken, "NEW."))) return ColumnList(r);
+    if (trigger && (TokenStartsWith(caretToken, "OLD.") || TokenStartsWith(caretToken, "NEW."))) return ColumnList(r);
     // 6. Tables after FROM or JOIN
     if (after("FROM") && after("SELECT") &&
         (!m_rules.ClauseBounds || beforeAny({"WHERE", "ORDER", "GROUP"}, false) || before("HAVING", true)) &&
-        (Is(caretToken, ",") || distance("JOIN") || distance("FROM") || Is(previous, {",", "JOIN", "FROM"}))) {
-        if (Is(previous, {",", "JOIN", "FROM", "INTO"})) preFilterCaret();
-        if (schema) {
-            addList(schema->GetRelations());
-            if (TKLR_InterfaceList* procedures = schema->GetStoredProcedures())
-                for (int i = 0; i < procedures->Count(); ++i) {
-                    auto* p = Supports<IKLR_StoredProcedure>(procedures->Get(i));
-                    if (p && p->GetIsSelectable())
-                        items.Add(u'~' + p->GetQualifiedName() + u'~' + p->GetProcedureDef(false).left(40), p);
-                }
-        }
-        sortByText();
+        (TokenIs(caretToken, ",") || distance("JOIN") || distance("FROM") || TokenIs(previous, {",", "JOIN", "FROM"}))) {
+        if (TokenIs(previous, {",", "JOIN", "FROM", "INTO"})) preFilterCaret();
+        AddFromListItems(schema, items);
         return;
     }
     // 7. Table of INSERT, DELETE or UPDATE
-    if ((after("INSERT") && (distance("INTO") || Is(previous, "INTO"))) ||
-        (after("DELETE") && (distance("FROM") || Is(previous, "FROM"))) || distance("UPDATE") || Is(previous, "UPDATE")) {
-        if (Is(previous, {"INTO", "FROM", "UPDATE"})) preFilterCaret();
+    if ((after("INSERT") && (distance("INTO") || TokenIs(previous, "INTO"))) ||
+        (after("DELETE") && (distance("FROM") || TokenIs(previous, "FROM"))) || distance("UPDATE") || TokenIs(previous, "UPDATE")) {
+        if (TokenIs(previous, {"INTO", "FROM", "UPDATE"})) preFilterCaret();
         if (schema) addList(schema->GetRelations());
         sortByText();
         return;
     }
     // 8. Generators
-    const bool genAtCaret = Is(caretToken, "(") && Is(previous, "GEN_ID");
-    const bool genTyped = Is(previous, "(") && Is(r.BeforePrevious, "GEN_ID");
+    const bool genAtCaret = TokenIs(caretToken, "(") && TokenIs(previous, "GEN_ID");
+    const bool genTyped = TokenIs(previous, "(") && TokenIs(r.BeforePrevious, "GEN_ID");
     if (genAtCaret || genTyped) {
         if (genTyped) preFilterCaret();
         if (TKLR_InterfaceList* sequences = schema ? schema->GetSequences() : nullptr)
@@ -220,14 +205,14 @@ void TIBFSQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStrin
         return;
     }
     // 9. Exceptions
-    if (distance("EXCEPTION") || Is(previous, "EXCEPTION")) {
-        if (Is(previous, "EXCEPTION")) preFilterCaret();
+    if (distance("EXCEPTION") || TokenIs(previous, "EXCEPTION")) {
+        if (TokenIs(previous, "EXCEPTION")) preFilterCaret();
         if (schema) addList(schema->GetExceptions());
         return;
     }
     // 10. Procedures to execute
-    const bool procAtCaret = distance("PROCEDURE") && Is(previous, "EXECUTE");
-    const bool procTyped = Is(previous, "PROCEDURE") && Is(r.BeforePrevious, "EXECUTE");
+    const bool procAtCaret = distance("PROCEDURE") && TokenIs(previous, "EXECUTE");
+    const bool procTyped = TokenIs(previous, "PROCEDURE") && TokenIs(r.BeforePrevious, "EXECUTE");
     if (procAtCaret || procTyped) {
         if (procTyped) preFilterCaret();
         if (schema) addList(schema->GetStoredProcedures());
@@ -238,8 +223,8 @@ void TIBFSQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStrin
     if (m_rules.SequenceKind && schema && schema->GetSchemaOptions() && schema->GetSchemaOptions()->SupportsFeature(12))
         kinds << QStringLiteral("SEQUENCE");
     const TToken* kind = nullptr;
-    if (Is(previous, {"DROP", "ALTER"}) && Is(caretToken, kinds) && HasDistanceFromCurrent(caretToken)) kind = caretToken;
-    else if (Is(r.BeforePrevious, {"DROP", "ALTER"}) && Is(previous, kinds)) {
+    if (TokenIs(previous, {"DROP", "ALTER"}) && TokenIs(caretToken, kinds) && HasDistanceFromCurrent(caretToken)) kind = caretToken;
+    else if (TokenIs(r.BeforePrevious, {"DROP", "ALTER"}) && TokenIs(previous, kinds)) {
         kind = previous;
         preFilterCaret();
     }

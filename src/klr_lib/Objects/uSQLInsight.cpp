@@ -218,9 +218,23 @@ bool TSQLInsight::IsBefore(const TTokenString& tokens, const QString& word, int 
     return orEnd;
 }
 
-namespace {
 bool TokenIs(const TToken* token, const QStringList& words) { return token && token->EqualToAny(words, false); }
-}  // namespace
+bool TokenIs(const TToken* token, const char* word) { return token && token->EqualTo(QLatin1String(word), false); }
+bool TokenStartsWith(const TToken* token, const char* prefix) {
+    return token && token->GetValue().startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+}
+
+void TSQLInsight::AddFromListItems(IKLR_Schema* schema, TSQLInsightItems& items) {
+    if (schema) {
+        AddObjectItems(schema->GetRelations(), items);
+        if (TKLR_InterfaceList* procedures = schema->GetStoredProcedures())
+            for (int i = 0; i < procedures->Count(); ++i) {
+                auto* p = Supports<IKLR_StoredProcedure>(procedures->Get(i));
+                if (p && p->GetIsSelectable()) items.Add(u'~' + p->GetQualifiedName() + u'~' + p->GetProcedureDef(false).left(40), p);
+            }
+    }
+    SortItemsByText(items);
+}
 
 const TSQLInsight::TAliasScanWords& TSQLInsight::StandardAliasScanWords() {
     static const TAliasScanWords words = [] {

@@ -154,6 +154,9 @@ public:
     // "~" + qualified name + "~" for each schema object of the list
     static void AddObjectItems(TKLR_InterfaceList* list, TSQLInsightItems& items);
     static void SortItemsByText(TSQLInsightItems& items);
+    // What follows FROM: the schema's relations and its selectable procedures (the first 40
+    // characters of their definitions beside them), sorted by text
+    static void AddFromListItems(IKLR_Schema* schema, TSQLInsightItems& items);
 
     // 0-based column and line of the caret, set by the front end
     QPoint CaretPos;
@@ -211,6 +214,12 @@ private:
     QStringList m_lines;
     QPoint m_caret;
 };
+
+// The tests of the modules' context rules: the token (nil gives false) is one of the words,
+// ignoring case, or begins with the prefix
+bool TokenIs(const TToken* token, const QStringList& words);
+bool TokenIs(const TToken* token, const char* word);
+bool TokenStartsWith(const TToken* token, const char* prefix);
 
 // The one front end of the program
 TSQLInsightFactory& SQLInsight();

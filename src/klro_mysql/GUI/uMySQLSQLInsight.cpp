@@ -17,12 +17,6 @@ const QStringList kJoinWords = {"ON", "AND", "OR", "=", "<=", "<>", ">=", "(", "
 const QStringList kClauseWords = {"WHERE", "GROUP", "ORDER", "HAVING"};
 const QStringList kObjectKinds = {"PROCEDURE", "FUNCTION", "TABLE", "VIEW", "TRIGGER", "INDEX"};
 
-bool Is(const TToken* token, const QStringList& words) { return token && token->EqualToAny(words, false); }
-bool Is(const TToken* token, const char* word) { return token && token->EqualTo(QLatin1String(word), false); }
-bool StartsWith(const TToken* token, const char* prefix) {
-    return token && token->GetValue().startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
-}
-
 }  // namespace
 
 struct TMySQLInsight::TRequest {
@@ -76,7 +70,7 @@ void TMySQLInsight::ColumnList(TRequest& r) {
     // The scan reads the statement at the caret, from the nearest ";" before it
     int start = 0;
     for (int i = r.Index; i >= 0; --i)
-        if (Is((*r.Tokens)[i], ";")) {
+        if (TokenIs((*r.Tokens)[i], ";")) {
             start = i;
             break;
         }
@@ -131,7 +125,7 @@ void TMySQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QString
             if (IsBefore(t, w, index, kStopWords, orEnd)) return true;
         return false;
     };
-    auto caretOrPrevious = [&](const QStringList& words) { return Is(caretToken, words) || Is(previous, words); };
+    auto caretOrPrevious = [&](const QStringList& words) { return TokenIs(caretToken, words) || TokenIs(previous, words); };
     auto distance = [&](const char* word) { return IsEqualAndHasDistanceFromCurrent(caretToken, {QLatin1String(word)}); };
     auto preFilterCaret = [&] { SetTokenToPreFilter(caretToken, preFilter, preFilterPos, spmNormal); };
     IKLR_Schema* schema = r.Schema;
@@ -145,35 +139,26 @@ void TMySQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QString
         return ColumnList(r);
     if (afterClause && caretOrPrevious(kConditionWords)) return ColumnList(r);
     if (inJoin) return ColumnList(r);
-    if (Supports<IKLR_Trigger>(object) && (StartsWith(caretToken, "OLD.") || StartsWith(caretToken, "NEW."))) return ColumnList(r);
+    if (Supports<IKLR_Trigger>(object) && (TokenStartsWith(caretToken, "OLD.") || TokenStartsWith(caretToken, "NEW."))) return ColumnList(r);
 
     // 5. Tables and views after FROM or JOIN
     if (after("FROM") && after("SELECT") && beforeAny(kClauseWords, true) &&
-        (Is(caretToken, ",") || distance("JOIN") || distance("FROM") || Is(previous, {",", "JOIN", "FROM"}))) {
-        if (Is(previous, {",", "JOIN", "FROM", "INTO"})) preFilterCaret();
-        if (schema) {
-            AddObjectItems(schema->GetRelations(), items);
-            if (TKLR_InterfaceList* procedures = schema->GetStoredProcedures())
-                for (int i = 0; i < procedures->Count(); ++i) {
-                    auto* p = Supports<IKLR_StoredProcedure>(procedures->Get(i));
-                    if (p && p->GetIsSelectable())
-                        items.Add(u'~' + p->GetQualifiedName() + u'~' + p->GetProcedureDef(false).left(40), p);
-                }
-        }
-        SortItemsByText(items);
+        (TokenIs(caretToken, ",") || distance("JOIN") || distance("FROM") || TokenIs(previous, {",", "JOIN", "FROM"}))) {
+        if (TokenIs(previous, {",", "JOIN", "FROM", "INTO"})) preFilterCaret();
+        AddFromListItems(schema, items);
         return;
     }
     // 6. The table of INSERT, DELETE or UPDATE
-    if ((after("INSERT") && (distance("INTO") || Is(previous, "INTO"))) ||
-        (after("DELETE") && (distance("FROM") || Is(previous, "FROM"))) || distance("UPDATE") || Is(previous, "UPDATE")) {
-        if (Is(previous, {"INTO", "FROM", "UPDATE"})) preFilterCaret();
+    if ((after("INSERT") && (distance("INTO") || TokenIs(previous, "INTO"))) ||
+        (after("DELETE") && (distance("FROM") || TokenIs(previous, "FROM"))) || distance("UPDATE") || TokenIs(previous, "UPDATE")) {
+        if (TokenIs(previous, {"INTO", "FROM", "UPDATE"})) preFilterCaret();
         if (schema) AddObjectItems(schema->GetRelations(), items);
         SortItemsByText(items);
         return;
     }
     // 7. Procedures to call
-    if (distance("CALL") || Is(previous, "CALL")) {
-        if (Is(previous, "CALL")) preFilterCaret();
+    if (distance("CALL") || TokenIs(previous, "CALL")) {
+        if (TokenIs(previous, "CALL")) preFilterCaret();
         if (TKLR_InterfaceList* procedures = schema ? schema->GetStoredProcedures() : nullptr)
             for (int i = 0; i < procedures->Count(); ++i)
                 if (auto* p = Supports<IKLR_StoredProcedure>(procedures->Get(i)))
@@ -182,8 +167,8 @@ void TMySQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QString
     }
     // 8. Objects of DROP and ALTER
     const TToken* kind = nullptr;
-    if (Is(previous, {"DROP", "ALTER"}) && Is(caretToken, kObjectKinds) && HasDistanceFromCurrent(caretToken)) kind = caretToken;
-    else if (Is(beforePrevious, {"DROP", "ALTER"}) && Is(previous, kObjectKinds)) {
+    if (TokenIs(previous, {"DROP", "ALTER"}) && TokenIs(caretToken, kObjectKinds) && HasDistanceFromCurrent(caretToken)) kind = caretToken;
+    else if (TokenIs(beforePrevious, {"DROP", "ALTER"}) && TokenIs(previous, kObjectKinds)) {
         kind = previous;
         preFilterCaret();
     }
