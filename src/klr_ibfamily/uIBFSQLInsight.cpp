@@ -6,8 +6,6 @@
 
 namespace {
 
-// Every search back and forth stops at the end of the statement
-const QStringList kStopWords = {QStringLiteral(";")};
 
 const QStringList kSelectListWords = {",", "SELECT", "(", "||"};
 const QStringList kConditionWords = {",", "WHERE", "BY", "(", "AND", "OR", "=", "<=", "<>", ">=", "<", ">"};
@@ -17,18 +15,7 @@ const QString kIdentifierQuotes = QStringLiteral("\"");
 
 }  // namespace
 
-struct TIBFSQLInsight::TRequest {
-    IKLR_Schema* Schema = nullptr;
-    TTokenString* Tokens = nullptr;
-    TSQLInsightItems* Items = nullptr;
-    QString* PreFilter = nullptr;
-    QPoint* PreFilterPos = nullptr;
-    IKLR_BaseInterface* Object = nullptr;
-    int Index = -1;
-    const TToken* Caret = nullptr;
-    const TToken* Previous = nullptr;
-    const TToken* BeforePrevious = nullptr;
-};
+struct TIBFSQLInsight::TRequest : TSQLInsight::TCaretContext {};
 
 TIBFSQLInsight::TIBFSQLInsight(TIBFInsightRules rules) : m_rules(rules) {}
 TIBFSQLInsight::~TIBFSQLInsight() = default;
@@ -97,13 +84,9 @@ void TIBFSQLInsight::ColumnList(TRequest& r) {
     ScanAliases(*r.Tokens, start, StandardAliasScanWords(), kIdentifierQuotes);
     if (AliasList()->Count() == 0) return;
 
-    const TTokenString& t = *r.Tokens;
-    bool afterClause = false;
-    for (const QString& w : kClauseWords) afterClause = afterClause || IsAfter(t, w, r.Index, kStopWords);
-    bool beforeClause = !m_rules.ClauseBounds;
-    for (const QString& w : kClauseWords) beforeClause = beforeClause || IsBefore(t, w, r.Index, kStopWords, true);
-    const bool joins = IsAfter(t, QStringLiteral("JOIN"), r.Index, kStopWords) && beforeClause &&
-                       (TokenIs(r.Caret, kJoinWords) || TokenIs(r.Previous, kJoinWords)) && !afterClause;
+    const bool afterClause = r.AfterAny(kClauseWords);
+    const bool beforeClause = !m_rules.ClauseBounds || r.BeforeAny(kClauseWords, true);
+    const bool joins = r.After("JOIN") && beforeClause && r.CaretOrPrevious(kJoinWords) && !afterClause;
     // no relation of the list is known: the prefilter stays as it is
     if (!AddAliasColumns(r.Schema, joins, items, kIdentifierQuotes)) return;
 
@@ -124,32 +107,10 @@ void TIBFSQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStrin
         else if (t.Count() > 1 && TokenIs(t[0], "INSERT") && TokenIs(t[1], "INTO")) StatementType = stInsert;
         else if (TokenIs(t[0], "UPDATE")) StatementType = stUpdate;
     }
-    const int index = t.TokenIndexAtPos(caret);
-    if (index < 0) return;
-
     TRequest r;
-    r.Schema = database ? database->GetDefaultSchema() : nullptr;
-    r.Tokens = tokens.get();
-    r.Items = &items;
-    r.PreFilter = &preFilter;
-    r.PreFilterPos = &preFilterPos;
-    r.Object = object;
-    r.Index = index;
-    r.Caret = t[index];
-    r.Previous = index > 0 ? t[index - 1] : nullptr;
-    r.BeforePrevious = index > 1 ? t[index - 2] : nullptr;
+    if (!CaretContext(database, tokens.get(), items, caret, preFilter, preFilterPos, object, r)) return;
     const TToken* caretToken = r.Caret;
     const TToken* previous = r.Previous;
-    auto after = [&](const char* word) { return IsAfter(t, QLatin1String(word), index, kStopWords); };
-    auto before = [&](const char* word, bool orEnd) { return IsBefore(t, QLatin1String(word), index, kStopWords, orEnd); };
-    auto beforeAny = [&](const QStringList& words, bool orEnd) {
-        for (const QString& w : words)
-            if (IsBefore(t, w, index, kStopWords, orEnd)) return true;
-        return false;
-    };
-    auto caretOrPrevious = [&](const QStringList& words) { return TokenIs(caretToken, words) || TokenIs(previous, words); };
-    auto distance = [&](const char* word) { return IsEqualAndHasDistanceFromCurrent(caretToken, {QLatin1String(word)}); };
-    auto preFilterCaret = [&] { SetTokenToPreFilter(caretToken, preFilter, preFilterPos, spmNormal); };
     auto* procedure = Supports<IKLR_StoredProcedure>(object);
     auto* trigger = Supports<IKLR_Trigger>(object);
     IKLR_Schema* schema = r.Schema;
@@ -157,38 +118,38 @@ void TIBFSQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStrin
     auto sortByText = [&] { SortItemsByText(items); };
 
     // 1. Variables after INTO in a procedure
-    if (procedure && after("INTO") && !after("INSERT") && (!m_rules.ClauseBounds || before("DO", true)) &&
-        (caretOrPrevious({",", "INTO"}) || TokenStartsWith(caretToken, ":"))) {
-        if (TokenIs(previous, {",", "INTO"})) preFilterCaret();
+    if (procedure && r.After("INTO") && !r.After("INSERT") && (!m_rules.ClauseBounds || r.Before("DO", true)) &&
+        (r.CaretOrPrevious({",", "INTO"}) || TokenStartsWith(caretToken, ":"))) {
+        if (TokenIs(previous, {",", "INTO"})) r.PreFilterCaret();
         AddDeclaredVariables(r, QStringLiteral(":"));
         AddProcedureParameters(r, procedure);
         items.CustomSort(SQLInsightResultSort);
         return;
     }
     // 2. Columns in the select list
-    if (after("SELECT") && before("FROM", false) && caretOrPrevious(kSelectListWords)) return ColumnList(r);
+    if (r.After("SELECT") && r.Before("FROM", false) && r.CaretOrPrevious(kSelectListWords)) return ColumnList(r);
     // 3. Columns in a condition or order
     bool afterClause = false;
-    for (const char* w : {"WHERE", "GROUP", "ORDER", "HAVING"}) afterClause = afterClause || after(w);
-    if (afterClause && caretOrPrevious(kConditionWords)) {
-        if (((trigger || procedure) && !after("INTO")) || (after("INTO") && after("INSERT")) || !object) return ColumnList(r);
+    for (const char* w : {"WHERE", "GROUP", "ORDER", "HAVING"}) afterClause = afterClause || r.After(w);
+    if (afterClause && r.CaretOrPrevious(kConditionWords)) {
+        if (((trigger || procedure) && !r.After("INTO")) || (r.After("INTO") && r.After("INSERT")) || !object) return ColumnList(r);
     }
     // 4. Columns in a join condition
-    if (after("JOIN") && (!m_rules.ClauseBounds || beforeAny(kClauseWords, true)) && caretOrPrevious(kJoinWords)) return ColumnList(r);
+    if (r.After("JOIN") && (!m_rules.ClauseBounds || r.BeforeAny(kClauseWords, true)) && r.CaretOrPrevious(kJoinWords)) return ColumnList(r);
     // 5. Trigger columns
     if (trigger && (TokenStartsWith(caretToken, "OLD.") || TokenStartsWith(caretToken, "NEW."))) return ColumnList(r);
     // 6. Tables after FROM or JOIN
-    if (after("FROM") && after("SELECT") &&
-        (!m_rules.ClauseBounds || beforeAny({"WHERE", "ORDER", "GROUP"}, false) || before("HAVING", true)) &&
-        (TokenIs(caretToken, ",") || distance("JOIN") || distance("FROM") || TokenIs(previous, {",", "JOIN", "FROM"}))) {
-        if (TokenIs(previous, {",", "JOIN", "FROM", "INTO"})) preFilterCaret();
+    if (r.After("FROM") && r.After("SELECT") &&
+        (!m_rules.ClauseBounds || r.BeforeAny({"WHERE", "ORDER", "GROUP"}, false) || r.Before("HAVING", true)) &&
+        (TokenIs(caretToken, ",") || r.Distance("JOIN") || r.Distance("FROM") || TokenIs(previous, {",", "JOIN", "FROM"}))) {
+        if (TokenIs(previous, {",", "JOIN", "FROM", "INTO"})) r.PreFilterCaret();
         AddFromListItems(schema, items);
         return;
     }
     // 7. Table of INSERT, DELETE or UPDATE
-    if ((after("INSERT") && (distance("INTO") || TokenIs(previous, "INTO"))) ||
-        (after("DELETE") && (distance("FROM") || TokenIs(previous, "FROM"))) || distance("UPDATE") || TokenIs(previous, "UPDATE")) {
-        if (TokenIs(previous, {"INTO", "FROM", "UPDATE"})) preFilterCaret();
+    if ((r.After("INSERT") && (r.Distance("INTO") || TokenIs(previous, "INTO"))) ||
+        (r.After("DELETE") && (r.Distance("FROM") || TokenIs(previous, "FROM"))) || r.Distance("UPDATE") || TokenIs(previous, "UPDATE")) {
+        if (TokenIs(previous, {"INTO", "FROM", "UPDATE"})) r.PreFilterCaret();
         if (schema) addList(schema->GetRelations());
         sortByText();
         return;
@@ -197,7 +158,7 @@ void TIBFSQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStrin
     const bool genAtCaret = TokenIs(caretToken, "(") && TokenIs(previous, "GEN_ID");
     const bool genTyped = TokenIs(previous, "(") && TokenIs(r.BeforePrevious, "GEN_ID");
     if (genAtCaret || genTyped) {
-        if (genTyped) preFilterCaret();
+        if (genTyped) r.PreFilterCaret();
         if (TKLR_InterfaceList* sequences = schema ? schema->GetSequences() : nullptr)
             for (int i = 0; i < sequences->Count(); ++i)
                 if (auto* o = Supports<IKLR_SchemaObject>(sequences->Get(i)); o && o->GetObjectType() == otSequence)
@@ -205,16 +166,16 @@ void TIBFSQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStrin
         return;
     }
     // 9. Exceptions
-    if (distance("EXCEPTION") || TokenIs(previous, "EXCEPTION")) {
-        if (TokenIs(previous, "EXCEPTION")) preFilterCaret();
+    if (r.Distance("EXCEPTION") || TokenIs(previous, "EXCEPTION")) {
+        if (TokenIs(previous, "EXCEPTION")) r.PreFilterCaret();
         if (schema) addList(schema->GetExceptions());
         return;
     }
     // 10. Procedures to execute
-    const bool procAtCaret = distance("PROCEDURE") && TokenIs(previous, "EXECUTE");
+    const bool procAtCaret = r.Distance("PROCEDURE") && TokenIs(previous, "EXECUTE");
     const bool procTyped = TokenIs(previous, "PROCEDURE") && TokenIs(r.BeforePrevious, "EXECUTE");
     if (procAtCaret || procTyped) {
-        if (procTyped) preFilterCaret();
+        if (procTyped) r.PreFilterCaret();
         if (schema) addList(schema->GetStoredProcedures());
         return;
     }
@@ -226,7 +187,7 @@ void TIBFSQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStrin
     if (TokenIs(previous, {"DROP", "ALTER"}) && TokenIs(caretToken, kinds) && HasDistanceFromCurrent(caretToken)) kind = caretToken;
     else if (TokenIs(r.BeforePrevious, {"DROP", "ALTER"}) && TokenIs(previous, kinds)) {
         kind = previous;
-        preFilterCaret();
+        r.PreFilterCaret();
     }
     if (kind) {
         if (schema) {

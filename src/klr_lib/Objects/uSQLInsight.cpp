@@ -224,6 +224,59 @@ bool TokenStartsWith(const TToken* token, const char* prefix) {
     return token && token->GetValue().startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
 }
 
+namespace {
+const QStringList kStatementEnd = {QStringLiteral(";")};
+}  // namespace
+
+bool TSQLInsight::TCaretContext::After(const char* word) const {
+    return Insight->IsAfter(*Tokens, QLatin1String(word), Index, kStatementEnd);
+}
+
+bool TSQLInsight::TCaretContext::AfterAny(const QStringList& words) const {
+    for (const QString& w : words)
+        if (Insight->IsAfter(*Tokens, w, Index, kStatementEnd)) return true;
+    return false;
+}
+
+bool TSQLInsight::TCaretContext::Before(const char* word, bool orEnd) const {
+    return Insight->IsBefore(*Tokens, QLatin1String(word), Index, kStatementEnd, orEnd);
+}
+
+bool TSQLInsight::TCaretContext::BeforeAny(const QStringList& words, bool orEnd) const {
+    for (const QString& w : words)
+        if (Insight->IsBefore(*Tokens, w, Index, kStatementEnd, orEnd)) return true;
+    return false;
+}
+
+bool TSQLInsight::TCaretContext::CaretOrPrevious(const QStringList& words) const {
+    return TokenIs(Caret, words) || TokenIs(Previous, words);
+}
+
+bool TSQLInsight::TCaretContext::Distance(const char* word) const {
+    return Insight->IsEqualAndHasDistanceFromCurrent(Caret, {QLatin1String(word)});
+}
+
+void TSQLInsight::TCaretContext::PreFilterCaret() const { Insight->SetTokenToPreFilter(Caret, *PreFilter, *PreFilterPos, spmNormal); }
+
+bool TSQLInsight::CaretContext(IKLR_Database* database, TTokenString* tokens, TSQLInsightItems& items, QPoint caret,
+                               QString& preFilter, QPoint& preFilterPos, IKLR_BaseInterface* object, TCaretContext& r) {
+    const TTokenString& t = *tokens;
+    const int index = t.TokenIndexAtPos(caret);
+    if (index < 0) return false;
+    r.Insight = this;
+    r.Schema = database ? database->GetDefaultSchema() : nullptr;
+    r.Tokens = tokens;
+    r.Items = &items;
+    r.PreFilter = &preFilter;
+    r.PreFilterPos = &preFilterPos;
+    r.Object = object;
+    r.Index = index;
+    r.Caret = t[index];
+    r.Previous = index > 0 ? t[index - 1] : nullptr;
+    r.BeforePrevious = index > 1 ? t[index - 2] : nullptr;
+    return true;
+}
+
 void TSQLInsight::AddFromListItems(IKLR_Schema* schema, TSQLInsightItems& items) {
     if (schema) {
         AddObjectItems(schema->GetRelations(), items);

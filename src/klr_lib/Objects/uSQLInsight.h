@@ -158,6 +158,36 @@ public:
     // characters of their definitions beside them), sorted by text
     static void AddFromListItems(IKLR_Schema* schema, TSQLInsightItems& items);
 
+    // What a module's context rules look at: the tokens around the caret, searched within the
+    // caret's statement (";" ends one), and where the answers go
+    struct TCaretContext {
+        TSQLInsight* Insight = nullptr;
+        IKLR_Schema* Schema = nullptr;
+        TTokenString* Tokens = nullptr;
+        TSQLInsightItems* Items = nullptr;
+        QString* PreFilter = nullptr;
+        QPoint* PreFilterPos = nullptr;
+        IKLR_BaseInterface* Object = nullptr;
+        int Index = -1;
+        const TToken* Caret = nullptr;
+        const TToken* Previous = nullptr;
+        const TToken* BeforePrevious = nullptr;
+
+        bool After(const char* word) const;
+        bool AfterAny(const QStringList& words) const;
+        bool Before(const char* word, bool orEnd) const;
+        bool BeforeAny(const QStringList& words, bool orEnd) const;
+        // The caret token or the one before it is one of the words
+        bool CaretOrPrevious(const QStringList& words) const;
+        // The caret token is the word and ends before the caret
+        bool Distance(const char* word) const;
+        // The caret token becomes the prefilter
+        void PreFilterCaret() const;
+    };
+    // Fills the context for the caret's token of the tokens; false when no token lies there
+    bool CaretContext(IKLR_Database* database, TTokenString* tokens, TSQLInsightItems& items, QPoint caret,
+                      QString& preFilter, QPoint& preFilterPos, IKLR_BaseInterface* object, TCaretContext& context);
+
     // 0-based column and line of the caret, set by the front end
     QPoint CaretPos;
     // alias=table entries the subclass fills while analysing

@@ -7,8 +7,6 @@
 
 namespace {
 
-// Every search back and forth stops at the end of the statement
-const QStringList kStopWords = {QStringLiteral(";")};
 const QString kQuotes = QStringLiteral("`\"");
 
 const QStringList kSelectListWords = {",", "SELECT", "(", "||", "+"};
@@ -19,16 +17,8 @@ const QStringList kObjectKinds = {"PROCEDURE", "FUNCTION", "TABLE", "VIEW", "TRI
 
 }  // namespace
 
-struct TMySQLInsight::TRequest {
-    IKLR_Schema* Schema = nullptr;
-    TTokenString* Tokens = nullptr;
-    TSQLInsightItems* Items = nullptr;
-    QString* PreFilter = nullptr;
-    QPoint* PreFilterPos = nullptr;
-    IKLR_BaseInterface* Object = nullptr;
-    int Index = -1;
-    const TToken* Caret = nullptr;
-    const TToken* Previous = nullptr;
+struct TMySQLInsight::TRequest : TSQLInsight::TCaretContext {
+    // the caret is in a join condition: foreign keys between the tables are offered
     bool Joins = false;
 };
 
@@ -98,67 +88,41 @@ void TMySQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QString
                     : holdsInsertInto()                             ? stInsert
                     : holds("UPDATE")                                ? stUpdate
                                                                      : stUnknown;
-    const int index = t.TokenIndexAtPos(caret);
-    if (index < 0) return;
-
     TRequest r;
-    r.Schema = database ? database->GetDefaultSchema() : nullptr;
-    r.Tokens = tokens.get();
-    r.Items = &items;
-    r.PreFilter = &preFilter;
-    r.PreFilterPos = &preFilterPos;
-    r.Object = object;
-    r.Index = index;
-    r.Caret = t[index];
-    r.Previous = index > 0 ? t[index - 1] : nullptr;
+    if (!CaretContext(database, tokens.get(), items, caret, preFilter, preFilterPos, object, r)) return;
     const TToken* caretToken = r.Caret;
     const TToken* previous = r.Previous;
-    const TToken* beforePrevious = index > 1 ? t[index - 2] : nullptr;
-    auto after = [&](const char* word) { return IsAfter(t, QLatin1String(word), index, kStopWords); };
-    auto afterAny = [&](const QStringList& words) {
-        for (const QString& w : words)
-            if (IsAfter(t, w, index, kStopWords)) return true;
-        return false;
-    };
-    auto beforeAny = [&](const QStringList& words, bool orEnd) {
-        for (const QString& w : words)
-            if (IsBefore(t, w, index, kStopWords, orEnd)) return true;
-        return false;
-    };
-    auto caretOrPrevious = [&](const QStringList& words) { return TokenIs(caretToken, words) || TokenIs(previous, words); };
-    auto distance = [&](const char* word) { return IsEqualAndHasDistanceFromCurrent(caretToken, {QLatin1String(word)}); };
-    auto preFilterCaret = [&] { SetTokenToPreFilter(caretToken, preFilter, preFilterPos, spmNormal); };
     IKLR_Schema* schema = r.Schema;
 
-    const bool afterClause = afterAny(kClauseWords);
-    const bool inJoin = after("JOIN") && beforeAny(kClauseWords, true) && caretOrPrevious(kJoinWords);
+    const bool afterClause = r.AfterAny(kClauseWords);
+    const bool inJoin = r.After("JOIN") && r.BeforeAny(kClauseWords, true) && r.CaretOrPrevious(kJoinWords);
     r.Joins = inJoin && !afterClause;
     // 1. The select list; 2. a condition, grouping or order; 3. a join condition; 4. a trigger's
     // NEW. and OLD.
-    if (after("SELECT") && IsBefore(t, QStringLiteral("FROM"), index, kStopWords, false) && caretOrPrevious(kSelectListWords))
+    if (r.After("SELECT") && r.Before("FROM", false) && r.CaretOrPrevious(kSelectListWords))
         return ColumnList(r);
-    if (afterClause && caretOrPrevious(kConditionWords)) return ColumnList(r);
+    if (afterClause && r.CaretOrPrevious(kConditionWords)) return ColumnList(r);
     if (inJoin) return ColumnList(r);
     if (Supports<IKLR_Trigger>(object) && (TokenStartsWith(caretToken, "OLD.") || TokenStartsWith(caretToken, "NEW."))) return ColumnList(r);
 
     // 5. Tables and views after FROM or JOIN
-    if (after("FROM") && after("SELECT") && beforeAny(kClauseWords, true) &&
-        (TokenIs(caretToken, ",") || distance("JOIN") || distance("FROM") || TokenIs(previous, {",", "JOIN", "FROM"}))) {
-        if (TokenIs(previous, {",", "JOIN", "FROM", "INTO"})) preFilterCaret();
+    if (r.After("FROM") && r.After("SELECT") && r.BeforeAny(kClauseWords, true) &&
+        (TokenIs(caretToken, ",") || r.Distance("JOIN") || r.Distance("FROM") || TokenIs(previous, {",", "JOIN", "FROM"}))) {
+        if (TokenIs(previous, {",", "JOIN", "FROM", "INTO"})) r.PreFilterCaret();
         AddFromListItems(schema, items);
         return;
     }
     // 6. The table of INSERT, DELETE or UPDATE
-    if ((after("INSERT") && (distance("INTO") || TokenIs(previous, "INTO"))) ||
-        (after("DELETE") && (distance("FROM") || TokenIs(previous, "FROM"))) || distance("UPDATE") || TokenIs(previous, "UPDATE")) {
-        if (TokenIs(previous, {"INTO", "FROM", "UPDATE"})) preFilterCaret();
+    if ((r.After("INSERT") && (r.Distance("INTO") || TokenIs(previous, "INTO"))) ||
+        (r.After("DELETE") && (r.Distance("FROM") || TokenIs(previous, "FROM"))) || r.Distance("UPDATE") || TokenIs(previous, "UPDATE")) {
+        if (TokenIs(previous, {"INTO", "FROM", "UPDATE"})) r.PreFilterCaret();
         if (schema) AddObjectItems(schema->GetRelations(), items);
         SortItemsByText(items);
         return;
     }
     // 7. Procedures to call
-    if (distance("CALL") || TokenIs(previous, "CALL")) {
-        if (TokenIs(previous, "CALL")) preFilterCaret();
+    if (r.Distance("CALL") || TokenIs(previous, "CALL")) {
+        if (TokenIs(previous, "CALL")) r.PreFilterCaret();
         if (TKLR_InterfaceList* procedures = schema ? schema->GetStoredProcedures() : nullptr)
             for (int i = 0; i < procedures->Count(); ++i)
                 if (auto* p = Supports<IKLR_StoredProcedure>(procedures->Get(i)))
@@ -168,9 +132,9 @@ void TMySQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QString
     // 8. Objects of DROP and ALTER
     const TToken* kind = nullptr;
     if (TokenIs(previous, {"DROP", "ALTER"}) && TokenIs(caretToken, kObjectKinds) && HasDistanceFromCurrent(caretToken)) kind = caretToken;
-    else if (TokenIs(beforePrevious, {"DROP", "ALTER"}) && TokenIs(previous, kObjectKinds)) {
+    else if (TokenIs(r.BeforePrevious, {"DROP", "ALTER"}) && TokenIs(previous, kObjectKinds)) {
         kind = previous;
-        preFilterCaret();
+        r.PreFilterCaret();
     }
     if (!kind) return;
     if (schema) {
