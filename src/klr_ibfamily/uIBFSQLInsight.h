@@ -47,7 +47,6 @@ protected:
 private:
     struct TRequest;
     void ColumnList(TRequest& r);
-    void AliasScan(TRequest& r, int start);
     void AddDeclaredVariables(TRequest& r, const QString& prefix);
     void AddProcedureParameters(TRequest& r, IKLR_StoredProcedure* procedure);
 

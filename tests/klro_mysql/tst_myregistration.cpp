@@ -15,6 +15,7 @@
 #include "uKLR_GUI.h"
 #include "uKLR_InterfaceList.h"
 #include "uMangle.h"
+#include "uMySQLSQLInsight.h"
 #include "uMySQLServerUser.h"
 #include "uVQBSyntaxProvider.h"
 
@@ -90,7 +91,9 @@ TEST(MySQLGUIFactory, FunctionalityObjectsAndTheirRefusals) {
     // The renamer: a new object each time, which the caller frees
     std::unique_ptr<TObject> renamer(factory.GetGUIFunctionality(500, 1));
     EXPECT_NE(renamer, nullptr);
-    EXPECT_EQ(factory.GetGUIFunctionality(500, 10), nullptr) << "no code completion yet";
+    // Code completion: the module's own class
+    std::unique_ptr<TObject> insight(factory.GetGUIFunctionality(500, 10));
+    EXPECT_NE(dynamic_cast<TMySQLInsight*>(insight.get()), nullptr);
     EXPECT_EQ(RaisedBy([&] { factory.GetGUIFunctionality(500, 7); }), QStringLiteral("Unknown ObjectID: 7"));
     EXPECT_EQ(RaisedBy([&] { factory.GetGUIFunctionality(100, 1); }), QStringLiteral("Unknown category ID: 100"));
     // The dialect: a new object each time, version 5.0 without a current MySQL session

@@ -218,6 +218,227 @@ bool TSQLInsight::IsBefore(const TTokenString& tokens, const QString& word, int 
     return orEnd;
 }
 
+bool TokenIs(const TToken* token, const QStringList& words) { return token && token->EqualToAny(words, false); }
+bool TokenIs(const TToken* token, const char* word) { return token && token->EqualTo(QLatin1String(word), false); }
+bool TokenStartsWith(const TToken* token, const char* prefix) {
+    return token && token->GetValue().startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+}
+
+namespace {
+const QStringList kStatementEnd = {QStringLiteral(";")};
+}  // namespace
+
+bool TSQLInsight::TCaretContext::After(const char* word) const {
+    return Insight->IsAfter(*Tokens, QLatin1String(word), Index, kStatementEnd);
+}
+
+bool TSQLInsight::TCaretContext::AfterAny(const QStringList& words) const {
+    for (const QString& w : words)
+        if (Insight->IsAfter(*Tokens, w, Index, kStatementEnd)) return true;
+    return false;
+}
+
+bool TSQLInsight::TCaretContext::Before(const char* word, bool orEnd) const {
+    return Insight->IsBefore(*Tokens, QLatin1String(word), Index, kStatementEnd, orEnd);
+}
+
+bool TSQLInsight::TCaretContext::BeforeAny(const QStringList& words, bool orEnd) const {
+    for (const QString& w : words)
+        if (Insight->IsBefore(*Tokens, w, Index, kStatementEnd, orEnd)) return true;
+    return false;
+}
+
+bool TSQLInsight::TCaretContext::CaretOrPrevious(const QStringList& words) const {
+    return TokenIs(Caret, words) || TokenIs(Previous, words);
+}
+
+bool TSQLInsight::TCaretContext::Distance(const char* word) const {
+    return Insight->IsEqualAndHasDistanceFromCurrent(Caret, {QLatin1String(word)});
+}
+
+void TSQLInsight::TCaretContext::PreFilterCaret() const { Insight->SetTokenToPreFilter(Caret, *PreFilter, *PreFilterPos, spmNormal); }
+
+bool TSQLInsight::CaretContext(IKLR_Database* database, TTokenString* tokens, TSQLInsightItems& items, QPoint caret,
+                               QString& preFilter, QPoint& preFilterPos, IKLR_BaseInterface* object, TCaretContext& r) {
+    const TTokenString& t = *tokens;
+    const int index = t.TokenIndexAtPos(caret);
+    if (index < 0) return false;
+    r.Insight = this;
+    r.Schema = database ? database->GetDefaultSchema() : nullptr;
+    r.Tokens = tokens;
+    r.Items = &items;
+    r.PreFilter = &preFilter;
+    r.PreFilterPos = &preFilterPos;
+    r.Object = object;
+    r.Index = index;
+    r.Caret = t[index];
+    r.Previous = index > 0 ? t[index - 1] : nullptr;
+    r.BeforePrevious = index > 1 ? t[index - 2] : nullptr;
+    return true;
+}
+
+void TSQLInsight::AddFromListItems(IKLR_Schema* schema, TSQLInsightItems& items) {
+    if (schema) {
+        AddObjectItems(schema->GetRelations(), items);
+        if (TKLR_InterfaceList* procedures = schema->GetStoredProcedures())
+            for (int i = 0; i < procedures->Count(); ++i) {
+                auto* p = Supports<IKLR_StoredProcedure>(procedures->Get(i));
+                if (p && p->GetIsSelectable()) items.Add(u'~' + p->GetQualifiedName() + u'~' + p->GetProcedureDef(false).left(40), p);
+            }
+    }
+    SortItemsByText(items);
+}
+
+const TSQLInsight::TAliasScanWords& TSQLInsight::StandardAliasScanWords() {
+    static const TAliasScanWords words = [] {
+        TAliasScanWords w;
+        // A word that ends the FROM list is never an alias ("FROM T UNION SELECT ...")
+        w.NextStops = {"LEFT", "RIGHT", "FULL", "OUTER", "INNER", "JOIN", ",", "WHERE", "ORDER", "GROUP", "HAVING", "ON", ";", "INTO", "UNION"};
+        w.CommaStops = w.NextStops;
+        w.CommaStops.removeAll(QStringLiteral("ON"));
+        w.JoinWords = {"LEFT", "RIGHT", "FULL", "OUTER", "INNER", "JOIN", "(", ")"};
+        w.JoinStops = {"LEFT", "RIGHT", "FULL", "OUTER", "INNER", "JOIN", ",", "WHERE", "ORDER", "GROUP", "HAVING", "(", ")", "ON", ";"};
+        w.ListEnd = {"WHERE", "ORDER", "HAVING", "GROUP", "UNION", ";", "INTO"};
+        return w;
+    }();
+    return words;
+}
+
+QString TSQLInsight::DequoteIdentifier(const QString& text, const QString& quotes) {
+    if (text.size() < 2) return text;
+    const QChar q = text.front();
+    if (!quotes.contains(q) || text.back() != q) return text;
+    return text.mid(1, text.size() - 2).replace(QString(2, q), QString(q));
+}
+
+void TSQLInsight::ScanAliases(const TTokenString& t, int start, const TAliasScanWords& words, const QString& quotes) {
+    KStringList* aliases = AliasList();
+    // The table at index i and its alias; answers the index of the last token consumed
+    auto entry = [&](int i, const QStringList& stops) {
+        const QString table = DequoteIdentifier(t[i]->GetValue(), quotes);
+        QString alias = table;
+        if (i + 1 < t.Count() && !TokenIs(t[i + 1], stops) && TokenCouldBeIdentifier(t[i + 1])) {
+            alias = DequoteIdentifier(t[i + 1]->GetValue(), quotes);
+            ++i;
+        }
+        aliases->SetValue(alias, table);
+        return i;
+    };
+    int from = start;
+    while (from < t.Count()) {
+        int f = -1;
+        // The ";" the scan starts at is the end of the statement before
+        for (int i = from; i < t.Count(); ++i) {
+            if (t[i]->EqualTo(QLatin1String("FROM"), false)) {
+                f = i;
+                break;
+            }
+            if (t[i]->EqualTo(QLatin1String(";"), false) && i > from) break;
+        }
+        if (f < 0) return;
+        int i = f + 1;
+        int restart = -1;
+        while (i < t.Count()) {
+            if (TokenIs(t[i], words.ListEnd)) {
+                restart = i;
+                break;
+            }
+            i = entry(i, words.NextStops);
+            while (i + 2 < t.Count() && t[i + 1]->EqualTo(QLatin1String(","), false)) i = entry(i + 2, words.CommaStops);
+            if (i + 1 < t.Count() && TokenIs(t[i + 1], words.JoinWords)) {
+                int j = i + 1;
+                while (j < t.Count() && TokenIs(t[j], words.JoinWords)) ++j;
+                if (j >= t.Count()) return;
+                i = entry(j, words.JoinStops);
+            }
+            ++i;
+        }
+        // The scan starts again at the token that ended the list (a later FROM of a union or a
+        // subquery); a ";" ends the statement and the scan
+        if (restart < 0 || t[restart]->EqualTo(QLatin1String(";"), false)) return;
+        from = restart;
+    }
+}
+
+bool TSQLInsight::AddAliasColumns(IKLR_Schema* schema, bool joins, TSQLInsightItems& items, const QString& quotes) {
+    KStringList* aliases = AliasList();
+    TKLR_InterfaceList* relations = schema ? schema->GetRelations() : nullptr;
+    if (!relations) return false;
+    QList<IKLR_Relation*> gathered;
+    for (int i = aliases->Count() - 1; i >= 0; --i)
+        if (auto* rel = Supports<IKLR_Relation>(relations->ByName(aliases->ValueFromIndex(i), QString(), true)))
+            if (!gathered.contains(rel)) gathered.append(rel);
+    if (gathered.isEmpty()) return false;
+
+    if (joins) {
+        for (IKLR_Relation* rel : gathered) {
+            auto* table = Supports<IKLR_Table>(rel);
+            TKLR_InterfaceList* keys = table ? table->GetForeignKeyConstraints() : nullptr;
+            if (!keys) continue;
+            for (int k = 0; k < keys->Count(); ++k) {
+                auto* fk = Supports<IKLR_ForeignKeyConstraint>(keys->Get(k));
+                if (!fk) continue;
+                bool referencedGathered = false;
+                for (IKLR_Relation* other : gathered)
+                    referencedGathered = referencedGathered || other->GetName().compare(fk->GetRefRelationName(), Qt::CaseInsensitive) == 0;
+                if (!referencedGathered) continue;
+                const KStringList* referring = fk->GetReferringColumnNames();
+                items.Add(u'~' + QStringLiteral("%1 -> %2 ~| (%3)").arg(rel->GetName(), fk->GetRefRelationName(),
+                                                                         referring ? referring->Lines().join(u',') : QString()),
+                          fk);
+            }
+        }
+    }
+
+    for (int i = 0; i < aliases->Count(); ++i) {
+        auto* rel = Supports<IKLR_Relation>(relations->ByName(aliases->ValueFromIndex(i), QString(), true));
+        if (!rel) continue;
+        const QString alias = aliases->Names(i);
+        const QString prefix = aliases->Count() == 1 && alias == aliases->ValueFromIndex(i) ? QString() : DequoteIdentifier(alias, quotes);
+        if (TKLR_InterfaceList* columns = rel->GetColumns())
+            for (int c = 0; c < columns->Count(); ++c)
+                if (auto* column = Supports<IKLR_Column>(columns->Get(c)))
+                    items.Add(u'~' + (prefix.isEmpty() ? QString() : prefix + u'.') + column->GetName() + QStringLiteral("~|") +
+                                  column->GetDatatypeStringFull(),
+                              column);
+    }
+    items.CustomSort(SQLInsightResultSort);
+    return true;
+}
+
+void TSQLInsight::AddTriggerColumns(IKLR_Trigger* trigger, const TToken* caret, TSQLInsightItems& items, QString& preFilter,
+                                    QPoint& preFilterPos) {
+    if (!trigger) return;
+    if (caret && (caret->GetValue().startsWith(QLatin1String("OLD."), Qt::CaseInsensitive) ||
+                  caret->GetValue().startsWith(QLatin1String("NEW."), Qt::CaseInsensitive)))
+        SetTokenToPreFilter(caret, preFilter, preFilterPos, spmNormal);
+    if (IKLR_Relation* relation = trigger->GetRelation())
+        if (TKLR_InterfaceList* columns = relation->GetColumns())
+            for (int i = 0; i < columns->Count(); ++i)
+                if (auto* c = Supports<IKLR_Column>(columns->Get(i))) {
+                    items.Add(QStringLiteral("~NEW.") + c->GetName() + QStringLiteral("~|") + c->GetDatatypeStringFull(), c);
+                    items.Add(QStringLiteral("~OLD.") + c->GetName() + QStringLiteral("~|") + c->GetDatatypeStringFull(), c);
+                }
+    items.CustomSort(SQLInsightResultSort);
+}
+
+void TSQLInsight::SetColumnPreFilter(const TToken* caret, const TToken* previous, const QStringList& previousWords,
+                                     QString& preFilter, QPoint& preFilterPos) {
+    if (caret && TokenIs(previous, previousWords) && !TokenIs(caret, {"SELECT", "WHERE", "BY", "AND", "OR"}) &&
+        caret->GetTokenType() != TokenTypes::Symbol)
+        SetTokenToPreFilter(caret, preFilter, preFilterPos, spmNormal);
+}
+
+void TSQLInsight::AddObjectItems(TKLR_InterfaceList* list, TSQLInsightItems& items) {
+    if (!list) return;
+    for (int i = 0; i < list->Count(); ++i)
+        if (auto* o = Supports<IKLR_SchemaObject>(list->Get(i))) items.Add(u'~' + o->GetQualifiedName() + u'~', o);
+}
+
+void TSQLInsight::SortItemsByText(TSQLInsightItems& items) {
+    items.CustomSort([](const TSQLInsightItems& l, int i, int j) { return l.Strings(i).compare(l.Strings(j), Qt::CaseInsensitive); });
+}
+
 // ---------------------------------------------------------------------------------------------
 // TSQLInsightFactory
 

@@ -29,6 +29,8 @@ class IInterface;
 class IKLR_BaseInterface;
 class IKLR_Database;
 class IKLR_Schema;
+class IKLR_Trigger;
+class TKLR_InterfaceList;
 class TToken;
 class TTokenString;
 
@@ -115,6 +117,77 @@ public:
     bool IsBefore(const TTokenString& tokens, const QString& word, int start, const QStringList& stopWords,
                   bool orEnd) const;
 
+    // The words of a dialect that end the parts of a FROM list while the alias list is read
+    struct TAliasScanWords {
+        // after a table name: no alias follows
+        QStringList NextStops;
+        // the same after a table that follows a ","
+        QStringList CommaStops;
+        // the words between two joined tables, and what ends the alias of the joined table
+        QStringList JoinWords;
+        QStringList JoinStops;
+        // the words that end the FROM list; the scan looks for the next FROM from there
+        QStringList ListEnd;
+    };
+    // The words common to the SQL dialects (";", INTO and UNION end a FROM list too)
+    static const TAliasScanWords& StandardAliasScanWords();
+    // The name inside one of the identifier quotes, a doubled quote standing for one; other
+    // texts unchanged
+    static QString DequoteIdentifier(const QString& text, const QString& quotes);
+
+    // Fills the alias list (alias=table, both without their identifier quotes) from the FROM
+    // lists from `start` on: every FROM up to the end of the statement, so the tables of
+    // subqueries and of a union's parts are read too
+    void ScanAliases(const TTokenString& tokens, int start, const TAliasScanWords& words, const QString& quotes);
+    // The column items of the alias list's relations, looked up in the schema: first, with
+    // `joins`, a join suggestion for each foreign key between two of them, then the columns,
+    // prefixed with the alias (without quotes) unless the list holds one table without alias.
+    // False when none of the list's tables is a relation of the schema
+    bool AddAliasColumns(IKLR_Schema* schema, bool joins, TSQLInsightItems& items, const QString& quotes);
+    // A trigger's columns as "NEW." and "OLD." items; a caret token so begun is the prefilter
+    void AddTriggerColumns(IKLR_Trigger* trigger, const TToken* caret, TSQLInsightItems& items, QString& preFilter,
+                           QPoint& preFilterPos);
+    // The caret token is the prefilter of a column list when the previous token opens a column
+    // place and the caret token is a name being typed
+    void SetColumnPreFilter(const TToken* caret, const TToken* previous, const QStringList& previousWords,
+                            QString& preFilter, QPoint& preFilterPos);
+    // "~" + qualified name + "~" for each schema object of the list
+    static void AddObjectItems(TKLR_InterfaceList* list, TSQLInsightItems& items);
+    static void SortItemsByText(TSQLInsightItems& items);
+    // What follows FROM: the schema's relations and its selectable procedures (the first 40
+    // characters of their definitions beside them), sorted by text
+    static void AddFromListItems(IKLR_Schema* schema, TSQLInsightItems& items);
+
+    // What a module's context rules look at: the tokens around the caret, searched within the
+    // caret's statement (";" ends one), and where the answers go
+    struct TCaretContext {
+        TSQLInsight* Insight = nullptr;
+        IKLR_Schema* Schema = nullptr;
+        TTokenString* Tokens = nullptr;
+        TSQLInsightItems* Items = nullptr;
+        QString* PreFilter = nullptr;
+        QPoint* PreFilterPos = nullptr;
+        IKLR_BaseInterface* Object = nullptr;
+        int Index = -1;
+        const TToken* Caret = nullptr;
+        const TToken* Previous = nullptr;
+        const TToken* BeforePrevious = nullptr;
+
+        bool After(const char* word) const;
+        bool AfterAny(const QStringList& words) const;
+        bool Before(const char* word, bool orEnd) const;
+        bool BeforeAny(const QStringList& words, bool orEnd) const;
+        // The caret token or the one before it is one of the words
+        bool CaretOrPrevious(const QStringList& words) const;
+        // The caret token is the word and ends before the caret
+        bool Distance(const char* word) const;
+        // The caret token becomes the prefilter
+        void PreFilterCaret() const;
+    };
+    // Fills the context for the caret's token of the tokens; false when no token lies there
+    bool CaretContext(IKLR_Database* database, TTokenString* tokens, TSQLInsightItems& items, QPoint caret,
+                      QString& preFilter, QPoint& preFilterPos, IKLR_BaseInterface* object, TCaretContext& context);
+
     // 0-based column and line of the caret, set by the front end
     QPoint CaretPos;
     // alias=table entries the subclass fills while analysing
@@ -171,6 +244,12 @@ private:
     QStringList m_lines;
     QPoint m_caret;
 };
+
+// The tests of the modules' context rules: the token (nil gives false) is one of the words,
+// ignoring case, or begins with the prefix
+bool TokenIs(const TToken* token, const QStringList& words);
+bool TokenIs(const TToken* token, const char* word);
+bool TokenStartsWith(const TToken* token, const char* prefix);
 
 // The one front end of the program
 TSQLInsightFactory& SQLInsight();

@@ -19,6 +19,7 @@
 #include "uKLR_SchemaFactory.h"
 #include "uMySQLManagement.h"
 #include "uModuleManager.h"
+#include "uMySQLSQLInsight.h"
 #include "uMySQLSchema.h"
 #include "uMySQLServerRegistration.h"
 #include "uMySQLTablePageRows.h"
@@ -59,7 +60,7 @@ TGUIFactoryTable MySQLTable() {
         t.Frames.push_back({GUICategory::Tools, id, nullptr});
     // The object renamer and code completion
     t.Functions.push_back({GUIFunctionality::ObjectRenamer, nullptr});
-    t.Functions.push_back({GUIFunctionality::CodeCompletion, nullptr});
+    t.Functions.push_back({GUIFunctionality::CodeCompletion, [] { return static_cast<TObject*>(new TMySQLInsight); }});
     // The query builder's dialect: a new object, which the builder window keeps. It is asked
     // without a schema: the version is that of the current session's MySQL schema.
     t.Functions.push_back({GUIFunctionality::QueryBuilderDialect, [] {
