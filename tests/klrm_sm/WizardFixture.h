@@ -221,6 +221,7 @@ protected:
 struct WizardSurroundings : WizardFixture {
     using WizardFixture::errors;
     using WizardFixture::settings;
+    using WizardFixture::manager;
     using WizardFixture::ReportErrorLines;
     void TestBody() override {}
     void Up() { SetUp(); }
