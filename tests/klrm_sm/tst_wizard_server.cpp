@@ -68,6 +68,15 @@ protected:
         delete report.data();
         delete wizard.data();
         KLR_DrainJobQueue();
+        if (conn3) {
+            try {
+                if (!conn3->GetConnected()) conn3->Connect();
+                conn3->DropDatabase();
+            } catch (const Exception& e) {
+                ADD_FAILURE() << "the third test database stays behind: " << e.Message().toStdString();
+            }
+            conn3.reset();
+        }
         METADATA_GetScriptStringsForSchema = nullptr;
         TwoServerDatabases::TearDown();
         surroundings.Down();
@@ -120,12 +129,23 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // A third, empty database on the test server beside the two (dropped with the test), not connected
+    void ThirdDatabase(const QString& suffix) {
+        file3 = QString(file).replace(QStringLiteral(".fdb"), suffix + QStringLiteral(".fdb"));
+        QFile::remove(file3);
+        conn3 = klrfbtest::NewServerConnection(ctInterBase, file3);
+        klrfbtest::CreateDatabaseAndConnect(conn3.get(), file3);
+        conn3->Disconnect();
+    }
+
     QStringList ReportErrors() { return report ? Surroundings::ReportErrorLines(report.data()) : QStringList(); }
 
     Surroundings surroundings;
     KStringList script;
     QPointer<TfrmSchemaMigratorWizard> wizard;
     QPointer<TfrmSchemaMigrationReport> report;
+    QString file3;
+    std::unique_ptr<TKLR_Connection> conn3;
 };
 
 }  // namespace
@@ -383,19 +403,7 @@ TEST_F(WizardServer, TheInterBaseFixtureGoesToAFirebirdSchemaAndBackThroughTheWi
     }
 
     // Back from the Firebird page into an empty database on the InterBase page
-    const QString file3 = QString(file).replace(QStringLiteral(".fdb"), QStringLiteral("_wback.fdb"));
-    QFile::remove(file3);
-    std::unique_ptr<TKLR_Connection> conn3 = klrfbtest::NewServerConnection(ctInterBase, file3);
-    klrfbtest::CreateDatabaseAndConnect(conn3.get(), file3);
-    const auto drop3 = qScopeGuard([&] {
-        try {
-            if (!conn3->GetConnected()) conn3->Connect();
-            conn3->DropDatabase();
-        } catch (const Exception& e) {
-            ADD_FAILURE() << "the third test database stays behind: " << e.Message().toStdString();
-        }
-    });
-    conn3->Disconnect();
+    ThirdDatabase(QStringLiteral("_wback"));
     ToObjects(file2, ctFirebird, file3, ctInterBase);
     wizard->cbDontCreateObjects->setChecked(false);
     wizard->cbShowScript->setChecked(false);
@@ -557,19 +565,7 @@ TEST_F(WizardMariaDB, TheFixtureGoesToMariaDBAndBackAndTwoMariaDBDatabasesAreScr
 
     // Back from the MySQL page into an empty Firebird database on the InterBase page: the tables,
     // keys, indices and foreign keys that went across, upper case again
-    const QString file3 = QString(file).replace(QStringLiteral(".fdb"), QStringLiteral("_mback.fdb"));
-    QFile::remove(file3);
-    std::unique_ptr<TKLR_Connection> conn3 = klrfbtest::NewServerConnection(ctInterBase, file3);
-    klrfbtest::CreateDatabaseAndConnect(conn3.get(), file3);
-    const auto drop3 = qScopeGuard([&] {
-        try {
-            if (!conn3->GetConnected()) conn3->Connect();
-            conn3->DropDatabase();
-        } catch (const Exception& e) {
-            ADD_FAILURE() << "the third test database stays behind: " << e.Message().toStdString();
-        }
-    });
-    conn3->Disconnect();
+    ThirdDatabase(QStringLiteral("_mback"));
     RunWizard([&] { ChooseMariaDB(wizard->SourcePages, maria->Alias, a); },
               [&] { FillPage(wizard->DestPages, file3, klrtest::Env("KLR_TEST_FB_PASSWORD")); });
     ASSERT_FALSE(report.isNull());
