@@ -223,6 +223,7 @@ struct WizardSurroundings : WizardFixture {
     using WizardFixture::settings;
     using WizardFixture::manager;
     using WizardFixture::ReportErrorLines;
+    using WizardFixture::ChooseQuickTarget;
     void TestBody() override {}
     void Up() { SetUp(); }
     void Down() { TearDown(); }

@@ -23,6 +23,7 @@
 #include "fSchemaMigrationOptionsFrame.h"
 #include "fSchemaMigrationReport.h"
 #include "fSchemaMigratorWizard.h"
+#include "fSchemaMigrationQuick.h"
 #include "uExtractMetadata.h"
 #include "uJobQueue.h"
 #include "uSchemaMigrationReportModel.h"
@@ -254,6 +255,83 @@ TEST_F(WizardServer, ATargetGoneMidRunEndsWithOneErrorInTheReport) {
     EXPECT_TRUE(wizard.isNull()) << "the run ends the wizard";
 }
 
+
+namespace {
+
+// A registered InterBase database of the test's own whose connections go through `server` (a
+// relay in front of the test server) and whose sessions are the InterBase module's
+class TRelayDatabase : public TKLR_AvailableDatabaseConnection {
+public:
+    TRelayDatabase(TKLR_ServerRegistration* r, const QString& server, const QString& file)
+        : TKLR_AvailableDatabaseConnection(r), Server(server), File(file) {}
+    QString GetName() override { return QString::fromUtf8("Relay \"target\" ü"); }
+    QString GetFullDatabaseName() override { return File; }
+    TKLR_Connection* GetConnection() override {
+        std::unique_ptr<TKLR_Connection> c = klrfbtest::NewServerConnection(ctInterBase, File);
+        c->SetServerName(Server);
+        return c.release();
+    }
+    IPtr<TKLR_DatabaseSession> GetDatabaseSession(TKLR_Connection* c) override {
+        IPtr<klrfbtest::TIBSchemaSession> session;
+        klrfbtest::TIBSchemaSession::Open(session, c);
+        return IPtr<TKLR_DatabaseSession>(session.get());
+    }
+    QString Server, File;
+};
+
+}  // namespace
+
+// The quick migration's target server gone after Connect: Migrate! ends with one error, the report
+// opens with it, and the window stays usable
+TEST_F(WizardServer, AQuickMigrationWhoseTargetIsGoneEndsWithOneErrorTheReportAndAUsableWindow) {
+    klrfbtest::RunCatalogueFixture(conn.get());
+    conn2->Disconnect();
+    klrtest::KTcpRelay relay("127.0.0.1", klrtest::Env("KLR_TEST_FB_PORT").toInt());
+    auto* registration = new wiztest::TWizRegistration;
+    registration->ServerType = ctInterBase;
+    registration->Alias = QStringLiteral("Relay server");
+    registration->Host = QStringLiteral("127.0.0.1/%1").arg(relay.Port());
+    auto* database = new TRelayDatabase(registration, registration->Host, file2);
+    registration->Owned.emplace_back(database);
+    registration->Databases.push_back(database);
+    surroundings.manager->AddServer(registration);
+
+    std::vector<IPtr<klrfbtest::TIBSchemaSession>> sources(1);
+    IKLR_Schema* source = klrfbtest::TIBSchemaSession::Open(sources[0], conn.get());
+    IKLR_BaseInterface* customer = source->ObjectByName(otTable, QStringLiteral("CUSTOMER"));
+    ASSERT_NE(customer, nullptr);
+    QPointer<TfrmSchemaMigrationQuick> q = KLR_CreateForm<TfrmSchemaMigrationQuick>(nullptr, nullptr, sources[0].get(), nullptr, customer);
+    const auto closeQuick = qScopeGuard([&] {
+        if (q && q->Report()) delete q->Report();
+        delete q.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KLR_DrainJobQueue();
+    });
+    q->show();
+    Surroundings::ChooseQuickTarget(q, QStringLiteral("Relay server"), database->GetName());
+    q->btnSelectAll->click();
+    q->cbDontCreateObjects->setChecked(false);
+    q->cbShowScript->setChecked(false);
+    q->btnConnectTarget->click();
+    ASSERT_NE(q->TargetConnection(), nullptr) << Joined(surroundings.errors);
+    EXPECT_EQ(surroundings.errors, QStringList());
+    relay.Cut();
+    q->btnMigrate->click();
+    EXPECT_EQ(surroundings.errors.size(), 1) << Joined(surroundings.errors);
+    ASSERT_FALSE(q.isNull());
+    ASSERT_NE(q->Report(), nullptr);
+    const QStringList reportErrors = Surroundings::ReportErrorLines(q->Report());
+    // one error, the same in the message and in the report
+    ASSERT_EQ(reportErrors.size(), 1) << Joined(reportErrors);
+    EXPECT_TRUE(reportErrors[0].contains(QLatin1String("connection"), Qt::CaseInsensitive)) << reportErrors[0].toStdString();
+    EXPECT_EQ(surroundings.errors, reportErrors);
+    EXPECT_TRUE(q->isVisible());
+    EXPECT_TRUE(q->btnMigrate->isEnabled());
+    EXPECT_TRUE(q->btnCancel->isEnabled());
+    EXPECT_EQ(q->TargetConnection(), nullptr) << "released";
+    KLR_DrainJobQueue();
+    EXPECT_EQ(Tables(klrfbtest::IsqlStatements(klrfbtest::IsqlExtractLines(file2))), QStringList()) << "nothing made";
+}
 
 // MariaDB through the ODBC page into Firebird 3: names with blanks and quotes and non-ASCII
 // letters become Firebird tables with their columns, normalised as the options say; a 64-character
