@@ -14,6 +14,8 @@
 #include "KlrIsqlSupport.h"
 #include "KlrIBSessionSupport.h"
 #include "uSchemaCompare.h"
+#include "uSchemaCompareFactory.h"
+#include "uSchemaCompareScriptCollector.h"
 
 namespace smtest {
 
@@ -106,6 +108,32 @@ protected:
         comparer.Compare(source, dest, &list, options, comparer.Callback, TCustomSchemaComparer::HandledObjectTypes(), results);
     }
 
+    // Compares source to dest through the registries (destination-only objects dropped) and
+    // collects the script that makes dest like source
+    static QStringList ScriptToMakeAlike(IKLR_Schema* source, IKLR_Schema* dest, TCompareOptions options, TCompareStateList& results) {
+        std::unique_ptr<TCustomSchemaComparer> comparer = SchemaCompareFactory().GetSchemaComparer(source, dest);
+        CompareAll(*comparer, source, dest, options, results);
+        comparer.reset();
+        // What a user asks for to make the two alike: drop what only the destination has,
+        // modify (not merge) what differs
+        auto dropDestOnly = [](TCompareObjectState* s) {
+            if (!s || (!s->SourceObject && !s->DestObject)) return;
+            if (s->CompareState == csExistsInDestOnly) s->Action = caDropInDest;
+            if (s->Action == caMergeWithDest) s->Action = caModifyDest;
+        };
+        for (int i = 0; i < results.Length(); ++i) {
+            dropDestOnly(results[i]);
+            for (TCompareSubStates* subs : {&results[i]->Triggers, &results[i]->Indices, &results[i]->Constraints})
+                for (int j = 0; j < subs->Length(); ++j) dropDestOnly(subs->Get(j));
+        }
+        KStringList script;
+        std::unique_ptr<TAbstractScriptCollector> collector =
+            SchemaCompareFactory().GetScriptCollector(results, source, dest, options);
+        collector->CollectScripts(&script);
+        collector.reset();
+        SchemaCompareFactory().RemovePackage(source, dest);
+        return script.Lines();
+    }
     static QString StateLine(const char* prefix, TCompareObjectState* s) {
         if (!s->SourceObject && !s->DestObject) return QString();
         IKLR_BaseInterface* o = s->SourceObject ? s->SourceObject.get() : s->DestObject.get();

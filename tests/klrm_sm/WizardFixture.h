@@ -221,7 +221,9 @@ protected:
 struct WizardSurroundings : WizardFixture {
     using WizardFixture::errors;
     using WizardFixture::settings;
+    using WizardFixture::manager;
     using WizardFixture::ReportErrorLines;
+    using WizardFixture::ChooseQuickTarget;
     void TestBody() override {}
     void Up() { SetUp(); }
     void Down() { TearDown(); }

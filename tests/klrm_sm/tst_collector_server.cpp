@@ -30,32 +30,7 @@ protected:
         FreeCompareResults(results);
         RoundTripDatabases::TearDown();
     }
-    // Compares source to dest through the registries (destination-only objects dropped) and
-    // collects the script
-    QStringList CollectScript(IKLR_Schema* source, IKLR_Schema* dest) {
-        std::unique_ptr<TCustomSchemaComparer> comparer = SchemaCompareFactory().GetSchemaComparer(source, dest);
-        CompareAll(*comparer, source, dest, Options, results);
-        comparer.reset();
-        // What a user asks for to make the two alike: drop what only the destination has,
-        // modify (not merge) what differs
-        auto dropDestOnly = [](TCompareObjectState* s) {
-            if (!s || (!s->SourceObject && !s->DestObject)) return;
-            if (s->CompareState == csExistsInDestOnly) s->Action = caDropInDest;
-            if (s->Action == caMergeWithDest) s->Action = caModifyDest;
-        };
-        for (int i = 0; i < results.Length(); ++i) {
-            dropDestOnly(results[i]);
-            for (TCompareSubStates* subs : {&results[i]->Triggers, &results[i]->Indices, &results[i]->Constraints})
-                for (int j = 0; j < subs->Length(); ++j) dropDestOnly(subs->Get(j));
-        }
-        KStringList script;
-        std::unique_ptr<TAbstractScriptCollector> collector =
-            SchemaCompareFactory().GetScriptCollector(results, source, dest, Options);
-        collector->CollectScripts(&script);
-        collector.reset();
-        SchemaCompareFactory().RemovePackage(source, dest);
-        return script.Lines();
-    }
+    QStringList CollectScript(IKLR_Schema* source, IKLR_Schema* dest) { return ScriptToMakeAlike(source, dest, Options, results); }
     // A second compare of fresh sessions: only the domain differs
     void ExpectOnlyTheDomainDiffers(TKLR_Connection* source, TKLR_Connection* dest) {
         TDefaultSchemaComparer comparer;

@@ -23,10 +23,21 @@
 #include "fSchemaMigrationOptionsFrame.h"
 #include "fSchemaMigrationReport.h"
 #include "fSchemaMigratorWizard.h"
+#include "fSchemaMigrationQuick.h"
 #include "uExtractMetadata.h"
 #include "uJobQueue.h"
 #include "uSchemaMigrationReportModel.h"
 #include "uSchemaWizardTree.h"
+#if defined(KLR_TEST_HAVE_KLRSM_IBFB) || defined(KLR_TEST_HAVE_KLRSM_MYSQL)
+#include <QtCore/QRegularExpression>
+
+#include "KlrSmRoundTrip.h"
+#include "uSchemaCompareFactory.h"
+#endif
+#ifdef KLR_TEST_HAVE_KLRSM_MYSQL
+#include "KlrMariaDBConnectionSupport.h"
+#include "MyServerTrip.h"
+#endif
 
 KLR_FB_TEST_PROGRAM();
 
@@ -58,14 +69,23 @@ protected:
         delete report.data();
         delete wizard.data();
         KLR_DrainJobQueue();
+        if (conn3) {
+            try {
+                if (!conn3->GetConnected()) conn3->Connect();
+                conn3->DropDatabase();
+            } catch (const Exception& e) {
+                ADD_FAILURE() << "the third test database stays behind: " << e.Message().toStdString();
+            }
+            conn3.reset();
+        }
         METADATA_GetScriptStringsForSchema = nullptr;
         TwoServerDatabases::TearDown();
         surroundings.Down();
     }
     static void FillPage(TfrmConnectionPages* pages, const QString& file, const QString& password,
-                         const QString& server = klrfbtest::ServerName()) {
-        ASSERT_TRUE(pages->SelectType(ctInterBase));
-        auto& p = pages->IB[0];
+                         const QString& server = klrfbtest::ServerName(), TKLR_ConnectionType type = ctInterBase) {
+        ASSERT_TRUE(pages->SelectType(type));
+        auto& p = pages->IB[type == ctFirebird ? 1 : 0];
         p.cbServer->setEditText(server);
         p.cbProtocol->setCurrentIndex(2);
         p.edDB->setText(file);
@@ -74,13 +94,16 @@ protected:
         p.cbDialect->setCurrentText(QStringLiteral("3"));
     }
     // Through both pages to the objects page, every object ticked
-    void ToObjects(const QString& targetServer = klrfbtest::ServerName()) {
+    void ToObjects(const QString& targetServer = klrfbtest::ServerName()) { ToObjects(file, ctInterBase, file2, ctInterBase, targetServer); }
+    // The same between two files, each on the page of its type
+    void ToObjects(const QString& from, TKLR_ConnectionType fromType, const QString& to, TKLR_ConnectionType toType,
+                   const QString& targetServer = klrfbtest::ServerName()) {
         wizard = KLR_CreateForm<TfrmSchemaMigratorWizard>(nullptr, nullptr, nullptr);
         wizard->show();
         wizard->wizard->next();
-        FillPage(wizard->SourcePages, file, klrtest::Env("KLR_TEST_FB_PASSWORD"));
+        FillPage(wizard->SourcePages, from, klrtest::Env("KLR_TEST_FB_PASSWORD"), klrfbtest::ServerName(), fromType);
         wizard->wizard->next();
-        FillPage(wizard->DestPages, file2, klrtest::Env("KLR_TEST_FB_PASSWORD"), targetServer);
+        FillPage(wizard->DestPages, to, klrtest::Env("KLR_TEST_FB_PASSWORD"), targetServer, toType);
         wizard->wizard->next();
         ASSERT_EQ(wizard->wizard->currentId(), int(TfrmSchemaWizardBase::pgObjects)) << Joined(surroundings.errors);
         wizard->btnSelectAll->click();
@@ -107,12 +130,23 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // A third, empty database on the test server beside the two (dropped with the test), not connected
+    void ThirdDatabase(const QString& suffix) {
+        file3 = QString(file).replace(QStringLiteral(".fdb"), suffix + QStringLiteral(".fdb"));
+        QFile::remove(file3);
+        conn3 = klrfbtest::NewServerConnection(ctInterBase, file3);
+        klrfbtest::CreateDatabaseAndConnect(conn3.get(), file3);
+        conn3->Disconnect();
+    }
+
     QStringList ReportErrors() { return report ? Surroundings::ReportErrorLines(report.data()) : QStringList(); }
 
     Surroundings surroundings;
     KStringList script;
     QPointer<TfrmSchemaMigratorWizard> wizard;
     QPointer<TfrmSchemaMigrationReport> report;
+    QString file3;
+    std::unique_ptr<TKLR_Connection> conn3;
 };
 
 }  // namespace
@@ -222,6 +256,83 @@ TEST_F(WizardServer, ATargetGoneMidRunEndsWithOneErrorInTheReport) {
 }
 
 
+namespace {
+
+// A registered InterBase database of the test's own whose connections go through `server` (a
+// relay in front of the test server) and whose sessions are the InterBase module's
+class TRelayDatabase : public TKLR_AvailableDatabaseConnection {
+public:
+    TRelayDatabase(TKLR_ServerRegistration* r, const QString& server, const QString& file)
+        : TKLR_AvailableDatabaseConnection(r), Server(server), File(file) {}
+    QString GetName() override { return QString::fromUtf8("Relay \"target\" ü"); }
+    QString GetFullDatabaseName() override { return File; }
+    TKLR_Connection* GetConnection() override {
+        std::unique_ptr<TKLR_Connection> c = klrfbtest::NewServerConnection(ctInterBase, File);
+        c->SetServerName(Server);
+        return c.release();
+    }
+    IPtr<TKLR_DatabaseSession> GetDatabaseSession(TKLR_Connection* c) override {
+        IPtr<klrfbtest::TIBSchemaSession> session;
+        klrfbtest::TIBSchemaSession::Open(session, c);
+        return IPtr<TKLR_DatabaseSession>(session.get());
+    }
+    QString Server, File;
+};
+
+}  // namespace
+
+// The quick migration's target server gone after Connect: Migrate! ends with one error, the report
+// opens with it, and the window stays usable
+TEST_F(WizardServer, AQuickMigrationWhoseTargetIsGoneEndsWithOneErrorTheReportAndAUsableWindow) {
+    klrfbtest::RunCatalogueFixture(conn.get());
+    conn2->Disconnect();
+    klrtest::KTcpRelay relay("127.0.0.1", klrtest::Env("KLR_TEST_FB_PORT").toInt());
+    auto* registration = new wiztest::TWizRegistration;
+    registration->ServerType = ctInterBase;
+    registration->Alias = QStringLiteral("Relay server");
+    registration->Host = QStringLiteral("127.0.0.1/%1").arg(relay.Port());
+    auto* database = new TRelayDatabase(registration, registration->Host, file2);
+    registration->Owned.emplace_back(database);
+    registration->Databases.push_back(database);
+    surroundings.manager->AddServer(registration);
+
+    std::vector<IPtr<klrfbtest::TIBSchemaSession>> sources(1);
+    IKLR_Schema* source = klrfbtest::TIBSchemaSession::Open(sources[0], conn.get());
+    IKLR_BaseInterface* customer = source->ObjectByName(otTable, QStringLiteral("CUSTOMER"));
+    ASSERT_NE(customer, nullptr);
+    QPointer<TfrmSchemaMigrationQuick> q = KLR_CreateForm<TfrmSchemaMigrationQuick>(nullptr, nullptr, sources[0].get(), nullptr, customer);
+    const auto closeQuick = qScopeGuard([&] {
+        if (q && q->Report()) delete q->Report();
+        delete q.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KLR_DrainJobQueue();
+    });
+    q->show();
+    Surroundings::ChooseQuickTarget(q, QStringLiteral("Relay server"), database->GetName());
+    q->btnSelectAll->click();
+    q->cbDontCreateObjects->setChecked(false);
+    q->cbShowScript->setChecked(false);
+    q->btnConnectTarget->click();
+    ASSERT_NE(q->TargetConnection(), nullptr) << Joined(surroundings.errors);
+    EXPECT_EQ(surroundings.errors, QStringList());
+    relay.Cut();
+    q->btnMigrate->click();
+    EXPECT_EQ(surroundings.errors.size(), 1) << Joined(surroundings.errors);
+    ASSERT_FALSE(q.isNull());
+    ASSERT_NE(q->Report(), nullptr);
+    const QStringList reportErrors = Surroundings::ReportErrorLines(q->Report());
+    // one error, the same in the message and in the report
+    ASSERT_EQ(reportErrors.size(), 1) << Joined(reportErrors);
+    EXPECT_TRUE(reportErrors[0].contains(QLatin1String("connection"), Qt::CaseInsensitive)) << reportErrors[0].toStdString();
+    EXPECT_EQ(surroundings.errors, reportErrors);
+    EXPECT_TRUE(q->isVisible());
+    EXPECT_TRUE(q->btnMigrate->isEnabled());
+    EXPECT_TRUE(q->btnCancel->isEnabled());
+    EXPECT_EQ(q->TargetConnection(), nullptr) << "released";
+    KLR_DrainJobQueue();
+    EXPECT_EQ(Tables(klrfbtest::IsqlStatements(klrfbtest::IsqlExtractLines(file2))), QStringList()) << "nothing made";
+}
+
 // MariaDB through the ODBC page into Firebird 3: names with blanks and quotes and non-ASCII
 // letters become Firebird tables with their columns, normalised as the options say; a 64-character
 // name (no option cuts table names) is one error of the report and the others are made
@@ -298,3 +409,308 @@ TEST_F(WizardServer, AMariaDBTableSetThroughTheODBCPageBecomesFirebirdTables) {
     EXPECT_TRUE(columns.contains(longName.toUpper().left(31) + QStringLiteral(".A"))) << Joined(columns);
     EXPECT_EQ(columns.size(), 3 + 2 + 1) << Joined(columns);
 }
+
+#ifdef KLR_TEST_HAVE_KLRSM_IBFB
+namespace {
+
+// The named objects an extract creates, one line each ("create table X", "create index Y", ...),
+// sorted; the keys the server names itself (INTEG_n, RDB$PRIMARYn) left out
+QStringList MadeObjects(const QString& file) {
+    static const QRegularExpression kMade(
+        QStringLiteral("^(create (?:table|(?:unique )?(?:(?:asc|ascending|desc|descending) )?index|view|procedure|trigger|"
+                       "domain|generator|sequence|exception)) (\"(?:[^\"]|\"\")*\"|\\S+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kKey(QStringLiteral("^alter table (\"(?:[^\"]|\"\")*\"|\\S+) add constraint (\"(?:[^\"]|\"\")*\"|\\S+) "
+                                                        "(primary key|unique|foreign key|check)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const QString& s : klrfbtest::IsqlStatements(klrfbtest::IsqlExtractLines(file))) {
+        const QString t = s.simplified();
+        if (const QRegularExpressionMatch m = kMade.match(t); m.hasMatch()) out << m.captured(1).toLower() + QLatin1Char(' ') + m.captured(2);
+        else if (const QRegularExpressionMatch k = kKey.match(t); k.hasMatch() && !k.captured(2).startsWith(QLatin1String("INTEG_")))
+            out << QStringLiteral("%1 %2 on %3").arg(k.captured(3).toLower(), k.captured(2), k.captured(1));
+    }
+    out.sort();
+    return out;
+}
+
+}  // namespace
+
+// The InterBase-type fixture through the wizard into a database chosen on the Firebird page (the
+// Firebird module's schema, the conversion plug-in's pair), compared there by the pair's
+// comparer, and from the Firebird page back into a third database chosen on the InterBase page:
+// every table, key, index, view, procedure, trigger, domain, sequence and exception comes there
+// and back
+TEST_F(WizardServer, TheInterBaseFixtureGoesToAFirebirdSchemaAndBackThroughTheWizard) {
+    klrfbtest::RunCatalogueFixture(conn.get());
+    conn2->Disconnect();
+    ToObjects(file, ctInterBase, file2, ctFirebird);
+    wizard->cbDontCreateObjects->setChecked(false);
+    wizard->cbShowScript->setChecked(false);
+    Migrate();
+    EXPECT_EQ(surroundings.errors, QStringList());
+    ASSERT_FALSE(report.isNull());
+    EXPECT_EQ(ReportErrors(), QStringList());
+    delete report.data();
+    KLR_DrainJobQueue();
+    // Not among the wizard's objects, so not migrated (no error, nothing ticked is lost): the
+    // database trigger and the multi-action trigger, which the InterBase module does not read
+    // from a Firebird database, and the index IX_MY_RDB of MY_RDB$TABLE
+    QStringList source = MadeObjects(file);
+    ASSERT_GT(source.size(), 20) << Joined(source);
+    for (const char* unread : {"create index ix_my_rdb", "create trigger tr_on_connect", "create trigger tr_orders_multi"})
+        EXPECT_EQ(source.removeAll(QLatin1String(unread)), 1) << unread;
+    EXPECT_EQ(Joined(MadeObjects(file2)), Joined(source));
+
+    // The pair's comparer between the two modules' schemas: only what the servers named
+    // themselves, and the domain check the base does not carry
+    {
+        conn2->Connect();
+        std::vector<IPtr<klrsmtest::TModuleSession>> modules;
+        IKLR_Schema* ib = klrsmtest::TModuleSession::Open(modules, conn.get(), stInterBase);
+        IKLR_Schema* fb = klrsmtest::TModuleSession::Open(modules, conn2.get(), stFirebird);
+        std::unique_ptr<TCustomSchemaComparer> comparer = SchemaCompareFactory().GetSchemaComparer(ib, fb);
+        TCompareStateList states;
+        CompareAll(*comparer, ib, fb, {coUseDatatypeMapping, coTableIncludeTriggers, coTableIncludeIndices, coTableIncludeConstraints},
+                   states);
+        const QStringList differences = DifferencesOf(states);
+        FreeCompareResults(states);
+        EXPECT_EQ(Joined(differences), Joined({QStringLiteral("6 Dom \"Q\" \u00c4 3 | CHECK clause is different. (1)")}));
+        conn2->Disconnect();
+    }
+
+    // Back from the Firebird page into an empty database on the InterBase page
+    ThirdDatabase(QStringLiteral("_wback"));
+    ToObjects(file2, ctFirebird, file3, ctInterBase);
+    wizard->cbDontCreateObjects->setChecked(false);
+    wizard->cbShowScript->setChecked(false);
+    Migrate();
+    EXPECT_EQ(surroundings.errors, QStringList());
+    ASSERT_FALSE(report.isNull());
+    EXPECT_EQ(ReportErrors(), QStringList());
+    KLR_DrainJobQueue();
+    EXPECT_EQ(Joined(MadeObjects(file3)), Joined(source));
+}
+#endif
+
+#ifdef KLR_TEST_HAVE_KLRSM_MYSQL
+namespace {
+
+// A registered MySQL server (the MySQL module's registration) for the MariaDB test server
+TKLR_ServerRegistration* RegisterMariaDB(TServerProjectManager* manager) {
+    auto* r = dynamic_cast<TKLR_ServerRegistration*>(KLR_GetServerRegistration(ctMySQL));
+    if (!r) return nullptr;
+    r->Alias = QString::fromUtf8("MariaDB \"test\" ü");
+    r->Host = klrtest::Env("KLR_TEST_MYSQL_HOST");
+    r->Attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
+    r->UserName = klrtest::Env("KLR_TEST_MYSQL_USER");
+    r->Password = klrtest::Env("KLR_TEST_MYSQL_PASSWORD");
+    manager->AddServer(r);
+    return r;
+}
+
+// Chooses a database of the registered MySQL server on a page, InnoDB for what is made there
+void ChooseMariaDB(TfrmConnectionPages* pages, const QString& alias, const QString& database) {
+    if (pages->cbConnectionType->findData(int(ctMySQL)) < 0) pages->cbConnectionType->addItem(QStringLiteral("MySQL"), int(ctMySQL));
+    ASSERT_TRUE(pages->SelectType(ctMySQL));
+    auto& p = pages->Server[1];
+    pages->FillServers(1);
+    const int s = p.cbServer->findText(alias);
+    ASSERT_GE(s, 0) << alias.toStdString();
+    p.cbServer->setCurrentIndex(s);
+    pages->ServerChange(1);
+    const int d = p.cbDatabase->findText(database);
+    ASSERT_GE(d, 0) << database.toStdString();
+    p.cbDatabase->setCurrentIndex(d);
+    auto* db = static_cast<TKLR_AvailableDatabaseConnection*>(p.cbDatabase->itemData(d).value<void*>());
+    db->RegistrationOptions().SetValue(QStringLiteral("REGOPTION.MYSQL.DEFAULT_TABLETYPE"), QStringLiteral("1"));
+}
+
+// The CREATE TABLE blocks of a dump, one text per table, sorted (the dump's own order is by name)
+QStringList DumpTables(const QString& dump) {
+    QStringList out;
+    static const QRegularExpression kTable(QStringLiteral("CREATE TABLE `[^`]*` \\((?:[^;])*\\)[^;]*;"));
+    for (auto it = kTable.globalMatch(dump); it.hasNext();) out << it.next().captured(0);
+    out.sort();
+    return out;
+}
+
+class WizardMariaDB : public WizardServer {
+protected:
+    void SetUp() override {
+        WizardServer::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
+        admin = klrmytest::NewServerConnection(QString());
+        admin->Connect();
+    }
+    void TearDown() override {
+        if (admin)
+            for (const QString& d : myDatabases) {
+                try {
+                    admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + mytrip::BackQuoted(d));
+                } catch (const Exception& e) {
+                    ADD_FAILURE() << "a MariaDB test database stays behind: " << e.Message().toStdString();
+                }
+            }
+        admin.reset();
+        WizardServer::TearDown();
+    }
+    QString NewMariaDB(const QString& suffix) {
+        const QString name = QStringLiteral("klrtest_smwiz_%1_%2").arg(QCoreApplication::applicationPid()).arg(suffix);
+        admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + mytrip::BackQuoted(name));
+        admin->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + mytrip::BackQuoted(name) + QStringLiteral(" CHARACTER SET utf8mb4"));
+        myDatabases << name;
+        return name;
+    }
+    // Through the wizard's pages: `fill` chooses both sides; every object ticked but external
+    // functions, created without a script
+    void RunWizard(const std::function<void()>& fillSource, const std::function<void()>& fillTarget) {
+        wizard = KLR_CreateForm<TfrmSchemaMigratorWizard>(nullptr, nullptr, nullptr);
+        wizard->show();
+        wizard->wizard->next();
+        fillSource();
+        wizard->wizard->next();
+        fillTarget();
+        wizard->wizard->next();
+        ASSERT_EQ(wizard->wizard->currentId(), int(TfrmSchemaWizardBase::pgObjects)) << Joined(surroundings.errors);
+        wizard->btnSelectAll->click();
+        const QModelIndex udfs = wizard->Tree()->TypeIndex(otExternalFunction);
+        if (udfs.isValid()) wizard->Tree()->SetChecked(udfs, Qt::Unchecked);
+        wizard->wizard->next();
+        TMigrationOptions options = wizard->OptionsFrame->GetMigrationOptions();
+        for (TMigrationOption o : {moTableCopyConstraints, moTableCopyIndices}) options.Include(o);
+        wizard->OptionsFrame->SetOptions(options);
+        wizard->wizard->next();
+        ASSERT_EQ(wizard->wizard->currentId(), int(TfrmSchemaWizardBase::pgProgress));
+        wizard->cbDontCreateObjects->setChecked(false);
+        wizard->cbShowScript->setChecked(false);
+        Migrate();
+        EXPECT_EQ(surroundings.errors, QStringList());
+        KLR_DrainJobQueue();
+    }
+    std::unique_ptr<TKLR_Connection> admin;
+    QStringList myDatabases;
+};
+
+}  // namespace
+
+// Firebird 3 through the wizard into a MariaDB database (the MySQL module, its migration
+// plug-in, InnoDB by the registration option), back from there into an empty Firebird database;
+// then two MariaDB databases compared and the compare's script run until the server's dumps of
+// both agree
+TEST_F(WizardMariaDB, TheFixtureGoesToMariaDBAndBackAndTwoMariaDBDatabasesAreScriptedAlike) {
+    klrfbtest::RunCatalogueFixture(conn.get());
+    conn2->Disconnect();
+    TKLR_ServerRegistration* maria = RegisterMariaDB(surroundings.manager.get());
+    ASSERT_NE(maria, nullptr) << "the MySQL module makes MySQL registrations";
+    const QString a = NewMariaDB(QStringLiteral("a"));
+    RunWizard([&] { FillPage(wizard->SourcePages, file, klrtest::Env("KLR_TEST_FB_PASSWORD")); },
+              [&] { ChooseMariaDB(wizard->DestPages, maria->Alias, a); });
+    ASSERT_FALSE(report.isNull());
+    const QStringList there = ReportErrors();
+    delete report.data();
+    // The MySQL module has no check and unique constraint classes: both are named as errors. The
+    // view fails: its text names the tables as Firebird does (upper case), and the case rule
+    // made them lower case, which MariaDB tells apart here
+    EXPECT_EQ(Joined(there), Joined({QStringLiteral("Constraint type for constraint \"CK_CUSTOMER_ID\" not supported in target datasource."),
+                                     QStringLiteral("Constraint type for constraint \"UQ_CUSTOMER_NAME\" not supported in target datasource."),
+                                     QStringLiteral("Error while trying to create object (v_orders)")}));
+    const QString dump = mytrip::DumpNoData(a);
+    const QStringList tables = DumpTables(dump);
+    QStringList names;
+    for (const QString& t : tables) names << t.section(QLatin1Char('`'), 1, 1);
+    EXPECT_EQ(names, QStringList({QStringLiteral("customer"), QString::fromUtf8("größe_\"q\""), QStringLiteral("item_key"),
+                                  QStringLiteral("item_ref"), QStringLiteral("my_rdb$table"), QStringLiteral("orders"),
+                                  QStringLiteral("rdb$users"), QStringLiteral("t_ident"), QStringLiteral("tmp_delete"),
+                                  QStringLiteral("tmp_preserve")}))
+        << dump.toStdString();
+    EXPECT_EQ(tables.filter(QStringLiteral("ENGINE=InnoDB")).size(), tables.size()) << "InnoDB by the registration option";
+    // every key and index the module makes (an index's order it does not keep); IX_MY_RDB is not
+    // among the wizard's objects (as on the way to the Firebird module)
+    for (const QString& part : {QStringLiteral("PRIMARY KEY (`id`,`region`)"), QStringLiteral("KEY `ix_customer_name_desc` (`name`,`region`)"),
+                                QString::fromUtf8("PRIMARY KEY (`näme`)"), QString::fromUtf8("KEY `ix_größe_\"q\"` (`wert`)"),
+                                QStringLiteral("PRIMARY KEY (`k1`,`k2`,`k3`)"), QStringLiteral("KEY `ix_inactive` (`r1`)"),
+                                QStringLiteral("CONSTRAINT `fk_item_ref` FOREIGN KEY (`r1`, `r2`, `r3`) REFERENCES `item_key` (`k1`, `k2`, `k3`) "
+                                               "ON DELETE NO ACTION ON UPDATE CASCADE"),
+                                QStringLiteral("UNIQUE KEY `ix_orders_note` (`note`)"), QStringLiteral("KEY `ix_orders_amount` (`amount`)"),
+                                QStringLiteral("CONSTRAINT `fk_orders_customer` FOREIGN KEY (`cust_id`, `cust_region`) REFERENCES `customer` "
+                                               "(`id`, `region`) ON DELETE CASCADE ON UPDATE NO ACTION"),
+                                QStringLiteral("CONSTRAINT `fk_orders_parent` FOREIGN KEY (`parent_id`) REFERENCES `orders` (`id`)"),
+                                QStringLiteral("`amount` int(11) DEFAULT 0")})
+        EXPECT_TRUE(dump.contains(part)) << part.toStdString();
+
+    // Back from the MySQL page into an empty Firebird database on the InterBase page: the tables,
+    // keys, indices and foreign keys that went across, upper case again
+    ThirdDatabase(QStringLiteral("_mback"));
+    RunWizard([&] { ChooseMariaDB(wizard->SourcePages, maria->Alias, a); },
+              [&] { FillPage(wizard->DestPages, file3, klrtest::Env("KLR_TEST_FB_PASSWORD")); });
+    ASSERT_FALSE(report.isNull());
+    const QStringList back = ReportErrors();
+    delete report.data();
+    EXPECT_EQ(Joined(back), "") << "the way back";
+    // (the extract's lines in lower case; the upper case rule made "ß" "SS")
+    EXPECT_EQ(Joined(MadeObjects(file3)),
+              Joined({QString::fromUtf8("create index \"ix_grösse_\"\"q\"\"\""), QStringLiteral("create index ix_customer_name_desc"),
+                      QStringLiteral("create index ix_inactive"), QStringLiteral("create index ix_orders_amount"),
+                      QString::fromUtf8("create table \"grösse_\"\"q\"\"\""), QStringLiteral("create table customer"),
+                      QStringLiteral("create table item_key"), QStringLiteral("create table item_ref"),
+                      QStringLiteral("create table my_rdb$table"), QStringLiteral("create table orders"),
+                      QStringLiteral("create table rdb$users"), QStringLiteral("create table t_ident"),
+                      QStringLiteral("create table tmp_delete"), QStringLiteral("create table tmp_preserve"),
+                      QStringLiteral("create unique index ix_orders_note"), QStringLiteral("foreign key fk_item_ref on item_ref"),
+                      QStringLiteral("foreign key fk_orders_customer on orders"), QStringLiteral("foreign key fk_orders_parent on orders")}));
+    // and the primary keys with their columns
+    conn3->Connect();
+    EXPECT_EQ(Joined(klrsmtest::SortedRows(conn3.get(), QStringLiteral(
+                  "select trim(rc.rdb$relation_name), list(trim(s.rdb$field_name)) from rdb$relation_constraints rc "
+                  "join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name "
+                  "where rc.rdb$constraint_type = 'PRIMARY KEY' group by 1"))),
+              Joined({QStringLiteral("CUSTOMER|ID,REGION"), QString::fromUtf8("GRÖSSE_\"Q\"|NÄME"), QStringLiteral("ITEM_KEY|K1,K2,K3"),
+                      QStringLiteral("ITEM_REF|ID"), QStringLiteral("ORDERS|ID"), QStringLiteral("T_IDENT|ID")}));
+
+    // Two MariaDB databases: the compare's script run on the empty one until both dumps agree
+    const QString b = NewMariaDB(QStringLiteral("b"));
+    std::unique_ptr<TKLR_Connection> ca = klrmytest::NewServerConnection(a);
+    std::unique_ptr<TKLR_Connection> cb = klrmytest::NewServerConnection(b);
+    ca->Connect();
+    cb->Connect();
+    QStringList scripts;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<IPtr<mytrip::TModuleSession>> modules;
+        auto open = [&](TKLR_Connection* c) {
+            modules.emplace_back(new mytrip::TModuleSession(c, stMySQL));
+            IKLR_Schema* schema = modules.back()->GetDefaultSchema();
+            schema->SetConnection(c);
+            return schema;
+        };
+        TCompareStateList states;
+        const QStringList script = ScriptToMakeAlike(open(ca.get()), open(cb.get()),
+                                                     {coUseDatatypeMapping, coTableIncludeIndices, coTableIncludeConstraints}, states);
+        FreeCompareResults(states);
+        QStringList statements;
+        QString current;
+        for (const QString& line : script) {
+            current += line + QLatin1Char('\n');
+            if (line.trimmed().endsWith(QLatin1Char(';'))) {
+                statements << current.trimmed().chopped(1);
+                current.clear();
+            }
+        }
+        if (!current.trimmed().isEmpty()) statements << current.trimmed();
+        scripts << QStringLiteral("round %1: %2 statements").arg(round).arg(statements.size());
+        if (statements.isEmpty()) break;
+        for (const QString& st : statements) {
+            try {
+                cb->ExecuteDirect(st);
+            } catch (const Exception& e) {
+                ADD_FAILURE() << st.toStdString() << "\n" << e.Message().toStdString();
+            }
+        }
+    }
+    // one script made them alike: the second compare finds nothing to do
+    EXPECT_EQ(Joined(scripts).substr(0, 8), "round 0:");
+    EXPECT_TRUE(scripts.size() == 2 && scripts[1] == QStringLiteral("round 1: 0 statements")) << Joined(scripts);
+    EXPECT_EQ(Joined(DumpTables(mytrip::DumpNoData(b))), Joined(DumpTables(dump))) << Joined(scripts);
+}
+#endif

@@ -47,6 +47,26 @@ inline QString BackQuoted(const QString& name) {
     return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`');
 }
 
+// mariadb-dump --no-data of a database, without comments and empty lines
+inline QString DumpNoData(const QString& database) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), klrtest::Env("KLR_TEST_MYSQL_PASSWORD"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("mariadb-dump"),
+            {QStringLiteral("--no-data"), QStringLiteral("--skip-comments"), QStringLiteral("--skip-add-drop-table"),
+             QStringLiteral("-h"), klrtest::Env("KLR_TEST_MYSQL_HOST"), QStringLiteral("-P"), klrtest::Env("KLR_TEST_MYSQL_PORT"),
+             QStringLiteral("-u"), klrtest::Env("KLR_TEST_MYSQL_USER"), database});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+        ADD_FAILURE() << "mariadb-dump failed: " << p.readAllStandardError().toStdString();
+        return QString();
+    }
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty()) lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
 class FirebirdAndMariaDB : public smtest::TwoServerDatabases {
 protected:
     FirebirdAndMariaDB() : TwoServerDatabases("_mysm") {}
@@ -97,25 +117,7 @@ protected:
         if (type != stMySQL) schema->SetDBVersionString(c->GetServerVersion());
         return schema;
     }
-    // mariadb-dump --no-data of a database, without comments and empty lines
-    static QString Dump(const QString& database) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("MYSQL_PWD"), klrtest::Env("KLR_TEST_MYSQL_PASSWORD"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("mariadb-dump"),
-                {QStringLiteral("--no-data"), QStringLiteral("--skip-comments"), QStringLiteral("--skip-add-drop-table"),
-                 QStringLiteral("-h"), klrtest::Env("KLR_TEST_MYSQL_HOST"), QStringLiteral("-P"), klrtest::Env("KLR_TEST_MYSQL_PORT"),
-                 QStringLiteral("-u"), klrtest::Env("KLR_TEST_MYSQL_USER"), database});
-        if (!p.waitForFinished(-1) || p.exitCode() != 0) {
-            ADD_FAILURE() << "mariadb-dump failed: " << p.readAllStandardError().toStdString();
-            return QString();
-        }
-        QStringList lines;
-        for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
-            if (!line.trimmed().isEmpty()) lines << line;
-        return lines.join(QLatin1Char('\n'));
-    }
+    static QString Dump(const QString& database) { return DumpNoData(database); }
     // Every row of the columns of a table of `schema`, named as its server does
     static QStringList Rows(TKLR_Connection* c, IKLR_Schema* schema, const QString& table, const QStringList& columns) {
         QStringList names;
