@@ -336,12 +336,12 @@ void TfrmMySQLEditorRoutineFrame::ObjectToGUI() {
     // Detached while the controls are filled, so that their handlers write nothing
     IKLR_Routine* routine = m_routine;
     if (!routine) return;
+    KStringList lines;
+    lines.SetText(RoutineSourceText());
     m_routine = nullptr;
     chkDeterministic->setChecked(routine->GetDeterministic());
     cbSQLSecurity->setCurrentIndex(int(routine->GetSQLSecurity()) - 1);
     cbSQLIndication->setCurrentIndex(int(routine->GetSQLIndication()) - 1);
-    KStringList lines;
-    lines.SetText(RoutineSourceText());
     if (lines.Count() > 0 && lines.At(0).trimmed().isEmpty()) lines.Delete(0);
     QStringList shown;
     for (int i = 0; i < lines.Count(); ++i) shown << lines.At(i);
