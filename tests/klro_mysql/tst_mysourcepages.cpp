@@ -14,6 +14,9 @@
 #include "fMySQLEditorProcedureFrame.h"
 #include "fMySQLEditorTriggerFrame.h"
 #include "fMySQLEditorViewFrame.h"
+#include "../klr_lib_framework/TestDoubles.h"
+#include "uKLR_GUI.h"
+#include "uKLR_SchemaFactory.h"
 #include "uMySQLColumn.h"
 #include "uMySQLRoutineParameter.h"
 #include "uMySQLStoredFunction.h"
@@ -533,4 +536,51 @@ TEST_F(MyRoutinePages, TheViewPageAddsAfterTheCurrentRowMovesAndDeletesColumns) 
     page->memSource->FlushTextChanged();
     ASSERT_GT(view->GetViewSource()->Count(), 0);
     EXPECT_EQ(view->GetViewSource()->At(0), "select 2");
+}
+
+namespace {
+
+// The current database with the registration option for upper-case names
+class TUpperCaseSession : public fwtest::TSessionDouble {
+public:
+    TKLR_AvailableDatabaseConnection Database;
+    TKLR_AvailableDatabaseConnection* GetForDatabase() override { return &Database; }
+};
+class TUpperCaseSchema : public fwtest::TSchemaDouble {
+public:
+    TUpperCaseSession Current;
+    IKLR_DatabaseSession* GetSession() override { return &Current; }
+};
+
+}  // namespace
+
+TEST_F(MyRoutinePages, UnderTheUpperCaseOptionATypedColumnNameIsStoredInUpperCase) {
+    auto* view = new TMySQLView;
+    owned.push_back(view);
+    auto* column = new TMySQLColumn;
+    column->SetName(QStringLiteral("a"));
+    view->AddColumn(static_cast<IKLR_Column*>(column));
+    for (const char* option : {"0", "1"}) {
+        TUpperCaseSchema current;
+        current.Options.MaxLength = 64;
+        current.Current.Database.RegistrationOptions().SetValue(QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS"), QString::fromLatin1(option));
+        KLR_SetCurrentSchema(&current);
+        std::unique_ptr<TfrmMySQLEditorViewFrame> page(KLR_CreateForm<TfrmMySQLEditorViewFrame>(nullptr, static_cast<IKLR_Schema*>(schema)));
+        KLR_SetCurrentSchema(nullptr);
+        page->AttachObject(static_cast<IKLR_View*>(view));
+        page->ObjectToGUI();
+        page->EnableGUI();
+        const bool upper = option[0] == '1';
+        EXPECT_EQ(page->NameMask(), upper ? "maskUpper" : "") << option;
+        const QModelIndex name = page->ColumnModel->index(0, 1);
+        QStyleOptionViewItem style;
+        std::unique_ptr<QWidget> editor(page->grdColumns->itemDelegate()->createEditor(page->grdColumns->viewport(), style, name));
+        auto* edit = qobject_cast<QLineEdit*>(editor.get());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->maxLength(), 64);
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("abc"));
+        page->grdColumns->itemDelegate()->setModelData(edit, page->ColumnModel, name);
+        EXPECT_EQ(column->GetName(), upper ? "ABC" : "abc") << option;
+    }
 }
