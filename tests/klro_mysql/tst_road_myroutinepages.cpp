@@ -6,7 +6,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
+#include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
 
@@ -17,14 +19,12 @@
 #include "Editors/fEditFunction.h"
 #include "Editors/fEditProcedure.h"
 #include "Editors/fEditView.h"
+#include "Editors/uShowObjectEditor.h"
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "MySQLRoadDatabase.h"
 #include "fMain.h"
-#include "fMySQLEditorFunctionFrame.h"
-#include "fMySQLEditorProcedureFrame.h"
-#include "fMySQLEditorViewFrame.h"
 #include "uKLR_Connection.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Schema.h"
@@ -62,7 +62,9 @@ protected:
         connection.reset();
         MainRoadTest::TearDown();
     }
-    QWidget* Shown(QWidget* editor) {
+    template <class T>
+    T* Shown(T* made) {
+        T* editor = KLR_Shown(made);
         windows << QPointer<QWidget>(editor);
         EXPECT_TRUE(road.WaitFor([&] { return editor && road.ShownInMdiArea(editor); }, 10000));
         return editor;
@@ -87,22 +89,42 @@ protected:
         q->Close();
         return text;
     }
+    // The module's page and its parts, found by their names (the page's classes live in the module)
+    static QWidget* Page(QWidget* editor, const char* name) { return editor->findChild<QWidget*>(QLatin1String(name)); }
+    static QAbstractItemModel* Grid(QWidget* page, const char* name) {
+        auto* grid = page->findChild<QTableView*>(QLatin1String(name));
+        return grid ? grid->model() : nullptr;
+    }
+    static TSyntaxMemo* Memo(QWidget* page) { return page->findChild<TSyntaxMemo*>(QStringLiteral("memSource")); }
+    // The page's command, from its toolbar button where one shows, else triggered as its short-cut does
+    void Command(QWidget* editor, QWidget* page, const char* name) {
+        if (road.PressToolButton(editor, QLatin1String(name))) return;
+        auto* a = page->findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+    }
     // Types over the pane's text as a user does
     void TypeSource(TSyntaxMemo* memo, const QString& text) {
         road.ClickWidget(memo);
         road.Key(memo, Qt::Key_A, Qt::ControlModifier);
         road.Key(memo, Qt::Key_Delete);
-        road.Type(memo, text);
+        const QStringList lines = text.split(u'\n');
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i > 0) road.Key(memo, Qt::Key_Return);
+            road.Type(memo, lines[i]);
+        }
         memo->FlushTextChanged();
     }
     // A parameter row's cells written through the grid's model, as its editors do
-    static void SetRow(TMySQLRoutineParamModel* m, int row, const QString& direction, const QString& name, const QString& type,
+    // (columns: number, "Type", "Parameter", "Datatype", "Length", "Scale")
+    static void SetRow(QAbstractItemModel* m, int row, const QString& direction, const QString& name, const QString& type,
                        const QString& length = QString(), const QString& scale = QString()) {
-        if (!direction.isEmpty()) m->setData(m->index(row, TMySQLRoutineParamModel::colType), direction, Qt::EditRole);
-        if (!name.isEmpty()) m->setData(m->index(row, TMySQLRoutineParamModel::colName), name, Qt::EditRole);
-        m->setData(m->index(row, TMySQLRoutineParamModel::colDatatype), type, Qt::EditRole);
-        if (!length.isEmpty()) m->setData(m->index(row, TMySQLRoutineParamModel::colLength), length, Qt::EditRole);
-        if (!scale.isEmpty()) m->setData(m->index(row, TMySQLRoutineParamModel::colScale), scale, Qt::EditRole);
+        if (!direction.isEmpty()) EXPECT_TRUE(m->setData(m->index(row, 1), direction, Qt::EditRole)) << row;
+        if (!name.isEmpty()) EXPECT_TRUE(m->setData(m->index(row, 2), name, Qt::EditRole)) << row;
+        EXPECT_TRUE(m->setData(m->index(row, 3), type, Qt::EditRole)) << row;
+        if (!length.isEmpty()) EXPECT_TRUE(m->setData(m->index(row, 4), length, Qt::EditRole)) << row;
+        if (!scale.isEmpty()) EXPECT_TRUE(m->setData(m->index(row, 5), scale, Qt::EditRole)) << row;
     }
 
     std::unique_ptr<TKLR_Connection> connection;
@@ -126,18 +148,30 @@ TEST_F(MyRoutinePagesRoad, AProcedureAFunctionAndAViewAreMadeOnTheirPagesSavedAn
     Open(db);
 
     // The procedure: three parameters from the toolbar, one of each direction, and a comment
-    auto* procEditor = static_cast<TfrmEditProcedure*>(Shown(TfrmEditProcedure::CreateNew(road.Main(), schema.get(), nullptr)));
-    auto* proc = procEditor->findChild<TfrmMySQLEditorProcedureFrame*>();
+    auto* procEditor = Shown(TfrmEditProcedure::CreateNew(road.Main(), schema.get(), nullptr));
+    QWidget* proc = Page(procEditor, "frmMySQLEditorProcedureFrame");
     ASSERT_NE(proc, nullptr);
     procEditor->cbObjects->setEditText(QStringLiteral("p_calc"));
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(road.PressToolButton(proc, QStringLiteral("aNewParameter")));
-    ASSERT_EQ(proc->ParamModel->rowCount(), 3);
-    SetRow(proc->ParamModel, 0, QStringLiteral("IN"), QStringLiteral("a"), QStringLiteral("Integer"));
-    SetRow(proc->ParamModel, 1, QStringLiteral("OUT"), QStringLiteral("b"), QStringLiteral("VarChar"), QStringLiteral("20"));
-    SetRow(proc->ParamModel, 2, QStringLiteral("INOUT"), QStringLiteral("c"), QStringLiteral("Decimal"), QStringLiteral("10"), QStringLiteral("2"));
-    TypeSource(proc->memSource, QStringLiteral("BEGIN\n  SET b = CONCAT('x', a);\n  SET c = c * 2;\nEND"));
-    ASSERT_NE(proc->Routine(), nullptr);
-    proc->Routine()->SetDescription(QStringLiteral("doubles c"));
+    QAbstractItemModel* params = Grid(proc, "grdParameters");
+    ASSERT_NE(params, nullptr);
+    for (int i = 0; i < 3; ++i) Command(procEditor, proc, "aNewParameter");
+    ASSERT_EQ(params->rowCount(), 3);
+    SetRow(params, 0, QStringLiteral("IN"), QStringLiteral("a"), QStringLiteral("Integer"));
+    SetRow(params, 1, QStringLiteral("OUT"), QStringLiteral("b"), QStringLiteral("VarChar"), QStringLiteral("20"));
+    SetRow(params, 2, QStringLiteral("INOUT"), QStringLiteral("c"), QStringLiteral("Decimal"), QStringLiteral("10"), QStringLiteral("2"));
+    TypeSource(Memo(proc), QStringLiteral("BEGIN\n  SET b = CONCAT('x', a);\n  SET c = c * 2;\nEND"));
+    ASSERT_NE(procEditor->Procedure(), nullptr);
+    // The comment typed on the window's "Description" page
+    {
+        QTabWidget* pages = TMainRoad::EditorPages(procEditor);
+        ASSERT_NE(pages, nullptr);
+        ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("Description")));
+        auto* description = procEditor->findChild<QPlainTextEdit*>(QStringLiteral("memDescription"));
+        ASSERT_NE(description, nullptr);
+        road.ClickWidget(description);
+        road.Type(description, QStringLiteral("doubles c"));
+        BackToFirstPage(procEditor);
+    }
     road.Picture(QStringLiteral("mysql-procedure-page"));
     const QString procDDL = DDL(procEditor);
     EXPECT_TRUE(procDDL.contains(QStringLiteral("INOUT"), Qt::CaseInsensitive)) << qPrintable(procDDL);
@@ -147,24 +181,26 @@ TEST_F(MyRoutinePagesRoad, AProcedureAFunctionAndAViewAreMadeOnTheirPagesSavedAn
     ASSERT_TRUE(road.PressToolButton(procEditor, QStringLiteral("aSaveObject")));
     ASSERT_TRUE(road.WaitFor([&] { return procEditor->Procedure() && !procEditor->Procedure()->IsNew(); }, 10000))
         << qPrintable(road.ShownTexts().join(u'\n'));
-    const QString params = Field(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(parameter_mode, ' ', parameter_name, ' ', dtd_identifier) "
+    const QString stored = Field(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(parameter_mode, ' ', parameter_name, ' ', dtd_identifier) "
                                                  "ORDER BY ordinal_position SEPARATOR ', ') FROM information_schema.parameters "
                                                  "WHERE specific_schema = '%1' AND specific_name = 'p_calc'").arg(db), 0);
-    EXPECT_EQ(params.toLower(), "in a int(11), out b varchar(20), inout c decimal(10,2)");
+    EXPECT_EQ(stored.toLower(), "in a int(11), out b varchar(20), inout c decimal(10,2)");
     EXPECT_EQ(Field(QStringLiteral("SELECT routine_comment FROM information_schema.routines WHERE routine_schema = '%1' "
                                    "AND routine_name = 'p_calc'").arg(db), 0),
               "doubles c");
 
     // The function: its result row DECIMAL(10,2), one parameter
-    auto* fnEditor = static_cast<TfrmEditFunction*>(Shown(TfrmEditFunction::CreateNew(road.Main(), schema.get(), nullptr)));
-    auto* fn = fnEditor->findChild<TfrmMySQLEditorFunctionFrame*>();
+    auto* fnEditor = Shown(TfrmEditFunction::CreateNew(road.Main(), schema.get(), nullptr));
+    QWidget* fn = Page(fnEditor, "frmMySQLEditorFunctionFrame");
     ASSERT_NE(fn, nullptr);
     fnEditor->cbObjects->setEditText(QStringLiteral("f_price"));
-    ASSERT_EQ(fn->ParamModel->rowCount(), 1) << "the result row";
-    SetRow(fn->ParamModel, 0, QString(), QString(), QStringLiteral("Decimal"), QStringLiteral("10"), QStringLiteral("2"));
-    ASSERT_TRUE(road.PressToolButton(fn, QStringLiteral("aNewParameter")));
-    SetRow(fn->ParamModel, 1, QString(), QStringLiteral("qty"), QStringLiteral("Integer"));
-    TypeSource(fn->memSource, QStringLiteral("BEGIN\n  RETURN qty * 1.25;\nEND"));
+    QAbstractItemModel* rows = Grid(fn, "grdParameters");
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->rowCount(), 1) << "the result row";
+    SetRow(rows, 0, QString(), QString(), QStringLiteral("Decimal"), QStringLiteral("10"), QStringLiteral("2"));
+    Command(fnEditor, fn, "aNewParameter");
+    SetRow(rows, 1, QString(), QStringLiteral("qty"), QStringLiteral("Integer"));
+    TypeSource(Memo(fn), QStringLiteral("BEGIN\n  RETURN qty * 1.25;\nEND"));
     road.Picture(QStringLiteral("mysql-function-page"));
     const QString fnDDL = DDL(fnEditor);
     EXPECT_TRUE(fnDDL.contains(QStringLiteral("RETURNS Decimal(10, 2)"), Qt::CaseInsensitive) ||
@@ -184,14 +220,15 @@ TEST_F(MyRoutinePagesRoad, AProcedureAFunctionAndAViewAreMadeOnTheirPagesSavedAn
     auto* view = Supports<IKLR_View>(schema->GetViews()->ByName(QStringLiteral("v_items"), QString(), false));
     ASSERT_NE(view, nullptr);
     auto* viewEditor = Shown(TfrmEditView::Create(road.Main(), schema.get(), nullptr, view));
-    auto* page = viewEditor->findChild<TfrmMySQLEditorViewFrame*>();
+    QWidget* page = Page(viewEditor, "frmMySQLEditorViewFrame");
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->ColumnModel->rowCount(), 2);
-    TypeSource(page->memSource, QStringLiteral("SELECT id, name, price FROM t_items WHERE price > 0"));
-    page->grdColumns->setCurrentIndex(page->ColumnModel->index(1, 1));
-    page->grdColumns->setFocus();
-    page->AddColumn();
-    page->ColumnModel->setData(page->ColumnModel->index(2, 1), QStringLiteral("price"), Qt::EditRole);
+    QAbstractItemModel* columns = Grid(page, "grdColumns");
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(columns->rowCount(), 2);
+    TypeSource(Memo(page), QStringLiteral("SELECT id, name, price FROM t_items WHERE price > 0"));
+    Command(viewEditor, page, "aAddColumn");
+    ASSERT_EQ(columns->rowCount(), 3);
+    EXPECT_TRUE(columns->setData(columns->index(2, 1), QStringLiteral("price"), Qt::EditRole));
     road.Picture(QStringLiteral("mysql-view-page"));
     const QString viewDDL = DDL(viewEditor);
     EXPECT_TRUE(viewDDL.contains(QStringLiteral("price > 0"))) << qPrintable(viewDDL);
