@@ -22,64 +22,6 @@
 #include "uSourceMemoLink.h"
 #include "uSyntaxEditor.h"
 
-void TMySQLViewColumnModel::SetView(IKLR_View* view) {
-    beginResetModel();
-    m_view = view;
-    endResetModel();
-}
-
-void TMySQLViewColumnModel::Reload() {
-    beginResetModel();
-    endResetModel();
-}
-
-IKLR_Column* TMySQLViewColumnModel::Column(int row) const {
-    TKLR_InterfaceList* columns = m_view ? m_view->GetColumns() : nullptr;
-    return columns && row >= 0 && row < columns->Count() ? Supports<IKLR_Column>(columns->Get(row)) : nullptr;
-}
-
-int TMySQLViewColumnModel::rowCount(const QModelIndex& parent) const {
-    TKLR_InterfaceList* columns = m_view && !parent.isValid() ? m_view->GetColumns() : nullptr;
-    return columns ? columns->Count() : 0;
-}
-
-int TMySQLViewColumnModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
-
-QVariant TMySQLViewColumnModel::data(const QModelIndex& index, int role) const {
-    IKLR_Column* column = Column(index.row());
-    if (!column) return {};
-    if (index.column() == 0) {
-        if (role == Qt::DisplayRole) return index.row() + 1;
-        if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
-    }
-    if (role == Qt::BackgroundRole) {
-        const QColor& c = index.row() % 2 == 0 ? OddColor : EvenColor;
-        return c.isValid() ? QVariant(c) : QVariant();
-    }
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return column->GetName();
-    return {};
-}
-
-QVariant TMySQLViewColumnModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
-    return section == 1 ? QVariant(QStringLiteral("Column Name")) : QVariant(QString());
-}
-
-Qt::ItemFlags TMySQLViewColumnModel::flags(const QModelIndex& index) const {
-    if (!Column(index.row())) return Qt::NoItemFlags;
-    const Qt::ItemFlags base = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    return index.column() == 1 ? base | Qt::ItemIsEditable : base;
-}
-
-bool TMySQLViewColumnModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    IKLR_Column* column = Column(index.row());
-    if (!column || role != Qt::EditRole || index.column() != 1) return false;
-    column->SetName(value.toString());
-    emit dataChanged(index, index);
-    return true;
-}
-
 namespace {
 
 // The name cell: the length limit and, where asked for, the upper-case mask
@@ -118,7 +60,7 @@ TfrmMySQLEditorViewFrame::TfrmMySQLEditorViewFrame(QWidget* owner, IKLR_Schema* 
     m_link = new TSourceMemoLink(this, memSource, 2, []() -> IKLR_BaseInterface* { return nullptr; });
     m_link->TakesDrops = false;
 
-    ColumnModel = new TMySQLViewColumnModel(this);
+    ColumnModel = new TViewColumnModel(this);
     grdColumns = new QTableView(split);
     grdColumns->setObjectName(QStringLiteral("grdColumns"));
     grdColumns->setModel(ColumnModel);

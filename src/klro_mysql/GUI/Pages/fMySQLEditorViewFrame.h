@@ -8,10 +8,8 @@
 // the source-page services of uSourceMemoLink without an edited object and without the drop
 // menu. Main thread only.
 
-#include <QtCore/QAbstractTableModel>
-#include <QtGui/QColor>
-
 #include "fIBSEditorFrame.h"
+#include "uViewColumnModel.h"
 
 class IKLR_Column;
 class IKLR_View;
@@ -21,27 +19,6 @@ class QToolBar;
 class TSourceMemoLink;
 class TSyntaxMemo;
 
-// The view's columns: the row number and the name (an edit renames the column); the name
-// column is painted in the odd- and even-row colours
-class TMySQLViewColumnModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-    void SetView(IKLR_View* view);
-    void Reload();
-    IKLR_Column* Column(int row) const;
-    QColor OddColor, EvenColor;
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-
-private:
-    IKLR_View* m_view = nullptr;
-};
 
 class TfrmMySQLEditorViewFrame : public TfrmIBSEditorFrame {
     Q_OBJECT
@@ -68,7 +45,7 @@ public:
 
     TSyntaxMemo* memSource;
     QTableView* grdColumns;
-    TMySQLViewColumnModel* ColumnModel;
+    TViewColumnModel* ColumnModel;
     QToolBar* pnlToolbar;
     QAction* aAddColumn;
     QAction* aDeleteColumn;
