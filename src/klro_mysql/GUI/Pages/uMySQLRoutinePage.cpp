@@ -193,6 +193,8 @@ QComboBox* Choice(QWidget* parent, const char* name, const QStringList& items) {
     box->setObjectName(QLatin1String(name));
     box->addItems(items);
     box->setCurrentIndex(-1);
+    // wide enough for its longest entry ("Modifies SQL Data")
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return box;
 }
 
