@@ -17,6 +17,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "uColumnGrid.h"
+#include "uDCPropStore.h"
 #include "uEditorMasks.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_GUIFactory.h"
@@ -223,7 +224,7 @@ TfrmMySQLEditorRoutineFrame::TfrmMySQLEditorRoutineFrame(QWidget* owner, IKLR_Sc
     characteristics->addStretch(1);
 
     splitter = new QSplitter(Qt::Vertical, this);
-    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->setObjectName(QStringLiteral("splParameters"));
     layout->addWidget(splitter, 1);
     pnlParameters = new QWidget(splitter);
     pnlParameters->setObjectName(QStringLiteral("pnlParameters"));
@@ -278,6 +279,8 @@ TfrmMySQLEditorRoutineFrame::TfrmMySQLEditorRoutineFrame(QWidget* owner, IKLR_Sc
     memSource->setEnabled(false);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({140, 300});
+    // The parameters' panel keeps its height from one run to the next
+    DCPropStore()->AddProp(QStringLiteral("splParameters.State"));
     m_link = new TSourceMemoLink(this, memSource, 2, [this]() -> IKLR_BaseInterface* { return m_routine; });
     m_link->Declarations = MySQLSourceDeclarations();
     m_link->AcceptsDrags = [this] { return m_routine != nullptr; };
