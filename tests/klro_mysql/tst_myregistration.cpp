@@ -54,9 +54,9 @@ TEST(MySQLGUIFactory, EveryCategoryAndIdentifierAnswersItsRowOrItsMessage) {
         // tables at once, which this schema without a connection cannot give
         {true, 100, 10, QStringLiteral("Error while fetching metadata information for tables and/or views. \n\rError: \n\r"
                                        "TKLR_Schema.Getq: the schema has no connection (uKLR_DBObjectsImpl)")},
-        {true, 100, 50, QStringLiteral("<frame>")}, {true, 100, 60, none},  {true, 100, 65, none},
+        {true, 100, 50, QStringLiteral("<frame>")}, {true, 100, 60, QStringLiteral("<frame>")},  {true, 100, 65, QStringLiteral("<frame>")},
         {true, 100, 75, QStringLiteral("<frame>")}, {true, 100, 76, QStringLiteral("<frame>")},
-        {true, 100, 77, QStringLiteral("<frame>")}, {true, 100, 80, none},   {true, 100, 90, QStringLiteral("<frame>")},  {true, 100, 100, QStringLiteral("<frame>")},
+        {true, 100, 77, QStringLiteral("<frame>")}, {true, 100, 80, QStringLiteral("<frame>")},   {true, 100, 90, QStringLiteral("<frame>")},  {true, 100, 100, QStringLiteral("<frame>")},
         {true, 100, 20, editor}, {true, 100, 40, editor}, {true, 100, 120, editor},
         {true, 200, 10, QStringLiteral("<frame>")},
         {true, 200, 11, QStringLiteral("ComponentID not recognized in MySQL GUI Factory.CreateLoginFrame")},

@@ -10,7 +10,24 @@
 #include <QtWidgets/QTreeWidget>
 
 #include "WidgetFixture.h"
+#include "fMySQLEditorFunctionFrame.h"
+#include "fMySQLEditorProcedureFrame.h"
 #include "fMySQLEditorTriggerFrame.h"
+#include "fMySQLEditorViewFrame.h"
+#include "../klr_lib_framework/TestDoubles.h"
+#include "uKLR_GUI.h"
+#include "uKLR_SchemaFactory.h"
+#include "uMySQLColumn.h"
+#include "uMySQLRoutineParameter.h"
+#include "uMySQLStoredFunction.h"
+#include "uMySQLStoredProcedure.h"
+#include "uMySQLView.h"
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QToolBar>
 #include "fMySQLEditorUDFFrame.h"
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -243,4 +260,327 @@ TEST_F(MyTriggerList, TheUDFPageShowsAndWritesLibraryReturnTypeAndKind) {
     page.reset();
     FreeObject(udf);
     FreeObject(schema);
+}
+
+// ---- the routine and view pages
+
+namespace {
+
+// A schema without a connection (a 4.0 server, so that no list is fetched) and objects of it
+class MyRoutinePages : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        schema = new TMySQLSchema;
+        schema->Version = klrmy::v40x;
+    }
+    void TearDown() override {
+        for (TObject* o : owned) FreeObject(o);
+        FreeObject(schema);
+        WidgetTest::TearDown();
+    }
+    template <class T>
+    T* Stored(const QString& name, const QStringList& params, const QString& body, const QString& returns = QString()) {
+        auto* r = new T;
+        owned.push_back(r);
+        r->New();
+        r->Loading();
+        r->SetSchema(schema);
+        r->SetName(name);
+        r->Source().SetText(body);
+        auto add = [&](const QString& text, TKLR_RoutineParamType type, bool result) {
+            auto* p = dynamic_cast<TMySQLRoutineParameter*>(r->CreateParameter(type)->GetImplementor());
+            p->Loading();
+            ParseParamType(p, text, result);
+            p->Loaded();
+            r->AddParameter(p);
+        };
+        for (const QString& text : params) add(text, rptIn, false);
+        if constexpr (std::is_same_v<T, TMySQLStoredFunction>) add(returns, rptResult, true);
+        r->Loaded();
+        return r;
+    }
+    static QStringList Names(TMySQLRoutineParamModel* model) {
+        QStringList out;
+        for (int row = 0; row < model->rowCount(); ++row)
+            out << model->index(row, TMySQLRoutineParamModel::colType).data().toString() + u' ' +
+                       model->index(row, TMySQLRoutineParamModel::colName).data().toString();
+        return out;
+    }
+    static void Current(QTableView* grid, int row) { grid->setCurrentIndex(grid->model()->index(row, 2)); }
+
+    TMySQLSchema* schema = nullptr;
+    std::vector<TObject*> owned;
+};
+
+}  // namespace
+
+TEST_F(MyRoutinePages, TheFunctionsResultRowCannotBeRenamedDeletedOrMovedAndTheParametersMoveAmongThemselves) {
+    auto* fn = Stored<TMySQLStoredFunction>(QStringLiteral("f_total"), {QStringLiteral("a INT"), QStringLiteral("b VARCHAR(10)"), QStringLiteral("c INT")},
+                                            QStringLiteral("RETURN 1;"), QStringLiteral("DECIMAL(10,2)"));
+    std::unique_ptr<TfrmMySQLEditorFunctionFrame> page(
+        KLR_CreateForm<TfrmMySQLEditorFunctionFrame>(nullptr, static_cast<IKLR_Schema*>(schema)));
+    page->AttachObject(static_cast<IKLR_StoredFunction*>(fn));
+    page->ObjectToGUI();
+    page->EnableGUI();
+    TMySQLRoutineParamModel* m = page->ParamModel;
+    EXPECT_EQ(Names(m), (QStringList{"RESULT RETURN_VALUE", "IN a", "IN b", "IN c"}));
+    EXPECT_EQ(m->index(0, TMySQLRoutineParamModel::colDatatype).data().toString(), "Decimal");
+    EXPECT_EQ(m->index(0, TMySQLRoutineParamModel::colLength).data().toString(), "10");
+    EXPECT_EQ(m->index(0, TMySQLRoutineParamModel::colScale).data().toString(), "2");
+    // The rows' editable cells: the result's name and every direction are read-only; a length
+    // only where the type takes one
+    const struct {
+        int row, column;
+        bool editable;
+    } cells[] = {{0, TMySQLRoutineParamModel::colName, false}, {0, TMySQLRoutineParamModel::colType, false},
+                 {1, TMySQLRoutineParamModel::colType, false}, {1, TMySQLRoutineParamModel::colName, true},
+                 {0, TMySQLRoutineParamModel::colDatatype, true}, {0, TMySQLRoutineParamModel::colScale, true},
+                 {1, TMySQLRoutineParamModel::colLength, false}, {2, TMySQLRoutineParamModel::colLength, true},
+                 {2, TMySQLRoutineParamModel::colScale, false}, {0, TMySQLRoutineParamModel::colNumber, false}};
+    for (const auto& c : cells)
+        EXPECT_EQ(bool(m->flags(m->index(c.row, c.column)) & Qt::ItemIsEditable), c.editable) << c.row << "/" << c.column;
+    EXPECT_FALSE(m->setData(m->index(0, TMySQLRoutineParamModel::colName), QStringLiteral("x"), Qt::EditRole));
+    EXPECT_EQ(fn->GetResult()->GetName(), "RETURN_VALUE");
+    // Nothing moves the result or puts a parameter before it; the separator is never written
+    const struct {
+        const char* what;
+        int row;
+        std::function<void()> act;
+        QStringList after;
+    } moves[] = {
+        {"up on the result", 0, [&] { page->MoveParameter(true); }, {"RESULT RETURN_VALUE", "IN a", "IN b", "IN c"}},
+        {"down on the result", 0, [&] { page->MoveParameter(false); }, {"RESULT RETURN_VALUE", "IN a", "IN b", "IN c"}},
+        {"up on row 2", 1, [&] { page->MoveParameter(true); }, {"RESULT RETURN_VALUE", "IN a", "IN b", "IN c"}},
+        {"delete the result", 0, [&] { page->DeleteParameter(); }, {"RESULT RETURN_VALUE", "IN a", "IN b", "IN c"}},
+        {"down on the last", 3, [&] { page->MoveParameter(false); }, {"RESULT RETURN_VALUE", "IN a", "IN b", "IN c"}},
+        {"up on row 3", 2, [&] { page->MoveParameter(true); }, {"RESULT RETURN_VALUE", "IN b", "IN a", "IN c"}},
+        {"down on row 2", 1, [&] { page->MoveParameter(false); }, {"RESULT RETURN_VALUE", "IN a", "IN b", "IN c"}},
+    };
+    for (const auto& c : moves) {
+        Current(page->grdParameters, c.row);
+        c.act();
+        EXPECT_EQ(Names(m), c.after) << c.what;
+    }
+    EXPECT_EQ(prompter.Count(), 0);
+    // The current row follows a move
+    Current(page->grdParameters, 1);
+    page->MoveParameter(false);
+    EXPECT_EQ(page->grdParameters->currentIndex().row(), 2);
+    EXPECT_TRUE(fn->GetCreateSQL().contains(QStringLiteral("f_total(b VarChar(10), a Integer, c Integer)"))) << fn->GetCreateSQL().toStdString();
+    EXPECT_FALSE(m->setData(m->index(1, TMySQLRoutineParamModel::colDatatype), QStringLiteral("----------"), Qt::EditRole));
+    EXPECT_EQ(m->index(1, TMySQLRoutineParamModel::colDatatype).data().toString(), "VarChar");
+}
+
+TEST_F(MyRoutinePages, TheProcedurePageEditsDirectionsAddsDeletesAndMovesParametersAndShowsTheBodyWithoutItsBlankFirstLine) {
+    auto* proc = Stored<TMySQLStoredProcedure>(QStringLiteral("p_calc"), {QStringLiteral("IN a INT"), QStringLiteral("OUT b INT")},
+                                               QStringLiteral("\r\nBEGIN\r\n  SET b = a;\r\nEND"));
+    std::unique_ptr<TfrmMySQLEditorProcedureFrame> page(
+        KLR_CreateForm<TfrmMySQLEditorProcedureFrame>(nullptr, static_cast<IKLR_Schema*>(schema)));
+    EXPECT_EQ(page->GetSyntaxChecker(), nullptr);
+    EXPECT_EQ(page->GetToolbar(), nullptr);
+    page->AttachObject(static_cast<IKLR_StoredProcedure*>(proc));
+    page->ObjectToGUI();
+    page->EnableGUI();
+    // The blank first line goes, and the stored procedure stays unchanged
+    EXPECT_EQ(page->memSource->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), "BEGIN\n  SET b = a;\nEND");
+    EXPECT_FALSE(proc->IsChanged());
+    EXPECT_EQ(page->cbSQLIndication->currentText(), "Contains SQL") << "a stored procedure's indication is its own";
+    TMySQLRoutineParamModel* m = page->ParamModel;
+    EXPECT_EQ(Names(m), (QStringList{"IN a", "OUT b"}));
+    EXPECT_TRUE(m->flags(m->index(0, TMySQLRoutineParamModel::colType)) & Qt::ItemIsEditable);
+
+    // New: an IN parameter, its name cell current
+    page->NewParameter();
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(page->grdParameters->currentIndex(), m->index(2, TMySQLRoutineParamModel::colName));
+    EXPECT_TRUE(m->setData(m->index(2, TMySQLRoutineParamModel::colName), QStringLiteral("c"), Qt::EditRole));
+    EXPECT_TRUE(m->setData(m->index(2, TMySQLRoutineParamModel::colDatatype), QStringLiteral("VarChar"), Qt::EditRole));
+    EXPECT_TRUE(m->setData(m->index(2, TMySQLRoutineParamModel::colLength), QStringLiteral("20"), Qt::EditRole));
+    EXPECT_TRUE(m->setData(m->index(2, TMySQLRoutineParamModel::colType), QStringLiteral("INOUT"), Qt::EditRole));
+    EXPECT_EQ(Names(m), (QStringList{"IN a", "OUT b", "INOUT c"}));
+    // Moves: up refused on the first row, down on the last
+    Current(page->grdParameters, 0);
+    page->MoveParameter(true);
+    Current(page->grdParameters, 2);
+    page->MoveParameter(false);
+    EXPECT_EQ(Names(m), (QStringList{"IN a", "OUT b", "INOUT c"}));
+    page->MoveParameter(true);
+    EXPECT_EQ(Names(m), (QStringList{"IN a", "INOUT c", "OUT b"}));
+    EXPECT_EQ(page->grdParameters->currentIndex().row(), 1);
+    const QString sql = proc->GetCreateSQL();
+    EXPECT_TRUE(sql.contains(QStringLiteral("p_calc(a Integer, INOUT c VarChar(20), OUT b Integer)"))) << sql.toStdString();
+
+    // Delete: a new parameter goes without a question; a stored one asks, and only Yes deletes
+    Current(page->grdParameters, 1);
+    page->DeleteParameter();
+    EXPECT_EQ(prompter.Count(), 0);
+    EXPECT_EQ(Names(m), (QStringList{"IN a", "OUT b"}));
+    Current(page->grdParameters, 1);
+    for (int answer : {mrNo, mrCancel}) {
+        prompter.Clear();
+        prompter.Push(answer);
+        page->DeleteParameter();
+        ASSERT_EQ(prompter.Count(), 1);
+        EXPECT_EQ(prompter.Requests()[0].value, "editor.procedure.paramdrop");
+        EXPECT_EQ(prompter.Requests()[0].text, "Parameter \"b\" isn't new! Are you sure you want to delete it?");
+        EXPECT_EQ(m->rowCount(), 2);
+    }
+    prompter.Clear();
+    prompter.Push(mrYes);
+    page->DeleteParameter();
+    EXPECT_EQ(Names(m), (QStringList{"IN a"}));
+
+    // A new procedure reads SQL data; typing writes the body
+    auto* fresh = new TMySQLStoredProcedure;
+    owned.push_back(fresh);
+    fresh->SetSchema(schema);
+    fresh->New();
+    page->AttachObject(static_cast<IKLR_StoredProcedure*>(fresh));
+    page->ObjectToGUI();
+    EXPECT_EQ(page->cbSQLIndication->currentText(), "Reads SQL Data");
+    page->memSource->setText(QStringLiteral("BEGIN SELECT 1; END"));
+    page->memSource->FlushTextChanged();
+    EXPECT_EQ(fresh->GetSource().trimmed(), "BEGIN SELECT 1; END");
+    page->cbSQLSecurity->setCurrentIndex(1);
+    emit page->cbSQLSecurity->activated(1);
+    EXPECT_EQ(fresh->GetSQLSecurity(), rsecInvoker);
+    page->chkDeterministic->setChecked(true);
+    EXPECT_TRUE(fresh->GetDeterministic());
+}
+
+TEST_F(MyRoutinePages, TheViewPageAddsAfterTheCurrentRowMovesAndDeletesColumns) {
+    auto* view = new TMySQLView;
+    owned.push_back(view);
+    view->New();
+    view->Loading();
+    view->SetSchema(schema);
+    view->SetName(QStringLiteral("v_items"));
+    for (const char* name : {"a", "b", "c", "d"}) {
+        auto* c = new TMySQLColumn;
+        c->Loading();
+        c->SetName(QString::fromLatin1(name));
+        c->SetRelation(static_cast<IKLR_View*>(view));
+        c->Loaded();
+        view->AddColumn(static_cast<IKLR_Column*>(c));
+    }
+    view->SetViewSource(KStringList(QStringList{QStringLiteral("select 1, 2, 3, 4")}));
+    view->Loaded();
+    ASSERT_FALSE(view->IsChanged());
+    auto names = [&] {
+        QStringList out;
+        for (int i = 0; i < view->GetColumns()->Count(); ++i) out << view->GetColumns()->Get(i)->GetName();
+        return out;
+    };
+    QWidget window;
+    auto* page = KLR_CreateForm<TfrmMySQLEditorViewFrame>(&window, static_cast<IKLR_Schema*>(schema));
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(page);
+    window.show();
+    page->AttachObject(static_cast<IKLR_View*>(view));
+    page->ObjectToGUI();
+    page->EnableGUI();
+    EXPECT_EQ(page->memSource->text(), "select 1, 2, 3, 4");
+    ASSERT_EQ(page->GetToolbar(), page->pnlToolbar);
+    QStringList actions;
+    for (QAction* a : page->pnlToolbar->actions()) actions << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    EXPECT_EQ(actions, (QStringList{"Add Column", "Delete Column", "|", "Column Up", "Column Down"}));
+    EXPECT_EQ(page->ColumnModel->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Column Name");
+    EXPECT_TRUE(page->NameMask().isEmpty());
+    EXPECT_EQ(page->NameLength(), 64);
+
+    // Up on the first row and down on the last change nothing and mark nothing
+    page->grdColumns->setCurrentIndex(page->ColumnModel->index(0, 1));
+    page->MoveColumn(true);
+    page->grdColumns->setCurrentIndex(page->ColumnModel->index(3, 1));
+    page->MoveColumn(false);
+    EXPECT_EQ(names(), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_FALSE(view->IsChanged());
+    page->grdColumns->setCurrentIndex(page->ColumnModel->index(1, 1));
+    page->MoveColumn(false);
+    EXPECT_EQ(names(), (QStringList{"a", "c", "b", "d"}));
+    EXPECT_TRUE(view->IsChanged());
+    EXPECT_EQ(page->grdColumns->currentIndex().row(), 2);
+    page->MoveColumn(true);
+    EXPECT_EQ(names(), (QStringList{"a", "b", "c", "d"}));
+
+    // Row 2 of 4 current with the grid focused: the new column is row 3
+    page->grdColumns->setCurrentIndex(page->ColumnModel->index(1, 1));
+    page->grdColumns->setFocus();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->grdColumns->hasFocus(); }));
+    page->AddColumn();
+    EXPECT_EQ(page->ColumnModel->rowCount(), 5);
+    EXPECT_EQ(page->grdColumns->currentIndex().row(), 2);
+    EXPECT_TRUE(page->ColumnModel->setData(page->ColumnModel->index(2, 1), QStringLiteral("e"), Qt::EditRole));
+    EXPECT_EQ(names(), (QStringList{"a", "b", "e", "c", "d"}));
+    // Without the focus on the grid: the last row
+    page->memSource->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->memSource->hasFocus(); }));
+    page->grdColumns->setCurrentIndex(page->ColumnModel->index(0, 1));
+    page->AddColumn();
+    EXPECT_EQ(page->ColumnModel->rowCount(), 6);
+    EXPECT_EQ(page->grdColumns->currentIndex().row(), 5);
+    EXPECT_TRUE(page->ColumnModel->setData(page->ColumnModel->index(5, 1), QStringLiteral("f"), Qt::EditRole));
+    EXPECT_EQ(names(), (QStringList{"a", "b", "e", "c", "d", "f"}));
+
+    // Deleting asks nothing; the last one leaves the grid empty and disabled
+    while (page->ColumnModel->rowCount() > 0) {
+        page->grdColumns->setCurrentIndex(page->ColumnModel->index(0, 1));
+        page->DeleteColumn();
+    }
+    EXPECT_EQ(prompter.Count(), 0);
+    EXPECT_FALSE(page->grdColumns->isEnabled());
+    // The query edited
+    page->memSource->setText(QStringLiteral("select 2"));
+    page->memSource->FlushTextChanged();
+    ASSERT_GT(view->GetViewSource()->Count(), 0);
+    EXPECT_EQ(view->GetViewSource()->At(0), "select 2");
+}
+
+namespace {
+
+// The current database with the registration option for upper-case names
+class TUpperCaseSession : public fwtest::TSessionDouble {
+public:
+    TKLR_AvailableDatabaseConnection Database;
+    TKLR_AvailableDatabaseConnection* GetForDatabase() override { return &Database; }
+};
+class TUpperCaseSchema : public fwtest::TSchemaDouble {
+public:
+    TUpperCaseSession Current;
+    IKLR_DatabaseSession* GetSession() override { return &Current; }
+};
+
+}  // namespace
+
+TEST_F(MyRoutinePages, UnderTheUpperCaseOptionATypedColumnNameIsStoredInUpperCase) {
+    auto* view = new TMySQLView;
+    owned.push_back(view);
+    auto* column = new TMySQLColumn;
+    column->SetName(QStringLiteral("a"));
+    view->AddColumn(static_cast<IKLR_Column*>(column));
+    for (const char* option : {"0", "1"}) {
+        TUpperCaseSchema current;
+        current.Options.MaxLength = 64;
+        current.Current.Database.RegistrationOptions().SetValue(QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS"), QString::fromLatin1(option));
+        KLR_SetCurrentSchema(&current);
+        std::unique_ptr<TfrmMySQLEditorViewFrame> page(KLR_CreateForm<TfrmMySQLEditorViewFrame>(nullptr, static_cast<IKLR_Schema*>(schema)));
+        KLR_SetCurrentSchema(nullptr);
+        page->AttachObject(static_cast<IKLR_View*>(view));
+        page->ObjectToGUI();
+        page->EnableGUI();
+        const bool upper = option[0] == '1';
+        EXPECT_EQ(page->NameMask(), upper ? "maskUpper" : "") << option;
+        const QModelIndex name = page->ColumnModel->index(0, 1);
+        QStyleOptionViewItem style;
+        std::unique_ptr<QWidget> editor(page->grdColumns->itemDelegate()->createEditor(page->grdColumns->viewport(), style, name));
+        auto* edit = qobject_cast<QLineEdit*>(editor.get());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->maxLength(), 64);
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("abc"));
+        page->grdColumns->itemDelegate()->setModelData(edit, page->ColumnModel, name);
+        EXPECT_EQ(column->GetName(), upper ? "ABC" : "abc") << option;
+    }
 }

@@ -18,6 +18,7 @@ const std::vector<TMaskDef>& MaskTable() {
         {"maskInteger", TMaskKind::Integer, 0, false},
         {"maskArray", TMaskKind::Array, 0, false},
         {"maskFilesize", TMaskKind::Filesize, 0, true},
+        {"maskUpper", TMaskKind::Text, 0, true},
     };
     return masks;
 }
@@ -37,6 +38,8 @@ const TMaskDef& KLR_MaskDef(const QString& name) {
 
 bool KLR_MaskAccepts(const TMaskDef& mask, const QString& text) {
     switch (mask.Kind) {
+    case TMaskKind::Text:
+        return true;
     case TMaskKind::Identifier:
         if (mask.MaxLength > 0 && text.size() > mask.MaxLength)
             return false;

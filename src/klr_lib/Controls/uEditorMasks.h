@@ -29,7 +29,8 @@ enum class TMaskKind {
     Identifier,  // letters, digits, "$" and "_", up to a length
     Integer,     // digits
     Array,       // digits, ",", blanks and ":"
-    Filesize     // digits and one K or M at the end
+    Filesize,    // digits and one K or M at the end
+    Text         // any text ("maskUpper": typed letters become capitals)
 };
 
 struct TMaskDef {

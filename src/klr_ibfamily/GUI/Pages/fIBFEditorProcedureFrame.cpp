@@ -444,11 +444,7 @@ void TfrmIBFEditorProcedureFrame::NewParameter(bool output) {
     model->Reload();
     const int row = model->rowCount() - 1;
     m_access.SetParameterNumber(p, row);
-    QTableView* grid = GridOf(output);
-    const QModelIndex name = model->index(row, TIBFProcParamModel::colName);
-    grid->setCurrentIndex(name);
-    grid->scrollTo(name);
-    if (isVisible()) grid->setFocus();
+    RoutineParamGridGoTo(GridOf(output), row, TIBFProcParamModel::colName, isVisible());
 }
 
 int TfrmIBFEditorProcedureFrame::DropParameters(bool output, const QMimeData* data) {
@@ -480,10 +476,7 @@ void TfrmIBFEditorProcedureFrame::DeleteParameter(bool output) {
     IKLR_RoutineParameter* p = current.isValid() ? model->ParameterAt(current.row()) : nullptr;
     if (!p) return;
     grid->setCurrentIndex(current);  // ends a cell edit
-    if (!p->IsNew() &&
-        DSAIdentsMessageDlg(QStringLiteral("Parameter '%1' isn't new! Are you sure you want to delete it?").arg(p->GetName()),
-                            mtWarning, mbYesNoCancel, 0, QStringLiteral("editor.procedure.paramdrop"), mrYes, this) != mrYes)
-        return;
+    if (!RoutineParamDeleteConfirmed(p, u'\'', this)) return;
     m_access.RemoveParameter(m_procedure, p);
     model->Reload();
 }
@@ -500,19 +493,13 @@ void TfrmIBFEditorProcedureFrame::MoveParameter(bool output, bool up) {
     m_access.Swap(m_procedure, output, index, to);
     m_access.SetParameterNumber(moved, to);
     model->Reload();
-    const QModelIndex at = model->index(to, current.column());
-    grid->setCurrentIndex(at);
-    grid->scrollTo(at);
+    RoutineParamGridGoTo(grid, to, current.column(), false);
 }
 
 void TfrmIBFEditorProcedureFrame::BeforeSave() {
     TfrmIBSEditorFrame::BeforeSave();
     // Moving the current cell commits and closes an open editor
-    for (QTableView* g : {grdInput, grdOutput}) {
-        const QModelIndex current = g->currentIndex();
-        g->setCurrentIndex(QModelIndex());
-        g->setCurrentIndex(current);
-    }
+    for (QTableView* g : {grdInput, grdOutput}) RoutineParamGridEndEdit(g);
     StoreSource();
 }
 

@@ -14,6 +14,7 @@
 #include <QtGui/QColor>
 
 #include "fIBSEditorFrame.h"
+#include "uViewColumnModel.h"
 #include "uIBFViewAccess.h"
 
 class IKLR_Column;
@@ -29,27 +30,8 @@ class TSyntaxMemo;
 // True when a dependency of the object names the column among its child items (exact case)
 bool IBColumnHasDependants(IKLR_BaseInterface* object, const QString& column);
 
-// The view's columns: the row number and the name (editable; an edit renames the column).
-// Rows from the second column on are painted in the odd- and even-row colours.
-class TIBViewColumnModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    explicit TIBViewColumnModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
-    void SetView(IKLR_View* view);
-    void Reload();
-    IKLR_Column* Column(int row) const;
-    QColor OddColor, EvenColor;
+using TIBViewColumnModel = TViewColumnModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-
-private:
-    IKLR_View* m_view = nullptr;
-};
 
 class TfrmIBFEditorViewFrame : public TfrmIBSEditorFrame {
     Q_OBJECT

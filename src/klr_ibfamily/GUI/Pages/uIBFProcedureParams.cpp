@@ -5,16 +5,11 @@
 #include "uSQLText.h"
 
 TIBFProcParamModel::TIBFProcParamModel(const TIBFProcedureAccess& access, bool output, bool withDefault, QObject* parent)
-    : QAbstractTableModel(parent), m_access(access), m_output(output), m_withDefault(withDefault && !output) {}
+    : TRoutineParamModel(parent), m_access(access), m_output(output), m_withDefault(withDefault && !output) {}
 
 void TIBFProcParamModel::SetProcedure(IKLR_BaseInterface* procedure) {
     beginResetModel();
     m_procedure = procedure;
-    endResetModel();
-}
-
-void TIBFProcParamModel::Reload() {
-    beginResetModel();
     endResetModel();
 }
 
@@ -24,25 +19,13 @@ IKLR_RoutineParameter* TIBFProcParamModel::ParameterAt(int row) const {
     return m_procedure ? m_access.Parameter(m_procedure, m_output, row) : nullptr;
 }
 
-int TIBFProcParamModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : Count();
-}
-
 int TIBFProcParamModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_withDefault ? 7 : 6; }
 
 QVariant TIBFProcParamModel::data(const QModelIndex& index, int role) const {
     IKLR_RoutineParameter* p = ParameterAt(index.row());
     if (!p) return {};
-    if (role == Qt::TextAlignmentRole && index.column() == colNumber) return int(Qt::AlignRight | Qt::AlignVCenter);
-    if (role == Qt::BackgroundRole) {
-        if (index.column() == colNumber) return {};
-        // Rows count from 1: the first is an odd row
-        const QColor& c = index.row() % 2 == 0 ? OddColor : EvenColor;
-        return c.isValid() ? QVariant(c) : QVariant();
-    }
-    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    if (index.column() == colNumber || (role != Qt::DisplayRole && role != Qt::EditRole)) return TRoutineParamModel::data(index, role);
     switch (index.column()) {
-    case colNumber: return index.row() + 1;
     case colName: return p->GetName();
     case colType: return p->GetDatatypeString();
     case colLength: return p->GetLength();
@@ -78,9 +61,8 @@ Qt::ItemFlags TIBFProcParamModel::flags(const QModelIndex& index) const {
 
 bool TIBFProcParamModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     IKLR_RoutineParameter* p = ParameterAt(index.row());
-    if (!p || role != Qt::EditRole) return false;
+    if (!p || !RoutineParamWritable(value, role)) return false;
     const QString text = value.toString();
-    if (text == kIBTypeSeparator) return false;
     switch (index.column()) {
     case colName: p->SetName(text); break;
     case colType: p->SetDatatypeString(text); break;
@@ -90,7 +72,7 @@ bool TIBFProcParamModel::setData(const QModelIndex& index, const QVariant& value
     case colDefault: p->SetParamDefault(text); break;
     default: return false;
     }
-    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    RowChanged(index.row());
     return true;
 }
 

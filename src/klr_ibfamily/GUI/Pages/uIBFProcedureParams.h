@@ -20,19 +20,19 @@
 
 #include <vector>
 
-#include <QtCore/QAbstractTableModel>
 #include <QtCore/QStringList>
 
 #include "uIBFProcedureAccess.h"
+#include "uRoutineParamGrid.h"
 #include "uIBTableDropDowns.h"
 
 class IKLR_BaseInterface;
 class IKLR_RoutineParameter;
 class IKLR_Schema;
 
-inline const QString kIBTypeSeparator = QStringLiteral("----------");
+inline const QString kIBTypeSeparator = kRoutineParamSeparator;
 
-class TIBFProcParamModel : public QAbstractTableModel {
+class TIBFProcParamModel : public TRoutineParamModel {
     Q_OBJECT
 public:
     enum Column { colNumber, colName, colType, colLength, colScale, colCharset, colDefault };
@@ -42,13 +42,9 @@ public:
     const TIBFProcedureAccess& Access() const { return m_access; }
     bool Output() const { return m_output; }
     bool HasDefaultColumn() const { return m_withDefault; }
-    void Reload();
-    // The backgrounds of odd and even rows from the name column on (invalid: the grid's own)
-    QColor OddColor, EvenColor;
-    int Count() const;
-    IKLR_RoutineParameter* ParameterAt(int row) const;
+    int Count() const override;
+    IKLR_RoutineParameter* ParameterAt(int row) const override;
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;

@@ -3,12 +3,15 @@
 #include "fIBSForm.h"
 #include "fMySQLEditorConstraintFrame.h"
 #include "fMySQLEditorConstraintListFrame.h"
+#include "fMySQLEditorFunctionFrame.h"
 #include "fMySQLEditorIndexFrame.h"
 #include "fMySQLEditorIndexListFrame.h"
+#include "fMySQLEditorProcedureFrame.h"
 #include "fMySQLEditorTableFrame.h"
 #include "fMySQLEditorTriggerFrame.h"
 #include "fMySQLEditorTriggerListFrame.h"
 #include "fMySQLEditorUDFFrame.h"
+#include "fMySQLEditorViewFrame.h"
 #include "fMySQLEditorTableOptionsFrame.h"
 #include "uKLR_TableGUIFactory.h"
 #include "uModuleManager.h"
@@ -29,4 +32,7 @@ void MyAddTablePageRows(TGUIFactoryTable& table) {
     set(P::Trigger, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMySQLEditorTriggerFrame>(o, s); });
     set(P::ExternalFunction, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMySQLEditorUDFFrame>(o, s); });
     set(P::TriggerList, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmMySQLEditorTriggerListFrame>(o); });
+    set(P::Procedure, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMySQLEditorProcedureFrame>(o, s); });
+    set(P::Function, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMySQLEditorFunctionFrame>(o, s); });
+    set(P::View, [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMySQLEditorViewFrame>(o, s); });
 }
