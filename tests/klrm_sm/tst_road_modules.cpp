@@ -230,8 +230,11 @@ TEST_F(RoadSchemaTools, TheToolsMenuTheButtonsAndATablesPopupOpenTheCompareAndMi
         const char* Picture;
     } wizards[] = {{"Database Migrator...", "TfrmSchemaMigratorWizard", "migration-wizard"},
                    {"Database Compare...", "TfrmSchemaCompareWizard", "compare-wizard"}};
+    // (the responders stay with the road until it ends, so what they fill outlives the loop)
+    TSeen seens[std::size(wizards)];
+    TSeen* next = seens;
     for (const auto& w : wizards) {
-        TSeen seen;
+        TSeen& seen = *next++;
         LookAt(w.Class, &seen, QLatin1String(w.Picture));
         ASSERT_TRUE(road.Choose(main->miTools, QLatin1String(w.Item))) << w.Item;
         ASSERT_TRUE(road.WaitFor([&] { return seen.Seen; })) << w.Item;

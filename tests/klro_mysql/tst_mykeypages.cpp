@@ -72,6 +72,11 @@ protected:
     }
     void TearDown() override {
         pages.clear();
+        // The indices and foreign keys the tests made, still held by their tables (a page may
+        // have destroyed a new one itself); the schema's lists never held them
+        // (one a page destroyed itself is forgotten by its test)
+        for (auto& [table, object] : made) FreeObject(object);
+        made.clear();
         server.reset();
         WidgetTest::TearDown();
     }
@@ -133,6 +138,7 @@ protected:
         index->SetSortOrder(soAscending);
         if (stored) index->Loaded();
         t->AddIndex(index);
+        made.emplace_back(t, index);
         return index;
     }
     TMySQLForeignKeyConstraint* ForeignKey(TMySQLTable* t, const QString& name, const QStringList& referring, const QString& parent,
@@ -150,6 +156,7 @@ protected:
         fk->SetUpdateRule(rrRestricted);
         if (stored) fk->Loaded();
         t->AddConstraint(fk);
+        made.emplace_back(t, fk);
         return fk;
     }
     template <class P>
@@ -176,6 +183,7 @@ protected:
     static void Focus(QTreeView* tree, int row) { tree->setCurrentIndex(tree->model()->index(row, 0)); }
 
     std::unique_ptr<ReplayedCatalogue> server;
+    std::vector<std::pair<TMySQLTable*, TObject*>> made;
     TMySQLSchema* schema = nullptr;
     TKLR_InterfaceList* tables = nullptr;
     std::vector<std::unique_ptr<QWidget>> pages;
@@ -574,7 +582,9 @@ TEST_F(MyKeyPages, DroppingFromTheListsAsksUnderEachListsIdentifiersAndRemembers
         EXPECT_EQ(page->Tree()->topLevelItemCount(), 3);
         prompter.Clear();
         prompter.Push(mrYes);
+        TObject* freshObject = fresh->GetImplementor();
         page->DropSelectedItem();
+        std::erase_if(made, [&](const auto& m) { return m.second == freshObject; });
         EXPECT_EQ(page->Tree()->topLevelItemCount(), 2);
         EXPECT_EQ(list.Count(), 2);
         ASSERT_FALSE(changes.empty());

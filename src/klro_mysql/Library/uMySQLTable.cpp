@@ -147,6 +147,15 @@ void TMySQLTable::RemoveIndex(IKLR_Index* index) { GetIndices()->DeleteItemBySea
 
 void TMySQLTable::AddConstraint(IKLR_Constraint* constraint) {
     if (!constraint) return;
+    // A new primary key given to a table without one becomes the table's own, freed with it
+    // (the migration and the table editor's save give their new keys this way)
+    if (!m_primaryKey && constraint->IsNew() && constraint->GetConstraintType() == ctPrimaryKeyConstraint)
+        if (auto* key = dynamic_cast<TMySQLPrimaryKeyConstraint*>(constraint->GetImplementor())) {
+            if (!m_foreignKeys) m_foreignKeys = std::make_unique<TKLR_InterfaceList>(otConstraint);
+            if (!m_constraints) m_constraints = std::make_unique<TKLR_InterfaceList>(otConstraint);
+            AdoptPrimaryKey(key);
+            return;
+        }
     // The lists are made here without reading, so that the schema's fill can add to them
     if (!m_foreignKeys) m_foreignKeys = std::make_unique<TKLR_InterfaceList>(otConstraint);
     if (!m_constraints) {
