@@ -34,6 +34,7 @@
 #include "KlrTcpRelay.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
+#include "MySQLRoadConnect.h"
 #include "MySQLRoadDatabase.h"
 #include "fDatabaseNavigator.h"
 #include "fIBSFrame.h"
@@ -75,21 +76,12 @@ protected:
     }
     // The started program's registration of a server and the connect of the test's database on it
     QTreeView* ConnectedTo(const QString& host, const QString& port, const QString& user, const QString& password) {
-        road.DesktopRoom();
         caption = QStringLiteral("MariaDB road %1").arg(QCoreApplication::applicationPid());
-        KStringList attributes;
-        attributes.SetValue(QStringLiteral("PORT"), port);
-        registration = ServerProjectManager()->CreateNewServerProject(host, caption, user, password, ctMySQL, attributes);
+        registration = klrmytest::RegisterRoadServer(road, caption, user, password, host, port);
         if (!registration) return nullptr;
-        ServerProjectManager()->AfterServerRegistration(registration);
-        QTreeView* em = road.EnterpriseManagerTree();
-        const QModelIndex mine = em ? road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db}) : QModelIndex();
-        if (!mine.isValid()) return nullptr;
-        QMenu* popup = road.RightClick(em, mine);
-        if (!popup || !road.Choose(popup, QStringLiteral("Connect"))) return nullptr;
-        if (!road.WaitFor([&] { return road.Navigator() != nullptr; })) return nullptr;
+        QTreeView* tree = klrmytest::ConnectFromEnterpriseManager(road, caption, db);
         schemaNode = QStringLiteral("Schema: ") + db;
-        return road.NavigatorTree();
+        return tree;
     }
     // The captions below a folder of the schema, expanded first
     QStringList Folder(QTreeView* tree, const QString& folder) {

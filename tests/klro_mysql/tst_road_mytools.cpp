@@ -20,6 +20,7 @@
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
+#include "MySQLRoadConnect.h"
 #include "MySQLRoadDatabase.h"
 #include "fIBSFrame.h"
 #include "fMain.h"
@@ -63,24 +64,8 @@ TEST_F(MainRoadTest, TheMySQLPlanPageTheProcedureGeneratorAndTheRenameCommand) {
     check->Connect();
 
     ASSERT_NE(road.Start(), nullptr);
-    road.DesktopRoom();
     const QString caption = QStringLiteral("MariaDB tools %1").arg(QCoreApplication::applicationPid());
-    KStringList attributes;
-    attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
-    TKLR_ServerRegistration* registration = ServerProjectManager()->CreateNewServerProject(
-        klrtest::Env("KLR_TEST_MYSQL_HOST"), caption, klrtest::Env("KLR_TEST_MYSQL_USER"), klrtest::Env("KLR_TEST_MYSQL_PASSWORD"),
-        ctMySQL, attributes);
-    ASSERT_NE(registration, nullptr);
-    ServerProjectManager()->AfterServerRegistration(registration);
-    QTreeView* em = road.EnterpriseManagerTree();
-    ASSERT_NE(em, nullptr);
-    const QModelIndex mine = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db});
-    ASSERT_TRUE(mine.isValid()) << qPrintable(road.NodeMiss());
-    QMenu* popup = road.RightClick(em, mine);
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Connect")));
-    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr; })) << qPrintable(road.ShownTexts().join('\n'));
-    QTreeView* tree = road.NavigatorTree();
+    QTreeView* tree = klrmytest::RoadConnected(road, caption, db);
     ASSERT_NE(tree, nullptr);
     const QString schemaNode = QStringLiteral("Schema: ") + db;
 
@@ -116,7 +101,7 @@ TEST_F(MainRoadTest, TheMySQLPlanPageTheProcedureGeneratorAndTheRenameCommand) {
     const QModelIndex items = road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("items")});
     ASSERT_TRUE(items.isValid()) << qPrintable(road.NodeMiss());
     road.Click(tree, items);
-    popup = road.RightClick(tree, items);
+    QMenu* popup = road.RightClick(tree, items);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(road.Choose(popup, QStringLiteral("Create SUID Procedures..."))) << qPrintable(road.ShownTexts().join('\n'));
     QWidget* generator = nullptr;
