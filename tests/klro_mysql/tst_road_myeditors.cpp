@@ -27,31 +27,20 @@
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
-#include "MySQLRoadConnect.h"
+#include "MySQLRoadSteps.h"
 #include "MySQLRoadDatabase.h"
 #include "fMain.h"
+#include "fObjectEditorBase.h"
 #include "fMessage.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Statement.h"
 
 using klrroad::MainRoadTest;
 using klrroad::TMainRoad;
+using klrmytest::RowOf;
+using klrmytest::TabIndex;
 
 namespace {
-
-int TabIndex(QTabWidget* tabs, const QString& caption) {
-    for (int i = 0; tabs && i < tabs->count(); ++i)
-        if (tabs->tabText(i).remove(QLatin1Char('&')) == caption) return i;
-    return -1;
-}
-
-// The row of the view's model showing that text in its first column, or -1
-int RowOf(QAbstractItemView* view, const QString& text) {
-    QAbstractItemModel* m = view->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, 0).data().toString() == text) return r;
-    return -1;
-}
 
 class MyEditorsRoad : public MainRoadTest {
 protected:
@@ -61,23 +50,18 @@ protected:
         db = QStringLiteral("klrtest_myroadeditors_%1").arg(QCoreApplication::applicationPid());
     }
     // The database made with `sql` run in it, the program started and the database connected
-    QTreeView* Connected(std::initializer_list<const char*> sql) {
+    QTreeView* Connected(std::initializer_list<const char*> sql, const QString& user = klrtest::Env("KLR_TEST_MYSQL_USER"),
+                         const QString& password = klrtest::Env("KLR_TEST_MYSQL_PASSWORD")) {
         scratch = std::make_unique<KMySQLRoadDatabase>(db, QStringLiteral("CHARACTER SET utf8mb4"));
-        for (const char* s : sql) scratch->admin->ExecuteDirect(QStringLiteral("USE ") + scratch->Quoted() + QStringLiteral("; ") + QString::fromUtf8(s));
+        scratch->Run(sql);
         check = klrmytest::NewServerConnection(db);
         check->Connect();
         if (!road.Start()) return nullptr;
         schemaNode = QStringLiteral("Schema: ") + db;
-        return klrmytest::RoadConnected(road, QStringLiteral("MariaDB editors %1").arg(QCoreApplication::applicationPid()), db);
+        return klrmytest::RoadConnected(road, QStringLiteral("MariaDB editors %1").arg(QCoreApplication::applicationPid()), db, user, password);
     }
     // The captions below a folder of the schema, expanded first
-    QStringList Folder(QTreeView* tree, const QString& folder) {
-        const QModelIndex node = road.Node(tree, {schemaNode, folder});
-        if (!node.isValid()) return {QStringLiteral("<no folder ") + folder + u'>'};
-        road.Expand(tree, node);
-        road.Settle(20);
-        return TMainRoad::Children(tree, road.Node(tree, {schemaNode, folder}));
-    }
+    QStringList Folder(QTreeView* tree, const QString& folder) { return klrmytest::SchemaFolder(road, tree, schemaNode, folder); }
     // The first field of each row the test's own connection reads
     QStringList Rows(const QString& sql, int field = 0) {
         std::unique_ptr<TKLR_Cursor> q(check->NewCursor(QStringLiteral("road")));
@@ -109,6 +93,15 @@ protected:
         road.Settle(50);
     }
     // The DDL page's text, the page shown by a click on its tab
+    // Every question answered yes, each recorded in `asked`
+    void AnswerEveryQuestionYes(QStringList* asked) {
+        road.Respond([asked](const KPromptRequest& r, KPromptAnswer& a) {
+            if (r.kind != KPromptRequest::Confirmation) return false;
+            *asked << r.text;
+            a.result = mrYes;
+            return true;
+        });
+    }
     // What the program showed besides the questions answered and the dialogs filled in: messages,
     // errors and the checks before a save
     QStringList Told() {
@@ -144,12 +137,7 @@ TEST_F(MyEditorsRoad, AViewAProcedureAndAFunctionOpenFromTheNavigatorAndAChangeI
                                  "CREATE FUNCTION f_twice(x INT) RETURNS INT DETERMINISTIC COMMENT 'times' RETURN x * 2"});
     ASSERT_NE(tree, nullptr);
     QStringList asked;
-    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
-        if (r.kind != KPromptRequest::Confirmation) return false;
-        asked << r.text;
-        a.result = mrYes;
-        return true;
-    });
+    AnswerEveryQuestionYes(&asked);
     const QString where = QStringLiteral(" WHERE routine_schema = '%1' AND routine_name = '%2'");
     const QString parameters = QStringLiteral("SELECT GROUP_CONCAT(CONCAT(COALESCE(parameter_mode, 'RETURNS'), ' ', COALESCE(parameter_name, ''), ' ', "
                                               "dtd_identifier) ORDER BY ordinal_position SEPARATOR ', ') FROM information_schema.parameters "
@@ -251,10 +239,7 @@ TEST_F(MyEditorsRoad, ANewTableWithKeysAndAnIndexIsSavedRenamedAndDropped) {
     const QModelIndex folder = road.Node(tree, {schemaNode, QStringLiteral("Tables")});
     ASSERT_TRUE(folder.isValid()) << qPrintable(road.NodeMiss());
     road.ClearShown();
-    road.Click(tree, folder);
-    QMenu* popup = road.RightClick(tree, folder);
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(road.Choose(popup, QStringLiteral("New Table..."))) << qPrintable(TMainRoad::Items(popup).join(u','));
+    ASSERT_TRUE(klrmytest::ChooseOnNode(road, tree, folder, QStringLiteral("New Table...")));
     QPointer<TfrmEditTable> editor = qobject_cast<TfrmEditTable*>(MdiWindowOf("TfrmEditTable"));
     ASSERT_NE(editor, nullptr) << qPrintable(road.ShownTexts().join(u'\n') + u'\n' + road.WindowBarCaptions().join(u','));
     EXPECT_TRUE(road.ShownInMdiArea(editor));
@@ -270,19 +255,9 @@ TEST_F(MyEditorsRoad, ANewTableWithKeysAndAnIndexIsSavedRenamedAndDropped) {
     editor->cbTables->lineEdit()->selectAll();
     road.Type(editor->cbTables, QStringLiteral("road_child"));
     road.Settle(50);
-    // Three columns: each name typed into its cell, the type and length set as their editors do
+    // Three columns: each name typed into its cell (opened by a double click), the type and length
+    // set as their editors do
     // (grid columns: number, blank, name, type, length, scale, not null, ...)
-    auto typeName = [&](int row, const QString& name) {
-        const QModelIndex cell = model->index(row, 2);
-        road.DoubleClick(grid, cell);
-        ASSERT_TRUE(road.WaitFor([&] { return grid->indexWidget(cell) != nullptr; }, 5000));
-        QWidget* edit = grid->indexWidget(cell);
-        if (auto* line = qobject_cast<QLineEdit*>(edit)) line->selectAll();
-        road.Type(edit, name);
-        road.Key(edit, Qt::Key_Return);
-        road.Settle(50);
-        EXPECT_EQ(model->index(row, 2).data().toString(), name);
-    };
     const struct {
         const char* Name;
         const char* Type;
@@ -295,7 +270,8 @@ TEST_F(MyEditorsRoad, ANewTableWithKeysAndAnIndexIsSavedRenamedAndDropped) {
             ASSERT_TRUE(road.PressToolButton(editor, QStringLiteral("aAddColumn")));
             ASSERT_TRUE(road.WaitFor([&] { return model->rowCount() == row + 1; }, 5000));
         }
-        typeName(row, QString::fromLatin1(columns[row].Name));
+        ASSERT_TRUE(klrmytest::TypeIntoCell(road, grid, row, 2, QString::fromLatin1(columns[row].Name)));
+        EXPECT_EQ(model->index(row, 2).data().toString(), QString::fromLatin1(columns[row].Name));
         ASSERT_TRUE(model->setData(model->index(row, 3), QString::fromLatin1(columns[row].Type)));
         if (columns[row].Length) ASSERT_TRUE(model->setData(model->index(row, 4), QString::fromLatin1(columns[row].Length)));
         if (columns[row].NotNull) ASSERT_TRUE(model->setData(model->index(row, 6), Qt::Checked, Qt::CheckStateRole));
@@ -336,23 +312,13 @@ TEST_F(MyEditorsRoad, ANewTableWithKeysAndAnIndexIsSavedRenamedAndDropped) {
     const QList<QListWidgetItem*> pcode = refAvail->findItems(QStringLiteral("pcode"), Qt::MatchExactly);
     ASSERT_EQ(pcode.size(), 1) << "the new table's column offered for the foreign key";
     road.DoubleClick(refAvail, refAvail->indexFromItem(pcode[0]));
-    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
-        if (r.kind != KPromptRequest::Input) return false;
-        a.result = mrOk;
-        a.value = QStringLiteral("fk_code");
-        return true;
-    });
+    klrmytest::AnswerInput(road, QStringLiteral("fk_code"));
     editor->aConstraintRenameExecute();
     road.Picture(QStringLiteral("mysql-road-new-table-foreign-key"));
 
     // "Indices": ix_note on note
     ClickTab(editor->pcTableObjects, TabIndex(editor->pcTableObjects, QStringLiteral("Indices")));
-    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
-        if (r.kind != KPromptRequest::Input) return false;
-        a.result = mrOk;
-        a.value = QStringLiteral("ix_note");
-        return true;
-    });
+    klrmytest::AnswerInput(road, QStringLiteral("ix_note"));
     editor->aIndexNewExecute();
     QWidget* indexPage = editor->findChild<QWidget*>(QStringLiteral("frmMySQLEditorIndexFrame"));
     ASSERT_NE(indexPage, nullptr);
@@ -454,12 +420,9 @@ TEST_F(MyEditorsRoad, ANewTableWithKeysAndAnIndexIsSavedRenamedAndDropped) {
         return true;
     });
     road.ClearShown();
-    QModelIndex made = road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("road_child")});
+    const QModelIndex made = road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("road_child")});
     ASSERT_TRUE(made.isValid()) << qPrintable(road.NodeMiss());
-    road.Click(tree, made);
-    popup = road.RightClick(tree, made);
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Rename..."))) << qPrintable(TMainRoad::Items(popup).join(u','));
+    ASSERT_TRUE(klrmytest::ChooseOnNode(road, tree, made, QStringLiteral("Rename...")));
     ASSERT_TRUE(road.WaitFor([&] { return Rows(tables) == (QStringList{QStringLiteral("parent"), newName}); }, 10000))
         << qPrintable(Rows(tables).join(u',') + u'\n' + road.ShownTexts().join(u'\n'));
     ASSERT_TRUE(road.WaitFor([&] { return road.Node(tree, {schemaNode, QStringLiteral("Tables"), newName}).isValid(); }, 10000))
@@ -469,17 +432,8 @@ TEST_F(MyEditorsRoad, ANewTableWithKeysAndAnIndexIsSavedRenamedAndDropped) {
 
     // Dropped from its popup, the question answered yes
     asked.clear();
-    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
-        if (r.kind != KPromptRequest::Confirmation) return false;
-        asked << r.text;
-        a.result = mrYes;
-        return true;
-    });
-    const QModelIndex renamed = road.Node(tree, {schemaNode, QStringLiteral("Tables"), newName});
-    road.Click(tree, renamed);
-    popup = road.RightClick(tree, renamed);
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Drop Table"))) << qPrintable(TMainRoad::Items(popup).join(u','));
+    AnswerEveryQuestionYes(&asked);
+    ASSERT_TRUE(klrmytest::ChooseOnNode(road, tree, road.Node(tree, {schemaNode, QStringLiteral("Tables"), newName}), QStringLiteral("Drop Table")));
     ASSERT_TRUE(road.WaitFor([&] { return Rows(tables) == QStringList{QStringLiteral("parent")}; }, 10000))
         << qPrintable(Rows(tables).join(u',') + u'\n' + road.ShownTexts().join(u'\n') + QStringLiteral("\nasked: ") + asked.join(u'\n'));
     EXPECT_EQ(asked.size(), 1) << qPrintable(asked.join(u'\n'));
@@ -487,4 +441,86 @@ TEST_F(MyEditorsRoad, ANewTableWithKeysAndAnIndexIsSavedRenamedAndDropped) {
         << qPrintable(Folder(tree, QStringLiteral("Tables")).join(u','));
     EXPECT_EQ(Folder(tree, QStringLiteral("Tables")), QStringList{QStringLiteral("parent")});
     EXPECT_TRUE(Told().isEmpty()) << qPrintable(Told().join(u'\n'));
+}
+
+// A user-defined function made from the navigator's "New User Definable Function...": the server here has no library
+// of such functions (its plug-in folder holds only the server's own plug-ins, and the test installs
+// none), so the save ends in the server's refusal to open the library: shown once, nothing made,
+// and the editor keeps what was typed
+TEST_F(MyEditorsRoad, ANewUDFWhoseLibraryTheServerCannotOpenShowsTheServersErrorAndKeepsTheEditor) {
+    const QString adminUser = klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER");
+    if (adminUser.isEmpty()) GTEST_SKIP() << "a UDF needs the test servers' administrator (INSERT on mysql.func)";
+    QTreeView* tree = Connected({}, adminUser, klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD"));
+    ASSERT_NE(tree, nullptr);
+    const QString name = QStringLiteral("klr_udf_%1").arg(QCoreApplication::applicationPid());
+    const QString library = QStringLiteral("klr_no_such_udf_%1.so").arg(QCoreApplication::applicationPid());
+    struct Drop {
+        TKLR_Connection* c;
+        QString name;
+        ~Drop() {
+            try {
+                c->ExecuteDirect(QStringLiteral("DROP FUNCTION IF EXISTS ") + name);
+            } catch (...) {
+            }
+        }
+    };
+    std::unique_ptr<TKLR_Connection> admin = klrmytest::NewServerConnection(QString());
+    admin->SetUserName(adminUser);
+    admin->SetPassword(klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD"));
+    admin->Connect();
+    const Drop drop{admin.get(), name};
+    EXPECT_EQ(Folder(tree, QStringLiteral("User Definable Functions")), QStringList());
+    const QModelIndex folder = road.Node(tree, {schemaNode, QStringLiteral("User Definable Functions")});
+    ASSERT_TRUE(folder.isValid()) << qPrintable(road.NodeMiss());
+    road.ClearShown();
+    ASSERT_TRUE(klrmytest::ChooseOnNode(road, tree, folder, QStringLiteral("New User Definable Function...")));
+    auto* editor = qobject_cast<TfrmObjectEditorBase*>(MdiWindowOf("TfrmEditUDF"));
+    ASSERT_NE(editor, nullptr) << qPrintable(road.ShownTexts().join(u'\n') + u'\n' + road.WindowBarCaptions().join(u','));
+    EXPECT_TRUE(road.ShownInMdiArea(editor));
+    QWidget* page = editor->findChild<QWidget*>(QStringLiteral("frmMySQLEditorUDFFrame"));
+    ASSERT_NE(page, nullptr) << "the module's UDF page";
+    ASSERT_TRUE(road.WaitFor([&] { return bool(road.ShownInMainWindow(page)); }, 5000));
+    // The name, the library and the return type, as a user gives them
+    ASSERT_TRUE(editor->cbObjects->isEditable());
+    road.ClickWidget(editor->cbObjects);
+    editor->cbObjects->lineEdit()->selectAll();
+    road.Type(editor->cbObjects, name);
+    auto* edLibrary = page->findChild<QLineEdit*>(QStringLiteral("edLibrary"));
+    auto* returns = page->findChild<QComboBox*>(QStringLiteral("cbReturnType"));
+    ASSERT_TRUE(edLibrary && returns);
+    ASSERT_TRUE(edLibrary->isEnabled());
+    road.ClickWidget(edLibrary);
+    road.Type(edLibrary, library);
+    const int integer = returns->findText(QStringLiteral("Integer"));
+    ASSERT_GE(integer, 0);
+    returns->setCurrentIndex(integer);
+    emit returns->activated(integer);
+    road.Settle(50);
+    const QString ddl = DDL(editor);
+    EXPECT_TRUE(ddl.contains(QStringLiteral("SONAME"), Qt::CaseInsensitive) && ddl.contains(library)) << qPrintable(ddl);
+    EXPECT_TRUE(ddl.contains(QStringLiteral("INTEGER"), Qt::CaseInsensitive)) << qPrintable(ddl);
+    QStringList asked;
+    AnswerEveryQuestionYes(&asked);
+    road.ClearShown();
+    ASSERT_TRUE(road.PressToolButton(editor, TMainRoad::SaveAction(editor)));
+    ASSERT_TRUE(road.WaitFor([&] { return !Told().isEmpty(); }, 10000)) << qPrintable(road.ShownTexts().join(u'\n'));
+    EXPECT_EQ(asked.size(), 1) << qPrintable(asked.join(u'\n'));
+    ASSERT_EQ(Told().size(), 1) << qPrintable(Told().join(u'\n'));
+    EXPECT_TRUE(Told().front().contains(QStringLiteral("Can't open shared library")) && Told().front().contains(library))
+        << qPrintable(Told().front());
+    // Nothing made on the server; the editor still holds what was typed
+    {
+        std::unique_ptr<TKLR_Cursor> q(admin->NewCursor(QStringLiteral("road")));
+        q->GetSQL().SetText(QStringLiteral("SELECT COUNT(*) FROM mysql.func WHERE name = '%1'").arg(name));
+        q->Open();
+        EXPECT_EQ(q->GetFieldAsString(0), "0");
+        q->Close();
+    }
+    ASSERT_TRUE(road.MdiWindows().contains(editor));
+    EXPECT_EQ(editor->cbObjects->currentText(), name);
+    EXPECT_EQ(edLibrary->text(), library);
+    EXPECT_EQ(returns->currentText(), "Integer");
+    road.Picture(QStringLiteral("mysql-road-udf-refused"));
+    road.KeepNothing();
+    road.CloseMdiWindow(editor);
 }

@@ -10,7 +10,7 @@
 #include "Editors/fEditSQL.h"
 #include "KlrMainRoad.h"
 #include "KlrTestSupport.h"
-#include "MySQLRoadConnect.h"
+#include "MySQLRoadSteps.h"
 #include "MySQLRoadDatabase.h"
 #include "fMain.h"
 #include "uKLR_StringList.h"
@@ -23,11 +23,10 @@ TEST_F(MainRoadTest, TheSQLEditorCompletesAMySQLTablesColumnsAfterItsAlias) {
     KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
     const QString db = QStringLiteral("klrtest_myinsight_road_%1").arg(QCoreApplication::applicationPid());
     const KMySQLRoadDatabase scratch(db, QStringLiteral("CHARACTER SET utf8mb4"));
-    for (const char* sql : {"CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(20)) ENGINE=InnoDB",
-                            "CREATE TABLE orders (id INT PRIMARY KEY, customer_id INT, amount DECIMAL(10,2), "
-                            "CONSTRAINT fk_customer FOREIGN KEY (customer_id) REFERENCES customers (id)) ENGINE=InnoDB",
-                            "CREATE TABLE `a``b` (quoted_col INT)"})
-        scratch.admin->ExecuteDirect(QStringLiteral("USE ") + scratch.Quoted() + QStringLiteral("; ") + QString::fromUtf8(sql));
+    scratch.Run({"CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(20)) ENGINE=InnoDB",
+                 "CREATE TABLE orders (id INT PRIMARY KEY, customer_id INT, amount DECIMAL(10,2), "
+                 "CONSTRAINT fk_customer FOREIGN KEY (customer_id) REFERENCES customers (id)) ENGINE=InnoDB",
+                 "CREATE TABLE `a``b` (quoted_col INT)"});
 
     ASSERT_NE(road.Start(), nullptr);
     const QString caption = QStringLiteral("MariaDB insight %1").arg(QCoreApplication::applicationPid());

@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "KlrMainRoad.h"
-#include "MySQLRoadConnect.h"
+#include "MySQLRoadSteps.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "fDatabaseNavigator.h"

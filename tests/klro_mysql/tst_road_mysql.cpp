@@ -34,7 +34,7 @@
 #include "KlrTcpRelay.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
-#include "MySQLRoadConnect.h"
+#include "MySQLRoadSteps.h"
 #include "MySQLRoadDatabase.h"
 #include "fDatabaseNavigator.h"
 #include "fIBSFrame.h"
@@ -68,7 +68,7 @@ protected:
     QTreeView* Connected(std::initializer_list<const char*> sql, const QString& user = klrtest::Env("KLR_TEST_MYSQL_USER"),
                          const QString& password = klrtest::Env("KLR_TEST_MYSQL_PASSWORD")) {
         scratch = std::make_unique<KMySQLRoadDatabase>(db, QStringLiteral("CHARACTER SET utf8mb4"));
-        for (const char* s : sql) scratch->admin->ExecuteDirect(QStringLiteral("USE ") + scratch->Quoted() + QStringLiteral("; ") + QString::fromUtf8(s));
+        scratch->Run(sql);
         check = klrmytest::NewServerConnection(db);
         check->Connect();
         if (!road.Start()) return nullptr;
@@ -84,13 +84,7 @@ protected:
         return tree;
     }
     // The captions below a folder of the schema, expanded first
-    QStringList Folder(QTreeView* tree, const QString& folder) {
-        const QModelIndex node = road.Node(tree, {schemaNode, folder});
-        if (!node.isValid()) return {QStringLiteral("<no folder ") + folder + u'>'};
-        road.Expand(tree, node);
-        road.Settle(20);
-        return TMainRoad::Children(tree, road.Node(tree, {schemaNode, folder}));
-    }
+    QStringList Folder(QTreeView* tree, const QString& folder) { return klrmytest::SchemaFolder(road, tree, schemaNode, folder); }
     // What the program showed as an error or a warning
     QStringList Errors() {
         QStringList out;

@@ -20,7 +20,7 @@
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
-#include "MySQLRoadConnect.h"
+#include "MySQLRoadSteps.h"
 #include "MySQLRoadDatabase.h"
 #include "fIBSFrame.h"
 #include "fMain.h"
@@ -52,14 +52,13 @@ TEST_F(MainRoadTest, TheMySQLPlanPageTheProcedureGeneratorAndTheRenameCommand) {
     KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
     const QString db = QStringLiteral("klrtest_mytools_road_%1").arg(QCoreApplication::applicationPid());
     const KMySQLRoadDatabase scratch(db, QStringLiteral("CHARACTER SET utf8mb4"));
-    for (const char* sql : {"CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(20)) ENGINE=InnoDB",
-                            "CREATE TABLE orders (id INT PRIMARY KEY, customer INT, KEY ix_customer (customer)) ENGINE=InnoDB",
-                            "CREATE TABLE items (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, `order` INT, what VARCHAR(20), "
-                            "KEY ix_order (`order`)) ENGINE=InnoDB",
-                            "CREATE TABLE `my table` (id INT)",
-                            "INSERT INTO customers VALUES (1, 'Zoë'), (2, 'Jürgen')", "INSERT INTO orders VALUES (10, 1), (11, 2)",
-                            "INSERT INTO items (`order`, what) VALUES (10, 'a'), (10, 'b'), (11, 'c')"})
-        scratch.admin->ExecuteDirect(QStringLiteral("USE ") + scratch.Quoted() + QStringLiteral("; ") + QString::fromUtf8(sql));
+    scratch.Run({"CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(20)) ENGINE=InnoDB",
+                 "CREATE TABLE orders (id INT PRIMARY KEY, customer INT, KEY ix_customer (customer)) ENGINE=InnoDB",
+                 "CREATE TABLE items (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, `order` INT, what VARCHAR(20), "
+                 "KEY ix_order (`order`)) ENGINE=InnoDB",
+                 "CREATE TABLE `my table` (id INT)",
+                 "INSERT INTO customers VALUES (1, 'Zoë'), (2, 'Jürgen')", "INSERT INTO orders VALUES (10, 1), (11, 2)",
+                 "INSERT INTO items (`order`, what) VALUES (10, 'a'), (10, 'b'), (11, 'c')"});
     std::unique_ptr<TKLR_Connection> check = klrmytest::NewServerConnection(db);
     check->Connect();
 
