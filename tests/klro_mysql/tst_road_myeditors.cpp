@@ -9,6 +9,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -523,4 +524,80 @@ TEST_F(MyEditorsRoad, ANewUDFWhoseLibraryTheServerCannotOpenShowsTheServersError
     road.Picture(QStringLiteral("mysql-road-udf-refused"));
     road.KeepNothing();
     road.CloseMdiWindow(editor);
+}
+
+// A stored table and its index, each opened by a double click in the navigator: a column added on
+// the table editor's fields page, the index made unique on its page in the index editor; each
+// shown on the DDL page, saved after its question and read back from the server
+TEST_F(MyEditorsRoad, ATableAndAnIndexOpenFromTheNavigatorAndAChangeIsSavedAndReadBack) {
+    QTreeView* tree = Connected({"CREATE TABLE t (id INT NOT NULL PRIMARY KEY, n INT, KEY ix_n (n)) ENGINE=InnoDB",
+                                 "INSERT INTO t VALUES (1, 1), (2, 2)"});
+    ASSERT_NE(tree, nullptr);
+    QStringList asked;
+    AnswerEveryQuestionYes(&asked);
+    const QString showCreate = QStringLiteral("SHOW CREATE TABLE `%1`.t").arg(db);
+
+    // The table: a column "note" VarChar(20) added with the fields page's toolbar button
+    EXPECT_TRUE(Folder(tree, QStringLiteral("Tables")).contains(QStringLiteral("t")));
+    road.ClearShown();
+    road.DoubleClick(tree, road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("t")}));
+    auto* table = qobject_cast<TfrmEditTable*>(MdiWindowOf("TfrmEditTable"));
+    ASSERT_NE(table, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join(u'\n'));
+    EXPECT_TRUE(road.ShownInMdiArea(table));
+    QWidget* fields = table->findChild<QWidget*>(QStringLiteral("frmMySQLEditorTableFrame"));
+    ASSERT_NE(fields, nullptr);
+    auto* grid = fields->findChild<QTableView*>(QStringLiteral("tsgFixed"));
+    ASSERT_NE(grid, nullptr);
+    QAbstractItemModel* model = grid->model();
+    ASSERT_TRUE(road.WaitFor([&] { return model->rowCount() == 2; }, 5000)) << model->rowCount();
+    ASSERT_TRUE(road.PressToolButton(table, QStringLiteral("aAddColumn")));
+    ASSERT_TRUE(road.WaitFor([&] { return model->rowCount() == 3; }, 5000));
+    ASSERT_TRUE(klrmytest::TypeIntoCell(road, grid, 2, 2, QStringLiteral("note")));
+    ASSERT_TRUE(model->setData(model->index(2, 3), QStringLiteral("VarChar")));
+    ASSERT_TRUE(model->setData(model->index(2, 4), QStringLiteral("20")));
+    const QString tableDDL = DDL(table);
+    // (the page shows the table's definition as it will be)
+    EXPECT_TRUE(tableDDL.contains(QStringLiteral("note VarChar(20)"))) << qPrintable(tableDDL);
+    road.ClearShown();
+    asked.clear();
+    ASSERT_TRUE(road.PressToolButton(table, QStringLiteral("aSave")));
+    ASSERT_TRUE(road.WaitFor([&] { return Field(showCreate, 1).contains(QStringLiteral("`note` varchar(20)")); }, 10000))
+        << qPrintable(Field(showCreate, 1) + u'\n' + road.ShownTexts().join(u'\n'));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Alter table t?")});
+    EXPECT_TRUE(Told().isEmpty()) << qPrintable(Told().join(u'\n'));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM `%1`.t").arg(db)), QStringList{QStringLiteral("2")}) << "the rows kept";
+    road.ClearShown();
+    road.CloseMdiWindow(table);
+    ASSERT_TRUE(road.WaitFor([&] { return road.MdiWindows().isEmpty(); }, 5000));
+    EXPECT_TRUE(Told().isEmpty()) << qPrintable(Told().join(u'\n'));
+
+    // The index: made unique on its page
+    EXPECT_TRUE(Folder(tree, QStringLiteral("Indices")).contains(QStringLiteral("t.ix_n")));
+    road.ClearShown();
+    road.DoubleClick(tree, road.Node(tree, {schemaNode, QStringLiteral("Indices"), QStringLiteral("t.ix_n")}));
+    QWidget* index = MdiWindowOf("TfrmEditIndex");
+    ASSERT_NE(index, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join(u'\n'));
+    EXPECT_TRUE(road.ShownInMdiArea(index));
+    QWidget* page = index->findChild<QWidget*>(QStringLiteral("frmMySQLEditorIndexFrame"));
+    ASSERT_NE(page, nullptr);
+    auto* unique = page->findChild<QCheckBox*>(QStringLiteral("cbUnique"));
+    ASSERT_NE(unique, nullptr);
+    ASSERT_TRUE(road.WaitFor([&] { return unique->isVisible() && unique->isEnabled(); }, 5000));
+    EXPECT_FALSE(unique->isChecked());
+    road.ClickWidget(unique);
+    ASSERT_TRUE(road.WaitFor([&] { return unique->isChecked(); }, 5000));
+    const QString indexDDL = DDL(index);
+    EXPECT_TRUE(indexDDL.contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive)) << qPrintable(indexDDL);
+    road.ClearShown();
+    asked.clear();
+    ASSERT_TRUE(road.PressToolButton(index, TMainRoad::SaveAction(index)));
+    ASSERT_TRUE(road.WaitFor([&] { return Field(showCreate, 1).contains(QStringLiteral("UNIQUE KEY `ix_n` (`n`)")); }, 10000))
+        << qPrintable(Field(showCreate, 1) + u'\n' + road.ShownTexts().join(u'\n') + QStringLiteral("\nasked: ") + asked.join(u'\n'));
+    EXPECT_EQ(asked.size(), 1) << qPrintable(asked.join(u'\n'));
+    EXPECT_TRUE(Told().isEmpty()) << qPrintable(Told().join(u'\n'));
+    EXPECT_THROW(check->ExecuteDirect(QStringLiteral("INSERT INTO `%1`.t (id, n) VALUES (3, 1)").arg(db)), Exception) << "unique on the server";
+    road.ClearShown();
+    road.CloseMdiWindow(index);
+    ASSERT_TRUE(road.WaitFor([&] { return road.MdiWindows().isEmpty(); }, 5000));
+    EXPECT_TRUE(Told().isEmpty()) << qPrintable(Told().join(u'\n'));
 }
