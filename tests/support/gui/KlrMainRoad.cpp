@@ -516,12 +516,23 @@ KPromptAnswer TMainRoad::Answer(const KPromptRequest& r) {
     KPromptAnswer a;
     a.result = r.defaultResult;
     a.value = r.value;
+    // The messages window with an error has its Continue button disabled: the user can only cancel
+    auto* messages = r.kind == KPromptRequest::Dialog ? qobject_cast<TfrmMessage*>(r.dialog) : nullptr;
+    const bool continueDisabled = messages && messages->btnContinue && !messages->btnContinue->isEnabled();
     for (auto it = m_responders.rbegin(); it != m_responders.rend(); ++it) {
         const TResponder responder = *it;  // a responder may add others
-        if (responder(r, a)) return a;
+        if (responder(r, a)) {
+            if (continueDisabled && a.result == mrOk) {
+                ADD_FAILURE() << "the road pressed Continue, which is disabled, on the messages window: "
+                              << shown.Text.toStdString();
+                a.result = mrCancel;
+            }
+            return a;
+        }
     }
-    // A dialog the test did not script is cancelled, but for the messages window
-    if (r.kind == KPromptRequest::Dialog && !qobject_cast<TfrmMessage*>(r.dialog)) a.result = mrCancel;
+    // A dialog the test did not script is cancelled, and so is the messages window whose
+    // Continue the user cannot press; otherwise the messages window is continued
+    if (r.kind == KPromptRequest::Dialog && (!messages || continueDisabled)) a.result = mrCancel;
     return a;
 }
 
