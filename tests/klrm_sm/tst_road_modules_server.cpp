@@ -35,10 +35,8 @@
 #include "RoundTripPair.h"
 #include "fDatabaseNavigator.h"
 #include "fMain.h"
-#include "uKLR_DB.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_Session.h"
-#include "uKLR_Statement.h"
 #include "uServerProjectManager.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -147,6 +145,36 @@ protected:
             return true;
         });
     }
+    // Answers the next quick compare as a user fills it: `more` checks further items, the test
+    // server's database `alias` is the target, Compare! runs it; `checked` gets the items checked
+    void ScriptQuickCompare(bool& compared, QStringList& checked, const QString& alias, const QString& picture,
+                            const std::function<void(QListWidget*)>& more = nullptr) {
+        road.Respond([this, &compared, &checked, alias, picture, more](const KPromptRequest& r, KPromptAnswer& a) {
+            if (compared || r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmSchemaCompareQuick")) return false;
+            compared = true;
+            QDialog* d = r.dialog;
+            d->show();
+            road.WaitFor([d] { return d->isVisible(); });
+            if (auto* list = d->findChild<QListWidget*>(QStringLiteral("lbItems"))) {
+                if (more) more(list);
+                for (int i = 0; i < list->count(); ++i)
+                    if (list->item(i)->checkState() == Qt::Checked) checked << list->item(i)->text();
+            }
+            auto* servers = d->findChild<QComboBox*>(QStringLiteral("cbTargetServer"));
+            auto* databases = d->findChild<QComboBox*>(QStringLiteral("cbTargetDatabase"));
+            servers->setCurrentIndex(servers->findText(TMainRoad::TestServerCaption(), Qt::MatchStartsWith));
+            databases->setCurrentIndex(databases->findText(alias));
+            if (!picture.isEmpty()) road.Picture(picture);
+            // the compare closes and frees the dialog, maybe while the click's events still run
+            QPointer<QDialog> alive(d);
+            bool accepted = false;
+            QObject::connect(d, &QDialog::accepted, [&accepted] { accepted = true; });
+            road.ClickWidget(d->findChild<QPushButton*>(QStringLiteral("btnCompare")));
+            a.result = accepted ? mrOk : mrCancel;
+            if (alive && alive->isVisible()) alive->reject();
+            return true;
+        });
+    }
     // An empty database on the test server, registered through the server's popup
     bool MakeAndRegister(const QString& file, const QString& alias, std::unique_ptr<TKLR_Connection>& into,
                          const std::function<void(TKLR_Connection*)>& fill = nullptr,
@@ -215,29 +243,7 @@ TEST_F(RoadSchemaToolsServer, TheMigrationWizardFromTheToolsMenuCreatesTheSample
     ASSERT_TRUE(table.isValid()) << qPrintable(road.NodeMiss());
     bool compared = false;
     QStringList checked;
-    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
-        if (compared || r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmSchemaCompareQuick")) return false;
-        compared = true;
-        QDialog* d = r.dialog;
-        d->show();
-        road.WaitFor([d] { return d->isVisible(); });
-        if (auto* list = d->findChild<QListWidget*>(QStringLiteral("lbItems")))
-            for (int i = 0; i < list->count(); ++i)
-                if (list->item(i)->checkState() == Qt::Checked) checked << list->item(i)->text();
-        auto* servers = d->findChild<QComboBox*>(QStringLiteral("cbTargetServer"));
-        auto* databases = d->findChild<QComboBox*>(QStringLiteral("cbTargetDatabase"));
-        servers->setCurrentIndex(servers->findText(TMainRoad::TestServerCaption(), Qt::MatchStartsWith));
-        databases->setCurrentIndex(databases->findText(alias));
-        road.Picture(QStringLiteral("quick-compare-chosen"));
-        // the compare closes and frees the dialog, maybe while the click's events still run
-        QPointer<QDialog> alive(d);
-        bool accepted = false;
-        QObject::connect(d, &QDialog::accepted, [&accepted] { accepted = true; });
-        road.ClickWidget(d->findChild<QPushButton*>(QStringLiteral("btnCompare")));
-        a.result = accepted ? mrOk : mrCancel;
-        if (alive && alive->isVisible()) alive->reject();
-        return true;
-    });
+    ScriptQuickCompare(compared, checked, alias, QStringLiteral("quick-compare-chosen"));
     QMenu* popup = road.RightClick(tree, table);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(road.Choose(popup, QStringLiteral("Compare...")));
@@ -309,22 +315,6 @@ TEST_F(RoadSchemaToolsServer, TheMigrationWizardFromTheToolsMenuCreatesTheSample
 // The older's extract then shows both tables as the newer's does.
 
 namespace {
-
-// One statement on a connection, committed
-void RunSql(TKLR_Connection* c, const QString& sql) {
-    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(c, true));
-    std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
-    st->SetTransaction(tr.get());
-    st->GetSQL().SetText(sql);
-    tr->StartTransaction();
-    try {
-        st->Execute();
-        tr->Commit();
-    } catch (...) {
-        if (tr->GetInTransaction()) tr->Rollback();
-        throw;
-    }
-}
 
 // A table of both databases named with a double quote and non-ASCII letters, and its change in
 // the newer (a column so named too)
@@ -398,11 +388,11 @@ TEST_F(RoadSchemaToolsServer, TheQuickCompareScriptCollectedIntoTheSQLEditorAndR
     auto fill = [](bool newer) {
         return [newer](TKLR_Connection* c) {
             klrfbtest::RunCatalogueFixture(c);
-            for (const QString& sql : smtest::RoundTripBoth()) RunSql(c, sql);
-            RunSql(c, QString::fromUtf8(kDoorTable));
+            for (const QString& sql : smtest::RoundTripBoth()) klrfbtest::Execute(c, sql);
+            klrfbtest::Execute(c, QString::fromUtf8(kDoorTable));
             if (!newer) return;
-            for (const QString& sql : smtest::RoundTripNewer(true)) RunSql(c, sql);
-            RunSql(c, QString::fromUtf8(kDoorChange));
+            for (const QString& sql : smtest::RoundTripNewer(true)) klrfbtest::Execute(c, sql);
+            klrfbtest::Execute(c, QString::fromUtf8(kDoorChange));
         };
     };
     ASSERT_TRUE(MakeAndRegister(newerFile, newerAlias, target, fill(true))) << qPrintable(road.ShownTexts().join(u'\n'));
@@ -426,29 +416,10 @@ TEST_F(RoadSchemaToolsServer, TheQuickCompareScriptCollectedIntoTheSQLEditorAndR
     // "Compare..." on CUSTOMER; the door table checked too, the older chosen, Compare!
     bool compared = false, doorChecked = false;
     QStringList checked;
-    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
-        if (compared || r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmSchemaCompareQuick")) return false;
-        compared = true;
-        QDialog* d = r.dialog;
-        d->show();
-        road.WaitFor([d] { return d->isVisible(); });
-        auto* list = d->findChild<QListWidget*>(QStringLiteral("lbItems"));
+    ScriptQuickCompare(compared, checked, olderAlias, QString(), [&](QListWidget* list) {
         const QList<QListWidgetItem*> doors = list->findItems(DoorName(), Qt::MatchExactly);
         if (!doors.isEmpty()) CheckItem(road, list, doors.first());
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->checkState() == Qt::Checked) checked << list->item(i)->text();
         doorChecked = !doors.isEmpty() && doors.first()->checkState() == Qt::Checked;
-        auto* servers = d->findChild<QComboBox*>(QStringLiteral("cbTargetServer"));
-        auto* databases = d->findChild<QComboBox*>(QStringLiteral("cbTargetDatabase"));
-        servers->setCurrentIndex(servers->findText(TMainRoad::TestServerCaption(), Qt::MatchStartsWith));
-        databases->setCurrentIndex(databases->findText(olderAlias));
-        QPointer<QDialog> alive(d);
-        bool accepted = false;
-        QObject::connect(d, &QDialog::accepted, [&accepted] { accepted = true; });
-        road.ClickWidget(d->findChild<QPushButton*>(QStringLiteral("btnCompare")));
-        a.result = accepted ? mrOk : mrCancel;
-        if (alive && alive->isVisible()) alive->reject();
-        return true;
     });
     QMenu* popup = road.RightClick(tree, customer);
     ASSERT_NE(popup, nullptr);
