@@ -14,6 +14,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QTableView>
@@ -86,7 +87,7 @@ protected:
         MainRoadTest::TearDown();
     }
     QModelIndex ProcedureNode(const QString& name) {
-        return road.Node(tree, {QStringLiteral("Schema: ") + db, QStringLiteral("Procedures"), name});
+        return road.Node(tree, {QStringLiteral("Schema: ") + db, QStringLiteral("Stored Procedures"), name});
     }
     // The procedure's editor opened by a double click on its node
     TfrmEditProcedure* OpenFromNavigator(const QString& name) {
@@ -146,12 +147,21 @@ TEST_F(MyRoutineDetailsRoad, ParametersDraggedFromTheDescribeCompanionOntoTheFro
     const QModelIndex node = ProcedureNode(QStringLiteral("p_src"));
     ASSERT_TRUE(node.isValid()) << qPrintable(road.NodeMiss());
     road.Click(tree, node);
-    road.Key(tree, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(road.Main()->DescribeLookupText(), "p_src");
+    // Edit, Lookup in Describe Companion
+    QMenuBar* bar = road.Main()->menuBar();
+    QMenu* edit = road.Main()->miEdit;
+    ASSERT_TRUE(bar && edit);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(edit->menuAction()).center());
+    ASSERT_TRUE(road.WaitFor([&] { return edit->isVisible(); }, 5000));
+    ASSERT_TRUE(road.Choose(edit, QStringLiteral("Lookup in Describe Companion"))) << qPrintable(TMainRoad::Items(edit).join(u','));
     TfrmDescribeFrame* pane = nullptr;
     ASSERT_TRUE(road.WaitFor([&] {
         pane = TfrmDescribeFrame::Existing();
         return pane && pane->isVisible() && pane->ShownObject() && pane->lvColumns->topLevelItemCount() == 2;
-    }, 10000)) << "the companion shows p_src's parameters";
+    }, 10000)) << "the companion shows p_src's parameters: " << (pane ? int(pane->isVisible()) : -1) << " "
+                << (pane && pane->ShownObject() ? qPrintable(pane->ShownObject()->GetName()) : "-") << " "
+                << (pane ? pane->lvColumns->topLevelItemCount() : -1);
     ASSERT_TRUE(road.ShownInMainWindow(pane));
     // Both rows selected as a user selects them: a click, then a click with Ctrl
     QTreeWidget* rows = pane->lvColumns;
@@ -236,7 +246,7 @@ TEST_F(MyRoutineDetailsRoad, ParametersDraggedFromTheDescribeCompanionOntoTheFro
     ASSERT_NE(memo, nullptr);
     road.ClickWidget(memo);
     road.Key(memo, Qt::Key_A, Qt::ControlModifier);
-    road.Type(memo, QStringLiteral("SET c = n;"));
+    road.Type(memo, QStringLiteral("SET c = ") + n + u';');
     memo->FlushTextChanged();
     QTabWidget* pages = TMainRoad::EditorPages(editor);
     ASSERT_NE(pages, nullptr);
@@ -329,7 +339,9 @@ TEST_F(MyRoutineDetailsRoad, TheUDFPageWritesItsLibraryReturnTypeAndKindIntoTheS
         ASSERT_TRUE(road.WaitFor([&] { return box->view()->isVisible(); }, 5000));
         const int row = box->findText(text);
         ASSERT_GE(row, 0) << qPrintable(text);
-        road.Click(box->view(), box->view()->model()->index(row, 0));
+        // the row picked with the keys in the open list
+        box->view()->setCurrentIndex(box->view()->model()->index(row, 0));
+        road.Key(box->view(), Qt::Key_Return);
         ASSERT_TRUE(road.WaitFor([&] { return !box->view()->isVisible(); }, 5000));
         EXPECT_EQ(box->currentText(), text);
     };
