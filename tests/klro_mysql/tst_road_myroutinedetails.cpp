@@ -220,16 +220,25 @@ TEST_F(MyRoutineDetailsRoad, ParametersDraggedFromTheDescribeCompanionOntoTheFro
     road.Click(frozen, type);
     QComboBox* box = nullptr;
     ASSERT_TRUE(road.WaitFor([&] { return (box = qobject_cast<QComboBox*>(frozen->indexWidget(type))) != nullptr; }, 5000));
-    box->showPopup();
+    road.ClickWidget(box);
     ASSERT_TRUE(road.WaitFor([&] { return box->view()->isVisible(); }, 5000));
     road.Picture(QStringLiteral("mysql-procedure-direction"));
-    box->hidePopup();
-    box->setCurrentIndex(box->findText(QStringLiteral("INOUT")));
-    emit box->activated(box->currentIndex());
+    // INOUT picked with the keys in the open list
+    const int inout = box->findText(QStringLiteral("INOUT"));
+    ASSERT_GE(inout, 0);
+    box->view()->setCurrentIndex(box->view()->model()->index(inout, 0));
+    road.Key(box->view(), Qt::Key_Return);
+    ASSERT_TRUE(road.WaitFor([&] { return !box->view()->isVisible(); }, 5000));
     EXPECT_EQ(m->index(1, 1).data().toString(), "INOUT");
 
-    // Scrolled sideways to its last column, the grid keeps number, direction and name in place
+    // Narrowed and scrolled sideways to its last column, the grid keeps number, direction and
+    // name in place
+    auto* inner = page->findChild<QSplitter*>(QStringLiteral("splParamsInner"));
+    ASSERT_NE(inner, nullptr);
+    DragHandle(inner, -(grid->width() - grid->FrozenWidth() - 120));
+    road.Settle(50);
     QScrollBar* sideways = grid->horizontalScrollBar();
+    EXPECT_GT(sideways->maximum(), 0);
     grid->setFocus();
     grid->setCurrentIndex(m->index(2, 5));
     if (sideways->maximum() > 0) {
@@ -237,7 +246,8 @@ TEST_F(MyRoutineDetailsRoad, ParametersDraggedFromTheDescribeCompanionOntoTheFro
         road.Settle(50);
         EXPECT_EQ(frozen->geometry().left(), grid->viewport()->geometry().left());
         EXPECT_TRUE(frozen->visualRect(m->index(2, 2)).isValid());
-        EXPECT_GE(grid->visualRect(m->index(2, 5)).left(), grid->FrozenWidth());
+        EXPECT_EQ(frozen->visualRect(m->index(2, 2)).left(), grid->columnWidth(0) + grid->columnWidth(1));
+        EXPECT_LT(grid->visualRect(m->index(2, 0)).left(), 0) << "the grid's own copy went left";
         road.Picture(QStringLiteral("mysql-procedure-scrolled"));
     }
 

@@ -1,6 +1,7 @@
 #include "uMySQLRoutinePage.h"
 
 #include <QtCore/QEvent>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -140,6 +141,8 @@ public:
             box->setObjectName(QStringLiteral("cbDirection"));
             for (int t : {int(rptIn), int(rptOut), int(rptInOut)})
                 box->addItem(DirectionIcon(t), QString::fromLatin1(PARAMETERTYPE_STR[size_t(t)]), QString::fromLatin1(kDirectionImages[t]));
+            // the open list shows "INOUT" whole, however narrow the column
+            box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + box->iconSize().width() + 16);
             Commit(box);
             return box;
         }
