@@ -43,6 +43,7 @@
 #include "uMySQLSchema.h"
 #include "uMySQLSourcePages.h"
 #include "uMySQLTrigger.h"
+#include "uMySQLTable.h"
 #include "uEditorDropTexts.h"
 #include "uObjectTemplates.h"
 #include "uRoutineParamGrid.h"
@@ -455,6 +456,20 @@ TEST_F(MyRoutinePages, TheProcedurePageEditsDirectionsAddsDeletesAndMovesParamet
     EXPECT_EQ(fresh->GetSQLSecurity(), rsecInvoker);
     page->chkDeterministic->setChecked(true);
     EXPECT_TRUE(fresh->GetDeterministic());
+
+    // A new function's page sets nothing: the fresh function's own indication shows
+    auto* freshFunction = new TMySQLStoredFunction;
+    owned.push_back(freshFunction);
+    freshFunction->SetSchema(schema);
+    freshFunction->New();
+    const TKLR_RoutineSQLIndication own = freshFunction->GetSQLIndication();
+    std::unique_ptr<TfrmMySQLEditorFunctionFrame> fnPage(
+        KLR_CreateForm<TfrmMySQLEditorFunctionFrame>(nullptr, static_cast<IKLR_Schema*>(schema)));
+    fnPage->AttachObject(static_cast<IKLR_StoredFunction*>(freshFunction));
+    fnPage->ObjectToGUI();
+    EXPECT_EQ(freshFunction->GetSQLIndication(), own);
+    EXPECT_EQ(fnPage->cbSQLIndication->currentText(), "Contains SQL");
+    fnPage->AttachObject(nullptr);
 }
 
 TEST_F(MyRoutinePages, TheViewPageAddsAfterTheCurrentRowMovesAndDeletesColumns) {
@@ -765,6 +780,36 @@ TEST_F(MyRoutinePages, ColumnsAndRoutineParametersDroppedFromTheObjectListBecome
     EXPECT_TRUE(SendDrag(page->grdParameters->viewport(), tables.get()));
     EXPECT_EQ(proc->GetParamCount(), 4);
     EXPECT_EQ(prompter.Count(), 0);
+
+    // A table node of the navigator's tree: one IN parameter per column, in the table's order
+    auto* table = new TMySQLTable;
+    owned.push_back(table);
+    table->Loading();
+    table->GetColumns();
+    table->SetSchema(schema);
+    table->SetName(QStringLiteral("t_items"));
+    for (const auto& [name, type] : {std::pair{"id", "int(11)"}, std::pair{"amount", "decimal(12,4)"}}) {
+        auto* c = new TMySQLColumn;
+        c->Loading();
+        c->SetRelation(table);
+        c->SetName(QLatin1String(name));
+        c->ParseTypeText(QLatin1String(type));
+        c->Loaded();
+        table->AddColumn(c);
+    }
+    table->Loaded();
+    TEditorDragMimeData tree;
+    tree.SourceTag = KLR_DRAGSOURCE_NAVIGATOR;
+    tree.HasNode = true;
+    tree.Node.Name = QStringLiteral("t_items");
+    tree.Node.Object = static_cast<IKLR_Relation*>(table);
+    ASSERT_TRUE(SendDrag(page->grdParameters->viewport(), &tree));
+    ASSERT_EQ(proc->GetParamCount(), 6);
+    EXPECT_EQ(proc->GetParameter(4)->GetName(), GetNewParameterName(schema, QStringLiteral("id"), rptIn));
+    EXPECT_EQ(proc->GetParameter(5)->GetName(), GetNewParameterName(schema, QStringLiteral("amount"), rptIn));
+    EXPECT_EQ(proc->GetParameter(5)->GetParameterType(), rptIn);
+    EXPECT_EQ(proc->GetParameter(5)->GetLength(), "12");
+    EXPECT_EQ(proc->GetParameter(5)->GetScale(), "4");
 
     // "Insert as Variables" on the source pane takes the same rows: one declaration each
     page->SourceLink()->ChooseDropAction = [](const QPoint&) { return TSourceDropAction::Variables; };
