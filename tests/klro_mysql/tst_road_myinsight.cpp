@@ -10,6 +10,7 @@
 #include "Editors/fEditSQL.h"
 #include "KlrMainRoad.h"
 #include "KlrTestSupport.h"
+#include "MySQLRoadConnect.h"
 #include "MySQLRoadDatabase.h"
 #include "fMain.h"
 #include "uKLR_StringList.h"
@@ -30,22 +31,8 @@ TEST_F(MainRoadTest, TheSQLEditorCompletesAMySQLTablesColumnsAfterItsAlias) {
 
     ASSERT_NE(road.Start(), nullptr);
     road.DesktopRoom();
-    const QString caption = QStringLiteral("MariaDB insight %1").arg(QCoreApplication::applicationPid());
-    KStringList attributes;
-    attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
-    TKLR_ServerRegistration* registration = ServerProjectManager()->CreateNewServerProject(
-        klrtest::Env("KLR_TEST_MYSQL_HOST"), caption, klrtest::Env("KLR_TEST_MYSQL_USER"), klrtest::Env("KLR_TEST_MYSQL_PASSWORD"),
-        ctMySQL, attributes);
-    ASSERT_NE(registration, nullptr);
-    ServerProjectManager()->AfterServerRegistration(registration);
-    QTreeView* em = road.EnterpriseManagerTree();
-    ASSERT_NE(em, nullptr);
-    const QModelIndex mine = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db});
-    ASSERT_TRUE(mine.isValid()) << qPrintable(road.NodeMiss());
-    QMenu* popup = road.RightClick(em, mine);
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Connect")));
-    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr; })) << qPrintable(road.ShownTexts().join('\n'));
+    ASSERT_NE(klrmyroad::ConnectFromEnterpriseManager(road, QStringLiteral("MariaDB insight %1").arg(QCoreApplication::applicationPid()), db),
+              nullptr);
 
     road.KeepNothing();
     TfrmEditSQL* w = road.OpenSQLEditor();

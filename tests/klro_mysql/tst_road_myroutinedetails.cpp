@@ -30,6 +30,7 @@
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
+#include "MySQLRoadConnect.h"
 #include "MySQLRoadDatabase.h"
 #include "fDescribeFrame.h"
 #include "fMain.h"
@@ -59,23 +60,7 @@ protected:
         connection->ExecuteDirect(QStringLiteral("CREATE PROCEDURE p_src(IN n SMALLINT, OUT note VARCHAR(30)) SET note = 'x'"));
         ASSERT_NE(road.Start(), nullptr);
         road.DesktopRoom();
-        const QString caption = QStringLiteral("MariaDB details %1").arg(QCoreApplication::applicationPid());
-        KStringList attributes;
-        attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
-        TKLR_ServerRegistration* registration = ServerProjectManager()->CreateNewServerProject(
-            klrtest::Env("KLR_TEST_MYSQL_HOST"), caption, klrtest::Env("KLR_TEST_MYSQL_USER"),
-            klrtest::Env("KLR_TEST_MYSQL_PASSWORD"), ctMySQL, attributes);
-        ASSERT_NE(registration, nullptr);
-        ServerProjectManager()->AfterServerRegistration(registration);
-        QTreeView* em = road.EnterpriseManagerTree();
-        ASSERT_NE(em, nullptr);
-        const QModelIndex mine = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db});
-        ASSERT_TRUE(mine.isValid()) << qPrintable(road.NodeMiss());
-        QMenu* popup = road.RightClick(em, mine);
-        ASSERT_NE(popup, nullptr);
-        ASSERT_TRUE(road.Choose(popup, QStringLiteral("Connect")));
-        ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr; })) << qPrintable(road.ShownTexts().join('\n'));
-        tree = road.NavigatorTree();
+        tree = klrmyroad::ConnectFromEnterpriseManager(road, QStringLiteral("MariaDB details %1").arg(QCoreApplication::applicationPid()), db);
         ASSERT_NE(tree, nullptr);
     }
     void TearDown() override {

@@ -138,6 +138,7 @@ TEST_F(MyRoutinePagesRoad, AProcedureAFunctionAndAViewAreMadeOnTheirPagesSavedAn
     KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
     const QString db = QStringLiteral("klrtest_myroadroutines_%1").arg(QCoreApplication::applicationPid());
     ASSERT_NE(road.Start(), nullptr);
+    road.DesktopRoom();
     const KMySQLRoadDatabase scratch(db, QStringLiteral("CHARACTER SET utf8mb4"));
     {
         auto c = klrmytest::NewServerConnection(db);
