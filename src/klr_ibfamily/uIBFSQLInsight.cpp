@@ -72,27 +72,14 @@ void TIBFSQLInsight::ColumnList(TRequest& r) {
         items.CustomSort(SQLInsightResultSort);
     }
 
-    AliasList()->Clear();
     // The scan reads the statement at the caret: in a routine from the nearest ";" or "BEGIN",
     // in a script from the nearest ";", so that another statement's tables are not offered
-    int start = 0;
-    for (int i = r.Index; i >= 0; --i)
-        if (TokenIs((*r.Tokens)[i], ";") || (r.Object && TokenIs((*r.Tokens)[i], "BEGIN"))) {
-            start = i;
-            break;
-        }
-    ScanAliases(*r.Tokens, start, StandardAliasScanWords(), kIdentifierQuotes);
-    if (AliasList()->Count() == 0) return;
-
     const bool afterClause = r.AfterAny(kClauseWords);
     const bool beforeClause = !m_rules.ClauseBounds || r.BeforeAny(kClauseWords, true);
     const bool joins = r.After("JOIN") && beforeClause && r.CaretOrPrevious(kJoinWords) && !afterClause;
-    // no relation of the list is known: the prefilter stays as it is
-    if (!AddAliasColumns(r.Schema, joins, items, kIdentifierQuotes)) return;
-
     QStringList previousWords = kSelectListWords + kConditionWords;
     previousWords << QStringLiteral("ON");
-    SetColumnPreFilter(r.Caret, r.Previous, previousWords, *r.PreFilter, *r.PreFilterPos);
+    AliasColumnsThenPrefilter(r, r.Object != nullptr, joins, kIdentifierQuotes, previousWords);
 }
 
 void TIBFSQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStringList& lines, TSQLInsightItems& items,

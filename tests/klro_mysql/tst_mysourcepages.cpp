@@ -43,6 +43,13 @@
 #include "uMySQLSchema.h"
 #include "uMySQLSourcePages.h"
 #include "uMySQLTrigger.h"
+#include "uMySQLTable.h"
+#include "uEditorDropTexts.h"
+#include "uObjectTemplates.h"
+#include "uRoutineParamGrid.h"
+#include "uSourceMemoLink.h"
+#include <QtGui/QDrag>
+#include <QtWidgets/QScrollBar>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -271,6 +278,8 @@ class MyRoutinePages : public WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
+        // (the names of dropped parameters and variables come from the templates' settings)
+        settings->Declare(ObjectTemplateSettings(1000));
         schema = new TMySQLSchema;
         schema->Version = klrmy::v40x;
     }
@@ -447,6 +456,20 @@ TEST_F(MyRoutinePages, TheProcedurePageEditsDirectionsAddsDeletesAndMovesParamet
     EXPECT_EQ(fresh->GetSQLSecurity(), rsecInvoker);
     page->chkDeterministic->setChecked(true);
     EXPECT_TRUE(fresh->GetDeterministic());
+
+    // A new function's page sets nothing: the fresh function's own indication shows
+    auto* freshFunction = new TMySQLStoredFunction;
+    owned.push_back(freshFunction);
+    freshFunction->SetSchema(schema);
+    freshFunction->New();
+    const TKLR_RoutineSQLIndication own = freshFunction->GetSQLIndication();
+    std::unique_ptr<TfrmMySQLEditorFunctionFrame> fnPage(
+        KLR_CreateForm<TfrmMySQLEditorFunctionFrame>(nullptr, static_cast<IKLR_Schema*>(schema)));
+    fnPage->AttachObject(static_cast<IKLR_StoredFunction*>(freshFunction));
+    fnPage->ObjectToGUI();
+    EXPECT_EQ(freshFunction->GetSQLIndication(), own);
+    EXPECT_EQ(fnPage->cbSQLIndication->currentText(), "Contains SQL");
+    fnPage->AttachObject(nullptr);
 }
 
 TEST_F(MyRoutinePages, TheViewPageAddsAfterTheCurrentRowMovesAndDeletesColumns) {
@@ -583,4 +606,262 @@ TEST_F(MyRoutinePages, UnderTheUpperCaseOptionATypedColumnNameIsStoredInUpperCas
         page->grdColumns->itemDelegate()->setModelData(edit, page->ColumnModel, name);
         EXPECT_EQ(column->GetName(), upper ? "ABC" : "abc") << option;
     }
+}
+
+// ---- the parameter grid's frozen columns, drops from the object list, the remembered sizes
+
+namespace {
+
+// A drag of an object list's rows as the list starts it: the captions and beside them the objects
+std::unique_ptr<TEditorDragMimeData> ListRows(const std::vector<IKLR_BaseInterface*>& objects) {
+    auto rows = std::make_unique<TEditorDragMimeData>();
+    rows->SourceTag = KLR_DRAGSOURCE_OBJECTLIST;
+    for (IKLR_BaseInterface* o : objects) rows->Captions << o->GetName();
+    rows->Objects = objects;
+    return rows;
+}
+
+bool SendDrag(QWidget* viewport, QMimeData* data) {
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    return true;
+}
+
+}  // namespace
+
+TEST_F(MyRoutinePages, TheNumberDirectionAndNameStayInPlaceWhileTheGridScrollsSidewaysAndAreEditedWhereTheyShow) {
+    auto* proc = Stored<TMySQLStoredProcedure>(QStringLiteral("p_wide"), {QStringLiteral("IN a INT"), QStringLiteral("OUT b DECIMAL(10,2)")},
+                                               QStringLiteral("BEGIN END"));
+    std::unique_ptr<TfrmMySQLEditorProcedureFrame> page(
+        KLR_CreateForm<TfrmMySQLEditorProcedureFrame>(nullptr, static_cast<IKLR_Schema*>(schema)));
+    page->AttachObject(static_cast<IKLR_StoredProcedure*>(proc));
+    page->ObjectToGUI();
+    page->EnableGUI();
+    page->resize(340, 400);
+    page->show();
+    QCoreApplication::processEvents();
+    TRoutineParamGrid* grid = page->grdParameters;
+    QTableView* frozen = grid->FrozenView();
+    TMySQLRoutineParamModel* m = page->ParamModel;
+    ASSERT_EQ(grid->FrozenColumns(), 3);
+    ASSERT_TRUE(frozen->isVisible());
+    for (int c = 0; c < m->columnCount(); ++c) EXPECT_EQ(frozen->isColumnHidden(c), c >= 3) << c;
+    EXPECT_EQ(frozen->geometry().left(), grid->viewport()->geometry().left());
+    EXPECT_EQ(frozen->width(), grid->FrozenWidth());
+    EXPECT_EQ(grid->FrozenWidth(), grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2));
+    QScrollBar* sideways = grid->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0) << "the page is narrower than the grid's columns";
+
+    // The scale cell made current: the grid scrolls, the cell is not under the frozen columns,
+    // which stay where they were
+    const int nameLeft = frozen->visualRect(m->index(0, TMySQLRoutineParamModel::colName)).left();
+    grid->setCurrentIndex(m->index(1, TMySQLRoutineParamModel::colScale));
+    EXPECT_GT(sideways->value(), 0);
+    EXPECT_GE(grid->visualRect(m->index(1, TMySQLRoutineParamModel::colScale)).left(), grid->FrozenWidth());
+    EXPECT_EQ(frozen->visualRect(m->index(0, TMySQLRoutineParamModel::colName)).left(), nameLeft);
+    EXPECT_LT(grid->visualRect(m->index(0, TMySQLRoutineParamModel::colNumber)).left(), 0) << "the grid's own copy scrolled away";
+    // The datatype cell scrolled under the frozen ones comes out again when made current
+    sideways->setValue(sideways->maximum());
+    grid->setCurrentIndex(m->index(0, TMySQLRoutineParamModel::colDatatype));
+    EXPECT_EQ(grid->visualRect(m->index(0, TMySQLRoutineParamModel::colDatatype)).left(), grid->FrozenWidth());
+    // A frozen cell made current scrolls nothing sideways; the selection is the same row in both
+    const int scrolled = sideways->value();
+    grid->setCurrentIndex(m->index(1, TMySQLRoutineParamModel::colName));
+    EXPECT_EQ(sideways->value(), scrolled);
+    EXPECT_EQ(frozen->selectionModel(), grid->selectionModel());
+    EXPECT_EQ(frozen->currentIndex(), m->index(1, TMySQLRoutineParamModel::colName));
+
+    // The name edited where it shows (the cell's editor opens as it becomes current): the editor
+    // is the frozen view's, the grid opens none of its own, and the text reaches the parameter
+    // when the edit ends
+    const QModelIndex name = m->index(1, TMySQLRoutineParamModel::colName);
+    auto* editor = qobject_cast<QLineEdit*>(frozen->indexWidget(name));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(grid->indexWidget(name), nullptr);
+    int shown = 0;
+    for (QLineEdit* e : grid->findChildren<QLineEdit*>()) shown += e->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 1) << "one editor in all";
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->maxLength(), 64);
+    editor->setText(QStringLiteral("b_total"));
+    page->BeforeSave();
+    EXPECT_EQ(proc->GetParameter(1)->GetName(), "b_total");
+    // The direction drop-down opens there too, with its three rows and their pictures' names
+    const QModelIndex type = m->index(1, TMySQLRoutineParamModel::colType);
+    grid->setCurrentIndex(type);
+    auto* box = qobject_cast<QComboBox*>(frozen->indexWidget(type));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 3);
+    EXPECT_EQ(box->currentText(), "OUT");
+    EXPECT_EQ(box->itemData(2).toString(), "klr_inout");
+    box->setCurrentIndex(2);
+    emit box->activated(2);
+    EXPECT_EQ(proc->GetParameter(1)->GetParameterType(), rptInOut);
+    page->BeforeSave();
+    // Where a key opens the editor (the family's grids): a key typed on a frozen cell of the grid
+    // opens the frozen view's editor with the key in it
+    grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    grid->setFocus();
+    grid->setCurrentIndex(m->index(0, TMySQLRoutineParamModel::colName));
+    EXPECT_EQ(frozen->indexWidget(m->index(0, TMySQLRoutineParamModel::colName)), nullptr);
+    QTest::keyClick(grid, Qt::Key_Z);
+    auto* typed = qobject_cast<QLineEdit*>(frozen->indexWidget(m->index(0, TMySQLRoutineParamModel::colName)));
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->text(), "z");
+    page->BeforeSave();
+    EXPECT_EQ(proc->GetParameter(0)->GetName(), "z");
+
+    // A drag over the frozen columns reaches the page as one over the grid
+    auto* column = new TMySQLColumn;
+    owned.push_back(column);
+    column->SetName(QStringLiteral("qty"));
+    column->SetDatatype(dtInt32);
+    auto rows = ListRows({static_cast<IKLR_Column*>(column)});
+    ASSERT_TRUE(SendDrag(frozen->viewport(), rows.get()));
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(proc->GetParameter(2)->GetName(), GetNewParameterName(schema, QStringLiteral("qty"), rptIn));
+    page->AttachObject(nullptr);
+    EXPECT_FALSE(SendDrag(frozen->viewport(), rows.get())) << "nothing attached: refused";
+}
+
+TEST_F(MyRoutinePages, ColumnsAndRoutineParametersDroppedFromTheObjectListBecomeInParametersInTheirOrder) {
+    auto* proc = Stored<TMySQLStoredProcedure>(QStringLiteral("p_target"), {}, QStringLiteral("BEGIN\r\nEND"));
+    auto* other = Stored<TMySQLStoredProcedure>(QStringLiteral("p_other"), {QStringLiteral("IN n SMALLINT"), QStringLiteral("OUT note VARCHAR(30)")},
+                                                QStringLiteral("BEGIN END"));
+    auto* fn = Stored<TMySQLStoredFunction>(QStringLiteral("f_src"), {QStringLiteral("d DATE")}, QStringLiteral("RETURN 1;"),
+                                            QStringLiteral("DECIMAL(8,3)"));
+    auto* price = new TMySQLColumn;
+    owned.push_back(price);
+    price->SetName(QStringLiteral("price"));
+    price->SetDatatype(dtDecimal);
+    price->SetLength(QStringLiteral("10"));
+    price->SetScale(QStringLiteral("2"));
+    std::unique_ptr<TfrmMySQLEditorProcedureFrame> page(
+        KLR_CreateForm<TfrmMySQLEditorProcedureFrame>(nullptr, static_cast<IKLR_Schema*>(schema)));
+    page->AttachObject(static_cast<IKLR_StoredProcedure*>(proc));
+    page->ObjectToGUI();
+    page->EnableGUI();
+    page->resize(700, 400);
+    page->show();
+    // As the object list shows a procedure or a function: its parameters (and result) are rows
+    // of object type 22; a routine itself among them is passed over
+    ASSERT_EQ(other->GetParameter(1)->GetObjectType(), otRoutineParameter);
+    auto rows = ListRows({other->GetParameter(1), static_cast<IKLR_Column*>(price), static_cast<IKLR_StoredProcedure*>(other),
+                          fn->GetResult(), other->GetParameter(0)});
+    ASSERT_TRUE(SendDrag(page->grdParameters->viewport(), rows.get()));
+    struct Row {
+        const char* source;
+        TKLR_Datatype type;
+        const char* length;
+        const char* scale;
+    };
+    const Row expected[] = {{"note", dtVarChar, "30", ""}, {"price", dtDecimal, "10", "2"}, {"RETURN_VALUE", dtDecimal, "8", "3"},
+                            {"n", dtInt16, "", ""}};
+    ASSERT_EQ(proc->GetParamCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        IKLR_RoutineParameter* p = proc->GetParameter(i);
+        const Row& e = expected[i];
+        EXPECT_EQ(p->GetName(), GetNewParameterName(schema, QLatin1String(e.source), rptIn)) << i;
+        EXPECT_EQ(p->GetParameterType(), rptIn) << i;
+        EXPECT_TRUE(p->IsNew()) << i;
+        EXPECT_EQ(p->GetDatatype(), e.type) << i;
+        EXPECT_EQ(p->GetLength(), QLatin1String(e.length)) << i;
+        EXPECT_EQ(p->GetScale(), QLatin1String(e.scale)) << i;
+    }
+    EXPECT_EQ(page->grdParameters->currentIndex(), page->ParamModel->index(3, TMySQLRoutineParamModel::colName));
+    // The sources are left as they were
+    EXPECT_EQ(other->GetParamCount(), 2);
+    EXPECT_EQ(other->GetParameter(1)->GetName(), "note");
+    // Rows naming nothing a parameter can be made of add nothing
+    auto tables = ListRows({static_cast<IKLR_StoredProcedure*>(other)});
+    EXPECT_TRUE(SendDrag(page->grdParameters->viewport(), tables.get()));
+    EXPECT_EQ(proc->GetParamCount(), 4);
+    EXPECT_EQ(prompter.Count(), 0);
+
+    // A table node of the navigator's tree: one IN parameter per column, in the table's order
+    auto* table = new TMySQLTable;
+    owned.push_back(table);
+    table->Loading();
+    table->GetColumns();
+    table->SetSchema(schema);
+    table->SetName(QStringLiteral("t_items"));
+    for (const auto& [name, type] : {std::pair{"id", "int(11)"}, std::pair{"amount", "decimal(12,4)"}}) {
+        auto* c = new TMySQLColumn;
+        c->Loading();
+        c->SetRelation(table);
+        c->SetName(QLatin1String(name));
+        c->ParseTypeText(QLatin1String(type));
+        c->Loaded();
+        table->AddColumn(c);
+    }
+    table->Loaded();
+    TEditorDragMimeData tree;
+    tree.SourceTag = KLR_DRAGSOURCE_NAVIGATOR;
+    tree.HasNode = true;
+    tree.Node.Name = QStringLiteral("t_items");
+    tree.Node.Object = static_cast<IKLR_Relation*>(table);
+    ASSERT_TRUE(SendDrag(page->grdParameters->viewport(), &tree));
+    ASSERT_EQ(proc->GetParamCount(), 6);
+    EXPECT_EQ(proc->GetParameter(4)->GetName(), GetNewParameterName(schema, QStringLiteral("id"), rptIn));
+    EXPECT_EQ(proc->GetParameter(5)->GetName(), GetNewParameterName(schema, QStringLiteral("amount"), rptIn));
+    EXPECT_EQ(proc->GetParameter(5)->GetParameterType(), rptIn);
+    EXPECT_EQ(proc->GetParameter(5)->GetLength(), "12");
+    EXPECT_EQ(proc->GetParameter(5)->GetScale(), "4");
+
+    // "Insert as Variables" on the source pane takes the same rows: one declaration each
+    page->SourceLink()->ChooseDropAction = [](const QPoint&) { return TSourceDropAction::Variables; };
+    auto two = ListRows({other->GetParameter(0), static_cast<IKLR_Column*>(price)});
+    ASSERT_TRUE(page->SourceLink()->HandleDrop(two.get(), QPoint(2, 2)));
+    const QString text = page->memSource->text();
+    EXPECT_EQ(text, QStringLiteral("BEGIN\r\n") + SourceDeclarationLine(GetNewCodeVariable(schema, QStringLiteral("n")),
+                                                                           other->GetParameter(0)->GetDatatypeStringFull(),
+                                                                           MySQLSourceDeclarations()) +
+                        SourceDeclarationLine(GetNewCodeVariable(schema, QStringLiteral("price")), price->GetDatatypeStringFull(),
+                                              MySQLSourceDeclarations()).chopped(2) +
+                        QStringLiteral("\r\nEND"))
+        << text.toStdString();
+    page->AttachObject(nullptr);
+}
+
+TEST_F(MyRoutinePages, TheParametersPanelsHeightAndItsInnerPanelsWidthAreKeptFromOneEditorToTheNext) {
+    auto* proc = Stored<TMySQLStoredProcedure>(QStringLiteral("p_sizes"), {QStringLiteral("IN a INT")}, QStringLiteral("BEGIN END"));
+    auto open = [&] {
+        std::unique_ptr<TfrmMySQLEditorProcedureFrame> page(
+            KLR_CreateForm<TfrmMySQLEditorProcedureFrame>(nullptr, static_cast<IKLR_Schema*>(schema)));
+        page->AttachObject(static_cast<IKLR_StoredProcedure*>(proc));
+        page->ObjectToGUI();
+        page->resize(640, 480);
+        page->show();
+        QCoreApplication::processEvents();
+        return page;
+    };
+    QList<int> heights, widths;
+    {
+        auto page = open();
+        const QList<int> first = page->splitter->sizes();
+        ASSERT_EQ(first.size(), 2);
+        ASSERT_EQ(page->splParamsInner->sizes().value(1), 0) << "the inner panel takes the whole width at first";
+        const int total = first[0] + first[1];
+        page->splitter->setSizes({total - 150, 150});
+        const int across = page->splParamsInner->sizes()[0] + page->splParamsInner->sizes()[1];
+        page->splParamsInner->setSizes({across - 200, 200});
+        heights = page->splitter->sizes();
+        widths = page->splParamsInner->sizes();
+        ASSERT_NE(heights, first);
+    }  // the editor closes
+    {
+        auto page = open();
+        EXPECT_EQ(page->splitter->sizes(), heights);
+        EXPECT_EQ(page->splParamsInner->sizes(), widths);
+    }
+    // Kept per page kind: the function page has sizes of its own
+    std::unique_ptr<TfrmMySQLEditorFunctionFrame> fn(
+        KLR_CreateForm<TfrmMySQLEditorFunctionFrame>(nullptr, static_cast<IKLR_Schema*>(schema)));
+    fn->resize(640, 480);
+    fn->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fn->splParamsInner->sizes().value(1), 0);
 }

@@ -29,6 +29,7 @@ TEST_F(MainRoadTest, TheSQLEditorCompletesAMySQLTablesColumnsAfterItsAlias) {
                  "CREATE TABLE `a``b` (quoted_col INT)"});
 
     ASSERT_NE(road.Start(), nullptr);
+    road.DesktopRoom();
     const QString caption = QStringLiteral("MariaDB insight %1").arg(QCoreApplication::applicationPid());
     ASSERT_NE(klrmytest::RoadConnected(road, caption, db), nullptr);
 

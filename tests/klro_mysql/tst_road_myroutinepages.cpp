@@ -2,7 +2,7 @@
 // the real main window with the modules of the bin folder and a MySQL schema on a scratch database
 // of the MariaDB test server. A procedure with an IN, an OUT and an INOUT parameter and a comment,
 // a function returning DECIMAL(10,2) and a stored view whose query is changed; each shown on the
-// DDL page, saved and read back from the server as made.
+// DDL page, saved and read back from the server as made (the view with four columns).
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
@@ -138,6 +138,7 @@ TEST_F(MyRoutinePagesRoad, AProcedureAFunctionAndAViewAreMadeOnTheirPagesSavedAn
     KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
     const QString db = QStringLiteral("klrtest_myroadroutines_%1").arg(QCoreApplication::applicationPid());
     ASSERT_NE(road.Start(), nullptr);
+    road.DesktopRoom();
     const KMySQLRoadDatabase scratch(db, QStringLiteral("CHARACTER SET utf8mb4"));
     {
         auto c = klrmytest::NewServerConnection(db);
@@ -225,10 +226,12 @@ TEST_F(MyRoutinePagesRoad, AProcedureAFunctionAndAViewAreMadeOnTheirPagesSavedAn
     QAbstractItemModel* columns = Grid(page, "grdColumns");
     ASSERT_NE(columns, nullptr);
     EXPECT_EQ(columns->rowCount(), 2);
-    TypeSource(Memo(page), QStringLiteral("SELECT id, name, price FROM t_items WHERE price > 0"));
+    TypeSource(Memo(page), QStringLiteral("SELECT id, name, price, price * 2 AS doubled FROM t_items WHERE price > 0"));
     Command(viewEditor, page, "aAddColumn");
-    ASSERT_EQ(columns->rowCount(), 3);
+    Command(viewEditor, page, "aAddColumn");
+    ASSERT_EQ(columns->rowCount(), 4);
     EXPECT_TRUE(columns->setData(columns->index(2, 1), QStringLiteral("price"), Qt::EditRole));
+    EXPECT_TRUE(columns->setData(columns->index(3, 1), QStringLiteral("doubled"), Qt::EditRole));
     road.Picture(QStringLiteral("mysql-view-page"));
     const QString viewDDL = DDL(viewEditor);
     EXPECT_TRUE(viewDDL.contains(QStringLiteral("price > 0"))) << qPrintable(viewDDL);
@@ -240,5 +243,5 @@ TEST_F(MyRoutinePagesRoad, AProcedureAFunctionAndAViewAreMadeOnTheirPagesSavedAn
     }, 10000)) << qPrintable(road.ShownTexts().join(u'\n'));
     EXPECT_EQ(Field(QStringLiteral("SELECT GROUP_CONCAT(column_name ORDER BY ordinal_position) FROM information_schema.columns "
                                    "WHERE table_schema = '%1' AND table_name = 'v_items'").arg(db), 0),
-              "id,name,price");
+              "id,name,price,doubled");
 }

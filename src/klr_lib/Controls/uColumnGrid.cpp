@@ -353,7 +353,10 @@ void TFrozenColumnGrid::SetCurrentCell(int row, int gridColumn) {
 // ---------------------------------------------------------------------------------------------
 // Columns dragged onto a grid
 
-bool KLR_ColumnGridDragEvent(QEvent* event, bool attached, const std::function<void(const std::vector<IKLR_Column*>&)>& drop) {
+namespace {
+
+// Takes the drags that bring columns while `attached`; a drop's payload goes to `drop`
+bool GridDragEvent(QEvent* event, bool attached, const std::function<void(const TEditorDragMimeData&)>& drop) {
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
         auto* drag = static_cast<QDragMoveEvent*>(event);
         if (attached && EDITORDRAGDROP_TakesColumns(EDITORDRAGDROP_Payload(drag->mimeData()))) drag->acceptProposedAction();
@@ -365,10 +368,31 @@ bool KLR_ColumnGridDragEvent(QEvent* event, bool attached, const std::function<v
     const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(dropped->mimeData());
     if (!attached || !EDITORDRAGDROP_TakesColumns(payload)) return true;
     dropped->acceptProposedAction();
-    if (drop)
-        drop(payload->SourceTag == KLR_DRAGSOURCE_NAVIGATOR ? EDITORDRAGDROP_NodeColumns(payload->Node)
-                                                            : EDITORDRAGDROP_ObjectColumns(payload->Objects));
+    drop(*payload);
     return true;
+}
+
+}  // namespace
+
+bool KLR_ColumnGridDragEvent(QEvent* event, bool attached, const std::function<void(const std::vector<IKLR_Column*>&)>& drop) {
+    return GridDragEvent(event, attached, [&drop](const TEditorDragMimeData& payload) {
+        if (drop)
+            drop(payload.SourceTag == KLR_DRAGSOURCE_NAVIGATOR ? EDITORDRAGDROP_NodeColumns(payload.Node)
+                                                               : EDITORDRAGDROP_ObjectColumns(payload.Objects));
+    });
+}
+
+bool KLR_ObjectGridDragEvent(QEvent* event, bool attached, const std::function<void(const std::vector<IKLR_BaseInterface*>&)>& drop) {
+    return GridDragEvent(event, attached, [&drop](const TEditorDragMimeData& payload) {
+        if (!drop) return;
+        if (payload.SourceTag != KLR_DRAGSOURCE_NAVIGATOR) {
+            drop(payload.Objects);
+            return;
+        }
+        std::vector<IKLR_BaseInterface*> columns;
+        for (IKLR_Column* c : EDITORDRAGDROP_NodeColumns(payload.Node)) columns.push_back(c);
+        drop(columns);
+    });
 }
 
 bool KLR_DroppedColumnFits(IKLR_Column* source, IKLR_Schema* own, QWidget* parent) {

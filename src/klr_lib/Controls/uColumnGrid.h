@@ -41,6 +41,7 @@
 
 #include "uDropDownRows.h"
 
+class IKLR_BaseInterface;
 class IKLR_Column;
 class IKLR_Schema;
 class QAbstractItemView;
@@ -61,6 +62,9 @@ void KLR_ApplySelectionColour(QAbstractItemView* view, const QColor& colour);
 // table (`attached`), others are refused; a drop of columns hands them, in their order, to
 // `drop`. True for a drag enter, move or drop event (handled), false for any other event.
 bool KLR_ColumnGridDragEvent(QEvent* event, bool attached, const std::function<void(const std::vector<IKLR_Column*>&)>& drop);
+// The same for a grid that takes more than columns: a drop hands on the objects of an object
+// list as they were selected (for `drop` to choose from), or a navigator node's columns
+bool KLR_ObjectGridDragEvent(QEvent* event, bool attached, const std::function<void(const std::vector<IKLR_BaseInterface*>&)>& drop);
 // True when a dropped column comes from a relation of a schema of the same type as `own`;
 // otherwise the error "The source is not of the same database type." is shown over `parent`
 bool KLR_DroppedColumnFits(IKLR_Column* source, IKLR_Schema* own, QWidget* parent);

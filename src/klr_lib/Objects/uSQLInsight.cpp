@@ -422,6 +422,23 @@ void TSQLInsight::AddTriggerColumns(IKLR_Trigger* trigger, const TToken* caret, 
     items.CustomSort(SQLInsightResultSort);
 }
 
+void TSQLInsight::AliasColumnsThenPrefilter(TCaretContext& r, bool fromBegin, bool joins, const QString& quotes,
+                                            const QStringList& previousWords) {
+    AliasList()->Clear();
+    int start = 0;
+    for (int i = r.Index; i >= 0; --i)
+        if (TokenIs((*r.Tokens)[i], ";") || (fromBegin && TokenIs((*r.Tokens)[i], "BEGIN"))) {
+            start = i;
+            break;
+        }
+    ScanAliases(*r.Tokens, start, StandardAliasScanWords(), quotes);
+    // (no alias: the schema's relations are not asked for)
+    if (AliasList()->Count() == 0) return;
+    // no relation of the list is known: the prefilter stays as it is
+    if (!AddAliasColumns(r.Schema, joins, *r.Items, quotes)) return;
+    SetColumnPreFilter(r.Caret, r.Previous, previousWords, *r.PreFilter, *r.PreFilterPos);
+}
+
 void TSQLInsight::SetColumnPreFilter(const TToken* caret, const TToken* previous, const QStringList& previousWords,
                                      QString& preFilter, QPoint& preFilterPos) {
     if (caret && TokenIs(previous, previousWords) && !TokenIs(caret, {"SELECT", "WHERE", "BY", "AND", "OR"}) &&

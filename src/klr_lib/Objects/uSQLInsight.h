@@ -187,6 +187,12 @@ public:
     // Fills the context for the caret's token of the tokens; false when no token lies there
     bool CaretContext(IKLR_Database* database, TTokenString* tokens, TSQLInsightItems& items, QPoint caret,
                       QString& preFilter, QPoint& preFilterPos, IKLR_BaseInterface* object, TCaretContext& context);
+    // The end of a column context: the aliases of the statement at the caret, scanned from the
+    // nearest ";" before it (with `fromBegin` a "BEGIN" too), their columns (with `joins` the join
+    // suggestions first) and, when a relation of them is known, the caret token as the prefilter
+    // after one of `previousWords`
+    void AliasColumnsThenPrefilter(TCaretContext& context, bool fromBegin, bool joins, const QString& quotes,
+                                   const QStringList& previousWords);
 
     // 0-based column and line of the caret, set by the front end
     QPoint CaretPos;

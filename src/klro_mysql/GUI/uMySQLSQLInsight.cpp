@@ -56,20 +56,10 @@ void TMySQLInsight::ColumnList(TRequest& r) {
     TSQLInsightItems& items = *r.Items;
     AddTriggerColumns(Supports<IKLR_Trigger>(r.Object), r.Caret, items, *r.PreFilter, *r.PreFilterPos);
 
-    AliasList()->Clear();
     // The scan reads the statement at the caret, from the nearest ";" before it
-    int start = 0;
-    for (int i = r.Index; i >= 0; --i)
-        if (TokenIs((*r.Tokens)[i], ";")) {
-            start = i;
-            break;
-        }
-    ScanAliases(*r.Tokens, start, StandardAliasScanWords(), kQuotes);
-    if (!AddAliasColumns(r.Schema, r.Joins, items, kQuotes)) return;
-
     QStringList previousWords = kSelectListWords + kConditionWords;
     previousWords << QStringLiteral("ON");
-    SetColumnPreFilter(r.Caret, r.Previous, previousWords, *r.PreFilter, *r.PreFilterPos);
+    AliasColumnsThenPrefilter(r, false, r.Joins, kQuotes, previousWords);
 }
 
 void TMySQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStringList& lines, TSQLInsightItems& items,

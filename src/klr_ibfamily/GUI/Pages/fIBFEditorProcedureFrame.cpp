@@ -114,8 +114,8 @@ private:
     mutable TIBProcTypeRows m_rows;
 };
 
-QTableView* ParamGrid(QWidget* parent, const char* name, TIBFProcParamModel* model) {
-    auto* grid = new QTableView(parent);
+TRoutineParamGrid* ParamGrid(QWidget* parent, const char* name, TIBFProcParamModel* model) {
+    auto* grid = new TRoutineParamGrid(parent);
     grid->setObjectName(QLatin1String(name));
     grid->setModel(model);
     grid->verticalHeader()->hide();
@@ -130,6 +130,8 @@ QTableView* ParamGrid(QWidget* parent, const char* name, TIBFProcParamModel* mod
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     grid->setDragDropMode(QAbstractItemView::DropOnly);
+    // The number, the name and the type stay in place when the grid scrolls sideways
+    grid->SetFrozenColumns(3);
     return grid;
 }
 
@@ -187,7 +189,7 @@ TfrmIBFEditorProcedureFrame::TfrmIBFEditorProcedureFrame(QWidget* owner, IKLR_Sc
         bar->addAction(aParameterDown);
         head->addWidget(bar);
         v->addLayout(head);
-        QTableView* grid = ParamGrid(p, output ? "grdOutput" : "grdInput", output ? OutputModel : InputModel);
+        TRoutineParamGrid* grid = ParamGrid(p, output ? "grdOutput" : "grdInput", output ? OutputModel : InputModel);
         label->setBuddy(grid);
         v->addWidget(grid, 1);
         top->addWidget(p, output ? 1 : 0);
@@ -248,11 +250,7 @@ TfrmIBFEditorProcedureFrame::TfrmIBFEditorProcedureFrame(QWidget* owner, IKLR_Sc
     connect(memProcedure, &QsciScintilla::textChanged, this, &TfrmIBFEditorProcedureFrame::StoreSource);
     connect(memProcedure, &TSyntaxMemo::linesChanged, this, &TfrmIBFEditorProcedureFrame::RefreshGutter);
     memProcedure->installEventFilter(this);
-    for (QTableView* g : {grdInput, grdOutput}) {
-        g->setAcceptDrops(true);
-        g->viewport()->setAcceptDrops(true);
-        g->viewport()->installEventFilter(this);
-    }
+    for (TRoutineParamGrid* g : {grdInput, grdOutput}) g->AcceptDrops(this);
 }
 
 TfrmIBFEditorProcedureFrame::~TfrmIBFEditorProcedureFrame() { IBFWriteSettingBool(m_values.UseGridsSetting, m_gridMode); }
@@ -276,8 +274,8 @@ void TfrmIBFEditorProcedureFrame::AfterCreate() {
     }
     // A delegate each: a delegate tells every view it serves of an editor it commits or closes
     const QString mask = IBChooseNameMask(inputs);
-    grdInput->setItemDelegate(new TProcParamDelegate(this, mask));
-    grdOutput->setItemDelegate(new TProcParamDelegate(this, mask));
+    for (TRoutineParamGrid* grid : {grdInput, grdOutput})
+        grid->SetDelegates(new TProcParamDelegate(this, mask), new TProcParamDelegate(this, mask));
     if (schema) GetEditorSettings(schema->GetSchemaType(), memProcedure);
     // The gutter shows the statement's line numbers
     memProcedure->setMarginType(0, QsciScintilla::TextMargin);
@@ -374,8 +372,8 @@ void TfrmIBFEditorProcedureFrame::StoreSource() {
 
 bool TfrmIBFEditorProcedureFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == memProcedure && event->type() == QEvent::FocusOut) StoreSource();
-    for (QTableView* g : {grdInput, grdOutput}) {
-        if (watched != g->viewport()) continue;
+    for (TRoutineParamGrid* g : {grdInput, grdOutput}) {
+        if (!g->IsDropViewport(watched)) continue;
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* drag = static_cast<QDropEvent*>(event);
             const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(drag->mimeData());

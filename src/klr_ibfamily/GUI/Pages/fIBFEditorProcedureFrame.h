@@ -27,6 +27,7 @@ class QSplitter;
 class QTableView;
 class QToolBar;
 class TIBFProcParamModel;
+class TRoutineParamGrid;
 class TSourceMemoLink;
 class TfrmIBInsertVariables;
 struct TDebugVariable;
@@ -89,8 +90,8 @@ public:
 
     QWidget* pnlTop;
     QSplitter* splitTop;
-    QTableView* grdInput;
-    QTableView* grdOutput;
+    TRoutineParamGrid* grdInput;
+    TRoutineParamGrid* grdOutput;
     TIBFProcParamModel* InputModel;
     TIBFProcParamModel* OutputModel;
     TSyntaxMemo* memProcedure;

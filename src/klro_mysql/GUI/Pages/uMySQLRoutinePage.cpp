@@ -1,6 +1,7 @@
 #include "uMySQLRoutinePage.h"
 
 #include <QtCore/QEvent>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -18,6 +19,7 @@
 
 #include "uColumnGrid.h"
 #include "uDCPropStore.h"
+#include "uEditorDropTexts.h"
 #include "uEditorMasks.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_GUIFactory.h"
@@ -139,6 +141,8 @@ public:
             box->setObjectName(QStringLiteral("cbDirection"));
             for (int t : {int(rptIn), int(rptOut), int(rptInOut)})
                 box->addItem(DirectionIcon(t), QString::fromLatin1(PARAMETERTYPE_STR[size_t(t)]), QString::fromLatin1(kDirectionImages[t]));
+            // the open list shows "INOUT" whole, however narrow the column
+            box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + box->iconSize().width() + 16);
             Commit(box);
             return box;
         }
@@ -228,12 +232,25 @@ TfrmMySQLEditorRoutineFrame::TfrmMySQLEditorRoutineFrame(QWidget* owner, IKLR_Sc
     layout->addWidget(splitter, 1);
     pnlParameters = new QWidget(splitter);
     pnlParameters->setObjectName(QStringLiteral("pnlParameters"));
-    auto* params = new QVBoxLayout(pnlParameters);
+    auto* outer = new QVBoxLayout(pnlParameters);
+    outer->setContentsMargins(0, 0, 0, 0);
+    splParamsInner = new QSplitter(Qt::Horizontal, pnlParameters);
+    splParamsInner->setObjectName(QStringLiteral("splParamsInner"));
+    outer->addWidget(splParamsInner);
+    pnlParamsInner = new QWidget(splParamsInner);
+    pnlParamsInner->setObjectName(QStringLiteral("pnlParamsInner"));
+    // The space beside the inner panel when the user narrows it
+    auto* beside = new QWidget(splParamsInner);
+    beside->setObjectName(QStringLiteral("pnlParamsBeside"));
+    splParamsInner->setCollapsible(0, false);
+    splParamsInner->setStretchFactor(0, 1);
+    splParamsInner->setSizes({1000, 0});
+    auto* params = new QVBoxLayout(pnlParamsInner);
     params->setContentsMargins(2, 2, 2, 2);
     auto* head = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral(" &Parameters"), pnlParameters);
+    auto* title = new QLabel(QStringLiteral(" &Parameters"), pnlParamsInner);
     head->addWidget(title, 1);
-    auto* bar = new QToolBar(pnlParameters);
+    auto* bar = new QToolBar(pnlParamsInner);
     bar->setObjectName(QStringLiteral("tbParameters"));
     bar->setIconSize(QSize(16, 16));
     head->addWidget(bar);
@@ -255,7 +272,7 @@ TfrmMySQLEditorRoutineFrame::TfrmMySQLEditorRoutineFrame(QWidget* owner, IKLR_Sc
     aParameterDown = action("aParameterDown", "Move Down", QKeySequence(Qt::CTRL | Qt::Key_Down));
 
     ParamModel = new TMySQLRoutineParamModel(function, this);
-    grdParameters = new QTableView(pnlParameters);
+    grdParameters = new TRoutineParamGrid(pnlParamsInner);
     grdParameters->setObjectName(QStringLiteral("grdParameters"));
     grdParameters->setModel(ParamModel);
     grdParameters->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -268,9 +285,9 @@ TfrmMySQLEditorRoutineFrame::TfrmMySQLEditorRoutineFrame(QWidget* owner, IKLR_Sc
     grdParameters->setColumnWidth(TMySQLRoutineParamModel::colType, 70);
     grdParameters->setColumnWidth(TMySQLRoutineParamModel::colName, 160);
     grdParameters->setColumnWidth(TMySQLRoutineParamModel::colDatatype, 120);
-    grdParameters->setAcceptDrops(true);
-    grdParameters->viewport()->setAcceptDrops(true);
-    grdParameters->viewport()->installEventFilter(this);
+    // The number, the direction and the name stay in place when the grid scrolls sideways
+    grdParameters->SetFrozenColumns(TMySQLRoutineParamModel::colName + 1);
+    grdParameters->AcceptDrops(this);
     title->setBuddy(grdParameters);
     params->addWidget(grdParameters, 1);
 
@@ -279,11 +296,26 @@ TfrmMySQLEditorRoutineFrame::TfrmMySQLEditorRoutineFrame(QWidget* owner, IKLR_Sc
     memSource->setEnabled(false);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({140, 300});
-    // The parameters' panel keeps its height from one run to the next
+    // The parameters' panel keeps its height, and its inner panel its width, from one run to the next
     DCPropStore()->AddProp(QStringLiteral("splParameters.State"));
+    DCPropStore()->AddProp(QStringLiteral("splParamsInner.State"));
     m_link = new TSourceMemoLink(this, memSource, 2, [this]() -> IKLR_BaseInterface* { return m_routine; });
     m_link->Declarations = MySQLSourceDeclarations();
     m_link->AcceptsDrags = [this] { return m_routine != nullptr; };
+    // From an object list the selected columns and routine parameters are declared
+    m_link->DropColumns = [fallback = m_link->DropColumns](const QMimeData* data) {
+        const TEditorDragMimeData* payload = EDITORDRAGDROP_Payload(data);
+        if (!payload || payload->SourceTag != KLR_DRAGSOURCE_OBJECTLIST) return fallback(data);
+        std::vector<TSourceMemoLink::TDropColumn> out;
+        for (IKLR_BaseInterface* o : payload->Objects) {
+            if (!o) continue;
+            if (auto* c = o->GetObjectType() == otColumn ? Supports<IKLR_Column>(o) : nullptr)
+                out.push_back({c->GetName(), c->GetDatatypeStringFull()});
+            else if (auto* p = o->GetObjectType() == otRoutineParameter ? Supports<IKLR_RoutineParameter>(o) : nullptr)
+                out.push_back({p->GetName(), p->GetDatatypeStringFull()});
+        }
+        return out;
+    };
 
     connect(aNewParameter, &QAction::triggered, this, &TfrmMySQLEditorRoutineFrame::NewParameter);
     connect(aDeleteParameter, &QAction::triggered, this, &TfrmMySQLEditorRoutineFrame::DeleteParameter);
@@ -309,7 +341,7 @@ void TfrmMySQLEditorRoutineFrame::AfterCreate() {
     const TGridRowColours colours = KLR_ReadGridRowColours();
     ParamModel->OddColor = colours.Odd;
     ParamModel->EvenColor = colours.Even;
-    grdParameters->setItemDelegate(new TRoutineParamDelegate(this, m_nameLength));
+    grdParameters->SetDelegates(new TRoutineParamDelegate(this, m_nameLength), new TRoutineParamDelegate(this, m_nameLength));
     if (schema) GetEditorSettings(schema->GetSchemaType(), memSource);
     if (QMenu* menu = KLR_GetGUIStandardPopupMenu(0)) {
         memSource->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -380,17 +412,34 @@ void TfrmMySQLEditorRoutineFrame::NewParameter() {
 }
 
 int TfrmMySQLEditorRoutineFrame::DropColumns(const std::vector<IKLR_Column*>& columns) {
+    return DropObjects(std::vector<IKLR_BaseInterface*>(columns.begin(), columns.end()));
+}
+
+int TfrmMySQLEditorRoutineFrame::DropObjects(const std::vector<IKLR_BaseInterface*>& objects) {
     if (!m_routine) return 0;
     int added = 0;
-    for (IKLR_Column* c : columns) {
-        if (!c) continue;
+    for (IKLR_BaseInterface* o : objects) {
+        if (!o) continue;
+        TKLR_Datatype datatype{};
+        QString length, scale;
+        if (auto* c = o->GetObjectType() == otColumn ? Supports<IKLR_Column>(o) : nullptr) {
+            datatype = c->GetDatatype();
+            length = c->GetLength();
+            scale = c->GetScale();
+        } else if (auto* source = o->GetObjectType() == otRoutineParameter ? Supports<IKLR_RoutineParameter>(o) : nullptr) {
+            datatype = source->GetDatatype();
+            length = source->GetLength();
+            scale = source->GetScale();
+        } else {
+            continue;
+        }
         IKLR_RoutineParameter* p = m_routine->CreateParameter(rptIn);
         p->New();
         p->SetParameterType(rptIn);
-        p->SetDatatype(c->GetDatatype());
-        p->SetName(GetNewParameterName(GetSchema(), c->GetName(), rptIn));
-        p->SetLength(c->GetLength());
-        p->SetScale(c->GetScale());
+        p->SetDatatype(datatype);
+        p->SetName(GetNewParameterName(GetSchema(), o->GetName(), rptIn));
+        p->SetLength(length);
+        p->SetScale(scale);
         m_routine->AddParameter(p);
         ++added;
     }
@@ -423,8 +472,8 @@ void TfrmMySQLEditorRoutineFrame::MoveParameter(bool up) {
 }
 
 bool TfrmMySQLEditorRoutineFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grdParameters->viewport() &&
-        KLR_ColumnGridDragEvent(event, m_routine != nullptr, [this](const std::vector<IKLR_Column*>& columns) { DropColumns(columns); }))
+    if (grdParameters->IsDropViewport(watched) &&
+        KLR_ObjectGridDragEvent(event, m_routine != nullptr, [this](const std::vector<IKLR_BaseInterface*>& objects) { DropObjects(objects); }))
         return true;
     return TfrmIBSEditorFrame::eventFilter(watched, event);
 }

@@ -23,7 +23,6 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QSplitter;
-class QTableView;
 class QToolBar;
 class TSourceMemoLink;
 class TSyntaxMemo;
@@ -80,6 +79,9 @@ public:
     // Columns dropped on the grid become IN parameters named by the input-parameter template;
     // answers how many
     int DropColumns(const std::vector<IKLR_Column*>& columns);
+    // The same for what an object list brings: its columns and routine parameters, in their
+    // order (other objects are passed over)
+    int DropObjects(const std::vector<IKLR_BaseInterface*>& objects);
     // The datatype list of the grid's drop-down
     QStringList ParameterTypes() const;
 
@@ -88,7 +90,10 @@ public:
     QCheckBox* chkDeterministic;
     QWidget* pnlParameters;
     QSplitter* splitter;
-    QTableView* grdParameters;
+    // The parameters' inner panel (heading, toolbar, grid) and the splitter that sets its width
+    QSplitter* splParamsInner;
+    QWidget* pnlParamsInner;
+    TRoutineParamGrid* grdParameters;
     TMySQLRoutineParamModel* ParamModel;
     TSyntaxMemo* memSource;
     QAction* aNewParameter;
