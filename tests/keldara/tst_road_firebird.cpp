@@ -241,10 +241,13 @@ protected:
         }
         return false;
     }
-    // The cell editor a grid opened
+    // The cell editor a grid opened, on the grid or on the view of its frozen first columns
     static QWidget* CellEditor(QTableView* grid) {
-        for (QWidget* w : grid->viewport()->findChildren<QWidget*>())
-            if (w->isVisible() && w->parentWidget() == grid->viewport()) return w;
+        QList<QTableView*> views = grid->findChildren<QTableView*>();
+        views.append(grid);
+        for (QTableView* view : views)
+            for (QWidget* w : view->viewport()->findChildren<QWidget*>())
+                if (w->isVisible() && w->parentWidget() == view->viewport()) return w;
         return nullptr;
     }
     // A parameter added with its panel's "+" and its name typed into the grid, its type INTEGER

@@ -143,6 +143,15 @@ TEST_F(MyTriggerList, RowsNameTheTimingAndTheOperationsAndDroppingAsksUnderTheTr
     EXPECT_EQ(tree->topLevelItem(1)->text(1), "After Insert/Delete/Update");
     EXPECT_EQ(tree->topLevelItem(2)->text(1), "After Update");
     EXPECT_TRUE(tree->topLevelItem(2)->font(0).bold());
+    // What the trigger page beside the list changes shows at the list's next painting
+    fresh->SetFireTiming({tftBefore});
+    fresh->SetFireOperations({tfoInsert, tfoUpdate});
+    stored->SetFireOperations({tfoDelete});
+    page->resize(600, 200);
+    (void)page->grab();
+    EXPECT_EQ(tree->topLevelItem(2)->text(1), "Before Insert/Update");
+    EXPECT_EQ(tree->topLevelItem(0)->text(1), "Before Delete");
+    EXPECT_TRUE(tree->topLevelItem(0)->font(0).bold());
     // The new one: Yes cancels it at once
     prompter.Push(mrYes);
     page->DropSelectedItem();

@@ -159,6 +159,7 @@ TEST_F(MyKeyPagesRoad, KeysAndIndicesAreMadeOnThePagesOfTheTableEditorSavedAndRe
     KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
     const QString db = QStringLiteral("klrtest_myroadkeys_%1").arg(QCoreApplication::applicationPid());
     ASSERT_NE(road.Start(), nullptr);
+    road.DesktopRoom();
     const KMySQLRoadDatabase scratch(db, QStringLiteral("CHARACTER SET utf8mb4"));
     for (const char* sql : {
              "CREATE TABLE nokey (id INT NOT NULL, code CHAR(4) NOT NULL, note VARCHAR(20)) ENGINE=InnoDB",

@@ -1,5 +1,6 @@
 #include "fSubObjectListPage.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QSignalBlocker>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeWidget>
@@ -95,6 +96,7 @@ TSubObjectListPage::TSubObjectListPage(QWidget* owner, const TSubObjectListKind&
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tree);
+    m_tree->viewport()->installEventFilter(this);
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { ItemChanged(current ? FocusedItem() : nullptr); });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {
@@ -115,27 +117,46 @@ void TSubObjectListPage::ShowRow(QTreeWidgetItem* row) {
     QFont font = m_tree->font();
     if (item->IsNew() || item->IsChanged()) font.setBold(true);
     else if (item->IsMarkedForDeletion()) font.setStrikeOut(true);
-    // The item's kind from the standard image list
-    if (TImageList* images = KLR_StdImgList()) {
-        const int image = KLR_GetObjectImage(item, nullptr);
-        if (image >= 0 && image < images->Count()) row->setIcon(0, images->Icon(image));
-    }
+    // Only what differs is set: a row set while the list paints asks for no further painting
     for (int c = 0; c < int(m_kind.Columns.size()); ++c) {
-        row->setText(c, m_kind.Columns[c].Text(item));
-        row->setFont(c, font);
-        if (m_kind.Columns[c].Centred) row->setTextAlignment(c, Qt::AlignCenter);
+        const QString text = m_kind.Columns[c].Text(item);
+        if (row->text(c) != text) row->setText(c, text);
+        if (row->font(c) != font) row->setFont(c, font);
     }
 }
 
 QTreeWidgetItem* TSubObjectListPage::AddRow(IKLR_BaseInterface* item) {
     auto* row = new QTreeWidgetItem(m_tree);
     row->setData(0, kItemRole, QVariant::fromValue(static_cast<void*>(item)));
+    // The item's kind from the standard image list
+    if (TImageList* images = KLR_StdImgList()) {
+        const int image = KLR_GetObjectImage(item, nullptr);
+        if (image >= 0 && image < images->Count()) row->setIcon(0, images->Icon(image));
+    }
+    for (int c = 0; c < int(m_kind.Columns.size()); ++c)
+        if (m_kind.Columns[c].Centred) row->setTextAlignment(c, Qt::AlignCenter);
     ShowRow(row);
     return row;
 }
 
+bool TSubObjectListPage::eventFilter(QObject* watched, QEvent* event) {
+    // The rows' texts follow their items, which the pages beside the list change: each painting
+    // shows them as they are now
+    if (watched == m_tree->viewport() && event->type() == QEvent::Paint) RefreshRows();
+    return TfrmIBSSubObjectListFrame::eventFilter(watched, event);
+}
+
 void TSubObjectListPage::RefreshRows() {
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) ShowRow(m_tree->topLevelItem(i));
+    // Only rows whose item is still in the attached list: a list read again replaces its items
+    // before the rows are made anew
+    TKLR_InterfaceList* list = List();
+    if (!list) return;
+    QSet<void*> present;
+    for (int i = 0; i < list->Count(); ++i) present.insert(static_cast<void*>(list->Get(i)));
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = m_tree->topLevelItem(i);
+        if (present.contains(row->data(0, kItemRole).value<void*>())) ShowRow(row);
+    }
 }
 
 IKLR_BaseInterface* TSubObjectListPage::FocusedItem() const {

@@ -72,6 +72,9 @@ public:
     void RefreshRows();
     QTreeWidget* Tree() const { return m_tree; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QTreeWidgetItem* AddRow(IKLR_BaseInterface* item);
     void ShowRow(QTreeWidgetItem* row);
