@@ -18,6 +18,7 @@
 // build/test-servers.env). The bench tables live in the database klrtest_bench_dp and in a
 // Firebird file in KLR_TEST_FB_DBDIR, made at the start and dropped at the end.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,8 +51,10 @@ using klrbench::Now;
 
 const QString kDb = QStringLiteral("klrtest_bench_dp");
 
-// The resident peak since the last ResetPeak, in MB
+// The resident peak since the last ResetPeak, in MB (the heap's free pages are given back first,
+// so that a later round's peak is not what an earlier one left)
 void ResetPeak() {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
