@@ -11,9 +11,11 @@
 // Prints seconds, rows per second and the peak memory of each step (the process's resident peak,
 // reset before the step; the mariadb client's own memory is not counted).
 //
-//   bench_datapump [env-file] [rows] [blob-rows] [rounds]
+//   bench_datapump [env-file] [rows] [blob-rows] [rounds] [there]
 // With rounds above 1 the round trips and their anchors are measured that many times one after
-// the other, each round's figures printed, and then the median and spread of each ratio.
+// the other, each round's figures printed, and then the median and spread of each ratio. With
+// "there" only Firebird to MariaDB is measured, each commit step's pump right beside its anchor
+// (the bare fetch, then the bare insert of the same rows at the same step), nothing else.
 // The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
 // build/test-servers.env). The bench tables live in the database klrtest_bench_dp and in a
 // Firebird file in KLR_TEST_FB_DBDIR, made at the start and dropped at the end.
@@ -187,6 +189,7 @@ int main(int argc, char** argv) {
     const long rows = klrbench::CountArg(argc, argv, 2, 1000000);
     const long blobRows = klrbench::CountArg(argc, argv, 3, 20000);
     const int rounds = int(std::max(1L, klrbench::CountArg(argc, argv, 4, 1)));
+    const bool thereOnly = argc > 5 && QByteArray(argv[5]) == "there";
     if (!klrbench::BothServers("bench_datapump", envFile)) return 1;
     klrbench::PluginsBesideProgram();
     std::printf("bench_datapump (%s build): %ld rows of 5 columns, %ld rows with a BLOB\n", KLR_BENCH_BUILD_TYPE, rows, blobRows);
@@ -232,12 +235,54 @@ int main(int argc, char** argv) {
         std::printf("  Firebird tables filled in %.2f s\n", Now() - t0);
         const QStringList cols = {"ID", "NAME", "AMOUNT", "CREATED", "NOTE"};
 
-        // ---------------------------------------------------------------- the round trips
         const qint64 commitSteps[] = {0, 1000, 10000};
         // per commit step: pump there and back against their anchors; pump there against our CSV
         // export plus LOAD DATA
         klrbench::TSamples thereRatio[3], backRatio[3], againstLoad;
-        for (int round = 1; round <= rounds && result == 0; ++round) {
+
+        // ---------------------------------------------------------------- one way, side by side
+        if (thereOnly) {
+            const klrbench::TTextRows values = klrbench::ReadTextRows(fb.get(), "select id, name, amount, created, note from src");
+            for (int round = 1; round <= rounds && result == 0; ++round) {
+                std::printf("Round %d of %d: %ld rows, Firebird to MariaDB, each beside its anchor:\n", round, rounds, rows);
+                for (int k = 0; k < 3 && result == 0; ++k) {
+                    my->ExecuteDirect(QStringLiteral("TRUNCATE TABLE dest"));
+                    long peak = 0;
+                    const double there = Pump(fb.get(), my.get(), "SRC", "dest", cols, commitSteps[k], &peak);
+                    if (there < 0 || One(my.get(), "select count(*) from dest").toLong() != rows) {
+                        std::fprintf(stderr, "bench_datapump: the pump did not write every row\n");
+                        result = 1;
+                        break;
+                    }
+                    int64_t check = 0;
+                    long fetched = 0;
+                    const double bareTime = klrbench::Seconds([&] {
+                        fetched = klrbench::BareLoop(attach.toUtf8(), Env("KLR_TEST_FB_USER").toUtf8(), Env("KLR_TEST_FB_PASSWORD").toUtf8(),
+                                                     "select id, name, amount, created, note from src", &check);
+                    });
+                    my->ExecuteDirect(QStringLiteral("TRUNCATE TABLE bare"));
+                    const double myInsert = klrbench::MyBareArrayInsert(
+                        "insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)", values, kDb.toUtf8(), 1000,
+                        long(commitSteps[k]));
+                    const QString label = QStringLiteral("%1 rows per commit").arg(commitSteps[k]);
+                    Line(qPrintable(QStringLiteral("pump Firebird to MariaDB, ") + label), there, rows, peak);
+                    Line("bare client loop on Firebird (fetch only)", bareTime, fetched, -1);
+                    Line(qPrintable(QStringLiteral("bare array-bound insert loop, MariaDB, ") + label), myInsert, rows, -1);
+                    std::printf("  %s: pump Firebird to MariaDB %.2f x (bare fetch + bare insert)\n", qPrintable(label),
+                                there / (bareTime + myInsert));
+                    thereRatio[k].Add(there / (bareTime + myInsert));
+                }
+            }
+            if (result == 0) {
+                std::printf("Medians of %d rounds (spread):\n", rounds);
+                for (int k = 0; k < 3; ++k)
+                    std::printf("  %lld rows per commit: pump Firebird to MariaDB %s x (bare fetch + bare insert)\n",
+                                (long long)commitSteps[k], thereRatio[k].Text().constData());
+            }
+        }
+
+        // ---------------------------------------------------------------- the round trips
+        for (int round = 1; round <= rounds && result == 0 && !thereOnly; ++round) {
             if (rounds > 1) std::printf("Round %d of %d\n", round, rounds);
             std::printf("Data pump, %ld rows, Firebird to MariaDB and back:\n", rows);
             double pumpThere[3] = {0, 0, 0}, pumpBack[3] = {0, 0, 0};
@@ -334,7 +379,7 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        if (rounds > 1 && result == 0) {
+        if (rounds > 1 && result == 0 && !thereOnly) {
             std::printf("Medians of %d rounds (spread):\n", rounds);
             for (int k = 0; k < 3; ++k)
                 std::printf("  %lld rows per commit: pump Firebird to MariaDB %s x (bare fetch + bare insert), "
@@ -345,7 +390,7 @@ int main(int argc, char** argv) {
         }
 
         // ---------------------------------------------------------------- a BLOB on every row
-        if (result == 0) {
+        if (result == 0 && !thereOnly) {
             std::printf("A text BLOB on every row, %ld rows:\n", blobRows);
             long peak = 0;
             const double pump = Pump(fb.get(), my.get(), "MEMO", "memo", {"ID", "M"}, 10000, &peak);
