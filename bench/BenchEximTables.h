@@ -9,6 +9,7 @@
 #include <QtCore/QString>
 
 #include "BenchEnv.h"
+#include "BenchRun.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Statement.h"
@@ -29,11 +30,7 @@ inline QString EximBigSelect() { return QStringLiteral("select id, name, amount,
 
 // A new database `database` with the table; the connection ends attached to it
 inline std::unique_ptr<TKLR_Connection> EximMariaDBTable(const QString& database, int rows) {
-    std::unique_ptr<TKLR_Connection> my(KLR_GetConnection(ctMySQL));
-    my->SetServerName(Env("KLR_TEST_MYSQL_HOST"));
-    my->SetUserName(Env("KLR_TEST_MYSQL_USER"));
-    my->SetPassword(Env("KLR_TEST_MYSQL_PASSWORD"));
-    my->GetParams().SetValue(QStringLiteral("PORT"), Env("KLR_TEST_MYSQL_PORT"));
+    std::unique_ptr<TKLR_Connection> my = MyConnection();
     my->Connect();
     my->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
     my->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + database + QStringLiteral(" CHARACTER SET utf8mb4"));
@@ -49,22 +46,9 @@ inline std::unique_ptr<TKLR_Connection> EximMariaDBTable(const QString& database
     return my;
 }
 
-// A new database file with the table; `attach` is the server-qualified name
-inline std::unique_ptr<TKLR_Connection> EximFirebirdTable(const QString& file, const QString& attach, int rows) {
-    std::unique_ptr<TKLR_Connection> fb(KLR_GetConnection(ctFirebird));
-    fb->SetServerName(Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT"));
-    fb->SetProtocol(QStringLiteral("2"));
-    fb->SetUserName(Env("KLR_TEST_FB_USER"));
-    fb->SetPassword(Env("KLR_TEST_FB_PASSWORD"));
-    fb->SetDatabaseName(file);
-    fb->SetSQLDialect(3);
-    KStringList params;
-    params.Add(QStringLiteral("create database '%1' user '%2' password '%3' page_size 16384 default character set UTF8")
-                   .arg(attach, Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD")));
-    fb->SetParams(params);
-    fb->CreateDatabase();
-    fb->SetParams(KStringList());
-    fb->Connect();
+// A new database file with the table on the Firebird test server
+inline std::unique_ptr<TKLR_Connection> EximFirebirdTable(const QString& file, int rows) {
+    std::unique_ptr<TKLR_Connection> fb = FbNewDatabase(file, 16384);
     EximExec(fb.get(), QStringLiteral("create table big (id integer not null primary key, name varchar(40), amount numeric(12,2), "
                                       "created timestamp, note varchar(20))"));
     EximExec(fb.get(), QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "

@@ -11,11 +11,16 @@
 // Prints seconds, rows per second and the peak memory of each step (the process's resident peak,
 // reset before the step; the mariadb client's own memory is not counted).
 //
-//   bench_datapump [env-file] [rows] [blob-rows]
+//   bench_datapump [env-file] [rows] [blob-rows] [rounds] [there]
+// With rounds above 1 the round trips and their anchors are measured that many times one after
+// the other, each round's figures printed, and then the median and spread of each ratio. With
+// "there" only Firebird to MariaDB is measured, each commit step's pump right beside its anchor
+// (the bare fetch, then the bare insert of the same rows at the same step), nothing else.
 // The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
 // build/test-servers.env). The bench tables live in the database klrtest_bench_dp and in a
 // Firebird file in KLR_TEST_FB_DBDIR, made at the start and dropped at the end.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +37,7 @@
 #include "BenchEnv.h"
 #include "BenchBareInsert.h"
 #include "BenchFbBareLoop.h"
+#include "BenchRun.h"
 #include "uDataPumpEngine.h"
 #include "uExportData.h"
 #include "uFB_Library.h"
@@ -47,8 +53,10 @@ using klrbench::Now;
 
 const QString kDb = QStringLiteral("klrtest_bench_dp");
 
-// The resident peak since the last ResetPeak, in MB
+// The resident peak since the last ResetPeak, in MB (the heap's free pages are given back first,
+// so that a later round's peak is not what an earlier one left)
 void ResetPeak() {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
@@ -177,17 +185,13 @@ double RootClient(const QString& sql) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QString envFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KLR_TEST_ENV_FILE");
-    if (envFile.isEmpty()) envFile = QStringLiteral("build/test-servers.env");
-    klrbench::ReadEnvFile(envFile);
-    const long rows = argc > 2 ? std::atol(argv[2]) : 1000000;
-    const long blobRows = argc > 3 ? std::atol(argv[3]) : 20000;
-    if (Env("KLR_TEST_FB_PORT").isEmpty() || Env("KLR_TEST_MYSQL_PORT").isEmpty()) {
-        std::fprintf(stderr, "bench_datapump: the test servers are not up (env file %s)\n", qPrintable(envFile));
-        return 1;
-    }
-    if (qEnvironmentVariableIsEmpty("KELDARA_PLUGIN_DIR"))
-        qputenv("KELDARA_PLUGIN_DIR", QFileInfo(QCoreApplication::applicationDirPath() + "/../bin").absoluteFilePath().toLocal8Bit());
+    const QString envFile = klrbench::ReadBenchEnv(argc, argv);
+    const long rows = klrbench::CountArg(argc, argv, 2, 1000000);
+    const long blobRows = klrbench::CountArg(argc, argv, 3, 20000);
+    const int rounds = int(std::max(1L, klrbench::CountArg(argc, argv, 4, 1)));
+    const bool thereOnly = argc > 5 && QByteArray(argv[5]) == "there";
+    if (!klrbench::BothServers("bench_datapump", envFile)) return 1;
+    klrbench::PluginsBesideProgram();
     std::printf("bench_datapump (%s build): %ld rows of 5 columns, %ld rows with a BLOB\n", KLR_BENCH_BUILD_TYPE, rows, blobRows);
     ConnectivityFactory()->RegisterInProcess(FB_EntryPoints(ctFirebird));
     ConnectivityFactory()->RegisterInProcess(MY_EntryPoints());
@@ -197,11 +201,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<TKLR_Connection> fb, my;
     try {
         // ---------------------------------------------------------------- the two databases
-        my.reset(KLR_GetConnection(ctMySQL));
-        my->SetServerName(Env("KLR_TEST_MYSQL_HOST"));
-        my->SetUserName(Env("KLR_TEST_MYSQL_USER"));
-        my->SetPassword(Env("KLR_TEST_MYSQL_PASSWORD"));
-        my->GetParams().SetValue(QStringLiteral("PORT"), Env("KLR_TEST_MYSQL_PORT"));
+        my = klrbench::MyConnection();
         my->Connect();
         my->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + kDb);
         my->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + kDb + QStringLiteral(" CHARACTER SET utf8mb4"));
@@ -216,21 +216,8 @@ int main(int argc, char** argv) {
         my->ExecuteDirect(QStringLiteral("CREATE TABLE memo (id integer not null primary key, m longtext)"));
 
         const QString fbFile = scratch + "/bench_dp.fdb";
-        const QString attach = Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT") + QLatin1Char(':') + fbFile;
-        fb.reset(KLR_GetConnection(ctFirebird));
-        fb->SetServerName(Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT"));
-        fb->SetProtocol(QStringLiteral("2"));
-        fb->SetUserName(Env("KLR_TEST_FB_USER"));
-        fb->SetPassword(Env("KLR_TEST_FB_PASSWORD"));
-        fb->SetDatabaseName(fbFile);
-        fb->SetSQLDialect(3);
-        KStringList params;
-        params.Add(QStringLiteral("create database '%1' user '%2' password '%3' page_size 16384 default character set UTF8")
-                       .arg(attach, Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD")));
-        fb->SetParams(params);
-        fb->CreateDatabase();
-        fb->SetParams(KStringList());
-        fb->Connect();
+        const QString attach = klrbench::FbAttachName(fbFile);
+        fb = klrbench::FbNewDatabase(fbFile, 16384);
         const QString fbDDL = QStringLiteral("(id integer not null primary key, name varchar(40), amount numeric(12,2), "
                                              "created timestamp, note varchar(20))");
         Exec(fb.get(), QStringLiteral("create table src ") + fbDDL);
@@ -248,102 +235,162 @@ int main(int argc, char** argv) {
         std::printf("  Firebird tables filled in %.2f s\n", Now() - t0);
         const QStringList cols = {"ID", "NAME", "AMOUNT", "CREATED", "NOTE"};
 
-        // ---------------------------------------------------------------- the round trips
-        std::printf("Data pump, %ld rows, Firebird to MariaDB and back:\n", rows);
         const qint64 commitSteps[] = {0, 1000, 10000};
-        double pumpThere[3] = {0, 0, 0}, pumpBack[3] = {0, 0, 0};
-        int step = 0;
-        for (const qint64 perCommit : commitSteps) {
-            my->ExecuteDirect(QStringLiteral("TRUNCATE TABLE dest"));
-            Exec(fb.get(), QStringLiteral("delete from back"));
-            long peakThere = 0, peakBack = 0;
-            const double there = Pump(fb.get(), my.get(), "SRC", "dest", cols, perCommit, &peakThere);
-            const double back = there < 0 ? -1 : Pump(my.get(), fb.get(), "dest", "BACK", cols, perCommit, &peakBack);
-            if (there < 0 || back < 0) {
-                result = 1;
-                break;
+        // per commit step: pump there and back against their anchors; pump there against our CSV
+        // export plus LOAD DATA
+        klrbench::TSamples thereRatio[3], backRatio[3], againstLoad;
+
+        // ---------------------------------------------------------------- one way, side by side
+        if (thereOnly) {
+            const klrbench::TTextRows values = klrbench::ReadTextRows(fb.get(), "select id, name, amount, created, note from src");
+            for (int round = 1; round <= rounds && result == 0; ++round) {
+                std::printf("Round %d of %d: %ld rows, Firebird to MariaDB, each beside its anchor:\n", round, rounds, rows);
+                for (int k = 0; k < 3 && result == 0; ++k) {
+                    my->ExecuteDirect(QStringLiteral("TRUNCATE TABLE dest"));
+                    long peak = 0;
+                    const double there = Pump(fb.get(), my.get(), "SRC", "dest", cols, commitSteps[k], &peak);
+                    if (there < 0 || One(my.get(), "select count(*) from dest").toLong() != rows) {
+                        std::fprintf(stderr, "bench_datapump: the pump did not write every row\n");
+                        result = 1;
+                        break;
+                    }
+                    int64_t check = 0;
+                    long fetched = 0;
+                    const double bareTime = klrbench::Seconds([&] {
+                        fetched = klrbench::BareLoop(attach.toUtf8(), Env("KLR_TEST_FB_USER").toUtf8(), Env("KLR_TEST_FB_PASSWORD").toUtf8(),
+                                                     "select id, name, amount, created, note from src", &check);
+                    });
+                    my->ExecuteDirect(QStringLiteral("TRUNCATE TABLE bare"));
+                    const double myInsert = klrbench::MyBareArrayInsert(
+                        "insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)", values, kDb.toUtf8(), 1000,
+                        long(commitSteps[k]));
+                    const QString label = QStringLiteral("%1 rows per commit").arg(commitSteps[k]);
+                    Line(qPrintable(QStringLiteral("pump Firebird to MariaDB, ") + label), there, rows, peak);
+                    Line("bare client loop on Firebird (fetch only)", bareTime, fetched, -1);
+                    Line(qPrintable(QStringLiteral("bare array-bound insert loop, MariaDB, ") + label), myInsert, rows, -1);
+                    std::printf("  %s: pump Firebird to MariaDB %.2f x (bare fetch + bare insert)\n", qPrintable(label),
+                                there / (bareTime + myInsert));
+                    thereRatio[k].Add(there / (bareTime + myInsert));
+                }
             }
-            const QString label = QStringLiteral("%1 rows per commit").arg(perCommit);
-            Line(qPrintable(QStringLiteral("pump Firebird to MariaDB, ") + label), there, rows, peakThere);
-            Line(qPrintable(QStringLiteral("pump MariaDB to Firebird, ") + label), back, rows, peakBack);
-            pumpThere[step] = there;
-            pumpBack[step++] = back;
-            const QString diff = Compare(fb.get(), "src", "back", rows);
-            if (!diff.isEmpty()) {
-                std::fprintf(stderr, "bench_datapump: the rows differ after the round trip: %s\n", qPrintable(diff));
-                result = 1;
-                break;
+            if (result == 0) {
+                std::printf("Medians of %d rounds (spread):\n", rounds);
+                for (int k = 0; k < 3; ++k)
+                    std::printf("  %lld rows per commit: pump Firebird to MariaDB %s x (bare fetch + bare insert)\n",
+                                (long long)commitSteps[k], thereRatio[k].Text().constData());
             }
-            std::printf("  rows compared: %ld equal\n", rows);
         }
 
-        // ---------------------------------------------------------------- the anchors
-        if (result == 0) {
-            const QString csv = scratch + "/src.csv";
-            ResetPeak();
-            t0 = Now();
-            {
-                std::unique_ptr<TExportData> e(CreateExportResultsetObject(fb.get(), nullptr, "select * from src order by id",
-                                                                           nullptr, xfCSV));
-                for (const QString& c : cols) e->Columns.Add(c);
-                e->OutputFilename = csv;
-                e->ExportData();
+        // ---------------------------------------------------------------- the round trips
+        for (int round = 1; round <= rounds && result == 0 && !thereOnly; ++round) {
+            if (rounds > 1) std::printf("Round %d of %d\n", round, rounds);
+            std::printf("Data pump, %ld rows, Firebird to MariaDB and back:\n", rows);
+            double pumpThere[3] = {0, 0, 0}, pumpBack[3] = {0, 0, 0};
+            int step = 0;
+            for (const qint64 perCommit : commitSteps) {
+                my->ExecuteDirect(QStringLiteral("TRUNCATE TABLE dest"));
+                Exec(fb.get(), QStringLiteral("delete from back"));
+                long peakThere = 0, peakBack = 0;
+                const double there = Pump(fb.get(), my.get(), "SRC", "dest", cols, perCommit, &peakThere);
+                const double back = there < 0 ? -1 : Pump(my.get(), fb.get(), "dest", "BACK", cols, perCommit, &peakBack);
+                if (there < 0 || back < 0) {
+                    result = 1;
+                    break;
+                }
+                const QString label = QStringLiteral("%1 rows per commit").arg(perCommit);
+                Line(qPrintable(QStringLiteral("pump Firebird to MariaDB, ") + label), there, rows, peakThere);
+                Line(qPrintable(QStringLiteral("pump MariaDB to Firebird, ") + label), back, rows, peakBack);
+                pumpThere[step] = there;
+                pumpBack[step++] = back;
+                const QString diff = Compare(fb.get(), "src", "back", rows);
+                if (!diff.isEmpty()) {
+                    std::fprintf(stderr, "bench_datapump: the rows differ after the round trip: %s\n", qPrintable(diff));
+                    result = 1;
+                    break;
+                }
+                std::printf("  rows compared: %ld equal\n", rows);
             }
-            const double exportTime = Now() - t0;
-            const long exportPeak = PeakMB();
-            const double loadTime = RootClient(
-                QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE loaded CHARACTER SET utf8mb4 FIELDS TERMINATED BY ',' "
-                               "OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\r\\n' (id, name, amount, @created, @note) "
-                               "SET created = STR_TO_DATE(@created, '%m/%d/%Y %H:%i:%s:%f'), note = NULLIF(@note, 'NULL')")
-                    .arg(csv));
-            const QString loaded = One(my.get(), "select count(*) from loaded");
-            int64_t check = 0;
-            ResetPeak();
-            t0 = Now();
-            const long bare = klrbench::BareLoop(attach.toUtf8(), Env("KLR_TEST_FB_USER").toUtf8(),
-                                                 Env("KLR_TEST_FB_PASSWORD").toUtf8(), "select id, name, amount, created, note from src",
-                                                 &check);
-            const double bareTime = Now() - t0;
-            const long barePeak = PeakMB();
-            std::printf("Beside it, the same %ld rows:\n", rows);
-            Line("CSV export from Firebird (klr_exim)", exportTime, rows, exportPeak);
-            if (loadTime < 0 || loaded.toLong() != rows) {
-                std::fprintf(stderr, "bench_datapump: LOAD DATA LOCAL INFILE failed or loaded %s rows\n", qPrintable(loaded));
-                result = 1;
-            } else {
-                Line("LOAD DATA LOCAL INFILE (mariadb client)", loadTime, rows, -1);
-                Line("CSV export plus LOAD DATA, together", exportTime + loadTime, rows, exportPeak);
-            }
-            Line("bare client loop on Firebird (fetch only)", bareTime, bare, barePeak);
-            if (pumpThere[0] > 0 && exportTime + loadTime > 0 && loadTime > 0)
-                std::printf("  pump Firebird to MariaDB at 0 rows per commit: %.2f x our CSV export plus LOAD DATA\n",
-                            pumpThere[0] / (exportTime + loadTime));
 
-            // the bare loops of both directions: fetch plus an insert loop of the same rows, the
-            // values held in memory as text
-            long myFetched = 0;
-            const double myFetch = klrbench::MyBareFetch("select id, name, amount, created, note from dest", kDb.toUtf8(), &myFetched);
-            Line("bare client loop on MariaDB (fetch only)", myFetch, myFetched, -1);
-            const klrbench::TTextRows values = klrbench::ReadTextRows(fb.get(), "select id, name, amount, created, note from src");
-            for (int k = 0; k < 3; ++k) {
-                my->ExecuteDirect(QStringLiteral("TRUNCATE TABLE bare"));
-                Exec(fb.get(), QStringLiteral("delete from bare"));
-                const double myInsert = klrbench::MyBareArrayInsert(
-                    "insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)", values, kDb.toUtf8(), 1000,
-                    long(commitSteps[k]));
-                const double fbInsert = klrbench::FbBarePreparedInsert(
-                    attach.toUtf8(), "insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)", values,
-                    long(commitSteps[k]));
-                const QString label = QStringLiteral("%1 rows per commit").arg(commitSteps[k]);
-                Line(qPrintable(QStringLiteral("bare array-bound insert loop, MariaDB, ") + label), myInsert, rows, -1);
-                Line(qPrintable(QStringLiteral("bare prepared-insert loop, Firebird, ") + label), fbInsert, rows, -1);
-                std::printf("  %s: pump Firebird to MariaDB %.2f x (bare fetch + bare insert), MariaDB to Firebird %.2f x\n",
-                            qPrintable(label), pumpThere[k] / (bareTime + myInsert), pumpBack[k] / (myFetch + fbInsert));
+            // ---------------------------------------------------------------- the anchors
+            if (result == 0) {
+                const QString csv = scratch + "/src.csv";
+                my->ExecuteDirect(QStringLiteral("TRUNCATE TABLE loaded"));
+                ResetPeak();
+                const double exportTime = klrbench::Seconds([&] {
+                    std::unique_ptr<TExportData> e(CreateExportResultsetObject(fb.get(), nullptr, "select * from src order by id",
+                                                                               nullptr, xfCSV));
+                    for (const QString& c : cols) e->Columns.Add(c);
+                    e->OutputFilename = csv;
+                    e->ExportData();
+                });
+                const long exportPeak = PeakMB();
+                const double loadTime = RootClient(
+                    QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE loaded CHARACTER SET utf8mb4 FIELDS TERMINATED BY ',' "
+                                   "OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\r\\n' (id, name, amount, @created, @note) "
+                                   "SET created = STR_TO_DATE(@created, '%m/%d/%Y %H:%i:%s:%f'), note = NULLIF(@note, 'NULL')")
+                        .arg(csv));
+                const QString loaded = One(my.get(), "select count(*) from loaded");
+                int64_t check = 0;
+                ResetPeak();
+                long bare = 0;
+                const double bareTime = klrbench::Seconds([&] {
+                    bare = klrbench::BareLoop(attach.toUtf8(), Env("KLR_TEST_FB_USER").toUtf8(), Env("KLR_TEST_FB_PASSWORD").toUtf8(),
+                                              "select id, name, amount, created, note from src", &check);
+                });
+                const long barePeak = PeakMB();
+                std::printf("Beside it, the same %ld rows:\n", rows);
+                Line("CSV export from Firebird (klr_exim)", exportTime, rows, exportPeak);
+                if (loadTime < 0 || loaded.toLong() != rows) {
+                    std::fprintf(stderr, "bench_datapump: LOAD DATA LOCAL INFILE failed or loaded %s rows\n", qPrintable(loaded));
+                    result = 1;
+                } else {
+                    Line("LOAD DATA LOCAL INFILE (mariadb client)", loadTime, rows, -1);
+                    Line("CSV export plus LOAD DATA, together", exportTime + loadTime, rows, exportPeak);
+                }
+                Line("bare client loop on Firebird (fetch only)", bareTime, bare, barePeak);
+                if (pumpThere[0] > 0 && exportTime + loadTime > 0 && loadTime > 0) {
+                    std::printf("  pump Firebird to MariaDB at 0 rows per commit: %.2f x our CSV export plus LOAD DATA\n",
+                                pumpThere[0] / (exportTime + loadTime));
+                    againstLoad.Add(pumpThere[0] / (exportTime + loadTime));
+                }
+
+                // the bare loops of both directions: fetch plus an insert loop of the same rows, the
+                // values held in memory as text
+                long myFetched = 0;
+                const double myFetch = klrbench::MyBareFetch("select id, name, amount, created, note from dest", kDb.toUtf8(), &myFetched);
+                Line("bare client loop on MariaDB (fetch only)", myFetch, myFetched, -1);
+                const klrbench::TTextRows values = klrbench::ReadTextRows(fb.get(), "select id, name, amount, created, note from src");
+                for (int k = 0; k < 3; ++k) {
+                    my->ExecuteDirect(QStringLiteral("TRUNCATE TABLE bare"));
+                    Exec(fb.get(), QStringLiteral("delete from bare"));
+                    const double myInsert = klrbench::MyBareArrayInsert(
+                        "insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)", values, kDb.toUtf8(), 1000,
+                        long(commitSteps[k]));
+                    const double fbInsert = klrbench::FbBarePreparedInsert(
+                        attach.toUtf8(), "insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)", values,
+                        long(commitSteps[k]));
+                    const QString label = QStringLiteral("%1 rows per commit").arg(commitSteps[k]);
+                    Line(qPrintable(QStringLiteral("bare array-bound insert loop, MariaDB, ") + label), myInsert, rows, -1);
+                    Line(qPrintable(QStringLiteral("bare prepared-insert loop, Firebird, ") + label), fbInsert, rows, -1);
+                    std::printf("  %s: pump Firebird to MariaDB %.2f x (bare fetch + bare insert), MariaDB to Firebird %.2f x\n",
+                                qPrintable(label), pumpThere[k] / (bareTime + myInsert), pumpBack[k] / (myFetch + fbInsert));
+                    thereRatio[k].Add(pumpThere[k] / (bareTime + myInsert));
+                    backRatio[k].Add(pumpBack[k] / (myFetch + fbInsert));
+                }
             }
+        }
+        if (rounds > 1 && result == 0 && !thereOnly) {
+            std::printf("Medians of %d rounds (spread):\n", rounds);
+            for (int k = 0; k < 3; ++k)
+                std::printf("  %lld rows per commit: pump Firebird to MariaDB %s x (bare fetch + bare insert), "
+                            "MariaDB to Firebird %s x\n",
+                            (long long)commitSteps[k], thereRatio[k].Text().constData(), backRatio[k].Text().constData());
+            std::printf("  pump Firebird to MariaDB at 0 rows per commit: %s x our CSV export plus LOAD DATA\n",
+                        againstLoad.Text().constData());
         }
 
         // ---------------------------------------------------------------- a BLOB on every row
-        if (result == 0) {
+        if (result == 0 && !thereOnly) {
             std::printf("A text BLOB on every row, %ld rows:\n", blobRows);
             long peak = 0;
             const double pump = Pump(fb.get(), my.get(), "MEMO", "memo", {"ID", "M"}, 10000, &peak);

@@ -12,9 +12,11 @@
 // Prints seconds, rows per second, the ratios and the process's peak memory after each step; for
 // the KLX steps also the step's own peak above what the process held before it.
 //
-//   bench_exim [env-file] [rows] [klx-rows] [sections]
+//   bench_exim [env-file] [rows] [klx-rows] [sections] [rounds]
 // `sections` is a comma-separated choice of mariadb (step 1 and MariaDB's half of step 5) and
-// firebird (steps 2 to 4 and Firebird's half of step 5); default both.
+// firebird (steps 2 to 4 and Firebird's half of step 5); default both. With rounds above 1 the
+// MariaDB CSV import and its two anchors are measured that many times one after the other, each
+// round printed, then the medians and spreads of the ratios.
 // The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
 // build/test-servers.env). The library is klr_exim.so of the build's bin folder. The bench
 // tables live in the database klrtest_bench_exim and in a Firebird file in KLR_TEST_FB_DBDIR,
@@ -50,6 +52,7 @@
 #include "uMY_Library.h"
 
 #include "BenchEnv.h"
+#include "BenchRun.h"
 
 namespace {
 
@@ -115,12 +118,12 @@ double RootClient(const QString& sql) {
 
 // Exports `select` to `file` as CSV through the library; answers seconds
 double CsvExport(TKLR_Connection* c, const QString& select, const QString& file) {
-    const double t0 = Now();
-    std::unique_ptr<TExportData> e(CreateExportResultsetObject(c, nullptr, select, nullptr, xfCSV));
-    for (const char* col : {"id", "name", "amount", "created", "note"}) e->Columns.Add(QString::fromLatin1(col));
-    e->OutputFilename = file;
-    e->ExportData();
-    return Now() - t0;
+    return klrbench::Seconds([&] {
+        std::unique_ptr<TExportData> e(CreateExportResultsetObject(c, nullptr, select, nullptr, xfCSV));
+        for (const char* col : {"id", "name", "amount", "created", "note"}) e->Columns.Add(QString::fromLatin1(col));
+        e->OutputFilename = file;
+        e->ExportData();
+    });
 }
 
 // Exports the first `maxRows` rows (0: all) of `select` in `format` through the library; answers
@@ -150,19 +153,14 @@ int main(int argc, char** argv) {
     // as the programs do at their start
     KLR_ReadLocalZoneOnce();
     QCoreApplication app(argc, argv);
-    QString envFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KLR_TEST_ENV_FILE");
-    if (envFile.isEmpty()) envFile = QStringLiteral("build/test-servers.env");
-    ReadEnvFile(envFile);
-    const int rows = argc > 2 ? std::atoi(argv[2]) : 1000000;
-    const int klxRows = argc > 3 ? std::atoi(argv[3]) : 100000;
+    const QString envFile = klrbench::ReadBenchEnv(argc, argv);
+    const int rows = int(klrbench::CountArg(argc, argv, 2, 1000000));
+    const int klxRows = int(klrbench::CountArg(argc, argv, 3, 100000));
     const QStringList sections = (argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("mariadb,firebird"))
                                      .split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (Env("KLR_TEST_FB_PORT").isEmpty() || Env("KLR_TEST_MYSQL_PORT").isEmpty()) {
-        std::fprintf(stderr, "bench_exim: the test servers are not up (env file %s)\n", qPrintable(envFile));
-        return 1;
-    }
-    if (qEnvironmentVariableIsEmpty("KELDARA_PLUGIN_DIR"))
-        qputenv("KELDARA_PLUGIN_DIR", QFileInfo(QCoreApplication::applicationDirPath() + "/../bin").absoluteFilePath().toLocal8Bit());
+    const int rounds = int(std::max(1L, klrbench::CountArg(argc, argv, 5, 1)));
+    if (!klrbench::BothServers("bench_exim", envFile)) return 1;
+    klrbench::PluginsBesideProgram();
     std::printf("bench_exim (%s build): %d rows of 5 columns, KLX %d rows\n", KLR_BENCH_BUILD_TYPE, rows, klxRows);
     ConnectivityFactory()->RegisterInProcess(FB_EntryPoints(ctFirebird));
     ConnectivityFactory()->RegisterInProcess(MY_EntryPoints());
@@ -173,11 +171,7 @@ int main(int argc, char** argv) {
         const char* cols[] = {"id", "name", "amount", "created", "note"};
         // ------------------------------------------------------------------------ MariaDB
         if (sections.contains(QStringLiteral("mariadb"))) {
-            std::unique_ptr<TKLR_Connection> my(KLR_GetConnection(ctMySQL));
-            my->SetServerName(Env("KLR_TEST_MYSQL_HOST"));
-            my->SetUserName(Env("KLR_TEST_MYSQL_USER"));
-            my->SetPassword(Env("KLR_TEST_MYSQL_PASSWORD"));
-            my->GetParams().SetValue(QStringLiteral("PORT"), Env("KLR_TEST_MYSQL_PORT"));
+            std::unique_ptr<TKLR_Connection> my = klrbench::MyConnection();
             my->Connect();
             my->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + kDb);
             my->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + kDb + QStringLiteral(" CHARACTER SET utf8mb4"));
@@ -200,57 +194,63 @@ int main(int argc, char** argv) {
             const double outfileTime = RootClient(QStringLiteral("SELECT * INTO OUTFILE '%1' FIELDS TERMINATED BY ',' "
                                                                  "OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\r\\n' FROM big")
                                                       .arg(outfile));
-            t0 = Now();
-            std::unique_ptr<TImportData> imp(CreateImportObject(my.get(), ifCSV));
-            imp->FileName = myCsv;
-            imp->Options.SetValue("TABLE", "back");
-            imp->Options.SetValue("COLCOUNT", "5");
-            for (int k = 0; k < 5; ++k) imp->Options.SetValue(QStringLiteral("COLMAP%1").arg(k), QLatin1String(cols[k]));
-            imp->ImportData();
-            const double myImport = Now() - t0;
-            if (imp->ImportedRows != rows || !imp->Errors.IsEmpty())
-                std::fprintf(stderr, "  CSV import: %lld rows imported, %d errors (first: %s)\n", (long long)imp->ImportedRows,
-                             imp->Errors.Count(), imp->Errors.IsEmpty() ? "" : qPrintable(imp->Errors[0]));
-            imp.reset();
-            const double loadTime = RootClient(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE loaded FIELDS TERMINATED BY ',' "
-                                                              "OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\r\\n'")
-                                                   .arg(outfile));
-            double myBare = 0;
-            {
-                const klrbench::TTextRows values = klrbench::ReadTextRows(my.get(), "select id, name, amount, created, note from big");
-                myBare = klrbench::MyBareArrayInsert("insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)", values,
-                                                     kDb.toUtf8());
+            // read after the first import, whose peak memory is its own
+            std::unique_ptr<klrbench::TTextRows> values;
+            klrbench::TSamples againstLoad, againstBare;
+            for (int round = 1; round <= rounds; ++round) {
+                if (round > 1)
+                    for (const char* t : {"back", "loaded", "bare"}) my->ExecuteDirect(QStringLiteral("TRUNCATE TABLE %1").arg(QLatin1String(t)));
+                // from the second round on the bare loop goes first every other round, so that
+                // neither side always follows the other's writes
+                double myBare = 0;
+                const auto bareLoop = [&] {
+                    if (!values)
+                        values = std::make_unique<klrbench::TTextRows>(
+                            klrbench::ReadTextRows(my.get(), "select id, name, amount, created, note from big"));
+                    myBare = klrbench::MyBareArrayInsert("insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)",
+                                                         *values, kDb.toUtf8());
+                };
+                if (round % 2 == 0) bareLoop();
+                std::unique_ptr<TImportData> imp(CreateImportObject(my.get(), ifCSV));
+                imp->FileName = myCsv;
+                imp->Options.SetValue("TABLE", "back");
+                imp->Options.SetValue("COLCOUNT", "5");
+                for (int k = 0; k < 5; ++k) imp->Options.SetValue(QStringLiteral("COLMAP%1").arg(k), QLatin1String(cols[k]));
+                const double myImport = klrbench::Seconds([&] { imp->ImportData(); });
+                if (imp->ImportedRows != rows || !imp->Errors.IsEmpty())
+                    std::fprintf(stderr, "  CSV import: %lld rows imported, %d errors (first: %s)\n", (long long)imp->ImportedRows,
+                                 imp->Errors.Count(), imp->Errors.IsEmpty() ? "" : qPrintable(imp->Errors[0]));
+                imp.reset();
+                const double loadTime = RootClient(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE loaded FIELDS TERMINATED BY ',' "
+                                                                  "OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\r\\n'")
+                                                       .arg(outfile));
+                if (round % 2 == 1) bareLoop();
+                if (rounds > 1) std::printf("Round %d of %d\n", round, rounds);
+                std::printf("MariaDB, %d rows:\n", rows);
+                if (round == 1) {
+                    Line("CSV export (klr_exim)", myExport, rows);
+                    Line("SELECT ... INTO OUTFILE (server)", outfileTime, rows);
+                }
+                Line("CSV import (klr_exim)", myImport, rows);
+                Line("LOAD DATA INFILE (server)", loadTime, rows);
+                Line("bare array-bound insert loop (values in memory)", myBare, rows);
+                std::printf("  ratios: export %.2f x INTO OUTFILE, import %.2f x LOAD DATA INFILE, import %.2f x the bare insert loop\n",
+                            outfileTime > 0 ? myExport / outfileTime : 0.0, loadTime > 0 ? myImport / loadTime : 0.0,
+                            myBare > 0 ? myImport / myBare : 0.0);
+                if (loadTime > 0) againstLoad.Add(myImport / loadTime);
+                if (myBare > 0) againstBare.Add(myImport / myBare);
             }
-            std::printf("MariaDB, %d rows:\n", rows);
-            Line("CSV export (klr_exim)", myExport, rows);
-            Line("SELECT ... INTO OUTFILE (server)", outfileTime, rows);
-            Line("CSV import (klr_exim)", myImport, rows);
-            Line("LOAD DATA INFILE (server)", loadTime, rows);
-            Line("bare array-bound insert loop (values in memory)", myBare, rows);
-            std::printf("  ratios: export %.2f x INTO OUTFILE, import %.2f x LOAD DATA INFILE, import %.2f x the bare insert loop\n",
-                        outfileTime > 0 ? myExport / outfileTime : 0.0, loadTime > 0 ? myImport / loadTime : 0.0,
-                        myBare > 0 ? myImport / myBare : 0.0);
+            if (rounds > 1)
+                std::printf("  medians of %d rounds (spread): import %s x LOAD DATA INFILE, import %s x the bare insert loop\n", rounds,
+                            againstLoad.Text().constData(), againstBare.Text().constData());
             my->ExecuteDirect(QStringLiteral("DROP DATABASE ") + kDb);
         }
 
         // ----------------------------------------------------------------------- Firebird
         if (sections.contains(QStringLiteral("firebird"))) {
             const QString fbFile = scratch + "/bench_exim.fdb";
-            const QString attach = Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT") + QLatin1Char(':') + fbFile;
-            std::unique_ptr<TKLR_Connection> fb(KLR_GetConnection(ctFirebird));
-            fb->SetServerName(Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT"));
-            fb->SetProtocol(QStringLiteral("2"));
-            fb->SetUserName(Env("KLR_TEST_FB_USER"));
-            fb->SetPassword(Env("KLR_TEST_FB_PASSWORD"));
-            fb->SetDatabaseName(fbFile);
-            fb->SetSQLDialect(3);
-            KStringList params;
-            params.Add(QStringLiteral("create database '%1' user '%2' password '%3' page_size 16384 default character set UTF8")
-                           .arg(attach, Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD")));
-            fb->SetParams(params);
-            fb->CreateDatabase();
-            fb->SetParams(KStringList());
-            fb->Connect();
+            const QString attach = klrbench::FbAttachName(fbFile);
+            std::unique_ptr<TKLR_Connection> fb = klrbench::FbNewDatabase(fbFile, 16384);
             Exec(fb.get(), "create table big (id integer not null primary key, name varchar(40), amount numeric(12,2), "
                            "created timestamp, note varchar(20))");
             for (const char* t : {"back", "bare"})
@@ -267,10 +267,11 @@ int main(int argc, char** argv) {
             const QString select = QStringLiteral("select id, name, amount, created, note from big");
             const double fbExport = CsvExport(fb.get(), select, scratch + "/fb.csv");
             int64_t check = 0;
-            t0 = Now();
-            const long bare = klrbench::BareLoop(attach.toUtf8(), Env("KLR_TEST_FB_USER").toUtf8(), Env("KLR_TEST_FB_PASSWORD").toUtf8(),
-                                                 select.toUtf8(), &check);
-            const double bareTime = Now() - t0;
+            long bare = 0;
+            const double bareTime = klrbench::Seconds([&] {
+                bare = klrbench::BareLoop(attach.toUtf8(), Env("KLR_TEST_FB_USER").toUtf8(), Env("KLR_TEST_FB_PASSWORD").toUtf8(),
+                                          select.toUtf8(), &check);
+            });
             if (bare != rows) std::fprintf(stderr, "  the bare loop fetched %ld rows\n", bare);
             t0 = Now();
             {

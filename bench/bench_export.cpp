@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
         const QString fbFile = scratch + "/bench_export.fdb";
         const QString attach = Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT") + QLatin1Char(':') + fbFile;
         t0 = Now();
-        auto fb = klrbench::EximFirebirdTable(fbFile, attach, rows);
+        auto fb = klrbench::EximFirebirdTable(fbFile, rows);
         std::printf("  Firebird table filled in %.2f s\n", Now() - t0);
         const double fbDriver = Driver(fb.get(), scratch + "/fb_driver.csv", &written);
         const double fbAlone = LibraryAlone(fb.get(), scratch + "/fb_alone.csv");

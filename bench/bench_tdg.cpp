@@ -7,7 +7,9 @@
 // fake object module's (the InterBase object module has no tables yet), kept in step with the
 // DDL here.
 //
-//   bench_tdg [env-file] [rows]
+//   bench_tdg [env-file] [rows] [bare-first]
+// With "bare-first" the bare loop runs before the fill run, so that a run in each order shows
+// what the server's own drift does to the ratio.
 // The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
 // build/test-servers.env). The benchmark database is made in KLR_TEST_FB_DBDIR and dropped.
 #include <unistd.h>
@@ -80,31 +82,34 @@ int main(int argc, char** argv) {
         ExecCommitted(c.get(), QStringLiteral("create table T_FILL %1").arg(QLatin1String(kFillColumnsDDL)));
         ExecCommitted(c.get(), QStringLiteral("create table T_BARE %1").arg(QLatin1String(kFillColumnsDDL)));
 
+        const bool bareFirst = argc > 3 && QByteArray(argv[3]) == "bare-first";
+        double fillSeconds = 0, bareSeconds = 0;
         // 1. the fill run
-        auto* schema = new fake::TFakeSchema;
-        schema->Catalog.tables = {{"T_FILL", false, {}, FillColumns()}};
-        double fillSeconds = 0;
-        {
-            TFillStructureEngineZNR engine(c.get(), nullptr, schema);
-            engine.UseConnection(c.get());
-            TFillProjects projects;
-            projects.Random.Seed(1);
-            projects.SetStructureEngine(&engine);
-            projects.CreateStructure();
-            TFillProject* p = projects.getFillProject(0);
-            p->doFill = true;
-            p->Rows = rows;
-            p->RowsPerTransaction = perTransaction;
-            klrbench::SetSixTypeFills(p);
-            const double t0 = Now();
-            projects.startInsert();
-            fillSeconds = Now() - t0;
-            if (p->Statistics->Errors != 0) {
-                std::fprintf(stderr, "bench_tdg: %d rows failed:\n%s\n", p->Statistics->Errors, qPrintable(p->Statistics->ErrorLog.Text()));
-                rc = 1;
+        const auto fillRun = [&] {
+            auto* schema = new fake::TFakeSchema;
+            schema->Catalog.tables = {{"T_FILL", false, {}, FillColumns()}};
+            {
+                TFillStructureEngineZNR engine(c.get(), nullptr, schema);
+                engine.UseConnection(c.get());
+                TFillProjects projects;
+                projects.Random.Seed(1);
+                projects.SetStructureEngine(&engine);
+                projects.CreateStructure();
+                TFillProject* p = projects.getFillProject(0);
+                p->doFill = true;
+                p->Rows = rows;
+                p->RowsPerTransaction = perTransaction;
+                klrbench::SetSixTypeFills(p);
+                const double t0 = Now();
+                projects.startInsert();
+                fillSeconds = Now() - t0;
+                if (p->Statistics->Errors != 0) {
+                    std::fprintf(stderr, "bench_tdg: %d rows failed:\n%s\n", p->Statistics->Errors, qPrintable(p->Statistics->ErrorLog.Text()));
+                    rc = 1;
+                }
             }
-        }
-        FreeObject(schema);
+            FreeObject(schema);
+        };
 
         // 2. the bare loop: the same values generated beforehand, one prepared INSERT
         TFillRandom r(1);
@@ -119,31 +124,36 @@ int main(int argc, char** argv) {
             v.flag = r.R(2) == 1;
             for (int k = 0; k < 8; ++k) v.code += chars[r.R(chars.size())];
         }
-        const double b0 = Now();
-        {
-            std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c.get(), false));
-            std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c.get()));
-            st->SetTransaction(t.get());
-            t->StartTransaction();
-            st->GetSQL().SetText(QStringLiteral("insert into T_BARE (ID, NAME, AMOUNT, CREATED, FLAG, CODE) values (:P0, :P1, :P2, :P3, :P4, :P5)"));
-            st->Prepare();
-            for (int i = 0; i < rows; ++i) {
-                const Row& v = values[size_t(i)];
-                st->SetParamAsVariant(0, i + 1);
-                st->SetParamAsVariant(1, v.name);
-                st->SetParamAsVariant(2, v.amount);
-                st->SetParamAsVariant(3, v.created);
-                st->SetParamAsVariant(4, v.flag);
-                st->SetParamAsVariant(5, v.code);
-                st->Execute();
-                if ((i + 1) % perTransaction == 0) {
-                    t->Commit();
-                    t->StartTransaction();
+        const auto bareLoop = [&] {
+            const double b0 = Now();
+            {
+                std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c.get(), false));
+                std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c.get()));
+                st->SetTransaction(t.get());
+                t->StartTransaction();
+                st->GetSQL().SetText(QStringLiteral("insert into T_BARE (ID, NAME, AMOUNT, CREATED, FLAG, CODE) values (:P0, :P1, :P2, :P3, :P4, :P5)"));
+                st->Prepare();
+                for (int i = 0; i < rows; ++i) {
+                    const Row& v = values[size_t(i)];
+                    st->SetParamAsVariant(0, i + 1);
+                    st->SetParamAsVariant(1, v.name);
+                    st->SetParamAsVariant(2, v.amount);
+                    st->SetParamAsVariant(3, v.created);
+                    st->SetParamAsVariant(4, v.flag);
+                    st->SetParamAsVariant(5, v.code);
+                    st->Execute();
+                    if ((i + 1) % perTransaction == 0) {
+                        t->Commit();
+                        t->StartTransaction();
+                    }
                 }
+                if (t->GetInTransaction()) t->Commit();
             }
-            if (t->GetInTransaction()) t->Commit();
-        }
-        const double bareSeconds = Now() - b0;
+            bareSeconds = Now() - b0;
+        };
+        if (bareFirst) bareLoop();
+        fillRun();
+        if (!bareFirst) bareLoop();
         const int filled = RowCount(c.get(), "T_FILL"), bare = RowCount(c.get(), "T_BARE");
         if (filled != rows || bare != rows) {
             std::fprintf(stderr, "bench_tdg: rows written: fill run %d, bare loop %d\n", filled, bare);

@@ -22,6 +22,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include "BenchEnv.h"
+#include "BenchRun.h"
 #include "uFB_Library.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Connection.h"
@@ -71,11 +72,7 @@ QStringList Corpus(const char* limit, const char* joins) {
     };
 }
 
-double Time(int repeats, const std::function<void()>& f) {
-    const double t0 = Now();
-    for (int i = 0; i < repeats; ++i) f();
-    return Now() - t0;
-}
+double Time(int repeats, const std::function<void()>& f) { return klrbench::Seconds(repeats, f); }
 
 void Line(const char* what, int repeats, double seconds) {
     std::printf("  %-58s %8.3f s  %10.1f us each  (%d times)\n", what, seconds, seconds * 1e6 / repeats, repeats);
@@ -245,10 +242,8 @@ int main(int argc, char** argv) {
         std::setvbuf(stdout, nullptr, _IONBF, 0);
         return EmbeddedPrepare(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
     }
-    QString envFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KLR_TEST_ENV_FILE");
-    if (envFile.isEmpty()) envFile = QStringLiteral("build/test-servers.env");
-    klrbench::ReadEnvFile(envFile);
-    const int repeats = argc > 2 ? std::atoi(argv[2]) : 1000;
+    const QString envFile = klrbench::ReadBenchEnv(argc, argv);
+    const int repeats = int(klrbench::CountArg(argc, argv, 2, 1000));
     std::printf("bench_vqb (%s build): parse and generate %d times, beside the servers' prepare\n", KLR_BENCH_BUILD_TYPE, repeats);
     const QString big = BigStatement();
     const QStringList fbCorpus = Corpus("select first 5 skip 2 A from T0 order by A", kFullJoin);
@@ -259,10 +254,7 @@ int main(int argc, char** argv) {
     Builder("Firebird", fbDialect, big, fbCorpus, repeats);
     Builder("MySQL", myDialect, big, myCorpus, repeats);
 
-    if (Env("KLR_TEST_FB_PORT").isEmpty() || Env("KLR_TEST_MYSQL_PORT").isEmpty()) {
-        std::fprintf(stderr, "bench_vqb: the test servers are not up (env file %s): no anchors\n", qPrintable(envFile));
-        return 1;
-    }
+    if (!klrbench::BothServers("bench_vqb", envFile, ": no anchors")) return 1;
     ConnectivityFactory()->RegisterInProcess(FB_EntryPoints(ctFirebird));
     ConnectivityFactory()->RegisterInProcess(MY_EntryPoints());
     const int serverRepeats = std::max(1, repeats / 10);
@@ -271,27 +263,9 @@ int main(int argc, char** argv) {
     const QString myDb = QStringLiteral("klrtest_bench_vqb_%1").arg(getpid());
     std::unique_ptr<TKLR_Connection> fb, my;
     try {
-        const QString attach = Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT") + QLatin1Char(':') + fbFile;
         QFile::remove(fbFile);
-        fb.reset(KLR_GetConnection(ctFirebird));
-        fb->SetServerName(Env("KLR_TEST_FB_HOST") + QLatin1Char('/') + Env("KLR_TEST_FB_PORT"));
-        fb->SetProtocol(QStringLiteral("2"));
-        fb->SetUserName(Env("KLR_TEST_FB_USER"));
-        fb->SetPassword(Env("KLR_TEST_FB_PASSWORD"));
-        fb->SetDatabaseName(fbFile);
-        fb->SetSQLDialect(3);
-        KStringList params;
-        params.Add(QStringLiteral("create database '%1' user '%2' password '%3' default character set UTF8")
-                       .arg(attach, Env("KLR_TEST_FB_USER"), Env("KLR_TEST_FB_PASSWORD")));
-        fb->SetParams(params);
-        fb->CreateDatabase();
-        fb->SetParams(KStringList());
-        fb->Connect();
-        my.reset(KLR_GetConnection(ctMySQL));
-        my->SetServerName(Env("KLR_TEST_MYSQL_HOST"));
-        my->SetUserName(Env("KLR_TEST_MYSQL_USER"));
-        my->SetPassword(Env("KLR_TEST_MYSQL_PASSWORD"));
-        my->GetParams().SetValue(QStringLiteral("PORT"), Env("KLR_TEST_MYSQL_PORT"));
+        fb = klrbench::FbNewDatabase(fbFile);
+        my = klrbench::MyConnection();
         my->Connect();
         my->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + myDb);
         my->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + myDb);

@@ -130,7 +130,11 @@ bool DataPumpScene(const QString& dir, const std::function<bool(QWidget*, const 
             for (auto& c : t->Owned) {
                 const bool text = c->Name == QLatin1String("NAME") || c->Name == QLatin1String("CITY") || c->Name.startsWith(QStringLiteral("N\u00e4"));
                 const bool money = c->Name == QLatin1String("AMOUNT") || c->Name == QLatin1String("TOTAL");
-                c->Type = text ? QStringLiteral("VARCHAR(40)") : money ? QStringLiteral("NUMERIC(10,2)") : QStringLiteral("INTEGER");
+                // as the tables above: ORIGIN holds the constant text
+                c->Type = c->Name == QLatin1String("ORIGIN") ? QStringLiteral("VARCHAR(10)")
+                          : text                             ? QStringLiteral("VARCHAR(40)")
+                          : money                            ? QStringLiteral("NUMERIC(10,2)")
+                                                             : QStringLiteral("INTEGER");
             }
         }
     w->SourceSide().IB[0].edDB->setText(srcFile);

@@ -2,14 +2,22 @@
 // with SQLite and MariaDB. A bad row in the middle of a block (text too long, NULL into NOT NULL,
 // a duplicate key) under each error setting: the error names the row and its value, the rows
 // before it are there once, none after it under "stop", every other row under "log and go on";
-// commits every N rows count what they committed; values come back as they went.
+// commits every N rows count what they committed; values come back as they went. On MariaDB the
+// next block is made ready while the one before it is on its way: a failure in either, and a
+// cancel while a block is made ready, leave every committed row once and nothing else.
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
 
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrTestSupport.h"
@@ -176,6 +184,70 @@ const BadRow kBadRows[] = {
     {"NullIntoNotNull", [](QVariant* r) { r[2] = QVariant(); }, "QTY = NULL"},
     {"DuplicateKey", [](QVariant* r) { r[0] = 2; }, "ID = 2"},
 };
+
+// The writer's own MariaDB statement behind a hold: a block named in Hold is not sent until the
+// block after it was made ready (StageBatch), so that the next block is staged, on the writer's
+// caller's thread, while the one before it is on its way. Counts what was made ahead and sent.
+class THeldStatement : public TKLR_Statement {
+public:
+    THeldStatement(TKLR_Connection* c, TKLR_Transaction* tr, const QString& sql) : m_inner(KLR_GetStatement(c)) {
+        m_inner->SetTransaction(tr);
+        m_inner->GetSQL().SetText(sql);
+    }
+    TKLR_Connection* GetConnection() override { return m_inner->GetConnection(); }
+    TKLR_Transaction* GetTransaction() override { return m_inner->GetTransaction(); }
+    KStringList& GetSQL() override { return m_inner->GetSQL(); }
+    bool GetPrepared() override { return m_inner->GetPrepared(); }
+    void Prepare() override { m_inner->Prepare(); }
+    void SetParamDataType(int index, TFieldType type) override { m_inner->SetParamDataType(index, type); }
+    void SetParamAsVariant(int index, const QVariant& value) override { m_inner->SetParamAsVariant(index, value); }
+    void SetParamNull(int index) override { m_inner->SetParamNull(index); }
+    void Execute() override { m_inner->Execute(); }
+    int GetBatchCapacity() override { return m_inner->GetBatchCapacity(); }
+    bool GetBatchTakenBackWhole() override { return m_inner->GetBatchTakenBackWhole(); }
+    void ExecuteBatch(const TKLR_RowBlock& rows, int first, int count) override { ExecuteStaged(nullptr, rows, first, count); }
+    std::unique_ptr<TKLR_StagedBatch> StageBatch(const TKLR_RowBlock& rows, int first, int count) override {
+        std::unique_ptr<TKLR_StagedBatch> staged = m_inner->StageBatch(rows, first, count);
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_made.push_back(staged != nullptr);
+        if (OnStaged) OnStaged(int(m_made.size()));
+        m_changed.notify_all();
+        return staged;
+    }
+    void ExecuteStaged(TKLR_StagedBatch* staged, const TKLR_RowBlock& rows, int first, int count) override {
+        {
+            std::unique_lock<std::mutex> lock(m_lock);
+            const int block = ++m_sent;
+            m_sentStaged.push_back(staged != nullptr);
+            if (Hold.count(block)) m_changed.wait(lock, [&] { return int(m_made.size()) > block; });
+        }
+        m_inner->ExecuteStaged(staged, rows, first, count);
+    }
+
+    // Blocks (from 1) held until the next one is made ready
+    std::set<int> Hold;
+    // Under the hold's lock after each block made ready, with its number
+    std::function<void(int block)> OnStaged;
+    // Per block made ready: whether the library made something of it; per block sent: whether
+    // it went with what was made ahead
+    std::vector<bool> Made() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_made;
+    }
+    std::vector<bool> SentStaged() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_sentStaged;
+    }
+
+private:
+    std::unique_ptr<TKLR_Statement> m_inner;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<bool> m_made, m_sentStaged;
+    int m_sent = 0;
+};
+
+const QStringList kColumns{QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("QTY"), QStringLiteral("DATA")};
 
 class BatchInsert : public ::testing::TestWithParam<Server> {
 protected:
@@ -423,6 +495,120 @@ TEST(BatchInsertMariaDB, ADeadlockThatTakesTheTransactionBackEndsTheRun) {
     const QStringList rows = db.Rows();
     EXPECT_EQ(rows.size(), 51);
     for (const QString& r : rows) EXPECT_TRUE(r.contains(QLatin1String("|other|"))) << r.toStdString();
+}
+
+// Blocks of 8, the first held on its way until the second was made ready on the caller's thread.
+// A bad row in the block made ready (row 12), or in the one on its way before it (row 5): the
+// error names the row and its value; under "stop" the rows before it are there once and the
+// blocks made ready after a failed one are never sent; under "log and go on" every other row is
+// there once
+TEST(BatchInsertMariaDB, ABadRowInABlockMadeReadyWhileTheOneBeforeWasOnItsWay) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    constexpr int kRows = 20;
+    for (const int bad : {12, 5}) {
+        for (const BadRow& spoil : kBadRows) {
+            for (const TKLR_RowErrorMode mode : {TKLR_RowErrorMode::Stop, TKLR_RowErrorMode::LogAndContinue}) {
+                const bool stop = mode == TKLR_RowErrorMode::Stop;
+                SCOPED_TRACE(std::string(spoil.Name) + " in row " + std::to_string(bad) + (stop ? ", stop" : ", log and go on"));
+                Scratch db(Server::MariaDB);
+                std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(db.conn.get(), false));
+                tr->SetAutoCommit(false);
+                THeldStatement held(db.conn.get(), tr.get(), TKLR_BatchInserter::InsertStatement(db.Table, kColumns));
+                held.Hold = {1};
+                std::vector<TKLR_RowError> errors;
+                TKLR_BatchInserter::TOptions options;
+                options.BlockRows = 8;
+                options.OnError = mode;
+                options.OnRowError = [&](const TKLR_RowError& e) { errors.push_back(e); };
+                std::optional<TKLR_BatchInserter> writer(std::in_place, &held, kColumns, options);
+                int added = 0;
+                try {
+                    for (int id = 1; id <= kRows; ++id) {
+                        QVariant row[4];
+                        Fill(row, id);
+                        if (id == bad) spoil.Spoil(row);
+                        writer->AddRow(row);
+                        added = id;
+                    }
+                    writer->Flush();
+                } catch (const ERowError& e) {
+                    errors.push_back(e.Error);
+                }
+                writer->Commit();
+                ASSERT_EQ(errors.size(), 1u);
+                EXPECT_EQ(errors[0].Row, bad);
+                EXPECT_TRUE(errors[0].Text().contains(QLatin1String(spoil.Shown))) << errors[0].Text().toStdString();
+                // the second block was made ready ahead; under "stop" after a failure in the first
+                // it was dropped there, never sent
+                const std::vector<bool> made = held.Made();
+                ASSERT_GE(made.size(), 2u);
+                EXPECT_TRUE(made[0] && made[1]);
+                if (stop && bad == 5) {
+                    EXPECT_EQ(added, kRows) << "the error comes at the next call after the block made ready";
+                    EXPECT_EQ(held.SentStaged().size(), 1u);
+                } else {
+                    ASSERT_GE(held.SentStaged().size(), 2u);
+                    EXPECT_TRUE(held.SentStaged()[1]);
+                }
+                QStringList expected;
+                for (int id = 1; id <= (stop ? bad - 1 : kRows); ++id)
+                    if (id != bad) expected << Expected(id);
+                EXPECT_EQ(db.Rows(), expected);
+                EXPECT_EQ(writer->CommittedRows(), expected.size());
+                EXPECT_EQ(writer->RowsFailed(), 1);
+                writer.reset();
+            }
+        }
+    }
+}
+
+// Cancel while a block is made ready: blocks of 4, a commit every 8 rows; the third block is
+// held on its way while the fourth is made ready, and the user's cancel comes then. The caller
+// stops at the next row and ends the run (the writer's rollback, or the writer dropped and the
+// transaction rolled back): the committed rows are there once, nothing of the blocks after them
+TEST(BatchInsertMariaDB, CancelWhileABlockIsMadeReadyKeepsTheCommittedRowsOnly) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    for (const bool dropWriter : {false, true}) {
+        SCOPED_TRACE(dropWriter ? "writer dropped" : "writer's rollback");
+        Scratch db(Server::MariaDB);
+        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(db.conn.get(), false));
+        tr->SetAutoCommit(false);
+        THeldStatement held(db.conn.get(), tr.get(), TKLR_BatchInserter::InsertStatement(db.Table, kColumns));
+        held.Hold = {3};
+        std::atomic<bool> cancelled{false};
+        held.OnStaged = [&](int block) {
+            if (block == 4) cancelled = true;
+        };
+        TKLR_BatchInserter::TOptions options;
+        options.BlockRows = 4;
+        options.RowsPerCommit = 8;
+        std::optional<TKLR_BatchInserter> writer(std::in_place, &held, kColumns, options);
+        int added = 0;
+        for (int id = 1; id <= 40 && !cancelled; ++id) {
+            QVariant row[4];
+            Fill(row, id);
+            writer->AddRow(row);
+            added = id;
+        }
+        EXPECT_EQ(added, 16);
+        EXPECT_EQ(writer->CommittedRows(), 8);
+        EXPECT_EQ(writer->LastCommittedRow(), 8);
+        if (dropWriter) {
+            writer.reset();
+            tr->Rollback();
+        } else {
+            writer->Rollback();
+            EXPECT_EQ(writer->RowsWritten(), 8);
+            EXPECT_EQ(writer->CommittedRows(), 8);
+            EXPECT_FALSE(tr->GetInTransaction());
+        }
+        QStringList expected;
+        for (int id = 1; id <= 8; ++id) expected << Expected(id);
+        EXPECT_EQ(db.Rows(), expected);
+        const std::vector<bool> sent = held.SentStaged();
+        ASSERT_EQ(sent.size(), 4u);
+        EXPECT_TRUE(sent[2] && sent[3]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, BatchInsert,

@@ -40,6 +40,9 @@ int64_t BytesOf(const QVariant& v) {
 
 const char* const kSavepointName = "KLR_ROW_BLOCK";
 
+// Blocks handed to the sender thread at most: the one on its way and the next
+constexpr size_t kQueuedBlocks = 2;
+
 }  // namespace
 
 // ------------------------------------------------------------------------------------- block
@@ -87,7 +90,6 @@ TKLR_BatchInserter::TKLR_BatchInserter(TKLR_Connection* connection, TKLR_Transac
       m_block(int(columns.size())) {
     m_types.resize(size_t(m_columns.size()), ftUnknown);
     if (m_options.BlockRows < 1) m_options.BlockRows = 1;
-    m_sending = TKLR_RowBlock(int(m_columns.size()));
     m_owned.reset(KLR_GetStatement(m_connection, QStringLiteral("TKLR_BatchInserter")));
     m_statement = m_owned.get();
     m_statement->SetTransaction(m_transaction);
@@ -104,7 +106,6 @@ TKLR_BatchInserter::TKLR_BatchInserter(TKLR_Statement* statement, const QStringL
       m_block(int(columns.size())) {
     m_types.assign(size_t(m_columns.size()), ftUnknown);
     if (m_options.BlockRows < 1) m_options.BlockRows = 1;
-    m_sending = TKLR_RowBlock(int(m_columns.size()));
 }
 
 TKLR_BatchInserter::~TKLR_BatchInserter() {
@@ -183,41 +184,91 @@ void TKLR_BatchInserter::ClearBlock() {
 void TKLR_BatchInserter::SendBlock() {
     if (!m_options.SendAside) {
         TOutcome outcome;
-        Send(m_block, m_tags, outcome);
+        Send(m_block, m_tags, nullptr, outcome);
+        outcome.Settled = m_block.Rows();
         ClearBlock();
         TakeOutcome(outcome);
         return;
     }
+    // Made ready for sending here, while the blocks before it are on their way (the sender
+    // thread would keep the server waiting while it converts); only blocks sent whole
+    std::unique_ptr<TKLR_StagedBatch> staged;
     try {
-        // the block before this one first: a row that stops the run stops this block too
-        Settle(true);
+        if (m_capacity > 1 && m_block.Rows() > 1 && (m_wholeBlocks || !m_noSavepoint))
+            staged = m_statement->StageBatch(m_block, 0, m_block.Rows());
     } catch (...) {
         ClearBlock();
         throw;
     }
+    TOutcome outcome;
     {
-        std::lock_guard<std::mutex> lock(m_lock);
-        std::swap(m_sending, m_block);
-        std::swap(m_sendingTags, m_tags);
-        m_outcome = TOutcome();
-        m_busy = true;
+        // room for it: one block on its way and this one next, so that the sender goes from one
+        // to the next without waiting for this thread
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [&] { return m_jobs.size() < kQueuedBlocks; });
+        outcome = TakeSent(lock);
+        if (!outcome.Stopped) {
+            TJob job;
+            // the rows' values stay where they are (the blocks swap their storage), as the
+            // staged block needs
+            std::swap(job.Rows, m_block);
+            std::swap(job.Tags, m_tags);
+            job.Staged = std::move(staged);
+            m_jobs.push_back(std::move(job));
+        }
     }
-    ClearBlock();
-    if (!m_sender.joinable()) m_sender = std::thread([this] { SenderLoop(); });
-    m_changed.notify_all();
+    if (outcome.Stopped) {
+        // a row that stopped the run stops this block too: it is dropped unsent with what was
+        // made of it
+        staged.reset();
+        m_settled += m_block.Rows();
+        ClearBlock();
+    } else {
+        m_block = TKLR_RowBlock(int(m_columns.size()));
+        ClearBlock();
+        if (!m_sender.joinable()) m_sender = std::thread([this] { SenderLoop(); });
+        m_changed.notify_all();
+    }
+    TakeOutcome(outcome);
+}
+
+TKLR_BatchInserter::TOutcome TKLR_BatchInserter::TakeSent(std::unique_lock<std::mutex>& lock) {
+    TOutcome outcome = std::move(m_outcome);
+    m_outcome = TOutcome();
+    if (m_stopped) {
+        // the blocks after the one that stopped are dropped unsent: the run goes on (if the
+        // caller goes on) once they are gone
+        m_changed.wait(lock, [&] { return m_jobs.empty(); });
+        outcome.Stopped = true;
+        outcome.Settled += std::exchange(m_outcome.Settled, 0);
+        m_stopped = false;
+    }
+    return outcome;
 }
 
 void TKLR_BatchInserter::SenderLoop() {
     std::unique_lock<std::mutex> lock(m_lock);
     for (;;) {
-        m_changed.wait(lock, [&] { return m_quit || m_busy; });
+        m_changed.wait(lock, [&] { return m_quit || !m_jobs.empty(); });
         if (m_quit) return;
-        lock.unlock();
-        TOutcome outcome;
-        Send(m_sending, m_sendingTags, outcome);
-        lock.lock();
-        m_outcome = std::move(outcome);
-        m_busy = false;
+        // references to the front stay valid while the caller adds behind it
+        TJob& job = m_jobs.front();
+        if (m_stopped) {
+            m_outcome.Settled += job.Rows.Rows();
+        } else {
+            lock.unlock();
+            TOutcome outcome;
+            Send(job.Rows, job.Tags, job.Staged.get(), outcome);
+            outcome.Settled = job.Rows.Rows();
+            lock.lock();
+            if (outcome.Fatal || (m_options.OnError == TKLR_RowErrorMode::Stop && !outcome.Errors.empty())) m_stopped = true;
+            m_outcome.Written += outcome.Written;
+            if (outcome.Written > 0) m_outcome.LastTag = outcome.LastTag;
+            m_outcome.Settled += outcome.Settled;
+            for (TKLR_RowError& e : outcome.Errors) m_outcome.Errors.push_back(std::move(e));
+            if (outcome.Fatal && !m_outcome.Fatal) m_outcome.Fatal = outcome.Fatal;
+        }
+        m_jobs.pop_front();
         m_changed.notify_all();
     }
 }
@@ -227,16 +278,15 @@ void TKLR_BatchInserter::Settle(bool deliver) {
     TOutcome outcome;
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        m_changed.wait(lock, [&] { return !m_busy; });
-        outcome = std::move(m_outcome);
-        m_outcome = TOutcome();
-        m_sending.Clear();
-        m_sendingTags.clear();
+        m_changed.wait(lock, [&] { return m_jobs.empty(); });
+        outcome = TakeSent(lock);
     }
     if (deliver) TakeOutcome(outcome);
+    else m_settled += outcome.Settled;
 }
 
 void TKLR_BatchInserter::TakeOutcome(TOutcome& outcome) {
+    m_settled += outcome.Settled;
     m_written += outcome.Written;
     m_uncommitted += outcome.Written;
     if (outcome.Written > 0) m_lastTag = outcome.LastTag;
@@ -257,13 +307,14 @@ void TKLR_BatchInserter::Savepoint(const char* verb) {
     m_savepoint->Execute();
 }
 
-void TKLR_BatchInserter::Send(const TKLR_RowBlock& block, const std::vector<int64_t>& tags, TOutcome& outcome) {
+void TKLR_BatchInserter::Send(const TKLR_RowBlock& block, const std::vector<int64_t>& tags, TKLR_StagedBatch* staged,
+                              TOutcome& outcome) {
     const int rows = block.Rows();
     if (rows == 0) return;
     if (m_capacity > 1 && rows > 1 && m_wholeBlocks) {
         // The library takes a failed block back itself: no savepoint, one request per block
         try {
-            m_statement->ExecuteBatch(block, 0, rows);
+            m_statement->ExecuteStaged(staged, block, 0, rows);
             outcome.Written = rows;
             outcome.LastTag = tags[size_t(rows - 1)];
             return;
@@ -291,7 +342,7 @@ void TKLR_BatchInserter::Send(const TKLR_RowBlock& block, const std::vector<int6
                 return;
             }
             try {
-                m_statement->ExecuteBatch(block, 0, rows);
+                m_statement->ExecuteStaged(staged, block, 0, rows);
                 outcome.Written = rows;
                 outcome.LastTag = tags[size_t(rows - 1)];
                 return;
@@ -362,6 +413,7 @@ void TKLR_BatchInserter::Rollback() {
         Settle(false);
     } catch (...) {
     }
+    m_settled += m_block.Rows();
     ClearBlock();
     m_written -= m_uncommitted;
     m_uncommitted = 0;

@@ -25,12 +25,17 @@
 // caller's); the connection and the transaction belong to the caller and must outlive the
 // writer. One thread uses a writer at a time. With SendAside (the default) a block may still be
 // on its way while AddRow returns: the caller leaves the connection alone until Flush, Commit or
-// Rollback, which wait for it.
+// Rollback, which wait for it. Each block is made ready for sending (the library's StageBatch)
+// on the caller's thread while the one before it is on its way, and queued behind it (one
+// block on its way, one next); the caller waits only when both places are taken. A block that
+// stops the run (a row refused under Stop, the server gone) drops the blocks queued after it
+// unsent, and the error reaches the caller at its next AddRow, Flush or Commit.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -47,6 +52,7 @@
 
 class TKLR_Connection;
 class TKLR_Statement;
+class TKLR_StagedBatch;
 class TKLR_Transaction;
 
 // Rows of values, by row then column; the unit a statement's ExecuteBatch takes
@@ -152,6 +158,9 @@ public:
     int64_t RowsWritten() const { return m_written; }
     int64_t RowsFailed() const { return m_failed; }
     int64_t RowsPending() const { return m_block.Rows(); }
+    // Rows given whose end is known to the caller: written, refused (their errors delivered) or
+    // dropped unsent; the rows after them are pending or on their way
+    int64_t RowsSettled() const { return m_settled; }
     // Rows committed by Commit or the writer's own commits, and the last committed row's number
     // or tag (0 before the first commit)
     int64_t CommittedRows() const { return m_committed; }
@@ -167,18 +176,30 @@ private:
         int64_t Written = 0, LastTag = 0;
         std::vector<TKLR_RowError> Errors;
         std::exception_ptr Fatal;  // the server gone, or the like: no row is at fault
+        int64_t Settled = 0;       // rows sent or dropped
+        bool Stopped = false;      // the run was stopped: the blocks after were dropped unsent
+    };
+    // A block handed to the sender thread
+    struct TJob {
+        TKLR_RowBlock Rows;
+        std::vector<int64_t> Tags;
+        std::unique_ptr<TKLR_StagedBatch> Staged;  // what the library made of it ahead (may be null)
     };
     void EnsurePrepared();
     // Hands the block over: sent at once by a library without blocks, else on the sender
     // thread while the caller fills the next block
     void SendBlock();
-    // On the sending thread: the block whole (in a savepoint), else or after a failure row by row
-    void Send(const TKLR_RowBlock& block, const std::vector<int64_t>& tags, TOutcome& outcome);
+    // On the sending thread: the block whole (in a savepoint), else or after a failure row by row;
+    // `staged` is what the library made of the block ahead (may be null)
+    void Send(const TKLR_RowBlock& block, const std::vector<int64_t>& tags, TKLR_StagedBatch* staged, TOutcome& outcome);
     void SendRows(const TKLR_RowBlock& block, const std::vector<int64_t>& tags, TOutcome& outcome);
     void Savepoint(const char* verb);
-    // Waits for the block on its way; with `deliver` its refused rows go to OnRowError (or
-    // raise ERowError under Stop) and its failure is raised
+    // Waits for the blocks on their way; with `deliver` their refused rows go to OnRowError (or
+    // raise ERowError under Stop) and their failure is raised
     void Settle(bool deliver);
+    // Under the lock: what the sender made of the blocks sent since the last call (after a stop
+    // once the blocks after it are dropped)
+    TOutcome TakeSent(std::unique_lock<std::mutex>& lock);
     void TakeOutcome(TOutcome& outcome);
     void ClearBlock();
     void SenderLoop();
@@ -204,13 +225,16 @@ private:
     int64_t m_given = 0, m_written = 0, m_failed = 0;
     int64_t m_committed = 0, m_uncommitted = 0, m_lastTag = 0, m_lastCommittedTag = 0;
     int64_t m_sinceCommit = 0;
+    int64_t m_settled = 0;
 
-    // The sender thread (libraries with blocks): one block on its way at a time
+    // The sender thread: the blocks handed to it, the first on its way; what it made of those
+    // it sent since the caller last looked; set once a block stopped the run, until the caller
+    // took the stop over
     std::thread m_sender;
     std::mutex m_lock;
     std::condition_variable m_changed;
-    bool m_busy = false, m_quit = false;
-    TKLR_RowBlock m_sending;
-    std::vector<int64_t> m_sendingTags;
+    bool m_quit = false;
+    std::deque<TJob> m_jobs;
     TOutcome m_outcome;
+    bool m_stopped = false;
 };

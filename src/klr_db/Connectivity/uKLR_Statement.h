@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
@@ -26,6 +27,12 @@ class QIODevice;
 class KDataSet;
 class KField;
 class TKLR_RowBlock;
+
+// A block of rows a library made ready for sending ahead (TKLR_Statement::StageBatch)
+class TKLR_StagedBatch {
+public:
+    virtual ~TKLR_StagedBatch() = default;
+};
 
 using TKLR_StatementNotify = std::function<void(TKLR_Statement* sender)>;
 
@@ -111,6 +118,16 @@ public:
     // request back whole), so it needs no savepoint around it. Such a library ends its
     // transaction (GetInTransaction false) when the failure took the whole transaction back.
     virtual bool GetBatchTakenBackWhole() { return false; }
+    // The rows [first, first + count) converted into what the library sends for them, so that
+    // ExecuteStaged only sends. It may run on another thread while the statement sends the block
+    // before (ExecuteBatch, ExecuteStaged, row by row): it reads only what Prepare fixed and
+    // sends nothing. Null where the library has nothing to do ahead. The rows stay in place
+    // until they are sent.
+    virtual std::unique_ptr<TKLR_StagedBatch> StageBatch(const TKLR_RowBlock& rows, int first, int count) { return nullptr; }
+    // ExecuteBatch of the same rows with what StageBatch made of them (null: nothing made ahead)
+    virtual void ExecuteStaged(TKLR_StagedBatch* staged, const TKLR_RowBlock& rows, int first, int count) {
+        ExecuteBatch(rows, first, count);
+    }
 
     // Listeners: each at most once, called first to last
     void RegisterListener(IKLR_StatementListener* listener);

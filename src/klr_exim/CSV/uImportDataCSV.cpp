@@ -1,5 +1,7 @@
 #include "uImportDataCSV.h"
 
+#include <algorithm>
+
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
@@ -44,7 +46,7 @@ QString TImportDataCSV::InsertSQL() const { return Statement ? Statement->GetSQL
 void TImportDataCSV::CloseInput() {
     m_writer.reset();
     m_pending.clear();
-    m_sentLines = 0;
+    m_settledLines = 0;
     m_reader.reset();
     if (m_file) m_file->close();
     m_file.reset();
@@ -218,7 +220,7 @@ bool TImportDataCSV::ImportRecord() {
         // the rows before it are sent first, so that the errors stay in the order of the lines
         m_writer->Flush();
         m_pending.clear();
-        m_sentLines = 0;
+        m_settledLines = m_writer->RowsSettled();
         RecordFailure(record.Raw, read ? record.FirstLine : m_line, message);
         m_line += read ? record.Lines : 1;
         return false;
@@ -227,10 +229,11 @@ bool TImportDataCSV::ImportRecord() {
     // imported rows and recorded with its line (RowRefused)
     m_pending.push_back({record.FirstLine, record.Raw});
     m_writer->AddRow(m_values.data(), record.FirstLine);
-    if (m_writer->RowsPending() == 0) {
-        // a block went: the one before it is settled, its lines are no longer needed
-        m_pending.erase(m_pending.begin(), m_pending.begin() + ptrdiff_t(m_sentLines));
-        m_sentLines = m_pending.size();
+    // the lines of the rows settled (written, or refused and recorded) are no longer needed
+    const int64_t settled = m_writer->RowsSettled();
+    if (settled > m_settledLines) {
+        m_pending.erase(m_pending.begin(), m_pending.begin() + ptrdiff_t(std::min<int64_t>(settled - m_settledLines, int64_t(m_pending.size()))));
+        m_settledLines = settled;
     }
     m_line += record.Lines;
     return true;

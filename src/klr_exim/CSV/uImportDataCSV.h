@@ -70,7 +70,7 @@ private:
     std::vector<bool> m_imported;
     std::unique_ptr<TKLR_BatchInserter> m_writer;
     std::vector<QVariant> m_values;
-    // The lines of the rows not sent yet, with their first line numbers
+    // The lines of the rows given to the writer and not settled yet, with their first line numbers
     std::vector<std::pair<int64_t, QByteArray>> m_pending;
-    size_t m_sentLines = 0;  // how many of them belong to the block on its way
+    int64_t m_settledLines = 0;  // the writer's rows settled when the lines were last dropped
 };

@@ -714,6 +714,8 @@ void KMY_PreparedStatement::Prepare(KMY_Link& link, const QByteArray& sql) {
         Free();
         link.Fail(message, number, state);
     }
+    m_params = unsigned(mysql_stmt_param_count(m_stmt));
+    ++m_generation;
 }
 
 void KMY_PreparedStatement::Free() {
@@ -724,9 +726,10 @@ void KMY_PreparedStatement::Free() {
         mysql_stmt_close(m_stmt);
     }
     m_stmt = nullptr;
+    m_params = 0;
 }
 
-unsigned KMY_PreparedStatement::ParamCount() const { return m_stmt ? unsigned(mysql_stmt_param_count(m_stmt)) : 0; }
+unsigned KMY_PreparedStatement::ParamCount() const { return m_stmt ? m_params : 0; }
 
 int64_t KMY_PreparedStatement::Execute(const std::vector<QVariant>& values, std::vector<std::unique_ptr<KMY_Result>>& results,
                                        bool stream) {
@@ -965,18 +968,28 @@ void AppendText(const KMY_Codec& codec, const QVariant& v, QByteArray& out) {
 
 }  // namespace
 
+KMY_ArrayBlock::KMY_ArrayBlock() = default;
+KMY_ArrayBlock::~KMY_ArrayBlock() = default;
+
 int64_t KMY_PreparedStatement::ExecuteArray(const QVariant* values, int rows, int stride, const std::vector<int>& columns) {
-    KMY_ThreadInit();
-    m_link->Settle();
-    if (m_link->Lost()) throw EMY_Error(QStringLiteral("Server has gone away"), 2006, QStringLiteral("HY000"));
+    return ExecuteArray(*StageArray(values, rows, stride, columns));
+}
+
+std::unique_ptr<KMY_ArrayBlock> KMY_PreparedStatement::StageArray(const QVariant* values, int rows, int stride,
+                                                                  const std::vector<int>& columns) const {
+    auto block = std::make_unique<KMY_ArrayBlock>();
+    block->m_values = values;
+    block->m_rows = rows;
+    block->m_stride = stride;
+    block->m_columns = columns;
+    block->m_generation = m_generation;
     const unsigned n = ParamCount();
-    if (columns.size() != n)
-        throw EMY_Error(QStringLiteral("The statement has %1 parameter(s), %2 value(s) were given").arg(n).arg(columns.size()), 2034);
+    // a statement not prepared, or a count that does not fit: ExecuteArray says so
+    if (!m_stmt || !m_link || columns.size() != n || rows <= 0) return block;
     const auto at = [&](int r, unsigned i) -> const QVariant& { return values[size_t(r) * size_t(stride) + size_t(columns[i])]; };
 
     // One kind per parameter: numbers stay binary while every value of the column is one
     std::vector<KMY_ArrayKind> kinds(n, KMY_ArrayKind::Int);
-    bool tooLong = false;
     for (unsigned i = 0; i < n; ++i) {
         bool ints = true, doubles = true, bytes = false;
         for (int r = 0; r < rows; ++r) {
@@ -988,13 +1001,82 @@ int64_t KMY_PreparedStatement::ExecuteArray(const QVariant* values, int rows, in
             bytes = bytes || t == QMetaType::QByteArray;
             if ((t == QMetaType::QByteArray && size_t(static_cast<const QByteArray*>(v.constData())->size()) > kLongDataChunk) ||
                 (t == QMetaType::QString && size_t(static_cast<const QString*>(v.constData())->size()) * 3 > kLongDataChunk))
-                tooLong = true;
+                block->m_tooLong = true;
         }
         kinds[i] = ints ? KMY_ArrayKind::Int : doubles ? KMY_ArrayKind::Double : bytes ? KMY_ArrayKind::Bytes : KMY_ArrayKind::Text;
     }
-    if (tooLong) {
+    if (block->m_tooLong) return block;
+
+    const KMY_Codec& codec = m_link->Codec;
+    std::vector<KMY_ArrayBlock::TColumn>& data = block->m_data;
+    std::vector<MYSQL_BIND>& b = block->m_binds;
+    data.resize(n);
+    b.resize(n);
+    // a column of fixed-size values: one slot per row, NULLs by indicator
+    auto fixed = [&](KMY_ArrayBlock::TColumn& c, auto& values, unsigned i, enum_field_types type, auto convert) {
+        values.assign(size_t(rows), 0);
+        for (int r = 0; r < rows; ++r) {
+            const QVariant& v = at(r, i);
+            if (!v.isValid() || v.isNull()) c.Indicators[size_t(r)] = char(STMT_INDICATOR_NULL);
+            else values[size_t(r)] = convert(v);
+        }
+        b[i].buffer_type = type;
+        b[i].buffer = values.data();
+    };
+    std::vector<qsizetype> offsets;
+    for (unsigned i = 0; i < n; ++i) {
+        KMY_ArrayBlock::TColumn& c = data[i];
+        c.Indicators.assign(size_t(rows), char(STMT_INDICATOR_NONE));
+        std::memset(&b[i], 0, sizeof(MYSQL_BIND));
+        switch (kinds[i]) {
+        case KMY_ArrayKind::Int:
+            fixed(c, c.Ints, i, MYSQL_TYPE_LONGLONG, [](const QVariant& v) { return v.toLongLong(); });
+            break;
+        case KMY_ArrayKind::Double:
+            fixed(c, c.Doubles, i, MYSQL_TYPE_DOUBLE, [](const QVariant& v) { return v.toDouble(); });
+            break;
+        case KMY_ArrayKind::Text:
+        case KMY_ArrayKind::Bytes:
+            offsets.assign(size_t(rows), 0);
+            c.Lengths.assign(size_t(rows), 0);
+            c.Arena.reserve(qsizetype(rows) * 32);
+            for (int r = 0; r < rows; ++r) {
+                const QVariant& v = at(r, i);
+                offsets[size_t(r)] = c.Arena.size();
+                if (!v.isValid() || v.isNull()) c.Indicators[size_t(r)] = char(STMT_INDICATOR_NULL);
+                else AppendText(codec, v, c.Arena);
+                c.Lengths[size_t(r)] = (unsigned long)(c.Arena.size() - offsets[size_t(r)]);
+            }
+            // the arena has its last size: its rows' places stay
+            c.Ptrs.resize(size_t(rows));
+            for (int r = 0; r < rows; ++r) c.Ptrs[size_t(r)] = c.Arena.data() + offsets[size_t(r)];
+            b[i].buffer_type = kinds[i] == KMY_ArrayKind::Bytes ? MYSQL_TYPE_LONG_BLOB : MYSQL_TYPE_STRING;
+            b[i].buffer = c.Ptrs.data();
+            b[i].length = c.Lengths.data();
+            break;
+        }
+        b[i].u.indicator = c.Indicators.data();
+    }
+    return block;
+}
+
+int64_t KMY_PreparedStatement::ExecuteArray(KMY_ArrayBlock& block) {
+    KMY_ThreadInit();
+    m_link->Settle();
+    if (m_link->Lost()) throw EMY_Error(QStringLiteral("Server has gone away"), 2006, QStringLiteral("HY000"));
+    const unsigned n = ParamCount();
+    if (block.m_columns.size() != n)
+        throw EMY_Error(QStringLiteral("The statement has %1 parameter(s), %2 value(s) were given").arg(n).arg(block.m_columns.size()), 2034);
+    const int rows = block.m_rows;
+    if (rows <= 0) return 0;
+    // made for an earlier preparation: made again for this one
+    if (block.m_generation != m_generation) return ExecuteArray(*StageArray(block.m_values, rows, block.m_stride, block.m_columns));
+    if (block.m_tooLong) {
         // long values go in pieces, which only a single execution takes; a row refused part-way
         // takes the rows before it back, as a failed array execution would
+        const auto at = [&](int r, unsigned i) -> const QVariant& {
+            return block.m_values[size_t(r) * size_t(block.m_stride) + size_t(block.m_columns[i])];
+        };
         int64_t affected = 0;
         std::vector<QVariant> row(n);
         std::vector<std::unique_ptr<KMY_Result>> results;
@@ -1018,60 +1100,7 @@ int64_t KMY_PreparedStatement::ExecuteArray(const QVariant* values, int rows, in
         return affected;
     }
 
-    struct TColumn {
-        std::vector<long long> Ints;
-        std::vector<double> Doubles;
-        QByteArray Arena;
-        std::vector<qsizetype> Offsets;
-        std::vector<char*> Ptrs;
-        std::vector<unsigned long> Lengths;
-        std::vector<char> Indicators;
-    };
-    std::vector<TColumn> data(n);
-    std::vector<MYSQL_BIND> b(n);
-    // a column of fixed-size values: one slot per row, NULLs by indicator
-    auto fixed = [&](TColumn& c, auto& values, unsigned i, enum_field_types type, auto convert) {
-        values.assign(size_t(rows), 0);
-        for (int r = 0; r < rows; ++r) {
-            const QVariant& v = at(r, i);
-            if (!v.isValid() || v.isNull()) c.Indicators[size_t(r)] = char(STMT_INDICATOR_NULL);
-            else values[size_t(r)] = convert(v);
-        }
-        b[i].buffer_type = type;
-        b[i].buffer = values.data();
-    };
-    for (unsigned i = 0; i < n; ++i) {
-        TColumn& c = data[i];
-        c.Indicators.assign(size_t(rows), char(STMT_INDICATOR_NONE));
-        std::memset(&b[i], 0, sizeof(MYSQL_BIND));
-        switch (kinds[i]) {
-        case KMY_ArrayKind::Int:
-            fixed(c, c.Ints, i, MYSQL_TYPE_LONGLONG, [](const QVariant& v) { return v.toLongLong(); });
-            break;
-        case KMY_ArrayKind::Double:
-            fixed(c, c.Doubles, i, MYSQL_TYPE_DOUBLE, [](const QVariant& v) { return v.toDouble(); });
-            break;
-        case KMY_ArrayKind::Text:
-        case KMY_ArrayKind::Bytes:
-            c.Offsets.assign(size_t(rows), 0);
-            c.Lengths.assign(size_t(rows), 0);
-            c.Arena.reserve(qsizetype(rows) * 32);
-            for (int r = 0; r < rows; ++r) {
-                const QVariant& v = at(r, i);
-                c.Offsets[size_t(r)] = c.Arena.size();
-                if (!v.isValid() || v.isNull()) c.Indicators[size_t(r)] = char(STMT_INDICATOR_NULL);
-                else AppendText(m_link->Codec, v, c.Arena);
-                c.Lengths[size_t(r)] = (unsigned long)(c.Arena.size() - c.Offsets[size_t(r)]);
-            }
-            c.Ptrs.resize(size_t(rows));
-            for (int r = 0; r < rows; ++r) c.Ptrs[size_t(r)] = c.Arena.data() + c.Offsets[size_t(r)];
-            b[i].buffer_type = kinds[i] == KMY_ArrayKind::Bytes ? MYSQL_TYPE_LONG_BLOB : MYSQL_TYPE_STRING;
-            b[i].buffer = c.Ptrs.data();
-            b[i].length = c.Lengths.data();
-            break;
-        }
-        b[i].u.indicator = c.Indicators.data();
-    }
+    std::vector<MYSQL_BIND>& b = block.m_binds;
     unsigned int size = unsigned(rows);
     struct TArrayReset {
         MYSQL_STMT* Stmt;

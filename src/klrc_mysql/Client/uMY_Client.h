@@ -309,6 +309,37 @@ private:
     KMY_Codec m_codec;
 };
 
+// The values of a block of rows converted into the buffers an array execution binds
+// (KMY_PreparedStatement::StageArray); opaque to everyone else
+class KMY_ArrayBlock {
+public:
+    KMY_ArrayBlock();
+    ~KMY_ArrayBlock();
+    KMY_ArrayBlock(const KMY_ArrayBlock&) = delete;
+    KMY_ArrayBlock& operator=(const KMY_ArrayBlock&) = delete;
+
+private:
+    friend class KMY_PreparedStatement;
+    struct TColumn {
+        std::vector<long long> Ints;
+        std::vector<double> Doubles;
+        QByteArray Arena;
+        std::vector<char*> Ptrs;
+        std::vector<unsigned long> Lengths;
+        std::vector<char> Indicators;
+    };
+    // The rows as given (read again when they go one by one)
+    const QVariant* m_values = nullptr;
+    int m_rows = 0, m_stride = 0;
+    std::vector<int> m_columns;
+    // The statement's preparation the buffers were made for
+    uint64_t m_generation = 0;
+    // A value too long for one request: the rows go one by one, nothing converted ahead
+    bool m_tooLong = false;
+    std::vector<TColumn> m_data;
+    std::vector<MYSQL_BIND> m_binds;
+};
+
 // A prepared statement with "?" parameters bound from values (NULL for an invalid QVariant,
 // bytes for QByteArray, large values sent in pieces)
 class KMY_PreparedStatement {
@@ -334,9 +365,19 @@ public:
     // value of parameter i is values[r * stride + columns[i]]. Values too long for one packet
     // send the rows one by one instead. Answers the rows affected; raises at the first error.
     int64_t ExecuteArray(const QVariant* values, int rows, int stride, const std::vector<int>& columns);
+    // ExecuteArray in two steps: the values converted into the buffers of one request, then
+    // that request sent. StageArray touches neither the link nor the server statement (only
+    // what Prepare fixed), so that it may run on one thread while another sends the block
+    // before; the values must stay in place until the block is sent. A block staged for an
+    // earlier preparation is converted again when it is sent.
+    std::unique_ptr<KMY_ArrayBlock> StageArray(const QVariant* values, int rows, int stride, const std::vector<int>& columns) const;
+    int64_t ExecuteArray(KMY_ArrayBlock& block);
 
 private:
     [[noreturn]] void Raise() const;
     KMY_Link* m_link = nullptr;
     MYSQL_STMT* m_stmt = nullptr;
+    unsigned m_params = 0;
+    // Counts the preparations (StageArray's blocks name theirs)
+    uint64_t m_generation = 0;
 };

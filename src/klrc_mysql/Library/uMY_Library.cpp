@@ -505,13 +505,50 @@ int TMY_StatementImpl<Base>::GetBatchCapacity() {
     return m_stmt.SupportsArrays() ? 1000 : 1;
 }
 
+namespace {
+
+// An array request made ready for the rows it was made of
+struct TMY_StagedBatch : TKLR_StagedBatch {
+    const QVariant* Values = nullptr;  // the first row's
+    int Columns = 0, Count = 0;
+    std::unique_ptr<KMY_ArrayBlock> Block;
+};
+
+}  // namespace
+
 template <class Base>
 void TMY_StatementImpl<Base>::ExecuteBatch(const TKLR_RowBlock& rows, int first, int count) {
+    ExecuteStaged(nullptr, rows, first, count);
+}
+
+template <class Base>
+std::unique_ptr<TKLR_StagedBatch> TMY_StatementImpl<Base>::StageBatch(const TKLR_RowBlock& rows, int first, int count) {
+    // Only what the preparation fixed is read (the text parsed, the server statement's
+    // parameters, the link's character set): the block before may be on its way meanwhile.
+    // Anything else is left to ExecuteStaged.
+    if (count <= 0 || !m_stmt.Prepared() || !m_parsedFrom || m_stmtText != m_parsed.Text ||
+        rows.Columns() != int(m_parsed.Names.size()) || m_parsed.Placeholders.empty())
+        return nullptr;
+    auto staged = std::make_unique<TMY_StagedBatch>();
+    staged->Values = rows.Row(first);
+    staged->Columns = rows.Columns();
+    staged->Count = count;
+    const std::vector<int> columns(m_parsed.Placeholders.begin(), m_parsed.Placeholders.end());
+    staged->Block = m_stmt.StageArray(rows.Row(first), count, rows.Columns(), columns);
+    return staged;
+}
+
+template <class Base>
+void TMY_StatementImpl<Base>::ExecuteStaged(TKLR_StagedBatch* staged, const TKLR_RowBlock& rows, int first, int count) {
     if (count <= 0) return;
     if (GetBatchCapacity() <= 1 || rows.Columns() != int(m_parsed.Names.size())) {
         Base::ExecuteBatch(rows, first, count);
         return;
     }
+    // what was made ahead, if it was made of these rows
+    auto* ready = dynamic_cast<TMY_StagedBatch*>(staged);
+    if (ready && (ready->Values != rows.Row(first) || ready->Columns != rows.Columns() || ready->Count != count || !ready->Block))
+        ready = nullptr;
     TMY_Connection& c = Conn();
     KMY_Link& link = c.RequireLink();
     auto* tr = dynamic_cast<TMY_Transaction*>(this->GetTransaction());
@@ -523,7 +560,7 @@ void TMY_StatementImpl<Base>::ExecuteBatch(const TKLR_RowBlock& rows, int first,
     const std::vector<int> columns(m_parsed.Placeholders.begin(), m_parsed.Placeholders.end());
     m_running = true;
     try {
-        m_rowsAffected = m_stmt.ExecuteArray(rows.Row(first), count, rows.Columns(), columns);
+        m_rowsAffected = ready ? m_stmt.ExecuteArray(*ready->Block) : m_stmt.ExecuteArray(rows.Row(first), count, rows.Columns(), columns);
     } catch (const EMY_Error& e) {
         m_running = false;
         if (this->GetCancelRequested() || IsCancelError(e)) throw EMY_Cancelled();

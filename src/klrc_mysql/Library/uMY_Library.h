@@ -162,6 +162,9 @@ public:
     // parameters
     int GetBatchCapacity() override;
     void ExecuteBatch(const TKLR_RowBlock& rows, int first, int count) override;
+    // The array request's buffers, made apart from the link
+    std::unique_ptr<TKLR_StagedBatch> StageBatch(const TKLR_RowBlock& rows, int first, int count) override;
+    void ExecuteStaged(TKLR_StagedBatch* staged, const TKLR_RowBlock& rows, int first, int count) override;
     // An array execution is one statement, which the server takes back whole when it fails
     bool GetBatchTakenBackWhole() override { return GetBatchCapacity() > 1; }
 
