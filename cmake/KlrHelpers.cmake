@@ -351,6 +351,12 @@ function(klr_add_test name)
   # (the sanitizer folders keep them everywhere, for their reports)
   if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT KLR_SANITIZE AND NOT KLR_SANITIZE_THREAD)
     target_compile_options(${name} PRIVATE -g0)
+    # Nor are they position-independent executables there: their units are compiled as position-
+    # independent code all the same (Qt asks for it), but the link resolves their addresses, so a
+    # test program carries no table of relative relocations for the loader (about an eighth of one)
+    if(KLR_HAVE_NO_PIE)
+      target_link_options(${name} PRIVATE -no-pie)
+    endif()
   endif()
   set(_plugin_dir ${KLR_BIN_DIR})
   if(A_TEST_PLUGINS)

@@ -39,9 +39,9 @@ QPointer<TfrmDescribeFrame> g_describe;
 
 constexpr int kRowObjectRole = Qt::UserRole + 1;
 
-QIcon MainIcon(int index) { return ShellServices().Images && index >= 0 ? ShellServices().Images->Icon(index) : QIcon(); }
+QIcon DescribeFrameMainIcon(int index) { return ShellServices().Images && index >= 0 ? ShellServices().Images->Icon(index) : QIcon(); }
 
-bool SettingOn(const char* name, bool fallback) {
+bool DescribeFrameSettingOn(const char* name, bool fallback) {
     if (!ShellServices().Settings) return fallback;
     try {
         return ShellServices().Settings->SettingByName(QLatin1String(name)).GetAsBoolean();
@@ -178,7 +178,7 @@ TfrmDescribeFrame::TfrmDescribeFrame(QWidget* owner) : TDockableFrame(owner) {
     });
     connect(btnSaveDescription, &QPushButton::clicked, this, &TfrmDescribeFrame::SaveDescription);
 
-    m_sorted = SettingOn("DescribeSorted", true);
+    m_sorted = DescribeFrameSettingOn("DescribeSorted", true);
     miSortAlphabetically->setChecked(m_sorted);
     FillSessions();
 }
@@ -332,7 +332,7 @@ void TfrmDescribeFrame::ListEvent(IKLR_ListEvent* event) {
         if (cbObject->findText(EntryText(item)) >= 0) return;
         m_objects.push_back({item, sender});
         m_filling = true;
-        cbObject->addItem(MainIcon(KLR_GetObjectImage(item, so->GetSchema())), EntryText(item),
+        cbObject->addItem(DescribeFrameMainIcon(KLR_GetObjectImage(item, so->GetSchema())), EntryText(item),
                           QVariant::fromValue(reinterpret_cast<quintptr>(item->GetImplementor())));
         m_filling = false;
         return;
@@ -435,14 +435,14 @@ void TfrmDescribeFrame::FillSessions() {
                 }
             }
             m_sessions.push_back(entry);
-            cbSession->addItem(MainIcon(image), caption);
+            cbSession->addItem(DescribeFrameMainIcon(image), caption);
             TKLR_InterfaceList* schemas = navigator->GetSchemaList();
             if (schemas && schemas->Count() > 1) {
                 for (int i = 0; i < schemas->Count(); ++i) {
                     auto* schema = dynamic_cast<IKLR_Schema*>(schemas->Get(i));
                     if (!schema) continue;
                     m_sessions.push_back(TSessionEntry{navigator, session, schema});
-                    cbSession->addItem(MainIcon(KLR_GetObjectImage(otDatabaseSchema)), QStringLiteral("    ") + schema->GetName());
+                    cbSession->addItem(DescribeFrameMainIcon(KLR_GetObjectImage(otDatabaseSchema)), QStringLiteral("    ") + schema->GetName());
                 }
             }
         }
@@ -498,10 +498,10 @@ void TfrmDescribeFrame::FillObjectTypes() {
     IKLR_Schema* schema = schemas.front();
     IKLR_SchemaOptions* options = schema->GetSchemaOptions();
     m_filling = true;
-    cbObjectType->addItem(MainIcon(KLR_GetObjectImage(otTable)), schema->ObjectTypeToString(otTable, true), int(otTable));
+    cbObjectType->addItem(DescribeFrameMainIcon(KLR_GetObjectImage(otTable)), schema->ObjectTypeToString(otTable, true), int(otTable));
     for (TKLR_ObjectType type : {otView, otStoredProcedure, otStoredFunction})
         if (options && options->SupportsObjectType(type))
-            cbObjectType->addItem(MainIcon(KLR_GetObjectImage(type)), schema->ObjectTypeToString(type, true), int(type));
+            cbObjectType->addItem(DescribeFrameMainIcon(KLR_GetObjectImage(type)), schema->ObjectTypeToString(type, true), int(type));
     cbObjectType->setCurrentIndex(0);
     m_filling = false;
     ListenToSchemas(schemas);
@@ -529,7 +529,7 @@ void TfrmDescribeFrame::FillObjects() {
         for (int i = 0; i < list->Count(); ++i) {
             IKLR_BaseInterface* object = list->Get(i);
             m_objects.push_back({object, list});
-            cbObject->addItem(MainIcon(KLR_GetObjectImage(object, schema)), EntryText(object),
+            cbObject->addItem(DescribeFrameMainIcon(KLR_GetObjectImage(object, schema)), EntryText(object),
                               QVariant::fromValue(reinterpret_cast<quintptr>(object->GetImplementor())));
         }
     }
@@ -577,7 +577,7 @@ void TfrmDescribeFrame::ShowObject() {
     auto row = [&](IKLR_BaseInterface* object, const QString& type, const QString& null, const QString& def) {
         auto* item = new QTreeWidgetItem(QStringList{object->GetName(), type, null, def});
         item->setData(0, kRowObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(object)));
-        item->setIcon(0, MainIcon(KLR_GetObjectImage(object, schema)));
+        item->setIcon(0, DescribeFrameMainIcon(KLR_GetObjectImage(object, schema)));
         lvColumns->addTopLevelItem(item);
     };
     if (auto* relation = dynamic_cast<IKLR_Relation*>(m_shown)) {
@@ -627,7 +627,7 @@ void TfrmDescribeFrame::RowChanged() {
     IKLR_SchemaOptions* options = schemas.empty() ? nullptr : schemas.front()->GetSchemaOptions();
     auto* describable = dynamic_cast<IKLR_Describable*>(RowObject(item));
     if (!describable || !options || !options->SupportsGeneralFeature(feObjectDescriptions)) return;
-    if (SettingOn("NavAutoShowDescription", true)) pnlDescription->show();
+    if (DescribeFrameSettingOn("NavAutoShowDescription", true)) pnlDescription->show();
     const QString description = describable->GetDescription();
     memDescription->setPlainText(description);
     item->setToolTip(0, description.trimmed().isEmpty() ? item->text(0) : item->text(0) + QLatin1Char('\n') + description.trimmed());

@@ -267,8 +267,8 @@ namespace {
 
 const QString kWindowCaption = QStringLiteral("%1 %2").arg(QStringLiteral("Keldara"), QStringLiteral("v2.8.5  Pro"));
 
-int SettingInt(TtvSettings& s, const char* name) { return s.SettingByName(QLatin1String(name)).GetAsInteger(); }
-bool SettingBool(TtvSettings& s, const char* name) { return s.SettingByName(QLatin1String(name)).GetAsBoolean(); }
+int MainSettingInt(TtvSettings& s, const char* name) { return s.SettingByName(QLatin1String(name)).GetAsInteger(); }
+bool MainSettingBool(TtvSettings& s, const char* name) { return s.SettingByName(QLatin1String(name)).GetAsBoolean(); }
 
 // The key of the settings root, opened (made when missing) on the store's registry
 bool OpenRootKey(KRegistry& reg, const QString& below) {
@@ -543,23 +543,23 @@ void TfrmMain::FormCreate() {
         resize(size);
         move(free.center() - QPoint(size.width() / 2, size.height() / 2));
     } else {
-        resize(qMax(100, SettingInt(*Settings, "PositionWidth")), qMax(100, SettingInt(*Settings, "PositionHeight")));
-        move(SettingInt(*Settings, "PositionLeft"), SettingInt(*Settings, "PositionTop"));
+        resize(qMax(100, MainSettingInt(*Settings, "PositionWidth")), qMax(100, MainSettingInt(*Settings, "PositionHeight")));
+        move(MainSettingInt(*Settings, "PositionLeft"), MainSettingInt(*Settings, "PositionTop"));
     }
     // 2. read only now that the settings are
-    m_showServerIconOnDockTabs = SettingBool(*Settings, "ShowServerIconOnDockTabs");
+    m_showServerIconOnDockTabs = MainSettingBool(*Settings, "ShowServerIconOnDockTabs");
     DockHandler(this)->ShowServerIconOnDockTabs = m_showServerIconOnDockTabs;
     // 19. the statement terminator
     SetStatementTerminator(QStringLiteral("^^"));
     // 20. the template folder
     SetTemplateFolder(Settings->SettingByName(QStringLiteral("TemplateFolder")).GetAsString().trimmed());
     // 21. status bar and window bar
-    miViewStatusbars->setChecked(SettingBool(*Settings, "StatusbarsVisible"));
-    miViewTaskbar->setChecked(SettingBool(*Settings, "TaskbarVisible"));
+    miViewStatusbars->setChecked(MainSettingBool(*Settings, "StatusbarsVisible"));
+    miViewTaskbar->setChecked(MainSettingBool(*Settings, "TaskbarVisible"));
     StatusBar->setVisible(miViewStatusbars->isChecked());
     Taskbar->setVisible(miViewTaskbar->isChecked());
     // 22. the clipboard watcher
-    EnableClipboardWatcher(SettingBool(*Settings, "ClipboardEnabled"));
+    EnableClipboardWatcher(MainSettingBool(*Settings, "ClipboardEnabled"));
     // 23.-24. the toolbars
     LoadToolbarPositions();
     SyncToolbarMenuItems();
@@ -679,7 +679,7 @@ void TfrmMain::ApplyBackground() {
     try {
         const QString path = KLR_ResourcePath(QStringLiteral("KLR_TILERBITMAP"));
         mdiArea->SetTilerPicture(path.isEmpty() ? QPixmap() : QPixmap(path));
-        m_tilerActive = SettingBool(*Settings, "ShowZNRLogo") && !mdiArea->TilerPicture().isNull();
+        m_tilerActive = MainSettingBool(*Settings, "ShowZNRLogo") && !mdiArea->TilerPicture().isNull();
         mdiArea->SetTilerActive(m_tilerActive);
         KLR_ApplyMainTiler(this, mdiArea->TilerPicture(), m_tilerActive);
     } catch (...) {
@@ -705,7 +705,7 @@ void TfrmMain::FormActivate() {
     // 1. the external tools
     LoadExternalTools();
     // 2. the window state
-    switch (SettingInt(*Settings, "PositionWindowState")) {
+    switch (MainSettingInt(*Settings, "PositionWindowState")) {
     case 1: showMinimized(); break;
     case 2: showMaximized(); break;
     default: break;
@@ -721,7 +721,7 @@ void TfrmMain::FormActivate() {
     }
     ScreenNormalCursor();
     // 4. the Open Windows pane
-    if (SettingBool(*Settings, "OpenWindowsAutostart")) {
+    if (MainSettingBool(*Settings, "OpenWindowsAutostart")) {
         aWindowOpenWindows->trigger();
         ProcessMessages();
         raise();
@@ -932,7 +932,7 @@ void TfrmMain::TogglePane(TPaneSlot& slot) {
             *slot.Tool = tool;
             tool->SetPane(pane);
             pane->ShowFrame();
-            if (slot.DockedSetting && SettingBool(*Settings, slot.DockedSetting)) {
+            if (slot.DockedSetting && MainSettingBool(*Settings, slot.DockedSetting)) {
                 // Right panel, at the top
                 QDockWidget* dock = tool->DockWidget();
                 QList<QDockWidget*> others = dockRight->VisibleDockClients();

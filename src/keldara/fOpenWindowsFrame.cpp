@@ -59,7 +59,7 @@ int EditorKindKey(int kind) {
     }
 }
 
-bool SettingOn(const char* name) {
+bool OpenWindowsFrameSettingOn(const char* name) {
     if (!ShellServices().Settings) return false;
     return ShellServices().Settings->SettingByName(QLatin1String(name)).GetAsBoolean();
 }
@@ -170,7 +170,7 @@ QTreeWidgetItem* TfrmOpenWindowsFrame::FindNode(QWidget* window) const {
 }
 
 QTreeWidgetItem* TfrmOpenWindowsFrame::ParentFor(QWidget* window, int key) {
-    if (SettingOn("OpenWindowsByConnection")) {
+    if (OpenWindowsFrameSettingOn("OpenWindowsByConnection")) {
         TKLR_Connection* connection = WindowConnection(window);
         if (!connection || !KLR_MainWindow()) return nullptr;
         TfrmNavigator* navigator = MainWindowServices().FindNavigatorByConnection(connection);
@@ -198,7 +198,7 @@ void TfrmOpenWindowsFrame::AddForm(QWidget* window) {
         if (parent) parent->addChild(node);
         else tvWindows->addTopLevelItem(node);
     }
-    if (parent && SettingOn("OpenWindowsExpanded")) parent->setExpanded(true);
+    if (parent && OpenWindowsFrameSettingOn("OpenWindowsExpanded")) parent->setExpanded(true);
 }
 
 void TfrmOpenWindowsFrame::RemoveForm(QWidget* window) {

@@ -43,7 +43,7 @@ TOutputRelay& Relay() {
     return relay;
 }
 
-bool OnMainThread() { return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread(); }
+bool ServerOutputFrameOnMainThread() { return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
 // Asks the main thread to take the queued lines (once until it did)
 void PostFlush() {
@@ -246,7 +246,7 @@ void TfrmServerOutputFrame::KLR_ConnectionEvent(IKLR_ConnectionEvent* event) {
         }
         // The session is still whole while it tells its end
         if (session) session->UnregisterListener(this);
-        if (OnMainThread()) {
+        if (ServerOutputFrameOnMainThread()) {
             RemoveTabBySerial(serial);
         } else {
             QMetaObject::invokeMethod(
@@ -273,7 +273,7 @@ void TfrmServerOutputFrame::KLR_ConnectionEvent(IKLR_ConnectionEvent* event) {
             }
         }
         // On the main thread the line shows at once, after what other threads queued before it
-        if (OnMainThread()) FlushPending();
+        if (ServerOutputFrameOnMainThread()) FlushPending();
         else if (post) PostFlush();
         return;
     }

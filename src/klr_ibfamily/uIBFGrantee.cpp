@@ -5,7 +5,7 @@
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Statement.h"
 
-const std::array<const char*, 11> PrivilegeStrings = {
+const std::array<const char*, 11> IBFPrivilegeStrings = {
     "SELECT", "INSERT", "UPDATE", "DELETE", "REFERENCES", "EXECUTE ON PROCEDURE",
     "(CREATE)", "(DROP)", "(ALTER)", "(INDEX)", "(GRANT)",
 };
@@ -95,8 +95,8 @@ QString TGranteePrivilege::GetGrantStatements(TGrantStatementType statementType,
     QString grant, optionGrant, revoke;
     bool grantExecute = false, optionExecute = false, revokeExecute = false;
     auto join = [](QString& text, const char* verb, TPrivilege p) {
-        if (text.isEmpty()) text = QLatin1String(verb) + QLatin1String(PrivilegeStrings[p]);
-        else text += QStringLiteral(", ") + QLatin1String(PrivilegeStrings[p]);
+        if (text.isEmpty()) text = QLatin1String(verb) + QLatin1String(IBFPrivilegeStrings[p]);
+        else text += QStringLiteral(", ") + QLatin1String(IBFPrivilegeStrings[p]);
     };
     for (TPrivilege p : {prSelect, prInsert, prUpdate, prDelete, prReference, prExecute}) {
         switch (States[p]) {

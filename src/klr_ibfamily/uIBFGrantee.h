@@ -34,7 +34,7 @@ class TKLR_Dataset;
 class TKLR_Transaction;
 
 // The statement words of each TPrivilege, in enumeration order
-extern const std::array<const char*, 11> PrivilegeStrings;
+extern const std::array<const char*, 11> IBFPrivilegeStrings;
 
 // How a family writes grantees in its statements
 struct TIBFGrantForms {

@@ -2,7 +2,7 @@
 
 #include "uKLR_Exceptions.h"
 
-TKLR_ReferentialRule GetReferentialRuleFromString(const QString& text) {
+TKLR_ReferentialRule IBFReferentialRuleFromString(const QString& text) {
     const QString u = text.toUpper();
     if (u == QLatin1String("RESTRICT") || u == QLatin1String("NO ACTION")) return rrRestricted;
     if (u == QLatin1String("CASCADE")) return rrCascade;
@@ -11,7 +11,7 @@ TKLR_ReferentialRule GetReferentialRuleFromString(const QString& text) {
     throw Exception(QStringLiteral("(GetReferentialRuleFromString): unknown rule: ") + text);
 }
 
-QString GetStringFromReferentialRule(TKLR_ReferentialRule rule) {
+QString IBFStringFromReferentialRule(TKLR_ReferentialRule rule) {
     switch (rule) {
     case rrRestricted: return QStringLiteral("NO ACTION");
     case rrCascade: return QStringLiteral("CASCADE");

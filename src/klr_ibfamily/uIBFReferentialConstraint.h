@@ -17,9 +17,9 @@
 
 // "RESTRICT" and "NO ACTION" (any case, untrimmed) are rrRestricted, "CASCADE", "SET NULL",
 // "SET DEFAULT" the others; any other text raises "(GetReferentialRuleFromString): unknown rule: "
-TKLR_ReferentialRule GetReferentialRuleFromString(const QString& text);
+TKLR_ReferentialRule IBFReferentialRuleFromString(const QString& text);
 // rrRestricted is written NO ACTION; rrUnknown raises "(GetStringFromReferentialRule): unknown rule."
-QString GetStringFromReferentialRule(TKLR_ReferentialRule rule);
+QString IBFStringFromReferentialRule(TKLR_ReferentialRule rule);
 
 template <class Constraint, class Fam>
 class TReferentialConstraintT : public Constraint, public virtual IKLR_ForeignKeyConstraint {

@@ -134,8 +134,8 @@ TDDLList* TReferentialConstraintT<C, Fam>::ExtractDDL(TMetadataExtractOptions op
     const QString referred = referenced ? this->DelimitedColumns(referenced->GetColumns()) : this->DelimitedNames(m_referredColumnNames);
     lines << QStringLiteral("  (") + referred + QStringLiteral(") ");
     if (Fam::ReferentialActions(this->GetSchema())) {
-        lines << QStringLiteral("  ON DELETE ") + GetStringFromReferentialRule(m_deleteRule);
-        if (m_updateRule != rrUnknown) lines << QStringLiteral("  ON UPDATE ") + GetStringFromReferentialRule(m_updateRule);
+        lines << QStringLiteral("  ON DELETE ") + IBFStringFromReferentialRule(m_deleteRule);
+        if (m_updateRule != rrUnknown) lines << QStringLiteral("  ON UPDATE ") + IBFStringFromReferentialRule(m_updateRule);
     }
     lines << term;
     this->AddItems(options, this->Lines(lines), QStringLiteral("Drop Foreign Key Constraint"), QStringLiteral("Create Foreign Key Constraint"));

@@ -209,8 +209,8 @@ void TSchemaT<Base, Fam>::FillForeignKeyProps(TKLR_Cursor* q) {
     auto applyRow = [&] {
         fk->SetRefConstraintName(Name(q, "rdb$const_name_uq"));
         fk->SetIndexName(Name(q, "rdb$index_name"));
-        fk->SetUpdateRule(GetReferentialRuleFromString(Name(q, "rdb$update_rule")));
-        fk->SetDeleteRule(GetReferentialRuleFromString(Name(q, "rdb$delete_rule")));
+        fk->SetUpdateRule(IBFReferentialRuleFromString(Name(q, "rdb$update_rule")));
+        fk->SetDeleteRule(IBFReferentialRuleFromString(Name(q, "rdb$delete_rule")));
     };
     if (fk && fk->IsNew()) {
         // Reset by a reload: the row applies to it as to a new one

@@ -297,11 +297,11 @@ TEST(FBForeignKey, StatementsByNameOptionsAndState) {
 TEST(FBForeignKey, RulesColumnsSearchCopyAndMerge) {
     const std::pair<const char*, TKLR_ReferentialRule> rules[] = {
         {"no action", rrRestricted}, {"RESTRICT", rrRestricted}, {"CASCADE", rrCascade}, {"set null", rrSetNULL}, {"SET DEFAULT", rrSetDefault}};
-    for (const auto& [text, rule] : rules) EXPECT_EQ(GetReferentialRuleFromString(QString::fromLatin1(text)), rule) << text;
-    EXPECT_EQ(GetStringFromReferentialRule(GetReferentialRuleFromString(QStringLiteral("no action"))), QStringLiteral("NO ACTION"));
-    EXPECT_EQ(GetStringFromReferentialRule(GetReferentialRuleFromString(QStringLiteral("RESTRICT"))), QStringLiteral("NO ACTION"));
-    EXPECT_EQ(Raised([] { GetReferentialRuleFromString(QStringLiteral("NOTHING")); }), QStringLiteral("(GetReferentialRuleFromString): unknown rule: NOTHING"));
-    EXPECT_EQ(Raised([] { GetStringFromReferentialRule(rrUnknown); }), QStringLiteral("(GetStringFromReferentialRule): unknown rule."));
+    for (const auto& [text, rule] : rules) EXPECT_EQ(IBFReferentialRuleFromString(QString::fromLatin1(text)), rule) << text;
+    EXPECT_EQ(IBFStringFromReferentialRule(IBFReferentialRuleFromString(QStringLiteral("no action"))), QStringLiteral("NO ACTION"));
+    EXPECT_EQ(IBFStringFromReferentialRule(IBFReferentialRuleFromString(QStringLiteral("RESTRICT"))), QStringLiteral("NO ACTION"));
+    EXPECT_EQ(Raised([] { IBFReferentialRuleFromString(QStringLiteral("NOTHING")); }), QStringLiteral("(GetReferentialRuleFromString): unknown rule: NOTHING"));
+    EXPECT_EQ(Raised([] { IBFStringFromReferentialRule(rrUnknown); }), QStringLiteral("(GetStringFromReferentialRule): unknown rule."));
 
     auto s = Schema(klrfb::v2_5);
     auto orders = KeyedTable(s.get(), QStringLiteral("ORDERS"), {"ID", "CUST_ID", "SHOP_ID"});

@@ -190,7 +190,7 @@ TEST_F(FBAlterationServer, ForeignKeysWithBothRulesAreCreatedModifiedAndDropped)
     EXPECT_EQ(klrtest::Titles(modified), (QStringList{"Drop Foreign Key Constraint", "Create Foreign Key Constraint"}));
     fbtest::RunAll(c, modified);
     EXPECT_EQ(klrfbtest::FirstColumn(c, rules), QStringList{"CASCADE/NO ACTION"});
-    EXPECT_EQ(GetReferentialRuleFromString(klrfbtest::FirstColumn(c, rules).first().section(QLatin1Char('/'), 1)), rrRestricted);
+    EXPECT_EQ(IBFReferentialRuleFromString(klrfbtest::FirstColumn(c, rules).first().section(QLatin1Char('/'), 1)), rrRestricted);
     klrfbtest::Execute(c, QStringLiteral("insert into \"Cust's \"\"T\"\"\" values (1)"));
     klrfbtest::Execute(c, QStringLiteral("insert into \"Ord 'X'\" values (10, 1)"));
     klrfbtest::Execute(c, QStringLiteral("update \"Cust's \"\"T\"\"\" set ID = 2"));

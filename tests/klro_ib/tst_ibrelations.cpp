@@ -509,13 +509,13 @@ TEST(IBSConstraints, ReferentialRulesAndUnresolvedNames) {
     const std::pair<const char*, TKLR_ReferentialRule> rules[] = {{"restrict", rrRestricted}, {"Restrict", rrRestricted},
                                                                   {"NO ACTION", rrRestricted}, {"cascade", rrCascade},
                                                                   {"SET NULL", rrSetNULL},    {"set default", rrSetDefault}};
-    for (const auto& [text, rule] : rules) EXPECT_EQ(GetReferentialRuleFromString(QString::fromLatin1(text)), rule) << text;
-    EXPECT_EQ(Raised([] { GetReferentialRuleFromString(QStringLiteral("NO_ACTION")); }),
+    for (const auto& [text, rule] : rules) EXPECT_EQ(IBFReferentialRuleFromString(QString::fromLatin1(text)), rule) << text;
+    EXPECT_EQ(Raised([] { IBFReferentialRuleFromString(QStringLiteral("NO_ACTION")); }),
               QStringLiteral("(GetReferentialRuleFromString): unknown rule: NO_ACTION"));
-    EXPECT_EQ(Raised([] { GetReferentialRuleFromString(QStringLiteral(" CASCADE")); }),
+    EXPECT_EQ(Raised([] { IBFReferentialRuleFromString(QStringLiteral(" CASCADE")); }),
               QStringLiteral("(GetReferentialRuleFromString): unknown rule:  CASCADE"));
-    EXPECT_EQ(GetStringFromReferentialRule(rrRestricted), QStringLiteral("NO ACTION"));
-    EXPECT_EQ(Raised([] { GetStringFromReferentialRule(rrUnknown); }), QStringLiteral("(GetStringFromReferentialRule): unknown rule."));
+    EXPECT_EQ(IBFStringFromReferentialRule(rrRestricted), QStringLiteral("NO ACTION"));
+    EXPECT_EQ(Raised([] { IBFStringFromReferentialRule(rrUnknown); }), QStringLiteral("(GetStringFromReferentialRule): unknown rule."));
 
     // A v4 server writes no referential actions; the referenced constraint is unknown, so the
     // referred names are written; a referring name the table lacks is left out of the columns

@@ -81,8 +81,8 @@ TEST_F(IBRelationsServer, EveryGeneratedStatementRunsAlsoOnQuotedAndNonAsciiName
         RunAll(fk->ExtractDDL({meoScript}));
         EXPECT_EQ(Constraints(n.emp, "FOREIGN KEY"), QStringList{n.fk});
         const QString rules = QStringLiteral("from rdb$ref_constraints where rdb$constraint_name = ") + Literal(n.fk);
-        EXPECT_EQ(GetReferentialRuleFromString(Value(QStringLiteral("select rdb$delete_rule ") + rules)), rrCascade);
-        EXPECT_EQ(GetReferentialRuleFromString(Value(QStringLiteral("select rdb$update_rule ") + rules)), rrRestricted);
+        EXPECT_EQ(IBFReferentialRuleFromString(Value(QStringLiteral("select rdb$delete_rule ") + rules)), rrCascade);
+        EXPECT_EQ(IBFReferentialRuleFromString(Value(QStringLiteral("select rdb$update_rule ") + rules)), rrRestricted);
         // The cascade works: deleting the department deletes the employee
         Run(QStringLiteral("insert into %1 values (1)").arg(Q(n.dept)));
         Run(QStringLiteral("insert into %1 (%2, %3) values (1, 1)").arg(Q(n.emp), Q(n.empNo), Q(n.deptNo)));

@@ -108,10 +108,11 @@ TEST_F(FBRoundTrip, TheFixtureWithItsRowsComesAcrossAlikeWithItsBooleansAndItsId
     MakeSource();
     source = OpenModule(conn.get());
     target = OpenModule(conn2.get());
-    ASSERT_EQ(FileOf(source), QStringLiteral("klro_fb.so"));
+    // The module's object classes are in its library, which the plug-in links
+    ASSERT_EQ(FileOf(source), QStringLiteral("libklro_fb_core.so"));
     trip->Migrate(source, target, kKinds, kOptions);
     ASSERT_GT(trip->Results->Count(), 0);
-    EXPECT_EQ(FileOf(trip->Results->Get(0)), QStringLiteral("klro_fb.so"));
+    EXPECT_EQ(FileOf(trip->Results->Get(0)), QStringLiteral("libklro_fb_core.so"));
     EXPECT_EQ(trip->Migrator->MapDatatype(-1, dtWord32, QString(), false), dtInt64) << "klrsm_fb.so served the pair";
     const QStringList warnings = trip->MessagesAt({mlWarning, mlError});
     for (const QString& w : warnings) EXPECT_TRUE(w.endsWith(QLatin1String("has become a delimited identifier."))) << w.toStdString();

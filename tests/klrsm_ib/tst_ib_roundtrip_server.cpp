@@ -107,10 +107,11 @@ TEST_F(IBRoundTrip, TheFixtureWithItsRowsComesBackAlikeThroughThePlugin) {
     MakeSource();
     source = OpenModule(conn.get());
     target = OpenModule(conn2.get());
-    ASSERT_EQ(FileOf(source), QStringLiteral("klro_ib.so"));
+    // The module's object classes are in its library, which the plug-in links
+    ASSERT_EQ(FileOf(source), QStringLiteral("libklro_ib_core.so"));
     trip->Migrate(source, target, kKinds, kOptions);
     ASSERT_GT(trip->Results->Count(), 0);
-    EXPECT_EQ(FileOf(trip->Results->Get(0)), QStringLiteral("klro_ib.so"));
+    EXPECT_EQ(FileOf(trip->Results->Get(0)), QStringLiteral("libklro_ib_core.so"));
     EXPECT_NE(trip->Migrator->MapDatatype(-1, dtInt64, QString(), false), dtInt64) << "klrsm_ib.so served the pair";
     const QStringList warnings = trip->MessagesAt({mlWarning, mlError});
     trip->Create(conn2.get());

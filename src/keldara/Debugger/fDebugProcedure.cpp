@@ -40,7 +40,7 @@
 
 namespace {
 
-QIcon StdIcon(int index) {
+QIcon DebugProcedureStdIcon(int index) {
     TImageList* images = KLR_StdImgList();
     return images && index < images->Count() ? images->Icon(index) : QIcon();
 }
@@ -104,7 +104,7 @@ TfrmDebugProcedure::TfrmDebugProcedure(QWidget* owner) : TfrmIBSConnectionForm(n
         {&aRollback, "aRollback", QString(), tr("Rollback Transaction"), QKeySequence(), 128},
     };
     for (const Def& d : defs) {
-        auto* a = new QAction(StdIcon(d.image), d.caption.isEmpty() ? d.hint : d.caption, this);
+        auto* a = new QAction(DebugProcedureStdIcon(d.image), d.caption.isEmpty() ? d.hint : d.caption, this);
         a->setObjectName(QString::fromLatin1(d.name));
         a->setToolTip(d.hint);
         a->setIconText(d.caption.isEmpty() ? d.hint : d.caption);
@@ -119,7 +119,7 @@ TfrmDebugProcedure::TfrmDebugProcedure(QWidget* owner) : TfrmIBSConnectionForm(n
             a == aSQLEditor)
             ToolBar->addSeparator();
     }
-    aDebugShowExecutionPoint = new QAction(StdIcon(187), tr("Show Execution Point"), this);
+    aDebugShowExecutionPoint = new QAction(DebugProcedureStdIcon(187), tr("Show Execution Point"), this);
     aDebugShowExecutionPoint->setObjectName(QStringLiteral("aDebugShowExecutionPoint"));
     addAction(aDebugShowExecutionPoint);
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

@@ -63,7 +63,7 @@ int SettingInt(const char* name) {
     return s ? s->SettingByName(QLatin1String(name)).GetAsInteger() : 0;
 }
 
-QColor SettingColor(const char* name, const char* fallback) {
+QColor EnterpriseManagerSettingColor(const char* name, const char* fallback) {
     TtvSettings* s = SettingsStore();
     const QString text = s ? s->SettingByName(QLatin1String(name)).GetAsString() : QString::fromLatin1(fallback);
     return KLR_ColorTextToQColor(text, QString::fromLatin1(fallback));
@@ -366,10 +366,10 @@ void TfrmEnterpriseManager::ApplyTreeSettings() {
     tvServers->setMouseTracking(autoExpand);
     tvServers->setAttribute(Qt::WA_Hover, autoExpand);
     QPalette pal = tvServers->palette();
-    pal.setColor(QPalette::Base, SettingColor("NavColor1", "clWindow"));
-    pal.setColor(QPalette::Text, SettingColor("NavColor2", "clBlack"));
+    pal.setColor(QPalette::Base, EnterpriseManagerSettingColor("NavColor1", "clWindow"));
+    pal.setColor(QPalette::Text, EnterpriseManagerSettingColor("NavColor2", "clBlack"));
     tvServers->setPalette(pal);
-    static_cast<TEMNodeDelegate*>(tvServers->itemDelegate())->SecondTextColor = SettingColor("NavColor3", "clGray");
+    static_cast<TEMNodeDelegate*>(tvServers->itemDelegate())->SecondTextColor = EnterpriseManagerSettingColor("NavColor3", "clGray");
     // The root, with its children made by the events
     tvServers->expand(m_model->IndexOf(m_model->Root()));
 }

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kDependencyRole = Qt::UserRole + 1;
 
-QIcon MainIcon(int index) { return ShellServices().Images && index >= 0 ? ShellServices().Images->Icon(index) : QIcon(); }
+QIcon DependenciesMainIcon(int index) { return ShellServices().Images && index >= 0 ? ShellServices().Images->Icon(index) : QIcon(); }
 
 QString NavSetting(const char* name, const QString& fallback) {
     if (!ShellServices().Settings) return fallback;
@@ -134,7 +134,7 @@ void TfrmDependencies::Fill(QTreeWidget* tree, TKLR_InterfaceList* list, const s
     std::vector<std::pair<TKLR_ObjectType, QTreeWidgetItem*>> nodes;
     for (const TGroup& g : groups) {
         auto* node = new QTreeWidgetItem(QStringList{g.Caption});
-        node->setIcon(0, MainIcon(KLR_GetFolderImage(g.Type)));
+        node->setIcon(0, DependenciesMainIcon(KLR_GetFolderImage(g.Type)));
         tree->addTopLevelItem(node);
         nodes.emplace_back(g.Type, node);
     }
@@ -151,13 +151,13 @@ void TfrmDependencies::Fill(QTreeWidget* tree, TKLR_InterfaceList* list, const s
         const QString caption = schemaName.isEmpty() ? dependency->GetName() : schemaName + QLatin1Char('.') + dependency->GetName();
         auto* node = new QTreeWidgetItem(QStringList{caption});
         node->setData(0, kDependencyRole, QVariant::fromValue(reinterpret_cast<quintptr>(dependency)));
-        node->setIcon(0, MainIcon(KLR_GetObjectImage(type, type == otConstraint ? dependency->GetConstraintType() : ctUnknown)));
+        node->setIcon(0, DependenciesMainIcon(KLR_GetObjectImage(type, type == otConstraint ? dependency->GetConstraintType() : ctUnknown)));
         group->second->addChild(node);
         if (KStringList* children = dependency->GetChildItems())
             for (const QString& child : *children) {
                 auto* item = new QTreeWidgetItem(QStringList{child});
                 if (childData) item->setData(0, kDependencyRole, QVariant::fromValue(reinterpret_cast<quintptr>(dependency)));
-                item->setIcon(0, MainIcon(KLR_GetObjectImage(otColumn)));
+                item->setIcon(0, DependenciesMainIcon(KLR_GetObjectImage(otColumn)));
                 node->addChild(item);
             }
     }

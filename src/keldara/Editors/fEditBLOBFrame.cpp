@@ -57,7 +57,7 @@ public:
     QStringList m_blocked;
 };
 
-void ShowError(const QString& text) { TfrmMessage::Execute(text, mlError); }
+void EditBLOBFrameShowError(const QString& text) { TfrmMessage::Execute(text, mlError); }
 
 QByteArray ReadFileBytes(const QString& fileName) {
     QFile f(fileName);
@@ -312,7 +312,7 @@ void TfrmEditBLOBFrame::ShowImage() {
     if (image.isNull()) {
         edAsImage->clear();
         edAsImage->adjustSize();
-        ShowError(QStringLiteral("Graphic format invalid, error message: ") + QLatin1Char('\n') + error);
+        EditBLOBFrameShowError(QStringLiteral("Graphic format invalid, error message: ") + QLatin1Char('\n') + error);
         return;
     }
     edAsImage->setPixmap(QPixmap::fromImage(image));
@@ -410,14 +410,14 @@ void TfrmEditBLOBFrame::LoadFromFile() {
     const QString fileName = Prompter().GetOpenFileName(tr("Open"), QString(), filter, this);
     if (fileName.isEmpty()) return;
     if (page == pgOLE) {
-        ShowError(QStringLiteral("Unable to load OLE object, error message: ") + QLatin1Char('\n') + kNoOLE);
+        EditBLOBFrameShowError(QStringLiteral("Unable to load OLE object, error message: ") + QLatin1Char('\n') + kNoOLE);
         return;
     }
     QByteArray bytes;
     try {
         bytes = ReadFileBytes(fileName);
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        EditBLOBFrameShowError(QString::fromUtf8(e.what()));
         return;
     }
     switch (page) {
@@ -443,7 +443,7 @@ void TfrmEditBLOBFrame::LoadFromFile() {
         QString error;
         const QImage image = type >= 0 ? BLOB_DecodeImage(type, &buffer, &error) : QImage();
         if (image.isNull()) {
-            ShowError(QStringLiteral("Graphic format invalid, error message: ") + QLatin1Char('\n') +
+            EditBLOBFrameShowError(QStringLiteral("Graphic format invalid, error message: ") + QLatin1Char('\n') +
                       (type < 0 ? QStringLiteral("Unknown picture file extension") : error));
             return;
         }
@@ -482,7 +482,7 @@ void TfrmEditBLOBFrame::SaveToFile() {
         Prompter().GetSaveFileName(tr("Save As"), QString(), page == pgText ? kSaveFilter : kAllFilter, QString(), this);
     if (fileName.isEmpty()) return;
     if (page == pgOLE) {
-        ShowError(QStringLiteral("Unable to load OLE object, error message: ") + QLatin1Char('\n') + kNoOLE);
+        EditBLOBFrameShowError(QStringLiteral("Unable to load OLE object, error message: ") + QLatin1Char('\n') + kNoOLE);
         return;
     }
     try {
@@ -490,7 +490,7 @@ void TfrmEditBLOBFrame::SaveToFile() {
         else if (page == pgHex) WriteFileBytes(fileName, edAsHex->Data());
         else WriteFileBytes(fileName, m_stream->GetDataString());
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        EditBLOBFrameShowError(QString::fromUtf8(e.what()));
     }
 }
 

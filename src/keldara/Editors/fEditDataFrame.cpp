@@ -58,7 +58,7 @@ QString ErrorText(const std::exception& e) {
     return QString::fromLocal8Bit(e.what());
 }
 
-QString SettingText(const char* name, const QString& fallback) {
+QString EditDataFrameSettingText(const char* name, const QString& fallback) {
     if (!SettingsAssigned()) return fallback;
     try {
         return Settings().GetSettingByName(QLatin1String(name)).AsString();
@@ -393,7 +393,7 @@ void TfrmEditDataFrame::ApplyGridFont() {
     int charset = 1;
     GetGridFont(charset);
     QFont font = tsgData->font();
-    font.setPointSize(EDITDATA_GridFontSize(SettingText("EditorGridFontSize", QStringLiteral("8"))));
+    font.setPointSize(EDITDATA_GridFontSize(EditDataFrameSettingText("EditorGridFontSize", QStringLiteral("8"))));
     const int rowHeight = QFontMetrics(font).height() + 3;
     tsgData->setFont(font);
     QFont heading = font;
@@ -572,7 +572,7 @@ void TfrmEditDataFrame::UpdateButtons(bool opened) {
 }
 
 void TfrmEditDataFrame::ResizeBySetting() {
-    ResizeColumns(tsgData, TKLR_GridColumnResizeMode(EDITDATA_GridResizeMode(SettingText("EditorGridResizeMode", QStringLiteral("4")))));
+    ResizeColumns(tsgData, TKLR_GridColumnResizeMode(EDITDATA_GridResizeMode(EditDataFrameSettingText("EditorGridResizeMode", QStringLiteral("4")))));
 }
 
 // ---- texts -------------------------------------------------------------------------------------

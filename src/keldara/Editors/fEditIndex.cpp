@@ -48,13 +48,13 @@
 
 namespace {
 
-const char kUnit[] = "fEditIndex";
-const QString kCaption = QStringLiteral("Index Editor");
+const char kEditIndexUnit[] = "fEditIndex";
+const QString kEditIndexCaption = QStringLiteral("Index Editor");
 
-QVariant DataOf(IKLR_BaseInterface* item) { return KLR_EntryData(item); }
-QString DisplayNameOf(IKLR_BaseInterface* item) { return KLR_DisplayNameOf(item); }
+QVariant EditIndexDataOf(IKLR_BaseInterface* item) { return KLR_EntryData(item); }
+QString EditIndexDisplayNameOf(IKLR_BaseInterface* item) { return KLR_DisplayNameOf(item); }
 
-IKLR_BaseInterface* ItemOf(TKLR_InterfaceList* list, const QVariant& data) { return KLR_ListedItem(list, data); }
+IKLR_BaseInterface* EditIndexItemOf(TKLR_InterfaceList* list, const QVariant& data) { return KLR_ListedItem(list, data); }
 
 bool HasStatistics(TKLR_Connection* connection) {
     if (!connection) return false;
@@ -88,7 +88,7 @@ TfrmEditIndex* TfrmEditIndex::CreateNew(QWidget* owner, IKLR_Schema* schema, TKL
 
 void TfrmEditIndex::Build() {
     setMinimumWidth(529);
-    setWindowTitle(kCaption);
+    setWindowTitle(kEditIndexCaption);
     setProperty("HelpContext", 3070);
     QMainWindow* inner = InnerWindow();
     KLR_AddEditorBars(this, tbButtons, tbSelection, true);
@@ -189,7 +189,7 @@ TfrmEditIndex::~TfrmEditIndex() {
 bool TfrmEditIndex::Supports(TKLR_Feature feature) const { return KLR_SchemaSupports(m_schema, feature); }
 
 void TfrmEditIndex::FormCreate() {
-    KLR_ASSERT(m_schema, kUnit, "the index editor has no schema");
+    KLR_ASSERT(m_schema, kEditIndexUnit, "the index editor has no schema");
     // 1. The connection is the schema's
     SetConnection(m_schema->GetConnection());
     {
@@ -208,10 +208,10 @@ void TfrmEditIndex::FormCreate() {
         // 5. DDL, the statements and the transaction
         m_ddlFrame = KLR_PlaceDDLFrame(this, m_schema, tsDDL);
         TKLR_Connection* connection = m_schema->GetConnection();
-        m_actionStatement.reset(KLR_GetStatement(connection, kCaption));
+        m_actionStatement.reset(KLR_GetStatement(connection, kEditIndexCaption));
         if (connection && connection->GetConnectionType() == ctNexusDB)
             m_actionStatement->SetProperty(QStringLiteral("TIMEOUT"), QStringLiteral("0"));
-        m_descriptionStatement.reset(KLR_GetStatement(connection, kCaption));
+        m_descriptionStatement.reset(KLR_GetStatement(connection, kEditIndexCaption));
         m_transaction.reset(KLR_GetTransaction(connection, true));
         m_actionStatement->SetTransaction(m_transaction.get());
         m_descriptionStatement->SetTransaction(m_transaction.get());
@@ -272,8 +272,8 @@ IKLR_Index* TfrmEditIndex::SelectedIndex() const {
     const int at = cbIndices->currentIndex();
     if (at < 0 || NamingNewIndex()) return nullptr;
     const QVariant data = cbIndices->itemData(at);
-    IKLR_BaseInterface* item = m_table ? ItemOf(m_table->GetIndices(), data) : nullptr;
-    if (!item) item = ItemOf(IndexList(), data);
+    IKLR_BaseInterface* item = m_table ? EditIndexItemOf(m_table->GetIndices(), data) : nullptr;
+    if (!item) item = EditIndexItemOf(IndexList(), data);
     auto* index = ::Supports<IKLR_Index>(item);
     if (item && !index) throw EIntfCastError(QStringLiteral("Object is not a IKLR_Index"));
     return index;
@@ -353,7 +353,7 @@ void TfrmEditIndex::LoadSelectedIndex() {
         return;
     }
     m_index = ::Supports<IKLR_Index>(listed->Copy());
-    KLR_ASSERT(m_index, kUnit, "the copy of an index is no index");
+    KLR_ASSERT(m_index, kEditIndexUnit, "the copy of an index is no index");
     m_indexFrame->AttachSubObject(m_index);
     m_indexFrame->EnableGUI();
     m_indexFrame->ObjectToGUI();
@@ -428,7 +428,7 @@ bool TfrmEditIndex::AskPending(const QString& identifier, const QString& text) {
 void TfrmEditIndex::SelectEditedIndexTable() {
     QSignalBlocker block(cbTables);
     IKLR_BaseInterface* relation = m_index ? m_index->GetRelation() : nullptr;
-    cbTables->setCurrentIndex(cbTables->findText(relation ? DisplayNameOf(relation) : m_table ? m_table->GetDisplayName() : QString()));
+    cbTables->setCurrentIndex(cbTables->findText(relation ? EditIndexDisplayNameOf(relation) : m_table ? m_table->GetDisplayName() : QString()));
 }
 
 void TfrmEditIndex::SelectEditedIndexEntry() {
@@ -443,7 +443,7 @@ void TfrmEditIndex::cbTablesChange() {
     // 1. The question when the edited index's table is not the one picked
     if (IndexModified()) {
         IKLR_BaseInterface* relation = m_index->GetRelation();
-        const QString own = relation ? DisplayNameOf(relation) : m_table ? m_table->GetDisplayName() : QString();
+        const QString own = relation ? EditIndexDisplayNameOf(relation) : m_table ? m_table->GetDisplayName() : QString();
         if (cbTables->findText(own) != cbTables->currentIndex()) {
             const QString wanted = cbTables->currentText();
             if (!AskPending(QStringLiteral("editor.index.selectnew"),
@@ -483,8 +483,8 @@ void TfrmEditIndex::cbTablesChange() {
         QSignalBlocker block(cbIndices);
         for (int i = 0; i < indices->Count(); ++i) {
             IKLR_BaseInterface* item = indices->Get(i);
-            const QString name = DisplayNameOf(item);
-            if (cbIndices->findText(name) < 0) cbIndices->InsertSorted(name, DataOf(item));
+            const QString name = EditIndexDisplayNameOf(item);
+            if (cbIndices->findText(name) < 0) cbIndices->InsertSorted(name, EditIndexDataOf(item));
         }
         cbIndices->setCurrentIndex(-1);
     }
@@ -568,7 +568,7 @@ void TfrmEditIndex::btnNewClick() {
     cbTables->setEnabled(false);
     ReleaseIndex();
     IKLR_SchemaObjectFactory* factory = m_schema->GetSchemaObjectFactory();
-    KLR_ASSERT(factory, kUnit, "the schema has no object factory");
+    KLR_ASSERT(factory, kEditIndexUnit, "the schema has no object factory");
     IKLR_SchemaObject* object = factory->CreateSchemaObject(otIndex);
     auto* index = ::Supports<IKLR_Index>(object);
     if (!index) {
@@ -701,7 +701,7 @@ void TfrmEditIndex::miCalculateClick() {
     const TIndexStatements statements = Statements();
     bool ran = false;
     {
-        TEditorWaitWindow window(kCaption, QStringLiteral("Please wait while recalculating..."));
+        TEditorWaitWindow window(kEditIndexCaption, QStringLiteral("Please wait while recalculating..."));
         TScreenWaitScope wait;
         m_actionStatement->GetSQL().Clear();
         ran = TIndexSaver(statements).RecalculateStatistics(m_index, m_table);
@@ -734,20 +734,20 @@ void TfrmEditIndex::ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseInterface
     if (!sender || !item) return;
     if (sender == m_tables && sender->ObjectType() == otTable) {
         QSignalBlocker block(cbTables);
-        cbTables->addItem(DisplayNameOf(item), DataOf(item));
+        cbTables->addItem(EditIndexDisplayNameOf(item), EditIndexDataOf(item));
         return;
     }
     if (sender->ObjectType() != otIndex || !m_table) return;
     auto* index = ::Supports<IKLR_Index>(item);
     IKLR_BaseInterface* relation = index ? index->GetRelation() : nullptr;
-    const QString relationName = relation ? DisplayNameOf(relation) : index ? index->GetRelationName() : QString();
+    const QString relationName = relation ? EditIndexDisplayNameOf(relation) : index ? index->GetRelationName() : QString();
     if (!index || relationName != m_table->GetDisplayName()) return;
-    const QString name = DisplayNameOf(item);
+    const QString name = EditIndexDisplayNameOf(item);
     int at = cbIndices->findText(name);
     const bool listed = at >= 0;
     if (!listed) {
         QSignalBlocker block(cbIndices);
-        at = cbIndices->InsertSorted(name, DataOf(item));
+        at = cbIndices->InsertSorted(name, EditIndexDataOf(item));
     }
     if (m_index || NamingNewIndex()) return;
     KLR_SelectEntry(cbIndices, listed ? -1 : at);
@@ -757,7 +757,7 @@ void TfrmEditIndex::ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseInterface
 void TfrmEditIndex::ListItemRemoved(TKLR_InterfaceList* sender, IKLR_BaseInterface* item) {
     if (!sender || !item) return;
     if (sender == m_tables) {
-        const int at = cbTables->findData(DataOf(item));
+        const int at = cbTables->findData(EditIndexDataOf(item));
         if (at < 0) return;
         const bool selected = at == cbTables->currentIndex();
         {
@@ -773,7 +773,7 @@ void TfrmEditIndex::ListItemRemoved(TKLR_InterfaceList* sender, IKLR_BaseInterfa
         return;
     }
     if (sender->ObjectType() != otIndex) return;
-    const int at = cbIndices->findData(DataOf(item));
+    const int at = cbIndices->findData(EditIndexDataOf(item));
     if (at < 0) return;
     if (at == cbIndices->currentIndex() && !NamingNewIndex()) {
         {
@@ -798,7 +798,7 @@ void TfrmEditIndex::ListItemRenamed(TKLR_InterfaceList* sender, IKLR_BaseInterfa
         const bool selected = at == cbTables->currentIndex() && m_table;
         {
             QSignalBlocker block(cbTables);
-            cbTables->setItemText(at, DisplayNameOf(item));
+            cbTables->setItemText(at, EditIndexDisplayNameOf(item));
         }
         if (selected && !NamingNewIndex()) {
             ReleaseIndex();
@@ -813,7 +813,7 @@ void TfrmEditIndex::ListItemRenamed(TKLR_InterfaceList* sender, IKLR_BaseInterfa
     {
         QSignalBlocker block(cbIndices);
         cbIndices->removeItem(at);
-        const int now = cbIndices->InsertSorted(DisplayNameOf(item), DataOf(item));
+        const int now = cbIndices->InsertSorted(EditIndexDisplayNameOf(item), EditIndexDataOf(item));
         if (edited) cbIndices->setCurrentIndex(now);
     }
     if (edited) {
@@ -831,7 +831,7 @@ void TfrmEditIndex::ListEvent(IKLR_ListEvent* event) {
     case leItemModified: {
         if (!sender || sender->ObjectType() != otIndex || !m_index || m_index->IsNew()) break;
         IKLR_BaseInterface* newItem = event->GetNewItem();
-        if (DisplayNameOf(item) != m_index->GetDisplayName() || KLR_ImplementorOf(newItem) == KLR_ImplementorOf(m_index)) break;
+        if (EditIndexDisplayNameOf(item) != m_index->GetDisplayName() || KLR_ImplementorOf(newItem) == KLR_ImplementorOf(m_index)) break;
         // Another window saved this index: a fresh copy, after the question, outside the dispatch
         QPointer<TfrmEditIndex> self(this);
         QTimer::singleShot(0, this, [self] {

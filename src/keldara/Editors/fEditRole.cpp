@@ -42,7 +42,7 @@
 
 namespace {
 
-const char kUnit[] = "fEditRole";
+const char kEditRoleUnit[] = "fEditRole";
 
 // The lines of a statement text that are not blank
 QStringList StatementLines(const QString& text) {
@@ -164,7 +164,7 @@ bool TfrmEditRole::Supports(TKLR_Feature feature) const {
 }
 
 void TfrmEditRole::FormCreate() {
-    KLR_ASSERT(m_schema, kUnit, "the role editor has no schema");
+    KLR_ASSERT(m_schema, kEditRoleUnit, "the role editor has no schema");
     SetConnection(m_schema->GetConnection());
     // 2. The role page
     QWidget* page = KLR_GetGUIComponent(this, m_schema, GUICategory::EditorPages, GUIEditorPage::Role);
@@ -346,9 +346,9 @@ void TfrmEditRole::aNewRoleExecute() {
     }
     ReleaseRole();
     IKLR_SchemaObjectFactory* factory = m_schema->GetSchemaObjectFactory();
-    KLR_ASSERT(factory, kUnit, "the schema has no object factory");
+    KLR_ASSERT(factory, kEditRoleUnit, "the schema has no object factory");
     auto* role = ::Supports<IKLR_Role>(factory->CreateSchemaObject(otRole));
-    KLR_ASSERT(role, kUnit, "the object factory made no role");
+    KLR_ASSERT(role, kEditRoleUnit, "the object factory made no role");
     if (!role->IsNew()) role->New();
     m_role = role;
     ShowNewRole();

@@ -56,7 +56,7 @@ const QString kUnnamed = QStringLiteral("-Unnamed-");
 
 // The hourglass of the shell for as long as the object lives
 const QString kCodeImage = QStringLiteral("Code");
-const QString kMarkedBlock = QStringLiteral("Marked Block");
+const QString kEditRoutineMarkedBlock = QStringLiteral("Marked Block");
 
 // A filter in the "Text|*.x|All|*.*" form as a Qt filter ("Text;;All")
 QString QtFilter(const QString& filter) {
@@ -832,11 +832,11 @@ void TfrmEditRoutine::GoToPlanStatement(QTreeWidgetItem* item) {
     memo->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE,
                         std::max<long>(0, long(line) - long(memo->SendScintilla(QsciScintilla::SCI_LINESONSCREEN)) / 2));
     if (auto* syntax = qobject_cast<TSyntaxMemo*>(memo)) {
-        if (!syntax->HasTextStyle(kMarkedBlock)) syntax->AddTextStyle(kMarkedBlock, 0xFFFFFF, 0x800000);
+        if (!syntax->HasTextStyle(kEditRoutineMarkedBlock)) syntax->AddTextStyle(kEditRoutineMarkedBlock, 0xFFFFFF, 0x800000);
         const int start = int(memo->positionFromLineIndex(line, 0));
         QByteArray bytes = memo->text(line).toUtf8();
         while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
-        syntax->ApplyTextStyle(kMarkedBlock, start, int(bytes.size()));
+        syntax->ApplyTextStyle(kEditRoutineMarkedBlock, start, int(bytes.size()));
     }
 }
 

@@ -87,7 +87,7 @@ public:
     }
 };
 
-QString ErrorText(const std::exception& e) {
+QString EditSQLErrorText(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromUtf8(e.what());
 }
@@ -1010,7 +1010,7 @@ void TfrmEditSQL::StartTransaction() {
         ConnectIfNeeded();
         m_transaction->StartTransaction();
     } catch (const std::exception& e) {
-        ShowStatementError(ErrorText(e));
+        ShowStatementError(EditSQLErrorText(e));
     }
     TransactionStatusChanged();
 }
@@ -1027,7 +1027,7 @@ void TfrmEditSQL::CommitTransaction() {
         PostPending();
         m_transaction->Commit();
     } catch (const std::exception& e) {
-        ShowStatementError(ErrorText(e));
+        ShowStatementError(EditSQLErrorText(e));
     }
     TransactionStatusChanged();
 }
@@ -1046,7 +1046,7 @@ void TfrmEditSQL::RollbackTransaction() {
             ds->Cancel();
         m_transaction->Rollback();
     } catch (const std::exception& e) {
-        ShowStatementError(ErrorText(e));
+        ShowStatementError(EditSQLErrorText(e));
     }
     TransactionStatusChanged();
 }
@@ -1059,7 +1059,7 @@ void TfrmEditSQL::SetAutoCommit(bool on) {
         ConnectIfNeeded();
         m_transaction->SetAutoCommit(on);
     } catch (const std::exception& e) {
-        ShowStatementError(ErrorText(e));
+        ShowStatementError(EditSQLErrorText(e));
     }
     aStartTransaction->setEnabled(!on);
     if (on) {
@@ -1305,7 +1305,7 @@ bool TfrmEditSQL::CloseQuery() {
             PostPending();
         } catch (const std::exception& e) {
             // The row that cannot be posted is named; the rest of the work is committed
-            Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+            Prompter().MessageDlg(EditSQLErrorText(e), mtError, mbOK, this);
         }
     }
     ReleaseDataset(false);

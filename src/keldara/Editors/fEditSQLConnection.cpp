@@ -33,7 +33,7 @@
 
 namespace {
 
-QString ErrorText(const std::exception& e) {
+QString EditSQLConnectionErrorText(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromUtf8(e.what());
 }
@@ -242,7 +242,7 @@ void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) 
             }
         } catch (const std::exception& e) {
             // The work stays where it is: nothing is switched
-            Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+            Prompter().MessageDlg(EditSQLConnectionErrorText(e), mtError, mbOK, this);
             SelectSessionInBoxes(oldSession);
             return;
         }

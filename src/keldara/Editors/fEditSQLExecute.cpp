@@ -33,7 +33,7 @@ namespace {
 
 // The wait cursor for one piece of work on the main thread
 
-QString ErrorText(const std::exception& e) {
+QString EditSQLExecuteErrorText(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromUtf8(e.what());
 }
@@ -156,7 +156,7 @@ void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
     } catch (const std::exception& e) {
         // 8.
         if (m_running) LeaveRunningState();
-        ShowStatementError(ErrorText(e));
+        ShowStatementError(EditSQLExecuteErrorText(e));
     }
 }
 
@@ -169,7 +169,7 @@ void TfrmEditSQL::PrepareLiveOrReadOnly() {
         ibqSingle->Prepare();
         m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
     } catch (const std::exception& e) {
-        if (!ErrorText(e).toUpper().contains(QLatin1String("INVALID KEYLINKS"))) throw;
+        if (!EditSQLExecuteErrorText(e).toUpper().contains(QLatin1String("INVALID KEYLINKS"))) throw;
         // A result that cannot be edited (an aggregate, a join) is prepared read-only. The second
         // prepare is not timed: the time shown is the first one's
         m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
@@ -292,7 +292,7 @@ void TfrmEditSQL::CancelRun() {
         try {
             CreateDataset();
         } catch (const std::exception& e) {
-            ShowStatementError(ErrorText(e));
+            ShowStatementError(EditSQLExecuteErrorText(e));
         }
     }
     aPrepare->setChecked(false);
@@ -350,7 +350,7 @@ void TfrmEditSQL::ShowPlan(const QString& plan) {
         pnlPlanAnalyzer->setText(QString());
     } catch (const std::exception& e) {
         m_planFrame->hide();
-        pnlPlanAnalyzer->setText(plan.isEmpty() ? QString() : ErrorText(e));
+        pnlPlanAnalyzer->setText(plan.isEmpty() ? QString() : EditSQLExecuteErrorText(e));
     }
 }
 
@@ -360,7 +360,7 @@ void TfrmEditSQL::ShowPlanAndStatistics() {
         try {
             plan = ibqSingle->GetPlan();
         } catch (const std::exception& e) {
-            pnlPlanAnalyzer->setText(ErrorText(e));
+            pnlPlanAnalyzer->setText(EditSQLExecuteErrorText(e));
         }
         ShowPlan(plan);
     }
@@ -372,7 +372,7 @@ void TfrmEditSQL::ShowPlanAndStatistics() {
             pnlStatistics->setText(QString());
         } catch (const std::exception& e) {
             m_statisticsFrame->hide();
-            pnlStatistics->setText(ErrorText(e));
+            pnlStatistics->setText(EditSQLExecuteErrorText(e));
         }
     }
 }
@@ -381,7 +381,7 @@ void TfrmEditSQL::StatementExecuted(const std::exception* error) {
     // 1.
     LeaveRunningState();
     if (error) {
-        ShowStatementError(ErrorText(*error));
+        ShowStatementError(EditSQLExecuteErrorText(*error));
         return;
     }
     try {
@@ -396,7 +396,7 @@ void TfrmEditSQL::StatementExecuted(const std::exception* error) {
         if (m_type == ctMSSQL) m_lastPlan = ibqSingle->GetMessages().Lines();
         ShowMessages();
     } catch (const std::exception& e) {
-        ShowStatementError(ErrorText(e));
+        ShowStatementError(EditSQLExecuteErrorText(e));
         return;
     }
     // 5.
@@ -412,7 +412,7 @@ void TfrmEditSQL::DatasetOpened(const std::exception* error) {
     // 1.
     LeaveRunningState();
     if (error) {
-        ShowStatementError(ErrorText(*error));
+        ShowStatementError(EditSQLExecuteErrorText(*error));
         return;
     }
     try {
@@ -436,7 +436,7 @@ void TfrmEditSQL::DatasetOpened(const std::exception* error) {
         ShowMessages();
         SelectBottomTab(btResult);
     } catch (const std::exception& e) {
-        ShowStatementError(ErrorText(e));
+        ShowStatementError(EditSQLExecuteErrorText(e));
         return;
     }
     ShowPlanAndStatistics();
@@ -478,7 +478,7 @@ void TfrmEditSQL::PrepareToggle() {
         ShowMessages();
     } catch (const std::exception& e) {
         // Condensed by the same rule as a run's error: a one-line message is kept whole
-        ShowStatementError(ErrorText(e));
+        ShowStatementError(EditSQLExecuteErrorText(e));
     }
 }
 
@@ -571,7 +571,7 @@ void TfrmEditSQL::RefreshMetadataAfterDDL() {
         try {
             m_schema->RefreshObjectList(kind);
         } catch (const std::exception& e) {
-            ShowStatementError(ErrorText(e));
+            ShowStatementError(EditSQLExecuteErrorText(e));
         }
     }
 }
@@ -610,7 +610,7 @@ void TfrmEditSQL::GridFirst() {
         ibqSingle->First();
         tsgResults->setCurrentIndex(m_model->index(0, qMax(tsgResults->currentIndex().column(), 0)));
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
     }
 }
 
@@ -628,7 +628,7 @@ void TfrmEditSQL::GridLast() {
         TScreenWaitScope wait;
         GoToLastRow();
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
     }
 }
 
@@ -649,7 +649,7 @@ void TfrmEditSQL::RestFetched(const std::exception* error) {
     BindDataSource();
     if (error) {
         // The rows read before the failure stay; the message says why the rest is missing
-        Prompter().MessageDlg(ErrorText(*error), mtError, mbOK, this);
+        Prompter().MessageDlg(EditSQLExecuteErrorText(*error), mtError, mbOK, this);
         UpdateResultCommands();
         return;
     }
@@ -657,7 +657,7 @@ void TfrmEditSQL::RestFetched(const std::exception* error) {
         GoToLastRow();
         ResizeResultColumns();
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
     }
     UpdateResultCommands();
 }
@@ -691,7 +691,7 @@ void TfrmEditSQL::MoreFetched(const std::exception* error) {
     LeaveRunningState();
     AfterScroll();
     // The rows read before a failure stay; the message says why no more came
-    if (error) Prompter().MessageDlg(ErrorText(*error), mtError, mbOK, this);
+    if (error) Prompter().MessageDlg(EditSQLExecuteErrorText(*error), mtError, mbOK, this);
 }
 
 void TfrmEditSQL::GridNext() { GridStep(&TKLR_Dataset::Next); }
@@ -705,7 +705,7 @@ void TfrmEditSQL::GridStep(void (TKLR_Dataset::*step)()) {
         if (KDataSet* ds = ibqSingle->GetDataSet())
             tsgResults->setCurrentIndex(m_model->index(ds->RecNo(), qMax(tsgResults->currentIndex().column(), 0)));
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
     }
 }
 
@@ -720,7 +720,7 @@ void TfrmEditSQL::GridInsert() {
             tsgResults->scrollTo(at);
         }
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
     }
 }
 
@@ -731,7 +731,7 @@ void TfrmEditSQL::GridDeleteOrCancel() {
         if (state == dsEdit || state == dsInsert) ibqSingle->Cancel();
         else if (state == dsBrowse) ibqSingle->Delete();
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
     }
 }
 
@@ -746,7 +746,7 @@ void TfrmEditSQL::GridRefresh() {
         m_allRowsFetched = false;
         AfterScroll();
     } catch (const std::exception& e) {
-        ShowStatementError(ErrorText(e));
+        ShowStatementError(EditSQLExecuteErrorText(e));
     }
     UpdateResultCommands();
 }
@@ -765,7 +765,7 @@ void TfrmEditSQL::GridSetNull() {
         tsgResults->viewport()->update();
     } catch (const std::exception& e) {
         if (!wasEditing && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Cancel();
-        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
     }
 }
 
@@ -784,7 +784,7 @@ void TfrmEditSQL::GridExport() {
                 target->SetParamAsStringByName(source->GetParamName(i), source->GetParamAsString(i));
         });
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
     }
     if (m_listening) ibqSingle->RegisterListener(this);
     BindDataSource();

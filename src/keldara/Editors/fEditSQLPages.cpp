@@ -26,7 +26,7 @@
 
 namespace {
 
-QString ErrorText(const std::exception& e) {
+QString EditSQLPagesErrorText(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromUtf8(e.what());
 }
@@ -341,7 +341,7 @@ void TfrmEditSQL::SavePages(bool askName) {
     try {
         EDITSQL_SavePageFile(name, entries);
     } catch (const std::exception& e) {
-        TfrmMessage::Execute(ErrorText(e), mlError);
+        TfrmMessage::Execute(EditSQLPagesErrorText(e), mlError);
         return;
     }
     m_pagesFileName = name;
@@ -363,7 +363,7 @@ void TfrmEditSQL::LoadPages(const QString& fileName) {
     try {
         entries = EDITSQL_LoadPageFile(fileName);
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(EditSQLPagesErrorText(e), mtError, mbOK, this);
         return;
     }
     // 2. the first goes into the shown page only when that page holds no text: the editor's

@@ -27,9 +27,9 @@
 
 namespace {
 
-enum { colName, colValue, colNull, colType };
+enum { colEditSQLParamsName, colEditSQLParamsValue, colEditSQLParamsNull, colEditSQLParamsType };
 
-QString ErrorText(const std::exception& e) {
+QString EditSQLParamsErrorText(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromUtf8(e.what());
 }
@@ -55,9 +55,9 @@ public:
 };
 
 // The editors of the value column, by the row's type
-class TParamValueDelegate : public QStyledItemDelegate {
+class TEditSQLParamsParamValueDelegate : public QStyledItemDelegate {
 public:
-    TParamValueDelegate(TfrmEditSQL* form, const QLocale* locale) : QStyledItemDelegate(form), m_form(form), m_locale(locale) {}
+    TEditSQLParamsParamValueDelegate(TfrmEditSQL* form, const QLocale* locale) : QStyledItemDelegate(form), m_form(form), m_locale(locale) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const TEditSQLParamRow* row = Row(index);
@@ -176,9 +176,9 @@ QWidget* TfrmEditSQL::BuildParametersPanel() {
     m_paramGridModel->setHorizontalHeaderLabels(
         {QStringLiteral("Parameter Name"), QStringLiteral("Parameter Value"), QStringLiteral("NULL"), QStringLiteral("Datatype")});
     grdParameters->setModel(m_paramGridModel);
-    grdParameters->setItemDelegateForColumn(colValue, new TParamValueDelegate(this, &m_paramLocale));
-    grdParameters->setItemDelegateForColumn(colType, new TParamTypeDelegate(grdParameters));
-    grdParameters->horizontalHeader()->setSectionResizeMode(colValue, QHeaderView::Stretch);
+    grdParameters->setItemDelegateForColumn(colEditSQLParamsValue, new TEditSQLParamsParamValueDelegate(this, &m_paramLocale));
+    grdParameters->setItemDelegateForColumn(colEditSQLParamsType, new TParamTypeDelegate(grdParameters));
+    grdParameters->horizontalHeader()->setSectionResizeMode(colEditSQLParamsValue, QHeaderView::Stretch);
     grdParameters->verticalHeader()->hide();
     grdParameters->setEditTriggers(QAbstractItemView::AllEditTriggers);
     grdParamCache = new QTableView;
@@ -199,7 +199,7 @@ QWidget* TfrmEditSQL::BuildParametersPanel() {
         if (row < 0 || row >= int(m_paramRows.size())) return;
         TEditSQLParamRow& p = m_paramRows[size_t(row)];
         switch (item->column()) {
-        case colValue:
+        case colEditSQLParamsValue:
             if (p.Editor == pceCheck) {
                 const Qt::CheckState s = item->checkState();
                 SetParamValue(row, s == Qt::Checked ? QStringLiteral("1") : s == Qt::PartiallyChecked ? QStringLiteral("2") : QStringLiteral("0"));
@@ -207,8 +207,8 @@ QWidget* TfrmEditSQL::BuildParametersPanel() {
                 SetParamValue(row, item->text());
             }
             break;
-        case colNull: SetParamNullFlag(row, item->checkState() == Qt::Checked); break;
-        case colType: {
+        case colEditSQLParamsNull: SetParamNullFlag(row, item->checkState() == Qt::Checked); break;
+        case colEditSQLParamsType: {
             const int type = EDITSQL_ParamDataTypeNames().indexOf(item->text());
             if (type >= 0) SetParamType(row, TParamDataType(type));
             break;
@@ -231,7 +231,7 @@ void TfrmEditSQL::FillParamGrid() {
         const TEditSQLParamRow& p = m_paramRows[size_t(r)];
         auto* name = new QStandardItem(p.Name);
         name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        m_paramGridModel->setItem(r, colName, name);
+        m_paramGridModel->setItem(r, colEditSQLParamsName, name);
         auto* value = new QStandardItem;
         if (p.Editor == pceCheck) {
             value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsUserTristate);
@@ -244,14 +244,14 @@ void TfrmEditSQL::FillParamGrid() {
                                                    : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
             if (p.Editor == pceFile) value->setToolTip(QStringLiteral("Double-click, then \"...\" to choose the file"));
         }
-        m_paramGridModel->setItem(r, colValue, value);
+        m_paramGridModel->setItem(r, colEditSQLParamsValue, value);
         auto* null = new QStandardItem(p.Null ? QStringLiteral("T") : QStringLiteral("F"));
         null->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         null->setCheckState(p.Null ? Qt::Checked : Qt::Unchecked);
-        m_paramGridModel->setItem(r, colNull, null);
+        m_paramGridModel->setItem(r, colEditSQLParamsNull, null);
         auto* type = new QStandardItem(EDITSQL_ParamDataTypeName(p.Type));
         type->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-        m_paramGridModel->setItem(r, colType, type);
+        m_paramGridModel->setItem(r, colEditSQLParamsType, type);
     }
     m_fillingParams = false;
     grdParameters->viewport()->update();
@@ -356,8 +356,8 @@ bool TfrmEditSQL::SendParams() {
         for (int i = 0; i < int(m_paramRows.size()) && i < ibqSingle->GetParamCount(); ++i)
             EDITSQL_SendParam(*ibqSingle, i, m_paramRows[size_t(i)], m_paramLocale);
     } catch (const std::exception& e) {
-        TfrmMessage::Execute(ErrorText(e), mlError);
-        stbPanels[3]->setText(ErrorText(e));
+        TfrmMessage::Execute(EditSQLParamsErrorText(e), mlError);
+        stbPanels[3]->setText(EditSQLParamsErrorText(e));
         return false;
     }
     m_paramHistory.Add(m_paramRows);

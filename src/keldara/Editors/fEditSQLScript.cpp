@@ -32,7 +32,7 @@
 
 namespace {
 
-QString ErrorText(const std::exception& e) {
+QString EditSQLScriptErrorText(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromUtf8(e.what());
 }
@@ -149,8 +149,8 @@ void TfrmEditSQL::ExecuteScript() {
         m_script->Execute();
     } catch (const std::exception& e) {
         if (!self) return;
-        AppendScriptMessage(ErrorText(e), true);
-        TfrmMessage::Execute(ErrorText(e), mlError);
+        AppendScriptMessage(EditSQLScriptErrorText(e), true);
+        TfrmMessage::Execute(EditSQLScriptErrorText(e), mlError);
     }
     if (!self) return;
     // 6.

@@ -62,7 +62,7 @@
 
 namespace {
 
-const char kUnit[] = "fEditTable";
+const char kEditTableUnit[] = "fEditTable";
 const QString kWaitCaption = QStringLiteral("Table Editor");
 
 QString SearchNameOf(IKLR_BaseInterface* item) {
@@ -289,7 +289,7 @@ IKLR_SchemaOptions* TfrmEditTable::Options() const { return m_schema ? m_schema-
 bool TfrmEditTable::Supports(TKLR_Feature feature) const { return KLR_SchemaSupports(m_schema, feature); }
 
 void TfrmEditTable::FormCreate() {
-    KLR_ASSERT(m_schema, kUnit, "the table editor has no schema");
+    KLR_ASSERT(m_schema, kEditTableUnit, "the table editor has no schema");
     SetConnection(m_schema->GetConnection());
     IKLR_SchemaOptions* options = Options();
 
@@ -582,9 +582,9 @@ void TfrmEditTable::btnNewTableClick() {
         tsFields->setFocus();
     }
     IKLR_SchemaObjectFactory* factory = m_schema->GetSchemaObjectFactory();
-    KLR_ASSERT(factory, kUnit, "the schema has no object factory");
+    KLR_ASSERT(factory, kEditTableUnit, "the schema has no object factory");
     auto* table = ::Supports<IKLR_Table>(factory->CreateSchemaObject(otTable));
-    KLR_ASSERT(table, kUnit, "the object factory made no table");
+    KLR_ASSERT(table, kEditTableUnit, "the object factory made no table");
     table->SetName(GetNewObjectName(otTable, QString(), QString()));
     m_table = table;
     SetupNewTable();
@@ -980,7 +980,7 @@ void TfrmEditTable::NewConstraint(TKLR_ConstraintType type) {
         return;
     }
     IKLR_Constraint* constraint = m_schema->GetSchemaObjectFactory()->CreateConstraintObject(type);
-    KLR_ASSERT(constraint, kUnit, "the object factory made no constraint");
+    KLR_ASSERT(constraint, kEditTableUnit, "the object factory made no constraint");
     if (!mysql || type != ctPrimaryKeyConstraint) name = NormalizeNewName(name);
     constraint->SetName(name);
     AddNewSubObject(otConstraint, constraint);

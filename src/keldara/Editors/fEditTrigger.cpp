@@ -59,12 +59,12 @@
 
 namespace {
 
-const char kUnit[] = "fEditTrigger";
-const QString kUnnamed = QStringLiteral("-Unnamed-");
+const char kEditTriggerUnit[] = "fEditTrigger";
+const QString kEditTriggerUnnamed = QStringLiteral("-Unnamed-");
 const QString kFileFilter = QStringLiteral("Trigger Files (*.trf)|*.trf|All Files (*.*)|*.*");
 
-QVariant DataOf(IKLR_BaseInterface* item) { return KLR_EntryData(item); }
-QString DisplayNameOf(IKLR_BaseInterface* item) { return KLR_DisplayNameOf(item); }
+QVariant EditTriggerDataOf(IKLR_BaseInterface* item) { return KLR_EntryData(item); }
+QString EditTriggerDisplayNameOf(IKLR_BaseInterface* item) { return KLR_DisplayNameOf(item); }
 
 bool IsRelationList(TKLR_InterfaceList* list) {
     if (!list) return false;
@@ -79,7 +79,7 @@ public:
 };
 
 // The file dialogs' filter in Qt's form: "Text (*.a);;All (*)"
-QString QtFilter(const QString& filter) {
+QString EditTriggerQtFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) out << parts[i];
@@ -251,7 +251,7 @@ TfrmEditTrigger::~TfrmEditTrigger() {
 bool TfrmEditTrigger::Supports(TKLR_Feature feature) const { return KLR_SchemaSupports(m_schema, feature); }
 
 void TfrmEditTrigger::FormCreate() {
-    KLR_ASSERT(m_schema, kUnit, "the trigger editor has no schema");
+    KLR_ASSERT(m_schema, kEditTriggerUnit, "the trigger editor has no schema");
     SetConnection(m_schema->GetConnection());
     IKLR_SchemaOptions* options = m_schema->GetSchemaOptions();
 
@@ -286,7 +286,7 @@ void TfrmEditTrigger::FormCreate() {
     m_triggerList = m_schema->GetTriggers();
     m_captionPrefix = KLR_EditorCaptionPrefix(QStringLiteral("Trigger Editor"));
     SetCaption(m_captionPrefix + QStringLiteral(" []"));
-    m_fileName = kUnnamed;
+    m_fileName = kEditTriggerUnnamed;
 
     TfrmIBSEditorForm::FormCreate();
 
@@ -349,18 +349,18 @@ void TfrmEditTrigger::FillRelations(bool everyRelation) {
     if (m_relations)
         for (int i = 0; i < m_relations->Count(); ++i) {
             IKLR_BaseInterface* item = m_relations->Get(i);
-            const QString name = DisplayNameOf(item);
+            const QString name = EditTriggerDisplayNameOf(item);
             if (cbRelations->findText(name) >= 0) continue;
             if (!views && item->GetObjectType() == otView) continue;
             QIcon icon;
             if (images) icon = images->Icon(KLR_GetObjectImage(item, m_schema));
-            cbRelations->addItem(icon, name, DataOf(item));
+            cbRelations->addItem(icon, name, EditTriggerDataOf(item));
         }
     cbRelations->setCurrentIndex(-1);
 }
 
 int TfrmEditTrigger::IndexOfRelation(IKLR_Relation* relation) const {
-    return relation ? cbRelations->findData(DataOf(relation)) : -1;
+    return relation ? cbRelations->findData(EditTriggerDataOf(relation)) : -1;
 }
 
 int TfrmEditTrigger::IndexOfTriggerName(const QString& displayName) const { return m_box->IndexOfName(displayName); }
@@ -424,9 +424,9 @@ void TfrmEditTrigger::LoadSelectedTrigger() {
     if (!entry) return;
     auto* listed = ::Supports<IKLR_Trigger>(entry);
     if (!listed) throw EIntfCastError(QStringLiteral("Object is not a IKLR_Trigger"));
-    SetFileName(kUnnamed);
+    SetFileName(kEditTriggerUnnamed);
     m_trigger = ::Supports<IKLR_Trigger>(listed->Copy());
-    KLR_ASSERT(m_trigger, kUnit, "the trigger's copy is no trigger");
+    KLR_ASSERT(m_trigger, kEditTriggerUnit, "the trigger's copy is no trigger");
     if (!m_trigger->GetRelation()) m_trigger->SetRelation(m_relation);
     for (TfrmIBSEditorFrame* f : {m_triggerFrame, m_optionsFrame}) {
         if (!f) continue;
@@ -464,13 +464,13 @@ void TfrmEditTrigger::FillTriggers() {
     if (triggers)
         for (int i = 0; i < triggers->Count(); ++i) {
             IKLR_BaseInterface* item = triggers->Get(i);
-            const QString name = DisplayNameOf(item);
+            const QString name = EditTriggerDisplayNameOf(item);
             bool seen = false;
             for (const auto& r : rows) seen = seen || r.first == name;
             if (!seen) rows.emplace_back(name, item);
         }
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& r : rows) cbTriggers->addItem(r.first, DataOf(r.second));
+    for (const auto& r : rows) cbTriggers->addItem(r.first, EditTriggerDataOf(r.second));
     cbTriggers->setCurrentIndex(-1);
 }
 
@@ -549,7 +549,7 @@ void TfrmEditTrigger::cbTriggersChange() {
         } else {
             m_triggerFrame->AttachSubObject(nullptr);
             EnableEditing(false);
-            SetFileName(kUnnamed);
+            SetFileName(kEditTriggerUnnamed);
             aLoadFromFile->setEnabled(m_relation != nullptr);
         }
     } else {
@@ -601,16 +601,16 @@ void TfrmEditTrigger::btnNewClick() {
     cbRelations->setEnabled(false);
     ReleaseTrigger();
     IKLR_SchemaObjectFactory* factory = m_schema->GetSchemaObjectFactory();
-    KLR_ASSERT(factory, kUnit, "the schema has no object factory");
+    KLR_ASSERT(factory, kEditTriggerUnit, "the schema has no object factory");
     auto* trigger = ::Supports<IKLR_Trigger>(factory->CreateSchemaObject(otTrigger));
-    KLR_ASSERT(trigger, kUnit, "the object factory made no trigger");
+    KLR_ASSERT(trigger, kEditTriggerUnit, "the object factory made no trigger");
     if (!trigger->IsNew()) trigger->New();
     trigger->SetRelation(m_relation);
     trigger->SetRelationName(m_relation->GetName());
     trigger->SetName(GetNewTrigger(m_schema, m_relation->GetName()));
     trigger->SetSource(KLR_NewTriggerSource(m_schema, m_relation));
     m_trigger = trigger;
-    SetFileName(kUnnamed);
+    SetFileName(kEditTriggerUnnamed);
     ShowNewTrigger();
 }
 
@@ -783,13 +783,13 @@ void TfrmEditTrigger::miSQLClick() {
 
 void TfrmEditTrigger::aLoadFromFileExecute() {
     if (!m_relation) return;
-    const QString fileName = Prompter().GetOpenFileName(QStringLiteral("Load From File"), QString(), QtFilter(kFileFilter), this);
+    const QString fileName = Prompter().GetOpenFileName(QStringLiteral("Load From File"), QString(), EditTriggerQtFilter(kFileFilter), this);
     if (fileName.isEmpty()) return;
     // The file is read into a new object first: the edited trigger stays until that succeeded
     IKLR_SchemaObjectFactory* factory = m_schema->GetSchemaObjectFactory();
-    KLR_ASSERT(factory, kUnit, "the schema has no object factory");
+    KLR_ASSERT(factory, kEditTriggerUnit, "the schema has no object factory");
     auto* loaded = ::Supports<IKLR_Trigger>(factory->CreateSchemaObject(otTrigger));
-    KLR_ASSERT(loaded, kUnit, "the object factory made no trigger");
+    KLR_ASSERT(loaded, kEditTriggerUnit, "the object factory made no trigger");
     try {
         if (!loaded->IsNew()) loaded->New();
         loaded->LoadFromXMLFile(fileName);
@@ -833,7 +833,7 @@ void TfrmEditTrigger::aLoadFromFileExecute() {
 
 void TfrmEditTrigger::aSaveToFileExecute() {
     if (!m_trigger) return;
-    if (m_fileName == kUnnamed) {
+    if (m_fileName == kEditTriggerUnnamed) {
         aSaveToFileAsExecute();
         return;
     }
@@ -843,8 +843,8 @@ void TfrmEditTrigger::aSaveToFileExecute() {
 
 void TfrmEditTrigger::aSaveToFileAsExecute() {
     if (!m_trigger) return;
-    const QString fileName = Prompter().GetSaveFileName(QStringLiteral("Save As..."), m_fileName == kUnnamed ? QString() : m_fileName,
-                                                        QtFilter(kFileFilter), QStringLiteral("trf"), this);
+    const QString fileName = Prompter().GetSaveFileName(QStringLiteral("Save As..."), m_fileName == kEditTriggerUnnamed ? QString() : m_fileName,
+                                                        EditTriggerQtFilter(kFileFilter), QStringLiteral("trf"), this);
     if (fileName.isEmpty()) return;
     m_triggerFrame->BeforeSave();
     // Named only once the file is written: a folder that refuses it keeps the old name
@@ -951,11 +951,11 @@ void TfrmEditTrigger::ListEvent(IKLR_ListEvent* event) {
     case leItemAdded: {
         if (relationList || (IsRelationList(sender) && sender != m_triggerList)) {
             if (!item || (item->GetObjectType() == otView && !Supports(feTriggersOnViews))) return;
-            const QString name = DisplayNameOf(item);
+            const QString name = EditTriggerDisplayNameOf(item);
             if (cbRelations->findText(name) >= 0) return;
             QSignalBlocker block(cbRelations);
             TImageList* images = KLR_StdImgList();
-            cbRelations->addItem(images ? images->Icon(KLR_GetObjectImage(item, m_schema)) : QIcon(), name, DataOf(item));
+            cbRelations->addItem(images ? images->Icon(KLR_GetObjectImage(item, m_schema)) : QIcon(), name, EditTriggerDataOf(item));
             return;
         }
         if (!triggerList || !m_relation) return;
@@ -964,12 +964,12 @@ void TfrmEditTrigger::ListEvent(IKLR_ListEvent* event) {
         const QString ownerName = owner ? owner->GetQualifiedName() : QString();
         if (!trigger || (ownerName != m_relation->GetQualifiedName() && trigger->GetRelationName() != m_relation->GetName()))
             return;
-        const QString name = DisplayNameOf(item);
+        const QString name = EditTriggerDisplayNameOf(item);
         int index = NamingNewTrigger() ? -1 : cbTriggers->findText(name);
         bool added = false;
         if (cbTriggers->findText(name) < 0) {
             QSignalBlocker block(cbTriggers);
-            cbTriggers->addItem(name, DataOf(item));
+            cbTriggers->addItem(name, EditTriggerDataOf(item));
             cbTriggers->model()->sort(0);
             index = cbTriggers->findText(name);
             added = true;
@@ -982,7 +982,7 @@ void TfrmEditTrigger::ListEvent(IKLR_ListEvent* event) {
     }
     case leItemRemoved: {
         if (relationList) {
-            const int index = cbRelations->findData(DataOf(item));
+            const int index = cbRelations->findData(EditTriggerDataOf(item));
             if (index < 0) return;
             const bool selected = index == cbRelations->currentIndex();
             {
@@ -1050,7 +1050,7 @@ void TfrmEditTrigger::ListEvent(IKLR_ListEvent* event) {
                 ReleaseTrigger();
                 KLR_SelectEntry(cbTriggers, -1);
             }
-            if (index >= 0) cbRelations->setItemText(index, DisplayNameOf(item));
+            if (index >= 0) cbRelations->setItemText(index, EditTriggerDisplayNameOf(item));
             if (selected) {
                 m_relation = nullptr;
                 KLR_SelectEntry(cbRelations, index);

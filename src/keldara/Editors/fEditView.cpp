@@ -57,12 +57,12 @@
 
 namespace {
 
-const char kUnit[] = "fEditView";
+const char kEditViewUnit[] = "fEditView";
 
 // A list that frees its items with it
-class TOwnedDDLList : public TDDLList {
+class TEditViewOwnedDDLList : public TDDLList {
 public:
-    ~TOwnedDDLList() override { FreeItems(); }
+    ~TEditViewOwnedDDLList() override { FreeItems(); }
 };
 
 }  // namespace
@@ -195,7 +195,7 @@ TfrmEditView::~TfrmEditView() {
 bool TfrmEditView::Supports(TKLR_Feature feature) const { return KLR_SchemaSupports(m_schema, feature); }
 
 void TfrmEditView::FormCreate() {
-    KLR_ASSERT(m_schema, kUnit, "the view editor has no schema");
+    KLR_ASSERT(m_schema, kEditViewUnit, "the view editor has no schema");
     SetConnection(m_schema->GetConnection());
     IKLR_SchemaOptions* options = m_schema->GetSchemaOptions();
 
@@ -420,9 +420,9 @@ void TfrmEditView::btnNewClick() {
     ReleaseView();
     if (isVisible()) tsView->setFocus();
     IKLR_SchemaObjectFactory* factory = m_schema->GetSchemaObjectFactory();
-    KLR_ASSERT(factory, kUnit, "the schema has no object factory");
+    KLR_ASSERT(factory, kEditViewUnit, "the schema has no object factory");
     auto* view = ::Supports<IKLR_View>(factory->CreateSchemaObject(otView));
-    KLR_ASSERT(view, kUnit, "the object factory made no view");
+    KLR_ASSERT(view, kEditViewUnit, "the object factory made no view");
     if (!view->IsNew()) view->New();
     view->SetName(GetNewObjectName(otView, QString(), QString()));
     KStringList source;
@@ -474,7 +474,7 @@ bool TfrmEditView::SaveView() {
     IKLR_View* view = m_view;
     auto* extractable = ::Supports<IKLR_DDLExtractable>(view);
     TKLR_Connection* connection = Connection();
-    TOwnedDDLList ran;
+    TEditViewOwnedDDLList ran;
     if (view->IsNew()) {
         try {
             TScreenWaitScope wait;
@@ -558,7 +558,7 @@ bool TfrmEditView::SaveView() {
         }
         if (durable > 0) {
             // What the committed drop made durable is recorded, and the next save starts after it
-            TOwnedDDLList committed;
+            TEditViewOwnedDDLList committed;
             for (int i = 0; i < durable; ++i) committed.Add(new TDDLItem(ran.Get(i)->Title, ran.Get(i)->SQL));
             RecorderManager()->RecordStatement(connection, &committed);
             m_dropState.DroppedThrough = lastDrop;

@@ -13,14 +13,14 @@
 
 namespace {
 
-QCheckBox* Box(QWidget* parent, QLayout* layout, const char* name, const QString& text) {
+QCheckBox* TableExtractOptionsBox(QWidget* parent, QLayout* layout, const char* name, const QString& text) {
     auto* b = new QCheckBox(text, parent);
     b->setObjectName(QLatin1String(name));
     layout->addWidget(b);
     return b;
 }
 
-bool On(QCheckBox* box) { return box->isChecked() && box->isEnabled(); }
+bool TableExtractOptionsOn(QCheckBox* box) { return box->isChecked() && box->isEnabled(); }
 
 }  // namespace
 
@@ -29,20 +29,20 @@ TfrmTableExtractOptions::TfrmTableExtractOptions(QWidget* owner, IKLR_Schema* sc
     setWindowTitle(QStringLiteral("Extract Table DDL..."));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Extract the following:"), this));
-    cbComment = Box(this, layout, "cbComment", QStringLiteral("Include comments (date/time, database)"));
-    cbAll = Box(this, layout, "cbAll", QStringLiteral("All"));
+    cbComment = TableExtractOptionsBox(this, layout, "cbComment", QStringLiteral("Include comments (date/time, database)"));
+    cbAll = TableExtractOptionsBox(this, layout, "cbAll", QStringLiteral("All"));
     auto* group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("gbParts"));
     auto* inner = new QVBoxLayout(group);
-    cbTable = Box(group, inner, "cbTable", QStringLiteral("Table Definition"));
-    cbIndices = Box(group, inner, "cbIndices", QStringLiteral("Indices"));
-    cbTriggers = Box(group, inner, "cbTriggers", QStringLiteral("Triggers"));
-    cbDomains = Box(group, inner, "cbDomains", QStringLiteral("Domains"));
-    cbConstraints = Box(group, inner, "cbConstraints", QStringLiteral("All Constraints"));
-    cbPrimaryKey = Box(group, inner, "cbPrimaryKey", QStringLiteral("Primary Key Constraint"));
-    cbCheckConstraints = Box(group, inner, "cbCheckConstraints", QStringLiteral("Check Constraints"));
-    cbUniqueConstraints = Box(group, inner, "cbUniqueConstraints", QStringLiteral("Unique Constraints"));
-    cbForeignKeys = Box(group, inner, "cbForeignKeys", QStringLiteral("Foreign Key Constraints"));
+    cbTable = TableExtractOptionsBox(group, inner, "cbTable", QStringLiteral("Table Definition"));
+    cbIndices = TableExtractOptionsBox(group, inner, "cbIndices", QStringLiteral("Indices"));
+    cbTriggers = TableExtractOptionsBox(group, inner, "cbTriggers", QStringLiteral("Triggers"));
+    cbDomains = TableExtractOptionsBox(group, inner, "cbDomains", QStringLiteral("Domains"));
+    cbConstraints = TableExtractOptionsBox(group, inner, "cbConstraints", QStringLiteral("All Constraints"));
+    cbPrimaryKey = TableExtractOptionsBox(group, inner, "cbPrimaryKey", QStringLiteral("Primary Key Constraint"));
+    cbCheckConstraints = TableExtractOptionsBox(group, inner, "cbCheckConstraints", QStringLiteral("Check Constraints"));
+    cbUniqueConstraints = TableExtractOptionsBox(group, inner, "cbUniqueConstraints", QStringLiteral("Unique Constraints"));
+    cbForeignKeys = TableExtractOptionsBox(group, inner, "cbForeignKeys", QStringLiteral("Foreign Key Constraints"));
     layout->addWidget(group);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
@@ -97,14 +97,14 @@ TMetadataExtractOptions TfrmTableExtractOptions::GetExtractOptions(IKLR_Schema* 
         if (TKLR_InterfaceList* tables = schema->GetTables())
             if (auto* listed = Supports<IKLR_Table>(tables->ByName(table->GetName(), QString(), false))) source = listed;
     if (cbTable->isChecked()) ::AddObjectToExtract(source, lists);
-    if (On(cbIndices)) AddObjectsToExtract(source->GetIndices(), lists);
-    if (On(cbTriggers)) AddObjectsToExtract(source->GetTriggers(), lists);
+    if (TableExtractOptionsOn(cbIndices)) AddObjectsToExtract(source->GetIndices(), lists);
+    if (TableExtractOptionsOn(cbTriggers)) AddObjectsToExtract(source->GetTriggers(), lists);
     if (cbComment->isChecked()) options.Include(meoComments);
-    if (On(cbPrimaryKey)) options.Include(meoPrimaryKeyConstraint);
-    if (On(cbCheckConstraints)) AddObjectsToExtract(source->GetCheckConstraints(), lists);
-    if (On(cbForeignKeys)) AddObjectsToExtract(source->GetForeignKeyConstraints(), lists);
-    if (On(cbUniqueConstraints)) AddObjectsToExtract(source->GetUniqueConstraints(), lists);
-    if (On(cbDomains))
+    if (TableExtractOptionsOn(cbPrimaryKey)) options.Include(meoPrimaryKeyConstraint);
+    if (TableExtractOptionsOn(cbCheckConstraints)) AddObjectsToExtract(source->GetCheckConstraints(), lists);
+    if (TableExtractOptionsOn(cbForeignKeys)) AddObjectsToExtract(source->GetForeignKeyConstraints(), lists);
+    if (TableExtractOptionsOn(cbUniqueConstraints)) AddObjectsToExtract(source->GetUniqueConstraints(), lists);
+    if (TableExtractOptionsOn(cbDomains))
         // The domains of the edited copy's columns
         if (TKLR_InterfaceList* columns = table->GetColumns())
             for (int i = 0; i < columns->Count(); ++i) {

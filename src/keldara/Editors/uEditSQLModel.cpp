@@ -72,7 +72,7 @@ TEditSQLFetchAll EDITSQL_FetchAll(TKLR_ConnectionType type, bool setting) {
 
 namespace {
 
-TSetting* FindSetting(const QString& name) {
+TSetting* EditSQLModelFindSetting(const QString& name) {
     if (!SettingsAssigned()) return nullptr;
     try {
         return &Settings().GetSettingByName(name);
@@ -84,16 +84,16 @@ TSetting* FindSetting(const QString& name) {
 }  // namespace
 
 bool EDITSQL_ServerSetting(TKLR_ConnectionType type, const QString& suffix) {
-    TSetting* s = FindSetting(SQLEditorServerSettingName(type, suffix));
+    TSetting* s = EditSQLModelFindSetting(SQLEditorServerSettingName(type, suffix));
     return s && s->AsBoolean();
 }
 
 void EDITSQL_WriteServerSetting(TKLR_ConnectionType type, const QString& suffix, bool value) {
-    if (TSetting* s = FindSetting(SQLEditorServerSettingName(type, suffix))) s->SetAsBoolean(value);
+    if (TSetting* s = EditSQLModelFindSetting(SQLEditorServerSettingName(type, suffix))) s->SetAsBoolean(value);
 }
 
 int EDITSQL_IntSetting(const QString& name, int defaultValue) {
-    TSetting* s = FindSetting(name);
+    TSetting* s = EditSQLModelFindSetting(name);
     if (!s) return defaultValue;
     bool ok = false;
     const int value = s->AsString().trimmed().toInt(&ok);

@@ -14,7 +14,7 @@ namespace {
 std::atomic<int> g_running{0};
 std::atomic<QThread*> g_lastHandOver{nullptr};
 
-void Record(TKLR_Dataset* statement) {
+void EditSQLThreadsRecord(TKLR_Dataset* statement) {
     try {
         if (TKLR_Connection* c = statement->BoundConnection())
             RecorderManager()->RecordStatement(c, statement->GetSQL(), statement->GetStatementType(), true);
@@ -147,7 +147,7 @@ void TSQLThread::run() {
             } else if (ran) {
                 // Recorded while the statement is still this thread's: once handed over, the
                 // window may free it. A fetch ran no new statement.
-                if (m_work != wkFetchAll) Record(m_statement);
+                if (m_work != wkFetchAll) EditSQLThreadsRecord(m_statement);
                 // The data source is bound on the main thread before the handler sees the rows
                 if (m_work == wkFetchAll || m_statement->GetHasResultset()) {
                     HandOver([this] {

@@ -46,11 +46,11 @@
 
 namespace {
 
-constexpr const char* kUnit = "fNavigator";
+constexpr const char* kDatabaseNavigatorUnit = "fNavigator";
 
 // A setting of the main window's store by name; the default when there is no store or no such
 // setting
-QString NavSetting(const char* name, const QString& fallback) {
+QString DatabaseNavigatorNavSetting(const char* name, const QString& fallback) {
     if (!ShellServices().Settings) return fallback;
     try {
         return ShellServices().Settings->GetSettingByName(QLatin1String(name)).GetAsString();
@@ -60,7 +60,7 @@ QString NavSetting(const char* name, const QString& fallback) {
 }
 
 bool NavSettingOn(const char* name, bool fallback) {
-    const QString v = NavSetting(name, fallback ? QStringLiteral("1") : QStringLiteral("0")).trimmed();
+    const QString v = DatabaseNavigatorNavSetting(name, fallback ? QStringLiteral("1") : QStringLiteral("0")).trimmed();
     return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
@@ -74,7 +74,7 @@ struct TWaitWindowScope {
     ~TWaitWindowScope() { TfrmWaitAMoment::HideForm(); }
 };
 
-QAction* NewAction(QObject* owner, const char* name, const QString& text) {
+QAction* DatabaseNavigatorNewAction(QObject* owner, const char* name, const QString& text) {
     auto* a = new QAction(text, owner);
     a->setObjectName(QLatin1String(name));
     return a;
@@ -136,9 +136,9 @@ TfrmDatabaseNavigator* TfrmDatabaseNavigator::Create(QWidget* owner, TKLR_Availa
                                                      TKLR_Connection* connection) {
     // Ours from here on: a failure before the window holds it frees it here
     std::unique_ptr<TKLR_Connection> owned(connection);
-    KLR_ASSERT(database != nullptr, kUnit, QStringLiteral("No registered database for the navigator"));
-    KLR_ASSERT(connection != nullptr, kUnit, QStringLiteral("No connection for the navigator"));
-    KLR_ASSERT(connection->GetConnected(), kUnit, QStringLiteral("The navigator's connection is not connected"));
+    KLR_ASSERT(database != nullptr, kDatabaseNavigatorUnit, QStringLiteral("No registered database for the navigator"));
+    KLR_ASSERT(connection != nullptr, kDatabaseNavigatorUnit, QStringLiteral("No connection for the navigator"));
+    KLR_ASSERT(connection->GetConnected(), kDatabaseNavigatorUnit, QStringLiteral("The navigator's connection is not connected"));
     std::unique_ptr<TfrmDatabaseNavigator> window(new TfrmDatabaseNavigator(owner, owned.release()));
     window->m_databaseEntry = database;
     // A failure from here on frees the half-built window, and the connection with it
@@ -158,24 +158,24 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     // 4. the window
     setObjectName(QStringLiteral("frmNavigator"));
     setWindowTitle(QStringLiteral("Navigator: <idle>"));
-    aDisconnect = NewAction(this, "aDisconnect", QStringLiteral("Disconnect"));
-    aRefreshFromDatabase = NewAction(this, "aRefreshFromDatabase", QStringLiteral("Refresh From Database"));
-    aRefreshFromMemory = NewAction(this, "aRefreshFromMemory", QStringLiteral("Refresh From Memory"));
-    aShowDescription = NewAction(this, "aShowDescription", QStringLiteral("Show Description"));
+    aDisconnect = DatabaseNavigatorNewAction(this, "aDisconnect", QStringLiteral("Disconnect"));
+    aRefreshFromDatabase = DatabaseNavigatorNewAction(this, "aRefreshFromDatabase", QStringLiteral("Refresh From Database"));
+    aRefreshFromMemory = DatabaseNavigatorNewAction(this, "aRefreshFromMemory", QStringLiteral("Refresh From Memory"));
+    aShowDescription = DatabaseNavigatorNewAction(this, "aShowDescription", QStringLiteral("Show Description"));
     aShowDescription->setCheckable(true);
-    aFindObject = NewAction(this, "aFindObject", QStringLiteral("Find Object"));
-    aDrop = NewAction(this, "aDrop", QStringLiteral("Drop"));
-    aCopyDDL = NewAction(this, "aCopyDDL", QStringLiteral("Copy DDL"));
-    aExtractDDL = NewAction(this, "aExtractDDL", QStringLiteral("Extract DDL..."));
-    aExtractDDLWithOptions = NewAction(this, "aExtractDDLWithOptions", QStringLiteral("Extract DDL With Options..."));
-    aExtractDatabaseDDL = NewAction(this, "aExtractDatabaseDDL", QStringLiteral("Extract Database DDL..."));
+    aFindObject = DatabaseNavigatorNewAction(this, "aFindObject", QStringLiteral("Find Object"));
+    aDrop = DatabaseNavigatorNewAction(this, "aDrop", QStringLiteral("Drop"));
+    aCopyDDL = DatabaseNavigatorNewAction(this, "aCopyDDL", QStringLiteral("Copy DDL"));
+    aExtractDDL = DatabaseNavigatorNewAction(this, "aExtractDDL", QStringLiteral("Extract DDL..."));
+    aExtractDDLWithOptions = DatabaseNavigatorNewAction(this, "aExtractDDLWithOptions", QStringLiteral("Extract DDL With Options..."));
+    aExtractDatabaseDDL = DatabaseNavigatorNewAction(this, "aExtractDatabaseDDL", QStringLiteral("Extract Database DDL..."));
     aRecordSessionStatements =
-        NewAction(this, "aRecordSessionStatements", QStringLiteral("Record Session Statements to File..."));
+        DatabaseNavigatorNewAction(this, "aRecordSessionStatements", QStringLiteral("Record Session Statements to File..."));
     aRecordSessionStatements->setCheckable(true);
-    aShowRecordedStatements = NewAction(this, "aShowRecordedStatements", QStringLiteral("Show Recorded Statements"));
-    aClearRecordedStatements = NewAction(this, "aClearRecordedStatements", QStringLiteral("Clear Recorded Statements"));
-    aRecordingOptions = NewAction(this, "aRecordingOptions", QStringLiteral("Recording Options..."));
-    aSaveDescription = NewAction(this, "aSaveDescription", QStringLiteral("Save Description"));
+    aShowRecordedStatements = DatabaseNavigatorNewAction(this, "aShowRecordedStatements", QStringLiteral("Show Recorded Statements"));
+    aClearRecordedStatements = DatabaseNavigatorNewAction(this, "aClearRecordedStatements", QStringLiteral("Clear Recorded Statements"));
+    aRecordingOptions = DatabaseNavigatorNewAction(this, "aRecordingOptions", QStringLiteral("Recording Options..."));
+    aSaveDescription = DatabaseNavigatorNewAction(this, "aSaveDescription", QStringLiteral("Save Description"));
     // Enabled by the focused node (drop and the DDL actions) and by the connect-time steps
     for (QAction* a : {aRefreshFromDatabase, aRefreshFromMemory, aRecordSessionStatements, aDrop, aCopyDDL, aExtractDDLWithOptions})
         a->setEnabled(false);
@@ -218,7 +218,7 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     tbNavigator->addSeparator();
     auto* record = new QMenu(QStringLiteral("Record Session Statements"), this);
     record->setObjectName(QStringLiteral("miRecordSessionStatements"));
-    aRecordStatements = NewAction(this, "aRecordStatements", QStringLiteral("Record Session Statements"));
+    aRecordStatements = DatabaseNavigatorNewAction(this, "aRecordStatements", QStringLiteral("Record Session Statements"));
     aRecordStatements->setCheckable(true);
     aRecordStatements->setEnabled(false);
     aRecordStatements->setIcon(aRecordSessionStatements->icon());
@@ -320,8 +320,8 @@ void TfrmDatabaseNavigator::FormCreate() {
     tvstDatabase->setProperty("AutoScrollOnFocus", NavSettingOn("NavAutoScrollOnFocus", true));
     // 4. the tree's colours
     QPalette palette = tvstDatabase->palette();
-    const QColor background = KLR_ColorToQColor(KLR_StringToColor(NavSetting("NavColor1", QStringLiteral("clWindow")), 0x80000005), palette);
-    const QColor text = KLR_ColorToQColor(KLR_StringToColor(NavSetting("NavColor2", QStringLiteral("clBlack")), 0), palette);
+    const QColor background = KLR_ColorToQColor(KLR_StringToColor(DatabaseNavigatorNavSetting("NavColor1", QStringLiteral("clWindow")), 0x80000005), palette);
+    const QColor text = KLR_ColorToQColor(KLR_StringToColor(DatabaseNavigatorNavSetting("NavColor2", QStringLiteral("clBlack")), 0), palette);
     if (background.isValid()) palette.setColor(QPalette::Base, background);
     if (text.isValid()) palette.setColor(QPalette::Text, text);
     tvstDatabase->setPalette(palette);
@@ -331,7 +331,7 @@ void TfrmDatabaseNavigator::FormCreate() {
         m_listedInPane = true;
     }
     // 6. the table and view menus' default item (the menus are made with their popup menus)
-    const bool browse = NavSetting("NavDefaultTableDblClickAction", QStringLiteral("Edit")) == QLatin1String("Browse");
+    const bool browse = DatabaseNavigatorNavSetting("NavDefaultTableDblClickAction", QStringLiteral("Edit")) == QLatin1String("Browse");
     setProperty("QuickBrowseIsDefault", browse);
     if (browse) {
         if (QMenu* m = PopupMenu(QStringLiteral("pmTable"))) m->setDefaultAction(MenuItem(QStringLiteral("miBrowseTable")));
@@ -349,11 +349,11 @@ void TfrmDatabaseNavigator::InitializeSession() {
     KLR_SetCurrentConnection(connection);
     // 2. the database session the server module builds
     IPtr<TKLR_DatabaseSession> session = m_databaseEntry->CreateDatabaseSession(connection);
-    KLR_ASSERT(session.get() != nullptr, kUnit, QStringLiteral("The registered database gave no database session"));
+    KLR_ASSERT(session.get() != nullptr, kDatabaseNavigatorUnit, QStringLiteral("The registered database gave no database session"));
     m_databaseSession = session.get();
     m_databaseSession->SetForDatabase(m_databaseEntry);
     TKLR_InterfaceList* schemas = m_databaseSession->GetSchemas();
-    KLR_ASSERT(schemas && schemas->Count() > 0, kUnit, QStringLiteral("The database session has no schemas"));
+    KLR_ASSERT(schemas && schemas->Count() > 0, kDatabaseNavigatorUnit, QStringLiteral("The database session has no schemas"));
     // 3. the server registration's attributes follow the connection's parameters
     if (TKLR_ServerRegistration* registration = m_databaseEntry->GetServerRegistration())
         connection->GetConnectionInfo().AddStrings(registration->Attributes);
@@ -363,7 +363,7 @@ void TfrmDatabaseNavigator::InitializeSession() {
     // 6. the navigator listens to every schema (a read-only one has no list events) and to the
     // database
     IKLR_Database* database = m_databaseSession->GetDatabase();
-    KLR_ASSERT(database != nullptr, kUnit, QStringLiteral("The database session has no database object"));
+    KLR_ASSERT(database != nullptr, kDatabaseNavigatorUnit, QStringLiteral("The database session has no database object"));
     for (int i = 0; i < schemas->Count(); ++i) {
         auto* schema = dynamic_cast<IKLR_Schema*>(schemas->Get(i));
         if (!schema) continue;
@@ -470,13 +470,13 @@ void TfrmDatabaseNavigator::StartDDLLog() {
 // ---- accessors ------------------------------------------------------------------------------
 
 TKLR_InterfaceList* TfrmDatabaseNavigator::GetSchemaList() {
-    KLR_ASSERT(m_databaseSession.get() != nullptr, kUnit, QStringLiteral("The navigator has no database session"));
+    KLR_ASSERT(m_databaseSession.get() != nullptr, kDatabaseNavigatorUnit, QStringLiteral("The navigator has no database session"));
     return m_databaseSession->GetSchemas();
 }
 
 IKLR_Schema* TfrmDatabaseNavigator::GetDefaultSchema() {
     TKLR_InterfaceList* schemas = GetSchemaList();
-    KLR_ASSERT(schemas && schemas->Count() > 0, kUnit, QStringLiteral("The schema list is empty"));
+    KLR_ASSERT(schemas && schemas->Count() > 0, kDatabaseNavigatorUnit, QStringLiteral("The schema list is empty"));
     return m_databaseSession->GetDefaultSchema();
 }
 
@@ -559,7 +559,7 @@ void TfrmDatabaseNavigator::RefreshObjectList(TKLR_ObjectType objectType) {
             database->RefreshObjectList(objectType);
         return;
     }
-    KLR_ASSERT(m_activeSchema != nullptr, kUnit, QStringLiteral("No active schema to refresh a list of"));
+    KLR_ASSERT(m_activeSchema != nullptr, kDatabaseNavigatorUnit, QStringLiteral("No active schema to refresh a list of"));
     m_activeSchema->RefreshObjectList(objectType);
 }
 

@@ -41,7 +41,7 @@
 
 namespace {
 
-constexpr const char* kUnit = "fNavigator";
+constexpr const char* kDatabaseNavigatorCommandsUnit = "fNavigator";
 constexpr int kConstraintsFolder = 17;
 
 QString CommandSetting(const char* name, const QString& fallback) {
@@ -87,7 +87,7 @@ IKLR_Relation* RelationOf(IKLR_BaseInterface* object) {
     return nullptr;
 }
 
-QString QualifiedNameOf(IKLR_BaseInterface* object) {
+QString DatabaseNavigatorCommandsQualifiedNameOf(IKLR_BaseInterface* object) {
     if (!object) return QString();
     if (auto* so = Supports<IKLR_SchemaObject>(object)) return so->GetQualifiedName();
     if (auto* dbo = Supports<IKLR_DatabaseObject>(object)) return dbo->GetQualifiedName();
@@ -240,7 +240,7 @@ void TfrmDatabaseNavigator::OpenObjectEditor(IKLR_BaseInterface* object, TKLR_In
         return;
     }
     TScreenWaitScope cursor;
-    KLR_ASSERT(m_activeSchema != nullptr, kUnit, QStringLiteral("No active schema to open an editor for"));
+    KLR_ASSERT(m_activeSchema != nullptr, kDatabaseNavigatorCommandsUnit, QStringLiteral("No active schema to open an editor for"));
     TEditorArgs base;
     base.Owner = this;
     base.Schema = m_activeSchema;
@@ -257,7 +257,7 @@ void TfrmDatabaseNavigator::OpenObjectEditor(IKLR_BaseInterface* object, TKLR_In
         a.Schema = schema;
         if (Supports<IKLR_Table>(relation)) {
             a.Object = schema->GetTables()->ByName(relation->GetName(), QString(), false);
-            if (auto* editor = FindEditorForm(m_connection.get(), TfrmIBSEditorForm::ekTable, QualifiedNameOf(a.Object ? a.Object : relation))) {
+            if (auto* editor = FindEditorForm(m_connection.get(), TfrmIBSEditorForm::ekTable, DatabaseNavigatorCommandsQualifiedNameOf(a.Object ? a.Object : relation))) {
                 KLR_BringEditorToFront(editor);
                 return true;
             }
@@ -266,7 +266,7 @@ void TfrmDatabaseNavigator::OpenObjectEditor(IKLR_BaseInterface* object, TKLR_In
         }
         if (Supports<IKLR_View>(relation)) {
             a.Object = schema->GetViews()->ByName(relation->GetName(), QString(), false);
-            if (auto* editor = FindEditorForm(m_connection.get(), TfrmIBSEditorForm::ekView, QualifiedNameOf(a.Object ? a.Object : relation))) {
+            if (auto* editor = FindEditorForm(m_connection.get(), TfrmIBSEditorForm::ekView, DatabaseNavigatorCommandsQualifiedNameOf(a.Object ? a.Object : relation))) {
                 KLR_BringEditorToFront(editor);
                 return true;
             }
@@ -382,7 +382,7 @@ void TfrmDatabaseNavigator::OpenObjectEditor(IKLR_BaseInterface* object, TKLR_In
         return;
     }
     }
-    const QString name = QualifiedNameOf(a.Object ? a.Object : object);
+    const QString name = DatabaseNavigatorCommandsQualifiedNameOf(a.Object ? a.Object : object);
     if (auto* editor = FindEditorForm(m_connection.get(), kind->EditorKind, name)) {
         KLR_BringEditorToFront(editor);
         return;
@@ -391,13 +391,13 @@ void TfrmDatabaseNavigator::OpenObjectEditor(IKLR_BaseInterface* object, TKLR_In
 }
 
 void TfrmDatabaseNavigator::OpenDependencyEditor(IKLR_Dependency* dependency) {
-    KLR_ASSERT(m_activeSchema != nullptr, kUnit, QStringLiteral("No active schema to open a dependency for"));
+    KLR_ASSERT(m_activeSchema != nullptr, kDatabaseNavigatorCommandsUnit, QStringLiteral("No active schema to open a dependency for"));
     if (!dependency) return;
     IKLR_Schema* schema = m_activeSchema;
     const QString schemaName = dependency->GetDependencySchemaName();
     if (!schemaName.isEmpty())
         schema = Supports<IKLR_Schema>(GetSchemaList()->ByName(schemaName, QString(), false));
-    KLR_ASSERT(schema != nullptr, kUnit, QStringLiteral("No schema \"%1\" for the dependency").arg(schemaName));
+    KLR_ASSERT(schema != nullptr, kDatabaseNavigatorCommandsUnit, QStringLiteral("No schema \"%1\" for the dependency").arg(schemaName));
     TScreenWaitScope cursor;
     const auto type = TKLR_ObjectType(int(dependency->GetObjectType()) & 0x7F);
     const QString name = dependency->GetName();
@@ -636,7 +636,7 @@ void TfrmDatabaseNavigator::aDropItemExecute() {
         return;
     }
     // 6.
-    const QString name = QualifiedNameOf(object);
+    const QString name = DatabaseNavigatorCommandsQualifiedNameOf(object);
     const QString typeText = ObjectTypeToString(object->GetObjectType(), m_activeSchema, false);
     const QString text = FormatText(Text("text.nav.drop_object", QStringLiteral("Drop %s \"%s\"?")), {typeText, name});
     if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("navigator.dropobject"), mrYes, this) != mrYes)

@@ -38,8 +38,8 @@
 
 namespace {
 
-constexpr const char* kUnit = "fNavigator";
-constexpr int kConstraintsFolder = 17;
+constexpr const char* kDatabaseNavigatorMenusUnit = "fNavigator";
+constexpr int kDatabaseNavigatorMenusConstraintsFolder = 17;
 
 // ---- the table of the menus -------------------------------------------------------------------
 
@@ -256,7 +256,7 @@ void SetItemVisible(QAction* item, bool visible) {
 }
 
 // A language text with its arguments in order: "%s" placeholders, or numbered ones
-QString FormatText(QString text, const QStringList& args) {
+QString DatabaseNavigatorMenusFormatText(QString text, const QStringList& args) {
     if (text.contains(QLatin1String("%1"))) {
         for (const QString& a : args) text = text.arg(a);
         return text;
@@ -271,7 +271,7 @@ QString FormatText(QString text, const QStringList& args) {
     return text;
 }
 
-TKLR_ObjectType ListType(TKLR_InterfaceList* list) { return list ? list->ObjectType() : otUnknown; }
+TKLR_ObjectType DatabaseNavigatorMenusListType(TKLR_InterfaceList* list) { return list ? list->ObjectType() : otUnknown; }
 
 void RollbackQuietly(TKLR_Transaction* transaction) {
     try {
@@ -517,11 +517,11 @@ void TfrmDatabaseNavigator::CaptionKindMenus() {
     for (const TKind& k : kinds) {
         const QString singular = ObjectTypeToString(k.Type, schema, false);
         const QString plural = ObjectTypeToString(k.Type, schema, true);
-        caption(k.FolderNew, FormatText(newText, {singular}));
-        caption(k.FolderEdit, FormatText(editText, {plural}));
-        caption(k.New, FormatText(newText, {singular}));
-        caption(k.Edit, FormatText(editText, {singular}));
-        caption(k.Drop, FormatText(dropText, {singular}));
+        caption(k.FolderNew, DatabaseNavigatorMenusFormatText(newText, {singular}));
+        caption(k.FolderEdit, DatabaseNavigatorMenusFormatText(editText, {plural}));
+        caption(k.New, DatabaseNavigatorMenusFormatText(newText, {singular}));
+        caption(k.Edit, DatabaseNavigatorMenusFormatText(editText, {singular}));
+        caption(k.Drop, DatabaseNavigatorMenusFormatText(dropText, {singular}));
     }
 }
 
@@ -576,10 +576,10 @@ QMenu* TfrmDatabaseNavigator::tvstDatabaseGetPopupMenu(TNavTreeNode* node) {
     aDuplicate->setEnabled(true);
     IKLR_BaseInterface* object = node->Data.SchemaObject;
     TKLR_InterfaceList* list = node->Data.List;
-    const TKLR_ObjectType listType = object ? otUnknown : ListType(list);
+    const TKLR_ObjectType listType = object ? otUnknown : DatabaseNavigatorMenusListType(list);
     IKLR_BaseInterface* enclosing = FindOwnerObject(node);
     // 3.
-    if (listType == otConstraint || (!object && node->Data.Code == kConstraintsFolder)) return PopupMenu(QStringLiteral("pmConstraints"));
+    if (listType == otConstraint || (!object && node->Data.Code == kDatabaseNavigatorMenusConstraintsFolder)) return PopupMenu(QStringLiteral("pmConstraints"));
     auto tableMenu = [&](IKLR_Table* table) {
         const bool system = table->GetSystemRelation();
         aDrop->setEnabled(!system);
@@ -686,7 +686,7 @@ void TfrmDatabaseNavigator::pmIndexPopup() {
     if (!item || !index) return;
     const char* key = index->GetActive() ? "text.nav.object.menu.index.deactivate" : "text.nav.object.menu.index.activate";
     const QString fallback = index->GetActive() ? QStringLiteral("Deactivate Index %s") : QStringLiteral("Activate Index %s");
-    item->setText(FormatText(Text(key, fallback), {index->GetName()}));
+    item->setText(DatabaseNavigatorMenusFormatText(Text(key, fallback), {index->GetName()}));
     auto* activatable = Supports<IKLR_Activatable>(index);
     item->setEnabled(activatable && activatable->CanChangeActiveStatus());
     const TKLR_ConnectionType t = m_connection->GetConnectionType();
@@ -706,7 +706,7 @@ void TfrmDatabaseNavigator::pmTriggerPopup() {
     const bool active = activatable->GetActive();
     const char* key = active ? "text.nav.object.menu.trigger.deactivate" : "text.nav.object.menu.trigger.activate";
     const QString fallback = active ? QStringLiteral("Deactivate Trigger %s") : QStringLiteral("Activate Trigger %s");
-    item->setText(FormatText(Text(key, fallback), {node->Data.SchemaObject->GetName()}));
+    item->setText(DatabaseNavigatorMenusFormatText(Text(key, fallback), {node->Data.SchemaObject->GetName()}));
     item->setEnabled(activatable->CanChangeActiveStatus());
 }
 
@@ -741,9 +741,9 @@ void TfrmDatabaseNavigator::pmConstraintPopup() {
 }
 
 void TfrmDatabaseNavigator::pmGenericPopup() {
-    KLR_ASSERT(m_genericTag > 0, kUnit, QStringLiteral("The generic menu has no object type"));
+    KLR_ASSERT(m_genericTag > 0, kDatabaseNavigatorMenusUnit, QStringLiteral("The generic menu has no object type"));
     if (QAction* item = MenuItem(QStringLiteral("miGenericDrop")))
-        item->setText(FormatText(Text("text.nav.object.menu.drop", QStringLiteral("Drop %s")),
+        item->setText(DatabaseNavigatorMenusFormatText(Text("text.nav.object.menu.drop", QStringLiteral("Drop %s")),
                                  {ObjectTypeToString(TKLR_ObjectType(m_genericTag), GetDefaultSchema(), false)}));
 }
 
@@ -759,7 +759,7 @@ void TfrmDatabaseNavigator::pmGeneratorPopup() {
         // a value the server would not give shows as unknown
         value = QStringLiteral("?");
     }
-    item->setText(FormatText(Text("text.nav.object.sequence.show_current_value", QStringLiteral("Current Value: %s")), {value}));
+    item->setText(DatabaseNavigatorMenusFormatText(Text("text.nav.object.sequence.show_current_value", QStringLiteral("Current Value: %s")), {value}));
 }
 
 // ---- one index, one trigger -------------------------------------------------------------------
@@ -864,7 +864,7 @@ void TfrmDatabaseNavigator::aRecomputeIndexSelectivityExecute() {
     TKLR_InterfaceList* listTarget = nullptr;
     const bool schemaTarget = Supports<IKLR_Schema>(object) != nullptr;
     if (!schemaTarget) {
-        if (ListType(list) != otIndex) return;
+        if (DatabaseNavigatorMenusListType(list) != otIndex) return;
         table = Supports<IKLR_Table>(FindOwnerObject(node));
         if (!table) listTarget = list;
     }
@@ -947,7 +947,7 @@ void TfrmDatabaseNavigator::miResetGeneratorClick() {
     auto* extractable = Supports<IKLR_DDLExtractable>(sequence);
     if (!sequence || !extractable) return;
     // 1.
-    const QString question = FormatText(Text("text.nav.object.sequence.confirm_reset", QStringLiteral("Reset %s to 0?")), {sequence->GetName()});
+    const QString question = DatabaseNavigatorMenusFormatText(Text("text.nav.object.sequence.confirm_reset", QStringLiteral("Reset %s to 0?")), {sequence->GetName()});
     if (DSAIdentsMessageDlg(question, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("navigator.resetsequence"), mrYes, this) != mrYes)
         return;
     // 2. what the sequence had goes back when the server refuses
@@ -986,7 +986,7 @@ void TfrmDatabaseNavigator::miResetGeneratorsClick() {
     TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
     SetActiveSchemaFromNode(node);
-    KLR_ASSERT(GetActiveSchema() != nullptr, kUnit, QStringLiteral("No active schema to reset the sequences of"));
+    KLR_ASSERT(GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QStringLiteral("No active schema to reset the sequences of"));
     ResetAllSequences(GetActiveSchema(), GetStatement(), m_transaction.get());
     tvstDatabase->viewport()->update();
 }
@@ -1007,7 +1007,7 @@ void TfrmDatabaseNavigator::miDebugProcedureClick() {
     TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
     SetActiveSchemaFromNode(node);
-    KLR_ASSERT(GetActiveSchema() != nullptr, kUnit, QStringLiteral("No active schema to debug in"));
+    KLR_ASSERT(GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QStringLiteral("No active schema to debug in"));
     if (auto* procedure = Supports<IKLR_StoredProcedure>(node->Data.SchemaObject))
         if (MenuSlots().DebugProcedure) MenuSlots().DebugProcedure(this, procedure, GetActiveSchema());
 }
@@ -1032,7 +1032,7 @@ void TfrmDatabaseNavigator::miRecompileAllProceduresClick() {
     TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
     SetActiveSchemaFromNode(node);
-    KLR_ASSERT(GetActiveSchema() != nullptr, kUnit, QStringLiteral("No active schema to re-compile the procedures of"));
+    KLR_ASSERT(GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QStringLiteral("No active schema to re-compile the procedures of"));
     RecompileAllProcedures(GetActiveSchema(), GetStatement(), m_transaction.get());
     tvstDatabase->viewport()->update();
 }
@@ -1041,14 +1041,14 @@ void TfrmDatabaseNavigator::miRecompileAllFunctionsClick() {
     TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
     SetActiveSchemaFromNode(node);
-    KLR_ASSERT(GetActiveSchema() != nullptr, kUnit, QStringLiteral("No active schema to re-compile the functions of"));
+    KLR_ASSERT(GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QStringLiteral("No active schema to re-compile the functions of"));
     RecompileAllFunctions(GetActiveSchema(), GetStatement(), m_transaction.get());
     tvstDatabase->viewport()->update();
 }
 
 void TfrmDatabaseNavigator::aCreateSUIDProceduresExecute() {
     if (TNavTreeNode* node = FocusedMenuNode()) SetActiveSchemaFromNode(node);
-    KLR_ASSERT(GetActiveSchema() != nullptr, kUnit, QStringLiteral("No active schema for the SUID procedures"));
+    KLR_ASSERT(GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QStringLiteral("No active schema for the SUID procedures"));
     // The table editor's unit fills the slot of the SUID-procedures window
     if (!m_popupRelation || !TableEditorSlots().CreateSUIDProcs) return;
     if (QWidget* window = TableEditorSlots().CreateSUIDProcs(this, GetActiveSchema(), m_popupRelation)) {

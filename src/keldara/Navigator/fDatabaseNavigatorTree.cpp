@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr const char* kUnit = "fNavigator";
+constexpr const char* kDatabaseNavigatorTreeUnit = "fNavigator";
 
 QString TreeSetting(const char* name, const QString& fallback) {
     if (!ShellServices().Settings) return fallback;
@@ -75,7 +75,7 @@ const QString kForeignKeyConstraints = QStringLiteral("Foreign Key Constraints")
 constexpr int kColumnNamesFolder = 9001;
 
 // The relation's column of the name, where a key or index has column names only
-IKLR_BaseInterface* ColumnOf(IKLR_Relation* relation, const QString& name) {
+IKLR_BaseInterface* DatabaseNavigatorTreeColumnOf(IKLR_Relation* relation, const QString& name) {
     TKLR_InterfaceList* columns = relation ? relation->GetColumns() : nullptr;
     return columns ? columns->ByName(name, QString(), false) : nullptr;
 }
@@ -514,7 +514,7 @@ void TfrmDatabaseNavigator::InitPlainFolderChild(TNavTreeNode* node) {
                 IKLR_Schema* schema = fk->GetSchema();
                 relation = schema ? Supports<IKLR_Relation>(schema->GetTables()->ByName(fk->GetRefRelationName(), QString(), false)) : nullptr;
             }
-            column = ColumnOf(relation, name);
+            column = DatabaseNavigatorTreeColumnOf(relation, name);
         }
         InitObjectNode(r, name, 97, column);
         node->SetMayHaveChildren(false);
@@ -624,7 +624,7 @@ std::vector<TfrmDatabaseNavigator::TChildRecord> TfrmDatabaseNavigator::ObjectCh
             } else if (const KStringList* names = index->GetColumnNames()) {
                 // An index with its column names only: the relation's columns of those names
                 for (int i = 0; i < names->Count(); ++i) {
-                    IKLR_BaseInterface* c = ColumnOf(index->GetRelation(), (*names)[i]);
+                    IKLR_BaseInterface* c = DatabaseNavigatorTreeColumnOf(index->GetRelation(), (*names)[i]);
                     objectNode((*names)[i], c ? KLR_GetObjectImage(c, active) : 97, c, false);
                 }
             }
@@ -636,7 +636,7 @@ std::vector<TfrmDatabaseNavigator::TChildRecord> TfrmDatabaseNavigator::ObjectCh
         if (cols && cols->Count() > 0) {
             for (int i = 0; i < cols->Count(); ++i) objectNode(cols->Get(i)->GetName(), 98, cols->Get(i), false);
         } else if (const KStringList* names = pk->GetColumnNames()) {
-            for (int i = 0; i < names->Count(); ++i) objectNode((*names)[i], 98, ColumnOf(pk->GetRelation(), (*names)[i]), false);
+            for (int i = 0; i < names->Count(); ++i) objectNode((*names)[i], 98, DatabaseNavigatorTreeColumnOf(pk->GetRelation(), (*names)[i]), false);
         }
         if (Supports<IKLR_Table>(node->Parent() ? node->Parent()->Data.SchemaObject : nullptr))
             objectNode(object->GetName(), 109, object, false);
@@ -669,7 +669,7 @@ std::vector<TfrmDatabaseNavigator::TChildRecord> TfrmDatabaseNavigator::ObjectCh
         }
         IKLR_BaseInterface* refTable = refSchema ? refSchema->GetTables()->BySearchName(fk->GetRefRelationName(), false) : nullptr;
         if (!refTable && own) refTable = own->GetTables()->ByName(fk->GetRefRelationName(), QString(), false);
-        KLR_ASSERT(refTable != nullptr, kUnit, QStringLiteral("The referenced table of the foreign key could not be found"));
+        KLR_ASSERT(refTable != nullptr, kDatabaseNavigatorTreeUnit, QStringLiteral("The referenced table of the foreign key could not be found"));
         QString caption = fk->GetRefRelationName();
         if (refSchema && refSchema != own) caption = refSchema->GetName() + QLatin1Char('.') + refTable->GetName();
         objectNode(caption, 1, refTable, true);
@@ -883,7 +883,7 @@ TNavTreeNode* TfrmDatabaseNavigator::GetNodePointer(IKLR_Schema* schema, TKLR_Ob
     if (code == 0)
         throw Exception(QStringLiteral("Unhandled objecttype \"%1\" in method TfrmNavigator.GetNodePointer.")
                             .arg(ObjectTypeToString(objectType, nullptr, false)));
-    if (SchemaObjects.Contains(objectType)) KLR_ASSERT(schema != nullptr, kUnit, QStringLiteral("No schema for a schema-level folder"));
+    if (SchemaObjects.Contains(objectType)) KLR_ASSERT(schema != nullptr, kDatabaseNavigatorTreeUnit, QStringLiteral("No schema for a schema-level folder"));
     TNavTreeNode* main = nullptr;
     if (objectType == otRole || objectType == otGroup || objectType == otUser || objectType == otDatabaseSchema) main = m_securityNode;
     else if (DatabaseObjects.Contains(objectType)) main = m_dbObjectsNode;
@@ -901,13 +901,13 @@ TNavTreeNode* TfrmDatabaseNavigator::GetNodePointer(IKLR_Schema* schema, TKLR_Ob
             if (root->RootKind == 1 && SameObject(root->Data.SchemaObject, schema)) main = root;
         }
     }
-    KLR_ASSERT(main != nullptr, kUnit,
+    KLR_ASSERT(main != nullptr, kDatabaseNavigatorTreeUnit,
                QStringLiteral("Main node for schema \"%1\" and object type \"%2\" could not be found.")
                    .arg(schema ? schema->GetName() : QString(), ObjectTypeToString(objectType, nullptr, false)));
     if (!main->ChildrenBuilt() || main->ChildCount() == 0) return nullptr;
     for (int i = 0; i < main->ChildCount(); ++i)
         if (main->Child(i)->Initialized() && main->Child(i)->Data.Code == code) return main->Child(i);
-    KLR_ASSERT(false, kUnit, QStringLiteral("Object type node with ID %1 for type %2 not found.").arg(code).arg(int(objectType)));
+    KLR_ASSERT(false, kDatabaseNavigatorTreeUnit, QStringLiteral("Object type node with ID %1 for type %2 not found.").arg(code).arg(int(objectType)));
     return nullptr;
 }
 
@@ -964,7 +964,7 @@ bool TfrmDatabaseNavigator::IsInvalid(TNavTreeNode* node) {
 }
 
 bool TfrmDatabaseNavigator::LessByName(TNavTreeNode* a, TNavTreeNode* b) const {
-    KLR_ASSERT(a->Data.SchemaObject && b->Data.SchemaObject, kUnit, QStringLiteral("Comparing nodes without objects"));
+    KLR_ASSERT(a->Data.SchemaObject && b->Data.SchemaObject, kDatabaseNavigatorTreeUnit, QStringLiteral("Comparing nodes without objects"));
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator.compare(a->Data.SchemaObject->GetName(), b->Data.SchemaObject->GetName()) < 0;

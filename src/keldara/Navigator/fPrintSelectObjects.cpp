@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kObjectRole = Qt::UserRole + 1;
 
-QIcon MainIcon(int index) {
+QIcon PrintSelectObjectsMainIcon(int index) {
     return ShellServices().Images && index >= 0 ? ShellServices().Images->Icon(index) : QIcon();
 }
 
@@ -249,7 +249,7 @@ void TfrmPrintSelectObjects::AddNode(QTreeWidget* tree, IKLR_BaseInterface* obje
     auto* describable = Supports<IKLR_Describable>(object);
     auto* node = new QTreeWidgetItem(tree, QStringList{so ? so->GetQualifiedName() : object->GetName(),
                                                         describable ? describable->GetDescription() : QString()});
-    node->setIcon(0, MainIcon(KLR_GetObjectImage(object, m_defaultSchema)));
+    node->setIcon(0, PrintSelectObjectsMainIcon(KLR_GetObjectImage(object, m_defaultSchema)));
     node->setData(0, kObjectRole, QVariant::fromValue<void*>(object));
 }
 

@@ -34,7 +34,7 @@ constexpr int kHitRole = Qt::UserRole + 1;
 constexpr int kSourceHitImage = 96;
 constexpr int kFieldHitImage = 97;
 
-QIcon MainIcon(int index) {
+QIcon SearchDBMainIcon(int index) {
     return ShellServices().Images && index >= 0 ? ShellServices().Images->Icon(index) : QIcon();
 }
 
@@ -46,7 +46,7 @@ IKLR_BaseInterface* NodeObjectOf(TSearchResult* hit) {
     return hit->Item;
 }
 
-TObject* ImplementorOf(IKLR_BaseInterface* object) { return object ? object->GetImplementor() : nullptr; }
+TObject* SearchDBImplementorOf(IKLR_BaseInterface* object) { return object ? object->GetImplementor() : nullptr; }
 
 struct TSearchWaitScope {
     TSearchWaitScope(const QString& text, int steps) {
@@ -262,9 +262,9 @@ void TfrmSearchDB::PrintForm() { Prompter().ShowMessage(QStringLiteral("Sorry - 
 
 void TfrmSearchDB::Listen(IKLR_BaseInterface* object) {
     if (!object) return;
-    TObject* impl = ImplementorOf(object);
+    TObject* impl = SearchDBImplementorOf(object);
     for (IKLR_BaseInterface* o : m_listened)
-        if (ImplementorOf(o) == impl) return;
+        if (SearchDBImplementorOf(o) == impl) return;
     object->RegisterObjectListener(this);
     m_listened.push_back(object);
 }
@@ -282,10 +282,10 @@ void TfrmSearchDB::ObjectEvent(IKLR_ObjectEvent* event) {
 }
 
 void TfrmSearchDB::ForgetObject(IKLR_BaseInterface* object) {
-    TObject* impl = ImplementorOf(object);
+    TObject* impl = SearchDBImplementorOf(object);
     if (!impl) return;
     for (auto it = m_listened.begin(); it != m_listened.end(); ++it)
-        if (ImplementorOf(*it) == impl) {
+        if (SearchDBImplementorOf(*it) == impl) {
             (*it)->UnregisterObjectListener(this);
             m_listened.erase(it);
             break;
@@ -330,7 +330,7 @@ QTreeWidgetItem* TfrmSearchDB::ObjectNode(QTreeWidgetItem* category, TSearchResu
         caption += QStringLiteral(" [") + (relation ? relation->GetName() : trigger->GetRelationName()) + QLatin1Char(']');
     }
     auto* node = new QTreeWidgetItem(category, QStringList{caption});
-    node->setIcon(0, MainIcon(KLR_GetObjectImage(object, schemaObject ? schemaObject->GetSchema() : nullptr)));
+    node->setIcon(0, SearchDBMainIcon(KLR_GetObjectImage(object, schemaObject ? schemaObject->GetSchema() : nullptr)));
     node->setData(0, kHitRole, QVariant::fromValue<void*>(hit));
     return node;
 }
@@ -349,7 +349,7 @@ void TfrmSearchDB::AddHit(QTreeWidgetItem* category, TSearchResult* hit) {
         image = KLR_GetObjectImage(hit->Owner, so ? so->GetSchema() : nullptr);
     }
     auto* node = new QTreeWidgetItem(objectNode, QStringList{text});
-    node->setIcon(0, MainIcon(image));
+    node->setIcon(0, SearchDBMainIcon(image));
     node->setData(0, kHitRole, QVariant::fromValue<void*>(hit));
     node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
 }
@@ -387,7 +387,7 @@ void TfrmSearchDB::btnSearchClick() {
         const TKind& kind = Kinds()[k];
         const QString caption = defaultSchema ? defaultSchema->ObjectTypeToString(kind.Type, true) : QString();
         auto* category = new QTreeWidgetItem(tvResults, QStringList{caption.isEmpty() ? QString::fromLatin1(kind.Caption) : caption});
-        category->setIcon(0, MainIcon(kind.Image));
+        category->setIcon(0, SearchDBMainIcon(kind.Image));
         category->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
         m_categories.push_back(category);
         kinds.emplace_back(kind.Type, category);
@@ -424,8 +424,8 @@ void TfrmSearchDB::btnSearchClick() {
                 for (int i = first; i < m_hits.Count(); ++i) {
                     TSearchResult* hit = m_hits.Get(i);
                     IKLR_BaseInterface* object = NodeObjectOf(hit);
-                    m_hitObjects[hit] = {object, ImplementorOf(object), ImplementorOf(hit->Item),
-                                         ImplementorOf(hit->Owner)};
+                    m_hitObjects[hit] = {object, SearchDBImplementorOf(object), SearchDBImplementorOf(hit->Item),
+                                         SearchDBImplementorOf(hit->Owner)};
                     Listen(object);
                     AddHit(category, hit);
                 }

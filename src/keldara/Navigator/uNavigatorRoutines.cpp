@@ -20,14 +20,14 @@
 
 namespace {
 
-constexpr const char* kUnit = "uNavigatorRoutines";
+constexpr const char* kNavigatorRoutinesUnit = "uNavigatorRoutines";
 
-struct TWaitWindowScope {
-    TWaitWindowScope(const QString& caption, const QString& text, int steps) {
+struct TNavigatorRoutinesWaitWindowScope {
+    TNavigatorRoutinesWaitWindowScope(const QString& caption, const QString& text, int steps) {
         TfrmWaitAMoment::ShowForm(caption, text, true, steps);
         TfrmWaitAMoment::EnableCancel();
     }
-    ~TWaitWindowScope() { TfrmWaitAMoment::HideForm(); }
+    ~TNavigatorRoutinesWaitWindowScope() { TfrmWaitAMoment::HideForm(); }
 };
 
 // The statement's parameter parsing off for a scope, then as it was
@@ -43,14 +43,14 @@ struct TParamCheckOff {
     }
 };
 
-void RunText(TKLR_Statement* statement, const QString& sql) {
+void NavigatorRoutinesRunText(TKLR_Statement* statement, const QString& sql) {
     KStringList lines;
     lines.SetText(sql);
     statement->SetSQL(lines);
     statement->Execute();
 }
 
-void RollbackQuietly(TKLR_Transaction* transaction) {
+void NavigatorRoutinesRollbackQuietly(TKLR_Transaction* transaction) {
     try {
         if (transaction->GetInTransaction()) transaction->Rollback();
     } catch (...) {
@@ -100,14 +100,14 @@ void RecompileOne(IKLR_SchemaObject* routine, TKLR_Statement* statement, TKLR_Tr
     if (!extractable) throw Exception(QStringLiteral("The routine gives no DDL."));
     TDDLList* ddl = extractable->ExtractDDL({meoModified});
     transaction->StartTransaction();
-    for (int i = 0; ddl && i < ddl->Count(); ++i) RunText(statement, ddl->Get(i)->SQL);
+    for (int i = 0; ddl && i < ddl->Count(); ++i) NavigatorRoutinesRunText(statement, ddl->Get(i)->SQL);
     transaction->Commit();
     if (RecorderManager()) RecorderManager()->RecordStatement(statement->GetConnection(), extractable->ExtractDDL({meoModified}));
     routine->CheckValidness();
 }
 
 void RecompileAll(const TRoutineKind& kind, IKLR_Schema* schema, TKLR_Statement* statement, TKLR_Transaction* transaction) {
-    KLR_ASSERT(schema && statement && transaction, kUnit, QStringLiteral("Re-compiling needs a schema, a statement and a transaction"));
+    KLR_ASSERT(schema && statement && transaction, kNavigatorRoutinesUnit, QStringLiteral("Re-compiling needs a schema, a statement and a transaction"));
     if (DSAIdentsMessageDlg(kind.AllQuestion, mtConfirmation, mbYesNoCancel, 0, QLatin1String(kind.AllIdentifier), mrYes) != mrYes)
         return;
     TKLR_InterfaceList* list = kind.List(schema);
@@ -117,7 +117,7 @@ void RecompileAll(const TRoutineKind& kind, IKLR_Schema* schema, TKLR_Statement*
     for (int i = 0; i < list->Count(); ++i)
         if (auto* so = Supports<IKLR_SchemaObject>(list->Get(i))) routines.push_back(so);
     TParamCheckOff params(statement);
-    TWaitWindowScope wait(QString(), kind.Progress, int(routines.size()));
+    TNavigatorRoutinesWaitWindowScope wait(QString(), kind.Progress, int(routines.size()));
     TScreenWaitScope cursor;
     for (IKLR_SchemaObject* routine : routines) {
         const QString name = routine->GetName();
@@ -125,7 +125,7 @@ void RecompileAll(const TRoutineKind& kind, IKLR_Schema* schema, TKLR_Statement*
             ShowStatusMessage(QStringLiteral("Re-compiling '%1'").arg(name), 1);
             RecompileOne(routine, statement, transaction);
         } catch (const std::exception& e) {
-            RollbackQuietly(transaction);
+            NavigatorRoutinesRollbackQuietly(transaction);
             Exception shown(kind.ErrorText + QLatin1Char('"') + name + QStringLiteral("\":\r\n") + QString::fromUtf8(e.what()));
             EndWaitCursor();
             Show(shown);
@@ -147,7 +147,7 @@ void RecompileSingle(const TRoutineKind& kind, IKLR_SchemaObject* routine, TKLR_
     try {
         RecompileOne(routine, statement, transaction);
     } catch (const std::exception& e) {
-        RollbackQuietly(transaction);
+        NavigatorRoutinesRollbackQuietly(transaction);
         EndWaitCursor();
         Show(e);
         StartWaitCursor();
@@ -159,8 +159,8 @@ void RecompileSingle(const TRoutineKind& kind, IKLR_SchemaObject* routine, TKLR_
 void ActivateDeactivateAll(IKLR_Schema* schema, TKLR_InterfaceList* list, TKLR_Statement* statement, TKLR_Transaction* transaction) {
     // 1.
     const TKLR_ObjectType type = list ? list->ObjectType() : otUnknown;
-    KLR_ASSERT(type == otIndex || type == otTrigger, kUnit, QStringLiteral("Only indices and triggers can be activated or deactivated"));
-    KLR_ASSERT(schema && statement && transaction, kUnit, QStringLiteral("Activating needs a schema, a statement and a transaction"));
+    KLR_ASSERT(type == otIndex || type == otTrigger, kNavigatorRoutinesUnit, QStringLiteral("Only indices and triggers can be activated or deactivated"));
+    KLR_ASSERT(schema && statement && transaction, kNavigatorRoutinesUnit, QStringLiteral("Activating needs a schema, a statement and a transaction"));
     const bool indices = type == otIndex;
     // 2.
     int choice = TfrmDisableEnableAll::chNone;
@@ -177,7 +177,7 @@ void ActivateDeactivateAll(IKLR_Schema* schema, TKLR_InterfaceList* list, TKLR_S
     std::vector<IKLR_BaseInterface*> objects;
     for (int i = 0; i < list->Count(); ++i) objects.push_back(list->Get(i));
     // 3.
-    TWaitWindowScope wait(QStringLiteral("Please wait a moment..."),
+    TNavigatorRoutinesWaitWindowScope wait(QStringLiteral("Please wait a moment..."),
                           indices ? QStringLiteral("Processing indices") : QStringLiteral("Processing triggers"), int(objects.size()));
     TScreenWaitScope cursor;
     // 4.
@@ -188,13 +188,13 @@ void ActivateDeactivateAll(IKLR_Schema* schema, TKLR_InterfaceList* list, TKLR_S
             try {
                 const QString sql = activate ? activatable->GetActivateSQL() : activatable->GetDeactivateSQL();
                 transaction->StartTransaction();
-                RunText(statement, sql);
+                NavigatorRoutinesRunText(statement, sql);
                 transaction->Commit();
                 if (RecorderManager()) RecorderManager()->RecordStatement(statement->GetConnection(), sql.trimmed(), stDDL);
                 activatable->SetActive(activate);
                 if (schemaList) schemaList->ModifyItem(object, object);
             } catch (const std::exception& e) {
-                RollbackQuietly(transaction);
+                NavigatorRoutinesRollbackQuietly(transaction);
                 const bool ended = AttachmentEnded(statement);
                 EndWaitCursor();
                 Show(e);
@@ -225,7 +225,7 @@ void RecompileFunction(IKLR_StoredFunction* function, TKLR_Statement* statement,
 }
 
 void ResetAllSequences(IKLR_Schema* schema, TKLR_Statement* statement, TKLR_Transaction* transaction) {
-    KLR_ASSERT(schema && statement && transaction, kUnit, QStringLiteral("Resetting needs a schema, a statement and a transaction"));
+    KLR_ASSERT(schema && statement && transaction, kNavigatorRoutinesUnit, QStringLiteral("Resetting needs a schema, a statement and a transaction"));
     const QString plural = schema->ObjectTypeToString(otSequence, true);
     const QString singular = schema->ObjectTypeToString(otSequence, false);
     // 1.
@@ -262,7 +262,7 @@ void ResetAllSequences(IKLR_Schema* schema, TKLR_Statement* statement, TKLR_Tran
         transaction->StartTransaction();
         {
             // 3.
-            TWaitWindowScope wait(QString(), QStringLiteral("Resetting %1...").arg(plural), int(sequences.size()));
+            TNavigatorRoutinesWaitWindowScope wait(QString(), QStringLiteral("Resetting %1...").arg(plural), int(sequences.size()));
             // 4.
             for (IKLR_Sequence* sequence : sequences) {
                 const int64_t before = sequence->GetCurrentValue();
@@ -273,12 +273,12 @@ void ResetAllSequences(IKLR_Schema* schema, TKLR_Statement* statement, TKLR_Tran
                 if (!ddl || ddl->Count() == 0) throw Exception(QStringLiteral("The %1 \"%2\" gives no statement.").arg(singular, sequence->GetName()));
                 const QString sql = ddl->Get(0)->SQL;
                 ShowStatusMessage(QStringLiteral("Resetting ") + singular + QStringLiteral(" \"") + sequence->GetName() + QLatin1Char('"'), 1);
-                RunText(statement, sql);
+                NavigatorRoutinesRunText(statement, sql);
                 sequence->Loaded();
                 TfrmWaitAMoment::ProgressTick();
                 if (TfrmWaitAMoment::CancelRequested()) {
                     // Nothing of a cancelled run stays
-                    RollbackQuietly(transaction);
+                    NavigatorRoutinesRollbackQuietly(transaction);
                     restore();
                     return;
                 }
@@ -298,7 +298,7 @@ void ResetAllSequences(IKLR_Schema* schema, TKLR_Statement* statement, TKLR_Tran
     } catch (const std::exception& e) {
         // 7.
         if (!committed) {
-            RollbackQuietly(transaction);
+            NavigatorRoutinesRollbackQuietly(transaction);
             restore();
         }
         EndWaitCursor();

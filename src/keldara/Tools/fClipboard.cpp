@@ -35,7 +35,7 @@
 
 namespace {
 
-QAction* NewAction(QObject* owner, const char* name, const QString& caption, const QString& hint, int image) {
+QAction* ClipboardNewAction(QObject* owner, const char* name, const QString& caption, const QString& hint, int image) {
     auto* a = new QAction(caption, owner);
     a->setObjectName(QLatin1String(name));
     KLR_SetHint(a, hint);
@@ -52,9 +52,9 @@ TfrmClipboard::TfrmClipboard(QWidget* owner) : TfrmIBSDockForm(owner) {
     setProperty("HelpContext", kHelpContext);
     setMinimumHeight(188);
 
-    aClear = NewAction(this, "aClear", tr("Clear Items"), tr("Clear Items"), 120);
-    aItemToClipboard = NewAction(this, "aItemToClipboard", tr("Copy Item to Clipboard"), tr("Copy Item to Clipboard"), 15);
-    aItemToMemo = NewAction(this, "aItemToMemo", tr("Paste Item into Editor"), tr("Paste Item into Editor"), 17);
+    aClear = ClipboardNewAction(this, "aClear", tr("Clear Items"), tr("Clear Items"), 120);
+    aItemToClipboard = ClipboardNewAction(this, "aItemToClipboard", tr("Copy Item to Clipboard"), tr("Copy Item to Clipboard"), 15);
+    aItemToMemo = ClipboardNewAction(this, "aItemToMemo", tr("Paste Item into Editor"), tr("Paste Item into Editor"), 17);
     aClear->setEnabled(false);
     connect(aClear, &QAction::triggered, this, [this] { ClearItems(); });
     connect(aItemToClipboard, &QAction::triggered, this, [this] { ItemToClipboard(); });

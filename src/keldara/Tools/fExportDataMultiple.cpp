@@ -36,11 +36,11 @@
 
 namespace {
 
-struct TFormatButton {
+struct TExportDataMultipleFormatButton {
     TExportFormat Format;
     const char* Caption;
 };
-constexpr TFormatButton kFormats[] = {
+constexpr TExportDataMultipleFormatButton kExportDataMultipleFormats[] = {
     {xfInsert, "INSERT statement (SQL)"},
     {xfDBF, "dBase File (DBF)"},
     {xfExcel, "Microsoft Excel File (XLS)"},
@@ -104,7 +104,7 @@ TfrmExportDataMultiple::TfrmExportDataMultiple(QWidget* owner, TKLR_Connection* 
     m_store = new TDCPropStore(this, QStringLiteral("Forms\\TfrmExportDataMultiple"));
     m_store->SetStoredProps({QStringLiteral("rb100.checked"), QStringLiteral("rb1000.checked"), QStringLiteral("rbAll.checked"),
                              QStringLiteral("rbCustom.checked"), QStringLiteral("udCustom.value"), QStringLiteral("edFolder.text")});
-    for (const TFormatButton& f : kFormats) m_store->AddProp(rbFormat[f.Format]->objectName() + QStringLiteral(".checked"));
+    for (const TExportDataMultipleFormatButton& f : kExportDataMultipleFormats) m_store->AddProp(rbFormat[f.Format]->objectName() + QStringLiteral(".checked"));
     m_store->Restore();
 }
 
@@ -199,7 +199,7 @@ void TfrmExportDataMultiple::BuildPages() {
         TExportWizardPage* page = NewPage(pgFormat, tr("Select an output format"));
         auto* l = new QVBoxLayout(page);
         auto* group = new QButtonGroup(page);
-        for (const TFormatButton& f : kFormats) {
+        for (const TExportDataMultipleFormatButton& f : kExportDataMultipleFormats) {
             auto* rb = new QRadioButton(tr(f.Caption), page);
             rb->setObjectName(QStringLiteral("rbFormat%1").arg(int(f.Format)));
             group->addButton(rb);

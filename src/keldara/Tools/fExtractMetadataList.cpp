@@ -21,10 +21,10 @@
 
 namespace {
 
-enum { roleObject = Qt::UserRole + 1 };
+enum { roleExtractMetadataListObject = Qt::UserRole + 1 };
 
 IKLR_BaseInterface* ItemObject(QListWidgetItem* item) {
-    return item ? static_cast<IKLR_BaseInterface*>(item->data(roleObject).value<void*>()) : nullptr;
+    return item ? static_cast<IKLR_BaseInterface*>(item->data(roleExtractMetadataListObject).value<void*>()) : nullptr;
 }
 
 TKLR_ObjectType TypeOfList(TKLR_InterfaceList* list) {
@@ -50,7 +50,7 @@ TfrmExtractMetadataList::TfrmExtractMetadataList(QWidget* owner, IKLR_Schema* sc
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
         item->setIcon(KLR_MainImage(KLR_GetObjectImage(object, schema)));
-        item->setData(roleObject, QVariant::fromValue(static_cast<void*>(object)));
+        item->setData(roleExtractMetadataListObject, QVariant::fromValue(static_cast<void*>(object)));
     }
     lvObjects->sortItems();
     // The options' enabling by the list's type

@@ -22,7 +22,7 @@
 
 namespace {
 
-const TSQLTracePage kPages[SQLTRACE_PAGE_COUNT] = {
+const TSQLTracePage kSQLTracePages[SQLTRACE_PAGE_COUNT] = {
     {"InterBase", "lbInterBase", ctInterBase, "klro_ib.so", 5, false, false, "KLR_IB.sqltrace.txt"},
     {"Firebird", "lbFirebird", ctFirebird, "klro_fb.so", 5, false, false, "KLR_Fb.sqltrace.txt"},
     {"MySQL", "lbMySQL", ctMySQL, "klro_mysql.so", 0, false, true, "KLR_MySQL.sqltrace.txt"},
@@ -36,7 +36,7 @@ QPointer<TfrmSQLTrace> g_trace;
 
 }  // namespace
 
-const TSQLTracePage& SQLTRACE_Page(int index) { return kPages[index]; }
+const TSQLTracePage& SQLTRACE_Page(int index) { return kSQLTracePages[index]; }
 
 QString SQLTRACE_Entry(const TSQLTracePage& page, const QString& item) {
     QString text = MaskPasswordLiterals(item, page.BackslashEscapes);
@@ -106,14 +106,14 @@ TfrmSQLTrace::TfrmSQLTrace(QWidget* parent) : TDockableForm(parent), m_pages(new
     for (int t = 0; t < SQLTRACE_PAGE_COUNT; ++t) {
         const int i = kTabOrder[t];
         auto* list = new QListWidget;
-        list->setObjectName(QLatin1String(kPages[i].ListName));
+        list->setObjectName(QLatin1String(kSQLTracePages[i].ListName));
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         list->setAlternatingRowColors(true);  // multi-line entries stay apart
         connect(list, &QListWidget::customContextMenuRequested, this,
                 [this, list](const QPoint& at) { pmMonitor->popup(list->viewport()->mapToGlobal(at)); });
         connect(list, &QListWidget::currentRowChanged, this, [this, i] { lbSQLClick(i); });
         m_pages[i].List = list;
-        pcMonitors->addTab(list, QLatin1String(kPages[i].Caption));
+        pcMonitors->addTab(list, QLatin1String(kSQLTracePages[i].Caption));
     }
 }
 
@@ -127,10 +127,10 @@ void TfrmSQLTrace::FormCreate() {
     TDockableForm::FormCreate();
     const QDir folder(KLR_PluginFolder());
     for (int i = 0; i < SQLTRACE_PAGE_COUNT; ++i) {
-        if (!QFileInfo::exists(folder.filePath(QLatin1String(kPages[i].ModuleFile)))) continue;
+        if (!QFileInfo::exists(folder.filePath(QLatin1String(kSQLTracePages[i].ModuleFile)))) continue;
         TKLR_SQLMonitor* monitor = nullptr;
         try {
-            monitor = KLR_GetSQLMonitor(kPages[i].ConnectionType);
+            monitor = KLR_GetSQLMonitor(kSQLTracePages[i].ConnectionType);
         } catch (...) {
             monitor = nullptr;
         }
@@ -183,7 +183,7 @@ void TfrmSQLTrace::InstallHandler(int page) {
 
 void TfrmSQLTrace::HandleItem(int page, const QString& item) {
     ++m_handled;
-    const QString entry = SQLTRACE_Entry(kPages[page], item);
+    const QString entry = SQLTRACE_Entry(kSQLTracePages[page], item);
     TPageState& state = m_pages[page];
     if (!entry.isEmpty()) {
         // Shown without its last line break; the entry itself is kept whole
@@ -195,7 +195,7 @@ void TfrmSQLTrace::HandleItem(int page, const QString& item) {
 
 void TfrmSQLTrace::WriteFile(int page) {
     TPageState& state = m_pages[page];
-    const QString name = SQLTRACE_FileName(kPages[page]);
+    const QString name = SQLTRACE_FileName(kSQLTracePages[page]);
     QDir().mkpath(QFileInfo(name).absolutePath());
     const bool whole = state.Rewrite || state.Written > state.List->count();
     QFile file(name);

@@ -34,13 +34,13 @@ namespace {
 
 constexpr int kMaxName = 31;
 
-enum { roleObject = Qt::UserRole + 1 };
+enum { roleWizAutoIncObject = Qt::UserRole + 1 };
 
 template <class T>
 T* ComboObject(QComboBox* box) {
     const int i = box->findText(box->currentText(), Qt::MatchExactly);
     if (i < 0) return nullptr;
-    return Supports<T>(static_cast<IKLR_BaseInterface*>(box->itemData(i, roleObject).value<void*>()));
+    return Supports<T>(static_cast<IKLR_BaseInterface*>(box->itemData(i, roleWizAutoIncObject).value<void*>()));
 }
 
 // Objects made for a run and freed unless the schema's lists took them
@@ -89,7 +89,7 @@ TfrmWizAutoInc::TfrmWizAutoInc(QWidget* owner, IKLR_Schema* schema) : QWizard(ow
     auto fill = [](QComboBox* box, TKLR_InterfaceList* list) {
         for (int i = 0; list && i < list->Count(); ++i)
             if (IKLR_BaseInterface* o = list->Get(i)) box->addItem(o->GetName(), QVariant::fromValue(static_cast<void*>(o)));
-        for (int i = 0; i < box->count(); ++i) box->setItemData(i, box->itemData(i), roleObject);
+        for (int i = 0; i < box->count(); ++i) box->setItemData(i, box->itemData(i), roleWizAutoIncObject);
     };
     if (schema) {
         fill(cbTables, schema->GetTables());
@@ -269,9 +269,9 @@ void TfrmWizAutoInc::initializePage(int id) {
             const QString text = cbField->currentText();
             const QSignalBlocker block(cbField);
             cbField->clear();
-            if (auto* table = Supports<IKLR_Table>(cbTables->itemData(cbTables->currentIndex(), roleObject).isValid()
+            if (auto* table = Supports<IKLR_Table>(cbTables->itemData(cbTables->currentIndex(), roleWizAutoIncObject).isValid()
                                                        ? static_cast<IKLR_BaseInterface*>(
-                                                             cbTables->itemData(cbTables->currentIndex(), roleObject).value<void*>())
+                                                             cbTables->itemData(cbTables->currentIndex(), roleWizAutoIncObject).value<void*>())
                                                        : nullptr)) {
                 QStringList names;
                 TKLR_InterfaceList* columns = table->GetColumns();
@@ -279,7 +279,7 @@ void TfrmWizAutoInc::initializePage(int id) {
                     auto* c = Supports<IKLR_Column>(columns->Get(i));
                     if (!c || c->GetIsComputed()) continue;
                     cbField->addItem(c->GetName(), QVariant::fromValue(static_cast<void*>(columns->Get(i))));
-                    cbField->setItemData(cbField->count() - 1, QVariant::fromValue(static_cast<void*>(columns->Get(i))), roleObject);
+                    cbField->setItemData(cbField->count() - 1, QVariant::fromValue(static_cast<void*>(columns->Get(i))), roleWizAutoIncObject);
                 }
                 cbField->model()->sort(0);
             }

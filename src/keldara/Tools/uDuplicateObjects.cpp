@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kUnit = "uDuplicateObjects";
+constexpr const char* kDuplicateObjectsUnit = "uDuplicateObjects";
 
 void FreeCopy(IKLR_BaseInterface*& copy) {
     if (!copy) return;
@@ -66,17 +66,17 @@ bool CreateDuplicate(const QString& newName, IKLR_SchemaObject* object, IKLR_Dat
                      bool editBeforeSaving, const QString& targetSchemaName, IKLR_BaseInterface*& copy) {
     copy = nullptr;
     TScreenWaitScope cursor;
-    KLR_ASSERT(object != nullptr, kUnit, QStringLiteral("No object to duplicate"));
-    KLR_ASSERT(database != nullptr, kUnit, QStringLiteral("No database for the object to duplicate"));
+    KLR_ASSERT(object != nullptr, kDuplicateObjectsUnit, QStringLiteral("No object to duplicate"));
+    KLR_ASSERT(database != nullptr, kDuplicateObjectsUnit, QStringLiteral("No database for the object to duplicate"));
     // 3. (first, so that nothing is made for a schema the session does not know)
     IKLR_Schema* target = TargetSchema(object, targetSchemaName);
-    KLR_ASSERT(target != nullptr, kUnit, QStringLiteral("Schema \"%1\" not found").arg(targetSchemaName));
+    KLR_ASSERT(target != nullptr, kDuplicateObjectsUnit, QStringLiteral("Schema \"%1\" not found").arg(targetSchemaName));
     // 1.
     const bool msTable = IsMSSQLTable(object, database);
     if (msTable && object->GetSchema()) object->GetSchema()->GetIndices();
     // 2.
     IKLR_BaseInterface* made = object->Copy();
-    KLR_ASSERT(made != nullptr, kUnit, QStringLiteral("The object gave no copy"));
+    KLR_ASSERT(made != nullptr, kDuplicateObjectsUnit, QStringLiteral("The object gave no copy"));
     try {
         made->NewStateOnly();
         made->SetName(newName);
@@ -107,7 +107,7 @@ bool CreateDuplicate(const QString& newName, IKLR_SchemaObject* object, IKLR_Dat
         return true;
     }
     // 7.
-    KLR_ASSERT(connection != nullptr, kUnit, QStringLiteral("No connection to create the copy on"));
+    KLR_ASSERT(connection != nullptr, kDuplicateObjectsUnit, QStringLiteral("No connection to create the copy on"));
     std::unique_ptr<TKLR_Connection> clone;
     TKLR_Connection* on = connection;
     std::unique_ptr<TKLR_Statement> statement;
@@ -123,7 +123,7 @@ bool CreateDuplicate(const QString& newName, IKLR_SchemaObject* object, IKLR_Dat
         statement->SetTransaction(transaction.get());
         transaction->StartTransaction();
         auto* extractable = Supports<IKLR_DDLExtractable>(made);
-        KLR_ASSERT(extractable != nullptr, kUnit, QStringLiteral("The copy has no DDL"));
+        KLR_ASSERT(extractable != nullptr, kDuplicateObjectsUnit, QStringLiteral("The copy has no DDL"));
         TDDLList* list = extractable->ExtractDDL(TMetadataExtractOptions());
         for (int i = 0; list && i < list->Count(); ++i) {
             statement->GetSQL().SetText(list->Get(i)->SQL);

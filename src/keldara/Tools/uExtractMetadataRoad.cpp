@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kUnit = "fExtractMetadata";
+constexpr const char* kExtractMetadataRoadUnit = "fExtractMetadata";
 
 IKLR_Database* DatabaseOf(IKLR_DatabaseSession* session) { return session ? session->GetDatabase() : nullptr; }
 
@@ -23,7 +23,7 @@ TKLR_InterfaceList* SourceList(IKLR_DatabaseSession* session, IKLR_Schema* schem
     return schema ? schema->GetObjectList(type) : nullptr;
 }
 
-QString SearchNameOf(IKLR_BaseInterface* object) {
+QString ExtractMetadataRoadSearchNameOf(IKLR_BaseInterface* object) {
     if (auto* so = Supports<IKLR_SchemaObject>(object)) return so->GetSearchName();
     if (auto* dbo = Supports<IKLR_DatabaseObject>(object)) return dbo->GetSearchName();
     return object->GetName();
@@ -87,7 +87,7 @@ void TExtractObjectLists::Fill(IKLR_DatabaseSession* session, const QStringList&
             if (!object) continue;
             // Primary keys go with their tables
             if (type == otConstraint && Supports<IKLR_PrimaryKeyConstraint>(object)) continue;
-            if (oncePerName && target->BySearchName(SearchNameOf(object), false)) continue;
+            if (oncePerName && target->BySearchName(ExtractMetadataRoadSearchNameOf(object), false)) continue;
             if (target->IIndexOf(object) >= 0) continue;
             target->Add(object);
         }
@@ -96,7 +96,7 @@ void TExtractObjectLists::Fill(IKLR_DatabaseSession* session, const QStringList&
         TKLR_InterfaceList* schemas = session->GetSchemas();
         for (const QString& name : checkedSchemas) {
             auto* schema = Supports<IKLR_Schema>(schemas ? schemas->ByName(name, QString(), false) : nullptr);
-            KLR_ASSERT(schema != nullptr, kUnit, "Schema not found in the schema list");
+            KLR_ASSERT(schema != nullptr, kExtractMetadataRoadUnit, "Schema not found in the schema list");
             for (auto& [type, list] : m_lists) take(SourceList(session, schema, type), list, type, OncePerName(type));
         }
         return;
@@ -116,7 +116,7 @@ void TExtractObjectLists::Fill(IKLR_DatabaseSession* session, const QStringList&
 
 namespace {
 
-QString TableOf(IKLR_BaseInterface* object, bool qualified) {
+QString ExtractMetadataRoadTableOf(IKLR_BaseInterface* object, bool qualified) {
     IKLR_Relation* relation = nullptr;
     QString name;
     if (auto* c = Supports<IKLR_Constraint>(object)) {
@@ -138,10 +138,10 @@ QString Caption(IKLR_BaseInterface* object, bool qualifiedCaption, bool qualifie
     if (auto* so = Supports<IKLR_SchemaObject>(object)) caption = qualifiedCaption ? so->GetQualifiedName() : so->GetDisplayName();
     else caption = object->GetName();
     if (auto* fk = Supports<IKLR_ForeignKeyConstraint>(object))
-        return caption + QStringLiteral(" (") + TableOf(object, false) + QStringLiteral(" - ") + fk->GetRefRelationName() +
+        return caption + QStringLiteral(" (") + ExtractMetadataRoadTableOf(object, false) + QStringLiteral(" - ") + fk->GetRefRelationName() +
                QLatin1Char(')');
     if (Supports<IKLR_Constraint>(object) || Supports<IKLR_Index>(object) || Supports<IKLR_Trigger>(object)) {
-        const QString table = TableOf(object, qualifiedTable);
+        const QString table = ExtractMetadataRoadTableOf(object, qualifiedTable);
         // A database trigger has no table
         if (!table.isEmpty()) return caption + QStringLiteral(" (") + table + QLatin1Char(')');
     }

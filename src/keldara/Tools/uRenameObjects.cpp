@@ -16,7 +16,7 @@
 #include "uObjectRenamer.h"
 
 namespace {
-constexpr const char* kUnit = "uRenameObjects";
+constexpr const char* kRenameObjectsUnit = "uRenameObjects";
 }
 
 void RenameObject(IKLR_SchemaObject* object, TKLR_InterfaceList* /*schemaList*/) {
@@ -47,10 +47,10 @@ QString AskNewName(IKLR_SchemaObject* object) {
 
 void RenameTo(IKLR_SchemaObject* object, const QString& newName) {
     IKLR_Schema* schema = object ? object->GetSchema() : nullptr;
-    KLR_ASSERT(schema != nullptr, kUnit, QStringLiteral("No schema for the object to rename"));
+    KLR_ASSERT(schema != nullptr, kRenameObjectsUnit, QStringLiteral("No schema for the object to rename"));
     std::unique_ptr<TObject> functionality(KLR_GetGUIFunctionality(schema->GetSchemaType(), 500, 1));
     auto* renamer = dynamic_cast<TKLR_ObjectRenamer*>(functionality.get());
-    KLR_ASSERT(renamer != nullptr, kUnit, QStringLiteral("The object renamer of the server type is missing"));
+    KLR_ASSERT(renamer != nullptr, kRenameObjectsUnit, QStringLiteral("The object renamer of the server type is missing"));
     StartWaitCursor();
     try {
         renamer->RenameObject(object, newName);

@@ -23,7 +23,7 @@ QPointer<TfrmClipboard>& ClipboardWindow() {
     return window;
 }
 
-QAction* NewAction(QWidget* main, const char* name, const QString& text, QMenu* menu) {
+QAction* ShellToolsNewAction(QWidget* main, const char* name, const QString& text, QMenu* menu) {
     auto* a = new QAction(text, main);
     a->setObjectName(QLatin1String(name));
     menu->addAction(a);
@@ -34,13 +34,13 @@ QAction* NewAction(QWidget* main, const char* name, const QString& text, QMenu* 
 
 void KLR_InstallShellTools(const TShellToolPlaces& places) {
     QWidget* main = places.Main;
-    QAction* external = NewAction(main, "aToolsExternalTools",
+    QAction* external = ShellToolsNewAction(main, "aToolsExternalTools",
                                   QCoreApplication::translate("TfrmMain", "Configure External Tools..."), places.ToolsMenu);
     QObject::connect(external, &QAction::triggered, main, [main] { TfrmListExternalTools::Execute(main); });
     QAction* last = places.ToolsMenu->addSeparator();
     last->setParent(main);
     last->setObjectName(QStringLiteral("miToolsLastItem"));
-    QAction* about = NewAction(main, "About2", QCoreApplication::translate("TfrmMain", "&About..."), places.HelpMenu);
+    QAction* about = ShellToolsNewAction(main, "About2", QCoreApplication::translate("TfrmMain", "&About..."), places.HelpMenu);
     QObject::connect(about, &QAction::triggered, main, [main] { TfrmAbout::Execute(main); });
     QAction* clipboard = places.ClipboardAction;
     QObject::connect(clipboard, &QAction::triggered, main, [main, clipboard] { KLR_ToggleClipboardWindow(main, clipboard); });

@@ -1,8 +1,8 @@
 // TIBSReferentialConstraint: a FOREIGN KEY constraint of an InterBase table, the family's
 // TReferentialConstraintT (uIBFReferentialConstraint.h: referring columns, the referenced table
 // and constraint, the update and delete rules, written from server version 5 on, which knows
-// referential actions) over TIBSConstraint. The rule conversions GetReferentialRuleFromString and
-// GetStringFromReferentialRule come with it.
+// referential actions) over TIBSConstraint. The rule conversions IBFReferentialRuleFromString and
+// IBFStringFromReferentialRule come with it.
 #pragma once
 
 #include "uIBFReferentialConstraint.h"

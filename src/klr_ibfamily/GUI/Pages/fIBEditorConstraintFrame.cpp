@@ -71,7 +71,7 @@ TfrmIBEditorConstraintFrame::TfrmIBEditorConstraintFrame(QWidget* owner, IKLR_Sc
         const int at = int(rule) - 1;
         return at >= 0 && at < texts.size() ? texts[at] : QString();
     };
-    rules.RuleFromText = [](const QString& text) { return GetReferentialRuleFromString(text); };
+    rules.RuleFromText = [](const QString& text) { return IBFReferentialRuleFromString(text); };
     RefPanel = new TForeignKeyPanel(pcConstraintType, std::move(rules));
     RefPanel->Detached = [this] {
         m_table = nullptr;
