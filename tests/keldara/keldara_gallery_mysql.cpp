@@ -17,6 +17,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "DockPanel.h"
 #include "Editors/fEditSQL.h"
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"
@@ -85,6 +86,8 @@ bool MySQLScenes(const QString& dir, const std::function<bool(QWidget*, const QS
         TfrmMain* main = road.Start();
         if (!main) return MyGalleryFailed(QStringLiteral("the main window did not start"));
         main->setGeometry(20, 20, 1240, 860);
+        // room in the left pane for the server's and the fixture's names
+        main->dockLeft->SetSize(300);
         road.Settle(200);
         try {
             TGalleryMyDatabase fixture(QStringLiteral("klrtest_gallery_%1").arg(QCoreApplication::applicationPid()));
@@ -111,7 +114,8 @@ bool MySQLScenes(const QString& dir, const std::function<bool(QWidget*, const QS
             QTreeView* em = road.EnterpriseManagerTree();
             const QModelIndex server = em ? road.Node(em, {QStringLiteral("Servers"), caption}) : QModelIndex();
             if (!server.isValid() || !road.Expand(em, server)) MyGalleryStop(road.NodeMiss());
-            road.Expand(em, road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases")}));
+            for (const char* folder : {"Databases", "Server Administration"})
+                road.Expand(em, road.Node(em, {QStringLiteral("Servers"), caption, QLatin1String(folder)}));
             road.Settle(200);
             ok &= save(main, dir + QStringLiteral("/mysql-em.png"));
 

@@ -81,12 +81,22 @@ protected:
         MainRoadTest::SetUp();
         KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
         db = QStringLiteral("klrtest_mynames_%1").arg(QCoreApplication::applicationPid());
+        // A grid's cell editor is its own view's: no view is told of another's
+        s_strayEditors.clear();
+        s_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (text.contains(QLatin1String("called with an editor that does not belong to this view"))) s_strayEditors << text;
+            if (s_previous) s_previous(type, context, text);
+        });
     }
     void TearDown() override {
         for (QPointer<QWidget>& w : windows)
             if (w) delete w.data();
+        qInstallMessageHandler(s_previous);
+        EXPECT_TRUE(s_strayEditors.isEmpty()) << qPrintable(s_strayEditors.join(u'\n'));
         MainRoadTest::TearDown();
     }
+    static inline QStringList s_strayEditors;
+    static inline QtMessageHandler s_previous = nullptr;
     // The program started, the test server registered with the run's login, the test's database
     // made (with `sql` run in it) and connected from its popup in the Enterprise Manager; the
     // navigator's tree, nil on failure

@@ -14,6 +14,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtGui/QAction>
+#include <QtGui/QIcon>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
@@ -165,6 +166,14 @@ TEST_F(MyOrderedRoad, RegistrationAccountsMaintenanceMonitorAndBackupOneAfterThe
     const QModelIndex server = road.Node(em, {QStringLiteral("Servers"), caption});
     ASSERT_TRUE(server.isValid()) << qPrintable(road.NodeMiss());
     ASSERT_TRUE(road.Expand(em, server));
+    // the administration's two nodes, each with its picture
+    const QModelIndex administration = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Server Administration")});
+    ASSERT_TRUE(road.Expand(em, administration));
+    for (const QString& node : {QStringLiteral("Processes"), QStringLiteral("Properties & Status")}) {
+        const QModelIndex at = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Server Administration"), node});
+        ASSERT_TRUE(at.isValid()) << qPrintable(road.NodeMiss());
+        EXPECT_FALSE(at.data(Qt::DecorationRole).value<QIcon>().isNull()) << qPrintable(node) << " has no picture";
+    }
     // the fixture database, made now, registered in the file without its password
     ASSERT_NO_FATAL_FAILURE(MakeFixture());
     const QStringList databases{QStringLiteral("Servers"), caption, QStringLiteral("Databases")};
