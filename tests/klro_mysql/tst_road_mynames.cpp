@@ -566,7 +566,7 @@ TEST_F(MyAdminNamesRoad, DatabasesAreMadeByTheWizardShownConnectedAndDropped) {
         ASSERT_NE(popup, nullptr) << qPrintable(road.NodeMiss());
         ASSERT_TRUE(road.Choose(popup, QStringLiteral("Create New Database...")));
         ASSERT_TRUE(road.WaitFor([&] { return created; })) << qPrintable(typed + u'\n' + road.ShownTexts().join('\n'));
-        EXPECT_EQ(typed, n);
+        EXPECT_TRUE(typed == n) << qPrintable(typed);
         EXPECT_EQ(exists(n), QStringLiteral("1"));
         ASSERT_TRUE(road.WaitFor([&] { return road.Node(em, QStringList(databases) << n).isValid(); })) << qPrintable(road.NodeMiss());
     }
@@ -631,7 +631,7 @@ TEST_F(MyAdminNamesRoad, AccountsAreMadeInTheUserManagerLoggedInWithExtractedAnd
             myroad::FillAccount(road, d, n, QStringLiteral("%"), password);
             if (auto* user = d->findChild<QLineEdit*>(QStringLiteral("edUsername"))) typed = user->text();
         }));
-        EXPECT_EQ(typed, n) << "the whole name typed";
+        EXPECT_TRUE(typed == n) << "the whole name typed: " << typed.size() << " of " << n.size() << " characters";
         EXPECT_TRUE(road.WaitFor([&] { return exists(n) == QLatin1String("1"); })) << qPrintable(road.ShownTexts().join('\n'));
         EXPECT_TRUE(road.WaitFor([&] { return rowOf(n) >= 0; })) << "listed in the manager";
         EXPECT_EQ(LogIn(n, password), QString());
