@@ -13,6 +13,7 @@
 #include "KlrIBCatalogueFixture.h"
 #include "KlrIsqlSupport.h"
 #include "KlrIBSessionSupport.h"
+#include "RoundTripPair.h"
 #include "uSchemaCompare.h"
 #include "uSchemaCompareFactory.h"
 #include "uSchemaCompareScriptCollector.h"
@@ -62,39 +63,11 @@ protected:
     }
     // The table with the longest name and a column named with quotes and non-ASCII letters
     // that KnownChanges alters, made in both databases
-    static QString LongName() { return QStringLiteral("KLR_CMP_THIRTY_ONE_CHARACTERS_X"); }
+    static QString LongName() { return smtest::LongName(); }
     void MakeLongNamedTables() {
-        for (TKLR_Connection* c : {conn.get(), conn2.get()})
-            RunOn(c, QStringLiteral("create table %1 (A integer, \"B \"\"q\"\" ß\" varchar(5))").arg(LongName()));
+        for (TKLR_Connection* c : {conn.get(), conn2.get()}) RunOn(c, LongNamedTable());
     }
-    // Changes of one of two databases built from the catalogue fixture: an object of each kind
-    // added, dropped or altered, a column and a constraint added and dropped
-    static QStringList KnownChanges() {
-        const QString longName = LongName();
-        return {
-            QStringLiteral("create table T_ADDED (A integer)"),
-            QStringLiteral("drop table MY_RDB$TABLE"),
-            QStringLiteral("alter table CUSTOMER add EMAIL varchar(60)"),
-            QStringLiteral("alter table ORDERS drop constraint FK_ORDERS_PARENT"),
-            QStringLiteral("alter table ORDERS drop PARENT_ID"),
-            QStringLiteral("alter table %1 alter \"B \"\"q\"\" ß\" type varchar(12)").arg(longName),
-            QStringLiteral("alter table %1 alter A set not null").arg(longName),
-            QStringLiteral("alter table ORDERS alter CUST_ID set default 7"),
-            QStringLiteral("alter index IX_INACTIVE active"),
-            QStringLiteral("alter table CUSTOMER drop constraint CK_CUSTOMER_ID"),
-            QStringLiteral("alter table CUSTOMER add constraint CK_CUSTOMER_ID check (ID > 1)"),
-            QStringLiteral("alter table ITEM_REF drop constraint FK_ITEM_REF"),
-            QStringLiteral("alter table ITEM_REF add constraint FK_ITEM_REF foreign key (R1, R2, R3) references ITEM_KEY (K1, K2, K3) on update set null"),
-            QStringLiteral("alter trigger TR_ORDERS_BI as begin new.ID = gen_id(G_ORDERS, 2); end"),
-            QStringLiteral("alter procedure P_NONE as begin exit; end"),
-            QStringLiteral("alter view V_ORDERS (ID, AMOUNT, CUSTOMER_NAME) as select o.ID, o.AMOUNT, c.NAME from ORDERS o "
-                           "join CUSTOMER c on c.ID = o.CUST_ID and c.REGION = o.CUST_REGION where o.ID > 0"),
-            QStringLiteral("alter sequence G_ORDERS restart with 10"),
-            QStringLiteral("alter exception E_FAIL 'Failed again'"),
-            QString::fromUtf8("alter domain \"Dom \"\"Q\"\" Ä\" drop constraint"),
-            QString::fromUtf8("alter domain \"Dom \"\"Q\"\" Ä\" add check (value <> 'x')"),
-        };
-    }
+    static QStringList KnownChanges() { return smtest::KnownChanges(); }
     // Every object of the compared kinds of the source database, compared with `comparer`
     static void CompareAll(TCustomSchemaComparer& comparer, IKLR_Schema* source, IKLR_Schema* dest,
                            TCompareOptions options, TCompareStateList& results) {
@@ -195,9 +168,6 @@ inline std::string Joined(const QStringList& l) { return l.join(QLatin1Char('\n'
 
 inline const TCompareOptions Options{coReverseLookup, coTableIncludeTriggers, coTableIncludeIndices, coTableIncludeConstraints};
 
-// A domain of both databases, no column's, whose NOT NULL the InterBase module cannot change
-inline const char* const kNotNullDomain = "D_FLAG";
-
 // Two databases built from the catalogue fixture, one with the known changes, and the road of a
 // compare script between them: run with isql-fb, then the server's extracts compared
 class RoundTripDatabases : public TwoServerDatabases {
@@ -209,17 +179,12 @@ protected:
     void MakeNewerAndOlder(bool widen) {
         klrfbtest::RunCatalogueFixture(conn.get());
         klrfbtest::RunCatalogueFixture(conn2.get());
-        MakeLongNamedTables();
         for (TKLR_Connection* c : {conn.get(), conn2.get()})
-            RunOn(c, QStringLiteral("create domain %1 smallint").arg(QLatin1String(kNotNullDomain)));
-        for (QString sql : KnownChanges()) {
-            // The script sets a sequence's value; a restart would change its start value too
-            if (sql.startsWith(QLatin1String("alter sequence"))) sql = QStringLiteral("set generator G_ORDERS to 10");
-            if (!widen && sql.contains(QLatin1String(" type varchar(12)"))) continue;
+            for (const QString& sql : RoundTripBoth()) RunOn(c, sql);
+        for (const QString& sql : RoundTripNewer(widen)) {
             SCOPED_TRACE(sql.toStdString());
             RunOn(conn.get(), sql);
         }
-        RunOn(conn.get(), QStringLiteral("alter domain %1 set not null").arg(QLatin1String(kNotNullDomain)));
     }
     // Runs a script with isql-fb on a database of the test
     void RunScript(const QString& database, const QStringList& script) {

@@ -677,13 +677,8 @@ TEST_F(WizardMariaDB, TheFixtureGoesToMariaDBAndBackAndTwoMariaDBDatabasesAreScr
     cb->Connect();
     QStringList scripts;
     for (int round = 0; round < 3; ++round) {
-        std::vector<IPtr<mytrip::TModuleSession>> modules;
-        auto open = [&](TKLR_Connection* c) {
-            modules.emplace_back(new mytrip::TModuleSession(c, stMySQL));
-            IKLR_Schema* schema = modules.back()->GetDefaultSchema();
-            schema->SetConnection(c);
-            return schema;
-        };
+        std::vector<IPtr<klrsmtest::TModuleSession>> modules;
+        auto open = [&](TKLR_Connection* c) { return klrsmtest::TModuleSession::OpenAsDatabase(modules, c, stMySQL); };
         TCompareStateList states;
         const QStringList script = ScriptToMakeAlike(open(ca.get()), open(cb.get()),
                                                      {coUseDatatypeMapping, coTableIncludeIndices, coTableIncludeConstraints}, states);

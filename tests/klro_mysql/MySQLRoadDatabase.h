@@ -5,6 +5,7 @@
 
 #include <QtCore/QString>
 
+#include <initializer_list>
 #include <memory>
 
 #include "KlrMariaDBConnectionSupport.h"
@@ -27,6 +28,11 @@ public:
     }
     KMySQLRoadDatabase(const KMySQLRoadDatabase&) = delete;
     KMySQLRoadDatabase& operator=(const KMySQLRoadDatabase&) = delete;
+
+    // Each statement run in the database
+    void Run(std::initializer_list<const char*> sql) const {
+        for (const char* s : sql) admin->ExecuteDirect(QStringLiteral("USE ") + Quoted() + QStringLiteral("; ") + QString::fromUtf8(s));
+    }
 
     QString Quoted() const { return QLatin1Char('`') + QString(Name).replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`'); }
 

@@ -216,6 +216,14 @@ TEST(MySQLRoutines, ExtractDDLDescriptionAndTheStatementThatPutsTheOldOneBack) {
     Owned<TMySQLStoredProcedure> p = f.Routine<TMySQLStoredProcedure>(QStringLiteral("p"), {QStringLiteral("a int")}, QStringLiteral("SELECT 1"));
     const QString asLoaded = p->GetCreateSQL();
     EXPECT_EQ(p->GetDescriptionSQL({}), QStringLiteral("ALTER PROCEDURE p  COMMENT ''") + CRLF);
+    // A deterministic routine: CREATE says so, the ALTER that sets the comment cannot (the
+    // server refuses ALTER ... DETERMINISTIC as a syntax error)
+    p->SetDeterministic(true);
+    p->SetDescription(QStringLiteral("it's"));
+    EXPECT_EQ(p->GetDescriptionSQL({}), QStringLiteral("ALTER PROCEDURE p  COMMENT 'it''s'") + CRLF);
+    EXPECT_TRUE(p->GetCreateSQL().contains(QStringLiteral("  DETERMINISTIC") + CRLF)) << p->GetCreateSQL().toStdString();
+    p->SetDeterministic(false);
+    p->SetDescription(QString());
 
     // Changed: the drop carries the create statement as loaded, not the edited one
     KStringList body;

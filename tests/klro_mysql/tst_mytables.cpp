@@ -462,6 +462,40 @@ TEST(MySQLViews, StatementsSourcesAndSearch) {
 }
 
 
+// A column the view page adds has a name only: the view saves, where a table column without a type
+// is refused
+TEST(MySQLViews, ANameOnlyColumnBlocksATableButNotAView) {
+    TMySQLSchema schema;
+    schema.Version = v50x;
+    TMySQLView v;
+    v.New();
+    v.SetSchema(&schema);
+    v.SetName(QStringLiteral("v"));
+    v.SetViewSource(KStringList(QStringList{QStringLiteral("SELECT a FROM t")}));
+    auto* viewColumn = new TMySQLColumn;
+    viewColumn->SetName(QStringLiteral("a"));
+    viewColumn->SetRelation(&v);
+    v.AddColumn(viewColumn);
+    TMessageList* viewMessages = v.SaveMessages();
+    EXPECT_TRUE(!viewMessages || viewMessages->Count() == 0) << viewMessages->Strings(0).toStdString();
+
+    TMySQLTable t;
+    t.New();
+    t.SetSchema(&schema);
+    t.SetName(QStringLiteral("t"));
+    auto* tableColumn = new TMySQLColumn;
+    tableColumn->SetName(QStringLiteral("a"));
+    tableColumn->SetRelation(&t);
+    t.AddColumn(tableColumn);
+    TMessageList* tableMessages = t.SaveMessages();
+    ASSERT_NE(tableMessages, nullptr);
+    bool refused = false;
+    for (int i = 0; i < tableMessages->Count(); ++i)
+        refused |= tableMessages->Level(i) == mlError &&
+                   tableMessages->Strings(i) == QStringLiteral("Column \"a\" has no datatype specified.");
+    EXPECT_TRUE(refused);
+}
+
 TEST(MySQLReplayedCatalogue, TablesAndViewsOfTheStatusRows) {
     const QString status = QStringLiteral(
         "> show table status\n"

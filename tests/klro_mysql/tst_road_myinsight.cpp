@@ -10,6 +10,7 @@
 #include "Editors/fEditSQL.h"
 #include "KlrMainRoad.h"
 #include "KlrTestSupport.h"
+#include "MySQLRoadSteps.h"
 #include "MySQLRoadDatabase.h"
 #include "fMain.h"
 #include "uKLR_StringList.h"
@@ -22,30 +23,14 @@ TEST_F(MainRoadTest, TheSQLEditorCompletesAMySQLTablesColumnsAfterItsAlias) {
     KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
     const QString db = QStringLiteral("klrtest_myinsight_road_%1").arg(QCoreApplication::applicationPid());
     const KMySQLRoadDatabase scratch(db, QStringLiteral("CHARACTER SET utf8mb4"));
-    for (const char* sql : {"CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(20)) ENGINE=InnoDB",
-                            "CREATE TABLE orders (id INT PRIMARY KEY, customer_id INT, amount DECIMAL(10,2), "
-                            "CONSTRAINT fk_customer FOREIGN KEY (customer_id) REFERENCES customers (id)) ENGINE=InnoDB",
-                            "CREATE TABLE `a``b` (quoted_col INT)"})
-        scratch.admin->ExecuteDirect(QStringLiteral("USE ") + scratch.Quoted() + QStringLiteral("; ") + QString::fromUtf8(sql));
+    scratch.Run({"CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(20)) ENGINE=InnoDB",
+                 "CREATE TABLE orders (id INT PRIMARY KEY, customer_id INT, amount DECIMAL(10,2), "
+                 "CONSTRAINT fk_customer FOREIGN KEY (customer_id) REFERENCES customers (id)) ENGINE=InnoDB",
+                 "CREATE TABLE `a``b` (quoted_col INT)"});
 
     ASSERT_NE(road.Start(), nullptr);
-    road.DesktopRoom();
     const QString caption = QStringLiteral("MariaDB insight %1").arg(QCoreApplication::applicationPid());
-    KStringList attributes;
-    attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
-    TKLR_ServerRegistration* registration = ServerProjectManager()->CreateNewServerProject(
-        klrtest::Env("KLR_TEST_MYSQL_HOST"), caption, klrtest::Env("KLR_TEST_MYSQL_USER"), klrtest::Env("KLR_TEST_MYSQL_PASSWORD"),
-        ctMySQL, attributes);
-    ASSERT_NE(registration, nullptr);
-    ServerProjectManager()->AfterServerRegistration(registration);
-    QTreeView* em = road.EnterpriseManagerTree();
-    ASSERT_NE(em, nullptr);
-    const QModelIndex mine = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db});
-    ASSERT_TRUE(mine.isValid()) << qPrintable(road.NodeMiss());
-    QMenu* popup = road.RightClick(em, mine);
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Connect")));
-    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr; })) << qPrintable(road.ShownTexts().join('\n'));
+    ASSERT_NE(klrmytest::RoadConnected(road, caption, db), nullptr);
 
     road.KeepNothing();
     TfrmEditSQL* w = road.OpenSQLEditor();

@@ -30,6 +30,7 @@
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
+#include "MySQLRoadSteps.h"
 #include "MySQLRoadDatabase.h"
 #include "fMain.h"
 #include "uEditorDropTexts.h"
@@ -46,14 +47,10 @@
 
 using klrroad::MainRoadTest;
 using klrroad::TMainRoad;
+using klrmytest::RowOf;
+using klrmytest::TabIndex;
 
 namespace {
-
-int TabIndex(QTabWidget* tabs, const QString& caption) {
-    for (int i = 0; tabs && i < tabs->count(); ++i)
-        if (tabs->tabText(i).remove(QLatin1Char('&')) == caption) return i;
-    return -1;
-}
 
 // The tab widget holding a page of that caption
 QTabWidget* TabsWith(QWidget* editor, const QString& caption) {
@@ -74,14 +71,6 @@ QString ShowCreate(TKLR_Connection* c, const QString& table) {
 struct FreeRoadSchema {
     void operator()(IKLR_Schema* s) const { FreeObject(s->GetImplementor()); }
 };
-
-// The row of the tree model showing that text in its first column, or -1
-int RowOf(QAbstractItemView* view, const QString& text) {
-    QAbstractItemModel* m = view->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, 0).data().toString() == text) return r;
-    return -1;
-}
 
 class MyKeyPagesRoad : public MainRoadTest {
 protected:
@@ -220,12 +209,7 @@ TEST_F(MyKeyPagesRoad, KeysAndIndicesAreMadeOnThePagesOfTheTableEditorSavedAndRe
         QCheckBox* flag;
     } indices[] = {{"uq_title", "title", unique}, {"ft_body", "body", fullText}};
     for (const NewIndex& n : indices) {
-        road.Respond([name = QString::fromLatin1(n.name)](const KPromptRequest& r, KPromptAnswer& a) {
-            if (r.kind != KPromptRequest::Input) return false;
-            a.result = mrOk;
-            a.value = name;
-            return true;
-        });
+        klrmytest::AnswerInput(road, QString::fromLatin1(n.name));
         editor->aIndexNewExecute();
         ASSERT_TRUE(road.WaitFor([&] { return RowOf(left, QStringLiteral("title")) >= 0; }, 5000));
         road.ClickWidget(n.flag);
@@ -284,12 +268,7 @@ TEST_F(MyKeyPagesRoad, KeysAndIndicesAreMadeOnThePagesOfTheTableEditorSavedAndRe
         emit onDelete->activated(k.onDelete);
         road.Settle(20);
         if (k.rename) {
-            road.Respond([name = QString::fromLatin1(k.rename)](const KPromptRequest& r, KPromptAnswer& a) {
-                if (r.kind != KPromptRequest::Input) return false;
-                a.result = mrOk;
-                a.value = name;
-                return true;
-            });
+            klrmytest::AnswerInput(road, QString::fromLatin1(k.rename));
             editor->aConstraintRenameExecute();
         }
     }
@@ -318,12 +297,7 @@ TEST_F(MyKeyPagesRoad, KeysAndIndicesAreMadeOnThePagesOfTheTableEditorSavedAndRe
     editor->aIndexDropExecute();
     EXPECT_TRUE(oldRow->font(0).strikeOut());
     // and a new one beside it, bold
-    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
-        if (r.kind != KPromptRequest::Input) return false;
-        a.result = mrOk;
-        a.value = QStringLiteral("ix_new");
-        return true;
-    });
+    klrmytest::AnswerInput(road, QStringLiteral("ix_new"));
     editor->aIndexNewExecute();
     auto* childLeft = Page("frmMySQLEditorIndexFrame")->findChild<QTreeView*>(QStringLiteral("lvLeft"));
     ASSERT_TRUE(road.WaitFor([&] { return RowOf(childLeft, QStringLiteral("other")) >= 0; }, 5000));
@@ -352,12 +326,7 @@ TEST_F(MyKeyPagesRoad, KeysAndIndicesAreMadeOnThePagesOfTheTableEditorSavedAndRe
     ASSERT_NE(editor->TriggerFrame(), nullptr);
     ClickTab(editor->pcTable, editor->pcTable->indexOf(editor->tsObjects));
     ClickTab(editor->pcTableObjects, triggersTab);
-    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
-        if (r.kind != KPromptRequest::Input) return false;
-        a.result = mrOk;
-        a.value = QStringLiteral("trg_child");
-        return true;
-    });
+    klrmytest::AnswerInput(road, QStringLiteral("trg_child"));
     editor->aTriggerNewExecute();
     auto* triggerPage = Page("frmMySQLEditorTriggerFrame");
     ASSERT_NE(triggerPage, nullptr);
@@ -422,24 +391,8 @@ TEST_F(MainRoadTest, TheNavigatorOpensAMySQLTableWhoseStoredForeignKeyShowsItsUn
                                         "CONSTRAINT fk_code FOREIGN KEY (pcode) REFERENCES parent (code)) ENGINE=InnoDB"));
     }
     ASSERT_NE(road.Start(), nullptr);
-    road.DesktopRoom();
     const QString caption = QStringLiteral("MariaDB keys %1").arg(QCoreApplication::applicationPid());
-    KStringList attributes;
-    attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
-    TKLR_ServerRegistration* registration = ServerProjectManager()->CreateNewServerProject(
-        klrtest::Env("KLR_TEST_MYSQL_HOST"), caption, klrtest::Env("KLR_TEST_MYSQL_USER"), klrtest::Env("KLR_TEST_MYSQL_PASSWORD"),
-        ctMySQL, attributes);
-    ASSERT_NE(registration, nullptr);
-    ServerProjectManager()->AfterServerRegistration(registration);
-    QTreeView* em = road.EnterpriseManagerTree();
-    ASSERT_NE(em, nullptr);
-    const QModelIndex mine = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db});
-    ASSERT_TRUE(mine.isValid()) << qPrintable(road.NodeMiss());
-    QMenu* popup = road.RightClick(em, mine);
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Connect")));
-    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr; })) << qPrintable(road.ShownTexts().join('\n'));
-    QTreeView* tree = road.NavigatorTree();
+    QTreeView* tree = klrmytest::RoadConnected(road, caption, db);
     ASSERT_NE(tree, nullptr);
     const QModelIndex child = road.Node(tree, {QStringLiteral("Schema: ") + db, QStringLiteral("Tables"), QStringLiteral("child")});
     ASSERT_TRUE(child.isValid()) << qPrintable(road.NodeMiss());

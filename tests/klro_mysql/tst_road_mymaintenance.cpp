@@ -18,9 +18,9 @@
 #include <memory>
 
 #include "KlrMainRoad.h"
+#include "MySQLRoadSteps.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
-#include "MySQLRoadSteps.h"
 #include "fDatabaseNavigator.h"
 #include "fMain.h"
 #include "uKLR_Connection.h"
@@ -57,25 +57,9 @@ TEST_F(MainRoadTest, TheMaintenanceNodesOpenTheCheckAnalysisAndBackupWindows) {
         admin->ExecuteDirect(QStringLiteral("USE `") + db + QStringLiteral("`; ") + QString::fromUtf8(sql));
 
     ASSERT_NE(road.Start(), nullptr);
-    road.DesktopRoom();
     const QString caption = QStringLiteral("MariaDB maintenance %1").arg(QCoreApplication::applicationPid());
-    KStringList attributes;
-    attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
-    TKLR_ServerRegistration* registration = ServerProjectManager()->CreateNewServerProject(
-        klrtest::Env("KLR_TEST_MYSQL_HOST"), caption, klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER"),
-        klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD"), ctMySQL, attributes);
-    ASSERT_NE(registration, nullptr);
-    ServerProjectManager()->AfterServerRegistration(registration);
-
-    QTreeView* em = road.EnterpriseManagerTree();
-    ASSERT_NE(em, nullptr);
-    const QModelIndex mine = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db});
-    ASSERT_TRUE(mine.isValid()) << qPrintable(road.NodeMiss());
-    QMenu* popup = road.RightClick(em, mine);
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Connect")));
-    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr; })) << qPrintable(road.ShownTexts().join('\n'));
-    QTreeView* tree = road.NavigatorTree();
+    QTreeView* tree =
+        klrmytest::RoadConnected(road, caption, db, klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER"), klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD"));
     ASSERT_NE(tree, nullptr);
     const QModelIndex maintenance = road.Node(tree, {QStringLiteral("Management & Maintenance"), QStringLiteral("Maintenance")});
     ASSERT_TRUE(maintenance.isValid()) << qPrintable(road.NodeMiss());

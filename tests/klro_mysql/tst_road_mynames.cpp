@@ -63,12 +63,18 @@ QStringList SweepNames(int longest) {
             QStringLiteral("select"),      QStringLiteral("order"),  QString(longest, u'n')};
 }
 QString Q(const QString& name) { return u'`' + QString(name).replace(u'`', QStringLiteral("``")) + u'`'; }
+bool Reserved(const QString& name) {
+    return name.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0 || name.compare(QLatin1String("order"), Qt::CaseInsensitive) == 0;
+}
+// The module's refusal of a reserved word as a name
+QString ReservedRefusal(const QString& name) {
+    return QStringLiteral("Name \"%1\" is a reserved keyword. You must use another name.").arg(name);
+}
 // Whether the statement names the object: backquoted, or bare where the name needs no quotes
 bool Names(const QString& ddl, const QString& name) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    const bool reserved = name.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0 || name.compare(QLatin1String("order"), Qt::CaseInsensitive) == 0;
     if (ddl.contains(Q(name))) return true;
-    return !reserved && plain.match(name).hasMatch() &&
+    return !Reserved(name) && plain.match(name).hasMatch() &&
            ddl.contains(QRegularExpression(QStringLiteral("(^|[^A-Za-z0-9_`])") + name + QStringLiteral("($|[^A-Za-z0-9_`])")));
 }
 QString Lit(const QString& text) {
@@ -106,21 +112,8 @@ protected:
         check->Connect();
         for (const char* s : sql) check->ExecuteDirect(QString::fromUtf8(s));
         if (!road.Start()) return nullptr;
-        road.DesktopRoom();
         caption = QStringLiteral("MariaDB names %1").arg(QCoreApplication::applicationPid());
-        KStringList attributes;
-        attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
-        TKLR_ServerRegistration* s = ServerProjectManager()->CreateNewServerProject(
-            klrtest::Env("KLR_TEST_MYSQL_HOST"), caption, klrtest::Env("KLR_TEST_MYSQL_USER"), klrtest::Env("KLR_TEST_MYSQL_PASSWORD"), ctMySQL,
-            attributes);
-        if (!s) return nullptr;
-        ServerProjectManager()->AfterServerRegistration(s);
-        QTreeView* em = road.EnterpriseManagerTree();
-        const QModelIndex mine = em ? road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db}) : QModelIndex();
-        if (!mine.isValid()) return nullptr;
-        QMenu* popup = road.RightClick(em, mine);
-        if (!popup || !road.Choose(popup, QStringLiteral("Connect"))) return nullptr;
-        if (!road.WaitFor([&] { return road.Navigator() != nullptr; })) return nullptr;
+        if (!klrmytest::RoadConnected(road, caption, db)) return nullptr;
         schemaNode = QStringLiteral("Schema: ") + db;
         // Every question of a save or a drop answered yes
         road.Respond([this](const KPromptRequest& r, KPromptAnswer& a) {
@@ -218,19 +211,30 @@ protected:
         std::function<QWidget*(const QString& name)> make;   // the new editor, filled in
         std::function<QString(const QString& name)> stored;  // the count of that name on the server
         std::function<QString(const QString& name)> node = [](const QString& name) { return name; };
+        // The module refuses a reserved word as the name of this kind (its save says so, nothing
+        // is made; the window stays open with the user's text)
+        bool refusesReserved = false;
     };
     void Sweep(const TKind& kind, const QStringList& names) {
+        QStringList made;
         for (const QString& n : names) {
             SCOPED_TRACE(n.toStdString());
             QWidget* editor = kind.make(n);
             ASSERT_NE(editor, nullptr);
             road.ClearShown();
             ASSERT_TRUE(road.PressToolButton(editor, QLatin1String(kind.saveAction)));
+            if (kind.refusesReserved && Reserved(n)) {
+                EXPECT_TRUE(road.WaitFor([&] { return road.ShownTexts().join(u'\n').contains(ReservedRefusal(n)); }, 10000))
+                    << qPrintable(road.ShownTexts().join(u'\n'));
+                EXPECT_EQ(kind.stored(n), QStringLiteral("0"));
+                continue;
+            }
             EXPECT_TRUE(road.WaitFor([&] { return kind.stored(n) == QLatin1String("1"); }, 10000))
                 << qPrintable(road.ShownTexts().join(u'\n'));
+            made << n;
             Close(editor);
         }
-        ShownExtractedAndDropped(kind, names);
+        ShownExtractedAndDropped(kind, made);
     }
     void ShownExtractedAndDropped(const TKind& kind, const QStringList& names) {
         const QStringList listed = Folder(kind.folder);
@@ -267,12 +271,17 @@ TEST_F(MyNamesRoad, ViewsAreMadeShownExtractedAndDropped) {
                    QWidget* page = editor->findChild<QWidget*>(QStringLiteral("frmMySQLEditorViewFrame"));
                    if (!page) return nullptr;
                    editor->cbViews->setEditText(n);
-                   TypeSource(page->findChild<TSyntaxMemo*>(QStringLiteral("memSource")), QStringLiteral("SELECT id FROM t"));
+                   // set, not typed: the completion list typing "FROM t" opens would want a screen the
+                   // offscreen platform does not have at its place
+                   auto* memo = page->findChild<TSyntaxMemo*>(QStringLiteral("memSource"));
+                   memo->setText(QStringLiteral("SELECT id FROM t"));
+                   memo->FlushTextChanged();
                    const QString ddl = DDL(editor);
                    EXPECT_TRUE(Names(ddl, n)) << qPrintable(ddl);
                    return editor;
                },
                [&](const QString& n) { return Count(QStringLiteral("VIEWS"), QStringLiteral("TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ") + Lit(n)); }};
+    kind.refusesReserved = true;
     Sweep(kind, SweepNames(64));
 }
 
@@ -293,6 +302,7 @@ TEST_F(MyNamesRoad, ProceduresAreMadeShownExtractedAndDropped) {
                    return Count(QStringLiteral("ROUTINES"),
                                 QStringLiteral("ROUTINE_SCHEMA = DATABASE() AND ROUTINE_TYPE = 'PROCEDURE' AND ROUTINE_NAME = ") + Lit(n));
                }};
+    kind.refusesReserved = true;
     Sweep(kind, SweepNames(64));
 }
 
@@ -316,6 +326,7 @@ TEST_F(MyNamesRoad, FunctionsAreMadeShownExtractedAndDropped) {
                    return Count(QStringLiteral("ROUTINES"),
                                 QStringLiteral("ROUTINE_SCHEMA = DATABASE() AND ROUTINE_TYPE = 'FUNCTION' AND ROUTINE_NAME = ") + Lit(n));
                }};
+    kind.refusesReserved = true;
     Sweep(kind, SweepNames(64));
 }
 
@@ -324,7 +335,7 @@ TEST_F(MyNamesRoad, FunctionsAreMadeShownExtractedAndDropped) {
 // page and saved
 TEST_F(MyNamesRoad, ColumnsAreMadeInTheTableEditorShownExtractedAndDropped) {
     ASSERT_NE(Connected({}), nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
-    const QStringList names = QStringList{QStringLiteral("id")} + SweepNames(64);
+    QStringList names = QStringList{QStringLiteral("id")} + SweepNames(64);
     auto stored = [&](const QString& n) {
         return Count(QStringLiteral("COLUMNS"), QStringLiteral("TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'cols' AND COLUMN_NAME = ") + Lit(n));
     };
@@ -357,6 +368,30 @@ TEST_F(MyNamesRoad, ColumnsAreMadeInTheTableEditorShownExtractedAndDropped) {
     }
     const QString made = DDL(editor);
     for (const QString& n : names) EXPECT_TRUE(Names(made, n)) << qPrintable(n + u'\n' + made);
+    // The reserved words are refused as column names: the save says so for each, nothing is made;
+    // their rows deleted, the save goes through
+    road.ClearShown();
+    ASSERT_TRUE(road.PressToolButton(editor, QStringLiteral("aSave")));
+    for (const QString& n : names)
+        if (Reserved(n))
+            EXPECT_TRUE(road.WaitFor([&] { return road.ShownTexts().join(u'\n').contains(ReservedRefusal(n)); }, 10000))
+                << qPrintable(road.ShownTexts().join(u'\n'));
+    EXPECT_EQ(Count(QStringLiteral("TABLES"), QStringLiteral("TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'cols'")), QStringLiteral("0"));
+    QStringList kept;
+    for (const QString& n : names)
+        if (!Reserved(n)) kept << n;
+    for (const QString& n : names) {
+        if (!Reserved(n)) continue;
+        int row = -1;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (grid->model()->index(r, 2).data().toString() == n) row = r;
+        ASSERT_GE(row, 0) << qPrintable(n);
+        const int rows = grid->model()->rowCount();
+        road.Click(grid, grid->model()->index(row, 2));
+        ASSERT_TRUE(road.PressToolButton(editor, QStringLiteral("aDelColumn")));
+        ASSERT_TRUE(road.WaitFor([&] { return grid->model()->rowCount() == rows - 1; }, 5000));
+    }
+    names = kept;
     road.ClearShown();
     ASSERT_TRUE(road.PressToolButton(editor, QStringLiteral("aSave")));
     for (const QString& n : names)
@@ -477,14 +512,10 @@ protected:
     }
     QModelIndex Registered() {
         if (!road.Start()) return {};
-        road.DesktopRoom();
         caption = QStringLiteral("MariaDB names admin %1").arg(QCoreApplication::applicationPid());
-        KStringList attributes;
-        attributes.SetValue(QStringLiteral("PORT"), admin.port);
-        TKLR_ServerRegistration* s = ServerProjectManager()->CreateNewServerProject(admin.host, caption, admin.user, admin.password, ctMySQL, attributes);
+        TKLR_ServerRegistration* s = klrmytest::RegisterRoadServer(road, caption, admin.user, admin.password, admin.host, admin.port);
         if (!s) return {};
         s->Password = admin.password;
-        ServerProjectManager()->AfterServerRegistration(s);
         road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
             if (r.kind != KPromptRequest::Message && r.kind != KPromptRequest::Confirmation) return false;
             a.result = (r.buttons & mbYes) ? mrYes : mrOk;

@@ -34,8 +34,8 @@
 #include "KlrTcpRelay.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
-#include "MySQLRoadDatabase.h"
 #include "MySQLRoadSteps.h"
+#include "MySQLRoadDatabase.h"
 #include "fDatabaseNavigator.h"
 #include "fIBSFrame.h"
 #include "fMain.h"
@@ -68,7 +68,7 @@ protected:
     QTreeView* Connected(std::initializer_list<const char*> sql, const QString& user = klrtest::Env("KLR_TEST_MYSQL_USER"),
                          const QString& password = klrtest::Env("KLR_TEST_MYSQL_PASSWORD")) {
         scratch = std::make_unique<KMySQLRoadDatabase>(db, QStringLiteral("CHARACTER SET utf8mb4"));
-        for (const char* s : sql) scratch->admin->ExecuteDirect(QStringLiteral("USE ") + scratch->Quoted() + QStringLiteral("; ") + QString::fromUtf8(s));
+        scratch->Run(sql);
         check = klrmytest::NewServerConnection(db);
         check->Connect();
         if (!road.Start()) return nullptr;
@@ -76,30 +76,15 @@ protected:
     }
     // The started program's registration of a server and the connect of the test's database on it
     QTreeView* ConnectedTo(const QString& host, const QString& port, const QString& user, const QString& password) {
-        road.DesktopRoom();
         caption = QStringLiteral("MariaDB road %1").arg(QCoreApplication::applicationPid());
-        KStringList attributes;
-        attributes.SetValue(QStringLiteral("PORT"), port);
-        registration = ServerProjectManager()->CreateNewServerProject(host, caption, user, password, ctMySQL, attributes);
+        registration = klrmytest::RegisterRoadServer(road, caption, user, password, host, port);
         if (!registration) return nullptr;
-        ServerProjectManager()->AfterServerRegistration(registration);
-        QTreeView* em = road.EnterpriseManagerTree();
-        const QModelIndex mine = em ? road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db}) : QModelIndex();
-        if (!mine.isValid()) return nullptr;
-        QMenu* popup = road.RightClick(em, mine);
-        if (!popup || !road.Choose(popup, QStringLiteral("Connect"))) return nullptr;
-        if (!road.WaitFor([&] { return road.Navigator() != nullptr; })) return nullptr;
+        QTreeView* tree = klrmytest::ConnectFromEnterpriseManager(road, caption, db);
         schemaNode = QStringLiteral("Schema: ") + db;
-        return road.NavigatorTree();
+        return tree;
     }
     // The captions below a folder of the schema, expanded first
-    QStringList Folder(QTreeView* tree, const QString& folder) {
-        const QModelIndex node = road.Node(tree, {schemaNode, folder});
-        if (!node.isValid()) return {QStringLiteral("<no folder ") + folder + u'>'};
-        road.Expand(tree, node);
-        road.Settle(20);
-        return TMainRoad::Children(tree, road.Node(tree, {schemaNode, folder}));
-    }
+    QStringList Folder(QTreeView* tree, const QString& folder) { return klrmytest::SchemaFolder(road, tree, schemaNode, folder); }
     // What the program showed as an error or a warning
     QStringList Errors() {
         QStringList out;

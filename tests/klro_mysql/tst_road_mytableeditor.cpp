@@ -25,6 +25,7 @@
 #include "Editors/uShowObjectEditor.h"
 #include "KlrMainRoad.h"
 #include "MySQLRoadDatabase.h"
+#include "MySQLRoadSteps.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "fMain.h"
@@ -35,14 +36,9 @@
 
 using klrroad::MainRoadTest;
 using klrroad::TMainRoad;
+using klrmytest::TabIndex;
 
 namespace {
-
-int TabIndex(QTabWidget* tabs, const QString& caption) {
-    for (int i = 0; tabs && i < tabs->count(); ++i)
-        if (tabs->tabText(i).remove(QLatin1Char('&')) == caption) return i;
-    return -1;
-}
 
 QTabWidget* PagesOf(QWidget* editor) {
     for (QTabWidget* t : editor->findChildren<QTabWidget*>())
@@ -103,14 +99,7 @@ TEST_F(MainRoadTest, AMySQLTableIsMadeInTheTableEditorOnItsFieldsPageAndSaved) {
 
     // A column's name typed into its cell, whose editor a double click opens
     auto typeName = [&](int row, const QString& name) {
-        const QModelIndex cell = model->index(row, 2);
-        road.DoubleClick(grid, cell);
-        ASSERT_TRUE(road.WaitFor([&] { return grid->indexWidget(cell) != nullptr; }, 5000));
-        QWidget* edit = grid->indexWidget(cell);
-        if (auto* line = qobject_cast<QLineEdit*>(edit)) line->selectAll();
-        road.Type(edit, name);
-        road.Key(edit, Qt::Key_Return);
-        road.Settle(50);
+        ASSERT_TRUE(klrmytest::TypeIntoCell(road, grid, row, 2, name));
         EXPECT_EQ(model->index(row, 2).data().toString(), name);
     };
     typeName(0, QStringLiteral("id"));

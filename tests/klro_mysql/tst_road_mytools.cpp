@@ -20,6 +20,7 @@
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
+#include "MySQLRoadSteps.h"
 #include "MySQLRoadDatabase.h"
 #include "fIBSFrame.h"
 #include "fMain.h"
@@ -51,36 +52,19 @@ TEST_F(MainRoadTest, TheMySQLPlanPageTheProcedureGeneratorAndTheRenameCommand) {
     KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
     const QString db = QStringLiteral("klrtest_mytools_road_%1").arg(QCoreApplication::applicationPid());
     const KMySQLRoadDatabase scratch(db, QStringLiteral("CHARACTER SET utf8mb4"));
-    for (const char* sql : {"CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(20)) ENGINE=InnoDB",
-                            "CREATE TABLE orders (id INT PRIMARY KEY, customer INT, KEY ix_customer (customer)) ENGINE=InnoDB",
-                            "CREATE TABLE items (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, `order` INT, what VARCHAR(20), "
-                            "KEY ix_order (`order`)) ENGINE=InnoDB",
-                            "CREATE TABLE `my table` (id INT)",
-                            "INSERT INTO customers VALUES (1, 'Zoë'), (2, 'Jürgen')", "INSERT INTO orders VALUES (10, 1), (11, 2)",
-                            "INSERT INTO items (`order`, what) VALUES (10, 'a'), (10, 'b'), (11, 'c')"})
-        scratch.admin->ExecuteDirect(QStringLiteral("USE ") + scratch.Quoted() + QStringLiteral("; ") + QString::fromUtf8(sql));
+    scratch.Run({"CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(20)) ENGINE=InnoDB",
+                 "CREATE TABLE orders (id INT PRIMARY KEY, customer INT, KEY ix_customer (customer)) ENGINE=InnoDB",
+                 "CREATE TABLE items (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, `order` INT, what VARCHAR(20), "
+                 "KEY ix_order (`order`)) ENGINE=InnoDB",
+                 "CREATE TABLE `my table` (id INT)",
+                 "INSERT INTO customers VALUES (1, 'Zoë'), (2, 'Jürgen')", "INSERT INTO orders VALUES (10, 1), (11, 2)",
+                 "INSERT INTO items (`order`, what) VALUES (10, 'a'), (10, 'b'), (11, 'c')"});
     std::unique_ptr<TKLR_Connection> check = klrmytest::NewServerConnection(db);
     check->Connect();
 
     ASSERT_NE(road.Start(), nullptr);
-    road.DesktopRoom();
     const QString caption = QStringLiteral("MariaDB tools %1").arg(QCoreApplication::applicationPid());
-    KStringList attributes;
-    attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
-    TKLR_ServerRegistration* registration = ServerProjectManager()->CreateNewServerProject(
-        klrtest::Env("KLR_TEST_MYSQL_HOST"), caption, klrtest::Env("KLR_TEST_MYSQL_USER"), klrtest::Env("KLR_TEST_MYSQL_PASSWORD"),
-        ctMySQL, attributes);
-    ASSERT_NE(registration, nullptr);
-    ServerProjectManager()->AfterServerRegistration(registration);
-    QTreeView* em = road.EnterpriseManagerTree();
-    ASSERT_NE(em, nullptr);
-    const QModelIndex mine = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db});
-    ASSERT_TRUE(mine.isValid()) << qPrintable(road.NodeMiss());
-    QMenu* popup = road.RightClick(em, mine);
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Connect")));
-    ASSERT_TRUE(road.WaitFor([&] { return road.Navigator() != nullptr; })) << qPrintable(road.ShownTexts().join('\n'));
-    QTreeView* tree = road.NavigatorTree();
+    QTreeView* tree = klrmytest::RoadConnected(road, caption, db);
     ASSERT_NE(tree, nullptr);
     const QString schemaNode = QStringLiteral("Schema: ") + db;
 
@@ -116,7 +100,7 @@ TEST_F(MainRoadTest, TheMySQLPlanPageTheProcedureGeneratorAndTheRenameCommand) {
     const QModelIndex items = road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("items")});
     ASSERT_TRUE(items.isValid()) << qPrintable(road.NodeMiss());
     road.Click(tree, items);
-    popup = road.RightClick(tree, items);
+    QMenu* popup = road.RightClick(tree, items);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(road.Choose(popup, QStringLiteral("Create SUID Procedures..."))) << qPrintable(road.ShownTexts().join('\n'));
     QWidget* generator = nullptr;

@@ -24,24 +24,9 @@ namespace mytrip {
 
 using smtest::Joined;
 
-// A session over one connection whose one schema is the module's of the schema type
-class TModuleSession : public TKLR_DatabaseSession {
-public:
-    TModuleSession(TKLR_Connection* connection, TKLR_SchemaType type) : TKLR_DatabaseSession(connection, nullptr), m_type(type) {}
-    QString GetName() override { return QStringLiteral("module session"); }
-    void InitDBNavChildNode(QObject*, int, TNavNode&, int&) override {}
-
-protected:
-    void DoGetSchemas() override {
-        TKLR_DatabaseSession::DoGetSchemas();
-        IKLR_Schema* schema = KLR_GetSchema(m_type);
-        schema->SetName(GetConnection()->GetDatabaseName());
-        m_schemas->Add(schema);
-    }
-
-private:
-    TKLR_SchemaType m_type;
-};
+// A session over one connection whose one schema, named by its database, is the module's of
+// the schema type
+using klrsmtest::TModuleSession;
 
 inline QString BackQuoted(const QString& name) {
     return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`');
@@ -107,15 +92,7 @@ protected:
     }
     // The module's schema over a connection, in a session of its own with those registration options
     IKLR_Schema* OpenModule(TKLR_Connection* c, TKLR_SchemaType type, const QStringList& registration = {}) {
-        moduleSessions.emplace_back(new TModuleSession(c, type));
-        if (!registration.isEmpty()) {
-            KStringList options(registration);
-            moduleSessions.back()->SetRegistrationOptions(&options);
-        }
-        IKLR_Schema* schema = moduleSessions.back()->GetDefaultSchema();
-        schema->SetConnection(c);
-        if (type != stMySQL) schema->SetDBVersionString(c->GetServerVersion());
-        return schema;
+        return TModuleSession::OpenAsDatabase(moduleSessions, c, type, registration);
     }
     static QString Dump(const QString& database) { return DumpNoData(database); }
     // Every row of the columns of a table of `schema`, named as its server does

@@ -90,10 +90,11 @@ struct TRoundTrip {
 
 // A database session whose one schema the schema factory makes from the object module of a
 // schema type (its file in the program folder), so that every object a plug-in casts is that
-// file's
+// file's. The schema is named `schemaName`, or the session's name when none is given.
 class TModuleSession : public TKLR_DatabaseSession {
 public:
-    TModuleSession(TKLR_Connection* connection, TKLR_SchemaType type) : TKLR_DatabaseSession(connection, nullptr), m_type(type) {}
+    TModuleSession(TKLR_Connection* connection, TKLR_SchemaType type, const QString& schemaName = QString())
+        : TKLR_DatabaseSession(connection, nullptr), m_type(type), m_schemaName(schemaName) {}
     QString GetName() override { return QStringLiteral("module %1").arg(int(m_type)); }
     void InitDBNavChildNode(QObject*, int, TNavNode&, int&) override {}
     // A schema of the module over the connection, kept by `sessions`
@@ -104,17 +105,33 @@ public:
         schema->SetDBVersionString(c->GetServerVersion());
         return schema;
     }
+    // The same, the schema named by its database as a MySQL schema is, in a session with the
+    // registration options of a target (none when empty); a MySQL schema reads its server's
+    // version itself
+    static IKLR_Schema* OpenAsDatabase(std::vector<IPtr<TModuleSession>>& sessions, TKLR_Connection* c, TKLR_SchemaType type,
+                                       const QStringList& registration = {}) {
+        sessions.emplace_back(new TModuleSession(c, type, c->GetDatabaseName()));
+        if (!registration.isEmpty()) {
+            KStringList options(registration);
+            sessions.back()->SetRegistrationOptions(&options);
+        }
+        IKLR_Schema* schema = sessions.back()->GetDefaultSchema();
+        schema->SetConnection(c);
+        if (type != stMySQL) schema->SetDBVersionString(c->GetServerVersion());
+        return schema;
+    }
 
 protected:
     void DoGetSchemas() override {
         TKLR_DatabaseSession::DoGetSchemas();
         IKLR_Schema* schema = KLR_GetSchema(m_type);
-        schema->SetName(GetName());
+        schema->SetName(m_schemaName.isEmpty() ? GetName() : m_schemaName);
         m_schemas->Add(schema);
     }
 
 private:
     TKLR_SchemaType m_type;
+    QString m_schemaName;
 };
 
 // The column names of a table of a schema, in order (without its computed columns when asked)

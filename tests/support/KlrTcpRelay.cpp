@@ -103,6 +103,12 @@ void KTcpRelay::Run() {
             bool broken = false;
             if (fc.revents & (POLLIN | POLLHUP | POLLERR)) {
                 const ssize_t n = read(p.Client, buf, sizeof buf);
+                if (n > 0 && m_cutAtRequest > 0 && --m_cutAtRequest == 0) {
+                    // the piece never reaches the server, and nothing more passes
+                    m_cut = true;
+                    for (TPair& q : pairs) q.Close();
+                    break;
+                }
                 if (n <= 0 || write(p.Server, buf, size_t(n)) != n) broken = true;
             }
             // Server bytes are taken only while nothing is held back, so a slowed relay slows

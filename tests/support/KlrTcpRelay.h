@@ -30,6 +30,14 @@ public:
     }
     // Closes both ends of every open connection; later connections are closed on arrival
     void Cut() { m_cut = true; }
+    // Cuts as Cut does when the client sends its `n`-th piece from now on, which the server then
+    // never gets: the network gone in the middle of what the client does next
+    void CutAtRequest(int n) { m_cutAtRequest = n; }
+    // Later connections pass again (those cut stay closed)
+    void Resume() {
+        m_cutAtRequest = 0;
+        m_cut = false;
+    }
     // Server-to-client bytes passed so far
     int64_t ServerBytes() const { return m_serverBytes; }
 
@@ -42,6 +50,7 @@ private:
     int m_targetPort;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_cut{false};
+    std::atomic<int> m_cutAtRequest{0};
     std::atomic<int> m_pieceBytes{65536};
     std::atomic<int> m_delayMs{0};
     std::atomic<int64_t> m_serverBytes{0};

@@ -123,6 +123,11 @@ void KLR_InstallObjectEditors() {
                                       TKLR_InterfaceList* schemaList) -> TfrmIBSEditorForm* {
         return KLR_Shown(TfrmEditTable::CreateNew(owner, schema, schemaList));
     };
+    // The navigator's "New Table..." (an existing table opens through the object editor creator)
+    TfrmDatabaseNavigator::EditorSlot(otTable).CreateNew = [](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
+        if (!a.Schema) return nullptr;
+        return KLR_Shown(TfrmEditTable::CreateNew(a.Owner, a.Schema, a.SchemaList));
+    };
     TableEditorSlots().CreateSUIDProcs = [](QWidget* owner, IKLR_Schema* schema, IKLR_Relation* table) -> QWidget* {
         return TfrmCreateSUIDProcs::Create(owner, schema, table);
     };

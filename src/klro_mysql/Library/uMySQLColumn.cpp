@@ -324,6 +324,8 @@ TMessageList* TMySQLColumn::SaveMessages() {
         const int v = s.toInt(&ok);
         return ok ? v : fallback;
     };
+    // A view's column is a name in its column clause: the server takes its type from the query
+    if (m_relation && Supports<IKLR_View>(m_relation)) return Messages();
     if (m_datatype == dtUnknown && m_rawType.isEmpty()) AddMessage(mlError, prefix + QStringLiteral(" has no datatype specified."));
     if ((m_datatype == dtChar || m_datatype == dtVarChar) && toInt(m_length, 0) > 255) {
         if (SchemaFeature(GetCurrentSchema(), 2))

@@ -66,9 +66,10 @@ void TMySQLRoutine::SetSourceLines(const KStringList& lines) {
     Changed();
 }
 
-QString TMySQLRoutine::GetCharacteristicsSQL(bool forceComment) {
+QString TMySQLRoutine::GetCharacteristicsSQL(bool forceComment, bool forAlter) {
     QString text;
-    if (m_deterministic) text += QStringLiteral("  DETERMINISTIC") + kRoutineCRLF;
+    // ALTER PROCEDURE/FUNCTION takes no DETERMINISTIC: the server refuses the statement with it
+    if (m_deterministic && !forAlter) text += QStringLiteral("  DETERMINISTIC") + kRoutineCRLF;
     if (m_sqlIndication != rsqlContainsSQL) text += QStringLiteral("  ") + QString::fromLatin1(SQLINDICATOR_STR[m_sqlIndication]) + kRoutineCRLF;
     if (m_sqlSecurity == rsecInvoker) text += QStringLiteral("  ") + QString::fromLatin1(SQLSECURITY_STR[m_sqlSecurity]) + kRoutineCRLF;
     if (!m_comment.isEmpty() || forceComment)
@@ -77,7 +78,7 @@ QString TMySQLRoutine::GetCharacteristicsSQL(bool forceComment) {
 }
 
 QString TMySQLRoutine::GetDescriptionSQL(TMetadataExtractOptions) {
-    return QStringLiteral("ALTER ") + KindWord() + QLatin1Char(' ') + GetDelimitedName() + GetCharacteristicsSQL(true);
+    return QStringLiteral("ALTER ") + KindWord() + QLatin1Char(' ') + GetDelimitedName() + GetCharacteristicsSQL(true, true);
 }
 
 QString TMySQLRoutine::GetDropSQL() { return QStringLiteral("DROP ") + KindWord() + QStringLiteral(" IF EXISTS ") + GetQualifiedDelimitedName(); }

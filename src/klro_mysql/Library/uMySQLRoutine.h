@@ -72,7 +72,7 @@ public:
     QString SourceText() const { return m_source.Text(); }
     // The characteristics, one line each ending in CR LF; the comment when it is not empty or
     // `forceComment`
-    QString GetCharacteristicsSQL(bool forceComment);
+    QString GetCharacteristicsSQL(bool forceComment, bool forAlter = false);
 
     // The catalogue shows no body (another definer's routine read through information_schema):
     // saving it would drop it and create an empty one, so it is refused

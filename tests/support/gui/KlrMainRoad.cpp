@@ -18,6 +18,7 @@
 #include <QtCore/QRandomGenerator>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QDockWidget>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -42,6 +43,8 @@
 #include "tvTipOfTheDay.h"
 #include "uGeneral.h"
 #include "uGeneralGUI.h"
+#include "uKLR_Connection.h"
+#include "uKLR_GUI.h"
 #include "uMainBlock.h"
 #include "uMainMdiArea.h"
 #include "uMainWindowBar.h"
@@ -260,15 +263,27 @@ TfrmDatabaseNavigator* TMainRoad::OpenDatabase(const QStringList& path, QString*
         if (error) *error = NodeMiss();
         return nullptr;
     }
+    // The navigator of this database: a new one, or the one already open on it
+    const QString alias = path.value(path.size() - 1);
+    const QList<TfrmDatabaseNavigator*> before = m_main ? m_main->findChildren<TfrmDatabaseNavigator*>() : QList<TfrmDatabaseNavigator*>();
     DoubleClick(em, database);
-    if (!WaitFor([this] { return Navigator() != nullptr; })) {
+    TfrmDatabaseNavigator* opened = nullptr;
+    const bool found = WaitFor([&] {
+        if (!m_main) return false;
+        for (auto* n : m_main->findChildren<TfrmDatabaseNavigator*>())
+            if (n->isVisible() && !before.contains(n)) opened = n;
+        if (!opened && (opened = Navigator(alias)) && !opened->isVisible()) opened = nullptr;
+        return opened != nullptr;
+    });
+    if (!found) {
         if (error) *error = QStringLiteral("no navigator opened; shown: ") + ShownTexts().join(QLatin1Char('\n'));
         return nullptr;
     }
     // The tree is read as it opens
-    WaitFor([this] { return NavigatorTree() && NavigatorTree()->model()->rowCount() > 0; }, 10000);
+    QPointer<TfrmDatabaseNavigator> navigator(opened);
+    WaitFor([&] { return !navigator || (NavigatorTree(navigator) && NavigatorTree(navigator)->model()->rowCount() > 0); }, 10000);
     Settle(100);
-    return Navigator();
+    return navigator.data();
 }
 
 TfrmDatabaseNavigator* TMainRoad::StartOnSample(QString* error, const QString& extraSql) {
@@ -516,12 +531,23 @@ KPromptAnswer TMainRoad::Answer(const KPromptRequest& r) {
     KPromptAnswer a;
     a.result = r.defaultResult;
     a.value = r.value;
+    // The messages window with an error has its Continue button disabled: the user can only cancel
+    auto* messages = r.kind == KPromptRequest::Dialog ? qobject_cast<TfrmMessage*>(r.dialog) : nullptr;
+    const bool continueDisabled = messages && messages->btnContinue && !messages->btnContinue->isEnabled();
     for (auto it = m_responders.rbegin(); it != m_responders.rend(); ++it) {
         const TResponder responder = *it;  // a responder may add others
-        if (responder(r, a)) return a;
+        if (responder(r, a)) {
+            if (continueDisabled && a.result == mrOk) {
+                ADD_FAILURE() << "the road pressed Continue, which is disabled, on the messages window: "
+                              << shown.Text.toStdString();
+                a.result = mrCancel;
+            }
+            return a;
+        }
     }
-    // A dialog the test did not script is cancelled, but for the messages window
-    if (r.kind == KPromptRequest::Dialog && !qobject_cast<TfrmMessage*>(r.dialog)) a.result = mrCancel;
+    // A dialog the test did not script is cancelled, and so is the messages window whose
+    // Continue the user cannot press; otherwise the messages window is continued
+    if (r.kind == KPromptRequest::Dialog && (!messages || continueDisabled)) a.result = mrCancel;
     return a;
 }
 
@@ -560,9 +586,45 @@ TfrmDatabaseNavigator* TMainRoad::Navigator() const {
     return nullptr;
 }
 
-QTreeView* TMainRoad::NavigatorTree() const {
-    TfrmDatabaseNavigator* n = Navigator();
-    return n ? n->findChild<QTreeView*>(QStringLiteral("tvstDatabase")) : nullptr;
+QTreeView* TMainRoad::NavigatorTree() const { return NavigatorTree(Navigator()); }
+
+QTreeView* TMainRoad::NavigatorTree(TfrmDatabaseNavigator* navigator) {
+    return navigator ? navigator->findChild<QTreeView*>(QStringLiteral("tvstDatabase")) : nullptr;
+}
+
+TfrmDatabaseNavigator* TMainRoad::Navigator(const QString& database) const {
+    if (!m_main || database.isEmpty()) return nullptr;
+    for (auto* n : m_main->findChildren<TfrmDatabaseNavigator*>()) {
+        if (TKLR_AvailableDatabaseConnection* entry = n->GetDatabaseEntry()) {
+            if (entry->GetName() == database) return n;
+            if (QDir::cleanPath(entry->GetFullDatabaseName()).endsWith(QDir::cleanPath(database))) return n;
+        }
+        TKLR_Connection* c = n->GetConnection();
+        if (c && !c->GetDatabaseName().isEmpty() && QDir::cleanPath(c->GetDatabaseName()).endsWith(QDir::cleanPath(database))) return n;
+    }
+    return nullptr;
+}
+
+bool TMainRoad::ShowNavigator(TfrmDatabaseNavigator* navigator) {
+    if (!m_main || !navigator) return false;
+    if (navigator->isVisible()) return bool(ShownInMainWindow(navigator));
+    QDockWidget* dock = nullptr;
+    for (QWidget* w = navigator->parentWidget(); w && !dock; w = w->parentWidget()) dock = qobject_cast<QDockWidget*>(w);
+    if (!dock) return false;
+    // The dock's tab among the tabs of its dock area (each tab knows its dock)
+    for (QTabBar* tabs : m_main->findChildren<QTabBar*>()) {
+        if (!tabs->isVisible() || tabs == m_main->WindowBar) continue;
+        for (int i = 0; i < tabs->count(); ++i) {
+            const bool ours = tabs->tabData(i).value<quintptr>() == quintptr(dock) ||
+                              (tabs->tabData(i).isNull() && tabs->tabText(i) == dock->windowTitle());
+            if (!ours) continue;
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
+            WaitFor([navigator] { return navigator->isVisible(); }, 5000);
+            Settle(50);
+            return bool(ShownInMainWindow(navigator));
+        }
+    }
+    return false;
 }
 
 QModelIndex TMainRoad::Child(QAbstractItemView* view, const QModelIndex& parent, const QString& caption) {

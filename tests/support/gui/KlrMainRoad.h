@@ -103,7 +103,7 @@ public:
     // (with the reason in `error`)
     TfrmDatabaseNavigator* StartOnSample(QString* error, const QString& extraSql = QString());
     // A double click on the database node at `path` of the Enterprise Manager's tree; answers the
-    // navigator that opened
+    // navigator that opened (the one on that database, also when others are open)
     TfrmDatabaseNavigator* OpenDatabase(const QStringList& path, QString* error = nullptr);
     // The sample's path in the Enterprise Manager
     static QStringList SamplePath();
@@ -154,8 +154,16 @@ public:
     // Brings the Enterprise Manager forward by a click on its tab where it shares a dock with a
     // navigator; false when no tab shows it
     bool ShowEnterpriseManager();
+    // The first navigator on screen (with two open, the one whose tab is in front)
     TfrmDatabaseNavigator* Navigator() const;
     QTreeView* NavigatorTree() const;
+    // The navigator open on a database, named by its registration's alias or its file, shown or
+    // behind another's tab; nil when none is
+    TfrmDatabaseNavigator* Navigator(const QString& database) const;
+    static QTreeView* NavigatorTree(TfrmDatabaseNavigator* navigator);
+    // Brings a navigator forward by a click on its tab where it shares a dock with other windows;
+    // false when it does not show
+    bool ShowNavigator(TfrmDatabaseNavigator* navigator);
     // The node below `parent` whose caption is `caption` (or begins with it followed by a space
     // or a bracket); invalid when there is none
     static QModelIndex Child(QAbstractItemView* view, const QModelIndex& parent, const QString& caption);
