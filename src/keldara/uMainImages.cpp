@@ -202,6 +202,8 @@ void FillMainImages(TImageList& images) {
     icons[210] = Folder(QColor(120, 30, 30), QStringLiteral("A"));
     icons[199] = Window();
     icons[226] = Badge(QColor(40, 100, 200), QStringLiteral("C"));
+    // a server's properties and status (the MySQL server's administration)
+    icons[225] = Badge(QColor(40, 100, 200), QStringLiteral("S"));
     icons[208] = Badge(QColor(20, 120, 40), QStringLiteral("P"));
     icons[159] = Database(QColor(60, 170, 80), QStringLiteral(">"));
     // A user attached to a database (the server connections window)

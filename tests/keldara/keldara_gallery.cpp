@@ -410,6 +410,9 @@ bool CompareWizardScene(const QString& dir, const std::function<bool(QWidget*, c
 bool MigrationReportScene(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save,
                           const std::function<TfrmMain*(const QRect&)>& shownMain);
 #endif
+#ifdef KLR_GALLERY_MYSQL
+bool MySQLScenes(const QString& dir, const std::function<bool(QWidget*, const QString&)>& save);
+#endif
 
 // `road <folder> [test filter] [road program]`: the main-road tests run on this display, each
 // saving the whole main window at every step into the folder (the road's program beside this one,
@@ -574,6 +577,10 @@ int main(int argc, char** argv) {
 #ifdef KLR_GALLERY_NAVIGATOR
         {QStringLiteral("metadata"),
          [](const QString& d) { return MetadataWizardScenes(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
+#endif
+#ifdef KLR_GALLERY_MYSQL
+        {QStringLiteral("mysql"),
+         [](const QString& d) { return MySQLScenes(d, [](QWidget* w, const QString& f) { return Save(w, f, true); }); }},
 #endif
 #ifdef KLR_GALLERY_TABLEEDITOR
         // Last: its test page factory loads the InterBase module through the schema factory,

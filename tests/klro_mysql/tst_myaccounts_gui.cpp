@@ -348,7 +348,7 @@ TEST_F(MySQLUserManagerGui, ARefusedStatementKeepsTheDialogOpenAndReadsTheListAg
     Ran();
     messages.clear();
     dialogs.push_back([&](TfrmMySQLNewUser* d) {
-        EXPECT_EQ(d->edUsername->maxLength(), 80);
+        EXPECT_EQ(d->edUsername->maxLength(), 128) << "MariaDB takes account names of 128 characters";
         EXPECT_EQ(d->edHostname->maxLength(), 255);
         d->edUsername->setText(QStringLiteral("ann"));
         d->edHostname->setText(QStringLiteral("%"));

@@ -19,6 +19,7 @@
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "MySQLAdminAccount.h"
+#include "MySQLRoadSteps.h"
 #include "uKLR_Connection.h"
 #include "uKLR_GUI.h"
 #include "uKLR_Statement.h"
@@ -51,18 +52,8 @@ TEST_F(MainRoadTest, TheMySQLUserManagerOpensFromTheServersFolderAndMakesAnAccou
     s->Password = admin.password;
     QTreeView* em = road.EnterpriseManagerTree();
     ASSERT_NE(em, nullptr);
-    const QModelIndex server = road.Node(em, {QStringLiteral("Servers"), caption});
-    ASSERT_TRUE(server.isValid()) << qPrintable(road.NodeMiss());
-    ASSERT_TRUE(road.Expand(em, server));
-    const QModelIndex folder = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("User Manager")});
-    ASSERT_TRUE(folder.isValid()) << qPrintable(road.NodeMiss());
-    road.DoubleClick(em, folder);
-    QWidget* manager = nullptr;
-    ASSERT_TRUE(road.WaitFor([&] {
-        for (QWidget* w : road.MdiWindows())
-            if (w->inherits("TfrmMySQLUserManager")) manager = w;
-        return manager != nullptr;
-    })) << qPrintable(road.ShownTexts().join('\n'));
+    QWidget* manager = myroad::OpenUserManager(road, em, caption);
+    ASSERT_NE(manager, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
     EXPECT_TRUE(road.ShownInMainWindow(manager));
     EXPECT_EQ(manager->windowTitle(), QStringLiteral("User Manager [") + caption + QLatin1Char(']'));
     auto* grid = manager->findChild<QTableView*>(QStringLiteral("grdUsers"));
@@ -72,18 +63,8 @@ TEST_F(MainRoadTest, TheMySQLUserManagerOpensFromTheServersFolderAndMakesAnAccou
     road.Settle(200);
     road.Picture(QStringLiteral("mysql-user-manager"));
 
-    bool dialogSeen = false;
-    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
-        if (r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmMySQLNewUser")) return false;
-        dialogSeen = true;
-        QDialog* d = r.dialog;
-        d->show();
-        const auto edit = [d](const char* name) { return d->findChild<QLineEdit*>(QLatin1String(name)); };
-        if (!edit("edUsername") || !edit("edHostname") || !edit("edPassword") || !edit("edPasswordConfirm")) return true;
-        road.Type(edit("edUsername"), user);
-        edit("edHostname")->setText(QStringLiteral("%"));
-        edit("edPassword")->setText(QStringLiteral("r0ad'pw"));
-        edit("edPasswordConfirm")->setText(QStringLiteral("r0ad'pw"));
+    ASSERT_TRUE(myroad::InAccountDialog(road, manager, QStringLiteral("btnNew"), [&](QDialog* d) {
+        myroad::FillAccount(road, d, user, QStringLiteral("%"), QStringLiteral("r0ad'pw"));
         // On the box's mark, where its caption is short beside the column's width
         if (auto* select = d->findChild<QCheckBox*>(QStringLiteral("cbSelect"))) {
             QTest::mouseClick(select, Qt::LeftButton, Qt::NoModifier, QPoint(6, select->height() / 2));
@@ -91,12 +72,7 @@ TEST_F(MainRoadTest, TheMySQLUserManagerOpensFromTheServersFolderAndMakesAnAccou
         }
         road.Settle(100);
         road.Picture(QStringLiteral("mysql-new-user"));
-        if (auto* ok = d->findChild<QPushButton*>(QStringLiteral("btnOK"))) road.ClickWidget(ok);
-        a.result = d->result();
-        return true;
-    });
-    ASSERT_TRUE(road.PressToolButton(manager, QStringLiteral("btnNew")));
-    ASSERT_TRUE(road.WaitFor([&] { return dialogSeen; }));
+    }));
     ASSERT_TRUE(road.WaitFor([&] { return grid->model()->rowCount() == rows + 1; })) << qPrintable(road.ShownTexts().join('\n'));
     std::unique_ptr<TKLR_Cursor> q(admin.shared->NewCursor(QStringLiteral("road")));
     q->GetSQL().SetText(QStringLiteral("SELECT Select_priv FROM mysql.user WHERE User = '") + user + QStringLiteral("' AND Host = '%'"));

@@ -18,6 +18,7 @@
 
 #include "KlrMainRoad.h"
 #include "MySQLRoadDatabase.h"
+#include "MySQLRoadSteps.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "fDatabaseNavigator.h"
@@ -41,43 +42,22 @@ TEST_F(MainRoadTest, TheMySQLServerIsRegisteredByItsLoginPageAndADatabaseOpensBy
     ASSERT_NE(em, nullptr);
     const QString caption = QStringLiteral("MariaDB 'test' server");
     const QString password = klrtest::Env("KLR_TEST_MYSQL_PASSWORD");
-    bool wizardSeen = false, frameSeen = false;
-    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
-        auto* wizard = r.kind == KPromptRequest::Dialog ? qobject_cast<TfrmServerLogin*>(r.dialog) : nullptr;
-        if (!wizard) return false;
-        wizardSeen = true;
-        wizard->show();
-        wizard->cbServerType->setCurrentIndex(wizard->cbServerType->findText(QStringLiteral("MySQL")));
-        wizard->next();
-        // The page is the module's (its class lives in the plug-in: found by name)
-        QWidget* frame = wizard->LoginFrame();
-        if (!frame || !frame->inherits("TfrmMySQLServerLoginFrame")) return true;
-        auto* edServer = frame->findChild<QComboBox*>(QStringLiteral("edServer"));
-        auto* edAlias = frame->findChild<QLineEdit*>(QStringLiteral("edAlias"));
-        auto* edPort = frame->findChild<QLineEdit*>(QStringLiteral("edPort"));
-        auto* edUserName = frame->findChild<QLineEdit*>(QStringLiteral("edUserName"));
-        auto* edPassword = frame->findChild<QLineEdit*>(QStringLiteral("edPassword"));
-        if (!edServer || !edAlias || !edPort || !edUserName || !edPassword) return true;
-        frameSeen = true;
-        EXPECT_TRUE(road.WaitFor([frame] { return frame->isVisible(); }));
-        EXPECT_EQ(edPort->text(), QStringLiteral("3306"));
-        EXPECT_EQ(edUserName->text(), QStringLiteral("root"));
-        road.Type(edServer, klrtest::Env("KLR_TEST_MYSQL_HOST"));
-        emit edServer->lineEdit()->editingFinished();
-        EXPECT_EQ(edAlias->text(), klrtest::Env("KLR_TEST_MYSQL_HOST")) << "the alias took the host";
-        edAlias->setText(caption);
-        edPort->setText(klrtest::Env("KLR_TEST_MYSQL_PORT"));
-        edUserName->setText(klrtest::Env("KLR_TEST_MYSQL_USER"));
-        edPassword->setText(password);
-        EXPECT_NE(edPassword->displayText(), password) << "the password is masked";
+    bool frameSeen = false;
+    myroad::TLoginPage page{klrtest::Env("KLR_TEST_MYSQL_HOST"), klrtest::Env("KLR_TEST_MYSQL_PORT"), caption, klrtest::Env("KLR_TEST_MYSQL_USER"),
+                            password};
+    page.before = [](QWidget* frame) {
+        EXPECT_EQ(frame->findChild<QLineEdit*>(QStringLiteral("edPort"))->text(), QStringLiteral("3306"));
+        EXPECT_EQ(frame->findChild<QLineEdit*>(QStringLiteral("edUserName"))->text(), QStringLiteral("root"));
+    };
+    page.filledHost = [](QWidget* frame) {
+        EXPECT_EQ(frame->findChild<QLineEdit*>(QStringLiteral("edAlias"))->text(), klrtest::Env("KLR_TEST_MYSQL_HOST")) << "the alias took the host";
+    };
+    page.filled = [&](QWidget* frame) {
+        EXPECT_NE(frame->findChild<QLineEdit*>(QStringLiteral("edPassword"))->displayText(), password) << "the password is masked";
         road.Settle(200);
         road.Picture(QStringLiteral("mysql-login-page"));
-        wizard->button(QWizard::FinishButton)->click();
-        a.result = wizard->result();
-        return true;
-    });
-    ASSERT_TRUE(road.PressToolButton(QStringLiteral("aServerRegister"))) << "the Enterprise Manager's Register Server";
-    ASSERT_TRUE(road.WaitFor([&] { return wizardSeen; }));
+    };
+    ASSERT_TRUE(myroad::RegisterThroughLoginPage(road, page, &frameSeen)) << "the Enterprise Manager's Register Server";
     EXPECT_TRUE(frameSeen) << "the MySQL page was the wizard's login frame";
     // The login test passed: no message, no "register anyway?" question
     EXPECT_TRUE(road.ShownTexts().filter(QStringLiteral("register anyway")).isEmpty()) << qPrintable(road.ShownTexts().join('\n'));
@@ -85,9 +65,7 @@ TEST_F(MainRoadTest, TheMySQLServerIsRegisteredByItsLoginPageAndADatabaseOpensBy
     road.ClearShown();
     const QModelIndex server = road.Node(em, {QStringLiteral("Servers"), caption});
     ASSERT_TRUE(server.isValid()) << qPrintable(road.NodeMiss());
-    TKLR_ServerRegistration* registration = nullptr;
-    for (int i = 0; i < ServerProjectManager()->GetProjectCount(); ++i)
-        if (ServerProjectManager()->GetProject(i)->Alias == caption) registration = ServerProjectManager()->GetProject(i);
+    TKLR_ServerRegistration* registration = myroad::Registration(caption);
     ASSERT_NE(registration, nullptr);
     EXPECT_EQ(registration->Attributes.Values(QStringLiteral("PORT")), klrtest::Env("KLR_TEST_MYSQL_PORT"));
 

@@ -30,15 +30,7 @@
 using klrroad::MainRoadTest;
 using klrroad::TMainRoad;
 
-namespace {
-
-QWidget* MdiWindowNamed(TMainRoad& road, const QString& name) {
-    for (QWidget* w : road.MdiWindows())
-        if (w->objectName() == name) return w;
-    return nullptr;
-}
-
-}  // namespace
+using myroad::MdiWindowNamed;
 
 TEST_F(MainRoadTest, TheMaintenanceNodesOpenTheCheckAnalysisAndBackupWindows) {
     KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
@@ -109,37 +101,13 @@ TEST_F(MainRoadTest, TheMaintenanceNodesOpenTheCheckAnalysisAndBackupWindows) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777));
-    bool pageSeen = false;
-    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
-        QDialog* d = r.kind == KPromptRequest::Dialog ? r.dialog : nullptr;
-        if (!d || !d->inherits("TfrmEMQuickBackup")) return false;
-        d->show();
-        QWidget* page = d->findChild<QWidget*>(QStringLiteral("frmMySQLManBackupOptionsFrame"));
-        auto* edFolder = page ? page->findChild<QLineEdit*>(QStringLiteral("edBackupFolder")) : nullptr;
-        auto* left = page ? page->findChild<QListWidget*>(QStringLiteral("lbLeft")) : nullptr;
-        auto* add = page ? page->findChild<QAbstractButton*>(QStringLiteral("btnAdd")) : nullptr;
-        if (!edFolder || !left || !add) return true;
-        pageSeen = true;
-        EXPECT_TRUE(road.WaitFor([page] { return page->isVisible(); }));
-        edFolder->setFocus();
-        road.Type(edFolder, folder.path());
-        for (int i = 0; i < left->count(); ++i) left->item(i)->setSelected(left->item(i)->text() != QStringLiteral("Zürich"));
-        road.ClickWidget(add);
-        road.Settle(200);
+    QWidget* backup = myroad::QuickBackup(road, tree, maintenance, folder.path(), {QStringLiteral("a b"), QStringLiteral("orders")}, [&](QDialog* d) {
         road.Picture(QStringLiteral("backup-options-page"));
         // The dialog is a window of its own: its picture beside the main window's
         if (const QString pictures = qEnvironmentVariable("KLR_ROAD_PICTURES"); !pictures.isEmpty())
             d->grab().save(QDir(pictures).filePath(QStringLiteral("MainRoadTest.TheMaintenanceNodesOpen-quick-backup-dialog.png")));
-        d->hide();
-        a.result = mrOk;
-        return true;
     });
-    road.AnswerMessage(QStringLiteral("Start running backup?"), mrYes);
-    road.AnswerMessage(QStringLiteral("Backup finished."), mrOk);
-    road.DoubleClick(tree, TMainRoad::Child(tree, maintenance, QStringLiteral("Backup Database")));
-    ASSERT_TRUE(road.WaitFor([&] { return pageSeen; })) << qPrintable(road.ShownTexts().join('\n'));
-    QWidget* backup = nullptr;
-    ASSERT_TRUE(road.WaitFor([&] { return (backup = MdiWindowNamed(road, QStringLiteral("frmMySQLProcessBackup"))) != nullptr; }));
+    ASSERT_NE(backup, nullptr) << qPrintable(road.ShownTexts().join('\n'));
     EXPECT_TRUE(road.ShownInMainWindow(backup));
     auto* output = backup->findChild<QPlainTextEdit*>(QStringLiteral("memOutput"));
     ASSERT_NE(output, nullptr);

@@ -15,22 +15,14 @@
 
 #include "KlrMainRoad.h"
 #include "KlrTestSupport.h"
+#include "MySQLRoadSteps.h"
 #include "uKLR_GUI.h"
 #include "uServerProjectManager.h"
 
 using klrroad::MainRoadTest;
 using klrroad::TMainRoad;
 
-namespace {
-
-// A window of the work area by its class name (the classes live in the plug-in)
-QWidget* MdiWindowOf(const TMainRoad& road, const char* className) {
-    for (QWidget* w : road.MdiWindows())
-        if (w->inherits(className)) return w;
-    return nullptr;
-}
-
-}  // namespace
+using myroad::MdiWindowOf;
 
 TEST_F(MainRoadTest, TheMySQLServerWindowsOpenFromTheServersMenuIntoTheMainWindow) {
     KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);

@@ -820,29 +820,8 @@ TEST_F(MySQLRoad, ADatabaseMadeByTheWizardIsDroppedAndTheRegistrationsGo) {
         QFile f(fileName);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    bool registered = false;
-    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
-        auto* wizard = r.kind == KPromptRequest::Dialog ? qobject_cast<QWizard*>(r.dialog) : nullptr;
-        if (!wizard || !wizard->inherits("TfrmMySQLRegisterDB")) return false;
-        wizard->show();
-        wizard->next();
-        auto* name = wizard->findChild<QLineEdit*>(QStringLiteral("edDatabase"));
-        auto* password = wizard->findChild<QLineEdit*>(QStringLiteral("edPassword"));
-        if (!name || !password) return true;
-        name->setText(db);
-        password->setText(adminPassword);
-        // On to the last page (the options), then Finish
-        for (int i = 0; i < 5 && !wizard->button(QWizard::FinishButton)->isVisible(); ++i) wizard->next();
-        wizard->button(QWizard::FinishButton)->click();
-        a.result = wizard->result();
-        registered = a.result == QDialog::Accepted;
-        EXPECT_TRUE(registered) << "the wizard ended on page " << wizard->currentId();
-        return true;
-    });
-    popup = road.RightClick(em, road.Node(em, databasesPath));
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Register Additional Database..."))) << qPrintable(TMainRoad::Items(popup).join(u','));
-    ASSERT_TRUE(road.WaitFor([&] { return registered && fileText().contains(db.toUtf8()); }))
+    ASSERT_TRUE(myroad::RegisterAdditionalDatabase(road, em, databasesPath, db, adminPassword)) << qPrintable(road.ShownTexts().join('\n'));
+    ASSERT_TRUE(road.WaitFor([&] { return fileText().contains(db.toUtf8()); }))
         << qPrintable(road.ShownTexts().join('\n') + u'\n' + QString::fromUtf8(fileText()));
     EXPECT_FALSE(fileText().contains(adminPassword.toUtf8())) << "no password in the file";
     road.AnswerMessage(QStringLiteral("un-register database"), mrYes);

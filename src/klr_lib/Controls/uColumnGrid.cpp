@@ -263,7 +263,21 @@ void TFrozenColumnGrid::Setup(TColumnGridModel* model, TColumnGridDelegate* dele
     for (TColumnGridView* view : {m_fixed, m_scrolling}) {
         view->setModel(model);
         view->setItemDelegate(delegate);
+        // One delegate serves both views: each view hears only of its own cell editors (a view
+        // told of the other's editor would warn and let it be)
+        disconnect(delegate, SIGNAL(commitData(QWidget*)), view, nullptr);
+        disconnect(delegate, SIGNAL(closeEditor(QWidget*, QAbstractItemDelegate::EndEditHint)), view, nullptr);
     }
+    disconnect(m_commit);
+    disconnect(m_close);
+    m_commit = connect(delegate, &QAbstractItemDelegate::commitData, this, [this](QWidget* editor) {
+        for (TColumnGridView* view : {m_fixed, m_scrolling})
+            if (view->OwnsEditor(editor)) return view->CommitEditor(editor);
+    });
+    m_close = connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this](QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+        for (TColumnGridView* view : {m_fixed, m_scrolling})
+            if (view->OwnsEditor(editor)) return view->CloseEditor(editor, hint);
+    });
     m_scrolling->setSelectionModel(m_fixed->selectionModel());
     int fixedWidth = 2;
     for (int c = 0; c < model->GridColumnCount(); ++c) {

@@ -162,6 +162,11 @@ public:
     void EndEdit();
     // A double click on a cell: true when the page took it (no editor opens)
     std::function<bool(const QModelIndex&)> OnDoubleClick;
+    // Whether the cell editor is one of this view's
+    bool OwnsEditor(const QWidget* editor) const { return editor && viewport()->isAncestorOf(editor); }
+    // What the delegate's signals do for an editor of this view
+    void CommitEditor(QWidget* editor) { commitData(editor); }
+    void CloseEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) { closeEditor(editor, hint); }
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -208,4 +213,6 @@ private:
     TColumnGridView* m_fixed;
     TColumnGridView* m_scrolling;
     int m_frozen = 0;
+    // The delegate's commit and close, passed to the view whose editor it is
+    QMetaObject::Connection m_commit, m_close;
 };

@@ -137,7 +137,9 @@ TfrmMySQLNewUser::TfrmMySQLNewUser(QWidget* owner, TMySQLServerUser* user, TMySQ
     auto* authForm = new QFormLayout(authentication);
     edUsername = new QLineEdit(authentication);
     edUsername->setObjectName(QStringLiteral("edUsername"));
-    edUsername->setMaxLength(newer ? 80 : 16);
+    // Newer servers: the longest account name any of them takes (MariaDB 128; a server that
+    // takes fewer refuses a longer one with its own message, rather than the box cutting it)
+    edUsername->setMaxLength(newer ? 128 : 16);
     edHostname = new QLineEdit(authentication);
     edHostname->setObjectName(QStringLiteral("edHostname"));
     edHostname->setMaxLength(newer ? 255 : 60);
