@@ -330,10 +330,13 @@ TEST_F(MySQLLibrary, DatasetMovesThroughTwoResultSets) {
     EXPECT_EQ(d->GetFieldName(0), QStringLiteral("a"));
     d->Last();
     EXPECT_EQ(d->GetFieldAsInteger(0), 2);
+    // the rows fetched of the open result set, as the SQL editor's status shows them
+    EXPECT_EQ(d->GetRowsAffected(), 2);
     d->First();
     EXPECT_EQ(d->GetFieldAsInteger(0), 1);
     d->NextDataset();
     ASSERT_TRUE(d->GetHasResultset());
+    EXPECT_EQ(d->GetRowsAffected(), 1);
     EXPECT_EQ(d->GetFieldAsStringByName(QStringLiteral("b")), QStringLiteral("x"));
     EXPECT_TRUE(d->FieldIsNullByName(QStringLiteral("c")));
     d->NextDataset();

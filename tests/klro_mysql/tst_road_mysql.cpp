@@ -204,6 +204,9 @@ TEST_F(MySQLRoad, TheSQLEditorRunsAScriptWithAProcedureBodyAndShowsTheServersErr
     ASSERT_FALSE(w->MessageShownAsError()) << qPrintable(w->MessageText());
     ASSERT_EQ(w->ResultModel()->rowCount(), 3);
     EXPECT_EQ(w->ResultModel()->index(2, 1).data().toString(), QString::fromUtf8("Zürich 3"));
+    // The status bar counts the rows fetched (it said 0 beside the grid's three)
+    ASSERT_NE(w->stbPanels[3], nullptr);
+    EXPECT_TRUE(w->stbPanels[3]->text().endsWith(QStringLiteral("rows fetched: 3"))) << qPrintable(w->stbPanels[3]->text());
     road.CloseMdiWindow(w);
 }
 

@@ -208,6 +208,10 @@ public:
     int GetFieldDisplayWidth(int index) override { return F(index)->DisplayWidth(); }
     void Open(bool fetchAll = false) override;
     void Close() override;
+    // While a result set is open: the rows fetched of it so far
+    int32_t GetRowsAffected() override {
+        return m_ds.Active() ? int32_t(m_ds.RecordCount()) : TMY_StatementImpl<Base>::GetRowsAffected();
+    }
     void Next() override { if (m_ds.Active()) m_ds.Next(); }
     TDataSetState GetState() override { return m_ds.State(); }
     bool GetActive() override { return m_ds.Active(); }
