@@ -24,10 +24,10 @@
 #include "KGuardedApplication.h"
 #include "KSecretStore.h"
 #include "KlrGallerySupport.h"
-#include "KlrMariaDBConnectionSupport.h"
 #include "KlrReplay.h"
 #include "KlrTestSupport.h"
 #include "MyMonitorRecordings.h"
+#include "MySQLRoadDatabase.h"
 #include "dmMySchemaPrint.h"
 #include "fMySQLManServerProcesses.h"
 #include "fMySQLManServerProcessesFrame.h"
@@ -178,20 +178,10 @@ bool RelationsReport(const QString& file) {
 // A database of the gallery's own on the MariaDB test server, with a second connection idle in
 // it (listed by the processes scenes); dropped when the scenes end
 struct TLiveServer {
-    TLiveServer() : admin(Account(QString())) {
-        admin->Connect();
-        admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS `") + Name + u'`');
-        admin->ExecuteDirect(QStringLiteral("CREATE DATABASE `") + Name + u'`');
-        admin->ExecuteDirect(QStringLiteral("CREATE TABLE `") + Name + QStringLiteral("`.orders (id INT PRIMARY KEY) ENGINE=InnoDB"));
-        other = Account(Name);
+    TLiveServer() : database(QStringLiteral("klrtest_mygallery_%1").arg(QCoreApplication::applicationPid())), Name(database.Name) {
+        database.Run({"CREATE TABLE orders (id INT PRIMARY KEY) ENGINE=InnoDB"});
+        other = klrmytest::NewServerConnection(Name);
         other->Connect();
-    }
-    ~TLiveServer() {
-        other.reset();
-        try {
-            admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS `") + Name + u'`');
-        } catch (...) {
-        }
     }
     // The run's administrator where the test servers have one (every thread listed, the InnoDB
     // status read), else the run's login
@@ -203,14 +193,8 @@ struct TLiveServer {
         return klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER").isEmpty() ? klrtest::Env("KLR_TEST_MYSQL_PASSWORD")
                                                                    : klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD");
     }
-    static std::unique_ptr<TKLR_Connection> Account(const QString& database) {
-        std::unique_ptr<TKLR_Connection> c = klrmytest::NewServerConnection(database);
-        c->SetUserName(User());
-        c->SetPassword(Password());
-        return c;
-    }
-    const QString Name = QStringLiteral("klrtest_mygallery_%1").arg(QCoreApplication::applicationPid());
-    std::unique_ptr<TKLR_Connection> admin;
+    KMySQLRoadDatabase database;
+    const QString& Name;
     std::unique_ptr<TKLR_Connection> other;
 };
 
