@@ -1,7 +1,10 @@
-// Puts the MySQL module's windows on the display it is started on, over a replayed server, and
-// saves what the screen shows of each as a PNG in the folder given as the first argument; a
-// second argument picks one scene by name. Meant for a look under Xvfb:
-//   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/klro_mysql_accounts_gallery /tmp/my_gallery [scene]
+// Puts the MySQL module's windows on the display it is started on and saves what the screen
+// shows of each as a PNG in the folder given as the first argument; a second argument picks one
+// scene by name. The windows read the accounts and databases of the MariaDB test server, as its
+// administrator, when build/test-servers.env (or KLR_TEST_ENV_FILE) names one; without it they
+// say so in a line and read a replayed server. Nothing is saved to the server. Meant for a look
+// under Xvfb:
+//   xvfb-run -a -s "-screen 0 1600x1200x24" build/bin/klro_mysql_accounts_gallery /tmp/my_gallery [scene]
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
@@ -10,10 +13,12 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
 
+#include <cstdio>
 #include <memory>
 
 #include "KGuardedApplication.h"
 #include "KlrReplay.h"
+#include "KlrTestSupport.h"
 #include "KSecretStore.h"
 #include "KlrGallerySupport.h"
 #include "MyReplayedAccounts.h"
@@ -44,16 +49,28 @@ int main(int argc, char** argv) {
     KLR_RegisterGUIFactory(stMySQL, &factory);
     auto list = std::make_unique<TDatabaseRegistrationList>(home.path());
     SetDBRegList(list.get());
-    auto replay = klrreplay::KReplay::Install(ctMySQL);
-    replay->SetStrict(false);
-    replay->SetServerVersion(QStringLiteral("5.0.45-log"));
-    replay->LoadText(myaccounts::UserTable(myaccounts::FourAccounts(), true) +
-                     myaccounts::ShowDatabases({QStringLiteral("crm"), QStringLiteral("shop")}));
+    // Reading mysql.user takes the administrator of the test servers
+    const bool live = klrtest::ServerAvailable(klrtest::Server::MariaDB) && !klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER").isEmpty();
+    std::shared_ptr<klrreplay::KReplay> replay;
     KStringList attributes;
-    attributes.SetValue(QStringLiteral("PORT"), QStringLiteral("3306"));
-    auto* server = dynamic_cast<TMySQLServerRegistration*>(
-        manager.CreateNewServerProject(QStringLiteral("db.example"), QStringLiteral("Shop server"), QStringLiteral("root"),
-                                       QString(), ctMySQL, attributes));
+    TMySQLServerRegistration* server = nullptr;
+    if (live) {
+        attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
+        server = dynamic_cast<TMySQLServerRegistration*>(manager.CreateNewServerProject(
+            klrtest::Env("KLR_TEST_MYSQL_HOST"), QStringLiteral("MariaDB test server"), klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER"),
+            klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD"), ctMySQL, attributes));
+    } else {
+        std::printf("user_manager, new_user_*: no MariaDB test server with an administrator (build/test-servers.env); "
+                    "taken on the replayed server\n");
+        replay = klrreplay::KReplay::Install(ctMySQL);
+        replay->SetStrict(false);
+        replay->SetServerVersion(QStringLiteral("5.0.45-log"));
+        replay->LoadText(myaccounts::UserTable(myaccounts::FourAccounts(), true) +
+                         myaccounts::ShowDatabases({QStringLiteral("crm"), QStringLiteral("shop")}));
+        attributes.SetValue(QStringLiteral("PORT"), QStringLiteral("3306"));
+        server = dynamic_cast<TMySQLServerRegistration*>(manager.CreateNewServerProject(
+            QStringLiteral("db.example"), QStringLiteral("Shop server"), QStringLiteral("root"), QString(), ctMySQL, attributes));
+    }
     bool ok = server != nullptr;
     if (server && (scene.isEmpty() || scene == QLatin1String("user_manager"))) {
         std::unique_ptr<TfrmMySQLUserManager> w(KLR_CreateForm<TfrmMySQLUserManager>(nullptr, server));

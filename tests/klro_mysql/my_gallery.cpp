@@ -1,8 +1,11 @@
 // Puts the MySQL module's windows on the display it is started on and saves what the screen
 // shows of each as a PNG in the folder given as the first argument; a second argument picks one
-// scene by name. The windows talk to a replayed server with results recorded on the servers here.
-// Meant for a look under Xvfb:
-//   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/klro_mysql_gallery /tmp/mysql_gallery [scene]
+// scene by name. The scenes that read a server (processes, properties) read the MariaDB test
+// server when build/test-servers.env (or KLR_TEST_ENV_FILE) names it, with a database and a second
+// connection of the gallery's own; without it they say so in a line and are taken on a replayed
+// server with results recorded on the servers here. Meant for a look under Xvfb:
+//   xvfb-run -a -s "-screen 0 1600x1200x24" build/bin/klro_mysql_gallery /tmp/mysql_gallery [scene]
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -12,6 +15,7 @@
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeWidgetItemIterator>
 
 #include <cstdio>
 #include <functional>
@@ -21,12 +25,15 @@
 #include "KSecretStore.h"
 #include "KlrGallerySupport.h"
 #include "KlrReplay.h"
+#include "KlrTestSupport.h"
 #include "MyMonitorRecordings.h"
+#include "MySQLRoadDatabase.h"
 #include "dmMySchemaPrint.h"
 #include "fMySQLManServerProcesses.h"
 #include "fMySQLManServerProcessesFrame.h"
 #include "fMySQLManServerProperties.h"
 #include "uKLR_GUI.h"
+#include "uKLR_Connection.h"
 #include "uKLR_GUIFactory.h"
 #include "uKLR_SchemaFactory.h"
 #include "uMainImages.h"
@@ -168,6 +175,29 @@ bool RelationsReport(const QString& file) {
     return saved;
 }
 
+// A database of the gallery's own on the MariaDB test server, with a second connection idle in
+// it (listed by the processes scenes); dropped when the scenes end
+struct TLiveServer {
+    TLiveServer() : database(QStringLiteral("klrtest_mygallery_%1").arg(QCoreApplication::applicationPid())), Name(database.Name) {
+        database.Run({"CREATE TABLE orders (id INT PRIMARY KEY) ENGINE=InnoDB"});
+        other = klrmytest::NewServerConnection(Name);
+        other->Connect();
+    }
+    // The run's administrator where the test servers have one (every thread listed, the InnoDB
+    // status read), else the run's login
+    static QString User() {
+        const QString admin = klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER");
+        return admin.isEmpty() ? klrtest::Env("KLR_TEST_MYSQL_USER") : admin;
+    }
+    static QString Password() {
+        return klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER").isEmpty() ? klrtest::Env("KLR_TEST_MYSQL_PASSWORD")
+                                                                   : klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD");
+    }
+    KMySQLRoadDatabase database;
+    const QString& Name;
+    std::unique_ptr<TKLR_Connection> other;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,23 +217,40 @@ int main(int argc, char** argv) {
     TMySQLGUIFactory factory;
     RegisterSchemaClass(stMySQL, &MY_CreateSchema);
     KLR_RegisterGUIFactory(stMySQL, &factory);
-    auto replay = klrreplay::KReplay::Install(ctMySQL);
+    // The scenes that read a server read the test server where there is one
+    const bool live = klrtest::ServerAvailable(klrtest::Server::MariaDB);
+    if (!live)
+        std::printf("mysql_processes_*, mysql_properties_*: the MariaDB test server is not up (no build/test-servers.env); "
+                    "taken on the replayed server\n");
+    std::unique_ptr<TLiveServer> mine;
+    std::shared_ptr<klrreplay::KReplay> replay;
+    if (!live) replay = klrreplay::KReplay::Install(ctMySQL);
+    if (replay) {
     replay->SetServerVersion(QStringLiteral("10.11.19-MariaDB-0+deb12u1"));
     replay->SetStrict(false);
     replay->OnSql(QStringLiteral("show full processlist"), Threads());
-    replay->OnSql(QStringLiteral("SHOW STATUS"), mymonitor::NameValue(QStringLiteral("Variable_name"), mymonitor::RecordedStatus()));
+    replay->OnSql(QStringLiteral("SHOW GLOBAL STATUS"), mymonitor::NameValue(QStringLiteral("Variable_name"), mymonitor::RecordedStatus()));
     replay->OnSql(QStringLiteral("SHOW VARIABLES"), mymonitor::NameValue(QStringLiteral("Variable_name"), mymonitor::RecordedVariables()));
     replay->OnSql(QStringLiteral("SHOW ENGINES"), mymonitor::Engines(true));
     replay->OnSql(QStringLiteral("SHOW ENGINE INNODB STATUS"),
                   mymonitor::EngineStatus(mymonitor::RecordedInnoDBText(QStringLiteral(KLR_MYSQL_TESTS_DIR))));
+    }
     std::unique_ptr<TMySQLServerRegistration> server(static_cast<TMySQLServerRegistration*>(factory.GetServerRegistration()));
     server->Alias = QStringLiteral("Shop server");
     server->Host = QStringLiteral("db1");
     server->UserName = QStringLiteral("root");
     server->Attributes.SetValue(QStringLiteral("PORT"), QStringLiteral("3306"));
+    if (live) {
+        server->Alias = QStringLiteral("MariaDB test server");
+        server->Host = klrtest::Env("KLR_TEST_MYSQL_HOST");
+        server->UserName = TLiveServer::User();
+        server->Password = TLiveServer::Password();
+        server->Attributes.SetValue(QStringLiteral("PORT"), klrtest::Env("KLR_TEST_MYSQL_PORT"));
+    }
 
     bool ok = true;
     try {
+        if (live) mine = std::make_unique<TLiveServer>();
         auto processes = [&](const char* name, const std::function<void(TfrmMySQLManServerProcessesFrame*)>& prepare) {
             if (!wanted(name)) return;
             std::unique_ptr<TfrmMySQLManServerProcesses> w(KLR_CreateForm<TfrmMySQLManServerProcesses>(nullptr, server.get()));
@@ -216,14 +263,27 @@ int main(int argc, char** argv) {
                 for (int c = 0; c < 7; ++c) f->Tree(TProcessTree(t))->resizeColumnToContents(c);
             ok &= Snap(w.get(), dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
         };
-        processes("mysql_processes_all", [](TfrmMySQLManServerProcessesFrame* f) {
-            f->treeProcesses->setCurrentItem(f->treeProcesses->topLevelItem(0));
+        // On the test server the gallery's own second connection is chosen (the row naming its
+        // database), on the replayed one the first thread
+        auto ours = [&](QTreeWidget* tree) -> QTreeWidgetItem* {
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                for (int c = 0; c < tree->columnCount(); ++c)
+                    if (mine && (*it)->text(c) == mine->Name) return *it;
+            return tree->topLevelItem(0);
+        };
+        processes("mysql_processes_all", [&](TfrmMySQLManServerProcessesFrame* f) {
+            f->treeProcesses->setCurrentItem(ours(f->treeProcesses));
         });
-        processes("mysql_processes_workstation", [](TfrmMySQLManServerProcessesFrame* f) {
+        processes("mysql_processes_workstation", [&](TfrmMySQLManServerProcessesFrame* f) {
             f->pcServerProcesses->setCurrentIndex(1);
             QTreeWidget* hosts = f->treeProcessesPerWorkstation;
-            hosts->topLevelItem(2)->setExpanded(true);
-            hosts->setCurrentItem(hosts->topLevelItem(2)->child(0));
+            if (!mine && hosts->topLevelItemCount() > 2) {
+                hosts->topLevelItem(2)->setExpanded(true);
+                hosts->setCurrentItem(hosts->topLevelItem(2)->child(0));
+                return;
+            }
+            for (int i = 0; i < hosts->topLevelItemCount(); ++i) hosts->topLevelItem(i)->setExpanded(true);
+            if (QTreeWidgetItem* row = ours(hosts)) hosts->setCurrentItem(row);
         });
         auto properties = [&](const char* name, const std::function<void(TfrmMySQLManServerProperties*)>& prepare) {
             if (!wanted(name)) return;
@@ -248,6 +308,7 @@ int main(int argc, char** argv) {
         ok = false;
     }
     server.reset();
+    mine.reset();
     KLR_UnregisterGUIFactory(stMySQL, &factory);
     KLR_SetStdImageList(nullptr);
     SetSecretStore(nullptr);

@@ -2,8 +2,13 @@
 // saves each as a PNG in the folder given as the first argument. Meant for a look under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x800x24" build/bin/klro_mysql_maintenance_gallery /tmp/my_maintenance_gallery
 // Scenes: the check window after a check with one table in error, the analysis window, the
-// backup window after a finished run of an old server.
+// backup window after a finished run of an old server. The analysis window reads the MariaDB test
+// server when build/test-servers.env (or KLR_TEST_ENV_FILE) names it, on a database of its own;
+// without it, it is taken on the replayed server after a line. The other two stay replayed: a
+// table marked as crashed is not made on a shared server, and the old server's BACKUP TABLE run
+// is what the backup scene shows.
 #include <QtCore/QDir>
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeView>
 
@@ -14,6 +19,8 @@
 #include "KRegistry.h"
 #include "KSecretStore.h"
 #include "KlrReplay.h"
+#include "KlrTestSupport.h"
+#include "MySQLRoadDatabase.h"
 #include "MyReplayedCatalogue.h"
 #include "fMySQLManTableAnalysis.h"
 #include "fMySQLManTableCheck.h"
@@ -67,6 +74,30 @@ int main(int argc, char** argv) {
         a.result = r.kind == KPromptRequest::Confirmation ? int(mrYes) : int(mrOk);
         return a;
     });
+    if (klrtest::ServerAvailable(klrtest::Server::MariaDB)) {
+        // (before any replayed server: a replay stays in the connection's place once installed)
+        // The analysis window on a database of the gallery's own: two MyISAM tables (one with a
+        // name that needs quotes) and an InnoDB one, which the window leaves out
+        try {
+            KMySQLRoadDatabase database(QStringLiteral("klrtest_myan_%1").arg(QCoreApplication::applicationPid()));
+            database.Run({"CREATE TABLE `a b` (id INT PRIMARY KEY, t VARCHAR(20)) ENGINE=MyISAM",
+                          "CREATE TABLE orders (id INT PRIMARY KEY, t VARCHAR(200)) ENGINE=MyISAM",
+                          "CREATE TABLE items (id INT PRIMARY KEY) ENGINE=InnoDB", "INSERT INTO `a b` VALUES (1, 'it''s'), (2, 'Zürich')",
+                          "INSERT INTO orders VALUES (1, 'x'), (2, 'y'), (3, 'z')"});
+            std::unique_ptr<TKLR_Connection> connection = klrmytest::NewServerConnection(database.Name);
+            connection->Connect();
+            std::unique_ptr<TMySQLSchema, FreeReplayedSchema> schema(new TMySQLSchema);
+            schema->SetConnection(connection.get());
+            std::unique_ptr<TfrmMySQLManTableAnalysis> analysis(new TfrmMySQLManTableAnalysis(nullptr, schema.get(), connection.get()));
+            analysis->setAttribute(Qt::WA_DeleteOnClose, false);
+            analysis->resize(620, 220);
+            Save(analysis.get(), folder, "analysis");
+            analysis.reset();
+            schema.reset();
+        } catch (const std::exception& e) {
+            std::printf("analysis: not taken: %s\n", e.what());
+        }
+    }
     {
         ReplayedCatalogue server(QStringLiteral("5.0.45"), QString::fromUtf8(kCatalogue));
         std::unique_ptr<TfrmMySQLManTableCheck> check(new TfrmMySQLManTableCheck(nullptr, server.schema.get(), server.connection.get()));
@@ -75,11 +106,14 @@ int main(int argc, char** argv) {
         check->CheckTables();
         check->treeTables->clearSelection();
         Save(check.get(), folder, "check_red_row");
-        std::unique_ptr<TfrmMySQLManTableAnalysis> analysis(
-            new TfrmMySQLManTableAnalysis(nullptr, server.schema.get(), server.connection.get()));
-        analysis->setAttribute(Qt::WA_DeleteOnClose, false);
-        analysis->resize(620, 220);
-        Save(analysis.get(), folder, "analysis");
+        if (!klrtest::ServerAvailable(klrtest::Server::MariaDB)) {
+            std::printf("analysis: the MariaDB test server is not up (no build/test-servers.env); taken on the replayed server\n");
+            std::unique_ptr<TfrmMySQLManTableAnalysis> analysis(
+                new TfrmMySQLManTableAnalysis(nullptr, server.schema.get(), server.connection.get()));
+            analysis->setAttribute(Qt::WA_DeleteOnClose, false);
+            analysis->resize(620, 220);
+            Save(analysis.get(), folder, "analysis");
+        }
     }
     {
         TServerProjectManager manager(KRegistryStore::InMemory());

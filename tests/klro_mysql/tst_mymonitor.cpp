@@ -497,6 +497,7 @@ class MySQLPropertiesWindowTest : public mymonitor::ReplayedMonitorFixture<TfrmM
 protected:
     void Record(const TPairs& status = RecordedStatus(), bool innoDB = true) {
         replay->OnSql(QStringLiteral("SHOW STATUS"), NameValue(QStringLiteral("Variable_name"), status));
+        replay->OnSql(QStringLiteral("SHOW GLOBAL STATUS"), NameValue(QStringLiteral("Variable_name"), status));
         replay->OnSql(QStringLiteral("SHOW VARIABLES"), NameValue(QStringLiteral("Variable_name"), RecordedVariables()));
         replay->OnSql(QStringLiteral("SHOW ENGINES"), Engines(innoDB));
         replay->OnSql(QStringLiteral("SHOW ENGINE INNODB STATUS"), EngineStatus(RecordedInnoDBText()));
@@ -525,7 +526,7 @@ TEST_F(MySQLPropertiesWindowTest, TheSummaryStatusVariablesAndInnoDBFiguresOfANe
                                               "Threads=2", "Uptime=25:01:01", "Queries Per Second (AVG)=2",
                                               "Server Version=" + QLatin1String(kVersion)}))
         << "in the server's order";
-    EXPECT_EQ(replay->Statements(), (QStringList{"SHOW STATUS", "SHOW STATUS", "SHOW VARIABLES", "SHOW ENGINES",
+    EXPECT_EQ(replay->Statements(), (QStringList{"SHOW GLOBAL STATUS", "SHOW GLOBAL STATUS", "SHOW VARIABLES", "SHOW ENGINES",
                                                  "SHOW ENGINE INNODB STATUS"}));
     // Every status row, then the five figures
     const QStringList all = Pairs(w->grdStatusAll);
@@ -571,6 +572,7 @@ TEST_F(MySQLPropertiesWindowTest, InnoDBFollowsTheServersVersionAndEngines) {
         TPairs variables = RecordedVariables();
         if (c.haveInnoDB) variables.append({QStringLiteral("have_innodb"), QLatin1String(c.haveInnoDB)});
         replay->OnSql(QStringLiteral("SHOW STATUS"), NameValue(QStringLiteral("Variable_name"), RecordedStatus()));
+        replay->OnSql(QStringLiteral("SHOW GLOBAL STATUS"), NameValue(QStringLiteral("Variable_name"), RecordedStatus()));
         replay->OnSql(QStringLiteral("SHOW VARIABLES"), NameValue(QStringLiteral("Variable_name"), variables));
         replay->OnSql(QStringLiteral("SHOW ENGINES"), Engines(c.innoDBEngine, c.support));
         replay->OnSql(QStringLiteral("SHOW ENGINE INNODB STATUS"), EngineStatus(RecordedInnoDBText()));
@@ -582,6 +584,10 @@ TEST_F(MySQLPropertiesWindowTest, InnoDBFollowsTheServersVersionAndEngines) {
         replay->ClearLog();
         TfrmMySQLManServerProperties* w = Open();
         const QStringList statements = replay->Statements();
+        // The server's own counters from 5.0 on (a bare SHOW STATUS would be this connection's)
+        EXPECT_EQ(statements.value(0), QLatin1String(c.version).startsWith(QLatin1String("4.")) ? QStringLiteral("SHOW STATUS")
+                                                                                              : QStringLiteral("SHOW GLOBAL STATUS"))
+            << c.version;
         const QString sent = statements.contains(QStringLiteral("SHOW ENGINE INNODB STATUS"))
                                  ? QStringLiteral("SHOW ENGINE INNODB STATUS")
                                  : (statements.contains(QStringLiteral("SHOW INNODB STATUS")) ? QStringLiteral("SHOW INNODB STATUS") : QString());
@@ -612,6 +618,7 @@ TEST_F(MySQLPropertiesWindowTest, AnUptimeOfZeroAndAFailedSummaryGiveZeroQueries
     replay->SetStrict(false);
     replay->SetServerVersion(QLatin1String(kVersion));
     replay->OnSql(QStringLiteral("SHOW STATUS"), Reply{{}, -1, {QStringLiteral("Access denied")}, {}});
+    replay->OnSql(QStringLiteral("SHOW GLOBAL STATUS"), Reply{{}, -1, {QStringLiteral("Access denied")}, {}});
     w = Open();
     EXPECT_EQ(Pairs(w->grdInfo), (QStringList{"Queries Per Second (AVG)=0", "Server Version=" + QLatin1String(kVersion)}));
     EXPECT_EQ(w->grdStatusAll->topLevelItemCount(), 0);
@@ -680,6 +687,7 @@ TEST_F(MySQLPropertiesWindowTest, RefreshConnectsAgainAndAStatementThatFailsKeep
     EXPECT_EQ(Pairs(w->grdStatus), (QStringList{"Threads_cached=4", "Threads_connected=9", "Threads_created=", "Threads_running=2"}));
     // The status statement fails from now on
     replay->OnSql(QStringLiteral("SHOW STATUS"), Reply{{}, -1, {QStringLiteral("Lost connection")}, {}});
+    replay->OnSql(QStringLiteral("SHOW GLOBAL STATUS"), Reply{{}, -1, {QStringLiteral("Lost connection")}, {}});
     replay->ClearLog();
     w->btnRefresh->trigger();
     EXPECT_EQ(replay->CallLines().mid(0, 2), (QStringList{"disconnect", "connect"}));
@@ -729,7 +737,7 @@ TEST_F(MySQLPropertiesWindowTest, EveryFlushItemRunsOnTheWindowsConnectionThenRe
         EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
         // The refresh after it: a new connection (a read lock goes with the old one)
         ASSERT_GE(calls.size(), 4);
-        EXPECT_EQ(calls.mid(1, 3), (QStringList{"disconnect", "connect", "open: SHOW STATUS"})) << MyFlushText(task).toStdString();
+        EXPECT_EQ(calls.mid(1, 3), (QStringList{"disconnect", "connect", "open: SHOW GLOBAL STATUS"})) << MyFlushText(task).toStdString();
     }
 }
 

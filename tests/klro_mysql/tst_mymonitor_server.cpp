@@ -159,12 +159,17 @@ TEST_F(MySQLMonitorServerTest, TheProcessesWindowListsASecondConnectionWithItsSt
 TEST_F(MySQLMonitorServerTest, ThePropertiesWindowShowsTheServerAndAStatusFlushResetsItsCounters) {
     std::unique_ptr<TKLR_Connection> probe = Connection(QString());
     const QString version = FirstValue(probe.get(), QStringLiteral("SELECT VERSION()"));
+    const qint64 questions =
+        FirstValue(probe.get(), QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'QUESTIONS'"))
+            .toLongLong();
     probe.reset();
     std::unique_ptr<TfrmMySQLManServerProperties> w(TfrmMySQLManServerProperties::Open(nullptr, AdminServer()));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Server Properties [Monitor]"));
     EXPECT_EQ(Value(w->grdInfo, QStringLiteral("Server Version")), version);
     EXPECT_TRUE(Value(w->grdInfo, QStringLiteral("Uptime")).contains(QLatin1Char(':')));
+    // The server's questions, not the window's connection's few
+    EXPECT_GE(Value(w->grdInfo, QStringLiteral("Questions")).toLongLong(), questions) << "the global figure read before";
     EXPECT_GT(w->grdStatusAll->topLevelItemCount(), 100);
     EXPECT_GT(w->grdVariablesAll->topLevelItemCount(), 100);
     for (const char* figure : {"innodb_buffer_pool_size", "innodb_buffer_free_buffers", "innodb_buffer_pages_read",
@@ -180,14 +185,14 @@ TEST_F(MySQLMonitorServerTest, ThePropertiesWindowShowsTheServerAndAStatusFlushR
     ASSERT_EQ(w->grdStatus->topLevelItemCount(), 5);
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(w->grdStatus->topLevelItem(i)->text(1).isEmpty()) << i;
 
-    // Statements on the window's own connection count up; a status flush and the refresh after
-    // it reset them
-    for (int i = 0; i < 5; ++i) FirstValue(w->Connection(), QStringLiteral("SELECT 1"));
-    w->GetServerProperties();
-    const qint64 before = w->StatusValues().Values(QStringLiteral("Com_select")).toLongLong();
-    EXPECT_GE(before, 5);
+    // A status flush and the refresh after it: the server's counters start again (the time since
+    // the flush, now below the server's uptime)
     w->DoFlush(ftStatus);
-    EXPECT_LT(w->StatusValues().Values(QStringLiteral("Com_select")).toLongLong(), before);
+    const qint64 uptime = w->StatusValues().Values(QStringLiteral("Uptime")).toLongLong();
+    bool number = false;
+    const qint64 sinceFlush = w->StatusValues().Values(QStringLiteral("Uptime_since_flush_status")).toLongLong(&number);
+    EXPECT_TRUE(number);
+    EXPECT_LT(sinceFlush, uptime) << "since the flush " << sinceFlush << " of " << uptime;
     EXPECT_TRUE(w->Connection()->GetConnected());
     EXPECT_GT(w->grdStatusAll->topLevelItemCount(), 100) << "refreshed";
 }

@@ -5,7 +5,8 @@
 // page, saved and read back with a connection of the test's own (the rest of each definition
 // kept); a new table made from the navigator's "New Table..." with a primary key, a foreign key
 // to a unique key of another table and an index before its first save, then renamed and dropped
-// from the navigator, each step checked on the server.
+// from the navigator, each step checked on the server; a DATETIME(3) column renamed in the table
+// editor, its fractions of a second kept.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
@@ -598,6 +599,44 @@ TEST_F(MyEditorsRoad, ATableAndAnIndexOpenFromTheNavigatorAndAChangeIsSavedAndRe
     EXPECT_THROW(check->ExecuteDirect(QStringLiteral("INSERT INTO `%1`.t (id, n) VALUES (3, 1)").arg(db)), Exception) << "unique on the server";
     road.ClearShown();
     road.CloseMdiWindow(index);
+    ASSERT_TRUE(road.WaitFor([&] { return road.MdiWindows().isEmpty(); }, 5000));
+    EXPECT_TRUE(Told().isEmpty()) << qPrintable(Told().join(u'\n'));
+}
+
+// Servers newer than 5.1 take the length of a time type as its fractional seconds: a column of
+// DATETIME(3) renamed in the table editor keeps them in the CHANGE it is saved with, and so do
+// its values (written without the length, the server would cut them to whole seconds)
+TEST_F(MyEditorsRoad, ADateTimeColumnWithFractionsOfASecondIsRenamedInTheTableEditorAndKeepsThem) {
+    QTreeView* tree = Connected({"CREATE TABLE ts (id INT NOT NULL PRIMARY KEY, at DATETIME(3)) ENGINE=InnoDB",
+                                 "INSERT INTO ts VALUES (1, '2026-12-19 10:00:00.123')"});
+    ASSERT_NE(tree, nullptr);
+    QStringList asked;
+    AnswerEveryQuestionYes(&asked);
+    const QString showCreate = QStringLiteral("SHOW CREATE TABLE `%1`.ts").arg(db);
+    road.ClearShown();
+    road.DoubleClick(tree, road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("ts")}));
+    auto* table = qobject_cast<TfrmEditTable*>(MdiWindowOf("TfrmEditTable"));
+    ASSERT_NE(table, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join(u'\n'));
+    QWidget* fields = table->findChild<QWidget*>(QStringLiteral("frmMySQLEditorTableFrame"));
+    ASSERT_NE(fields, nullptr);
+    auto* grid = fields->findChild<QTableView*>(QStringLiteral("tsgFixed"));
+    ASSERT_NE(grid, nullptr);
+    QAbstractItemModel* model = grid->model();
+    ASSERT_TRUE(road.WaitFor([&] { return model->rowCount() == 2; }, 5000)) << model->rowCount();
+    ASSERT_TRUE(klrmytest::TypeIntoCell(road, grid, 1, 2, QStringLiteral("placed")));
+    const QString tableDDL = DDL(table);
+    EXPECT_TRUE(tableDDL.contains(QStringLiteral("placed DateTime(3)"), Qt::CaseInsensitive)) << qPrintable(tableDDL);
+    road.ClearShown();
+    asked.clear();
+    ASSERT_TRUE(road.PressToolButton(table, QStringLiteral("aSave")));
+    ASSERT_TRUE(road.WaitFor([&] { return Field(showCreate, 1).contains(QStringLiteral("`placed` datetime(3)")); }, 10000))
+        << qPrintable(Field(showCreate, 1) + u'\n' + road.ShownTexts().join(u'\n'));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Alter table ts?")});
+    EXPECT_TRUE(Told().isEmpty()) << qPrintable(Told().join(u'\n'));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CAST(placed AS CHAR) FROM `%1`.ts").arg(db)), QStringList{QStringLiteral("2026-12-19 10:00:00.123")})
+        << "the fractions kept";
+    road.ClearShown();
+    road.CloseMdiWindow(table);
     ASSERT_TRUE(road.WaitFor([&] { return road.MdiWindows().isEmpty(); }, 5000));
     EXPECT_TRUE(Told().isEmpty()) << qPrintable(Told().join(u'\n'));
 }

@@ -373,9 +373,13 @@ void TfrmMySQLManServerProperties::GetServerProperties() {
     }
     // 2.
     for (TMySortedTree* grid : {grdInfo, grdStatus, grdStatusAll, grdVariables, grdVariablesAll}) Clear(grid);
-    // 3. the summary, in the server's order
+    // 3. the summary, in the server's order. From 5.0 on a bare SHOW STATUS answers the
+    // counters of this connection alone (a server up for days shows one question): the server's
+    // own are the GLOBAL ones
+    const QString status = GetMyVersionInfo(ServerVersionText()).Version >= klrmy::v50x ? QStringLiteral("SHOW GLOBAL STATUS")
+                                                                                         : QStringLiteral("SHOW STATUS");
     qint64 uptime = 0, questions = 0;
-    Pass(QStringLiteral("SHOW STATUS"), {}, [&](TKLR_Cursor* q) {
+    Pass(status, {}, [&](TKLR_Cursor* q) {
         static const char* const kSummary[][2] = {{"Threads_running", "Threads"},   {"Questions", "Questions"},
                                                  {"Slow_queries", "Slow Queries"}, {"Opened_tables", "Opens"},
                                                  {"Flush_commands", "Flush Tables"}, {"Open_tables", "Open Tables"}};
@@ -396,7 +400,7 @@ void TfrmMySQLManServerProperties::GetServerProperties() {
     AddRow(grdInfo, QStringLiteral("Queries Per Second (AVG)"), QString::number(MyQueriesPerSecond(questions, uptime)));
     AddRow(grdInfo, QStringLiteral("Server Version"), ServerVersionText());
     // 6. the status counters
-    Pass(QStringLiteral("SHOW STATUS"), [this] { m_status.Clear(); }, [this](TKLR_Cursor* q) {
+    Pass(status, [this] { m_status.Clear(); }, [this](TKLR_Cursor* q) {
         const QString name = q->GetFieldAsString(0), value = q->GetFieldAsString(1);
         AddRow(grdStatusAll, name, value);
         m_status.SetValue(name, value);
