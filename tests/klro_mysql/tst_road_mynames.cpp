@@ -509,6 +509,10 @@ protected:
         MyNamesRoad::SetUp();
         if (IsSkipped()) return;
         ASSERT_NO_FATAL_FAILURE(admin.Open());
+        // The databases and accounts of this sweep have names of their own on the whole server
+        // ("select", "東京", ...): two runs on one server take turns, the lock held by this
+        // session until it ends
+        ASSERT_EQ(AdminValue(QStringLiteral("SELECT GET_LOCK('klrtest_mysql_admin_names', 900)")), QStringLiteral("1"));
     }
     QModelIndex Registered() {
         if (!road.Start()) return {};
