@@ -347,7 +347,12 @@ bool TMainRoad::RegisterTestServer(QString* error, TKLR_ConnectionType type) {
         if (error) *error = QStringLiteral("the program is not started");
         return false;
     }
-    // A home kept from an earlier run holds the registration already: the road finds it there
+    // A home kept from an earlier run holds the registration already: the road finds it there,
+    // once the registrations are read (they are read on a thread of their own at the start)
+    if (!WaitFor([m] { return !m->IsLoading(); }, 60000)) {
+        if (error) *error = QStringLiteral("the registrations were still being read");
+        return false;
+    }
     TKLR_ServerRegistration* s = m->ServerByHostAndType(type, klrfbtest::ServerName());
     if (s && s->Alias != TestServerCaption()) s = nullptr;
     if (!s)
