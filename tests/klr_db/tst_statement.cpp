@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "KlrConnectivityTestSupport.h"
+#include "uKLR_BrowseServerNamesThread.h"
 #include "uKLR_DataSet.h"
 
 using namespace klrtest;

@@ -65,6 +65,3 @@ KStringList& TKLR_Script::GetScript() { KLR_ABSTRACT(TKLR_Script, GetScript); }
 void TKLR_Script::SetScript(const KStringList&) { KLR_ABSTRACT(TKLR_Script, SetScript); }
 void TKLR_Script::Execute() { KLR_ABSTRACT(TKLR_Script, Execute); }
 
-// ---------------------------------------------------------------------------------------------
-
-void TKLR_BrowseServerNamesThread::Execute() { KLR_ABSTRACT(TKLR_BrowseServerNamesThread, Execute); }

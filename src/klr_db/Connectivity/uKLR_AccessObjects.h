@@ -1,13 +1,12 @@
-// The remaining access classes: stored-procedure runner, script executor, SQL monitor and the
-// thread that lists the servers of a network. Libraries derive their own classes; operations a
-// library does not implement raise EAbstractError.
+// The remaining access classes: stored-procedure runner, script executor and SQL monitor (the
+// thread that lists the servers of a network is in uKLR_BrowseServerNamesThread.h). Libraries
+// derive their own classes; operations a library does not implement raise EAbstractError.
 #pragma once
 
 #include <functional>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
-#include <QtCore/QThread>
 #include <QtCore/QVariant>
 
 #include "uKLR_Connection.h"
@@ -110,23 +109,4 @@ public:
     void DoOnStatement(const QString& text) {
         if (OnOutputItem) OnOutputItem(this, text);
     }
-};
-
-// Made not yet started; the caller points ServerNames at the list to fill, sets the parameters
-// ("PROTOCOL", "PORT") and starts it. Execute runs on the thread.
-class TKLR_BrowseServerNamesThread : public QThread {
-public:
-    TKLR_BrowseServerNamesThread() = default;
-    ~TKLR_BrowseServerNamesThread() override = default;
-
-    KStringList* ServerNames = nullptr;
-    KStringList& GetParameters() { return m_parameters; }
-    void SetParameters(const KStringList& parameters) { m_parameters = parameters; }
-
-protected:
-    virtual void Execute();
-    void run() override { Execute(); }
-
-private:
-    KStringList m_parameters;
 };

@@ -6,6 +6,7 @@
 #include <QtCore/QtDebug>
 
 #include "uKLR_AccessObjects.h"
+#include "uKLR_BrowseServerNamesThread.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_PluginLoader.h"

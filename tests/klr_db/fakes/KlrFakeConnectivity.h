@@ -12,6 +12,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+#include "uKLR_BrowseServerNamesThread.h"
 #include "uKLR_DB.h"
 
 namespace klrfake {
