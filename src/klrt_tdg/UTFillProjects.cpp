@@ -4,7 +4,6 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QThread>
 
 #include "tvXMLParser.h"
 #include "uKLR_DBInterfaces.h"
@@ -287,7 +286,6 @@ void TFillProject::StartInsert() {
                 try {
                     e->InsertRow(this, writer, row);
                     inserted = int(writer.RowsWritten());
-                    if (row % 100 == 0) QThread::yieldCurrentThread();
                 } catch (const std::exception& x) {
                     Log({QStringLiteral("Error (row %1):").arg(row), KFillCleanMessage(KFillExceptionMessage(x)), QString()});
                     ++errors;
