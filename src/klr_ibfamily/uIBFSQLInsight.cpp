@@ -126,21 +126,11 @@ void TIBFSQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStrin
     // 5. Trigger columns
     if (trigger && (TokenStartsWith(caretToken, "OLD.") || TokenStartsWith(caretToken, "NEW."))) return ColumnList(r);
     // 6. Tables after FROM or JOIN
-    if (r.After("FROM") && r.After("SELECT") &&
-        (!m_rules.ClauseBounds || r.BeforeAny({"WHERE", "ORDER", "GROUP"}, false) || r.Before("HAVING", true)) &&
-        (TokenIs(caretToken, ",") || r.Distance("JOIN") || r.Distance("FROM") || TokenIs(previous, {",", "JOIN", "FROM"}))) {
-        if (TokenIs(previous, {",", "JOIN", "FROM", "INTO"})) r.PreFilterCaret();
-        AddFromListItems(schema, items);
+    if (OfferFromList(r, !m_rules.ClauseBounds || r.BeforeAny({"WHERE", "ORDER", "GROUP"}, false) || r.Before("HAVING", true),
+                      items))
         return;
-    }
     // 7. Table of INSERT, DELETE or UPDATE
-    if ((r.After("INSERT") && (r.Distance("INTO") || TokenIs(previous, "INTO"))) ||
-        (r.After("DELETE") && (r.Distance("FROM") || TokenIs(previous, "FROM"))) || r.Distance("UPDATE") || TokenIs(previous, "UPDATE")) {
-        if (TokenIs(previous, {"INTO", "FROM", "UPDATE"})) r.PreFilterCaret();
-        if (schema) addList(schema->GetRelations());
-        sortByText();
-        return;
-    }
+    if (OfferStatementTable(r, items)) return;
     // 8. Generators
     const bool genAtCaret = TokenIs(caretToken, "(") && TokenIs(previous, "GEN_ID");
     const bool genTyped = TokenIs(previous, "(") && TokenIs(r.BeforePrevious, "GEN_ID");

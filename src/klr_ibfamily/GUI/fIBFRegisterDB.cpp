@@ -34,11 +34,6 @@
 
 namespace {
 
-QString MessageOf(const std::exception& e) {
-    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 QString FileNamePart(const QString& path) {
     const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(cut + 1);
@@ -112,23 +107,13 @@ TfrmIBFRegisterDB::TfrmIBFRegisterDB(QWidget* owner, const TIBFRegisterDBFamily&
     setWindowTitle(tr("Register Database"));
     KLR_SetupDatabaseWizard(this, tr("OK"), family.HelpContext, QStringLiteral("KLR_WIZ_REGISTERDB"));
 
-    pageWelcome = new QWizardPage(this);
-    pageWelcome->setObjectName(QStringLiteral("pageWelcome"));
-    pageWelcome->setTitle(tr("Register Database Wizard"));
-    auto* welcome = new QVBoxLayout(pageWelcome);
-    for (const QString& line : {tr("Register your database for use with this application."),
-                                tr("Edit additional registration and productivity options.")}) {
-        auto* label = new QLabel(QStringLiteral("\u2022 ") + line, pageWelcome);
-        label->setWordWrap(true);
-        welcome->addWidget(label);
-    }
-    welcome->addStretch(1);
+    pageWelcome = KLR_NewRegisterWizardPage(this, QStringLiteral("pageWelcome"), QString());
+    KLR_AddWizardBullets(new QVBoxLayout(pageWelcome), pageWelcome,
+                         {tr("Register your database for use with this application."),
+                          tr("Edit additional registration and productivity options.")});
     setPage(WelcomePageId, pageWelcome);
 
-    pageLogin = new QWizardPage(this);
-    pageLogin->setObjectName(QStringLiteral("pageLogin"));
-    pageLogin->setTitle(tr("Register Database Wizard"));
-    pageLogin->setSubTitle(tr("Enter database and authentication information"));
+    pageLogin = KLR_NewRegisterWizardPage(this, QStringLiteral("pageLogin"), tr("Enter database and authentication information"));
     auto* form = new QFormLayout(pageLogin);
     edAlias = new QLineEdit(pageLogin);
     edAlias->setObjectName(QStringLiteral("edAlias"));
@@ -143,13 +128,7 @@ TfrmIBFRegisterDB::TfrmIBFRegisterDB(QWidget* owner, const TIBFRegisterDBFamily&
     dbRow->addWidget(edDatabase, 1);
     dbRow->addWidget(btnBrowse);
     form->addRow(tr("Database:"), dbRow);
-    edUserName = new QLineEdit(pageLogin);
-    edUserName->setObjectName(QStringLiteral("edUserName"));
-    form->addRow(tr("Username:"), edUserName);
-    edPassword = new QLineEdit(pageLogin);
-    edPassword->setObjectName(QStringLiteral("edPassword"));
-    edPassword->setEchoMode(QLineEdit::Password);
-    form->addRow(tr("Password:"), edPassword);
+    KLR_AddLoginRows(form, pageLogin, edUserName, edPassword);
     edRole = new QLineEdit(pageLogin);
     edRole->setObjectName(QStringLiteral("edRole"));
     form->addRow(tr("Role:"), edRole);
@@ -170,14 +149,9 @@ TfrmIBFRegisterDB::TfrmIBFRegisterDB(QWidget* owner, const TIBFRegisterDBFamily&
     form->addRow(tr("Characterset:"), csRow);
     setPage(LoginPageId, pageLogin);
 
-    pageOptions = new QWizardPage(this);
-    pageOptions->setObjectName(QStringLiteral("pageOptions"));
-    pageOptions->setTitle(tr("Register Database Wizard"));
-    pageOptions->setSubTitle(tr("Edit additional registration options"));
-    auto* optionsLayout = new QVBoxLayout(pageOptions);
-    optionsLayout->setContentsMargins(0, 0, 0, 0);
+    pageOptions = KLR_NewRegisterWizardPage(this, QStringLiteral("pageOptions"), tr("Edit additional registration options"));
     m_options = family.MakeOptions(pageOptions);
-    optionsLayout->addWidget(m_options);
+    KLR_FillWizardOptionsPage(pageOptions, m_options);
     setPage(OptionsPageId, pageOptions);
 
     connect(edDatabase, &QLineEdit::editingFinished, this, &TfrmIBFRegisterDB::DatabaseExit);
@@ -241,18 +215,9 @@ TKLR_Connection* TfrmIBFRegisterDB::NewConnection(int connectionType, const TIBR
 
 bool TfrmIBFRegisterDB::TestConnection() {
     const TIBRegisterValues v = EnteredValues();
-    try {
-        const TScreenWaitScope wait;
-        if (v.DBFile.trimmed().isEmpty()) throw Exception(QStringLiteral("\"Database\" cannot be empty."));
-        std::unique_ptr<TKLR_Connection> c(NewConnection(m_server ? m_server->ServerType : m_family.Family.ConnectionType, v));
-        c->Connect();
-        c->Disconnect();
-        return true;
-    } catch (const std::exception& e) {
-        const QString text = QStringLiteral("Error while testing connection: \n\r") + MessageOf(e) +
-                             QStringLiteral("\n\r\n\rRegister anyway?");
-        return Prompter().MessageDlg(text, mtError, mbYesNoCancel, this) == mrYes;
-    }
+    return KLR_TestRegisterConnection(this, v.DBFile, [this, &v] {
+        return NewConnection(m_server ? m_server->ServerType : m_family.Family.ConnectionType, v);
+    });
 }
 
 void TfrmIBFRegisterDB::GetDefaultCharset() {

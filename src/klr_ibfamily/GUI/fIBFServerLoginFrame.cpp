@@ -14,6 +14,7 @@
 #include "uKLR_GUI.h"
 #include "uKLR_Exceptions.h"
 #include "uMangle.h"
+#include "uDatabaseWizard.h"
 #include "uServerHostBox.h"
 #include "uServerProjectManager.h"
 
@@ -52,26 +53,14 @@ TfrmIBFServerLoginFrame::TfrmIBFServerLoginFrame(QWidget* owner, const TIBFamily
     m_host = new TServerHostBox(this);
     edServer = m_host->Edit();
     btnBrowse = m_host->BrowseButton();
-    form->addRow(tr("Host:"), m_host->Row());
-
-    edAlias = new QLineEdit(this);
-    edAlias->setObjectName(QStringLiteral("edAlias"));
-    m_host->SetAliasBox(edAlias);
-    form->addRow(tr("Alias:"), edAlias);
+    edAlias = m_host->AddRows(form, this, tr("Host:"));
 
     cbProtocol = new QComboBox(this);
     cbProtocol->setObjectName(QStringLiteral("cbProtocol"));
     for (int i = 0; i < 4; ++i) cbProtocol->addItem(IBProtocolName(i));
     form->addRow(tr("Protocol:"), cbProtocol);
 
-    edUserName = new QLineEdit(QStringLiteral("SYSDBA"), this);
-    edUserName->setObjectName(QStringLiteral("edUserName"));
-    form->addRow(tr("Username:"), edUserName);
-
-    edPassword = new QLineEdit(this);
-    edPassword->setObjectName(QStringLiteral("edPassword"));
-    edPassword->setEchoMode(QLineEdit::Password);
-    form->addRow(tr("Password:"), edPassword);
+    KLR_AddLoginRows(form, this, edUserName, edPassword, QStringLiteral("SYSDBA"));
 
     cbArchitecture = new QComboBox(this);
     cbArchitecture->setObjectName(QStringLiteral("cbArchitecture"));

@@ -11,6 +11,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolBar>
 
 #include "KPrompter.h"
@@ -427,6 +428,30 @@ QAction* KLR_NewColumnPageAction(QWidget* page, const char* name, const QString&
     a->setEnabled(false);
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     return a;
+}
+
+void KLR_NewTablePageActions(QWidget* page, QAction*& addColumn, QAction*& delColumn, QAction*& columnUp,
+                             QAction*& columnDown, QAction*& columnDuplicate, QAction*& fieldSpecials) {
+    auto action = [page](const char* name, const QString& caption, const QString& hint) {
+        return KLR_NewColumnPageAction(page, name, caption, hint);
+    };
+    addColumn = action("aAddColumn", QStringLiteral("Add Column"), QStringLiteral("Add Column"));
+    addColumn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    delColumn = action("aDelColumn", QStringLiteral("Delete Column"), QStringLiteral("Delete Column"));
+    delColumn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    columnUp = action("aColumnUp", QString(), QStringLiteral("Move Column Up"));
+    columnDown = action("aColumnDown", QString(), QStringLiteral("Move Column Down"));
+    columnDuplicate = action("aColumnDuplicate", QStringLiteral("Duplicate Column"), QStringLiteral("Duplicate Column..."));
+    fieldSpecials = action("aFieldSpecials", QStringLiteral("Column Specials..."), QStringLiteral("Column Specials..."));
+    fieldSpecials->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+}
+
+void KLR_ShowFirstEditorTab(QWidget* page) {
+    for (QWidget* w = page->parentWidget(); w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            tabs->setCurrentIndex(0);
+            return;
+        }
 }
 
 QToolBar* KLR_NewColumnPageToolbar(QWidget* page, const std::vector<QAction*>& actions) {

@@ -71,6 +71,12 @@ bool KLR_DroppedColumnFits(IKLR_Column* source, IKLR_Schema* own, QWidget* paren
 // A command of a table page, owned by the page: disabled until the page is enabled, its short-cut
 // working while the focus is within the page
 QAction* KLR_NewColumnPageAction(QWidget* page, const char* name, const QString& caption, const QString& hint);
+// A table page's column commands, so made: "Add Column" (Ctrl+Insert), "Delete Column"
+// (Ctrl+Delete), the moves up and down, "Duplicate Column" and "Column Specials..." (Ctrl+F)
+void KLR_NewTablePageActions(QWidget* page, QAction*& addColumn, QAction*& delColumn, QAction*& columnUp,
+                             QAction*& columnDown, QAction*& columnDuplicate, QAction*& fieldSpecials);
+// The first tab of the nearest tab widget the page stands in (the columns' tab of its editor)
+void KLR_ShowFirstEditorTab(QWidget* page);
 // The page's toolbar "pnlToolbar" with the commands in order (nullptr: a separator); hidden until
 // the editor window docks it
 QToolBar* KLR_NewColumnPageToolbar(QWidget* page, const std::vector<QAction*>& actions);

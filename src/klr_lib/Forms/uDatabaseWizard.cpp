@@ -3,9 +3,19 @@
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWizard>
+#include <QtWidgets/QWizardPage>
 
+#include <memory>
+
+#include "KPrompter.h"
 #include "uGeneralGUI.h"
+#include "uKLR_Connection.h"
+#include "uKLR_Exceptions.h"
 #include "uResources.h"
 
 QPixmap KLR_WizardPicture(const QString& resourceName) {
@@ -49,4 +59,56 @@ void KLR_SetupDatabaseWizard(QWizard* wizard, const QString& finishText, int hel
     wizard->setProperty("HelpContext", helpContext);
     wizard->setPixmap(QWizard::WatermarkPixmap, KLR_WizardPicture(pictureName));
     QObject::connect(wizard, &QWizard::helpRequested, wizard, [] { CallHelp(0); });
+}
+
+QWizardPage* KLR_NewRegisterWizardPage(QWizard* wizard, const QString& name, const QString& subTitle) {
+    auto* page = new QWizardPage(wizard);
+    page->setObjectName(name);
+    page->setTitle(QWizard::tr("Register Database Wizard"));
+    if (!subTitle.isEmpty()) page->setSubTitle(subTitle);
+    return page;
+}
+
+void KLR_AddWizardBullets(QVBoxLayout* layout, QWizardPage* page, const QStringList& lines) {
+    for (const QString& line : lines) {
+        auto* label = new QLabel(QStringLiteral("\u2022 ") + line, page);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    layout->addStretch(1);
+}
+
+void KLR_AddLoginRows(QFormLayout* form, QWidget* page, QLineEdit*& userName, QLineEdit*& password,
+                      const QString& userText) {
+    userName = new QLineEdit(userText, page);
+    userName->setObjectName(QStringLiteral("edUserName"));
+    form->addRow(QWizard::tr("Username:"), userName);
+    password = new QLineEdit(page);
+    password->setObjectName(QStringLiteral("edPassword"));
+    password->setEchoMode(QLineEdit::Password);
+    form->addRow(QWizard::tr("Password:"), password);
+}
+
+void KLR_FillWizardOptionsPage(QWizardPage* page, QWidget* options) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(options);
+}
+
+bool KLR_TestRegisterConnection(QWidget* parent, const QString& database,
+                                const std::function<TKLR_Connection*()>& newConnection) {
+    try {
+        const TScreenWaitScope wait;
+        if (database.trimmed().isEmpty()) throw Exception(QStringLiteral("\"Database\" cannot be empty."));
+        std::unique_ptr<TKLR_Connection> c(newConnection());
+        c->Connect();
+        c->Disconnect();
+        return true;
+    } catch (const std::exception& e) {
+        const auto* k = dynamic_cast<const Exception*>(&e);
+        const QString message = k ? k->Message() : QString::fromLocal8Bit(e.what());
+        const QString text =
+            QStringLiteral("Error while testing connection: \n\r") + message + QStringLiteral("\n\r\n\rRegister anyway?");
+        return Prompter().MessageDlg(text, mtError, mbYesNoCancel, parent) == mrYes;
+    }
 }

@@ -62,6 +62,50 @@ void KLR_SetKeyColumnMoves(TColumnTransferTrees* trees, std::function<IKLR_Const
         });
 }
 
+void KLR_AddColumnTrees(QBoxLayout* layout, QWidget* page, TColumnTransferTrees* trees, const QString& available,
+                        const QString& chosen) {
+    auto* lists = new QWidget(page);
+    KLR_LayOutColumnTrees(lists, trees, available, chosen);
+    lists->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lists, 1);
+}
+
+void KLR_SetIndexColumnMoves(TColumnTransferTrees* trees, std::function<IKLR_Index*()> index,
+                             std::function<void(IKLR_Column*)> added, std::function<void(IKLR_Column*)> removed) {
+    trees->SetOperations(
+        [index, added](IKLR_Column* c) {
+            IKLR_Index* target = index();
+            if (!target) return false;
+            target->AddColumn(c);
+            if (added) added(c);
+            return true;
+        },
+        [index, removed](IKLR_Column* c) {
+            IKLR_Index* target = index();
+            if (!target) return false;
+            target->RemoveColumn(c);
+            if (removed) removed(c);
+            return true;
+        });
+}
+
+void KLR_AttachColumnTable(TColumnTransferTrees* trees, IKLR_BaseInterface* object, IKLR_Table*& table,
+                           const std::function<void()>& read, const std::function<void()>& disable) {
+    IKLR_Table* attached = KLR_AttachedAs<IKLR_Table>(object);
+    trees->Clear();
+    table = attached;
+    if (table) {
+        read();
+    } else {
+        disable();
+    }
+}
+
+void KLR_ReadColumnsAgain(TColumnTransferTrees* trees, IKLR_Table* table, const std::function<void()>& read) {
+    trees->Clear();
+    if (table) read();
+}
+
 void KLR_ShowKeyColumns(TColumnTransferTrees* trees, TKLR_InterfaceList* tableColumns, IKLR_UniqueConstraint* key) {
     trees->Clear();
     std::vector<IKLR_Column*> available, chosen;

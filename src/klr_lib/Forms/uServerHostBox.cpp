@@ -1,6 +1,7 @@
 #include "uServerHostBox.h"
 
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
@@ -37,4 +38,13 @@ void TServerHostBox::StartLookup() {
 
 void TServerHostBox::HostLeft() {
     if (m_alias && m_alias->text().isEmpty()) m_alias->setText(m_edit->currentText());
+}
+
+QLineEdit* TServerHostBox::AddRows(QFormLayout* form, QWidget* page, const QString& hostCaption) {
+    form->addRow(hostCaption, m_row);
+    auto* alias = new QLineEdit(page);
+    alias->setObjectName(QStringLiteral("edAlias"));
+    SetAliasBox(alias);
+    form->addRow(tr("Alias:"), alias);
+    return alias;
 }

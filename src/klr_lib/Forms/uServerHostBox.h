@@ -8,6 +8,7 @@
 #include <QtCore/QObject>
 
 class QComboBox;
+class QFormLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QToolButton;
@@ -35,6 +36,9 @@ public:
     QToolButton* BrowseButton() const { return m_browse; }
     // The box and its button in one row, for the page's layout
     QHBoxLayout* Row() const { return m_row; }
+    // The host row under `hostCaption` and below it the alias box "edAlias" ("Alias:") of `page`,
+    // which the rule then fills; the alias box is returned
+    QLineEdit* AddRows(QFormLayout* form, QWidget* page, const QString& hostCaption);
 
 private:
     QComboBox* m_edit;

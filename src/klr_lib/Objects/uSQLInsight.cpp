@@ -289,6 +289,28 @@ void TSQLInsight::AddFromListItems(IKLR_Schema* schema, TSQLInsightItems& items)
     SortItemsByText(items);
 }
 
+bool TSQLInsight::OfferFromList(const TCaretContext& r, bool inFromList, TSQLInsightItems& items) {
+    const TToken* previous = r.Previous;
+    if (!(r.After("FROM") && r.After("SELECT") && inFromList &&
+          (TokenIs(r.Caret, ",") || r.Distance("JOIN") || r.Distance("FROM") || TokenIs(previous, {",", "JOIN", "FROM"}))))
+        return false;
+    if (TokenIs(previous, {",", "JOIN", "FROM", "INTO"})) r.PreFilterCaret();
+    AddFromListItems(r.Schema, items);
+    return true;
+}
+
+bool TSQLInsight::OfferStatementTable(const TCaretContext& r, TSQLInsightItems& items) {
+    const TToken* previous = r.Previous;
+    if (!((r.After("INSERT") && (r.Distance("INTO") || TokenIs(previous, "INTO"))) ||
+          (r.After("DELETE") && (r.Distance("FROM") || TokenIs(previous, "FROM"))) || r.Distance("UPDATE") ||
+          TokenIs(previous, "UPDATE")))
+        return false;
+    if (TokenIs(previous, {"INTO", "FROM", "UPDATE"})) r.PreFilterCaret();
+    if (r.Schema) AddObjectItems(r.Schema->GetRelations(), items);
+    SortItemsByText(items);
+    return true;
+}
+
 const TSQLInsight::TAliasScanWords& TSQLInsight::StandardAliasScanWords() {
     static const TAliasScanWords words = [] {
         TAliasScanWords w;

@@ -193,6 +193,13 @@ public:
     // after one of `previousWords`
     void AliasColumnsThenPrefilter(TCaretContext& context, bool fromBegin, bool joins, const QString& quotes,
                                    const QStringList& previousWords);
+    // Tables after FROM or JOIN: with the caret inside the FROM list (`inFromList`, the module's
+    // bounds of the clause) at a "," or a FROM or JOIN, the FROM items, the caret token the
+    // prefilter after one of them; false elsewhere
+    static bool OfferFromList(const TCaretContext& context, bool inFromList, TSQLInsightItems& items);
+    // The table of INSERT INTO, DELETE FROM or UPDATE: the schema's relations sorted by text, the
+    // caret token the prefilter after the word; false elsewhere
+    static bool OfferStatementTable(const TCaretContext& context, TSQLInsightItems& items);
 
     // 0-based column and line of the caret, set by the front end
     QPoint CaretPos;

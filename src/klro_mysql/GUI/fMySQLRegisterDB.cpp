@@ -48,36 +48,21 @@ TfrmMySQLRegisterDB::TfrmMySQLRegisterDB(QWidget* owner, TMySQLServerRegistratio
     setWindowTitle(tr("Register Database"));
     KLR_SetupDatabaseWizard(this, tr("Finish"), 102010, QStringLiteral("KLR_WIZ_REGISTERDB"));
 
-    pageWelcome = new QWizardPage(this);
-    pageWelcome->setObjectName(QStringLiteral("pageWelcome"));
-    pageWelcome->setTitle(tr("Register Database Wizard"));
+    pageWelcome = KLR_NewRegisterWizardPage(this, QStringLiteral("pageWelcome"), QString());
     auto* welcome = new QVBoxLayout(pageWelcome);
     auto* intro = new QLabel(tr("Welcome to the Register Database Wizard. With this wizard you will:"), pageWelcome);
     intro->setWordWrap(true);
     welcome->addWidget(intro);
-    for (const QString& line : {tr("Register additional databases on this server"), tr("Edit additional registration and productivity options.")}) {
-        auto* label = new QLabel(QStringLiteral("\u2022 ") + line, pageWelcome);
-        label->setWordWrap(true);
-        welcome->addWidget(label);
-    }
-    welcome->addStretch(1);
+    KLR_AddWizardBullets(welcome, pageWelcome,
+                         {tr("Register additional databases on this server"), tr("Edit additional registration and productivity options.")});
     setPage(WelcomePageId, pageWelcome);
 
-    pageLogin = new QWizardPage(this);
-    pageLogin->setObjectName(QStringLiteral("pageLogin"));
-    pageLogin->setTitle(tr("Register Database Wizard"));
-    pageLogin->setSubTitle(tr("Enter database and authentication information"));
+    pageLogin = KLR_NewRegisterWizardPage(this, QStringLiteral("pageLogin"), tr("Enter database and authentication information"));
     auto* form = new QFormLayout(pageLogin);
     edDatabase = new QLineEdit(pageLogin);
     edDatabase->setObjectName(QStringLiteral("edDatabase"));
     form->addRow(tr("Database:"), edDatabase);
-    edUserName = new QLineEdit(pageLogin);
-    edUserName->setObjectName(QStringLiteral("edUserName"));
-    form->addRow(tr("Username:"), edUserName);
-    edPassword = new QLineEdit(pageLogin);
-    edPassword->setObjectName(QStringLiteral("edPassword"));
-    edPassword->setEchoMode(QLineEdit::Password);
-    form->addRow(tr("Password:"), edPassword);
+    KLR_AddLoginRows(form, pageLogin, edUserName, edPassword);
     btnTest = new QToolButton(pageLogin);
     btnTest->setObjectName(QStringLiteral("btnTest"));
     btnTest->setText(tr("Test"));
@@ -85,14 +70,9 @@ TfrmMySQLRegisterDB::TfrmMySQLRegisterDB(QWidget* owner, TMySQLServerRegistratio
     form->addRow(QString(), btnTest);
     setPage(LoginPageId, pageLogin);
 
-    pageOptions = new QWizardPage(this);
-    pageOptions->setObjectName(QStringLiteral("pageOptions"));
-    pageOptions->setTitle(tr("Register Database Wizard"));
-    pageOptions->setSubTitle(tr("Edit additional registration options"));
-    auto* optionsLayout = new QVBoxLayout(pageOptions);
-    optionsLayout->setContentsMargins(0, 0, 0, 0);
+    pageOptions = KLR_NewRegisterWizardPage(this, QStringLiteral("pageOptions"), tr("Edit additional registration options"));
     m_options = KLR_CreateForm<TfrmMySQLDBRegPropertiesFrame>(pageOptions);
-    optionsLayout->addWidget(m_options);
+    KLR_FillWizardOptionsPage(pageOptions, m_options);
     setPage(OptionsPageId, pageOptions);
 
     connect(btnTest, &QToolButton::clicked, this, &TfrmMySQLRegisterDB::TestButtonClick);
@@ -163,18 +143,7 @@ void TfrmMySQLRegisterDB::TestButtonClick() {
 }
 
 bool TfrmMySQLRegisterDB::TestConnection() {
-    try {
-        const TScreenWaitScope wait;
-        if (m_database->DatabaseName.trimmed().isEmpty()) throw Exception(QStringLiteral("\"Database\" cannot be empty."));
-        std::unique_ptr<TKLR_Connection> c(NewConnection());
-        c->Connect();
-        c->Disconnect();
-        return true;
-    } catch (const std::exception& e) {
-        const QString text =
-            QStringLiteral("Error while testing connection: \n\r") + MessageOf(e) + QStringLiteral("\n\r\n\rRegister anyway?");
-        return Prompter().MessageDlg(text, mtError, mbYesNoCancel, this) == mrYes;
-    }
+    return KLR_TestRegisterConnection(this, m_database->DatabaseName, [this] { return NewConnection(); });
 }
 
 void TfrmMySQLRegisterDB::done(int result) {

@@ -16,6 +16,7 @@
 #include "uKLR_Exceptions.h"
 #include "uKLR_GUI.h"
 #include "uMySQLSchema.h"
+#include "uDatabaseWizard.h"
 #include "uServerHostBox.h"
 #include "uServerProjectManager.h"
 
@@ -38,26 +39,14 @@ TfrmMySQLServerLoginFrame::TfrmMySQLServerLoginFrame(QWidget* owner) : TfrmIBSLo
     m_host = new TServerHostBox(this);
     edServer = m_host->Edit();
     btnBrowse = m_host->BrowseButton();
-    form->addRow(tr("Hostname:"), m_host->Row());
-
-    edAlias = new QLineEdit(this);
-    edAlias->setObjectName(QStringLiteral("edAlias"));
-    m_host->SetAliasBox(edAlias);
-    form->addRow(tr("Alias:"), edAlias);
+    edAlias = m_host->AddRows(form, this, tr("Hostname:"));
 
     edPort = new QLineEdit(QStringLiteral("3306"), this);
     edPort->setObjectName(QStringLiteral("edPort"));
     edPort->setValidator(new QIntValidator(0, 65535, edPort));
     form->addRow(tr("Port:"), edPort);
 
-    edUserName = new QLineEdit(QStringLiteral("root"), this);
-    edUserName->setObjectName(QStringLiteral("edUserName"));
-    form->addRow(tr("Username:"), edUserName);
-
-    edPassword = new QLineEdit(this);
-    edPassword->setObjectName(QStringLiteral("edPassword"));
-    edPassword->setEchoMode(QLineEdit::Password);
-    form->addRow(tr("Password:"), edPassword);
+    KLR_AddLoginRows(form, this, edUserName, edPassword, QStringLiteral("root"));
 }
 
 TfrmMySQLServerLoginFrame::~TfrmMySQLServerLoginFrame() = default;

@@ -96,20 +96,9 @@ void TMySQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QString
     if (Supports<IKLR_Trigger>(object) && (TokenStartsWith(caretToken, "OLD.") || TokenStartsWith(caretToken, "NEW."))) return ColumnList(r);
 
     // 5. Tables and views after FROM or JOIN
-    if (r.After("FROM") && r.After("SELECT") && r.BeforeAny(kClauseWords, true) &&
-        (TokenIs(caretToken, ",") || r.Distance("JOIN") || r.Distance("FROM") || TokenIs(previous, {",", "JOIN", "FROM"}))) {
-        if (TokenIs(previous, {",", "JOIN", "FROM", "INTO"})) r.PreFilterCaret();
-        AddFromListItems(schema, items);
-        return;
-    }
+    if (OfferFromList(r, r.BeforeAny(kClauseWords, true), items)) return;
     // 6. The table of INSERT, DELETE or UPDATE
-    if ((r.After("INSERT") && (r.Distance("INTO") || TokenIs(previous, "INTO"))) ||
-        (r.After("DELETE") && (r.Distance("FROM") || TokenIs(previous, "FROM"))) || r.Distance("UPDATE") || TokenIs(previous, "UPDATE")) {
-        if (TokenIs(previous, {"INTO", "FROM", "UPDATE"})) r.PreFilterCaret();
-        if (schema) AddObjectItems(schema->GetRelations(), items);
-        SortItemsByText(items);
-        return;
-    }
+    if (OfferStatementTable(r, items)) return;
     // 7. Procedures to call
     if (r.Distance("CALL") || TokenIs(previous, "CALL")) {
         if (TokenIs(previous, "CALL")) r.PreFilterCaret();

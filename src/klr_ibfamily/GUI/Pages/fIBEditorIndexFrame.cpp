@@ -47,10 +47,7 @@ TfrmIBEditorIndexFrame::TfrmIBEditorIndexFrame(QWidget* owner, IKLR_Schema* sche
     top->addWidget(cbSortOrder);
     top->addStretch(1);
     layout->addLayout(top);
-    auto* lists = new QWidget(this);
-    KLR_LayOutColumnTrees(lists, Trees, QStringLiteral(" Available Columns"), QStringLiteral(" Indexed Columns"));
-    lists->layout()->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(lists, 1);
+    KLR_AddColumnTrees(layout, this, Trees, QStringLiteral(" Available Columns"), QStringLiteral(" Indexed Columns"));
     pnlExpressionIndex = new QWidget(this);
     pnlExpressionIndex->setObjectName(QStringLiteral("pnlExpressionIndex"));
     cbExpressionIndex = new QCheckBox(QStringLiteral("Expression based index?"), pnlExpressionIndex);
@@ -67,17 +64,7 @@ TfrmIBEditorIndexFrame::TfrmIBEditorIndexFrame(QWidget* owner, IKLR_Schema* sche
     layout->addWidget(pnlExpressionIndex);
     pnlExpressionIndex->hide();
 
-    Trees->SetOperations(
-        [this](IKLR_Column* c) {
-            if (!m_index) return false;
-            m_index->AddColumn(c);
-            return true;
-        },
-        [this](IKLR_Column* c) {
-            if (!m_index) return false;
-            m_index->RemoveColumn(c);
-            return true;
-        });
+    KLR_SetIndexColumnMoves(Trees, [this] { return m_index; }, {}, {});
     connect(cbActive, &QCheckBox::clicked, this, [this](bool on) {
         if (m_index && !m_loading) m_index->SetActive(on);
     });
@@ -126,20 +113,11 @@ void TfrmIBEditorIndexFrame::SetExpressionState(bool enabled) {
 }
 
 void TfrmIBEditorIndexFrame::AttachObject(IKLR_BaseInterface* object) {
-    IKLR_Table* table = KLR_AttachedAs<IKLR_Table>(object);
-    Trees->Clear();
-    m_table = table;
-    if (m_table) {
-        ReadTableColumns();
-    } else {
-        DisableGUI();
-    }
+    KLR_AttachColumnTable(Trees, object, m_table, [this] { ReadTableColumns(); }, [this] { DisableGUI(); });
 }
 
 void TfrmIBEditorIndexFrame::AttachSubObject(IKLR_BaseInterface* object) {
-    m_index = KLR_AttachedAs<IKLR_Index>(object);
-    Trees->Clear();
-    if (m_table) ReadTableColumns();
+    KLR_AttachColumnOwner(Trees, object, m_index, m_table, [this] { ReadTableColumns(); });
 }
 
 void TfrmIBEditorIndexFrame::RefreshInfo() {

@@ -117,18 +117,7 @@ TfrmIBFEditorTableFrame::TfrmIBFEditorTableFrame(QWidget* owner, IKLR_Schema* sc
             [this](const QModelIndex& current) { m_description->SetCurrentRow(current.isValid() ? current.row() : -1); });
 
     // The actions, the toolbar and the popup menu
-    auto action = [this](const char* name, const QString& caption, const QString& hint) {
-        return KLR_NewColumnPageAction(this, name, caption, hint);
-    };
-    aAddColumn = action("aAddColumn", QStringLiteral("Add Column"), QStringLiteral("Add Column"));
-    aAddColumn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    aDelColumn = action("aDelColumn", QStringLiteral("Delete Column"), QStringLiteral("Delete Column"));
-    aDelColumn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    aColumnUp = action("aColumnUp", QString(), QStringLiteral("Move Column Up"));
-    aColumnDown = action("aColumnDown", QString(), QStringLiteral("Move Column Down"));
-    aColumnDuplicate = action("aColumnDuplicate", QStringLiteral("Duplicate Column"), QStringLiteral("Duplicate Column..."));
-    aFieldSpecials = action("aFieldSpecials", QStringLiteral("Column Specials..."), QStringLiteral("Column Specials..."));
-    aFieldSpecials->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    KLR_NewTablePageActions(this, aAddColumn, aDelColumn, aColumnUp, aColumnDown, aColumnDuplicate, aFieldSpecials);
     connect(aAddColumn, &QAction::triggered, this, &TfrmIBFEditorTableFrame::AddColumn);
     connect(aDelColumn, &QAction::triggered, this, &TfrmIBFEditorTableFrame::DeleteColumn);
     connect(aColumnUp, &QAction::triggered, this, &TfrmIBFEditorTableFrame::MoveColumnUp);
@@ -296,11 +285,7 @@ void TfrmIBFEditorTableFrame::ShowNewLastRow() {
 void TfrmIBFEditorTableFrame::AddColumn() {
     if (!m_table) return;
     EndEdit();
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
-            tabs->setCurrentIndex(0);
-            break;
-        }
+    KLR_ShowFirstEditorTab(this);
     NewColumn();
     ShowNewLastRow();
 }

@@ -39,23 +39,15 @@ TfrmMySQLEditorIndexFrame::TfrmMySQLEditorIndexFrame(QWidget* owner, IKLR_Schema
     top->addWidget(cbFullText);
     top->addStretch(1);
     layout->addLayout(top);
-    auto* lists = new QWidget(this);
-    KLR_LayOutColumnTrees(lists, Trees, QStringLiteral(" Available Columns"), QStringLiteral(" Indexed Columns"));
-    lists->layout()->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(lists, 1);
+    KLR_AddColumnTrees(layout, this, Trees, QStringLiteral(" Available Columns"), QStringLiteral(" Indexed Columns"));
 
-    Trees->SetOperations(
+    KLR_SetIndexColumnMoves(
+        Trees, [this] { return m_index; },
         [this](IKLR_Column* c) {
-            if (!m_index) return false;
-            m_index->AddColumn(c);
             if (m_available) m_available->DeleteItem(c);
-            return true;
         },
         [this](IKLR_Column* c) {
-            if (!m_index) return false;
-            m_index->RemoveColumn(c);
             if (m_available) m_available->Add(c);
-            return true;
         });
     connect(cbUnique, &QCheckBox::clicked, this, [this](bool on) {
         if (m_index && !m_loading) m_index->SetUnique(on);
@@ -99,21 +91,15 @@ void TfrmMySQLEditorIndexFrame::ShowAvailable() {
 }
 
 void TfrmMySQLEditorIndexFrame::AttachObject(IKLR_BaseInterface* object) {
-    IKLR_Table* table = KLR_AttachedAs<IKLR_Table>(object);
-    Trees->Clear();
-    m_table = table;
-    if (m_table) {
-        GetTableInfo();
-    } else {
-        if (m_available) m_available->Clear();
-        DisableGUI();
-    }
+    KLR_AttachColumnTable(Trees, object, m_table, [this] { GetTableInfo(); },
+                          [this] {
+                              if (m_available) m_available->Clear();
+                              DisableGUI();
+                          });
 }
 
 void TfrmMySQLEditorIndexFrame::AttachSubObject(IKLR_BaseInterface* object) {
-    m_index = KLR_AttachedAs<IKLR_Index>(object);
-    Trees->Clear();
-    if (m_table) GetTableInfo();
+    KLR_AttachColumnOwner(Trees, object, m_index, m_table, [this] { GetTableInfo(); });
 }
 
 void TfrmMySQLEditorIndexFrame::RefreshInfo() {

@@ -71,20 +71,9 @@ TfrmMySQLEditorTableFrame::TfrmMySQLEditorTableFrame(QWidget* owner, IKLR_Schema
         if (m_stripColumn && m_stripColumn == Supports<IKLR_MyColumn>(CurrentColumn())) EnableStrip(m_stripColumn);
     });
 
-    auto action = [this](const char* name, const QString& caption, const QString& hint) {
-        return KLR_NewColumnPageAction(this, name, caption, hint);
-    };
-    aAddColumn = action("aAddColumn", QStringLiteral("Add Column"), QStringLiteral("Add Column"));
-    aAddColumn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    aDelColumn = action("aDelColumn", QStringLiteral("Delete Column"), QStringLiteral("Delete Column"));
-    aDelColumn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    aColumnDuplicate = action("aColumnDuplicate", QStringLiteral("Duplicate Column"), QStringLiteral("Duplicate Column..."));
-    aFieldSpecials = action("aFieldSpecials", QStringLiteral("Column Specials..."), QStringLiteral("Column Specials..."));
-    aFieldSpecials->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    aFieldSpecials->setVisible(false);
     // The two moves have no handler here and stand on no menu
-    aColumnUp = action("aColumnUp", QString(), QStringLiteral("Move Column Up"));
-    aColumnDown = action("aColumnDown", QString(), QStringLiteral("Move Column Down"));
+    KLR_NewTablePageActions(this, aAddColumn, aDelColumn, aColumnUp, aColumnDown, aColumnDuplicate, aFieldSpecials);
+    aFieldSpecials->setVisible(false);
     connect(aAddColumn, &QAction::triggered, this, &TfrmMySQLEditorTableFrame::AddColumn);
     connect(aDelColumn, &QAction::triggered, this, &TfrmMySQLEditorTableFrame::DeleteColumn);
     connect(aColumnDuplicate, &QAction::triggered, this, &TfrmMySQLEditorTableFrame::DuplicateColumn);
@@ -270,11 +259,7 @@ void TfrmMySQLEditorTableFrame::ShowNewLastRow() {
 void TfrmMySQLEditorTableFrame::AddColumn() {
     if (!m_table) return;
     EndEdit();
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
-            tabs->setCurrentIndex(0);
-            break;
-        }
+    KLR_ShowFirstEditorTab(this);
     if (NewColumn()) ShowNewLastRow();
 }
 
