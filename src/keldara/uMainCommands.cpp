@@ -71,7 +71,7 @@ void TfrmMain::CreateCommands() {
         m->setObjectName(QLatin1String(name));
         return m;
     };
-    auto sub = [this](QMenu* parent, const char* name, const QString& text) {
+    auto sub = [](QMenu* parent, const char* name, const QString& text) {
         QMenu* m = parent->addMenu(text);
         m->setObjectName(QLatin1String(name));
         return m;

@@ -115,7 +115,7 @@ QString StripCRLF(const QString& text, bool toBlank) {
 }
 
 TIBFPlanParser::TIBFPlanParser(TPlanCombinedForm combined)
-    : m_root(std::make_unique<TPlanStatementNode>(nullptr)), m_combined(combined) {}
+    : m_combined(combined), m_root(std::make_unique<TPlanStatementNode>(nullptr)) {}
 
 TIBFPlanParser::~TIBFPlanParser() = default;
 

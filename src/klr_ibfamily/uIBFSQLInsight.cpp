@@ -102,7 +102,6 @@ void TIBFSQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStrin
     auto* trigger = Supports<IKLR_Trigger>(object);
     IKLR_Schema* schema = r.Schema;
     auto addList = [&](TKLR_InterfaceList* list) { AddObjectItems(list, items); };
-    auto sortByText = [&] { SortItemsByText(items); };
 
     // 1. Variables after INTO in a procedure
     if (procedure && r.After("INTO") && !r.After("INSERT") && (!m_rules.ClauseBounds || r.Before("DO", true)) &&

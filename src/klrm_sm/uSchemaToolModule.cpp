@@ -64,7 +64,7 @@ QAction* TSchemaToolModule::NewAction(const char* name, const QString& caption, 
     action->setProperty("ImageIndex", m_texts.Image);
     TImageList* images = ImageList ? ImageList : KLR_StdImgList();
     if (images && images->Count() > m_texts.Image) action->setIcon(images->Icon(m_texts.Image));
-    QObject::connect(action, &QAction::triggered, [this, action, handler] { handler(action); });
+    QObject::connect(action, &QAction::triggered, [action, handler] { handler(action); });
     if (ActionList) ActionList->Add(action);
     return action;
 }

@@ -25,7 +25,7 @@ void TMySQLScriptCollector::DoSetColumnAttributes(TCompareObjectState* state, IK
         {"Collation", [](IKLR_Column*, IKLR_Column*, IKLR_MyColumn* s, IKLR_MyColumn* d) { d->SetCollation(s->GetCollation()); }},
     };
     for (const auto& [label, step] : steps)
-        Guarded(state, QLatin1String(label), QString(), [&] { step(source, dest, from, to); });
+        Guarded(state, QLatin1String(label), QString(), [&, &step = step] { step(source, dest, from, to); });
 }
 
 void TMySQLScriptCollector::DoSetTableAttributes(TCompareObjectState* state, IKLR_Table* source, IKLR_Table* dest) {
@@ -52,5 +52,5 @@ void TMySQLScriptCollector::DoSetTableAttributes(TCompareObjectState* state, IKL
         {"Default Characterset", [](IKLR_MyTable* s, IKLR_MyTable* d) { d->SetDefaultCharacterSet(s->GetDefaultCharacterSet()); }},
         {"Default Collation", [](IKLR_MyTable* s, IKLR_MyTable* d) { d->SetDefaultCollation(s->GetDefaultCollation()); }},
     };
-    for (const auto& [label, step] : steps) Guarded(state, QLatin1String(label), QString(), [&] { step(from, to); });
+    for (const auto& [label, step] : steps) Guarded(state, QLatin1String(label), QString(), [&, &step = step] { step(from, to); });
 }

@@ -175,7 +175,7 @@ TEST_F(MainEditCommands, OrdinaryEditsGetTheStandardCommandsByTheirState) {
     m->UpdateEditActions();
     EXPECT_FALSE(m->aEditCut->isEnabled());
     EXPECT_TRUE(m->aEditCopy->isEnabled());
-    auto* text = Focused(new QPlainTextEdit);
+    Focused(new QPlainTextEdit);
     m->UpdateEditActions();
     EXPECT_FALSE(m->aEditCopy->isEnabled());
     EXPECT_FALSE(m->aEditSelectAll->isEnabled());

@@ -33,12 +33,6 @@ namespace {
 // "Ünïcødé's" database, as an entry name
 const QString kOddEntry = QStringLiteral("\u00dcn\u00efc\u00f8d\u00e9's database");
 
-KPromptAnswer Answer(int result) {
-    KPromptAnswer a;
-    a.result = result;
-    return a;
-}
-
 // A schema of the generic fake module that notes the order in which its lists are read; the
 // InterBase module reads no catalogue lists yet, so the preload is watched on this one
 class TPreloadSchema : public fake::TFakeSchema {

@@ -311,7 +311,7 @@ TEST_F(NavigatorMenusTest, EachNodeGetsItsMenuWithTheItemsItsServerOffers) {
         TNavTreeNode* constraints = Path(n, {"Constraints"});
         ASSERT_NE(constraints, nullptr);
         TNavTreeNode* node = nullptr;
-        std::function<void(TNavTreeNode*)> find = [&](TNavTreeNode* p) {
+        std::function<void(TNavTreeNode*)> find = [&, &name = name](TNavTreeNode* p) {
             n->ExpandNode(p);
             for (int i = 0; i < p->ChildCount() && !node; ++i) {
                 if (p->Child(i)->Data.SchemaObject && p->Child(i)->Data.SchemaObject->GetName() == name) node = p->Child(i);

@@ -270,7 +270,7 @@ TEST_F(MainRoadTest, SmallWindowsOpenAtAFirstStartLargeEnoughToShowTheirColumns)
         ASSERT_TRUE(road.Choose(popup, QStringLiteral("Administration & Maintenance|") + QString::fromLatin1(item)))
             << qPrintable(klrroad::TMainRoad::Items(popup).join(QStringLiteral(", ")));
         QWidget* window = nullptr;
-        road.WaitFor([&] {
+        road.WaitFor([&, windowClass = windowClass] {
             for (QWidget* w : QApplication::allWidgets())
                 if (QLatin1String(w->metaObject()->className()) == QLatin1String(windowClass) && w->isVisible()) window = w;
             return window != nullptr;

@@ -250,7 +250,7 @@ TEST_F(Exim, RowAmountsLimitEveryTextFormat) {
     for (TExportFormat format : {xfCSV, xfPaddedText}) {
         for (auto [amount, expected] : {std::pair{ra100, 100}, std::pair{ra1000, 250}, std::pair{raAll, 250}}) {
             TEximFakeCursor cursor({{"N", ftInteger, 3}}, rows);
-            const QStringList lines = Export(format, &cursor, dir.File("r.txt"), {"N"}, [&](TExportData& e) { e.RowAmount = amount; });
+            const QStringList lines = Export(format, &cursor, dir.File("r.txt"), {"N"}, [&, amount = amount](TExportData& e) { e.RowAmount = amount; });
             EXPECT_EQ(lines.size(), expected) << int(format) << " " << int(amount);
             EXPECT_EQ(lines.value(expected - 1).trimmed(), QString::number(expected - 1));
         }

@@ -110,7 +110,7 @@ public:
             if (f == QLatin1String("NotNull")) return i == 0 ? QStringLiteral("True") : QStringLiteral("False");
             return QVariant();
         };
-        domains.OnOpenDataSet = [this](TReportPipeline* p) {
+        domains.OnOpenDataSet = [](TReportPipeline* p) {
             if (!PRINT_Items[otDomain] && KLR_GetCurrentSchema()) PRINT_Items[otDomain] = KLR_GetCurrentSchema()->GetDomains();
             TKLR_InterfaceList* list = PRINT_Items[otDomain];
             p->SetRecordCount(list ? list->Count() : 0);

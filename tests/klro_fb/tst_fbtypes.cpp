@@ -159,7 +159,7 @@ TEST(FBFieldDef, SetDefaultRemovesOnlyTheEnclosingQuotes) {
         {"0", "0"},       {"O'Brien", "O'Brien"},
     };
     for (const auto& [given, held] : cases) {
-        auto d = Loaded(s.get(), QStringLiteral("D_TXT"), dtVarChar, [&](TFBDomain& d) { d.SetDefault(QString::fromUtf8(given)); });
+        auto d = Loaded(s.get(), QStringLiteral("D_TXT"), dtVarChar, [&, &given = given](TFBDomain& d) { d.SetDefault(QString::fromUtf8(given)); });
         EXPECT_EQ(d->GetDefault(), QString::fromUtf8(held)) << given;
         EXPECT_EQ(d->GetOldDefault(), QString::fromUtf8(held)) << given;
     }

@@ -684,7 +684,8 @@ class IBMaintenanceTest : public AdminTest {
 protected:
     TFakeServices fake;
     TDatabaseRegistration* Db(const QString& protocol = QStringLiteral("2")) {
-        TIBServerRegistration* s = Server(QStringLiteral("dbhost%1").arg(++servers), QStringLiteral("Here%1").arg(servers));
+        ++servers;
+        TIBServerRegistration* s = Server(QStringLiteral("dbhost%1").arg(servers), QStringLiteral("Here%1").arg(servers));
         s->Attributes.SetValue(QStringLiteral("PROTOCOL"), protocol);
         TDatabaseRegistration* d = Database(s, QStringLiteral("Emp"), QStringLiteral("/data/emp.fdb"));
         d->Password = QStringLiteral("pw");

@@ -126,7 +126,7 @@ TEST_F(IBRoutinesServer, CommentsOnAnExceptionAndAProcedureReadBack) {
 
 TEST_F(IBRoutinesServer, AnExternalFunctionDeclarationRuns) {
     // Declaration only: the server runs no external code (UdfAccess = None)
-    for (const QString module : {QStringLiteral("ib_udf"), QStringLiteral("o'brien_udf")}) {
+    for (const QString& module : {QStringLiteral("ib_udf"), QStringLiteral("o'brien_udf")}) {
         SCOPED_TRACE(module.toStdString());
         TIBSUDF f;
         f.SetSchema(schema.get());

@@ -117,7 +117,7 @@ TEST(MaskedValue, RejectedMasksSayWhy) {
         {"[a\u0000b]", syntax},
     };
     for (const auto& [mask, message] : cases) {
-        const QString got = Message([&] { GetMaskedCommands(mask); });
+        const QString got = Message([&, &mask = mask] { GetMaskedCommands(mask); });
         if (message.isEmpty()) EXPECT_EQ(got, QStringLiteral("<no error>")) << mask.toStdString();
         else EXPECT_EQ(got, message) << mask.toStdString();
     }

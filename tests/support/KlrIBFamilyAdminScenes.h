@@ -42,7 +42,7 @@ public:
     bool GetIsServiceRunning() override { return false; }
     QString GetNextLine() override { return Next(); }
     QString GetNextChunk() override { return Next(); }
-    void DisplayUsers() {}
+    void DisplayUsers() override {}
 
 protected:
     QString Next() {

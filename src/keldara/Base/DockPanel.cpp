@@ -163,7 +163,7 @@ TDockPanel* TDockHandler::FindHostDockPanel(QWidget* form) const {
         // A window that is a dock widget itself, or lies inside one
         for (QWidget* w = form; w && !dock; w = w->parentWidget()) dock = qobject_cast<QDockWidget*>(w);
     }
-    if (!dock || dock->isFloating() || dock->widget() != form && !dock->isAncestorOf(form)) return nullptr;
+    if (!dock || dock->isFloating() || (dock->widget() != form && !dock->isAncestorOf(form))) return nullptr;
     auto* main = qobject_cast<QMainWindow*>(dock->parentWidget());
     if (!main) return nullptr;
     return PanelOf(main->dockWidgetArea(dock));
@@ -213,7 +213,7 @@ bool KLR_IsVisibleInHost(QWidget* form) {
         if (auto* dock = qobject_cast<QDockWidget*>(w)) {
             // A dock on a tab in the back counts as shown
             if (!dock->toggleViewAction()->isChecked()) return false;
-            return dock->isFloating() || dock->parentWidget() && !dock->parentWidget()->isHidden();
+            return dock->isFloating() || (dock->parentWidget() && !dock->parentWidget()->isHidden());
         }
         if (w->isHidden()) return false;
         if (w->isWindow()) return true;

@@ -180,7 +180,7 @@ TfrmDebugBreakpointsFrame::TfrmDebugBreakpointsFrame(QWidget* owner, TfrmDebugPr
             Refresh();
             frame->PaintBreakpoints();
         });
-    connect(tvBreakpoints, &QTreeWidget::itemChanged, this, [this, selected](QTreeWidgetItem* item, int column) {
+    connect(tvBreakpoints, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         if (m_filling || column != 0) return;
         // The toggle refreshes the pane, which deletes the item whose change is being reported:
         // it runs once the tree has finished with the item

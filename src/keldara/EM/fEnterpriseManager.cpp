@@ -44,11 +44,6 @@
 
 namespace {
 
-QString ExceptionText(const std::exception& e) {
-    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 void ShowError(const QString& text) { TfrmMessage::Execute(Exception(text)); }
 
 TtvSettings* SettingsStore() { return SettingsAssigned() ? &Settings() : nullptr; }
@@ -56,11 +51,6 @@ TtvSettings* SettingsStore() { return SettingsAssigned() ? &Settings() : nullptr
 bool SettingBool(const char* name) {
     TtvSettings* s = SettingsStore();
     return s && s->SettingByName(QLatin1String(name)).GetAsBoolean();
-}
-
-int SettingInt(const char* name) {
-    TtvSettings* s = SettingsStore();
-    return s ? s->SettingByName(QLatin1String(name)).GetAsInteger() : 0;
 }
 
 QColor EnterpriseManagerSettingColor(const char* name, const char* fallback) {

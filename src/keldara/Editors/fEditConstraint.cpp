@@ -153,8 +153,8 @@ void TfrmEditConstraint::Build() {
     tsDDL = KLR_AddEditorPage(pcConstraint, "tsDDL", QStringLiteral("DDL"));
     inner->setCentralWidget(pcConstraint);
 
-    auto guarded = [this](auto handler) {
-        return [this, handler] {
+    auto guarded = [](auto handler) {
+        return [handler] {
             try {
                 handler();
             } catch (const std::exception& e) {

@@ -319,7 +319,7 @@ void TfrmEditSQL::ApplyEditorSettings() {
 
 void TfrmEditSQL::CreateFrames() {
     if (!m_schema) return;
-    auto place = [this](QWidget* frame, QLabel* panel) {
+    auto place = [](QWidget* frame, QLabel* panel) {
         if (!frame) return false;
         frame->setParent(panel);
         auto* layout = new QVBoxLayout(panel);

@@ -253,7 +253,6 @@ bool TfrmEditTrigger::Supports(TKLR_Feature feature) const { return KLR_SchemaSu
 void TfrmEditTrigger::FormCreate() {
     KLR_ASSERT(m_schema, kEditTriggerUnit, "the trigger editor has no schema");
     SetConnection(m_schema->GetConnection());
-    IKLR_SchemaOptions* options = m_schema->GetSchemaOptions();
 
     // The schema box only where a server has several schemas
     KLR_FillSchemaBox(tbSelection, cbSchema, m_schemaList, m_schema);

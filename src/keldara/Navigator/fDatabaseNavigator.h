@@ -113,18 +113,18 @@ public:
     void SetStatusText(const QString& text);
     QString StatusText() const;
 
-    void ShowGrantManager();
-    void ShowPrintSelection();
+    void ShowGrantManager() override;
+    void ShowPrintSelection() override;
     // ---- printing (fDatabaseNavigatorPrint.cpp) ----
     // The focused node's object, column owner or folder list is printed; without a focused node
     // (answering false) or on a schema node the print window is shown
     bool PrintSelection() override;
     // The navigator's one print window, brought forward or made (assertion without any schema)
     void ShowPrintMetadata();
-    void ShowExtractMetadata(IKLR_Schema* schema);
-    void ShowAutoIncWizard();
-    void ExportData();
-    void ExportDataMultiple();
+    void ShowExtractMetadata(IKLR_Schema* schema) override;
+    void ShowAutoIncWizard() override;
+    void ExportData() override;
+    void ExportDataMultiple() override;
     // Whether the session reads a generic data source: its objects are browsed only, nothing is
     // made, changed, dropped, granted or extracted through it
     bool ReadOnlySource();

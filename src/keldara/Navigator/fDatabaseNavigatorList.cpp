@@ -252,7 +252,7 @@ void TfrmDatabaseNavigator::ListItemModified(TKLR_InterfaceList*, IKLR_BaseInter
         if (auto* d = Supports<IKLR_Describable>(focused->Data.SchemaObject)) ShowObjectDescription(d);
     const TKLR_ObjectType type = item->GetObjectType();
     std::vector<TNavTreeNode*> hits;
-    auto keyName = [this](IKLR_BaseInterface* o) {
+    auto keyName = [](IKLR_BaseInterface* o) {
         auto* so = Supports<IKLR_SchemaObject>(o);
         if (!so) return QString();
         if (auto* ix = Supports<IKLR_Index>(o)) {

@@ -23,7 +23,7 @@ public:
 
     // What the first activation does; a failure reaches the caller, the memo stays empty
     void Activate();
-    bool Loaded() const { return m_loaded; }
+    bool IsLoaded() const { return m_loaded; }
     bool Loading() const { return m_loading; }
     void Cancel() { m_cancel = true; }
     // The folder and name the save dialog starts with

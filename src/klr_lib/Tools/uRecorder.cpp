@@ -217,8 +217,10 @@ TRecorderIndicator::TRecorderIndicator() : m_timer(new QTimer(this)) {
 }
 
 void TRecorderIndicator::Update() {
-    if (RecorderManager()->IndicatorOn()) m_value ^= 1;
-    else m_value &= ~3;
+    if (RecorderManager()->IndicatorOn())
+        m_value ^= 1;
+    else
+        m_value &= ~3;
     emit Changed(m_value);
 }
 

@@ -106,14 +106,14 @@ private:
 
 }  // namespace
 
-extern "C" KLR_PLUGIN_EXPORT TExportData* CreateExportObject(TExportFormat format, TKLR_Connection* connection,
+KLR_PLUGIN_EXPORT TExportData* CreateExportObject(TExportFormat format, TKLR_Connection* connection,
                                                              IKLR_Schema* schema, TExportMode mode, TKLR_Cursor* cursor) {
     if (format == xfUnknown || int(format) >= KLR_EXPORT_FORMAT_COUNT)
         throw Exception(QStringLiteral("Unknown export format in uExportFactory.CreateExportObject"));
     return new TRecordingWriter(format, connection, schema, mode, cursor);
 }
 
-extern "C" KLR_PLUGIN_EXPORT TImportData* CreateImportObject(TImportFormat format, TKLR_Connection* connection) {
+KLR_PLUGIN_EXPORT TImportData* CreateImportObject(TImportFormat format, TKLR_Connection* connection) {
     if (format == ifCSV) return new TCsvImporter(connection);
     return nullptr;
 }
