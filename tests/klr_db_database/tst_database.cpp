@@ -512,7 +512,7 @@ TEST(DatabaseLifetime, ListMadeAgainWhileTheLastReferenceGoesIsFreedToo) {
         d->Catalog.Names[otDirectory] = {QStringLiteral("exports")};
         d->GetDataFiles();
         db->RegisterListListener(&l);
-        l.OnEvent = [&](IKLR_ListEvent* e) {
+        l.OnEvent = [d](IKLR_ListEvent* e) {
             if (e->GetEventType() == leBeforeDestroy && e->GetSender()->ObjectType() == otDataFile) d->GetDirectories();
         };
     }

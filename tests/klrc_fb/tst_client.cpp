@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "KlrFirebirdTestSupport.h"
 #include "KlrTestSupport.h"
@@ -432,14 +433,20 @@ TEST(FbEmbedded, UnprivilegedUserWithPrivateLockFolder) {
                envPath = "PATH=/usr/bin:/bin", envHome = "HOME=" + path,
                filter = "--gtest_filter=FbEmbedded.UnprivilegedUserWithPrivateLockFolder";
     char* args[] = {exe, filter.data(), nullptr};
-    char* env[] = {envDir.data(), envLock.data(), envPath.data(), envHome.data(), nullptr};
+    // The sanitizers' settings of the run (their suppressions) go to the child too
+    std::vector<QByteArray> sanitizers;
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
+        if (qEnvironmentVariableIsSet(name)) sanitizers.push_back(QByteArray(name) + '=' + qgetenv(name));
+    std::vector<char*> env{envDir.data(), envLock.data(), envPath.data(), envHome.data()};
+    for (QByteArray& s : sanitizers) env.push_back(s.data());
+    env.push_back(nullptr);
     const uid_t uid = pw->pw_uid;
     const gid_t gid = pw->pw_gid;
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         if (chdir(path.constData()) != 0 || setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(126);
-        execve(exe, args, env);
+        execve(exe, args, env.data());
         _exit(127);
     }
     int status = 0;

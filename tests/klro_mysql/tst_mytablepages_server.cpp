@@ -11,6 +11,7 @@
 #include <QtWidgets/QPlainTextEdit>
 
 #include <memory>
+#include <vector>
 
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
@@ -66,6 +67,7 @@ protected:
     }
     void TearDown() override {
         schema.reset();
+        while (!earlier.empty()) earlier.pop_back();
         connection.reset();
         runner.reset();
         if (admin) {
@@ -78,9 +80,10 @@ protected:
         admin.reset();
         WidgetTest::TearDown();
     }
-    // A schema read afresh from the server
+    // A schema read afresh from the server. The one before stays until the test ends: the tables
+    // and pages a test made on it still name it
     void OpenSchema() {
-        schema.reset();
+        if (schema) earlier.push_back(std::move(schema));
         schema.reset(new TMySQLSchema);
         schema->SetConnection(connection.get());
     }
@@ -147,6 +150,7 @@ protected:
     QString db;
     std::unique_ptr<TKLR_Connection> admin, connection, runner;
     std::unique_ptr<TMySQLSchema, FreeMyObject> schema;
+    std::vector<std::unique_ptr<TMySQLSchema, FreeMyObject>> earlier;
 
 private:
     static inline int s_count = 0;

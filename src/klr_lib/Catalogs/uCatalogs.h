@@ -20,7 +20,7 @@ class QObject;
 KLR_EXCEPTION_CLASS(ECatalogError, Exception);
 
 enum TCatalogContentType { cctSQL, cctCode };
-enum TCatalogType { ctPersonal, ctShared };
+enum TCatalogType : int { ctPersonal, ctShared };
 enum TCatalogItemType { ciCodeItem, ciGroupItem };
 
 // "sql_" or "code_"
